@@ -1,0 +1,49 @@
+# Shared build rules: one static library per source folder, tests discovered by file name.
+
+set(OSTREL_WARNINGS -Wall -Wextra)
+
+# Precompiled Qt headers, built once and reused by every library.
+add_library(ostrel_pch STATIC ${CMAKE_SOURCE_DIR}/cmake/pch.cpp)
+target_link_libraries(ostrel_pch PUBLIC Qt6::Core Qt6::Gui Qt6::Widgets)
+target_precompile_headers(ostrel_pch PUBLIC
+  <QString> <QStringList> <QVariant> <QList> <QHash> <QMap> <QDate> <QDateTime>
+  <QObject> <QWidget> <QDialog> <QLabel> <QLineEdit> <QPushButton> <QVBoxLayout> <QHBoxLayout>
+  <memory> <vector> <functional> <stdexcept>)
+
+# ostrel_library(NAME DEPS...): a static library from every .cpp/.h in the current folder
+# (sub-folders holding their own CMakeLists.txt are separate libraries).
+function(ostrel_library name)
+  file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  file(GLOB _cpp CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT _cpp)
+    # A folder whose units have not landed yet: headers only.
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${ARGN})
+    return()
+  endif()
+  add_library(${name} STATIC ${_src})
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_compile_options(${name} PRIVATE ${OSTREL_WARNINGS})
+  target_link_libraries(${name} PUBLIC ${ARGN})
+  target_precompile_headers(${name} REUSE_FROM ostrel_pch)
+endfunction()
+
+# ostrel_tests(LIBS...): every tst_*.cpp in the current folder becomes one Qt Test executable
+# registered with CTest, linked with the given libraries and the shared test support.
+function(ostrel_tests)
+  file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
+  foreach(_t ${_tests})
+    get_filename_component(_n ${_t} NAME_WE)
+    get_filename_component(_dir ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+    set(_target ${_dir}_${_n})
+    add_executable(${_target} ${_t})
+    target_compile_options(${_target} PRIVATE ${OSTREL_WARNINGS})
+    target_link_libraries(${_target} PRIVATE ostrel_testsupport ${ARGN} Qt6::Test)
+    target_precompile_headers(${_target} REUSE_FROM ostrel_pch)
+    add_test(NAME ${_target} COMMAND ${_target})
+    set_tests_properties(${_target} PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;OSTREL_SOURCE_DIR=${CMAKE_SOURCE_DIR};OSTREL_SHARED_DIR=${CMAKE_SOURCE_DIR}/../shared"
+      TIMEOUT 300)
+  endforeach()
+endfunction()

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test (widgets on Qt's offscreen platform).
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+install_packages
+build
+cd "$BUILD_DIR"
+export QT_QPA_PLATFORM=offscreen
+ctest --output-on-failure -j"$(nproc)" "$@"

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+
+struct sqlite3;
+
+// The hospital database's built-in functions on the embedded engine (DECODE, NVL, TO_CHAR, TO_DATE,
+// SUBSTR, SUBSTRB, INSTRB, LPAD, RPAD, TRIM, RTRIM, LENGTH, ADD_MONTHS, MONTHS_BETWEEN, LAST_DAY,
+// GREATEST, CEIL, USERENV, EMPTY_BLOB) and the helpers the translator targets (ORA_CONCAT,
+// ORA_SYSDATE, ORA_DATE_ADD).
+//
+// A DATE value is held as text "YYYY-MM-DD HH:MM:SS"; nothing the client stores has that shape
+// (stored dates are "YYYYMMDD" texts), so a result column holding it is read as a date.
+namespace OracleFunctions {
+
+// sessionId is what USERENV('SESSIONID') answers on this connection.
+void registerAll(sqlite3 *db, qint64 sessionId);
+
+QString dateToText(const QDateTime &dt);        // "YYYY-MM-DD HH:MM:SS"
+bool isDateText(const QString &text);           // has exactly the shape of dateToText()
+QDateTime dateFromText(const QString &text);    // invalid when it is not a date text
+
+// Server time: the local clock plus the offset the data module keeps after asking the server.
+QDateTime serverNow();
+void setServerClockOffsetMs(qint64 offsetMs);
+qint64 serverClockOffsetMs();
+
+} // namespace OracleFunctions

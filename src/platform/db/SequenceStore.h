@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+struct sqlite3;
+
+// Sequences of the hospital database. They live in a file of their own beside the database
+// ("<database>-seq"), written by a connection of their own that commits every value at once:
+// a value is never handed out twice, not after a RollBack of the shared connection and not
+// across two processes on one database.
+class SequenceStore
+{
+public:
+    explicit SequenceStore(const QString &databaseFilePath);
+    ~SequenceStore();
+    SequenceStore(const SequenceStore &) = delete;
+    SequenceStore &operator=(const SequenceStore &) = delete;
+
+    static QString storePathFor(const QString &databaseFilePath);
+
+    // Creates the sequence when missing; an existing one keeps its current value.
+    void create(const QString &name, qint64 startWith = 1, qint64 incrementBy = 1);
+    bool exists(const QString &name);
+    // Raises DbError for an unknown sequence.
+    qint64 nextVal(const QString &name);
+
+private:
+    sqlite3 *m_db = nullptr;
+    QString m_path;
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+class HisConnection;
+
+// A fresh stand-in database for one test: a database file with the whole schema in a folder of
+// its own, opened as the shared "HIS_DB" connection (the default connection of every component).
+class TestDatabase
+{
+public:
+    TestDatabase();
+    ~TestDatabase();
+
+    HisConnection &db() { return *m_db; }
+    QString dir() const { return m_dir.path(); }
+    QString path() const { return m_path; }
+
+    // A second connection on the same file (another workstation).
+    std::unique_ptr<HisConnection> openSecond() const;
+
+    // Where the project's and the planning notes' files are (set by CTest).
+    static QString sourceDir();
+    static QString sharedDir();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+    std::unique_ptr<HisConnection> m_db;
+};
