@@ -56,6 +56,10 @@ public:
     // Runs one statement that returns no rows (also "Commit"/"RollBack"). Returns the rows changed.
     int exec(const QString &sql, const QVariantHash &params = {});
 
+    // Runs engine-dialect statements as they stand (schema scripts of the stand-in database),
+    // inside the connection's transaction rules. Raises DbError.
+    void execScript(const QString &script);
+
     // Next value of a sequence (outside any transaction).
     qint64 nextVal(const QString &sequenceName);
     SequenceStore &sequences();
