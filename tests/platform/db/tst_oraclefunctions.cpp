@@ -379,6 +379,15 @@ void TestOracleFunctions::sysdateFollowsServerClock()
     const QDateTime server = sysdate();
     QVERIFY(qAbs(server.secsTo(QDateTime::currentDateTime().addMSecs(twoDaysMs))) <= 2);
     QVERIFY(qAbs(OracleFunctions::serverNow().secsTo(server)) <= 2);
+
+    // A mask without year and month takes them from the server's date.
+    const QDate before = OracleFunctions::serverNow().date();
+    const QString fifteenth = select("to_date('15','DD')").value;
+    const QDate after = OracleFunctions::serverNow().date();
+    const auto expected = [](const QDate &d) {
+        return QStringLiteral("'%1-15 00:00:00'").arg(d.toString(QStringLiteral("yyyy-MM")));
+    };
+    QVERIFY2(fifteenth == expected(before) || fifteenth == expected(after), qPrintable(fifteenth));
 }
 
 void TestOracleFunctions::dateTextHelpers()
