@@ -460,6 +460,8 @@ OraDate parseDate(const QString &text, const QList<MaskItem> &items)
 
 OraDate addMonths(const OraDate &d, qint64 months)
 {
+    if (std::abs(months) > 12 * 10000)
+        failYearRange();
     const qint64 index = qint64(d.date.year()) * 12 + (d.date.month() - 1) + months;
     const qint64 year = index >= 0 ? index / 12 : (index - 11) / 12;
     checkYear(year);
@@ -606,6 +608,12 @@ public:
         if (!d)
             fail(QStringLiteral("ORA-01861: literal does not match format string"));
         return *d;
+    }
+
+    // The engine's limit on the length of a text (in bytes; a bound for characters too).
+    qint64 maxTextLength() const
+    {
+        return sqlite3_limit(sqlite3_context_db_handle(m_context), SQLITE_LIMIT_LENGTH, -1);
     }
 
     void setNull() { sqlite3_result_null(m_context); }
@@ -774,7 +782,7 @@ void substrbFunction(Call &call)
             call.setNull();
             return;
         }
-        end = qsizetype(qMin<qint64>(start + length, totalBytes));
+        end = start + qsizetype(qMin<qint64>(length, totalBytes - start));
     }
     QString out;
     qsizetype offset = 0;
@@ -852,6 +860,8 @@ void padFunction(Call &call, bool left)
         return;
     }
     const QList<uint> chars = characters(call.text(0));
+    if (length > call.maxTextLength())
+        fail(QStringLiteral("string or blob too big"));
     if (chars.size() >= length) {
         call.setText(fromCharacters(chars, 0, qsizetype(length)));
         return;

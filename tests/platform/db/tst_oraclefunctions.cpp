@@ -185,6 +185,7 @@ void TestOracleFunctions::values_data()
         {"substrb('1abc',1,1)", "'1'"},
         {"substrb('中文',-2)", "'文'"},
         {"substrb('中',3)", "null"},
+        {"substrb('ab中',2,9223372036854775807)", "'b中'"},
         {"instrb('中ke','ke')", "3"},
         {"instrb('内科','ke')", "0"},
         {"instrb('ke科ke','ke',2)", "5"},
@@ -328,6 +329,8 @@ void TestOracleFunctions::errors_data()
         {"ora_date_add('0001-01-01 00:00:00',-1)", "ORA-01841"},
         {"instrb('abc','b',1,0)", "ORA-01428"},
         {"userenv('TERMINAL')", "ORA-02003"},
+        {"lpad('x',4000000000,'0')", "too big"},
+        {"add_months('2024-01-01 00:00:00',9223372036854775807)", "ORA-01841"},
     });
 }
 
