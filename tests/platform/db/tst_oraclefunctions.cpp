@@ -383,13 +383,17 @@ void TestOracleFunctions::sysdateFollowsServerClock()
     QVERIFY(qAbs(server.secsTo(QDateTime::currentDateTime().addMSecs(twoDaysMs))) <= 2);
     QVERIFY(qAbs(OracleFunctions::serverNow().secsTo(server)) <= 2);
 
-    // A mask without year and month takes them from the server's date.
+    // The server date as the shell asks for it, and a mask without year and month, which takes
+    // them from the server's date.
     const QDate before = OracleFunctions::serverNow().date();
+    const QString today = select("to_char(ora_sysdate(),'YYYY.MM.DD')").value;
     const QString fifteenth = select("to_date('15','DD')").value;
     const QDate after = OracleFunctions::serverNow().date();
     const auto expected = [](const QDate &d) {
         return QStringLiteral("'%1-15 00:00:00'").arg(d.toString(QStringLiteral("yyyy-MM")));
     };
+    const auto dotted = [](const QDate &d) { return "'" + d.toString(QStringLiteral("yyyy.MM.dd")) + "'"; };
+    QVERIFY2(today == dotted(before) || today == dotted(after), qPrintable(today));
     QVERIFY2(fifteenth == expected(before) || fifteenth == expected(after), qPrintable(fifteenth));
 }
 
