@@ -917,6 +917,11 @@ void TF1Book::mouseMoveEvent(QMouseEvent *event)
         selectTo(row, col, true);
 }
 
+void TF1Book::mouseReleaseEvent(QMouseEvent *event)
+{
+    event->accept();  // the selection was made on press and move
+}
+
 void TF1Book::mouseDoubleClickEvent(QMouseEvent *event)
 {
     int row = 0;

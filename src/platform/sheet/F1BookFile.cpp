@@ -66,7 +66,7 @@ public:
         const QJsonValue v = m_object.value(key);
         if (v.isUndefined())
             return fallback;
-        return checkedInt(v, key, min, max);
+        return checkedInt(v, QStringLiteral("%1 \"%2\"").arg(m_where, key), min, max);
     }
     double number(const QString &key, double fallback, double min, double max) const
     {
@@ -423,8 +423,12 @@ F1Sheet fromDocument(const QByteArray &document, int *fileType)
         const int col = c.integer("c", 0, 1, F1::MaxCols);
         if (row == 0 || col == 0)
             fail(QStringLiteral("a cell has no row or column"));
-        if (c.has("s"))
-            sheet.setStyle(row, col, styles.value(c.integer("s", 0, 0, int(styles.size()) - 1)));
+        if (c.has("s")) {
+            const int index = c.integer("s", 0, 0, INT_MAX);
+            if (index >= styles.size())
+                fail(QStringLiteral("cell (%1, %2) names style %3, which is not in the list").arg(row).arg(col).arg(index));
+            sheet.setStyle(row, col, styles.at(index));
+        }
         if (c.has("n") && c.has("t"))
             fail(QStringLiteral("cell (%1, %2) holds both a number and a text").arg(row).arg(col));
         if (c.has("n"))

@@ -222,17 +222,23 @@ F1CellFormat F1Sheet::cellFormat(const F1Range &range) const
         agree(f.Marked, s.Marked, first);
         first = false;
     };
-    qint64 stored = 0;
-    for (auto it = m_cells.constBegin(); it != m_cells.constEnd(); ++it) {
-        const int r = int(it.key() >> 16);
-        const int c = int(it.key() & 0xFFFF);
-        if (range.contains(r, c)) {
-            add(it->style);
-            ++stored;
+    // Small ranges cell by cell, large ones through the stored cells (the rest have the default).
+    if (range.cellCount() <= m_cells.size()) {
+        for (int r = range.Row1; r <= range.Row2; ++r) {
+            for (int c = range.Col1; c <= range.Col2; ++c)
+                add(style(r, c));
         }
+    } else {
+        qint64 stored = 0;
+        for (auto it = m_cells.constBegin(); it != m_cells.constEnd(); ++it) {
+            if (range.contains(int(it.key() >> 16), int(it.key() & 0xFFFF))) {
+                add(it->style);
+                ++stored;
+            }
+        }
+        if (stored < range.cellCount())
+            add(defaultStyle());
     }
-    if (stored < range.cellCount())
-        add(defaultStyle());
 
     qint64 merged = 0;
     for (const F1Range &m : m_merges) {
