@@ -240,13 +240,7 @@ F1CellFormat F1Sheet::cellFormat(const F1Range &range) const
             add(defaultStyle());
     }
 
-    qint64 merged = 0;
-    for (const F1Range &m : m_merges) {
-        if (m.intersects(range)) {
-            merged += qint64(std::min(m.Row2, range.Row2) - std::max(m.Row1, range.Row1) + 1) *
-                      (std::min(m.Col2, range.Col2) - std::max(m.Col1, range.Col1) + 1);
-        }
-    }
+    const qint64 merged = mergedCells(range);
     if (merged == 0)
         f.Merged = false;
     else if (merged == range.cellCount())
@@ -303,12 +297,26 @@ void F1Sheet::applyCellFormat(const F1Range &range, const F1CellFormat &f)
         if (f.Marked)
             s.Marked = *f.Marked;
     });
+    // A range whose cells are all merged already stays as it is, so that a format read from a
+    // selection and applied back changes nothing.
     if (f.Merged) {
-        if (*f.Merged)
-            merge(range);
-        else
+        if (!*f.Merged)
             unmerge(range);
+        else if (mergedCells(range) < range.cellCount())
+            merge(range);
     }
+}
+
+qint64 F1Sheet::mergedCells(const F1Range &range) const
+{
+    qint64 merged = 0;
+    for (const F1Range &m : m_merges) {
+        if (m.intersects(range)) {
+            merged += qint64(std::min(m.Row2, range.Row2) - std::max(m.Row1, range.Row1) + 1) *
+                      (std::min(m.Col2, range.Col2) - std::max(m.Col1, range.Col1) + 1);
+        }
+    }
+    return merged;
 }
 
 void F1Sheet::applyBorders(const F1Range &range, int outline, int left, int right, int top, int bottom,

@@ -108,6 +108,7 @@ private:
     };
     static quint64 key(int row, int col) { return (quint64(row) << 16) | quint64(col); }
     Cell &cellRef(int row, int col);
+    qint64 mergedCells(const F1Range &range) const;  // cells of the range inside merged ranges
     void dropIfEmpty(int row, int col);
     template <typename Fn> void forEachCellIn(const F1Range &range, Fn fn);
     void moveCells(bool rows, int at, int count, bool insert);

@@ -247,8 +247,15 @@ void TestF1Book::cellFormatReadsWhatTheSelectionAgreesOn()
     QCOMPARE(book.sheet().merges(), QList<F1Range>{F1Range({1, 1, 1, 4})});
     QCOMPARE(book.sheet().style(2, 1).FontSize, 12.0);
 
+    // Read and applied back on a cell of the title, the format leaves the title merged.
+    book.SetSelection(1, 2, 1, 2);
+    F1CellFormat one = book.GetCellFormat();
+    QCOMPARE(one.Merged, std::optional<bool>(true));
+    one.FontItalic = true;
+    book.ApplyCellFormat(one);
+    QCOMPARE(book.sheet().merges().size(), 1);
+
     book.SetSelection(1, 2, 1, 3);
-    QCOMPARE(book.GetCellFormat().Merged, std::optional<bool>(true));
     F1CellFormat split;
     split.Merged = false;
     book.ApplyCellFormat(split);
