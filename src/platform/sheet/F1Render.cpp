@@ -78,7 +78,7 @@ void paintEdge(QPainter &p, const F1Edge &edge, QPointF a, QPointF b)
         return;
     }
     const bool horizontal = a.y() == b.y();
-    const QPointF offset = horizontal ? QPointF(0, 12) : QPointF(12, 0);
+    const QPointF offset = horizontal ? QPointF(0, 20) : QPointF(20, 0);
     p.drawLine(a - offset, b - offset);
     p.drawLine(a + offset, b + offset);
 }
