@@ -33,7 +33,7 @@ public:
     QString defaultFontName() const { return m_defaultFontName; }
     void setDefaultFontName(const QString &name) { m_defaultFontName = name; }
 
-    // Values. A cell holds text, a number or nothing.
+    // Values. A cell holds text, a number or nothing; an empty text empties it.
     QVariant value(int row, int col) const;  // QString, double, or invalid
     void setText(int row, int col, const QString &text);
     void setNumber(int row, int col, double number);

@@ -1,9 +1,14 @@
 #include "F1Book.h"
 #include "F1BookFile.h"
 #include "F1NumberFormat.h"
+#include "F1PageSetupDialog.h"
 #include "F1Print.h"
 
+#include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -100,6 +105,8 @@ private slots:
     void printSpreadsOverPagesWithRepeatedTitles();
     void pageBreakEndsThePage();
     void viewDrawsFormatsAndReportsClicks();
+    void inCellEditingFollowsItsSwitch();
+    void pageSetupDialogEditsTheSetup();
 
 private:
     QTemporaryDir m_dir;
@@ -492,6 +499,51 @@ void TestF1Book::viewDrawsFormatsAndReportsClicks()
     const QRect merged = book.RangeRect({5, 1, 6, 3});
     QTest::mouseClick(book.viewport(), Qt::LeftButton, {}, book.viewport()->mapFrom(&book, merged.center()));
     QCOMPARE(book.SelectionObject(), F1Range({5, 1, 6, 3}));
+}
+
+void TestF1Book::inCellEditingFollowsItsSwitch()
+{
+    TF1Book book;
+    book.resize(400, 300);
+    book.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&book));
+    book.setFocus();
+    auto *editor = book.findChild<QLineEdit *>(QStringLiteral("CellEditor"));
+    QVERIFY(editor);
+
+    book.SetSelection(2, 2, 2, 2);
+    QTest::keyClick(&book, Qt::Key_Down);
+    QCOMPARE(book.SelectionRange(), F1Range::cell(3, 2));
+    QTest::keyClicks(&book, QStringLiteral("A"));
+    QVERIFY(editor->isVisible());
+    QTest::keyClicks(editor, QStringLiteral("12"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QVERIFY(!editor->isVisible());
+    QCOMPARE(book.CellText(3, 2), QStringLiteral("A12"));
+
+    book.SetAllowInCellEditing(false);
+    QTest::keyClicks(&book, QStringLiteral("B"));
+    QVERIFY(!editor->isVisible());
+    QCOMPARE(book.CellText(3, 2), QStringLiteral("A12"));
+}
+
+void TestF1Book::pageSetupDialogEditsTheSetup()
+{
+    F1PrintSetup setup;
+    setup.PrintArea = F1Range{1, 1, 9, 4};
+    F1PageSetupDialog dialog(setup);
+    auto *paper = dialog.findChild<QComboBox *>(QStringLiteral("cbbPaper"));
+    QCOMPARE(paper->currentText(), QPageSize(QPageSize::A4).name());
+    paper->setCurrentIndex(paper->findText(QPageSize(QPageSize::A3).name()));
+    dialog.findChild<QRadioButton *>(QStringLiteral("rbLandscape"))->setChecked(true);
+    dialog.findChild<QSpinBox *>(QStringLiteral("edtScale"))->setValue(75);
+    dialog.findChild<QLineEdit *>(QStringLiteral("edtFooter"))->setText(QStringLiteral("&P"));
+    const F1PrintSetup edited = dialog.setup();
+    QCOMPARE(edited.PaperSize.id(), QPageSize::A3);
+    QVERIFY(edited.Landscape);
+    QCOMPARE(edited.Scale, 75);
+    QCOMPARE(edited.Footer, QStringLiteral("&P"));
+    QCOMPARE(edited.PrintArea, setup.PrintArea);
 }
 
 QTEST_MAIN(TestF1Book)
