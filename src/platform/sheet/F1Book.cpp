@@ -115,7 +115,7 @@ QList<FileKind> fileKinds()
 {
     return {{F1FileBook, QStringLiteral("工作簿文件 (*.vts)"), QStringLiteral("vts")},
             {F1FileBookTemplate, QStringLiteral("报表模板文件 (*.vts)"), QStringLiteral("vts")},
-            {F1FileXlsx, QStringLiteral("Excel 工作簿 (*.xlsx)"), QStringLiteral("xlsx")}};
+            {F1FileXlsx, QStringLiteral("xlsx 工作簿 (*.xlsx)"), QStringLiteral("xlsx")}};
 }
 
 } // namespace
