@@ -26,10 +26,10 @@ Line parseLine(const QString &text)
     const QString t = TextUtil::delphiTrim(text);
     if (t.isEmpty() || t.startsWith(QLatin1Char(';')))
         return line;
-    if (t.startsWith(QLatin1Char('['))) {
-        const int close = t.lastIndexOf(QLatin1Char(']'));
+    const int close = t.lastIndexOf(QLatin1Char(']'));
+    if (t.startsWith(QLatin1Char('[')) && close > 0) {
         line.kind = Line::Section;
-        line.name = TextUtil::delphiTrim(close > 0 ? t.mid(1, close - 1) : t.mid(1));
+        line.name = TextUtil::delphiTrim(t.mid(1, close - 1));
         return line;
     }
     const int eq = t.indexOf(QLatin1Char('='));
