@@ -108,7 +108,7 @@ void SyncLocalTime()
     Query &query = generalQuery();
     query.SetSQL(QStringLiteral("Select SYSDATE from Dual"));
     query.Open();
-    const QDateTime server = query.FieldByName(QStringLiteral("SYSDATE")).AsDateTime();
+    const QDateTime server = query.Fields(0).AsDateTime();  // the one column, SYSDATE
     query.Close();
     if (!server.isValid())
         throw DbError(QStringLiteral("The server returned no date"), query.SQL());
