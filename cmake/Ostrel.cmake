@@ -2,9 +2,15 @@
 
 set(OSTREL_WARNINGS -Wall -Wextra)
 
-# Precompiled Qt headers, built once and reused by every library.
+# Every target sees the same Qt modules, so that one precompiled header serves them all
+# (a precompiled header is only reused under identical definitions and options).
+add_library(ostrel_qt INTERFACE)
+target_link_libraries(ostrel_qt INTERFACE Qt6::Core Qt6::Gui Qt6::Widgets Qt6::PrintSupport Qt6::Network)
+
+# Precompiled Qt headers, built once and reused by every library and test.
 add_library(ostrel_pch STATIC ${CMAKE_SOURCE_DIR}/cmake/pch.cpp)
-target_link_libraries(ostrel_pch PUBLIC Qt6::Core Qt6::Gui Qt6::Widgets)
+target_link_libraries(ostrel_pch PUBLIC ostrel_qt)
+target_compile_options(ostrel_pch PRIVATE ${OSTREL_WARNINGS})
 target_precompile_headers(ostrel_pch PUBLIC
   <QString> <QStringList> <QVariant> <QList> <QHash> <QMap> <QDate> <QDateTime>
   <QObject> <QWidget> <QDialog> <QLabel> <QLineEdit> <QPushButton> <QVBoxLayout> <QHBoxLayout>
@@ -25,7 +31,7 @@ function(ostrel_library name)
   add_library(${name} STATIC ${_src})
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${OSTREL_WARNINGS})
-  target_link_libraries(${name} PUBLIC ${ARGN})
+  target_link_libraries(${name} PUBLIC ostrel_qt ${ARGN})
   target_precompile_headers(${name} REUSE_FROM ostrel_pch)
 endfunction()
 
@@ -39,8 +45,7 @@ function(ostrel_tests)
     set(_target ${_dir}_${_n})
     add_executable(${_target} ${_t})
     target_compile_options(${_target} PRIVATE ${OSTREL_WARNINGS})
-    target_link_libraries(${_target} PRIVATE ostrel_testsupport ${ARGN} Qt6::Test)
-    target_precompile_headers(${_target} REUSE_FROM ostrel_pch)
+    target_link_libraries(${_target} PRIVATE ostrel_qt ostrel_testsupport ${ARGN} Qt6::Test)
     add_test(NAME ${_target} COMMAND ${_target})
     set_tests_properties(${_target} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;OSTREL_SOURCE_DIR=${CMAKE_SOURCE_DIR};OSTREL_SHARED_DIR=${CMAKE_SOURCE_DIR}/../shared"

@@ -1,0 +1,396 @@
+#include "HisConnection.h"
+
+#include "OracleFunctions.h"
+#include "SequenceStore.h"
+#include "SqlTranslator.h"
+
+#include <QCoreApplication>
+#include <QHostInfo>
+#include <QRandomGenerator>
+#include <sqlite3.h>
+
+namespace {
+
+HisConnection *g_default = nullptr;
+
+QList<QPair<QString, HisConnection::Extension>> &extensions()
+{
+    static QList<QPair<QString, HisConnection::Extension>> list;
+    return list;
+}
+
+// ORA_NEXTVAL('NAME'): the next value of a sequence, drawn outside the shared transaction.
+void nextValFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    auto *connection = static_cast<HisConnection *>(sqlite3_user_data(ctx));
+    if (argc != 1 || sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_error(ctx, "ORA-02289: sequence does not exist", -1);
+        return;
+    }
+    const QString name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[0])));
+    try {
+        sqlite3_result_int64(ctx, connection->nextVal(name));
+    } catch (const DbError &e) {
+        const QByteArray msg = e.message().toUtf8();
+        sqlite3_result_error(ctx, msg.constData(), msg.size());
+    }
+}
+
+bool isBlankOrSemicolon(QChar c)
+{
+    return c.unicode() <= 0x20 || c == QLatin1Char(';');
+}
+
+} // namespace
+
+HisConnection::HisConnection() : HisConnection(Options()) {}
+
+HisConnection::HisConnection(const Options &options) : m_options(options) {}
+
+HisConnection::~HisConnection()
+{
+    close();
+}
+
+void HisConnection::open(const QString &filePath)
+{
+    close();
+    sqlite3 *db = nullptr;
+    const QByteArray path = filePath.toUtf8();
+    const int rc = sqlite3_open_v2(path.constData(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+        sqlite3_close(db);
+        throw DbError(QStringLiteral("Cannot open database %1: %2").arg(filePath, msg));
+    }
+    m_db = db;
+    m_filePath = filePath;
+    m_inTransaction = false;
+    try {
+        m_sequences = std::make_unique<SequenceStore>(filePath);
+        setUpSession();
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void HisConnection::setUpSession()
+{
+    sqlite3_busy_timeout(m_db, 10000);
+    // Session number as USERENV('SESSIONID') answers it; unique enough among a few workstations.
+    m_sessionId = QRandomGenerator::global()->bounded(100000, 2000000000);
+    // Session objects live in the connection's temporary schema, written outside any transaction.
+    const char *setUp = "PRAGMA journal_mode=WAL;"
+                        "PRAGMA synchronous=NORMAL;"
+                        "PRAGMA case_sensitive_like=ON;"
+                        "CREATE TEMP TABLE IF NOT EXISTS DUAL(DUMMY TEXT);"
+                        "DELETE FROM temp.DUAL;"
+                        "INSERT INTO temp.DUAL VALUES('X');"
+                        "CREATE TEMP TABLE IF NOT EXISTS \"V$SESSION\"(SADDR TEXT, SID NUMERIC, \"SERIAL#\" NUMERIC,"
+                        " AUDSID NUMERIC, USERNAME TEXT, STATUS TEXT, OSUSER TEXT, MACHINE TEXT, TERMINAL TEXT,"
+                        " PROGRAM TEXT, MODULE TEXT, LOGON_TIME TEXT);"
+                        "DELETE FROM temp.\"V$SESSION\";"
+                        "CREATE TEMP TABLE IF NOT EXISTS \"V$INSTANCE\"(INSTANCE_NAME TEXT, HOST_NAME TEXT, VERSION TEXT);"
+                        "DELETE FROM temp.\"V$INSTANCE\";";
+    if (sqlite3_exec(m_db, setUp, nullptr, nullptr, nullptr) != SQLITE_OK)
+        raise(QStringLiteral("session set-up"), QString::fromUtf8(setUp));
+    const QString host = QHostInfo::localHostName();
+    const QString program = QCoreApplication::applicationFilePath().section(QLatin1Char('/'), -1);
+    sqlite3_stmt *stmt = nullptr;
+    const char *sql = "INSERT INTO temp.\"V$SESSION\"(SADDR,SID,\"SERIAL#\",AUDSID,USERNAME,STATUS,OSUSER,"
+                      "MACHINE,TERMINAL,PROGRAM,MODULE,LOGON_TIME) VALUES(?1,?2,?3,?4,?5,'ACTIVE',?6,?7,?7,?8,?8,?9)";
+    if (sqlite3_prepare_v2(m_db, sql, -1, &stmt, nullptr) != SQLITE_OK)
+        raise(QStringLiteral("session set-up"), QString::fromUtf8(sql));
+    const qint64 sid = m_sessionId % 10000 + 1;
+    const QByteArray saddr = QByteArray::number(m_sessionId, 16).toUpper();
+    const QByteArray user = m_options.databaseName.toUtf8();
+    const QByteArray osUser = qEnvironmentVariable("USER").toUtf8();
+    const QByteArray hostBytes = host.toUtf8();
+    const QByteArray programBytes = program.toUtf8();
+    const QByteArray logon = OracleFunctions::dateToText(OracleFunctions::serverNow()).toUtf8();
+    sqlite3_bind_text(stmt, 1, saddr.constData(), saddr.size(), SQLITE_TRANSIENT);
+    sqlite3_bind_int64(stmt, 2, sid);
+    sqlite3_bind_int64(stmt, 3, m_sessionId % 65536);
+    sqlite3_bind_int64(stmt, 4, m_sessionId);
+    sqlite3_bind_text(stmt, 5, user.constData(), user.size(), SQLITE_TRANSIENT);
+    sqlite3_bind_text(stmt, 6, osUser.constData(), osUser.size(), SQLITE_TRANSIENT);
+    sqlite3_bind_text(stmt, 7, hostBytes.constData(), hostBytes.size(), SQLITE_TRANSIENT);
+    sqlite3_bind_text(stmt, 8, programBytes.constData(), programBytes.size(), SQLITE_TRANSIENT);
+    sqlite3_bind_text(stmt, 9, logon.constData(), logon.size(), SQLITE_TRANSIENT);
+    const int rc = sqlite3_step(stmt);
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE)
+        raise(QStringLiteral("session set-up"), QString::fromUtf8(sql));
+    const char *instanceSql = "INSERT INTO temp.\"V$INSTANCE\"(INSTANCE_NAME,HOST_NAME,VERSION) VALUES('ostrel',?1,'embedded')";
+    if (sqlite3_prepare_v2(m_db, instanceSql, -1, &stmt, nullptr) != SQLITE_OK)
+        raise(QStringLiteral("session set-up"), QString::fromUtf8(instanceSql));
+    sqlite3_bind_text(stmt, 1, hostBytes.constData(), hostBytes.size(), SQLITE_TRANSIENT);
+    const int rcInstance = sqlite3_step(stmt);
+    sqlite3_finalize(stmt);
+    if (rcInstance != SQLITE_DONE)
+        raise(QStringLiteral("session set-up"), QString::fromUtf8(instanceSql));
+
+    OracleFunctions::registerAll(m_db, m_sessionId);
+    sqlite3_create_function_v2(m_db, "ORA_NEXTVAL", 1, SQLITE_UTF8, this, nextValFunction, nullptr, nullptr,
+                               nullptr);
+    for (const auto &ext : extensions())
+        ext.second(*this);
+}
+
+void HisConnection::close()
+{
+    if (!m_db)
+        return;
+    if (m_inTransaction)
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    m_inTransaction = false;
+    sqlite3_close_v2(m_db);
+    m_db = nullptr;
+    m_sequences.reset();
+    if (g_default == this)
+        g_default = nullptr;
+}
+
+void HisConnection::raise(const QString &what, const QString &sql) const
+{
+    Q_UNUSED(what);
+    throw DbError(lastEngineError(), sql);
+}
+
+QString HisConnection::lastEngineError() const
+{
+    return m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("database is not connected");
+}
+
+void HisConnection::startTransaction()
+{
+    if (!m_db)
+        throw DbError(QStringLiteral("database is not connected"));
+    if (m_inTransaction)
+        return;
+    if (sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        raise(QStringLiteral("begin"), QStringLiteral("BEGIN IMMEDIATE"));
+    m_inTransaction = true;
+}
+
+void HisConnection::commit()
+{
+    if (!m_db || !m_inTransaction)
+        return;
+    if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        raise(QStringLiteral("commit"), QStringLiteral("COMMIT"));
+    m_inTransaction = false;
+}
+
+void HisConnection::rollback()
+{
+    if (!m_db || !m_inTransaction)
+        return;
+    const int rc = sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    m_inTransaction = false;
+    if (rc != SQLITE_OK && sqlite3_get_autocommit(m_db) == 0)
+        raise(QStringLiteral("rollback"), QStringLiteral("ROLLBACK"));
+}
+
+bool HisConnection::isTransactionText(const QString &sql, bool *isCommit)
+{
+    int begin = 0;
+    int end = sql.size();
+    while (begin < end && isBlankOrSemicolon(sql.at(begin)))
+        ++begin;
+    while (end > begin && isBlankOrSemicolon(sql.at(end - 1)))
+        --end;
+    const QString word = sql.mid(begin, end - begin).toUpper().simplified();
+    if (word == QLatin1String("COMMIT") || word == QLatin1String("COMMIT WORK")) {
+        *isCommit = true;
+        return true;
+    }
+    if (word == QLatin1String("ROLLBACK") || word == QLatin1String("ROLLBACK WORK")) {
+        *isCommit = false;
+        return true;
+    }
+    return false;
+}
+
+sqlite3_stmt *HisConnection::prepare(const QString &sql, QString *translated)
+{
+    if (!m_db)
+        throw DbError(QStringLiteral("database is not connected"), sql);
+    const QString text = m_options.translate ? SqlTranslator::translate(sql) : sql;
+    if (translated)
+        *translated = text;
+    const QByteArray utf8 = text.toUtf8();
+    sqlite3_stmt *stmt = nullptr;
+    const char *tail = nullptr;
+    if (sqlite3_prepare_v2(m_db, utf8.constData(), utf8.size(), &stmt, &tail) != SQLITE_OK)
+        raise(QStringLiteral("prepare"), sql);
+    if (!stmt)
+        throw DbError(QStringLiteral("empty statement"), sql);
+    // One statement at a time: a second one after a ';' is refused rather than silently dropped.
+    for (const char *p = tail; p && *p; ++p) {
+        if (static_cast<unsigned char>(*p) > 0x20 && *p != ';') {
+            sqlite3_finalize(stmt);
+            throw DbError(QStringLiteral("only one statement can be run at a time"), sql);
+        }
+    }
+    return stmt;
+}
+
+void HisConnection::bind(sqlite3_stmt *stmt, const QVariantHash &params, const QString &sql)
+{
+    const int count = sqlite3_bind_parameter_count(stmt);
+    for (int i = 1; i <= count; ++i) {
+        const char *rawName = sqlite3_bind_parameter_name(stmt, i);
+        if (!rawName)
+            throw DbError(QStringLiteral("unnamed parameter in statement"), sql);
+        const QString name = QString::fromUtf8(rawName + 1).toUpper();
+        const auto it = params.constFind(name);
+        if (it == params.constEnd())
+            throw DbError(QStringLiteral("No value for parameter '%1'").arg(name), sql);
+        const QVariant &v = it.value();
+        int rc = SQLITE_OK;
+        if (v.isNull() || !v.isValid()) {
+            rc = sqlite3_bind_null(stmt, i);
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::Bool:
+                rc = sqlite3_bind_int(stmt, i, v.toBool() ? 1 : 0);
+                break;
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+            case QMetaType::Long:
+            case QMetaType::ULong:
+            case QMetaType::Short:
+            case QMetaType::UShort:
+                rc = sqlite3_bind_int64(stmt, i, v.toLongLong());
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                rc = sqlite3_bind_double(stmt, i, v.toDouble());
+                break;
+            case QMetaType::QByteArray: {
+                const QByteArray bytes = v.toByteArray();
+                rc = sqlite3_bind_blob(stmt, i, bytes.constData(), bytes.size(), SQLITE_TRANSIENT);
+                break;
+            }
+            case QMetaType::QDateTime:
+            case QMetaType::QDate: {
+                const QByteArray text = OracleFunctions::dateToText(v.toDateTime()).toUtf8();
+                rc = sqlite3_bind_text(stmt, i, text.constData(), text.size(), SQLITE_TRANSIENT);
+                break;
+            }
+            default: {
+                // The hospital database holds an empty text as NULL.
+                const QByteArray text = v.toString().toUtf8();
+                if (text.isEmpty())
+                    rc = sqlite3_bind_null(stmt, i);
+                else
+                    rc = sqlite3_bind_text(stmt, i, text.constData(), text.size(), SQLITE_TRANSIENT);
+            }
+            }
+        }
+        if (rc != SQLITE_OK)
+            raise(QStringLiteral("bind"), sql);
+    }
+}
+
+void HisConnection::beforeStep(sqlite3_stmt *stmt)
+{
+    if (m_options.autoCommit || m_inTransaction || sqlite3_stmt_readonly(stmt))
+        return;
+    startTransaction();
+}
+
+int HisConnection::exec(const QString &sql, const QVariantHash &params)
+{
+    bool isCommit = false;
+    if (isTransactionText(sql, &isCommit)) {
+        isCommit ? commit() : rollback();
+        return 0;
+    }
+    sqlite3_stmt *stmt = prepare(sql);
+    try {
+        bind(stmt, params, sql);
+        beforeStep(stmt);
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        }
+        if (rc != SQLITE_DONE)
+            raise(QStringLiteral("exec"), sql);
+    } catch (...) {
+        sqlite3_finalize(stmt);
+        throw;
+    }
+    sqlite3_finalize(stmt);
+    return sqlite3_changes(m_db);
+}
+
+void HisConnection::execScript(const QString &script)
+{
+    if (!m_db)
+        throw DbError(QStringLiteral("database is not connected"), script);
+    const QByteArray utf8 = script.toUtf8();
+    const char *rest = utf8.constData();
+    while (rest && *rest) {
+        sqlite3_stmt *stmt = nullptr;
+        const char *tail = nullptr;
+        if (sqlite3_prepare_v2(m_db, rest, -1, &stmt, &tail) != SQLITE_OK)
+            raise(QStringLiteral("script"), QString::fromUtf8(rest));
+        rest = tail;
+        if (!stmt)
+            continue;
+        bool isCommit = false;
+        if (isTransactionText(QString::fromUtf8(sqlite3_sql(stmt)), &isCommit)) {
+            sqlite3_finalize(stmt);
+            isCommit ? commit() : rollback();
+            continue;
+        }
+        try {
+            beforeStep(stmt);
+        } catch (...) {
+            sqlite3_finalize(stmt);
+            throw;
+        }
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        }
+        const QString text = QString::fromUtf8(sqlite3_sql(stmt));
+        sqlite3_finalize(stmt);
+        if (rc != SQLITE_DONE)
+            raise(QStringLiteral("script"), text);
+    }
+}
+
+qint64 HisConnection::nextVal(const QString &sequenceName)
+{
+    return sequences().nextVal(sequenceName);
+}
+
+SequenceStore &HisConnection::sequences()
+{
+    if (!m_sequences)
+        throw DbError(QStringLiteral("database is not connected"));
+    return *m_sequences;
+}
+
+void HisConnection::addExtension(const QString &name, const Extension &extension)
+{
+    for (const auto &ext : extensions())
+        if (ext.first == name)
+            return;
+    extensions().append({name, extension});
+}
+
+HisConnection *HisConnection::defaultConnection()
+{
+    return g_default;
+}
+
+void HisConnection::setDefaultConnection(HisConnection *connection)
+{
+    g_default = connection;
+}

@@ -1,0 +1,614 @@
+#include "Query.h"
+
+#include "HisConnection.h"
+#include "OracleFunctions.h"
+#include "UpdateSql.h"
+
+#include <QRegularExpression>
+#include <cmath>
+#include <sqlite3.h>
+
+namespace {
+
+QVariant columnValue(sqlite3_stmt *stmt, int i)
+{
+    switch (sqlite3_column_type(stmt, i)) {
+    case SQLITE_INTEGER:
+        return QVariant(static_cast<qint64>(sqlite3_column_int64(stmt, i)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt, i));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt, i)),
+                                   sqlite3_column_bytes(stmt, i)));
+    case SQLITE_NULL:
+        return QVariant();
+    default:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, i)),
+                                          sqlite3_column_bytes(stmt, i)));
+    }
+}
+
+// Parameter names of a statement as written (":NAME"), outside quoted texts and comments.
+QStringList scanParamNames(const QString &sql)
+{
+    QStringList names;
+    const int n = sql.size();
+    for (int i = 0; i < n; ++i) {
+        const QChar c = sql.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            const QChar quote = c;
+            for (++i; i < n && sql.at(i) != quote; ++i) {
+            }
+        } else if (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-')) {
+            while (i < n && sql.at(i) != QLatin1Char('\n'))
+                ++i;
+        } else if (c == QLatin1Char('/') && i + 1 < n && sql.at(i + 1) == QLatin1Char('*')) {
+            const int end = sql.indexOf(QLatin1String("*/"), i + 2);
+            i = end < 0 ? n : end + 1;
+        } else if (c == QLatin1Char(':') && i + 1 < n &&
+                   (sql.at(i + 1).isLetter() || sql.at(i + 1) == QLatin1Char('_')) &&
+                   (i == 0 || sql.at(i - 1) != QLatin1Char(':'))) {
+            int j = i + 1;
+            while (j < n && (sql.at(j).isLetterOrNumber() || sql.at(j) == QLatin1Char('_') ||
+                             sql.at(j) == QLatin1Char('$') || sql.at(j) == QLatin1Char('#')))
+                ++j;
+            const QString name = sql.mid(i + 1, j - i - 1);
+            bool seen = false;
+            for (const QString &known : std::as_const(names))
+                seen = seen || known.compare(name, Qt::CaseInsensitive) == 0;
+            if (!seen)
+                names << name;
+            i = j - 1;
+        }
+    }
+    return names;
+}
+
+} // namespace
+
+// --- Field ---
+
+QString Field::FieldName() const
+{
+    return m_query->m_fieldNames.value(m_column);
+}
+
+QVariant Field::Value() const
+{
+    m_query->requireRow();
+    return m_query->m_rows.at(m_query->m_current).values.value(m_column);
+}
+
+QVariant Field::OldValue() const
+{
+    m_query->requireRow();
+    return m_query->m_rows.at(m_query->m_current).original.value(m_column);
+}
+
+bool Field::IsNull() const
+{
+    if (m_query->IsEmpty())
+        return true;
+    const QVariant v = Value();
+    return v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
+}
+
+QString Field::valueText(const QVariant &value)
+{
+    if (value.isNull() || !value.isValid())
+        return QString();
+    if (value.typeId() == QMetaType::Double) {
+        const double d = value.toDouble();
+        if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15)
+            return QString::number(static_cast<qint64>(d));
+        return QString::number(d, 'g', 15);
+    }
+    if (value.typeId() == QMetaType::QDateTime)
+        return OracleFunctions::dateToText(value.toDateTime());
+    return value.toString();
+}
+
+QString Field::AsString() const
+{
+    // An empty dataset reads as empty texts, as the windows expect of a query with no rows.
+    if (m_query->IsEmpty())
+        return QString();
+    return valueText(Value());
+}
+
+qint64 Field::AsInteger() const
+{
+    if (m_query->IsEmpty())
+        return 0;
+    const QVariant v = Value();
+    if (v.isNull())
+        return 0;
+    bool ok = false;
+    const double d = v.toString().trimmed().toDouble(&ok);
+    if (!ok)
+        throw DbError(QStringLiteral("'%1' is not a valid integer value for field '%2'")
+                          .arg(v.toString(), FieldName()));
+    return static_cast<qint64>(std::llround(d));
+}
+
+double Field::AsFloat() const
+{
+    if (m_query->IsEmpty())
+        return 0.0;
+    const QVariant v = Value();
+    if (v.isNull())
+        return 0.0;
+    bool ok = false;
+    const double d = v.toString().trimmed().toDouble(&ok);
+    if (!ok)
+        throw DbError(QStringLiteral("'%1' is not a valid floating point value for field '%2'")
+                          .arg(v.toString(), FieldName()));
+    return d;
+}
+
+QDateTime Field::AsDateTime() const
+{
+    if (m_query->IsEmpty())
+        return QDateTime();
+    const QVariant v = Value();
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime();
+    const QString text = v.toString();
+    if (OracleFunctions::isDateText(text))
+        return OracleFunctions::dateFromText(text);
+    const QDate d = QDate::fromString(text, QStringLiteral("yyyyMMdd"));
+    return d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateTime();
+}
+
+bool Field::IsDate() const
+{
+    if (m_query->IsEmpty())
+        return false;
+    const QVariant v = Value();
+    return v.typeId() == QMetaType::QDateTime || OracleFunctions::isDateText(v.toString());
+}
+
+void Field::SetValue(const QVariant &value)
+{
+    m_query->setValue(m_column, value);
+}
+
+// --- Query ---
+
+Query::Query(HisConnection *connection, QObject *parent) : QObject(parent), m_connection(connection) {}
+
+Query::~Query() = default;
+
+HisConnection *Query::connection() const
+{
+    return m_connection ? m_connection : HisConnection::defaultConnection();
+}
+
+void Query::setConnection(HisConnection *connection)
+{
+    Close();
+    m_connection = connection;
+}
+
+void Query::SetSQL(const QString &sql)
+{
+    Close();
+    m_sql = sql;
+    // Keep the values of parameters the new text still names.
+    QVariantHash kept;
+    for (const QString &name : scanParamNames(sql)) {
+        const QString key = name.toUpper();
+        if (m_params.contains(key))
+            kept.insert(key, m_params.value(key));
+    }
+    m_params = kept;
+}
+
+void Query::AddSQL(const QString &line)
+{
+    SetSQL(m_sql.isEmpty() ? line : m_sql + QLatin1Char('\n') + line);
+}
+
+void Query::setParam(const QString &name, const QVariant &value)
+{
+    m_params.insert(name.toUpper(), value);
+}
+
+QVariant Query::param(const QString &name) const
+{
+    return m_params.value(name.toUpper());
+}
+
+QStringList Query::paramNames() const
+{
+    return scanParamNames(m_sql);
+}
+
+void Query::Open()
+{
+    Close();
+    HisConnection *db = connection();
+    if (!db)
+        throw DbError(QStringLiteral("database is not connected"), m_sql);
+    sqlite3_stmt *stmt = db->prepare(m_sql);
+    QVector<Row> rows;
+    QStringList names;
+    try {
+        db->bind(stmt, m_params, m_sql);
+        db->beforeStep(stmt);
+        const int columns = sqlite3_column_count(stmt);
+        for (int i = 0; i < columns; ++i)
+            names << QString::fromUtf8(sqlite3_column_name(stmt, i)).toUpper();
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            Row row;
+            row.values.reserve(columns);
+            for (int i = 0; i < columns; ++i)
+                row.values.append(columnValue(stmt, i));
+            row.original = row.values;
+            rows.append(std::move(row));
+        }
+        if (rc != SQLITE_DONE)
+            throw DbError(db->lastEngineError(), m_sql);
+    } catch (...) {
+        sqlite3_finalize(stmt);
+        throw;
+    }
+    sqlite3_finalize(stmt);
+    m_fieldNames = names;
+    m_rows = std::move(rows);
+    m_deleted.clear();
+    m_state = State::Browse;
+    m_rowsAffected = 0;
+    setCurrent(m_rows.isEmpty() ? -1 : 0);
+    m_bof = true;
+    m_eof = m_rows.isEmpty();
+    emit opened();
+    emit reset();
+}
+
+void Query::ExecSQL()
+{
+    HisConnection *db = connection();
+    if (!db)
+        throw DbError(QStringLiteral("database is not connected"), m_sql);
+    m_rowsAffected = db->exec(m_sql, m_params);
+}
+
+void Query::Close()
+{
+    if (m_state == State::Inactive)
+        return;
+    m_state = State::Inactive;
+    m_rows.clear();
+    m_deleted.clear();
+    m_fieldNames.clear();
+    m_current = -1;
+    m_eof = m_bof = true;
+    m_insertedAt = -1;
+    emit closed();
+    emit reset();
+}
+
+int Query::fieldIndex(const QString &name) const
+{
+    for (int i = 0; i < m_fieldNames.size(); ++i)
+        if (m_fieldNames.at(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+Field Query::FieldByName(const QString &name)
+{
+    requireActive();
+    const int i = fieldIndex(name);
+    if (i < 0)
+        throw DbError(QStringLiteral("Field '%1' not found").arg(name), m_sql);
+    return Field(this, i);
+}
+
+void Query::requireActive() const
+{
+    if (m_state == State::Inactive)
+        throw DbError(QStringLiteral("Cannot perform this operation on a closed dataset"), m_sql);
+}
+
+void Query::requireRow() const
+{
+    requireActive();
+    if (m_current < 0 || m_current >= m_rows.size())
+        throw DbError(QStringLiteral("Cannot perform this operation on an empty dataset"), m_sql);
+}
+
+void Query::setCurrent(int row)
+{
+    if (m_current == row)
+        return;
+    m_current = row;
+    emit currentChanged(row);
+}
+
+void Query::First()
+{
+    requireActive();
+    if (m_state != State::Browse)
+        Post();
+    setCurrent(m_rows.isEmpty() ? -1 : 0);
+    m_bof = true;
+    m_eof = m_rows.isEmpty();
+}
+
+void Query::Last()
+{
+    requireActive();
+    if (m_state != State::Browse)
+        Post();
+    setCurrent(m_rows.size() - 1);
+    m_eof = true;
+    m_bof = m_rows.isEmpty();
+}
+
+void Query::Next()
+{
+    requireActive();
+    if (m_state != State::Browse)
+        Post();
+    if (m_current + 1 < m_rows.size()) {
+        setCurrent(m_current + 1);
+        m_bof = false;
+        m_eof = false;
+    } else {
+        m_eof = true;
+    }
+}
+
+void Query::Prior()
+{
+    requireActive();
+    if (m_state != State::Browse)
+        Post();
+    if (m_current > 0) {
+        setCurrent(m_current - 1);
+        m_eof = false;
+        m_bof = false;
+    } else {
+        m_bof = true;
+    }
+}
+
+void Query::MoveTo(int row)
+{
+    requireActive();
+    if (row < 0 || row >= m_rows.size())
+        return;
+    if (m_state != State::Browse && row != m_current)
+        Post();
+    setCurrent(row);
+    m_bof = m_eof = false;
+}
+
+bool Query::Locate(const QString &field, const QVariant &value)
+{
+    requireActive();
+    const int column = fieldIndex(field);
+    if (column < 0)
+        throw DbError(QStringLiteral("Field '%1' not found").arg(field), m_sql);
+    const QString wanted = Field::valueText(value);
+    for (int r = 0; r < m_rows.size(); ++r) {
+        if (Field::valueText(m_rows.at(r).values.value(column)) == wanted) {
+            MoveTo(r);
+            return true;
+        }
+    }
+    return false;
+}
+
+QVariant Query::value(int row, int column) const
+{
+    return m_rows.value(row).values.value(column);
+}
+
+QVariant Query::oldValue(int row, int column) const
+{
+    return m_rows.value(row).original.value(column);
+}
+
+Query::RowStatus Query::rowStatus(int row) const
+{
+    return m_rows.value(row).status;
+}
+
+void Query::Edit()
+{
+    requireRow();
+    if (m_state != State::Browse)
+        return;
+    m_editBackup = m_rows.at(m_current);
+    m_state = State::Edit;
+}
+
+void Query::Insert()
+{
+    requireActive();
+    if (m_state != State::Browse)
+        Post();
+    Row row;
+    row.values.resize(m_fieldNames.size());
+    row.original.resize(m_fieldNames.size());
+    row.status = RowStatus::Inserted;
+    const int at = m_current < 0 ? 0 : m_current;
+    m_rows.insert(at, row);
+    m_insertedAt = at;
+    m_state = State::Insert;
+    m_current = -2;  // force the change signal
+    emit rowInserted(at);
+    setCurrent(at);
+    m_eof = m_bof = false;
+}
+
+void Query::Append()
+{
+    requireActive();
+    if (m_state != State::Browse)
+        Post();
+    Row row;
+    row.values.resize(m_fieldNames.size());
+    row.original.resize(m_fieldNames.size());
+    row.status = RowStatus::Inserted;
+    m_rows.append(row);
+    m_insertedAt = m_rows.size() - 1;
+    m_state = State::Insert;
+    emit rowInserted(m_insertedAt);
+    setCurrent(m_insertedAt);
+    m_eof = m_bof = false;
+}
+
+void Query::setValue(int column, const QVariant &value)
+{
+    requireRow();
+    if (column < 0 || column >= m_fieldNames.size())
+        throw DbError(QStringLiteral("Field index %1 out of range").arg(column), m_sql);
+    if (m_state == State::Browse)
+        Edit();
+    m_rows[m_current].values[column] = value;
+    emit rowChanged(m_current);
+}
+
+void Query::writeThrough(const char *kind, const Row &row)
+{
+    if (!m_updateObject)
+        throw DbError(QStringLiteral("Cannot modify a read-only dataset"), m_sql);
+    QVariantHash newValues;
+    QVariantHash oldValues;
+    for (int i = 0; i < m_fieldNames.size(); ++i) {
+        newValues.insert(m_fieldNames.at(i), row.values.value(i));
+        oldValues.insert(m_fieldNames.at(i), row.original.value(i));
+    }
+    const QByteArray k(kind);
+    const UpdateSql::Kind updateKind = k == "insert"   ? UpdateSql::Kind::Insert
+                                       : k == "delete" ? UpdateSql::Kind::Delete
+                                                       : UpdateSql::Kind::Modify;
+    if (updateKind == UpdateSql::Kind::Delete)
+        newValues = oldValues;
+    m_updateObject->apply(*connection(), updateKind, newValues, oldValues);
+}
+
+void Query::Post()
+{
+    if (m_state == State::Browse || m_state == State::Inactive)
+        return;
+    Row &row = m_rows[m_current];
+    if (m_state == State::Edit && row.status == RowStatus::Unmodified && row.values != row.original)
+        row.status = RowStatus::Modified;
+    if (!m_cached) {
+        // Written at once: a failure leaves the row being edited, as it was typed.
+        writeThrough(m_state == State::Insert || row.status == RowStatus::Inserted ? "insert" : "modify", row);
+        row.original = row.values;
+        row.status = RowStatus::Unmodified;
+    }
+    m_state = State::Browse;
+    m_insertedAt = -1;
+    emit rowChanged(m_current);
+}
+
+void Query::Cancel()
+{
+    if (m_state == State::Edit) {
+        m_rows[m_current] = m_editBackup;
+        m_state = State::Browse;
+        emit rowChanged(m_current);
+    } else if (m_state == State::Insert) {
+        const int at = m_insertedAt;
+        m_rows.removeAt(at);
+        m_state = State::Browse;
+        m_insertedAt = -1;
+        emit rowRemoved(at);
+        m_current = -2;
+        setCurrent(m_rows.isEmpty() ? -1 : qMin(at, m_rows.size() - 1));
+        m_eof = m_bof = m_rows.isEmpty();
+    }
+}
+
+void Query::Delete()
+{
+    requireRow();
+    if (m_state == State::Insert) {
+        Cancel();
+        return;
+    }
+    if (m_state == State::Edit)
+        Cancel();
+    const Row row = m_rows.at(m_current);
+    if (!m_cached)
+        writeThrough("delete", row);
+    else if (row.status != RowStatus::Inserted)
+        m_deleted.append(row);
+    const int at = m_current;
+    m_rows.removeAt(at);
+    emit rowRemoved(at);
+    m_current = -2;
+    setCurrent(m_rows.isEmpty() ? -1 : qMin(at, m_rows.size() - 1));
+    m_eof = m_rows.isEmpty() || at >= m_rows.size();
+    m_bof = m_rows.isEmpty();
+}
+
+bool Query::UpdatesPending() const
+{
+    if (!m_deleted.isEmpty() || m_state == State::Insert || m_state == State::Edit)
+        return true;
+    for (const Row &row : m_rows)
+        if (row.status != RowStatus::Unmodified)
+            return true;
+    return false;
+}
+
+void Query::ApplyUpdates()
+{
+    requireActive();
+    Post();
+    for (const Row &row : std::as_const(m_deleted))
+        writeThrough("delete", row);
+    for (const Row &row : std::as_const(m_rows))
+        if (row.status == RowStatus::Modified)
+            writeThrough("modify", row);
+    for (const Row &row : std::as_const(m_rows))
+        if (row.status == RowStatus::Inserted)
+            writeThrough("insert", row);
+}
+
+void Query::CommitUpdates()
+{
+    m_deleted.clear();
+    for (Row &row : m_rows) {
+        row.original = row.values;
+        row.status = RowStatus::Unmodified;
+    }
+}
+
+void Query::CancelUpdates()
+{
+    if (m_state == State::Inactive)
+        return;
+    Cancel();
+    QVector<Row> restored;
+    for (const Row &row : std::as_const(m_rows)) {
+        if (row.status == RowStatus::Inserted)
+            continue;
+        Row back = row;
+        back.values = back.original;
+        back.status = RowStatus::Unmodified;
+        restored.append(back);
+    }
+    for (Row row : std::as_const(m_deleted)) {
+        row.values = row.original;
+        row.status = RowStatus::Unmodified;
+        restored.append(row);
+    }
+    m_rows = restored;
+    m_deleted.clear();
+    m_current = -2;
+    setCurrent(m_rows.isEmpty() ? -1 : 0);
+    m_bof = true;
+    m_eof = m_rows.isEmpty();
+    emit reset();
+}

@@ -1,0 +1,115 @@
+#include "SequenceStore.h"
+
+#include "DbError.h"
+
+#include <sqlite3.h>
+
+namespace {
+
+// One prepared statement run to completion; raises DbError with the store's message.
+class Statement
+{
+public:
+    Statement(sqlite3 *db, const char *sql) : m_db(db)
+    {
+        if (sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr) != SQLITE_OK)
+            fail();
+    }
+    ~Statement() { sqlite3_finalize(m_stmt); }
+    Statement &text(int i, const QString &value)
+    {
+        const QByteArray bytes = value.toUtf8();
+        sqlite3_bind_text(m_stmt, i, bytes.constData(), bytes.size(), SQLITE_TRANSIENT);
+        return *this;
+    }
+    Statement &number(int i, qint64 value)
+    {
+        sqlite3_bind_int64(m_stmt, i, value);
+        return *this;
+    }
+    bool step()
+    {
+        const int rc = sqlite3_step(m_stmt);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc != SQLITE_DONE)
+            fail();
+        return false;
+    }
+    qint64 column(int i) const { return sqlite3_column_int64(m_stmt, i); }
+
+private:
+    [[noreturn]] void fail() const
+    {
+        throw DbError(QStringLiteral("sequence store: %1").arg(QString::fromUtf8(sqlite3_errmsg(m_db))));
+    }
+    sqlite3 *m_db;
+    sqlite3_stmt *m_stmt = nullptr;
+};
+
+void run(sqlite3 *db, const char *sql)
+{
+    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw DbError(QStringLiteral("sequence store: %1").arg(QString::fromUtf8(sqlite3_errmsg(db))));
+}
+
+} // namespace
+
+QString SequenceStore::storePathFor(const QString &databaseFilePath)
+{
+    return databaseFilePath + QStringLiteral("-seq");
+}
+
+SequenceStore::SequenceStore(const QString &databaseFilePath) : m_path(storePathFor(databaseFilePath))
+{
+    const QByteArray path = m_path.toUtf8();
+    if (sqlite3_open_v2(path.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
+        const QString msg = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("out of memory");
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        throw DbError(QStringLiteral("Cannot open sequence store %1: %2").arg(m_path, msg));
+    }
+    sqlite3_busy_timeout(m_db, 10000);
+    try {
+        run(m_db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
+                  "CREATE TABLE IF NOT EXISTS SEQUENCES(NAME TEXT PRIMARY KEY COLLATE NOCASE,"
+                  " LAST_VALUE INTEGER NOT NULL, INCREMENT_BY INTEGER NOT NULL DEFAULT 1)");
+    } catch (...) {
+        sqlite3_close(m_db);
+        throw;
+    }
+}
+
+SequenceStore::~SequenceStore()
+{
+    sqlite3_close_v2(m_db);
+}
+
+void SequenceStore::create(const QString &name, qint64 startWith, qint64 incrementBy)
+{
+    Statement(m_db, "INSERT OR IGNORE INTO SEQUENCES(NAME,LAST_VALUE,INCREMENT_BY) VALUES(?1,?2,?3)")
+        .text(1, name.toUpper())
+        .number(2, startWith - incrementBy)
+        .number(3, incrementBy)
+        .step();
+}
+
+bool SequenceStore::exists(const QString &name)
+{
+    return Statement(m_db, "SELECT 1 FROM SEQUENCES WHERE NAME=?1").text(1, name).step();
+}
+
+qint64 SequenceStore::nextVal(const QString &name)
+{
+    // Each value is committed at once, in a write transaction of its own: two processes never
+    // draw the same value, and nothing the shared connection rolls back returns it.
+    Statement next(m_db, "UPDATE SEQUENCES SET LAST_VALUE=LAST_VALUE+INCREMENT_BY WHERE NAME=?1 RETURNING LAST_VALUE");
+    next.text(1, name);
+    if (!next.step())
+        throw DbError(QStringLiteral("ORA-02289: sequence %1 does not exist").arg(name.toUpper()));
+    const qint64 value = next.column(0);
+    while (next.step()) {
+    }
+    return value;
+}

@@ -1,0 +1,243 @@
+// The connection's transaction rules, sequences, and the Query / UpdateSql / StoredProc components
+// on a real database file.
+#include "HisConnection.h"
+#include "Query.h"
+#include "QueryModel.h"
+#include "SequenceStore.h"
+#include "StoredProc.h"
+#include "TestDatabase.h"
+#include "UpdateSql.h"
+
+#include <QtTest>
+
+class TestHisConnection : public QObject
+{
+    Q_OBJECT
+
+    static int count(HisConnection &db, const QString &table)
+    {
+        Query q(&db);
+        q.SetSQL(QStringLiteral("select count(*) N from ") + table);
+        q.Open();
+        return int(q.FieldByName(QStringLiteral("N")).AsInteger());
+    }
+
+private slots:
+    void writesWaitForCommitAndRollBackDiscards()
+    {
+        TestDatabase t;
+        t.db().execScript(QStringLiteral("CREATE TABLE T_A(ID INTEGER, NAME TEXT); COMMIT;"));
+        t.db().commit();
+        QVERIFY(!t.db().inTransaction());
+
+        t.db().exec(QStringLiteral("insert into T_A values(1,'one')"));
+        QVERIFY(t.db().inTransaction());
+        auto other = t.openSecond();
+        QCOMPARE(count(*other, QStringLiteral("T_A")), 0);  // not visible before Commit
+        t.db().exec(QStringLiteral("  Commit ; "));
+        QVERIFY(!t.db().inTransaction());
+        QCOMPARE(count(*other, QStringLiteral("T_A")), 1);
+
+        t.db().exec(QStringLiteral("insert into T_A values(2,'two')"));
+        t.db().exec(QStringLiteral("ROLLBACK"));
+        QCOMPARE(count(t.db(), QStringLiteral("T_A")), 1);
+
+        // Ending with nothing open is harmless, in any spelling.
+        for (const char *text : {"commit", "RollBack", "Rollback", "COMMIT"})
+            t.db().exec(QString::fromLatin1(text));
+        // Reads never open a transaction.
+        QCOMPARE(count(t.db(), QStringLiteral("T_A")), 1);
+        QVERIFY(!t.db().inTransaction());
+        t.db().startTransaction();
+        t.db().startTransaction();  // tolerated when already open
+        t.db().rollback();
+    }
+
+    void failedUnitOfWorkLeavesNothing()
+    {
+        TestDatabase t;
+        t.db().execScript(QStringLiteral("CREATE TABLE T_B(ID INTEGER PRIMARY KEY)"));
+        t.db().commit();
+        try {
+            t.db().exec(QStringLiteral("insert into T_B values(1)"));
+            t.db().exec(QStringLiteral("insert into T_B values(1)"));  // fails: duplicate key
+            t.db().exec(QStringLiteral("Commit"));
+            QFAIL("the duplicate must fail");
+        } catch (const DbError &e) {
+            QVERIFY(!e.message().isEmpty());
+            t.db().exec(QStringLiteral("RollBack"));
+        }
+        QCOMPARE(count(t.db(), QStringLiteral("T_B")), 0);
+    }
+
+    void sequencesNeverRepeat()
+    {
+        TestDatabase t;
+        t.db().sequences().create(QStringLiteral("SQ_T_ID"), 100);
+        t.db().sequences().create(QStringLiteral("SQ_T_ID"), 5);  // existing sequence keeps its value
+        QCOMPARE(t.db().nextVal(QStringLiteral("SQ_T_ID")), 100);
+        t.db().execScript(QStringLiteral("CREATE TABLE T_C(ID INTEGER)"));
+        t.db().exec(QStringLiteral("insert into T_C values(ORA_NEXTVAL('SQ_T_ID'))"));
+        t.db().rollback();
+        auto other = t.openSecond();
+        QSet<qint64> seen{100};
+        for (int i = 0; i < 50; ++i) {
+            for (HisConnection *c : {&t.db(), other.get()}) {
+                const qint64 v = c->nextVal(QStringLiteral("sq_t_id"));
+                QVERIFY2(!seen.contains(v), qPrintable(QString::number(v)));
+                QVERIFY(v > 101);  // 101 went to the rolled-back insert
+                seen.insert(v);
+            }
+        }
+        QVERIFY_THROWS_EXCEPTION(DbError, t.db().nextVal(QStringLiteral("SQ_MISSING")));
+    }
+
+    void queryReadsTypedFieldsAndNavigates()
+    {
+        TestDatabase t;
+        Query q;
+        q.SetSQL(QStringLiteral("select 5.0 as amount, 2.5 b, 'x' c, null d, 42 e union all "
+                                "select 7, 0.1, 'y', 'z', 43"));
+        q.Open();
+        QCOMPARE(q.fieldNames(), QStringList({"AMOUNT", "B", "C", "D", "E"}));
+        QCOMPARE(q.RecordCount(), 2);
+        QCOMPARE(q.FieldByName(QStringLiteral("amount")).AsString(), QStringLiteral("5"));
+        QCOMPARE(q.FieldByName(QStringLiteral("B")).AsString(), QStringLiteral("2.5"));
+        QCOMPARE(q.FieldByName(QStringLiteral("B")).AsFloat(), 2.5);
+        QVERIFY(q.FieldByName(QStringLiteral("D")).IsNull());
+        QCOMPARE(q.FieldByName(QStringLiteral("D")).AsString(), QString());
+        QCOMPARE(q.FieldByName(QStringLiteral("E")).AsInteger(), 42);
+        QVERIFY_THROWS_EXCEPTION(DbError, q.FieldByName(QStringLiteral("NOPE")));
+        QVERIFY_THROWS_EXCEPTION(DbError, q.FieldByName(QStringLiteral("C")).AsInteger());
+        QStringList seen;
+        for (q.First(); !q.Eof(); q.Next())
+            seen << q.FieldByName(QStringLiteral("C")).AsString();
+        QCOMPARE(seen, QStringList({"x", "y"}));
+        QVERIFY(q.Locate(QStringLiteral("E"), 43));
+        QCOMPARE(q.FieldByName(QStringLiteral("D")).AsString(), QStringLiteral("z"));
+
+        QueryModel model(&q);
+        QCOMPARE(model.rowCount(), 2);
+        QCOMPARE(model.data(model.index(1, 1)).toString(), QStringLiteral("0.1"));
+        q.Close();
+        QCOMPARE(model.rowCount(), 0);
+    }
+
+    void boundValuesAreStoredAsTyped()
+    {
+        TestDatabase t;
+        t.db().execScript(QStringLiteral("CREATE TABLE T_D(ID INTEGER, NAME TEXT)"));
+        const QStringList values{QStringLiteral("O'Brien"), QStringLiteral("a -- b"), QStringLiteral("x; drop table T_D"),
+                                 QStringLiteral("设备科")};
+        Query ins;
+        ins.SetSQL(QStringLiteral("insert into T_D(ID,NAME) values(:ID,:name)"));
+        for (int i = 0; i < values.size(); ++i) {
+            ins.setParam(QStringLiteral("id"), i);
+            ins.setParam(QStringLiteral("NAME"), values.at(i));
+            ins.ExecSQL();
+            QCOMPARE(ins.RowsAffected(), 1);
+        }
+        ins.setParam(QStringLiteral("ID"), 9);
+        ins.setParam(QStringLiteral("NAME"), QString(""));  // an empty text is NULL
+        ins.ExecSQL();
+        t.db().commit();
+        Query q;
+        q.SetSQL(QStringLiteral("select NAME from T_D where ID<9 order by ID"));
+        q.Open();
+        QStringList read;
+        for (; !q.Eof(); q.Next())
+            read << q.FieldByName(QStringLiteral("NAME")).AsString();
+        QCOMPARE(read, values);
+        q.SetSQL(QStringLiteral("select count(*) N from T_D where NAME is null"));
+        q.Open();
+        QCOMPARE(q.FieldByName(QStringLiteral("N")).AsInteger(), 1);
+
+        Query missing;
+        missing.SetSQL(QStringLiteral("select * from T_D where ID=:ID"));
+        QVERIFY_THROWS_EXCEPTION(DbError, missing.Open());  // unset parameter
+        missing.SetSQL(QStringLiteral("select 1 from T_D; delete from T_D"));
+        QVERIFY_THROWS_EXCEPTION(DbError, missing.Open());  // one statement at a time
+    }
+
+    void cachedUpdatesApplyThroughUpdateSql()
+    {
+        TestDatabase t;
+        t.db().execScript(QStringLiteral("CREATE TABLE T_E(ID INTEGER PRIMARY KEY, NAME TEXT);"
+                                         "INSERT INTO T_E VALUES(1,'a'),(2,'b'),(3,'c');"));
+        t.db().commit();
+        UpdateSql upd;
+        upd.InsertSQL = QStringLiteral("insert into T_E(ID,NAME) values(:ID,:NAME)");
+        upd.ModifySQL = QStringLiteral("update T_E set ID=:ID, NAME=:NAME where ID=:OLD_ID");
+        upd.DeleteSQL = QStringLiteral("delete from T_E where ID=:OLD_ID");
+        Query q;
+        q.setCachedUpdates(true);
+        q.setUpdateObject(&upd);
+        q.SetSQL(QStringLiteral("select ID, NAME from T_E order by ID"));
+        q.Open();
+        q.FieldByName(QStringLiteral("NAME")).SetValue(QStringLiteral("A"));  // row 1
+        q.Next();
+        q.Delete();                                                            // row 2
+        q.Append();
+        q.FieldByName(QStringLiteral("ID")).SetValue(2);                      // reuses the deleted key
+        q.FieldByName(QStringLiteral("NAME")).SetValue(QStringLiteral("new"));
+        q.Post();
+        QVERIFY(q.UpdatesPending());
+        QCOMPARE(count(t.db(), QStringLiteral("T_E")), 3);  // nothing written yet
+        q.ApplyUpdates();
+        q.CommitUpdates();
+        t.db().exec(QStringLiteral("Commit"));
+        QVERIFY(!q.UpdatesPending());
+        Query check;
+        check.SetSQL(QStringLiteral("select group_concat(ID||NAME,',') L from (select * from T_E order by ID)"));
+        check.Open();
+        QCOMPARE(check.FieldByName(QStringLiteral("L")).AsString(), QStringLiteral("1A,2new,3c"));
+
+        // Cancelling puts the rows back as read.
+        q.Open();
+        q.FieldByName(QStringLiteral("NAME")).SetValue(QStringLiteral("zz"));
+        q.Post();
+        q.Last();
+        q.Delete();
+        q.CancelUpdates();
+        QCOMPARE(q.RecordCount(), 3);
+        QVERIFY(q.Locate(QStringLiteral("ID"), 1));
+        QCOMPARE(q.FieldByName(QStringLiteral("NAME")).AsString(), QStringLiteral("A"));
+    }
+
+    void storedProceduresRunOnTheCallersTransaction()
+    {
+        TestDatabase t;
+        t.db().execScript(QStringLiteral("CREATE TABLE T_F(V TEXT)"));
+        t.db().commit();
+        ProcedureRegistry::add(QStringLiteral("SP_TEST_ECHO"), [](ProcCall &call) {
+            call.connection.exec(QStringLiteral("insert into T_F values(:V)"),
+                                 {{QStringLiteral("V"), call.inText(QStringLiteral("as_in"))}});
+            call.out(QStringLiteral("AS_OUT"), call.inText(QStringLiteral("AS_IN")) + QStringLiteral("!"));
+        });
+        StoredProc sp(nullptr, QStringLiteral("sp_test_echo"));
+        sp.setParam(QStringLiteral("as_in"), QStringLiteral("hi"));
+        sp.ExecProc();
+        QCOMPARE(sp.paramText(QStringLiteral("as_out")), QStringLiteral("hi!"));
+        QVERIFY(t.db().inTransaction());
+        t.db().exec(QStringLiteral("rollback"));
+        QCOMPARE(count(t.db(), QStringLiteral("T_F")), 0);
+        StoredProc unknown(nullptr, QStringLiteral("SP_NOT_THERE"));
+        QVERIFY_THROWS_EXCEPTION(DbError, unknown.ExecProc());
+    }
+
+    void sessionViewsExist()
+    {
+        TestDatabase t;
+        Query q;
+        q.SetSQL(QStringLiteral("select AUDSID, \"SERIAL#\" from V$SESSION"));
+        q.Open();
+        QCOMPARE(q.RecordCount(), 1);
+        QCOMPARE(q.FieldByName(QStringLiteral("AUDSID")).AsInteger(), t.db().sessionId());
+        q.SetSQL(QStringLiteral("select DUMMY from DUAL"));
+        q.Open();
+        QCOMPARE(q.RecordCount(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHisConnection)
+#include "tst_hisconnection.moc"
