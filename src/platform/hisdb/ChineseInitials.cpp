@@ -32,12 +32,11 @@ std::optional<char> plainCode(char32_t c)
 }
 
 // Runs every character of the text through codeOf (Chinese characters) or plainCode (others).
-template <typename CodeOf>
-QString initials(const QString &text, CodeOf codeOf)
+template <typename CodeOf> QString initials(const QString &text, CodeOf codeOf)
 {
     QString result;
     const QString folded = text.normalized(QString::NormalizationForm_KC);
-    for (char32_t c : folded.toUcs4()) {
+    for (const uint c : folded.toUcs4()) {
         const std::optional<char> code = isHan(c) ? codeOf(c) : plainCode(c);
         if (code)
             result.append(QLatin1Char(*code));
@@ -70,11 +69,11 @@ private:
                 icu::UnicodeString::fromUTF8("Han-Latin; Latin-ASCII"), UTRANS_FORWARD, status));
             if (U_FAILURE(status) || !m_transliterator) {
                 m_transliterator.reset();
-                throw std::runtime_error(std::string("ICU transliterator Han-Latin is not available: ")
-                                         + u_errorName(status));
+                throw std::runtime_error(std::string("ICU transliterator Han-Latin is not available: ") +
+                                         u_errorName(status));
             }
         }
-        icu::UnicodeString syllable(UChar32(c));
+        icu::UnicodeString syllable = icu::UnicodeString(UChar32(c));
         m_transliterator->transliterate(syllable);
         if (syllable.isEmpty())
             return 0;
@@ -85,7 +84,7 @@ private:
 
     std::mutex m_mutex;
     std::unique_ptr<icu::Transliterator> m_transliterator;
-    QHash<char32_t, char> m_cache;  // 0: no reading
+    QHash<char32_t, char> m_cache; // 0: no reading
 };
 
 PinyinInitials &pinyinInitials()
@@ -97,7 +96,8 @@ PinyinInitials &pinyinInitials()
 const QHash<char32_t, char> &installedWubiTable()
 {
     // Read once; when reading fails the next call tries again and raises the same error.
-    static const QHash<char32_t, char> table = ChineseInitials::loadWubiTable(ChineseInitials::wubiTablePath());
+    static const QHash<char32_t, char> table =
+        ChineseInitials::loadWubiTable(ChineseInitials::wubiTablePath());
     return table;
 }
 
@@ -128,10 +128,11 @@ QHash<char32_t, char> ChineseInitials::loadWubiTable(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        throw std::runtime_error(QStringLiteral("wubi table %1 cannot be read (%2); install the Debian package "
-                                                "rime-data-wubi")
-                                     .arg(path, file.errorString())
-                                     .toStdString());
+        throw std::runtime_error(
+            QStringLiteral("wubi table %1 cannot be read (%2); install the Debian package "
+                           "rime-data-wubi")
+                .arg(path, file.errorString())
+                .toStdString());
 
     // The dictionary is a YAML header ended by "...", then lines "text<TAB>code[<TAB>weight...]".
     QHash<char32_t, char> firstLetters;
@@ -150,13 +151,14 @@ QHash<char32_t, char> ChineseInitials::loadWubiTable(const QString &path)
         const QStringList fields = line.split(QLatin1Char('\t'));
         if (fields.size() < 2)
             continue;
-        const QList<char32_t> text = fields.at(0).toUcs4();
+        const QList<uint> text = fields.at(0).toUcs4();
         const QString &code = fields.at(1);
-        if (text.size() != 1 || code.isEmpty() || code.at(0) < QLatin1Char('a') || code.at(0) > QLatin1Char('y'))
+        if (text.size() != 1 || code.isEmpty() || code.at(0) < QLatin1Char('a') ||
+            code.at(0) > QLatin1Char('y'))
             continue;
         // The longest code is the full code; the one-key short codes of common characters need
         // not begin with the character's first key.
-        const char32_t c = text.first();
+        const char32_t c = char32_t(text.first());
         if (code.size() > codeLengths.value(c, 0)) {
             codeLengths.insert(c, code.size());
             firstLetters.insert(c, char(code.at(0).unicode()));

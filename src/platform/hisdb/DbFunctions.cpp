@@ -15,8 +15,7 @@ using Coder = QString (*)(const QString &);
 
 // One text argument, one text result; NULL in gives NULL, and an empty result is NULL as in the
 // hospital's database.
-template <Coder coder>
-void textFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
+template <Coder coder> void textFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
 {
     if (argc != 1 || sqlite3_value_type(argv[0]) == SQLITE_NULL) {
         sqlite3_result_null(context);
@@ -36,8 +35,8 @@ void textFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
 
 void addFunction(sqlite3 *db, const char *name, void (*function)(sqlite3_context *, int, sqlite3_value **))
 {
-    const int rc = sqlite3_create_function_v2(db, name, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, function,
-                                              nullptr, nullptr, nullptr);
+    const int rc = sqlite3_create_function_v2(db, name, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                              function, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
         throw DbError(QStringLiteral("cannot register the function %1: %2")
                           .arg(QLatin1String(name), QString::fromUtf8(sqlite3_errstr(rc))));

@@ -12,8 +12,7 @@
 namespace {
 
 // Runs one unit of work on the connection: commits it, or rolls it back and raises.
-template <typename Work>
-void inUnitOfWork(HisConnection &connection, Work work)
+template <typename Work> void inUnitOfWork(HisConnection &connection, Work work)
 {
     try {
         work();
@@ -29,7 +28,7 @@ void writeLoginIni(const QString &dir)
 {
     const QString path = QDir(dir).filePath(QStringLiteral("Login.INI"));
     if (QFileInfo::exists(path))
-        return;  // a site's own settings are kept
+        return; // a site's own settings are kept
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
         throw std::runtime_error(
@@ -77,7 +76,7 @@ void HisDb::createDemoDatabase(const QString &dir)
     if (!QDir().mkpath(dir))
         throw std::runtime_error(QStringLiteral("cannot create the folder %1").arg(dir).toStdString());
 
-    install();  // the demo rows take their input codes from the database functions
+    install(); // the demo rows take their input codes from the database functions
     HisConnection connection;
     connection.open(QDir(dir).filePath(defaultDatabaseFileName()));
     createSchema(connection);

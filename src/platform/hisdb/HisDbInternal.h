@@ -9,8 +9,8 @@ struct sqlite3;
 namespace HisDbInternal {
 
 // Schema, one part per subsystem. Each part is idempotent and leaves its work uncommitted.
-void createShellSchema(HisConnection &connection);     // subsystem 1: system, login, rights, logs
-void createPrintingSchema(HisConnection &connection);  // subsystem 3: what the menus read of it
+void createShellSchema(HisConnection &connection);    // subsystem 1: system, login, rights, logs
+void createPrintingSchema(HisConnection &connection); // subsystem 3: what the menus read of it
 
 // Stored procedures (ProcedureRegistry) and database functions (on one engine handle).
 void registerProcedures();

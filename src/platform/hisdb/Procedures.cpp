@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr qint64 kLastSerial = 999999;  // six digits after the year: numbers are ten digits
+constexpr qint64 kLastSerial = 999999; // six digits after the year: numbers are ten digits
 
 // SP_SB_GETLSH: P_LSH (number key) and p_CKBH00 (store) in, P_RETURN out.
 void spSbGetLsh(ProcCall &call)
