@@ -276,16 +276,16 @@ std::vector<Token> tokenize(const QString &sql)
     return Lexer(sql).run();
 }
 
-Nodes buildTree(const std::vector<Token> &tokens)
+Nodes buildTree(std::vector<Token> tokens)
 {
     // Each open group is a list being filled; the bottom one is the statement.
     std::vector<Node> open;
     open.emplace_back();
-    for (const Token &t : tokens) {
+    for (Token &t : tokens) {
         if (t.kind == TokenKind::Open || t.isWord(QLatin1String("CASE"))) {
             Node group;
             group.kind = t.kind == TokenKind::Open ? Node::Kind::Parens : Node::Kind::Case;
-            group.token = t;
+            group.token = std::move(t);
             open.push_back(std::move(group));
         } else if (t.kind == TokenKind::Close || t.isWord(QLatin1String("END"))) {
             const Node::Kind expected = t.kind == TokenKind::Close ? Node::Kind::Parens : Node::Kind::Case;
@@ -296,7 +296,7 @@ Nodes buildTree(const std::vector<Token> &tokens)
             open.pop_back();
             open.back().children.push_back(std::move(done));
         } else {
-            open.back().children.push_back(tokenNode(t));
+            open.back().children.push_back(tokenNode(std::move(t)));
         }
     }
     if (open.size() != 1)
@@ -399,30 +399,30 @@ bool isQueryGroup(const Node &node)
     return node.isParens() && startsWithSelect(node.children);
 }
 
-std::vector<Nodes> splitCommas(const Nodes &nodes)
+std::vector<Nodes> splitCommas(Nodes nodes)
 {
     std::vector<Nodes> parts(1);
-    for (const Node &n : nodes) {
+    for (Node &n : nodes) {
         if (n.is(TokenKind::Comma))
             parts.emplace_back();
         else
-            parts.back().push_back(n);
+            parts.back().push_back(std::move(n));
     }
     return parts;
 }
 
-Nodes joinWith(const std::vector<Nodes> &parts, const Node &separator)
+Nodes joinWith(std::vector<Nodes> parts, const Node &separator)
 {
     Nodes out;
     for (size_t i = 0; i < parts.size(); ++i) {
         if (i > 0)
             out.push_back(separator);
-        append(out, parts[i]);
+        append(out, std::move(parts[i]));
     }
     return out;
 }
 
-std::vector<Nodes> splitConjuncts(const Nodes &nodes)
+std::vector<Nodes> splitConjuncts(Nodes nodes)
 {
     // With a top-level OR, AND binds inside its operands: the whole condition is one conjunct.
     for (const Node &n : nodes)
@@ -430,7 +430,7 @@ std::vector<Nodes> splitConjuncts(const Nodes &nodes)
             return {nodes};
     std::vector<Nodes> parts(1);
     int openBetween = 0;
-    for (const Node &n : nodes) {
+    for (Node &n : nodes) {
         if (n.isWord(QLatin1String("BETWEEN")))
             ++openBetween;
         if (n.isWord(QLatin1String("AND"))) {
@@ -441,7 +441,7 @@ std::vector<Nodes> splitConjuncts(const Nodes &nodes)
                 continue;
             }
         }
-        parts.back().push_back(n);
+        parts.back().push_back(std::move(n));
     }
     return parts;
 }

@@ -55,7 +55,7 @@ struct Node
 using Nodes = std::vector<Node>;
 
 // Builds the tree. Raises DbError on unbalanced parentheses or CASE without END.
-Nodes buildTree(const std::vector<Token> &tokens);
+Nodes buildTree(std::vector<Token> tokens);
 
 QString render(const Nodes &nodes);
 
@@ -77,11 +77,11 @@ bool isQueryGroup(const Node &node);
 bool startsWithSelect(const Nodes &nodes);
 
 // Splits at top-level commas.
-std::vector<Nodes> splitCommas(const Nodes &nodes);
-Nodes joinWith(const std::vector<Nodes> &parts, const Node &separator);
+std::vector<Nodes> splitCommas(Nodes nodes);
+Nodes joinWith(std::vector<Nodes> parts, const Node &separator);
 
 // Splits a condition at its top-level ANDs (the AND of BETWEEN ... AND ... stays).
-std::vector<Nodes> splitConjuncts(const Nodes &nodes);
+std::vector<Nodes> splitConjuncts(Nodes nodes);
 
 // Is the word a keyword of the statements we translate (never a column or table name)?
 bool isKeyword(const QString &upperWord);

@@ -92,7 +92,7 @@ std::vector<Nodes> flattenConjuncts(std::vector<Nodes> where)
     for (Nodes &c : where) {
         if (c.size() == 1 && c.front().isParens() && !isQueryGroup(c.front())
             && containsAtLevel(c.front().children, TokenKind::OuterJoin)) {
-            for (Nodes &inner : flattenConjuncts(splitConjuncts(c.front().children)))
+            for (Nodes &inner : flattenConjuncts(splitConjuncts(std::move(c.front().children))))
                 out.push_back(std::move(inner));
         } else {
             out.push_back(std::move(c));

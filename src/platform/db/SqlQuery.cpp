@@ -40,7 +40,7 @@ bool isStar(const Nodes &selectList)
     return selectList.size() == 1 && selectList.front().isOperator(QLatin1String("*"));
 }
 
-Block parseBlock(const Nodes &nodes)
+Block parseBlock(Nodes nodes)
 {
     enum class Clause { Select, From, Where, GroupBy, Having, OrderBy };
     Block b;
@@ -48,7 +48,7 @@ Block parseBlock(const Nodes &nodes)
     Clause clause = Clause::Select;
     const size_t size = nodes.size();
     for (size_t i = 1; i < size; ++i) {  // nodes[0] is SELECT
-        const Node &n = nodes[i];
+        Node &n = nodes[i];
         const bool byFollows = i + 1 < size && nodes[i + 1].isWord(QLatin1String("BY"));
         if (n.isWord(QLatin1String("FROM"))) {
             clause = Clause::From;
@@ -70,22 +70,22 @@ Block parseBlock(const Nodes &nodes)
         }
         switch (clause) {
         case Clause::Select:
-            b.selectList.push_back(n);
+            b.selectList.push_back(std::move(n));
             break;
         case Clause::From:
-            b.fromClause.push_back(n);
+            b.fromClause.push_back(std::move(n));
             break;
         case Clause::Where:
-            where.push_back(n);
+            where.push_back(std::move(n));
             break;
         case Clause::GroupBy:
-            b.groupBy.push_back(n);
+            b.groupBy.push_back(std::move(n));
             break;
         case Clause::Having:
-            b.having.push_back(n);
+            b.having.push_back(std::move(n));
             break;
         case Clause::OrderBy:
-            b.orderBy.push_back(n);
+            b.orderBy.push_back(std::move(n));
             break;
         }
     }
@@ -97,7 +97,7 @@ Block parseBlock(const Nodes &nodes)
         }
     }
     if (!where.empty())
-        b.where = splitConjuncts(where);
+        b.where = splitConjuncts(std::move(where));
     return b;
 }
 
@@ -146,61 +146,62 @@ void parseFrom(Block &b)
         rewriteExpression(b.fromClause);
         return;
     }
-    for (Nodes &part : splitCommas(b.fromClause)) {
+    for (Nodes &part : splitCommas(std::move(b.fromClause))) {
         if (!part.empty())
             part.front().token.spaceBefore = true;
         b.from.push_back(parseFromItem(std::move(part)));
     }
 }
 
-Nodes fromNodes(const Block &b)
+Nodes fromNodes(Block &b)
 {
     if (b.ansiJoins)
-        return b.fromClause;
+        return std::move(b.fromClause);
     Nodes out;
     for (size_t i = 0; i < b.from.size(); ++i) {
-        const FromItem &item = b.from[i];
+        FromItem &item = b.from[i];
         if (item.leftJoin)
             append(out, {word(QStringLiteral("LEFT")), word(QStringLiteral("JOIN"))});
         else if (i > 0)
             out.push_back(comma());
-        append(out, item.nodes);
+        append(out, std::move(item.nodes));
         if (item.leftJoin) {
             out.push_back(word(QStringLiteral("ON")));
-            append(out, joinWith(item.on, word(QStringLiteral("AND"))));
+            append(out, joinWith(std::move(item.on), word(QStringLiteral("AND"))));
         }
     }
     return out;
 }
 
-Nodes renderBlock(const Block &b)
+// The block as nodes; takes its parts.
+Nodes renderBlock(Block &b)
 {
     Nodes out{word(QStringLiteral("SELECT"))};
-    append(out, b.quantifier);
-    append(out, b.selectList);
+    append(out, std::move(b.quantifier));
+    append(out, std::move(b.selectList));
     if (b.hasFrom) {
         out.push_back(word(QStringLiteral("FROM")));
         append(out, fromNodes(b));
     }
     if (!b.where.empty()) {
         out.push_back(word(QStringLiteral("WHERE")));
-        append(out, joinWith(b.where, word(QStringLiteral("AND"))));
+        append(out, joinWith(std::move(b.where), word(QStringLiteral("AND"))));
     }
     if (!b.groupBy.empty()) {
         append(out, {word(QStringLiteral("GROUP")), word(QStringLiteral("BY"))});
-        append(out, b.groupBy);
+        append(out, std::move(b.groupBy));
     }
     if (!b.having.empty()) {
         out.push_back(word(QStringLiteral("HAVING")));
-        append(out, b.having);
+        append(out, std::move(b.having));
     }
     if (!b.orderBy.empty()) {
         append(out, {word(QStringLiteral("ORDER")), word(QStringLiteral("BY"))});
-        append(out, b.orderBy);
+        append(out, std::move(b.orderBy));
     }
     if (!b.limit.empty()) {
         out.push_back(word(QStringLiteral("LIMIT")));
-        append(out, b.limit);
+        append(out, std::move(b.limit));
     }
     return out;
 }
@@ -209,7 +210,7 @@ Nodes renderBlock(const Block &b)
 
 void addNullOrdering(Nodes &orderBy)
 {
-    std::vector<Nodes> terms = splitCommas(orderBy);
+    std::vector<Nodes> terms = splitCommas(std::move(orderBy));
     for (Nodes &term : terms) {
         const size_t n = term.size();
         if (n >= 2 && term[n - 2].isWord(QLatin1String("NULLS")))
@@ -218,7 +219,7 @@ void addNullOrdering(Nodes &orderBy)
         term.push_back(word(QStringLiteral("NULLS")));
         term.push_back(word(descending ? QStringLiteral("FIRST") : QStringLiteral("LAST")));
     }
-    orderBy = joinWith(terms, comma());
+    orderBy = joinWith(std::move(terms), comma());
 }
 
 // --- ROWNUM ---
@@ -398,7 +399,7 @@ Nodes applyLimit(Block &b, Nodes limit, bool inCompound, QueryInfo &info)
         append(inner, source.nodes);
         if (!b.where.empty()) {
             inner.push_back(word(QStringLiteral("WHERE")));
-            append(inner, joinWith(b.where, word(QStringLiteral("AND"))));
+            append(inner, joinWith(std::move(b.where), word(QStringLiteral("AND"))));
         }
         inner.push_back(word(QStringLiteral("LIMIT")));
         append(inner, std::move(limit));
@@ -447,7 +448,7 @@ void expandStar(Nodes &selectList, const QStringList &listed)
         expanded = true;
     }
     if (expanded)
-        selectList = joinWith(items, comma());
+        selectList = joinWith(std::move(items), comma());
 }
 
 bool anyOuterJoinMarker(const std::vector<Nodes> &conjuncts)
@@ -523,12 +524,12 @@ QueryInfo rewriteQuery(Nodes &query)
 
     QueryInfo info;
     if (members.size() == 1) {
-        Block b = parseBlock(members.front());
+        Block b = parseBlock(std::move(members.front()));
         query = rewriteBlock(b, false, info);
     } else {
         std::vector<Block> blocks;
-        for (const Nodes &m : members)
-            blocks.push_back(parseBlock(m));
+        for (Nodes &m : members)
+            blocks.push_back(parseBlock(std::move(m)));
         // The ORDER BY after the last member sorts the whole compound.
         Nodes order = std::move(blocks.back().orderBy);
         blocks.back().orderBy.clear();

@@ -202,9 +202,9 @@ Nodes translateStatement(Nodes nodes)
 QString SqlTranslator::translateUncached(const QString &oracleSql)
 {
     try {
-        const std::vector<Token> tokens = tokenize(oracleSql);
+        std::vector<Token> tokens = tokenize(oracleSql);
         refuseUnknownConstructs(tokens);
-        return render(translateStatement(buildTree(tokens)));
+        return render(translateStatement(buildTree(std::move(tokens))));
     } catch (const DbError &e) {
         throw DbError(e.message(), oracleSql);
     }
