@@ -43,11 +43,8 @@ bool isName(const Node &n)
 
 Node quoted(const Token &original)
 {
-    Node n;
-    n.token = original;
-    n.token.kind = TokenKind::QuotedName;
-    n.token.text = QLatin1Char('"') + original.text + QLatin1Char('"');
-    n.token.upper.clear();
+    Node n = quotedName(original.text);
+    n.token.spaceBefore = original.spaceBefore;
     return n;
 }
 

@@ -364,9 +364,12 @@ Node dot()
 
 Node quotedName(const QString &name)
 {
-    QString quoted = name;
-    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return simple(TokenKind::QuotedName, QLatin1Char('"') + quoted + QLatin1Char('"'));
+    if (name.contains(QLatin1Char(']'))) {
+        QString quoted = name;
+        quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+        return simple(TokenKind::QuotedName, QLatin1Char('"') + quoted + QLatin1Char('"'));
+    }
+    return simple(TokenKind::QuotedName, QLatin1Char('[') + name + QLatin1Char(']'));
 }
 
 Node parens(Nodes children)

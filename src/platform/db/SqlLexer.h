@@ -66,7 +66,9 @@ Node number(const QString &text);
 Node string(const QString &text);  // the text without quotes
 Node comma();
 Node dot();
-Node quotedName(const QString &name);  // the name without quotes
+// A name for the engine that is no plain identifier (SERIAL#, V$SESSION). Square brackets: a
+// name in double quotes that matches no column would be read as a text by the engine.
+Node quotedName(const QString &name);
 Node parens(Nodes children);
 void append(Nodes &to, const Nodes &from);
 void append(Nodes &to, Nodes &&from);
