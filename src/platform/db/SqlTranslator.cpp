@@ -212,9 +212,10 @@ QString SqlTranslator::translateUncached(const QString &oracleSql)
 
 QString SqlTranslator::translate(const QString &oracleSql)
 {
-    // The windows run the same few hundred texts over and over.
+    // The windows run the same few hundred texts over and over. Bounded by the characters held
+    // (about 8 MB), the least recently used going first.
     static QMutex mutex;
-    static QCache<QString, QString> cache(4096);
+    static QCache<QString, QString> cache(4 * 1024 * 1024);
     {
         QMutexLocker lock(&mutex);
         if (const QString *hit = cache.object(oracleSql))
@@ -222,6 +223,6 @@ QString SqlTranslator::translate(const QString &oracleSql)
     }
     const QString translated = translateUncached(oracleSql);
     QMutexLocker lock(&mutex);
-    cache.insert(oracleSql, new QString(translated));
+    cache.insert(oracleSql, new QString(translated), oracleSql.size() + translated.size());
     return translated;
 }
