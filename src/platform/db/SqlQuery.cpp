@@ -42,7 +42,7 @@ bool isStar(const Nodes &selectList)
 
 Block parseBlock(Nodes nodes)
 {
-    enum class Clause { Select, From, Where, GroupBy, Having, OrderBy };
+    enum class Clause { Select, From, Where, GroupBy, Having, OrderBy, Limit };
     Block b;
     Nodes where;
     Clause clause = Clause::Select;
@@ -61,6 +61,10 @@ Block parseBlock(Nodes nodes)
         }
         if (n.isWord(QLatin1String("HAVING"))) {
             clause = Clause::Having;
+            continue;
+        }
+        if (n.isWord(QLatin1String("LIMIT"))) {  // the engine's own, kept as written
+            clause = Clause::Limit;
             continue;
         }
         if ((n.isWord(QLatin1String("GROUP")) || n.isWord(QLatin1String("ORDER"))) && byFollows) {
@@ -86,6 +90,9 @@ Block parseBlock(Nodes nodes)
             break;
         case Clause::OrderBy:
             b.orderBy.push_back(std::move(n));
+            break;
+        case Clause::Limit:
+            b.limit.push_back(std::move(n));
             break;
         }
     }
@@ -282,12 +289,15 @@ bool rownumLimit(const Nodes &conjunct, Nodes *limit)
     }
     if (value.is(TokenKind::Param) && o == QLatin1String("<=")) {
         // MAX(CAST(COALESCE(:n,0) AS INTEGER),0): a NULL or negative bound lets no row through.
-        Node param = value;
-        param.token.spaceBefore = false;
-        Nodes coalesce{word(QStringLiteral("COALESCE")), parens({param, comma(), number(QStringLiteral("0"))})};
-        Nodes cast{word(QStringLiteral("CAST")),
-                   parens({coalesce[0], coalesce[1], word(QStringLiteral("AS")), word(QStringLiteral("INTEGER"))})};
-        *limit = {word(QStringLiteral("MAX")), parens({cast[0], cast[1], comma(), number(QStringLiteral("0"))})};
+        const auto call = [](const char *function, Nodes args) {
+            args.front().token.spaceBefore = false;
+            return Nodes{word(QString::fromLatin1(function)), parens(std::move(args))};
+        };
+        Nodes castArgs = call("COALESCE", {value, comma(), number(QStringLiteral("0"))});
+        append(castArgs, {word(QStringLiteral("AS")), word(QStringLiteral("INTEGER"))});
+        Nodes maxArgs = call("CAST", std::move(castArgs));
+        append(maxArgs, {comma(), number(QStringLiteral("0"))});
+        *limit = call("MAX", std::move(maxArgs));
         return true;
     }
     unsupported(shown);
@@ -491,8 +501,12 @@ Nodes rewriteBlock(Block &b, bool inCompound, QueryInfo &info)
 
     info.selectList = b.selectList;
     info.orderBy = b.orderBy;
-    if (!limit.empty())
+    info.hasLimit = !b.limit.empty();
+    if (!limit.empty()) {
+        if (info.hasLimit)
+            unsupported(QStringLiteral("ROWNUM and LIMIT in one query block"));
         return applyLimit(b, std::move(limit), inCompound, info);
+    }
     return renderBlock(b);
 }
 
@@ -530,9 +544,11 @@ QueryInfo rewriteQuery(Nodes &query)
         std::vector<Block> blocks;
         for (Nodes &m : members)
             blocks.push_back(parseBlock(std::move(m)));
-        // The ORDER BY after the last member sorts the whole compound.
+        // The ORDER BY (and LIMIT) after the last member apply to the whole compound.
         Nodes order = std::move(blocks.back().orderBy);
+        Nodes limit = std::move(blocks.back().limit);
         blocks.back().orderBy.clear();
+        blocks.back().limit.clear();
         query.clear();
         for (size_t k = 0; k < blocks.size(); ++k) {
             if (k > 0)
@@ -548,6 +564,12 @@ QueryInfo rewriteQuery(Nodes &query)
         }
         info.compound = true;
         info.orderBy = order;
+        info.hasLimit = !limit.empty();
+        if (!limit.empty()) {
+            rewriteExpression(limit);
+            query.push_back(word(QStringLiteral("LIMIT")));
+            append(query, std::move(limit));
+        }
     }
     if (!query.empty())
         query.front().token.spaceBefore = false;
