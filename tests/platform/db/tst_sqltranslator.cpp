@@ -51,23 +51,26 @@ CREATE TABLE SB_DA0000(DAXXID NUMERIC, DAH000 TEXT, DABH00 TEXT, SBID00 NUMERIC,
   QYRQ00 TEXT, CCRQ00 TEXT, RZRQ00 TEXT, XBJE00 NUMERIC, ZCJE00 NUMERIC, QTJFJE NUMERIC, SFYX00 TEXT, CKBH00 NUMERIC,
   CFDD00 NUMERIC, SSBM00 NUMERIC, BGR000 NUMERIC, CGR000 NUMERIC, YSR000 NUMERIC, CJID00 NUMERIC, GHDWID NUMERIC,
   SYZT00 TEXT, RCKID0 NUMERIC, RCMXID NUMERIC, JDLB00 NUMERIC, CGFS00 NUMERIC, WHQK00 NUMERIC, KSSYSL NUMERIC,
-  DJ0000 NUMERIC);
+  DJ0000 NUMERIC, SHJSZJ TEXT, BFRQ00 TEXT, JDBZ00 TEXT);
 INSERT INTO SB_DA0000(DAXXID, DAH000, SBID00, SBMC00, YZ0000, YZJL00, JCZL00, JZ0000, SL0000, QYRQ00, SFYX00, CKBH00,
   CFDD00, SSBM00, BGR000, CGR000, YSR000, CJID00, GHDWID, SYZT00, RCKID0, RCMXID, JDLB00, CGFS00, WHQK00) VALUES
   (1,'K001',1,'监护仪',5,3,5,NULL,1,'20240110','Y',1,10,11,NULL,NULL,999,NULL,8,'2',1,1,1,NULL,2),
   (2,'K002',4,'呼吸机',8,3,5,NULL,1,'20240110','Y',1,10,11,101,NULL,NULL,5,7,'2',NULL,NULL,NULL,NULL,NULL),
   (7,'K007',1,'监护仪',1,0,0,NULL,1,'20240110','Y',1,10,11,NULL,NULL,NULL,NULL,NULL,'2',NULL,NULL,NULL,NULL,NULL),
   (7,'K007',1,'监护仪',1,0,0,NULL,1,'20240110','Y',1,10,11,NULL,NULL,NULL,NULL,NULL,'2',NULL,NULL,NULL,NULL,NULL);
+INSERT INTO SB_DA0000(DAXXID, DAH000, SBID00, SBMC00, YZ0000, QYRQ00, RZRQ00, SFYX00, CKBH00, SYZT00, RCMXID, CGFS00,
+  SHJSZJ) VALUES(20,'K020',1,'监护仪',10,'20240110','20240105','Y',2,'2',1,1,'1'),
+  (21,'K021',4,'呼吸机',7,NULL,'20240101','Y',2,'1',NULL,1,'1');
 CREATE TABLE BM_SBBM00(SBID00 NUMERIC, SBBH00 TEXT, SBMC00 TEXT, SBLBID NUMERIC, TJLBID NUMERIC, SFYX00 TEXT,
-  CKBH00 NUMERIC, FLAG00 TEXT);
-INSERT INTO BM_SBBM00 VALUES(1,'002','监护仪',1,99,'Y',1,NULL),(2,'005','超声',98,1,'Y',1,'0'),
-  (3,'006','旧设备',2,1,'Y',1,'0'),(4,'001','呼吸机',1,1,'Y',NULL,'0');
-CREATE TABLE BM_SBLB00(SBLBID NUMERIC, SBLBMC TEXT, SFYX00 TEXT);
-INSERT INTO BM_SBLB00 VALUES(1,'医疗设备','Y'),(2,'停用类','N');
+  CKBH00 NUMERIC, FLAG00 TEXT, GJBM00 TEXT);
+INSERT INTO BM_SBBM00 VALUES(1,'002','监护仪',1,99,'Y',1,NULL,'g1'),(2,'005','超声',98,1,'Y',1,'0','g2'),
+  (3,'006','旧设备',2,1,'Y',1,'0','g3'),(4,'001','呼吸机',1,1,'Y',NULL,'0','g4');
+CREATE TABLE BM_SBLB00(SBLBID NUMERIC, SBLBMC TEXT, SFYX00 TEXT, SBLBBH TEXT);
+INSERT INTO BM_SBLB00 VALUES(1,'医疗设备','Y','01'),(2,'停用类','N','02');
 CREATE TABLE BM_SBTJLB(TJLBID NUMERIC, TJLBMC TEXT);
 INSERT INTO BM_SBTJLB VALUES(1,'台式');
 CREATE TABLE SB_SYKS00(DAXXID NUMERIC, BMBH00 NUMERIC, SYZT00 TEXT, FTJE00 NUMERIC, SYBFB0 NUMERIC);
-INSERT INTO SB_SYKS00 VALUES(1,10,'Y',4,50),(1,11,'N',1,50);
+INSERT INTO SB_SYKS00 VALUES(1,10,'Y',4,50),(1,11,'N',1,50),(20,10,'Y',10,100),(21,11,'N',7,100);
 CREATE TABLE BM_ZDZH00(ZDID00 NUMERIC, ZDMC00 TEXT);
 INSERT INTO BM_ZDZH00 VALUES(1,'E1');
 CREATE TABLE BM_CGFS00(CGFS00 NUMERIC, CGFSMC TEXT);
@@ -202,8 +205,12 @@ private slots:
         QVERIFY(m_dir.isValid());
         m_db = std::make_unique<HisConnection>();
         m_db->open(QDir(m_dir.path()).filePath(QStringLiteral("t%1.sqlite").arg(QDateTime::currentMSecsSinceEpoch())));
-        m_db->execScript(QString::fromUtf8(fixtureScript));
-        m_db->commit();
+        try {
+            m_db->execScript(QString::fromUtf8(fixtureScript));
+            m_db->commit();
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(e.message()));
+        }
     }
 
     void cleanup()
@@ -272,6 +279,31 @@ private slots:
                            QStringLiteral("JCZJE0"), QStringLiteral("CJMC00"), QStringLiteral("YZ0000"),
                            QStringLiteral("JZ0000")}
             << QStringList{QStringLiteral("1|设备科|医疗设备|NULL|设备科|0.15|0.25|NULL|4|2")} << false;
+        // A -> h -> i among inner joins of eight tables, in both members of a UNION ALL.
+        QTest::newRow("chain among eight tables, 7.104")
+            << QStringLiteral("select * from  ( select i.sccjzw, E.bmbh00,C.SBLBBH,B.SBBH00,E.BMMC00,B.TJLBID,C.SBLBMC,"
+                              "DECODE(A.SFYX00,'N','报废',F.SYZTMC) SYZTMC,DECODE(A.JDBZ00,'2','直接建档','库存建档') JDBZMC,"
+                              "A.*,G.FTJE00,B.GJBM00  from  sb_da0000 A,bm_sbbm00 B,bm_sblb00 C,bm_bmbm00 E,BM_SYZT00 F,"
+                              "SB_SYKS00 G,sb_rckmx0 h,bm_sbsccj i   where A.sbid00 = B.sbid00 AND h.rcmxid(+)=a.rcmxid AND "
+                              "h.sccjid=i.cjid00(+) and B.SBLBID = C.SBLBID and A.SYZT00 = F.SYZT00(+)  and "
+                              "A.DAXXID=G.daxxid and G.BMBH00=E.BMBH00 and G.syzt00='Y'  and A.SHJSZJ=1 and A.CKBH00= :dept "
+                              "and nvl(BFRQ00,'19000101') <=:qdate and QYRQ00<= :qdate and A.cgfs00=:cgfs and "
+                              "A.SFYX00='Y' and A.SYZT00=:status union all  select i.sccjzw, E.bmbh00,C.SBLBBH,B.SBBH00,"
+                              "E.BMMC00,B.TJLBID,C.SBLBMC,'未使用' SYZTMC,DECODE(A.JDBZ00,'2','直接建档','库存建档') JDBZMC,"
+                              "A.*,A.YZ0000 FTJE00,B.GJBM00  from  sb_da0000 A,bm_sbbm00 B,bm_sblb00 C,bm_bmbm00 E,"
+                              "sb_rckmx0 h,bm_sbsccj i    where A.sbid00 = B.sbid00 AND h.rcmxid(+)=a.rcmxid AND "
+                              "h.sccjid=i.cjid00(+) and B.SBLBID = C.SBLBID  and A.CKBH00=E.BMBH00(+) and Not exists "
+                              "(select 1 from sb_syks00 where daxxid=a.daxxid and syzt00='Y')  and A.SHJSZJ=1 and "
+                              "A.CKBH00= :dept and A.cgfs00=:cgfs and nvl(BFRQ00,'19000101') <=:qdate and RZRQ00<= :qdate "
+                              "and A.SFYX00='Y' and (1=:status_no or 9=:status_no)) x where 1=1  and  trim(x.SBLBMC) = "
+                              "trim(:category) and  x.YZ0000 >=:yz_from order by bmbh00,SBLBBH,SBBH00,DAH000")
+            << QVariantHash{{QStringLiteral("dept"), 2}, {QStringLiteral("qdate"), QStringLiteral("20241231")},
+                            {QStringLiteral("cgfs"), 1}, {QStringLiteral("status"), QStringLiteral("2")},
+                            {QStringLiteral("status_no"), 1}, {QStringLiteral("category"), QStringLiteral("医疗设备")},
+                            {QStringLiteral("yz_from"), 0}}
+            << QStringList{QStringLiteral("DAH000"), QStringLiteral("SCCJZW"), QStringLiteral("BMBH00"),
+                           QStringLiteral("SYZTMC"), QStringLiteral("FTJE00")}
+            << QStringList{QStringLiteral("K020|某厂|10|在用|10"), QStringLiteral("K021|NULL|NULL|未使用|7")} << true;
         // B -> C and B -> D where B is inner-joined to A; A -> E, F, G.
         QTest::newRow("from a non-driving table, 7.120")
             << QStringLiteral("select  E.ZDMC00,C.SBLBMC,D.TJLBMC,F.CGFSMC,G.WHQKMC, A.* ,(select sccjid from sb_rckmx0 "
