@@ -221,13 +221,15 @@ bool parseChain(const Nodes &nodes, int i, Chain &chain)
     return true;
 }
 
-// Is the term a single call that yields a date?
+// Is the term a single call that yields a date (possibly in parentheses)?
 bool isDateTerm(const Nodes &nodes, std::pair<int, int> range)
 {
     static const QSet<QString> dateFunctions{QStringLiteral("ORA_SYSDATE"), QStringLiteral("ORA_DATE_ADD"),
                                              QStringLiteral("TO_DATE"), QStringLiteral("ADD_MONTHS"),
                                              QStringLiteral("LAST_DAY")};
     const auto [b, e] = range;
+    if (e == b + 1 && nodes[b].isParens() && !isQueryGroup(nodes[b]))
+        return isDateTerm(nodes[b].children, {0, int(nodes[b].children.size())});
     return e == b + 2 && nodes[b].is(TokenKind::Word) && dateFunctions.contains(nodes[b].token.upper)
            && nodes[b + 1].isParens();
 }

@@ -537,12 +537,15 @@ private slots:
         QVERIFY(qAbs(q.Fields(0).AsDateTime().secsTo(OracleFunctions::serverNow())) < 5);
 
         const QString format = QStringLiteral("yyyyMMdd");
-        for (int days : {-3, 1}) {
-            const QString sql = days < 0 ? QStringLiteral("select to_char(sysdate-3,'YYYYMMDD') X from dual")
-                                         : QStringLiteral("select NVL(min(TYKSRQ),to_char(sysdate+1,'YYYYMMDD')) X from "
-                                                          "(select null TYKSRQ from dual where 1=0)");
+        const QList<QPair<QString, int>> cases{
+            {QStringLiteral("select to_char(sysdate-3,'YYYYMMDD') X from dual"), -3},
+            {QStringLiteral("select NVL(min(TYKSRQ),to_char(sysdate+1,'YYYYMMDD')) X from (select null TYKSRQ from "
+                            "dual where 1=0)"),
+             1},
+            {QStringLiteral("select to_char((sysdate - 1) - :n, 'YYYYMMDD') X from dual"), -3}};
+        for (const auto &[sql, days] : cases) {
             const QString before = OracleFunctions::serverNow().date().addDays(days).toString(format);
-            const QString got = value(sql);
+            const QString got = value(sql, {{QStringLiteral("n"), 2}});
             const QString after = OracleFunctions::serverNow().date().addDays(days).toString(format);
             QVERIFY2(got == before || got == after, qPrintable(got));
         }
