@@ -61,7 +61,7 @@ constexpr std::pair<char16_t, char16_t> radicalIdeographs[] = {
 
 char16_t textCharacter(char16_t code)
 {
-    if (code < 0x20) // a control character sharing the glyph of the space
+    if (code > 0 && code < 0x20) // a control character sharing the glyph of the space
         return 0x20;
     const auto *end = std::end(radicalIdeographs);
     const auto *found = std::lower_bound(std::begin(radicalIdeographs), end, code,

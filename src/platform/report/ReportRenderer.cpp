@@ -5,6 +5,7 @@
 #include "ReportText.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
@@ -80,7 +81,8 @@ void paintBrokenBarcode(QPainter *painter, const BarcodeItem &item)
     TextStyle style = item.textStyle;
     style.color = Qt::red;
     style.wordWrap = true;
-    style.alignment = Qt::AlignCenter;
+    style.ellipsis = true; // whole lines from the start of the reason
+    style.alignment = Qt::AlignHCenter | Qt::AlignTop;
     ReportText(item.symbol ? item.symbol->errorString() : QString(), style, item.rect).draw(painter);
 }
 
@@ -132,6 +134,15 @@ bool fail(QString *errorMessage, const QString &message)
     if (errorMessage)
         *errorMessage = message;
     return false;
+}
+
+bool savePdf(QByteArray pdf, const QString &fileName, QString *errorMessage)
+{
+    PdfTextMap::repair(pdf);
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.commit())
+        return fail(errorMessage, QStringLiteral("无法写入文件 %1：%2").arg(fileName, file.errorString()));
+    return true;
 }
 
 // Paints pages from..to (counting from 1) on a paint device that has been begun, one device page each.
@@ -208,6 +219,13 @@ bool ReportRenderer::print(const ReportDocument &document, QPrinter *printer, in
         return fail(errorMessage, QStringLiteral("打印出错，请检查打印机。"));
     if (printer->printerState() == QPrinter::Aborted)
         return fail(errorMessage, QStringLiteral("打印已取消。"));
+    if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty()) {
+        // Printed to a file: its text maps get the same repair as the PDF files written directly.
+        QFile file(printer->outputFileName());
+        if (!file.open(QIODevice::ReadOnly))
+            return fail(errorMessage, QStringLiteral("无法读取文件 %1：%2").arg(file.fileName(), file.errorString()));
+        return savePdf(file.readAll(), file.fileName(), errorMessage);
+    }
     return true;
 }
 
@@ -234,11 +252,5 @@ bool ReportRenderer::writePdf(const ReportDocument &document, const QString &fil
         if (!ok)
             return fail(errorMessage, QStringLiteral("无法生成 PDF。"));
     }
-    QByteArray pdf = buffer.data();
-    PdfTextMap::repair(pdf);
-
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.commit())
-        return fail(errorMessage, QStringLiteral("无法写入文件 %1：%2").arg(fileName, file.errorString()));
-    return true;
+    return savePdf(buffer.data(), fileName, errorMessage);
 }
