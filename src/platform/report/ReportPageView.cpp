@@ -53,15 +53,20 @@ qreal ReportPageView::pixelsPerUnit() const
     const qreal actualSize = logicalDpiX() / ReportUnits::perInch; // 100 %: the paper's real size
     if (m_zoomMode == ZoomMode::Percent || !m_document)
         return actualSize * m_zoomPercent / 100;
+    // Fitted in the room the viewport has without scroll bars, less the bar that fitting one side brings.
     const QSizeF paper = m_document->pageSetup().paperSize();
-    const QSize room = viewport()->size() - QSize(2 * pageMargin, 2 * pageMargin);
+    const QSize room = maximumViewportSize() - QSize(2 * pageMargin, 2 * pageMargin);
     const qreal byWidth = qMax(1, room.width()) / paper.width();
     const qreal byHeight = qMax(1, room.height()) / paper.height();
     switch (m_zoomMode) {
     case ZoomMode::FitWidth:
-        return byWidth;
+        if (paper.height() * byWidth <= room.height())
+            return byWidth;
+        return qMax(1, room.width() - verticalScrollBar()->sizeHint().width()) / paper.width();
     case ZoomMode::FitHeight:
-        return byHeight;
+        if (paper.width() * byHeight <= room.width())
+            return byHeight;
+        return qMax(1, room.height() - horizontalScrollBar()->sizeHint().height()) / paper.height();
     default:
         return qMin(byWidth, byHeight);
     }
