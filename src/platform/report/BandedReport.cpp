@@ -43,12 +43,14 @@ struct BandedReport::Pass
     int pageCount = 0; // known in the second pass
     ReportPage *page = nullptr;
     int pageNumber = 0;
-    qreal y = 0;          // next free line of the page
-    qreal footerTop = 0;  // where the page footer begins
+    qreal y = 0;         // next free line of the page
+    qreal footerTop = 0; // where the page footer begins
     int rowsOnPage = 0;
 };
 
-BandedReport::BandedReport(const PageSetup &setup) : m_setup(setup) {}
+BandedReport::BandedReport(const PageSetup &setup) : m_setup(setup)
+{
+}
 
 void BandedReport::setDetail(int rowCount, const Band &band)
 {
@@ -84,7 +86,8 @@ bool BandedReport::rowFits(qreal y, int rowsOnPage, qreal height, qreal limit) c
 // anyway, so the fillers then run down to the footer.
 qreal BandedReport::fillerLimit(qreal y, qreal footerTop) const
 {
-    const bool summaryHere = m_summary.isPresent() && !m_summaryOwnPage && y + m_summary.height <= footerTop + tolerance;
+    const bool summaryHere =
+        m_summary.isPresent() && !m_summaryOwnPage && y + m_summary.height <= footerTop + tolerance;
     return footerTop - (summaryHere ? m_summary.height : 0);
 }
 

@@ -17,10 +17,10 @@ public:
     qreal width() const { return m_rect.width(); }
     qreal height() const { return m_rect.height(); }
 
-    int pageNumber() const { return m_pageNumber; } // from 1
-    int pageCount() const { return m_pageCount; }   // 0 while the first pass counts the pages
-    int row() const { return m_row; }               // the detail row from 0; -1 elsewhere
-    bool isFiller() const { return m_filler; }      // an empty row after the last detail row
+    int pageNumber() const { return m_pageNumber; }    // from 1
+    int pageCount() const { return m_pageCount; }      // 0 while the first pass counts the pages
+    int row() const { return m_row; }                  // the detail row from 0; -1 elsewhere
+    bool isFiller() const { return m_filler; }         // an empty row after the last detail row
     bool isLastOnPage() const { return m_lastOnPage; } // the last detail or filler row of its page
 
     // Detail rows add to named totals; page footers read the page's, every band the running total
@@ -85,7 +85,7 @@ public:
     // rowCount rows of the band; its height is the height of every row unless setRowHeight says otherwise.
     void setDetail(int rowCount, const Band &band);
     void setRowHeight(std::function<qreal(int row)> height) { m_rowHeight = std::move(height); }
-    void setFillerRows(bool on) { m_fillerRows = on; }          // filler rows have the detail band's height
+    void setFillerRows(bool on) { m_fillerRows = on; }            // filler rows have the detail band's height
     void setMaxRowsPerPage(int rows) { m_maxRowsPerPage = rows; } // 0: as many as fit
     void setSummary(const Band &band, bool ownPage = false);
     void setPageFooter(const Band &band) { m_pageFooter = band; }

@@ -24,8 +24,14 @@ namespace ReportUnits {
 constexpr qreal perMm = 10;
 constexpr qreal perInch = 254;
 constexpr qreal perPoint = perInch / 72;
-constexpr qreal fromMm(qreal mm) { return mm * perMm; }
-constexpr qreal fromPoints(qreal points) { return points * perPoint; }
+constexpr qreal fromMm(qreal mm)
+{
+    return mm * perMm;
+}
+constexpr qreal fromPoints(qreal points)
+{
+    return points * perPoint;
+}
 } // namespace ReportUnits
 
 struct TextStyle
@@ -70,9 +76,9 @@ struct LineItem
 struct BoxItem
 {
     QRectF rect;
-    LinePen border;                                                       // Qt::NoPen: no frame
+    LinePen border; // Qt::NoPen: no frame
     Qt::Edges edges = Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge;
-    QColor fill;                                                          // invalid: not filled
+    QColor fill; // invalid: not filled
 };
 
 struct ImageItem

@@ -9,6 +9,7 @@ namespace {
 
 // Radicals (Kangxi and supplement) that the Noto CJK SC faces draw with the glyph of a unified
 // ideograph, paired with that ideograph. Taken from the fonts' own character maps.
+// clang-format off
 constexpr std::pair<char16_t, char16_t> radicalIdeographs[] = {
     {0x2E82, 0x4E5B}, {0x2E83, 0x4E5A}, {0x2E85, 0x4EBB}, {0x2E89, 0x5202}, {0x2E8E, 0x5140}, {0x2E8F, 0x5C23},
     {0x2E90, 0x5C22}, {0x2E92, 0x5DF3}, {0x2E93, 0x5E7A}, {0x2E94, 0x5F51}, {0x2E95, 0x5F50}, {0x2E96, 0x5FC4},
@@ -58,6 +59,7 @@ constexpr std::pair<char16_t, char16_t> radicalIdeographs[] = {
     {0x2FC9, 0x9ECD}, {0x2FCA, 0x9ED1}, {0x2FCB, 0x9EF9}, {0x2FCC, 0x9EFD}, {0x2FCD, 0x9F0E}, {0x2FCE, 0x9F13},
     {0x2FCF, 0x9F20}, {0x2FD0, 0x9F3B}, {0x2FD1, 0x9F4A}, {0x2FD2, 0x9F52}, {0x2FD3, 0x9F8D}, {0x2FD5, 0x9FA0},
 };
+// clang-format on
 
 char16_t textCharacter(char16_t code)
 {
@@ -108,8 +110,8 @@ void repairBlock(QByteArray &pdf, qsizetype from, qsizetype to, bool ranges)
                     if (tokens[i].single())
                         repairCode(pdf, tokens[i].digitsAt);
                 }
-            } else if (tokens[2].single() &&
-                       pdf.mid(tokens[0].digitsAt, tokens[0].length) == pdf.mid(tokens[1].digitsAt, tokens[1].length)) {
+            } else if (tokens[2].single() && pdf.mid(tokens[0].digitsAt, tokens[0].length) ==
+                                                 pdf.mid(tokens[1].digitsAt, tokens[1].length)) {
                 // A range of one glyph; longer ranges count up from their first character and stay.
                 repairCode(pdf, tokens[2].digitsAt);
             }

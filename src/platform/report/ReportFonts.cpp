@@ -7,27 +7,20 @@
 
 namespace {
 
-const QStringList serifFaces = {
-    QStringLiteral("宋体"),     QStringLiteral("SimSun"),   QStringLiteral("新宋体"),
-    QStringLiteral("NSimSun"),  QStringLiteral("仿宋"),     QStringLiteral("仿宋_GB2312"),
-    QStringLiteral("FangSong"), QStringLiteral("楷体"),     QStringLiteral("楷体_GB2312"),
-    QStringLiteral("KaiTi"),    QStringLiteral("华文宋体"), QStringLiteral("STSong"),
-    QStringLiteral("Times New Roman"), QStringLiteral("Times"),
-};
+// Face names of the layouts, by the look they ask for.
+const QString serifFaces =
+    QStringLiteral("宋体|SimSun|新宋体|NSimSun|仿宋|仿宋_GB2312|FangSong|楷体|楷体_GB2312|KaiTi|"
+                   "华文宋体|STSong|Times New Roman|Times");
+const QString sansFaces =
+    QStringLiteral("黑体|SimHei|微软雅黑|Microsoft YaHei|幼圆|YouYuan|华文细黑|STXihei|Arial|"
+                   "Tahoma|Verdana|MS Sans Serif|Microsoft Sans Serif|Segoe UI|TrueType");
+const QString monoFaces = QStringLiteral("Courier New|Courier|Fixedsys");
 
-const QStringList sansFaces = {
-    QStringLiteral("黑体"),        QStringLiteral("SimHei"),          QStringLiteral("微软雅黑"),
-    QStringLiteral("Microsoft YaHei"), QStringLiteral("幼圆"),         QStringLiteral("YouYuan"),
-    QStringLiteral("华文细黑"),    QStringLiteral("STXihei"),         QStringLiteral("Arial"),
-    QStringLiteral("Tahoma"),      QStringLiteral("Verdana"),         QStringLiteral("MS Sans Serif"),
-    QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Segoe UI"), QStringLiteral("TrueType"),
-};
-
-const QStringList monoFaces = {
-    QStringLiteral("Courier New"),
-    QStringLiteral("Courier"),
-    QStringLiteral("Fixedsys"),
-};
+void substitute(const QString &faces, const QStringList &by)
+{
+    for (const QString &face : faces.split(QLatin1Char('|')))
+        QFont::insertSubstitutions(face, by);
+}
 
 } // namespace
 
@@ -37,13 +30,11 @@ void ReportFonts::install()
     std::call_once(once, [] {
         const QStringList serif = {QStringLiteral("DejaVu Serif"), QStringLiteral("Noto Serif CJK SC")};
         const QStringList sans = {QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK SC")};
-        const QStringList mono = {QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Noto Sans Mono CJK SC")};
-        for (const QString &face : serifFaces)
-            QFont::insertSubstitutions(face, serif);
-        for (const QString &face : sansFaces)
-            QFont::insertSubstitutions(face, sans);
-        for (const QString &face : monoFaces)
-            QFont::insertSubstitutions(face, mono);
+        const QStringList mono = {QStringLiteral("DejaVu Sans Mono"),
+                                  QStringLiteral("Noto Sans Mono CJK SC")};
+        substitute(serifFaces, serif);
+        substitute(sansFaces, sans);
+        substitute(monoFaces, mono);
     });
 }
 

@@ -188,7 +188,8 @@ void ReportPageView::paintEvent(QPaintEvent *)
     const qreal scale = pixelsPerUnit();
     const qreal ratio = devicePixelRatioF();
     if (m_pixmapPage != m_currentPage || !qFuzzyCompare(m_pixmapScale, scale * ratio)) {
-        m_pixmap = QPixmap::fromImage(ReportRenderer::pageImage(*m_document, m_currentPage - 1, scale, ratio));
+        m_pixmap =
+            QPixmap::fromImage(ReportRenderer::pageImage(*m_document, m_currentPage - 1, scale, ratio));
         m_pixmapPage = m_currentPage;
         m_pixmapScale = scale * ratio;
     }

@@ -251,8 +251,8 @@ void ReportPreviewDialog::savePdfAs()
 {
     if (m_document.pageCount() == 0)
         return;
-    const QString suggested = (m_document.title().isEmpty() ? QStringLiteral("报表") : m_document.title()) +
-                              QStringLiteral(".pdf");
+    const QString suggested =
+        (m_document.title().isEmpty() ? QStringLiteral("报表") : m_document.title()) + QStringLiteral(".pdf");
     QString fileName = QFileDialog::getSaveFileName(this, QStringLiteral("存为PDF"), suggested,
                                                     QStringLiteral("PDF 文件 (*.pdf)"));
     if (fileName.isEmpty())

@@ -95,7 +95,8 @@ void paintItem(QPainter *painter, const BarcodeItem &item)
     const BarcodeSymbol &symbol = *item.symbol;
     const QString text = symbol.text();
     const bool withText = item.showText && !symbol.isMatrix() && !text.isEmpty();
-    const qreal textHeight = withText ? qMin(ReportText::lineHeight(item.textStyle), item.rect.height() / 2) : 0;
+    const qreal textHeight =
+        withText ? qMin(ReportText::lineHeight(item.textStyle), item.rect.height() / 2) : 0;
     QRectF bars = item.rect.adjusted(0, 0, 0, -textHeight);
     if (symbol.size().isEmpty() || bars.isEmpty())
         return;
@@ -119,7 +120,8 @@ void paintItem(QPainter *painter, const BarcodeItem &item)
         TextStyle style = item.textStyle;
         style.alignment = Qt::AlignHCenter | Qt::AlignBottom;
         style.wordWrap = false;
-        const QRectF textRect(item.rect.left(), item.rect.bottom() - textHeight, item.rect.width(), textHeight);
+        const QRectF textRect(item.rect.left(), item.rect.bottom() - textHeight, item.rect.width(),
+                              textHeight);
         ReportText(text, style, textRect).draw(painter);
     }
 }
@@ -148,12 +150,14 @@ bool savePdf(QByteArray pdf, const QString &fileName, QString *errorMessage)
 // Paints pages from..to (counting from 1) on a paint device that has been begun, one device page each.
 template <typename NewPage>
 bool paintPages(QPainter &painter, const ReportDocument &document, int from, int to, qreal dotsPerUnit,
-                NewPage newPage, bool *first)
+                NewPage newPage, bool *first, const std::function<void()> &beforePage = {})
 {
     for (int number = from; number <= to; ++number) {
         if (!*first && !newPage())
             return false;
         *first = false;
+        if (beforePage)
+            beforePage();
         painter.save();
         painter.scale(dotsPerUnit, dotsPerUnit);
         ReportRenderer::paintPage(&painter, document.pageSetup(), document.page(number - 1));
@@ -192,7 +196,7 @@ QImage ReportRenderer::pageImage(const ReportDocument &document, int pageIndex, 
 }
 
 bool ReportRenderer::print(const ReportDocument &document, QPrinter *printer, int firstPage, int lastPage,
-                           QString *errorMessage)
+                           QString *errorMessage, const PrintProgress &progress)
 {
     const int from = qMax(1, firstPage);
     const int to = lastPageOf(document, lastPage);
@@ -210,10 +214,19 @@ bool ReportRenderer::print(const ReportDocument &document, QPrinter *printer, in
         return fail(errorMessage, QStringLiteral("无法开始打印，请检查打印机。"));
     const int copies = printer->supportsMultipleCopies() ? 1 : qMax(1, printer->copyCount());
     const qreal dotsPerUnit = printer->resolution() / ReportUnits::perInch;
+    const int jobPages = (to - from + 1) * copies;
+    int printed = 0;
+    const auto beforePage = [&] {
+        if (progress)
+            progress(++printed, jobPages);
+    };
     bool first = true;
     bool ok = true;
-    for (int copy = 0; ok && copy < copies; ++copy)
-        ok = paintPages(painter, document, from, to, dotsPerUnit, [printer] { return printer->newPage(); }, &first);
+    for (int copy = 0; ok && copy < copies; ++copy) {
+        ok = paintPages(
+            painter, document, from, to, dotsPerUnit, [printer] { return printer->newPage(); }, &first,
+            beforePage);
+    }
     painter.end();
     if (!ok || printer->printerState() == QPrinter::Error)
         return fail(errorMessage, QStringLiteral("打印出错，请检查打印机。"));
@@ -223,7 +236,8 @@ bool ReportRenderer::print(const ReportDocument &document, QPrinter *printer, in
         // Printed to a file: its text maps get the same repair as the PDF files written directly.
         QFile file(printer->outputFileName());
         if (!file.open(QIODevice::ReadOnly))
-            return fail(errorMessage, QStringLiteral("无法读取文件 %1：%2").arg(file.fileName(), file.errorString()));
+            return fail(errorMessage,
+                        QStringLiteral("无法读取文件 %1：%2").arg(file.fileName(), file.errorString()));
         return savePdf(file.readAll(), file.fileName(), errorMessage);
     }
     return true;
@@ -246,8 +260,9 @@ bool ReportRenderer::writePdf(const ReportDocument &document, const QString &fil
         if (!painter.begin(&writer))
             return fail(errorMessage, QStringLiteral("无法生成 PDF。"));
         bool first = true;
-        const bool ok = paintPages(painter, document, 1, document.pageCount(), writer.resolution() / ReportUnits::perInch,
-                                   [&writer] { return writer.newPage(); }, &first);
+        const bool ok = paintPages(
+            painter, document, 1, document.pageCount(), writer.resolution() / ReportUnits::perInch,
+            [&writer] { return writer.newPage(); }, &first);
         painter.end();
         if (!ok)
             return fail(errorMessage, QStringLiteral("无法生成 PDF。"));

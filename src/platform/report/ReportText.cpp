@@ -119,7 +119,8 @@ ReportText::ReportText(const QString &text, const TextStyle &style, const QRectF
         // The rest of the text from this line on, cut to the box with "…".
         QString rest = flat.mid(line.textStart(), lastShown ? -1 : line.textLength());
         rest.replace(QChar::LineSeparator, QLatin1Char(' '));
-        const QString elided = QFontMetricsF(m_font, layoutDevice()).elidedText(rest, Qt::ElideRight, m_width);
+        const QString elided =
+            QFontMetricsF(m_font, layoutDevice()).elidedText(rest, Qt::ElideRight, m_width);
         auto cut = singleLine(elided.isEmpty() ? QStringLiteral("…") : elided, m_font, style, m_width);
         QTextLine cutLine = cut->lineAt(0);
         cutLine.setPosition(QPointF(0, baseline - cutLine.ascent()));

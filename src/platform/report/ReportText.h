@@ -27,9 +27,9 @@ public:
 
     void draw(QPainter *painter) const;
 
-    int lineCount() const { return m_lineCount; }    // lines the whole text takes at the box's width
-    int shownLineCount() const { return m_shown; }   // lines drawn
-    bool isCut() const { return m_cut; }             // part of the text is clipped or elided
+    int lineCount() const { return m_lineCount; }  // lines the whole text takes at the box's width
+    int shownLineCount() const { return m_shown; } // lines drawn
+    bool isCut() const { return m_cut; }           // part of the text is clipped or elided
 
     // A paint device of 254 dots per inch: one of its pixels is one unit, so fonts resolved for it
     // measure in units.

@@ -5,6 +5,7 @@
 
 #include <QAbstractListModel>
 #include <QHash>
+#include <QPainter>
 #include <QPixmap>
 
 namespace {
@@ -51,7 +52,12 @@ public:
         if (found != m_cache.constEnd())
             return *found;
         const qreal scale = thumbnailWidth / m_document->pageSetup().paperSize().width();
-        const QPixmap picture = QPixmap::fromImage(ReportRenderer::pageImage(*m_document, index.row(), scale));
+        QImage image = ReportRenderer::pageImage(*m_document, index.row(), scale);
+        QPainter frame(&image);
+        frame.setPen(Qt::gray);
+        frame.drawRect(image.rect().adjusted(0, 0, -1, -1));
+        frame.end();
+        const QPixmap picture = QPixmap::fromImage(image);
         m_cache.insert(index.row(), picture);
         return picture;
     }
@@ -61,7 +67,8 @@ private:
     mutable QHash<int, QPixmap> m_cache;
 };
 
-ReportThumbnailView::ReportThumbnailView(QWidget *parent) : QListView(parent), m_model(new ThumbnailModel(this))
+ReportThumbnailView::ReportThumbnailView(QWidget *parent)
+    : QListView(parent), m_model(new ThumbnailModel(this))
 {
     setModel(m_model);
     setViewMode(QListView::IconMode);
@@ -75,8 +82,10 @@ ReportThumbnailView::ReportThumbnailView(QWidget *parent) : QListView(parent), m
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setIconSize(m_model->pictureSize());
     setFixedWidth(thumbnailWidth + 44);
-    connect(this, &QListView::clicked, this, [this](const QModelIndex &index) { emit pageActivated(index.row() + 1); });
-    connect(this, &QListView::activated, this, [this](const QModelIndex &index) { emit pageActivated(index.row() + 1); });
+    connect(this, &QListView::clicked, this,
+            [this](const QModelIndex &index) { emit pageActivated(index.row() + 1); });
+    connect(this, &QListView::activated, this,
+            [this](const QModelIndex &index) { emit pageActivated(index.row() + 1); });
 }
 
 ReportThumbnailView::~ReportThumbnailView() = default;

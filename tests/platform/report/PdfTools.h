@@ -27,15 +27,16 @@ inline QString text(const QString &file, int page = 0)
 {
     QStringList arguments = {QStringLiteral("-raw")};
     if (page > 0)
-        arguments << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l") << QString::number(page);
+        arguments << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l")
+                  << QString::number(page);
     arguments << file << QStringLiteral("-");
     return run(QStringLiteral("pdftotext"), arguments);
 }
 
 inline int pageCount(const QString &file)
 {
-    const auto match = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))
-                           .match(run(QStringLiteral("pdfinfo"), {file}));
+    const auto match =
+        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(run(QStringLiteral("pdfinfo"), {file}));
     return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
@@ -51,10 +52,12 @@ inline QSizeF pageSize(const QString &file, int page)
 // Where a word sits on its page: its box in points from the top-left corner.
 inline QRectF wordBox(const QString &file, const QString &word)
 {
-    const QString html = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), file, QStringLiteral("-")});
-    const QRegularExpression pattern(QStringLiteral("xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
-                                                    "yMax=\"([\\d.]+)\">%1<")
-                                         .arg(QRegularExpression::escape(word)));
+    const QString html =
+        run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), file, QStringLiteral("-")});
+    const QRegularExpression pattern(
+        QStringLiteral("xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
+                       "yMax=\"([\\d.]+)\">%1<")
+            .arg(QRegularExpression::escape(word)));
     const auto match = pattern.match(html);
     if (!match.hasMatch())
         return QRectF();

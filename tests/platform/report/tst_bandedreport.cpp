@@ -40,18 +40,18 @@ BandedReport ledger(int rows)
     setup.margins = QMarginsF(100, 100, 100, 100);
     BandedReport report(setup);
     report.setTitle(QStringLiteral("固定资产明细账"));
-    report.setPageHeader({200, [](BandContext &c) {
-                              TextStyle title = plain();
-                              title.pointSize = 16;
-                              title.alignment = Qt::AlignCenter;
-                              c.addText(QRectF(0, 0, c.width(), 120), QStringLiteral("固定资产明细账"), title);
-                              c.addText(QRectF(0, 120, 800, 80),
-                                        QStringLiteral("第 %1 页 共 %2 页").arg(c.pageNumber()).arg(c.pageCount()),
-                                        plain());
-                              c.addText(QRectF(1000, 120, 800, 80),
-                                        QStringLiteral("承前页：%1").arg(money(c.runningTotal(QStringLiteral("JE")))),
-                                        plain());
-                          }});
+    report.setPageHeader(
+        {200, [](BandContext &c) {
+             TextStyle title = plain();
+             title.pointSize = 16;
+             title.alignment = Qt::AlignCenter;
+             c.addText(QRectF(0, 0, c.width(), 120), QStringLiteral("固定资产明细账"), title);
+             c.addText(QRectF(0, 120, 800, 80),
+                       QStringLiteral("第 %1 页 共 %2 页").arg(c.pageNumber()).arg(c.pageCount()), plain());
+             c.addText(QRectF(1000, 120, 800, 80),
+                       QStringLiteral("承前页：%1").arg(money(c.runningTotal(QStringLiteral("JE")))),
+                       plain());
+         }});
     report.setColumnHeader({80, [](BandContext &c) {
                                 c.addBox(QRectF(0, 0, c.width(), c.height()));
                                 c.addText(QRectF(10, 0, 500, 80), QStringLiteral("资产名称"), plain());
@@ -64,19 +64,19 @@ BandedReport ledger(int rows)
                                 c.addText(QRectF(10, 0, 500, 100), QStringLiteral("行%1").arg(n), plain());
                                 c.addText(QRectF(1000, 0, 500, 100), money(n), plain());
                             }});
-    report.setPageFooter({100, [](BandContext &c) {
-                              c.addText(QRectF(0, 0, 900, 100),
-                                        QStringLiteral("本页合计：%1").arg(money(c.pageTotal(QStringLiteral("JE")))),
-                                        plain());
-                              c.addText(QRectF(1000, 0, 900, 100),
-                                        QStringLiteral("累计：%1").arg(money(c.runningTotal(QStringLiteral("JE")))),
-                                        plain());
-                          }});
-    report.setSummary({100, [](BandContext &c) {
-                           c.addText(QRectF(0, 0, 900, 100),
-                                     QStringLiteral("合计金额：%1").arg(money(c.runningTotal(QStringLiteral("JE")))),
-                                     plain());
-                       }});
+    report.setPageFooter(
+        {100, [](BandContext &c) {
+             c.addText(QRectF(0, 0, 900, 100),
+                       QStringLiteral("本页合计：%1").arg(money(c.pageTotal(QStringLiteral("JE")))), plain());
+             c.addText(QRectF(1000, 0, 900, 100),
+                       QStringLiteral("累计：%1").arg(money(c.runningTotal(QStringLiteral("JE")))), plain());
+         }});
+    report.setSummary(
+        {100, [](BandContext &c) {
+             c.addText(QRectF(0, 0, 900, 100),
+                       QStringLiteral("合计金额：%1").arg(money(c.runningTotal(QStringLiteral("JE")))),
+                       plain());
+         }});
     return report;
 }
 
@@ -87,23 +87,29 @@ ReportDocument documentLayout(int lines, int perPage)
     PageSetup setup;
     setup.paper = PageSetup::customPaper(2170, 1400);
     BandedReport report(setup);
-    report.setPageHeader({300, [](BandContext &c) { c.addText(c.rect().translated(0, -c.rect().top()), QStringLiteral("入库单"), plain()); }});
-    report.setDetail(lines, {60, [](BandContext &c) {
-                                 c.addBox(QRectF(0, 0, 400, 60));
-                                 c.addBox(QRectF(400, 0, 400, 60));
-                                 if (!c.isFiller()) {
-                                     c.addToTotal(QStringLiteral("ZJE"), 100.5);
-                                     c.addText(QRectF(0, 0, 400, 60), QStringLiteral("line%1").arg(c.row() + 1), plain());
-                                 } else if (c.isLastOnPage()) {
-                                     c.addText(QRectF(0, 0, 400, 60), QStringLiteral("合计："), plain());
-                                     c.addText(QRectF(400, 0, 400, 60), QString::number(c.runningTotal(QStringLiteral("ZJE"))), plain());
-                                 } else {
-                                     c.addText(QRectF(0, 0, 400, 60), QStringLiteral("filler"), plain());
-                                 }
-                             }});
+    report.setPageHeader({300, [](BandContext &c) {
+                              c.addText(c.rect().translated(0, -c.rect().top()), QStringLiteral("入库单"),
+                                        plain());
+                          }});
+    report.setDetail(
+        lines, {60, [](BandContext &c) {
+                    c.addBox(QRectF(0, 0, 400, 60));
+                    c.addBox(QRectF(400, 0, 400, 60));
+                    if (!c.isFiller()) {
+                        c.addToTotal(QStringLiteral("ZJE"), 100.5);
+                        c.addText(QRectF(0, 0, 400, 60), QStringLiteral("line%1").arg(c.row() + 1), plain());
+                    } else if (c.isLastOnPage()) {
+                        c.addText(QRectF(0, 0, 400, 60), QStringLiteral("合计："), plain());
+                        c.addText(QRectF(400, 0, 400, 60),
+                                  QString::number(c.runningTotal(QStringLiteral("ZJE"))), plain());
+                    } else {
+                        c.addText(QRectF(0, 0, 400, 60), QStringLiteral("filler"), plain());
+                    }
+                }});
     report.setFillerRows(true);
     report.setMaxRowsPerPage(perPage);
-    report.setPageFooter({100, [](BandContext &c) { c.addText(QRectF(0, 0, 400, 100), QStringLiteral("footer"), plain()); }});
+    report.setPageFooter(
+        {100, [](BandContext &c) { c.addText(QRectF(0, 0, 400, 100), QStringLiteral("footer"), plain()); }});
     return report.build();
 }
 
@@ -236,12 +242,14 @@ private slots:
         QStringList firstCells;
         const QStringList texts = document.page(pages - 1).texts();
         for (const QString &text : texts) {
-            if (text.startsWith(QLatin1String("line")) || text == QLatin1String("filler") || text == QStringLiteral("合计："))
+            if (text.startsWith(QLatin1String("line")) || text == QLatin1String("filler") ||
+                text == QStringLiteral("合计："))
                 firstCells << text;
         }
         QCOMPARE(firstCells, lastPage);
         if (lastPage.contains(QStringLiteral("合计：")))
-            QCOMPARE(texts.at(texts.indexOf(QStringLiteral("合计：")) + 1), QString::number(lines * 100.5)); // the document's total
+            QCOMPARE(texts.at(texts.indexOf(QStringLiteral("合计：")) + 1),
+                     QString::number(lines * 100.5)); // the document's total
         for (int p = 0; p < pages; ++p)
             QVERIFY(document.page(p).texts().contains(QStringLiteral("footer")));
     }
@@ -251,8 +259,10 @@ private slots:
         // Asked for a page of its own: the last page holds the headers, the summary and the footer,
         // but no column header.
         BandedReport own = ledger(10);
-        own.setSummary({100, [](BandContext &c) { c.addText(QRectF(0, 0, 900, 100), QStringLiteral("summary"), plain()); }},
-                       true);
+        own.setSummary(
+            {100,
+             [](BandContext &c) { c.addText(QRectF(0, 0, 900, 100), QStringLiteral("summary"), plain()); }},
+            true);
         ReportDocument document = own.build();
         QCOMPARE(document.pageCount(), 2);
         QVERIFY(!document.page(0).texts().contains(QStringLiteral("summary")));
@@ -264,7 +274,9 @@ private slots:
 
         // A summary that does not fit under a full page goes to the next one.
         BandedReport full = ledger(23);
-        full.setSummary({300, [](BandContext &c) { c.addText(QRectF(0, 0, 900, 100), QStringLiteral("summary"), plain()); }});
+        full.setSummary({300, [](BandContext &c) {
+                             c.addText(QRectF(0, 0, 900, 100), QStringLiteral("summary"), plain());
+                         }});
         document = full.build();
         QCOMPARE(document.pageCount(), 2);
         QVERIFY(document.page(1).texts().contains(QStringLiteral("summary")));
@@ -278,11 +290,15 @@ private slots:
             PageSetup setup;
             setup.paper = PageSetup::customPaper(2000, 1000);
             BandedReport report(setup);
-            report.setDetail(2, {100, [](BandContext &c) {
-                                     c.addText(QRectF(0, 0, 100, 100), c.isFiller() ? QStringLiteral("filler") : QStringLiteral("line"), plain());
-                                 }});
+            report.setDetail(
+                2, {100, [](BandContext &c) {
+                        c.addText(QRectF(0, 0, 100, 100),
+                                  c.isFiller() ? QStringLiteral("filler") : QStringLiteral("line"), plain());
+                    }});
             report.setFillerRows(true);
-            report.setSummary({height, [](BandContext &c) { c.addText(QRectF(0, 0, 100, 50), QStringLiteral("summary"), plain()); }});
+            report.setSummary({height, [](BandContext &c) {
+                                   c.addText(QRectF(0, 0, 100, 50), QStringLiteral("summary"), plain());
+                               }});
             document = report.build();
             QCOMPARE(document.pageCount(), 1);
             QCOMPARE(fillerCount(document), height > 0 ? 7 : 8); // 10 rows of room less the summary's

@@ -130,7 +130,8 @@ private slots:
         QCOMPARE(thumbnails->currentIndex().row(), 4);
         const QModelIndex second = thumbnails->model()->index(1, 0);
         thumbnails->scrollTo(second);
-        QTest::mouseClick(thumbnails->viewport(), Qt::LeftButton, {}, thumbnails->visualRect(second).center());
+        QTest::mouseClick(thumbnails->viewport(), Qt::LeftButton, {},
+                          thumbnails->visualRect(second).center());
         QCOMPARE(p.page(), 2);
         QCOMPARE(thumbnails->currentIndex().row(), 1);
         const QVariant picture = thumbnails->model()->data(second, Qt::DecorationRole);

@@ -109,7 +109,8 @@ private slots:
         // Digits and letters stay in a Latin face, whose glyphs keep their characters in a PDF.
         const QStringList latin = drawingFamilies(style(family), QStringLiteral("No. 123"));
         QCOMPARE(latin.size(), 1);
-        QVERIFY2(latin.first().startsWith(QLatin1String("DejaVu"), Qt::CaseInsensitive), qPrintable(latin.first()));
+        QVERIFY2(latin.first().startsWith(QLatin1String("DejaVu"), Qt::CaseInsensitive),
+                 qPrintable(latin.first()));
     }
 
     void textIsSetInItsBox()
@@ -121,7 +122,8 @@ private slots:
         s.ellipsis = true;
         const qreal pitch = ReportText::lineHeight(s);
         QVERIFY(qAbs(pitch - 10 * 254.0 / 72 * 1.1) < 0.001);
-        const QString text = QStringLiteral("医用设备固定资产台账明细，第一季度入库与出库的全部记录以及附件清单。");
+        const QString text =
+            QStringLiteral("医用设备固定资产台账明细，第一季度入库与出库的全部记录以及附件清单。");
         ReportText cut(text, s, QRectF(0, 0, 300, pitch * 2 + 5));
         QVERIFY(cut.lineCount() > 2);
         QCOMPARE(cut.shownLineCount(), 2);
@@ -167,7 +169,10 @@ private slots:
         s.clip = clip;
         const bool longText = expect == QLatin1String("inside") || expect == QLatin1String("beyond");
         ReportPage page;
-        page.addText(box, longText ? QStringLiteral("设备名称设备名称设备名称设备名称设备名称") : QStringLiteral("合计"), s);
+        page.addText(box,
+                     longText ? QStringLiteral("设备名称设备名称设备名称设备名称设备名称")
+                              : QStringLiteral("合计"),
+                     s);
         const QRect ink = inkBox(paint(smallPaper(), page));
         QVERIFY(!ink.isEmpty());
         const QRect inBox = box.toAlignedRect();
@@ -175,9 +180,10 @@ private slots:
             QVERIFY(ink.right() > inBox.right() + 50);
             return;
         }
-        QVERIFY2(inBox.adjusted(-1, -1, 1, 1).contains(ink), qPrintable(QStringLiteral("%1,%2 %3x%4")
-                                                                           .arg(ink.x()).arg(ink.y())
-                                                                           .arg(ink.width()).arg(ink.height())));
+        QVERIFY2(
+            inBox.adjusted(-1, -1, 1, 1).contains(ink),
+            qPrintable(
+                QStringLiteral("%1,%2 %3x%4").arg(ink.x()).arg(ink.y()).arg(ink.width()).arg(ink.height())));
         if (expect.contains(QLatin1String("left")))
             QVERIFY(ink.left() < inBox.left() + 10);
         if (expect.contains(QLatin1String("right")))
@@ -227,13 +233,14 @@ private slots:
         QTest::addColumn<QString>("text");
 
         QTest::newRow("code 128") << int(BarcodeType::Code128) << "ZC-2024-0001" << true << "ZC-2024-0001";
-        QTest::newRow("code 39 with start and stop") << int(BarcodeType::Code39) << "ZC0001" << true << "*ZC0001*";
-        QTest::newRow("EAN-13 gets its check digit") << int(BarcodeType::Ean13) << "690123456789" << true
-                                                     << "6901234567892";
-        QTest::newRow("EAN-13 with a right check digit") << int(BarcodeType::Ean13) << "6901234567892" << true
-                                                         << "6901234567892";
-        QTest::newRow("EAN-13 with a wrong check digit") << int(BarcodeType::Ean13) << "6901234567890" << false
-                                                         << "";
+        QTest::newRow("code 39 with start and stop")
+            << int(BarcodeType::Code39) << "ZC0001" << true << "*ZC0001*";
+        QTest::newRow("EAN-13 gets its check digit")
+            << int(BarcodeType::Ean13) << "690123456789" << true << "6901234567892";
+        QTest::newRow("EAN-13 with a right check digit")
+            << int(BarcodeType::Ean13) << "6901234567892" << true << "6901234567892";
+        QTest::newRow("EAN-13 with a wrong check digit")
+            << int(BarcodeType::Ean13) << "6901234567890" << false << "";
         QTest::newRow("EAN-13 with letters") << int(BarcodeType::Ean13) << "69012A" << false << "";
         QTest::newRow("QR code with Chinese") << int(BarcodeType::QrCode) << "资产编号:ZC0001" << true << "";
         QTest::newRow("code 128 cannot hold Chinese") << int(BarcodeType::Code128) << "资产" << false << "";
@@ -269,10 +276,12 @@ private slots:
         page.addBarcode(matrix, BarcodeSymbol::encode(BarcodeType::QrCode, QStringLiteral("ZC-2024-0001")));
         const QImage image = paint(smallPaper(), page);
 
-        const QRect linearInk = inkBox(image.copy(linear.toAlignedRect())).translated(linear.topLeft().toPoint());
+        const QRect linearInk =
+            inkBox(image.copy(linear.toAlignedRect())).translated(linear.topLeft().toPoint());
         QVERIFY(linearInk.width() > 280); // the bars fill the width
         QVERIFY(linearInk.height() > 100);
-        const QRect matrixInk = inkBox(image.copy(matrix.toAlignedRect())).translated(matrix.topLeft().toPoint());
+        const QRect matrixInk =
+            inkBox(image.copy(matrix.toAlignedRect())).translated(matrix.topLeft().toPoint());
         QVERIFY(qAbs(matrixInk.width() - matrixInk.height()) <= 2); // stays square, centred
         QVERIFY(qAbs(matrixInk.center().y() - int(matrix.center().y())) <= 2);
         QVERIFY(!hasRed(image));
@@ -303,7 +312,8 @@ private slots:
         QVERIFY2(ReportRenderer::writePdf(document, file, &error), qPrintable(error));
         QCOMPARE(PdfTools::pageCount(file), 2);
         const QString firstPage = PdfTools::text(file, 1);
-        for (const char *expected : {"固定资产增加报告单", "合计：12345.67", "一人口大门车长页", "Invoice No. 2024-0815"})
+        for (const char *expected :
+             {"固定资产增加报告单", "合计：12345.67", "一人口大门车长页", "Invoice No. 2024-0815"})
             QVERIFY2(firstPage.contains(QString::fromUtf8(expected)), qPrintable(firstPage));
         QVERIFY(PdfTools::text(file, 2).contains(QStringLiteral("第 2 页 共 2 页")));
 
@@ -316,10 +326,12 @@ private slots:
         }
 
         // An unwritable place is reported, and nothing is written for an empty document.
-        QVERIFY(!ReportRenderer::writePdf(document, dir.filePath(QStringLiteral("no/such/dir/x.pdf")), &error));
+        QVERIFY(
+            !ReportRenderer::writePdf(document, dir.filePath(QStringLiteral("no/such/dir/x.pdf")), &error));
         QVERIFY(!error.isEmpty());
         error.clear();
-        QVERIFY(!ReportRenderer::writePdf(ReportDocument(), dir.filePath(QStringLiteral("empty.pdf")), &error));
+        QVERIFY(
+            !ReportRenderer::writePdf(ReportDocument(), dir.filePath(QStringLiteral("empty.pdf")), &error));
         QVERIFY(!error.isEmpty());
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("empty.pdf"))));
     }
@@ -351,7 +363,8 @@ private slots:
         const QString file = dir.filePath(QStringLiteral("paper.pdf"));
         ReportDocument document;
         document.setPageSetup(setup);
-        document.addPage().addText(QRectF(0, 0, 500, 60), QStringLiteral("Corner"), style(QStringLiteral("Arial")));
+        document.addPage().addText(QRectF(0, 0, 500, 60), QStringLiteral("Corner"),
+                                   style(QStringLiteral("Arial")));
         QString error;
         QVERIFY2(ReportRenderer::writePdf(document, file, &error), qPrintable(error));
         const QSizeF size = PdfTools::pageSize(file, 1);
@@ -380,8 +393,15 @@ private slots:
         printer.setOutputFileName(file);
         printer.setCopyCount(2);
         QString error;
-        QVERIFY2(ReportRenderer::print(document, &printer, 2, 3, &error), qPrintable(error));
+        QList<QPair<int, int>> progress;
+        QVERIFY2(ReportRenderer::print(document, &printer, 2, 3, &error,
+                                       [&progress](int page, int count) {
+                                           progress.append({page, count});
+                                       }),
+                 qPrintable(error));
         const int copies = printer.supportsMultipleCopies() ? 1 : 2;
+        QCOMPARE(progress.size(), 2 * copies);
+        QCOMPARE(progress.last(), qMakePair(2 * copies, 2 * copies));
         QCOMPARE(PdfTools::pageCount(file), 2 * copies);
         const QString text = PdfTools::text(file);
         QVERIFY(!text.contains(QStringLiteral("页码1")));
@@ -410,9 +430,10 @@ private slots:
         const qsizetype size = map.size();
         PdfTextMap::repair(map);
         QCOMPARE(map.size(), size);
-        QCOMPARE(map, QByteArray("3 beginbfrange\n<0000> <0000> <0000>\n<0001> <0003> [<4E00> <0020> <0041>]\n"
-                                 "<0004> <0004> <9875>\n<0005> <0006> <2F08>\nendbfrange\n"
-                                 "1 beginbfchar\n<0007> <53E3>\nendbfchar\n"));
+        QCOMPARE(map,
+                 QByteArray("3 beginbfrange\n<0000> <0000> <0000>\n<0001> <0003> [<4E00> <0020> <0041>]\n"
+                            "<0004> <0004> <9875>\n<0005> <0006> <2F08>\nendbfrange\n"
+                            "1 beginbfchar\n<0007> <53E3>\nendbfchar\n"));
     }
 };
 
