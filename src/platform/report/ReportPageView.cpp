@@ -12,6 +12,7 @@ namespace {
 constexpr int pageMargin = 12; // grey border around the page, pixels
 constexpr qreal minPercent = 5;
 constexpr qreal maxPercent = 800;
+constexpr qreal maxCachedPixels = 16e6; // larger pages are not kept whole in memory (64 MB)
 } // namespace
 
 ReportPageView::ReportPageView(QWidget *parent) : QAbstractScrollArea(parent)
@@ -187,16 +188,36 @@ void ReportPageView::paintEvent(QPaintEvent *)
         return;
     const qreal scale = pixelsPerUnit();
     const qreal ratio = devicePixelRatioF();
-    if (m_pixmapPage != m_currentPage || !qFuzzyCompare(m_pixmapScale, scale * ratio)) {
-        m_pixmap =
-            QPixmap::fromImage(ReportRenderer::pageImage(*m_document, m_currentPage - 1, scale, ratio));
-        m_pixmapPage = m_currentPage;
-        m_pixmapScale = scale * ratio;
-    }
     const QRect page = pageRect();
     QPainter painter(viewport());
     painter.fillRect(page.translated(3, 3), QColor(0, 0, 0, 90)); // shadow
-    painter.drawPixmap(page.topLeft(), m_pixmap);
+
+    const QSizeF devicePage = QSizeF(page.size()) * ratio;
+    if (devicePage.width() * devicePage.height() <= maxCachedPixels) {
+        if (m_pixmapPage != m_currentPage || !qFuzzyCompare(m_pixmapScale, scale * ratio)) {
+            m_pixmap =
+                QPixmap::fromImage(ReportRenderer::pageImage(*m_document, m_currentPage - 1, scale, ratio));
+            m_pixmapPage = m_currentPage;
+            m_pixmapScale = scale * ratio;
+        }
+        painter.drawPixmap(page.topLeft(), m_pixmap);
+    } else {
+        // Zoomed far in: only the part in sight is drawn, each time.
+        m_pixmap = QPixmap();
+        m_pixmapPage = 0;
+        const QRect visible = page.intersected(viewport()->rect());
+        QImage part((QSizeF(visible.size()) * ratio).toSize(), QImage::Format_RGB32);
+        part.setDevicePixelRatio(ratio);
+        part.fill(Qt::white);
+        QPainter partPainter(&part);
+        partPainter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                                   QPainter::SmoothPixmapTransform);
+        partPainter.translate(page.topLeft() - visible.topLeft());
+        partPainter.scale(scale, scale);
+        ReportRenderer::paintPage(&partPainter, m_document->pageSetup(), m_document->page(m_currentPage - 1));
+        partPainter.end();
+        painter.drawImage(visible.topLeft(), part);
+    }
     painter.setPen(Qt::black);
     painter.drawRect(page.adjusted(0, 0, -1, -1));
 }

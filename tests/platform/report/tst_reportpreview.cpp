@@ -175,6 +175,19 @@ private slots:
         QCOMPARE(combo->currentText(), QStringLiteral("整页"));
         QCOMPARE(p.shownPageWidth(), wholePage);
         // Zooming in from a fitting mode goes to the next step above what is shown.
+        // Far in, only the part in sight is drawn: the frame's left side, 10 mm in, is there.
+        view->setZoomPercent(800);
+        QCoreApplication::processEvents();
+        const qreal scale = 8 * view->logicalDpiX() / 254.0;
+        const QImage shot = view->viewport()->grab().toImage();
+        const int frameX = 12 + qRound(100 * scale);
+        int dark = 0;
+        for (int x = frameX - 3; x <= frameX + 3; ++x)
+            dark += qGray(shot.pixel(x, 12 + qRound(150 * scale))) < 128 ? 1 : 0;
+        QVERIFY(dark > 0);
+        QCOMPARE(shot.pixelColor(frameX + 20, 12 + qRound(150 * scale)), QColor(Qt::white));
+
+        p.trigger("fitPageAction");
         const qreal wholePercent = view->zoomPercent();
         p.trigger("zoomInAction");
         QVERIFY(view->zoomPercent() > wholePercent);
