@@ -3,6 +3,7 @@
 #include "DbError.h"
 #include "Gbk.h"
 
+#include <QSet>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -10,7 +11,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <QSet>
 #include <optional>
 
 namespace OracleFunctions {
@@ -211,10 +211,16 @@ QString formatDateText(const OraDate &d)
                              d.seconds / 3600, d.seconds / 60 % 60, d.seconds % 60);
 }
 
+[[noreturn]] void failYearRange()
+{
+    fail(QStringLiteral("ORA-01841: (full) year must be between -4713 and +9999, and not be 0"));
+}
+
+// The date text holds years 1 to 9999.
 void checkYear(qint64 year)
 {
     if (year < 1 || year > 9999)
-        fail(QStringLiteral("ORA-01841: (full) year must be between -4713 and +9999, and not be 0"));
+        failYearRange();
 }
 
 OraDate addSeconds(const OraDate &d, qint64 seconds)
@@ -229,12 +235,6 @@ OraDate addSeconds(const OraDate &d, qint64 seconds)
     OraDate result{d.date.addDays(days), int(rest)};
     checkYear(result.date.year());
     return result;
-}
-
-OraDate serverToday()
-{
-    const QDateTime now = serverNow();
-    return OraDate{now.date(), now.time().msecsSinceStartOfDay() / 1000};
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -350,9 +350,8 @@ bool isBlank(QChar c)
 // YYYY.MM.DD); time parts at the end may be left out. The result is checked strictly.
 OraDate parseDate(const QString &text, const QList<MaskItem> &items)
 {
-    const OraDate today = serverToday();
-    int year = today.date.year();
-    int month = today.date.month();
+    int year = 0; // 0: not given
+    int month = 0;
     int day = 1;
     int hour = 0;
     int minute = 0;
@@ -436,6 +435,12 @@ OraDate parseDate(const QString &text, const QList<MaskItem> &items)
     if (!inputEnded())
         fail(QStringLiteral("ORA-01830: date format picture ends before converting entire input string"));
 
+    // Oracle takes the current year and month when the mask leaves them out.
+    if (!seen.contains(Element::Year) || !seen.contains(Element::Month)) {
+        const QDate today = serverNow().date();
+        year = seen.contains(Element::Year) ? year : today.year();
+        month = seen.contains(Element::Month) ? month : today.month();
+    }
     checkYear(year);
     if (month < 1 || month > 12)
         fail(QStringLiteral("ORA-01843: not a valid month"));
@@ -455,6 +460,8 @@ OraDate parseDate(const QString &text, const QList<MaskItem> &items)
 
 OraDate addMonths(const OraDate &d, qint64 months)
 {
+    if (std::abs(months) > 12 * 10000)
+        failYearRange();
     const qint64 index = qint64(d.date.year()) * 12 + (d.date.month() - 1) + months;
     const qint64 year = index >= 0 ? index / 12 : (index - 11) / 12;
     checkYear(year);
@@ -601,6 +608,12 @@ public:
         if (!d)
             fail(QStringLiteral("ORA-01861: literal does not match format string"));
         return *d;
+    }
+
+    // The engine's limit on the length of a text (in bytes; a bound for characters too).
+    qint64 maxTextLength() const
+    {
+        return sqlite3_limit(sqlite3_context_db_handle(m_context), SQLITE_LIMIT_LENGTH, -1);
     }
 
     void setNull() { sqlite3_result_null(m_context); }
@@ -769,7 +782,7 @@ void substrbFunction(Call &call)
             call.setNull();
             return;
         }
-        end = qsizetype(qMin<qint64>(start + length, totalBytes));
+        end = start + qsizetype(qMin<qint64>(length, totalBytes - start));
     }
     QString out;
     qsizetype offset = 0;
@@ -847,6 +860,8 @@ void padFunction(Call &call, bool left)
         return;
     }
     const QList<uint> chars = characters(call.text(0));
+    if (length > call.maxTextLength())
+        fail(QStringLiteral("string or blob too big"));
     if (chars.size() >= length) {
         call.setText(fromCharacters(chars, 0, qsizetype(length)));
         return;
@@ -1022,7 +1037,7 @@ void dateAddFunction(Call &call)
     const OraDate d = call.date(0);
     const double seconds = std::round(call.number(1).toDouble() * kSecondsPerDay);
     if (!std::isfinite(seconds) || std::fabs(seconds) > 1.0e12)
-        checkYear(0);
+        failYearRange();
     call.setDate(addSeconds(d, qint64(seconds)));
 }
 

@@ -185,6 +185,7 @@ void TestOracleFunctions::values_data()
         {"substrb('1abc',1,1)", "'1'"},
         {"substrb('中文',-2)", "'文'"},
         {"substrb('中',3)", "null"},
+        {"substrb('ab中',2,9223372036854775807)", "'b中'"},
         {"instrb('中ke','ke')", "3"},
         {"instrb('内科','ke')", "0"},
         {"instrb('ke科ke','ke',2)", "5"},
@@ -328,6 +329,8 @@ void TestOracleFunctions::errors_data()
         {"ora_date_add('0001-01-01 00:00:00',-1)", "ORA-01841"},
         {"instrb('abc','b',1,0)", "ORA-01428"},
         {"userenv('TERMINAL')", "ORA-02003"},
+        {"lpad('x',4000000000,'0')", "too big"},
+        {"add_months('2024-01-01 00:00:00',9223372036854775807)", "ORA-01841"},
     });
 }
 
@@ -379,6 +382,19 @@ void TestOracleFunctions::sysdateFollowsServerClock()
     const QDateTime server = sysdate();
     QVERIFY(qAbs(server.secsTo(QDateTime::currentDateTime().addMSecs(twoDaysMs))) <= 2);
     QVERIFY(qAbs(OracleFunctions::serverNow().secsTo(server)) <= 2);
+
+    // The server date as the shell asks for it, and a mask without year and month, which takes
+    // them from the server's date.
+    const QDate before = OracleFunctions::serverNow().date();
+    const QString today = select("to_char(ora_sysdate(),'YYYY.MM.DD')").value;
+    const QString fifteenth = select("to_date('15','DD')").value;
+    const QDate after = OracleFunctions::serverNow().date();
+    const auto expected = [](const QDate &d) {
+        return QStringLiteral("'%1-15 00:00:00'").arg(d.toString(QStringLiteral("yyyy-MM")));
+    };
+    const auto dotted = [](const QDate &d) { return "'" + d.toString(QStringLiteral("yyyy.MM.dd")) + "'"; };
+    QVERIFY2(today == dotted(before) || today == dotted(after), qPrintable(today));
+    QVERIFY2(fifteenth == expected(before) || fifteenth == expected(after), qPrintable(fifteenth));
 }
 
 void TestOracleFunctions::dateTextHelpers()
