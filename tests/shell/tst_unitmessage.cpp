@@ -188,8 +188,10 @@ private slots:
         info.start(QStringLiteral("pdfinfo"), {pdf});
         QVERIFY(info.waitForFinished());
         const QString infoText = QString::fromUtf8(info.readAllStandardOutput());
-        QVERIFY2(infoText.contains(QStringLiteral("Pages:          1")), qPrintable(infoText));
-        QVERIFY2(infoText.contains(QStringLiteral("425.")), qPrintable(infoText));  // 150 mm square
+        QVERIFY2(infoText.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))), qPrintable(infoText));
+        // 150 mm square
+        QVERIFY2(infoText.contains(QRegularExpression(QStringLiteral("Page size:\\s+425(\\.\\d+)? x 425"))),
+                 qPrintable(infoText));
 
         QProcess text;
         text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});

@@ -63,10 +63,11 @@ QMessageBox::StandardButton ask(const Message &message)
         return answer.button;
     }
 
+    const bool translated = installStockTranslation();  // before the buttons are made
     QMessageBox box(message.icon, message.caption, message.text, message.buttons);
     if (message.defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(message.defaultButton);
-    if (!installStockTranslation())
+    if (!translated)
         setChineseButtonTexts(box);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
