@@ -108,7 +108,7 @@ void SyncLocalTime()
     Query &query = generalQuery();
     query.SetSQL(QStringLiteral("Select SYSDATE from Dual"));
     query.Open();
-    const QDateTime server = query.FieldByName(QStringLiteral("SYSDATE")).AsDateTime();
+    const QDateTime server = query.Fields(0).AsDateTime();  // the one column, SYSDATE
     query.Close();
     if (!server.isValid())
         throw DbError(QStringLiteral("The server returned no date"), query.SQL());
@@ -191,20 +191,39 @@ QPrinter &CurrentPrinter()
     return *printer;
 }
 
-void SetPrinterPaperSize(int width, int length)
+namespace {
+
+// A printer is usable when it is one of the system's printers, or a PDF file to write.
+bool hasPrintDevice(const QPrinter &printer)
+{
+    if (printer.outputFormat() == QPrinter::PdfFormat)
+        return !printer.outputFileName().isEmpty();
+    return printer.isValid();
+}
+
+} // namespace
+
+bool SetPrinterPaperSize(int width, int length)
 {
     QPrinter &printer = CurrentPrinter();
-    if (!printer.isValid())
-        printer.setPrinterName(QPrinterInfo::defaultPrinterName());  // select it again
-    if (!printer.isValid()) {
+    if (!hasPrintDevice(printer)) {
+        // Select it again: the system's default printer, when there is one.
+        const QString defaultPrinter = QPrinterInfo::defaultPrinterName();
+        if (!defaultPrinter.isEmpty()) {
+            printer.setOutputFormat(QPrinter::NativeFormat);
+            printer.setPrinterName(defaultPrinter);
+        }
+    }
+    if (!hasPrintDevice(printer)) {
         ShowErrorMessage(QStringLiteral("打印设置"), QStringLiteral("获取打印设备时出错!"));
-        return;
+        return false;
     }
     const QPageSize size(QSizeF(width / 10.0, length / 10.0), QPageSize::Millimeter, QString(),
                          QPageSize::ExactMatch);
     if (!printer.setPageSize(size))
         qCWarning(lcPublic) << "The printer" << printer.printerName() << "refused the paper size" << width
                             << "x" << length;
+    return true;
 }
 
 bool AskQuestion(const QString &text, const QString &caption)

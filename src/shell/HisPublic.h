@@ -57,8 +57,8 @@ QString IdNo15To18(const QString &idNo);
 // The printer that prints go to unless they choose one.
 QPrinter &CurrentPrinter();
 // Sets a custom paper size on the current printer, in tenths of a millimetre. Without a printer
-// the error dialog says so and nothing changes.
-void SetPrinterPaperSize(int width, int length);
+// the error dialog says so, nothing changes and the result is false.
+bool SetPrinterPaperSize(int width, int length);
 
 // --- Message boxes (modal; the text is shown unchanged) ---------------------------------------------
 

@@ -187,10 +187,9 @@ void TfrmMessage::btnPrintClick()
 // printers' resolution the layout was made for), on 150 mm square paper.
 void TfrmMessage::printDetail()
 {
-    SetPrinterPaperSize(1500, 1500);
+    if (!SetPrinterPaperSize(1500, 1500))
+        return;  // no printer: the user has been told
     QPrinter &printer = CurrentPrinter();
-    if (!printer.isValid())
-        return;  // SetPrinterPaperSize has told the user
     QPainter painter;
     if (!painter.begin(&printer))
         throw std::runtime_error("Printer could not start printing");

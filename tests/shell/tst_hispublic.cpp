@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -169,6 +171,31 @@ private slots:
         QCOMPARE(shown, QString());
         QCOMPARE(script.dialogs(), QStringList({QStringLiteral("Ostrel"), QStringLiteral("错误"), QStringLiteral("错误")}));
         QCOMPARE(TfrmMessage::shownMessage(QStringLiteral("no colon*rest")), QStringLiteral("no colon"));
+    }
+
+    void paperSizeWithoutAPrinter()
+    {
+        if (!QPrinterInfo::defaultPrinterName().isEmpty())
+            QSKIP("this machine has a printer");
+        QPrinter &printer = CurrentPrinter();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString());  // nowhere to print to
+        const QPageSize before = printer.pageLayout().pageSize();
+        MessageDialogs::Script script;
+        QString shown;
+        script.handleDialog([&](QDialog &dialog) {
+            shown = dialog.findChild<QPlainTextEdit *>(QStringLiteral("MemoMsg"))->toPlainText();
+            dialog.accept();
+        });
+        QVERIFY(!SetPrinterPaperSize(1500, 1500));
+        QCOMPARE(script.dialogs(), QStringList{QStringLiteral("打印设置")});
+        QCOMPARE(shown, QStringLiteral("获取打印设备时出错!"));
+        QVERIFY(printer.pageLayout().pageSize().isEquivalentTo(before));
+
+        QTemporaryDir dir;
+        printer.setOutputFileName(dir.filePath(QStringLiteral("out.pdf")));
+        QVERIFY(SetPrinterPaperSize(2100, 1480));
+        QCOMPARE(printer.pageLayout().pageSize().size(QPageSize::Millimeter), QSizeF(210, 148));
     }
 
     void serverDates()

@@ -101,7 +101,10 @@ private slots:
         click(dialog, "btnDetails");
         QCOMPARE(note(dialog)->toPlainText(), QStringLiteral("我的说明"));
 
-        QTest::keyClick(&dialog, Qt::Key_Escape);
+        // Escape closes the dialog even from inside the note.
+        click(dialog, "btnDetails");
+        note(dialog)->setFocus();
+        QTest::keyClick(note(dialog), Qt::Key_Escape);
         QVERIFY(!dialog.isVisible());
     }
 
