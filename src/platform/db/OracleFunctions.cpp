@@ -1,0 +1,1176 @@
+#include "OracleFunctions.h"
+
+#include "DbError.h"
+#include "Gbk.h"
+
+#include <QSet>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <optional>
+
+namespace OracleFunctions {
+namespace {
+
+std::atomic<qint64> g_clockOffsetMs{0};
+
+// ---------------------------------------------------------------------------------------------
+// Errors. A function body throws FunctionError; the entry wrapper turns it into the statement's
+// error, so the caller sees the Oracle-like message through the engine.
+
+struct FunctionError
+{
+    QString message;
+};
+
+[[noreturn]] void fail(const QString &message)
+{
+    throw FunctionError{message};
+}
+
+[[noreturn]] void failInvalidNumber()
+{
+    fail(QStringLiteral("ORA-01722: invalid number"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Numbers.
+
+struct Number
+{
+    bool isInteger = true;
+    qint64 integer = 0;
+    double real = 0;
+
+    double toDouble() const { return isInteger ? double(integer) : real; }
+};
+
+Number integerNumber(qint64 value)
+{
+    return Number{true, value, 0};
+}
+
+// A real that holds a whole value small enough for an integer is stored as one, as Oracle's
+// NUMBER does not tell them apart.
+Number realNumber(double value)
+{
+    if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 9.0e15)
+        return integerNumber(qint64(value));
+    return Number{false, 0, value};
+}
+
+int compareNumbers(const Number &a, const Number &b)
+{
+    if (a.isInteger && b.isInteger)
+        return a.integer < b.integer ? -1 : (a.integer > b.integer ? 1 : 0);
+    const double x = a.toDouble();
+    const double y = b.toDouble();
+    return x < y ? -1 : (x > y ? 1 : 0);
+}
+
+// Oracle's implicit text-to-number conversion: blanks around, an optional sign, digits with an
+// optional decimal point, an optional exponent.
+std::optional<Number> parseNumber(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() > 0x7F)
+            return std::nullopt;
+    }
+    QByteArray s = text.toLatin1().trimmed();
+    qsizetype i = 0;
+    const auto skipDigits = [&] {
+        const qsizetype start = i;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9')
+            ++i;
+        return i - start;
+    };
+    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+        ++i;
+    qsizetype digits = skipDigits();
+    const bool hasPoint = i < s.size() && s[i] == '.';
+    if (hasPoint) {
+        ++i;
+        digits += skipDigits();
+    }
+    if (digits == 0)
+        return std::nullopt;
+    const bool hasExponent = i < s.size() && (s[i] == 'e' || s[i] == 'E');
+    if (hasExponent) {
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+            ++i;
+        if (skipDigits() == 0)
+            return std::nullopt;
+    }
+    if (i != s.size())
+        return std::nullopt;
+
+    if (s.startsWith('+'))
+        s.remove(0, 1);
+    const char *begin = s.constData();
+    const char *end = begin + s.size();
+    if (!hasPoint && !hasExponent) {
+        qint64 value = 0;
+        const auto result = std::from_chars(begin, end, value);
+        if (result.ec == std::errc() && result.ptr == end)
+            return integerNumber(value);
+    }
+    double value = 0;
+    const auto result = std::from_chars(begin, end, value);
+    if (result.ec != std::errc() || result.ptr != end)
+        return std::nullopt;
+    return realNumber(value);
+}
+
+// TO_CHAR of a number without a mask, as Oracle prints it: no ".0" on whole values, no zero
+// before the decimal point (".5"). Reals are shown to 15 significant digits, which hides the
+// binary noise of sums (0.1 + 0.2 prints ".3" as it does on the server).
+QString numberText(const Number &n)
+{
+    if (n.isInteger)
+        return QString::number(n.integer);
+    const double v = n.real;
+    if (std::isnan(v))
+        return QStringLiteral("Nan");
+    if (std::isinf(v))
+        return v < 0 ? QStringLiteral("-Inf") : QStringLiteral("Inf");
+    if (v == 0)
+        return QStringLiteral("0");
+
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::scientific, 14);
+    const std::string sci(buffer, result.ptr); // "-d.ddddddddddddde+XX"
+    const bool negative = sci[0] == '-';
+    const size_t ePos = sci.find('e');
+    std::string digits;
+    for (size_t i = negative ? 1 : 0; i < ePos; ++i) {
+        if (sci[i] != '.')
+            digits += sci[i];
+    }
+    const int exponent = std::stoi(sci.substr(ePos + 1));
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
+    if (digits == "0")
+        return QStringLiteral("0");
+
+    const int pointPos = exponent + 1; // digits before the decimal point
+    std::string out;
+    if (pointPos <= 0)
+        out = "." + std::string(size_t(-pointPos), '0') + digits;
+    else if (size_t(pointPos) >= digits.size())
+        out = digits + std::string(size_t(pointPos) - digits.size(), '0');
+    else
+        out = digits.substr(0, size_t(pointPos)) + "." + digits.substr(size_t(pointPos));
+    if (out.size() > 64) { // Oracle switches to scientific notation past 64 characters
+        out = digits.substr(0, 1) + (digits.size() > 1 ? "." + digits.substr(1) : std::string(".0")) + "E" +
+              (exponent < 0 ? "-" : "+") + (std::abs(exponent) < 10 ? "0" : "") +
+              std::to_string(std::abs(exponent));
+    }
+    return QString::fromLatin1((negative ? "-" : "") + out);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Dates. Inside the functions a date is a calendar day plus seconds since midnight, which keeps
+// date arithmetic clear of the local time zone's gaps.
+
+struct OraDate
+{
+    QDate date;
+    int seconds = 0;
+};
+
+constexpr int kSecondsPerDay = 86400;
+
+std::optional<OraDate> parseDateText(const QString &text)
+{
+    if (text.size() != 19)
+        return std::nullopt;
+    static const char shape[] = "0000-00-00 00:00:00";
+    for (int i = 0; i < 19; ++i) {
+        const QChar c = text.at(i);
+        if (shape[i] == '0' ? !(c >= u'0' && c <= u'9') : c != QLatin1Char(shape[i]))
+            return std::nullopt;
+    }
+    const auto field = [&](int pos, int len) { return QStringView(text).mid(pos, len).toInt(); };
+    const QDate date(field(0, 4), field(5, 2), field(8, 2));
+    const int hour = field(11, 2);
+    const int minute = field(14, 2);
+    const int second = field(17, 2);
+    if (!date.isValid() || date.year() < 1 || hour > 23 || minute > 59 || second > 59)
+        return std::nullopt;
+    return OraDate{date, hour * 3600 + minute * 60 + second};
+}
+
+QString formatDateText(const OraDate &d)
+{
+    return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", d.date.year(), d.date.month(), d.date.day(),
+                             d.seconds / 3600, d.seconds / 60 % 60, d.seconds % 60);
+}
+
+[[noreturn]] void failYearRange()
+{
+    fail(QStringLiteral("ORA-01841: (full) year must be between -4713 and +9999, and not be 0"));
+}
+
+// The date text holds years 1 to 9999.
+void checkYear(qint64 year)
+{
+    if (year < 1 || year > 9999)
+        failYearRange();
+}
+
+OraDate addSeconds(const OraDate &d, qint64 seconds)
+{
+    const qint64 total = d.seconds + seconds;
+    qint64 days = total / kSecondsPerDay;
+    qint64 rest = total % kSecondsPerDay;
+    if (rest < 0) {
+        rest += kSecondsPerDay;
+        --days;
+    }
+    OraDate result{d.date.addDays(days), int(rest)};
+    checkYear(result.date.year());
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Date format masks: YYYY MM DD HH24 MI SS in any case; other characters and "quoted text" are
+// kept as they stand.
+
+enum class Element { Literal, Year, Month, Day, Hour24, Minute, Second };
+
+struct MaskItem
+{
+    Element element = Element::Literal;
+    QString literal;
+};
+
+int elementWidth(Element e)
+{
+    return e == Element::Year ? 4 : 2;
+}
+
+QList<MaskItem> parseMask(const QString &mask)
+{
+    static const struct
+    {
+        const char *name;
+        Element element;
+    } names[] = {{"HH24", Element::Hour24}, {"YYYY", Element::Year}, {"MM", Element::Month},
+                 {"DD", Element::Day},      {"MI", Element::Minute}, {"SS", Element::Second}};
+    QList<MaskItem> items;
+    const auto addLiteral = [&](const QString &text) {
+        if (items.isEmpty() || items.last().element != Element::Literal)
+            items.append(MaskItem{});
+        items.last().literal += text;
+    };
+    qsizetype i = 0;
+    while (i < mask.size()) {
+        const QChar c = mask.at(i);
+        if (c == u'"') {
+            const qsizetype close = mask.indexOf(u'"', i + 1);
+            if (close < 0)
+                fail(QStringLiteral("ORA-01821: date format not recognized: '%1'").arg(mask));
+            // A quoted part is always matched character by character, so it is its own item.
+            items.append(MaskItem{Element::Literal, mask.mid(i + 1, close - i - 1)});
+            items.append(MaskItem{});
+            i = close + 1;
+            continue;
+        }
+        if (c.unicode() < 0x80 && c.isLetter()) {
+            bool matched = false;
+            for (const auto &n : names) {
+                const auto len = qsizetype(strlen(n.name));
+                if (QStringView(mask).mid(i, len).compare(QLatin1String(n.name), Qt::CaseInsensitive) == 0) {
+                    items.append(MaskItem{n.element, {}});
+                    i += len;
+                    matched = true;
+                    break;
+                }
+            }
+            if (!matched) {
+                qsizetype end = i;
+                while (end < mask.size() && mask.at(end).unicode() < 0x80 && mask.at(end).isLetterOrNumber())
+                    ++end;
+                fail(QStringLiteral("ORA-01821: date format not recognized: '%1'").arg(mask.mid(i, end - i)));
+            }
+            continue;
+        }
+        addLiteral(QString(c));
+        ++i;
+    }
+    items.removeIf(
+        [](const MaskItem &item) { return item.element == Element::Literal && item.literal.isEmpty(); });
+    return items;
+}
+
+QString formatDate(const OraDate &d, const QList<MaskItem> &items)
+{
+    QString out;
+    for (const MaskItem &item : items) {
+        switch (item.element) {
+        case Element::Literal:
+            out += item.literal;
+            break;
+        case Element::Year:
+            out += QString::asprintf("%04d", d.date.year());
+            break;
+        case Element::Month:
+            out += QString::asprintf("%02d", d.date.month());
+            break;
+        case Element::Day:
+            out += QString::asprintf("%02d", d.date.day());
+            break;
+        case Element::Hour24:
+            out += QString::asprintf("%02d", d.seconds / 3600);
+            break;
+        case Element::Minute:
+            out += QString::asprintf("%02d", d.seconds / 60 % 60);
+            break;
+        case Element::Second:
+            out += QString::asprintf("%02d", d.seconds % 60);
+            break;
+        }
+    }
+    return out;
+}
+
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
+}
+
+// TO_DATE with Oracle's conversion rules: a number part may be shorter than its element when a
+// separator follows ("2006.3.7"); any run of non-alphanumeric characters matches a separator of
+// the mask, and separators may be left out when the parts are given in full ("20060307" for
+// YYYY.MM.DD); time parts at the end may be left out. The result is checked strictly.
+OraDate parseDate(const QString &text, const QList<MaskItem> &items)
+{
+    int year = 0; // 0: not given
+    int month = 0;
+    int day = 1;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    QSet<Element> seen;
+
+    qsizetype pos = 0;
+    while (pos < text.size() && isBlank(text.at(pos)))
+        ++pos;
+    const auto inputEnded = [&] {
+        qsizetype p = pos;
+        while (p < text.size() && isBlank(text.at(p)))
+            ++p;
+        return p == text.size();
+    };
+
+    for (qsizetype k = 0; k < items.size(); ++k) {
+        const MaskItem &item = items.at(k);
+        if (item.element == Element::Literal) {
+            bool separator = true;
+            for (const QChar c : item.literal)
+                separator = separator && !c.isLetterOrNumber();
+            if (separator) {
+                while (pos < text.size() && !text.at(pos).isLetterOrNumber())
+                    ++pos;
+            } else {
+                if (QStringView(text)
+                        .mid(pos, item.literal.size())
+                        .compare(item.literal, Qt::CaseInsensitive) != 0)
+                    fail(QStringLiteral("ORA-01861: literal does not match format string"));
+                pos += item.literal.size();
+            }
+            continue;
+        }
+        if (seen.contains(item.element))
+            fail(QStringLiteral("ORA-01810: format code appears twice"));
+        seen.insert(item.element);
+
+        if (inputEnded()) {
+            // Only time parts at the end of the mask may be left out.
+            for (qsizetype rest = k; rest < items.size(); ++rest) {
+                const Element e = items.at(rest).element;
+                if (e == Element::Year || e == Element::Month || e == Element::Day)
+                    fail(QStringLiteral("ORA-01840: input value not long enough for date format"));
+            }
+            break;
+        }
+        int value = 0;
+        int digits = 0;
+        while (digits < elementWidth(item.element) && pos < text.size() && text.at(pos) >= u'0' &&
+               text.at(pos) <= u'9') {
+            value = value * 10 + (text.at(pos).unicode() - u'0');
+            ++digits;
+            ++pos;
+        }
+        if (digits == 0)
+            fail(QStringLiteral("ORA-01858: a non-numeric character was found where a numeric was expected"));
+        switch (item.element) {
+        case Element::Year:
+            year = value;
+            break;
+        case Element::Month:
+            month = value;
+            break;
+        case Element::Day:
+            day = value;
+            break;
+        case Element::Hour24:
+            hour = value;
+            break;
+        case Element::Minute:
+            minute = value;
+            break;
+        case Element::Second:
+            second = value;
+            break;
+        case Element::Literal:
+            break;
+        }
+    }
+    if (!inputEnded())
+        fail(QStringLiteral("ORA-01830: date format picture ends before converting entire input string"));
+
+    // Oracle takes the current year and month when the mask leaves them out.
+    if (!seen.contains(Element::Year) || !seen.contains(Element::Month)) {
+        const QDate today = serverNow().date();
+        year = seen.contains(Element::Year) ? year : today.year();
+        month = seen.contains(Element::Month) ? month : today.month();
+    }
+    checkYear(year);
+    if (month < 1 || month > 12)
+        fail(QStringLiteral("ORA-01843: not a valid month"));
+    if (day < 1 || day > 31)
+        fail(QStringLiteral("ORA-01847: day of month must be between 1 and last day of month"));
+    const QDate date(year, month, day);
+    if (!date.isValid())
+        fail(QStringLiteral("ORA-01839: date not valid for month specified"));
+    if (hour > 23)
+        fail(QStringLiteral("ORA-01850: hour must be between 0 and 23"));
+    if (minute > 59)
+        fail(QStringLiteral("ORA-01851: minutes must be between 0 and 59"));
+    if (second > 59)
+        fail(QStringLiteral("ORA-01852: seconds must be between 0 and 59"));
+    return OraDate{date, hour * 3600 + minute * 60 + second};
+}
+
+OraDate addMonths(const OraDate &d, qint64 months)
+{
+    if (std::abs(months) > 12 * 10000)
+        failYearRange();
+    const qint64 index = qint64(d.date.year()) * 12 + (d.date.month() - 1) + months;
+    const qint64 year = index >= 0 ? index / 12 : (index - 11) / 12;
+    checkYear(year);
+    const int month = int(index - year * 12) + 1;
+    const int lastDay = QDate(int(year), month, 1).daysInMonth();
+    // Oracle's rule: from the last day of a month, and past the end of a shorter month, the
+    // result is the last day of the month.
+    const bool fromLastDay = d.date.day() == d.date.daysInMonth();
+    const int day = (fromLastDay || d.date.day() > lastDay) ? lastDay : d.date.day();
+    return OraDate{QDate(int(year), month, day), d.seconds};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Characters and GBK bytes.
+
+QList<uint> characters(const QString &text)
+{
+    return text.toUcs4();
+}
+
+QString fromCharacters(const QList<uint> &chars, qsizetype from, qsizetype count)
+{
+    return QString::fromUcs4(reinterpret_cast<const char32_t *>(chars.constData() + from), count);
+}
+
+// Bytes each character takes in the hospital's GBK text.
+QList<int> gbkWidths(const QList<uint> &chars)
+{
+    QList<int> widths;
+    widths.reserve(chars.size());
+    for (const uint c : chars) {
+        if (c < 0x80) {
+            widths.append(1);
+        } else {
+            const char32_t ch = c;
+            widths.append(Gbk::byteLength(QString::fromUcs4(&ch, 1)));
+        }
+    }
+    return widths;
+}
+
+// Oracle's SUBSTR start: 0 counts as 1, a negative start counts from the end. Returns the 0-based
+// start, or -1 when the start lies outside the text.
+qsizetype substringStart(qint64 position, qsizetype length)
+{
+    if (position == 0)
+        position = 1;
+    if (position < 0)
+        position = length + position + 1;
+    if (position < 1 || position > length)
+        return -1;
+    return qsizetype(position - 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Arguments and results of one call.
+
+class Call
+{
+public:
+    Call(sqlite3_context *context, int argc, sqlite3_value **argv)
+        : m_context(context), m_argc(argc), m_argv(argv)
+    {
+    }
+
+    int count() const { return m_argc; }
+    sqlite3_value *value(int i) const { return m_argv[i]; }
+    void *userData() const { return sqlite3_user_data(m_context); }
+
+    // NULL, and the empty text, which Oracle does not tell apart from NULL.
+    bool isNull(int i) const
+    {
+        switch (sqlite3_value_type(m_argv[i])) {
+        case SQLITE_NULL:
+            return true;
+        case SQLITE_TEXT:
+            return sqlite3_value_bytes(m_argv[i]) == 0;
+        default:
+            return false;
+        }
+    }
+    bool anyNull() const
+    {
+        for (int i = 0; i < m_argc; ++i) {
+            if (isNull(i))
+                return true;
+        }
+        return false;
+    }
+    bool isNumeric(int i) const
+    {
+        const int type = sqlite3_value_type(m_argv[i]);
+        return type == SQLITE_INTEGER || type == SQLITE_FLOAT;
+    }
+
+    // The value as text; numbers as TO_CHAR prints them.
+    QString text(int i) const
+    {
+        switch (sqlite3_value_type(m_argv[i])) {
+        case SQLITE_INTEGER:
+        case SQLITE_FLOAT:
+            return numberText(number(i));
+        default: {
+            const auto *data = reinterpret_cast<const char *>(sqlite3_value_text(m_argv[i]));
+            return QString::fromUtf8(data, sqlite3_value_bytes(m_argv[i]));
+        }
+        }
+    }
+
+    Number number(int i) const
+    {
+        switch (sqlite3_value_type(m_argv[i])) {
+        case SQLITE_INTEGER:
+            return integerNumber(sqlite3_value_int64(m_argv[i]));
+        case SQLITE_FLOAT:
+            return realNumber(sqlite3_value_double(m_argv[i]));
+        case SQLITE_TEXT: {
+            const std::optional<Number> n = parseNumber(text(i));
+            if (!n)
+                failInvalidNumber();
+            return *n;
+        }
+        default:
+            failInvalidNumber();
+        }
+    }
+
+    // A whole-number argument (positions, lengths, counts): Oracle cuts off the fraction.
+    qint64 wholeNumber(int i) const
+    {
+        const Number n = number(i);
+        if (n.isInteger)
+            return n.integer;
+        if (!std::isfinite(n.real) || std::fabs(n.real) > 9.0e18)
+            failInvalidNumber();
+        return qint64(std::trunc(n.real));
+    }
+
+    OraDate date(int i) const
+    {
+        if (isNumeric(i))
+            fail(QStringLiteral("ORA-00932: inconsistent datatypes: expected DATE got NUMBER"));
+        const std::optional<OraDate> d = parseDateText(text(i));
+        if (!d)
+            fail(QStringLiteral("ORA-01861: literal does not match format string"));
+        return *d;
+    }
+
+    // The engine's limit on the length of a text (in bytes; a bound for characters too).
+    qint64 maxTextLength() const
+    {
+        return sqlite3_limit(sqlite3_context_db_handle(m_context), SQLITE_LIMIT_LENGTH, -1);
+    }
+
+    void setNull() { sqlite3_result_null(m_context); }
+    void setText(const QString &text)
+    {
+        if (text.isEmpty()) {
+            setNull();
+            return;
+        }
+        const QByteArray utf8 = text.toUtf8();
+        sqlite3_result_text(m_context, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    }
+    void setNumber(const Number &n)
+    {
+        if (n.isInteger)
+            sqlite3_result_int64(m_context, n.integer);
+        else
+            sqlite3_result_double(m_context, n.real);
+    }
+    void setDate(const OraDate &d) { setText(formatDateText(d)); }
+    // Passes an argument through; an empty text comes back as NULL.
+    void setValue(int i)
+    {
+        if (isNull(i))
+            setNull();
+        else
+            sqlite3_result_value(m_context, m_argv[i]);
+    }
+    void setEmptyBlob() { sqlite3_result_zeroblob(m_context, 0); }
+
+private:
+    sqlite3_context *m_context;
+    int m_argc;
+    sqlite3_value **m_argv;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The functions.
+
+// DECODE(expr, search1, result1, ..., [default]). NULL matches NULL. Values are compared in the
+// type of the first search value, as Oracle does: as numbers when it is a number, else as text.
+void decodeFunction(Call &call)
+{
+    if (call.count() < 3)
+        fail(QStringLiteral("ORA-00938: not enough arguments for function"));
+    const bool numeric = call.isNumeric(1);
+    std::optional<Number> exprNumber;
+    std::optional<QString> exprText;
+    const int pairs = (call.count() - 1) / 2;
+    for (int k = 0; k < pairs; ++k) {
+        const int search = 1 + 2 * k;
+        const bool exprNull = call.isNull(0);
+        const bool searchNull = call.isNull(search);
+        bool equal = false;
+        if (exprNull || searchNull) {
+            equal = exprNull && searchNull;
+        } else if (numeric) {
+            if (!exprNumber)
+                exprNumber = call.number(0);
+            equal = compareNumbers(*exprNumber, call.number(search)) == 0;
+        } else {
+            if (!exprText)
+                exprText = call.text(0);
+            equal = *exprText == call.text(search);
+        }
+        if (equal) {
+            call.setValue(search + 1);
+            return;
+        }
+    }
+    const bool hasDefault = (call.count() - 1) % 2 == 1;
+    if (hasDefault)
+        call.setValue(call.count() - 1);
+    else
+        call.setNull();
+}
+
+void nvlFunction(Call &call)
+{
+    call.setValue(call.isNull(0) ? 1 : 0);
+}
+
+void toCharFunction(Call &call)
+{
+    if (call.count() == 1) {
+        if (call.isNull(0))
+            call.setNull();
+        else
+            call.setText(call.text(0));
+        return;
+    }
+    if (call.isNull(0) || call.isNull(1)) {
+        call.setNull();
+        return;
+    }
+    const QString mask = call.text(1);
+    if (!call.isNumeric(0)) {
+        if (const std::optional<OraDate> d = parseDateText(call.text(0))) {
+            call.setText(formatDate(*d, parseMask(mask)));
+            return;
+        }
+        if (!parseNumber(call.text(0)))
+            failInvalidNumber();
+    }
+    fail(QStringLiteral("TO_CHAR of a number with the format '%1' is not supported").arg(mask));
+}
+
+void toDateFunction(Call &call)
+{
+    if (call.isNull(0) || (call.count() == 2 && call.isNull(1))) {
+        call.setNull();
+        return;
+    }
+    if (call.count() == 1) {
+        call.setDate(call.date(0));
+        return;
+    }
+    call.setDate(parseDate(call.text(0), parseMask(call.text(1))));
+}
+
+void substrFunction(Call &call)
+{
+    if (call.anyNull()) {
+        call.setNull();
+        return;
+    }
+    const QList<uint> chars = characters(call.text(0));
+    const qsizetype start = substringStart(call.wholeNumber(1), chars.size());
+    if (start < 0) {
+        call.setNull();
+        return;
+    }
+    qsizetype count = chars.size() - start;
+    if (call.count() == 3) {
+        const qint64 length = call.wholeNumber(2);
+        if (length < 1) {
+            call.setNull();
+            return;
+        }
+        count = qsizetype(qMin<qint64>(length, count));
+    }
+    call.setText(fromCharacters(chars, start, count));
+}
+
+// SUBSTRB counts GBK bytes; a character cut in two by either end becomes a blank.
+void substrbFunction(Call &call)
+{
+    if (call.anyNull()) {
+        call.setNull();
+        return;
+    }
+    const QList<uint> chars = characters(call.text(0));
+    const QList<int> widths = gbkWidths(chars);
+    qsizetype totalBytes = 0;
+    for (const int w : widths)
+        totalBytes += w;
+    const qsizetype start = substringStart(call.wholeNumber(1), totalBytes);
+    if (start < 0) {
+        call.setNull();
+        return;
+    }
+    qsizetype end = totalBytes;
+    if (call.count() == 3) {
+        const qint64 length = call.wholeNumber(2);
+        if (length < 1) {
+            call.setNull();
+            return;
+        }
+        end = start + qsizetype(qMin<qint64>(length, totalBytes - start));
+    }
+    QString out;
+    qsizetype offset = 0;
+    for (qsizetype i = 0; i < chars.size() && offset < end; ++i) {
+        const qsizetype charEnd = offset + widths.at(i);
+        if (charEnd > start) {
+            if (offset >= start && charEnd <= end)
+                out += fromCharacters(chars, i, 1);
+            else
+                out += QString(qMin(charEnd, end) - qMax(offset, start), u' ');
+        }
+        offset = charEnd;
+    }
+    call.setText(out);
+}
+
+// INSTRB(text, search, [position], [occurrence]): the GBK byte position of a match, 0 when there
+// is none. Matches start on whole characters. A negative position searches backwards from that
+// many bytes before the end.
+void instrbFunction(Call &call)
+{
+    if (call.anyNull()) {
+        call.setNull();
+        return;
+    }
+    const QList<uint> chars = characters(call.text(0));
+    const QList<uint> search = characters(call.text(1));
+    const qint64 position = call.count() >= 3 ? call.wholeNumber(2) : 1;
+    const qint64 occurrence = call.count() >= 4 ? call.wholeNumber(3) : 1;
+    if (occurrence < 1)
+        fail(QStringLiteral("ORA-01428: argument '%1' is out of range").arg(occurrence));
+    if (position == 0) {
+        call.setNumber(integerNumber(0));
+        return;
+    }
+    const QList<int> widths = gbkWidths(chars);
+    QList<qint64> offsets; // byte offset of each character
+    qint64 totalBytes = 0;
+    for (const int w : widths) {
+        offsets.append(totalBytes);
+        totalBytes += w;
+    }
+    const auto matchesAt = [&](qsizetype i) {
+        if (i + search.size() > chars.size())
+            return false;
+        return std::equal(search.cbegin(), search.cend(), chars.cbegin() + i);
+    };
+    qint64 found = 0;
+    qint64 result = 0;
+    if (position > 0) {
+        for (qsizetype i = 0; i < chars.size() && result == 0; ++i) {
+            if (offsets.at(i) >= position - 1 && matchesAt(i) && ++found == occurrence)
+                result = offsets.at(i) + 1;
+        }
+    } else {
+        const qint64 lastStart = totalBytes + position; // 0-based
+        for (qsizetype i = chars.size() - 1; i >= 0 && result == 0; --i) {
+            if (offsets.at(i) <= lastStart && matchesAt(i) && ++found == occurrence)
+                result = offsets.at(i) + 1;
+        }
+    }
+    call.setNumber(integerNumber(result));
+}
+
+// LPAD and RPAD pad to a length in characters; a longer text is cut to its first characters.
+void padFunction(Call &call, bool left)
+{
+    if (call.anyNull()) {
+        call.setNull();
+        return;
+    }
+    const qint64 length = call.wholeNumber(1);
+    if (length < 1) {
+        call.setNull();
+        return;
+    }
+    const QList<uint> chars = characters(call.text(0));
+    if (length > call.maxTextLength())
+        fail(QStringLiteral("string or blob too big"));
+    if (chars.size() >= length) {
+        call.setText(fromCharacters(chars, 0, qsizetype(length)));
+        return;
+    }
+    const QList<uint> pad = characters(call.count() == 3 ? call.text(2) : QStringLiteral(" "));
+    QList<uint> padding;
+    while (padding.size() < length - chars.size())
+        padding.append(pad.at(padding.size() % pad.size()));
+    const QList<uint> result = left ? padding + chars : chars + padding;
+    call.setText(fromCharacters(result, 0, result.size()));
+}
+
+void lpadFunction(Call &call)
+{
+    padFunction(call, true);
+}
+
+void rpadFunction(Call &call)
+{
+    padFunction(call, false);
+}
+
+// TRIM(text) removes blanks only (not tabs) at both ends.
+void trimFunction(Call &call)
+{
+    if (call.isNull(0)) {
+        call.setNull();
+        return;
+    }
+    const QString text = call.text(0);
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin) == u' ')
+        ++begin;
+    while (end > begin && text.at(end - 1) == u' ')
+        --end;
+    call.setText(text.mid(begin, end - begin));
+}
+
+// RTRIM(text, [set]) removes the characters of the set (a blank by default) at the end.
+void rtrimFunction(Call &call)
+{
+    if (call.anyNull()) {
+        call.setNull();
+        return;
+    }
+    QList<uint> chars = characters(call.text(0));
+    const QList<uint> set = characters(call.count() == 2 ? call.text(1) : QStringLiteral(" "));
+    while (!chars.isEmpty() && set.contains(chars.last()))
+        chars.removeLast();
+    call.setText(fromCharacters(chars, 0, chars.size()));
+}
+
+void lengthFunction(Call &call)
+{
+    if (call.isNull(0)) {
+        call.setNull();
+        return;
+    }
+    if (sqlite3_value_type(call.value(0)) == SQLITE_BLOB) {
+        call.setNumber(integerNumber(sqlite3_value_bytes(call.value(0))));
+        return;
+    }
+    call.setNumber(integerNumber(characters(call.text(0)).size()));
+}
+
+void addMonthsFunction(Call &call)
+{
+    if (call.anyNull()) {
+        call.setNull();
+        return;
+    }
+    call.setDate(addMonths(call.date(0), call.wholeNumber(1)));
+}
+
+// MONTHS_BETWEEN: whole months when the days of the month are equal or both are month ends,
+// otherwise the rest in days (with the time of day) over a 31-day month.
+void monthsBetweenFunction(Call &call)
+{
+    if (call.anyNull()) {
+        call.setNull();
+        return;
+    }
+    const OraDate a = call.date(0);
+    const OraDate b = call.date(1);
+    const qint64 months = (qint64(a.date.year()) - b.date.year()) * 12 + (a.date.month() - b.date.month());
+    const bool bothMonthEnds = a.date.day() == a.date.daysInMonth() && b.date.day() == b.date.daysInMonth();
+    if (a.date.day() == b.date.day() || bothMonthEnds) {
+        call.setNumber(integerNumber(months));
+        return;
+    }
+    const double days = (a.date.day() - b.date.day()) + double(a.seconds - b.seconds) / kSecondsPerDay;
+    call.setNumber(realNumber(double(months) + days / 31.0));
+}
+
+void lastDayFunction(Call &call)
+{
+    if (call.isNull(0)) {
+        call.setNull();
+        return;
+    }
+    const OraDate d = call.date(0);
+    call.setDate(OraDate{QDate(d.date.year(), d.date.month(), d.date.daysInMonth()), d.seconds});
+}
+
+// GREATEST compares in the type of its first argument: numbers numerically, texts in the
+// database's GBK byte order. Any NULL gives NULL.
+void greatestFunction(Call &call)
+{
+    if (call.count() < 1)
+        fail(QStringLiteral("ORA-00938: not enough arguments for function"));
+    if (call.anyNull()) {
+        call.setNull();
+        return;
+    }
+    if (call.isNumeric(0)) {
+        Number best = call.number(0);
+        for (int i = 1; i < call.count(); ++i) {
+            const Number n = call.number(i);
+            if (compareNumbers(n, best) > 0)
+                best = n;
+        }
+        call.setNumber(best);
+        return;
+    }
+    int best = 0;
+    QByteArray bestBytes = Gbk::encode(call.text(0));
+    for (int i = 1; i < call.count(); ++i) {
+        const QByteArray bytes = Gbk::encode(call.text(i));
+        if (bytes > bestBytes) {
+            best = i;
+            bestBytes = bytes;
+        }
+    }
+    call.setText(call.text(best));
+}
+
+void ceilFunction(Call &call)
+{
+    if (call.isNull(0)) {
+        call.setNull();
+        return;
+    }
+    const Number n = call.number(0);
+    call.setNumber(n.isInteger ? n : realNumber(std::ceil(n.real)));
+}
+
+void userenvFunction(Call &call)
+{
+    const QString parameter = call.isNull(0) ? QString() : call.text(0).trimmed().toUpper();
+    if (parameter != QLatin1String("SESSIONID"))
+        fail(QStringLiteral("ORA-02003: invalid USERENV parameter: '%1'").arg(parameter));
+    call.setNumber(integerNumber(*static_cast<const qint64 *>(call.userData())));
+}
+
+void emptyBlobFunction(Call &call)
+{
+    call.setEmptyBlob();
+}
+
+void sysdateFunction(Call &call)
+{
+    call.setText(dateToText(serverNow()));
+}
+
+// A date plus a number of days (fractions are parts of a day, to the second).
+void dateAddFunction(Call &call)
+{
+    if (call.anyNull()) {
+        call.setNull();
+        return;
+    }
+    const OraDate d = call.date(0);
+    const double seconds = std::round(call.number(1).toDouble() * kSecondsPerDay);
+    if (!std::isfinite(seconds) || std::fabs(seconds) > 1.0e12)
+        failYearRange();
+    call.setDate(addSeconds(d, qint64(seconds)));
+}
+
+// Oracle's ||: NULL operands are skipped, and an empty result is NULL.
+void concatFunction(Call &call)
+{
+    QString out;
+    for (int i = 0; i < call.count(); ++i) {
+        if (!call.isNull(i))
+            out += call.text(i);
+    }
+    call.setText(out);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Registration.
+
+using Body = void (*)(Call &);
+
+// The engine calls C functions: nothing may be thrown through it.
+template <Body body> void entry(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    Call call(context, argc, argv);
+    try {
+        body(call);
+    } catch (const FunctionError &error) {
+        const QByteArray message = error.message.toUtf8();
+        sqlite3_result_error(context, message.constData(), int(message.size()));
+    } catch (const std::bad_alloc &) {
+        sqlite3_result_error_nomem(context);
+    } catch (const std::exception &error) {
+        sqlite3_result_error(context, error.what(), -1);
+    }
+}
+
+struct Registration
+{
+    const char *name;
+    int argumentCount; // -1: any number
+    void (*function)(sqlite3_context *, int, sqlite3_value **);
+    bool deterministic;
+};
+
+void registerFunction(sqlite3 *db, const char *name, int argumentCount,
+                      void (*function)(sqlite3_context *, int, sqlite3_value **), bool deterministic,
+                      void *userData = nullptr, void (*destroy)(void *) = nullptr)
+{
+    const int flags = SQLITE_UTF8 | (deterministic ? SQLITE_DETERMINISTIC : 0);
+    const int rc = sqlite3_create_function_v2(db, name, argumentCount, flags, userData, function, nullptr,
+                                              nullptr, destroy);
+    if (rc != SQLITE_OK) {
+        throw DbError(QStringLiteral("Cannot register the function %1: %2")
+                          .arg(QLatin1String(name), QString::fromUtf8(sqlite3_errstr(rc))));
+    }
+}
+
+} // namespace
+
+void registerAll(sqlite3 *db, qint64 sessionId)
+{
+    // TO_DATE reads the current year and month when the mask leaves them out, so it is not
+    // deterministic; neither is the clock.
+    static const Registration registrations[] = {
+        {"DECODE", -1, entry<decodeFunction>, true},
+        {"NVL", 2, entry<nvlFunction>, true},
+        {"TO_CHAR", 1, entry<toCharFunction>, true},
+        {"TO_CHAR", 2, entry<toCharFunction>, true},
+        {"TO_DATE", 1, entry<toDateFunction>, false},
+        {"TO_DATE", 2, entry<toDateFunction>, false},
+        {"SUBSTR", 2, entry<substrFunction>, true},
+        {"SUBSTR", 3, entry<substrFunction>, true},
+        {"SUBSTRB", 2, entry<substrbFunction>, true},
+        {"SUBSTRB", 3, entry<substrbFunction>, true},
+        {"INSTRB", 2, entry<instrbFunction>, true},
+        {"INSTRB", 3, entry<instrbFunction>, true},
+        {"INSTRB", 4, entry<instrbFunction>, true},
+        {"LPAD", 2, entry<lpadFunction>, true},
+        {"LPAD", 3, entry<lpadFunction>, true},
+        {"RPAD", 2, entry<rpadFunction>, true},
+        {"RPAD", 3, entry<rpadFunction>, true},
+        {"TRIM", 1, entry<trimFunction>, true},
+        {"RTRIM", 1, entry<rtrimFunction>, true},
+        {"RTRIM", 2, entry<rtrimFunction>, true},
+        {"LENGTH", 1, entry<lengthFunction>, true},
+        {"ADD_MONTHS", 2, entry<addMonthsFunction>, true},
+        {"MONTHS_BETWEEN", 2, entry<monthsBetweenFunction>, true},
+        {"LAST_DAY", 1, entry<lastDayFunction>, true},
+        {"GREATEST", -1, entry<greatestFunction>, true},
+        {"CEIL", 1, entry<ceilFunction>, true},
+        {"EMPTY_BLOB", 0, entry<emptyBlobFunction>, true},
+        {"ORA_SYSDATE", 0, entry<sysdateFunction>, false},
+        {"ORA_DATE_ADD", 2, entry<dateAddFunction>, true},
+        {"ORA_CONCAT", -1, entry<concatFunction>, true},
+    };
+    for (const Registration &r : registrations)
+        registerFunction(db, r.name, r.argumentCount, r.function, r.deterministic);
+    registerFunction(db, "USERENV", 1, entry<userenvFunction>, true, new qint64(sessionId),
+                     [](void *p) { delete static_cast<qint64 *>(p); });
+}
+
+QString dateToText(const QDateTime &dt)
+{
+    if (!dt.isValid())
+        return QString();
+    return formatDateText(OraDate{dt.date(), dt.time().msecsSinceStartOfDay() / 1000});
+}
+
+bool isDateText(const QString &text)
+{
+    return parseDateText(text).has_value();
+}
+
+QDateTime dateFromText(const QString &text)
+{
+    const std::optional<OraDate> d = parseDateText(text);
+    if (!d)
+        return QDateTime();
+    return QDateTime(d->date, QTime::fromMSecsSinceStartOfDay(d->seconds * 1000));
+}
+
+QDateTime serverNow()
+{
+    return QDateTime::currentDateTime().addMSecs(g_clockOffsetMs.load());
+}
+
+void setServerClockOffsetMs(qint64 offsetMs)
+{
+    g_clockOffsetMs.store(offsetMs);
+}
+
+qint64 serverClockOffsetMs()
+{
+    return g_clockOffsetMs.load();
+}
+
+} // namespace OracleFunctions
