@@ -2,8 +2,10 @@
 // values, duplicates, query helpers, depreciation rate and card numbers.
 #include "AssetNumbers.h"
 #include "CheckRoutines.h"
+#include "DataGrid.h"
 #include "DateRoutines.h"
 #include "FormatSettings.h"
+#include "GridRoutines.h"
 #include "HisConnection.h"
 #include "MessageDialogs.h"
 #include "MoneyRoutines.h"
@@ -14,7 +16,9 @@
 #include "TestDatabase.h"
 #include "UnitDB.h"
 
+#include <QLineEdit>
 #include <QSignalSpy>
+#include <QVBoxLayout>
 #include <QtTest>
 #include <sqlite3.h>
 
@@ -45,6 +49,21 @@ std::unique_ptr<Query> assetLines(DataModule &dm, const QStringList &numbers)
     query->SetSQL(QStringLiteral("select N, DAH000 from T_LINES order by N"));
     query->Open();
     return query;
+}
+
+// Grid columns from "FIELD:up", "FIELD:down" or "FIELD" (no marker).
+QList<GridColumn> markedColumns(const QStringList &specs)
+{
+    QList<GridColumn> columns;
+    for (const QString &spec : specs) {
+        GridColumn column(spec.section(u':', 0, 0), QString());
+        const QString marker = spec.section(u':', 1);
+        column.sortMarker = marker == QLatin1String("up")     ? SortMarker::Up
+                            : marker == QLatin1String("down") ? SortMarker::Down
+                                                              : SortMarker::None;
+        columns << column;
+    }
+    return columns;
 }
 
 // The card-numbering function of the hospital database, standing in as "<code>-<n>" where n
@@ -335,6 +354,103 @@ private slots:
             QCOMPARE(script.messages().first().caption, QStringLiteral("警告"));
             QCOMPARE(script.messages().first().icon, QMessageBox::Warning);
         }
+    }
+
+    void sortedStatements_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QStringList>("columns");
+        QTest::addColumn<QString>("sorted");
+        const QString view = QStringLiteral("select a.sbmc00 mc, a.gg0000 from vw_SB_DAXX00 a where a.cfdd00 = 'x'");
+        QTest::newRow("alias, text as written") << view << QStringList{"MC:up", "GG0000"} << view + " ORDER BY mc DESC";
+        QTest::newRow("last item by field name") << view << QStringList{"GG0000:down", "MC:down"}
+                                                 << view + " ORDER BY GG0000,mc";
+        QTest::newRow("old order replaced") << "select a.x, a.y from t a Order By a.x" << QStringList{"Y:down"}
+                                            << "select a.x, a.y from t a  ORDER BY Y";
+        QTest::newRow("no marker drops the order") << "select a.x, a.y from t a order by a.x" << QStringList{"X"}
+                                                   << "select a.x, a.y from t a ";
+        QTest::newRow("star: field names") << "select * from t where k = :K order by 1"
+                                           << QStringList{"A:up", "B:down"}
+                                           << "select * from t where k = :K  ORDER BY A DESC,B";
+        QTest::newRow("quoted alias") << "select a.sbmc00 \"名称\", a.gg0000 from t a" << QStringList{"名称:up"}
+                                      << "select a.sbmc00 \"名称\", a.gg0000 from t a ORDER BY \"名称\" DESC";
+        // Arguments are no columns; a nested call leaves a ")" before the next "(".
+        QTest::newRow("function arguments")
+            << "select nvl(max(a.je),0) je, decode(b,1,2) zt, c from t" << QStringList{"JE:down", "ZT:up"}
+            << "select nvl(max(a.je),0) je, decode(b,1,2) zt, c from t ORDER BY je,zt DESC";
+        QTest::newRow("line breaks") << "select a.sbmc00\nmc,\na.gg0000\nfrom t a\nwhere 1=1\n"
+                                     << QStringList{"MC:down"}
+                                     << "select a.sbmc00\nmc,\na.gg0000\nfrom t a\nwhere 1=1\n ORDER BY mc";
+    }
+    void sortedStatements()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QStringList, columns);
+        QFETCH(QString, sorted);
+        QCOMPARE(SortedStatementText(sql, markedColumns(columns)), sorted);
+    }
+
+    void sortQueryByGrid()
+    {
+        DataModule dm;
+        dm.module.DBHis->execScript(QStringLiteral(
+            "CREATE TABLE T_ASSETS (MC TEXT, CFDD00 TEXT, K INTEGER);"
+            "INSERT INTO T_ASSETS VALUES ('b', 'x', 1); INSERT INTO T_ASSETS VALUES ('a', 'x', 1);"
+            "INSERT INTO T_ASSETS VALUES ('c', 'x', 1); INSERT INTO T_ASSETS VALUES ('z', 'X', 1);"
+            "INSERT INTO T_ASSETS VALUES ('y', 'x', 2);"));
+        Query query(dm.module.DBHis.get());
+        query.SetSQL(QStringLiteral("select a.mc, a.k from T_ASSETS a where a.cfdd00 = 'x' and a.k = :K order by a.mc"));
+        query.setParam(QStringLiteral("K"), 1);
+        DataGrid grid;
+        grid.setQuery(&query);
+        grid.setColumns(markedColumns({QStringLiteral("MC:up"), QStringLiteral("K")}));
+
+        // Closed: nothing to sort.
+        SortQueryByGridEh(&grid, &query);
+        QVERIFY(!query.Active());
+
+        query.Open();
+        SortQueryByGridEh(&grid, &query);
+        QVERIFY(query.Active());
+        QVERIFY(query.SQL().endsWith(QStringLiteral(" ORDER BY MC DESC")));
+        QCOMPARE(query.param(QStringLiteral("K")), QVariant(1));
+        QStringList names;
+        for (query.First(); !query.Eof(); query.Next())
+            names << query.FieldByName(QStringLiteral("MC")).AsString();
+        QCOMPARE(names, QStringList({"c", "b", "a"}));  // 'X' is not 'x'
+    }
+
+    void tabKeyInGrid()
+    {
+        DataModule dm;
+        auto query = assetLines(dm, {QStringLiteral("A1"), QStringLiteral("A2")});
+        QWidget window;
+        DataGrid grid(&window);
+        QLineEdit other(&window);
+        new QVBoxLayout(&window);
+        window.layout()->addWidget(&grid);
+        window.layout()->addWidget(&other);
+        grid.setQuery(query.get());
+        grid.setColumns(markedColumns({QStringLiteral("N"), QStringLiteral("DAH000")}));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        grid.setCurrentCell(0, 1);
+
+        other.setFocus();
+        QCOMPARE(GridEhTabKey(&window, &grid, Qt::Key_Tab, Qt::NoModifier), 0);
+        QCOMPARE(grid.currentRow(), 0);
+        QCOMPARE(grid.currentColumn(), 1);
+
+        grid.setFocus();
+        QCOMPARE(GridEhTabKey(&window, &grid, Qt::Key_Tab, Qt::NoModifier), 0);
+        QCOMPARE(grid.currentRow(), 1);
+        QCOMPARE(grid.currentColumn(), 0);
+        QCOMPARE(query->RecNo(), 1);
+        GridEhTabKey(&window, &grid, Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(grid.currentRow(), 0);
+        QCOMPARE(grid.currentColumn(), 1);
+        GridEhTabKey(&window, &grid, Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(grid.currentColumn(), 0);
     }
 
     void programs()
