@@ -412,7 +412,7 @@ private slots:
         query.Open();
         SortQueryByGridEh(&grid, &query);
         QVERIFY(query.Active());
-        QVERIFY(query.SQL().endsWith(QStringLiteral(" ORDER BY MC DESC")));
+        QVERIFY(query.SQL().endsWith(QStringLiteral("a.k = :K  ORDER BY a.mc DESC")));
         QCOMPARE(query.param(QStringLiteral("K")), QVariant(1));
         QStringList names;
         for (query.First(); !query.Eof(); query.Next())
