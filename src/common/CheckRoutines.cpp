@@ -45,7 +45,7 @@ bool CheckDuplicateDAH(Query &query)
 {
     const int column = query.fieldIndex(QStringLiteral("DAH000"));
     if (column < 0)
-        query.FieldByName(QStringLiteral("DAH000"));  // raises the missing-field error
+        query.FieldByName(QStringLiteral("DAH000")); // raises the missing-field error
     QStringList numbers;
     for (int row = 0; row < query.RecordCount(); ++row)
         numbers += Field::valueText(query.value(row, column));

@@ -15,8 +15,9 @@ QDateTime StrToDateYMD(const QString &text)
     int year = 0;
     int month = 0;
     int day = 0;
-    const QDate date = NumberText::tryStrToInt(text.mid(0, 4), &year) && NumberText::tryStrToInt(text.mid(4, 2), &month)
-                               && NumberText::tryStrToInt(text.mid(6, 2), &day)
+    const QDate date = NumberText::tryStrToInt(text.mid(0, 4), &year) &&
+                               NumberText::tryStrToInt(text.mid(4, 2), &month) &&
+                               NumberText::tryStrToInt(text.mid(6, 2), &day)
                            ? QDate(year, month, day)
                            : QDate();
     if (!date.isValid())
@@ -28,8 +29,8 @@ QString DateStrToChinese(const QString &text)
 {
     if (TextUtil::delphiTrim(text).isEmpty())
         return QStringLiteral("2000年01月01日");
-    return text.mid(0, 4) + QStringLiteral("年") + text.mid(4, 2) + QStringLiteral("月") + text.mid(6, 2)
-           + QStringLiteral("日");
+    return text.mid(0, 4) + QStringLiteral("年") + text.mid(4, 2) + QStringLiteral("月") + text.mid(6, 2) +
+           QStringLiteral("日");
 }
 
 QString FormatDateYMD(const QString &text)

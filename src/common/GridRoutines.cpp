@@ -79,7 +79,7 @@ void SortQueryByGridEh(DataGrid *grid, Query *query)
 {
     if (!grid || !query || !query->Active() || query->IsEmpty())
         return;
-    QVariantList values;  // by position
+    QVariantList values; // by position
     for (const QString &name : query->paramNames())
         values << query->param(name);
     const QString sorted = SortedStatementText(query->SQL(), grid->columns());

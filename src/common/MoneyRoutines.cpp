@@ -21,7 +21,8 @@ qint64 toFen(double amount)
     const std::string_view text(buffer, result.ptr - buffer);
     const size_t point = text.find('.');
     const std::string_view whole = text.substr(0, point);
-    const std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+    const std::string_view fraction =
+        point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
     qint64 fen = 0;
     for (char c : whole)
         fen = fen * 10 + (c - '0');
@@ -37,7 +38,7 @@ qint64 toFen(double amount)
 QString MoneyToChinese(double amount)
 {
     const double b = std::fabs(amount);
-    if (!(b <= 9999999999999.99)) {  // NaN included
+    if (!(b <= 9999999999999.99)) { // NaN included
         ShowError(QStringLiteral("金额溢出."));
         return QString();
     }

@@ -18,7 +18,8 @@ Q_LOGGING_CATEGORY(lcRunProgram, "ostrel.common.runprogram")
 // The calculator programs of the common Linux desktops, in the order they are tried.
 QString calculatorProgram()
 {
-    for (const char *name : {"gnome-calculator", "kcalc", "mate-calc", "galculator", "qalculate-gtk", "xcalc"}) {
+    for (const char *name :
+         {"gnome-calculator", "kcalc", "mate-calc", "galculator", "qalculate-gtk", "xcalc"}) {
         const QString path = QStandardPaths::findExecutable(QLatin1String(name));
         if (!path.isEmpty())
             return path;
@@ -42,7 +43,7 @@ bool start(const QString &file, const QString &parameters, const QString &folder
         return !calculator.isEmpty() && QProcess::startDetached(calculator, arguments, folder);
     }
     const QFileInfo info = fileIn(file, folder);
-    if (info.isFile() && !info.isExecutable())  // a document: the desktop opens it with its program
+    if (info.isFile() && !info.isExecutable()) // a document: the desktop opens it with its program
         return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
     const QString program = info.isFile() ? info.absoluteFilePath() : QStandardPaths::findExecutable(file);
     return !program.isEmpty() && QProcess::startDetached(program, arguments, folder);

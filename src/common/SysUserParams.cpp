@@ -168,8 +168,8 @@ void store(const Param &param, const QString &value, const char *table)
         return;
     const QString key = QLatin1String(param.key);
     qCWarning(lcParams) << table << key << "holds no number:" << value;
-    QString message = QStringLiteral("参数表%1中参数%2的值“%3”不是有效的数值，")
-                          .arg(QLatin1String(table), key, value);
+    QString message =
+        QStringLiteral("参数表%1中参数%2的值“%3”不是有效的数值，").arg(QLatin1String(table), key, value);
     if (param.defaultValue) {
         assign(param, QLatin1String(param.defaultValue));
         message += QStringLiteral("已改用默认值%1。").arg(QLatin1String(param.defaultValue));
@@ -216,7 +216,8 @@ void loadSystemParam(Query &query, const Param &param)
     if (key == QLatin1String("SF_PRINTSCALE"))
         query.SetSQL(QStringLiteral(" select  VALUE0  from  XT_XTCS00  where  NAME00 = 'SF_PRINTSCALE'"));
     else
-        query.SetSQL(QStringLiteral(" select  *  from  XT_XTCS00  where  NAME00 = '") + key + QLatin1Char('\''));
+        query.SetSQL(QStringLiteral(" select  *  from  XT_XTCS00  where  NAME00 = '") + key +
+                     QLatin1Char('\''));
     query.Open();
     if (!query.IsEmpty()) {
         query.First();
@@ -246,8 +247,9 @@ void LoadSysParams()
 
 void RestoreParamDefaults()
 {
-    for (std::span<const Param> table : {std::span<const Param>(userParams), std::span<const Param>(systemParams),
-                                         std::span<const Param>(groupedSystemParams)}) {
+    for (std::span<const Param> table :
+         {std::span<const Param>(userParams), std::span<const Param>(systemParams),
+          std::span<const Param>(groupedSystemParams)}) {
         for (const Param &param : table) {
             if (param.defaultValue && !assign(param, QLatin1String(param.defaultValue)))
                 qFatal("The default of parameter %s is not a number", param.key);

@@ -83,21 +83,28 @@ class TestRoutines : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        formatSettings().dateSeparator = QLatin1Char('.');
-    }
+    void initTestCase() { formatSettings().dateSeparator = QLatin1Char('.'); }
 
     void storedDates_data()
     {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("formatted");
         QTest::addColumn<QString>("chinese");
-        QTest::newRow("date") << "20060307" << "2006.03.07" << "2006年03月07日";
-        QTest::newRow("blanks around") << " 20060307 " << "2006.03.07" << " 200年60月30日";
-        QTest::newRow("7 characters") << "2006037" << "2006037" << "2006年03月7日";
-        QTest::newRow("blank") << "  " << "  " << "2000年01月01日";
-        QTest::newRow("empty") << "" << "" << "2000年01月01日";
+        QTest::newRow("date") << "20060307"
+                              << "2006.03.07"
+                              << "2006年03月07日";
+        QTest::newRow("blanks around") << " 20060307 "
+                                       << "2006.03.07"
+                                       << " 200年60月30日";
+        QTest::newRow("7 characters") << "2006037"
+                                      << "2006037"
+                                      << "2006年03月7日";
+        QTest::newRow("blank") << "  "
+                               << "  "
+                               << "2000年01月01日";
+        QTest::newRow("empty") << ""
+                               << ""
+                               << "2000年01月01日";
     }
     void storedDates()
     {
@@ -140,7 +147,8 @@ private slots:
         QTest::newRow("rounds to nothing") << -0.004 << "零元";
         QTest::newRow("half a fen up") << 0.125 << "壹角叁分";
         QTest::newRow("1.005 as written") << 1.005 << "壹元零壹分";
-        QTest::newRow("largest") << 9999999999999.99 << "玖万玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分";
+        QTest::newRow("largest") << 9999999999999.99
+                                 << "玖万玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分";
         QTest::newRow("ten thousand yi") << 1000000000000.0 << "壹万亿元整";
     }
     void amountsInWords()
@@ -166,13 +174,20 @@ private slots:
     {
         QTest::addColumn<QString>("className");
         QTest::addColumn<QString>("kind");
-        QTest::newRow("blank") << " " << "设备";
-        QTest::newRow("building") << "房屋及建筑物" << "房屋";
-        QTest::newRow("books before land") << "图书土地" << "图书";
-        QTest::newRow("land") << "土地" << "土地";
-        QTest::newRow("transport") << "交通运输工具" << "车辆";
-        QTest::newRow("transport equipment") << "交通运输设备" << "设备";
-        QTest::newRow("anything else") << "专用仪器" << "设备";
+        QTest::newRow("blank") << " "
+                               << "设备";
+        QTest::newRow("building") << "房屋及建筑物"
+                                  << "房屋";
+        QTest::newRow("books before land") << "图书土地"
+                                           << "图书";
+        QTest::newRow("land") << "土地"
+                              << "土地";
+        QTest::newRow("transport") << "交通运输工具"
+                                   << "车辆";
+        QTest::newRow("transport equipment") << "交通运输设备"
+                                             << "设备";
+        QTest::newRow("anything else") << "专用仪器"
+                                       << "设备";
     }
     void assetKinds()
     {
@@ -223,9 +238,9 @@ private slots:
         QVERIFY(FindDuplicateStr({QStringLiteral("a"), QStringLiteral("A"), QStringLiteral("b")}, &repeated));
         QVERIFY(FindDuplicateStr({}, &repeated));
         QCOMPARE(repeated, QStringLiteral("unchanged"));
-        QVERIFY(!FindDuplicateStr({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("b"), QStringLiteral("a")},
-                                  &repeated));
-        QCOMPARE(repeated, QStringLiteral("a"));  // the first text that occurs again
+        QVERIFY(!FindDuplicateStr(
+            {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("b"), QStringLiteral("a")}, &repeated));
+        QCOMPARE(repeated, QStringLiteral("a")); // the first text that occurs again
     }
 
     void depreciationRate_data()
@@ -260,12 +275,18 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("next");
-        QTest::newRow("keeps zeros") << "0099" << "0100";
-        QTest::newRow("grows") << "999" << "1000";
-        QTest::newRow("not a number") << "A12" << "A12";
-        QTest::newRow("blank") << "  " << "";
-        QTest::newRow("beyond 32 bits") << "00009999999999" << "00010000000000";
-        QTest::newRow("largest") << "9223372036854775807" << "9223372036854775807";
+        QTest::newRow("keeps zeros") << "0099"
+                                     << "0100";
+        QTest::newRow("grows") << "999"
+                               << "1000";
+        QTest::newRow("not a number") << "A12"
+                                      << "A12";
+        QTest::newRow("blank") << "  "
+                               << "";
+        QTest::newRow("beyond 32 bits") << "00009999999999"
+                                        << "00010000000000";
+        QTest::newRow("largest") << "9223372036854775807"
+                                 << "9223372036854775807";
     }
     void nextNumberText()
     {
@@ -280,12 +301,13 @@ private slots:
         QCOMPARE(GetCardNo(QStringLiteral("  ")), QString());
 
         DataModule dm;
-        QCOMPARE(sqlite3_create_function_v2(dm.module.DBHis->handle(), "SP_SB_GetKPH000", 1, SQLITE_UTF8, nullptr,
-                                            cardNumberFunction, nullptr, nullptr, nullptr),
+        QCOMPARE(sqlite3_create_function_v2(dm.module.DBHis->handle(), "SP_SB_GetKPH000", 1, SQLITE_UTF8,
+                                            nullptr, cardNumberFunction, nullptr, nullptr, nullptr),
                  SQLITE_OK);
         QCOMPARE(GetCardNo(QStringLiteral("0101")), QStringLiteral("0101-1"));
         // The code is a value, not part of the statement.
-        QCOMPARE(GetCardNo(QStringLiteral("x') KPH000 from dual --")), QStringLiteral("x') KPH000 from dual ---2"));
+        QCOMPARE(GetCardNo(QStringLiteral("x') KPH000 from dual --")),
+                 QStringLiteral("x') KPH000 from dual ---2"));
         QVERIFY(!frmDB->qryGeneral->Active());
     }
 
@@ -294,8 +316,8 @@ private slots:
         DataModule dm;
         const QString text = GetServerDateStr();
         const QDate today = OracleFunctions::serverNow().date();
-        QVERIFY(text == today.toString(QStringLiteral("yyyy.MM.dd"))
-                || text == today.addDays(-1).toString(QStringLiteral("yyyy.MM.dd")));
+        QVERIFY(text == today.toString(QStringLiteral("yyyy.MM.dd")) ||
+                text == today.addDays(-1).toString(QStringLiteral("yyyy.MM.dd")));
     }
 
     void singleValues()
@@ -303,8 +325,9 @@ private slots:
         DataModule dm;
         dm.module.DBHis->execScript(QStringLiteral("CREATE TABLE T_VALUES (K TEXT, V NUMERIC)"));
         dm.module.DBHis->exec(QStringLiteral("insert into T_VALUES (K, V) values ('a', 5)"));
-        QCOMPARE(GetSQLValue(QStringLiteral("select V from T_VALUES where K = :K"), {{QStringLiteral("K"), "a"}}),
-                 QStringLiteral("5"));
+        QCOMPARE(
+            GetSQLValue(QStringLiteral("select V from T_VALUES where K = :K"), {{QStringLiteral("K"), "a"}}),
+            QStringLiteral("5"));
         QCOMPARE(GetSQLValue(QStringLiteral("select V from T_VALUES where K = 'b'")), QStringLiteral("0"));
         QCOMPARE(GetSQLValue(QStringLiteral("select V from T_MISSING")), QStringLiteral("-1"));
         QCOMPARE(GetSQLValue(QStringLiteral("select count(*) from T_VALUES")), QStringLiteral("1"));
@@ -330,7 +353,7 @@ private slots:
     void duplicateAssetRecords_data()
     {
         QTest::addColumn<QStringList>("numbers");
-        QTest::addColumn<int>("duplicateRow");  // -1: none
+        QTest::addColumn<int>("duplicateRow"); // -1: none
         QTest::newRow("all differ") << QStringList{"A1", "A2", "a1"} << -1;
         QTest::newRow("first pair") << QStringList{"A1", "B", "B", "A1"} << 3;
         QTest::newRow("later pair") << QStringList{"A1", "B", "C", "B"} << 3;
@@ -361,19 +384,23 @@ private slots:
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QStringList>("columns");
         QTest::addColumn<QString>("sorted");
-        const QString view = QStringLiteral("select a.sbmc00 mc, a.gg0000 from vw_SB_DAXX00 a where a.cfdd00 = 'x'");
-        QTest::newRow("alias, text as written") << view << QStringList{"MC:up", "GG0000"} << view + " ORDER BY mc DESC";
-        QTest::newRow("last item by field name") << view << QStringList{"GG0000:down", "MC:down"}
-                                                 << view + " ORDER BY GG0000,mc";
-        QTest::newRow("old order replaced") << "select a.x, a.y from t a Order By a.x" << QStringList{"Y:down"}
-                                            << "select a.x, a.y from t a  ORDER BY Y";
-        QTest::newRow("no marker drops the order") << "select a.x, a.y from t a order by a.x" << QStringList{"X"}
-                                                   << "select a.x, a.y from t a ";
-        QTest::newRow("star: field names") << "select * from t where k = :K order by 1"
-                                           << QStringList{"A:up", "B:down"}
-                                           << "select * from t where k = :K  ORDER BY A DESC,B";
-        QTest::newRow("quoted alias") << "select a.sbmc00 \"名称\", a.gg0000 from t a" << QStringList{"名称:up"}
-                                      << "select a.sbmc00 \"名称\", a.gg0000 from t a ORDER BY \"名称\" DESC";
+        const QString view =
+            QStringLiteral("select a.sbmc00 mc, a.gg0000 from vw_SB_DAXX00 a where a.cfdd00 = 'x'");
+        QTest::newRow("alias, text as written")
+            << view << QStringList{"MC:up", "GG0000"} << view + " ORDER BY mc DESC";
+        QTest::newRow("last item by field name")
+            << view << QStringList{"GG0000:down", "MC:down"} << view + " ORDER BY GG0000,mc";
+        QTest::newRow("old order replaced")
+            << "select a.x, a.y from t a Order By a.x" << QStringList{"Y:down"}
+            << "select a.x, a.y from t a  ORDER BY Y";
+        QTest::newRow("no marker drops the order")
+            << "select a.x, a.y from t a order by a.x" << QStringList{"X"} << "select a.x, a.y from t a ";
+        QTest::newRow("star: field names")
+            << "select * from t where k = :K order by 1" << QStringList{"A:up", "B:down"}
+            << "select * from t where k = :K  ORDER BY A DESC,B";
+        QTest::newRow("quoted alias")
+            << "select a.sbmc00 \"名称\", a.gg0000 from t a" << QStringList{"名称:up"}
+            << "select a.sbmc00 \"名称\", a.gg0000 from t a ORDER BY \"名称\" DESC";
         // Arguments are no columns; a nested call leaves a ")" before the next "(".
         QTest::newRow("function arguments")
             << "select nvl(max(a.je),0) je, decode(b,1,2) zt, c from t" << QStringList{"JE:down", "ZT:up"}
@@ -399,7 +426,8 @@ private slots:
             "INSERT INTO T_ASSETS VALUES ('c', 'x', 1); INSERT INTO T_ASSETS VALUES ('z', 'X', 1);"
             "INSERT INTO T_ASSETS VALUES ('y', 'x', 2);"));
         Query query(dm.module.DBHis.get());
-        query.SetSQL(QStringLiteral("select a.mc, a.k from T_ASSETS a where a.cfdd00 = 'x' and a.k = :K order by a.mc"));
+        query.SetSQL(QStringLiteral(
+            "select a.mc, a.k from T_ASSETS a where a.cfdd00 = 'x' and a.k = :K order by a.mc"));
         query.setParam(QStringLiteral("K"), 1);
         DataGrid grid;
         grid.setQuery(&query);
@@ -417,7 +445,7 @@ private slots:
         QStringList names;
         for (query.First(); !query.Eof(); query.Next())
             names << query.FieldByName(QStringLiteral("MC")).AsString();
-        QCOMPARE(names, QStringList({"c", "b", "a"}));  // 'X' is not 'x'
+        QCOMPARE(names, QStringList({"c", "b", "a"})); // 'X' is not 'x'
     }
 
     void tabKeyInGrid()

@@ -32,13 +32,15 @@ struct DataModule
 
     void userRow(int user, const QString &name, const QVariant &value)
     {
-        module.DBHis->exec(QStringLiteral("insert into XT_YHCS00 (YGBH00, NAME00, VALUE0) values (:U, :N, :V)"),
-                           {{QStringLiteral("U"), user}, {QStringLiteral("N"), name}, {QStringLiteral("V"), value}});
+        module.DBHis->exec(
+            QStringLiteral("insert into XT_YHCS00 (YGBH00, NAME00, VALUE0) values (:U, :N, :V)"),
+            {{QStringLiteral("U"), user}, {QStringLiteral("N"), name}, {QStringLiteral("V"), value}});
     }
     void systemRow(const QString &name, const QVariant &value, const QString &system = QStringLiteral("G"))
     {
-        module.DBHis->exec(QStringLiteral("insert into XT_XTCS00 (NAME00, VALUE0, SYXT00) values (:N, :V, :S)"),
-                           {{QStringLiteral("N"), name}, {QStringLiteral("V"), value}, {QStringLiteral("S"), system}});
+        module.DBHis->exec(
+            QStringLiteral("insert into XT_XTCS00 (NAME00, VALUE0, SYXT00) values (:N, :V, :S)"),
+            {{QStringLiteral("N"), name}, {QStringLiteral("V"), value}, {QStringLiteral("S"), system}});
     }
     void commit() { module.DBHis->exec(QStringLiteral("Commit")); }
 };
@@ -79,7 +81,7 @@ private slots:
         DataModule dm;
         Param_SB_HZSRM = QStringLiteral("from before");
         LoadSysParams();
-        QCOMPARE(Param_SB_HZSRM, QStringLiteral("from before"));  // a load never resets
+        QCOMPARE(Param_SB_HZSRM, QStringLiteral("from before")); // a load never resets
         QCOMPARE(Param_SB_FZSRM_CXFS, QString());
         QCOMPARE(Param_SB_FZSRM_FHJLS, 10);
         QCOMPARE(Param_SB_USER_ZBWidth, 240.0);
@@ -113,32 +115,54 @@ private slots:
         QTest::addColumn<QString>("global");
         QTest::addColumn<QVariant>("expected");
 
-        QTest::newRow("user text trimmed") << true << "SB_HZSRM" << " 微软拼音 " << "Param_SB_HZSRM" << QVariant("微软拼音");
-        QTest::newRow("user text as stored") << true << "SB_USER_HS000" << " 12" << "Param_SB_USER_HS000"
-                                             << QVariant(" 12");
-        QTest::newRow("user whole number") << true << "SB_FZSRM_FHJLS" << " 20 " << "Param_SB_FZSRM_FHJLS" << QVariant(20);
-        QTest::newRow("user decimal") << true << "SB_USER_ZBWidth" << "250.5" << "Param_SB_USER_ZBWidth"
-                                      << QVariant(250.5);
-        QTest::newRow("user name in other case") << true << "sb_hzsrm" << "x" << "Param_SB_HZSRM" << QVariant("");
-        QTest::newRow("system switch off") << false << "SF_PRINTSCALE" << "N" << "Param_SF_PRINTSCALE" << QVariant("N");
-        QTest::newRow("system blank kept") << false << "SF_PRINTSCALE" << " N" << "Param_SF_PRINTSCALE"
-                                           << QVariant(" N");
-        QTest::newRow("system trimmed") << false << "WZ_YYGXH" << " 1 " << "Param_WZ_YYGXH" << QVariant("1");
-        QTest::newRow("last trimmed key") << false << "SB_CKBHSFKZCCBH" << " Y" << "Param_SB_CKBHSFKZCCBH"
-                                          << QVariant("Y");
-        QTest::newRow("system decimal") << false << "SB_PageWidth" << "297.5" << "Param_SB_PageWidth"
-                                        << QVariant(297.5);
-        QTest::newRow("system whole number") << false << "SB_SBBM_LENGTH" << "10" << "Param_SB_SBBM_LENGTH"
-                                             << QVariant(10);
-        QTest::newRow("negative template id") << false << "SB_ZDY_CKDDYGSID" << "-1" << "Param_SB_ZDY_CKDDYGSID"
-                                              << QVariant(-1);
-        QTest::newRow("system name with a blank") << false << "WZ_YYGXH " << "1" << "Param_WZ_YYGXH" << QVariant("0");
-        QTest::newRow("grouped key as stored") << false << "ZIZI_BFQKTJZCLBTJ" << " 1" << "Param_ZIZI_BFQKTJZCLBTJ"
-                                               << QVariant(" 1");
-        QTest::newRow("grouped key null") << false << "SB_JTXGJJTJSFYBMBH" << QString() << "Param_SB_JTXGJJTJSFYBMBH"
-                                          << QVariant("");
+        QTest::newRow("user text trimmed") << true << "SB_HZSRM"
+                                           << " 微软拼音 "
+                                           << "Param_SB_HZSRM" << QVariant("微软拼音");
+        QTest::newRow("user text as stored") << true << "SB_USER_HS000"
+                                             << " 12"
+                                             << "Param_SB_USER_HS000" << QVariant(" 12");
+        QTest::newRow("user whole number") << true << "SB_FZSRM_FHJLS"
+                                           << " 20 "
+                                           << "Param_SB_FZSRM_FHJLS" << QVariant(20);
+        QTest::newRow("user decimal") << true << "SB_USER_ZBWidth"
+                                      << "250.5"
+                                      << "Param_SB_USER_ZBWidth" << QVariant(250.5);
+        QTest::newRow("user name in other case") << true << "sb_hzsrm"
+                                                 << "x"
+                                                 << "Param_SB_HZSRM" << QVariant("");
+        QTest::newRow("system switch off") << false << "SF_PRINTSCALE"
+                                           << "N"
+                                           << "Param_SF_PRINTSCALE" << QVariant("N");
+        QTest::newRow("system blank kept") << false << "SF_PRINTSCALE"
+                                           << " N"
+                                           << "Param_SF_PRINTSCALE" << QVariant(" N");
+        QTest::newRow("system trimmed") << false << "WZ_YYGXH"
+                                        << " 1 "
+                                        << "Param_WZ_YYGXH" << QVariant("1");
+        QTest::newRow("last trimmed key") << false << "SB_CKBHSFKZCCBH"
+                                          << " Y"
+                                          << "Param_SB_CKBHSFKZCCBH" << QVariant("Y");
+        QTest::newRow("system decimal") << false << "SB_PageWidth"
+                                        << "297.5"
+                                        << "Param_SB_PageWidth" << QVariant(297.5);
+        QTest::newRow("system whole number") << false << "SB_SBBM_LENGTH"
+                                             << "10"
+                                             << "Param_SB_SBBM_LENGTH" << QVariant(10);
+        QTest::newRow("negative template id") << false << "SB_ZDY_CKDDYGSID"
+                                              << "-1"
+                                              << "Param_SB_ZDY_CKDDYGSID" << QVariant(-1);
+        QTest::newRow("system name with a blank") << false << "WZ_YYGXH "
+                                                  << "1"
+                                                  << "Param_WZ_YYGXH" << QVariant("0");
+        QTest::newRow("grouped key as stored") << false << "ZIZI_BFQKTJZCLBTJ"
+                                               << " 1"
+                                               << "Param_ZIZI_BFQKTJZCLBTJ" << QVariant(" 1");
+        QTest::newRow("grouped key null")
+            << false << "SB_JTXGJJTJSFYBMBH" << QString() << "Param_SB_JTXGJJTJSFYBMBH" << QVariant("");
         // A user parameter stored in the system table is not a system parameter.
-        QTest::newRow("user key in system table") << false << "SB_HZSRM" << "x" << "Param_SB_HZSRM" << QVariant("");
+        QTest::newRow("user key in system table") << false << "SB_HZSRM"
+                                                  << "x"
+                                                  << "Param_SB_HZSRM" << QVariant("");
     }
     void oneRow()
     {
@@ -219,15 +243,23 @@ private slots:
         QTest::addColumn<QString>("global");
         QTest::addColumn<QVariant>("expected");
 
-        QTest::newRow("user whole number") << true << "SB_FZSRM_FHJLS" << "abc" << "Param_SB_FZSRM_FHJLS" << QVariant(10);
-        QTest::newRow("user whole number empty") << true << "SB_FZSRM_FHJLS" << "" << "Param_SB_FZSRM_FHJLS"
-                                                 << QVariant(10);
-        QTest::newRow("user decimal with comma") << true << "SB_USER_ZBWidth" << "250,5" << "Param_SB_USER_ZBWidth"
-                                                 << QVariant(240.0);
-        QTest::newRow("system decimal") << false << "SB_PageWidth" << "2l0" << "Param_SB_PageWidth" << QVariant(210.0);
-        QTest::newRow("system whole number as decimal") << false << "SB_SBBM_LENGTH" << "8.5" << "Param_SB_SBBM_LENGTH"
-                                                        << QVariant(8);
-        QTest::newRow("system whole number too big") << false << "SB_ZDY_CKDDYGSID" << "99999999999"
+        QTest::newRow("user whole number") << true << "SB_FZSRM_FHJLS"
+                                           << "abc"
+                                           << "Param_SB_FZSRM_FHJLS" << QVariant(10);
+        QTest::newRow("user whole number empty") << true << "SB_FZSRM_FHJLS"
+                                                 << ""
+                                                 << "Param_SB_FZSRM_FHJLS" << QVariant(10);
+        QTest::newRow("user decimal with comma") << true << "SB_USER_ZBWidth"
+                                                 << "250,5"
+                                                 << "Param_SB_USER_ZBWidth" << QVariant(240.0);
+        QTest::newRow("system decimal") << false << "SB_PageWidth"
+                                        << "2l0"
+                                        << "Param_SB_PageWidth" << QVariant(210.0);
+        QTest::newRow("system whole number as decimal") << false << "SB_SBBM_LENGTH"
+                                                        << "8.5"
+                                                        << "Param_SB_SBBM_LENGTH" << QVariant(8);
+        QTest::newRow("system whole number too big") << false << "SB_ZDY_CKDDYGSID"
+                                                     << "99999999999"
                                                      << "Param_SB_ZDY_CKDDYGSID" << QVariant(0);
     }
     void notANumber()
@@ -283,7 +315,7 @@ private slots:
         dm.commit();
         dm.module.DBHis->execScript(QStringLiteral("DROP TABLE XT_XTCS00"));
         QVERIFY_THROWS_EXCEPTION(DbError, LoadSysParams());
-        QCOMPARE(Param_SB_HZSRM, QStringLiteral("拼音"));  // the user's rows came first
+        QCOMPARE(Param_SB_HZSRM, QStringLiteral("拼音")); // the user's rows came first
     }
 };
 

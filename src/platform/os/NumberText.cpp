@@ -16,7 +16,7 @@ bool tryStrToInt64(const QString &text, qint64 *value)
     if (!pattern.match(t).hasMatch())
         return false;
     bool ok = false;
-    const qint64 v = QLocale::c().toLongLong(t, &ok);  // false on overflow
+    const qint64 v = QLocale::c().toLongLong(t, &ok); // false on overflow
     if (!ok)
         return false;
     *value = v;
@@ -26,7 +26,8 @@ bool tryStrToInt64(const QString &text, qint64 *value)
 bool tryStrToInt(const QString &text, int *value)
 {
     qint64 v = 0;
-    if (!tryStrToInt64(text, &v) || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+    if (!tryStrToInt64(text, &v) || v < std::numeric_limits<int>::min() ||
+        v > std::numeric_limits<int>::max())
         return false;
     *value = int(v);
     return true;
