@@ -76,6 +76,17 @@ class TestSysParams : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        // Before any load the globals hold their defaults.
+        QCOMPARE(Param_SB_FZSRM_FHJLS, 10);
+        QCOMPARE(Param_SB_USER_ZBHeigh, 286.0);
+        QCOMPARE(Param_SB_USER_SBJ00, QStringLiteral("10"));
+        QCOMPARE(Param_WZ_YYGXH, QStringLiteral("0"));
+        QCOMPARE(Param_SB_RYGSCS, QStringLiteral("N,N,N"));
+        QCOMPARE(Param_SB_HZSRM, QString());
+    }
+
     void emptyTablesKeepTheDefaults()
     {
         DataModule dm;
