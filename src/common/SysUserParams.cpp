@@ -160,23 +160,31 @@ bool assign(const Param &param, const QString &value)
 }
 
 // A value that is not a number must not keep the user from working: the parameter keeps its
-// default (or, for a system row that overrides a user parameter, the user's value) and a warning
-// names it so that it gets corrected.
-void store(const Param &param, const QString &value, const char *table)
+// default (or, for a system row that overrides a user parameter, the user's value), and the
+// problem is noted so that a warning names it.
+void store(const Param &param, const QString &value, const char *table, QStringList &problems)
 {
     if (assign(param, value))
         return;
     const QString key = QLatin1String(param.key);
     qCWarning(lcParams) << table << key << "holds no number:" << value;
-    QString message =
+    QString problem =
         QStringLiteral("参数表%1中参数%2的值“%3”不是有效的数值，").arg(QLatin1String(table), key, value);
     if (param.defaultValue) {
         assign(param, QLatin1String(param.defaultValue));
-        message += QStringLiteral("已改用默认值%1。").arg(QLatin1String(param.defaultValue));
+        problem += QStringLiteral("已改用默认值%1。").arg(QLatin1String(param.defaultValue));
     } else {
-        message += QStringLiteral("已忽略该值。");
+        problem += QStringLiteral("已忽略该值。");
     }
-    ShowWarning(message);
+    problems << problem;
+}
+
+// Shown once the load is over, so that no other routine gets to the shared query while a box
+// waits in the middle of it.
+void warnAbout(const QStringList &problems)
+{
+    for (const QString &problem : problems)
+        ShowWarning(problem);
 }
 
 Query &generalQuery()
@@ -187,29 +195,29 @@ Query &generalQuery()
 }
 
 // Stores VALUE0 of each row whose NAME00 equals (exactly) one of the keys; a later row wins.
-void storeRows(Query &query, std::span<const Param> params, const char *table)
+void storeRows(Query &query, std::span<const Param> params, const char *table, QStringList &problems)
 {
     for (query.First(); !query.Eof(); query.Next()) {
         const QString name = query.FieldByName(QStringLiteral("NAME00")).AsString();
         for (const Param &param : params) {
             if (name == QLatin1String(param.key)) {
-                store(param, query.FieldByName(QStringLiteral("VALUE0")).AsString(), table);
+                store(param, query.FieldByName(QStringLiteral("VALUE0")).AsString(), table, problems);
                 break;
             }
         }
     }
 }
 
-void loadUserParams(Query &query)
+void loadUserParams(Query &query, QStringList &problems)
 {
     query.Close();
     query.SetSQL(QStringLiteral(" select  *  from  XT_YHCS00  where  YGBH00 = :YGBH00"));
     query.setParam(QStringLiteral("YGBH00"), LoginState.CurUserID);
     query.Open();
-    storeRows(query, userParams, "XT_YHCS00");
+    storeRows(query, userParams, "XT_YHCS00", problems);
 }
 
-void loadSystemParam(Query &query, const Param &param)
+void loadSystemParam(Query &query, const Param &param, QStringList &problems)
 {
     const QString key = QLatin1String(param.key);
     query.Close();
@@ -221,17 +229,17 @@ void loadSystemParam(Query &query, const Param &param)
     query.Open();
     if (!query.IsEmpty()) {
         query.First();
-        store(param, query.FieldByName(QStringLiteral("VALUE0")).AsString(), "XT_XTCS00");
+        store(param, query.FieldByName(QStringLiteral("VALUE0")).AsString(), "XT_XTCS00", problems);
     }
 }
 
-void loadGroupedSystemParams(Query &query)
+void loadGroupedSystemParams(Query &query, QStringList &problems)
 {
     query.Close();
     query.SetSQL(QStringLiteral(" select name00,value0 from XT_XTCS00 where NAME00 in "
                                 "('SB_JTXGJJTJSFYBMBH','ZIZI_WXPJSYZKZC','ZIZI_BFQKTJZCLBTJ')"));
     query.Open();
-    storeRows(query, groupedSystemParams, "XT_XTCS00");
+    storeRows(query, groupedSystemParams, "XT_XTCS00", problems);
 }
 
 } // namespace
@@ -239,10 +247,17 @@ void loadGroupedSystemParams(Query &query)
 void LoadSysParams()
 {
     Query &query = generalQuery();
-    loadUserParams(query);
-    for (const Param &param : systemParams)
-        loadSystemParam(query, param);
-    loadGroupedSystemParams(query);
+    QStringList problems;
+    try {
+        loadUserParams(query, problems);
+        for (const Param &param : systemParams)
+            loadSystemParam(query, param, problems);
+        loadGroupedSystemParams(query, problems);
+    } catch (...) {
+        warnAbout(problems);
+        throw;
+    }
+    warnAbout(problems);
 }
 
 void RestoreParamDefaults()

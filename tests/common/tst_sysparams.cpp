@@ -323,10 +323,14 @@ private slots:
     {
         DataModule dm;
         dm.userRow(1001, QStringLiteral("SB_HZSRM"), QStringLiteral("拼音"));
+        dm.userRow(1001, QStringLiteral("SB_FZSRM_FHJLS"), QStringLiteral("x"));
         dm.commit();
         dm.module.DBHis->execScript(QStringLiteral("DROP TABLE XT_XTCS00"));
+        MessageDialogs::Script script;
+        script.answer(QMessageBox::Ok);
         QVERIFY_THROWS_EXCEPTION(DbError, LoadSysParams());
         QCOMPARE(Param_SB_HZSRM, QStringLiteral("拼音")); // the user's rows came first
+        QCOMPARE(script.messages().size(), 1);            // and what was wrong with them is told
     }
 };
 
