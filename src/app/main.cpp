@@ -1,12 +1,41 @@
+#include "HisApplication.h"
 #include "HisDb.h"
+#include "ReportFonts.h"
+#include "RunApplication.h"
+#include "ShellServices.h"
+#include "WindowRegistry.h"
+#include "hisPrivate.h"
 
-#include <QApplication>
 #include <QTextStream>
 #include <exception>
 
+namespace {
+
+// The working windows of the subsystems, registered for opening by name: each subsystem adds
+// its registration function here as its windows come.
+void registerWindowClasses(WindowRegistry &registry)
+{
+    Q_UNUSED(registry);
+}
+
+// `ostrel --init-db DIR`: the demo database and its Login.INI in DIR.
+int initDatabase(const QString &dir)
+{
+    try {
+        HisDb::install();
+        HisDb::createDemoDatabase(dir);
+    } catch (const std::exception &e) {
+        QTextStream(stderr) << "ostrel: " << QString::fromUtf8(e.what()) << '\n';
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    HisApplication app(argc, argv);
     const QStringList args = app.arguments();
     const int initAt = args.indexOf(QStringLiteral("--init-db"));
     if (initAt >= 0) {
@@ -14,14 +43,14 @@ int main(int argc, char *argv[])
             QTextStream(stderr) << "usage: ostrel --init-db DIR\n";
             return 2;
         }
-        try {
-            HisDb::install();
-            HisDb::createDemoDatabase(args.at(initAt + 1));
-        } catch (const std::exception &e) {
-            QTextStream(stderr) << "ostrel: " << QString::fromUtf8(e.what()) << '\n';
-            return 1;
-        }
-        return 0;
+        return initDatabase(args.at(initAt + 1));
     }
+
+    InitSysEnvironment();
+    // The windows name Windows fonts (宋体 and the like), resolved as on the printed pages.
+    ReportFonts::install();
+    HisDb::install();
+    ShellServices.RegisterWindowClasses = registerWindowClasses;
+    RunApplication();
     return 0;
 }
