@@ -143,6 +143,13 @@ void insuranceWarning(const QString &text)
     ShowWarning(text);
 }
 
+// The file name of a program path written for Windows or for this system.
+QString programFileName(QString path)
+{
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return path.section(QLatin1Char('/'), -1);
+}
+
 bool isAllOf(const QString &text, QChar c)
 {
     return !text.isEmpty() && text.count(c) == text.size();
@@ -781,11 +788,11 @@ bool CheckInsuranceInterface(const QString &windowClass)
     r.InsuranceRunning = QStringLiteral("N");
     r.RailwayInsuranceRunning = QStringLiteral("N");
     bool result = false;
-    if (IsProcessRunning(QFileInfo(LoginState.InsuranceExe).fileName())) {
+    if (IsProcessRunning(programFileName(LoginState.InsuranceExe))) {
         r.InsuranceRunning = QStringLiteral("Y");
         result = true;
     }
-    if (IsProcessRunning(QFileInfo(LoginState.RailwayInsuranceExe).fileName())) {
+    if (IsProcessRunning(programFileName(LoginState.RailwayInsuranceExe))) {
         r.RailwayInsuranceRunning = QStringLiteral("Y");
         result = true;
     }
@@ -839,10 +846,9 @@ bool IsProcessRunning(const QString &fileName)
 {
     if (fileName.isEmpty())
         return false;
-    const auto matches = [&fileName](QString path) {
-        path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-        const QString name = path.section(QLatin1Char('/'), -1);
-        return name.compare(fileName, Qt::CaseInsensitive) == 0 || path.compare(fileName, Qt::CaseInsensitive) == 0;
+    const auto matches = [&fileName](const QString &path) {
+        return programFileName(path).compare(fileName, Qt::CaseInsensitive) == 0 ||
+               path.compare(fileName, Qt::CaseInsensitive) == 0;
     };
     const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString &pid : pids) {
