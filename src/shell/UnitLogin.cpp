@@ -4,7 +4,6 @@
 #include "Ciphers.h"
 #include "DbError.h"
 #include "FileLookup.h"
-#include "Gbk.h"
 #include "HisConnection.h"
 #include "HisPublic.h"
 #include "IniFile.h"
@@ -554,7 +553,7 @@ void TfrmLogin::CheckProgramVersion()
         QStringLiteral("error") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")) +
         QStringLiteral(".log"));
     QFile file(path);
-    const QByteArray bytes = Gbk::encode(text) + "\r\n";
+    const QByteArray bytes = text.toUtf8() + "\r\n";
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
         qWarning("Cannot write the version error log %s", qPrintable(path));
     showVersionBox(QString(text).replace(kCrLf, QStringLiteral("\n")));
