@@ -1,3 +1,4 @@
+#include "Ciphers.h"
 #include "HisApplication.h"
 #include "HisDb.h"
 #include "ReportFonts.h"
@@ -18,12 +19,17 @@ void registerWindowClasses(WindowRegistry &registry)
     Q_UNUSED(registry);
 }
 
-// `ostrel --init-db DIR`: the demo database and its Login.INI in DIR.
+// `ostrel --init-db DIR`: the demo database, its users and the workstation's files in DIR.
 int initDatabase(const QString &dir)
 {
     try {
         HisDb::install();
-        HisDb::createDemoDatabase(dir);
+        HisDb::DemoPasswordForms forms;
+        forms.hashUserPassword = [](qint64 employee, const QString &password) {
+            return HashUserPassword(employee, password);
+        };
+        forms.encryptSalted = [](const QString &salt, const QString &text) { return EncryptSalted(salt, text); };
+        HisDb::createDemoDatabase(dir, forms);
     } catch (const std::exception &e) {
         QTextStream(stderr) << "ostrel: " << QString::fromUtf8(e.what()) << '\n';
         return 1;
