@@ -206,7 +206,7 @@ void TfrmMain::CreateMenus()
     governed(out, "C_QXDBDSH", "取消调拨单审核", byName("frmSB_DBDSH_QX"));
     governed(out, "C_QXBFDSH", "取消报废单审核", byName("frmSB_BFDSH_QX"));
 
-    // --- 盘点 (no separators: it disappears for a user without its modules) ---
+    // --- 盘点, 账簿 and 综合 have no separators: they disappear for a user without their modules ---
     QMenu *stocktake = top("盘点(&K)  ");
     governed(stocktake, "K_PDDY", "盘点打印", byName("frmSB_PDDY"));
     governed(stocktake, "K_PDDJ", "盘点登记", byName("frmSB_KCPD"));
@@ -215,7 +215,6 @@ void TfrmMain::CreateMenus()
     // --- 账簿 ---
     QMenu *books = top("账簿(&J)  ");
     governed(books, "Z_ZJJS", "固定资产折旧计算", modal("TfrmZIZI_ZHEJIU_COMPUTE"));
-    books->addSeparator();
     governed(books, "Z_TZ", "固定资产台账", ledger("固定资产台账", "台账"));
     governed(books, "Z_MXZ", "固定资产分类帐", ledger("固定资产分类账", "分类账"));
     governed(books, "Z_KSMXZ", "固定资产明细账（分科）", ledger("固定资产明细账（分科）", "分科账"));
@@ -230,7 +229,6 @@ void TfrmMain::CreateMenus()
     QMenu *assets = top("综合(Z)  ");
     governed(assets, "G_ZJJD", "直接建档处理", modal("TfrmZIZI_DAXX00_INFO01"));
     governed(assets, "S_DAGH", "档案更换卡片", direct("Tfrm_SBGL_ghkp"));
-    assets->addSeparator();
     governed(assets, "G_KUZCJD", "库存信息修改", storeAssets("库存信息修改", "库存资产修改"));
     governed(assets, "G_JBXXXG", "在用信息修改", hub("在用信息修改", "在用资产修改"));
     governed(assets, "G_FJGL", "附件信息处理", hub("附件情况处理", "资产附件处理"));
@@ -242,9 +240,7 @@ void TfrmMain::CreateMenus()
     governed(assets, "G_ZJFFTZ", "折旧方法调整", hub("折旧方法调整", "折旧方法调整"));
     governed(assets, "G_CZCL", "处置情况处理", hub("处置情况处理", "资产处置处理"));
     governed(assets, "G_ZJZCL", "增减值情况处理", hub("增减值情况处理", "增值、销减处理"));
-    assets->addSeparator();
     governed(assets, "G_XGKSBGR", "修改科室保管人", direct("TfrmZIZI_DAXX00_XGKSBG"));
-    assets->addSeparator();
     governed(assets, "Z_FKTZDY", "付款通知打印", byName("frmSB_DYFKTZ"));
 
     // --- 报表 ---
