@@ -7,6 +7,7 @@
 #include "WindowRegistry.h"
 #include "hisPrivate.h"
 
+#include <QCoreApplication>
 #include <QTextStream>
 #include <exception>
 
@@ -41,17 +42,19 @@ int initDatabase(const QString &dir)
 
 int main(int argc, char *argv[])
 {
-    HisApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    const int initAt = args.indexOf(QStringLiteral("--init-db"));
-    if (initAt >= 0) {
-        if (initAt + 1 >= args.size()) {
+    // The database tool needs no windows (and no display).
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--init-db") != 0)
+            continue;
+        QCoreApplication tool(argc, argv);
+        if (i + 1 >= argc) {
             QTextStream(stderr) << "usage: ostrel --init-db DIR\n";
             return 2;
         }
-        return initDatabase(args.at(initAt + 1));
+        return initDatabase(QString::fromLocal8Bit(argv[i + 1]));
     }
 
+    HisApplication app(argc, argv);
     InitSysEnvironment();
     // The windows name Windows fonts (宋体 and the like), resolved as on the printed pages.
     ReportFonts::install();

@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QRegularExpression>
+#include <QTimer>
 #include <memory>
 
 namespace {
@@ -146,7 +147,8 @@ void RunApplication(const QString &programFolder)
         }
 
         LoginState.LoginOK = false;
-        qCInfo(lcStartup) << "login window";
+        if (lcStartup().isInfoEnabled())  // runs once the login window's loop does, i.e. it shows
+            QTimer::singleShot(0, [] { qCInfo(lcStartup) << "login window shown"; });
         ExecuteLogin();
         if (LoginState.LoginOK) {
             qCInfo(lcStartup) << "login accepted";
