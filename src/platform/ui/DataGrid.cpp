@@ -606,6 +606,12 @@ void DataGrid::clearSortMarkers()
     m_header->viewport()->update();
 }
 
+void DataGrid::setSortHandler(const std::function<void()> &handler)
+{
+    m_sortHandler = handler;
+    m_model->setSortInMemory(!handler);
+}
+
 // A click marks the column (none, then down, then up and down in turn); with Ctrl the other
 // columns keep their markers.
 void DataGrid::titleClicked(int column)
@@ -627,8 +633,13 @@ void DataGrid::titleClicked(int column)
 
 void DataGrid::setReadOnly(bool readOnly)
 {
-    if (readOnly && state() == QAbstractItemView::EditingState && currentIndex().isValid())
-        closePersistentEditor(currentIndex());
+    // A value still in the cell editor goes into the line first.
+    if (readOnly && state() == QAbstractItemView::EditingState) {
+        if (QWidget *editor = indexWidget(currentIndex())) {
+            commitData(editor);
+            closeEditor(editor, QAbstractItemDelegate::NoHint);
+        }
+    }
     m_model->setEditable(!readOnly);
     setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
                              : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |

@@ -103,7 +103,7 @@ public:
     void setTitleSorting(bool enabled) { m_titleSorting = enabled; }
     // With a handler, a title click only sets the markers and calls it (the window re-queries);
     // without one the rows are sorted in memory.
-    void setSortHandler(const std::function<void()> &handler) { m_sortHandler = handler; }
+    void setSortHandler(const std::function<void()> &handler);
 
     // --- record filter (kept across requeries) ---
     void setRecordFilter(const RecordFilter &filter) { m_model->setRecordFilter(filter); }

@@ -272,6 +272,8 @@ int DataGridModel::compareRows(int a, int b) const
 
 void DataGridModel::sortRowList()
 {
+    if (!m_sortInMemory)
+        return;
     bool marked = false;
     for (const GridColumn &c : std::as_const(m_columns))
         marked = marked || c.sortMarker != SortMarker::None;

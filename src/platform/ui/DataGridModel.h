@@ -57,6 +57,8 @@ public:
 
     void setRowColors(const RowColorFunction &colors) { m_colors = colors; }
     void sortRows();   // by the columns' sort markers, in grid order (stable)
+    // Off when the window re-queries in the markers' order: the rows then stay as read.
+    void setSortInMemory(bool inMemory) { m_sortInMemory = inMemory; }
 
     // Footers, over the rows shown.
     QVariant footerValue(int column) const;
@@ -97,4 +99,5 @@ private:
     RecordFilter m_filter;
     RowColorFunction m_colors;
     bool m_editable = false;
+    bool m_sortInMemory = true;
 };

@@ -393,6 +393,14 @@ private slots:
         QTest::mouseClick(t.grid.viewport(), Qt::LeftButton, {}, r.center());
         QCOMPARE(t.value(1, "FLAG"), QStringLiteral("1"));
 
+        // Switching to browse mode keeps what is still in a cell editor.
+        t.grid.setCurrentCell(2, t.col("INVNO"));
+        QTest::keyClicks(&t.grid, QStringLiteral("X"));
+        QVERIFY(qobject_cast<QLineEdit *>(QApplication::focusWidget()));
+        t.grid.setReadOnly(true);
+        QCOMPARE(t.value(2, "INVNO"), QStringLiteral("X"));
+        QVERIFY(!qobject_cast<QLineEdit *>(QApplication::focusWidget()));
+
         // Edits stay cached until applied.
         QVERIFY(t.query.UpdatesPending());
         t.query.CancelUpdates();
@@ -477,6 +485,9 @@ private slots:
         QCOMPARE(calls, 1);
         QCOMPARE(t.grid.sortMarker(t.col("QTY")), SortMarker::Down);
         QCOMPARE(t.grid.cellText(0, t.col("QTY")), QStringLiteral("2"));
+        t.query.Open();  // the window's own order stands
+        QCOMPARE(t.grid.cellText(0, t.col("QTY")), QStringLiteral("2"));
+        QCOMPARE(t.grid.sortMarker(t.col("QTY")), SortMarker::Down);
     }
 
     void wheelMovesOneRowPerNotch()

@@ -9,6 +9,7 @@
 
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -277,6 +278,26 @@ private slots:
         b.query.Open();
         QCOMPARE(b.codes(), (QStringList{"0301"}));
         QCOMPARE(TDbGridEhFilter::conditions().size(), 1);
+    }
+
+    void conditionsAreFiledUnderTheWorkingWindow()
+    {
+        SupplierDb data;
+        QMdiArea workspace;
+        auto *form = new QWidget;
+        form->setObjectName(QStringLiteral("frmSB_RKDCX"));
+        auto *panel = new QWidget(form);
+        auto *grid = new DataGrid(panel);
+        Query q(&data.db);
+        grid->setQuery(&q);
+        workspace.addSubWindow(form);
+        QCOMPARE(TDbGridEhFilter::formNameOf(grid), QStringLiteral("frmSB_RKDCX"));
+        // An unnamed query never shares the conditions of another.
+        Query other(&data.db);
+        DataGrid second;
+        second.setQuery(&other);
+        QVERIFY(TDbGridEhFilter::dataSetNameOf(grid) != TDbGridEhFilter::dataSetNameOf(&second));
+        grid->setQuery(nullptr);
     }
 
     // Kinds the windows may declare: compared as numbers or texts, never rejecting every row.
