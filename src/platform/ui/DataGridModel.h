@@ -87,7 +87,6 @@ private:
     void bindColumns();
     void syncAutoColumns();
     FieldKind inferKind(int fieldIndex) const;
-    int compareRows(int a, int b) const;
 
     QPointer<Query> m_query;
     QList<GridColumn> m_columns;
