@@ -76,7 +76,8 @@ static void BM_Filter10000Rows(benchmark::State &state)
     GridBench b;
     b.query.Open();
     for (auto _ : state) {
-        b.grid.setRecordFilter([](const Query &q, int row) { return q.value(row, 4) == QStringLiteral("1"); });
+        b.grid.setRecordFilter(
+            [](const Query &q, int row) { return q.value(row, 4) == QStringLiteral("1"); });
         benchmark::DoNotOptimize(b.grid.rowCount());
         b.grid.clearRecordFilter();
     }

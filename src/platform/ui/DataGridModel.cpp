@@ -58,22 +58,34 @@ bool isNull(const QVariant &v)
 QString fieldKindName(FieldKind kind)
 {
     switch (kind) {
-    case FieldKind::String: return QStringLiteral("string");
-    case FieldKind::SmallInt: return QStringLiteral("smallint");
-    case FieldKind::Integer: return QStringLiteral("int");
-    case FieldKind::Word: return QStringLiteral("word");
-    case FieldKind::LargeInt: return QStringLiteral("Largeint");
-    case FieldKind::Float: return QStringLiteral("float");
-    case FieldKind::Currency: return QStringLiteral("currency");
-    case FieldKind::DateTime: return QStringLiteral("date");
-    case FieldKind::WideString: return QStringLiteral("widestring");
+    case FieldKind::String:
+        return QStringLiteral("string");
+    case FieldKind::SmallInt:
+        return QStringLiteral("smallint");
+    case FieldKind::Integer:
+        return QStringLiteral("int");
+    case FieldKind::Word:
+        return QStringLiteral("word");
+    case FieldKind::LargeInt:
+        return QStringLiteral("Largeint");
+    case FieldKind::Float:
+        return QStringLiteral("float");
+    case FieldKind::Currency:
+        return QStringLiteral("currency");
+    case FieldKind::DateTime:
+        return QStringLiteral("date");
+    case FieldKind::WideString:
+        return QStringLiteral("widestring");
     case FieldKind::Unknown:
-    case FieldKind::Other: break;
+    case FieldKind::Other:
+        break;
     }
     return QString();
 }
 
-DataGridModel::DataGridModel(QObject *parent) : QAbstractTableModel(parent) {}
+DataGridModel::DataGridModel(QObject *parent) : QAbstractTableModel(parent)
+{
+}
 
 void DataGridModel::setQuery(Query *query)
 {
@@ -270,7 +282,7 @@ void DataGridModel::sortRowList()
     {
         SortMarker marker;
         FieldKind kind;
-        QVector<SortKey> keys;  // by query row
+        QVector<SortKey> keys; // by query row
     };
     QVector<Marked> marked;
     for (int c = 0; c < m_columns.size(); ++c) {
@@ -497,7 +509,8 @@ bool DataGridModel::setData(const QModelIndex &index, const QVariant &value, int
 
 QVariant DataGridModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_columns.size())
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
+        section < m_columns.size())
         return m_columns.at(section).caption();
     return QAbstractTableModel::headerData(section, orientation, role);
 }
@@ -544,6 +557,7 @@ QString DataGridModel::footerText(int column) const
     const GridColumn &c = m_columns.at(column);
     const QVariant v = footerValue(column);
     if (c.footerKind == FooterKind::Sum)
-        return DisplayFormat::formatFloat(c.footerFormat.isEmpty() ? c.displayFormat : c.footerFormat, v.toDouble());
+        return DisplayFormat::formatFloat(c.footerFormat.isEmpty() ? c.displayFormat : c.footerFormat,
+                                          v.toDouble());
     return v.toString();
 }

@@ -38,9 +38,9 @@ public:
     GridColumn &column(int column) { return m_columns[column]; }
     bool autoColumns() const { return m_autoColumns; }
     void moveColumn(int from, int to);
-    void columnsEdited();  // after a change of a column's settings
-    int fieldIndex(int column) const;      // index of the bound field in the query; -1 when missing
-    FieldKind kind(int column) const;      // declared, or inferred from the values read
+    void columnsEdited();             // after a change of a column's settings
+    int fieldIndex(int column) const; // index of the bound field in the query; -1 when missing
+    FieldKind kind(int column) const; // declared, or inferred from the values read
 
     // Rows shown.
     int queryRow(int row) const { return m_rows.value(row, -1); }
@@ -53,10 +53,10 @@ public:
 
     void setRecordFilter(const RecordFilter &filter);
     bool hasRecordFilter() const { return static_cast<bool>(m_filter); }
-    void refilter();   // tests every row again
+    void refilter(); // tests every row again
 
     void setRowColors(const RowColorFunction &colors) { m_colors = colors; }
-    void sortRows();   // by the columns' sort markers, in grid order (stable)
+    void sortRows(); // by the columns' sort markers, in grid order (stable)
     // Off when the window re-queries in the markers' order: the rows then stay as read.
     void setSortInMemory(bool inMemory) { m_sortInMemory = inMemory; }
 
@@ -81,7 +81,7 @@ private:
     void queryRowInserted(int queryRow);
     void queryRowRemoved(int queryRow);
     void queryRowChanged(int queryRow);
-    void rebuildRows();        // filter, then sort, without model signals
+    void rebuildRows(); // filter, then sort, without model signals
     void sortRowList();
     void rebuildIndex();
     void bindColumns();

@@ -24,13 +24,16 @@ struct SupplierDb
     SupplierDb()
     {
         db.open(dir.filePath(QStringLiteral("filter.db")));
-        db.execScript(QStringLiteral(
-            "CREATE TABLE T_SUP(CODE TEXT, NAME TEXT, QTY INTEGER, PRICE NUMBER, MADE TEXT, DAY TEXT, PIC BLOB);"
-            "INSERT INTO T_SUP VALUES('0101','华东医疗器械',50,12.5,'2024-03-01 08:00:00','2024-03-01 00:00:00',x'00');"
-            "INSERT INTO T_SUP VALUES('0102','AB Medical',150,99.9,'2024-03-05 14:30:00','2024-03-05 00:00:00',NULL);"
-            "INSERT INTO T_SUP VALUES('0201','医科仪器',500,1000,'2024-03-06 00:00:00','2024-03-06 00:00:00',NULL);"
-            "INSERT INTO T_SUP VALUES('0301','北方电子',800,NULL,NULL,NULL,NULL);"
-            "COMMIT;"));
+        db.execScript(QStringLiteral("CREATE TABLE T_SUP(CODE TEXT, NAME TEXT, QTY INTEGER, PRICE NUMBER, "
+                                     "MADE TEXT, DAY TEXT, PIC BLOB);"
+                                     "INSERT INTO T_SUP VALUES('0101','华东医疗器械',50,12.5,'2024-03-01 "
+                                     "08:00:00','2024-03-01 00:00:00',x'00');"
+                                     "INSERT INTO T_SUP VALUES('0102','AB Medical',150,99.9,'2024-03-05 "
+                                     "14:30:00','2024-03-05 00:00:00',NULL);"
+                                     "INSERT INTO T_SUP VALUES('0201','医科仪器',500,1000,'2024-03-06 "
+                                     "00:00:00','2024-03-06 00:00:00',NULL);"
+                                     "INSERT INTO T_SUP VALUES('0301','北方电子',800,NULL,NULL,NULL,NULL);"
+                                     "COMMIT;"));
         db.commit();
     }
 };
@@ -95,7 +98,7 @@ MessageDialogs::Script::DialogHandler keyword(const QString &text)
     return [text](QDialog &d) {
         auto *edit = child<QLineEdit>(d, "edtValue");
         edit->setText(text);
-        QTest::keyClick(edit, Qt::Key_Return);  // Enter in the line confirms
+        QTest::keyClick(edit, Qt::Key_Return); // Enter in the line confirms
     };
 }
 
@@ -229,7 +232,7 @@ private slots:
         QDate prefilled;
         w.filterBy("MADE", 1, [&](QDialog &d) {
             prefilled = child<QDateEdit>(d, "dtpFrom")->date();
-            dates(QDate(2024, 3, 5), QDate(2024, 3, 1))(d);  // reversed: swapped
+            dates(QDate(2024, 3, 5), QDate(2024, 3, 1))(d); // reversed: swapped
         });
         QCOMPARE(prefilled, QDate(2024, 3, 5));
         // 03-05 14:30 is kept with the "to" date 03-05; 03-06 00:00 is not.
@@ -255,7 +258,8 @@ private slots:
     {
         SupplierDb data;
         FilterWindow w(data.db, QStringLiteral("frmSuppliers"));
-        w.filterBy("NAME", 0, [](QDialog &d) { QTest::mouseClick(child<QPushButton>(d, "btnCancel"), Qt::LeftButton); });
+        w.filterBy("NAME", 0,
+                   [](QDialog &d) { QTest::mouseClick(child<QPushButton>(d, "btnCancel"), Qt::LeftButton); });
         w.filterBy("NAME", 0, keyword(QStringLiteral("   ")));
         w.filterBy("QTY", 0, range(QStringLiteral("1"), QString()));
         QVERIFY(TDbGridEhFilter::conditions().isEmpty());
@@ -305,7 +309,8 @@ private slots:
     {
         SupplierDb data;
         FilterWindow w(data.db, QStringLiteral("frmSuppliers"));
-        const struct {
+        const struct
+        {
             const char *field;
             FieldKind kind;
             const char *from, *to;
