@@ -232,6 +232,9 @@ private slots:
         QDate prefilled;
         w.filterBy("MADE", 1, [&](QDialog &d) {
             prefilled = child<QDateEdit>(d, "dtpFrom")->date();
+            auto *to = child<QDateEdit>(d, "dtpTo");
+            QTest::keyClick(child<QDateEdit>(d, "dtpFrom"), Qt::Key_Return);
+            QVERIFY(d.focusWidget() == to || to->isAncestorOf(d.focusWidget()));
             dates(QDate(2024, 3, 5), QDate(2024, 3, 1))(d); // reversed: swapped
         });
         QCOMPARE(prefilled, QDate(2024, 3, 5));
