@@ -441,6 +441,8 @@ void DataGrid::currentChanged(const QModelIndex &current, const QModelIndex &pre
     QTableView::currentChanged(current, previous);
     if (current.isValid())
         m_lastColumn = current.column();
+    if (previous.isValid() && current.isValid() && previous.column() != current.column())
+        emit columnExited(previous.column());
     Query *q = query();
     if (m_syncing || !q || !q->Active() || !current.isValid() || current.row() == previous.row())
         return;

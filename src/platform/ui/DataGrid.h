@@ -134,6 +134,8 @@ public:
 
 signals:
     void lineAppended(int queryRow);
+    // The cursor left a column for another one (the row may have changed too).
+    void columnExited(int column);
     void sortMarkersChanged();
 
 protected:

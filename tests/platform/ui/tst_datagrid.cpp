@@ -260,6 +260,7 @@ private slots:
             return pass;
         });
         t.grid.setCurrentCell(0, t.col("ID"));
+        QSignalSpy exited(&t.grid, &DataGrid::columnExited);
         // ID read-only -> INVNO; NAME read-only but a stop field; QTY, PRICE, KIND;
         // FLAG read-only, MADE hidden -> REMARK.
         const char *expected[] = {"INVNO", "NAME", "QTY", "PRICE", "KIND", "REMARK"};
@@ -267,6 +268,8 @@ private slots:
             QTest::keyClick(&t.grid, Qt::Key_Return);
             QCOMPARE(t.grid.column(t.grid.currentColumn()).fieldName, QString::fromLatin1(field));
         }
+        QCOMPARE(exited.count(), 6);
+        QCOMPARE(exited.at(1).at(0).toInt(), t.col("INVNO"));
         // Past the last column: the line check refuses, nothing appended.
         QTest::keyClick(&t.grid, Qt::Key_Return);
         QCOMPARE(checks, 1);
