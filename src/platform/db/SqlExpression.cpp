@@ -234,6 +234,26 @@ bool isDateTerm(const Nodes &nodes, std::pair<int, int> range)
            && nodes[b + 1].isParens();
 }
 
+// A call that passes one of its arguments through (NVL, DECODE, ...) with a date among them: the
+// engine would do arithmetic on the date's text.
+bool mayPassDateThrough(const Nodes &nodes, std::pair<int, int> range)
+{
+    static const QSet<QString> passThrough{QStringLiteral("NVL"), QStringLiteral("DECODE"), QStringLiteral("GREATEST"),
+                                           QStringLiteral("LEAST"), QStringLiteral("COALESCE"), QStringLiteral("NULLIF"),
+                                           QStringLiteral("MAX"), QStringLiteral("MIN")};
+    const auto [b, e] = range;
+    if (e == b + 1 && nodes[b].isParens() && !isQueryGroup(nodes[b]))
+        return mayPassDateThrough(nodes[b].children, {0, int(nodes[b].children.size())});
+    if (e != b + 2 || !nodes[b].is(TokenKind::Word) || !passThrough.contains(nodes[b].token.upper) || !nodes[b + 1].isParens())
+        return false;
+    for (const Nodes &arg : splitCommas(nodes[b + 1].children)) {
+        const std::pair<int, int> all{0, int(arg.size())};
+        if (!arg.empty() && (isDateTerm(arg, all) || mayPassDateThrough(arg, all)))
+            return true;
+    }
+    return false;
+}
+
 Nodes slice(const Nodes &nodes, std::pair<int, int> range)
 {
     return Nodes(nodes.begin() + range.first, nodes.begin() + range.second);
@@ -310,6 +330,11 @@ bool chainNeedsRebuild(const Nodes &nodes, const Chain &chain)
 {
     if (chain.ops.empty())
         return false;
+    for (size_t k = 0; k < chain.ops.size(); ++k) {
+        if (chain.ops[k] != QLatin1String("||")
+            && (mayPassDateThrough(nodes, chain.terms[k]) || mayPassDateThrough(nodes, chain.terms[k + 1])))
+            unsupported(QStringLiteral("date arithmetic on the result of NVL, DECODE or the like"));
+    }
     for (const QString &o : chain.ops)
         if (o == QLatin1String("||"))
             return true;

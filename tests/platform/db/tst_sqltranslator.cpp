@@ -687,6 +687,7 @@ private slots:
         add("select a.x from a, b where x(+) = b.x", "(+)");
         add("select x(+) from t", "(+)");
         add("select sysdate - to_date('20240101','YYYYMMDD') from dual", "two dates");
+        add("select nvl(to_date(:d,'YYYYMMDD'), sysdate) + 1 from dual", "date arithmetic");
         add("select SQ_X.CURRVAL from dual", "CURRVAL");
         add("select ltrim(x) from t", "LTRIM");
         add("select x from t for update", "FOR UPDATE");
