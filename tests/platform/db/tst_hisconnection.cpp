@@ -96,8 +96,8 @@ private slots:
     {
         TestDatabase t;
         Query q;
-        q.SetSQL(QStringLiteral("select 5.0 as amount, 2.5 b, 'x' c, null d, 42 e union all "
-                                "select 7, 0.1, 'y', 'z', 43"));
+        q.SetSQL(QStringLiteral("select 5.0 as amount, 2.5 b, 'x' c, null d, 42 e from dual union all "
+                                "select 7, 0.1, 'y', 'z', 43 from dual"));
         q.Open();
         QCOMPARE(q.fieldNames(), QStringList({"AMOUNT", "B", "C", "D", "E"}));
         QCOMPARE(q.RecordCount(), 2);

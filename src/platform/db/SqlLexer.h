@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QString>
+#include <vector>
+
+// The statement translator's view of SQL text: tokens that know literals, quoted names, bind
+// parameters and comments, grouped into a tree by parentheses (and CASE ... END), and written
+// back as text. Used by the translator only.
+namespace Sql {
+
+enum class TokenKind {
+    Word,       // identifier or keyword; `upper` holds it in upper case
+    QuotedName, // "..." with the quotes
+    String,     // '...' with the quotes
+    Number,
+    Param,    // :NAME or ?
+    Operator, // || = <> != < > <= >= + - * /
+    Comma,
+    Dot,
+    Semicolon,
+    OuterJoin, // the (+) marker
+    Open,      // only while building the tree
+    Close,
+};
+
+struct Token
+{
+    TokenKind kind = TokenKind::Word;
+    QString text;
+    QString upper; // words only
+    bool spaceBefore = false;
+
+    bool isWord(QLatin1StringView upperWord) const { return kind == TokenKind::Word && upper == upperWord; }
+    bool isOperator(QLatin1StringView op) const { return kind == TokenKind::Operator && text == op; }
+};
+
+// Splits a statement into tokens; comments are dropped. Raises DbError on a character or a
+// literal the dialect does not know.
+std::vector<Token> tokenize(const QString &sql);
+
+// A token, or a group: "( ... )" or "CASE ... END" with its content as children.
+struct Node
+{
+    enum class Kind { Token, Parens, Case };
+    Kind kind = Kind::Token;
+    Token token; // for a group: the "(" or the CASE word
+    std::vector<Node> children;
+
+    bool isGroup() const { return kind != Kind::Token; }
+    bool isParens() const { return kind == Kind::Parens; }
+    bool isWord(QLatin1StringView upperWord) const { return kind == Kind::Token && token.isWord(upperWord); }
+    bool isOperator(QLatin1StringView op) const { return kind == Kind::Token && token.isOperator(op); }
+    bool is(TokenKind k) const { return kind == Kind::Token && token.kind == k; }
+};
+using Nodes = std::vector<Node>;
+
+// Builds the tree. Raises DbError on unbalanced parentheses or CASE without END.
+Nodes buildTree(std::vector<Token> tokens);
+
+QString render(const Nodes &nodes);
+
+// --- building blocks for rewrites (new tokens are preceded by a blank) ---
+Node word(const QString &text);
+Node op(const QString &text);
+Node number(const QString &text);
+Node string(const QString &text); // the text without quotes
+Node comma();
+Node dot();
+// A name for the engine that is no plain identifier (SERIAL#, V$SESSION). Square brackets: a
+// name in double quotes that matches no column would be read as a text by the engine.
+Node quotedName(const QString &name);
+Node parens(Nodes children);
+void append(Nodes &to, const Nodes &from);
+void append(Nodes &to, Nodes &&from);
+
+// Is this group a query: "(select ...)"?
+bool isQueryGroup(const Node &node);
+// Does the list start with SELECT?
+bool startsWithSelect(const Nodes &nodes);
+
+// Splits at top-level commas.
+std::vector<Nodes> splitCommas(Nodes nodes);
+Nodes joinWith(std::vector<Nodes> parts, const Node &separator);
+
+// Splits a condition at its top-level ANDs (the AND of BETWEEN ... AND ... stays).
+std::vector<Nodes> splitConjuncts(Nodes nodes);
+
+// Is the word a keyword of the statements we translate (never a column or table name)?
+bool isKeyword(const QString &upperWord);
+
+} // namespace Sql

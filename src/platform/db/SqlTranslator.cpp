@@ -1,0 +1,240 @@
+#include "SqlTranslator.h"
+
+#include "DbError.h"
+#include "SqlRewrite.h"
+
+#include <QCache>
+#include <QMutex>
+#include <QSet>
+
+using namespace Sql;
+
+namespace {
+
+// Constructs of the dialect that the engine would run with another meaning (or refuse less
+// clearly). The translator does not know them, so it names them.
+void refuseUnknownConstructs(const std::vector<Token> &tokens)
+{
+    static const QSet<QString> words{QStringLiteral("PRIOR"),
+                                     QStringLiteral("MINUS"),
+                                     QStringLiteral("MERGE"),
+                                     QStringLiteral("PIVOT"),
+                                     QStringLiteral("UNPIVOT"),
+                                     QStringLiteral("RETURNING"),
+                                     QStringLiteral("ROWID"),
+                                     QStringLiteral("SYSTIMESTAMP"),
+                                     QStringLiteral("CURRENT_DATE"),
+                                     QStringLiteral("CURRENT_TIME"),
+                                     QStringLiteral("CURRENT_TIMESTAMP"),
+                                     QStringLiteral("LOCALTIMESTAMP")};
+    // The engine has functions of these names that treat NULL, '' or dates differently.
+    static const QSet<QString> functions{QStringLiteral("LTRIM"), QStringLiteral("REPLACE"),
+                                         QStringLiteral("TRUNC")};
+    const size_t size = tokens.size();
+    for (size_t i = 0; i < size; ++i) {
+        const Token &t = tokens[i];
+        if (t.kind != TokenKind::Word)
+            continue;
+        if (i > 0 && tokens[i - 1].kind == TokenKind::Dot) {
+            if (t.upper == QLatin1String("CURRVAL"))
+                unsupported(QStringLiteral("CURRVAL"));
+            continue;
+        }
+        const Token *next = i + 1 < size ? &tokens[i + 1] : nullptr;
+        const bool callFollows = next && next->kind == TokenKind::Open;
+        const QString &u = t.upper;
+        if (u == QLatin1String("CONNECT") && next && next->isWord(QLatin1String("BY")))
+            unsupported(QStringLiteral("CONNECT BY"));
+        if (u == QLatin1String("START") && next && next->isWord(QLatin1String("WITH")))
+            unsupported(QStringLiteral("START WITH"));
+        if (u == QLatin1String("FOR") && next && next->isWord(QLatin1String("UPDATE")))
+            unsupported(QStringLiteral("FOR UPDATE"));
+        if (u == QLatin1String("OVER") && callFollows)
+            unsupported(QStringLiteral("analytic functions (OVER)"));
+        if ((u == QLatin1String("DATE") || u == QLatin1String("TIMESTAMP") ||
+             u == QLatin1String("INTERVAL")) &&
+            next && next->kind == TokenKind::String)
+            unsupported(QStringLiteral("%1 literals").arg(u));
+        if (words.contains(u) || (callFollows && functions.contains(u)))
+            unsupported(u);
+    }
+}
+
+bool isName(const Node &n)
+{
+    return n.is(TokenKind::Word) || n.is(TokenKind::QuotedName);
+}
+
+// The table of INSERT, UPDATE and DELETE: [schema.]name [alias], with the alias written with AS
+// (the engine wants it there).
+Nodes tableWithAlias(Nodes ref)
+{
+    rewriteTableRef(ref);
+    const bool plain = ref.size() == 1 && isName(ref[0]);
+    const bool aliased =
+        ref.size() == 2 && isName(ref[0]) && isName(ref[1]) && !isKeyword(ref[1].token.upper);
+    const bool withAs =
+        ref.size() == 3 && isName(ref[0]) && ref[1].isWord(QLatin1String("AS")) && isName(ref[2]);
+    if (!plain && !aliased && !withAs)
+        unsupported(QStringLiteral("the table \"%1\"").arg(render(ref)));
+    if (aliased)
+        ref.insert(ref.begin() + 1, word(QStringLiteral("AS")));
+    return ref;
+}
+
+// Position of the first top-level word, or the size.
+size_t find(const Nodes &nodes, QLatin1StringView upperWord, size_t from = 0)
+{
+    for (size_t i = from; i < nodes.size(); ++i)
+        if (nodes[i].isWord(upperWord))
+            return i;
+    return nodes.size();
+}
+
+Nodes range(const Nodes &nodes, size_t begin, size_t end)
+{
+    return Nodes(nodes.begin() + begin, nodes.begin() + end);
+}
+
+// The WHERE of UPDATE and DELETE. A ROWNUM row limit becomes "rowid IN (... LIMIT n)".
+Nodes whereClause(const Nodes &condition, const Nodes &table)
+{
+    if (condition.empty())
+        return {};
+    std::vector<Nodes> conjuncts = splitConjuncts(condition);
+    const Nodes limit = extractRownumLimit(conjuncts);
+    for (Nodes &c : conjuncts)
+        rewriteExpression(c);
+    Nodes out{word(QStringLiteral("WHERE"))};
+    if (limit.empty()) {
+        append(out, joinWith(conjuncts, word(QStringLiteral("AND"))));
+        return out;
+    }
+    Nodes rows{word(QStringLiteral("SELECT")), word(QStringLiteral("rowid")), word(QStringLiteral("FROM"))};
+    rows.front().token.spaceBefore = false;
+    append(rows, table);
+    if (!conjuncts.empty() && !conjuncts.front().empty()) {
+        rows.push_back(word(QStringLiteral("WHERE")));
+        append(rows, joinWith(conjuncts, word(QStringLiteral("AND"))));
+    }
+    rows.push_back(word(QStringLiteral("LIMIT")));
+    append(rows, limit);
+    append(out, {word(QStringLiteral("rowid")), word(QStringLiteral("IN")), parens(std::move(rows))});
+    return out;
+}
+
+Nodes translateDelete(const Nodes &nodes)
+{
+    size_t i = 1;
+    if (i < nodes.size() && nodes[i].isWord(QLatin1String("FROM")))
+        ++i;
+    const size_t where = find(nodes, QLatin1String("WHERE"), i);
+    const Nodes table = tableWithAlias(range(nodes, i, where));
+    Nodes out{word(QStringLiteral("DELETE")), word(QStringLiteral("FROM"))};
+    append(out, table);
+    if (where < nodes.size())
+        append(out, whereClause(range(nodes, where + 1, nodes.size()), table));
+    return out;
+}
+
+Nodes translateUpdate(const Nodes &nodes)
+{
+    const size_t set = find(nodes, QLatin1String("SET"));
+    if (set == nodes.size())
+        unsupported(QStringLiteral("UPDATE without SET"));
+    const size_t where = find(nodes, QLatin1String("WHERE"), set);
+    const Nodes table = tableWithAlias(range(nodes, 1, set));
+    Nodes assignments = range(nodes, set + 1, where);
+    rewriteExpression(assignments);
+    Nodes out{word(QStringLiteral("UPDATE"))};
+    append(out, table);
+    out.push_back(word(QStringLiteral("SET")));
+    append(out, assignments);
+    if (where < nodes.size())
+        append(out, whereClause(range(nodes, where + 1, nodes.size()), table));
+    return out;
+}
+
+Nodes translateInsert(const Nodes &nodes)
+{
+    if (nodes.size() < 2 || !nodes[1].isWord(QLatin1String("INTO")))
+        unsupported(QStringLiteral("INSERT without INTO (INSERT ALL, INSERT FIRST)"));
+    size_t i = 2;
+    while (i < nodes.size() && !nodes[i].isParens() && !nodes[i].isWord(QLatin1String("VALUES")) &&
+           !nodes[i].isWord(QLatin1String("SELECT")))
+        ++i;
+    Nodes out{word(QStringLiteral("INSERT")), word(QStringLiteral("INTO"))};
+    append(out, tableWithAlias(range(nodes, 2, i)));
+    if (i < nodes.size() && nodes[i].isParens() && !isQueryGroup(nodes[i])) {
+        Node columns = nodes[i++];
+        rewriteExpression(columns.children);
+        out.push_back(std::move(columns));
+    }
+    Nodes rest = range(nodes, i, nodes.size());
+    if (!rest.empty() && rest.front().isWord(QLatin1String("VALUES"))) {
+        rewriteExpression(rest);
+    } else if (startsWithSelect(rest)) {
+        rewriteQuery(rest);
+        rest.front().token.spaceBefore = true;
+    } else if (rest.size() == 1 && isQueryGroup(rest.front())) {
+        rewriteQuery(rest.front().children);
+    } else {
+        unsupported(QStringLiteral("this form of INSERT"));
+    }
+    append(out, std::move(rest));
+    return out;
+}
+
+Nodes translateStatement(Nodes nodes)
+{
+    while (!nodes.empty() && nodes.back().is(TokenKind::Semicolon))
+        nodes.pop_back();
+    for (const Node &n : nodes)
+        if (n.is(TokenKind::Semicolon))
+            throw DbError(QStringLiteral("only one statement can be run at a time"));
+    if (nodes.empty())
+        throw DbError(QStringLiteral("empty statement"));
+    const Node &first = nodes.front();
+    if (first.isWord(QLatin1String("SELECT"))) {
+        rewriteQuery(nodes);
+        return nodes;
+    }
+    if (first.isWord(QLatin1String("INSERT")))
+        return translateInsert(nodes);
+    if (first.isWord(QLatin1String("UPDATE")))
+        return translateUpdate(nodes);
+    if (first.isWord(QLatin1String("DELETE")))
+        return translateDelete(nodes);
+    unsupported(QStringLiteral("statements beginning with %1")
+                    .arg(first.isGroup() ? QStringLiteral("(") : first.token.text.toUpper()));
+}
+
+} // namespace
+
+QString SqlTranslator::translateUncached(const QString &oracleSql)
+{
+    try {
+        std::vector<Token> tokens = tokenize(oracleSql);
+        refuseUnknownConstructs(tokens);
+        return render(translateStatement(buildTree(std::move(tokens))));
+    } catch (const DbError &e) {
+        throw DbError(e.message(), oracleSql);
+    }
+}
+
+QString SqlTranslator::translate(const QString &oracleSql)
+{
+    // The windows run the same few hundred texts over and over. Bounded by the characters held
+    // (about 8 MB), the least recently used going first.
+    static QMutex mutex;
+    static QCache<QString, QString> cache(4 * 1024 * 1024);
+    {
+        QMutexLocker lock(&mutex);
+        if (const QString *hit = cache.object(oracleSql))
+            return *hit;
+    }
+    const QString translated = translateUncached(oracleSql);
+    QMutexLocker lock(&mutex);
+    cache.insert(oracleSql, new QString(translated), oracleSql.size() + translated.size());
+    return translated;
+}

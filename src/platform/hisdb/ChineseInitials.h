@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+// Input codes of names: for every Chinese character the first letter of its pinyin or of its
+// wubi (86) code, in upper case ("设备科" gives "SBK" and "YTT"). Other characters: letters
+// (full-width ones too) in upper case and digits are kept, everything else is left out; a Chinese
+// character without a reading is left out as well.
+namespace ChineseInitials {
+
+// Pinyin from ICU's Han-Latin transliteration.
+QString pinyin(const QString &text);
+
+// Wubi from the wubi86 table of the Debian package rime-data-wubi, read at the first use.
+// Raises std::runtime_error when the table cannot be read.
+QString wubi(const QString &text);
+
+// Where the wubi table is installed.
+QString wubiTablePath();
+
+// Reads a table in the dictionary format of that package: the first letter of the longest code
+// of every single character (codes beginning with "z", the wildcard key, are skipped).
+// Raises std::runtime_error naming the file when it cannot be read or holds no entry.
+QHash<char32_t, char> loadWubiTable(const QString &path);
+
+} // namespace ChineseInitials

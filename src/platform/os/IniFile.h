@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// A Windows INI file read and written the way the Windows profile functions do it, because the
+// workstation's files (Login.INI and friends) are shared with clients that run on Windows:
+//  - section and key names are matched without regard to case;
+//  - the first section of a name is the one searched, and its first line with the key wins;
+//  - a value is trimmed, and one pair of matching quotes around it (' or ") is removed;
+//  - a value is taken whole: commas, semicolons and "=" inside it are part of it;
+//  - lines beginning with ';' are comments;
+//  - the file may be UTF-8 or GBK (what Windows editors write for Chinese text).
+// Writing a value rewrites only its own line (or adds it) and keeps every other line, the file's
+// encoding and its line ends.
+//
+// The file is read again on every call, so a value written by another program is seen at once.
+class IniFile
+{
+public:
+    explicit IniFile(const QString &filePath);
+
+    QString filePath() const { return m_filePath; }
+    bool exists() const;
+
+    // The value, or defaultValue when the file, the section or the key is missing.
+    QString readString(const QString &section, const QString &key, const QString &defaultValue = QString()) const;
+    // The value as a whole number (decimal, or hexadecimal with "$" or "0x"); defaultValue when
+    // it is missing or not a number.
+    int readInteger(const QString &section, const QString &key, int defaultValue) const;
+
+    bool sectionExists(const QString &section) const;
+    bool valueExists(const QString &section, const QString &key) const;
+    QStringList sections() const;
+    QStringList keys(const QString &section) const;
+
+    // Sets the value of the key, adding the key (and the section) when missing. Raises
+    // std::runtime_error when the file cannot be written.
+    void writeString(const QString &section, const QString &key, const QString &value);
+
+private:
+    struct Content;
+    Content load() const;
+
+    QString m_filePath;
+};

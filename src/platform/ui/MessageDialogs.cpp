@@ -1,0 +1,123 @@
+#include "MessageDialogs.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLibraryInfo>
+#include <QPushButton>
+#include <QTranslator>
+
+namespace MessageDialogs {
+
+namespace {
+
+Script *activeScript = nullptr;
+
+// The stock buttons read as on the Chinese Windows the users know (是/否/确定/取消): Qt's own
+// Chinese translation when it is installed, otherwise the texts set on each box.
+bool installStockTranslation()
+{
+    static const bool installed = [] {
+        auto *translator = new QTranslator(qApp);
+        if (translator->load(QStringLiteral("qtbase_zh_CN"),
+                             QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+            QCoreApplication::installTranslator(translator);
+            return true;
+        }
+        delete translator;
+        return false;
+    }();
+    return installed;
+}
+
+void setChineseButtonTexts(QMessageBox &box)
+{
+    const struct {
+        QMessageBox::StandardButton button;
+        const char *text;
+    } texts[] = {{QMessageBox::Yes, "是(&Y)"}, {QMessageBox::No, "否(&N)"}, {QMessageBox::Ok, "确定"},
+                 {QMessageBox::Cancel, "取消"}};
+    for (const auto &t : texts)
+        if (QAbstractButton *b = box.button(t.button))
+            b->setText(QString::fromUtf8(t.text));
+}
+
+QString describe(const Message &message)
+{
+    return QStringLiteral("caption \"%1\", text \"%2\"").arg(message.caption, message.text);
+}
+
+} // namespace
+
+QMessageBox::StandardButton ask(const Message &message)
+{
+    if (activeScript) {
+        if (activeScript->m_answers.isEmpty())
+            qFatal("Message box without a queued answer: %s", qPrintable(describe(message)));
+        const Script::Answer answer = activeScript->m_answers.takeFirst();
+        if (answer.handler)
+            qFatal("Message box where a dialog was expected: %s", qPrintable(describe(message)));
+        if (!(message.buttons & answer.button))
+            qFatal("Queued answer %d is not a button of the message box: %s", int(answer.button),
+                   qPrintable(describe(message)));
+        activeScript->m_messages.append(message);
+        return answer.button;
+    }
+
+    const bool translated = installStockTranslation();  // before the buttons are made
+    QMessageBox box(message.icon, message.caption, message.text, message.buttons);
+    if (message.defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(message.defaultButton);
+    if (!translated)
+        setChineseButtonTexts(box);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+int execDialog(QDialog &dialog)
+{
+    if (activeScript) {
+        if (activeScript->m_answers.isEmpty())
+            qFatal("Modal dialog without a queued handler: \"%s\"", qPrintable(dialog.windowTitle()));
+        const Script::Answer answer = activeScript->m_answers.takeFirst();
+        if (!answer.handler)
+            qFatal("Modal dialog \"%s\" where a message box was expected", qPrintable(dialog.windowTitle()));
+        activeScript->m_dialogs.append(dialog.windowTitle());
+        dialog.show();
+        answer.handler(dialog);
+        if (dialog.isVisible())
+            qFatal("Modal dialog \"%s\" left open by its test handler", qPrintable(dialog.windowTitle()));
+        return dialog.result();
+    }
+    installStockTranslation();
+    return dialog.exec();
+}
+
+Script::Script()
+{
+    if (activeScript)
+        qFatal("Only one MessageDialogs::Script may be alive at a time");
+    activeScript = this;
+}
+
+Script::~Script()
+{
+    if (!m_answers.isEmpty())
+        qWarning("MessageDialogs::Script: %d queued answers were never used", int(m_answers.size()));
+    activeScript = nullptr;
+}
+
+void Script::answer(QMessageBox::StandardButton button)
+{
+    m_answers.append(Answer{button, {}});
+}
+
+void Script::handleDialog(const DialogHandler &handler)
+{
+    m_answers.append(Answer{QMessageBox::NoButton, handler});
+}
+
+int Script::pending() const
+{
+    return m_answers.size();
+}
+
+} // namespace MessageDialogs

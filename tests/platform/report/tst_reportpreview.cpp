@@ -1,0 +1,230 @@
+// The preview window on the offscreen platform: navigation, zoom, thumbnails and saving as PDF,
+// driven through its components as a user would.
+#include "PdfTools.h"
+#include "ReportPageView.h"
+#include "ReportPreviewDialog.h"
+#include "ReportThumbnailView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+ReportDocument pages(int count)
+{
+    ReportDocument document;
+    document.setTitle(QStringLiteral("调拨单"));
+    TextStyle style;
+    style.pointSize = 28;
+    for (int n = 1; n <= count; ++n) {
+        ReportPage &page = document.addPage();
+        page.addBox(QRectF(100, 100, 1900, 2700));
+        page.addText(QRectF(200, 200, 1600, 300), QStringLiteral("第%1页内容").arg(n), style);
+    }
+    return document;
+}
+
+struct Preview
+{
+    ReportPreviewDialog dialog;
+
+    explicit Preview(int count)
+    {
+        dialog.setDocument(pages(count));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    }
+    template <typename T> T *find(const char *name) const
+    {
+        T *child = dialog.findChild<T *>(QLatin1String(name));
+        if (!child)
+            qWarning() << "no component" << name;
+        return child;
+    }
+    void trigger(const char *action) const { find<QAction>(action)->trigger(); }
+    ReportPageView *view() const { return find<ReportPageView>("pageView"); }
+    int page() const { return view()->currentPage(); }
+    QString pageLabel() const { return find<QLabel>("pageLabel")->text(); }
+    void typePage(const QString &text) const
+    {
+        QLineEdit *edit = find<QLineEdit>("pageEdit");
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+    // Width of the white page as it shows in the view, from its first white pixel to its last.
+    int shownPageWidth() const
+    {
+        QCoreApplication::processEvents(); // scroll bars come and go on the next turn of the event loop
+        const QImage shot = view()->viewport()->grab().toImage();
+        const int y = shot.height() / 2;
+        int first = -1;
+        int last = -1;
+        for (int x = 0; x < shot.width(); ++x) {
+            if (shot.pixelColor(x, y) == QColor(Qt::white)) {
+                first = first < 0 ? x : first;
+                last = x;
+            }
+        }
+        return first < 0 ? 0 : last - first + 1;
+    }
+};
+
+} // namespace
+
+class TestReportPreview : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void navigatesPages()
+    {
+        Preview p(5);
+        QCOMPARE(p.page(), 1);
+        QCOMPARE(p.pageLabel(), QStringLiteral("第 1 页"));
+        QCOMPARE(p.find<QLabel>("pageCountLabel")->text(), QStringLiteral("共 5 页"));
+        QVERIFY(!p.find<QAction>("priorPageAction")->isEnabled());
+        QVERIFY(!p.find<QAction>("firstPageAction")->isEnabled());
+
+        p.trigger("nextPageAction");
+        QCOMPARE(p.page(), 2);
+        p.trigger("lastPageAction");
+        QCOMPARE(p.page(), 5);
+        QCOMPARE(p.pageLabel(), QStringLiteral("第 5 页"));
+        QCOMPARE(p.find<QLineEdit>("pageEdit")->text(), QStringLiteral("5"));
+        QVERIFY(!p.find<QAction>("nextPageAction")->isEnabled());
+        p.trigger("nextPageAction"); // past the last page: nothing happens
+        QCOMPARE(p.page(), 5);
+        p.trigger("priorPageAction");
+        QCOMPARE(p.page(), 4);
+        p.trigger("firstPageAction");
+        QCOMPARE(p.page(), 1);
+        p.trigger("priorPageAction");
+        QCOMPARE(p.page(), 1);
+
+        // Going to a typed page; one past the end shows the last page, and the edit says so.
+        p.typePage(QStringLiteral("3"));
+        QCOMPARE(p.page(), 3);
+        p.typePage(QStringLiteral("99"));
+        QCOMPARE(p.page(), 5);
+        QCOMPARE(p.find<QLineEdit>("pageEdit")->text(), QStringLiteral("5"));
+
+        // Keys in the page view.
+        QTest::keyClick(p.view(), Qt::Key_PageUp);
+        QCOMPARE(p.page(), 4);
+        QTest::keyClick(p.view(), Qt::Key_PageDown);
+        QCOMPARE(p.page(), 5);
+
+        // Thumbnails: a click shows that page, and the current page is the current thumbnail.
+        auto *thumbnails = p.find<ReportThumbnailView>("thumbnailView");
+        QCOMPARE(thumbnails->model()->rowCount(), 5);
+        QCOMPARE(thumbnails->currentIndex().row(), 4);
+        const QModelIndex second = thumbnails->model()->index(1, 0);
+        thumbnails->scrollTo(second);
+        QTest::mouseClick(thumbnails->viewport(), Qt::LeftButton, {},
+                          thumbnails->visualRect(second).center());
+        QCOMPARE(p.page(), 2);
+        QCOMPARE(thumbnails->currentIndex().row(), 1);
+        const QVariant picture = thumbnails->model()->data(second, Qt::DecorationRole);
+        QVERIFY(!picture.value<QPixmap>().isNull());
+    }
+
+    void zooms()
+    {
+        Preview p(2);
+        auto *combo = p.find<QComboBox>("zoomCombo");
+        ReportPageView *view = p.view();
+        // Opens showing the whole page.
+        QCOMPARE(view->zoomMode(), ReportPageView::ZoomMode::FitPage);
+        QCOMPARE(combo->currentText(), QStringLiteral("整页"));
+        const int wholePage = p.shownPageWidth();
+        QVERIFY(wholePage > 100);
+        QCOMPARE(view->verticalScrollBar()->maximum(), 0);
+
+        p.trigger("fitWidthAction");
+        QCOMPARE(combo->currentText(), QStringLiteral("适合宽度"));
+        const int fitted = p.shownPageWidth();
+        QVERIFY(fitted > wholePage);
+        QVERIFY(qAbs(fitted - (view->viewport()->width() - 24)) <= 3);
+        QVERIFY(view->verticalScrollBar()->maximum() > 0); // taller than the window now
+
+        // The zoom list: 100 % is the paper's real size at the screen's resolution.
+        combo->setCurrentIndex(combo->findText(QStringLiteral("100%")));
+        emit combo->activated(combo->currentIndex());
+        QCOMPARE(view->zoomMode(), ReportPageView::ZoomMode::Percent);
+        QCOMPARE(qRound(view->zoomPercent()), 100);
+        const int realSize = qRound(210 / 25.4 * view->logicalDpiX());
+        QVERIFY(qAbs(p.shownPageWidth() - realSize) <= 3);
+
+        p.trigger("zoomOutAction");
+        QCOMPARE(qRound(view->zoomPercent()), 75);
+        QCOMPARE(combo->currentText(), QStringLiteral("75%"));
+        p.trigger("zoomInAction");
+        p.trigger("zoomInAction");
+        QCOMPARE(qRound(view->zoomPercent()), 150);
+        p.trigger("fitPageAction");
+        QCOMPARE(combo->currentText(), QStringLiteral("整页"));
+        QCOMPARE(p.shownPageWidth(), wholePage);
+        // Zooming in from a fitting mode goes to the next step above what is shown.
+        // Far in, only the part in sight is drawn: the frame's left side, 10 mm in, is there.
+        view->setZoomPercent(800);
+        QCoreApplication::processEvents();
+        const qreal scale = 8 * view->logicalDpiX() / 254.0;
+        const QImage shot = view->viewport()->grab().toImage();
+        const int frameX = 12 + qRound(100 * scale);
+        int dark = 0;
+        for (int x = frameX - 3; x <= frameX + 3; ++x)
+            dark += qGray(shot.pixel(x, 12 + qRound(150 * scale))) < 128 ? 1 : 0;
+        QVERIFY(dark > 0);
+        QCOMPARE(shot.pixelColor(frameX + 20, 12 + qRound(150 * scale)), QColor(Qt::white));
+
+        p.trigger("fitPageAction");
+        const qreal wholePercent = view->zoomPercent();
+        p.trigger("zoomInAction");
+        QVERIFY(view->zoomPercent() > wholePercent);
+        QVERIFY(ReportPageView::zoomSteps().contains(qRound(view->zoomPercent())));
+    }
+
+    void savesAsPdf()
+    {
+        Preview p(3);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("preview")); // ".pdf" is added
+        bool answered = false;
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            dialog->selectFile(file);
+            static_cast<QDialog *>(dialog)->accept();
+            answered = true;
+        });
+        p.trigger("savePdfAction");
+        QVERIFY(answered);
+        QCOMPARE(PdfTools::pageCount(file + QStringLiteral(".pdf")), 3);
+        QVERIFY(PdfTools::text(file + QStringLiteral(".pdf"), 3).contains(QStringLiteral("第3页内容")));
+    }
+
+    void emptyDocumentOffersNothing()
+    {
+        Preview p(0);
+        QCOMPARE(p.page(), 0);
+        QCOMPARE(p.find<QLabel>("pageCountLabel")->text(), QStringLiteral("共 0 页"));
+        for (const char *name : {"printAction", "savePdfAction", "nextPageAction", "lastPageAction"})
+            QVERIFY2(!p.find<QAction>(name)->isEnabled(), name);
+        p.trigger("nextPageAction");
+        QCOMPARE(p.page(), 0);
+    }
+};
+
+QTEST_MAIN(TestReportPreview)
+#include "tst_reportpreview.moc"

@@ -1,0 +1,133 @@
+// The one routine of message boxes and modal dialogs: real boxes with Chinese stock buttons, queued
+// answers for tests, and a loud end (never a hang) for a box nobody answers.
+#include "MessageDialogs.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QProcess>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+const char childVariable[] = "OSTREL_MESSAGEDIALOGS_CHILD";
+
+MessageDialogs::Message question()
+{
+    MessageDialogs::Message m;
+    m.caption = QStringLiteral("询问");
+    m.text = QStringLiteral("是否打印?");
+    m.icon = QMessageBox::Question;
+    m.buttons = QMessageBox::Yes | QMessageBox::No;
+    m.defaultButton = QMessageBox::No;
+    return m;
+}
+
+} // namespace
+
+class TestMessageDialogs : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void realBoxHasChineseButtons()
+    {
+        QStringList texts;
+        QString title, defaultText;
+        // Reads the box and always closes it, so that a wrong box cannot hang the test.
+        QTimer::singleShot(0, this, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            if (!box || !box->button(QMessageBox::Yes)) {
+                if (modal)
+                    modal->close();
+                return;
+            }
+            title = box->windowTitle();
+            for (QAbstractButton *b : box->buttons())
+                texts << b->text();
+            if (box->defaultButton())
+                defaultText = box->defaultButton()->text();
+            box->button(QMessageBox::Yes)->click();
+        });
+        QCOMPARE(MessageDialogs::ask(question()), QMessageBox::Yes);
+        QCOMPARE(title, QStringLiteral("询问"));
+        texts.sort();
+        QCOMPARE(texts, QStringList({QStringLiteral("否(&N)"), QStringLiteral("是(&Y)")}));
+        QCOMPARE(defaultText, QStringLiteral("否(&N)"));
+    }
+
+    void queuedAnswersAreTakenInOrder()
+    {
+        MessageDialogs::Script script;
+        script.answer(QMessageBox::No);
+        script.handleDialog([](QDialog &dialog) {
+            QVERIFY(dialog.isVisible());
+            dialog.done(7);
+        });
+        script.answer(QMessageBox::Yes);
+
+        QCOMPARE(MessageDialogs::ask(question()), QMessageBox::No);
+        QDialog dialog;
+        dialog.setWindowTitle(QStringLiteral("打印设置"));
+        QCOMPARE(MessageDialogs::execDialog(dialog), 7);
+        QCOMPARE(MessageDialogs::ask(question()), QMessageBox::Yes);
+
+        QCOMPARE(script.pending(), 0);
+        QCOMPARE(script.messages().size(), 2);
+        QCOMPARE(script.messages().first().text, QStringLiteral("是否打印?"));
+        QCOMPARE(script.dialogs(), QStringList{QStringLiteral("打印设置")});
+    }
+
+    void unansweredBoxEndsTheTestLoudly_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("box") << "box" << "Message box without a queued answer";
+        QTest::newRow("dialog") << "dialog" << "Modal dialog without a queued handler";
+        QTest::newRow("wrong button") << "button" << "is not a button of the message box";
+    }
+    void unansweredBoxEndsTheTestLoudly()
+    {
+        QFETCH(QString, what);
+        QFETCH(QString, expected);
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QLatin1String(childVariable), what);
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForFinished(60000));
+        QVERIFY(child.exitStatus() == QProcess::CrashExit || child.exitCode() != 0);
+        const QString output = QString::fromUtf8(child.readAllStandardError() + child.readAllStandardOutput());
+        QVERIFY2(output.contains(expected), qPrintable(output));
+    }
+};
+
+// In the child, a script without the answer the box needs.
+static int runChild(const QString &what)
+{
+    MessageDialogs::Script script;
+    if (what == QLatin1String("box")) {
+        MessageDialogs::ask(question());
+    } else if (what == QLatin1String("dialog")) {
+        QDialog dialog;
+        MessageDialogs::execDialog(dialog);
+    } else {
+        script.answer(QMessageBox::Cancel);
+        MessageDialogs::ask(question());
+    }
+    return 0;
+}
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    const QString child = qEnvironmentVariable(childVariable);
+    if (!child.isEmpty())
+        return runChild(child);
+    TestMessageDialogs test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_messagedialogs.moc"
