@@ -30,7 +30,7 @@ QString corpusPath()
 
 struct Entry
 {
-    QString where; // "Part line" of the statement, for messages
+    QString where; // "#n", the place in the corpus, for messages
     QString sql;
 };
 
@@ -42,12 +42,8 @@ QList<Entry> loadCorpus()
     QList<Entry> entries;
     const QJsonArray all = QJsonDocument::fromJson(file.readAll()).array();
     for (const QJsonValue &v : all) {
-        const QJsonObject o = v.toObject();
-        const QString sql = o.value(QStringLiteral("sql")).toString();
-        entries.append({QStringLiteral("%1:%2")
-                            .arg(o.value(QStringLiteral("file")).toString())
-                            .arg(o.value(QStringLiteral("line")).toInt()),
-                        mended().value(sql, sql)});
+        const QString sql = v.toObject().value(QStringLiteral("sql")).toString();
+        entries.append({QStringLiteral("#%1").arg(entries.size()), mended().value(sql, sql)});
     }
     return entries;
 }
