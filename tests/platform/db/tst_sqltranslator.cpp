@@ -655,6 +655,13 @@ private slots:
         exec(QStringLiteral("Commit"));
     }
 
+    // A name in double quotes is a name, as in the hospital database: never read as a text.
+    void quotedNamesAreNames()
+    {
+        QCOMPARE(value(QStringLiteral("select \"DUMMY\" from dual")), QStringLiteral("X"));
+        QVERIFY_THROWS_EXCEPTION(DbError, value(QStringLiteral("select \"NO_SUCH_COLUMN\" from dual")));
+    }
+
     void sequences()
     {
         m_db->sequences().create(QStringLiteral("SQ_XT_XTRZ00_LSH000"), 5);
