@@ -364,7 +364,7 @@ void TestStockDocs::storeRule()
 void TestStockDocs::ownOpenDocuments()
 {
     Fixture f;
-    const qint64 receipt = f.newDocument(Kind::Receipt);
+    f.newDocument(Kind::Receipt);
     const qint64 pending = f.newDocument(Kind::Receipt);
     const qint64 issue = f.newDocument(Kind::Issue);
     const qint64 pendingIssue = f.newDocument(Kind::Issue);
@@ -382,7 +382,6 @@ void TestStockDocs::ownOpenDocuments()
                      mine)
                  .toLongLong(),
              issue);
-    Q_UNUSED(receipt);
     QCOMPARE(f.count(QStringLiteral("select count(*) from (") + StockDoc::ownOpenDocumentsSql(Kind::Receipt) +
                          QStringLiteral(") x"),
                      {{QStringLiteral("CKBH00"), kStore}, {QStringLiteral("LRR000"), kReceiver}}),
@@ -676,8 +675,6 @@ void TestStockDocs::secondWorkstationCannotPostTwice()
 {
     Fixture f;
     const qint64 receipt = f.receipt({{1001, 3, 12000, {{1002, 1, 100}}}});
-    const qint64 issueOfNothing = 0;
-    Q_UNUSED(issueOfNothing);
     auto second = f.database.openSecond();
     // both workstations list the receipt as open
     QCOMPARE(f.value(QStringLiteral("select SHBZ00 from SB_RCK000 where RCKID0=:ID"),
