@@ -21,7 +21,9 @@ int main(int argc, char *argv[])
             forms.hashUserPassword = [](qint64 employee, const QString &password) {
                 return HashUserPassword(employee, password);
             };
-            forms.encryptSalted = [](const QString &salt, const QString &text) { return EncryptSalted(salt, text); };
+            forms.encryptSalted = [](const QString &salt, const QString &text) {
+                return EncryptSalted(salt, text);
+            };
             HisDb::createDemoDatabase(args.at(initAt + 1), forms);
         } catch (const std::exception &e) {
             QTextStream(stderr) << "ostrel: " << QString::fromUtf8(e.what()) << '\n';

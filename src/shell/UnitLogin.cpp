@@ -68,10 +68,10 @@ QLabel *label(QWidget *parent, const char *name, const QString &text)
 
 QPushButton *button(QWidget *parent, const char *name, const QString &text)
 {
+    // Enter on a focused button presses it; Enter in the fields has its own meaning (see eventFilter).
     auto *b = new QPushButton(text, parent);
     b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    b->setDefault(false);
+    b->setAutoDefault(true);
     return b;
 }
 
@@ -106,10 +106,13 @@ QString LoginRules::VersionKey(const QString &version)
 QString LoginRules::DatabaseVersionError(const QString &databaseVersion)
 {
     if (databaseVersion == QLatin1String("-1"))
-        return QStringLiteral("本软件已升级为对数据库版本的控制") + kCrLf + QStringLiteral("请联系管理员！") + kCrLf;
-    const QString detail = kCrLf + QStringLiteral("本软件运行要求的数据库版本为：") + AcceptedDatabaseVersions +
-                           QStringLiteral("，实际的数据库版本为：") + databaseVersion + QStringLiteral("。");
-    const QString major = VersionField(databaseVersion, 1) + QLatin1Char('.') + VersionField(databaseVersion, 2);
+        return QStringLiteral("本软件已升级为对数据库版本的控制") + kCrLf + QStringLiteral("请联系管理员！") +
+               kCrLf;
+    const QString detail = kCrLf + QStringLiteral("本软件运行要求的数据库版本为：") +
+                           AcceptedDatabaseVersions + QStringLiteral("，实际的数据库版本为：") +
+                           databaseVersion + QStringLiteral("。");
+    const QString major =
+        VersionField(databaseVersion, 1) + QLatin1Char('.') + VersionField(databaseVersion, 2);
     if (!AcceptedDatabaseVersions.contains(major))
         return QStringLiteral("数据库版本错误，软件无法运行，请联系管理员！") + detail;
     if (QStringLiteral("120716") > VersionField(databaseVersion, 3))
@@ -119,9 +122,10 @@ QString LoginRules::DatabaseVersionError(const QString &databaseVersion)
 
 QString LoginRules::SystemVersionErrorText(const QString &systemVersion)
 {
-    return QStringLiteral("软件版本错误，软件无法运行，请联系管理员！") + kCrLf + QStringLiteral("要求的版本为:") +
-           delphiTrim(systemVersion) + kCrLf + QStringLiteral("本软件版本为:") + ProgramVersion + kCrLf +
-           QStringLiteral("测试信息：") + TestNumber;
+    return QStringLiteral("软件版本错误，软件无法运行，请联系管理员！") + kCrLf +
+           QStringLiteral("要求的版本为:") + delphiTrim(systemVersion) + kCrLf +
+           QStringLiteral("本软件版本为:") + ProgramVersion + kCrLf + QStringLiteral("测试信息：") +
+           TestNumber;
 }
 
 QString LoginRules::AutoLoginPassword(const QString &iniValue)
@@ -135,14 +139,15 @@ QString LoginRules::AutoLoginPassword(const QString &iniValue)
 
 bool LoginRules::IsBadgeChar(QChar c)
 {
-    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+           (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
            (c >= QLatin1Char('a') && c <= QLatin1Char('z'));
 }
 
 bool LoginRules::IsPasswordChar(QChar c)
 {
-    return c >= QLatin1Char('!') && c <= QLatin1Char('~') && c != QLatin1Char('"') && c != QLatin1Char('\'') &&
-           c != QLatin1Char('\\');
+    return c >= QLatin1Char('!') && c <= QLatin1Char('~') && c != QLatin1Char('"') &&
+           c != QLatin1Char('\'') && c != QLatin1Char('\\');
 }
 
 // --- The window -----------------------------------------------------------------------------------
@@ -174,6 +179,7 @@ TfrmLogin::TfrmLogin(QWidget *parent) : QDialog(parent)
     edtPasswd = new QLineEdit(this);
     edtPasswd->setObjectName(QStringLiteral("edtPasswd"));
     edtPasswd->setEchoMode(QLineEdit::Password);
+    edtPasswd->setStyleSheet(QStringLiteral("lineedit-password-character: 42")); // "*"
     edtPasswd->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[!#-&(-\\[\\]-~]*")), edtPasswd));
     cmbDept = new QComboBox(this);
@@ -203,12 +209,21 @@ TfrmLogin::TfrmLogin(QWidget *parent) : QDialog(parent)
     buttons->addStretch();
     buttons->addWidget(btnOK);
     buttons->addWidget(btnExit);
-    auto *titles = new QHBoxLayout;
-    titles->addWidget(Label5);
-    titles->addWidget(Label6);
-    titles->addStretch();
+    // The title: Label6 over Label5, which shows as its shadow.
+    auto *titles = new QWidget(this);
+    Label5->setParent(titles);
+    Label6->setParent(titles);
+    QPalette shadow = Label5->palette();
+    shadow.setColor(QPalette::WindowText, Qt::gray);
+    Label5->setPalette(shadow);
+    Label5->adjustSize();
+    Label6->adjustSize();
+    Label5->move(2, 2);
+    Label6->move(0, 0);
+    Label6->raise();
+    titles->setMinimumHeight(Label6->sizeHint().height() + 4);
     auto *layout = new QVBoxLayout(this);
-    layout->addLayout(titles);
+    layout->addWidget(titles);
     layout->addWidget(Label1);
     layout->addLayout(fields);
     layout->addWidget(Label7);
@@ -419,7 +434,8 @@ void TfrmLogin::edtPasswdExit()
     }
 
     if (Connected) {
-        s.CurUserID = CheckUserPassword(*frmDB->qryCmd, s.SystemCode, badge, password, QString(), CardEmployee);
+        s.CurUserID =
+            CheckUserPassword(*frmDB->qryCmd, s.SystemCode, badge, password, QString(), CardEmployee);
     } else {
         s.CurUserID = ConnectAndLogin(*frmDB->Database1, *frmDB->DBHis, *qryCmd, *frmDB->qryCmd, s.SystemCode,
                                       SystemTitle(), badge, password, CardEmployee);
@@ -438,7 +454,8 @@ void TfrmLogin::edtPasswdExit()
     case LoginUserWrong:
     case LoginWrongPassword:
         s.LoginType = QStringLiteral("0");
-        Label8->setText(result == LoginUserWrong ? QStringLiteral("用户名错误！") : QStringLiteral("密码错误！"));
+        Label8->setText(result == LoginUserWrong ? QStringLiteral("用户名错误！")
+                                                 : QStringLiteral("密码错误！"));
         setBadgeEditable(true);
         focusAndSelect(edtUser);
         TimerCheckIC->stop();
@@ -587,14 +604,15 @@ void TfrmLogin::LoadDepartments()
             sql += QStringLiteral(" and a.BMBH00=:XZDLBM");
             params.insert(QStringLiteral("XZDLBM"), delphiTrim(s.LoginDeptFilter));
         }
-        sql += QStringLiteral(" and a.BMBH00 in (Select BMBH00 from VW_XT_YHBMQX where XTDM00=:XTDM00 and ") + user +
-               QLatin1Char(')');
+        sql += QStringLiteral(" and a.BMBH00 in (Select BMBH00 from VW_XT_YHBMQX where XTDM00=:XTDM00 and ") +
+               user + QLatin1Char(')');
         if (s.DeptOnly != QLatin1String("0")) {
             sql += QStringLiteral(" and a.BMBH00 =:DEPTONLY");
             params.insert(QStringLiteral("DEPTONLY"), s.DeptOnly);
         }
     } else {
-        sql += QStringLiteral(" and a.BMBH00=(select BMBH00 from BM_YGBM00 where CZBZ00='1' and Upper(XKH000)=:XKH000)");
+        sql += QStringLiteral(
+            " and a.BMBH00=(select BMBH00 from BM_YGBM00 where CZBZ00='1' and Upper(XKH000)=:XKH000)");
     }
     if (!s.ConfiguredHospitalID.isEmpty()) {
         sql += QStringLiteral(" AND a.YYID00=:YYID00 ");
@@ -633,14 +651,16 @@ bool TfrmLogin::CheckDepartment()
 
 bool TfrmLogin::CheckSystemRight()
 {
-    const QString user = QStringLiteral("(select YGBH00  from BM_YGBM00 where CZBZ00='1' and Upper(XKH000)=:XKH000)");
+    const QString user =
+        QStringLiteral("(select YGBH00  from BM_YGBM00 where CZBZ00='1' and Upper(XKH000)=:XKH000)");
     Query &query = windowQuery();
-    query.SetSQL(QStringLiteral(" Select '0' as XTDM00 from dual where :BADGE='super' union "
-                                " Select XTDM00 from XT_ZBQX00 where XTDM00=:XTDM00 and ZBDM00 in ("
-                                " Select ZBDM00 from VW_XT_YHZB00 where YGBH00=") +
-                 user +
-                 QStringLiteral(") union  select XTDM00 from VW_XT_YHMKQX A where XTDM00=:XTDM00 and  YGBH00=") +
-                 user + QLatin1Char(' '));
+    query.SetSQL(
+        QStringLiteral(" Select '0' as XTDM00 from dual where :BADGE='super' union "
+                       " Select XTDM00 from XT_ZBQX00 where XTDM00=:XTDM00 and ZBDM00 in ("
+                       " Select ZBDM00 from VW_XT_YHZB00 where YGBH00=") +
+        user +
+        QStringLiteral(") union  select XTDM00 from VW_XT_YHMKQX A where XTDM00=:XTDM00 and  YGBH00=") +
+        user + QLatin1Char(' '));
     query.setParam(QStringLiteral("BADGE"), delphiTrim(edtUser->text()));
     query.setParam(QStringLiteral("XTDM00"), LoginState.SystemCode);
     query.setParam(QStringLiteral("XKH000"), asciiUpper(delphiTrim(edtUser->text())));
