@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class Query;
+
+// Checks of typed values and of lists before they are saved. (AskYesNo, the yes-or-no question
+// with No as the default button, is one of the message boxes of HisPublic.h.)
+
+// The kind of asset of a classification name: "房屋", "图书", "土地", "车辆" (transport that is not
+// equipment) or "设备" (also for a blank name).
+QString GetAssetKind(const QString &className);
+
+// True when the trimmed text is a number (a blank text counts as 0); otherwise the warning
+// "非法数据，请输入数值型数据！" and false.
+bool CheckNumeric(const QString &text);
+
+// The trimmed text as a whole number; 0 when it is none.
+int SafeStrToInt(const QString &text);
+
+// True when two rows of the query have the same DAH000 (asset record number): the warning
+// "记录不能重复!" is shown and the later of the two becomes the current row. False when all differ.
+bool CheckDuplicateDAH(Query &query);
+
+// True when all texts differ; otherwise false, with the first text that occurs again in *repeated.
+bool FindDuplicateStr(const QStringList &texts, QString *repeated);

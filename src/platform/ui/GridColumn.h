@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <Qt>
+
+// The kind of value a grid column holds, as the filter and the sorting need it. Columns infer it
+// from the values the query read (whole numbers, numbers, dates, texts) unless a window sets it.
+enum class FieldKind {
+    Unknown, // inferred from the values
+    String,
+    SmallInt,
+    Integer,
+    Word,
+    LargeInt,
+    Float,
+    Currency,
+    DateTime,
+    WideString,
+    Other // blobs and anything else that cannot be compared
+};
+
+// The names the filter dialog and its messages use: "string", "date", "float", "int", ...
+QString fieldKindName(FieldKind kind);
+
+enum class FooterKind {
+    None,
+    Text,  // footerText as it stands ("合计：")
+    Count, // number of rows shown
+    Sum    // sum of the column's values over the rows shown
+};
+
+// Sort marker on a column title. Down sorts ascending, Up descending (as the re-query routine
+// reads them: "up" adds DESC).
+enum class SortMarker { None, Down, Up };
+
+// One column of a DataGrid, bound to a field of the grid's query by name.
+struct GridColumn
+{
+    QString fieldName;
+    QString title;  // empty: the field name
+    int width = 80; // pixels
+    bool visible = true;
+    bool readOnly = false;
+    Qt::Alignment alignment = {}; // none: numbers right, the rest left
+    QString displayFormat;        // number format such as "0.00" or "#,##0.00;;'  '"
+    FieldKind kind = FieldKind::Unknown;
+
+    // Stored values and the texts shown for them. With a pick list the cell is edited with a
+    // drop-down of the texts; without key list the text itself is stored.
+    QStringList keyList;
+    QStringList pickList;
+    // A check box in place of the text: keyList[0] is the ticked value, keyList[1] the unticked.
+    bool checkBox = false;
+
+    // Editing aids: characters a typed value may hold (empty: any), and an edit mask in the
+    // hospital programs' notation ("0000\.00\.00;0;_": mask; 0 = literals not stored; blank).
+    QString allowedChars;
+    QString editMask;
+
+    FooterKind footerKind = FooterKind::None;
+    QString footerText;
+    QString footerFormat; // number format of a sum; empty: the display format
+
+    SortMarker sortMarker = SortMarker::None;
+
+    GridColumn() = default;
+    GridColumn(const QString &field, const QString &caption, int pixels = 80)
+        : fieldName(field), title(caption), width(pixels)
+    {
+    }
+
+    QString caption() const { return title.isEmpty() ? fieldName : title; }
+};
