@@ -26,16 +26,6 @@ Q_LOGGING_CATEGORY(lcConnect, "ostrel.shell.connect")
 
 const QString kMain = QStringLiteral("MAIN");
 
-// Upper case of ASCII letters only, as the badge numbers are compared.
-QString asciiUpper(const QString &text)
-{
-    QString result = text;
-    for (QChar &c : result)
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - 'a' + 'A');
-    return result;
-}
-
 void showError(const QString &clientLabel, const QString &text)
 {
     MessageDialogs::Message m;
@@ -139,14 +129,14 @@ QString readSchemaPassword(Query &query, const QString &schemaUser)
     bool currentFormExpected = true;
     query.Close();
     query.SetSQL(QStringLiteral("Select SJKMM0,SJKKL0") + where);
-    query.setParam(QStringLiteral("SJKYH0"), asciiUpper(schemaUser));
+    query.setParam(QStringLiteral("SJKYH0"), BadgeUpper(schemaUser));
     try {
         query.Open();
     } catch (const DbError &e) {
         qCInfo(lcConnect) << "XT_DBMS00 without the current form:" << e.message();
         currentFormExpected = false;
         query.SetSQL(QStringLiteral("Select SJKMM0 SJKKL0") + where);
-        query.setParam(QStringLiteral("SJKYH0"), asciiUpper(schemaUser));
+        query.setParam(QStringLiteral("SJKYH0"), BadgeUpper(schemaUser));
         query.Open();
     }
     QString value;
@@ -165,6 +155,15 @@ QString readSchemaPassword(Query &query, const QString &schemaUser)
 }
 
 } // namespace
+
+QString BadgeUpper(const QString &badge)
+{
+    QString result = badge;
+    for (QChar &c : result)
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - 'a' + 'A');
+    return result;
+}
 
 QString ServerDatabasePath(const QString &serverName)
 {
@@ -245,7 +244,7 @@ bool ConnectDatabase(HisConnection &bootstrap, HisConnection &shared, Query &boo
             sharedQuery.Close();
             sharedQuery.SetSQL(QStringLiteral(" select YGBH00 from BM_YGBM00 where UPPER(XKH000)=:XKH000 "
                                               "and CZBZ00 in ('1') "));
-            sharedQuery.setParam(QStringLiteral("XKH000"), asciiUpper(badge));
+            sharedQuery.setParam(QStringLiteral("XKH000"), BadgeUpper(badge));
             sharedQuery.Open();
             const bool found = !sharedQuery.IsEmpty();
             sharedQuery.Close();
@@ -325,7 +324,7 @@ int CheckUserPassword(Query &sharedQuery, const QString &systemCode, const QStri
                                "where UPPER(a.XKH000)=:XKH000 "
                                " and b.ZT0000='1' and a.YGBH00=b.YGBH00 and a.CZBZ00='1' and rownum=1"));
         }
-        query.setParam(QStringLiteral("XKH000"), asciiUpper(badge));
+        query.setParam(QStringLiteral("XKH000"), BadgeUpper(badge));
         query.Open();
         if (query.IsEmpty()) {
             query.Close();

@@ -49,6 +49,9 @@ int ConnectAndLogin(HisConnection &bootstrap, HisConnection &shared, Query &boot
                     Query &sharedQuery, const QString &systemCode, const QString &clientLabel,
                     const QString &badge, const QString &password, int cardEmployee = 0);
 
+// A badge number (or account name) as the database compares it: ASCII letters in upper case.
+QString BadgeUpper(const QString &badge);
+
 // The database file that Login.INI's server names: an absolute path, or one relative to the
 // folder of Login.INI.
 QString ServerDatabasePath(const QString &serverName);

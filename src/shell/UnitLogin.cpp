@@ -28,7 +28,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QRegularExpressionValidator>
+#include <QValidator>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -39,14 +39,22 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-QString asciiUpper(const QString &text)
+// The keyboard rule of a field: characters outside it are not taken.
+class CharValidator : public QValidator
 {
-    QString result = text;
-    for (QChar &c : result)
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - 'a' + 'A');
-    return result;
-}
+public:
+    CharValidator(bool (*accepts)(QChar), QObject *parent) : QValidator(parent), m_accepts(accepts) {}
+    State validate(QString &input, int &) const override
+    {
+        for (const QChar c : input)
+            if (!m_accepts(c))
+                return Invalid;
+        return Acceptable;
+    }
+
+private:
+    bool (*m_accepts)(QChar);
+};
 
 // The version boxes: an error icon under the caption "警告".
 void showVersionBox(const QString &text)
@@ -174,14 +182,12 @@ TfrmLogin::TfrmLogin(QWidget *parent) : QDialog(parent)
 
     edtUser = new QLineEdit(this);
     edtUser->setObjectName(QStringLiteral("edtUser"));
-    edtUser->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9A-Za-z]*")), edtUser));
+    edtUser->setValidator(new CharValidator(LoginRules::IsBadgeChar, edtUser));
     edtPasswd = new QLineEdit(this);
     edtPasswd->setObjectName(QStringLiteral("edtPasswd"));
     edtPasswd->setEchoMode(QLineEdit::Password);
     edtPasswd->setStyleSheet(QStringLiteral("lineedit-password-character: 42")); // "*"
-    edtPasswd->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[!#-&(-\\[\\]-~]*")), edtPasswd));
+    edtPasswd->setValidator(new CharValidator(LoginRules::IsPasswordChar, edtPasswd));
     cmbDept = new QComboBox(this);
     cmbDept->setObjectName(QStringLiteral("cmbDept"));
     cmbDept->setEditable(false);
@@ -427,7 +433,7 @@ void TfrmLogin::edtPasswdExit()
         terminateAndClose();
         return;
     }
-    s.LoginNameUpper = asciiUpper(badge);
+    s.LoginNameUpper = BadgeUpper(badge);
     if (s.LoginNameUpper == QLatin1String("SUPER")) {
         Label8->setText(QStringLiteral("该系统不能以\"超级用户\"的身份登录！"));
         return;
@@ -580,7 +586,7 @@ void TfrmLogin::CheckProgramVersion()
 void TfrmLogin::LoadDepartments()
 {
     const TLoginState &s = LoginState;
-    const QString badge = asciiUpper(delphiTrim(edtUser->text()));
+    const QString badge = BadgeUpper(delphiTrim(edtUser->text()));
     const QString user =
         QStringLiteral("YGBH00=(select YGBH00 from BM_YGBM00 where CZBZ00='1' and Upper(XKH000)=:XKH000)");
     const bool byKinds = !DeptKinds.isEmpty();
@@ -663,7 +669,7 @@ bool TfrmLogin::CheckSystemRight()
         user + QLatin1Char(' '));
     query.setParam(QStringLiteral("BADGE"), delphiTrim(edtUser->text()));
     query.setParam(QStringLiteral("XTDM00"), LoginState.SystemCode);
-    query.setParam(QStringLiteral("XKH000"), asciiUpper(delphiTrim(edtUser->text())));
+    query.setParam(QStringLiteral("XKH000"), BadgeUpper(delphiTrim(edtUser->text())));
     query.Open();
     const bool allowed = !query.IsEmpty();
     query.Close();
@@ -757,10 +763,16 @@ void TfrmLogin::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    QDialog::closeEvent(event);
+}
+
+void TfrmLogin::done(int result)
+{
+    // FormClose: nothing polls or blinks once the window is closed.
     TimerCheckIC->stop();
     Timer1->stop();
-    DeptNumbers.clear();
-    QDialog::closeEvent(event);
+    m_pendingEnters = 0;
+    QDialog::done(result);
 }
 
 void TfrmLogin::TimerCheckICTimer()

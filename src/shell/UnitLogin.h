@@ -98,6 +98,8 @@ public slots:
     void TimerCheckICTimer();
     void Timer1Timer();
 
+    void done(int result) override;
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;

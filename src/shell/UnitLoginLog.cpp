@@ -52,6 +52,16 @@ QVariant numberValue(const QString &text)
     return ok ? QVariant(n) : QVariant(delphiTrim(text));
 }
 
+// Ends the failed unit of work of the shared connection.
+void rollBack()
+{
+    try {
+        ExecSQLText(QStringLiteral("RollBack"));
+    } catch (const DbError &e) {
+        qCWarning(lcLoginLog) << "RollBack failed:" << e.message();
+    }
+}
+
 // Runs the statement and commits; on failure rolls back and logs. True when it was written.
 bool execAndCommit(const QString &sql, const QVariantHash &params, const char *what)
 {
@@ -61,11 +71,7 @@ bool execAndCommit(const QString &sql, const QVariantHash &params, const char *w
         return true;
     } catch (const DbError &e) {
         qCWarning(lcLoginLog) << what << "failed:" << e.message();
-        try {
-            ExecSQLText(QStringLiteral("RollBack"));
-        } catch (const DbError &r) {
-            qCWarning(lcLoginLog) << "RollBack failed:" << r.message();
-        }
+        rollBack();
         return false;
     }
 }
@@ -110,11 +116,7 @@ bool WriteLoginLog()
              {QStringLiteral("DLKS00"), s.CurDeptID}});
         ExecSQLText(QStringLiteral("Commit"));
     } catch (const DbError &e) {
-        try {
-            ExecSQLText(QStringLiteral("RollBack"));
-        } catch (const DbError &r) {
-            qCWarning(lcLoginLog) << "RollBack failed:" << r.message();
-        }
+        rollBack();
         ShowErrorMessage(applicationTitle(), QStringLiteral("系统登陆失败！") + e.message());
         TerminateApplication();
         return false;
@@ -296,10 +298,6 @@ void WriteWindowStatusLog(const QString &windowNo, const QString &oldState, cons
     } catch (const DbError &e) {
         // The log row is a note only; the state change itself has been committed.
         qCWarning(lcLoginLog) << "Operation log of window" << windowNo << "not written:" << e.message();
-        try {
-            ExecSQLText(QStringLiteral("RollBack"));
-        } catch (const DbError &r) {
-            qCWarning(lcLoginLog) << "RollBack failed:" << r.message();
-        }
+        rollBack();
     }
 }
