@@ -182,6 +182,7 @@ TfrmLogin::TfrmLogin(QWidget *parent) : QDialog(parent)
 
     edtUser = new QLineEdit(this);
     edtUser->setObjectName(QStringLiteral("edtUser"));
+    // edtUserKeyPress and edtPasswdKeyPress: the characters each field takes.
     edtUser->setValidator(new CharValidator(LoginRules::IsBadgeChar, edtUser));
     edtPasswd = new QLineEdit(this);
     edtPasswd->setObjectName(QStringLiteral("edtPasswd"));
@@ -327,27 +328,48 @@ void TfrmLogin::edtUserExit()
     DeptsLoaded = false;
 }
 
+namespace {
+
+bool isEnter(const QKeyEvent *key)
+{
+    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
+
+} // namespace
+
 bool TfrmLogin::eventFilter(QObject *watched, QEvent *event)
 {
+    // Key preview: the window sees the keys of its fields first.
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
-        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        if (enter && (watched == edtUser || watched == edtPasswd)) {
-            // edtUserKeyDown: Enter moves on to the next control.
-            focusNextChild();
-            return true;
-        }
-        if (enter && watched == cmbDept) {
-            // cmbDeptKeyDown: Enter confirms.
-            guarded([this] { BtnOKClick(); });
-            return true;
-        }
         if (key->key() == Qt::Key_Escape) {
             FormKeyDown(key);
             return true;
         }
+        if (watched == edtUser || watched == edtPasswd)
+            return edtUserKeyDown(key);
+        if (watched == cmbDept)
+            return cmbDeptKeyDown(key);
     }
     return QDialog::eventFilter(watched, event);
+}
+
+bool TfrmLogin::edtUserKeyDown(QKeyEvent *key)
+{
+    // Enter moves on to the next control.
+    if (!isEnter(key))
+        return false;
+    focusNextChild();
+    return true;
+}
+
+bool TfrmLogin::cmbDeptKeyDown(QKeyEvent *key)
+{
+    // Enter confirms.
+    if (!isEnter(key))
+        return false;
+    guarded([this] { BtnOKClick(); });
+    return true;
 }
 
 void TfrmLogin::keyPressEvent(QKeyEvent *event)
@@ -768,11 +790,17 @@ void TfrmLogin::closeEvent(QCloseEvent *event)
 
 void TfrmLogin::done(int result)
 {
-    // FormClose: nothing polls or blinks once the window is closed.
+    FormClose();
+    QDialog::done(result);
+}
+
+void TfrmLogin::FormClose()
+{
+    // Nothing polls or blinks once the window is closed.
     TimerCheckIC->stop();
     Timer1->stop();
     m_pendingEnters = 0;
-    QDialog::done(result);
+    DeptNumbers.clear();
 }
 
 void TfrmLogin::TimerCheckICTimer()
