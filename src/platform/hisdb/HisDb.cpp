@@ -68,8 +68,10 @@ void HisDb::install()
     if (installed)
         return;
     HisDbInternal::registerProcedures();
+    HisDbInternal::registerStockProcedures();
     HisConnection::addExtension(QStringLiteral("hisdb"), [](HisConnection &connection) {
         HisDbInternal::registerFunctions(connection.handle());
+        HisDbInternal::registerStockFunctions(connection);
     });
     installed = true;
 }
@@ -79,6 +81,9 @@ void HisDb::createSchema(HisConnection &connection)
     inUnitOfWork(connection, [&connection] {
         HisDbInternal::createShellSchema(connection);
         HisDbInternal::createPrintingSchema(connection);
+        HisDbInternal::createMasterDataSchema(connection);
+        HisDbInternal::createAssetsSchema(connection);
+        HisDbInternal::createStockSchema(connection);
     });
 }
 
