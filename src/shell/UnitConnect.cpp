@@ -26,16 +26,6 @@ Q_LOGGING_CATEGORY(lcConnect, "ostrel.shell.connect")
 
 const QString kMain = QStringLiteral("MAIN");
 
-// Upper case of ASCII letters only, as the badge numbers are compared.
-QString asciiUpper(const QString &text)
-{
-    QString result = text;
-    for (QChar &c : result)
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - 'a' + 'A');
-    return result;
-}
-
 void showError(const QString &clientLabel, const QString &text)
 {
     MessageDialogs::Message m;
@@ -56,7 +46,8 @@ bool fail(const QString &clientLabel, const QString &text)
 
 // Opens the database of the server for an account. The embedded engine has no accounts: any
 // account opens the file, which must exist (an empty new file would not be the hospital's).
-void openServer(HisConnection &connection, const QString &serverName, const QString &user, const QString &password)
+void openServer(HisConnection &connection, const QString &serverName, const QString &user,
+                const QString &password)
 {
     Q_UNUSED(user);
     Q_UNUSED(password);
@@ -76,8 +67,9 @@ struct Session
 Session readSession(Query &query)
 {
     query.Close();
-    query.SetSQL(QStringLiteral("select * from v$session a where AUDSID=(select userenv('SESSIONID') from dual "
-                                "where rownum=1)"));
+    query.SetSQL(
+        QStringLiteral("select * from v$session a where AUDSID=(select userenv('SESSIONID') from dual "
+                       "where rownum=1)"));
     query.Open();
     Session session;
     if (!query.IsEmpty()) {
@@ -101,10 +93,11 @@ void writeConnectionRecord(Query &query, const QString &tableName, const Session
                            const QString &systemCode, const QString &clientLabel, const QString &note)
 {
     query.Close();
-    query.SetSQL(QStringLiteral(" Insert into ") + tableName +
-                 QStringLiteral("(IP0000,XTDM00,PROGRAM,SID000,serial,LJRQ00,LJSJ00,BZ0000) "
-                                " Select :IP0000,:XTDM00,:PROGRAM||'+'||:LABEL,:SID000,:SERIAL "
-                                ",to_char(sysdate,'YYYYMMDD'),to_char(sysdate,'HH24:MI:SS'),:BZ0000 from dual"));
+    query.SetSQL(
+        QStringLiteral(" Insert into ") + tableName +
+        QStringLiteral("(IP0000,XTDM00,PROGRAM,SID000,serial,LJRQ00,LJSJ00,BZ0000) "
+                       " Select :IP0000,:XTDM00,:PROGRAM||'+'||:LABEL,:SID000,:SERIAL "
+                       ",to_char(sysdate,'YYYYMMDD'),to_char(sysdate,'HH24:MI:SS'),:BZ0000 from dual"));
     query.setParam(QStringLiteral("IP0000"), GetLocalIP());
     query.setParam(QStringLiteral("XTDM00"), systemCode);
     query.setParam(QStringLiteral("PROGRAM"), session.program);
@@ -136,14 +129,14 @@ QString readSchemaPassword(Query &query, const QString &schemaUser)
     bool currentFormExpected = true;
     query.Close();
     query.SetSQL(QStringLiteral("Select SJKMM0,SJKKL0") + where);
-    query.setParam(QStringLiteral("SJKYH0"), asciiUpper(schemaUser));
+    query.setParam(QStringLiteral("SJKYH0"), BadgeUpper(schemaUser));
     try {
         query.Open();
     } catch (const DbError &e) {
         qCInfo(lcConnect) << "XT_DBMS00 without the current form:" << e.message();
         currentFormExpected = false;
         query.SetSQL(QStringLiteral("Select SJKMM0 SJKKL0") + where);
-        query.setParam(QStringLiteral("SJKYH0"), asciiUpper(schemaUser));
+        query.setParam(QStringLiteral("SJKYH0"), BadgeUpper(schemaUser));
         query.Open();
     }
     QString value;
@@ -163,6 +156,15 @@ QString readSchemaPassword(Query &query, const QString &schemaUser)
 
 } // namespace
 
+QString BadgeUpper(const QString &badge)
+{
+    QString result = badge;
+    for (QChar &c : result)
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - 'a' + 'A');
+    return result;
+}
+
 QString ServerDatabasePath(const QString &serverName)
 {
     if (QDir::isAbsolutePath(serverName))
@@ -170,15 +172,16 @@ QString ServerDatabasePath(const QString &serverName)
     return FileLookup::findInFolder(WorkstationFolder(), serverName);
 }
 
-bool ConnectDatabase(HisConnection &bootstrap, HisConnection &shared, Query &bootstrapQuery, Query &sharedQuery,
-                     const QString &systemCode, const QString &clientLabel, const QString &badge,
-                     const QString &password)
+bool ConnectDatabase(HisConnection &bootstrap, HisConnection &shared, Query &bootstrapQuery,
+                     Query &sharedQuery, const QString &systemCode, const QString &clientLabel,
+                     const QString &badge, const QString &password)
 {
     Q_UNUSED(password); // nothing of the password goes into the connection records
     const QString folder = WorkstationFolder();
     const IniFile loginIni(FileLookup::findInFolder(folder, QStringLiteral("Login.INI")));
     const QString serverName = loginIni.readString(kMain, QStringLiteral("SERVERNAME"), DefaultServerName);
-    const QString schemaUser = loginIni.readString(kMain, QStringLiteral("USERNAME"), QStringLiteral("qv_Hospital"));
+    const QString schemaUser =
+        loginIni.readString(kMain, QStringLiteral("USERNAME"), QStringLiteral("qv_Hospital"));
     // The bootstrap account: cipher texts in FirstLogin.INI, the site's usual account without it.
     const IniFile firstIni(FileLookup::findInFolder(folder, QStringLiteral("FirstLogin.INI")));
     const QString firstName = firstIni.readString(kMain, QStringLiteral("FirstName"));
@@ -241,7 +244,7 @@ bool ConnectDatabase(HisConnection &bootstrap, HisConnection &shared, Query &boo
             sharedQuery.Close();
             sharedQuery.SetSQL(QStringLiteral(" select YGBH00 from BM_YGBM00 where UPPER(XKH000)=:XKH000 "
                                               "and CZBZ00 in ('1') "));
-            sharedQuery.setParam(QStringLiteral("XKH000"), asciiUpper(badge));
+            sharedQuery.setParam(QStringLiteral("XKH000"), BadgeUpper(badge));
             sharedQuery.Open();
             const bool found = !sharedQuery.IsEmpty();
             sharedQuery.Close();
@@ -258,7 +261,8 @@ bool ConnectDatabase(HisConnection &bootstrap, HisConnection &shared, Query &boo
 
     try {
         const Session sharedSession = readSession(sharedQuery);
-        writeConnectionRecord(sharedQuery, QStringLiteral("XT_XTLJ00"), sharedSession, systemCode, clientLabel, note);
+        writeConnectionRecord(sharedQuery, QStringLiteral("XT_XTLJ00"), sharedSession, systemCode,
+                              clientLabel, note);
     } catch (const DbError &e) {
         qCWarning(lcConnect) << "Second connection record:" << e.message();
         rollBack(sharedQuery);
@@ -267,8 +271,8 @@ bool ConnectDatabase(HisConnection &bootstrap, HisConnection &shared, Query &boo
     return true;
 }
 
-int CheckUserPassword(Query &sharedQuery, const QString &systemCode, const QString &badge, const QString &password,
-                      const QString &clientLabel, int cardEmployee)
+int CheckUserPassword(Query &sharedQuery, const QString &systemCode, const QString &badge,
+                      const QString &password, const QString &clientLabel, int cardEmployee)
 {
     Q_UNUSED(clientLabel);
     Query &query = sharedQuery;
@@ -310,15 +314,17 @@ int CheckUserPassword(Query &sharedQuery, const QString &systemCode, const QStri
     try {
         query.Close();
         if (mode == QLatin1String("0")) {
-            query.SetSQL((flag == QLatin1String("-1") ? QStringLiteral(" select YGBH00,' ' YHKL00,DLMM00 from BM_YGBM00 ")
-                                                      : QStringLiteral(" select YGBH00,YHKL00,DLMM00 from BM_YGBM00 ")) +
+            query.SetSQL((flag == QLatin1String("-1")
+                              ? QStringLiteral(" select YGBH00,' ' YHKL00,DLMM00 from BM_YGBM00 ")
+                              : QStringLiteral(" select YGBH00,YHKL00,DLMM00 from BM_YGBM00 ")) +
                          QStringLiteral("where UPPER(XKH000)=:XKH000 and CZBZ00 in ('1') "));
         } else {
-            query.SetSQL(QStringLiteral(" select b.ICKMM0 DLMM00,a.YHKL00,a.YGBH00 from BM_YGBM00 a,IC_YHXX00 b "
-                                        "where UPPER(a.XKH000)=:XKH000 "
-                                        " and b.ZT0000='1' and a.YGBH00=b.YGBH00 and a.CZBZ00='1' and rownum=1"));
+            query.SetSQL(
+                QStringLiteral(" select b.ICKMM0 DLMM00,a.YHKL00,a.YGBH00 from BM_YGBM00 a,IC_YHXX00 b "
+                               "where UPPER(a.XKH000)=:XKH000 "
+                               " and b.ZT0000='1' and a.YGBH00=b.YGBH00 and a.CZBZ00='1' and rownum=1"));
         }
-        query.setParam(QStringLiteral("XKH000"), asciiUpper(badge));
+        query.setParam(QStringLiteral("XKH000"), BadgeUpper(badge));
         query.Open();
         if (query.IsEmpty()) {
             query.Close();
@@ -340,7 +346,8 @@ int CheckUserPassword(Query &sharedQuery, const QString &systemCode, const QStri
 
     // A user who has no password of the current form yet is checked against the old one, in
     // either mode, so that card users are not locked out once the system has moved.
-    const bool useOldForm = (mode == QLatin1String("1") && flag != QLatin1String("1")) || storedHash.isEmpty();
+    const bool useOldForm =
+        (mode == QLatin1String("1") && flag != QLatin1String("1")) || storedHash.isEmpty();
     bool match = false;
     if (useOldForm) {
         const QString oldPassword = oldValue.isEmpty() ? QString() : DecodeOldPassword(oldValue);
@@ -364,7 +371,8 @@ int CheckUserPassword(Query &sharedQuery, const QString &systemCode, const QStri
             const bool badgeBecomesPassword = newPassword.isEmpty() && mode == QLatin1String("0");
             if (badgeBecomesPassword)
                 newPassword = delphiTrim(badge);
-            query.SetSQL(QStringLiteral("UPDATE BM_YGBM00 SET YHKL00=:YHKL00 where YGBH00=:YGBH00 and YHKL00 is null"));
+            query.SetSQL(QStringLiteral(
+                "UPDATE BM_YGBM00 SET YHKL00=:YHKL00 where YGBH00=:YGBH00 and YHKL00 is null"));
             query.setParam(QStringLiteral("YHKL00"), HashUserPassword(employee, newPassword));
             query.setParam(QStringLiteral("YGBH00"), employee);
             query.ExecSQL();
@@ -374,8 +382,9 @@ int CheckUserPassword(Query &sharedQuery, const QString &systemCode, const QStri
             MessageDialogs::Message m;
             m.caption = QStringLiteral("算法升级");
             m.text = QStringLiteral("用户") + badge + QStringLiteral(" 已经启用新密码算法，") +
-                     (badgeBecomesPassword ? QStringLiteral("原密码为空，新密码为") + newPassword + QStringLiteral("。")
-                                           : QStringLiteral("密码不变。"));
+                     (badgeBecomesPassword
+                          ? QStringLiteral("原密码为空，新密码为") + newPassword + QStringLiteral("。")
+                          : QStringLiteral("密码不变。"));
             m.icon = QMessageBox::Information;
             m.buttons = QMessageBox::Ok;
             MessageDialogs::ask(m);
@@ -387,11 +396,12 @@ int CheckUserPassword(Query &sharedQuery, const QString &systemCode, const QStri
     return employee;
 }
 
-int ConnectAndLogin(HisConnection &bootstrap, HisConnection &shared, Query &bootstrapQuery, Query &sharedQuery,
-                    const QString &systemCode, const QString &clientLabel, const QString &badge,
-                    const QString &password, int cardEmployee)
+int ConnectAndLogin(HisConnection &bootstrap, HisConnection &shared, Query &bootstrapQuery,
+                    Query &sharedQuery, const QString &systemCode, const QString &clientLabel,
+                    const QString &badge, const QString &password, int cardEmployee)
 {
-    if (!ConnectDatabase(bootstrap, shared, bootstrapQuery, sharedQuery, systemCode, clientLabel, badge, password))
+    if (!ConnectDatabase(bootstrap, shared, bootstrapQuery, sharedQuery, systemCode, clientLabel, badge,
+                         password))
         return LoginNoConnection;
     const int result = CheckUserPassword(sharedQuery, systemCode, badge, password, clientLabel, cardEmployee);
     if (result < 1 && delphiTrim(badge) != QLatin1String("0"))

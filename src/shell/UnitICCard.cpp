@@ -223,8 +223,9 @@ int identifyInsuranceCard(const QString &prefix)
         return 0;
     }
     query.Close();
-    ShowOrLogMsg(hasShortId ? QStringLiteral("请先在院内卡具上将该医保卡入库！如果入库不成功，那该卡可能是作废卡！")
-                            : QStringLiteral("请先在院内卡具上将该医保卡入库！"),
+    ShowOrLogMsg(hasShortId
+                     ? QStringLiteral("请先在院内卡具上将该医保卡入库！如果入库不成功，那该卡可能是作废卡！")
+                     : QStringLiteral("请先在院内卡具上将该医保卡入库！"),
                  errorMode());
     return 5;
 }
@@ -252,7 +253,8 @@ bool acceptCardNumbers(const QString &cardKind, const QString &kindClass, const 
             if (!known) {
                 r.CardNo.clear();
                 r.CardInnerNo.clear();
-                if (systemParameter(QStringLiteral("SF_BRWJKSFQYXTS"), QStringLiteral("N")) != QLatin1String("N"))
+                if (systemParameter(QStringLiteral("SF_BRWJKSFQYXTS"), QStringLiteral("N")) !=
+                    QLatin1String("N"))
                     ShowWarning(QStringLiteral("此卡为外院卡或在本院未登记,请到收费处建卡登记！"));
                 else
                     ShowOrLogMsg(QStringLiteral("该卡不是本院合法使用卡片！"), errorMode());
@@ -262,7 +264,8 @@ bool acceptCardNumbers(const QString &cardKind, const QString &kindClass, const 
     }
     if (kindClass == QLatin1String("1")) {
         const auto withPrefix = [&prefix](const QString &number) {
-            return number.startsWith(QLatin1String("ZV")) ? QStringLiteral("ZVYB") + number.mid(2) : prefix + number;
+            return number.startsWith(QLatin1String("ZV")) ? QStringLiteral("ZVYB") + number.mid(2)
+                                                          : prefix + number;
         };
         r.CardNo = withPrefix(r.CardNo);
         r.CardInnerNo = withPrefix(r.CardInnerNo);
@@ -312,7 +315,8 @@ void ParseCardTypeLists()
             if (code.isEmpty())
                 continue;
             QString sql = kKindSelect;
-            if (code == QLatin1String("ALL") || code == QLatin1String("YY-ALL") || code == QLatin1String("YB-ALL")) {
+            if (code == QLatin1String("ALL") || code == QLatin1String("YY-ALL") ||
+                code == QLatin1String("YB-ALL")) {
                 if (code == QLatin1String("YY-ALL"))
                     sql += QStringLiteral("and KLLB00 = '0' ");
                 else if (code == QLatin1String("YB-ALL"))
@@ -361,7 +365,8 @@ void PrepareCardReaders()
     if (r.ReaderCount > 1 && r.ReaderTypeList.value(0) == kova) {
         r.ReaderTypeList[0] = QStringLiteral("MW-CPU");
         r.CurReaderType = QStringLiteral("MW-CPU");
-        LoginState.ICReaderTypes = QStringLiteral("MW-CPU;") + delphiTrim(r.ReaderTypeList.value(1)) + QLatin1Char(';');
+        LoginState.ICReaderTypes =
+            QStringLiteral("MW-CPU;") + delphiTrim(r.ReaderTypeList.value(1)) + QLatin1Char(';');
     }
     for (int reader = 0; reader < 2 && reader < r.ReaderTypeList.size(); ++reader) {
         if (r.ReaderTypeList.at(reader) != kova)
@@ -449,7 +454,8 @@ bool CheckICKDllVersion()
     const QVariantHash value{{QStringLiteral("VALUE0"), QString::number(version)}};
     if (!hasRow) {
         try {
-            ExecSQLText(QStringLiteral("insert into XT_XTCS00(NAME00,VALUE0) values('IC_BBH',:VALUE0)"), value);
+            ExecSQLText(QStringLiteral("insert into XT_XTCS00(NAME00,VALUE0) values('IC_BBH',:VALUE0)"),
+                        value);
             ExecSQLText(QStringLiteral("Commit"));
         } catch (const DbError &e) {
             qCWarning(lcCard) << "Cannot record the card reader version:" << e.message();
@@ -502,7 +508,8 @@ bool ReadICCardNo(const QString &kind, QString &cardKind)
         s.InsuranceComIn = QStringLiteral("1");
     }
     if (s.ICComIn == QLatin1String("1")) {
-        Query &query = generalQuery(QStringLiteral("Select VALUE0 From XT_XTCS00 Where NAME00 = 'IC_YBYYJKLM'"));
+        Query &query =
+            generalQuery(QStringLiteral("Select VALUE0 From XT_XTCS00 Where NAME00 = 'IC_YBYYJKLM'"));
         query.Open();
         const QString windowClass = query.IsEmpty() ? QString() : delphiTrim(query.Fields(0).AsString());
         query.Close();
@@ -560,7 +567,8 @@ bool ReadICCardNo(const QString &kind, QString &cardKind)
             readKind = k;
 
             try {
-                const bool ykt = r.CurReaderType == QLatin1String("YKT-1B1") || r.CurReaderType == QLatin1String("YKT-1");
+                const bool ykt =
+                    r.CurReaderType == QLatin1String("YKT-1B1") || r.CurReaderType == QLatin1String("YKT-1");
                 const bool running = r.InsuranceRunning == QLatin1String("Y");
                 if ((ykt && (k == QLatin1String("YB-KWYB") || k == QLatin1String("YB-RQYB") ||
                              k == QLatin1String("YB-ZVYB"))) ||
@@ -589,8 +597,8 @@ bool ReadICCardNo(const QString &kind, QString &cardKind)
                         QString ignoredInner;
                         InsuranceCardRequest(QStringLiteral("0"), ignoredNo, ignoredInner);
                     }
-                    code = CardReader::current().ReadCard(QStringLiteral("1"), r.CurComPort, r.CurReaderType, k,
-                                                          firstNumber, secondNumber);
+                    code = CardReader::current().ReadCard(QStringLiteral("1"), r.CurComPort, r.CurReaderType,
+                                                          k, firstNumber, secondNumber);
                 }
             } catch (const std::exception &e) {
                 qCWarning(lcCard) << "Card read failed:" << e.what();
@@ -614,7 +622,8 @@ bool ReadICCardNo(const QString &kind, QString &cardKind)
                 for (const QString &number : {firstNumber, secondNumber}) {
                     const int bad = firstInvalidCardChar(number);
                     if (bad >= 0) {
-                        ShowOrLogMsg(QStringLiteral("读卡号失败，该卡不是合法卡片！:") + QString::number(bad), errorMode());
+                        ShowOrLogMsg(QStringLiteral("读卡号失败，该卡不是合法卡片！:") + QString::number(bad),
+                                     errorMode());
                         return false;
                     }
                 }

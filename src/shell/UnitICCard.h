@@ -17,17 +17,17 @@
 
 struct TCardReaderState
 {
-    QList<int> ReaderPorts;              // up to 4 COM port numbers
-    QStringList ReaderTypeList;          // up to 4 reader types
+    QList<int> ReaderPorts;     // up to 4 COM port numbers
+    QStringList ReaderTypeList; // up to 4 reader types
     int ReaderCount = 0;
-    QList<QStringList> ReaderCardKinds;  // per reader its card kind codes, ending with "END"
-    QStringList ReaderFirstKinds;        // per reader its segment of PatientCardTypes
-    QStringList CurCardKinds;            // kinds of the read in progress, ending with "END"
+    QList<QStringList> ReaderCardKinds; // per reader its card kind codes, ending with "END"
+    QStringList ReaderFirstKinds;       // per reader its segment of PatientCardTypes
+    QStringList CurCardKinds;           // kinds of the read in progress, ending with "END"
     int CurComPort = 0;
     QString CurReaderType;
-    QString CardNo;                      // numbers of the last read
+    QString CardNo; // numbers of the last read
     QString CardInnerNo;
-    QString CardSource;                  // "ICK" after a read
+    QString CardSource; // "ICK" after a read
     QString InsuranceRunning = QStringLiteral("N");
     QString RailwayInsuranceRunning = QStringLiteral("N");
 };

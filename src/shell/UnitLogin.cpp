@@ -28,7 +28,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QRegularExpressionValidator>
+#include <QValidator>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -39,14 +39,22 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-QString asciiUpper(const QString &text)
+// The keyboard rule of a field: characters outside it are not taken.
+class CharValidator : public QValidator
 {
-    QString result = text;
-    for (QChar &c : result)
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - 'a' + 'A');
-    return result;
-}
+public:
+    CharValidator(bool (*accepts)(QChar), QObject *parent) : QValidator(parent), m_accepts(accepts) {}
+    State validate(QString &input, int &) const override
+    {
+        for (const QChar c : input)
+            if (!m_accepts(c))
+                return Invalid;
+        return Acceptable;
+    }
+
+private:
+    bool (*m_accepts)(QChar);
+};
 
 // The version boxes: an error icon under the caption "警告".
 void showVersionBox(const QString &text)
@@ -68,10 +76,10 @@ QLabel *label(QWidget *parent, const char *name, const QString &text)
 
 QPushButton *button(QWidget *parent, const char *name, const QString &text)
 {
+    // Enter on a focused button presses it; Enter in the fields has its own meaning (see eventFilter).
     auto *b = new QPushButton(text, parent);
     b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    b->setDefault(false);
+    b->setAutoDefault(true);
     return b;
 }
 
@@ -106,10 +114,13 @@ QString LoginRules::VersionKey(const QString &version)
 QString LoginRules::DatabaseVersionError(const QString &databaseVersion)
 {
     if (databaseVersion == QLatin1String("-1"))
-        return QStringLiteral("本软件已升级为对数据库版本的控制") + kCrLf + QStringLiteral("请联系管理员！") + kCrLf;
-    const QString detail = kCrLf + QStringLiteral("本软件运行要求的数据库版本为：") + AcceptedDatabaseVersions +
-                           QStringLiteral("，实际的数据库版本为：") + databaseVersion + QStringLiteral("。");
-    const QString major = VersionField(databaseVersion, 1) + QLatin1Char('.') + VersionField(databaseVersion, 2);
+        return QStringLiteral("本软件已升级为对数据库版本的控制") + kCrLf + QStringLiteral("请联系管理员！") +
+               kCrLf;
+    const QString detail = kCrLf + QStringLiteral("本软件运行要求的数据库版本为：") +
+                           AcceptedDatabaseVersions + QStringLiteral("，实际的数据库版本为：") +
+                           databaseVersion + QStringLiteral("。");
+    const QString major =
+        VersionField(databaseVersion, 1) + QLatin1Char('.') + VersionField(databaseVersion, 2);
     if (!AcceptedDatabaseVersions.contains(major))
         return QStringLiteral("数据库版本错误，软件无法运行，请联系管理员！") + detail;
     if (QStringLiteral("120716") > VersionField(databaseVersion, 3))
@@ -119,9 +130,10 @@ QString LoginRules::DatabaseVersionError(const QString &databaseVersion)
 
 QString LoginRules::SystemVersionErrorText(const QString &systemVersion)
 {
-    return QStringLiteral("软件版本错误，软件无法运行，请联系管理员！") + kCrLf + QStringLiteral("要求的版本为:") +
-           delphiTrim(systemVersion) + kCrLf + QStringLiteral("本软件版本为:") + ProgramVersion + kCrLf +
-           QStringLiteral("测试信息：") + TestNumber;
+    return QStringLiteral("软件版本错误，软件无法运行，请联系管理员！") + kCrLf +
+           QStringLiteral("要求的版本为:") + delphiTrim(systemVersion) + kCrLf +
+           QStringLiteral("本软件版本为:") + ProgramVersion + kCrLf + QStringLiteral("测试信息：") +
+           TestNumber;
 }
 
 QString LoginRules::AutoLoginPassword(const QString &iniValue)
@@ -135,14 +147,15 @@ QString LoginRules::AutoLoginPassword(const QString &iniValue)
 
 bool LoginRules::IsBadgeChar(QChar c)
 {
-    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+           (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
            (c >= QLatin1Char('a') && c <= QLatin1Char('z'));
 }
 
 bool LoginRules::IsPasswordChar(QChar c)
 {
-    return c >= QLatin1Char('!') && c <= QLatin1Char('~') && c != QLatin1Char('"') && c != QLatin1Char('\'') &&
-           c != QLatin1Char('\\');
+    return c >= QLatin1Char('!') && c <= QLatin1Char('~') && c != QLatin1Char('"') &&
+           c != QLatin1Char('\'') && c != QLatin1Char('\\');
 }
 
 // --- The window -----------------------------------------------------------------------------------
@@ -169,13 +182,13 @@ TfrmLogin::TfrmLogin(QWidget *parent) : QDialog(parent)
 
     edtUser = new QLineEdit(this);
     edtUser->setObjectName(QStringLiteral("edtUser"));
-    edtUser->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9A-Za-z]*")), edtUser));
+    // edtUserKeyPress and edtPasswdKeyPress: the characters each field takes.
+    edtUser->setValidator(new CharValidator(LoginRules::IsBadgeChar, edtUser));
     edtPasswd = new QLineEdit(this);
     edtPasswd->setObjectName(QStringLiteral("edtPasswd"));
     edtPasswd->setEchoMode(QLineEdit::Password);
-    edtPasswd->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[!#-&(-\\[\\]-~]*")), edtPasswd));
+    edtPasswd->setStyleSheet(QStringLiteral("lineedit-password-character: 42")); // "*"
+    edtPasswd->setValidator(new CharValidator(LoginRules::IsPasswordChar, edtPasswd));
     cmbDept = new QComboBox(this);
     cmbDept->setObjectName(QStringLiteral("cmbDept"));
     cmbDept->setEditable(false);
@@ -203,12 +216,21 @@ TfrmLogin::TfrmLogin(QWidget *parent) : QDialog(parent)
     buttons->addStretch();
     buttons->addWidget(btnOK);
     buttons->addWidget(btnExit);
-    auto *titles = new QHBoxLayout;
-    titles->addWidget(Label5);
-    titles->addWidget(Label6);
-    titles->addStretch();
+    // The title: Label6 over Label5, which shows as its shadow.
+    auto *titles = new QWidget(this);
+    Label5->setParent(titles);
+    Label6->setParent(titles);
+    QPalette shadow = Label5->palette();
+    shadow.setColor(QPalette::WindowText, Qt::gray);
+    Label5->setPalette(shadow);
+    Label5->adjustSize();
+    Label6->adjustSize();
+    Label5->move(2, 2);
+    Label6->move(0, 0);
+    Label6->raise();
+    titles->setMinimumHeight(Label6->sizeHint().height() + 4);
     auto *layout = new QVBoxLayout(this);
-    layout->addLayout(titles);
+    layout->addWidget(titles);
     layout->addWidget(Label1);
     layout->addLayout(fields);
     layout->addWidget(Label7);
@@ -306,27 +328,48 @@ void TfrmLogin::edtUserExit()
     DeptsLoaded = false;
 }
 
+namespace {
+
+bool isEnter(const QKeyEvent *key)
+{
+    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
+
+} // namespace
+
 bool TfrmLogin::eventFilter(QObject *watched, QEvent *event)
 {
+    // Key preview: the window sees the keys of its fields first.
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
-        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        if (enter && (watched == edtUser || watched == edtPasswd)) {
-            // edtUserKeyDown: Enter moves on to the next control.
-            focusNextChild();
-            return true;
-        }
-        if (enter && watched == cmbDept) {
-            // cmbDeptKeyDown: Enter confirms.
-            guarded([this] { BtnOKClick(); });
-            return true;
-        }
         if (key->key() == Qt::Key_Escape) {
             FormKeyDown(key);
             return true;
         }
+        if (watched == edtUser || watched == edtPasswd)
+            return edtUserKeyDown(key);
+        if (watched == cmbDept)
+            return cmbDeptKeyDown(key);
     }
     return QDialog::eventFilter(watched, event);
+}
+
+bool TfrmLogin::edtUserKeyDown(QKeyEvent *key)
+{
+    // Enter moves on to the next control.
+    if (!isEnter(key))
+        return false;
+    focusNextChild();
+    return true;
+}
+
+bool TfrmLogin::cmbDeptKeyDown(QKeyEvent *key)
+{
+    // Enter confirms.
+    if (!isEnter(key))
+        return false;
+    guarded([this] { BtnOKClick(); });
+    return true;
 }
 
 void TfrmLogin::keyPressEvent(QKeyEvent *event)
@@ -412,14 +455,15 @@ void TfrmLogin::edtPasswdExit()
         terminateAndClose();
         return;
     }
-    s.LoginNameUpper = asciiUpper(badge);
+    s.LoginNameUpper = BadgeUpper(badge);
     if (s.LoginNameUpper == QLatin1String("SUPER")) {
         Label8->setText(QStringLiteral("该系统不能以\"超级用户\"的身份登录！"));
         return;
     }
 
     if (Connected) {
-        s.CurUserID = CheckUserPassword(*frmDB->qryCmd, s.SystemCode, badge, password, QString(), CardEmployee);
+        s.CurUserID =
+            CheckUserPassword(*frmDB->qryCmd, s.SystemCode, badge, password, QString(), CardEmployee);
     } else {
         s.CurUserID = ConnectAndLogin(*frmDB->Database1, *frmDB->DBHis, *qryCmd, *frmDB->qryCmd, s.SystemCode,
                                       SystemTitle(), badge, password, CardEmployee);
@@ -438,7 +482,8 @@ void TfrmLogin::edtPasswdExit()
     case LoginUserWrong:
     case LoginWrongPassword:
         s.LoginType = QStringLiteral("0");
-        Label8->setText(result == LoginUserWrong ? QStringLiteral("用户名错误！") : QStringLiteral("密码错误！"));
+        Label8->setText(result == LoginUserWrong ? QStringLiteral("用户名错误！")
+                                                 : QStringLiteral("密码错误！"));
         setBadgeEditable(true);
         focusAndSelect(edtUser);
         TimerCheckIC->stop();
@@ -563,7 +608,7 @@ void TfrmLogin::CheckProgramVersion()
 void TfrmLogin::LoadDepartments()
 {
     const TLoginState &s = LoginState;
-    const QString badge = asciiUpper(delphiTrim(edtUser->text()));
+    const QString badge = BadgeUpper(delphiTrim(edtUser->text()));
     const QString user =
         QStringLiteral("YGBH00=(select YGBH00 from BM_YGBM00 where CZBZ00='1' and Upper(XKH000)=:XKH000)");
     const bool byKinds = !DeptKinds.isEmpty();
@@ -587,14 +632,15 @@ void TfrmLogin::LoadDepartments()
             sql += QStringLiteral(" and a.BMBH00=:XZDLBM");
             params.insert(QStringLiteral("XZDLBM"), delphiTrim(s.LoginDeptFilter));
         }
-        sql += QStringLiteral(" and a.BMBH00 in (Select BMBH00 from VW_XT_YHBMQX where XTDM00=:XTDM00 and ") + user +
-               QLatin1Char(')');
+        sql += QStringLiteral(" and a.BMBH00 in (Select BMBH00 from VW_XT_YHBMQX where XTDM00=:XTDM00 and ") +
+               user + QLatin1Char(')');
         if (s.DeptOnly != QLatin1String("0")) {
             sql += QStringLiteral(" and a.BMBH00 =:DEPTONLY");
             params.insert(QStringLiteral("DEPTONLY"), s.DeptOnly);
         }
     } else {
-        sql += QStringLiteral(" and a.BMBH00=(select BMBH00 from BM_YGBM00 where CZBZ00='1' and Upper(XKH000)=:XKH000)");
+        sql += QStringLiteral(
+            " and a.BMBH00=(select BMBH00 from BM_YGBM00 where CZBZ00='1' and Upper(XKH000)=:XKH000)");
     }
     if (!s.ConfiguredHospitalID.isEmpty()) {
         sql += QStringLiteral(" AND a.YYID00=:YYID00 ");
@@ -633,17 +679,19 @@ bool TfrmLogin::CheckDepartment()
 
 bool TfrmLogin::CheckSystemRight()
 {
-    const QString user = QStringLiteral("(select YGBH00  from BM_YGBM00 where CZBZ00='1' and Upper(XKH000)=:XKH000)");
+    const QString user =
+        QStringLiteral("(select YGBH00  from BM_YGBM00 where CZBZ00='1' and Upper(XKH000)=:XKH000)");
     Query &query = windowQuery();
-    query.SetSQL(QStringLiteral(" Select '0' as XTDM00 from dual where :BADGE='super' union "
-                                " Select XTDM00 from XT_ZBQX00 where XTDM00=:XTDM00 and ZBDM00 in ("
-                                " Select ZBDM00 from VW_XT_YHZB00 where YGBH00=") +
-                 user +
-                 QStringLiteral(") union  select XTDM00 from VW_XT_YHMKQX A where XTDM00=:XTDM00 and  YGBH00=") +
-                 user + QLatin1Char(' '));
+    query.SetSQL(
+        QStringLiteral(" Select '0' as XTDM00 from dual where :BADGE='super' union "
+                       " Select XTDM00 from XT_ZBQX00 where XTDM00=:XTDM00 and ZBDM00 in ("
+                       " Select ZBDM00 from VW_XT_YHZB00 where YGBH00=") +
+        user +
+        QStringLiteral(") union  select XTDM00 from VW_XT_YHMKQX A where XTDM00=:XTDM00 and  YGBH00=") +
+        user + QLatin1Char(' '));
     query.setParam(QStringLiteral("BADGE"), delphiTrim(edtUser->text()));
     query.setParam(QStringLiteral("XTDM00"), LoginState.SystemCode);
-    query.setParam(QStringLiteral("XKH000"), asciiUpper(delphiTrim(edtUser->text())));
+    query.setParam(QStringLiteral("XKH000"), BadgeUpper(delphiTrim(edtUser->text())));
     query.Open();
     const bool allowed = !query.IsEmpty();
     query.Close();
@@ -737,10 +785,22 @@ void TfrmLogin::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    QDialog::closeEvent(event);
+}
+
+void TfrmLogin::done(int result)
+{
+    FormClose();
+    QDialog::done(result);
+}
+
+void TfrmLogin::FormClose()
+{
+    // Nothing polls or blinks once the window is closed.
     TimerCheckIC->stop();
     Timer1->stop();
+    m_pendingEnters = 0;
     DeptNumbers.clear();
-    QDialog::closeEvent(event);
 }
 
 void TfrmLogin::TimerCheckICTimer()

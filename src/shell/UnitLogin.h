@@ -98,6 +98,8 @@ public slots:
     void TimerCheckICTimer();
     void Timer1Timer();
 
+    void done(int result) override;
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -106,8 +108,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Key handlers: True when the key has been dealt with.
+    bool edtUserKeyDown(QKeyEvent *key);
+    bool cmbDeptKeyDown(QKeyEvent *key);
     void FormKeyDown(QKeyEvent *event);
     bool FormCloseQuery();
+    void FormClose();
     void onFocusChanged(QWidget *old, QWidget *now);
     // Sends the focused control an Enter key press after the current handler (once the window is
     // active, when it is not yet).

@@ -52,6 +52,16 @@ QVariant numberValue(const QString &text)
     return ok ? QVariant(n) : QVariant(delphiTrim(text));
 }
 
+// Ends the failed unit of work of the shared connection.
+void rollBack()
+{
+    try {
+        ExecSQLText(QStringLiteral("RollBack"));
+    } catch (const DbError &e) {
+        qCWarning(lcLoginLog) << "RollBack failed:" << e.message();
+    }
+}
+
 // Runs the statement and commits; on failure rolls back and logs. True when it was written.
 bool execAndCommit(const QString &sql, const QVariantHash &params, const char *what)
 {
@@ -61,11 +71,7 @@ bool execAndCommit(const QString &sql, const QVariantHash &params, const char *w
         return true;
     } catch (const DbError &e) {
         qCWarning(lcLoginLog) << what << "failed:" << e.message();
-        try {
-            ExecSQLText(QStringLiteral("RollBack"));
-        } catch (const DbError &r) {
-            qCWarning(lcLoginLog) << "RollBack failed:" << r.message();
-        }
+        rollBack();
         return false;
     }
 }
@@ -81,8 +87,8 @@ QString applicationTitle()
 bool WriteLoginLog()
 {
     TLoginState &s = LoginState;
-    const QString sessionId =
-        delphiTrim(firstValue(QStringLiteral(" Select userenv('SESSIONID') PROCESS from dual where rownum=1 ")));
+    const QString sessionId = delphiTrim(
+        firstValue(QStringLiteral(" Select userenv('SESSIONID') PROCESS from dual where rownum=1 ")));
     const QString serial = firstValue(QStringLiteral(" Select SQ_XT_XTRZ00_LSH000.NextVal SID from Dual"));
     bool ok = false;
     const qint64 serialNo = serial.toLongLong(&ok);
@@ -90,29 +96,27 @@ bool WriteLoginLog()
         throw DbError(QStringLiteral("SQ_XT_XTRZ00_LSH000 gave no number: '%1'").arg(serial));
     s.LogSerialNo = serialNo;
     const QString note = delphiTrim(
-        firstValue(QStringLiteral(" select trim(IP0000)||'#'||trim(to_char(SID000))||':'||trim(to_char(SERIAL))"
-                                  "||'@'||trim(PROGRAM) BZ0000 from XT_XTLJ00 "
-                                  " where (SID000,SERIAL) in (select SID,SERIAL# from V$session where "
-                                  " AUDSID= userenv('SESSIONID'))"))
+        firstValue(
+            QStringLiteral(" select trim(IP0000)||'#'||trim(to_char(SID000))||':'||trim(to_char(SERIAL))"
+                           "||'@'||trim(PROGRAM) BZ0000 from XT_XTLJ00 "
+                           " where (SID000,SERIAL) in (select SID,SERIAL# from V$session where "
+                           " AUDSID= userenv('SESSIONID'))"))
             .left(100));
 
     try {
-        ExecSQLText(QStringLiteral(" Insert into XT_XTRZ00(LSH000,YGBH00,DLJSJ0,XTDM00,JCID00,BZ0000,DLKS00) "
-                                   " Values(:LSH000,:YGBH00,:DLJSJ0,:XTDM00,nvl(:JCID00,' '),:BZ0000,:DLKS00)"),
-                    {{QStringLiteral("LSH000"), serialNo},
-                     {QStringLiteral("YGBH00"), s.CurUserID},
-                     {QStringLiteral("DLJSJ0"), s.ComputerName},
-                     {QStringLiteral("XTDM00"), s.SystemCode},
-                     {QStringLiteral("JCID00"), sessionId},
-                     {QStringLiteral("BZ0000"), note},
-                     {QStringLiteral("DLKS00"), s.CurDeptID}});
+        ExecSQLText(
+            QStringLiteral(" Insert into XT_XTRZ00(LSH000,YGBH00,DLJSJ0,XTDM00,JCID00,BZ0000,DLKS00) "
+                           " Values(:LSH000,:YGBH00,:DLJSJ0,:XTDM00,nvl(:JCID00,' '),:BZ0000,:DLKS00)"),
+            {{QStringLiteral("LSH000"), serialNo},
+             {QStringLiteral("YGBH00"), s.CurUserID},
+             {QStringLiteral("DLJSJ0"), s.ComputerName},
+             {QStringLiteral("XTDM00"), s.SystemCode},
+             {QStringLiteral("JCID00"), sessionId},
+             {QStringLiteral("BZ0000"), note},
+             {QStringLiteral("DLKS00"), s.CurDeptID}});
         ExecSQLText(QStringLiteral("Commit"));
     } catch (const DbError &e) {
-        try {
-            ExecSQLText(QStringLiteral("RollBack"));
-        } catch (const DbError &r) {
-            qCWarning(lcLoginLog) << "RollBack failed:" << r.message();
-        }
+        rollBack();
         ShowErrorMessage(applicationTitle(), QStringLiteral("系统登陆失败！") + e.message());
         TerminateApplication();
         return false;
@@ -141,7 +145,8 @@ void ExitSystemLog()
     if (LoginState.WindowStatusChange == QLatin1String("Y") && !w.ServiceWindowNo.isEmpty()) {
         w.ServiceWindowStatus = QStringLiteral("2");
         if (execAndCommit(QStringLiteral(" update BM_CKBM00 set ZT0000='2' where CKBH00=:CKBH00"),
-                          {{QStringLiteral("CKBH00"), numberValue(w.ServiceWindowNo)}}, "Leaving the service window"))
+                          {{QStringLiteral("CKBH00"), numberValue(w.ServiceWindowNo)}},
+                          "Leaving the service window"))
             WriteWindowStatusLog(w.ServiceWindowNo, QString(), QStringLiteral("2"));
     }
 }
@@ -164,8 +169,8 @@ bool CheckWorkstation()
         w.MachineNo = registered ? query.Fields(0).AsString() : QStringLiteral("0");
         query.Close();
 
-        Query &switches = generalQuery(
-            QStringLiteral(" select NAME00,VALUE0 from XT_XTCS00 where NAME00  in ('YF_CKJRZTXG','XT_SQIPDZ')"));
+        Query &switches = generalQuery(QStringLiteral(
+            " select NAME00,VALUE0 from XT_XTCS00 where NAME00  in ('YF_CKJRZTXG','XT_SQIPDZ')"));
         switches.Open();
         for (switches.First(); !switches.Eof(); switches.Next()) {
             const QString name = delphiTrim(switches.Fields(0).AsString());
@@ -177,8 +182,8 @@ bool CheckWorkstation()
         }
         switches.Close();
     } catch (const DbError &e) {
-        ShowError(QStringLiteral("无法检查本机") + w.WorkstationIP + QStringLiteral("的工作站登记，不能登录！") +
-                  QLatin1Char('\n') + e.message());
+        ShowError(QStringLiteral("无法检查本机") + w.WorkstationIP +
+                  QStringLiteral("的工作站登记，不能登录！") + QLatin1Char('\n') + e.message());
         return false;
     }
     if (registrationSwitch == QLatin1String("Y") && !registered) {
@@ -224,25 +229,29 @@ bool CheckWorkstation()
 
     const bool changed = hadPrevious && previousNo != w.ServiceWindowNo;
     if (changed && previousStatus == QLatin1String("0") &&
-        !AskQuestion(QStringLiteral("请确认该窗口已退出工作！"), previousName + QStringLiteral("可能还在工作中！"))) {
+        !AskQuestion(QStringLiteral("请确认该窗口已退出工作！"),
+                     previousName + QStringLiteral("可能还在工作中！"))) {
         w.ServiceWindowNo = previousNo;
         w.ServiceWindowName = previousName;
         w.ServiceWindowStatus = previousStatus;
         return false;
     }
 
-    const bool entryMarks = w.WindowEntryMode == QLatin1String("Y") || w.WindowEntryMode == QLatin1String("M");
+    const bool entryMarks =
+        w.WindowEntryMode == QLatin1String("Y") || w.WindowEntryMode == QLatin1String("M");
     if (entryMarks && !w.ServiceWindowNo.isEmpty() && w.ServiceWindowStatus != QLatin1String("0")) {
         const QString oldStatus = w.ServiceWindowStatus;
         if (execAndCommit(QStringLiteral("update BM_CKBM00 set ZT0000='0' where CKBH00=:CKBH00"),
-                          {{QStringLiteral("CKBH00"), numberValue(w.ServiceWindowNo)}}, "Opening the service window")) {
+                          {{QStringLiteral("CKBH00"), numberValue(w.ServiceWindowNo)}},
+                          "Opening the service window")) {
             WriteWindowStatusLog(w.ServiceWindowNo, oldStatus, QStringLiteral("0"));
             w.ServiceWindowStatus = QStringLiteral("0");
         }
     }
     if (s.WindowStatusChange == QLatin1String("Y") && changed) {
         if (execAndCommit(QStringLiteral(" update BM_CKBM00 set ZT0000='2' where CKBH00=:CKBH00"),
-                          {{QStringLiteral("CKBH00"), numberValue(previousNo)}}, "Leaving the previous window"))
+                          {{QStringLiteral("CKBH00"), numberValue(previousNo)}},
+                          "Leaving the previous window"))
             WriteWindowStatusLog(previousNo, previousStatus, QStringLiteral("2"));
     }
     return true;
@@ -273,25 +282,22 @@ QString GetLocalIP()
 void WriteWindowStatusLog(const QString &windowNo, const QString &oldState, const QString &newState)
 {
     const TLoginState &s = LoginState;
-    const QString text = QStringLiteral("XTDM:") + s.SystemCode + QLatin1Char(' ') + QStringLiteral("操作员:") +
-                         s.CurUserName + QLatin1Char(' ') + QStringLiteral("操作员机器ip:") +
-                         Workstation.WorkstationIP + QLatin1Char(' ') + QStringLiteral("操作内容：") +
-                         QStringLiteral("窗口") + windowNo + QStringLiteral("状态") + oldState + QStringLiteral("->") +
-                         newState;
+    const QString text = QStringLiteral("XTDM:") + s.SystemCode + QLatin1Char(' ') +
+                         QStringLiteral("操作员:") + s.CurUserName + QLatin1Char(' ') +
+                         QStringLiteral("操作员机器ip:") + Workstation.WorkstationIP + QLatin1Char(' ') +
+                         QStringLiteral("操作内容：") + QStringLiteral("窗口") + windowNo +
+                         QStringLiteral("状态") + oldState + QStringLiteral("->") + newState;
     try {
-        ExecSQLText(QStringLiteral("insert into XT_XTCZRZ(CZID00,CZTable,CZLX00,CZRYBM,CZNR00,DATAID)  "
-                                   "values(SQ_XT_XTCZRZ_ID0000.NEXTVAL,'BM_CKBM00',1,:CZRYBM,:CZNR00,:DATAID)"),
-                    {{QStringLiteral("CZRYBM"), s.CurUserID},
-                     {QStringLiteral("CZNR00"), text},
-                     {QStringLiteral("DATAID"), numberValue(windowNo)}});
+        ExecSQLText(
+            QStringLiteral("insert into XT_XTCZRZ(CZID00,CZTable,CZLX00,CZRYBM,CZNR00,DATAID)  "
+                           "values(SQ_XT_XTCZRZ_ID0000.NEXTVAL,'BM_CKBM00',1,:CZRYBM,:CZNR00,:DATAID)"),
+            {{QStringLiteral("CZRYBM"), s.CurUserID},
+             {QStringLiteral("CZNR00"), text},
+             {QStringLiteral("DATAID"), numberValue(windowNo)}});
         ExecSQLText(QStringLiteral("Commit"));
     } catch (const DbError &e) {
         // The log row is a note only; the state change itself has been committed.
         qCWarning(lcLoginLog) << "Operation log of window" << windowNo << "not written:" << e.message();
-        try {
-            ExecSQLText(QStringLiteral("RollBack"));
-        } catch (const DbError &r) {
-            qCWarning(lcLoginLog) << "RollBack failed:" << r.message();
-        }
+        rollBack();
     }
 }

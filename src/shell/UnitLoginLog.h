@@ -11,8 +11,8 @@
 struct TWorkstationState
 {
     QString WorkstationIP;
-    QString MachineNo;                               // JQBH00; "0" when not registered
-    QString ServiceWindowNo;                         // CKBH00 of the chosen window; empty for none
+    QString MachineNo;       // JQBH00; "0" when not registered
+    QString ServiceWindowNo; // CKBH00 of the chosen window; empty for none
     QString ServiceWindowName;
     QString ServiceWindowStatus = QStringLiteral("3"); // "3": none chosen or none found
     QString WindowEntryMode = QStringLiteral("Y");     // parameter YF_CKJRZTXG

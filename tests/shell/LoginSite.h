@@ -51,12 +51,15 @@ inline QString encodeOldForTest(const QString &plainText, const CipherSettings &
 {
     QByteArray shifted = plainText.toLatin1();
     for (qsizetype i = 0; i < shifted.size(); ++i)
-        shifted[i] = char(uchar(shifted[i]) + uchar(s.oldScrambleKey[s.oldKeyOrder[i % s.oldKeyOrder.size()]]));
+        shifted[i] =
+            char(uchar(shifted[i]) + uchar(s.oldScrambleKey[s.oldKeyOrder[i % s.oldKeyOrder.size()]]));
     const QByteArray text = shifted.toBase64(QByteArray::OmitTrailingEquals);
     QByteArray stored = text;
     for (qsizetype pos = 0; text.size() - pos >= 3;) {
         const qsizetype rest = text.size() - pos;
-        const QList<int> &order = rest >= 5 ? s.oldGroupOrder5 : rest == 4 ? s.oldGroupOrder4 : s.oldGroupOrder3;
+        const QList<int> &order = rest >= 5   ? s.oldGroupOrder5
+                                  : rest == 4 ? s.oldGroupOrder4
+                                              : s.oldGroupOrder3;
         for (qsizetype i = 0; i < order.size(); ++i)
             stored[pos + order[i]] = text[pos + i];
         pos += order.size();
@@ -76,7 +79,7 @@ public:
         QString innerNo;
     };
     QList<Read> reads;
-    QStringList kindsTried;  // card kinds of every read, in order
+    QStringList kindsTried; // card kinds of every read, in order
     QList<int> portsTried;
     int version = 1;
 
@@ -165,7 +168,8 @@ public:
     }
     int count(const QString &table, const QString &where = QStringLiteral("1=1"))
     {
-        return value(QStringLiteral("select count(*) from ") + table + QStringLiteral(" where ") + where).toInt();
+        return value(QStringLiteral("select count(*) from ") + table + QStringLiteral(" where ") + where)
+            .toInt();
     }
     QStringList column(const QString &sql)
     {

@@ -12,16 +12,16 @@ namespace {
 int connectAndLogin(const QString &badge, const QString &password, int cardEmployee = 0)
 {
     Query bootstrapQuery(frmDB->Database1.get());
-    return ConnectAndLogin(*frmDB->Database1, *frmDB->DBHis, bootstrapQuery, *frmDB->qryCmd, QStringLiteral("G"),
-                           QStringLiteral("Ostrel"), badge, password, cardEmployee);
+    return ConnectAndLogin(*frmDB->Database1, *frmDB->DBHis, bootstrapQuery, *frmDB->qryCmd,
+                           QStringLiteral("G"), QStringLiteral("Ostrel"), badge, password, cardEmployee);
 }
 
 // Every text value of every table of the database, for looking for what must not be there.
 QStringList everyText(LoginSite &site)
 {
     QStringList texts;
-    const QStringList tables =
-        site.column(QStringLiteral("select name from sqlite_master where type='table' and name not like 'sqlite%'"));
+    const QStringList tables = site.column(
+        QStringLiteral("select name from sqlite_master where type='table' and name not like 'sqlite%'"));
     for (const QString &table : tables) {
         Query query;
         HisConnection db;
@@ -51,24 +51,60 @@ private slots:
         QTest::addColumn<int>("cardEmployee");
         QTest::addColumn<int>("expected");
 
-        QTest::newRow("password mode") << "0" << "DEMO" << "demo" << 0 << 1001;
-        QTest::newRow("badge in lower case") << "0" << "demo" << "demo" << 0 << 1001;
-        QTest::newRow("wrong password") << "0" << "DEMO" << "Demo" << 0 << -4;
-        QTest::newRow("unknown badge") << "0" << "NOBODY" << "demo" << 0 << -2;
-        QTest::newRow("inactive user") << "0" << "GONE" << "demo" << 0 << -2;
-        QTest::newRow("connect only, password mode") << "0" << "0" << "0" << 0 << -1;
-        QTest::newRow("Z is password mode") << "Z" << "DEMO" << "demo" << 0 << 1001;
-        QTest::newRow("Z, wrong password") << "Z" << "DEMO" << "x" << 0 << -4;
-        QTest::newRow("card and password") << "1" << "DEMO" << "demo" << 0 << 1001;
-        QTest::newRow("card, wrong password") << "1" << "DEMO" << "x" << 0 << -5;
-        QTest::newRow("card, no valid card") << "1" << "KG01" << "demo" << 0 << -3;
-        QTest::newRow("connect only, card mode") << "1" << "0" << "0" << 0 << -3;
-        QTest::newRow("card alone, card read") << "2" << "DEMO" << "" << 1001 << 1001;
-        QTest::newRow("card alone, badge typed") << "2" << "DEMO" << "anything" << 0 << -6;
-        QTest::newRow("card alone, other card") << "2" << "DEMO" << "" << 1002 << -6;
-        QTest::newRow("card alone, no card row") << "2" << "KG01" << "" << 1002 << -6;
-        QTest::newRow("connect only, card alone") << "2" << "0" << "0" << 0 << -6;
-        QTest::newRow("unknown mode") << "9" << "DEMO" << "demo" << 0 << -1;
+        QTest::newRow("password mode") << "0"
+                                       << "DEMO"
+                                       << "demo" << 0 << 1001;
+        QTest::newRow("badge in lower case") << "0"
+                                             << "demo"
+                                             << "demo" << 0 << 1001;
+        QTest::newRow("wrong password") << "0"
+                                        << "DEMO"
+                                        << "Demo" << 0 << -4;
+        QTest::newRow("unknown badge") << "0"
+                                       << "NOBODY"
+                                       << "demo" << 0 << -2;
+        QTest::newRow("inactive user") << "0"
+                                       << "GONE"
+                                       << "demo" << 0 << -2;
+        QTest::newRow("connect only, password mode") << "0"
+                                                     << "0"
+                                                     << "0" << 0 << -1;
+        QTest::newRow("Z is password mode") << "Z"
+                                            << "DEMO"
+                                            << "demo" << 0 << 1001;
+        QTest::newRow("Z, wrong password") << "Z"
+                                           << "DEMO"
+                                           << "x" << 0 << -4;
+        QTest::newRow("card and password") << "1"
+                                           << "DEMO"
+                                           << "demo" << 0 << 1001;
+        QTest::newRow("card, wrong password") << "1"
+                                              << "DEMO"
+                                              << "x" << 0 << -5;
+        QTest::newRow("card, no valid card") << "1"
+                                             << "KG01"
+                                             << "demo" << 0 << -3;
+        QTest::newRow("connect only, card mode") << "1"
+                                                 << "0"
+                                                 << "0" << 0 << -3;
+        QTest::newRow("card alone, card read") << "2"
+                                               << "DEMO"
+                                               << "" << 1001 << 1001;
+        QTest::newRow("card alone, badge typed") << "2"
+                                                 << "DEMO"
+                                                 << "anything" << 0 << -6;
+        QTest::newRow("card alone, other card") << "2"
+                                                << "DEMO"
+                                                << "" << 1002 << -6;
+        QTest::newRow("card alone, no card row") << "2"
+                                                 << "KG01"
+                                                 << "" << 1002 << -6;
+        QTest::newRow("connect only, card alone") << "2"
+                                                  << "0"
+                                                  << "0" << 0 << -6;
+        QTest::newRow("unknown mode") << "9"
+                                      << "DEMO"
+                                      << "demo" << 0 << -1;
     }
     void resultCodes()
     {
@@ -84,8 +120,10 @@ private slots:
         site.exec(QStringLiteral("insert into BM_YGBM00(YGBH00,XKH000,ZWXM00,BMBH00,CZBZ00,YHKL00) "
                                  "values(1003,'GONE','离职',101,'0',:H)"),
                   {{"H", HashUserPassword(1003, QStringLiteral("demo"))}});
-        site.exec(QStringLiteral("insert into IC_YHXX00(ICKH00,ICKNBH,YGBH00,ZT0000) values('C1','I1',1001,'1')"));
-        site.exec(QStringLiteral("insert into IC_YHXX00(ICKH00,ICKNBH,YGBH00,ZT0000) values('C2','I2',1002,'2')"));
+        site.exec(
+            QStringLiteral("insert into IC_YHXX00(ICKH00,ICKNBH,YGBH00,ZT0000) values('C1','I1',1001,'1')"));
+        site.exec(
+            QStringLiteral("insert into IC_YHXX00(ICKH00,ICKNBH,YGBH00,ZT0000) values('C2','I2',1002,'2')"));
 
         QCOMPARE(connectAndLogin(badge, password, cardEmployee), expected);
         QCOMPARE(script.messages().size(), 0);
@@ -112,7 +150,8 @@ private slots:
         for (const QString &program : programs)
             QVERIFY2(program.endsWith(QLatin1String("+Ostrel")), qPrintable(program));
         QCOMPARE(site.count(QStringLiteral("XT_XTLJ00"),
-                            QStringLiteral("XTDM00='G' and LJRQ00=to_char(sysdate,'YYYYMMDD') and SID000 is not null")),
+                            QStringLiteral(
+                                "XTDM00='G' and LJRQ00=to_char(sysdate,'YYYYMMDD') and SID000 is not null")),
                  2);
 
         // Connecting without a user notes the badge "0" without anything after it.
@@ -183,8 +222,10 @@ private slots:
         CipherSettings::setCurrent(withTestOldScramble());
         site.exec(QStringLiteral("update XT_YYXT00 set DLFS00='1', MMXSF0='1' where XTDM00='G'"));
         site.exec(QStringLiteral("update BM_YGBM00 set YHKL00=null where YGBH00=1002"));
-        site.exec(QStringLiteral("insert into IC_YHXX00(ICKH00,ICKNBH,YGBH00,ZT0000,ICKMM0) values('C2','I2',1002,'1',:P)"),
-                  {{"P", encodeOldForTest(QStringLiteral("4321"), withTestOldScramble())}});
+        site.exec(
+            QStringLiteral(
+                "insert into IC_YHXX00(ICKH00,ICKNBH,YGBH00,ZT0000,ICKMM0) values('C2','I2',1002,'1',:P)"),
+            {{"P", encodeOldForTest(QStringLiteral("4321"), withTestOldScramble())}});
         QCOMPARE(connectAndLogin(QStringLiteral("KG01"), QStringLiteral("1234")), -5);
         script.answer(QMessageBox::Ok);
         QCOMPARE(connectAndLogin(QStringLiteral("KG01"), QStringLiteral("4321")), 1002);
@@ -202,20 +243,26 @@ private slots:
 
         // Without the old scramble's key the value cannot be read: the error reaches the caller.
         CipherSettings::setCurrent(CipherSettings());
-        QVERIFY_THROWS_EXCEPTION(CipherError, connectAndLogin(QStringLiteral("DEMO"), QStringLiteral("demo")));
+        QVERIFY_THROWS_EXCEPTION(CipherError,
+                                 connectAndLogin(QStringLiteral("DEMO"), QStringLiteral("demo")));
         site.exec(QStringLiteral("update XT_DBMS00 set SJKKL0='NOT====HEX++++'"));
-        QVERIFY_THROWS_EXCEPTION(CipherError, connectAndLogin(QStringLiteral("DEMO"), QStringLiteral("demo")));
+        QVERIFY_THROWS_EXCEPTION(CipherError,
+                                 connectAndLogin(QStringLiteral("DEMO"), QStringLiteral("demo")));
     }
 
     void stageFailuresAreShownAndEndTheProgram_data()
     {
         QTest::addColumn<QString>("breakSql");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no database") << "" << "第一次连接数据库失败！";
-        QTest::newRow("no connection table") << "drop table XT_XTLJ00"
-                                             << "用户izvzo 对qv_Hospital.XT_XTLJ00 没有Insert权限，请系统管理员赋权！";
-        QTest::newRow("no schema table") << "drop table XT_DBMS00" << "无法打开表XT_DBMS00!";
-        QTest::newRow("no user table") << "drop table BM_YGBM00" << "无法连接数据库！";
+        QTest::newRow("no database") << ""
+                                     << "第一次连接数据库失败！";
+        QTest::newRow("no connection table")
+            << "drop table XT_XTLJ00"
+            << "用户izvzo 对qv_Hospital.XT_XTLJ00 没有Insert权限，请系统管理员赋权！";
+        QTest::newRow("no schema table") << "drop table XT_DBMS00"
+                                         << "无法打开表XT_DBMS00!";
+        QTest::newRow("no user table") << "drop table BM_YGBM00"
+                                       << "无法连接数据库！";
     }
     void stageFailuresAreShownAndEndTheProgram()
     {
@@ -224,7 +271,8 @@ private slots:
         LoginSite site;
         MessageDialogs::Script script;
         if (breakSql.isEmpty())
-            site.setIni(QStringLiteral("MAIN"), QStringLiteral("SERVERNAME"), QStringLiteral("missing.sqlite"));
+            site.setIni(QStringLiteral("MAIN"), QStringLiteral("SERVERNAME"),
+                        QStringLiteral("missing.sqlite"));
         else
             site.script(breakSql);
         script.answer(QMessageBox::Ok);
@@ -248,8 +296,10 @@ private slots:
         const CipherSettings expected = withTestOldScramble();
         ini.writeString(QStringLiteral("CIPHER"), QStringLiteral("SaltKey"), QStringLiteral("SiteKey1"));
         ini.writeString(QStringLiteral("CIPHER"), QStringLiteral("OldKey"), QStringLiteral("Tk8#q2Zm"));
-        ini.writeString(QStringLiteral("CIPHER"), QStringLiteral("OldKeyOrder"), QStringLiteral("3,0,7,1,5,2,6,4"));
-        ini.writeString(QStringLiteral("CIPHER"), QStringLiteral("OldOrder5"), QStringLiteral("2, 0, 4, 1, 3"));
+        ini.writeString(QStringLiteral("CIPHER"), QStringLiteral("OldKeyOrder"),
+                        QStringLiteral("3,0,7,1,5,2,6,4"));
+        ini.writeString(QStringLiteral("CIPHER"), QStringLiteral("OldOrder5"),
+                        QStringLiteral("2, 0, 4, 1, 3"));
         ini.writeString(QStringLiteral("CIPHER"), QStringLiteral("OldOrder4"), QStringLiteral("3,1,0,2"));
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, ReadCipherSettings(ini)); // OldOrder3 missing
         ini.writeString(QStringLiteral("CIPHER"), QStringLiteral("OldOrder3"), QStringLiteral("1,2,x"));

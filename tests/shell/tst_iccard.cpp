@@ -21,10 +21,7 @@ struct CardSite : LoginSite
                             "values(:C,:C,1001,77,'ACC1','1')"),
              {{"C", kCardNo}});
     }
-    void prepare()
-    {
-        PrepareCardReaders();
-    }
+    void prepare() { PrepareCardReaders(); }
 };
 
 QString readStaffCard(int &employee)
@@ -91,11 +88,15 @@ private slots:
     void readerSetUp()
     {
         CardSite site;
-        site.exec(QStringLiteral("insert into IC_KLDM00(KLDH00,KLLB00,KHQZBH,SYBZ00) values('YB-ZVYB','1','ZV','3')"));
-        site.exec(QStringLiteral("insert into IC_KLDM00(KLDH00,KLLB00,KHQZBH,SYBZ00) values('YY-CARD','0',null,'2')"));
-        site.exec(QStringLiteral("insert into IC_KLDM00(KLDH00,KLLB00,KHQZBH,SYBZ00) values('OFF','0',null,'0')"));
+        site.exec(QStringLiteral(
+            "insert into IC_KLDM00(KLDH00,KLLB00,KHQZBH,SYBZ00) values('YB-ZVYB','1','ZV','3')"));
+        site.exec(QStringLiteral(
+            "insert into IC_KLDM00(KLDH00,KLLB00,KHQZBH,SYBZ00) values('YY-CARD','0',null,'2')"));
+        site.exec(
+            QStringLiteral("insert into IC_KLDM00(KLDH00,KLLB00,KHQZBH,SYBZ00) values('OFF','0',null,'0')"));
         site.setIni(QStringLiteral("ICK"), QStringLiteral("COM"), QStringLiteral("1;x;3"));
-        site.setIni(QStringLiteral("ICK"), QStringLiteral("BRKL"), QStringLiteral("SLE4442,NOSUCH,OFF;YB-ALL,YY-ALL;ALL"));
+        site.setIni(QStringLiteral("ICK"), QStringLiteral("BRKL"),
+                    QStringLiteral("SLE4442,NOSUCH,OFF;YB-ALL,YY-ALL;ALL"));
         site.prepare();
         const TCardReaderState &r = CardReaderState;
         QCOMPARE(r.ReaderCount, 3);
@@ -154,16 +155,27 @@ private slots:
         QTest::addColumn<QString>("innerNo");
         QTest::addColumn<QString>("cardStatus");
         QTest::addColumn<QString>("message");
-        QTest::newRow("suspended card") << kCardNo << kCardNo << "2" << "此卡为暂停使用卡";
-        QTest::newRow("blank card") << kCardNo << kCardNo << "0" << "此卡为空白卡";
-        QTest::newRow("unknown status") << kCardNo << kCardNo << "9" << "请找管理员求助";
-        QTest::newRow("not registered") << "1990001000000999" << "1990001000000999" << "1"
+        QTest::newRow("suspended card") << kCardNo << kCardNo << "2"
+                                        << "此卡为暂停使用卡";
+        QTest::newRow("blank card") << kCardNo << kCardNo << "0"
+                                    << "此卡为空白卡";
+        QTest::newRow("unknown status") << kCardNo << kCardNo << "9"
+                                        << "请找管理员求助";
+        QTest::newRow("not registered") << "1990001000000999"
+                                        << "1990001000000999"
+                                        << "1"
                                         << "在数据库中不存在此IC卡,请入库登记！";
-        QTest::newRow("lower-case letter") << "1990001a00" << "1990001a00" << "1"
+        QTest::newRow("lower-case letter") << "1990001a00"
+                                           << "1990001a00"
+                                           << "1"
                                            << "读卡号失败，该卡不是合法卡片！:7";
-        QTest::newRow("numbers disagree") << "1990001000000123" << "1880001000000123" << "1"
+        QTest::newRow("numbers disagree") << "1990001000000123"
+                                          << "1880001000000123"
+                                          << "1"
                                           << "该卡不是合法卡片！:1990001000000123:1880001000000123";
-        QTest::newRow("other hospital") << "1123456000000123" << "1123456000000123" << "1"
+        QTest::newRow("other hospital") << "1123456000000123"
+                                        << "1123456000000123"
+                                        << "1"
                                         << "该卡不是本院合法使用卡片！";
     }
     void refusedReads()
@@ -213,7 +225,8 @@ private slots:
 
         // A second staff card kind is tried after "not this kind".
         site.setIni(QStringLiteral("ICK"), QStringLiteral("YGKL2"), QStringLiteral("YY-CARD"));
-        site.exec(QStringLiteral("insert into IC_KLDM00(KLDH00,KLLB00,KHQZBH,SYBZ00) values('YY-CARD','0',null,'2')"));
+        site.exec(QStringLiteral(
+            "insert into IC_KLDM00(KLDH00,KLLB00,KHQZBH,SYBZ00) values('YY-CARD','0',null,'2')"));
         ScriptedCardReader &reader = site.installReader();
         reader.reads = {{23, {}, {}}, {0, kCardNo, kCardNo}};
         QCOMPARE(readStaffCard(employee), kCardNo);
@@ -243,7 +256,8 @@ private slots:
         MessageDialogs::Script script;
         script.answer(QMessageBox::Ok);
         QVERIFY(!CheckICKDllVersion());
-        QCOMPARE(script.messages().at(0).text, QStringLiteral("ICK_DLL.dll动态连接库版本太低，请更新动态连接库ICK_DLL.dll"));
+        QCOMPARE(script.messages().at(0).text,
+                 QStringLiteral("ICK_DLL.dll动态连接库版本太低，请更新动态连接库ICK_DLL.dll"));
         site.exec(QStringLiteral("update XT_XTCS00 set VALUE0='2' where NAME00='IC_BBH'"));
         QVERIFY(CheckICKDllVersion());
         QCOMPARE(site.value(QStringLiteral("select VALUE0 from XT_XTCS00 where NAME00='IC_BBH'")).toString(),
@@ -259,11 +273,14 @@ private slots:
                                                  << "345678901234567890120000";
         QTest::newRow("offset 4, 14 characters") << "cardno=AB07ABCDEFGHIJKLMNOP"
                                                  << "ABCDEFGHIJKLMN0000000000";
-        QTest::newRow("offset 10, 30 characters")
-            << "cardno=XX7FXXXXXX123456789012345678901234567890" << "123456789012345678901234567890";
-        QTest::newRow("unknown kind") << "cardno=XX8A1234" << "医保读卡失败,非法卡类型！cardno=XX8A1234";
-        QTest::newRow("length beyond F") << "cardno=XX1G1234" << "医保读卡失败,非法卡类型！cardno=XX1G1234";
-        QTest::newRow("length below 7") << "cardno=XX161234" << "医保读卡失败,非法卡类型！cardno=XX161234";
+        QTest::newRow("offset 10, 30 characters") << "cardno=XX7FXXXXXX123456789012345678901234567890"
+                                                  << "123456789012345678901234567890";
+        QTest::newRow("unknown kind") << "cardno=XX8A1234"
+                                      << "医保读卡失败,非法卡类型！cardno=XX8A1234";
+        QTest::newRow("length beyond F") << "cardno=XX1G1234"
+                                         << "医保读卡失败,非法卡类型！cardno=XX1G1234";
+        QTest::newRow("length below 7") << "cardno=XX161234"
+                                        << "医保读卡失败,非法卡类型！cardno=XX161234";
     }
     void insuranceResetReply()
     {
@@ -294,14 +311,17 @@ private slots:
     {
         // A YB-HGYB card is read by the running interface program (mode "2") and found by number.
         CardSite site;
-        site.exec(QStringLiteral("insert into IC_KLDM00(KLDH00,KLLB00,KHQZBH,SYBZ00) values('YB-HGYB','1','HG','4')"));
-        site.exec(QStringLiteral("insert into IC_YHXX00(ICKH00,ICKNBH,YGBH00,ZT0000) values('HG778899','HG778899',1002,'1')"));
+        site.exec(QStringLiteral(
+            "insert into IC_KLDM00(KLDH00,KLLB00,KHQZBH,SYBZ00) values('YB-HGYB','1','HG','4')"));
+        site.exec(QStringLiteral(
+            "insert into IC_YHXX00(ICKH00,ICKNBH,YGBH00,ZT0000) values('HG778899','HG778899',1002,'1')"));
         site.setIni(QStringLiteral("ICK"), QStringLiteral("YGKL"), QStringLiteral("YB-HGYB"));
         site.prepare();
         LoginState.InsuranceReplyDir = site.dir();
         CardReaderState.InsuranceRunning = QStringLiteral("Y");
-        InterfaceProgram program(site.dir(), {QStringLiteral("[mzghsk]"), QStringLiteral("reply=TRUE"),
-                                              QStringLiteral("success=TRUE"), QStringLiteral("cardno=778899")});
+        InterfaceProgram program(site.dir(),
+                                 {QStringLiteral("[mzghsk]"), QStringLiteral("reply=TRUE"),
+                                  QStringLiteral("success=TRUE"), QStringLiteral("cardno=778899")});
         int employee = 0;
         QCOMPARE(readStaffCard(employee), QStringLiteral("HG778899"));
         QCOMPARE(employee, 1002);

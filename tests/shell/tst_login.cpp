@@ -59,16 +59,20 @@ private slots:
         QCOMPARE(VersionField(QStringLiteral(" 07.00 "), 1), QStringLiteral("07"));
         QCOMPARE(VersionField(QString(), 3), QString());
 
-        const QString required = QStringLiteral("本软件运行要求的数据库版本为：(03.00,05.00,07.00).120716，实际的数据库版本为：");
+        const QString required =
+            QStringLiteral("本软件运行要求的数据库版本为：(03.00,05.00,07.00).120716，实际的数据库版本为：");
         const QList<QPair<QString, QString>> cases = {
             {QStringLiteral("05.00.120716"), QString()},
             {QStringLiteral("03.00.120716"), QString()},
             {QStringLiteral("07.00.130101"), QString()},
-            {QStringLiteral("05.00.120715"), QStringLiteral("数据库版本低，软件无法运行，请联系管理员！\r\n") + required +
-                                                 QStringLiteral("05.00.120715。")},
-            {QString(), QStringLiteral("数据库版本低，软件无法运行，请联系管理员！\r\n") + required + QStringLiteral("。")},
-            {QStringLiteral("04.00.120716"), QStringLiteral("数据库版本错误，软件无法运行，请联系管理员！\r\n") + required +
-                                                 QStringLiteral("04.00.120716。")},
+            {QStringLiteral("05.00.120715"),
+             QStringLiteral("数据库版本低，软件无法运行，请联系管理员！\r\n") + required +
+                 QStringLiteral("05.00.120715。")},
+            {QString(), QStringLiteral("数据库版本低，软件无法运行，请联系管理员！\r\n") + required +
+                            QStringLiteral("。")},
+            {QStringLiteral("04.00.120716"),
+             QStringLiteral("数据库版本错误，软件无法运行，请联系管理员！\r\n") + required +
+                 QStringLiteral("04.00.120716。")},
             {QStringLiteral("-1"), QStringLiteral("本软件已升级为对数据库版本的控制\r\n请联系管理员！\r\n")},
         };
         for (const auto &c : cases)
@@ -141,8 +145,9 @@ private slots:
         QCOMPARE(SysParams->GetCS(QStringLiteral("SB_RKDQR"), QString()), QStringLiteral("N,N,N,N,N,N"));
 
         QCOMPARE(site.count(QStringLiteral("XT_XTLJ00")), 2);
-        QCOMPARE(site.count(QStringLiteral("XT_XTRZ00"), QStringLiteral("YGBH00=1001 and DLKS00=201 and XTDM00='G' "
-                                                                           "and TCRQ00 is null")),
+        QCOMPARE(site.count(QStringLiteral("XT_XTRZ00"),
+                            QStringLiteral("YGBH00=1001 and DLKS00=201 and XTDM00='G' "
+                                           "and TCRQ00 is null")),
                  1);
         QCOMPARE(site.value(QStringLiteral("select LSH000 from XT_XTRZ00")).toLongLong(), s.LogSerialNo);
         QCOMPARE(Workstation.MachineNo, QStringLiteral("0"));
@@ -174,16 +179,41 @@ private slots:
         QTest::addColumn<int>("pollInterval"); // 0: no card polling
         QTest::addColumn<bool>("badgeReadOnly");
 
-        QTest::newRow("unknown user") << "0" << "NOBODY" << "demo" << "用户名或密码错误！" << "0" << 0 << false;
-        QTest::newRow("wrong password") << "0" << "DEMO" << "x" << "密码错误！" << "0" << 0 << false;
-        QTest::newRow("super user") << "0" << "Super" << "x" << "该系统不能以\"超级用户\"的身份登录！" << "0" << 0
-                                    << false;
-        QTest::newRow("card mode, no card") << "1" << "KG01" << "demo" << "不是合法的员工卡！" << "1" << 300 << true;
-        QTest::newRow("card mode, wrong password") << "1" << "DEMO" << "x" << "密码错误！" << "1" << 2000 << true;
-        QTest::newRow("card alone, typed badge") << "2" << "DEMO" << "demo" << "不是合法的员工卡！" << "2" << 300
-                                                 << true;
-        QTest::newRow("password mode after card mode") << "Z" << "NOBODY" << "x" << "用户名或密码错误！" << "0" << 0
-                                                       << false;
+        QTest::newRow("unknown user") << "0"
+                                      << "NOBODY"
+                                      << "demo"
+                                      << "用户名或密码错误！"
+                                      << "0" << 0 << false;
+        QTest::newRow("wrong password") << "0"
+                                        << "DEMO"
+                                        << "x"
+                                        << "密码错误！"
+                                        << "0" << 0 << false;
+        QTest::newRow("super user") << "0"
+                                    << "Super"
+                                    << "x"
+                                    << "该系统不能以\"超级用户\"的身份登录！"
+                                    << "0" << 0 << false;
+        QTest::newRow("card mode, no card") << "1"
+                                            << "KG01"
+                                            << "demo"
+                                            << "不是合法的员工卡！"
+                                            << "1" << 300 << true;
+        QTest::newRow("card mode, wrong password") << "1"
+                                                   << "DEMO"
+                                                   << "x"
+                                                   << "密码错误！"
+                                                   << "1" << 2000 << true;
+        QTest::newRow("card alone, typed badge") << "2"
+                                                 << "DEMO"
+                                                 << "demo"
+                                                 << "不是合法的员工卡！"
+                                                 << "2" << 300 << true;
+        QTest::newRow("password mode after card mode") << "Z"
+                                                       << "NOBODY"
+                                                       << "x"
+                                                       << "用户名或密码错误！"
+                                                       << "0" << 0 << false;
     }
     void checkMessages()
     {
@@ -197,7 +227,8 @@ private slots:
 
         LoginSite site;
         site.exec(QStringLiteral("update XT_YYXT00 set DLFS00=:M where XTDM00='G'"), {{"M", mode}});
-        site.exec(QStringLiteral("insert into IC_YHXX00(ICKH00,ICKNBH,YGBH00,ZT0000) values('C1','C1',1001,'1')"));
+        site.exec(
+            QStringLiteral("insert into IC_YHXX00(ICKH00,ICKNBH,YGBH00,ZT0000) values('C1','C1',1001,'1')"));
         TfrmLogin form;
         QVERIFY(showActive(form));
         form.edtUser->setText(badge);
@@ -305,17 +336,41 @@ private slots:
         QTest::addColumn<QString>("markAfter");
         QTest::addColumn<bool>("logFile");
 
-        QTest::newRow("fitting versions") << "05.00.120716" << "05.00.120716.000" << "N" << "" << "N" << false;
-        QTest::newRow("old database") << "05.00.120101" << "05.00.120716.000" << "N" << "数据库版本低" << "N"
-                                      << false;
-        QTest::newRow("database of another line") << "04.00.120716" << "05.00.120716.000" << "N" << "数据库版本错误"
+        QTest::newRow("fitting versions") << "05.00.120716"
+                                          << "05.00.120716.000"
+                                          << "N"
+                                          << ""
+                                          << "N" << false;
+        QTest::newRow("old database") << "05.00.120101"
+                                      << "05.00.120716.000"
+                                      << "N"
+                                      << "数据库版本低"
+                                      << "N" << false;
+        QTest::newRow("database of another line") << "04.00.120716"
+                                                  << "05.00.120716.000"
+                                                  << "N"
+                                                  << "数据库版本错误"
                                                   << "N" << false;
-        QTest::newRow("tolerated system version") << "05.00.120716" << "3.1版" << "N" << "" << "Z" << false;
-        QTest::newRow("other system version") << "05.00.120716" << "05.01.120716.000" << "N" << "软件版本错误"
+        QTest::newRow("tolerated system version") << "05.00.120716"
+                                                  << "3.1版"
+                                                  << "N"
+                                                  << ""
+                                                  << "Z" << false;
+        QTest::newRow("other system version") << "05.00.120716"
+                                              << "05.01.120716.000"
+                                              << "N"
+                                              << "软件版本错误"
                                               << "N" << true;
-        QTest::newRow("test installation") << "05.00.120716" << "05.01.120716.000" << "Y" << "" << "Y" << false;
-        QTest::newRow("test installation, fitting") << "05.00.120716" << "05.00.120716.001" << "Y" << "" << "N"
-                                                    << false;
+        QTest::newRow("test installation") << "05.00.120716"
+                                           << "05.01.120716.000"
+                                           << "Y"
+                                           << ""
+                                           << "Y" << false;
+        QTest::newRow("test installation, fitting") << "05.00.120716"
+                                                    << "05.00.120716.001"
+                                                    << "Y"
+                                                    << ""
+                                                    << "N" << false;
     }
     void versionChecks()
     {
@@ -345,7 +400,8 @@ private slots:
         QCOMPARE(form.DeptsLoaded, message.isEmpty());
         if (!message.isEmpty()) {
             QCOMPARE(script.messages().at(0).caption, QStringLiteral("警告"));
-            QVERIFY2(script.messages().at(0).text.startsWith(message), qPrintable(script.messages().at(0).text));
+            QVERIFY2(script.messages().at(0).text.startsWith(message),
+                     qPrintable(script.messages().at(0).text));
         }
         const QStringList logs = QDir(site.dir()).entryList({QStringLiteral("error*.log")});
         QCOMPARE(logs.size(), logFile ? 1 : 0);
@@ -353,8 +409,9 @@ private slots:
             QFile log(QDir(site.dir()).filePath(logs.first()));
             QVERIFY(log.open(QIODevice::ReadOnly));
             QCOMPARE(QString::fromUtf8(log.readAll()),
-                     QStringLiteral("软件版本错误，软件无法运行，请联系管理员！\r\n要求的版本为:05.01.120716.000\r\n"
-                                    "本软件版本为:05.00.120716.000\r\n测试信息：9\r\n"));
+                     QStringLiteral(
+                         "软件版本错误，软件无法运行，请联系管理员！\r\n要求的版本为:05.01.120716.000\r\n"
+                         "本软件版本为:05.00.120716.000\r\n测试信息：9\r\n"));
         }
     }
 
@@ -405,7 +462,8 @@ private slots:
         site.exec(QStringLiteral("insert into IC_YHXX00(ICKH00,ICKNBH,YGBH00,ZT0000) values(:C,:C,1002,'1')"),
                   {{"C", QStringLiteral("1990001000000456")}});
         site.setIni(QStringLiteral("MAIN"), QStringLiteral("LoginType"), QStringLiteral("1"));
-        site.installReader().reads = {{0, QStringLiteral("1990001000000456"), QStringLiteral("1990001000000456")}};
+        site.installReader().reads = {
+            {0, QStringLiteral("1990001000000456"), QStringLiteral("1990001000000456")}};
         TfrmLogin form;
         QVERIFY(showActive(form));
         form.TimerCheckICTimer();

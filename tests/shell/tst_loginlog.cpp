@@ -9,20 +9,21 @@
 namespace {
 
 // The login as far as the department: connected, user and department known.
-void connectAs(LoginSite &site, int employee, int department)
+void connectAs(int employee, int department)
 {
     Query bootstrapQuery(frmDB->Database1.get());
-    QCOMPARE(ConnectAndLogin(*frmDB->Database1, *frmDB->DBHis, bootstrapQuery, *frmDB->qryCmd, QStringLiteral("G"),
-                             QStringLiteral("Ostrel"), QStringLiteral("DEMO"), QStringLiteral("demo")),
+    QCOMPARE(ConnectAndLogin(*frmDB->Database1, *frmDB->DBHis, bootstrapQuery, *frmDB->qryCmd,
+                             QStringLiteral("G"), QStringLiteral("Ostrel"), QStringLiteral("DEMO"),
+                             QStringLiteral("demo")),
              1001);
-    Q_UNUSED(site);
     LoginState.CurUserID = employee;
     LoginState.CurUserName = QStringLiteral("演示管理员");
     LoginState.CurDeptID = department;
     LoginState.ComputerName = QStringLiteral("WS-7");
 }
 
-void addWindow(LoginSite &site, int department, int number, const QString &name, const QString &state, int machine)
+void addWindow(LoginSite &site, int department, int number, const QString &name, const QString &state,
+               int machine)
 {
     site.exec(QStringLiteral("insert into BM_CKBM00(BMBH00,CKBH00,CKMC00,ZT0000,FLAG00,JQBH00) "
                              "values(:D,:N,:M,:S,'1',:J)"),
@@ -45,7 +46,7 @@ private slots:
     void loginRecordAndLogoutTime()
     {
         LoginSite site;
-        connectAs(site, 1001, 201);
+        connectAs(1001, 201);
         // The connection note is cut to 100 characters.
         site.exec(QStringLiteral("update XT_XTLJ00 set PROGRAM=:P where BZ0000='qv_Hospital@DEMO'"),
                   {{"P", QString(150, QLatin1Char('p'))}});
@@ -55,14 +56,16 @@ private slots:
         QVERIFY(serial > 0);
         QCOMPARE(LoginState.DeptHospitalID, QStringLiteral("990001"));
         const QVariantHash key{{"L", serial}};
-        QCOMPARE(site.value(QStringLiteral("select YGBH00||'|'||DLJSJ0||'|'||XTDM00||'|'||DLKS00 from XT_XTRZ00 "
-                                           "where LSH000=:L"),
-                            key)
-                     .toString(),
-                 QStringLiteral("1001|WS-7|G|201"));
+        QCOMPARE(
+            site.value(QStringLiteral("select YGBH00||'|'||DLJSJ0||'|'||XTDM00||'|'||DLKS00 from XT_XTRZ00 "
+                                      "where LSH000=:L"),
+                       key)
+                .toString(),
+            QStringLiteral("1001|WS-7|G|201"));
         QCOMPARE(site.value(QStringLiteral("select JCID00 from XT_XTRZ00 where LSH000=:L"), key).toLongLong(),
                  frmDB->DBHis->sessionId());
-        const QString note = site.value(QStringLiteral("select BZ0000 from XT_XTRZ00 where LSH000=:L"), key).toString();
+        const QString note =
+            site.value(QStringLiteral("select BZ0000 from XT_XTRZ00 where LSH000=:L"), key).toString();
         QCOMPARE(note.size(), 100);
         QVERIFY2(note.startsWith(GetLocalIP() + QLatin1Char('#')), qPrintable(note));
         QVERIFY(site.value(QStringLiteral("select TCRQ00 from XT_XTRZ00 where LSH000=:L"), key).isNull());
@@ -70,14 +73,16 @@ private slots:
         WriteLogoutTime();
         QCOMPARE(site.value(QStringLiteral("select TCRQ00 from XT_XTRZ00 where LSH000=:L"), key).toString(),
                  QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
-        QCOMPARE(site.value(QStringLiteral("select length(TCSJ00) from XT_XTRZ00 where LSH000=:L"), key).toInt(), 8);
+        QCOMPARE(
+            site.value(QStringLiteral("select length(TCSJ00) from XT_XTRZ00 where LSH000=:L"), key).toInt(),
+            8);
         QVERIFY(!frmDB->DBHis->inTransaction());
     }
 
     void loginRecordThatCannotBeWrittenStopsTheLogin()
     {
         LoginSite site;
-        connectAs(site, 1001, 201);
+        connectAs(1001, 201);
         site.script(QStringLiteral("drop table XT_XTRZ00"));
         MessageDialogs::Script script;
         QString shown;
@@ -96,7 +101,7 @@ private slots:
         {
             // Registration not required: an unknown computer works as machine "0".
             LoginSite site;
-            connectAs(site, 1001, 201);
+            connectAs(1001, 201);
             QVERIFY(CheckWorkstation());
             QCOMPARE(Workstation.MachineNo, QStringLiteral("0"));
             QCOMPARE(Workstation.WorkstationIP, GetLocalIP());
@@ -105,7 +110,7 @@ private slots:
         {
             // Required: refused with the computer's address.
             LoginSite site;
-            connectAs(site, 1001, 201);
+            connectAs(1001, 201);
             site.exec(QStringLiteral("update XT_XTCS00 set VALUE0='Y' where NAME00='XT_SQIPDZ'"));
             MessageDialogs::Script script;
             script.answer(QMessageBox::Ok);
@@ -123,7 +128,7 @@ private slots:
         {
             // The register cannot be read: refused, not let through.
             LoginSite site;
-            connectAs(site, 1001, 201);
+            connectAs(1001, 201);
             site.script(QStringLiteral("drop table XT_SQIPDZ"));
             MessageDialogs::Script script;
             script.answer(QMessageBox::Ok);
@@ -137,7 +142,7 @@ private slots:
     void serviceWindowChoice()
     {
         LoginSite site;
-        connectAs(site, 1001, 201);
+        connectAs(1001, 201);
         registerThisComputer(site, 7);
         addWindow(site, 201, 1, QStringLiteral("一号窗口"), QStringLiteral("2"), 7);
         addWindow(site, 201, 2, QStringLiteral("二号窗口"), QStringLiteral("0"), 0);
@@ -163,9 +168,10 @@ private slots:
         QCOMPARE(site.value(QStringLiteral("select CZNR00 from XT_XTCZRZ")).toString(),
                  QStringLiteral("XTDM:G 操作员:演示管理员 操作员机器ip:") + GetLocalIP() +
                      QStringLiteral(" 操作内容：窗口3状态1->0"));
-        QCOMPARE(site.value(QStringLiteral("select CZTable||'|'||CZLX00||'|'||CZRYBM||'|'||DATAID from XT_XTCZRZ"))
-                     .toString(),
-                 QStringLiteral("BM_CKBM00|1|1001|3"));
+        QCOMPARE(
+            site.value(QStringLiteral("select CZTable||'|'||CZLX00||'|'||CZRYBM||'|'||DATAID from XT_XTCZRZ"))
+                .toString(),
+            QStringLiteral("BM_CKBM00|1|1001|3"));
 
         // A change of user into another department, with CKTCXG "Y": the open window is asked
         // about; No keeps it and refuses the login.

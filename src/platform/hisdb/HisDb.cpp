@@ -94,7 +94,8 @@ QString HisDb::defaultDatabaseFileName()
 
 void HisDb::insertLoginDemoRows(HisConnection &connection, const DemoPasswordForms &forms)
 {
-    inUnitOfWork(connection, [&connection, &forms] { HisDbInternal::insertLoginDemoRows(connection, forms); });
+    inUnitOfWork(connection,
+                 [&connection, &forms] { HisDbInternal::insertLoginDemoRows(connection, forms); });
 }
 
 void HisDb::createDemoDatabase(const QString &dir, const DemoPasswordForms &forms)
