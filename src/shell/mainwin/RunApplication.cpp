@@ -147,7 +147,7 @@ void RunApplication(const QString &programFolder)
         }
 
         LoginState.LoginOK = false;
-        if (lcStartup().isInfoEnabled())  // runs once the login window's loop does, i.e. it shows
+        if (lcStartup().isInfoEnabled()) // runs once the login window's loop does, i.e. it shows
             QTimer::singleShot(0, [] { qCInfo(lcStartup) << "login window shown"; });
         ExecuteLogin();
         if (LoginState.LoginOK) {

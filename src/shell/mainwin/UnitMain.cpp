@@ -1,7 +1,6 @@
 #include "UnitMain.h"
 
 #include "ApplicationState.h"
-#include "FileLookup.h"
 #include "HisPublic.h"
 #include "MessageDialogs.h"
 #include "NumberText.h"
@@ -17,8 +16,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
-#include <QFileInfo>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QMdiArea>
@@ -94,6 +91,21 @@ QString asDecimalText(double value)
     return QString::number(value, 'g', 15);
 }
 
+bool isBlank(const QString &text)
+{
+    return TextUtil::delphiTrim(text).isEmpty();
+}
+
+// The hourglass while a session dialog is up, back to normal however it ends.
+class BusyCursor
+{
+public:
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor &) = delete;
+    BusyCursor &operator=(const BusyCursor &) = delete;
+};
+
 // Every entry visible exactly when it is enabled, separators included. A hidden action reads as
 // disabled, so each is shown before its own state is read.
 void showEnabledEntries(const QList<QAction *> &entries)
@@ -125,11 +137,11 @@ void FillMainParamValues()
     fillList(CustomDocTemplateIds, Param_SB_ZDY_RKDDYGSID, QLatin1Char(';'));
     fillList(Param_SB_RYGSCS_List, Param_SB_RYGSCS, QLatin1Char(','));
     fillList(Param_SB_RKDQR_List, Param_SB_RKDQR, QLatin1Char(','));
-    if (Param_SF_USER_PageWidth.isEmpty())
+    if (isBlank(Param_SF_USER_PageWidth))
         Param_SF_USER_PageWidth = asDecimalText(Param_SB_PageWidth);
-    if (Param_SF_USER_PageHeigh.isEmpty())
+    if (isBlank(Param_SF_USER_PageHeigh))
         Param_SF_USER_PageHeigh = asDecimalText(Param_SB_PageHeigh);
-    if (Param_SF_USER_PageDirect.isEmpty())
+    if (isBlank(Param_SF_USER_PageDirect))
         Param_SF_USER_PageDirect = Param_SF_PageDirect;
     fillLookupDefaults();
 }
@@ -454,11 +466,7 @@ void TfrmMain::CopyBackground()
 
 int TfrmMain::ShowLogout(int mode)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct RestoreCursor
-    {
-        ~RestoreCursor() { QApplication::restoreOverrideCursor(); }
-    } restore;
+    BusyCursor busy;
     OpenModal(QStringLiteral("TfrmLogout"), [mode](QWidget *dialog) { dialog->setProperty("Tag", mode); });
     if (LoginState.LoginOK) {
         if (ShellServices.CheckSystemMessages)
@@ -471,21 +479,13 @@ int TfrmMain::ShowLogout(int mode)
 
 void TfrmMain::ShowChangePasswd()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct RestoreCursor
-    {
-        ~RestoreCursor() { QApplication::restoreOverrideCursor(); }
-    } restore;
+    BusyCursor busy;
     OpenModal(QStringLiteral("TfrmChangePasswd"));
 }
 
 void TfrmMain::ShowLockSystem()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct RestoreCursor
-    {
-        ~RestoreCursor() { QApplication::restoreOverrideCursor(); }
-    } restore;
+    BusyCursor busy;
     OpenModal(QStringLiteral("TfrmLock"));
 }
 
