@@ -50,9 +50,11 @@ bool SingleInstance::claim()
     auto lock = std::make_unique<QLockFile>(lockFilePath());
     lock->setStaleLockTime(0); // a lock is stale only when its process is gone
     if (!lock->tryLock(0)) {
-        if (lock->error() != QLockFile::LockFailedError)
-            qCWarning(lcInstance) << "Cannot create the lock file" << lockFilePath();
-        return false;
+        if (lock->error() == QLockFile::LockFailedError)
+            return false;
+        // Without a lock file the rule cannot be kept: this copy goes on, holding nothing.
+        qCWarning(lcInstance) << "Cannot create the lock file" << lockFilePath();
+        return true;
     }
     // The socket of a copy that died is ours to replace now that we hold the lock.
     QLocalServer::removeServer(socketPath());

@@ -18,7 +18,8 @@ public:
     ~SingleInstance() override;
 
     // Claims the name for this process. False when another running copy holds it; a lock left
-    // behind by a copy that died is taken over.
+    // behind by a copy that died is taken over. When no lock file can be made at all the result
+    // is true, with nothing held (claimed() is false).
     bool claim();
     bool claimed() const { return m_server != nullptr; }
     // Gives the name up (also done by the destructor).
