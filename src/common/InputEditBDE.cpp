@@ -298,6 +298,8 @@ void TInputEditBDE::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    if (isEnterKey(key))
+        LastTypedChar = QLatin1Char('\r');
     if (isEnterKey(key) && EnterBh && !LookupHandedOver) {
         const QString code = TextUtil::delphiTrim(this->text());
         if (!code.isEmpty()) {
@@ -492,8 +494,12 @@ void TfrmdisplayinputBDE::TogglePopup()
         }
         return;
     }
-    auto *focused = qobject_cast<TInputEditBDE *>(QApplication::focusWidget());
-    if (!focused || !m_edit)
+    // The edit must have the focus: of the application, or of its window while that is being
+    // activated again after an earlier choice.
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus && m_edit)
+        focus = m_edit->window()->focusWidget();
+    if (!qobject_cast<TInputEditBDE *>(focus) || !m_edit)
         return;
     m_toggling = true;
     QWidget *host = QApplication::activeWindow();
@@ -505,7 +511,6 @@ void TfrmdisplayinputBDE::TogglePopup()
     move(LookupPopupPosition(m_edit->mapToGlobal(QPoint(0, m_edit->height())), m_edit->height(),
                              size(), screenSize));
     show();
-    raise();
     activateWindow();
     Search();
     EditInput->setFocus(Qt::OtherFocusReason);
@@ -567,6 +572,9 @@ void TfrmdisplayinputBDE::BuildGridColumns()
                 column.width = column.width * available / shownWidth;
     }
     DbGridEhInputHint->setColumns(columns);
+    // New columns leave the grid without a current cell: the query's current row stays current.
+    if (ADOQueryshare->Active() && ADOQueryshare->RecNo() >= 0)
+        DbGridEhInputHint->setCurrentCell(ADOQueryshare->RecNo(), 0);
     DbGridEhInputHint->setItemDelegateForColumn(0, nullptr);
     if (FirstColumnBold && !columns.isEmpty())
         DbGridEhInputHint->setItemDelegateForColumn(0, new BoldDelegate(DbGridEhInputHint));
@@ -594,6 +602,8 @@ void TfrmdisplayinputBDE::Search()
             ADOQueryshare->setParam(kTypedParam, statement.typed);
         ADOQueryshare->Open();
         ADOQueryshare->First();
+        if (DbGridEhInputHint->rowCount() > 0)
+            DbGridEhInputHint->setCurrentCell(0, 0);
     } catch (const DbError &error) {
         // The grid stays empty and the user can go on typing; the cause goes to the log.
         ADOQueryshare->Close();
@@ -683,8 +693,14 @@ bool TfrmdisplayinputBDE::eventFilter(QObject *watched, QEvent *event)
         case Qt::Key_Up:
         case Qt::Key_Down: {
             // The current row moves while the typing stays in the input line.
-            QKeyEvent copy(QEvent::KeyPress, key->key(), key->modifiers());
-            QCoreApplication::sendEvent(DbGridEhInputHint, &copy);
+            const int page = 13; // the rows the grid shows
+            const int step = key->key() == Qt::Key_Up ? -1 : key->key() == Qt::Key_Down ? 1
+                           : key->key() == Qt::Key_PageUp ? -page : page;
+            const int rows = DbGridEhInputHint->rowCount();
+            if (rows > 0)
+                DbGridEhInputHint->setCurrentCell(
+                    qBound(0, qMax(0, DbGridEhInputHint->currentRow()) + step, rows - 1),
+                    qMax(0, DbGridEhInputHint->currentColumn()));
             return true;
         }
         default: break;

@@ -7,6 +7,7 @@
 #include "Query.h"
 #include "TestDatabase.h"
 
+#include <QHeaderView>
 #include <QSignalSpy>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -322,6 +323,7 @@ void TestInputEditBDE::popupKeys()
 
     // A blank does not search; Down moves the row while typing stays in the line; Space chooses.
     m_edit->setFocus();
+    QTest::keyClick(m_edit, Qt::Key_Backspace); // typing on would search "张三丰1"
     type(QStringLiteral("1"));
     const QString searched = LookupSQLText;
     QTest::keyClick(input, Qt::Key_Down);
