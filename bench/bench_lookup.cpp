@@ -38,6 +38,7 @@ void fillEmployees(HisConnection &db)
         "substr('xsgfycnhmk', i % 10 + 1, 1) || substr('waivqgjduw', i / 10 % 10 + 1, 1)"
         " || substr('jwamlgdiag', i / 100 % 10 + 1, 1) || substr('klmnopqrst', i / 1000 % 10 + 1, 1) "
         "FROM n"));
+    db.exec(QStringLiteral("Commit"));
 }
 
 struct LookupWindow
@@ -68,6 +69,10 @@ struct LookupWindow
         QCoreApplication::sendEvent(edit, &press);
         QCoreApplication::sendEvent(edit, &release);
         settle();
+        // The popup searches for the window it serves; without a window manager to activate
+        // windows the bench names it.
+        if (!LookupHostForm)
+            LookupHostForm = &window;
         input = edit->popup()->findChild<QLineEdit *>(QStringLiteral("EditInput"));
     }
 };
@@ -92,7 +97,7 @@ void BM_LookupCodePrefix(benchmark::State &state)
 }
 void BM_LookupPinyinPrefix(benchmark::State &state)
 {
-    runLookup(state, svPYM, pvXHPP, {"z", "zw", "zwm", "zwma"});
+    runLookup(state, svPYM, pvXHPP, {"zw", "zwm", "zwma", "z"});
 }
 void BM_LookupPinyinAnywhere(benchmark::State &state)
 {
@@ -104,7 +109,7 @@ void BM_LookupNameInOrder(benchmark::State &state)
 }
 void BM_LookupAllPrefix(benchmark::State &state)
 {
-    runLookup(state, svALL, pvXHPP, {"z", "zw", "x", "xa"});
+    runLookup(state, svALL, pvXHPP, {"zw", "x", "xa", "z"});
 }
 
 struct LayoutWindow
