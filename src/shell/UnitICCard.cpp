@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QSaveFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QThread>
@@ -70,14 +71,15 @@ QStringList listEntries(const QString &text)
 }
 
 // Texts of the workstation's programs are written as Windows writes them: GBK, CR LF.
+// Written to a temporary file and renamed into place, so a program that polls for the file never
+// reads it half written.
 void writeLines(const QString &path, const QStringList &lines)
 {
-    QFile::remove(path);
-    QFile file(path);
+    QSaveFile file(path);
     QByteArray bytes;
     for (const QString &line : lines)
         bytes += Gbk::encode(line) + "\r\n";
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw std::runtime_error(QStringLiteral("Cannot create file %1").arg(path).toStdString());
 }
 

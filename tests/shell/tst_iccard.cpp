@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -50,7 +51,10 @@ public:
             while (!m_stop) {
                 const QString request = QDir(m_dir).filePath(QStringLiteral("Request.txt"));
                 if (QFile::exists(request)) {
-                    m_requests << linesOf(request).join(QLatin1Char('|'));
+                    {
+                        const std::lock_guard<std::mutex> lock(m_mutex);
+                        m_requests << linesOf(request).join(QLatin1Char('|'));
+                    }
                     QFile reply(QDir(m_dir).filePath(QStringLiteral("reply.txt")));
                     if (reply.open(QIODevice::WriteOnly))
                         reply.write(m_reply.join(QStringLiteral("\r\n")).toUtf8() + "\r\n");
@@ -66,12 +70,17 @@ public:
         m_stop = true;
         m_thread.join();
     }
-    QStringList requests() const { return m_requests; }
+    QStringList requests() const
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        return m_requests;
+    }
 
 private:
     QString m_dir;
     QStringList m_reply;
     QStringList m_requests;
+    mutable std::mutex m_mutex;
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
 };
