@@ -13,10 +13,10 @@
 namespace {
 
 // The lookup of every code edit and popup (2.103, 2.104) over the departments.
-const QString lookupInDialect = QStringLiteral(
-    "Select * from (select BMBH00,BMMC00 from BM_BMBM00 where PYSM00 like :BM0000 order by BMBH00) where Rownum<=30");
-const QString lookupForEngine = QStringLiteral(
-    "select BMBH00,BMMC00 from BM_BMBM00 where PYSM00 like :BM0000 order by BMBH00 limit 30");
+const QString lookupInDialect = QStringLiteral("Select * from (select BMBH00,BMMC00 from BM_BMBM00 where "
+                                               "PYSM00 like :BM0000 order by BMBH00) where Rownum<=30");
+const QString lookupForEngine =
+    QStringLiteral("select BMBH00,BMMC00 from BM_BMBM00 where PYSM00 like :BM0000 order by BMBH00 limit 30");
 
 // A database file with a department table of a few thousand rows, as the stand-in declares it,
 // on a connection that runs statements as given.
@@ -26,14 +26,16 @@ public:
     LookupDatabase() : m_db(engineOnly())
     {
         m_db.open(QDir(m_dir.path()).filePath(QStringLiteral("bench.sqlite")));
-        m_db.execScript(QStringLiteral("CREATE TABLE BM_BMBM00(BMBH00 INTEGER PRIMARY KEY, BMMC00 TEXT, BH0000 TEXT,"
-                                       " BMXZ00 TEXT, FLAG00 TEXT, YYID00 TEXT, PYSM00 TEXT, WBSM00 TEXT)"));
+        m_db.execScript(
+            QStringLiteral("CREATE TABLE BM_BMBM00(BMBH00 INTEGER PRIMARY KEY, BMMC00 TEXT, BH0000 TEXT,"
+                           " BMXZ00 TEXT, FLAG00 TEXT, YYID00 TEXT, PYSM00 TEXT, WBSM00 TEXT)"));
         QRandomGenerator random(20240101);
         for (int i = 1; i <= 3000; ++i) {
             QString initials;
             for (int k = 0; k < 2 + int(random.bounded(3)); ++k)
                 initials += QLatin1Char(char('a' + random.bounded(26)));
-            m_db.exec(QStringLiteral("insert into BM_BMBM00(BMBH00,BMMC00,BH0000,PYSM00) values(:ID,:NAME,:CODE,:PY)"),
+            m_db.exec(QStringLiteral(
+                          "insert into BM_BMBM00(BMBH00,BMMC00,BH0000,PYSM00) values(:ID,:NAME,:CODE,:PY)"),
                       {{QStringLiteral("ID"), i},
                        {QStringLiteral("NAME"), QStringLiteral("科室%1").arg(i)},
                        {QStringLiteral("CODE"), QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0'))},
@@ -64,8 +66,7 @@ HisConnection &lookupConnection()
 
 // One lookup as a window runs it: text, parameter, open (all rows read), close. `translate`
 // stands for what the connection does before preparing a statement of the dialect.
-template<typename Translate>
-void runLookup(benchmark::State &state, const QString &sql, Translate translate)
+template <typename Translate> void runLookup(benchmark::State &state, const QString &sql, Translate translate)
 {
     Query q(&lookupConnection());
     for (auto _ : state) {
@@ -104,14 +105,20 @@ static void BM_LookupWrittenForEngine(benchmark::State &state)
 {
     runLookup(state, lookupForEngine, [](const QString &sql) { return sql; });
 }
-BENCHMARK(BM_LookupWrittenForEngine)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LookupWrittenForEngine)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true);
 
 static void BM_LookupInDialectCached(benchmark::State &state)
 {
-    SqlTranslator::translate(lookupInDialect);  // the windows have run it before
+    SqlTranslator::translate(lookupInDialect); // the windows have run it before
     runLookup(state, lookupInDialect, [](const QString &sql) { return SqlTranslator::translate(sql); });
 }
-BENCHMARK(BM_LookupInDialectCached)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LookupInDialectCached)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true);
 
 static void BM_CachedTranslation(benchmark::State &state)
 {

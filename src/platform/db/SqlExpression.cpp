@@ -51,8 +51,8 @@ Node quoted(const Token &original)
 // Oracle names may hold # and $ (SERIAL#, V$SESSION); the engine takes them quoted.
 bool needsQuotes(const Node &n)
 {
-    return n.is(TokenKind::Word)
-           && (n.token.text.contains(QLatin1Char('#')) || n.token.text.contains(QLatin1Char('$')));
+    return n.is(TokenKind::Word) &&
+           (n.token.text.contains(QLatin1Char('#')) || n.token.text.contains(QLatin1Char('$')));
 }
 
 // Word-level rewrites of one list (its groups are done by the caller).
@@ -72,11 +72,12 @@ void rewriteTokens(Nodes &nodes)
         if (isName(n) && !afterDot) {
             int seq = -1;
             int last = -1;
-            if (i + 2 < size && nodes[i + 1].is(TokenKind::Dot) && nodes[i + 2].isWord(QLatin1String("NEXTVAL"))) {
+            if (i + 2 < size && nodes[i + 1].is(TokenKind::Dot) &&
+                nodes[i + 2].isWord(QLatin1String("NEXTVAL"))) {
                 seq = i;
                 last = i + 2;
-            } else if (i + 4 < size && nodes[i + 1].is(TokenKind::Dot) && isName(nodes[i + 2])
-                       && nodes[i + 3].is(TokenKind::Dot) && nodes[i + 4].isWord(QLatin1String("NEXTVAL"))) {
+            } else if (i + 4 < size && nodes[i + 1].is(TokenKind::Dot) && isName(nodes[i + 2]) &&
+                       nodes[i + 3].is(TokenKind::Dot) && nodes[i + 4].isWord(QLatin1String("NEXTVAL"))) {
                 seq = i + 2;
                 last = i + 4;
             }
@@ -157,10 +158,11 @@ int parsePrimary(const Nodes &nodes, int i)
         return -1;
     }
     int j = i + 1;
-    while (j + 1 < size && nodes[j].is(TokenKind::Dot) && (isName(nodes[j + 1]) || nodes[j + 1].isOperator(QLatin1String("*"))))
+    while (j + 1 < size && nodes[j].is(TokenKind::Dot) &&
+           (isName(nodes[j + 1]) || nodes[j + 1].isOperator(QLatin1String("*"))))
         j += 2;
     if (j < size && nodes[j].isParens())
-        ++j;  // function call
+        ++j; // function call
     return j;
 }
 
@@ -193,8 +195,8 @@ int parseTerm(const Nodes &nodes, int i)
 
 struct Chain
 {
-    std::vector<std::pair<int, int>> terms;  // [begin, end)
-    std::vector<QString> ops;                // between the terms
+    std::vector<std::pair<int, int>> terms; // [begin, end)
+    std::vector<QString> ops;               // between the terms
     int end = 0;
 };
 
@@ -230,8 +232,30 @@ bool isDateTerm(const Nodes &nodes, std::pair<int, int> range)
     const auto [b, e] = range;
     if (e == b + 1 && nodes[b].isParens() && !isQueryGroup(nodes[b]))
         return isDateTerm(nodes[b].children, {0, int(nodes[b].children.size())});
-    return e == b + 2 && nodes[b].is(TokenKind::Word) && dateFunctions.contains(nodes[b].token.upper)
-           && nodes[b + 1].isParens();
+    return e == b + 2 && nodes[b].is(TokenKind::Word) && dateFunctions.contains(nodes[b].token.upper) &&
+           nodes[b + 1].isParens();
+}
+
+// A call that passes one of its arguments through (NVL, DECODE, ...) with a date among them: the
+// engine would do arithmetic on the date's text.
+bool mayPassDateThrough(const Nodes &nodes, std::pair<int, int> range)
+{
+    static const QSet<QString> passThrough{QStringLiteral("NVL"),      QStringLiteral("DECODE"),
+                                           QStringLiteral("GREATEST"), QStringLiteral("LEAST"),
+                                           QStringLiteral("COALESCE"), QStringLiteral("NULLIF"),
+                                           QStringLiteral("MAX"),      QStringLiteral("MIN")};
+    const auto [b, e] = range;
+    if (e == b + 1 && nodes[b].isParens() && !isQueryGroup(nodes[b]))
+        return mayPassDateThrough(nodes[b].children, {0, int(nodes[b].children.size())});
+    if (e != b + 2 || !nodes[b].is(TokenKind::Word) || !passThrough.contains(nodes[b].token.upper) ||
+        !nodes[b + 1].isParens())
+        return false;
+    for (const Nodes &arg : splitCommas(nodes[b + 1].children)) {
+        const std::pair<int, int> all{0, int(arg.size())};
+        if (!arg.empty() && (isDateTerm(arg, all) || mayPassDateThrough(arg, all)))
+            return true;
+    }
+    return false;
 }
 
 Nodes slice(const Nodes &nodes, std::pair<int, int> range)
@@ -310,6 +334,11 @@ bool chainNeedsRebuild(const Nodes &nodes, const Chain &chain)
 {
     if (chain.ops.empty())
         return false;
+    for (size_t k = 0; k < chain.ops.size(); ++k) {
+        if (chain.ops[k] != QLatin1String("||") &&
+            (mayPassDateThrough(nodes, chain.terms[k]) || mayPassDateThrough(nodes, chain.terms[k + 1])))
+            unsupported(QStringLiteral("date arithmetic on the result of NVL, DECODE or the like"));
+    }
     for (const QString &o : chain.ops)
         if (o == QLatin1String("||"))
             return true;
@@ -336,7 +365,8 @@ void rewriteChains(Nodes &nodes)
         rebuilt.front().token.spaceBefore = nodes[i].token.spaceBefore;
         const int count = int(rebuilt.size());
         nodes.erase(nodes.begin() + i, nodes.begin() + chain.end);
-        nodes.insert(nodes.begin() + i, std::make_move_iterator(rebuilt.begin()), std::make_move_iterator(rebuilt.end()));
+        nodes.insert(nodes.begin() + i, std::make_move_iterator(rebuilt.begin()),
+                     std::make_move_iterator(rebuilt.end()));
         i += count;
     }
 }

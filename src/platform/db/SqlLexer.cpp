@@ -94,7 +94,7 @@ private:
                 fail(kind == TokenKind::String ? QStringLiteral("Unterminated string literal in SQL")
                                                : QStringLiteral("Unterminated quoted name in SQL"));
             if (m_sql.at(m_pos) == quote) {
-                if (at(m_pos + 1) == quote) {  // doubled quote inside the literal
+                if (at(m_pos + 1) == quote) { // doubled quote inside the literal
                     m_pos += 2;
                     continue;
                 }
@@ -115,15 +115,17 @@ private:
             while (isAsciiDigit(at(m_pos)))
                 ++m_pos;
         }
-        if ((at(m_pos) == QLatin1Char('e') || at(m_pos) == QLatin1Char('E'))
-            && (isAsciiDigit(at(m_pos + 1))
-                || ((at(m_pos + 1) == QLatin1Char('+') || at(m_pos + 1) == QLatin1Char('-')) && isAsciiDigit(at(m_pos + 2))))) {
+        if ((at(m_pos) == QLatin1Char('e') || at(m_pos) == QLatin1Char('E')) &&
+            (isAsciiDigit(at(m_pos + 1)) ||
+             ((at(m_pos + 1) == QLatin1Char('+') || at(m_pos + 1) == QLatin1Char('-')) &&
+              isAsciiDigit(at(m_pos + 2))))) {
             m_pos += 2;
             while (isAsciiDigit(at(m_pos)))
                 ++m_pos;
         }
         if (isNameStart(at(m_pos)))
-            fail(QStringLiteral("Unknown number literal in SQL: %1").arg(m_sql.mid(start, m_pos - start + 1)));
+            fail(
+                QStringLiteral("Unknown number literal in SQL: %1").arg(m_sql.mid(start, m_pos - start + 1)));
         return make(TokenKind::Number, start);
     }
 
@@ -245,18 +247,22 @@ Node tokenNode(Token t)
 // Would the two tokens run together when written without a blank?
 bool needsBlank(QChar last, QChar first)
 {
-    const auto isNameChar = [](QChar c) { return isNamePart(c) || c == QLatin1Char('"') || c == QLatin1Char('\''); };
+    const auto isNameChar = [](QChar c) {
+        return isNamePart(c) || c == QLatin1Char('"') || c == QLatin1Char('\'');
+    };
     if (isNameChar(last) && isNameChar(first))
         return true;
-    return (last == QLatin1Char('-') && first == QLatin1Char('-')) || (last == QLatin1Char('/') && first == QLatin1Char('*'))
-           || (last == QLatin1Char('|') && first == QLatin1Char('|'));
+    return (last == QLatin1Char('-') && first == QLatin1Char('-')) ||
+           (last == QLatin1Char('/') && first == QLatin1Char('*')) ||
+           (last == QLatin1Char('|') && first == QLatin1Char('|'));
 }
 
 void renderTo(QString &out, const Nodes &nodes)
 {
     for (const Node &n : nodes) {
-        const QString &text = n.token.text;  // "(" for a parenthesised group, CASE for a CASE group
-        if (!out.isEmpty() && !text.isEmpty() && (n.token.spaceBefore || needsBlank(out.back(), text.front())))
+        const QString &text = n.token.text; // "(" for a parenthesised group, CASE for a CASE group
+        if (!out.isEmpty() && !text.isEmpty() &&
+            (n.token.spaceBefore || needsBlank(out.back(), text.front())))
             out += QLatin1Char(' ');
         out += text;
         if (n.kind == Node::Kind::Parens) {
@@ -453,12 +459,14 @@ bool isKeyword(const QString &upperWord)
 {
     static const QSet<QString> keywords = [] {
         QSet<QString> set;
-        for (const char *w : {"ALL", "AND", "ANY", "AS", "ASC", "BETWEEN", "BY", "CASE", "CROSS", "DELETE", "DESC",
-                              "DISTINCT", "ELSE", "END", "ESCAPE", "EXCEPT", "EXISTS", "FOR", "FROM", "FULL", "GROUP",
-                              "HAVING", "IN", "INNER", "INSERT", "INTERSECT", "INTO", "IS", "JOIN", "LEFT", "LIKE",
-                              "LIMIT", "MINUS", "NATURAL", "NOT", "NULLS", "ON", "OR", "ORDER", "OUTER", "OVER", "PARTITION", "RIGHT",
-                              "SELECT", "SET", "SOME", "THEN", "UNION", "UNIQUE", "UPDATE", "USING", "VALUES",
-                              "WHEN", "WHERE", "WITH"})
+        for (const char *w :
+             {"ALL",    "AND",       "ANY",   "AS",       "ASC",   "BETWEEN", "BY",     "CASE",
+              "CROSS",  "DELETE",    "DESC",  "DISTINCT", "ELSE",  "END",     "ESCAPE", "EXCEPT",
+              "EXISTS", "FOR",       "FROM",  "FULL",     "GROUP", "HAVING",  "IN",     "INNER",
+              "INSERT", "INTERSECT", "INTO",  "IS",       "JOIN",  "LEFT",    "LIKE",   "LIMIT",
+              "MINUS",  "NATURAL",   "NOT",   "NULLS",    "ON",    "OR",      "ORDER",  "OUTER",
+              "OVER",   "PARTITION", "RIGHT", "SELECT",   "SET",   "SOME",    "THEN",   "UNION",
+              "UNIQUE", "UPDATE",    "USING", "VALUES",   "WHEN",  "WHERE",   "WITH"})
             set.insert(QString::fromLatin1(w));
         return set;
     }();

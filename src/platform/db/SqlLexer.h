@@ -13,13 +13,13 @@ enum class TokenKind {
     QuotedName, // "..." with the quotes
     String,     // '...' with the quotes
     Number,
-    Param,      // :NAME or ?
-    Operator,   // || = <> != < > <= >= + - * /
+    Param,    // :NAME or ?
+    Operator, // || = <> != < > <= >= + - * /
     Comma,
     Dot,
     Semicolon,
-    OuterJoin,  // the (+) marker
-    Open,       // only while building the tree
+    OuterJoin, // the (+) marker
+    Open,      // only while building the tree
     Close,
 };
 
@@ -27,7 +27,7 @@ struct Token
 {
     TokenKind kind = TokenKind::Word;
     QString text;
-    QString upper;          // words only
+    QString upper; // words only
     bool spaceBefore = false;
 
     bool isWord(QLatin1StringView upperWord) const { return kind == TokenKind::Word && upper == upperWord; }
@@ -43,7 +43,7 @@ struct Node
 {
     enum class Kind { Token, Parens, Case };
     Kind kind = Kind::Token;
-    Token token;  // for a group: the "(" or the CASE word
+    Token token; // for a group: the "(" or the CASE word
     std::vector<Node> children;
 
     bool isGroup() const { return kind != Kind::Token; }
@@ -63,7 +63,7 @@ QString render(const Nodes &nodes);
 Node word(const QString &text);
 Node op(const QString &text);
 Node number(const QString &text);
-Node string(const QString &text);  // the text without quotes
+Node string(const QString &text); // the text without quotes
 Node comma();
 Node dot();
 // A name for the engine that is no plain identifier (SERIAL#, V$SESSION). Square brackets: a

@@ -16,7 +16,7 @@ namespace {
 
 struct ColumnRef
 {
-    QString qualifier;  // upper case; empty when the column is written alone
+    QString qualifier; // upper case; empty when the column is written alone
     bool marked = false;
 };
 
@@ -34,7 +34,8 @@ QString nameId(const Node &n)
 
 bool isPseudoColumn(const QString &upper)
 {
-    return upper == QLatin1String("NULL") || upper == QLatin1String("SYSDATE") || upper == QLatin1String("ROWNUM");
+    return upper == QLatin1String("NULL") || upper == QLatin1String("SYSDATE") ||
+           upper == QLatin1String("ROWNUM");
 }
 
 // The column references of a join condition. Raises DbError for what (+) cannot be used with.
@@ -53,14 +54,15 @@ void collectColumns(const Nodes &nodes, std::vector<ColumnRef> &refs)
             unsupported(QStringLiteral("(+) in a condition with OR or IN"));
         if (n.is(TokenKind::OuterJoin))
             unsupported(QStringLiteral("(+) after something that is not a column"));
-        if (!isName(n) || (n.is(TokenKind::Word) && (isKeyword(n.token.upper) || isPseudoColumn(n.token.upper))))
+        if (!isName(n) ||
+            (n.is(TokenKind::Word) && (isKeyword(n.token.upper) || isPseudoColumn(n.token.upper))))
             continue;
         // A name chain: [schema.]table.column or column; a function call is no column.
         size_t end = i + 1;
         while (end + 1 < size && nodes[end].is(TokenKind::Dot) && isName(nodes[end + 1]))
             end += 2;
         if (end < size && nodes[end].isParens()) {
-            i = end - 1;  // the arguments are visited next
+            i = end - 1; // the arguments are visited next
             continue;
         }
         ColumnRef ref;
@@ -90,8 +92,8 @@ std::vector<Nodes> flattenConjuncts(std::vector<Nodes> where)
 {
     std::vector<Nodes> out;
     for (Nodes &c : where) {
-        if (c.size() == 1 && c.front().isParens() && !isQueryGroup(c.front())
-            && containsAtLevel(c.front().children, TokenKind::OuterJoin)) {
+        if (c.size() == 1 && c.front().isParens() && !isQueryGroup(c.front()) &&
+            containsAtLevel(c.front().children, TokenKind::OuterJoin)) {
             for (Nodes &inner : flattenConjuncts(splitConjuncts(std::move(c.front().children))))
                 out.push_back(std::move(inner));
         } else {
@@ -150,8 +152,9 @@ bool rewriteOuterJoins(std::vector<FromItem> &from, std::vector<Nodes> &where)
                 continue;
             if (r.qualifier.isEmpty()) {
                 if (count > 1)
-                    unsupported(QStringLiteral("a column not qualified by its table in an outer-join condition"));
-                continue;  // the only table of the block: the (+) side itself
+                    unsupported(
+                        QStringLiteral("a column not qualified by its table in an outer-join condition"));
+                continue; // the only table of the block: the (+) side itself
             }
             const auto it = tableIndex.constFind(r.qualifier);
             if (it != tableIndex.constEnd() && it.value() != outer)
@@ -197,7 +200,7 @@ bool rewriteOuterJoins(std::vector<FromItem> &from, std::vector<Nodes> &where)
             placed.insert(*it);
             ordered.push_back(std::move(item));
             waiting.erase(it);
-            it = waiting.begin();  // a table placed may free another
+            it = waiting.begin(); // a table placed may free another
         }
     }
     if (!waiting.empty())

@@ -10,13 +10,13 @@ namespace {
 
 struct Block
 {
-    Nodes quantifier;  // DISTINCT or ALL, when written
+    Nodes quantifier; // DISTINCT or ALL, when written
     Nodes selectList;
-    Nodes fromClause;  // as written; split into `from` unless written with JOIN
+    Nodes fromClause; // as written; split into `from` unless written with JOIN
     bool hasFrom = false;
     bool ansiJoins = false;
     std::vector<FromItem> from;
-    std::vector<Nodes> where;  // conjuncts
+    std::vector<Nodes> where; // conjuncts
     Nodes groupBy;
     Nodes having;
     Nodes orderBy;
@@ -47,7 +47,7 @@ Block parseBlock(Nodes nodes)
     Nodes where;
     Clause clause = Clause::Select;
     const size_t size = nodes.size();
-    for (size_t i = 1; i < size; ++i) {  // nodes[0] is SELECT
+    for (size_t i = 1; i < size; ++i) { // nodes[0] is SELECT
         Node &n = nodes[i];
         const bool byFollows = i + 1 < size && nodes[i + 1].isWord(QLatin1String("BY"));
         if (n.isWord(QLatin1String("FROM"))) {
@@ -63,7 +63,7 @@ Block parseBlock(Nodes nodes)
             clause = Clause::Having;
             continue;
         }
-        if (n.isWord(QLatin1String("LIMIT"))) {  // the engine's own, kept as written
+        if (n.isWord(QLatin1String("LIMIT"))) { // the engine's own, kept as written
             clause = Clause::Limit;
             continue;
         }
@@ -98,8 +98,10 @@ Block parseBlock(Nodes nodes)
     }
     if (!b.selectList.empty()) {
         Node &first = b.selectList.front();
-        if (first.isWord(QLatin1String("DISTINCT")) || first.isWord(QLatin1String("UNIQUE")) || first.isWord(QLatin1String("ALL"))) {
-            b.quantifier.push_back(first.isWord(QLatin1String("ALL")) ? first : word(QStringLiteral("DISTINCT")));
+        if (first.isWord(QLatin1String("DISTINCT")) || first.isWord(QLatin1String("UNIQUE")) ||
+            first.isWord(QLatin1String("ALL"))) {
+            b.quantifier.push_back(first.isWord(QLatin1String("ALL")) ? first
+                                                                      : word(QStringLiteral("DISTINCT")));
             b.selectList.erase(b.selectList.begin());
         }
     }
@@ -143,7 +145,8 @@ void parseFrom(Block &b)
         // Joins written out are kept; only the tables and conditions are translated.
         for (size_t i = 0; i < b.fromClause.size(); ++i) {
             if (i == 0 || b.fromClause[i - 1].isWord(QLatin1String("JOIN"))) {
-                Nodes ref(b.fromClause.begin() + i, b.fromClause.begin() + std::min(i + 3, b.fromClause.size()));
+                Nodes ref(b.fromClause.begin() + i,
+                          b.fromClause.begin() + std::min(i + 3, b.fromClause.size()));
                 const size_t before = ref.size();
                 rewriteTableRef(ref);
                 b.fromClause.erase(b.fromClause.begin() + i, b.fromClause.begin() + before);
@@ -233,11 +236,13 @@ void addNullOrdering(Nodes &orderBy)
 
 bool hasAggregate(const Nodes &nodes)
 {
-    static const QSet<QString> aggregates{QStringLiteral("COUNT"), QStringLiteral("SUM"), QStringLiteral("AVG"),
-                                          QStringLiteral("MIN"), QStringLiteral("MAX")};
+    static const QSet<QString> aggregates{QStringLiteral("COUNT"), QStringLiteral("SUM"),
+                                          QStringLiteral("AVG"), QStringLiteral("MIN"),
+                                          QStringLiteral("MAX")};
     for (size_t i = 0; i < nodes.size(); ++i) {
         const Node &n = nodes[i];
-        if (n.is(TokenKind::Word) && aggregates.contains(n.token.upper) && i + 1 < nodes.size() && nodes[i + 1].isParens())
+        if (n.is(TokenKind::Word) && aggregates.contains(n.token.upper) && i + 1 < nodes.size() &&
+            nodes[i + 1].isParens())
             return true;
         if (n.isGroup() && !isQueryGroup(n) && hasAggregate(n.children))
             return true;
@@ -277,7 +282,7 @@ bool rownumLimit(const Nodes &conjunct, Nodes *limit)
         const double v = value.token.text.toDouble();
         double rows = -1;
         if (o == QLatin1String("="))
-            rows = v == 1 ? 1 : 0;  // ROWNUM = 2 is never true
+            rows = v == 1 ? 1 : 0; // ROWNUM = 2 is never true
         else if (o == QLatin1String("<="))
             rows = std::floor(v);
         else if (o == QLatin1String("<"))
@@ -364,9 +369,9 @@ Nodes derivedTableOrder(const Block &b)
             return {};
         for (size_t k = nameEnd; k < term.size(); ++k) {
             const QString &u = term[k].token.upper;
-            if (!term[k].is(TokenKind::Word)
-                || !(u == QLatin1String("ASC") || u == QLatin1String("DESC") || u == QLatin1String("NULLS")
-                     || u == QLatin1String("FIRST") || u == QLatin1String("LAST")))
+            if (!term[k].is(TokenKind::Word) ||
+                !(u == QLatin1String("ASC") || u == QLatin1String("DESC") || u == QLatin1String("NULLS") ||
+                  u == QLatin1String("FIRST") || u == QLatin1String("LAST")))
                 return {};
         }
         const Node column = term[nameEnd - 1];
@@ -384,15 +389,17 @@ Nodes derivedTableOrder(const Block &b)
 
 Nodes rowNumber(Nodes windowOrder)
 {
-    return {word(QStringLiteral("row_number")), parens({}), word(QStringLiteral("OVER")), parens(std::move(windowOrder))};
+    return {word(QStringLiteral("row_number")), parens({}), word(QStringLiteral("OVER")),
+            parens(std::move(windowOrder))};
 }
 
 Nodes applyLimit(Block &b, Nodes limit, bool inCompound, QueryInfo &info)
 {
     const bool single = !b.ansiJoins && b.from.size() == 1;
     // Select * from (<ordered query>) where Rownum<=N: the query itself, limited.
-    if (!inCompound && isStar(b.selectList) && b.quantifier.empty() && single && b.from.front().derived
-        && !b.from.front().info.hasLimit && b.where.empty() && b.groupBy.empty() && b.having.empty() && b.orderBy.empty()) {
+    if (!inCompound && isStar(b.selectList) && b.quantifier.empty() && single && b.from.front().derived &&
+        !b.from.front().info.hasLimit && b.where.empty() && b.groupBy.empty() && b.having.empty() &&
+        b.orderBy.empty()) {
         Nodes query = std::move(b.from.front().nodes.front().children);
         query.push_back(word(QStringLiteral("LIMIT")));
         append(query, std::move(limit));
@@ -415,7 +422,7 @@ Nodes applyLimit(Block &b, Nodes limit, bool inCompound, QueryInfo &info)
         append(inner, std::move(limit));
         inner.front().token.spaceBefore = false;
         const bool hasId = !source.id.isEmpty();
-        Node idNode = source.nodes.back();  // the alias, or the table name
+        Node idNode = source.nodes.back(); // the alias, or the table name
         source.nodes = {parens(std::move(inner))};
         source.nodes.front().token.spaceBefore = true;
         if (hasId) {
@@ -430,7 +437,8 @@ Nodes applyLimit(Block &b, Nodes limit, bool inCompound, QueryInfo &info)
         // A member of UNION ALL takes no LIMIT of its own: select from it as a derived table.
         Nodes inner = renderBlock(b);
         inner.front().token.spaceBefore = false;
-        return {word(QStringLiteral("SELECT")), op(QStringLiteral("*")), word(QStringLiteral("FROM")), parens(std::move(inner))};
+        return {word(QStringLiteral("SELECT")), op(QStringLiteral("*")), word(QStringLiteral("FROM")),
+                parens(std::move(inner))};
     }
     info.hasLimit = true;
     return renderBlock(b);
@@ -512,7 +520,8 @@ Nodes rewriteBlock(Block &b, bool inCompound, QueryInfo &info)
 
 bool isSetOperator(const Node &n)
 {
-    return n.isWord(QLatin1String("UNION")) || n.isWord(QLatin1String("INTERSECT")) || n.isWord(QLatin1String("EXCEPT"));
+    return n.isWord(QLatin1String("UNION")) || n.isWord(QLatin1String("INTERSECT")) ||
+           n.isWord(QLatin1String("EXCEPT"));
 }
 
 } // namespace

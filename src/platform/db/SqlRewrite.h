@@ -13,10 +13,10 @@ namespace Sql {
 struct QueryInfo
 {
     bool compound = false;
-    bool hasLimit = false;    // ends with LIMIT
-    bool selectStar = false;  // a single block selecting "*"
-    Nodes selectList;         // of a single block
-    Nodes orderBy;            // the final ORDER BY terms (translated)
+    bool hasLimit = false;   // ends with LIMIT
+    bool selectStar = false; // a single block selecting "*"
+    Nodes selectList;        // of a single block
+    Nodes orderBy;           // the final ORDER BY terms (translated)
 };
 
 // A query: one SELECT block or several joined by UNION [ALL] / INTERSECT.
@@ -37,11 +37,11 @@ Nodes extractRownumLimit(std::vector<Nodes> &conjuncts);
 // A FROM item of a query block.
 struct FromItem
 {
-    Nodes nodes;            // translated
-    QString id;             // upper-case alias, or the table name when there is no alias
-    bool derived = false;   // "(select ...) [alias]"
-    QueryInfo info;         // of a derived table
-    bool leftJoin = false;  // joined as LEFT JOIN ... ON `on`
+    Nodes nodes;           // translated
+    QString id;            // upper-case alias, or the table name when there is no alias
+    bool derived = false;  // "(select ...) [alias]"
+    QueryInfo info;        // of a derived table
+    bool leftJoin = false; // joined as LEFT JOIN ... ON `on`
     std::vector<Nodes> on;
 };
 

@@ -15,13 +15,21 @@ namespace {
 // clearly). The translator does not know them, so it names them.
 void refuseUnknownConstructs(const std::vector<Token> &tokens)
 {
-    static const QSet<QString> words{QStringLiteral("PRIOR"), QStringLiteral("MINUS"), QStringLiteral("MERGE"),
-                                     QStringLiteral("PIVOT"), QStringLiteral("UNPIVOT"), QStringLiteral("RETURNING"),
-                                     QStringLiteral("ROWID"), QStringLiteral("SYSTIMESTAMP"), QStringLiteral("CURRENT_DATE"),
-                                     QStringLiteral("CURRENT_TIME"), QStringLiteral("CURRENT_TIMESTAMP"),
+    static const QSet<QString> words{QStringLiteral("PRIOR"),
+                                     QStringLiteral("MINUS"),
+                                     QStringLiteral("MERGE"),
+                                     QStringLiteral("PIVOT"),
+                                     QStringLiteral("UNPIVOT"),
+                                     QStringLiteral("RETURNING"),
+                                     QStringLiteral("ROWID"),
+                                     QStringLiteral("SYSTIMESTAMP"),
+                                     QStringLiteral("CURRENT_DATE"),
+                                     QStringLiteral("CURRENT_TIME"),
+                                     QStringLiteral("CURRENT_TIMESTAMP"),
                                      QStringLiteral("LOCALTIMESTAMP")};
     // The engine has functions of these names that treat NULL, '' or dates differently.
-    static const QSet<QString> functions{QStringLiteral("LTRIM"), QStringLiteral("REPLACE"), QStringLiteral("TRUNC")};
+    static const QSet<QString> functions{QStringLiteral("LTRIM"), QStringLiteral("REPLACE"),
+                                         QStringLiteral("TRUNC")};
     const size_t size = tokens.size();
     for (size_t i = 0; i < size; ++i) {
         const Token &t = tokens[i];
@@ -43,8 +51,9 @@ void refuseUnknownConstructs(const std::vector<Token> &tokens)
             unsupported(QStringLiteral("FOR UPDATE"));
         if (u == QLatin1String("OVER") && callFollows)
             unsupported(QStringLiteral("analytic functions (OVER)"));
-        if ((u == QLatin1String("DATE") || u == QLatin1String("TIMESTAMP") || u == QLatin1String("INTERVAL")) && next
-            && next->kind == TokenKind::String)
+        if ((u == QLatin1String("DATE") || u == QLatin1String("TIMESTAMP") ||
+             u == QLatin1String("INTERVAL")) &&
+            next && next->kind == TokenKind::String)
             unsupported(QStringLiteral("%1 literals").arg(u));
         if (words.contains(u) || (callFollows && functions.contains(u)))
             unsupported(u);
@@ -62,8 +71,10 @@ Nodes tableWithAlias(Nodes ref)
 {
     rewriteTableRef(ref);
     const bool plain = ref.size() == 1 && isName(ref[0]);
-    const bool aliased = ref.size() == 2 && isName(ref[0]) && isName(ref[1]) && !isKeyword(ref[1].token.upper);
-    const bool withAs = ref.size() == 3 && isName(ref[0]) && ref[1].isWord(QLatin1String("AS")) && isName(ref[2]);
+    const bool aliased =
+        ref.size() == 2 && isName(ref[0]) && isName(ref[1]) && !isKeyword(ref[1].token.upper);
+    const bool withAs =
+        ref.size() == 3 && isName(ref[0]) && ref[1].isWord(QLatin1String("AS")) && isName(ref[2]);
     if (!plain && !aliased && !withAs)
         unsupported(QStringLiteral("the table \"%1\"").arg(render(ref)));
     if (aliased)
@@ -149,8 +160,8 @@ Nodes translateInsert(const Nodes &nodes)
     if (nodes.size() < 2 || !nodes[1].isWord(QLatin1String("INTO")))
         unsupported(QStringLiteral("INSERT without INTO (INSERT ALL, INSERT FIRST)"));
     size_t i = 2;
-    while (i < nodes.size() && !nodes[i].isParens() && !nodes[i].isWord(QLatin1String("VALUES"))
-           && !nodes[i].isWord(QLatin1String("SELECT")))
+    while (i < nodes.size() && !nodes[i].isParens() && !nodes[i].isWord(QLatin1String("VALUES")) &&
+           !nodes[i].isWord(QLatin1String("SELECT")))
         ++i;
     Nodes out{word(QStringLiteral("INSERT")), word(QStringLiteral("INTO"))};
     append(out, tableWithAlias(range(nodes, 2, i)));
@@ -194,7 +205,8 @@ Nodes translateStatement(Nodes nodes)
         return translateUpdate(nodes);
     if (first.isWord(QLatin1String("DELETE")))
         return translateDelete(nodes);
-    unsupported(QStringLiteral("statements beginning with %1").arg(first.isGroup() ? QStringLiteral("(") : first.token.text.toUpper()));
+    unsupported(QStringLiteral("statements beginning with %1")
+                    .arg(first.isGroup() ? QStringLiteral("(") : first.token.text.toUpper()));
 }
 
 } // namespace

@@ -32,7 +32,7 @@ QString corpusPath()
 
 struct Entry
 {
-    QString where;  // "Part line" of the statement, for messages
+    QString where; // "Part line" of the statement, for messages
     QString sql;
 };
 
@@ -46,7 +46,9 @@ QList<Entry> loadCorpus()
     for (const QJsonValue &v : all) {
         const QJsonObject o = v.toObject();
         const QString sql = o.value(QStringLiteral("sql")).toString();
-        entries.append({QStringLiteral("%1:%2").arg(o.value(QStringLiteral("file")).toString()).arg(o.value(QStringLiteral("line")).toInt()),
+        entries.append({QStringLiteral("%1:%2")
+                            .arg(o.value(QStringLiteral("file")).toString())
+                            .arg(o.value(QStringLiteral("line")).toInt()),
                         mended().value(sql, sql)});
     }
     return entries;
@@ -62,7 +64,7 @@ bool isStandInFunctionError(const QString &message)
     return names.contains(message.mid(18).toUpper());
 }
 
-}  // namespace
+} // namespace
 
 class TestSqlCorpus : public QObject
 {
@@ -74,7 +76,8 @@ private slots:
     void initTestCase()
     {
         m_corpus = loadCorpus();
-        QVERIFY2(m_corpus.size() >= 576, qPrintable(QStringLiteral("corpus not found or short: ") + corpusPath()));
+        QVERIFY2(m_corpus.size() >= 576,
+                 qPrintable(QStringLiteral("corpus not found or short: ") + corpusPath()));
     }
 
     void everyStatementTranslates()
@@ -102,9 +105,11 @@ private slots:
             try {
                 sqlite3_finalize(db.prepare(e.sql));
             } catch (const DbError &error) {
-                if (error.message().startsWith(QLatin1String("no such table: ")) || isStandInFunctionError(error.message()))
+                if (error.message().startsWith(QLatin1String("no such table: ")) ||
+                    isStandInFunctionError(error.message()))
                     continue;
-                failed << QStringLiteral("%1 %2: %3").arg(e.where, error.message(), SqlTranslator::translate(e.sql));
+                failed << QStringLiteral("%1 %2: %3")
+                              .arg(e.where, error.message(), SqlTranslator::translate(e.sql));
             }
         }
         QVERIFY2(failed.isEmpty(), qPrintable(failed.join(QLatin1Char('\n'))));

@@ -121,7 +121,7 @@ CREATE TABLE sb_bmflb0(bmbh00 NUMERIC, bmmc00 TEXT, BH0000 TEXT, BMLBMC TEXT);
 INSERT INTO sb_bmflb0 VALUES(1,'x','1','y');
 )";
 
-}  // namespace
+} // namespace
 
 class TestSqlTranslator : public QObject
 {
@@ -176,7 +176,7 @@ class TestSqlTranslator : public QObject
         QTest::addColumn<QVariantHash>("params");
         QTest::addColumn<QStringList>("columns");
         QTest::addColumn<QStringList>("expected");
-        QTest::addColumn<bool>("ordered");  // the statement orders its rows
+        QTest::addColumn<bool>("ordered"); // the statement orders its rows
     }
 
     void runCase()
@@ -204,7 +204,8 @@ private slots:
     {
         QVERIFY(m_dir.isValid());
         m_db = std::make_unique<HisConnection>();
-        m_db->open(QDir(m_dir.path()).filePath(QStringLiteral("t%1.sqlite").arg(QDateTime::currentMSecsSinceEpoch())));
+        m_db->open(QDir(m_dir.path())
+                       .filePath(QStringLiteral("t%1.sqlite").arg(QDateTime::currentMSecsSinceEpoch())));
         try {
             m_db->execScript(QString::fromUtf8(fixtureScript));
             m_db->commit();
@@ -227,29 +228,37 @@ private slots:
         addCaseColumns();
         // Chain t1 -> t3 -> t2; "or t2.XTMC00 is null" keeps reports of no system or an unknown one.
         QTest::newRow("chain, 3.123")
-            << QStringLiteral("Select t1.BBXH00,BBMC00,BBLX00,BBMB00,MBMC00,SJLY00,XSSJY0,PXZD00,QSHS00,QSLS00,SYBZ00,"
-                              "QSBT00,XSLS00,T2.XTDM00,XTMC00 From XT_BBMC00 t1,XT_YYXT00 t2,XT_XTMK00 t3  Where "
-                              "t1.BBXH00=t3.BBXH00(+) and t2.XTDM00(+)=t3.XTDM00 and  (t2.XTMC00=:system_name or "
-                              "t2.XTMC00 is null)")
+            << QStringLiteral(
+                   "Select t1.BBXH00,BBMC00,BBLX00,BBMB00,MBMC00,SJLY00,XSSJY0,PXZD00,QSHS00,QSLS00,SYBZ00,"
+                   "QSBT00,XSLS00,T2.XTDM00,XTMC00 From XT_BBMC00 t1,XT_YYXT00 t2,XT_XTMK00 t3  Where "
+                   "t1.BBXH00=t3.BBXH00(+) and t2.XTDM00(+)=t3.XTDM00 and  (t2.XTMC00=:system_name or "
+                   "t2.XTMC00 is null)")
             << QVariantHash{{QStringLiteral("system_name"), QStringLiteral("S6")}}
             << QStringList{QStringLiteral("BBXH00"), QStringLiteral("XTMC00")}
-            << QStringList{QStringLiteral("1|S6"), QStringLiteral("3|NULL"), QStringLiteral("4|NULL")} << false;
-        QTest::newRow("chain filtered, 3.123")
-            << QStringLiteral("Select t1.BBXH00,BBMC00,BBLX00,BBMB00,MBMC00,SJLY00,XSSJY0,PXZD00,QSHS00,QSLS00,SYBZ00,"
-                              "QSBT00,XSLS00,T2.XTDM00,XTMC00 From XT_BBMC00 t1,XT_YYXT00 t2,XT_XTMK00 t3  Where "
-                              "t1.BBXH00=t3.BBXH00(+) and t2.XTDM00(+)=t3.XTDM00 and  (t2.XTMC00=:system_name)")
-            << QVariantHash{{QStringLiteral("system_name"), QStringLiteral("S6")}}
-            << QStringList{QStringLiteral("BBXH00"), QStringLiteral("XTMC00")} << QStringList{QStringLiteral("1|S6")}
+            << QStringList{QStringLiteral("1|S6"), QStringLiteral("3|NULL"), QStringLiteral("4|NULL")}
             << false;
+        QTest::newRow("chain filtered, 3.123")
+            << QStringLiteral(
+                   "Select t1.BBXH00,BBMC00,BBLX00,BBMB00,MBMC00,SJLY00,XSSJY0,PXZD00,QSHS00,QSLS00,SYBZ00,"
+                   "QSBT00,XSLS00,T2.XTDM00,XTMC00 From XT_BBMC00 t1,XT_YYXT00 t2,XT_XTMK00 t3  Where "
+                   "t1.BBXH00=t3.BBXH00(+) and t2.XTDM00(+)=t3.XTDM00 and  (t2.XTMC00=:system_name)")
+            << QVariantHash{{QStringLiteral("system_name"), QStringLiteral("S6")}}
+            << QStringList{QStringLiteral("BBXH00"), QStringLiteral("XTMC00")}
+            << QStringList{QStringLiteral("1|S6")} << false;
         // One table under three aliases, lookups that find nothing, (+) inside a correlated EXISTS.
         QTest::newRow("three aliases and EXISTS, 8.102")
-            << QStringLiteral("select F.RCLXMC,E.BMMC00,B.ZWXM00 CBRXM0,C.ZWXM00 BGRXM0,D.ZWXM00 YSRXM0,"
-                              "DECODE(A.JDBZ00,'1','已审核','未审核') JDBZMC,A.*   from  SB_RCK000 A,BM_YGBM00 B,BM_YGBM00 "
-                              "C,BM_YGBM00 D,BM_BMBM00 E,BM_RCKLX0 F  where A.CBR000 = B.YGBH00(+)  and A.BGY000 = "
-                              "C.YGBH00(+)  and A.YSR000 = D.YGBH00(+)  and A.CKBH00 = E.BMBH00    and A.LXID00 = F.RCLXID "
-                              " and A.DJLX00 = '1'  and  A.RCKDH0 = :doc_no  and  B.ZWXM00 = :buyer and  exists ( select "
-                              "1  from SB_RCKMX0 X,BM_CJ0000 Y  where X.RCKID0 = A.RCKID0 and X.CJID00 = Y.CJID00(+)  and "
-                              " Y.CJMC00 = :supplier and  X.FPH000 = :invoice_no )")
+            << QStringLiteral(
+                   "select F.RCLXMC,E.BMMC00,B.ZWXM00 CBRXM0,C.ZWXM00 BGRXM0,D.ZWXM00 YSRXM0,"
+                   "DECODE(A.JDBZ00,'1','已审核','未审核') JDBZMC,A.*   from  SB_RCK000 A,BM_YGBM00 "
+                   "B,BM_YGBM00 "
+                   "C,BM_YGBM00 D,BM_BMBM00 E,BM_RCKLX0 F  where A.CBR000 = B.YGBH00(+)  and A.BGY000 = "
+                   "C.YGBH00(+)  and A.YSR000 = D.YGBH00(+)  and A.CKBH00 = E.BMBH00    and A.LXID00 = "
+                   "F.RCLXID "
+                   " and A.DJLX00 = '1'  and  A.RCKDH0 = :doc_no  and  B.ZWXM00 = :buyer and  exists ( "
+                   "select "
+                   "1  from SB_RCKMX0 X,BM_CJ0000 Y  where X.RCKID0 = A.RCKID0 and X.CJID00 = Y.CJID00(+)  "
+                   "and "
+                   " Y.CJMC00 = :supplier and  X.FPH000 = :invoice_no )")
             << QVariantHash{{QStringLiteral("doc_no"), QStringLiteral("D1")},
                             {QStringLiteral("buyer"), QStringLiteral("张三")},
                             {QStringLiteral("supplier"), QStringLiteral("甲厂")},
@@ -260,17 +269,20 @@ private slots:
             << QStringList{QStringLiteral("1|采购入库|设备科|张三|NULL|NULL|已审核")} << false;
         // A -> G -> B where "G.SYZT00='Y'" without (+) makes G inner; A -> C, A -> F; decimal division.
         QTest::newRow("chain made inner, 9.104")
-            << QStringLiteral("select H.BMMC00 CFDDMC,E.SBLBMC,C.ZWXM00,B.BMMC00, A.YZ0000*A.YZJL00/100 YZJJE0,F.CJMC00,"
-                              "A.JCZL00*A.YZ0000/100 JCZJE0,A.DAXXID,A.DAH000,A.DABH00,A.SBMC00,A.GG0000,A.CFDD00,"
-                              "A.XH0000,A.JLDW00,A.SYNX00,nvl(G.FTJE00,A.YZ0000) YZ0000,A.QYRQ00,"
-                              "nvl(A.JZ0000,G.FTJE00)*G.SYBFB0/100 jz0000,A.YZJL00,A.CCRQ00,A.XBJE00,A.ZCJE00,A.QTJFJE,"
-                              "A.SL0000   from  SB_DA0000 A,BM_BMBM00 B,BM_YGBM00 C,BM_SBBM00 D,BM_SBLB00 E,BM_CJ0000 F,"
-                              "BM_BMBM00 H,SB_SYKS00 G  where A.DAXXID=G.DAXXID(+) AND G.BMBH00 = B.BMBH00(+)  and "
-                              "A.BGR000 = C.YGBH00(+) and A.SBID00 = D.SBID00  and D.SBLBID = E.SBLBID  and  A.CFDD00 = "
-                              "H.BMBH00 and A.SFYX00='Y' and A.CJID00 = F.CJID00(+) and G.SYZT00='Y'  and A.CKBH00=:dept  "
-                              " and A.QYRQ00 >= :date1   and A.QYRQ00 <= :date2 and  B.BMMC00 = :dept_name and  "
-                              "A.SBMC00 = :asset_name")
-            << QVariantHash{{QStringLiteral("dept"), 1}, {QStringLiteral("date1"), QStringLiteral("20240101")},
+            << QStringLiteral(
+                   "select H.BMMC00 CFDDMC,E.SBLBMC,C.ZWXM00,B.BMMC00, A.YZ0000*A.YZJL00/100 YZJJE0,F.CJMC00,"
+                   "A.JCZL00*A.YZ0000/100 JCZJE0,A.DAXXID,A.DAH000,A.DABH00,A.SBMC00,A.GG0000,A.CFDD00,"
+                   "A.XH0000,A.JLDW00,A.SYNX00,nvl(G.FTJE00,A.YZ0000) YZ0000,A.QYRQ00,"
+                   "nvl(A.JZ0000,G.FTJE00)*G.SYBFB0/100 jz0000,A.YZJL00,A.CCRQ00,A.XBJE00,A.ZCJE00,A.QTJFJE,"
+                   "A.SL0000   from  SB_DA0000 A,BM_BMBM00 B,BM_YGBM00 C,BM_SBBM00 D,BM_SBLB00 E,BM_CJ0000 F,"
+                   "BM_BMBM00 H,SB_SYKS00 G  where A.DAXXID=G.DAXXID(+) AND G.BMBH00 = B.BMBH00(+)  and "
+                   "A.BGR000 = C.YGBH00(+) and A.SBID00 = D.SBID00  and D.SBLBID = E.SBLBID  and  A.CFDD00 = "
+                   "H.BMBH00 and A.SFYX00='Y' and A.CJID00 = F.CJID00(+) and G.SYZT00='Y'  and "
+                   "A.CKBH00=:dept  "
+                   " and A.QYRQ00 >= :date1   and A.QYRQ00 <= :date2 and  B.BMMC00 = :dept_name and  "
+                   "A.SBMC00 = :asset_name")
+            << QVariantHash{{QStringLiteral("dept"), 1},
+                            {QStringLiteral("date1"), QStringLiteral("20240101")},
                             {QStringLiteral("date2"), QStringLiteral("20241231")},
                             {QStringLiteral("dept_name"), QStringLiteral("设备科")},
                             {QStringLiteral("asset_name"), QStringLiteral("监护仪")}}
@@ -281,36 +293,47 @@ private slots:
             << QStringList{QStringLiteral("1|设备科|医疗设备|NULL|设备科|0.15|0.25|NULL|4|2")} << false;
         // A -> h -> i among inner joins of eight tables, in both members of a UNION ALL.
         QTest::newRow("chain among eight tables, 7.104")
-            << QStringLiteral("select * from  ( select i.sccjzw, E.bmbh00,C.SBLBBH,B.SBBH00,E.BMMC00,B.TJLBID,C.SBLBMC,"
-                              "DECODE(A.SFYX00,'N','报废',F.SYZTMC) SYZTMC,DECODE(A.JDBZ00,'2','直接建档','库存建档') JDBZMC,"
-                              "A.*,G.FTJE00,B.GJBM00  from  sb_da0000 A,bm_sbbm00 B,bm_sblb00 C,bm_bmbm00 E,BM_SYZT00 F,"
-                              "SB_SYKS00 G,sb_rckmx0 h,bm_sbsccj i   where A.sbid00 = B.sbid00 AND h.rcmxid(+)=a.rcmxid AND "
-                              "h.sccjid=i.cjid00(+) and B.SBLBID = C.SBLBID and A.SYZT00 = F.SYZT00(+)  and "
-                              "A.DAXXID=G.daxxid and G.BMBH00=E.BMBH00 and G.syzt00='Y'  and A.SHJSZJ=1 and A.CKBH00= :dept "
-                              "and nvl(BFRQ00,'19000101') <=:qdate and QYRQ00<= :qdate and A.cgfs00=:cgfs and "
-                              "A.SFYX00='Y' and A.SYZT00=:status union all  select i.sccjzw, E.bmbh00,C.SBLBBH,B.SBBH00,"
-                              "E.BMMC00,B.TJLBID,C.SBLBMC,'未使用' SYZTMC,DECODE(A.JDBZ00,'2','直接建档','库存建档') JDBZMC,"
-                              "A.*,A.YZ0000 FTJE00,B.GJBM00  from  sb_da0000 A,bm_sbbm00 B,bm_sblb00 C,bm_bmbm00 E,"
-                              "sb_rckmx0 h,bm_sbsccj i    where A.sbid00 = B.sbid00 AND h.rcmxid(+)=a.rcmxid AND "
-                              "h.sccjid=i.cjid00(+) and B.SBLBID = C.SBLBID  and A.CKBH00=E.BMBH00(+) and Not exists "
-                              "(select 1 from sb_syks00 where daxxid=a.daxxid and syzt00='Y')  and A.SHJSZJ=1 and "
-                              "A.CKBH00= :dept and A.cgfs00=:cgfs and nvl(BFRQ00,'19000101') <=:qdate and RZRQ00<= :qdate "
-                              "and A.SFYX00='Y' and (1=:status_no or 9=:status_no)) x where 1=1  and  trim(x.SBLBMC) = "
-                              "trim(:category) and  x.YZ0000 >=:yz_from order by bmbh00,SBLBBH,SBBH00,DAH000")
-            << QVariantHash{{QStringLiteral("dept"), 2}, {QStringLiteral("qdate"), QStringLiteral("20241231")},
-                            {QStringLiteral("cgfs"), 1}, {QStringLiteral("status"), QStringLiteral("2")},
-                            {QStringLiteral("status_no"), 1}, {QStringLiteral("category"), QStringLiteral("医疗设备")},
+            << QStringLiteral(
+                   "select * from  ( select i.sccjzw, E.bmbh00,C.SBLBBH,B.SBBH00,E.BMMC00,B.TJLBID,C.SBLBMC,"
+                   "DECODE(A.SFYX00,'N','报废',F.SYZTMC) SYZTMC,DECODE(A.JDBZ00,'2','直接建档','库存建档') "
+                   "JDBZMC,"
+                   "A.*,G.FTJE00,B.GJBM00  from  sb_da0000 A,bm_sbbm00 B,bm_sblb00 C,bm_bmbm00 E,BM_SYZT00 F,"
+                   "SB_SYKS00 G,sb_rckmx0 h,bm_sbsccj i   where A.sbid00 = B.sbid00 AND h.rcmxid(+)=a.rcmxid "
+                   "AND "
+                   "h.sccjid=i.cjid00(+) and B.SBLBID = C.SBLBID and A.SYZT00 = F.SYZT00(+)  and "
+                   "A.DAXXID=G.daxxid and G.BMBH00=E.BMBH00 and G.syzt00='Y'  and A.SHJSZJ=1 and A.CKBH00= "
+                   ":dept "
+                   "and nvl(BFRQ00,'19000101') <=:qdate and QYRQ00<= :qdate and A.cgfs00=:cgfs and "
+                   "A.SFYX00='Y' and A.SYZT00=:status union all  select i.sccjzw, E.bmbh00,C.SBLBBH,B.SBBH00,"
+                   "E.BMMC00,B.TJLBID,C.SBLBMC,'未使用' SYZTMC,DECODE(A.JDBZ00,'2','直接建档','库存建档') "
+                   "JDBZMC,"
+                   "A.*,A.YZ0000 FTJE00,B.GJBM00  from  sb_da0000 A,bm_sbbm00 B,bm_sblb00 C,bm_bmbm00 E,"
+                   "sb_rckmx0 h,bm_sbsccj i    where A.sbid00 = B.sbid00 AND h.rcmxid(+)=a.rcmxid AND "
+                   "h.sccjid=i.cjid00(+) and B.SBLBID = C.SBLBID  and A.CKBH00=E.BMBH00(+) and Not exists "
+                   "(select 1 from sb_syks00 where daxxid=a.daxxid and syzt00='Y')  and A.SHJSZJ=1 and "
+                   "A.CKBH00= :dept and A.cgfs00=:cgfs and nvl(BFRQ00,'19000101') <=:qdate and RZRQ00<= "
+                   ":qdate "
+                   "and A.SFYX00='Y' and (1=:status_no or 9=:status_no)) x where 1=1  and  trim(x.SBLBMC) = "
+                   "trim(:category) and  x.YZ0000 >=:yz_from order by bmbh00,SBLBBH,SBBH00,DAH000")
+            << QVariantHash{{QStringLiteral("dept"), 2},
+                            {QStringLiteral("qdate"), QStringLiteral("20241231")},
+                            {QStringLiteral("cgfs"), 1},
+                            {QStringLiteral("status"), QStringLiteral("2")},
+                            {QStringLiteral("status_no"), 1},
+                            {QStringLiteral("category"), QStringLiteral("医疗设备")},
                             {QStringLiteral("yz_from"), 0}}
             << QStringList{QStringLiteral("DAH000"), QStringLiteral("SCCJZW"), QStringLiteral("BMBH00"),
                            QStringLiteral("SYZTMC"), QStringLiteral("FTJE00")}
-            << QStringList{QStringLiteral("K020|某厂|10|在用|10"), QStringLiteral("K021|NULL|NULL|未使用|7")} << true;
+            << QStringList{QStringLiteral("K020|某厂|10|在用|10"), QStringLiteral("K021|NULL|NULL|未使用|7")}
+            << true;
         // B -> C and B -> D where B is inner-joined to A; A -> E, F, G.
         QTest::newRow("from a non-driving table, 7.120")
-            << QStringLiteral("select  E.ZDMC00,C.SBLBMC,D.TJLBMC,F.CGFSMC,G.WHQKMC, A.* ,(select sccjid from sb_rckmx0 "
-                              "where rcmxid = a.rcmxid) sccjid from  sb_da0000 A,bm_sbbm00 B,bm_sblb00 C,bm_sbtjlb D,"
-                              "BM_ZDZH00 E,BM_CGFS00 F,BM_WHQK00 G where  A.sbid00 = B.sbid00  and  B.SBLBID = "
-                              "C.SBLBID(+)  and  B.TJLBID = D.TJLBID(+)    and  A.JDLB00 = E.ZDID00(+)  and  A.DAXXID "
-                              "=:lvDAXXID  and  A.CGFS00 = F.CGFS00(+)  and A.WHQK00 = G.WHQK00(+)")
+            << QStringLiteral(
+                   "select  E.ZDMC00,C.SBLBMC,D.TJLBMC,F.CGFSMC,G.WHQKMC, A.* ,(select sccjid from sb_rckmx0 "
+                   "where rcmxid = a.rcmxid) sccjid from  sb_da0000 A,bm_sbbm00 B,bm_sblb00 C,bm_sbtjlb D,"
+                   "BM_ZDZH00 E,BM_CGFS00 F,BM_WHQK00 G where  A.sbid00 = B.sbid00  and  B.SBLBID = "
+                   "C.SBLBID(+)  and  B.TJLBID = D.TJLBID(+)    and  A.JDLB00 = E.ZDID00(+)  and  A.DAXXID "
+                   "=:lvDAXXID  and  A.CGFS00 = F.CGFS00(+)  and A.WHQK00 = G.WHQK00(+)")
             << QVariantHash{{QStringLiteral("lvDAXXID"), 1}}
             << QStringList{QStringLiteral("ZDMC00"), QStringLiteral("SBLBMC"), QStringLiteral("TJLBMC"),
                            QStringLiteral("CGFSMC"), QStringLiteral("WHQKMC"), QStringLiteral("DAXXID"),
@@ -318,8 +341,10 @@ private slots:
             << QStringList{QStringLiteral("E1|医疗设备|NULL|NULL|良好|1|5")} << false;
         // "B.SFYX00 = 'Y'" without (+) drops the rows without B; C stays outer.
         QTest::newRow("outer made inner by a filter, 4.104")
-            << QStringLiteral("select  B.SBLBID,B.SBLBMC,C.TJLBMC,A.*  from  BM_SBBM00 A,BM_SBLB00 B,BM_SBTJLB C  where  "
-                              "A.SBLBID = B.SBLBID(+)  and  B.SFYX00 = 'Y'  and  A.TJLBID = C.TJLBID(+)  and  A.SFYX00 = "
+            << QStringLiteral("select  B.SBLBID,B.SBLBMC,C.TJLBMC,A.*  from  BM_SBBM00 A,BM_SBLB00 "
+                              "B,BM_SBTJLB C  where  "
+                              "A.SBLBID = B.SBLBID(+)  and  B.SFYX00 = 'Y'  and  A.TJLBID = C.TJLBID(+)  and "
+                              " A.SFYX00 = "
                               "'Y'  and  (A.CKBH00=:dept or nvl(A.CKBH00,0)=0)   and  "
                               "decode(a.FLAG00,NULL,'0',a.FLAG00)='0'  order by  B.SBLBID,A.SBBH00")
             << QVariantHash{{QStringLiteral("dept"), 1}}
@@ -328,22 +353,28 @@ private slots:
             << QStringList{QStringLiteral("1|医疗设备|台式|4"), QStringLiteral("1|医疗设备|NULL|1")} << true;
         // a = b, then b -> c -> d.
         QTest::newRow("inner then chain, 6.142")
-            << QStringLiteral("select '1' ZFBZ00,a.*,d.ZWXM00 shrxm0 ,0 YZ0000,' ' RZRQ00,' ' BZ0000,' ' SJSL00 from "
-                              "SB_KCPDMX a ,sb_da0000 b,sb_rck000 c,BM_YGBM00 d where a.dah000=b.dah000 and "
-                              "b.rckid0=c.rckid0(+) and d.ygbh00(+)=c.shr000 and  a.KCPDID<0")
-            << QVariantHash{} << QStringList{QStringLiteral("PDMXID"), QStringLiteral("DAH000"), QStringLiteral("SHRXM0")}
+            << QStringLiteral(
+                   "select '1' ZFBZ00,a.*,d.ZWXM00 shrxm0 ,0 YZ0000,' ' RZRQ00,' ' BZ0000,' ' SJSL00 from "
+                   "SB_KCPDMX a ,sb_da0000 b,sb_rck000 c,BM_YGBM00 d where a.dah000=b.dah000 and "
+                   "b.rckid0=c.rckid0(+) and d.ygbh00(+)=c.shr000 and  a.KCPDID<0")
+            << QVariantHash{}
+            << QStringList{QStringLiteral("PDMXID"), QStringLiteral("DAH000"), QStringLiteral("SHRXM0")}
             << QStringList{QStringLiteral("1|K001|张三"), QStringLiteral("2|K002|NULL")} << false;
         // (+) against the outer query's columns in scalar subqueries: the marker has nothing to keep.
         QTest::newRow("scalar subqueries, 7.105")
-            << QStringLiteral("select  F.SYZTMC,E.BMMC00,C.SBLBMC,(select SCCJZW from VW_BM_SBSCCJ where "
-                              "CJID00(+)=A.CJID00) CJMC00,(select ZWXM00 from BM_YGBM00 where YGBH00(+)=A.BGR000) BGRXM0,"
-                              "(select ZWXM00 from BM_YGBM00 where YGBH00(+)=A.CGR000) CGRXM0,(select ZWXM00 from "
-                              "BM_YGBM00 where YGBH00(+)=A.YSR000) YSRXM0,(select BMMC00 from BM_BMBM00 where "
-                              "BMBH00(+)=A.CFDD00) CFDDMC,A.*  from  sb_da0000 A,bm_sbbm00 B,bm_sblb00 C,bm_bmbm00 E,"
-                              "BM_SYZT00 F where A.sbid00 = B.sbid00  and  B.SBLBID = C.SBLBID and A.SYZT00 = "
-                              "F.SYZT00(+) and A.SFYX00 = 'Y'  and  A.SSBM00 = E.BMBH00(+) and A.CKBH00 =:dept and "
-                              "A.DAXXID in (:id1,:id2)")
-            << QVariantHash{{QStringLiteral("dept"), 1}, {QStringLiteral("id1"), 1}, {QStringLiteral("id2"), 2}}
+            << QStringLiteral(
+                   "select  F.SYZTMC,E.BMMC00,C.SBLBMC,(select SCCJZW from VW_BM_SBSCCJ where "
+                   "CJID00(+)=A.CJID00) CJMC00,(select ZWXM00 from BM_YGBM00 where YGBH00(+)=A.BGR000) "
+                   "BGRXM0,"
+                   "(select ZWXM00 from BM_YGBM00 where YGBH00(+)=A.CGR000) CGRXM0,(select ZWXM00 from "
+                   "BM_YGBM00 where YGBH00(+)=A.YSR000) YSRXM0,(select BMMC00 from BM_BMBM00 where "
+                   "BMBH00(+)=A.CFDD00) CFDDMC,A.*  from  sb_da0000 A,bm_sbbm00 B,bm_sblb00 C,bm_bmbm00 E,"
+                   "BM_SYZT00 F where A.sbid00 = B.sbid00  and  B.SBLBID = C.SBLBID and A.SYZT00 = "
+                   "F.SYZT00(+) and A.SFYX00 = 'Y'  and  A.SSBM00 = E.BMBH00(+) and A.CKBH00 =:dept and "
+                   "A.DAXXID in (:id1,:id2)")
+            << QVariantHash{{QStringLiteral("dept"), 1},
+                            {QStringLiteral("id1"), 1},
+                            {QStringLiteral("id2"), 2}}
             << QStringList{QStringLiteral("DAXXID"), QStringLiteral("SYZTMC"), QStringLiteral("BMMC00"),
                            QStringLiteral("SBLBMC"), QStringLiteral("CJMC00"), QStringLiteral("BGRXM0"),
                            QStringLiteral("CGRXM0"), QStringLiteral("YSRXM0"), QStringLiteral("CFDDMC")}
@@ -351,37 +382,48 @@ private slots:
                            QStringLiteral("2|在用|内科|医疗设备|某厂|张三|NULL|NULL|设备科")}
             << false;
         QTest::newRow("scalar subquery over two tables, 9.101")
-            << QStringLiteral("select  DECODE(A.MC0000,'本月合计',NULL,'本年累计',NULL,substr(A.CZRQ00,1,4)) CZRQ03,"
-                              "DECODE(A.MC0000,'本月合计',NULL,'本年累计',NULL,substr(A.CZRQ00,5,2)) CZRQ01,"
-                              "DECODE(A.MC0000,'本月合计',NULL,'本年累计',NULL,substr(A.CZRQ00,7,2)) CZRQ02,A.*,(select "
-                              "B.BMMC00 from BM_BMBM00 B where A.XM0008=B.BMBH00(+)) BMMC00, (select D.SBLBMC from "
-                              "BM_SBBM00 C,BM_SBLB00 D where A.XM0009=C.SBID00(+) and C.SBLBID=D.SBLBID) SBLBMC  from "
-                              "BM_SBTJ00_TEMP  A  where  ID0000 =:lvID0000  order by CZRQ00,XM0007,BZ0000")
+            << QStringLiteral(
+                   "select  DECODE(A.MC0000,'本月合计',NULL,'本年累计',NULL,substr(A.CZRQ00,1,4)) CZRQ03,"
+                   "DECODE(A.MC0000,'本月合计',NULL,'本年累计',NULL,substr(A.CZRQ00,5,2)) CZRQ01,"
+                   "DECODE(A.MC0000,'本月合计',NULL,'本年累计',NULL,substr(A.CZRQ00,7,2)) CZRQ02,A.*,(select "
+                   "B.BMMC00 from BM_BMBM00 B where A.XM0008=B.BMBH00(+)) BMMC00, (select D.SBLBMC from "
+                   "BM_SBBM00 C,BM_SBLB00 D where A.XM0009=C.SBID00(+) and C.SBLBID=D.SBLBID) SBLBMC  from "
+                   "BM_SBTJ00_TEMP  A  where  ID0000 =:lvID0000  order by CZRQ00,XM0007,BZ0000")
             << QVariantHash{{QStringLiteral("lvID0000"), 1}}
             << QStringList{QStringLiteral("CZRQ03"), QStringLiteral("CZRQ01"), QStringLiteral("CZRQ02"),
                            QStringLiteral("BMMC00"), QStringLiteral("SBLBMC")}
-            << QStringList{QStringLiteral("2024|01|05|设备科|医疗设备"), QStringLiteral("NULL|NULL|NULL|NULL|NULL")}
+            << QStringList{QStringLiteral("2024|01|05|设备科|医疗设备"),
+                           QStringLiteral("NULL|NULL|NULL|NULL|NULL")}
             << true;
-        // A -> B, A -> D; (+) in a scalar subquery against the outer-joined D; ROWNUM = 1 in scalar subqueries.
+        // A -> B, A -> D; (+) in a scalar subquery against the outer-joined D; ROWNUM = 1 in scalar
+        // subqueries.
         QTest::newRow("mixed, 9.106")
-            << QStringLiteral("select C.BMMC00,B.ZWXM00,(select sum(SL0000) from SB_DAFJ00 where DAXXID=A.DAXXID) FJSL00,"
-                              "A.DAH000,A.SBMC00,A.GG0000,A.XH0000,A.RZRQ00,A.QYRQ00,A.YZ0000 , (select G.ZWXM00 from "
-                              "BM_YGBM00 G where G.YGBH00(+)= D.SHR000) SHRXM0,  (select SCCJZW from BM_SBSCCJ where "
-                              "CJID00=a.CJID00 and rownum=1) SCCJMC,(select CJMC00 from BM_CJ0000 where CJID00=a.GHDWID "
-                              "and rownum=1) GHDWMC   from  SB_DA0000 A,BM_YGBM00 B,BM_BMBM00 C ,SB_RCK000 D  where "
-                              "A.SFYX00='Y'and A.SSBM00 = C.BMBH00  and  A.BGR000 = B.YGBH00(+)  and a.rckid0=d.rckid0(+) "
-                              "and  QYRQ00 >= :date1 and  QYRQ00 <= :date2 and C.BMMC00  = :dept_name and A.YZ0000 >= "
-                              ":yz_from and A.YZ0000 <= :yz_to and  exists (select 1  from BM_SBBM00 D,BM_SBLB00 E where "
-                              "D.SBID00 = A.SBID00 and D.SBLBID=E.SBLBID and E.SBLBMC =:category )  and A.SSBM00= :dept  "
-                              "order by bmmc00,sbmc00,dah000")
+            << QStringLiteral(
+                   "select C.BMMC00,B.ZWXM00,(select sum(SL0000) from SB_DAFJ00 where DAXXID=A.DAXXID) "
+                   "FJSL00,"
+                   "A.DAH000,A.SBMC00,A.GG0000,A.XH0000,A.RZRQ00,A.QYRQ00,A.YZ0000 , (select G.ZWXM00 from "
+                   "BM_YGBM00 G where G.YGBH00(+)= D.SHR000) SHRXM0,  (select SCCJZW from BM_SBSCCJ where "
+                   "CJID00=a.CJID00 and rownum=1) SCCJMC,(select CJMC00 from BM_CJ0000 where CJID00=a.GHDWID "
+                   "and rownum=1) GHDWMC   from  SB_DA0000 A,BM_YGBM00 B,BM_BMBM00 C ,SB_RCK000 D  where "
+                   "A.SFYX00='Y'and A.SSBM00 = C.BMBH00  and  A.BGR000 = B.YGBH00(+)  and "
+                   "a.rckid0=d.rckid0(+) "
+                   "and  QYRQ00 >= :date1 and  QYRQ00 <= :date2 and C.BMMC00  = :dept_name and A.YZ0000 >= "
+                   ":yz_from and A.YZ0000 <= :yz_to and  exists (select 1  from BM_SBBM00 D,BM_SBLB00 E "
+                   "where "
+                   "D.SBID00 = A.SBID00 and D.SBLBID=E.SBLBID and E.SBLBMC =:category )  and A.SSBM00= :dept "
+                   " "
+                   "order by bmmc00,sbmc00,dah000")
             << QVariantHash{{QStringLiteral("date1"), QStringLiteral("20240101")},
                             {QStringLiteral("date2"), QStringLiteral("20241231")},
-                            {QStringLiteral("dept_name"), QStringLiteral("内科")}, {QStringLiteral("yz_from"), 2},
-                            {QStringLiteral("yz_to"), 100}, {QStringLiteral("category"), QStringLiteral("医疗设备")},
+                            {QStringLiteral("dept_name"), QStringLiteral("内科")},
+                            {QStringLiteral("yz_from"), 2},
+                            {QStringLiteral("yz_to"), 100},
+                            {QStringLiteral("category"), QStringLiteral("医疗设备")},
                             {QStringLiteral("dept"), 11}}
             << QStringList{QStringLiteral("DAH000"), QStringLiteral("ZWXM00"), QStringLiteral("FJSL00"),
                            QStringLiteral("SHRXM0"), QStringLiteral("SCCJMC"), QStringLiteral("GHDWMC")}
-            << QStringList{QStringLiteral("K002|张三|6|NULL|某厂|甲厂"), QStringLiteral("K001|NULL|NULL|张三|NULL|乙厂")}
+            << QStringList{QStringLiteral("K002|张三|6|NULL|某厂|甲厂"),
+                           QStringLiteral("K001|NULL|NULL|张三|NULL|乙厂")}
             << true;
     }
 
@@ -391,10 +433,11 @@ private slots:
     void outerJoinKeepsColumnOrder()
     {
         Query q(m_db.get());
-        q.SetSQL(QStringLiteral("select * from BM_CJ0000 c, SB_RCKMX0 m where c.CJID00(+) = m.CJID00 order by m.RCMXID"));
+        q.SetSQL(QStringLiteral(
+            "select * from BM_CJ0000 c, SB_RCKMX0 m where c.CJID00(+) = m.CJID00 order by m.RCMXID"));
         q.Open();
-        QCOMPARE(q.fieldNames().mid(0, 3), (QStringList{QStringLiteral("CJID00"), QStringLiteral("CJMC00"),
-                                                          QStringLiteral("RCMXID")}));
+        QCOMPARE(q.fieldNames().mid(0, 3),
+                 (QStringList{QStringLiteral("CJID00"), QStringLiteral("CJMC00"), QStringLiteral("RCMXID")}));
         QCOMPARE(q.RecordCount(), 3);
         QCOMPARE(q.FieldByName(QStringLiteral("CJMC00")).AsString(), QStringLiteral("甲厂"));
         q.Last();
@@ -408,7 +451,8 @@ private slots:
         addCaseColumns();
         QTest::newRow("top level = 1 over a join, 1.121")
             << QStringLiteral("select b.ICKMM0 DLMM00,a.YHKL00,a.YGBH00 from BM_YGBM00 a,IC_YHXX00 b where "
-                              "UPPER(a.XKH000)=:badge and b.ZT0000='1' and a.YGBH00=b.YGBH00 and a.CZBZ00='1' and rownum=1")
+                              "UPPER(a.XKH000)=:badge and b.ZT0000='1' and a.YGBH00=b.YGBH00 and "
+                              "a.CZBZ00='1' and rownum=1")
             << QVariantHash{{QStringLiteral("badge"), QStringLiteral("A01")}}
             << QStringList{QStringLiteral("YGBH00")} << QStringList{QStringLiteral("101")} << false;
         QTest::newRow("top level = 1 alone, 1.122")
@@ -424,38 +468,51 @@ private slots:
             << QVariantHash{{QStringLiteral("month_key"), QStringLiteral("202402")}}
             << QStringList{QStringLiteral("C1")} << QStringList{QStringLiteral("0")} << false;
         QTest::newRow("= 1 in a subquery, 1.121")
-            << QStringLiteral("select * from v$session a where AUDSID=(select userenv('SESSIONID') from dual where rownum=1)")
-            << QVariantHash{} << QStringList{QStringLiteral("STATUS")} << QStringList{QStringLiteral("ACTIVE")} << false;
+            << QStringLiteral("select * from v$session a where AUDSID=(select userenv('SESSIONID') from dual "
+                              "where rownum=1)")
+            << QVariantHash{} << QStringList{QStringLiteral("STATUS")}
+            << QStringList{QStringLiteral("ACTIVE")} << false;
         // The lookup wrapper: the first rows in the inner order, NULL codes last.
         QTest::newRow("lookup wrapper, 2.104")
-            << QStringLiteral("Select * from (select BMMC00,BH0000,PYSM00,WBSM00,BMBH00 from BM_BMBM00 where (BH0000 like "
-                              ":BM0000 or PYSM00 like :BM0000 or WBSM00 like :BM0000 ) Order By BH0000,PYSM00) where "
-                              "Rownum<=:max_rows")
-            << QVariantHash{{QStringLiteral("BM0000"), QStringLiteral("%k%")}, {QStringLiteral("max_rows"), 3}}
+            << QStringLiteral(
+                   "Select * from (select BMMC00,BH0000,PYSM00,WBSM00,BMBH00 from BM_BMBM00 where (BH0000 "
+                   "like "
+                   ":BM0000 or PYSM00 like :BM0000 or WBSM00 like :BM0000 ) Order By BH0000,PYSM00) where "
+                   "Rownum<=:max_rows")
+            << QVariantHash{{QStringLiteral("BM0000"), QStringLiteral("%k%")},
+                            {QStringLiteral("max_rows"), 3}}
             << QStringList{QStringLiteral("BMBH00")}
             << QStringList{QStringLiteral("11"), QStringLiteral("12"), QStringLiteral("10")} << true;
         QTest::newRow("lookup wrapper reaching the NULL code, 2.104")
-            << QStringLiteral("Select * from (select BMMC00,BH0000,PYSM00,WBSM00,BMBH00 from BM_BMBM00 where (BH0000 like "
-                              ":BM0000 or PYSM00 like :BM0000 or WBSM00 like :BM0000 ) Order By BH0000,PYSM00) where "
-                              "Rownum<=:max_rows")
-            << QVariantHash{{QStringLiteral("BM0000"), QStringLiteral("%k%")}, {QStringLiteral("max_rows"), QStringLiteral("30")}}
+            << QStringLiteral(
+                   "Select * from (select BMMC00,BH0000,PYSM00,WBSM00,BMBH00 from BM_BMBM00 where (BH0000 "
+                   "like "
+                   ":BM0000 or PYSM00 like :BM0000 or WBSM00 like :BM0000 ) Order By BH0000,PYSM00) where "
+                   "Rownum<=:max_rows")
+            << QVariantHash{{QStringLiteral("BM0000"), QStringLiteral("%k%")},
+                            {QStringLiteral("max_rows"), QStringLiteral("30")}}
             << QStringList{QStringLiteral("BMBH00")}
-            << QStringList{QStringLiteral("11"), QStringLiteral("12"), QStringLiteral("10"), QStringLiteral("14"),
-                           QStringLiteral("13")}
+            << QStringList{QStringLiteral("11"), QStringLiteral("12"), QStringLiteral("10"),
+                           QStringLiteral("14"), QStringLiteral("13")}
             << true;
         QTest::newRow("lookup wrapper ordered by a function, 2.104")
-            << QStringLiteral("Select * from (select BMMC00,BH0000,PYSM00,WBSM00,BMBH00 from BM_BMBM00 where (BMMC00 Like "
+            << QStringLiteral("Select * from (select BMMC00,BH0000,PYSM00,WBSM00,BMBH00 from BM_BMBM00 where "
+                              "(BMMC00 Like "
                               ":BM0000) Order By Instrb(BMMC00,:typed),BMMC00) where Rownum<=:max_rows")
-            << QVariantHash{{QStringLiteral("BM0000"), QStringLiteral("%科%")}, {QStringLiteral("typed"), QStringLiteral("科")},
+            << QVariantHash{{QStringLiteral("BM0000"), QStringLiteral("%科%")},
+                            {QStringLiteral("typed"), QStringLiteral("科")},
                             {QStringLiteral("max_rows"), 2}}
-            << QStringList{QStringLiteral("BMMC00")} << QStringList{QStringLiteral("内科"), QStringLiteral("外科")} << true;
+            << QStringList{QStringLiteral("BMMC00")}
+            << QStringList{QStringLiteral("内科"), QStringLiteral("外科")} << true;
         // Numbers follow the ordered inner query; the other member of the UNION has none.
         QTest::newRow("numbering in the select list, 6.140")
-            << QStringLiteral("select to_char(rownum) as PDXH00,ZFBZ00,DAXXID,DAH000,SBID00,SBBH00,SBMC00,JLDW00,GG0000,"
-                              "XH0000,YZ0000,SL0000,CFDD00,BMMC00 from (select * from vw_SB_DAPD00 where zfbz00=1 and "
-                              "CFDD00=:dept order by DAXXID) UNION ALL select null as PDXH00,ZFBZ00,DAXXID,DAH000,SBID00,"
-                              "SBBH00,'★'||SBMC00,JLDW00,GG0000,XH0000,YZ0000,SL0000,CFDD00,BMMC00 from (select * from "
-                              "vw_SB_DAPD00 where zfbz00=2 and CFDD00=:dept) order by CFDD00,DAXXID,ZFBZ00")
+            << QStringLiteral(
+                   "select to_char(rownum) as PDXH00,ZFBZ00,DAXXID,DAH000,SBID00,SBBH00,SBMC00,JLDW00,GG0000,"
+                   "XH0000,YZ0000,SL0000,CFDD00,BMMC00 from (select * from vw_SB_DAPD00 where zfbz00=1 and "
+                   "CFDD00=:dept order by DAXXID) UNION ALL select null as "
+                   "PDXH00,ZFBZ00,DAXXID,DAH000,SBID00,"
+                   "SBBH00,'★'||SBMC00,JLDW00,GG0000,XH0000,YZ0000,SL0000,CFDD00,BMMC00 from (select * from "
+                   "vw_SB_DAPD00 where zfbz00=2 and CFDD00=:dept) order by CFDD00,DAXXID,ZFBZ00")
             << QVariantHash{{QStringLiteral("dept"), 10}}
             << QStringList{QStringLiteral("PDXH00"), QStringLiteral("DAXXID"), QStringLiteral("SBMC00")}
             << QStringList{QStringLiteral("1|10|a"), QStringLiteral("NULL|15|★x"), QStringLiteral("2|20|b"),
@@ -468,17 +525,23 @@ private slots:
     void rownumInDeleteAndUpdate()
     {
         // The purge of 1.121 removes at most 500 old rows per run.
-        exec(QStringLiteral("insert into XT_XTLJ00(IP0000,LJRQ00) values('new', to_char(sysdate,'YYYYMMDD'))"));
-        QCOMPARE(exec(QStringLiteral("delete XT_XTLJ00 where LJRQ00<=to_char(sysdate-3,'YYYYMMDD') and rownum<=500")), 500);
-        QCOMPARE(rows(QStringLiteral("select IP0000, count(*) N from XT_XTLJ00 group by IP0000 order by IP0000"), {},
-                      {QStringLiteral("IP0000"), QStringLiteral("N")}),
-                 (QStringList{QStringLiteral("new|1"), QStringLiteral("old|2")}));
+        exec(QStringLiteral(
+            "insert into XT_XTLJ00(IP0000,LJRQ00) values('new', to_char(sysdate,'YYYYMMDD'))"));
+        QCOMPARE(exec(QStringLiteral(
+                     "delete XT_XTLJ00 where LJRQ00<=to_char(sysdate-3,'YYYYMMDD') and rownum<=500")),
+                 500);
+        QCOMPARE(
+            rows(QStringLiteral("select IP0000, count(*) N from XT_XTLJ00 group by IP0000 order by IP0000"),
+                 {}, {QStringLiteral("IP0000"), QStringLiteral("N")}),
+            (QStringList{QStringLiteral("new|1"), QStringLiteral("old|2")}));
 
         // 7.107: one row of the two that share the id.
-        QCOMPARE(exec(QStringLiteral("Update SB_DA0000  set  KSSYSL=:n,SSBM00 =:dept where DAXXID=:id and rownum=1"),
+        QCOMPARE(exec(QStringLiteral(
+                          "Update SB_DA0000  set  KSSYSL=:n,SSBM00 =:dept where DAXXID=:id and rownum=1"),
                       {{QStringLiteral("n"), 3}, {QStringLiteral("dept"), 12}, {QStringLiteral("id"), 7}}),
                  1);
-        QCOMPARE(value(QStringLiteral("select count(*) N from SB_DA0000 where DAXXID=7 and SSBM00=12")), QStringLiteral("1"));
+        QCOMPARE(value(QStringLiteral("select count(*) N from SB_DA0000 where DAXXID=7 and SSBM00=12")),
+                 QStringLiteral("1"));
         exec(QStringLiteral("RollBack"));
     }
 
@@ -505,12 +568,16 @@ private slots:
         one("V$INSTANCE", "Select INSTANCE_NAME X,HOST_NAME from V$INSTANCE", "ostrel");
         // 9.104 relies on the skipped NULL of decode without a default.
         QTest::newRow("concat with decode, 9.104")
-            << QStringLiteral("select  add_months(to_date((to_char(TQNF00)||decode(length(TQYF00),1,'0')||"
-                              "to_char(TQYF00)||'01'),'YYYYMMDD'),1) ZJRQ00,\n(A.BYZJE0+A.BYBTJE) ZJJE00,B.SL0000,"
-                              "B.DJ0000,A.TQYZ00 YZ0000,A.LJZJJE LJZJ00,A.ZJHJZ0 JZ0000,'本月折旧' BZ0000\nfrom  SB_GDZCZJ "
-                              "A,SB_DA0000 B  where A.DAXXID = B.DAXXID\nand  B.daxxid=:lvDAXXID\norder by TQNF00,TQYF00")
+            << QStringLiteral(
+                   "select  add_months(to_date((to_char(TQNF00)||decode(length(TQYF00),1,'0')||"
+                   "to_char(TQYF00)||'01'),'YYYYMMDD'),1) ZJRQ00,\n(A.BYZJE0+A.BYBTJE) ZJJE00,B.SL0000,"
+                   "B.DJ0000,A.TQYZ00 YZ0000,A.LJZJJE LJZJ00,A.ZJHJZ0 JZ0000,'本月折旧' BZ0000\nfrom  "
+                   "SB_GDZCZJ "
+                   "A,SB_DA0000 B  where A.DAXXID = B.DAXXID\nand  B.daxxid=:lvDAXXID\norder by "
+                   "TQNF00,TQYF00")
             << QVariantHash{{QStringLiteral("lvDAXXID"), 1}} << QStringList{QStringLiteral("ZJRQ00")}
-            << QStringList{QStringLiteral("2024-04-01 00:00:00"), QStringLiteral("2024-12-01 00:00:00")} << true;
+            << QStringList{QStringLiteral("2024-04-01 00:00:00"), QStringLiteral("2024-12-01 00:00:00")}
+            << true;
         // 1.124: nvl with '' is NULL; 6.122: a test against '' finds nothing.
         QTest::newRow("nvl with '', 1.124")
             << QStringLiteral("select nvl(MMQRRQ,'') AS MMQRRQ from BM_YGBM00 WHERE YGBH00=:user")
@@ -518,7 +585,8 @@ private slots:
             << QStringList{QStringLiteral("NULL")} << false;
         QTest::newRow("= '' finds nothing, 6.122")
             << QStringLiteral("SELECT * FROM vm_SB_BFMX00 where BFDH00='' and CKBH00=:store")
-            << QVariantHash{{QStringLiteral("store"), 1}} << QStringList{QStringLiteral("BFDH00")} << QStringList{} << false;
+            << QVariantHash{{QStringLiteral("store"), 1}} << QStringList{QStringLiteral("BFDH00")}
+            << QStringList{} << false;
         QTest::newRow("schema prefix, 4.101")
             << QStringLiteral("select BH0000 ID0000,LBBH00 BH0000,LBMC00 MC0000,SFYX00,PYSM00,WBSM00  from  "
                               "qv_sb.sb_BMLB00  where  sfyx00 = 'Y'  order by  BH0000")
@@ -539,8 +607,9 @@ private slots:
         const QString format = QStringLiteral("yyyyMMdd");
         const QList<QPair<QString, int>> cases{
             {QStringLiteral("select to_char(sysdate-3,'YYYYMMDD') X from dual"), -3},
-            {QStringLiteral("select NVL(min(TYKSRQ),to_char(sysdate+1,'YYYYMMDD')) X from (select null TYKSRQ from "
-                            "dual where 1=0)"),
+            {QStringLiteral(
+                 "select NVL(min(TYKSRQ),to_char(sysdate+1,'YYYYMMDD')) X from (select null TYKSRQ from "
+                 "dual where 1=0)"),
              1},
             {QStringLiteral("select to_char((sysdate - 1) - :n, 'YYYYMMDD') X from dual"), -3}};
         for (const auto &[sql, days] : cases) {
@@ -550,10 +619,12 @@ private slots:
             QVERIFY2(got == before || got == after, qPrintable(got));
         }
         // 8.101: a date computed from SYSDATE and TO_DATE.
-        QCOMPARE(value(QStringLiteral("select GREATEST(ceil(months_between(last_day(sysdate),to_date(:start_month,"
-                                      "'yyyymm')))-2,0) X from dual"),
-                       {{QStringLiteral("start_month"), OracleFunctions::serverNow().date().toString(QStringLiteral("yyyyMM"))}}),
-                 QStringLiteral("0"));
+        QCOMPARE(
+            value(QStringLiteral("select GREATEST(ceil(months_between(last_day(sysdate),to_date(:start_month,"
+                                 "'yyyymm')))-2,0) X from dual"),
+                  {{QStringLiteral("start_month"),
+                    OracleFunctions::serverNow().date().toString(QStringLiteral("yyyyMM"))}}),
+            QStringLiteral("0"));
     }
 
     void sessionObjectsAndConcatenation()
@@ -563,16 +634,21 @@ private slots:
         QCOMPARE(session.size(), 1);
         const QStringList sidSerial = session.front().split(QLatin1Char('|'));
         // 1.121 writes the connection row into the schema user's table; 1.108 reads it back.
-        exec(QStringLiteral("Insert into QV_SB.XT_XTLJ00(IP0000,XTDM00,PROGRAM,SID000,serial,LJRQ00,LJSJ00,BZ0000)  "
-                            "Select :ip,:syscode,:program||'+'||:label,:sid,:serial ,to_char(sysdate,'YYYYMMDD'),"
-                            "to_char(sysdate,'HH24:MI:SS'),:conn_note from dual"),
-             {{QStringLiteral("ip"), QStringLiteral("10.0.0.1")}, {QStringLiteral("syscode"), QStringLiteral("6")},
-              {QStringLiteral("program"), QStringLiteral("ostrel")}, {QStringLiteral("label"), QString()},
-              {QStringLiteral("sid"), sidSerial.at(0)}, {QStringLiteral("serial"), sidSerial.at(1)},
+        exec(QStringLiteral(
+                 "Insert into QV_SB.XT_XTLJ00(IP0000,XTDM00,PROGRAM,SID000,serial,LJRQ00,LJSJ00,BZ0000)  "
+                 "Select :ip,:syscode,:program||'+'||:label,:sid,:serial ,to_char(sysdate,'YYYYMMDD'),"
+                 "to_char(sysdate,'HH24:MI:SS'),:conn_note from dual"),
+             {{QStringLiteral("ip"), QStringLiteral("10.0.0.1")},
+              {QStringLiteral("syscode"), QStringLiteral("6")},
+              {QStringLiteral("program"), QStringLiteral("ostrel")},
+              {QStringLiteral("label"), QString()},
+              {QStringLiteral("sid"), sidSerial.at(0)},
+              {QStringLiteral("serial"), sidSerial.at(1)},
               {QStringLiteral("conn_note"), QString()}});
-        QCOMPARE(value(QStringLiteral("select trim(IP0000)||'#'||trim(to_char(SID000))||':'||trim(to_char(SERIAL))||'@'||"
-                                      "trim(PROGRAM) BZ0000 from XT_XTLJ00  where (SID000,SERIAL) in (select SID,SERIAL# "
-                                      "from V$session where  AUDSID= userenv('SESSIONID'))")),
+        QCOMPARE(value(QStringLiteral(
+                     "select trim(IP0000)||'#'||trim(to_char(SID000))||':'||trim(to_char(SERIAL))||'@'||"
+                     "trim(PROGRAM) BZ0000 from XT_XTLJ00  where (SID000,SERIAL) in (select SID,SERIAL# "
+                     "from V$session where  AUDSID= userenv('SESSIONID'))")),
                  QStringLiteral("10.0.0.1#%1:%2@ostrel+").arg(sidSerial.at(0), sidSerial.at(1)));
         QVERIFY(value(QStringLiteral("select LJSJ00 X from XT_XTLJ00 where IP0000='10.0.0.1'"))
                     .contains(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$"))));
@@ -584,23 +660,30 @@ private slots:
         m_db->sequences().create(QStringLiteral("SQ_XT_XTRZ00_LSH000"), 5);
         m_db->sequences().create(QStringLiteral("SQ_SB_RCKFJ0_FJMXID"), 100);
         m_db->sequences().create(QStringLiteral("SQ_XT_YHXXRZ_ID0000"), 1);
-        QCOMPARE(value(QStringLiteral("Select SQ_XT_XTRZ00_LSH000.NextVal SID from Dual")), QStringLiteral("5"));
-        QCOMPARE(value(QStringLiteral("Select SQ_XT_XTRZ00_LSH000.NextVal SID from Dual")), QStringLiteral("6"));
+        QCOMPARE(value(QStringLiteral("Select SQ_XT_XTRZ00_LSH000.NextVal SID from Dual")),
+                 QStringLiteral("5"));
+        QCOMPARE(value(QStringLiteral("Select SQ_XT_XTRZ00_LSH000.NextVal SID from Dual")),
+                 QStringLiteral("6"));
         // 6.101: one value per row of INSERT ... SELECT.
-        QCOMPARE(exec(QStringLiteral("INSERT INTO SB_RCKFJ0(FJMXID,RCMXID,SBID00,FJSBMC,GG0000,XH0000,DJSL00,SL0000,JLDW00,"
-                                     "DJ0000,ZJE000,CXBZ00,CXFJID)select SQ_SB_RCKFJ0_FJMXID.nextval,:line_id,SBID00,SBMC00,"
-                                     "GG0000,XH0000,-SL0000,-SL0000,JLDW00,DJ0000,-ZJE000,'-',FJMXID from SB_DAFJ00 where "
-                                     "DAXXID=:card_id"),
-                      {{QStringLiteral("line_id"), 9}, {QStringLiteral("card_id"), 2}}),
-                 3);
-        QCOMPARE(rows(QStringLiteral("select FJMXID, SL0000 from SB_RCKFJ0 where RCMXID=9 order by FJMXID"), {},
-                      {QStringLiteral("FJMXID"), QStringLiteral("SL0000")}),
+        QCOMPARE(
+            exec(QStringLiteral(
+                     "INSERT INTO SB_RCKFJ0(FJMXID,RCMXID,SBID00,FJSBMC,GG0000,XH0000,DJSL00,SL0000,JLDW00,"
+                     "DJ0000,ZJE000,CXBZ00,CXFJID)select SQ_SB_RCKFJ0_FJMXID.nextval,:line_id,SBID00,SBMC00,"
+                     "GG0000,XH0000,-SL0000,-SL0000,JLDW00,DJ0000,-ZJE000,'-',FJMXID from SB_DAFJ00 where "
+                     "DAXXID=:card_id"),
+                 {{QStringLiteral("line_id"), 9}, {QStringLiteral("card_id"), 2}}),
+            3);
+        QCOMPARE(rows(QStringLiteral("select FJMXID, SL0000 from SB_RCKFJ0 where RCMXID=9 order by FJMXID"),
+                      {}, {QStringLiteral("FJMXID"), QStringLiteral("SL0000")}),
                  (QStringList{QStringLiteral("100|-2"), QStringLiteral("101|-1"), QStringLiteral("102|-3")}));
         // 1.111: binds beside 'HH24:MI:SS' and a sequence in VALUES.
-        exec(QStringLiteral("INSERT INTO XT_YHXXRZ(ID0000,XH0000,XTDM00,JSKSBH,JSYGBH,JSRQ00,JSSJ00) "
-                            "VALUES(SQ_XT_YHXXRZ_ID0000.NEXTVAL,:xh,:syscode,:dept,:user,TO_CHAR(SYSDATE,'YYYYMMDD'),"
-                            "TO_CHAR(SYSDATE,'HH24:MI:SS'))"),
-             {{QStringLiteral("xh"), 1}, {QStringLiteral("syscode"), QStringLiteral("6")}, {QStringLiteral("dept"), 10},
+        exec(QStringLiteral(
+                 "INSERT INTO XT_YHXXRZ(ID0000,XH0000,XTDM00,JSKSBH,JSYGBH,JSRQ00,JSSJ00) "
+                 "VALUES(SQ_XT_YHXXRZ_ID0000.NEXTVAL,:xh,:syscode,:dept,:user,TO_CHAR(SYSDATE,'YYYYMMDD'),"
+                 "TO_CHAR(SYSDATE,'HH24:MI:SS'))"),
+             {{QStringLiteral("xh"), 1},
+              {QStringLiteral("syscode"), QStringLiteral("6")},
+              {QStringLiteral("dept"), 10},
               {QStringLiteral("user"), 101}});
         QCOMPARE(value(QStringLiteral("select ID0000 from XT_YHXXRZ")), QStringLiteral("1"));
         exec(QStringLiteral("Commit"));
@@ -613,21 +696,30 @@ private slots:
                       {{QStringLiteral("user"), 101}}),
                  1);
         QCOMPARE(exec(QStringLiteral("delete from qv_sb.sb_bmflb0")), 1);
-        exec(QStringLiteral("insert into qv_sb.sb_bmflb0(bmbh00,bmmc00,BH0000,BMLBMC) values(:BMBH00,:BMMC00,:BH0000,:BMLBMC)"),
-             {{QStringLiteral("BMBH00"), 5}, {QStringLiteral("BMMC00"), QStringLiteral("b")},
-              {QStringLiteral("BH0000"), QStringLiteral("5")}, {QStringLiteral("BMLBMC"), QStringLiteral("c")}});
+        exec(QStringLiteral("insert into qv_sb.sb_bmflb0(bmbh00,bmmc00,BH0000,BMLBMC) "
+                            "values(:BMBH00,:BMMC00,:BH0000,:BMLBMC)"),
+             {{QStringLiteral("BMBH00"), 5},
+              {QStringLiteral("BMMC00"), QStringLiteral("b")},
+              {QStringLiteral("BH0000"), QStringLiteral("5")},
+              {QStringLiteral("BMLBMC"), QStringLiteral("c")}});
         QCOMPARE(value(QStringLiteral("select bmbh00 from sb_bmflb0")), QStringLiteral("5"));
         // Aliases without AS (7.108, 5.102).
-        QCOMPARE(exec(QStringLiteral("update sb_da0000 a set BGR000=:custodian where  a.CKBH00=:dept and a.CFDD00=:location"),
-                      {{QStringLiteral("custodian"), 102}, {QStringLiteral("dept"), 1}, {QStringLiteral("location"), 10}}),
-                 4);
-        QCOMPARE(exec(QStringLiteral("delete from SB_RCKFJ0 a where not exists(select 1 from SB_RCKMX0 b where "
-                                     "a.rcmxid=b.rcmxid)")),
-                 1);
+        QCOMPARE(
+            exec(QStringLiteral(
+                     "update sb_da0000 a set BGR000=:custodian where  a.CKBH00=:dept and a.CFDD00=:location"),
+                 {{QStringLiteral("custodian"), 102},
+                  {QStringLiteral("dept"), 1},
+                  {QStringLiteral("location"), 10}}),
+            4);
+        QCOMPARE(
+            exec(QStringLiteral("delete from SB_RCKFJ0 a where not exists(select 1 from SB_RCKMX0 b where "
+                                "a.rcmxid=b.rcmxid)")),
+            1);
         // 5.102: '' written into a number column is NULL.
         exec(QStringLiteral("Update SB_RCK000 set LXID00=:LXID00,CJID00=''  where RCKID0=:id"),
              {{QStringLiteral("LXID00"), 1}, {QStringLiteral("id"), 1}});
-        QCOMPARE(value(QStringLiteral("select count(*) N from SB_RCK000 where CJID00 is null")), QStringLiteral("1"));
+        QCOMPARE(value(QStringLiteral("select count(*) N from SB_RCK000 where CJID00 is null")),
+                 QStringLiteral("1"));
         exec(QStringLiteral("RollBack"));
     }
 
@@ -637,27 +729,34 @@ private slots:
     {
         addCaseColumns();
         QTest::newRow("descending term, 1.108")
-            << QStringLiteral("select CKBH00,CKMC00,ZT0000 from BM_CKBM00 where BMBH00=:dept and FLAG00 like '%' order by "
+            << QStringLiteral("select CKBH00,CKMC00,ZT0000 from BM_CKBM00 where BMBH00=:dept and FLAG00 like "
+                              "'%' order by "
                               "decode(CKBH00,:default_window,0,1),decode(CKBH00,:prev_window,0,1),"
                               "decode(JQBH00,:machine,0,1),ZT0000 desc,CKBH00")
-            << QVariantHash{{QStringLiteral("dept"), 10}, {QStringLiteral("default_window"), 3},
-                            {QStringLiteral("prev_window"), QString()}, {QStringLiteral("machine"), QStringLiteral("m9")}}
+            << QVariantHash{{QStringLiteral("dept"), 10},
+                            {QStringLiteral("default_window"), 3},
+                            {QStringLiteral("prev_window"), QString()},
+                            {QStringLiteral("machine"), QStringLiteral("m9")}}
             << QStringList{QStringLiteral("CKBH00")}
             << QStringList{QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("1")} << true;
         // 9.106: the total row, whose department is empty, sorts last.
         QTest::newRow("total row last, 9.106")
-            << QStringLiteral("select to_char(NULL) BMMC00,to_char(NULL) ZWXM00,sum(SL0000) as SL0000,to_char(NULL) SBMC00,"
-                              "to_char(NULL) GG0000,'合计:' XH0000,sum(D.FTJE00) YZ0000   from  SB_DA0000 A,BM_YGBM00 B,"
-                              "BM_BMBM00 C,SB_SYKS00 D  where  A.SFYX00='Y' AND D.BMBH00 = C.BMBH00  and  A.BGR000 = "
-                              "B.YGBH00(+)   AND A.DAXXID=D.DAXXID AND D.SYZT00='Y' AND A.SYZT00='2'  and  QYRQ00 >= "
-                              ":date1 and  QYRQ00 <= :date2 and A.CKBH00= :dept union all  select C.BMMC00,B.ZWXM00,"
-                              "sum(SL0000) as SL0000,A.SBMC00,A.GG0000,A.XH0000,sum(D.FTJE00) as YZ0000   from  SB_DA0000 "
-                              "A,BM_YGBM00 B,BM_BMBM00 C,SB_SYKS00 D  where  A.SFYX00='Y' AND D.BMBH00 = C.BMBH00  and  "
-                              "A.BGR000 = B.YGBH00(+)   AND A.DAXXID=D.DAXXID AND D.SYZT00='Y' AND A.SYZT00='2'  and  "
-                              "QYRQ00 >= :date1 and  QYRQ00 <= :date2 and A.CKBH00= :dept  group by C.BMMC00,B.ZWXM00,"
-                              "A.SBMC00,A.GG0000,A.XH0000   order by bmmc00,sbmc00")
+            << QStringLiteral(
+                   "select to_char(NULL) BMMC00,to_char(NULL) ZWXM00,sum(SL0000) as SL0000,to_char(NULL) "
+                   "SBMC00,"
+                   "to_char(NULL) GG0000,'合计:' XH0000,sum(D.FTJE00) YZ0000   from  SB_DA0000 A,BM_YGBM00 B,"
+                   "BM_BMBM00 C,SB_SYKS00 D  where  A.SFYX00='Y' AND D.BMBH00 = C.BMBH00  and  A.BGR000 = "
+                   "B.YGBH00(+)   AND A.DAXXID=D.DAXXID AND D.SYZT00='Y' AND A.SYZT00='2'  and  QYRQ00 >= "
+                   ":date1 and  QYRQ00 <= :date2 and A.CKBH00= :dept union all  select C.BMMC00,B.ZWXM00,"
+                   "sum(SL0000) as SL0000,A.SBMC00,A.GG0000,A.XH0000,sum(D.FTJE00) as YZ0000   from  "
+                   "SB_DA0000 "
+                   "A,BM_YGBM00 B,BM_BMBM00 C,SB_SYKS00 D  where  A.SFYX00='Y' AND D.BMBH00 = C.BMBH00  and  "
+                   "A.BGR000 = B.YGBH00(+)   AND A.DAXXID=D.DAXXID AND D.SYZT00='Y' AND A.SYZT00='2'  and  "
+                   "QYRQ00 >= :date1 and  QYRQ00 <= :date2 and A.CKBH00= :dept  group by C.BMMC00,B.ZWXM00,"
+                   "A.SBMC00,A.GG0000,A.XH0000   order by bmmc00,sbmc00")
             << QVariantHash{{QStringLiteral("date1"), QStringLiteral("20240101")},
-                            {QStringLiteral("date2"), QStringLiteral("20241231")}, {QStringLiteral("dept"), 1}}
+                            {QStringLiteral("date2"), QStringLiteral("20241231")},
+                            {QStringLiteral("dept"), 1}}
             << QStringList{QStringLiteral("BMMC00"), QStringLiteral("XH0000"), QStringLiteral("YZ0000")}
             << QStringList{QStringLiteral("设备科|NULL|4"), QStringLiteral("NULL|合计:|4")} << true;
     }
@@ -687,6 +786,7 @@ private slots:
         add("select a.x from a, b where x(+) = b.x", "(+)");
         add("select x(+) from t", "(+)");
         add("select sysdate - to_date('20240101','YYYYMMDD') from dual", "two dates");
+        add("select nvl(to_date(:d,'YYYYMMDD'), sysdate) + 1 from dual", "date arithmetic");
         add("select SQ_X.CURRVAL from dual", "CURRVAL");
         add("select ltrim(x) from t", "LTRIM");
         add("select x from t for update", "FOR UPDATE");
@@ -709,9 +809,10 @@ private slots:
     // The cache answers the same text from several threads at once.
     void cacheIsSharedByThreads()
     {
-        const QStringList texts{QStringLiteral("select to_char(sysdate-3,'YYYYMMDD') from dual where rownum=1"),
-                                QStringLiteral("select a.x||b.y from a, b where a.k = b.k(+) order by 1"),
-                                QStringLiteral("delete T where x = '' and rownum <= 5")};
+        const QStringList texts{
+            QStringLiteral("select to_char(sysdate-3,'YYYYMMDD') from dual where rownum=1"),
+            QStringLiteral("select a.x||b.y from a, b where a.k = b.k(+) order by 1"),
+            QStringLiteral("delete T where x = '' and rownum <= 5")};
         QStringList expected;
         for (const QString &t : texts)
             expected << SqlTranslator::translateUncached(t);
