@@ -10,7 +10,7 @@ namespace HisDbInternal {
 
 // Schema, one part per subsystem. Each part is idempotent and leaves its work uncommitted.
 void createShellSchema(HisConnection &connection);    // subsystem 1: system, login, rights, logs
-void createPrintingSchema(HisConnection &connection); // subsystem 3: what the menus read of it
+void createPrintingSchema(HisConnection &connection); // subsystem 3: print templates, reports
 
 // Stored procedures (ProcedureRegistry) and database functions (on one engine handle).
 void registerProcedures();
