@@ -12,7 +12,7 @@
 
 namespace {
 
-// The lookup of every code edit and popup (2.103, 2.104) over the departments.
+// The lookup of every code edit and popup, here over the departments.
 const QString lookupInDialect = QStringLiteral("Select * from (select BMBH00,BMMC00 from BM_BMBM00 where "
                                                "PYSM00 like :BM0000 order by BMBH00) where Rownum<=30");
 const QString lookupForEngine =

@@ -43,14 +43,20 @@ bool isName(const Node &n)
 
 Node quoted(const Token &original)
 {
-    Node n = quotedName(original.text);
+    QString name = original.text;
+    if (original.kind == TokenKind::QuotedName)
+        name = name.mid(1, name.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\""));
+    Node n = quotedName(name);
     n.token.spaceBefore = original.spaceBefore;
     return n;
 }
 
-// Oracle names may hold # and $ (SERIAL#, V$SESSION); the engine takes them quoted.
+// Oracle names may hold # and $ (SERIAL#, V$SESSION); the engine takes them quoted. A name the
+// statement quotes itself is quoted anew, as the engine never reads a bracketed name as a text.
 bool needsQuotes(const Node &n)
 {
+    if (n.is(TokenKind::QuotedName))
+        return n.token.text.startsWith(QLatin1Char('"'));
     return n.is(TokenKind::Word) &&
            (n.token.text.contains(QLatin1Char('#')) || n.token.text.contains(QLatin1Char('$')));
 }

@@ -41,7 +41,8 @@ template <typename CodeOf> QString initials(const QString &text, CodeOf codeOf)
         if (code)
             result.append(QLatin1Char(*code));
     }
-    return result;
+    // Stored in lower case: the lookups lower-case what is typed and match case-sensitively.
+    return result.toLower();
 }
 
 // The pinyin initial of one Chinese character, cached: a transliteration is slow, and ICU's

@@ -52,8 +52,10 @@ void HisDb::install()
     if (installed)
         return;
     HisDbInternal::registerProcedures();
+    HisDbInternal::registerStockProcedures();
     HisConnection::addExtension(QStringLiteral("hisdb"), [](HisConnection &connection) {
         HisDbInternal::registerFunctions(connection.handle());
+        HisDbInternal::registerStockFunctions(connection);
     });
     installed = true;
 }
@@ -63,6 +65,9 @@ void HisDb::createSchema(HisConnection &connection)
     inUnitOfWork(connection, [&connection] {
         HisDbInternal::createShellSchema(connection);
         HisDbInternal::createPrintingSchema(connection);
+        HisDbInternal::createMasterDataSchema(connection);
+        HisDbInternal::createAssetsSchema(connection);
+        HisDbInternal::createStockSchema(connection);
     });
 }
 

@@ -11,15 +11,23 @@ namespace HisDbInternal {
 // Schema, one part per subsystem. Each part is idempotent and leaves its work uncommitted.
 void createShellSchema(HisConnection &connection);    // subsystem 1: system, login, rights, logs
 void createPrintingSchema(HisConnection &connection); // subsystem 3: print templates, reports
+void createMasterDataSchema(HisConnection &connection); // subsystem 4: code lists of the stock documents
+void createStockSchema(HisConnection &connection);    // subsystems 5 and 6: stock documents
+void createAssetsSchema(HisConnection &connection);   // subsystem 7: the asset record
 
 // Stored procedures (ProcedureRegistry) and database functions (on one engine handle).
 void registerProcedures();
 void registerFunctions(sqlite3 *db);
+void registerStockProcedures();
+void registerStockFunctions(HisConnection &connection);
 
 // The demo rows of a fresh database (idempotent; uncommitted).
 void insertDemoRows(HisConnection &connection);
 
 // SP_SB_GETLSH: the next document number of a number key and store, "YYYY" + six digits.
 QString nextDocumentNumber(HisConnection &connection, const QString &key, qint64 store);
+
+// SP_SB_GetKPH000: the next card number of an asset-name code, the code and four digits.
+QString nextCardNumber(HisConnection &connection, const QString &assetCode);
 
 } // namespace HisDbInternal

@@ -27,7 +27,9 @@ QPushButton *makeButton(QDialog *dialog, const char *name, const QString &text, 
 
 } // namespace
 
-TDBgridEhAgent::TDBgridEhAgent(QObject *parent) : QObject(parent) {}
+TDBgridEhAgent::TDBgridEhAgent(QObject *parent) : QObject(parent)
+{
+}
 
 TDBgridEhAgent::~TDBgridEhAgent()
 {
@@ -78,16 +80,19 @@ void TDBgridEhAgent::buildDialog()
     QPushButton *add = makeButton(m_dialog, "btnAdd", QStringLiteral(">(&1)"), QRect(183, 40, 47, 25));
     QPushButton *addAll = makeButton(m_dialog, "btnAddAll", QStringLiteral(">>(&2)"), QRect(183, 88, 47, 25));
     QPushButton *remove = makeButton(m_dialog, "btnRemove", QStringLiteral("<(&3)"), QRect(183, 136, 47, 25));
-    QPushButton *removeAll = makeButton(m_dialog, "btnRemoveAll", QStringLiteral("<<(&4)"), QRect(183, 184, 47, 25));
+    QPushButton *removeAll =
+        makeButton(m_dialog, "btnRemoveAll", QStringLiteral("<<(&4)"), QRect(183, 184, 47, 25));
     QPushButton *ok = makeButton(m_dialog, "btnOK", QStringLiteral("确定(&Q)"), QRect(230, 250, 75, 25));
-    QPushButton *cancel = makeButton(m_dialog, "btnCancel", QStringLiteral("取消(&C)"), QRect(311, 250, 75, 25));
+    QPushButton *cancel =
+        makeButton(m_dialog, "btnCancel", QStringLiteral("取消(&C)"), QRect(311, 250, 75, 25));
     ok->setDefault(true);
 
     connect(add, &QPushButton::clicked, this, [this] { moveSelected(m_available, m_chosen); });
     connect(addAll, &QPushButton::clicked, this, [this] { moveAll(m_available, m_chosen); });
     connect(remove, &QPushButton::clicked, this, [this] { moveSelected(m_chosen, m_available); });
     connect(removeAll, &QPushButton::clicked, this, [this] { moveAll(m_chosen, m_available); });
-    connect(m_available, &QListWidget::itemDoubleClicked, this, [this] { moveSelected(m_available, m_chosen); });
+    connect(m_available, &QListWidget::itemDoubleClicked, this,
+            [this] { moveSelected(m_available, m_chosen); });
     connect(m_chosen, &QListWidget::itemDoubleClicked, this, [this] { moveSelected(m_chosen, m_available); });
     connect(ok, &QPushButton::clicked, m_dialog, [this] {
         apply();

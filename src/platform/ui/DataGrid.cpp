@@ -103,7 +103,8 @@ class DataGridDelegate : public QStyledItemDelegate
 public:
     explicit DataGridDelegate(DataGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
 
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const override
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &,
+                          const QModelIndex &index) const override
     {
         const GridColumn &c = m_grid->column(index.column());
         if (c.checkBox)
@@ -149,7 +150,8 @@ public:
             model->setData(index, value, Qt::EditRole);
     }
 
-    void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option, const QModelIndex &) const override
+    void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
+                              const QModelIndex &) const override
     {
         editor->setGeometry(option.rect);
     }
@@ -173,8 +175,9 @@ public:
         box.rect = QStyle::alignedRect(opt.direction, Qt::AlignCenter, indicator, option.rect);
         box.state &= ~(QStyle::State_On | QStyle::State_Off | QStyle::State_NoChange);
         const int check = index.data(Qt::CheckStateRole).toInt();
-        box.state |= check == Qt::Checked ? QStyle::State_On
-                                          : (check == Qt::Unchecked ? QStyle::State_Off : QStyle::State_NoChange);
+        box.state |= check == Qt::Checked
+                         ? QStyle::State_On
+                         : (check == Qt::Unchecked ? QStyle::State_Off : QStyle::State_NoChange);
         style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, painter, opt.widget);
     }
 
@@ -193,7 +196,7 @@ public:
             const int key = static_cast<QKeyEvent *>(event)->key();
             toggle = key == Qt::Key_Space || key == Qt::Key_Select;
         } else if (event->type() == QEvent::MouseButtonDblClick) {
-            return true;  // no text editor on a check box
+            return true; // no text editor on a check box
         }
         if (!toggle)
             return false;
@@ -228,7 +231,7 @@ protected:
             if (!c.allowedChars.isEmpty() && !text.isEmpty() && text.at(0).isPrint() &&
                 !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
                 !c.allowedChars.contains(text.at(0)))
-                return true;  // a character the column does not take
+                return true; // a character the column does not take
             Q_UNUSED(edit);
         }
         return QStyledItemDelegate::eventFilter(object, event);
@@ -438,6 +441,8 @@ void DataGrid::currentChanged(const QModelIndex &current, const QModelIndex &pre
     QTableView::currentChanged(current, previous);
     if (current.isValid())
         m_lastColumn = current.column();
+    if (previous.isValid() && current.isValid() && previous.column() != current.column())
+        emit columnExited(previous.column());
     Query *q = query();
     if (m_syncing || !q || !q->Active() || !current.isValid() || current.row() == previous.row())
         return;
@@ -606,13 +611,20 @@ void DataGrid::clearSortMarkers()
     m_header->viewport()->update();
 }
 
+void DataGrid::setSortHandler(const std::function<void()> &handler)
+{
+    m_sortHandler = handler;
+    m_model->setSortInMemory(!handler);
+}
+
 // A click marks the column (none, then down, then up and down in turn); with Ctrl the other
 // columns keep their markers.
 void DataGrid::titleClicked(int column)
 {
     if (!m_titleSorting || column < 0 || column >= columnCount())
         return;
-    const SortMarker next = this->column(column).sortMarker == SortMarker::Down ? SortMarker::Up : SortMarker::Down;
+    const SortMarker next =
+        this->column(column).sortMarker == SortMarker::Down ? SortMarker::Up : SortMarker::Down;
     if (!(QApplication::keyboardModifiers() & Qt::ControlModifier))
         clearSortMarkers();
     setSortMarker(column, next);
@@ -627,8 +639,13 @@ void DataGrid::titleClicked(int column)
 
 void DataGrid::setReadOnly(bool readOnly)
 {
-    if (readOnly && state() == QAbstractItemView::EditingState && currentIndex().isValid())
-        closePersistentEditor(currentIndex());
+    // A value still in the cell editor goes into the line first.
+    if (readOnly && state() == QAbstractItemView::EditingState) {
+        if (QWidget *editor = indexWidget(currentIndex())) {
+            commitData(editor);
+            closeEditor(editor, QAbstractItemDelegate::NoHint);
+        }
+    }
     m_model->setEditable(!readOnly);
     setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
                              : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
@@ -752,7 +769,7 @@ bool DataGrid::handleGridKey(int key, Qt::KeyboardModifiers modifiers)
     if (isReadOnly())
         return false;
     if (key == Qt::Key_Insert && modifiers == Qt::NoModifier)
-        return true;  // lines are added by the grid's rules only
+        return true; // lines are added by the grid's rules only
     if (key == Qt::Key_Delete && (modifiers & Qt::ControlModifier)) {
         if (m_rules.ctrlDeleteDeletes)
             deleteCurrentLine();

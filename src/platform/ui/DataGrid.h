@@ -58,7 +58,7 @@ public:
     QList<GridColumn> columns() const { return m_model->columns(); }
     int columnCount() const { return m_model->columns().size(); }
     const GridColumn &column(int column) const { return m_model->columns().at(column); }
-    int columnIndexByField(const QString &fieldName) const;  // case-insensitive; -1 when none
+    int columnIndexByField(const QString &fieldName) const; // case-insensitive; -1 when none
     void setColumnVisible(int column, bool visible);
     void setColumnWidth(int column, int width);
     void setColumnTitle(int column, const QString &title);
@@ -92,18 +92,21 @@ public:
 
     // --- selection ---
     void setRowSelect(bool wholeRows);
-    void setMultiSelect(bool multi);  // implies whole rows
+    void setMultiSelect(bool multi); // implies whole rows
     // Query rows of the selected lines, in the order the user picked them.
     QList<int> selectedRows() const { return m_pickOrder; }
 
     // --- sorting ---
-    SortMarker sortMarker(int column) const { return column >= 0 && column < columnCount() ? this->column(column).sortMarker : SortMarker::None; }
+    SortMarker sortMarker(int column) const
+    {
+        return column >= 0 && column < columnCount() ? this->column(column).sortMarker : SortMarker::None;
+    }
     void setSortMarker(int column, SortMarker marker);
     void clearSortMarkers();
     void setTitleSorting(bool enabled) { m_titleSorting = enabled; }
     // With a handler, a title click only sets the markers and calls it (the window re-queries);
     // without one the rows are sorted in memory.
-    void setSortHandler(const std::function<void()> &handler) { m_sortHandler = handler; }
+    void setSortHandler(const std::function<void()> &handler);
 
     // --- record filter (kept across requeries) ---
     void setRecordFilter(const RecordFilter &filter) { m_model->setRecordFilter(filter); }
@@ -131,6 +134,8 @@ public:
 
 signals:
     void lineAppended(int queryRow);
+    // The cursor left a column for another one (the row may have changed too).
+    void columnExited(int column);
     void sortMarkersChanged();
 
 protected:
@@ -166,8 +171,8 @@ private:
     QList<int> m_pickOrder;
     int m_lastColumn = 0;
     int m_wheelRemainder = 0;
-    int m_freshRow = -1;          // query row of a just-appended line nobody typed in yet
-    bool m_syncing = false;       // moving the query's current row from the grid, or back
+    int m_freshRow = -1;    // query row of a just-appended line nobody typed in yet
+    bool m_syncing = false; // moving the query's current row from the grid, or back
     bool m_applyingColumns = false;
     bool m_layingOut = false;
 };

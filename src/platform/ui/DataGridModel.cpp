@@ -58,22 +58,34 @@ bool isNull(const QVariant &v)
 QString fieldKindName(FieldKind kind)
 {
     switch (kind) {
-    case FieldKind::String: return QStringLiteral("string");
-    case FieldKind::SmallInt: return QStringLiteral("smallint");
-    case FieldKind::Integer: return QStringLiteral("int");
-    case FieldKind::Word: return QStringLiteral("word");
-    case FieldKind::LargeInt: return QStringLiteral("Largeint");
-    case FieldKind::Float: return QStringLiteral("float");
-    case FieldKind::Currency: return QStringLiteral("currency");
-    case FieldKind::DateTime: return QStringLiteral("date");
-    case FieldKind::WideString: return QStringLiteral("widestring");
+    case FieldKind::String:
+        return QStringLiteral("string");
+    case FieldKind::SmallInt:
+        return QStringLiteral("smallint");
+    case FieldKind::Integer:
+        return QStringLiteral("int");
+    case FieldKind::Word:
+        return QStringLiteral("word");
+    case FieldKind::LargeInt:
+        return QStringLiteral("Largeint");
+    case FieldKind::Float:
+        return QStringLiteral("float");
+    case FieldKind::Currency:
+        return QStringLiteral("currency");
+    case FieldKind::DateTime:
+        return QStringLiteral("date");
+    case FieldKind::WideString:
+        return QStringLiteral("widestring");
     case FieldKind::Unknown:
-    case FieldKind::Other: break;
+    case FieldKind::Other:
+        break;
     }
     return QString();
 }
 
-DataGridModel::DataGridModel(QObject *parent) : QAbstractTableModel(parent) {}
+DataGridModel::DataGridModel(QObject *parent) : QAbstractTableModel(parent)
+{
+}
 
 void DataGridModel::setQuery(Query *query)
 {
@@ -237,47 +249,72 @@ void DataGridModel::rebuildIndex()
             m_rowOf[m_rows.at(i)] = i;
 }
 
-int DataGridModel::compareRows(int a, int b) const
+namespace {
+
+// The value of one row under one sort marker, read once before sorting.
+struct SortKey
 {
-    for (int c = 0; c < m_columns.size(); ++c) {
-        const SortMarker marker = m_columns.at(c).sortMarker;
-        const int field = fieldIndex(c);
-        if (marker == SortMarker::None || field < 0)
-            continue;
-        const QVariant va = m_query->value(a, field);
-        const QVariant vb = m_query->value(b, field);
-        int result = 0;
-        // Empty values sort after the others ascending, as the hospital database sorts them.
-        if (isNull(va) || isNull(vb)) {
-            result = isNull(va) == isNull(vb) ? 0 : (isNull(va) ? 1 : -1);
-        } else {
-            const FieldKind k = kind(c);
-            if (isNumberKind(k)) {
-                const double da = va.toDouble();
-                const double db = vb.toDouble();
-                result = da < db ? -1 : (da > db ? 1 : 0);
-            } else if (k == FieldKind::DateTime) {
-                const QDateTime da = dateValue(va);
-                const QDateTime db = dateValue(vb);
-                result = da < db ? -1 : (da > db ? 1 : 0);
-            } else {
-                result = Field::valueText(va).compare(Field::valueText(vb));
-            }
-        }
-        if (result != 0)
-            return marker == SortMarker::Up ? -result : result;
-    }
-    return 0;
+    bool null = true;
+    double number = 0.0;
+    QDateTime date;
+    QString text;
+};
+
+int compareKeys(const SortKey &a, const SortKey &b, FieldKind kind)
+{
+    // Empty values sort after the others ascending, as the hospital database sorts them.
+    if (a.null || b.null)
+        return a.null == b.null ? 0 : (a.null ? 1 : -1);
+    if (isNumberKind(kind))
+        return a.number < b.number ? -1 : (a.number > b.number ? 1 : 0);
+    if (kind == FieldKind::DateTime)
+        return a.date < b.date ? -1 : (a.date > b.date ? 1 : 0);
+    return a.text.compare(b.text);
 }
+
+} // namespace
 
 void DataGridModel::sortRowList()
 {
-    bool marked = false;
-    for (const GridColumn &c : std::as_const(m_columns))
-        marked = marked || c.sortMarker != SortMarker::None;
-    if (!marked)
+    if (!m_sortInMemory || !m_query)
         return;
-    std::stable_sort(m_rows.begin(), m_rows.end(), [this](int a, int b) { return compareRows(a, b) < 0; });
+    struct Marked
+    {
+        SortMarker marker;
+        FieldKind kind;
+        QVector<SortKey> keys; // by query row
+    };
+    QVector<Marked> marked;
+    for (int c = 0; c < m_columns.size(); ++c) {
+        const int field = fieldIndex(c);
+        if (m_columns.at(c).sortMarker == SortMarker::None || field < 0)
+            continue;
+        Marked m{m_columns.at(c).sortMarker, kind(c), QVector<SortKey>(m_query->RecordCount())};
+        for (int r : std::as_const(m_rows)) {
+            const QVariant v = m_query->value(r, field);
+            SortKey &k = m.keys[r];
+            k.null = isNull(v);
+            if (k.null)
+                continue;
+            if (isNumberKind(m.kind))
+                k.number = v.toDouble();
+            else if (m.kind == FieldKind::DateTime)
+                k.date = dateValue(v);
+            else
+                k.text = Field::valueText(v);
+        }
+        marked.append(std::move(m));
+    }
+    if (marked.isEmpty())
+        return;
+    std::stable_sort(m_rows.begin(), m_rows.end(), [&marked](int a, int b) {
+        for (const Marked &m : marked) {
+            const int result = compareKeys(m.keys.at(a), m.keys.at(b), m.kind);
+            if (result != 0)
+                return (m.marker == SortMarker::Up ? -result : result) < 0;
+        }
+        return false;
+    });
 }
 
 // Sorting keeps the current cell and the selection on the same rows.
@@ -472,7 +509,8 @@ bool DataGridModel::setData(const QModelIndex &index, const QVariant &value, int
 
 QVariant DataGridModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_columns.size())
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
+        section < m_columns.size())
         return m_columns.at(section).caption();
     return QAbstractTableModel::headerData(section, orientation, role);
 }
@@ -519,6 +557,7 @@ QString DataGridModel::footerText(int column) const
     const GridColumn &c = m_columns.at(column);
     const QVariant v = footerValue(column);
     if (c.footerKind == FooterKind::Sum)
-        return DisplayFormat::formatFloat(c.footerFormat.isEmpty() ? c.displayFormat : c.footerFormat, v.toDouble());
+        return DisplayFormat::formatFloat(c.footerFormat.isEmpty() ? c.displayFormat : c.footerFormat,
+                                          v.toDouble());
     return v.toString();
 }

@@ -38,9 +38,9 @@ public:
     GridColumn &column(int column) { return m_columns[column]; }
     bool autoColumns() const { return m_autoColumns; }
     void moveColumn(int from, int to);
-    void columnsEdited();  // after a change of a column's settings
-    int fieldIndex(int column) const;      // index of the bound field in the query; -1 when missing
-    FieldKind kind(int column) const;      // declared, or inferred from the values read
+    void columnsEdited();             // after a change of a column's settings
+    int fieldIndex(int column) const; // index of the bound field in the query; -1 when missing
+    FieldKind kind(int column) const; // declared, or inferred from the values read
 
     // Rows shown.
     int queryRow(int row) const { return m_rows.value(row, -1); }
@@ -53,10 +53,12 @@ public:
 
     void setRecordFilter(const RecordFilter &filter);
     bool hasRecordFilter() const { return static_cast<bool>(m_filter); }
-    void refilter();   // tests every row again
+    void refilter(); // tests every row again
 
     void setRowColors(const RowColorFunction &colors) { m_colors = colors; }
-    void sortRows();   // by the columns' sort markers, in grid order (stable)
+    void sortRows(); // by the columns' sort markers, in grid order (stable)
+    // Off when the window re-queries in the markers' order: the rows then stay as read.
+    void setSortInMemory(bool inMemory) { m_sortInMemory = inMemory; }
 
     // Footers, over the rows shown.
     QVariant footerValue(int column) const;
@@ -79,13 +81,12 @@ private:
     void queryRowInserted(int queryRow);
     void queryRowRemoved(int queryRow);
     void queryRowChanged(int queryRow);
-    void rebuildRows();        // filter, then sort, without model signals
+    void rebuildRows(); // filter, then sort, without model signals
     void sortRowList();
     void rebuildIndex();
     void bindColumns();
     void syncAutoColumns();
     FieldKind inferKind(int fieldIndex) const;
-    int compareRows(int a, int b) const;
 
     QPointer<Query> m_query;
     QList<GridColumn> m_columns;
@@ -97,4 +98,5 @@ private:
     RecordFilter m_filter;
     RowColorFunction m_colors;
     bool m_editable = false;
+    bool m_sortInMemory = true;
 };

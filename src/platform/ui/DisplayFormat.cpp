@@ -37,11 +37,11 @@ bool isPlaceholder(QChar c)
 
 struct NumberPattern
 {
-    QString prefix;     // literal text before the first placeholder
-    QString suffix;     // literal text after the last one
+    QString prefix; // literal text before the first placeholder
+    QString suffix; // literal text after the last one
     int integerZeros = 0;
     int decimalZeros = 0;
-    int decimalDigits = 0;  // '0' and '#' after the point
+    int decimalDigits = 0; // '0' and '#' after the point
     bool hasPoint = false;
     bool thousands = false;
     bool hasDigits = false;
@@ -70,8 +70,9 @@ NumberPattern parseSection(const QString &section)
             }
             continue;
         }
-        const bool numberChar = isPlaceholder(c) ||
-                                ((c == QLatin1Char('.') || c == QLatin1Char(',')) && (inNumber || (i + 1 < section.size() && isPlaceholder(section.at(i + 1)))));
+        const bool numberChar =
+            isPlaceholder(c) || ((c == QLatin1Char('.') || c == QLatin1Char(',')) &&
+                                 (inNumber || (i + 1 < section.size() && isPlaceholder(section.at(i + 1)))));
         if (numberChar && !afterNumber) {
             inNumber = true;
             if (c == QLatin1Char('.')) {
@@ -106,7 +107,7 @@ double roundTo(double value, int decimals)
     const double scaled = value * scale;
     if (std::fabs(scaled) > 1e17)
         return value;
-    return std::round(scaled) / scale;  // std::round: halves away from zero
+    return std::round(scaled) / scale; // std::round: halves away from zero
 }
 
 QString groupThousands(const QString &digits)
@@ -195,16 +196,26 @@ QStringList maskFields(const QString &mask)
 QChar qtMaskChar(QChar c)
 {
     switch (c.unicode()) {
-    case '0': return QLatin1Char('9');
-    case '9': return QLatin1Char('0');
-    case '#': return QLatin1Char('#');
-    case 'L': return QLatin1Char('A');
-    case 'l': return QLatin1Char('a');
-    case 'A': return QLatin1Char('N');
-    case 'a': return QLatin1Char('n');
-    case 'C': return QLatin1Char('X');
-    case 'c': return QLatin1Char('x');
-    default: return QChar();
+    case '0':
+        return QLatin1Char('9');
+    case '9':
+        return QLatin1Char('0');
+    case '#':
+        return QLatin1Char('#');
+    case 'L':
+        return QLatin1Char('A');
+    case 'l':
+        return QLatin1Char('a');
+    case 'A':
+        return QLatin1Char('N');
+    case 'a':
+        return QLatin1Char('n');
+    case 'C':
+        return QLatin1Char('X');
+    case 'c':
+        return QLatin1Char('x');
+    default:
+        return QChar();
     }
 }
 
@@ -213,7 +224,7 @@ const QString qtMetaCharacters = QStringLiteral("AaNnXx90Dd#HhBb><!{}[]\\;");
 struct MaskLayout
 {
     EditMask mask;
-    QString literals;  // per position: the literal character, or a null character for input
+    QString literals; // per position: the literal character, or a null character for input
 };
 
 MaskLayout layoutOf(const QString &maskText)
@@ -291,7 +302,7 @@ QString formatMaskText(const QString &mask, const QString &value)
         if (!input) {
             out += layout.literals.at(i);
             if (layout.mask.saveLiterals)
-                ++next;  // the stored text holds the literal too
+                ++next; // the stored text holds the literal too
         } else {
             out += next < value.size() ? value.at(next) : QLatin1Char(' ');
             ++next;

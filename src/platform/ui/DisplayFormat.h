@@ -20,8 +20,8 @@ QString formatFloat(const QString &format, double value);
 // switches (ignored); any other character is a literal.
 struct EditMask
 {
-    QString qtInputMask;              // the same mask for QLineEdit::setInputMask
-    QVector<bool> inputPositions;     // per character of the edited text: typed (true) or literal
+    QString qtInputMask;          // the same mask for QLineEdit::setInputMask
+    QVector<bool> inputPositions; // per character of the edited text: typed (true) or literal
     bool saveLiterals = true;
     QChar blank = QLatin1Char('_');
 

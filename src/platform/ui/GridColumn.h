@@ -7,7 +7,7 @@
 // The kind of value a grid column holds, as the filter and the sorting need it. Columns infer it
 // from the values the query read (whole numbers, numbers, dates, texts) unless a window sets it.
 enum class FieldKind {
-    Unknown,     // inferred from the values
+    Unknown, // inferred from the values
     String,
     SmallInt,
     Integer,
@@ -17,7 +17,7 @@ enum class FieldKind {
     Currency,
     DateTime,
     WideString,
-    Other        // blobs and anything else that cannot be compared
+    Other // blobs and anything else that cannot be compared
 };
 
 // The names the filter dialog and its messages use: "string", "date", "float", "int", ...
@@ -25,9 +25,9 @@ QString fieldKindName(FieldKind kind);
 
 enum class FooterKind {
     None,
-    Text,   // footerText as it stands ("合计：")
-    Count,  // number of rows shown
-    Sum     // sum of the column's values over the rows shown
+    Text,  // footerText as it stands ("合计：")
+    Count, // number of rows shown
+    Sum    // sum of the column's values over the rows shown
 };
 
 // Sort marker on a column title. Down sorts ascending, Up descending (as the re-query routine
@@ -38,12 +38,12 @@ enum class SortMarker { None, Down, Up };
 struct GridColumn
 {
     QString fieldName;
-    QString title;                    // empty: the field name
-    int width = 80;                   // pixels
+    QString title;  // empty: the field name
+    int width = 80; // pixels
     bool visible = true;
     bool readOnly = false;
-    Qt::Alignment alignment = {};     // none: numbers right, the rest left
-    QString displayFormat;            // number format such as "0.00" or "#,##0.00;;'  '"
+    Qt::Alignment alignment = {}; // none: numbers right, the rest left
+    QString displayFormat;        // number format such as "0.00" or "#,##0.00;;'  '"
     FieldKind kind = FieldKind::Unknown;
 
     // Stored values and the texts shown for them. With a pick list the cell is edited with a
@@ -60,7 +60,7 @@ struct GridColumn
 
     FooterKind footerKind = FooterKind::None;
     QString footerText;
-    QString footerFormat;             // number format of a sum; empty: the display format
+    QString footerFormat; // number format of a sum; empty: the display format
 
     SortMarker sortMarker = SortMarker::None;
 

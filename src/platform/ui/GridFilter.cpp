@@ -102,7 +102,7 @@ bool conditionAccepts(const TFieldList &c, const Query &query, int row)
     if ((!text.isEmpty() && !toNumber(text, &value)) || !toNumber(c.Low.toString(), &low) ||
         !toNumber(c.High.toString(), &high))
         return false;
-    return low <= value && value <= high;  // an empty value counts as 0
+    return low <= value && value <= high; // an empty value counts as 0
 }
 
 // A plain message with the program's title, as the filter shows its messages.
@@ -136,7 +136,9 @@ QString dateEditFormat()
 
 // --- TDbGridEhFilter ---
 
-TDbGridEhFilter::TDbGridEhFilter(QObject *parent) : QObject(parent) {}
+TDbGridEhFilter::TDbGridEhFilter(QObject *parent) : QObject(parent)
+{
+}
 
 QList<TFieldList> &TDbGridEhFilter::conditions()
 {
@@ -350,7 +352,7 @@ void TFrmLookFor_GridEh::confirm()
         m_low = m_value->text();
         m_high = m_low;
         if (TextUtil::delphiTrim(m_low).isEmpty())
-            reject();  // an empty keyword is no condition
+            reject(); // an empty keyword is no condition
         else
             accept();
         return;
@@ -373,8 +375,8 @@ void TFrmLookFor_GridEh::confirm()
     }
     if (!convertsTo(from) || !convertsTo(to)) {
         // The message goes over the dialog, which stays open for a correction.
-        showMessage(QLatin1Char('[') + from + QLatin1Char(']') + QStringLiteral(" 或 ") + QLatin1Char('[') + to +
-                    QLatin1Char(']') + QStringLiteral("不符合 ") + fieldKindName(m_kind) +
+        showMessage(QLatin1Char('[') + from + QLatin1Char(']') + QStringLiteral(" 或 ") + QLatin1Char('[') +
+                    to + QLatin1Char(']') + QStringLiteral("不符合 ") + fieldKindName(m_kind) +
                     QStringLiteral(" 数据类型！"));
         m_from->setFocus();
         return;

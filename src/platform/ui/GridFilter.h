@@ -19,12 +19,12 @@ struct TFieldList
 {
     bool Active = true;
     QString FieldName;
-    QString Caption;       // the column's title
-    QString FormName;      // the window that owns the grid
-    QString DataSetName;   // the grid's query
+    QString Caption;     // the column's title
+    QString FormName;    // the window that owns the grid
+    QString DataSetName; // the grid's query
     QVariant Low;
     QVariant High;
-    FieldKind Kind = FieldKind::String;  // how the values compare
+    FieldKind Kind = FieldKind::String; // how the values compare
 };
 
 // Narrows the rows of a grid by the column under the cursor, without a new query: asks for a
@@ -46,7 +46,8 @@ public:
     // The conditions of every grid of the program.
     static QList<TFieldList> &conditions();
     // The record test: every active condition of this window's dataset accepts the row.
-    static bool RecordAccepted(const QString &formName, const QString &dataSetName, const Query &query, int row);
+    static bool RecordAccepted(const QString &formName, const QString &dataSetName, const Query &query,
+                               int row);
 
     // The names a grid's conditions are filed under.
     static QString formNameOf(const DataGrid *grid);
@@ -80,10 +81,10 @@ private:
     bool convertsTo(const QString &text) const;
 
     FieldKind m_kind;
-    QLineEdit *m_value = nullptr;       // text columns
-    QLineEdit *m_from = nullptr;        // other columns
+    QLineEdit *m_value = nullptr; // text columns
+    QLineEdit *m_from = nullptr;  // other columns
     QLineEdit *m_to = nullptr;
-    QDateEdit *m_fromDate = nullptr;    // date columns
+    QDateEdit *m_fromDate = nullptr; // date columns
     QDateEdit *m_toDate = nullptr;
     QPushButton *m_ok = nullptr;
     QString m_low;

@@ -2,6 +2,7 @@
 // goes through the translator, and what comes out is a statement the engine reads.
 #include "HisConnection.h"
 #include "SqlTranslator.h"
+#include "TestDatabase.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,15 +25,12 @@ const QHash<QString, QString> &mended()
 
 QString corpusPath()
 {
-    QString shared = qEnvironmentVariable("OSTREL_SHARED_DIR");
-    if (shared.isEmpty() && qEnvironmentVariableIsSet("OSTREL_SOURCE_DIR"))
-        shared = qEnvironmentVariable("OSTREL_SOURCE_DIR") + QStringLiteral("/../shared");
-    return QDir(shared).filePath(QStringLiteral("notes/sql-corpus.json"));
+    return QDir(TestDatabase::sharedDir()).filePath(QStringLiteral("notes/sql-corpus.json"));
 }
 
 struct Entry
 {
-    QString where; // "Part line" of the statement, for messages
+    QString where; // "#n", the place in the corpus, for messages
     QString sql;
 };
 
@@ -44,24 +42,24 @@ QList<Entry> loadCorpus()
     QList<Entry> entries;
     const QJsonArray all = QJsonDocument::fromJson(file.readAll()).array();
     for (const QJsonValue &v : all) {
-        const QJsonObject o = v.toObject();
-        const QString sql = o.value(QStringLiteral("sql")).toString();
-        entries.append({QStringLiteral("%1:%2")
-                            .arg(o.value(QStringLiteral("file")).toString())
-                            .arg(o.value(QStringLiteral("line")).toInt()),
-                        mended().value(sql, sql)});
+        const QString sql = v.toObject().value(QStringLiteral("sql")).toString();
+        entries.append({QStringLiteral("#%1").arg(entries.size()), mended().value(sql, sql)});
     }
     return entries;
 }
 
-// Database functions of the stand-in hospital database, not of the dialect layer.
-bool isStandInFunctionError(const QString &message)
+// A table, column or function that the statement itself names and the database lacks: the
+// schema's business, not the translation's. Returns the name, or an empty text.
+QString lackedObject(const QString &message, const QString &sql)
 {
-    static const QStringList names{QStringLiteral("SF_YJ_GETPYSM"), QStringLiteral("SF_YJ_GETWBSM"),
-                                   QStringLiteral("SP_SB_GETKPH000")};
-    if (!message.startsWith(QLatin1String("no such function: ")))
-        return false;
-    return names.contains(message.mid(18).toUpper());
+    static const QRegularExpression missing(QStringLiteral("^no such (?:table|column|function): (.+)$"));
+    const QRegularExpressionMatch m = missing.match(message);
+    if (!m.hasMatch())
+        return QString();
+    const QString name = m.captured(1).section(QLatin1Char('.'), -1);
+    const QRegularExpression named(QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(name)),
+                                   QRegularExpression::CaseInsensitiveOption);
+    return sql.contains(named) ? name.toUpper() : QString();
 }
 
 } // namespace
@@ -94,7 +92,7 @@ private slots:
     }
 
     // On a database without the tables the engine still parses every translation in full; the
-    // only complaint allowed is a missing table (or a function of the stand-in database).
+    // only complaint allowed is about a table (or function) that the statement names.
     void everyTranslationParses()
     {
         QTemporaryDir dir;
@@ -105,13 +103,39 @@ private slots:
             try {
                 sqlite3_finalize(db.prepare(e.sql));
             } catch (const DbError &error) {
-                if (error.message().startsWith(QLatin1String("no such table: ")) ||
-                    isStandInFunctionError(error.message()))
-                    continue;
-                failed << QStringLiteral("%1 %2: %3")
-                              .arg(e.where, error.message(), SqlTranslator::translate(e.sql));
+                if (lackedObject(error.message(), e.sql).isEmpty())
+                    failed << QStringLiteral("%1 %2: %3")
+                                  .arg(e.where, error.message(), SqlTranslator::translate(e.sql));
             }
         }
+        QVERIFY2(failed.isEmpty(), qPrintable(failed.join(QLatin1Char('\n'))));
+    }
+
+    // On the stand-in hospital database every translation prepares, but where the stand-in lacks
+    // a table, column or function that the statement names (it grows with the windows).
+    void everyTranslationPreparesOnTheStandIn()
+    {
+        TestDatabase t;
+        int prepared = 0;
+        QSet<QString> lacked;
+        QStringList failed;
+        for (const Entry &e : std::as_const(m_corpus)) {
+            try {
+                sqlite3_finalize(t.db().prepare(e.sql));
+                ++prepared;
+            } catch (const DbError &error) {
+                const QString name = lackedObject(error.message(), e.sql);
+                if (name.isEmpty())
+                    failed << QStringLiteral("%1 %2: %3")
+                                  .arg(e.where, error.message(), SqlTranslator::translate(e.sql));
+                else
+                    lacked.insert(name);
+            }
+        }
+        QStringList names = lacked.values();
+        names.sort();
+        qInfo("%d of %lld statements prepared; the stand-in lacks %s", prepared, qlonglong(m_corpus.size()),
+              qPrintable(names.join(QLatin1Char(' '))));
         QVERIFY2(failed.isEmpty(), qPrintable(failed.join(QLatin1Char('\n'))));
     }
 };

@@ -169,7 +169,7 @@ class TestSqlTranslator : public QObject
         return m_db->exec(sql, upper);
     }
 
-    // Data-driven cases: a statement of the Parts, its binds, the columns read, the rows expected.
+    // Data-driven cases: a statement the windows send, its binds, the columns read, the rows expected.
     static void addCaseColumns()
     {
         QTest::addColumn<QString>("sql");
@@ -221,13 +221,13 @@ private slots:
         m_db.reset();
     }
 
-    // --- (+) outer joins: every shape the Parts use ---
+    // --- (+) outer joins: every shape the windows use ---
 
     void outerJoins_data()
     {
         addCaseColumns();
         // Chain t1 -> t3 -> t2; "or t2.XTMC00 is null" keeps reports of no system or an unknown one.
-        QTest::newRow("chain, 3.123")
+        QTest::newRow("chain: reports of a system")
             << QStringLiteral(
                    "Select t1.BBXH00,BBMC00,BBLX00,BBMB00,MBMC00,SJLY00,XSSJY0,PXZD00,QSHS00,QSLS00,SYBZ00,"
                    "QSBT00,XSLS00,T2.XTDM00,XTMC00 From XT_BBMC00 t1,XT_YYXT00 t2,XT_XTMK00 t3  Where "
@@ -237,7 +237,7 @@ private slots:
             << QStringList{QStringLiteral("BBXH00"), QStringLiteral("XTMC00")}
             << QStringList{QStringLiteral("1|S6"), QStringLiteral("3|NULL"), QStringLiteral("4|NULL")}
             << false;
-        QTest::newRow("chain filtered, 3.123")
+        QTest::newRow("chain: reports of a system, filtered")
             << QStringLiteral(
                    "Select t1.BBXH00,BBMC00,BBLX00,BBMB00,MBMC00,SJLY00,XSSJY0,PXZD00,QSHS00,QSLS00,SYBZ00,"
                    "QSBT00,XSLS00,T2.XTDM00,XTMC00 From XT_BBMC00 t1,XT_YYXT00 t2,XT_XTMK00 t3  Where "
@@ -246,7 +246,7 @@ private slots:
             << QStringList{QStringLiteral("BBXH00"), QStringLiteral("XTMC00")}
             << QStringList{QStringLiteral("1|S6")} << false;
         // One table under three aliases, lookups that find nothing, (+) inside a correlated EXISTS.
-        QTest::newRow("three aliases and EXISTS, 8.102")
+        QTest::newRow("one table under three aliases, EXISTS: receipt search")
             << QStringLiteral(
                    "select F.RCLXMC,E.BMMC00,B.ZWXM00 CBRXM0,C.ZWXM00 BGRXM0,D.ZWXM00 YSRXM0,"
                    "DECODE(A.JDBZ00,'1','已审核','未审核') JDBZMC,A.*   from  SB_RCK000 A,BM_YGBM00 "
@@ -268,7 +268,7 @@ private slots:
                            QStringLiteral("JDBZMC")}
             << QStringList{QStringLiteral("1|采购入库|设备科|张三|NULL|NULL|已审核")} << false;
         // A -> G -> B where "G.SYZT00='Y'" without (+) makes G inner; A -> C, A -> F; decimal division.
-        QTest::newRow("chain made inner, 9.104")
+        QTest::newRow("chain made inner by a filter: asset ledger")
             << QStringLiteral(
                    "select H.BMMC00 CFDDMC,E.SBLBMC,C.ZWXM00,B.BMMC00, A.YZ0000*A.YZJL00/100 YZJJE0,F.CJMC00,"
                    "A.JCZL00*A.YZ0000/100 JCZJE0,A.DAXXID,A.DAH000,A.DABH00,A.SBMC00,A.GG0000,A.CFDD00,"
@@ -292,7 +292,7 @@ private slots:
                            QStringLiteral("JZ0000")}
             << QStringList{QStringLiteral("1|设备科|医疗设备|NULL|设备科|0.15|0.25|NULL|4|2")} << false;
         // A -> h -> i among inner joins of eight tables, in both members of a UNION ALL.
-        QTest::newRow("chain among eight tables, 7.104")
+        QTest::newRow("chain among eight tables: asset query")
             << QStringLiteral(
                    "select * from  ( select i.sccjzw, E.bmbh00,C.SBLBBH,B.SBBH00,E.BMMC00,B.TJLBID,C.SBLBMC,"
                    "DECODE(A.SFYX00,'N','报废',F.SYZTMC) SYZTMC,DECODE(A.JDBZ00,'2','直接建档','库存建档') "
@@ -327,7 +327,7 @@ private slots:
             << QStringList{QStringLiteral("K020|某厂|10|在用|10"), QStringLiteral("K021|NULL|NULL|未使用|7")}
             << true;
         // B -> C and B -> D where B is inner-joined to A; A -> E, F, G.
-        QTest::newRow("from a non-driving table, 7.120")
+        QTest::newRow("from a non-driving table: asset card")
             << QStringLiteral(
                    "select  E.ZDMC00,C.SBLBMC,D.TJLBMC,F.CGFSMC,G.WHQKMC, A.* ,(select sccjid from sb_rckmx0 "
                    "where rcmxid = a.rcmxid) sccjid from  sb_da0000 A,bm_sbbm00 B,bm_sblb00 C,bm_sbtjlb D,"
@@ -340,7 +340,7 @@ private slots:
                            QStringLiteral("SCCJID")}
             << QStringList{QStringLiteral("E1|医疗设备|NULL|NULL|良好|1|5")} << false;
         // "B.SFYX00 = 'Y'" without (+) drops the rows without B; C stays outer.
-        QTest::newRow("outer made inner by a filter, 4.104")
+        QTest::newRow("outer made inner by a filter: asset names")
             << QStringLiteral("select  B.SBLBID,B.SBLBMC,C.TJLBMC,A.*  from  BM_SBBM00 A,BM_SBLB00 "
                               "B,BM_SBTJLB C  where  "
                               "A.SBLBID = B.SBLBID(+)  and  B.SFYX00 = 'Y'  and  A.TJLBID = C.TJLBID(+)  and "
@@ -352,7 +352,7 @@ private slots:
                            QStringLiteral("SBID00")}
             << QStringList{QStringLiteral("1|医疗设备|台式|4"), QStringLiteral("1|医疗设备|NULL|1")} << true;
         // a = b, then b -> c -> d.
-        QTest::newRow("inner then chain, 6.142")
+        QTest::newRow("inner join, then a chain: stocktaking lines")
             << QStringLiteral(
                    "select '1' ZFBZ00,a.*,d.ZWXM00 shrxm0 ,0 YZ0000,' ' RZRQ00,' ' BZ0000,' ' SJSL00 from "
                    "SB_KCPDMX a ,sb_da0000 b,sb_rck000 c,BM_YGBM00 d where a.dah000=b.dah000 and "
@@ -361,7 +361,7 @@ private slots:
             << QStringList{QStringLiteral("PDMXID"), QStringLiteral("DAH000"), QStringLiteral("SHRXM0")}
             << QStringList{QStringLiteral("1|K001|张三"), QStringLiteral("2|K002|NULL")} << false;
         // (+) against the outer query's columns in scalar subqueries: the marker has nothing to keep.
-        QTest::newRow("scalar subqueries, 7.105")
+        QTest::newRow("scalar subqueries: asset labels")
             << QStringLiteral(
                    "select  F.SYZTMC,E.BMMC00,C.SBLBMC,(select SCCJZW from VW_BM_SBSCCJ where "
                    "CJID00(+)=A.CJID00) CJMC00,(select ZWXM00 from BM_YGBM00 where YGBH00(+)=A.BGR000) "
@@ -381,7 +381,7 @@ private slots:
             << QStringList{QStringLiteral("1|在用|内科|医疗设备|NULL|NULL|NULL|NULL|设备科"),
                            QStringLiteral("2|在用|内科|医疗设备|某厂|张三|NULL|NULL|设备科")}
             << false;
-        QTest::newRow("scalar subquery over two tables, 9.101")
+        QTest::newRow("scalar subquery over two tables: ledger lines")
             << QStringLiteral(
                    "select  DECODE(A.MC0000,'本月合计',NULL,'本年累计',NULL,substr(A.CZRQ00,1,4)) CZRQ03,"
                    "DECODE(A.MC0000,'本月合计',NULL,'本年累计',NULL,substr(A.CZRQ00,5,2)) CZRQ01,"
@@ -397,7 +397,7 @@ private slots:
             << true;
         // A -> B, A -> D; (+) in a scalar subquery against the outer-joined D; ROWNUM = 1 in scalar
         // subqueries.
-        QTest::newRow("mixed, 9.106")
+        QTest::newRow("mixed: assets by department")
             << QStringLiteral(
                    "select C.BMMC00,B.ZWXM00,(select sum(SL0000) from SB_DAFJ00 where DAXXID=A.DAXXID) "
                    "FJSL00,"
@@ -449,31 +449,31 @@ private slots:
     void rownum_data()
     {
         addCaseColumns();
-        QTest::newRow("top level = 1 over a join, 1.121")
+        QTest::newRow("= 1 over a join: staff card login")
             << QStringLiteral("select b.ICKMM0 DLMM00,a.YHKL00,a.YGBH00 from BM_YGBM00 a,IC_YHXX00 b where "
                               "UPPER(a.XKH000)=:badge and b.ZT0000='1' and a.YGBH00=b.YGBH00 and "
                               "a.CZBZ00='1' and rownum=1")
             << QVariantHash{{QStringLiteral("badge"), QStringLiteral("A01")}}
             << QStringList{QStringLiteral("YGBH00")} << QStringList{QStringLiteral("101")} << false;
-        QTest::newRow("top level = 1 alone, 1.122")
+        QTest::newRow("= 1 alone: database version")
             << QStringLiteral("SELECT DBBB00 FROM XT_DBMS00 WHERE ROWNUM = 1") << QVariantHash{}
             << QStringList{QStringLiteral("DBBB00")} << QStringList{QStringLiteral("1.0")} << false;
         // ROWNUM limits the rows before the count.
-        QTest::newRow("= 1 under an aggregate, 9.122")
+        QTest::newRow("= 1 under an aggregate: month already counted")
             << QStringLiteral("select count(1) c1 from SB_SBYJTJ where CZRQ00=:month_key and rownum=1")
             << QVariantHash{{QStringLiteral("month_key"), QStringLiteral("202401")}}
             << QStringList{QStringLiteral("C1")} << QStringList{QStringLiteral("1")} << false;
-        QTest::newRow("= 1 under an aggregate, no row, 9.122")
+        QTest::newRow("= 1 under an aggregate: month not counted")
             << QStringLiteral("select count(1) c1 from SB_SBYJTJ where CZRQ00=:month_key and rownum=1")
             << QVariantHash{{QStringLiteral("month_key"), QStringLiteral("202402")}}
             << QStringList{QStringLiteral("C1")} << QStringList{QStringLiteral("0")} << false;
-        QTest::newRow("= 1 in a subquery, 1.121")
+        QTest::newRow("= 1 in a subquery: own session")
             << QStringLiteral("select * from v$session a where AUDSID=(select userenv('SESSIONID') from dual "
                               "where rownum=1)")
             << QVariantHash{} << QStringList{QStringLiteral("STATUS")}
             << QStringList{QStringLiteral("ACTIVE")} << false;
         // The lookup wrapper: the first rows in the inner order, NULL codes last.
-        QTest::newRow("lookup wrapper, 2.104")
+        QTest::newRow("lookup wrapper")
             << QStringLiteral(
                    "Select * from (select BMMC00,BH0000,PYSM00,WBSM00,BMBH00 from BM_BMBM00 where (BH0000 "
                    "like "
@@ -483,7 +483,7 @@ private slots:
                             {QStringLiteral("max_rows"), 3}}
             << QStringList{QStringLiteral("BMBH00")}
             << QStringList{QStringLiteral("11"), QStringLiteral("12"), QStringLiteral("10")} << true;
-        QTest::newRow("lookup wrapper reaching the NULL code, 2.104")
+        QTest::newRow("lookup wrapper reaching the NULL code")
             << QStringLiteral(
                    "Select * from (select BMMC00,BH0000,PYSM00,WBSM00,BMBH00 from BM_BMBM00 where (BH0000 "
                    "like "
@@ -495,7 +495,7 @@ private slots:
             << QStringList{QStringLiteral("11"), QStringLiteral("12"), QStringLiteral("10"),
                            QStringLiteral("14"), QStringLiteral("13")}
             << true;
-        QTest::newRow("lookup wrapper ordered by a function, 2.104")
+        QTest::newRow("lookup wrapper ordered by a function")
             << QStringLiteral("Select * from (select BMMC00,BH0000,PYSM00,WBSM00,BMBH00 from BM_BMBM00 where "
                               "(BMMC00 Like "
                               ":BM0000) Order By Instrb(BMMC00,:typed),BMMC00) where Rownum<=:max_rows")
@@ -505,7 +505,7 @@ private slots:
             << QStringList{QStringLiteral("BMMC00")}
             << QStringList{QStringLiteral("内科"), QStringLiteral("外科")} << true;
         // Numbers follow the ordered inner query; the other member of the UNION has none.
-        QTest::newRow("numbering in the select list, 6.140")
+        QTest::newRow("numbering in the select list: stocktaking sheet")
             << QStringLiteral(
                    "select to_char(rownum) as PDXH00,ZFBZ00,DAXXID,DAH000,SBID00,SBBH00,SBMC00,JLDW00,GG0000,"
                    "XH0000,YZ0000,SL0000,CFDD00,BMMC00 from (select * from vw_SB_DAPD00 where zfbz00=1 and "
@@ -524,7 +524,7 @@ private slots:
 
     void rownumInDeleteAndUpdate()
     {
-        // The purge of 1.121 removes at most 500 old rows per run.
+        // The purge of old connection rows removes at most 500 per run.
         exec(QStringLiteral(
             "insert into XT_XTLJ00(IP0000,LJRQ00) values('new', to_char(sysdate,'YYYYMMDD'))"));
         QCOMPARE(exec(QStringLiteral(
@@ -535,7 +535,7 @@ private slots:
                  {}, {QStringLiteral("IP0000"), QStringLiteral("N")}),
             (QStringList{QStringLiteral("new|1"), QStringLiteral("old|2")}));
 
-        // 7.107: one row of the two that share the id.
+        // One row of the two that share the id.
         QCOMPARE(exec(QStringLiteral(
                           "Update SB_DA0000  set  KSSYSL=:n,SSBM00 =:dept where DAXXID=:id and rownum=1"),
                       {{QStringLiteral("n"), 3}, {QStringLiteral("dept"), 12}, {QStringLiteral("id"), 7}}),
@@ -566,8 +566,8 @@ private slots:
         one("colon inside a literal", "select 'HH24:MI:SS' X from dual", "HH24:MI:SS");
         one("-- inside a literal", "select 'a -- b' X from dual /* comment */", "a -- b");
         one("V$INSTANCE", "Select INSTANCE_NAME X,HOST_NAME from V$INSTANCE", "ostrel");
-        // 9.104 relies on the skipped NULL of decode without a default.
-        QTest::newRow("concat with decode, 9.104")
+        // The depreciation dates rely on the skipped NULL of decode without a default.
+        QTest::newRow("concat with decode: depreciation dates")
             << QStringLiteral(
                    "select  add_months(to_date((to_char(TQNF00)||decode(length(TQYF00),1,'0')||"
                    "to_char(TQYF00)||'01'),'YYYYMMDD'),1) ZJRQ00,\n(A.BYZJE0+A.BYBTJE) ZJJE00,B.SL0000,"
@@ -578,16 +578,16 @@ private slots:
             << QVariantHash{{QStringLiteral("lvDAXXID"), 1}} << QStringList{QStringLiteral("ZJRQ00")}
             << QStringList{QStringLiteral("2024-04-01 00:00:00"), QStringLiteral("2024-12-01 00:00:00")}
             << true;
-        // 1.124: nvl with '' is NULL; 6.122: a test against '' finds nothing.
-        QTest::newRow("nvl with '', 1.124")
+        // nvl with '' is NULL; a test against '' finds nothing.
+        QTest::newRow("nvl with ''")
             << QStringLiteral("select nvl(MMQRRQ,'') AS MMQRRQ from BM_YGBM00 WHERE YGBH00=:user")
             << QVariantHash{{QStringLiteral("user"), 102}} << QStringList{QStringLiteral("MMQRRQ")}
             << QStringList{QStringLiteral("NULL")} << false;
-        QTest::newRow("= '' finds nothing, 6.122")
+        QTest::newRow("= '' finds nothing")
             << QStringLiteral("SELECT * FROM vm_SB_BFMX00 where BFDH00='' and CKBH00=:store")
             << QVariantHash{{QStringLiteral("store"), 1}} << QStringList{QStringLiteral("BFDH00")}
             << QStringList{} << false;
-        QTest::newRow("schema prefix, 4.101")
+        QTest::newRow("schema prefix")
             << QStringLiteral("select BH0000 ID0000,LBBH00 BH0000,LBMC00 MC0000,SFYX00,PYSM00,WBSM00  from  "
                               "qv_sb.sb_BMLB00  where  sfyx00 = 'Y'  order by  BH0000")
             << QVariantHash{} << QStringList{QStringLiteral("MC0000")}
@@ -618,7 +618,7 @@ private slots:
             const QString after = OracleFunctions::serverNow().date().addDays(days).toString(format);
             QVERIFY2(got == before || got == after, qPrintable(got));
         }
-        // 8.101: a date computed from SYSDATE and TO_DATE.
+        // A month count computed from SYSDATE and TO_DATE.
         QCOMPARE(
             value(QStringLiteral("select GREATEST(ceil(months_between(last_day(sysdate),to_date(:start_month,"
                                  "'yyyymm')))-2,0) X from dual"),
@@ -633,7 +633,7 @@ private slots:
                                          {QStringLiteral("SID"), QStringLiteral("SERIAL#")});
         QCOMPARE(session.size(), 1);
         const QStringList sidSerial = session.front().split(QLatin1Char('|'));
-        // 1.121 writes the connection row into the schema user's table; 1.108 reads it back.
+        // The login writes the connection row into the schema user's table; the log reads it back.
         exec(QStringLiteral(
                  "Insert into QV_SB.XT_XTLJ00(IP0000,XTDM00,PROGRAM,SID000,serial,LJRQ00,LJSJ00,BZ0000)  "
                  "Select :ip,:syscode,:program||'+'||:label,:sid,:serial ,to_char(sysdate,'YYYYMMDD'),"
@@ -655,6 +655,13 @@ private slots:
         exec(QStringLiteral("Commit"));
     }
 
+    // A name in double quotes is a name, as in the hospital database: never read as a text.
+    void quotedNamesAreNames()
+    {
+        QCOMPARE(value(QStringLiteral("select \"DUMMY\" from dual")), QStringLiteral("X"));
+        QVERIFY_THROWS_EXCEPTION(DbError, value(QStringLiteral("select \"NO_SUCH_COLUMN\" from dual")));
+    }
+
     void sequences()
     {
         m_db->sequences().create(QStringLiteral("SQ_XT_XTRZ00_LSH000"), 5);
@@ -664,7 +671,7 @@ private slots:
                  QStringLiteral("5"));
         QCOMPARE(value(QStringLiteral("Select SQ_XT_XTRZ00_LSH000.NextVal SID from Dual")),
                  QStringLiteral("6"));
-        // 6.101: one value per row of INSERT ... SELECT.
+        // One value per row of INSERT ... SELECT.
         QCOMPARE(
             exec(QStringLiteral(
                      "INSERT INTO SB_RCKFJ0(FJMXID,RCMXID,SBID00,FJSBMC,GG0000,XH0000,DJSL00,SL0000,JLDW00,"
@@ -676,7 +683,7 @@ private slots:
         QCOMPARE(rows(QStringLiteral("select FJMXID, SL0000 from SB_RCKFJ0 where RCMXID=9 order by FJMXID"),
                       {}, {QStringLiteral("FJMXID"), QStringLiteral("SL0000")}),
                  (QStringList{QStringLiteral("100|-2"), QStringLiteral("101|-1"), QStringLiteral("102|-3")}));
-        // 1.111: binds beside 'HH24:MI:SS' and a sequence in VALUES.
+        // Binds beside 'HH24:MI:SS' and a sequence in VALUES.
         exec(QStringLiteral(
                  "INSERT INTO XT_YHXXRZ(ID0000,XH0000,XTDM00,JSKSBH,JSYGBH,JSRQ00,JSSJ00) "
                  "VALUES(SQ_XT_YHXXRZ_ID0000.NEXTVAL,:xh,:syscode,:dept,:user,TO_CHAR(SYSDATE,'YYYYMMDD'),"
@@ -691,7 +698,7 @@ private slots:
 
     void writingStatementForms()
     {
-        // DELETE without FROM (1.112, 4.107), with a schema prefix (4.107).
+        // DELETE without FROM, and with a schema prefix.
         QCOMPARE(exec(QStringLiteral("DELETE XT_YHCS00 WHERE YGBH00=:user and NAME00='SYSTEMSKIN'"),
                       {{QStringLiteral("user"), 101}}),
                  1);
@@ -703,7 +710,7 @@ private slots:
               {QStringLiteral("BH0000"), QStringLiteral("5")},
               {QStringLiteral("BMLBMC"), QStringLiteral("c")}});
         QCOMPARE(value(QStringLiteral("select bmbh00 from sb_bmflb0")), QStringLiteral("5"));
-        // Aliases without AS (7.108, 5.102).
+        // Aliases without AS.
         QCOMPARE(
             exec(QStringLiteral(
                      "update sb_da0000 a set BGR000=:custodian where  a.CKBH00=:dept and a.CFDD00=:location"),
@@ -715,7 +722,7 @@ private slots:
             exec(QStringLiteral("delete from SB_RCKFJ0 a where not exists(select 1 from SB_RCKMX0 b where "
                                 "a.rcmxid=b.rcmxid)")),
             1);
-        // 5.102: '' written into a number column is NULL.
+        // '' written into a number column is NULL.
         exec(QStringLiteral("Update SB_RCK000 set LXID00=:LXID00,CJID00=''  where RCKID0=:id"),
              {{QStringLiteral("LXID00"), 1}, {QStringLiteral("id"), 1}});
         QCOMPARE(value(QStringLiteral("select count(*) N from SB_RCK000 where CJID00 is null")),
@@ -728,7 +735,7 @@ private slots:
     void nullOrdering_data()
     {
         addCaseColumns();
-        QTest::newRow("descending term, 1.108")
+        QTest::newRow("descending term: window list")
             << QStringLiteral("select CKBH00,CKMC00,ZT0000 from BM_CKBM00 where BMBH00=:dept and FLAG00 like "
                               "'%' order by "
                               "decode(CKBH00,:default_window,0,1),decode(CKBH00,:prev_window,0,1),"
@@ -739,8 +746,8 @@ private slots:
                             {QStringLiteral("machine"), QStringLiteral("m9")}}
             << QStringList{QStringLiteral("CKBH00")}
             << QStringList{QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("1")} << true;
-        // 9.106: the total row, whose department is empty, sorts last.
-        QTest::newRow("total row last, 9.106")
+        // The total row, whose department is empty, sorts last.
+        QTest::newRow("total row last")
             << QStringLiteral(
                    "select to_char(NULL) BMMC00,to_char(NULL) ZWXM00,sum(SL0000) as SL0000,to_char(NULL) "
                    "SBMC00,"

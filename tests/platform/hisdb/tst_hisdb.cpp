@@ -189,17 +189,17 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("pinyin");
         QTest::addColumn<QString>("wubi");
-        QTest::newRow("department") << QStringLiteral("设备科") << QStringLiteral("SBK")
-                                    << QStringLiteral("YTT");
-        QTest::newRow("asset name") << QStringLiteral("心电监护仪") << QStringLiteral("XDJHY")
-                                    << QStringLiteral("NJJRW");
+        QTest::newRow("department") << QStringLiteral("设备科") << QStringLiteral("sbk")
+                                    << QStringLiteral("ytt");
+        QTest::newRow("asset name") << QStringLiteral("心电监护仪") << QStringLiteral("xdjhy")
+                                    << QStringLiteral("njjrw");
         // The one-key short codes of common characters (我 q, 有 e) are not their first keys.
         QTest::newRow("short-code characters")
-            << QStringLiteral("我有") << QStringLiteral("WY") << QStringLiteral("TD");
+            << QStringLiteral("我有") << QStringLiteral("wy") << QStringLiteral("td");
         QTest::newRow("letters kept")
-            << QStringLiteral("B超机") << QStringLiteral("BCJ") << QStringLiteral("BFS");
+            << QStringLiteral("B超机") << QStringLiteral("bcj") << QStringLiteral("bfs");
         QTest::newRow("full-width, digits, punctuation")
-            << QStringLiteral("ＣＴ-64排（a）") << QStringLiteral("CT64PA") << QStringLiteral("CT64RA");
+            << QStringLiteral("ＣＴ-64排（a）") << QStringLiteral("ct64pa") << QStringLiteral("ct64ra");
         QTest::newRow("nothing to code") << QStringLiteral("（-）") << QString() << QString();
     }
 
@@ -279,7 +279,7 @@ private slots:
         QCOMPARE(scalar(db, QStringLiteral("select count(*) from BM_BMBM00")).toInt(), 2);
         QCOMPARE(scalar(db, QStringLiteral("select PYSM00||'/'||WBSM00 from BM_BMBM00 where BMBH00=201"))
                      .toString(),
-                 QStringLiteral("SBKF/YTYY"));
+                 QStringLiteral("sbkf/ytyy"));
         QVERIFY(db.sequences().exists(QStringLiteral("SQ_XT_XTRZ00_LSH000")));
     }
 

@@ -24,8 +24,9 @@ struct AccessoryGrid
     AccessoryGrid()
     {
         db.open(dir.filePath(QStringLiteral("chooser.db")));
-        db.execScript(QStringLiteral("CREATE TABLE T_FJ(FJMC TEXT, JLDW TEXT, DJSL NUMBER, DJDW TEXT, BZ TEXT);"
-                                     "INSERT INTO T_FJ VALUES('电池','个',2,'台','');COMMIT;"));
+        db.execScript(
+            QStringLiteral("CREATE TABLE T_FJ(FJMC TEXT, JLDW TEXT, DJSL NUMBER, DJDW TEXT, BZ TEXT);"
+                           "INSERT INTO T_FJ VALUES('电池','个',2,'台','');COMMIT;"));
         db.commit();
         query.SetSQL(QStringLiteral("select * from T_FJ"));
         query.Open();
@@ -135,7 +136,7 @@ private slots:
             // And back: choosing the left "单位" shows that column, not the first of its title.
             left->item(0)->setSelected(true);
             click(d, "btnAdd");
-            right->item(2)->setSelected(true);  // the second "单位", still shown
+            right->item(2)->setSelected(true); // the second "单位", still shown
             click(d, "btnRemove");
             QCOMPARE(texts(right), (QStringList{"附件名称", "数量", "单位"}));
             click(d, "btnOK");
@@ -170,7 +171,7 @@ private slots:
             QCOMPARE(right->count(), 3);
             // A double click moves an item over.
             QListWidgetItem *item = left->item(1);
-            QCoreApplication::processEvents();  // the list lays its items out
+            QCoreApplication::processEvents(); // the list lays its items out
             const QPoint at = left->visualItemRect(item).center();
             QTest::mouseClick(left->viewport(), Qt::LeftButton, {}, at);
             QTest::mouseDClick(left->viewport(), Qt::LeftButton, {}, at);

@@ -72,7 +72,8 @@ struct LineGrid
     DataGrid grid;
     LineGrid()
     {
-        update.InsertSQL = QStringLiteral("insert into T_LINE(ID,INVNO,NAME,QTY) values(:ID,:INVNO,:NAME,:QTY)");
+        update.InsertSQL =
+            QStringLiteral("insert into T_LINE(ID,INVNO,NAME,QTY) values(:ID,:INVNO,:NAME,:QTY)");
         update.ModifySQL = QStringLiteral("update T_LINE set INVNO=:INVNO, QTY=:QTY where ID=:OLD_ID");
         update.DeleteSQL = QStringLiteral("delete from T_LINE where ID=:OLD_ID");
         query.setObjectName(QStringLiteral("qryLines"));
@@ -133,7 +134,8 @@ private slots:
         QFETCH(QString, expected);
         QCOMPARE(DisplayFormat::formatFloat(format, value), expected);
         const QString mask = QStringLiteral("0000\\.00\\.00;0;_");
-        QCOMPARE(DisplayFormat::formatMaskText(mask, QStringLiteral("20060307")), QStringLiteral("2006.03.07"));
+        QCOMPARE(DisplayFormat::formatMaskText(mask, QStringLiteral("20060307")),
+                 QStringLiteral("2006.03.07"));
         QCOMPARE(DisplayFormat::parseEditMask(mask).storedText(QStringLiteral("2006.03.07")),
                  QStringLiteral("20060307"));
         QCOMPARE(DisplayFormat::parseEditMask(mask).storedText(QStringLiteral("____.__.__")), QString());
@@ -145,17 +147,19 @@ private slots:
         QCOMPARE(t.grid.columnCount(), 9);
         QCOMPARE(t.grid.model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("资产名称"));
         QCOMPARE(t.grid.cellText(0, t.col("PRICE")), QStringLiteral("1,500.50"));
-        QCOMPARE(t.grid.cellText(1, t.col("KIND")), QStringLiteral("否"));  // stored "2"
+        QCOMPARE(t.grid.cellText(1, t.col("KIND")), QStringLiteral("否")); // stored "2"
         QCOMPARE(t.grid.cellText(0, t.col("KIND")), QStringLiteral("是"));
         QCOMPARE(t.grid.model()->index(0, t.col("FLAG")).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
-        QCOMPARE(t.grid.model()->index(1, t.col("FLAG")).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+        QCOMPARE(t.grid.model()->index(1, t.col("FLAG")).data(Qt::CheckStateRole).toInt(),
+                 int(Qt::Unchecked));
         QVERIFY(t.grid.isColumnHidden(t.col("MADE")));
         QCOMPARE(t.grid.columnKind(t.col("MADE")), FieldKind::DateTime);
         QCOMPARE(t.grid.columnKind(t.col("QTY")), FieldKind::Integer);
         QCOMPARE(t.grid.columnKind(t.col("PRICE")), FieldKind::Float);
         QCOMPARE(t.grid.columnKind(t.col("NAME")), FieldKind::String);
         // Numbers lean right unless the column says otherwise.
-        const auto align = t.grid.model()->index(0, t.col("QTY")).data(Qt::TextAlignmentRole).value<Qt::Alignment>();
+        const auto align =
+            t.grid.model()->index(0, t.col("QTY")).data(Qt::TextAlignmentRole).value<Qt::Alignment>();
         QVERIFY(align & Qt::AlignRight);
         QCOMPARE(t.grid.columnIndexByField(QStringLiteral("remark")), 8);
         QCOMPARE(t.grid.columnIndexByField(QStringLiteral("NOPE")), -1);
@@ -171,7 +175,7 @@ private slots:
         t.grid.setColumnVisible(t.col("MADE"), true);
         QVERIFY(!t.grid.isColumnHidden(t.col("MADE")));
         QVERIFY(t.grid.cellText(1, t.col("MADE")).contains(QStringLiteral("14:30")));
-        QVERIFY(!t.grid.cellText(0, t.col("MADE")).contains(QLatin1Char(':')));  // a date alone
+        QVERIFY(!t.grid.cellText(0, t.col("MADE")).contains(QLatin1Char(':'))); // a date alone
 
         // A user dragging a title moves the column in the list.
         t.grid.horizontalHeader()->moveSection(1, 3);
@@ -204,7 +208,9 @@ private slots:
         t.query.MoveTo(1);
         t.query.FieldByName(QStringLiteral("QTY")).SetValue(QStringLiteral("10"));
         QCOMPARE(t.grid.footerValue(t.col("QTY")).toDouble(), 16.0);
-        t.grid.setRecordFilter([](const Query &q, int row) { return q.value(row, q.fieldIndex(QStringLiteral("INVNO"))) == QStringLiteral("F1"); });
+        t.grid.setRecordFilter([](const Query &q, int row) {
+            return q.value(row, q.fieldIndex(QStringLiteral("INVNO"))) == QStringLiteral("F1");
+        });
         QCOMPARE(t.grid.footerValue(t.col("NAME")).toInt(), 2);
         QCOMPARE(t.grid.footerValue(t.col("QTY")).toDouble(), 12.0);
 
@@ -249,8 +255,12 @@ private slots:
         t.editable();
         int checks = 0;
         bool pass = false;
-        t.grid.setLineCheck([&] { ++checks; return pass; });
+        t.grid.setLineCheck([&] {
+            ++checks;
+            return pass;
+        });
         t.grid.setCurrentCell(0, t.col("ID"));
+        QSignalSpy exited(&t.grid, &DataGrid::columnExited);
         // ID read-only -> INVNO; NAME read-only but a stop field; QTY, PRICE, KIND;
         // FLAG read-only, MADE hidden -> REMARK.
         const char *expected[] = {"INVNO", "NAME", "QTY", "PRICE", "KIND", "REMARK"};
@@ -258,6 +268,8 @@ private slots:
             QTest::keyClick(&t.grid, Qt::Key_Return);
             QCOMPARE(t.grid.column(t.grid.currentColumn()).fieldName, QString::fromLatin1(field));
         }
+        QCOMPARE(exited.count(), 6);
+        QCOMPARE(exited.at(1).at(0).toInt(), t.col("INVNO"));
         // Past the last column: the line check refuses, nothing appended.
         QTest::keyClick(&t.grid, Qt::Key_Return);
         QCOMPARE(checks, 1);
@@ -318,7 +330,7 @@ private slots:
         QCOMPARE(t.grid.currentRow(), 0);
         QCOMPARE(t.grid.currentColumn(), t.col("REMARK"));
         QTest::keyClick(&t.grid, Qt::Key_Tab, Qt::ShiftModifier);
-        QCOMPARE(t.grid.currentColumn(), t.col("FLAG"));  // the hidden date column is passed over
+        QCOMPARE(t.grid.currentColumn(), t.col("FLAG")); // the hidden date column is passed over
         QTest::keyClick(&t.grid, Qt::Key_Insert);
         QCOMPARE(t.query.RecordCount(), 3);
     }
@@ -353,7 +365,7 @@ private slots:
         t.editable();
         // Only the allowed characters reach a number column.
         t.grid.setCurrentCell(0, t.col("QTY"));
-        QTest::keyClicks(&t.grid, QStringLiteral("a1"));  // the first key allowed opens the editor
+        QTest::keyClicks(&t.grid, QStringLiteral("a1")); // the first key allowed opens the editor
         QVERIFY(qobject_cast<QLineEdit *>(QApplication::focusWidget()));
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("a2.5"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -373,7 +385,8 @@ private slots:
         QCOMPARE(t.grid.cellText(0, t.col("KIND")), QStringLiteral("否"));
 
         // A masked date column stores the digits only.
-        t.grid.updateColumn(t.col("REMARK"), [](GridColumn &c) { c.editMask = QStringLiteral("0000\\.00\\.00;0;_"); });
+        t.grid.updateColumn(t.col("REMARK"),
+                            [](GridColumn &c) { c.editMask = QStringLiteral("0000\\.00\\.00;0;_"); });
         t.grid.setCurrentCell(1, t.col("REMARK"));
         QTest::keyClick(&t.grid, Qt::Key_F2);
         auto *edit = qobject_cast<QLineEdit *>(QApplication::focusWidget());
@@ -393,6 +406,14 @@ private slots:
         QTest::mouseClick(t.grid.viewport(), Qt::LeftButton, {}, r.center());
         QCOMPARE(t.value(1, "FLAG"), QStringLiteral("1"));
 
+        // Switching to browse mode keeps what is still in a cell editor.
+        t.grid.setCurrentCell(2, t.col("INVNO"));
+        QTest::keyClicks(&t.grid, QStringLiteral("X"));
+        QVERIFY(qobject_cast<QLineEdit *>(QApplication::focusWidget()));
+        t.grid.setReadOnly(true);
+        QCOMPARE(t.value(2, "INVNO"), QStringLiteral("X"));
+        QVERIFY(!qobject_cast<QLineEdit *>(QApplication::focusWidget()));
+
         // Edits stay cached until applied.
         QVERIFY(t.query.UpdatesPending());
         t.query.CancelUpdates();
@@ -406,8 +427,8 @@ private slots:
         QLineEdit lookup(&t.grid);
         lookup.hide();
         t.grid.setKeyHook([&](QKeyEvent *e) {
-            if (t.grid.column(t.grid.currentColumn()).fieldName != QStringLiteral("NAME") || e->text().isEmpty() ||
-                !e->text().at(0).isPrint())
+            if (t.grid.column(t.grid.currentColumn()).fieldName != QStringLiteral("NAME") ||
+                e->text().isEmpty() || !e->text().at(0).isPrint())
                 return false;
             const QRect cell = t.grid.currentCellRect();
             lookup.setGeometry(cell.x(), cell.y(), cell.width() + 3, cell.height());
@@ -440,7 +461,7 @@ private slots:
         t.grid.setSortMarker(t.col("QTY"), SortMarker::Up);
         t.grid.gridModel()->sortRows();
         QCOMPARE(t.grid.selectedRows(), (QList<int>{2, 1}));
-        QVERIFY(t.grid.selectionModel()->isRowSelected(0, QModelIndex()));  // the QTY 4 line
+        QVERIFY(t.grid.selectionModel()->isRowSelected(0, QModelIndex())); // the QTY 4 line
         QTest::mouseClick(t.grid.viewport(), Qt::LeftButton, {}, rowCentre(2));
         QCOMPARE(t.grid.selectedRows(), (QList<int>{1}));
     }
@@ -448,7 +469,7 @@ private slots:
     void titleClicksSortInMemoryOrCallTheWindow()
     {
         LineGrid t;
-        t.grid.setCurrentCell(0, t.col("NAME"));  // 监护仪, QTY 2
+        t.grid.setCurrentCell(0, t.col("NAME")); // 监护仪, QTY 2
         auto clickTitle = [&](int column) {
             const QHeaderView *h = t.grid.horizontalHeader();
             QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
@@ -458,7 +479,7 @@ private slots:
         QCOMPARE(t.grid.sortMarker(t.col("QTY")), SortMarker::Down);
         QCOMPARE(t.grid.cellText(0, t.col("QTY")), QStringLiteral("1"));
         QCOMPARE(t.grid.cellText(2, t.col("QTY")), QStringLiteral("4"));
-        QCOMPARE(t.grid.currentRow(), 1);  // still on the same line
+        QCOMPARE(t.grid.currentRow(), 1); // still on the same line
         QCOMPARE(t.query.RecNo(), 0);
         clickTitle(t.col("QTY"));
         QCOMPARE(t.grid.sortMarker(t.col("QTY")), SortMarker::Up);
@@ -477,6 +498,9 @@ private slots:
         QCOMPARE(calls, 1);
         QCOMPARE(t.grid.sortMarker(t.col("QTY")), SortMarker::Down);
         QCOMPARE(t.grid.cellText(0, t.col("QTY")), QStringLiteral("2"));
+        t.query.Open(); // the window's own order stands
+        QCOMPARE(t.grid.cellText(0, t.col("QTY")), QStringLiteral("2"));
+        QCOMPARE(t.grid.sortMarker(t.col("QTY")), SortMarker::Down);
     }
 
     void wheelMovesOneRowPerNotch()
@@ -485,8 +509,8 @@ private slots:
         t.grid.setCurrentCell(0, 1);
         const QPoint at = t.grid.viewport()->rect().center();
         auto turn = [&](int delta) {
-            QWheelEvent wheel(at, t.grid.viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
-                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QWheelEvent wheel(at, t.grid.viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
             QApplication::sendEvent(t.grid.viewport(), &wheel);
         };
         turn(-120);
@@ -509,11 +533,11 @@ private slots:
     void nonBlankCellsCountTheVisibleColumns()
     {
         LineGrid t;
-        QCOMPARE(t.grid.nonBlankCellCount(1), 7);  // REMARK empty, MADE hidden
+        QCOMPARE(t.grid.nonBlankCellCount(1), 7); // REMARK empty, MADE hidden
         t.editable();
         t.grid.setCurrentCell(2, 1);
         t.grid.appendLine();
-        QCOMPARE(t.grid.nonBlankCellCount(3), 1);  // the copied invoice number
+        QCOMPARE(t.grid.nonBlankCellCount(3), 1); // the copied invoice number
     }
 };
 

@@ -9,6 +9,7 @@
 
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -23,13 +24,16 @@ struct SupplierDb
     SupplierDb()
     {
         db.open(dir.filePath(QStringLiteral("filter.db")));
-        db.execScript(QStringLiteral(
-            "CREATE TABLE T_SUP(CODE TEXT, NAME TEXT, QTY INTEGER, PRICE NUMBER, MADE TEXT, DAY TEXT, PIC BLOB);"
-            "INSERT INTO T_SUP VALUES('0101','华东医疗器械',50,12.5,'2024-03-01 08:00:00','2024-03-01 00:00:00',x'00');"
-            "INSERT INTO T_SUP VALUES('0102','AB Medical',150,99.9,'2024-03-05 14:30:00','2024-03-05 00:00:00',NULL);"
-            "INSERT INTO T_SUP VALUES('0201','医科仪器',500,1000,'2024-03-06 00:00:00','2024-03-06 00:00:00',NULL);"
-            "INSERT INTO T_SUP VALUES('0301','北方电子',800,NULL,NULL,NULL,NULL);"
-            "COMMIT;"));
+        db.execScript(QStringLiteral("CREATE TABLE T_SUP(CODE TEXT, NAME TEXT, QTY INTEGER, PRICE NUMBER, "
+                                     "MADE TEXT, DAY TEXT, PIC BLOB);"
+                                     "INSERT INTO T_SUP VALUES('0101','华东医疗器械',50,12.5,'2024-03-01 "
+                                     "08:00:00','2024-03-01 00:00:00',x'00');"
+                                     "INSERT INTO T_SUP VALUES('0102','AB Medical',150,99.9,'2024-03-05 "
+                                     "14:30:00','2024-03-05 00:00:00',NULL);"
+                                     "INSERT INTO T_SUP VALUES('0201','医科仪器',500,1000,'2024-03-06 "
+                                     "00:00:00','2024-03-06 00:00:00',NULL);"
+                                     "INSERT INTO T_SUP VALUES('0301','北方电子',800,NULL,NULL,NULL,NULL);"
+                                     "COMMIT;"));
         db.commit();
     }
 };
@@ -94,7 +98,7 @@ MessageDialogs::Script::DialogHandler keyword(const QString &text)
     return [text](QDialog &d) {
         auto *edit = child<QLineEdit>(d, "edtValue");
         edit->setText(text);
-        QTest::keyClick(edit, Qt::Key_Return);  // Enter in the line confirms
+        QTest::keyClick(edit, Qt::Key_Return); // Enter in the line confirms
     };
 }
 
@@ -228,7 +232,10 @@ private slots:
         QDate prefilled;
         w.filterBy("MADE", 1, [&](QDialog &d) {
             prefilled = child<QDateEdit>(d, "dtpFrom")->date();
-            dates(QDate(2024, 3, 5), QDate(2024, 3, 1))(d);  // reversed: swapped
+            auto *to = child<QDateEdit>(d, "dtpTo");
+            QTest::keyClick(child<QDateEdit>(d, "dtpFrom"), Qt::Key_Return);
+            QVERIFY(d.focusWidget() == to || to->isAncestorOf(d.focusWidget()));
+            dates(QDate(2024, 3, 5), QDate(2024, 3, 1))(d); // reversed: swapped
         });
         QCOMPARE(prefilled, QDate(2024, 3, 5));
         // 03-05 14:30 is kept with the "to" date 03-05; 03-06 00:00 is not.
@@ -254,7 +261,8 @@ private slots:
     {
         SupplierDb data;
         FilterWindow w(data.db, QStringLiteral("frmSuppliers"));
-        w.filterBy("NAME", 0, [](QDialog &d) { QTest::mouseClick(child<QPushButton>(d, "btnCancel"), Qt::LeftButton); });
+        w.filterBy("NAME", 0,
+                   [](QDialog &d) { QTest::mouseClick(child<QPushButton>(d, "btnCancel"), Qt::LeftButton); });
         w.filterBy("NAME", 0, keyword(QStringLiteral("   ")));
         w.filterBy("QTY", 0, range(QStringLiteral("1"), QString()));
         QVERIFY(TDbGridEhFilter::conditions().isEmpty());
@@ -279,12 +287,33 @@ private slots:
         QCOMPARE(TDbGridEhFilter::conditions().size(), 1);
     }
 
+    void conditionsAreFiledUnderTheWorkingWindow()
+    {
+        SupplierDb data;
+        QMdiArea workspace;
+        auto *form = new QWidget;
+        form->setObjectName(QStringLiteral("frmSB_RKDCX"));
+        auto *panel = new QWidget(form);
+        auto *grid = new DataGrid(panel);
+        Query q(&data.db);
+        grid->setQuery(&q);
+        workspace.addSubWindow(form);
+        QCOMPARE(TDbGridEhFilter::formNameOf(grid), QStringLiteral("frmSB_RKDCX"));
+        // An unnamed query never shares the conditions of another.
+        Query other(&data.db);
+        DataGrid second;
+        second.setQuery(&other);
+        QVERIFY(TDbGridEhFilter::dataSetNameOf(grid) != TDbGridEhFilter::dataSetNameOf(&second));
+        grid->setQuery(nullptr);
+    }
+
     // Kinds the windows may declare: compared as numbers or texts, never rejecting every row.
     void declaredKindsCompareSoundly()
     {
         SupplierDb data;
         FilterWindow w(data.db, QStringLiteral("frmSuppliers"));
-        const struct {
+        const struct
+        {
             const char *field;
             FieldKind kind;
             const char *from, *to;

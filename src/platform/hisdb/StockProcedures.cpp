@@ -1,0 +1,569 @@
+// Stored procedures of the stock documents: posting a receipt or an issue, cancelling those
+// postings, rescaling a line's accessories, and the card-number function.
+//
+// Each runs in the caller's transaction and never commits. It takes the write lock first, so the
+// checks it makes still hold when it writes, and every status change repeats its status
+// condition in the statement: a document posted meanwhile by another workstation is refused, not
+// posted twice. A refusal changes nothing; the caller rolls back either way.
+
+#include "HisDbInternal.h"
+
+#include "DbError.h"
+#include "HisConnection.h"
+#include "OracleFunctions.h"
+#include "Query.h"
+#include "SequenceStore.h"
+#include "StoredProc.h"
+#include "TextUtil.h"
+
+#include <QSet>
+#include <sqlite3.h>
+
+#include <cmath>
+#include <exception>
+#include <vector>
+
+namespace {
+
+using Row = QVariantHash;
+
+constexpr qint64 kLastCardSerial = 9999; // four digits after the asset-name code
+constexpr int kMaxCardNumberLength = 20;
+
+std::vector<Row> selectRows(HisConnection &db, const QString &sql, const QVariantHash &params = {})
+{
+    Query query(&db);
+    query.SetSQL(sql);
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        query.setParam(it.key(), it.value());
+    query.Open();
+    std::vector<Row> rows;
+    rows.reserve(query.RecordCount());
+    const QStringList names = query.fieldNames();
+    for (int r = 0; r < query.RecordCount(); ++r) {
+        Row row;
+        for (int c = 0; c < names.size(); ++c)
+            row.insert(names.at(c), query.value(r, c));
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+qint64 numberParam(const ProcCall &call, const QString &name, const QString &procedure)
+{
+    bool ok = false;
+    const qint64 value = TextUtil::delphiTrim(call.inText(name)).toLongLong(&ok);
+    if (!ok)
+        throw DbError(QStringLiteral("%1: %2 is not a number: '%3'").arg(procedure, name, call.inText(name)));
+    return value;
+}
+
+QString text(const Row &row, const char *column)
+{
+    return row.value(QLatin1String(column)).toString();
+}
+
+bool isNull(const Row &row, const char *column)
+{
+    const QVariant value = row.value(QLatin1String(column));
+    return value.isNull() || value.toString().isEmpty();
+}
+
+double number(const Row &row, const char *column)
+{
+    return row.value(QLatin1String(column)).toDouble();
+}
+
+double roundMoney(double value)
+{
+    return std::round(value * 100.0) / 100.0;
+}
+
+// Server date "YYYYMMDD" and time "HH:MM:SS" of one procedure run.
+struct Stamp
+{
+    QString date;
+    QString time;
+};
+
+Stamp stampNow()
+{
+    const QDateTime now = OracleFunctions::serverNow();
+    return {now.toString(QStringLiteral("yyyyMMdd")), now.toString(QStringLiteral("HH:mm:ss"))};
+}
+
+// The system parameter of the database, or the default when it has no row.
+QString systemParameter(HisConnection &db, const QString &name, const QString &defaultValue)
+{
+    const auto rows = selectRows(db, QStringLiteral("SELECT VALUE0 FROM XT_XTCS00 WHERE NAME00 = :NAME00"),
+                                 {{QStringLiteral("NAME00"), name}});
+    return rows.empty() ? defaultValue : text(rows.front(), "VALUE0");
+}
+
+// --- SP_SB_RKDSHRZ ----------------------------------------------------------------------------
+
+const char *const kInsertRecord = R"SQL(
+INSERT INTO SB_DA0000 (DAXXID, SYBZ00, FPH000, FPRQ00, HTH000, RCMXID, RCKID0, DAH000, DABH00,
+    SBID00, SBMC00, JLDW00, GG0000, XH0000, SYNX00, SL0000, DJ0000, FJFY00, AZFY00, YZ0000,
+    JCZL00, QCZJ00, SHJSZJ, YZJL00, LJZJ00, JZ0000, CJID00, GHDWID, CFDD00, SSBM00, KSSYSL,
+    CGR000, YSR000, BGR000, XBJE00, ZCJE00, QTJFJE, FJBZ00, CCBH00, CCRQ00, RKRQ00, RKSJ00,
+    RZRQ00, KCBZ00, XQBZ00, SYZT00, CGFS00, JDBZ00, LRRQ00, LRSJ00, LRR000, CKBH00, WXZCBZ,
+    SFYX00)
+VALUES (:DAXXID, '1', :FPH000, :FPRQ00, :HTH000, :RCMXID, :RCKID0, :DAH000, :DAH000,
+    :SBID00, :SBMC00, :JLDW00, :GG0000, :XH0000, :SYNX00, 1, :DJ0000, 0, 0, :DJ0000,
+    0, 0, :SHJSZJ, :YZJL00, 0, :DJ0000, :CJID00, :GHDWID, :CKBH00, NULL, 0,
+    :CGR000, :YSR000, :BGR000, :XBJE00, :ZCJE00, :QTJFJE, :FJBZ00, :CCBH00, :CCRQ00, :RQ, :SJ,
+    :RQ, '1', '2', '1', :CGFS00, '1', :RQ, :SJ, :LRR000, :CKBH00, :WXZCBZ,
+    'Y')
+)SQL";
+
+const char *const kInsertRecordAccessory = R"SQL(
+INSERT INTO SB_DAFJ00 (DAXXID, XLH000, SBID00, SBMC00, GG0000, XH0000, JLDW00, SL0000, DJ0000, ZJE000)
+VALUES (:DAXXID, :XLH000, :SBID00, :SBMC00, :GG0000, :XH0000, :JLDW00, :SL0000, :DJ0000, :ZJE000)
+)SQL";
+
+// Receipt lines are checked before anything is written: a posting is all lines or none.
+void checkReceiptLine(const Row &line, int lineNo, bool isAreaCategory)
+{
+    const QString name = text(line, "ZWPM00");
+    if (isNull(line, "SBID00"))
+        throw DbError(QStringLiteral("第%1条明细没有资产名称，不能审核！").arg(lineNo));
+    const double quantity = number(line, "SL0000");
+    if (quantity <= 0 || (!isAreaCategory && quantity != std::floor(quantity)))
+        throw DbError(QStringLiteral("资产“%1”的数量必须是大于0的整数，不能审核！").arg(name));
+    if (TextUtil::delphiTrim(text(line, "SBBH00")).isEmpty())
+        throw DbError(QStringLiteral("资产“%1”没有资产编码，无法生成卡片号！").arg(name));
+}
+
+// SP_SB_RKDSHRZ: AS_RCKID0, AS_LRR000 (the user), AS_DLKS00 (the login store). Posts a receipt:
+// status '2' with the review stamp and posting date, and one asset record per unit in the store
+// (a line of the area category gives one record), each with its card number and the line's
+// accessories. Raises DbError when it refuses.
+void spSbRkdshrz(ProcCall &call)
+{
+    const QString proc = QStringLiteral("SP_SB_RKDSHRZ");
+    HisConnection &db = call.connection;
+    const qint64 id = numberParam(call, QStringLiteral("AS_RCKID0"), proc);
+    const qint64 user = numberParam(call, QStringLiteral("AS_LRR000"), proc);
+    const qint64 store = numberParam(call, QStringLiteral("AS_DLKS00"), proc);
+
+    db.startTransaction();
+    const auto headers =
+        selectRows(db,
+                   QStringLiteral("SELECT DJLX00, SHBZ00, CKBH00, CBR000, YSR000, BGY000, CJID00, CGFS00 "
+                                  "FROM SB_RCK000 WHERE RCKID0 = :RCKID0"),
+                   {{QStringLiteral("RCKID0"), id}});
+    if (headers.empty() || text(headers.front(), "DJLX00") != QLatin1String("1") ||
+        (text(headers.front(), "SHBZ00") != QLatin1String("0") &&
+         text(headers.front(), "SHBZ00") != QLatin1String("1")))
+        throw DbError(QStringLiteral("该入库单不存在或已审核！"));
+    const Row &header = headers.front();
+    if (header.value(QStringLiteral("CKBH00")).toLongLong() != store)
+        throw DbError(QStringLiteral("该入库单不是本库房的单据，不能审核！"));
+
+    const auto lines = selectRows(
+        db,
+        QStringLiteral("SELECT m.RCMXID, m.SBID00, m.ZWPM00, m.JLDW00, m.GG0000, m.XH0000, m.SYNX00, "
+                       "m.SHJSZJ, m.WXZCBZ, m.SL0000, m.DJ0000, m.DJCZZJ, m.DJKJXM, m.DJQTZJ, "
+                       "m.SCCJID, m.CJID00, m.FJBZ00, m.CCBH00, m.SCRQ00, m.FPH000, m.FPRQ00, "
+                       "m.HTH000, b.SBBH00, b.SBLBID "
+                       "FROM SB_RCKMX0 m, BM_SBBM00 b "
+                       "WHERE b.SBID00(+) = m.SBID00 AND m.RCKID0 = :RCKID0 AND m.CXBZ00 = 'Z' "
+                       "ORDER BY m.RCMXID"),
+        {{QStringLiteral("RCKID0"), id}});
+    if (lines.empty())
+        throw DbError(QStringLiteral("该入库单没有明细，不能审核！"));
+    const QString areaCategory = systemParameter(db, QStringLiteral("SB_SlExperSBLB"), QStringLiteral("1"));
+    auto isArea = [&areaCategory](const Row &line) {
+        return !isNull(line, "SBLBID") && text(line, "SBLBID") == TextUtil::delphiTrim(areaCategory);
+    };
+    for (size_t i = 0; i < lines.size(); ++i)
+        checkReceiptLine(lines[i], int(i) + 1, isArea(lines[i]));
+
+    const Stamp now = stampNow();
+    const int posted =
+        db.exec(QStringLiteral(
+                    "UPDATE SB_RCK000 SET SHBZ00 = '2', SHR000 = :SHR000, SHRQ00 = :RQ, SHSJ00 = :SJ, "
+                    "SHKS00 = :SHKS00, RZRQ00 = :RQ, RZSJ00 = :SJ, JDBZ00 = '1' "
+                    "WHERE RCKID0 = :RCKID0 AND DJLX00 = '1' AND SHBZ00 IN ('0','1') AND CKBH00 = :SHKS00"),
+                {{QStringLiteral("SHR000"), user},
+                 {QStringLiteral("RQ"), now.date},
+                 {QStringLiteral("SJ"), now.time},
+                 {QStringLiteral("SHKS00"), store},
+                 {QStringLiteral("RCKID0"), id}});
+    if (posted != 1)
+        throw DbError(QStringLiteral("该入库单不存在或已审核！"));
+
+    const QString insertRecord = QString::fromUtf8(kInsertRecord);
+    const QString insertAccessory = QString::fromUtf8(kInsertRecordAccessory);
+    for (const Row &line : lines) {
+        const auto accessories = selectRows(
+            db,
+            QStringLiteral("SELECT SBID00, FJSBMC, GG0000, XH0000, JLDW00, DJSL00, DJ0000 FROM SB_RCKFJ0 "
+                           "WHERE RCMXID = :RCMXID AND CXBZ00 = 'Z' ORDER BY FJMXID"),
+            {{QStringLiteral("RCMXID"), line.value(QStringLiteral("RCMXID"))}});
+        const int units = isArea(line) ? 1 : int(number(line, "SL0000"));
+        const double price = number(line, "DJ0000");
+        const double life = number(line, "SYNX00");
+        const bool depreciates = text(line, "SHJSZJ") == QLatin1String("1") && life > 0;
+        const bool split = !isNull(line, "DJCZZJ") || !isNull(line, "DJKJXM") || !isNull(line, "DJQTZJ");
+        QVariantHash record{
+            {QStringLiteral("FPH000"), line.value(QStringLiteral("FPH000"))},
+            {QStringLiteral("FPRQ00"), line.value(QStringLiteral("FPRQ00"))},
+            {QStringLiteral("HTH000"), line.value(QStringLiteral("HTH000"))},
+            {QStringLiteral("RCMXID"), line.value(QStringLiteral("RCMXID"))},
+            {QStringLiteral("RCKID0"), id},
+            {QStringLiteral("SBID00"), line.value(QStringLiteral("SBID00"))},
+            {QStringLiteral("SBMC00"), line.value(QStringLiteral("ZWPM00"))},
+            {QStringLiteral("JLDW00"), line.value(QStringLiteral("JLDW00"))},
+            {QStringLiteral("GG0000"), line.value(QStringLiteral("GG0000"))},
+            {QStringLiteral("XH0000"), line.value(QStringLiteral("XH0000"))},
+            {QStringLiteral("SYNX00"), line.value(QStringLiteral("SYNX00"))},
+            {QStringLiteral("DJ0000"), price},
+            {QStringLiteral("SHJSZJ"), line.value(QStringLiteral("SHJSZJ"))},
+            {QStringLiteral("YZJL00"), depreciates ? 100.0 / (life * 12.0) : 0.0},
+            {QStringLiteral("CJID00"), line.value(QStringLiteral("SCCJID"))},
+            {QStringLiteral("GHDWID"), isNull(line, "CJID00") ? header.value(QStringLiteral("CJID00"))
+                                                              : line.value(QStringLiteral("CJID00"))},
+            {QStringLiteral("CKBH00"), store},
+            {QStringLiteral("CGR000"), header.value(QStringLiteral("CBR000"))},
+            {QStringLiteral("YSR000"), header.value(QStringLiteral("YSR000"))},
+            {QStringLiteral("BGR000"), header.value(QStringLiteral("BGY000"))},
+            {QStringLiteral("XBJE00"), split ? number(line, "DJCZZJ") : 0.0},
+            {QStringLiteral("QTJFJE"), split ? number(line, "DJKJXM") : 0.0},
+            {QStringLiteral("ZCJE00"), split ? number(line, "DJQTZJ") : price},
+            {QStringLiteral("FJBZ00"), line.value(QStringLiteral("FJBZ00"))},
+            // one serial number cannot belong to several units
+            {QStringLiteral("CCBH00"), units == 1 ? line.value(QStringLiteral("CCBH00")) : QVariant()},
+            {QStringLiteral("CCRQ00"), line.value(QStringLiteral("SCRQ00"))},
+            {QStringLiteral("RQ"), now.date},
+            {QStringLiteral("SJ"), now.time},
+            {QStringLiteral("CGFS00"), header.value(QStringLiteral("CGFS00"))},
+            {QStringLiteral("LRR000"), user},
+            {QStringLiteral("WXZCBZ"), line.value(QStringLiteral("WXZCBZ"))},
+        };
+        const QString code = TextUtil::delphiTrim(text(line, "SBBH00"));
+        for (int unit = 0; unit < units; ++unit) {
+            const qint64 recordId = db.nextVal(QStringLiteral("SQ_SB_DA0000_DAXXID"));
+            record.insert(QStringLiteral("DAXXID"), recordId);
+            record.insert(QStringLiteral("DAH000"), HisDbInternal::nextCardNumber(db, code));
+            db.exec(insertRecord, record);
+            int lineNo = 0;
+            for (const Row &accessory : accessories) {
+                const double perUnit = number(accessory, "DJSL00");
+                const double accessoryPrice = number(accessory, "DJ0000");
+                db.exec(insertAccessory,
+                        {{QStringLiteral("DAXXID"), recordId},
+                         {QStringLiteral("XLH000"), ++lineNo},
+                         {QStringLiteral("SBID00"), accessory.value(QStringLiteral("SBID00"))},
+                         {QStringLiteral("SBMC00"), accessory.value(QStringLiteral("FJSBMC"))},
+                         {QStringLiteral("GG0000"), accessory.value(QStringLiteral("GG0000"))},
+                         {QStringLiteral("XH0000"), accessory.value(QStringLiteral("XH0000"))},
+                         {QStringLiteral("JLDW00"), accessory.value(QStringLiteral("JLDW00"))},
+                         {QStringLiteral("SL0000"), perUnit},
+                         {QStringLiteral("DJ0000"), accessoryPrice},
+                         {QStringLiteral("ZJE000"), roundMoney(perUnit * accessoryPrice)}});
+            }
+        }
+    }
+}
+
+// --- SP_SB_CKDSH ------------------------------------------------------------------------------
+
+// SP_SB_CKDSH: AS_RCKID0, AS_SHR000 (operator), AS_SHKS00 (store); out RS_CWMS00. Posts an issue:
+// every card leaves the store for the using department, with an active using-department row.
+// Business refusals come back in RS_CWMS00 and change nothing.
+void spSbCkdsh(ProcCall &call)
+{
+    const QString proc = QStringLiteral("SP_SB_CKDSH");
+    HisConnection &db = call.connection;
+    const qint64 id = numberParam(call, QStringLiteral("AS_RCKID0"), proc);
+    const qint64 user = numberParam(call, QStringLiteral("AS_SHR000"), proc);
+    const qint64 store = numberParam(call, QStringLiteral("AS_SHKS00"), proc);
+    const QString outName = QStringLiteral("RS_CWMS00");
+    call.out(outName, QString());
+    auto refuse = [&call, &outName](const QString &message) { call.out(outName, message); };
+
+    db.startTransaction();
+    const auto headers = selectRows(
+        db,
+        QStringLiteral("SELECT DJLX00, SHBZ00, CKBH00, SYBM00, CBR000 FROM SB_RCK000 WHERE RCKID0 = :RCKID0"),
+        {{QStringLiteral("RCKID0"), id}});
+    if (headers.empty() || text(headers.front(), "DJLX00") != QLatin1String("3") ||
+        text(headers.front(), "SHBZ00") != QLatin1String("1"))
+        return refuse(QStringLiteral("该出库单不存在或已审核"));
+    const Row &header = headers.front();
+    if (header.value(QStringLiteral("CKBH00")).toLongLong() != store)
+        return refuse(QStringLiteral("该出库单不是本库房的单据"));
+    if (isNull(header, "SYBM00") || isNull(header, "CBR000"))
+        return refuse(QStringLiteral("该出库单没有领用科室或领用人"));
+    const qint64 department = header.value(QStringLiteral("SYBM00")).toLongLong();
+
+    const auto lines = selectRows(
+        db,
+        QStringLiteral("SELECT m.RCMXID, m.DAXXID, d.DAXXID AS CARDID, d.DAH000, d.KCBZ00, d.CFDD00, "
+                       "d.SFYX00, d.YZ0000 FROM SB_RCKMX0 m, SB_DA0000 d "
+                       "WHERE d.DAXXID(+) = m.DAXXID AND m.RCKID0 = :RCKID0 AND m.CXBZ00 = 'Z' "
+                       "ORDER BY m.RCMXID"),
+        {{QStringLiteral("RCKID0"), id}});
+    if (lines.empty())
+        return refuse(QStringLiteral("该出库单没有明细"));
+    QSet<qint64> cards;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const Row &line = lines[i];
+        if (isNull(line, "CARDID"))
+            return refuse(QStringLiteral("第%1条明细没有卡片").arg(i + 1));
+        const QString cardNo = text(line, "DAH000");
+        const qint64 card = line.value(QStringLiteral("CARDID")).toLongLong();
+        if (cards.contains(card))
+            return refuse(QStringLiteral("卡片号%1重复").arg(cardNo));
+        cards.insert(card);
+        const QString stock = text(line, "KCBZ00");
+        const bool inThisStore = text(line, "SFYX00") == QLatin1String("Y") &&
+                                 (stock == QLatin1String("1") || stock == QLatin1String("2")) &&
+                                 !isNull(line, "CFDD00") &&
+                                 line.value(QStringLiteral("CFDD00")).toLongLong() == store;
+        if (!inThisStore)
+            return refuse(QStringLiteral("卡片号%1不在库，不能出库").arg(cardNo));
+    }
+
+    const Stamp now = stampNow();
+    const int posted = db.exec(
+        QStringLiteral("UPDATE SB_RCK000 SET SHBZ00 = '2', SHR000 = :SHR000, SHRQ00 = :RQ, SHSJ00 = :SJ, "
+                       "SHKS00 = :SHKS00, RZRQ00 = :RQ, RZSJ00 = :SJ "
+                       "WHERE RCKID0 = :RCKID0 AND DJLX00 = '3' AND SHBZ00 = '1' AND CKBH00 = :SHKS00"),
+        {{QStringLiteral("SHR000"), user},
+         {QStringLiteral("RQ"), now.date},
+         {QStringLiteral("SJ"), now.time},
+         {QStringLiteral("SHKS00"), store},
+         {QStringLiteral("RCKID0"), id}});
+    if (posted != 1)
+        return refuse(QStringLiteral("该出库单不存在或已审核"));
+
+    for (const Row &line : lines) {
+        const QVariantHash params{{QStringLiteral("DAXXID"), line.value(QStringLiteral("CARDID"))},
+                                  {QStringLiteral("SYBM00"), department},
+                                  {QStringLiteral("CKBH00"), store},
+                                  {QStringLiteral("RQ"), now.date},
+                                  {QStringLiteral("SJ"), now.time}};
+        const int moved = db.exec(
+            QStringLiteral(
+                "UPDATE SB_DA0000 SET KCBZ00 = '3', XQBZ00 = '1', SSBM00 = :SYBM00, CFDD00 = :SYBM00, "
+                "KSSYSL = 1, SYZT00 = '2', CKRQ00 = :RQ, CKSJ00 = :SJ, QYRQ00 = NVL(QYRQ00, :RQ) "
+                "WHERE DAXXID = :DAXXID AND SFYX00 = 'Y' AND KCBZ00 IN ('1','2') AND CFDD00 = :CKBH00"),
+            params);
+        if (moved != 1)
+            throw DbError(QStringLiteral("卡片号%1不在库，不能出库").arg(text(line, "DAH000")));
+        db.exec(QStringLiteral("INSERT INTO SB_SYKS00 (DAXXID, BMBH00, SYBFB0, FTJE00, SYZT00) "
+                               "VALUES (:DAXXID, :BMBH00, 100, :FTJE00, 'Y')"),
+                {{QStringLiteral("DAXXID"), line.value(QStringLiteral("CARDID"))},
+                 {QStringLiteral("BMBH00"), department},
+                 {QStringLiteral("FTJE00"), line.value(QStringLiteral("YZ0000"))}});
+    }
+}
+
+// --- cancelling -------------------------------------------------------------------------------
+
+// The header of a posting being cancelled: open again, without review, posting and stamp.
+int reopenDocument(HisConnection &db, qint64 id, const QString &kind)
+{
+    return db.exec(
+        QStringLiteral("UPDATE SB_RCK000 SET SHBZ00 = '1', SHR000 = NULL, SHRQ00 = NULL, SHSJ00 = NULL, "
+                       "SHKS00 = NULL, RZRQ00 = NULL, RZSJ00 = NULL, QRRQ00 = NULL, QRSJ00 = NULL, "
+                       "QRR000 = NULL WHERE RCKID0 = :RCKID0 AND DJLX00 = :DJLX00 AND SHBZ00 = '2'"),
+        {{QStringLiteral("RCKID0"), id}, {QStringLiteral("DJLX00"), kind}});
+}
+
+Row postedHeader(HisConnection &db, qint64 id, const QString &kind, const QString &refusal)
+{
+    const auto headers =
+        selectRows(db,
+                   QStringLiteral("SELECT CKBH00, SYBM00, RZRQ00 FROM SB_RCK000 "
+                                  "WHERE RCKID0 = :RCKID0 AND DJLX00 = :DJLX00 AND SHBZ00 = '2'"),
+                   {{QStringLiteral("RCKID0"), id}, {QStringLiteral("DJLX00"), kind}});
+    if (headers.empty())
+        throw DbError(refusal);
+    return headers.front();
+}
+
+// SP_SB_RKDSH_QX: AS_RCKID0, AS_CKLX00 ('1'), ad_CZY000. Cancels the posting of a receipt while
+// none of its assets has moved on: the records are voided and the receipt is open again.
+void spSbRkdshQx(ProcCall &call)
+{
+    const QString proc = QStringLiteral("SP_SB_RKDSH_QX");
+    HisConnection &db = call.connection;
+    const qint64 id = numberParam(call, QStringLiteral("AS_RCKID0"), proc);
+    const QString kind = TextUtil::delphiTrim(call.inText(QStringLiteral("AS_CKLX00")));
+    if (kind != QLatin1String("1"))
+        throw DbError(QStringLiteral("%1: AS_CKLX00 must be '1', not '%2'").arg(proc, kind));
+
+    db.startTransaction();
+    const Row header = postedHeader(db, id, kind, QStringLiteral("该入库单不存在或未审核，不能取消审核！"));
+    const auto moved = selectRows(
+        db,
+        QStringLiteral(
+            "SELECT d.DAH000 FROM SB_DA0000 d WHERE d.RCKID0 = :RCKID0 AND NVL(d.KCBZ00,' ') <> '5' "
+            "AND (NVL(d.KCBZ00,' ') NOT IN ('1','2') OR NVL(d.CFDD00,-1) <> :CKBH00 "
+            "OR d.SSBM00 IS NOT NULL OR NVL(d.SFYX00,' ') <> 'Y' OR NVL(d.LJZJ00,0) <> 0 "
+            "OR EXISTS (SELECT 1 FROM SB_SYKS00 s WHERE s.DAXXID = d.DAXXID AND s.SYZT00 = 'Y') "
+            "OR EXISTS (SELECT 1 FROM SB_RCKMX0 m WHERE m.DAXXID = d.DAXXID))"),
+        {{QStringLiteral("RCKID0"), id}, {QStringLiteral("CKBH00"), header.value(QStringLiteral("CKBH00"))}});
+    if (!moved.empty())
+        throw DbError(QStringLiteral("该入库单的资产已出库或已变动，不能取消审核！"));
+    if (reopenDocument(db, id, kind) != 1)
+        throw DbError(QStringLiteral("该入库单不存在或未审核，不能取消审核！"));
+    db.exec(QStringLiteral("UPDATE SB_DA0000 SET KCBZ00 = '5', SFYX00 = 'G' "
+                           "WHERE RCKID0 = :RCKID0 AND NVL(KCBZ00,' ') <> '5'"),
+            {{QStringLiteral("RCKID0"), id}});
+}
+
+// Cancels the posting of an issue while every card is still where the issue put it.
+void cancelIssue(HisConnection &db, qint64 id)
+{
+    const QString kind = QStringLiteral("3");
+    const Row header = postedHeader(db, id, kind, QStringLiteral("该出库单不存在或未审核，不能取消审核！"));
+    const QVariantHash params{{QStringLiteral("RCKID0"), id},
+                              {QStringLiteral("SYBM00"), header.value(QStringLiteral("SYBM00"))},
+                              {QStringLiteral("CKBH00"), header.value(QStringLiteral("CKBH00"))},
+                              {QStringLiteral("RZRQ00"), header.value(QStringLiteral("RZRQ00"))}};
+    const auto reversed =
+        selectRows(db,
+                   QStringLiteral("SELECT 1 FROM SB_RCKMX0 r WHERE r.CXBZ00 = '-' "
+                                  "AND r.CXMXID IN (SELECT RCMXID FROM SB_RCKMX0 WHERE RCKID0 = :RCKID0)"),
+                   {{QStringLiteral("RCKID0"), id}});
+    const auto moved = selectRows(
+        db,
+        QStringLiteral(
+            "SELECT d.DAH000 FROM SB_RCKMX0 m, SB_DA0000 d "
+            "WHERE d.DAXXID = m.DAXXID AND m.RCKID0 = :RCKID0 AND m.CXBZ00 = 'Z' "
+            "AND (NVL(d.KCBZ00,' ') <> '3' OR NVL(d.SSBM00,-1) <> :SYBM00 OR NVL(d.SFYX00,' ') <> 'Y' "
+            "OR EXISTS (SELECT 1 FROM SB_RCKMX0 l WHERE l.DAXXID = d.DAXXID "
+            "AND l.RCKID0 <> m.RCKID0 AND l.RCMXID > m.RCMXID))"),
+        params);
+    if (!reversed.empty() || !moved.empty())
+        throw DbError(QStringLiteral("该出库单的资产已退库或已变动，不能取消审核！"));
+    if (reopenDocument(db, id, kind) != 1)
+        throw DbError(QStringLiteral("该出库单不存在或未审核，不能取消审核！"));
+    const QString cardsOfIssue = QStringLiteral(
+        "(SELECT DAXXID FROM SB_RCKMX0 WHERE RCKID0 = :RCKID0 AND CXBZ00 = 'Z' AND DAXXID IS NOT NULL)");
+    db.exec(QStringLiteral("UPDATE SB_SYKS00 SET SYZT00 = 'N' WHERE SYZT00 = 'Y' AND DAXXID IN ") +
+                cardsOfIssue,
+            {{QStringLiteral("RCKID0"), id}});
+    // XQBZ00 stays '1' while another posted issue of the card is in force.
+    db.exec(
+        QStringLiteral("UPDATE SB_DA0000 d SET KCBZ00 = '1', CFDD00 = :CKBH00, SSBM00 = NULL, KSSYSL = 0, "
+                       "SYZT00 = '1', CKRQ00 = NULL, CKSJ00 = NULL, "
+                       "QYRQ00 = DECODE(QYRQ00, :RZRQ00, NULL, QYRQ00), "
+                       "XQBZ00 = CASE WHEN EXISTS (SELECT 1 FROM SB_RCKMX0 l, SB_RCK000 h "
+                       "WHERE h.RCKID0 = l.RCKID0 AND l.DAXXID = d.DAXXID AND h.DJLX00 = '3' "
+                       "AND h.SHBZ00 = '2' AND h.RCKID0 <> :RCKID0) THEN '1' ELSE '2' END "
+                       "WHERE DAXXID IN ") +
+            cardsOfIssue,
+        params);
+}
+
+// SP_SB_CKDSH_QX: AS_RCKID0, AS_CKLX00, ad_CZY000. Cancels the posting of an issue ('3'); the
+// other kinds are posted by windows this database does not serve yet and are refused.
+void spSbCkdshQx(ProcCall &call)
+{
+    const QString proc = QStringLiteral("SP_SB_CKDSH_QX");
+    HisConnection &db = call.connection;
+    const QString kind = TextUtil::delphiTrim(call.inText(QStringLiteral("AS_CKLX00")));
+    if (kind != QLatin1String("3"))
+        throw DbError(
+            QStringLiteral("%1: cancelling documents of kind '%2' is not available").arg(proc, kind));
+    const qint64 id = numberParam(call, QStringLiteral("AS_RCKID0"), proc);
+    db.startTransaction();
+    cancelIssue(db, id);
+}
+
+// SP_SB_GXRCKFJ0: AS_RCMXID, AS_SL0000. The line's accessory rows follow its new quantity.
+void spSbGxrckfj0(ProcCall &call)
+{
+    const QString proc = QStringLiteral("SP_SB_GXRCKFJ0");
+    HisConnection &db = call.connection;
+    const qint64 line = numberParam(call, QStringLiteral("AS_RCMXID"), proc);
+    bool ok = false;
+    const double quantity = TextUtil::delphiTrim(call.inText(QStringLiteral("AS_SL0000"))).toDouble(&ok);
+    if (!ok)
+        throw DbError(QStringLiteral("%1: AS_SL0000 is not a number: '%2'")
+                          .arg(proc, call.inText(QStringLiteral("AS_SL0000"))));
+    const auto rows = selectRows(db,
+                                 QStringLiteral("SELECT FJMXID, DJSL00, DJ0000 FROM SB_RCKFJ0 "
+                                                "WHERE RCMXID = :RCMXID AND CXBZ00 = 'Z'"),
+                                 {{QStringLiteral("RCMXID"), line}});
+    for (const Row &row : rows) {
+        const double total = number(row, "DJSL00") * quantity;
+        db.exec(
+            QStringLiteral("UPDATE SB_RCKFJ0 SET SL0000 = :SL0000, ZJE000 = :ZJE000 WHERE FJMXID = :FJMXID"),
+            {{QStringLiteral("SL0000"), total},
+             {QStringLiteral("ZJE000"), roundMoney(total * number(row, "DJ0000"))},
+             {QStringLiteral("FJMXID"), row.value(QStringLiteral("FJMXID"))}});
+    }
+}
+
+// SP_SB_GetKPH000(code) inside SQL.
+void cardNumberFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    auto *connection = static_cast<HisConnection *>(sqlite3_user_data(context));
+    if (argc != 1 || sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    try {
+        const QString code = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[0])));
+        const QByteArray result = HisDbInternal::nextCardNumber(*connection, code).toUtf8();
+        sqlite3_result_text(context, result.constData(), int(result.size()), SQLITE_TRANSIENT);
+    } catch (const DbError &e) {
+        sqlite3_result_error(context, e.message().toUtf8().constData(), -1);
+    } catch (const std::exception &e) {
+        sqlite3_result_error(context, e.what(), -1);
+    }
+}
+
+} // namespace
+
+// The counter of a code lives in the sequence store, so a number is never handed out twice; a
+// number already on a record (entered by hand) is skipped.
+QString HisDbInternal::nextCardNumber(HisConnection &connection, const QString &assetCode)
+{
+    const QString code = TextUtil::delphiTrim(assetCode);
+    if (code.isEmpty())
+        throw DbError(QStringLiteral("SP_SB_GetKPH000: the asset-name code is empty"));
+    if (code.size() + 4 > kMaxCardNumberLength)
+        throw DbError(
+            QStringLiteral("SP_SB_GetKPH000: the asset-name code '%1' is too long for a card number")
+                .arg(code));
+    const QString counter = QStringLiteral("SP_SB_GetKPH000$") + code;
+    SequenceStore &sequences = connection.sequences();
+    sequences.create(counter, 1);
+    for (;;) {
+        const qint64 serial = sequences.nextVal(counter);
+        if (serial > kLastCardSerial)
+            throw DbError(
+                QStringLiteral("SP_SB_GetKPH000: the card numbers of code %1 are used up").arg(code));
+        const QString cardNo = code + QString::number(serial).rightJustified(4, QLatin1Char('0'));
+        if (selectRows(connection, QStringLiteral("SELECT 1 FROM SB_DA0000 WHERE DAH000 = :DAH000"),
+                       {{QStringLiteral("DAH000"), cardNo}})
+                .empty())
+            return cardNo;
+    }
+}
+
+void HisDbInternal::registerStockProcedures()
+{
+    ProcedureRegistry::add(QStringLiteral("SP_SB_RKDSHRZ"), spSbRkdshrz);
+    ProcedureRegistry::add(QStringLiteral("SP_SB_CKDSH"), spSbCkdsh);
+    ProcedureRegistry::add(QStringLiteral("SP_SB_RKDSH_QX"), spSbRkdshQx);
+    ProcedureRegistry::add(QStringLiteral("SP_SB_CKDSH_QX"), spSbCkdshQx);
+    ProcedureRegistry::add(QStringLiteral("SP_SB_GXRCKFJ0"), spSbGxrckfj0);
+}
+
+void HisDbInternal::registerStockFunctions(HisConnection &connection)
+{
+    const int rc = sqlite3_create_function_v2(connection.handle(), "SP_SB_GetKPH000", 1, SQLITE_UTF8,
+                                              &connection, cardNumberFunction, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        throw DbError(QStringLiteral("cannot register the function SP_SB_GetKPH000: %1")
+                          .arg(QString::fromUtf8(sqlite3_errstr(rc))));
+}

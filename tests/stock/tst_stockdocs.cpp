@@ -1,0 +1,746 @@
+#include "HisConnection.h"
+#include "HisPublic.h"
+#include "OracleFunctions.h"
+#include "Query.h"
+#include "StockDocModel.h"
+#include "StoredProc.h"
+#include "TestDatabase.h"
+#include "UnitDB.h"
+
+#include <QtTest>
+
+using StockDoc::Kind;
+
+namespace {
+
+constexpr int kStore = 201;
+constexpr int kOtherStore = 202;
+constexpr int kWard = 301;
+constexpr int kKeeper = 1001;
+constexpr int kReceiver = 2001;
+
+const char *const kSeed = R"SQL(
+INSERT INTO BM_BMBM00 (BMBH00, BMMC00, BH0000, FLAG00) VALUES (201, '设备库房', '0201', '1');
+INSERT INTO BM_BMBM00 (BMBH00, BMMC00, BH0000, FLAG00) VALUES (202, '二号库房', '0202', '1');
+INSERT INTO BM_BMBM00 (BMBH00, BMMC00, BH0000, FLAG00) VALUES (301, '心内科', '0301', '1');
+INSERT INTO bm_sbkfb0 (SXH000, KFBMBH, KFBMMC, TSQLSH) VALUES ('1', 201, '设备库房', '0');
+INSERT INTO bm_sbkfb0 (SXH000, KFBMBH, KFBMMC, TSQLSH) VALUES ('2', 202, '二号库房', '0');
+INSERT INTO BM_YGBM00 (YGBH00, XKH000, ZWXM00, BMBH00, CZBZ00) VALUES (1001, 'KG01', '张保管', 201, '1');
+INSERT INTO BM_YGBM00 (YGBH00, XKH000, ZWXM00, BMBH00, CZBZ00) VALUES (2001, 'LY01', '赵领用', 301, '1');
+INSERT INTO BM_RCKLX0 (RCLXID, RCLXBH, RCLXMC, RCKBZ0, SFYX00) VALUES (1, '01', '采购入库', '1', 'Y');
+INSERT INTO BM_RCKLX0 (RCLXID, RCLXBH, RCLXMC, RCKBZ0, SFYX00) VALUES (2, '02', '领用出库', '2', 'Y');
+INSERT INTO BM_CJ0000 (CJID00, CJBH00, CJMC00, SFYX00) VALUES (1, '1', '华东医疗器械有限公司', 'Y');
+INSERT INTO BM_CGFS00 (CGFS00, CGFSMC, CGFSBH, SFYX00) VALUES ('1', '公开招标', '01', 'Y');
+INSERT INTO BM_SBLB00 (SBLBID, SBLBBH, SBLBMC, SFYX00) VALUES (1, '01', '土地、房屋及构筑物', 'Y');
+INSERT INTO BM_SBLB00 (SBLBID, SBLBBH, SBLBMC, SFYX00) VALUES (2, '02', '专用设备', 'Y');
+INSERT INTO BM_SBBM00 (SBID00, SBBH00, SBMC00, GG0000, XH0000, JLDW00, SBLBID, SFYX00)
+    VALUES (1001, '02010001', '心电监护仪', 'BSM-2301', 'A型', '台', 2, 'Y');
+INSERT INTO BM_SBBM00 (SBID00, SBBH00, SBMC00, JLDW00, SBLBID, SFYX00)
+    VALUES (1002, '02010002', '导联线', '根', 2, 'Y');
+INSERT INTO BM_SBBM00 (SBID00, SBBH00, SBMC00, JLDW00, SBLBID, SFYX00)
+    VALUES (1003, '01010001', '库房用地', '平方米', 1, 'Y');
+INSERT INTO BM_SBBM00 (SBID00, SBBH00, SBMC00, JLDW00, SBLBID, SFYX00)
+    VALUES (1004, '0201000300000000099', '超长编码设备', '台', 2, 'Y');
+)SQL";
+
+// One receipt line: asset name, quantity, price, accessories (asset id, per unit, price).
+struct Line
+{
+    int asset;
+    double quantity;
+    double price;
+    QList<std::tuple<int, double, double>> accessories;
+};
+
+// The data module's shared connection on a fresh database with the code lists of a store.
+struct Fixture
+{
+    TestDatabase database;
+    TfrmDB module;
+
+    Fixture()
+    {
+        module.DBHis->open(database.path());
+        frmDB = &module;
+        db().execScript(QString::fromUtf8(kSeed));
+        db().commit();
+    }
+    ~Fixture() { frmDB = nullptr; }
+
+    HisConnection &db() { return *module.DBHis; }
+
+    QVariant value(const QString &sql, const QVariantHash &params = {}, HisConnection *on = nullptr)
+    {
+        Query q(on ? on : &db());
+        q.SetSQL(sql);
+        for (auto it = params.cbegin(); it != params.cend(); ++it)
+            q.setParam(it.key(), it.value());
+        q.Open();
+        return q.IsEmpty() ? QVariant() : q.value(0, 0);
+    }
+    int count(const QString &sql, const QVariantHash &params = {}) { return value(sql, params).toInt(); }
+
+    // An entered (open) document of the kind, committed.
+    qint64 newDocument(Kind kind, int store = kStore)
+    {
+        const qint64 id = StockDoc::drawDocumentId();
+        const QString number = StockDoc::drawDocumentNumber(kind, store, QStringLiteral("N"));
+        ExecSQLText(
+            QStringLiteral("INSERT INTO SB_RCK000 (RCKID0,RCKDH0,LXID00,DJLX00,BGY000,CKBH00,CBR000,SYBM00,"
+                           "LRR000,DJRQ00,DJSJ00,CJID00,CGFS00,JDBZ00) VALUES (:RCKID0,:RCKDH0,:LXID00,"
+                           ":DJLX00,:BGY000,:CKBH00,:CBR000,:SYBM00,:LRR000,:DJRQ00,:DJSJ00,1,'1',:JDBZ00)"),
+            {{QStringLiteral("RCKID0"), id},
+             {QStringLiteral("RCKDH0"), number},
+             {QStringLiteral("LXID00"), kind == Kind::Receipt ? 1 : 2},
+             {QStringLiteral("DJLX00"), StockDoc::kindCode(kind)},
+             {QStringLiteral("BGY000"), kKeeper},
+             {QStringLiteral("CKBH00"), store},
+             {QStringLiteral("CBR000"), kind == Kind::Receipt ? kKeeper : kReceiver},
+             {QStringLiteral("SYBM00"), kind == Kind::Receipt ? QVariant() : QVariant(kWard)},
+             {QStringLiteral("LRR000"), kKeeper},
+             {QStringLiteral("DJRQ00"), QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))},
+             {QStringLiteral("DJSJ00"), QStringLiteral("10:00:00")},
+             {QStringLiteral("JDBZ00"), kind == Kind::Receipt ? QVariant() : QVariant(QStringLiteral("1"))}});
+        ExecSQLText(QStringLiteral("Commit"));
+        return id;
+    }
+
+    qint64 receipt(const QList<Line> &lines)
+    {
+        const qint64 id = newDocument(Kind::Receipt);
+        for (const Line &line : lines) {
+            ExecSQLText(
+                QStringLiteral("INSERT INTO SB_RCKMX0 (RCMXID,RCKID0,SBID00,ZWPM00,JLDW00,SL0000,DJ0000,"
+                               "ZJE000,FJBZ00,CJID00,SYNX00,SHJSZJ) select SQ_SB_RCKMX0_MXID00.NEXTVAL,"
+                               ":RCKID0,SBID00,SBMC00,JLDW00,:SL0000,:DJ0000,:ZJE000,:FJBZ00,1,5,'1' "
+                               "from BM_SBBM00 where SBID00=:SBID00"),
+                {{QStringLiteral("RCKID0"), id},
+                 {QStringLiteral("SBID00"), line.asset},
+                 {QStringLiteral("SL0000"), line.quantity},
+                 {QStringLiteral("DJ0000"), line.price},
+                 {QStringLiteral("ZJE000"), line.quantity * line.price},
+                 {QStringLiteral("FJBZ00"), line.accessories.isEmpty() ? "2" : "1"}});
+            for (const auto &[asset, perUnit, price] : line.accessories)
+                ExecSQLText(
+                    QStringLiteral("INSERT INTO SB_RCKFJ0 (FJMXID,RCMXID,RCKID0,SBID00,FJSBMC,JLDW00,DJSL00,"
+                                   "SL0000,DJ0000,ZJE000) select SQ_SB_RCKFJ0_FJMXID.NEXTVAL,"
+                                   "(select max(RCMXID) from SB_RCKMX0 where RCKID0=:RCKID0),:RCKID0,"
+                                   "SBID00,SBMC00,JLDW00,:DJSL00,:SL0000,:DJ0000,:ZJE000 "
+                                   "from BM_SBBM00 where SBID00=:SBID00"),
+                    {{QStringLiteral("RCKID0"), id},
+                     {QStringLiteral("SBID00"), asset},
+                     {QStringLiteral("DJSL00"), perUnit},
+                     {QStringLiteral("SL0000"), perUnit * line.quantity},
+                     {QStringLiteral("DJ0000"), price},
+                     {QStringLiteral("ZJE000"), perUnit * line.quantity * price}});
+        }
+        ExecSQLText(QStringLiteral("Commit"));
+        return id;
+    }
+
+    // The three-line receipt: two monitors with a lead each, one monitor, 2.5 units of land.
+    qint64 postedReceipt()
+    {
+        const qint64 id =
+            receipt({{1001, 2, 12000, {{1002, 1, 100}}}, {1001, 1, 11000, {}}, {1003, 2.5, 800, {}}});
+        StockDoc::postReceipt(id, kKeeper, kStore);
+        return id;
+    }
+
+    // An issue of the given cards, entered and committed.
+    qint64 issue(const QStringList &cards, int store = kStore)
+    {
+        const qint64 id = newDocument(Kind::Issue, store);
+        for (const QString &card : cards)
+            ExecSQLText(
+                QStringLiteral("INSERT INTO SB_RCKMX0 (RCMXID,RCKID0,DAXXID,SBID00,ZWPM00,SL0000,DJ0000,"
+                               "ZJE000,CKDH00) select SQ_SB_RCKMX0_MXID00.NEXTVAL,:RCKID0,DAXXID,SBID00,"
+                               "SBMC00,1,DJ0000,DJ0000,(select RCKDH0 from SB_RCK000 where RCKID0=:RCKID0) "
+                               "from SB_DA0000 where DAH000=:DAH000"),
+                {{QStringLiteral("RCKID0"), id}, {QStringLiteral("DAH000"), card}});
+        ExecSQLText(QStringLiteral("Commit"));
+        return id;
+    }
+
+    QString status(qint64 id)
+    {
+        return value(QStringLiteral("select SHBZ00 from SB_RCK000 where RCKID0=:ID"),
+                     {{QStringLiteral("ID"), id}})
+            .toString();
+    }
+    int recordsOf(qint64 receipt)
+    {
+        return count(QStringLiteral("select count(*) from SB_DA0000 where RCKID0=:ID and SFYX00='Y'"),
+                     {{QStringLiteral("ID"), receipt}});
+    }
+};
+
+QString today()
+{
+    return OracleFunctions::serverNow().toString(QStringLiteral("yyyyMMdd"));
+}
+
+} // namespace
+
+class TestStockDocs : public QObject
+{
+    Q_OBJECT
+private slots:
+    void numberKeys_data();
+    void numberKeys();
+    void confirmStepSwitches_data();
+    void confirmStepSwitches();
+    void statusNamesInSqlAndCode();
+    void closedPeriodBoundaries();
+    void numbersAndIdsAreDrawnOnce();
+    void storeRule();
+    void ownOpenDocuments();
+    void stampIsIdempotent();
+
+    void postingReceiptCreatesRecordsInStore();
+    void postingRefusals();
+    void issuingMovesCardsToTheDepartment();
+    void issueRefusesCardsNotInThisStore();
+    void cancelPaths();
+    void cancelIssueRefusedOnceCardsMovedOn();
+    void accessoriesFollowQuantity();
+    void cardNumberFunction();
+
+    void secondWorkstationCannotPostTwice();
+    void failureMidwayLeavesNoRow();
+};
+
+void TestStockDocs::numberKeys_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QString>("param");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("receipt Y") << Kind::Receipt << "Y"
+                               << "SBRKBH";
+    QTest::newRow("issue Y") << Kind::Issue << "Y"
+                             << "SBCKBH";
+    QTest::newRow("receipt N") << Kind::Receipt << "N"
+                               << "SBRCKBH";
+    QTest::newRow("issue lower y") << Kind::Issue << "y"
+                                   << "SBRCKBH";
+    QTest::newRow("issue empty") << Kind::Issue << ""
+                                 << "SBRCKBH";
+    QTest::newRow("return to supplier Y") << Kind::ReturnToSupplier << "Y"
+                                          << "SBTHBH";
+    QTest::newRow("return to store Y") << Kind::ReturnToStore << "Y"
+                                       << "SBTKBH";
+    QTest::newRow("external transfer Y") << Kind::ExternalTransfer << "Y"
+                                         << "SBTHBH";
+    QTest::newRow("external transfer N") << Kind::ExternalTransfer << "N"
+                                         << "SBRCKBH";
+    QTest::newRow("transfer Y") << Kind::Transfer << "Y"
+                                << "SBDBBH";
+    QTest::newRow("transfer N") << Kind::Transfer << "N"
+                                << "SBDBDBH";
+    QTest::newRow("scrapping Y") << Kind::Scrapping << "Y"
+                                 << "SBBFBH";
+    QTest::newRow("scrapping N") << Kind::Scrapping << "N"
+                                 << "SBBFDBH";
+    QTest::newRow("purchase plan N") << Kind::PurchasePlan << "N"
+                                     << "SBCGDBH";
+    QTest::newRow("stocktake Y") << Kind::Stocktake << "Y"
+                                 << "SBPDDBH";
+}
+
+void TestStockDocs::numberKeys()
+{
+    QFETCH(Kind, kind);
+    QFETCH(QString, param);
+    QFETCH(QString, key);
+    QCOMPARE(StockDoc::numberKey(kind, param), key);
+}
+
+void TestStockDocs::confirmStepSwitches_data()
+{
+    QTest::addColumn<QString>("param");
+    QTest::addColumn<QList<bool>>(
+        "on"); // receipt, issue, return to store, return to supplier, transfer, scrapping
+    QTest::newRow("default") << "N,N" << QList<bool>{false, false, false, false, false, false};
+    QTest::newRow("one position") << "Y" << QList<bool>{true, false, false, false, false, false};
+    QTest::newRow("issue only") << "N,Y" << QList<bool>{false, true, false, false, false, false};
+    QTest::newRow("lower case") << "y,Y" << QList<bool>{false, true, false, false, false, false};
+    QTest::newRow("all six") << "Y,Y,Y,Y,Y,Y" << QList<bool>{true, true, true, true, true, true};
+    QTest::newRow("blank") << "Y ,N" << QList<bool>{false, false, false, false, false, false};
+}
+
+void TestStockDocs::confirmStepSwitches()
+{
+    QFETCH(QString, param);
+    QFETCH(QList<bool>, on);
+    const QList<Kind> kinds{Kind::Receipt,          Kind::Issue,    Kind::ReturnToStore,
+                            Kind::ReturnToSupplier, Kind::Transfer, Kind::Scrapping};
+    for (int i = 0; i < kinds.size(); ++i)
+        QCOMPARE(StockDoc::confirmStepOn(kinds[i], param), on[i]);
+    QVERIFY(!StockDoc::confirmStepOn(Kind::ExternalTransfer, QStringLiteral("Y,Y,Y,Y,Y,Y")));
+}
+
+void TestStockDocs::statusNamesInSqlAndCode()
+{
+    Fixture f;
+    struct Case
+    {
+        QString status;
+        QString stamp;
+    };
+    const QList<Case> cases{{"1", ""}, {"2", ""}, {"2", "20240105"}, {"3", ""}, {"0", ""}};
+    for (bool confirm : {false, true}) {
+        for (const Case &c : cases) {
+            const QVariant fromSql =
+                f.value(QStringLiteral("select ") + StockDoc::statusNameSql(confirm) +
+                            QStringLiteral(" from (select :S SHBZ00, :Q QRRQ00 from dual) a"),
+                        {{QStringLiteral("S"), c.status}, {QStringLiteral("Q"), c.stamp}});
+            const QString name = StockDoc::statusName(c.status, c.stamp, confirm);
+            QCOMPARE(fromSql.toString(), name);
+        }
+    }
+    QCOMPARE(StockDoc::statusName("2", "", true), QStringLiteral("已确认"));
+    QCOMPARE(StockDoc::statusName("2", "20240105", true), QStringLiteral("已审核"));
+    QCOMPARE(StockDoc::statusName("2", "", false), QStringLiteral("已审核"));
+    QCOMPARE(StockDoc::statusName("1", "", true), QStringLiteral("未确认"));
+    QVERIFY(StockDoc::isOpenStatus(Kind::Receipt, "0"));
+    QVERIFY(!StockDoc::isOpenStatus(Kind::Issue, "0"));
+    QVERIFY(!StockDoc::isOpenStatus(Kind::Receipt, "2"));
+}
+
+void TestStockDocs::closedPeriodBoundaries()
+{
+    Fixture f;
+    ExecSQLText(QStringLiteral(
+        "insert into SB_YJHZB0 (CKBH00,JCKSRQ,JCJSRQ,LX0000) values (201,'20240101','20240131','1')"));
+    ExecSQLText(QStringLiteral(
+        "insert into SB_YJHZB0 (CKBH00,JCKSRQ,JCJSRQ,LX0000) values (201,'20240201','20240229','0')"));
+    ExecSQLText(QStringLiteral(
+        "insert into SB_YJHZB0 (CKBH00,JCKSRQ,JCJSRQ,LX0000) values (202,'20240301','20240331','1')"));
+    ExecSQLText(QStringLiteral("Commit"));
+    const QList<std::pair<QString, bool>> dates{
+        {"20231231", true}, {"20240101", false}, {"20240131", false}, {"20240201", true}, {"20240315", true}};
+    for (const auto &[date, shown] : dates) {
+        const int n =
+            f.count(QStringLiteral("select count(*) from (select :D DJRQ00 from dual) a where 1=1") +
+                        StockDoc::closedPeriodCondition(),
+                    {{QStringLiteral("D"), date}, {QStringLiteral("YJ_CKBH00"), kStore}});
+        QVERIFY2((n == 1) == shown, qPrintable(date));
+    }
+    QVERIFY(StockDoc::closedPeriodRuleOn("Y"));
+    QVERIFY(!StockDoc::closedPeriodRuleOn("y"));
+}
+
+void TestStockDocs::numbersAndIdsAreDrawnOnce()
+{
+    Fixture f;
+    const qint64 id1 = StockDoc::drawDocumentId();
+    ExecSQLText(QStringLiteral("RollBack"));
+    const qint64 id2 = StockDoc::drawDocumentId();
+    QVERIFY(id2 > id1);
+
+    const QString year = today().left(4);
+    const QString first = StockDoc::drawDocumentNumber(Kind::Receipt, kStore, QStringLiteral("Y"));
+    ExecSQLText(QStringLiteral("RollBack"));
+    QCOMPARE(first, year + "000001");
+    QCOMPARE(StockDoc::drawDocumentNumber(Kind::Receipt, kStore, QStringLiteral("Y")), year + "000002");
+    // the issue's own key counts apart; the shared key of "N" counts apart from both
+    QCOMPARE(StockDoc::drawDocumentNumber(Kind::Issue, kStore, QStringLiteral("Y")), year + "000001");
+    QCOMPARE(StockDoc::drawDocumentNumber(Kind::Issue, kStore, QStringLiteral("N")), year + "000001");
+    QCOMPARE(StockDoc::drawDocumentNumber(Kind::Receipt, kStore, QStringLiteral("N")), year + "000002");
+}
+
+void TestStockDocs::storeRule()
+{
+    Fixture f;
+    QVERIFY(StockDoc::isStore(kStore));
+    QVERIFY(!StockDoc::isStore(kWard));
+    QCOMPARE(StockDoc::notAStoreWarning(Kind::Receipt),
+             QStringLiteral("所在部门不是仓库，无法进行入库处理！"));
+    QCOMPARE(StockDoc::notAStoreWarning(Kind::Issue), QStringLiteral("所在部门不是仓库，无法进行出库处理！"));
+    QCOMPARE(StockDoc::notAStoreWarning(Kind::ExternalTransfer),
+             QStringLiteral("所在部门不是仓库，无法进行退货处理！"));
+}
+
+void TestStockDocs::ownOpenDocuments()
+{
+    Fixture f;
+    f.newDocument(Kind::Receipt);
+    const qint64 pending = f.newDocument(Kind::Receipt);
+    const qint64 issue = f.newDocument(Kind::Issue);
+    const qint64 pendingIssue = f.newDocument(Kind::Issue);
+    ExecSQLText(QStringLiteral("update SB_RCK000 set SHBZ00='0' where RCKID0 in (:A,:B)"),
+                {{QStringLiteral("A"), pending}, {QStringLiteral("B"), pendingIssue}});
+    ExecSQLText(QStringLiteral("Commit"));
+    QCOMPARE(f.status(issue), QStringLiteral("1")); // the table's default
+    const QVariantHash mine{{QStringLiteral("CKBH00"), kStore}, {QStringLiteral("LRR000"), kKeeper}};
+    QCOMPARE(f.count(QStringLiteral("select count(*) from (") + StockDoc::ownOpenDocumentsSql(Kind::Receipt) +
+                         QStringLiteral(") x"),
+                     mine),
+             2);
+    QCOMPARE(f.value(QStringLiteral("select RCKID0 from (") + StockDoc::ownOpenDocumentsSql(Kind::Issue) +
+                         QStringLiteral(") x"),
+                     mine)
+                 .toLongLong(),
+             issue);
+    QCOMPARE(f.count(QStringLiteral("select count(*) from (") + StockDoc::ownOpenDocumentsSql(Kind::Receipt) +
+                         QStringLiteral(") x"),
+                     {{QStringLiteral("CKBH00"), kStore}, {QStringLiteral("LRR000"), kReceiver}}),
+             0);
+}
+
+void TestStockDocs::stampIsIdempotent()
+{
+    Fixture f;
+    const qint64 id = f.postedReceipt();
+    const qint64 open = f.newDocument(Kind::Receipt);
+    QCOMPARE(StockDoc::stampDocument(Kind::Receipt, id, kKeeper), 1);
+    const QString stamped =
+        f.value(QStringLiteral("select QRRQ00||QRSJ00||QRR000 from SB_RCK000 where RCKID0=:ID"),
+                {{QStringLiteral("ID"), id}})
+            .toString();
+    QCOMPARE(stamped.left(8), today());
+    QCOMPARE(StockDoc::stampDocument(Kind::Receipt, id, kReceiver), 0);
+    QCOMPARE(f.value(QStringLiteral("select QRRQ00||QRSJ00||QRR000 from SB_RCK000 where RCKID0=:ID"),
+                     {{QStringLiteral("ID"), id}})
+                 .toString(),
+             stamped);
+    QCOMPARE(StockDoc::stampDocument(Kind::Receipt, open, kKeeper), 0); // not posted
+    QVERIFY(f.value(QStringLiteral("select QRRQ00 from SB_RCK000 where RCKID0=:ID"),
+                    {{QStringLiteral("ID"), open}})
+                .isNull());
+}
+
+void TestStockDocs::postingReceiptCreatesRecordsInStore()
+{
+    Fixture f;
+    const qint64 id = f.postedReceipt();
+    QCOMPARE(f.status(id), QStringLiteral("2"));
+    QCOMPARE(
+        f.value(QStringLiteral("select RZRQ00 from SB_RCK000 where RCKID0=:ID"), {{QStringLiteral("ID"), id}})
+            .toString(),
+        today());
+    QCOMPARE(
+        f.value(QStringLiteral("select SHR000||'/'||SHKS00||'/'||JDBZ00 from SB_RCK000 where RCKID0=:ID"),
+                {{QStringLiteral("ID"), id}})
+            .toString(),
+        QStringLiteral("1001/201/1"));
+    QVERIFY(!f.db().inTransaction()); // committed
+
+    // 2 + 1 units of monitors and one record for the land
+    QCOMPARE(f.recordsOf(id), 4);
+    QCOMPARE(f.count(QStringLiteral(
+                         "select count(*) from SB_DA0000 where RCKID0=:ID and KCBZ00='1' and XQBZ00='2' "
+                         "and CFDD00=201 and CKBH00=201 and SSBM00 is null and SL0000=1 and JDBZ00='1'"),
+                     {{QStringLiteral("ID"), id}}),
+             4);
+    Query cards(&f.db());
+    cards.SetSQL(
+        QStringLiteral("select DAH000, DJ0000, YZ0000, GHDWID, CGR000, BGR000, RKRQ00 from SB_DA0000 "
+                       "where RCKID0=:ID order by DAH000"));
+    cards.setParam(QStringLiteral("ID"), id);
+    cards.Open();
+    QStringList numbers;
+    for (cards.First(); !cards.Eof(); cards.Next()) {
+        numbers << cards.FieldByName(QStringLiteral("DAH000")).AsString();
+        QCOMPARE(cards.FieldByName(QStringLiteral("DJ0000")).AsFloat(),
+                 cards.FieldByName(QStringLiteral("YZ0000")).AsFloat());
+        QCOMPARE(cards.FieldByName(QStringLiteral("GHDWID")).AsInteger(), 1);
+        QCOMPARE(cards.FieldByName(QStringLiteral("BGR000")).AsInteger(), kKeeper);
+        QCOMPARE(cards.FieldByName(QStringLiteral("RKRQ00")).AsString(), today());
+    }
+    QCOMPARE(numbers, (QStringList{"010100010001", "020100010001", "020100010002", "020100010003"}));
+
+    // each record of the first line carries the lead, one per main item
+    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_DAFJ00 f, SB_DA0000 d where f.DAXXID=d.DAXXID "
+                                    "and d.RCKID0=:ID and f.SBMC00='导联线' and f.SL0000=1 and f.ZJE000=100 "
+                                    "and f.XLH000=1"),
+                     {{QStringLiteral("ID"), id}}),
+             2);
+    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_DAFJ00")), 2);
+
+    // the detail view: each main item followed by its accessories
+    Query detail(&f.db());
+    detail.SetSQL(
+        QStringLiteral("select ZFBZ00, ZWPM00, RZRQ00, RCLXMC from vw_SB_RCKJFJ where RCKID0= :RCKID0 "
+                       "order by RCMXID,ZFBZ00"));
+    detail.setParam(QStringLiteral("RCKID0"), id);
+    detail.Open();
+    QStringList rows;
+    for (detail.First(); !detail.Eof(); detail.Next())
+        rows << detail.Fields(0).AsString() + detail.Fields(1).AsString();
+    QCOMPARE(rows, (QStringList{"1心电监护仪", "2导联线", "1心电监护仪", "1库房用地"}));
+    QCOMPARE(
+        f.value(QStringLiteral("select HJJE00||RCLXMC||CKMC00||BGYXM0 from vw_SB_RCK000 where RCKID0=:ID"),
+                {{QStringLiteral("ID"), id}})
+            .toString(),
+        QStringLiteral("37000采购入库设备库房张保管"));
+}
+
+void TestStockDocs::postingRefusals()
+{
+    Fixture f;
+    const qint64 posted = f.postedReceipt();
+    const qint64 empty = f.newDocument(Kind::Receipt);
+    const qint64 fraction = f.receipt({{1001, 1.5, 100, {}}});
+    const qint64 other = f.newDocument(Kind::Receipt, kOtherStore);
+    struct Case
+    {
+        qint64 id;
+        int store;
+        QString message;
+    };
+    const QList<Case> cases{{posted, kStore, "该入库单不存在或已审核！"},
+                            {999999, kStore, "该入库单不存在或已审核！"},
+                            {empty, kStore, "该入库单没有明细，不能审核！"},
+                            {fraction, kStore, "资产“心电监护仪”的数量必须是大于0的整数，不能审核！"},
+                            {other, kStore, "该入库单不是本库房的单据，不能审核！"}};
+    for (const Case &c : cases) {
+        try {
+            StockDoc::postReceipt(c.id, kKeeper, c.store);
+            QFAIL("posted");
+        } catch (const DbError &e) {
+            QCOMPARE(e.message(), c.message);
+        }
+        QVERIFY(!f.db().inTransaction());
+    }
+    QCOMPARE(f.status(fraction), QStringLiteral("1"));
+    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_DA0000")), 4);
+}
+
+void TestStockDocs::issuingMovesCardsToTheDepartment()
+{
+    Fixture f;
+    const qint64 receipt = f.postedReceipt();
+    const qint64 issue = f.issue({"020100010001", "020100010002"});
+    QCOMPARE(StockDoc::postIssue(issue, kKeeper, kStore), QString());
+    QVERIFY(!f.db().inTransaction());
+    QCOMPARE(f.status(issue), QStringLiteral("2"));
+    QCOMPARE(f.count(QStringLiteral(
+                         "select count(*) from SB_DA0000 where KCBZ00='3' and XQBZ00='1' and SSBM00=301 "
+                         "and CFDD00=301 and CKBH00=201 and KSSYSL=1 and SYZT00='2' and CKRQ00=:D "
+                         "and QYRQ00=:D"),
+                     {{QStringLiteral("D"), today()}}),
+             2);
+    QCOMPARE(
+        f.count(QStringLiteral("select count(*) from SB_SYKS00 s, SB_DA0000 d where s.DAXXID=d.DAXXID "
+                               "and s.BMBH00=301 and s.SYBFB0=100 and s.FTJE00=d.YZ0000 and s.SYZT00='Y'")),
+        2);
+    QCOMPARE(f.count(QStringLiteral(
+                         "select count(*) from SB_DA0000 where RCKID0=:ID and KCBZ00='1' and CFDD00=201"),
+                     {{QStringLiteral("ID"), receipt}}),
+             2);
+}
+
+void TestStockDocs::issueRefusesCardsNotInThisStore()
+{
+    Fixture f;
+    f.postedReceipt();
+    const qint64 first = f.issue({"020100010001"});
+    QCOMPARE(StockDoc::postIssue(first, kKeeper, kStore), QString());
+    // issued already, on another document
+    const qint64 again = f.issue({"020100010002", "020100010001"});
+    QCOMPARE(StockDoc::postIssue(again, kKeeper, kStore),
+             QStringLiteral("卡片号020100010001不在库，不能出库"));
+    QVERIFY(!f.db().inTransaction());
+    QCOMPARE(f.status(again), QStringLiteral("1"));
+    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_DA0000 where KCBZ00='3'")), 1);
+    // a card of this store on an issue of another store
+    const qint64 foreign = f.issue({"020100010003"}, kOtherStore);
+    QCOMPARE(StockDoc::postIssue(foreign, kKeeper, kOtherStore),
+             QStringLiteral("卡片号020100010003不在库，不能出库"));
+    QCOMPARE(StockDoc::postIssue(foreign, kKeeper, kStore), QStringLiteral("该出库单不是本库房的单据"));
+    QCOMPARE(StockDoc::postIssue(first, kKeeper, kStore), QStringLiteral("该出库单不存在或已审核"));
+    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_SYKS00")), 1);
+}
+
+void TestStockDocs::cancelPaths()
+{
+    Fixture f;
+    const qint64 receipt = f.postedReceipt();
+    const qint64 issue = f.issue({"020100010001"});
+    QCOMPARE(StockDoc::postIssue(issue, kKeeper, kStore), QString());
+    StockDoc::stampDocument(Kind::Receipt, receipt, kKeeper);
+
+    auto refused = [&](Kind kind, qint64 id) {
+        try {
+            StockDoc::cancelPosting(kind, id, kKeeper);
+        } catch (const DbError &e) {
+            return e.message();
+        }
+        return QString();
+    };
+    // a card of the receipt is in use
+    QCOMPARE(refused(Kind::Receipt, receipt), QStringLiteral("该入库单的资产已出库或已变动，不能取消审核！"));
+    QCOMPARE(f.status(receipt), QStringLiteral("2"));
+
+    // the issue goes back: the card is in store again, its use ended
+    QCOMPARE(refused(Kind::Issue, issue), QString());
+    QCOMPARE(f.status(issue), QStringLiteral("1"));
+    QCOMPARE(
+        f.count(QStringLiteral("select count(*) from SB_DA0000 where DAH000='020100010001' and KCBZ00='1' "
+                               "and XQBZ00='2' and CFDD00=201 and SSBM00 is null and QYRQ00 is null "
+                               "and CKRQ00 is null")),
+        1);
+    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_SYKS00 where SYZT00='Y'")), 0);
+    QCOMPARE(refused(Kind::Issue, issue), QStringLiteral("该出库单不存在或未审核，不能取消审核！"));
+
+    // the open issue still names the card
+    QCOMPARE(refused(Kind::Receipt, receipt), QStringLiteral("该入库单的资产已出库或已变动，不能取消审核！"));
+    ExecSQLText(QStringLiteral("delete from SB_RCKMX0 where RCKID0=:ID"), {{QStringLiteral("ID"), issue}});
+    ExecSQLText(QStringLiteral("Commit"));
+
+    QCOMPARE(refused(Kind::Receipt, receipt), QString());
+    QCOMPARE(f.status(receipt), QStringLiteral("1"));
+    QVERIFY(
+        f.value(QStringLiteral("select nvl(SHR000,0)+nvl(SHKS00,0)||RZRQ00||QRRQ00||QRR000 from SB_RCK000 "
+                               "where RCKID0=:ID"),
+                {{QStringLiteral("ID"), receipt}})
+            .toString() == QLatin1String("0"));
+    QCOMPARE(f.recordsOf(receipt), 0);
+    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_DA0000 where KCBZ00='5' and SFYX00='G'")), 4);
+    QCOMPARE(refused(Kind::Receipt, receipt), QStringLiteral("该入库单不存在或未审核，不能取消审核！"));
+
+    // posted again: new records with new card numbers
+    StockDoc::postReceipt(receipt, kKeeper, kStore);
+    QCOMPARE(f.recordsOf(receipt), 4);
+    QCOMPARE(
+        f.count(QStringLiteral("select count(*) from SB_DA0000 where DAH000='020100010004' and SFYX00='Y'")),
+        1);
+}
+
+void TestStockDocs::cancelIssueRefusedOnceCardsMovedOn()
+{
+    Fixture f;
+    f.postedReceipt();
+    const qint64 issue = f.issue({"020100010001"});
+    QCOMPARE(StockDoc::postIssue(issue, kKeeper, kStore), QString());
+    // a later document (a return to store being entered) names the card
+    const qint64 later = f.newDocument(Kind::ReturnToStore);
+    ExecSQLText(QStringLiteral(
+                    "insert into SB_RCKMX0 (RCMXID,RCKID0,DAXXID,CXBZ00) select "
+                    "SQ_SB_RCKMX0_MXID00.NEXTVAL,:ID,DAXXID,'Z' from SB_DA0000 where DAH000='020100010001'"),
+                {{QStringLiteral("ID"), later}});
+    ExecSQLText(QStringLiteral("Commit"));
+    try {
+        StockDoc::cancelPosting(Kind::Issue, issue, kKeeper);
+        QFAIL("cancelled");
+    } catch (const DbError &e) {
+        QCOMPARE(e.message(), QStringLiteral("该出库单的资产已退库或已变动，不能取消审核！"));
+    }
+    QCOMPARE(f.status(issue), QStringLiteral("2"));
+    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_DA0000 where KCBZ00='3'")), 1);
+    // kinds whose cancelling this database does not serve are refused by name
+    try {
+        StockDoc::cancelPosting(Kind::ReturnToStore, later, kKeeper);
+        QFAIL("cancelled");
+    } catch (const DbError &e) {
+        QVERIFY(e.message().contains(QStringLiteral("'4'")));
+    }
+}
+
+void TestStockDocs::accessoriesFollowQuantity()
+{
+    Fixture f;
+    const qint64 id = f.receipt({{1001, 2, 12000, {{1002, 3, 10.5}}}});
+    const QVariant line = f.value(QStringLiteral("select RCMXID from SB_RCKMX0 where RCKID0=:ID"),
+                                  {{QStringLiteral("ID"), id}});
+    StoredProc proc(&f.db(), QStringLiteral("SP_SB_GXRCKFJ0"));
+    proc.setParam(QStringLiteral("AS_RCMXID"), line);
+    proc.setParam(QStringLiteral("AS_SL0000"), 5);
+    proc.ExecProc();
+    QCOMPARE(f.value(QStringLiteral("select SL0000||'/'||ZJE000||'/'||DJSL00 from SB_RCKFJ0 where RCMXID=:L"),
+                     {{QStringLiteral("L"), line}})
+                 .toString(),
+             QStringLiteral("15/157.5/3"));
+    ExecSQLText(QStringLiteral("RollBack"));
+}
+
+void TestStockDocs::cardNumberFunction()
+{
+    Fixture f;
+    QCOMPARE(f.value(QStringLiteral(" select  SP_SB_GetKPH000('02010001') KPH000  from  dual ")).toString(),
+             QStringLiteral("020100010001"));
+    QCOMPARE(f.value(QStringLiteral(" select  SP_SB_GetKPH000('02010001') KPH000  from  dual ")).toString(),
+             QStringLiteral("020100010002"));
+    // a number already on a record is skipped
+    ExecSQLText(QStringLiteral("insert into SB_DA0000 (DAXXID, DAH000) values (1, '020100010003')"));
+    ExecSQLText(QStringLiteral("Commit"));
+    QCOMPARE(f.value(QStringLiteral(" select  SP_SB_GetKPH000('02010001') KPH000  from  dual ")).toString(),
+             QStringLiteral("020100010004"));
+    QVERIFY_THROWS_EXCEPTION(
+        DbError, f.value(QStringLiteral("select SP_SB_GetKPH000('12345678901234567') from dual")));
+}
+
+void TestStockDocs::secondWorkstationCannotPostTwice()
+{
+    Fixture f;
+    const qint64 receipt = f.receipt({{1001, 3, 12000, {{1002, 1, 100}}}});
+    auto second = f.database.openSecond();
+    // both workstations list the receipt as open
+    QCOMPARE(f.value(QStringLiteral("select SHBZ00 from SB_RCK000 where RCKID0=:ID"),
+                     {{QStringLiteral("ID"), receipt}}, second.get())
+                 .toString(),
+             QStringLiteral("1"));
+
+    StockDoc::postReceipt(receipt, kKeeper, kStore);
+
+    StoredProc post(second.get(), QStringLiteral("SP_SB_RKDSHRZ"));
+    post.setParam(QStringLiteral("AS_RCKID0"), QString::number(receipt));
+    post.setParam(QStringLiteral("AS_LRR000"), QStringLiteral("2001"));
+    post.setParam(QStringLiteral("AS_DLKS00"), QString::number(kStore));
+    try {
+        post.ExecProc();
+        QFAIL("posted twice");
+    } catch (const DbError &e) {
+        QCOMPARE(e.message(), QStringLiteral("该入库单不存在或已审核！"));
+    }
+    second->exec(QStringLiteral("RollBack"));
+    QCOMPARE(f.recordsOf(receipt), 3);
+    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_DAFJ00")), 3);
+    QCOMPARE(f.value(QStringLiteral("select SHR000 from SB_RCK000 where RCKID0=:ID"),
+                     {{QStringLiteral("ID"), receipt}})
+                 .toInt(),
+             kKeeper);
+
+    // the same for an issue: the second workstation gets the refusal, the cards move once
+    const qint64 issue = f.issue({"020100010001", "020100010002"});
+    QCOMPARE(StockDoc::postIssue(issue, kKeeper, kStore), QString());
+    StoredProc postIssue(second.get(), QStringLiteral("SP_SB_CKDSH"));
+    postIssue.setParam(QStringLiteral("AS_RCKID0"), QString::number(issue));
+    postIssue.setParam(QStringLiteral("AS_SHR000"), QStringLiteral("2001"));
+    postIssue.setParam(QStringLiteral("AS_SHKS00"), QString::number(kStore));
+    postIssue.ExecProc();
+    QCOMPARE(postIssue.paramText(QStringLiteral("RS_CWMS00")), QStringLiteral("该出库单不存在或已审核"));
+    second->exec(QStringLiteral("RollBack"));
+    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_SYKS00")), 2);
+}
+
+void TestStockDocs::failureMidwayLeavesNoRow()
+{
+    Fixture f;
+    // the second line's asset code leaves no room for a card number: the first line's records
+    // are written before the posting fails
+    const qint64 id = f.receipt({{1001, 2, 12000, {{1002, 1, 100}}}, {1004, 1, 500, {}}});
+    try {
+        StockDoc::postReceipt(id, kKeeper, kStore);
+        QFAIL("posted");
+    } catch (const DbError &e) {
+        QVERIFY(e.message().contains(QStringLiteral("too long")));
+    }
+    QVERIFY(!f.db().inTransaction());
+    QCOMPARE(f.status(id), QStringLiteral("1"));
+    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_DA0000")), 0);
+    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_DAFJ00")), 0);
+    QVERIFY(
+        f.value(QStringLiteral("select RZRQ00 from SB_RCK000 where RCKID0=:ID"), {{QStringLiteral("ID"), id}})
+            .isNull());
+    // the card numbers drawn by the failed run are not handed out again
+    ExecSQLText(QStringLiteral("delete from SB_RCKMX0 where SBID00=1004"));
+    ExecSQLText(QStringLiteral("Commit"));
+    StockDoc::postReceipt(id, kKeeper, kStore);
+    QCOMPARE(f.value(QStringLiteral("select min(DAH000) from SB_DA0000")).toString(),
+             QStringLiteral("020100010003"));
+}
+
+QTEST_GUILESS_MAIN(TestStockDocs)
+#include "tst_stockdocs.moc"
