@@ -330,8 +330,8 @@ void TfrmPrintGrid::Fill()
 
 // --- the entry routine ------------------------------------------------------------------------------
 
-void PrintGrid(const TPrintGridSource *grid, const QString &title, const QString &subtitle, const QString &footer,
-               const QString &footer2)
+void PrintGrid(const TPrintGridSource *grid, const QString &title, const QString &subtitle,
+               const QString &footer, const QString &footer2)
 {
     TfrmPrintGrid window;
     window.GridData = TGridData{title, subtitle, footer, footer2, grid};

@@ -15,13 +15,13 @@ class TSheetCommands;
 // One column of a grid as grid printing reads it.
 struct TPrintGridColumn
 {
-    QString FieldName;         // the field of the data set the column shows
+    QString FieldName; // the field of the data set the column shows
     QString Title;
-    int Width = 64;            // screen pixels
+    int Width = 64; // screen pixels
     bool Visible = true;
-    double FontSize = 9;       // points
+    double FontSize = 9; // points
     FooterKind Footer = FooterKind::None;
-    QString FooterText;        // for a text footer
+    QString FooterText; // for a text footer
 };
 
 // What grid printing needs of a grid: its columns, its data set and its footers. A grid of the
@@ -99,7 +99,7 @@ private:
 // Prints a grid: shows the grid printing window modally with the grid laid out under a title,
 // a subtitle and two footer lines (any of them may be empty), and returns when the user closes
 // it. A grid that is no grid (null) is reported.
-void PrintGrid(const TPrintGridSource *grid, const QString &title, const QString &subtitle, const QString &footer,
-               const QString &footer2 = QString());
+void PrintGrid(const TPrintGridSource *grid, const QString &title, const QString &subtitle,
+               const QString &footer, const QString &footer2 = QString());
 void PrintGrid(const DataGrid *grid, const QString &title, const QString &subtitle, const QString &footer,
                const QString &footer2 = QString());

@@ -19,10 +19,10 @@ TSheetCommands::TSheetCommands(TF1Book *book, QWidget *window)
     m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     m_menuBar->setObjectName(QStringLiteral("MainMenu1"));
 
-    connect(button("ToolBtnOpen", QStringLiteral("打开"), QStringLiteral("打开文件")), &QToolButton::clicked, this,
-            &TSheetCommands::OpenClick);
-    connect(button("ToolBtnSave", QStringLiteral("保存"), QStringLiteral("保存文件")), &QToolButton::clicked, this,
-            &TSheetCommands::SaveClick);
+    connect(button("ToolBtnOpen", QStringLiteral("打开"), QStringLiteral("打开文件")), &QToolButton::clicked,
+            this, &TSheetCommands::OpenClick);
+    connect(button("ToolBtnSave", QStringLiteral("保存"), QStringLiteral("保存文件")), &QToolButton::clicked,
+            this, &TSheetCommands::SaveClick);
     m_refresh = button("ToolBtnReply", QStringLiteral("重新统计"), QStringLiteral("重新统计"));
     connect(m_refresh, &QToolButton::clicked, this, [this] {
         if (m_refreshHandler)
@@ -31,10 +31,10 @@ TSheetCommands::TSheetCommands(TF1Book *book, QWidget *window)
     m_refresh->setVisible(false);
     connect(button("ToolBtnSetPrinter", QStringLiteral("打印设置"), QStringLiteral("打印设置")),
             &QToolButton::clicked, this, &TSheetCommands::PageSetupClick);
-    connect(button("ToolBtnPrint", QStringLiteral("打印"), QStringLiteral("打印")), &QToolButton::clicked, this,
-            &TSheetCommands::PrintClick);
-    connect(button("ToolBtnExit", QStringLiteral("退出"), QStringLiteral("退出")), &QToolButton::clicked, m_window,
-            &QWidget::close);
+    connect(button("ToolBtnPrint", QStringLiteral("打印"), QStringLiteral("打印")), &QToolButton::clicked,
+            this, &TSheetCommands::PrintClick);
+    connect(button("ToolBtnExit", QStringLiteral("退出"), QStringLiteral("退出")), &QToolButton::clicked,
+            m_window, &QWidget::close);
     m_toolBar->addSeparator();
 
     m_toolBar->addWidget(new QLabel(QStringLiteral("显示比例："), m_toolBar));
@@ -48,30 +48,30 @@ TSheetCommands::TSheetCommands(TF1Book *book, QWidget *window)
     connect(m_scale, &QComboBox::activated, this, &TSheetCommands::ScaleChosen);
     m_toolBar->addSeparator();
 
-    connect(button("ToolBtnFont", QStringLiteral("字体"), QStringLiteral("设置字体")), &QToolButton::clicked, this,
-            &TSheetCommands::FontClick);
-    connect(button("ToolBtnLeft", QStringLiteral("左"), QStringLiteral("左对齐")), &QToolButton::clicked, this,
-            [this] { AlignClick(F1HAlignLeft); });
-    connect(button("ToolBtnCenter", QStringLiteral("中"), QStringLiteral("居中")), &QToolButton::clicked, this,
-            [this] { AlignClick(F1HAlignCenter); });
-    connect(button("ToolBtnRight", QStringLiteral("右"), QStringLiteral("右对齐")), &QToolButton::clicked, this,
-            [this] { AlignClick(F1HAlignRight); });
+    connect(button("ToolBtnFont", QStringLiteral("字体"), QStringLiteral("设置字体")), &QToolButton::clicked,
+            this, &TSheetCommands::FontClick);
+    connect(button("ToolBtnLeft", QStringLiteral("左"), QStringLiteral("左对齐")), &QToolButton::clicked,
+            this, [this] { AlignClick(F1HAlignLeft); });
+    connect(button("ToolBtnCenter", QStringLiteral("中"), QStringLiteral("居中")), &QToolButton::clicked,
+            this, [this] { AlignClick(F1HAlignCenter); });
+    connect(button("ToolBtnRight", QStringLiteral("右"), QStringLiteral("右对齐")), &QToolButton::clicked,
+            this, [this] { AlignClick(F1HAlignRight); });
     m_toolBar->addSeparator();
-    connect(button("ToolBtnGeneral", QStringLiteral("一般"), QStringLiteral("一般格式")), &QToolButton::clicked,
-            m_book, &TF1Book::FormatAsGeneral);
-    connect(button("ToolBtnCurrency", QStringLiteral("货币"), QStringLiteral("货币格式")), &QToolButton::clicked,
-            m_book, &TF1Book::FormatAsCurrency);
-    connect(button("ToolBtnPercent", QStringLiteral("%"), QStringLiteral("百分数格式")), &QToolButton::clicked,
-            m_book, &TF1Book::FormatAsPercent);
-    connect(button("ToolBtnFixed", QStringLiteral(","), QStringLiteral("千分符格式")), &QToolButton::clicked, m_book,
-            &TF1Book::FormatAsThousands);
+    connect(button("ToolBtnGeneral", QStringLiteral("一般"), QStringLiteral("一般格式")),
+            &QToolButton::clicked, m_book, &TF1Book::FormatAsGeneral);
+    connect(button("ToolBtnCurrency", QStringLiteral("货币"), QStringLiteral("货币格式")),
+            &QToolButton::clicked, m_book, &TF1Book::FormatAsCurrency);
+    connect(button("ToolBtnPercent", QStringLiteral("%"), QStringLiteral("百分数格式")),
+            &QToolButton::clicked, m_book, &TF1Book::FormatAsPercent);
+    connect(button("ToolBtnFixed", QStringLiteral(","), QStringLiteral("千分符格式")), &QToolButton::clicked,
+            m_book, &TF1Book::FormatAsThousands);
     m_toolBar->addSeparator();
-    connect(button("ToolBtnNoBorder", QStringLiteral("无框"), QStringLiteral("清除边框")), &QToolButton::clicked,
-            this, [this] { BorderCommand(0, 0, -1); });
+    connect(button("ToolBtnNoBorder", QStringLiteral("无框"), QStringLiteral("清除边框")),
+            &QToolButton::clicked, this, [this] { BorderCommand(0, 0, -1); });
     connect(button("ToolBtnFillBorder", QStringLiteral("全框"), QStringLiteral("生成内外边框")),
             &QToolButton::clicked, this, [this] { BorderCommand(6, 1, 0); });
-    connect(button("ToolBtnBorder", QStringLiteral("外框"), QStringLiteral("生成外边框")), &QToolButton::clicked,
-            this, [this] { BorderCommand(1, -1, 0); });
+    connect(button("ToolBtnBorder", QStringLiteral("外框"), QStringLiteral("生成外边框")),
+            &QToolButton::clicked, this, [this] { BorderCommand(1, -1, 0); });
     connect(button("ToolBtnCenterBorder", QStringLiteral("内框"), QStringLiteral("生成内边框")),
             &QToolButton::clicked, this, [this] { BorderCommand(-1, 1, 0); });
 
@@ -81,10 +81,13 @@ TSheetCommands::TSheetCommands(TF1Book *book, QWidget *window)
         return action;
     };
     QMenu *file = m_menuBar->addMenu(QStringLiteral("文件(&F)"));
-    connect(entry(file, "mnuOpen", QStringLiteral("打开(&O)")), &QAction::triggered, this, &TSheetCommands::OpenClick);
-    connect(entry(file, "MnuSave", QStringLiteral("保存(&S)")), &QAction::triggered, this, &TSheetCommands::SaveClick);
+    connect(entry(file, "mnuOpen", QStringLiteral("打开(&O)")), &QAction::triggered, this,
+            &TSheetCommands::OpenClick);
+    connect(entry(file, "MnuSave", QStringLiteral("保存(&S)")), &QAction::triggered, this,
+            &TSheetCommands::SaveClick);
     file->addSeparator();
-    connect(entry(file, "MnuExit", QStringLiteral("退出(&X)")), &QAction::triggered, m_window, &QWidget::close);
+    connect(entry(file, "MnuExit", QStringLiteral("退出(&X)")), &QAction::triggered, m_window,
+            &QWidget::close);
 
     QMenu *edit = m_menuBar->addMenu(QStringLiteral("编辑(&E)"));
     QMenu *horizontal = edit->addMenu(QStringLiteral("水平对齐方式(&H)"));
@@ -105,12 +108,15 @@ TSheetCommands::TSheetCommands(TF1Book *book, QWidget *window)
             [this] { AlignVerticalClick(F1VAlignBottom); });
 
     QMenu *format = m_menuBar->addMenu(QStringLiteral("格式(&O)"));
-    connect(entry(format, "F1", QStringLiteral("字体(&F)...")), &QAction::triggered, this, &TSheetCommands::FontClick);
+    connect(entry(format, "F1", QStringLiteral("字体(&F)...")), &QAction::triggered, this,
+            &TSheetCommands::FontClick);
     format->addSeparator();
-    connect(entry(format, "G1", QStringLiteral("普通格式(G)")), &QAction::triggered, m_book, &TF1Book::FormatAsGeneral);
+    connect(entry(format, "G1", QStringLiteral("普通格式(G)")), &QAction::triggered, m_book,
+            &TF1Book::FormatAsGeneral);
     connect(entry(format, "C1", QStringLiteral("货币格式(&C)")), &QAction::triggered, m_book,
             &TF1Book::FormatAsCurrency);
-    connect(entry(format, "P1", QStringLiteral("百分数(&P)")), &QAction::triggered, m_book, &TF1Book::FormatAsPercent);
+    connect(entry(format, "P1", QStringLiteral("百分数(&P)")), &QAction::triggered, m_book,
+            &TF1Book::FormatAsPercent);
     connect(entry(format, "S2", QStringLiteral("千位分隔符(&S)")), &QAction::triggered, m_book,
             &TF1Book::FormatAsThousands);
 
@@ -234,6 +240,7 @@ void TSheetCommands::AlignVerticalClick(int vertical)
 void TSheetCommands::BorderCommand(int outline, int edges, int outlineColor)
 {
     const F1Borders b = m_book->ReadBorders();
-    m_book->ApplyBorders(outline, edges, edges, edges, edges, b.Shade, outlineColor < 0 ? b.TopColor : outlineColor,
-                         b.LeftColor, b.RightColor, b.TopColor, b.BottomColor);
+    m_book->ApplyBorders(outline, edges, edges, edges, edges, b.Shade,
+                         outlineColor < 0 ? b.TopColor : outlineColor, b.LeftColor, b.RightColor, b.TopColor,
+                         b.BottomColor);
 }

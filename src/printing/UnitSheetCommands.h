@@ -39,9 +39,9 @@ public slots:
     void PrintClick();
     void ScaleChosen(int index);
     void FontClick();
-    void AlignClick(int horizontal);                // tool bar: horizontal, word wrap, bottom
-    void AlignHorizontalClick(int horizontal);      // menu: the vertical alignment kept
-    void AlignVerticalClick(int vertical);          // menu: the horizontal alignment kept
+    void AlignClick(int horizontal);           // tool bar: horizontal, word wrap, bottom
+    void AlignHorizontalClick(int horizontal); // menu: the vertical alignment kept
+    void AlignVerticalClick(int vertical);     // menu: the horizontal alignment kept
     // The border commands: outline style, edge styles (-1 leaves them), outline colour (-1: the
     // top edge colour read from the selection).
     void BorderCommand(int outline, int edges, int outlineColor);

@@ -209,7 +209,9 @@ private:
         }
         if (start < content.size())
             pieces << QLatin1Char('\'') + content.mid(start) + QLatin1Char('\'');
-        m_out += pieces.size() == 1 ? pieces.first() : QLatin1Char('(') + pieces.join(QStringLiteral(" || ")) + QLatin1Char(')');
+        m_out += pieces.size() == 1
+                     ? pieces.first()
+                     : QLatin1Char('(') + pieces.join(QStringLiteral(" || ")) + QLatin1Char(')');
     }
 
     const TSqlParams &m_params;
@@ -269,7 +271,8 @@ double RoundTo2(double value)
 
 bool TxxGridCol::takesPart(TFooterRow row) const
 {
-    const bool inRow = row == PageFooter ? (PageType == 0 || PageType == 2) : (PageType == 1 || PageType == 2);
+    const bool inRow =
+        row == PageFooter ? (PageType == 0 || PageType == 2) : (PageType == 1 || PageType == 2);
     return inRow && (!Footer[row].Text.isEmpty() || DataType == 1 || DataType == 2);
 }
 
@@ -317,8 +320,8 @@ void TTplRows::setPosition(int position)
 
 TPrintTemplate::TPrintTemplate()
 {
-    for (auto *q : {&qryHeader, &qryTemp1, &qryParams, &qrySqlList, &qryLabels, &qryLines, &qryEdits, &qryDates,
-                    &qryGrids, &qryGridCols})
+    for (auto *q : {&qryHeader, &qryTemp1, &qryParams, &qrySqlList, &qryLabels, &qryLines, &qryEdits,
+                    &qryDates, &qryGrids, &qryGridCols})
         *q = std::make_unique<Query>();
 }
 
@@ -357,8 +360,9 @@ bool TPrintTemplate::Load(int templateId)
 
 bool TPrintTemplate::OpenTables()
 {
-    Query *queries[] = {qryHeader.get(), qryTemp1.get(),    qryLabels.get(), qryEdits.get(),   qryDates.get(),
-                        qryLines.get(),  qryGridCols.get(), qryGrids.get(),  qryParams.get(), qrySqlList.get()};
+    Query *queries[] = {qryHeader.get(), qryTemp1.get(),  qryLabels.get(),   qryEdits.get(),
+                        qryDates.get(),  qryLines.get(),  qryGridCols.get(), qryGrids.get(),
+                        qryParams.get(), qrySqlList.get()};
     for (int i = 0; i < 10; ++i) {
         Query *q = queries[i];
         q->SetSQL(QString::fromUtf8(kTableTexts[i]));
@@ -448,8 +452,8 @@ bool TPrintTemplate::readParams()
         asks = asks || !entry.Param.Name.startsWith(QLatin1String("XT"));
         ParamList << entry;
     }
-    if (asks &&
-        !AskTemplateParams(TemplateName, ParamList, int(ParamList.size()) - 1, TemplateId, OtherSql, *qrySqlList))
+    if (asks && !AskTemplateParams(TemplateName, ParamList, int(ParamList.size()) - 1, TemplateId, OtherSql,
+                                   *qrySqlList))
         return false;
     for (TSqlParamList &entry : ParamList) {
         if (IsSystemParamName(entry.Param.Name)) {

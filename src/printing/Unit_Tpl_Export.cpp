@@ -30,7 +30,9 @@ int sheetAlignment(int alignment)
 
 } // namespace
 
-TTplSheetExport::TTplSheetExport(TF1Book *book, const TPrintTemplate &tpl) : m_book(book), m_tpl(tpl) {}
+TTplSheetExport::TTplSheetExport(TF1Book *book, const TPrintTemplate &tpl) : m_book(book), m_tpl(tpl)
+{
+}
 
 void TTplSheetExport::BeginStatics()
 {
@@ -68,7 +70,8 @@ void TTplSheetExport::EndStatics()
 
 int TTplSheetExport::titlesAbove() const
 {
-    return int(std::count_if(m_titles.cbegin(), m_titles.cend(), [](const Ttitle &t) { return t.AboveGrid; }));
+    return int(
+        std::count_if(m_titles.cbegin(), m_titles.cend(), [](const Ttitle &t) { return t.AboveGrid; }));
 }
 
 void TTplSheetExport::beginPage()
@@ -93,7 +96,8 @@ void TTplSheetExport::GridHeader(const QList<int> &widths, int levels, int rowHe
         const int row = m_headerRow + cell.level;
         m_book->SetTextSRC(1, row, cell.column, cell.text);
         if (cell.levelSpan > 1 || cell.columnSpan > 1) {
-            m_book->SetSelection(row, cell.column, row + cell.levelSpan - 1, cell.column + cell.columnSpan - 1);
+            m_book->SetSelection(row, cell.column, row + cell.levelSpan - 1,
+                                 cell.column + cell.columnSpan - 1);
             F1CellFormat merged;
             merged.Merged = true;
             m_book->ApplyCellFormat(merged);

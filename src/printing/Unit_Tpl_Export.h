@@ -11,7 +11,7 @@ struct Ttitle
     QString Text;
     qint32 FontSize = 9; // points
     bool Bold = false;
-    qint32 Top = 0;      // tenths of a millimetre
+    qint32 Top = 0; // tenths of a millimetre
     qint32 Height = 0;
     bool AboveGrid = false;
 };

@@ -50,8 +50,8 @@ void showInvalidChoiceSql(const QString &sql)
 } // namespace
 
 TFrm_Tpl_ParamValue::TFrm_Tpl_ParamValue(QWidget *parent)
-    : QDialog(parent), PnlCtrl(new QFrame(this)), Panel2(new QFrame(this)), EcmbOtherSQLs(new QComboBox(Panel2)),
-      BtnOk(new QPushButton(QStringLiteral("确定(&O)"), Panel2)),
+    : QDialog(parent), PnlCtrl(new QFrame(this)), Panel2(new QFrame(this)),
+      EcmbOtherSQLs(new QComboBox(Panel2)), BtnOk(new QPushButton(QStringLiteral("确定(&O)"), Panel2)),
       BtnCancel(new QPushButton(QStringLiteral("取消(&C)"), Panel2))
 {
     setWindowTitle(QStringLiteral("自定义参数"));
@@ -138,7 +138,8 @@ QDate TFrm_Tpl_ParamValue::initialDate(int templateId) const
 {
     const QDate today = OracleFunctions::serverNow().date();
     const QString list = systemParameter(QStringLiteral("XT_ZDYBBMRRQWQYTDDBBID"), QStringLiteral("-1"));
-    const QString entry = QLatin1Char(',') + LoginState.SystemCode + QString::number(templateId) + QLatin1Char(',');
+    const QString entry =
+        QLatin1Char(',') + LoginState.SystemCode + QString::number(templateId) + QLatin1Char(',');
     const bool yesterday = (QLatin1Char(',') + list + QLatin1Char(',')).contains(entry);
     return yesterday ? today.addDays(-1) : today;
 }

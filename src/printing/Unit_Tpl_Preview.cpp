@@ -152,7 +152,8 @@ TFrm_Tpl_Preview::TFrm_Tpl_Preview(QWidget *parent)
     buildPrintRangePanel();
 
     connect(PrintPreview, &ReportPageView::currentPageChanged, this, &TFrm_Tpl_Preview::pageChanged);
-    connect(ThumbnailPreview1, &ReportThumbnailView::pageActivated, PrintPreview, &ReportPageView::setCurrentPage);
+    connect(ThumbnailPreview1, &ReportThumbnailView::pageActivated, PrintPreview,
+            &ReportPageView::setCurrentPage);
     connect(EdtPage, &QLineEdit::editingFinished, this, &TFrm_Tpl_Preview::EdtPageExit);
     cbbZoomComboBox->setCurrentIndex(5);
     cbbZoomComboBox->applyEntry(5); // 100 %
@@ -216,7 +217,8 @@ void TFrm_Tpl_Preview::buildPrintRangePanel()
 
 // --- loading and drawing ---------------------------------------------------------------------------------
 
-bool TFrm_Tpl_Preview::LoadTemplate(const QVariantList &callerValues, int templateId, const QString &systemCode)
+bool TFrm_Tpl_Preview::LoadTemplate(const QVariantList &callerValues, int templateId,
+                                    const QString &systemCode)
 {
     return m_template->Open(callerValues, templateId, systemCode);
 }
@@ -414,15 +416,15 @@ bool TFrm_Tpl_Preview::PrintPages(int first, int last)
     actPrint->setEnabled(false);
     actPrinter->setEnabled(false);
     QString error;
-    const bool ok = ReportRenderer::print(document(), &CurrentPrinter(), first, last, &error,
-                                          [this](int page, int pages) {
-                                              setWindowTitle(QStringLiteral("%1 - 打印共%2页，当前正在打印第%3页。（完成%4%）...")
-                                                                 .arg(SystemTitle())
-                                                                 .arg(pages)
-                                                                 .arg(page)
-                                                                 .arg(page * 100 / qMax(1, pages)));
-                                              repaint();
-                                          });
+    const bool ok = ReportRenderer::print(
+        document(), &CurrentPrinter(), first, last, &error, [this](int page, int pages) {
+            setWindowTitle(QStringLiteral("%1 - 打印共%2页，当前正在打印第%3页。（完成%4%）...")
+                               .arg(SystemTitle())
+                               .arg(pages)
+                               .arg(page)
+                               .arg(page * 100 / qMax(1, pages)));
+            repaint();
+        });
     setWindowTitle(kCaption);
     QApplication::restoreOverrideCursor();
     m_printing = false;

@@ -89,9 +89,9 @@ public:
     QAction *actFullPage;
 
 public slots:
-    void actPrintExecute();    // by the action's tag: 1 current page, 2 all, 3 a range
-    void actMoveExecute();     // by the tag: 1 first, 2 prior, 3 next, 4 last, 5 the page typed
-    void actZoomExecute();     // by the tag: the zoom list entry
+    void actPrintExecute(); // by the action's tag: 1 current page, 2 all, 3 a range
+    void actMoveExecute();  // by the tag: 1 first, 2 prior, 3 next, 4 last, 5 the page typed
+    void actZoomExecute();  // by the tag: the zoom list entry
     void actPrinterExecute();
     void TlBtnExportClick();
     void TlBtnRefreshClick();

@@ -244,7 +244,8 @@ void TTplRenderer::linkDetail(const TxxGrid &grid)
         detail->FindField(grid.MasterField)) {
         const int column = detail->fieldIndex(grid.MasterField);
         const QVariant key = master->IsEmpty() ? QVariant() : master->FieldByName(grid.MasterField).Value();
-        rows.filter(detail, [&](int row) { return !master->IsEmpty() && sameKey(detail->value(row, column), key); });
+        rows.filter(detail,
+                    [&](int row) { return !master->IsEmpty() && sameKey(detail->value(row, column), key); });
         return;
     }
     if (rows.query() != detail)
@@ -410,7 +411,8 @@ void TTplRenderer::DrawGridHeader(TxxGrid &grid, int x, int y)
                 if (!drawable(grid, j))
                     continue;
                 TxxGridCol &next = grid.Columns[j];
-                if (k >= next.Captions.size() || next.Captions.at(k).Merged || next.Captions.at(k).Text != text)
+                if (k >= next.Captions.size() || next.Captions.at(k).Merged ||
+                    next.Captions.at(k).Text != text)
                     break;
                 for (int level = k; level < m && level < next.Captions.size(); ++level) {
                     if (next.Captions.at(level).Merged || next.Captions.at(level).Text != text)
@@ -542,7 +544,8 @@ void TTplRenderer::DrawGridBody(TxxGrid &grid, int x, int y)
         rows.Next();
         cy += h;
         if (groupValue) {
-            const QString next = rows.Eof() ? QString() : m_tpl.GetCellText(grid.Columns.at(groupColumn).Field);
+            const QString next =
+                rows.Eof() ? QString() : m_tpl.GetCellText(grid.Columns.at(groupColumn).Field);
             if (next != *groupValue)
                 line(x0, cy, right, cy);
         }
@@ -784,7 +787,8 @@ void TTplRenderer::drawSpread(const QRectF &rect, const QString &text, int vAlig
     style.wordWrap = false;
     style.clip = false;
     for (int i = 0; i < characters.size(); ++i)
-        m_page->addText(QRectF(rect.left() + i * slot, rect.top(), slot, rect.height()), characters.at(i), style);
+        m_page->addText(QRectF(rect.left() + i * slot, rect.top(), slot, rect.height()), characters.at(i),
+                        style);
 }
 
 void TTplRenderer::setFont(const QString &name, int size, const TxxFontStyle &style, int color)
@@ -805,7 +809,11 @@ void TTplRenderer::line(qreal x1, qreal y1, qreal x2, qreal y2)
 
 QSizeF TTplRenderer::charBox(const TextStyle &style)
 {
-    const QString key = QStringLiteral("%1|%2|%3|%4").arg(style.family).arg(style.pointSize).arg(style.bold).arg(style.italic);
+    const QString key = QStringLiteral("%1|%2|%3|%4")
+                            .arg(style.family)
+                            .arg(style.pointSize)
+                            .arg(style.bold)
+                            .arg(style.italic);
     auto it = m_charBoxes.constFind(key);
     if (it != m_charBoxes.constEnd())
         return *it;

@@ -20,8 +20,8 @@ public:
     };
     struct HeaderCell
     {
-        int level = 0;      // from 0, top level first
-        int levelSpan = 1;  // header rows the cell covers
+        int level = 0;     // from 0, top level first
+        int levelSpan = 1; // header rows the cell covers
         int column = 1;
         int columnSpan = 1;
         QString text;
@@ -38,8 +38,8 @@ public:
     // The header of a grid page: the widths of the columns drawn (tenths of a millimetre), the
     // header rows and their height, the cells, the alignment of the last cell (0 left, 1 right,
     // 2 centre) and the header font.
-    virtual void GridHeader(const QList<int> &widths, int levels, int rowHeight, const QList<HeaderCell> &cells,
-                            int alignment, const Font &font) = 0;
+    virtual void GridHeader(const QList<int> &widths, int levels, int rowHeight,
+                            const QList<HeaderCell> &cells, int alignment, const Font &font) = 0;
     // A body or footer row that has cells: texts by column.
     virtual void GridRow(const QMap<int, QString> &cells) = 0;
     // The page is full after the row given last.

@@ -176,8 +176,8 @@ inline void addColumn(HisConnection &db, int id, int gridSequence, int colId, co
                    extra));
 }
 
-inline void addParam(HisConnection &db, int id, int sequence, const QString &name, int editType, int valueType,
-                     const QString &combo = QString())
+inline void addParam(HisConnection &db, int id, int sequence, const QString &name, int editType,
+                     int valueType, const QString &combo = QString())
 {
     insertRow(db, QStringLiteral("T_SQLPARAMS"),
               {{QStringLiteral("F_SYSID"), QStringLiteral("G")},
@@ -193,8 +193,8 @@ inline void addParam(HisConnection &db, int id, int sequence, const QString &nam
 // TST_ITEMS: n rows ID 1..n, NAME "物品<ID>", DEPT "科室<(ID-1)/perDept+1>", QTY = ID, PRICE 2.5.
 inline void createItems(HisConnection &db, int n, int perDept = 1000)
 {
-    db.execScript(QStringLiteral(
-        "CREATE TABLE IF NOT EXISTS TST_ITEMS (ID INTEGER, NAME TEXT, DEPT TEXT, QTY NUMERIC, PRICE NUMERIC)"));
+    db.execScript(QStringLiteral("CREATE TABLE IF NOT EXISTS TST_ITEMS (ID INTEGER, NAME TEXT, DEPT TEXT, "
+                                 "QTY NUMERIC, PRICE NUMERIC)"));
     for (int i = 1; i <= n; ++i) {
         insertRow(db, QStringLiteral("TST_ITEMS"),
                   {{QStringLiteral("ID"), i},

@@ -25,7 +25,9 @@ namespace {
 class PlainGrid : public TPrintGridSource
 {
 public:
-    PlainGrid(Query *query, QList<TPrintGridColumn> columns) : m_query(query), m_columns(std::move(columns)) {}
+    PlainGrid(Query *query, QList<TPrintGridColumn> columns) : m_query(query), m_columns(std::move(columns))
+    {
+    }
     Query *DataSet() const override { return m_query; }
     QList<TPrintGridColumn> Columns() const override { return m_columns; }
     double TitleFontSize() const override { return 10; }
@@ -67,8 +69,8 @@ struct Filled
     QString cell(int row, int col) const { return book().TextSRC(1, row, col); }
 };
 
-Filled fill(const TPrintGridSource &grid, const QString &title, const QString &subtitle, const QString &footer = {},
-            const QString &footer2 = {})
+Filled fill(const TPrintGridSource &grid, const QString &title, const QString &subtitle,
+            const QString &footer = {}, const QString &footer2 = {})
 {
     Filled f;
     f.window->GridData = TGridData{title, subtitle, footer, footer2, &grid};
@@ -92,10 +94,10 @@ private slots:
 
         QTest::newRow("no title, no subtitle") << QString() << QString() << 1 << QList<int>{300};
         QTest::newRow("title only") << QStringLiteral("设备清单") << QString() << 2 << QList<int>{600, 400};
-        QTest::newRow("title and subtitle") << QStringLiteral("设备清单") << QStringLiteral("2024年1月") << 3
-                                            << QList<int>{600, 400, 500};
-        QTest::newRow("a blank subtitle counts") << QStringLiteral("设备清单") << QStringLiteral(" ") << 3
-                                                 << QList<int>{600, 400, 500};
+        QTest::newRow("title and subtitle")
+            << QStringLiteral("设备清单") << QStringLiteral("2024年1月") << 3 << QList<int>{600, 400, 500};
+        QTest::newRow("a blank subtitle counts")
+            << QStringLiteral("设备清单") << QStringLiteral(" ") << 3 << QList<int>{600, 400, 500};
     }
 
     void layoutByTitles()
@@ -132,7 +134,8 @@ private slots:
         items.grid.setColumnVisible(0, false);
         TDataGridPrintSource source(&items.grid);
         const QString signature = QStringLiteral("审核人:_________    制表人: 张三   制表时间:2024.01.05");
-        const Filled f = fill(source, QStringLiteral("设备清单"), QString(), signature, QStringLiteral("   "));
+        const Filled f =
+            fill(source, QStringLiteral("设备清单"), QString(), signature, QStringLiteral("   "));
         // Header row 2, rows 3 to 5, totals in row 6, the signature in row 7, the spacer row 8.
         QCOMPARE(f.cell(3, 1), QString()); // hidden column: empty, no width, still counted
         QCOMPARE(f.book().sheet().colWidth(1), 0);
@@ -163,10 +166,11 @@ private slots:
     {
         TestDatabase database;
         database.db().execScript(QStringLiteral("CREATE TABLE TST_VALUES (ID INTEGER, V TEXT)"));
-        const QStringList values = {QStringLiteral("12.50"), QStringLiteral("-3"), QString(), QStringLiteral("1,234"),
-                                    QStringLiteral("12%"), QStringLiteral("A1")};
+        const QStringList values = {QStringLiteral("12.50"), QStringLiteral("-3"),  QString(),
+                                    QStringLiteral("1,234"), QStringLiteral("12%"), QStringLiteral("A1")};
         for (int i = 0; i < values.size(); ++i)
-            insertRow(database.db(), QStringLiteral("TST_VALUES"), {{QStringLiteral("ID"), i}, {QStringLiteral("V"), values.at(i)}});
+            insertRow(database.db(), QStringLiteral("TST_VALUES"),
+                      {{QStringLiteral("ID"), i}, {QStringLiteral("V"), values.at(i)}});
         commit(database.db());
         ItemGrid items(QStringLiteral("select ID, V NAME, ID QTY from TST_VALUES order by ID"));
         TDataGridPrintSource footerGrid(&items.grid);
@@ -291,7 +295,8 @@ private slots:
             ItemGrid items;
             items.grid.updateColumn(1, [](GridColumn &c) { c.fieldName = QStringLiteral("NOSUCH"); });
             MessageDialogs::Script script;
-            QVERIFY_THROWS_EXCEPTION(DbError, PrintGrid(&items.grid, QStringLiteral("清单"), QString(), QString()));
+            QVERIFY_THROWS_EXCEPTION(DbError,
+                                     PrintGrid(&items.grid, QStringLiteral("清单"), QString(), QString()));
         }
     }
 

@@ -64,29 +64,31 @@ private slots:
         QTest::addColumn<QString>("bound");
         QTest::addColumn<QVariantList>("values");
 
-        QTest::newRow("text value with a quote") << "select * from T where A=:NAME"
-                                                 << params({{"NAME", 0, "x'y"}}) << "select * from T where A=:TPL_PARAM_1"
-                                                 << QVariantList{QStringLiteral("x'y")};
-        QTest::newRow("number value") << "where A=:N and B=:F" << params({{"N", 1, "12"}, {"F", 1, "1.5"}})
-                                      << "where A=:TPL_PARAM_1 and B=:TPL_PARAM_2"
-                                      << QVariantList{qint64(12), 1.5};
-        QTest::newRow("value type 1 that is no number") << "where A=:N" << params({{"N", 1, "ab"}})
-                                                        << "where A=:TPL_PARAM_1" << QVariantList{QStringLiteral("ab")};
-        QTest::newRow("system parameter in quotes") << "where RQ=':XT_DATE'" << params({{"XT_DATE", 0, "2024.01.05"}})
-                                                    << "where RQ=:TPL_PARAM_1"
-                                                    << QVariantList{QStringLiteral("2024.01.05")};
-        QTest::newRow("placeholder inside a text") << "where NAME like '%:KW%'" << params({{"KW", 1, "12"}})
-                                                   << "where NAME like ('%' || :TPL_PARAM_1 || '%')"
-                                                   << QVariantList{QStringLiteral("12")};
+        QTest::newRow("text value with a quote")
+            << "select * from T where A=:NAME" << params({{"NAME", 0, "x'y"}})
+            << "select * from T where A=:TPL_PARAM_1" << QVariantList{QStringLiteral("x'y")};
+        QTest::newRow("number value")
+            << "where A=:N and B=:F" << params({{"N", 1, "12"}, {"F", 1, "1.5"}})
+            << "where A=:TPL_PARAM_1 and B=:TPL_PARAM_2" << QVariantList{qint64(12), 1.5};
+        QTest::newRow("value type 1 that is no number")
+            << "where A=:N" << params({{"N", 1, "ab"}}) << "where A=:TPL_PARAM_1"
+            << QVariantList{QStringLiteral("ab")};
+        QTest::newRow("system parameter in quotes")
+            << "where RQ=':XT_DATE'" << params({{"XT_DATE", 0, "2024.01.05"}}) << "where RQ=:TPL_PARAM_1"
+            << QVariantList{QStringLiteral("2024.01.05")};
+        QTest::newRow("placeholder inside a text")
+            << "where NAME like '%:KW%'" << params({{"KW", 1, "12"}})
+            << "where NAME like ('%' || :TPL_PARAM_1 || '%')" << QVariantList{QStringLiteral("12")};
         QTest::newRow("whole names: A does not cut into AB")
             << "where X=:AB and Y=:A" << params({{"A", 0, "a"}, {"AB", 0, "ab"}})
-            << "where X=:TPL_PARAM_1 and Y=:TPL_PARAM_2" << QVariantList{QStringLiteral("ab"), QStringLiteral("a")};
-        QTest::newRow("names in exact case") << "where X=:name" << params({{"NAME", 0, "v"}}) << "where X=:name"
-                                             << QVariantList{};
-        QTest::newRow("time format literal untouched") << "select to_char(sysdate,'hh24:mi:ss') from dual where A=:N"
-                                                       << params({{"N", 1, "5"}})
-                                                       << "select to_char(sysdate,'hh24:mi:ss') from dual where A=:TPL_PARAM_1"
-                                                       << QVariantList{qint64(5)};
+            << "where X=:TPL_PARAM_1 and Y=:TPL_PARAM_2"
+            << QVariantList{QStringLiteral("ab"), QStringLiteral("a")};
+        QTest::newRow("names in exact case")
+            << "where X=:name" << params({{"NAME", 0, "v"}}) << "where X=:name" << QVariantList{};
+        QTest::newRow("time format literal untouched")
+            << "select to_char(sysdate,'hh24:mi:ss') from dual where A=:N" << params({{"N", 1, "5"}})
+            << "select to_char(sysdate,'hh24:mi:ss') from dual where A=:TPL_PARAM_1"
+            << QVariantList{qint64(5)};
     }
 
     void bindsPlaceholders()
@@ -110,7 +112,8 @@ private slots:
     {
         TestDatabase database;
         createItems(database.db(), 5);
-        addTemplate(database.db(), 1, QStringLiteral("清单"), QStringLiteral("select NAME, QTY from TST_ITEMS where NAME = :MC"));
+        addTemplate(database.db(), 1, QStringLiteral("清单"),
+                    QStringLiteral("select NAME, QTY from TST_ITEMS where NAME = :MC"));
         addParam(database.db(), 1, 1, QStringLiteral("MC"), 0, 0);
         commit(database.db());
 
@@ -139,14 +142,16 @@ private slots:
             MessageDialogs::Script script; // only "XT" names: no dialog
             TPrintTemplate tpl;
             QVERIFY(tpl.Open({}, 2, QStringLiteral("G")));
-            QCOMPARE(tpl.masterDataSet()->FieldByName(QStringLiteral("YG")).AsString(), QStringLiteral("张三"));
+            QCOMPARE(tpl.masterDataSet()->FieldByName(QStringLiteral("YG")).AsString(),
+                     QStringLiteral("张三"));
             QCOMPARE(tpl.masterDataSet()->FieldByName(QStringLiteral("BM")).AsInteger(), 12);
             QCOMPARE(tpl.ParamList.at(0).Param.Value, QStringLiteral("张三"));
             QVERIFY(tpl.ParamList.at(0).Param.DisplayText.isEmpty());
         }
 
         // A system name in lower case asks (with no control for it), and is computed all the same.
-        database.db().exec(QStringLiteral("update T_SQLPARAMS set F_ParamName='xt_ygmc' where F_ParamName='XT_YGMC'"));
+        database.db().exec(
+            QStringLiteral("update T_SQLPARAMS set F_ParamName='xt_ygmc' where F_ParamName='XT_YGMC'"));
         database.db().exec(QStringLiteral("update T_CTLTEMP set F_Sql='select '':xt_ygmc'' YG from dual'"));
         commit(database.db());
         MessageDialogs::Script script;
@@ -190,7 +195,8 @@ private slots:
             QVERIFY(tpl.Open({}, 4, QStringLiteral("G")));
             QCOMPARE(script.messages().size(), 1);
             QCOMPARE(script.messages().first().caption, QStringLiteral("报表"));
-            QCOMPARE(script.messages().first().text, QStringLiteral("无效的SQL语句：select NOSUCH from NOWHERE"));
+            QCOMPARE(script.messages().first().text,
+                     QStringLiteral("无效的SQL语句：select NOSUCH from NOWHERE"));
             QVERIFY(!tpl.masterOpen());
             QCOMPARE(tpl.Labels.size(), 1);
         }
@@ -229,10 +235,14 @@ private slots:
         const QDateTime now = OracleFunctions::serverNow();
         const QDate today = now.date();
 
-        QCOMPARE(tpl.EvaluateMacro(QStringLiteral("XT_DATE-1")), today.addDays(-1).toString(QStringLiteral("yyyy.MM.dd")));
-        QCOMPARE(tpl.EvaluateMacro(QStringLiteral("xt_day")), today.toString(QStringLiteral("yyyy年MM月dd日")));
-        QVERIFY(tpl.EvaluateMacro(QStringLiteral("XT_NOW+1")).startsWith(today.addDays(1).toString(QStringLiteral("yyyy年MM月dd日 "))));
-        QCOMPARE(tpl.EvaluateMacro(QStringLiteral("XT_TIME+1")).size(), 8); // the time now: the offset is ignored
+        QCOMPARE(tpl.EvaluateMacro(QStringLiteral("XT_DATE-1")),
+                 today.addDays(-1).toString(QStringLiteral("yyyy.MM.dd")));
+        QCOMPARE(tpl.EvaluateMacro(QStringLiteral("xt_day")),
+                 today.toString(QStringLiteral("yyyy年MM月dd日")));
+        QVERIFY(tpl.EvaluateMacro(QStringLiteral("XT_NOW+1"))
+                    .startsWith(today.addDays(1).toString(QStringLiteral("yyyy年MM月dd日 "))));
+        QCOMPARE(tpl.EvaluateMacro(QStringLiteral("XT_TIME+1")).size(),
+                 8); // the time now: the offset is ignored
         QCOMPARE(tpl.EvaluateMacro(QStringLiteral("XT_DAY+x")), QString());
         QCOMPARE(tpl.EvaluateMacro(QStringLiteral("XT_YGXM")), QStringLiteral("张三"));
         QCOMPARE(tpl.EvaluateMacro(QStringLiteral("XT_BMBM")), QStringLiteral("12"));
@@ -266,17 +276,28 @@ private slots:
     {
         QTest::addColumn<QString>("expression");
         QTest::addColumn<QString>("result");
-        QTest::newRow("product") << "A*B" << "7";
-        QTest::newRow("quotient rounded") << "C/D" << "3.33";
-        QTest::newRow("divisor 0 skipped") << "C/Z" << "10";
-        QTest::newRow("join trimmed with literals") << "T||号||U" << "x号y";
-        QTest::newRow("a sign before the join wins") << "T||-||U" << "0";
-        QTest::newRow("sum with a name that is no field") << "A+NOFIELD" << "2";
-        QTest::newRow("difference") << "C-D-A" << "5";
-        QTest::newRow("field alone, trailing blanks cut") << "T" << " x";
-        QTest::newRow("mixed operators name nothing") << "A*B+C" << "10";
-        QTest::newRow("caller text by number") << "2" << "乙";
-        QTest::newRow("text that is no number counts 0") << "U+A" << "2";
+        QTest::newRow("product") << "A*B"
+                                 << "7";
+        QTest::newRow("quotient rounded") << "C/D"
+                                          << "3.33";
+        QTest::newRow("divisor 0 skipped") << "C/Z"
+                                           << "10";
+        QTest::newRow("join trimmed with literals") << "T||号||U"
+                                                    << "x号y";
+        QTest::newRow("a sign before the join wins") << "T||-||U"
+                                                     << "0";
+        QTest::newRow("sum with a name that is no field") << "A+NOFIELD"
+                                                          << "2";
+        QTest::newRow("difference") << "C-D-A"
+                                    << "5";
+        QTest::newRow("field alone, trailing blanks cut") << "T"
+                                                          << " x";
+        QTest::newRow("mixed operators name nothing") << "A*B+C"
+                                                      << "10";
+        QTest::newRow("caller text by number") << "2"
+                                               << "乙";
+        QTest::newRow("text that is no number counts 0") << "U+A"
+                                                         << "2";
     }
 
     void fieldExpressions()
@@ -295,7 +316,8 @@ private slots:
     void elementTexts()
     {
         TestDatabase database;
-        addTemplate(database.db(), 6, QStringLiteral("元素"), QStringLiteral("select '设备科  ' BMMC, 3 SL, 2.5 DJ from dual"));
+        addTemplate(database.db(), 6, QStringLiteral("元素"),
+                    QStringLiteral("select '设备科  ' BMMC, 3 SL, 2.5 DJ from dual"));
         commit(database.db());
         TPrintTemplate tpl;
         QVERIFY(tpl.Open({}, 6, QStringLiteral("G")));

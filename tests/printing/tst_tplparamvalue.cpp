@@ -50,15 +50,16 @@ private slots:
         TestDatabase database;
         createItems(database.db(), 3);
         commit(database.db());
-        TSqlParams list{param(QStringLiteral("MC"), 0, 0),
-                        param(QStringLiteral("SL"), 1, 1),
-                        param(QStringLiteral("KS"), 2, 0, QStringLiteral("select ID, NAME from TST_ITEMS order by ID")),
-                        param(QStringLiteral("LB"), 3, 2, QStringLiteral("1|2||甲类|乙类")),
-                        param(QStringLiteral("RQ"), 4, 0),
-                        param(QStringLiteral("SJ"), 5, 1),
-                        param(QStringLiteral("RY"), 6, 0, QStringLiteral("select NAME, ID from TST_ITEMS")),
-                        param(QStringLiteral("XT_DATE"), 0, 0),
-                        param(QStringLiteral("ZZ"), 7, 0)};
+        TSqlParams list{
+            param(QStringLiteral("MC"), 0, 0),
+            param(QStringLiteral("SL"), 1, 1),
+            param(QStringLiteral("KS"), 2, 0, QStringLiteral("select ID, NAME from TST_ITEMS order by ID")),
+            param(QStringLiteral("LB"), 3, 2, QStringLiteral("1|2||甲类|乙类")),
+            param(QStringLiteral("RQ"), 4, 0),
+            param(QStringLiteral("SJ"), 5, 1),
+            param(QStringLiteral("RY"), 6, 0, QStringLiteral("select NAME, ID from TST_ITEMS")),
+            param(QStringLiteral("XT_DATE"), 0, 0),
+            param(QStringLiteral("ZZ"), 7, 0)};
         list.last().Param.Value = QStringLiteral("kept");
         TFrm_Tpl_ParamValue dialog;
         dialog.BuildControls(list, int(list.size()) - 1, 1);
@@ -99,7 +100,8 @@ private slots:
         QCOMPARE(value(8), QStringLiteral("kept"));
 
         // The date with value type 0 reaches the statement as the text of its eight digits.
-        const TTemplateStatement bound = BindTemplateParams(QStringLiteral("select :RQ D, :SL N from dual"), list);
+        const TTemplateStatement bound =
+            BindTemplateParams(QStringLiteral("select :RQ D, :SL N from dual"), list);
         Query q;
         q.SetSQL(bound.Sql);
         for (auto it = bound.Params.cbegin(); it != bound.Params.cend(); ++it)
@@ -118,7 +120,8 @@ private slots:
                    {QStringLiteral("SYXT00"), QStringLiteral("999")}});
         commit(database.db());
         const QDate today = OracleFunctions::serverNow().date();
-        for (const auto &[templateId, expected] : QList<QPair<int, QDate>>{{17, today.addDays(-1)}, {1, today}}) {
+        for (const auto &[templateId, expected] :
+             QList<QPair<int, QDate>>{{17, today.addDays(-1)}, {1, today}}) {
             TSqlParams list{param(QStringLiteral("RQ"), 4, 0)};
             TFrm_Tpl_ParamValue dialog;
             dialog.BuildControls(list, 0, templateId);
@@ -159,7 +162,8 @@ private slots:
         QVERIFY(columnBreak > 1);
         const QRect moved = dialog.findChild<QLineEdit *>(QStringLiteral("P%1").arg(columnBreak))->geometry();
         QCOMPARE(moved.top(), 15);
-        const QRect above = dialog.findChild<QLineEdit *>(QStringLiteral("P%1").arg(columnBreak - 1))->geometry();
+        const QRect above =
+            dialog.findChild<QLineEdit *>(QStringLiteral("P%1").arg(columnBreak - 1))->geometry();
         QVERIFY(above.top() + 36 + 21 > dialog.PnlCtrl->height()); // the next one would not have fitted
     }
 
@@ -173,8 +177,9 @@ private slots:
         TSqlParams list;
         QCOMPARE(dialog.WriteValues(list), QString());
 
-        auto two = sqlList(QStringLiteral("select '按科室' F_NAMECN, 'select 1 from dual' F_SQL from dual union all "
-                                           "select '按类别', 'select 2 from dual' from dual"));
+        auto two =
+            sqlList(QStringLiteral("select '按科室' F_NAMECN, 'select 1 from dual' F_SQL from dual union all "
+                                   "select '按类别', 'select 2 from dual' from dual"));
         dialog.FillOtherSqls(*two);
         QVERIFY(!dialog.EcmbOtherSQLs->isHidden());
         QCOMPARE(dialog.EcmbOtherSQLs->count(), 3);

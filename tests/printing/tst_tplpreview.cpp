@@ -29,7 +29,8 @@ const QRect kArea(100, 300, 1800, 2100); // 20 body rows of 100 under one header
 void listTemplate(HisConnection &db, int id, int menuShow, int rows)
 {
     createItems(db, rows);
-    addTemplate(db, id, QStringLiteral("库存清单"), QString(), 210, 297, {{QStringLiteral("F_MENUSHOW"), menuShow}});
+    addTemplate(db, id, QStringLiteral("库存清单"), QString(), 210, 297,
+                {{QStringLiteral("F_MENUSHOW"), menuShow}});
     addLabel(db, id, 1, QStringLiteral("库存清单"), QString(), QRect(100, 100, 1800, 100),
              {{QStringLiteral("F_FontStyle"), QStringLiteral("1")}});
     addLabel(db, id, 2, QStringLiteral("制表："), QString(), QRect(100, 200, 300, 80));
@@ -100,7 +101,8 @@ private slots:
             QCOMPARE(book->sheet().borders(10, 2).Right, int(F1BorderThin));
             QCOMPARE(book->sheet().colWidth(1), qRound(600 * 13.83));
             QCOMPARE(book->sheet().rowHeight(2), qRound(80 * 5.63));
-            QCOMPARE(book->sheet().rowHeight(1), qRound(200 * 5.63)); // the first line takes the space above it
+            QCOMPARE(book->sheet().rowHeight(1),
+                     qRound(200 * 5.63)); // the first line takes the space above it
 
             // The workbook as written to an xlsx file.
             QTemporaryDir dir;
@@ -178,8 +180,10 @@ private slots:
         script.handleDialog([](QDialog &range) {
             QCOMPARE(range.windowTitle(), QStringLiteral("指定打印页码范围"));
             range.findChild<QRadioButton *>(QStringLiteral("rbPrintPage"))->setChecked(true);
-            QTest::keyClicks(range.findChild<QLineEdit *>(QStringLiteral("edtPageRange")), QStringLiteral("2a-3"));
-            QCOMPARE(range.findChild<QLineEdit *>(QStringLiteral("edtPageRange"))->text(), QStringLiteral("2-3"));
+            QTest::keyClicks(range.findChild<QLineEdit *>(QStringLiteral("edtPageRange")),
+                             QStringLiteral("2a-3"));
+            QCOMPARE(range.findChild<QLineEdit *>(QStringLiteral("edtPageRange"))->text(),
+                     QStringLiteral("2-3"));
             QTest::mouseClick(range.findChild<QPushButton *>(QStringLiteral("btnPrint")), Qt::LeftButton);
         });
         QVERIFY(ShowTemplatePreview(4));
@@ -190,8 +194,10 @@ private slots:
         // The ranges the panel reads.
         TFrm_Tpl_Preview w;
         w.rbPrintPage->setChecked(true);
-        const QList<QPair<QString, QPair<int, int>>> cases = {
-            {QString(), {1, 0}}, {QStringLiteral("5-12"), {5, 12}}, {QStringLiteral("7"), {7, 7}}, {QStringLiteral("-4"), {1, 4}}};
+        const QList<QPair<QString, QPair<int, int>>> cases = {{QString(), {1, 0}},
+                                                              {QStringLiteral("5-12"), {5, 12}},
+                                                              {QStringLiteral("7"), {7, 7}},
+                                                              {QStringLiteral("-4"), {1, 4}}};
         for (const auto &c : cases) {
             w.edtPageRange->setText(c.first);
             QCOMPARE(w.chosenRange(), c.second);
@@ -239,8 +245,9 @@ private slots:
         script.handleDialog(answerParams);
         script.handleDialog([](QDialog &dialog) { dialog.reject(); });
         QVERIFY(ShowTemplatePreview(6));
-        QCOMPARE(script.dialogs(), QStringList({QStringLiteral("库存清单_参数"), QStringLiteral("打印预览"),
-                                                QStringLiteral("库存清单_参数"), QStringLiteral("打印预览")}));
+        QCOMPARE(script.dialogs(),
+                 QStringList({QStringLiteral("库存清单_参数"), QStringLiteral("打印预览"),
+                              QStringLiteral("库存清单_参数"), QStringLiteral("打印预览")}));
     }
 
     void templateThatDoesNotLoadShowsNothing()

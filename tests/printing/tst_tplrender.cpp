@@ -89,10 +89,7 @@ class TestTplRender : public QObject
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        LoginState.SystemCode = QStringLiteral("G");
-    }
+    void init() { LoginState.SystemCode = QStringLiteral("G"); }
 
     void formPagesRepeatHeaderAndLabels()
     {
@@ -108,7 +105,8 @@ private slots:
             QVERIFY(texts.contains(QStringLiteral("名称")));
             QVERIFY(texts.contains(QStringLiteral("第%1页").arg(i + 1)));
         }
-        QCOMPARE(textsStartingWith(r.document(), 2, QStringLiteral("物品")).first(), QStringLiteral("物品41"));
+        QCOMPARE(textsStartingWith(r.document(), 2, QStringLiteral("物品")).first(),
+                 QStringLiteral("物品41"));
         const QSizeF paper = r.document().pageSetup().paperSize();
         QCOMPARE(paper, QSizeF(2100, 2970));
     }
@@ -118,14 +116,17 @@ private slots:
         TestDatabase database;
         createItems(database.db(), 45);
         addTemplate(database.db(), 2, QStringLiteral("合计"), QString());
-        addGrid(database.db(), 2, 1, QStringLiteral("select NAME, ID, QTY from TST_ITEMS order by ID"), kArea, kRow, kRow);
+        addGrid(database.db(), 2, 1, QStringLiteral("select NAME, ID, QTY from TST_ITEMS order by ID"), kArea,
+                kRow, kRow);
         addColumn(database.db(), 2, 1, 0, QStringLiteral("名称"), QStringLiteral("NAME"), 600,
                   {{QStringLiteral("F_ColPageType"), QStringLiteral("2")},
                    {QStringLiteral("F_ColDataName"), QStringLiteral("本页小计|总计")}});
         addColumn(database.db(), 2, 1, 1, QStringLiteral("行数"), QStringLiteral("ID"), 300,
-                  {{QStringLiteral("F_ColPageType"), QStringLiteral("2")}, {QStringLiteral("F_ColDataType"), QStringLiteral("1")}});
+                  {{QStringLiteral("F_ColPageType"), QStringLiteral("2")},
+                   {QStringLiteral("F_ColDataType"), QStringLiteral("1")}});
         addColumn(database.db(), 2, 1, 2, QStringLiteral("数量"), QStringLiteral("QTY"), 300,
-                  {{QStringLiteral("F_ColPageType"), QStringLiteral("2")}, {QStringLiteral("F_ColDataType"), QStringLiteral("2")}});
+                  {{QStringLiteral("F_ColPageType"), QStringLiteral("2")},
+                   {QStringLiteral("F_ColDataType"), QStringLiteral("2")}});
         commit(database.db());
         const Rendered r = render(2);
         // The footer takes the place of one row on each full page.
@@ -135,8 +136,8 @@ private slots:
         QCOMPARE(pageTexts(r.document(), 1).mid(pageTexts(r.document(), 1).size() - 3),
                  QStringList({QStringLiteral("本页小计"), QStringLiteral("19"), QStringLiteral("551")}));
         QCOMPARE(pageTexts(r.document(), 2).mid(pageTexts(r.document(), 2).size() - 6),
-                 QStringList({QStringLiteral("本页小计"), QStringLiteral("7"), QStringLiteral("294"), QStringLiteral("总计"),
-                              QStringLiteral("45"), QStringLiteral("1035")}));
+                 QStringList({QStringLiteral("本页小计"), QStringLiteral("7"), QStringLiteral("294"),
+                              QStringLiteral("总计"), QStringLiteral("45"), QStringLiteral("1035")}));
     }
 
     void footerExpressionOverTheSums()
@@ -144,19 +145,23 @@ private slots:
         TestDatabase database;
         createItems(database.db(), 4);
         addTemplate(database.db(), 3, QStringLiteral("金额"), QString());
-        addGrid(database.db(), 3, 1, QStringLiteral("select QTY, PRICE, QTY*PRICE JE from TST_ITEMS order by ID"), kArea,
-                kRow, kRow);
+        addGrid(database.db(), 3, 1,
+                QStringLiteral("select QTY, PRICE, QTY*PRICE JE from TST_ITEMS order by ID"), kArea, kRow,
+                kRow);
         addColumn(database.db(), 3, 1, 0, QStringLiteral("数量"), QStringLiteral("QTY"), 300,
-                  {{QStringLiteral("F_ColPageType"), QStringLiteral("1")}, {QStringLiteral("F_ColDataType"), QStringLiteral("2")}});
+                  {{QStringLiteral("F_ColPageType"), QStringLiteral("1")},
+                   {QStringLiteral("F_ColDataType"), QStringLiteral("2")}});
         addColumn(database.db(), 3, 1, 1, QStringLiteral("金额"), QStringLiteral("JE"), 300,
-                  {{QStringLiteral("F_ColPageType"), QStringLiteral("1")}, {QStringLiteral("F_ColDataType"), QStringLiteral("2")}});
+                  {{QStringLiteral("F_ColPageType"), QStringLiteral("1")},
+                   {QStringLiteral("F_ColDataType"), QStringLiteral("2")}});
         addColumn(database.db(), 3, 1, 2, QStringLiteral("均价"), QStringLiteral("JE/QTY"), 300,
                   {{QStringLiteral("F_ColPageType"), QStringLiteral("1")},
                    {QStringLiteral("F_ColDataName"), QStringLiteral("JE/QTY")}});
         commit(database.db());
         const Rendered r = render(3);
         const QStringList texts = pageTexts(r.document(), 0);
-        QCOMPARE(texts.mid(texts.size() - 3), QStringList({QStringLiteral("10"), QStringLiteral("25"), QStringLiteral("2.5")}));
+        QCOMPARE(texts.mid(texts.size() - 3),
+                 QStringList({QStringLiteral("10"), QStringLiteral("25"), QStringLiteral("2.5")}));
     }
 
     void fillRowsAndRuleInterval()
@@ -166,7 +171,8 @@ private slots:
         listTemplate(database.db(), 4, QStringLiteral("select NAME, QTY from TST_ITEMS order by ID"),
                      {{QStringLiteral("F_Interval"), 5}});
         listTemplate(database.db(), 5, QStringLiteral("select NAME, QTY from TST_ITEMS order by ID"));
-        listTemplate(database.db(), 6, QStringLiteral("select NAME, QTY from TST_ITEMS where ID <= 5 order by ID"),
+        listTemplate(database.db(), 6,
+                     QStringLiteral("select NAME, QTY from TST_ITEMS where ID <= 5 order by ID"),
                      {{QStringLiteral("F_FillAll"), QStringLiteral("1")}});
         commit(database.db());
 
@@ -180,7 +186,8 @@ private slots:
         const QList<qreal> rules = horizontalLines(filled.document().page(0), 1, kBodyTop);
         QCOMPARE(rules.size(), 20);
         QCOMPARE(rules.last(), qreal(kArea.bottom() + 1));
-        QCOMPARE(horizontalLines(filled.document().page(0), 4, kBodyTop), QList<qreal>({qreal(kArea.bottom() + 1)}));
+        QCOMPARE(horizontalLines(filled.document().page(0), 4, kBodyTop),
+                 QList<qreal>({qreal(kArea.bottom() + 1)}));
     }
 
     void groupKeyDrawsLinesWhereItChanges()
@@ -188,8 +195,10 @@ private slots:
         TestDatabase database;
         createItems(database.db(), 7, 3);
         addTemplate(database.db(), 7, QStringLiteral("分组"), QString());
-        addGrid(database.db(), 7, 1, QStringLiteral("select NAME, DEPT from TST_ITEMS order by ID"), kArea, kRow, kRow,
-                {{QStringLiteral("F_PrintHLine"), QStringLiteral("0")}, {QStringLiteral("F_PrintVLine"), QStringLiteral("0")}});
+        addGrid(database.db(), 7, 1, QStringLiteral("select NAME, DEPT from TST_ITEMS order by ID"), kArea,
+                kRow, kRow,
+                {{QStringLiteral("F_PrintHLine"), QStringLiteral("0")},
+                 {QStringLiteral("F_PrintVLine"), QStringLiteral("0")}});
         addColumn(database.db(), 7, 1, 0, QStringLiteral("名称"), QStringLiteral("NAME"), 600);
         addColumn(database.db(), 7, 1, 1, QStringLiteral("打印横线"), QStringLiteral("DEPT"), 300,
                   {{QStringLiteral("F_ColVisual"), QStringLiteral("0")}});
@@ -205,8 +214,8 @@ private slots:
         TestDatabase database;
         createItems(database.db(), 2);
         addTemplate(database.db(), 8, QStringLiteral("表头"), QString());
-        addGrid(database.db(), 8, 1, QStringLiteral("select QTY, PRICE, NAME from TST_ITEMS"), QRect(100, 300, 1800, 2200),
-                kRow, kRow);
+        addGrid(database.db(), 8, 1, QStringLiteral("select QTY, PRICE, NAME from TST_ITEMS"),
+                QRect(100, 300, 1800, 2200), kRow, kRow);
         addColumn(database.db(), 8, 1, 0, QStringLiteral("金额|数量"), QStringLiteral("QTY"), 300);
         addColumn(database.db(), 8, 1, 1, QStringLiteral("金额|单价"), QStringLiteral("PRICE"), 300);
         addColumn(database.db(), 8, 1, 2, QStringLiteral("名称"), QStringLiteral("NAME"), 600);
@@ -231,22 +240,28 @@ private slots:
         TestDatabase database;
         database.db().execScript(QStringLiteral("CREATE TABLE TST_LONG (T TEXT)"));
         insertRow(database.db(), QStringLiteral("TST_LONG"),
-                  {{QStringLiteral("T"), QStringLiteral("彩色多普勒超声诊断仪彩色多普勒超声诊断仪彩色多普勒超声诊断仪")}});
+                  {{QStringLiteral("T"),
+                    QStringLiteral("彩色多普勒超声诊断仪彩色多普勒超声诊断仪彩色多普勒超声诊断仪")}});
         addTemplate(database.db(), 9, QStringLiteral("长文"), QString());
         addGrid(database.db(), 9, 1, QStringLiteral("select T from TST_LONG"), kArea, kRow, kRow);
-        addColumn(database.db(), 9, 1, 0, QString(8, QLatin1Char('x')).replace(QLatin1String("x"), QStringLiteral("很长的标题")),
+        addColumn(database.db(), 9, 1, 0,
+                  QString(8, QLatin1Char('x')).replace(QLatin1String("x"), QStringLiteral("很长的标题")),
                   QStringLiteral("T"), 210);
         commit(database.db());
         const Rendered r = render(9);
         const ReportPage &page = r.document().page(0);
         // The body row grew to the lines its text needs.
-        const TextItem cell = textItems(page, QStringLiteral("彩色多普勒超声诊断仪彩色多普勒超声诊断仪彩色多普勒超声诊断仪")).first();
+        const TextItem cell =
+            textItems(page, QStringLiteral("彩色多普勒超声诊断仪彩色多普勒超声诊断仪彩色多普勒超声诊断仪"))
+                .first();
         QCOMPARE(cell.style.pointSize, 9.0);
         QVERIFY2(cell.rect.bottom() - kBodyTop > 1.5 * kRow, qPrintable(QString::number(cell.rect.bottom())));
         QCOMPARE(horizontalLines(page, 1, kBodyTop).first(), cell.rect.bottom());
         // The header's height is fixed: its font shrinks to 6 points and the rest is cut.
         const TextItem header =
-            textItems(page, QString(8, QLatin1Char('x')).replace(QLatin1String("x"), QStringLiteral("很长的标题"))).first();
+            textItems(page,
+                      QString(8, QLatin1Char('x')).replace(QLatin1String("x"), QStringLiteral("很长的标题")))
+                .first();
         QCOMPARE(header.style.pointSize, 6.0);
         QVERIFY(header.style.ellipsis && header.style.wordWrap);
     }
@@ -256,8 +271,8 @@ private slots:
         TestDatabase database;
         createItems(database.db(), 5);
         addTemplate(database.db(), 10, QStringLiteral("宽表"), QString());
-        addGrid(database.db(), 10, 1, QStringLiteral("select NAME, QTY, PRICE, ID from TST_ITEMS order by ID"), kArea,
-                kRow, kRow);
+        addGrid(database.db(), 10, 1,
+                QStringLiteral("select NAME, QTY, PRICE, ID from TST_ITEMS order by ID"), kArea, kRow, kRow);
         addColumn(database.db(), 10, 1, 0, QStringLiteral("名称"), QStringLiteral("NAME"), 500,
                   {{QStringLiteral("F_ColFixed"), QStringLiteral("1")}});
         addColumn(database.db(), 10, 1, 1, QStringLiteral("数量"), QStringLiteral("QTY"), 800);
@@ -285,22 +300,23 @@ private slots:
         commit(database.db());
         const Rendered r = render(11);
         QList<QRectF> boxes;
-        for (const QString &c : {QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三"), QStringLiteral("四")}) {
+        for (const QString &c :
+             {QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三"), QStringLiteral("四")}) {
             const QList<TextItem> items = textItems(r.document().page(0), c);
             QCOMPARE(items.size(), 1);
             QVERIFY(items.first().style.alignment & Qt::AlignHCenter);
             boxes << items.first().rect;
         }
-        QCOMPARE(boxes, QList<QRectF>({QRectF(100, 100, 100, 80), QRectF(200, 100, 100, 80), QRectF(300, 100, 100, 80),
-                                       QRectF(400, 100, 100, 80)}));
+        QCOMPARE(boxes, QList<QRectF>({QRectF(100, 100, 100, 80), QRectF(200, 100, 100, 80),
+                                       QRectF(300, 100, 100, 80), QRectF(400, 100, 100, 80)}));
     }
 
     void labelSheetOverMasterRecords()
     {
         TestDatabase database;
         createItems(database.db(), 25);
-        addTemplate(database.db(), 12, QStringLiteral("标签"), QStringLiteral("select NAME from TST_ITEMS order by ID"), 210,
-                    297,
+        addTemplate(database.db(), 12, QStringLiteral("标签"),
+                    QStringLiteral("select NAME from TST_ITEMS order by ID"), 210, 297,
                     {{QStringLiteral("F_Model"), 1},
                      {QStringLiteral("F_ModelColCount"), 3},
                      {QStringLiteral("F_ModelRowCount"), 8}});
@@ -313,20 +329,23 @@ private slots:
         all.removeDuplicates();
         QCOMPARE(all.size(), 25);
         // The second label of the first row sits one cell (700 units) to the right.
-        QCOMPARE(textItems(r.document().page(0), QStringLiteral("物品2")).first().rect.topLeft(), QPointF(750, 50));
+        QCOMPARE(textItems(r.document().page(0), QStringLiteral("物品2")).first().rect.topLeft(),
+                 QPointF(750, 50));
         QCOMPARE(textItems(r.document().page(0), QStringLiteral("物品4")).first().rect.topLeft(),
                  QPointF(50, 50 + 2970 / 8));
-        QCOMPARE(textItems(r.document().page(1), QStringLiteral("物品25")).first().rect.topLeft(), QPointF(50, 50));
+        QCOMPARE(textItems(r.document().page(1), QStringLiteral("物品25")).first().rect.topLeft(),
+                 QPointF(50, 50));
     }
 
     void detailFollowsTheMasterRecord()
     {
         TestDatabase database;
         createItems(database.db(), 7, 3);
-        addTemplate(database.db(), 13, QStringLiteral("分科"), QStringLiteral("select distinct DEPT from TST_ITEMS order by DEPT"));
+        addTemplate(database.db(), 13, QStringLiteral("分科"),
+                    QStringLiteral("select distinct DEPT from TST_ITEMS order by DEPT"));
         addLabel(database.db(), 13, 1, QString(), QStringLiteral("DEPT"), QRect(100, 100, 800, 100));
-        addGrid(database.db(), 13, 1, QStringLiteral("select NAME, DEPT from TST_ITEMS order by ID"), kArea, kRow, kRow,
-                {{QStringLiteral("F_MasterField"), QStringLiteral("DEPT")}});
+        addGrid(database.db(), 13, 1, QStringLiteral("select NAME, DEPT from TST_ITEMS order by ID"), kArea,
+                kRow, kRow, {{QStringLiteral("F_MasterField"), QStringLiteral("DEPT")}});
         addColumn(database.db(), 13, 1, 0, QStringLiteral("名称"), QStringLiteral("NAME"), 600);
         commit(database.db());
         const Rendered r = render(13);
@@ -344,9 +363,11 @@ private slots:
         createItems(database.db(), 9, 3);
         addTemplate(database.db(), 14, QStringLiteral("科室清单"), QString());
         addLabel(database.db(), 14, 1, QString(), QStringLiteral("CS_DEPT"), QRect(100, 100, 800, 100));
-        addParam(database.db(), 14, 1, QStringLiteral("DEPT"), 3, 0, QStringLiteral("科室1|科室2|科室3||一科|二科|三科"));
-        addGrid(database.db(), 14, 1, QStringLiteral("select NAME, QTY from TST_ITEMS where DEPT = :DEPT order by ID"),
-                kArea, kRow, kRow);
+        addParam(database.db(), 14, 1, QStringLiteral("DEPT"), 3, 0,
+                 QStringLiteral("科室1|科室2|科室3||一科|二科|三科"));
+        addGrid(database.db(), 14, 1,
+                QStringLiteral("select NAME, QTY from TST_ITEMS where DEPT = :DEPT order by ID"), kArea, kRow,
+                kRow);
         addColumn(database.db(), 14, 1, 0, QStringLiteral("名称"), QStringLiteral("NAME"), 600);
         addColumn(database.db(), 14, 1, 1, QStringLiteral("数量"), QStringLiteral("QTY"), 300);
         commit(database.db());

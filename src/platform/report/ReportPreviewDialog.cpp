@@ -20,8 +20,8 @@
 
 ReportPreviewDialog::ReportPreviewDialog(QWidget *parent)
     : QDialog(parent), m_pageView(new ReportPageView(this)), m_thumbnails(new ReportThumbnailView(this)),
-      m_pageEdit(new QLineEdit(this)), m_zoomCombo(new ReportZoomBox(m_pageView, this)), m_pageLabel(new QLabel(this)),
-      m_pageCountLabel(new QLabel(this))
+      m_pageEdit(new QLineEdit(this)), m_zoomCombo(new ReportZoomBox(m_pageView, this)),
+      m_pageLabel(new QLabel(this)), m_pageCountLabel(new QLabel(this))
 {
     setWindowTitle(QStringLiteral("打印预览"));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
