@@ -73,6 +73,10 @@ TFrm_Tpl_ParamValue::TFrm_Tpl_ParamValue(QWidget *parent)
     BtnOk->setAutoDefault(false);
     BtnCancel->setAutoDefault(false);
 
+    // Text, number and date inputs show where the focus is.
+    PnlCtrl->setStyleSheet(
+        QStringLiteral("QLineEdit:focus, QDateEdit:focus, QTimeEdit:focus { background: aqua; }"));
+
     connect(BtnOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -150,6 +150,7 @@ TFrm_Tpl_Preview::TFrm_Tpl_Preview(QWidget *parent)
     layout->addWidget(splitter, 1);
 
     buildPrintRangePanel();
+    setExportVisible(true); // a preview offers the export unless its template says otherwise
 
     connect(PrintPreview, &ReportPageView::currentPageChanged, this, &TFrm_Tpl_Preview::pageChanged);
     connect(ThumbnailPreview1, &ReportThumbnailView::pageActivated, PrintPreview,

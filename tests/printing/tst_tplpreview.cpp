@@ -4,6 +4,7 @@
 #include "F1Book.h"
 #include "HisPublic.h"
 #include "MessageDialogs.h"
+#include "Query.h"
 #include "ReportPageView.h"
 #include "ReportZoomBox.h"
 #include "TemplateFixture.h"
@@ -248,6 +249,27 @@ private slots:
         QCOMPARE(script.dialogs(),
                  QStringList({QStringLiteral("库存清单_参数"), QStringLiteral("打印预览"),
                               QStringLiteral("库存清单_参数"), QStringLiteral("打印预览")}));
+    }
+
+    // The document print hands in its own rows; the preview it creates offers the export.
+    void callerDataSets()
+    {
+        TestDatabase database;
+        listTemplate(database.db(), 8, 0, 3);
+        database.db().exec(QStringLiteral("update T_CTLTEMP set F_DataSrc=1 where F_TEMPID=8"));
+        commit(database.db());
+        Query detail;
+        detail.SetSQL(QStringLiteral("select NAME, QTY from TST_ITEMS where ID >= 2 order by ID"));
+        detail.Open();
+        TFrm_Tpl_Preview w;
+        QVERIFY(w.exportVisible());
+        w.PrintTemplate().setDetailDataSet(&detail);
+        QVERIFY(w.LoadTemplate({}, 8, QStringLiteral("G")));
+        w.RenderDocument();
+        QCOMPARE(textsStartingWith(w.document(), 0, QStringLiteral("物品")),
+                 QStringList({QStringLiteral("物品2"), QStringLiteral("物品3")}));
+        QCOMPARE(w.F1Book1->TextSRC(1, 4, 1), QStringLiteral("物品2"));
+        QCOMPARE(w.PrintTemplate().detailDataSet(), &detail);
     }
 
     void templateThatDoesNotLoadShowsNothing()
