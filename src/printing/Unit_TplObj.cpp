@@ -1,6 +1,5 @@
 #include "Unit_TplObj.h"
 
-#include "HisConnection.h"
 #include "HisPublic.h"
 #include "MessageDialogs.h"
 #include "NumberText.h"

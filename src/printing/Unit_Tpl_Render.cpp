@@ -97,10 +97,22 @@ TTplRenderer::TTplRenderer(TPrintTemplate &tpl) : m_tpl(tpl)
     SetPaperSize(210, 297);
 }
 
-QColor TTplRenderer::windowsColor(int value)
+QColor TTplRenderer::windowsColor(int value, bool fill)
 {
-    if (value < 0 || value > 0xFFFFFF)
-        return Qt::black; // a system colour: drawn in black on paper
+    if (value & 0xFF000000) {
+        // A system colour, as the design tool stores them: the usual ones as they look, the others
+        // black for lines and texts and white for fills.
+        switch (value & 0xFF) {
+        case 5: // window
+            return Qt::white;
+        case 15: // button face
+            return QColor(0xF0, 0xF0, 0xF0);
+        case 8: // window text
+            return Qt::black;
+        default:
+            return fill ? Qt::white : Qt::black;
+        }
+    }
     return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
 }
 
@@ -195,6 +207,8 @@ void TTplRenderer::lookAhead()
 
 void TTplRenderer::DrawRecord(int &cellCol, int &cellRow)
 {
+    if (!m_page)
+        BeginDoc(); // a record drawn without a document begins one
     if (m_tpl.Model == 0) {
         if (m_tpl.Grids.isEmpty())
             DrawStatics(0, 0);
@@ -366,7 +380,7 @@ void TTplRenderer::DrawGridHeader(TxxGrid &grid, int x, int y)
     setFont(grid.FontName1, grid.FontSize1, grid.FontStyle1, grid.FontColor1);
     m_penColor = windowsColor(grid.LineColor);
     m_penWidth = 1;
-    const QColor fill = windowsColor(grid.FixColor);
+    const QColor fill = windowsColor(grid.FixColor, true);
     for (TxxGridCol &col : grid.Columns) {
         for (TGridHead &head : col.Captions)
             head.Merged = false;

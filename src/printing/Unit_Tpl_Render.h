@@ -84,7 +84,8 @@ public:
     void DrawFittedText(QRectF rect, const QString &text, Qt::Alignment alignment);
     QString EvaluateFooterExpr(const TxxGrid &grid, const QString &text, TFooterRow row) const;
 
-    static QColor windowsColor(int value);
+    // A Windows colour value (0x00BBGGRR, or a system colour) as it prints.
+    static QColor windowsColor(int value, bool fill = false);
 
 private:
     struct GridSnapshot;

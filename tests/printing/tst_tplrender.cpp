@@ -291,6 +291,15 @@ private slots:
         QVERIFY(pageTexts(r.document(), 1).contains(QStringLiteral("2.5")));
     }
 
+    void colours()
+    {
+        QCOMPARE(TTplRenderer::windowsColor(0x0000FF), QColor(Qt::red));
+        QCOMPARE(TTplRenderer::windowsColor(0xFF0000), QColor(Qt::blue));
+        QCOMPARE(TTplRenderer::windowsColor(int(0x8000000F), true), QColor(0xF0, 0xF0, 0xF0));
+        QCOMPARE(TTplRenderer::windowsColor(int(0x80000012), true), QColor(Qt::white));
+        QCOMPARE(TTplRenderer::windowsColor(int(0x80000012)), QColor(Qt::black));
+    }
+
     void spreadLabel()
     {
         TestDatabase database;
