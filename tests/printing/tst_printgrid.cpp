@@ -12,6 +12,8 @@
 #include "UnitPrintGrid.h"
 #include "UnitSheetCommands.h"
 
+#include <QDir>
+#include <QFile>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -298,6 +300,44 @@ private slots:
             QVERIFY_THROWS_EXCEPTION(DbError,
                                      PrintGrid(&items.grid, QStringLiteral("清单"), QString(), QString()));
         }
+    }
+
+    // A workbook "F1Book.vts" in the working folder lends the report its page setup.
+    void templateWorkbookInTheWorkingFolder()
+    {
+        TestDatabase database;
+        createItems(database.db(), 2);
+        ItemGrid items;
+        TDataGridPrintSource source(&items.grid);
+        QTemporaryDir dir;
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+        {
+            TF1Book setup;
+            F1PrintSetup print = setup.PrintSetup();
+            print.Landscape = true;
+            setup.SetPrintSetup(print);
+            setup.WriteBook(QStringLiteral("F1Book.vts"), F1FileBook);
+            const Filled f = fill(source, QStringLiteral("设备清单"), QString());
+            QVERIFY(f.book().PrintSetup().Landscape);
+            QCOMPARE(f.cell(3, 2), QStringLiteral("物品1"));
+        }
+        {
+            QFile damaged(QStringLiteral("F1Book.vts"));
+            QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            damaged.write("not a workbook");
+            damaged.close();
+            MessageDialogs::Script script;
+            QString shown;
+            script.handleDialog([&](QDialog &dialog) {
+                shown = static_cast<TfrmMessage &>(dialog).detailText();
+                dialog.reject();
+            });
+            const Filled f = fill(source, QStringLiteral("设备清单"), QString());
+            QVERIFY(shown.startsWith(QStringLiteral("找不到模板！")));
+            QCOMPARE(f.cell(3, 2), QString()); // the fill stopped
+        }
+        QDir::setCurrent(previous);
     }
 
     void borderAndAlignmentCommands()
