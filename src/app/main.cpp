@@ -1,3 +1,4 @@
+#include "Ciphers.h"
 #include "HisDb.h"
 
 #include <QApplication>
@@ -18,7 +19,12 @@ static int initDatabase(int argc, char *argv[])
     }
     try {
         HisDb::install();
-        HisDb::createDemoDatabase(args.at(at + 1));
+        HisDb::DemoPasswordForms forms;
+        forms.hashUserPassword = [](qint64 employee, const QString &password) {
+            return HashUserPassword(employee, password);
+        };
+        forms.encryptSalted = [](const QString &salt, const QString &text) { return EncryptSalted(salt, text); };
+        HisDb::createDemoDatabase(args.at(at + 1), forms);
     } catch (const std::exception &e) {
         QTextStream(stderr) << "ostrel: " << QString::fromUtf8(e.what()) << '\n';
         return 1;

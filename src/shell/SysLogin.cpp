@@ -1,5 +1,6 @@
 #include "SysLogin.h"
 
+#include "CipherConfig.h"
 #include "FileLookup.h"
 #include "IniFile.h"
 
@@ -14,6 +15,11 @@ QString ProgramFolder()
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
     return folder;
+}
+
+QString WorkstationFolder()
+{
+    return LoginState.ConfigFolder.isEmpty() ? ProgramFolder() : LoginState.ConfigFolder;
 }
 
 namespace {
@@ -40,6 +46,7 @@ void ReadLoginIni(const QString &programFolder)
 {
     const IniFile ini(FileLookup::findInFolder(programFolder, QStringLiteral("Login.INI")));
     TLoginState &s = LoginState;
+    s.ConfigFolder = programFolder.endsWith(QLatin1Char('/')) ? programFolder : programFolder + QLatin1Char('/');
     const QString main = QStringLiteral("MAIN");
     const QString ick = QStringLiteral("ICK");
     const QString other = QStringLiteral("OTHER");
@@ -91,6 +98,7 @@ void ReadLoginIni(const QString &programFolder)
     s.ConfiguredHospitalID = ini.readString(other, QStringLiteral("YYID00"));
 
     applyTestVersionMarker();
+    CipherSettings::setCurrent(ReadCipherSettings(ini));
 }
 
 void SetDllSessionParams()

@@ -30,6 +30,7 @@ struct TLoginState
     int CurUserID = 0;           // employee number YGBH00; 0 for the super user
     QString CurUserName;         // ZWXM00
     QString CurUserCardNo;       // badge number XKH000, the login name
+    QString LoginNameUpper;      // the badge number typed at login, trimmed, in upper case
     int CurDeptID = 0;           // department chosen at login; the store number of stock documents
     QString CurDeptName;
     QString HospitalID;
@@ -46,6 +47,7 @@ struct TLoginState
     QString VersionMark;         // from CSBB; then "Z" for a tolerated version difference, or "N"
 
     // --- further values of Login.INI ---
+    QString ConfigFolder;        // the folder Login.INI was read from, ending in a path separator
     QString FormalServerName;    // "N": none defined
     QString QueryServerName;     // "N": none defined
     QString ICReaderPorts;       // ";"-terminated list
@@ -85,11 +87,15 @@ inline TLoginState LoginState;
 
 // The folder of the program file, ending in a path separator.
 QString ProgramFolder();
+// The folder of the workstation's files (Login.INI, FirstLogin.INI, the display program's
+// files): the one ReadLoginIni read, or the program folder before that.
+QString WorkstationFolder();
 
 // Reads Login.INI of the program folder into LoginState. A missing file, section or key gives the
 // default; a malformed value gives the default where a number is expected. Then applies the
-// test-version marker "csbb.ini" of the current folder. Raises std::runtime_error when the marker
-// cannot be written.
+// test-version marker "csbb.ini" of the current folder, and sets the ciphers' key material from
+// the file (see ReadCipherSettings). Raises std::runtime_error when the marker cannot be written
+// or the key material is malformed.
 void ReadLoginIni(const QString &programFolder = ProgramFolder());
 
 // Copies the user, hospital and department values into LoginState.DllSessionParams.

@@ -1,11 +1,14 @@
 // The rows a fresh demo database starts with: the hospital, this system (code "G") and the
-// database version the login accepts, two departments and the staff card kind. Users, rights
-// and passwords are added with the login. Every insert is skipped when its row exists, so the
-// demo can be created over an existing database.
+// database version the login accepts, two departments and the staff card kind; and, given the
+// client's password forms, the users, their rights and the schema password. Every insert is
+// skipped when its row exists, so the demo can be created over an existing database.
 
 #include "HisDbInternal.h"
 
 #include "HisConnection.h"
+
+#include <iterator>
+#include <stdexcept>
 
 namespace {
 
@@ -45,4 +48,229 @@ INSERT INTO IC_KLDM00 (KLDH00, KLLB00, KHQZBH, SYBZ00)
 void HisDbInternal::insertDemoRows(HisConnection &connection)
 {
     connection.execScript(QString::fromUtf8(kDemoRows));
+}
+
+namespace {
+
+struct DemoUser
+{
+    qint64 employee;
+    const char *badge;
+    const char *name;
+    qint64 department;
+};
+
+const DemoUser kDemoUsers[] = {
+    {1001, "DEMO", "演示管理员", 101},
+    {1002, "KG01", "库管员", 201},
+};
+
+// The password both demo users log in with.
+const char kDemoUserPassword[] = "demo";
+
+// The departments each user may log in to, in the order offered.
+const struct
+{
+    qint64 employee;
+    qint64 department;
+    int order;
+} kDemoDepartmentRights[] = {{1001, 101, 1}, {1001, 201, 2}, {1002, 201, 1}};
+
+// The modules of this system: the main window's actions they govern and their captions.
+const struct
+{
+    const char *action;
+    const char *caption;
+} kModules[] = {
+    {"B_JTXGJJ", "计提修购基金汇总表"},
+    {"B_KCZCBDB", "库存固定资产变动表"},
+    {"B_ZCBFHZ", "固定资产报废汇总表"},
+    {"B_ZCHZMX", "固定资产汇总明细表"},
+    {"B_ZCJSHZ", "固定资产减少汇总表"},
+    {"B_ZCLYHZ", "固定资产领用汇总表"},
+    {"B_ZCYZJ", "固定资产增减汇总月报表"},
+    {"B_ZCZJ", "固定资产增减汇总表"},
+    {"B_ZCZJFK", "固定资产分科增减汇总表"},
+    {"B_ZCZJMX", "固定资产增减明细表"},
+    {"C_BFDQR", "报废单确认"},
+    {"C_BFDSH", "报废单审核"},
+    {"C_BFDSR", "报废单输入"},
+    {"C_CKDQR", "出库单确认"},
+    {"C_CKDSH", "出库单审核"},
+    {"C_CKDSR", "出库单输入"},
+    {"C_DBDQR", "调拨单确认"},
+    {"C_DBDSH", "调拨单审核"},
+    {"C_DBDSR", "调拨单输入"},
+    {"C_QXBFDSH", "取消报废单审核"},
+    {"C_QXCKDSH", "取消出库单审核"},
+    {"C_QXDBDSH", "取消调拨单审核"},
+    {"C_TKDQR", "退库单确认"},
+    {"C_TKDSH", "退库单审核"},
+    {"C_TKDSQ", "退库单输入"},
+    {"C_WDDSH", "外调单审核"},
+    {"C_WDDSQ", "外调单申请"},
+    {"G_CZCL", "处置情况处理"},
+    {"G_FJGL", "附件信息处理"},
+    {"G_FQFKCL", "付款情况处理"},
+    {"G_JBXXXG", "在用信息修改"},
+    {"G_KUZCJD", "库存信息修改"},
+    {"G_SCCJWH", "生产厂家字典表"},
+    {"G_SYCL", "使用情况处理"},
+    {"G_TYCL", "停用情况处理"},
+    {"G_WXCL", "维修情况处理"},
+    {"G_XGKSBGR", "修改科室保管人"},
+    {"G_ZJFFTZ", "折旧方法调整"},
+    {"G_ZJJD", "直接建档处理"},
+    {"G_ZJZCL", "增减值情况处理"},
+    {"G_ZLDJTZ", "质量等级调整"},
+    {"K_PDDJ", "盘点登记"},
+    {"K_PDDY", "盘点打印"},
+    {"K_PDSH", "盘点审核"},
+    {"R_CGDSQ", "采购单输入"},
+    {"R_QXRKDSH", "取消入库单审核"},
+    {"R_RKDQR", "入库单确认"},
+    {"R_RKDSH", "入库单审核"},
+    {"R_RKDSR", "入库单输入"},
+    {"R_THDQR", "退货单确认"},
+    {"R_THDSH", "退货单审核"},
+    {"R_THDSQ", "退货单输入"},
+    {"S_DAGH", "档案更换卡片"},
+    {"S_DATA", "系统数据管理"},
+    {"S_Exit", "退出"},
+    {"S_Options", "系统参数设置"},
+    {"S_SDXT", "暂时锁定系统"},
+    {"S_WDDWZD", "外调单位字典"},
+    {"S_WDLXZD", "外调类型字典"},
+    {"S_XSKJFS", "显示快捷方式"},
+    {"S_XTBF", "系统数据备份"},
+    {"S_XTCSH", "系统初始化"},
+    {"S_ZCKCCX", "资产库存查询"},
+    {"T_BFDCX", "报废单查询"},
+    {"T_CKDCX", "出库单查询"},
+    {"T_CKHZMXCX", "出库汇总明细查询"},
+    {"T_CZCX", "处置情况查询"},
+    {"T_DBDCX", "调拨单查询"},
+    {"T_FJCX", "附件情况查询"},
+    {"T_FQCX", "付款情况查询"},
+    {"T_HZCX_KS", "资产信息汇总查询(科室)"},
+    {"T_MXCX", "资产信息查询"},
+    {"T_MXCX_KS", "资产信息查询(科室)"},
+    {"T_RKDCX", "入库单查询"},
+    {"T_RKHZMXCX", "入库汇总明细查询"},
+    {"T_SYCX", "使用情况查询"},
+    {"T_THDCX", "退货单查询"},
+    {"T_TKDCX", "退库单查询"},
+    {"T_TYCX", "停用情况查询"},
+    {"T_WDDCX", "外调单查询"},
+    {"T_WXCX", "维修情况查询"},
+    {"T_ZCMXTJ", "在用资产明细统计"},
+    {"T_ZCTJ", "在用资产信息统计"},
+    {"T_ZJCX", "折旧情况查询"},
+    {"T_ZJFFCX", "折旧调整查询"},
+    {"T_ZJZCX", "增减值情况查询"},
+    {"T_ZKCX", "转科情况查询"},
+    {"Z_FKTZDY", "付款通知打印"},
+    {"Z_KSFBZ", "固定资产分布账（按科室）"},
+    {"Z_KSMXZ", "固定资产明细账（分科）"},
+    {"Z_MXFLZ", "固定资产明细分类账"},
+    {"Z_MXZ", "固定资产分类帐"},
+    {"Z_PMFBZ", "固定资产分布账（按品名）"},
+    {"Z_TZ", "固定资产台账"},
+    {"Z_ZJJS", "固定资产折旧计算"},
+};
+
+// The store keeper holds a few modules only, so that the rights show in the menus.
+const char *const kStoreKeeperModules[] = {"R_RKDSR", "R_RKDSH", "C_CKDSR", "C_CKDSH",
+                                           "T_RKDCX", "T_CKDCX", "S_SDXT",  "S_Exit"};
+
+// Switches the login and the main window read.
+const struct
+{
+    const char *name;
+    const char *value;
+    const char *systems;
+} kParameters[] = {
+    {"SB_RKDQR", "N,N,N,N,N,N", "G"}, {"HT_SFQYXTXXTSGN", "N", "999"}, {"XT_SQIPDZ", "N", "999"},
+    {"YF_CKJRZTXG", "N", "999"},      {"WZ_YYGXH", "0", "G"},
+};
+
+QString moduleCode(int index)
+{
+    return QStringLiteral("G%1").arg(index + 1, 3, 10, QLatin1Char('0'));
+}
+
+void grantModule(HisConnection &connection, const QString &code, qint64 employee)
+{
+    connection.exec(QStringLiteral("INSERT INTO XT_YHMKQX (XTDM00, MKDM00, YGBH00) "
+                                   "SELECT 'G', :MKDM00, :YGBH00 FROM DUAL WHERE NOT EXISTS "
+                                   "(SELECT 1 FROM XT_YHMKQX WHERE XTDM00 = 'G' AND MKDM00 = :MKDM00 "
+                                   "AND YGBH00 = :YGBH00)"),
+                    {{QStringLiteral("MKDM00"), code}, {QStringLiteral("YGBH00"), employee}});
+}
+
+} // namespace
+
+void HisDbInternal::insertLoginDemoRows(HisConnection &connection, const HisDb::DemoPasswordForms &forms)
+{
+    if (!forms.isSet())
+        throw std::logic_error("The demo users need the password forms");
+
+    for (const DemoUser &user : kDemoUsers) {
+        connection.exec(
+            QStringLiteral("INSERT INTO BM_YGBM00 (YGBH00, XKH000, ZWXM00, BMBH00, CZBZ00, YHKL00) "
+                           "SELECT :YGBH00, :XKH000, :ZWXM00, :BMBH00, '1', :YHKL00 FROM DUAL "
+                           "WHERE NOT EXISTS (SELECT 1 FROM BM_YGBM00 WHERE YGBH00 = :YGBH00)"),
+            {{QStringLiteral("YGBH00"), user.employee},
+             {QStringLiteral("XKH000"), QString::fromUtf8(user.badge)},
+             {QStringLiteral("ZWXM00"), QString::fromUtf8(user.name)},
+             {QStringLiteral("BMBH00"), user.department},
+             {QStringLiteral("YHKL00"),
+              forms.hashUserPassword(user.employee, QString::fromUtf8(kDemoUserPassword))}});
+    }
+    connection.exec(QStringLiteral("UPDATE BM_YGBM00 SET PYSM00 = SF_YJ_GETPYSM(ZWXM00), "
+                                   "WBSM00 = SF_YJ_GETWBSM(ZWXM00) WHERE PYSM00 IS NULL"));
+
+    for (const auto &right : kDemoDepartmentRights) {
+        connection.exec(QStringLiteral("INSERT INTO XT_YHBMQX (XTDM00, YGBH00, BMBH00, PLXH00) "
+                                       "SELECT 'G', :YGBH00, :BMBH00, :PLXH00 FROM DUAL WHERE NOT EXISTS "
+                                       "(SELECT 1 FROM XT_YHBMQX WHERE XTDM00 = 'G' AND YGBH00 = :YGBH00 "
+                                       "AND BMBH00 = :BMBH00)"),
+                        {{QStringLiteral("YGBH00"), right.employee},
+                         {QStringLiteral("BMBH00"), right.department},
+                         {QStringLiteral("PLXH00"), right.order}});
+    }
+
+    for (int i = 0; i < int(std::size(kModules)); ++i) {
+        const QString code = moduleCode(i);
+        const QString action = QString::fromUtf8(kModules[i].action);
+        connection.exec(
+            QStringLiteral("INSERT INTO XT_XTMK00 (XTDM00, MKDM00, MKNBMC, MKWBMC, BZ0000) "
+                           "SELECT 'G', :MKDM00, :MKNBMC, :MKWBMC, '1' FROM DUAL WHERE NOT EXISTS "
+                           "(SELECT 1 FROM XT_XTMK00 WHERE XTDM00 = 'G' AND MKDM00 = :MKDM00)"),
+            {{QStringLiteral("MKDM00"), code},
+             {QStringLiteral("MKNBMC"), action},
+             {QStringLiteral("MKWBMC"), QString::fromUtf8(kModules[i].caption)}});
+        grantModule(connection, code, 1001);
+        for (const char *granted : kStoreKeeperModules)
+            if (action == QLatin1String(granted))
+                grantModule(connection, code, 1002);
+    }
+
+    for (const auto &parameter : kParameters) {
+        connection.exec(QStringLiteral("INSERT INTO XT_XTCS00 (NAME00, VALUE0, SYXT00) "
+                                       "SELECT :NAME00, :VALUE0, :SYXT00 FROM DUAL "
+                                       "WHERE NOT EXISTS (SELECT 1 FROM XT_XTCS00 WHERE NAME00 = :NAME00)"),
+                        {{QStringLiteral("NAME00"), QString::fromUtf8(parameter.name)},
+                         {QStringLiteral("VALUE0"), QString::fromUtf8(parameter.value)},
+                         {QStringLiteral("SYXT00"), QString::fromUtf8(parameter.systems)}});
+    }
+
+    connection.exec(QStringLiteral("UPDATE XT_DBMS00 SET SJKKL0 = :SJKKL0 "
+                                   "WHERE SJKKL0 IS NULL AND Upper(SJKYH0) = 'QV_HOSPITAL'"),
+                    {{QStringLiteral("SJKKL0"),
+                      forms.encryptSalted(QStringLiteral("schema"), HisDb::DemoSchemaPassword)}});
+
+    // Staff cards of the hospital itself are accepted.
+    connection.exec(QStringLiteral("INSERT INTO IC_YYID00 (YYID00) SELECT '990001' FROM DUAL "
+                                   "WHERE NOT EXISTS (SELECT 1 FROM IC_YYID00 WHERE YYID00 = '990001')"));
 }

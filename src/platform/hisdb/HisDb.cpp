@@ -23,25 +23,41 @@ template <typename Work> void inUnitOfWork(HisConnection &connection, Work work)
     }
 }
 
-// Login.INI beside the database: the server key names the database file of this folder.
-void writeLoginIni(const QString &dir)
+// A settings file of the workstation, unless the site has its own.
+void writeSettingsFile(const QString &path, const QString &text)
 {
-    const QString path = QDir(dir).filePath(QStringLiteral("Login.INI"));
     if (QFileInfo::exists(path))
         return; // a site's own settings are kept
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
         throw std::runtime_error(
             QStringLiteral("cannot write %1: %2").arg(path, file.errorString()).toStdString());
-    const QString text = QStringLiteral("[MAIN]\n"
-                                        "SERVERNAME=%1\n"
-                                        "USERNAME=qv_Hospital\n"
-                                        "LoginType=0\n")
-                             .arg(HisDb::defaultDatabaseFileName());
     const QByteArray bytes = text.toUtf8();
     if (file.write(bytes) != bytes.size() || !file.flush())
         throw std::runtime_error(
             QStringLiteral("cannot write %1: %2").arg(path, file.errorString()).toStdString());
+}
+
+// Login.INI beside the database: the server key names the database file of this folder.
+void writeLoginIni(const QString &dir)
+{
+    writeSettingsFile(QDir(dir).filePath(QStringLiteral("Login.INI")),
+                      QStringLiteral("[MAIN]\n"
+                                     "SERVERNAME=%1\n"
+                                     "USERNAME=qv_Hospital\n"
+                                     "LoginType=0\n")
+                          .arg(HisDb::defaultDatabaseFileName()));
+}
+
+// FirstLogin.INI: the bootstrap account of the first connection stage, as cipher texts.
+void writeFirstLoginIni(const QString &dir, const HisDb::DemoPasswordForms &forms)
+{
+    writeSettingsFile(QDir(dir).filePath(QStringLiteral("FirstLogin.INI")),
+                      QStringLiteral("[MAIN]\n"
+                                     "FirstName=%1\n"
+                                     "FirstPass=%2\n")
+                          .arg(forms.encryptSalted(QStringLiteral("first"), HisDb::DemoBootstrapName),
+                               forms.encryptSalted(QStringLiteral("pass"), HisDb::DemoBootstrapPassword)));
 }
 
 } // namespace
@@ -76,7 +92,13 @@ QString HisDb::defaultDatabaseFileName()
     return QStringLiteral("hisdb.sqlite");
 }
 
-void HisDb::createDemoDatabase(const QString &dir)
+void HisDb::insertLoginDemoRows(HisConnection &connection, const DemoPasswordForms &forms)
+{
+    inUnitOfWork(connection,
+                 [&connection, &forms] { HisDbInternal::insertLoginDemoRows(connection, forms); });
+}
+
+void HisDb::createDemoDatabase(const QString &dir, const DemoPasswordForms &forms)
 {
     if (!QDir().mkpath(dir))
         throw std::runtime_error(QStringLiteral("cannot create the folder %1").arg(dir).toStdString());
@@ -86,7 +108,11 @@ void HisDb::createDemoDatabase(const QString &dir)
     connection.open(QDir(dir).filePath(defaultDatabaseFileName()));
     createSchema(connection);
     inUnitOfWork(connection, [&connection] { HisDbInternal::insertDemoRows(connection); });
+    if (forms.isSet())
+        insertLoginDemoRows(connection, forms);
     connection.close();
 
     writeLoginIni(dir);
+    if (forms.isSet())
+        writeFirstLoginIni(dir, forms);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 class HisConnection;
 
@@ -19,8 +20,31 @@ void createSchema(HisConnection &connection);
 // clean-up patterns ("*.DB;*.MB").
 QString defaultDatabaseFileName();
 
-// `ostrel --init-db DIR`: creates DIR, the demo database in it and its Login.INI.
+// The stored forms of passwords and account secrets. They are the client's own ciphers, so the
+// caller supplies them; the stand-in database never makes them itself.
+struct DemoPasswordForms
+{
+    // The stored form of a user's password.
+    std::function<QString(qint64 employee, const QString &password)> hashUserPassword;
+    // The salted cipher text of an account name or password.
+    std::function<QString(const QString &salt, const QString &text)> encryptSalted;
+
+    bool isSet() const { return hashUserPassword && encryptSalted; }
+};
+
+// The demo's users, their passwords, departments and module rights, the schema password and the
+// switches of the login. Idempotent; commits.
+void insertLoginDemoRows(HisConnection &connection, const DemoPasswordForms &forms);
+
+// The bootstrap account written into FirstLogin.INI by the demo.
+inline const QString DemoBootstrapName = QStringLiteral("izvzo");
+inline const QString DemoBootstrapPassword = QStringLiteral("mango");
+// The schema password of the demo's qv_Hospital account.
+inline const QString DemoSchemaPassword = QStringLiteral("hospital");
+
+// `ostrel --init-db DIR`: creates DIR, the demo database in it and its Login.INI; with the
+// password forms also the demo's users (DEMO/demo, KG01/demo) and FirstLogin.INI.
 // Raises DbError (or std::runtime_error for file errors).
-void createDemoDatabase(const QString &dir);
+void createDemoDatabase(const QString &dir, const DemoPasswordForms &forms = {});
 
 } // namespace HisDb

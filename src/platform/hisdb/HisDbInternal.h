@@ -1,5 +1,7 @@
 #pragma once
 
+#include "HisDb.h"
+
 #include <QString>
 
 class HisConnection;
@@ -23,6 +25,8 @@ void registerStockFunctions(HisConnection &connection);
 
 // The demo rows of a fresh database (idempotent; uncommitted).
 void insertDemoRows(HisConnection &connection);
+// The demo's users, rights and secrets (idempotent; uncommitted).
+void insertLoginDemoRows(HisConnection &connection, const HisDb::DemoPasswordForms &forms);
 
 // SP_SB_GETLSH: the next document number of a number key and store, "YYYY" + six digits.
 QString nextDocumentNumber(HisConnection &connection, const QString &key, qint64 store);

@@ -67,6 +67,11 @@ CREATE TABLE IF NOT EXISTS BM_YGBM00 (
     PYSM00 TEXT,
     WBSM00 TEXT
 );
+-- The columns lookups search (by prefix, so an index serves them).
+CREATE INDEX IF NOT EXISTS BM_YGBM00_XKH000 ON BM_YGBM00 (XKH000);
+CREATE INDEX IF NOT EXISTS BM_YGBM00_ZWXM00 ON BM_YGBM00 (ZWXM00);
+CREATE INDEX IF NOT EXISTS BM_YGBM00_PYSM00 ON BM_YGBM00 (PYSM00);
+CREATE INDEX IF NOT EXISTS BM_YGBM00_WBSM00 ON BM_YGBM00 (WBSM00);
 
 -- Modules of the systems and the rights on them.
 CREATE TABLE IF NOT EXISTS XT_XTMK00 (
@@ -190,6 +195,7 @@ CREATE TABLE IF NOT EXISTS XT_ZDYLXS (
     CPTNNE TEXT,
     WIDTH00 NUMERIC
 );
+CREATE INDEX IF NOT EXISTS XT_ZDYLXS_KEY ON XT_ZDYLXS (YGBH00, BMBH00, DLXTMC, CTMC00, DBGRIN, LS0000);
 
 -- System messages (XTDM00 '-1' for every system; JSKSBH a comma list of receiving departments,
 -- NULL for all), the two views the client reads them through, and the read log.

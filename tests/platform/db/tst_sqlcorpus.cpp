@@ -52,11 +52,12 @@ QList<Entry> loadCorpus()
 // schema's business, not the translation's. Returns the name, or an empty text.
 QString lackedObject(const QString &message, const QString &sql)
 {
-    static const QRegularExpression missing(QStringLiteral("^no such (?:table|column|function): (.+)$"));
+    static const QRegularExpression missing(
+        QStringLiteral("^(?:no such (?:table|column|function): (.+)|table \\S+ has no column named (.+))$"));
     const QRegularExpressionMatch m = missing.match(message);
     if (!m.hasMatch())
         return QString();
-    const QString name = m.captured(1).section(QLatin1Char('.'), -1);
+    const QString name = (m.captured(1).isEmpty() ? m.captured(2) : m.captured(1)).section(QLatin1Char('.'), -1);
     const QRegularExpression named(QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(name)),
                                    QRegularExpression::CaseInsensitiveOption);
     return sql.contains(named) ? name.toUpper() : QString();

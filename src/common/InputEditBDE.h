@@ -1,0 +1,191 @@
+#pragma once
+
+#include "LookupModes.h"
+
+#include <QEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+class DataGrid;
+class Query;
+class QActionGroup;
+class QMenu;
+class QToolButton;
+class TfrmdisplayinputBDE;
+
+// SQL dialect of a lookup's row limit.
+enum TDBTValue {
+    dvOracle, // wrapped in "Select * from (...) where Rownum<=N"
+    dvSQL,    // "select Top N ..."
+    dvOther,  // no row limit
+};
+
+// What a lookup edit searches: the table, the columns it lists and the columns it matches.
+struct TQueryOption
+{
+    int RecordNumber = 30;  // the most rows a search returns
+    QString TableName;      // table or view, optionally with an alias after a blank
+    int FieldNumber = 0;    // columns described in FieldList
+    // Four lines per column, in select-list order: column name (may carry "alias."), caption,
+    // width in pixels, "是" shown or "否" hidden.
+    QStringList FieldList;
+    QString FilterStr;      // a fixed extra condition of the window (never typed text)
+    QString InputFieldBM;   // code column
+    QString InputFieldMC;   // name column
+    QString InputFieldPYM;  // pinyin-initials column
+    QString InputFieldWBM;  // wubi-initials column
+};
+
+// A lookup search: the statement and the values bound to it.
+struct LookupStatement
+{
+    QString sql;
+    QString pattern;  // bound to :BM0000
+    QString typed;    // x, bound to :BM0001 when the order uses it
+    bool usesTyped = false;
+};
+
+// The search statement of a lookup for the typed text: the select list of FieldList, the match
+// condition on the input field's column (a text of digits is also looked for among the codes), the
+// window's FilterStr, the order and the row limit. The typed text is only ever bound.
+// With orderByPosition (the popup's search) the match-anywhere mode puts rows where the text
+// occurs nearer the start first.
+LookupStatement BuildLookupSQL(const TQueryOption &option, TDBTValue dbType, TPPFXValue ppfx,
+                               TSRMValue inputField, const QString &typedText, bool orderByPosition);
+
+// The pattern a match mode makes of the typed text (already trimmed and lowered).
+QString LookupPattern(TPPFXValue ppfx, const QString &x);
+
+// Top-left corner of a popup of the given size opened at an edit whose lower-left corner is at
+// editBottomLeft (screen coordinates): under the edit, above it near the screen's bottom, with its
+// right side at the screen's edge near the right.
+QPoint LookupPopupPosition(const QPoint &editBottomLeft, int editHeight, const QSize &popupSize,
+                           const QSize &screenSize);
+
+// --- state shared by every lookup edit of the process ---------------------------------------------
+extern bool LookupHandedOver;          // the typed text went to a popup, or the code was resolved
+extern bool LastExactLookupFound;      // the last exact-code resolution found exactly one row
+extern QChar LastTypedChar;            // the last character a lookup edit accepted
+extern QPointer<QWidget> LookupHostForm; // window of the lookup edit being served
+extern QString LookupSQLText;          // the last search statement built
+
+// The posted request that makes a popup show itself (or hide, by its tag).
+class ShowLookupEvent : public QEvent
+{
+public:
+    static constexpr QEvent::Type WM_SHOWLOOKUP = QEvent::Type(1124);
+    ShowLookupEvent(int wParam = 0xFFFF, int lParam = 0xFFFF)
+        : QEvent(WM_SHOWLOOKUP), wParam(wParam), lParam(lParam)
+    {
+    }
+    const int wParam;
+    const int lParam;
+};
+
+// The edit with which users pick a coded record by typing a few characters of its code, name, or
+// the initials of its name. As soon as the user types, the text goes to the edit's popup, which
+// searches as the user goes on typing and writes the chosen row back into Text and ResultList.
+class TInputEditBDE : public QLineEdit
+{
+    Q_OBJECT
+public:
+    explicit TInputEditBDE(QWidget *parent = nullptr);
+    ~TInputEditBDE() override;
+
+    QString DataBaseName() const { return m_dataBaseName; }
+    void SetDataBaseName(const QString &name);
+
+    TDBTValue DataBaseType = dvOracle;
+    TPPFXValue PPFX = pvXHPP;
+    TSRMValue InputFieldIndex = svBM;
+    TQueryOption QueryOption;
+    bool EnterBh = false;              // exact-code mode
+    int DispWinWidth = 0;              // popup width; 0 keeps the popup's own
+    bool DispWinAutoFitColWidth = true;
+
+    // The chosen row, one text per FieldList column; empty until a row is chosen.
+    QStringList ResultList;
+
+    // Copies the user's lookup defaults in: row limit, match mode, input field.
+    void ApplyUserDefaults();
+
+    // Exact-code mode: looks the typed code up; true when exactly one row matched (then Text and
+    // ResultList hold it). Does nothing and gives false without EnterBh.
+    bool ResolveTypedCode(const QString &typedText);
+
+    TfrmdisplayinputBDE *popup() const { return m_popup; }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    void handOver();
+
+    QString m_dataBaseName;
+    TfrmdisplayinputBDE *m_popup = nullptr;
+};
+
+// The search window of one lookup edit: an input line, the input-field and match-mode buttons,
+// and the result grid.
+class TfrmdisplayinputBDE : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TfrmdisplayinputBDE(TInputEditBDE *edit);
+    ~TfrmdisplayinputBDE() override;
+
+    void SetDatabaseName(const QString &name);
+    int Tag() const { return m_tag; }
+    void SetTag(int tag) { m_tag = tag; }
+    // Puts the text into the input line without starting a search.
+    void SetInputText(const QString &text);
+
+    void TogglePopup();
+    void Search();
+    void ChooseCurrent();
+    void Cancel();
+    // The statement Search runs for the input line (empty while no host window is known).
+    LookupStatement BuildSearchSQL() const;
+
+    // Steps the input field (svBM -> ... -> svALL -> svBM) or the match mode, and searches.
+    void StepInputField();
+    void StepMatchMode();
+    void SetInputField(TSRMValue field);
+    void SetMatchMode(TPPFXValue mode);
+
+    Query *query() const { return ADOQueryshare; }
+    DataGrid *grid() const { return DbGridEhInputHint; }
+
+    // Read once per run from XT_SRFSLXSCT.
+    static bool FirstColumnBold;
+
+protected:
+    bool event(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void SyncButtons();
+    void BuildGridColumns();
+    bool handleReleasedKey(QKeyEvent *event);
+    void showCurrentRow(int queryRow);
+
+    QPointer<TInputEditBDE> m_edit;
+    int m_tag = 0;
+    bool m_settingText = false;
+    bool m_toggling = false;
+    QLineEdit *EditInput = nullptr;
+    QLineEdit *StTxtResult = nullptr;
+    QToolButton *TlBtnInputField = nullptr;
+    QToolButton *TlBtnPPFX = nullptr;
+    QMenu *PopupMenu1 = nullptr; // match modes
+    QMenu *PopupMenu2 = nullptr; // input fields
+    QActionGroup *m_fieldGroup = nullptr;
+    QActionGroup *m_modeGroup = nullptr;
+    DataGrid *DbGridEhInputHint = nullptr;
+    Query *ADOQueryshare = nullptr;
+};

@@ -1,0 +1,177 @@
+#include "InHouseEdits.h"
+
+#include "DisplayFormat.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QKeyEvent>
+#include <QValidator>
+#include <stdexcept>
+
+namespace {
+
+// Accepts a text made only of the given characters (pasted text included).
+class CharSetValidator : public QValidator
+{
+public:
+    CharSetValidator(const QString &chars, QObject *parent) : QValidator(parent), m_chars(chars) {}
+    State validate(QString &input, int &) const override
+    {
+        for (QChar c : std::as_const(input))
+            if (!m_chars.contains(c))
+                return Invalid;
+        return Acceptable;
+    }
+
+private:
+    QString m_chars;
+};
+
+const TUserMaskType kNumberClasses = uvInt | uvMinusInt | uvFloat | uvMinusFloat;
+const QString kDigits = QStringLiteral("0123456789");
+const QString kLetters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+
+} // namespace
+
+// --- TUserMaskEdit ---
+
+TUserMaskEdit::TUserMaskEdit(QWidget *parent) : QLineEdit(parent) {}
+
+void TUserMaskEdit::SetUserMaskType(TUserMaskType types)
+{
+    const TUserMaskType added = types & ~m_types;
+    if (added & kNumberClasses)
+        types &= ~TUserMaskType(uvDate);
+    if (added & uvDate)
+        types = uvDate;
+    if (added & uvLetter)
+        types &= ~(uvUperLetter | uvLowerLetter | uvDate);
+    if (added & uvLowerLetter)
+        types &= ~(uvUperLetter | uvLetter | uvDate);
+    if (added & uvUperLetter)
+        types &= ~(uvLowerLetter | uvLetter | uvDate);
+    m_types = types;
+
+    setValidator(nullptr);
+    if (m_types & uvDate) {
+        setInputMask(DisplayFormat::parseEditMask(DateMask).qtInputMask);
+    } else {
+        setInputMask(QString());
+        if (m_types)
+            setValidator(new CharSetValidator(allowedChars(), this));
+    }
+}
+
+QString TUserMaskEdit::allowedChars() const
+{
+    QString chars;
+    if (m_types & (uvInt | uvMinusInt | uvFloat | uvMinusFloat | uvDate))
+        chars += kDigits;
+    if (m_types & (uvMinusInt | uvMinusFloat))
+        chars += QLatin1Char('-');
+    if (m_types & (uvFloat | uvMinusFloat))
+        chars += QLatin1Char('.');
+    if (m_types & (uvLetter | uvLowerLetter | uvUperLetter))
+        chars += kLetters;
+    return chars;
+}
+
+void TUserMaskEdit::keyPressEvent(QKeyEvent *event)
+{
+    const QString text = event->text();
+    const bool typedChar = text.size() == 1 && text.at(0) >= QLatin1Char(' ');
+    if (!m_types || !typedChar) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    QChar c = text.at(0);
+    const bool full = !(m_types & uvDate) && maxLength() > 0 && this->text().size() >= maxLength();
+    if (full || !allowedChars().contains(c)) {
+        event->accept();
+        return;
+    }
+    if (m_types & uvLowerLetter)
+        c = c.toLower();
+    else if (m_types & uvUperLetter)
+        c = c.toUpper();
+    if (c == text.at(0)) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    QKeyEvent converted(event->type(), event->key(), event->modifiers(), QString(c));
+    QLineEdit::keyPressEvent(&converted);
+}
+
+// --- TFormKey ---
+
+TFormKey::TFormKey(QWidget *form) : QObject(form), m_form(form)
+{
+    for (QObject *child : form->children())
+        if (child != this && qobject_cast<TFormKey *>(child))
+            throw std::runtime_error("TFormKey can have only one instance per form");
+    setObjectName(QStringLiteral("FormKey"));
+    qApp->installEventFilter(this);
+}
+
+TFormKey::~TFormKey()
+{
+    qApp->removeEventFilter(this);
+}
+
+bool TFormKey::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!Active || event->type() != QEvent::KeyPress || !m_form)
+        return false;
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (!widget || widget->window() != m_form || widget != QApplication::focusWidget())
+        return false;
+    const auto *key = static_cast<QKeyEvent *>(event);
+    if (key->modifiers() & ~Qt::KeypadModifier)
+        return false;
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if ((enter && (Options & moEnter)) || (key->key() == Qt::Key_Down && (Options & moUpDn))) {
+        moveFocus(true);
+        return true;
+    }
+    if (key->key() == Qt::Key_Up && (Options & moUpDn)) {
+        moveFocus(false);
+        return true;
+    }
+    return false;
+}
+
+void TFormKey::moveFocus(bool forward)
+{
+    QWidget *current = QApplication::focusWidget();
+    if (!current)
+        return;
+    QWidget *next = current;
+    do {
+        next = forward ? next->nextInFocusChain() : next->previousInFocusChain();
+    } while (next != current &&
+             !(next->window() == m_form && next->isVisibleTo(m_form) && next->isEnabled() &&
+               (next->focusPolicy() & Qt::TabFocus)));
+    next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+}
+
+// --- TCCAdvEdit ---
+
+TCCAdvEdit::TCCAdvEdit(QWidget *parent) : QLineEdit(parent) {}
+
+void TCCAdvEdit::SetValidChars(const QString &chars)
+{
+    m_validChars = chars;
+    setValidator(chars.isEmpty() ? nullptr : new CharSetValidator(chars, this));
+}
+
+// --- TCCAdvDatePicker ---
+
+TCCAdvDatePicker::TCCAdvDatePicker(QWidget *parent) : QDateEdit(parent)
+{
+    setCalendarPopup(true);
+    auto *calendar = new QCalendarWidget(this);
+    calendar->setLocale(QLocale(QLocale::Chinese, QLocale::China));
+    calendar->setFirstDayOfWeek(Qt::Monday);
+    calendar->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
+    setCalendarWidget(calendar);
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QObject>
+
+// "The application is told to terminate": routines deep in the login report a fatal condition,
+// return normally, and the program ends when control gets back to an event loop. The flag stays
+// set, so that start-up does not run the main loop afterwards, and windows that are waiting for
+// the user (the login window) close at once.
+class ApplicationTerminator : public QObject
+{
+    Q_OBJECT
+public:
+    static ApplicationTerminator &instance();
+
+signals:
+    // Emitted once per request; open windows close themselves without asking.
+    void terminateRequested();
+};
+
+// Sets the flag, tells open windows, and ends the event loops that are running.
+void TerminateApplication();
+bool ApplicationTerminated();
+// A fresh start for the next run of the login (tests run several in one process).
+void ClearApplicationTerminated();

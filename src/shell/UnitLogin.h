@@ -1,0 +1,133 @@
+#pragma once
+
+#include <QDialog>
+#include <QList>
+#include <QStringList>
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+class Query;
+
+// The rules of the login window that do not need the window.
+namespace LoginRules {
+
+inline const QString ProgramVersion = QStringLiteral("05.00.120716.000");
+inline const QString AcceptedDatabaseVersions = QStringLiteral("(03.00,05.00,07.00).120716");
+inline const QStringList ToleratedSystemVersions = {QStringLiteral("3.0版"), QStringLiteral("3.1版"),
+                                                    QStringLiteral("5.0版"), QStringLiteral("7.0版")};
+inline const QString TestNumber = QStringLiteral("9");
+
+// The n-th field (from 1) of a version text split at "."; the last field when it has fewer.
+QString VersionField(const QString &version, int n);
+// Fields 1, 2 and 3 of the text before its first "-", joined by ".".
+QString VersionKey(const QString &version);
+// The refusal of a database version read from XT_DBMS00 ("-1" when it could not be read); empty
+// when the program runs on it.
+QString DatabaseVersionError(const QString &databaseVersion);
+// The refusal of a system version (XT_YYXT00.XTBB00) that does not fit the program.
+QString SystemVersionErrorText(const QString &systemVersion);
+
+// The automatic-login password of Login.INI: a salted cipher text is deciphered, any other value
+// is the password itself.
+QString AutoLoginPassword(const QString &iniValue);
+// Characters the badge and password fields take from the keyboard.
+bool IsBadgeChar(QChar c);
+bool IsPasswordChar(QChar c);
+
+} // namespace LoginRules
+
+// The login window: connects in two stages, identifies the user by badge number and password
+// or by the staff IC card, checks the versions, offers the user's departments, writes the login
+// record, registers the workstation and creates SysParams. LoginState.LoginOK tells the caller
+// whether it succeeded.
+class TfrmLogin : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TfrmLogin(QWidget *parent = nullptr);
+    ~TfrmLogin() override;
+
+    QLabel *Label1;
+    QLabel *Label2;
+    QLabel *Label3;
+    QLabel *Label4;
+    QLabel *Label5;
+    QLabel *Label6;
+    QLabel *Label7;
+    QLabel *Label8;
+    QLineEdit *edtUser;
+    QLineEdit *edtPasswd;
+    QComboBox *cmbDept;
+    QPushButton *btnOK;
+    QPushButton *btnExit;
+    QTimer *TimerCheckIC;
+    QTimer *Timer1;
+    // On the bootstrap connection "Login".
+    std::unique_ptr<Query> qryCmd;
+
+    // Window state.
+    bool Connected = false;
+    bool DeptsLoaded = false;
+    int LoginAttempts = 0;
+    QList<int> DeptNumbers;
+    QString DeptKinds;
+    // The employee whose staff card was read in this window; 0 before a card was read.
+    int CardEmployee = 0;
+
+    // Steps of the window (called by the handlers; public for tests).
+    void PollCard();
+    void AfterConnect();
+    void ReadDbInstance();
+    void CheckProgramVersion();
+    void CheckDatabaseVersion();
+    void LoadDepartments();
+    bool CheckDepartment();
+    bool CheckSystemRight();
+    void SetLoginValues();
+
+public slots:
+    void FormShow();
+    void edtUserExit();
+    void edtPasswdExit();
+    void BtnOKClick();
+    void btnExitClick();
+    void TimerCheckICTimer();
+    void Timer1Timer();
+
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // Key handlers: True when the key has been dealt with.
+    bool edtUserKeyDown(QKeyEvent *key);
+    bool cmbDeptKeyDown(QKeyEvent *key);
+    void FormKeyDown(QKeyEvent *event);
+    bool FormCloseQuery();
+    void FormClose();
+    void onFocusChanged(QWidget *old, QWidget *now);
+    // Sends the focused control an Enter key press after the current handler (once the window is
+    // active, when it is not yet).
+    void postEnter();
+    void deliverEnter();
+    void setBadgeEditable(bool editable);
+    void focusAndSelect(QLineEdit *edit);
+    void terminateAndClose();
+    template <typename Step> void guarded(Step step);
+
+    int m_pendingEnters = 0;
+    int m_colourStep = 0;
+};
+
+// Shows the login window modally and frees it; True when a user has logged in. The caller has
+// read Login.INI and created frmDB.
+bool ExecuteLogin();
