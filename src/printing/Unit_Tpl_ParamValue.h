@@ -4,13 +4,17 @@
 
 #include <QDialog>
 
-class QComboBox;
-class QDateEdit;
 class QFrame;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTimeEdit;
 class Query;
+class TCCAdvComboBox;
+class TCCAdvDatePicker;
+class TExpandComboBox;
+class TFormKey;
+class TInputEditBDE;
 
 // The parameter dialog of a print template: one input control per parameter that is not a system
 // parameter, chosen by its edit type, and a choice among alternative detail SQL texts. Each control
@@ -32,28 +36,26 @@ public:
 
     QFrame *PnlCtrl;
     QFrame *Panel2;
-    QComboBox *EcmbOtherSQLs;
+    TExpandComboBox *EcmbOtherSQLs;
     QPushButton *BtnOk;
     QPushButton *BtnCancel;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    TFormKey *FormKey1;
 
 private:
     struct Control
     {
         int index = 0; // entry of the parameter list
         QLineEdit *edit = nullptr;
-        QComboBox *combo = nullptr;
-        QDateEdit *date = nullptr;
+        TCCAdvComboBox *combo = nullptr;
+        TCCAdvDatePicker *date = nullptr;
         QTimeEdit *time = nullptr;
-        bool lookup = false; // edit type 6: the display text is the first column, the value the second
+        TInputEditBDE *lookup = nullptr;
     };
 
-    void addLabel(const QString &text, int left, int top, int width);
-    void watchEnter(QWidget *widget);
-    void fillFromSql(QComboBox *combo, const QString &sql, bool lookup);
-    QDate initialDate(int templateId) const;
+    QLabel *addLabel(const QString &text, QWidget *parent, const QRect &geometry);
+    void fillChoices(TCCAdvComboBox *combo, const QString &sql);
+    void setUpLookup(TInputEditBDE *lookup, const QString &sql);
+    static QDate initialDate(int templateId);
 
     QList<Control> m_controls;
 };

@@ -4,6 +4,10 @@
 #include "OracleFunctions.h"
 #include "Query.h"
 #include "TemplateFixture.h"
+#include "InHouseEdits.h"
+#include "InputEditBDE.h"
+#include "SysParameter.h"
+#include "UnitDB.h"
 #include "Unit_Tpl_ParamValue.h"
 
 #include <QComboBox>
@@ -97,6 +101,11 @@ private slots:
         QCOMPARE(value(5), QStringLiteral("2024022908:30:00"));
         QCOMPARE(shown(6), QString()); // a lookup left empty
         QCOMPARE(value(6), QStringLiteral("0"));
+        auto *lookup = dialog.findChild<TInputEditBDE *>(QStringLiteral("RY"));
+        lookup->ResultList = QStringList{QStringLiteral("物品2"), QStringLiteral("2")}; // a row chosen
+        dialog.WriteValues(list);
+        QCOMPARE(shown(6), QStringLiteral("物品2"));
+        QCOMPARE(value(6), QStringLiteral("2"));
         QCOMPARE(value(8), QStringLiteral("kept"));
 
         // The date with value type 0 reaches the statement as the text of its eight digits.
@@ -111,6 +120,30 @@ private slots:
         QCOMPARE(q.FieldByName(QStringLiteral("N")).AsFloat(), 12.5);
     }
 
+    // The lookup searches the table of its choice text, over the columns of its select list.
+    void lookupReadsItsChoiceText()
+    {
+        TestDatabase database;
+        createItems(database.db(), 3);
+        commit(database.db());
+        TSqlParams list{
+            param(QStringLiteral("RY"), 6, 0,
+                  QStringLiteral("select NAME, ID, DEPT PYM, DEPT WBM, QTY from TST_ITEMS where QTY > 0"))};
+        TFrm_Tpl_ParamValue dialog;
+        dialog.BuildControls(list, 0, 1);
+        const TQueryOption &option = dialog.findChild<TInputEditBDE *>(QStringLiteral("RY"))->QueryOption;
+        QCOMPARE(option.TableName, QStringLiteral("TST_ITEMS"));
+        QCOMPARE(option.InputFieldMC, QStringLiteral("NAME"));
+        QCOMPARE(option.InputFieldBM, QStringLiteral("ID"));
+        QCOMPARE(option.InputFieldPYM, QStringLiteral("PYM"));
+        QCOMPARE(option.InputFieldWBM, QStringLiteral("WBM"));
+        QCOMPARE(option.FieldNumber, 5);
+        QCOMPARE(option.FieldList.mid(0, 4), QStringList({QStringLiteral("NAME"), QStringLiteral("名称"),
+                                                          QStringLiteral("180"), QStringLiteral("是")}));
+        QCOMPARE(option.FieldList.mid(16, 4), QStringList({QStringLiteral("QTY"), QStringLiteral("QTY"),
+                                                           QStringLiteral("80"), QStringLiteral("否")}));
+    }
+
     void dateStartsYesterdayForListedTemplates()
     {
         TestDatabase database;
@@ -119,6 +152,10 @@ private slots:
                    {QStringLiteral("VALUE0"), QStringLiteral("G3,G17")},
                    {QStringLiteral("SYXT00"), QStringLiteral("999")}});
         commit(database.db());
+        TfrmDB module;
+        module.DBHis->open(database.path());
+        frmDB = &module;
+        SysParams = std::make_unique<Tparameter>(QStringLiteral("G"));
         const QDate today = OracleFunctions::serverNow().date();
         for (const auto &[templateId, expected] :
              QList<QPair<int, QDate>>{{17, today.addDays(-1)}, {1, today}}) {
@@ -127,6 +164,8 @@ private slots:
             dialog.BuildControls(list, 0, templateId);
             QCOMPARE(dialog.findChild<QDateEdit *>(QStringLiteral("RQ"))->date(), expected);
         }
+        SysParams.reset();
+        frmDB = nullptr;
     }
 
     void failingChoiceSqlIsReported()
