@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, creates the demo database when missing and starts the client.
+# The client reads its workstation files (Login.INI, FirstLogin.INI) from its own folder, so the
+# data folder receives the program (a hard link, or a copy across file systems) and runs it there.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 install_packages
 build
@@ -7,5 +9,6 @@ DATA_DIR="${OSTREL_DATA_DIR:-$ROOT/data}"
 if [[ ! -f "$DATA_DIR/Login.INI" ]]; then
     "$BUILD_DIR/src/app/ostrel" --init-db "$DATA_DIR"
 fi
+ln -f "$BUILD_DIR/src/app/ostrel" "$DATA_DIR/ostrel" 2>/dev/null || cp -f "$BUILD_DIR/src/app/ostrel" "$DATA_DIR/ostrel"
 cd "$DATA_DIR"
-exec "$BUILD_DIR/src/app/ostrel" "$@"
+exec "$DATA_DIR/ostrel" "$@"

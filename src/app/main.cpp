@@ -1,22 +1,28 @@
 #include "Ciphers.h"
+#include "HisApplication.h"
 #include "HisDb.h"
+#include "ReportFonts.h"
+#include "RunApplication.h"
+#include "ShellServices.h"
+#include "WindowRegistry.h"
+#include "hisPrivate.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QTextStream>
-#include <cstring>
 #include <exception>
 
-// `ostrel --init-db DIR`: creates the demo database; needs no display.
-static int initDatabase(int argc, char *argv[])
+namespace {
+
+// The working windows of the subsystems, registered for opening by name: each subsystem adds
+// its registration function here as its windows come.
+void registerWindowClasses(WindowRegistry &registry)
 {
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    const int at = args.indexOf(QStringLiteral("--init-db"));
-    if (at + 1 >= args.size()) {
-        QTextStream(stderr) << "usage: ostrel --init-db DIR\n";
-        return 2;
-    }
+    Q_UNUSED(registry);
+}
+
+// `ostrel --init-db DIR`: the demo database, its users and the workstation's files in DIR.
+int initDatabase(const QString &dir)
+{
     try {
         HisDb::install();
         HisDb::DemoPasswordForms forms;
@@ -24,7 +30,7 @@ static int initDatabase(int argc, char *argv[])
             return HashUserPassword(employee, password);
         };
         forms.encryptSalted = [](const QString &salt, const QString &text) { return EncryptSalted(salt, text); };
-        HisDb::createDemoDatabase(args.at(at + 1), forms);
+        HisDb::createDemoDatabase(dir, forms);
     } catch (const std::exception &e) {
         QTextStream(stderr) << "ostrel: " << QString::fromUtf8(e.what()) << '\n';
         return 1;
@@ -32,11 +38,28 @@ static int initDatabase(int argc, char *argv[])
     return 0;
 }
 
+} // namespace
+
 int main(int argc, char *argv[])
 {
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--init-db") == 0)
-            return initDatabase(argc, argv);
-    QApplication app(argc, argv);
+    // The database tool needs no windows (and no display).
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--init-db") != 0)
+            continue;
+        QCoreApplication tool(argc, argv);
+        if (i + 1 >= argc) {
+            QTextStream(stderr) << "usage: ostrel --init-db DIR\n";
+            return 2;
+        }
+        return initDatabase(QString::fromLocal8Bit(argv[i + 1]));
+    }
+
+    HisApplication app(argc, argv);
+    InitSysEnvironment();
+    // The windows name Windows fonts (宋体 and the like), resolved as on the printed pages.
+    ReportFonts::install();
+    HisDb::install();
+    ShellServices.RegisterWindowClasses = registerWindowClasses;
+    RunApplication();
     return 0;
 }

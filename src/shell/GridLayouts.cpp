@@ -7,26 +7,17 @@
 #include "TextUtil.h"
 
 #include <QWidget>
-#include <memory>
 
 namespace {
 
-// The layouts' own connection to the file of the shared connection, opened when first needed
-// and again when the shared connection moves to another file.
+// Layouts are written on the shared connection, as every unit of work is: its Commit ends the
+// pending work of every open window, as any window's Commit does.
 HisConnection &layoutConnection()
 {
-    static std::unique_ptr<HisConnection> connection;
     HisConnection *shared = HisConnection::defaultConnection();
     if (!shared || !shared->isOpen())
         throw DbError(QStringLiteral("The database is not connected"));
-    if (!connection || connection->filePath() != shared->filePath()) {
-        HisConnection::Options options;
-        options.databaseName = QStringLiteral("HIS_DB_LAYOUT");
-        auto opened = std::make_unique<HisConnection>(options);
-        opened->open(shared->filePath());
-        connection = std::move(opened);
-    }
-    return *connection;
+    return *shared;
 }
 
 void bindKey(Query &query, const QString &systemName, const QString &windowName)

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "SysLogin.h"
+
+#include <QString>
+
+// The road from the program entry to the main loop and back out.
+
+// Deletes the entries of the folder (a path ending in a separator, or not) whose names match one
+// of the ";"-separated wildcard patterns, compared without regard to case: the temporary table
+// files that earlier runs may have left. Only regular files are deleted, and never a database
+// file, whatever its name: the hospital database, its sequence store and their journals stay.
+// True when every matching file is gone.
+bool EraseTempFiles(const QString &folder, const QString &patterns);
+
+// Runs the program: clean-up, update check, Login.INI of the program folder, the data module,
+// the one-copy rule, the login, the main window and the main loop; returns when the program is to
+// end. A failure on the way is shown as "初始化失败！" with its message and ends the program.
+void RunApplication(const QString &programFolder = ProgramFolder());

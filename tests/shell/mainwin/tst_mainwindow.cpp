@@ -1,0 +1,454 @@
+// The main window: opening windows through the registry in each of its ways, the parameter values
+// it fills, the status bar, and leaving the program.
+#include "MainFixture.h"
+#include "MessageDialogs.h"
+#include "Query.h"
+#include "UnitMenuRights.h"
+#include "UnitOperateModel.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QToolBar>
+#include <QtTest>
+
+namespace {
+
+// A working window as the subsystems build them; it remembers the mode its opener gave it.
+class TestWindow : public TfrmOperateModel
+{
+    Q_OBJECT
+public:
+    bool mayClose = true;
+    QString mode;
+    bool FormCloseQuery() override { return mayClose; }
+    Q_INVOKABLE void SetMode(const QString &m)
+    {
+        mode = m;
+        if (m == QStringLiteral("资产处置处理"))
+            setWindowTitle(QStringLiteral("处置情况处理"));
+    }
+};
+
+class TestDialog : public QDialog
+{
+    Q_OBJECT
+};
+
+class FailingWindow : public TfrmOperateModel
+{
+    Q_OBJECT
+public:
+    FailingWindow() { throw std::runtime_error("cannot open the table"); }
+};
+
+const QString notRegistered = QStringLiteral("没有注册,请在TfrmMain.FormShow中注册! ");
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+    static TestWindow *child(MainFixture &f, const QString &name)
+    {
+        return qobject_cast<TestWindow *>(f.main->FindChildWindow(name));
+    }
+
+private slots:
+    void openingByNameReusesTheOpenWindow()
+    {
+        MainFixture f;
+        f.main->Registry().registerClass<TestWindow>(QStringLiteral("TfrmSB_RKDSR"));
+        f.main->OpenFormByName(QStringLiteral("frmSB_RKDSR"));
+        QCOMPARE(f.main->ChildWindows().size(), 1);
+        QWidget *window = f.main->ChildWindows().first();
+        QCOMPARE(window->objectName(), QStringLiteral("frmSB_RKDSR"));
+        QVERIFY(!window->isHidden());
+        QVERIFY(f.main->MdiArea->activeSubWindow()->isMaximized());
+
+        f.main->OpenFormByName(QStringLiteral("FRMSB_RKDSR")); // case does not matter
+        f.action("R_RKDSR")->trigger();
+        QCOMPARE(f.main->ChildWindows(), QList<QWidget *>({window}));
+    }
+
+    void anUnknownOrFailingWindowIsReportedByName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("not registered") << "frmSB_CKDSR";
+        QTest::newRow("creation fails") << "frmSB_THDSQ";
+    }
+    void anUnknownOrFailingWindowIsReportedByName()
+    {
+        QFETCH(QString, name);
+        MainFixture f;
+        f.main->Registry().registerClass<FailingWindow>(QStringLiteral("TfrmSB_THDSQ"));
+        MessageDialogs::Script script;
+        script.answer(QMessageBox::Ok);
+        f.main->OpenFormByName(name);
+        QCOMPARE(script.messages().size(), 1);
+        QCOMPARE(script.messages().first().text, name + notRegistered);
+        QCOMPARE(script.messages().first().icon, QMessageBox::Critical);
+        QVERIFY(f.main->ChildWindows().isEmpty());
+    }
+
+    void directEntriesOpenAnotherWindowEachTime()
+    {
+        MainFixture f;
+        f.main->Registry().registerClass<TestWindow>(QStringLiteral("TfrmZIZI_DAXX00_DETAIL"));
+        f.action("T_MXCX")->trigger();
+        f.action("T_MXCX")->trigger();
+        QStringList names;
+        for (QWidget *window : f.main->ChildWindows())
+            names << window->objectName();
+        QCOMPARE(names, QStringList({"frmZIZI_DAXX00_DETAIL", "frmZIZI_DAXX00_DETAIL_1"}));
+
+        // Unregistered, a direct entry says so by the window's name.
+        MessageDialogs::Script script;
+        script.answer(QMessageBox::Ok);
+        f.action("T_ZJCX")->trigger();
+        QCOMPARE(script.messages().first().text, QStringLiteral("frmZIZI_DAXX00_ZJQKCX") + notRegistered);
+    }
+
+    void captionCheckedEntriesGiveTheWindowItsModeOnce()
+    {
+        MainFixture f;
+        f.main->Registry().registerClass<TestWindow>(QStringLiteral("TfrmZIZI_DAXX00_ZHCL00"));
+        f.action("G_CZCL")->trigger();
+        f.action("G_CZCL")->trigger();
+        QCOMPARE(f.main->ChildWindows().size(), 1);
+        auto *hub = qobject_cast<TestWindow *>(f.main->ChildWindows().first());
+        QCOMPARE(hub->mode, QStringLiteral("资产处置处理"));
+        QVERIFY(f.main->ShowChildByCaption(QStringLiteral("处置情况处理")));
+        QVERIFY(!f.main->ShowChildByCaption(QStringLiteral("维修情况处理")));
+
+        // Another mode of the same window class is another window.
+        f.action("G_WXCL")->trigger();
+        QCOMPARE(f.main->ChildWindows().size(), 2);
+        QCOMPARE(qobject_cast<TestWindow *>(f.main->ChildWindows().last())->mode,
+                 QStringLiteral("资产维修处理"));
+    }
+
+    void reviewEntriesFollowTheConfirmationSwitch_data()
+    {
+        QTest::addColumn<QString>("switches");
+        QTest::addColumn<QString>("reviewOpens"); // R_RKDSH
+        QTest::addColumn<QString>("issueOpens");  // C_CKDSH
+        QTest::newRow("off") << "N,N"
+                             << "frmSB_RKDSH"
+                             << "frmSB_CKDSH";
+        QTest::newRow("receipts on") << "Y,N"
+                                     << "frmSB_RKDQR"
+                                     << "frmSB_CKDSH";
+        QTest::newRow("issues on") << "N,Y"
+                                   << "frmSB_RKDSH"
+                                   << "frmSB_CKDQR";
+    }
+    void reviewEntriesFollowTheConfirmationSwitch()
+    {
+        QFETCH(QString, switches);
+        QFETCH(QString, reviewOpens);
+        QFETCH(QString, issueOpens);
+        MainFixture f;
+        for (const char *name : {"TfrmSB_RKDSH", "TfrmSB_RKDQR", "TfrmSB_CKDSH", "TfrmSB_CKDQR"})
+            f.main->Registry().registerClass<TestWindow>(QLatin1String(name));
+        f.systemParam(QStringLiteral("SB_RKDQR"), switches);
+        f.commit();
+        f.main->InitMainState();
+        f.action("R_RKDSH")->trigger();
+        f.action("C_CKDSH")->trigger();
+        QStringList names;
+        for (QWidget *window : f.main->ChildWindows())
+            names << window->objectName();
+        QCOMPARE(names, QStringList({reviewOpens, issueOpens}));
+        // The confirmation entry always opens the review window.
+        f.action("R_RKDQR")->trigger();
+        QVERIFY(f.main->FindChildWindow(QStringLiteral("frmSB_RKDSH")));
+    }
+
+    void departmentAssetQueryFollowsTheHospitalVariant()
+    {
+        MainFixture f;
+        f.main->Registry().registerClass<TestWindow>(QStringLiteral("TfrmZIZI_ZBGL00_FKFBZ"));
+        f.main->Registry().registerClass<TestWindow>(QStringLiteral("TfrmZIZI_DAXX00_DETAIL_KS"));
+        f.action("T_MXCX_KS")->trigger();
+        QCOMPARE(f.main->ChildWindows().last()->objectName(), QStringLiteral("frmZIZI_DAXX00_DETAIL_KS"));
+
+        Param_WZ_YYGXH = QStringLiteral("1");
+        f.action("T_MXCX_KS")->trigger();
+        QWidget *window = f.main->ChildWindows().last();
+        QCOMPARE(window->objectName(), QStringLiteral("frmZIZI_ZBGL00_FKFBZ"));
+        QCOMPARE(window->windowTitle(), QStringLiteral("资产信息查询(科室)"));
+    }
+
+    void modalEntriesRunTheirDialog()
+    {
+        MainFixture f;
+        f.main->Registry().registerClass<TestDialog>(QStringLiteral("TfrmZIZI_DAXX00_INFO01"));
+        MessageDialogs::Script script;
+        QString shownName;
+        script.handleDialog([&shownName](QDialog &dialog) {
+            shownName = dialog.objectName();
+            dialog.accept();
+        });
+        f.action("G_ZJJD")->trigger();
+        QCOMPARE(shownName, QStringLiteral("frmZIZI_DAXX00_INFO01"));
+        QCOMPARE(script.pending(), 0);
+        QVERIFY(f.main->ChildWindows().isEmpty());
+    }
+
+    void aWindowThatClosesItselfLeavesNoFrame()
+    {
+        MainFixture f;
+        f.main->Registry().registerClass<TestWindow>(QStringLiteral("TfrmSB_RKDSR"));
+        f.main->OpenFormByName(QStringLiteral("frmSB_RKDSR"));
+        QPointer<QWidget> window = f.main->ChildWindows().first();
+        window->close();
+        QTRY_VERIFY(window.isNull());
+        QTRY_VERIFY(f.main->MdiArea->subWindowList().isEmpty());
+    }
+
+    void mainStateFromTheParameters_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("expected"); // what the filled values read afterwards
+        QTest::addColumn<int>("warnings");
+
+        QTest::newRow("page default") << ""
+                                      << ""
+                                      << "217,140,31" << 0;
+        QTest::newRow("page width and length only") << "SB_DJGSCS"
+                                                    << "200,120"
+                                                    << "200,120,31" << 0;
+        QTest::newRow("page, third number unused") << "SB_DJGSCS"
+                                                   << "210, 150 ,999,40"
+                                                   << "210,150,40" << 0;
+        QTest::newRow("page, not a number") << "SB_DJGSCS"
+                                            << "2x0,120"
+                                            << "217,120,31" << 1;
+        QTest::newRow("confirm list") << "SB_RKDQR"
+                                      << "Y, N ,Y"
+                                      << "Y,N,Y,N,N,N" << 0;
+        QTest::newRow("confirm list, empty items") << "SB_RKDQR"
+                                                   << "Y,,Y,"
+                                                   << "Y,,Y,,N,N" << 0;
+        QTest::newRow("confirm list, items beyond six") << "SB_RKDQR"
+                                                        << "Y,Y,Y,Y,Y,Y,N"
+                                                        << "Y,Y,Y,Y,Y,Y" << 0;
+        QTest::newRow("template ids") << "SB_ZDY_RKDDYGSID"
+                                      << "12;N; 7"
+                                      << "12;N;7;N;N;N" << 0;
+        QTest::newRow("receipt switches") << "SB_RYGSCS"
+                                          << "Y"
+                                          << "Y,N,N" << 0;
+    }
+    void mainStateFromTheParameters()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, value);
+        QFETCH(QString, expected);
+        QFETCH(int, warnings);
+        MainFixture f;
+        if (!name.isEmpty())
+            f.systemParam(name, value);
+        f.commit();
+        MessageDialogs::Script script;
+        for (int i = 0; i < warnings; ++i)
+            script.answer(QMessageBox::Ok);
+        f.main->InitMainState();
+        QCOMPARE(script.messages().size(), warnings);
+
+        auto join = [](const auto &items, QChar separator) {
+            QStringList texts(items.begin(), items.end());
+            return texts.join(separator);
+        };
+        QString actual;
+        if (name == QLatin1String("SB_RKDQR"))
+            actual = join(Param_SB_RKDQR_List, QLatin1Char(','));
+        else if (name == QLatin1String("SB_ZDY_RKDDYGSID"))
+            actual = join(CustomDocTemplateIds, QLatin1Char(';'));
+        else if (name == QLatin1String("SB_RYGSCS"))
+            actual = join(Param_SB_RYGSCS_List, QLatin1Char(','));
+        else
+            actual = QStringLiteral("%1,%2,%3").arg(DocPageWidth).arg(DocPageLength).arg(DocBandHeight);
+        QCOMPARE(actual, expected);
+        DocPageWidth = 217, DocPageLength = 140, DocBandHeight = 31;
+    }
+
+    void listItemsKeepAtMostAHundredCharactersAfterEachSeparator()
+    {
+        const QString longItem(150, QLatin1Char('a'));
+        QCOMPARE(SplitParamList(QStringLiteral("x,") + longItem + QStringLiteral(",y"), QLatin1Char(',')),
+                 QStringList({"x", QString(100, QLatin1Char('a'))}));
+        QCOMPARE(SplitParamList(longItem, QLatin1Char(',')), QStringList({longItem}));
+        QCOMPARE(SplitParamList(QString(), QLatin1Char(',')), QStringList({QString()}));
+    }
+
+    void pageSettingsAndLookupDefaults()
+    {
+        MainFixture f;
+        f.systemParam(QStringLiteral("SB_PageWidth"), QStringLiteral("215.5"));
+        f.exec(QStringLiteral(
+            "insert into XT_YHCS00 (YGBH00, NAME00, VALUE0) values (1002, 'SB_FZSRM_CXFS', '拼音首码')"));
+        f.exec(QStringLiteral("insert into XT_YHCS00 (YGBH00, NAME00, VALUE0) values (1002, 'IPTDRT', 'Y')"));
+        f.exec(QStringLiteral(
+            "insert into XT_YHCS00 (YGBH00, NAME00, VALUE0) values (1002, 'SF_USER_PageDirect', '1')"));
+        f.commit();
+        f.main->InitMainState();
+        QCOMPARE(Param_SF_USER_PageWidth, QStringLiteral("215.5"));
+        QCOMPARE(Param_SF_USER_PageHeigh, QStringLiteral("270"));
+        QCOMPARE(Param_SF_USER_PageDirect, QStringLiteral("1"));
+        QCOMPARE(DefaultLookupInputField, svPYM);
+        QCOMPARE(DefaultLookupMatchMode, pvXHPP);
+    }
+
+    void aUserParameterThatIsNoNumberFallsBackWithAWarning()
+    {
+        MainFixture f;
+        f.exec(QStringLiteral(
+            "insert into XT_YHCS00 (YGBH00, NAME00, VALUE0) values (1002, 'SB_FZSRM_FHJLS', 'abc')"));
+        f.commit();
+        MessageDialogs::Script script;
+        script.answer(QMessageBox::Ok);
+        f.main->InitMainState();
+        QCOMPARE(Param_SB_FZSRM_FHJLS, 10);
+        QCOMPARE(script.messages().size(), 1);
+        QVERIFY(script.messages().first().text.contains(QStringLiteral("SB_FZSRM_FHJLS")));
+        // Neither the defaults of the lookups nor the status bar are held up by it.
+        QCOMPARE(DefaultLookupMatchMode, pvQHPP);
+    }
+
+    void statusBarShowsTheLoginAndTheHint()
+    {
+        MainFixture f;
+        LoginState.CurUserName = QStringLiteral("演示管理员");
+        LoginState.CurDeptName = QStringLiteral("设备科");
+        LoginState.HospitalShortName = QStringLiteral("Pendrake");
+        f.main->InitMainState();
+        QCOMPARE(f.main->StatusPanel(0)->text(), QStringLiteral("演示管理员"));
+        QCOMPARE(f.main->StatusPanel(1)->text(), QStringLiteral("设备科"));
+        QCOMPARE(f.main->StatusPanel(2)->text(), QStringLiteral("Pendrake"));
+        QStatusTipEvent tip(QStringLiteral("入库单输入"));
+        QApplication::sendEvent(f.main.get(), &tip);
+        QCOMPARE(f.main->StatusPanel(3)->text(), QStringLiteral("入库单输入"));
+        QVERIFY(f.main->StatusPanel(4)->text().isEmpty());
+    }
+
+    void shortcutsEntryShowsAndHidesTheToolbar()
+    {
+        MainFixture f;
+        f.addGrantedModule(QStringLiteral("S_XSKJFS"), 1002);
+        f.commit();
+        f.main->show();
+        QVERIFY(f.main->ToolBar1->isVisible());
+        f.action("S_XSKJFS")->trigger();
+        QVERIFY(!f.action("S_XSKJFS")->isChecked());
+        QVERIFY(!f.main->ToolBar1->isVisible());
+        f.action("S_XSKJFS")->trigger();
+        QVERIFY(f.main->ToolBar1->isVisible());
+    }
+
+    void leavingAsksTheChildrenThenTheUser()
+    {
+        MainFixture f;
+        f.main->Registry().registerClass<TestWindow>(QStringLiteral("TfrmSB_RKDSR"));
+        f.main->show();
+        f.main->OpenFormByName(QStringLiteral("frmSB_RKDSR"));
+        auto *entry = child(f, QStringLiteral("frmSB_RKDSR"));
+        QSignalSpy closed(f.main.get(), &TfrmMain::FormClosed);
+
+        // A child that refuses keeps everything open, without a question.
+        entry->mayClose = false;
+        {
+            MessageDialogs::Script script;
+            QVERIFY(!f.main->close());
+            QCOMPARE(script.messages().size(), 0);
+        }
+        // No keeps the window and its children.
+        entry->mayClose = true;
+        {
+            MessageDialogs::Script script;
+            script.answer(QMessageBox::No);
+            QVERIFY(!f.main->close());
+            QCOMPARE(script.messages().first().text, QStringLiteral("确定退出Halverin吗?"));
+            QCOMPARE(script.messages().first().caption, QStringLiteral("退出确认"));
+            QCOMPARE(script.messages().first().icon, QMessageBox::Question);
+            QVERIFY(f.main->isVisible() && entry->isVisible());
+        }
+        // Yes rolls back the work left open, then the window closes.
+        f.exec(
+            QStringLiteral("insert into XT_XTCS00 (NAME00, VALUE0, SYXT00) values ('LEFT_OPEN', 'x', 'G')"));
+        QVERIFY(f.module.DBHis->inTransaction());
+        MessageDialogs::Script script;
+        script.answer(QMessageBox::Yes);
+        QVERIFY(f.main->close());
+        QVERIFY(!f.module.DBHis->inTransaction());
+        QCOMPARE(closed.count(), 1);
+        Query check(f.module.DBHis.get());
+        check.SetSQL(QStringLiteral("select count(*) from XT_XTCS00 where NAME00 = 'LEFT_OPEN'"));
+        check.Open();
+        QCOMPARE(check.Fields(0).AsInteger(), 0);
+    }
+
+    void leavingClosesTheQueriesOfTheDisposalQuery()
+    {
+        MainFixture f;
+        f.main->Registry().registerClass(QStringLiteral("TfrmZIZI_DAXX00_BFQKTJ"), [] {
+            auto *window = new TestWindow;
+            window->setWindowTitle(QStringLiteral("处置情况查询"));
+            for (const char *name : {"QueryHJ", "qryGetDABF00"}) {
+                auto *query = new Query(frmDB->DBHis.get(), window);
+                query->setObjectName(QLatin1String(name));
+                query->SetSQL(QStringLiteral("select 1 from DUAL"));
+                query->Open();
+            }
+            return window;
+        });
+        f.main->show();
+        QWidget *window = f.main->OpenChild(QStringLiteral("TfrmZIZI_DAXX00_BFQKTJ"));
+        MessageDialogs::Script script;
+        script.answer(QMessageBox::Yes);
+        QVERIFY(f.main->close());
+        for (const char *name : {"QueryHJ", "qryGetDABF00"})
+            QVERIFY(!window->findChild<Query *>(QLatin1String(name))->Active());
+    }
+
+    void aChangeOfUserStopsAtAWindowThatWillNotClose()
+    {
+        MainFixture f;
+        f.main->Registry().registerClass<TestWindow>(QStringLiteral("TfrmSB_RKDSR"));
+        f.main->Registry().registerClass<TestWindow>(QStringLiteral("TfrmSB_CKDSR"));
+        f.main->OpenFormByName(QStringLiteral("frmSB_RKDSR"));
+        f.main->OpenFormByName(QStringLiteral("frmSB_CKDSR"));
+        child(f, QStringLiteral("frmSB_RKDSR"))->mayClose = false;
+        MessageDialogs::Script script;
+        f.main->S_ZXExecute();
+        // The later window has closed; the one that refused keeps the session, no switch is offered.
+        QTRY_COMPARE(f.main->ChildWindows().size(), 1);
+        QCOMPARE(script.messages().size(), 0);
+        QCOMPARE(script.dialogs().size(), 0);
+    }
+
+    void windowMenuListsTheOpenWindows()
+    {
+        MainFixture f;
+        f.main->Registry().registerClass<TestWindow>(QStringLiteral("TfrmSB_RKDSR"));
+        f.main->Registry().registerClass<TestWindow>(QStringLiteral("TfrmSB_CKDSR"));
+        f.main->OpenFormByName(QStringLiteral("frmSB_RKDSR"));
+        f.main->OpenFormByName(QStringLiteral("frmSB_CKDSR"));
+        QMenu *windows = f.topMenu(QStringLiteral("窗口"));
+        emit windows->aboutToShow();
+        QStringList captions;
+        for (const QAction *entry : windows->actions())
+            captions << (entry->isSeparator() ? QStringLiteral("-") : entry->text());
+        QCOMPARE(captions, QStringList({"平    铺", "重    叠", "关闭所有窗口", "-", "&1 子窗体模板--业务类",
+                                        "&2 子窗体模板--业务类"}));
+        f.entry(QStringLiteral("关闭所有窗口"))->trigger();
+        QTRY_VERIFY(f.main->ChildWindows().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
