@@ -4,6 +4,7 @@
 #include "ReportFonts.h"
 #include "RunApplication.h"
 #include "ShellServices.h"
+#include "Unit_Tpl_Preview.h"
 #include "WindowRegistry.h"
 #include "hisPrivate.h"
 
@@ -60,6 +61,7 @@ int main(int argc, char *argv[])
     ReportFonts::install();
     HisDb::install();
     ShellServices.RegisterWindowClasses = registerWindowClasses;
+    ShellServices.ShowTemplatePreview = [](int templateId) { ShowTemplatePreview(templateId); };
     RunApplication();
     return 0;
 }

@@ -191,22 +191,17 @@ QPrinter &CurrentPrinter()
     return *printer;
 }
 
-namespace {
-
-// A printer is usable when it is one of the system's printers, or a PDF file to write.
-bool hasPrintDevice(const QPrinter &printer)
+bool HasPrintDevice(const QPrinter &printer)
 {
     if (printer.outputFormat() == QPrinter::PdfFormat)
         return !printer.outputFileName().isEmpty();
     return printer.isValid();
 }
 
-} // namespace
-
 bool SetPrinterPaperSize(int width, int length)
 {
     QPrinter &printer = CurrentPrinter();
-    if (!hasPrintDevice(printer)) {
+    if (!HasPrintDevice(printer)) {
         // Select it again: the system's default printer, when there is one.
         const QString defaultPrinter = QPrinterInfo::defaultPrinterName();
         if (!defaultPrinter.isEmpty()) {
@@ -214,7 +209,7 @@ bool SetPrinterPaperSize(int width, int length)
             printer.setPrinterName(defaultPrinter);
         }
     }
-    if (!hasPrintDevice(printer)) {
+    if (!HasPrintDevice(printer)) {
         ShowErrorMessage(QStringLiteral("打印设置"), QStringLiteral("获取打印设备时出错!"));
         return false;
     }

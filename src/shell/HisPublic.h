@@ -56,6 +56,8 @@ QString IdNo15To18(const QString &idNo);
 
 // The printer that prints go to unless they choose one.
 QPrinter &CurrentPrinter();
+// A printer is usable when it is one of the system's printers, or a PDF file to write.
+bool HasPrintDevice(const QPrinter &printer);
 // Sets a custom paper size on the current printer, in tenths of a millimetre. Without a printer
 // the error dialog says so, nothing changes and the result is false.
 bool SetPrinterPaperSize(int width, int length);

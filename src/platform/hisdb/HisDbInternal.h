@@ -12,7 +12,7 @@ namespace HisDbInternal {
 
 // Schema, one part per subsystem. Each part is idempotent and leaves its work uncommitted.
 void createShellSchema(HisConnection &connection);    // subsystem 1: system, login, rights, logs
-void createPrintingSchema(HisConnection &connection); // subsystem 3: what the menus read of it
+void createPrintingSchema(HisConnection &connection); // subsystem 3: print templates, reports
 void createMasterDataSchema(HisConnection &connection); // subsystem 4: code lists of the stock documents
 void createStockSchema(HisConnection &connection);    // subsystems 5 and 6: stock documents
 void createAssetsSchema(HisConnection &connection);   // subsystem 7: the asset record

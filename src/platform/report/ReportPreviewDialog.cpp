@@ -3,9 +3,9 @@
 #include "ReportPageView.h"
 #include "ReportRenderer.h"
 #include "ReportThumbnailView.h"
+#include "ReportZoomBox.h"
 
 #include <QAction>
-#include <QComboBox>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QIntValidator>
@@ -18,31 +18,10 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-namespace {
-
-// Zoom list entries: three fitting modes, then percentages.
-const QList<int> &zoomPercents()
-{
-    static const QList<int> percents = {200, 150, 100, 75, 50, 40, 30, 25, 20, 15, 10};
-    return percents;
-}
-
-constexpr int fittingEntries = 3;
-
-} // namespace
-
-QStringList ReportPreviewDialog::zoomEntries()
-{
-    QStringList entries = {QStringLiteral("整页"), QStringLiteral("适合宽度"), QStringLiteral("适合高度")};
-    for (int percent : zoomPercents())
-        entries << QStringLiteral("%1%").arg(percent);
-    return entries;
-}
-
 ReportPreviewDialog::ReportPreviewDialog(QWidget *parent)
     : QDialog(parent), m_pageView(new ReportPageView(this)), m_thumbnails(new ReportThumbnailView(this)),
-      m_pageEdit(new QLineEdit(this)), m_zoomCombo(new QComboBox(this)), m_pageLabel(new QLabel(this)),
-      m_pageCountLabel(new QLabel(this))
+      m_pageEdit(new QLineEdit(this)), m_zoomCombo(new ReportZoomBox(m_pageView, this)),
+      m_pageLabel(new QLabel(this)), m_pageCountLabel(new QLabel(this))
 {
     setWindowTitle(QStringLiteral("打印预览"));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
@@ -58,8 +37,6 @@ ReportPreviewDialog::ReportPreviewDialog(QWidget *parent)
     m_pageEdit->setFixedWidth(50);
     m_pageEdit->setAlignment(Qt::AlignCenter);
     m_pageEdit->setValidator(new QIntValidator(1, 999999, m_pageEdit));
-    m_zoomCombo->addItems(zoomEntries());
-    m_zoomCombo->setCurrentIndex(-1);
 
     auto *toolBar = new QToolBar(this);
     toolBar->setObjectName(QStringLiteral("toolBar"));
@@ -101,9 +78,7 @@ ReportPreviewDialog::ReportPreviewDialog(QWidget *parent)
     toolBar->addAction(findChild<QAction *>(QStringLiteral("closeAction")));
 
     connect(m_pageView, &ReportPageView::currentPageChanged, this, &ReportPreviewDialog::pageChanged);
-    connect(m_pageView, &ReportPageView::zoomChanged, this, &ReportPreviewDialog::zoomChanged);
     connect(m_thumbnails, &ReportThumbnailView::pageActivated, m_pageView, &ReportPageView::setCurrentPage);
-    connect(m_zoomCombo, &QComboBox::activated, this, &ReportPreviewDialog::zoomChosen);
     connect(m_pageEdit, &QLineEdit::editingFinished, this, &ReportPreviewDialog::pageTyped);
 
     m_pageView->setZoomMode(ReportPageView::ZoomMode::FitPage);
@@ -171,42 +146,6 @@ void ReportPreviewDialog::pageChanged(int page)
     m_lastAction->setEnabled(page < count);
     m_printAction->setEnabled(count > 0);
     m_savePdfAction->setEnabled(count > 0);
-}
-
-void ReportPreviewDialog::zoomChanged()
-{
-    int entry = -1;
-    switch (m_pageView->zoomMode()) {
-    case ReportPageView::ZoomMode::FitPage:
-        entry = 0;
-        break;
-    case ReportPageView::ZoomMode::FitWidth:
-        entry = 1;
-        break;
-    case ReportPageView::ZoomMode::FitHeight:
-        entry = 2;
-        break;
-    case ReportPageView::ZoomMode::Percent: {
-        const int percent = qRound(m_pageView->zoomPercent());
-        const int at = int(zoomPercents().indexOf(percent));
-        entry = at < 0 ? -1 : fittingEntries + at;
-        break;
-    }
-    }
-    m_zoomCombo->setCurrentIndex(entry);
-}
-
-void ReportPreviewDialog::zoomChosen(int entry)
-{
-    if (entry == 0)
-        m_pageView->setZoomMode(ReportPageView::ZoomMode::FitPage);
-    else if (entry == 1)
-        m_pageView->setZoomMode(ReportPageView::ZoomMode::FitWidth);
-    else if (entry == 2)
-        m_pageView->setZoomMode(ReportPageView::ZoomMode::FitHeight);
-    else if (entry >= fittingEntries)
-        m_pageView->setZoomPercent(zoomPercents().value(entry - fittingEntries, 100));
-    m_pageView->setFocus();
 }
 
 void ReportPreviewDialog::pageTyped()

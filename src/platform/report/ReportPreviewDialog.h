@@ -5,12 +5,12 @@
 #include <QDialog>
 
 class QAction;
-class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPrinter;
 class ReportPageView;
 class ReportThumbnailView;
+class ReportZoomBox;
 
 // The print preview of a prepared document: thumbnails, the page, zoom, page navigation, print and
 // save as PDF. Components carry object names for the tests and for windows built on it.
@@ -27,9 +27,6 @@ public:
     ReportPageView *pageView() const { return m_pageView; }
     ReportThumbnailView *thumbnailView() const { return m_thumbnails; }
 
-    // The zoom list's entries, fitting ones first.
-    static QStringList zoomEntries();
-
 public slots:
     void print();     // with the print dialog: printer, copies, all pages, current page or a range
     void savePdfAs(); // asks for a file name
@@ -37,15 +34,13 @@ public slots:
 private:
     void buildActions();
     void pageChanged(int page);
-    void zoomChanged();
-    void zoomChosen(int entry);
     void pageTyped();
 
     ReportDocument m_document;
     ReportPageView *m_pageView;
     ReportThumbnailView *m_thumbnails;
     QLineEdit *m_pageEdit;
-    QComboBox *m_zoomCombo;
+    ReportZoomBox *m_zoomCombo;
     QLabel *m_pageLabel;
     QLabel *m_pageCountLabel;
     QAction *m_firstAction = nullptr;

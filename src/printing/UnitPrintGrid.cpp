@@ -1,0 +1,352 @@
+#include "UnitPrintGrid.h"
+
+#include "DataGrid.h"
+#include "F1Book.h"
+#include "Gbk.h"
+#include "HisPublic.h"
+#include "MessageDialogs.h"
+#include "Query.h"
+#include "TextUtil.h"
+#include "UnitSheetCommands.h"
+#include "Unit_TplObj.h"
+
+#include <QFile>
+#include <QHeaderView>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kSheetFont = QStringLiteral("宋体");
+const QString kTemplateBook = QStringLiteral("F1Book.vts");
+
+double pointSizeOf(const QFont &font)
+{
+    return font.pointSizeF() > 0 ? font.pointSizeF() : 9;
+}
+
+// Lines a text takes over the printed width W (sheet width units), at least one: a byte of the text
+// is about 310 units wide. A report of no width counts as one line wide.
+int lineCount(const QString &text, int totalWidth)
+{
+    const int perLine = totalWidth / 310;
+    if (perLine <= 0)
+        return 1;
+    return Gbk::byteLength(text) / perLine + 1;
+}
+
+} // namespace
+
+// --- the data grid as a print source ---------------------------------------------------------------
+
+Query *TDataGridPrintSource::DataSet() const
+{
+    return m_grid->query();
+}
+
+QList<TPrintGridColumn> TDataGridPrintSource::Columns() const
+{
+    QList<TPrintGridColumn> result;
+    const double fontSize = pointSizeOf(m_grid->font());
+    for (const GridColumn &c : m_grid->columns()) {
+        TPrintGridColumn col;
+        col.FieldName = c.fieldName;
+        col.Title = c.caption();
+        col.Width = c.width;
+        col.Visible = c.visible;
+        col.FontSize = fontSize;
+        col.Footer = c.footerKind;
+        col.FooterText = c.footerText;
+        result << col;
+    }
+    return result;
+}
+
+double TDataGridPrintSource::TitleFontSize() const
+{
+    return pointSizeOf(m_grid->horizontalHeader()->font());
+}
+
+bool TDataGridPrintSource::SumListActive() const
+{
+    for (const GridColumn &c : m_grid->columns()) {
+        if (c.footerKind != FooterKind::None)
+            return true;
+    }
+    return false;
+}
+
+QVariant TDataGridPrintSource::FooterValue(int column) const
+{
+    return m_grid->footerValue(column);
+}
+
+// --- the window ----------------------------------------------------------------------------------------
+
+TfrmPrintGrid::TfrmPrintGrid(QWidget *parent) : QDialog(parent), F1Book1(new TF1Book(this))
+{
+    setObjectName(QStringLiteral("frmPrintGrid"));
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    resize(1000, 700);
+    F1Book1->setObjectName(QStringLiteral("F1Book1"));
+    Commands = new TSheetCommands(F1Book1, this);
+    Commands->setRefresh([this] { ToolBtnReplyClick(); });
+    Commands->beforeSave = [this] {
+        // The spacer row under the report is not saved.
+        if (m_filled) {
+            F1Book1->SetMaxRow(qMax(1, F1Book1->MaxRow() - 1));
+            m_filled = false;
+        }
+    };
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setMenuBar(Commands->menuBar());
+    layout->addWidget(Commands->toolBar());
+    layout->addWidget(F1Book1, 1);
+}
+
+TfrmPrintGrid::~TfrmPrintGrid() = default;
+
+bool TfrmPrintGrid::SaveBook(const QString &path, int fileType)
+{
+    Commands->beforeSave();
+    return Commands->saveTo(path, fileType);
+}
+
+void TfrmPrintGrid::ToolBtnReplyClick()
+{
+    // The report is laid out anew: nothing of the previous fill stays behind.
+    F1Book1->ClearRange(1, 1, F1::MaxRows, F1::MaxCols, F1ClearAll);
+    try {
+        Fill();
+    } catch (const DbError &e) {
+        ShowErrorMessage(QStringLiteral("提示"), e.message(), e.sql());
+    }
+}
+
+void TfrmPrintGrid::Fill()
+{
+    const TGridData &data = GridData;
+    setWindowTitle(data.Title);
+
+    if (QFile::exists(kTemplateBook)) {
+        try {
+            F1Book1->ReadBook(kTemplateBook);
+        } catch (const F1Error &e) {
+            ShowErrorMessage(QStringLiteral("提示"), QStringLiteral("找不到模板！"), e.message());
+            return;
+        }
+    }
+
+    const int R0 = 4 - (data.Title.isEmpty() ? 1 : 0) - (data.SubTitle.isEmpty() ? 1 : 0);
+    const int headerRow = R0 - 1;
+    m_firstDataRow = R0;
+
+    Query *dataSet = data.Grid ? data.Grid->DataSet() : nullptr;
+    if (!dataSet) {
+        ShowErrorMessage(QStringLiteral("提示"), QStringLiteral("参数Grid传入有误！或无法识别的Grid"));
+        return;
+    }
+    const QList<TPrintGridColumn> columns = data.Grid->Columns();
+    const int N = int(columns.size());
+    if (N == 0) {
+        ShowError(QStringLiteral("没有您要的统计结果！"));
+        return;
+    }
+    const bool withFooters = data.Grid->HasFooters();
+
+    // Column widths and headers.
+    int W = 0;
+    for (int i = 1; i <= N; ++i) {
+        const TPrintGridColumn &col = columns.at(i - 1);
+        if (!col.Visible) {
+            F1Book1->SetColumnWidth(i, i, 0, false);
+            continue;
+        }
+        const int width = col.Width * F1::UnitsPerPixel;
+        F1Book1->SetColumnWidth(i, i, width, false);
+        F1Book1->SetSelection(headerRow, i, headerRow, i);
+        F1CellFormat format;
+        format.AlignHorizontal = F1HAlignCenter;
+        format.AlignVertical = F1VAlignCenter;
+        format.FontBold = true;
+        format.WordWrap = true;
+        format.FontName = kSheetFont;
+        format.FontSize = data.Grid->TitleFontSize();
+        F1Book1->ApplyCellFormat(format);
+        F1Book1->SetTextSRC(1, headerRow, i, col.Title);
+        W += width;
+    }
+
+    if (!data.Title.isEmpty()) {
+        F1Book1->SetRowHeightAt(1, 600);
+        F1Book1->SetRowHeightAt(2, 400);
+        F1Book1->SetSelection(1, 1, 1, N);
+        F1CellFormat format;
+        format.AlignHorizontal = F1HAlignCenter;
+        format.AlignVertical = F1VAlignCenter;
+        format.FontBold = true;
+        format.WordWrap = true;
+        format.Merged = true;
+        format.FontSize = 16;
+        F1Book1->ApplyCellFormat(format);
+        F1Book1->SetTextSRC(1, 1, 1, data.Title);
+    }
+    if (!data.SubTitle.isEmpty()) {
+        F1Book1->SetRowHeightAt(headerRow, 500);
+        F1Book1->SetSelection(2, 1, 2, N);
+        F1CellFormat format;
+        format.AlignHorizontal = F1HAlignLeft;
+        format.AlignVertical = F1VAlignCenter;
+        format.FontSize = 11;
+        format.WordWrap = true;
+        format.Merged = true;
+        F1Book1->ApplyCellFormat(format);
+        F1Book1->SetTextSRC(1, 2, 1, data.SubTitle);
+        F1Book1->SetRowHeightAt(2, lineCount(data.SubTitle, W) * 400);
+    }
+
+    F1Book1->SetDefaultFontName(kSheetFont);
+    F1Book1->SetFixedRow(1);
+    F1Book1->SetFixedRows(R0 - 1);
+
+    if (dataSet->IsEmpty()) {
+        ShowError(QStringLiteral("没有您要的统计结果！"));
+        return;
+    }
+
+    // One row per record. Cells get their format by column; numbers of a footer grid then go right.
+    int r = R0;
+    QList<int> fieldColumns;
+    for (const TPrintGridColumn &col : columns)
+        fieldColumns << (col.Visible ? dataSet->fieldIndex(col.FieldName) : -1);
+    QList<QPair<int, int>> numericCells;
+    for (dataSet->First(); !dataSet->Eof(); dataSet->Next()) {
+        for (int i = 1; i <= N; ++i) {
+            const TPrintGridColumn &col = columns.at(i - 1);
+            if (!col.Visible)
+                continue;
+            if (fieldColumns.at(i - 1) < 0)
+                dataSet->FieldByName(col.FieldName); // raises the field-not-found error
+            const QString value = TextUtil::delphiTrim(dataSet->Fields(fieldColumns.at(i - 1)).AsString());
+            F1Book1->SetTextSRC(1, r, i, value);
+            if (withFooters && IsNumericStr(value))
+                numericCells.append({r, i});
+        }
+        ++r;
+    }
+    for (int i = 1; i <= N; ++i) {
+        const TPrintGridColumn &col = columns.at(i - 1);
+        if (!col.Visible)
+            continue;
+        F1Book1->SetSelection(R0, i, r - 1, i);
+        F1CellFormat format;
+        format.AlignHorizontal = F1HAlignLeft;
+        format.AlignVertical = F1VAlignCenter;
+        format.FontSize = col.FontSize;
+        format.FontBold = false;
+        format.WordWrap = false;
+        format.FontName = kSheetFont;
+        F1Book1->ApplyCellFormat(format);
+    }
+    F1CellFormat right;
+    right.AlignHorizontal = F1HAlignRight;
+    for (const auto &cell : std::as_const(numericCells)) {
+        F1Book1->SetSelection(cell.first, cell.second, cell.first, cell.second);
+        F1Book1->ApplyCellFormat(right);
+    }
+
+    // Totals from the grid's footers.
+    if (withFooters && data.Grid->SumListActive()) {
+        for (int j = 0; j < N; ++j) {
+            const TPrintGridColumn &col = columns.at(j);
+            if (col.Footer == FooterKind::Sum || col.Footer == FooterKind::Count)
+                F1Book1->SetTextSRC(1, r, j + 1, TemplateNumberText(data.Grid->FooterValue(j).toDouble()));
+            else if (col.Footer == FooterKind::Text)
+                F1Book1->SetTextSRC(1, r, j + 1, col.FooterText);
+            F1Book1->SetSelection(r, j + 1, r, j + 1);
+            F1CellFormat format;
+            format.AlignHorizontal = F1HAlignRight;
+            format.AlignVertical = F1VAlignCenter;
+            format.FontSize = col.FontSize;
+            format.FontBold = false;
+            format.WordWrap = false;
+            format.FontName = kSheetFont;
+            F1Book1->ApplyCellFormat(format);
+        }
+        ++r;
+    }
+
+    for (const QString &footer : {data.Footer, data.Footer2}) {
+        if (TextUtil::delphiTrim(footer).isEmpty())
+            continue;
+        F1Book1->SetSelection(r, 1, r, N);
+        F1CellFormat format;
+        format.AlignHorizontal = F1HAlignLeft;
+        format.AlignVertical = F1VAlignCenter;
+        format.FontSize = 11;
+        format.WordWrap = true;
+        format.Merged = true;
+        F1Book1->ApplyCellFormat(format);
+        F1Book1->SetRowHeightAt(r, lineCount(footer, W) * 300);
+        F1Book1->SetTextSRC(1, r, 1, footer);
+        ++r;
+    }
+
+    // Finishing: extent, row heights, ruled cells, print titles and area.
+    F1Book1->SetTopRow(1);
+    F1Book1->SetLeftCol(1);
+    F1Book1->SetMaxCol(N);
+    F1Book1->SetMaxRow(r);
+    F1Book1->SetRowsHeight(R0, r - 1, 300, true);
+    F1Book1->SetRowHeightAt(r, 2);
+    F1Book1->SetShowTabs(0);
+    F1Book1->SetSelection(headerRow, 1, r - 1, N);
+    F1Book1->ApplyBorders(1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0);
+    F1Book1->SetSelection(1, 1, 1, 1);
+    F1Book1->ApplyBorders(-1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0);
+    F1Book1->SetSelection(1, 1, R0, N);
+    F1Book1->SetPrintHeader(QString());
+    F1Book1->SetPrintFooter(QString());
+    F1Book1->SetAllowInCellEditing(false);
+    F1Book1->SetShowEditBar(false);
+    F1Book1->SetShowGridLines(false);
+    F1CellFormat white;
+    white.FillColor = 0xFFFFFF;
+    white.FillStyle = 0;
+    F1Book1->ApplyCellFormat(white);
+    // The title, subtitle and header rows head every printed page (the first record does not).
+    F1Book1->SetSelection(1, 1, headerRow, N);
+    F1Book1->MarkPrintTitles();
+    F1Book1->SetSelection(1, 1, r, N);
+    F1Book1->ApplyPattern(1, 0xFFFFFF, 0xFFFFFF);
+    F1Book1->MarkPrintArea();
+    F1Book1->SetSelection(1, 1, 1, 1);
+    Commands->BorderCommand(1, -1, 0);
+    m_filled = true;
+}
+
+// --- the entry routine ------------------------------------------------------------------------------
+
+void PrintGrid(const TPrintGridSource *grid, const QString &title, const QString &subtitle,
+               const QString &footer, const QString &footer2)
+{
+    TfrmPrintGrid window;
+    window.GridData = TGridData{title, subtitle, footer, footer2, grid};
+    window.Fill(); // a field the data set lacks raises to the caller
+    window.setWindowState(Qt::WindowMaximized);
+    MessageDialogs::execDialog(window);
+}
+
+void PrintGrid(const DataGrid *grid, const QString &title, const QString &subtitle, const QString &footer,
+               const QString &footer2)
+{
+    if (!grid) {
+        PrintGrid(static_cast<const TPrintGridSource *>(nullptr), title, subtitle, footer, footer2);
+        return;
+    }
+    const TDataGridPrintSource source(grid);
+    PrintGrid(&source, title, subtitle, footer, footer2);
+}

@@ -1,0 +1,246 @@
+#include "UnitSheetCommands.h"
+
+#include "F1Book.h"
+#include "HisPublic.h"
+#include "MessageDialogs.h"
+
+#include <QComboBox>
+#include <QFontDialog>
+#include <QLabel>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QToolButton>
+
+TSheetCommands::TSheetCommands(TF1Book *book, QWidget *window)
+    : QObject(window), m_book(book), m_window(window), m_toolBar(new QToolBar(window)),
+      m_menuBar(new QMenuBar(window))
+{
+    m_toolBar->setObjectName(QStringLiteral("ToolBar1"));
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_menuBar->setObjectName(QStringLiteral("MainMenu1"));
+
+    connect(button("ToolBtnOpen", QStringLiteral("打开"), QStringLiteral("打开文件")), &QToolButton::clicked,
+            this, &TSheetCommands::OpenClick);
+    connect(button("ToolBtnSave", QStringLiteral("保存"), QStringLiteral("保存文件")), &QToolButton::clicked,
+            this, &TSheetCommands::SaveClick);
+    m_refresh = button("ToolBtnReply", QStringLiteral("重新统计"), QStringLiteral("重新统计"));
+    connect(m_refresh, &QToolButton::clicked, this, [this] {
+        if (m_refreshHandler)
+            m_refreshHandler();
+    });
+    m_refresh->setVisible(false);
+    connect(button("ToolBtnSetPrinter", QStringLiteral("打印设置"), QStringLiteral("打印设置")),
+            &QToolButton::clicked, this, &TSheetCommands::PageSetupClick);
+    connect(button("ToolBtnPrint", QStringLiteral("打印"), QStringLiteral("打印")), &QToolButton::clicked,
+            this, &TSheetCommands::PrintClick);
+    connect(button("ToolBtnExit", QStringLiteral("退出"), QStringLiteral("退出")), &QToolButton::clicked,
+            m_window, &QWidget::close);
+    m_toolBar->addSeparator();
+
+    m_toolBar->addWidget(new QLabel(QStringLiteral("显示比例："), m_toolBar));
+    m_scale = new QComboBox(m_toolBar);
+    m_scale->setObjectName(QStringLiteral("cmbScale"));
+    for (int percent : {10, 25, 50, 75, 100, 150, 200, 400})
+        m_scale->addItem(QString::number(percent), percent);
+    m_scale->setCurrentIndex(m_scale->findData(100));
+    m_toolBar->addWidget(m_scale);
+    m_toolBar->addWidget(new QLabel(QStringLiteral("%"), m_toolBar));
+    connect(m_scale, &QComboBox::activated, this, &TSheetCommands::ScaleChosen);
+    m_toolBar->addSeparator();
+
+    connect(button("ToolBtnFont", QStringLiteral("字体"), QStringLiteral("设置字体")), &QToolButton::clicked,
+            this, &TSheetCommands::FontClick);
+    connect(button("ToolBtnLeft", QStringLiteral("左"), QStringLiteral("左对齐")), &QToolButton::clicked,
+            this, [this] { AlignClick(F1HAlignLeft); });
+    connect(button("ToolBtnCenter", QStringLiteral("中"), QStringLiteral("居中")), &QToolButton::clicked,
+            this, [this] { AlignClick(F1HAlignCenter); });
+    connect(button("ToolBtnRight", QStringLiteral("右"), QStringLiteral("右对齐")), &QToolButton::clicked,
+            this, [this] { AlignClick(F1HAlignRight); });
+    m_toolBar->addSeparator();
+    connect(button("ToolBtnGeneral", QStringLiteral("一般"), QStringLiteral("一般格式")),
+            &QToolButton::clicked, m_book, &TF1Book::FormatAsGeneral);
+    connect(button("ToolBtnCurrency", QStringLiteral("货币"), QStringLiteral("货币格式")),
+            &QToolButton::clicked, m_book, &TF1Book::FormatAsCurrency);
+    connect(button("ToolBtnPercent", QStringLiteral("%"), QStringLiteral("百分数格式")),
+            &QToolButton::clicked, m_book, &TF1Book::FormatAsPercent);
+    connect(button("ToolBtnFixed", QStringLiteral(","), QStringLiteral("千分符格式")), &QToolButton::clicked,
+            m_book, &TF1Book::FormatAsThousands);
+    m_toolBar->addSeparator();
+    connect(button("ToolBtnNoBorder", QStringLiteral("无框"), QStringLiteral("清除边框")),
+            &QToolButton::clicked, this, [this] { BorderCommand(0, 0, -1); });
+    connect(button("ToolBtnFillBorder", QStringLiteral("全框"), QStringLiteral("生成内外边框")),
+            &QToolButton::clicked, this, [this] { BorderCommand(6, 1, 0); });
+    connect(button("ToolBtnBorder", QStringLiteral("外框"), QStringLiteral("生成外边框")),
+            &QToolButton::clicked, this, [this] { BorderCommand(1, -1, 0); });
+    connect(button("ToolBtnCenterBorder", QStringLiteral("内框"), QStringLiteral("生成内边框")),
+            &QToolButton::clicked, this, [this] { BorderCommand(-1, 1, 0); });
+
+    const auto entry = [this](QMenu *menu, const char *name, const QString &text) {
+        QAction *action = menu->addAction(text);
+        action->setObjectName(QLatin1String(name));
+        return action;
+    };
+    QMenu *file = m_menuBar->addMenu(QStringLiteral("文件(&F)"));
+    connect(entry(file, "mnuOpen", QStringLiteral("打开(&O)")), &QAction::triggered, this,
+            &TSheetCommands::OpenClick);
+    connect(entry(file, "MnuSave", QStringLiteral("保存(&S)")), &QAction::triggered, this,
+            &TSheetCommands::SaveClick);
+    file->addSeparator();
+    connect(entry(file, "MnuExit", QStringLiteral("退出(&X)")), &QAction::triggered, m_window,
+            &QWidget::close);
+
+    QMenu *edit = m_menuBar->addMenu(QStringLiteral("编辑(&E)"));
+    QMenu *horizontal = edit->addMenu(QStringLiteral("水平对齐方式(&H)"));
+    horizontal->menuAction()->setObjectName(QStringLiteral("H1"));
+    connect(entry(horizontal, "L1", QStringLiteral("左对齐(&L)")), &QAction::triggered, this,
+            [this] { AlignHorizontalClick(F1HAlignLeft); });
+    connect(entry(horizontal, "M2", QStringLiteral("居中(&M)")), &QAction::triggered, this,
+            [this] { AlignHorizontalClick(F1HAlignCenter); });
+    connect(entry(horizontal, "R3", QStringLiteral("右对齐(&R)")), &QAction::triggered, this,
+            [this] { AlignHorizontalClick(F1HAlignRight); });
+    QMenu *vertical = edit->addMenu(QStringLiteral("垂直对齐方式(&V)"));
+    vertical->menuAction()->setObjectName(QStringLiteral("V1"));
+    connect(entry(vertical, "T2", QStringLiteral("上对齐(&T)")), &QAction::triggered, this,
+            [this] { AlignVerticalClick(F1VAlignTop); });
+    connect(entry(vertical, "M3", QStringLiteral("居中(&M)")), &QAction::triggered, this,
+            [this] { AlignVerticalClick(F1VAlignCenter); });
+    connect(entry(vertical, "B1", QStringLiteral("下对齐(&B)")), &QAction::triggered, this,
+            [this] { AlignVerticalClick(F1VAlignBottom); });
+
+    QMenu *format = m_menuBar->addMenu(QStringLiteral("格式(&O)"));
+    connect(entry(format, "F1", QStringLiteral("字体(&F)...")), &QAction::triggered, this,
+            &TSheetCommands::FontClick);
+    format->addSeparator();
+    connect(entry(format, "G1", QStringLiteral("普通格式(G)")), &QAction::triggered, m_book,
+            &TF1Book::FormatAsGeneral);
+    connect(entry(format, "C1", QStringLiteral("货币格式(&C)")), &QAction::triggered, m_book,
+            &TF1Book::FormatAsCurrency);
+    connect(entry(format, "P1", QStringLiteral("百分数(&P)")), &QAction::triggered, m_book,
+            &TF1Book::FormatAsPercent);
+    connect(entry(format, "S2", QStringLiteral("千位分隔符(&S)")), &QAction::triggered, m_book,
+            &TF1Book::FormatAsThousands);
+
+    QAction *exit = m_menuBar->addAction(QStringLiteral("退出(&X)"));
+    exit->setObjectName(QStringLiteral("X1"));
+    connect(exit, &QAction::triggered, m_window, &QWidget::close);
+}
+
+QToolButton *TSheetCommands::button(const char *name, const QString &text, const QString &hint)
+{
+    auto *b = new QToolButton(m_toolBar);
+    b->setObjectName(QLatin1String(name));
+    b->setText(text);
+    b->setToolTip(hint);
+    m_toolBar->addWidget(b);
+    return b;
+}
+
+void TSheetCommands::setRefresh(const std::function<void()> &refresh)
+{
+    m_refreshHandler = refresh;
+    // A tool bar shows or hides its widgets through their actions.
+    for (QAction *action : m_toolBar->actions()) {
+        if (m_toolBar->widgetForAction(action) == m_refresh)
+            action->setVisible(bool(refresh));
+    }
+}
+
+void TSheetCommands::OpenClick()
+{
+    QString path;
+    if (!m_book->OpenBookDialog(QString(), m_window, path))
+        return; // cancelled
+    try {
+        int fileType = F1FileBook;
+        m_book->ReadBookTyped(path, fileType);
+    } catch (const F1Error &e) {
+        ShowErrorMessage(QStringLiteral("打开文件"), e.message());
+    }
+}
+
+void TSheetCommands::SaveClick()
+{
+    if (beforeSave)
+        beforeSave();
+    QString path;
+    int fileType = F1FileBook;
+    if (!m_book->SaveBookDialog(QString(), path, fileType))
+        return; // cancelled
+    saveTo(path, fileType);
+}
+
+bool TSheetCommands::saveTo(const QString &path, int fileType)
+{
+    try {
+        m_book->WriteBook(path, fileType);
+        return true;
+    } catch (const F1Error &e) {
+        ShowErrorMessage(QStringLiteral("保存文件"), e.message());
+        return false;
+    }
+}
+
+void TSheetCommands::PageSetupClick()
+{
+    m_book->PageSetupDialog();
+}
+
+void TSheetCommands::PrintClick()
+{
+    try {
+        m_book->PrintBook(true);
+    } catch (const F1Error &e) {
+        ShowErrorMessage(QStringLiteral("打印"), e.message());
+    }
+}
+
+void TSheetCommands::ScaleChosen(int index)
+{
+    m_book->SetViewScale(m_scale->itemData(index).toInt());
+}
+
+void TSheetCommands::FontClick()
+{
+    const F1Font current = m_book->ReadFont();
+    QFont font(current.Name);
+    font.setPointSizeF(current.Size / 20.0);
+    font.setBold(current.Bold);
+    font.setItalic(current.Italic);
+    font.setUnderline(current.Underline);
+    font.setStrikeOut(current.Strikeout);
+    QFontDialog dialog(font, m_window);
+    if (MessageDialogs::execDialog(dialog) != QDialog::Accepted)
+        return;
+    const QFont chosen = dialog.selectedFont();
+    m_book->SetFontName(chosen.family());
+    m_book->SetFontSize(chosen.pointSizeF());
+    m_book->SetFontBold(chosen.bold());
+    m_book->SetFontItalic(chosen.italic());
+    m_book->SetFontUnderline(chosen.underline());
+    m_book->SetFontStrikeout(chosen.strikeOut());
+}
+
+void TSheetCommands::AlignClick(int horizontal)
+{
+    m_book->ApplyAlignment(horizontal, true, F1VAlignBottom, 0);
+}
+
+void TSheetCommands::AlignHorizontalClick(int horizontal)
+{
+    const F1Alignment read = m_book->ReadAlignment();
+    m_book->ApplyAlignment(horizontal, true, read.Vertical, 0);
+}
+
+void TSheetCommands::AlignVerticalClick(int vertical)
+{
+    const F1Alignment read = m_book->ReadAlignment();
+    m_book->ApplyAlignment(read.Horizontal, true, vertical, 0);
+}
+
+void TSheetCommands::BorderCommand(int outline, int edges, int outlineColor)
+{
+    const F1Borders b = m_book->ReadBorders();
+    m_book->ApplyBorders(outline, edges, edges, edges, edges, b.Shade,
+                         outlineColor < 0 ? b.TopColor : outlineColor, b.LeftColor, b.RightColor, b.TopColor,
+                         b.BottomColor);
+}

@@ -1,0 +1,366 @@
+// Grid printing: the sheet laid out from a grid (titles, headers, rows, totals, footer lines),
+// its print across pages, saving, refreshing, and the entry routine's messages.
+#include "../platform/report/PdfTools.h"
+#include "DataGrid.h"
+#include "F1Book.h"
+#include "F1BookFile.h"
+#include "F1Print.h"
+#include "MessageDialogs.h"
+#include "Query.h"
+#include "TemplateFixture.h"
+#include "UnitMessage.h"
+#include "UnitPrintGrid.h"
+#include "UnitSheetCommands.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace TemplateFixture;
+
+namespace {
+
+// A grid of the plain kind: no footers, every value left-aligned.
+class PlainGrid : public TPrintGridSource
+{
+public:
+    PlainGrid(Query *query, QList<TPrintGridColumn> columns) : m_query(query), m_columns(std::move(columns))
+    {
+    }
+    Query *DataSet() const override { return m_query; }
+    QList<TPrintGridColumn> Columns() const override { return m_columns; }
+    double TitleFontSize() const override { return 10; }
+    bool HasFooters() const override { return false; }
+    bool SumListActive() const override { return false; }
+    QVariant FooterValue(int) const override { return {}; }
+
+private:
+    Query *m_query;
+    QList<TPrintGridColumn> m_columns;
+};
+
+// The data grid of a window over TST_ITEMS: number, name, quantity with footers.
+struct ItemGrid
+{
+    Query query;
+    DataGrid grid;
+
+    explicit ItemGrid(const QString &sql = QStringLiteral("select ID, NAME, QTY from TST_ITEMS order by ID"))
+    {
+        query.SetSQL(sql);
+        query.Open();
+        grid.setQuery(&query);
+        GridColumn id(QStringLiteral("ID"), QStringLiteral("编号"), 60);
+        id.footerKind = FooterKind::Count;
+        GridColumn name(QStringLiteral("NAME"), QStringLiteral("名称"), 150);
+        name.footerKind = FooterKind::Text;
+        name.footerText = QStringLiteral("合计：");
+        GridColumn qty(QStringLiteral("QTY"), QStringLiteral("数量"), 80);
+        qty.footerKind = FooterKind::Sum;
+        grid.setColumns({id, name, qty});
+    }
+};
+
+struct Filled
+{
+    std::unique_ptr<TfrmPrintGrid> window = std::make_unique<TfrmPrintGrid>();
+    TF1Book &book() const { return *window->F1Book1; }
+    QString cell(int row, int col) const { return book().TextSRC(1, row, col); }
+};
+
+Filled fill(const TPrintGridSource &grid, const QString &title, const QString &subtitle,
+            const QString &footer = {}, const QString &footer2 = {})
+{
+    Filled f;
+    f.window->GridData = TGridData{title, subtitle, footer, footer2, &grid};
+    f.window->Fill();
+    return f;
+}
+
+} // namespace
+
+class TestPrintGrid : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void layoutByTitles_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("subtitle");
+        QTest::addColumn<int>("headerRow");
+        QTest::addColumn<QList<int>>("heights"); // rows 1 .. header row
+
+        QTest::newRow("no title, no subtitle") << QString() << QString() << 1 << QList<int>{300};
+        QTest::newRow("title only") << QStringLiteral("设备清单") << QString() << 2 << QList<int>{600, 400};
+        QTest::newRow("title and subtitle")
+            << QStringLiteral("设备清单") << QStringLiteral("2024年1月") << 3 << QList<int>{600, 400, 500};
+        QTest::newRow("a blank subtitle counts")
+            << QStringLiteral("设备清单") << QStringLiteral(" ") << 3 << QList<int>{600, 400, 500};
+    }
+
+    void layoutByTitles()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, subtitle);
+        QFETCH(int, headerRow);
+        QFETCH(QList<int>, heights);
+        TestDatabase database;
+        createItems(database.db(), 3);
+        ItemGrid items;
+        TDataGridPrintSource source(&items.grid);
+        const Filled f = fill(source, title, subtitle);
+        QCOMPARE(f.cell(headerRow, 2), QStringLiteral("名称"));
+        QCOMPARE(f.cell(headerRow + 1, 2), QStringLiteral("物品1"));
+        QCOMPARE(f.book().FixedRows(), headerRow);
+        QCOMPARE(f.window->windowTitle(), title);
+        for (int row = 1; row <= heights.size(); ++row)
+            QCOMPARE(f.book().RowHeightAt(row), heights.at(row - 1));
+        if (!title.isEmpty()) {
+            QCOMPARE(f.cell(1, 1), title);
+            QCOMPARE(f.book().sheet().mergeAt(1, 3), std::optional<F1Range>(F1Range{1, 1, 1, 3}));
+            QCOMPARE(f.book().sheet().style(1, 1).FontSize, 16.0);
+        }
+        // The title rows head every printed page; the first record does not.
+        QCOMPARE(f.book().PrintTitles(), QStringLiteral("A1:IV%1").arg(headerRow));
+    }
+
+    void rowsTotalsAndFooters()
+    {
+        TestDatabase database;
+        createItems(database.db(), 3);
+        ItemGrid items;
+        items.grid.setColumnVisible(0, false);
+        TDataGridPrintSource source(&items.grid);
+        const QString signature = QStringLiteral("审核人:_________    制表人: 张三   制表时间:2024.01.05");
+        const Filled f =
+            fill(source, QStringLiteral("设备清单"), QString(), signature, QStringLiteral("   "));
+        // Header row 2, rows 3 to 5, totals in row 6, the signature in row 7, the spacer row 8.
+        QCOMPARE(f.cell(3, 1), QString()); // hidden column: empty, no width, still counted
+        QCOMPARE(f.book().sheet().colWidth(1), 0);
+        QCOMPARE(f.book().sheet().colWidth(2), 150 * 38);
+        QCOMPARE(f.cell(5, 3), QStringLiteral("3"));
+        QCOMPARE(QStringList({f.cell(6, 1), f.cell(6, 2), f.cell(6, 3)}),
+                 QStringList({QStringLiteral("3"), QStringLiteral("合计："), QStringLiteral("6")}));
+        QCOMPARE(f.book().sheet().style(6, 2).AlignHorizontal, int(F1HAlignRight));
+        QCOMPARE(f.cell(7, 1), signature);
+        QCOMPARE(f.book().sheet().mergeAt(7, 3), std::optional<F1Range>(F1Range{7, 1, 7, 3}));
+        QCOMPARE(f.cell(8, 1), QString()); // a footer of blanks makes no row
+        QCOMPARE(f.book().MaxRow(), 8);
+        QCOMPARE(f.book().MaxCol(), 3);
+        QCOMPARE(f.book().RowHeightAt(8), 2);
+        // Ruled from the header row to the signature.
+        QCOMPARE(f.book().sheet().borders(2, 2).Top, int(F1BorderThin));
+        QCOMPARE(f.book().sheet().borders(7, 3).Bottom, int(F1BorderThin));
+        QCOMPARE(f.book().sheet().printSetup().PrintArea, std::optional<F1Range>(F1Range{1, 1, 8, 3}));
+
+        // Without footers in the grid: no totals row.
+        for (int i = 0; i < 3; ++i)
+            items.grid.updateColumn(i, [](GridColumn &c) { c.footerKind = FooterKind::None; });
+        const Filled plain = fill(source, QStringLiteral("设备清单"), QString(), signature);
+        QCOMPARE(plain.cell(6, 1), signature);
+    }
+
+    void numbersAlignRightInFooterGrids()
+    {
+        TestDatabase database;
+        database.db().execScript(QStringLiteral("CREATE TABLE TST_VALUES (ID INTEGER, V TEXT)"));
+        const QStringList values = {QStringLiteral("12.50"), QStringLiteral("-3"),  QString(),
+                                    QStringLiteral("1,234"), QStringLiteral("12%"), QStringLiteral("A1")};
+        for (int i = 0; i < values.size(); ++i)
+            insertRow(database.db(), QStringLiteral("TST_VALUES"),
+                      {{QStringLiteral("ID"), i}, {QStringLiteral("V"), values.at(i)}});
+        commit(database.db());
+        ItemGrid items(QStringLiteral("select ID, V NAME, ID QTY from TST_VALUES order by ID"));
+        TDataGridPrintSource footerGrid(&items.grid);
+        const Filled withFooters = fill(footerGrid, QString(), QString());
+        TPrintGridColumn value;
+        value.FieldName = QStringLiteral("NAME");
+        value.Title = QStringLiteral("值");
+        PlainGrid plainGrid(&items.query, {value});
+        const Filled plain = fill(plainGrid, QString(), QString());
+        for (int i = 0; i < values.size(); ++i) {
+            const int expected = i < 3 ? F1HAlignRight : F1HAlignLeft;
+            QCOMPARE(withFooters.book().sheet().style(2 + i, 2).AlignHorizontal, expected);
+            QCOMPARE(plain.book().sheet().style(2 + i, 1).AlignHorizontal, int(F1HAlignLeft));
+        }
+        QCOMPARE(plain.book().MaxRow(), 2 + int(values.size())); // no totals row in a plain grid
+    }
+
+    void savingTwiceKeepsTheRows()
+    {
+        TestDatabase database;
+        createItems(database.db(), 4);
+        ItemGrid items;
+        TDataGridPrintSource source(&items.grid);
+        const Filled f = fill(source, QStringLiteral("设备清单"), QString());
+        QTemporaryDir dir;
+        const QString first = dir.filePath(QStringLiteral("a.vts"));
+        const QString second = dir.filePath(QStringLiteral("b.vts"));
+        QVERIFY(f.window->SaveBook(first, F1FileBook));
+        QVERIFY(f.window->SaveBook(second, F1FileBook));
+        const F1Sheet a = F1BookFile::read(first);
+        const F1Sheet b = F1BookFile::read(second);
+        QCOMPARE(a.maxRow(), 7); // the spacer row is left out
+        QCOMPARE(b.maxRow(), a.maxRow());
+        QCOMPARE(b.displayText(7, 2), QStringLiteral("合计："));
+
+        // A write that fails is reported, never taken for a save.
+        MessageDialogs::Script script;
+        script.handleDialog([](QDialog &dialog) { dialog.reject(); });
+        QVERIFY(!f.window->SaveBook(dir.filePath(QStringLiteral("no/such/folder/c.vts")), F1FileBook));
+        QCOMPARE(script.dialogs().size(), 1);
+    }
+
+    void refreshLaysOutAnew()
+    {
+        TestDatabase database;
+        createItems(database.db(), 5);
+        ItemGrid items;
+        TDataGridPrintSource source(&items.grid);
+        const Filled f = fill(source, QStringLiteral("设备清单"), QString());
+        QCOMPARE(f.cell(7, 2), QStringLiteral("物品5"));
+        database.db().exec(QStringLiteral("delete from TST_ITEMS where ID > 2"));
+        commit(database.db());
+        items.query.Open();
+        QTest::mouseClick(f.window->findChild<QToolButton *>(QStringLiteral("ToolBtnReply")), Qt::LeftButton);
+        QCOMPARE(f.cell(4, 2), QStringLiteral("物品2"));
+        QCOMPARE(f.cell(5, 2), QStringLiteral("合计："));
+        QCOMPARE(f.cell(7, 2), QString());
+        QCOMPARE(f.book().MaxRow(), 6);
+    }
+
+    // Three pages: the title and the column headers on each, the signature on the last.
+    void printsAcrossPages()
+    {
+        TestDatabase database;
+        createItems(database.db(), 110);
+        ItemGrid items;
+        TDataGridPrintSource source(&items.grid);
+        const Filled f = fill(source, QStringLiteral("设备清单"), QStringLiteral("2024年1月"),
+                              QStringLiteral("审核人:_________    制表人: 张三"));
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("grid.pdf"));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        QCOMPARE(f.book().printTo(&printer), 3);
+        QCOMPARE(PdfTools::pageCount(file), 3);
+        for (int page = 1; page <= 3; ++page) {
+            const QString text = PdfTools::text(file, page);
+            QVERIFY2(text.contains(QStringLiteral("设备清单")), qPrintable(text));
+            QVERIFY(text.contains(QStringLiteral("名称")));
+            QCOMPARE(text.contains(QStringLiteral("审核")), page == 3);
+            QCOMPARE(text.contains(QStringLiteral("\n1 物品1 1\n")), page == 1);
+        }
+        QVERIFY(PdfTools::text(file, 3).contains(QStringLiteral("物品110")));
+    }
+
+    void entryRoutineMessages()
+    {
+        TestDatabase database;
+        createItems(database.db(), 2);
+        {
+            // No grid: the message, and the window still opens.
+            MessageDialogs::Script script;
+            QString shown;
+            script.handleDialog([&](QDialog &dialog) {
+                shown = static_cast<TfrmMessage &>(dialog).detailText();
+                dialog.reject();
+            });
+            script.handleDialog([](QDialog &dialog) {
+                QCOMPARE(dialog.windowTitle(), QStringLiteral("清单"));
+                dialog.reject();
+            });
+            PrintGrid(static_cast<const DataGrid *>(nullptr), QStringLiteral("清单"), QString(), QString());
+            QVERIFY(shown.contains(QStringLiteral("参数Grid传入有误！或无法识别的Grid")));
+        }
+        {
+            // No rows: the error box; the print returns once its window is closed.
+            ItemGrid items(QStringLiteral("select ID, NAME, QTY from TST_ITEMS where 1=0"));
+            MessageDialogs::Script script;
+            script.answer(QMessageBox::Ok);
+            script.handleDialog([](QDialog &dialog) {
+                QVERIFY(qobject_cast<TfrmPrintGrid *>(&dialog));
+                dialog.close();
+            });
+            PrintGrid(&items.grid, QStringLiteral("清单"), QString(), QString());
+            QCOMPARE(script.messages().size(), 1);
+            QCOMPARE(script.messages().first().text, QStringLiteral("没有您要的统计结果！"));
+            QCOMPARE(script.pending(), 0);
+        }
+        {
+            // A visible column bound to no field of the data set: the caller gets the error.
+            ItemGrid items;
+            items.grid.updateColumn(1, [](GridColumn &c) { c.fieldName = QStringLiteral("NOSUCH"); });
+            MessageDialogs::Script script;
+            QVERIFY_THROWS_EXCEPTION(DbError,
+                                     PrintGrid(&items.grid, QStringLiteral("清单"), QString(), QString()));
+        }
+    }
+
+    // A workbook "F1Book.vts" in the working folder lends the report its page setup.
+    void templateWorkbookInTheWorkingFolder()
+    {
+        TestDatabase database;
+        createItems(database.db(), 2);
+        ItemGrid items;
+        TDataGridPrintSource source(&items.grid);
+        QTemporaryDir dir;
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+        {
+            TF1Book setup;
+            F1PrintSetup print = setup.PrintSetup();
+            print.Landscape = true;
+            setup.SetPrintSetup(print);
+            setup.WriteBook(QStringLiteral("F1Book.vts"), F1FileBook);
+            const Filled f = fill(source, QStringLiteral("设备清单"), QString());
+            QVERIFY(f.book().PrintSetup().Landscape);
+            QCOMPARE(f.cell(3, 2), QStringLiteral("物品1"));
+        }
+        {
+            QFile damaged(QStringLiteral("F1Book.vts"));
+            QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            damaged.write("not a workbook");
+            damaged.close();
+            MessageDialogs::Script script;
+            QString shown;
+            script.handleDialog([&](QDialog &dialog) {
+                shown = static_cast<TfrmMessage &>(dialog).detailText();
+                dialog.reject();
+            });
+            const Filled f = fill(source, QStringLiteral("设备清单"), QString());
+            QVERIFY(shown.startsWith(QStringLiteral("找不到模板！")));
+            QCOMPARE(f.cell(3, 2), QString()); // the fill stopped
+        }
+        QDir::setCurrent(previous);
+    }
+
+    void borderAndAlignmentCommands()
+    {
+        TestDatabase database;
+        TfrmPrintGrid window;
+        TF1Book &book = *window.F1Book1;
+        book.SetSelection(2, 2, 3, 3);
+        window.Commands->BorderCommand(6, 1, 0); // inner and outer
+        QCOMPARE(book.sheet().borders(2, 2).Top, int(F1BorderDouble));
+        QCOMPARE(book.sheet().borders(2, 2).Right, int(F1BorderThin));
+        window.Commands->BorderCommand(0, 0, -1); // clear
+        QCOMPARE(book.sheet().borders(2, 2).Top, int(F1BorderNone));
+        QCOMPARE(book.sheet().borders(2, 2).Right, int(F1BorderNone));
+        QTest::mouseClick(window.findChild<QToolButton *>(QStringLiteral("ToolBtnRight")), Qt::LeftButton);
+        QCOMPARE(book.sheet().style(3, 3).AlignHorizontal, int(F1HAlignRight));
+        QCOMPARE(book.sheet().style(3, 3).AlignVertical, int(F1VAlignBottom));
+        QVERIFY(book.sheet().style(3, 3).WordWrap);
+        window.findChild<QAction *>(QStringLiteral("T2"))->trigger();
+        QCOMPARE(book.sheet().style(3, 3).AlignVertical, int(F1VAlignTop));
+        QCOMPARE(book.sheet().style(3, 3).AlignHorizontal, int(F1HAlignRight));
+    }
+};
+
+QTEST_MAIN(TestPrintGrid)
+#include "tst_printgrid.moc"
