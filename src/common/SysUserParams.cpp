@@ -187,12 +187,6 @@ void warnAbout(const QStringList &problems)
         ShowWarning(problem);
 }
 
-Query &generalQuery()
-{
-    if (!frmDB)
-        throw std::logic_error("The data module frmDB has not been created");
-    return *frmDB->qryGeneral;
-}
 
 // Stores VALUE0 of each row whose NAME00 equals (exactly) one of the keys; a later row wins.
 void storeRows(Query &query, std::span<const Param> params, const char *table, QStringList &problems)
@@ -246,7 +240,7 @@ void loadGroupedSystemParams(Query &query, QStringList &problems)
 
 void LoadSysParams()
 {
-    Query &query = generalQuery();
+    Query &query = GeneralQuery();
     QStringList problems;
     try {
         loadUserParams(query, problems);

@@ -26,15 +26,6 @@ Q_LOGGING_CATEGORY(lcPublic, "ostrel.shell.public")
 const QString defaultDateFormat = QStringLiteral("YYYY.MM.DD");
 
 // The general query, closed and cleared for the next statement.
-Query &generalQuery()
-{
-    if (!frmDB)
-        throw std::logic_error("The data module frmDB has not been created");
-    Query &query = *frmDB->qryGeneral;
-    query.Close();
-    query.ClearSQL();
-    return query;
-}
 
 } // namespace
 
@@ -45,7 +36,7 @@ QString SystemTitle()
 
 void ExecSQLText(const QString &sql, const QVariantHash &params)
 {
-    Query &query = generalQuery();
+    Query &query = GeneralQuery();
     query.SetSQL(sql);
     for (auto it = params.cbegin(); it != params.cend(); ++it)
         query.setParam(it.key(), it.value());
@@ -55,7 +46,7 @@ void ExecSQLText(const QString &sql, const QVariantHash &params)
 QString GetOraDateText(const QString &format)
 {
     const QString fmt = format.trimmed().isEmpty() ? defaultDateFormat : format;
-    Query &query = generalQuery();
+    Query &query = GeneralQuery();
     query.SetSQL(QStringLiteral("SELECT To_Char(SYSDATE, :FMT) OraSysDate FROM DUAL"));
     query.setParam(QStringLiteral("FMT"), fmt);
     query.Open();
@@ -69,7 +60,7 @@ bool IsValidOraDate(const QString &dateText)
     if (dateText.isEmpty())
         return false;
     try {
-        Query &query = generalQuery();
+        Query &query = GeneralQuery();
         query.SetSQL(QStringLiteral(" Select TO_DATE(:DATETEXT,'YYYY.MM.DD') from dual"));
         query.setParam(QStringLiteral("DATETEXT"), dateText);
         query.Open();
@@ -88,7 +79,7 @@ QString FormatOraDate(const QString &format, const QString &dateText)
         return QString();
     const QString fmt = format.trimmed().isEmpty() ? defaultDateFormat : format;
     try {
-        Query &query = generalQuery();
+        Query &query = GeneralQuery();
         query.SetSQL(QStringLiteral("SELECT TO_CHAR(TO_DATE(:DATETEXT,:FMT),:FMT) DATESTR from DUAL"));
         query.setParam(QStringLiteral("DATETEXT"), dateText);
         query.setParam(QStringLiteral("FMT"), fmt);
@@ -105,7 +96,7 @@ QString FormatOraDate(const QString &format, const QString &dateText)
 void SyncLocalTime()
 {
     const QDateTime before = QDateTime::currentDateTime();
-    Query &query = generalQuery();
+    Query &query = GeneralQuery();
     query.SetSQL(QStringLiteral("Select SYSDATE from Dual"));
     query.Open();
     const QDateTime server = query.Fields(0).AsDateTime();  // the one column, SYSDATE
@@ -124,7 +115,7 @@ void SyncLocalTime()
 
 void GetPyWbCode(const QString &text, QString &pinyin, QString &wubi)
 {
-    Query &query = generalQuery();
+    Query &query = GeneralQuery();
     query.SetSQL(QStringLiteral(" Select SF_YJ_GETPYSM(:HZ) PYSM00,SF_YJ_GETWBSM(:HZ) WBSM00 from Dual"));
     query.setParam(QStringLiteral("HZ"), text);
     query.Open();

@@ -60,3 +60,12 @@ TfrmDB::~TfrmDB()
     if (frmDB == this)
         frmDB = nullptr;
 }
+
+Query &GeneralQuery(const QString &sql)
+{
+    if (!frmDB)
+        throw std::logic_error("The data module frmDB has not been created");
+    Query &query = *frmDB->qryGeneral;
+    query.SetSQL(sql);
+    return query;
+}

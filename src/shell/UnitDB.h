@@ -38,3 +38,7 @@ public:
 };
 
 extern TfrmDB *frmDB;
+
+// The shared general query, closed and holding the given text (none when empty): the one way
+// the public routines take it. Raises std::logic_error before the data module exists.
+Query &GeneralQuery(const QString &sql = QString());

@@ -37,15 +37,6 @@ const QString kKindSelect = QStringLiteral("Select KLDH00,KLLB00,KHQZBH from IC_
                                            "where SYBZ00 <> '0' "
                                            "and KLDH00 not in ('ALL','YY-ALL','YB-ALL','CK','JMCK') ");
 
-Query &generalQuery(const QString &sql)
-{
-    if (!frmDB)
-        throw std::logic_error("The data module frmDB has not been created");
-    Query &query = *frmDB->qryGeneral;
-    query.Close();
-    query.SetSQL(sql);
-    return query;
-}
 
 QString errorMode()
 {
@@ -181,7 +172,7 @@ int firstInvalidCardChar(const QString &number)
 
 bool cardRowExists(const QString &cardNo)
 {
-    Query &query = generalQuery(QStringLiteral("Select ICKNBH From IC_YHXX00 where ICKH00=:ickh"));
+    Query &query = GeneralQuery(QStringLiteral("Select ICKNBH From IC_YHXX00 where ICKH00=:ickh"));
     query.setParam(QStringLiteral("ickh"), cardNo);
     query.Open();
     const bool found = !query.IsEmpty();
@@ -213,7 +204,7 @@ int identifyInsuranceCard(const QString &prefix)
             return 0;
         }
     }
-    Query &query = generalQuery(QStringLiteral(
+    Query &query = GeneralQuery(QStringLiteral(
         "Select ICKH00 from IC_YHXX00 where BRID00 in (select BRID00 from BM_BRXXB0 where YBID00=:YBID00) "
         "and ZT0000 in ('0','1') and rownum=1 "));
     query.setParam(QStringLiteral("YBID00"), id);
@@ -247,7 +238,7 @@ bool acceptCardNumbers(const QString &cardKind, const QString &kindClass, const 
         }
         const QString hospital = r.CardNo.mid(1, 6);
         if (hospital != delphiTrim(LoginState.HospitalID) && !r.CardNo.startsWith(QLatin1String("OLD"))) {
-            Query &query = generalQuery(QStringLiteral("Select YYID00 from IC_YYID00 where YYID00 =:YYID00"));
+            Query &query = GeneralQuery(QStringLiteral("Select YYID00 from IC_YYID00 where YYID00 =:YYID00"));
             query.setParam(QStringLiteral("YYID00"), hospital);
             query.Open();
             const bool known = !query.IsEmpty();
@@ -324,13 +315,13 @@ void ParseCardTypeLists()
                 else if (code == QLatin1String("YB-ALL"))
                     sql += QStringLiteral("and KLLB00 = '1' ");
                 sql += QStringLiteral("Order by SYBZ00");
-                Query &query = generalQuery(sql);
+                Query &query = GeneralQuery(sql);
                 query.Open();
                 for (query.First(); !query.Eof(); query.Next())
                     kinds.append(delphiTrim(query.Fields(0).AsString()));
                 query.Close();
             } else {
-                Query &query = generalQuery(sql + QStringLiteral("and KLDH00 = :KLDH00"));
+                Query &query = GeneralQuery(sql + QStringLiteral("and KLDH00 = :KLDH00"));
                 query.setParam(QStringLiteral("KLDH00"), code);
                 query.Open();
                 if (!query.IsEmpty())
@@ -404,7 +395,7 @@ bool LookupICCard(const QString &kind, QString &cardNo, int &employee, QString &
         return false;
     const TCardReaderState &r = CardReaderState;
     try {
-        Query &query = generalQuery(QStringLiteral("select ICKH00,YGBH00,BRID00,KMH000,ZT0000 from IC_YHXX00 "
+        Query &query = GeneralQuery(QStringLiteral("select ICKH00,YGBH00,BRID00,KMH000,ZT0000 from IC_YHXX00 "
                                                    "where ICKH00 = :ICKH00 "
                                                    "and ICKNBH = :ICKNBH"));
         query.setParam(QStringLiteral("ICKH00"), r.CardNo);
@@ -447,7 +438,7 @@ void ShowCardStatus(const QString &status)
 bool CheckICKDllVersion()
 {
     const int version = CardReader::current().Version();
-    Query &query = generalQuery(QStringLiteral("select Value0 from XT_XTCS00 where NAME00 = 'IC_BBH'"));
+    Query &query = GeneralQuery(QStringLiteral("select Value0 from XT_XTCS00 where NAME00 = 'IC_BBH'"));
     query.Open();
     const bool hasRow = !query.IsEmpty();
     const QString storedText = hasRow ? delphiTrim(query.Fields(0).AsString()) : QString();
@@ -511,7 +502,7 @@ bool ReadICCardNo(const QString &kind, QString &cardKind)
     }
     if (s.ICComIn == QLatin1String("1")) {
         Query &query =
-            generalQuery(QStringLiteral("Select VALUE0 From XT_XTCS00 Where NAME00 = 'IC_YBYYJKLM'"));
+            GeneralQuery(QStringLiteral("Select VALUE0 From XT_XTCS00 Where NAME00 = 'IC_YBYYJKLM'"));
         query.Open();
         const QString windowClass = query.IsEmpty() ? QString() : delphiTrim(query.Fields(0).AsString());
         query.Close();
@@ -551,7 +542,7 @@ bool ReadICCardNo(const QString &kind, QString &cardKind)
             firstNumber = kNoCardText;
             secondNumber = kNoCardText;
 
-            Query &query = generalQuery(kKindSelect + QStringLiteral("and KLDH00 = :KLDH00"));
+            Query &query = GeneralQuery(kKindSelect + QStringLiteral("and KLDH00 = :KLDH00"));
             query.setParam(QStringLiteral("KLDH00"), k);
             query.Open();
             if (query.IsEmpty()) {

@@ -21,20 +21,11 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcLoginLog, "ostrel.shell.loginlog")
 
-Query &generalQuery(const QString &sql)
-{
-    if (!frmDB)
-        throw std::logic_error("The data module frmDB has not been created");
-    Query &query = *frmDB->qryGeneral;
-    query.Close();
-    query.SetSQL(sql);
-    return query;
-}
 
 // The first column of the first row; empty when there is no row. Raises DbError.
 QString firstValue(const QString &sql, const QVariantHash &params = {})
 {
-    Query &query = generalQuery(sql);
+    Query &query = GeneralQuery(sql);
     for (auto it = params.cbegin(); it != params.cend(); ++it)
         query.setParam(it.key(), it.value());
     query.Open();
@@ -169,7 +160,7 @@ bool CheckWorkstation()
         w.MachineNo = registered ? query.Fields(0).AsString() : QStringLiteral("0");
         query.Close();
 
-        Query &switches = generalQuery(QStringLiteral(
+        Query &switches = GeneralQuery(QStringLiteral(
             " select NAME00,VALUE0 from XT_XTCS00 where NAME00  in ('YF_CKJRZTXG','XT_SQIPDZ')"));
         switches.Open();
         for (switches.First(); !switches.Eof(); switches.Next()) {

@@ -116,34 +116,29 @@ QString Field::AsString() const
     return valueText(Value());
 }
 
-qint64 Field::AsInteger() const
+// The value as a number: NULL (and an empty dataset) is 0; a text that is not a number raises
+// the error the windows expect of a conversion.
+static double numberOf(const Field &field, const char *kind)
 {
-    if (m_query->IsEmpty())
-        return 0;
-    const QVariant v = Value();
+    const QVariant v = field.IsNull() ? QVariant() : field.Value();
     if (v.isNull())
-        return 0;
+        return 0.0;
     bool ok = false;
     const double d = v.toString().trimmed().toDouble(&ok);
     if (!ok)
-        throw DbError(QStringLiteral("'%1' is not a valid integer value for field '%2'")
-                          .arg(v.toString(), FieldName()));
-    return static_cast<qint64>(std::llround(d));
+        throw DbError(QStringLiteral("'%1' is not a valid %2 value for field '%3'")
+                          .arg(v.toString(), QString::fromLatin1(kind), field.FieldName()));
+    return d;
+}
+
+qint64 Field::AsInteger() const
+{
+    return static_cast<qint64>(std::llround(numberOf(*this, "integer")));
 }
 
 double Field::AsFloat() const
 {
-    if (m_query->IsEmpty())
-        return 0.0;
-    const QVariant v = Value();
-    if (v.isNull())
-        return 0.0;
-    bool ok = false;
-    const double d = v.toString().trimmed().toDouble(&ok);
-    if (!ok)
-        throw DbError(QStringLiteral("'%1' is not a valid floating point value for field '%2'")
-                          .arg(v.toString(), FieldName()));
-    return d;
+    return numberOf(*this, "floating point");
 }
 
 QDateTime Field::AsDateTime() const

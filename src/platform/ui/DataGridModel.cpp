@@ -11,21 +11,6 @@
 
 namespace {
 
-bool isNumberKind(FieldKind kind)
-{
-    switch (kind) {
-    case FieldKind::SmallInt:
-    case FieldKind::Integer:
-    case FieldKind::Word:
-    case FieldKind::LargeInt:
-    case FieldKind::Float:
-    case FieldKind::Currency:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool isDateValue(const QVariant &v)
 {
     return v.typeId() == QMetaType::QDateTime ||

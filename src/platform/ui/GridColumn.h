@@ -23,6 +23,22 @@ enum class FieldKind {
 // The names the filter dialog and its messages use: "string", "date", "float", "int", ...
 QString fieldKindName(FieldKind kind);
 
+// Whole numbers and numbers (compared and summed as numbers).
+inline bool isNumberKind(FieldKind kind)
+{
+    switch (kind) {
+    case FieldKind::SmallInt:
+    case FieldKind::Integer:
+    case FieldKind::Word:
+    case FieldKind::LargeInt:
+    case FieldKind::Float:
+    case FieldKind::Currency:
+        return true;
+    default:
+        return false;
+    }
+}
+
 enum class FooterKind {
     None,
     Text,  // footerText as it stands ("合计：")

@@ -18,21 +18,6 @@
 
 namespace {
 
-bool isNumberKind(FieldKind kind)
-{
-    switch (kind) {
-    case FieldKind::SmallInt:
-    case FieldKind::Integer:
-    case FieldKind::Word:
-    case FieldKind::LargeInt:
-    case FieldKind::Float:
-    case FieldKind::Currency:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool isFilterableKind(FieldKind kind)
 {
     return kind == FieldKind::String || kind == FieldKind::WideString || kind == FieldKind::DateTime ||

@@ -36,19 +36,10 @@ struct ModuleRow
     QString typeName;     // F_TYPENAME of a print-template module
 };
 
-Query &generalQuery()
-{
-    if (!frmDB)
-        throw std::logic_error("The data module frmDB has not been created");
-    Query &query = *frmDB->qryGeneral;
-    query.Close();
-    query.ClearSQL();
-    return query;
-}
 
 std::vector<ModuleRow> readModules(const QString &sql, const QVariantHash &params, bool withType = false)
 {
-    Query &query = generalQuery();
+    Query &query = GeneralQuery();
     query.SetSQL(sql);
     for (auto it = params.cbegin(); it != params.cend(); ++it)
         query.setParam(it.key(), it.value());
@@ -255,7 +246,7 @@ void addTemplateEntries(TfrmMain &main, const QSet<QString> &reportCaptions)
 // Step 6: the integrated-report entry when the user may run one.
 void addIntegratedReportEntry(TfrmMain &main)
 {
-    Query &query = generalQuery();
+    Query &query = GeneralQuery();
     query.SetSQL(QStringLiteral(
         "select count(*)  from XT_XTMK00 A,BB_FR3BB0 B,BB_MBLX00 C where  A.XTDM00='0' and "
         "trim(A.MKDM00)='0@'||trim(B.BBID00) AND B.ZT0000='0' AND B.MBLX00=C.MBLX00 AND ((:YGBH00= 0) or "
