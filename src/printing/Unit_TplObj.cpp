@@ -463,67 +463,59 @@ bool TPrintTemplate::readParams()
     return true;
 }
 
+namespace {
+
+// The columns every text element of a template (label, edit, date) shares.
+template <typename Element> void readTextElement(Query &q, Element &e)
+{
+    e.Name = textOf(q, "F_NameEG") + QStringLiteral("Design");
+    e.Field = textOf(q, "F_Field");
+    e.Print = flagOf(q, "F_Print");
+    e.Visible = flagOf(q, "F_Visual");
+    e.FontName = textOf(q, "F_FontName");
+    e.FontSize = numberOf(q, "F_FontSize");
+    e.FontStyle = fontStyleOf(q, "F_FontStyle");
+    e.FontColor = numberOf(q, "F_FontColor");
+    e.Left = numberOf(q, "F_Left");
+    e.Top = numberOf(q, "F_Top");
+    e.Width = numberOf(q, "F_Width");
+    e.Height = numberOf(q, "F_Height");
+}
+
+// The alignment columns of labels and edits.
+template <typename Element> void readAlignment(Query &q, Element &e)
+{
+    e.HAlign = quint8(numberOf(q, "F_HAlign"));
+    e.VAlign = quint8(numberOf(q, "F_VAlign"));
+    e.Disperse = flagOf(q, "F_Disperse");
+}
+
+} // namespace
+
 void TPrintTemplate::readElements()
 {
     for (qryLabels->First(); !qryLabels->Eof(); qryLabels->Next()) {
         Query &q = *qryLabels;
         TxxLabel e;
-        e.Name = textOf(q, "F_NameEG") + QStringLiteral("Design");
+        readTextElement(q, e);
+        readAlignment(q, e);
         e.Caption = textOf(q, "F_Caption");
-        e.Field = textOf(q, "F_Field");
-        e.Print = flagOf(q, "F_Print");
-        e.Visible = flagOf(q, "F_Visual");
-        e.FontName = textOf(q, "F_FontName");
-        e.FontSize = numberOf(q, "F_FontSize");
-        e.FontStyle = fontStyleOf(q, "F_FontStyle");
-        e.FontColor = numberOf(q, "F_FontColor");
-        e.HAlign = quint8(numberOf(q, "F_HAlign"));
-        e.VAlign = quint8(numberOf(q, "F_VAlign"));
-        e.Disperse = flagOf(q, "F_Disperse");
         e.MulLine = flagOf(q, "F_MulLine");
-        e.Left = numberOf(q, "F_Left");
-        e.Top = numberOf(q, "F_Top");
-        e.Width = numberOf(q, "F_Width");
-        e.Height = numberOf(q, "F_Height");
         Labels << e;
     }
     for (qryEdits->First(); !qryEdits->Eof(); qryEdits->Next()) {
         Query &q = *qryEdits;
         TxxEdit e;
+        readTextElement(q, e);
+        readAlignment(q, e);
         e.Sequence = numberOf(q, "F_Sequence");
-        e.Name = textOf(q, "F_NameEG") + QStringLiteral("Design");
-        e.Field = textOf(q, "F_Field");
-        e.Print = flagOf(q, "F_Print");
-        e.Visible = flagOf(q, "F_Visual");
-        e.FontName = textOf(q, "F_FontName");
-        e.FontSize = numberOf(q, "F_FontSize");
-        e.FontStyle = fontStyleOf(q, "F_FontStyle");
-        e.FontColor = numberOf(q, "F_FontColor");
-        e.HAlign = quint8(numberOf(q, "F_HAlign"));
-        e.VAlign = quint8(numberOf(q, "F_VAlign"));
-        e.Disperse = flagOf(q, "F_Disperse");
-        e.Left = numberOf(q, "F_Left");
-        e.Top = numberOf(q, "F_Top");
-        e.Width = numberOf(q, "F_Width");
-        e.Height = numberOf(q, "F_Height");
         Edits << e;
     }
     for (qryDates->First(); !qryDates->Eof(); qryDates->Next()) {
         Query &q = *qryDates;
         TxxDate e;
+        readTextElement(q, e);
         e.Sequence = numberOf(q, "F_Sequence");
-        e.Name = textOf(q, "F_NameEG") + QStringLiteral("Design");
-        e.Field = textOf(q, "F_Field");
-        e.Print = flagOf(q, "F_Print");
-        e.Visible = flagOf(q, "F_Visual");
-        e.FontName = textOf(q, "F_FontName");
-        e.FontSize = numberOf(q, "F_FontSize");
-        e.FontStyle = fontStyleOf(q, "F_FontStyle");
-        e.FontColor = numberOf(q, "F_FontColor");
-        e.Left = numberOf(q, "F_Left");
-        e.Top = numberOf(q, "F_Top");
-        e.Width = numberOf(q, "F_Width");
-        e.Height = numberOf(q, "F_Height");
         Dates << e;
     }
     for (qryLines->First(); !qryLines->Eof(); qryLines->Next()) {
