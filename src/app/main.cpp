@@ -4,6 +4,7 @@
 #include "ReportFonts.h"
 #include "RunApplication.h"
 #include "ShellServices.h"
+#include "StockWindows.h"
 #include "Unit_Tpl_Preview.h"
 #include "WindowRegistry.h"
 #include "hisPrivate.h"
@@ -18,7 +19,7 @@ namespace {
 // its registration function here as its windows come.
 void registerWindowClasses(WindowRegistry &registry)
 {
-    Q_UNUSED(registry);
+    RegisterStockWindows(registry);
 }
 
 // `ostrel --init-db DIR`: the demo database, its users and the workstation's files in DIR.
