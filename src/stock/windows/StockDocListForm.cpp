@@ -520,8 +520,12 @@ bool StockDocListForm::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    if (entryDate && watched == EdtDH && event->type() == QEvent::FocusOut)
-        RefreshList();
+    if (entryDate && watched == EdtDH && event->type() == QEvent::FocusOut) {
+        // Leaving the edit, not the window.
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            RefreshList();
+    }
     return TfrmOperateModel::eventFilter(watched, event);
 }
 

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 
 namespace {
@@ -104,6 +105,7 @@ private slots:
     void valuesAreBound();
     void siteVariantKeeperAndAcceptor();
     void columnsBySwitches();
+    void optionsKeepTheLineLayout();
 };
 
 void TestStockReview::confirmSwitchesAsTheMainWindowSplitsThem()
@@ -567,6 +569,33 @@ void TestStockReview::columnsBySwitches()
                      LoginState.HospitalID == QLatin1String("990042"));
         }
     }
+}
+
+void TestStockReview::optionsKeepTheLineLayout()
+{
+    StockWindowFixture f;
+    auto *window = f.open<TfrmSB_CKDSH>(QStringLiteral("frmSB_CKDSH"));
+    {
+        MessageDialogs::Script script;
+        script.handleDialog([](QDialog &dialog) {
+            auto *chosen = dialog.findChild<QListWidget *>(QStringLiteral("lstChosen"));
+            chosen->findItems(QStringLiteral("合同号"), Qt::MatchExactly).first()->setSelected(true);
+            QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("btnRemove")), Qt::LeftButton);
+            QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("btnOK")), Qt::LeftButton);
+        });
+        QTest::mouseClick(window->BtnOption, Qt::LeftButton);
+        QCOMPARE(script.dialogs(), QStringList{QStringLiteral("设置选项")});
+    }
+    const auto hidden = [](StockDocListForm *w) {
+        return w->DBGridMX->isColumnHidden(w->DBGridMX->columnIndexByField(QStringLiteral("HTH000")));
+    };
+    QVERIFY(hidden(window));
+    QVERIFY(!f.db().inTransaction());
+    window->close();
+    QTRY_VERIFY(!f.main->FindChildWindow(QStringLiteral("frmSB_CKDSH")));
+    QVERIFY(hidden(f.open<TfrmSB_CKDSH>(QStringLiteral("frmSB_CKDSH"))));
+    // the layout belongs to that window only
+    QVERIFY(!hidden(f.open<TfrmSB_CKDQR>(QStringLiteral("frmSB_CKDQR"))));
 }
 
 QTEST_MAIN(TestStockReview)
