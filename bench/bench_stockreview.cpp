@@ -20,17 +20,18 @@ constexpr int kReceipts = 10000;
 void enterReceipts(HisConnection &db)
 {
     const QString today = OracleFunctions::serverNow().toString(QStringLiteral("yyyyMMdd"));
-    db.execScript(QStringLiteral(
-                      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                      "INSERT INTO SB_RCK000 (RCKID0, RCKDH0, LXID00, DJLX00, CKBH00, BGY000, CBR000, LRR000, "
-                      "DJRQ00, DJSJ00, CJID00, SHBZ00) "
-                      "SELECT i, printf('2026%06d', i), 1, '1', 201, 1011, 1012, 1011, '%2', '10:00:00', 1, '1' "
-                      "FROM n;"
-                      "INSERT INTO SB_RCKMX0 (RCMXID, RCKID0, SBID00, ZWPM00, JLDW00, SL0000, DJ0000, ZJE000, "
-                      "FJBZ00, CJID00, CXBZ00) "
-                      "SELECT RCKID0, RCKID0, 1001, '心电监护仪', '台', 2, 12000, 24000, '2', 1, 'Z' FROM SB_RCK000;")
-                      .arg(kReceipts)
-                      .arg(today));
+    db.execScript(
+        QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+            "INSERT INTO SB_RCK000 (RCKID0, RCKDH0, LXID00, DJLX00, CKBH00, BGY000, CBR000, LRR000, "
+            "DJRQ00, DJSJ00, CJID00, SHBZ00) "
+            "SELECT i, printf('2026%06d', i), 1, '1', 201, 1011, 1012, 1011, '%2', '10:00:00', 1, '1' "
+            "FROM n;"
+            "INSERT INTO SB_RCKMX0 (RCMXID, RCKID0, SBID00, ZWPM00, JLDW00, SL0000, DJ0000, ZJE000, "
+            "FJBZ00, CJID00, CXBZ00) "
+            "SELECT RCKID0, RCKID0, 1001, '心电监护仪', '台', 2, 12000, 24000, '2', 1, 'Z' FROM SB_RCK000;")
+            .arg(kReceipts)
+            .arg(today));
     db.commit();
 }
 

@@ -188,8 +188,10 @@ void StockDocListForm::buildFilterPanel(QWidget *panel)
             control->installEventFilter(this);
         connect(DtpQSRQ, &QDateEdit::editingFinished, this, &StockDocListForm::DtpQSRQCloseUp);
         connect(DtpZZRQ, &QDateEdit::editingFinished, this, &StockDocListForm::DtpZZRQCloseUp);
-        connect(DtpQSRQ->calendarWidget(), &QCalendarWidget::clicked, this, &StockDocListForm::DtpQSRQCloseUp);
-        connect(DtpZZRQ->calendarWidget(), &QCalendarWidget::clicked, this, &StockDocListForm::DtpZZRQCloseUp);
+        connect(DtpQSRQ->calendarWidget(), &QCalendarWidget::clicked, this,
+                &StockDocListForm::DtpQSRQCloseUp);
+        connect(DtpZZRQ->calendarWidget(), &QCalendarWidget::clicked, this,
+                &StockDocListForm::DtpZZRQCloseUp);
         connect(CmbLX, &QComboBox::activated, this, &StockDocListForm::RefreshList);
     } else {
         row->addWidget(label(m_setup.numberLabel, panel));
@@ -219,8 +221,8 @@ StockListFilter StockDocListForm::Filter() const
     if (CmbLX)
         filter.typeId = CmbLX->CurrentValue();
     filter.number = TextUtil::delphiTrim(EdtDH->text());
-    filter.closedPeriodRule =
-        StockDoc::closedPeriodRuleOn(systemSwitch(QStringLiteral("ZIZI_SFXZYJHBYXDRSH"), QStringLiteral("N")));
+    filter.closedPeriodRule = StockDoc::closedPeriodRuleOn(
+        systemSwitch(QStringLiteral("ZIZI_SFXZYJHBYXDRSH"), QStringLiteral("N")));
     return filter;
 }
 
@@ -309,7 +311,8 @@ void StockDocListForm::PrintAfterWork(const std::function<void()> &print)
     try {
         print();
     } catch (const std::exception &error) {
-        ShowErrorMessage(QStringLiteral("提示"), QStringLiteral("打印出错！"), QString::fromUtf8(error.what()));
+        ShowErrorMessage(QStringLiteral("提示"), QStringLiteral("打印出错！"),
+                         QString::fromUtf8(error.what()));
     }
 }
 
@@ -477,7 +480,8 @@ bool StockDocListForm::eventFilter(QObject *watched, QEvent *event)
             const auto reason = static_cast<QFocusEvent *>(event)->reason();
             if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason &&
                 !m_keeperEdit->popup()->isVisible())
-                QMetaObject::invokeMethod(this, [this] { finishKeeperLookup(true); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this, [this] { finishKeeperLookup(true); }, Qt::QueuedConnection);
         }
         return TfrmOperateModel::eventFilter(watched, event);
     }
@@ -704,6 +708,7 @@ QList<GridColumn> CancelLineColumns(bool receipt)
     if (receipt)
         columns << CodedColumn(QStringLiteral("WXZCBZ"), QStringLiteral("无形资产"), {"0", "1"}, {"否", "是"})
                 << ListColumn(QStringLiteral("SYNX00"), QStringLiteral("使用年限"), 60)
-                << CodedColumn(QStringLiteral("SHJSZJ"), QStringLiteral("是否折旧"), {"2", "1"}, {"否", "是"});
+                << CodedColumn(QStringLiteral("SHJSZJ"), QStringLiteral("是否折旧"), {"2", "1"},
+                               {"否", "是"});
     return columns;
 }

@@ -21,11 +21,11 @@ class TUserMaskEdit;
 // What the filter panel of a document list holds when the list is loaded.
 struct StockListFilter
 {
-    int store = 0;        // the login store
-    QDate from;           // date range, inclusive
+    int store = 0; // the login store
+    QDate from;    // date range, inclusive
     QDate to;
-    QString typeId;       // RCLXID of the chosen type; empty for all types
-    QString number;       // the typed document number, trimmed; empty for none
+    QString typeId; // RCLXID of the chosen type; empty for all types
+    QString number; // the typed document number, trimmed; empty for none
     bool closedPeriodRule = false;
 };
 
@@ -54,12 +54,12 @@ public:
     {
         StockDoc::Kind kind = StockDoc::Kind::Receipt;
         FilterLayout layout = FilterLayout::EntryDate;
-        QString windowName;   // objectName, also the key of the saved grid layouts
+        QString windowName; // objectName, also the key of the saved grid layouts
         QString caption;
-        QString actionName;   // objectName of the action button
+        QString actionName; // objectName of the action button
         QString actionCaption;
-        QString typeLabel;    // "入库类型"
-        QString numberLabel;  // "入库单号"
+        QString typeLabel;         // "入库类型"
+        QString numberLabel;       // "入库单号"
         bool keeperLookup = false; // Space in the keeper column opens the employee lookup
     };
 
@@ -67,7 +67,7 @@ public:
     QDateEdit *DtpZZRQ = nullptr;
     TExpandComboBox *CmbLX = nullptr; // entry-date layout only
     TUserMaskEdit *EdtDH = nullptr;
-    QPushButton *BtnAction = nullptr; // the window's action: post, stamp or cancel
+    QPushButton *BtnAction = nullptr;  // the window's action: post, stamp or cancel
     QPushButton *BtnRefresh = nullptr; // "刷新(R)" or "查找(L)"
     QPushButton *BtnOption = nullptr;  // entry-date layout only
     QPushButton *BtnExit = nullptr;
@@ -90,7 +90,8 @@ public:
                                        QVariantHash &params);
     // " where DJLX00 in kinds and CKBH00=:CKBH00", then the number when one is typed, else the
     // posting dates, then " and SHBZ00='2'": the posted documents a cancel window lists.
-    static QString postedConditions(const QString &kinds, const StockListFilter &filter, QVariantHash &params);
+    static QString postedConditions(const QString &kinds, const StockListFilter &filter,
+                                    QVariantHash &params);
     // The closed-period condition when the rule is on, then " order by RCKID0".
     static QString listEnd(const StockListFilter &filter, QVariantHash &params);
     // A switch of XT_XTCS00 through the loaded system parameters (the default before a login).

@@ -46,8 +46,8 @@ void TfrmSB_CKDSH_QX::BtnQXSHClick()
 {
     const qint64 id = CurrentId();
     const QString typeName = CurrentText(QStringLiteral("RCLXMC"));
-    const Kind kind = CurrentText(QStringLiteral("DJLX00")) == QLatin1String("2") ? Kind::ReturnToSupplier
-                                                                                  : Kind::Issue;
+    const Kind kind =
+        CurrentText(QStringLiteral("DJLX00")) == QLatin1String("2") ? Kind::ReturnToSupplier : Kind::Issue;
     SetStatusText(QStringLiteral("取消审核"));
     if (AskYesNo(QStringLiteral("确认取消该单据的") + typeName + QStringLiteral("审核吗?"),
                  QStringLiteral("询问"))) {

@@ -51,8 +51,8 @@ void TfrmSB_RKDSH_QX::BtnQXSHClick()
 {
     const qint64 id = CurrentId();
     // A return to store goes back through the shared cancel procedure with its own kind.
-    const Kind kind = CurrentText(QStringLiteral("DJLX00")) == QLatin1String("4") ? Kind::ReturnToStore
-                                                                                  : Kind::Receipt;
+    const Kind kind =
+        CurrentText(QStringLiteral("DJLX00")) == QLatin1String("4") ? Kind::ReturnToStore : Kind::Receipt;
     SetStatusText(QStringLiteral("取消入库审核"));
     if (AskYesNo(QStringLiteral("确认取消该单据的入库审核吗?"), QStringLiteral("询问"))) {
         try {

@@ -17,7 +17,10 @@ public slots:
     void BtnQXSHClick();
 
 protected:
-    StockListStatement ListStatement(const StockListFilter &filter) const override { return CancelList(filter); }
+    StockListStatement ListStatement(const StockListFilter &filter) const override
+    {
+        return CancelList(filter);
+    }
     QString DetailSql() const override;
     void ActionClick() override { BtnQXSHClick(); }
     void PrepareOpening() override;

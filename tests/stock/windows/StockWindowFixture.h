@@ -123,7 +123,8 @@ struct StockWindowFixture
     int count(const QString &sql, const QVariantHash &params = {}) { return value(sql, params).toInt(); }
     QString status(qint64 id)
     {
-        return value(QStringLiteral("select SHBZ00 from SB_RCK000 where RCKID0=:ID"), {{QStringLiteral("ID"), id}})
+        return value(QStringLiteral("select SHBZ00 from SB_RCK000 where RCKID0=:ID"),
+                     {{QStringLiteral("ID"), id}})
             .toString();
     }
     int recordsOf(qint64 receipt)
@@ -133,7 +134,8 @@ struct StockWindowFixture
     }
     QString numberOf(qint64 id)
     {
-        return value(QStringLiteral("select RCKDH0 from SB_RCK000 where RCKID0=:ID"), {{QStringLiteral("ID"), id}})
+        return value(QStringLiteral("select RCKDH0 from SB_RCK000 where RCKID0=:ID"),
+                     {{QStringLiteral("ID"), id}})
             .toString();
     }
 
@@ -145,21 +147,23 @@ struct StockWindowFixture
         const bool receipt = kind == StockDoc::Kind::Receipt;
         const qint64 id = StockDoc::drawDocumentId();
         const QString number = StockDoc::drawDocumentNumber(kind, kStore, QStringLiteral("N"));
-        ExecSQLText(
-            QStringLiteral("INSERT INTO SB_RCK000 (RCKID0,RCKDH0,LXID00,DJLX00,BGY000,CKBH00,CBR000,SYBM00,"
-                           "LRR000,DJRQ00,DJSJ00,CJID00,CGFS00,JDBZ00) VALUES (:RCKID0,:RCKDH0,:LXID00,"
-                           ":DJLX00,:BGY000,:CKBH00,:CBR000,:SYBM00,:LRR000,:DJRQ00,'10:00:00',1,'1',:JDBZ00)"),
-            {{QStringLiteral("RCKID0"), id},
-             {QStringLiteral("RCKDH0"), number},
-             {QStringLiteral("LXID00"), receipt ? 1 : kind == StockDoc::Kind::Issue ? 3 : 5},
-             {QStringLiteral("DJLX00"), StockDoc::kindCode(kind)},
-             {QStringLiteral("BGY000"), kKeeper},
-             {QStringLiteral("CKBH00"), kStore},
-             {QStringLiteral("CBR000"), receipt ? kBuyer : kReceiver},
-             {QStringLiteral("SYBM00"), receipt ? QVariant() : QVariant(kWard)},
-             {QStringLiteral("LRR000"), kKeeper},
-             {QStringLiteral("DJRQ00"), date.toString(QStringLiteral("yyyyMMdd"))},
-             {QStringLiteral("JDBZ00"), receipt ? QVariant() : QVariant(QStringLiteral("1"))}});
+        ExecSQLText(QStringLiteral(
+                        "INSERT INTO SB_RCK000 (RCKID0,RCKDH0,LXID00,DJLX00,BGY000,CKBH00,CBR000,SYBM00,"
+                        "LRR000,DJRQ00,DJSJ00,CJID00,CGFS00,JDBZ00) VALUES (:RCKID0,:RCKDH0,:LXID00,"
+                        ":DJLX00,:BGY000,:CKBH00,:CBR000,:SYBM00,:LRR000,:DJRQ00,'10:00:00',1,'1',:JDBZ00)"),
+                    {{QStringLiteral("RCKID0"), id},
+                     {QStringLiteral("RCKDH0"), number},
+                     {QStringLiteral("LXID00"), receipt                         ? 1
+                                                : kind == StockDoc::Kind::Issue ? 3
+                                                                                : 5},
+                     {QStringLiteral("DJLX00"), StockDoc::kindCode(kind)},
+                     {QStringLiteral("BGY000"), kKeeper},
+                     {QStringLiteral("CKBH00"), kStore},
+                     {QStringLiteral("CBR000"), receipt ? kBuyer : kReceiver},
+                     {QStringLiteral("SYBM00"), receipt ? QVariant() : QVariant(kWard)},
+                     {QStringLiteral("LRR000"), kKeeper},
+                     {QStringLiteral("DJRQ00"), date.toString(QStringLiteral("yyyyMMdd"))},
+                     {QStringLiteral("JDBZ00"), receipt ? QVariant() : QVariant(QStringLiteral("1"))}});
         ExecSQLText(QStringLiteral("Commit"));
         return id;
     }

@@ -50,7 +50,8 @@ void TestStockCancel::listByNumberOrPostingDate()
     const qint64 open = f.receipt({{1001, 1, 100, {}}});
     // the first was posted ten days ago
     const QString tenDaysAgo = StockWindowFixture::today().addDays(-10).toString(QStringLiteral("yyyyMMdd"));
-    f.exec(QStringLiteral("update SB_RCK000 set RZRQ00=:D where RCKID0=:ID"), {{"D", tenDaysAgo}, {"ID", earlier}});
+    f.exec(QStringLiteral("update SB_RCK000 set RZRQ00=:D where RCKID0=:ID"),
+           {{"D", tenDaysAgo}, {"ID", earlier}});
     f.commit();
 
     auto *window = f.open<TfrmSB_RKDSH_QX>(QStringLiteral("frmSB_RKDSH_QX"));
@@ -88,8 +89,9 @@ void TestStockCancel::cancellingAReceipt()
     find(window);
     QCOMPARE(press(window, {QMessageBox::No}), QStringList{QStringLiteral("确认取消该单据的入库审核吗?")});
     QCOMPARE(f.status(id), QStringLiteral("2"));
-    QCOMPARE(press(window, {QMessageBox::Yes, QMessageBox::Ok}),
-             (QStringList{QStringLiteral("确认取消该单据的入库审核吗?"), QStringLiteral("取消入库审核成功！")}));
+    QCOMPARE(
+        press(window, {QMessageBox::Yes, QMessageBox::Ok}),
+        (QStringList{QStringLiteral("确认取消该单据的入库审核吗?"), QStringLiteral("取消入库审核成功！")}));
     QCOMPARE(f.status(id), QStringLiteral("1"));
     QCOMPARE(f.recordsOf(id), 0);
     QVERIFY(!f.db().inTransaction());
@@ -158,8 +160,9 @@ void TestStockCancel::cancellingAnIssue()
     auto *window = f.open<TfrmSB_CKDSH_QX>(QStringLiteral("frmSB_CKDSH_QX"));
     find(window);
     QCOMPARE(listedIds(window), QList<qint64>{issue}); // receipts belong to the other window
-    QCOMPARE(press(window, {QMessageBox::Yes, QMessageBox::Ok}),
-             (QStringList{QStringLiteral("确认取消该单据的领用出库审核吗?"), QStringLiteral("取消审核成功！")}));
+    QCOMPARE(
+        press(window, {QMessageBox::Yes, QMessageBox::Ok}),
+        (QStringList{QStringLiteral("确认取消该单据的领用出库审核吗?"), QStringLiteral("取消审核成功！")}));
     QCOMPARE(f.status(issue), QStringLiteral("1"));
     QCOMPARE(f.count(QStringLiteral("select count(*) from SB_DA0000 where KCBZ00='1' and CFDD00=201")), 2);
     QVERIFY(listedIds(window).isEmpty());

@@ -110,9 +110,9 @@ private slots:
 
 void TestStockReview::confirmSwitchesAsTheMainWindowSplitsThem()
 {
-    const QList<StockDoc::Kind> kinds{StockDoc::Kind::Receipt,          StockDoc::Kind::Issue,
-                                      StockDoc::Kind::ReturnToStore,    StockDoc::Kind::ReturnToSupplier,
-                                      StockDoc::Kind::Transfer,         StockDoc::Kind::Scrapping};
+    const QList<StockDoc::Kind> kinds{StockDoc::Kind::Receipt,       StockDoc::Kind::Issue,
+                                      StockDoc::Kind::ReturnToStore, StockDoc::Kind::ReturnToSupplier,
+                                      StockDoc::Kind::Transfer,      StockDoc::Kind::Scrapping};
     for (const char *value : {"N,N", "Y", "Y , Y", " Y,N,Y", "y,Y", "Y,,Y,Y,Y,Y", ""}) {
         Param_SB_RKDQR = QString::fromLatin1(value);
         FillMainParamValues();
@@ -130,17 +130,45 @@ void TestStockReview::menusOpenTheWindowsOfTheConfirmStep_data()
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("button");
-    QTest::newRow("receipt review, step off") << "N,N" << "R_RKDSH" << "frmSB_RKDSH" << "入库单审核" << "审核(&A)";
-    QTest::newRow("receipt review, step on") << "Y,N" << "R_RKDSH" << "frmSB_RKDQR" << "入库单审核" << "审核(&A)";
-    QTest::newRow("receipt confirmation, step on") << "Y,N" << "R_RKDQR" << "frmSB_RKDSH" << "入库单确认"
+    QTest::newRow("receipt review, step off") << "N,N"
+                                              << "R_RKDSH"
+                                              << "frmSB_RKDSH"
+                                              << "入库单审核"
+                                              << "审核(&A)";
+    QTest::newRow("receipt review, step on") << "Y,N"
+                                             << "R_RKDSH"
+                                             << "frmSB_RKDQR"
+                                             << "入库单审核"
+                                             << "审核(&A)";
+    QTest::newRow("receipt confirmation, step on") << "Y,N"
+                                                   << "R_RKDQR"
+                                                   << "frmSB_RKDSH"
+                                                   << "入库单确认"
                                                    << "确认(&A)";
-    QTest::newRow("issue review, step off") << "Y,N" << "C_CKDSH" << "frmSB_CKDSH" << "出库单审核" << "审核(&A)";
-    QTest::newRow("issue review, step on") << "N,Y" << "C_CKDSH" << "frmSB_CKDQR" << "出库单审核" << "审核(&A)";
-    QTest::newRow("issue confirmation, step on") << "N , Y" << "C_CKDQR" << "frmSB_CKDSH" << "出库单确认"
+    QTest::newRow("issue review, step off") << "Y,N"
+                                            << "C_CKDSH"
+                                            << "frmSB_CKDSH"
+                                            << "出库单审核"
+                                            << "审核(&A)";
+    QTest::newRow("issue review, step on") << "N,Y"
+                                           << "C_CKDSH"
+                                           << "frmSB_CKDQR"
+                                           << "出库单审核"
+                                           << "审核(&A)";
+    QTest::newRow("issue confirmation, step on") << "N , Y"
+                                                 << "C_CKDQR"
+                                                 << "frmSB_CKDSH"
+                                                 << "出库单确认"
                                                  << "确认(&A)";
-    QTest::newRow("cancel receipt") << "N,N" << "R_QXRKDSH" << "frmSB_RKDSH_QX" << "取消入库单审核"
+    QTest::newRow("cancel receipt") << "N,N"
+                                    << "R_QXRKDSH"
+                                    << "frmSB_RKDSH_QX"
+                                    << "取消入库单审核"
                                     << "取消审核(&A)";
-    QTest::newRow("cancel issue") << "N,N" << "C_QXCKDSH" << "frmSB_CKDSH_QX" << "取消出库单审核"
+    QTest::newRow("cancel issue") << "N,N"
+                                  << "C_QXCKDSH"
+                                  << "frmSB_CKDSH_QX"
+                                  << "取消出库单审核"
                                   << "取消审核(&A)";
 }
 
@@ -213,7 +241,8 @@ void TestStockReview::registeringCardsHandsTheReceiptToTheAssetWindow()
     press(window, {QMessageBox::Yes, QMessageBox::No, QMessageBox::Yes});
     QCOMPARE(f.status(second), QStringLiteral("2"));
     QCOMPARE(f.status(first), QStringLiteral("1"));
-    auto *assets = qobject_cast<StoreAssetsStandIn *>(f.main->FindChildWindow(QStringLiteral("frmZIZI_DAXX00_KCJDCL")));
+    auto *assets =
+        qobject_cast<StoreAssetsStandIn *>(f.main->FindChildWindow(QStringLiteral("frmZIZI_DAXX00_KCJDCL")));
     QVERIFY(assets);
     QVERIFY(assets->isVisible());
     QCOMPARE(assets->mode, QStringLiteral("库存资产修改"));
@@ -259,8 +288,9 @@ void TestStockReview::confirmationThenReview()
              QStringLiteral("已确认"));
     QCOMPARE(review->DBGridMX->rowCount(), 1);
     QVERIFY(review->BtnAction->isEnabled());
-    QCOMPARE(press(review, {QMessageBox::Yes, QMessageBox::No}),
-             (QStringList{Ask + QStringLiteral("是否对该单据进行审核操作?"), Ask + QStringLiteral("是否打印?")}));
+    QCOMPARE(
+        press(review, {QMessageBox::Yes, QMessageBox::No}),
+        (QStringList{Ask + QStringLiteral("是否对该单据进行审核操作?"), Ask + QStringLiteral("是否打印?")}));
     QCOMPARE(f.value(QStringLiteral("select QRR000||'/'||length(QRRQ00)||'/'||length(QRSJ00) from SB_RCK000 "
                                     "where RCKID0=:ID"),
                      {{"ID", id}})
@@ -284,7 +314,8 @@ void TestStockReview::confirmationThenReview()
              QStringLiteral("已确认"));
     QCOMPARE(issueReview->DBGridMX->cellText(0, 1), QStringLiteral("020100010001"));
     press(issueReview, {QMessageBox::Yes, QMessageBox::No});
-    QVERIFY(!f.value(QStringLiteral("select QRRQ00 from SB_RCK000 where RCKID0=:ID"), {{"ID", issue}}).isNull());
+    QVERIFY(
+        !f.value(QStringLiteral("select QRRQ00 from SB_RCK000 where RCKID0=:ID"), {{"ID", issue}}).isNull());
     QVERIFY(listedIds(issueReview).isEmpty());
 }
 
@@ -304,7 +335,8 @@ void TestStockReview::stampingAStampedDocumentSaysSo()
     const QStringList boxes = press(review, {QMessageBox::Yes, QMessageBox::Ok});
     QCOMPARE(boxes.size(), 2);
     QVERIFY(boxes[1].endsWith(QStringLiteral("|该单据已审核或未入账，不能再审核！")));
-    QCOMPARE(f.value(QStringLiteral("select QRR000 from SB_RCK000 where RCKID0=:ID"), {{"ID", id}}).toInt(), kBuyer);
+    QCOMPARE(f.value(QStringLiteral("select QRR000 from SB_RCK000 where RCKID0=:ID"), {{"ID", id}}).toInt(),
+             kBuyer);
     QVERIFY(!f.db().inTransaction());
     QVERIFY(listedIds(review).isEmpty());
 }
@@ -331,7 +363,8 @@ void TestStockReview::twoWorkstationsPostOneReceipt()
     QVERIFY(!f.db().inTransaction());
     QCOMPARE(f.recordsOf(id), 3);
     QCOMPARE(f.count(QStringLiteral("select count(*) from SB_DAFJ00")), 3);
-    QCOMPARE(f.value(QStringLiteral("select SHR000 from SB_RCK000 where RCKID0=:ID"), {{"ID", id}}).toInt(), kBuyer);
+    QCOMPARE(f.value(QStringLiteral("select SHR000 from SB_RCK000 where RCKID0=:ID"), {{"ID", id}}).toInt(),
+             kBuyer);
     QCOMPARE(listedIds(window), QList<qint64>{id}); // not reloaded after a failure
 }
 
@@ -359,7 +392,8 @@ void TestStockReview::issuePosting()
     auto *window = f.open<TfrmSB_CKDSH>(QStringLiteral("frmSB_CKDSH"));
     QCOMPARE(listedIds(window), (QList<qint64>{first, again}));
     QCOMPARE(window->DBGridMX->rowCount(), 1);
-    QCOMPARE(window->DBGridMX->footerValue(window->DBGridMX->columnIndexByField(QStringLiteral("ZJE000"))).toDouble(),
+    QCOMPARE(window->DBGridMX->footerValue(window->DBGridMX->columnIndexByField(QStringLiteral("ZJE000")))
+                 .toDouble(),
              12000.0);
 
     QCOMPARE(press(window, {QMessageBox::Yes, QMessageBox::No}),
@@ -394,7 +428,8 @@ void TestStockReview::closedPeriods()
     f.systemParam(QStringLiteral("ZIZI_SFXZYJHBYXDRSH"), rule);
     const QDate first(2024, 1, 1), last(2024, 1, 31);
     f.closePeriod(first, last);
-    const QList<qint64> receipts{f.receipt({{1001, 1, 100, {}}}, first), f.receipt({{1001, 1, 100, {}}}, last),
+    const QList<qint64> receipts{f.receipt({{1001, 1, 100, {}}}, first),
+                                 f.receipt({{1001, 1, 100, {}}}, last),
                                  f.receipt({{1001, 1, 100, {}}}, last.addDays(1))};
     QList<qint64> expected;
     for (int i : listed)
@@ -408,7 +443,8 @@ void TestStockReview::closedPeriods()
     // the confirmation list of the same receipts, posted
     for (qint64 id : receipts)
         StockDoc::postReceipt(id, kKeeper, kStore);
-    StockListFilter filter{kStore, first, StockWindowFixture::today(), {}, {}, StockDoc::closedPeriodRuleOn(rule)};
+    StockListFilter filter{kStore, first, StockWindowFixture::today(),
+                           {},     {},    StockDoc::closedPeriodRuleOn(rule)};
     const StockListStatement statement = TfrmSB_RKDQR::ConfirmationList(filter, true);
     Query query;
     query.SetSQL(statement.sql);
@@ -536,14 +572,16 @@ void TestStockReview::siteVariantKeeperAndAcceptor()
     QCOMPARE(lookup->popup()->grid()->rowCount(), 1);
     QTest::keyClick(input, Qt::Key_Return);
     QTRY_COMPARE(grid->cellText(0, keeper), QStringLiteral("李采购"));
-    QCOMPARE(f.value(QStringLiteral("select BGY000 from SB_RCK000 where RCKID0=:ID"), {{"ID", id}}).toInt(), kKeeper);
+    QCOMPARE(f.value(QStringLiteral("select BGY000 from SB_RCK000 where RCKID0=:ID"), {{"ID", id}}).toInt(),
+             kKeeper);
 
     // declining the posting still stores the keeper and the reviewing user as acceptor
     press(window, {QMessageBox::No});
-    QCOMPARE(f.value(QStringLiteral("select BGY000||'/'||YSR000||'/'||SHBZ00 from SB_RCK000 where RCKID0=:ID"),
-                     {{"ID", id}})
-                 .toString(),
-             QStringLiteral("1011/1002/1"));
+    QCOMPARE(
+        f.value(QStringLiteral("select BGY000||'/'||YSR000||'/'||SHBZ00 from SB_RCK000 where RCKID0=:ID"),
+                {{"ID", id}})
+            .toString(),
+        QStringLiteral("1011/1002/1"));
     QVERIFY(!f.db().inTransaction());
 }
 
@@ -558,14 +596,18 @@ void TestStockReview::columnsBySwitches()
     for (const Case &c : {Case{"N", false, false}, Case{"Y", true, false}, Case{"1", true, true}}) {
         StockWindowFixture f;
         f.systemParam(QStringLiteral("ZIZI_SFQYXCWHS"), c.split);
-        LoginState.HospitalID = c.split == QLatin1String("1") ? QStringLiteral("990042") : QStringLiteral("990001");
+        LoginState.HospitalID =
+            c.split == QLatin1String("1") ? QStringLiteral("990042") : QStringLiteral("990001");
         for (const char *name : {"frmSB_RKDSH", "frmSB_RKDQR"}) {
             auto *window = f.open<StockDocListForm>(QLatin1String(name));
             DataGrid *lines = window->DBGridMX;
             for (const char *field : {"DJCZZJ", "DJKJXM", "DJQTZJ"})
-                QCOMPARE(!lines->isColumnHidden(lines->columnIndexByField(QLatin1String(field))), c.fundsShown);
-            QCOMPARE(!lines->isColumnHidden(lines->columnIndexByField(QStringLiteral("WXZCBZ"))), c.intangibleShown);
-            QCOMPARE(!window->DBGridDJ->isColumnHidden(window->DBGridDJ->columnIndexByField(QStringLiteral("SFZFCG"))),
+                QCOMPARE(!lines->isColumnHidden(lines->columnIndexByField(QLatin1String(field))),
+                         c.fundsShown);
+            QCOMPARE(!lines->isColumnHidden(lines->columnIndexByField(QStringLiteral("WXZCBZ"))),
+                     c.intangibleShown);
+            QCOMPARE(!window->DBGridDJ->isColumnHidden(
+                         window->DBGridDJ->columnIndexByField(QStringLiteral("SFZFCG"))),
                      LoginState.HospitalID == QLatin1String("990042"));
         }
     }
