@@ -1,10 +1,10 @@
 // Saving a receipt of 200 lines through the receipt entry window's save path: header insert,
 // supplier look-ups of every line, the cached lines applied, the accessory sweep and the commit.
 #include "HisConnection.h"
+#include "HisDb.h"
 #include "InputEditBDE.h"
 #include "MessageDialogs.h"
 #include "Query.h"
-#include "SequenceStore.h"
 #include "SysLogin.h"
 #include "SysParameter.h"
 #include "SysUserParams.h"
@@ -19,15 +19,6 @@
 
 namespace {
 
-const char *const kSeed = R"SQL(
-INSERT INTO BM_BMBM00 (BMBH00, BMMC00, BH0000, FLAG00) VALUES (201, '设备库房', '0201', '1');
-INSERT INTO bm_sbkfb0 (SXH000, KFBMBH, KFBMMC, TSQLSH) VALUES ('1', 201, '设备库房', '0');
-INSERT INTO BM_YGBM00 (YGBH00, XKH000, ZWXM00, BMBH00, CZBZ00) VALUES (1001, 'KG01', '张保管', 201, '1');
-INSERT INTO BM_RCKLX0 (RCLXID, RCLXBH, RCLXMC, RCKBZ0, SFYX00) VALUES (1, '01', '采购入库', '1', 'Y');
-INSERT INTO BM_CJ0000 (CJID00, CJBH00, CJMC00, SFYX00) VALUES (1, '1', '华东医疗器械有限公司', 'Y');
-INSERT INTO BM_CGFS00 (CGFS00, CGFSMC, CGFSBH, SFYX00) VALUES ('1', '公开招标', '01', 'Y');
-INSERT INTO BM_SBBM00 (SBID00, SBBH00, SBMC00, JLDW00, SFYX00) VALUES (1001, '02010001', '心电监护仪', '台', 'Y');
-)SQL";
 
 constexpr int kLines = 200;
 
@@ -38,13 +29,13 @@ void BM_SaveReceipt200Lines(benchmark::State &state)
     module.DBHis->open(database.path());
     frmDB = &module;
     HisConnection &db = *module.DBHis;
-    db.execScript(QString::fromUtf8(kSeed));
-    db.sequences().create(QStringLiteral("SQ_BM_CJ0000_CJID00"), 100);
-    db.sequences().create(QStringLiteral("SQ_BM_WZSCCJ_CJID00"), 100);
+    HisDb::insertDemoRows(db);
+    db.exec(QStringLiteral("insert into BM_YGBM00 (YGBH00, XKH000, ZWXM00, BMBH00, CZBZ00) "
+                           "values (1002, 'KG01', '库管员', 201, '1')"));
     db.commit();
     LoginState = TLoginState();
     LoginState.SystemCode = QStringLiteral("G");
-    LoginState.CurUserID = 1001;
+    LoginState.CurUserID = 1002;
     LoginState.CurDeptID = 201;
     RestoreParamDefaults();
     Param_SB_RKDQR_List.fill(QStringLiteral("N"));
@@ -59,9 +50,9 @@ void BM_SaveReceipt200Lines(benchmark::State &state)
             state.PauseTiming();
             window.BtnAddClick();
             type->setCurrentIndex(0);
-            keeper->setText(QStringLiteral("张保管"));
+            keeper->setText(QStringLiteral("库管员"));
             keeper->ResultList =
-                QStringList{QStringLiteral("张保管"), {}, {}, QStringLiteral("1001"), {}, {}};
+                QStringList{QStringLiteral("库管员"), {}, {}, QStringLiteral("1002"), {}, {}};
             Query &lines = *window.LineQuery();
             lines.Cancel();
             for (int i = 0; i < kLines; ++i) {

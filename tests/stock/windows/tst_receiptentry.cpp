@@ -4,10 +4,10 @@
 
 #include "DataGrid.h"
 #include "HisConnection.h"
+#include "HisDb.h"
 #include "InputEditBDE.h"
 #include "MessageDialogs.h"
 #include "Query.h"
-#include "SequenceStore.h"
 #include "SysLogin.h"
 #include "SysParameter.h"
 #include "SysUserParams.h"
@@ -29,21 +29,7 @@
 namespace {
 
 constexpr int kStore = 201;
-constexpr int kKeeper = 1001;
-
-const char *const kSeed = R"SQL(
-INSERT INTO BM_BMBM00 (BMBH00, BMMC00, BH0000, FLAG00) VALUES (201, '设备库房', '0201', '1');
-INSERT INTO BM_BMBM00 (BMBH00, BMMC00, BH0000, FLAG00) VALUES (301, '心内科', '0301', '1');
-INSERT INTO bm_sbkfb0 (SXH000, KFBMBH, KFBMMC, TSQLSH) VALUES ('1', 201, '设备库房', '0');
-INSERT INTO BM_YGBM00 (YGBH00, XKH000, ZWXM00, BMBH00, CZBZ00) VALUES (1001, 'KG01', '张保管', 201, '1');
-INSERT INTO BM_YGBM00 (YGBH00, XKH000, ZWXM00, BMBH00, CZBZ00) VALUES (1002, 'CG01', '李采购', 201, '1');
-INSERT INTO BM_RCKLX0 (RCLXID, RCLXBH, RCLXMC, RCKBZ0, SFYX00) VALUES (1, '01', '采购入库', '1', 'Y');
-INSERT INTO BM_CJ0000 (CJID00, CJBH00, CJMC00, SFYX00) VALUES (1, '1', '华东医疗器械有限公司', 'Y');
-INSERT INTO BM_CGFS00 (CGFS00, CGFSMC, CGFSBH, SFYX00) VALUES ('1', '公开招标', '01', 'Y');
-INSERT INTO BM_SBLB00 (SBLBID, SBLBBH, SBLBMC, SFYX00) VALUES (2, '02', '专用设备', 'Y');
-INSERT INTO BM_SBBM00 (SBID00, SBBH00, SBMC00, GG0000, XH0000, JLDW00, SBLBID, SFYX00, SYLX00, CKDJ00)
-    VALUES (1001, '02010001', '心电监护仪', 'BSM-2301', 'A型', '台', 2, 'Y', 5, 12000);
-)SQL";
+constexpr int kKeeper = 1002; // KG01, the store's keeper, who enters the receipts
 
 // The chosen row of the asset-name lookup, in the order of its columns.
 QStringList monitorRow()
@@ -77,6 +63,12 @@ private slots:
     void deleteRemovesDocument();
     void findByNumberBindsTheText();
     void notAStoreCloses();
+    void lineRules_data();
+    void lineRules();
+    void defaultPersonsAndLockedAcceptor();
+    void purchasePlanCalledUpAndReleased();
+    void accessoriesFollowQuantity();
+    void findByNumberInServerYear();
 
 private:
     HisConnection &db() { return *m_module->DBHis; }
@@ -120,9 +112,9 @@ void TestReceiptEntry::init()
     m_module = std::make_unique<TfrmDB>();
     m_module->DBHis->open(m_database->path());
     frmDB = m_module.get();
-    db().execScript(QString::fromUtf8(kSeed));
-    for (const char *sequence : {"SQ_BM_CJ0000_CJID00", "SQ_BM_WZSCCJ_CJID00"})
-        db().sequences().create(QLatin1String(sequence), 100);
+    HisDb::insertDemoRows(db());
+    db().exec(QStringLiteral("insert into BM_YGBM00 (YGBH00, XKH000, ZWXM00, BMBH00, CZBZ00) "
+                             "values (1002, 'KG01', '库管员', 201, '1')"));
     db().commit();
     LoginState = TLoginState();
     LoginState.SystemCode = QStringLiteral("G");
@@ -195,7 +187,7 @@ void TestReceiptEntry::beginReceipt()
     click("BtnAdd");
     QCOMPARE(m_window->Mode(), 1);
     find<QComboBox>("CmbRKLX")->setCurrentIndex(0);
-    choosePerson("EditBGR", kKeeper, QStringLiteral("张保管"));
+    choosePerson("EditBGR", kKeeper, QStringLiteral("库管员"));
 }
 
 void TestReceiptEntry::fillLine(int row, const QVariant &quantity, const QVariant &price)
@@ -232,8 +224,11 @@ qint64 TestReceiptEntry::storedReceipt(const QString &status)
 {
     const qint64 id = db().nextVal(QStringLiteral("SQ_SB_RCK000_RCKID0"));
     db().exec(QStringLiteral("insert into SB_RCK000 (RCKID0,RCKDH0,LXID00,DJLX00,CKBH00,BGY000,LRR000,DJRQ00,"
-                             "DJSJ00,SHBZ00) values (:ID,:NO,1,'1',201,1001,1001,'20260101','10:00:00',:S)"),
-              {{"ID", id}, {"NO", QStringLiteral("2026%1").arg(id, 6, 10, QLatin1Char('0'))}, {"S", status}});
+                             "DJSJ00,SHBZ00) values (:ID,:NO,1,'1',201,:U,:U,'20260101','10:00:00',:S)"),
+              {{"ID", id},
+               {"NO", QStringLiteral("2026%1").arg(id, 6, 10, QLatin1Char('0'))},
+               {"U", kKeeper},
+               {"S", status}});
     db().exec(
         QStringLiteral("insert into SB_RCKMX0 (RCMXID,RCKID0,SBID00,ZWPM00,SL0000,DJ0000,ZJE000,FJBZ00,"
                        "SHJSZJ,SYNX00) values (SQ_SB_RCKMX0_MXID00.NEXTVAL,:ID,1001,'心电监护仪',1,100,100,"
@@ -278,12 +273,12 @@ void TestReceiptEntry::newReceiptThroughTheWindow()
     QCOMPARE(value("select RCKDH0 from SB_RCK000 where RCKID0=:ID", {{"ID", id}}).toString(), number);
     QCOMPARE(value("select SHBZ00||DJLX00||BGY000||CGFS00 from SB_RCK000 where RCKID0=:ID", {{"ID", id}})
                  .toString(),
-             QStringLiteral("111001") + QStringLiteral("1"));
+             QStringLiteral("111002") + QStringLiteral("1"));
     QCOMPARE(value("select count(*) from SB_RCKMX0 where RCKID0=:ID", {{"ID", id}}).toInt(), 1);
     QCOMPARE(value("select ZJE000 from SB_RCKMX0 where RCKID0=:ID", {{"ID", id}}).toDouble(), 24001.0);
     QCOMPARE(value("select RKDH00 from SB_RCKMX0 where RCKID0=:ID", {{"ID", id}}).toString(), number);
     QCOMPARE(grid()->rowCount(), 1);
-    QCOMPARE(find<QLineEdit>("EditBGR")->text(), QStringLiteral("张保管"));
+    QCOMPARE(find<QLineEdit>("EditBGR")->text(), QStringLiteral("库管员"));
 }
 
 void TestReceiptEntry::lineChecks_data()
@@ -455,7 +450,7 @@ void TestReceiptEntry::postedMeanwhileIsNotRewritten()
     open();
     click("BtnEdit");
     setCell(0, "SL0000", QStringLiteral("3"));
-    choosePerson("EditCGR", 1002, QStringLiteral("李采购"));
+    choosePerson("EditCGR", 1011, QStringLiteral("李采购"));
     // Another workstation posts the receipt while it is being edited.
     auto other = m_database->openSecond();
     other->exec(QStringLiteral("update SB_RCK000 set SHBZ00='2' where RCKID0=:ID"), {{"ID", id}});
@@ -494,7 +489,7 @@ void TestReceiptEntry::supplierRegisteredOnce()
              QString::number(supplier));
     QCOMPARE(value("select GJMC00||SFYX00 from BM_CJ0000 where CJID00=:ID", {{"ID", supplier}}).toString(),
              QStringLiteral("未知Y"));
-    QCOMPARE(value("select count(*) from BM_CJ0000").toInt(), 2);
+    QCOMPARE(value("select count(*) from BM_CJ0000").toInt(), 3);
     QCOMPARE(
         value("select ZDTJBZ from BM_SBSCCJ where SCCJZW=:N", {{"N", QStringLiteral("新厂家'")}}).toString(),
         QStringLiteral("1"));
@@ -504,8 +499,8 @@ void TestReceiptEntry::supplierRegisteredOnce()
     click("BtnEdit");
     setCell(0, "BZ0000", QStringLiteral("再存"));
     click("BtnSave");
-    QCOMPARE(value("select count(*) from BM_CJ0000").toInt(), 2);
-    QCOMPARE(value("select count(*) from BM_SBSCCJ").toInt(), 1);
+    QCOMPARE(value("select count(*) from BM_CJ0000").toInt(), 3);
+    QCOMPARE(value("select count(*) from BM_SBSCCJ").toInt(), 2);
     QCOMPARE(value("select count(*) from SB_RCKMX0 where CJID00=:ID", {{"ID", supplier}}).toInt(), 1);
 }
 
@@ -536,7 +531,7 @@ void TestReceiptEntry::failedSaveKeepsLinesAndSecondSaveStoresOnce()
     QCOMPARE(m_window->Mode(), 1);
     QCOMPARE(grid()->rowCount(), 2);
     QCOMPARE(value("select count(*) from SB_RCK000").toInt(), 0);
-    QCOMPARE(value("select count(*) from BM_CJ0000").toInt(), 1);
+    QCOMPARE(value("select count(*) from BM_CJ0000").toInt(), 2);
 
     db().exec(QStringLiteral("delete from fail_once"));
     db().commit();
@@ -544,7 +539,7 @@ void TestReceiptEntry::failedSaveKeepsLinesAndSecondSaveStoresOnce()
     QCOMPARE(m_window->Mode(), 0);
     QCOMPARE(value("select count(*) from SB_RCK000").toInt(), 1);
     QCOMPARE(value("select count(*) from SB_RCKMX0").toInt(), 2);
-    QCOMPARE(value("select count(*) from BM_CJ0000").toInt(), 2);
+    QCOMPARE(value("select count(*) from BM_CJ0000").toInt(), 3);
     QCOMPARE(value("select count(*) from SB_RCKMX0 m, BM_CJ0000 s where s.CJID00=m.CJID00 "
                    "and s.CJMC00='新供应商'")
                  .toInt(),
@@ -615,6 +610,170 @@ void TestReceiptEntry::notAStoreCloses()
     open();
     QCOMPARE(lastMessage(), QStringLiteral("所在部门不是仓库，无法进行入库处理！"));
     QTRY_VERIFY(m_window.isNull());
+}
+
+void TestReceiptEntry::lineRules_data()
+{
+    QTest::addColumn<QString>("serialStore"); // SB_CKBHSFKZCCBH
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("message");     // empty: saved
+    QTest::addColumn<QString>("cursorField"); // where the cursor is put; empty: not checked
+    QTest::newRow("serial number required") << "201"
+                                            << "BZ0000"
+                                            << "x"
+                                            << "该仓库的物品的出厂编号不能为空！"
+                                            << "CCBH00";
+    QTest::newRow("serial number given") << "201"
+                                         << "CCBH00"
+                                         << "SN-1"
+                                         << ""
+                                         << "";
+    QTest::newRow("other store's rule") << "202"
+                                        << "BZ0000"
+                                        << "x"
+                                        << ""
+                                        << "";
+    QTest::newRow("service life needed") << "N"
+                                         << "SYNX00"
+                                         << ""
+                                         << "使用年限不能为空！"
+                                         << "SYNX00";
+    QTest::newRow("production date invalid") << "N"
+                                             << "SCRQ00"
+                                             << "20261345"
+                                             << "不是合法日期！"
+                                             << "";
+    QTest::newRow("production date valid") << "N"
+                                           << "SCRQ00"
+                                           << "20260228"
+                                           << ""
+                                           << "";
+}
+
+void TestReceiptEntry::lineRules()
+{
+    QFETCH(QString, serialStore);
+    QFETCH(QString, field);
+    QFETCH(QString, value);
+    QFETCH(QString, message);
+    QFETCH(QString, cursorField);
+    Param_SB_CKBHSFKZCCBH = serialStore;
+    open();
+    beginReceipt();
+    fillLine(0, 1, 100);
+    setCell(0, field.toLatin1().constData(), value);
+    if (!message.isEmpty())
+        ok();
+    click("BtnSave");
+    QCOMPARE(lastMessage(), message);
+    QCOMPARE(m_window->Mode(), message.isEmpty() ? 0 : 1);
+    if (!cursorField.isEmpty())
+        QCOMPARE(grid()->currentColumn(), column(cursorField.toLatin1().constData()));
+}
+
+void TestReceiptEntry::defaultPersonsAndLockedAcceptor()
+{
+    Param_SB_RYGSCS_List = {QStringLiteral("CG01"), QStringLiteral("N"), QStringLiteral("KG01")};
+    open();
+    click("BtnAdd");
+    QCOMPARE(find<QLineEdit>("EditCGR")->text(), QStringLiteral("李采购"));
+    QCOMPARE(find<QLineEdit>("EditYSR")->text(), QString());
+    QCOMPARE(find<QLineEdit>("EditBGR")->text(), QStringLiteral("库管员"));
+    find<QComboBox>("CmbRKLX")->setCurrentIndex(0);
+    fillLine(0, 1, 100);
+    click("BtnSave");
+    QCOMPARE(value("select CBR000 from SB_RCK000").toInt(), 1011);
+    QVERIFY(value("select YSR000 from SB_RCK000").isNull());
+    QCOMPARE(value("select BGY000 from SB_RCK000").toInt(), kKeeper);
+    delete m_window;
+
+    // With the confirm step on, site variant 1 leaves acceptor and keeper to the review.
+    Param_SB_RKDQR_List[0] = QStringLiteral("Y");
+    Param_WZ_YYGXH = QStringLiteral("1");
+    open();
+    click("BtnAdd");
+    QVERIFY(find<QLineEdit>("EditCGR")->isEnabled());
+    QVERIFY(!find<QLineEdit>("EditYSR")->isEnabled());
+    QVERIFY(find<QLineEdit>("EditYSR")->isReadOnly());
+    QVERIFY(!find<QLineEdit>("EditBGR")->isEnabled());
+    click("BtnCancel");
+    QCOMPARE(m_window->Mode(), 0);
+}
+
+void TestReceiptEntry::purchasePlanCalledUpAndReleased()
+{
+    db().exec(QStringLiteral(
+        "insert into SB_CGJH00 (CGJHID, CGLXID, CGJHDH, CGJHBZ) values (7, 2, '2026000001', '0')"));
+    db().exec(QStringLiteral(
+        "insert into SB_CGJHMX (CGMXID, CGJHID, SBID00, SBMC00, GG0000, JLDW00, SL0000, DJ0000, "
+        "CJID00) values (1, 7, 1001, '心电监护仪', 'BSM-2301', '台', 2, 12000, 1)"));
+    db().exec(QStringLiteral(
+        "insert into SB_CGJHMX (CGMXID, CGJHID, SBID00, SBMC00, JLDW00, SL0000, DJ0000, CJID00) "
+        "values (2, 7, 1003, '输液泵', '台', 1, 8500.5, 1)"));
+    db().commit();
+    open();
+    beginReceipt();
+    m_window->ApplyPurchasePlan(QStringLiteral("7"));
+    QCOMPARE(find<QComboBox>("CmbRKLX")->currentData().toInt(), 2);
+    QCOMPARE(grid()->rowCount(), 2); // the blank line gave way to the plan's lines
+    QCOMPARE(cell(0, "ZJE000").toDouble(), 24000.0);
+    QCOMPARE(cell(1, "CJMC00").toString(), QStringLiteral("华东医疗器械有限公司"));
+    click("BtnSave");
+    QCOMPARE(m_window->Mode(), 0);
+    QCOMPARE(value("select CGJHBZ from SB_CGJH00 where CGJHID=7").toString(), QStringLiteral("1"));
+    QCOMPARE(value("select BZ0000 from SB_RCK000").toString(), QStringLiteral("7"));
+    QCOMPARE(value("select sum(ZJE000) from SB_RCKMX0").toDouble(), 32500.5);
+    QVERIFY(m_window->CalledUpPlan().isEmpty());
+
+    m_script->answer(QMessageBox::Yes);
+    click("BtnDelete");
+    QCOMPARE(value("select CGJHBZ from SB_CGJH00 where CGJHID=7").toString(), QStringLiteral("0"));
+    QCOMPARE(value("select count(*) from SB_RCK000").toInt(), 0);
+}
+
+void TestReceiptEntry::accessoriesFollowQuantity()
+{
+    const qint64 id = storedReceipt(QStringLiteral("1"));
+    db().exec(QStringLiteral("update SB_RCKMX0 set FJBZ00='1' where RCKID0=:ID"), {{"ID", id}});
+    db().exec(
+        QStringLiteral("insert into SB_RCKFJ0 (FJMXID,RCMXID,SBID00,FJSBMC,DJSL00,SL0000,DJ0000,ZJE000) "
+                       "select 1, RCMXID, 1002, '导联线', 2, 2, 10, 20 from SB_RCKMX0 where RCKID0=:ID"),
+        {{"ID", id}});
+    db().commit();
+    open();
+    click("BtnEdit");
+    setCell(0, "SL0000", QStringLiteral("3"));
+    QCOMPARE(value("select SL0000 from SB_RCKFJ0").toDouble(), 2.0); // nothing written before the save
+    click("BtnSave");
+    QCOMPARE(m_window->Mode(), 0);
+    QCOMPARE(value("select SL0000 from SB_RCKFJ0").toDouble(), 6.0);
+    QCOMPARE(value("select ZJE000 from SB_RCKFJ0").toDouble(), 60.0);
+    QCOMPARE(value("select ZJE000 from SB_RCKMX0").toDouble(), 300.0);
+}
+
+void TestReceiptEntry::findByNumberInServerYear()
+{
+    setSwitch(QStringLiteral("SB_GZDJHDL"), QStringLiteral("Y"));
+    const qint64 id = storedReceipt(QStringLiteral("1"));
+    db().exec(QStringLiteral("update SB_RCK000 set DJRQ00=:D where RCKID0=:ID"),
+              {{"ID", id}, {"D", QString::number(QDate::currentDate().year() - 1) + QStringLiteral("0601")}});
+    const qint64 current = storedReceipt(QStringLiteral("1"));
+    db().exec(QStringLiteral("update SB_RCK000 set DJRQ00=:D where RCKID0=:ID"),
+              {{"ID", current}, {"D", QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))}});
+    db().commit();
+    const auto number = [this](qint64 doc) {
+        return value("select RCKDH0 from SB_RCK000 where RCKID0=:ID", {{"ID", doc}}).toString();
+    };
+    open();
+    auto *edit = find<QLineEdit>("EditRKDH");
+    edit->setText(number(id));
+    ok();
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(lastMessage(), QStringLiteral(" 入库单号不存在！"));
+    edit->setText(number(current));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(m_window->CurrentId(), current);
 }
 
 QTEST_MAIN(TestReceiptEntry)
