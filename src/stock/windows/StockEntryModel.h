@@ -212,6 +212,9 @@ protected:
     void ForgetDocument() { FCurrentId = 0; }
     // Finds one of the user's own open documents by its number (Enter in the number field).
     void FindByNumber();
+    // Writes a value still open in the grid's cell editor into its line (a toolbar click does not
+    // take the focus from the cell).
+    void CommitGridEditor();
     // Moves the grid cursor to the first editable column of the current line and focuses it.
     void FocusFirstGridColumn();
     // Number of lines in the grid (every cached line).

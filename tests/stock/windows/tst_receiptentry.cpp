@@ -266,6 +266,13 @@ void TestReceiptEntry::newReceiptThroughTheWindow()
     QCOMPARE(cell(1, "FPH000").toString(), QStringLiteral("FP-001"));
     QCOMPARE(cell(1, "FPRQ00").toString(), QStringLiteral("20260105"));
 
+    // A quantity still in the cell editor when "保存" is clicked is saved.
+    grid()->setCurrentCell(0, column("SL0000"));
+    grid()->edit(grid()->currentIndex());
+    auto *editor = qobject_cast<QLineEdit *>(grid()->indexWidget(grid()->currentIndex()));
+    QVERIFY(editor);
+    editor->setText(QStringLiteral("3"));
+
     click("BtnSave"); // the copied, otherwise blank line is dropped
     QCOMPARE(m_window->Mode(), 0);
     QCOMPARE(find<QLabel>("StatusPanel0")->text(), QStringLiteral("浏览"));
@@ -275,7 +282,7 @@ void TestReceiptEntry::newReceiptThroughTheWindow()
                  .toString(),
              QStringLiteral("111002") + QStringLiteral("1"));
     QCOMPARE(value("select count(*) from SB_RCKMX0 where RCKID0=:ID", {{"ID", id}}).toInt(), 1);
-    QCOMPARE(value("select ZJE000 from SB_RCKMX0 where RCKID0=:ID", {{"ID", id}}).toDouble(), 24001.0);
+    QCOMPARE(value("select ZJE000 from SB_RCKMX0 where RCKID0=:ID", {{"ID", id}}).toDouble(), 36001.5);
     QCOMPARE(value("select RKDH00 from SB_RCKMX0 where RCKID0=:ID", {{"ID", id}}).toString(), number);
     QCOMPARE(grid()->rowCount(), 1);
     QCOMPARE(find<QLineEdit>("EditBGR")->text(), QStringLiteral("库管员"));
