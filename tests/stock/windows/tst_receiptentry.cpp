@@ -14,6 +14,7 @@
 #include "TestDatabase.h"
 #include "UnitDB.h"
 #include "UnitMain.h"
+#include "StockWindows.h"
 #include "UnitSB_RKDSR.h"
 
 #include <QComboBox>
@@ -69,6 +70,7 @@ private slots:
     void purchasePlanCalledUpAndReleased();
     void accessoriesFollowQuantity();
     void findByNumberInServerYear();
+    void dialogsOpenThroughTheRegistry();
 
 private:
     HisConnection &db() { return *m_module->DBHis; }
@@ -781,6 +783,64 @@ void TestReceiptEntry::findByNumberInServerYear()
     edit->setText(number(current));
     QTest::keyClick(edit, Qt::Key_Return);
     QCOMPARE(m_window->CurrentId(), current);
+}
+
+namespace {
+// Stand-ins for the plan picker and the accessory dialog, which the main window's registry
+// creates by name.
+class PlanPicker : public QDialog
+{
+};
+class AccessoryDialog : public QDialog
+{
+};
+} // namespace
+
+void TestReceiptEntry::dialogsOpenThroughTheRegistry()
+{
+    db().exec(QStringLiteral(
+        "insert into SB_CGJH00 (CGJHID, CGLXID, CGJHDH, CGJHBZ) values (7, 1, '2026000001', '0')"));
+    db().exec(QStringLiteral(
+        "insert into SB_CGJHMX (CGMXID, CGJHID, SBID00, SBMC00, JLDW00, SL0000, DJ0000, CJID00) "
+        "values (1, 7, 1003, '输液泵', '台', 1, 8500, 1)"));
+    db().commit();
+    auto main = std::make_unique<TfrmMain>();
+    RegisterStockWindows(main->Registry());
+    std::unique_ptr<QWidget> created(main->Registry().create(QStringLiteral("TfrmSB_RKDSR")));
+    QVERIFY(qobject_cast<TfrmSB_RKDSR *>(created.get()));
+    QCOMPARE(created->objectName(), QStringLiteral("frmSB_RKDSR"));
+    created.reset();
+    open();
+    beginReceipt();
+
+    // Until the picker is registered its name is reported.
+    ok();
+    click("BtnCG");
+    QCOMPARE(lastMessage(), QStringLiteral("frmSB_CGDDY没有注册,请在TfrmMain.FormShow中注册! "));
+    QCOMPARE(grid()->rowCount(), 1);
+
+    main->Registry().registerClass<PlanPicker>(QStringLiteral("TfrmSB_CGDDY"));
+    m_script->handleDialog([](QDialog &dialog) { dialog.done(7); });
+    click("BtnCG");
+    QCOMPARE(m_window->CalledUpPlan(), QStringLiteral("7"));
+    QCOMPARE(cell(0, "ZWPM00").toString(), QStringLiteral("输液泵"));
+    click("BtnSave");
+    QCOMPARE(m_window->Mode(), 0);
+
+    // The accessory dialog is shown for the current line, with the line's values.
+    main->Registry().registerClass<AccessoryDialog>(QStringLiteral("TfrmSB_RKDFJ"));
+    QVariantHash seen;
+    m_script->handleDialog([&seen](QDialog &dialog) {
+        for (const char *name : {"RCMXID", "ZWPM00", "SL0000"})
+            seen.insert(QLatin1String(name), dialog.property(name));
+        dialog.reject();
+    });
+    click("BtnFJ");
+    QCOMPARE(seen.value("RCMXID").toLongLong(), value("select RCMXID from SB_RCKMX0").toLongLong());
+    QCOMPARE(seen.value("ZWPM00").toString(), QStringLiteral("输液泵"));
+    QCOMPARE(seen.value("SL0000").toDouble(), 1.0);
+    QCOMPARE(m_window->Mode(), 0);
+    main.reset();
 }
 
 QTEST_MAIN(TestReceiptEntry)
