@@ -17,6 +17,7 @@
 #include "StockWindows.h"
 #include "UnitSB_RKDSR.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLabel>
@@ -71,6 +72,7 @@ private slots:
     void accessoriesFollowQuantity();
     void findByNumberInServerYear();
     void dialogsOpenThroughTheRegistry();
+    void headerEnterChain();
 
 private:
     HisConnection &db() { return *m_module->DBHis; }
@@ -841,6 +843,24 @@ void TestReceiptEntry::dialogsOpenThroughTheRegistry()
     QCOMPARE(seen.value("SL0000").toDouble(), 1.0);
     QCOMPARE(m_window->Mode(), 0);
     main.reset();
+}
+
+void TestReceiptEntry::headerEnterChain()
+{
+    Param_WZ_YYGXH = QStringLiteral("6"); // the header supplier is shown
+    open();
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    click("BtnAdd");
+    QTRY_COMPARE(QApplication::focusWidget(), find<QWidget>("DtpDJRQ"));
+    const char *chain[] = {"EditCGR", "EditYSR", "EditGHDW", "CmbRKLX", "EditBGR"};
+    for (const char *next : chain) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), find<QWidget>(next));
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(grid()));
+    QCOMPARE(grid()->currentColumn(), column("FPH000"));
 }
 
 QTEST_MAIN(TestReceiptEntry)
