@@ -6,10 +6,12 @@
 #include "UnitSB_RKDQR.h"
 #include "UnitSB_RKDSH.h"
 #include "UnitSB_RKDSH_QX.h"
+#include "UnitSB_RKDSR.h"
 #include "WindowRegistry.h"
 
 void RegisterStockWindows(WindowRegistry &registry)
 {
+    registry.registerClass<TfrmSB_RKDSR>(QStringLiteral("TfrmSB_RKDSR"));
     registry.registerClass<TfrmSB_RKDSH>(QStringLiteral("TfrmSB_RKDSH"));
     registry.registerClass<TfrmSB_RKDQR>(QStringLiteral("TfrmSB_RKDQR"));
     registry.registerClass<TfrmSB_RKDSH_QX>(QStringLiteral("TfrmSB_RKDSH_QX"));
