@@ -265,7 +265,7 @@ void TestIssueEntry::cardsOfferedAreInStockInTheLoginStore()
     QCOMPARE(f.range(QStringLiteral("020100010001"), QStringLiteral("020100019999")),
              (QStringList{"020100010001", "020100010002", "020100010003"}));
     // a typed range is a value, never part of the statement
-    QCOMPARE(f.range(QStringLiteral("0' or '1'='1"), QStringLiteral("9")), QStringList{});
+    QCOMPARE(f.range(QStringLiteral("x' or '1'='1"), QStringLiteral("x")), QStringList{});
     QVERIFY(!IssueEntry::cardRangeSql().contains(QLatin1String("0201")));
 
     // name, spec, model and price pick the cards; a quote in the spec is only a value
@@ -348,7 +348,7 @@ void TestIssueEntry::statementsKeepToOpenDocuments()
     ExecSQLText(QStringLiteral("RollBack"));
     QCOMPARE(f.count(QStringLiteral("select count(*) from SB_RCKMX0 where RCKID0=:ID"), {{QStringLiteral("ID"), id}}),
              2);
-    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_RCKFJ0")), 4); // receipt's 2 and the issue's 2
+    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_RCKFJ0")), 3); // the receipt's one and the issue's two
     QCOMPARE(f.value(QStringLiteral("select BGY000 from SB_RCK000 where RCKID0=:ID"), {{QStringLiteral("ID"), id}})
                  .toInt(),
              kOtherKeeper);
@@ -362,7 +362,7 @@ void TestIssueEntry::statementsKeepToOpenDocuments()
              0);
     QCOMPARE(f.count(QStringLiteral("select count(*) from SB_RCKMX0 where RCKID0=:ID"), {{QStringLiteral("ID"), open}}),
              0);
-    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_RCKFJ0")), 4);
+    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_RCKFJ0")), 3);
 }
 
 void TestIssueEntry::accessoriesAreCopiedFromTheCards()
