@@ -1,8 +1,9 @@
 #include "StockWindows.h"
 
+#include "UnitSB_RKDSR.h"
 #include "WindowRegistry.h"
 
 void RegisterStockWindows(WindowRegistry &registry)
 {
-    Q_UNUSED(registry);
+    registry.registerClass<TfrmSB_RKDSR>(QStringLiteral("TfrmSB_RKDSR"));
 }
