@@ -24,7 +24,7 @@ const LookupField kCardFields[] = {
     {"WBSM00", "五笔编码", 60, true},  {"DAXXID", "档案号", 0, false},  {"SBID00", "资产名称号", 0, false},
     {"GHDWID", "供货商号", 0, false},  {"HTH000", "合同号", 0, false},  {"FPH000", "发票号", 0, false},
     {"FPRQ00", "发票日期", 0, false},  {"FJBZ00", "附件", 0, false},    {"SCCJID", "生产厂家号", 0, false},
-    {"SCRQ00", "生产日期", 0, false},  {"ZCZH00", "注册证号", 0, false}, {"SCCJMC", "生产厂家", 0, false},
+    {"SCRQ00", "生产日期", 0, false},  {"ZCZH00", "注册证号", 0, false}, {"SYNX00", "使用年限", 0, false},
     {"KCBZ00", "库存标志", 0, false},
 };
 
@@ -214,43 +214,9 @@ QString IssueEntry::typeListSql()
     return QStringLiteral("select RCLXID,RCLXMC from vw_SB_RCKLX0 where RCKBZ0='2'");
 }
 
-QString IssueEntry::headerSql()
-{
-    return QStringLiteral("select * from vw_SB_RCK000 where RCKID0=:RCKID0");
-}
-
-QString IssueEntry::ownOpenIssuesSql()
-{
-    return QStringLiteral("select * from SB_RCK000 where DJLX00='3' and CKBH00=:CKBH00 and LRR000=:LRR000"
-                          " and SHBZ00='1' order by RCKID0");
-}
-
-QString IssueEntry::findByNumberSql(bool yearCondition)
-{
-    return QStringLiteral("select * from SB_RCK000 where DJLX00='3' and CKBH00=:CKBH00 and LRR000=:LRR000"
-                          " and RCKDH0=:RCKDH0") +
-           (yearCondition ? QStringLiteral(" and substr(DJRQ00,1,4)=:DJYEAR") : QString()) +
-           QStringLiteral(" and SHBZ00='1' and rownum=1 ");
-}
-
-QString IssueEntry::linesSql()
-{
-    return QStringLiteral("select * from vw_SB_RCKMX0 where RCKID0=:RCKID0 and CXBZ00='Z'");
-}
-
 QString IssueEntry::accessoriesSql()
 {
     return QStringLiteral("select * from SB_RCKFJ0 where RCMXID=:RCMXID and CXBZ00='Z'");
-}
-
-QString IssueEntry::documentStatus(const QVariant &id)
-{
-    Query &q = GeneralQuery(QStringLiteral("select SHBZ00 from SB_RCK000 where RCKID0=:RCKID0"));
-    q.setParam(QStringLiteral("RCKID0"), id);
-    q.Open();
-    const QString status = q.IsEmpty() ? QString() : q.Fields(0).AsString();
-    q.Close();
-    return status;
 }
 
 namespace {
@@ -295,14 +261,17 @@ int IssueEntry::updateHeader(const Header &header)
     return frmDB->qryGeneral->RowsAffected();
 }
 
-void IssueEntry::copyAccessories(const QVariant &id)
+void IssueEntry::removeAccessories(const QVariant &id)
 {
-    const QVariantHash document{{QStringLiteral("RCKID0"), id}};
     ExecSQLText(QStringLiteral("delete from SB_RCKFJ0 a where exists(select 1 from SB_RCKMX0 b"
                                " where a.rcmxid=b.rcmxid and RCKID0=:RCKID0)"),
-                document);
+                {{QStringLiteral("RCKID0"), id}});
     ExecSQLText(QStringLiteral("delete from SB_RCKFJ0 a where not exists(select 1 from SB_RCKMX0 b"
                                " where a.rcmxid=b.rcmxid)"));
+}
+
+void IssueEntry::copyCardAccessories(const QVariant &id)
+{
     Query saved(frmDB->DBHis.get());
     saved.SetSQL(QStringLiteral("select RCMXID,DAXXID from SB_RCKMX0 where RCKID0=:RCKID0"));
     saved.setParam(QStringLiteral("RCKID0"), id);
@@ -316,17 +285,31 @@ void IssueEntry::copyAccessories(const QVariant &id)
                      {QStringLiteral("DAXXID"), saved.FieldByName(QStringLiteral("DAXXID")).Value()}});
 }
 
-int IssueEntry::deleteDocument(const QVariant &id)
+namespace {
+
+// Lines and accessories of a document go only while it is still open.
+const QString kStillOpen = QStringLiteral(" and exists(select 1 from SB_RCK000 h where h.RCKID0=:RCKID0"
+                                          " and h.SHBZ00='1')");
+
+} // namespace
+
+void IssueEntry::deleteAccessoriesOf(const QVariant &id)
 {
-    const QVariantHash document{{QStringLiteral("RCKID0"), id}};
-    // Lines and accessories go only while the document is still open.
-    const QString open = QStringLiteral(" and exists(select 1 from SB_RCK000 h where h.RCKID0=:RCKID0"
-                                        " and h.SHBZ00='1')");
     ExecSQLText(QStringLiteral("delete from SB_RCKFJ0 where RCMXID in (select RCMXID from SB_RCKMX0"
                                " where RCKID0=:RCKID0)") +
-                    open,
-                document);
-    ExecSQLText(QStringLiteral("delete from SB_RCKMX0 where RCKID0=:RCKID0") + open, document);
-    ExecSQLText(QStringLiteral("delete from SB_RCK000 where RCKID0=:RCKID0 and SHBZ00='1'"), document);
+                    kStillOpen,
+                {{QStringLiteral("RCKID0"), id}});
+}
+
+void IssueEntry::deleteLinesOf(const QVariant &id)
+{
+    ExecSQLText(QStringLiteral("delete from SB_RCKMX0 where RCKID0=:RCKID0") + kStillOpen,
+                {{QStringLiteral("RCKID0"), id}});
+}
+
+int IssueEntry::deleteHeader(const QVariant &id)
+{
+    ExecSQLText(QStringLiteral("delete from SB_RCK000 where RCKID0=:RCKID0 and SHBZ00='1'"),
+                {{QStringLiteral("RCKID0"), id}});
     return frmDB->qryGeneral->RowsAffected();
 }

@@ -74,19 +74,8 @@ QString lineLimitWarning(int lineCount, const QString &limit);
 // --- reading documents ----------------------------------------------------------------------
 
 QString typeListSql();
-// The document with its names; binds :RCKID0.
-QString headerSql();
-// The user's open issues of the store, oldest first; binds :CKBH00 and :LRR000.
-QString ownOpenIssuesSql();
-// The user's open issue of the store with the number (:RCKDH0), and of the year (:DJYEAR) when
-// the year condition is on.
-QString findByNumberSql(bool yearCondition);
-// Lines of a document (:RCKID0); none for an id below 0.
-QString linesSql();
 // Accessory rows of a line (:RCMXID).
 QString accessoriesSql();
-// Status of a document (:RCKID0); "" when it no longer exists.
-QString documentStatus(const QVariant &id);
 
 // --- units of work --------------------------------------------------------------------------
 
@@ -112,12 +101,15 @@ void insertHeader(const Header &header);
 // Updates the header while the document is still open; returns the rows changed (0 when it was
 // posted or removed meanwhile).
 int updateHeader(const Header &header);
-// Replaces the accessory rows of every line of the document by copies of its card's accessories
-// (each accessory's quantity is also its quantity per main item), and removes accessory rows
-// whose line is gone.
-void copyAccessories(const QVariant &id);
-// Deletes the accessories, the lines and the header of the document while it is still open;
-// returns the header rows deleted (0 when it was posted or removed meanwhile).
-int deleteDocument(const QVariant &id);
+// Removes the accessory rows of the document's lines, and those whose line is gone.
+void removeAccessories(const QVariant &id);
+// Copies the accessories of each line's card into accessory rows of the line (each accessory's
+// quantity is also its quantity per main item).
+void copyCardAccessories(const QVariant &id);
+// Deleting a document while it is still open: its lines' accessories, its lines, and its header
+// (returning the header rows deleted, 0 when it was posted or removed meanwhile).
+void deleteAccessoriesOf(const QVariant &id);
+void deleteLinesOf(const QVariant &id);
+int deleteHeader(const QVariant &id);
 
 } // namespace IssueEntry
