@@ -406,6 +406,7 @@ private slots:
     void deleteRemovesTheIssue();
     void findByNumberBindsTheText();
     void notAStoreCloses();
+    void headerEnterAndPrint();
 };
 
 void TestIssueEntry::cardsOfferedAreInStockInTheLoginStore()
@@ -992,6 +993,47 @@ void TestIssueEntry::findByNumberBindsTheText()
             QCOMPARE(f.window->CurrentId(), 0);
         }
     }
+    // once posted, it is no longer one of the user's open issues
+    const qint64 mine = f.value(QStringLiteral("select RCKID0 from SB_RCK000 where RCKDH0=:N"),
+                                {{QStringLiteral("N"), number}})
+                            .toLongLong();
+    QCOMPARE(StockDoc::postIssue(mine, kKeeper, kStore), QString());
+    f.ok();
+    edit->setText(number);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(f.lastMessage(), QStringLiteral("出库单号不存在！"));
+}
+
+void TestIssueEntry::headerEnterAndPrint()
+{
+    WindowFixture f;
+    ExecSQLText(QStringLiteral("insert into XT_XTCS00 (NAME00, VALUE0, SYXT00) values ('SB_CKDSR_SFDY', 'Y', 'G')"));
+    ExecSQLText(QStringLiteral("Commit"));
+    f.open();
+    auto *print = f.find<QToolButton>("BtnPrint");
+    QVERIFY(print->isVisible());
+    QVERIFY(print->isEnabled());
+    f.ok();
+    f.window->BtnPrintClick();
+    QCOMPARE(f.lastMessage(), QStringLiteral("没有找到要打印的内容！"));
+    QCOMPARE(f.find<QToolButton>("BtnPrior")->text(), QStringLiteral("上一单(&F)"));
+
+    // Enter moves through the header: date, receiver, department, type, keeper, the card column
+    f.begin();
+    QVERIFY(!print->isEnabled());
+    QVERIFY(!f.find<QToolButton>("BtnFind")->isEnabled());
+    const char *chain[] = {"DtpDJRQ", "EditLYR", "EditLYKS", "CmbCKLX", "EditBGR"};
+    for (size_t i = 0; i + 1 < std::size(chain); ++i) {
+        QWidget *from = f.find<QWidget>(chain[i]);
+        from->setFocus();
+        QTest::keyClick(from, Qt::Key_Return);
+        QTRY_VERIFY2(f.find<QWidget>(chain[i + 1])->hasFocus(), chain[i + 1]);
+    }
+    QTest::keyClick(f.find<QWidget>("EditBGR"), Qt::Key_Return);
+    QTRY_VERIFY(f.grid()->hasFocus());
+    QCOMPARE(f.grid()->currentColumn(), f.column("ZWPM00"));
+    f.click("BtnCancel");
+    QCOMPARE(f.mode(), 0);
 }
 
 void TestIssueEntry::notAStoreCloses()
