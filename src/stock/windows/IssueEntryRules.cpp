@@ -17,13 +17,13 @@ struct LookupField
 
 // What the card lookup lists; the hidden fields are what a chosen card puts into its line.
 const LookupField kCardFields[] = {
-    {"SBMC00", "资产名称", 120, true}, {"DAH000", "卡片号", 100, true}, {"GG0000", "规格", 80, true},
-    {"XH0000", "型号", 80, true},      {"DJ0000", "单价", 70, true},    {"RKDH00", "入库单号", 90, true},
-    {"CJMC00", "供货商", 120, true},   {"JLDW00", "单位", 40, true},    {"SL0000", "数量", 40, true},
+    {"SBMC00", "资产名称", 120, true}, {"DAH000", "卡片号", 100, true},  {"GG0000", "规格", 80, true},
+    {"XH0000", "型号", 80, true},      {"DJ0000", "单价", 70, true},     {"RKDH00", "入库单号", 90, true},
+    {"CJMC00", "供货商", 120, true},   {"JLDW00", "单位", 40, true},     {"SL0000", "数量", 40, true},
     {"CCBH00", "出厂编号", 80, true},  {"SBBH00", "资产编号", 80, true}, {"PYSM00", "拼音编码", 60, true},
-    {"WBSM00", "五笔编码", 60, true},  {"DAXXID", "档案号", 0, false},  {"SBID00", "资产名称号", 0, false},
-    {"GHDWID", "供货商号", 0, false},  {"HTH000", "合同号", 0, false},  {"FPH000", "发票号", 0, false},
-    {"FPRQ00", "发票日期", 0, false},  {"FJBZ00", "附件", 0, false},    {"SCCJID", "生产厂家号", 0, false},
+    {"WBSM00", "五笔编码", 60, true},  {"DAXXID", "档案号", 0, false},   {"SBID00", "资产名称号", 0, false},
+    {"GHDWID", "供货商号", 0, false},  {"HTH000", "合同号", 0, false},   {"FPH000", "发票号", 0, false},
+    {"FPRQ00", "发票日期", 0, false},  {"FJBZ00", "附件", 0, false},     {"SCCJID", "生产厂家号", 0, false},
     {"SCRQ00", "生产日期", 0, false},  {"ZCZH00", "注册证号", 0, false}, {"SYNX00", "使用年限", 0, false},
     {"KCBZ00", "库存标志", 0, false},
 };
@@ -31,8 +31,8 @@ const LookupField kCardFields[] = {
 // What the asset-name lookup of the name-and-quantity input lists.
 const LookupField kNameFields[] = {
     {"SBMC00", "资产名称", 120, true}, {"SBID00", "资产名称号", 0, false}, {"GG0000", "规格", 80, true},
-    {"XH0000", "型号", 80, true},      {"JLDW00", "单位", 40, true},      {"KCSL00", "库存数量", 60, true},
-    {"DJ0000", "单价", 70, true},      {"PYSM00", "拼音编码", 60, true},  {"WBSM00", "五笔编码", 60, true},
+    {"XH0000", "型号", 80, true},      {"JLDW00", "单位", 40, true},       {"KCSL00", "库存数量", 60, true},
+    {"DJ0000", "单价", 70, true},      {"PYSM00", "拼音编码", 60, true},   {"WBSM00", "五笔编码", 60, true},
 };
 
 template <size_t N> QStringList fieldList(const LookupField (&fields)[N])
@@ -175,9 +175,21 @@ QVariantHash IssueEntry::cardOfRow(Query &cards)
 
 QVariantHash IssueEntry::cardOfLookup(const QStringList &resultList)
 {
+    // The lookup hands back texts; ids and amounts go into the line as numbers.
+    static const QStringList ids{"DAXXID", "SBID00", "GHDWID", "SCCJID"};
+    static const QStringList amounts{"DJ0000", "SL0000", "SYNX00"};
     QVariantHash card;
-    for (int i = 0; i < resultList.size() && i < int(std::size(kCardFields)); ++i)
-        card.insert(QLatin1String(kCardFields[i].name), resultList.at(i));
+    for (int i = 0; i < resultList.size() && i < int(std::size(kCardFields)); ++i) {
+        const QString field = QLatin1String(kCardFields[i].name);
+        const QString text = resultList.at(i).trimmed();
+        bool ok = true;
+        QVariant value = text;
+        if (ids.contains(field))
+            value = text.isEmpty() ? QVariant() : QVariant(text.toLongLong(&ok));
+        else if (amounts.contains(field))
+            value = text.isEmpty() ? QVariant() : QVariant(text.toDouble(&ok));
+        card.insert(field, ok ? value : QVariant());
+    }
     return card;
 }
 
@@ -191,8 +203,9 @@ void IssueEntry::setLineStatements(UpdateSql &updateSql)
         values << QLatin1Char(':') + QLatin1String(column);
         sets << QStringLiteral("%1=:%1").arg(QLatin1String(column));
     }
-    updateSql.InsertSQL = QStringLiteral("insert into SB_RCKMX0 (RCMXID,%1) values (SQ_SB_RCKMX0_MXID00.NEXTVAL,%2)")
-                              .arg(columns.join(QLatin1Char(',')), values.join(QLatin1Char(',')));
+    updateSql.InsertSQL =
+        QStringLiteral("insert into SB_RCKMX0 (RCMXID,%1) values (SQ_SB_RCKMX0_MXID00.NEXTVAL,%2)")
+            .arg(columns.join(QLatin1Char(',')), values.join(QLatin1Char(',')));
     updateSql.ModifySQL =
         QStringLiteral("update SB_RCKMX0 set %1 where RCMXID = :OLD_RCMXID").arg(sets.join(QLatin1Char(',')));
     updateSql.DeleteSQL = QStringLiteral("delete from SB_RCKMX0 where RCMXID = :OLD_RCMXID");
@@ -223,18 +236,12 @@ namespace {
 
 QVariantHash headerValues(const IssueEntry::Header &header)
 {
-    return {{QStringLiteral("RCKID0"), header.id},
-            {QStringLiteral("RCKDH0"), header.number.trimmed()},
-            {QStringLiteral("LXID00"), header.type},
-            {QStringLiteral("DJLX00"), QStringLiteral("3")},
-            {QStringLiteral("BGY000"), header.keeper},
-            {QStringLiteral("CKBH00"), header.store},
-            {QStringLiteral("CBR000"), header.receiver},
-            {QStringLiteral("SYBM00"), header.department},
-            {QStringLiteral("LRR000"), header.enteredBy},
-            {QStringLiteral("DJRQ00"), header.date},
-            {QStringLiteral("DJSJ00"), header.time},
-            {QStringLiteral("JDBZ00"), QStringLiteral("1")}};
+    return {{QStringLiteral("RCKID0"), header.id},        {QStringLiteral("RCKDH0"), header.number.trimmed()},
+            {QStringLiteral("LXID00"), header.type},      {QStringLiteral("DJLX00"), QStringLiteral("3")},
+            {QStringLiteral("BGY000"), header.keeper},    {QStringLiteral("CKBH00"), header.store},
+            {QStringLiteral("CBR000"), header.receiver},  {QStringLiteral("SYBM00"), header.department},
+            {QStringLiteral("LRR000"), header.enteredBy}, {QStringLiteral("DJRQ00"), header.date},
+            {QStringLiteral("DJSJ00"), header.time},      {QStringLiteral("JDBZ00"), QStringLiteral("1")}};
 }
 
 } // namespace

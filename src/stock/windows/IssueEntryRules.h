@@ -81,16 +81,16 @@ QString accessoriesSql();
 
 struct Header
 {
-    QVariant id;        // RCKID0
-    QString number;     // RCKDH0
-    QVariant type;      // LXID00
-    QVariant keeper;    // BGY000
-    QVariant store;     // CKBH00
-    QVariant receiver;  // CBR000
+    QVariant id;         // RCKID0
+    QString number;      // RCKDH0
+    QVariant type;       // LXID00
+    QVariant keeper;     // BGY000
+    QVariant store;      // CKBH00
+    QVariant receiver;   // CBR000
     QVariant department; // SYBM00
-    QVariant enteredBy; // LRR000
-    QString date;       // DJRQ00 "YYYYMMDD"
-    QString time;       // DJSJ00 "HH:NN:SS"
+    QVariant enteredBy;  // LRR000
+    QString date;        // DJRQ00 "YYYYMMDD"
+    QString time;        // DJSJ00 "HH:NN:SS"
 };
 
 // The statements of saving and deleting, run inside the window's unit of work; each raises

@@ -77,12 +77,13 @@ void setUpLookup(TInputEditBDE *edit, const QString &table, const QStringList &f
 }
 
 // Positions of the stored values among the results of the header lookups.
-constexpr int kEmployeeNumber = 3;  // YGBH00 of vw_SB_YGBM00
+constexpr int kEmployeeNumber = 3;   // YGBH00 of vw_SB_YGBM00
 constexpr int kDepartmentNumber = 4; // BMBH00 of vw_SB_BMBM00
 
 } // namespace
 
-TfrmSB_CKDSR::TfrmSB_CKDSR(QWidget *parent) : TfrmStockEntryModel(Kind::Issue, QStringLiteral("出库单输入"), parent)
+TfrmSB_CKDSR::TfrmSB_CKDSR(QWidget *parent)
+    : TfrmStockEntryModel(Kind::Issue, QStringLiteral("出库单输入"), parent)
 {
     Texts.noDocumentToEdit = QStringLiteral("没有找到要修改的内容！");
     Texts.noDocumentToDelete = QStringLiteral("出库单号不存在删除失效！");
@@ -95,9 +96,10 @@ TfrmSB_CKDSR::TfrmSB_CKDSR(QWidget *parent) : TfrmStockEntryModel(Kind::Issue, Q
     Texts.noLinesToSave = QStringLiteral("没找到保存的内容！");
     Texts.saveFailed = QStringLiteral("保存数据出错!");
 
-    BtnFind = AddToolButton(QStringLiteral("BtnFind"), QStringLiteral("查找(&G)"), [this] { BtnFindClick(); }, BtnAdd);
-    BtnPrint =
-        AddToolButton(QStringLiteral("BtnPrint"), QStringLiteral("打印(&P)"), [this] { BtnPrintClick(); }, BtnCancel);
+    BtnFind = AddToolButton(
+        QStringLiteral("BtnFind"), QStringLiteral("查找(&G)"), [this] { BtnFindClick(); }, BtnAdd);
+    BtnPrint = AddToolButton(
+        QStringLiteral("BtnPrint"), QStringLiteral("打印(&P)"), [this] { BtnPrintClick(); }, BtnCancel);
     SetToolButtonVisible(BtnPrint, false);
     BtnPrior->setText(QStringLiteral("上一单(&F)"));
     BtnNext->setText(QStringLiteral("下一单(&L)"));
@@ -154,7 +156,8 @@ void TfrmSB_CKDSR::BuildHeader()
     EditBGR = new TInputEditBDE(HeaderPanel);
     EditBGR->setObjectName(QStringLiteral("EditBGR"));
     for (TInputEditBDE *edit : {EditLYR, EditBGR})
-        setUpLookup(edit, QStringLiteral("vw_SB_YGBM00"), persons, QStringLiteral("XKH000"), QStringLiteral("ZWXM00"));
+        setUpLookup(edit, QStringLiteral("vw_SB_YGBM00"), persons, QStringLiteral("XKH000"),
+                    QStringLiteral("ZWXM00"));
     EditLYKS = new TInputEditBDE(HeaderPanel);
     EditLYKS->setObjectName(QStringLiteral("EditLYKS"));
     setUpLookup(EditLYKS, QStringLiteral("vw_SB_BMBM00"),
@@ -240,9 +243,13 @@ void TfrmSB_CKDSR::BuildGrids()
     add("XH0000", "型号", 80);
     add("SL0000", "数量", 50).footerKind = FooterKind::Sum;
     add("JLDW00", "单位", 40);
-    add("DJ0000", "单价", 80).displayFormat = QStringLiteral("0.00");
+    // Amounts are shown with cents also while a new document has no line read from the database.
+    GridColumn &dj = add("DJ0000", "单价", 80);
+    dj.displayFormat = QStringLiteral("0.00");
+    dj.kind = FieldKind::Float;
     GridColumn &zje = add("ZJE000", "金额", 90);
     zje.displayFormat = QStringLiteral("0.00");
+    zje.kind = FieldKind::Float;
     zje.footerKind = FooterKind::Sum;
     add("CJMC00", "供货商", 150);
     add("BZ0000", "备注", 120).readOnly = false;
@@ -270,6 +277,7 @@ void TfrmSB_CKDSR::BuildGrids()
     accessories[0].footerText = QStringLiteral("合计金额：");
     for (int i : {5, 6}) {
         accessories[i].displayFormat = QStringLiteral("0.00");
+        accessories[i].kind = FieldKind::Float;
         accessories[i].footerKind = FooterKind::Sum;
     }
     DbgEhFJSB->setColumns(accessories);
@@ -280,8 +288,8 @@ void TfrmSB_CKDSR::BuildLookups()
 {
     EditDAK = new TInputEditBDE(DbgEhZSB);
     EditDAK->setObjectName(QStringLiteral("EditDAK"));
-    setUpLookup(EditDAK, QStringLiteral("vw_SB_DA0000 a"), IssueEntry::cardLookupFields(), QStringLiteral("DAH000"),
-                QStringLiteral("SBMC00"));
+    setUpLookup(EditDAK, QStringLiteral("vw_SB_DA0000 a"), IssueEntry::cardLookupFields(),
+                QStringLiteral("DAH000"), QStringLiteral("SBMC00"));
     EditDAK->DispWinWidth = 600;
     AddCellLookup({QStringLiteral("ZWPM00"), EditDAK, &OpensOnSpaceLetterDigit, QStringLiteral("BZ0000"),
                    [this](const QStringList &chosen) {
@@ -292,8 +300,8 @@ void TfrmSB_CKDSR::BuildLookups()
                            IssueEntry::clearCard(*QueryZSB);
                    }});
 
-    setUpLookup(EdtDAK1, QStringLiteral("vw_sb_da0000_hz"), IssueEntry::nameLookupFields(), QStringLiteral("SBMC00"),
-                QStringLiteral("SBMC00"));
+    setUpLookup(EdtDAK1, QStringLiteral("vw_sb_da0000_hz"), IssueEntry::nameLookupFields(),
+                QStringLiteral("SBMC00"), QStringLiteral("SBMC00"));
 }
 
 // --- opening --------------------------------------------------------------------------------------
@@ -330,8 +338,8 @@ bool TfrmSB_CKDSR::FormShow()
     Query print;
     print.SetSQL(QStringLiteral("select value0 from XT_XTCS00 where NAME00='SB_CKDSR_SFDY'"));
     print.Open();
-    SetToolButtonVisible(BtnPrint,
-                         !print.IsEmpty() && trimmed(Field::valueText(print.value(0, 0))) == QLatin1String("Y"));
+    SetToolButtonVisible(BtnPrint, !print.IsEmpty() &&
+                                       trimmed(Field::valueText(print.value(0, 0))) == QLatin1String("Y"));
     const bool byRange = Param_SB_ZCPLCKXS == QLatin1String("0");
     PnlRange->setVisible(byRange);
     PnlName->setVisible(!byRange);
@@ -435,7 +443,8 @@ void TfrmSB_CKDSR::HeaderEnter(QWidget *from)
 
 bool TfrmSB_CKDSR::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress && (watched == DtpDJRQ || watched == CmbCKLX || watched == CmbCKMC)) {
+    if (event->type() == QEvent::KeyPress &&
+        (watched == DtpDJRQ || watched == CmbCKLX || watched == CmbCKMC)) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             HeaderEnter(static_cast<QWidget *>(watched));
@@ -497,8 +506,8 @@ void TfrmSB_CKDSR::DropBlankLastLine()
 bool TfrmSB_CKDSR::CheckLines()
 {
     DropBlankLastLine();
-    const QString warning =
-        IssueEntry::lineLimitWarning(LineCount(), systemSwitch(QStringLiteral("ZIZI_RCKDXZLRTS"), QStringLiteral("N")));
+    const QString warning = IssueEntry::lineLimitWarning(
+        LineCount(), systemSwitch(QStringLiteral("ZIZI_RCKDXZLRTS"), QStringLiteral("N")));
     if (!warning.isEmpty()) {
         ShowWarning(warning);
         return false;
@@ -596,16 +605,15 @@ void TfrmSB_CKDSR::AddCardsOfName()
 
 bool TfrmSB_CKDSR::CheckHeader()
 {
-    const std::pair<QWidget *, const char *> required[] = {
-        {EditLYR, "领用人不能为空！"},
-        {EditLYKS, "领用科室不能为空！"},
-        {CmbCKMC, "仓库名称不能为空！"},
-        {CmbCKLX, "出库类型不能为空！"},
-        {EditBGR, "保管人不能为空！"}};
+    const std::pair<QWidget *, const char *> required[] = {{EditLYR, "领用人不能为空！"},
+                                                           {EditLYKS, "领用科室不能为空！"},
+                                                           {CmbCKMC, "仓库名称不能为空！"},
+                                                           {CmbCKLX, "出库类型不能为空！"},
+                                                           {EditBGR, "保管人不能为空！"}};
     for (const auto &[control, message] : required) {
         const auto *list = qobject_cast<QComboBox *>(control);
-        const bool empty = list ? list->currentIndex() < 0
-                                : trimmed(static_cast<QLineEdit *>(control)->text()).isEmpty();
+        const bool empty =
+            list ? list->currentIndex() < 0 : trimmed(static_cast<QLineEdit *>(control)->text()).isEmpty();
         if (empty) {
             ShowWarning(QString::fromUtf8(message));
             control->setFocus(Qt::OtherFocusReason);

@@ -90,7 +90,7 @@ private:
     QToolButton *BtnFind = nullptr;
     QToolButton *BtnPrint = nullptr;
 
-    QVariant FStoredReceiver;   // CBR000, SYBM00, BGY000 as loaded
+    QVariant FStoredReceiver; // CBR000, SYBM00, BGY000 as loaded
     QVariant FStoredDepartment;
     QVariant FStoredKeeper;
 };

@@ -164,10 +164,11 @@ struct Fixture
         const qint64 id = newDocument(Kind::Receipt, store);
         for (const ReceiptLine &line : lines) {
             ExecSQLText(
-                QStringLiteral("INSERT INTO SB_RCKMX0 (RCMXID,RCKID0,SBID00,ZWPM00,GG0000,XH0000,JLDW00,SL0000,"
-                               "DJ0000,ZJE000,FJBZ00,CJID00,SYNX00,SHJSZJ) select SQ_SB_RCKMX0_MXID00.NEXTVAL,"
-                               ":RCKID0,SBID00,SBMC00,GG0000,XH0000,JLDW00,:SL0000,:DJ0000,:ZJE000,:FJBZ00,1,5,'1' "
-                               "from BM_SBBM00 where SBID00=:SBID00"),
+                QStringLiteral(
+                    "INSERT INTO SB_RCKMX0 (RCMXID,RCKID0,SBID00,ZWPM00,GG0000,XH0000,JLDW00,SL0000,"
+                    "DJ0000,ZJE000,FJBZ00,CJID00,SYNX00,SHJSZJ) select SQ_SB_RCKMX0_MXID00.NEXTVAL,"
+                    ":RCKID0,SBID00,SBMC00,GG0000,XH0000,JLDW00,:SL0000,:DJ0000,:ZJE000,:FJBZ00,1,5,'1' "
+                    "from BM_SBBM00 where SBID00=:SBID00"),
                 {{QStringLiteral("RCKID0"), id},
                  {QStringLiteral("SBID00"), line.asset},
                  {QStringLiteral("SL0000"), line.quantity},
@@ -176,10 +177,11 @@ struct Fixture
                  {QStringLiteral("FJBZ00"), line.accessory ? "1" : "2"}});
             if (line.accessory)
                 ExecSQLText(
-                    QStringLiteral("INSERT INTO SB_RCKFJ0 (FJMXID,RCMXID,RCKID0,SBID00,FJSBMC,JLDW00,DJSL00,"
-                                   "SL0000,DJ0000,ZJE000) select SQ_SB_RCKFJ0_FJMXID.NEXTVAL,"
-                                   "(select max(RCMXID) from SB_RCKMX0 where RCKID0=:RCKID0),:RCKID0,"
-                                   "SBID00,SBMC00,JLDW00,1,:SL0000,100,:ZJE000 from BM_SBBM00 where SBID00=:SBID00"),
+                    QStringLiteral(
+                        "INSERT INTO SB_RCKFJ0 (FJMXID,RCMXID,RCKID0,SBID00,FJSBMC,JLDW00,DJSL00,"
+                        "SL0000,DJ0000,ZJE000) select SQ_SB_RCKFJ0_FJMXID.NEXTVAL,"
+                        "(select max(RCMXID) from SB_RCKMX0 where RCKID0=:RCKID0),:RCKID0,"
+                        "SBID00,SBMC00,JLDW00,1,:SL0000,100,:ZJE000 from BM_SBBM00 where SBID00=:SBID00"),
                     {{QStringLiteral("RCKID0"), id},
                      {QStringLiteral("SBID00"), line.accessory},
                      {QStringLiteral("SL0000"), line.quantity},
@@ -200,7 +202,8 @@ struct Fixture
 
     qint64 cardId(const QString &number)
     {
-        return value(QStringLiteral("select DAXXID from SB_DA0000 where DAH000=:N"), {{QStringLiteral("N"), number}})
+        return value(QStringLiteral("select DAXXID from SB_DA0000 where DAH000=:N"),
+                     {{QStringLiteral("N"), number}})
             .toLongLong();
     }
 
@@ -209,18 +212,20 @@ struct Fixture
     {
         const qint64 id = newDocument(Kind::Issue, kStore, user);
         for (const QString &card : cards)
-            ExecSQLText(QStringLiteral("INSERT INTO SB_RCKMX0 (RCMXID,RCKID0,DAXXID,SBID00,ZWPM00,SL0000,DJ0000,"
-                                       "ZJE000,CKDH00) select SQ_SB_RCKMX0_MXID00.NEXTVAL,:RCKID0,DAXXID,SBID00,"
-                                       "SBMC00,1,DJ0000,DJ0000,(select RCKDH0 from SB_RCK000 where RCKID0=:RCKID0) "
-                                       "from SB_DA0000 where DAH000=:DAH000"),
-                        {{QStringLiteral("RCKID0"), id}, {QStringLiteral("DAH000"), card}});
+            ExecSQLText(
+                QStringLiteral("INSERT INTO SB_RCKMX0 (RCMXID,RCKID0,DAXXID,SBID00,ZWPM00,SL0000,DJ0000,"
+                               "ZJE000,CKDH00) select SQ_SB_RCKMX0_MXID00.NEXTVAL,:RCKID0,DAXXID,SBID00,"
+                               "SBMC00,1,DJ0000,DJ0000,(select RCKDH0 from SB_RCK000 where RCKID0=:RCKID0) "
+                               "from SB_DA0000 where DAH000=:DAH000"),
+                {{QStringLiteral("RCKID0"), id}, {QStringLiteral("DAH000"), card}});
         ExecSQLText(QStringLiteral("Commit"));
         return id;
     }
 
     QString status(qint64 id)
     {
-        return value(QStringLiteral("select SHBZ00 from SB_RCK000 where RCKID0=:ID"), {{QStringLiteral("ID"), id}})
+        return value(QStringLiteral("select SHBZ00 from SB_RCK000 where RCKID0=:ID"),
+                     {{QStringLiteral("ID"), id}})
             .toString();
     }
 
@@ -241,8 +246,8 @@ struct Fixture
     }
     QStringList range(const QString &first, const QString &last, qint64 document = 0)
     {
-        return batch(IssueEntry::cardRangeSql(), {{QStringLiteral("QSKPH"), first}, {QStringLiteral("ZZKPH"), last}},
-                     document);
+        return batch(IssueEntry::cardRangeSql(),
+                     {{QStringLiteral("QSKPH"), first}, {QStringLiteral("ZZKPH"), last}}, document);
     }
     void copyAccessories(qint64 id)
     {
@@ -258,7 +263,7 @@ struct Fixture
     QStringList lookupOffers()
     {
         return rows(QStringLiteral("select DAH000 from vw_SB_DA0000 a where ") +
-                      IssueEntry::cardLookupCondition(kStore) + QStringLiteral(" order by DAH000"));
+                    IssueEntry::cardLookupCondition(kStore) + QStringLiteral(" order by DAH000"));
     }
 };
 
@@ -413,7 +418,8 @@ void TestIssueEntry::cardsOfferedAreInStockInTheLoginStore()
 {
     Fixture f;
     f.receiveBothStores();
-    const QStringList store201{"020100010001", "020100010002", "020100010003", "020100050001", "020100050002"};
+    const QStringList store201{"020100010001", "020100010002", "020100010003", "020100050001",
+                               "020100050002"};
     QCOMPARE(f.lookupOffers(), store201);
     // the range covers both stores' monitors; only the login store's are offered
     QCOMPARE(f.range(QStringLiteral("020100010001"), QStringLiteral("020100019999")),
@@ -425,13 +431,14 @@ void TestIssueEntry::cardsOfferedAreInStockInTheLoginStore()
     // name, spec, model and price pick the cards; a quote in the spec is only a value
     auto ofName = [&](int asset, const QString &spec, const QString &model, double price) {
         return f.batch(IssueEntry::cardsOfNameSql(), {{QStringLiteral("SBID00"), asset},
-                                                       {QStringLiteral("GG0000"), spec},
-                                                       {QStringLiteral("XH0000"), model},
-                                                       {QStringLiteral("DJ0000"), price}});
+                                                      {QStringLiteral("GG0000"), spec},
+                                                      {QStringLiteral("XH0000"), model},
+                                                      {QStringLiteral("DJ0000"), price}});
     };
     QCOMPARE(ofName(1001, QStringLiteral("BSM-2301"), QStringLiteral("A型"), 12000),
              (QStringList{"020100010001", "020100010002"}));
-    QCOMPARE(ofName(1001, QStringLiteral("BSM-2301"), QStringLiteral("A型"), 11000), QStringList{"020100010003"});
+    QCOMPARE(ofName(1001, QStringLiteral("BSM-2301"), QStringLiteral("A型"), 11000),
+             QStringList{"020100010003"});
     QCOMPARE(ofName(1005, QStringLiteral("1/2''"), QString(), 3000),
              (QStringList{"020100050001", "020100050002"}));
 
@@ -441,7 +448,8 @@ void TestIssueEntry::cardsOfferedAreInStockInTheLoginStore()
     QVERIFY(!f.lookupOffers().contains(QStringLiteral("020100010001")));
     QCOMPARE(f.range(QStringLiteral("020100010001"), QStringLiteral("020100010002")),
              QStringList{"020100010002"});
-    QCOMPARE(ofName(1001, QStringLiteral("BSM-2301"), QStringLiteral("A型"), 12000), QStringList{"020100010002"});
+    QCOMPARE(ofName(1001, QStringLiteral("BSM-2301"), QStringLiteral("A型"), 12000),
+             QStringList{"020100010002"});
 }
 
 void TestIssueEntry::returnedCardsComeBackOnOffer()
@@ -456,10 +464,12 @@ void TestIssueEntry::returnedCardsComeBackOnOffer()
                                "SQ_SB_RCKMX0_MXID00.NEXTVAL,:BACK,DAXXID,CKDH00,'-',RCMXID from SB_RCKMX0 "
                                "where RCKID0=:ISSUE"),
                 {{QStringLiteral("BACK"), back}, {QStringLiteral("ISSUE"), issued}});
-    ExecSQLText(QStringLiteral("update SB_DA0000 set KCBZ00='1', CFDD00=201, SSBM00=null where DAH000='020100010001'"));
+    ExecSQLText(QStringLiteral(
+        "update SB_DA0000 set KCBZ00='1', CFDD00=201, SSBM00=null where DAH000='020100010001'"));
     ExecSQLText(QStringLiteral("Commit"));
     QVERIFY(f.lookupOffers().contains(QStringLiteral("020100010001")));
-    QCOMPARE(f.range(QStringLiteral("020100010001"), QStringLiteral("020100010001")), QStringList{"020100010001"});
+    QCOMPARE(f.range(QStringLiteral("020100010001"), QStringLiteral("020100010001")),
+             QStringList{"020100010001"});
 
     // put on a new open issue, it is neither offered to the lookup nor to the batch inputs
     const qint64 again = f.issue({"020100010001"});
@@ -500,21 +510,26 @@ void TestIssueEntry::statementsKeepToOpenDocuments()
     QCOMPARE(IssueEntry::updateHeader(header), 0);
     QCOMPARE(f.deleteDocument(id), 0);
     ExecSQLText(QStringLiteral("RollBack"));
-    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_RCKMX0 where RCKID0=:ID"), {{QStringLiteral("ID"), id}}),
+    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_RCKMX0 where RCKID0=:ID"),
+                     {{QStringLiteral("ID"), id}}),
              2);
-    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_RCKFJ0")), 3); // the receipt's one and the issue's two
-    QCOMPARE(f.value(QStringLiteral("select BGY000 from SB_RCK000 where RCKID0=:ID"), {{QStringLiteral("ID"), id}})
-                 .toInt(),
-             kOtherKeeper);
+    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_RCKFJ0")),
+             3); // the receipt's one and the issue's two
+    QCOMPARE(
+        f.value(QStringLiteral("select BGY000 from SB_RCK000 where RCKID0=:ID"), {{QStringLiteral("ID"), id}})
+            .toInt(),
+        kOtherKeeper);
 
     // an open one goes with its lines and their accessories; other documents keep theirs
     const qint64 open = f.issue({"020100010003", "020100050001"});
     f.copyAccessories(open);
     QCOMPARE(f.deleteDocument(open), 1);
     ExecSQLText(QStringLiteral("Commit"));
-    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_RCK000 where RCKID0=:ID"), {{QStringLiteral("ID"), open}}),
+    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_RCK000 where RCKID0=:ID"),
+                     {{QStringLiteral("ID"), open}}),
              0);
-    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_RCKMX0 where RCKID0=:ID"), {{QStringLiteral("ID"), open}}),
+    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_RCKMX0 where RCKID0=:ID"),
+                     {{QStringLiteral("ID"), open}}),
              0);
     QCOMPARE(f.count(QStringLiteral("select count(*) from SB_RCKFJ0")), 3);
 }
@@ -529,19 +544,23 @@ void TestIssueEntry::accessoriesAreCopiedFromTheCards()
         IssueEntry::copyCardAccessories(id);
     }
     ExecSQLText(QStringLiteral("Commit"));
-    QCOMPARE(f.rows(QStringLiteral("select m.DAXXID||':'||f.FJSBMC||'/'||f.DJSL00||'/'||f.SL0000||'/'||f.ZJE000 "
-                                     "from SB_RCKFJ0 f, SB_RCKMX0 m where f.RCMXID=m.RCMXID and m.RCKID0=:ID "
-                                     "and f.CXBZ00='Z'"),
-                      {{QStringLiteral("ID"), id}}),
-             QStringList{QString::number(f.cardId(QStringLiteral("020100010001"))) + QStringLiteral(":导联线/1/1/100")});
+    QCOMPARE(
+        f.rows(QStringLiteral("select m.DAXXID||':'||f.FJSBMC||'/'||f.DJSL00||'/'||f.SL0000||'/'||f.ZJE000 "
+                              "from SB_RCKFJ0 f, SB_RCKMX0 m where f.RCMXID=m.RCMXID and m.RCKID0=:ID "
+                              "and f.CXBZ00='Z'"),
+               {{QStringLiteral("ID"), id}}),
+        QStringList{QString::number(f.cardId(QStringLiteral("020100010001"))) +
+                    QStringLiteral(":导联线/1/1/100")});
     // a line removed from the document takes its accessories with it at the next save
-    ExecSQLText(QStringLiteral("delete from SB_RCKMX0 where RCKID0=:ID and DAXXID=:CARD"),
-                {{QStringLiteral("ID"), id}, {QStringLiteral("CARD"), f.cardId(QStringLiteral("020100010001"))}});
+    ExecSQLText(
+        QStringLiteral("delete from SB_RCKMX0 where RCKID0=:ID and DAXXID=:CARD"),
+        {{QStringLiteral("ID"), id}, {QStringLiteral("CARD"), f.cardId(QStringLiteral("020100010001"))}});
     f.copyAccessories(id);
     ExecSQLText(QStringLiteral("Commit"));
-    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_RCKFJ0 f where not exists (select 1 from SB_RCKMX0 m "
-                                    "where m.RCMXID=f.RCMXID)")),
-             0);
+    QCOMPARE(
+        f.count(QStringLiteral("select count(*) from SB_RCKFJ0 f where not exists (select 1 from SB_RCKMX0 m "
+                               "where m.RCMXID=f.RCMXID)")),
+        0);
 }
 
 void TestIssueEntry::lineLimit_data()
@@ -549,9 +568,12 @@ void TestIssueEntry::lineLimit_data()
     QTest::addColumn<int>("lines");
     QTest::addColumn<QString>("limit");
     QTest::addColumn<QString>("warning");
-    QTest::newRow("no limit") << 500 << "N" << "";
-    QTest::newRow("at the limit") << 10 << "10" << "";
-    QTest::newRow("one over") << 11 << "10" << "一张单据最多允许输入10条资产!";
+    QTest::newRow("no limit") << 500 << "N"
+                              << "";
+    QTest::newRow("at the limit") << 10 << "10"
+                                  << "";
+    QTest::newRow("one over") << 11 << "10"
+                              << "一张单据最多允许输入10条资产!";
 }
 
 void TestIssueEntry::lineLimit()
@@ -584,36 +606,43 @@ void TestIssueEntry::issueOfTwoCardsThroughTheWindow()
     QCOMPARE(f.cell(0, "DAH000"), QStringLiteral("020100010001"));
     QCOMPARE(f.cell(0, "ZWPM00"), QStringLiteral("心电监护仪"));
     QCOMPARE(f.grid()->currentColumn(), f.column("BZ0000"));
-    QVERIFY(f.grid()->model()->setData(f.grid()->model()->index(0, f.column("BZ0000")), QStringLiteral("ok")));
+    QVERIFY(
+        f.grid()->model()->setData(f.grid()->model()->index(0, f.column("BZ0000")), QStringLiteral("ok")));
     QTest::keyClick(f.grid(), Qt::Key_Return);
     // Enter past the remark checks the line and appends one waiting for its card
     QCOMPARE(f.grid()->rowCount(), 2);
     QCOMPARE(f.grid()->currentColumn(), f.column("ZWPM00"));
     QCOMPARE(f.chooseCard(1, QStringLiteral("020100050002")), QStringList{"020100050002"});
     QCOMPARE(f.cards(), (QStringList{"020100010001", "020100050002"}));
+    QCOMPARE(f.cell(1, "DJ0000"), QStringLiteral("3000.00"));
+    QCOMPARE(f.grid()->footerValue(f.column("ZJE000")).toDouble(), 15000.0);
+    QCOMPARE(f.grid()->footerValue(f.column("SL0000")).toDouble(), 2.0);
 
     f.click("BtnSave");
     QCOMPARE(f.script.messages().size(), 0);
     QCOMPARE(f.mode(), 0);
     const qint64 id = f.window->CurrentId();
     const QVariantHash doc{{QStringLiteral("ID"), id}};
-    QCOMPARE(f.value(QStringLiteral("select RCKDH0||'/'||DJLX00||JDBZ00||SHBZ00||'/'||LXID00||'/'||CBR000||'/'"
-                                    "||SYBM00||'/'||BGY000||'/'||CKBH00||'/'||LRR000 from SB_RCK000 where RCKID0=:ID"),
+    QCOMPARE(f.value(QStringLiteral(
+                         "select RCKDH0||'/'||DJLX00||JDBZ00||SHBZ00||'/'||LXID00||'/'||CBR000||'/'"
+                         "||SYBM00||'/'||BGY000||'/'||CKBH00||'/'||LRR000 from SB_RCK000 where RCKID0=:ID"),
                      doc)
                  .toString(),
              number + QStringLiteral("/311/2/2001/301/1001/201/1001"));
     const QString receipt =
         f.value(QStringLiteral("select RCKDH0 from SB_RCK000 where DJLX00='1' and CKBH00=201")).toString();
-    QCOMPARE(f.rows(QStringLiteral("select d.DAH000||'/'||m.CKDH00||'/'||m.RKDH00||'/'||m.SL0000||'/'||m.ZJE000||'/'"
-                                     "||m.CJID00||'/'||m.FJBZ00||'/'||nvl(m.BZ0000,'-') from SB_RCKMX0 m, SB_DA0000 d "
-                                     "where d.DAXXID=m.DAXXID and m.RCKID0=:ID and m.CXBZ00='Z' order by d.DAH000"),
-                      doc),
+    QCOMPARE(f.rows(QStringLiteral(
+                        "select d.DAH000||'/'||m.CKDH00||'/'||m.RKDH00||'/'||m.SL0000||'/'||m.ZJE000||'/'"
+                        "||m.CJID00||'/'||m.FJBZ00||'/'||nvl(m.BZ0000,'-') from SB_RCKMX0 m, SB_DA0000 d "
+                        "where d.DAXXID=m.DAXXID and m.RCKID0=:ID and m.CXBZ00='Z' order by d.DAH000"),
+                    doc),
              (QStringList{"020100010001/" + number + "/" + receipt + "/1/12000/1/1/ok",
                           "020100050002/" + number + "/" + receipt + "/1/3000/1/2/-"}));
     // the first card's lead came along as an accessory row of its line
-    QCOMPARE(f.rows(QStringLiteral("select f.FJSBMC||'/'||f.DJSL00||'/'||f.SL0000||'/'||f.ZJE000 from SB_RCKFJ0 f, "
-                                     "SB_RCKMX0 m where f.RCMXID=m.RCMXID and m.RCKID0=:ID and f.CXBZ00='Z'"),
-                      doc),
+    QCOMPARE(f.rows(QStringLiteral(
+                        "select f.FJSBMC||'/'||f.DJSL00||'/'||f.SL0000||'/'||f.ZJE000 from SB_RCKFJ0 f, "
+                        "SB_RCKMX0 m where f.RCMXID=m.RCMXID and m.RCKID0=:ID and f.CXBZ00='Z'"),
+                    doc),
              QStringList{"导联线/1/1/100"});
 
     // browsing: the saved lines, and the accessories of the line under the cursor
@@ -665,7 +694,8 @@ void TestIssueEntry::batchByNameAndQuantity()
     DataGrid *listed = name->popup()->grid();
     QStringList offered;
     for (int r = 0; r < listed->rowCount(); ++r)
-        offered << listed->cellText(r, listed->columnIndexByField(QStringLiteral("DJ0000"))) + QLatin1Char('*') +
+        offered << listed->cellText(r, listed->columnIndexByField(QStringLiteral("DJ0000"))) +
+                       QLatin1Char('*') +
                        listed->cellText(r, listed->columnIndexByField(QStringLiteral("KCSL00")));
     offered.sort();
     QCOMPARE(offered, (QStringList{"11000*1", "12000*2"}));
@@ -730,7 +760,8 @@ void TestIssueEntry::cardOnAnotherOpenIssueIsIssuedOnce()
 
     // whichever is posted first takes the card; the other is refused and stays open
     QCOMPARE(StockDoc::postIssue(other, kOtherKeeper, kStore), QString());
-    QCOMPARE(StockDoc::postIssue(mine, kKeeper, kStore), QStringLiteral("卡片号020100010001不在库，不能出库"));
+    QCOMPARE(StockDoc::postIssue(mine, kKeeper, kStore),
+             QStringLiteral("卡片号020100010001不在库，不能出库"));
     QCOMPARE(f.status(mine), QStringLiteral("1"));
     QCOMPARE(f.count(QStringLiteral("select count(*) from SB_SYKS00")), 1);
 }
@@ -743,7 +774,8 @@ void TestIssueEntry::blankLastLineIsDropped()
     f.chooseCard(0, QStringLiteral("020100010003"));
     QTest::keyClick(f.grid(), Qt::Key_Return); // a new line
     QCOMPARE(f.grid()->rowCount(), 2);
-    QVERIFY(f.grid()->model()->setData(f.grid()->model()->index(1, f.column("BZ0000")), QStringLiteral("remark")));
+    QVERIFY(f.grid()->model()->setData(f.grid()->model()->index(1, f.column("BZ0000")),
+                                       QStringLiteral("remark")));
     f.click("BtnSave");
     QCOMPARE(f.mode(), 0);
     QCOMPARE(f.cards(), QStringList{"020100010003"});
@@ -794,10 +826,14 @@ void TestIssueEntry::requiredHeaderFields_data()
 {
     QTest::addColumn<QString>("emptied");
     QTest::addColumn<QString>("message");
-    QTest::newRow("receiver") << "EditLYR" << "领用人不能为空！";
-    QTest::newRow("department") << "EditLYKS" << "领用科室不能为空！";
-    QTest::newRow("type") << "CmbCKLX" << "出库类型不能为空！";
-    QTest::newRow("keeper") << "EditBGR" << "保管人不能为空！";
+    QTest::newRow("receiver") << "EditLYR"
+                              << "领用人不能为空！";
+    QTest::newRow("department") << "EditLYKS"
+                                << "领用科室不能为空！";
+    QTest::newRow("type") << "CmbCKLX"
+                          << "出库类型不能为空！";
+    QTest::newRow("keeper") << "EditBGR"
+                            << "保管人不能为空！";
 }
 
 void TestIssueEntry::requiredHeaderFields()
@@ -835,10 +871,11 @@ void TestIssueEntry::editAndDeleteOnlyWhileOpen()
     f.range(QStringLiteral("020100010003"), QStringLiteral("020100010003"));
     f.click("BtnSave");
     QCOMPARE(f.mode(), 0);
-    QCOMPARE(f.value(QStringLiteral("select CBR000||'/'||SYBM00||'/'||BGY000 from SB_RCK000 where RCKID0=:ID"),
-                     {{QStringLiteral("ID"), id}})
-                 .toString(),
-             QStringLiteral("2001/301/1002"));
+    QCOMPARE(
+        f.value(QStringLiteral("select CBR000||'/'||SYBM00||'/'||BGY000 from SB_RCK000 where RCKID0=:ID"),
+                {{QStringLiteral("ID"), id}})
+            .toString(),
+        QStringLiteral("2001/301/1002"));
     QCOMPARE(f.cards(), (QStringList{"020100010001", "020100010002", "020100010003"}));
     QCOMPARE(f.find<QLineEdit>("EditBGR")->text(), QStringLiteral("钱保管"));
 
@@ -852,7 +889,8 @@ void TestIssueEntry::editAndDeleteOnlyWhileOpen()
     f.click("BtnDelete");
     QCOMPARE(f.lastMessage(), QStringLiteral("该出库单已经审核无法删除"));
     QCOMPARE(f.status(id), QStringLiteral("2"));
-    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_RCKMX0 where RCKID0=:ID"), {{QStringLiteral("ID"), id}}),
+    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_RCKMX0 where RCKID0=:ID"),
+                     {{QStringLiteral("ID"), id}}),
              3);
 }
 
@@ -884,7 +922,8 @@ void TestIssueEntry::postedMeanwhileIsNotRewritten()
                      {{QStringLiteral("ID"), id}})
                  .toString(),
              QStringLiteral("2/1001"));
-    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_RCKMX0 where RCKID0=:ID"), {{QStringLiteral("ID"), id}}),
+    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_RCKMX0 where RCKID0=:ID"),
+                     {{QStringLiteral("ID"), id}}),
              2);
     // the window keeps what was typed until the user cancels
     QCOMPARE(f.mode(), 2);
@@ -952,9 +991,11 @@ void TestIssueEntry::deleteRemovesTheIssue()
     QCOMPARE(f.window->CurrentId(), first);
     f.script.answer(QMessageBox::Yes);
     f.click("BtnDelete");
-    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_RCK000 where RCKID0=:ID"), {{QStringLiteral("ID"), first}}),
+    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_RCK000 where RCKID0=:ID"),
+                     {{QStringLiteral("ID"), first}}),
              0);
-    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_RCKMX0 where RCKID0=:ID"), {{QStringLiteral("ID"), first}}),
+    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_RCKMX0 where RCKID0=:ID"),
+                     {{QStringLiteral("ID"), first}}),
              0);
     // the lead copied with the first card went with its line; the receipt keeps its own
     QCOMPARE(f.count(QStringLiteral("select count(*) from SB_RCKFJ0")), 1);
@@ -969,9 +1010,9 @@ void TestIssueEntry::findByNumberBindsTheText()
     f.savedIssue();
     const QString number = f.find<QLineEdit>("EditCKDH")->text();
     const qint64 other = f.issue({"020100010003"}, kOtherKeeper);
-    const QString othersNumber =
-        f.value(QStringLiteral("select RCKDH0 from SB_RCK000 where RCKID0=:ID"), {{QStringLiteral("ID"), other}})
-            .toString();
+    const QString othersNumber = f.value(QStringLiteral("select RCKDH0 from SB_RCK000 where RCKID0=:ID"),
+                                         {{QStringLiteral("ID"), other}})
+                                     .toString();
     auto *edit = f.find<QLineEdit>("EditCKDH");
     struct Case
     {
@@ -1007,7 +1048,8 @@ void TestIssueEntry::findByNumberBindsTheText()
 void TestIssueEntry::headerEnterAndPrint()
 {
     WindowFixture f;
-    ExecSQLText(QStringLiteral("insert into XT_XTCS00 (NAME00, VALUE0, SYXT00) values ('SB_CKDSR_SFDY', 'Y', 'G')"));
+    ExecSQLText(
+        QStringLiteral("insert into XT_XTCS00 (NAME00, VALUE0, SYXT00) values ('SB_CKDSR_SFDY', 'Y', 'G')"));
     ExecSQLText(QStringLiteral("Commit"));
     f.open();
     auto *print = f.find<QToolButton>("BtnPrint");
