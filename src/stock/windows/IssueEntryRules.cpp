@@ -60,6 +60,12 @@ const char *const kLineColumns[] = {"RCKID0", "RKDH00", "DAXXID", "HTH000", "FPH
                                     "SBID00", "ZWPM00", "CJID00", "GG0000", "XH0000", "SL0000", "JLDW00",
                                     "DJ0000", "ZJE000", "CKDH00", "BZ0000", "SCCJID", "SCRQ00", "ZCZH00"};
 
+// The line columns that a chosen card fills (the remark is typed).
+const char *const kCardLineFields[] = {"RCKID0", "CKDH00", "RKDH00", "HTH000", "FPH000", "FPRQ00",
+                                       "FJBZ00", "SBID00", "ZWPM00", "CJID00", "CJMC00", "GG0000",
+                                       "XH0000", "SL0000", "JLDW00", "DJ0000", "ZJE000", "DAXXID",
+                                       "DAH000", "SCCJID", "SCRQ00", "ZCZH00"};
+
 void setField(Query &lines, const char *field, const QVariant &value)
 {
     lines.FieldByName(QLatin1String(field)).SetValue(value);
@@ -115,11 +121,6 @@ QStringList IssueEntry::cardLookupFields()
     return fieldList(kCardFields);
 }
 
-int IssueEntry::cardLookupPosition(const QString &field)
-{
-    return positionOf(kCardFields, field);
-}
-
 QStringList IssueEntry::nameLookupFields()
 {
     return fieldList(kNameFields);
@@ -133,13 +134,6 @@ int IssueEntry::nameLookupPosition(const QString &field)
 QString IssueEntry::nameLookupCondition(int store)
 {
     return QStringLiteral("CFDD00=%1").arg(store);
-}
-
-QStringList IssueEntry::cardLineFields()
-{
-    return {"RCKID0", "CKDH00", "RKDH00", "HTH000", "FPH000", "FPRQ00", "FJBZ00", "SBID00",
-            "ZWPM00", "CJID00", "CJMC00", "GG0000", "XH0000", "SL0000", "JLDW00", "DJ0000",
-            "ZJE000", "DAXXID", "DAH000", "SCCJID", "SCRQ00", "ZCZH00"};
 }
 
 void IssueEntry::putCard(Query &lines, const QVariantHash &card, const QVariant &documentId,
@@ -160,8 +154,8 @@ void IssueEntry::putCard(Query &lines, const QVariantHash &card, const QVariant 
 
 void IssueEntry::clearCard(Query &lines)
 {
-    for (const QString &field : cardLineFields())
-        lines.FieldByName(field).Clear();
+    for (const char *field : kCardLineFields)
+        lines.FieldByName(QLatin1String(field)).Clear();
     setField(lines, "FJBZ00", QStringLiteral("2"));
 }
 

@@ -9,8 +9,8 @@ class Query;
 class UpdateSql;
 
 // The statements and rules of the issue entry window (TfrmSB_CKDSR) that do not need its widgets:
-// which cards may be issued, the header and line statements, the line-count limit, and the units
-// of work of saving and deleting. Every value that comes from typing or from the database is
+// which cards may be issued, the header and line statements, the line-count limit, and the
+// statements of saving and deleting. Every value that comes from typing or from the database is
 // bound; only the login store, a number of this program's own, is written into the fixed lookup
 // condition (a lookup's condition takes no parameters).
 namespace IssueEntry {
@@ -36,8 +36,6 @@ QString cardsOfNameSql();
 // The fields of the card lookup, in result order: one entry per column (name, caption, width,
 // "是" shown or "否" hidden), as TQueryOption::FieldList wants them.
 QStringList cardLookupFields();
-// Position of a field in the card lookup's results; -1 when it is not one of them.
-int cardLookupPosition(const QString &field);
 
 // The fields of the asset-name lookup of the name-and-quantity input over vw_sb_da0000_hz.
 QStringList nameLookupFields();
@@ -46,9 +44,6 @@ int nameLookupPosition(const QString &field);
 QString nameLookupCondition(int store);
 
 // --- lines ----------------------------------------------------------------------------------
-
-// The line columns that a chosen card fills (the remark is typed).
-QStringList cardLineFields();
 
 // Puts a card into the current line of the lines query (which must be in edit or insert
 // state): the document id and issue number, and the card's values. withProduction also copies

@@ -612,6 +612,21 @@ void TestIssueEntry::issueOfTwoCardsThroughTheWindow()
     // Enter past the remark checks the line and appends one waiting for its card
     QCOMPARE(f.grid()->rowCount(), 2);
     QCOMPARE(f.grid()->currentColumn(), f.column("ZWPM00"));
+    QCOMPARE(f.chooseCard(1, QStringLiteral("020100050001")), QStringList{"020100050001"});
+    // emptying the lookup empties the line; another card goes in
+    f.grid()->setCurrentCell(1, f.column("ZWPM00"));
+    QTest::keyPress(f.grid(), Qt::Key_Space);
+    auto *lookup = f.find<TInputEditBDE>("EditDAK");
+    QVERIFY(lookup->isVisible());
+    lookup->clear();
+    QTest::keyClick(lookup, Qt::Key_Return);
+    QVERIFY(!lookup->isVisible());
+    QCOMPARE(f.cell(1, "DAH000"), QString());
+    QCOMPARE(f.cell(1, "ZWPM00"), QString());
+    QCOMPARE(f.window->LineQuery()
+                 ->value(1, f.window->LineQuery()->fieldIndex(QStringLiteral("FJBZ00")))
+                 .toString(),
+             QStringLiteral("2"));
     QCOMPARE(f.chooseCard(1, QStringLiteral("020100050002")), QStringList{"020100050002"});
     QCOMPARE(f.cards(), (QStringList{"020100010001", "020100050002"}));
     QCOMPARE(f.cell(1, "DJ0000"), QStringLiteral("3000.00"));
