@@ -20,6 +20,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <QAbstractItemDelegate>
 #include <QVBoxLayout>
 
 namespace {
@@ -433,6 +434,17 @@ void TfrmStockEntryModel::LoadDocument()
     }
 }
 
+void TfrmStockEntryModel::CommitGridEditor()
+{
+    const QModelIndex index = DbgEhZSB->currentIndex();
+    QWidget *editor = index.isValid() ? DbgEhZSB->indexWidget(index) : nullptr;
+    if (!editor)
+        return;
+    QMetaObject::invokeMethod(DbgEhZSB, "commitData", Qt::DirectConnection, Q_ARG(QWidget *, editor));
+    QMetaObject::invokeMethod(DbgEhZSB, "closeEditor", Qt::DirectConnection, Q_ARG(QWidget *, editor),
+                              Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+}
+
 int TfrmStockEntryModel::LineCount() const
 {
     return QueryZSB->Active() ? QueryZSB->RecordCount() : 0;
@@ -628,6 +640,7 @@ void TfrmStockEntryModel::BtnSaveClick()
 {
     if (FMode != ModeAdd && FMode != ModeEdit)
         return;
+    CommitGridEditor();
     if (!CheckHeader())
         return;
     CloseCellLookups(true);
@@ -669,6 +682,7 @@ void TfrmStockEntryModel::BtnSaveClick()
 
 void TfrmStockEntryModel::BtnCancelClick()
 {
+    CommitGridEditor();
     for (CellLookup &l : FLookups) {
         l.edit->clear();
         l.edit->ResultList.clear();

@@ -33,7 +33,7 @@ class UpdateSql;
 //  - Lines: the grid DbgEhZSB shows the query QueryZSB, whose changes are cached and written by
 //    the update object UsqlZSB only when the document is saved.
 //  - Cell lookups: a TInputEditBDE laid over the current cell of a lookup column while the user
-//    types there (addCellLookup).
+//    types there (AddCellLookup); Enter in it writes the chosen row and moves on.
 //  - Keys of the editable grid: Enter moves to the next column and, past the last one, runs the
 //    line check and appends a line copying the chosen columns; Down on the last line does the
 //    same; Tab and Shift+Tab wrap; Ctrl+Del deletes the current line; Insert is ignored.
@@ -46,9 +46,17 @@ class UpdateSql;
 // Editing and deleting re-read the status first, and the statements themselves only touch a
 // document that is still open, so a document posted meanwhile is never rewritten.
 //
-// Constructor of a derived window: call the base constructor, create the header controls into
-// HeaderPanel (assigning NumberEdit and DtpDJRQ), set the grid's columns and the UpdateSql texts,
-// add the cell lookups, then call FinishLayout(). The first showing runs FormShow().
+// Constructor of a derived window: call the base constructor, fill Texts, add the window's own
+// toolbar buttons (AddToolButton), create the header controls into HeaderPanel (assigning
+// NumberEdit and DtpDJRQ, and placing the base's CmbCKMC), set the grid's columns, edit rules
+// and the UpdateSql texts, add the cell lookups, call FinishLayout(), then SetMode(ModeBrowse).
+// The first showing runs FormShow(), which fills the lists (FillStoreList), loads the newest own
+// open document (LoadDocument) and refuses a login department that is not a store room
+// (SelectLoginStore, Texts.notAStore); returning false closes the window.
+//
+// Documents are rows of SB_RCK000 of the kind given to the constructor; the header is shown from
+// vw_SB_RCK000 and the own open documents are StockDoc::ownOpenDocumentsSql of the kind. Every
+// value is bound; the base binds :RCKID0, :CKBH00, :LRR000, :RCKDH0 and :YEAR itself.
 class TfrmStockEntryModel : public TfrmOperateModel
 {
     Q_OBJECT
@@ -212,6 +220,9 @@ protected:
     void ForgetDocument() { FCurrentId = 0; }
     // Finds one of the user's own open documents by its number (Enter in the number field).
     void FindByNumber();
+    // Writes a value still open in the grid's cell editor into its line (a toolbar click does not
+    // take the focus from the cell).
+    void CommitGridEditor();
     // Moves the grid cursor to the first editable column of the current line and focuses it.
     void FocusFirstGridColumn();
     // Number of lines in the grid (every cached line).

@@ -297,7 +297,7 @@ void TfrmSB_RKDSR::BuildGrid()
     GridColumn &scrq = add("SCRQ00", "生产日期", 80);
     scrq.visible = false;
     scrq.allowedChars = QStringLiteral("0123456789");
-    add("SYNX00", "使用年限", 60).allowedChars = QStringLiteral("0123456789.");
+    add("SYNX00", "使用年限", 60);
     GridColumn &shjs = add("SHJSZJ", "是否折旧", 60);
     shjs.pickList = QStringList{QStringLiteral("否"), QStringLiteral("是")};
     shjs.keyList = QStringList{QStringLiteral("2"), QStringLiteral("1")};

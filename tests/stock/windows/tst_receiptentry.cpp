@@ -14,8 +14,10 @@
 #include "TestDatabase.h"
 #include "UnitDB.h"
 #include "UnitMain.h"
+#include "StockWindows.h"
 #include "UnitSB_RKDSR.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLabel>
@@ -69,6 +71,8 @@ private slots:
     void purchasePlanCalledUpAndReleased();
     void accessoriesFollowQuantity();
     void findByNumberInServerYear();
+    void dialogsOpenThroughTheRegistry();
+    void headerEnterChain();
 
 private:
     HisConnection &db() { return *m_module->DBHis; }
@@ -266,6 +270,13 @@ void TestReceiptEntry::newReceiptThroughTheWindow()
     QCOMPARE(cell(1, "FPH000").toString(), QStringLiteral("FP-001"));
     QCOMPARE(cell(1, "FPRQ00").toString(), QStringLiteral("20260105"));
 
+    // A quantity still in the cell editor when "保存" is clicked is saved.
+    grid()->setCurrentCell(0, column("SL0000"));
+    grid()->edit(grid()->currentIndex());
+    auto *editor = qobject_cast<QLineEdit *>(grid()->indexWidget(grid()->currentIndex()));
+    QVERIFY(editor);
+    editor->setText(QStringLiteral("3"));
+
     click("BtnSave"); // the copied, otherwise blank line is dropped
     QCOMPARE(m_window->Mode(), 0);
     QCOMPARE(find<QLabel>("StatusPanel0")->text(), QStringLiteral("浏览"));
@@ -275,7 +286,7 @@ void TestReceiptEntry::newReceiptThroughTheWindow()
                  .toString(),
              QStringLiteral("111002") + QStringLiteral("1"));
     QCOMPARE(value("select count(*) from SB_RCKMX0 where RCKID0=:ID", {{"ID", id}}).toInt(), 1);
-    QCOMPARE(value("select ZJE000 from SB_RCKMX0 where RCKID0=:ID", {{"ID", id}}).toDouble(), 24001.0);
+    QCOMPARE(value("select ZJE000 from SB_RCKMX0 where RCKID0=:ID", {{"ID", id}}).toDouble(), 36001.5);
     QCOMPARE(value("select RKDH00 from SB_RCKMX0 where RCKID0=:ID", {{"ID", id}}).toString(), number);
     QCOMPARE(grid()->rowCount(), 1);
     QCOMPARE(find<QLineEdit>("EditBGR")->text(), QStringLiteral("库管员"));
@@ -774,6 +785,82 @@ void TestReceiptEntry::findByNumberInServerYear()
     edit->setText(number(current));
     QTest::keyClick(edit, Qt::Key_Return);
     QCOMPARE(m_window->CurrentId(), current);
+}
+
+namespace {
+// Stand-ins for the plan picker and the accessory dialog, which the main window's registry
+// creates by name.
+class PlanPicker : public QDialog
+{
+};
+class AccessoryDialog : public QDialog
+{
+};
+} // namespace
+
+void TestReceiptEntry::dialogsOpenThroughTheRegistry()
+{
+    db().exec(QStringLiteral(
+        "insert into SB_CGJH00 (CGJHID, CGLXID, CGJHDH, CGJHBZ) values (7, 1, '2026000001', '0')"));
+    db().exec(QStringLiteral(
+        "insert into SB_CGJHMX (CGMXID, CGJHID, SBID00, SBMC00, JLDW00, SL0000, DJ0000, CJID00) "
+        "values (1, 7, 1003, '输液泵', '台', 1, 8500, 1)"));
+    db().commit();
+    auto main = std::make_unique<TfrmMain>();
+    RegisterStockWindows(main->Registry());
+    std::unique_ptr<QWidget> created(main->Registry().create(QStringLiteral("TfrmSB_RKDSR")));
+    QVERIFY(qobject_cast<TfrmSB_RKDSR *>(created.get()));
+    QCOMPARE(created->objectName(), QStringLiteral("frmSB_RKDSR"));
+    created.reset();
+    open();
+    beginReceipt();
+
+    // Until the picker is registered its name is reported.
+    ok();
+    click("BtnCG");
+    QCOMPARE(lastMessage(), QStringLiteral("frmSB_CGDDY没有注册,请在TfrmMain.FormShow中注册! "));
+    QCOMPARE(grid()->rowCount(), 1);
+
+    main->Registry().registerClass<PlanPicker>(QStringLiteral("TfrmSB_CGDDY"));
+    m_script->handleDialog([](QDialog &dialog) { dialog.done(7); });
+    click("BtnCG");
+    QCOMPARE(m_window->CalledUpPlan(), QStringLiteral("7"));
+    QCOMPARE(cell(0, "ZWPM00").toString(), QStringLiteral("输液泵"));
+    click("BtnSave");
+    QCOMPARE(m_window->Mode(), 0);
+
+    // The accessory dialog is shown for the current line, with the line's values.
+    main->Registry().registerClass<AccessoryDialog>(QStringLiteral("TfrmSB_RKDFJ"));
+    QVariantHash seen;
+    m_script->handleDialog([&seen](QDialog &dialog) {
+        for (const char *name : {"RCMXID", "ZWPM00", "SL0000"})
+            seen.insert(QLatin1String(name), dialog.property(name));
+        dialog.reject();
+    });
+    click("BtnFJ");
+    QCOMPARE(seen.value("RCMXID").toLongLong(), value("select RCMXID from SB_RCKMX0").toLongLong());
+    QCOMPARE(seen.value("ZWPM00").toString(), QStringLiteral("输液泵"));
+    QCOMPARE(seen.value("SL0000").toDouble(), 1.0);
+    QCOMPARE(m_window->Mode(), 0);
+    main.reset();
+}
+
+void TestReceiptEntry::headerEnterChain()
+{
+    Param_WZ_YYGXH = QStringLiteral("6"); // the header supplier is shown
+    open();
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    click("BtnAdd");
+    QTRY_COMPARE(QApplication::focusWidget(), find<QWidget>("DtpDJRQ"));
+    const char *chain[] = {"EditCGR", "EditYSR", "EditGHDW", "CmbRKLX", "EditBGR"};
+    for (const char *next : chain) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), find<QWidget>(next));
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(grid()));
+    QCOMPARE(grid()->currentColumn(), column("FPH000"));
 }
 
 QTEST_MAIN(TestReceiptEntry)
