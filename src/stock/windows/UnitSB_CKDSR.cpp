@@ -111,7 +111,7 @@ TfrmSB_CKDSR::TfrmSB_CKDSR(QWidget *parent)
     connect(QueryZSB, &Query::currentChanged, this, [this] { ShowAccessories(); });
     connect(QueryZSB, &Query::opened, this, [this] { ShowAccessories(); });
     // A new line waits for its card.
-    connect(DbgEhZSB, &DataGrid::lineAppended, this, [this] { FocusCardColumn(); });
+    connect(DbgEhZSB, &DataGrid::lineAppended, this, [this] { FocusFirstGridColumn(); });
     SetMode(ModeBrowse);
 }
 
@@ -438,7 +438,7 @@ void TfrmSB_CKDSR::HeaderEnter(QWidget *from)
     if (to)
         to->setFocus(Qt::OtherFocusReason);
     else if (from == EditBGR && Editing())
-        FocusCardColumn();
+        FocusFirstGridColumn();
 }
 
 bool TfrmSB_CKDSR::eventFilter(QObject *watched, QEvent *event)
@@ -454,16 +454,9 @@ bool TfrmSB_CKDSR::eventFilter(QObject *watched, QEvent *event)
     return TfrmStockEntryModel::eventFilter(watched, event);
 }
 
-void TfrmSB_CKDSR::FocusCardColumn()
+QString TfrmSB_CKDSR::FirstGridField() const
 {
-    if (DbgEhZSB->isReadOnly())
-        return;
-    const int column = DbgEhZSB->columnIndexByField(QStringLiteral("ZWPM00"));
-    if (DbgEhZSB->currentRow() < 0 && DbgEhZSB->rowCount() > 0)
-        DbgEhZSB->setCurrentCell(0, column);
-    else
-        DbgEhZSB->setCurrentColumn(column);
-    DbgEhZSB->setFocus(Qt::OtherFocusReason);
+    return QStringLiteral("ZWPM00"); // a line begins with its card
 }
 
 void TfrmSB_CKDSR::ShowAccessories()

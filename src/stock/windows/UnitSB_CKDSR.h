@@ -50,6 +50,7 @@ protected:
     void AfterApplyLines() override;
     int DeleteDocument(const QString &plan) override;
     QString FindYearCondition() const override;
+    QString FirstGridField() const override;
     bool FormShow() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -60,7 +61,6 @@ private:
     void FillTypeList();
     void ShowAccessories();
     void HeaderEnter(QWidget *from);
-    void FocusCardColumn();
     // Drops a last line that holds no card (fewer than five cells filled).
     void DropBlankLastLine();
     // Appends a line holding the card after the line check; false when the check refused.

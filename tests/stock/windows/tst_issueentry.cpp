@@ -882,6 +882,7 @@ void TestIssueEntry::editAndDeleteOnlyWhileOpen()
     f.click("BtnEdit");
     QCOMPARE(f.mode(), 2);
     QCOMPARE(f.find<QLabel>("StatusPanel0")->text(), QStringLiteral("修改"));
+    QCOMPARE(f.grid()->currentColumn(), f.column("ZWPM00"));
     f.choose("EditBGR", {"钱保管", "女", "KG02", "1002", "qbg", ""});
     f.range(QStringLiteral("020100010003"), QStringLiteral("020100010003"));
     f.click("BtnSave");
