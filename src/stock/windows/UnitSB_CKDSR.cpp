@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -108,6 +109,9 @@ TfrmSB_CKDSR::TfrmSB_CKDSR(QWidget *parent)
     BuildGrids();
     BuildLookups();
     FinishLayout();
+    // The accessories of the current line under the lines.
+    auto *column = qobject_cast<QVBoxLayout *>(layout());
+    column->insertWidget(column->indexOf(DbgEhZSB) + 1, DbgEhFJSB);
     connect(QueryZSB, &Query::currentChanged, this, [this] { ShowAccessories(); });
     connect(QueryZSB, &Query::opened, this, [this] { ShowAccessories(); });
     // A new line waits for its card.

@@ -664,6 +664,7 @@ void TestIssueEntry::issueOfTwoCardsThroughTheWindow()
     QCOMPARE(f.cards(), (QStringList{"020100010001", "020100050002"}));
     f.grid()->setCurrentCell(0, 0);
     QCOMPARE(f.find<DataGrid>("DbgEhFJSB")->rowCount(), 1);
+    QVERIFY(f.find<DataGrid>("DbgEhFJSB")->geometry().top() > f.grid()->geometry().bottom());
     QCOMPARE(f.find<DataGrid>("DbgEhFJSB")->cellText(0, 0), QStringLiteral("导联线"));
     f.grid()->setCurrentCell(1, 0);
     QCOMPARE(f.find<DataGrid>("DbgEhFJSB")->rowCount(), 0);
