@@ -98,6 +98,11 @@ void HisDb::insertLoginDemoRows(HisConnection &connection, const DemoPasswordFor
                  [&connection, &forms] { HisDbInternal::insertLoginDemoRows(connection, forms); });
 }
 
+void HisDb::insertDemoRows(HisConnection &connection)
+{
+    inUnitOfWork(connection, [&connection] { HisDbInternal::insertDemoRows(connection); });
+}
+
 void HisDb::createDemoDatabase(const QString &dir, const DemoPasswordForms &forms)
 {
     if (!QDir().mkpath(dir))
@@ -107,7 +112,7 @@ void HisDb::createDemoDatabase(const QString &dir, const DemoPasswordForms &form
     HisConnection connection;
     connection.open(QDir(dir).filePath(defaultDatabaseFileName()));
     createSchema(connection);
-    inUnitOfWork(connection, [&connection] { HisDbInternal::insertDemoRows(connection); });
+    insertDemoRows(connection);
     if (forms.isSet())
         insertLoginDemoRows(connection, forms);
     connection.close();

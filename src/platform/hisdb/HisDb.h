@@ -32,6 +32,10 @@ struct DemoPasswordForms
     bool isSet() const { return hashUserPassword && encryptSalted; }
 };
 
+// The demo's hospital, departments, store room, staff without logins, document types, purchase
+// methods, asset categories and names, suppliers and manufacturers. Idempotent; commits.
+void insertDemoRows(HisConnection &connection);
+
 // The demo's users, their passwords, departments and module rights, the schema password and the
 // switches of the login. Idempotent; commits.
 void insertLoginDemoRows(HisConnection &connection, const DemoPasswordForms &forms);

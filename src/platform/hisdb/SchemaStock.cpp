@@ -179,6 +179,34 @@ CREATE VIEW IF NOT EXISTS vw_SB_RCKJFJ AS
       JOIN vw_SB_RCKMX0 m ON m.RCMXID = f.RCMXID
       JOIN vw_SB_RCK000 h ON h.RCKID0 = m.RCKID0
       LEFT JOIN BM_CGFS00 fs ON fs.CGFS00 = h.CGFS00;
+
+-- Asset records with the names the issue windows show: the receipt number, the supplier, the input
+-- codes of the asset name, the manufacturer, production date and registration number of the
+-- receipt line, and MAXMXH, the latest document line that moved the record.
+CREATE VIEW IF NOT EXISTS vw_SB_DA0000 AS
+    SELECT a.*,
+           h.RCKDH0 AS RKDH00, cj.CJMC00 AS CJMC00, bm.PYSM00 AS PYSM00, bm.WBSM00 AS WBSM00,
+           bm.SBBH00 AS SBBH00, m.SCCJID AS SCCJID, m.SCRQ00 AS SCRQ00, m.ZCZH00 AS ZCZH00,
+           cf.BMMC00 AS CFDDMC, ss.BMMC00 AS SSBMMC,
+           (SELECT MAX(x.RCMXID) FROM SB_RCKMX0 x WHERE x.DAXXID = a.DAXXID) AS MAXMXH
+      FROM SB_DA0000 a
+      LEFT JOIN SB_RCK000 h ON h.RCKID0 = a.RCKID0
+      LEFT JOIN SB_RCKMX0 m ON m.RCMXID = a.RCMXID
+      LEFT JOIN BM_CJ0000 cj ON cj.CJID00 = a.GHDWID
+      LEFT JOIN BM_SBBM00 bm ON bm.SBID00 = a.SBID00
+      LEFT JOIN BM_BMBM00 cf ON cf.BMBH00 = a.CFDD00
+      LEFT JOIN BM_BMBM00 ss ON ss.BMBH00 = a.SSBM00;
+
+-- Records in a store room grouped by asset name, spec, model and price: the stock the issue
+-- window's batch input chooses from (KCSL00 the number of records in store).
+CREATE VIEW IF NOT EXISTS vw_SB_DA0000_HZ AS
+    SELECT a.SBMC00, a.SBID00, a.GG0000, a.XH0000, a.JLDW00, COUNT(*) AS KCSL00, a.DJ0000,
+           bm.PYSM00 AS PYSM00, bm.WBSM00 AS WBSM00, a.CFDD00
+      FROM SB_DA0000 a
+      LEFT JOIN BM_SBBM00 bm ON bm.SBID00 = a.SBID00
+     WHERE a.KCBZ00 IN ('1', '2') AND COALESCE(a.SFYX00, 'Y') = 'Y'
+     GROUP BY a.SBMC00, a.SBID00, a.GG0000, a.XH0000, a.JLDW00, a.DJ0000, bm.PYSM00, bm.WBSM00,
+              a.CFDD00;
 )SQL";
 
 const char *const kStockSequences[] = {

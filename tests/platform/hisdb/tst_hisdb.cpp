@@ -276,7 +276,14 @@ private slots:
         QCOMPARE(scalar(db, QStringLiteral("SELECT count(*) FROM XT_DBMS00")).toInt(), 1);
         QCOMPARE(scalar(db, QStringLiteral("SELECT DBBB00 FROM XT_DBMS00")).toString(),
                  QStringLiteral("05.00.120716"));
-        QCOMPARE(scalar(db, QStringLiteral("select count(*) from BM_BMBM00")).toInt(), 2);
+        QCOMPARE(scalar(db, QStringLiteral("select count(*) from BM_BMBM00")).toInt(), 3);
+        // The store room and the catalogue the stock documents start from.
+        QCOMPARE(scalar(db, QStringLiteral("select KFBMMC from bm_sbkfb0 where KFBMBH=201")).toString(),
+                 QStringLiteral("设备库房"));
+        QCOMPARE(scalar(db, QStringLiteral("select SBLBMC from vw_SB_SBBM00 where PYSM00='xdjhy'")).toString(),
+                 QStringLiteral("专用设备"));
+        QVERIFY(db.sequences().nextVal(QStringLiteral("SQ_BM_CJ0000_CJID00")) >
+                scalar(db, QStringLiteral("select max(CJID00) from BM_CJ0000")).toLongLong());
         QCOMPARE(scalar(db, QStringLiteral("select PYSM00||'/'||WBSM00 from BM_BMBM00 where BMBH00=201"))
                      .toString(),
                  QStringLiteral("sbkf/ytyy"));
