@@ -223,10 +223,10 @@ ReportDocument TStockDocLayout::build() const
     Band footer;
     footer.height = unitsFromPixels(FooterHeight);
     footer.draw = [this, width](BandContext &c) {
-        const qreal lineHeight = qMin<qreal>(c.height(), 60);
         int lines = 1;
         for (const TLayoutItem &item : FooterItems)
             lines = qMax(lines, item.Line + 1);
+        const qreal lineHeight = qMin<qreal>(c.height() / lines, 60);
         for (int line = 0; line < lines; ++line) {
             QList<const TLayoutItem *> items;
             for (const TLayoutItem &item : FooterItems) {
@@ -399,5 +399,87 @@ TStockDocLayout TFrmSB_WDDDY()
     layout.HeaderHeight = 114;
     layout.DetailHeight = 30;
     layout.FooterHeight = 22;
+    return layout;
+}
+
+TStockDocLayout TFrmSB_DBDDY()
+{
+    TStockDocLayout layout;
+    layout.ObjectName = QStringLiteral("FrmSB_DBDDY");
+    layout.Caption = QStringLiteral("调拨单打印");
+    layout.Title = QStringLiteral("调 拨 单");
+    layout.HeaderItems = {headerItem(QString(), QStringLiteral("调出科室:"), QString(), QStringLiteral("YKSMC0")),
+                          headerItem(QString(), QStringLiteral("调入科室:"), QString(), QStringLiteral("XKSMC0")),
+                          headerItem(QString(), QStringLiteral("调拨原因"), QString(), QStringLiteral("DBYY00")),
+                          headerItem(QString(), QStringLiteral("调拨单号:"), QString(), QStringLiteral("DBDH00"))};
+    layout.Columns = {{QStringLiteral("卡片号"), QStringLiteral("DAH000"), 1.3},
+                      {QStringLiteral("资 产 名 称"), QStringLiteral("SBMC00"), 2.2},
+                      {QStringLiteral("规  格"), QStringLiteral("SBGG00"), 1.2},
+                      {QStringLiteral("型号"), QStringLiteral("SBXH00"), 1.1},
+                      {QStringLiteral("单价"), QStringLiteral("SBDJ00"), 1.0},
+                      {QStringLiteral("数量"), QStringLiteral("SBSL00"), 0.7},
+                      {QStringLiteral("金 额"), QStringLiteral("SBJE00"), 1.2},
+                      {QStringLiteral("入库日期"), QStringLiteral("SBRKRQ"), 1.1}};
+    TLayoutItem approver = headerItem(QString(), QStringLiteral("批准人:__________"), QString(), QString());
+    TLayoutItem accountant =
+        headerItem(QStringLiteral("QRLabel19"), QStringLiteral("会计人:"), QStringLiteral("QRDBText14"),
+                   QStringLiteral("SPRXM0"));
+    TLayoutItem inHead = headerItem(QString(), QStringLiteral("调入科室负责人:"), QString(), QStringLiteral("XFZRXM"));
+    TLayoutItem reviewed = headerItem(QString(), QStringLiteral("审核日期:"), QString(), QStringLiteral("DBSPRQ"));
+    TLayoutItem printed = headerItem(QString(), QString(), QStringLiteral("qrlbDYRQ"), QString());
+    inHead.Line = reviewed.Line = printed.Line = 1;
+    layout.FooterItems = {headerItem(QString(), QStringLiteral("调出科室负责人:"), QString(), QStringLiteral("YFZRXM")),
+                          approver,
+                          headerItem(QString(), QStringLiteral("保管人:"), QString(), QStringLiteral("XBGRXM")),
+                          accountant,
+                          inHead,
+                          reviewed,
+                          printed};
+    layout.AmountField = QStringLiteral("SBJE00");
+    layout.FillerRows = false; // one row per asset, no total row
+    layout.HeaderHeight = 113;
+    layout.DetailHeight = 30;
+    layout.FooterHeight = 54;
+    return layout;
+}
+
+TStockDocLayout TFrmSB_BFDDY(const QString &variant)
+{
+    TStockDocLayout layout;
+    layout.ObjectName = QStringLiteral("FrmSB_BFDDY");
+    layout.Caption = QStringLiteral("报废单打印");
+    layout.Title = QStringLiteral("固 定 资 产 减 少 报 告 单");
+    layout.HeaderItems = {headerItem(QString(), QStringLiteral("减少类型:____________"), QStringLiteral("QRLabel5"),
+                                     QString()),
+                          headerItem(QString(), QStringLiteral("报废科室："), QStringLiteral("q_bfks"), QString()),
+                          headerItem(QString(), QStringLiteral("报废日期："), QStringLiteral("q_bfrq"), QString()),
+                          headerItem(QString(), QStringLiteral("报废单号:_________"), QStringLiteral("q_bfdh"),
+                                     QString())};
+    layout.Labels.insert(QStringLiteral("QRLabel5"), QStringLiteral("资产报废"));
+    layout.Columns = {{QStringLiteral("卡片号"), QStringLiteral("DAH000"), 1.3},
+                      {QStringLiteral("资 产 名 称"), QStringLiteral("SBMC00"), 2.2},
+                      {QStringLiteral("规  格"), QStringLiteral("SBGG00"), 1.2},
+                      {QStringLiteral("型 号"), QStringLiteral("SBXH00"), 1.1},
+                      {QStringLiteral("单位"), QStringLiteral("SBDW00"), 0.6},
+                      {QStringLiteral("单 价"), QStringLiteral("SBDJ00"), 1.0},
+                      {QStringLiteral("数量"), QStringLiteral("SBSL00"), 0.6},
+                      {QStringLiteral("金  额"), QStringLiteral("SBJE00"), 1.2},
+                      {QStringLiteral("入库时间"), QStringLiteral("SBRKRQ"), 1.1}};
+    layout.FooterItems = {
+        headerItem(QString(), QStringLiteral("审 批:"), QStringLiteral("QRDBText7"), QString()),
+        headerItem(QStringLiteral("QRLabel1"), QStringLiteral("会 计:"), QStringLiteral("q_kj"), QString()),
+        headerItem(QStringLiteral("QRLabel18"), QStringLiteral("验 收:"), QStringLiteral("QRDBText13"), QString()),
+        headerItem(QStringLiteral("QRLabel19"), QStringLiteral("科室负责人："), QStringLiteral("q_kshzr"), QString()),
+        headerItem(QStringLiteral("QRLabel31"), QStringLiteral("制单："), QStringLiteral("QrlZDR"), QString())};
+    layout.AmountField = QStringLiteral("SBJE00");
+    layout.TotalMainLinesOnly = false; // every scrap row is an asset of its own
+    layout.HeaderHeight = 111;
+    layout.FooterHeight = 23;
+    // Outside variant "2" the summary takes no room and the rows are higher.
+    const bool words = variant == QLatin1String("2");
+    layout.DetailHeight = words ? 25 : 30;
+    layout.SummaryHeight = words ? 25 : 0;
+    layout.HasSummary = words;
+    layout.SummaryShowsWords = words;
     return layout;
 }

@@ -74,6 +74,8 @@ public:
     // The header row (current row of the query) and the lines (every row, from the first).
     void setHeader(Query &query);
     void setLines(Query &query);
+    // A field of the header row as text ("" without a header row).
+    QString headerText(const QString &field) const { return m_header.value(field.toUpper()); }
 
     // Rows per page from the page length and the band heights (at least 1).
     int rowsPerPage() const;
@@ -104,3 +106,5 @@ TStockDocLayout TFrmSB_CKDDY(const QString &variant);
 TStockDocLayout TFrmSB_THDDY();
 TStockDocLayout TFrmSB_TKDDY();
 TStockDocLayout TFrmSB_WDDDY();
+TStockDocLayout TFrmSB_DBDDY();
+TStockDocLayout TFrmSB_BFDDY(const QString &variant);

@@ -4,6 +4,7 @@
 #include "HisPublic.h"
 #include "MessageDialogs.h"
 #include "NumberText.h"
+#include "OracleFunctions.h"
 #include "Query.h"
 #include "ReportDefinition.h"
 #include "ReportPreviewDialog.h"
@@ -176,7 +177,7 @@ void openLinkedDetail(Query &master, Query &detail, const PrintStatement &statem
     if (!master.IsEmpty()) {
         master.First();
         for (const QString &name : detail.paramNames()) {
-            if (master.FindField(name))
+            if (!statement.params.contains(name.toUpper()) && master.FindField(name))
                 detail.setParam(name, master.FieldByName(name).Value());
         }
     }
@@ -436,17 +437,119 @@ void PrintReturnDoc(const QString &id, int mode)
     guarded("return", kPrintFault, [&] { printDocLayout(TFrmSB_THDDY(), id, QStringLiteral("QRLabel3")); });
 }
 
-// Transfers and scrapping keep their documents in tables of their own.
+// --- transfers and scrapping (tables of their own, keyed by the document number) -------------------------
+
+namespace {
+
+PrintStatement byNumber(const QString &sql, const QString &name, const QString &number)
+{
+    return {sql, {{name, number}}};
+}
+
+void printTransferLayout(const QString &number)
+{
+    const PrintStatement lines = withStore(byNumber(
+        QStringLiteral("select * from VW_SB_DBMX00 where DBDH00=:DBDH00") + storeFilter() +
+            QStringLiteral(" order by DAH000 "),
+        QStringLiteral("DBDH00"), number));
+    const PrintStatement header = withStore(byNumber(
+        QStringLiteral("select * from vw_SB_DB0000 where DBDH00=:DBDH00") + storeFilter(), QStringLiteral("DBDH00"),
+        number));
+    printFixedLayout(TFrmSB_DBDDY(), lines, header, QString(), [](TStockDocLayout &layout) {
+        layout.Labels.insert(QStringLiteral("qrlbDYRQ"),
+                             QStringLiteral("打印日期:") +
+                                 OracleFunctions::serverNow().toString(QStringLiteral("yyyy.MM.dd")));
+        TLayoutItem *accountant = layout.item(QStringLiteral("QRLabel19"));
+        if (Param_WZ_YYGXH == QLatin1String("1")) {
+            accountant->ValueVisible = false;
+            accountant->Caption = QStringLiteral("仓管员:");
+        } else {
+            accountant->Caption =
+                Param_WZ_YYGXH == QLatin1String("9") ? QStringLiteral("制单") : QStringLiteral("会计人");
+        }
+    });
+}
+
+void printScrapLayout(const QString &number, bool financeSignature)
+{
+    const PrintStatement lines = byNumber(QStringLiteral("SELECT * FROM vm_SB_BFMX00 where  BFDH00=:BFDH00"),
+                                          QStringLiteral("BFDH00"), number);
+    printFixedLayout(TFrmSB_BFDDY(Param_WZ_YYGXH), lines,
+                     byNumber(QStringLiteral("SELECT * FROM vm_SB_BFD000 where BFDH00=:BFDH00"),
+                              QStringLiteral("BFDH00"), number),
+                     QString(), [&](TStockDocLayout &layout) {
+                         const QString acceptor = layout.headerText(QStringLiteral("CWBMQZ"));
+                         const QString department = layout.headerText(QStringLiteral("BFKSMC"));
+                         const QString date = layout.headerText(QStringLiteral("BFRQ00"));
+                         const QString head = layout.headerText(QStringLiteral("SYBMQZ"));
+                         layout.Labels.insert(QStringLiteral("q_bfks"), department);
+                         layout.Labels.insert(QStringLiteral("q_bfrq"), date);
+                         layout.Labels.insert(QStringLiteral("q_bfdh"), number);
+                         layout.Labels.insert(QStringLiteral("q_kshzr"), head);
+                         if (!financeSignature) {
+                             layout.Labels.insert(QStringLiteral("q_kj"), QString());
+                             layout.item(QStringLiteral("QRLabel18"))->Caption =
+                                 QStringLiteral("验 收: ") + acceptor;
+                         }
+                         TLayoutItem *maker = layout.item(QStringLiteral("QRLabel31"));
+                         if (Param_WZ_YYGXH == QLatin1String("9")) {
+                             maker->Caption = QStringLiteral("制单：");
+                             layout.Labels.insert(QStringLiteral("QrlZDR"), LoginState.CurUserName);
+                             return;
+                         }
+                         // Without the maker the signatures move to the left.
+                         maker->Caption.clear();
+                         layout.Labels.insert(QStringLiteral("QrlZDR"), QString());
+                         maker->Left = 0;
+                         layout.item(QStringLiteral("QRDBText7"))->Left = 0;
+                         layout.item(QStringLiteral("QRLabel1"))->Left = 147;
+                         layout.item(QStringLiteral("QRLabel18"))->Left = 276;
+                         layout.item(QStringLiteral("QRLabel19"))->Left = 412;
+                     });
+}
+
+} // namespace
+
 void PrintTransferDoc(const QString &number, int mode)
 {
-    Q_UNUSED(number);
-    Q_UNUSED(mode);
-    showFault(kPrintFault);
+    if (QFileInfo::exists(TransferReportFile) && guarded("transfer report file", kReportFileFault, [&] {
+            const TCategorySummary summary = BuildCategorySummary(
+                byNumber(QStringLiteral("select SBLBID,SBLBMC,sum(SBSL00) ZJSL00,sum(SBJE00) ZJE000 from VW_SB_DBMX00 "
+                                        "where DBDH00=:DBDH00 group by SBLBMC,SBLBID order by SBLBID"),
+                         QStringLiteral("DBDH00"), number),
+                SummaryPiece::NameAmount, QStringLiteral(";"));
+            PrintStatement master = withStore(ComputedMasterStatement(
+                summary, QStringLiteral("a.* from vw_SB_DB0000 a where a.DBDH00=:DBDH00") + storeFilter()));
+            master.params.insert(QStringLiteral("DBDH00"), number);
+            const PrintStatement detail =
+                withStore({QStringLiteral("select * from VW_SB_DBMX00 where DBDH00=:DBDH00") + storeFilter() +
+                               QStringLiteral(" order by DAH000 "),
+                           {}});
+            printReportFile(TransferReportFile, master, detail, mode);
+        }))
+        return;
+    guarded("transfer", kPrintFault, [&] { printTransferLayout(number); });
 }
 
 void PrintScrapDoc(const QString &number, bool financeSignature)
 {
-    Q_UNUSED(number);
-    Q_UNUSED(financeSignature);
-    showFault(kPrintFault);
+    guarded("scrap", kPrintFault, [&] {
+        if (templateSet(4)) {
+            const PrintStatement grouping = byNumber(
+                QStringLiteral("select a.SBLBID,a.SBLBMC,sum(SBSL00) ZJSL00,sum(SBJE00) ZJE000 from vm_SB_BFMX00 a "
+                               "where a.BFDH00=:BFDH00 group by a.SBLBMC,a.SBLBID order by a.SBLBID"),
+                QStringLiteral("BFDH00"), number);
+            const TCategorySummary summary =
+                BuildCategorySummary(grouping, SummaryPiece::NameAmount, QStringLiteral(";"));
+            PrintStatement master = ComputedMasterStatement(
+                summary, QStringLiteral("a.* from vm_SB_BFMX00 a where BFDH00=:BFDH00 and rownum=1 "));
+            master.params.insert(QStringLiteral("BFDH00"), number);
+            PrintByTemplate(master,
+                            byNumber(QStringLiteral(" select * from vm_SB_BFMX00 where BFDH00=:BFDH00  order by SBLBID"),
+                                     QStringLiteral("BFDH00"), number),
+                            QStringLiteral("0"), CustomDocTemplateIds.at(4));
+            return;
+        }
+        printScrapLayout(number, financeSignature);
+    });
 }

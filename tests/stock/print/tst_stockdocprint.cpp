@@ -5,6 +5,7 @@
 #include "HisConnection.h"
 #include "HisPublic.h"
 #include "MessageDialogs.h"
+#include "OracleFunctions.h"
 #include "Query.h"
 #include "ReportDefinition.h"
 #include "ReportPreviewDialog.h"
@@ -37,10 +38,29 @@ constexpr int kReceiver = 2001;
 const char *const kSeed = R"SQL(
 INSERT INTO BM_BMBM00 (BMBH00, BMMC00, BH0000, FLAG00) VALUES (201, '设备库房', '0201', '1');
 INSERT INTO BM_BMBM00 (BMBH00, BMMC00, BH0000, FLAG00) VALUES (301, '心内科', '0301', '1');
+INSERT INTO BM_BMBM00 (BMBH00, BMMC00, BH0000, FLAG00) VALUES (302, '外科', '0302', '1');
 INSERT INTO bm_sbkfb0 (SXH000, KFBMBH, KFBMMC, TSQLSH) VALUES ('1', 201, '设备库房', '0');
 INSERT INTO BM_YGBM00 (YGBH00, XKH000, ZWXM00, BMBH00, CZBZ00) VALUES (1001, 'KG01', '张保管', 201, '1');
 INSERT INTO BM_YGBM00 (YGBH00, XKH000, ZWXM00, BMBH00, CZBZ00) VALUES (1002, 'CG01', '钱采购', 201, '1');
 INSERT INTO BM_YGBM00 (YGBH00, XKH000, ZWXM00, BMBH00, CZBZ00) VALUES (2001, 'LY01', '赵领用', 301, '1');
+INSERT INTO BM_YGBM00 (YGBH00, XKH000, ZWXM00, BMBH00, CZBZ00) VALUES (2002, 'WK01', '周主任', 302, '1');
+INSERT INTO BM_YGBM00 (YGBH00, XKH000, ZWXM00, BMBH00, CZBZ00) VALUES (1003, 'SH01', '孙审核', 201, '1');
+INSERT INTO SB_DA0000 (DAXXID, DAH000, SBID00, SBMC00, GG0000, XH0000, JLDW00, SL0000, DJ0000, YZ0000, RKRQ00, CKBH00, SFYX00)
+    VALUES (90001, 'T0201000100001', 1001, '心电监护仪', 'BSM-2301', 'A型', '台', 1, 12000, 12000, '20260301', 201, 'Y');
+INSERT INTO SB_DA0000 (DAXXID, DAH000, SBID00, SBMC00, JLDW00, SL0000, DJ0000, YZ0000, RKRQ00, CKBH00, SFYX00)
+    VALUES (90002, 'T0201000200001', 1002, '导联线', '根', 1, 350.5, 350.5, '20260302', 201, 'Y');
+INSERT INTO SB_DA0000 (DAXXID, DAH000, SBID00, SBMC00, JLDW00, SL0000, DJ0000, YZ0000, RKRQ00, CKBH00, SFYX00)
+    VALUES (90003, 'T0101000100001', 1003, '库房用地', '平方米', 1, 800, 800, '20260303', 201, 'Y');
+INSERT INTO SB_DB0000 (DBID00, DBDH00, DAXXID, YKSBH0, XKSBH0, YKSFZR, XKSFZR, XBGR00, DBYY00, DBLRR0, DBLRRQ,
+                       DBSPR0, DBSPRQ, DBDBZ0)
+    VALUES (1, 'DB0001', 90001, 301, 302, 2001, 2002, 1001, '科室调整', 1001, '20261110', 1003, '20261111', '2');
+INSERT INTO SB_DB0000 (DBID00, DBDH00, DAXXID, YKSBH0, XKSBH0, YKSFZR, XKSFZR, XBGR00, DBYY00, DBLRR0, DBLRRQ,
+                       DBSPR0, DBSPRQ, DBDBZ0)
+    VALUES (2, 'DB0001', 90002, 301, 302, 2001, 2002, 1001, '科室调整', 1001, '20261110', 1003, '20261111', '2');
+INSERT INTO SB_BF0000 (BFID00, BFDH00, DAXXID, SYKSBH, BFDBZ0, BFRQ00, SYBMQZ, CWBMQZ, CZY000)
+    VALUES (1, 'BF0001', 90001, 301, '1', '20261120', '赵领用', '孙审核', 1003);
+INSERT INTO SB_BF0000 (BFID00, BFDH00, DAXXID, SYKSBH, BFDBZ0, BFRQ00, SYBMQZ, CWBMQZ, CZY000)
+    VALUES (2, 'BF0001', 90003, 301, '1', '20261120', '赵领用', '孙审核', 1003);
 INSERT INTO BM_RCKLX0 (RCLXID, RCLXBH, RCLXMC, RCKBZ0, SFYX00) VALUES (1, '01', '采购入库', '1', 'Y');
 INSERT INTO BM_RCKLX0 (RCLXID, RCLXBH, RCLXMC, RCKBZ0, SFYX00) VALUES (2, '02', '领用出库', '2', 'Y');
 INSERT INTO BM_RCKLX0 (RCLXID, RCLXBH, RCLXMC, RCKBZ0, SFYX00) VALUES (3, '03', '质量退货', '3', 'Y');
@@ -285,6 +305,7 @@ private slots:
         QVERIFY(m_workDir.isValid());
         QDir::setCurrent(m_workDir.path());
         QFile::remove(ReturnReportFile);
+        QFile::remove(TransferReportFile);
     }
 
     void categorySummary();
@@ -301,6 +322,12 @@ private slots:
     void returnReportFile();
     void badReportDefinitions_data();
     void badReportDefinitions();
+    void transferLayout_data();
+    void transferLayout();
+    void transferReportFile();
+    void scrapLayout_data();
+    void scrapLayout();
+    void scrapThroughTemplate();
 
 private:
     QTemporaryDir m_workDir;
@@ -678,6 +705,120 @@ void TestStockDocPrint::badReportDefinitions()
     } catch (const ReportDefinitionError &e) {
         QCOMPARE(e.message(), message);
     }
+}
+
+void TestStockDocPrint::transferLayout_data()
+{
+    QTest::addColumn<QString>("variant");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("reviewerShown");
+    QTest::newRow("plain") << "0" << "会计人" << true;
+    QTest::newRow("keeper") << "1" << "仓管员:" << false;
+    QTest::newRow("maker") << "9" << "制单" << true;
+}
+
+void TestStockDocPrint::transferLayout()
+{
+    QFETCH(QString, variant);
+    QFETCH(QString, caption);
+    QFETCH(bool, reviewerShown);
+    Fixture f;
+    Param_WZ_YYGXH = variant;
+    const Printed p = runPrint([] { PrintTransferDoc(QStringLiteral("DB0001"), 0); });
+    QCOMPARE(p.dialogs, QStringList{QStringLiteral("打印预览 - 调拨单打印")});
+    QVERIFY(p.messages.isEmpty());
+    const QStringList texts = p.texts();
+    for (const char *text : {"调 拨 单", "DB0001", "心内科", "外科", "科室调整", "T0201000100001", "T0201000200001",
+                             "赵领用", "周主任", "张保管", "20261111"})
+        QVERIFY2(texts.contains(QString::fromUtf8(text)), text);
+    QCOMPARE(p.count(caption), 1);
+    QCOMPARE(p.count(QStringLiteral("孙审核")), reviewerShown ? 1 : 0);
+    QCOMPARE(p.count(QStringLiteral("合计：")), 0); // no filler rows, no total row
+    QVERIFY(texts.contains(QStringLiteral("打印日期:") +
+                           OracleFunctions::serverNow().toString(QStringLiteral("yyyy.MM.dd"))));
+
+    // Restricted to the login store, another store's user prints nothing of it.
+    Param_SB_KCDWSFFK = QStringLiteral("Y");
+    LoginState.CurDeptID = 202;
+    const Printed other = runPrint([] { PrintTransferDoc(QStringLiteral("DB0001"), 0); });
+    QCOMPARE(other.count(QStringLiteral("T0201000100001")), 0);
+}
+
+void TestStockDocPrint::transferReportFile()
+{
+    Fixture f;
+    QFile file(TransferReportFile);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(R"(report 调拨单
+page 210 148
+band pageheader 20
+memo MemoYYMC 0 0 190 8 align=center
+text 0 10 190 8 | [master.DBDH00] [master.YKSMC0]→[master.XKSMC0]
+band detail 7
+cell 0 0 60 7 | [detail.DAH000]
+cell 60 0 60 7 | [detail.SBMC00]
+band summary 8
+text 0 0 190 8 | [master.SBLBMC] [master.ZJEDX0]
+)");
+    file.close();
+    const Printed p = runPrint([] { PrintTransferDoc(QStringLiteral("DB0001"), 0); });
+    QCOMPARE(p.dialogs, QStringList{QStringLiteral("打印预览 - 调拨单")});
+    QVERIFY(p.messages.isEmpty());
+    const QStringList texts = p.texts();
+    QVERIFY(texts.contains(QStringLiteral("滨江市人民医院")));
+    QVERIFY(texts.contains(QStringLiteral("DB0001 心内科→外科")));
+    QVERIFY(texts.contains(QStringLiteral("T0201000200001")));
+    QVERIFY(texts.contains(QStringLiteral("专用设备12350.5 ;总数量：2,总金额：12350.50 壹万贰仟叁佰伍拾元零伍角整")));
+    QFile::remove(TransferReportFile);
+}
+
+void TestStockDocPrint::scrapLayout_data()
+{
+    QTest::addColumn<QString>("variant");
+    QTest::addColumn<bool>("maker");
+    QTest::addColumn<bool>("words");
+    QTest::newRow("plain") << "0" << false << false;
+    QTest::newRow("words") << "2" << false << true;
+    QTest::newRow("maker") << "9" << true << false;
+}
+
+void TestStockDocPrint::scrapLayout()
+{
+    QFETCH(QString, variant);
+    QFETCH(bool, maker);
+    QFETCH(bool, words);
+    Fixture f;
+    Param_WZ_YYGXH = variant;
+    LoginState.CurUserName = QStringLiteral("吴制单");
+    const Printed p = runPrint([] { PrintScrapDoc(QStringLiteral("BF0001"), false); });
+    QCOMPARE(p.dialogs, QStringList{QStringLiteral("打印预览 - 报废单打印")});
+    const QStringList texts = p.texts();
+    for (const char *text : {"固 定 资 产 减 少 报 告 单", "资产报废", "心内科", "20261120", "BF0001",
+                             "T0201000100001", "T0101000100001", "验 收: 孙审核", "赵领用", "合计："})
+        QVERIFY2(texts.contains(QString::fromUtf8(text)), text);
+    QVERIFY(texts.contains(QStringLiteral("12800"))); // every row adds to the total
+    QCOMPARE(p.count(QStringLiteral("制单：")), maker ? 1 : 0);
+    QCOMPARE(p.count(QStringLiteral("吴制单")), maker ? 1 : 0);
+    QCOMPARE(p.count(QStringLiteral("壹万贰仟捌佰元整")), words ? 1 : 0);
+}
+
+void TestStockDocPrint::scrapThroughTemplate()
+{
+    Fixture f;
+    using namespace TemplateFixture;
+    addTemplate(f.db(), 11, QStringLiteral("报废单"), QString(), 210, 148, {{QStringLiteral("F_DataSrc"), 1}});
+    addEdit(f.db(), 11, 1, QStringLiteral("SBLBMC"), QRect(100, 100, 1800, 80));
+    addEdit(f.db(), 11, 2, QStringLiteral("BFDH00"), QRect(100, 200, 600, 80));
+    addGrid(f.db(), 11, 1, QString(), QRect(100, 400, 1800, 900), 80, 80);
+    addColumn(f.db(), 11, 1, 0, QStringLiteral("卡片号"), QStringLiteral("DAH000"), 800);
+    commit(f.db());
+    CustomDocTemplateIds[4] = QStringLiteral("11");
+    const Printed p = runPrint([] { PrintScrapDoc(QStringLiteral("BF0001"), false); });
+    QCOMPARE(p.dialogs, QStringList{QStringLiteral("打印预览")});
+    const QStringList texts = p.texts();
+    QVERIFY(texts.contains(QStringLiteral("土地、房屋及构筑物800 专用设备12000 ;总数量：2,总金额：12800.00")));
+    QVERIFY(texts.contains(QStringLiteral("BF0001")));
+    QVERIFY(texts.contains(QStringLiteral("T0101000100001")));
 }
 
 QTEST_MAIN(TestStockDocPrint)
