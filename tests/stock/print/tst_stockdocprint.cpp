@@ -314,6 +314,7 @@ private slots:
     void fillerRowsAndTotalRow_data();
     void fillerRowsAndTotalRow();
     void receiptSiteVariants();
+    void otherKindsFixedLayouts();
     void receiptThroughTemplate();
     void quoteInCategoryName();
     void missingTemplateIsAPrintFailure();
@@ -427,23 +428,27 @@ void TestStockDocPrint::receiptFixedLayout()
 
 void TestStockDocPrint::fillerRowsAndTotalRow_data()
 {
-    QTest::addColumn<int>("extraLines"); // lines beyond a page's rows (negative: fewer)
+    QTest::addColumn<bool>("byPage"); // lines counted from the rows a page holds
+    QTest::addColumn<int>("lines");
     QTest::addColumn<int>("pages");
     QTest::addColumn<bool>("totalRow");
-    QTest::newRow("three lines") << -100 << 1 << true;
-    QTest::newRow("exactly one page") << 0 << 1 << false;
-    QTest::newRow("one over") << 1 << 2 << true;
+    QTest::newRow("three lines") << false << 3 << 1 << true;
+    QTest::newRow("exactly one page") << true << 0 << 1 << false;
+    QTest::newRow("one over") << true << 1 << 2 << true;
+    QTest::newRow("no lines") << false << 0 << 1 << false;
 }
 
 void TestStockDocPrint::fillerRowsAndTotalRow()
 {
-    QFETCH(int, extraLines);
+    QFETCH(bool, byPage);
+    QFETCH(int, lines);
     QFETCH(int, pages);
     QFETCH(bool, totalRow);
     Fixture f;
     const int perPage = TFrmSB_RKDDY(QStringLiteral("0")).rowsPerPage();
     QVERIFY(perPage >= 4);
-    const int lines = extraLines < 0 ? 3 : perPage + extraLines;
+    if (byPage)
+        lines += perPage;
     QList<Line> content;
     for (int i = 0; i < lines; ++i)
         content << Line{1001, 1, 100, {}};
@@ -460,6 +465,30 @@ void TestStockDocPrint::fillerRowsAndTotalRow()
         QVERIFY(last.contains(QString::number(lines * 100)));
     }
     QCOMPARE(p.count(QStringLiteral("第 %1 页  共 %2 页").arg(pages).arg(pages)), 1);
+}
+
+void TestStockDocPrint::otherKindsFixedLayouts()
+{
+    Fixture f;
+    QList<Line> many;
+    const int perPage = TFrmSB_TKDDY().rowsPerPage();
+    for (int i = 0; i <= perPage; ++i)
+        many << Line{1003, -1, 800, {}};
+    const QString back = QString::number(f.document(Kind::ReturnToStore, many));
+    const Printed store = runPrint([back] { PrintReturnToStockDoc(back); });
+    QCOMPARE(store.dialogs, QStringList{QStringLiteral("打印预览 - 退库单打印")});
+    QCOMPARE(store.document.pageCount(), 2);
+    // The title band with the headings prints on the first page only.
+    QVERIFY(store.document.page(0).texts().contains(QStringLiteral("退   库   单")));
+    QVERIFY(!store.document.page(1).texts().contains(QStringLiteral("退   库   单")));
+    QVERIFY(store.document.page(1).texts().contains(QStringLiteral("申请科室:")));
+    QVERIFY(store.document.page(1).texts().contains(QString::number(-800 * (perPage + 1))));
+
+    const QString out = QString::number(f.document(Kind::ExternalTransfer, {{1001, 1, 9000, {}}}));
+    const Printed external = runPrint([out] { PrintExternalTransferDoc(out, 0); });
+    QCOMPARE(external.dialogs, QStringList{QStringLiteral("打印预览 - 外调单打印")});
+    QVERIFY(external.texts().contains(QStringLiteral("外  调   单")));
+    QVERIFY(external.texts().contains(QStringLiteral("9000")));
 }
 
 void TestStockDocPrint::receiptSiteVariants()
