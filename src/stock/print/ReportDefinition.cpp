@@ -48,8 +48,10 @@ const QHash<QString, TReportDefinition::BandKind> &bandKinds()
 const QHash<QString, TReportDefinition::ItemKind> &itemKinds()
 {
     using K = TReportDefinition::ItemKind;
-    static const QHash<QString, K> kinds = {{QStringLiteral("text"), K::Text}, {QStringLiteral("cell"), K::Cell},
-                                            {QStringLiteral("memo"), K::Memo}, {QStringLiteral("line"), K::Line},
+    static const QHash<QString, K> kinds = {{QStringLiteral("text"), K::Text},
+                                            {QStringLiteral("cell"), K::Cell},
+                                            {QStringLiteral("memo"), K::Memo},
+                                            {QStringLiteral("line"), K::Line},
                                             {QStringLiteral("box"), K::Box}};
     return kinds;
 }
@@ -144,7 +146,8 @@ TReportDefinition TReportDefinition::load(const QString &fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw ReportDefinitionError(QStringLiteral("无法打开报表定义文件%1：%2").arg(fileName, file.errorString()));
+        throw ReportDefinitionError(
+            QStringLiteral("无法打开报表定义文件%1：%2").arg(fileName, file.errorString()));
     if (file.size() > MaxFileSize)
         throw ReportDefinitionError(QStringLiteral("报表定义文件%1太大").arg(fileName));
     const QByteArray bytes = file.read(MaxFileSize + 1);
@@ -196,7 +199,8 @@ TReportDefinition TReportDefinition::parse(const QString &text)
             definition.Name = words.at(1);
         } else if (keyword == QLatin1String("page")) {
             if (sawBand || (words.size() != 3 && words.size() != 4) || bar >= 0)
-                refuse(lineNo, QStringLiteral("page应在第一个band之前，写作：page 宽 长 [portrait|landscape]"));
+                refuse(lineNo,
+                       QStringLiteral("page应在第一个band之前，写作：page 宽 长 [portrait|landscape]"));
             const qreal width = number(lineNo, words.at(1), 10);
             const qreal length = number(lineNo, words.at(2), 10);
             definition.Page.paper =
@@ -219,7 +223,8 @@ TReportDefinition TReportDefinition::parse(const QString &text)
             baseStyle.pointSize = number(lineNo, words.at(2), 1, 200);
         } else if (keyword == QLatin1String("band")) {
             if (words.size() != 3 || bar >= 0 || !bandKinds().contains(words.at(1)))
-                refuse(lineNo, QStringLiteral("写作：band title|pageheader|columnheader|detail|summary|pagefooter 高"));
+                refuse(lineNo, QStringLiteral(
+                                   "写作：band title|pageheader|columnheader|detail|summary|pagefooter 高"));
             Band band;
             band.kind = bandKinds().value(words.at(1));
             band.height = mm(lineNo, words.at(2));
@@ -250,11 +255,12 @@ TReportDefinition TReportDefinition::parse(const QString &text)
             const qreal b = mm(lineNo, words.at(at + 1));
             const qreal c = mm(lineNo, words.at(at + 2));
             const qreal d = mm(lineNo, words.at(at + 3));
-            item.rect = item.kind == ItemKind::Line ? QRectF(QPointF(a, b), QPointF(c, d)) : QRectF(a, b, c, d);
+            item.rect =
+                item.kind == ItemKind::Line ? QRectF(QPointF(a, b), QPointF(c, d)) : QRectF(a, b, c, d);
             for (int i = at + 4; i < words.size(); ++i)
                 applyOption(lineNo, words.at(i), item);
-            const bool takesText = item.kind == ItemKind::Text || item.kind == ItemKind::Cell ||
-                                   item.kind == ItemKind::Memo;
+            const bool takesText =
+                item.kind == ItemKind::Text || item.kind == ItemKind::Cell || item.kind == ItemKind::Memo;
             if (!takesText && bar >= 0)
                 refuse(lineNo, QStringLiteral("%1不带文字").arg(keyword));
             if ((item.kind == ItemKind::Text || item.kind == ItemKind::Cell) && bar < 0)

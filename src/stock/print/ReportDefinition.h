@@ -37,12 +37,12 @@ public:
     struct Item
     {
         ItemKind kind = ItemKind::Text;
-        QString name;  // memos
-        QRectF rect;   // units in the band; for lines the two points are its corners
+        QString name; // memos
+        QRectF rect;  // units in the band; for lines the two points are its corners
         TextStyle style;
         qreal penWidth = 2; // units
-        QString text;  // with [master.FIELD], [detail.FIELD], [Page], [Pages]
-        int line = 0;  // where it is written, for messages
+        QString text;       // with [master.FIELD], [detail.FIELD], [Page], [Pages]
+        int line = 0;       // where it is written, for messages
     };
     struct Band
     {

@@ -12,7 +12,7 @@ namespace {
 constexpr qreal kPixelsPerInch = 96;
 constexpr qreal kMarginX = 80; // units
 constexpr qreal kMarginY = 50;
-constexpr qreal kPad = 8; // units between a cell's rule and its text
+constexpr qreal kPad = 8;              // units between a cell's rule and its text
 constexpr qreal kPageBlockWidth = 380; // "第 n 页  共 m 页" at the right of the footer
 
 TextStyle style(qreal points, bool bold = false, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
@@ -79,7 +79,8 @@ void TStockDocLayout::setLines(Query &query)
         Line line;
         for (const TLayoutColumn &column : std::as_const(Columns))
             line.texts.insert(column.Field, query.FieldByName(column.Field).AsString());
-        line.main = !hasMainFlag || query.FieldByName(QStringLiteral("ZFBZ00")).AsString() == QLatin1String("1");
+        line.main =
+            !hasMainFlag || query.FieldByName(QStringLiteral("ZFBZ00")).AsString() == QLatin1String("1");
         line.amount = query.FieldByName(AmountField).AsFloat();
         m_lines << line;
     }
@@ -102,7 +103,8 @@ PageSetup TStockDocLayout::pageSetup() const
 
 int TStockDocLayout::rowsPerPage() const
 {
-    qreal room = pageSetup().printableRect().height() - unitsFromPixels(HeaderHeight) - unitsFromPixels(FooterHeight);
+    qreal room =
+        pageSetup().printableRect().height() - unitsFromPixels(HeaderHeight) - unitsFromPixels(FooterHeight);
     if (HasSummary)
         room -= unitsFromPixels(SummaryHeight);
     const qreal row = unitsFromPixels(DetailHeight);
@@ -285,15 +287,17 @@ QList<TLayoutColumn> leadingColumns(const QString &amountHeading)
 }
 
 TStockDocLayout documentLayout(const QString &objectName, const QString &caption, const QString &title,
-                               const QString &typeCaption, const QString &numberCaption, const QString &dateLabel)
+                               const QString &typeCaption, const QString &numberCaption,
+                               const QString &dateLabel)
 {
     TStockDocLayout layout;
     layout.ObjectName = objectName;
     layout.Caption = caption;
     layout.Title = title;
-    layout.HeaderItems = {headerItem(QString(), typeCaption, QStringLiteral("QRDBText10"), QStringLiteral("RCLXMC")),
-                          dateItem(dateLabel),
-                          headerItem(QString(), numberCaption, QStringLiteral("QRDBText11"), QStringLiteral("RCKDH0"))};
+    layout.HeaderItems = {
+        headerItem(QString(), typeCaption, QStringLiteral("QRDBText10"), QStringLiteral("RCLXMC")),
+        dateItem(dateLabel),
+        headerItem(QString(), numberCaption, QStringLiteral("QRDBText11"), QStringLiteral("RCKDH0"))};
     return layout;
 }
 
@@ -301,16 +305,18 @@ TStockDocLayout documentLayout(const QString &objectName, const QString &caption
 
 TStockDocLayout TFrmSB_RKDDY(const QString &variant)
 {
-    TStockDocLayout layout = documentLayout(
-        QStringLiteral("FrmSB_RKDDY"), QStringLiteral("入库单打印"), QStringLiteral("固 定 资 产 增 加 报 告 单"),
-        QStringLiteral("入库类型:____________"), QStringLiteral("入库单号:____________"), QStringLiteral("QRLabel1"));
+    TStockDocLayout layout =
+        documentLayout(QStringLiteral("FrmSB_RKDDY"), QStringLiteral("入库单打印"),
+                       QStringLiteral("固 定 资 产 增 加 报 告 单"), QStringLiteral("入库类型:____________"),
+                       QStringLiteral("入库单号:____________"), QStringLiteral("QRLabel1"));
     layout.Columns = leadingColumns(QStringLiteral("金  额"));
     layout.Columns << TLayoutColumn{QStringLiteral("发票号"), QStringLiteral("FPH000"), 1.2}
                    << TLayoutColumn{QStringLiteral("合同号"), QStringLiteral("HTH000"), 1.2};
-    layout.FooterItems = {headerItem(QStringLiteral("QRLabel29"), QStringLiteral("审批:"), QString(), QString()),
-                          headerItem(QString(), QStringLiteral("会计:"), QStringLiteral("QRLabel30"), QString()),
-                          headerItem(QString(), QStringLiteral("验收:"), QString(), QStringLiteral("YSRXM0")),
-                          headerItem(QString(), QStringLiteral("采购："), QString(), QStringLiteral("CBRXM0"))};
+    layout.FooterItems = {
+        headerItem(QStringLiteral("QRLabel29"), QStringLiteral("审批:"), QString(), QString()),
+        headerItem(QString(), QStringLiteral("会计:"), QStringLiteral("QRLabel30"), QString()),
+        headerItem(QString(), QStringLiteral("验收:"), QString(), QStringLiteral("YSRXM0")),
+        headerItem(QString(), QStringLiteral("采购："), QString(), QStringLiteral("CBRXM0"))};
     layout.HeaderHeight = 117;
     layout.DetailHeight = 27;
     layout.FooterHeight = 31;
@@ -323,16 +329,18 @@ TStockDocLayout TFrmSB_RKDDY(const QString &variant)
 
 TStockDocLayout TFrmSB_CKDDY(const QString &variant)
 {
-    TStockDocLayout layout = documentLayout(
-        QStringLiteral("FrmSB_CKDDY"), QStringLiteral("出库单打印"), QStringLiteral("出   库   单"),
-        QStringLiteral("出库类型:____________"), QStringLiteral("出库单号:___________"), QStringLiteral("QRLabel2"));
+    TStockDocLayout layout =
+        documentLayout(QStringLiteral("FrmSB_CKDDY"), QStringLiteral("出库单打印"),
+                       QStringLiteral("出   库   单"), QStringLiteral("出库类型:____________"),
+                       QStringLiteral("出库单号:___________"), QStringLiteral("QRLabel2"));
     layout.Columns = leadingColumns(QStringLiteral("金  额"));
     layout.Columns << TLayoutColumn{QStringLiteral("卡片号"), QStringLiteral("DAH000"), 1.3}
                    << TLayoutColumn{QStringLiteral("入库单号"), QStringLiteral("RKDH00"), 1.1};
-    layout.FooterItems = {headerItem(QString(), QStringLiteral("领用人:"), QString(), QStringLiteral("CBRXM0")),
-                          headerItem(QString(), QStringLiteral("领用科室:"), QString(), QStringLiteral("SYBMMC")),
-                          headerItem(QString(), QStringLiteral("保管人:"), QString(), QStringLiteral("BGYXM0")),
-                          headerItem(QString(), QStringLiteral("记账人:"), QString(), QStringLiteral("SHRXM0"))};
+    layout.FooterItems = {
+        headerItem(QString(), QStringLiteral("领用人:"), QString(), QStringLiteral("CBRXM0")),
+        headerItem(QString(), QStringLiteral("领用科室:"), QString(), QStringLiteral("SYBMMC")),
+        headerItem(QString(), QStringLiteral("保管人:"), QString(), QStringLiteral("BGYXM0")),
+        headerItem(QString(), QStringLiteral("记账人:"), QString(), QStringLiteral("SHRXM0"))};
     layout.HeaderHeight = 111;
     layout.FooterHeight = 23;
     // Outside variant "2" the summary takes no room.
@@ -357,9 +365,10 @@ QList<TLayoutItem> returnFooter(const QString &departmentCaption, const QString 
 
 TStockDocLayout TFrmSB_THDDY()
 {
-    TStockDocLayout layout = documentLayout(
-        QStringLiteral("FrmSB_THDDY"), QStringLiteral("退货单打印"), QStringLiteral("退   货   单"),
-        QStringLiteral("退货类型:______________"), QStringLiteral("退货单号:__________"), QStringLiteral("QRLabel3"));
+    TStockDocLayout layout =
+        documentLayout(QStringLiteral("FrmSB_THDDY"), QStringLiteral("退货单打印"),
+                       QStringLiteral("退   货   单"), QStringLiteral("退货类型:______________"),
+                       QStringLiteral("退货单号:__________"), QStringLiteral("QRLabel3"));
     layout.Columns = leadingColumns(QStringLiteral("金 额"));
     layout.Columns << TLayoutColumn{QStringLiteral("卡片号"), QStringLiteral("DAH000"), 1.3}
                    << TLayoutColumn{QStringLiteral("入库单号"), QStringLiteral("RKDH00"), 1.1}
@@ -374,9 +383,10 @@ TStockDocLayout TFrmSB_THDDY()
 
 TStockDocLayout TFrmSB_TKDDY()
 {
-    TStockDocLayout layout = documentLayout(
-        QStringLiteral("FrmSB_TKDDY"), QStringLiteral("退库单打印"), QStringLiteral("退   库   单"),
-        QStringLiteral("退库类型:___________"), QStringLiteral("退库单号:__________"), QStringLiteral("QRLabel4"));
+    TStockDocLayout layout =
+        documentLayout(QStringLiteral("FrmSB_TKDDY"), QStringLiteral("退库单打印"),
+                       QStringLiteral("退   库   单"), QStringLiteral("退库类型:___________"),
+                       QStringLiteral("退库单号:__________"), QStringLiteral("QRLabel4"));
     layout.Columns = leadingColumns(QStringLiteral("金  额"));
     layout.Columns << TLayoutColumn{QStringLiteral("卡片号"), QStringLiteral("DAH000"), 1.3}
                    << TLayoutColumn{QStringLiteral("出库单号"), QStringLiteral("CKDH00"), 1.1};
@@ -390,9 +400,10 @@ TStockDocLayout TFrmSB_TKDDY()
 
 TStockDocLayout TFrmSB_WDDDY()
 {
-    TStockDocLayout layout = documentLayout(
-        QStringLiteral("FrmSB_WDDDY"), QStringLiteral("外调单打印"), QStringLiteral("外  调   单"),
-        QStringLiteral("外调类型:______________"), QStringLiteral("外调单号:__________"), QStringLiteral("QRLabel3"));
+    TStockDocLayout layout =
+        documentLayout(QStringLiteral("FrmSB_WDDDY"), QStringLiteral("外调单打印"),
+                       QStringLiteral("外  调   单"), QStringLiteral("外调类型:______________"),
+                       QStringLiteral("外调单号:__________"), QStringLiteral("QRLabel3"));
     layout.Columns = leadingColumns(QStringLiteral("金 额"));
     layout.Columns << TLayoutColumn{QStringLiteral("卡片号"), QStringLiteral("DAH000"), 1.3};
     layout.FooterItems = returnFooter(QStringLiteral("申请科室："), QStringLiteral("验收人:"));
@@ -408,10 +419,11 @@ TStockDocLayout TFrmSB_DBDDY()
     layout.ObjectName = QStringLiteral("FrmSB_DBDDY");
     layout.Caption = QStringLiteral("调拨单打印");
     layout.Title = QStringLiteral("调 拨 单");
-    layout.HeaderItems = {headerItem(QString(), QStringLiteral("调出科室:"), QString(), QStringLiteral("YKSMC0")),
-                          headerItem(QString(), QStringLiteral("调入科室:"), QString(), QStringLiteral("XKSMC0")),
-                          headerItem(QString(), QStringLiteral("调拨原因"), QString(), QStringLiteral("DBYY00")),
-                          headerItem(QString(), QStringLiteral("调拨单号:"), QString(), QStringLiteral("DBDH00"))};
+    layout.HeaderItems = {
+        headerItem(QString(), QStringLiteral("调出科室:"), QString(), QStringLiteral("YKSMC0")),
+        headerItem(QString(), QStringLiteral("调入科室:"), QString(), QStringLiteral("XKSMC0")),
+        headerItem(QString(), QStringLiteral("调拨原因"), QString(), QStringLiteral("DBYY00")),
+        headerItem(QString(), QStringLiteral("调拨单号:"), QString(), QStringLiteral("DBDH00"))};
     layout.Columns = {{QStringLiteral("卡片号"), QStringLiteral("DAH000"), 1.3},
                       {QStringLiteral("资 产 名 称"), QStringLiteral("SBMC00"), 2.2},
                       {QStringLiteral("规  格"), QStringLiteral("SBGG00"), 1.2},
@@ -421,20 +433,22 @@ TStockDocLayout TFrmSB_DBDDY()
                       {QStringLiteral("金 额"), QStringLiteral("SBJE00"), 1.2},
                       {QStringLiteral("入库日期"), QStringLiteral("SBRKRQ"), 1.1}};
     TLayoutItem approver = headerItem(QString(), QStringLiteral("批准人:__________"), QString(), QString());
-    TLayoutItem accountant =
-        headerItem(QStringLiteral("QRLabel19"), QStringLiteral("会计人:"), QStringLiteral("QRDBText14"),
-                   QStringLiteral("SPRXM0"));
-    TLayoutItem inHead = headerItem(QString(), QStringLiteral("调入科室负责人:"), QString(), QStringLiteral("XFZRXM"));
-    TLayoutItem reviewed = headerItem(QString(), QStringLiteral("审核日期:"), QString(), QStringLiteral("DBSPRQ"));
+    TLayoutItem accountant = headerItem(QStringLiteral("QRLabel19"), QStringLiteral("会计人:"),
+                                        QStringLiteral("QRDBText14"), QStringLiteral("SPRXM0"));
+    TLayoutItem inHead =
+        headerItem(QString(), QStringLiteral("调入科室负责人:"), QString(), QStringLiteral("XFZRXM"));
+    TLayoutItem reviewed =
+        headerItem(QString(), QStringLiteral("审核日期:"), QString(), QStringLiteral("DBSPRQ"));
     TLayoutItem printed = headerItem(QString(), QString(), QStringLiteral("qrlbDYRQ"), QString());
     inHead.Line = reviewed.Line = printed.Line = 1;
-    layout.FooterItems = {headerItem(QString(), QStringLiteral("调出科室负责人:"), QString(), QStringLiteral("YFZRXM")),
-                          approver,
-                          headerItem(QString(), QStringLiteral("保管人:"), QString(), QStringLiteral("XBGRXM")),
-                          accountant,
-                          inHead,
-                          reviewed,
-                          printed};
+    layout.FooterItems = {
+        headerItem(QString(), QStringLiteral("调出科室负责人:"), QString(), QStringLiteral("YFZRXM")),
+        approver,
+        headerItem(QString(), QStringLiteral("保管人:"), QString(), QStringLiteral("XBGRXM")),
+        accountant,
+        inHead,
+        reviewed,
+        printed};
     layout.AmountField = QStringLiteral("SBJE00");
     layout.FillerRows = false; // one row per asset, no total row
     layout.HeaderHeight = 113;
@@ -449,12 +463,11 @@ TStockDocLayout TFrmSB_BFDDY(const QString &variant)
     layout.ObjectName = QStringLiteral("FrmSB_BFDDY");
     layout.Caption = QStringLiteral("报废单打印");
     layout.Title = QStringLiteral("固 定 资 产 减 少 报 告 单");
-    layout.HeaderItems = {headerItem(QString(), QStringLiteral("减少类型:____________"), QStringLiteral("QRLabel5"),
-                                     QString()),
-                          headerItem(QString(), QStringLiteral("报废科室："), QStringLiteral("q_bfks"), QString()),
-                          headerItem(QString(), QStringLiteral("报废日期："), QStringLiteral("q_bfrq"), QString()),
-                          headerItem(QString(), QStringLiteral("报废单号:_________"), QStringLiteral("q_bfdh"),
-                                     QString())};
+    layout.HeaderItems = {
+        headerItem(QString(), QStringLiteral("减少类型:____________"), QStringLiteral("QRLabel5"), QString()),
+        headerItem(QString(), QStringLiteral("报废科室："), QStringLiteral("q_bfks"), QString()),
+        headerItem(QString(), QStringLiteral("报废日期："), QStringLiteral("q_bfrq"), QString()),
+        headerItem(QString(), QStringLiteral("报废单号:_________"), QStringLiteral("q_bfdh"), QString())};
     layout.Labels.insert(QStringLiteral("QRLabel5"), QStringLiteral("资产报废"));
     layout.Columns = {{QStringLiteral("卡片号"), QStringLiteral("DAH000"), 1.3},
                       {QStringLiteral("资 产 名 称"), QStringLiteral("SBMC00"), 2.2},
@@ -468,9 +481,12 @@ TStockDocLayout TFrmSB_BFDDY(const QString &variant)
     layout.FooterItems = {
         headerItem(QString(), QStringLiteral("审 批:"), QStringLiteral("QRDBText7"), QString()),
         headerItem(QStringLiteral("QRLabel1"), QStringLiteral("会 计:"), QStringLiteral("q_kj"), QString()),
-        headerItem(QStringLiteral("QRLabel18"), QStringLiteral("验 收:"), QStringLiteral("QRDBText13"), QString()),
-        headerItem(QStringLiteral("QRLabel19"), QStringLiteral("科室负责人："), QStringLiteral("q_kshzr"), QString()),
-        headerItem(QStringLiteral("QRLabel31"), QStringLiteral("制单："), QStringLiteral("QrlZDR"), QString())};
+        headerItem(QStringLiteral("QRLabel18"), QStringLiteral("验 收:"), QStringLiteral("QRDBText13"),
+                   QString()),
+        headerItem(QStringLiteral("QRLabel19"), QStringLiteral("科室负责人："), QStringLiteral("q_kshzr"),
+                   QString()),
+        headerItem(QStringLiteral("QRLabel31"), QStringLiteral("制单："), QStringLiteral("QrlZDR"),
+                   QString())};
     layout.AmountField = QStringLiteral("SBJE00");
     layout.TotalMainLinesOnly = false; // every scrap row is an asset of its own
     layout.HeaderHeight = 111;

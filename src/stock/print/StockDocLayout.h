@@ -47,9 +47,9 @@ public:
     QList<TLayoutColumn> Columns;
     QList<TLayoutItem> FooterItems;
     QString AmountField = QStringLiteral("ZJE000"); // added to the total
-    bool TotalMainLinesOnly = true;                  // only rows whose ZFBZ00 is "1" add to it
-    bool FillerRows = true;                          // false: one row per line and no total row
-    bool TitleFirstPageOnly = false;                 // the header band prints on the first page only
+    bool TotalMainLinesOnly = true;                 // only rows whose ZFBZ00 is "1" add to it
+    bool FillerRows = true;                         // false: one row per line and no total row
+    bool TitleFirstPageOnly = false;                // the header band prints on the first page only
     bool HasSummary = false;
     bool SummaryShowsCategories = false; // qrlbHZLBJE
     bool SummaryShowsWords = false;      // QRdxhjje: the total in capital words

@@ -8,7 +8,6 @@
 #include "Query.h"
 #include "ReportDefinition.h"
 #include "ReportPreviewDialog.h"
-#include "ReportRenderer.h"
 #include "StockDocLayout.h"
 #include "SysLogin.h"
 #include "SysUserParams.h"
@@ -92,8 +91,9 @@ void showLayoutPreview(ReportDocument document)
 QString documentDateText(const QVariant &id)
 {
     Query query;
-    query.SetSQL(QStringLiteral("select substr(DJRQ00,1,4)||' 年 '||substr(substr(DJRQ00,1,6),5,6)||"
-                                "' 月 '||substr(DJRQ00,7,8)||' 日' as RQ0000 from SB_RCK000 where RCKID0=:RCKID0"));
+    query.SetSQL(
+        QStringLiteral("select substr(DJRQ00,1,4)||' 年 '||substr(substr(DJRQ00,1,6),5,6)||"
+                       "' 月 '||substr(DJRQ00,7,8)||' 日' as RQ0000 from SB_RCK000 where RCKID0=:RCKID0"));
     query.setParam(QStringLiteral("RCKID0"), id);
     query.Open();
     return query.FieldByName(QStringLiteral("RQ0000")).AsString();
@@ -102,7 +102,8 @@ QString documentDateText(const QVariant &id)
 // Opens the layout's queries, sets the page and the hospital, lets the kind apply its own
 // settings, counts the pages and shows the preview.
 void printFixedLayout(TStockDocLayout layout, const PrintStatement &lines, const PrintStatement &header,
-                      const QString &dateLabel, const std::function<void(TStockDocLayout &)> &ownSettings = {})
+                      const QString &dateLabel,
+                      const std::function<void(TStockDocLayout &)> &ownSettings = {})
 {
     Query lineQuery;
     OpenPrintStatement(lineQuery, lines);
@@ -111,7 +112,8 @@ void printFixedLayout(TStockDocLayout layout, const PrintStatement &lines, const
     layout.setLines(lineQuery);
     layout.setHeader(headerQuery);
     if (!dateLabel.isEmpty() && !headerQuery.IsEmpty())
-        layout.Labels.insert(dateLabel, documentDateText(headerQuery.FieldByName(QStringLiteral("RCKID0")).Value()));
+        layout.Labels.insert(dateLabel,
+                             documentDateText(headerQuery.FieldByName(QStringLiteral("RCKID0")).Value()));
     layout.PageWidth = DocPageWidth;
     layout.PageLength = DocPageLength;
     layout.FooterHeight = DocBandHeight;
@@ -121,7 +123,8 @@ void printFixedLayout(TStockDocLayout layout, const PrintStatement &lines, const
     showLayoutPreview(layout.prepare());
 }
 
-const QString kDocLines = QStringLiteral("select * from vw_SB_RCKJFJ where RCKID0=:RCKID0 order by RCMXID,ZFBZ00");
+const QString kDocLines =
+    QStringLiteral("select * from vw_SB_RCKJFJ where RCKID0=:RCKID0 order by RCMXID,ZFBZ00");
 const QString kDocHeader = QStringLiteral("select * from vw_SB_RCK000 where rckid0=:RCKID0");
 
 // Issue, return, return to store and external transfer: every line and accessory, nothing else.
@@ -141,7 +144,8 @@ int templateNumber(const QString &templateId)
 bool templateExists(int id)
 {
     Query query;
-    query.SetSQL(QStringLiteral("select count(*) N from T_CTLTEMP where F_SYSID=:F_SYSID and F_TEMPID=:F_TEMPID"));
+    query.SetSQL(
+        QStringLiteral("select count(*) N from T_CTLTEMP where F_SYSID=:F_SYSID and F_TEMPID=:F_TEMPID"));
     query.setParam(QStringLiteral("F_SYSID"), LoginState.SystemCode);
     query.setParam(QStringLiteral("F_TEMPID"), id);
     query.Open();
@@ -152,9 +156,9 @@ bool templateExists(int id)
 void printDocTemplate(const QString &id, const TCategorySummary &summary, const QString &detailSql,
                       const QString &templateId)
 {
-    const PrintStatement master =
-        withKey(ComputedMasterStatement(summary, QStringLiteral("a.* from vw_SB_RCK000 a where rckid0=:RCKID0")),
-                QStringLiteral("RCKID0"), id);
+    const PrintStatement master = withKey(
+        ComputedMasterStatement(summary, QStringLiteral("a.* from vw_SB_RCK000 a where rckid0=:RCKID0")),
+        QStringLiteral("RCKID0"), id);
     PrintByTemplate(master, byId(detailSql, id), QStringLiteral("0"), templateId);
 }
 
@@ -277,17 +281,19 @@ void PrintReceiptDoc(const QString &id, int mode)
         if (templateSet(0)) {
             const TCategorySummary summary =
                 BuildCategorySummary(DocCategoryQuery(id), SummaryPiece::NameAmount, QStringLiteral(";"));
-            printDocTemplate(id, summary,
-                             QStringLiteral(" select * from vw_SB_RCKJFJ where rckid0=:RCKID0 and DAH000 is null "
-                                            "order by rcmxid"),
-                             CustomDocTemplateIds.at(0));
+            printDocTemplate(
+                id, summary,
+                QStringLiteral(" select * from vw_SB_RCKJFJ where rckid0=:RCKID0 and DAH000 is null "
+                               "order by rcmxid"),
+                CustomDocTemplateIds.at(0));
             return;
         }
         const QString categories =
             BuildCategorySummary(DocCategoryQuery(id), SummaryPiece::NameColonAmount).Text;
         printFixedLayout(
             TFrmSB_RKDDY(Param_WZ_YYGXH),
-            byId(QStringLiteral("select * from vw_SB_RCKJFJ where rckid0=:RCKID0 and DAH000 is null order by rcmxid"),
+            byId(QStringLiteral(
+                     "select * from vw_SB_RCKJFJ where rckid0=:RCKID0 and DAH000 is null order by rcmxid"),
                  id),
             byId(kDocHeader, id), QStringLiteral("QRLabel1"), [&](TStockDocLayout &layout) {
                 layout.Labels.insert(QStringLiteral("qrlbHZLBJE"), categories);
@@ -304,15 +310,17 @@ void PrintMergedReceiptDoc(const QString &ids)
         return;
     }
     guarded("merged receipts", kPrintFault, [&] {
-        const TCategorySummary summary =
-            BuildCategorySummary(DocListCategoryQuery(ids), SummaryPiece::NameColonAmount, QStringLiteral("  ;"));
+        const TCategorySummary summary = BuildCategorySummary(
+            DocListCategoryQuery(ids), SummaryPiece::NameColonAmount, QStringLiteral("  ;"));
         PrintStatement master;
         master.sql = QStringLiteral(" select  :SBLBMC SBLBMC,a.CJMC00 from vw_SB_RCK000 a where rckid0 in ") +
-                     BindKeyList(ids, QStringLiteral("RCKID"), master.params) + QStringLiteral(" and rownum=1");
+                     BindKeyList(ids, QStringLiteral("RCKID"), master.params) +
+                     QStringLiteral(" and rownum=1");
         master.params.insert(QStringLiteral("SBLBMC"), summary.Text);
         PrintStatement detail;
         detail.sql = QStringLiteral(" select * from vw_SB_RCKJFJ where rckid0 in ") +
-                     BindKeyList(ids, QStringLiteral("RCKID"), detail.params) + QStringLiteral(" order by rcmxid");
+                     BindKeyList(ids, QStringLiteral("RCKID"), detail.params) +
+                     QStringLiteral(" order by rcmxid");
         PrintByTemplate(master, detail, QStringLiteral("0"), CustomDocTemplateIds.at(1));
     });
 }
@@ -329,8 +337,10 @@ void PrintRemittanceDoc(const QString &ids, bool governmentProcured)
         Query query;
         const auto open = [&](const QString &sql) { OpenPrintStatement(query, {sql, keys}); };
 
-        open(QStringLiteral("Select COUNT(DISTINCT FPH000) as FPZS00 from vw_SB_RCKJFJ Where FPH000 is not null "
-                            "and rckid0 in ") + in);
+        open(QStringLiteral(
+                 "Select COUNT(DISTINCT FPH000) as FPZS00 from vw_SB_RCKJFJ Where FPH000 is not null "
+                 "and rckid0 in ") +
+             in);
         const qint64 invoices = query.FieldByName(QStringLiteral("FPZS00")).AsInteger();
 
         open(QStringLiteral("Select distinct RKDH00 from vw_SB_RCKJFJ Where rckid0 in ") + in);
@@ -338,11 +348,14 @@ void PrintRemittanceDoc(const QString &ids, bool governmentProcured)
         for (query.First(); !query.Eof(); query.Next())
             numbers << TextUtil::delphiTrim(query.FieldByName(QStringLiteral("RKDH00")).AsString());
 
-        open(QStringLiteral("Select SUM(ZJE000) as HJJE00 from vw_SB_RCKJFJ Where ZFBZ00='1' and rckid0 in ") + in);
+        open(
+            QStringLiteral("Select SUM(ZJE000) as HJJE00 from vw_SB_RCKJFJ Where ZFBZ00='1' and rckid0 in ") +
+            in);
         TCategorySummary total;
         total.Amount = std::llround(query.FieldByName(QStringLiteral("HJJE00")).AsFloat() * 10000.0);
 
-        open(QStringLiteral("Select DISTINCT ZWPM00 as ZWPM00 from vw_SB_RCKJFJ Where ZFBZ00='1' and rckid0 in ") +
+        open(QStringLiteral(
+                 "Select DISTINCT ZWPM00 as ZWPM00 from vw_SB_RCKJFJ Where ZFBZ00='1' and rckid0 in ") +
              in);
         QString purpose;
         for (query.First(); !query.Eof(); query.Next()) {
@@ -360,12 +373,14 @@ void PrintRemittanceDoc(const QString &ids, bool governmentProcured)
         master.params.insert(QStringLiteral("RMBXX0"), total.TotalText());
         master.params.insert(QStringLiteral("FPZS00"), invoices);
         master.params.insert(QStringLiteral("RKDH00X"), numbers.join(QLatin1Char(' ')));
-        master.sql = QStringLiteral(
-                         " select  Decode(a.SFZFCG,'Y',Decode(:YYID00,'990042','Brenholt政府采购','政府采购')) ZFCGMC,"
-                         ":HKSY00 HKSY00,:RMBDX0 RMBDX0,:RMBXX0 RMBXX0,:FPZS00 FPZS00,:RKDH00X RKDH00X, CJMC00 DWQC00,"
-                         "substr(a.DJRQ00,1,4)||'年'||substr(a.DJRQ00,5,2)||'月'||substr(a.DJRQ00,7,2)||'日' ZWDJRQ,a.* "
-                         "from vw_SB_RCK000 a where rckid0 in ") +
-                     in + QStringLiteral(" and rownum=1");
+        master.sql =
+            QStringLiteral(
+                " select  Decode(a.SFZFCG,'Y',Decode(:YYID00,'990042','Brenholt政府采购','政府采购')) ZFCGMC,"
+                ":HKSY00 HKSY00,:RMBDX0 RMBDX0,:RMBXX0 RMBXX0,:FPZS00 FPZS00,:RKDH00X RKDH00X, CJMC00 DWQC00,"
+                "substr(a.DJRQ00,1,4)||'年'||substr(a.DJRQ00,5,2)||'月'||substr(a.DJRQ00,7,2)||'日' "
+                "ZWDJRQ,a.* "
+                "from vw_SB_RCK000 a where rckid0 in ") +
+            in + QStringLiteral(" and rownum=1");
         const QString templateId =
             governmentProcured && templateSet(3) ? CustomDocTemplateIds.at(3) : CustomDocTemplateIds.at(2);
         PrintByTemplate(master, {QStringLiteral(" select 1 from dual"), {}}, QStringLiteral("0"), templateId);
@@ -390,9 +405,10 @@ void PrintIssueDoc(const QString &id, int mode)
     Q_UNUSED(mode);
     guarded("issue", kPrintFault, [&] {
         if (Param_SB_ZDY_CKDDYGSID > 0) {
-            printDocTemplate(id, BuildCategorySummary(DocCategoryQuery(id), SummaryPiece::NameColonAmount),
-                             QStringLiteral(" select * from vw_SB_RCKJFJ where rckid0=:RCKID0 order by RCMXID,ZFBZ00"),
-                             QString::number(Param_SB_ZDY_CKDDYGSID));
+            printDocTemplate(
+                id, BuildCategorySummary(DocCategoryQuery(id), SummaryPiece::NameColonAmount),
+                QStringLiteral(" select * from vw_SB_RCKJFJ where rckid0=:RCKID0 order by RCMXID,ZFBZ00"),
+                QString::number(Param_SB_ZDY_CKDDYGSID));
             return;
         }
         printDocLayout(TFrmSB_CKDDY(Param_WZ_YYGXH), id, QStringLiteral("QRLabel2"));
@@ -403,9 +419,10 @@ void PrintReturnToStockDoc(const QString &id)
 {
     guarded("return to store", kPrintFault, [&] {
         if (templateSet(5)) {
-            printDocTemplate(id, BuildCategorySummary(DocCategoryQuery(id), SummaryPiece::NameColonAmount),
-                             QStringLiteral(" select * from vw_SB_RCKJFJ where rckid0=:RCKID0 order by RCMXID,ZFBZ00"),
-                             CustomDocTemplateIds.at(5));
+            printDocTemplate(
+                id, BuildCategorySummary(DocCategoryQuery(id), SummaryPiece::NameColonAmount),
+                QStringLiteral(" select * from vw_SB_RCKJFJ where rckid0=:RCKID0 order by RCMXID,ZFBZ00"),
+                CustomDocTemplateIds.at(5));
             return;
         }
         printDocLayout(TFrmSB_TKDDY(), id, QStringLiteral("QRLabel4"));
@@ -425,13 +442,15 @@ void PrintReturnDoc(const QString &id, int mode)
     if (QFileInfo::exists(ReturnReportFile) && guarded("return report file", kReportFileFault, [&] {
             const TCategorySummary summary =
                 BuildCategorySummary(DocCategoryQuery(id), SummaryPiece::NameColonAmount);
-            const PrintStatement master = withStore(withKey(
-                ComputedMasterStatement(summary, QStringLiteral("a.* from vw_SB_RCK000 a where a.RCKID0=:RCKID0") +
-                                                     storeFilter()),
-                QStringLiteral("RCKID0"), id));
-            printReportFile(ReturnReportFile, master,
-                            {QStringLiteral("select * from VW_SB_RCKMX0 where RCKID0=:RCKID0 order by DAH000 "), {}},
-                            mode);
+            const PrintStatement master = withStore(
+                withKey(ComputedMasterStatement(
+                            summary,
+                            QStringLiteral("a.* from vw_SB_RCK000 a where a.RCKID0=:RCKID0") + storeFilter()),
+                        QStringLiteral("RCKID0"), id));
+            printReportFile(
+                ReturnReportFile, master,
+                {QStringLiteral("select * from VW_SB_RCKMX0 where RCKID0=:RCKID0 order by DAH000 "), {}},
+                mode);
         }))
         return;
     guarded("return", kPrintFault, [&] { printDocLayout(TFrmSB_THDDY(), id, QStringLiteral("QRLabel3")); });
@@ -448,13 +467,13 @@ PrintStatement byNumber(const QString &sql, const QString &name, const QString &
 
 void printTransferLayout(const QString &number)
 {
-    const PrintStatement lines = withStore(byNumber(
-        QStringLiteral("select * from VW_SB_DBMX00 where DBDH00=:DBDH00") + storeFilter() +
-            QStringLiteral(" order by DAH000 "),
-        QStringLiteral("DBDH00"), number));
-    const PrintStatement header = withStore(byNumber(
-        QStringLiteral("select * from vw_SB_DB0000 where DBDH00=:DBDH00") + storeFilter(), QStringLiteral("DBDH00"),
-        number));
+    const PrintStatement lines =
+        withStore(byNumber(QStringLiteral("select * from VW_SB_DBMX00 where DBDH00=:DBDH00") + storeFilter() +
+                               QStringLiteral(" order by DAH000 "),
+                           QStringLiteral("DBDH00"), number));
+    const PrintStatement header =
+        withStore(byNumber(QStringLiteral("select * from vw_SB_DB0000 where DBDH00=:DBDH00") + storeFilter(),
+                           QStringLiteral("DBDH00"), number));
     printFixedLayout(TFrmSB_DBDDY(), lines, header, QString(), [](TStockDocLayout &layout) {
         layout.Labels.insert(QStringLiteral("qrlbDYRQ"),
                              QStringLiteral("打印日期:") +
@@ -514,8 +533,9 @@ void PrintTransferDoc(const QString &number, int mode)
 {
     if (QFileInfo::exists(TransferReportFile) && guarded("transfer report file", kReportFileFault, [&] {
             const TCategorySummary summary = BuildCategorySummary(
-                byNumber(QStringLiteral("select SBLBID,SBLBMC,sum(SBSL00) ZJSL00,sum(SBJE00) ZJE000 from VW_SB_DBMX00 "
-                                        "where DBDH00=:DBDH00 group by SBLBMC,SBLBID order by SBLBID"),
+                byNumber(QStringLiteral(
+                             "select SBLBID,SBLBMC,sum(SBSL00) ZJSL00,sum(SBJE00) ZJE000 from VW_SB_DBMX00 "
+                             "where DBDH00=:DBDH00 group by SBLBMC,SBLBID order by SBLBID"),
                          QStringLiteral("DBDH00"), number),
                 SummaryPiece::NameAmount, QStringLiteral(";"));
             PrintStatement master = withStore(ComputedMasterStatement(
@@ -536,18 +556,20 @@ void PrintScrapDoc(const QString &number, bool financeSignature)
     guarded("scrap", kPrintFault, [&] {
         if (templateSet(4)) {
             const PrintStatement grouping = byNumber(
-                QStringLiteral("select a.SBLBID,a.SBLBMC,sum(SBSL00) ZJSL00,sum(SBJE00) ZJE000 from vm_SB_BFMX00 a "
-                               "where a.BFDH00=:BFDH00 group by a.SBLBMC,a.SBLBID order by a.SBLBID"),
+                QStringLiteral(
+                    "select a.SBLBID,a.SBLBMC,sum(SBSL00) ZJSL00,sum(SBJE00) ZJE000 from vm_SB_BFMX00 a "
+                    "where a.BFDH00=:BFDH00 group by a.SBLBMC,a.SBLBID order by a.SBLBID"),
                 QStringLiteral("BFDH00"), number);
             const TCategorySummary summary =
                 BuildCategorySummary(grouping, SummaryPiece::NameAmount, QStringLiteral(";"));
             PrintStatement master = ComputedMasterStatement(
                 summary, QStringLiteral("a.* from vm_SB_BFMX00 a where BFDH00=:BFDH00 and rownum=1 "));
             master.params.insert(QStringLiteral("BFDH00"), number);
-            PrintByTemplate(master,
-                            byNumber(QStringLiteral(" select * from vm_SB_BFMX00 where BFDH00=:BFDH00  order by SBLBID"),
-                                     QStringLiteral("BFDH00"), number),
-                            QStringLiteral("0"), CustomDocTemplateIds.at(4));
+            PrintByTemplate(
+                master,
+                byNumber(QStringLiteral(" select * from vm_SB_BFMX00 where BFDH00=:BFDH00  order by SBLBID"),
+                         QStringLiteral("BFDH00"), number),
+                QStringLiteral("0"), CustomDocTemplateIds.at(4));
             return;
         }
         printScrapLayout(number, financeSignature);

@@ -10,7 +10,7 @@
 // Document keys come as text: the id RCKID0 (a list of ids separated by "," for merged receipts
 // and payment notices), the transfer number DBDH00, the scrap number BFDH00.
 
-void PrintReceiptDoc(const QString &id, int mode);                    // mode: accepted, no effect
+void PrintReceiptDoc(const QString &id, int mode); // mode: accepted, no effect
 void PrintMergedReceiptDoc(const QString &ids);
 void PrintRemittanceDoc(const QString &ids, bool governmentProcured); // marks the receipts notified
 void PrintIssueDoc(const QString &id, int mode);                      // mode: accepted, no effect

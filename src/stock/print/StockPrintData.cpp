@@ -63,7 +63,8 @@ QString TCategorySummary::TotalWords() const
     return QLatin1Char('-') + MoneyToChinese(-total());
 }
 
-TCategorySummary BuildCategorySummary(const PrintStatement &grouping, SummaryPiece piece, const QString &tailLead)
+TCategorySummary BuildCategorySummary(const PrintStatement &grouping, SummaryPiece piece,
+                                      const QString &tailLead)
 {
     Query query;
     OpenPrintStatement(query, grouping);

@@ -120,12 +120,15 @@ struct Fixture
         const QString number = StockDoc::drawDocumentNumber(kind, kStore, QStringLiteral("N"));
         const bool receipt = kind == Kind::Receipt;
         ExecSQLText(
-            QStringLiteral("INSERT INTO SB_RCK000 (RCKID0,RCKDH0,LXID00,DJLX00,BGY000,CKBH00,CBR000,YSR000,SYBM00,"
-                           "LRR000,DJRQ00,DJSJ00,CJID00,CGFS00,SFZFCG) VALUES (:RCKID0,:RCKDH0,:LXID00,:DJLX00,"
-                           ":BGY000,:CKBH00,:CBR000,:YSR000,:SYBM00,:LRR000,:DJRQ00,'10:00:00',1,'1','N')"),
+            QStringLiteral(
+                "INSERT INTO SB_RCK000 (RCKID0,RCKDH0,LXID00,DJLX00,BGY000,CKBH00,CBR000,YSR000,SYBM00,"
+                "LRR000,DJRQ00,DJSJ00,CJID00,CGFS00,SFZFCG) VALUES (:RCKID0,:RCKDH0,:LXID00,:DJLX00,"
+                ":BGY000,:CKBH00,:CBR000,:YSR000,:SYBM00,:LRR000,:DJRQ00,'10:00:00',1,'1','N')"),
             {{QStringLiteral("RCKID0"), id},
              {QStringLiteral("RCKDH0"), number},
-             {QStringLiteral("LXID00"), receipt ? 1 : kind == Kind::Issue ? 2 : 3},
+             {QStringLiteral("LXID00"), receipt               ? 1
+                                        : kind == Kind::Issue ? 2
+                                                              : 3},
              {QStringLiteral("DJLX00"), StockDoc::kindCode(kind)},
              {QStringLiteral("BGY000"), kKeeper},
              {QStringLiteral("CKBH00"), kStore},
@@ -144,18 +147,18 @@ struct Fixture
     {
         const qint64 id = newDocument(kind);
         for (const Line &line : lines) {
-            ExecSQLText(
-                QStringLiteral("INSERT INTO SB_RCKMX0 (RCMXID,RCKID0,SBID00,ZWPM00,GG0000,XH0000,JLDW00,SL0000,"
-                               "DJ0000,ZJE000,FJBZ00,CJID00,FPH000,HTH000,RKDH00) select "
-                               "SQ_SB_RCKMX0_MXID00.NEXTVAL,:RCKID0,SBID00,SBMC00,GG0000,XH0000,JLDW00,:SL0000,"
-                               ":DJ0000,:ZJE000,:FJBZ00,1,'FP-88','HT-2026-7',(select RCKDH0 from SB_RCK000 "
-                               "where RCKID0=:RCKID0) from BM_SBBM00 where SBID00=:SBID00"),
-                {{QStringLiteral("RCKID0"), id},
-                 {QStringLiteral("SBID00"), line.asset},
-                 {QStringLiteral("SL0000"), line.quantity},
-                 {QStringLiteral("DJ0000"), line.price},
-                 {QStringLiteral("ZJE000"), line.quantity * line.price},
-                 {QStringLiteral("FJBZ00"), line.accessories.isEmpty() ? "2" : "1"}});
+            ExecSQLText(QStringLiteral(
+                            "INSERT INTO SB_RCKMX0 (RCMXID,RCKID0,SBID00,ZWPM00,GG0000,XH0000,JLDW00,SL0000,"
+                            "DJ0000,ZJE000,FJBZ00,CJID00,FPH000,HTH000,RKDH00) select "
+                            "SQ_SB_RCKMX0_MXID00.NEXTVAL,:RCKID0,SBID00,SBMC00,GG0000,XH0000,JLDW00,:SL0000,"
+                            ":DJ0000,:ZJE000,:FJBZ00,1,'FP-88','HT-2026-7',(select RCKDH0 from SB_RCK000 "
+                            "where RCKID0=:RCKID0) from BM_SBBM00 where SBID00=:SBID00"),
+                        {{QStringLiteral("RCKID0"), id},
+                         {QStringLiteral("SBID00"), line.asset},
+                         {QStringLiteral("SL0000"), line.quantity},
+                         {QStringLiteral("DJ0000"), line.price},
+                         {QStringLiteral("ZJE000"), line.quantity * line.price},
+                         {QStringLiteral("FJBZ00"), line.accessories.isEmpty() ? "2" : "1"}});
             for (const auto &[asset, perUnit, price] : line.accessories)
                 ExecSQLText(
                     QStringLiteral("INSERT INTO SB_RCKFJ0 (FJMXID,RCMXID,RCKID0,SBID00,FJSBMC,JLDW00,DJSL00,"
@@ -177,15 +180,16 @@ struct Fixture
     // Two monitors with a lead each, one monitor, 2.5 units of land: 35000 in two categories.
     qint64 postedReceipt()
     {
-        const qint64 id = document(Kind::Receipt,
-                                   {{1001, 2, 12000, {{1002, 1, 100}}}, {1001, 1, 9000, {}}, {1003, 2.5, 800, {}}});
+        const qint64 id = document(
+            Kind::Receipt, {{1001, 2, 12000, {{1002, 1, 100}}}, {1001, 1, 9000, {}}, {1003, 2.5, 800, {}}});
         StockDoc::postReceipt(id, kKeeper, kStore);
         return id;
     }
 
     QString number(qint64 id)
     {
-        return value(QStringLiteral("select RCKDH0 from SB_RCK000 where RCKID0=:ID"), {{QStringLiteral("ID"), id}})
+        return value(QStringLiteral("select RCKDH0 from SB_RCK000 where RCKID0=:ID"),
+                     {{QStringLiteral("ID"), id}})
             .toString();
     }
 };
@@ -271,7 +275,8 @@ QString squeezed(QString text)
 void receiptTemplate(HisConnection &db, int id)
 {
     using namespace TemplateFixture;
-    addTemplate(db, id, QStringLiteral("入库单模板"), QString(), 210, 148, {{QStringLiteral("F_DataSrc"), 1}});
+    addTemplate(db, id, QStringLiteral("入库单模板"), QString(), 210, 148,
+                {{QStringLiteral("F_DataSrc"), 1}});
     addEdit(db, id, 1, QStringLiteral("RCKDH0"), QRect(100, 100, 600, 80));
     addEdit(db, id, 2, QStringLiteral("SBLBMC"), QRect(100, 200, 1800, 80));
     addEdit(db, id, 3, QStringLiteral("ZJEDX0"), QRect(100, 300, 900, 80));
@@ -343,7 +348,8 @@ void TestStockDocPrint::categorySummary()
     // Receipt template: name and amount run together, then the tail.
     const TCategorySummary receipt =
         BuildCategorySummary(DocCategoryQuery(key), SummaryPiece::NameAmount, QStringLiteral(";"));
-    QCOMPARE(receipt.Text, QStringLiteral("土地、房屋及构筑物2000 专用设备33000 ;总数量：6,总金额：35000.00"));
+    QCOMPARE(receipt.Text,
+             QStringLiteral("土地、房屋及构筑物2000 专用设备33000 ;总数量：6,总金额：35000.00"));
     QCOMPARE(receipt.TotalWords(), QStringLiteral("叁万伍仟元整"));
 
     // Fixed layout and issue: name ":" amount, no tail. Accessories are not main lines.
@@ -385,7 +391,8 @@ void TestStockDocPrint::negativeAndEmptyTotals()
     bound.params.insert(QStringLiteral("RCKID0"), back);
     OpenPrintStatement(master, bound);
     QCOMPARE(master.FieldByName(QStringLiteral("ZJEXX0")).AsString(), QStringLiteral("-12800.25"));
-    QCOMPARE(master.FieldByName(QStringLiteral("ZJEDX0")).AsString(), QStringLiteral("-壹万贰仟捌佰元零贰角伍分"));
+    QCOMPARE(master.FieldByName(QStringLiteral("ZJEDX0")).AsString(),
+             QStringLiteral("-壹万贰仟捌佰元零贰角伍分"));
     QCOMPARE(master.FieldByName(QStringLiteral("ZJZSL0")).AsString(), QStringLiteral("-2"));
 }
 
@@ -519,7 +526,8 @@ void TestStockDocPrint::receiptThroughTemplate()
     QVERIFY(p.messages.isEmpty());
     const QStringList texts = p.texts();
     QVERIFY(texts.contains(f.number(id)));
-    QVERIFY(texts.contains(QStringLiteral("土地、房屋及构筑物2000 专用设备33000 ;总数量：6,总金额：35000.00")));
+    QVERIFY(
+        texts.contains(QStringLiteral("土地、房屋及构筑物2000 专用设备33000 ;总数量：6,总金额：35000.00")));
     QVERIFY(texts.contains(QStringLiteral("叁万伍仟元整")));
     QVERIFY(texts.contains(QStringLiteral("35000.00")));
     // Lines without a card: both monitors, the lead and the land.
@@ -581,7 +589,8 @@ void TestStockDocPrint::issueFixedLayout()
     Param_SB_ZDY_CKDDYGSID = 8;
     const Printed tpl = runPrint([id] { PrintIssueDoc(QString::number(id), 0); });
     QCOMPARE(tpl.dialogs, QStringList{QStringLiteral("打印预览")});
-    QVERIFY(tpl.texts().contains(QStringLiteral("土地、房屋及构筑物:800 专用设备:12000"))); // the template trims
+    QVERIFY(
+        tpl.texts().contains(QStringLiteral("土地、房屋及构筑物:800 专用设备:12000"))); // the template trims
     QCOMPARE(tpl.count(QStringLiteral("导联线")), 1); // accessories print in the issue's detail
 }
 
@@ -607,7 +616,8 @@ void TestStockDocPrint::mergedAndRemittance()
     addGrid(f.db(), 9, 1, QString(), QRect(100, 400, 1800, 900), 80, 80);
     addColumn(f.db(), 9, 1, 0, QStringLiteral("名称"), QStringLiteral("ZWPM00"), 800);
     // The notice: the purpose, the words, the invoices and the numbers.
-    addTemplate(f.db(), 10, QStringLiteral("汇款单"), QString(), 210, 148, {{QStringLiteral("F_DataSrc"), 1}});
+    addTemplate(f.db(), 10, QStringLiteral("汇款单"), QString(), 210, 148,
+                {{QStringLiteral("F_DataSrc"), 1}});
     addEdit(f.db(), 10, 1, QStringLiteral("HKSY00"), QRect(100, 100, 1800, 80));
     addEdit(f.db(), 10, 2, QStringLiteral("RMBDX0"), QRect(100, 200, 900, 80));
     addEdit(f.db(), 10, 3, QStringLiteral("RMBXX0"), QRect(1000, 200, 500, 80));
@@ -626,7 +636,8 @@ void TestStockDocPrint::mergedAndRemittance()
     QCOMPARE(merged.count(QStringLiteral("库房用地")), 2);
 
     // One receipt already notified keeps its mark; the flag set without template [3] uses [2].
-    ExecSQLText(QStringLiteral("update SB_RCK000 set DYFKTZ='Y' where RCKID0=:ID"), {{QStringLiteral("ID"), b}});
+    ExecSQLText(QStringLiteral("update SB_RCK000 set DYFKTZ='Y' where RCKID0=:ID"),
+                {{QStringLiteral("ID"), b}});
     ExecSQLText(QStringLiteral("Commit"));
     const Printed notice = runPrint([ids] { PrintRemittanceDoc(ids, true); });
     QVERIFY(notice.messages.isEmpty());
@@ -708,20 +719,27 @@ void TestStockDocPrint::badReportDefinitions_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("message");
-    QTest::newRow("no bands") << "report 空\n" << "报表定义没有任何band";
-    QTest::newRow("unknown keyword") << "band detail 7\nimage 0 0 1 1\n" << "第2行：不认识“image”";
-    QTest::newRow("item before band") << "text 0 0 10 5 | x\n" << "第1行：项目应写在band之后";
+    QTest::newRow("no bands") << "report 空\n"
+                              << "报表定义没有任何band";
+    QTest::newRow("unknown keyword") << "band detail 7\nimage 0 0 1 1\n"
+                                     << "第2行：不认识“image”";
+    QTest::newRow("item before band") << "text 0 0 10 5 | x\n"
+                                      << "第1行：项目应写在band之后";
     QTest::newRow("bad number") << "band detail abc\n"
                                 << "第1行：“abc”不是0到2000之间的数";
-    QTest::newRow("negative size") << "band detail 7\ntext 0 0 -5 5 | x\n" << "第2行：“-5”不是0到2000之间的数";
+    QTest::newRow("negative size") << "band detail 7\ntext 0 0 -5 5 | x\n"
+                                   << "第2行：“-5”不是0到2000之间的数";
     QTest::newRow("unknown reference") << "band detail 7\ntext 0 0 10 5 | [detail.A B]\n"
                                        << "第2行：引用“[detail.A B]”无效";
     QTest::newRow("open bracket") << "band detail 7\ntext 0 0 10 5 | [detail.ZWPM00\n"
                                   << "第2行：“[”没有对应的“]”";
-    QTest::newRow("band twice") << "band detail 7\nband detail 8\n" << "第2行：band detail重复";
-    QTest::newRow("bad option") << "band detail 7\ntext 0 0 10 5 colour=red | x\n" << "第2行：选项“colour=red”无效";
-    QTest::newRow("page after band") << "band detail 7\npage 210 297\n"
-                                     << "第2行：page应在第一个band之前，写作：page 宽 长 [portrait|landscape]";
+    QTest::newRow("band twice") << "band detail 7\nband detail 8\n"
+                                << "第2行：band detail重复";
+    QTest::newRow("bad option") << "band detail 7\ntext 0 0 10 5 colour=red | x\n"
+                                << "第2行：选项“colour=red”无效";
+    QTest::newRow("page after band")
+        << "band detail 7\npage 210 297\n"
+        << "第2行：page应在第一个band之前，写作：page 宽 长 [portrait|landscape]";
 }
 
 void TestStockDocPrint::badReportDefinitions()
@@ -741,9 +759,12 @@ void TestStockDocPrint::transferLayout_data()
     QTest::addColumn<QString>("variant");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<bool>("reviewerShown");
-    QTest::newRow("plain") << "0" << "会计人" << true;
-    QTest::newRow("keeper") << "1" << "仓管员:" << false;
-    QTest::newRow("maker") << "9" << "制单" << true;
+    QTest::newRow("plain") << "0"
+                           << "会计人" << true;
+    QTest::newRow("keeper") << "1"
+                            << "仓管员:" << false;
+    QTest::newRow("maker") << "9"
+                           << "制单" << true;
 }
 
 void TestStockDocPrint::transferLayout()
@@ -757,8 +778,8 @@ void TestStockDocPrint::transferLayout()
     QCOMPARE(p.dialogs, QStringList{QStringLiteral("打印预览 - 调拨单打印")});
     QVERIFY(p.messages.isEmpty());
     const QStringList texts = p.texts();
-    for (const char *text : {"调 拨 单", "DB0001", "心内科", "外科", "科室调整", "T0201000100001", "T0201000200001",
-                             "赵领用", "周主任", "张保管", "20261111"})
+    for (const char *text : {"调 拨 单", "DB0001", "心内科", "外科", "科室调整", "T0201000100001",
+                             "T0201000200001", "赵领用", "周主任", "张保管", "20261111"})
         QVERIFY2(texts.contains(QString::fromUtf8(text)), text);
     QCOMPARE(p.count(caption), 1);
     QCOMPARE(p.count(QStringLiteral("孙审核")), reviewerShown ? 1 : 0);
@@ -797,7 +818,8 @@ text 0 0 190 8 | [master.SBLBMC] [master.ZJEDX0]
     QVERIFY(texts.contains(QStringLiteral("滨江市人民医院")));
     QVERIFY(texts.contains(QStringLiteral("DB0001 心内科→外科")));
     QVERIFY(texts.contains(QStringLiteral("T0201000200001")));
-    QVERIFY(texts.contains(QStringLiteral("专用设备12350.5 ;总数量：2,总金额：12350.50 壹万贰仟叁佰伍拾元零伍角整")));
+    QVERIFY(texts.contains(
+        QStringLiteral("专用设备12350.5 ;总数量：2,总金额：12350.50 壹万贰仟叁佰伍拾元零伍角整")));
     QFile::remove(TransferReportFile);
 }
 
@@ -835,7 +857,8 @@ void TestStockDocPrint::scrapThroughTemplate()
 {
     Fixture f;
     using namespace TemplateFixture;
-    addTemplate(f.db(), 11, QStringLiteral("报废单"), QString(), 210, 148, {{QStringLiteral("F_DataSrc"), 1}});
+    addTemplate(f.db(), 11, QStringLiteral("报废单"), QString(), 210, 148,
+                {{QStringLiteral("F_DataSrc"), 1}});
     addEdit(f.db(), 11, 1, QStringLiteral("SBLBMC"), QRect(100, 100, 1800, 80));
     addEdit(f.db(), 11, 2, QStringLiteral("BFDH00"), QRect(100, 200, 600, 80));
     addGrid(f.db(), 11, 1, QString(), QRect(100, 400, 1800, 900), 80, 80);
@@ -845,7 +868,8 @@ void TestStockDocPrint::scrapThroughTemplate()
     const Printed p = runPrint([] { PrintScrapDoc(QStringLiteral("BF0001"), false); });
     QCOMPARE(p.dialogs, QStringList{QStringLiteral("打印预览")});
     const QStringList texts = p.texts();
-    QVERIFY(texts.contains(QStringLiteral("土地、房屋及构筑物800 专用设备12000 ;总数量：2,总金额：12800.00")));
+    QVERIFY(
+        texts.contains(QStringLiteral("土地、房屋及构筑物800 专用设备12000 ;总数量：2,总金额：12800.00")));
     QVERIFY(texts.contains(QStringLiteral("BF0001")));
     QVERIFY(texts.contains(QStringLiteral("T0101000100001")));
 }
