@@ -334,7 +334,7 @@ TStockDocLayout TFrmSB_CKDDY(const QString &variant)
                        QStringLiteral("出   库   单"), QStringLiteral("出库类型:____________"),
                        QStringLiteral("出库单号:___________"), QStringLiteral("QRLabel2"));
     layout.Columns = leadingColumns(QStringLiteral("金  额"));
-    layout.Columns << TLayoutColumn{QStringLiteral("卡片号"), QStringLiteral("DAH000"), 1.3}
+    layout.Columns << TLayoutColumn{QStringLiteral("卡片号"), QStringLiteral("DAH000"), 1.8}
                    << TLayoutColumn{QStringLiteral("入库单号"), QStringLiteral("RKDH00"), 1.1};
     layout.FooterItems = {
         headerItem(QString(), QStringLiteral("领用人:"), QString(), QStringLiteral("CBRXM0")),
@@ -370,7 +370,7 @@ TStockDocLayout TFrmSB_THDDY()
                        QStringLiteral("退   货   单"), QStringLiteral("退货类型:______________"),
                        QStringLiteral("退货单号:__________"), QStringLiteral("QRLabel3"));
     layout.Columns = leadingColumns(QStringLiteral("金 额"));
-    layout.Columns << TLayoutColumn{QStringLiteral("卡片号"), QStringLiteral("DAH000"), 1.3}
+    layout.Columns << TLayoutColumn{QStringLiteral("卡片号"), QStringLiteral("DAH000"), 1.8}
                    << TLayoutColumn{QStringLiteral("入库单号"), QStringLiteral("RKDH00"), 1.1}
                    << TLayoutColumn{QStringLiteral("发票号"), QStringLiteral("FPH000"), 1.0}
                    << TLayoutColumn{QStringLiteral("合同号"), QStringLiteral("HTH000"), 1.0};
@@ -388,7 +388,7 @@ TStockDocLayout TFrmSB_TKDDY()
                        QStringLiteral("退   库   单"), QStringLiteral("退库类型:___________"),
                        QStringLiteral("退库单号:__________"), QStringLiteral("QRLabel4"));
     layout.Columns = leadingColumns(QStringLiteral("金  额"));
-    layout.Columns << TLayoutColumn{QStringLiteral("卡片号"), QStringLiteral("DAH000"), 1.3}
+    layout.Columns << TLayoutColumn{QStringLiteral("卡片号"), QStringLiteral("DAH000"), 1.8}
                    << TLayoutColumn{QStringLiteral("出库单号"), QStringLiteral("CKDH00"), 1.1};
     layout.FooterItems = returnFooter(QStringLiteral("申请科室:"), QStringLiteral("保管人:"));
     layout.TitleFirstPageOnly = true;
@@ -405,7 +405,7 @@ TStockDocLayout TFrmSB_WDDDY()
                        QStringLiteral("外  调   单"), QStringLiteral("外调类型:______________"),
                        QStringLiteral("外调单号:__________"), QStringLiteral("QRLabel3"));
     layout.Columns = leadingColumns(QStringLiteral("金 额"));
-    layout.Columns << TLayoutColumn{QStringLiteral("卡片号"), QStringLiteral("DAH000"), 1.3};
+    layout.Columns << TLayoutColumn{QStringLiteral("卡片号"), QStringLiteral("DAH000"), 1.8};
     layout.FooterItems = returnFooter(QStringLiteral("申请科室："), QStringLiteral("验收人:"));
     layout.HeaderHeight = 114;
     layout.DetailHeight = 30;
@@ -424,7 +424,7 @@ TStockDocLayout TFrmSB_DBDDY()
         headerItem(QString(), QStringLiteral("调入科室:"), QString(), QStringLiteral("XKSMC0")),
         headerItem(QString(), QStringLiteral("调拨原因"), QString(), QStringLiteral("DBYY00")),
         headerItem(QString(), QStringLiteral("调拨单号:"), QString(), QStringLiteral("DBDH00"))};
-    layout.Columns = {{QStringLiteral("卡片号"), QStringLiteral("DAH000"), 1.3},
+    layout.Columns = {{QStringLiteral("卡片号"), QStringLiteral("DAH000"), 1.8},
                       {QStringLiteral("资 产 名 称"), QStringLiteral("SBMC00"), 2.2},
                       {QStringLiteral("规  格"), QStringLiteral("SBGG00"), 1.2},
                       {QStringLiteral("型号"), QStringLiteral("SBXH00"), 1.1},
@@ -469,7 +469,7 @@ TStockDocLayout TFrmSB_BFDDY(const QString &variant)
         headerItem(QString(), QStringLiteral("报废日期："), QStringLiteral("q_bfrq"), QString()),
         headerItem(QString(), QStringLiteral("报废单号:_________"), QStringLiteral("q_bfdh"), QString())};
     layout.Labels.insert(QStringLiteral("QRLabel5"), QStringLiteral("资产报废"));
-    layout.Columns = {{QStringLiteral("卡片号"), QStringLiteral("DAH000"), 1.3},
+    layout.Columns = {{QStringLiteral("卡片号"), QStringLiteral("DAH000"), 1.8},
                       {QStringLiteral("资 产 名 称"), QStringLiteral("SBMC00"), 2.2},
                       {QStringLiteral("规  格"), QStringLiteral("SBGG00"), 1.2},
                       {QStringLiteral("型 号"), QStringLiteral("SBXH00"), 1.1},
