@@ -3,6 +3,7 @@
 #include "HisPublic.h"
 #include "Query.h"
 #include "StoredProc.h"
+#include "TextUtil.h"
 #include "UnitDB.h"
 
 namespace {
@@ -125,8 +126,9 @@ bool StockDoc::confirmStepOn(Kind kind, const QString &paramRKDQR)
     const int index = confirmFlagIndex(kind);
     if (index < 0)
         return false;
+    // Read as the main window splits it: each entry trimmed, a missing one counts as "N".
     const QStringList flags = paramRKDQR.split(QLatin1Char(','));
-    return index < flags.size() && flags.at(index) == QLatin1String("Y");
+    return index < flags.size() && TextUtil::delphiTrim(flags.at(index)) == QLatin1String("Y");
 }
 
 QString StockDoc::statusNameSql(bool confirmStepOn)

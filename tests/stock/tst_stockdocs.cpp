@@ -265,7 +265,8 @@ void TestStockDocs::confirmStepSwitches_data()
     QTest::newRow("issue only") << "N,Y" << QList<bool>{false, true, false, false, false, false};
     QTest::newRow("lower case") << "y,Y" << QList<bool>{false, true, false, false, false, false};
     QTest::newRow("all six") << "Y,Y,Y,Y,Y,Y" << QList<bool>{true, true, true, true, true, true};
-    QTest::newRow("blank") << "Y ,N" << QList<bool>{false, false, false, false, false, false};
+    QTest::newRow("blanks around") << "Y , Y" << QList<bool>{true, true, false, false, false, false};
+    QTest::newRow("blank entry") << " ,Y" << QList<bool>{false, true, false, false, false, false};
 }
 
 void TestStockDocs::confirmStepSwitches()

@@ -1,0 +1,183 @@
+#pragma once
+
+#include "GridColumn.h"
+#include "StockDocModel.h"
+#include "UnitOperateModel.h"
+
+#include <QDate>
+#include <QVariantHash>
+#include <functional>
+
+class DataGrid;
+class Query;
+class QDateEdit;
+class QLabel;
+class QPushButton;
+class TDBgridEhAgent;
+class TExpandComboBox;
+class TInputEditBDE;
+class TUserMaskEdit;
+
+// What the filter panel of a document list holds when the list is loaded.
+struct StockListFilter
+{
+    int store = 0; // the login store
+    QDate from;    // date range, inclusive
+    QDate to;
+    QString typeId; // RCLXID of the chosen type; empty for all types
+    QString number; // the typed document number, trimmed; empty for none
+    bool closedPeriodRule = false;
+};
+
+// A list statement and the values bound to it.
+struct StockListStatement
+{
+    QString sql;
+    QVariantHash params;
+};
+
+// The common part of the windows that act on the store's documents one at a time (posting,
+// stamping, cancelling): a filter panel, the document list over vw_SB_RCK000 and, below it, the
+// lines of the current document over vw_SB_RCKJFJ. A window gives its list and line statements,
+// its columns and its action; this class keeps the filter, loads the list, follows the current
+// row and returns to the remembered document after every reload.
+class StockDocListForm : public TfrmOperateModel
+{
+    Q_OBJECT
+public:
+    // The filter panel: the entry-date range with type and number (review and confirmation), or
+    // the number and the posting-date range (cancelling; the list stays empty until asked for).
+    enum class FilterLayout { EntryDate, PostingDate };
+
+    // What a window sets up the common part with.
+    struct Setup
+    {
+        StockDoc::Kind kind = StockDoc::Kind::Receipt;
+        FilterLayout layout = FilterLayout::EntryDate;
+        QString windowName; // objectName, also the key of the saved grid layouts
+        QString caption;
+        QString actionName; // objectName of the action button
+        QString actionCaption;
+        QString typeLabel;         // "入库类型"
+        QString numberLabel;       // "入库单号"
+        bool keeperLookup = false; // Space in the keeper column opens the employee lookup
+    };
+
+    QDateEdit *DtpQSRQ = nullptr;
+    QDateEdit *DtpZZRQ = nullptr;
+    TExpandComboBox *CmbLX = nullptr; // entry-date layout only
+    TUserMaskEdit *EdtDH = nullptr;
+    QPushButton *BtnAction = nullptr;  // the window's action: post, stamp or cancel
+    QPushButton *BtnRefresh = nullptr; // "刷新(R)" or "查找(L)"
+    QPushButton *BtnOption = nullptr;  // entry-date layout only
+    QPushButton *BtnExit = nullptr;
+    DataGrid *DBGridDJ = nullptr;
+    DataGrid *DBGridMX = nullptr;
+    Query *QueryDJ = nullptr;
+    Query *QueryMX = nullptr;
+    QLabel *StatusBar1 = nullptr;
+
+    // The document of the current list row (0 when the list is empty).
+    qint64 CurrentId() const { return m_currentId; }
+    // A column of the current list row as text ("" when the list is empty).
+    QString CurrentText(const QString &field) const;
+    StockListFilter Filter() const;
+
+    // The shared SQL pieces of the document lists. The values are bound, never pasted.
+    // " where DJLX00='k' and CKBH00=:CKBH00 and DJRQ00>=:QSRQ and DJRQ00<=:ZZRQ" and the type and
+    // number conditions when they are set.
+    static QString entryDateConditions(const QString &kindCode, const StockListFilter &filter,
+                                       QVariantHash &params);
+    // " where DJLX00 in kinds and CKBH00=:CKBH00", then the number when one is typed, else the
+    // posting dates, then " and SHBZ00='2'": the posted documents a cancel window lists.
+    static QString postedConditions(const QString &kinds, const StockListFilter &filter,
+                                    QVariantHash &params);
+    // The closed-period condition when the rule is on, then " order by RCKID0".
+    static QString listEnd(const StockListFilter &filter, QVariantHash &params);
+    // A switch of XT_XTCS00 through the loaded system parameters (the default before a login).
+    static QString systemSwitch(const QString &name, const QString &defaultValue);
+
+public slots:
+    // Loads the list with the current filter, returns to the remembered document and opens its
+    // lines. A failure shows the error dialog.
+    void RefreshList();
+    void DtpQSRQCloseUp();
+    void DtpZZRQCloseUp();
+    void BtnOptionClick();
+
+protected:
+    StockDocListForm(const Setup &setup, QWidget *parent);
+
+    // The list statement for the filter.
+    virtual StockListStatement ListStatement(const StockListFilter &filter) const = 0;
+    // The statement of the lines; binds :RCKID0.
+    virtual QString DetailSql() const = 0;
+    // The action button was pressed with a document current.
+    virtual void ActionClick() = 0;
+    // After the current row changed (also to none); the id is already current.
+    virtual void RowMoved() {}
+    // First showing, after the common preparation and before the list is loaded.
+    virtual void PrepareOpening() {}
+
+    void SetColumns(const QList<GridColumn> &documents, const QList<GridColumn> &lines);
+    // Shows or hides the price-split and intangible columns of the lines by ZIZI_SFQYXCWHS.
+    void ApplyPriceSplitColumns();
+    void SetStatusText(const QString &text);
+    // The verb of the action button: its caption before "(&".
+    QString ActionVerb() const;
+    // Runs a print routine after a finished unit of work: a failure is reported as a print
+    // failure and the work stands.
+    static void PrintAfterWork(const std::function<void()> &print);
+    // The text of a failure: the database's message, or the exception's.
+    static QString ErrorText(const std::exception &error);
+    // The second-step stamp of the current document: asks, stamps and commits, offers the print.
+    // A document that another user stamped (or that is no longer posted) is reported as such and
+    // keeps its first stamp. The list is reloaded unless the stamp failed.
+    void StampCurrentDocument(const std::function<void(const QString &id)> &print,
+                              const std::function<void(const QString &message)> &reportFailure);
+
+    StockDoc::Kind DocumentKind() const { return m_setup.kind; }
+
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildFilterPanel(QWidget *panel);
+    void buildToolBar(QWidget *bar);
+    void FormShow();
+    void fillTypeList();
+    void currentRowChanged();
+    void openLines();
+    void actionPressed();
+    void openKeeperLookup();
+    void finishKeeperLookup(bool take);
+
+    Setup m_setup;
+    qint64 m_currentId = 0;
+    qint64 m_rememberedId = 0; // the document a reload returns to
+    bool m_shown = false;
+    bool m_loading = false;
+    QDate m_lastFrom;
+    QDate m_lastTo;
+    TDBgridEhAgent *m_columnChooser = nullptr;
+    TInputEditBDE *m_keeperEdit = nullptr;
+};
+
+// A read-only column of a document or line grid.
+GridColumn ListColumn(const QString &field, const QString &title, int width = 80, bool visible = true);
+// A column that shows a text for each stored code.
+GridColumn CodedColumn(const QString &field, const QString &title, const QStringList &keys,
+                       const QStringList &texts, int width = 60);
+
+// The line columns of the receipt windows; the posting window also shows the serial number.
+QList<GridColumn> ReceiptLineColumns(bool serialNumber);
+// The line columns of the issue windows; the main-item column is titled "主附" or "主附标志".
+QList<GridColumn> IssueLineColumns(const QString &mainItemTitle);
+
+// The columns of the cancel windows: the documents (type and number titled for the direction)
+// and their lines (the receipt window shows the price split and the asset columns).
+QList<GridColumn> CancelDocumentColumns(const QString &typeTitle, const QString &numberTitle);
+QList<GridColumn> CancelLineColumns(bool receipt);
+
+// Light blue under the main-item rows of a line grid (ZFBZ00 "1").
+void ColourMainItemRows(DataGrid *grid);

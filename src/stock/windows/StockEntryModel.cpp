@@ -1,0 +1,799 @@
+#include "StockEntryModel.h"
+
+#include "ColumnChooser.h"
+#include "DataGrid.h"
+#include "GridLayouts.h"
+#include "HisPublic.h"
+#include "InputEditBDE.h"
+#include "Query.h"
+#include "SysLogin.h"
+#include "SysUserParams.h"
+#include "TextUtil.h"
+#include "UpdateSql.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateTimeEdit>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QAbstractItemDelegate>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor kBrowseColor(0xE0, 0xE0, 0xE0);
+
+QString trimmed(const QString &text)
+{
+    return TextUtil::delphiTrim(text);
+}
+
+} // namespace
+
+TfrmStockEntryModel::TfrmStockEntryModel(StockDoc::Kind kind, const QString &caption, QWidget *parent)
+    : TfrmOperateModel(parent), FKind(kind)
+{
+    setWindowTitle(caption);
+    Texts.notAStore = StockDoc::notAStoreWarning(kind);
+
+    ToolBar = new QToolBar(this);
+    ToolBar->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    BtnAdd = AddToolButton(QStringLiteral("BtnAdd"), QStringLiteral("增加(&A)"), [this] { BtnAddClick(); });
+    BtnDelete =
+        AddToolButton(QStringLiteral("BtnDelete"), QStringLiteral("删除(&D)"), [this] { BtnDeleteClick(); });
+    BtnEdit =
+        AddToolButton(QStringLiteral("BtnEdit"), QStringLiteral("修改(&E)"), [this] { BtnEditClick(); });
+    BtnSave =
+        AddToolButton(QStringLiteral("BtnSave"), QStringLiteral("保存(&S)"), [this] { BtnSaveClick(); });
+    BtnCancel =
+        AddToolButton(QStringLiteral("BtnCancel"), QStringLiteral("取消(&C)"), [this] { BtnCancelClick(); });
+    BtnRefresh =
+        AddToolButton(QStringLiteral("BtnRefresh"), QStringLiteral("刷新(R)"), [this] { BtnRefreshClick(); });
+    BtnOption =
+        AddToolButton(QStringLiteral("BtnOption"), QStringLiteral("选项(&O)"), [this] { BtnOptionClick(); });
+    BtnPrior =
+        AddToolButton(QStringLiteral("BtnPrior"), QStringLiteral("上单(&F)"), [this] { BtnPriorClick(); });
+    BtnNext =
+        AddToolButton(QStringLiteral("BtnNext"), QStringLiteral("下单(&L)"), [this] { BtnNextClick(); });
+    BtnExit =
+        AddToolButton(QStringLiteral("BtnExit"), QStringLiteral("退出(&X)"), [this] { BtnExitClick(); });
+
+    HeaderPanel = new QWidget(this);
+    HeaderPanel->setObjectName(QStringLiteral("PnlHeader"));
+
+    CmbCKMC = new QComboBox(HeaderPanel);
+    CmbCKMC->setObjectName(QStringLiteral("CmbCKMC"));
+    CmbCKMC->setEnabled(false);
+
+    QueryZSB = new Query(nullptr, this);
+    QueryZSB->setObjectName(QStringLiteral("QueryZSB"));
+    UsqlZSB = new UpdateSql;
+    QueryZSB->setCachedUpdates(true);
+    QueryZSB->setUpdateObject(UsqlZSB);
+
+    DbgEhZSB = new DataGrid(this);
+    DbgEhZSB->setObjectName(QStringLiteral("DbgEhZSB"));
+    DbgEhZSB->setQuery(QueryZSB);
+    DbgEhZSB->setTitleSorting(false);
+    EditRules rules;
+    rules.appendOnEnterPastEnd = true;
+    rules.appendOnDown = true;
+    rules.tabWraps = true;
+    rules.ctrlDeleteDeletes = true;
+    rules.confirmDelete = true;
+    DbgEhZSB->setEditRules(rules);
+    DbgEhZSB->setLineCheck([this] { return CheckLines(); });
+    DbgEhZSB->setKeyHook([this](QKeyEvent *event) { return GridKeyHook(event); });
+}
+
+TfrmStockEntryModel::~TfrmStockEntryModel()
+{
+    // The grid and the query go with the window; the update object is ours.
+    QueryZSB->setUpdateObject(nullptr);
+    delete UsqlZSB;
+}
+
+QToolButton *TfrmStockEntryModel::AddToolButton(const QString &name, const QString &caption,
+                                                const std::function<void()> &onClick, QToolButton *before)
+{
+    auto *button = new QToolButton(ToolBar);
+    button->setObjectName(name);
+    button->setText(caption);
+    connect(button, &QToolButton::clicked, this, [onClick] { onClick(); });
+    QAction *anchor = nullptr;
+    for (QAction *action : ToolBar->actions())
+        if (before && ToolBar->widgetForAction(action) == before)
+            anchor = action;
+    if (anchor)
+        ToolBar->insertWidget(anchor, button);
+    else
+        ToolBar->addWidget(button);
+    return button;
+}
+
+void TfrmStockEntryModel::SetToolButtonVisible(QToolButton *button, bool visible)
+{
+    for (QAction *action : ToolBar->actions())
+        if (ToolBar->widgetForAction(action) == button)
+            action->setVisible(visible);
+}
+
+void TfrmStockEntryModel::FinishLayout()
+{
+    FLayout = new QVBoxLayout(this);
+    FLayout->setContentsMargins(0, 0, 0, 0);
+    FLayout->setSpacing(2);
+    FLayout->addWidget(ToolBar);
+    FLayout->addWidget(HeaderPanel);
+    FLayout->addWidget(DbgEhZSB, 1);
+    auto *statusBar = new QStatusBar(this);
+    statusBar->setObjectName(QStringLiteral("StatusBar1"));
+    statusBar->setSizeGripEnabled(false);
+    for (int i = 0; i < 3; ++i) {
+        StatusPanels[i] = new QLabel(statusBar);
+        StatusPanels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        statusBar->addWidget(StatusPanels[i], i == 2 ? 1 : 0);
+    }
+    StatusPanels[0]->setMinimumWidth(80);
+    FLayout->addWidget(statusBar);
+
+    if (NumberEdit) {
+        connect(NumberEdit, &QLineEdit::returnPressed, this, [this] {
+            if (FMode == ModeBrowse)
+                FindByNumber();
+            else
+                FocusFirstGridColumn();
+        });
+    }
+}
+
+// --- cell lookups ---------------------------------------------------------------------------------
+
+bool TfrmStockEntryModel::OpensOnSpace(const QKeyEvent *event)
+{
+    return event->key() == Qt::Key_Space && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+}
+
+bool TfrmStockEntryModel::OpensOnSpaceLetterDigit(const QKeyEvent *event)
+{
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        return false;
+    const QString text = event->text();
+    if (text.size() != 1)
+        return false;
+    const QChar c = text.at(0);
+    return c == QLatin1Char(' ') || (c.unicode() < 128 && c.isLetterOrNumber());
+}
+
+void TfrmStockEntryModel::AddCellLookup(const CellLookup &lookup)
+{
+    CellLookup added = lookup;
+    added.edit->setParent(DbgEhZSB);
+    added.edit->hide();
+    added.edit->installEventFilter(this);
+    FLookups.append(added);
+}
+
+TInputEditBDE *TfrmStockEntryModel::ActiveCellLookup() const
+{
+    for (const CellLookup &l : FLookups)
+        if (l.edit->isVisible())
+            return l.edit;
+    return nullptr;
+}
+
+bool TfrmStockEntryModel::GridKeyHook(QKeyEvent *event)
+{
+    if (DbgEhZSB->isReadOnly() || DbgEhZSB->currentRow() < 0)
+        return false;
+    const int column = DbgEhZSB->currentColumn();
+    if (column < 0 || column >= DbgEhZSB->columnCount())
+        return false;
+    const QString field = DbgEhZSB->column(column).fieldName;
+    for (CellLookup &l : FLookups) {
+        if (l.field.compare(field, Qt::CaseInsensitive) == 0 && l.opens && l.opens(event)) {
+            OpenCellLookup(l, event);
+            return true;
+        }
+    }
+    return false;
+}
+
+void TfrmStockEntryModel::OpenCellLookup(CellLookup &lookup, QKeyEvent *event)
+{
+    QRect rect = DbgEhZSB->currentCellRect();
+    rect.setWidth(rect.width() + 3);
+    TInputEditBDE *edit = lookup.edit;
+    edit->setGeometry(rect);
+    edit->ApplyUserDefaults();
+    try {
+        if (QueryZSB->state() == Query::State::Browse)
+            QueryZSB->Edit();
+    } catch (const DbError &e) {
+        ShowError(e.message());
+        return;
+    }
+    edit->clear();
+    edit->ResultList.clear();
+    edit->show();
+    edit->raise();
+    edit->setFocus(Qt::OtherFocusReason);
+    // The typed character goes into the lookup, whose key release then opens its popup.
+    QKeyEvent typed(QEvent::KeyPress, event->key(), event->modifiers(), event->text());
+    QCoreApplication::sendEvent(edit, &typed);
+}
+
+void TfrmStockEntryModel::CloseCellLookup(CellLookup &lookup, bool moveOn)
+{
+    TInputEditBDE *edit = lookup.edit;
+    if (!edit->isVisible() || FClosingLookup)
+        return;
+    FClosingLookup = true;
+    const QString text = trimmed(edit->text());
+    const QStringList chosen = edit->ResultList;
+    try {
+        if (text.isEmpty())
+            lookup.write({});
+        else if (!chosen.isEmpty())
+            lookup.write(chosen);
+    } catch (const DbError &e) {
+        ShowError(e.message());
+    }
+    edit->clear();
+    edit->ResultList.clear();
+    edit->hide();
+    DbgEhZSB->setFocus(Qt::OtherFocusReason);
+    if (moveOn) {
+        const int column = DbgEhZSB->columnIndexByField(lookup.enterField);
+        if (column >= 0)
+            DbgEhZSB->setCurrentColumn(column);
+    }
+    FClosingLookup = false;
+}
+
+void TfrmStockEntryModel::CloseCellLookups(bool moveOn)
+{
+    for (CellLookup &l : FLookups)
+        CloseCellLookup(l, moveOn);
+}
+
+bool TfrmStockEntryModel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            // Enter in a cell lookup writes it and moves on; the grid must not see it as well.
+            for (CellLookup &l : FLookups) {
+                if (l.edit == watched) {
+                    CloseCellLookup(l, true);
+                    return true;
+                }
+            }
+        }
+    }
+    if (event->type() == QEvent::FocusOut && !FClosingLookup) {
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        for (CellLookup &l : FLookups) {
+            if (l.edit != watched)
+                continue;
+            // Focus that goes to the popup does not leave the lookup.
+            const bool toPopup = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
+                                 (l.edit->popup() && l.edit->popup()->isVisible());
+            if (!toPopup)
+                CloseCellLookup(l, false);
+        }
+    }
+    return TfrmOperateModel::eventFilter(watched, event);
+}
+
+// --- modes ----------------------------------------------------------------------------------------
+
+void TfrmStockEntryModel::SetMode(int mode)
+{
+    if (mode == ModeClear) {
+        FMode = ModeClear;
+        if (NumberEdit)
+            NumberEdit->clear();
+        if (DtpDJRQ)
+            DtpDJRQ->setDateTime(QDateTime::currentDateTime());
+        ClearHeader();
+        ModeChanged(mode);
+        return;
+    }
+    FMode = mode;
+    const bool browse = mode == ModeBrowse;
+    BtnAdd->setEnabled(browse);
+    BtnEdit->setEnabled(browse);
+    BtnDelete->setEnabled(browse);
+    BtnRefresh->setEnabled(browse);
+    BtnExit->setEnabled(browse);
+    BtnPrior->setEnabled(browse);
+    BtnNext->setEnabled(browse);
+    BtnSave->setEnabled(!browse);
+    BtnCancel->setEnabled(!browse);
+
+    if (browse) {
+        for (CellLookup &l : FLookups) {
+            l.edit->clear();
+            l.edit->ResultList.clear();
+            l.edit->hide();
+        }
+    }
+    DbgEhZSB->setReadOnly(browse);
+    QPalette palette = DbgEhZSB->palette();
+    palette.setColor(QPalette::Base, browse ? kBrowseColor : QColor(Qt::white));
+    DbgEhZSB->setPalette(palette);
+
+    if (NumberEdit)
+        NumberEdit->setReadOnly(!browse);
+    if (DtpDJRQ)
+        DtpDJRQ->setEnabled(!browse);
+    EnableHeader(!browse);
+    CmbCKMC->setEnabled(false);
+
+    StatusPanels[0]->setText(browse            ? QStringLiteral("浏览")
+                             : mode == ModeAdd ? QStringLiteral("增加")
+                                               : QStringLiteral("修改"));
+    StatusPanels[1]->setText(browse ? QString() : QStringLiteral("CTRL+DEL键，删除当前记录！"));
+
+    try {
+        if (mode == ModeAdd && QueryZSB->Active()) {
+            QueryZSB->Append();
+            if (DtpDJRQ) {
+                DtpDJRQ->setDateTime(QDateTime::currentDateTime());
+                DtpDJRQ->setFocus(Qt::OtherFocusReason);
+            }
+        } else if (mode == ModeEdit && QueryZSB->Active() && !QueryZSB->IsEmpty()) {
+            QueryZSB->Edit();
+        }
+    } catch (const DbError &e) {
+        ShowError(e.message());
+    }
+    ModeChanged(mode);
+}
+
+// --- loading --------------------------------------------------------------------------------------
+
+QString TfrmStockEntryModel::LineSelectSql() const
+{
+    return QStringLiteral("select * from vw_SB_RCKMX0 where RCKID0=:RCKID0 and CXBZ00='Z'");
+}
+
+QString TfrmStockEntryModel::OwnOpenDocumentsSql() const
+{
+    return StockDoc::ownOpenDocumentsSql(FKind);
+}
+
+QVariantHash TfrmStockEntryModel::OwnOpenDocumentsParams() const
+{
+    return {{QStringLiteral("CKBH00"), LoginState.CurDeptID},
+            {QStringLiteral("LRR000"), LoginState.CurUserID}};
+}
+
+void TfrmStockEntryModel::OpenLines(qint64 id)
+{
+    QueryZSB->Close();
+    QueryZSB->SetSQL(LineSelectSql());
+    QueryZSB->setParam(QStringLiteral("RCKID0"), id > 0 ? id : -1);
+    QueryZSB->Open();
+}
+
+void TfrmStockEntryModel::LoadDocument()
+{
+    FNewHeader = false;
+    try {
+        Query header;
+        if (FCurrentId > 0) {
+            header.SetSQL(QStringLiteral("select * from vw_SB_RCK000 where RCKID0=:RCKID0"));
+            header.setParam(QStringLiteral("RCKID0"), FCurrentId);
+        } else {
+            QString sql = OwnOpenDocumentsSql();
+            sql.replace(QStringLiteral("from SB_RCK000"), QStringLiteral("from vw_SB_RCK000"));
+            header.SetSQL(sql + QStringLiteral(" order by rckid0"));
+            const QVariantHash params = OwnOpenDocumentsParams();
+            for (auto it = params.cbegin(); it != params.cend(); ++it)
+                header.setParam(it.key(), it.value());
+        }
+        header.Open();
+        if (header.IsEmpty()) {
+            FCurrentId = 0;
+            CurrentNumber.clear();
+            if (NumberEdit)
+                NumberEdit->clear();
+            ClearHeader();
+            ShowStatus(QString());
+        } else {
+            header.Last();
+            FCurrentId = header.FieldByName(QStringLiteral("RCKID0")).AsInteger();
+            CurrentNumber = header.FieldByName(QStringLiteral("RCKDH0")).AsString();
+            if (NumberEdit)
+                NumberEdit->setText(CurrentNumber);
+            const QString date = header.FieldByName(QStringLiteral("DJRQ00")).AsString();
+            if (DtpDJRQ && !date.isEmpty()) {
+                const QDate day = QDate::fromString(date, QStringLiteral("yyyyMMdd"));
+                const QTime time = QTime::fromString(header.FieldByName(QStringLiteral("DJSJ00")).AsString(),
+                                                     QStringLiteral("HH:mm:ss"));
+                DtpDJRQ->setDateTime(QDateTime(day, time.isValid() ? time : QTime(0, 0)));
+            }
+            const int store =
+                CmbCKMC->findData(static_cast<int>(header.FieldByName(QStringLiteral("CKBH00")).AsInteger()));
+            CmbCKMC->setCurrentIndex(store);
+            ShowHeader(header);
+            ShowStatus(header.FieldByName(QStringLiteral("SHBZ00")).AsString());
+        }
+        OpenLines(FCurrentId);
+        if (CurrentLineId > 0)
+            QueryZSB->Locate(QStringLiteral("RCMXID"), CurrentLineId);
+    } catch (const DbError &e) {
+        ShowErrorMessage(QStringLiteral("提示"), e.message());
+    }
+}
+
+void TfrmStockEntryModel::CommitGridEditor()
+{
+    const QModelIndex index = DbgEhZSB->currentIndex();
+    QWidget *editor = index.isValid() ? DbgEhZSB->indexWidget(index) : nullptr;
+    if (!editor)
+        return;
+    QMetaObject::invokeMethod(DbgEhZSB, "commitData", Qt::DirectConnection, Q_ARG(QWidget *, editor));
+    QMetaObject::invokeMethod(DbgEhZSB, "closeEditor", Qt::DirectConnection, Q_ARG(QWidget *, editor),
+                              Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+}
+
+int TfrmStockEntryModel::LineCount() const
+{
+    return QueryZSB->Active() ? QueryZSB->RecordCount() : 0;
+}
+
+void TfrmStockEntryModel::FocusFirstGridColumn()
+{
+    if (DbgEhZSB->isReadOnly())
+        return;
+    for (int c = 0; c < DbgEhZSB->columnCount(); ++c) {
+        if (DbgEhZSB->column(c).visible) {
+            if (DbgEhZSB->currentRow() < 0 && DbgEhZSB->rowCount() > 0)
+                DbgEhZSB->setCurrentCell(0, c);
+            else
+                DbgEhZSB->setCurrentColumn(c);
+            break;
+        }
+    }
+    DbgEhZSB->setFocus(Qt::OtherFocusReason);
+}
+
+// --- the store ------------------------------------------------------------------------------------
+
+void TfrmStockEntryModel::FillStoreList()
+{
+    CmbCKMC->clear();
+    Query stores;
+    stores.SetSQL(StockDoc::storeListSql());
+    stores.Open();
+    for (int row = 0; row < stores.RecordCount(); ++row)
+        CmbCKMC->addItem(Field::valueText(stores.value(row, 1)), stores.value(row, 0).toInt());
+}
+
+bool TfrmStockEntryModel::SelectLoginStore()
+{
+    CmbCKMC->setCurrentIndex(CmbCKMC->findData(LoginState.CurDeptID));
+    return CmbCKMC->currentIndex() >= 0;
+}
+
+bool TfrmStockEntryModel::FormShow()
+{
+    return true;
+}
+
+void TfrmStockEntryModel::showEvent(QShowEvent *event)
+{
+    TfrmOperateModel::showEvent(event);
+    if (FShown)
+        return;
+    FShown = true;
+    bool keep = false;
+    try {
+        keep = FormShow();
+    } catch (const DbError &e) {
+        ShowErrorMessage(QStringLiteral("提示"), e.message());
+    }
+    if (!keep)
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
+void TfrmStockEntryModel::FormClose(TCloseAction &action)
+{
+    TfrmOperateModel::FormClose(action);
+    try {
+        ExecSQLText(QStringLiteral("Rollback"));
+    } catch (const DbError &e) {
+        ShowErrorMessage(QStringLiteral("提示"), e.message());
+    }
+}
+
+// --- the buttons ----------------------------------------------------------------------------------
+
+void TfrmStockEntryModel::BtnAddClick()
+{
+    SetMode(ModeClear);
+    try {
+        OpenLines(-1);
+        const qint64 id = StockDoc::drawDocumentId();
+        const QString number = StockDoc::drawDocumentNumber(FKind, LoginState.CurDeptID, Param_SB_GZDJHDL);
+        FCurrentId = id;
+        CurrentNumber = number;
+        CurrentLineId = 0;
+    } catch (const DbError &e) {
+        ExecSQLText(QStringLiteral("RollBack"));
+        ShowErrorMessage(QStringLiteral("提示"), e.message());
+        LoadDocument();
+        SetMode(ModeBrowse);
+        return;
+    }
+    if (NumberEdit)
+        NumberEdit->setText(CurrentNumber);
+    SetMode(ModeAdd);
+    SelectLoginStore();
+    ShowStatus(StockDoc::StatusOpen);
+    FNewHeader = true;
+    NewDocumentBegun();
+}
+
+bool TfrmStockEntryModel::ReadStatus(QString *status, QString *remark)
+{
+    Query query;
+    query.SetSQL(QStringLiteral("select SHBZ00,BZ0000 from SB_RCK000 where RCKID0=:RCKID0"));
+    query.setParam(QStringLiteral("RCKID0"), FCurrentId);
+    query.Open();
+    if (query.IsEmpty()) {
+        status->clear();
+        remark->clear();
+        return false;
+    }
+    *status = query.FieldByName(QStringLiteral("SHBZ00")).AsString();
+    *remark = query.FieldByName(QStringLiteral("BZ0000")).AsString();
+    return true;
+}
+
+bool TfrmStockEntryModel::StatusOpenForChange(const QString &status) const
+{
+    return StockDoc::isOpenStatus(FKind, status);
+}
+
+void TfrmStockEntryModel::BtnEditClick()
+{
+    if (FCurrentId <= 0) {
+        ShowInfo(Texts.noDocumentToEdit);
+        return;
+    }
+    QString status;
+    QString remark;
+    try {
+        ReadStatus(&status, &remark);
+    } catch (const DbError &e) {
+        ShowErrorMessage(QStringLiteral("提示"), e.message());
+        return;
+    }
+    if (!StatusOpenForChange(status)) {
+        ShowWarning(ConfirmStepOn() ? Texts.notEditableConfirm : Texts.notEditable);
+        return;
+    }
+    SetMode(ModeEdit);
+    FocusFirstGridColumn();
+}
+
+void TfrmStockEntryModel::BtnDeleteClick()
+{
+    if (FCurrentId <= 0) {
+        ShowInfo(Texts.noDocumentToDelete);
+        return;
+    }
+    QString status;
+    QString plan;
+    try {
+        ReadStatus(&status, &plan);
+    } catch (const DbError &e) {
+        ShowErrorMessage(QStringLiteral("提示"), e.message());
+        return;
+    }
+    if (!StatusOpenForChange(status)) {
+        ShowWarning(ConfirmStepOn() ? Texts.notDeletableConfirm : Texts.notDeletable);
+        return;
+    }
+    if (LineCount() == 0)
+        return;
+    if (AskYesNo(Texts.deleteQuestion, QStringLiteral("询问"))) {
+        try {
+            if (DeleteDocument(plan) == 0) {
+                // Posted (or deleted) by someone else since the status was read.
+                ExecSQLText(QStringLiteral("Rollback"));
+                ShowWarning(ConfirmStepOn() ? Texts.notDeletableConfirm : Texts.notDeletable);
+                LoadDocument();
+                SetMode(ModeBrowse);
+                return;
+            }
+            ExecSQLText(QStringLiteral("Commit"));
+        } catch (const StepFailed &) {
+            ExecSQLText(QStringLiteral("Rollback"));
+            LoadDocument();
+            SetMode(ModeBrowse);
+            return;
+        } catch (const DbError &e) {
+            ExecSQLText(QStringLiteral("Rollback"));
+            ShowErrorMessage(QStringLiteral("提示"), e.message());
+            LoadDocument();
+            SetMode(ModeBrowse);
+            return;
+        }
+    }
+    ForgetDocument();
+    CurrentLineId = 0;
+    LoadDocument();
+    SetMode(ModeBrowse);
+}
+
+void TfrmStockEntryModel::BtnSaveClick()
+{
+    if (FMode != ModeAdd && FMode != ModeEdit)
+        return;
+    CommitGridEditor();
+    if (!CheckHeader())
+        return;
+    CloseCellLookups(true);
+    if (!CheckLines())
+        return;
+    if (LineCount() == 0) {
+        ShowWarning(Texts.noLinesToSave);
+        return;
+    }
+    try {
+        QueryZSB->Post();
+        if (FMode == ModeAdd && FNewHeader) {
+            InsertHeader();
+        } else if (FMode == ModeEdit && UpdateHeader() == 0) {
+            // Posted (or deleted) by someone else since editing began: nothing is rewritten.
+            ExecSQLText(QStringLiteral("RollBack"));
+            ShowWarning(ConfirmStepOn() ? Texts.notEditableConfirm : Texts.notEditable);
+            return;
+        }
+        BeforeApplyLines();
+        QueryZSB->ApplyUpdates();
+        AfterApplyLines();
+        ExecSQLText(QStringLiteral("Commit"));
+    } catch (const StepFailed &) {
+        ExecSQLText(QStringLiteral("RollBack"));
+        return;
+    } catch (const DbError &e) {
+        // Every line stays in the grid and the mode is kept: the next save repeats it all.
+        ExecSQLText(QStringLiteral("RollBack"));
+        ShowErrorMessage(QStringLiteral("提示"), Texts.saveFailed, e.message());
+        return;
+    }
+    QueryZSB->CommitUpdates();
+    FNewHeader = false;
+    AfterSaved();
+    LoadDocument();
+    SetMode(ModeBrowse);
+}
+
+void TfrmStockEntryModel::BtnCancelClick()
+{
+    CommitGridEditor();
+    for (CellLookup &l : FLookups) {
+        l.edit->clear();
+        l.edit->ResultList.clear();
+        l.edit->hide();
+    }
+    if (FMode == ModeAdd) {
+        SetMode(ModeClear);
+        QueryZSB->CancelUpdates();
+        ExecSQLText(QStringLiteral("RollBack"));
+        ForgetDocument();
+        CurrentLineId = 0;
+        LoadDocument();
+    } else if (FMode == ModeEdit) {
+        QueryZSB->CancelUpdates();
+        ExecSQLText(QStringLiteral("RollBack"));
+        LoadDocument();
+    }
+    SetMode(ModeBrowse);
+}
+
+void TfrmStockEntryModel::BtnRefreshClick()
+{
+    LoadDocument();
+    SetMode(ModeBrowse);
+}
+
+void TfrmStockEntryModel::BtnOptionClick()
+{
+    TDBgridEhAgent agent;
+    agent.setSource(DbgEhZSB);
+    agent.AgentCreate();
+    agent.ShowOptions();
+    try {
+        SaveGridLayout(DbgEhZSB, SystemTitle(), objectName());
+    } catch (const DbError &e) {
+        ShowErrorMessage(QStringLiteral("提示"), e.message());
+    }
+}
+
+void TfrmStockEntryModel::BtnPriorClick()
+{
+    BrowseStep(-1);
+}
+
+void TfrmStockEntryModel::BtnNextClick()
+{
+    BrowseStep(1);
+}
+
+void TfrmStockEntryModel::BtnExitClick()
+{
+    close();
+}
+
+void TfrmStockEntryModel::BrowseStep(int direction)
+{
+    QToolButton *pressed = direction < 0 ? BtnPrior : BtnNext;
+    try {
+        Query list;
+        list.SetSQL(OwnOpenDocumentsSql() + QStringLiteral(" order by RCKID0"));
+        const QVariantHash params = OwnOpenDocumentsParams();
+        for (auto it = params.cbegin(); it != params.cend(); ++it)
+            list.setParam(it.key(), it.value());
+        list.Open();
+        const int at = list.Locate(QStringLiteral("RCKID0"), FCurrentId) ? list.RecNo() : -1;
+        const int to = at + direction;
+        if (at < 0 || to < 0 || to >= list.RecordCount()) {
+            pressed->setEnabled(false);
+            return;
+        }
+        list.MoveTo(to);
+        FCurrentId = list.FieldByName(QStringLiteral("RCKID0")).AsInteger();
+        CurrentLineId = 0;
+    } catch (const DbError &e) {
+        ShowErrorMessage(QStringLiteral("提示"), e.message());
+        return;
+    }
+    LoadDocument();
+    SetMode(ModeBrowse);
+}
+
+void TfrmStockEntryModel::FindByNumber()
+{
+    QueryZSB->Close();
+    const QString number = trimmed(NumberEdit ? NumberEdit->text() : QString());
+    if (number.isEmpty())
+        return;
+    try {
+        Query find;
+        find.SetSQL(OwnOpenDocumentsSql() + FindYearCondition() +
+                    QStringLiteral(" and RCKDH0=:RCKDH0 and rownum=1 "));
+        QVariantHash params = OwnOpenDocumentsParams();
+        params.insert(QStringLiteral("RCKDH0"), number);
+        if (find.SQL().contains(QStringLiteral(":YEAR")))
+            params.insert(QStringLiteral("YEAR"), GetOraDateText(QStringLiteral("YYYY")));
+        for (auto it = params.cbegin(); it != params.cend(); ++it)
+            find.setParam(it.key(), it.value());
+        find.Open();
+        if (find.IsEmpty()) {
+            ForgetDocument();
+            SetMode(ModeClear);
+            SetMode(ModeBrowse);
+            ShowWarning(Texts.numberNotFound);
+            return;
+        }
+        FCurrentId = find.FieldByName(QStringLiteral("RCKID0")).AsInteger();
+        CurrentLineId = 0;
+    } catch (const DbError &e) {
+        ShowErrorMessage(QStringLiteral("提示"), e.message());
+        return;
+    }
+    LoadDocument();
+    SetMode(ModeBrowse);
+}

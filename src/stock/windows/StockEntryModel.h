@@ -1,0 +1,257 @@
+#pragma once
+
+#include "StockDocModel.h"
+#include "UnitOperateModel.h"
+
+#include <QList>
+#include <QStringList>
+#include <QVariantHash>
+#include <functional>
+#include <stdexcept>
+
+class DataGrid;
+class Query;
+class QComboBox;
+class QDateTimeEdit;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QToolBar;
+class QToolButton;
+class QVBoxLayout;
+class TInputEditBDE;
+class UpdateSql;
+
+// The entry window of a stock document: a header of edits above a grid of lines, toolbar and
+// status bar. Every entry window (receipt, issue, and the returns, transfers and scrapping that
+// follow them) derives from this class and adds its header controls, its grid columns, its SQL
+// and its checks through the hooks below; the mechanics are here once:
+//
+//  - Modes: 0 browse, 1 add, 2 edit, 3 clear (a transient step that empties the header).
+//    SetMode is the single switch of toolbar, grid, header and status bar, called after every
+//    change of state; ModeChanged lets the window adjust its own controls afterwards.
+//  - Lines: the grid DbgEhZSB shows the query QueryZSB, whose changes are cached and written by
+//    the update object UsqlZSB only when the document is saved.
+//  - Cell lookups: a TInputEditBDE laid over the current cell of a lookup column while the user
+//    types there (AddCellLookup); Enter in it writes the chosen row and moves on.
+//  - Keys of the editable grid: Enter moves to the next column and, past the last one, runs the
+//    line check and appends a line copying the chosen columns; Down on the last line does the
+//    same; Tab and Shift+Tab wrap; Ctrl+Del deletes the current line; Insert is ignored.
+//  - Loading, add, save, cancel, edit, delete, previous/next and find by number, each ending its
+//    database work with "Commit" or "RollBack".
+//
+// Saving is one unit of work: header (insert or guarded update), BeforeApplyLines, the cached
+// lines, AfterApplyLines, "Commit". A failure sends "RollBack", shows the error dialog and leaves
+// the window in its mode with every line kept, so the next save repeats the whole sequence.
+// Editing and deleting re-read the status first, and the statements themselves only touch a
+// document that is still open, so a document posted meanwhile is never rewritten.
+//
+// Constructor of a derived window: call the base constructor, fill Texts, add the window's own
+// toolbar buttons (AddToolButton), create the header controls into HeaderPanel (assigning
+// NumberEdit and DtpDJRQ, and placing the base's CmbCKMC), set the grid's columns, edit rules
+// and the UpdateSql texts, add the cell lookups, call FinishLayout(), then SetMode(ModeBrowse).
+// The first showing runs FormShow(), which fills the lists (FillStoreList), loads the newest own
+// open document (LoadDocument) and refuses a login department that is not a store room
+// (SelectLoginStore, Texts.notAStore); returning false closes the window.
+//
+// Documents are rows of SB_RCK000 of the kind given to the constructor; the header is shown from
+// vw_SB_RCK000 and the own open documents are StockDoc::ownOpenDocumentsSql of the kind. Every
+// value is bound; the base binds :RCKID0, :CKBH00, :LRR000, :RCKDH0 and :YEAR itself.
+class TfrmStockEntryModel : public TfrmOperateModel
+{
+    Q_OBJECT
+public:
+    enum EntryMode { ModeBrowse = 0, ModeAdd = 1, ModeEdit = 2, ModeClear = 3 };
+
+    int Mode() const { return FMode; }
+    // RCKID0 of the document shown; 0 when none.
+    qint64 CurrentId() const { return FCurrentId; }
+    // Set while a new document has not been stored by a save yet.
+    bool NewHeader() const { return FNewHeader; }
+
+    DataGrid *LineGrid() const { return DbgEhZSB; }
+    Query *LineQuery() const { return QueryZSB; }
+
+public slots:
+    void BtnAddClick();
+    void BtnDeleteClick();
+    void BtnEditClick();
+    void BtnSaveClick();
+    void BtnCancelClick();
+    void BtnRefreshClick();
+    void BtnOptionClick();
+    void BtnPriorClick();
+    void BtnNextClick();
+    void BtnExitClick();
+
+protected:
+    // Messages and words of one kind of document.
+    struct EntryTexts
+    {
+        QString notAStore;          // the login department is not a store room
+        QString noDocumentToEdit;   // information
+        QString noDocumentToDelete; // information
+        QString notEditable;        // status refuses editing (confirm step off)
+        QString notEditableConfirm; // status refuses editing (confirm step on)
+        QString notDeletable;
+        QString notDeletableConfirm;
+        QString deleteQuestion; // asked with the caption "询问"
+        QString numberNotFound; // find by number found nothing
+        QString noLinesToSave;
+        QString saveFailed; // error dialog of a failed save (caption "提示")
+    };
+
+    TfrmStockEntryModel(StockDoc::Kind kind, const QString &caption, QWidget *parent = nullptr);
+    ~TfrmStockEntryModel() override;
+
+    StockDoc::Kind Kind() const { return FKind; }
+    EntryTexts Texts;
+
+    // --- building the window ---
+    // A toolbar button named and captioned as given, running onClick; appended at the end, or put
+    // before the button given.
+    QToolButton *AddToolButton(const QString &name, const QString &caption,
+                               const std::function<void()> &onClick, QToolButton *before = nullptr);
+    // The standard buttons, in toolbar order, created by the base constructor.
+    QToolButton *BtnAdd = nullptr;
+    QToolButton *BtnDelete = nullptr;
+    QToolButton *BtnEdit = nullptr;
+    QToolButton *BtnSave = nullptr;
+    QToolButton *BtnCancel = nullptr;
+    QToolButton *BtnRefresh = nullptr;
+    QToolButton *BtnOption = nullptr;
+    QToolButton *BtnPrior = nullptr;
+    QToolButton *BtnNext = nullptr;
+    QToolButton *BtnExit = nullptr;
+
+    // Shows or hides a toolbar button (through its toolbar action).
+    void SetToolButtonVisible(QToolButton *button, bool visible);
+
+    QToolBar *ToolBar = nullptr;
+    QWidget *HeaderPanel = nullptr;   // the window lays its header controls out here
+    QLineEdit *NumberEdit = nullptr;  // document number; writable in browse mode to find by it
+    QDateTimeEdit *DtpDJRQ = nullptr; // document date and time
+    QComboBox *CmbCKMC = nullptr;     // store rooms ("仓库名称"), never enabled; created here
+    DataGrid *DbgEhZSB = nullptr;
+    Query *QueryZSB = nullptr;
+    UpdateSql *UsqlZSB = nullptr;
+    QLabel *StatusPanels[3] = {nullptr, nullptr, nullptr};
+
+    // Puts header, grid and status bar together; call once the header controls exist.
+    void FinishLayout();
+
+    // Raised by a hook that has already told the user why its step failed: the base only rolls
+    // back. Any DbError a hook raises is shown by the base.
+    struct StepFailed : std::runtime_error
+    {
+        StepFailed() : std::runtime_error("entry step failed") {}
+    };
+
+    // Fills CmbCKMC from the store rooms. Raises DbError.
+    void FillStoreList();
+    // Selects the login department in CmbCKMC; false when it is not a store room.
+    bool SelectLoginStore();
+
+    // --- cell lookups ---
+    struct CellLookup
+    {
+        QString field;                                // the grid column it serves
+        TInputEditBDE *edit = nullptr;                // owned by the window
+        std::function<bool(const QKeyEvent *)> opens; // keys that open it
+        QString enterField;                           // Enter in the lookup goes to this column
+        // Writes the chosen row into the current line; an empty list means the text was emptied.
+        std::function<void(const QStringList &chosen)> write;
+    };
+    void AddCellLookup(const CellLookup &lookup);
+    // Writes an open cell lookup into its line as leaving it does (moveOn: as Enter does).
+    void CloseCellLookups(bool moveOn = false);
+    // The cell lookup shown over the grid; nullptr when none is.
+    TInputEditBDE *ActiveCellLookup() const;
+    // Key filters of lookups: Space only; Space, a letter or a digit.
+    static bool OpensOnSpace(const QKeyEvent *event);
+    static bool OpensOnSpaceLetterDigit(const QKeyEvent *event);
+
+    // --- the hooks of each window ---
+    // Mode 3: empty the header controls other than number and date.
+    virtual void ClearHeader() = 0;
+    // Enable or disable the header controls other than number and date (modes 0, 1, 2).
+    virtual void EnableHeader(bool enabled) = 0;
+    // After the base has switched to a mode: the window's own buttons and rules.
+    virtual void ModeChanged(int mode) { Q_UNUSED(mode); }
+    // Shows the header row (of vw_SB_RCK000) that was loaded.
+    virtual void ShowHeader(Query &row) = 0;
+    // Mode 3 done, lines empty, id and number drawn, mode 1 set: the window's defaults.
+    virtual void NewDocumentBegun() {}
+    // The line query's text; binds :RCKID0.
+    virtual QString LineSelectSql() const;
+    // Line checks; false (after the window's warning) refuses appending and saving.
+    virtual bool CheckLines() { return true; }
+    // Header checks before saving; false after the window's warning.
+    virtual bool CheckHeader() { return true; }
+    // The save's statements, inside its unit of work (raise DbError on failure):
+    virtual void InsertHeader() = 0;
+    // Update of the header; must carry the open-status condition and return the rows changed.
+    virtual int UpdateHeader() = 0;
+    virtual void BeforeApplyLines() {}
+    virtual void AfterApplyLines() {}
+    // After the commit of a save, before the document is loaded again.
+    virtual void AfterSaved() {}
+    // Delete of the document (accessories, lines, header) inside its unit of work; the header
+    // delete must carry the open-status condition and the routine returns its rows deleted.
+    virtual int DeleteDocument(const QString &plan) = 0;
+    // Whether the status allows editing or deleting (the window's rule).
+    virtual bool StatusOpenForChange(const QString &status) const;
+    // Whether the kind's confirm step is on (chooses the status messages).
+    virtual bool ConfirmStepOn() const { return false; }
+    // The year condition of finding by number (empty: none); may bind :YEAR.
+    virtual QString FindYearCondition() const { return QString(); }
+    // The text of the status field for a loaded SHBZ00.
+    virtual void ShowStatus(const QString &status) { Q_UNUSED(status); }
+    // First showing of the window; false closes it.
+    virtual bool FormShow();
+
+    // --- routines the windows call ---
+    void SetMode(int mode);
+    // Loads the current document (or the newest own open one when there is none) and its lines.
+    void LoadDocument();
+    // Reopens the lines for the document (an id <= 0 gives an empty line set).
+    void OpenLines(qint64 id);
+    // Forgets the current document.
+    void ForgetDocument() { FCurrentId = 0; }
+    // Finds one of the user's own open documents by its number (Enter in the number field).
+    void FindByNumber();
+    // Writes a value still open in the grid's cell editor into its line (a toolbar click does not
+    // take the focus from the cell).
+    void CommitGridEditor();
+    // Moves the grid cursor to the first editable column of the current line and focuses it.
+    void FocusFirstGridColumn();
+    // Number of lines in the grid (every cached line).
+    int LineCount() const;
+    // The current document's number, as drawn or loaded.
+    QString CurrentNumber;
+    // RCMXID of the line to put the cursor on after loading; 0 none.
+    qint64 CurrentLineId = 0;
+
+    void showEvent(QShowEvent *event) override;
+    void FormClose(TCloseAction &action) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool GridKeyHook(QKeyEvent *event);
+    void OpenCellLookup(CellLookup &lookup, QKeyEvent *event);
+    void CloseCellLookup(CellLookup &lookup, bool moveOn);
+    void BrowseStep(int direction);
+    // Reads SHBZ00 (and BZ0000) of the current document; false with no row.
+    bool ReadStatus(QString *status, QString *remark);
+    QString OwnOpenDocumentsSql() const;
+    QVariantHash OwnOpenDocumentsParams() const;
+
+    StockDoc::Kind FKind;
+    int FMode = ModeBrowse;
+    qint64 FCurrentId = 0;
+    bool FNewHeader = false;
+    bool FShown = false;
+    bool FClosingLookup = false;
+    QList<CellLookup> FLookups;
+    QVBoxLayout *FLayout = nullptr;
+};

@@ -1,0 +1,64 @@
+#include "UnitSB_CKDSH_QX.h"
+
+#include "HisPublic.h"
+#include "SysLogin.h"
+
+namespace {
+
+using StockDoc::Kind;
+
+StockDocListForm::Setup setup()
+{
+    StockDocListForm::Setup setup;
+    setup.kind = Kind::Issue;
+    setup.layout = StockDocListForm::FilterLayout::PostingDate;
+    setup.windowName = QStringLiteral("frmSB_CKDSH_QX");
+    setup.caption = QStringLiteral("取消出库单审核");
+    setup.actionName = QStringLiteral("BtnQXSH");
+    setup.actionCaption = QStringLiteral("取消审核(&A)");
+    setup.numberLabel = QStringLiteral("出库单号");
+    return setup;
+}
+
+} // namespace
+
+TfrmSB_CKDSH_QX::TfrmSB_CKDSH_QX(QWidget *parent) : StockDocListForm(setup(), parent)
+{
+    SetColumns(CancelDocumentColumns(QStringLiteral("出库类型"), QStringLiteral("出库单号")),
+               CancelLineColumns(false));
+}
+
+StockListStatement TfrmSB_CKDSH_QX::CancelList(const StockListFilter &filter)
+{
+    StockListStatement statement;
+    statement.sql = QStringLiteral("select * from vw_SB_RCK000 a ") +
+                    postedConditions(QStringLiteral("('2','3')"), filter, statement.params) +
+                    listEnd(filter, statement.params);
+    return statement;
+}
+
+QString TfrmSB_CKDSH_QX::DetailSql() const
+{
+    return QStringLiteral("select * from vw_SB_RCKJFJ where RCKID0=:RCKID0 order by RCMXID,ZFBZ00");
+}
+
+void TfrmSB_CKDSH_QX::BtnQXSHClick()
+{
+    const qint64 id = CurrentId();
+    const QString typeName = CurrentText(QStringLiteral("RCLXMC"));
+    const Kind kind =
+        CurrentText(QStringLiteral("DJLX00")) == QLatin1String("2") ? Kind::ReturnToSupplier : Kind::Issue;
+    SetStatusText(QStringLiteral("取消审核"));
+    if (AskYesNo(QStringLiteral("确认取消该单据的") + typeName + QStringLiteral("审核吗?"),
+                 QStringLiteral("询问"))) {
+        try {
+            // The procedure reverses only a posted document whose items are still where it put them.
+            StockDoc::cancelPosting(kind, id, LoginState.CurUserID);
+        } catch (const std::exception &error) {
+            ShowWarning(QStringLiteral("取消审核出错！") + ErrorText(error));
+            return;
+        }
+        ShowInfo(QStringLiteral("取消审核成功！"));
+    }
+    RefreshList();
+}

@@ -1,0 +1,1148 @@
+#include "UnitSB_RKDSR.h"
+
+#include "DataGrid.h"
+#include "GridLayouts.h"
+#include "HisPublic.h"
+#include "InputEditBDE.h"
+#include "MessageDialogs.h"
+#include "Query.h"
+#include "StockDocPrint.h"
+#include "StoredProc.h"
+#include "SysLogin.h"
+#include "SysParameter.h"
+#include "SysUserParams.h"
+#include "TextUtil.h"
+#include "UnitDB.h"
+#include "UnitMain.h"
+#include "UpdateSql.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+#include <cmath>
+
+namespace {
+
+using StockDoc::Kind;
+
+QString trimmed(const QString &text)
+{
+    return TextUtil::delphiTrim(text);
+}
+
+// A switch of SysParams (its default while there is none).
+QString systemSwitch(const QString &name, const QString &defaultValue)
+{
+    return SysParams ? SysParams->GetCS(name, defaultValue) : defaultValue;
+}
+
+// Money compared in cents: typed prices are decimals, their sums must not differ by float noise.
+qint64 cents(const QVariant &value)
+{
+    return std::llround(value.toDouble() * 100.0);
+}
+
+bool blank(const QVariant &value)
+{
+    return !value.isValid() || value.isNull() || trimmed(Field::valueText(value)).isEmpty();
+}
+
+QVariant numberOrNull(const QString &text)
+{
+    bool ok = false;
+    const double value = trimmed(text).toDouble(&ok);
+    return ok ? QVariant(value) : QVariant();
+}
+
+QVariant idOrNull(const QString &text)
+{
+    bool ok = false;
+    const qint64 value = trimmed(text).toLongLong(&ok);
+    return ok ? QVariant(value) : QVariant();
+}
+
+const QStringList kLineColumns = {"RCMXID", "RCKID0", "HTH000", "FPH000", "FPRQ00", "FJBZ00", "SBID00",
+                                  "ZWPM00", "CJID00", "GG0000", "XH0000", "SL0000", "JLDW00", "DJ0000",
+                                  "ZJE000", "BZ0000", "SCCJID", "QGKS00", "RKDH00", "CCBH00", "SCRQ00",
+                                  "ZCZH00", "DJCZZJ", "DJKJXM", "DJQTZJ", "SYNX00", "SHJSZJ", "WXZCBZ"};
+
+QString lineInsertSql()
+{
+    QStringList values;
+    for (const QString &column : kLineColumns)
+        values << (column == QLatin1String("RCMXID") ? QStringLiteral("SQ_SB_RCKMX0_MXID00.NEXTVAL")
+                                                     : QLatin1Char(':') + column);
+    return QStringLiteral("insert into SB_RCKMX0 (") + kLineColumns.join(QLatin1Char(',')) +
+           QStringLiteral(") values (") + values.join(QLatin1Char(',')) + QLatin1Char(')');
+}
+
+QString lineModifySql()
+{
+    QStringList sets;
+    for (const QString &column : kLineColumns)
+        sets << column + QStringLiteral(" = :") + column;
+    return QStringLiteral("update SB_RCKMX0 set ") + sets.join(QLatin1Char(',')) +
+           QStringLiteral(" where RCMXID = :OLD_RCMXID");
+}
+
+// Four lines per column of a lookup: name, caption, width, shown.
+QStringList lookupFields(const QList<std::tuple<const char *, const char *, int, bool>> &columns)
+{
+    QStringList list;
+    for (const auto &[name, caption, width, shown] : columns)
+        list << QString::fromUtf8(name) << QString::fromUtf8(caption) << QString::number(width)
+             << (shown ? QStringLiteral("是") : QStringLiteral("否"));
+    return list;
+}
+
+void errorBox(const QString &caption, const QString &text)
+{
+    MessageDialogs::Message message;
+    message.caption = caption;
+    message.text = text;
+    message.icon = QMessageBox::Critical;
+    MessageDialogs::ask(message);
+}
+
+} // namespace
+
+TfrmSB_RKDSR::TfrmSB_RKDSR(QWidget *parent)
+    : TfrmStockEntryModel(Kind::Receipt, QStringLiteral("入库单输入"), parent)
+{
+    Texts.noDocumentToEdit = QStringLiteral("没有找到要修改的内容！");
+    Texts.noDocumentToDelete = QStringLiteral("入库单号不存在删除失效！");
+    Texts.notEditable = QStringLiteral("该入库单已经审核无法修改");
+    Texts.notEditableConfirm = QStringLiteral("该入库单已经确认无法修改");
+    Texts.notDeletable = QStringLiteral("该入库单已经审核无法删除");
+    Texts.notDeletableConfirm = QStringLiteral("该入库单已经确认无法删除");
+    Texts.deleteQuestion = QStringLiteral("删除当前入库单所有数据，真的吗?");
+    Texts.numberNotFound = QStringLiteral(" 入库单号不存在！");
+    Texts.noLinesToSave = QStringLiteral("没找到保存的内容！");
+    Texts.saveFailed = QStringLiteral("保存数据出错!");
+
+    BtnCG = AddToolButton(
+        QStringLiteral("BtnCG"), QStringLiteral("采购(&G)"), [this] { BtnCGClick(); }, BtnAdd);
+    BtnPrint = AddToolButton(
+        QStringLiteral("BtnPrint"), QStringLiteral("打印(&P)"), [this] { BtnPrintClick(); }, BtnPrior);
+    BtnFJ = AddToolButton(
+        QStringLiteral("BtnFJ"), QStringLiteral("附件(&U)"), [this] { BtnFJClick(); }, BtnPrior);
+    SetToolButtonVisible(BtnPrint, false);
+
+    BuildHeader();
+    BuildGrid();
+    BuildLookups();
+    FinishLayout();
+    connect(QueryZSB, &Query::rowChanged, this, [this](int row) { RecomputeLine(row); });
+    connect(DbgEhZSB, &QAbstractItemView::doubleClicked, this, [this] {
+        if (Mode() == ModeBrowse)
+            BtnFJClick();
+    });
+    SetMode(ModeBrowse);
+}
+
+TfrmSB_RKDSR::~TfrmSB_RKDSR() = default;
+
+// --- building -------------------------------------------------------------------------------------
+
+void TfrmSB_RKDSR::SetUpPersonLookup(TInputEditBDE *edit)
+{
+    edit->SetDataBaseName(QStringLiteral("HIS_DB"));
+    TQueryOption &option = edit->QueryOption;
+    option.TableName = QStringLiteral("vw_SB_YGBM00");
+    option.FieldList = lookupFields({{"ZWXM00", "姓名", 80, true},
+                                     {"XB0000", "性别", 40, true},
+                                     {"XKH000", "胸卡号", 70, true},
+                                     {"YGBH00", "员工编号", 70, false},
+                                     {"PYSM00", "拼音首码", 70, true},
+                                     {"WBSM00", "五笔首码", 70, true}});
+    option.FieldNumber = 6;
+    option.InputFieldBM = QStringLiteral("XKH000");
+    option.InputFieldMC = QStringLiteral("ZWXM00");
+    option.InputFieldPYM = QStringLiteral("PYSM00");
+    option.InputFieldWBM = QStringLiteral("WBSM00");
+    connect(edit, &QLineEdit::returnPressed, this, [this, edit] { HeaderEnter(edit); });
+}
+
+void TfrmSB_RKDSR::BuildHeader()
+{
+    auto *grid = new QGridLayout(HeaderPanel);
+    grid->setContentsMargins(4, 4, 4, 4);
+    auto label = [this](const QString &text, const char *name) {
+        auto *l = new QLabel(text, HeaderPanel);
+        l->setObjectName(QLatin1String(name));
+        return l;
+    };
+
+    EditRKDH = new QLineEdit(HeaderPanel);
+    EditRKDH->setObjectName(QStringLiteral("EditRKDH"));
+    NumberEdit = EditRKDH;
+    EditDJZT = new QLineEdit(HeaderPanel);
+    EditDJZT->setObjectName(QStringLiteral("EditDJZT"));
+    EditDJZT->setReadOnly(true);
+    DtpDJRQ = new QDateTimeEdit(HeaderPanel);
+    DtpDJRQ->setObjectName(QStringLiteral("DtpDJRQ"));
+    DtpDJRQ->setDisplayFormat(QStringLiteral("yyyy.MM.dd HH:mm:ss"));
+    DtpDJRQ->setCalendarPopup(true);
+    DtpDJRQ->installEventFilter(this);
+    CmbRKLX = new QComboBox(HeaderPanel);
+    CmbRKLX->setObjectName(QStringLiteral("CmbRKLX"));
+    CmbRKLX->installEventFilter(this);
+    EditCGR = new TInputEditBDE(HeaderPanel);
+    EditCGR->setObjectName(QStringLiteral("EditCGR"));
+    EditYSR = new TInputEditBDE(HeaderPanel);
+    EditYSR->setObjectName(QStringLiteral("EditYSR"));
+    EditBGR = new TInputEditBDE(HeaderPanel);
+    EditBGR->setObjectName(QStringLiteral("EditBGR"));
+    for (TInputEditBDE *edit : {EditCGR, EditYSR, EditBGR})
+        SetUpPersonLookup(edit);
+
+    EditGHDW = new TInputEditBDE(HeaderPanel);
+    EditGHDW->setObjectName(QStringLiteral("EditGHDW"));
+    EditGHDW->SetDataBaseName(QStringLiteral("HIS_DB"));
+    TQueryOption &supplier = EditGHDW->QueryOption;
+    supplier.TableName = QStringLiteral("VW_SB_CJ0000");
+    supplier.FieldList = lookupFields({{"CJMC00", "供货单位", 200, true},
+                                       {"CJBH00", "编码", 60, true},
+                                       {"PYSM00", "拼音首码", 70, true},
+                                       {"WBSM00", "五笔首码", 70, true},
+                                       {"CJID00", "内部号", 60, false}});
+    supplier.FieldNumber = 5;
+    supplier.InputFieldBM = QStringLiteral("CJMC00");
+    supplier.InputFieldMC = QStringLiteral("CJMC00");
+    supplier.InputFieldPYM = QStringLiteral("PYSM00");
+    supplier.InputFieldWBM = QStringLiteral("WBSM00");
+    connect(EditGHDW, &QLineEdit::returnPressed, this, [this] { HeaderEnter(EditGHDW); });
+    LblGHDW = label(QStringLiteral("供货单位"), "LblGHDW");
+
+    CmbCGFS = new QComboBox(HeaderPanel);
+    CmbCGFS->setObjectName(QStringLiteral("CmbCGFS"));
+    ChkSFZFCG = new QCheckBox(QStringLiteral("是否Brenholt政府采购(&Z):"), HeaderPanel);
+    ChkSFZFCG->setObjectName(QStringLiteral("ChkSFZFCG"));
+    ChkSFZFCG->setVisible(false);
+
+    grid->addWidget(label(QStringLiteral("入库单号"), "LblRKDH"), 0, 0);
+    grid->addWidget(EditRKDH, 0, 1);
+    grid->addWidget(label(QStringLiteral("单据状态"), "LblDJZT"), 0, 2);
+    grid->addWidget(EditDJZT, 0, 3);
+    grid->addWidget(label(QStringLiteral("登记日期"), "LblDJRQ"), 0, 4);
+    grid->addWidget(DtpDJRQ, 0, 5);
+    grid->addWidget(label(QStringLiteral("仓库名称"), "LblCKMC"), 0, 6);
+    grid->addWidget(CmbCKMC, 0, 7);
+    grid->addWidget(label(QStringLiteral("入库类型"), "LblRKLX"), 1, 0);
+    grid->addWidget(CmbRKLX, 1, 1);
+    grid->addWidget(label(QStringLiteral("采购人"), "LblCGR"), 1, 2);
+    grid->addWidget(EditCGR, 1, 3);
+    grid->addWidget(label(QStringLiteral("验收人"), "LblYSR"), 1, 4);
+    grid->addWidget(EditYSR, 1, 5);
+    grid->addWidget(label(QStringLiteral("保管人"), "LblBGR"), 1, 6);
+    grid->addWidget(EditBGR, 1, 7);
+    grid->addWidget(LblGHDW, 2, 0);
+    grid->addWidget(EditGHDW, 2, 1, 1, 3);
+    grid->addWidget(label(QStringLiteral("采购方式"), "LblCGFS"), 2, 4);
+    grid->addWidget(CmbCGFS, 2, 5);
+    grid->addWidget(ChkSFZFCG, 2, 6, 1, 2);
+}
+
+void TfrmSB_RKDSR::BuildGrid()
+{
+    const QString money = QStringLiteral("0123456789.");
+    QList<GridColumn> columns;
+    auto add = [&columns](const char *field, const char *title, int width) -> GridColumn & {
+        columns.append(GridColumn(QLatin1String(field), QString::fromUtf8(title), width));
+        return columns.last();
+    };
+    GridColumn &fph = add("FPH000", "发票号", 90);
+    fph.footerKind = FooterKind::Text;
+    fph.footerText = QStringLiteral("合计：");
+    GridColumn &fprq = add("FPRQ00", "发票日期", 80);
+    fprq.editMask = QStringLiteral("0000\\.00\\.00;0;_");
+    fprq.allowedChars = QStringLiteral("0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    GridColumn &zwpm = add("ZWPM00", "资产名称", 150);
+    zwpm.readOnly = true;
+    zwpm.footerKind = FooterKind::Count;
+    add("SBBH00", "资产编号", 90).readOnly = true;
+    add("GG0000", "规格", 80);
+    add("XH0000", "型号", 80);
+    GridColumn &sl = add("SL0000", "数量", 60);
+    sl.allowedChars = money;
+    sl.footerKind = FooterKind::Sum;
+    add("JLDW00", "单位", 40).readOnly = true;
+    for (const auto &[field, title] : {std::pair{"DJ0000", "单价"}, std::pair{"DJCZZJ", "财政资金"},
+                                       std::pair{"DJKJXM", "科教项目"}, std::pair{"DJQTZJ", "其他资金"}}) {
+        GridColumn &c = add(field, title, 80);
+        c.allowedChars = money;
+        c.displayFormat = QStringLiteral("0.00");
+    }
+    GridColumn &zje = add("ZJE000", "金额", 90);
+    zje.readOnly = true;
+    zje.displayFormat = QStringLiteral("0.00");
+    zje.footerKind = FooterKind::Sum;
+    add("CJMC00", "供货商", 150);
+    GridColumn &fjbz = add("FJBZ00", "附件", 40);
+    fjbz.readOnly = true;
+    fjbz.checkBox = true;
+    fjbz.keyList = QStringList{QStringLiteral("1"), QStringLiteral("2")};
+    fjbz.pickList = QStringList{QStringLiteral("有附件"), QStringLiteral("无附件")};
+    add("HTH000", "合同号", 80);
+    add("BZ0000", "备注", 100);
+    add("CCBH00", "出厂编号", 80);
+    add("SCCJMC", "生产厂家", 150);
+    add("QGKSMC", "请购科室", 90);
+    add("ZCZH00", "注册证号", 90).visible = false;
+    GridColumn &scrq = add("SCRQ00", "生产日期", 80);
+    scrq.visible = false;
+    scrq.allowedChars = QStringLiteral("0123456789");
+    add("SYNX00", "使用年限", 60);
+    GridColumn &shjs = add("SHJSZJ", "是否折旧", 60);
+    shjs.pickList = QStringList{QStringLiteral("否"), QStringLiteral("是")};
+    shjs.keyList = QStringList{QStringLiteral("2"), QStringLiteral("1")};
+    GridColumn &wxzc = add("WXZCBZ", "无形资产", 60);
+    wxzc.pickList = QStringList{QStringLiteral("否"), QStringLiteral("是")};
+    wxzc.keyList = QStringList{QStringLiteral("0"), QStringLiteral("1")};
+    DbgEhZSB->setColumns(columns);
+
+    EditRules &rules = DbgEhZSB->editRules();
+    rules.enterStopFields = QStringList{QStringLiteral("ZWPM00")};
+    rules.copyOnAppend = QStringList{QStringLiteral("FPH000"), QStringLiteral("FPRQ00")};
+
+    UsqlZSB->InsertSQL = lineInsertSql();
+    UsqlZSB->ModifySQL = lineModifySql();
+    UsqlZSB->DeleteSQL = QStringLiteral("delete from SB_RCKMX0 where RCMXID = :OLD_RCMXID");
+}
+
+void TfrmSB_RKDSR::BuildLookups()
+{
+    auto make = [this](const char *name, const char *table, const QStringList &fields, int count,
+                       const char *code, const char *nameField) {
+        auto *edit = new TInputEditBDE(DbgEhZSB);
+        edit->setObjectName(QLatin1String(name));
+        edit->SetDataBaseName(QStringLiteral("HIS_DB"));
+        TQueryOption &option = edit->QueryOption;
+        option.TableName = QLatin1String(table);
+        option.FieldList = fields;
+        option.FieldNumber = count;
+        option.InputFieldBM = QLatin1String(code);
+        option.InputFieldMC = QLatin1String(nameField);
+        option.InputFieldPYM = QStringLiteral("PYSM00");
+        option.InputFieldWBM = QStringLiteral("WBSM00");
+        return edit;
+    };
+    auto set = [this](const char *field, const QVariant &value) {
+        QueryZSB->FieldByName(QLatin1String(field)).SetValue(value);
+    };
+
+    EditZWPM = make("EditZWPM", "vw_SB_SBBM00",
+                    lookupFields({{"SBMC00", "资产名称", 150, true},
+                                  {"JLDW00", "单位", 40, true},
+                                  {"GG0000", "规格", 70, true},
+                                  {"CKDJ00", "参考单价", 70, true},
+                                  {"XH0000", "型号", 70, true},
+                                  {"SBBH00", "资产编号", 80, true},
+                                  {"PYSM00", "拼音首码", 60, true},
+                                  {"WBSM00", "五笔首码", 60, true},
+                                  {"SBID00", "内部号", 50, false},
+                                  {"WXZCBZ", "无形资产", 50, false},
+                                  {"SYLX00", "使用年限", 50, false},
+                                  {"SBLBMC", "类别", 80, true}}),
+                    12, "SBBH00", "SBMC00");
+    EditZWPM->DispWinWidth = 550;
+    AddCellLookup(
+        {QStringLiteral("ZWPM00"), EditZWPM, &OpensOnSpaceLetterDigit,
+         Param_SB_SBRKGGXHSFGG == QLatin1String("N") ? QStringLiteral("SL0000") : QStringLiteral("GG0000"),
+         [this, set](const QStringList &c) {
+             if (c.isEmpty())
+                 return; // an emptied asset lookup leaves the line as it is
+             set("ZWPM00", c.value(0));
+             set("JLDW00", c.value(1));
+             set("SBID00", idOrNull(c.value(8)));
+             set("SBBH00", c.value(5));
+             set("DJ0000", numberOrNull(c.value(3)));
+             set("GG0000", c.value(2));
+             set("XH0000", c.value(4));
+             set("WXZCBZ", c.value(9));
+             set("SYNX00", numberOrNull(c.value(10)));
+             set("FJBZ00", QStringLiteral("2"));
+             set("RCKID0", CurrentId());
+             set("RKDH00", CurrentNumber);
+             set("SHJSZJ",
+                 c.value(11).contains(QStringLiteral("图书")) ? QStringLiteral("2") : QStringLiteral("1"));
+         }});
+
+    EditCJMC = make("EditCJMC", "vw_SB_CJ0000",
+                    lookupFields({{"CJMC00", "供货商", 200, true},
+                                  {"CJBH00", "编码", 60, true},
+                                  {"PYSM00", "拼音首码", 60, true},
+                                  {"WBSM00", "五笔首码", 60, true},
+                                  {"GJMC00", "国别名称", 60, true},
+                                  {"CJID00", "内部号", 50, false}}),
+                    6, "CJBH00", "CJMC00");
+    AddCellLookup({QStringLiteral("CJMC00"), EditCJMC, &OpensOnSpace, QStringLiteral("HTH000"),
+                   [set](const QStringList &c) {
+                       set("CJID00", c.isEmpty() ? QVariant() : idOrNull(c.value(5)));
+                       set("CJMC00", c.value(0));
+                   }});
+
+    EditSCCJ = make("EditSCCJ", "VW_BM_SBSCCJ",
+                    lookupFields({{"SCCJZW", "生产厂家", 200, true},
+                                  {"SCCJBH", "编码", 60, true},
+                                  {"PYSM00", "拼音首码", 60, true},
+                                  {"WBSM00", "五笔首码", 60, true},
+                                  {"CJID00", "内部号", 50, false}}),
+                    5, "SCCJBH", "SCCJZW");
+    AddCellLookup({QStringLiteral("SCCJMC"), EditSCCJ, &OpensOnSpace, QStringLiteral("QGKSMC"),
+                   [set](const QStringList &c) {
+                       set("SCCJID", c.isEmpty() ? QVariant() : idOrNull(c.value(4)));
+                       set("SCCJMC", c.value(0));
+                   }});
+
+    EditQGKS = make("EditQGKS", "vw_SB_BMBM00",
+                    lookupFields({{"BMMC00", "科室名称", 120, true},
+                                  {"BH0000", "编码", 60, true},
+                                  {"PYSM00", "拼音首码", 60, true},
+                                  {"WBSM00", "五笔首码", 60, true},
+                                  {"BMBH00", "内部号", 50, false}}),
+                    5, "BH0000", "BMMC00");
+    AddCellLookup({QStringLiteral("QGKSMC"), EditQGKS, &OpensOnSpaceLetterDigit, QStringLiteral("QGKSMC"),
+                   [set](const QStringList &c) {
+                       set("QGKS00", c.isEmpty() ? QVariant() : idOrNull(c.value(4)));
+                       set("QGKSMC", c.value(0));
+                   }});
+}
+
+// --- opening --------------------------------------------------------------------------------------
+
+void TfrmSB_RKDSR::FillLists()
+{
+    CmbRKLX->clear();
+    Query types;
+    types.SetSQL(QStringLiteral("select RCLXID,RCLXMC from vw_SB_RCKLX0 where RCKBZ0='1'"));
+    types.Open();
+    for (int row = 0; row < types.RecordCount(); ++row)
+        CmbRKLX->addItem(Field::valueText(types.value(row, 1)), types.value(row, 0).toLongLong());
+    CmbRKLX->setCurrentIndex(-1);
+
+    CmbCGFS->clear();
+    CmbCGFS->addItem(QString(), QStringLiteral("1"));
+    Query methods;
+    methods.SetSQL(
+        QStringLiteral("select CGFS00, CGFSMC from  BM_CGFS00  where  sfyx00 = 'Y'  order by  CGFSBH "));
+    methods.Open();
+    for (int row = 0; row < methods.RecordCount(); ++row)
+        CmbCGFS->addItem(Field::valueText(methods.value(row, 1)), Field::valueText(methods.value(row, 0)));
+    CmbCGFS->setCurrentIndex(-1);
+
+    FillStoreList();
+}
+
+bool TfrmSB_RKDSR::FormShow()
+{
+    for (TInputEditBDE *edit : {EditCGR, EditYSR, EditBGR, EditGHDW})
+        edit->ApplyUserDefaults();
+    // The supplier is found by the initials of its name.
+    EditGHDW->InputFieldIndex = svPYM;
+    FPlanId.clear();
+    ForgetDocument();
+    DtpDJRQ->setDateTime(QDateTime::currentDateTime());
+    FillLists();
+    LoadDocument();
+    SetMode(ModeBrowse);
+    if (!SelectLoginStore()) {
+        ShowWarning(Texts.notAStore);
+        return false;
+    }
+    Query print;
+    print.SetSQL(QStringLiteral("select value0 from xt_xtcs00 where name00='SB_RKDSR_SFDY'"));
+    print.Open();
+    FPrintSwitch = print.IsEmpty() ? QString() : trimmed(Field::valueText(print.value(0, 0)));
+    SetToolButtonVisible(BtnPrint, FPrintSwitch == QLatin1String("Y"));
+
+    const bool fixedSpec = Param_SB_SBRKGGXHSFGG == QLatin1String("N");
+    for (const char *field : {"GG0000", "XH0000"})
+        DbgEhZSB->setColumnReadOnly(DbgEhZSB->columnIndexByField(QLatin1String(field)), fixedSpec);
+    LblGHDW->setVisible(HeaderSupplierShown());
+    EditGHDW->setVisible(HeaderSupplierShown());
+    ChkSFZFCG->setVisible(Param_WZ_YYGXH == QLatin1String("9"));
+    LoadGridLayouts(SystemTitle(), this);
+    ApplyPriceSplitColumns();
+    return true;
+}
+
+void TfrmSB_RKDSR::ApplyPriceSplitColumns()
+{
+    const QString split = systemSwitch(QStringLiteral("ZIZI_SFQYXCWHS"), QStringLiteral("N"));
+    const bool showFunds = split != QLatin1String("N");
+    const bool showIntangible = split != QLatin1String("N") && split != QLatin1String("Y");
+    for (const char *field : {"DJCZZJ", "DJKJXM", "DJQTZJ"})
+        DbgEhZSB->setColumnVisible(DbgEhZSB->columnIndexByField(QLatin1String(field)), showFunds);
+    DbgEhZSB->setColumnVisible(DbgEhZSB->columnIndexByField(QStringLiteral("WXZCBZ")), showIntangible);
+}
+
+bool TfrmSB_RKDSR::HeaderSupplierShown() const
+{
+    return Param_WZ_YYGXH == QLatin1String("1") || Param_WZ_YYGXH == QLatin1String("6") ||
+           Param_WZ_YYGXH == QLatin1String("9");
+}
+
+bool TfrmSB_RKDSR::ConfirmStepOn() const
+{
+    return Param_SB_RKDQR_List[0] == QLatin1String("Y");
+}
+
+bool TfrmSB_RKDSR::AcceptorKeeperLocked() const
+{
+    return ConfirmStepOn() && Param_WZ_YYGXH == QLatin1String("1");
+}
+
+// --- modes and header -----------------------------------------------------------------------------
+
+void TfrmSB_RKDSR::ClearHeader()
+{
+    CmbRKLX->setCurrentIndex(-1);
+    for (TInputEditBDE *edit : {EditCGR, EditYSR, EditBGR, EditGHDW}) {
+        edit->clear();
+        edit->ResultList.clear();
+    }
+}
+
+void TfrmSB_RKDSR::EnableHeader(bool enabled)
+{
+    for (QWidget *control :
+         std::initializer_list<QWidget *>{CmbRKLX, EditCGR, EditYSR, EditBGR, EditGHDW, CmbCGFS, ChkSFZFCG})
+        control->setEnabled(enabled);
+    EditYSR->setReadOnly(false);
+    EditBGR->setReadOnly(false);
+}
+
+void TfrmSB_RKDSR::ModeChanged(int mode)
+{
+    if (mode == ModeClear)
+        return;
+    const bool browse = mode == ModeBrowse;
+    BtnCG->setEnabled(mode == ModeAdd);
+    BtnPrint->setEnabled(browse);
+    BtnFJ->setEnabled(browse);
+    if (mode == ModeAdd)
+        ChkSFZFCG->setChecked(false);
+    if (AcceptorKeeperLocked()) {
+        // Acceptor and keeper are left to the review on this site.
+        for (TInputEditBDE *edit : {EditYSR, EditBGR}) {
+            edit->setReadOnly(true);
+            edit->setEnabled(false);
+            QPalette palette = edit->palette();
+            palette.setColor(QPalette::Base, QColor(0xE0, 0xE0, 0xE0));
+            edit->setPalette(palette);
+        }
+    }
+}
+
+void TfrmSB_RKDSR::ShowStatus(const QString &status)
+{
+    if (CurrentId() <= 0 && status.isEmpty()) {
+        EditDJZT->clear();
+        return;
+    }
+    EditDJZT->setText(status == QLatin1String("3")   ? QStringLiteral("已作废")
+                      : status == QLatin1String("2") ? QStringLiteral("已审核")
+                      : status == QLatin1String("0") ? QStringLiteral("待确认")
+                                                     : QStringLiteral("未审核"));
+}
+
+void TfrmSB_RKDSR::ShowHeader(Query &row)
+{
+    auto field = [&row](const char *name) { return row.FieldByName(QLatin1String(name)); };
+    CmbRKLX->setCurrentIndex(CmbRKLX->findData(field("LXID00").AsInteger()));
+    FStoredBuyer = field("CBR000").Value();
+    FStoredAcceptor = field("YSR000").Value();
+    FStoredKeeper = field("BGY000").Value();
+    FStoredSupplier = field("CJID00").Value();
+    const std::pair<TInputEditBDE *, const char *> names[] = {
+        {EditCGR, "CBRXM0"}, {EditBGR, "BGYXM0"}, {EditYSR, "YSRXM0"}, {EditGHDW, "CJMC00"}};
+    for (const auto &[edit, name] : names) {
+        edit->ResultList.clear();
+        edit->setText(field(name).AsString());
+    }
+    CmbCGFS->setCurrentIndex(CmbCGFS->findData(field("CGFS00").AsString()));
+    ChkSFZFCG->setChecked(field("SFZFCG").AsString() == QLatin1String("Y"));
+}
+
+void TfrmSB_RKDSR::NewDocumentBegun()
+{
+    FPlanId.clear();
+    FStoredBuyer = FStoredAcceptor = FStoredKeeper = FStoredSupplier = QVariant();
+    TInputEditBDE *const persons[] = {EditCGR, EditYSR, EditBGR};
+    for (int i = 0; i < 3; ++i) {
+        const QString badge = Param_SB_RYGSCS_List[i];
+        if (badge == QLatin1String("N"))
+            continue;
+        try {
+            Query person;
+            person.SetSQL(QStringLiteral("Select * From bm_ygbm00 where xkh000=:XKH000"));
+            person.setParam(QStringLiteral("XKH000"), badge);
+            person.Open();
+            if (person.IsEmpty())
+                continue;
+            const QString name = person.FieldByName(QStringLiteral("ZWXM00")).AsString();
+            persons[i]->setText(name);
+            persons[i]->ResultList = QStringList{
+                name,      QString(), QString(), person.FieldByName(QStringLiteral("YGBH00")).AsString(),
+                QString(), QString()};
+        } catch (const DbError &e) {
+            ShowErrorMessage(QStringLiteral("提示"), e.message());
+        }
+    }
+}
+
+void TfrmSB_RKDSR::HeaderEnter(QWidget *from)
+{
+    QWidget *to = nullptr;
+    const bool gridEditable = !DbgEhZSB->isReadOnly();
+    if (from == DtpDJRQ)
+        to = EditCGR;
+    else if (from == EditCGR)
+        to = EditYSR->isReadOnly() ? (HeaderSupplierShown() ? static_cast<QWidget *>(EditGHDW) : CmbRKLX)
+                                   : EditYSR;
+    else if (from == EditYSR)
+        to = HeaderSupplierShown() ? static_cast<QWidget *>(EditGHDW) : CmbRKLX;
+    else if (from == EditGHDW)
+        to = CmbRKLX;
+    else if (from == CmbRKLX)
+        to = EditBGR->isReadOnly() ? nullptr : EditBGR;
+    if (to) {
+        to->setFocus(Qt::OtherFocusReason);
+    } else if ((from == CmbRKLX || from == EditBGR) && gridEditable) {
+        FocusFirstGridColumn();
+    }
+}
+
+bool TfrmSB_RKDSR::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && (watched == DtpDJRQ || watched == CmbRKLX)) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            HeaderEnter(static_cast<QWidget *>(watched));
+            return true;
+        }
+    }
+    return TfrmStockEntryModel::eventFilter(watched, event);
+}
+
+// --- lines ----------------------------------------------------------------------------------------
+
+QVariant TfrmSB_RKDSR::LineAmount(const QVariant &quantity, const QVariant &price, bool zeroPriceAllowed,
+                                  const QVariant &oldAmount)
+{
+    const double q = quantity.toDouble();
+    const double p = std::llround(q * price.toDouble() * 100.0) / 100.0;
+    if (zeroPriceAllowed) {
+        if (p < 0)
+            return oldAmount;
+        return q == 0 ? QVariant() : QVariant(p);
+    }
+    return p > 0 ? QVariant(p) : QVariant();
+}
+
+void TfrmSB_RKDSR::RecomputeLine(int row)
+{
+    if (FRecomputing || row < 0 || row != QueryZSB->RecNo())
+        return;
+    FRecomputing = true;
+    try {
+        const auto value = [this, row](const char *field) {
+            return QueryZSB->value(row, QueryZSB->fieldIndex(QLatin1String(field)));
+        };
+        const auto set = [this](const char *field, const QVariant &v) {
+            QueryZSB->FieldByName(QLatin1String(field)).SetValue(v);
+        };
+        const QVariant quantity = value("SL0000");
+        const QVariant price = value("DJ0000");
+        if (!blank(quantity) || !blank(price)) {
+            const QVariant old = value("ZJE000");
+            const QVariant amount = LineAmount(
+                quantity, price,
+                systemSwitch(QStringLiteral("ZIZI_RKDSFYXBCLJG"), QStringLiteral("N")) == QLatin1String("Y"),
+                old);
+            if (blank(amount) != blank(old) || cents(amount) != cents(old))
+                set("ZJE000", amount);
+        }
+        const char *funds[] = {"DJCZZJ", "DJKJXM", "DJQTZJ"};
+        bool anyFund = false;
+        for (const char *f : funds)
+            anyFund = anyFund || !blank(value(f));
+        if (anyFund)
+            for (const char *f : funds)
+                if (blank(value(f)))
+                    set(f, 0.0);
+    } catch (const DbError &e) {
+        ShowError(e.message());
+    }
+    FRecomputing = false;
+}
+
+bool TfrmSB_RKDSR::LineFails(int queryRow, const QString &field, const QString &message)
+{
+    ShowWarning(message);
+    const int column = field.isEmpty() ? DbgEhZSB->currentColumn() : DbgEhZSB->columnIndexByField(field);
+    DbgEhZSB->setCurrentCell(DbgEhZSB->gridModel()->rowOf(queryRow), qMax(0, column));
+    return false;
+}
+
+bool TfrmSB_RKDSR::CheckLines()
+{
+    Query &q = *QueryZSB;
+    if (!q.Active())
+        return true;
+    try {
+        q.Post();
+        // (a) A last line with fewer than 5 filled cells is the blank line the grid appended.
+        if (q.RecordCount() > 0) {
+            const int last = q.RecordCount() - 1;
+            const int shown = DbgEhZSB->gridModel()->rowOf(last);
+            if (shown >= 0 && DbgEhZSB->nonBlankCellCount(shown) < 5) {
+                q.MoveTo(last);
+                q.Delete();
+            }
+        }
+    } catch (const DbError &e) {
+        ShowError(e.message());
+        return false;
+    }
+
+    const bool split =
+        systemSwitch(QStringLiteral("ZIZI_SFQYXCWHS"), QStringLiteral("N")) != QLatin1String("N");
+    const bool serialRequired = Param_SB_CKBHSFKZCCBH == QString::number(LoginState.CurDeptID);
+    const auto value = [&q](int row, const char *field) {
+        return q.value(row, q.fieldIndex(QLatin1String(field)));
+    };
+    // (b) every line, in the order of the grid
+    for (int row = 0; row < q.RecordCount(); ++row) {
+        const std::pair<const char *, const char *> required[] = {
+            {"ZWPM00", "资产名称"}, {"SL0000", "数量"}, {"DJ0000", "单价"}, {"ZJE000", "金额"}};
+        for (const auto &[field, label] : required) {
+            const QVariant v = value(row, field);
+            if (QLatin1String(field) == QLatin1String("SL0000") && !blank(v) && v.toDouble() == 0)
+                return LineFails(row, QLatin1String(field), QStringLiteral("数量不能为零或为空!"));
+            if (blank(v))
+                return LineFails(row, QLatin1String(field),
+                                 QString::fromUtf8(label) + QStringLiteral("不能为空!"));
+        }
+        if (split &&
+            cents(value(row, "DJCZZJ")) + cents(value(row, "DJKJXM")) + cents(value(row, "DJQTZJ")) !=
+                cents(value(row, "DJ0000")))
+            return LineFails(row, QStringLiteral("DJCZZJ"),
+                             QStringLiteral("单价<>财政资金+科教项目+其他资金！请修改正确"));
+        if (serialRequired && blank(value(row, "CCBH00")))
+            return LineFails(row, QStringLiteral("CCBH00"),
+                             QStringLiteral("该仓库的物品的出厂编号不能为空！"));
+        if (Field::valueText(value(row, "SHJSZJ")) == QLatin1String("1") && blank(value(row, "SYNX00")))
+            return LineFails(row, QStringLiteral("SYNX00"), QStringLiteral("使用年限不能为空！"));
+        const QString made = trimmed(Field::valueText(value(row, "SCRQ00")));
+        if (!made.isEmpty()) {
+            const QString asDate = made.size() == 8 ? made.left(4) + QLatin1Char('.') + made.mid(4, 2) +
+                                                          QLatin1Char('.') + made.mid(6)
+                                                    : made;
+            if (!IsValidOraDate(asDate))
+                return LineFails(row, QString(), QStringLiteral("不是合法日期！"));
+        }
+    }
+    // (c) the largest number of lines
+    const QString limit = systemSwitch(QStringLiteral("ZIZI_RCKDXZLRTS"), QStringLiteral("N"));
+    if (limit != QLatin1String("N") && q.RecordCount() > limit.toInt()) {
+        ShowWarning(QStringLiteral("一张单据最多允许输入") + limit + QStringLiteral("条资产!"));
+        return false;
+    }
+    return true;
+}
+
+// --- saving ---------------------------------------------------------------------------------------
+
+bool TfrmSB_RKDSR::CheckHeader()
+{
+    if (CmbCGFS->currentIndex() < 0)
+        CmbCGFS->setCurrentIndex(0);
+    if (CmbCKMC->currentIndex() < 0) {
+        ShowWarning(QStringLiteral("仓库名称不能为空！"));
+        CmbCKMC->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    if (CmbRKLX->currentIndex() < 0) {
+        ShowWarning(QStringLiteral("入库类型不能为空！"));
+        CmbRKLX->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    if (Param_WZ_YYGXH != QLatin1String("1") && trimmed(EditBGR->text()).isEmpty()) {
+        ShowWarning(QStringLiteral("保管人不能为空！"));
+        EditBGR->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    return true;
+}
+
+QVariant TfrmSB_RKDSR::PersonFor(TInputEditBDE *edit, const QVariant &stored, bool keeper) const
+{
+    QVariant person;
+    if (!trimmed(edit->text()).isEmpty())
+        person = edit->ResultList.isEmpty() ? stored : idOrNull(edit->ResultList.value(3));
+    if (keeper && blank(person) && Param_WZ_YYGXH == QLatin1String("1"))
+        person = 0;
+    return person;
+}
+
+QVariantHash TfrmSB_RKDSR::HeaderParams() const
+{
+    const QDateTime when = DtpDJRQ->dateTime();
+    return {{QStringLiteral("LXID00"), CmbRKLX->currentData()},
+            {QStringLiteral("BGY000"), PersonFor(EditBGR, FStoredKeeper, true)},
+            {QStringLiteral("CKBH00"), CmbCKMC->currentData()},
+            {QStringLiteral("CBR000"), PersonFor(EditCGR, FStoredBuyer, false)},
+            {QStringLiteral("YSR000"), PersonFor(EditYSR, FStoredAcceptor, false)},
+            {QStringLiteral("DJRQ00"), when.toString(QStringLiteral("yyyyMMdd"))},
+            {QStringLiteral("DJSJ00"), when.toString(QStringLiteral("HH:mm:ss"))},
+            {QStringLiteral("SFZFCG"), ChkSFZFCG->isChecked() ? QStringLiteral("Y") : QStringLiteral("N")},
+            {QStringLiteral("CGFS00"), CmbCGFS->currentData()}};
+}
+
+QString TfrmSB_RKDSR::OpenStatusList() const
+{
+    return ConfirmStepOn() ? QStringLiteral("('0','1')") : QStringLiteral("('1')");
+}
+
+void TfrmSB_RKDSR::InsertHeader()
+{
+    if (!FPlanId.isEmpty())
+        ExecSQLText(QStringLiteral("Update SB_CGJH00 set CGJHBZ='1' where CGJHID=:CGJHID"),
+                    {{QStringLiteral("CGJHID"), FPlanId}});
+    QVariantHash params = HeaderParams();
+    params.insert(QStringLiteral("RCKID0"), CurrentId());
+    params.insert(QStringLiteral("RCKDH0"), trimmed(CurrentNumber));
+    params.insert(QStringLiteral("DJLX00"), QStringLiteral("1"));
+    params.insert(QStringLiteral("LRR000"), LoginState.CurUserID);
+    params.insert(QStringLiteral("SHBZ00"), QStringLiteral("1"));
+    params.insert(QStringLiteral("CJID00"),
+                  !trimmed(EditGHDW->text()).isEmpty() && !EditGHDW->ResultList.isEmpty()
+                      ? idOrNull(EditGHDW->ResultList.value(4))
+                      : QVariant());
+    ExecSQLText(
+        QStringLiteral("INSERT INTO SB_RCK000 (RCKID0,RCKDH0,LXID00,DJLX00,BGY000,"
+                       "CKBH00,CBR000,YSR000,LRR000,DJRQ00,DJSJ00,CJID00,SFZFCG,SHBZ00,CGFS00)"
+                       " VALUES(:RCKID0,:RCKDH0,:LXID00,:DJLX00,:BGY000,"
+                       ":CKBH00,:CBR000,:YSR000,:LRR000,:DJRQ00,:DJSJ00,:CJID00,:SFZFCG,:SHBZ00,:CGFS00)"),
+        params);
+    if (!FPlanId.isEmpty())
+        ExecSQLText(QStringLiteral("Update SB_RCK000 set BZ0000=:BZ0000 where RCKID0=:RCKID0"),
+                    {{QStringLiteral("BZ0000"), FPlanId}, {QStringLiteral("RCKID0"), CurrentId()}});
+}
+
+int TfrmSB_RKDSR::UpdateHeader()
+{
+    QVariantHash params = HeaderParams();
+    params.insert(QStringLiteral("RCKID0"), CurrentId());
+    QString supplier;
+    if (trimmed(EditGHDW->text()).isEmpty()) {
+        supplier = QStringLiteral(",CJID00=NULL");
+    } else if (!EditGHDW->ResultList.isEmpty()) {
+        supplier = QStringLiteral(",CJID00=:CJID00");
+        params.insert(QStringLiteral("CJID00"), idOrNull(EditGHDW->ResultList.value(4)));
+    }
+    Query update;
+    update.SetSQL(
+        QStringLiteral("Update SB_RCK000 set LXID00=:LXID00,BGY000=:BGY000,CKBH00=:CKBH00,CBR000=:CBR000,"
+                       "YSR000=:YSR000,DJRQ00=:DJRQ00,DJSJ00=:DJSJ00,SFZFCG=:SFZFCG,CGFS00=:CGFS00") +
+        supplier + QStringLiteral(" where RCKID0=:RCKID0 and SHBZ00 in ") + OpenStatusList());
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        update.setParam(it.key(), it.value());
+    update.ExecSQL();
+    return update.RowsAffected();
+}
+
+void TfrmSB_RKDSR::RegisterSupplier(int row)
+{
+    Query &q = *QueryZSB;
+    q.MoveTo(row);
+    const QString name = trimmed(q.FieldByName(QStringLiteral("CJMC00")).AsString());
+    if (name.isEmpty()) {
+        q.FieldByName(QStringLiteral("CJID00")).Clear();
+        return;
+    }
+    Query &cmd = *frmDB->qryCmd;
+    cmd.Close();
+    cmd.SetSQL(QStringLiteral(" select * from bm_cj0000 where trim(cjmc00)=:CJMC00"));
+    cmd.setParam(QStringLiteral("CJMC00"), name);
+    cmd.Open();
+    if (!cmd.IsEmpty()) {
+        const QVariant found = cmd.FieldByName(QStringLiteral("CJID00")).Value();
+        if (Field::valueText(found) != q.FieldByName(QStringLiteral("CJID00")).AsString())
+            q.FieldByName(QStringLiteral("CJID00")).SetValue(found);
+        cmd.Close();
+        return;
+    }
+    cmd.Close();
+    try {
+        cmd.SetSQL(QStringLiteral(" select SQ_BM_CJ0000_CJID00.NEXTVAL CJID00 from dual "));
+        cmd.Open();
+        const qint64 id = cmd.FieldByName(QStringLiteral("CJID00")).AsInteger();
+        cmd.Close();
+        QString pinyin;
+        QString wubi;
+        GetPyWbCode(name, pinyin, wubi);
+        cmd.SetSQL(
+            QStringLiteral(" insert into BM_CJ0000(CJID00,CJBH00,CJMC00,GJBH00,GJMC00,SFYX00,PYSM00,WBSM00)"
+                           " values(:CJID00,:CJBH00,:CJMC00,0,'未知','Y',:PYSM00,:WBSM00)"));
+        cmd.setParam(QStringLiteral("CJID00"), id);
+        cmd.setParam(QStringLiteral("CJBH00"), QString::number(id));
+        cmd.setParam(QStringLiteral("CJMC00"), name);
+        cmd.setParam(QStringLiteral("PYSM00"), pinyin);
+        cmd.setParam(QStringLiteral("WBSM00"), wubi);
+        cmd.ExecSQL();
+        q.FieldByName(QStringLiteral("CJID00")).SetValue(id);
+    } catch (const DbError &e) {
+        errorBox(QStringLiteral("出错"), QStringLiteral("保存供应商字典时失败！") + e.message());
+        throw StepFailed();
+    }
+}
+
+void TfrmSB_RKDSR::RegisterManufacturer(int row)
+{
+    Query &q = *QueryZSB;
+    q.MoveTo(row);
+    const QString name = trimmed(q.FieldByName(QStringLiteral("SCCJMC")).AsString());
+    if (name.isEmpty()) {
+        q.FieldByName(QStringLiteral("SCCJID")).Clear();
+        return;
+    }
+    Query &cmd = *frmDB->qryCmd;
+    cmd.Close();
+    cmd.SetSQL(QStringLiteral(" select * from BM_SBSCCJ where SCCJZW=:SCCJZW"));
+    cmd.setParam(QStringLiteral("SCCJZW"), name);
+    cmd.Open();
+    if (!cmd.IsEmpty()) {
+        const QVariant found = cmd.FieldByName(QStringLiteral("CJID00")).Value();
+        if (Field::valueText(found) != q.FieldByName(QStringLiteral("SCCJID")).AsString())
+            q.FieldByName(QStringLiteral("SCCJID")).SetValue(found);
+        cmd.Close();
+        return;
+    }
+    cmd.Close();
+    try {
+        cmd.SetSQL(QStringLiteral(" select SQ_BM_WZSCCJ_CJID00.NEXTVAL CJID00 from dual "));
+        cmd.Open();
+        const qint64 id = cmd.FieldByName(QStringLiteral("CJID00")).AsInteger();
+        cmd.Close();
+        QString pinyin;
+        QString wubi;
+        GetPyWbCode(name, pinyin, wubi);
+        cmd.SetSQL(QStringLiteral(" insert into BM_SBSCCJ(CJID00,SCCJBH,SCCJZW,SFYX00,PYSM00,WBSM00,ZDTJBZ)"
+                                  " values(:CJID00,:SCCJBH,:SCCJZW,'Y',:PYSM00,:WBSM00,'1')"));
+        cmd.setParam(QStringLiteral("CJID00"), id);
+        cmd.setParam(QStringLiteral("SCCJBH"), QString::number(id));
+        cmd.setParam(QStringLiteral("SCCJZW"), name);
+        cmd.setParam(QStringLiteral("PYSM00"), pinyin);
+        cmd.setParam(QStringLiteral("WBSM00"), wubi);
+        cmd.ExecSQL();
+        q.FieldByName(QStringLiteral("SCCJID")).SetValue(id);
+    } catch (const DbError &e) {
+        errorBox(QStringLiteral("出错"), QStringLiteral("保存生产厂家字典时失败！") + e.message());
+        throw StepFailed();
+    }
+}
+
+void TfrmSB_RKDSR::BeforeApplyLines()
+{
+    // New suppliers and manufacturers typed into lines are registered in this unit of work, so
+    // they are stored exactly when the receipt is.
+    Query &q = *QueryZSB;
+    const int rckid = q.fieldIndex(QStringLiteral("RCKID0"));
+    for (int row = 0; row < q.RecordCount(); ++row) {
+        if (q.rowStatus(row) == Query::RowStatus::Unmodified)
+            continue;
+        RegisterSupplier(row);
+        RegisterManufacturer(row);
+        if (q.rowStatus(row) == Query::RowStatus::Inserted) {
+            q.MoveTo(row);
+            if (blank(q.value(row, rckid)))
+                q.FieldByName(QStringLiteral("RCKID0")).SetValue(CurrentId());
+            if (blank(q.FieldByName(QStringLiteral("RKDH00")).Value()))
+                q.FieldByName(QStringLiteral("RKDH00")).SetValue(CurrentNumber);
+        }
+        q.Post();
+    }
+}
+
+void TfrmSB_RKDSR::AfterApplyLines()
+{
+    // The accessory rows of a line follow a changed quantity.
+    Query &q = *QueryZSB;
+    const int sl = q.fieldIndex(QStringLiteral("SL0000"));
+    const int fj = q.fieldIndex(QStringLiteral("FJBZ00"));
+    const int id = q.fieldIndex(QStringLiteral("RCMXID"));
+    for (int row = 0; row < q.RecordCount(); ++row) {
+        if (q.rowStatus(row) != Query::RowStatus::Modified ||
+            Field::valueText(q.value(row, fj)) != QLatin1String("1") ||
+            cents(q.value(row, sl)) == cents(q.oldValue(row, sl)))
+            continue;
+        StoredProc proc(frmDB->DBHis.get(), QStringLiteral("SP_SB_GXRCKFJ0"));
+        proc.setParam(QStringLiteral("AS_RCMXID"), q.value(row, id).toLongLong());
+        proc.setParam(QStringLiteral("AS_SL0000"), q.value(row, sl).toDouble());
+        try {
+            proc.ExecProc();
+        } catch (const DbError &e) {
+            ShowErrorMessage(QStringLiteral("提示"), QStringLiteral("更新附件明细时出错！"), e.message());
+            throw StepFailed();
+        }
+    }
+    ExecSQLText(QStringLiteral("delete from SB_RCKFJ0 a where not exists(select 1 from SB_RCKMX0 b"
+                               " where a.rcmxid=b.rcmxid)"));
+}
+
+void TfrmSB_RKDSR::AfterSaved()
+{
+    FPlanId.clear();
+}
+
+// --- editing and deleting -------------------------------------------------------------------------
+
+bool TfrmSB_RKDSR::StatusOpenForChange(const QString &status) const
+{
+    if (ConfirmStepOn())
+        return status == QLatin1String("0") || status == QLatin1String("1");
+    return status == QLatin1String("1");
+}
+
+int TfrmSB_RKDSR::DeleteDocument(const QString &plan)
+{
+    const QVariantHash id{{QStringLiteral("RCKID0"), CurrentId()}};
+    if (!plan.isEmpty()) {
+        try {
+            ExecSQLText(QStringLiteral("Update SB_CGJH00 set CGJHBZ='0' where CGJHID=:CGJHID"),
+                        {{QStringLiteral("CGJHID"), plan}});
+        } catch (const DbError &e) {
+            ShowErrorMessage(QStringLiteral("提示"), QStringLiteral("保存数据出错!"), e.message());
+            throw StepFailed();
+        }
+    }
+    const std::pair<QString, QString> steps[] = {
+        {QStringLiteral(
+             "delete from SB_RCKFJ0 where RCMXID in (select RCMXID from SB_RCKMX0 where RCKID0=:RCKID0)"),
+         QStringLiteral("入库附件明细删除出错！")},
+        {QStringLiteral("delete from SB_RCKMX0 where RCKID0=:RCKID0"), QStringLiteral("入库明细删除出错！")}};
+    for (const auto &[sql, failure] : steps) {
+        try {
+            ExecSQLText(sql, id);
+        } catch (const DbError &) {
+            ShowWarning(failure);
+            throw StepFailed();
+        }
+    }
+    try {
+        Query header;
+        header.SetSQL(QStringLiteral("delete from SB_RCK000 where RCKID0=:RCKID0 and SHBZ00 in ") +
+                      OpenStatusList());
+        header.setParam(QStringLiteral("RCKID0"), CurrentId());
+        header.ExecSQL();
+        return header.RowsAffected();
+    } catch (const DbError &) {
+        ShowWarning(QStringLiteral("入库明细删除出错！"));
+        throw StepFailed();
+    }
+}
+
+QString TfrmSB_RKDSR::FindYearCondition() const
+{
+    return systemSwitch(QStringLiteral("SB_GZDJHDL"), QStringLiteral("N")) == QLatin1String("Y")
+               ? QStringLiteral(" and substr(DJRQ00,1,4)=:YEAR")
+               : QString();
+}
+
+// --- plan, accessories, print ---------------------------------------------------------------------
+
+void TfrmSB_RKDSR::BtnCGClick()
+{
+    if (Mode() != ModeAdd || !frmMain)
+        return;
+    const int plan = frmMain->OpenModal(QStringLiteral("TfrmSB_CGDDY"));
+    if (plan > 0)
+        ApplyPurchasePlan(QString::number(plan));
+}
+
+void TfrmSB_RKDSR::ApplyPurchasePlan(const QString &planId)
+{
+    Query &q = *QueryZSB;
+    try {
+        Query plan;
+        plan.SetSQL(QStringLiteral("select * from SB_CGJH00 where CGJHID=:CGJHID"));
+        plan.setParam(QStringLiteral("CGJHID"), planId);
+        plan.Open();
+        CmbRKLX->setCurrentIndex(
+            plan.IsEmpty() ? -1 : CmbRKLX->findData(plan.FieldByName(QStringLiteral("CGLXID")).AsInteger()));
+
+        Query lines;
+        lines.SetSQL(QStringLiteral("select * from vw_SB_CGJHMX where CGJHID=:CGJHID"));
+        lines.setParam(QStringLiteral("CGJHID"), planId);
+        lines.Open();
+        // A blank line the grid appended gives way, as leaving it untouched would.
+        if (q.state() == Query::State::Insert &&
+            DbgEhZSB->nonBlankCellCount(DbgEhZSB->gridModel()->rowOf(q.RecNo())) == 0)
+            q.Cancel();
+        for (lines.First(); !lines.Eof(); lines.Next()) {
+            q.Append();
+            auto from = [&lines](const char *field) {
+                return lines.FieldByName(QLatin1String(field)).Value();
+            };
+            auto set = [&q](const char *field, const QVariant &value) {
+                q.FieldByName(QLatin1String(field)).SetValue(value);
+            };
+            set("RCKID0", CurrentId());
+            set("RKDH00", CurrentNumber);
+            set("FJBZ00", QStringLiteral("2"));
+            set("SBID00", from("SBID00"));
+            set("ZWPM00", from("SBMC00"));
+            set("CJID00", from("CJID00"));
+            set("CJMC00", from("CJMC00"));
+            set("GG0000", from("GG0000"));
+            set("XH0000", from("XH0000"));
+            set("SL0000", from("SL0000"));
+            set("JLDW00", from("JLDW00"));
+            set("DJ0000", from("DJ0000"));
+            set("ZJE000",
+                std::llround(from("SL0000").toDouble() * from("DJ0000").toDouble() * 100.0) / 100.0);
+            set("CXBZ00", QStringLiteral("Z"));
+            q.Post();
+        }
+        FPlanId = planId;
+    } catch (const DbError &e) {
+        ShowErrorMessage(QStringLiteral("提示"), e.message());
+    }
+}
+
+void TfrmSB_RKDSR::BtnFJClick()
+{
+    if (Mode() != ModeBrowse || !QueryZSB->Active() || QueryZSB->IsEmpty() || !frmMain)
+        return;
+    Query &q = *QueryZSB;
+    CurrentLineId = q.FieldByName(QStringLiteral("RCMXID")).AsInteger();
+    const QVariantHash line{{QStringLiteral("RCMXID"), CurrentLineId},
+                            {QStringLiteral("ZWPM00"), q.FieldByName(QStringLiteral("ZWPM00")).Value()},
+                            {QStringLiteral("GG0000"), q.FieldByName(QStringLiteral("GG0000")).Value()},
+                            {QStringLiteral("XH0000"), q.FieldByName(QStringLiteral("XH0000")).Value()},
+                            {QStringLiteral("SL0000"), q.FieldByName(QStringLiteral("SL0000")).Value()},
+                            {QStringLiteral("DJ0000"), q.FieldByName(QStringLiteral("DJ0000")).Value()}};
+    frmMain->OpenModal(QStringLiteral("TfrmSB_RKDFJ"), [line](QWidget *dialog) {
+        for (auto it = line.cbegin(); it != line.cend(); ++it)
+            dialog->setProperty(it.key().toLatin1().constData(), it.value());
+    });
+    LoadDocument();
+    SetMode(ModeBrowse);
+}
+
+void TfrmSB_RKDSR::BtnPrintClick()
+{
+    if (CurrentId() <= 0) {
+        ShowInfo(QStringLiteral("没有找到要打印的内容！"));
+        return;
+    }
+    PrintReceiptDoc(QString::number(CurrentId()), 0);
+}

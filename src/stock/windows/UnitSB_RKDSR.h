@@ -1,0 +1,111 @@
+#pragma once
+
+#include "StockEntryModel.h"
+
+#include <QVariant>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+
+// The receipt entry window "入库单输入": the store keeper records the equipment that comes into
+// the store room of the login department. It enters, changes and deletes the user's own open
+// receipts; posting is done by the review window.
+//
+// Header controls: EditRKDH (number), EditDJZT (status), DtpDJRQ (date), CmbCKMC (store),
+// CmbRKLX (type), EditCGR / EditYSR / EditBGR (buyer, acceptor, keeper lookups), EditGHDW
+// (header supplier lookup), CmbCGFS (purchase method), ChkSFZFCG (government procurement).
+// Lines: DbgEhZSB over QueryZSB. Extra buttons: BtnCG "采购(&G)", BtnPrint "打印(&P)",
+// BtnFJ "附件(&U)".
+//
+// The plan picker TfrmSB_CGDDY and the accessory dialog TfrmSB_RKDFJ are opened by class name
+// through the main window's registry. The picker ends with done(CGJHID) (0: no plan chosen). The
+// accessory dialog finds the line in its dynamic properties RCMXID, ZWPM00, GG0000, XH0000,
+// SL0000 and DJ0000, set before it is shown.
+class TfrmSB_RKDSR : public TfrmStockEntryModel
+{
+    Q_OBJECT
+public:
+    explicit TfrmSB_RKDSR(QWidget *parent = nullptr);
+    ~TfrmSB_RKDSR() override;
+
+    // Appends the lines of the purchase plan to the new receipt and remembers the plan, which
+    // the save marks as called up.
+    void ApplyPurchasePlan(const QString &planId);
+    QString CalledUpPlan() const { return FPlanId; }
+
+    // The amount of a line (quantity times price, to the cent) by the receipt's rule; an
+    // invalid value for none. With zero prices allowed a negative product keeps the old amount.
+    static QVariant LineAmount(const QVariant &quantity, const QVariant &price, bool zeroPriceAllowed,
+                               const QVariant &oldAmount);
+
+public slots:
+    void BtnCGClick();
+    void BtnPrintClick();
+    void BtnFJClick();
+
+protected:
+    void ClearHeader() override;
+    void EnableHeader(bool enabled) override;
+    void ModeChanged(int mode) override;
+    void ShowHeader(Query &row) override;
+    void ShowStatus(const QString &status) override;
+    void NewDocumentBegun() override;
+    bool CheckLines() override;
+    bool CheckHeader() override;
+    void InsertHeader() override;
+    int UpdateHeader() override;
+    void BeforeApplyLines() override;
+    void AfterApplyLines() override;
+    void AfterSaved() override;
+    int DeleteDocument(const QString &plan) override;
+    bool StatusOpenForChange(const QString &status) const override;
+    bool ConfirmStepOn() const override;
+    QString FindYearCondition() const override;
+    bool FormShow() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void BuildHeader();
+    void BuildGrid();
+    void BuildLookups();
+    void SetUpPersonLookup(TInputEditBDE *edit);
+    void FillLists();
+    void ApplyPriceSplitColumns();
+    void RecomputeLine(int row);
+    void HeaderEnter(QWidget *from);
+    bool AcceptorKeeperLocked() const;
+    bool HeaderSupplierShown() const;
+    QVariant PersonFor(TInputEditBDE *edit, const QVariant &stored, bool keeper) const;
+    QVariantHash HeaderParams() const;
+    QString OpenStatusList() const;
+    void RegisterSupplier(int row);
+    void RegisterManufacturer(int row);
+    bool LineFails(int queryRow, const QString &field, const QString &message);
+
+    QLineEdit *EditRKDH = nullptr;
+    QLineEdit *EditDJZT = nullptr;
+    QComboBox *CmbRKLX = nullptr;
+    TInputEditBDE *EditCGR = nullptr;
+    TInputEditBDE *EditYSR = nullptr;
+    TInputEditBDE *EditBGR = nullptr;
+    TInputEditBDE *EditGHDW = nullptr;
+    QLabel *LblGHDW = nullptr;
+    QComboBox *CmbCGFS = nullptr;
+    QCheckBox *ChkSFZFCG = nullptr;
+    QToolButton *BtnCG = nullptr;
+    QToolButton *BtnPrint = nullptr;
+    QToolButton *BtnFJ = nullptr;
+    TInputEditBDE *EditZWPM = nullptr; // cell lookups
+    TInputEditBDE *EditCJMC = nullptr;
+    TInputEditBDE *EditSCCJ = nullptr;
+    TInputEditBDE *EditQGKS = nullptr;
+
+    QString FPlanId;       // called-up purchase plan
+    QVariant FStoredBuyer; // CBR000, YSR000, BGY000 as loaded
+    QVariant FStoredAcceptor;
+    QVariant FStoredKeeper;
+    QVariant FStoredSupplier; // CJID00 as loaded
+    QString FPrintSwitch;     // SB_RKDSR_SFDY
+    bool FRecomputing = false;
+};
