@@ -172,7 +172,8 @@ struct TfrmZIZI_FR3
     Query QueryDetail;
 };
 
-// Opens the detail once per master row with the master's fields as its parameters.
+// Opens the detail of the master's (first) row: a parameter the statement leaves open takes the
+// master's field of the same name, the link by RCKID0 or DBDH00.
 void openLinkedDetail(Query &master, Query &detail, const PrintStatement &statement)
 {
     detail.SetSQL(statement.sql);
