@@ -454,8 +454,9 @@ void TfrmStockEntryModel::FocusFirstGridColumn()
 {
     if (DbgEhZSB->isReadOnly())
         return;
+    const int first = DbgEhZSB->columnIndexByField(FirstGridField());
     for (int c = 0; c < DbgEhZSB->columnCount(); ++c) {
-        if (DbgEhZSB->column(c).visible) {
+        if (first >= 0 ? c == first : DbgEhZSB->column(c).visible) {
             if (DbgEhZSB->currentRow() < 0 && DbgEhZSB->rowCount() > 0)
                 DbgEhZSB->setCurrentCell(0, c);
             else

@@ -207,6 +207,9 @@ protected:
     virtual QString FindYearCondition() const { return QString(); }
     // The text of the status field for a loaded SHBZ00.
     virtual void ShowStatus(const QString &status) { Q_UNUSED(status); }
+    // The grid column where typing begins (editing, Enter in the number field); empty: the first
+    // shown column.
+    virtual QString FirstGridField() const { return QString(); }
     // First showing of the window; false closes it.
     virtual bool FormShow();
 
