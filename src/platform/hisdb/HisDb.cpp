@@ -84,6 +84,7 @@ void HisDb::createSchema(HisConnection &connection)
         HisDbInternal::createMasterDataSchema(connection);
         HisDbInternal::createAssetsSchema(connection);
         HisDbInternal::createStockSchema(connection);
+        HisDbInternal::createStockTransferSchema(connection);
     });
 }
 

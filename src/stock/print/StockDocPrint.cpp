@@ -1,16 +1,578 @@
 #include "StockDocPrint.h"
 
+#include "DbError.h"
 #include "HisPublic.h"
+#include "MessageDialogs.h"
+#include "NumberText.h"
+#include "OracleFunctions.h"
+#include "Query.h"
+#include "ReportDefinition.h"
+#include "ReportPreviewDialog.h"
+#include "StockDocLayout.h"
+#include "SysLogin.h"
+#include "SysUserParams.h"
+#include "TextUtil.h"
+#include "UnitMain.h"
+#include "Unit_Tpl_Preview.h"
 
-// Placeholders until the document layouts land.
+#include <QDir>
+#include <QFileInfo>
+#include <QLoggingCategory>
+
+#include <functional>
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcStockPrint, "ostrel.stock.print")
+
+const QString kPrintFault = QStringLiteral("打印出现故障!请稍后重试!");
+const QString kReportFileFault = QStringLiteral("FR3打印出现故障!请稍后重试!");
+
+// A failure of the print itself, not of the database.
+class StockPrintFailure : public std::runtime_error
+{
+public:
+    explicit StockPrintFailure(const QString &message) : std::runtime_error(message.toStdString()) {}
+};
+
+void showFault(const QString &text)
+{
+    MessageDialogs::ask({QStringLiteral("警告"), text, QMessageBox::Critical});
+}
+
+// Runs one way of printing; any failure is logged with its cause and reported with the message.
+// False when it failed.
+bool guarded(const char *what, const QString &message, const std::function<void()> &work)
+{
+    try {
+        work();
+        return true;
+    } catch (const DbError &e) {
+        qCWarning(lcStockPrint) << what << "failed:" << e.message() << e.sql();
+    } catch (const ReportDefinitionError &e) {
+        qCWarning(lcStockPrint) << what << "failed:" << e.message();
+    } catch (const std::exception &e) {
+        qCWarning(lcStockPrint) << what << "failed:" << e.what();
+    } catch (...) {
+        qCWarning(lcStockPrint) << what << "failed";
+    }
+    showFault(message);
+    return false;
+}
+
+// "N" at a position of the template list means the fixed layout; any other text a template.
+bool templateSet(int position)
+{
+    return CustomDocTemplateIds.at(size_t(position)) != QLatin1String("N");
+}
+
+PrintStatement withKey(PrintStatement statement, const QString &name, const QString &key)
+{
+    statement.params.insert(name, DocumentKeyValue(key));
+    return statement;
+}
+
+PrintStatement byId(const QString &sql, const QString &id)
+{
+    return withKey({sql, {}}, QStringLiteral("RCKID0"), id);
+}
+
+// --- fixed layouts ---------------------------------------------------------------------------------
+
+// The preview names the document by its title.
+void showLayoutPreview(ReportDocument document)
+{
+    ReportPreviewDialog preview;
+    preview.setDocument(std::move(document));
+    MessageDialogs::execDialog(preview);
+}
+
+// The document date "YYYY 年 MM 月 DD 日" of the header row.
+QString documentDateText(const QVariant &id)
+{
+    Query query;
+    query.SetSQL(
+        QStringLiteral("select substr(DJRQ00,1,4)||' 年 '||substr(substr(DJRQ00,1,6),5,6)||"
+                       "' 月 '||substr(DJRQ00,7,8)||' 日' as RQ0000 from SB_RCK000 where RCKID0=:RCKID0"));
+    query.setParam(QStringLiteral("RCKID0"), id);
+    query.Open();
+    return query.FieldByName(QStringLiteral("RQ0000")).AsString();
+}
+
+// Opens the layout's queries, sets the page and the hospital, lets the kind apply its own
+// settings, counts the pages and shows the preview.
+void printFixedLayout(TStockDocLayout layout, const PrintStatement &lines, const PrintStatement &header,
+                      const QString &dateLabel,
+                      const std::function<void(TStockDocLayout &)> &ownSettings = {})
+{
+    Query lineQuery;
+    OpenPrintStatement(lineQuery, lines);
+    Query headerQuery;
+    OpenPrintStatement(headerQuery, header);
+    layout.setLines(lineQuery);
+    layout.setHeader(headerQuery);
+    if (!dateLabel.isEmpty() && !headerQuery.IsEmpty())
+        layout.Labels.insert(dateLabel,
+                             documentDateText(headerQuery.FieldByName(QStringLiteral("RCKID0")).Value()));
+    layout.PageWidth = DocPageWidth;
+    layout.PageLength = DocPageLength;
+    layout.FooterHeight = DocBandHeight;
+    layout.Labels.insert(QStringLiteral("QRLabYY"), LoginState.HospitalName);
+    if (ownSettings)
+        ownSettings(layout);
+    showLayoutPreview(layout.prepare());
+}
+
+const QString kDocLines =
+    QStringLiteral("select * from vw_SB_RCKJFJ where RCKID0=:RCKID0 order by RCMXID,ZFBZ00");
+const QString kDocHeader = QStringLiteral("select * from vw_SB_RCK000 where rckid0=:RCKID0");
+
+// Issue, return, return to store and external transfer: every line and accessory, nothing else.
+void printDocLayout(TStockDocLayout layout, const QString &id, const QString &dateLabel)
+{
+    printFixedLayout(std::move(layout), byId(kDocLines, id), byId(kDocHeader, id), dateLabel);
+}
+
+// --- templates -----------------------------------------------------------------------------------
+
+int templateNumber(const QString &templateId)
+{
+    int id = 0;
+    return NumberText::tryStrToInt(TextUtil::delphiTrim(templateId), &id) ? id : 0;
+}
+
+bool templateExists(int id)
+{
+    Query query;
+    query.SetSQL(
+        QStringLiteral("select count(*) N from T_CTLTEMP where F_SYSID=:F_SYSID and F_TEMPID=:F_TEMPID"));
+    query.setParam(QStringLiteral("F_SYSID"), LoginState.SystemCode);
+    query.setParam(QStringLiteral("F_TEMPID"), id);
+    query.Open();
+    return query.FieldByName(QStringLiteral("N")).AsInteger() > 0;
+}
+
+// The master and detail of an SB_RCK000 document with the four computed columns.
+void printDocTemplate(const QString &id, const TCategorySummary &summary, const QString &detailSql,
+                      const QString &templateId)
+{
+    const PrintStatement master = withKey(
+        ComputedMasterStatement(summary, QStringLiteral("a.* from vw_SB_RCK000 a where rckid0=:RCKID0")),
+        QStringLiteral("RCKID0"), id);
+    PrintByTemplate(master, byId(detailSql, id), QStringLiteral("0"), templateId);
+}
+
+// --- report-definition files -------------------------------------------------------------------------
+
+// The container of one report-file print: the definition and its two data sets.
+struct TfrmZIZI_FR3
+{
+    TReportDefinition frxReport1;
+    Query QueryMaster;
+    Query QueryDetail;
+};
+
+// Opens the detail of the master's (first) row: a parameter the statement leaves open takes the
+// master's field of the same name, the link by RCKID0 or DBDH00.
+void openLinkedDetail(Query &master, Query &detail, const PrintStatement &statement)
+{
+    detail.SetSQL(statement.sql);
+    for (auto it = statement.params.cbegin(); it != statement.params.cend(); ++it)
+        detail.setParam(it.key(), it.value());
+    if (!master.IsEmpty()) {
+        master.First();
+        for (const QString &name : detail.paramNames()) {
+            if (!statement.params.contains(name.toUpper()) && master.FindField(name))
+                detail.setParam(name, master.FieldByName(name).Value());
+        }
+    }
+    detail.Open();
+}
+
+// Prints through the report file: mode 0 previews, any other mode but 1 loads and queries only.
+// There is no report designer here: mode 1 names the file, a text file that a person edits.
+void printReportFile(const QString &fileName, const PrintStatement &master, const PrintStatement &detail,
+                     int mode)
+{
+    const QString path = QDir::current().absoluteFilePath(fileName);
+    if (mode == 1) {
+        ShowInfo(QStringLiteral("报表定义文件是文本文件，请用文本编辑器修改：\n%1").arg(path));
+        return;
+    }
+    TfrmZIZI_FR3 container;
+    container.frxReport1 = TReportDefinition::load(path);
+    OpenPrintStatement(container.QueryMaster, master);
+    openLinkedDetail(container.QueryMaster, container.QueryDetail, detail);
+    container.frxReport1.SetMemoText(QStringLiteral("MemoYYMC"), LoginState.HospitalName);
+    ReportDocument document = container.frxReport1.render(container.QueryMaster, container.QueryDetail);
+    if (mode == 0)
+        showLayoutPreview(std::move(document));
+}
+
+QString storeFilter()
+{
+    return Param_SB_KCDWSFFK == QLatin1String("Y") ? QStringLiteral(" and CKBH00=:CKBH00") : QString();
+}
+
+PrintStatement withStore(PrintStatement statement)
+{
+    if (Param_SB_KCDWSFFK == QLatin1String("Y"))
+        statement.params.insert(QStringLiteral("CKBH00"), LoginState.CurDeptID);
+    return statement;
+}
+
+} // namespace
+
+// --- PrintByTemplate ----------------------------------------------------------------------------------
+
+void PrintByTemplate(const PrintStatement &master, const PrintStatement &detail, const QString &mode,
+                     const QString &templateId)
+{
+    Query masterQuery;
+    OpenPrintStatement(masterQuery, master);
+    Query detailQuery;
+    const int id = templateNumber(templateId);
+    // A template that is not there would print blank pages without a word.
+    if (!templateExists(id))
+        throw StockPrintFailure(QStringLiteral("print template %1 not found").arg(id));
+
+    TFrm_Tpl_Preview preview;
+    Frm_Tpl_Preview = &preview;
+    preview.PrintTemplate().setMasterDataSet(&masterQuery);
+    preview.PrintTemplate().setDetailDataSet(&detailQuery);
+    if (!preview.LoadTemplate({}, id, LoginState.SystemCode))
+        throw StockPrintFailure(QStringLiteral("print template %1 did not load").arg(id));
+    // The pages carry the template's paper; the printer takes it from them.
+    preview.SetPaperSize(preview.GetTemplateWidth(), preview.GetTemplateHeight());
+    preview.BeginDoc();
+    preview.PrintTemplate().CallerTexts = QStringList{QString()};
+    int cellCol = 0;
+    int cellRow = 0;
+    try {
+        for (masterQuery.First(); !masterQuery.Eof();) {
+            OpenPrintStatement(detailQuery, detail);
+            detailQuery.First();
+            preview.PrintTemplate().detailRows().reset(&detailQuery);
+            const int at = masterQuery.RecNo();
+            preview.DrawRecord(cellCol, cellRow);
+            masterQuery.MoveTo(at);
+            masterQuery.Next();
+        }
+    } catch (...) {
+        preview.EndDoc();
+        throw;
+    }
+    preview.GotoPage(1);
+    preview.EndDoc();
+    if (mode == QLatin1String("0")) {
+        MessageDialogs::execDialog(preview);
+    } else if (!preview.PrintPages(1, 0)) {
+        throw StockPrintFailure(QStringLiteral("printing the template failed"));
+    }
+    preview.PrintTemplate().setMasterDataSet(nullptr);
+    preview.PrintTemplate().setDetailDataSet(nullptr);
+}
+
+// --- receipts -----------------------------------------------------------------------------------------
+
 void PrintReceiptDoc(const QString &id, int mode)
 {
     Q_UNUSED(mode);
-    ShowInfo(QStringLiteral("入库单 %1").arg(id));
+    guarded("receipt", kPrintFault, [&] {
+        if (templateSet(0)) {
+            const TCategorySummary summary =
+                BuildCategorySummary(DocCategoryQuery(id), SummaryPiece::NameAmount, QStringLiteral(";"));
+            printDocTemplate(
+                id, summary,
+                QStringLiteral(" select * from vw_SB_RCKJFJ where rckid0=:RCKID0 and DAH000 is null "
+                               "order by rcmxid"),
+                CustomDocTemplateIds.at(0));
+            return;
+        }
+        const QString categories =
+            BuildCategorySummary(DocCategoryQuery(id), SummaryPiece::NameColonAmount).Text;
+        printFixedLayout(
+            TFrmSB_RKDDY(Param_WZ_YYGXH),
+            byId(QStringLiteral(
+                     "select * from vw_SB_RCKJFJ where rckid0=:RCKID0 and DAH000 is null order by rcmxid"),
+                 id),
+            byId(kDocHeader, id), QStringLiteral("QRLabel1"), [&](TStockDocLayout &layout) {
+                layout.Labels.insert(QStringLiteral("qrlbHZLBJE"), categories);
+                if (Param_WZ_YYGXH == QLatin1String("1"))
+                    layout.item(QStringLiteral("QRLabel29"))->Caption = QStringLiteral("科室负责人：");
+            });
+    });
 }
+
+void PrintMergedReceiptDoc(const QString &ids)
+{
+    if (!templateSet(1)) {
+        ShowError(QStringLiteral("没有入库单合并自定义打印模板，请联系管理员!"));
+        return;
+    }
+    guarded("merged receipts", kPrintFault, [&] {
+        const TCategorySummary summary = BuildCategorySummary(
+            DocListCategoryQuery(ids), SummaryPiece::NameColonAmount, QStringLiteral("  ;"));
+        PrintStatement master;
+        master.sql = QStringLiteral(" select  :SBLBMC SBLBMC,a.CJMC00 from vw_SB_RCK000 a where rckid0 in ") +
+                     BindKeyList(ids, QStringLiteral("RCKID"), master.params) +
+                     QStringLiteral(" and rownum=1");
+        master.params.insert(QStringLiteral("SBLBMC"), summary.Text);
+        PrintStatement detail;
+        detail.sql = QStringLiteral(" select * from vw_SB_RCKJFJ where rckid0 in ") +
+                     BindKeyList(ids, QStringLiteral("RCKID"), detail.params) +
+                     QStringLiteral(" order by rcmxid");
+        PrintByTemplate(master, detail, QStringLiteral("0"), CustomDocTemplateIds.at(1));
+    });
+}
+
+void PrintRemittanceDoc(const QString &ids, bool governmentProcured)
+{
+    if (!templateSet(2)) {
+        ShowError(QStringLiteral("没有汇款单自定义打印模板，请联系管理员!"));
+        return;
+    }
+    guarded("remittance", kPrintFault, [&] {
+        QVariantHash keys;
+        const QString in = BindKeyList(ids, QStringLiteral("RCKID"), keys);
+        Query query;
+        const auto open = [&](const QString &sql) { OpenPrintStatement(query, {sql, keys}); };
+
+        open(QStringLiteral(
+                 "Select COUNT(DISTINCT FPH000) as FPZS00 from vw_SB_RCKJFJ Where FPH000 is not null "
+                 "and rckid0 in ") +
+             in);
+        const qint64 invoices = query.FieldByName(QStringLiteral("FPZS00")).AsInteger();
+
+        open(QStringLiteral("Select distinct RKDH00 from vw_SB_RCKJFJ Where rckid0 in ") + in);
+        QStringList numbers;
+        for (query.First(); !query.Eof(); query.Next())
+            numbers << TextUtil::delphiTrim(query.FieldByName(QStringLiteral("RKDH00")).AsString());
+
+        open(
+            QStringLiteral("Select SUM(ZJE000) as HJJE00 from vw_SB_RCKJFJ Where ZFBZ00='1' and rckid0 in ") +
+            in);
+        TCategorySummary total;
+        total.Amount = std::llround(query.FieldByName(QStringLiteral("HJJE00")).AsFloat() * 10000.0);
+
+        open(QStringLiteral(
+                 "Select DISTINCT ZWPM00 as ZWPM00 from vw_SB_RCKJFJ Where ZFBZ00='1' and rckid0 in ") +
+             in);
+        QString purpose;
+        for (query.First(); !query.Eof(); query.Next()) {
+            const QString name = TextUtil::delphiTrim(query.FieldByName(QStringLiteral("ZWPM00")).AsString());
+            purpose += purpose.isEmpty() ? QStringLiteral("购入设备：") + name : QLatin1Char(',') + name;
+        }
+        if (purpose.isEmpty())
+            purpose = QStringLiteral(" ");
+
+        PrintStatement master;
+        master.params = keys;
+        master.params.insert(QStringLiteral("YYID00"), LoginState.HospitalID);
+        master.params.insert(QStringLiteral("HKSY00"), purpose);
+        master.params.insert(QStringLiteral("RMBDX0"), total.TotalWords());
+        master.params.insert(QStringLiteral("RMBXX0"), total.TotalText());
+        master.params.insert(QStringLiteral("FPZS00"), invoices);
+        master.params.insert(QStringLiteral("RKDH00X"), numbers.join(QLatin1Char(' ')));
+        master.sql =
+            QStringLiteral(
+                " select  Decode(a.SFZFCG,'Y',Decode(:YYID00,'990042','Brenholt政府采购','政府采购')) ZFCGMC,"
+                ":HKSY00 HKSY00,:RMBDX0 RMBDX0,:RMBXX0 RMBXX0,:FPZS00 FPZS00,:RKDH00X RKDH00X, CJMC00 DWQC00,"
+                "substr(a.DJRQ00,1,4)||'年'||substr(a.DJRQ00,5,2)||'月'||substr(a.DJRQ00,7,2)||'日' "
+                "ZWDJRQ,a.* "
+                "from vw_SB_RCK000 a where rckid0 in ") +
+            in + QStringLiteral(" and rownum=1");
+        const QString templateId =
+            governmentProcured && templateSet(3) ? CustomDocTemplateIds.at(3) : CustomDocTemplateIds.at(2);
+        PrintByTemplate(master, {QStringLiteral(" select 1 from dual"), {}}, QStringLiteral("0"), templateId);
+
+        // Closing the preview counts as notified, printed or not; only receipts still "N" change.
+        try {
+            ExecSQLText(QStringLiteral("Update SB_RCK000 set DYFKTZ='Y' where RCKID0 IN ") + in +
+                            QStringLiteral(" and DYFKTZ='N'"),
+                        keys);
+            ExecSQLText(QStringLiteral("Commit"));
+        } catch (...) {
+            ExecSQLText(QStringLiteral("RollBack"));
+            throw;
+        }
+    });
+}
+
+// --- issues and the other kinds of SB_RCK000 -------------------------------------------------------------
 
 void PrintIssueDoc(const QString &id, int mode)
 {
     Q_UNUSED(mode);
-    ShowInfo(QStringLiteral("出库单 %1").arg(id));
+    guarded("issue", kPrintFault, [&] {
+        if (Param_SB_ZDY_CKDDYGSID > 0) {
+            printDocTemplate(
+                id, BuildCategorySummary(DocCategoryQuery(id), SummaryPiece::NameColonAmount),
+                QStringLiteral(" select * from vw_SB_RCKJFJ where rckid0=:RCKID0 order by RCMXID,ZFBZ00"),
+                QString::number(Param_SB_ZDY_CKDDYGSID));
+            return;
+        }
+        printDocLayout(TFrmSB_CKDDY(Param_WZ_YYGXH), id, QStringLiteral("QRLabel2"));
+    });
+}
+
+void PrintReturnToStockDoc(const QString &id)
+{
+    guarded("return to store", kPrintFault, [&] {
+        if (templateSet(5)) {
+            printDocTemplate(
+                id, BuildCategorySummary(DocCategoryQuery(id), SummaryPiece::NameColonAmount),
+                QStringLiteral(" select * from vw_SB_RCKJFJ where rckid0=:RCKID0 order by RCMXID,ZFBZ00"),
+                CustomDocTemplateIds.at(5));
+            return;
+        }
+        printDocLayout(TFrmSB_TKDDY(), id, QStringLiteral("QRLabel4"));
+    });
+}
+
+void PrintExternalTransferDoc(const QString &id, int mode)
+{
+    Q_UNUSED(mode);
+    guarded("external transfer", kPrintFault,
+            [&] { printDocLayout(TFrmSB_WDDDY(), id, QStringLiteral("QRLabel3")); });
+}
+
+void PrintReturnDoc(const QString &id, int mode)
+{
+    // A report file that fails has been reported; the fixed layout prints as if it were not there.
+    if (QFileInfo::exists(ReturnReportFile) && guarded("return report file", kReportFileFault, [&] {
+            const TCategorySummary summary =
+                BuildCategorySummary(DocCategoryQuery(id), SummaryPiece::NameColonAmount);
+            const PrintStatement master = withStore(
+                withKey(ComputedMasterStatement(
+                            summary,
+                            QStringLiteral("a.* from vw_SB_RCK000 a where a.RCKID0=:RCKID0") + storeFilter()),
+                        QStringLiteral("RCKID0"), id));
+            printReportFile(
+                ReturnReportFile, master,
+                {QStringLiteral("select * from VW_SB_RCKMX0 where RCKID0=:RCKID0 order by DAH000 "), {}},
+                mode);
+        }))
+        return;
+    guarded("return", kPrintFault, [&] { printDocLayout(TFrmSB_THDDY(), id, QStringLiteral("QRLabel3")); });
+}
+
+// --- transfers and scrapping (tables of their own, keyed by the document number) -------------------------
+
+namespace {
+
+PrintStatement byNumber(const QString &sql, const QString &name, const QString &number)
+{
+    return {sql, {{name, number}}};
+}
+
+void printTransferLayout(const QString &number)
+{
+    const PrintStatement lines =
+        withStore(byNumber(QStringLiteral("select * from VW_SB_DBMX00 where DBDH00=:DBDH00") + storeFilter() +
+                               QStringLiteral(" order by DAH000 "),
+                           QStringLiteral("DBDH00"), number));
+    const PrintStatement header =
+        withStore(byNumber(QStringLiteral("select * from vw_SB_DB0000 where DBDH00=:DBDH00") + storeFilter(),
+                           QStringLiteral("DBDH00"), number));
+    printFixedLayout(TFrmSB_DBDDY(), lines, header, QString(), [](TStockDocLayout &layout) {
+        layout.Labels.insert(QStringLiteral("qrlbDYRQ"),
+                             QStringLiteral("打印日期:") +
+                                 OracleFunctions::serverNow().toString(QStringLiteral("yyyy.MM.dd")));
+        TLayoutItem *accountant = layout.item(QStringLiteral("QRLabel19"));
+        if (Param_WZ_YYGXH == QLatin1String("1")) {
+            accountant->ValueVisible = false;
+            accountant->Caption = QStringLiteral("仓管员:");
+        } else {
+            accountant->Caption =
+                Param_WZ_YYGXH == QLatin1String("9") ? QStringLiteral("制单") : QStringLiteral("会计人");
+        }
+    });
+}
+
+void printScrapLayout(const QString &number, bool financeSignature)
+{
+    const PrintStatement lines = byNumber(QStringLiteral("SELECT * FROM vm_SB_BFMX00 where  BFDH00=:BFDH00"),
+                                          QStringLiteral("BFDH00"), number);
+    printFixedLayout(TFrmSB_BFDDY(Param_WZ_YYGXH), lines,
+                     byNumber(QStringLiteral("SELECT * FROM vm_SB_BFD000 where BFDH00=:BFDH00"),
+                              QStringLiteral("BFDH00"), number),
+                     QString(), [&](TStockDocLayout &layout) {
+                         const QString acceptor = layout.headerText(QStringLiteral("CWBMQZ"));
+                         const QString department = layout.headerText(QStringLiteral("BFKSMC"));
+                         const QString date = layout.headerText(QStringLiteral("BFRQ00"));
+                         const QString head = layout.headerText(QStringLiteral("SYBMQZ"));
+                         layout.Labels.insert(QStringLiteral("q_bfks"), department);
+                         layout.Labels.insert(QStringLiteral("q_bfrq"), date);
+                         layout.Labels.insert(QStringLiteral("q_bfdh"), number);
+                         layout.Labels.insert(QStringLiteral("q_kshzr"), head);
+                         if (!financeSignature) {
+                             layout.Labels.insert(QStringLiteral("q_kj"), QString());
+                             layout.item(QStringLiteral("QRLabel18"))->Caption =
+                                 QStringLiteral("验 收: ") + acceptor;
+                         }
+                         TLayoutItem *maker = layout.item(QStringLiteral("QRLabel31"));
+                         if (Param_WZ_YYGXH == QLatin1String("9")) {
+                             maker->Caption = QStringLiteral("制单：");
+                             layout.Labels.insert(QStringLiteral("QrlZDR"), LoginState.CurUserName);
+                             return;
+                         }
+                         // Without the maker the signatures move to the left.
+                         maker->Caption.clear();
+                         layout.Labels.insert(QStringLiteral("QrlZDR"), QString());
+                         maker->Left = 0;
+                         layout.item(QStringLiteral("QRDBText7"))->Left = 0;
+                         layout.item(QStringLiteral("QRLabel1"))->Left = 147;
+                         layout.item(QStringLiteral("QRLabel18"))->Left = 276;
+                         layout.item(QStringLiteral("QRLabel19"))->Left = 412;
+                     });
+}
+
+} // namespace
+
+void PrintTransferDoc(const QString &number, int mode)
+{
+    if (QFileInfo::exists(TransferReportFile) && guarded("transfer report file", kReportFileFault, [&] {
+            const TCategorySummary summary = BuildCategorySummary(
+                byNumber(QStringLiteral(
+                             "select SBLBID,SBLBMC,sum(SBSL00) ZJSL00,sum(SBJE00) ZJE000 from VW_SB_DBMX00 "
+                             "where DBDH00=:DBDH00 group by SBLBMC,SBLBID order by SBLBID"),
+                         QStringLiteral("DBDH00"), number),
+                SummaryPiece::NameAmount, QStringLiteral(";"));
+            PrintStatement master = withStore(ComputedMasterStatement(
+                summary, QStringLiteral("a.* from vw_SB_DB0000 a where a.DBDH00=:DBDH00") + storeFilter()));
+            master.params.insert(QStringLiteral("DBDH00"), number);
+            const PrintStatement detail =
+                withStore({QStringLiteral("select * from VW_SB_DBMX00 where DBDH00=:DBDH00") + storeFilter() +
+                               QStringLiteral(" order by DAH000 "),
+                           {}});
+            printReportFile(TransferReportFile, master, detail, mode);
+        }))
+        return;
+    guarded("transfer", kPrintFault, [&] { printTransferLayout(number); });
+}
+
+void PrintScrapDoc(const QString &number, bool financeSignature)
+{
+    guarded("scrap", kPrintFault, [&] {
+        if (templateSet(4)) {
+            const PrintStatement grouping = byNumber(
+                QStringLiteral(
+                    "select a.SBLBID,a.SBLBMC,sum(SBSL00) ZJSL00,sum(SBJE00) ZJE000 from vm_SB_BFMX00 a "
+                    "where a.BFDH00=:BFDH00 group by a.SBLBMC,a.SBLBID order by a.SBLBID"),
+                QStringLiteral("BFDH00"), number);
+            const TCategorySummary summary =
+                BuildCategorySummary(grouping, SummaryPiece::NameAmount, QStringLiteral(";"));
+            PrintStatement master = ComputedMasterStatement(
+                summary, QStringLiteral("a.* from vm_SB_BFMX00 a where BFDH00=:BFDH00 and rownum=1 "));
+            master.params.insert(QStringLiteral("BFDH00"), number);
+            PrintByTemplate(
+                master,
+                byNumber(QStringLiteral(" select * from vm_SB_BFMX00 where BFDH00=:BFDH00  order by SBLBID"),
+                         QStringLiteral("BFDH00"), number),
+                QStringLiteral("0"), CustomDocTemplateIds.at(4));
+            return;
+        }
+        printScrapLayout(number, financeSignature);
+    });
 }

@@ -1,9 +1,32 @@
 #pragma once
 
+#include "StockPrintData.h"
+
 #include <QString>
 
 // The print routines of the stock documents, one per document kind. Each decides between a print
 // template, a report-definition file and the kind's fixed layout, shows its own messages and
 // never passes an exception to the caller. They return after the preview or the print has ended.
-void PrintReceiptDoc(const QString &id, int mode);
-void PrintIssueDoc(const QString &id, int mode);
+// Document keys come as text: the id RCKID0 (a list of ids separated by "," for merged receipts
+// and payment notices), the transfer number DBDH00, the scrap number BFDH00.
+
+void PrintReceiptDoc(const QString &id, int mode); // mode: accepted, no effect
+void PrintMergedReceiptDoc(const QString &ids);
+void PrintRemittanceDoc(const QString &ids, bool governmentProcured); // marks the receipts notified
+void PrintIssueDoc(const QString &id, int mode);                      // mode: accepted, no effect
+void PrintReturnDoc(const QString &id, int mode);                     // mode: 0 preview, 1 designer
+void PrintExternalTransferDoc(const QString &id, int mode);           // mode: accepted, no effect
+void PrintReturnToStockDoc(const QString &id);
+void PrintTransferDoc(const QString &number, int mode); // mode: 0 preview, 1 designer
+void PrintScrapDoc(const QString &number, bool financeSignature);
+
+// Renders the master rows through the print template: the detail statement is opened for each
+// master row. Mode "0" shows the template preview modally; any other mode prints every page at
+// once. Raises the failure (DbError, or StockPrintFailure when the template is missing) to the
+// calling kind routine, which reports it.
+void PrintByTemplate(const PrintStatement &master, const PrintStatement &detail, const QString &mode,
+                     const QString &templateId);
+
+// The report files of the return and transfer documents, in the working folder.
+inline const QString ReturnReportFile = QStringLiteral("固定资产_退货单.fr3");
+inline const QString TransferReportFile = QStringLiteral("固定资产_调拨单.fr3");

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "PageModel.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <stdexcept>
+
+class Query;
+
+// A report definition: the layout of a document print kept in a text file in the working folder
+// ("固定资产_退货单.fr3", "固定资产_调拨单.fr3"), so that a site can lay out its own return and
+// transfer documents. The format is described in docs/report-definition.md. A definition is
+// outside input: anything it does not describe exactly is refused with the line it is on.
+
+class ReportDefinitionError : public std::runtime_error
+{
+public:
+    explicit ReportDefinitionError(const QString &message)
+        : std::runtime_error(message.toStdString()), m_message(message)
+    {
+    }
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+class TReportDefinition
+{
+public:
+    enum class BandKind { Title, PageHeader, ColumnHeader, Detail, Summary, PageFooter };
+    enum class ItemKind { Text, Cell, Memo, Line, Box };
+
+    struct Item
+    {
+        ItemKind kind = ItemKind::Text;
+        QString name; // memos
+        QRectF rect;  // units in the band; for lines the two points are its corners
+        TextStyle style;
+        qreal penWidth = 2; // units
+        QString text;       // with [master.FIELD], [detail.FIELD], [Page], [Pages]
+        int line = 0;       // where it is written, for messages
+    };
+    struct Band
+    {
+        BandKind kind = BandKind::Detail;
+        qreal height = 0; // units
+        QList<Item> items;
+    };
+
+    // Files larger than this are refused without reading them.
+    static constexpr qint64 MaxFileSize = 256 * 1024;
+
+    // Reads and checks a definition. Raises ReportDefinitionError.
+    static TReportDefinition parse(const QString &text);
+    static TReportDefinition load(const QString &fileName);
+
+    QString Name;
+    PageSetup Page; // A4, portrait, margins 10 mm unless the definition says otherwise
+    QList<Band> Bands;
+
+    // Sets the text of a memo by its name (as the hospital name into MemoYYMC); false when the
+    // definition has no memo of that name.
+    bool SetMemoText(const QString &name, const QString &text);
+
+    // Lays the pages out: the first master row for every band but the detail, whose rows are the
+    // detail rows. Every field named must exist in its data set; the first one that does not is
+    // refused. Raises ReportDefinitionError.
+    ReportDocument render(Query &master, Query &detail) const;
+};

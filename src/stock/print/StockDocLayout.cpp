@@ -1,0 +1,501 @@
+#include "StockDocLayout.h"
+
+#include "BandedReport.h"
+#include "MoneyRoutines.h"
+#include "Query.h"
+#include "ReportText.h"
+
+#include <memory>
+
+namespace {
+
+constexpr qreal kPixelsPerInch = 96;
+constexpr qreal kMarginX = 80; // units
+constexpr qreal kMarginY = 50;
+constexpr qreal kPad = 8;              // units between a cell's rule and its text
+constexpr qreal kPageBlockWidth = 380; // "第 n 页  共 m 页" at the right of the footer
+
+TextStyle style(qreal points, bool bold = false, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
+{
+    TextStyle s;
+    s.pointSize = points;
+    s.bold = bold;
+    s.alignment = alignment;
+    return s;
+}
+
+const TextStyle kCell = style(9);
+const TextStyle kHeading = style(9, true, Qt::AlignCenter);
+const TextStyle kInfo = style(10);
+const TextStyle kFooter = style(9.5);
+
+// The caption and, from where its blank line begins, the value over it.
+void drawItem(BandContext &c, const TLayoutItem &item, const QString &value, qreal x, qreal y, qreal width,
+              qreal height, const TextStyle &textStyle)
+{
+    QString lead = item.Caption;
+    const int blank = int(lead.indexOf(QLatin1Char('_')));
+    if (blank >= 0)
+        lead = lead.left(blank);
+    const qreal valueX = x + ReportText::measure(lead, textStyle).width();
+    if (item.CaptionVisible && !item.Caption.isEmpty())
+        c.addText(QRectF(x, y, width, height), item.Caption, textStyle);
+    if (item.ValueVisible && !value.isEmpty())
+        c.addText(QRectF(valueX, y, qMax<qreal>(0, x + width - valueX), height), value, textStyle);
+}
+
+} // namespace
+
+qreal TStockDocLayout::unitsFromPixels(qreal pixels)
+{
+    return pixels * ReportUnits::perInch / kPixelsPerInch;
+}
+
+TLayoutItem *TStockDocLayout::item(const QString &name)
+{
+    for (QList<TLayoutItem> *items : {&HeaderItems, &FooterItems}) {
+        for (TLayoutItem &i : *items) {
+            if (i.CaptionName == name || i.ValueName == name)
+                return &i;
+        }
+    }
+    return nullptr;
+}
+
+void TStockDocLayout::setHeader(Query &query)
+{
+    m_header.clear();
+    if (query.IsEmpty())
+        return;
+    for (int column = 0; column < query.FieldCount(); ++column)
+        m_header.insert(query.fieldNames().at(column), query.Fields(column).AsString());
+}
+
+void TStockDocLayout::setLines(Query &query)
+{
+    m_lines.clear();
+    const bool hasMainFlag = query.FindField(QStringLiteral("ZFBZ00"));
+    for (query.First(); !query.Eof(); query.Next()) {
+        Line line;
+        for (const TLayoutColumn &column : std::as_const(Columns))
+            line.texts.insert(column.Field, query.FieldByName(column.Field).AsString());
+        line.main =
+            !hasMainFlag || query.FieldByName(QStringLiteral("ZFBZ00")).AsString() == QLatin1String("1");
+        line.amount = query.FieldByName(AmountField).AsFloat();
+        m_lines << line;
+    }
+}
+
+QString TStockDocLayout::itemValue(const TLayoutItem &item) const
+{
+    if (!item.Field.isEmpty())
+        return m_header.value(item.Field.toUpper());
+    return Labels.value(item.ValueName);
+}
+
+PageSetup TStockDocLayout::pageSetup() const
+{
+    PageSetup setup;
+    setup.paper = PageSetup::customPaper(ReportUnits::fromMm(PageWidth), ReportUnits::fromMm(PageLength));
+    setup.margins = QMarginsF(kMarginX, kMarginY, kMarginX, kMarginY);
+    return setup;
+}
+
+int TStockDocLayout::rowsPerPage() const
+{
+    qreal room =
+        pageSetup().printableRect().height() - unitsFromPixels(HeaderHeight) - unitsFromPixels(FooterHeight);
+    if (HasSummary)
+        room -= unitsFromPixels(SummaryHeight);
+    const qreal row = unitsFromPixels(DetailHeight);
+    const int rows = row > 0 ? int(room / row) : 0;
+    return qMax(1, rows); // a page must hold at least one row
+}
+
+ReportDocument TStockDocLayout::prepare()
+{
+    Labels.insert(QStringLiteral("QRLabCount"), QString::number(build().pageCount()));
+    return build();
+}
+
+ReportDocument TStockDocLayout::build() const
+{
+    const PageSetup setup = pageSetup();
+    const qreal width = setup.printableRect().width();
+    const qreal rowHeight = unitsFromPixels(DetailHeight);
+    const int perPage = rowsPerPage();
+
+    // Column edges across the printable width, by weight.
+    double weights = 0;
+    for (const TLayoutColumn &column : Columns)
+        weights += column.Weight;
+    QList<qreal> edges{0};
+    for (const TLayoutColumn &column : Columns)
+        edges << edges.last() + width * column.Weight / qMax(weights, 1e-9);
+    int amountColumn = -1;
+    for (int i = 0; i < Columns.size(); ++i) {
+        if (Columns.at(i).Field.compare(AmountField, Qt::CaseInsensitive) == 0)
+            amountColumn = i;
+    }
+
+    // The row counter and the running total of the rows, as each build counts them afresh.
+    struct State
+    {
+        int counter = 1;
+        double total = 0;
+    };
+    auto state = std::make_shared<State>();
+
+    BandedReport report(setup);
+    report.setTitle(Caption);
+    report.setBeforeBuild([state] { *state = State(); });
+
+    Band header;
+    header.height = unitsFromPixels(HeaderHeight);
+    header.draw = [this, edges, width, rowHeight](BandContext &c) {
+        const qreal h = c.height();
+        c.addText(QRectF(0, 0, width, h * 0.2), Labels.value(QStringLiteral("QRLabYY")),
+                  style(13, true, Qt::AlignCenter));
+        c.addText(QRectF(0, h * 0.2, width, h * 0.26), Title, style(16, true, Qt::AlignCenter));
+        const qreal infoTop = h * 0.48;
+        const qreal infoHeight = h * 0.18;
+        const int count = int(HeaderItems.size());
+        for (int i = 0; i < count; ++i) {
+            const TLayoutItem &item = HeaderItems.at(i);
+            const qreal itemWidth = width / count;
+            drawItem(c, item, itemValue(item), i * itemWidth, infoTop, itemWidth, infoHeight, kInfo);
+        }
+        const qreal headTop = h - qMin(rowHeight, h * 0.3);
+        for (int i = 0; i + 1 < edges.size(); ++i) {
+            const QRectF cell(edges.at(i), headTop, edges.at(i + 1) - edges.at(i), h - headTop);
+            c.addBox(cell);
+            c.addText(cell.adjusted(kPad, 0, -kPad, 0), Columns.at(i).Heading, kHeading);
+        }
+    };
+    if (TitleFirstPageOnly)
+        report.setTitleBand(header);
+    else
+        report.setPageHeader(header);
+
+    Band detail;
+    detail.height = rowHeight;
+    detail.draw = [this, edges, state, perPage, amountColumn](BandContext &c) {
+        QStringList texts;
+        if (c.isFiller()) {
+            for (int i = 0; i < Columns.size(); ++i)
+                texts << QString();
+            if (state->counter % perPage == 0) {
+                texts[0] = QStringLiteral("合计：");
+                if (amountColumn >= 0)
+                    texts[amountColumn] = Field::valueText(state->total);
+            }
+        } else {
+            const Line &line = m_lines.at(c.row());
+            for (const TLayoutColumn &column : Columns)
+                texts << line.texts.value(column.Field);
+            if (line.main || !TotalMainLinesOnly)
+                state->total += line.amount;
+        }
+        for (int i = 0; i + 1 < edges.size(); ++i) {
+            const QRectF cell(edges.at(i), 0, edges.at(i + 1) - edges.at(i), c.height());
+            c.addBox(cell);
+            if (!texts.at(i).isEmpty())
+                c.addText(cell.adjusted(kPad, 0, -kPad, 0), texts.at(i), kCell);
+        }
+        ++state->counter;
+    };
+    report.setDetail(int(m_lines.size()), detail);
+    report.setFillerRows(FillerRows);
+    report.setMaxRowsPerPage(FillerRows ? perPage : 0);
+
+    if (HasSummary && SummaryHeight > 0) {
+        Band summary;
+        summary.height = unitsFromPixels(SummaryHeight);
+        summary.draw = [this, state, width](BandContext &c) {
+            if (SummaryShowsCategories)
+                c.addText(QRectF(0, 0, width * 0.6, c.height()), Labels.value(QStringLiteral("qrlbHZLBJE")),
+                          kInfo);
+            if (SummaryShowsWords)
+                c.addText(QRectF(width * 0.6, 0, width * 0.4, c.height()), MoneyToChinese(state->total),
+                          style(10, false, Qt::AlignRight | Qt::AlignVCenter));
+        };
+        report.setSummary(summary);
+    }
+
+    Band footer;
+    footer.height = unitsFromPixels(FooterHeight);
+    footer.draw = [this, width](BandContext &c) {
+        int lines = 1;
+        for (const TLayoutItem &item : FooterItems)
+            lines = qMax(lines, item.Line + 1);
+        const qreal lineHeight = qMin<qreal>(c.height() / lines, 60);
+        for (int line = 0; line < lines; ++line) {
+            QList<const TLayoutItem *> items;
+            for (const TLayoutItem &item : FooterItems) {
+                if (item.Line == line)
+                    items << &item;
+            }
+            const qreal room = width - (line == 0 ? kPageBlockWidth : 0);
+            const qreal itemWidth = items.isEmpty() ? room : room / items.size();
+            for (int i = 0; i < items.size(); ++i) {
+                const TLayoutItem &item = *items.at(i);
+                const qreal x = item.Left >= 0 ? unitsFromPixels(item.Left) : i * itemWidth;
+                drawItem(c, item, itemValue(item), x, line * lineHeight, itemWidth, lineHeight, kFooter);
+            }
+        }
+        c.addText(QRectF(width - kPageBlockWidth, 0, kPageBlockWidth, lineHeight),
+                  QStringLiteral("第 %1 页  共 %2 页")
+                      .arg(c.pageNumber())
+                      .arg(Labels.value(QStringLiteral("QRLabCount"))),
+                  style(9.5, false, Qt::AlignRight | Qt::AlignVCenter));
+    };
+    report.setPageFooter(footer);
+
+    return report.build();
+}
+
+// --- the layouts -----------------------------------------------------------------------------------
+
+namespace {
+
+TLayoutItem headerItem(const QString &captionName, const QString &caption, const QString &valueName,
+                       const QString &field)
+{
+    TLayoutItem item;
+    item.CaptionName = captionName;
+    item.Caption = caption;
+    item.ValueName = valueName;
+    item.Field = field;
+    return item;
+}
+
+TLayoutItem dateItem(const QString &labelName)
+{
+    return headerItem(QString(), QString(), labelName, QString());
+}
+
+// The columns every document of SB_RCK000 begins with, up to the amount.
+QList<TLayoutColumn> leadingColumns(const QString &amountHeading)
+{
+    return {{QStringLiteral("资 产 名 称"), QStringLiteral("ZWPM00"), 2.2},
+            {QStringLiteral("规  格"), QStringLiteral("GG0000"), 1.2},
+            {QStringLiteral("型 号"), QStringLiteral("XH0000"), 1.1},
+            {QStringLiteral("单 位"), QStringLiteral("JLDW00"), 0.6},
+            {QStringLiteral("单 价"), QStringLiteral("DJ0000"), 1.0},
+            {QStringLiteral("数 量"), QStringLiteral("SL0000"), 0.7},
+            {amountHeading, QStringLiteral("ZJE000"), 1.2}};
+}
+
+TStockDocLayout documentLayout(const QString &objectName, const QString &caption, const QString &title,
+                               const QString &typeCaption, const QString &numberCaption,
+                               const QString &dateLabel)
+{
+    TStockDocLayout layout;
+    layout.ObjectName = objectName;
+    layout.Caption = caption;
+    layout.Title = title;
+    layout.HeaderItems = {
+        headerItem(QString(), typeCaption, QStringLiteral("QRDBText10"), QStringLiteral("RCLXMC")),
+        dateItem(dateLabel),
+        headerItem(QString(), numberCaption, QStringLiteral("QRDBText11"), QStringLiteral("RCKDH0"))};
+    return layout;
+}
+
+} // namespace
+
+TStockDocLayout TFrmSB_RKDDY(const QString &variant)
+{
+    TStockDocLayout layout =
+        documentLayout(QStringLiteral("FrmSB_RKDDY"), QStringLiteral("入库单打印"),
+                       QStringLiteral("固 定 资 产 增 加 报 告 单"), QStringLiteral("入库类型:____________"),
+                       QStringLiteral("入库单号:____________"), QStringLiteral("QRLabel1"));
+    layout.Columns = leadingColumns(QStringLiteral("金  额"));
+    layout.Columns << TLayoutColumn{QStringLiteral("发票号"), QStringLiteral("FPH000"), 1.2}
+                   << TLayoutColumn{QStringLiteral("合同号"), QStringLiteral("HTH000"), 1.2};
+    layout.FooterItems = {
+        headerItem(QStringLiteral("QRLabel29"), QStringLiteral("审批:"), QString(), QString()),
+        headerItem(QString(), QStringLiteral("会计:"), QStringLiteral("QRLabel30"), QString()),
+        headerItem(QString(), QStringLiteral("验收:"), QString(), QStringLiteral("YSRXM0")),
+        headerItem(QString(), QStringLiteral("采购："), QString(), QStringLiteral("CBRXM0"))};
+    layout.HeaderHeight = 117;
+    layout.DetailHeight = 27;
+    layout.FooterHeight = 31;
+    layout.SummaryHeight = 25;
+    layout.HasSummary = true;
+    layout.SummaryShowsCategories = true;
+    layout.SummaryShowsWords = variant == QLatin1String("2");
+    return layout;
+}
+
+TStockDocLayout TFrmSB_CKDDY(const QString &variant)
+{
+    TStockDocLayout layout =
+        documentLayout(QStringLiteral("FrmSB_CKDDY"), QStringLiteral("出库单打印"),
+                       QStringLiteral("出   库   单"), QStringLiteral("出库类型:____________"),
+                       QStringLiteral("出库单号:___________"), QStringLiteral("QRLabel2"));
+    layout.Columns = leadingColumns(QStringLiteral("金  额"));
+    layout.Columns << TLayoutColumn{QStringLiteral("卡片号"), QStringLiteral("DAH000"), 1.8}
+                   << TLayoutColumn{QStringLiteral("入库单号"), QStringLiteral("RKDH00"), 1.1};
+    layout.FooterItems = {
+        headerItem(QString(), QStringLiteral("领用人:"), QString(), QStringLiteral("CBRXM0")),
+        headerItem(QString(), QStringLiteral("领用科室:"), QString(), QStringLiteral("SYBMMC")),
+        headerItem(QString(), QStringLiteral("保管人:"), QString(), QStringLiteral("BGYXM0")),
+        headerItem(QString(), QStringLiteral("记账人:"), QString(), QStringLiteral("SHRXM0"))};
+    layout.HeaderHeight = 111;
+    layout.FooterHeight = 23;
+    // Outside variant "2" the summary takes no room.
+    layout.DetailHeight = 30;
+    layout.SummaryHeight = variant == QLatin1String("2") ? 25 : 0;
+    layout.HasSummary = variant == QLatin1String("2");
+    layout.SummaryShowsWords = variant == QLatin1String("2");
+    return layout;
+}
+
+namespace {
+
+QList<TLayoutItem> returnFooter(const QString &departmentCaption, const QString &keeperCaption)
+{
+    return {headerItem(QString(), QStringLiteral("采购人："), QString(), QStringLiteral("CBRXM0")),
+            headerItem(QString(), departmentCaption, QString(), QStringLiteral("SYBMMC")),
+            headerItem(QString(), keeperCaption, QString(), QStringLiteral("BGYXM0")),
+            headerItem(QString(), QStringLiteral("记账人:"), QString(), QStringLiteral("SHRXM0"))};
+}
+
+} // namespace
+
+TStockDocLayout TFrmSB_THDDY()
+{
+    TStockDocLayout layout =
+        documentLayout(QStringLiteral("FrmSB_THDDY"), QStringLiteral("退货单打印"),
+                       QStringLiteral("退   货   单"), QStringLiteral("退货类型:______________"),
+                       QStringLiteral("退货单号:__________"), QStringLiteral("QRLabel3"));
+    layout.Columns = leadingColumns(QStringLiteral("金 额"));
+    layout.Columns << TLayoutColumn{QStringLiteral("卡片号"), QStringLiteral("DAH000"), 1.8}
+                   << TLayoutColumn{QStringLiteral("入库单号"), QStringLiteral("RKDH00"), 1.1}
+                   << TLayoutColumn{QStringLiteral("发票号"), QStringLiteral("FPH000"), 1.0}
+                   << TLayoutColumn{QStringLiteral("合同号"), QStringLiteral("HTH000"), 1.0};
+    layout.FooterItems = returnFooter(QStringLiteral("申请科室："), QStringLiteral("验收人:"));
+    layout.HeaderHeight = 114;
+    layout.DetailHeight = 30;
+    layout.FooterHeight = 22;
+    return layout;
+}
+
+TStockDocLayout TFrmSB_TKDDY()
+{
+    TStockDocLayout layout =
+        documentLayout(QStringLiteral("FrmSB_TKDDY"), QStringLiteral("退库单打印"),
+                       QStringLiteral("退   库   单"), QStringLiteral("退库类型:___________"),
+                       QStringLiteral("退库单号:__________"), QStringLiteral("QRLabel4"));
+    layout.Columns = leadingColumns(QStringLiteral("金  额"));
+    layout.Columns << TLayoutColumn{QStringLiteral("卡片号"), QStringLiteral("DAH000"), 1.8}
+                   << TLayoutColumn{QStringLiteral("出库单号"), QStringLiteral("CKDH00"), 1.1};
+    layout.FooterItems = returnFooter(QStringLiteral("申请科室:"), QStringLiteral("保管人:"));
+    layout.TitleFirstPageOnly = true;
+    layout.HeaderHeight = 105;
+    layout.DetailHeight = 30;
+    layout.FooterHeight = 21;
+    return layout;
+}
+
+TStockDocLayout TFrmSB_WDDDY()
+{
+    TStockDocLayout layout =
+        documentLayout(QStringLiteral("FrmSB_WDDDY"), QStringLiteral("外调单打印"),
+                       QStringLiteral("外  调   单"), QStringLiteral("外调类型:______________"),
+                       QStringLiteral("外调单号:__________"), QStringLiteral("QRLabel3"));
+    layout.Columns = leadingColumns(QStringLiteral("金 额"));
+    layout.Columns << TLayoutColumn{QStringLiteral("卡片号"), QStringLiteral("DAH000"), 1.8};
+    layout.FooterItems = returnFooter(QStringLiteral("申请科室："), QStringLiteral("验收人:"));
+    layout.HeaderHeight = 114;
+    layout.DetailHeight = 30;
+    layout.FooterHeight = 22;
+    return layout;
+}
+
+TStockDocLayout TFrmSB_DBDDY()
+{
+    TStockDocLayout layout;
+    layout.ObjectName = QStringLiteral("FrmSB_DBDDY");
+    layout.Caption = QStringLiteral("调拨单打印");
+    layout.Title = QStringLiteral("调 拨 单");
+    layout.HeaderItems = {
+        headerItem(QString(), QStringLiteral("调出科室:"), QString(), QStringLiteral("YKSMC0")),
+        headerItem(QString(), QStringLiteral("调入科室:"), QString(), QStringLiteral("XKSMC0")),
+        headerItem(QString(), QStringLiteral("调拨原因"), QString(), QStringLiteral("DBYY00")),
+        headerItem(QString(), QStringLiteral("调拨单号:"), QString(), QStringLiteral("DBDH00"))};
+    layout.Columns = {{QStringLiteral("卡片号"), QStringLiteral("DAH000"), 1.8},
+                      {QStringLiteral("资 产 名 称"), QStringLiteral("SBMC00"), 2.2},
+                      {QStringLiteral("规  格"), QStringLiteral("SBGG00"), 1.2},
+                      {QStringLiteral("型号"), QStringLiteral("SBXH00"), 1.1},
+                      {QStringLiteral("单价"), QStringLiteral("SBDJ00"), 1.0},
+                      {QStringLiteral("数量"), QStringLiteral("SBSL00"), 0.7},
+                      {QStringLiteral("金 额"), QStringLiteral("SBJE00"), 1.2},
+                      {QStringLiteral("入库日期"), QStringLiteral("SBRKRQ"), 1.1}};
+    TLayoutItem approver = headerItem(QString(), QStringLiteral("批准人:__________"), QString(), QString());
+    TLayoutItem accountant = headerItem(QStringLiteral("QRLabel19"), QStringLiteral("会计人:"),
+                                        QStringLiteral("QRDBText14"), QStringLiteral("SPRXM0"));
+    TLayoutItem inHead =
+        headerItem(QString(), QStringLiteral("调入科室负责人:"), QString(), QStringLiteral("XFZRXM"));
+    TLayoutItem reviewed =
+        headerItem(QString(), QStringLiteral("审核日期:"), QString(), QStringLiteral("DBSPRQ"));
+    TLayoutItem printed = headerItem(QString(), QString(), QStringLiteral("qrlbDYRQ"), QString());
+    inHead.Line = reviewed.Line = printed.Line = 1;
+    layout.FooterItems = {
+        headerItem(QString(), QStringLiteral("调出科室负责人:"), QString(), QStringLiteral("YFZRXM")),
+        approver,
+        headerItem(QString(), QStringLiteral("保管人:"), QString(), QStringLiteral("XBGRXM")),
+        accountant,
+        inHead,
+        reviewed,
+        printed};
+    layout.AmountField = QStringLiteral("SBJE00");
+    layout.FillerRows = false; // one row per asset, no total row
+    layout.HeaderHeight = 113;
+    layout.DetailHeight = 30;
+    layout.FooterHeight = 54;
+    return layout;
+}
+
+TStockDocLayout TFrmSB_BFDDY(const QString &variant)
+{
+    TStockDocLayout layout;
+    layout.ObjectName = QStringLiteral("FrmSB_BFDDY");
+    layout.Caption = QStringLiteral("报废单打印");
+    layout.Title = QStringLiteral("固 定 资 产 减 少 报 告 单");
+    layout.HeaderItems = {
+        headerItem(QString(), QStringLiteral("减少类型:____________"), QStringLiteral("QRLabel5"), QString()),
+        headerItem(QString(), QStringLiteral("报废科室："), QStringLiteral("q_bfks"), QString()),
+        headerItem(QString(), QStringLiteral("报废日期："), QStringLiteral("q_bfrq"), QString()),
+        headerItem(QString(), QStringLiteral("报废单号:_________"), QStringLiteral("q_bfdh"), QString())};
+    layout.Labels.insert(QStringLiteral("QRLabel5"), QStringLiteral("资产报废"));
+    layout.Columns = {{QStringLiteral("卡片号"), QStringLiteral("DAH000"), 1.8},
+                      {QStringLiteral("资 产 名 称"), QStringLiteral("SBMC00"), 2.2},
+                      {QStringLiteral("规  格"), QStringLiteral("SBGG00"), 1.2},
+                      {QStringLiteral("型 号"), QStringLiteral("SBXH00"), 1.1},
+                      {QStringLiteral("单位"), QStringLiteral("SBDW00"), 0.6},
+                      {QStringLiteral("单 价"), QStringLiteral("SBDJ00"), 1.0},
+                      {QStringLiteral("数量"), QStringLiteral("SBSL00"), 0.6},
+                      {QStringLiteral("金  额"), QStringLiteral("SBJE00"), 1.2},
+                      {QStringLiteral("入库时间"), QStringLiteral("SBRKRQ"), 1.1}};
+    layout.FooterItems = {
+        headerItem(QString(), QStringLiteral("审 批:"), QStringLiteral("QRDBText7"), QString()),
+        headerItem(QStringLiteral("QRLabel1"), QStringLiteral("会 计:"), QStringLiteral("q_kj"), QString()),
+        headerItem(QStringLiteral("QRLabel18"), QStringLiteral("验 收:"), QStringLiteral("QRDBText13"),
+                   QString()),
+        headerItem(QStringLiteral("QRLabel19"), QStringLiteral("科室负责人："), QStringLiteral("q_kshzr"),
+                   QString()),
+        headerItem(QStringLiteral("QRLabel31"), QStringLiteral("制单："), QStringLiteral("QrlZDR"),
+                   QString())};
+    layout.AmountField = QStringLiteral("SBJE00");
+    layout.TotalMainLinesOnly = false; // every scrap row is an asset of its own
+    layout.HeaderHeight = 111;
+    layout.FooterHeight = 23;
+    // Outside variant "2" the summary takes no room and the rows are higher.
+    const bool words = variant == QLatin1String("2");
+    layout.DetailHeight = words ? 25 : 30;
+    layout.SummaryHeight = words ? 25 : 0;
+    layout.HasSummary = words;
+    layout.SummaryShowsWords = words;
+    return layout;
+}

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "PageModel.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class Query;
+
+// The fixed print layouts of the stock documents: a page header with the hospital, the title,
+// the document's identity and the column headings; one ruled row per document line; empty ruled
+// filler rows down to the end of the last page, the last of them carrying "合计：" and the document
+// total; an optional summary band; and a page footer with signatures and "第 n 页 共 m 页".
+// A layout is built for one print and discarded afterwards. Band heights are given in report
+// pixels (96 per inch), as the layouts were designed; page sizes in millimetres.
+
+// A caption and the value beside it, in the header's identity line or in the footer. The value is
+// the header row's field, or the text of a named label the print routine fills.
+struct TLayoutItem
+{
+    QString CaptionName; // component name of the caption ("QRLabel29")
+    QString Caption;
+    QString ValueName; // component name of the value ("QRDBText10", "q_bfks")
+    QString Field;     // header field of the value; empty: the label text of ValueName
+    bool CaptionVisible = true;
+    bool ValueVisible = true;
+    int Left = -1; // report pixels from the band's left edge; -1: placed in turn
+    int Line = 0;  // footer line, from 0
+};
+
+struct TLayoutColumn
+{
+    QString Heading;
+    QString Field;
+    double Weight = 1; // share of the page width
+};
+
+class TStockDocLayout
+{
+public:
+    QString ObjectName; // "FrmSB_RKDDY"
+    QString Caption;    // "入库单打印"
+    QString Title;
+    QList<TLayoutItem> HeaderItems;
+    QList<TLayoutColumn> Columns;
+    QList<TLayoutItem> FooterItems;
+    QString AmountField = QStringLiteral("ZJE000"); // added to the total
+    bool TotalMainLinesOnly = true;                 // only rows whose ZFBZ00 is "1" add to it
+    bool FillerRows = true;                         // false: one row per line and no total row
+    bool TitleFirstPageOnly = false;                // the header band prints on the first page only
+    bool HasSummary = false;
+    bool SummaryShowsCategories = false; // qrlbHZLBJE
+    bool SummaryShowsWords = false;      // QRdxhjje: the total in capital words
+
+    // Band heights, report pixels.
+    int HeaderHeight = 117;
+    int DetailHeight = 27;
+    int FooterHeight = 31;
+    int SummaryHeight = 25;
+
+    // Page, millimetres.
+    int PageWidth = 217;
+    int PageLength = 140;
+
+    // Texts of named labels: QRLabYY (hospital), QRLabCount (page total), the date label,
+    // qrlbHZLBJE, ...
+    QHash<QString, QString> Labels;
+
+    // The item with this caption or value name; nullptr when there is none.
+    TLayoutItem *item(const QString &name);
+
+    // The header row (current row of the query) and the lines (every row, from the first).
+    void setHeader(Query &query);
+    void setLines(Query &query);
+    // A field of the header row as text ("" without a header row).
+    QString headerText(const QString &field) const { return m_header.value(field.toUpper()); }
+
+    // Rows per page from the page length and the band heights (at least 1).
+    int rowsPerPage() const;
+    // Builds the pages; the page total in QRLabCount is used as it stands.
+    ReportDocument build() const;
+    // Builds once to count the pages, puts the count into QRLabCount and builds again.
+    ReportDocument prepare();
+
+    static qreal unitsFromPixels(qreal pixels);
+
+private:
+    struct Line
+    {
+        QHash<QString, QString> texts;
+        bool main = true;
+        double amount = 0;
+    };
+    QHash<QString, QString> m_header;
+    QList<Line> m_lines;
+
+    QString itemValue(const TLayoutItem &item) const;
+    PageSetup pageSetup() const;
+};
+
+// The fixed layouts, in their designed state (site variant code as in WZ_YYGXH).
+TStockDocLayout TFrmSB_RKDDY(const QString &variant);
+TStockDocLayout TFrmSB_CKDDY(const QString &variant);
+TStockDocLayout TFrmSB_THDDY();
+TStockDocLayout TFrmSB_TKDDY();
+TStockDocLayout TFrmSB_WDDDY();
+TStockDocLayout TFrmSB_DBDDY();
+TStockDocLayout TFrmSB_BFDDY(const QString &variant);
