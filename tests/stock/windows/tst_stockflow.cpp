@@ -12,6 +12,8 @@
 #include <QComboBox>
 #include <QToolButton>
 
+#include <optional>
+
 namespace {
 
 template <typename T> T *child(QWidget *window, const char *name)
@@ -37,14 +39,14 @@ bool chooseInCell(TfrmStockEntryModel *window, const char *field, const char *lo
     QTest::keyPress(grid, text.at(0).toLatin1());
     auto *lookup = child<TInputEditBDE>(window, lookupName);
     if (!lookup->isVisible())
-        return false;
+        return qWarning("lookup not shown"), false;
     QTest::keyRelease(lookup, text.at(0).toLatin1());
     if (!QTest::qWaitFor([lookup] { return lookup->popup()->isVisible(); }, 2000))
-        return false;
+        return qWarning("popup not shown"), false;
     auto *input = lookup->popup()->findChild<QLineEdit *>(QStringLiteral("EditInput"));
     QTest::keyClicks(input, text.mid(1));
-    if (lookup->popup()->grid()->rowCount() == 0)
-        return false;
+    if (!QTest::qWaitFor([lookup] { return lookup->popup()->grid()->rowCount() > 0; }, 2000))
+        return qWarning("nothing listed for %s", qPrintable(input->text())), false;
     QTest::keyClick(input, Qt::Key_Return);
     return QTest::qWaitFor([lookup] { return !lookup->isVisible(); }, 2000);
 }
@@ -71,8 +73,6 @@ void nextLine(TfrmStockEntryModel *window)
 {
     DataGrid *grid = child<DataGrid>(window, "DbgEhZSB");
     grid->setCurrentCell(grid->rowCount() - 1, grid->columnCount() - 1);
-    while (grid->currentColumn() + 1 < grid->columnCount() && !grid->isColumnHidden(grid->currentColumn()))
-        break;
     const int before = grid->rowCount();
     QTest::keyClick(grid, Qt::Key_Return);
     if (grid->rowCount() != before + 1)
@@ -105,7 +105,9 @@ private slots:
 void TestStockFlow::receiptPostedIssuedAndCancelled()
 {
     StockWindowFixture f;
-    MessageDialogs::Script quiet; // no box is expected while entering
+    // No box is expected while entering; a box would be answered and counted here.
+    std::optional<MessageDialogs::Script> quiet;
+    quiet.emplace();
 
     // --- the receipt: three lines through the asset-name lookup -----------------------------------
     auto *entry = f.open<TfrmSB_RKDSR>(QStringLiteral("frmSB_RKDSR"));
@@ -119,17 +121,18 @@ void TestStockFlow::receiptPostedIssuedAndCancelled()
 
     const struct
     {
-        const char *pinyin;
+        const char *code; // the lookup searches the asset codes by default
         const char *quantity;
-    } lines[] = {{"xdjhy", "2"}, {"syb", "1"}, {"tsjsj", "1"}};
+    } lines[] = {{"02010001", "2"}, {"02020001", "1"}, {"03010001", "1"}};
     for (const auto &line : lines) {
         if (&line != &lines[0])
             nextLine(entry);
-        QVERIFY2(chooseInCell(entry, "ZWPM00", "EditZWPM", QString::fromLatin1(line.pinyin)), line.pinyin);
+        QVERIFY2(chooseInCell(entry, "ZWPM00", "EditZWPM", QString::fromLatin1(line.code)), line.code);
         setCell(entry, "SL0000", QString::fromLatin1(line.quantity));
     }
     click(entry, "BtnSave");
-    QCOMPARE(quiet.messages().size(), 0);
+    QCOMPARE(quiet->messages().size(), 0);
+    quiet.reset();
     QCOMPARE(entry->Mode(), 0);
     const qint64 receipt = entry->CurrentId();
     QCOMPARE(f.status(receipt), QStringLiteral("1"));
@@ -154,6 +157,7 @@ void TestStockFlow::receiptPostedIssuedAndCancelled()
              4);
 
     // --- two of its cards issued to the ward -----------------------------------------------------------
+    quiet.emplace();
     auto *issueEntry = f.open<TfrmSB_CKDSR>(QStringLiteral("frmSB_CKDSR"));
     QVERIFY(issueEntry);
     click(issueEntry, "BtnAdd");
@@ -166,7 +170,8 @@ void TestStockFlow::receiptPostedIssuedAndCancelled()
     nextLine(issueEntry);
     QVERIFY(chooseInCell(issueEntry, "ZWPM00", "EditDAK", QStringLiteral("020200010001")));
     click(issueEntry, "BtnSave");
-    QCOMPARE(quiet.messages().size(), 0);
+    QCOMPARE(quiet->messages().size(), 0);
+    quiet.reset();
     QCOMPARE(issueEntry->Mode(), 0);
     const qint64 issue = issueEntry->CurrentId();
     QCOMPARE(f.count(QStringLiteral("select count(*) from SB_RCKMX0 where RCKID0=:ID and DAXXID is not null"),
