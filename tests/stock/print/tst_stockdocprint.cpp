@@ -2,6 +2,7 @@
 // read back from the pages and from the PDF they print to.
 #include "../../platform/report/PdfTools.h"
 #include "../../printing/TemplateFixture.h"
+#include "../StockDocSetup.h"
 #include "HisConnection.h"
 #include "HisPublic.h"
 #include "MessageDialogs.h"
@@ -79,100 +80,42 @@ INSERT INTO BM_SBBM00 (SBID00, SBBH00, SBMC00, JLDW00, SBLBID, SFYX00)
     VALUES (1005, '03010001', '奥尼尔分析仪', '台', 3, 'Y');
 )SQL";
 
-struct Line
-{
-    int asset;
-    double quantity;
-    double price;
-    QList<std::tuple<int, double, double>> accessories; // asset, per unit, price
-};
+using StockDocSetup::Line;
 
 // The data module on a fresh database with the code lists of one store, a user logged in there.
-struct Fixture
+struct Fixture : StockDocSetup::DataFixture
 {
-    TestDatabase database;
-    TfrmDB module;
-
     Fixture()
     {
-        module.DBHis->open(database.path());
-        frmDB = &module;
         db().execScript(QString::fromUtf8(kSeed));
         db().commit();
-    }
-    ~Fixture() { frmDB = nullptr; }
-
-    HisConnection &db() { return *module.DBHis; }
-
-    QVariant value(const QString &sql, const QVariantHash &params = {})
-    {
-        Query q(&db());
-        q.SetSQL(sql);
-        for (auto it = params.cbegin(); it != params.cend(); ++it)
-            q.setParam(it.key(), it.value());
-        q.Open();
-        return q.IsEmpty() ? QVariant() : q.value(0, 0);
     }
 
     qint64 newDocument(Kind kind, const QString &date = QStringLiteral("20261105"))
     {
-        const qint64 id = StockDoc::drawDocumentId();
-        const QString number = StockDoc::drawDocumentNumber(kind, kStore, QStringLiteral("N"));
         const bool receipt = kind == Kind::Receipt;
-        ExecSQLText(
-            QStringLiteral(
-                "INSERT INTO SB_RCK000 (RCKID0,RCKDH0,LXID00,DJLX00,BGY000,CKBH00,CBR000,YSR000,SYBM00,"
-                "LRR000,DJRQ00,DJSJ00,CJID00,CGFS00,SFZFCG) VALUES (:RCKID0,:RCKDH0,:LXID00,:DJLX00,"
-                ":BGY000,:CKBH00,:CBR000,:YSR000,:SYBM00,:LRR000,:DJRQ00,'10:00:00',1,'1','N')"),
-            {{QStringLiteral("RCKID0"), id},
-             {QStringLiteral("RCKDH0"), number},
-             {QStringLiteral("LXID00"), receipt               ? 1
-                                        : kind == Kind::Issue ? 2
-                                                              : 3},
-             {QStringLiteral("DJLX00"), StockDoc::kindCode(kind)},
-             {QStringLiteral("BGY000"), kKeeper},
-             {QStringLiteral("CKBH00"), kStore},
-             {QStringLiteral("CBR000"), receipt ? kBuyer : kReceiver},
-             {QStringLiteral("YSR000"), receipt ? QVariant(kKeeper) : QVariant()},
-             {QStringLiteral("SYBM00"), receipt ? QVariant() : QVariant(301)},
-             {QStringLiteral("LRR000"), kKeeper},
-             {QStringLiteral("DJRQ00"), date}});
-        ExecSQLText(QStringLiteral("Commit"));
-        return id;
+        StockDocSetup::Header header;
+        header.kind = kind;
+        header.type = receipt ? 1 : kind == Kind::Issue ? 2 : 3;
+        header.store = kStore;
+        header.keeper = kKeeper;
+        header.responsible = receipt ? kBuyer : kReceiver;
+        header.acceptor = receipt ? QVariant(kKeeper) : QVariant();
+        header.department = receipt ? QVariant() : QVariant(301);
+        header.sfzfcg = QStringLiteral("N");
+        header.date = date;
+        return StockDocSetup::insertHeader(header);
     }
 
     // A document of the kind with the lines; amounts are quantity times price as given (a return
-    // gives negative quantities).
+    // gives negative quantities). Every line carries an invoice, a contract and the document's number.
     qint64 document(Kind kind, const QList<Line> &lines)
     {
         const qint64 id = newDocument(kind);
-        for (const Line &line : lines) {
-            ExecSQLText(QStringLiteral(
-                            "INSERT INTO SB_RCKMX0 (RCMXID,RCKID0,SBID00,ZWPM00,GG0000,XH0000,JLDW00,SL0000,"
-                            "DJ0000,ZJE000,FJBZ00,CJID00,FPH000,HTH000,RKDH00) select "
-                            "SQ_SB_RCKMX0_MXID00.NEXTVAL,:RCKID0,SBID00,SBMC00,GG0000,XH0000,JLDW00,:SL0000,"
-                            ":DJ0000,:ZJE000,:FJBZ00,1,'FP-88','HT-2026-7',(select RCKDH0 from SB_RCK000 "
-                            "where RCKID0=:RCKID0) from BM_SBBM00 where SBID00=:SBID00"),
-                        {{QStringLiteral("RCKID0"), id},
-                         {QStringLiteral("SBID00"), line.asset},
-                         {QStringLiteral("SL0000"), line.quantity},
-                         {QStringLiteral("DJ0000"), line.price},
-                         {QStringLiteral("ZJE000"), line.quantity * line.price},
-                         {QStringLiteral("FJBZ00"), line.accessories.isEmpty() ? "2" : "1"}});
-            for (const auto &[asset, perUnit, price] : line.accessories)
-                ExecSQLText(
-                    QStringLiteral("INSERT INTO SB_RCKFJ0 (FJMXID,RCMXID,RCKID0,SBID00,FJSBMC,JLDW00,DJSL00,"
-                                   "SL0000,DJ0000,ZJE000) select SQ_SB_RCKFJ0_FJMXID.NEXTVAL,"
-                                   "(select max(RCMXID) from SB_RCKMX0 where RCKID0=:RCKID0),:RCKID0,"
-                                   "SBID00,SBMC00,JLDW00,:DJSL00,:SL0000,:DJ0000,:ZJE000 "
-                                   "from BM_SBBM00 where SBID00=:SBID00"),
-                    {{QStringLiteral("RCKID0"), id},
-                     {QStringLiteral("SBID00"), asset},
-                     {QStringLiteral("DJSL00"), perUnit},
-                     {QStringLiteral("SL0000"), perUnit * line.quantity},
-                     {QStringLiteral("DJ0000"), price},
-                     {QStringLiteral("ZJE000"), perUnit * line.quantity * price}});
-        }
+        StockDocSetup::insertLines(id, lines);
+        ExecSQLText(QStringLiteral("update SB_RCKMX0 set FPH000='FP-88', HTH000='HT-2026-7', "
+                                   "RKDH00=(select RCKDH0 from SB_RCK000 where RCKID0=:ID) where RCKID0=:ID"),
+                    {{QStringLiteral("ID"), id}});
         ExecSQLText(QStringLiteral("Commit"));
         return id;
     }
@@ -184,13 +127,6 @@ struct Fixture
             Kind::Receipt, {{1001, 2, 12000, {{1002, 1, 100}}}, {1001, 1, 9000, {}}, {1003, 2.5, 800, {}}});
         StockDoc::postReceipt(id, kKeeper, kStore);
         return id;
-    }
-
-    QString number(qint64 id)
-    {
-        return value(QStringLiteral("select RCKDH0 from SB_RCK000 where RCKID0=:ID"),
-                     {{QStringLiteral("ID"), id}})
-            .toString();
     }
 };
 
@@ -408,7 +344,7 @@ void TestStockDocPrint::receiptFixedLayout()
     const QStringList texts = p.texts();
     QVERIFY(texts.contains(QStringLiteral("滨江市人民医院")));
     QVERIFY(texts.contains(QStringLiteral("固 定 资 产 增 加 报 告 单")));
-    QVERIFY(texts.contains(f.number(id)));
+    QVERIFY(texts.contains(f.numberOf(id)));
     QVERIFY(texts.contains(QStringLiteral("采购入库")));
     QVERIFY(texts.contains(QStringLiteral("2026 年 11 月 05 日")));
     // Main lines and the accessory, in line order; the total counts main lines only.
@@ -426,7 +362,7 @@ void TestStockDocPrint::receiptFixedLayout()
     // The same on paper: 217 by 140 mm, the number, the lines and the words.
     QCOMPARE(p.pdfPages, 1);
     const QString pdf = squeezed(p.pdfText);
-    QVERIFY2(pdf.contains(f.number(id)), qPrintable(p.pdfText));
+    QVERIFY2(pdf.contains(f.numberOf(id)), qPrintable(p.pdfText));
     QVERIFY(pdf.contains(QStringLiteral("心电监护仪")));
     QVERIFY(pdf.contains(QStringLiteral("合计：")));
     QVERIFY(pdf.contains(QStringLiteral("叁万伍仟元整")));
@@ -525,7 +461,7 @@ void TestStockDocPrint::receiptThroughTemplate()
     QCOMPARE(p.dialogs, QStringList{QStringLiteral("打印预览")});
     QVERIFY(p.messages.isEmpty());
     const QStringList texts = p.texts();
-    QVERIFY(texts.contains(f.number(id)));
+    QVERIFY(texts.contains(f.numberOf(id)));
     QVERIFY(
         texts.contains(QStringLiteral("土地、房屋及构筑物2000 专用设备33000 ;总数量：6,总金额：35000.00")));
     QVERIFY(texts.contains(QStringLiteral("叁万伍仟元整")));
@@ -573,7 +509,7 @@ void TestStockDocPrint::issueFixedLayout()
     QCOMPARE(p.dialogs, QStringList{QStringLiteral("打印预览 - 出库单打印")});
     const QStringList texts = p.texts();
     QVERIFY(texts.contains(QStringLiteral("出   库   单")));
-    QVERIFY(texts.contains(f.number(id)));
+    QVERIFY(texts.contains(f.numberOf(id)));
     QVERIFY(texts.contains(QStringLiteral("领用人:")));
     QVERIFY(texts.contains(QStringLiteral("赵领用")));
     QVERIFY(texts.contains(QStringLiteral("心内科")));
@@ -693,7 +629,7 @@ text 0 0 190 6 align=right | 第[Page]页 共[Pages]页
     QVERIFY(good.messages.isEmpty());
     const QStringList texts = good.texts();
     QVERIFY(texts.contains(QStringLiteral("滨江市人民医院")));
-    QVERIFY(texts.contains(QStringLiteral("单号：") + f.number(id)));
+    QVERIFY(texts.contains(QStringLiteral("单号：") + f.numberOf(id)));
     QVERIFY(texts.contains(QStringLiteral("合计：-13600.00  [大写] -壹万叁仟陆佰元整")));
     QVERIFY(texts.contains(QStringLiteral("土地、房屋及构筑物:-1600 专用设备:-12000 ")));
     QVERIFY(texts.contains(QStringLiteral("第1页 共1页")));
