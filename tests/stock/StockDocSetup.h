@@ -122,6 +122,33 @@ inline void insertIssueLines(qint64 id, const QStringList &cards)
     ExecSQLText(QStringLiteral("Commit"));
 }
 
+// Store 201 设备库房 with its keeper 1001 (KG01 张保管), ward 301 心内科 with 2001 (LY01 赵领用), the
+// receipt and issue types 1 and 2, supplier 1, purchase method '1', categories 1 and 2, and the
+// asset names 1001 心电监护仪, 1002 导联线 and 1003 库房用地; committed.
+inline void insertStoreCodes(HisConnection &db)
+{
+    db.execScript(QString::fromUtf8(R"SQL(
+INSERT INTO BM_BMBM00 (BMBH00, BMMC00, BH0000, FLAG00) VALUES (201, '设备库房', '0201', '1');
+INSERT INTO BM_BMBM00 (BMBH00, BMMC00, BH0000, FLAG00) VALUES (301, '心内科', '0301', '1');
+INSERT INTO bm_sbkfb0 (SXH000, KFBMBH, KFBMMC, TSQLSH) VALUES ('1', 201, '设备库房', '0');
+INSERT INTO BM_YGBM00 (YGBH00, XKH000, ZWXM00, BMBH00, CZBZ00) VALUES (1001, 'KG01', '张保管', 201, '1');
+INSERT INTO BM_YGBM00 (YGBH00, XKH000, ZWXM00, BMBH00, CZBZ00) VALUES (2001, 'LY01', '赵领用', 301, '1');
+INSERT INTO BM_RCKLX0 (RCLXID, RCLXBH, RCLXMC, RCKBZ0, SFYX00) VALUES (1, '01', '采购入库', '1', 'Y');
+INSERT INTO BM_RCKLX0 (RCLXID, RCLXBH, RCLXMC, RCKBZ0, SFYX00) VALUES (2, '02', '领用出库', '2', 'Y');
+INSERT INTO BM_CJ0000 (CJID00, CJBH00, CJMC00, SFYX00) VALUES (1, '1', '华东医疗器械有限公司', 'Y');
+INSERT INTO BM_CGFS00 (CGFS00, CGFSMC, CGFSBH, SFYX00) VALUES ('1', '公开招标', '01', 'Y');
+INSERT INTO BM_SBLB00 (SBLBID, SBLBBH, SBLBMC, SFYX00) VALUES (1, '01', '土地、房屋及构筑物', 'Y');
+INSERT INTO BM_SBLB00 (SBLBID, SBLBBH, SBLBMC, SFYX00) VALUES (2, '02', '专用设备', 'Y');
+INSERT INTO BM_SBBM00 (SBID00, SBBH00, SBMC00, GG0000, XH0000, JLDW00, SBLBID, SFYX00)
+    VALUES (1001, '02010001', '心电监护仪', 'BSM-2301', 'A型', '台', 2, 'Y');
+INSERT INTO BM_SBBM00 (SBID00, SBBH00, SBMC00, JLDW00, SBLBID, SFYX00)
+    VALUES (1002, '02010002', '导联线', '根', 2, 'Y');
+INSERT INTO BM_SBBM00 (SBID00, SBBH00, SBMC00, JLDW00, SBLBID, SFYX00)
+    VALUES (1003, '01010001', '库房用地', '平方米', 1, 'Y');
+)SQL"));
+    db.commit();
+}
+
 // The demo rows with the store's keeper KG01 (1002, 库管员, store 201), committed.
 inline void insertDemoStore(HisConnection &db)
 {
