@@ -1,10 +1,10 @@
 // Filling a grid of 10,000 rows: opening the query into a shown grid, sorting it in memory by a
 // title, and narrowing it with a record filter.
+#include "BenchMain.h"
 #include "DataGrid.h"
 #include "HisConnection.h"
 #include "Query.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -84,13 +84,4 @@ static void BM_Filter10000Rows(benchmark::State &state)
 }
 BENCHMARK(BM_Filter10000Rows)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+OSTREL_BENCHMARK_MAIN()

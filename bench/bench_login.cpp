@@ -2,6 +2,7 @@
 // department list (two-stage connection, both connection records, the user check, the clock,
 // the version checks, the card reader set-up and the departments), and the whole OK to a
 // logged-in user (rights, login record, workstation, system parameters).
+#include "BenchMain.h"
 #include "ApplicationState.h"
 #include "Ciphers.h"
 #include "HisDb.h"
@@ -10,7 +11,6 @@
 #include "UnitDB.h"
 #include "UnitLogin.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -89,12 +89,4 @@ static void BM_OkToLoggedIn(benchmark::State &state)
 }
 BENCHMARK(BM_OkToLoggedIn)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+OSTREL_BENCHMARK_MAIN()

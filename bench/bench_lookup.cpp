@@ -1,6 +1,7 @@
 // Lookup searches over 100,000 employees, from a keystroke in the popup's input line to its
 // refreshed list, and saving and loading a grid layout.
 
+#include "BenchMain.h"
 #include "DataGrid.h"
 #include "GridLayouts.h"
 #include "HisConnection.h"
@@ -9,7 +10,6 @@
 #include "SysLogin.h"
 #include "TestDatabase.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <benchmark/benchmark.h>
@@ -157,14 +157,10 @@ BENCHMARK(BM_LoadGridLayouts)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    BenchApplication app(argc, argv);
     TestDatabase db;
     fillEmployees(db.db());
     LoginState.CurUserID = 7;
     LoginState.CurDeptID = 101;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return app.run();
 }

@@ -1,5 +1,6 @@
 // Printing speed: a grid print of 100 pages (laid out in the sheet and printed to PDF), and a print
 // template of 100 pages (loaded, drawn and written to PDF).
+#include "BenchMain.h"
 #include "DataGrid.h"
 #include "F1Book.h"
 #include "HisConnection.h"
@@ -11,7 +12,6 @@
 #include "Unit_TplObj.h"
 #include "Unit_Tpl_Render.h"
 
-#include <QApplication>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -155,13 +155,4 @@ static void BM_Template100PagesToPdf(benchmark::State &state)
 }
 BENCHMARK(BM_Template100PagesToPdf)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+OSTREL_BENCHMARK_MAIN()

@@ -1,5 +1,6 @@
 // Saving a receipt of 200 lines through the receipt entry window's save path: header insert,
 // supplier look-ups of every line, the cached lines applied, the accessory sweep and the commit.
+#include "BenchMain.h"
 #include "HisConnection.h"
 #include "HisDb.h"
 #include "InputEditBDE.h"
@@ -13,7 +14,6 @@
 #include "UnitMain.h"
 #include "UnitSB_RKDSR.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <benchmark/benchmark.h>
 
@@ -82,13 +82,4 @@ BENCHMARK(BM_SaveReceipt200Lines)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+OSTREL_BENCHMARK_MAIN()

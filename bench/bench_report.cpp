@@ -1,11 +1,11 @@
 // Printing speed: a 100-page banded ledger written to PDF, and a 100-page document opened in the
 // preview up to its first page on screen.
+#include "BenchMain.h"
 #include "BandedReport.h"
 #include "ReportPageView.h"
 #include "ReportPreviewDialog.h"
 #include "ReportRenderer.h"
 
-#include <QApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -138,13 +138,4 @@ static void BM_BuildAndPreviewFirstPageOf100(benchmark::State &state)
 }
 BENCHMARK(BM_BuildAndPreviewFirstPageOf100)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+OSTREL_BENCHMARK_MAIN()

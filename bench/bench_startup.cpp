@@ -5,6 +5,7 @@
 //    shown to the main window shown (the automatic login's checks included).
 //  - BM_LoginToMainWindow: in this process, from a good login to the main window shown with the
 //    user's menus (main window, parameters, menus from the rights).
+#include "BenchMain.h"
 #include "Ciphers.h"
 #include "HisConnection.h"
 #include "HisDb.h"
@@ -14,7 +15,6 @@
 #include "UnitDB.h"
 #include "UnitMain.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -125,13 +125,4 @@ BENCHMARK(BM_LoginToMainWindow)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+OSTREL_BENCHMARK_MAIN()

@@ -1,5 +1,6 @@
 // Opening the receipt review over a store with 10,000 open receipts of the day: the window is
 // built, its type list filled, the list loaded and the first receipt's lines opened.
+#include "BenchMain.h"
 #include "HisConnection.h"
 #include "HisDb.h"
 #include "OracleFunctions.h"
@@ -10,7 +11,6 @@
 #include "UnitDB.h"
 #include "UnitSB_RKDSH.h"
 
-#include <QApplication>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -64,13 +64,4 @@ static void BM_OpenReceiptReviewOver10000Receipts(benchmark::State &state)
 }
 BENCHMARK(BM_OpenReceiptReviewOver10000Receipts)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+OSTREL_BENCHMARK_MAIN()

@@ -1,11 +1,6 @@
-#include "HisConnection.h"
-#include "HisPublic.h"
 #include "OracleFunctions.h"
-#include "Query.h"
-#include "StockDocModel.h"
+#include "StockDocSetup.h"
 #include "StoredProc.h"
-#include "TestDatabase.h"
-#include "UnitDB.h"
 
 #include <QtTest>
 
@@ -20,129 +15,50 @@ constexpr int kKeeper = 1001;
 constexpr int kReceiver = 2001;
 
 const char *const kSeed = R"SQL(
-INSERT INTO BM_BMBM00 (BMBH00, BMMC00, BH0000, FLAG00) VALUES (201, '设备库房', '0201', '1');
 INSERT INTO BM_BMBM00 (BMBH00, BMMC00, BH0000, FLAG00) VALUES (202, '二号库房', '0202', '1');
-INSERT INTO BM_BMBM00 (BMBH00, BMMC00, BH0000, FLAG00) VALUES (301, '心内科', '0301', '1');
-INSERT INTO bm_sbkfb0 (SXH000, KFBMBH, KFBMMC, TSQLSH) VALUES ('1', 201, '设备库房', '0');
 INSERT INTO bm_sbkfb0 (SXH000, KFBMBH, KFBMMC, TSQLSH) VALUES ('2', 202, '二号库房', '0');
-INSERT INTO BM_YGBM00 (YGBH00, XKH000, ZWXM00, BMBH00, CZBZ00) VALUES (1001, 'KG01', '张保管', 201, '1');
-INSERT INTO BM_YGBM00 (YGBH00, XKH000, ZWXM00, BMBH00, CZBZ00) VALUES (2001, 'LY01', '赵领用', 301, '1');
-INSERT INTO BM_RCKLX0 (RCLXID, RCLXBH, RCLXMC, RCKBZ0, SFYX00) VALUES (1, '01', '采购入库', '1', 'Y');
-INSERT INTO BM_RCKLX0 (RCLXID, RCLXBH, RCLXMC, RCKBZ0, SFYX00) VALUES (2, '02', '领用出库', '2', 'Y');
-INSERT INTO BM_CJ0000 (CJID00, CJBH00, CJMC00, SFYX00) VALUES (1, '1', '华东医疗器械有限公司', 'Y');
-INSERT INTO BM_CGFS00 (CGFS00, CGFSMC, CGFSBH, SFYX00) VALUES ('1', '公开招标', '01', 'Y');
-INSERT INTO BM_SBLB00 (SBLBID, SBLBBH, SBLBMC, SFYX00) VALUES (1, '01', '土地、房屋及构筑物', 'Y');
-INSERT INTO BM_SBLB00 (SBLBID, SBLBBH, SBLBMC, SFYX00) VALUES (2, '02', '专用设备', 'Y');
-INSERT INTO BM_SBBM00 (SBID00, SBBH00, SBMC00, GG0000, XH0000, JLDW00, SBLBID, SFYX00)
-    VALUES (1001, '02010001', '心电监护仪', 'BSM-2301', 'A型', '台', 2, 'Y');
-INSERT INTO BM_SBBM00 (SBID00, SBBH00, SBMC00, JLDW00, SBLBID, SFYX00)
-    VALUES (1002, '02010002', '导联线', '根', 2, 'Y');
-INSERT INTO BM_SBBM00 (SBID00, SBBH00, SBMC00, JLDW00, SBLBID, SFYX00)
-    VALUES (1003, '01010001', '库房用地', '平方米', 1, 'Y');
 INSERT INTO BM_SBBM00 (SBID00, SBBH00, SBMC00, JLDW00, SBLBID, SFYX00)
     VALUES (1004, '0201000300000000099', '超长编码设备', '台', 2, 'Y');
 )SQL";
 
-// One receipt line: asset name, quantity, price, accessories (asset id, per unit, price).
-struct Line
-{
-    int asset;
-    double quantity;
-    double price;
-    QList<std::tuple<int, double, double>> accessories;
-};
+using StockDocSetup::Line;
 
 // The data module's shared connection on a fresh database with the code lists of a store.
-struct Fixture
+struct Fixture : StockDocSetup::DataFixture
 {
-    TestDatabase database;
-    TfrmDB module;
-
     Fixture()
     {
-        module.DBHis->open(database.path());
-        frmDB = &module;
+        StockDocSetup::insertStoreCodes(db());
         db().execScript(QString::fromUtf8(kSeed));
         db().commit();
     }
-    ~Fixture() { frmDB = nullptr; }
-
-    HisConnection &db() { return *module.DBHis; }
-
-    QVariant value(const QString &sql, const QVariantHash &params = {}, HisConnection *on = nullptr)
-    {
-        Query q(on ? on : &db());
-        q.SetSQL(sql);
-        for (auto it = params.cbegin(); it != params.cend(); ++it)
-            q.setParam(it.key(), it.value());
-        q.Open();
-        return q.IsEmpty() ? QVariant() : q.value(0, 0);
-    }
-    int count(const QString &sql, const QVariantHash &params = {}) { return value(sql, params).toInt(); }
 
     // An entered (open) document of the kind, committed.
     qint64 newDocument(Kind kind, int store = kStore)
     {
-        const qint64 id = StockDoc::drawDocumentId();
-        const QString number = StockDoc::drawDocumentNumber(kind, store, QStringLiteral("N"));
-        ExecSQLText(
-            QStringLiteral("INSERT INTO SB_RCK000 (RCKID0,RCKDH0,LXID00,DJLX00,BGY000,CKBH00,CBR000,SYBM00,"
-                           "LRR000,DJRQ00,DJSJ00,CJID00,CGFS00,JDBZ00) VALUES (:RCKID0,:RCKDH0,:LXID00,"
-                           ":DJLX00,:BGY000,:CKBH00,:CBR000,:SYBM00,:LRR000,:DJRQ00,:DJSJ00,1,'1',:JDBZ00)"),
-            {{QStringLiteral("RCKID0"), id},
-             {QStringLiteral("RCKDH0"), number},
-             {QStringLiteral("LXID00"), kind == Kind::Receipt ? 1 : 2},
-             {QStringLiteral("DJLX00"), StockDoc::kindCode(kind)},
-             {QStringLiteral("BGY000"), kKeeper},
-             {QStringLiteral("CKBH00"), store},
-             {QStringLiteral("CBR000"), kind == Kind::Receipt ? kKeeper : kReceiver},
-             {QStringLiteral("SYBM00"), kind == Kind::Receipt ? QVariant() : QVariant(kWard)},
-             {QStringLiteral("LRR000"), kKeeper},
-             {QStringLiteral("DJRQ00"), QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))},
-             {QStringLiteral("DJSJ00"), QStringLiteral("10:00:00")},
-             {QStringLiteral("JDBZ00"), kind == Kind::Receipt ? QVariant() : QVariant(QStringLiteral("1"))}});
-        ExecSQLText(QStringLiteral("Commit"));
-        return id;
+        StockDocSetup::Header header;
+        header.kind = kind;
+        header.type = kind == Kind::Receipt ? 1 : 2;
+        header.store = store;
+        header.keeper = kKeeper;
+        header.responsible = kind == Kind::Receipt ? kKeeper : kReceiver;
+        header.department = kind == Kind::Receipt ? QVariant() : QVariant(kWard);
+        header.jdbz = kind == Kind::Receipt ? QVariant() : QVariant(QStringLiteral("1"));
+        header.date = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+        return StockDocSetup::insertHeader(header);
     }
 
     qint64 receipt(const QList<Line> &lines)
     {
         const qint64 id = newDocument(Kind::Receipt);
-        for (const Line &line : lines) {
-            ExecSQLText(
-                QStringLiteral("INSERT INTO SB_RCKMX0 (RCMXID,RCKID0,SBID00,ZWPM00,JLDW00,SL0000,DJ0000,"
-                               "ZJE000,FJBZ00,CJID00,SYNX00,SHJSZJ) select SQ_SB_RCKMX0_MXID00.NEXTVAL,"
-                               ":RCKID0,SBID00,SBMC00,JLDW00,:SL0000,:DJ0000,:ZJE000,:FJBZ00,1,5,'1' "
-                               "from BM_SBBM00 where SBID00=:SBID00"),
-                {{QStringLiteral("RCKID0"), id},
-                 {QStringLiteral("SBID00"), line.asset},
-                 {QStringLiteral("SL0000"), line.quantity},
-                 {QStringLiteral("DJ0000"), line.price},
-                 {QStringLiteral("ZJE000"), line.quantity * line.price},
-                 {QStringLiteral("FJBZ00"), line.accessories.isEmpty() ? "2" : "1"}});
-            for (const auto &[asset, perUnit, price] : line.accessories)
-                ExecSQLText(
-                    QStringLiteral("INSERT INTO SB_RCKFJ0 (FJMXID,RCMXID,RCKID0,SBID00,FJSBMC,JLDW00,DJSL00,"
-                                   "SL0000,DJ0000,ZJE000) select SQ_SB_RCKFJ0_FJMXID.NEXTVAL,"
-                                   "(select max(RCMXID) from SB_RCKMX0 where RCKID0=:RCKID0),:RCKID0,"
-                                   "SBID00,SBMC00,JLDW00,:DJSL00,:SL0000,:DJ0000,:ZJE000 "
-                                   "from BM_SBBM00 where SBID00=:SBID00"),
-                    {{QStringLiteral("RCKID0"), id},
-                     {QStringLiteral("SBID00"), asset},
-                     {QStringLiteral("DJSL00"), perUnit},
-                     {QStringLiteral("SL0000"), perUnit * line.quantity},
-                     {QStringLiteral("DJ0000"), price},
-                     {QStringLiteral("ZJE000"), perUnit * line.quantity * price}});
-        }
-        ExecSQLText(QStringLiteral("Commit"));
+        StockDocSetup::insertLines(id, lines);
         return id;
     }
 
     // The three-line receipt: two monitors with a lead each, one monitor, 2.5 units of land.
     qint64 postedReceipt()
     {
-        const qint64 id =
-            receipt({{1001, 2, 12000, {{1002, 1, 100}}}, {1001, 1, 11000, {}}, {1003, 2.5, 800, {}}});
+        const qint64 id = receipt({{1001, 2, 12000, {{1002, 1, 100}}}, {1001, 1, 11000}, {1003, 2.5, 800}});
         StockDoc::postReceipt(id, kKeeper, kStore);
         return id;
     }
@@ -151,27 +67,8 @@ struct Fixture
     qint64 issue(const QStringList &cards, int store = kStore)
     {
         const qint64 id = newDocument(Kind::Issue, store);
-        for (const QString &card : cards)
-            ExecSQLText(
-                QStringLiteral("INSERT INTO SB_RCKMX0 (RCMXID,RCKID0,DAXXID,SBID00,ZWPM00,SL0000,DJ0000,"
-                               "ZJE000,CKDH00) select SQ_SB_RCKMX0_MXID00.NEXTVAL,:RCKID0,DAXXID,SBID00,"
-                               "SBMC00,1,DJ0000,DJ0000,(select RCKDH0 from SB_RCK000 where RCKID0=:RCKID0) "
-                               "from SB_DA0000 where DAH000=:DAH000"),
-                {{QStringLiteral("RCKID0"), id}, {QStringLiteral("DAH000"), card}});
-        ExecSQLText(QStringLiteral("Commit"));
+        StockDocSetup::insertIssueLines(id, cards);
         return id;
-    }
-
-    QString status(qint64 id)
-    {
-        return value(QStringLiteral("select SHBZ00 from SB_RCK000 where RCKID0=:ID"),
-                     {{QStringLiteral("ID"), id}})
-            .toString();
-    }
-    int recordsOf(qint64 receipt)
-    {
-        return count(QStringLiteral("select count(*) from SB_DA0000 where RCKID0=:ID and SFYX00='Y'"),
-                     {{QStringLiteral("ID"), receipt}});
     }
 };
 

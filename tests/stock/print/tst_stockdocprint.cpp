@@ -2,6 +2,7 @@
 // read back from the pages and from the PDF they print to.
 #include "../../platform/report/PdfTools.h"
 #include "../../printing/TemplateFixture.h"
+#include "../StockDocSetup.h"
 #include "HisConnection.h"
 #include "HisPublic.h"
 #include "MessageDialogs.h"
@@ -36,13 +37,8 @@ constexpr int kBuyer = 1002;
 constexpr int kReceiver = 2001;
 
 const char *const kSeed = R"SQL(
-INSERT INTO BM_BMBM00 (BMBH00, BMMC00, BH0000, FLAG00) VALUES (201, '设备库房', '0201', '1');
-INSERT INTO BM_BMBM00 (BMBH00, BMMC00, BH0000, FLAG00) VALUES (301, '心内科', '0301', '1');
 INSERT INTO BM_BMBM00 (BMBH00, BMMC00, BH0000, FLAG00) VALUES (302, '外科', '0302', '1');
-INSERT INTO bm_sbkfb0 (SXH000, KFBMBH, KFBMMC, TSQLSH) VALUES ('1', 201, '设备库房', '0');
-INSERT INTO BM_YGBM00 (YGBH00, XKH000, ZWXM00, BMBH00, CZBZ00) VALUES (1001, 'KG01', '张保管', 201, '1');
 INSERT INTO BM_YGBM00 (YGBH00, XKH000, ZWXM00, BMBH00, CZBZ00) VALUES (1002, 'CG01', '钱采购', 201, '1');
-INSERT INTO BM_YGBM00 (YGBH00, XKH000, ZWXM00, BMBH00, CZBZ00) VALUES (2001, 'LY01', '赵领用', 301, '1');
 INSERT INTO BM_YGBM00 (YGBH00, XKH000, ZWXM00, BMBH00, CZBZ00) VALUES (2002, 'WK01', '周主任', 302, '1');
 INSERT INTO BM_YGBM00 (YGBH00, XKH000, ZWXM00, BMBH00, CZBZ00) VALUES (1003, 'SH01', '孙审核', 201, '1');
 INSERT INTO SB_DA0000 (DAXXID, DAH000, SBID00, SBMC00, GG0000, XH0000, JLDW00, SL0000, DJ0000, YZ0000, RKRQ00, CKBH00, SFYX00)
@@ -61,118 +57,49 @@ INSERT INTO SB_BF0000 (BFID00, BFDH00, DAXXID, SYKSBH, BFDBZ0, BFRQ00, SYBMQZ, C
     VALUES (1, 'BF0001', 90001, 301, '1', '20261120', '赵领用', '孙审核', 1003);
 INSERT INTO SB_BF0000 (BFID00, BFDH00, DAXXID, SYKSBH, BFDBZ0, BFRQ00, SYBMQZ, CWBMQZ, CZY000)
     VALUES (2, 'BF0001', 90003, 301, '1', '20261120', '赵领用', '孙审核', 1003);
-INSERT INTO BM_RCKLX0 (RCLXID, RCLXBH, RCLXMC, RCKBZ0, SFYX00) VALUES (1, '01', '采购入库', '1', 'Y');
-INSERT INTO BM_RCKLX0 (RCLXID, RCLXBH, RCLXMC, RCKBZ0, SFYX00) VALUES (2, '02', '领用出库', '2', 'Y');
 INSERT INTO BM_RCKLX0 (RCLXID, RCLXBH, RCLXMC, RCKBZ0, SFYX00) VALUES (3, '03', '质量退货', '3', 'Y');
-INSERT INTO BM_CJ0000 (CJID00, CJBH00, CJMC00, SFYX00) VALUES (1, '1', '华东医疗器械有限公司', 'Y');
-INSERT INTO BM_CGFS00 (CGFS00, CGFSMC, CGFSBH, SFYX00) VALUES ('1', '公开招标', '01', 'Y');
-INSERT INTO BM_SBLB00 (SBLBID, SBLBBH, SBLBMC, SFYX00) VALUES (1, '01', '土地、房屋及构筑物', 'Y');
-INSERT INTO BM_SBLB00 (SBLBID, SBLBBH, SBLBMC, SFYX00) VALUES (2, '02', '专用设备', 'Y');
 INSERT INTO BM_SBLB00 (SBLBID, SBLBBH, SBLBMC, SFYX00) VALUES (3, '03', 'O''Neil仪器', 'Y');
-INSERT INTO BM_SBBM00 (SBID00, SBBH00, SBMC00, GG0000, XH0000, JLDW00, SBLBID, SFYX00)
-    VALUES (1001, '02010001', '心电监护仪', 'BSM-2301', 'A型', '台', 2, 'Y');
-INSERT INTO BM_SBBM00 (SBID00, SBBH00, SBMC00, JLDW00, SBLBID, SFYX00)
-    VALUES (1002, '02010002', '导联线', '根', 2, 'Y');
-INSERT INTO BM_SBBM00 (SBID00, SBBH00, SBMC00, JLDW00, SBLBID, SFYX00)
-    VALUES (1003, '01010001', '库房用地', '平方米', 1, 'Y');
 INSERT INTO BM_SBBM00 (SBID00, SBBH00, SBMC00, JLDW00, SBLBID, SFYX00)
     VALUES (1005, '03010001', '奥尼尔分析仪', '台', 3, 'Y');
 )SQL";
 
-struct Line
-{
-    int asset;
-    double quantity;
-    double price;
-    QList<std::tuple<int, double, double>> accessories; // asset, per unit, price
-};
+using StockDocSetup::Line;
 
 // The data module on a fresh database with the code lists of one store, a user logged in there.
-struct Fixture
+struct Fixture : StockDocSetup::DataFixture
 {
-    TestDatabase database;
-    TfrmDB module;
-
     Fixture()
     {
-        module.DBHis->open(database.path());
-        frmDB = &module;
+        StockDocSetup::insertStoreCodes(db());
         db().execScript(QString::fromUtf8(kSeed));
         db().commit();
-    }
-    ~Fixture() { frmDB = nullptr; }
-
-    HisConnection &db() { return *module.DBHis; }
-
-    QVariant value(const QString &sql, const QVariantHash &params = {})
-    {
-        Query q(&db());
-        q.SetSQL(sql);
-        for (auto it = params.cbegin(); it != params.cend(); ++it)
-            q.setParam(it.key(), it.value());
-        q.Open();
-        return q.IsEmpty() ? QVariant() : q.value(0, 0);
     }
 
     qint64 newDocument(Kind kind, const QString &date = QStringLiteral("20261105"))
     {
-        const qint64 id = StockDoc::drawDocumentId();
-        const QString number = StockDoc::drawDocumentNumber(kind, kStore, QStringLiteral("N"));
         const bool receipt = kind == Kind::Receipt;
-        ExecSQLText(
-            QStringLiteral(
-                "INSERT INTO SB_RCK000 (RCKID0,RCKDH0,LXID00,DJLX00,BGY000,CKBH00,CBR000,YSR000,SYBM00,"
-                "LRR000,DJRQ00,DJSJ00,CJID00,CGFS00,SFZFCG) VALUES (:RCKID0,:RCKDH0,:LXID00,:DJLX00,"
-                ":BGY000,:CKBH00,:CBR000,:YSR000,:SYBM00,:LRR000,:DJRQ00,'10:00:00',1,'1','N')"),
-            {{QStringLiteral("RCKID0"), id},
-             {QStringLiteral("RCKDH0"), number},
-             {QStringLiteral("LXID00"), receipt               ? 1
-                                        : kind == Kind::Issue ? 2
-                                                              : 3},
-             {QStringLiteral("DJLX00"), StockDoc::kindCode(kind)},
-             {QStringLiteral("BGY000"), kKeeper},
-             {QStringLiteral("CKBH00"), kStore},
-             {QStringLiteral("CBR000"), receipt ? kBuyer : kReceiver},
-             {QStringLiteral("YSR000"), receipt ? QVariant(kKeeper) : QVariant()},
-             {QStringLiteral("SYBM00"), receipt ? QVariant() : QVariant(301)},
-             {QStringLiteral("LRR000"), kKeeper},
-             {QStringLiteral("DJRQ00"), date}});
-        ExecSQLText(QStringLiteral("Commit"));
-        return id;
+        StockDocSetup::Header header;
+        header.kind = kind;
+        header.type = receipt ? 1 : kind == Kind::Issue ? 2 : 3;
+        header.store = kStore;
+        header.keeper = kKeeper;
+        header.responsible = receipt ? kBuyer : kReceiver;
+        header.acceptor = receipt ? QVariant(kKeeper) : QVariant();
+        header.department = receipt ? QVariant() : QVariant(301);
+        header.sfzfcg = QStringLiteral("N");
+        header.date = date;
+        return StockDocSetup::insertHeader(header);
     }
 
     // A document of the kind with the lines; amounts are quantity times price as given (a return
-    // gives negative quantities).
+    // gives negative quantities). Every line carries an invoice, a contract and the document's number.
     qint64 document(Kind kind, const QList<Line> &lines)
     {
         const qint64 id = newDocument(kind);
-        for (const Line &line : lines) {
-            ExecSQLText(QStringLiteral(
-                            "INSERT INTO SB_RCKMX0 (RCMXID,RCKID0,SBID00,ZWPM00,GG0000,XH0000,JLDW00,SL0000,"
-                            "DJ0000,ZJE000,FJBZ00,CJID00,FPH000,HTH000,RKDH00) select "
-                            "SQ_SB_RCKMX0_MXID00.NEXTVAL,:RCKID0,SBID00,SBMC00,GG0000,XH0000,JLDW00,:SL0000,"
-                            ":DJ0000,:ZJE000,:FJBZ00,1,'FP-88','HT-2026-7',(select RCKDH0 from SB_RCK000 "
-                            "where RCKID0=:RCKID0) from BM_SBBM00 where SBID00=:SBID00"),
-                        {{QStringLiteral("RCKID0"), id},
-                         {QStringLiteral("SBID00"), line.asset},
-                         {QStringLiteral("SL0000"), line.quantity},
-                         {QStringLiteral("DJ0000"), line.price},
-                         {QStringLiteral("ZJE000"), line.quantity * line.price},
-                         {QStringLiteral("FJBZ00"), line.accessories.isEmpty() ? "2" : "1"}});
-            for (const auto &[asset, perUnit, price] : line.accessories)
-                ExecSQLText(
-                    QStringLiteral("INSERT INTO SB_RCKFJ0 (FJMXID,RCMXID,RCKID0,SBID00,FJSBMC,JLDW00,DJSL00,"
-                                   "SL0000,DJ0000,ZJE000) select SQ_SB_RCKFJ0_FJMXID.NEXTVAL,"
-                                   "(select max(RCMXID) from SB_RCKMX0 where RCKID0=:RCKID0),:RCKID0,"
-                                   "SBID00,SBMC00,JLDW00,:DJSL00,:SL0000,:DJ0000,:ZJE000 "
-                                   "from BM_SBBM00 where SBID00=:SBID00"),
-                    {{QStringLiteral("RCKID0"), id},
-                     {QStringLiteral("SBID00"), asset},
-                     {QStringLiteral("DJSL00"), perUnit},
-                     {QStringLiteral("SL0000"), perUnit * line.quantity},
-                     {QStringLiteral("DJ0000"), price},
-                     {QStringLiteral("ZJE000"), perUnit * line.quantity * price}});
-        }
+        StockDocSetup::insertLines(id, lines);
+        ExecSQLText(QStringLiteral("update SB_RCKMX0 set FPH000='FP-88', HTH000='HT-2026-7', "
+                                   "RKDH00=(select RCKDH0 from SB_RCK000 where RCKID0=:ID) where RCKID0=:ID"),
+                    {{QStringLiteral("ID"), id}});
         ExecSQLText(QStringLiteral("Commit"));
         return id;
     }
@@ -184,13 +111,6 @@ struct Fixture
             Kind::Receipt, {{1001, 2, 12000, {{1002, 1, 100}}}, {1001, 1, 9000, {}}, {1003, 2.5, 800, {}}});
         StockDoc::postReceipt(id, kKeeper, kStore);
         return id;
-    }
-
-    QString number(qint64 id)
-    {
-        return value(QStringLiteral("select RCKDH0 from SB_RCK000 where RCKID0=:ID"),
-                     {{QStringLiteral("ID"), id}})
-            .toString();
     }
 };
 
@@ -408,7 +328,7 @@ void TestStockDocPrint::receiptFixedLayout()
     const QStringList texts = p.texts();
     QVERIFY(texts.contains(QStringLiteral("滨江市人民医院")));
     QVERIFY(texts.contains(QStringLiteral("固 定 资 产 增 加 报 告 单")));
-    QVERIFY(texts.contains(f.number(id)));
+    QVERIFY(texts.contains(f.numberOf(id)));
     QVERIFY(texts.contains(QStringLiteral("采购入库")));
     QVERIFY(texts.contains(QStringLiteral("2026 年 11 月 05 日")));
     // Main lines and the accessory, in line order; the total counts main lines only.
@@ -426,7 +346,7 @@ void TestStockDocPrint::receiptFixedLayout()
     // The same on paper: 217 by 140 mm, the number, the lines and the words.
     QCOMPARE(p.pdfPages, 1);
     const QString pdf = squeezed(p.pdfText);
-    QVERIFY2(pdf.contains(f.number(id)), qPrintable(p.pdfText));
+    QVERIFY2(pdf.contains(f.numberOf(id)), qPrintable(p.pdfText));
     QVERIFY(pdf.contains(QStringLiteral("心电监护仪")));
     QVERIFY(pdf.contains(QStringLiteral("合计：")));
     QVERIFY(pdf.contains(QStringLiteral("叁万伍仟元整")));
@@ -525,7 +445,7 @@ void TestStockDocPrint::receiptThroughTemplate()
     QCOMPARE(p.dialogs, QStringList{QStringLiteral("打印预览")});
     QVERIFY(p.messages.isEmpty());
     const QStringList texts = p.texts();
-    QVERIFY(texts.contains(f.number(id)));
+    QVERIFY(texts.contains(f.numberOf(id)));
     QVERIFY(
         texts.contains(QStringLiteral("土地、房屋及构筑物2000 专用设备33000 ;总数量：6,总金额：35000.00")));
     QVERIFY(texts.contains(QStringLiteral("叁万伍仟元整")));
@@ -573,7 +493,7 @@ void TestStockDocPrint::issueFixedLayout()
     QCOMPARE(p.dialogs, QStringList{QStringLiteral("打印预览 - 出库单打印")});
     const QStringList texts = p.texts();
     QVERIFY(texts.contains(QStringLiteral("出   库   单")));
-    QVERIFY(texts.contains(f.number(id)));
+    QVERIFY(texts.contains(f.numberOf(id)));
     QVERIFY(texts.contains(QStringLiteral("领用人:")));
     QVERIFY(texts.contains(QStringLiteral("赵领用")));
     QVERIFY(texts.contains(QStringLiteral("心内科")));
@@ -693,7 +613,7 @@ text 0 0 190 6 align=right | 第[Page]页 共[Pages]页
     QVERIFY(good.messages.isEmpty());
     const QStringList texts = good.texts();
     QVERIFY(texts.contains(QStringLiteral("滨江市人民医院")));
-    QVERIFY(texts.contains(QStringLiteral("单号：") + f.number(id)));
+    QVERIFY(texts.contains(QStringLiteral("单号：") + f.numberOf(id)));
     QVERIFY(texts.contains(QStringLiteral("合计：-13600.00  [大写] -壹万叁仟陆佰元整")));
     QVERIFY(texts.contains(QStringLiteral("土地、房屋及构筑物:-1600 专用设备:-12000 ")));
     QVERIFY(texts.contains(QStringLiteral("第1页 共1页")));

@@ -3,9 +3,8 @@
 // The demo store on a fresh database, the store keeper logged in to it, and the main window shown
 // with the stock windows registered, so that windows open by name as from the menus. Documents
 // are set up at the data level.
+#include "../StockDocSetup.h"
 #include "DataGrid.h"
-#include "HisConnection.h"
-#include "HisDb.h"
 #include "HisPublic.h"
 #include "InHouseEdits.h"
 #include "InputEditBDE.h"
@@ -37,27 +36,13 @@ constexpr int kKeeper = 1002;
 constexpr int kBuyer = 1011;
 constexpr int kReceiver = 2001;
 
-struct ReceiptLine
+struct StockWindowFixture : StockDocSetup::DataFixture
 {
-    int asset;
-    double quantity;
-    double price;
-    QList<std::pair<int, double>> accessories; // asset, per main item (price 100)
-};
-
-struct StockWindowFixture
-{
-    TestDatabase database;
-    TfrmDB module;
     std::unique_ptr<TfrmMain> main;
 
     StockWindowFixture()
     {
-        module.DBHis->open(database.path());
-        frmDB = &module;
-        HisDb::insertDemoRows(db());
-        exec(QStringLiteral("insert into BM_YGBM00 (YGBH00, XKH000, ZWXM00, XB0000, BMBH00, CZBZ00, PYSM00) "
-                            "values (1002, 'KG01', '库管员', '男', 201, '1', 'kgy')"));
+        StockDocSetup::insertDemoStore(db());
         // An asset name whose code leaves no room for a card number: its posting fails midway.
         exec(QStringLiteral("insert into BM_SBBM00 (SBID00, SBBH00, SBMC00, JLDW00, SBLBID, SFYX00) "
                             "values (1099, '0201000300000000099', '超长编码设备', '台', 2, 'Y')"));
@@ -83,10 +68,8 @@ struct StockWindowFixture
         ShellServices.RegisterWindowClasses = {};
         SysParams.reset();
         RestoreParamDefaults();
-        frmDB = nullptr;
     }
 
-    HisConnection &db() { return *module.DBHis; }
     void exec(const QString &sql, const QVariantHash &params = {}) { db().exec(sql, params); }
     void commit() { exec(QStringLiteral("Commit")); }
 
@@ -111,99 +94,35 @@ struct StockWindowFixture
         return qobject_cast<Window *>(main->FindChildWindow(name));
     }
 
-    QVariant value(const QString &sql, const QVariantHash &params = {}, HisConnection *on = nullptr)
-    {
-        Query q(on ? on : &db());
-        q.SetSQL(sql);
-        for (auto it = params.cbegin(); it != params.cend(); ++it)
-            q.setParam(it.key(), it.value());
-        q.Open();
-        return q.IsEmpty() ? QVariant() : q.value(0, 0);
-    }
-    int count(const QString &sql, const QVariantHash &params = {}) { return value(sql, params).toInt(); }
-    QString status(qint64 id)
-    {
-        return value(QStringLiteral("select SHBZ00 from SB_RCK000 where RCKID0=:ID"),
-                     {{QStringLiteral("ID"), id}})
-            .toString();
-    }
-    int recordsOf(qint64 receipt)
-    {
-        return count(QStringLiteral("select count(*) from SB_DA0000 where RCKID0=:ID and SFYX00='Y'"),
-                     {{QStringLiteral("ID"), receipt}});
-    }
-    QString numberOf(qint64 id)
-    {
-        return value(QStringLiteral("select RCKDH0 from SB_RCK000 where RCKID0=:ID"),
-                     {{QStringLiteral("ID"), id}})
-            .toString();
-    }
-
     static QDate today() { return OracleFunctions::serverNow().date(); }
 
     // An entered document of the kind (type: receipts 1, issues 3, returns to store 5), committed.
     qint64 document(StockDoc::Kind kind, const QDate &date = today())
     {
         const bool receipt = kind == StockDoc::Kind::Receipt;
-        const qint64 id = StockDoc::drawDocumentId();
-        const QString number = StockDoc::drawDocumentNumber(kind, kStore, QStringLiteral("N"));
-        ExecSQLText(QStringLiteral(
-                        "INSERT INTO SB_RCK000 (RCKID0,RCKDH0,LXID00,DJLX00,BGY000,CKBH00,CBR000,SYBM00,"
-                        "LRR000,DJRQ00,DJSJ00,CJID00,CGFS00,JDBZ00) VALUES (:RCKID0,:RCKDH0,:LXID00,"
-                        ":DJLX00,:BGY000,:CKBH00,:CBR000,:SYBM00,:LRR000,:DJRQ00,'10:00:00',1,'1',:JDBZ00)"),
-                    {{QStringLiteral("RCKID0"), id},
-                     {QStringLiteral("RCKDH0"), number},
-                     {QStringLiteral("LXID00"), receipt                         ? 1
-                                                : kind == StockDoc::Kind::Issue ? 3
-                                                                                : 5},
-                     {QStringLiteral("DJLX00"), StockDoc::kindCode(kind)},
-                     {QStringLiteral("BGY000"), kKeeper},
-                     {QStringLiteral("CKBH00"), kStore},
-                     {QStringLiteral("CBR000"), receipt ? kBuyer : kReceiver},
-                     {QStringLiteral("SYBM00"), receipt ? QVariant() : QVariant(kWard)},
-                     {QStringLiteral("LRR000"), kKeeper},
-                     {QStringLiteral("DJRQ00"), date.toString(QStringLiteral("yyyyMMdd"))},
-                     {QStringLiteral("JDBZ00"), receipt ? QVariant() : QVariant(QStringLiteral("1"))}});
-        ExecSQLText(QStringLiteral("Commit"));
-        return id;
+        StockDocSetup::Header header;
+        header.kind = kind;
+        header.type = receipt ? 1 : kind == StockDoc::Kind::Issue ? 3 : 5;
+        header.store = kStore;
+        header.keeper = kKeeper;
+        header.responsible = receipt ? kBuyer : kReceiver;
+        header.department = receipt ? QVariant() : QVariant(kWard);
+        header.jdbz = receipt ? QVariant() : QVariant(QStringLiteral("1"));
+        header.date = date.toString(QStringLiteral("yyyyMMdd"));
+        return StockDocSetup::insertHeader(header);
     }
 
-    qint64 receipt(const QList<ReceiptLine> &lines, const QDate &date = today())
+    qint64 receipt(const QList<StockDocSetup::Line> &lines, const QDate &date = today())
     {
         const qint64 id = document(StockDoc::Kind::Receipt, date);
-        for (const ReceiptLine &line : lines) {
-            ExecSQLText(
-                QStringLiteral("INSERT INTO SB_RCKMX0 (RCMXID,RCKID0,SBID00,ZWPM00,JLDW00,SL0000,DJ0000,"
-                               "ZJE000,FJBZ00,CJID00,SYNX00,SHJSZJ) select SQ_SB_RCKMX0_MXID00.NEXTVAL,"
-                               ":RCKID0,SBID00,SBMC00,JLDW00,:SL0000,:DJ0000,:ZJE000,:FJBZ00,1,5,'1' "
-                               "from BM_SBBM00 where SBID00=:SBID00"),
-                {{QStringLiteral("RCKID0"), id},
-                 {QStringLiteral("SBID00"), line.asset},
-                 {QStringLiteral("SL0000"), line.quantity},
-                 {QStringLiteral("DJ0000"), line.price},
-                 {QStringLiteral("ZJE000"), line.quantity * line.price},
-                 {QStringLiteral("FJBZ00"), line.accessories.isEmpty() ? "2" : "1"}});
-            for (const auto &[asset, perUnit] : line.accessories)
-                ExecSQLText(
-                    QStringLiteral("INSERT INTO SB_RCKFJ0 (FJMXID,RCMXID,RCKID0,SBID00,FJSBMC,JLDW00,DJSL00,"
-                                   "SL0000,DJ0000,ZJE000) select SQ_SB_RCKFJ0_FJMXID.NEXTVAL,"
-                                   "(select max(RCMXID) from SB_RCKMX0 where RCKID0=:RCKID0),:RCKID0,"
-                                   "SBID00,SBMC00,JLDW00,:DJSL00,:SL0000,100,:ZJE000 "
-                                   "from BM_SBBM00 where SBID00=:SBID00"),
-                    {{QStringLiteral("RCKID0"), id},
-                     {QStringLiteral("SBID00"), asset},
-                     {QStringLiteral("DJSL00"), perUnit},
-                     {QStringLiteral("SL0000"), perUnit * line.quantity},
-                     {QStringLiteral("ZJE000"), perUnit * line.quantity * 100}});
-        }
-        ExecSQLText(QStringLiteral("Commit"));
+        StockDocSetup::insertLines(id, lines);
         return id;
     }
 
     // Two monitors with a lead each; posted, their cards are 020100010001 and ...0002.
     qint64 postedReceipt(const QDate &date = today())
     {
-        const qint64 id = receipt({{1001, 2, 12000, {{1002, 1}}}}, date);
+        const qint64 id = receipt({{1001, 2, 12000, {{1002, 1, 100}}}}, date);
         StockDoc::postReceipt(id, kKeeper, kStore);
         return id;
     }
@@ -212,14 +131,7 @@ struct StockWindowFixture
     qint64 issue(const QStringList &cards, const QDate &date = today())
     {
         const qint64 id = document(StockDoc::Kind::Issue, date);
-        for (const QString &card : cards)
-            ExecSQLText(
-                QStringLiteral("INSERT INTO SB_RCKMX0 (RCMXID,RCKID0,DAXXID,SBID00,ZWPM00,SL0000,DJ0000,"
-                               "ZJE000,CKDH00) select SQ_SB_RCKMX0_MXID00.NEXTVAL,:RCKID0,DAXXID,SBID00,"
-                               "SBMC00,1,DJ0000,DJ0000,(select RCKDH0 from SB_RCK000 where RCKID0=:RCKID0) "
-                               "from SB_DA0000 where DAH000=:DAH000"),
-                {{QStringLiteral("RCKID0"), id}, {QStringLiteral("DAH000"), card}});
-        ExecSQLText(QStringLiteral("Commit"));
+        StockDocSetup::insertIssueLines(id, cards);
         return id;
     }
 
@@ -253,11 +165,33 @@ inline void selectDocument(StockDocListForm *window, qint64 id)
     QCOMPARE(window->CurrentId(), id);
 }
 
-// The texts of the boxes shown, "caption|text" each.
-inline QStringList shown(const MessageDialogs::Script &script)
+// Presses the list window's action button with the answers queued; returns the boxes shown.
+inline QList<MessageDialogs::Message> pressAction(StockDocListForm *window,
+                                                  const QList<QMessageBox::StandardButton> &answers)
+{
+    MessageDialogs::Script script;
+    for (QMessageBox::StandardButton answer : answers)
+        script.answer(answer);
+    QTest::mouseClick(window->BtnAction, Qt::LeftButton);
+    if (script.pending() != 0)
+        qWarning("answers left over: %d", script.pending());
+    return script.messages();
+}
+
+// The same press; the texts of the boxes shown.
+inline QStringList press(StockDocListForm *window, const QList<QMessageBox::StandardButton> &answers)
 {
     QStringList texts;
-    for (const MessageDialogs::Message &m : script.messages())
+    for (const MessageDialogs::Message &m : pressAction(window, answers))
+        texts << m.text;
+    return texts;
+}
+
+// The same press; the boxes shown as "caption|text" each.
+inline QStringList pressShown(StockDocListForm *window, const QList<QMessageBox::StandardButton> &answers)
+{
+    QStringList texts;
+    for (const MessageDialogs::Message &m : pressAction(window, answers))
         texts << m.caption + QLatin1Char('|') + m.text;
     return texts;
 }

@@ -2,8 +2,8 @@
 // lookup and by the two batch inputs, saved with their accessories, and the rules of editing and
 // deleting an issue that another workstation posts meanwhile.
 
+#include "../StockDocSetup.h"
 #include "DataGrid.h"
-#include "HisConnection.h"
 #include "HisPublic.h"
 #include "InputEditBDE.h"
 #include "IssueEntryRules.h"
@@ -14,8 +14,6 @@
 #include "SysLogin.h"
 #include "SysParameter.h"
 #include "SysUserParams.h"
-#include "TestDatabase.h"
-#include "UnitDB.h"
 #include "UnitSB_CKDSR.h"
 
 #include <QComboBox>
@@ -68,26 +66,12 @@ QString today()
     return QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
 }
 
-// One receipt line: asset name, quantity, price, and one accessory (asset, per unit, price) or none.
-struct ReceiptLine
-{
-    int asset;
-    int quantity;
-    double price;
-    int accessory = 0;
-};
-
 // The data module's shared connection on a fresh database, the store keeper 1001 logged in to
 // store 201, and the code lists of two stores.
-struct Fixture
+struct Fixture : StockDocSetup::DataFixture
 {
-    TestDatabase database;
-    TfrmDB module;
-
     Fixture()
     {
-        module.DBHis->open(database.path());
-        frmDB = &module;
         db().execScript(QString::fromUtf8(kSeed));
         db().commit();
         LoginState = TLoginState();
@@ -97,23 +81,8 @@ struct Fixture
         RestoreParamDefaults();
         SysParams = std::make_unique<Tparameter>(QStringLiteral("G"));
     }
-    ~Fixture()
-    {
-        SysParams.reset();
-        frmDB = nullptr;
-    }
+    ~Fixture() { SysParams.reset(); }
 
-    HisConnection &db() { return *module.DBHis; }
-
-    QVariant value(const QString &sql, const QVariantHash &params = {})
-    {
-        Query q(&db());
-        q.SetSQL(sql);
-        for (auto it = params.cbegin(); it != params.cend(); ++it)
-            q.setParam(it.key(), it.value());
-        q.Open();
-        return q.IsEmpty() ? QVariant() : q.value(0, 0);
-    }
     QStringList rows(const QString &sql, const QVariantHash &params = {})
     {
         Query q(&db());
@@ -126,7 +95,6 @@ struct Fixture
             values << q.Fields(0).AsString();
         return values;
     }
-    int count(const QString &sql, const QVariantHash &params = {}) { return value(sql, params).toInt(); }
 
     void systemParam(const QString &name, const QString &value)
     {
@@ -159,35 +127,10 @@ struct Fixture
     }
 
     // A receipt of the lines, posted into the store: one card per item.
-    qint64 receive(const QList<ReceiptLine> &lines, int store = kStore)
+    qint64 receive(const QList<StockDocSetup::Line> &lines, int store = kStore)
     {
         const qint64 id = newDocument(Kind::Receipt, store);
-        for (const ReceiptLine &line : lines) {
-            ExecSQLText(
-                QStringLiteral(
-                    "INSERT INTO SB_RCKMX0 (RCMXID,RCKID0,SBID00,ZWPM00,GG0000,XH0000,JLDW00,SL0000,"
-                    "DJ0000,ZJE000,FJBZ00,CJID00,SYNX00,SHJSZJ) select SQ_SB_RCKMX0_MXID00.NEXTVAL,"
-                    ":RCKID0,SBID00,SBMC00,GG0000,XH0000,JLDW00,:SL0000,:DJ0000,:ZJE000,:FJBZ00,1,5,'1' "
-                    "from BM_SBBM00 where SBID00=:SBID00"),
-                {{QStringLiteral("RCKID0"), id},
-                 {QStringLiteral("SBID00"), line.asset},
-                 {QStringLiteral("SL0000"), line.quantity},
-                 {QStringLiteral("DJ0000"), line.price},
-                 {QStringLiteral("ZJE000"), line.quantity * line.price},
-                 {QStringLiteral("FJBZ00"), line.accessory ? "1" : "2"}});
-            if (line.accessory)
-                ExecSQLText(
-                    QStringLiteral(
-                        "INSERT INTO SB_RCKFJ0 (FJMXID,RCMXID,RCKID0,SBID00,FJSBMC,JLDW00,DJSL00,"
-                        "SL0000,DJ0000,ZJE000) select SQ_SB_RCKFJ0_FJMXID.NEXTVAL,"
-                        "(select max(RCMXID) from SB_RCKMX0 where RCKID0=:RCKID0),:RCKID0,"
-                        "SBID00,SBMC00,JLDW00,1,:SL0000,100,:ZJE000 from BM_SBBM00 where SBID00=:SBID00"),
-                    {{QStringLiteral("RCKID0"), id},
-                     {QStringLiteral("SBID00"), line.accessory},
-                     {QStringLiteral("SL0000"), line.quantity},
-                     {QStringLiteral("ZJE000"), line.quantity * 100}});
-        }
-        ExecSQLText(QStringLiteral("Commit"));
+        StockDocSetup::insertLines(id, lines);
         StockDoc::postReceipt(id, kKeeper, store);
         return id;
     }
@@ -196,7 +139,7 @@ struct Fixture
     // pumps 020100050001 and ..02. Store 202: monitors 020100010004 and ..05.
     void receiveBothStores()
     {
-        receive({{1001, 2, 12000, 1002}, {1001, 1, 11000}, {1005, 2, 3000}});
+        receive({{1001, 2, 12000, {{1002, 1, 100}}}, {1001, 1, 11000}, {1005, 2, 3000}});
         receive({{1001, 2, 12000}}, kOtherStore);
     }
 
@@ -211,22 +154,8 @@ struct Fixture
     qint64 issue(const QStringList &cards, int user = kKeeper)
     {
         const qint64 id = newDocument(Kind::Issue, kStore, user);
-        for (const QString &card : cards)
-            ExecSQLText(
-                QStringLiteral("INSERT INTO SB_RCKMX0 (RCMXID,RCKID0,DAXXID,SBID00,ZWPM00,SL0000,DJ0000,"
-                               "ZJE000,CKDH00) select SQ_SB_RCKMX0_MXID00.NEXTVAL,:RCKID0,DAXXID,SBID00,"
-                               "SBMC00,1,DJ0000,DJ0000,(select RCKDH0 from SB_RCK000 where RCKID0=:RCKID0) "
-                               "from SB_DA0000 where DAH000=:DAH000"),
-                {{QStringLiteral("RCKID0"), id}, {QStringLiteral("DAH000"), card}});
-        ExecSQLText(QStringLiteral("Commit"));
+        StockDocSetup::insertIssueLines(id, cards);
         return id;
-    }
-
-    QString status(qint64 id)
-    {
-        return value(QStringLiteral("select SHBZ00 from SB_RCK000 where RCKID0=:ID"),
-                     {{QStringLiteral("ID"), id}})
-            .toString();
     }
 
     // Card numbers the batch statement offers for the document.

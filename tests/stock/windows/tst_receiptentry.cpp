@@ -2,17 +2,14 @@
 // lookups and grid, the line checks and their switches, the person and supplier rules, the
 // status rules of editing and deleting, failed saves, browsing and the store rule.
 
+#include "../StockDocSetup.h"
 #include "DataGrid.h"
-#include "HisConnection.h"
-#include "HisDb.h"
 #include "InputEditBDE.h"
 #include "MessageDialogs.h"
 #include "Query.h"
 #include "SysLogin.h"
 #include "SysParameter.h"
 #include "SysUserParams.h"
-#include "TestDatabase.h"
-#include "UnitDB.h"
 #include "UnitMain.h"
 #include "StockWindows.h"
 #include "UnitSB_RKDSR.h"
@@ -75,7 +72,7 @@ private slots:
     void headerEnterChain();
 
 private:
-    HisConnection &db() { return *m_module->DBHis; }
+    HisConnection &db() { return m_data->db(); }
     void setSwitch(const QString &name, const QString &value);
     void open();
     template <typename T> T *find(const char *name) const
@@ -104,22 +101,15 @@ private:
     QVariant value(const QString &sql, const QVariantHash &params = {});
     qint64 storedReceipt(const QString &status);
 
-    std::unique_ptr<TestDatabase> m_database;
-    std::unique_ptr<TfrmDB> m_module;
+    std::unique_ptr<StockDocSetup::DataFixture> m_data;
     std::unique_ptr<MessageDialogs::Script> m_script;
     QPointer<TfrmSB_RKDSR> m_window;
 };
 
 void TestReceiptEntry::init()
 {
-    m_database = std::make_unique<TestDatabase>();
-    m_module = std::make_unique<TfrmDB>();
-    m_module->DBHis->open(m_database->path());
-    frmDB = m_module.get();
-    HisDb::insertDemoRows(db());
-    db().exec(QStringLiteral("insert into BM_YGBM00 (YGBH00, XKH000, ZWXM00, BMBH00, CZBZ00) "
-                             "values (1002, 'KG01', '库管员', 201, '1')"));
-    db().commit();
+    m_data = std::make_unique<StockDocSetup::DataFixture>();
+    StockDocSetup::insertDemoStore(db());
     LoginState = TLoginState();
     LoginState.SystemCode = QStringLiteral("G");
     LoginState.CurUserID = kKeeper;
@@ -137,9 +127,7 @@ void TestReceiptEntry::cleanup()
     QCOMPARE(m_script->pending(), 0);
     m_script.reset();
     SysParams.reset();
-    frmDB = nullptr;
-    m_module.reset();
-    m_database.reset();
+    m_data.reset();
 }
 
 void TestReceiptEntry::setSwitch(const QString &name, const QString &value)
@@ -463,7 +451,7 @@ void TestReceiptEntry::postedMeanwhileIsNotRewritten()
     setCell(0, "SL0000", QStringLiteral("3"));
     choosePerson("EditCGR", 1011, QStringLiteral("李采购"));
     // Another workstation posts the receipt while it is being edited.
-    auto other = m_database->openSecond();
+    auto other = m_data->database.openSecond();
     other->exec(QStringLiteral("update SB_RCK000 set SHBZ00='2' where RCKID0=:ID"), {{"ID", id}});
     other->commit();
     ok();

@@ -16,7 +16,7 @@ private slots:
         StockWindowFixture f;
         LoginState.HospitalName = QStringLiteral("滨江市人民医院");
         Param_WZ_YYGXH = QStringLiteral("2");
-        const qint64 id = f.receipt({{1001, 2, 12000, {{1002, 1}}}});
+        const qint64 id = f.receipt({{1001, 2, 12000, {{1002, 1, 100}}}});
         auto *window = f.open<TfrmSB_RKDSH>(QStringLiteral("frmSB_RKDSH"));
         QVERIFY(window);
 

@@ -8,20 +8,6 @@
 
 namespace {
 
-QStringList press(StockDocListForm *window, const QList<QMessageBox::StandardButton> &answers)
-{
-    MessageDialogs::Script script;
-    for (QMessageBox::StandardButton answer : answers)
-        script.answer(answer);
-    QTest::mouseClick(window->BtnAction, Qt::LeftButton);
-    if (script.pending() != 0)
-        qWarning("answers left over: %d", script.pending());
-    QStringList texts;
-    for (const MessageDialogs::Message &m : script.messages())
-        texts << m.text;
-    return texts;
-}
-
 void find(StockDocListForm *window)
 {
     QTest::mouseClick(window->BtnRefresh, Qt::LeftButton);

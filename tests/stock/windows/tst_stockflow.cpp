@@ -79,20 +79,6 @@ void nextLine(TfrmStockEntryModel *window)
         qWarning("no line appended");
 }
 
-QStringList press(StockDocListForm *window, const QList<QMessageBox::StandardButton> &answers)
-{
-    MessageDialogs::Script script;
-    for (QMessageBox::StandardButton answer : answers)
-        script.answer(answer);
-    QTest::mouseClick(window->BtnAction, Qt::LeftButton);
-    if (script.pending() != 0)
-        qWarning("answers left over: %d", script.pending());
-    QStringList texts;
-    for (const MessageDialogs::Message &m : script.messages())
-        texts << m.text;
-    return texts;
-}
-
 } // namespace
 
 class TestStockFlow : public QObject

@@ -46,18 +46,6 @@ public:
     Q_INVOKABLE void SetMode(const QString &m) { mode = m; }
 };
 
-// Presses the window's action button with the answers queued; returns the boxes shown.
-QStringList press(StockDocListForm *window, const QList<QMessageBox::StandardButton> &answers)
-{
-    MessageDialogs::Script script;
-    for (QMessageBox::StandardButton answer : answers)
-        script.answer(answer);
-    QTest::mouseClick(window->BtnAction, Qt::LeftButton);
-    if (script.pending() != 0)
-        qWarning("answers left over: %d", script.pending());
-    return shown(script);
-}
-
 // The error dialog's caption and message, from a press that shows it.
 struct ErrorDialog
 {
@@ -196,7 +184,7 @@ void TestStockReview::menusOpenTheWindowsOfTheConfirmStep()
 void TestStockReview::postingAReceipt()
 {
     StockWindowFixture f;
-    const qint64 id = f.receipt({{1001, 2, 12000, {{1002, 1}}}});
+    const qint64 id = f.receipt({{1001, 2, 12000, {{1002, 1, 100}}}});
     auto *window = f.open<TfrmSB_RKDSH>(QStringLiteral("frmSB_RKDSH"));
     QVERIFY(window);
     QCOMPARE(listedIds(window), QList<qint64>{id});
@@ -213,7 +201,7 @@ void TestStockReview::postingAReceipt()
 
     // Yes to the posting, No to printing, Yes to the cards: the asset window is not there yet
     const QStringList boxes =
-        press(window, {QMessageBox::Yes, QMessageBox::No, QMessageBox::Yes, QMessageBox::Ok});
+        pressShown(window, {QMessageBox::Yes, QMessageBox::No, QMessageBox::Yes, QMessageBox::Ok});
     QCOMPARE(boxes.size(), 4);
     QCOMPARE(boxes[0], Ask + QStringLiteral("该单据审核入账吗?"));
     QCOMPARE(boxes[1], Ask + QStringLiteral("是否打印?"));
@@ -238,7 +226,7 @@ void TestStockReview::registeringCardsHandsTheReceiptToTheAssetWindow()
     auto *window = f.open<TfrmSB_RKDSH>(QStringLiteral("frmSB_RKDSH"));
     QCOMPARE(listedIds(window), (QList<qint64>{first, second}));
     selectDocument(window, second);
-    press(window, {QMessageBox::Yes, QMessageBox::No, QMessageBox::Yes});
+    pressShown(window, {QMessageBox::Yes, QMessageBox::No, QMessageBox::Yes});
     QCOMPARE(f.status(second), QStringLiteral("2"));
     QCOMPARE(f.status(first), QStringLiteral("1"));
     auto *assets =
@@ -256,7 +244,7 @@ void TestStockReview::declinedPostingLeavesTheReceiptOpen()
     StockWindowFixture f;
     const qint64 id = f.receipt({{1001, 1, 12000, {}}});
     auto *window = f.open<TfrmSB_RKDSH>(QStringLiteral("frmSB_RKDSH"));
-    QCOMPARE(press(window, {QMessageBox::No}), QStringList{Ask + QStringLiteral("该单据审核入账吗?")});
+    QCOMPARE(pressShown(window, {QMessageBox::No}), QStringList{Ask + QStringLiteral("该单据审核入账吗?")});
     QCOMPARE(f.status(id), QStringLiteral("1"));
     QCOMPARE(f.recordsOf(id), 0);
     QCOMPARE(listedIds(window), QList<qint64>{id});
@@ -265,7 +253,7 @@ void TestStockReview::declinedPostingLeavesTheReceiptOpen()
     window->EdtDH->setText(QStringLiteral("1"));
     window->RefreshList();
     QVERIFY(listedIds(window).isEmpty());
-    QVERIFY(press(window, {}).isEmpty());
+    QVERIFY(pressShown(window, {}).isEmpty());
 }
 
 void TestStockReview::confirmationThenReview()
@@ -277,7 +265,7 @@ void TestStockReview::confirmationThenReview()
     QCOMPARE(confirmation->windowTitle(), QStringLiteral("入库单确认"));
     const int statusColumn = confirmation->DBGridDJ->columnIndexByField(QStringLiteral("SHBZMC"));
     QCOMPARE(confirmation->DBGridDJ->cellText(0, statusColumn), QStringLiteral("未确认"));
-    const QStringList boxes = press(confirmation, {QMessageBox::Yes, QMessageBox::No, QMessageBox::No});
+    const QStringList boxes = pressShown(confirmation, {QMessageBox::Yes, QMessageBox::No, QMessageBox::No});
     QCOMPARE(boxes.first(), Ask + QStringLiteral("该单据确认入账吗?"));
     QCOMPARE(f.status(id), QStringLiteral("2"));
     QVERIFY(f.value(QStringLiteral("select QRRQ00 from SB_RCK000 where RCKID0=:ID"), {{"ID", id}}).isNull());
@@ -289,7 +277,7 @@ void TestStockReview::confirmationThenReview()
     QCOMPARE(review->DBGridMX->rowCount(), 1);
     QVERIFY(review->BtnAction->isEnabled());
     QCOMPARE(
-        press(review, {QMessageBox::Yes, QMessageBox::No}),
+        pressShown(review, {QMessageBox::Yes, QMessageBox::No}),
         (QStringList{Ask + QStringLiteral("是否对该单据进行审核操作?"), Ask + QStringLiteral("是否打印?")}));
     QCOMPARE(f.value(QStringLiteral("select QRR000||'/'||length(QRRQ00)||'/'||length(QRSJ00) from SB_RCK000 "
                                     "where RCKID0=:ID"),
@@ -304,7 +292,7 @@ void TestStockReview::confirmationThenReview()
     const qint64 issue = f.issue({QStringLiteral("020100010001")});
     auto *issueConfirmation = f.open<TfrmSB_CKDSH>(QStringLiteral("frmSB_CKDSH"));
     QCOMPARE(issueConfirmation->windowTitle(), QStringLiteral("出库单确认"));
-    QCOMPARE(press(issueConfirmation, {QMessageBox::Yes, QMessageBox::No}).first(),
+    QCOMPARE(pressShown(issueConfirmation, {QMessageBox::Yes, QMessageBox::No}).first(),
              Ask + QStringLiteral("该出库单确认入账吗?"));
     QCOMPARE(f.status(issue), QStringLiteral("2"));
     auto *issueReview = f.open<TfrmSB_CKDQR>(QStringLiteral("frmSB_CKDQR"));
@@ -313,7 +301,7 @@ void TestStockReview::confirmationThenReview()
                  0, issueReview->DBGridDJ->columnIndexByField(QStringLiteral("SHBZMC"))),
              QStringLiteral("已确认"));
     QCOMPARE(issueReview->DBGridMX->cellText(0, 1), QStringLiteral("020100010001"));
-    press(issueReview, {QMessageBox::Yes, QMessageBox::No});
+    pressShown(issueReview, {QMessageBox::Yes, QMessageBox::No});
     QVERIFY(
         !f.value(QStringLiteral("select QRRQ00 from SB_RCK000 where RCKID0=:ID"), {{"ID", issue}}).isNull());
     QVERIFY(listedIds(issueReview).isEmpty());
@@ -332,7 +320,7 @@ void TestStockReview::stampingAStampedDocumentSaysSo()
     second->exec(StockDoc::stampSql(StockDoc::Kind::Receipt), {{"QRR000", kBuyer}, {"RCKID0", id}});
     second->exec(QStringLiteral("Commit"));
 
-    const QStringList boxes = press(review, {QMessageBox::Yes, QMessageBox::Ok});
+    const QStringList boxes = pressShown(review, {QMessageBox::Yes, QMessageBox::Ok});
     QCOMPARE(boxes.size(), 2);
     QVERIFY(boxes[1].endsWith(QStringLiteral("|该单据已审核或未入账，不能再审核！")));
     QCOMPARE(f.value(QStringLiteral("select QRR000 from SB_RCK000 where RCKID0=:ID"), {{"ID", id}}).toInt(),
@@ -344,7 +332,7 @@ void TestStockReview::stampingAStampedDocumentSaysSo()
 void TestStockReview::twoWorkstationsPostOneReceipt()
 {
     StockWindowFixture f;
-    const qint64 id = f.receipt({{1001, 3, 12000, {{1002, 1}}}});
+    const qint64 id = f.receipt({{1001, 3, 12000, {{1002, 1, 100}}}});
     auto *window = f.open<TfrmSB_RKDSH>(QStringLiteral("frmSB_RKDSH"));
     QCOMPARE(listedIds(window), QList<qint64>{id});
 
@@ -372,7 +360,7 @@ void TestStockReview::failedPostingLeavesNoRow()
 {
     StockWindowFixture f;
     // the second line fails after the first line's records were written
-    const qint64 id = f.receipt({{1001, 2, 12000, {{1002, 1}}}, {1099, 1, 500, {}}});
+    const qint64 id = f.receipt({{1001, 2, 12000, {{1002, 1, 100}}}, {1099, 1, 500, {}}});
     auto *window = f.open<TfrmSB_RKDSH>(QStringLiteral("frmSB_RKDSH"));
     const ErrorDialog error = pressIntoErrorDialog(window, {QMessageBox::Yes});
     QCOMPARE(error.caption, QStringLiteral("审核出错！"));
@@ -396,13 +384,13 @@ void TestStockReview::issuePosting()
                  .toDouble(),
              12000.0);
 
-    QCOMPARE(press(window, {QMessageBox::Yes, QMessageBox::No}),
+    QCOMPARE(pressShown(window, {QMessageBox::Yes, QMessageBox::No}),
              (QStringList{Ask + QStringLiteral("该出库单审核入账吗?"), Ask + QStringLiteral("是否打印?")}));
     QCOMPARE(f.status(first), QStringLiteral("2"));
     QCOMPARE(listedIds(window), QList<qint64>{again});
 
     // the second issue names a card that has left the store: the procedure refuses it
-    const QStringList refused = press(window, {QMessageBox::Yes, QMessageBox::Ok});
+    const QStringList refused = pressShown(window, {QMessageBox::Yes, QMessageBox::Ok});
     QCOMPARE(refused.size(), 2);
     QVERIFY(refused[1].endsWith(QStringLiteral("|出库单审核出错:'卡片号020100010001不在库，不能出库'！")));
     QCOMPARE(f.status(again), QStringLiteral("1"));
@@ -576,7 +564,7 @@ void TestStockReview::siteVariantKeeperAndAcceptor()
              kKeeper);
 
     // declining the posting still stores the keeper and the reviewing user as acceptor
-    press(window, {QMessageBox::No});
+    pressShown(window, {QMessageBox::No});
     QCOMPARE(
         f.value(QStringLiteral("select BGY000||'/'||YSR000||'/'||SHBZ00 from SB_RCK000 where RCKID0=:ID"),
                 {{"ID", id}})
