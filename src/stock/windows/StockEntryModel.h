@@ -13,6 +13,7 @@ class DataGrid;
 class Query;
 class QComboBox;
 class QDateTimeEdit;
+class QGridLayout;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
@@ -137,6 +138,11 @@ protected:
     UpdateSql *UsqlZSB = nullptr;
     QLabel *StatusPanels[3] = {nullptr, nullptr, nullptr};
 
+    // A captioned header control: its label (named labelName) in the header grid at the cell
+    // given, the control in the cell to the right.
+    void AddHeaderField(QGridLayout *grid, int row, int column, const QString &caption, const char *labelName,
+                        QWidget *control);
+
     // Puts header, grid and status bar together; call once the header controls exist.
     void FinishLayout();
 
@@ -203,8 +209,9 @@ protected:
     virtual bool StatusOpenForChange(const QString &status) const;
     // Whether the kind's confirm step is on (chooses the status messages).
     virtual bool ConfirmStepOn() const { return false; }
-    // The year condition of finding by number (empty: none); may bind :YEAR.
-    virtual QString FindYearCondition() const { return QString(); }
+    // The year condition of finding by number: the document's year while numbers restart every
+    // year (SB_GZDJHDL "Y"), else none. Binds :YEAR.
+    virtual QString FindYearCondition() const;
     // The text of the status field for a loaded SHBZ00.
     virtual void ShowStatus(const QString &status) { Q_UNUSED(status); }
     // The grid column where typing begins (editing, Enter in the number field); empty: the first
@@ -244,6 +251,15 @@ private:
     void OpenCellLookup(CellLookup &lookup, QKeyEvent *event);
     void CloseCellLookup(CellLookup &lookup, bool moveOn);
     void BrowseStep(int direction);
+    // Empties a cell lookup and takes it off the grid, writing nothing.
+    static void HideCellLookup(TInputEditBDE *edit);
+    void HideCellLookups();
+    // Whether the current document may be edited or deleted now; otherwise tells the user why
+    // (no document, a status that refuses it, a failed read). The remark (BZ0000) comes back.
+    bool CurrentOpenForChange(const QString &noDocument, bool deleting, QString *remark);
+    // The status refusals, as the confirm step words them.
+    QString NotEditableText() const;
+    QString NotDeletableText() const;
     // Reads SHBZ00 (and BZ0000) of the current document; false with no row.
     bool ReadStatus(QString *status, QString *remark);
     QString OwnOpenDocumentsSql() const;

@@ -49,7 +49,6 @@ protected:
     int UpdateHeader() override;
     void AfterApplyLines() override;
     int DeleteDocument(const QString &plan) override;
-    QString FindYearCondition() const override;
     QString FirstGridField() const override;
     bool FormShow() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
