@@ -121,6 +121,20 @@ void TfrmStockEntryModel::SetToolButtonVisible(QToolButton *button, bool visible
             action->setVisible(visible);
 }
 
+void TfrmStockEntryModel::CreateHeaderBasics(const QString &numberEditName)
+{
+    NumberEdit = new QLineEdit(HeaderPanel);
+    NumberEdit->setObjectName(numberEditName);
+    StatusEdit = new QLineEdit(HeaderPanel);
+    StatusEdit->setObjectName(QStringLiteral("EditDJZT"));
+    StatusEdit->setReadOnly(true);
+    DtpDJRQ = new QDateTimeEdit(HeaderPanel);
+    DtpDJRQ->setObjectName(QStringLiteral("DtpDJRQ"));
+    DtpDJRQ->setDisplayFormat(QStringLiteral("yyyy.MM.dd HH:mm:ss"));
+    DtpDJRQ->setCalendarPopup(true);
+    DtpDJRQ->installEventFilter(this);
+}
+
 void TfrmStockEntryModel::AddHeaderField(QGridLayout *grid, int row, int column, const QString &caption,
                                          const char *labelName, QWidget *control)
 {

@@ -48,9 +48,10 @@ class UpdateSql;
 // document that is still open, so a document posted meanwhile is never rewritten.
 //
 // Constructor of a derived window: call the base constructor, fill Texts, add the window's own
-// toolbar buttons (AddToolButton), create the header controls into HeaderPanel (assigning
-// NumberEdit and DtpDJRQ, and placing the base's CmbCKMC), set the grid's columns, edit rules
-// and the UpdateSql texts, add the cell lookups, call FinishLayout(), then SetMode(ModeBrowse).
+// toolbar buttons (AddToolButton), create the header controls into HeaderPanel (number, status
+// and date through CreateHeaderBasics, then its own, placing them and the base's CmbCKMC with
+// AddHeaderField), set the grid's columns, edit rules and the UpdateSql texts, add the cell
+// lookups, call FinishLayout(), then SetMode(ModeBrowse).
 // The first showing runs FormShow(), which fills the lists (FillStoreList), loads the newest own
 // open document (LoadDocument) and refuses a login department that is not a store room
 // (SelectLoginStore, Texts.notAStore); returning false closes the window.
@@ -137,6 +138,12 @@ protected:
     Query *QueryZSB = nullptr;
     UpdateSql *UsqlZSB = nullptr;
     QLabel *StatusPanels[3] = {nullptr, nullptr, nullptr};
+
+    // Creates the header controls every entry window has: the number edit (named as given) as
+    // NumberEdit, the read-only status edit EditDJZT as StatusEdit, and the date picker DtpDJRQ,
+    // whose keys the window's eventFilter sees.
+    void CreateHeaderBasics(const QString &numberEditName);
+    QLineEdit *StatusEdit = nullptr;
 
     // A captioned header control: its label (named labelName) in the header grid at the cell
     // given, the control in the cell to the right.

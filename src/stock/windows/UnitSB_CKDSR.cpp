@@ -88,17 +88,9 @@ void TfrmSB_CKDSR::BuildHeader()
         return l;
     };
 
-    EditCKDH = new QLineEdit(HeaderPanel);
-    EditCKDH->setObjectName(QStringLiteral("EditCKDH"));
-    NumberEdit = EditCKDH;
-    EditDJZT = new QLineEdit(HeaderPanel);
-    EditDJZT->setObjectName(QStringLiteral("EditDJZT"));
-    EditDJZT->setReadOnly(true);
-    DtpDJRQ = new QDateTimeEdit(HeaderPanel);
-    DtpDJRQ->setObjectName(QStringLiteral("DtpDJRQ"));
-    DtpDJRQ->setDisplayFormat(QStringLiteral("yyyy.MM.dd HH:mm:ss"));
-    DtpDJRQ->setCalendarPopup(true);
-    DtpDJRQ->installEventFilter(this);
+    CreateHeaderBasics(QStringLiteral("EditCKDH"));
+    EditCKDH = NumberEdit;
+    EditDJZT = StatusEdit;
     CmbCKMC->installEventFilter(this);
     CmbCKLX = new QComboBox(HeaderPanel);
     CmbCKLX->setObjectName(QStringLiteral("CmbCKLX"));

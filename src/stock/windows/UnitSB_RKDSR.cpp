@@ -148,17 +148,9 @@ void TfrmSB_RKDSR::BuildHeader()
     auto *grid = new QGridLayout(HeaderPanel);
     grid->setContentsMargins(4, 4, 4, 4);
 
-    EditRKDH = new QLineEdit(HeaderPanel);
-    EditRKDH->setObjectName(QStringLiteral("EditRKDH"));
-    NumberEdit = EditRKDH;
-    EditDJZT = new QLineEdit(HeaderPanel);
-    EditDJZT->setObjectName(QStringLiteral("EditDJZT"));
-    EditDJZT->setReadOnly(true);
-    DtpDJRQ = new QDateTimeEdit(HeaderPanel);
-    DtpDJRQ->setObjectName(QStringLiteral("DtpDJRQ"));
-    DtpDJRQ->setDisplayFormat(QStringLiteral("yyyy.MM.dd HH:mm:ss"));
-    DtpDJRQ->setCalendarPopup(true);
-    DtpDJRQ->installEventFilter(this);
+    CreateHeaderBasics(QStringLiteral("EditRKDH"));
+    EditRKDH = NumberEdit;
+    EditDJZT = StatusEdit;
     CmbRKLX = new QComboBox(HeaderPanel);
     CmbRKLX->setObjectName(QStringLiteral("CmbRKLX"));
     CmbRKLX->installEventFilter(this);
