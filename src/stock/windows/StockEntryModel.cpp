@@ -497,6 +497,26 @@ void TfrmStockEntryModel::FillStoreList()
         CmbCKMC->addItem(Field::valueText(stores.value(row, 1)), stores.value(row, 0).toInt());
 }
 
+void TfrmStockEntryModel::FillIdNameList(QComboBox *list, const QString &sql)
+{
+    list->clear();
+    Query rows;
+    rows.SetSQL(sql);
+    rows.Open();
+    for (int row = 0; row < rows.RecordCount(); ++row)
+        list->addItem(Field::valueText(rows.value(row, 1)), rows.value(row, 0).toLongLong());
+    list->setCurrentIndex(-1);
+}
+
+void TfrmStockEntryModel::ShowButtonBySwitch(QToolButton *button, const QString &sql)
+{
+    Query value;
+    value.SetSQL(sql);
+    value.Open();
+    SetToolButtonVisible(button, !value.IsEmpty() &&
+                                     trimmed(Field::valueText(value.value(0, 0))) == QLatin1String("Y"));
+}
+
 bool TfrmStockEntryModel::SelectLoginStore()
 {
     CmbCKMC->setCurrentIndex(CmbCKMC->findData(LoginState.CurDeptID));

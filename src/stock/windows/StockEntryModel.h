@@ -162,6 +162,11 @@ protected:
 
     // Fills CmbCKMC from the store rooms. Raises DbError.
     void FillStoreList();
+    // Fills a list from a statement of id and name, with nothing chosen. Raises DbError.
+    static void FillIdNameList(QComboBox *list, const QString &sql);
+    // Shows the toolbar button only when the switch the statement reads (one value) is "Y".
+    // Raises DbError.
+    void ShowButtonBySwitch(QToolButton *button, const QString &sql);
     // Selects the login department in CmbCKMC; false when it is not a store room.
     bool SelectLoginStore();
 

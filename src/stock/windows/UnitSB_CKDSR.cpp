@@ -237,20 +237,9 @@ void TfrmSB_CKDSR::BuildLookups()
 
 // --- opening --------------------------------------------------------------------------------------
 
-void TfrmSB_CKDSR::FillTypeList()
-{
-    CmbCKLX->clear();
-    Query types;
-    types.SetSQL(IssueEntry::typeListSql());
-    types.Open();
-    for (int row = 0; row < types.RecordCount(); ++row)
-        CmbCKLX->addItem(Field::valueText(types.value(row, 1)), types.value(row, 0).toLongLong());
-    CmbCKLX->setCurrentIndex(-1);
-}
-
 bool TfrmSB_CKDSR::FormShow()
 {
-    FillTypeList();
+    FillIdNameList(CmbCKLX, IssueEntry::typeListSql());
     FillStoreList();
     for (TInputEditBDE *edit : {EditLYR, EditLYKS, EditBGR, EdtDAK1})
         edit->ApplyUserDefaults();
@@ -266,11 +255,7 @@ bool TfrmSB_CKDSR::FormShow()
     EditDAK->QueryOption.FilterStr = IssueEntry::cardLookupCondition(LoginState.CurDeptID);
     EdtDAK1->QueryOption.FilterStr = IssueEntry::nameLookupCondition(LoginState.CurDeptID);
 
-    Query print;
-    print.SetSQL(QStringLiteral("select value0 from XT_XTCS00 where NAME00='SB_CKDSR_SFDY'"));
-    print.Open();
-    SetToolButtonVisible(BtnPrint, !print.IsEmpty() &&
-                                       trimmed(Field::valueText(print.value(0, 0))) == QLatin1String("Y"));
+    ShowButtonBySwitch(BtnPrint, QStringLiteral("select value0 from XT_XTCS00 where NAME00='SB_CKDSR_SFDY'"));
     const bool byRange = Param_SB_ZCPLCKXS == QLatin1String("0");
     PnlRange->setVisible(byRange);
     PnlName->setVisible(!byRange);

@@ -57,7 +57,6 @@ private:
     void BuildHeader();
     void BuildGrids();
     void BuildLookups();
-    void FillTypeList();
     void ShowAccessories();
     void HeaderEnter(QWidget *from);
     // Drops a last line that holds no card (fewer than five cells filled).

@@ -354,13 +354,7 @@ void TfrmSB_RKDSR::BuildLookups()
 
 void TfrmSB_RKDSR::FillLists()
 {
-    CmbRKLX->clear();
-    Query types;
-    types.SetSQL(QStringLiteral("select RCLXID,RCLXMC from vw_SB_RCKLX0 where RCKBZ0='1'"));
-    types.Open();
-    for (int row = 0; row < types.RecordCount(); ++row)
-        CmbRKLX->addItem(Field::valueText(types.value(row, 1)), types.value(row, 0).toLongLong());
-    CmbRKLX->setCurrentIndex(-1);
+    FillIdNameList(CmbRKLX, QStringLiteral("select RCLXID,RCLXMC from vw_SB_RCKLX0 where RCKBZ0='1'"));
 
     CmbCGFS->clear();
     CmbCGFS->addItem(QString(), QStringLiteral("1"));
@@ -391,11 +385,7 @@ bool TfrmSB_RKDSR::FormShow()
         ShowWarning(Texts.notAStore);
         return false;
     }
-    Query print;
-    print.SetSQL(QStringLiteral("select value0 from xt_xtcs00 where name00='SB_RKDSR_SFDY'"));
-    print.Open();
-    FPrintSwitch = print.IsEmpty() ? QString() : trimmed(Field::valueText(print.value(0, 0)));
-    SetToolButtonVisible(BtnPrint, FPrintSwitch == QLatin1String("Y"));
+    ShowButtonBySwitch(BtnPrint, QStringLiteral("select value0 from xt_xtcs00 where name00='SB_RKDSR_SFDY'"));
 
     const bool fixedSpec = Param_SB_SBRKGGXHSFGG == QLatin1String("N");
     for (const char *field : {"GG0000", "XH0000"})

@@ -119,6 +119,5 @@ private:
     QVariant FStoredAcceptor;
     QVariant FStoredKeeper;
     QVariant FStoredSupplier; // CJID00 as loaded
-    QString FPrintSwitch;     // SB_RKDSR_SFDY
     bool FRecomputing = false;
 };
