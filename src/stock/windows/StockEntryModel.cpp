@@ -523,6 +523,23 @@ bool TfrmStockEntryModel::SelectLoginStore()
     return CmbCKMC->currentIndex() >= 0;
 }
 
+void TfrmStockEntryModel::ShowStatus(const QString &status)
+{
+    if (!StatusEdit)
+        return;
+    if (FCurrentId <= 0 && status.isEmpty())
+        StatusEdit->clear();
+    else
+        StatusEdit->setText(StatusText(status));
+}
+
+QString TfrmStockEntryModel::StatusText(const QString &status) const
+{
+    return status == StockDoc::StatusVoid     ? QStringLiteral("已作废")
+           : status == StockDoc::StatusPosted ? QStringLiteral("已审核")
+                                              : QStringLiteral("未审核");
+}
+
 QString TfrmStockEntryModel::FindYearCondition() const
 {
     return StockWindow::systemSwitch(QStringLiteral("SB_GZDJHDL"), QStringLiteral("N")) == QLatin1String("Y")

@@ -224,8 +224,10 @@ protected:
     // The year condition of finding by number: the document's year while numbers restart every
     // year (SB_GZDJHDL "Y"), else none. Binds :YEAR.
     virtual QString FindYearCondition() const;
-    // The text of the status field for a loaded SHBZ00.
-    virtual void ShowStatus(const QString &status) { Q_UNUSED(status); }
+    // Shows the status text in StatusEdit; with no document and no status the field is empty.
+    void ShowStatus(const QString &status);
+    // The text of a loaded SHBZ00: "已作废", "已审核" or "未审核".
+    virtual QString StatusText(const QString &status) const;
     // The grid column where typing begins (editing, Enter in the number field); empty: the first
     // shown column.
     virtual QString FirstGridField() const { return QString(); }

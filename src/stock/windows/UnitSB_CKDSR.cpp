@@ -302,17 +302,6 @@ void TfrmSB_CKDSR::ModeChanged(int mode)
     }
 }
 
-void TfrmSB_CKDSR::ShowStatus(const QString &status)
-{
-    if (CurrentId() <= 0 && status.isEmpty()) {
-        EditDJZT->clear();
-        return;
-    }
-    EditDJZT->setText(status == StockDoc::StatusVoid     ? QStringLiteral("已作废")
-                      : status == StockDoc::StatusPosted ? QStringLiteral("已审核")
-                                                         : QStringLiteral("未审核"));
-}
-
 void TfrmSB_CKDSR::ShowHeader(Query &row)
 {
     auto field = [&row](const char *name) { return row.FieldByName(QLatin1String(name)); };

@@ -41,7 +41,6 @@ protected:
     void EnableHeader(bool enabled) override;
     void ModeChanged(int mode) override;
     void ShowHeader(Query &row) override;
-    void ShowStatus(const QString &status) override;
     void NewDocumentBegun() override;
     bool CheckLines() override;
     bool CheckHeader() override;

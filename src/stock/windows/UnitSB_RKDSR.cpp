@@ -466,16 +466,10 @@ void TfrmSB_RKDSR::ModeChanged(int mode)
     }
 }
 
-void TfrmSB_RKDSR::ShowStatus(const QString &status)
+QString TfrmSB_RKDSR::StatusText(const QString &status) const
 {
-    if (CurrentId() <= 0 && status.isEmpty()) {
-        EditDJZT->clear();
-        return;
-    }
-    EditDJZT->setText(status == QLatin1String("3")   ? QStringLiteral("已作废")
-                      : status == QLatin1String("2") ? QStringLiteral("已审核")
-                      : status == QLatin1String("0") ? QStringLiteral("待确认")
-                                                     : QStringLiteral("未审核"));
+    // A receipt entered while the confirm step is on waits for its confirmation.
+    return status == QLatin1String("0") ? QStringLiteral("待确认") : TfrmStockEntryModel::StatusText(status);
 }
 
 void TfrmSB_RKDSR::ShowHeader(Query &row)

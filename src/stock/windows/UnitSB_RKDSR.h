@@ -49,7 +49,7 @@ protected:
     void EnableHeader(bool enabled) override;
     void ModeChanged(int mode) override;
     void ShowHeader(Query &row) override;
-    void ShowStatus(const QString &status) override;
+    QString StatusText(const QString &status) const override;
     void NewDocumentBegun() override;
     bool CheckLines() override;
     bool CheckHeader() override;
