@@ -2,21 +2,16 @@
 
 #include "HisPublic.h"
 #include "Query.h"
+#include "StockWindowHelpers.h"
 #include "UnitDB.h"
 #include "UpdateSql.h"
 
 namespace {
 
-struct LookupField
-{
-    const char *name;
-    const char *caption;
-    int width;
-    bool shown;
-};
+using StockWindow::LookupColumn;
 
 // What the card lookup lists; the hidden fields are what a chosen card puts into its line.
-const LookupField kCardFields[] = {
+const QList<LookupColumn> kCardFields = {
     {"SBMC00", "资产名称", 120, true}, {"DAH000", "卡片号", 100, true},  {"GG0000", "规格", 80, true},
     {"XH0000", "型号", 80, true},      {"DJ0000", "单价", 70, true},     {"RKDH00", "入库单号", 90, true},
     {"CJMC00", "供货商", 120, true},   {"JLDW00", "单位", 40, true},     {"SL0000", "数量", 40, true},
@@ -29,26 +24,17 @@ const LookupField kCardFields[] = {
 };
 
 // What the asset-name lookup of the name-and-quantity input lists.
-const LookupField kNameFields[] = {
+const QList<LookupColumn> kNameFields = {
     {"SBMC00", "资产名称", 120, true}, {"SBID00", "资产名称号", 0, false}, {"GG0000", "规格", 80, true},
     {"XH0000", "型号", 80, true},      {"JLDW00", "单位", 40, true},       {"KCSL00", "库存数量", 60, true},
     {"DJ0000", "单价", 70, true},      {"PYSM00", "拼音编码", 60, true},   {"WBSM00", "五笔编码", 60, true},
 };
 
-template <size_t N> QStringList fieldList(const LookupField (&fields)[N])
+int positionOf(const QList<LookupColumn> &fields, const QString &field)
 {
-    QStringList list;
-    for (const LookupField &f : fields)
-        list << QString::fromLatin1(f.name) << QString::fromUtf8(f.caption) << QString::number(f.width)
-             << (f.shown ? QStringLiteral("是") : QStringLiteral("否"));
-    return list;
-}
-
-template <size_t N> int positionOf(const LookupField (&fields)[N], const QString &field)
-{
-    for (size_t i = 0; i < N; ++i)
-        if (field.compare(QLatin1String(fields[i].name), Qt::CaseInsensitive) == 0)
-            return int(i);
+    for (int i = 0; i < fields.size(); ++i)
+        if (field.compare(QLatin1String(fields.at(i).name), Qt::CaseInsensitive) == 0)
+            return i;
     return -1;
 }
 
@@ -118,12 +104,12 @@ QString IssueEntry::cardsOfNameSql()
 
 QStringList IssueEntry::cardLookupFields()
 {
-    return fieldList(kCardFields);
+    return StockWindow::lookupFields(kCardFields);
 }
 
 QStringList IssueEntry::nameLookupFields()
 {
-    return fieldList(kNameFields);
+    return StockWindow::lookupFields(kNameFields);
 }
 
 int IssueEntry::nameLookupPosition(const QString &field)

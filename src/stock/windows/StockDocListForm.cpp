@@ -8,9 +8,8 @@
 #include "InputEditBDE.h"
 #include "OracleFunctions.h"
 #include "Query.h"
+#include "StockWindowHelpers.h"
 #include "SysLogin.h"
-#include "SysParameter.h"
-#include "TextUtil.h"
 
 #include <QCalendarWidget>
 #include <QDateEdit>
@@ -220,9 +219,9 @@ StockListFilter StockDocListForm::Filter() const
     filter.to = DtpZZRQ->date();
     if (CmbLX)
         filter.typeId = CmbLX->CurrentValue();
-    filter.number = TextUtil::delphiTrim(EdtDH->text());
+    filter.number = StockWindow::trimmed(EdtDH->text());
     filter.closedPeriodRule = StockDoc::closedPeriodRuleOn(
-        systemSwitch(QStringLiteral("ZIZI_SFXZYJHBYXDRSH"), QStringLiteral("N")));
+        StockWindow::systemSwitch(QStringLiteral("ZIZI_SFXZYJHBYXDRSH"), QStringLiteral("N")));
     return filter;
 }
 
@@ -261,6 +260,28 @@ QString StockDocListForm::postedConditions(const QString &kinds, const StockList
     return sql + QStringLiteral(" and SHBZ00='2'");
 }
 
+StockListStatement StockDocListForm::unstampedList(StockDoc::Kind kind, const StockListFilter &filter,
+                                                   bool confirmStepOn)
+{
+    StockListStatement statement;
+    statement.sql = QStringLiteral("select decode(a.SFZFCG,'Y','是','否') SFZFCG,a.*,") +
+                    StockDoc::statusNameSql(confirmStepOn) + QStringLiteral(" from vw_SB_RCK000 a") +
+                    entryDateConditions(StockDoc::kindCode(kind), filter, statement.params) +
+                    QStringLiteral(" and SHBZ00='2' and QRRQ00 is NULL") + listEnd(filter, statement.params);
+    return statement;
+}
+
+QString StockDocListForm::DetailSql() const
+{
+    return QStringLiteral("select * from vw_SB_RCKJFJ where RCKID0=:RCKID0 order by RCMXID,ZFBZ00");
+}
+
+QString StockDocListForm::LinesThroughLineTableSql()
+{
+    return QStringLiteral("select * from vw_SB_RCKJFJ where RCMXID in (select RCMXID from SB_RCKMX0"
+                          " where RCKID0=:RCKID0) order by RCMXID,ZFBZ00");
+}
+
 QString StockDocListForm::listEnd(const StockListFilter &filter, QVariantHash &params)
 {
     QString sql;
@@ -271,11 +292,6 @@ QString StockDocListForm::listEnd(const StockListFilter &filter, QVariantHash &p
     return sql + QStringLiteral(" order by RCKID0");
 }
 
-QString StockDocListForm::systemSwitch(const QString &name, const QString &defaultValue)
-{
-    return SysParams ? SysParams->GetCS(name, defaultValue) : defaultValue;
-}
-
 void StockDocListForm::SetColumns(const QList<GridColumn> &documents, const QList<GridColumn> &lines)
 {
     DBGridDJ->setColumns(documents);
@@ -284,7 +300,7 @@ void StockDocListForm::SetColumns(const QList<GridColumn> &documents, const QLis
 
 void StockDocListForm::ApplyPriceSplitColumns()
 {
-    const QString mode = systemSwitch(QStringLiteral("ZIZI_SFQYXCWHS"), QStringLiteral("N"));
+    const QString mode = StockWindow::systemSwitch(QStringLiteral("ZIZI_SFQYXCWHS"), QStringLiteral("N"));
     const bool split = mode != QLatin1String("N");
     const bool intangible = split && mode != QLatin1String("Y");
     for (const char *field : {"DJCZZJ", "DJKJXM", "DJQTZJ", "WXZCBZ"}) {
@@ -335,6 +351,10 @@ void StockDocListForm::FormShow()
     const bool entryDate = m_setup.layout == FilterLayout::EntryDate;
     if (entryDate)
         fillTypeList();
+    // The government-procurement column, where a list has it, is shown at the one site using it.
+    const int procurement = DBGridDJ->columnIndexByField(QStringLiteral("SFZFCG"));
+    if (procurement >= 0)
+        DBGridDJ->setColumnVisible(procurement, LoginState.HospitalID == QLatin1String("990042"));
     PrepareOpening();
     if (entryDate) {
         try {
@@ -475,13 +495,11 @@ bool StockDocListForm::eventFilter(QObject *watched, QEvent *event)
             finishKeeperLookup(false);
             return true;
         }
-        if (event->type() == QEvent::FocusOut) {
+        if (event->type() == QEvent::FocusOut &&
+            !StockWindow::focusGoesToPopup(m_keeperEdit, static_cast<QFocusEvent *>(event))) {
             // Focus that goes to the lookup's own popup does not leave the lookup.
-            const auto reason = static_cast<QFocusEvent *>(event)->reason();
-            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason &&
-                !m_keeperEdit->popup()->isVisible())
-                QMetaObject::invokeMethod(
-                    this, [this] { finishKeeperLookup(true); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { finishKeeperLookup(true); }, Qt::QueuedConnection);
         }
         return TfrmOperateModel::eventFilter(watched, event);
     }
@@ -541,25 +559,13 @@ void StockDocListForm::openKeeperLookup()
         return;
     auto *edit = new TInputEditBDE(DBGridDJ);
     edit->setObjectName(QStringLiteral("EdtBGY"));
-    edit->SetDataBaseName(QStringLiteral("HIS_DB"));
-    TQueryOption &option = edit->QueryOption;
-    option.TableName = QStringLiteral("vw_SB_YGBM00");
-    option.FieldList = QStringList{"ZWXM00", "姓名",     "80", "是", "XB0000", "性别",     "40", "是",
-                                   "XKH000", "胸卡号",   "80", "是", "YGBH00", "员工编号", "60", "否",
-                                   "PYSM00", "拼音首码", "80", "是", "WBSM00", "五笔首码", "80", "是"};
-    option.FieldNumber = 6;
-    option.InputFieldBM = QStringLiteral("XKH000");
-    option.InputFieldMC = QStringLiteral("ZWXM00");
-    option.InputFieldPYM = QStringLiteral("PYSM00");
-    option.InputFieldWBM = QStringLiteral("WBSM00");
+    StockWindow::setUpEmployeeLookup(edit);
     edit->ApplyUserDefaults();
     edit->setText(CurrentText(QStringLiteral("BGYXM0")));
-    edit->setGeometry(DBGridDJ->currentCellRect());
     edit->installEventFilter(this);
     connect(edit, &QLineEdit::returnPressed, this, [this] { finishKeeperLookup(true); });
     m_keeperEdit = edit;
-    edit->show();
-    edit->setFocus();
+    StockWindow::showOverCell(edit, DBGridDJ);
 }
 
 void StockDocListForm::finishKeeperLookup(bool take)
@@ -589,6 +595,25 @@ QString StockDocListForm::ErrorText(const std::exception &error)
     return QString::fromUtf8(error.what());
 }
 
+void StockDocListForm::CancelCurrentPosting(StockDoc::Kind kind, const QString &statusText,
+                                            const QString &question, const QString &failure,
+                                            const QString &success)
+{
+    const qint64 id = CurrentId();
+    SetStatusText(statusText);
+    if (AskYesNo(question, QStringLiteral("询问"))) {
+        try {
+            // The procedure reverses only a posted document whose items have not moved on.
+            StockDoc::cancelPosting(kind, id, LoginState.CurUserID);
+        } catch (const std::exception &error) {
+            ShowWarning(failure + ErrorText(error));
+            return;
+        }
+        ShowInfo(success);
+    }
+    RefreshList();
+}
+
 void StockDocListForm::StampCurrentDocument(const std::function<void(const QString &)> &print,
                                             const std::function<void(const QString &)> &reportFailure)
 {
@@ -612,35 +637,76 @@ void StockDocListForm::StampCurrentDocument(const std::function<void(const QStri
     RefreshList();
 }
 
-QList<GridColumn> ReceiptLineColumns(bool serialNumber)
+QList<GridColumn> LeadingDocumentColumns(const QString &typeTitle, const QString &numberTitle)
 {
-    QList<GridColumn> columns{
-        CodedColumn(QStringLiteral("ZFBZ00"), QStringLiteral("主附标志"), {"1", "2"}, {"主件", "附件"}),
-        ListColumn(QStringLiteral("HTH000"), QStringLiteral("合同号")),
-        ListColumn(QStringLiteral("FPH000"), QStringLiteral("发票号")),
-        ListColumn(QStringLiteral("FPRQ00"), QStringLiteral("发票日期")),
+    return {
+        ListColumn(QStringLiteral("DJRQ00"), QStringLiteral("登记日期")),
+        ListColumn(QStringLiteral("DJSJ00"), QStringLiteral("登记时间")),
+        ListColumn(QStringLiteral("RCLXMC"), typeTitle),
+        ListColumn(QStringLiteral("RCKDH0"), numberTitle, 100),
+    };
+}
+
+namespace {
+
+GridColumn mainItemColumn(const QString &title)
+{
+    return CodedColumn(QStringLiteral("ZFBZ00"), title, {"1", "2"}, {"主件", "附件"});
+}
+
+// The asset of a line, from its name to its unit price.
+QList<GridColumn> assetColumns()
+{
+    return {
         ListColumn(QStringLiteral("ZWPM00"), QStringLiteral("资产名称"), 120),
         ListColumn(QStringLiteral("GG0000"), QStringLiteral("规格")),
         ListColumn(QStringLiteral("XH0000"), QStringLiteral("型号")),
         ListColumn(QStringLiteral("SL0000"), QStringLiteral("数量"), 60),
         ListColumn(QStringLiteral("JLDW00"), QStringLiteral("单位"), 40),
         ListColumn(QStringLiteral("DJ0000"), QStringLiteral("单价")),
+    };
+}
+
+QList<GridColumn> priceSplitColumns()
+{
+    return {
         ListColumn(QStringLiteral("DJCZZJ"), QStringLiteral("财政资金")),
         ListColumn(QStringLiteral("DJKJXM"), QStringLiteral("科教项目")),
         ListColumn(QStringLiteral("DJQTZJ"), QStringLiteral("其他资金")),
-        ListColumn(QStringLiteral("ZJE000"), QStringLiteral("金额")),
-        ListColumn(QStringLiteral("CJMC00"), QStringLiteral("供货商"), 120),
-        ListColumn(QStringLiteral("BZ0000"), QStringLiteral("备注")),
     };
+}
+
+// Intangible, years of use and depreciation of a received asset.
+QList<GridColumn> receivedAssetColumns()
+{
+    return {
+        CodedColumn(QStringLiteral("WXZCBZ"), QStringLiteral("无形资产"), {"0", "1"}, {"否", "是"}),
+        ListColumn(QStringLiteral("SYNX00"), QStringLiteral("使用年限"), 60),
+        CodedColumn(QStringLiteral("SHJSZJ"), QStringLiteral("是否折旧"), {"2", "1"}, {"否", "是"}),
+    };
+}
+
+} // namespace
+
+QList<GridColumn> ReceiptLineColumns(bool serialNumber)
+{
+    QList<GridColumn> columns{
+        mainItemColumn(QStringLiteral("主附标志")),
+        ListColumn(QStringLiteral("HTH000"), QStringLiteral("合同号")),
+        ListColumn(QStringLiteral("FPH000"), QStringLiteral("发票号")),
+        ListColumn(QStringLiteral("FPRQ00"), QStringLiteral("发票日期")),
+    };
+    columns << assetColumns() << priceSplitColumns()
+            << ListColumn(QStringLiteral("ZJE000"), QStringLiteral("金额"))
+            << ListColumn(QStringLiteral("CJMC00"), QStringLiteral("供货商"), 120)
+            << ListColumn(QStringLiteral("BZ0000"), QStringLiteral("备注"));
     if (serialNumber)
         columns << ListColumn(QStringLiteral("CCBH00"), QStringLiteral("出厂编号"));
     columns << ListColumn(QStringLiteral("SCCJMC"), QStringLiteral("生产厂家"), 120)
             << ListColumn(QStringLiteral("QGKSMC"), QStringLiteral("请购科室"))
             << ListColumn(QStringLiteral("SCRQ00"), QStringLiteral("生产日期"), 80, false)
             << ListColumn(QStringLiteral("ZCZH00"), QStringLiteral("注册证号"), 80, false)
-            << CodedColumn(QStringLiteral("WXZCBZ"), QStringLiteral("无形资产"), {"0", "1"}, {"否", "是"})
-            << ListColumn(QStringLiteral("SYNX00"), QStringLiteral("使用年限"), 60)
-            << CodedColumn(QStringLiteral("SHJSZJ"), QStringLiteral("是否折旧"), {"2", "1"}, {"否", "是"});
+            << receivedAssetColumns();
     return columns;
 }
 
@@ -648,67 +714,46 @@ QList<GridColumn> IssueLineColumns(const QString &mainItemTitle)
 {
     GridColumn amount = ListColumn(QStringLiteral("ZJE000"), QStringLiteral("金额"));
     amount.footerKind = FooterKind::Sum;
-    return {
-        CodedColumn(QStringLiteral("ZFBZ00"), mainItemTitle, {"1", "2"}, {"主件", "附件"}),
+    QList<GridColumn> columns{
+        mainItemColumn(mainItemTitle),
         ListColumn(QStringLiteral("DAH000"), QStringLiteral("卡片号"), 110),
         ListColumn(QStringLiteral("HTH000"), QStringLiteral("合同号")),
         ListColumn(QStringLiteral("FPH000"), QStringLiteral("发票号")),
-        ListColumn(QStringLiteral("ZWPM00"), QStringLiteral("资产名称"), 120),
-        ListColumn(QStringLiteral("GG0000"), QStringLiteral("规格")),
-        ListColumn(QStringLiteral("XH0000"), QStringLiteral("型号")),
-        ListColumn(QStringLiteral("SL0000"), QStringLiteral("数量"), 60),
-        ListColumn(QStringLiteral("JLDW00"), QStringLiteral("单位"), 40),
-        ListColumn(QStringLiteral("DJ0000"), QStringLiteral("单价")),
-        amount,
-        ListColumn(QStringLiteral("CJMC00"), QStringLiteral("供货商"), 120),
-        ListColumn(QStringLiteral("SCRQ00"), QStringLiteral("生产日期"), 80, false),
-        ListColumn(QStringLiteral("ZCZH00"), QStringLiteral("注册证号"), 80, false),
     };
+    columns << assetColumns() << amount << ListColumn(QStringLiteral("CJMC00"), QStringLiteral("供货商"), 120)
+            << ListColumn(QStringLiteral("SCRQ00"), QStringLiteral("生产日期"), 80, false)
+            << ListColumn(QStringLiteral("ZCZH00"), QStringLiteral("注册证号"), 80, false);
+    return columns;
 }
 
 QList<GridColumn> CancelDocumentColumns(const QString &typeTitle, const QString &numberTitle)
 {
-    return {
-        ListColumn(QStringLiteral("DJRQ00"), QStringLiteral("登记日期")),
-        ListColumn(QStringLiteral("DJSJ00"), QStringLiteral("登记时间")),
-        ListColumn(QStringLiteral("RCLXMC"), typeTitle),
-        ListColumn(QStringLiteral("RCKDH0"), numberTitle, 100),
-        ListColumn(QStringLiteral("CBRXM0"), QStringLiteral("采购人")),
-        ListColumn(QStringLiteral("BGYXM0"), QStringLiteral("保管人")),
-        ListColumn(QStringLiteral("YSRXM0"), QStringLiteral("验收人")),
-        ListColumn(QStringLiteral("SHRXM0"), QStringLiteral("审核人")),
-        CodedColumn(QStringLiteral("SHBZ00"), QStringLiteral("审核标志"), {"1", "2", "3"},
-                    {"未审核", "已审核", "已作废"}),
-        ListColumn(QStringLiteral("CKMC00"), QStringLiteral("仓库名称")),
-    };
+    return LeadingDocumentColumns(typeTitle, numberTitle)
+           << ListColumn(QStringLiteral("CBRXM0"), QStringLiteral("采购人"))
+           << ListColumn(QStringLiteral("BGYXM0"), QStringLiteral("保管人"))
+           << ListColumn(QStringLiteral("YSRXM0"), QStringLiteral("验收人"))
+           << ListColumn(QStringLiteral("SHRXM0"), QStringLiteral("审核人"))
+           << CodedColumn(QStringLiteral("SHBZ00"), QStringLiteral("审核标志"), {"1", "2", "3"},
+                          {"未审核", "已审核", "已作废"})
+           << ListColumn(QStringLiteral("CKMC00"), QStringLiteral("仓库名称"));
 }
 
 QList<GridColumn> CancelLineColumns(bool receipt)
 {
     QList<GridColumn> columns{
-        CodedColumn(QStringLiteral("ZFBZ00"), QStringLiteral("主附标志"), {"1", "2"}, {"主件", "附件"}),
+        mainItemColumn(QStringLiteral("主附标志")),
         ListColumn(QStringLiteral("HTH000"), QStringLiteral("合同号")),
         ListColumn(QStringLiteral("FPH000"), QStringLiteral("发票号")),
-        ListColumn(QStringLiteral("ZWPM00"), QStringLiteral("资产名称"), 120),
-        ListColumn(QStringLiteral("GG0000"), QStringLiteral("规格")),
-        ListColumn(QStringLiteral("XH0000"), QStringLiteral("型号")),
-        ListColumn(QStringLiteral("SL0000"), QStringLiteral("数量"), 60),
-        ListColumn(QStringLiteral("JLDW00"), QStringLiteral("单位"), 40),
-        ListColumn(QStringLiteral("DJ0000"), QStringLiteral("单价")),
     };
+    columns << assetColumns();
     if (receipt)
-        columns << ListColumn(QStringLiteral("DJCZZJ"), QStringLiteral("财政资金"))
-                << ListColumn(QStringLiteral("DJKJXM"), QStringLiteral("科教项目"))
-                << ListColumn(QStringLiteral("DJQTZJ"), QStringLiteral("其他资金"));
+        columns << priceSplitColumns();
     columns << ListColumn(QStringLiteral("ZJE000"), QStringLiteral("金额"))
             << ListColumn(QStringLiteral("CJMC00"), QStringLiteral("供货商"), 120)
             << ListColumn(QStringLiteral("BZ0000"), QStringLiteral("备注"))
             << ListColumn(QStringLiteral("SCCJMC"), QStringLiteral("生产厂家"), 120)
             << ListColumn(QStringLiteral("QGKSMC"), QStringLiteral("请购科室"));
     if (receipt)
-        columns << CodedColumn(QStringLiteral("WXZCBZ"), QStringLiteral("无形资产"), {"0", "1"}, {"否", "是"})
-                << ListColumn(QStringLiteral("SYNX00"), QStringLiteral("使用年限"), 60)
-                << CodedColumn(QStringLiteral("SHJSZJ"), QStringLiteral("是否折旧"), {"2", "1"},
-                               {"否", "是"});
+        columns << receivedAssetColumns();
     return columns;
 }

@@ -94,8 +94,9 @@ public:
                                     QVariantHash &params);
     // The closed-period condition when the rule is on, then " order by RCKID0".
     static QString listEnd(const StockListFilter &filter, QVariantHash &params);
-    // A switch of XT_XTCS00 through the loaded system parameters (the default before a login).
-    static QString systemSwitch(const QString &name, const QString &defaultValue);
+    // The posted documents of the kind whose second step (the stamp) is still due.
+    static StockListStatement unstampedList(StockDoc::Kind kind, const StockListFilter &filter,
+                                            bool confirmStepOn);
 
 public slots:
     // Loads the list with the current filter, returns to the remembered document and opens its
@@ -110,8 +111,10 @@ protected:
 
     // The list statement for the filter.
     virtual StockListStatement ListStatement(const StockListFilter &filter) const = 0;
-    // The statement of the lines; binds :RCKID0.
-    virtual QString DetailSql() const = 0;
+    // The statement of the lines, each main item followed by its accessories; binds :RCKID0.
+    virtual QString DetailSql() const;
+    // The lines read through the line table (the confirmation windows).
+    static QString LinesThroughLineTableSql();
     // The action button was pressed with a document current.
     virtual void ActionClick() = 0;
     // After the current row changed (also to none); the id is already current.
@@ -130,6 +133,11 @@ protected:
     static void PrintAfterWork(const std::function<void()> &print);
     // The text of a failure: the database's message, or the exception's.
     static QString ErrorText(const std::exception &error);
+    // Cancels the posting of the current document as the kind given: asks the question, calls
+    // the cancel procedure, tells success or failure (the failure text followed by the error),
+    // and reloads the list unless it failed.
+    void CancelCurrentPosting(StockDoc::Kind kind, const QString &statusText, const QString &question,
+                              const QString &failure, const QString &success);
     // The second-step stamp of the current document: asks, stamps and commits, offers the print.
     // A document that another user stamped (or that is no longer posted) is reported as such and
     // keeps its first stamp. The list is reloaded unless the stamp failed.
@@ -162,6 +170,9 @@ private:
     TDBgridEhAgent *m_columnChooser = nullptr;
     TInputEditBDE *m_keeperEdit = nullptr;
 };
+
+// The columns every document list begins with: entry date and time, type and number.
+QList<GridColumn> LeadingDocumentColumns(const QString &typeTitle, const QString &numberTitle);
 
 // A read-only column of a document or line grid.
 GridColumn ListColumn(const QString &field, const QString &title, int width = 80, bool visible = true);

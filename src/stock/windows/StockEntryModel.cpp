@@ -6,14 +6,15 @@
 #include "HisPublic.h"
 #include "InputEditBDE.h"
 #include "Query.h"
+#include "StockWindowHelpers.h"
 #include "SysLogin.h"
 #include "SysUserParams.h"
-#include "TextUtil.h"
 #include "UpdateSql.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTimeEdit>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,10 +28,7 @@ namespace {
 
 const QColor kBrowseColor(0xE0, 0xE0, 0xE0);
 
-QString trimmed(const QString &text)
-{
-    return TextUtil::delphiTrim(text);
-}
+using StockWindow::trimmed;
 
 } // namespace
 
@@ -123,6 +121,29 @@ void TfrmStockEntryModel::SetToolButtonVisible(QToolButton *button, bool visible
             action->setVisible(visible);
 }
 
+void TfrmStockEntryModel::CreateHeaderBasics(const QString &numberEditName)
+{
+    NumberEdit = new QLineEdit(HeaderPanel);
+    NumberEdit->setObjectName(numberEditName);
+    StatusEdit = new QLineEdit(HeaderPanel);
+    StatusEdit->setObjectName(QStringLiteral("EditDJZT"));
+    StatusEdit->setReadOnly(true);
+    DtpDJRQ = new QDateTimeEdit(HeaderPanel);
+    DtpDJRQ->setObjectName(QStringLiteral("DtpDJRQ"));
+    DtpDJRQ->setDisplayFormat(QStringLiteral("yyyy.MM.dd HH:mm:ss"));
+    DtpDJRQ->setCalendarPopup(true);
+    DtpDJRQ->installEventFilter(this);
+}
+
+void TfrmStockEntryModel::AddHeaderField(QGridLayout *grid, int row, int column, const QString &caption,
+                                         const char *labelName, QWidget *control)
+{
+    auto *label = new QLabel(caption, HeaderPanel);
+    label->setObjectName(QLatin1String(labelName));
+    grid->addWidget(label, row, column);
+    grid->addWidget(control, row, column + 1);
+}
+
 void TfrmStockEntryModel::FinishLayout()
 {
     FLayout = new QVBoxLayout(this);
@@ -206,10 +227,7 @@ bool TfrmStockEntryModel::GridKeyHook(QKeyEvent *event)
 
 void TfrmStockEntryModel::OpenCellLookup(CellLookup &lookup, QKeyEvent *event)
 {
-    QRect rect = DbgEhZSB->currentCellRect();
-    rect.setWidth(rect.width() + 3);
     TInputEditBDE *edit = lookup.edit;
-    edit->setGeometry(rect);
     edit->ApplyUserDefaults();
     try {
         if (QueryZSB->state() == Query::State::Browse)
@@ -220,9 +238,7 @@ void TfrmStockEntryModel::OpenCellLookup(CellLookup &lookup, QKeyEvent *event)
     }
     edit->clear();
     edit->ResultList.clear();
-    edit->show();
-    edit->raise();
-    edit->setFocus(Qt::OtherFocusReason);
+    StockWindow::showOverCell(edit, DbgEhZSB);
     // The typed character goes into the lookup, whose key release then opens its popup.
     QKeyEvent typed(QEvent::KeyPress, event->key(), event->modifiers(), event->text());
     QCoreApplication::sendEvent(edit, &typed);
@@ -244,9 +260,7 @@ void TfrmStockEntryModel::CloseCellLookup(CellLookup &lookup, bool moveOn)
     } catch (const DbError &e) {
         ShowError(e.message());
     }
-    edit->clear();
-    edit->ResultList.clear();
-    edit->hide();
+    HideCellLookup(edit);
     DbgEhZSB->setFocus(Qt::OtherFocusReason);
     if (moveOn) {
         const int column = DbgEhZSB->columnIndexByField(lookup.enterField);
@@ -254,6 +268,19 @@ void TfrmStockEntryModel::CloseCellLookup(CellLookup &lookup, bool moveOn)
             DbgEhZSB->setCurrentColumn(column);
     }
     FClosingLookup = false;
+}
+
+void TfrmStockEntryModel::HideCellLookup(TInputEditBDE *edit)
+{
+    edit->clear();
+    edit->ResultList.clear();
+    edit->hide();
+}
+
+void TfrmStockEntryModel::HideCellLookups()
+{
+    for (CellLookup &l : FLookups)
+        HideCellLookup(l.edit);
 }
 
 void TfrmStockEntryModel::CloseCellLookups(bool moveOn)
@@ -277,14 +304,10 @@ bool TfrmStockEntryModel::eventFilter(QObject *watched, QEvent *event)
         }
     }
     if (event->type() == QEvent::FocusOut && !FClosingLookup) {
-        const auto reason = static_cast<QFocusEvent *>(event)->reason();
         for (CellLookup &l : FLookups) {
-            if (l.edit != watched)
-                continue;
             // Focus that goes to the popup does not leave the lookup.
-            const bool toPopup = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
-                                 (l.edit->popup() && l.edit->popup()->isVisible());
-            if (!toPopup)
+            if (l.edit == watched &&
+                !StockWindow::focusGoesToPopup(l.edit, static_cast<QFocusEvent *>(event)))
                 CloseCellLookup(l, false);
         }
     }
@@ -317,13 +340,8 @@ void TfrmStockEntryModel::SetMode(int mode)
     BtnSave->setEnabled(!browse);
     BtnCancel->setEnabled(!browse);
 
-    if (browse) {
-        for (CellLookup &l : FLookups) {
-            l.edit->clear();
-            l.edit->ResultList.clear();
-            l.edit->hide();
-        }
-    }
+    if (browse)
+        HideCellLookups();
     DbgEhZSB->setReadOnly(browse);
     QPalette palette = DbgEhZSB->palette();
     palette.setColor(QPalette::Base, browse ? kBrowseColor : QColor(Qt::white));
@@ -479,10 +497,54 @@ void TfrmStockEntryModel::FillStoreList()
         CmbCKMC->addItem(Field::valueText(stores.value(row, 1)), stores.value(row, 0).toInt());
 }
 
+void TfrmStockEntryModel::FillIdNameList(QComboBox *list, const QString &sql)
+{
+    list->clear();
+    Query rows;
+    rows.SetSQL(sql);
+    rows.Open();
+    for (int row = 0; row < rows.RecordCount(); ++row)
+        list->addItem(Field::valueText(rows.value(row, 1)), rows.value(row, 0).toLongLong());
+    list->setCurrentIndex(-1);
+}
+
+void TfrmStockEntryModel::ShowButtonBySwitch(QToolButton *button, const QString &sql)
+{
+    Query value;
+    value.SetSQL(sql);
+    value.Open();
+    SetToolButtonVisible(button, !value.IsEmpty() &&
+                                     trimmed(Field::valueText(value.value(0, 0))) == QLatin1String("Y"));
+}
+
 bool TfrmStockEntryModel::SelectLoginStore()
 {
     CmbCKMC->setCurrentIndex(CmbCKMC->findData(LoginState.CurDeptID));
     return CmbCKMC->currentIndex() >= 0;
+}
+
+void TfrmStockEntryModel::ShowStatus(const QString &status)
+{
+    if (!StatusEdit)
+        return;
+    if (FCurrentId <= 0 && status.isEmpty())
+        StatusEdit->clear();
+    else
+        StatusEdit->setText(StatusText(status));
+}
+
+QString TfrmStockEntryModel::StatusText(const QString &status) const
+{
+    return status == StockDoc::StatusVoid     ? QStringLiteral("已作废")
+           : status == StockDoc::StatusPosted ? QStringLiteral("已审核")
+                                              : QStringLiteral("未审核");
+}
+
+QString TfrmStockEntryModel::FindYearCondition() const
+{
+    return StockWindow::systemSwitch(QStringLiteral("SB_GZDJHDL"), QStringLiteral("N")) == QLatin1String("Y")
+               ? QStringLiteral(" and substr(DJRQ00,1,4)=:YEAR")
+               : QString();
 }
 
 bool TfrmStockEntryModel::FormShow()
@@ -565,46 +627,50 @@ bool TfrmStockEntryModel::StatusOpenForChange(const QString &status) const
     return StockDoc::isOpenStatus(FKind, status);
 }
 
-void TfrmStockEntryModel::BtnEditClick()
+QString TfrmStockEntryModel::NotEditableText() const
+{
+    return ConfirmStepOn() ? Texts.notEditableConfirm : Texts.notEditable;
+}
+
+QString TfrmStockEntryModel::NotDeletableText() const
+{
+    return ConfirmStepOn() ? Texts.notDeletableConfirm : Texts.notDeletable;
+}
+
+bool TfrmStockEntryModel::CurrentOpenForChange(const QString &noDocument, bool deleting, QString *remark)
 {
     if (FCurrentId <= 0) {
-        ShowInfo(Texts.noDocumentToEdit);
-        return;
+        ShowInfo(noDocument);
+        return false;
     }
     QString status;
-    QString remark;
     try {
-        ReadStatus(&status, &remark);
+        ReadStatus(&status, remark);
     } catch (const DbError &e) {
         ShowErrorMessage(QStringLiteral("提示"), e.message());
-        return;
+        return false;
     }
     if (!StatusOpenForChange(status)) {
-        ShowWarning(ConfirmStepOn() ? Texts.notEditableConfirm : Texts.notEditable);
-        return;
+        ShowWarning(deleting ? NotDeletableText() : NotEditableText());
+        return false;
     }
+    return true;
+}
+
+void TfrmStockEntryModel::BtnEditClick()
+{
+    QString remark;
+    if (!CurrentOpenForChange(Texts.noDocumentToEdit, false, &remark))
+        return;
     SetMode(ModeEdit);
     FocusFirstGridColumn();
 }
 
 void TfrmStockEntryModel::BtnDeleteClick()
 {
-    if (FCurrentId <= 0) {
-        ShowInfo(Texts.noDocumentToDelete);
-        return;
-    }
-    QString status;
     QString plan;
-    try {
-        ReadStatus(&status, &plan);
-    } catch (const DbError &e) {
-        ShowErrorMessage(QStringLiteral("提示"), e.message());
+    if (!CurrentOpenForChange(Texts.noDocumentToDelete, true, &plan))
         return;
-    }
-    if (!StatusOpenForChange(status)) {
-        ShowWarning(ConfirmStepOn() ? Texts.notDeletableConfirm : Texts.notDeletable);
-        return;
-    }
     if (LineCount() == 0)
         return;
     if (AskYesNo(Texts.deleteQuestion, QStringLiteral("询问"))) {
@@ -612,7 +678,7 @@ void TfrmStockEntryModel::BtnDeleteClick()
             if (DeleteDocument(plan) == 0) {
                 // Posted (or deleted) by someone else since the status was read.
                 ExecSQLText(QStringLiteral("Rollback"));
-                ShowWarning(ConfirmStepOn() ? Texts.notDeletableConfirm : Texts.notDeletable);
+                ShowWarning(NotDeletableText());
                 LoadDocument();
                 SetMode(ModeBrowse);
                 return;
@@ -658,7 +724,7 @@ void TfrmStockEntryModel::BtnSaveClick()
         } else if (FMode == ModeEdit && UpdateHeader() == 0) {
             // Posted (or deleted) by someone else since editing began: nothing is rewritten.
             ExecSQLText(QStringLiteral("RollBack"));
-            ShowWarning(ConfirmStepOn() ? Texts.notEditableConfirm : Texts.notEditable);
+            ShowWarning(NotEditableText());
             return;
         }
         BeforeApplyLines();
@@ -684,11 +750,7 @@ void TfrmStockEntryModel::BtnSaveClick()
 void TfrmStockEntryModel::BtnCancelClick()
 {
     CommitGridEditor();
-    for (CellLookup &l : FLookups) {
-        l.edit->clear();
-        l.edit->ResultList.clear();
-        l.edit->hide();
-    }
+    HideCellLookups();
     if (FMode == ModeAdd) {
         SetMode(ModeClear);
         QueryZSB->CancelUpdates();

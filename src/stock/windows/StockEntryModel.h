@@ -13,6 +13,7 @@ class DataGrid;
 class Query;
 class QComboBox;
 class QDateTimeEdit;
+class QGridLayout;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
@@ -47,9 +48,10 @@ class UpdateSql;
 // document that is still open, so a document posted meanwhile is never rewritten.
 //
 // Constructor of a derived window: call the base constructor, fill Texts, add the window's own
-// toolbar buttons (AddToolButton), create the header controls into HeaderPanel (assigning
-// NumberEdit and DtpDJRQ, and placing the base's CmbCKMC), set the grid's columns, edit rules
-// and the UpdateSql texts, add the cell lookups, call FinishLayout(), then SetMode(ModeBrowse).
+// toolbar buttons (AddToolButton), create the header controls into HeaderPanel (number, status
+// and date through CreateHeaderBasics, then its own, placing them and the base's CmbCKMC with
+// AddHeaderField), set the grid's columns, edit rules and the UpdateSql texts, add the cell
+// lookups, call FinishLayout(), then SetMode(ModeBrowse).
 // The first showing runs FormShow(), which fills the lists (FillStoreList), loads the newest own
 // open document (LoadDocument) and refuses a login department that is not a store room
 // (SelectLoginStore, Texts.notAStore); returning false closes the window.
@@ -137,6 +139,17 @@ protected:
     UpdateSql *UsqlZSB = nullptr;
     QLabel *StatusPanels[3] = {nullptr, nullptr, nullptr};
 
+    // Creates the header controls every entry window has: the number edit (named as given) as
+    // NumberEdit, the read-only status edit EditDJZT as StatusEdit, and the date picker DtpDJRQ,
+    // whose keys the window's eventFilter sees.
+    void CreateHeaderBasics(const QString &numberEditName);
+    QLineEdit *StatusEdit = nullptr;
+
+    // A captioned header control: its label (named labelName) in the header grid at the cell
+    // given, the control in the cell to the right.
+    void AddHeaderField(QGridLayout *grid, int row, int column, const QString &caption, const char *labelName,
+                        QWidget *control);
+
     // Puts header, grid and status bar together; call once the header controls exist.
     void FinishLayout();
 
@@ -149,6 +162,11 @@ protected:
 
     // Fills CmbCKMC from the store rooms. Raises DbError.
     void FillStoreList();
+    // Fills a list from a statement of id and name, with nothing chosen. Raises DbError.
+    static void FillIdNameList(QComboBox *list, const QString &sql);
+    // Shows the toolbar button only when the switch the statement reads (one value) is "Y".
+    // Raises DbError.
+    void ShowButtonBySwitch(QToolButton *button, const QString &sql);
     // Selects the login department in CmbCKMC; false when it is not a store room.
     bool SelectLoginStore();
 
@@ -203,10 +221,13 @@ protected:
     virtual bool StatusOpenForChange(const QString &status) const;
     // Whether the kind's confirm step is on (chooses the status messages).
     virtual bool ConfirmStepOn() const { return false; }
-    // The year condition of finding by number (empty: none); may bind :YEAR.
-    virtual QString FindYearCondition() const { return QString(); }
-    // The text of the status field for a loaded SHBZ00.
-    virtual void ShowStatus(const QString &status) { Q_UNUSED(status); }
+    // The year condition of finding by number: the document's year while numbers restart every
+    // year (SB_GZDJHDL "Y"), else none. Binds :YEAR.
+    virtual QString FindYearCondition() const;
+    // Shows the status text in StatusEdit; with no document and no status the field is empty.
+    void ShowStatus(const QString &status);
+    // The text of a loaded SHBZ00: "已作废", "已审核" or "未审核".
+    virtual QString StatusText(const QString &status) const;
     // The grid column where typing begins (editing, Enter in the number field); empty: the first
     // shown column.
     virtual QString FirstGridField() const { return QString(); }
@@ -244,6 +265,15 @@ private:
     void OpenCellLookup(CellLookup &lookup, QKeyEvent *event);
     void CloseCellLookup(CellLookup &lookup, bool moveOn);
     void BrowseStep(int direction);
+    // Empties a cell lookup and takes it off the grid, writing nothing.
+    static void HideCellLookup(TInputEditBDE *edit);
+    void HideCellLookups();
+    // Whether the current document may be edited or deleted now; otherwise tells the user why
+    // (no document, a status that refuses it, a failed read). The remark (BZ0000) comes back.
+    bool CurrentOpenForChange(const QString &noDocument, bool deleting, QString *remark);
+    // The status refusals, as the confirm step words them.
+    QString NotEditableText() const;
+    QString NotDeletableText() const;
     // Reads SHBZ00 (and BZ0000) of the current document; false with no row.
     bool ReadStatus(QString *status, QString *remark);
     QString OwnOpenDocumentsSql() const;

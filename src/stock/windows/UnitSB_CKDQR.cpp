@@ -1,9 +1,7 @@
 #include "UnitSB_CKDQR.h"
 
-#include "DataGrid.h"
 #include "HisPublic.h"
 #include "StockDocPrint.h"
-#include "SysLogin.h"
 #include "SysUserParams.h"
 
 #include <QLoggingCategory>
@@ -32,30 +30,19 @@ StockDocListForm::Setup setup()
 
 TfrmSB_CKDQR::TfrmSB_CKDQR(QWidget *parent) : StockDocListForm(setup(), parent)
 {
-    SetColumns(
-        {
-            ListColumn(QStringLiteral("DJRQ00"), QStringLiteral("登记日期")),
-            ListColumn(QStringLiteral("DJSJ00"), QStringLiteral("登记时间")),
-            ListColumn(QStringLiteral("RCLXMC"), QStringLiteral("出库类型")),
-            ListColumn(QStringLiteral("RCKDH0"), QStringLiteral("出库单号"), 100),
-            ListColumn(QStringLiteral("SFZFCG"), QStringLiteral("Brenholt政府采购"), 80, false),
-            ListColumn(QStringLiteral("BGYXM0"), QStringLiteral("保管人")),
-            ListColumn(QStringLiteral("SHBZMC"), QStringLiteral("审核标志")),
-            ListColumn(QStringLiteral("CBRXM0"), QStringLiteral("领用人")),
-            ListColumn(QStringLiteral("SYBMMC"), QStringLiteral("领用科室")),
-            ListColumn(QStringLiteral("CKMC00"), QStringLiteral("仓库名称")),
-        },
-        IssueLineColumns(QStringLiteral("主附标志")));
+    SetColumns(LeadingDocumentColumns(QStringLiteral("出库类型"), QStringLiteral("出库单号"))
+                   << ListColumn(QStringLiteral("SFZFCG"), QStringLiteral("Brenholt政府采购"), 80, false)
+                   << ListColumn(QStringLiteral("BGYXM0"), QStringLiteral("保管人"))
+                   << ListColumn(QStringLiteral("SHBZMC"), QStringLiteral("审核标志"))
+                   << ListColumn(QStringLiteral("CBRXM0"), QStringLiteral("领用人"))
+                   << ListColumn(QStringLiteral("SYBMMC"), QStringLiteral("领用科室"))
+                   << ListColumn(QStringLiteral("CKMC00"), QStringLiteral("仓库名称")),
+               IssueLineColumns(QStringLiteral("主附标志")));
 }
 
 StockListStatement TfrmSB_CKDQR::ConfirmationList(const StockListFilter &filter, bool confirmStepOn)
 {
-    StockListStatement statement;
-    statement.sql = QStringLiteral("select decode(a.SFZFCG,'Y','是','否') SFZFCG,a.*,") +
-                    StockDoc::statusNameSql(confirmStepOn) + QStringLiteral(" from vw_SB_RCK000 a ") +
-                    entryDateConditions(StockDoc::kindCode(Kind::Issue), filter, statement.params) +
-                    QStringLiteral(" and SHBZ00='2' and QRRQ00 is NULL") + listEnd(filter, statement.params);
-    return statement;
+    return unstampedList(Kind::Issue, filter, confirmStepOn);
 }
 
 StockListStatement TfrmSB_CKDQR::ListStatement(const StockListFilter &filter) const
@@ -65,14 +52,7 @@ StockListStatement TfrmSB_CKDQR::ListStatement(const StockListFilter &filter) co
 
 QString TfrmSB_CKDQR::DetailSql() const
 {
-    return QStringLiteral("select * from vw_SB_RCKJFJ where RCMXID in (select RCMXID from SB_RCKMX0"
-                          " where RCKID0=:RCKID0) order by RCMXID,ZFBZ00");
-}
-
-void TfrmSB_CKDQR::PrepareOpening()
-{
-    DBGridDJ->setColumnVisible(DBGridDJ->columnIndexByField(QStringLiteral("SFZFCG")),
-                               LoginState.HospitalID == QLatin1String("990042"));
+    return LinesThroughLineTableSql();
 }
 
 void TfrmSB_CKDQR::RowMoved()

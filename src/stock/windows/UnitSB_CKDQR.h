@@ -21,5 +21,4 @@ protected:
     QString DetailSql() const override;
     void ActionClick() override { BtnSHClick(); }
     void RowMoved() override;
-    void PrepareOpening() override;
 };

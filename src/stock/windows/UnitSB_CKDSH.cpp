@@ -34,20 +34,14 @@ StockDocListForm::Setup setupFor(bool confirmStepOn)
 TfrmSB_CKDSH::TfrmSB_CKDSH(QWidget *parent)
     : StockDocListForm(setupFor(issueStepOn()), parent), m_confirmStepOn(issueStepOn())
 {
-    SetColumns(
-        {
-            ListColumn(QStringLiteral("DJRQ00"), QStringLiteral("登记日期")),
-            ListColumn(QStringLiteral("DJSJ00"), QStringLiteral("登记时间")),
-            ListColumn(QStringLiteral("RCLXMC"), QStringLiteral("出库类型")),
-            ListColumn(QStringLiteral("RCKDH0"), QStringLiteral("出库单号"), 100),
-            ListColumn(QStringLiteral("CBRXM0"), QStringLiteral("领用人")),
-            ListColumn(QStringLiteral("SYBMMC"), QStringLiteral("领用科室")),
-            ListColumn(QStringLiteral("BGYXM0"), QStringLiteral("保管人")),
-            ListColumn(QStringLiteral("SHRXM0"), QStringLiteral("审核人")),
-            ListColumn(QStringLiteral("SHBZMC"), QStringLiteral("审核标志")),
-            ListColumn(QStringLiteral("CKMC00"), QStringLiteral("仓库名称")),
-        },
-        IssueLineColumns(QStringLiteral("主附")));
+    SetColumns(LeadingDocumentColumns(QStringLiteral("出库类型"), QStringLiteral("出库单号"))
+                   << ListColumn(QStringLiteral("CBRXM0"), QStringLiteral("领用人"))
+                   << ListColumn(QStringLiteral("SYBMMC"), QStringLiteral("领用科室"))
+                   << ListColumn(QStringLiteral("BGYXM0"), QStringLiteral("保管人"))
+                   << ListColumn(QStringLiteral("SHRXM0"), QStringLiteral("审核人"))
+                   << ListColumn(QStringLiteral("SHBZMC"), QStringLiteral("审核标志"))
+                   << ListColumn(QStringLiteral("CKMC00"), QStringLiteral("仓库名称")),
+               IssueLineColumns(QStringLiteral("主附")));
 }
 
 StockListStatement TfrmSB_CKDSH::ReviewList(const StockListFilter &filter, bool confirmStepOn)
@@ -63,11 +57,6 @@ StockListStatement TfrmSB_CKDSH::ReviewList(const StockListFilter &filter, bool 
 StockListStatement TfrmSB_CKDSH::ListStatement(const StockListFilter &filter) const
 {
     return ReviewList(filter, m_confirmStepOn);
-}
-
-QString TfrmSB_CKDSH::DetailSql() const
-{
-    return QStringLiteral("select * from vw_SB_RCKJFJ where RCKID0=:RCKID0 order by RCMXID,ZFBZ00");
 }
 
 void TfrmSB_CKDSH::BtnSHClick()

@@ -19,7 +19,6 @@ public slots:
 
 protected:
     StockListStatement ListStatement(const StockListFilter &filter) const override;
-    QString DetailSql() const override;
     void ActionClick() override { BtnSHClick(); }
 
 private:

@@ -1,8 +1,5 @@
 #include "UnitSB_CKDSH_QX.h"
 
-#include "HisPublic.h"
-#include "SysLogin.h"
-
 namespace {
 
 using StockDoc::Kind;
@@ -37,28 +34,13 @@ StockListStatement TfrmSB_CKDSH_QX::CancelList(const StockListFilter &filter)
     return statement;
 }
 
-QString TfrmSB_CKDSH_QX::DetailSql() const
-{
-    return QStringLiteral("select * from vw_SB_RCKJFJ where RCKID0=:RCKID0 order by RCMXID,ZFBZ00");
-}
-
 void TfrmSB_CKDSH_QX::BtnQXSHClick()
 {
-    const qint64 id = CurrentId();
     const QString typeName = CurrentText(QStringLiteral("RCLXMC"));
+    // A return to supplier goes back through the shared cancel procedure with its own kind.
     const Kind kind =
         CurrentText(QStringLiteral("DJLX00")) == QLatin1String("2") ? Kind::ReturnToSupplier : Kind::Issue;
-    SetStatusText(QStringLiteral("取消审核"));
-    if (AskYesNo(QStringLiteral("确认取消该单据的") + typeName + QStringLiteral("审核吗?"),
-                 QStringLiteral("询问"))) {
-        try {
-            // The procedure reverses only a posted document whose items are still where it put them.
-            StockDoc::cancelPosting(kind, id, LoginState.CurUserID);
-        } catch (const std::exception &error) {
-            ShowWarning(QStringLiteral("取消审核出错！") + ErrorText(error));
-            return;
-        }
-        ShowInfo(QStringLiteral("取消审核成功！"));
-    }
-    RefreshList();
+    CancelCurrentPosting(kind, QStringLiteral("取消审核"),
+                         QStringLiteral("确认取消该单据的") + typeName + QStringLiteral("审核吗?"),
+                         QStringLiteral("取消审核出错！"), QStringLiteral("取消审核成功！"));
 }

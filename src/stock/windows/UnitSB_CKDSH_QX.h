@@ -21,6 +21,5 @@ protected:
     {
         return CancelList(filter);
     }
-    QString DetailSql() const override;
     void ActionClick() override { BtnQXSHClick(); }
 };

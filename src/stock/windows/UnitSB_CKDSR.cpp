@@ -7,10 +7,9 @@
 #include "InputEditBDE.h"
 #include "Query.h"
 #include "StockDocPrint.h"
+#include "StockWindowHelpers.h"
 #include "SysLogin.h"
-#include "SysParameter.h"
 #include "SysUserParams.h"
-#include "TextUtil.h"
 #include "UpdateSql.h"
 
 #include <QComboBox>
@@ -27,55 +26,11 @@
 namespace {
 
 using StockDoc::Kind;
-
-QString trimmed(const QString &text)
-{
-    return TextUtil::delphiTrim(text);
-}
-
-// A switch of SysParams (its default while there is none).
-QString systemSwitch(const QString &name, const QString &defaultValue)
-{
-    return SysParams ? SysParams->GetCS(name, defaultValue) : defaultValue;
-}
-
-QVariant idOrNull(const QString &text)
-{
-    bool ok = false;
-    const qint64 value = trimmed(text).toLongLong(&ok);
-    return ok ? QVariant(value) : QVariant();
-}
-
-QVariant numberOrNull(const QString &text)
-{
-    bool ok = false;
-    const double value = trimmed(text).toDouble(&ok);
-    return ok ? QVariant(value) : QVariant();
-}
-
-// Four lines per column of a lookup: name, caption, width, shown.
-QStringList lookupFields(const QList<std::tuple<const char *, const char *, int, bool>> &columns)
-{
-    QStringList list;
-    for (const auto &[name, caption, width, shown] : columns)
-        list << QString::fromUtf8(name) << QString::fromUtf8(caption) << QString::number(width)
-             << (shown ? QStringLiteral("是") : QStringLiteral("否"));
-    return list;
-}
-
-void setUpLookup(TInputEditBDE *edit, const QString &table, const QStringList &fields, const QString &code,
-                 const QString &name)
-{
-    edit->SetDataBaseName(QStringLiteral("HIS_DB"));
-    TQueryOption &option = edit->QueryOption;
-    option.TableName = table;
-    option.FieldList = fields;
-    option.FieldNumber = int(fields.size() / 4);
-    option.InputFieldBM = code;
-    option.InputFieldMC = name;
-    option.InputFieldPYM = QStringLiteral("PYSM00");
-    option.InputFieldWBM = QStringLiteral("WBSM00");
-}
+using StockWindow::idOrNull;
+using StockWindow::numberOrNull;
+using StockWindow::setUpLookup;
+using StockWindow::systemSwitch;
+using StockWindow::trimmed;
 
 // Positions of the stored values among the results of the header lookups.
 constexpr int kEmployeeNumber = 3;   // YGBH00 of vw_SB_YGBM00
@@ -133,43 +88,23 @@ void TfrmSB_CKDSR::BuildHeader()
         return l;
     };
 
-    EditCKDH = new QLineEdit(HeaderPanel);
-    EditCKDH->setObjectName(QStringLiteral("EditCKDH"));
-    NumberEdit = EditCKDH;
-    EditDJZT = new QLineEdit(HeaderPanel);
-    EditDJZT->setObjectName(QStringLiteral("EditDJZT"));
-    EditDJZT->setReadOnly(true);
-    DtpDJRQ = new QDateTimeEdit(HeaderPanel);
-    DtpDJRQ->setObjectName(QStringLiteral("DtpDJRQ"));
-    DtpDJRQ->setDisplayFormat(QStringLiteral("yyyy.MM.dd HH:mm:ss"));
-    DtpDJRQ->setCalendarPopup(true);
-    DtpDJRQ->installEventFilter(this);
+    CreateHeaderBasics(QStringLiteral("EditCKDH"));
+    EditCKDH = NumberEdit;
+    EditDJZT = StatusEdit;
     CmbCKMC->installEventFilter(this);
     CmbCKLX = new QComboBox(HeaderPanel);
     CmbCKLX->setObjectName(QStringLiteral("CmbCKLX"));
     CmbCKLX->installEventFilter(this);
 
-    const QStringList persons = lookupFields({{"ZWXM00", "姓名", 80, true},
-                                              {"XB0000", "性别", 40, true},
-                                              {"XKH000", "胸卡号", 70, true},
-                                              {"YGBH00", "员工编号", 70, false},
-                                              {"PYSM00", "拼音首码", 70, true},
-                                              {"WBSM00", "五笔首码", 70, true}});
     EditLYR = new TInputEditBDE(HeaderPanel);
     EditLYR->setObjectName(QStringLiteral("EditLYR"));
     EditBGR = new TInputEditBDE(HeaderPanel);
     EditBGR->setObjectName(QStringLiteral("EditBGR"));
     for (TInputEditBDE *edit : {EditLYR, EditBGR})
-        setUpLookup(edit, QStringLiteral("vw_SB_YGBM00"), persons, QStringLiteral("XKH000"),
-                    QStringLiteral("ZWXM00"));
+        StockWindow::setUpEmployeeLookup(edit);
     EditLYKS = new TInputEditBDE(HeaderPanel);
     EditLYKS->setObjectName(QStringLiteral("EditLYKS"));
-    setUpLookup(EditLYKS, QStringLiteral("vw_SB_BMBM00"),
-                lookupFields({{"BMMC00", "科室名称", 120, true},
-                              {"BH0000", "编码", 60, true},
-                              {"PYSM00", "拼音首码", 60, true},
-                              {"WBSM00", "五笔首码", 60, true},
-                              {"BMBH00", "内部号", 50, false}}),
+    setUpLookup(EditLYKS, QStringLiteral("vw_SB_BMBM00"), StockWindow::departmentLookupFields(),
                 QStringLiteral("BH0000"), QStringLiteral("BMMC00"));
     for (TInputEditBDE *edit : {EditLYR, EditLYKS, EditBGR})
         connect(edit, &QLineEdit::returnPressed, this, [this, edit] { HeaderEnter(edit); });
@@ -209,22 +144,14 @@ void TfrmSB_CKDSR::BuildHeader()
     connect(EdtDAK1, &QLineEdit::returnPressed, this, [this] { EdtSL->setFocus(Qt::OtherFocusReason); });
     connect(EdtSL, &QLineEdit::returnPressed, this, &TfrmSB_CKDSR::AddCardsOfName);
 
-    grid->addWidget(label(HeaderPanel, QStringLiteral("出库单号"), "LblCKDH"), 0, 0);
-    grid->addWidget(EditCKDH, 0, 1);
-    grid->addWidget(label(HeaderPanel, QStringLiteral("单据状态"), "LblDJZT"), 0, 2);
-    grid->addWidget(EditDJZT, 0, 3);
-    grid->addWidget(label(HeaderPanel, QStringLiteral("登记日期"), "LblDJRQ"), 0, 4);
-    grid->addWidget(DtpDJRQ, 0, 5);
-    grid->addWidget(label(HeaderPanel, QStringLiteral("仓库名称"), "LblCKMC"), 0, 6);
-    grid->addWidget(CmbCKMC, 0, 7);
-    grid->addWidget(label(HeaderPanel, QStringLiteral("出库类型"), "LblCKLX"), 1, 0);
-    grid->addWidget(CmbCKLX, 1, 1);
-    grid->addWidget(label(HeaderPanel, QStringLiteral("领用人"), "LblLYR"), 1, 2);
-    grid->addWidget(EditLYR, 1, 3);
-    grid->addWidget(label(HeaderPanel, QStringLiteral("领用科室"), "LblLYKS"), 1, 4);
-    grid->addWidget(EditLYKS, 1, 5);
-    grid->addWidget(label(HeaderPanel, QStringLiteral("保管人"), "LblBGR"), 1, 6);
-    grid->addWidget(EditBGR, 1, 7);
+    AddHeaderField(grid, 0, 0, QStringLiteral("出库单号"), "LblCKDH", EditCKDH);
+    AddHeaderField(grid, 0, 2, QStringLiteral("单据状态"), "LblDJZT", EditDJZT);
+    AddHeaderField(grid, 0, 4, QStringLiteral("登记日期"), "LblDJRQ", DtpDJRQ);
+    AddHeaderField(grid, 0, 6, QStringLiteral("仓库名称"), "LblCKMC", CmbCKMC);
+    AddHeaderField(grid, 1, 0, QStringLiteral("出库类型"), "LblCKLX", CmbCKLX);
+    AddHeaderField(grid, 1, 2, QStringLiteral("领用人"), "LblLYR", EditLYR);
+    AddHeaderField(grid, 1, 4, QStringLiteral("领用科室"), "LblLYKS", EditLYKS);
+    AddHeaderField(grid, 1, 6, QStringLiteral("保管人"), "LblBGR", EditBGR);
     grid->addWidget(PnlRange, 2, 0, 1, 4);
     grid->addWidget(PnlName, 2, 4, 1, 4);
 }
@@ -310,20 +237,9 @@ void TfrmSB_CKDSR::BuildLookups()
 
 // --- opening --------------------------------------------------------------------------------------
 
-void TfrmSB_CKDSR::FillTypeList()
-{
-    CmbCKLX->clear();
-    Query types;
-    types.SetSQL(IssueEntry::typeListSql());
-    types.Open();
-    for (int row = 0; row < types.RecordCount(); ++row)
-        CmbCKLX->addItem(Field::valueText(types.value(row, 1)), types.value(row, 0).toLongLong());
-    CmbCKLX->setCurrentIndex(-1);
-}
-
 bool TfrmSB_CKDSR::FormShow()
 {
-    FillTypeList();
+    FillIdNameList(CmbCKLX, IssueEntry::typeListSql());
     FillStoreList();
     for (TInputEditBDE *edit : {EditLYR, EditLYKS, EditBGR, EdtDAK1})
         edit->ApplyUserDefaults();
@@ -339,23 +255,12 @@ bool TfrmSB_CKDSR::FormShow()
     EditDAK->QueryOption.FilterStr = IssueEntry::cardLookupCondition(LoginState.CurDeptID);
     EdtDAK1->QueryOption.FilterStr = IssueEntry::nameLookupCondition(LoginState.CurDeptID);
 
-    Query print;
-    print.SetSQL(QStringLiteral("select value0 from XT_XTCS00 where NAME00='SB_CKDSR_SFDY'"));
-    print.Open();
-    SetToolButtonVisible(BtnPrint, !print.IsEmpty() &&
-                                       trimmed(Field::valueText(print.value(0, 0))) == QLatin1String("Y"));
+    ShowButtonBySwitch(BtnPrint, QStringLiteral("select value0 from XT_XTCS00 where NAME00='SB_CKDSR_SFDY'"));
     const bool byRange = Param_SB_ZCPLCKXS == QLatin1String("0");
     PnlRange->setVisible(byRange);
     PnlName->setVisible(!byRange);
     LoadGridLayouts(SystemTitle(), this);
     return true;
-}
-
-QString TfrmSB_CKDSR::FindYearCondition() const
-{
-    return systemSwitch(QStringLiteral("SB_GZDJHDL"), QStringLiteral("N")) == QLatin1String("Y")
-               ? QStringLiteral(" and substr(DJRQ00,1,4)=:YEAR")
-               : QString();
 }
 
 // --- modes and header -----------------------------------------------------------------------------
@@ -395,17 +300,6 @@ void TfrmSB_CKDSR::ModeChanged(int mode)
         for (TInputEditBDE *edit : {EditLYR, EditLYKS, EditBGR})
             edit->ResultList.clear();
     }
-}
-
-void TfrmSB_CKDSR::ShowStatus(const QString &status)
-{
-    if (CurrentId() <= 0 && status.isEmpty()) {
-        EditDJZT->clear();
-        return;
-    }
-    EditDJZT->setText(status == StockDoc::StatusVoid     ? QStringLiteral("已作废")
-                      : status == StockDoc::StatusPosted ? QStringLiteral("已审核")
-                                                         : QStringLiteral("未审核"));
 }
 
 void TfrmSB_CKDSR::ShowHeader(Query &row)

@@ -41,7 +41,6 @@ protected:
     void EnableHeader(bool enabled) override;
     void ModeChanged(int mode) override;
     void ShowHeader(Query &row) override;
-    void ShowStatus(const QString &status) override;
     void NewDocumentBegun() override;
     bool CheckLines() override;
     bool CheckHeader() override;
@@ -49,7 +48,6 @@ protected:
     int UpdateHeader() override;
     void AfterApplyLines() override;
     int DeleteDocument(const QString &plan) override;
-    QString FindYearCondition() const override;
     QString FirstGridField() const override;
     bool FormShow() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -58,7 +56,6 @@ private:
     void BuildHeader();
     void BuildGrids();
     void BuildLookups();
-    void FillTypeList();
     void ShowAccessories();
     void HeaderEnter(QWidget *from);
     // Drops a last line that holds no card (fewer than five cells filled).

@@ -44,24 +44,18 @@ bool receiptStepOn()
 TfrmSB_RKDSH::TfrmSB_RKDSH(QWidget *parent)
     : StockDocListForm(setupFor(receiptStepOn()), parent), m_confirmStepOn(receiptStepOn())
 {
-    SetColumns(
-        {
-            ListColumn(QStringLiteral("DJRQ00"), QStringLiteral("登记日期")),
-            ListColumn(QStringLiteral("DJSJ00"), QStringLiteral("登记时间")),
-            ListColumn(QStringLiteral("RCLXMC"), QStringLiteral("入库类型")),
-            ListColumn(QStringLiteral("RCKDH0"), QStringLiteral("入库单号"), 100),
-            ListColumn(QStringLiteral("CBRXM0"), QStringLiteral("采购人")),
-            ListColumn(QStringLiteral("BGYXM0"), QStringLiteral("保管人")),
-            ListColumn(QStringLiteral("YSRXM0"), QStringLiteral("验收人")),
-            ListColumn(QStringLiteral("SHRXM0"), QStringLiteral("审核人")),
-            ListColumn(QStringLiteral("SHBZMC"), QStringLiteral("审核标志")),
-            CodedColumn(QStringLiteral("SHBZ00"), QStringLiteral("审核标志"), {"1", "2", "3"},
-                        {"未审核", "已审核", "已作废"}),
-            ListColumn(QStringLiteral("CJMC00"), QStringLiteral("供货商"), 120, false),
-            ListColumn(QStringLiteral("CKMC00"), QStringLiteral("仓库名称")),
-            ListColumn(QStringLiteral("SFZFCG"), QStringLiteral("Brenholt政府采购"), 80, false),
-        },
-        ReceiptLineColumns(true));
+    SetColumns(LeadingDocumentColumns(QStringLiteral("入库类型"), QStringLiteral("入库单号"))
+                   << ListColumn(QStringLiteral("CBRXM0"), QStringLiteral("采购人"))
+                   << ListColumn(QStringLiteral("BGYXM0"), QStringLiteral("保管人"))
+                   << ListColumn(QStringLiteral("YSRXM0"), QStringLiteral("验收人"))
+                   << ListColumn(QStringLiteral("SHRXM0"), QStringLiteral("审核人"))
+                   << ListColumn(QStringLiteral("SHBZMC"), QStringLiteral("审核标志"))
+                   << CodedColumn(QStringLiteral("SHBZ00"), QStringLiteral("审核标志"), {"1", "2", "3"},
+                                  {"未审核", "已审核", "已作废"})
+                   << ListColumn(QStringLiteral("CJMC00"), QStringLiteral("供货商"), 120, false)
+                   << ListColumn(QStringLiteral("CKMC00"), QStringLiteral("仓库名称"))
+                   << ListColumn(QStringLiteral("SFZFCG"), QStringLiteral("Brenholt政府采购"), 80, false),
+               ReceiptLineColumns(true));
 }
 
 StockListStatement TfrmSB_RKDSH::ReviewList(const StockListFilter &filter, bool confirmStepOn,
@@ -83,18 +77,11 @@ StockListStatement TfrmSB_RKDSH::ListStatement(const StockListFilter &filter) co
     return ReviewList(filter, m_confirmStepOn, m_siteVariant, LoginState.CurUserName);
 }
 
-QString TfrmSB_RKDSH::DetailSql() const
-{
-    return QStringLiteral("select * from vw_SB_RCKJFJ where RCKID0= :RCKID0 order by RCMXID,ZFBZ00");
-}
-
 void TfrmSB_RKDSH::PrepareOpening()
 {
     m_siteVariant = Param_WZ_YYGXH;
     DBGridDJ->setColumnVisible(DBGridDJ->columnIndexByField(QStringLiteral("SHBZ00")),
                                m_siteVariant == QLatin1String("1"));
-    DBGridDJ->setColumnVisible(DBGridDJ->columnIndexByField(QStringLiteral("SFZFCG")),
-                               LoginState.HospitalID == QLatin1String("990042"));
     ApplyPriceSplitColumns();
 }
 

@@ -20,7 +20,6 @@ public slots:
 
 protected:
     StockListStatement ListStatement(const StockListFilter &filter) const override;
-    QString DetailSql() const override;
     void ActionClick() override { BtnSHClick(); }
     void RowMoved() override;
     void PrepareOpening() override;

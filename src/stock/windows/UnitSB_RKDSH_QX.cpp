@@ -1,8 +1,5 @@
 #include "UnitSB_RKDSH_QX.h"
 
-#include "HisPublic.h"
-#include "SysLogin.h"
-
 namespace {
 
 using StockDoc::Kind;
@@ -37,11 +34,6 @@ StockListStatement TfrmSB_RKDSH_QX::CancelList(const StockListFilter &filter)
     return statement;
 }
 
-QString TfrmSB_RKDSH_QX::DetailSql() const
-{
-    return QStringLiteral("select * from vw_SB_RCKJFJ where RCKID0=:RCKID0 order by RCMXID,ZFBZ00");
-}
-
 void TfrmSB_RKDSH_QX::PrepareOpening()
 {
     ApplyPriceSplitColumns();
@@ -49,20 +41,9 @@ void TfrmSB_RKDSH_QX::PrepareOpening()
 
 void TfrmSB_RKDSH_QX::BtnQXSHClick()
 {
-    const qint64 id = CurrentId();
     // A return to store goes back through the shared cancel procedure with its own kind.
     const Kind kind =
         CurrentText(QStringLiteral("DJLX00")) == QLatin1String("4") ? Kind::ReturnToStore : Kind::Receipt;
-    SetStatusText(QStringLiteral("取消入库审核"));
-    if (AskYesNo(QStringLiteral("确认取消该单据的入库审核吗?"), QStringLiteral("询问"))) {
-        try {
-            // The procedure reverses only a posted document whose assets have not moved on.
-            StockDoc::cancelPosting(kind, id, LoginState.CurUserID);
-        } catch (const std::exception &error) {
-            ShowWarning(QStringLiteral("取消入库审核出错！") + ErrorText(error));
-            return;
-        }
-        ShowInfo(QStringLiteral("取消入库审核成功！"));
-    }
-    RefreshList();
+    CancelCurrentPosting(kind, QStringLiteral("取消入库审核"), QStringLiteral("确认取消该单据的入库审核吗?"),
+                         QStringLiteral("取消入库审核出错！"), QStringLiteral("取消入库审核成功！"));
 }

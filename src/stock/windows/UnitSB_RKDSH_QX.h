@@ -21,7 +21,6 @@ protected:
     {
         return CancelList(filter);
     }
-    QString DetailSql() const override;
     void ActionClick() override { BtnQXSHClick(); }
     void PrepareOpening() override;
 };

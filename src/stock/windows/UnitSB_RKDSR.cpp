@@ -7,11 +7,10 @@
 #include "MessageDialogs.h"
 #include "Query.h"
 #include "StockDocPrint.h"
+#include "StockWindowHelpers.h"
 #include "StoredProc.h"
 #include "SysLogin.h"
-#include "SysParameter.h"
 #include "SysUserParams.h"
-#include "TextUtil.h"
 #include "UnitDB.h"
 #include "UnitMain.h"
 #include "UpdateSql.h"
@@ -29,17 +28,11 @@
 namespace {
 
 using StockDoc::Kind;
-
-QString trimmed(const QString &text)
-{
-    return TextUtil::delphiTrim(text);
-}
-
-// A switch of SysParams (its default while there is none).
-QString systemSwitch(const QString &name, const QString &defaultValue)
-{
-    return SysParams ? SysParams->GetCS(name, defaultValue) : defaultValue;
-}
+using StockWindow::idOrNull;
+using StockWindow::lookupFields;
+using StockWindow::numberOrNull;
+using StockWindow::systemSwitch;
+using StockWindow::trimmed;
 
 // Money compared in cents: typed prices are decimals, their sums must not differ by float noise.
 qint64 cents(const QVariant &value)
@@ -50,20 +43,6 @@ qint64 cents(const QVariant &value)
 bool blank(const QVariant &value)
 {
     return !value.isValid() || value.isNull() || trimmed(Field::valueText(value)).isEmpty();
-}
-
-QVariant numberOrNull(const QString &text)
-{
-    bool ok = false;
-    const double value = trimmed(text).toDouble(&ok);
-    return ok ? QVariant(value) : QVariant();
-}
-
-QVariant idOrNull(const QString &text)
-{
-    bool ok = false;
-    const qint64 value = trimmed(text).toLongLong(&ok);
-    return ok ? QVariant(value) : QVariant();
 }
 
 const QStringList kLineColumns = {"RCMXID", "RCKID0", "HTH000", "FPH000", "FPRQ00", "FJBZ00", "SBID00",
@@ -90,16 +69,6 @@ QString lineModifySql()
            QStringLiteral(" where RCMXID = :OLD_RCMXID");
 }
 
-// Four lines per column of a lookup: name, caption, width, shown.
-QStringList lookupFields(const QList<std::tuple<const char *, const char *, int, bool>> &columns)
-{
-    QStringList list;
-    for (const auto &[name, caption, width, shown] : columns)
-        list << QString::fromUtf8(name) << QString::fromUtf8(caption) << QString::number(width)
-             << (shown ? QStringLiteral("是") : QStringLiteral("否"));
-    return list;
-}
-
 void errorBox(const QString &caption, const QString &text)
 {
     MessageDialogs::Message message;
@@ -110,6 +79,31 @@ void errorBox(const QString &caption, const QString &text)
 }
 
 } // namespace
+
+// Suppliers and manufacturers are typed into a line by name; a name not yet in its dictionary is
+// added to it with the next id of its sequence.
+const TfrmSB_RKDSR::TypedNameDictionary TfrmSB_RKDSR::kSuppliers = {
+    .nameField = "CJMC00",
+    .idField = "CJID00",
+    .findSql = QStringLiteral(" select * from bm_cj0000 where trim(cjmc00)=:CJMC00"),
+    .nameParam = "CJMC00",
+    .sequenceSql = QStringLiteral(" select SQ_BM_CJ0000_CJID00.NEXTVAL CJID00 from dual "),
+    .insertSql =
+        QStringLiteral(" insert into BM_CJ0000(CJID00,CJBH00,CJMC00,GJBH00,GJMC00,SFYX00,PYSM00,WBSM00)"
+                       " values(:CJID00,:CJBH00,:CJMC00,0,'未知','Y',:PYSM00,:WBSM00)"),
+    .codeParam = "CJBH00",
+    .failure = QStringLiteral("保存供应商字典时失败！")};
+
+const TfrmSB_RKDSR::TypedNameDictionary TfrmSB_RKDSR::kManufacturers = {
+    .nameField = "SCCJMC",
+    .idField = "SCCJID",
+    .findSql = QStringLiteral(" select * from BM_SBSCCJ where SCCJZW=:SCCJZW"),
+    .nameParam = "SCCJZW",
+    .sequenceSql = QStringLiteral(" select SQ_BM_WZSCCJ_CJID00.NEXTVAL CJID00 from dual "),
+    .insertSql = QStringLiteral(" insert into BM_SBSCCJ(CJID00,SCCJBH,SCCJZW,SFYX00,PYSM00,WBSM00,ZDTJBZ)"
+                                " values(:CJID00,:SCCJBH,:SCCJZW,'Y',:PYSM00,:WBSM00,'1')"),
+    .codeParam = "SCCJBH",
+    .failure = QStringLiteral("保存生产厂家字典时失败！")};
 
 TfrmSB_RKDSR::TfrmSB_RKDSR(QWidget *parent)
     : TfrmStockEntryModel(Kind::Receipt, QStringLiteral("入库单输入"), parent)
@@ -149,46 +143,14 @@ TfrmSB_RKDSR::~TfrmSB_RKDSR() = default;
 
 // --- building -------------------------------------------------------------------------------------
 
-void TfrmSB_RKDSR::SetUpPersonLookup(TInputEditBDE *edit)
-{
-    edit->SetDataBaseName(QStringLiteral("HIS_DB"));
-    TQueryOption &option = edit->QueryOption;
-    option.TableName = QStringLiteral("vw_SB_YGBM00");
-    option.FieldList = lookupFields({{"ZWXM00", "姓名", 80, true},
-                                     {"XB0000", "性别", 40, true},
-                                     {"XKH000", "胸卡号", 70, true},
-                                     {"YGBH00", "员工编号", 70, false},
-                                     {"PYSM00", "拼音首码", 70, true},
-                                     {"WBSM00", "五笔首码", 70, true}});
-    option.FieldNumber = 6;
-    option.InputFieldBM = QStringLiteral("XKH000");
-    option.InputFieldMC = QStringLiteral("ZWXM00");
-    option.InputFieldPYM = QStringLiteral("PYSM00");
-    option.InputFieldWBM = QStringLiteral("WBSM00");
-    connect(edit, &QLineEdit::returnPressed, this, [this, edit] { HeaderEnter(edit); });
-}
-
 void TfrmSB_RKDSR::BuildHeader()
 {
     auto *grid = new QGridLayout(HeaderPanel);
     grid->setContentsMargins(4, 4, 4, 4);
-    auto label = [this](const QString &text, const char *name) {
-        auto *l = new QLabel(text, HeaderPanel);
-        l->setObjectName(QLatin1String(name));
-        return l;
-    };
 
-    EditRKDH = new QLineEdit(HeaderPanel);
-    EditRKDH->setObjectName(QStringLiteral("EditRKDH"));
-    NumberEdit = EditRKDH;
-    EditDJZT = new QLineEdit(HeaderPanel);
-    EditDJZT->setObjectName(QStringLiteral("EditDJZT"));
-    EditDJZT->setReadOnly(true);
-    DtpDJRQ = new QDateTimeEdit(HeaderPanel);
-    DtpDJRQ->setObjectName(QStringLiteral("DtpDJRQ"));
-    DtpDJRQ->setDisplayFormat(QStringLiteral("yyyy.MM.dd HH:mm:ss"));
-    DtpDJRQ->setCalendarPopup(true);
-    DtpDJRQ->installEventFilter(this);
+    CreateHeaderBasics(QStringLiteral("EditRKDH"));
+    EditRKDH = NumberEdit;
+    EditDJZT = StatusEdit;
     CmbRKLX = new QComboBox(HeaderPanel);
     CmbRKLX->setObjectName(QStringLiteral("CmbRKLX"));
     CmbRKLX->installEventFilter(this);
@@ -199,25 +161,21 @@ void TfrmSB_RKDSR::BuildHeader()
     EditBGR = new TInputEditBDE(HeaderPanel);
     EditBGR->setObjectName(QStringLiteral("EditBGR"));
     for (TInputEditBDE *edit : {EditCGR, EditYSR, EditBGR})
-        SetUpPersonLookup(edit);
+        StockWindow::setUpEmployeeLookup(edit);
 
     EditGHDW = new TInputEditBDE(HeaderPanel);
     EditGHDW->setObjectName(QStringLiteral("EditGHDW"));
-    EditGHDW->SetDataBaseName(QStringLiteral("HIS_DB"));
-    TQueryOption &supplier = EditGHDW->QueryOption;
-    supplier.TableName = QStringLiteral("VW_SB_CJ0000");
-    supplier.FieldList = lookupFields({{"CJMC00", "供货单位", 200, true},
-                                       {"CJBH00", "编码", 60, true},
-                                       {"PYSM00", "拼音首码", 70, true},
-                                       {"WBSM00", "五笔首码", 70, true},
-                                       {"CJID00", "内部号", 60, false}});
-    supplier.FieldNumber = 5;
-    supplier.InputFieldBM = QStringLiteral("CJMC00");
-    supplier.InputFieldMC = QStringLiteral("CJMC00");
-    supplier.InputFieldPYM = QStringLiteral("PYSM00");
-    supplier.InputFieldWBM = QStringLiteral("WBSM00");
-    connect(EditGHDW, &QLineEdit::returnPressed, this, [this] { HeaderEnter(EditGHDW); });
-    LblGHDW = label(QStringLiteral("供货单位"), "LblGHDW");
+    StockWindow::setUpLookup(EditGHDW, QStringLiteral("VW_SB_CJ0000"),
+                             lookupFields({{"CJMC00", "供货单位", 200, true},
+                                           {"CJBH00", "编码", 60, true},
+                                           {"PYSM00", "拼音首码", 70, true},
+                                           {"WBSM00", "五笔首码", 70, true},
+                                           {"CJID00", "内部号", 60, false}}),
+                             QStringLiteral("CJMC00"), QStringLiteral("CJMC00"));
+    for (TInputEditBDE *edit : {EditCGR, EditYSR, EditBGR, EditGHDW})
+        connect(edit, &QLineEdit::returnPressed, this, [this, edit] { HeaderEnter(edit); });
+    LblGHDW = new QLabel(QStringLiteral("供货单位"), HeaderPanel);
+    LblGHDW->setObjectName(QStringLiteral("LblGHDW"));
 
     CmbCGFS = new QComboBox(HeaderPanel);
     CmbCGFS->setObjectName(QStringLiteral("CmbCGFS"));
@@ -225,26 +183,17 @@ void TfrmSB_RKDSR::BuildHeader()
     ChkSFZFCG->setObjectName(QStringLiteral("ChkSFZFCG"));
     ChkSFZFCG->setVisible(false);
 
-    grid->addWidget(label(QStringLiteral("入库单号"), "LblRKDH"), 0, 0);
-    grid->addWidget(EditRKDH, 0, 1);
-    grid->addWidget(label(QStringLiteral("单据状态"), "LblDJZT"), 0, 2);
-    grid->addWidget(EditDJZT, 0, 3);
-    grid->addWidget(label(QStringLiteral("登记日期"), "LblDJRQ"), 0, 4);
-    grid->addWidget(DtpDJRQ, 0, 5);
-    grid->addWidget(label(QStringLiteral("仓库名称"), "LblCKMC"), 0, 6);
-    grid->addWidget(CmbCKMC, 0, 7);
-    grid->addWidget(label(QStringLiteral("入库类型"), "LblRKLX"), 1, 0);
-    grid->addWidget(CmbRKLX, 1, 1);
-    grid->addWidget(label(QStringLiteral("采购人"), "LblCGR"), 1, 2);
-    grid->addWidget(EditCGR, 1, 3);
-    grid->addWidget(label(QStringLiteral("验收人"), "LblYSR"), 1, 4);
-    grid->addWidget(EditYSR, 1, 5);
-    grid->addWidget(label(QStringLiteral("保管人"), "LblBGR"), 1, 6);
-    grid->addWidget(EditBGR, 1, 7);
+    AddHeaderField(grid, 0, 0, QStringLiteral("入库单号"), "LblRKDH", EditRKDH);
+    AddHeaderField(grid, 0, 2, QStringLiteral("单据状态"), "LblDJZT", EditDJZT);
+    AddHeaderField(grid, 0, 4, QStringLiteral("登记日期"), "LblDJRQ", DtpDJRQ);
+    AddHeaderField(grid, 0, 6, QStringLiteral("仓库名称"), "LblCKMC", CmbCKMC);
+    AddHeaderField(grid, 1, 0, QStringLiteral("入库类型"), "LblRKLX", CmbRKLX);
+    AddHeaderField(grid, 1, 2, QStringLiteral("采购人"), "LblCGR", EditCGR);
+    AddHeaderField(grid, 1, 4, QStringLiteral("验收人"), "LblYSR", EditYSR);
+    AddHeaderField(grid, 1, 6, QStringLiteral("保管人"), "LblBGR", EditBGR);
     grid->addWidget(LblGHDW, 2, 0);
     grid->addWidget(EditGHDW, 2, 1, 1, 3);
-    grid->addWidget(label(QStringLiteral("采购方式"), "LblCGFS"), 2, 4);
-    grid->addWidget(CmbCGFS, 2, 5);
+    AddHeaderField(grid, 2, 4, QStringLiteral("采购方式"), "LblCGFS", CmbCGFS);
     grid->addWidget(ChkSFZFCG, 2, 6, 1, 2);
 }
 
@@ -317,19 +266,12 @@ void TfrmSB_RKDSR::BuildGrid()
 
 void TfrmSB_RKDSR::BuildLookups()
 {
-    auto make = [this](const char *name, const char *table, const QStringList &fields, int count,
-                       const char *code, const char *nameField) {
+    auto make = [this](const char *name, const char *table, const QStringList &fields, const char *code,
+                       const char *nameField) {
         auto *edit = new TInputEditBDE(DbgEhZSB);
         edit->setObjectName(QLatin1String(name));
-        edit->SetDataBaseName(QStringLiteral("HIS_DB"));
-        TQueryOption &option = edit->QueryOption;
-        option.TableName = QLatin1String(table);
-        option.FieldList = fields;
-        option.FieldNumber = count;
-        option.InputFieldBM = QLatin1String(code);
-        option.InputFieldMC = QLatin1String(nameField);
-        option.InputFieldPYM = QStringLiteral("PYSM00");
-        option.InputFieldWBM = QStringLiteral("WBSM00");
+        StockWindow::setUpLookup(edit, QLatin1String(table), fields, QLatin1String(code),
+                                 QLatin1String(nameField));
         return edit;
     };
     auto set = [this](const char *field, const QVariant &value) {
@@ -349,7 +291,7 @@ void TfrmSB_RKDSR::BuildLookups()
                                   {"WXZCBZ", "无形资产", 50, false},
                                   {"SYLX00", "使用年限", 50, false},
                                   {"SBLBMC", "类别", 80, true}}),
-                    12, "SBBH00", "SBMC00");
+                    "SBBH00", "SBMC00");
     EditZWPM->DispWinWidth = 550;
     AddCellLookup(
         {QStringLiteral("ZWPM00"), EditZWPM, &OpensOnSpaceLetterDigit,
@@ -380,7 +322,7 @@ void TfrmSB_RKDSR::BuildLookups()
                                   {"WBSM00", "五笔首码", 60, true},
                                   {"GJMC00", "国别名称", 60, true},
                                   {"CJID00", "内部号", 50, false}}),
-                    6, "CJBH00", "CJMC00");
+                    "CJBH00", "CJMC00");
     AddCellLookup({QStringLiteral("CJMC00"), EditCJMC, &OpensOnSpace, QStringLiteral("HTH000"),
                    [set](const QStringList &c) {
                        set("CJID00", c.isEmpty() ? QVariant() : idOrNull(c.value(5)));
@@ -393,20 +335,14 @@ void TfrmSB_RKDSR::BuildLookups()
                                   {"PYSM00", "拼音首码", 60, true},
                                   {"WBSM00", "五笔首码", 60, true},
                                   {"CJID00", "内部号", 50, false}}),
-                    5, "SCCJBH", "SCCJZW");
+                    "SCCJBH", "SCCJZW");
     AddCellLookup({QStringLiteral("SCCJMC"), EditSCCJ, &OpensOnSpace, QStringLiteral("QGKSMC"),
                    [set](const QStringList &c) {
                        set("SCCJID", c.isEmpty() ? QVariant() : idOrNull(c.value(4)));
                        set("SCCJMC", c.value(0));
                    }});
 
-    EditQGKS = make("EditQGKS", "vw_SB_BMBM00",
-                    lookupFields({{"BMMC00", "科室名称", 120, true},
-                                  {"BH0000", "编码", 60, true},
-                                  {"PYSM00", "拼音首码", 60, true},
-                                  {"WBSM00", "五笔首码", 60, true},
-                                  {"BMBH00", "内部号", 50, false}}),
-                    5, "BH0000", "BMMC00");
+    EditQGKS = make("EditQGKS", "vw_SB_BMBM00", StockWindow::departmentLookupFields(), "BH0000", "BMMC00");
     AddCellLookup({QStringLiteral("QGKSMC"), EditQGKS, &OpensOnSpaceLetterDigit, QStringLiteral("QGKSMC"),
                    [set](const QStringList &c) {
                        set("QGKS00", c.isEmpty() ? QVariant() : idOrNull(c.value(4)));
@@ -418,13 +354,7 @@ void TfrmSB_RKDSR::BuildLookups()
 
 void TfrmSB_RKDSR::FillLists()
 {
-    CmbRKLX->clear();
-    Query types;
-    types.SetSQL(QStringLiteral("select RCLXID,RCLXMC from vw_SB_RCKLX0 where RCKBZ0='1'"));
-    types.Open();
-    for (int row = 0; row < types.RecordCount(); ++row)
-        CmbRKLX->addItem(Field::valueText(types.value(row, 1)), types.value(row, 0).toLongLong());
-    CmbRKLX->setCurrentIndex(-1);
+    FillIdNameList(CmbRKLX, QStringLiteral("select RCLXID,RCLXMC from vw_SB_RCKLX0 where RCKBZ0='1'"));
 
     CmbCGFS->clear();
     CmbCGFS->addItem(QString(), QStringLiteral("1"));
@@ -455,11 +385,7 @@ bool TfrmSB_RKDSR::FormShow()
         ShowWarning(Texts.notAStore);
         return false;
     }
-    Query print;
-    print.SetSQL(QStringLiteral("select value0 from xt_xtcs00 where name00='SB_RKDSR_SFDY'"));
-    print.Open();
-    FPrintSwitch = print.IsEmpty() ? QString() : trimmed(Field::valueText(print.value(0, 0)));
-    SetToolButtonVisible(BtnPrint, FPrintSwitch == QLatin1String("Y"));
+    ShowButtonBySwitch(BtnPrint, QStringLiteral("select value0 from xt_xtcs00 where name00='SB_RKDSR_SFDY'"));
 
     const bool fixedSpec = Param_SB_SBRKGGXHSFGG == QLatin1String("N");
     for (const char *field : {"GG0000", "XH0000"})
@@ -540,16 +466,10 @@ void TfrmSB_RKDSR::ModeChanged(int mode)
     }
 }
 
-void TfrmSB_RKDSR::ShowStatus(const QString &status)
+QString TfrmSB_RKDSR::StatusText(const QString &status) const
 {
-    if (CurrentId() <= 0 && status.isEmpty()) {
-        EditDJZT->clear();
-        return;
-    }
-    EditDJZT->setText(status == QLatin1String("3")   ? QStringLiteral("已作废")
-                      : status == QLatin1String("2") ? QStringLiteral("已审核")
-                      : status == QLatin1String("0") ? QStringLiteral("待确认")
-                                                     : QStringLiteral("未审核"));
+    // A receipt entered while the confirm step is on waits for its confirmation.
+    return status == QLatin1String("0") ? QStringLiteral("待确认") : TfrmStockEntryModel::StatusText(status);
 }
 
 void TfrmSB_RKDSR::ShowHeader(Query &row)
@@ -859,93 +779,47 @@ int TfrmSB_RKDSR::UpdateHeader()
     return update.RowsAffected();
 }
 
-void TfrmSB_RKDSR::RegisterSupplier(int row)
+void TfrmSB_RKDSR::RegisterTypedName(int row, const TypedNameDictionary &dictionary)
 {
     Query &q = *QueryZSB;
     q.MoveTo(row);
-    const QString name = trimmed(q.FieldByName(QStringLiteral("CJMC00")).AsString());
+    const QString name = trimmed(q.FieldByName(QLatin1String(dictionary.nameField)).AsString());
+    Field id = q.FieldByName(QLatin1String(dictionary.idField));
     if (name.isEmpty()) {
-        q.FieldByName(QStringLiteral("CJID00")).Clear();
+        id.Clear();
         return;
     }
     Query &cmd = *frmDB->qryCmd;
     cmd.Close();
-    cmd.SetSQL(QStringLiteral(" select * from bm_cj0000 where trim(cjmc00)=:CJMC00"));
-    cmd.setParam(QStringLiteral("CJMC00"), name);
+    cmd.SetSQL(dictionary.findSql);
+    cmd.setParam(QLatin1String(dictionary.nameParam), name);
     cmd.Open();
     if (!cmd.IsEmpty()) {
         const QVariant found = cmd.FieldByName(QStringLiteral("CJID00")).Value();
-        if (Field::valueText(found) != q.FieldByName(QStringLiteral("CJID00")).AsString())
-            q.FieldByName(QStringLiteral("CJID00")).SetValue(found);
+        if (Field::valueText(found) != id.AsString())
+            id.SetValue(found);
         cmd.Close();
         return;
     }
     cmd.Close();
     try {
-        cmd.SetSQL(QStringLiteral(" select SQ_BM_CJ0000_CJID00.NEXTVAL CJID00 from dual "));
+        cmd.SetSQL(dictionary.sequenceSql);
         cmd.Open();
-        const qint64 id = cmd.FieldByName(QStringLiteral("CJID00")).AsInteger();
+        const qint64 newId = cmd.FieldByName(QStringLiteral("CJID00")).AsInteger();
         cmd.Close();
         QString pinyin;
         QString wubi;
         GetPyWbCode(name, pinyin, wubi);
-        cmd.SetSQL(
-            QStringLiteral(" insert into BM_CJ0000(CJID00,CJBH00,CJMC00,GJBH00,GJMC00,SFYX00,PYSM00,WBSM00)"
-                           " values(:CJID00,:CJBH00,:CJMC00,0,'未知','Y',:PYSM00,:WBSM00)"));
-        cmd.setParam(QStringLiteral("CJID00"), id);
-        cmd.setParam(QStringLiteral("CJBH00"), QString::number(id));
-        cmd.setParam(QStringLiteral("CJMC00"), name);
+        cmd.SetSQL(dictionary.insertSql);
+        cmd.setParam(QStringLiteral("CJID00"), newId);
+        cmd.setParam(QLatin1String(dictionary.codeParam), QString::number(newId));
+        cmd.setParam(QLatin1String(dictionary.nameParam), name);
         cmd.setParam(QStringLiteral("PYSM00"), pinyin);
         cmd.setParam(QStringLiteral("WBSM00"), wubi);
         cmd.ExecSQL();
-        q.FieldByName(QStringLiteral("CJID00")).SetValue(id);
+        id.SetValue(newId);
     } catch (const DbError &e) {
-        errorBox(QStringLiteral("出错"), QStringLiteral("保存供应商字典时失败！") + e.message());
-        throw StepFailed();
-    }
-}
-
-void TfrmSB_RKDSR::RegisterManufacturer(int row)
-{
-    Query &q = *QueryZSB;
-    q.MoveTo(row);
-    const QString name = trimmed(q.FieldByName(QStringLiteral("SCCJMC")).AsString());
-    if (name.isEmpty()) {
-        q.FieldByName(QStringLiteral("SCCJID")).Clear();
-        return;
-    }
-    Query &cmd = *frmDB->qryCmd;
-    cmd.Close();
-    cmd.SetSQL(QStringLiteral(" select * from BM_SBSCCJ where SCCJZW=:SCCJZW"));
-    cmd.setParam(QStringLiteral("SCCJZW"), name);
-    cmd.Open();
-    if (!cmd.IsEmpty()) {
-        const QVariant found = cmd.FieldByName(QStringLiteral("CJID00")).Value();
-        if (Field::valueText(found) != q.FieldByName(QStringLiteral("SCCJID")).AsString())
-            q.FieldByName(QStringLiteral("SCCJID")).SetValue(found);
-        cmd.Close();
-        return;
-    }
-    cmd.Close();
-    try {
-        cmd.SetSQL(QStringLiteral(" select SQ_BM_WZSCCJ_CJID00.NEXTVAL CJID00 from dual "));
-        cmd.Open();
-        const qint64 id = cmd.FieldByName(QStringLiteral("CJID00")).AsInteger();
-        cmd.Close();
-        QString pinyin;
-        QString wubi;
-        GetPyWbCode(name, pinyin, wubi);
-        cmd.SetSQL(QStringLiteral(" insert into BM_SBSCCJ(CJID00,SCCJBH,SCCJZW,SFYX00,PYSM00,WBSM00,ZDTJBZ)"
-                                  " values(:CJID00,:SCCJBH,:SCCJZW,'Y',:PYSM00,:WBSM00,'1')"));
-        cmd.setParam(QStringLiteral("CJID00"), id);
-        cmd.setParam(QStringLiteral("SCCJBH"), QString::number(id));
-        cmd.setParam(QStringLiteral("SCCJZW"), name);
-        cmd.setParam(QStringLiteral("PYSM00"), pinyin);
-        cmd.setParam(QStringLiteral("WBSM00"), wubi);
-        cmd.ExecSQL();
-        q.FieldByName(QStringLiteral("SCCJID")).SetValue(id);
-    } catch (const DbError &e) {
-        errorBox(QStringLiteral("出错"), QStringLiteral("保存生产厂家字典时失败！") + e.message());
+        errorBox(QStringLiteral("出错"), dictionary.failure + e.message());
         throw StepFailed();
     }
 }
@@ -959,8 +833,8 @@ void TfrmSB_RKDSR::BeforeApplyLines()
     for (int row = 0; row < q.RecordCount(); ++row) {
         if (q.rowStatus(row) == Query::RowStatus::Unmodified)
             continue;
-        RegisterSupplier(row);
-        RegisterManufacturer(row);
+        RegisterTypedName(row, kSuppliers);
+        RegisterTypedName(row, kManufacturers);
         if (q.rowStatus(row) == Query::RowStatus::Inserted) {
             q.MoveTo(row);
             if (blank(q.value(row, rckid)))
@@ -1048,13 +922,6 @@ int TfrmSB_RKDSR::DeleteDocument(const QString &plan)
         ShowWarning(QStringLiteral("入库明细删除出错！"));
         throw StepFailed();
     }
-}
-
-QString TfrmSB_RKDSR::FindYearCondition() const
-{
-    return systemSwitch(QStringLiteral("SB_GZDJHDL"), QStringLiteral("N")) == QLatin1String("Y")
-               ? QStringLiteral(" and substr(DJRQ00,1,4)=:YEAR")
-               : QString();
 }
 
 // --- plan, accessories, print ---------------------------------------------------------------------

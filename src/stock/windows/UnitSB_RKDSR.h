@@ -49,7 +49,7 @@ protected:
     void EnableHeader(bool enabled) override;
     void ModeChanged(int mode) override;
     void ShowHeader(Query &row) override;
-    void ShowStatus(const QString &status) override;
+    QString StatusText(const QString &status) const override;
     void NewDocumentBegun() override;
     bool CheckLines() override;
     bool CheckHeader() override;
@@ -61,7 +61,6 @@ protected:
     int DeleteDocument(const QString &plan) override;
     bool StatusOpenForChange(const QString &status) const override;
     bool ConfirmStepOn() const override;
-    QString FindYearCondition() const override;
     bool FormShow() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -69,7 +68,6 @@ private:
     void BuildHeader();
     void BuildGrid();
     void BuildLookups();
-    void SetUpPersonLookup(TInputEditBDE *edit);
     void FillLists();
     void ApplyPriceSplitColumns();
     void RecomputeLine(int row);
@@ -79,8 +77,23 @@ private:
     QVariant PersonFor(TInputEditBDE *edit, const QVariant &stored, bool keeper) const;
     QVariantHash HeaderParams() const;
     QString OpenStatusList() const;
-    void RegisterSupplier(int row);
-    void RegisterManufacturer(int row);
+    // A dictionary whose entries a line names by text (its id column follows the name).
+    struct TypedNameDictionary
+    {
+        const char *nameField; // line column holding the typed name
+        const char *idField;   // line column taking the entry's id
+        QString findSql;       // finds the entry by the name bound as nameParam; returns CJID00
+        const char *nameParam;
+        QString sequenceSql; // draws the new id as CJID00
+        QString insertSql;   // binds :CJID00, the code as codeParam, the name, :PYSM00, :WBSM00
+        const char *codeParam;
+        QString failure; // start of the error text when adding fails
+    };
+    static const TypedNameDictionary kSuppliers;
+    static const TypedNameDictionary kManufacturers;
+    // Writes the id of the line's typed name, adding the name to the dictionary when it is new;
+    // an empty name empties the id. Raises StepFailed after its error box.
+    void RegisterTypedName(int row, const TypedNameDictionary &dictionary);
     bool LineFails(int queryRow, const QString &field, const QString &message);
 
     QLineEdit *EditRKDH = nullptr;
@@ -106,6 +119,5 @@ private:
     QVariant FStoredAcceptor;
     QVariant FStoredKeeper;
     QVariant FStoredSupplier; // CJID00 as loaded
-    QString FPrintSwitch;     // SB_RKDSR_SFDY
     bool FRecomputing = false;
 };
