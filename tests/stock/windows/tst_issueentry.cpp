@@ -357,7 +357,7 @@ void TestIssueEntry::cardsOfferedAreInStockInTheLoginStore()
     QCOMPARE(f.range(QStringLiteral("x' or '1'='1"), QStringLiteral("x")), QStringList{});
     QVERIFY(!IssueEntry::cardRangeSql().contains(QLatin1String("0201")));
 
-    // name, spec, model and price pick the cards; a quote in the spec is only a value
+    // name, size (GG0000), model and price pick the cards; a quote in the size is only a value
     auto ofName = [&](int asset, const QString &spec, const QString &model, double price) {
         return f.batch(IssueEntry::cardsOfNameSql(), {{QStringLiteral("SBID00"), asset},
                                                       {QStringLiteral("GG0000"), spec},
