@@ -739,6 +739,11 @@ void TfrmStockEntryModel::BtnSaveClick()
         ExecSQLText(QStringLiteral("RollBack"));
         ShowErrorMessage(QStringLiteral("提示"), Texts.saveFailed, e.message());
         return;
+    } catch (const std::exception &e) {
+        // Any other failure ends the unit of work the same way: nothing of it stays pending.
+        ExecSQLText(QStringLiteral("RollBack"));
+        ShowErrorMessage(QStringLiteral("提示"), Texts.saveFailed, QString::fromUtf8(e.what()));
+        return;
     }
     QueryZSB->CommitUpdates();
     FNewHeader = false;
