@@ -34,7 +34,7 @@ struct DemoSite
             return EncryptSalted(salt, text);
         };
         HisDb::createDemoDatabase(dir.path(), forms);
-        LoginState = TLoginState();
+        LoginState = LoginRecord();
         ReadLoginIni(dir.path());
         LoginState.SystemCode = QStringLiteral("G");
         frmDB = new TfrmDB;

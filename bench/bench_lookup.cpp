@@ -52,9 +52,9 @@ struct LookupWindow
         edit = new TInputEditBDE(&window);
         TQueryOption &option = edit->QueryOption;
         option.TableName = QStringLiteral("BM_YGBM00");
-        option.FieldList = QStringList{"ZWXM00", "姓名", "100", "是", "XKH000", "工号", "60", "是",
-                                       "PYSM00", "拼音", "60", "是", "WBSM00", "五笔", "60", "是",
-                                       "YGBH00", "YGBH00", "0", "否"};
+        option.FieldList = QStringList{"ZWXM00", "姓名",   "100",    "是",     "XKH000", "工号",   "60",
+                                       "是",     "PYSM00", "拼音",   "60",     "是",     "WBSM00", "五笔",
+                                       "60",     "是",     "YGBH00", "YGBH00", "0",      "否"};
         option.InputFieldBM = QStringLiteral("XKH000");
         option.InputFieldMC = QStringLiteral("ZWXM00");
         option.InputFieldPYM = QStringLiteral("PYSM00");

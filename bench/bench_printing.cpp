@@ -67,7 +67,7 @@ static void BM_GridPrint100PagesToPdf(benchmark::State &state)
     columns[1].footerText = QStringLiteral("合计：");
     columns[5].footerKind = FooterKind::Sum;
     grid.setColumns(columns);
-    const TDataGridPrintSource source(&grid);
+    const DataGridPrintSource source(&grid);
 
     QTemporaryDir dir;
     int pages = 0;
@@ -141,7 +141,7 @@ static void BM_Template100PagesToPdf(benchmark::State &state)
             state.SkipWithError("the template did not load");
             return;
         }
-        TTplRenderer renderer(tpl);
+        TplRenderer renderer(tpl);
         renderer.RenderDocument();
         QString error;
         if (!ReportRenderer::writePdf(renderer.document(), dir.filePath(QStringLiteral("template.pdf")),

@@ -19,7 +19,6 @@
 
 namespace {
 
-
 constexpr int kLines = 200;
 
 void BM_SaveReceipt200Lines(benchmark::State &state)
@@ -33,7 +32,7 @@ void BM_SaveReceipt200Lines(benchmark::State &state)
     db.exec(QStringLiteral("insert into BM_YGBM00 (YGBH00, XKH000, ZWXM00, BMBH00, CZBZ00) "
                            "values (1002, 'KG01', '库管员', 201, '1')"));
     db.commit();
-    LoginState = TLoginState();
+    LoginState = LoginRecord();
     LoginState.SystemCode = QStringLiteral("G");
     LoginState.CurUserID = 1002;
     LoginState.CurDeptID = 201;

@@ -35,7 +35,9 @@ struct DemoFolder
         forms.hashUserPassword = [](qint64 employee, const QString &password) {
             return HashUserPassword(employee, password);
         };
-        forms.encryptSalted = [](const QString &salt, const QString &text) { return EncryptSalted(salt, text); };
+        forms.encryptSalted = [](const QString &salt, const QString &text) {
+            return EncryptSalted(salt, text);
+        };
         HisDb::install();
         HisDb::createDemoDatabase(dir.path(), forms);
     }
@@ -88,8 +90,9 @@ void BM_ProcessStartToLoginWindow(benchmark::State &state)
         process.kill();
         process.waitForFinished();
         if (loginShown < 0 || accepted < 0 || mainShown < 0) {
-            state.SkipWithError(("the program did not come up: " + process.errorString().toUtf8() + "\n" + output)
-                                    .constData());
+            state.SkipWithError(
+                ("the program did not come up: " + process.errorString().toUtf8() + "\n" + output)
+                    .constData());
             return;
         }
         state.SetIterationTime(double(loginShown) / 1e9);

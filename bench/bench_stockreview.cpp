@@ -45,7 +45,7 @@ static void BM_OpenReceiptReviewOver10000Receipts(benchmark::State &state)
     frmDB = &module;
     HisDb::insertDemoRows(*module.DBHis);
     enterReceipts(*module.DBHis);
-    LoginState = TLoginState();
+    LoginState = LoginRecord();
     LoginState.SystemCode = QStringLiteral("G");
     LoginState.CurUserID = 1011;
     LoginState.CurDeptID = 201;

@@ -31,7 +31,9 @@ int initDatabase(const QString &dir)
         forms.hashUserPassword = [](qint64 employee, const QString &password) {
             return HashUserPassword(employee, password);
         };
-        forms.encryptSalted = [](const QString &salt, const QString &text) { return EncryptSalted(salt, text); };
+        forms.encryptSalted = [](const QString &salt, const QString &text) {
+            return EncryptSalted(salt, text);
+        };
         HisDb::createDemoDatabase(dir, forms);
     } catch (const std::exception &e) {
         QTextStream(stderr) << "ostrel: " << QString::fromUtf8(e.what()) << '\n';

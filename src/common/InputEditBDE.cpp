@@ -54,11 +54,15 @@ bool allDigits(const QString &text)
 QString inputColumn(const TQueryOption &option, TSRMValue field)
 {
     switch (field) {
-    case svBM: return option.InputFieldBM;
-    case svMC: return option.InputFieldMC;
+    case svBM:
+        return option.InputFieldBM;
+    case svMC:
+        return option.InputFieldMC;
     case svPYM:
-    case svALL: return option.InputFieldPYM;
-    case svWBM: return option.InputFieldWBM;
+    case svALL:
+        return option.InputFieldPYM;
+    case svWBM:
+        return option.InputFieldWBM;
     }
     return option.InputFieldBM;
 }
@@ -78,10 +82,22 @@ const QStringList &modeCaptions() // button captions by TPPFXValue
     return captions;
 }
 
-bool isLetterKey(int key) { return key >= Qt::Key_A && key <= Qt::Key_Z; }
-bool isDigitKey(int key) { return key >= Qt::Key_0 && key <= Qt::Key_9; }
-bool isKeypad(const QKeyEvent *event) { return event->modifiers() & Qt::KeypadModifier; }
-bool isEnterKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+bool isLetterKey(int key)
+{
+    return key >= Qt::Key_A && key <= Qt::Key_Z;
+}
+bool isDigitKey(int key)
+{
+    return key >= Qt::Key_0 && key <= Qt::Key_9;
+}
+bool isKeypad(const QKeyEvent *event)
+{
+    return event->modifiers() & Qt::KeypadModifier;
+}
+bool isEnterKey(int key)
+{
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
 
 bool acceptedChar(QChar c)
 {
@@ -136,8 +152,10 @@ protected:
 QString LookupPattern(TPPFXValue ppfx, const QString &x)
 {
     switch (ppfx) {
-    case pvXHPP: return x + QLatin1Char('%');
-    case pvQHPP: return QLatin1Char('%') + x + QLatin1Char('%');
+    case pvXHPP:
+        return x + QLatin1Char('%');
+    case pvQHPP:
+        return QLatin1Char('%') + x + QLatin1Char('%');
     case pvWQPP: {
         QString pattern = QStringLiteral("%");
         for (QChar c : x)
@@ -164,10 +182,10 @@ LookupStatement BuildLookupSQL(const TQueryOption &option, TDBTValue dbType, TPP
         columns << option.FieldList.at(i);
     const QString list = columns.join(QLatin1Char(','));
 
-    QString sql = dbType == dvSQL ? QStringLiteral("select Top %1 %2 from %3")
-                                        .arg(option.RecordNumber)
-                                        .arg(list, option.TableName)
-                                  : QStringLiteral("select %1 from %2").arg(list, option.TableName);
+    QString sql =
+        dbType == dvSQL
+            ? QStringLiteral("select Top %1 %2 from %3").arg(option.RecordNumber).arg(list, option.TableName)
+            : QStringLiteral("select %1 from %2").arg(list, option.TableName);
     if (inputField == svALL) {
         sql += QStringLiteral(" where (%1 like :BM0000 or %2 like :BM0000 or %3 like :BM0000 )")
                    .arg(bm, option.InputFieldPYM, option.InputFieldWBM);
@@ -205,9 +223,8 @@ QPoint LookupPopupPosition(const QPoint &editBottomLeft, int editHeight, const Q
         if (left < 0)
             left = 1;
     }
-    const int top = y + popupSize.height() < screenSize.height()
-                        ? y - 2
-                        : y - editHeight - popupSize.height() - 2;
+    const int top =
+        y + popupSize.height() < screenSize.height() ? y - 2 : y - editHeight - popupSize.height() - 2;
     return QPoint(left, top);
 }
 
@@ -376,8 +393,8 @@ TfrmdisplayinputBDE::TfrmdisplayinputBDE(TInputEditBDE *edit)
     StTxtResult->setReadOnly(true);
     StTxtResult->setFocusPolicy(Qt::NoFocus);
 
-    auto makeMenu = [this](QMenu *&menu, QActionGroup *&group, const char *name,
-                           const QStringList &items, auto onChosen) {
+    auto makeMenu = [this](QMenu *&menu, QActionGroup *&group, const char *name, const QStringList &items,
+                           auto onChosen) {
         menu = new QMenu(this);
         menu->setObjectName(QLatin1String(name));
         group = new QActionGroup(menu);
@@ -394,8 +411,7 @@ TfrmdisplayinputBDE::TfrmdisplayinputBDE(TInputEditBDE *edit)
               QStringLiteral("五笔码"), QStringLiteral("所有")},
              [this](int i) { SetInputField(TSRMValue(i)); });
     makeMenu(PopupMenu1, m_modeGroup, "PopupMenu1",
-             {QStringLiteral("向后模糊匹配"), QStringLiteral("前后模糊匹配"),
-              QStringLiteral("完全模糊匹配")},
+             {QStringLiteral("向后模糊匹配"), QStringLiteral("前后模糊匹配"), QStringLiteral("完全模糊匹配")},
              [this](int i) { SetMatchMode(TPPFXValue(i)); });
 
     auto makeButton = [this](const char *name, const QString &hint, QMenu *menu) {
@@ -430,8 +446,7 @@ TfrmdisplayinputBDE::TfrmdisplayinputBDE(TInputEditBDE *edit)
     strip->setSectionResizeMode(QHeaderView::Fixed);
     strip->setDefaultSectionSize(DbGridEhInputHint->fontMetrics().height() + 6);
     strip->show();
-    connect(DbGridEhInputHint, &QAbstractItemView::doubleClicked, this,
-            &TfrmdisplayinputBDE::ChooseCurrent);
+    connect(DbGridEhInputHint, &QAbstractItemView::doubleClicked, this, &TfrmdisplayinputBDE::ChooseCurrent);
     connect(ADOQueryshare, &Query::currentChanged, this, &TfrmdisplayinputBDE::showCurrentRow);
 
     EditInput->installEventFilter(this);
@@ -508,8 +523,8 @@ void TfrmdisplayinputBDE::TogglePopup()
         resize(m_edit->DispWinWidth, height());
     const QScreen *screen = m_edit->screen();
     const QSize screenSize = screen ? screen->size() : QSize(1024, 768);
-    move(LookupPopupPosition(m_edit->mapToGlobal(QPoint(0, m_edit->height())), m_edit->height(),
-                             size(), screenSize));
+    move(LookupPopupPosition(m_edit->mapToGlobal(QPoint(0, m_edit->height())), m_edit->height(), size(),
+                             screenSize));
     show();
     activateWindow();
     Search();
@@ -526,8 +541,8 @@ void TfrmdisplayinputBDE::showEvent(QShowEvent *event)
         parameterRead = true;
         try {
             Query query;
-            query.SetSQL(QStringLiteral(
-                "select substrb(value0,1,1) from xt_xtcs00 where name00='XT_SRFSLXSCT'"));
+            query.SetSQL(
+                QStringLiteral("select substrb(value0,1,1) from xt_xtcs00 where name00='XT_SRFSLXSCT'"));
             query.Open();
             FirstColumnBold = !query.IsEmpty() && query.Fields(0).AsString() == QLatin1String("Y");
         } catch (const DbError &error) {
@@ -584,8 +599,8 @@ LookupStatement TfrmdisplayinputBDE::BuildSearchSQL() const
 {
     if (!LookupHostForm || !m_edit)
         return {};
-    return BuildLookupSQL(m_edit->QueryOption, m_edit->DataBaseType, m_edit->PPFX,
-                          m_edit->InputFieldIndex, EditInput->text(), true);
+    return BuildLookupSQL(m_edit->QueryOption, m_edit->DataBaseType, m_edit->PPFX, m_edit->InputFieldIndex,
+                          EditInput->text(), true);
 }
 
 void TfrmdisplayinputBDE::Search()
@@ -694,8 +709,10 @@ bool TfrmdisplayinputBDE::eventFilter(QObject *watched, QEvent *event)
         case Qt::Key_Down: {
             // The current row moves while the typing stays in the input line.
             const int page = 13; // the rows the grid shows
-            const int step = key->key() == Qt::Key_Up ? -1 : key->key() == Qt::Key_Down ? 1
-                           : key->key() == Qt::Key_PageUp ? -page : page;
+            const int step = key->key() == Qt::Key_Up       ? -1
+                             : key->key() == Qt::Key_Down   ? 1
+                             : key->key() == Qt::Key_PageUp ? -page
+                                                            : page;
             const int rows = DbGridEhInputHint->rowCount();
             if (rows > 0)
                 DbGridEhInputHint->setCurrentCell(
@@ -703,7 +720,8 @@ bool TfrmdisplayinputBDE::eventFilter(QObject *watched, QEvent *event)
                     qMax(0, DbGridEhInputHint->currentColumn()));
             return true;
         }
-        default: break;
+        default:
+            break;
         }
     }
     if (event->type() == QEvent::KeyRelease && (watched == EditInput || watched == DbGridEhInputHint)) {

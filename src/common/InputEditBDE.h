@@ -25,25 +25,25 @@ enum TDBTValue {
 // What a lookup edit searches: the table, the columns it lists and the columns it matches.
 struct TQueryOption
 {
-    int RecordNumber = 30;  // the most rows a search returns
-    QString TableName;      // table or view, optionally with an alias after a blank
-    int FieldNumber = 0;    // columns described in FieldList
+    int RecordNumber = 30; // the most rows a search returns
+    QString TableName;     // table or view, optionally with an alias after a blank
+    int FieldNumber = 0;   // columns described in FieldList
     // Four lines per column, in select-list order: column name (may carry "alias."), caption,
     // width in pixels, "是" shown or "否" hidden.
     QStringList FieldList;
-    QString FilterStr;      // a fixed extra condition of the window (never typed text)
-    QString InputFieldBM;   // code column
-    QString InputFieldMC;   // name column
-    QString InputFieldPYM;  // pinyin-initials column
-    QString InputFieldWBM;  // wubi-initials column
+    QString FilterStr;     // a fixed extra condition of the window (never typed text)
+    QString InputFieldBM;  // code column
+    QString InputFieldMC;  // name column
+    QString InputFieldPYM; // pinyin-initials column
+    QString InputFieldWBM; // wubi-initials column
 };
 
 // A lookup search: the statement and the values bound to it.
 struct LookupStatement
 {
     QString sql;
-    QString pattern;  // bound to :BM0000
-    QString typed;    // x, bound to :BM0001 when the order uses it
+    QString pattern; // bound to :BM0000
+    QString typed;   // x, bound to :BM0001 when the order uses it
     bool usesTyped = false;
 };
 
@@ -65,11 +65,11 @@ QPoint LookupPopupPosition(const QPoint &editBottomLeft, int editHeight, const Q
                            const QSize &screenSize);
 
 // --- state shared by every lookup edit of the process ---------------------------------------------
-extern bool LookupHandedOver;          // the typed text went to a popup, or the code was resolved
-extern bool LastExactLookupFound;      // the last exact-code resolution found exactly one row
-extern QChar LastTypedChar;            // the last character a lookup edit accepted
+extern bool LookupHandedOver;            // the typed text went to a popup, or the code was resolved
+extern bool LastExactLookupFound;        // the last exact-code resolution found exactly one row
+extern QChar LastTypedChar;              // the last character a lookup edit accepted
 extern QPointer<QWidget> LookupHostForm; // window of the lookup edit being served
-extern QString LookupSQLText;          // the last search statement built
+extern QString LookupSQLText;            // the last search statement built
 
 // The posted request that makes a popup show itself (or hide, by its tag).
 class ShowLookupEvent : public QEvent
@@ -101,8 +101,8 @@ public:
     TPPFXValue PPFX = pvXHPP;
     TSRMValue InputFieldIndex = svBM;
     TQueryOption QueryOption;
-    bool EnterBh = false;              // exact-code mode
-    int DispWinWidth = 0;              // popup width; 0 keeps the popup's own
+    bool EnterBh = false; // exact-code mode
+    int DispWinWidth = 0; // popup width; 0 keeps the popup's own
     bool DispWinAutoFitColWidth = true;
 
     // The chosen row, one text per FieldList column; empty until a row is chosen.

@@ -187,7 +187,6 @@ void warnAbout(const QStringList &problems)
         ShowWarning(problem);
 }
 
-
 // Stores VALUE0 of each row whose NAME00 equals (exactly) one of the keys; a later row wins.
 void storeRows(Query &query, std::span<const Param> params, const char *table, QStringList &problems)
 {

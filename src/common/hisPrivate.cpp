@@ -17,6 +17,6 @@ void InitSysEnvironment()
     fs.currencyDecimals = 2;
     fs.dateSeparator = QLatin1Char('.');
     fs.timeSeparator = QLatin1Char(':');
-    fs.shortTimeFormat = QStringLiteral("HH:MM:SS");  // "MM" after "HH" is minutes
+    fs.shortTimeFormat = QStringLiteral("HH:MM:SS"); // "MM" after "HH" is minutes
     fs.longTimeFormat = QStringLiteral("HH:MM:SS");
 }

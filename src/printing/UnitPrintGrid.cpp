@@ -40,17 +40,17 @@ int lineCount(const QString &text, int totalWidth)
 
 // --- the data grid as a print source ---------------------------------------------------------------
 
-Query *TDataGridPrintSource::DataSet() const
+Query *DataGridPrintSource::DataSet() const
 {
     return m_grid->query();
 }
 
-QList<TPrintGridColumn> TDataGridPrintSource::Columns() const
+QList<PrintGridColumn> DataGridPrintSource::Columns() const
 {
-    QList<TPrintGridColumn> result;
+    QList<PrintGridColumn> result;
     const double fontSize = pointSizeOf(m_grid->font());
     for (const GridColumn &c : m_grid->columns()) {
-        TPrintGridColumn col;
+        PrintGridColumn col;
         col.FieldName = c.fieldName;
         col.Title = c.caption();
         col.Width = c.width;
@@ -63,12 +63,12 @@ QList<TPrintGridColumn> TDataGridPrintSource::Columns() const
     return result;
 }
 
-double TDataGridPrintSource::TitleFontSize() const
+double DataGridPrintSource::TitleFontSize() const
 {
     return pointSizeOf(m_grid->horizontalHeader()->font());
 }
 
-bool TDataGridPrintSource::SumListActive() const
+bool DataGridPrintSource::SumListActive() const
 {
     for (const GridColumn &c : m_grid->columns()) {
         if (c.footerKind != FooterKind::None)
@@ -77,7 +77,7 @@ bool TDataGridPrintSource::SumListActive() const
     return false;
 }
 
-QVariant TDataGridPrintSource::FooterValue(int column) const
+QVariant DataGridPrintSource::FooterValue(int column) const
 {
     return m_grid->footerValue(column);
 }
@@ -90,7 +90,7 @@ TfrmPrintGrid::TfrmPrintGrid(QWidget *parent) : QDialog(parent), F1Book1(new TF1
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     resize(1000, 700);
     F1Book1->setObjectName(QStringLiteral("F1Book1"));
-    Commands = new TSheetCommands(F1Book1, this);
+    Commands = new SheetCommands(F1Book1, this);
     Commands->setRefresh([this] { ToolBtnReplyClick(); });
     Commands->beforeSave = [this] {
         // The spacer row under the report is not saved.
@@ -149,7 +149,7 @@ void TfrmPrintGrid::Fill()
         ShowErrorMessage(QStringLiteral("提示"), QStringLiteral("参数Grid传入有误！或无法识别的Grid"));
         return;
     }
-    const QList<TPrintGridColumn> columns = data.Grid->Columns();
+    const QList<PrintGridColumn> columns = data.Grid->Columns();
     const int N = int(columns.size());
     if (N == 0) {
         ShowError(QStringLiteral("没有您要的统计结果！"));
@@ -160,7 +160,7 @@ void TfrmPrintGrid::Fill()
     // Column widths and headers.
     int W = 0;
     for (int i = 1; i <= N; ++i) {
-        const TPrintGridColumn &col = columns.at(i - 1);
+        const PrintGridColumn &col = columns.at(i - 1);
         if (!col.Visible) {
             F1Book1->SetColumnWidth(i, i, 0, false);
             continue;
@@ -220,12 +220,12 @@ void TfrmPrintGrid::Fill()
     // One row per record. Cells get their format by column; numbers of a footer grid then go right.
     int r = R0;
     QList<int> fieldColumns;
-    for (const TPrintGridColumn &col : columns)
+    for (const PrintGridColumn &col : columns)
         fieldColumns << (col.Visible ? dataSet->fieldIndex(col.FieldName) : -1);
     QList<QPair<int, int>> numericCells;
     for (dataSet->First(); !dataSet->Eof(); dataSet->Next()) {
         for (int i = 1; i <= N; ++i) {
-            const TPrintGridColumn &col = columns.at(i - 1);
+            const PrintGridColumn &col = columns.at(i - 1);
             if (!col.Visible)
                 continue;
             if (fieldColumns.at(i - 1) < 0)
@@ -238,7 +238,7 @@ void TfrmPrintGrid::Fill()
         ++r;
     }
     for (int i = 1; i <= N; ++i) {
-        const TPrintGridColumn &col = columns.at(i - 1);
+        const PrintGridColumn &col = columns.at(i - 1);
         if (!col.Visible)
             continue;
         F1Book1->SetSelection(R0, i, r - 1, i);
@@ -261,7 +261,7 @@ void TfrmPrintGrid::Fill()
     // Totals from the grid's footers.
     if (withFooters && data.Grid->SumListActive()) {
         for (int j = 0; j < N; ++j) {
-            const TPrintGridColumn &col = columns.at(j);
+            const PrintGridColumn &col = columns.at(j);
             if (col.Footer == FooterKind::Sum || col.Footer == FooterKind::Count)
                 F1Book1->SetTextSRC(1, r, j + 1, TemplateNumberText(data.Grid->FooterValue(j).toDouble()));
             else if (col.Footer == FooterKind::Text)
@@ -330,7 +330,7 @@ void TfrmPrintGrid::Fill()
 
 // --- the entry routine ------------------------------------------------------------------------------
 
-void PrintGrid(const TPrintGridSource *grid, const QString &title, const QString &subtitle,
+void PrintGrid(const PrintGridSource *grid, const QString &title, const QString &subtitle,
                const QString &footer, const QString &footer2)
 {
     TfrmPrintGrid window;
@@ -344,9 +344,9 @@ void PrintGrid(const DataGrid *grid, const QString &title, const QString &subtit
                const QString &footer2)
 {
     if (!grid) {
-        PrintGrid(static_cast<const TPrintGridSource *>(nullptr), title, subtitle, footer, footer2);
+        PrintGrid(static_cast<const PrintGridSource *>(nullptr), title, subtitle, footer, footer2);
         return;
     }
-    const TDataGridPrintSource source(grid);
+    const DataGridPrintSource source(grid);
     PrintGrid(&source, title, subtitle, footer, footer2);
 }

@@ -10,10 +10,10 @@
 class DataGrid;
 class Query;
 class TF1Book;
-class TSheetCommands;
+class SheetCommands;
 
 // One column of a grid as grid printing reads it.
-struct TPrintGridColumn
+struct PrintGridColumn
 {
     QString FieldName; // the field of the data set the column shows
     QString Title;
@@ -27,12 +27,12 @@ struct TPrintGridColumn
 // What grid printing needs of a grid: its columns, its data set and its footers. A grid of the
 // footer kind (the data grid of the windows) right-aligns numbers and prints a totals row from its
 // footer values; a plain grid does neither.
-class TPrintGridSource
+class PrintGridSource
 {
 public:
-    virtual ~TPrintGridSource() = default;
+    virtual ~PrintGridSource() = default;
     virtual Query *DataSet() const = 0;
-    virtual QList<TPrintGridColumn> Columns() const = 0;
+    virtual QList<PrintGridColumn> Columns() const = 0;
     virtual double TitleFontSize() const = 0;
     virtual bool HasFooters() const = 0;
     virtual bool SumListActive() const = 0;
@@ -41,12 +41,12 @@ public:
 };
 
 // The data grid of the windows as a print source.
-class TDataGridPrintSource : public TPrintGridSource
+class DataGridPrintSource : public PrintGridSource
 {
 public:
-    explicit TDataGridPrintSource(const DataGrid *grid) : m_grid(grid) {}
+    explicit DataGridPrintSource(const DataGrid *grid) : m_grid(grid) {}
     Query *DataSet() const override;
-    QList<TPrintGridColumn> Columns() const override;
+    QList<PrintGridColumn> Columns() const override;
     double TitleFontSize() const override;
     bool HasFooters() const override { return true; }
     bool SumListActive() const override;
@@ -63,7 +63,7 @@ struct TGridData
     QString SubTitle;
     QString Footer;
     QString Footer2;
-    const TPrintGridSource *Grid = nullptr;
+    const PrintGridSource *Grid = nullptr;
 };
 
 // The grid printing window: the grid laid out in a report sheet (title, subtitle, column headers,
@@ -85,7 +85,7 @@ public:
     bool SaveBook(const QString &path, int fileType);
 
     TF1Book *F1Book1;
-    TSheetCommands *Commands;
+    SheetCommands *Commands;
 
 public slots:
     void ToolBtnReplyClick();
@@ -99,7 +99,7 @@ private:
 // Prints a grid: shows the grid printing window modally with the grid laid out under a title,
 // a subtitle and two footer lines (any of them may be empty), and returns when the user closes
 // it. A grid that is no grid (null) is reported.
-void PrintGrid(const TPrintGridSource *grid, const QString &title, const QString &subtitle,
+void PrintGrid(const PrintGridSource *grid, const QString &title, const QString &subtitle,
                const QString &footer, const QString &footer2 = QString());
 void PrintGrid(const DataGrid *grid, const QString &title, const QString &subtitle, const QString &footer,
                const QString &footer2 = QString());

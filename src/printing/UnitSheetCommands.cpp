@@ -11,7 +11,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
-TSheetCommands::TSheetCommands(TF1Book *book, QWidget *window)
+SheetCommands::SheetCommands(TF1Book *book, QWidget *window)
     : QObject(window), m_book(book), m_window(window), m_toolBar(new QToolBar(window)),
       m_menuBar(new QMenuBar(window))
 {
@@ -20,9 +20,9 @@ TSheetCommands::TSheetCommands(TF1Book *book, QWidget *window)
     m_menuBar->setObjectName(QStringLiteral("MainMenu1"));
 
     connect(button("ToolBtnOpen", QStringLiteral("打开"), QStringLiteral("打开文件")), &QToolButton::clicked,
-            this, &TSheetCommands::OpenClick);
+            this, &SheetCommands::OpenClick);
     connect(button("ToolBtnSave", QStringLiteral("保存"), QStringLiteral("保存文件")), &QToolButton::clicked,
-            this, &TSheetCommands::SaveClick);
+            this, &SheetCommands::SaveClick);
     m_refresh = button("ToolBtnReply", QStringLiteral("重新统计"), QStringLiteral("重新统计"));
     connect(m_refresh, &QToolButton::clicked, this, [this] {
         if (m_refreshHandler)
@@ -30,9 +30,9 @@ TSheetCommands::TSheetCommands(TF1Book *book, QWidget *window)
     });
     m_refresh->setVisible(false);
     connect(button("ToolBtnSetPrinter", QStringLiteral("打印设置"), QStringLiteral("打印设置")),
-            &QToolButton::clicked, this, &TSheetCommands::PageSetupClick);
+            &QToolButton::clicked, this, &SheetCommands::PageSetupClick);
     connect(button("ToolBtnPrint", QStringLiteral("打印"), QStringLiteral("打印")), &QToolButton::clicked,
-            this, &TSheetCommands::PrintClick);
+            this, &SheetCommands::PrintClick);
     connect(button("ToolBtnExit", QStringLiteral("退出"), QStringLiteral("退出")), &QToolButton::clicked,
             m_window, &QWidget::close);
     m_toolBar->addSeparator();
@@ -45,11 +45,11 @@ TSheetCommands::TSheetCommands(TF1Book *book, QWidget *window)
     m_scale->setCurrentIndex(m_scale->findData(100));
     m_toolBar->addWidget(m_scale);
     m_toolBar->addWidget(new QLabel(QStringLiteral("%"), m_toolBar));
-    connect(m_scale, &QComboBox::activated, this, &TSheetCommands::ScaleChosen);
+    connect(m_scale, &QComboBox::activated, this, &SheetCommands::ScaleChosen);
     m_toolBar->addSeparator();
 
     connect(button("ToolBtnFont", QStringLiteral("字体"), QStringLiteral("设置字体")), &QToolButton::clicked,
-            this, &TSheetCommands::FontClick);
+            this, &SheetCommands::FontClick);
     connect(button("ToolBtnLeft", QStringLiteral("左"), QStringLiteral("左对齐")), &QToolButton::clicked,
             this, [this] { AlignClick(F1HAlignLeft); });
     connect(button("ToolBtnCenter", QStringLiteral("中"), QStringLiteral("居中")), &QToolButton::clicked,
@@ -82,9 +82,9 @@ TSheetCommands::TSheetCommands(TF1Book *book, QWidget *window)
     };
     QMenu *file = m_menuBar->addMenu(QStringLiteral("文件(&F)"));
     connect(entry(file, "mnuOpen", QStringLiteral("打开(&O)")), &QAction::triggered, this,
-            &TSheetCommands::OpenClick);
+            &SheetCommands::OpenClick);
     connect(entry(file, "MnuSave", QStringLiteral("保存(&S)")), &QAction::triggered, this,
-            &TSheetCommands::SaveClick);
+            &SheetCommands::SaveClick);
     file->addSeparator();
     connect(entry(file, "MnuExit", QStringLiteral("退出(&X)")), &QAction::triggered, m_window,
             &QWidget::close);
@@ -109,7 +109,7 @@ TSheetCommands::TSheetCommands(TF1Book *book, QWidget *window)
 
     QMenu *format = m_menuBar->addMenu(QStringLiteral("格式(&O)"));
     connect(entry(format, "F1", QStringLiteral("字体(&F)...")), &QAction::triggered, this,
-            &TSheetCommands::FontClick);
+            &SheetCommands::FontClick);
     format->addSeparator();
     connect(entry(format, "G1", QStringLiteral("普通格式(G)")), &QAction::triggered, m_book,
             &TF1Book::FormatAsGeneral);
@@ -125,7 +125,7 @@ TSheetCommands::TSheetCommands(TF1Book *book, QWidget *window)
     connect(exit, &QAction::triggered, m_window, &QWidget::close);
 }
 
-QToolButton *TSheetCommands::button(const char *name, const QString &text, const QString &hint)
+QToolButton *SheetCommands::button(const char *name, const QString &text, const QString &hint)
 {
     auto *b = new QToolButton(m_toolBar);
     b->setObjectName(QLatin1String(name));
@@ -135,7 +135,7 @@ QToolButton *TSheetCommands::button(const char *name, const QString &text, const
     return b;
 }
 
-void TSheetCommands::setRefresh(const std::function<void()> &refresh)
+void SheetCommands::setRefresh(const std::function<void()> &refresh)
 {
     m_refreshHandler = refresh;
     // A tool bar shows or hides its widgets through their actions.
@@ -145,7 +145,7 @@ void TSheetCommands::setRefresh(const std::function<void()> &refresh)
     }
 }
 
-void TSheetCommands::OpenClick()
+void SheetCommands::OpenClick()
 {
     QString path;
     if (!m_book->OpenBookDialog(QString(), m_window, path))
@@ -158,7 +158,7 @@ void TSheetCommands::OpenClick()
     }
 }
 
-void TSheetCommands::SaveClick()
+void SheetCommands::SaveClick()
 {
     if (beforeSave)
         beforeSave();
@@ -169,7 +169,7 @@ void TSheetCommands::SaveClick()
     saveTo(path, fileType);
 }
 
-bool TSheetCommands::saveTo(const QString &path, int fileType)
+bool SheetCommands::saveTo(const QString &path, int fileType)
 {
     try {
         m_book->WriteBook(path, fileType);
@@ -180,12 +180,12 @@ bool TSheetCommands::saveTo(const QString &path, int fileType)
     }
 }
 
-void TSheetCommands::PageSetupClick()
+void SheetCommands::PageSetupClick()
 {
     m_book->PageSetupDialog();
 }
 
-void TSheetCommands::PrintClick()
+void SheetCommands::PrintClick()
 {
     try {
         m_book->PrintBook(true);
@@ -194,12 +194,12 @@ void TSheetCommands::PrintClick()
     }
 }
 
-void TSheetCommands::ScaleChosen(int index)
+void SheetCommands::ScaleChosen(int index)
 {
     m_book->SetViewScale(m_scale->itemData(index).toInt());
 }
 
-void TSheetCommands::FontClick()
+void SheetCommands::FontClick()
 {
     const F1Font current = m_book->ReadFont();
     QFont font(current.Name);
@@ -220,24 +220,24 @@ void TSheetCommands::FontClick()
     m_book->SetFontStrikeout(chosen.strikeOut());
 }
 
-void TSheetCommands::AlignClick(int horizontal)
+void SheetCommands::AlignClick(int horizontal)
 {
     m_book->ApplyAlignment(horizontal, true, F1VAlignBottom, 0);
 }
 
-void TSheetCommands::AlignHorizontalClick(int horizontal)
+void SheetCommands::AlignHorizontalClick(int horizontal)
 {
     const F1Alignment read = m_book->ReadAlignment();
     m_book->ApplyAlignment(horizontal, true, read.Vertical, 0);
 }
 
-void TSheetCommands::AlignVerticalClick(int vertical)
+void SheetCommands::AlignVerticalClick(int vertical)
 {
     const F1Alignment read = m_book->ReadAlignment();
     m_book->ApplyAlignment(read.Horizontal, true, vertical, 0);
 }
 
-void TSheetCommands::BorderCommand(int outline, int edges, int outlineColor)
+void SheetCommands::BorderCommand(int outline, int edges, int outlineColor)
 {
     const F1Borders b = m_book->ReadBorders();
     m_book->ApplyBorders(outline, edges, edges, edges, edges, b.Shade,

@@ -15,11 +15,11 @@ class TF1Book;
 // viewer): open and save a workbook, refresh, page setup, print, zoom, font, alignment, number
 // formats and borders of the selection, exit. The buttons and menu entries carry their component
 // names; a window adds the bars to its layout and supplies what save and refresh do besides.
-class TSheetCommands : public QObject
+class SheetCommands : public QObject
 {
     Q_OBJECT
 public:
-    TSheetCommands(TF1Book *book, QWidget *window);
+    SheetCommands(TF1Book *book, QWidget *window);
 
     QToolBar *toolBar() const { return m_toolBar; }
     QMenuBar *menuBar() const { return m_menuBar; }

@@ -44,10 +44,10 @@ int numberOf(Query &query, const char *column)
 }
 
 // "1" first: bold; "1" second: italic.
-TxxFontStyle fontStyleOf(Query &query, const char *column)
+TemplateFontStyle fontStyleOf(Query &query, const char *column)
 {
     const QString text = textOf(query, column);
-    TxxFontStyle style;
+    TemplateFontStyle style;
     style.Bold = text.size() >= 1 && text.at(0) == QLatin1Char('1');
     style.Italic = text.size() >= 2 && text.at(1) == QLatin1Char('1');
     return style;
@@ -104,9 +104,9 @@ QVariant boundValue(const TSqlParam &param, bool insideQuotes)
 class PlaceholderBinder
 {
 public:
-    explicit PlaceholderBinder(const TSqlParams &params) : m_params(params) {}
+    explicit PlaceholderBinder(const SqlParams &params) : m_params(params) {}
 
-    TTemplateStatement bind(const QString &sql)
+    TemplateStatement bind(const QString &sql)
     {
         const int n = int(sql.size());
         int i = 0;
@@ -213,7 +213,7 @@ private:
                      : QLatin1Char('(') + pieces.join(QStringLiteral(" || ")) + QLatin1Char(')');
     }
 
-    const TSqlParams &m_params;
+    const SqlParams &m_params;
     QString m_out;
     QVariantHash m_values;
 };
@@ -245,7 +245,7 @@ bool IsSystemParamName(const QString &name)
     return prefix == QLatin1String("XT_") || prefix == QLatin1String("CS_") || prefix == QLatin1String("DY_");
 }
 
-TTemplateStatement BindTemplateParams(const QString &sql, const TSqlParams &params)
+TemplateStatement BindTemplateParams(const QString &sql, const SqlParams &params)
 {
     return PlaceholderBinder(params).bind(sql);
 }
@@ -268,7 +268,7 @@ double RoundTo2(double value)
 
 // --- grid columns ----------------------------------------------------------------------------------
 
-bool TxxGridCol::takesPart(TFooterRow row) const
+bool TxxGridCol::takesPart(FooterRow row) const
 {
     const bool inRow =
         row == PageFooter ? (PageType == 0 || PageType == 2) : (PageType == 1 || PageType == 2);
@@ -290,12 +290,12 @@ int TxxGrid::levelCount() const
 
 // --- detail rows -----------------------------------------------------------------------------------
 
-void TTplRows::reset(Query *query)
+void TplRows::reset(Query *query)
 {
     filter(query, [](int) { return true; });
 }
 
-void TTplRows::filter(Query *query, const std::function<bool(int row)> &keep)
+void TplRows::filter(Query *query, const std::function<bool(int row)> &keep)
 {
     m_query = query;
     m_rows.clear();
@@ -308,7 +308,7 @@ void TTplRows::filter(Query *query, const std::function<bool(int row)> &keep)
     setPosition(0);
 }
 
-void TTplRows::setPosition(int position)
+void TplRows::setPosition(int position)
 {
     m_pos = qBound(0, position, int(m_rows.size()));
     if (!Eof() && m_query)
@@ -632,9 +632,9 @@ void TPrintTemplate::readGrids()
     }
 }
 
-void TPrintTemplate::openDataSet(Query &query, const QString &sql, const TSqlParams &params)
+void TPrintTemplate::openDataSet(Query &query, const QString &sql, const SqlParams &params)
 {
-    const TTemplateStatement statement = BindTemplateParams(sql, params);
+    const TemplateStatement statement = BindTemplateParams(sql, params);
     query.SetSQL(statement.Sql);
     for (auto it = statement.Params.cbegin(); it != statement.Params.cend(); ++it)
         query.setParam(it.key(), it.value());

@@ -33,7 +33,7 @@ struct TSqlParamList
     qint32 ParamID = 0;
     TSqlParam Param;
 };
-using TSqlParams = QList<TSqlParamList>;
+using SqlParams = QList<TSqlParamList>;
 
 // Names of at least four characters beginning, in any case, with "XT_", "CS_" or "DY_" are
 // computed by the engine and never asked.
@@ -42,14 +42,14 @@ bool IsSystemParamName(const QString &name);
 // A template SQL text with its ":name" placeholders (exact case, whole names) turned into bound
 // parameters: the values never become part of the statement. A placeholder written inside a
 // quoted text (as "':XT_DATE'") becomes a text parameter in that place.
-struct TTemplateStatement
+struct TemplateStatement
 {
     QString Sql;
     QVariantHash Params;
 };
-TTemplateStatement BindTemplateParams(const QString &sql, const TSqlParams &params);
+TemplateStatement BindTemplateParams(const QString &sql, const SqlParams &params);
 
-struct TxxFontStyle
+struct TemplateFontStyle
 {
     bool Bold = false;
     bool Italic = false;
@@ -63,7 +63,7 @@ struct TxxLabel
     bool Print = false;
     QString FontName;
     qint32 FontSize = 9;
-    TxxFontStyle FontStyle;
+    TemplateFontStyle FontStyle;
     qint32 FontColor = 0;
     quint8 HAlign = 0; // 0 left, 1 right, 2 centre
     quint8 VAlign = 0; // 0 top, 1 bottom, other middle
@@ -81,7 +81,7 @@ struct TxxEdit
     bool Print = false;
     QString FontName;
     qint32 FontSize = 9;
-    TxxFontStyle FontStyle;
+    TemplateFontStyle FontStyle;
     qint32 FontColor = 0;
     quint8 HAlign = 0;
     quint8 VAlign = 0;
@@ -98,7 +98,7 @@ struct TxxDate
     bool Print = false;
     QString FontName;
     qint32 FontSize = 9;
-    TxxFontStyle FontStyle;
+    TemplateFontStyle FontStyle;
     qint32 FontColor = 0;
     qint32 Left = 0, Top = 0, Height = 0, Width = 0;
     bool Visible = false;
@@ -124,14 +124,14 @@ struct TGridHead
 
 // The footer values of a column in one footer row: the text from the template, and the count and
 // sum the renderer keeps (none until a row adds to them).
-struct TFooterSlots
+struct FooterSlots
 {
     QString Text;
     std::optional<qint64> Count;
     std::optional<double> Sum;
 };
 
-enum TFooterRow { PageFooter = 0, TotalFooter = 1 };
+enum FooterRow { PageFooter = 0, TotalFooter = 1 };
 
 struct TxxGridCol
 {
@@ -140,13 +140,13 @@ struct TxxGridCol
     quint8 Align = 0;    // 0 left, 1 right, 2 centre
     quint8 PageType = 0; // footer rows: 0 page, 1 total, 2 both
     quint8 DataType = 0; // footer content: 0 text or expression, 1 count, 2 sum
-    TFooterSlots Footer[2];
+    FooterSlots Footer[2];
     qint32 Width = 0;
     bool Visible = false;
     bool Print = false;
     bool Fixed = false;
 
-    bool takesPart(TFooterRow row) const;
+    bool takesPart(FooterRow row) const;
     // A hidden column captioned "打印横线": a line is drawn wherever its value changes.
     bool isGroupKey() const;
 };
@@ -155,7 +155,7 @@ struct TxxGrid
 {
     QString Name;
     QString Sql;
-    TSqlParams Params;
+    SqlParams Params;
     qint32 Pack = 0;
     QString MasterField;
     qint32 FixRows = 0;
@@ -170,11 +170,11 @@ struct TxxGrid
     QString FontName1;
     qint32 FontSize1 = 9;
     qint32 FontColor1 = 0;
-    TxxFontStyle FontStyle1;
+    TemplateFontStyle FontStyle1;
     QString FontName2;
     qint32 FontSize2 = 9;
     qint32 FontColor2 = 0;
-    TxxFontStyle FontStyle2;
+    TemplateFontStyle FontStyle2;
     bool PrintHeader = false;
     bool PrintDetail = false;
     bool PrintColor = false;
@@ -202,7 +202,7 @@ struct TxxGrid
 // The rows of the detail data set that the renderer walks: all of them, or those that belong to
 // the current master record. Moving through it moves the data set's current row, so that field
 // texts read the row in view.
-class TTplRows
+class TplRows
 {
 public:
     void reset(Query *query); // every row, from the first
@@ -222,7 +222,7 @@ private:
 
 // The template engine: reads one template from its tables, obtains the parameter values (asking
 // the user through the parameter dialog or computing them), opens the master and detail data sets
-// and works out the text of every element. It draws nothing itself (see TTplRenderer).
+// and works out the text of every element. It draws nothing itself (see TplRenderer).
 class TPrintTemplate
 {
 public:
@@ -254,7 +254,7 @@ public:
     bool masterOpen() const;
     bool detailOpen() const;
     // The detail rows the renderer walks.
-    TTplRows &detailRows() { return m_detailRows; }
+    TplRows &detailRows() { return m_detailRows; }
     bool detailHasRow() const;
 
     // Header values.
@@ -280,7 +280,7 @@ public:
     QVariantList CallerValues;
     QStringList CallerTexts; // read by "DY_" macros
 
-    TSqlParams ParamList;
+    SqlParams ParamList;
     QString OtherSql; // the alternative detail SQL chosen in the parameter dialog
 
     QList<TxxLabel> Labels;
@@ -296,14 +296,14 @@ private:
     void readElements();
     void readGrids();
     // Opens a data set on a template SQL text; a database error is shown and leaves it closed.
-    void openDataSet(Query &query, const QString &sql, const TSqlParams &params);
+    void openDataSet(Query &query, const QString &sql, const SqlParams &params);
     int detailRowCount();
 
     Query *m_master = nullptr;
     Query *m_detail = nullptr;
     std::unique_ptr<Query> m_ownMaster;
     std::unique_ptr<Query> m_ownDetail;
-    TTplRows m_detailRows;
+    TplRows m_detailRows;
 
     std::unique_ptr<Query> qryHeader;
     std::unique_ptr<Query> qryTemp1;

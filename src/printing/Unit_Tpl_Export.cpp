@@ -30,16 +30,16 @@ int sheetAlignment(int alignment)
 
 } // namespace
 
-TTplSheetExport::TTplSheetExport(TF1Book *book, const TPrintTemplate &tpl) : m_book(book), m_tpl(tpl)
+TplSheetExport::TplSheetExport(TF1Book *book, const TPrintTemplate &tpl) : m_book(book), m_tpl(tpl)
 {
 }
 
-void TTplSheetExport::BeginStatics()
+void TplSheetExport::BeginStatics()
 {
     m_titles.clear();
 }
 
-void TTplSheetExport::AddTitle(const QString &text, int fontSize, bool bold, int top, int height)
+void TplSheetExport::AddTitle(const QString &text, int fontSize, bool bold, int top, int height)
 {
     for (Ttitle &title : m_titles) {
         if (std::abs(title.Top - top) < 20) {
@@ -57,7 +57,7 @@ void TTplSheetExport::AddTitle(const QString &text, int fontSize, bool bold, int
     m_titles << title;
 }
 
-void TTplSheetExport::EndStatics()
+void TplSheetExport::EndStatics()
 {
     if (m_titles.size() >= 2) {
         std::stable_sort(m_titles.begin(), m_titles.end(),
@@ -68,13 +68,13 @@ void TTplSheetExport::EndStatics()
         m_titles.first().Height += m_titles.first().Top;
 }
 
-int TTplSheetExport::titlesAbove() const
+int TplSheetExport::titlesAbove() const
 {
     return int(
         std::count_if(m_titles.cbegin(), m_titles.cend(), [](const Ttitle &t) { return t.AboveGrid; }));
 }
 
-void TTplSheetExport::beginPage()
+void TplSheetExport::beginPage()
 {
     const int maxRow = m_book->MaxRow();
     m_headerRow = maxRow == 1 ? maxRow + titlesAbove() : maxRow + titlesAbove() + 1;
@@ -83,8 +83,8 @@ void TTplSheetExport::beginPage()
     m_pageStarted = true;
 }
 
-void TTplSheetExport::GridHeader(const QList<int> &widths, int levels, int rowHeight,
-                                 const QList<HeaderCell> &cells, int alignment, const Font &font)
+void TplSheetExport::GridHeader(const QList<int> &widths, int levels, int rowHeight,
+                                const QList<HeaderCell> &cells, int alignment, const Font &font)
 {
     if (!m_active)
         return;
@@ -129,7 +129,7 @@ void TTplSheetExport::GridHeader(const QList<int> &widths, int levels, int rowHe
     m_bodyRow = lastHeaderRow + 1;
 }
 
-void TTplSheetExport::GridRow(const QMap<int, QString> &cells)
+void TplSheetExport::GridRow(const QMap<int, QString> &cells)
 {
     if (!m_active)
         return;
@@ -140,13 +140,13 @@ void TTplSheetExport::GridRow(const QMap<int, QString> &cells)
         m_book->SetTextSRC(1, m_lastRow, it.key(), it.value());
 }
 
-void TTplSheetExport::PageBreak()
+void TplSheetExport::PageBreak()
 {
     if (m_active && m_pageStarted)
         m_book->PageBreakAtRow(m_lastRow);
 }
 
-void TTplSheetExport::GridPageEnd(const QList<int> &alignments, const Font &font, int rowHeight)
+void TplSheetExport::GridPageEnd(const QList<int> &alignments, const Font &font, int rowHeight)
 {
     if (!m_active || !m_pageStarted)
         return;
@@ -185,7 +185,7 @@ void TTplSheetExport::GridPageEnd(const QList<int> &alignments, const Font &font
     }
 }
 
-void TTplSheetExport::ExportTitleRow(int row, const Ttitle &title)
+void TplSheetExport::ExportTitleRow(int row, const Ttitle &title)
 {
     m_book->SetSelection(row, 1, row, qMax(1, m_book->MaxCol()));
     F1CellFormat format;

@@ -20,10 +20,10 @@ struct Ttitle
 // the header rows, the body and footer rows with a page break after each full page, and the titles
 // below the grid. Widths are tenths of a millimetre x 13.83 and heights x 5.63 in the sheet's units.
 // The titles are collected always; the sheet is written only while the export is active.
-class TTplSheetExport : public TTplExport
+class TplSheetExport : public TplExport
 {
 public:
-    TTplSheetExport(TF1Book *book, const TPrintTemplate &tpl);
+    TplSheetExport(TF1Book *book, const TPrintTemplate &tpl);
 
     void setActive(bool active) { m_active = active; }
     bool isActive() const { return m_active; }

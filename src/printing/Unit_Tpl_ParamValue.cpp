@@ -156,7 +156,7 @@ QDate TFrm_Tpl_ParamValue::initialDate(int templateId)
     return yesterday ? today.addDays(-1) : today;
 }
 
-void TFrm_Tpl_ParamValue::BuildControls(const TSqlParams &params, int lastIndex, int templateId)
+void TFrm_Tpl_ParamValue::BuildControls(const SqlParams &params, int lastIndex, int templateId)
 {
     int top = kFirstTop;
     int left = kFirstLeft;
@@ -273,7 +273,7 @@ void TFrm_Tpl_ParamValue::FillOtherSqls(Query &sqlList)
         EcmbOtherSQLs->setCurrentIndex(0);
 }
 
-QString TFrm_Tpl_ParamValue::WriteValues(TSqlParams &params) const
+QString TFrm_Tpl_ParamValue::WriteValues(SqlParams &params) const
 {
     for (const Control &control : m_controls) {
         TSqlParam &param = params[control.index].Param;
@@ -305,7 +305,7 @@ QString TFrm_Tpl_ParamValue::WriteValues(TSqlParams &params) const
     return QString();
 }
 
-bool AskTemplateParams(const QString &templateName, TSqlParams &params, int lastIndex, int templateId,
+bool AskTemplateParams(const QString &templateName, SqlParams &params, int lastIndex, int templateId,
                        QString &otherSql, Query &sqlList)
 {
     TFrm_Tpl_ParamValue dialog;

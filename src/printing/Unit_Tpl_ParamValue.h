@@ -27,12 +27,12 @@ public:
     ~TFrm_Tpl_ParamValue() override;
 
     // Builds the controls for the parameters of the list up to lastIndex.
-    void BuildControls(const TSqlParams &params, int lastIndex, int templateId);
+    void BuildControls(const SqlParams &params, int lastIndex, int templateId);
     // The alternative SQL texts of the t_SQLlist rows.
     void FillOtherSqls(Query &sqlList);
     // Writes the display text and value of every asked parameter, and returns the chosen
     // alternative SQL text (empty: the grids keep their own).
-    QString WriteValues(TSqlParams &params) const;
+    QString WriteValues(SqlParams &params) const;
 
     QFrame *PnlCtrl;
     QFrame *Panel2;
@@ -63,5 +63,5 @@ private:
 // Asks the values of a template's parameters (entries 0 to lastIndex of the list). OK: every
 // asked parameter has its display text and value, otherSql the chosen alternative SQL text, and the
 // result is true. Cancel: nothing is written and the result is false.
-bool AskTemplateParams(const QString &templateName, TSqlParams &params, int lastIndex, int templateId,
+bool AskTemplateParams(const QString &templateName, SqlParams &params, int lastIndex, int templateId,
                        QString &otherSql, Query &sqlList);

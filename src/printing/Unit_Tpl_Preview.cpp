@@ -51,7 +51,7 @@ int pageNumber(const QString &text)
 
 TFrm_Tpl_Preview::TFrm_Tpl_Preview(QWidget *parent)
     : QDialog(parent), m_template(std::make_unique<TPrintTemplate>()),
-      m_renderer(std::make_unique<TTplRenderer>(*m_template))
+      m_renderer(std::make_unique<TplRenderer>(*m_template))
 {
     setObjectName(QStringLiteral("Frm_Tpl_Preview"));
     setWindowTitle(kCaption);
@@ -72,7 +72,7 @@ TFrm_Tpl_Preview::TFrm_Tpl_Preview(QWidget *parent)
     F1Book1->setObjectName(QStringLiteral("F1Book1"));
     F1Book1->hide();
     F1Book1->SetMaxRow(1);
-    m_export = std::make_unique<TTplSheetExport>(F1Book1, *m_template);
+    m_export = std::make_unique<TplSheetExport>(F1Book1, *m_template);
     m_renderer->setExport(m_export.get());
 
     actPrint = makeAction("actPrint", QStringLiteral("打印当前页"), 1);

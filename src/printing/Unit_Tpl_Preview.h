@@ -19,7 +19,7 @@ class ReportThumbnailView;
 class ReportZoomBox;
 class TF1Book;
 
-// The print preview of a print template: owns the template engine, draws the pages (TTplRenderer)
+// The print preview of a print template: owns the template engine, draws the pages (TplRenderer)
 // into its page preview while mirroring the grid pages into its hidden workbook, and lets the user
 // page, zoom, print all pages, the current one or a range, choose the printer, run the template
 // again and save the workbook.
@@ -31,8 +31,8 @@ public:
     ~TFrm_Tpl_Preview() override;
 
     TPrintTemplate &PrintTemplate() { return *m_template; }
-    TTplRenderer &renderer() { return *m_renderer; }
-    TTplSheetExport &sheetExport() { return *m_export; }
+    TplRenderer &renderer() { return *m_renderer; }
+    TplSheetExport &sheetExport() { return *m_export; }
     const ReportDocument &document() const { return m_renderer->document(); }
 
     bool LoadTemplate(const QVariantList &callerValues, int templateId, const QString &systemCode);
@@ -106,8 +106,8 @@ private:
     void updatePrintActions();
 
     std::unique_ptr<TPrintTemplate> m_template;
-    std::unique_ptr<TTplRenderer> m_renderer;
-    std::unique_ptr<TTplSheetExport> m_export;
+    std::unique_ptr<TplRenderer> m_renderer;
+    std::unique_ptr<TplSheetExport> m_export;
     QAction *m_exportAction = nullptr; // the export button's place in the tool bar
     bool m_printing = false;
     bool m_refresh = false;

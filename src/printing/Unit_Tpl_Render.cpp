@@ -53,9 +53,9 @@ bool sameKey(const QVariant &detail, const QVariant &master)
     return Field::valueText(detail) == Field::valueText(master);
 }
 
-QString slotText(const TxxGridCol &col, TFooterRow row)
+QString slotText(const TxxGridCol &col, FooterRow row)
 {
-    const TFooterSlots &footer = col.Footer[row];
+    const FooterSlots &footer = col.Footer[row];
     switch (col.DataType) {
     case 1:
         return footer.Count ? QString::number(*footer.Count) : QString();
@@ -70,11 +70,11 @@ QString slotText(const TxxGridCol &col, TFooterRow row)
 
 // The renderer state of a grid at the start of a page, to draw the same rows again in the next
 // column window.
-struct TTplRenderer::GridSnapshot
+struct TplRenderer::GridSnapshot
 {
     int rowsBefore = 0;
     int rowsDrawn = 0;
-    QList<std::array<TFooterSlots, 2>> footers;
+    QList<std::array<FooterSlots, 2>> footers;
 
     explicit GridSnapshot(const TxxGrid &grid) : rowsBefore(grid.RowsBefore), rowsDrawn(grid.RowsDrawn)
     {
@@ -92,12 +92,12 @@ struct TTplRenderer::GridSnapshot
     }
 };
 
-TTplRenderer::TTplRenderer(TPrintTemplate &tpl) : m_tpl(tpl)
+TplRenderer::TplRenderer(TPrintTemplate &tpl) : m_tpl(tpl)
 {
     SetPaperSize(210, 297);
 }
 
-QColor TTplRenderer::windowsColor(int value, bool fill)
+QColor TplRenderer::windowsColor(int value, bool fill)
 {
     if (value & 0xFF000000) {
         // A system colour, as the design tool stores them: the usual ones as they look, the others
@@ -118,7 +118,7 @@ QColor TTplRenderer::windowsColor(int value, bool fill)
 
 // --- document -----------------------------------------------------------------------------------------
 
-void TTplRenderer::SetPaperSize(int width, int height)
+void TplRenderer::SetPaperSize(int width, int height)
 {
     PageSetup setup;
     // A template without a paper size prints on A4.
@@ -131,7 +131,7 @@ void TTplRenderer::SetPaperSize(int width, int height)
     m_document.setPageSetup(setup);
 }
 
-void TTplRenderer::BeginDoc()
+void TplRenderer::BeginDoc()
 {
     const PageSetup setup = m_document.pageSetup();
     m_document = ReportDocument();
@@ -140,29 +140,29 @@ void TTplRenderer::BeginDoc()
     m_page = &m_document.addPage();
 }
 
-void TTplRenderer::NewPage()
+void TplRenderer::NewPage()
 {
     m_page = &m_document.addPage();
 }
 
-void TTplRenderer::EndDoc()
+void TplRenderer::EndDoc()
 {
     m_page = nullptr;
 }
 
-int TTplRenderer::cellWidth() const
+int TplRenderer::cellWidth() const
 {
     const int paper = int(m_document.pageSetup().paperSize().width());
     return m_tpl.ModelColCount > 0 ? paper / m_tpl.ModelColCount : paper;
 }
 
-int TTplRenderer::cellHeight() const
+int TplRenderer::cellHeight() const
 {
     const int paper = int(m_document.pageSetup().paperSize().height());
     return m_tpl.ModelRowCount > 0 ? paper / m_tpl.ModelRowCount : paper;
 }
 
-void TTplRenderer::RenderDocument()
+void TplRenderer::RenderDocument()
 {
     SetPaperSize(m_tpl.PaperWidth, m_tpl.PaperHeight);
     BeginDoc();
@@ -192,7 +192,7 @@ void TTplRenderer::RenderDocument()
     EndDoc();
 }
 
-void TTplRenderer::lookAhead()
+void TplRenderer::lookAhead()
 {
     Query *master = m_tpl.masterDataSet();
     if (!m_tpl.masterOpen() || master->IsEmpty())
@@ -205,7 +205,7 @@ void TTplRenderer::lookAhead()
         NewPage();
 }
 
-void TTplRenderer::DrawRecord(int &cellCol, int &cellRow)
+void TplRenderer::DrawRecord(int &cellCol, int &cellRow)
 {
     if (!m_page)
         BeginDoc(); // a record drawn without a document begins one
@@ -241,7 +241,7 @@ void TTplRenderer::DrawRecord(int &cellCol, int &cellRow)
 
 // --- grids ------------------------------------------------------------------------------------------------
 
-void TTplRenderer::clearGridState(TxxGrid &grid)
+void TplRenderer::clearGridState(TxxGrid &grid)
 {
     grid.FirstCol = 0;
     grid.LastCol = 0;
@@ -249,9 +249,9 @@ void TTplRenderer::clearGridState(TxxGrid &grid)
     grid.RowsDrawn = 0;
 }
 
-void TTplRenderer::linkDetail(const TxxGrid &grid)
+void TplRenderer::linkDetail(const TxxGrid &grid)
 {
-    TTplRows &rows = m_tpl.detailRows();
+    TplRows &rows = m_tpl.detailRows();
     Query *detail = m_tpl.detailDataSet();
     Query *master = m_tpl.masterDataSet();
     if (!grid.MasterField.isEmpty() && m_tpl.masterOpen() && master->FindField(grid.MasterField) &&
@@ -266,7 +266,7 @@ void TTplRenderer::linkDetail(const TxxGrid &grid)
         rows.reset(detail);
 }
 
-void TTplRenderer::DrawFormPages()
+void TplRenderer::DrawFormPages()
 {
     if (!m_tpl.detailOpen())
         return;
@@ -274,7 +274,7 @@ void TTplRenderer::DrawFormPages()
     linkDetail(grid);
     if (!grid.Visible)
         return;
-    TTplRows &rows = m_tpl.detailRows();
+    TplRows &rows = m_tpl.detailRows();
     clearGridState(grid);
     while (!rows.Eof()) {
         DrawStatics(0, 0);
@@ -285,7 +285,7 @@ void TTplRenderer::DrawFormPages()
     clearGridState(grid);
 }
 
-void TTplRenderer::DrawLabelCells(int &cellCol, int &cellRow)
+void TplRenderer::DrawLabelCells(int &cellCol, int &cellRow)
 {
     if (!m_tpl.detailOpen())
         return;
@@ -293,7 +293,7 @@ void TTplRenderer::DrawLabelCells(int &cellCol, int &cellRow)
     linkDetail(grid);
     if (!grid.Visible)
         return;
-    TTplRows &rows = m_tpl.detailRows();
+    TplRows &rows = m_tpl.detailRows();
     clearGridState(grid);
     while (!rows.Eof()) {
         if (cellCol >= m_tpl.ModelColCount) {
@@ -313,13 +313,13 @@ void TTplRenderer::DrawLabelCells(int &cellCol, int &cellRow)
     clearGridState(grid);
 }
 
-bool TTplRenderer::drawable(const TxxGrid &grid, int column) const
+bool TplRenderer::drawable(const TxxGrid &grid, int column) const
 {
     const TxxGridCol &col = grid.Columns.at(column);
     return col.Visible && col.Print && (col.Fixed || (column >= grid.FirstCol && column <= grid.LastCol));
 }
 
-bool TTplRenderer::moreColumns(const TxxGrid &grid) const
+bool TplRenderer::moreColumns(const TxxGrid &grid) const
 {
     for (int i = grid.LastCol + 1; i < grid.Columns.size(); ++i) {
         const TxxGridCol &col = grid.Columns.at(i);
@@ -329,7 +329,7 @@ bool TTplRenderer::moreColumns(const TxxGrid &grid) const
     return false;
 }
 
-void TTplRenderer::FitColumns(TxxGrid &grid)
+void TplRenderer::FitColumns(TxxGrid &grid)
 {
     int last = int(grid.Columns.size()) - 1;
     qint64 sum = 0;
@@ -348,9 +348,9 @@ void TTplRenderer::FitColumns(TxxGrid &grid)
     grid.LastCol = qMax(last, grid.FirstCol);
 }
 
-void TTplRenderer::drawGridPage(TxxGrid &grid, int x, int y)
+void TplRenderer::drawGridPage(TxxGrid &grid, int x, int y)
 {
-    TTplRows &rows = m_tpl.detailRows();
+    TplRows &rows = m_tpl.detailRows();
     FitColumns(grid);
     const int start = rows.position();
     const GridSnapshot snapshot(grid);
@@ -372,7 +372,7 @@ void TTplRenderer::drawGridPage(TxxGrid &grid, int x, int y)
     }
 }
 
-void TTplRenderer::DrawGridHeader(TxxGrid &grid, int x, int y)
+void TplRenderer::DrawGridHeader(TxxGrid &grid, int x, int y)
 {
     const int x0 = grid.Left + x;
     const int y0 = grid.Top + y;
@@ -394,7 +394,7 @@ void TTplRenderer::DrawGridHeader(TxxGrid &grid, int x, int y)
         }
     }
 
-    QList<TTplExport::HeaderCell> cells;
+    QList<TplExport::HeaderCell> cells;
     QList<int> widths;
     int lastAlignment = 0;
     bool grouped = false;
@@ -441,7 +441,7 @@ void TTplRenderer::DrawGridHeader(TxxGrid &grid, int x, int y)
             const int alignment = grid.PrintVLine ? 2 : col.Align;
             DrawFittedText(box, text, horizontalAlignment(alignment));
             lastAlignment = alignment;
-            cells << TTplExport::HeaderCell{k, m - k, position, span, text};
+            cells << TplExport::HeaderCell{k, m - k, position, span, text};
             if (grid.PrintVLine)
                 line(cx + w, y0 + k * H, cx + w, y0 + m * H);
             if (grid.PrintHLine)
@@ -470,9 +470,9 @@ void TTplRenderer::DrawGridHeader(TxxGrid &grid, int x, int y)
     }
 }
 
-void TTplRenderer::DrawGridBody(TxxGrid &grid, int x, int y)
+void TplRenderer::DrawGridBody(TxxGrid &grid, int x, int y)
 {
-    TTplRows &rows = m_tpl.detailRows();
+    TplRows &rows = m_tpl.detailRows();
     setFont(grid.FontName2, grid.FontSize2, grid.FontStyle2, grid.FontColor2);
     const TextStyle bodyFont = m_font;
     m_penColor = windowsColor(grid.LineColor);
@@ -538,14 +538,14 @@ void TTplRenderer::DrawGridBody(TxxGrid &grid, int x, int y)
             DrawFittedText(QRectF(cx + 5, cy, col.Width - 10, h), text, horizontalAlignment(col.Align));
             exported.insert(k + 1, text);
             if (col.DataType == 1) {
-                for (TFooterSlots &footer : col.Footer)
+                for (FooterSlots &footer : col.Footer)
                     footer.Count = footer.Count.value_or(0) + 1;
             } else if (col.DataType == 2) {
                 const double value = [&] {
                     double v = 0;
                     return NumberText::tryStrToFloat(text, &v) ? v : 0.0;
                 }();
-                for (TFooterSlots &footer : col.Footer)
+                for (FooterSlots &footer : col.Footer)
                     footer.Sum = footer.Sum.value_or(0) + value;
             }
             cx += col.Width;
@@ -630,7 +630,7 @@ void TTplRenderer::DrawGridBody(TxxGrid &grid, int x, int y)
     }
 }
 
-bool TTplRenderer::drawFooterRow(TxxGrid &grid, TFooterRow row, int x0, qreal cy)
+bool TplRenderer::drawFooterRow(TxxGrid &grid, FooterRow row, int x0, qreal cy)
 {
     bool drawn = false;
     QMap<int, QString> exported;
@@ -659,7 +659,7 @@ bool TTplRenderer::drawFooterRow(TxxGrid &grid, TFooterRow row, int x0, qreal cy
     return drawn;
 }
 
-QString TTplRenderer::EvaluateFooterExpr(const TxxGrid &grid, const QString &text, TFooterRow row) const
+QString TplRenderer::EvaluateFooterExpr(const TxxGrid &grid, const QString &text, FooterRow row) const
 {
     const auto columnNamed = [&grid](const QString &operand) -> const TxxGridCol * {
         if (operand.isEmpty())
@@ -733,7 +733,7 @@ QString TTplRenderer::EvaluateFooterExpr(const TxxGrid &grid, const QString &tex
 
 // --- static elements ----------------------------------------------------------------------------------
 
-void TTplRenderer::DrawStatics(int x, int y)
+void TplRenderer::DrawStatics(int x, int y)
 {
     if (m_export)
         m_export->BeginStatics();
@@ -750,8 +750,8 @@ void TTplRenderer::DrawStatics(int x, int y)
             line(x1, y1, x1, y1 + l.Length);
     }
     const auto drawElement = [&](const QString &text, const QString &fontName, int fontSize,
-                                 const TxxFontStyle &style, int color, int hAlign, int vAlign, bool disperse,
-                                 int left, int top, int width, int height) {
+                                 const TemplateFontStyle &style, int color, int hAlign, int vAlign,
+                                 bool disperse, int left, int top, int width, int height) {
         setFont(fontName, fontSize, style, color);
         const QRectF rect(left + x, top + y, width, height);
         if (disperse)
@@ -777,7 +777,7 @@ void TTplRenderer::DrawStatics(int x, int y)
         m_export->EndStatics();
 }
 
-void TTplRenderer::drawText(const QRectF &rect, const QString &text, int hAlign, int vAlign)
+void TplRenderer::drawText(const QRectF &rect, const QString &text, int hAlign, int vAlign)
 {
     TextStyle style = m_font;
     style.alignment = horizontalAlignment(hAlign) | verticalAlignment(vAlign);
@@ -788,7 +788,7 @@ void TTplRenderer::drawText(const QRectF &rect, const QString &text, int hAlign,
 }
 
 // Each character centred in an equal share of the width.
-void TTplRenderer::drawSpread(const QRectF &rect, const QString &text, int vAlign)
+void TplRenderer::drawSpread(const QRectF &rect, const QString &text, int vAlign)
 {
     QStringList characters;
     for (const char32_t c : text.toUcs4())
@@ -805,7 +805,7 @@ void TTplRenderer::drawSpread(const QRectF &rect, const QString &text, int vAlig
                         style);
 }
 
-void TTplRenderer::setFont(const QString &name, int size, const TxxFontStyle &style, int color)
+void TplRenderer::setFont(const QString &name, int size, const TemplateFontStyle &style, int color)
 {
     m_font = TextStyle();
     if (!name.isEmpty())
@@ -816,12 +816,12 @@ void TTplRenderer::setFont(const QString &name, int size, const TxxFontStyle &st
     m_font.color = windowsColor(color);
 }
 
-void TTplRenderer::line(qreal x1, qreal y1, qreal x2, qreal y2)
+void TplRenderer::line(qreal x1, qreal y1, qreal x2, qreal y2)
 {
     m_page->addLine(QPointF(x1, y1), QPointF(x2, y2), LinePen{m_penWidth, Qt::SolidLine, m_penColor});
 }
 
-QSizeF TTplRenderer::charBox(const TextStyle &style)
+QSizeF TplRenderer::charBox(const TextStyle &style)
 {
     const QString key = QStringLiteral("%1|%2|%3|%4")
                             .arg(style.family)
@@ -838,7 +838,7 @@ QSizeF TTplRenderer::charBox(const TextStyle &style)
 
 // A cell text in its box: the font shrinks (down to 6 points) until the text's estimated lines fit,
 // the lines are centred vertically, and what still does not fit ends in an ellipsis.
-void TTplRenderer::DrawFittedText(QRectF rect, const QString &text, Qt::Alignment alignment)
+void TplRenderer::DrawFittedText(QRectF rect, const QString &text, Qt::Alignment alignment)
 {
     TextStyle style = m_font;
     const qreal W = rect.width();

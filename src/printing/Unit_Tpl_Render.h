@@ -9,7 +9,7 @@
 // What the template renderer hands to the workbook export while it draws: the texts of labels and
 // fields, and the header, body and footer cells of the grid pages with their page breaks.
 // Columns count from 1 among the columns drawn on the page.
-class TTplExport
+class TplExport
 {
 public:
     struct Font
@@ -27,7 +27,7 @@ public:
         QString text;
     };
 
-    virtual ~TTplExport() = default;
+    virtual ~TplExport() = default;
 
     // A pass over the static elements: begins, gives the text of every label and field drawn
     // (font size in points; top and height in tenths of a millimetre), ends.
@@ -56,12 +56,12 @@ public:
 //
 // A grid wider than its area is printed in column windows: the rows of a page are drawn again on
 // the next page with the next columns (fixed columns on each), so that no cell is left out.
-class TTplRenderer
+class TplRenderer
 {
 public:
-    explicit TTplRenderer(TPrintTemplate &tpl);
+    explicit TplRenderer(TPrintTemplate &tpl);
 
-    void setExport(TTplExport *exporter) { m_export = exporter; }
+    void setExport(TplExport *exporter) { m_export = exporter; }
     const ReportDocument &document() const { return m_document; }
 
     // Paper in millimetres, turned by the template's orientation.
@@ -82,7 +82,7 @@ public:
     void DrawGridHeader(TxxGrid &grid, int x, int y);
     void DrawGridBody(TxxGrid &grid, int x, int y);
     void DrawFittedText(QRectF rect, const QString &text, Qt::Alignment alignment);
-    QString EvaluateFooterExpr(const TxxGrid &grid, const QString &text, TFooterRow row) const;
+    QString EvaluateFooterExpr(const TxxGrid &grid, const QString &text, FooterRow row) const;
 
     // A Windows colour value (0x00BBGGRR, or a system colour) as it prints.
     static QColor windowsColor(int value, bool fill = false);
@@ -97,16 +97,16 @@ private:
     void clearGridState(TxxGrid &grid);
     void linkDetail(const TxxGrid &grid);
     void drawGridPage(TxxGrid &grid, int x, int y);
-    bool drawFooterRow(TxxGrid &grid, TFooterRow row, int x0, qreal cy);
+    bool drawFooterRow(TxxGrid &grid, FooterRow row, int x0, qreal cy);
     void drawText(const QRectF &rect, const QString &text, int hAlign, int vAlign);
     void drawSpread(const QRectF &rect, const QString &text, int vAlign);
-    void setFont(const QString &name, int size, const TxxFontStyle &style, int color);
+    void setFont(const QString &name, int size, const TemplateFontStyle &style, int color);
     void line(qreal x1, qreal y1, qreal x2, qreal y2);
     QSizeF charBox(const TextStyle &style);
     void lookAhead();
 
     TPrintTemplate &m_tpl;
-    TTplExport *m_export = nullptr;
+    TplExport *m_export = nullptr;
     ReportDocument m_document;
     ReportPage *m_page = nullptr;
     // The canvas: pen, brush and font of the next drawing steps.

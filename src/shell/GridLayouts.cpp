@@ -40,9 +40,8 @@ void SaveGridLayout(DataGrid *grid, const QString &systemName, const QString &wi
     HisConnection &db = layoutConnection();
     try {
         Query query(&db);
-        query.SetSQL(QStringLiteral(
-            "delete XT_ZDYLXS where YGBH00=:YGBH00 and BMBH00=:BMBH00"
-            " and DLXTMC=:DLXTMC and CTMC00=:CTMC00 and DBGRIN=:DBGRIN"));
+        query.SetSQL(QStringLiteral("delete XT_ZDYLXS where YGBH00=:YGBH00 and BMBH00=:BMBH00"
+                                    " and DLXTMC=:DLXTMC and CTMC00=:CTMC00 and DBGRIN=:DBGRIN"));
         bindKey(query, systemName, windowName);
         query.setParam(QStringLiteral("DBGRIN"), TextUtil::delphiTrim(grid->objectName()));
         query.ExecSQL();
@@ -55,7 +54,8 @@ void SaveGridLayout(DataGrid *grid, const QString &systemName, const QString &wi
         for (int position = 0; position < grid->columnCount(); ++position) {
             const GridColumn &column = grid->column(position);
             query.setParam(QStringLiteral("LS0000"), position);
-            query.setParam(QStringLiteral("SFXS00"), column.visible ? QStringLiteral("Y") : QStringLiteral("N"));
+            query.setParam(QStringLiteral("SFXS00"),
+                           column.visible ? QStringLiteral("Y") : QStringLiteral("N"));
             query.setParam(QStringLiteral("FLDNME"), column.fieldName);
             query.setParam(QStringLiteral("CPTNNE"), column.caption());
             query.setParam(QStringLiteral("WIDTH00"), column.width);
@@ -73,9 +73,9 @@ void LoadGridLayouts(const QString &systemName, QWidget *window)
     HisConnection &db = layoutConnection();
     const QString windowName = window->objectName();
     Query grids(&db);
-    grids.SetSQL(QStringLiteral(
-        "select distinct DBGRIN from XT_ZDYLXS where YGBH00=:YGBH00 and BMBH00=:BMBH00"
-        " and DLXTMC=:DLXTMC and CTMC00=:CTMC00"));
+    grids.SetSQL(
+        QStringLiteral("select distinct DBGRIN from XT_ZDYLXS where YGBH00=:YGBH00 and BMBH00=:BMBH00"
+                       " and DLXTMC=:DLXTMC and CTMC00=:CTMC00"));
     bindKey(grids, systemName, windowName);
     grids.Open();
 
@@ -106,7 +106,8 @@ void LoadGridLayouts(const QString &systemName, QWidget *window)
                 grid->moveColumn(from, position);
                 grid->setColumnWidth(position, width);
             }
-            grid->setColumnVisible(position, rows.FieldByName(QStringLiteral("SFXS00")).AsString() != QLatin1String("N"));
+            grid->setColumnVisible(position, rows.FieldByName(QStringLiteral("SFXS00")).AsString() !=
+                                                 QLatin1String("N"));
         }
         rows.Close();
     }

@@ -99,7 +99,7 @@ void SyncLocalTime()
     Query &query = GeneralQuery();
     query.SetSQL(QStringLiteral("Select SYSDATE from Dual"));
     query.Open();
-    const QDateTime server = query.Fields(0).AsDateTime();  // the one column, SYSDATE
+    const QDateTime server = query.Fields(0).AsDateTime(); // the one column, SYSDATE
     query.Close();
     if (!server.isValid())
         throw DbError(QStringLiteral("The server returned no date"), query.SQL());
@@ -152,8 +152,8 @@ int GetDaysInMonth(int year, int month)
 QString FormatTimeText(const QTime &time)
 {
     const QChar sep = formatSettings().timeSeparator;
-    return QString::number(time.hour()) + sep + QString::number(time.minute()) + sep
-           + QString::number(time.second());
+    return QString::number(time.hour()) + sep + QString::number(time.minute()) + sep +
+           QString::number(time.second());
 }
 
 QString IdNo15To18(const QString &idNo)

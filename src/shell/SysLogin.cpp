@@ -45,8 +45,9 @@ void applyTestVersionMarker()
 void ReadLoginIni(const QString &programFolder)
 {
     const IniFile ini(FileLookup::findInFolder(programFolder, QStringLiteral("Login.INI")));
-    TLoginState &s = LoginState;
-    s.ConfigFolder = programFolder.endsWith(QLatin1Char('/')) ? programFolder : programFolder + QLatin1Char('/');
+    LoginRecord &s = LoginState;
+    s.ConfigFolder =
+        programFolder.endsWith(QLatin1Char('/')) ? programFolder : programFolder + QLatin1Char('/');
     const QString main = QStringLiteral("MAIN");
     const QString ick = QStringLiteral("ICK");
     const QString other = QStringLiteral("OTHER");
@@ -86,7 +87,8 @@ void ReadLoginIni(const QString &programFolder)
     s.RailwayInsuranceExe = ini.readString(tljk, QStringLiteral("EXE"), QStringLiteral("ZVYYJK.EXE"));
     s.RailwayInsuranceComIn = ini.readString(tljk, QStringLiteral("COMIN"), s.ICComIn);
 
-    s.VoiceShowMode = ini.readString(QStringLiteral("VoiceShow"), QStringLiteral("VoiceShow"), QStringLiteral("N"));
+    s.VoiceShowMode =
+        ini.readString(QStringLiteral("VoiceShow"), QStringLiteral("VoiceShow"), QStringLiteral("N"));
 
     s.AllowMultiInstance = ini.readString(other, QStringLiteral("SFDXTYX"), QStringLiteral("N"));
     s.LoginDeptFilter = ini.readString(other, QStringLiteral("XZDLBM"));

@@ -20,47 +20,47 @@ struct Tallvar
     int DllDeptID = 0;
 };
 
-struct TLoginState
+struct LoginRecord
 {
     // --- the login (empty or zero before the first login) ---
-    QString SystemCode;          // "G", set at start-up
-    bool LoginOK = false;        // the last login attempt succeeded
-    QString LoginType;           // "0" badge and password, "1" IC card and password, "2" IC card alone
-    QString AutoLogin;           // "Y" for an automatic login
-    int CurUserID = 0;           // employee number YGBH00; 0 for the super user
-    QString CurUserName;         // ZWXM00
-    QString CurUserCardNo;       // badge number XKH000, the login name
-    QString LoginNameUpper;      // the badge number typed at login, trimmed, in upper case
-    int CurDeptID = 0;           // department chosen at login; the store number of stock documents
+    QString SystemCode;     // "G", set at start-up
+    bool LoginOK = false;   // the last login attempt succeeded
+    QString LoginType;      // "0" badge and password, "1" IC card and password, "2" IC card alone
+    QString AutoLogin;      // "Y" for an automatic login
+    int CurUserID = 0;      // employee number YGBH00; 0 for the super user
+    QString CurUserName;    // ZWXM00
+    QString CurUserCardNo;  // badge number XKH000, the login name
+    QString LoginNameUpper; // the badge number typed at login, trimmed, in upper case
+    int CurDeptID = 0;      // department chosen at login; the store number of stock documents
     QString CurDeptName;
     QString HospitalID;
     QString HospitalName;
     QString HospitalShortName;
-    QString DeptHospitalID;      // YYID00 of the login department
+    QString DeptHospitalID; // YYID00 of the login department
     QString ComputerName;
-    qint64 LogSerialNo = 0;      // LSH000 of the current login record in XT_XTRZ00
+    qint64 LogSerialNo = 0; // LSH000 of the current login record in XT_XTRZ00
     QString ServerName;
     QString SchemaUser;
     QString DbHostName;
     QString DbInstanceName;
-    QString DbSystemVersion;     // XTBB00 of this system
-    QString VersionMark;         // from CSBB; then "Z" for a tolerated version difference, or "N"
+    QString DbSystemVersion; // XTBB00 of this system
+    QString VersionMark;     // from CSBB; then "Z" for a tolerated version difference, or "N"
 
     // --- further values of Login.INI ---
-    QString ConfigFolder;        // the folder Login.INI was read from, ending in a path separator
-    QString FormalServerName;    // "N": none defined
-    QString QueryServerName;     // "N": none defined
-    QString ICReaderPorts;       // ";"-terminated list
-    QString ICReaderTypes;       // ";"-terminated list
+    QString ConfigFolder;     // the folder Login.INI was read from, ending in a path separator
+    QString FormalServerName; // "N": none defined
+    QString QueryServerName;  // "N": none defined
+    QString ICReaderPorts;    // ";"-terminated list
+    QString ICReaderTypes;    // ";"-terminated list
     QString StaffCardType;
     QString StaffCardType2;
-    QString PatientCardTypes;    // ";"-terminated list
+    QString PatientCardTypes; // ";"-terminated list
     int ICYB96 = 0;
     QString AutoUser;
     QString AutoPass;
     QString ICComIn;
     QString ICAutoC;
-    QString ICErrorDisplay;      // "0" card errors in a box, "1" in a file
+    QString ICErrorDisplay; // "0" card errors in a box, "1" in a file
     QString ICAutoO;
     QString InsuranceDir;
     QString InsuranceReplyDir;
@@ -70,7 +70,7 @@ struct TLoginState
     QString RailwayInsuranceExe;
     QString RailwayInsuranceComIn;
     QString VoiceShowMode;
-    QString AllowMultiInstance;  // "Y" allows several running copies (compared exactly)
+    QString AllowMultiInstance; // "Y" allows several running copies (compared exactly)
     QString LoginDeptFilter;
     QString DefaultWindowNo;
     QString WindowStatusChange;
@@ -83,7 +83,7 @@ struct TLoginState
 };
 
 // The one instance.
-inline TLoginState LoginState;
+inline LoginRecord LoginState;
 
 // The folder of the program file, ending in a path separator.
 QString ProgramFolder();

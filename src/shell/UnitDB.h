@@ -27,7 +27,7 @@ public:
 
     // Shared queries on "HIS_DB". They hold one statement at a time: a routine closes one and
     // clears its text before use, and nothing relies on their rows across calls of other routines.
-    std::unique_ptr<Query> qryGeneral;  // ExecSQLText and most public routines
+    std::unique_ptr<Query> qryGeneral; // ExecSQLText and most public routines
     std::unique_ptr<Query> qryCmd;
     std::unique_ptr<Query> qryTmp;
 

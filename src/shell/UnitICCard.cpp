@@ -37,7 +37,6 @@ const QString kKindSelect = QStringLiteral("Select KLDH00,KLLB00,KHQZBH from IC_
                                            "where SYBZ00 <> '0' "
                                            "and KLDH00 not in ('ALL','YY-ALL','YB-ALL','CK','JMCK') ");
 
-
 QString errorMode()
 {
     return LoginState.ICErrorDisplay;
@@ -184,7 +183,7 @@ bool cardRowExists(const QString &cardNo)
 // Returns the error code: 0 when found, 5 when the card has not been registered.
 int identifyInsuranceCard(const QString &prefix)
 {
-    TCardReaderState &r = CardReaderState;
+    CardReaderRecord &r = CardReaderState;
     if (cardRowExists(prefix + r.CardInnerNo)) {
         r.CardNo = r.CardInnerNo;
         return 0;
@@ -227,7 +226,7 @@ int identifyInsuranceCard(const QString &prefix)
 // card-number file.
 bool acceptCardNumbers(const QString &cardKind, const QString &kindClass, const QString &prefix)
 {
-    TCardReaderState &r = CardReaderState;
+    CardReaderRecord &r = CardReaderState;
     if (cardKind == QLatin1String("SLE4442") && !r.CardNo.isEmpty() && r.CardNo.at(0).isDigit()) {
         if (r.CardNo.mid(1, 6) != delphiTrim(r.CardInnerNo).mid(1, 6)) {
             ShowOrLogMsg(QStringLiteral("该卡不是合法卡片！:") + r.CardNo + QLatin1Char(':') + r.CardInnerNo,
@@ -281,7 +280,7 @@ InsuranceWaits &insuranceWaits()
 
 void ParseComPorts()
 {
-    TCardReaderState &r = CardReaderState;
+    CardReaderRecord &r = CardReaderState;
     r.ReaderPorts.clear();
     for (const QString &entry : listEntries(LoginState.ICReaderPorts)) {
         bool ok = false;
@@ -298,7 +297,7 @@ void ParseReaderTypes()
 
 void ParseCardTypeLists()
 {
-    TCardReaderState &r = CardReaderState;
+    CardReaderRecord &r = CardReaderState;
     r.ReaderCardKinds.clear();
     const QStringList segments = LoginState.PatientCardTypes.split(QLatin1Char(';'));
     for (int reader = 0; reader < 4; ++reader) {
@@ -350,7 +349,7 @@ void PrepareCardReaders()
     ParseReaderTypes();
     ParseCardTypeLists();
     ParseReaderCardTypes();
-    TCardReaderState &r = CardReaderState;
+    CardReaderRecord &r = CardReaderState;
     r.CurComPort = r.ReaderPorts.value(0);
     r.CurReaderType = r.ReaderTypeList.value(0);
 
@@ -393,7 +392,7 @@ bool LookupICCard(const QString &kind, QString &cardNo, int &employee, QString &
     QString cardKind;
     if (!ReadICCardNo(kind, cardKind))
         return false;
-    const TCardReaderState &r = CardReaderState;
+    const CardReaderRecord &r = CardReaderState;
     try {
         Query &query = GeneralQuery(QStringLiteral("select ICKH00,YGBH00,BRID00,KMH000,ZT0000 from IC_YHXX00 "
                                                    "where ICKH00 = :ICKH00 "
@@ -479,8 +478,8 @@ bool CheckICKDllVersion()
 bool ReadICCardNo(const QString &kind, QString &cardKind)
 {
     Q_UNUSED(kind); // staff cards are the only kind this system reads
-    TCardReaderState &r = CardReaderState;
-    TLoginState &s = LoginState;
+    CardReaderRecord &r = CardReaderState;
+    LoginRecord &s = LoginState;
     int code = kNoCard;
     r.CardSource = QStringLiteral("ICK");
     bool throughInterface = false;
@@ -655,8 +654,8 @@ void WaitInsuranceReply()
 
 bool InsuranceCardRequest(const QString &mode, QString &cardNo, QString &innerNo)
 {
-    TLoginState &s = LoginState;
-    const TCardReaderState &r = CardReaderState;
+    LoginRecord &s = LoginState;
+    const CardReaderRecord &r = CardReaderState;
     const bool insurance = r.InsuranceRunning == QLatin1String("Y");
     const bool railway = r.RailwayInsuranceRunning == QLatin1String("Y");
     const bool control = mode == QLatin1String("0");
@@ -786,7 +785,7 @@ bool InsuranceCardRequest(const QString &mode, QString &cardNo, QString &innerNo
 bool CheckInsuranceInterface(const QString &windowClass)
 {
     Q_UNUSED(windowClass);
-    TCardReaderState &r = CardReaderState;
+    CardReaderRecord &r = CardReaderState;
     r.InsuranceRunning = QStringLiteral("N");
     r.RailwayInsuranceRunning = QStringLiteral("N");
     bool result = false;

@@ -15,7 +15,7 @@
 // Statements run on frmDB->qryGeneral; everything runs on the user-interface thread and blocks it
 // while the interface program is waited for.
 
-struct TCardReaderState
+struct CardReaderRecord
 {
     QList<int> ReaderPorts;     // up to 4 COM port numbers
     QStringList ReaderTypeList; // up to 4 reader types
@@ -32,7 +32,7 @@ struct TCardReaderState
     QString RailwayInsuranceRunning = QStringLiteral("N");
 };
 
-inline TCardReaderState CardReaderState;
+inline CardReaderRecord CardReaderState;
 
 // The hospital for which the number of a card read is also written to "dk.txt" in the folder
 // Login.INI names (OTHER YNDKWJML).

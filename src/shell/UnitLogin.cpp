@@ -279,7 +279,7 @@ void TfrmLogin::showEvent(QShowEvent *event)
 
 void TfrmLogin::FormShow()
 {
-    TLoginState &s = LoginState;
+    LoginRecord &s = LoginState;
     const IniFile ini(FileLookup::findInFolder(WorkstationFolder(), QStringLiteral("Login.INI")));
     const QString main = QStringLiteral("MAIN");
     const QString server = ini.readString(main, QStringLiteral("SERVERNAME"), QStringLiteral("N"));
@@ -439,7 +439,7 @@ void TfrmLogin::terminateAndClose()
 
 void TfrmLogin::edtPasswdExit()
 {
-    TLoginState &s = LoginState;
+    LoginRecord &s = LoginState;
     Label8->clear();
     DeptsLoaded = false;
     const QString badge = delphiTrim(edtUser->text());
@@ -566,7 +566,7 @@ void TfrmLogin::CheckDatabaseVersion()
 
 void TfrmLogin::CheckProgramVersion()
 {
-    TLoginState &s = LoginState;
+    LoginRecord &s = LoginState;
     CheckDatabaseVersion();
     if (ApplicationTerminated())
         return;
@@ -607,7 +607,7 @@ void TfrmLogin::CheckProgramVersion()
 
 void TfrmLogin::LoadDepartments()
 {
-    const TLoginState &s = LoginState;
+    const LoginRecord &s = LoginState;
     const QString badge = BadgeUpper(delphiTrim(edtUser->text()));
     const QString user =
         QStringLiteral("YGBH00=(select YGBH00 from BM_YGBM00 where CZBZ00='1' and Upper(XKH000)=:XKH000)");
@@ -702,7 +702,7 @@ bool TfrmLogin::CheckSystemRight()
 
 void TfrmLogin::SetLoginValues()
 {
-    TLoginState &s = LoginState;
+    LoginRecord &s = LoginState;
     Query &query = windowQuery();
     query.SetSQL(QStringLiteral("select ZWXM00,XKH000 from BM_YGBM00 where YGBH00=:YGBH00"));
     query.setParam(QStringLiteral("YGBH00"), s.CurUserID);
@@ -734,7 +734,7 @@ void TfrmLogin::SetLoginValues()
 
 void TfrmLogin::BtnOKClick()
 {
-    TLoginState &s = LoginState;
+    LoginRecord &s = LoginState;
     s.LoginOK = false;
     if (delphiTrim(edtUser->text()).isEmpty()) {
         Label8->setText(QStringLiteral("请输入用户名（胸卡号）！"));
@@ -811,7 +811,7 @@ void TfrmLogin::TimerCheckICTimer()
 
 void TfrmLogin::PollCard()
 {
-    TLoginState &s = LoginState;
+    LoginRecord &s = LoginState;
     if (!Connected) {
         s.CurUserID = ConnectAndLogin(*frmDB->Database1, *frmDB->DBHis, *qryCmd, *frmDB->qryCmd, s.SystemCode,
                                       SystemTitle(), QStringLiteral("0"), QStringLiteral("0"));

@@ -21,7 +21,6 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcLoginLog, "ostrel.shell.loginlog")
 
-
 // The first column of the first row; empty when there is no row. Raises DbError.
 QString firstValue(const QString &sql, const QVariantHash &params = {})
 {
@@ -77,7 +76,7 @@ QString applicationTitle()
 
 bool WriteLoginLog()
 {
-    TLoginState &s = LoginState;
+    LoginRecord &s = LoginState;
     const QString sessionId = delphiTrim(
         firstValue(QStringLiteral(" Select userenv('SESSIONID') PROCESS from dual where rownum=1 ")));
     const QString serial = firstValue(QStringLiteral(" Select SQ_XT_XTRZ00_LSH000.NextVal SID from Dual"));
@@ -128,7 +127,7 @@ void WriteLogoutTime()
 
 void ExitSystemLog()
 {
-    TWorkstationState &w = Workstation;
+    WorkstationState &w = Workstation;
     WriteLogoutTime();
     execAndCommit(QStringLiteral(" update XT_SQIPDZ set ZT0000='0' where JQBH00=:JQBH00"),
                   {{QStringLiteral("JQBH00"), numberValue(w.MachineNo)}}, "Release of the workstation");
@@ -144,8 +143,8 @@ void ExitSystemLog()
 
 bool CheckWorkstation()
 {
-    TWorkstationState &w = Workstation;
-    const TLoginState &s = LoginState;
+    WorkstationState &w = Workstation;
+    const LoginRecord &s = LoginState;
     w.WorkstationIP = GetLocalIP();
 
     bool registered = false;
@@ -272,7 +271,7 @@ QString GetLocalIP()
 
 void WriteWindowStatusLog(const QString &windowNo, const QString &oldState, const QString &newState)
 {
-    const TLoginState &s = LoginState;
+    const LoginRecord &s = LoginState;
     const QString text = QStringLiteral("XTDM:") + s.SystemCode + QLatin1Char(' ') +
                          QStringLiteral("操作员:") + s.CurUserName + QLatin1Char(' ') +
                          QStringLiteral("操作员机器ip:") + Workstation.WorkstationIP + QLatin1Char(' ') +

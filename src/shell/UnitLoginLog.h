@@ -8,7 +8,7 @@
 // window releases them when it closes.
 
 // This workstation and its service window, from the first login to the end of the process.
-struct TWorkstationState
+struct WorkstationState
 {
     QString WorkstationIP;
     QString MachineNo;       // JQBH00; "0" when not registered
@@ -18,7 +18,7 @@ struct TWorkstationState
     QString WindowEntryMode = QStringLiteral("Y");     // parameter YF_CKJRZTXG
 };
 
-inline TWorkstationState Workstation;
+inline WorkstationState Workstation;
 
 // Writes the login record of the current user and department, sets LogSerialNo and
 // DeptHospitalID. When the record cannot be written it has rolled back, shown "系统登陆失败！" and

@@ -159,9 +159,10 @@ void TfrmMessage::btnSaveClick()
     try {
         // The work that failed is not to be committed along with its error report.
         ExecSQLText(QStringLiteral("RollBack"));
-        ExecSQLText(QStringLiteral(" Insert into XT_ERROR0(E_ID00,E_YGBH,E_NAME,E_JSJ0,E_XTDM,E_MSG0) \n"
-                                   " Values(SQ_XT_ERROR0_E_ID00.NextVal,:E_YGBH,:E_NAME,:E_JSJ0,:E_XTDM,:E_MSG0)"),
-                    values);
+        ExecSQLText(
+            QStringLiteral(" Insert into XT_ERROR0(E_ID00,E_YGBH,E_NAME,E_JSJ0,E_XTDM,E_MSG0) \n"
+                           " Values(SQ_XT_ERROR0_E_ID00.NextVal,:E_YGBH,:E_NAME,:E_JSJ0,:E_XTDM,:E_MSG0)"),
+            values);
         ExecSQLText(QStringLiteral("Commit"));
     } catch (const std::exception &e) {
         QString message = QString::fromStdString(e.what());
@@ -188,7 +189,7 @@ void TfrmMessage::btnPrintClick()
 void TfrmMessage::printDetail()
 {
     if (!SetPrinterPaperSize(1500, 1500))
-        return;  // no printer: the user has been told
+        return; // no printer: the user has been told
     QPrinter &printer = CurrentPrinter();
     QPainter painter;
     if (!painter.begin(&printer))

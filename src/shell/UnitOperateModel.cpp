@@ -7,7 +7,7 @@ TfrmOperateModel::TfrmOperateModel(QWidget *parent) : TfrmRootModel(parent)
     setWindowState(Qt::WindowMaximized);
 }
 
-void TfrmOperateModel::FormClose(TCloseAction &action)
+void TfrmOperateModel::FormClose(CloseAction &action)
 {
-    action = TCloseAction::caFree;
+    action = CloseAction::caFree;
 }

@@ -11,5 +11,5 @@ public:
     explicit TfrmOperateModel(QWidget *parent = nullptr);
 
 protected:
-    void FormClose(TCloseAction &action) override;
+    void FormClose(CloseAction &action) override;
 };

@@ -7,7 +7,7 @@ TfrmRootModel::TfrmRootModel(QWidget *parent) : QWidget(parent)
     setWindowTitle(QStringLiteral("frmRootModel"));
 }
 
-void TfrmRootModel::FormClose(TCloseAction &)
+void TfrmRootModel::FormClose(CloseAction &)
 {
 }
 
@@ -17,20 +17,20 @@ void TfrmRootModel::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    TCloseAction action = TCloseAction::caHide;
+    CloseAction action = CloseAction::caHide;
     FormClose(action);
     switch (action) {
-    case TCloseAction::caNone:
+    case CloseAction::caNone:
         event->ignore();
         return;
-    case TCloseAction::caHide:
+    case CloseAction::caHide:
         event->accept();
         return;
-    case TCloseAction::caFree:
+    case CloseAction::caFree:
         setAttribute(Qt::WA_DeleteOnClose);
         event->accept();
         return;
-    case TCloseAction::caMinimize:
+    case CloseAction::caMinimize:
         event->ignore();
         // A child window in the main window minimises its frame.
         (parentWidget() && !isWindow() ? parentWidget() : this)->showMinimized();

@@ -3,7 +3,7 @@
 #include <QWidget>
 
 // What becomes of a window when it closes.
-enum class TCloseAction {
+enum class CloseAction {
     caNone,     // it stays open
     caHide,     // it is hidden and kept
     caFree,     // it is destroyed
@@ -24,6 +24,6 @@ public:
 
 protected:
     // Runs when the window closes, after FormCloseQuery allowed it; the action starts as caHide.
-    virtual void FormClose(TCloseAction &action);
+    virtual void FormClose(CloseAction &action);
     void closeEvent(QCloseEvent *event) override;
 };

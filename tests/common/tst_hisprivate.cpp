@@ -26,8 +26,9 @@ private slots:
                  QStringLiteral("2006.03.07"));
         // Minutes, not months, in the middle.
         QCOMPARE(timeToStr(QTime(8, 5, 9)), QStringLiteral("08:05:09"));
-        QCOMPARE(formatDateTime(formatSettings().shortTimeFormat, QDateTime(QDate(2006, 3, 7), QTime(8, 5, 9))),
-                 QStringLiteral("08:05:09"));
+        QCOMPARE(
+            formatDateTime(formatSettings().shortTimeFormat, QDateTime(QDate(2006, 3, 7), QTime(8, 5, 9))),
+            QStringLiteral("08:05:09"));
     }
 };
 

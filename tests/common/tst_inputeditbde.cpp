@@ -51,7 +51,7 @@ void TestInputEditBDE::init()
 {
     m_db = std::make_unique<TestDatabase>();
     const char *rows[][5] = {
-        {"1", "1001", "张三", "zs", "xd"},   {"2", "1002", "李四", "ls", "sl"},
+        {"1", "1001", "张三", "zs", "xd"},     {"2", "1002", "李四", "ls", "sl"},
         {"3", "2001", "张三丰", "zsf", "xdd"}, {"4", "3010", "王小明", "wxm", "giv"},
         {"5", "0012", "赵大", "zd", "fd"},
     };
@@ -76,9 +76,9 @@ void TestInputEditBDE::init()
     layout->addWidget(m_next);
     TQueryOption &option = m_edit->QueryOption;
     option.TableName = QStringLiteral("BM_YGBM00");
-    option.FieldList = QStringList{"ZWXM00", "姓名", "100", "是", "XKH000", "工号", "60", "是",
-                                   "PYSM00", "拼音", "60", "是", "WBSM00", "五笔", "60", "是",
-                                   "YGBH00", "YGBH00", "0", "否"};
+    option.FieldList = QStringList{"ZWXM00", "姓名",   "100",    "是",     "XKH000", "工号",   "60",
+                                   "是",     "PYSM00", "拼音",   "60",     "是",     "WBSM00", "五笔",
+                                   "60",     "是",     "YGBH00", "YGBH00", "0",      "否"};
     option.FieldNumber = 5;
     option.InputFieldBM = QStringLiteral("XKH000");
     option.InputFieldMC = QStringLiteral("ZWXM00");
@@ -300,7 +300,8 @@ void TestInputEditBDE::exactCode()
     QTest::keyClick(m_edit, Qt::Key_Return);
     QCOMPARE(enter.count(), 1);
     QTRY_VERIFY(m_edit->popup()->isVisible());
-    QCOMPARE(m_edit->popup()->findChild<QLineEdit *>(QStringLiteral("EditInput"))->text(), QStringLiteral("100"));
+    QCOMPARE(m_edit->popup()->findChild<QLineEdit *>(QStringLiteral("EditInput"))->text(),
+             QStringLiteral("100"));
     QCOMPARE(listed(), (QStringList{"张三", "李四"}));
 
     // Without exact-code mode nothing is resolved.

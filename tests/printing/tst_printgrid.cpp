@@ -24,14 +24,12 @@ using namespace TemplateFixture;
 namespace {
 
 // A grid of the plain kind: no footers, every value left-aligned.
-class PlainGrid : public TPrintGridSource
+class PlainGrid : public PrintGridSource
 {
 public:
-    PlainGrid(Query *query, QList<TPrintGridColumn> columns) : m_query(query), m_columns(std::move(columns))
-    {
-    }
+    PlainGrid(Query *query, QList<PrintGridColumn> columns) : m_query(query), m_columns(std::move(columns)) {}
     Query *DataSet() const override { return m_query; }
-    QList<TPrintGridColumn> Columns() const override { return m_columns; }
+    QList<PrintGridColumn> Columns() const override { return m_columns; }
     double TitleFontSize() const override { return 10; }
     bool HasFooters() const override { return false; }
     bool SumListActive() const override { return false; }
@@ -39,7 +37,7 @@ public:
 
 private:
     Query *m_query;
-    QList<TPrintGridColumn> m_columns;
+    QList<PrintGridColumn> m_columns;
 };
 
 // The data grid of a window over TST_ITEMS: number, name, quantity with footers.
@@ -71,7 +69,7 @@ struct Filled
     QString cell(int row, int col) const { return book().TextSRC(1, row, col); }
 };
 
-Filled fill(const TPrintGridSource &grid, const QString &title, const QString &subtitle,
+Filled fill(const PrintGridSource &grid, const QString &title, const QString &subtitle,
             const QString &footer = {}, const QString &footer2 = {})
 {
     Filled f;
@@ -111,7 +109,7 @@ private slots:
         TestDatabase database;
         createItems(database.db(), 3);
         ItemGrid items;
-        TDataGridPrintSource source(&items.grid);
+        DataGridPrintSource source(&items.grid);
         const Filled f = fill(source, title, subtitle);
         QCOMPARE(f.cell(headerRow, 2), QStringLiteral("名称"));
         QCOMPARE(f.cell(headerRow + 1, 2), QStringLiteral("物品1"));
@@ -134,7 +132,7 @@ private slots:
         createItems(database.db(), 3);
         ItemGrid items;
         items.grid.setColumnVisible(0, false);
-        TDataGridPrintSource source(&items.grid);
+        DataGridPrintSource source(&items.grid);
         const QString signature = QStringLiteral("审核人:_________    制表人: 张三   制表时间:2024.01.05");
         const Filled f =
             fill(source, QStringLiteral("设备清单"), QString(), signature, QStringLiteral("   "));
@@ -175,9 +173,9 @@ private slots:
                       {{QStringLiteral("ID"), i}, {QStringLiteral("V"), values.at(i)}});
         commit(database.db());
         ItemGrid items(QStringLiteral("select ID, V NAME, ID QTY from TST_VALUES order by ID"));
-        TDataGridPrintSource footerGrid(&items.grid);
+        DataGridPrintSource footerGrid(&items.grid);
         const Filled withFooters = fill(footerGrid, QString(), QString());
-        TPrintGridColumn value;
+        PrintGridColumn value;
         value.FieldName = QStringLiteral("NAME");
         value.Title = QStringLiteral("值");
         PlainGrid plainGrid(&items.query, {value});
@@ -195,7 +193,7 @@ private slots:
         TestDatabase database;
         createItems(database.db(), 4);
         ItemGrid items;
-        TDataGridPrintSource source(&items.grid);
+        DataGridPrintSource source(&items.grid);
         const Filled f = fill(source, QStringLiteral("设备清单"), QString());
         QTemporaryDir dir;
         const QString first = dir.filePath(QStringLiteral("a.vts"));
@@ -220,7 +218,7 @@ private slots:
         TestDatabase database;
         createItems(database.db(), 5);
         ItemGrid items;
-        TDataGridPrintSource source(&items.grid);
+        DataGridPrintSource source(&items.grid);
         const Filled f = fill(source, QStringLiteral("设备清单"), QString());
         QCOMPARE(f.cell(7, 2), QStringLiteral("物品5"));
         database.db().exec(QStringLiteral("delete from TST_ITEMS where ID > 2"));
@@ -239,7 +237,7 @@ private slots:
         TestDatabase database;
         createItems(database.db(), 110);
         ItemGrid items;
-        TDataGridPrintSource source(&items.grid);
+        DataGridPrintSource source(&items.grid);
         const Filled f = fill(source, QStringLiteral("设备清单"), QStringLiteral("2024年1月"),
                               QStringLiteral("审核人:_________    制表人: 张三"));
         QTemporaryDir dir;
@@ -308,7 +306,7 @@ private slots:
         TestDatabase database;
         createItems(database.db(), 2);
         ItemGrid items;
-        TDataGridPrintSource source(&items.grid);
+        DataGridPrintSource source(&items.grid);
         QTemporaryDir dir;
         const QString previous = QDir::currentPath();
         QDir::setCurrent(dir.path());

@@ -16,9 +16,9 @@ using namespace TemplateFixture;
 
 namespace {
 
-TSqlParams params(const QList<std::tuple<QString, int, QString>> &entries)
+SqlParams params(const QList<std::tuple<QString, int, QString>> &entries)
 {
-    TSqlParams list;
+    SqlParams list;
     for (const auto &[name, valueType, value] : entries) {
         TSqlParamList entry;
         entry.Param.Name = name;
@@ -60,7 +60,7 @@ private slots:
     void bindsPlaceholders_data()
     {
         QTest::addColumn<QString>("sql");
-        QTest::addColumn<TSqlParams>("list");
+        QTest::addColumn<SqlParams>("list");
         QTest::addColumn<QString>("bound");
         QTest::addColumn<QVariantList>("values");
 
@@ -94,10 +94,10 @@ private slots:
     void bindsPlaceholders()
     {
         QFETCH(QString, sql);
-        QFETCH(TSqlParams, list);
+        QFETCH(SqlParams, list);
         QFETCH(QString, bound);
         QFETCH(QVariantList, values);
-        const TTemplateStatement statement = BindTemplateParams(sql, list);
+        const TemplateStatement statement = BindTemplateParams(sql, list);
         QCOMPARE(statement.Sql, bound);
         QCOMPARE(statement.Params.size(), values.size());
         for (int i = 0; i < values.size(); ++i) {

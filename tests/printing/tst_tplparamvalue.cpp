@@ -54,7 +54,7 @@ private slots:
         TestDatabase database;
         createItems(database.db(), 3);
         commit(database.db());
-        TSqlParams list{
+        SqlParams list{
             param(QStringLiteral("MC"), 0, 0),
             param(QStringLiteral("SL"), 1, 1),
             param(QStringLiteral("KS"), 2, 0, QStringLiteral("select ID, NAME from TST_ITEMS order by ID")),
@@ -109,7 +109,7 @@ private slots:
         QCOMPARE(value(8), QStringLiteral("kept"));
 
         // The date with value type 0 reaches the statement as the text of its eight digits.
-        const TTemplateStatement bound =
+        const TemplateStatement bound =
             BindTemplateParams(QStringLiteral("select :RQ D, :SL N from dual"), list);
         Query q;
         q.SetSQL(bound.Sql);
@@ -126,7 +126,7 @@ private slots:
         TestDatabase database;
         createItems(database.db(), 3);
         commit(database.db());
-        TSqlParams list{
+        SqlParams list{
             param(QStringLiteral("RY"), 6, 0,
                   QStringLiteral("select NAME, ID, DEPT PYM, DEPT WBM, QTY from TST_ITEMS where QTY > 0"))};
         TFrm_Tpl_ParamValue dialog;
@@ -159,7 +159,7 @@ private slots:
         const QDate today = OracleFunctions::serverNow().date();
         for (const auto &[templateId, expected] :
              QList<QPair<int, QDate>>{{17, today.addDays(-1)}, {1, today}}) {
-            TSqlParams list{param(QStringLiteral("RQ"), 4, 0)};
+            SqlParams list{param(QStringLiteral("RQ"), 4, 0)};
             TFrm_Tpl_ParamValue dialog;
             dialog.BuildControls(list, 0, templateId);
             QCOMPARE(dialog.findChild<QDateEdit *>(QStringLiteral("RQ"))->date(), expected);
@@ -173,7 +173,7 @@ private slots:
         TestDatabase database;
         MessageDialogs::Script script;
         script.answer(QMessageBox::Ok);
-        TSqlParams list{param(QStringLiteral("KS"), 2, 0, QStringLiteral("select X from NOWHERE"))};
+        SqlParams list{param(QStringLiteral("KS"), 2, 0, QStringLiteral("select X from NOWHERE"))};
         TFrm_Tpl_ParamValue dialog;
         dialog.BuildControls(list, 0, 1);
         QCOMPARE(script.messages().size(), 1);
@@ -185,7 +185,7 @@ private slots:
     void controlsFlowIntoColumns()
     {
         TestDatabase database;
-        TSqlParams list;
+        SqlParams list;
         for (int i = 0; i < 10; ++i)
             list << param(QStringLiteral("P%1").arg(i), 0, 0);
         TFrm_Tpl_ParamValue dialog;
@@ -213,7 +213,7 @@ private slots:
         auto none = sqlList(QStringLiteral("select * from T_SQLLIST where 1=0"));
         dialog.FillOtherSqls(*none);
         QVERIFY(dialog.EcmbOtherSQLs->isHidden());
-        TSqlParams list;
+        SqlParams list;
         QCOMPARE(dialog.WriteValues(list), QString());
 
         auto two =
@@ -230,7 +230,7 @@ private slots:
     void askTemplateParams()
     {
         TestDatabase database;
-        TSqlParams list{param(QStringLiteral("MC"), 0, 0), param(QStringLiteral("SL"), 0, 1)};
+        SqlParams list{param(QStringLiteral("MC"), 0, 0), param(QStringLiteral("SL"), 0, 1)};
         list[0].Param.Value = QStringLiteral("before");
         auto rows = sqlList(QStringLiteral("select * from T_SQLLIST where 1=0"));
         QString otherSql = QStringLiteral("stale");

@@ -25,7 +25,7 @@ constexpr int kRow = 100;
 struct Rendered
 {
     std::unique_ptr<TPrintTemplate> tpl = std::make_unique<TPrintTemplate>();
-    std::unique_ptr<TTplRenderer> renderer;
+    std::unique_ptr<TplRenderer> renderer;
     const ReportDocument &document() const { return renderer->document(); }
 };
 
@@ -34,7 +34,7 @@ Rendered render(int templateId)
     Rendered r;
     if (!r.tpl->Open({}, templateId, QStringLiteral("G")))
         qFatal("template %d did not load", templateId);
-    r.renderer = std::make_unique<TTplRenderer>(*r.tpl);
+    r.renderer = std::make_unique<TplRenderer>(*r.tpl);
     r.renderer->RenderDocument();
     return r;
 }
@@ -293,11 +293,11 @@ private slots:
 
     void colours()
     {
-        QCOMPARE(TTplRenderer::windowsColor(0x0000FF), QColor(Qt::red));
-        QCOMPARE(TTplRenderer::windowsColor(0xFF0000), QColor(Qt::blue));
-        QCOMPARE(TTplRenderer::windowsColor(int(0x8000000F), true), QColor(0xF0, 0xF0, 0xF0));
-        QCOMPARE(TTplRenderer::windowsColor(int(0x80000012), true), QColor(Qt::white));
-        QCOMPARE(TTplRenderer::windowsColor(int(0x80000012)), QColor(Qt::black));
+        QCOMPARE(TplRenderer::windowsColor(0x0000FF), QColor(Qt::red));
+        QCOMPARE(TplRenderer::windowsColor(0xFF0000), QColor(Qt::blue));
+        QCOMPARE(TplRenderer::windowsColor(int(0x8000000F), true), QColor(0xF0, 0xF0, 0xF0));
+        QCOMPARE(TplRenderer::windowsColor(int(0x80000012), true), QColor(Qt::white));
+        QCOMPARE(TplRenderer::windowsColor(int(0x80000012)), QColor(Qt::black));
     }
 
     void spreadLabel()

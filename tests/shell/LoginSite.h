@@ -114,14 +114,14 @@ public:
         m_startDir = QDir::currentPath();
         QDir::setCurrent(m_dir.path()); // version logs and card files stay in the folder
 
-        LoginState = TLoginState();
+        LoginState = LoginRecord();
         CipherSettings::setCurrent(CipherSettings());
         ReadLoginIni(m_dir.path());
         LoginState.SystemCode = QStringLiteral("G");
         ClearApplicationTerminated();
         SysParams.reset();
-        Workstation = TWorkstationState();
-        CardReaderState = TCardReaderState();
+        Workstation = WorkstationState();
+        CardReaderState = CardReaderRecord();
         CardReader::setCurrent(nullptr);
 
         m_admin = std::make_unique<HisConnection>();

@@ -314,7 +314,7 @@ private slots:
 
         // Start-up puts them in force.
         const CipherSettings saved = CipherSettings::current();
-        const TLoginState savedState = LoginState;
+        const LoginRecord savedState = LoginState;
         ReadLoginIni(dir.path());
         QCOMPARE(CipherSettings::current().saltKeyText, QByteArray("SiteKey1"));
         QVERIFY(CipherSettings::current().hasOldScramble());

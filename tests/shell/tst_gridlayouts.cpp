@@ -105,8 +105,9 @@ void TestGridLayouts::rowsThatNoLongerFit()
     // A column the grid no longer has, a position beyond its last column, a renamed grid.
     db.exec(QStringLiteral("update XT_ZDYLXS set FLDNME='OLD000', WIDTH00=5 where LS0000=0"));
     db.exec(QStringLiteral("update XT_ZDYLXS set LS0000=9, SFXS00='N' where LS0000=3"));
-    db.exec(QStringLiteral("insert into XT_ZDYLXS(YGBH00,BMBH00,DLXTMC,CTMC00,DBGRIN,LS0000,SFXS00,FLDNME,CPTNNE,WIDTH00) "
-                           "values(7,101,'Ostrel','frmSB_RKDSR','DBGridOld',0,'N','SBMC00','x',1)"));
+    db.exec(QStringLiteral(
+        "insert into XT_ZDYLXS(YGBH00,BMBH00,DLXTMC,CTMC00,DBGRIN,LS0000,SFXS00,FLDNME,CPTNNE,WIDTH00) "
+        "values(7,101,'Ostrel','frmSB_RKDSR','DBGridOld',0,'N','SBMC00','x',1)"));
     db.exec(QStringLiteral("Commit"));
     const QString designed = arrangement(m_grid);
     LoadGridLayouts(QStringLiteral("Ostrel"), m_window.get());

@@ -49,12 +49,12 @@ class TestHisPublic : public QObject
 private slots:
     void smallChecks()
     {
-        const QList<QPair<QString, bool>> allDigits{{"", false}, {"12a", false}, {"0123", true}, {"1.5", false},
-                                                    {"１２", false}};
+        const QList<QPair<QString, bool>> allDigits{
+            {"", false}, {"12a", false}, {"0123", true}, {"1.5", false}, {"１２", false}};
         for (const auto &c : allDigits)
             QCOMPARE(IsAllDigits(c.first), c.second);
-        const QList<QPair<QString, bool>> numeric{{"", true}, {"-1.2.3", true}, {"12", true}, {"1e5", false},
-                                                  {" 1", false}, {"+1", false}};
+        const QList<QPair<QString, bool>> numeric{{"", true},     {"-1.2.3", true}, {"12", true},
+                                                  {"1e5", false}, {" 1", false},    {"+1", false}};
         for (const auto &c : numeric)
             QCOMPARE(IsNumericStr(c.first), c.second);
 
@@ -72,12 +72,18 @@ private slots:
     {
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("check x in lower case") << "110105491231002" << "11010519491231002x";
-        QTest::newRow("check digit") << "130503670401001" << "130503196704010016";
-        QTest::newRow("14 characters") << "11010549123100" << "";
-        QTest::newRow("16 characters") << "1101054912310021" << "";
-        QTest::newRow("letter inside") << "11010549123100X" << "";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("check x in lower case") << "110105491231002"
+                                               << "11010519491231002x";
+        QTest::newRow("check digit") << "130503670401001"
+                                     << "130503196704010016";
+        QTest::newRow("14 characters") << "11010549123100"
+                                       << "";
+        QTest::newRow("16 characters") << "1101054912310021"
+                                       << "";
+        QTest::newRow("letter inside") << "11010549123100X"
+                                       << "";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void identityNumbers()
     {
@@ -104,8 +110,9 @@ private slots:
 
         const QList<MessageDialogs::Message> shown = script.messages();
         QCOMPARE(shown.size(), 6);
-        const QList<QMessageBox::Icon> icons{QMessageBox::Warning, QMessageBox::Critical, QMessageBox::Information,
-                                             QMessageBox::NoIcon, QMessageBox::Question, QMessageBox::Question};
+        const QList<QMessageBox::Icon> icons{QMessageBox::Warning,     QMessageBox::Critical,
+                                             QMessageBox::Information, QMessageBox::NoIcon,
+                                             QMessageBox::Question,    QMessageBox::Question};
         for (int i = 0; i < 4; ++i) {
             QCOMPARE(shown[i].caption, QStringLiteral("Ostrel"));
             QCOMPARE(shown[i].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
@@ -136,7 +143,8 @@ private slots:
         QCOMPARE(script.messages().first().icon, QMessageBox::Warning);
         QCOMPARE(script.messages().first().text, QStringLiteral("读卡号失败"));
         // Each error in a file of its own, even within one second.
-        const QStringList files = QDir(work.path()).entryList({QStringLiteral("error_*.txt")}, QDir::Files, QDir::Name);
+        const QStringList files =
+            QDir(work.path()).entryList({QStringLiteral("error_*.txt")}, QDir::Files, QDir::Name);
         QCOMPARE(files.size(), 2);
         QVERIFY(QRegularExpression(QStringLiteral("^error_\\d{14}\\.txt$")).match(files.first()).hasMatch());
         QStringList texts;
@@ -162,14 +170,16 @@ private slots:
         script.handleDialog(read);
         script.handleDialog(read);
         script.handleDialog(read);
-        ShowErrorMessage(QString(), QStringLiteral("ORA-20001: 单据已审核*ORA-06512"), QStringLiteral("额外"));
+        ShowErrorMessage(QString(), QStringLiteral("ORA-20001: 单据已审核*ORA-06512"),
+                         QStringLiteral("额外"));
         QCOMPARE(shown, QStringLiteral(" 单据已审核"));
         QCOMPARE(detail, QStringLiteral("ORA-20001: 单据已审核*ORA-06512\r\n额外"));
         ShowErrorMessage(QStringLiteral("错误"), QStringLiteral("初始化失败！disk full"), QString());
         QCOMPARE(shown, QStringLiteral("初始化失败！disk full"));
         ShowErrorMessage(QStringLiteral("错误"), QStringLiteral("a*b:c"), QString());
         QCOMPARE(shown, QString());
-        QCOMPARE(script.dialogs(), QStringList({QStringLiteral("Ostrel"), QStringLiteral("错误"), QStringLiteral("错误")}));
+        QCOMPARE(script.dialogs(),
+                 QStringList({QStringLiteral("Ostrel"), QStringLiteral("错误"), QStringLiteral("错误")}));
         QCOMPARE(TfrmMessage::shownMessage(QStringLiteral("no colon*rest")), QStringLiteral("no colon"));
     }
 
@@ -179,7 +189,7 @@ private slots:
             QSKIP("this machine has a printer");
         QPrinter &printer = CurrentPrinter();
         printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(QString());  // nowhere to print to
+        printer.setOutputFileName(QString()); // nowhere to print to
         const QPageSize before = printer.pageLayout().pageSize();
         MessageDialogs::Script script;
         QString shown;
@@ -211,15 +221,17 @@ private slots:
         QCOMPARE(FormatOraDate(QString(), QString()), QString());
         QCOMPARE(frmDB->qryGeneral->SQL(), QStringLiteral("select 1 from dual"));
 
-        QCOMPARE(FormatOraDate(QStringLiteral(" "), QStringLiteral("2006.3.7")), QStringLiteral("2006.03.07"));
-        QCOMPARE(FormatOraDate(QStringLiteral("YYYYMMDD"), QStringLiteral("20060307")), QStringLiteral("20060307"));
+        QCOMPARE(FormatOraDate(QStringLiteral(" "), QStringLiteral("2006.3.7")),
+                 QStringLiteral("2006.03.07"));
+        QCOMPARE(FormatOraDate(QStringLiteral("YYYYMMDD"), QStringLiteral("20060307")),
+                 QStringLiteral("20060307"));
         QCOMPARE(FormatOraDate(QString(), QStringLiteral("2006.13.01")), QString());
 
         const QDate today = OracleFunctions::serverNow().date();
         const QString dotted = GetOraDateText();
         const QString digits = GetOraDateText(QStringLiteral("YYYYMMDD"));
-        QVERIFY(dotted == today.toString(QStringLiteral("yyyy.MM.dd"))
-                || dotted == today.addDays(1).toString(QStringLiteral("yyyy.MM.dd")));
+        QVERIFY(dotted == today.toString(QStringLiteral("yyyy.MM.dd")) ||
+                dotted == today.addDays(1).toString(QStringLiteral("yyyy.MM.dd")));
         QVERIFY(QRegularExpression(QStringLiteral("^\\d{8}$")).match(digits).hasMatch());
     }
 
@@ -227,12 +239,12 @@ private slots:
     {
         DataModule dm;
         const QDateTime localBefore = QDateTime::currentDateTime();
-        OracleFunctions::setServerClockOffsetMs(3600 * 1000);  // the server is an hour ahead
+        OracleFunctions::setServerClockOffsetMs(3600 * 1000); // the server is an hour ahead
         SyncLocalTime();
-        QCOMPARE(OracleFunctions::serverClockOffsetMs(), qint64(3600 * 1000));  // agrees to the second: kept
+        QCOMPARE(OracleFunctions::serverClockOffsetMs(), qint64(3600 * 1000)); // agrees to the second: kept
         for (int i = 0; i < 5; ++i)
             SyncLocalTime();
-        QCOMPARE(OracleFunctions::serverClockOffsetMs(), qint64(3600 * 1000));  // does not wander
+        QCOMPARE(OracleFunctions::serverClockOffsetMs(), qint64(3600 * 1000)); // does not wander
         QVERIFY(qAbs(localBefore.secsTo(QDateTime::currentDateTime())) < 60);  // the clock is untouched
         OracleFunctions::setServerClockOffsetMs(0);
     }
@@ -256,7 +268,7 @@ private slots:
         try {
             ExecSQLText(QStringLiteral("insert into T_UOW values(1, 'first')"));
             ExecSQLText(QStringLiteral("insert into T_UOW values(2, 'second')"));
-            ExecSQLText(QStringLiteral("insert into T_UOW values(1, 'again')"));  // the key is taken
+            ExecSQLText(QStringLiteral("insert into T_UOW values(1, 'again')")); // the key is taken
             ExecSQLText(QStringLiteral("Commit"));
         } catch (const DbError &) {
             failed = true;

@@ -107,7 +107,7 @@ private slots:
         site.setIni(QStringLiteral("ICK"), QStringLiteral("BRKL"),
                     QStringLiteral("SLE4442,NOSUCH,OFF;YB-ALL,YY-ALL;ALL"));
         site.prepare();
-        const TCardReaderState &r = CardReaderState;
+        const CardReaderRecord &r = CardReaderState;
         QCOMPARE(r.ReaderCount, 3);
         QCOMPARE(r.ReaderPorts, QList<int>({1, 1, 3}));
         QCOMPARE(r.ReaderCardKinds.at(0), QStringList({"SLE4442", "END"}));

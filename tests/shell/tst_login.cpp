@@ -128,7 +128,7 @@ private slots:
         QTest::mouseClick(form.btnOK, Qt::LeftButton);
         QVERIFY(!form.isVisible());
         QCOMPARE(form.result(), int(QDialog::Accepted));
-        const TLoginState &s = LoginState;
+        const LoginRecord &s = LoginState;
         QVERIFY(s.LoginOK);
         QCOMPARE(s.CurUserID, 1001);
         QCOMPARE(s.CurUserName, QStringLiteral("演示管理员"));

@@ -156,7 +156,7 @@ private slots:
         QCOMPARE(site.count(QStringLiteral("XT_XTCZRZ")), 0);
 
         // ...unless Login.INI names one; with entry mode "Y" it is opened and the change logged.
-        Workstation = TWorkstationState();
+        Workstation = WorkstationState();
         site.setIni(QStringLiteral("OTHER"), QStringLiteral("MRCKBH"), QStringLiteral("3"));
         site.exec(QStringLiteral("update XT_XTCS00 set VALUE0='Y' where NAME00='YF_CKJRZTXG'"));
         QVERIFY(CheckWorkstation());

@@ -28,7 +28,7 @@ private slots:
         QVERIFY(!LoginState.LoginOK);
         m_startDir = QDir::currentPath();
     }
-    void init() { LoginState = TLoginState(); }
+    void init() { LoginState = LoginRecord(); }
     void cleanup() { QDir::setCurrent(m_startDir); }
 
     void withoutLoginIniEveryValueHasItsDefault()
@@ -36,7 +36,7 @@ private slots:
         QTemporaryDir program;
         QDir::setCurrent(program.path());
         ReadLoginIni(program.path());
-        const TLoginState &s = LoginState;
+        const LoginRecord &s = LoginState;
         QCOMPARE(s.LoginType, QStringLiteral("0"));
         QCOMPARE(s.AutoLogin, QStringLiteral("N"));
         QCOMPARE(s.ICReaderPorts, QStringLiteral("1;"));
@@ -62,21 +62,22 @@ private slots:
     {
         QTemporaryDir program;
         QDir::setCurrent(program.path());
-        writeFile(program.filePath(QStringLiteral("login.ini")),
-                  Gbk::encode(QStringLiteral("[main]\r\nservername=ORA9\r\nLOGINTYPE=1\r\n"
-                                             "[ICK]\r\nCOM=1;2\r\nBRKL=SLE4442,YB-ALL\r\nCOMIN=1\r\nYB96=96\r\n"
-                                             "[LOGIN]\r\nAUTOLOGIN= Y \r\n"
-                                             "[YBJK]\r\nDIR=D:\\医保\r\n"
-                                             "[OTHER]\r\nSFDXTYX=y\r\nYYID00=990042\r\n")));
+        writeFile(
+            program.filePath(QStringLiteral("login.ini")),
+            Gbk::encode(QStringLiteral("[main]\r\nservername=ORA9\r\nLOGINTYPE=1\r\n"
+                                       "[ICK]\r\nCOM=1;2\r\nBRKL=SLE4442,YB-ALL\r\nCOMIN=1\r\nYB96=96\r\n"
+                                       "[LOGIN]\r\nAUTOLOGIN= Y \r\n"
+                                       "[YBJK]\r\nDIR=D:\\医保\r\n"
+                                       "[OTHER]\r\nSFDXTYX=y\r\nYYID00=990042\r\n")));
         ReadLoginIni(program.path());
-        const TLoginState &s = LoginState;
+        const LoginRecord &s = LoginState;
         QCOMPARE(s.ServerName, QStringLiteral("ORA9"));
         QCOMPARE(s.LoginType, QStringLiteral("1"));
         QCOMPARE(s.ICReaderPorts, QStringLiteral("1;2;"));
         QCOMPARE(s.PatientCardTypes, QStringLiteral("SLE4442,YB-ALL;"));
         QCOMPARE(s.ICYB96, 96);
-        QCOMPARE(s.AutoLogin, QStringLiteral("Y"));  // trimmed
-        QCOMPARE(s.AllowMultiInstance, QStringLiteral("y"));  // compared exactly by start-up: not "Y"
+        QCOMPARE(s.AutoLogin, QStringLiteral("Y"));          // trimmed
+        QCOMPARE(s.AllowMultiInstance, QStringLiteral("y")); // compared exactly by start-up: not "Y"
         QCOMPARE(s.InsuranceDir, QStringLiteral("D:\\医保"));
         QCOMPARE(s.InsuranceReplyDir, s.InsuranceDir);
         QCOMPARE(s.ConfiguredHospitalID, QStringLiteral("990042"));

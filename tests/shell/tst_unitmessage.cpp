@@ -31,7 +31,8 @@ struct DataModule
     QList<QVariantList> errorRows()
     {
         Query q(module.DBHis.get());
-        q.SetSQL(QStringLiteral("select E_ID00, E_YGBH, E_NAME, E_JSJ0, E_XTDM, E_MSG0 from XT_ERROR0 order by E_ID00"));
+        q.SetSQL(QStringLiteral(
+            "select E_ID00, E_YGBH, E_NAME, E_JSJ0, E_XTDM, E_MSG0 from XT_ERROR0 order by E_ID00"));
         q.Open();
         QList<QVariantList> rows;
         for (q.First(); !q.Eof(); q.Next()) {
@@ -65,7 +66,7 @@ class TestUnitMessage : public QObject
 private slots:
     void init()
     {
-        LoginState = TLoginState();
+        LoginState = LoginRecord();
         LoginState.SystemCode = QStringLiteral("G");
         LoginState.CurUserID = 1001;
         LoginState.CurUserName = QStringLiteral("演示管理员");
@@ -93,7 +94,7 @@ private slots:
         QCOMPARE(dialog.height(), 143);
         QCOMPARE(dialog.btnDetails->text(), QStringLiteral("详细情况>>>"));
         click(dialog, "btnDetails");
-        QCOMPARE(note(dialog)->toPlainText(), QStringLiteral("建议："));  // not added twice
+        QCOMPARE(note(dialog)->toPlainText(), QStringLiteral("建议：")); // not added twice
 
         // A typed note is kept.
         note(dialog)->setPlainText(QStringLiteral("我的说明"));
@@ -113,10 +114,10 @@ private slots:
         DataModule dm;
         MessageDialogs::Script script;
         script.handleDialog([](QDialog &dialog) {
-            click(dialog, "btnSave");  // blank note: the detail alone
+            click(dialog, "btnSave"); // blank note: the detail alone
             click(dialog, "btnDetails");
             note(dialog)->setPlainText(QStringLiteral("建议：O'Brien; -- 说明"));
-            click(dialog, "btnSave");  // and again, with the note
+            click(dialog, "btnSave"); // and again, with the note
             QVERIFY(dialog.isVisible());
             click(dialog, "btnOK");
         });
@@ -134,7 +135,7 @@ private slots:
         QCOMPARE(rows[0][4].toString(), QStringLiteral("G"));
         QCOMPARE(rows[0][5].toString(), detail);
         QCOMPARE(rows[1][5].toString(), QStringLiteral("建议：O'Brien; -- 说明\n\r") + detail);
-        QVERIFY(!dm.module.DBHis->inTransaction());  // committed
+        QVERIFY(!dm.module.DBHis->inTransaction()); // committed
     }
 
     void saveDoesNotCommitTheFailedWork()
@@ -142,7 +143,8 @@ private slots:
         DataModule dm;
         dm.database.db().execScript(QStringLiteral("CREATE TABLE T_WORK(ID INTEGER)"));
         dm.database.db().commit();
-        ExecSQLText(QStringLiteral("insert into T_WORK values(1)"));  // the unit that failed, not rolled back yet
+        ExecSQLText(
+            QStringLiteral("insert into T_WORK values(1)")); // the unit that failed, not rolled back yet
 
         TfrmMessage dialog;
         dialog.setMessage(QStringLiteral("密码修改失败"), QString());
@@ -191,7 +193,8 @@ private slots:
         info.start(QStringLiteral("pdfinfo"), {pdf});
         QVERIFY(info.waitForFinished());
         const QString infoText = QString::fromUtf8(info.readAllStandardOutput());
-        QVERIFY2(infoText.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))), qPrintable(infoText));
+        QVERIFY2(infoText.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))),
+                 qPrintable(infoText));
         // 150 mm square
         QVERIFY2(infoText.contains(QRegularExpression(QStringLiteral("Page size:\\s+425(\\.\\d+)? x 425"))),
                  qPrintable(infoText));

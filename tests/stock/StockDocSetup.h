@@ -6,7 +6,7 @@
 #include "HisDb.h"
 #include "HisPublic.h"
 #include "Query.h"
-#include "StockDocModel.h"
+#include "StockDocRules.h"
 #include "TestDatabase.h"
 #include "UnitDB.h"
 

@@ -43,9 +43,13 @@ bool isBlankOrSemicolon(QChar c)
 
 } // namespace
 
-HisConnection::HisConnection() : HisConnection(Options()) {}
+HisConnection::HisConnection() : HisConnection(Options())
+{
+}
 
-HisConnection::HisConnection(const Options &options) : m_options(options) {}
+HisConnection::HisConnection(const Options &options) : m_options(options)
+{
+}
 
 HisConnection::~HisConnection()
 {
@@ -82,25 +86,27 @@ void HisConnection::setUpSession()
     // Session number as USERENV('SESSIONID') answers it; unique enough among a few workstations.
     m_sessionId = QRandomGenerator::global()->bounded(100000, 2000000000);
     // Session objects live in the connection's temporary schema, written outside any transaction.
-    const char *setUp = "PRAGMA journal_mode=WAL;"
-                        "PRAGMA synchronous=NORMAL;"
-                        "PRAGMA case_sensitive_like=ON;"
-                        "CREATE TEMP TABLE IF NOT EXISTS DUAL(DUMMY TEXT);"
-                        "DELETE FROM temp.DUAL;"
-                        "INSERT INTO temp.DUAL VALUES('X');"
-                        "CREATE TEMP TABLE IF NOT EXISTS \"V$SESSION\"(SADDR TEXT, SID NUMERIC, \"SERIAL#\" NUMERIC,"
-                        " AUDSID NUMERIC, USERNAME TEXT, STATUS TEXT, OSUSER TEXT, MACHINE TEXT, TERMINAL TEXT,"
-                        " PROGRAM TEXT, MODULE TEXT, LOGON_TIME TEXT);"
-                        "DELETE FROM temp.\"V$SESSION\";"
-                        "CREATE TEMP TABLE IF NOT EXISTS \"V$INSTANCE\"(INSTANCE_NAME TEXT, HOST_NAME TEXT, VERSION TEXT);"
-                        "DELETE FROM temp.\"V$INSTANCE\";";
+    const char *setUp =
+        "PRAGMA journal_mode=WAL;"
+        "PRAGMA synchronous=NORMAL;"
+        "PRAGMA case_sensitive_like=ON;"
+        "CREATE TEMP TABLE IF NOT EXISTS DUAL(DUMMY TEXT);"
+        "DELETE FROM temp.DUAL;"
+        "INSERT INTO temp.DUAL VALUES('X');"
+        "CREATE TEMP TABLE IF NOT EXISTS \"V$SESSION\"(SADDR TEXT, SID NUMERIC, \"SERIAL#\" NUMERIC,"
+        " AUDSID NUMERIC, USERNAME TEXT, STATUS TEXT, OSUSER TEXT, MACHINE TEXT, TERMINAL TEXT,"
+        " PROGRAM TEXT, MODULE TEXT, LOGON_TIME TEXT);"
+        "DELETE FROM temp.\"V$SESSION\";"
+        "CREATE TEMP TABLE IF NOT EXISTS \"V$INSTANCE\"(INSTANCE_NAME TEXT, HOST_NAME TEXT, VERSION TEXT);"
+        "DELETE FROM temp.\"V$INSTANCE\";";
     if (sqlite3_exec(m_db, setUp, nullptr, nullptr, nullptr) != SQLITE_OK)
         raise(QStringLiteral("session set-up"), QString::fromUtf8(setUp));
     const QString host = QHostInfo::localHostName();
     const QString program = QCoreApplication::applicationFilePath().section(QLatin1Char('/'), -1);
     sqlite3_stmt *stmt = nullptr;
-    const char *sql = "INSERT INTO temp.\"V$SESSION\"(SADDR,SID,\"SERIAL#\",AUDSID,USERNAME,STATUS,OSUSER,"
-                      "MACHINE,TERMINAL,PROGRAM,MODULE,LOGON_TIME) VALUES(?1,?2,?3,?4,?5,'ACTIVE',?6,?7,?7,?8,?8,?9)";
+    const char *sql =
+        "INSERT INTO temp.\"V$SESSION\"(SADDR,SID,\"SERIAL#\",AUDSID,USERNAME,STATUS,OSUSER,"
+        "MACHINE,TERMINAL,PROGRAM,MODULE,LOGON_TIME) VALUES(?1,?2,?3,?4,?5,'ACTIVE',?6,?7,?7,?8,?8,?9)";
     if (sqlite3_prepare_v2(m_db, sql, -1, &stmt, nullptr) != SQLITE_OK)
         raise(QStringLiteral("session set-up"), QString::fromUtf8(sql));
     const qint64 sid = m_sessionId % 10000 + 1;
@@ -123,7 +129,8 @@ void HisConnection::setUpSession()
     sqlite3_finalize(stmt);
     if (rc != SQLITE_DONE)
         raise(QStringLiteral("session set-up"), QString::fromUtf8(sql));
-    const char *instanceSql = "INSERT INTO temp.\"V$INSTANCE\"(INSTANCE_NAME,HOST_NAME,VERSION) VALUES('ostrel',?1,'embedded')";
+    const char *instanceSql =
+        "INSERT INTO temp.\"V$INSTANCE\"(INSTANCE_NAME,HOST_NAME,VERSION) VALUES('ostrel',?1,'embedded')";
     if (sqlite3_prepare_v2(m_db, instanceSql, -1, &stmt, nullptr) != SQLITE_OK)
         raise(QStringLiteral("session set-up"), QString::fromUtf8(instanceSql));
     sqlite3_bind_text(stmt, 1, hostBytes.constData(), hostBytes.size(), SQLITE_TRANSIENT);

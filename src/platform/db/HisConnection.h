@@ -28,7 +28,7 @@ public:
     {
         QString databaseName = QStringLiteral("HIS_DB");
         bool autoCommit = false;
-        bool translate = true;  // run statements through the dialect translator
+        bool translate = true; // run statements through the dialect translator
     };
 
     HisConnection();
@@ -48,7 +48,7 @@ public:
     qint64 sessionId() const { return m_sessionId; }
 
     // Transactions.
-    void startTransaction();  // tolerated inside an open transaction
+    void startTransaction(); // tolerated inside an open transaction
     void commit();
     void rollback();
     bool inTransaction() const { return m_inTransaction; }
@@ -87,6 +87,7 @@ public:
     QString lastEngineError() const;
 
 private:
+    friend class UnitOfWork;
     void raise(const QString &what, const QString &sql) const;
     void setUpSession();
 
@@ -96,4 +97,6 @@ private:
     bool m_inTransaction = false;
     qint64 m_sessionId = 0;
     std::unique_ptr<SequenceStore> m_sequences;
+    int m_unitDepth = 0;       // units of work open on the connection
+    bool m_unitFailed = false; // an inner unit of work ended uncommitted
 };

@@ -18,9 +18,9 @@ namespace OracleFunctions {
 // sessionId is what USERENV('SESSIONID') answers on this connection.
 void registerAll(sqlite3 *db, qint64 sessionId);
 
-QString dateToText(const QDateTime &dt);        // "YYYY-MM-DD HH:MM:SS"
-bool isDateText(const QString &text);           // has exactly the shape of dateToText()
-QDateTime dateFromText(const QString &text);    // invalid when it is not a date text
+QString dateToText(const QDateTime &dt);     // "YYYY-MM-DD HH:MM:SS"
+bool isDateText(const QString &text);        // has exactly the shape of dateToText()
+QDateTime dateFromText(const QString &text); // invalid when it is not a date text
 
 // Server time: the local clock plus the offset the data module keeps after asking the server.
 QDateTime serverNow();

@@ -170,7 +170,9 @@ void Field::SetValue(const QVariant &value)
 
 // --- Query ---
 
-Query::Query(HisConnection *connection, QObject *parent) : QObject(parent), m_connection(connection) {}
+Query::Query(HisConnection *connection, QObject *parent) : QObject(parent), m_connection(connection)
+{
+}
 
 Query::~Query() = default;
 
@@ -435,7 +437,7 @@ void Query::Insert()
     m_rows.insert(at, row);
     m_insertedAt = at;
     m_state = State::Insert;
-    m_current = -2;  // force the change signal
+    m_current = -2; // force the change signal
     emit rowInserted(at);
     setCurrent(at);
     m_eof = m_bof = false;
@@ -497,7 +499,8 @@ void Query::Post()
         row.status = RowStatus::Modified;
     if (!m_cached) {
         // Written at once: a failure leaves the row being edited, as it was typed.
-        writeThrough(m_state == State::Insert || row.status == RowStatus::Inserted ? "insert" : "modify", row);
+        writeThrough(m_state == State::Insert || row.status == RowStatus::Inserted ? "insert" : "modify",
+                     row);
         row.original = row.values;
         row.status = RowStatus::Unmodified;
     }

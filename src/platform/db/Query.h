@@ -21,14 +21,14 @@ public:
 
     QString FieldName() const;
     QVariant Value() const;
-    QVariant OldValue() const;  // the value before cached edits of this row
+    QVariant OldValue() const; // the value before cached edits of this row
     bool IsNull() const;
     // Text of the value; an integral number reads without ".0" ("5", not "5.0"); NULL reads "".
     QString AsString() const;
     qint64 AsInteger() const;
     double AsFloat() const;
-    QDateTime AsDateTime() const;  // a date result ("YYYY-MM-DD HH:MM:SS") or a "YYYYMMDD" text
-    bool IsDate() const;           // the value is a date (SYSDATE, TO_DATE, ADD_MONTHS, ...)
+    QDateTime AsDateTime() const; // a date result ("YYYY-MM-DD HH:MM:SS") or a "YYYYMMDD" text
+    bool IsDate() const;          // the value is a date (SYSDATE, TO_DATE, ADD_MONTHS, ...)
 
     void SetValue(const QVariant &value);
     void SetAsString(const QString &text) { SetValue(text); }
@@ -61,13 +61,13 @@ public:
     // SQL text. Setting it closes the query and forgets parameter values it no longer names.
     void SetSQL(const QString &sql);
     QString SQL() const { return m_sql; }
-    void AddSQL(const QString &line);  // appends a line, as SQL.Add does
+    void AddSQL(const QString &line); // appends a line, as SQL.Add does
     void ClearSQL() { SetSQL(QString()); }
 
     // Parameters, by name (":NAME" in the text), case-insensitive.
     void setParam(const QString &name, const QVariant &value);
     QVariant param(const QString &name) const;
-    QStringList paramNames() const;  // as written in the text, in order of first appearance
+    QStringList paramNames() const; // as written in the text, in order of first appearance
 
     void Open();    // runs the statement and reads every row; raises DbError
     void ExecSQL(); // runs a statement that returns no rows; raises DbError
@@ -79,8 +79,8 @@ public:
     // Columns.
     int FieldCount() const { return m_fieldNames.size(); }
     QStringList fieldNames() const { return m_fieldNames; }
-    int fieldIndex(const QString &name) const;  // -1 when missing
-    Field FieldByName(const QString &name);     // raises DbError when missing
+    int fieldIndex(const QString &name) const; // -1 when missing
+    Field FieldByName(const QString &name);    // raises DbError when missing
     Field Fields(int column) { return Field(this, column); }
     bool FindField(const QString &name) const { return fieldIndex(name) >= 0; }
 
@@ -89,7 +89,7 @@ public:
     bool IsEmpty() const { return m_rows.isEmpty(); }
     bool Eof() const { return m_eof; }
     bool Bof() const { return m_bof; }
-    int RecNo() const { return m_current; }  // 0-based; -1 when empty
+    int RecNo() const { return m_current; } // 0-based; -1 when empty
     void First();
     void Last();
     void Next();
@@ -109,16 +109,16 @@ public:
     void setUpdateObject(UpdateSql *updateSql) { m_updateObject = updateSql; }
     UpdateSql *UpdateObject() const { return m_updateObject; }
     void Edit();
-    void Insert();  // a new row before the current one
-    void Append();  // a new row at the end
+    void Insert(); // a new row before the current one
+    void Append(); // a new row at the end
     void Post();
     void Cancel();
     void Delete();
-    void setValue(int column, const QVariant &value);  // edits the current row (starts Edit when browsing)
+    void setValue(int column, const QVariant &value); // edits the current row (starts Edit when browsing)
     bool UpdatesPending() const;
-    void ApplyUpdates();   // deletes, then changes, then inserts, through the update object; raises DbError
-    void CommitUpdates();  // forgets the applied changes
-    void CancelUpdates();  // puts every row back as read
+    void ApplyUpdates();  // deletes, then changes, then inserts, through the update object; raises DbError
+    void CommitUpdates(); // forgets the applied changes
+    void CancelUpdates(); // puts every row back as read
 
 signals:
     void opened();
@@ -144,10 +144,10 @@ private:
 
     HisConnection *m_connection = nullptr;
     QString m_sql;
-    QVariantHash m_params;       // keyed by upper-case name
-    QStringList m_fieldNames;    // upper case
+    QVariantHash m_params;    // keyed by upper-case name
+    QStringList m_fieldNames; // upper case
     QVector<Row> m_rows;
-    QVector<Row> m_deleted;      // cached deletions, with their values as read
+    QVector<Row> m_deleted; // cached deletions, with their values as read
     State m_state = State::Inactive;
     int m_current = -1;
     bool m_eof = true;
@@ -155,6 +155,6 @@ private:
     int m_rowsAffected = 0;
     bool m_cached = false;
     UpdateSql *m_updateObject = nullptr;
-    Row m_editBackup;            // the current row before Edit, for Cancel
-    int m_insertedAt = -1;       // row being inserted, for Cancel
+    Row m_editBackup;      // the current row before Edit, for Cancel
+    int m_insertedAt = -1; // row being inserted, for Cancel
 };

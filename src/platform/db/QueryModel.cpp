@@ -6,9 +6,8 @@ QueryModel::QueryModel(Query *query, QObject *parent) : QAbstractTableModel(pare
         beginResetModel();
         endResetModel();
     });
-    connect(query, &Query::rowChanged, this, [this](int row) {
-        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
-    });
+    connect(query, &Query::rowChanged, this,
+            [this](int row) { emit dataChanged(index(row, 0), index(row, columnCount() - 1)); });
     connect(query, &Query::rowInserted, this, [this](int row) {
         beginInsertRows(QModelIndex(), row, row);
         endInsertRows();

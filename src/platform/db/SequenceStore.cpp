@@ -63,7 +63,8 @@ QString SequenceStore::storePathFor(const QString &databaseFilePath)
 SequenceStore::SequenceStore(const QString &databaseFilePath) : m_path(storePathFor(databaseFilePath))
 {
     const QByteArray path = m_path.toUtf8();
-    if (sqlite3_open_v2(path.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+    if (sqlite3_open_v2(path.constData(), &m_db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
         const QString msg = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("out of memory");
         sqlite3_close(m_db);
@@ -104,7 +105,8 @@ qint64 SequenceStore::nextVal(const QString &name)
 {
     // Each value is committed at once, in a write transaction of its own: two processes never
     // draw the same value, and nothing the shared connection rolls back returns it.
-    Statement next(m_db, "UPDATE SEQUENCES SET LAST_VALUE=LAST_VALUE+INCREMENT_BY WHERE NAME=?1 RETURNING LAST_VALUE");
+    Statement next(
+        m_db, "UPDATE SEQUENCES SET LAST_VALUE=LAST_VALUE+INCREMENT_BY WHERE NAME=?1 RETURNING LAST_VALUE");
     next.text(1, name);
     if (!next.step())
         throw DbError(QStringLiteral("ORA-02289: sequence %1 does not exist").arg(name.toUpper()));

@@ -30,7 +30,10 @@ void ProcedureRegistry::call(const QString &name, HisConnection &connection, QVa
     it.value()(call);
 }
 
-StoredProc::StoredProc(HisConnection *connection, const QString &name) : m_connection(connection), m_name(name) {}
+StoredProc::StoredProc(HisConnection *connection, const QString &name)
+    : m_connection(connection), m_name(name)
+{
+}
 
 void StoredProc::setParam(const QString &name, const QVariant &value)
 {

@@ -43,10 +43,10 @@ public:
 
     void setParam(const QString &name, const QVariant &value);
     QVariant param(const QString &name) const;
-    QString paramText(const QString &name) const;  // integral numbers without ".0"
+    QString paramText(const QString &name) const; // integral numbers without ".0"
     void clearParams() { m_params.clear(); }
 
-    void ExecProc();  // raises DbError
+    void ExecProc(); // raises DbError
 
 private:
     HisConnection *m_connection;

@@ -5,8 +5,8 @@
 
 // Input codes of names: for every Chinese character the first letter of its pinyin or of its
 // wubi (86) code, in lower case ("设备科" gives "sbk" and "ytt"), as the lookups match what is
-// typed in lower case. Other characters: letters (full-width ones too) in lower case and digits are kept, everything else is left out; a Chinese
-// character without a reading is left out as well.
+// typed in lower case. Other characters: letters (full-width ones too) in lower case and digits are kept,
+// everything else is left out; a Chinese character without a reading is left out as well.
 namespace ChineseInitials {
 
 // Pinyin from ICU's Han-Latin transliteration.

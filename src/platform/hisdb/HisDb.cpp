@@ -2,6 +2,7 @@
 
 #include "HisConnection.h"
 #include "HisDbInternal.h"
+#include "UnitOfWork.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,17 +13,6 @@
 namespace {
 
 // Runs one unit of work on the connection: commits it, or rolls it back and raises.
-template <typename Work> void inUnitOfWork(HisConnection &connection, Work work)
-{
-    try {
-        work();
-        connection.commit();
-    } catch (...) {
-        connection.rollback();
-        throw;
-    }
-}
-
 // A settings file of the workstation, unless the site has its own.
 void writeSettingsFile(const QString &path, const QString &text)
 {
@@ -78,14 +68,16 @@ void HisDb::install()
 
 void HisDb::createSchema(HisConnection &connection)
 {
-    inUnitOfWork(connection, [&connection] {
-        HisDbInternal::createShellSchema(connection);
-        HisDbInternal::createPrintingSchema(connection);
-        HisDbInternal::createMasterDataSchema(connection);
-        HisDbInternal::createAssetsSchema(connection);
-        HisDbInternal::createStockSchema(connection);
-        HisDbInternal::createStockTransferSchema(connection);
-    });
+    UnitOfWork::run(
+        [&connection] {
+            HisDbInternal::createShellSchema(connection);
+            HisDbInternal::createPrintingSchema(connection);
+            HisDbInternal::createMasterDataSchema(connection);
+            HisDbInternal::createAssetsSchema(connection);
+            HisDbInternal::createStockSchema(connection);
+            HisDbInternal::createStockTransferSchema(connection);
+        },
+        &connection);
 }
 
 QString HisDb::defaultDatabaseFileName()
@@ -95,13 +87,13 @@ QString HisDb::defaultDatabaseFileName()
 
 void HisDb::insertLoginDemoRows(HisConnection &connection, const DemoPasswordForms &forms)
 {
-    inUnitOfWork(connection,
-                 [&connection, &forms] { HisDbInternal::insertLoginDemoRows(connection, forms); });
+    UnitOfWork::run([&connection, &forms] { HisDbInternal::insertLoginDemoRows(connection, forms); },
+                    &connection);
 }
 
 void HisDb::insertDemoRows(HisConnection &connection)
 {
-    inUnitOfWork(connection, [&connection] { HisDbInternal::insertDemoRows(connection); });
+    UnitOfWork::run([&connection] { HisDbInternal::insertDemoRows(connection); }, &connection);
 }
 
 void HisDb::createDemoDatabase(const QString &dir, const DemoPasswordForms &forms)

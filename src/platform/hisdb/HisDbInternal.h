@@ -11,12 +11,12 @@ struct sqlite3;
 namespace HisDbInternal {
 
 // Schema, one part per subsystem. Each part is idempotent and leaves its work uncommitted.
-void createShellSchema(HisConnection &connection);    // subsystem 1: system, login, rights, logs
-void createPrintingSchema(HisConnection &connection); // subsystem 3: print templates, reports
-void createMasterDataSchema(HisConnection &connection); // subsystem 4: code lists of the stock documents
-void createStockSchema(HisConnection &connection);    // subsystems 5 and 6: stock documents
+void createShellSchema(HisConnection &connection);         // subsystem 1: system, login, rights, logs
+void createPrintingSchema(HisConnection &connection);      // subsystem 3: print templates, reports
+void createMasterDataSchema(HisConnection &connection);    // subsystem 4: code lists of the stock documents
+void createStockSchema(HisConnection &connection);         // subsystems 5 and 6: stock documents
 void createStockTransferSchema(HisConnection &connection); // subsystem 6: transfers and scrapping
-void createAssetsSchema(HisConnection &connection);   // subsystem 7: the asset record
+void createAssetsSchema(HisConnection &connection);        // subsystem 7: the asset record
 
 // Stored procedures (ProcedureRegistry) and database functions (on one engine handle).
 void registerProcedures();

@@ -165,8 +165,8 @@ const struct
     const char *name;
     qint64 start;
 } kMasterDataSequences[] = {
-    {"SQ_BM_CJ0000_CJID00", 100},  {"SQ_BM_WZSCCJ_CJID00", 100},  {"SQ_BM_SBBM00_SBID00", 10000},
-    {"SQ_SB_CGJH00_CGJHID", 1},    {"SQ_SB_CGJHMX_CGMXID", 1},
+    {"SQ_BM_CJ0000_CJID00", 100}, {"SQ_BM_WZSCCJ_CJID00", 100}, {"SQ_BM_SBBM00_SBID00", 10000},
+    {"SQ_SB_CGJH00_CGJHID", 1},   {"SQ_SB_CGJHMX_CGMXID", 1},
 };
 
 } // namespace

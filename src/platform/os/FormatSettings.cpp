@@ -25,7 +25,7 @@ QString formatDateTime(const QString &format, const QDateTime &dateTime)
     const QTime time = dateTime.time();
     const FormatSettings &fs = formatSettings();
     QString out;
-    QChar lastLetter;  // an "m" right after an hour is a minute
+    QChar lastLetter; // an "m" right after an hour is a minute
     int i = 0;
     while (i < format.size()) {
         const QChar c = format[i];

@@ -16,8 +16,8 @@ struct Line
 {
     enum Kind { Other, Section, Key };
     Kind kind = Other;
-    QString name;   // section or key name as written (trimmed)
-    QString value;  // key value: trimmed, quotes removed
+    QString name;  // section or key name as written (trimmed)
+    QString value; // key value: trimmed, quotes removed
 };
 
 Line parseLine(const QString &text)
@@ -34,12 +34,12 @@ Line parseLine(const QString &text)
     }
     const int eq = t.indexOf(QLatin1Char('='));
     if (eq < 0)
-        return line;  // Windows reads no value from a line without "="
+        return line; // Windows reads no value from a line without "="
     line.kind = Line::Key;
     line.name = TextUtil::delphiTrim(t.left(eq));
     QString value = TextUtil::delphiTrim(t.mid(eq + 1));
-    if (value.size() >= 2 && (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\''))
-        && value.back() == value.front())
+    if (value.size() >= 2 && (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\'')) &&
+        value.back() == value.front())
         value = value.mid(1, value.size() - 2);
     line.value = value;
     return line;
@@ -49,8 +49,8 @@ Line parseLine(const QString &text)
 
 struct IniFile::Content
 {
-    QStringList texts;     // the file's lines without line ends
-    QVector<Line> lines;   // parsed, one per text
+    QStringList texts;   // the file's lines without line ends
+    QVector<Line> lines; // parsed, one per text
     bool existed = false;
     bool utf8 = true;
     bool bom = false;
@@ -86,7 +86,9 @@ struct IniFile::Content
     }
 };
 
-IniFile::IniFile(const QString &filePath) : m_filePath(filePath) {}
+IniFile::IniFile(const QString &filePath) : m_filePath(filePath)
+{
+}
 
 bool IniFile::exists() const
 {
@@ -110,7 +112,7 @@ IniFile::Content IniFile::load() const
         content.lineEnd = QStringLiteral("\r\n");
     content.texts = text.split(QLatin1Char('\n'));
     if (!content.texts.isEmpty() && content.texts.last().isEmpty())
-        content.texts.removeLast();  // the line end of the last line
+        content.texts.removeLast(); // the line end of the last line
     for (QString &line : content.texts) {
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);

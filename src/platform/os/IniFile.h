@@ -24,7 +24,8 @@ public:
     bool exists() const;
 
     // The value, or defaultValue when the file, the section or the key is missing.
-    QString readString(const QString &section, const QString &key, const QString &defaultValue = QString()) const;
+    QString readString(const QString &section, const QString &key,
+                       const QString &defaultValue = QString()) const;
     // The value as a whole number (decimal, or hexadecimal with "$" or "0x"); defaultValue when
     // it is missing or not a number.
     int readInteger(const QString &section, const QString &key, int defaultValue) const;

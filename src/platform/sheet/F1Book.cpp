@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int RowHeadingWidth = 40;  // pixels, not zoomed
+constexpr int RowHeadingWidth = 40; // pixels, not zoomed
 constexpr int ColHeadingHeight = 20;
 const QColor SelectionColor(0, 120, 215);
 
@@ -191,7 +191,8 @@ void TF1Book::SetCellText(int row, int col, const QString &text)
     SetTextSRC(1, row, col, text);
 }
 
-bool TF1Book::FindInRange(const QString &text, const F1Range &range, int flags, int *foundRow, int *foundCol) const
+bool TF1Book::FindInRange(const QString &text, const F1Range &range, int flags, int *foundRow,
+                          int *foundCol) const
 {
     return m_sheet.find(text, range, flags, foundRow, foundCol);
 }
@@ -251,7 +252,8 @@ F1Alignment TF1Book::ReadAlignment() const
 void TF1Book::ApplyAlignment(int horizontal, bool wordWrap, int vertical, int orientation)
 {
     if (orientation != 0)
-        throw F1Error(QStringLiteral("Text orientation %1 is not supported; the sheet writes text across").arg(orientation));
+        throw F1Error(QStringLiteral("Text orientation %1 is not supported; the sheet writes text across")
+                          .arg(orientation));
     F1CellFormat f;
     f.AlignHorizontal = horizontal;
     f.WordWrap = wordWrap;
@@ -264,19 +266,24 @@ F1Borders TF1Book::ReadBorders() const
     return m_sheet.borders(m_selection.Row1, m_selection.Col1);
 }
 
-void TF1Book::ApplyBorders(int outline, int left, int right, int top, int bottom, int /*shade*/, int outlineColor,
-                           int leftColor, int rightColor, int topColor, int bottomColor)
+void TF1Book::ApplyBorders(int outline, int left, int right, int top, int bottom, int /*shade*/,
+                           int outlineColor, int leftColor, int rightColor, int topColor, int bottomColor)
 {
-    m_sheet.applyBorders(m_selection, outline, left, right, top, bottom, outlineColor, leftColor, rightColor, topColor,
-                         bottomColor);
+    m_sheet.applyBorders(m_selection, outline, left, right, top, bottom, outlineColor, leftColor, rightColor,
+                         topColor, bottomColor);
     sheetChanged();
 }
 
 F1Font TF1Book::ReadFont() const
 {
     const F1CellStyle &s = m_sheet.style(m_selection.Row1, m_selection.Col1);
-    return {m_sheet.effectiveFontName(s), qRound(s.FontSize * F1::TwipsPerPoint), s.FontBold, s.FontItalic,
-            s.FontUnderline, s.FontStrikeout, s.FontColor};
+    return {m_sheet.effectiveFontName(s),
+            qRound(s.FontSize * F1::TwipsPerPoint),
+            s.FontBold,
+            s.FontItalic,
+            s.FontUnderline,
+            s.FontStrikeout,
+            s.FontColor};
 }
 
 void TF1Book::ApplyPattern(int pattern, int foreground, int background)
@@ -348,7 +355,8 @@ void TF1Book::InsertCells(int shiftType)
     else if (shiftType == F1ShiftCols)
         m_sheet.insertCols(s.Col1, s.Col2 - s.Col1 + 1);
     else
-        throw F1Error(QStringLiteral("Insert kind %1 is not supported; use 3 (rows) or 4 (columns)").arg(shiftType));
+        throw F1Error(
+            QStringLiteral("Insert kind %1 is not supported; use 3 (rows) or 4 (columns)").arg(shiftType));
     sheetChanged();
 }
 
@@ -360,7 +368,8 @@ void TF1Book::DeleteCells(int shiftType)
     else if (shiftType == F1ShiftCols)
         m_sheet.deleteCols(s.Col1, s.Col2 - s.Col1 + 1);
     else
-        throw F1Error(QStringLiteral("Delete kind %1 is not supported; use 3 (rows) or 4 (columns)").arg(shiftType));
+        throw F1Error(
+            QStringLiteral("Delete kind %1 is not supported; use 3 (rows) or 4 (columns)").arg(shiftType));
     sheetChanged();
 }
 
@@ -434,7 +443,8 @@ QString TF1Book::PrintTitles() const
     const F1PrintSetup &p = m_sheet.printSetup();
     QStringList parts;
     if (p.TitleRow1 > 0)
-        parts << QStringLiteral("A%1:%2%3").arg(p.TitleRow1).arg(F1::columnName(F1::MaxCols)).arg(p.TitleRow2);
+        parts
+            << QStringLiteral("A%1:%2%3").arg(p.TitleRow1).arg(F1::columnName(F1::MaxCols)).arg(p.TitleRow2);
     if (p.TitleCol1 > 0)
         parts << QStringLiteral("%1%2:%3%4")
                      .arg(F1::columnName(p.TitleCol1))
@@ -462,8 +472,8 @@ void TF1Book::SetPrintTitles(const QString &titles)
             cols[0] = r.Col1;
             cols[1] = r.Col2;
         } else {
-            throw F1Error(
-                QStringLiteral("Print titles \"%1\": \"%2\" is not whole rows or whole columns").arg(titles, part));
+            throw F1Error(QStringLiteral("Print titles \"%1\": \"%2\" is not whole rows or whole columns")
+                              .arg(titles, part));
         }
     }
     F1PrintSetup &p = m_sheet.printSetup();
@@ -784,7 +794,8 @@ void TF1Book::ensureVisible(int row, int col)
     auto lastFull = [&](bool rows) {
         const F1Layout layout = visibleLayout();
         const double k = twipScale();
-        const double limit = rows ? viewport()->height() - cellOrigin().y() : viewport()->width() - cellOrigin().x();
+        const double limit =
+            rows ? viewport()->height() - cellOrigin().y() : viewport()->width() - cellOrigin().x();
         int last = 0;
         for (const F1Line &l : rows ? layout.rows : layout.cols) {
             if ((l.pos + l.size) * k <= limit)
@@ -824,7 +835,8 @@ void TF1Book::updateMargins()
     m_editBar->setVisible(ShowEditBar());
     m_editBar->setGeometry(vp.left(), vp.top() - top, vp.width(), editHeight);
     m_tabs->setVisible(ShowTabs() != 0);
-    m_tabs->setGeometry(vp.left(), ShowTabs() == 1 ? vp.bottom() + 1 : vp.top() - tabHeight, vp.width(), tabHeight);
+    m_tabs->setGeometry(vp.left(), ShowTabs() == 1 ? vp.bottom() + 1 : vp.top() - tabHeight, vp.width(),
+                        tabHeight);
     updateScrollBars();
 }
 
@@ -832,7 +844,8 @@ void TF1Book::updateEditBar()
 {
     m_editBar->setReadOnly(!AllowInCellEditing());
     const QVariant v = m_sheet.value(m_anchorRow, m_anchorCol);
-    m_editBar->setText(v.typeId() == QMetaType::Double ? F1NumberFormat::generalText(v.toDouble()) : v.toString());
+    m_editBar->setText(v.typeId() == QMetaType::Double ? F1NumberFormat::generalText(v.toDouble())
+                                                       : v.toString());
 }
 
 void TF1Book::resizeEvent(QResizeEvent *event)
@@ -919,7 +932,7 @@ void TF1Book::mouseMoveEvent(QMouseEvent *event)
 
 void TF1Book::mouseReleaseEvent(QMouseEvent *event)
 {
-    event->accept();  // the selection was made on press and move
+    event->accept(); // the selection was made on press and move
 }
 
 void TF1Book::mouseDoubleClickEvent(QMouseEvent *event)
@@ -935,10 +948,18 @@ void TF1Book::keyPressEvent(QKeyEvent *event)
     int dRow = 0;
     int dCol = 0;
     switch (event->key()) {
-    case Qt::Key_Up: dRow = -1; break;
-    case Qt::Key_Down: dRow = 1; break;
-    case Qt::Key_Left: dCol = -1; break;
-    case Qt::Key_Right: dCol = 1; break;
+    case Qt::Key_Up:
+        dRow = -1;
+        break;
+    case Qt::Key_Down:
+        dRow = 1;
+        break;
+    case Qt::Key_Left:
+        dCol = -1;
+        break;
+    case Qt::Key_Right:
+        dCol = 1;
+        break;
     case Qt::Key_F2:
         beginEdit(m_editBar->text());
         return;
@@ -990,7 +1011,8 @@ void TF1Book::beginEdit(const QString &initialText)
     if (!AllowInCellEditing())
         return;
     ensureVisible(m_anchorRow, m_anchorCol);
-    const F1Range cell = m_sheet.mergeAt(m_anchorRow, m_anchorCol).value_or(F1Range::cell(m_anchorRow, m_anchorCol));
+    const F1Range cell =
+        m_sheet.mergeAt(m_anchorRow, m_anchorCol).value_or(F1Range::cell(m_anchorRow, m_anchorCol));
     const QRectF rect = viewportRect(cell, visibleLayout());
     if (rect.isNull())
         return;

@@ -41,7 +41,8 @@ public:
     QString CellText(int row, int col) const;
     void SetCellText(int row, int col, const QString &text);
     // Flags: F1FindMatchCase, F1FindEntireCell, F1FindByRows. Replacing returns the cells changed.
-    bool FindInRange(const QString &text, const F1Range &range, int flags, int *foundRow, int *foundCol = nullptr) const;
+    bool FindInRange(const QString &text, const F1Range &range, int flags, int *foundRow,
+                     int *foundCol = nullptr) const;
     int ReplaceInRange(const QString &text, const QString &replacement, const F1Range &range, int flags = 0);
 
     // Selection.
@@ -82,11 +83,11 @@ public:
     void PageBreakAtRow(int row);
 
     // Printing.
-    bool PrintBook(bool showDialog);  // false when the print dialog was cancelled
-    int printTo(QPrinter *printer, int fromPage = 0, int toPage = 0);  // pages printed
+    bool PrintBook(bool showDialog); // false when the print dialog was cancelled
+    int printTo(QPrinter *printer, int fromPage = 0, int toPage = 0); // pages printed
     bool PageSetupDialog();
-    void MarkPrintArea();    // the selection
-    void MarkPrintTitles();  // the selection's rows (its columns when it spans every row)
+    void MarkPrintArea();   // the selection
+    void MarkPrintTitles(); // the selection's rows (its columns when it spans every row)
     // "A1:IV7,A1:A65536": title rows 1 to 7 and title column A.
     QString PrintTitles() const;
     void SetPrintTitles(const QString &titles);
@@ -177,7 +178,7 @@ private:
 
     F1Sheet m_sheet;
     F1Range m_selection;
-    int m_anchorRow = 1;  // where a mouse or keyboard selection started
+    int m_anchorRow = 1; // where a mouse or keyboard selection started
     int m_anchorCol = 1;
     QLineEdit *m_editBar;
     QTabBar *m_tabs;

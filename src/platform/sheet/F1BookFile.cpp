@@ -74,7 +74,10 @@ public:
         if (v.isUndefined())
             return fallback;
         if (!v.isDouble() || v.toDouble() < min || v.toDouble() > max)
-            fail(QStringLiteral("%1 \"%2\" is not a number from %3 to %4").arg(m_where, key).arg(min).arg(max));
+            fail(QStringLiteral("%1 \"%2\" is not a number from %3 to %4")
+                     .arg(m_where, key)
+                     .arg(min)
+                     .arg(max));
         return v.toDouble();
     }
     bool boolean(const QString &key, bool fallback) const
@@ -156,12 +159,24 @@ QJsonArray edgeJson(const F1Edge &e)
 
 QJsonObject styleJson(const F1CellStyle &s)
 {
-    return {{"alignH", s.AlignHorizontal},   {"alignV", s.AlignVertical},   {"wrap", s.WordWrap},
-            {"font", s.FontName},            {"size", s.FontSize},          {"bold", s.FontBold},
-            {"italic", s.FontItalic},        {"underline", s.FontUnderline}, {"strikeout", s.FontStrikeout},
-            {"fontColor", s.FontColor},      {"numberFormat", s.NumberFormat}, {"fillStyle", s.FillStyle},
-            {"fillColor", s.FillColor},      {"fillBackColor", s.FillBackColor}, {"marked", s.Marked},
-            {"left", edgeJson(s.Left)},      {"right", edgeJson(s.Right)},  {"top", edgeJson(s.Top)},
+    return {{"alignH", s.AlignHorizontal},
+            {"alignV", s.AlignVertical},
+            {"wrap", s.WordWrap},
+            {"font", s.FontName},
+            {"size", s.FontSize},
+            {"bold", s.FontBold},
+            {"italic", s.FontItalic},
+            {"underline", s.FontUnderline},
+            {"strikeout", s.FontStrikeout},
+            {"fontColor", s.FontColor},
+            {"numberFormat", s.NumberFormat},
+            {"fillStyle", s.FillStyle},
+            {"fillColor", s.FillColor},
+            {"fillBackColor", s.FillBackColor},
+            {"marked", s.Marked},
+            {"left", edgeJson(s.Left)},
+            {"right", edgeJson(s.Right)},
+            {"top", edgeJson(s.Top)},
             {"bottom", edgeJson(s.Bottom)}};
 }
 
@@ -217,10 +232,18 @@ F1Range rangeFrom(const QJsonValue &v, const QString &what)
 QJsonObject printJson(const F1PrintSetup &p)
 {
     const QSizeF paper = p.PaperSize.size(QPageSize::Millimeter);
-    QJsonObject o{{"paperWidth", paper.width()},   {"paperHeight", paper.height()},   {"landscape", p.Landscape},
-                  {"leftMargin", p.LeftMargin},    {"rightMargin", p.RightMargin},    {"topMargin", p.TopMargin},
-                  {"bottomMargin", p.BottomMargin}, {"headerMargin", p.HeaderMargin}, {"footerMargin", p.FooterMargin},
-                  {"scale", p.Scale},              {"header", p.Header},              {"footer", p.Footer}};
+    QJsonObject o{{"paperWidth", paper.width()},
+                  {"paperHeight", paper.height()},
+                  {"landscape", p.Landscape},
+                  {"leftMargin", p.LeftMargin},
+                  {"rightMargin", p.RightMargin},
+                  {"topMargin", p.TopMargin},
+                  {"bottomMargin", p.BottomMargin},
+                  {"headerMargin", p.HeaderMargin},
+                  {"footerMargin", p.FooterMargin},
+                  {"scale", p.Scale},
+                  {"header", p.Header},
+                  {"footer", p.Footer}};
     if (p.PrintArea)
         o.insert("printArea", rangeJson(*p.PrintArea));
     if (p.TitleRow1 > 0)
@@ -374,7 +397,8 @@ QByteArray toDocument(const F1Sheet &sheet, int fileType)
                                   {"pageBreaks", breaks},
                                   {"print", printJson(sheet.printSetup())},
                                   {"view", viewJson(sheet.viewSetup())}};
-    const QJsonObject root{{"format", FormatName}, {"version", Version}, {"fileType", fileType}, {"sheet", sheetObject}};
+    const QJsonObject root{
+        {"format", FormatName}, {"version", Version}, {"fileType", fileType}, {"sheet", sheetObject}};
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
@@ -383,7 +407,8 @@ F1Sheet fromDocument(const QByteArray &document, int *fileType)
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(document, &error);
     if (doc.isNull() || !doc.isObject() || doc.object().value("format").toString() != FormatName)
-        throw F1Error(QStringLiteral("The file is not a workbook of this program (older workbook files cannot be read)"));
+        throw F1Error(QStringLiteral(
+            "The file is not a workbook of this program (older workbook files cannot be read)"));
     const Reader root(doc.object(), QStringLiteral("workbook"));
     const int version = root.integer("version", 0, 0, INT_MAX);
     if (version < 1 || version > Version)
@@ -426,7 +451,10 @@ F1Sheet fromDocument(const QByteArray &document, int *fileType)
         if (c.has("s")) {
             const int index = c.integer("s", 0, 0, INT_MAX);
             if (index >= styles.size())
-                fail(QStringLiteral("cell (%1, %2) names style %3, which is not in the list").arg(row).arg(col).arg(index));
+                fail(QStringLiteral("cell (%1, %2) names style %3, which is not in the list")
+                         .arg(row)
+                         .arg(col)
+                         .arg(index));
             sheet.setStyle(row, col, styles.at(index));
         }
         if (c.has("n") && c.has("t"))
@@ -474,7 +502,8 @@ F1Sheet read(const QString &path, int *fileType)
         throw F1Error(QStringLiteral("The workbook %1 is too large").arg(path));
     const QByteArray bytes = file.readAll();
     if (bytes.startsWith("PK\x03\x04"))
-        throw F1Error(QStringLiteral("%1 is an xlsx file; only workbooks of this program can be read").arg(path));
+        throw F1Error(
+            QStringLiteral("%1 is an xlsx file; only workbooks of this program can be read").arg(path));
     try {
         return fromDocument(bytes, fileType);
     } catch (const F1Error &e) {

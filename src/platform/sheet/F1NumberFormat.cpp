@@ -11,7 +11,7 @@ namespace {
 struct Token
 {
     bool literal = false;
-    QString text;  // a literal's text, or one code character
+    QString text; // a literal's text, or one code character
 };
 
 QStringList splitSections(const QString &code)
@@ -60,10 +60,10 @@ QList<Token> tokenize(const QString &section)
             tokens.append({true, QStringLiteral(" ")});
             ++i;
         } else if (ch == QLatin1Char('*') && i + 1 < section.size()) {
-            ++i;  // fill character: the cell is not padded
+            ++i; // fill character: the cell is not padded
         } else if (ch == QLatin1Char('[')) {
             const int end = section.indexOf(QLatin1Char(']'), i + 1);
-            i = end < 0 ? section.size() : end;  // colours and conditions
+            i = end < 0 ? section.size() : end; // colours and conditions
         } else if (section.mid(i, 5).compare(QLatin1String("AM/PM"), Qt::CaseInsensitive) == 0) {
             tokens.append({false, QStringLiteral("AM/PM")});
             i += 4;
@@ -79,8 +79,8 @@ bool isDateCode(const QString &c)
     if (c == QLatin1String("AM/PM"))
         return true;
     const QChar ch = c.at(0).toLower();
-    return ch == QLatin1Char('y') || ch == QLatin1Char('m') || ch == QLatin1Char('d') || ch == QLatin1Char('h') ||
-           ch == QLatin1Char('s');
+    return ch == QLatin1Char('y') || ch == QLatin1Char('m') || ch == QLatin1Char('d') ||
+           ch == QLatin1Char('h') || ch == QLatin1Char('s');
 }
 
 bool isDateSection(const QList<Token> &tokens)
@@ -99,7 +99,7 @@ QString pad(int value, int width)
 
 QString formatDate(double value, const QList<Token> &tokens)
 {
-    if (value < 0 || value > 2958465)  // before 1899-12-30 or after 9999-12-31
+    if (value < 0 || value > 2958465) // before 1899-12-30 or after 9999-12-31
         return F1NumberFormat::generalText(value);
     qint64 days = qint64(std::floor(value));
     qint64 seconds = qRound64((value - double(days)) * 86400.0);
@@ -150,7 +150,7 @@ QString formatDate(double value, const QList<Token> &tokens)
             for (int j = i + 1; j < runs.size() && nextCode.isNull(); ++j)
                 nextCode = runs.at(j).letter;
             if (previousCode == QLatin1Char('h') || nextCode == QLatin1Char('s'))
-                letter = QLatin1Char('n');  // minutes
+                letter = QLatin1Char('n'); // minutes
         }
         switch (letter.unicode()) {
         case 'y':

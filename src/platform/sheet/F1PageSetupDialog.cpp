@@ -10,14 +10,16 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-F1PageSetupDialog::F1PageSetupDialog(const F1PrintSetup &setup, QWidget *parent) : QDialog(parent), m_setup(setup)
+F1PageSetupDialog::F1PageSetupDialog(const F1PrintSetup &setup, QWidget *parent)
+    : QDialog(parent), m_setup(setup)
 {
     setWindowTitle(QStringLiteral("页面设置"));
 
     m_paper = new QComboBox(this);
     m_paper->setObjectName(QStringLiteral("cbbPaper"));
-    const QList<QPageSize::PageSizeId> ids{QPageSize::A3,    QPageSize::A4,     QPageSize::A5,   QPageSize::JisB4,
-                                           QPageSize::JisB5, QPageSize::Letter, QPageSize::Legal};
+    const QList<QPageSize::PageSizeId> ids{QPageSize::A3,    QPageSize::A4,    QPageSize::A5,
+                                           QPageSize::JisB4, QPageSize::JisB5, QPageSize::Letter,
+                                           QPageSize::Legal};
     for (QPageSize::PageSizeId id : ids)
         m_paper->addItem(QPageSize::name(id), QVariant::fromValue(QPageSize(id)));
     int current = m_paper->findText(setup.PaperSize.name());

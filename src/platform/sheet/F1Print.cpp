@@ -11,8 +11,8 @@ namespace {
 
 struct BodyArea
 {
-    QRectF paper;  // where the cells go on the paper, in twips
-    double scale;  // cell twips to paper twips
+    QRectF paper; // where the cells go on the paper, in twips
+    double scale; // cell twips to paper twips
 };
 
 BodyArea bodyArea(const F1PrintSetup &setup)
@@ -92,22 +92,40 @@ HeaderParts headerParts(const QString &text, int pageNumber, int pageCount)
         }
         const QChar code = text.at(++i).toUpper();
         switch (code.unicode()) {
-        case 'L': current = &parts.left; break;
-        case 'C': current = &parts.centre; break;
-        case 'R': current = &parts.right; break;
-        case 'P': *current += QString::number(pageNumber); break;
-        case 'N': *current += QString::number(pageCount); break;
-        case 'D': *current += QDate::currentDate().toString(QStringLiteral("yyyy.MM.dd")); break;
-        case 'T': *current += QTime::currentTime().toString(QStringLiteral("HH:mm:ss")); break;
-        case '&': *current += QLatin1Char('&'); break;
-        default: *current += QLatin1Char('&') + text.at(i); break;
+        case 'L':
+            current = &parts.left;
+            break;
+        case 'C':
+            current = &parts.centre;
+            break;
+        case 'R':
+            current = &parts.right;
+            break;
+        case 'P':
+            *current += QString::number(pageNumber);
+            break;
+        case 'N':
+            *current += QString::number(pageCount);
+            break;
+        case 'D':
+            *current += QDate::currentDate().toString(QStringLiteral("yyyy.MM.dd"));
+            break;
+        case 'T':
+            *current += QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+            break;
+        case '&':
+            *current += QLatin1Char('&');
+            break;
+        default:
+            *current += QLatin1Char('&') + text.at(i);
+            break;
         }
     }
     return parts;
 }
 
-void drawHeaderLine(QPainter &p, const F1Sheet &sheet, const QString &text, const QRectF &rect, Qt::Alignment vertical,
-                    int pageNumber, int pageCount)
+void drawHeaderLine(QPainter &p, const F1Sheet &sheet, const QString &text, const QRectF &rect,
+                    Qt::Alignment vertical, int pageNumber, int pageCount)
 {
     if (text.isEmpty())
         return;
@@ -162,10 +180,12 @@ QList<F1PrintPage> paginate(const F1Sheet &sheet)
         if (colSize(c) > 0)
             cols.append(c);
     }
-    const QList<QList<int>> rowBands = splitLines(rows, rowSize, setup.TitleRow1, std::min(setup.TitleRow2, sheet.maxRow()),
-                                                  body.paper.height() / body.scale, sheet.pageBreaks());
-    const QList<QList<int>> colBands = splitLines(cols, colSize, setup.TitleCol1, std::min(setup.TitleCol2, sheet.maxCol()),
-                                                  body.paper.width() / body.scale, {});
+    const QList<QList<int>> rowBands =
+        splitLines(rows, rowSize, setup.TitleRow1, std::min(setup.TitleRow2, sheet.maxRow()),
+                   body.paper.height() / body.scale, sheet.pageBreaks());
+    const QList<QList<int>> colBands =
+        splitLines(cols, colSize, setup.TitleCol1, std::min(setup.TitleCol2, sheet.maxCol()),
+                   body.paper.width() / body.scale, {});
     QList<F1PrintPage> pages;
     for (const QList<int> &colBand : colBands) {
         for (const QList<int> &rowBand : rowBands)
@@ -184,8 +204,8 @@ void drawPage(QPainter &p, const F1Sheet &sheet, const F1PrintPage &page, int pa
     p.scale(dotsPerInch / F1::TwipsPerInch, dotsPerInch / F1::TwipsPerInch);
 
     const QRectF lineArea(body.paper.left(), 0, body.paper.width(), paper.height());
-    drawHeaderLine(p, sheet, setup.Header, lineArea.adjusted(0, F1::mmToTwips(setup.HeaderMargin), 0, 0), Qt::AlignTop,
-                   pageNumber, pageCount);
+    drawHeaderLine(p, sheet, setup.Header, lineArea.adjusted(0, F1::mmToTwips(setup.HeaderMargin), 0, 0),
+                   Qt::AlignTop, pageNumber, pageCount);
     drawHeaderLine(p, sheet, setup.Footer, lineArea.adjusted(0, 0, 0, -F1::mmToTwips(setup.FooterMargin)),
                    Qt::AlignBottom, pageNumber, pageCount);
 

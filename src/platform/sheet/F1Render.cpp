@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr double TextPadding = 30;  // twips between a cell's edge and its text (2 pixels)
+constexpr double TextPadding = 30; // twips between a cell's edge and its text (2 pixels)
 
 quint64 cellKey(int row, int col)
 {
@@ -16,18 +16,36 @@ quint64 cellKey(int row, int col)
 Qt::BrushStyle patternBrush(int pattern)
 {
     switch (pattern) {
-    case 2: return Qt::Dense4Pattern;                    // 50 % grey
-    case 3: return Qt::Dense3Pattern;                    // 75 % grey
-    case 4: return Qt::Dense5Pattern;                    // 25 % grey
-    case 5: case 11: return Qt::HorPattern;
-    case 6: case 12: return Qt::VerPattern;
-    case 7: case 13: return Qt::FDiagPattern;
-    case 8: case 14: return Qt::BDiagPattern;
-    case 9: case 15: return Qt::CrossPattern;
-    case 10: case 16: return Qt::DiagCrossPattern;
-    case 17: return Qt::Dense6Pattern;                   // 12.5 % grey
-    case 18: return Qt::Dense7Pattern;                   // 6.25 % grey
-    default: return Qt::SolidPattern;
+    case 2:
+        return Qt::Dense4Pattern; // 50 % grey
+    case 3:
+        return Qt::Dense3Pattern; // 75 % grey
+    case 4:
+        return Qt::Dense5Pattern; // 25 % grey
+    case 5:
+    case 11:
+        return Qt::HorPattern;
+    case 6:
+    case 12:
+        return Qt::VerPattern;
+    case 7:
+    case 13:
+        return Qt::FDiagPattern;
+    case 8:
+    case 14:
+        return Qt::BDiagPattern;
+    case 9:
+    case 15:
+        return Qt::CrossPattern;
+    case 10:
+    case 16:
+        return Qt::DiagCrossPattern;
+    case 17:
+        return Qt::Dense6Pattern; // 12.5 % grey
+    case 18:
+        return Qt::Dense7Pattern; // 6.25 % grey
+    default:
+        return Qt::SolidPattern;
     }
 }
 
@@ -53,18 +71,31 @@ struct PenSpec
 PenSpec borderPen(int style)
 {
     switch (style) {
-    case F1BorderMedium: return {30, Qt::SolidLine, false};
-    case F1BorderDashed: return {12, Qt::DashLine, false};
-    case F1BorderDotted: return {12, Qt::DotLine, false};
-    case F1BorderThick: return {45, Qt::SolidLine, false};
-    case F1BorderDouble: return {8, Qt::SolidLine, true};
-    case F1BorderHair: return {5, Qt::SolidLine, false};
-    case 8: return {30, Qt::DashLine, false};
-    case 9: return {12, Qt::DashDotLine, false};
-    case 10: case 13: return {30, Qt::DashDotLine, false};
-    case 11: return {12, Qt::DashDotDotLine, false};
-    case 12: return {30, Qt::DashDotDotLine, false};
-    default: return {12, Qt::SolidLine, false};
+    case F1BorderMedium:
+        return {30, Qt::SolidLine, false};
+    case F1BorderDashed:
+        return {12, Qt::DashLine, false};
+    case F1BorderDotted:
+        return {12, Qt::DotLine, false};
+    case F1BorderThick:
+        return {45, Qt::SolidLine, false};
+    case F1BorderDouble:
+        return {8, Qt::SolidLine, true};
+    case F1BorderHair:
+        return {5, Qt::SolidLine, false};
+    case 8:
+        return {30, Qt::DashLine, false};
+    case 9:
+        return {12, Qt::DashDotLine, false};
+    case 10:
+    case 13:
+        return {30, Qt::DashDotLine, false};
+    case 11:
+        return {12, Qt::DashDotDotLine, false};
+    case 12:
+        return {30, Qt::DashDotDotLine, false};
+    default:
+        return {12, Qt::SolidLine, false};
     }
 }
 
@@ -112,11 +143,14 @@ public:
     struct Block
     {
         F1Range range;
-        QRectF rect;  // the part of the merged range that is laid out
+        QRectF rect; // the part of the merged range that is laid out
         bool present;
     };
 
-    static QRectF cellRect(const F1Line &row, const F1Line &col) { return {col.pos, row.pos, col.size, row.size}; }
+    static QRectF cellRect(const F1Line &row, const F1Line &col)
+    {
+        return {col.pos, row.pos, col.size, row.size};
+    }
     const QList<Block> &blocks() const { return m_blocks; }
     bool inBlock(int row, int col) const { return m_blockOf.contains(cellKey(row, col)); }
     const Block *blockAt(int row, int col) const
@@ -136,15 +170,29 @@ int textFlags(const F1CellStyle &s, bool isNumber)
 {
     int flags = 0;
     switch (s.AlignHorizontal) {
-    case F1HAlignLeft: flags |= Qt::AlignLeft; break;
-    case F1HAlignCenter: flags |= Qt::AlignHCenter; break;
-    case F1HAlignRight: flags |= Qt::AlignRight; break;
-    default: flags |= isNumber ? Qt::AlignRight : Qt::AlignLeft; break;
+    case F1HAlignLeft:
+        flags |= Qt::AlignLeft;
+        break;
+    case F1HAlignCenter:
+        flags |= Qt::AlignHCenter;
+        break;
+    case F1HAlignRight:
+        flags |= Qt::AlignRight;
+        break;
+    default:
+        flags |= isNumber ? Qt::AlignRight : Qt::AlignLeft;
+        break;
     }
     switch (s.AlignVertical) {
-    case F1VAlignTop: flags |= Qt::AlignTop; break;
-    case F1VAlignCenter: flags |= Qt::AlignVCenter; break;
-    default: flags |= Qt::AlignBottom; break;
+    case F1VAlignTop:
+        flags |= Qt::AlignTop;
+        break;
+    case F1VAlignCenter:
+        flags |= Qt::AlignVCenter;
+        break;
+    default:
+        flags |= Qt::AlignBottom;
+        break;
     }
     if (s.WordWrap)
         flags |= Qt::TextWordWrap;
@@ -153,8 +201,8 @@ int textFlags(const F1CellStyle &s, bool isNumber)
 
 // A text that does not fit its cell runs on over empty neighbour cells of the same row, as far
 // as it needs, in the direction its alignment points.
-QRectF spillRect(const F1Sheet &sheet, const F1Layout &layout, const Placement &placement, int row, int colPos,
-                 const QRectF &rect, double needed, int flags)
+QRectF spillRect(const F1Sheet &sheet, const F1Layout &layout, const Placement &placement, int row,
+                 int colPos, const QRectF &rect, double needed, int flags)
 {
     QRectF out = rect;
     const bool right = flags & (Qt::AlignLeft | Qt::AlignHCenter);
@@ -227,7 +275,7 @@ void paintCells(QPainter &p, const F1Sheet &sheet, const F1Layout &layout)
     p.save();
 
     if (layout.gridLines) {
-        QPen grid(QColor(0xC0, 0xC0, 0xC0), 0);  // cosmetic: one device pixel
+        QPen grid(QColor(0xC0, 0xC0, 0xC0), 0); // cosmetic: one device pixel
         p.setPen(grid);
         for (const F1Line &r : layout.rows) {
             for (const F1Line &c : layout.cols) {

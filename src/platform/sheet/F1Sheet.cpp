@@ -554,7 +554,8 @@ bool F1Sheet::find(const QString &text, const F1Range &range, int flags, int *fo
         if (!range.contains(p.row, p.col))
             continue;
         const QString cellText = displayText(p.row, p.col);
-        const bool match = (flags & F1FindEntireCell) ? cellText.compare(text, cs) == 0 : cellText.contains(text, cs);
+        const bool match =
+            (flags & F1FindEntireCell) ? cellText.compare(text, cs) == 0 : cellText.contains(text, cs);
         if (match)
             hits.append(p);
     }

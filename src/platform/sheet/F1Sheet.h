@@ -34,7 +34,7 @@ public:
     void setDefaultFontName(const QString &name) { m_defaultFontName = name; }
 
     // Values. A cell holds text, a number or nothing; an empty text empties it.
-    QVariant value(int row, int col) const;  // QString, double, or invalid
+    QVariant value(int row, int col) const; // QString, double, or invalid
     void setText(int row, int col, const QString &text);
     void setNumber(int row, int col, double number);
     void clearValue(int row, int col);
@@ -59,8 +59,8 @@ public:
     // Merged ranges: the first cell's value and style stand for the whole range.
     const QList<F1Range> &merges() const { return m_merges; }
     std::optional<F1Range> mergeAt(int row, int col) const;
-    void merge(const F1Range &range);    // replaces merges it touches
-    void unmerge(const F1Range &range);  // removes merges it touches
+    void merge(const F1Range &range);   // replaces merges it touches
+    void unmerge(const F1Range &range); // removes merges it touches
 
     int colWidth(int col) const;  // width units
     int rowHeight(int row) const; // twips
@@ -108,7 +108,7 @@ private:
     };
     static quint64 key(int row, int col) { return (quint64(row) << 16) | quint64(col); }
     Cell &cellRef(int row, int col);
-    qint64 mergedCells(const F1Range &range) const;  // cells of the range inside merged ranges
+    qint64 mergedCells(const F1Range &range) const; // cells of the range inside merged ranges
     void dropIfEmpty(int row, int col);
     template <typename Fn> void forEachCellIn(const F1Range &range, Fn fn);
     void moveCells(bool rows, int at, int count, bool insert);

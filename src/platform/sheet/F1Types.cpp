@@ -15,10 +15,10 @@ bool F1Range::intersects(const F1Range &other) const
 
 size_t qHash(const F1CellStyle &s, size_t seed)
 {
-    return qHashMulti(seed, s.AlignHorizontal, s.AlignVertical, s.WordWrap, s.FontName, s.FontSize, s.FontBold,
-                      s.FontItalic, s.FontUnderline, s.FontStrikeout, s.FontColor, s.NumberFormat, s.FillStyle,
-                      s.FillColor, s.FillBackColor, s.Marked, s.Left.Style, s.Left.Color, s.Right.Style,
-                      s.Right.Color, s.Top.Style, s.Top.Color, s.Bottom.Style, s.Bottom.Color);
+    return qHashMulti(seed, s.AlignHorizontal, s.AlignVertical, s.WordWrap, s.FontName, s.FontSize,
+                      s.FontBold, s.FontItalic, s.FontUnderline, s.FontStrikeout, s.FontColor, s.NumberFormat,
+                      s.FillStyle, s.FillColor, s.FillBackColor, s.Marked, s.Left.Style, s.Left.Color,
+                      s.Right.Style, s.Right.Color, s.Top.Style, s.Top.Color, s.Bottom.Style, s.Bottom.Color);
 }
 
 namespace F1 {

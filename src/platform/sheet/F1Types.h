@@ -17,7 +17,9 @@
 class F1Error : public std::runtime_error
 {
 public:
-    explicit F1Error(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    explicit F1Error(const QString &message) : std::runtime_error(message.toStdString()), m_message(message)
+    {
+    }
     QString message() const { return m_message; }
 
 private:
@@ -71,9 +73,9 @@ enum F1ClearType { F1ClearAll = 1, F1ClearFormats = 2, F1ClearValues = 3 };
 
 // FindInRange / ReplaceInRange flags.
 enum F1FindFlag {
-    F1FindMatchCase = 1,   // otherwise letters match in either case
-    F1FindEntireCell = 2,  // the text must be the whole cell text
-    F1FindByRows = 16      // search row after row (otherwise column after column)
+    F1FindMatchCase = 1,  // otherwise letters match in either case
+    F1FindEntireCell = 2, // the text must be the whole cell text
+    F1FindByRows = 16     // search row after row (otherwise column after column)
 };
 
 // Workbook file types. 11 and 12 are both this system's own workbook document (the type is
@@ -94,7 +96,7 @@ struct F1CellStyle
     int AlignHorizontal = F1HAlignGeneral;
     int AlignVertical = F1VAlignBottom;
     bool WordWrap = false;
-    QString FontName;  // empty: the sheet's default font
+    QString FontName; // empty: the sheet's default font
     double FontSize = 10;
     bool FontBold = false;
     bool FontItalic = false;
@@ -105,7 +107,7 @@ struct F1CellStyle
     int FillStyle = F1PatternNone;
     int FillColor = 0xFFFFFF;
     int FillBackColor = 0xFFFFFF;
-    bool Marked = false;  // a mark of the caller's own, kept with the cell; the sheet draws nothing for it
+    bool Marked = false; // a mark of the caller's own, kept with the cell; the sheet draws nothing for it
     F1Edge Left;
     F1Edge Right;
     F1Edge Top;
@@ -163,7 +165,7 @@ struct F1Borders
 struct F1Font
 {
     QString Name;
-    int Size = 200;  // twentieths of a point
+    int Size = 200; // twentieths of a point
     bool Bold = false;
     bool Italic = false;
     bool Underline = false;
@@ -176,20 +178,20 @@ struct F1PrintSetup
 {
     QPageSize PaperSize = QPageSize(QPageSize::A4);
     bool Landscape = false;
-    double LeftMargin = 15;  // millimetres from the paper edge
+    double LeftMargin = 15; // millimetres from the paper edge
     double RightMargin = 15;
     double TopMargin = 20;
     double BottomMargin = 20;
-    double HeaderMargin = 8;  // paper top to the header line
-    double FooterMargin = 8;  // paper bottom to the footer line
-    int Scale = 100;          // percent, 10 to 400
+    double HeaderMargin = 8; // paper top to the header line
+    double FooterMargin = 8; // paper bottom to the footer line
+    int Scale = 100;         // percent, 10 to 400
     // Header and footer: "&L", "&C", "&R" start the left, centre and right part (text before any
     // of them is centred); "&P" page number, "&N" page count, "&D" date, "&T" time, "&&" an "&".
     QString Header;
     QString Footer;
-    std::optional<F1Range> PrintArea;  // the used range when not set
+    std::optional<F1Range> PrintArea; // the used range when not set
     // Rows and columns repeated on every page they do not appear on by themselves.
-    int TitleRow1 = 0, TitleRow2 = 0;  // 0: none
+    int TitleRow1 = 0, TitleRow2 = 0; // 0: none
     int TitleCol1 = 0, TitleCol2 = 0;
 
     bool operator==(const F1PrintSetup &other) const = default;
@@ -200,15 +202,15 @@ struct F1ViewSetup
 {
     int TopRow = 1;
     int LeftCol = 1;
-    int FixedRow = 1;   // first row of the frozen band at the top
-    int FixedRows = 0;  // rows in it
+    int FixedRow = 1;  // first row of the frozen band at the top
+    int FixedRows = 0; // rows in it
     bool ShowGridLines = true;
     bool ShowRowHeading = true;
     bool ShowColHeading = true;
-    int ShowTabs = 0;  // 0 no sheet tab, 1 tab below the sheet, 2 above
+    int ShowTabs = 0; // 0 no sheet tab, 1 tab below the sheet, 2 above
     bool ShowEditBar = false;
     bool AllowInCellEditing = true;
-    int ViewScale = 100;  // percent, 10 to 400
+    int ViewScale = 100; // percent, 10 to 400
 
     bool operator==(const F1ViewSetup &other) const = default;
 };
@@ -217,7 +219,7 @@ namespace F1 {
 
 constexpr int MaxRows = 65536;
 constexpr int MaxCols = 256;
-constexpr int UnitsPerPixel = 38;  // column width units to a 96-dpi pixel
+constexpr int UnitsPerPixel = 38; // column width units to a 96-dpi pixel
 constexpr int TwipsPerPoint = 20;
 constexpr int TwipsPerInch = 1440;
 

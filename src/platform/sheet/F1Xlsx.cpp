@@ -12,25 +12,37 @@ namespace {
 lxw_color_t lxwColor(int colorValue)
 {
     const QColor c = F1::toQColor(colorValue);
-    const lxw_color_t rgb = (lxw_color_t(c.red()) << 16) | (lxw_color_t(c.green()) << 8) | lxw_color_t(c.blue());
-    return rgb == 0 ? lxw_color_t(LXW_COLOR_BLACK) : rgb;  // 0 means "no colour" to the library
+    const lxw_color_t rgb =
+        (lxw_color_t(c.red()) << 16) | (lxw_color_t(c.green()) << 8) | lxw_color_t(c.blue());
+    return rgb == 0 ? lxw_color_t(LXW_COLOR_BLACK) : rgb; // 0 means "no colour" to the library
 }
 
 // xlsx paper numbers of the sizes the page setup offers; 0 leaves the printer's default.
 uint8_t paperNumber(const QPageSize &size)
 {
     switch (size.id()) {
-    case QPageSize::Letter: return 1;
-    case QPageSize::Legal: return 5;
-    case QPageSize::Executive: return 7;
-    case QPageSize::A3: return 8;
-    case QPageSize::A4: return 9;
-    case QPageSize::A5: return 11;
-    case QPageSize::JisB4: return 12;
-    case QPageSize::JisB5: return 13;
-    case QPageSize::B4: return 33;
-    case QPageSize::B5: return 34;
-    default: return 0;
+    case QPageSize::Letter:
+        return 1;
+    case QPageSize::Legal:
+        return 5;
+    case QPageSize::Executive:
+        return 7;
+    case QPageSize::A3:
+        return 8;
+    case QPageSize::A4:
+        return 9;
+    case QPageSize::A5:
+        return 11;
+    case QPageSize::JisB4:
+        return 12;
+    case QPageSize::JisB5:
+        return 13;
+    case QPageSize::B4:
+        return 33;
+    case QPageSize::B5:
+        return 34;
+    default:
+        return 0;
     }
 }
 
@@ -97,15 +109,28 @@ private:
         if (s.NumberFormat.compare(QLatin1String("General"), Qt::CaseInsensitive) != 0)
             format_set_num_format(f, s.NumberFormat.toUtf8().constData());
         switch (s.AlignHorizontal) {
-        case F1HAlignLeft: format_set_align(f, LXW_ALIGN_LEFT); break;
-        case F1HAlignCenter: format_set_align(f, LXW_ALIGN_CENTER); break;
-        case F1HAlignRight: format_set_align(f, LXW_ALIGN_RIGHT); break;
-        default: break;
+        case F1HAlignLeft:
+            format_set_align(f, LXW_ALIGN_LEFT);
+            break;
+        case F1HAlignCenter:
+            format_set_align(f, LXW_ALIGN_CENTER);
+            break;
+        case F1HAlignRight:
+            format_set_align(f, LXW_ALIGN_RIGHT);
+            break;
+        default:
+            break;
         }
         switch (s.AlignVertical) {
-        case F1VAlignTop: format_set_align(f, LXW_ALIGN_VERTICAL_TOP); break;
-        case F1VAlignCenter: format_set_align(f, LXW_ALIGN_VERTICAL_CENTER); break;
-        default: format_set_align(f, LXW_ALIGN_VERTICAL_BOTTOM); break;
+        case F1VAlignTop:
+            format_set_align(f, LXW_ALIGN_VERTICAL_TOP);
+            break;
+        case F1VAlignCenter:
+            format_set_align(f, LXW_ALIGN_VERTICAL_CENTER);
+            break;
+        default:
+            format_set_align(f, LXW_ALIGN_VERTICAL_BOTTOM);
+            break;
         }
         if (s.WordWrap)
             format_set_text_wrap(f);
@@ -140,15 +165,15 @@ private:
     void writeSizes()
     {
         worksheet_set_default_row(m_ws, m_sheet.defaultRowHeight() / double(F1::TwipsPerPoint), LXW_FALSE);
-        const int lastCol = std::max(m_sheet.usedRange().Col2, m_sheet.colWidths().isEmpty()
-                                                                   ? 1
-                                                                   : std::min(m_sheet.colWidths().lastKey(), m_sheet.maxCol()));
+        const int lastCol = std::max(
+            m_sheet.usedRange().Col2,
+            m_sheet.colWidths().isEmpty() ? 1 : std::min(m_sheet.colWidths().lastKey(), m_sheet.maxCol()));
         for (int c = 1; c <= lastCol; ++c) {
             const int width = m_sheet.colWidth(c);
             lxw_row_col_options hidden{1, 0, 0};
             check(worksheet_set_column_pixels_opt(m_ws, lxw_col_t(c - 1), lxw_col_t(c - 1),
-                                                  uint32_t(qRound(double(width) / F1::UnitsPerPixel)), nullptr,
-                                                  width == 0 ? &hidden : nullptr));
+                                                  uint32_t(qRound(double(width) / F1::UnitsPerPixel)),
+                                                  nullptr, width == 0 ? &hidden : nullptr));
         }
         for (auto it = m_sheet.rowHeights().constBegin(); it != m_sheet.rowHeights().constEnd(); ++it) {
             if (it.key() > m_sheet.maxRow())
@@ -195,8 +220,9 @@ private:
             m.Col2 = std::min(m.Col2, m_sheet.maxCol());
             if (m.cellCount() < 2)
                 continue;
-            check(worksheet_merge_range(m_ws, lxw_row_t(m.Row1 - 1), lxw_col_t(m.Col1 - 1), lxw_row_t(m.Row2 - 1),
-                                        lxw_col_t(m.Col2 - 1), "", format(m_sheet.style(m.Row1, m.Col1))));
+            check(worksheet_merge_range(m_ws, lxw_row_t(m.Row1 - 1), lxw_col_t(m.Col1 - 1),
+                                        lxw_row_t(m.Row2 - 1), lxw_col_t(m.Col2 - 1), "",
+                                        format(m_sheet.style(m.Row1, m.Col1))));
             for (int r = m.Row1; r <= m.Row2; ++r) {
                 for (int c = m.Col1; c <= m.Col2; ++c)
                     writeCell(r, c, r != m.Row1 || c != m.Col1);
@@ -226,8 +252,8 @@ private:
         worksheet_set_print_scale(m_ws, uint16_t(p.Scale));
         if (p.PrintArea) {
             const F1Range &a = *p.PrintArea;
-            check(worksheet_print_area(m_ws, lxw_row_t(a.Row1 - 1), lxw_col_t(a.Col1 - 1), lxw_row_t(a.Row2 - 1),
-                                       lxw_col_t(a.Col2 - 1)));
+            check(worksheet_print_area(m_ws, lxw_row_t(a.Row1 - 1), lxw_col_t(a.Col1 - 1),
+                                       lxw_row_t(a.Row2 - 1), lxw_col_t(a.Col2 - 1)));
         }
         if (p.TitleRow1 > 0)
             check(worksheet_repeat_rows(m_ws, lxw_row_t(p.TitleRow1 - 1), lxw_row_t(p.TitleRow2 - 1)));
@@ -238,7 +264,7 @@ private:
         m_breaks.clear();
         for (int r : rows) {
             if (r <= m_sheet.maxRow())
-                m_breaks.push_back(lxw_row_t(r));  // a break after 1-based row r
+                m_breaks.push_back(lxw_row_t(r)); // a break after 1-based row r
         }
         if (!m_breaks.empty()) {
             m_breaks.push_back(0);

@@ -35,7 +35,9 @@ const QString kLetters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklm
 
 // --- TUserMaskEdit ---
 
-TUserMaskEdit::TUserMaskEdit(QWidget *parent) : QLineEdit(parent) {}
+TUserMaskEdit::TUserMaskEdit(QWidget *parent) : QLineEdit(parent)
+{
+}
 
 void TUserMaskEdit::SetUserMaskType(TUserMaskType types)
 {
@@ -148,15 +150,16 @@ void TFormKey::moveFocus(bool forward)
     QWidget *next = current;
     do {
         next = forward ? next->nextInFocusChain() : next->previousInFocusChain();
-    } while (next != current &&
-             !(next->window() == m_form && next->isVisibleTo(m_form) && next->isEnabled() &&
-               (next->focusPolicy() & Qt::TabFocus)));
+    } while (next != current && !(next->window() == m_form && next->isVisibleTo(m_form) &&
+                                  next->isEnabled() && (next->focusPolicy() & Qt::TabFocus)));
     next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
 }
 
 // --- TCCAdvEdit ---
 
-TCCAdvEdit::TCCAdvEdit(QWidget *parent) : QLineEdit(parent) {}
+TCCAdvEdit::TCCAdvEdit(QWidget *parent) : QLineEdit(parent)
+{
+}
 
 void TCCAdvEdit::SetValidChars(const QString &chars)
 {

@@ -59,9 +59,9 @@ public:
     QString CurrentValue() const { return Values.value(currentIndex()); }
 };
 
-enum TMoveOption { moEnter = 0x1, moUpDn = 0x2 };
-Q_DECLARE_FLAGS(TMoveOptions, TMoveOption)
-Q_DECLARE_OPERATORS_FOR_FLAGS(TMoveOptions)
+enum MoveOption { moEnter = 0x1, moUpDn = 0x2 };
+Q_DECLARE_FLAGS(MoveOptions, MoveOption)
+Q_DECLARE_OPERATORS_FOR_FLAGS(MoveOptions)
 
 // Makes Enter (and Down) move to the next control of its window and Up to the previous one. One
 // per window: a second raises std::runtime_error.
@@ -73,7 +73,7 @@ public:
     ~TFormKey() override;
 
     bool Active = false;
-    TMoveOptions Options = moEnter | moUpDn;
+    MoveOptions Options = moEnter | moUpDn;
     bool EditNoBeep = true;
 
 protected:

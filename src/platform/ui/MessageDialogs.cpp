@@ -31,10 +31,13 @@ bool installStockTranslation()
 
 void setChineseButtonTexts(QMessageBox &box)
 {
-    const struct {
+    const struct
+    {
         QMessageBox::StandardButton button;
         const char *text;
-    } texts[] = {{QMessageBox::Yes, "是(&Y)"}, {QMessageBox::No, "否(&N)"}, {QMessageBox::Ok, "确定"},
+    } texts[] = {{QMessageBox::Yes, "是(&Y)"},
+                 {QMessageBox::No, "否(&N)"},
+                 {QMessageBox::Ok, "确定"},
                  {QMessageBox::Cancel, "取消"}};
     for (const auto &t : texts)
         if (QAbstractButton *b = box.button(t.button))
@@ -63,7 +66,7 @@ QMessageBox::StandardButton ask(const Message &message)
         return answer.button;
     }
 
-    const bool translated = installStockTranslation();  // before the buttons are made
+    const bool translated = installStockTranslation(); // before the buttons are made
     QMessageBox box(message.icon, message.caption, message.text, message.buttons);
     if (message.defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(message.defaultButton);

@@ -19,7 +19,7 @@ struct Message
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
-    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;  // none: the first button
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton; // none: the first button
 };
 
 // Shows the box modally and returns the button chosen (Escape or closing gives the box's escape
@@ -61,7 +61,7 @@ private:
     struct Answer
     {
         QMessageBox::StandardButton button = QMessageBox::NoButton;
-        DialogHandler handler;  // set for a dialog answer
+        DialogHandler handler; // set for a dialog answer
     };
     QList<Answer> m_answers;
     QList<Message> m_messages;

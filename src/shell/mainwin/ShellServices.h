@@ -9,7 +9,7 @@ class WindowRegistry;
 // Routines of other units that start-up and the main window call on their way, handed in by the
 // program entry (the units live in libraries that build on this one). A routine left empty is a
 // step the program does without: the line says what happens then.
-struct TShellServices
+struct ShellServiceHooks
 {
     // Registers the working windows of every subsystem (each through its own registration
     // function). Empty: no window can be opened by name.
@@ -33,4 +33,4 @@ struct TShellServices
 };
 
 // Filled by the program entry before RunApplication.
-inline TShellServices ShellServices;
+inline ShellServiceHooks ShellServices;

@@ -36,7 +36,6 @@ struct ModuleRow
     QString typeName;     // F_TYPENAME of a print-template module
 };
 
-
 std::vector<ModuleRow> readModules(const QString &sql, const QVariantHash &params, bool withType = false)
 {
     Query &query = GeneralQuery();

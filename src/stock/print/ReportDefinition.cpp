@@ -33,9 +33,9 @@ qreal mm(int line, const QString &text)
     return ReportUnits::fromMm(number(line, text));
 }
 
-const QHash<QString, TReportDefinition::BandKind> &bandKinds()
+const QHash<QString, ReportDefinition::BandKind> &bandKinds()
 {
-    using K = TReportDefinition::BandKind;
+    using K = ReportDefinition::BandKind;
     static const QHash<QString, K> kinds = {{QStringLiteral("title"), K::Title},
                                             {QStringLiteral("pageheader"), K::PageHeader},
                                             {QStringLiteral("columnheader"), K::ColumnHeader},
@@ -45,9 +45,9 @@ const QHash<QString, TReportDefinition::BandKind> &bandKinds()
     return kinds;
 }
 
-const QHash<QString, TReportDefinition::ItemKind> &itemKinds()
+const QHash<QString, ReportDefinition::ItemKind> &itemKinds()
 {
-    using K = TReportDefinition::ItemKind;
+    using K = ReportDefinition::ItemKind;
     static const QHash<QString, K> kinds = {{QStringLiteral("text"), K::Text},
                                             {QStringLiteral("cell"), K::Cell},
                                             {QStringLiteral("memo"), K::Memo},
@@ -57,7 +57,7 @@ const QHash<QString, TReportDefinition::ItemKind> &itemKinds()
 }
 
 // Options after the position: size=9 bold italic wrap align=left|center|right font=NAME width=0.2
-void applyOption(int line, const QString &option, TReportDefinition::Item &item)
+void applyOption(int line, const QString &option, ReportDefinition::Item &item)
 {
     const int eq = int(option.indexOf(QLatin1Char('=')));
     const QString key = eq < 0 ? option : option.left(eq);
@@ -142,7 +142,7 @@ QList<Piece> pieces(const QString &text, int line)
 
 } // namespace
 
-TReportDefinition TReportDefinition::load(const QString &fileName)
+ReportDefinition ReportDefinition::load(const QString &fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
@@ -158,9 +158,9 @@ TReportDefinition TReportDefinition::load(const QString &fileName)
     return parse(text);
 }
 
-TReportDefinition TReportDefinition::parse(const QString &text)
+ReportDefinition ReportDefinition::parse(const QString &text)
 {
-    TReportDefinition definition;
+    ReportDefinition definition;
     definition.Page.paper = QPageSize(QPageSize::A4);
     definition.Page.margins = QMarginsF(100, 100, 100, 100);
     TextStyle baseStyle;
@@ -277,7 +277,7 @@ TReportDefinition TReportDefinition::parse(const QString &text)
     return definition;
 }
 
-bool TReportDefinition::SetMemoText(const QString &name, const QString &text)
+bool ReportDefinition::SetMemoText(const QString &name, const QString &text)
 {
     bool found = false;
     for (Band &band : Bands) {
@@ -309,9 +309,9 @@ QHash<QString, QString> rowTexts(Query &query)
     return texts;
 }
 
-QString expand(const TReportDefinition::Item &item, const RowData &data, int detailRow, const BandContext &c)
+QString expand(const ReportDefinition::Item &item, const RowData &data, int detailRow, const BandContext &c)
 {
-    if (item.kind == TReportDefinition::ItemKind::Memo)
+    if (item.kind == ReportDefinition::ItemKind::Memo)
         return item.text; // set by the program, shown as it stands
     QString result;
     for (const Piece &piece : pieces(item.text, item.line)) {
@@ -337,11 +337,11 @@ QString expand(const TReportDefinition::Item &item, const RowData &data, int det
     return result;
 }
 
-void checkFields(const TReportDefinition::Band &band, const RowData &data)
+void checkFields(const ReportDefinition::Band &band, const RowData &data)
 {
-    using K = TReportDefinition::BandKind;
-    for (const TReportDefinition::Item &item : band.items) {
-        if (item.kind == TReportDefinition::ItemKind::Memo)
+    using K = ReportDefinition::BandKind;
+    for (const ReportDefinition::Item &item : band.items) {
+        if (item.kind == ReportDefinition::ItemKind::Memo)
             continue;
         for (const Piece &piece : pieces(item.text, item.line)) {
             if (piece.kind == Piece::Master && !data.masterFields.contains(piece.text))
@@ -358,7 +358,7 @@ void checkFields(const TReportDefinition::Band &band, const RowData &data)
 
 } // namespace
 
-ReportDocument TReportDefinition::render(Query &master, Query &detail) const
+ReportDocument ReportDefinition::render(Query &master, Query &detail) const
 {
     auto data = std::make_shared<RowData>();
     data->masterFields = master.fieldNames();

@@ -28,7 +28,7 @@ private:
     QString m_message;
 };
 
-class TReportDefinition
+class ReportDefinition
 {
 public:
     enum class BandKind { Title, PageHeader, ColumnHeader, Detail, Summary, PageFooter };
@@ -55,8 +55,8 @@ public:
     static constexpr qint64 MaxFileSize = 256 * 1024;
 
     // Reads and checks a definition. Raises ReportDefinitionError.
-    static TReportDefinition parse(const QString &text);
-    static TReportDefinition load(const QString &fileName);
+    static ReportDefinition parse(const QString &text);
+    static ReportDefinition load(const QString &fileName);
 
     QString Name;
     PageSetup Page; // A4, portrait, margins 10 mm unless the definition says otherwise

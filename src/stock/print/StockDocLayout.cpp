@@ -30,7 +30,7 @@ const TextStyle kInfo = style(10);
 const TextStyle kFooter = style(9.5);
 
 // The caption and, from where its blank line begins, the value over it.
-void drawItem(BandContext &c, const TLayoutItem &item, const QString &value, qreal x, qreal y, qreal width,
+void drawItem(BandContext &c, const LayoutItem &item, const QString &value, qreal x, qreal y, qreal width,
               qreal height, const TextStyle &textStyle)
 {
     QString lead = item.Caption;
@@ -46,15 +46,15 @@ void drawItem(BandContext &c, const TLayoutItem &item, const QString &value, qre
 
 } // namespace
 
-qreal TStockDocLayout::unitsFromPixels(qreal pixels)
+qreal StockDocLayout::unitsFromPixels(qreal pixels)
 {
     return pixels * ReportUnits::perInch / kPixelsPerInch;
 }
 
-TLayoutItem *TStockDocLayout::item(const QString &name)
+LayoutItem *StockDocLayout::item(const QString &name)
 {
-    for (QList<TLayoutItem> *items : {&HeaderItems, &FooterItems}) {
-        for (TLayoutItem &i : *items) {
+    for (QList<LayoutItem> *items : {&HeaderItems, &FooterItems}) {
+        for (LayoutItem &i : *items) {
             if (i.CaptionName == name || i.ValueName == name)
                 return &i;
         }
@@ -62,7 +62,7 @@ TLayoutItem *TStockDocLayout::item(const QString &name)
     return nullptr;
 }
 
-void TStockDocLayout::setHeader(Query &query)
+void StockDocLayout::setHeader(Query &query)
 {
     m_header.clear();
     if (query.IsEmpty())
@@ -71,13 +71,13 @@ void TStockDocLayout::setHeader(Query &query)
         m_header.insert(query.fieldNames().at(column), query.Fields(column).AsString());
 }
 
-void TStockDocLayout::setLines(Query &query)
+void StockDocLayout::setLines(Query &query)
 {
     m_lines.clear();
     const bool hasMainFlag = query.FindField(QStringLiteral("ZFBZ00"));
     for (query.First(); !query.Eof(); query.Next()) {
         Line line;
-        for (const TLayoutColumn &column : std::as_const(Columns))
+        for (const LayoutColumn &column : std::as_const(Columns))
             line.texts.insert(column.Field, query.FieldByName(column.Field).AsString());
         line.main =
             !hasMainFlag || query.FieldByName(QStringLiteral("ZFBZ00")).AsString() == QLatin1String("1");
@@ -86,14 +86,14 @@ void TStockDocLayout::setLines(Query &query)
     }
 }
 
-QString TStockDocLayout::itemValue(const TLayoutItem &item) const
+QString StockDocLayout::itemValue(const LayoutItem &item) const
 {
     if (!item.Field.isEmpty())
         return m_header.value(item.Field.toUpper());
     return Labels.value(item.ValueName);
 }
 
-PageSetup TStockDocLayout::pageSetup() const
+PageSetup StockDocLayout::pageSetup() const
 {
     PageSetup setup;
     setup.paper = PageSetup::customPaper(ReportUnits::fromMm(PageWidth), ReportUnits::fromMm(PageLength));
@@ -101,7 +101,7 @@ PageSetup TStockDocLayout::pageSetup() const
     return setup;
 }
 
-int TStockDocLayout::rowsPerPage() const
+int StockDocLayout::rowsPerPage() const
 {
     qreal room =
         pageSetup().printableRect().height() - unitsFromPixels(HeaderHeight) - unitsFromPixels(FooterHeight);
@@ -112,13 +112,13 @@ int TStockDocLayout::rowsPerPage() const
     return qMax(1, rows); // a page must hold at least one row
 }
 
-ReportDocument TStockDocLayout::prepare()
+ReportDocument StockDocLayout::prepare()
 {
     Labels.insert(QStringLiteral("QRLabCount"), QString::number(build().pageCount()));
     return build();
 }
 
-ReportDocument TStockDocLayout::build() const
+ReportDocument StockDocLayout::build() const
 {
     const PageSetup setup = pageSetup();
     const qreal width = setup.printableRect().width();
@@ -127,10 +127,10 @@ ReportDocument TStockDocLayout::build() const
 
     // Column edges across the printable width, by weight.
     double weights = 0;
-    for (const TLayoutColumn &column : Columns)
+    for (const LayoutColumn &column : Columns)
         weights += column.Weight;
     QList<qreal> edges{0};
-    for (const TLayoutColumn &column : Columns)
+    for (const LayoutColumn &column : Columns)
         edges << edges.last() + width * column.Weight / qMax(weights, 1e-9);
     int amountColumn = -1;
     for (int i = 0; i < Columns.size(); ++i) {
@@ -161,7 +161,7 @@ ReportDocument TStockDocLayout::build() const
         const qreal infoHeight = h * 0.18;
         const int count = int(HeaderItems.size());
         for (int i = 0; i < count; ++i) {
-            const TLayoutItem &item = HeaderItems.at(i);
+            const LayoutItem &item = HeaderItems.at(i);
             const qreal itemWidth = width / count;
             drawItem(c, item, itemValue(item), i * itemWidth, infoTop, itemWidth, infoHeight, kInfo);
         }
@@ -191,7 +191,7 @@ ReportDocument TStockDocLayout::build() const
             }
         } else {
             const Line &line = m_lines.at(c.row());
-            for (const TLayoutColumn &column : Columns)
+            for (const LayoutColumn &column : Columns)
                 texts << line.texts.value(column.Field);
             if (line.main || !TotalMainLinesOnly)
                 state->total += line.amount;
@@ -226,19 +226,19 @@ ReportDocument TStockDocLayout::build() const
     footer.height = unitsFromPixels(FooterHeight);
     footer.draw = [this, width](BandContext &c) {
         int lines = 1;
-        for (const TLayoutItem &item : FooterItems)
+        for (const LayoutItem &item : FooterItems)
             lines = qMax(lines, item.Line + 1);
         const qreal lineHeight = qMin<qreal>(c.height() / lines, 60);
         for (int line = 0; line < lines; ++line) {
-            QList<const TLayoutItem *> items;
-            for (const TLayoutItem &item : FooterItems) {
+            QList<const LayoutItem *> items;
+            for (const LayoutItem &item : FooterItems) {
                 if (item.Line == line)
                     items << &item;
             }
             const qreal room = width - (line == 0 ? kPageBlockWidth : 0);
             const qreal itemWidth = items.isEmpty() ? room : room / items.size();
             for (int i = 0; i < items.size(); ++i) {
-                const TLayoutItem &item = *items.at(i);
+                const LayoutItem &item = *items.at(i);
                 const qreal x = item.Left >= 0 ? unitsFromPixels(item.Left) : i * itemWidth;
                 drawItem(c, item, itemValue(item), x, line * lineHeight, itemWidth, lineHeight, kFooter);
             }
@@ -258,10 +258,10 @@ ReportDocument TStockDocLayout::build() const
 
 namespace {
 
-TLayoutItem headerItem(const QString &captionName, const QString &caption, const QString &valueName,
-                       const QString &field)
+LayoutItem headerItem(const QString &captionName, const QString &caption, const QString &valueName,
+                      const QString &field)
 {
-    TLayoutItem item;
+    LayoutItem item;
     item.CaptionName = captionName;
     item.Caption = caption;
     item.ValueName = valueName;
@@ -269,13 +269,13 @@ TLayoutItem headerItem(const QString &captionName, const QString &caption, const
     return item;
 }
 
-TLayoutItem dateItem(const QString &labelName)
+LayoutItem dateItem(const QString &labelName)
 {
     return headerItem(QString(), QString(), labelName, QString());
 }
 
 // The columns every document of SB_RCK000 begins with, up to the amount.
-QList<TLayoutColumn> leadingColumns(const QString &amountHeading)
+QList<LayoutColumn> leadingColumns(const QString &amountHeading)
 {
     return {{QStringLiteral("资 产 名 称"), QStringLiteral("ZWPM00"), 2.2},
             {QStringLiteral("规  格"), QStringLiteral("GG0000"), 1.2},
@@ -286,11 +286,11 @@ QList<TLayoutColumn> leadingColumns(const QString &amountHeading)
             {amountHeading, QStringLiteral("ZJE000"), 1.2}};
 }
 
-TStockDocLayout documentLayout(const QString &objectName, const QString &caption, const QString &title,
-                               const QString &typeCaption, const QString &numberCaption,
-                               const QString &dateLabel)
+StockDocLayout documentLayout(const QString &objectName, const QString &caption, const QString &title,
+                              const QString &typeCaption, const QString &numberCaption,
+                              const QString &dateLabel)
 {
-    TStockDocLayout layout;
+    StockDocLayout layout;
     layout.ObjectName = objectName;
     layout.Caption = caption;
     layout.Title = title;
@@ -303,15 +303,15 @@ TStockDocLayout documentLayout(const QString &objectName, const QString &caption
 
 } // namespace
 
-TStockDocLayout TFrmSB_RKDDY(const QString &variant)
+StockDocLayout TFrmSB_RKDDY(const QString &variant)
 {
-    TStockDocLayout layout =
+    StockDocLayout layout =
         documentLayout(QStringLiteral("FrmSB_RKDDY"), QStringLiteral("入库单打印"),
                        QStringLiteral("固 定 资 产 增 加 报 告 单"), QStringLiteral("入库类型:____________"),
                        QStringLiteral("入库单号:____________"), QStringLiteral("QRLabel1"));
     layout.Columns = leadingColumns(QStringLiteral("金  额"));
-    layout.Columns << TLayoutColumn{QStringLiteral("发票号"), QStringLiteral("FPH000"), 1.2}
-                   << TLayoutColumn{QStringLiteral("合同号"), QStringLiteral("HTH000"), 1.2};
+    layout.Columns << LayoutColumn{QStringLiteral("发票号"), QStringLiteral("FPH000"), 1.2}
+                   << LayoutColumn{QStringLiteral("合同号"), QStringLiteral("HTH000"), 1.2};
     layout.FooterItems = {
         headerItem(QStringLiteral("QRLabel29"), QStringLiteral("审批:"), QString(), QString()),
         headerItem(QString(), QStringLiteral("会计:"), QStringLiteral("QRLabel30"), QString()),
@@ -327,15 +327,15 @@ TStockDocLayout TFrmSB_RKDDY(const QString &variant)
     return layout;
 }
 
-TStockDocLayout TFrmSB_CKDDY(const QString &variant)
+StockDocLayout TFrmSB_CKDDY(const QString &variant)
 {
-    TStockDocLayout layout =
+    StockDocLayout layout =
         documentLayout(QStringLiteral("FrmSB_CKDDY"), QStringLiteral("出库单打印"),
                        QStringLiteral("出   库   单"), QStringLiteral("出库类型:____________"),
                        QStringLiteral("出库单号:___________"), QStringLiteral("QRLabel2"));
     layout.Columns = leadingColumns(QStringLiteral("金  额"));
-    layout.Columns << TLayoutColumn{QStringLiteral("卡片号"), QStringLiteral("DAH000"), 1.8}
-                   << TLayoutColumn{QStringLiteral("入库单号"), QStringLiteral("RKDH00"), 1.1};
+    layout.Columns << LayoutColumn{QStringLiteral("卡片号"), QStringLiteral("DAH000"), 1.8}
+                   << LayoutColumn{QStringLiteral("入库单号"), QStringLiteral("RKDH00"), 1.1};
     layout.FooterItems = {
         headerItem(QString(), QStringLiteral("领用人:"), QString(), QStringLiteral("CBRXM0")),
         headerItem(QString(), QStringLiteral("领用科室:"), QString(), QStringLiteral("SYBMMC")),
@@ -353,7 +353,7 @@ TStockDocLayout TFrmSB_CKDDY(const QString &variant)
 
 namespace {
 
-QList<TLayoutItem> returnFooter(const QString &departmentCaption, const QString &keeperCaption)
+QList<LayoutItem> returnFooter(const QString &departmentCaption, const QString &keeperCaption)
 {
     return {headerItem(QString(), QStringLiteral("采购人："), QString(), QStringLiteral("CBRXM0")),
             headerItem(QString(), departmentCaption, QString(), QStringLiteral("SYBMMC")),
@@ -363,17 +363,17 @@ QList<TLayoutItem> returnFooter(const QString &departmentCaption, const QString 
 
 } // namespace
 
-TStockDocLayout TFrmSB_THDDY()
+StockDocLayout TFrmSB_THDDY()
 {
-    TStockDocLayout layout =
+    StockDocLayout layout =
         documentLayout(QStringLiteral("FrmSB_THDDY"), QStringLiteral("退货单打印"),
                        QStringLiteral("退   货   单"), QStringLiteral("退货类型:______________"),
                        QStringLiteral("退货单号:__________"), QStringLiteral("QRLabel3"));
     layout.Columns = leadingColumns(QStringLiteral("金 额"));
-    layout.Columns << TLayoutColumn{QStringLiteral("卡片号"), QStringLiteral("DAH000"), 1.8}
-                   << TLayoutColumn{QStringLiteral("入库单号"), QStringLiteral("RKDH00"), 1.1}
-                   << TLayoutColumn{QStringLiteral("发票号"), QStringLiteral("FPH000"), 1.0}
-                   << TLayoutColumn{QStringLiteral("合同号"), QStringLiteral("HTH000"), 1.0};
+    layout.Columns << LayoutColumn{QStringLiteral("卡片号"), QStringLiteral("DAH000"), 1.8}
+                   << LayoutColumn{QStringLiteral("入库单号"), QStringLiteral("RKDH00"), 1.1}
+                   << LayoutColumn{QStringLiteral("发票号"), QStringLiteral("FPH000"), 1.0}
+                   << LayoutColumn{QStringLiteral("合同号"), QStringLiteral("HTH000"), 1.0};
     layout.FooterItems = returnFooter(QStringLiteral("申请科室："), QStringLiteral("验收人:"));
     layout.HeaderHeight = 114;
     layout.DetailHeight = 30;
@@ -381,15 +381,15 @@ TStockDocLayout TFrmSB_THDDY()
     return layout;
 }
 
-TStockDocLayout TFrmSB_TKDDY()
+StockDocLayout TFrmSB_TKDDY()
 {
-    TStockDocLayout layout =
+    StockDocLayout layout =
         documentLayout(QStringLiteral("FrmSB_TKDDY"), QStringLiteral("退库单打印"),
                        QStringLiteral("退   库   单"), QStringLiteral("退库类型:___________"),
                        QStringLiteral("退库单号:__________"), QStringLiteral("QRLabel4"));
     layout.Columns = leadingColumns(QStringLiteral("金  额"));
-    layout.Columns << TLayoutColumn{QStringLiteral("卡片号"), QStringLiteral("DAH000"), 1.8}
-                   << TLayoutColumn{QStringLiteral("出库单号"), QStringLiteral("CKDH00"), 1.1};
+    layout.Columns << LayoutColumn{QStringLiteral("卡片号"), QStringLiteral("DAH000"), 1.8}
+                   << LayoutColumn{QStringLiteral("出库单号"), QStringLiteral("CKDH00"), 1.1};
     layout.FooterItems = returnFooter(QStringLiteral("申请科室:"), QStringLiteral("保管人:"));
     layout.TitleFirstPageOnly = true;
     layout.HeaderHeight = 105;
@@ -398,14 +398,14 @@ TStockDocLayout TFrmSB_TKDDY()
     return layout;
 }
 
-TStockDocLayout TFrmSB_WDDDY()
+StockDocLayout TFrmSB_WDDDY()
 {
-    TStockDocLayout layout =
+    StockDocLayout layout =
         documentLayout(QStringLiteral("FrmSB_WDDDY"), QStringLiteral("外调单打印"),
                        QStringLiteral("外  调   单"), QStringLiteral("外调类型:______________"),
                        QStringLiteral("外调单号:__________"), QStringLiteral("QRLabel3"));
     layout.Columns = leadingColumns(QStringLiteral("金 额"));
-    layout.Columns << TLayoutColumn{QStringLiteral("卡片号"), QStringLiteral("DAH000"), 1.8};
+    layout.Columns << LayoutColumn{QStringLiteral("卡片号"), QStringLiteral("DAH000"), 1.8};
     layout.FooterItems = returnFooter(QStringLiteral("申请科室："), QStringLiteral("验收人:"));
     layout.HeaderHeight = 114;
     layout.DetailHeight = 30;
@@ -413,9 +413,9 @@ TStockDocLayout TFrmSB_WDDDY()
     return layout;
 }
 
-TStockDocLayout TFrmSB_DBDDY()
+StockDocLayout TFrmSB_DBDDY()
 {
-    TStockDocLayout layout;
+    StockDocLayout layout;
     layout.ObjectName = QStringLiteral("FrmSB_DBDDY");
     layout.Caption = QStringLiteral("调拨单打印");
     layout.Title = QStringLiteral("调 拨 单");
@@ -432,14 +432,14 @@ TStockDocLayout TFrmSB_DBDDY()
                       {QStringLiteral("数量"), QStringLiteral("SBSL00"), 0.7},
                       {QStringLiteral("金 额"), QStringLiteral("SBJE00"), 1.2},
                       {QStringLiteral("入库日期"), QStringLiteral("SBRKRQ"), 1.1}};
-    TLayoutItem approver = headerItem(QString(), QStringLiteral("批准人:__________"), QString(), QString());
-    TLayoutItem accountant = headerItem(QStringLiteral("QRLabel19"), QStringLiteral("会计人:"),
-                                        QStringLiteral("QRDBText14"), QStringLiteral("SPRXM0"));
-    TLayoutItem inHead =
+    LayoutItem approver = headerItem(QString(), QStringLiteral("批准人:__________"), QString(), QString());
+    LayoutItem accountant = headerItem(QStringLiteral("QRLabel19"), QStringLiteral("会计人:"),
+                                       QStringLiteral("QRDBText14"), QStringLiteral("SPRXM0"));
+    LayoutItem inHead =
         headerItem(QString(), QStringLiteral("调入科室负责人:"), QString(), QStringLiteral("XFZRXM"));
-    TLayoutItem reviewed =
+    LayoutItem reviewed =
         headerItem(QString(), QStringLiteral("审核日期:"), QString(), QStringLiteral("DBSPRQ"));
-    TLayoutItem printed = headerItem(QString(), QString(), QStringLiteral("qrlbDYRQ"), QString());
+    LayoutItem printed = headerItem(QString(), QString(), QStringLiteral("qrlbDYRQ"), QString());
     inHead.Line = reviewed.Line = printed.Line = 1;
     layout.FooterItems = {
         headerItem(QString(), QStringLiteral("调出科室负责人:"), QString(), QStringLiteral("YFZRXM")),
@@ -457,9 +457,9 @@ TStockDocLayout TFrmSB_DBDDY()
     return layout;
 }
 
-TStockDocLayout TFrmSB_BFDDY(const QString &variant)
+StockDocLayout TFrmSB_BFDDY(const QString &variant)
 {
-    TStockDocLayout layout;
+    StockDocLayout layout;
     layout.ObjectName = QStringLiteral("FrmSB_BFDDY");
     layout.Caption = QStringLiteral("报废单打印");
     layout.Title = QStringLiteral("固 定 资 产 减 少 报 告 单");

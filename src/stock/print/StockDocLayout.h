@@ -18,7 +18,7 @@ class Query;
 
 // A caption and the value beside it, in the header's identity line or in the footer. The value is
 // the header row's field, or the text of a named label the print routine fills.
-struct TLayoutItem
+struct LayoutItem
 {
     QString CaptionName; // component name of the caption ("QRLabel29")
     QString Caption;
@@ -30,22 +30,22 @@ struct TLayoutItem
     int Line = 0;  // footer line, from 0
 };
 
-struct TLayoutColumn
+struct LayoutColumn
 {
     QString Heading;
     QString Field;
     double Weight = 1; // share of the page width
 };
 
-class TStockDocLayout
+class StockDocLayout
 {
 public:
     QString ObjectName; // "FrmSB_RKDDY"
     QString Caption;    // "入库单打印"
     QString Title;
-    QList<TLayoutItem> HeaderItems;
-    QList<TLayoutColumn> Columns;
-    QList<TLayoutItem> FooterItems;
+    QList<LayoutItem> HeaderItems;
+    QList<LayoutColumn> Columns;
+    QList<LayoutItem> FooterItems;
     QString AmountField = QStringLiteral("ZJE000"); // added to the total
     bool TotalMainLinesOnly = true;                 // only rows whose ZFBZ00 is "1" add to it
     bool FillerRows = true;                         // false: one row per line and no total row
@@ -69,7 +69,7 @@ public:
     QHash<QString, QString> Labels;
 
     // The item with this caption or value name; nullptr when there is none.
-    TLayoutItem *item(const QString &name);
+    LayoutItem *item(const QString &name);
 
     // The header row (current row of the query) and the lines (every row, from the first).
     void setHeader(Query &query);
@@ -96,15 +96,15 @@ private:
     QHash<QString, QString> m_header;
     QList<Line> m_lines;
 
-    QString itemValue(const TLayoutItem &item) const;
+    QString itemValue(const LayoutItem &item) const;
     PageSetup pageSetup() const;
 };
 
 // The fixed layouts, in their designed state (site variant code as in WZ_YYGXH).
-TStockDocLayout TFrmSB_RKDDY(const QString &variant);
-TStockDocLayout TFrmSB_CKDDY(const QString &variant);
-TStockDocLayout TFrmSB_THDDY();
-TStockDocLayout TFrmSB_TKDDY();
-TStockDocLayout TFrmSB_WDDDY();
-TStockDocLayout TFrmSB_DBDDY();
-TStockDocLayout TFrmSB_BFDDY(const QString &variant);
+StockDocLayout TFrmSB_RKDDY(const QString &variant);
+StockDocLayout TFrmSB_CKDDY(const QString &variant);
+StockDocLayout TFrmSB_THDDY();
+StockDocLayout TFrmSB_TKDDY();
+StockDocLayout TFrmSB_WDDDY();
+StockDocLayout TFrmSB_DBDDY();
+StockDocLayout TFrmSB_BFDDY(const QString &variant);

@@ -101,9 +101,8 @@ QString documentDateText(const QVariant &id)
 
 // Opens the layout's queries, sets the page and the hospital, lets the kind apply its own
 // settings, counts the pages and shows the preview.
-void printFixedLayout(TStockDocLayout layout, const PrintStatement &lines, const PrintStatement &header,
-                      const QString &dateLabel,
-                      const std::function<void(TStockDocLayout &)> &ownSettings = {})
+void printFixedLayout(StockDocLayout layout, const PrintStatement &lines, const PrintStatement &header,
+                      const QString &dateLabel, const std::function<void(StockDocLayout &)> &ownSettings = {})
 {
     Query lineQuery;
     OpenPrintStatement(lineQuery, lines);
@@ -128,7 +127,7 @@ const QString kDocLines =
 const QString kDocHeader = QStringLiteral("select * from vw_SB_RCK000 where rckid0=:RCKID0");
 
 // Issue, return, return to store and external transfer: every line and accessory, nothing else.
-void printDocLayout(TStockDocLayout layout, const QString &id, const QString &dateLabel)
+void printDocLayout(StockDocLayout layout, const QString &id, const QString &dateLabel)
 {
     printFixedLayout(std::move(layout), byId(kDocLines, id), byId(kDocHeader, id), dateLabel);
 }
@@ -153,7 +152,7 @@ bool templateExists(int id)
 }
 
 // The master and detail of an SB_RCK000 document with the four computed columns.
-void printDocTemplate(const QString &id, const TCategorySummary &summary, const QString &detailSql,
+void printDocTemplate(const QString &id, const CategorySummary &summary, const QString &detailSql,
                       const QString &templateId)
 {
     const PrintStatement master = withKey(
@@ -167,7 +166,7 @@ void printDocTemplate(const QString &id, const TCategorySummary &summary, const 
 // The container of one report-file print: the definition and its two data sets.
 struct TfrmZIZI_FR3
 {
-    TReportDefinition frxReport1;
+    ReportDefinition frxReport1;
     Query QueryMaster;
     Query QueryDetail;
 };
@@ -200,7 +199,7 @@ void printReportFile(const QString &fileName, const PrintStatement &master, cons
         return;
     }
     TfrmZIZI_FR3 container;
-    container.frxReport1 = TReportDefinition::load(path);
+    container.frxReport1 = ReportDefinition::load(path);
     OpenPrintStatement(container.QueryMaster, master);
     openLinkedDetail(container.QueryMaster, container.QueryDetail, detail);
     container.frxReport1.SetMemoText(QStringLiteral("MemoYYMC"), LoginState.HospitalName);
@@ -280,7 +279,7 @@ void PrintReceiptDoc(const QString &id, int mode)
     Q_UNUSED(mode);
     guarded("receipt", kPrintFault, [&] {
         if (templateSet(0)) {
-            const TCategorySummary summary =
+            const CategorySummary summary =
                 BuildCategorySummary(DocCategoryQuery(id), SummaryPiece::NameAmount, QStringLiteral(";"));
             printDocTemplate(
                 id, summary,
@@ -296,7 +295,7 @@ void PrintReceiptDoc(const QString &id, int mode)
             byId(QStringLiteral(
                      "select * from vw_SB_RCKJFJ where rckid0=:RCKID0 and DAH000 is null order by rcmxid"),
                  id),
-            byId(kDocHeader, id), QStringLiteral("QRLabel1"), [&](TStockDocLayout &layout) {
+            byId(kDocHeader, id), QStringLiteral("QRLabel1"), [&](StockDocLayout &layout) {
                 layout.Labels.insert(QStringLiteral("qrlbHZLBJE"), categories);
                 if (Param_WZ_YYGXH == QLatin1String("1"))
                     layout.item(QStringLiteral("QRLabel29"))->Caption = QStringLiteral("科室负责人：");
@@ -311,7 +310,7 @@ void PrintMergedReceiptDoc(const QString &ids)
         return;
     }
     guarded("merged receipts", kPrintFault, [&] {
-        const TCategorySummary summary = BuildCategorySummary(
+        const CategorySummary summary = BuildCategorySummary(
             DocListCategoryQuery(ids), SummaryPiece::NameColonAmount, QStringLiteral("  ;"));
         PrintStatement master;
         master.sql = QStringLiteral(" select  :SBLBMC SBLBMC,a.CJMC00 from vw_SB_RCK000 a where rckid0 in ") +
@@ -352,7 +351,7 @@ void PrintRemittanceDoc(const QString &ids, bool governmentProcured)
         open(
             QStringLiteral("Select SUM(ZJE000) as HJJE00 from vw_SB_RCKJFJ Where ZFBZ00='1' and rckid0 in ") +
             in);
-        TCategorySummary total;
+        CategorySummary total;
         total.Amount = std::llround(query.FieldByName(QStringLiteral("HJJE00")).AsFloat() * 10000.0);
 
         open(QStringLiteral(
@@ -441,7 +440,7 @@ void PrintReturnDoc(const QString &id, int mode)
 {
     // A report file that fails has been reported; the fixed layout prints as if it were not there.
     if (QFileInfo::exists(ReturnReportFile) && guarded("return report file", kReportFileFault, [&] {
-            const TCategorySummary summary =
+            const CategorySummary summary =
                 BuildCategorySummary(DocCategoryQuery(id), SummaryPiece::NameColonAmount);
             const PrintStatement master = withStore(
                 withKey(ComputedMasterStatement(
@@ -475,11 +474,11 @@ void printTransferLayout(const QString &number)
     const PrintStatement header =
         withStore(byNumber(QStringLiteral("select * from vw_SB_DB0000 where DBDH00=:DBDH00") + storeFilter(),
                            QStringLiteral("DBDH00"), number));
-    printFixedLayout(TFrmSB_DBDDY(), lines, header, QString(), [](TStockDocLayout &layout) {
+    printFixedLayout(TFrmSB_DBDDY(), lines, header, QString(), [](StockDocLayout &layout) {
         layout.Labels.insert(QStringLiteral("qrlbDYRQ"),
                              QStringLiteral("打印日期:") +
                                  OracleFunctions::serverNow().toString(QStringLiteral("yyyy.MM.dd")));
-        TLayoutItem *accountant = layout.item(QStringLiteral("QRLabel19"));
+        LayoutItem *accountant = layout.item(QStringLiteral("QRLabel19"));
         if (Param_WZ_YYGXH == QLatin1String("1")) {
             accountant->ValueVisible = false;
             accountant->Caption = QStringLiteral("仓管员:");
@@ -497,7 +496,7 @@ void printScrapLayout(const QString &number, bool financeSignature)
     printFixedLayout(TFrmSB_BFDDY(Param_WZ_YYGXH), lines,
                      byNumber(QStringLiteral("SELECT * FROM vm_SB_BFD000 where BFDH00=:BFDH00"),
                               QStringLiteral("BFDH00"), number),
-                     QString(), [&](TStockDocLayout &layout) {
+                     QString(), [&](StockDocLayout &layout) {
                          const QString acceptor = layout.headerText(QStringLiteral("CWBMQZ"));
                          const QString department = layout.headerText(QStringLiteral("BFKSMC"));
                          const QString date = layout.headerText(QStringLiteral("BFRQ00"));
@@ -511,7 +510,7 @@ void printScrapLayout(const QString &number, bool financeSignature)
                              layout.item(QStringLiteral("QRLabel18"))->Caption =
                                  QStringLiteral("验 收: ") + acceptor;
                          }
-                         TLayoutItem *maker = layout.item(QStringLiteral("QRLabel31"));
+                         LayoutItem *maker = layout.item(QStringLiteral("QRLabel31"));
                          if (Param_WZ_YYGXH == QLatin1String("9")) {
                              maker->Caption = QStringLiteral("制单：");
                              layout.Labels.insert(QStringLiteral("QrlZDR"), LoginState.CurUserName);
@@ -533,7 +532,7 @@ void printScrapLayout(const QString &number, bool financeSignature)
 void PrintTransferDoc(const QString &number, int mode)
 {
     if (QFileInfo::exists(TransferReportFile) && guarded("transfer report file", kReportFileFault, [&] {
-            const TCategorySummary summary = BuildCategorySummary(
+            const CategorySummary summary = BuildCategorySummary(
                 byNumber(QStringLiteral(
                              "select SBLBID,SBLBMC,sum(SBSL00) ZJSL00,sum(SBJE00) ZJE000 from VW_SB_DBMX00 "
                              "where DBDH00=:DBDH00 group by SBLBMC,SBLBID order by SBLBID"),
@@ -561,7 +560,7 @@ void PrintScrapDoc(const QString &number, bool financeSignature)
                     "select a.SBLBID,a.SBLBMC,sum(SBSL00) ZJSL00,sum(SBJE00) ZJE000 from vm_SB_BFMX00 a "
                     "where a.BFDH00=:BFDH00 group by a.SBLBMC,a.SBLBID order by a.SBLBID"),
                 QStringLiteral("BFDH00"), number);
-            const TCategorySummary summary =
+            const CategorySummary summary =
                 BuildCategorySummary(grouping, SummaryPiece::NameAmount, QStringLiteral(";"));
             PrintStatement master = ComputedMasterStatement(
                 summary, QStringLiteral("a.* from vm_SB_BFMX00 a where BFDH00=:BFDH00 and rownum=1 "));

@@ -47,7 +47,7 @@ qint64 toTenThousandths(double value)
 
 } // namespace
 
-QString TCategorySummary::TotalText() const
+QString CategorySummary::TotalText() const
 {
     // Two decimals, halves away from zero, from the exact fixed-point value.
     const qint64 magnitude = Amount < 0 ? -Amount : Amount;
@@ -56,19 +56,19 @@ QString TCategorySummary::TotalText() const
     return Amount < 0 && cents != 0 ? QLatin1Char('-') + text : text;
 }
 
-QString TCategorySummary::TotalWords() const
+QString CategorySummary::TotalWords() const
 {
     if (Amount >= 0)
         return MoneyToChinese(total());
     return QLatin1Char('-') + MoneyToChinese(-total());
 }
 
-TCategorySummary BuildCategorySummary(const PrintStatement &grouping, SummaryPiece piece,
-                                      const QString &tailLead)
+CategorySummary BuildCategorySummary(const PrintStatement &grouping, SummaryPiece piece,
+                                     const QString &tailLead)
 {
     Query query;
     OpenPrintStatement(query, grouping);
-    TCategorySummary summary;
+    CategorySummary summary;
     for (query.First(); !query.Eof(); query.Next()) {
         summary.Text += query.FieldByName(QStringLiteral("SBLBMC")).AsString();
         if (piece == SummaryPiece::NameColonAmount)
@@ -106,7 +106,7 @@ PrintStatement DocListCategoryQuery(const QString &ids)
     return statement;
 }
 
-PrintStatement ComputedMasterStatement(const TCategorySummary &summary, const QString &rest)
+PrintStatement ComputedMasterStatement(const CategorySummary &summary, const QString &rest)
 {
     return {QStringLiteral(" select :SBLBMC SBLBMC,:ZJZSL0 ZJZSL0,:ZJEXX0 ZJEXX0,:ZJEDX0 ZJEDX0,") + rest,
             {{QStringLiteral("SBLBMC"), summary.Text},

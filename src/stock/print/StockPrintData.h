@@ -29,7 +29,7 @@ QString BindKeyList(const QString &keys, const QString &name, QVariantHash &para
 
 // The category summary of a document: one piece per standard category of its main lines, the
 // quantity count and the amount total (fixed point, four decimals).
-struct TCategorySummary
+struct CategorySummary
 {
     QString Text;
     qint64 Quantity = 0;
@@ -50,8 +50,8 @@ enum class SummaryPiece {
 // Walks the grouping query (columns SBLBMC, ZJSL00, ZJE000, one row per category) and builds the
 // summary. tailLead empty: no tail; otherwise the text gets tailLead + "总数量：" + count +
 // ",总金额：" + total after the last piece. Raises DbError.
-TCategorySummary BuildCategorySummary(const PrintStatement &grouping, SummaryPiece piece,
-                                      const QString &tailLead = QString());
+CategorySummary BuildCategorySummary(const PrintStatement &grouping, SummaryPiece piece,
+                                     const QString &tailLead = QString());
 
 // The grouping query over the main lines of SB_RCK000 documents: one id bound as :RCKID0, or a
 // list of ids.
@@ -60,4 +60,4 @@ PrintStatement DocListCategoryQuery(const QString &ids);
 
 // The four computed columns in front of a document's own columns:
 // "select :SBLBMC SBLBMC,:ZJZSL0 ZJZSL0,:ZJEXX0 ZJEXX0,:ZJEDX0 ZJEDX0," + rest, with their values.
-PrintStatement ComputedMasterStatement(const TCategorySummary &summary, const QString &rest);
+PrintStatement ComputedMasterStatement(const CategorySummary &summary, const QString &rest);

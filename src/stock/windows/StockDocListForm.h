@@ -1,7 +1,7 @@
 #pragma once
 
 #include "GridColumn.h"
-#include "StockDocModel.h"
+#include "StockDocRules.h"
 #include "UnitOperateModel.h"
 
 #include <QDate>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "StockDocModel.h"
+#include "StockDocRules.h"
 #include "StockDocListForm.h"
 
 // Issue review ("出库单审核"): posts the store's open issues through SP_SB_CKDSH. With the issue

@@ -39,7 +39,7 @@ constexpr int kDepartmentNumber = 4; // BMBH00 of vw_SB_BMBM00
 } // namespace
 
 TfrmSB_CKDSR::TfrmSB_CKDSR(QWidget *parent)
-    : TfrmStockEntryModel(Kind::Issue, QStringLiteral("出库单输入"), parent)
+    : StockEntryForm(Kind::Issue, QStringLiteral("出库单输入"), parent)
 {
     Texts.noDocumentToEdit = QStringLiteral("没有找到要修改的内容！");
     Texts.noDocumentToDelete = QStringLiteral("出库单号不存在删除失效！");
@@ -349,7 +349,7 @@ bool TfrmSB_CKDSR::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    return TfrmStockEntryModel::eventFilter(watched, event);
+    return StockEntryForm::eventFilter(watched, event);
 }
 
 QString TfrmSB_CKDSR::FirstGridField() const

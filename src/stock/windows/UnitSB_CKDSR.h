@@ -1,7 +1,7 @@
 #pragma once
 
 #include "IssueEntryRules.h"
-#include "StockEntryModel.h"
+#include "StockEntryForm.h"
 
 #include <QVariant>
 #include <QVariantHash>
@@ -21,7 +21,7 @@ class QWidget;
 // accessories of the current line in DbgEhFJSB. Batch input by SB_ZCPLCKXS: a card-number range
 // EditQSKPH - EditZZKPH ("0"), or an asset name EdtDAK1 with a quantity EdtSL.
 // Extra buttons: BtnFind "查找(&G)", BtnPrint "打印(&P)".
-class TfrmSB_CKDSR : public TfrmStockEntryModel
+class TfrmSB_CKDSR : public StockEntryForm
 {
     Q_OBJECT
 public:

@@ -106,7 +106,7 @@ const TfrmSB_RKDSR::TypedNameDictionary TfrmSB_RKDSR::kManufacturers = {
     .failure = QStringLiteral("保存生产厂家字典时失败！")};
 
 TfrmSB_RKDSR::TfrmSB_RKDSR(QWidget *parent)
-    : TfrmStockEntryModel(Kind::Receipt, QStringLiteral("入库单输入"), parent)
+    : StockEntryForm(Kind::Receipt, QStringLiteral("入库单输入"), parent)
 {
     Texts.noDocumentToEdit = QStringLiteral("没有找到要修改的内容！");
     Texts.noDocumentToDelete = QStringLiteral("入库单号不存在删除失效！");
@@ -469,7 +469,7 @@ void TfrmSB_RKDSR::ModeChanged(int mode)
 QString TfrmSB_RKDSR::StatusText(const QString &status) const
 {
     // A receipt entered while the confirm step is on waits for its confirmation.
-    return status == QLatin1String("0") ? QStringLiteral("待确认") : TfrmStockEntryModel::StatusText(status);
+    return status == QLatin1String("0") ? QStringLiteral("待确认") : StockEntryForm::StatusText(status);
 }
 
 void TfrmSB_RKDSR::ShowHeader(Query &row)
@@ -548,7 +548,7 @@ bool TfrmSB_RKDSR::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    return TfrmStockEntryModel::eventFilter(watched, event);
+    return StockEntryForm::eventFilter(watched, event);
 }
 
 // --- lines ----------------------------------------------------------------------------------------

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "StockEntryModel.h"
+#include "StockEntryForm.h"
 
 #include <QVariant>
 
@@ -22,7 +22,7 @@ class QLabel;
 // through the main window's registry. The picker ends with done(CGJHID) (0: no plan chosen). The
 // accessory dialog finds the line in its dynamic properties RCMXID, ZWPM00, GG0000, XH0000,
 // SL0000 and DJ0000, set before it is shown.
-class TfrmSB_RKDSR : public TfrmStockEntryModel
+class TfrmSB_RKDSR : public StockEntryForm
 {
     Q_OBJECT
 public:

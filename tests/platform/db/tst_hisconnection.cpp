@@ -6,6 +6,7 @@
 #include "SequenceStore.h"
 #include "StoredProc.h"
 #include "TestDatabase.h"
+#include "UnitOfWork.h"
 #include "UpdateSql.h"
 
 #include <QtTest>
@@ -33,7 +34,7 @@ private slots:
         t.db().exec(QStringLiteral("insert into T_A values(1,'one')"));
         QVERIFY(t.db().inTransaction());
         auto other = t.openSecond();
-        QCOMPARE(count(*other, QStringLiteral("T_A")), 0);  // not visible before Commit
+        QCOMPARE(count(*other, QStringLiteral("T_A")), 0); // not visible before Commit
         t.db().exec(QStringLiteral("  Commit ; "));
         QVERIFY(!t.db().inTransaction());
         QCOMPARE(count(*other, QStringLiteral("T_A")), 1);
@@ -49,7 +50,7 @@ private slots:
         QCOMPARE(count(t.db(), QStringLiteral("T_A")), 1);
         QVERIFY(!t.db().inTransaction());
         t.db().startTransaction();
-        t.db().startTransaction();  // tolerated when already open
+        t.db().startTransaction(); // tolerated when already open
         t.db().rollback();
     }
 
@@ -60,7 +61,7 @@ private slots:
         t.db().commit();
         try {
             t.db().exec(QStringLiteral("insert into T_B values(1)"));
-            t.db().exec(QStringLiteral("insert into T_B values(1)"));  // fails: duplicate key
+            t.db().exec(QStringLiteral("insert into T_B values(1)")); // fails: duplicate key
             t.db().exec(QStringLiteral("Commit"));
             QFAIL("the duplicate must fail");
         } catch (const DbError &e) {
@@ -70,11 +71,65 @@ private slots:
         QCOMPARE(count(t.db(), QStringLiteral("T_B")), 0);
     }
 
+    void unitOfWorkCommitsOnlyWhenOutermost()
+    {
+        TestDatabase t;
+        t.db().execScript(QStringLiteral("CREATE TABLE T_U(ID INTEGER PRIMARY KEY)"));
+        t.db().commit();
+        auto other = t.openSecond();
+        auto insert = [&t](int id) {
+            t.db().exec(QStringLiteral("insert into T_U values(:ID)"), {{QStringLiteral("ID"), id}});
+        };
+
+        { // left uncommitted (an early return, an exception): rolled back
+            UnitOfWork unit(&t.db());
+            insert(1);
+        }
+        QCOMPARE(count(*other, QStringLiteral("T_U")), 0);
+        QVERIFY(!t.db().inTransaction());
+
+        { // an inner unit's commit commits nothing; the outer one commits both
+            UnitOfWork outer(&t.db());
+            insert(2);
+            UnitOfWork::run([&] { insert(3); }, &t.db());
+            QCOMPARE(count(*other, QStringLiteral("T_U")), 0);
+            outer.commit();
+        }
+        QCOMPARE(count(*other, QStringLiteral("T_U")), 2);
+
+        { // an inner unit that failed, its error caught by the caller: the outer commit refuses
+            UnitOfWork outer(&t.db());
+            insert(4);
+            try {
+                UnitOfWork::run([&] { insert(2); }, &t.db()); // duplicate key
+                QFAIL("the duplicate was stored");
+            } catch (const DbError &) {
+            }
+            QVERIFY_THROWS_EXCEPTION(DbError, outer.commit());
+        }
+        QCOMPARE(count(*other, QStringLiteral("T_U")), 2);
+        QVERIFY(!t.db().inTransaction());
+
+        // Writes a caller has not ended yet are joined, never committed behind its back.
+        insert(5);
+        UnitOfWork::run([&] { insert(6); }, &t.db());
+        QVERIFY(t.db().inTransaction());
+        t.db().exec(QStringLiteral("RollBack"));
+        QCOMPARE(count(t.db(), QStringLiteral("T_U")), 2);
+
+        { // "Commit" sent as text inside a unit of work still ends the transaction at once
+            UnitOfWork unit(&t.db());
+            insert(7);
+            t.db().exec(QStringLiteral("Commit"));
+        }
+        QCOMPARE(count(*other, QStringLiteral("T_U")), 3);
+    }
+
     void sequencesNeverRepeat()
     {
         TestDatabase t;
         t.db().sequences().create(QStringLiteral("SQ_T_ID"), 100);
-        t.db().sequences().create(QStringLiteral("SQ_T_ID"), 5);  // existing sequence keeps its value
+        t.db().sequences().create(QStringLiteral("SQ_T_ID"), 5); // existing sequence keeps its value
         QCOMPARE(t.db().nextVal(QStringLiteral("SQ_T_ID")), 100);
         t.db().execScript(QStringLiteral("CREATE TABLE T_C(ID INTEGER)"));
         t.db().exec(QStringLiteral("insert into T_C values(ORA_NEXTVAL('SQ_T_ID'))"));
@@ -85,7 +140,7 @@ private slots:
             for (HisConnection *c : {&t.db(), other.get()}) {
                 const qint64 v = c->nextVal(QStringLiteral("sq_t_id"));
                 QVERIFY2(!seen.contains(v), qPrintable(QString::number(v)));
-                QVERIFY(v > 101);  // 101 went to the rolled-back insert
+                QVERIFY(v > 101); // 101 went to the rolled-back insert
                 seen.insert(v);
             }
         }
@@ -127,8 +182,8 @@ private slots:
     {
         TestDatabase t;
         t.db().execScript(QStringLiteral("CREATE TABLE T_D(ID INTEGER, NAME TEXT)"));
-        const QStringList values{QStringLiteral("O'Brien"), QStringLiteral("a -- b"), QStringLiteral("x; drop table T_D"),
-                                 QStringLiteral("设备科")};
+        const QStringList values{QStringLiteral("O'Brien"), QStringLiteral("a -- b"),
+                                 QStringLiteral("x; drop table T_D"), QStringLiteral("设备科")};
         Query ins;
         ins.SetSQL(QStringLiteral("insert into T_D(ID,NAME) values(:ID,:name)"));
         for (int i = 0; i < values.size(); ++i) {
@@ -138,7 +193,7 @@ private slots:
             QCOMPARE(ins.RowsAffected(), 1);
         }
         ins.setParam(QStringLiteral("ID"), 9);
-        ins.setParam(QStringLiteral("NAME"), QString(""));  // an empty text is NULL
+        ins.setParam(QStringLiteral("NAME"), QString("")); // an empty text is NULL
         ins.ExecSQL();
         t.db().commit();
         Query q;
@@ -154,9 +209,9 @@ private slots:
 
         Query missing;
         missing.SetSQL(QStringLiteral("select * from T_D where ID=:ID"));
-        QVERIFY_THROWS_EXCEPTION(DbError, missing.Open());  // unset parameter
+        QVERIFY_THROWS_EXCEPTION(DbError, missing.Open()); // unset parameter
         missing.SetSQL(QStringLiteral("select 1 from T_D; delete from T_D"));
-        QVERIFY_THROWS_EXCEPTION(DbError, missing.Open());  // one statement at a time
+        QVERIFY_THROWS_EXCEPTION(DbError, missing.Open()); // one statement at a time
     }
 
     void cachedUpdatesApplyThroughUpdateSql()
@@ -174,21 +229,22 @@ private slots:
         q.setUpdateObject(&upd);
         q.SetSQL(QStringLiteral("select ID, NAME from T_E order by ID"));
         q.Open();
-        q.FieldByName(QStringLiteral("NAME")).SetValue(QStringLiteral("A"));  // row 1
+        q.FieldByName(QStringLiteral("NAME")).SetValue(QStringLiteral("A")); // row 1
         q.Next();
-        q.Delete();                                                            // row 2
+        q.Delete(); // row 2
         q.Append();
-        q.FieldByName(QStringLiteral("ID")).SetValue(2);                      // reuses the deleted key
+        q.FieldByName(QStringLiteral("ID")).SetValue(2); // reuses the deleted key
         q.FieldByName(QStringLiteral("NAME")).SetValue(QStringLiteral("new"));
         q.Post();
         QVERIFY(q.UpdatesPending());
-        QCOMPARE(count(t.db(), QStringLiteral("T_E")), 3);  // nothing written yet
+        QCOMPARE(count(t.db(), QStringLiteral("T_E")), 3); // nothing written yet
         q.ApplyUpdates();
         q.CommitUpdates();
         t.db().exec(QStringLiteral("Commit"));
         QVERIFY(!q.UpdatesPending());
         Query check;
-        check.SetSQL(QStringLiteral("select group_concat(ID||NAME,',') L from (select * from T_E order by ID)"));
+        check.SetSQL(
+            QStringLiteral("select group_concat(ID||NAME,',') L from (select * from T_E order by ID)"));
         check.Open();
         QCOMPARE(check.FieldByName(QStringLiteral("L")).AsString(), QStringLiteral("1A,2new,3c"));
 

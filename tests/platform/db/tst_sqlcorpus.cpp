@@ -57,7 +57,8 @@ QString lackedObject(const QString &message, const QString &sql)
     const QRegularExpressionMatch m = missing.match(message);
     if (!m.hasMatch())
         return QString();
-    const QString name = (m.captured(1).isEmpty() ? m.captured(2) : m.captured(1)).section(QLatin1Char('.'), -1);
+    const QString name =
+        (m.captured(1).isEmpty() ? m.captured(2) : m.captured(1)).section(QLatin1Char('.'), -1);
     const QRegularExpression named(QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(name)),
                                    QRegularExpression::CaseInsensitiveOption);
     return sql.contains(named) ? name.toUpper() : QString();

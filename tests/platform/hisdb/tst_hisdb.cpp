@@ -280,8 +280,9 @@ private slots:
         // The store room and the catalogue the stock documents start from.
         QCOMPARE(scalar(db, QStringLiteral("select KFBMMC from bm_sbkfb0 where KFBMBH=201")).toString(),
                  QStringLiteral("设备库房"));
-        QCOMPARE(scalar(db, QStringLiteral("select SBLBMC from vw_SB_SBBM00 where PYSM00='xdjhy'")).toString(),
-                 QStringLiteral("专用设备"));
+        QCOMPARE(
+            scalar(db, QStringLiteral("select SBLBMC from vw_SB_SBBM00 where PYSM00='xdjhy'")).toString(),
+            QStringLiteral("专用设备"));
         QVERIFY(db.sequences().nextVal(QStringLiteral("SQ_BM_CJ0000_CJID00")) >
                 scalar(db, QStringLiteral("select max(CJID00) from BM_CJ0000")).toLongLong());
         QCOMPARE(scalar(db, QStringLiteral("select PYSM00||'/'||WBSM00 from BM_BMBM00 where BMBH00=201"))

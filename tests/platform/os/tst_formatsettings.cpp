@@ -20,12 +20,18 @@ private slots:
     {
         QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("MM after HH is minutes") << "HH:MM:SS" << "08:05:09";
-        QTest::newRow("MM elsewhere is the month") << "yyyy.mm.dd" << "2006.03.07";
-        QTest::newRow("n is minutes") << "h:n:s" << "8:5:9";
-        QTest::newRow("month after seconds") << "hh:nn:ss mm" << "08:05:09 03";
-        QTest::newRow("separators from the settings") << "yy/m/d hh:nn" << "06.3.7 08:05";
-        QTest::newRow("quoted text and millis") << "yyyy'年'mm\"月\" zzz|z" << "2006年03月 012|12";
+        QTest::newRow("MM after HH is minutes") << "HH:MM:SS"
+                                                << "08:05:09";
+        QTest::newRow("MM elsewhere is the month") << "yyyy.mm.dd"
+                                                   << "2006.03.07";
+        QTest::newRow("n is minutes") << "h:n:s"
+                                      << "8:5:9";
+        QTest::newRow("month after seconds") << "hh:nn:ss mm"
+                                             << "08:05:09 03";
+        QTest::newRow("separators from the settings") << "yy/m/d hh:nn"
+                                                      << "06.3.7 08:05";
+        QTest::newRow("quoted text and millis") << "yyyy'年'mm\"月\" zzz|z"
+                                                << "2006年03月 012|12";
     }
     void formats()
     {
@@ -37,11 +43,12 @@ private slots:
     void readsDatesLeniently_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<QDate>("expected");  // invalid: refused
+        QTest::addColumn<QDate>("expected"); // invalid: refused
         QTest::newRow("canonical") << "2006.03.07" << QDate(2006, 3, 7);
         QTest::newRow("one-digit month and day") << "2006.3.7" << QDate(2006, 3, 7);
         QTest::newRow("blanks around") << " 2006.3.7 " << QDate(2006, 3, 7);
-        QTest::newRow("two-digit year") << "06.3.7" << QDate(QDate::currentDate().year() / 100 * 100 + 6, 3, 7);
+        QTest::newRow("two-digit year")
+            << "06.3.7" << QDate(QDate::currentDate().year() / 100 * 100 + 6, 3, 7);
         QTest::newRow("impossible day") << "2006.02.30" << QDate();
         QTest::newRow("wrong separator") << "2006-03-07" << QDate();
         QTest::newRow("two parts") << "2006.03" << QDate();

@@ -37,22 +37,70 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("defaultValue");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("trimmed, any case") << "MAIN" << "servername" << "d" << "HIS01";
-        QTest::newRow("section case") << "main" << "USERNAME" << "d" << "qv_Hospital";
-        QTest::newRow("double quotes stripped") << "Main" << "Quoted" << "d" << " padded ";
-        QTest::newRow("single quotes stripped") << "Main" << "Single" << "d" << "x";
-        QTest::newRow("lone quote kept") << "Main" << "Lone" << "d" << "\"";
-        QTest::newRow("unmatched quotes kept") << "Main" << "Mixed" << "d" << "'a\"";
-        QTest::newRow("empty value is not the default") << "Main" << "Empty" << "d" << "";
-        QTest::newRow("commas kept whole") << "ICK" << "BRKL" << "d" << "SLE4442,YB-ALL;";
-        QTest::newRow("equals in value") << "Main" << "Eq" << "d" << "a=b;c";
-        QTest::newRow("first key wins") << "Main" << "DUP" << "d" << "first";
-        QTest::newRow("first section wins") << "MAIN" << "Late" << "d" << "d";
-        QTest::newRow("comment is no key") << "Main" << ";hidden" << "d" << "d";
-        QTest::newRow("line without = is no key") << "Main" << "novalue" << "d" << "d";
-        QTest::newRow("missing key") << "Main" << "Nothing" << "d" << "d";
-        QTest::newRow("missing section") << "None" << "COM" << "def" << "def";
-        QTest::newRow("blank section name") << "Spaced" << "k" << "d" << "v";
+        QTest::newRow("trimmed, any case") << "MAIN"
+                                           << "servername"
+                                           << "d"
+                                           << "HIS01";
+        QTest::newRow("section case") << "main"
+                                      << "USERNAME"
+                                      << "d"
+                                      << "qv_Hospital";
+        QTest::newRow("double quotes stripped") << "Main"
+                                                << "Quoted"
+                                                << "d"
+                                                << " padded ";
+        QTest::newRow("single quotes stripped") << "Main"
+                                                << "Single"
+                                                << "d"
+                                                << "x";
+        QTest::newRow("lone quote kept") << "Main"
+                                         << "Lone"
+                                         << "d"
+                                         << "\"";
+        QTest::newRow("unmatched quotes kept") << "Main"
+                                               << "Mixed"
+                                               << "d"
+                                               << "'a\"";
+        QTest::newRow("empty value is not the default") << "Main"
+                                                        << "Empty"
+                                                        << "d"
+                                                        << "";
+        QTest::newRow("commas kept whole") << "ICK"
+                                           << "BRKL"
+                                           << "d"
+                                           << "SLE4442,YB-ALL;";
+        QTest::newRow("equals in value") << "Main"
+                                         << "Eq"
+                                         << "d"
+                                         << "a=b;c";
+        QTest::newRow("first key wins") << "Main"
+                                        << "DUP"
+                                        << "d"
+                                        << "first";
+        QTest::newRow("first section wins") << "MAIN"
+                                            << "Late"
+                                            << "d"
+                                            << "d";
+        QTest::newRow("comment is no key") << "Main"
+                                           << ";hidden"
+                                           << "d"
+                                           << "d";
+        QTest::newRow("line without = is no key") << "Main"
+                                                  << "novalue"
+                                                  << "d"
+                                                  << "d";
+        QTest::newRow("missing key") << "Main"
+                                     << "Nothing"
+                                     << "d"
+                                     << "d";
+        QTest::newRow("missing section") << "None"
+                                         << "COM"
+                                         << "def"
+                                         << "def";
+        QTest::newRow("blank section name") << "Spaced"
+                                            << "k"
+                                            << "d"
+                                            << "v";
     }
     void readsLikeWindows()
     {
@@ -60,36 +108,36 @@ private slots:
         QFETCH(QString, key);
         QFETCH(QString, defaultValue);
         QFETCH(QString, expected);
-        const QString path = writeFile(QStringLiteral("table.ini"),
-                                       "; settings of the workstation\r\n"
-                                       "[Main]\r\n"
-                                       "  ServerName =  HIS01 \t\r\n"
-                                       "USERNAME=\"qv_Hospital\"\r\n"
-                                       "Quoted=\" padded \"\r\n"
-                                       "Single='x'\r\n"
-                                       "Lone=\"\r\n"
-                                       "Mixed='a\"\r\n"
-                                       "Empty=\r\n"
-                                       "Eq=a=b;c\r\n"
-                                       "dup=first\r\n"
-                                       "DUP=second\r\n"
-                                       ";hidden=1\r\n"
-                                       "novalue\r\n"
-                                       "[ICK]\r\n"
-                                       "BRKL=SLE4442,YB-ALL;\r\n"
-                                       "[ Spaced ]\r\n"
-                                       "k=v\r\n"
-                                       "[MAIN]\r\n"
-                                       "Late=ignored\r\n");
+        const QString path = writeFile(QStringLiteral("table.ini"), "; settings of the workstation\r\n"
+                                                                    "[Main]\r\n"
+                                                                    "  ServerName =  HIS01 \t\r\n"
+                                                                    "USERNAME=\"qv_Hospital\"\r\n"
+                                                                    "Quoted=\" padded \"\r\n"
+                                                                    "Single='x'\r\n"
+                                                                    "Lone=\"\r\n"
+                                                                    "Mixed='a\"\r\n"
+                                                                    "Empty=\r\n"
+                                                                    "Eq=a=b;c\r\n"
+                                                                    "dup=first\r\n"
+                                                                    "DUP=second\r\n"
+                                                                    ";hidden=1\r\n"
+                                                                    "novalue\r\n"
+                                                                    "[ICK]\r\n"
+                                                                    "BRKL=SLE4442,YB-ALL;\r\n"
+                                                                    "[ Spaced ]\r\n"
+                                                                    "k=v\r\n"
+                                                                    "[MAIN]\r\n"
+                                                                    "Late=ignored\r\n");
         QCOMPARE(IniFile(path).readString(section, key, defaultValue), expected);
     }
 
     void readsGbkAndUtf8Files()
     {
-        const QString gbk = writeFile(QStringLiteral("gbk.ini"),
-                                      Gbk::encode(QStringLiteral("[医保]\r\n名称=设备科\r\n")));
+        const QString gbk =
+            writeFile(QStringLiteral("gbk.ini"), Gbk::encode(QStringLiteral("[医保]\r\n名称=设备科\r\n")));
         QVERIFY(readBytes(gbk) != QStringLiteral("[医保]\r\n名称=设备科\r\n").toUtf8());
-        QCOMPARE(IniFile(gbk).readString(QStringLiteral("医保"), QStringLiteral("名称")), QStringLiteral("设备科"));
+        QCOMPARE(IniFile(gbk).readString(QStringLiteral("医保"), QStringLiteral("名称")),
+                 QStringLiteral("设备科"));
 
         const QString bom = writeFile(QStringLiteral("bom.ini"),
                                       QByteArray("\xEF\xBB\xBF[MAIN]\nA=") + QStringLiteral("值").toUtf8());
@@ -118,8 +166,8 @@ private slots:
 
     void readsIntegers()
     {
-        const QString path = writeFile(QStringLiteral("int.ini"),
-                                       "[N]\nA= 12 \nB=abc\nC=$1F\nD=0x10\nE=-3\nF=1.5\nG=\n");
+        const QString path =
+            writeFile(QStringLiteral("int.ini"), "[N]\nA= 12 \nB=abc\nC=$1F\nD=0x10\nE=-3\nF=1.5\nG=\n");
         const IniFile ini(path);
         const QList<QPair<const char *, int>> cases{{"A", 12}, {"B", 99}, {"C", 31}, {"D", 16},
                                                     {"E", -3}, {"F", 99}, {"G", 99}, {"H", 99}};
@@ -168,8 +216,9 @@ private slots:
         QCOMPARE(readBytes(created.filePath()), QStringLiteral("[MAIN]\nSERVERNAME=值\n").toUtf8());
 
         IniFile impossible(m_dir.filePath(QStringLiteral("no-such-folder/x.ini")));
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error,
-                                 impossible.writeString(QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")));
+        QVERIFY_THROWS_EXCEPTION(
+            std::runtime_error,
+            impossible.writeString(QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")));
     }
 
     void findsFilesWithoutRegardToCase()
@@ -180,9 +229,11 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
         };
         touch(QStringLiteral("LOGIN.ini"));
-        QCOMPARE(FileLookup::findInFolder(dir.path(), QStringLiteral("Login.INI")), dir.filePath(QStringLiteral("LOGIN.ini")));
+        QCOMPARE(FileLookup::findInFolder(dir.path(), QStringLiteral("Login.INI")),
+                 dir.filePath(QStringLiteral("LOGIN.ini")));
         touch(QStringLiteral("Login.INI"));
-        QCOMPARE(FileLookup::findInFolder(dir.path(), QStringLiteral("Login.INI")), dir.filePath(QStringLiteral("Login.INI")));
+        QCOMPARE(FileLookup::findInFolder(dir.path(), QStringLiteral("Login.INI")),
+                 dir.filePath(QStringLiteral("Login.INI")));
         QCOMPARE(FileLookup::findInFolder(dir.path() + QLatin1Char('/'), QStringLiteral("csbb.ini")),
                  dir.filePath(QStringLiteral("csbb.ini")));
     }

@@ -127,7 +127,7 @@ void TestF1Book::workbookDocumentKeepsEverything()
     f.Marked = true;
     book.ApplyCellFormat(f);
     book.ApplyPattern(17, 0x999E9E, 0xFFFFFF);
-    book.SetNumberAt(1, 9, 1, -0.1 + 0.3);  // a value that needs every digit
+    book.SetNumberAt(1, 9, 1, -0.1 + 0.3); // a value that needs every digit
     book.SetRowsHeight(8, 9, 420, true);
     book.SetColumnWidth(6, 6, 0, false);
     book.PageBreakAtRow(5);
@@ -161,7 +161,8 @@ void TestF1Book::workbookDocumentKeepsEverything()
     QCOMPARE(b.storedCells().size(), a.storedCells().size());
     for (const F1Sheet::CellPos &c : a.storedCells()) {
         QCOMPARE(b.value(c.row, c.col), a.value(c.row, c.col));
-        QVERIFY2(b.style(c.row, c.col) == a.style(c.row, c.col), qPrintable(QStringLiteral("style of (%1, %2)").arg(c.row).arg(c.col)));
+        QVERIFY2(b.style(c.row, c.col) == a.style(c.row, c.col),
+                 qPrintable(QStringLiteral("style of (%1, %2)").arg(c.row).arg(c.col)));
     }
     QCOMPARE(b.merges(), a.merges());
     QCOMPARE(b.colWidths(), a.colWidths());
@@ -189,15 +190,19 @@ void TestF1Book::savedExtentLeavesOutRowsBeyondMaxRow()
     fillReport(book, 3);
     book.SetTextSRC(1, 6, 1, QStringLiteral("spacer"));
     book.SetSelection(6, 1, 7, 2);
-    book.ApplyCellFormat([] { F1CellFormat f; f.Merged = true; return f; }());
-    book.SetMaxRow(5);  // the spacer rows stay out of the file
+    book.ApplyCellFormat([] {
+        F1CellFormat f;
+        f.Merged = true;
+        return f;
+    }());
+    book.SetMaxRow(5); // the spacer rows stay out of the file
     const QString path = m_dir.filePath(QStringLiteral("extent.vts"));
     book.WriteBook(path, F1FileBook);
     TF1Book copy;
     copy.ReadBook(path);
     QCOMPARE(copy.TextSRC(1, 5, 1), QStringLiteral("R003"));
     QCOMPARE(copy.TextSRC(1, 6, 1), QString());
-    QCOMPARE(copy.sheet().merges().size(), 1);  // only the title
+    QCOMPARE(copy.sheet().merges().size(), 1); // only the title
 }
 
 void TestF1Book::damagedDocumentsAreRefused_data()
@@ -205,15 +210,21 @@ void TestF1Book::damagedDocumentsAreRefused_data()
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("message");
     const QByteArray head = R"({"format":"ostrel-workbook","version":1,"sheet":)";
-    QTest::newRow("binary workbook") << QByteArray("\x01\x02VTS\x00\x00", 7) << "not a workbook of this program";
+    QTest::newRow("binary workbook") << QByteArray("\x01\x02VTS\x00\x00", 7)
+                                     << "not a workbook of this program";
     QTest::newRow("xlsx") << QByteArray("PK\x03\x04rest", 8) << "xlsx";
     QTest::newRow("newer version") << QByteArray(R"({"format":"ostrel-workbook","version":2,"sheet":{}})")
                                    << "version 2";
-    QTest::newRow("cell outside the sheet") << head + R"({"cells":[{"r":70000,"c":1,"t":"x"}]}})" << "cell";
-    QTest::newRow("style missing") << head + R"({"styles":[],"cells":[{"r":1,"c":1,"s":0}]}})" << "cell";
-    QTest::newRow("merges overlap") << head + R"({"merges":[[1,1,2,2],[2,2,3,3]]}})" << "overlap";
-    QTest::newRow("reversed print area") << head + R"({"print":{"printArea":[5,1,2,1]}}})" << "reversed";
-    QTest::newRow("border style") << head + R"({"styles":[{"left":[99,0]}]}})" << "style 0";
+    QTest::newRow("cell outside the sheet") << head + R"({"cells":[{"r":70000,"c":1,"t":"x"}]}})"
+                                            << "cell";
+    QTest::newRow("style missing") << head + R"({"styles":[],"cells":[{"r":1,"c":1,"s":0}]}})"
+                                   << "cell";
+    QTest::newRow("merges overlap") << head + R"({"merges":[[1,1,2,2],[2,2,3,3]]}})"
+                                    << "overlap";
+    QTest::newRow("reversed print area") << head + R"({"print":{"printArea":[5,1,2,1]}}})"
+                                         << "reversed";
+    QTest::newRow("border style") << head + R"({"styles":[{"left":[99,0]}]}})"
+                                  << "style 0";
 }
 
 void TestF1Book::damagedDocumentsAreRefused()
@@ -273,7 +284,7 @@ void TestF1Book::bordersApplyToEdgesThenOutline()
 {
     TF1Book book;
     book.SetSelection(2, 2, 4, 4);
-    book.ApplyBorders(6, 1, 1, 1, 1, 0, 0xFF, 0, 0, 0, 0);  // double outline, thin inside
+    book.ApplyBorders(6, 1, 1, 1, 1, 0, 0xFF, 0, 0, 0, 0); // double outline, thin inside
     QCOMPARE(book.sheet().style(2, 2).Top, (F1Edge{F1BorderDouble, 0xFF}));
     QCOMPARE(book.sheet().style(3, 3).Top, (F1Edge{F1BorderThin, 0}));
     QCOMPARE(book.sheet().style(4, 4).Right, (F1Edge{F1BorderDouble, 0xFF}));
@@ -295,18 +306,27 @@ void TestF1Book::numberFormats_data()
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("text");
-    QTest::newRow("general integer") << 5.0 << "General" << "5";
-    QTest::newRow("general fraction") << 0.1 + 0.2 << "General" << "0.3";
+    QTest::newRow("general integer") << 5.0 << "General"
+                                     << "5";
+    QTest::newRow("general fraction") << 0.1 + 0.2 << "General"
+                                      << "0.3";
     QTest::newRow("thousands") << 1234567.891 << F1NumberFormat::Thousands << "1,234,567.89";
     QTest::newRow("currency negative") << -3.0 << F1NumberFormat::Currency << "-¥3.00";
     QTest::newRow("percent") << 0.125 << F1NumberFormat::Percent << "12.50%";
-    QTest::newRow("optional decimals") << 2.5 << "0.0#" << "2.5";
-    QTest::newRow("rounds to zero") << -0.001 << "0.00" << "0.00";
-    QTest::newRow("negative section") << -5.0 << "0;(0)" << "(5)";
-    QTest::newRow("zero section") << 0.0 << "0;-0;\"-\"" << "-";
-    QTest::newRow("date") << 45000.0 << "yyyy.mm.dd" << "2023.03.15";
-    QTest::newRow("date and time") << 45000.75 << "yyyy-mm-dd hh:mm" << "2023-03-15 18:00";
-    QTest::newRow("escaped literal") << 7.0 << "0\\件" << "7件";
+    QTest::newRow("optional decimals") << 2.5 << "0.0#"
+                                       << "2.5";
+    QTest::newRow("rounds to zero") << -0.001 << "0.00"
+                                    << "0.00";
+    QTest::newRow("negative section") << -5.0 << "0;(0)"
+                                      << "(5)";
+    QTest::newRow("zero section") << 0.0 << "0;-0;\"-\""
+                                  << "-";
+    QTest::newRow("date") << 45000.0 << "yyyy.mm.dd"
+                          << "2023.03.15";
+    QTest::newRow("date and time") << 45000.75 << "yyyy-mm-dd hh:mm"
+                                   << "2023-03-15 18:00";
+    QTest::newRow("escaped literal") << 7.0 << "0\\件"
+                                     << "7件";
 }
 
 void TestF1Book::numberFormats()
@@ -323,7 +343,11 @@ void TestF1Book::insertAndDeleteRowsMoveContent()
     book.SetTextSRC(1, 5, 1, QStringLiteral("below"));
     book.SetRowHeightAt(5, 700);
     book.SetSelection(2, 1, 6, 2);
-    book.ApplyCellFormat([] { F1CellFormat f; f.Merged = true; return f; }());
+    book.ApplyCellFormat([] {
+        F1CellFormat f;
+        f.Merged = true;
+        return f;
+    }());
     book.SetPrintTitles(QStringLiteral("A4:IV5"));
     book.PageBreakAtRow(5);
     book.SetMaxRow(10);
@@ -359,9 +383,11 @@ void TestF1Book::findAndReplaceInRange()
     QCOMPARE(row, 11);
     QVERIFY(!book.FindInRange(QStringLiteral("{起始注脚}"), {9, 1, 16, 11}, 16, &row));
 
-    QCOMPARE(book.ReplaceInRange(QStringLiteral("[制表人]"), QStringLiteral("张三"), {1, 1, 1, 5}, F1FindMatchCase), 1);
+    QCOMPARE(book.ReplaceInRange(QStringLiteral("[制表人]"), QStringLiteral("张三"), {1, 1, 1, 5},
+                                 F1FindMatchCase),
+             1);
     QCOMPARE(book.CellText(1, 1), QStringLiteral("[医院名称]张三 报表"));
-    QCOMPARE(book.CellText(2, 1), QStringLiteral("[未知] [制表人]"));  // outside the range
+    QCOMPARE(book.CellText(2, 1), QStringLiteral("[未知] [制表人]")); // outside the range
 }
 
 void TestF1Book::printTitlesText()
@@ -389,7 +415,8 @@ void TestF1Book::badArgumentsRaise()
     QVERIFY_THROWS_EXCEPTION(F1Error, book.ApplyAlignment(7, false, 2, 0));
     QVERIFY_THROWS_EXCEPTION(F1Error, book.InsertCells(1));
     QVERIFY_THROWS_EXCEPTION(F1Error, book.ClearRange(1, 1, 5, 5, 9));
-    QVERIFY_THROWS_EXCEPTION(F1Error, book.WriteBook(m_dir.filePath(QStringLiteral("no/such/dir/x.vts")), F1FileBook));
+    QVERIFY_THROWS_EXCEPTION(F1Error,
+                             book.WriteBook(m_dir.filePath(QStringLiteral("no/such/dir/x.vts")), F1FileBook));
     // Widths are 16-bit: a wider column is cut, not wrapped round.
     book.SetColumnWidth(1, 1, 2000 * F1::UnitsPerPixel, false);
     QCOMPARE(book.sheet().colWidth(1), 0xFFFF);
@@ -403,15 +430,18 @@ void TestF1Book::xlsxExportHoldsValuesAndLayout()
     const QString path = m_dir.filePath(QStringLiteral("report.xlsx"));
     book.WriteBook(path, F1FileXlsx);
 
-    const QString sheetXml = run(QStringLiteral("unzip"), {QStringLiteral("-p"), path, QStringLiteral("xl/worksheets/sheet1.xml")});
+    const QString sheetXml = run(QStringLiteral("unzip"),
+                                 {QStringLiteral("-p"), path, QStringLiteral("xl/worksheets/sheet1.xml")});
     QVERIFY2(sheetXml.contains(QStringLiteral("<mergeCell ref=\"A1:D1\"/>")), qPrintable(sheetXml));
-    QVERIFY(sheetXml.contains(QStringLiteral("<v>301.5</v>")));  // 3 x 100.5
+    QVERIFY(sheetXml.contains(QStringLiteral("<v>301.5</v>"))); // 3 x 100.5
     QVERIFY(sheetXml.contains(QStringLiteral("<oddHeader>&amp;C第&amp;P页</oddHeader>")));
-    QVERIFY(sheetXml.contains(QStringLiteral("ht=\"30\"")));  // the 600-twip title row
-    const QString strings = run(QStringLiteral("unzip"), {QStringLiteral("-p"), path, QStringLiteral("xl/sharedStrings.xml")});
+    QVERIFY(sheetXml.contains(QStringLiteral("ht=\"30\""))); // the 600-twip title row
+    const QString strings =
+        run(QStringLiteral("unzip"), {QStringLiteral("-p"), path, QStringLiteral("xl/sharedStrings.xml")});
     QVERIFY(strings.contains(QStringLiteral("设备台账")));
     QVERIFY(strings.contains(QStringLiteral("R003")));
-    const QString workbook = run(QStringLiteral("unzip"), {QStringLiteral("-p"), path, QStringLiteral("xl/workbook.xml")});
+    const QString workbook =
+        run(QStringLiteral("unzip"), {QStringLiteral("-p"), path, QStringLiteral("xl/workbook.xml")});
     QVERIFY2(workbook.contains(QStringLiteral("_xlnm.Print_Titles")), qPrintable(workbook));
 
     // The export cannot be read back as a workbook.
@@ -429,15 +459,18 @@ void TestF1Book::printSpreadsOverPagesWithRepeatedTitles()
     printer.setOutputFileName(path);
     const int pages = book.printTo(&printer);
     QVERIFY2(pages >= 3, qPrintable(QString::number(pages)));
-    QVERIFY(run(QStringLiteral("pdfinfo"), {path}).contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(pages))));
+    QVERIFY(run(QStringLiteral("pdfinfo"), {path})
+                .contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(pages))));
 
     QStringList allRows;
     for (int n = 1; n <= pages; ++n) {
         const QString text = run(QStringLiteral("pdftotext"),
-                                 {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(n), QStringLiteral("-l"),
-                                  QString::number(n), path, QStringLiteral("-")});
-        QVERIFY2(text.contains(QStringLiteral("设备台账")), qPrintable(QStringLiteral("title on page %1").arg(n)));
-        QVERIFY2(text.contains(QStringLiteral("编号")), qPrintable(QStringLiteral("header on page %1").arg(n)));
+                                 {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(n),
+                                  QStringLiteral("-l"), QString::number(n), path, QStringLiteral("-")});
+        QVERIFY2(text.contains(QStringLiteral("设备台账")),
+                 qPrintable(QStringLiteral("title on page %1").arg(n)));
+        QVERIFY2(text.contains(QStringLiteral("编号")),
+                 qPrintable(QStringLiteral("header on page %1").arg(n)));
         QVERIFY2(text.contains(QStringLiteral("Page %1 of %2").arg(n).arg(pages)), qPrintable(text));
         allRows << dataRowsIn(text);
     }
@@ -448,14 +481,14 @@ void TestF1Book::printSpreadsOverPagesWithRepeatedTitles()
 
     // The merged title is centred over the four columns, not over its first one.
     const QString boxes = run(QStringLiteral("pdftotext"),
-                              {QStringLiteral("-f"), QStringLiteral("2"), QStringLiteral("-l"), QStringLiteral("2"),
-                               QStringLiteral("-bbox"), path, QStringLiteral("-")});
+                              {QStringLiteral("-f"), QStringLiteral("2"), QStringLiteral("-l"),
+                               QStringLiteral("2"), QStringLiteral("-bbox"), path, QStringLiteral("-")});
     const QRegularExpression word(QStringLiteral("xMin=\"([\\d.]+)\"[^>]*xMax=\"([\\d.]+)\"[^>]*>设备台账<"));
     const QRegularExpressionMatch m = word.match(boxes);
     QVERIFY2(m.hasMatch(), qPrintable(boxes.left(2000)));
     const double centre = (m.captured(1).toDouble() + m.captured(2).toDouble()) / 2;
     const double leftPt = book.PrintSetup().LeftMargin / 25.4 * 72;
-    const double widthPt = 4 * 80 * 0.75;  // four 80-pixel columns at 96 dpi
+    const double widthPt = 4 * 80 * 0.75; // four 80-pixel columns at 96 dpi
     QVERIFY2(qAbs(centre - (leftPt + widthPt / 2)) < 3, qPrintable(QString::number(centre)));
 }
 
@@ -463,7 +496,7 @@ void TestF1Book::pageBreakEndsThePage()
 {
     TF1Book book;
     fillReport(book, 60);
-    book.PageBreakAtRow(30);  // after data row R028
+    book.PageBreakAtRow(30); // after data row R028
     const QList<F1PrintPage> pages = F1Print::paginate(book.sheet());
     QVERIFY(pages.size() >= 2);
     QCOMPARE(pages.at(0).rows.last(), 30);
@@ -477,9 +510,13 @@ void TestF1Book::viewDrawsFormatsAndReportsClicks()
     book.resize(600, 400);
     book.SetColumnWidth(1, 3, 60 * F1::UnitsPerPixel, false);
     book.SetSelection(3, 2, 3, 2);
-    book.ApplyPattern(1, 0x0000FF, 0xFFFFFF);  // red, in blue-green-red order
+    book.ApplyPattern(1, 0x0000FF, 0xFFFFFF); // red, in blue-green-red order
     book.SetSelection(5, 1, 6, 3);
-    book.ApplyCellFormat([] { F1CellFormat f; f.Merged = true; return f; }());
+    book.ApplyCellFormat([] {
+        F1CellFormat f;
+        f.Merged = true;
+        return f;
+    }());
     book.SetSelection(1, 1, 1, 1);
     book.show();
     QVERIFY(QTest::qWaitForWindowExposed(&book));

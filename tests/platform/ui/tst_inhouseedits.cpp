@@ -30,11 +30,16 @@ void TestInHouseEdits::typing_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("document number") << TUserMaskType(uvInt) << "12a-.345678901" << "1234567890";
-    QTest::newRow("signed decimal") << TUserMaskType(uvMinusFloat) << "-1.5x" << "-1.5";
-    QTest::newRow("small letters") << TUserMaskType(uvLowerLetter) << "AbC1" << "abc";
-    QTest::newRow("capitals") << TUserMaskType(uvUperLetter) << "aBc" << "ABC";
-    QTest::newRow("no classes: anything") << TUserMaskType() << "a-1" << "a-1";
+    QTest::newRow("document number") << TUserMaskType(uvInt) << "12a-.345678901"
+                                     << "1234567890";
+    QTest::newRow("signed decimal") << TUserMaskType(uvMinusFloat) << "-1.5x"
+                                    << "-1.5";
+    QTest::newRow("small letters") << TUserMaskType(uvLowerLetter) << "AbC1"
+                                   << "abc";
+    QTest::newRow("capitals") << TUserMaskType(uvUperLetter) << "aBc"
+                              << "ABC";
+    QTest::newRow("no classes: anything") << TUserMaskType() << "a-1"
+                                          << "a-1";
 }
 
 void TestInHouseEdits::typing()
@@ -66,14 +71,12 @@ void TestInHouseEdits::classRules_data()
     QTest::addColumn<TUserMaskType>("expected");
 
     QTest::newRow("date stands alone") << TUserMaskType(uvInt) << (uvInt | uvDate) << TUserMaskType(uvDate);
-    QTest::newRow("a number class removes date") << TUserMaskType(uvDate) << (uvDate | uvFloat)
-                                                 << TUserMaskType(uvFloat);
-    QTest::newRow("letter removes the case classes") << (uvInt | uvLowerLetter)
-                                                     << (uvInt | uvLowerLetter | uvLetter)
-                                                     << (uvInt | uvLetter);
-    QTest::newRow("capitals remove small letters") << TUserMaskType(uvLowerLetter)
-                                                   << (uvLowerLetter | uvUperLetter)
-                                                   << TUserMaskType(uvUperLetter);
+    QTest::newRow("a number class removes date")
+        << TUserMaskType(uvDate) << (uvDate | uvFloat) << TUserMaskType(uvFloat);
+    QTest::newRow("letter removes the case classes")
+        << (uvInt | uvLowerLetter) << (uvInt | uvLowerLetter | uvLetter) << (uvInt | uvLetter);
+    QTest::newRow("capitals remove small letters")
+        << TUserMaskType(uvLowerLetter) << (uvLowerLetter | uvUperLetter) << TUserMaskType(uvUperLetter);
 }
 
 void TestInHouseEdits::classRules()
@@ -116,7 +119,8 @@ void TestInHouseEdits::formKey()
         new TFormKey(&form);
         QFAIL("a second TFormKey was accepted");
     } catch (const std::runtime_error &error) {
-        QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("TFormKey can have only one instance per form"));
+        QCOMPARE(QString::fromUtf8(error.what()),
+                 QStringLiteral("TFormKey can have only one instance per form"));
     }
     form.show();
     form.activateWindow();

@@ -84,9 +84,12 @@ private slots:
     {
         QTest::addColumn<QString>("what");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("box") << "box" << "Message box without a queued answer";
-        QTest::newRow("dialog") << "dialog" << "Modal dialog without a queued handler";
-        QTest::newRow("wrong button") << "button" << "is not a button of the message box";
+        QTest::newRow("box") << "box"
+                             << "Message box without a queued answer";
+        QTest::newRow("dialog") << "dialog"
+                                << "Modal dialog without a queued handler";
+        QTest::newRow("wrong button") << "button"
+                                      << "is not a button of the message box";
     }
     void unansweredBoxEndsTheTestLoudly()
     {
@@ -99,7 +102,8 @@ private slots:
         child.start(QCoreApplication::applicationFilePath(), {});
         QVERIFY(child.waitForFinished(60000));
         QVERIFY(child.exitStatus() == QProcess::CrashExit || child.exitCode() != 0);
-        const QString output = QString::fromUtf8(child.readAllStandardError() + child.readAllStandardOutput());
+        const QString output =
+            QString::fromUtf8(child.readAllStandardError() + child.readAllStandardOutput());
         QVERIFY2(output.contains(expected), qPrintable(output));
     }
 };

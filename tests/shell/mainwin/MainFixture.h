@@ -22,7 +22,7 @@ struct MainFixture
     {
         module.DBHis->open(database.path());
         frmDB = &module;
-        LoginState = TLoginState();
+        LoginState = LoginRecord();
         LoginState.SystemCode = QStringLiteral("G");
         LoginState.CurUserID = user;
         RestoreParamDefaults();

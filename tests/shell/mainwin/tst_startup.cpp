@@ -122,7 +122,7 @@ class TestStartup : public QObject
 private slots:
     void init()
     {
-        ShellServices = TShellServices();
+        ShellServices = ShellServiceHooks();
         RestoreParamDefaults();
     }
 
@@ -336,7 +336,7 @@ private slots:
 
     void aStartedUpdateEndsBeforeTheConfiguration()
     {
-        LoginState = TLoginState();
+        LoginState = LoginRecord();
         LoginState.SystemCode = QStringLiteral("G");
         QString codeAsked;
         int modeAsked = 0;

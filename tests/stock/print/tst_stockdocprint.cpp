@@ -12,7 +12,7 @@
 #include "ReportPreviewDialog.h"
 #include "ReportRenderer.h"
 #include "StockDocLayout.h"
-#include "StockDocModel.h"
+#include "StockDocRules.h"
 #include "StockDocPrint.h"
 #include "StockPrintData.h"
 #include "SysLogin.h"
@@ -266,7 +266,7 @@ void TestStockDocPrint::categorySummary()
     const QString key = QString::number(id);
 
     // Receipt template: name and amount run together, then the tail.
-    const TCategorySummary receipt =
+    const CategorySummary receipt =
         BuildCategorySummary(DocCategoryQuery(key), SummaryPiece::NameAmount, QStringLiteral(";"));
     QCOMPARE(receipt.Text,
              QStringLiteral("土地、房屋及构筑物2000 专用设备33000 ;总数量：6,总金额：35000.00"));
@@ -278,7 +278,7 @@ void TestStockDocPrint::categorySummary()
 
     // Merged receipts: two documents, the tail after two blanks.
     const qint64 second = f.document(Kind::Receipt, {{1001, 1, 500.5, {}}});
-    const TCategorySummary merged =
+    const CategorySummary merged =
         BuildCategorySummary(DocListCategoryQuery(QStringLiteral("%1,%2").arg(id).arg(second)),
                              SummaryPiece::NameColonAmount, QStringLiteral("  ;"));
     QCOMPARE(merged.Text,
@@ -290,14 +290,14 @@ void TestStockDocPrint::negativeAndEmptyTotals()
     Fixture f;
     // A return carries negative quantities and amounts.
     const qint64 back = f.document(Kind::ReturnToSupplier, {{1001, -1, 12000.25, {}}, {1003, -1, 800, {}}});
-    const TCategorySummary negative =
+    const CategorySummary negative =
         BuildCategorySummary(DocCategoryQuery(QString::number(back)), SummaryPiece::NameColonAmount);
     QCOMPARE(negative.TotalText(), QStringLiteral("-12800.25"));
     QCOMPARE(negative.TotalWords(), QStringLiteral("-壹万贰仟捌佰元零贰角伍分"));
     QCOMPARE(negative.Quantity, qint64(-2));
 
     const qint64 empty = f.newDocument(Kind::Receipt);
-    const TCategorySummary none =
+    const CategorySummary none =
         BuildCategorySummary(DocCategoryQuery(QString::number(empty)), SummaryPiece::NameAmount);
     QCOMPARE(none.Text, QString());
     QCOMPARE(none.Quantity, qint64(0));
@@ -667,7 +667,7 @@ void TestStockDocPrint::badReportDefinitions()
     QFETCH(QString, text);
     QFETCH(QString, message);
     try {
-        TReportDefinition::parse(text);
+        ReportDefinition::parse(text);
         QFAIL("accepted");
     } catch (const ReportDefinitionError &e) {
         QCOMPARE(e.message(), message);

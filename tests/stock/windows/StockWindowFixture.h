@@ -13,7 +13,7 @@
 #include "Query.h"
 #include "ShellServices.h"
 #include "StockDocListForm.h"
-#include "StockDocModel.h"
+#include "StockDocRules.h"
 #include "StockWindows.h"
 #include "StoredProc.h"
 #include "SysLogin.h"
@@ -47,7 +47,7 @@ struct StockWindowFixture : StockDocSetup::DataFixture
         exec(QStringLiteral("insert into BM_SBBM00 (SBID00, SBBH00, SBMC00, JLDW00, SBLBID, SFYX00) "
                             "values (1099, '0201000300000000099', '超长编码设备', '台', 2, 'Y')"));
         commit();
-        LoginState = TLoginState();
+        LoginState = LoginRecord();
         LoginState.SystemCode = QStringLiteral("G");
         LoginState.CurUserID = kKeeper;
         LoginState.CurUserName = QStringLiteral("库管员");

@@ -9,7 +9,7 @@
 #include "IssueEntryRules.h"
 #include "MessageDialogs.h"
 #include "Query.h"
-#include "StockDocModel.h"
+#include "StockDocRules.h"
 #include "StoredProc.h"
 #include "SysLogin.h"
 #include "SysParameter.h"
@@ -74,7 +74,7 @@ struct Fixture : StockDocSetup::DataFixture
     {
         db().execScript(QString::fromUtf8(kSeed));
         db().commit();
-        LoginState = TLoginState();
+        LoginState = LoginRecord();
         LoginState.SystemCode = QStringLiteral("G");
         LoginState.CurUserID = kKeeper;
         LoginState.CurDeptID = kStore;

@@ -110,7 +110,7 @@ void TestReceiptEntry::init()
 {
     m_data = std::make_unique<StockDocSetup::DataFixture>();
     StockDocSetup::insertDemoStore(db());
-    LoginState = TLoginState();
+    LoginState = LoginRecord();
     LoginState.SystemCode = QStringLiteral("G");
     LoginState.CurUserID = kKeeper;
     LoginState.CurDeptID = kStore;

@@ -31,7 +31,7 @@ void click(QWidget *window, const char *button)
 
 // Chooses a row in a lookup laid over a grid cell: the key typed in the cell opens the lookup, the
 // rest of the text goes into the popup's input line and Enter takes the first row listed.
-bool chooseInCell(TfrmStockEntryModel *window, const char *field, const char *lookupName, const QString &text)
+bool chooseInCell(StockEntryForm *window, const char *field, const char *lookupName, const QString &text)
 {
     DataGrid *grid = child<DataGrid>(window, "DbgEhZSB");
     grid->setCurrentCell(grid->rowCount() - 1, grid->columnIndexByField(QString::fromLatin1(field)));
@@ -59,17 +59,17 @@ void choosePerson(QWidget *window, const char *edit, const QStringList &row)
     lookup->ResultList = row;
 }
 
-void setCell(TfrmStockEntryModel *window, const char *field, const QVariant &value)
+void setCell(StockEntryForm *window, const char *field, const QVariant &value)
 {
     DataGrid *grid = child<DataGrid>(window, "DbgEhZSB");
     QAbstractItemModel *model = grid->model();
-    QVERIFY(model->setData(model->index(grid->rowCount() - 1,
-                                        grid->columnIndexByField(QString::fromLatin1(field))),
-                           value, Qt::EditRole));
+    QVERIFY(model->setData(
+        model->index(grid->rowCount() - 1, grid->columnIndexByField(QString::fromLatin1(field))), value,
+        Qt::EditRole));
 }
 
 // Enter on the line's last column: the line is checked and a new one appended.
-void nextLine(TfrmStockEntryModel *window)
+void nextLine(StockEntryForm *window)
 {
     DataGrid *grid = child<DataGrid>(window, "DbgEhZSB");
     grid->setCurrentCell(grid->rowCount() - 1, grid->columnCount() - 1);
@@ -123,7 +123,8 @@ void TestStockFlow::receiptPostedIssuedAndCancelled()
     const qint64 receipt = entry->CurrentId();
     QCOMPARE(f.status(receipt), QStringLiteral("1"));
     QCOMPARE(f.numberOf(receipt), receiptNumber);
-    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_RCKMX0 where RCKID0=:ID"), {{"ID", receipt}}), 3);
+    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_RCKMX0 where RCKID0=:ID"), {{"ID", receipt}}),
+             3);
     // prices come from the catalogue's reference prices: 2 x 12000 + 8500 + 5200
     QCOMPARE(f.value(QStringLiteral("select sum(ZJE000) from SB_RCKMX0 where RCKID0=:ID"), {{"ID", receipt}})
                  .toDouble(),
@@ -169,8 +170,8 @@ void TestStockFlow::receiptPostedIssuedAndCancelled()
     selectDocument(issueReview, issue);
     QCOMPARE(press(issueReview, {QMessageBox::Yes, QMessageBox::No}).size(), 2);
     QCOMPARE(f.status(issue), QStringLiteral("2"));
-    const QString issuedCards = QStringLiteral(
-        "select count(*) from SB_DA0000 where KCBZ00='3' and SSBM00=301 and DAH000 in ('020100010001','020200010001')");
+    const QString issuedCards = QStringLiteral("select count(*) from SB_DA0000 where KCBZ00='3' and "
+                                               "SSBM00=301 and DAH000 in ('020100010001','020200010001')");
     QCOMPARE(f.count(issuedCards), 2);
     QCOMPARE(f.count(QStringLiteral("select count(*) from SB_SYKS00 where BMBH00=301 and SYZT00='Y'")), 2);
 
@@ -179,21 +180,26 @@ void TestStockFlow::receiptPostedIssuedAndCancelled()
     QVERIFY(cancelReceipt);
     QTest::mouseClick(cancelReceipt->BtnRefresh, Qt::LeftButton);
     selectDocument(cancelReceipt, receipt);
-    QVERIFY(press(cancelReceipt, {QMessageBox::Yes, QMessageBox::Ok}).last().contains(QStringLiteral("不能取消审核")));
+    QVERIFY(press(cancelReceipt, {QMessageBox::Yes, QMessageBox::Ok})
+                .last()
+                .contains(QStringLiteral("不能取消审核")));
     QCOMPARE(f.status(receipt), QStringLiteral("2"));
 
     auto *cancelIssue = f.open<TfrmSB_CKDSH_QX>(QStringLiteral("frmSB_CKDSH_QX"));
     QVERIFY(cancelIssue);
     QTest::mouseClick(cancelIssue->BtnRefresh, Qt::LeftButton);
     selectDocument(cancelIssue, issue);
-    QCOMPARE(press(cancelIssue, {QMessageBox::Yes, QMessageBox::Ok}).last(), QStringLiteral("取消审核成功！"));
+    QCOMPARE(press(cancelIssue, {QMessageBox::Yes, QMessageBox::Ok}).last(),
+             QStringLiteral("取消审核成功！"));
     QCOMPARE(f.status(issue), QStringLiteral("1"));
     QCOMPARE(f.count(issuedCards), 0);
 
     // the open issue still names two of the receipt's cards
     QTest::mouseClick(cancelReceipt->BtnRefresh, Qt::LeftButton);
     selectDocument(cancelReceipt, receipt);
-    QVERIFY(press(cancelReceipt, {QMessageBox::Yes, QMessageBox::Ok}).last().contains(QStringLiteral("不能取消审核")));
+    QVERIFY(press(cancelReceipt, {QMessageBox::Yes, QMessageBox::Ok})
+                .last()
+                .contains(QStringLiteral("不能取消审核")));
 
     // the issue deleted in its entry window, the receipt's posting can be cancelled
     click(issueEntry, "BtnRefresh");

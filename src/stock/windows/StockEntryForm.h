@@ -1,6 +1,6 @@
 #pragma once
 
-#include "StockDocModel.h"
+#include "StockDocRules.h"
 #include "UnitOperateModel.h"
 
 #include <QList>
@@ -59,7 +59,7 @@ class UpdateSql;
 // Documents are rows of SB_RCK000 of the kind given to the constructor; the header is shown from
 // vw_SB_RCK000 and the own open documents are StockDoc::ownOpenDocumentsSql of the kind. Every
 // value is bound; the base binds :RCKID0, :CKBH00, :LRR000, :RCKDH0 and :YEAR itself.
-class TfrmStockEntryModel : public TfrmOperateModel
+class StockEntryForm : public TfrmOperateModel
 {
     Q_OBJECT
 public:
@@ -103,8 +103,8 @@ protected:
         QString saveFailed; // error dialog of a failed save (caption "提示")
     };
 
-    TfrmStockEntryModel(StockDoc::Kind kind, const QString &caption, QWidget *parent = nullptr);
-    ~TfrmStockEntryModel() override;
+    StockEntryForm(StockDoc::Kind kind, const QString &caption, QWidget *parent = nullptr);
+    ~StockEntryForm() override;
 
     StockDoc::Kind Kind() const { return FKind; }
     EntryTexts Texts;
@@ -257,7 +257,7 @@ protected:
     qint64 CurrentLineId = 0;
 
     void showEvent(QShowEvent *event) override;
-    void FormClose(TCloseAction &action) override;
+    void FormClose(CloseAction &action) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -67,7 +67,7 @@ bool closedPeriodRuleOn(const QString &paramSFXZYJHBYXDRSH);
 // UPDATE that stamps a posted, unstamped document; binds :QRR000 and :RCKID0 (SB_RCK000),
 // :DBDH00 (transfers) or :BFDH00 (scrapping). Stamping twice keeps the first stamp.
 QString stampSql(Kind kind);
-// Sends the stamp and "Commit"; on failure "Rollback" and the error is raised. Returns the rows
+// Sends the stamp in one unit of work; on failure it is rolled back and the error raised. Returns the rows
 // stamped (0 when already stamped or not posted).
 int stampDocument(Kind kind, const QVariant &key, int user);
 
@@ -78,14 +78,14 @@ QString notAStoreWarning(Kind kind);
 // True when the login department is one of the store rooms.
 bool isStore(int deptId);
 
-// --- posting and cancelling (one unit of work each, ended with "Commit" or "Rollback") ---
-// Posts a receipt through SP_SB_RKDSHRZ. Raises DbError after "Rollback" on failure.
+// --- posting and cancelling (one unit of work each, committed or rolled back) ---
+// Posts a receipt through SP_SB_RKDSHRZ. Raises DbError after rolling back on failure.
 void postReceipt(qint64 id, int user, int store);
-// Posts an issue through SP_SB_CKDSH. Returns the procedure's refusal (after "Rollback"), or ""
-// when posted and committed. Raises DbError after "Rollback" on a database error.
+// Posts an issue through SP_SB_CKDSH. Returns the procedure's refusal (rolled back), or ""
+// when posted and committed. Raises DbError after rolling back on a database error.
 QString postIssue(qint64 id, int user, int store);
 // Cancels a posting: receipts through SP_SB_RKDSH_QX, the others through SP_SB_CKDSH_QX with the
-// kind's code. Raises DbError after "Rollback".
+// kind's code. Raises DbError after rolling back.
 void cancelPosting(Kind kind, const QVariant &key, int user);
 
 } // namespace StockDoc

@@ -1,4 +1,4 @@
-#include "StockEntryModel.h"
+#include "StockEntryForm.h"
 
 #include "ColumnChooser.h"
 #include "DataGrid.h"
@@ -32,7 +32,7 @@ using StockWindow::trimmed;
 
 } // namespace
 
-TfrmStockEntryModel::TfrmStockEntryModel(StockDoc::Kind kind, const QString &caption, QWidget *parent)
+StockEntryForm::StockEntryForm(StockDoc::Kind kind, const QString &caption, QWidget *parent)
     : TfrmOperateModel(parent), FKind(kind)
 {
     setWindowTitle(caption);
@@ -89,15 +89,15 @@ TfrmStockEntryModel::TfrmStockEntryModel(StockDoc::Kind kind, const QString &cap
     DbgEhZSB->setKeyHook([this](QKeyEvent *event) { return GridKeyHook(event); });
 }
 
-TfrmStockEntryModel::~TfrmStockEntryModel()
+StockEntryForm::~StockEntryForm()
 {
     // The grid and the query go with the window; the update object is ours.
     QueryZSB->setUpdateObject(nullptr);
     delete UsqlZSB;
 }
 
-QToolButton *TfrmStockEntryModel::AddToolButton(const QString &name, const QString &caption,
-                                                const std::function<void()> &onClick, QToolButton *before)
+QToolButton *StockEntryForm::AddToolButton(const QString &name, const QString &caption,
+                                           const std::function<void()> &onClick, QToolButton *before)
 {
     auto *button = new QToolButton(ToolBar);
     button->setObjectName(name);
@@ -114,14 +114,14 @@ QToolButton *TfrmStockEntryModel::AddToolButton(const QString &name, const QStri
     return button;
 }
 
-void TfrmStockEntryModel::SetToolButtonVisible(QToolButton *button, bool visible)
+void StockEntryForm::SetToolButtonVisible(QToolButton *button, bool visible)
 {
     for (QAction *action : ToolBar->actions())
         if (ToolBar->widgetForAction(action) == button)
             action->setVisible(visible);
 }
 
-void TfrmStockEntryModel::CreateHeaderBasics(const QString &numberEditName)
+void StockEntryForm::CreateHeaderBasics(const QString &numberEditName)
 {
     NumberEdit = new QLineEdit(HeaderPanel);
     NumberEdit->setObjectName(numberEditName);
@@ -135,8 +135,8 @@ void TfrmStockEntryModel::CreateHeaderBasics(const QString &numberEditName)
     DtpDJRQ->installEventFilter(this);
 }
 
-void TfrmStockEntryModel::AddHeaderField(QGridLayout *grid, int row, int column, const QString &caption,
-                                         const char *labelName, QWidget *control)
+void StockEntryForm::AddHeaderField(QGridLayout *grid, int row, int column, const QString &caption,
+                                    const char *labelName, QWidget *control)
 {
     auto *label = new QLabel(caption, HeaderPanel);
     label->setObjectName(QLatin1String(labelName));
@@ -144,7 +144,7 @@ void TfrmStockEntryModel::AddHeaderField(QGridLayout *grid, int row, int column,
     grid->addWidget(control, row, column + 1);
 }
 
-void TfrmStockEntryModel::FinishLayout()
+void StockEntryForm::FinishLayout()
 {
     FLayout = new QVBoxLayout(this);
     FLayout->setContentsMargins(0, 0, 0, 0);
@@ -175,12 +175,12 @@ void TfrmStockEntryModel::FinishLayout()
 
 // --- cell lookups ---------------------------------------------------------------------------------
 
-bool TfrmStockEntryModel::OpensOnSpace(const QKeyEvent *event)
+bool StockEntryForm::OpensOnSpace(const QKeyEvent *event)
 {
     return event->key() == Qt::Key_Space && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
 }
 
-bool TfrmStockEntryModel::OpensOnSpaceLetterDigit(const QKeyEvent *event)
+bool StockEntryForm::OpensOnSpaceLetterDigit(const QKeyEvent *event)
 {
     if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
         return false;
@@ -191,7 +191,7 @@ bool TfrmStockEntryModel::OpensOnSpaceLetterDigit(const QKeyEvent *event)
     return c == QLatin1Char(' ') || (c.unicode() < 128 && c.isLetterOrNumber());
 }
 
-void TfrmStockEntryModel::AddCellLookup(const CellLookup &lookup)
+void StockEntryForm::AddCellLookup(const CellLookup &lookup)
 {
     CellLookup added = lookup;
     added.edit->setParent(DbgEhZSB);
@@ -200,7 +200,7 @@ void TfrmStockEntryModel::AddCellLookup(const CellLookup &lookup)
     FLookups.append(added);
 }
 
-TInputEditBDE *TfrmStockEntryModel::ActiveCellLookup() const
+TInputEditBDE *StockEntryForm::ActiveCellLookup() const
 {
     for (const CellLookup &l : FLookups)
         if (l.edit->isVisible())
@@ -208,7 +208,7 @@ TInputEditBDE *TfrmStockEntryModel::ActiveCellLookup() const
     return nullptr;
 }
 
-bool TfrmStockEntryModel::GridKeyHook(QKeyEvent *event)
+bool StockEntryForm::GridKeyHook(QKeyEvent *event)
 {
     if (DbgEhZSB->isReadOnly() || DbgEhZSB->currentRow() < 0)
         return false;
@@ -225,7 +225,7 @@ bool TfrmStockEntryModel::GridKeyHook(QKeyEvent *event)
     return false;
 }
 
-void TfrmStockEntryModel::OpenCellLookup(CellLookup &lookup, QKeyEvent *event)
+void StockEntryForm::OpenCellLookup(CellLookup &lookup, QKeyEvent *event)
 {
     TInputEditBDE *edit = lookup.edit;
     edit->ApplyUserDefaults();
@@ -244,7 +244,7 @@ void TfrmStockEntryModel::OpenCellLookup(CellLookup &lookup, QKeyEvent *event)
     QCoreApplication::sendEvent(edit, &typed);
 }
 
-void TfrmStockEntryModel::CloseCellLookup(CellLookup &lookup, bool moveOn)
+void StockEntryForm::CloseCellLookup(CellLookup &lookup, bool moveOn)
 {
     TInputEditBDE *edit = lookup.edit;
     if (!edit->isVisible() || FClosingLookup)
@@ -270,26 +270,26 @@ void TfrmStockEntryModel::CloseCellLookup(CellLookup &lookup, bool moveOn)
     FClosingLookup = false;
 }
 
-void TfrmStockEntryModel::HideCellLookup(TInputEditBDE *edit)
+void StockEntryForm::HideCellLookup(TInputEditBDE *edit)
 {
     edit->clear();
     edit->ResultList.clear();
     edit->hide();
 }
 
-void TfrmStockEntryModel::HideCellLookups()
+void StockEntryForm::HideCellLookups()
 {
     for (CellLookup &l : FLookups)
         HideCellLookup(l.edit);
 }
 
-void TfrmStockEntryModel::CloseCellLookups(bool moveOn)
+void StockEntryForm::CloseCellLookups(bool moveOn)
 {
     for (CellLookup &l : FLookups)
         CloseCellLookup(l, moveOn);
 }
 
-bool TfrmStockEntryModel::eventFilter(QObject *watched, QEvent *event)
+bool StockEntryForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
@@ -316,7 +316,7 @@ bool TfrmStockEntryModel::eventFilter(QObject *watched, QEvent *event)
 
 // --- modes ----------------------------------------------------------------------------------------
 
-void TfrmStockEntryModel::SetMode(int mode)
+void StockEntryForm::SetMode(int mode)
 {
     if (mode == ModeClear) {
         FMode = ModeClear;
@@ -377,23 +377,23 @@ void TfrmStockEntryModel::SetMode(int mode)
 
 // --- loading --------------------------------------------------------------------------------------
 
-QString TfrmStockEntryModel::LineSelectSql() const
+QString StockEntryForm::LineSelectSql() const
 {
     return QStringLiteral("select * from vw_SB_RCKMX0 where RCKID0=:RCKID0 and CXBZ00='Z'");
 }
 
-QString TfrmStockEntryModel::OwnOpenDocumentsSql() const
+QString StockEntryForm::OwnOpenDocumentsSql() const
 {
     return StockDoc::ownOpenDocumentsSql(FKind);
 }
 
-QVariantHash TfrmStockEntryModel::OwnOpenDocumentsParams() const
+QVariantHash StockEntryForm::OwnOpenDocumentsParams() const
 {
     return {{QStringLiteral("CKBH00"), LoginState.CurDeptID},
             {QStringLiteral("LRR000"), LoginState.CurUserID}};
 }
 
-void TfrmStockEntryModel::OpenLines(qint64 id)
+void StockEntryForm::OpenLines(qint64 id)
 {
     QueryZSB->Close();
     QueryZSB->SetSQL(LineSelectSql());
@@ -401,7 +401,7 @@ void TfrmStockEntryModel::OpenLines(qint64 id)
     QueryZSB->Open();
 }
 
-void TfrmStockEntryModel::LoadDocument()
+void StockEntryForm::LoadDocument()
 {
     FNewHeader = false;
     try {
@@ -452,7 +452,7 @@ void TfrmStockEntryModel::LoadDocument()
     }
 }
 
-void TfrmStockEntryModel::CommitGridEditor()
+void StockEntryForm::CommitGridEditor()
 {
     const QModelIndex index = DbgEhZSB->currentIndex();
     QWidget *editor = index.isValid() ? DbgEhZSB->indexWidget(index) : nullptr;
@@ -463,12 +463,12 @@ void TfrmStockEntryModel::CommitGridEditor()
                               Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
 }
 
-int TfrmStockEntryModel::LineCount() const
+int StockEntryForm::LineCount() const
 {
     return QueryZSB->Active() ? QueryZSB->RecordCount() : 0;
 }
 
-void TfrmStockEntryModel::FocusFirstGridColumn()
+void StockEntryForm::FocusFirstGridColumn()
 {
     if (DbgEhZSB->isReadOnly())
         return;
@@ -487,7 +487,7 @@ void TfrmStockEntryModel::FocusFirstGridColumn()
 
 // --- the store ------------------------------------------------------------------------------------
 
-void TfrmStockEntryModel::FillStoreList()
+void StockEntryForm::FillStoreList()
 {
     CmbCKMC->clear();
     Query stores;
@@ -497,7 +497,7 @@ void TfrmStockEntryModel::FillStoreList()
         CmbCKMC->addItem(Field::valueText(stores.value(row, 1)), stores.value(row, 0).toInt());
 }
 
-void TfrmStockEntryModel::FillIdNameList(QComboBox *list, const QString &sql)
+void StockEntryForm::FillIdNameList(QComboBox *list, const QString &sql)
 {
     list->clear();
     Query rows;
@@ -508,7 +508,7 @@ void TfrmStockEntryModel::FillIdNameList(QComboBox *list, const QString &sql)
     list->setCurrentIndex(-1);
 }
 
-void TfrmStockEntryModel::ShowButtonBySwitch(QToolButton *button, const QString &sql)
+void StockEntryForm::ShowButtonBySwitch(QToolButton *button, const QString &sql)
 {
     Query value;
     value.SetSQL(sql);
@@ -517,13 +517,13 @@ void TfrmStockEntryModel::ShowButtonBySwitch(QToolButton *button, const QString 
                                      trimmed(Field::valueText(value.value(0, 0))) == QLatin1String("Y"));
 }
 
-bool TfrmStockEntryModel::SelectLoginStore()
+bool StockEntryForm::SelectLoginStore()
 {
     CmbCKMC->setCurrentIndex(CmbCKMC->findData(LoginState.CurDeptID));
     return CmbCKMC->currentIndex() >= 0;
 }
 
-void TfrmStockEntryModel::ShowStatus(const QString &status)
+void StockEntryForm::ShowStatus(const QString &status)
 {
     if (!StatusEdit)
         return;
@@ -533,26 +533,26 @@ void TfrmStockEntryModel::ShowStatus(const QString &status)
         StatusEdit->setText(StatusText(status));
 }
 
-QString TfrmStockEntryModel::StatusText(const QString &status) const
+QString StockEntryForm::StatusText(const QString &status) const
 {
     return status == StockDoc::StatusVoid     ? QStringLiteral("已作废")
            : status == StockDoc::StatusPosted ? QStringLiteral("已审核")
                                               : QStringLiteral("未审核");
 }
 
-QString TfrmStockEntryModel::FindYearCondition() const
+QString StockEntryForm::FindYearCondition() const
 {
     return StockWindow::systemSwitch(QStringLiteral("SB_GZDJHDL"), QStringLiteral("N")) == QLatin1String("Y")
                ? QStringLiteral(" and substr(DJRQ00,1,4)=:YEAR")
                : QString();
 }
 
-bool TfrmStockEntryModel::FormShow()
+bool StockEntryForm::FormShow()
 {
     return true;
 }
 
-void TfrmStockEntryModel::showEvent(QShowEvent *event)
+void StockEntryForm::showEvent(QShowEvent *event)
 {
     TfrmOperateModel::showEvent(event);
     if (FShown)
@@ -568,7 +568,7 @@ void TfrmStockEntryModel::showEvent(QShowEvent *event)
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
-void TfrmStockEntryModel::FormClose(TCloseAction &action)
+void StockEntryForm::FormClose(CloseAction &action)
 {
     TfrmOperateModel::FormClose(action);
     try {
@@ -580,7 +580,7 @@ void TfrmStockEntryModel::FormClose(TCloseAction &action)
 
 // --- the buttons ----------------------------------------------------------------------------------
 
-void TfrmStockEntryModel::BtnAddClick()
+void StockEntryForm::BtnAddClick()
 {
     SetMode(ModeClear);
     try {
@@ -606,7 +606,7 @@ void TfrmStockEntryModel::BtnAddClick()
     NewDocumentBegun();
 }
 
-bool TfrmStockEntryModel::ReadStatus(QString *status, QString *remark)
+bool StockEntryForm::ReadStatus(QString *status, QString *remark)
 {
     Query query;
     query.SetSQL(QStringLiteral("select SHBZ00,BZ0000 from SB_RCK000 where RCKID0=:RCKID0"));
@@ -622,22 +622,22 @@ bool TfrmStockEntryModel::ReadStatus(QString *status, QString *remark)
     return true;
 }
 
-bool TfrmStockEntryModel::StatusOpenForChange(const QString &status) const
+bool StockEntryForm::StatusOpenForChange(const QString &status) const
 {
     return StockDoc::isOpenStatus(FKind, status);
 }
 
-QString TfrmStockEntryModel::NotEditableText() const
+QString StockEntryForm::NotEditableText() const
 {
     return ConfirmStepOn() ? Texts.notEditableConfirm : Texts.notEditable;
 }
 
-QString TfrmStockEntryModel::NotDeletableText() const
+QString StockEntryForm::NotDeletableText() const
 {
     return ConfirmStepOn() ? Texts.notDeletableConfirm : Texts.notDeletable;
 }
 
-bool TfrmStockEntryModel::CurrentOpenForChange(const QString &noDocument, bool deleting, QString *remark)
+bool StockEntryForm::CurrentOpenForChange(const QString &noDocument, bool deleting, QString *remark)
 {
     if (FCurrentId <= 0) {
         ShowInfo(noDocument);
@@ -657,7 +657,7 @@ bool TfrmStockEntryModel::CurrentOpenForChange(const QString &noDocument, bool d
     return true;
 }
 
-void TfrmStockEntryModel::BtnEditClick()
+void StockEntryForm::BtnEditClick()
 {
     QString remark;
     if (!CurrentOpenForChange(Texts.noDocumentToEdit, false, &remark))
@@ -666,7 +666,7 @@ void TfrmStockEntryModel::BtnEditClick()
     FocusFirstGridColumn();
 }
 
-void TfrmStockEntryModel::BtnDeleteClick()
+void StockEntryForm::BtnDeleteClick()
 {
     QString plan;
     if (!CurrentOpenForChange(Texts.noDocumentToDelete, true, &plan))
@@ -703,7 +703,7 @@ void TfrmStockEntryModel::BtnDeleteClick()
     SetMode(ModeBrowse);
 }
 
-void TfrmStockEntryModel::BtnSaveClick()
+void StockEntryForm::BtnSaveClick()
 {
     if (FMode != ModeAdd && FMode != ModeEdit)
         return;
@@ -752,7 +752,7 @@ void TfrmStockEntryModel::BtnSaveClick()
     SetMode(ModeBrowse);
 }
 
-void TfrmStockEntryModel::BtnCancelClick()
+void StockEntryForm::BtnCancelClick()
 {
     CommitGridEditor();
     HideCellLookups();
@@ -771,13 +771,13 @@ void TfrmStockEntryModel::BtnCancelClick()
     SetMode(ModeBrowse);
 }
 
-void TfrmStockEntryModel::BtnRefreshClick()
+void StockEntryForm::BtnRefreshClick()
 {
     LoadDocument();
     SetMode(ModeBrowse);
 }
 
-void TfrmStockEntryModel::BtnOptionClick()
+void StockEntryForm::BtnOptionClick()
 {
     TDBgridEhAgent agent;
     agent.setSource(DbgEhZSB);
@@ -790,22 +790,22 @@ void TfrmStockEntryModel::BtnOptionClick()
     }
 }
 
-void TfrmStockEntryModel::BtnPriorClick()
+void StockEntryForm::BtnPriorClick()
 {
     BrowseStep(-1);
 }
 
-void TfrmStockEntryModel::BtnNextClick()
+void StockEntryForm::BtnNextClick()
 {
     BrowseStep(1);
 }
 
-void TfrmStockEntryModel::BtnExitClick()
+void StockEntryForm::BtnExitClick()
 {
     close();
 }
 
-void TfrmStockEntryModel::BrowseStep(int direction)
+void StockEntryForm::BrowseStep(int direction)
 {
     QToolButton *pressed = direction < 0 ? BtnPrior : BtnNext;
     try {
@@ -832,7 +832,7 @@ void TfrmStockEntryModel::BrowseStep(int direction)
     SetMode(ModeBrowse);
 }
 
-void TfrmStockEntryModel::FindByNumber()
+void StockEntryForm::FindByNumber()
 {
     QueryZSB->Close();
     const QString number = trimmed(NumberEdit ? NumberEdit->text() : QString());

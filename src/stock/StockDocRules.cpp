@@ -1,9 +1,10 @@
-#include "StockDocModel.h"
+#include "StockDocRules.h"
 
 #include "HisPublic.h"
 #include "Query.h"
 #include "StoredProc.h"
 #include "TextUtil.h"
+#include "UnitOfWork.h"
 #include "UnitDB.h"
 
 namespace {
@@ -59,19 +60,6 @@ const KindInfo &info(StockDoc::Kind kind)
         return stocktake;
     }
     return stocktake;
-}
-
-// Runs the work and sends "Commit"; on any failure sends "Rollback" and raises again.
-template <typename Work> auto inUnitOfWork(Work work)
-{
-    try {
-        auto result = work();
-        ExecSQLText(QStringLiteral("Commit"));
-        return result;
-    } catch (...) {
-        ExecSQLText(QStringLiteral("Rollback"));
-        throw;
-    }
 }
 
 } // namespace
@@ -197,7 +185,7 @@ int StockDoc::stampDocument(Kind kind, const QVariant &key, int user)
     const QString keyName = kind == Kind::Transfer    ? QStringLiteral("DBDH00")
                             : kind == Kind::Scrapping ? QStringLiteral("BFDH00")
                                                       : QStringLiteral("RCKID0");
-    return inUnitOfWork([&] {
+    return UnitOfWork::run([&] {
         ExecSQLText(stampSql(kind), {{QStringLiteral("QRR000"), user}, {keyName, key}});
         return frmDB->qryGeneral->RowsAffected();
     });
@@ -226,13 +214,12 @@ bool StockDoc::isStore(int deptId)
 
 void StockDoc::postReceipt(qint64 id, int user, int store)
 {
-    inUnitOfWork([&] {
+    UnitOfWork::run([&] {
         StoredProc proc(frmDB->DBHis.get(), postingProcedure(Kind::Receipt));
         proc.setParam(QStringLiteral("AS_RCKID0"), QString::number(id));
         proc.setParam(QStringLiteral("AS_LRR000"), QString::number(user));
         proc.setParam(QStringLiteral("AS_DLKS00"), QString::number(store));
         proc.ExecProc();
-        return 0;
     });
 }
 
@@ -243,20 +230,19 @@ QString StockDoc::postIssue(qint64 id, int user, int store)
     proc.setParam(QStringLiteral("AS_SHR000"), QString::number(user));
     proc.setParam(QStringLiteral("AS_SHKS00"), QString::number(store));
     proc.setParam(QStringLiteral("RS_CWMS00"), QString());
-    try {
-        proc.ExecProc();
-    } catch (...) {
-        ExecSQLText(QStringLiteral("Rollback"));
-        throw;
-    }
+    UnitOfWork unit;
+    proc.ExecProc();
     const QString refusal = proc.paramText(QStringLiteral("RS_CWMS00"));
-    ExecSQLText(refusal.isEmpty() ? QStringLiteral("Commit") : QStringLiteral("Rollback"));
+    if (refusal.isEmpty())
+        unit.commit();
+    else
+        unit.rollback();
     return refusal;
 }
 
 void StockDoc::cancelPosting(Kind kind, const QVariant &key, int user)
 {
-    inUnitOfWork([&] {
+    UnitOfWork::run([&] {
         StoredProc proc(frmDB->DBHis.get(), kind == Kind::Receipt ? QStringLiteral("SP_SB_RKDSH_QX")
                                                                   : QStringLiteral("SP_SB_CKDSH_QX"));
         QString code = kindCode(kind);
@@ -268,6 +254,5 @@ void StockDoc::cancelPosting(Kind kind, const QVariant &key, int user)
         proc.setParam(QStringLiteral("AS_CKLX00"), code);
         proc.setParam(QStringLiteral("ad_CZY000"), user);
         proc.ExecProc();
-        return 0;
     });
 }
