@@ -1,8 +1,8 @@
 #include "MoneyRoutines.h"
 
 #include "HisPublic.h"
+#include "Money.h"
 
-#include <charconv>
 #include <cmath>
 
 namespace {
@@ -11,27 +11,6 @@ const QString digitWords = QStringLiteral("零壹贰叁肆伍陆柒捌玖");
 // The unit of each digit of the amount in fen, from the last digit leftwards.
 const QString unitWords = QStringLiteral("分角元拾佰仟万拾佰仟亿拾佰仟万");
 const QChar zero = QChar(u'零');
-
-// The amount in fen, rounded half away from zero on the amount's shortest decimal form, so that
-// an amount typed as 1.005 is not taken for 1.00499999... Requires 0 <= amount < 1e14.
-qint64 toFen(double amount)
-{
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, amount, std::chars_format::fixed);
-    const std::string_view text(buffer, result.ptr - buffer);
-    const size_t point = text.find('.');
-    const std::string_view whole = text.substr(0, point);
-    const std::string_view fraction =
-        point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
-    qint64 fen = 0;
-    for (char c : whole)
-        fen = fen * 10 + (c - '0');
-    for (size_t i = 0; i < 2; ++i)
-        fen = fen * 10 + (i < fraction.size() ? fraction[i] - '0' : 0);
-    if (fraction.size() > 2 && fraction[2] >= '5')
-        ++fen;
-    return fen;
-}
 
 } // namespace
 
@@ -42,7 +21,7 @@ QString MoneyToChinese(double amount)
         ShowError(QStringLiteral("金额溢出."));
         return QString();
     }
-    const qint64 fen = toFen(b);
+    const qint64 fen = Money::toCents(b);
     // An amount that rounds to no fen at all reads as zero, not as a bare "整".
     if (fen == 0)
         return QStringLiteral("零元");

@@ -10,6 +10,7 @@
 #include "ReportThumbnailView.h"
 #include "ReportZoomBox.h"
 #include "SysLogin.h"
+#include "TextUtil.h"
 
 #include <QAction>
 #include <QApplication>
@@ -374,7 +375,7 @@ QPair<int, int> TFrm_Tpl_Preview::chosenRange() const
         return {PrintPreview->currentPage(), PrintPreview->currentPage()};
     if (rbAllPage->isChecked())
         return {1, 0};
-    const QString text = edtPageRange->text().trimmed();
+    const QString text = TextUtil::delphiTrim(edtPageRange->text());
     if (text.isEmpty())
         return {1, 0};
     const int dash = int(text.indexOf(QLatin1Char('-')));

@@ -7,6 +7,7 @@
 #include "Query.h"
 #include "UnitDB.h"
 #include "UnitMessage.h"
+#include "TextUtil.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -45,7 +46,7 @@ void ExecSQLText(const QString &sql, const QVariantHash &params)
 
 QString GetOraDateText(const QString &format)
 {
-    const QString fmt = format.trimmed().isEmpty() ? defaultDateFormat : format;
+    const QString fmt = TextUtil::delphiTrim(format).isEmpty() ? defaultDateFormat : format;
     Query &query = GeneralQuery();
     query.SetSQL(QStringLiteral("SELECT To_Char(SYSDATE, :FMT) OraSysDate FROM DUAL"));
     query.setParam(QStringLiteral("FMT"), fmt);
@@ -77,7 +78,7 @@ QString FormatOraDate(const QString &format, const QString &dateText)
 {
     if (dateText.isEmpty())
         return QString();
-    const QString fmt = format.trimmed().isEmpty() ? defaultDateFormat : format;
+    const QString fmt = TextUtil::delphiTrim(format).isEmpty() ? defaultDateFormat : format;
     try {
         Query &query = GeneralQuery();
         query.SetSQL(QStringLiteral("SELECT TO_CHAR(TO_DATE(:DATETEXT,:FMT),:FMT) DATESTR from DUAL"));

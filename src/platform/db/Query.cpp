@@ -3,6 +3,7 @@
 #include "HisConnection.h"
 #include "OracleFunctions.h"
 #include "UpdateSql.h"
+#include "TextUtil.h"
 
 #include <QRegularExpression>
 #include <cmath>
@@ -124,7 +125,7 @@ static double numberOf(const Field &field, const char *kind)
     if (v.isNull())
         return 0.0;
     bool ok = false;
-    const double d = v.toString().trimmed().toDouble(&ok);
+    const double d = TextUtil::delphiTrim(v.toString()).toDouble(&ok);
     if (!ok)
         throw DbError(QStringLiteral("'%1' is not a valid %2 value for field '%3'")
                           .arg(v.toString(), QString::fromLatin1(kind), field.FieldName()));

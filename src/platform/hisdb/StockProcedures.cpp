@@ -10,6 +10,7 @@
 
 #include "DbError.h"
 #include "HisConnection.h"
+#include "Money.h"
 #include "OracleFunctions.h"
 #include "Query.h"
 #include "SequenceStore.h"
@@ -72,11 +73,6 @@ bool isNull(const Row &row, const char *column)
 double number(const Row &row, const char *column)
 {
     return row.value(QLatin1String(column)).toDouble();
-}
-
-double roundMoney(double value)
-{
-    return std::round(value * 100.0) / 100.0;
 }
 
 // Server date "YYYYMMDD" and time "HH:MM:SS" of one procedure run.
@@ -262,7 +258,7 @@ void spSbRkdshrz(ProcCall &call)
                          {QStringLiteral("JLDW00"), accessory.value(QStringLiteral("JLDW00"))},
                          {QStringLiteral("SL0000"), perUnit},
                          {QStringLiteral("DJ0000"), accessoryPrice},
-                         {QStringLiteral("ZJE000"), roundMoney(perUnit * accessoryPrice)}});
+                         {QStringLiteral("ZJE000"), Money::round(perUnit * accessoryPrice)}});
             }
         }
     }
@@ -497,7 +493,7 @@ void spSbGxrckfj0(ProcCall &call)
         db.exec(
             QStringLiteral("UPDATE SB_RCKFJ0 SET SL0000 = :SL0000, ZJE000 = :ZJE000 WHERE FJMXID = :FJMXID"),
             {{QStringLiteral("SL0000"), total},
-             {QStringLiteral("ZJE000"), roundMoney(total * number(row, "DJ0000"))},
+             {QStringLiteral("ZJE000"), Money::round(total * number(row, "DJ0000"))},
              {QStringLiteral("FJMXID"), row.value(QStringLiteral("FJMXID"))}});
     }
 }

@@ -4,6 +4,7 @@
 #include "DisplayFormat.h"
 #include "MessageDialogs.h"
 #include "Query.h"
+#include "TextUtil.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -422,7 +423,7 @@ int DataGrid::nonBlankCellCount(int row) const
     int count = 0;
     for (int c : visibleColumns()) {
         const QString text = column(c).checkBox ? Field::valueText(cellValue(row, c)) : cellText(row, c);
-        if (!text.trimmed().isEmpty())
+        if (!TextUtil::delphiTrim(text).isEmpty())
             ++count;
     }
     return count;

@@ -5,6 +5,7 @@
 #include "FormatSettings.h"
 #include "OracleFunctions.h"
 #include "Query.h"
+#include "TextUtil.h"
 
 #include <QDateTime>
 #include <algorithm>
@@ -409,7 +410,7 @@ QString DataGridModel::displayText(int row, int column) const
         return dateTimeText(dateValue(v));
     if (!c.displayFormat.isEmpty() && isNumberKind(k)) {
         bool ok = false;
-        const double d = raw.trimmed().toDouble(&ok);
+        const double d = TextUtil::delphiTrim(raw).toDouble(&ok);
         if (ok)
             return DisplayFormat::formatFloat(c.displayFormat, d);
     }
@@ -526,7 +527,7 @@ QVariant DataGridModel::footerValue(int column) const
         const int field = fieldIndex(column);
         if (field >= 0)
             for (int r : m_rows)
-                sum += Field::valueText(m_query->value(r, field)).trimmed().toDouble();
+                sum += TextUtil::delphiTrim(Field::valueText(m_query->value(r, field))).toDouble();
         return sum;
     }
     case FooterKind::None:

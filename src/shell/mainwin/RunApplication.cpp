@@ -10,6 +10,7 @@
 #include "UnitLogin.h"
 #include "UnitLoginLog.h"
 #include "UnitMain.h"
+#include "TextUtil.h"
 
 #include <QApplication>
 #include <QDir>
@@ -99,8 +100,9 @@ bool EraseTempFiles(const QString &folder, const QString &patterns)
 {
     QList<QRegularExpression> matchers;
     for (const QString &pattern : patterns.split(QLatin1Char(';'), Qt::SkipEmptyParts))
-        matchers << QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern.trimmed()),
-                                       QRegularExpression::CaseInsensitiveOption);
+        matchers << QRegularExpression(
+            QRegularExpression::wildcardToRegularExpression(TextUtil::delphiTrim(pattern)),
+            QRegularExpression::CaseInsensitiveOption);
     bool allGone = true;
     const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QFileInfo &entry : entries) {

@@ -1,5 +1,6 @@
 #include "StockPrintData.h"
 
+#include "Money.h"
 #include "MoneyRoutines.h"
 #include "NumberText.h"
 #include "Query.h"
@@ -37,16 +38,6 @@ QString BindKeyList(const QString &keys, const QString &name, QVariantHash &para
     return QLatin1Char('(') + placeholders.join(QLatin1Char(',')) + QLatin1Char(')');
 }
 
-namespace {
-
-// Fixed point with four decimals, as the currency values of the original prints are kept.
-qint64 toTenThousandths(double value)
-{
-    return std::llround(value * 10000.0);
-}
-
-} // namespace
-
 QString CategorySummary::TotalText() const
 {
     // Two decimals, halves away from zero, from the exact fixed-point value.
@@ -74,7 +65,8 @@ CategorySummary BuildCategorySummary(const PrintStatement &grouping, SummaryPiec
         if (piece == SummaryPiece::NameColonAmount)
             summary.Text += QLatin1Char(':');
         summary.Text += query.FieldByName(QStringLiteral("ZJE000")).AsString() + QLatin1Char(' ');
-        summary.Amount += toTenThousandths(query.FieldByName(QStringLiteral("ZJE000")).AsFloat());
+        // Fixed point with four decimals, as the currency values of the prints are kept.
+        summary.Amount += Money::toFixed(query.FieldByName(QStringLiteral("ZJE000")).AsFloat(), 4);
         summary.Quantity += std::llround(query.FieldByName(QStringLiteral("ZJSL00")).AsFloat());
     }
     if (!tailLead.isEmpty())

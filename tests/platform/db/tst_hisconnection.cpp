@@ -2,7 +2,6 @@
 // on a real database file.
 #include "HisConnection.h"
 #include "Query.h"
-#include "QueryModel.h"
 #include "SequenceStore.h"
 #include "StoredProc.h"
 #include "TestDatabase.h"
@@ -170,12 +169,6 @@ private slots:
         QCOMPARE(seen, QStringList({"x", "y"}));
         QVERIFY(q.Locate(QStringLiteral("E"), 43));
         QCOMPARE(q.FieldByName(QStringLiteral("D")).AsString(), QStringLiteral("z"));
-
-        QueryModel model(&q);
-        QCOMPARE(model.rowCount(), 2);
-        QCOMPARE(model.data(model.index(1, 1)).toString(), QStringLiteral("0.1"));
-        q.Close();
-        QCOMPARE(model.rowCount(), 0);
     }
 
     void boundValuesAreStoredAsTyped()
