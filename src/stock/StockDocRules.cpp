@@ -142,6 +142,15 @@ bool StockDoc::isOpenStatus(Kind kind, const QString &status)
     return status == StatusOpen || (kind == Kind::Receipt && status == StatusPending);
 }
 
+QString StockDoc::lineLimitWarning(int lineCount, const QString &limit)
+{
+    const QString most = TextUtil::delphiTrim(limit);
+    bool ok = false;
+    if (most == QLatin1String("N") || lineCount <= most.toInt(&ok) || !ok)
+        return QString();
+    return QStringLiteral("一张单据最多允许输入") + most + QStringLiteral("条资产!");
+}
+
 QString StockDoc::ownOpenDocumentsSql(Kind kind)
 {
     const QString open = kind == Kind::Receipt ? QStringLiteral(" and SHBZ00 in ('0','1')")

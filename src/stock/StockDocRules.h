@@ -55,6 +55,10 @@ QString statusName(const QString &status, const QString &stampDate, bool confirm
 // Open for editing, deleting and posting: "1", and for receipts also "0".
 bool isOpenStatus(Kind kind, const QString &status);
 
+// The limit on lines per document of the entry windows: the warning when there are more lines
+// than ZIZI_RCKDXZLRTS allows ("N", or a value that is no number: no limit), else "".
+QString lineLimitWarning(int lineCount, const QString &limit);
+
 // --- lists ---
 // The user's own open documents of the kind in the store; binds :CKBH00 and :LRR000.
 QString ownOpenDocumentsSql(Kind kind);

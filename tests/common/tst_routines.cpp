@@ -13,7 +13,7 @@
 #include "Query.h"
 #include "QueryRoutines.h"
 #include "RunProgram.h"
-#include "TestDatabase.h"
+#include "DataModuleFixture.h"
 #include "UnitDB.h"
 
 #include <QLineEdit>
@@ -25,18 +25,7 @@
 namespace {
 
 // A fresh database with the data module's shared connection open on it.
-struct DataModule
-{
-    TestDatabase database;
-    TfrmDB module;
-
-    DataModule()
-    {
-        module.DBHis->open(database.path());
-        frmDB = &module;
-    }
-    ~DataModule() { frmDB = nullptr; }
-};
+using DataModule = DataModuleFixture;
 
 // A query of asset lines on the shared connection, open on the given record numbers.
 std::unique_ptr<Query> assetLines(DataModule &dm, const QStringList &numbers)

@@ -6,7 +6,7 @@
 #include "Query.h"
 #include "SysLogin.h"
 #include "SysUserParams.h"
-#include "TestDatabase.h"
+#include "DataModuleFixture.h"
 #include "UnitDB.h"
 
 #include <QtTest>
@@ -16,19 +16,13 @@ namespace {
 
 // A fresh database with the data module's shared connection open on it, empty parameter tables,
 // every global at its default and user 1001 logged in.
-struct DataModule
+struct DataModule : DataModuleFixture
 {
-    TestDatabase database;
-    TfrmDB module;
-
     DataModule()
     {
-        module.DBHis->open(database.path());
-        frmDB = &module;
         LoginState.CurUserID = 1001;
         RestoreParamDefaults();
     }
-    ~DataModule() { frmDB = nullptr; }
 
     void userRow(int user, const QString &name, const QVariant &value)
     {

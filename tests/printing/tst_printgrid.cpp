@@ -1,6 +1,6 @@
 // Grid printing: the sheet laid out from a grid (titles, headers, rows, totals, footer lines),
 // its print across pages, saving, refreshing, and the entry routine's messages.
-#include "../platform/report/PdfTools.h"
+#include "PdfTools.h"
 #include "DataGrid.h"
 #include "F1Book.h"
 #include "F1BookFile.h"

@@ -3,6 +3,7 @@
 #include "MessageDialogs.h"
 #include "OracleFunctions.h"
 #include "Query.h"
+#include "DataModuleFixture.h"
 #include "TemplateFixture.h"
 #include "InHouseEdits.h"
 #include "InputEditBDE.h"
@@ -146,15 +147,12 @@ private slots:
 
     void dateStartsYesterdayForListedTemplates()
     {
-        TestDatabase database;
-        insertRow(database.db(), QStringLiteral("XT_XTCS00"),
+        DataModuleFixture dm;
+        insertRow(dm.db(), QStringLiteral("XT_XTCS00"),
                   {{QStringLiteral("NAME00"), QStringLiteral("XT_ZDYBBMRRQWQYTDDBBID")},
                    {QStringLiteral("VALUE0"), QStringLiteral("G3,G17")},
                    {QStringLiteral("SYXT00"), QStringLiteral("999")}});
-        commit(database.db());
-        TfrmDB module;
-        module.DBHis->open(database.path());
-        frmDB = &module;
+        commit(dm.db());
         SysParams = std::make_unique<Tparameter>(QStringLiteral("G"));
         const QDate today = OracleFunctions::serverNow().date();
         for (const auto &[templateId, expected] :
@@ -165,7 +163,6 @@ private slots:
             QCOMPARE(dialog.findChild<QDateEdit *>(QStringLiteral("RQ"))->date(), expected);
         }
         SysParams.reset();
-        frmDB = nullptr;
     }
 
     void failingChoiceSqlIsReported()

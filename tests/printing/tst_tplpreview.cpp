@@ -1,6 +1,6 @@
 // The template preview window: the report menu's entry, the workbook mirror of the grid pages,
 // page navigation and zoom, printing a page range, and running the template again.
-#include "../platform/report/PdfTools.h"
+#include "PdfTools.h"
 #include "F1Book.h"
 #include "HisPublic.h"
 #include "MessageDialogs.h"

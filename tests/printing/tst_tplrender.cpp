@@ -1,6 +1,6 @@
 // Template pages: forms over the detail rows with headers, footers, fill rows, rules and group lines,
 // merged headers, column windows, spread labels, label sheets, and the printed PDF read back.
-#include "../platform/report/PdfTools.h"
+#include "PdfTools.h"
 #include "MessageDialogs.h"
 #include "Query.h"
 #include "ReportRenderer.h"

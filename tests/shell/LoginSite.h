@@ -3,6 +3,10 @@
 // A workstation with the demo database, its Login.INI and FirstLogin.INI in a folder of its own,
 // the data module created (its connections closed, as before a login) and the login state fresh.
 // Used by the tests of the login road.
+//
+// The test's own statements go through the shared connection once the login (or openShared) has
+// opened it, so that the test and the program work on one connection; before that, through a
+// connection opened for the statement and closed again.
 
 #include "ApplicationState.h"
 #include "CardReader.h"
@@ -19,6 +23,7 @@
 #include "UnitLoginLog.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -124,8 +129,6 @@ public:
         CardReaderState = CardReaderRecord();
         CardReader::setCurrent(nullptr);
 
-        m_admin = std::make_unique<HisConnection>();
-        m_admin->open(databasePath());
         frmDB = new TfrmDB;
     }
 
@@ -133,7 +136,6 @@ public:
     {
         delete frmDB;
         frmDB = nullptr;
-        m_admin.reset();
         CardReader::setCurrent(nullptr);
         ClearApplicationTerminated();
         QDir::setCurrent(m_startDir);
@@ -145,21 +147,24 @@ public:
     // Opens the shared connection as the login leaves it (for the routines after the check).
     void openShared() { frmDB->DBHis->open(databasePath()); }
 
-    // Statements of the test itself, on a connection of its own, committed at once.
+    // Statements of the test itself, committed at once.
     void exec(const QString &sql, const QVariantHash &params = {})
     {
-        m_admin->exec(sql, params);
-        m_admin->commit();
+        Connection db(*this);
+        db->exec(sql, params);
+        db->commit();
     }
     // Engine statements (schema changes that break the database on purpose).
     void script(const QString &sql)
     {
-        m_admin->execScript(sql);
-        m_admin->commit();
+        Connection db(*this);
+        db->execScript(sql);
+        db->commit();
     }
     QVariant value(const QString &sql, const QVariantHash &params = {})
     {
-        Query query(m_admin.get());
+        Connection db(*this);
+        Query query(db.get());
         query.SetSQL(sql);
         for (auto it = params.cbegin(); it != params.cend(); ++it)
             query.setParam(it.key(), it.value());
@@ -173,7 +178,8 @@ public:
     }
     QStringList column(const QString &sql)
     {
-        Query query(m_admin.get());
+        Connection db(*this);
+        Query query(db.get());
         query.SetSQL(sql);
         query.Open();
         QStringList values;
@@ -199,7 +205,32 @@ public:
     }
 
 private:
+    // The shared connection when it is open on the site's database, else one of the test's own for
+    // the statement.
+    class Connection
+    {
+    public:
+        explicit Connection(const LoginSite &site)
+        {
+            HisConnection *shared = frmDB ? frmDB->DBHis.get() : nullptr;
+            if (shared && shared->isOpen() &&
+                QFileInfo(shared->filePath()).canonicalFilePath() ==
+                    QFileInfo(site.databasePath()).canonicalFilePath()) {
+                m_db = shared;
+            } else {
+                m_own = std::make_unique<HisConnection>();
+                m_own->open(site.databasePath());
+                m_db = m_own.get();
+            }
+        }
+        HisConnection *get() const { return m_db; }
+        HisConnection *operator->() const { return m_db; }
+
+    private:
+        std::unique_ptr<HisConnection> m_own;
+        HisConnection *m_db = nullptr;
+    };
+
     QTemporaryDir m_dir;
     QString m_startDir;
-    std::unique_ptr<HisConnection> m_admin;
 };

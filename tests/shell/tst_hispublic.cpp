@@ -6,7 +6,7 @@
 #include "MessageDialogs.h"
 #include "OracleFunctions.h"
 #include "Query.h"
-#include "TestDatabase.h"
+#include "DataModuleFixture.h"
 #include "UnitDB.h"
 #include "UnitMessage.h"
 
@@ -21,24 +21,7 @@
 namespace {
 
 // A fresh database with the data module's shared connection open on it.
-struct DataModule
-{
-    TestDatabase database;
-    TfrmDB module;
-
-    DataModule()
-    {
-        module.DBHis->open(database.path());
-        frmDB = &module;
-    }
-    int count(const QString &sql)
-    {
-        Query q(module.DBHis.get());
-        q.SetSQL(sql);
-        q.Open();
-        return int(q.Fields(0).AsInteger());
-    }
-};
+using DataModule = DataModuleFixture;
 
 } // namespace
 
@@ -261,8 +244,8 @@ private slots:
     void failedUnitOfWorkIsRolledBack()
     {
         DataModule dm;
-        dm.database.db().execScript(QStringLiteral("CREATE TABLE T_UOW(ID INTEGER PRIMARY KEY, NAME TEXT)"));
-        dm.database.db().commit();
+        dm.db().execScript(QStringLiteral("CREATE TABLE T_UOW(ID INTEGER PRIMARY KEY, NAME TEXT)"));
+        dm.db().commit();
 
         bool failed = false;
         try {
@@ -276,7 +259,7 @@ private slots:
         }
         QVERIFY(failed);
         QCOMPARE(dm.count(QStringLiteral("select count(*) from T_UOW")), 0);
-        auto other = dm.database.openSecond();
+        auto other = dm.openSecond();
         Query q(other.get());
         q.SetSQL(QStringLiteral("select count(*) N from T_UOW"));
         q.Open();
@@ -286,8 +269,8 @@ private slots:
     void boundValuesAreStoredAsTyped()
     {
         DataModule dm;
-        dm.database.db().execScript(QStringLiteral("CREATE TABLE T_TEXT(ID INTEGER, NAME TEXT)"));
-        dm.database.db().commit();
+        dm.db().execScript(QStringLiteral("CREATE TABLE T_TEXT(ID INTEGER, NAME TEXT)"));
+        dm.db().commit();
         const QString typed = QStringLiteral("O'Brien -- ; delete from T_TEXT; '');--");
         ExecSQLText(QStringLiteral("insert into T_TEXT(ID, NAME) values(:ID, :NAME)"),
                     {{QStringLiteral("ID"), 1}, {QStringLiteral("NAME"), typed}});

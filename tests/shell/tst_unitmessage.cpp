@@ -5,7 +5,7 @@
 #include "Query.h"
 #include "SequenceStore.h"
 #include "SysLogin.h"
-#include "TestDatabase.h"
+#include "DataModuleFixture.h"
 #include "UnitDB.h"
 #include "UnitMessage.h"
 
@@ -18,16 +18,8 @@
 
 namespace {
 
-struct DataModule
+struct DataModule : DataModuleFixture
 {
-    TestDatabase database;
-    TfrmDB module;
-
-    DataModule()
-    {
-        module.DBHis->open(database.path());
-        frmDB = &module;
-    }
     QList<QVariantList> errorRows()
     {
         Query q(module.DBHis.get());
@@ -141,8 +133,8 @@ private slots:
     void saveDoesNotCommitTheFailedWork()
     {
         DataModule dm;
-        dm.database.db().execScript(QStringLiteral("CREATE TABLE T_WORK(ID INTEGER)"));
-        dm.database.db().commit();
+        dm.db().execScript(QStringLiteral("CREATE TABLE T_WORK(ID INTEGER)"));
+        dm.db().commit();
         ExecSQLText(
             QStringLiteral("insert into T_WORK values(1)")); // the unit that failed, not rolled back yet
 
@@ -161,8 +153,8 @@ private slots:
     void failedSaveIsReportedAndTheDialogStays()
     {
         DataModule dm;
-        dm.database.db().execScript(QStringLiteral("DROP TABLE XT_ERROR0"));
-        dm.database.db().commit();
+        dm.db().execScript(QStringLiteral("DROP TABLE XT_ERROR0"));
+        dm.db().commit();
         MessageDialogs::Script script;
         script.answer(QMessageBox::Ok);
         TfrmMessage dialog;

@@ -2,12 +2,12 @@
 
 // Set-up shared by the stock tests: the data module on a fresh database, the demo store, and
 // stock documents written straight into the tables as an entry window leaves them.
+#include "DataModuleFixture.h"
 #include "HisConnection.h"
 #include "HisDb.h"
 #include "HisPublic.h"
 #include "Query.h"
 #include "StockDocRules.h"
-#include "TestDatabase.h"
 #include "UnitDB.h"
 
 #include <QList>
@@ -158,39 +158,9 @@ inline void insertDemoStore(HisConnection &db)
     db.commit();
 }
 
-// The first column of the first row the statement selects, or null when it selects none.
-inline QVariant selectValue(HisConnection &db, const QString &sql, const QVariantHash &params = {})
+// The data module on a fresh database (one connection), with the stock documents' questions.
+struct DataFixture : DataModuleFixture
 {
-    Query q(&db);
-    q.SetSQL(sql);
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        q.setParam(it.key(), it.value());
-    q.Open();
-    return q.IsEmpty() ? QVariant() : q.value(0, 0);
-}
-
-// The data module's shared connection on a fresh database.
-struct DataFixture
-{
-    TestDatabase database;
-    TfrmDB module;
-
-    DataFixture()
-    {
-        module.DBHis->open(database.path());
-        frmDB = &module;
-    }
-    ~DataFixture() { frmDB = nullptr; }
-    DataFixture(const DataFixture &) = delete;
-    DataFixture &operator=(const DataFixture &) = delete;
-
-    HisConnection &db() { return *module.DBHis; }
-
-    QVariant value(const QString &sql, const QVariantHash &params = {}, HisConnection *on = nullptr)
-    {
-        return selectValue(on ? *on : db(), sql, params);
-    }
-    int count(const QString &sql, const QVariantHash &params = {}) { return value(sql, params).toInt(); }
     QString status(qint64 id)
     {
         return value(QStringLiteral("select SHBZ00 from SB_RCK000 where RCKID0=:ID"),

@@ -573,7 +573,7 @@ void TestStockDocs::secondWorkstationCannotPostTwice()
 {
     Fixture f;
     const qint64 receipt = f.receipt({{1001, 3, 12000, {{1002, 1, 100}}}});
-    auto second = f.database.openSecond();
+    auto second = f.openSecond();
     // both workstations list the receipt as open
     QCOMPARE(f.value(QStringLiteral("select SHBZ00 from SB_RCK000 where RCKID0=:ID"),
                      {{QStringLiteral("ID"), receipt}}, second.get())

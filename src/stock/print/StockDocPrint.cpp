@@ -3,6 +3,7 @@
 #include "DbError.h"
 #include "HisPublic.h"
 #include "MessageDialogs.h"
+#include "Money.h"
 #include "NumberText.h"
 #include "OracleFunctions.h"
 #include "Query.h"
@@ -13,6 +14,7 @@
 #include "SysUserParams.h"
 #include "TextUtil.h"
 #include "UnitMain.h"
+#include "UnitOfWork.h"
 #include "Unit_Tpl_Preview.h"
 
 #include <QDir>
@@ -352,7 +354,7 @@ void PrintRemittanceDoc(const QString &ids, bool governmentProcured)
             QStringLiteral("Select SUM(ZJE000) as HJJE00 from vw_SB_RCKJFJ Where ZFBZ00='1' and rckid0 in ") +
             in);
         CategorySummary total;
-        total.Amount = std::llround(query.FieldByName(QStringLiteral("HJJE00")).AsFloat() * 10000.0);
+        total.Amount = Money::toFixed(query.FieldByName(QStringLiteral("HJJE00")).AsFloat(), 4);
 
         open(QStringLiteral(
                  "Select DISTINCT ZWPM00 as ZWPM00 from vw_SB_RCKJFJ Where ZFBZ00='1' and rckid0 in ") +
@@ -386,15 +388,11 @@ void PrintRemittanceDoc(const QString &ids, bool governmentProcured)
         PrintByTemplate(master, {QStringLiteral(" select 1 from dual"), {}}, QStringLiteral("0"), templateId);
 
         // Closing the preview counts as notified, printed or not; only receipts still "N" change.
-        try {
+        UnitOfWork::run([&] {
             ExecSQLText(QStringLiteral("Update SB_RCK000 set DYFKTZ='Y' where RCKID0 IN ") + in +
                             QStringLiteral(" and DYFKTZ='N'"),
                         keys);
-            ExecSQLText(QStringLiteral("Commit"));
-        } catch (...) {
-            ExecSQLText(QStringLiteral("RollBack"));
-            throw;
-        }
+        });
     });
 }
 

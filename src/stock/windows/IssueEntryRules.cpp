@@ -3,6 +3,7 @@
 #include "HisPublic.h"
 #include "Query.h"
 #include "StockWindowHelpers.h"
+#include "TextUtil.h"
 #include "UnitDB.h"
 #include "UpdateSql.h"
 
@@ -161,7 +162,7 @@ QVariantHash IssueEntry::cardOfLookup(const QStringList &resultList)
     QVariantHash card;
     for (int i = 0; i < resultList.size() && i < int(std::size(kCardFields)); ++i) {
         const QString field = QLatin1String(kCardFields[i].name);
-        const QString text = resultList.at(i).trimmed();
+        const QString text = TextUtil::delphiTrim(resultList.at(i));
         bool ok = true;
         QVariant value = text;
         if (ids.contains(field))
@@ -191,17 +192,6 @@ void IssueEntry::setLineStatements(UpdateSql &updateSql)
     updateSql.DeleteSQL = QStringLiteral("delete from SB_RCKMX0 where RCMXID = :OLD_RCMXID");
 }
 
-QString IssueEntry::lineLimitWarning(int lineCount, const QString &limit)
-{
-    if (limit == QLatin1String("N"))
-        return QString();
-    bool ok = false;
-    const int most = limit.trimmed().toInt(&ok);
-    if (!ok || lineCount <= most)
-        return QString();
-    return QStringLiteral("一张单据最多允许输入") + limit.trimmed() + QStringLiteral("条资产!");
-}
-
 QString IssueEntry::typeListSql()
 {
     return QStringLiteral("select RCLXID,RCLXMC from vw_SB_RCKLX0 where RCKBZ0='2'");
@@ -216,12 +206,18 @@ namespace {
 
 QVariantHash headerValues(const IssueEntry::Header &header)
 {
-    return {{QStringLiteral("RCKID0"), header.id},        {QStringLiteral("RCKDH0"), header.number.trimmed()},
-            {QStringLiteral("LXID00"), header.type},      {QStringLiteral("DJLX00"), QStringLiteral("3")},
-            {QStringLiteral("BGY000"), header.keeper},    {QStringLiteral("CKBH00"), header.store},
-            {QStringLiteral("CBR000"), header.receiver},  {QStringLiteral("SYBM00"), header.department},
-            {QStringLiteral("LRR000"), header.enteredBy}, {QStringLiteral("DJRQ00"), header.date},
-            {QStringLiteral("DJSJ00"), header.time},      {QStringLiteral("JDBZ00"), QStringLiteral("1")}};
+    return {{QStringLiteral("RCKID0"), header.id},
+            {QStringLiteral("RCKDH0"), TextUtil::delphiTrim(header.number)},
+            {QStringLiteral("LXID00"), header.type},
+            {QStringLiteral("DJLX00"), QStringLiteral("3")},
+            {QStringLiteral("BGY000"), header.keeper},
+            {QStringLiteral("CKBH00"), header.store},
+            {QStringLiteral("CBR000"), header.receiver},
+            {QStringLiteral("SYBM00"), header.department},
+            {QStringLiteral("LRR000"), header.enteredBy},
+            {QStringLiteral("DJRQ00"), header.date},
+            {QStringLiteral("DJSJ00"), header.time},
+            {QStringLiteral("JDBZ00"), QStringLiteral("1")}};
 }
 
 } // namespace

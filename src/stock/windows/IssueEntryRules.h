@@ -62,10 +62,6 @@ QVariantHash cardOfLookup(const QStringList &resultList);
 // The statements that write the cached lines; new lines draw their id in the insert.
 void setLineStatements(UpdateSql &updateSql);
 
-// The limit on lines per document: the warning when there are more lines than the parameter
-// ZIZI_RCKDXZLRTS allows ("N": no limit), else "".
-QString lineLimitWarning(int lineCount, const QString &limit);
-
 // --- reading documents ----------------------------------------------------------------------
 
 QString typeListSql();

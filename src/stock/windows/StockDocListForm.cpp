@@ -8,6 +8,7 @@
 #include "InputEditBDE.h"
 #include "OracleFunctions.h"
 #include "Query.h"
+#include "TextUtil.h"
 #include "StockWindowHelpers.h"
 #include "SysLogin.h"
 
@@ -219,7 +220,7 @@ StockListFilter StockDocListForm::Filter() const
     filter.to = DtpZZRQ->date();
     if (CmbLX)
         filter.typeId = CmbLX->CurrentValue();
-    filter.number = StockWindow::trimmed(EdtDH->text());
+    filter.number = TextUtil::delphiTrim(EdtDH->text());
     filter.closedPeriodRule = StockDoc::closedPeriodRuleOn(
         StockWindow::systemSwitch(QStringLiteral("ZIZI_SFXZYJHBYXDRSH"), QStringLiteral("N")));
     return filter;

@@ -6,9 +6,11 @@
 #include "HisPublic.h"
 #include "InputEditBDE.h"
 #include "Query.h"
+#include "TextUtil.h"
 #include "StockWindowHelpers.h"
 #include "SysLogin.h"
 #include "SysUserParams.h"
+#include "UnitOfWork.h"
 #include "UpdateSql.h"
 
 #include <QComboBox>
@@ -28,7 +30,7 @@ namespace {
 
 const QColor kBrowseColor(0xE0, 0xE0, 0xE0);
 
-using StockWindow::trimmed;
+using TextUtil::delphiTrim;
 
 } // namespace
 
@@ -250,7 +252,7 @@ void StockEntryForm::CloseCellLookup(CellLookup &lookup, bool moveOn)
     if (!edit->isVisible() || FClosingLookup)
         return;
     FClosingLookup = true;
-    const QString text = trimmed(edit->text());
+    const QString text = delphiTrim(edit->text());
     const QStringList chosen = edit->ResultList;
     try {
         if (text.isEmpty())
@@ -514,7 +516,7 @@ void StockEntryForm::ShowButtonBySwitch(QToolButton *button, const QString &sql)
     value.SetSQL(sql);
     value.Open();
     SetToolButtonVisible(button, !value.IsEmpty() &&
-                                     trimmed(Field::valueText(value.value(0, 0))) == QLatin1String("Y"));
+                                     delphiTrim(Field::valueText(value.value(0, 0))) == QLatin1String("Y"));
 }
 
 bool StockEntryForm::SelectLoginStore()
@@ -585,13 +587,16 @@ void StockEntryForm::BtnAddClick()
     SetMode(ModeClear);
     try {
         OpenLines(-1);
+        // Drawing the id and the number is a unit of work of its own: the save that follows, or
+        // a cancel, never inherits what the draw wrote.
+        UnitOfWork draw;
         const qint64 id = StockDoc::drawDocumentId();
         const QString number = StockDoc::drawDocumentNumber(FKind, LoginState.CurDeptID, Param_SB_GZDJHDL);
+        draw.commit();
         FCurrentId = id;
         CurrentNumber = number;
         CurrentLineId = 0;
     } catch (const DbError &e) {
-        ExecSQLText(QStringLiteral("RollBack"));
         ShowErrorMessage(QStringLiteral("提示"), e.message());
         LoadDocument();
         SetMode(ModeBrowse);
@@ -674,23 +679,24 @@ void StockEntryForm::BtnDeleteClick()
     if (LineCount() == 0)
         return;
     if (AskYesNo(Texts.deleteQuestion, QStringLiteral("询问"))) {
+        // One unit of work: a step that fails leaves it uncommitted, and it rolls back as it ends,
+        // before the failure is shown.
         try {
+            UnitOfWork unit;
             if (DeleteDocument(plan) == 0) {
                 // Posted (or deleted) by someone else since the status was read.
-                ExecSQLText(QStringLiteral("Rollback"));
+                unit.rollback();
                 ShowWarning(NotDeletableText());
                 LoadDocument();
                 SetMode(ModeBrowse);
                 return;
             }
-            ExecSQLText(QStringLiteral("Commit"));
+            unit.commit();
         } catch (const StepFailed &) {
-            ExecSQLText(QStringLiteral("Rollback"));
             LoadDocument();
             SetMode(ModeBrowse);
             return;
         } catch (const DbError &e) {
-            ExecSQLText(QStringLiteral("Rollback"));
             ShowErrorMessage(QStringLiteral("提示"), e.message());
             LoadDocument();
             SetMode(ModeBrowse);
@@ -717,31 +723,31 @@ void StockEntryForm::BtnSaveClick()
         ShowWarning(Texts.noLinesToSave);
         return;
     }
+    // The save is one unit of work: any failure leaves it uncommitted, and it rolls back as the
+    // try block ends, before the failure is shown.
     try {
+        UnitOfWork unit;
         QueryZSB->Post();
         if (FMode == ModeAdd && FNewHeader) {
             InsertHeader();
         } else if (FMode == ModeEdit && UpdateHeader() == 0) {
             // Posted (or deleted) by someone else since editing began: nothing is rewritten.
-            ExecSQLText(QStringLiteral("RollBack"));
+            unit.rollback();
             ShowWarning(NotEditableText());
             return;
         }
         BeforeApplyLines();
         QueryZSB->ApplyUpdates();
         AfterApplyLines();
-        ExecSQLText(QStringLiteral("Commit"));
+        unit.commit();
     } catch (const StepFailed &) {
-        ExecSQLText(QStringLiteral("RollBack"));
         return;
     } catch (const DbError &e) {
         // Every line stays in the grid and the mode is kept: the next save repeats it all.
-        ExecSQLText(QStringLiteral("RollBack"));
         ShowErrorMessage(QStringLiteral("提示"), Texts.saveFailed, e.message());
         return;
     } catch (const std::exception &e) {
         // Any other failure ends the unit of work the same way: nothing of it stays pending.
-        ExecSQLText(QStringLiteral("RollBack"));
         ShowErrorMessage(QStringLiteral("提示"), Texts.saveFailed, QString::fromUtf8(e.what()));
         return;
     }
@@ -835,7 +841,7 @@ void StockEntryForm::BrowseStep(int direction)
 void StockEntryForm::FindByNumber()
 {
     QueryZSB->Close();
-    const QString number = trimmed(NumberEdit ? NumberEdit->text() : QString());
+    const QString number = delphiTrim(NumberEdit ? NumberEdit->text() : QString());
     if (number.isEmpty())
         return;
     try {

@@ -38,12 +38,13 @@ class UpdateSql;
 //  - Keys of the editable grid: Enter moves to the next column and, past the last one, runs the
 //    line check and appends a line copying the chosen columns; Down on the last line does the
 //    same; Tab and Shift+Tab wrap; Ctrl+Del deletes the current line; Insert is ignored.
-//  - Loading, add, save, cancel, edit, delete, previous/next and find by number, each ending its
-//    database work with "Commit" or "RollBack".
+//  - Loading, add, save, cancel, edit, delete, previous/next and find by number. Drawing the new
+//    document's id and number, saving and deleting are each one UnitOfWork, committed when every
+//    step succeeded and rolled back otherwise; cancel and closing send "RollBack".
 //
 // Saving is one unit of work: header (insert or guarded update), BeforeApplyLines, the cached
-// lines, AfterApplyLines, "Commit". A failure sends "RollBack", shows the error dialog and leaves
-// the window in its mode with every line kept, so the next save repeats the whole sequence.
+// lines, AfterApplyLines, commit. A failure rolls it back, shows the error dialog and leaves the
+// window in its mode with every line kept, so the next save repeats the whole sequence.
 // Editing and deleting re-read the status first, and the statements themselves only touch a
 // document that is still open, so a document posted meanwhile is never rewritten.
 //
@@ -206,7 +207,8 @@ protected:
     virtual bool CheckLines() { return true; }
     // Header checks before saving; false after the window's warning.
     virtual bool CheckHeader() { return true; }
-    // The save's statements, inside its unit of work (raise DbError on failure):
+    // The save's statements, inside its unit of work (raise DbError on failure, or StepFailed
+    // after telling the user; the base then rolls back):
     virtual void InsertHeader() = 0;
     // Update of the header; must carry the open-status condition and return the rows changed.
     virtual int UpdateHeader() = 0;

@@ -9,11 +9,6 @@
 
 namespace StockWindow {
 
-QString trimmed(const QString &text)
-{
-    return TextUtil::delphiTrim(text);
-}
-
 QString systemSwitch(const QString &name, const QString &defaultValue)
 {
     return SysParams ? SysParams->GetCS(name, defaultValue) : defaultValue;
@@ -22,14 +17,14 @@ QString systemSwitch(const QString &name, const QString &defaultValue)
 QVariant idOrNull(const QString &text)
 {
     bool ok = false;
-    const qint64 value = trimmed(text).toLongLong(&ok);
+    const qint64 value = TextUtil::delphiTrim(text).toLongLong(&ok);
     return ok ? QVariant(value) : QVariant();
 }
 
 QVariant numberOrNull(const QString &text)
 {
     bool ok = false;
-    const double value = trimmed(text).toDouble(&ok);
+    const double value = TextUtil::delphiTrim(text).toDouble(&ok);
     return ok ? QVariant(value) : QVariant();
 }
 

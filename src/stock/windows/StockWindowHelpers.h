@@ -13,8 +13,6 @@ class TInputEditBDE;
 // lookup edits (in a header, or laid over a grid cell).
 namespace StockWindow {
 
-// Text without the blanks and control characters at both ends.
-QString trimmed(const QString &text);
 // A switch of SysParams (its default while there is none, before a login).
 QString systemSwitch(const QString &name, const QString &defaultValue);
 // The typed text as a whole number or a number; NULL when it is none.

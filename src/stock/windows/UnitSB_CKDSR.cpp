@@ -6,6 +6,7 @@
 #include "HisPublic.h"
 #include "InputEditBDE.h"
 #include "Query.h"
+#include "TextUtil.h"
 #include "StockDocPrint.h"
 #include "StockWindowHelpers.h"
 #include "SysLogin.h"
@@ -30,7 +31,7 @@ using StockWindow::idOrNull;
 using StockWindow::numberOrNull;
 using StockWindow::setUpLookup;
 using StockWindow::systemSwitch;
-using StockWindow::trimmed;
+using TextUtil::delphiTrim;
 
 // Positions of the stored values among the results of the header lookups.
 constexpr int kEmployeeNumber = 3;   // YGBH00 of vw_SB_YGBM00
@@ -397,7 +398,7 @@ void TfrmSB_CKDSR::DropBlankLastLine()
 bool TfrmSB_CKDSR::CheckLines()
 {
     DropBlankLastLine();
-    const QString warning = IssueEntry::lineLimitWarning(
+    const QString warning = StockDoc::lineLimitWarning(
         LineCount(), systemSwitch(QStringLiteral("ZIZI_RCKDXZLRTS"), QStringLiteral("N")));
     if (!warning.isEmpty()) {
         ShowWarning(warning);
@@ -437,8 +438,8 @@ void TfrmSB_CKDSR::AddCardRange()
     try {
         Query cards;
         cards.SetSQL(IssueEntry::cardRangeSql());
-        cards.setParam(QStringLiteral("QSKPH"), trimmed(EditQSKPH->text()));
-        cards.setParam(QStringLiteral("ZZKPH"), trimmed(EditZZKPH->text()));
+        cards.setParam(QStringLiteral("QSKPH"), delphiTrim(EditQSKPH->text()));
+        cards.setParam(QStringLiteral("ZZKPH"), delphiTrim(EditZZKPH->text()));
         cards.setParam(QStringLiteral("CKBH00"), LoginState.CurDeptID);
         cards.setParam(QStringLiteral("RCKID0"), CurrentId());
         cards.Open();
@@ -504,7 +505,7 @@ bool TfrmSB_CKDSR::CheckHeader()
     for (const auto &[control, message] : required) {
         const auto *list = qobject_cast<QComboBox *>(control);
         const bool empty =
-            list ? list->currentIndex() < 0 : trimmed(static_cast<QLineEdit *>(control)->text()).isEmpty();
+            list ? list->currentIndex() < 0 : delphiTrim(static_cast<QLineEdit *>(control)->text()).isEmpty();
         if (empty) {
             ShowWarning(QString::fromUtf8(message));
             control->setFocus(Qt::OtherFocusReason);

@@ -7,6 +7,7 @@
 #include "SysLogin.h"
 #include "SysUserParams.h"
 #include "UnitMain.h"
+#include "UnitOfWork.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -94,18 +95,20 @@ void TfrmSB_RKDSH::RowMoved()
 
 bool TfrmSB_RKDSH::writeKeeperAndAcceptor()
 {
+    // A unit of work of its own: committed even when the posting is declined afterwards.
     try {
+        UnitOfWork unit;
         ExecSQLText(QStringLiteral("Update SB_RCK000 set BGY000=:BGY000,YSR000=:YSR000"
                                    " where SHBZ00 in ('0','1') and RCKID0=:RCKID0"),
                     {{QStringLiteral("BGY000"), QueryDJ->FieldByName(QStringLiteral("BGY000")).Value()},
                      {QStringLiteral("YSR000"), LoginState.CurUserID},
                      {QStringLiteral("RCKID0"), CurrentId()}});
-        ExecSQLText(QStringLiteral("Commit"));
+        unit.commit();
         return true;
     } catch (const std::exception &error) {
+        // Rolled back by the unit of work as it ended.
         ShowWarning(QStringLiteral("确认出错！"));
         qCWarning(lcReceiptReview) << "Writing the keeper and acceptor failed:" << ErrorText(error);
-        ExecSQLText(QStringLiteral("Rollback"));
         return false;
     }
 }

@@ -5,10 +5,12 @@
 #include "HisPublic.h"
 #include "InputEditBDE.h"
 #include "MessageDialogs.h"
+#include "Money.h"
 #include "Query.h"
+#include "ReceiptEntryRules.h"
 #include "StockDocPrint.h"
 #include "StockWindowHelpers.h"
-#include "StoredProc.h"
+#include "TextUtil.h"
 #include "SysLogin.h"
 #include "SysUserParams.h"
 #include "UnitDB.h"
@@ -23,7 +25,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
-#include <cmath>
 
 namespace {
 
@@ -32,41 +33,11 @@ using StockWindow::idOrNull;
 using StockWindow::lookupFields;
 using StockWindow::numberOrNull;
 using StockWindow::systemSwitch;
-using StockWindow::trimmed;
-
-// Money compared in cents: typed prices are decimals, their sums must not differ by float noise.
-qint64 cents(const QVariant &value)
-{
-    return std::llround(value.toDouble() * 100.0);
-}
+using TextUtil::delphiTrim;
 
 bool blank(const QVariant &value)
 {
-    return !value.isValid() || value.isNull() || trimmed(Field::valueText(value)).isEmpty();
-}
-
-const QStringList kLineColumns = {"RCMXID", "RCKID0", "HTH000", "FPH000", "FPRQ00", "FJBZ00", "SBID00",
-                                  "ZWPM00", "CJID00", "GG0000", "XH0000", "SL0000", "JLDW00", "DJ0000",
-                                  "ZJE000", "BZ0000", "SCCJID", "QGKS00", "RKDH00", "CCBH00", "SCRQ00",
-                                  "ZCZH00", "DJCZZJ", "DJKJXM", "DJQTZJ", "SYNX00", "SHJSZJ", "WXZCBZ"};
-
-QString lineInsertSql()
-{
-    QStringList values;
-    for (const QString &column : kLineColumns)
-        values << (column == QLatin1String("RCMXID") ? QStringLiteral("SQ_SB_RCKMX0_MXID00.NEXTVAL")
-                                                     : QLatin1Char(':') + column);
-    return QStringLiteral("insert into SB_RCKMX0 (") + kLineColumns.join(QLatin1Char(',')) +
-           QStringLiteral(") values (") + values.join(QLatin1Char(',')) + QLatin1Char(')');
-}
-
-QString lineModifySql()
-{
-    QStringList sets;
-    for (const QString &column : kLineColumns)
-        sets << column + QStringLiteral(" = :") + column;
-    return QStringLiteral("update SB_RCKMX0 set ") + sets.join(QLatin1Char(',')) +
-           QStringLiteral(" where RCMXID = :OLD_RCMXID");
+    return !value.isValid() || value.isNull() || delphiTrim(Field::valueText(value)).isEmpty();
 }
 
 void errorBox(const QString &caption, const QString &text)
@@ -79,31 +50,6 @@ void errorBox(const QString &caption, const QString &text)
 }
 
 } // namespace
-
-// Suppliers and manufacturers are typed into a line by name; a name not yet in its dictionary is
-// added to it with the next id of its sequence.
-const TfrmSB_RKDSR::TypedNameDictionary TfrmSB_RKDSR::kSuppliers = {
-    .nameField = "CJMC00",
-    .idField = "CJID00",
-    .findSql = QStringLiteral(" select * from bm_cj0000 where trim(cjmc00)=:CJMC00"),
-    .nameParam = "CJMC00",
-    .sequenceSql = QStringLiteral(" select SQ_BM_CJ0000_CJID00.NEXTVAL CJID00 from dual "),
-    .insertSql =
-        QStringLiteral(" insert into BM_CJ0000(CJID00,CJBH00,CJMC00,GJBH00,GJMC00,SFYX00,PYSM00,WBSM00)"
-                       " values(:CJID00,:CJBH00,:CJMC00,0,'未知','Y',:PYSM00,:WBSM00)"),
-    .codeParam = "CJBH00",
-    .failure = QStringLiteral("保存供应商字典时失败！")};
-
-const TfrmSB_RKDSR::TypedNameDictionary TfrmSB_RKDSR::kManufacturers = {
-    .nameField = "SCCJMC",
-    .idField = "SCCJID",
-    .findSql = QStringLiteral(" select * from BM_SBSCCJ where SCCJZW=:SCCJZW"),
-    .nameParam = "SCCJZW",
-    .sequenceSql = QStringLiteral(" select SQ_BM_WZSCCJ_CJID00.NEXTVAL CJID00 from dual "),
-    .insertSql = QStringLiteral(" insert into BM_SBSCCJ(CJID00,SCCJBH,SCCJZW,SFYX00,PYSM00,WBSM00,ZDTJBZ)"
-                                " values(:CJID00,:SCCJBH,:SCCJZW,'Y',:PYSM00,:WBSM00,'1')"),
-    .codeParam = "SCCJBH",
-    .failure = QStringLiteral("保存生产厂家字典时失败！")};
 
 TfrmSB_RKDSR::TfrmSB_RKDSR(QWidget *parent)
     : StockEntryForm(Kind::Receipt, QStringLiteral("入库单输入"), parent)
@@ -259,9 +205,7 @@ void TfrmSB_RKDSR::BuildGrid()
     rules.enterStopFields = QStringList{QStringLiteral("ZWPM00")};
     rules.copyOnAppend = QStringList{QStringLiteral("FPH000"), QStringLiteral("FPRQ00")};
 
-    UsqlZSB->InsertSQL = lineInsertSql();
-    UsqlZSB->ModifySQL = lineModifySql();
-    UsqlZSB->DeleteSQL = QStringLiteral("delete from SB_RCKMX0 where RCMXID = :OLD_RCMXID");
+    ReceiptEntry::setLineStatements(*UsqlZSB);
 }
 
 void TfrmSB_RKDSR::BuildLookups()
@@ -295,7 +239,7 @@ void TfrmSB_RKDSR::BuildLookups()
     EditZWPM->DispWinWidth = 550;
     AddCellLookup(
         {QStringLiteral("ZWPM00"), EditZWPM, &OpensOnSpaceLetterDigit,
-         Param_SB_SBRKGGXHSFGG == QLatin1String("N") ? QStringLiteral("SL0000") : QStringLiteral("GG0000"),
+         ReceiptEntry::specFixed(Param_SB_SBRKGGXHSFGG) ? QStringLiteral("SL0000") : QStringLiteral("GG0000"),
          [this, set](const QStringList &c) {
              if (c.isEmpty())
                  return; // an emptied asset lookup leaves the line as it is
@@ -311,8 +255,7 @@ void TfrmSB_RKDSR::BuildLookups()
              set("FJBZ00", QStringLiteral("2"));
              set("RCKID0", CurrentId());
              set("RKDH00", CurrentNumber);
-             set("SHJSZJ",
-                 c.value(11).contains(QStringLiteral("图书")) ? QStringLiteral("2") : QStringLiteral("1"));
+             set("SHJSZJ", ReceiptEntry::depreciationFlag(c.value(11)));
          }});
 
     EditCJMC = make("EditCJMC", "vw_SB_CJ0000",
@@ -354,13 +297,14 @@ void TfrmSB_RKDSR::BuildLookups()
 
 void TfrmSB_RKDSR::FillLists()
 {
-    FillIdNameList(CmbRKLX, QStringLiteral("select RCLXID,RCLXMC from vw_SB_RCKLX0 where RCKBZ0='1'"));
+    FillIdNameList(CmbRKLX, ReceiptEntry::typeListSql());
 
+    // The blank first entry stands for "no purchase method": it carries no code, so that a stored
+    // code is found at its own entry and an untouched list stores none.
     CmbCGFS->clear();
-    CmbCGFS->addItem(QString(), QStringLiteral("1"));
+    CmbCGFS->addItem(QString(), QVariant());
     Query methods;
-    methods.SetSQL(
-        QStringLiteral("select CGFS00, CGFSMC from  BM_CGFS00  where  sfyx00 = 'Y'  order by  CGFSBH "));
+    methods.SetSQL(ReceiptEntry::purchaseMethodListSql());
     methods.Open();
     for (int row = 0; row < methods.RecordCount(); ++row)
         CmbCGFS->addItem(Field::valueText(methods.value(row, 1)), Field::valueText(methods.value(row, 0)));
@@ -385,14 +329,14 @@ bool TfrmSB_RKDSR::FormShow()
         ShowWarning(Texts.notAStore);
         return false;
     }
-    ShowButtonBySwitch(BtnPrint, QStringLiteral("select value0 from xt_xtcs00 where name00='SB_RKDSR_SFDY'"));
+    ShowButtonBySwitch(BtnPrint, ReceiptEntry::printSwitchSql());
 
-    const bool fixedSpec = Param_SB_SBRKGGXHSFGG == QLatin1String("N");
+    const bool fixedSpec = ReceiptEntry::specFixed(Param_SB_SBRKGGXHSFGG);
     for (const char *field : {"GG0000", "XH0000"})
         DbgEhZSB->setColumnReadOnly(DbgEhZSB->columnIndexByField(QLatin1String(field)), fixedSpec);
     LblGHDW->setVisible(HeaderSupplierShown());
     EditGHDW->setVisible(HeaderSupplierShown());
-    ChkSFZFCG->setVisible(Param_WZ_YYGXH == QLatin1String("9"));
+    ChkSFZFCG->setVisible(ReceiptEntry::governmentProcurementShown(Param_WZ_YYGXH));
     LoadGridLayouts(SystemTitle(), this);
     ApplyPriceSplitColumns();
     return true;
@@ -400,18 +344,16 @@ bool TfrmSB_RKDSR::FormShow()
 
 void TfrmSB_RKDSR::ApplyPriceSplitColumns()
 {
-    const QString split = systemSwitch(QStringLiteral("ZIZI_SFQYXCWHS"), QStringLiteral("N"));
-    const bool showFunds = split != QLatin1String("N");
-    const bool showIntangible = split != QLatin1String("N") && split != QLatin1String("Y");
+    const ReceiptEntry::PriceSplitColumns shown =
+        ReceiptEntry::priceSplitColumns(systemSwitch(QStringLiteral("ZIZI_SFQYXCWHS"), QStringLiteral("N")));
     for (const char *field : {"DJCZZJ", "DJKJXM", "DJQTZJ"})
-        DbgEhZSB->setColumnVisible(DbgEhZSB->columnIndexByField(QLatin1String(field)), showFunds);
-    DbgEhZSB->setColumnVisible(DbgEhZSB->columnIndexByField(QStringLiteral("WXZCBZ")), showIntangible);
+        DbgEhZSB->setColumnVisible(DbgEhZSB->columnIndexByField(QLatin1String(field)), shown.funds);
+    DbgEhZSB->setColumnVisible(DbgEhZSB->columnIndexByField(QStringLiteral("WXZCBZ")), shown.intangible);
 }
 
 bool TfrmSB_RKDSR::HeaderSupplierShown() const
 {
-    return Param_WZ_YYGXH == QLatin1String("1") || Param_WZ_YYGXH == QLatin1String("6") ||
-           Param_WZ_YYGXH == QLatin1String("9");
+    return ReceiptEntry::headerSupplierShown(Param_WZ_YYGXH);
 }
 
 bool TfrmSB_RKDSR::ConfirmStepOn() const
@@ -421,7 +363,7 @@ bool TfrmSB_RKDSR::ConfirmStepOn() const
 
 bool TfrmSB_RKDSR::AcceptorKeeperLocked() const
 {
-    return ConfirmStepOn() && Param_WZ_YYGXH == QLatin1String("1");
+    return ReceiptEntry::acceptorAndKeeperLocked(ConfirmStepOn(), Param_WZ_YYGXH);
 }
 
 // --- modes and header -----------------------------------------------------------------------------
@@ -486,7 +428,9 @@ void TfrmSB_RKDSR::ShowHeader(Query &row)
         edit->ResultList.clear();
         edit->setText(field(name).AsString());
     }
-    CmbCGFS->setCurrentIndex(CmbCGFS->findData(field("CGFS00").AsString()));
+    // No stored method shows the blank entry.
+    const QString method = field("CGFS00").AsString();
+    CmbCGFS->setCurrentIndex(method.isEmpty() ? 0 : CmbCGFS->findData(method));
     ChkSFZFCG->setChecked(field("SFZFCG").AsString() == QLatin1String("Y"));
 }
 
@@ -501,7 +445,7 @@ void TfrmSB_RKDSR::NewDocumentBegun()
             continue;
         try {
             Query person;
-            person.SetSQL(QStringLiteral("Select * From bm_ygbm00 where xkh000=:XKH000"));
+            person.SetSQL(ReceiptEntry::personByBadgeSql());
             person.setParam(QStringLiteral("XKH000"), badge);
             person.Open();
             if (person.IsEmpty())
@@ -553,19 +497,6 @@ bool TfrmSB_RKDSR::eventFilter(QObject *watched, QEvent *event)
 
 // --- lines ----------------------------------------------------------------------------------------
 
-QVariant TfrmSB_RKDSR::LineAmount(const QVariant &quantity, const QVariant &price, bool zeroPriceAllowed,
-                                  const QVariant &oldAmount)
-{
-    const double q = quantity.toDouble();
-    const double p = std::llround(q * price.toDouble() * 100.0) / 100.0;
-    if (zeroPriceAllowed) {
-        if (p < 0)
-            return oldAmount;
-        return q == 0 ? QVariant() : QVariant(p);
-    }
-    return p > 0 ? QVariant(p) : QVariant();
-}
-
 void TfrmSB_RKDSR::RecomputeLine(int row)
 {
     if (FRecomputing || row < 0 || row != QueryZSB->RecNo())
@@ -582,11 +513,11 @@ void TfrmSB_RKDSR::RecomputeLine(int row)
         const QVariant price = value("DJ0000");
         if (!blank(quantity) || !blank(price)) {
             const QVariant old = value("ZJE000");
-            const QVariant amount = LineAmount(
+            const QVariant amount = ReceiptEntry::lineAmount(
                 quantity, price,
                 systemSwitch(QStringLiteral("ZIZI_RKDSFYXBCLJG"), QStringLiteral("N")) == QLatin1String("Y"),
                 old);
-            if (blank(amount) != blank(old) || cents(amount) != cents(old))
+            if (blank(amount) != blank(old) || !Money::same(amount, old))
                 set("ZJE000", amount);
         }
         const char *funds[] = {"DJCZZJ", "DJKJXM", "DJQTZJ"};
@@ -632,47 +563,26 @@ bool TfrmSB_RKDSR::CheckLines()
         return false;
     }
 
-    const bool split =
-        systemSwitch(QStringLiteral("ZIZI_SFQYXCWHS"), QStringLiteral("N")) != QLatin1String("N");
-    const bool serialRequired = Param_SB_CKBHSFKZCCBH == QString::number(LoginState.CurDeptID);
-    const auto value = [&q](int row, const char *field) {
-        return q.value(row, q.fieldIndex(QLatin1String(field)));
-    };
+    ReceiptEntry::LineRules rules;
+    rules.priceSplit =
+        ReceiptEntry::priceSplitColumns(systemSwitch(QStringLiteral("ZIZI_SFQYXCWHS"), QStringLiteral("N")))
+            .funds;
+    rules.serialRequired = Param_SB_CKBHSFKZCCBH == QString::number(LoginState.CurDeptID);
+    const QStringList fields = ReceiptEntry::checkedLineFields();
     // (b) every line, in the order of the grid
     for (int row = 0; row < q.RecordCount(); ++row) {
-        const std::pair<const char *, const char *> required[] = {
-            {"ZWPM00", "资产名称"}, {"SL0000", "数量"}, {"DJ0000", "单价"}, {"ZJE000", "金额"}};
-        for (const auto &[field, label] : required) {
-            const QVariant v = value(row, field);
-            if (QLatin1String(field) == QLatin1String("SL0000") && !blank(v) && v.toDouble() == 0)
-                return LineFails(row, QLatin1String(field), QStringLiteral("数量不能为零或为空!"));
-            if (blank(v))
-                return LineFails(row, QLatin1String(field),
-                                 QString::fromUtf8(label) + QStringLiteral("不能为空!"));
-        }
-        if (split &&
-            cents(value(row, "DJCZZJ")) + cents(value(row, "DJKJXM")) + cents(value(row, "DJQTZJ")) !=
-                cents(value(row, "DJ0000")))
-            return LineFails(row, QStringLiteral("DJCZZJ"),
-                             QStringLiteral("单价<>财政资金+科教项目+其他资金！请修改正确"));
-        if (serialRequired && blank(value(row, "CCBH00")))
-            return LineFails(row, QStringLiteral("CCBH00"),
-                             QStringLiteral("该仓库的物品的出厂编号不能为空！"));
-        if (Field::valueText(value(row, "SHJSZJ")) == QLatin1String("1") && blank(value(row, "SYNX00")))
-            return LineFails(row, QStringLiteral("SYNX00"), QStringLiteral("使用年限不能为空！"));
-        const QString made = trimmed(Field::valueText(value(row, "SCRQ00")));
-        if (!made.isEmpty()) {
-            const QString asDate = made.size() == 8 ? made.left(4) + QLatin1Char('.') + made.mid(4, 2) +
-                                                          QLatin1Char('.') + made.mid(6)
-                                                    : made;
-            if (!IsValidOraDate(asDate))
-                return LineFails(row, QString(), QStringLiteral("不是合法日期！"));
-        }
+        QVariantHash line;
+        for (const QString &field : fields)
+            line.insert(field, q.value(row, q.fieldIndex(field)));
+        const ReceiptEntry::LineFault fault = ReceiptEntry::checkLine(line, rules);
+        if (fault.isFault())
+            return LineFails(row, fault.field, fault.message);
     }
     // (c) the largest number of lines
-    const QString limit = systemSwitch(QStringLiteral("ZIZI_RCKDXZLRTS"), QStringLiteral("N"));
-    if (limit != QLatin1String("N") && q.RecordCount() > limit.toInt()) {
-        ShowWarning(QStringLiteral("一张单据最多允许输入") + limit + QStringLiteral("条资产!"));
+    const QString limit = StockDoc::lineLimitWarning(
+        q.RecordCount(), systemSwitch(QStringLiteral("ZIZI_RCKDXZLRTS"), QStringLiteral("N")));
+    if (!limit.isEmpty()) {
+        ShowWarning(limit);
         return false;
     }
     return true;
@@ -684,140 +594,74 @@ bool TfrmSB_RKDSR::CheckHeader()
 {
     if (CmbCGFS->currentIndex() < 0)
         CmbCGFS->setCurrentIndex(0);
-    if (CmbCKMC->currentIndex() < 0) {
-        ShowWarning(QStringLiteral("仓库名称不能为空！"));
-        CmbCKMC->setFocus(Qt::OtherFocusReason);
-        return false;
-    }
-    if (CmbRKLX->currentIndex() < 0) {
-        ShowWarning(QStringLiteral("入库类型不能为空！"));
-        CmbRKLX->setFocus(Qt::OtherFocusReason);
-        return false;
-    }
-    if (Param_WZ_YYGXH != QLatin1String("1") && trimmed(EditBGR->text()).isEmpty()) {
-        ShowWarning(QStringLiteral("保管人不能为空！"));
-        EditBGR->setFocus(Qt::OtherFocusReason);
-        return false;
-    }
-    return true;
+    const ReceiptEntry::HeaderFault fault = ReceiptEntry::checkHeader(
+        CmbCKMC->currentIndex() >= 0, CmbRKLX->currentIndex() >= 0, EditBGR->text(), Param_WZ_YYGXH);
+    if (fault.field == ReceiptEntry::HeaderField::None)
+        return true;
+    ShowWarning(fault.message);
+    QWidget *control = fault.field == ReceiptEntry::HeaderField::Store  ? static_cast<QWidget *>(CmbCKMC)
+                       : fault.field == ReceiptEntry::HeaderField::Type ? static_cast<QWidget *>(CmbRKLX)
+                                                                        : static_cast<QWidget *>(EditBGR);
+    control->setFocus(Qt::OtherFocusReason);
+    return false;
 }
 
-QVariant TfrmSB_RKDSR::PersonFor(TInputEditBDE *edit, const QVariant &stored, bool keeper) const
-{
-    QVariant person;
-    if (!trimmed(edit->text()).isEmpty())
-        person = edit->ResultList.isEmpty() ? stored : idOrNull(edit->ResultList.value(3));
-    if (keeper && blank(person) && Param_WZ_YYGXH == QLatin1String("1"))
-        person = 0;
-    return person;
-}
-
-QVariantHash TfrmSB_RKDSR::HeaderParams() const
+ReceiptEntry::Header TfrmSB_RKDSR::HeaderValues() const
 {
     const QDateTime when = DtpDJRQ->dateTime();
-    return {{QStringLiteral("LXID00"), CmbRKLX->currentData()},
-            {QStringLiteral("BGY000"), PersonFor(EditBGR, FStoredKeeper, true)},
-            {QStringLiteral("CKBH00"), CmbCKMC->currentData()},
-            {QStringLiteral("CBR000"), PersonFor(EditCGR, FStoredBuyer, false)},
-            {QStringLiteral("YSR000"), PersonFor(EditYSR, FStoredAcceptor, false)},
-            {QStringLiteral("DJRQ00"), when.toString(QStringLiteral("yyyyMMdd"))},
-            {QStringLiteral("DJSJ00"), when.toString(QStringLiteral("HH:mm:ss"))},
-            {QStringLiteral("SFZFCG"), ChkSFZFCG->isChecked() ? QStringLiteral("Y") : QStringLiteral("N")},
-            {QStringLiteral("CGFS00"), CmbCGFS->currentData()}};
-}
-
-QString TfrmSB_RKDSR::OpenStatusList() const
-{
-    return ConfirmStepOn() ? QStringLiteral("('0','1')") : QStringLiteral("('1')");
+    ReceiptEntry::Header header;
+    header.id = CurrentId();
+    header.number = CurrentNumber;
+    header.type = CmbRKLX->currentData();
+    header.keeper = ReceiptEntry::personFor(EditBGR->text(), EditBGR->ResultList, FStoredKeeper,
+                                            ReceiptEntry::keeperOptional(Param_WZ_YYGXH));
+    header.store = CmbCKMC->currentData();
+    header.buyer = ReceiptEntry::personFor(EditCGR->text(), EditCGR->ResultList, FStoredBuyer);
+    header.acceptor = ReceiptEntry::personFor(EditYSR->text(), EditYSR->ResultList, FStoredAcceptor);
+    header.enteredBy = LoginState.CurUserID;
+    header.date = when.toString(QStringLiteral("yyyyMMdd"));
+    header.time = when.toString(QStringLiteral("HH:mm:ss"));
+    // The header supplier counts only when chosen for this document; an emptied one is cleared.
+    if (delphiTrim(EditGHDW->text()).isEmpty()) {
+        header.supplierChange = ReceiptEntry::SupplierChange::Clear;
+    } else if (!EditGHDW->ResultList.isEmpty()) {
+        header.supplierChange = ReceiptEntry::SupplierChange::Set;
+        header.supplier = idOrNull(EditGHDW->ResultList.value(4));
+    }
+    header.governmentProcured = ChkSFZFCG->isChecked();
+    header.purchaseMethod = CmbCGFS->currentData();
+    header.plan = FPlanId;
+    return header;
 }
 
 void TfrmSB_RKDSR::InsertHeader()
 {
-    if (!FPlanId.isEmpty())
-        ExecSQLText(QStringLiteral("Update SB_CGJH00 set CGJHBZ='1' where CGJHID=:CGJHID"),
-                    {{QStringLiteral("CGJHID"), FPlanId}});
-    QVariantHash params = HeaderParams();
-    params.insert(QStringLiteral("RCKID0"), CurrentId());
-    params.insert(QStringLiteral("RCKDH0"), trimmed(CurrentNumber));
-    params.insert(QStringLiteral("DJLX00"), QStringLiteral("1"));
-    params.insert(QStringLiteral("LRR000"), LoginState.CurUserID);
-    params.insert(QStringLiteral("SHBZ00"), QStringLiteral("1"));
-    params.insert(QStringLiteral("CJID00"),
-                  !trimmed(EditGHDW->text()).isEmpty() && !EditGHDW->ResultList.isEmpty()
-                      ? idOrNull(EditGHDW->ResultList.value(4))
-                      : QVariant());
-    ExecSQLText(
-        QStringLiteral("INSERT INTO SB_RCK000 (RCKID0,RCKDH0,LXID00,DJLX00,BGY000,"
-                       "CKBH00,CBR000,YSR000,LRR000,DJRQ00,DJSJ00,CJID00,SFZFCG,SHBZ00,CGFS00)"
-                       " VALUES(:RCKID0,:RCKDH0,:LXID00,:DJLX00,:BGY000,"
-                       ":CKBH00,:CBR000,:YSR000,:LRR000,:DJRQ00,:DJSJ00,:CJID00,:SFZFCG,:SHBZ00,:CGFS00)"),
-        params);
-    if (!FPlanId.isEmpty())
-        ExecSQLText(QStringLiteral("Update SB_RCK000 set BZ0000=:BZ0000 where RCKID0=:RCKID0"),
-                    {{QStringLiteral("BZ0000"), FPlanId}, {QStringLiteral("RCKID0"), CurrentId()}});
+    ReceiptEntry::insertHeader(HeaderValues());
 }
 
 int TfrmSB_RKDSR::UpdateHeader()
 {
-    QVariantHash params = HeaderParams();
-    params.insert(QStringLiteral("RCKID0"), CurrentId());
-    QString supplier;
-    if (trimmed(EditGHDW->text()).isEmpty()) {
-        supplier = QStringLiteral(",CJID00=NULL");
-    } else if (!EditGHDW->ResultList.isEmpty()) {
-        supplier = QStringLiteral(",CJID00=:CJID00");
-        params.insert(QStringLiteral("CJID00"), idOrNull(EditGHDW->ResultList.value(4)));
-    }
-    Query update;
-    update.SetSQL(
-        QStringLiteral("Update SB_RCK000 set LXID00=:LXID00,BGY000=:BGY000,CKBH00=:CKBH00,CBR000=:CBR000,"
-                       "YSR000=:YSR000,DJRQ00=:DJRQ00,DJSJ00=:DJSJ00,SFZFCG=:SFZFCG,CGFS00=:CGFS00") +
-        supplier + QStringLiteral(" where RCKID0=:RCKID0 and SHBZ00 in ") + OpenStatusList());
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        update.setParam(it.key(), it.value());
-    update.ExecSQL();
-    return update.RowsAffected();
+    return ReceiptEntry::updateHeader(HeaderValues(), ConfirmStepOn());
 }
 
-void TfrmSB_RKDSR::RegisterTypedName(int row, const TypedNameDictionary &dictionary)
+void TfrmSB_RKDSR::RegisterTypedName(int row, const ReceiptEntry::TypedNameDictionary &dictionary)
 {
     Query &q = *QueryZSB;
     q.MoveTo(row);
-    const QString name = trimmed(q.FieldByName(QLatin1String(dictionary.nameField)).AsString());
+    const QString name = delphiTrim(q.FieldByName(QLatin1String(dictionary.nameField)).AsString());
     Field id = q.FieldByName(QLatin1String(dictionary.idField));
     if (name.isEmpty()) {
         id.Clear();
         return;
     }
-    Query &cmd = *frmDB->qryCmd;
-    cmd.Close();
-    cmd.SetSQL(dictionary.findSql);
-    cmd.setParam(QLatin1String(dictionary.nameParam), name);
-    cmd.Open();
-    if (!cmd.IsEmpty()) {
-        const QVariant found = cmd.FieldByName(QStringLiteral("CJID00")).Value();
+    const QVariant found = ReceiptEntry::findTypedName(dictionary, name);
+    if (found.isValid() && !found.isNull()) {
         if (Field::valueText(found) != id.AsString())
             id.SetValue(found);
-        cmd.Close();
         return;
     }
-    cmd.Close();
     try {
-        cmd.SetSQL(dictionary.sequenceSql);
-        cmd.Open();
-        const qint64 newId = cmd.FieldByName(QStringLiteral("CJID00")).AsInteger();
-        cmd.Close();
-        QString pinyin;
-        QString wubi;
-        GetPyWbCode(name, pinyin, wubi);
-        cmd.SetSQL(dictionary.insertSql);
-        cmd.setParam(QStringLiteral("CJID00"), newId);
-        cmd.setParam(QLatin1String(dictionary.codeParam), QString::number(newId));
-        cmd.setParam(QLatin1String(dictionary.nameParam), name);
-        cmd.setParam(QStringLiteral("PYSM00"), pinyin);
-        cmd.setParam(QStringLiteral("WBSM00"), wubi);
-        cmd.ExecSQL();
-        id.SetValue(newId);
+        id.SetValue(ReceiptEntry::addTypedName(dictionary, name));
     } catch (const DbError &e) {
         errorBox(QStringLiteral("出错"), dictionary.failure + e.message());
         throw StepFailed();
@@ -833,8 +677,8 @@ void TfrmSB_RKDSR::BeforeApplyLines()
     for (int row = 0; row < q.RecordCount(); ++row) {
         if (q.rowStatus(row) == Query::RowStatus::Unmodified)
             continue;
-        RegisterTypedName(row, kSuppliers);
-        RegisterTypedName(row, kManufacturers);
+        RegisterTypedName(row, ReceiptEntry::suppliers());
+        RegisterTypedName(row, ReceiptEntry::manufacturers());
         if (q.rowStatus(row) == Query::RowStatus::Inserted) {
             q.MoveTo(row);
             if (blank(q.value(row, rckid)))
@@ -856,20 +700,17 @@ void TfrmSB_RKDSR::AfterApplyLines()
     for (int row = 0; row < q.RecordCount(); ++row) {
         if (q.rowStatus(row) != Query::RowStatus::Modified ||
             Field::valueText(q.value(row, fj)) != QLatin1String("1") ||
-            cents(q.value(row, sl)) == cents(q.oldValue(row, sl)))
+            Money::same(q.value(row, sl), q.oldValue(row, sl)))
             continue;
-        StoredProc proc(frmDB->DBHis.get(), QStringLiteral("SP_SB_GXRCKFJ0"));
-        proc.setParam(QStringLiteral("AS_RCMXID"), q.value(row, id).toLongLong());
-        proc.setParam(QStringLiteral("AS_SL0000"), q.value(row, sl).toDouble());
         try {
-            proc.ExecProc();
+            ReceiptEntry::updateAccessoryQuantities(q.value(row, id).toLongLong(),
+                                                    q.value(row, sl).toDouble());
         } catch (const DbError &e) {
             ShowErrorMessage(QStringLiteral("提示"), QStringLiteral("更新附件明细时出错！"), e.message());
             throw StepFailed();
         }
     }
-    ExecSQLText(QStringLiteral("delete from SB_RCKFJ0 a where not exists(select 1 from SB_RCKMX0 b"
-                               " where a.rcmxid=b.rcmxid)"));
+    ReceiptEntry::removeOrphanAccessories();
 }
 
 void TfrmSB_RKDSR::AfterSaved()
@@ -881,43 +722,33 @@ void TfrmSB_RKDSR::AfterSaved()
 
 bool TfrmSB_RKDSR::StatusOpenForChange(const QString &status) const
 {
-    if (ConfirmStepOn())
-        return status == QLatin1String("0") || status == QLatin1String("1");
-    return status == QLatin1String("1");
+    return ReceiptEntry::openForChange(status, ConfirmStepOn());
 }
 
 int TfrmSB_RKDSR::DeleteDocument(const QString &plan)
 {
-    const QVariantHash id{{QStringLiteral("RCKID0"), CurrentId()}};
+    const QVariant id = CurrentId();
     if (!plan.isEmpty()) {
         try {
-            ExecSQLText(QStringLiteral("Update SB_CGJH00 set CGJHBZ='0' where CGJHID=:CGJHID"),
-                        {{QStringLiteral("CGJHID"), plan}});
+            ReceiptEntry::releasePlan(plan);
         } catch (const DbError &e) {
             ShowErrorMessage(QStringLiteral("提示"), QStringLiteral("保存数据出错!"), e.message());
             throw StepFailed();
         }
     }
-    const std::pair<QString, QString> steps[] = {
-        {QStringLiteral(
-             "delete from SB_RCKFJ0 where RCMXID in (select RCMXID from SB_RCKMX0 where RCKID0=:RCKID0)"),
-         QStringLiteral("入库附件明细删除出错！")},
-        {QStringLiteral("delete from SB_RCKMX0 where RCKID0=:RCKID0"), QStringLiteral("入库明细删除出错！")}};
-    for (const auto &[sql, failure] : steps) {
+    const std::pair<void (*)(const QVariant &), QString> steps[] = {
+        {&ReceiptEntry::deleteAccessoriesOf, QStringLiteral("入库附件明细删除出错！")},
+        {&ReceiptEntry::deleteLinesOf, QStringLiteral("入库明细删除出错！")}};
+    for (const auto &[step, failure] : steps) {
         try {
-            ExecSQLText(sql, id);
+            step(id);
         } catch (const DbError &) {
             ShowWarning(failure);
             throw StepFailed();
         }
     }
     try {
-        Query header;
-        header.SetSQL(QStringLiteral("delete from SB_RCK000 where RCKID0=:RCKID0 and SHBZ00 in ") +
-                      OpenStatusList());
-        header.setParam(QStringLiteral("RCKID0"), CurrentId());
-        header.ExecSQL();
-        return header.RowsAffected();
+        return ReceiptEntry::deleteHeader(id, ConfirmStepOn());
     } catch (const DbError &) {
         ShowWarning(QStringLiteral("入库明细删除出错！"));
         throw StepFailed();
@@ -940,14 +771,14 @@ void TfrmSB_RKDSR::ApplyPurchasePlan(const QString &planId)
     Query &q = *QueryZSB;
     try {
         Query plan;
-        plan.SetSQL(QStringLiteral("select * from SB_CGJH00 where CGJHID=:CGJHID"));
+        plan.SetSQL(ReceiptEntry::planSql());
         plan.setParam(QStringLiteral("CGJHID"), planId);
         plan.Open();
         CmbRKLX->setCurrentIndex(
             plan.IsEmpty() ? -1 : CmbRKLX->findData(plan.FieldByName(QStringLiteral("CGLXID")).AsInteger()));
 
         Query lines;
-        lines.SetSQL(QStringLiteral("select * from vw_SB_CGJHMX where CGJHID=:CGJHID"));
+        lines.SetSQL(ReceiptEntry::planLinesSql());
         lines.setParam(QStringLiteral("CGJHID"), planId);
         lines.Open();
         // A blank line the grid appended gives way, as leaving it untouched would.
@@ -955,28 +786,12 @@ void TfrmSB_RKDSR::ApplyPurchasePlan(const QString &planId)
             DbgEhZSB->nonBlankCellCount(DbgEhZSB->gridModel()->rowOf(q.RecNo())) == 0)
             q.Cancel();
         for (lines.First(); !lines.Eof(); lines.Next()) {
+            QVariantHash planLine;
+            for (const QString &field : lines.fieldNames())
+                planLine.insert(field, lines.FieldByName(field).Value());
             q.Append();
-            auto from = [&lines](const char *field) {
-                return lines.FieldByName(QLatin1String(field)).Value();
-            };
-            auto set = [&q](const char *field, const QVariant &value) {
-                q.FieldByName(QLatin1String(field)).SetValue(value);
-            };
-            set("RCKID0", CurrentId());
-            set("RKDH00", CurrentNumber);
-            set("FJBZ00", QStringLiteral("2"));
-            set("SBID00", from("SBID00"));
-            set("ZWPM00", from("SBMC00"));
-            set("CJID00", from("CJID00"));
-            set("CJMC00", from("CJMC00"));
-            set("GG0000", from("GG0000"));
-            set("XH0000", from("XH0000"));
-            set("SL0000", from("SL0000"));
-            set("JLDW00", from("JLDW00"));
-            set("DJ0000", from("DJ0000"));
-            set("ZJE000",
-                std::llround(from("SL0000").toDouble() * from("DJ0000").toDouble() * 100.0) / 100.0);
-            set("CXBZ00", QStringLiteral("Z"));
+            for (const auto &[field, value] : ReceiptEntry::lineOfPlan(planLine, CurrentId(), CurrentNumber))
+                q.FieldByName(field).SetValue(value);
             q.Post();
         }
         FPlanId = planId;

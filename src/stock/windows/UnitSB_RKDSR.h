@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ReceiptEntryRules.h"
 #include "StockEntryForm.h"
 
 #include <QVariant>
@@ -22,6 +23,9 @@ class QLabel;
 // through the main window's registry. The picker ends with done(CGJHID) (0: no plan chosen). The
 // accessory dialog finds the line in its dynamic properties RCMXID, ZWPM00, GG0000, XH0000,
 // SL0000 and DJ0000, set before it is shown.
+//
+// The statements and checks are those of ReceiptEntryRules.h; this class lays out the controls and
+// wires them to the rules.
 class TfrmSB_RKDSR : public StockEntryForm
 {
     Q_OBJECT
@@ -33,11 +37,6 @@ public:
     // the save marks as called up.
     void ApplyPurchasePlan(const QString &planId);
     QString CalledUpPlan() const { return FPlanId; }
-
-    // The amount of a line (quantity times price, to the cent) by the receipt's rule; an
-    // invalid value for none. With zero prices allowed a negative product keeps the old amount.
-    static QVariant LineAmount(const QVariant &quantity, const QVariant &price, bool zeroPriceAllowed,
-                               const QVariant &oldAmount);
 
 public slots:
     void BtnCGClick();
@@ -74,26 +73,11 @@ private:
     void HeaderEnter(QWidget *from);
     bool AcceptorKeeperLocked() const;
     bool HeaderSupplierShown() const;
-    QVariant PersonFor(TInputEditBDE *edit, const QVariant &stored, bool keeper) const;
-    QVariantHash HeaderParams() const;
-    QString OpenStatusList() const;
-    // A dictionary whose entries a line names by text (its id column follows the name).
-    struct TypedNameDictionary
-    {
-        const char *nameField; // line column holding the typed name
-        const char *idField;   // line column taking the entry's id
-        QString findSql;       // finds the entry by the name bound as nameParam; returns CJID00
-        const char *nameParam;
-        QString sequenceSql; // draws the new id as CJID00
-        QString insertSql;   // binds :CJID00, the code as codeParam, the name, :PYSM00, :WBSM00
-        const char *codeParam;
-        QString failure; // start of the error text when adding fails
-    };
-    static const TypedNameDictionary kSuppliers;
-    static const TypedNameDictionary kManufacturers;
+    // The header as the controls give it, for saving.
+    ReceiptEntry::Header HeaderValues() const;
     // Writes the id of the line's typed name, adding the name to the dictionary when it is new;
     // an empty name empties the id. Raises StepFailed after its error box.
-    void RegisterTypedName(int row, const TypedNameDictionary &dictionary);
+    void RegisterTypedName(int row, const ReceiptEntry::TypedNameDictionary &dictionary);
     bool LineFails(int queryRow, const QString &field, const QString &message);
 
     QLineEdit *EditRKDH = nullptr;

@@ -1,41 +1,25 @@
 #pragma once
 
-// A fresh database with the data module's shared connection open on it, the parameters at their
-// defaults, system "G" and a main window that has not been shown yet.
+// A fresh database with the data module's shared connection (the only one) open on it, the
+// parameters at their defaults, system "G" and a main window that has not been shown yet.
+#include "DataModuleFixture.h"
 #include "HisConnection.h"
-#include "SysLogin.h"
-#include "SysUserParams.h"
-#include "TestDatabase.h"
-#include "UnitDB.h"
+#include "Session.h"
 #include "UnitMain.h"
 
 #include <QMenu>
 #include <memory>
 
-struct MainFixture
+struct MainFixture : DataModuleFixture
 {
-    TestDatabase database;
-    TfrmDB module;
     std::unique_ptr<TfrmMain> main;
 
     explicit MainFixture(int user = 1002)
     {
-        module.DBHis->open(database.path());
-        frmDB = &module;
-        LoginState = LoginRecord();
-        LoginState.SystemCode = QStringLiteral("G");
-        LoginState.CurUserID = user;
-        RestoreParamDefaults();
+        loginAs(user);
         main = std::make_unique<TfrmMain>();
     }
-    ~MainFixture()
-    {
-        main.reset();
-        frmDB = nullptr;
-    }
-
-    void exec(const QString &sql, const QVariantHash &params = {}) { module.DBHis->exec(sql, params); }
-    void commit() { exec(QStringLiteral("Commit")); }
+    ~MainFixture() { main.reset(); }
 
     // A module row of XT_XTMK00.
     void addModule(const QString &system, const QString &code, const QString &name, const QString &caption,

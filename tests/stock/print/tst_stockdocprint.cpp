@@ -1,7 +1,7 @@
 // The stock document prints: category summary, fixed layouts, print templates and report files,
 // read back from the pages and from the PDF they print to.
-#include "../../platform/report/PdfTools.h"
-#include "../../printing/TemplateFixture.h"
+#include "PdfTools.h"
+#include "TemplateFixture.h"
 #include "../StockDocSetup.h"
 #include "HisConnection.h"
 #include "HisPublic.h"

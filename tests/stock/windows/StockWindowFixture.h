@@ -1,8 +1,8 @@
 #pragma once
 
-// The demo store on a fresh database, the store keeper logged in to it, and the main window shown
-// with the stock windows registered, so that windows open by name as from the menus. Documents
-// are set up at the data level.
+// The demo store on a fresh database (one connection), the store keeper logged in to it, and the
+// main window shown with the stock windows registered, so that windows open by name as from the
+// menus. Documents are set up at the data level.
 #include "../StockDocSetup.h"
 #include "DataGrid.h"
 #include "HisPublic.h"
@@ -11,6 +11,7 @@
 #include "MessageDialogs.h"
 #include "OracleFunctions.h"
 #include "Query.h"
+#include "Session.h"
 #include "ShellServices.h"
 #include "StockDocListForm.h"
 #include "StockDocRules.h"
@@ -19,7 +20,6 @@
 #include "SysLogin.h"
 #include "SysParameter.h"
 #include "SysUserParams.h"
-#include "TestDatabase.h"
 #include "UnitDB.h"
 #include "UnitMain.h"
 
@@ -47,14 +47,8 @@ struct StockWindowFixture : StockDocSetup::DataFixture
         exec(QStringLiteral("insert into BM_SBBM00 (SBID00, SBBH00, SBMC00, JLDW00, SBLBID, SFYX00) "
                             "values (1099, '0201000300000000099', '超长编码设备', '台', 2, 'Y')"));
         commit();
-        LoginState = LoginRecord();
-        LoginState.SystemCode = QStringLiteral("G");
-        LoginState.CurUserID = kKeeper;
-        LoginState.CurUserName = QStringLiteral("库管员");
-        LoginState.CurDeptID = kStore;
+        loginAs(kKeeper, kStore, QStringLiteral("库管员"));
         LoginState.HospitalID = QStringLiteral("990001");
-        RestoreParamDefaults();
-        SysParams.reset();
         ShellServices.RegisterWindowClasses = RegisterStockWindows;
         main = std::make_unique<TfrmMain>();
         main->show();
@@ -66,21 +60,11 @@ struct StockWindowFixture : StockDocSetup::DataFixture
     {
         main.reset();
         ShellServices.RegisterWindowClasses = {};
-        SysParams.reset();
-        RestoreParamDefaults();
+        forgetSession();
     }
-
-    void exec(const QString &sql, const QVariantHash &params = {}) { db().exec(sql, params); }
-    void commit() { exec(QStringLiteral("Commit")); }
 
     // A row of XT_XTCS00, read through the system parameters as the windows read them.
-    void systemParam(const QString &name, const QString &value)
-    {
-        exec(QStringLiteral("insert into XT_XTCS00 (NAME00, VALUE0, SYXT00) values (:N, :V, 'G')"),
-             {{QStringLiteral("N"), name}, {QStringLiteral("V"), value}});
-        commit();
-        SysParams = std::make_unique<Tparameter>(QStringLiteral("G"));
-    }
+    void systemParam(const QString &name, const QString &value) { setSystemParam(name, value); }
     // The confirm-step switches as the main window splits them after a login.
     void confirmSteps(const QString &value)
     {

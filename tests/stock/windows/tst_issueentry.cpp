@@ -10,11 +10,10 @@
 #include "MessageDialogs.h"
 #include "Query.h"
 #include "StockDocRules.h"
+#include "Session.h"
 #include "StoredProc.h"
-#include "SysLogin.h"
-#include "SysParameter.h"
-#include "SysUserParams.h"
 #include "UnitSB_CKDSR.h"
+#include "WindowDriver.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -74,35 +73,12 @@ struct Fixture : StockDocSetup::DataFixture
     {
         db().execScript(QString::fromUtf8(kSeed));
         db().commit();
-        LoginState = LoginRecord();
-        LoginState.SystemCode = QStringLiteral("G");
-        LoginState.CurUserID = kKeeper;
-        LoginState.CurDeptID = kStore;
-        RestoreParamDefaults();
-        SysParams = std::make_unique<Tparameter>(QStringLiteral("G"));
+        loginAs(kKeeper, kStore);
+        readSystemParams();
     }
-    ~Fixture() { SysParams.reset(); }
+    ~Fixture() { forgetSession(); }
 
-    QStringList rows(const QString &sql, const QVariantHash &params = {})
-    {
-        Query q(&db());
-        q.SetSQL(sql);
-        for (auto it = params.cbegin(); it != params.cend(); ++it)
-            q.setParam(it.key(), it.value());
-        q.Open();
-        QStringList values;
-        for (q.First(); !q.Eof(); q.Next())
-            values << q.Fields(0).AsString();
-        return values;
-    }
-
-    void systemParam(const QString &name, const QString &value)
-    {
-        ExecSQLText(QStringLiteral("insert into XT_XTCS00 (NAME00, VALUE0, SYXT00) values (:N, :V, 'G')"),
-                    {{QStringLiteral("N"), name}, {QStringLiteral("V"), value}});
-        ExecSQLText(QStringLiteral("Commit"));
-        SysParams = std::make_unique<Tparameter>(QStringLiteral("G"));
-    }
+    void systemParam(const QString &name, const QString &value) { setSystemParam(name, value); }
 
     // An open document of the kind entered by the user in the store, committed.
     qint64 newDocument(Kind kind, int store = kStore, int user = kKeeper)
@@ -196,10 +172,10 @@ struct Fixture : StockDocSetup::DataFixture
     }
 };
 
-// The fixture with the issue entry window open on it; every message box is answered by the test.
-struct WindowFixture : Fixture
+// The fixture with the issue entry window open on it, driven through its controls; every message
+// box is answered by the test.
+struct WindowFixture : Fixture, WindowDriver, Boxes
 {
-    MessageDialogs::Script script;
     QPointer<TfrmSB_CKDSR> window;
 
     WindowFixture() { receiveBothStores(); }
@@ -208,53 +184,19 @@ struct WindowFixture : Fixture
     void open()
     {
         window = new TfrmSB_CKDSR;
+        setWindow(window);
         window->show();
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window));
     }
-    template <typename T> T *find(const char *name) const
-    {
-        T *child = window->findChild<T *>(QLatin1String(name));
-        if (!child)
-            qFatal("no control %s", name);
-        return child;
-    }
-    void click(const char *name) { QTest::mouseClick(find<QToolButton>(name), Qt::LeftButton); }
-    DataGrid *grid() const { return find<DataGrid>("DbgEhZSB"); }
-    int column(const char *field) const { return grid()->columnIndexByField(QLatin1String(field)); }
-    QString cell(int row, const char *field) const { return grid()->cellText(row, column(field)); }
     QStringList cards() const
     {
         QStringList numbers;
         for (int row = 0; row < grid()->rowCount(); ++row)
-            numbers << cell(row, "DAH000");
+            numbers << cellText(row, "DAH000");
         return numbers;
     }
     int mode() const { return window->Mode(); }
-    void ok(int times = 1)
-    {
-        for (int i = 0; i < times; ++i)
-            script.answer(QMessageBox::Ok);
-    }
-    QString lastMessage() const
-    {
-        return script.messages().isEmpty() ? QString() : script.messages().last().text;
-    }
-    // The error dialog: its caption, message and detail, closed with OK.
-    void expectErrorDialog(QString *caption, QString *detail)
-    {
-        script.handleDialog([caption, detail](QDialog &dialog) {
-            *caption = dialog.windowTitle();
-            *detail = dialog.findChild<QPlainTextEdit *>(QStringLiteral("memoMsgDetails"))->toPlainText();
-            QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("btnOK")), Qt::LeftButton);
-        });
-    }
-    void choose(const char *edit, const QStringList &row)
-    {
-        auto *lookup = find<TInputEditBDE>(edit);
-        lookup->setText(row.first());
-        lookup->ResultList = row;
-    }
     // "增加" and a complete header: type, receiver, department, keeper.
     void begin()
     {
@@ -269,27 +211,9 @@ struct WindowFixture : Fixture
     // typed after it and chooses the first card listed; returns the card numbers the popup listed.
     QStringList chooseCard(int row, const QString &number)
     {
-        grid()->setCurrentCell(row, column("ZWPM00"));
-        grid()->setFocus();
-        // The key goes down in the grid and comes up in the lookup laid over the cell.
-        QTest::keyPress(grid(), number.at(0).toLatin1());
-        auto *lookup = find<TInputEditBDE>("EditDAK");
-        if (!lookup->isVisible())
-            return {QStringLiteral("lookup not opened")};
-        QTest::keyRelease(lookup, number.at(0).toLatin1());
-        if (!QTest::qWaitFor([lookup] { return lookup->popup()->isVisible(); }, 2000))
-            return {QStringLiteral("popup not shown")};
-        auto *input = lookup->popup()->findChild<QLineEdit *>(QStringLiteral("EditInput"));
-        QTest::keyClicks(input, number.mid(1));
-        DataGrid *listed = lookup->popup()->grid();
-        const int cardColumn = listed->columnIndexByField(QStringLiteral("DAH000"));
         QStringList offered;
-        for (int r = 0; r < listed->rowCount(); ++r)
-            offered << listed->cellText(r, cardColumn);
-        QTest::keyClick(input, Qt::Key_Return);
-        if (!QTest::qWaitFor([lookup] { return !lookup->isVisible(); }, 2000))
-            return {QStringLiteral("lookup not closed")};
-        return offered;
+        const QString failed = chooseInCell(row, "ZWPM00", "EditDAK", number, "DAH000", &offered);
+        return failed.isEmpty() ? offered : QStringList{failed};
     }
     // The cards of a range typed into the batch input.
     void range(const QString &first, const QString &last)
@@ -510,7 +434,7 @@ void TestIssueEntry::lineLimit()
     QFETCH(int, lines);
     QFETCH(QString, limit);
     QFETCH(QString, warning);
-    QCOMPARE(IssueEntry::lineLimitWarning(lines, limit), warning);
+    QCOMPARE(StockDoc::lineLimitWarning(lines, limit), warning);
 }
 
 void TestIssueEntry::issueOfTwoCardsThroughTheWindow()
@@ -532,8 +456,8 @@ void TestIssueEntry::issueOfTwoCardsThroughTheWindow()
     // the lookup lists the login store's cards in stock, not those of store 202
     QCOMPARE(f.chooseCard(0, QStringLiteral("0")),
              (QStringList{"020100010001", "020100010002", "020100010003", "020100050001", "020100050002"}));
-    QCOMPARE(f.cell(0, "DAH000"), QStringLiteral("020100010001"));
-    QCOMPARE(f.cell(0, "ZWPM00"), QStringLiteral("心电监护仪"));
+    QCOMPARE(f.cellText(0, "DAH000"), QStringLiteral("020100010001"));
+    QCOMPARE(f.cellText(0, "ZWPM00"), QStringLiteral("心电监护仪"));
     QCOMPARE(f.grid()->currentColumn(), f.column("BZ0000"));
     QVERIFY(
         f.grid()->model()->setData(f.grid()->model()->index(0, f.column("BZ0000")), QStringLiteral("ok")));
@@ -550,15 +474,15 @@ void TestIssueEntry::issueOfTwoCardsThroughTheWindow()
     lookup->clear();
     QTest::keyClick(lookup, Qt::Key_Return);
     QVERIFY(!lookup->isVisible());
-    QCOMPARE(f.cell(1, "DAH000"), QString());
-    QCOMPARE(f.cell(1, "ZWPM00"), QString());
+    QCOMPARE(f.cellText(1, "DAH000"), QString());
+    QCOMPARE(f.cellText(1, "ZWPM00"), QString());
     QCOMPARE(f.window->LineQuery()
                  ->value(1, f.window->LineQuery()->fieldIndex(QStringLiteral("FJBZ00")))
                  .toString(),
              QStringLiteral("2"));
     QCOMPARE(f.chooseCard(1, QStringLiteral("020100050002")), QStringList{"020100050002"});
     QCOMPARE(f.cards(), (QStringList{"020100010001", "020100050002"}));
-    QCOMPARE(f.cell(1, "DJ0000"), QStringLiteral("3000.00"));
+    QCOMPARE(f.cellText(1, "DJ0000"), QStringLiteral("3000.00"));
     QCOMPARE(f.grid()->footerValue(f.column("ZJE000")).toDouble(), 15000.0);
     QCOMPARE(f.grid()->footerValue(f.column("SL0000")).toDouble(), 2.0);
 
@@ -611,10 +535,10 @@ void TestIssueEntry::batchByRangeOffersOnlyTheLoginStore()
     // monitors 0001 to 0005: 0004 and 0005 are in store 202
     f.range(QStringLiteral("020100010001"), QStringLiteral("020100010005"));
     QCOMPARE(f.cards(), (QStringList{"020100010001", "020100010002", "020100010003"}));
-    QCOMPARE(f.cell(0, "ZWPM00"), QStringLiteral("心电监护仪"));
+    QCOMPARE(f.cellText(0, "ZWPM00"), QStringLiteral("心电监护仪"));
     f.ok();
     f.range(QStringLiteral("020100010004"), QStringLiteral("020100010005"));
-    QCOMPARE(f.lastMessage(), QStringLiteral("该卡片号范围内无记录！"));
+    QCOMPARE(f.lastText(), QStringLiteral("该卡片号范围内无记录！"));
     QCOMPARE(f.grid()->rowCount(), 3);
     f.click("BtnSave");
     QCOMPARE(f.count(QStringLiteral("select count(*) from SB_RCKMX0 where RCKID0=:ID"),
@@ -658,7 +582,7 @@ void TestIssueEntry::batchByNameAndQuantity()
     f.ok();
     QTest::keyClicks(quantity, QStringLiteral("3"));
     QTest::keyClick(quantity, Qt::Key_Return);
-    QCOMPARE(f.lastMessage(), QStringLiteral("该资产的库存数量小于申请数量！"));
+    QCOMPARE(f.lastText(), QStringLiteral("该资产的库存数量小于申请数量！"));
     QCOMPARE(quantity->text(), QString());
     QCOMPARE(f.cards(), QStringList{QString()}); // only the empty line of a new issue
 
@@ -693,7 +617,7 @@ void TestIssueEntry::cardOnAnotherOpenIssueIsIssuedOnce()
     f.range(QStringLiteral("020100010001"), QStringLiteral("020100010001"));
     f.ok();
     f.click("BtnSave");
-    QCOMPARE(f.lastMessage(), QStringLiteral("记录不能重复!"));
+    QCOMPARE(f.lastText(), QStringLiteral("记录不能重复!"));
     QCOMPARE(f.mode(), 1);
     QVERIFY(f.find<QLineEdit>("EditLYR")->hasFocus());
     f.grid()->setCurrentCell(1, 0);
@@ -733,7 +657,7 @@ void TestIssueEntry::blankLastLineIsDropped()
     f.choose("EditBGR", {"张保管", "男", "KG01", "1001", "zbg", ""});
     f.ok();
     f.click("BtnSave");
-    QCOMPARE(f.lastMessage(), QStringLiteral("没找到保存的内容！"));
+    QCOMPARE(f.lastText(), QStringLiteral("没找到保存的内容！"));
     QCOMPARE(f.mode(), 1);
 }
 
@@ -746,7 +670,7 @@ void TestIssueEntry::lineLimitStopsEveryInput()
     // the range stops once the document holds more than two cards
     f.ok();
     f.range(QStringLiteral("020100010001"), QStringLiteral("020100059999"));
-    QCOMPARE(f.lastMessage(), QStringLiteral("一张单据最多允许输入2条资产!"));
+    QCOMPARE(f.lastText(), QStringLiteral("一张单据最多允许输入2条资产!"));
     QCOMPARE(f.cards(), (QStringList{"020100010001", "020100010002", "020100010003"}));
     // Enter in the grid does not append a line past the limit, and saving is refused
     f.ok();
@@ -755,7 +679,7 @@ void TestIssueEntry::lineLimitStopsEveryInput()
     QCOMPARE(f.grid()->rowCount(), 3);
     f.ok();
     f.click("BtnSave");
-    QCOMPARE(f.lastMessage(), QStringLiteral("一张单据最多允许输入2条资产!"));
+    QCOMPARE(f.lastText(), QStringLiteral("一张单据最多允许输入2条资产!"));
     QCOMPARE(f.mode(), 1);
     QCOMPARE(f.count(QStringLiteral("select count(*) from SB_RCK000 where DJLX00='3'")), 0);
     // two cards pass
@@ -796,7 +720,7 @@ void TestIssueEntry::requiredHeaderFields()
         static_cast<QLineEdit *>(control)->clear();
     f.ok();
     f.click("BtnSave");
-    QCOMPARE(f.lastMessage(), message);
+    QCOMPARE(f.lastText(), message);
     QVERIFY(control->hasFocus());
     QCOMPARE(f.mode(), 1);
     QCOMPARE(f.cards(), QStringList{"020100010001"});
@@ -829,11 +753,11 @@ void TestIssueEntry::editAndDeleteOnlyWhileOpen()
     QCOMPARE(StockDoc::postIssue(id, kKeeper, kStore), QString());
     f.ok();
     f.click("BtnEdit");
-    QCOMPARE(f.lastMessage(), QStringLiteral("该出库单已经审核无法修改"));
+    QCOMPARE(f.lastText(), QStringLiteral("该出库单已经审核无法修改"));
     QCOMPARE(f.mode(), 0);
     f.ok();
     f.click("BtnDelete");
-    QCOMPARE(f.lastMessage(), QStringLiteral("该出库单已经审核无法删除"));
+    QCOMPARE(f.lastText(), QStringLiteral("该出库单已经审核无法删除"));
     QCOMPARE(f.status(id), QStringLiteral("2"));
     QCOMPARE(f.count(QStringLiteral("select count(*) from SB_RCKMX0 where RCKID0=:ID"),
                      {{QStringLiteral("ID"), id}}),
@@ -850,7 +774,7 @@ void TestIssueEntry::postedMeanwhileIsNotRewritten()
     f.range(QStringLiteral("020100010003"), QStringLiteral("020100010003"));
 
     // another workstation posts the issue while it is being edited here
-    auto second = f.database.openSecond();
+    auto second = f.openSecond();
     StoredProc post(second.get(), QStringLiteral("SP_SB_CKDSH"));
     post.setParam(QStringLiteral("AS_RCKID0"), QString::number(id));
     post.setParam(QStringLiteral("AS_SHR000"), QString::number(kOtherKeeper));
@@ -862,7 +786,7 @@ void TestIssueEntry::postedMeanwhileIsNotRewritten()
 
     f.ok();
     f.click("BtnSave");
-    QCOMPARE(f.lastMessage(), QStringLiteral("该出库单已经审核无法修改"));
+    QCOMPARE(f.lastText(), QStringLiteral("该出库单已经审核无法修改"));
     QVERIFY(!f.db().inTransaction());
     QCOMPARE(f.value(QStringLiteral("select SHBZ00||'/'||BGY000 from SB_RCK000 where RCKID0=:ID"),
                      {{QStringLiteral("ID"), id}})
@@ -929,7 +853,7 @@ void TestIssueEntry::deleteRemovesTheIssue()
     // No keeps it and shows the newest open issue
     f.script.answer(QMessageBox::No);
     f.click("BtnDelete");
-    QCOMPARE(f.lastMessage(), QStringLiteral("删除当前出库单所有数据，真的吗?"));
+    QCOMPARE(f.lastText(), QStringLiteral("删除当前出库单所有数据，真的吗?"));
     QCOMPARE(f.script.messages().last().caption, QStringLiteral("询问"));
     QCOMPARE(f.window->CurrentId(), second);
 
@@ -976,7 +900,7 @@ void TestIssueEntry::findByNumberBindsTheText()
         if (c.found) {
             QCOMPARE(f.cards(), (QStringList{"020100010001", "020100010002"}));
         } else {
-            QCOMPARE(f.lastMessage(), QStringLiteral("出库单号不存在！"));
+            QCOMPARE(f.lastText(), QStringLiteral("出库单号不存在！"));
             QCOMPARE(f.window->CurrentId(), 0);
         }
     }
@@ -988,7 +912,7 @@ void TestIssueEntry::findByNumberBindsTheText()
     f.ok();
     edit->setText(number);
     QTest::keyClick(edit, Qt::Key_Return);
-    QCOMPARE(f.lastMessage(), QStringLiteral("出库单号不存在！"));
+    QCOMPARE(f.lastText(), QStringLiteral("出库单号不存在！"));
 }
 
 void TestIssueEntry::headerEnterAndPrint()
@@ -1003,7 +927,7 @@ void TestIssueEntry::headerEnterAndPrint()
     QVERIFY(print->isEnabled());
     f.ok();
     f.window->BtnPrintClick();
-    QCOMPARE(f.lastMessage(), QStringLiteral("没有找到要打印的内容！"));
+    QCOMPARE(f.lastText(), QStringLiteral("没有找到要打印的内容！"));
     QCOMPARE(f.find<QToolButton>("BtnPrior")->text(), QStringLiteral("上一单(&F)"));
 
     // Enter moves through the header: date, receiver, department, type, keeper, the card column
@@ -1031,7 +955,7 @@ void TestIssueEntry::notAStoreCloses()
     f.ok();
     f.window = new TfrmSB_CKDSR;
     f.window->show();
-    QCOMPARE(f.lastMessage(), QStringLiteral("所在部门不是仓库，无法进行出库处理！"));
+    QCOMPARE(f.lastText(), QStringLiteral("所在部门不是仓库，无法进行出库处理！"));
     QTRY_VERIFY(f.window.isNull());
 }
 

@@ -1,18 +1,20 @@
 // The receipt entry window on a real database: new receipts typed through its header, cell
 // lookups and grid, the line checks and their switches, the person and supplier rules, the
-// status rules of editing and deleting, failed saves, browsing and the store rule.
+// status rules of editing and deleting, failed saves, browsing and the store rule; and its rules
+// unit called directly for the tables of cases.
 
 #include "../StockDocSetup.h"
 #include "DataGrid.h"
 #include "InputEditBDE.h"
 #include "MessageDialogs.h"
+#include "Money.h"
 #include "Query.h"
-#include "SysLogin.h"
-#include "SysParameter.h"
-#include "SysUserParams.h"
-#include "UnitMain.h"
+#include "ReceiptEntryRules.h"
+#include "Session.h"
 #include "StockWindows.h"
+#include "UnitMain.h"
 #include "UnitSB_RKDSR.h"
+#include "WindowDriver.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -47,6 +49,20 @@ private slots:
     void init();
     void cleanup();
 
+    // the rules unit
+    void checkLineRules_data();
+    void checkLineRules();
+    void amountRule_data();
+    void amountRule();
+    void headerChecks_data();
+    void headerChecks();
+    void personRule_data();
+    void personRule();
+    void siteSwitches();
+    void planLineTakesRoundedAmount();
+
+    // the window
+
     void newReceiptThroughTheWindow();
     void lineChecks_data();
     void lineChecks();
@@ -70,115 +86,82 @@ private slots:
     void findByNumberInServerYear();
     void dialogsOpenThroughTheRegistry();
     void headerEnterChain();
+    void purchaseMethodShownAfterSaveAndReload();
 
 private:
     HisConnection &db() { return m_data->db(); }
-    void setSwitch(const QString &name, const QString &value);
     void open();
-    template <typename T> T *find(const char *name) const
+    // Writes the cell as its editor does; the test fails when the grid refuses.
+    void setCell(int row, const char *field, const QVariant &value)
     {
-        T *child = m_window->findChild<T *>(QLatin1String(name));
-        if (!child)
-            qFatal("no control %s", name);
-        return child;
+        QVERIFY2(m_ui.setCell(row, field, value), field);
     }
-    void click(const char *name) { QTest::mouseClick(find<QToolButton>(name), Qt::LeftButton); }
-    DataGrid *grid() const { return find<DataGrid>("DbgEhZSB"); }
-    int column(const char *field) const { return grid()->columnIndexByField(QLatin1String(field)); }
-    void setCell(int row, const char *field, const QVariant &value);
-    QVariant cell(int row, const char *field) const { return grid()->cellValue(row, column(field)); }
     void chooseAsset(int row);
     void choosePerson(const char *edit, int id, const QString &name);
     // "增加", a type and the keeper; one line of the asset with quantity and price.
     void beginReceipt();
     void fillLine(int row, const QVariant &quantity, const QVariant &price);
     int appendLine();
-    void ok(int times = 1);
-    QString lastMessage() const
-    {
-        return m_script->messages().isEmpty() ? QString() : m_script->messages().last().text;
-    }
-    QVariant value(const QString &sql, const QVariantHash &params = {});
+    QVariant value(const QString &sql, const QVariantHash &params = {}) { return m_data->value(sql, params); }
     qint64 storedReceipt(const QString &status);
 
     std::unique_ptr<StockDocSetup::DataFixture> m_data;
-    std::unique_ptr<MessageDialogs::Script> m_script;
+    std::unique_ptr<Boxes> m_boxes;
     QPointer<TfrmSB_RKDSR> m_window;
+    WindowDriver m_ui;
 };
 
 void TestReceiptEntry::init()
 {
     m_data = std::make_unique<StockDocSetup::DataFixture>();
     StockDocSetup::insertDemoStore(db());
-    LoginState = LoginRecord();
-    LoginState.SystemCode = QStringLiteral("G");
-    LoginState.CurUserID = kKeeper;
-    LoginState.CurDeptID = kStore;
-    RestoreParamDefaults();
+    loginAs(kKeeper, kStore);
     Param_SB_RKDQR_List.fill(QStringLiteral("N"));
     Param_SB_RYGSCS_List.fill(QStringLiteral("N"));
-    SysParams = std::make_unique<Tparameter>(QStringLiteral("G"));
-    m_script = std::make_unique<MessageDialogs::Script>();
+    readSystemParams();
+    m_boxes = std::make_unique<Boxes>();
 }
 
 void TestReceiptEntry::cleanup()
 {
     delete m_window;
-    QCOMPARE(m_script->pending(), 0);
-    m_script.reset();
-    SysParams.reset();
+    QCOMPARE(m_boxes->pending(), 0);
+    m_boxes.reset();
+    forgetSession();
     m_data.reset();
-}
-
-void TestReceiptEntry::setSwitch(const QString &name, const QString &value)
-{
-    db().exec(QStringLiteral("delete from XT_XTCS00 where NAME00=:N"), {{"N", name}});
-    db().exec(QStringLiteral("insert into XT_XTCS00 (NAME00, VALUE0, SYXT00) values (:N, :V, 'G')"),
-              {{"N", name}, {"V", value}});
-    db().commit();
-    SysParams = std::make_unique<Tparameter>(QStringLiteral("G"));
 }
 
 void TestReceiptEntry::open()
 {
     m_window = new TfrmSB_RKDSR;
+    m_ui.setWindow(m_window);
     m_window->show();
     QCoreApplication::processEvents();
 }
 
-void TestReceiptEntry::setCell(int row, const char *field, const QVariant &value)
-{
-    QAbstractItemModel *model = grid()->model();
-    QVERIFY2(model->setData(model->index(row, column(field)), value, Qt::EditRole), field);
-}
-
 void TestReceiptEntry::chooseAsset(int row)
 {
-    grid()->setCurrentCell(row, column("ZWPM00"));
-    grid()->setFocus();
-    QTest::keyClick(grid(), Qt::Key_X);
-    auto *lookup = find<TInputEditBDE>("EditZWPM");
+    m_ui.typeInCell(row, "ZWPM00", Qt::Key_X);
+    auto *lookup = m_ui.find<TInputEditBDE>("EditZWPM");
     QVERIFY(lookup->isVisible());
     QCOMPARE(lookup->text(), QStringLiteral("x"));
     lookup->ResultList = monitorRow();
     lookup->setText(monitorRow().first());
     QTest::keyClick(lookup, Qt::Key_Return);
     QVERIFY(!lookup->isVisible());
-    QCOMPARE(grid()->currentColumn(), column("GG0000"));
+    QCOMPARE(m_ui.grid()->currentColumn(), m_ui.column("GG0000"));
 }
 
 void TestReceiptEntry::choosePerson(const char *edit, int id, const QString &name)
 {
-    auto *lookup = find<TInputEditBDE>(edit);
-    lookup->setText(name);
-    lookup->ResultList = QStringList{name, QString(), QString(), QString::number(id), QString(), QString()};
+    m_ui.choose(edit, {name, QString(), QString(), QString::number(id), QString(), QString()});
 }
 
 void TestReceiptEntry::beginReceipt()
 {
-    click("BtnAdd");
+    m_ui.click("BtnAdd");
     QCOMPARE(m_window->Mode(), 1);
-    find<QComboBox>("CmbRKLX")->setCurrentIndex(0);
+    m_ui.find<QComboBox>("CmbRKLX")->setCurrentIndex(0);
     choosePerson("EditBGR", kKeeper, QStringLiteral("库管员"));
 }
 
@@ -193,23 +176,7 @@ int TestReceiptEntry::appendLine()
 {
     Query *lines = m_window->LineQuery();
     lines->Append();
-    return grid()->rowCount() - 1;
-}
-
-void TestReceiptEntry::ok(int times)
-{
-    for (int i = 0; i < times; ++i)
-        m_script->answer(QMessageBox::Ok);
-}
-
-QVariant TestReceiptEntry::value(const QString &sql, const QVariantHash &params)
-{
-    Query q;
-    q.SetSQL(sql);
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        q.setParam(it.key(), it.value());
-    q.Open();
-    return q.IsEmpty() ? QVariant() : q.value(0, 0);
+    return m_ui.grid()->rowCount() - 1;
 }
 
 qint64 TestReceiptEntry::storedReceipt(const QString &status)
@@ -230,54 +197,274 @@ qint64 TestReceiptEntry::storedReceipt(const QString &status)
     return id;
 }
 
-// --- tests ------------------------------------------------------------------------------------------
+// --- the rules unit ---------------------------------------------------------------------------------
+
+namespace {
+
+// A line that passes every check; a case changes some of its fields.
+QVariantHash completeLine(const QVariantHash &changes = {})
+{
+    QVariantHash line{
+        {"ZWPM00", "心电监护仪"}, {"SL0000", 1},          {"DJ0000", 100},        {"ZJE000", 100},
+        {"DJCZZJ", QVariant()},   {"DJKJXM", QVariant()}, {"DJQTZJ", QVariant()}, {"CCBH00", QVariant()},
+        {"SHJSZJ", "1"},          {"SYNX00", 5},          {"SCRQ00", QVariant()}};
+    for (auto it = changes.cbegin(); it != changes.cend(); ++it)
+        line.insert(it.key(), it.value());
+    return line;
+}
+
+} // namespace
+
+void TestReceiptEntry::checkLineRules_data()
+{
+    QTest::addColumn<QVariantHash>("line");
+    QTest::addColumn<bool>("priceSplit");
+    QTest::addColumn<bool>("serialRequired");
+    QTest::addColumn<QString>("field"); // where the cursor goes
+    QTest::addColumn<QString>("message");
+
+    const QVariantHash funds60_30_10{{"DJCZZJ", "60"}, {"DJKJXM", "30"}, {"DJQTZJ", "10"}};
+    QTest::newRow("complete") << completeLine() << false << false << ""
+                              << "";
+    QTest::newRow("no asset name") << completeLine({{"ZWPM00", " "}}) << false << false << "ZWPM00"
+                                   << "资产名称不能为空!";
+    QTest::newRow("zero quantity") << completeLine({{"SL0000", "0"}}) << false << false << "SL0000"
+                                   << "数量不能为零或为空!";
+    QTest::newRow("no quantity") << completeLine({{"SL0000", QVariant()}}) << false << false << "SL0000"
+                                 << "数量不能为空!";
+    QTest::newRow("no price") << completeLine({{"DJ0000", ""}}) << false << false << "DJ0000"
+                              << "单价不能为空!";
+    // a zero price without ZIZI_RKDSFYXBCLJG leaves no amount (amountRule)
+    QTest::newRow("zero price, not allowed")
+        << completeLine({{"DJ0000", 0}, {"ZJE000", QVariant()}}) << false << false << "ZJE000"
+        << "金额不能为空!";
+    QTest::newRow("funds add up") << completeLine(funds60_30_10) << true << false << ""
+                                  << "";
+    QTest::newRow("funds in cents") << completeLine({{"DJ0000", "0.3"}, {"DJCZZJ", "0.1"}, {"DJKJXM", "0.2"}})
+                                    << true << false << ""
+                                    << "";
+    QTest::newRow("funds short") << completeLine({{"DJCZZJ", "60"}, {"DJKJXM", "30"}, {"DJQTZJ", "9"}})
+                                 << true << false << "DJCZZJ"
+                                 << "单价<>财政资金+科教项目+其他资金！请修改正确";
+    QTest::newRow("funds short, split off")
+        << completeLine({{"DJCZZJ", "60"}, {"DJKJXM", "30"}, {"DJQTZJ", "9"}}) << false << false << ""
+        << "";
+    QTest::newRow("serial number required") << completeLine() << false << true << "CCBH00"
+                                            << "该仓库的物品的出厂编号不能为空！";
+    QTest::newRow("serial number given") << completeLine({{"CCBH00", "SN-1"}}) << false << true << ""
+                                         << "";
+    QTest::newRow("service life needed")
+        << completeLine({{"SYNX00", QVariant()}}) << false << false << "SYNX00"
+        << "使用年限不能为空！";
+    QTest::newRow("no life, not depreciated")
+        << completeLine({{"SYNX00", QVariant()}, {"SHJSZJ", "2"}}) << false << false << ""
+        << "";
+    QTest::newRow("production date invalid") << completeLine({{"SCRQ00", "20261345"}}) << false << false << ""
+                                             << "不是合法日期！";
+    QTest::newRow("production date valid") << completeLine({{"SCRQ00", "20260228"}}) << false << false << ""
+                                           << "";
+}
+
+void TestReceiptEntry::checkLineRules()
+{
+    QFETCH(QVariantHash, line);
+    QFETCH(bool, priceSplit);
+    QFETCH(bool, serialRequired);
+    QFETCH(QString, field);
+    QFETCH(QString, message);
+    ReceiptEntry::LineRules rules;
+    rules.priceSplit = priceSplit;
+    rules.serialRequired = serialRequired;
+    const ReceiptEntry::LineFault fault = ReceiptEntry::checkLine(line, rules);
+    QCOMPARE(fault.message, message);
+    QCOMPARE(fault.field, field);
+    QCOMPARE(fault.isFault(), !message.isEmpty());
+}
+
+void TestReceiptEntry::amountRule_data()
+{
+    QTest::addColumn<QVariant>("quantity");
+    QTest::addColumn<QVariant>("price");
+    QTest::addColumn<bool>("zeroPriceAllowed");
+    QTest::addColumn<QVariant>("oldAmount");
+    QTest::addColumn<QVariant>("amount"); // invalid: none
+
+    const QVariant none;
+    QTest::newRow("typed texts") << QVariant("2") << QVariant("12000.50") << false << none
+                                 << QVariant(24001.0);
+    QTest::newRow("to the cent, halves up")
+        << QVariant(1) << QVariant(1.005) << false << none << QVariant(1.01);
+    QTest::newRow("sum of floats") << QVariant(3) << QVariant(0.1) << false << none << QVariant(0.3);
+    QTest::newRow("zero price, not allowed") << QVariant(2) << QVariant(0) << false << none << none;
+    QTest::newRow("zero price, allowed") << QVariant(2) << QVariant(0) << true << none << QVariant(0.0);
+    QTest::newRow("zero quantity, allowed") << QVariant(0) << QVariant(10) << true << QVariant(5.0) << none;
+    QTest::newRow("negative, allowed, keeps the old")
+        << QVariant(-1) << QVariant(10) << true << QVariant(5.0) << QVariant(5.0);
+    QTest::newRow("negative, not allowed") << QVariant(-1) << QVariant(10) << false << QVariant(5.0) << none;
+}
+
+void TestReceiptEntry::amountRule()
+{
+    QFETCH(QVariant, quantity);
+    QFETCH(QVariant, price);
+    QFETCH(bool, zeroPriceAllowed);
+    QFETCH(QVariant, oldAmount);
+    QFETCH(QVariant, amount);
+    const QVariant computed = ReceiptEntry::lineAmount(quantity, price, zeroPriceAllowed, oldAmount);
+    QCOMPARE(computed.isValid(), amount.isValid());
+    if (amount.isValid())
+        QCOMPARE(computed.toDouble(), amount.toDouble()); // exactly the double of the rounded cents
+}
+
+void TestReceiptEntry::headerChecks_data()
+{
+    QTest::addColumn<bool>("store");
+    QTest::addColumn<bool>("type");
+    QTest::addColumn<QString>("keeper");
+    QTest::addColumn<QString>("variant");
+    QTest::addColumn<int>("field"); // ReceiptEntry::HeaderField
+    QTest::addColumn<QString>("message");
+    using F = ReceiptEntry::HeaderField;
+    QTest::newRow("complete") << true << true << "库管员"
+                              << "0" << int(F::None) << "";
+    QTest::newRow("no store") << false << false << ""
+                              << "0" << int(F::Store) << "仓库名称不能为空！";
+    QTest::newRow("no type") << true << false << ""
+                             << "0" << int(F::Type) << "入库类型不能为空！";
+    QTest::newRow("no keeper") << true << true << ""
+                               << "0" << int(F::Keeper) << "保管人不能为空！";
+    QTest::newRow("blanks and a tab are no keeper") << true << true << " \t"
+                                                    << "0" << int(F::Keeper) << "保管人不能为空！";
+    QTest::newRow("a full-width blank is text") << true << true << "\u3000"
+                                                << "0" << int(F::None) << "";
+    QTest::newRow("keeper optional on site 1") << true << true << ""
+                                               << "1" << int(F::None) << "";
+}
+
+void TestReceiptEntry::headerChecks()
+{
+    QFETCH(bool, store);
+    QFETCH(bool, type);
+    QFETCH(QString, keeper);
+    QFETCH(QString, variant);
+    QFETCH(int, field);
+    QFETCH(QString, message);
+    const ReceiptEntry::HeaderFault fault = ReceiptEntry::checkHeader(store, type, keeper, variant);
+    QCOMPARE(int(fault.field), field);
+    QCOMPARE(fault.message, message);
+}
+
+void TestReceiptEntry::personRule_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("chosen");
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<bool>("emptyIsZero");
+    QTest::addColumn<QVariant>("person"); // invalid: none
+
+    const QStringList li{"李采购", "男", "CG01", "1011", "lcg", ""};
+    QTest::newRow("chosen") << "李采购" << li << QVariant(5) << false << QVariant(qint64(1011));
+    QTest::newRow("as loaded") << "王五" << QStringList() << QVariant(5) << false << QVariant(5);
+    QTest::newRow("emptied") << " " << li << QVariant(5) << false << QVariant();
+    QTest::newRow("new, nothing chosen") << "王五" << QStringList() << QVariant() << false << QVariant();
+    QTest::newRow("keeper left empty on site 1") << "" << QStringList() << QVariant(5) << true << QVariant(0);
+}
+
+void TestReceiptEntry::personRule()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, chosen);
+    QFETCH(QVariant, stored);
+    QFETCH(bool, emptyIsZero);
+    QFETCH(QVariant, person);
+    const QVariant given = ReceiptEntry::personFor(text, chosen, stored, emptyIsZero);
+    QCOMPARE(given.isValid(), person.isValid());
+    if (person.isValid())
+        QCOMPARE(given.toLongLong(), person.toLongLong());
+}
+
+void TestReceiptEntry::siteSwitches()
+{
+    // the price split: "N" hides the funds and the intangible mark, "Y" shows the funds only
+    QVERIFY(!ReceiptEntry::priceSplitColumns(QStringLiteral("N")).funds);
+    QVERIFY(!ReceiptEntry::priceSplitColumns(QStringLiteral("N")).intangible);
+    QVERIFY(ReceiptEntry::priceSplitColumns(QStringLiteral("Y")).funds);
+    QVERIFY(!ReceiptEntry::priceSplitColumns(QStringLiteral("Y")).intangible);
+    QVERIFY(ReceiptEntry::priceSplitColumns(QStringLiteral("2")).intangible);
+    QStringList supplierShown;
+    for (const char *variant : {"0", "1", "2", "6", "9"})
+        if (ReceiptEntry::headerSupplierShown(QLatin1String(variant)))
+            supplierShown << QLatin1String(variant);
+    QCOMPARE(supplierShown, (QStringList{"1", "6", "9"}));
+    QVERIFY(ReceiptEntry::acceptorAndKeeperLocked(true, QStringLiteral("1")));
+    QVERIFY(!ReceiptEntry::acceptorAndKeeperLocked(false, QStringLiteral("1")));
+    QCOMPARE(ReceiptEntry::depreciationFlag(QStringLiteral("图书资料")), QStringLiteral("2"));
+    QCOMPARE(ReceiptEntry::depreciationFlag(QStringLiteral("专用设备")), QStringLiteral("1"));
+}
+
+void TestReceiptEntry::planLineTakesRoundedAmount()
+{
+    const QVariantHash planLine{{"SBID00", 1001}, {"SBMC00", "心电监护仪"}, {"CJID00", 1},
+                                {"SL0000", 3},    {"DJ0000", 0.1},          {"JLDW00", "台"}};
+    QVariantHash written;
+    for (const auto &[field, value] : ReceiptEntry::lineOfPlan(planLine, 42, QStringLiteral("2026000001")))
+        written.insert(field, value);
+    QCOMPARE(written.value("ZWPM00").toString(), QStringLiteral("心电监护仪"));
+    QCOMPARE(written.value("RCKID0").toInt(), 42);
+    QCOMPARE(written.value("FJBZ00").toString(), QStringLiteral("2"));
+    QCOMPARE(written.value("CXBZ00").toString(), QStringLiteral("Z"));
+    QCOMPARE(written.value("ZJE000").toDouble(), 0.3);
+}
+
+// --- the window ---------------------------------------------------------------------------------------
 
 void TestReceiptEntry::newReceiptThroughTheWindow()
 {
     open();
     QCOMPARE(m_window->windowTitle(), QStringLiteral("入库单输入"));
-    QCOMPARE(find<QLabel>("StatusPanel0")->text(), QStringLiteral("浏览"));
-    QVERIFY(!find<QToolButton>("BtnCG")->isEnabled());
+    QCOMPARE(m_ui.find<QLabel>("StatusPanel0")->text(), QStringLiteral("浏览"));
+    QVERIFY(!m_ui.find<QToolButton>("BtnCG")->isEnabled());
     beginReceipt();
-    QVERIFY(find<QToolButton>("BtnCG")->isEnabled());
-    QVERIFY(!find<QToolButton>("BtnAdd")->isEnabled());
-    QCOMPARE(find<QLineEdit>("EditDJZT")->text(), QStringLiteral("未审核"));
-    QCOMPARE(find<QComboBox>("CmbCKMC")->currentData().toInt(), kStore);
-    const QString number = find<QLineEdit>("EditRKDH")->text();
+    QVERIFY(m_ui.find<QToolButton>("BtnCG")->isEnabled());
+    QVERIFY(!m_ui.find<QToolButton>("BtnAdd")->isEnabled());
+    QCOMPARE(m_ui.find<QLineEdit>("EditDJZT")->text(), QStringLiteral("未审核"));
+    QCOMPARE(m_ui.find<QComboBox>("CmbCKMC")->currentData().toInt(), kStore);
+    const QString number = m_ui.find<QLineEdit>("EditRKDH")->text();
     QCOMPARE(number.size(), 10);
     fillLine(0, QStringLiteral("2"), QStringLiteral("12000.50"));
-    QCOMPARE(cell(0, "ZJE000").toDouble(), 24001.0);
-    QCOMPARE(cell(0, "SHJSZJ").toString(), QStringLiteral("1"));
+    QCOMPARE(m_ui.cell(0, "ZJE000").toDouble(), 24001.0);
+    QCOMPARE(m_ui.cell(0, "SHJSZJ").toString(), QStringLiteral("1"));
     setCell(0, "FPH000", QStringLiteral("FP-001"));
     setCell(0, "FPRQ00", QStringLiteral("20260105"));
 
     // Enter past the last column checks the line and appends one copying invoice number and date.
-    grid()->setCurrentCell(0, column("WXZCBZ"));
-    QTest::keyClick(grid(), Qt::Key_Return);
-    QCOMPARE(grid()->rowCount(), 2);
-    QCOMPARE(cell(1, "FPH000").toString(), QStringLiteral("FP-001"));
-    QCOMPARE(cell(1, "FPRQ00").toString(), QStringLiteral("20260105"));
+    m_ui.grid()->setCurrentCell(0, m_ui.column("WXZCBZ"));
+    QTest::keyClick(m_ui.grid(), Qt::Key_Return);
+    QCOMPARE(m_ui.grid()->rowCount(), 2);
+    QCOMPARE(m_ui.cell(1, "FPH000").toString(), QStringLiteral("FP-001"));
+    QCOMPARE(m_ui.cell(1, "FPRQ00").toString(), QStringLiteral("20260105"));
 
     // A quantity still in the cell editor when "保存" is clicked is saved.
-    grid()->setCurrentCell(0, column("SL0000"));
-    grid()->edit(grid()->currentIndex());
-    auto *editor = qobject_cast<QLineEdit *>(grid()->indexWidget(grid()->currentIndex()));
+    m_ui.grid()->setCurrentCell(0, m_ui.column("SL0000"));
+    m_ui.grid()->edit(m_ui.grid()->currentIndex());
+    auto *editor = qobject_cast<QLineEdit *>(m_ui.grid()->indexWidget(m_ui.grid()->currentIndex()));
     QVERIFY(editor);
     editor->setText(QStringLiteral("3"));
 
-    click("BtnSave"); // the copied, otherwise blank line is dropped
+    m_ui.click("BtnSave"); // the copied, otherwise blank line is dropped
     QCOMPARE(m_window->Mode(), 0);
-    QCOMPARE(find<QLabel>("StatusPanel0")->text(), QStringLiteral("浏览"));
+    QCOMPARE(m_ui.find<QLabel>("StatusPanel0")->text(), QStringLiteral("浏览"));
     const qint64 id = m_window->CurrentId();
     QCOMPARE(value("select RCKDH0 from SB_RCK000 where RCKID0=:ID", {{"ID", id}}).toString(), number);
-    QCOMPARE(value("select SHBZ00||DJLX00||BGY000||CGFS00 from SB_RCK000 where RCKID0=:ID", {{"ID", id}})
-                 .toString(),
-             QStringLiteral("111002") + QStringLiteral("1"));
+    QCOMPARE(value("select SHBZ00||DJLX00||BGY000 from SB_RCK000 where RCKID0=:ID", {{"ID", id}}).toString(),
+             QStringLiteral("111002"));
+    // the purchase method was left untouched: none is stored
+    QVERIFY(value("select CGFS00 from SB_RCK000 where RCKID0=:ID", {{"ID", id}}).isNull());
     QCOMPARE(value("select count(*) from SB_RCKMX0 where RCKID0=:ID", {{"ID", id}}).toInt(), 1);
     QCOMPARE(value("select ZJE000 from SB_RCKMX0 where RCKID0=:ID", {{"ID", id}}).toDouble(), 36001.5);
     QCOMPARE(value("select RKDH00 from SB_RCKMX0 where RCKID0=:ID", {{"ID", id}}).toString(), number);
-    QCOMPARE(grid()->rowCount(), 1);
-    QCOMPARE(find<QLineEdit>("EditBGR")->text(), QStringLiteral("库管员"));
+    QCOMPARE(m_ui.grid()->rowCount(), 1);
+    QCOMPARE(m_ui.find<QLineEdit>("EditBGR")->text(), QStringLiteral("库管员"));
 }
 
 void TestReceiptEntry::lineChecks_data()
@@ -298,18 +485,6 @@ void TestReceiptEntry::lineChecks_data()
                                          << "N"
                                          << "2"
                                          << "0" << none << "";
-    QTest::newRow("zero price, not allowed") << "N"
-                                             << "N"
-                                             << "2"
-                                             << "0" << none << "金额不能为空!";
-    QTest::newRow("funds add up") << "N"
-                                  << "Y"
-                                  << "1"
-                                  << "100" << QStringList{"60", "30", "10"} << "";
-    QTest::newRow("funds in cents") << "N"
-                                    << "Y"
-                                    << "1"
-                                    << "0.3" << QStringList{"0.1", "0.2", ""} << "";
     QTest::newRow("funds short") << "N"
                                  << "Y"
                                  << "1"
@@ -325,10 +500,10 @@ void TestReceiptEntry::lineChecks()
     QFETCH(QString, price);
     QFETCH(QStringList, funds);
     QFETCH(QString, message);
-    setSwitch(QStringLiteral("ZIZI_RKDSFYXBCLJG"), zeroPrices);
-    setSwitch(QStringLiteral("ZIZI_SFQYXCWHS"), split);
+    setSystemParam(QStringLiteral("ZIZI_RKDSFYXBCLJG"), zeroPrices);
+    setSystemParam(QStringLiteral("ZIZI_SFQYXCWHS"), split);
     open();
-    QCOMPARE(grid()->column(column("DJCZZJ")).visible, split != QLatin1String("N"));
+    QCOMPARE(m_ui.grid()->column(m_ui.column("DJCZZJ")).visible, split != QLatin1String("N"));
     beginReceipt();
     fillLine(0, quantity, price);
     const char *fundFields[] = {"DJCZZJ", "DJKJXM", "DJQTZJ"};
@@ -336,13 +511,13 @@ void TestReceiptEntry::lineChecks()
         if (!funds.at(i).isEmpty())
             setCell(0, fundFields[i], funds.at(i));
     if (!message.isEmpty())
-        ok();
-    click("BtnSave");
+        m_boxes->ok();
+    m_ui.click("BtnSave");
     if (message.isEmpty()) {
         QCOMPARE(m_window->Mode(), 0);
         QCOMPARE(value("select count(*) from SB_RCKMX0").toInt(), 1);
     } else {
-        QCOMPARE(lastMessage(), message);
+        QCOMPARE(m_boxes->lastText(), message);
         QCOMPARE(m_window->Mode(), 1);
         QCOMPARE(value("select count(*) from SB_RCK000").toInt(), 0);
     }
@@ -350,22 +525,22 @@ void TestReceiptEntry::lineChecks()
 
 void TestReceiptEntry::lineLimit()
 {
-    setSwitch(QStringLiteral("ZIZI_RCKDXZLRTS"), QStringLiteral("3"));
+    setSystemParam(QStringLiteral("ZIZI_RCKDXZLRTS"), QStringLiteral("3"));
     open();
     beginReceipt();
     fillLine(0, 1, 100);
     for (int i = 0; i < 3; ++i)
         fillLine(appendLine(), 1, 100);
-    ok();
-    click("BtnSave");
-    QCOMPARE(lastMessage(), QStringLiteral("一张单据最多允许输入3条资产!"));
+    m_boxes->ok();
+    m_ui.click("BtnSave");
+    QCOMPARE(m_boxes->lastText(), QStringLiteral("一张单据最多允许输入3条资产!"));
     QCOMPARE(m_window->Mode(), 1);
 
     // A last line with a single value is the grid's blank line: dropped, and three lines pass.
     m_window->LineQuery()->Last();
     m_window->LineQuery()->Delete();
     setCell(appendLine(), "BZ0000", QStringLiteral("空行"));
-    click("BtnSave");
+    m_ui.click("BtnSave");
     QCOMPARE(m_window->Mode(), 0);
     QCOMPARE(value("select count(*) from SB_RCKMX0").toInt(), 3);
 }
@@ -384,19 +559,19 @@ void TestReceiptEntry::keeperRule()
     QFETCH(bool, saved);
     Param_WZ_YYGXH = variant;
     open();
-    QCOMPARE(find<TInputEditBDE>("EditGHDW")->isVisible(), variant == QLatin1String("1"));
+    QCOMPARE(m_ui.find<TInputEditBDE>("EditGHDW")->isVisible(), variant == QLatin1String("1"));
     beginReceipt();
-    find<TInputEditBDE>("EditBGR")->clear();
-    find<TInputEditBDE>("EditBGR")->ResultList.clear();
+    m_ui.find<TInputEditBDE>("EditBGR")->clear();
+    m_ui.find<TInputEditBDE>("EditBGR")->ResultList.clear();
     fillLine(0, 1, 100);
     if (!saved)
-        ok();
-    click("BtnSave");
+        m_boxes->ok();
+    m_ui.click("BtnSave");
     if (saved) {
         QCOMPARE(value("select BGY000 from SB_RCK000").toInt(), 0);
         QVERIFY(!value("select BGY000 from SB_RCK000").isNull());
     } else {
-        QCOMPARE(lastMessage(), QStringLiteral("保管人不能为空！"));
+        QCOMPARE(m_boxes->lastText(), QStringLiteral("保管人不能为空！"));
         QCOMPARE(value("select count(*) from SB_RCK000").toInt(), 0);
     }
 }
@@ -432,13 +607,13 @@ void TestReceiptEntry::editStatusRule()
     db().exec(QStringLiteral("update SB_RCK000 set SHBZ00=:S"), {{"S", status}});
     db().commit();
     if (!message.isEmpty())
-        ok();
-    click("BtnEdit");
+        m_boxes->ok();
+    m_ui.click("BtnEdit");
     if (message.isEmpty()) {
         QCOMPARE(m_window->Mode(), 2);
-        QCOMPARE(find<QLabel>("StatusPanel1")->text(), QStringLiteral("CTRL+DEL键，删除当前记录！"));
+        QCOMPARE(m_ui.find<QLabel>("StatusPanel1")->text(), QStringLiteral("CTRL+DEL键，删除当前记录！"));
     } else {
-        QCOMPARE(lastMessage(), message);
+        QCOMPARE(m_boxes->lastText(), message);
         QCOMPARE(m_window->Mode(), 0);
     }
 }
@@ -447,25 +622,25 @@ void TestReceiptEntry::postedMeanwhileIsNotRewritten()
 {
     const qint64 id = storedReceipt(QStringLiteral("1"));
     open();
-    click("BtnEdit");
+    m_ui.click("BtnEdit");
     setCell(0, "SL0000", QStringLiteral("3"));
     choosePerson("EditCGR", 1011, QStringLiteral("李采购"));
     // Another workstation posts the receipt while it is being edited.
-    auto other = m_data->database.openSecond();
+    auto other = m_data->openSecond();
     other->exec(QStringLiteral("update SB_RCK000 set SHBZ00='2' where RCKID0=:ID"), {{"ID", id}});
     other->commit();
-    ok();
-    click("BtnSave");
-    QCOMPARE(lastMessage(), QStringLiteral("该入库单已经审核无法修改"));
+    m_boxes->ok();
+    m_ui.click("BtnSave");
+    QCOMPARE(m_boxes->lastText(), QStringLiteral("该入库单已经审核无法修改"));
     QCOMPARE(m_window->Mode(), 2);
     QVERIFY(value("select CBR000 from SB_RCK000 where RCKID0=:ID", {{"ID", id}}).isNull());
     QCOMPARE(value("select SL0000 from SB_RCKMX0 where RCKID0=:ID", {{"ID", id}}).toDouble(), 1.0);
 
     // Deleting is refused as well, and the document stays.
-    click("BtnCancel");
-    ok();
-    click("BtnDelete");
-    QCOMPARE(lastMessage(), QStringLiteral("该入库单已经审核无法删除"));
+    m_ui.click("BtnCancel");
+    m_boxes->ok();
+    m_ui.click("BtnDelete");
+    QCOMPARE(m_boxes->lastText(), QStringLiteral("该入库单已经审核无法删除"));
     QCOMPARE(value("select count(*) from SB_RCKMX0 where RCKID0=:ID", {{"ID", id}}).toInt(), 1);
 }
 
@@ -480,7 +655,7 @@ void TestReceiptEntry::supplierRegisteredOnce()
     const int second = appendLine();
     fillLine(second, 1, 100);
     setCell(second, "CJMC00", QStringLiteral("华东医疗器械有限公司")); // typed, already known
-    click("BtnSave");
+    m_ui.click("BtnSave");
     QCOMPARE(m_window->Mode(), 0);
     const qint64 supplier = value("select CJID00 from BM_CJ0000 where CJMC00=:N", {{"N", name}}).toLongLong();
     QVERIFY(supplier >= 100);
@@ -495,9 +670,9 @@ void TestReceiptEntry::supplierRegisteredOnce()
     QCOMPARE(value("select count(*) from SB_RCKMX0 where CJID00=1").toInt(), 1);
 
     // Saving the same lines again registers nothing more.
-    click("BtnEdit");
+    m_ui.click("BtnEdit");
     setCell(0, "BZ0000", QStringLiteral("再存"));
-    click("BtnSave");
+    m_ui.click("BtnSave");
     QCOMPARE(value("select count(*) from BM_CJ0000").toInt(), 3);
     QCOMPARE(value("select count(*) from BM_SBSCCJ").toInt(), 2);
     QCOMPARE(value("select count(*) from SB_RCKMX0 where CJID00=:ID", {{"ID", supplier}}).toInt(), 1);
@@ -519,22 +694,18 @@ void TestReceiptEntry::failedSaveKeepsLinesAndSecondSaveStoresOnce()
 
     QString caption;
     QString detail;
-    m_script->handleDialog([&](QDialog &dialog) {
-        caption = dialog.windowTitle();
-        detail = dialog.findChild<QPlainTextEdit *>(QStringLiteral("memoMsgDetails"))->toPlainText();
-        QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("btnOK")), Qt::LeftButton);
-    });
-    click("BtnSave");
+    m_boxes->expectErrorDialog(&caption, &detail);
+    m_ui.click("BtnSave");
     QCOMPARE(caption, QStringLiteral("提示"));
     QVERIFY2(detail.contains(QStringLiteral("line refused")), qPrintable(detail));
     QCOMPARE(m_window->Mode(), 1);
-    QCOMPARE(grid()->rowCount(), 2);
+    QCOMPARE(m_ui.grid()->rowCount(), 2);
     QCOMPARE(value("select count(*) from SB_RCK000").toInt(), 0);
     QCOMPARE(value("select count(*) from BM_CJ0000").toInt(), 2);
 
     db().exec(QStringLiteral("delete from fail_once"));
     db().commit();
-    click("BtnSave");
+    m_ui.click("BtnSave");
     QCOMPARE(m_window->Mode(), 0);
     QCOMPARE(value("select count(*) from SB_RCK000").toInt(), 1);
     QCOMPARE(value("select count(*) from SB_RCKMX0").toInt(), 2);
@@ -551,14 +722,14 @@ void TestReceiptEntry::deleteAnsweredNoShowsNewest()
     const qint64 newer = storedReceipt(QStringLiteral("1"));
     open();
     QCOMPARE(m_window->CurrentId(), newer);
-    click("BtnNext");
-    QVERIFY(!find<QToolButton>("BtnNext")->isEnabled());
-    click("BtnPrior");
+    m_ui.click("BtnNext");
+    QVERIFY(!m_ui.find<QToolButton>("BtnNext")->isEnabled());
+    m_ui.click("BtnPrior");
     QCOMPARE(m_window->CurrentId(), older);
-    m_script->answer(QMessageBox::No);
-    click("BtnDelete");
-    QCOMPARE(m_script->messages().last().caption, QStringLiteral("询问"));
-    QCOMPARE(lastMessage(), QStringLiteral("删除当前入库单所有数据，真的吗?"));
+    m_boxes->answer(QMessageBox::No);
+    m_ui.click("BtnDelete");
+    QCOMPARE(m_boxes->shown().last().caption, QStringLiteral("询问"));
+    QCOMPARE(m_boxes->lastText(), QStringLiteral("删除当前入库单所有数据，真的吗?"));
     QCOMPARE(m_window->CurrentId(), newer);
     QCOMPARE(value("select count(*) from SB_RCK000").toInt(), 2);
 }
@@ -571,16 +742,16 @@ void TestReceiptEntry::deleteRemovesDocument()
               {{"ID", id}});
     db().commit();
     open();
-    m_script->answer(QMessageBox::Yes);
-    click("BtnDelete");
+    m_boxes->answer(QMessageBox::Yes);
+    m_ui.click("BtnDelete");
     QCOMPARE(value("select count(*) from SB_RCK000").toInt(), 0);
     QCOMPARE(value("select count(*) from SB_RCKMX0").toInt(), 0);
     QCOMPARE(value("select count(*) from SB_RCKFJ0").toInt(), 0);
     QCOMPARE(m_window->CurrentId(), 0);
-    ok();
-    click("BtnEdit"); // nothing left to edit
-    QCOMPARE(m_script->messages().last().icon, QMessageBox::Information);
-    QCOMPARE(lastMessage(), QStringLiteral("没有找到要修改的内容！"));
+    m_boxes->ok();
+    m_ui.click("BtnEdit"); // nothing left to edit
+    QCOMPARE(m_boxes->shown().last().icon, QMessageBox::Information);
+    QCOMPARE(m_boxes->lastText(), QStringLiteral("没有找到要修改的内容！"));
 }
 
 void TestReceiptEntry::findByNumberBindsTheText()
@@ -589,15 +760,15 @@ void TestReceiptEntry::findByNumberBindsTheText()
     const QString number = value("select RCKDH0 from SB_RCK000 where RCKID0=:ID", {{"ID", id}}).toString();
     storedReceipt(QStringLiteral("1"));
     open();
-    auto *edit = find<QLineEdit>("EditRKDH");
+    auto *edit = m_ui.find<QLineEdit>("EditRKDH");
     edit->setText(QStringLiteral(" ") + number + QStringLiteral(" "));
     QTest::keyClick(edit, Qt::Key_Return);
     QCOMPARE(m_window->CurrentId(), id);
 
     edit->setText(QStringLiteral("1' or '1'='1"));
-    ok();
+    m_boxes->ok();
     QTest::keyClick(edit, Qt::Key_Return);
-    QCOMPARE(lastMessage(), QStringLiteral(" 入库单号不存在！"));
+    QCOMPARE(m_boxes->lastText(), QStringLiteral(" 入库单号不存在！"));
     QCOMPARE(m_window->CurrentId(), 0);
     QCOMPARE(edit->text(), QString());
 }
@@ -605,9 +776,9 @@ void TestReceiptEntry::findByNumberBindsTheText()
 void TestReceiptEntry::notAStoreCloses()
 {
     LoginState.CurDeptID = 301;
-    ok();
+    m_boxes->ok();
     open();
-    QCOMPARE(lastMessage(), QStringLiteral("所在部门不是仓库，无法进行入库处理！"));
+    QCOMPARE(m_boxes->lastText(), QStringLiteral("所在部门不是仓库，无法进行入库处理！"));
     QTRY_VERIFY(m_window.isNull());
 }
 
@@ -623,11 +794,6 @@ void TestReceiptEntry::lineRules_data()
                                             << "x"
                                             << "该仓库的物品的出厂编号不能为空！"
                                             << "CCBH00";
-    QTest::newRow("serial number given") << "201"
-                                         << "CCBH00"
-                                         << "SN-1"
-                                         << ""
-                                         << "";
     QTest::newRow("other store's rule") << "202"
                                         << "BZ0000"
                                         << "x"
@@ -643,11 +809,6 @@ void TestReceiptEntry::lineRules_data()
                                              << "20261345"
                                              << "不是合法日期！"
                                              << "";
-    QTest::newRow("production date valid") << "N"
-                                           << "SCRQ00"
-                                           << "20260228"
-                                           << ""
-                                           << "";
 }
 
 void TestReceiptEntry::lineRules()
@@ -663,25 +824,25 @@ void TestReceiptEntry::lineRules()
     fillLine(0, 1, 100);
     setCell(0, field.toLatin1().constData(), value);
     if (!message.isEmpty())
-        ok();
-    click("BtnSave");
-    QCOMPARE(lastMessage(), message);
+        m_boxes->ok();
+    m_ui.click("BtnSave");
+    QCOMPARE(m_boxes->lastText(), message);
     QCOMPARE(m_window->Mode(), message.isEmpty() ? 0 : 1);
     if (!cursorField.isEmpty())
-        QCOMPARE(grid()->currentColumn(), column(cursorField.toLatin1().constData()));
+        QCOMPARE(m_ui.grid()->currentColumn(), m_ui.column(cursorField.toLatin1().constData()));
 }
 
 void TestReceiptEntry::defaultPersonsAndLockedAcceptor()
 {
     Param_SB_RYGSCS_List = {QStringLiteral("CG01"), QStringLiteral("N"), QStringLiteral("KG01")};
     open();
-    click("BtnAdd");
-    QCOMPARE(find<QLineEdit>("EditCGR")->text(), QStringLiteral("李采购"));
-    QCOMPARE(find<QLineEdit>("EditYSR")->text(), QString());
-    QCOMPARE(find<QLineEdit>("EditBGR")->text(), QStringLiteral("库管员"));
-    find<QComboBox>("CmbRKLX")->setCurrentIndex(0);
+    m_ui.click("BtnAdd");
+    QCOMPARE(m_ui.find<QLineEdit>("EditCGR")->text(), QStringLiteral("李采购"));
+    QCOMPARE(m_ui.find<QLineEdit>("EditYSR")->text(), QString());
+    QCOMPARE(m_ui.find<QLineEdit>("EditBGR")->text(), QStringLiteral("库管员"));
+    m_ui.find<QComboBox>("CmbRKLX")->setCurrentIndex(0);
     fillLine(0, 1, 100);
-    click("BtnSave");
+    m_ui.click("BtnSave");
     QCOMPARE(value("select CBR000 from SB_RCK000").toInt(), 1011);
     QVERIFY(value("select YSR000 from SB_RCK000").isNull());
     QCOMPARE(value("select BGY000 from SB_RCK000").toInt(), kKeeper);
@@ -691,12 +852,12 @@ void TestReceiptEntry::defaultPersonsAndLockedAcceptor()
     Param_SB_RKDQR_List[0] = QStringLiteral("Y");
     Param_WZ_YYGXH = QStringLiteral("1");
     open();
-    click("BtnAdd");
-    QVERIFY(find<QLineEdit>("EditCGR")->isEnabled());
-    QVERIFY(!find<QLineEdit>("EditYSR")->isEnabled());
-    QVERIFY(find<QLineEdit>("EditYSR")->isReadOnly());
-    QVERIFY(!find<QLineEdit>("EditBGR")->isEnabled());
-    click("BtnCancel");
+    m_ui.click("BtnAdd");
+    QVERIFY(m_ui.find<QLineEdit>("EditCGR")->isEnabled());
+    QVERIFY(!m_ui.find<QLineEdit>("EditYSR")->isEnabled());
+    QVERIFY(m_ui.find<QLineEdit>("EditYSR")->isReadOnly());
+    QVERIFY(!m_ui.find<QLineEdit>("EditBGR")->isEnabled());
+    m_ui.click("BtnCancel");
     QCOMPARE(m_window->Mode(), 0);
 }
 
@@ -714,19 +875,19 @@ void TestReceiptEntry::purchasePlanCalledUpAndReleased()
     open();
     beginReceipt();
     m_window->ApplyPurchasePlan(QStringLiteral("7"));
-    QCOMPARE(find<QComboBox>("CmbRKLX")->currentData().toInt(), 2);
-    QCOMPARE(grid()->rowCount(), 2); // the blank line gave way to the plan's lines
-    QCOMPARE(cell(0, "ZJE000").toDouble(), 24000.0);
-    QCOMPARE(cell(1, "CJMC00").toString(), QStringLiteral("华东医疗器械有限公司"));
-    click("BtnSave");
+    QCOMPARE(m_ui.find<QComboBox>("CmbRKLX")->currentData().toInt(), 2);
+    QCOMPARE(m_ui.grid()->rowCount(), 2); // the blank line gave way to the plan's lines
+    QCOMPARE(m_ui.cell(0, "ZJE000").toDouble(), 24000.0);
+    QCOMPARE(m_ui.cell(1, "CJMC00").toString(), QStringLiteral("华东医疗器械有限公司"));
+    m_ui.click("BtnSave");
     QCOMPARE(m_window->Mode(), 0);
     QCOMPARE(value("select CGJHBZ from SB_CGJH00 where CGJHID=7").toString(), QStringLiteral("1"));
     QCOMPARE(value("select BZ0000 from SB_RCK000").toString(), QStringLiteral("7"));
     QCOMPARE(value("select sum(ZJE000) from SB_RCKMX0").toDouble(), 32500.5);
     QVERIFY(m_window->CalledUpPlan().isEmpty());
 
-    m_script->answer(QMessageBox::Yes);
-    click("BtnDelete");
+    m_boxes->answer(QMessageBox::Yes);
+    m_ui.click("BtnDelete");
     QCOMPARE(value("select CGJHBZ from SB_CGJH00 where CGJHID=7").toString(), QStringLiteral("0"));
     QCOMPARE(value("select count(*) from SB_RCK000").toInt(), 0);
 }
@@ -741,10 +902,10 @@ void TestReceiptEntry::accessoriesFollowQuantity()
         {{"ID", id}});
     db().commit();
     open();
-    click("BtnEdit");
+    m_ui.click("BtnEdit");
     setCell(0, "SL0000", QStringLiteral("3"));
     QCOMPARE(value("select SL0000 from SB_RCKFJ0").toDouble(), 2.0); // nothing written before the save
-    click("BtnSave");
+    m_ui.click("BtnSave");
     QCOMPARE(m_window->Mode(), 0);
     QCOMPARE(value("select SL0000 from SB_RCKFJ0").toDouble(), 6.0);
     QCOMPARE(value("select ZJE000 from SB_RCKFJ0").toDouble(), 60.0);
@@ -753,7 +914,7 @@ void TestReceiptEntry::accessoriesFollowQuantity()
 
 void TestReceiptEntry::findByNumberInServerYear()
 {
-    setSwitch(QStringLiteral("SB_GZDJHDL"), QStringLiteral("Y"));
+    setSystemParam(QStringLiteral("SB_GZDJHDL"), QStringLiteral("Y"));
     const qint64 id = storedReceipt(QStringLiteral("1"));
     db().exec(QStringLiteral("update SB_RCK000 set DJRQ00=:D where RCKID0=:ID"),
               {{"ID", id}, {"D", QString::number(QDate::currentDate().year() - 1) + QStringLiteral("0601")}});
@@ -765,11 +926,11 @@ void TestReceiptEntry::findByNumberInServerYear()
         return value("select RCKDH0 from SB_RCK000 where RCKID0=:ID", {{"ID", doc}}).toString();
     };
     open();
-    auto *edit = find<QLineEdit>("EditRKDH");
+    auto *edit = m_ui.find<QLineEdit>("EditRKDH");
     edit->setText(number(id));
-    ok();
+    m_boxes->ok();
     QTest::keyClick(edit, Qt::Key_Return);
-    QCOMPARE(lastMessage(), QStringLiteral(" 入库单号不存在！"));
+    QCOMPARE(m_boxes->lastText(), QStringLiteral(" 入库单号不存在！"));
     edit->setText(number(current));
     QTest::keyClick(edit, Qt::Key_Return);
     QCOMPARE(m_window->CurrentId(), current);
@@ -804,28 +965,28 @@ void TestReceiptEntry::dialogsOpenThroughTheRegistry()
     beginReceipt();
 
     // Until the picker is registered its name is reported.
-    ok();
-    click("BtnCG");
-    QCOMPARE(lastMessage(), QStringLiteral("frmSB_CGDDY没有注册,请在TfrmMain.FormShow中注册! "));
-    QCOMPARE(grid()->rowCount(), 1);
+    m_boxes->ok();
+    m_ui.click("BtnCG");
+    QCOMPARE(m_boxes->lastText(), QStringLiteral("frmSB_CGDDY没有注册,请在TfrmMain.FormShow中注册! "));
+    QCOMPARE(m_ui.grid()->rowCount(), 1);
 
     main->Registry().registerClass<PlanPicker>(QStringLiteral("TfrmSB_CGDDY"));
-    m_script->handleDialog([](QDialog &dialog) { dialog.done(7); });
-    click("BtnCG");
+    m_boxes->script.handleDialog([](QDialog &dialog) { dialog.done(7); });
+    m_ui.click("BtnCG");
     QCOMPARE(m_window->CalledUpPlan(), QStringLiteral("7"));
-    QCOMPARE(cell(0, "ZWPM00").toString(), QStringLiteral("输液泵"));
-    click("BtnSave");
+    QCOMPARE(m_ui.cell(0, "ZWPM00").toString(), QStringLiteral("输液泵"));
+    m_ui.click("BtnSave");
     QCOMPARE(m_window->Mode(), 0);
 
     // The accessory dialog is shown for the current line, with the line's values.
     main->Registry().registerClass<AccessoryDialog>(QStringLiteral("TfrmSB_RKDFJ"));
     QVariantHash seen;
-    m_script->handleDialog([&seen](QDialog &dialog) {
+    m_boxes->script.handleDialog([&seen](QDialog &dialog) {
         for (const char *name : {"RCMXID", "ZWPM00", "SL0000"})
             seen.insert(QLatin1String(name), dialog.property(name));
         dialog.reject();
     });
-    click("BtnFJ");
+    m_ui.click("BtnFJ");
     QCOMPARE(seen.value("RCMXID").toLongLong(), value("select RCMXID from SB_RCKMX0").toLongLong());
     QCOMPARE(seen.value("ZWPM00").toString(), QStringLiteral("输液泵"));
     QCOMPARE(seen.value("SL0000").toDouble(), 1.0);
@@ -839,16 +1000,60 @@ void TestReceiptEntry::headerEnterChain()
     open();
     m_window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_window));
-    click("BtnAdd");
-    QTRY_COMPARE(QApplication::focusWidget(), find<QWidget>("DtpDJRQ"));
+    m_ui.click("BtnAdd");
+    QTRY_COMPARE(QApplication::focusWidget(), m_ui.find<QWidget>("DtpDJRQ"));
     const char *chain[] = {"EditCGR", "EditYSR", "EditGHDW", "CmbRKLX", "EditBGR"};
     for (const char *next : chain) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QCOMPARE(QApplication::focusWidget(), find<QWidget>(next));
+        QCOMPARE(QApplication::focusWidget(), m_ui.find<QWidget>(next));
     }
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(grid()));
-    QCOMPARE(grid()->currentColumn(), column("FPH000"));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(m_ui.grid()));
+    QCOMPARE(m_ui.grid()->currentColumn(), m_ui.column("FPH000"));
+}
+
+void TestReceiptEntry::purchaseMethodShownAfterSaveAndReload()
+{
+    open();
+    auto *methods = m_ui.find<QComboBox>("CmbCGFS");
+    // the blank entry carries no code: a stored code is found at its own entry
+    QCOMPARE(methods->itemText(0), QString());
+    QVERIFY(!methods->itemData(0).isValid());
+
+    // untouched: none stored, the blank entry shown again after the save and after a reload
+    beginReceipt();
+    fillLine(0, 1, 100);
+    m_ui.click("BtnSave");
+    QCOMPARE(m_window->Mode(), 0);
+    const qint64 id = m_window->CurrentId();
+    const auto stored = [this, id] {
+        return value("select CGFS00 from SB_RCK000 where RCKID0=:ID", {{"ID", id}});
+    };
+    QVERIFY(stored().isNull());
+    QCOMPARE(methods->currentText(), QString());
+    QCOMPARE(methods->currentIndex(), 0);
+
+    // 公开招标 chosen: stored as its code and shown after the save, a reload and a new window
+    m_ui.click("BtnEdit");
+    methods->setCurrentIndex(methods->findText(QStringLiteral("公开招标")));
+    m_ui.click("BtnSave");
+    QCOMPARE(m_window->Mode(), 0);
+    QCOMPARE(stored().toString(), QStringLiteral("1"));
+    QCOMPARE(methods->currentText(), QStringLiteral("公开招标"));
+    m_ui.click("BtnRefresh");
+    QCOMPARE(methods->currentText(), QStringLiteral("公开招标"));
+    delete m_window;
+    open();
+    QCOMPARE(m_window->CurrentId(), id);
+    QCOMPARE(m_ui.find<QComboBox>("CmbCGFS")->currentText(), QStringLiteral("公开招标"));
+
+    // the blank entry chosen again: the method is removed
+    methods = m_ui.find<QComboBox>("CmbCGFS");
+    m_ui.click("BtnEdit");
+    methods->setCurrentIndex(0);
+    m_ui.click("BtnSave");
+    QVERIFY(stored().isNull());
+    QCOMPARE(methods->currentText(), QString());
 }
 
 QTEST_MAIN(TestReceiptEntry)

@@ -106,7 +106,7 @@ void TestStockCancel::cancelledMeanwhileOnAnotherWorkstation()
     const qint64 id = f.postedReceipt();
     auto *window = f.open<TfrmSB_RKDSH_QX>(QStringLiteral("frmSB_RKDSH_QX"));
     find(window);
-    auto second = f.database.openSecond();
+    auto second = f.openSecond();
     StoredProc cancel(second.get(), QStringLiteral("SP_SB_RKDSH_QX"));
     cancel.setParam(QStringLiteral("AS_RCKID0"), QString::number(id));
     cancel.setParam(QStringLiteral("AS_CKLX00"), QStringLiteral("1"));

@@ -8,78 +8,12 @@
 #include "UnitSB_RKDSH.h"
 #include "UnitSB_RKDSH_QX.h"
 #include "UnitSB_RKDSR.h"
+#include "WindowDriver.h"
 
 #include <QComboBox>
 #include <QToolButton>
 
 #include <optional>
-
-namespace {
-
-template <typename T> T *child(QWidget *window, const char *name)
-{
-    T *found = window->findChild<T *>(QString::fromLatin1(name));
-    if (!found)
-        qWarning("no control %s", name);
-    return found;
-}
-
-void click(QWidget *window, const char *button)
-{
-    QTest::mouseClick(child<QToolButton>(window, button), Qt::LeftButton);
-}
-
-// Chooses a row in a lookup laid over a grid cell: the key typed in the cell opens the lookup, the
-// rest of the text goes into the popup's input line and Enter takes the first row listed.
-bool chooseInCell(StockEntryForm *window, const char *field, const char *lookupName, const QString &text)
-{
-    DataGrid *grid = child<DataGrid>(window, "DbgEhZSB");
-    grid->setCurrentCell(grid->rowCount() - 1, grid->columnIndexByField(QString::fromLatin1(field)));
-    grid->setFocus();
-    QTest::keyPress(grid, text.at(0).toLatin1());
-    auto *lookup = child<TInputEditBDE>(window, lookupName);
-    if (!lookup->isVisible())
-        return qWarning("lookup not shown"), false;
-    QTest::keyRelease(lookup, text.at(0).toLatin1());
-    if (!QTest::qWaitFor([lookup] { return lookup->popup()->isVisible(); }, 2000))
-        return qWarning("popup not shown"), false;
-    auto *input = lookup->popup()->findChild<QLineEdit *>(QStringLiteral("EditInput"));
-    QTest::keyClicks(input, text.mid(1));
-    if (!QTest::qWaitFor([lookup] { return lookup->popup()->grid()->rowCount() > 0; }, 2000))
-        return qWarning("nothing listed for %s", qPrintable(input->text())), false;
-    QTest::keyClick(input, Qt::Key_Return);
-    return QTest::qWaitFor([lookup] { return !lookup->isVisible(); }, 2000);
-}
-
-// A person of the header chosen as the lookup's popup would leave it.
-void choosePerson(QWidget *window, const char *edit, const QStringList &row)
-{
-    auto *lookup = child<TInputEditBDE>(window, edit);
-    lookup->setText(row.first());
-    lookup->ResultList = row;
-}
-
-void setCell(StockEntryForm *window, const char *field, const QVariant &value)
-{
-    DataGrid *grid = child<DataGrid>(window, "DbgEhZSB");
-    QAbstractItemModel *model = grid->model();
-    QVERIFY(model->setData(
-        model->index(grid->rowCount() - 1, grid->columnIndexByField(QString::fromLatin1(field))), value,
-        Qt::EditRole));
-}
-
-// Enter on the line's last column: the line is checked and a new one appended.
-void nextLine(StockEntryForm *window)
-{
-    DataGrid *grid = child<DataGrid>(window, "DbgEhZSB");
-    grid->setCurrentCell(grid->rowCount() - 1, grid->columnCount() - 1);
-    const int before = grid->rowCount();
-    QTest::keyClick(grid, Qt::Key_Return);
-    if (grid->rowCount() != before + 1)
-        qWarning("no line appended");
-}
-
-} // namespace
 
 class TestStockFlow : public QObject
 {
@@ -98,12 +32,13 @@ void TestStockFlow::receiptPostedIssuedAndCancelled()
     // --- the receipt: three lines through the asset-name lookup -----------------------------------
     auto *entry = f.open<TfrmSB_RKDSR>(QStringLiteral("frmSB_RKDSR"));
     QVERIFY(entry);
-    click(entry, "BtnAdd");
+    WindowDriver receiptUi(entry);
+    receiptUi.click("BtnAdd");
     QCOMPARE(entry->Mode(), 1);
-    child<QComboBox>(entry, "CmbRKLX")->setCurrentIndex(0);
-    choosePerson(entry, "EditCGR", {"李采购", "男", "CG01", "1011", "lcg", ""});
-    choosePerson(entry, "EditBGR", {"库管员", "男", "KG01", "1002", "kgy", ""});
-    const QString receiptNumber = child<QLineEdit>(entry, "EditRKDH")->text();
+    receiptUi.find<QComboBox>("CmbRKLX")->setCurrentIndex(0);
+    receiptUi.choose("EditCGR", {"李采购", "男", "CG01", "1011", "lcg", ""});
+    receiptUi.choose("EditBGR", {"库管员", "男", "KG01", "1002", "kgy", ""});
+    const QString receiptNumber = receiptUi.find<QLineEdit>("EditRKDH")->text();
 
     const struct
     {
@@ -112,11 +47,11 @@ void TestStockFlow::receiptPostedIssuedAndCancelled()
     } lines[] = {{"02010001", "2"}, {"02020001", "1"}, {"03010001", "1"}};
     for (const auto &line : lines) {
         if (&line != &lines[0])
-            nextLine(entry);
-        QVERIFY2(chooseInCell(entry, "ZWPM00", "EditZWPM", QString::fromLatin1(line.code)), line.code);
-        setCell(entry, "SL0000", QString::fromLatin1(line.quantity));
+            QVERIFY(receiptUi.nextLine());
+        QCOMPARE(receiptUi.chooseInCell(-1, "ZWPM00", "EditZWPM", QString::fromLatin1(line.code)), QString());
+        QVERIFY(receiptUi.setCell(-1, "SL0000", QString::fromLatin1(line.quantity)));
     }
-    click(entry, "BtnSave");
+    receiptUi.click("BtnSave");
     QCOMPARE(quiet->messages().size(), 0);
     quiet.reset();
     QCOMPARE(entry->Mode(), 0);
@@ -147,16 +82,17 @@ void TestStockFlow::receiptPostedIssuedAndCancelled()
     quiet.emplace();
     auto *issueEntry = f.open<TfrmSB_CKDSR>(QStringLiteral("frmSB_CKDSR"));
     QVERIFY(issueEntry);
-    click(issueEntry, "BtnAdd");
+    WindowDriver issueUi(issueEntry);
+    issueUi.click("BtnAdd");
     QCOMPARE(issueEntry->Mode(), 1);
-    child<QComboBox>(issueEntry, "CmbCKLX")->setCurrentIndex(0);
-    choosePerson(issueEntry, "EditLYR", {"赵领用", "男", "LY01", "2001", "zly", ""});
-    choosePerson(issueEntry, "EditLYKS", {"心内科", "0301", "xnk", "", "301"});
-    choosePerson(issueEntry, "EditBGR", {"库管员", "男", "KG01", "1002", "kgy", ""});
-    QVERIFY(chooseInCell(issueEntry, "ZWPM00", "EditDAK", QStringLiteral("020100010001")));
-    nextLine(issueEntry);
-    QVERIFY(chooseInCell(issueEntry, "ZWPM00", "EditDAK", QStringLiteral("020200010001")));
-    click(issueEntry, "BtnSave");
+    issueUi.find<QComboBox>("CmbCKLX")->setCurrentIndex(0);
+    issueUi.choose("EditLYR", {"赵领用", "男", "LY01", "2001", "zly", ""});
+    issueUi.choose("EditLYKS", {"心内科", "0301", "xnk", "", "301"});
+    issueUi.choose("EditBGR", {"库管员", "男", "KG01", "1002", "kgy", ""});
+    QCOMPARE(issueUi.chooseInCell(-1, "ZWPM00", "EditDAK", QStringLiteral("020100010001")), QString());
+    QVERIFY(issueUi.nextLine());
+    QCOMPARE(issueUi.chooseInCell(-1, "ZWPM00", "EditDAK", QStringLiteral("020200010001")), QString());
+    issueUi.click("BtnSave");
     QCOMPARE(quiet->messages().size(), 0);
     quiet.reset();
     QCOMPARE(issueEntry->Mode(), 0);
@@ -202,12 +138,12 @@ void TestStockFlow::receiptPostedIssuedAndCancelled()
                 .contains(QStringLiteral("不能取消审核")));
 
     // the issue deleted in its entry window, the receipt's posting can be cancelled
-    click(issueEntry, "BtnRefresh");
+    issueUi.click("BtnRefresh");
     QCOMPARE(issueEntry->CurrentId(), issue);
     {
         MessageDialogs::Script yes;
         yes.answer(QMessageBox::Yes);
-        click(issueEntry, "BtnDelete");
+        issueUi.click("BtnDelete");
     }
     QCOMPARE(f.count(QStringLiteral("select count(*) from SB_RCK000 where RCKID0=:ID"), {{"ID", issue}}), 0);
     QTest::mouseClick(cancelReceipt->BtnRefresh, Qt::LeftButton);

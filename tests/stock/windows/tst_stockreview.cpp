@@ -316,7 +316,7 @@ void TestStockReview::stampingAStampedDocumentSaysSo()
     QCOMPARE(listedIds(review), QList<qint64>{id});
 
     // another workstation stamps it first
-    auto second = f.database.openSecond();
+    auto second = f.openSecond();
     second->exec(StockDoc::stampSql(StockDoc::Kind::Receipt), {{"QRR000", kBuyer}, {"RCKID0", id}});
     second->exec(QStringLiteral("Commit"));
 
@@ -337,7 +337,7 @@ void TestStockReview::twoWorkstationsPostOneReceipt()
     QCOMPARE(listedIds(window), QList<qint64>{id});
 
     // the other workstation posts it while this one still lists it
-    auto second = f.database.openSecond();
+    auto second = f.openSecond();
     StoredProc post(second.get(), QStringLiteral("SP_SB_RKDSHRZ"));
     post.setParam(QStringLiteral("AS_RCKID0"), QString::number(id));
     post.setParam(QStringLiteral("AS_LRR000"), QString::number(kBuyer));

@@ -1,0 +1,81 @@
+#pragma once
+
+// The data module frmDB on a fresh stand-in database, for tests of windows and routines that
+// work on the shared connection "HIS_DB". There is ONE connection: the windows and the test's own
+// statements share it, so the test sees what a window has written and not yet committed, and a
+// "Commit" or "RollBack" of either ends the work of both, as on a workstation. A second connection
+// is opened only where a test means another workstation (openSecond).
+#include "HisConnection.h"
+#include "HisDb.h"
+#include "Query.h"
+#include "UnitDB.h"
+
+#include <QDir>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QVariantHash>
+
+#include <memory>
+
+struct DataModuleFixture
+{
+    QTemporaryDir dir;
+    TfrmDB module;
+
+    DataModuleFixture()
+    {
+        HisDb::install();
+        module.DBHis->open(path());
+        HisDb::createSchema(*module.DBHis);
+        frmDB = &module;
+    }
+    ~DataModuleFixture()
+    {
+        if (frmDB == &module)
+            frmDB = nullptr;
+    }
+    DataModuleFixture(const DataModuleFixture &) = delete;
+    DataModuleFixture &operator=(const DataModuleFixture &) = delete;
+
+    // The shared connection.
+    HisConnection &db() { return *module.DBHis; }
+    QString path() const { return QDir(dir.path()).filePath(HisDb::defaultDatabaseFileName()); }
+
+    // Another workstation on the same database: a connection of its own, with its own
+    // transactions.
+    std::unique_ptr<HisConnection> openSecond() const
+    {
+        auto second = std::make_unique<HisConnection>();
+        second->open(path());
+        return second;
+    }
+
+    void exec(const QString &sql, const QVariantHash &params = {}) { db().exec(sql, params); }
+    void commit() { db().commit(); }
+
+    // The first column of the first row the statement selects (on the shared connection, or on
+    // the one given), or null when it selects none.
+    QVariant value(const QString &sql, const QVariantHash &params = {}, HisConnection *on = nullptr)
+    {
+        Query q(on ? on : &db());
+        q.SetSQL(sql);
+        for (auto it = params.cbegin(); it != params.cend(); ++it)
+            q.setParam(it.key(), it.value());
+        q.Open();
+        return q.IsEmpty() ? QVariant() : q.value(0, 0);
+    }
+    int count(const QString &sql, const QVariantHash &params = {}) { return value(sql, params).toInt(); }
+    // The first column of every row, as text.
+    QStringList rows(const QString &sql, const QVariantHash &params = {})
+    {
+        Query q(&db());
+        q.SetSQL(sql);
+        for (auto it = params.cbegin(); it != params.cend(); ++it)
+            q.setParam(it.key(), it.value());
+        q.Open();
+        QStringList values;
+        for (q.First(); !q.Eof(); q.Next())
+            values << q.Fields(0).AsString();
+        return values;
+    }
+};
