@@ -40,6 +40,7 @@ public:
     void setStoredProcName(const QString &name) { m_name = name; }
     QString StoredProcName() const { return m_name; }
     void setConnection(HisConnection *connection) { m_connection = connection; }
+    HisConnection *connection() const { return m_connection; } // nullptr: the shared "HIS_DB"
 
     void setParam(const QString &name, const QVariant &value);
     QVariant param(const QString &name) const;

@@ -123,6 +123,7 @@ INSERT INTO IC_KLDM00 (KLDH00, KLLB00, KHQZBH, SYBZ00)
 void HisDbInternal::insertDemoRows(HisConnection &connection)
 {
     connection.execScript(QString::fromUtf8(kDemoRows));
+    insertMasterDataDemoRows(connection);
 }
 
 namespace {

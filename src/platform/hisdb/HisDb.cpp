@@ -59,6 +59,7 @@ void HisDb::install()
         return;
     HisDbInternal::registerProcedures();
     HisDbInternal::registerStockProcedures();
+    HisDbInternal::registerMasterDataProcedures();
     HisConnection::addExtension(QStringLiteral("hisdb"), [](HisConnection &connection) {
         HisDbInternal::registerFunctions(connection.handle());
         HisDbInternal::registerStockFunctions(connection);

@@ -23,9 +23,12 @@ void registerProcedures();
 void registerFunctions(sqlite3 *db);
 void registerStockProcedures();
 void registerStockFunctions(HisConnection &connection);
+void registerMasterDataProcedures();
 
 // The demo rows of a fresh database (idempotent; uncommitted).
 void insertDemoRows(HisConnection &connection);
+// The demo's master data (part of the demo rows).
+void insertMasterDataDemoRows(HisConnection &connection);
 // The demo's users, rights and secrets (idempotent; uncommitted).
 void insertLoginDemoRows(HisConnection &connection, const HisDb::DemoPasswordForms &forms);
 
