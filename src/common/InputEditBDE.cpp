@@ -232,9 +232,8 @@ QPoint LookupPopupPosition(const QPoint &editBottomLeft, int editHeight, const Q
 
 TInputEditBDE::TInputEditBDE(QWidget *parent) : QLineEdit(parent)
 {
-    QFont editFont(QStringLiteral("宋体"));
-    editFont.setPixelSize(14);
-    setFont(editFont);
+    // The edit takes the font of the window it sits in, like the fields beside it: a chosen name
+    // must not stand out larger than they do.
     LookupHostForm = nullptr;
     m_popup = new TfrmdisplayinputBDE(this);
 }
@@ -357,11 +356,9 @@ void TInputEditBDE::handOver()
     const QString typed = TextUtil::delphiTrim(text());
     if (typed.isEmpty())
         ResultList.clear();
-    m_popup->SetInputText(typed);
     clear();
     repaint();
-    m_popup->SetTag(1);
-    QCoreApplication::postEvent(m_popup, new ShowLookupEvent(0xFFFF, 0xFFFF));
+    m_popup->HandOver(typed);
     LookupHandedOver = true;
 }
 
@@ -448,6 +445,9 @@ TfrmdisplayinputBDE::TfrmdisplayinputBDE(TInputEditBDE *edit)
     strip->show();
     connect(DbGridEhInputHint, &QAbstractItemView::doubleClicked, this, &TfrmdisplayinputBDE::ChooseCurrent);
     connect(ADOQueryshare, &Query::currentChanged, this, &TfrmdisplayinputBDE::showCurrentRow);
+    // A search that lists nothing, or a closed query, leaves nothing to show beside the input line.
+    connect(ADOQueryshare, &Query::reset, this,
+            [this] { showCurrentRow(ADOQueryshare->Active() ? ADOQueryshare->RecNo() : -1); });
 
     EditInput->installEventFilter(this);
     DbGridEhInputHint->installEventFilter(this);
@@ -484,6 +484,14 @@ void TfrmdisplayinputBDE::SetInputText(const QString &text)
     m_settingText = false;
 }
 
+void TfrmdisplayinputBDE::HandOver(const QString &typed)
+{
+    SetInputText(m_showRequested || isVisible() ? EditInput->text() + typed : typed);
+    m_tag = 1;
+    m_showRequested = true;
+    QCoreApplication::postEvent(this, new ShowLookupEvent(0xFFFF, 0xFFFF));
+}
+
 bool TfrmdisplayinputBDE::event(QEvent *event)
 {
     if (event->type() == ShowLookupEvent::WM_SHOWLOOKUP) {
@@ -501,6 +509,7 @@ bool TfrmdisplayinputBDE::event(QEvent *event)
 
 void TfrmdisplayinputBDE::TogglePopup()
 {
+    m_showRequested = false;
     if (m_tag == 0) {
         hide();
         if (m_edit) {
@@ -573,7 +582,7 @@ void TfrmdisplayinputBDE::BuildGridColumns()
         const QString name = lines.at(i);
         const int dot = name.indexOf(QLatin1Char('.'));
         GridColumn column(dot >= 0 ? name.mid(dot + 1) : name, lines.at(i + 1), lines.at(i + 2).toInt());
-        column.visible = lines.at(i + 3) == QLatin1String("是");
+        column.visible = lines.at(i + 3) == QStringLiteral("是");
         column.readOnly = true;
         if (column.visible)
             shownWidth += column.width;
@@ -637,13 +646,22 @@ void TfrmdisplayinputBDE::ChooseCurrent()
 {
     if (!m_edit)
         return;
+    const int row = ADOQueryshare->Active() ? ADOQueryshare->RecNo() : -1;
+    if (row < 0) {
+        // Nothing listed, nothing chosen: the edit keeps what it held and the focus, and the window
+        // is not told to move on.
+        if (!m_edit->ResultList.isEmpty())
+            m_edit->setText(m_edit->ResultList.first());
+        m_tag = 0;
+        hide();
+        m_edit->window()->activateWindow();
+        m_edit->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     try {
         m_edit->ResultList.clear();
-        const int row = ADOQueryshare->Active() ? ADOQueryshare->RecNo() : -1;
-        if (row >= 0) {
-            for (int column = 0; column < ADOQueryshare->FieldCount(); ++column)
-                m_edit->ResultList << Field::valueText(ADOQueryshare->value(row, column));
-        }
+        for (int column = 0; column < ADOQueryshare->FieldCount(); ++column)
+            m_edit->ResultList << Field::valueText(ADOQueryshare->value(row, column));
         m_edit->setText(m_edit->ResultList.value(0));
         m_edit->end(false);
         m_tag = 0;

@@ -153,7 +153,8 @@ private slots:
         // Ruled from the header row to the signature.
         QCOMPARE(f.book().sheet().borders(2, 2).Top, int(F1BorderThin));
         QCOMPARE(f.book().sheet().borders(7, 3).Bottom, int(F1BorderThin));
-        QCOMPARE(f.book().sheet().printSetup().PrintArea, std::optional<F1Range>(F1Range{1, 1, 8, 3}));
+        // The print area ends on the signature, not on the spacer row below it.
+        QCOMPARE(f.book().sheet().printSetup().PrintArea, std::optional<F1Range>(F1Range{1, 1, 7, 3}));
 
         // Without footers in the grid: no totals row.
         for (int i = 0; i < 3; ++i)

@@ -71,7 +71,6 @@ private:
     void FillLists();
     void ApplyPriceSplitColumns();
     void RecomputeLine(int row);
-    void HeaderEnter(QWidget *from);
     bool AcceptorKeeperLocked() const;
     bool HeaderSupplierShown() const;
     QVariant PersonFor(TInputEditBDE *edit, const QVariant &stored, bool keeper) const;

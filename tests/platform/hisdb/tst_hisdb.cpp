@@ -289,6 +289,16 @@ private slots:
                      .toString(),
                  QStringLiteral("sbkf/ytyy"));
         QVERIFY(db.sequences().exists(QStringLiteral("SQ_XT_XTRZ00_LSH000")));
+        // A new store keeper finds persons and names by the pinyin initials, typed from the start.
+        QCOMPARE(scalar(db, QStringLiteral("select VALUE0 from XT_YHCS00 where YGBH00=1002 and "
+                                           "NAME00='SB_FZSRM_CXFS'"))
+                     .toString(),
+                 QStringLiteral("拼音首码"));
+        QCOMPARE(
+            scalar(db, QStringLiteral("select VALUE0 from XT_YHCS00 where YGBH00=1002 and NAME00='IPTDRT'"))
+                .toString(),
+            QStringLiteral("Y"));
+        QCOMPARE(scalar(db, QStringLiteral("select count(*) from XT_YHCS00")).toInt(), 4); // not doubled
     }
 
     void sqlToolRunsDialectStatements()
