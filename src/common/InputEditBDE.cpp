@@ -570,6 +570,11 @@ void TfrmdisplayinputBDE::SyncButtons()
     m_fieldGroup->actions().at(m_edit->InputFieldIndex)->setChecked(true);
     TlBtnPPFX->setText(modeCaptions().at(m_edit->PPFX));
     m_modeGroup->actions().at(m_edit->PPFX)->setChecked(true);
+    // The empty input line says what the typed text is matched against.
+    static const QStringList searched = {QStringLiteral("编码"), QStringLiteral("名称"),
+                                         QStringLiteral("拼音首码"), QStringLiteral("五笔首码"),
+                                         QStringLiteral("编码、拼音或五笔首码")};
+    EditInput->setPlaceholderText(QStringLiteral("按%1查找").arg(searched.at(m_edit->InputFieldIndex)));
     BuildGridColumns();
 }
 
@@ -588,9 +593,13 @@ void TfrmdisplayinputBDE::BuildGridColumns()
             shownWidth += column.width;
         columns << column;
     }
-    // Fitting the columns to the grid keeps their proportions.
-    const int available = width() - DbGridEhInputHint->verticalHeader()->width() - 8;
-    if (m_edit->DispWinAutoFitColWidth && shownWidth > 0 && available > 0) {
+    // Fitting the columns to the grid keeps their proportions. It only widens them: a popup too
+    // narrow for the designed widths scrolls sideways rather than cut the codes (two cards of one
+    // asset differ in the last digits of their numbers).
+    const QMargins margins = layout()->contentsMargins();
+    const int available = width() - margins.left() - margins.right() - 2 * DbGridEhInputHint->frameWidth() -
+                          DbGridEhInputHint->verticalHeader()->sizeHint().width() - 2;
+    if (m_edit->DispWinAutoFitColWidth && shownWidth > 0 && available > shownWidth) {
         for (GridColumn &column : columns)
             if (column.visible)
                 column.width = column.width * available / shownWidth;

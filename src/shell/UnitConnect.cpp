@@ -27,7 +27,7 @@ Q_LOGGING_CATEGORY(lcConnect, "ostrel.shell.connect")
 const QString kMain = QStringLiteral("MAIN");
 
 // An error box captioned with the client label; the cause, when known, behind its details button.
-bool fail(const QString &clientLabel, const QString &text, const QString &cause = QString())
+bool fail(const QString &clientLabel, const QString &text, const QString &cause)
 {
     if (!text.isEmpty())
         MessageDialogs::showMessage(clientLabel.isEmpty() ? SystemTitle() : clientLabel, text,
@@ -220,7 +220,7 @@ bool ConnectDatabase(HisConnection &bootstrap, HisConnection &shared, Query &boo
     try {
         schemaPassword = readSchemaPassword(bootstrapQuery, schemaUser);
     } catch (const DbError &e) {
-        return fail(clientLabel, QStringLiteral("无法打开表XT_DBMS00!") + e.message());
+        return fail(clientLabel, QStringLiteral("无法打开表XT_DBMS00!") + e.message(), e.message());
     }
 
     // Stage 2: the schema user on the shared connection.
@@ -228,7 +228,7 @@ bool ConnectDatabase(HisConnection &bootstrap, HisConnection &shared, Query &boo
     try {
         openServer(shared, serverName, schemaUser, schemaPassword);
     } catch (const DbError &e) {
-        return fail(clientLabel, QStringLiteral("数据库连接失败！") + e.message());
+        return fail(clientLabel, QStringLiteral("数据库连接失败！") + e.message(), e.message());
     }
     bootstrap.close();
 

@@ -581,8 +581,7 @@ void TestF1Book::exportedTypedNumbersAreNumbers()
         qPrintable(sheetXml));
     const QString styles =
         run(QStringLiteral("unzip"), {QStringLiteral("-p"), path, QStringLiteral("xl/styles.xml")});
-    // "0.00" and "#,##0.00" are formats every spreadsheet program knows by number; the date's is written out.
-    for (const char *code : {"numFmtId=\"2\"", "numFmtId=\"4\"", "formatCode=\"yyyy.mm.dd\""})
+    for (const char *code : {"formatCode=\"0.00\"", "formatCode=\"#,##0.00\"", "formatCode=\"yyyy.mm.dd\""})
         QVERIFY2(styles.contains(QLatin1String(code)), code);
 }
 

@@ -313,7 +313,8 @@ private slots:
         QAction *granted = pub->findChild<QAction *>(QStringLiteral("PUB_A"));
         QVERIFY(granted && granted->isEnabled() && granted->isVisible());
         QCOMPARE(granted->data().toInt(), 3);
-        QCOMPARE(visibleCaptions(pub), QStringList({"挂号查询", "-"}));
+        QCOMPARE(visibleCaptions(pub), QStringList({"挂号查询"})); // its separator would stand at the end
+
         QAction *dbSwitch = pub->findChild<QAction *>(QStringLiteral("PUB_B"));
         QVERIFY(!dbSwitch->isEnabled());
 
