@@ -322,6 +322,8 @@ void TfrmPrintGrid::Fill()
     F1Book1->MarkPrintTitles();
     F1Book1->SetSelection(1, 1, r, N);
     F1Book1->ApplyPattern(1, 0xFFFFFF, 0xFFFFFF);
+    // The printed area ends on the last written row: the spacer row below it prints nothing.
+    F1Book1->SetSelection(1, 1, r - 1, N);
     F1Book1->MarkPrintArea();
     F1Book1->SetSelection(1, 1, 1, 1);
     Commands->BorderCommand(1, -1, 0);

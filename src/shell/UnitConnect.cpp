@@ -26,20 +26,12 @@ Q_LOGGING_CATEGORY(lcConnect, "ostrel.shell.connect")
 
 const QString kMain = QStringLiteral("MAIN");
 
-void showError(const QString &clientLabel, const QString &text)
-{
-    MessageDialogs::Message m;
-    m.caption = clientLabel.isEmpty() ? SystemTitle() : clientLabel;
-    m.text = text;
-    m.icon = QMessageBox::Critical;
-    m.buttons = QMessageBox::Ok;
-    MessageDialogs::ask(m);
-}
-
-bool fail(const QString &clientLabel, const QString &text)
+// An error box captioned with the client label; the cause, when known, behind its details button.
+bool fail(const QString &clientLabel, const QString &text, const QString &cause)
 {
     if (!text.isEmpty())
-        showError(clientLabel, text);
+        MessageDialogs::showMessage(clientLabel.isEmpty() ? SystemTitle() : clientLabel, text,
+                                    QMessageBox::Critical, cause);
     TerminateApplication();
     return false;
 }
@@ -198,7 +190,7 @@ bool ConnectDatabase(HisConnection &bootstrap, HisConnection &shared, Query &boo
         openServer(bootstrap, serverName, bootstrapName, bootstrapPassword);
     } catch (const DbError &e) {
         qCWarning(lcConnect) << "First connection failed:" << e.message();
-        return fail(clientLabel, QStringLiteral("第一次连接数据库失败！"));
+        return fail(clientLabel, QStringLiteral("第一次连接数据库失败！"), e.message());
     }
 
     Session session;
@@ -206,7 +198,7 @@ bool ConnectDatabase(HisConnection &bootstrap, HisConnection &shared, Query &boo
         session = readSession(bootstrapQuery);
     } catch (const DbError &e) {
         qCWarning(lcConnect) << "Session of the first connection:" << e.message();
-        return fail(clientLabel, QStringLiteral("意外错误，请查询网络是否正常！"));
+        return fail(clientLabel, QStringLiteral("意外错误，请查询网络是否正常！"), e.message());
     }
 
     const QString schema = delphiTrim(schemaUser);
@@ -218,15 +210,17 @@ bool ConnectDatabase(HisConnection &bootstrap, HisConnection &shared, Query &boo
     } catch (const DbError &e) {
         qCWarning(lcConnect) << "First connection record:" << e.message();
         rollBack(bootstrapQuery);
-        return fail(clientLabel, QStringLiteral("用户") + bootstrapName + QStringLiteral(" 对") + schemaUser +
-                                     QStringLiteral(".XT_XTLJ00 没有Insert权限，请系统管理员赋权！"));
+        return fail(clientLabel,
+                    QStringLiteral("用户") + bootstrapName + QStringLiteral(" 对") + schemaUser +
+                        QStringLiteral(".XT_XTLJ00 没有Insert权限，请系统管理员赋权！"),
+                    e.message());
     }
 
     QString schemaPassword;
     try {
         schemaPassword = readSchemaPassword(bootstrapQuery, schemaUser);
     } catch (const DbError &e) {
-        return fail(clientLabel, QStringLiteral("无法打开表XT_DBMS00!") + e.message());
+        return fail(clientLabel, QStringLiteral("无法打开表XT_DBMS00!") + e.message(), e.message());
     }
 
     // Stage 2: the schema user on the shared connection.
@@ -234,7 +228,7 @@ bool ConnectDatabase(HisConnection &bootstrap, HisConnection &shared, Query &boo
     try {
         openServer(shared, serverName, schemaUser, schemaPassword);
     } catch (const DbError &e) {
-        return fail(clientLabel, QStringLiteral("数据库连接失败！") + e.message());
+        return fail(clientLabel, QStringLiteral("数据库连接失败！") + e.message(), e.message());
     }
     bootstrap.close();
 
@@ -254,7 +248,7 @@ bool ConnectDatabase(HisConnection &bootstrap, HisConnection &shared, Query &boo
             }
         } catch (const DbError &e) {
             qCWarning(lcConnect) << "User look-up:" << e.message();
-            return fail(clientLabel, QStringLiteral("无法连接数据库！"));
+            return fail(clientLabel, QStringLiteral("无法连接数据库！"), e.message());
         }
         note = schemaUser + QLatin1Char('@') + badge;
     }
@@ -266,7 +260,7 @@ bool ConnectDatabase(HisConnection &bootstrap, HisConnection &shared, Query &boo
     } catch (const DbError &e) {
         qCWarning(lcConnect) << "Second connection record:" << e.message();
         rollBack(sharedQuery);
-        return fail(clientLabel, QString());
+        return fail(clientLabel, QString(), e.message());
     }
     return true;
 }

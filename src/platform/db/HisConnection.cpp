@@ -82,7 +82,7 @@ void HisConnection::open(const QString &filePath)
 
 void HisConnection::setUpSession()
 {
-    sqlite3_busy_timeout(m_db, 10000);
+    m_busy.install(m_db);
     // Session number as USERENV('SESSIONID') answers it; unique enough among a few workstations.
     m_sessionId = QRandomGenerator::global()->bounded(100000, 2000000000);
     // Session objects live in the connection's temporary schema, written outside any transaction.
@@ -144,6 +144,7 @@ void HisConnection::setUpSession()
                                nullptr);
     for (const auto &ext : extensions())
         ext.second(*this);
+    statementDone();
 }
 
 void HisConnection::close()
@@ -153,6 +154,7 @@ void HisConnection::close()
     if (m_inTransaction)
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     m_inTransaction = false;
+    statementDone();
     sqlite3_close_v2(m_db);
     m_db = nullptr;
     m_sequences.reset();
@@ -163,6 +165,15 @@ void HisConnection::close()
 void HisConnection::raise(const QString &what, const QString &sql) const
 {
     Q_UNUSED(what);
+    raiseEngineError(sql);
+}
+
+void HisConnection::raiseEngineError(const QString &sql) const
+{
+    m_busy.finish();
+    const int code = m_db ? sqlite3_errcode(m_db) : SQLITE_OK;
+    if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+        throw DbError(BusyWait::lockedMessage(lastEngineError()), sql);
     throw DbError(lastEngineError(), sql);
 }
 
@@ -179,6 +190,7 @@ void HisConnection::startTransaction()
         return;
     if (sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
         raise(QStringLiteral("begin"), QStringLiteral("BEGIN IMMEDIATE"));
+    statementDone();
     m_inTransaction = true;
 }
 
@@ -188,6 +200,7 @@ void HisConnection::commit()
         return;
     if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
         raise(QStringLiteral("commit"), QStringLiteral("COMMIT"));
+    statementDone();
     m_inTransaction = false;
 }
 
@@ -196,6 +209,7 @@ void HisConnection::rollback()
     if (!m_db || !m_inTransaction)
         return;
     const int rc = sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    statementDone();
     m_inTransaction = false;
     if (rc != SQLITE_OK && sqlite3_get_autocommit(m_db) == 0)
         raise(QStringLiteral("rollback"), QStringLiteral("ROLLBACK"));
@@ -328,6 +342,7 @@ int HisConnection::exec(const QString &sql, const QVariantHash &params)
         }
         if (rc != SQLITE_DONE)
             raise(QStringLiteral("exec"), sql);
+        statementDone();
     } catch (...) {
         sqlite3_finalize(stmt);
         throw;
@@ -369,6 +384,7 @@ void HisConnection::execScript(const QString &script)
         sqlite3_finalize(stmt);
         if (rc != SQLITE_DONE)
             raise(QStringLiteral("script"), text);
+        statementDone();
     }
 }
 

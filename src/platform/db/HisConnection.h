@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BusyWait.h"
 #include "DbError.h"
 
 #include <QHash>
@@ -85,10 +86,15 @@ public:
     // Is the text a transaction-ending command? Sets *isCommit.
     static bool isTransactionText(const QString &sql, bool *isCommit);
     QString lastEngineError() const;
+    // Raises the engine's last error for the statement (a wait for another workstation that ran
+    // out in the user's words, see BusyWait).
+    [[noreturn]] void raiseEngineError(const QString &sql) const;
+    // The statement stepped by the caller is done or failed: a wait it began is over.
+    void statementDone() const { m_busy.finish(); }
 
 private:
     friend class UnitOfWork;
-    void raise(const QString &what, const QString &sql) const;
+    [[noreturn]] void raise(const QString &what, const QString &sql) const;
     void setUpSession();
 
     Options m_options;
@@ -99,4 +105,5 @@ private:
     std::unique_ptr<SequenceStore> m_sequences;
     int m_unitDepth = 0;       // units of work open on the connection
     bool m_unitFailed = false; // an inner unit of work ended uncommitted
+    mutable BusyWait m_busy;   // waits for another workstation's transaction
 };

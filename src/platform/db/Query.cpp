@@ -247,7 +247,8 @@ void Query::Open()
             rows.append(std::move(row));
         }
         if (rc != SQLITE_DONE)
-            throw DbError(db->lastEngineError(), m_sql);
+            db->raiseEngineError(m_sql);
+        db->statementDone();
     } catch (...) {
         sqlite3_finalize(stmt);
         throw;

@@ -269,6 +269,18 @@ const struct
     {"YF_CKJRZTXG", "N", "999"},      {"WZ_YYGXH", "0", "G"},
 };
 
+// The users' lookup defaults: a new user finds persons and names by the pinyin initials of the
+// name, typed from its beginning.
+const struct
+{
+    const char *name;
+    const char *value;
+    const char *note;
+} kUserParameters[] = {
+    {"SB_FZSRM_CXFS", "拼音首码", "辅助输入法--查询方式"},
+    {"IPTDRT", "Y", "辅助输入法--匹配方向"},
+};
+
 QString moduleCode(int index)
 {
     return QStringLiteral("G%1").arg(index + 1, 3, 10, QLatin1Char('0'));
@@ -338,6 +350,19 @@ void HisDbInternal::insertLoginDemoRows(HisConnection &connection, const HisDb::
                         {{QStringLiteral("NAME00"), QString::fromUtf8(parameter.name)},
                          {QStringLiteral("VALUE0"), QString::fromUtf8(parameter.value)},
                          {QStringLiteral("SYXT00"), QString::fromUtf8(parameter.systems)}});
+    }
+
+    for (const DemoUser &user : kDemoUsers) {
+        for (const auto &parameter : kUserParameters) {
+            connection.exec(
+                QStringLiteral("INSERT INTO XT_YHCS00 (YGBH00, NAME00, VALUE0, BZ0000) "
+                               "SELECT :YGBH00, :NAME00, :VALUE0, :BZ0000 FROM DUAL WHERE NOT EXISTS "
+                               "(SELECT 1 FROM XT_YHCS00 WHERE YGBH00 = :YGBH00 AND NAME00 = :NAME00)"),
+                {{QStringLiteral("YGBH00"), user.employee},
+                 {QStringLiteral("NAME00"), QString::fromUtf8(parameter.name)},
+                 {QStringLiteral("VALUE0"), QString::fromUtf8(parameter.value)},
+                 {QStringLiteral("BZ0000"), QString::fromUtf8(parameter.note)}});
+        }
     }
 
     connection.exec(QStringLiteral("UPDATE XT_DBMS00 SET SJKKL0 = :SJKKL0 "

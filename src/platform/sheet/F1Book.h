@@ -34,6 +34,8 @@ public:
     bool SaveBookDialog(const QString &title, QString &path, int &fileType);
 
     // Cells. The sheet argument must be 1. Texts read back as shown (numbers in their format).
+    // Setting a text is typing it into the cell: a number or a date is stored as one, under a format
+    // that shows it as typed (F1Sheet::enterText), so that an exported sheet can sum it.
     QString TextSRC(int sheet, int row, int col) const;
     void SetTextSRC(int sheet, int row, int col, const QString &text);
     double NumberAt(int sheet, int row, int col) const;

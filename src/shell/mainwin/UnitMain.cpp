@@ -423,6 +423,7 @@ void TfrmMain::FormShow()
     BuildMenuByRights(*this);
     ApplyEntryVisibility(true);
     HideSwitchedOffConfirmEntries();
+    TidySeparators();
     CopyBackground();
 }
 
@@ -442,6 +443,17 @@ void TfrmMain::ApplyEntryVisibility(bool thirdLevel)
                 showEnabledEntries(sub->actions());
     }
     showEnabledEntries(ToolBar1->actions());
+}
+
+void TfrmMain::TidySeparators()
+{
+    for (QMenu *top : TopMenus()) {
+        HideStraySeparators(top);
+        for (QAction *entry : top->actions())
+            if (QMenu *sub = entry->menu())
+                HideStraySeparators(sub);
+    }
+    HideStraySeparators(ToolBar1);
 }
 
 void TfrmMain::HideSwitchedOffConfirmEntries()
@@ -500,6 +512,7 @@ void TfrmMain::S_ZXExecute()
     BuildMenuByRights(*this);
     ApplyEntryVisibility(false);
     HideSwitchedOffConfirmEntries();
+    TidySeparators();
 }
 
 void TfrmMain::S_XSKJFSExecute()

@@ -1,5 +1,6 @@
 // The connection's transaction rules, sequences, and the Query / UpdateSql / StoredProc components
 // on a real database file.
+#include "BusyWait.h"
 #include "HisConnection.h"
 #include "Query.h"
 #include "SequenceStore.h"
@@ -8,7 +9,9 @@
 #include "UnitOfWork.h"
 #include "UpdateSql.h"
 
+#include <QScopeGuard>
 #include <QtTest>
+#include <thread>
 
 class TestHisConnection : public QObject
 {
@@ -51,6 +54,56 @@ private slots:
         t.db().startTransaction();
         t.db().startTransaction(); // tolerated when already open
         t.db().rollback();
+    }
+
+    // Another workstation holds a write transaction: a write waits for it (told to the busy hook
+    // when it begins and ends), goes through when it ends, and otherwise fails after the wait
+    // with a message that says so, the engine's text before it.
+    void aWriteWaitsForAnotherWorkstation()
+    {
+        TestDatabase t;
+        t.db().execScript(QStringLiteral("CREATE TABLE T_W(ID INTEGER)"));
+        t.db().commit();
+        auto other = t.openSecond();
+        other->exec(QStringLiteral("insert into T_W values(1)"));
+        QList<bool> told;
+        BusyWait::setHook([&told](bool waiting) { told << waiting; });
+        BusyWait::setTimeout(300);
+        const auto restore = qScopeGuard([] {
+            BusyWait::setHook({});
+            BusyWait::setTimeout(10000);
+        });
+
+        QElapsedTimer waited;
+        waited.start();
+        QString message;
+        try {
+            t.db().exec(QStringLiteral("insert into T_W values(2)"));
+        } catch (const DbError &e) {
+            message = e.message();
+        }
+        QVERIFY(waited.elapsed() >= 300);
+        QCOMPARE(told, QList<bool>({true, false}));
+        QVERIFY2(message.startsWith(QStringLiteral("database is locked:另一个工作站正在修改数据库")),
+                 qPrintable(message));
+        QVERIFY(message.endsWith(QLatin1Char('*')));
+        QVERIFY(!t.db().inTransaction());
+        QCOMPARE(count(t.db(), QStringLiteral("T_W")), 0); // reads never wait
+
+        // The other workstation commits while this one waits: the write goes through.
+        told.clear();
+        BusyWait::setTimeout(10000);
+        std::thread committer([&other] {
+            QThread::msleep(100);
+            other->commit();
+        });
+        Query insert(&t.db());
+        insert.SetSQL(QStringLiteral("insert into T_W values(3)"));
+        insert.ExecSQL();
+        committer.join();
+        QCOMPARE(told, QList<bool>({true, false}));
+        t.db().commit();
+        QCOMPARE(count(t.db(), QStringLiteral("T_W")), 2);
     }
 
     void failedUnitOfWorkLeavesNothing()
