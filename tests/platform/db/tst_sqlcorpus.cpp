@@ -1,5 +1,5 @@
-// Every distinct statement shape of the windows (the planning notes' corpus, with sample binds)
-// goes through the translator, and what comes out is a statement the engine reads.
+// Every distinct statement shape of the windows (data/sql-corpus.json, with sample binds) goes
+// through the translator, and what comes out is a statement the engine reads.
 #include "HisConnection.h"
 #include "SqlTranslator.h"
 #include "TestDatabase.h"
@@ -25,7 +25,7 @@ const QHash<QString, QString> &mended()
 
 QString corpusPath()
 {
-    return QDir(TestDatabase::sharedDir()).filePath(QStringLiteral("notes/sql-corpus.json"));
+    return QFINDTESTDATA("data/sql-corpus.json");
 }
 
 struct Entry
