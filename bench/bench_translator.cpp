@@ -1,6 +1,8 @@
 // The statement translator on the hot path: a cached translation against the same lookup written
 // for the engine by hand (run both in one run and compare), and the first translation of the
-// largest outer-join statement the windows send.
+// largest outer-join statement the windows send. Then what decimal numbers cost: a comparison of
+// computed numbers (rounded by ORA_DECIMAL) and a decimal SUM, each against the engine's binary
+// form of the same statement.
 #include "HisConnection.h"
 #include "Query.h"
 #include "SqlTranslator.h"
@@ -66,17 +68,36 @@ HisConnection &lookupConnection()
 
 // One lookup as a window runs it: text, parameter, open (all rows read), close. `translate`
 // stands for what the connection does before preparing a statement of the dialect.
-template <typename Translate> void runLookup(benchmark::State &state, const QString &sql, Translate translate)
+template <typename Translate>
+void runLookup(benchmark::State &state, const QString &sql, Translate translate,
+               const QString &param = QStringLiteral("BM0000"), const QVariant &value = QStringLiteral("s%"))
 {
     Query q(&lookupConnection());
     for (auto _ : state) {
         q.SetSQL(translate(sql));
-        q.setParam(QStringLiteral("BM0000"), QStringLiteral("s%"));
+        q.setParam(param, value);
         q.Open();
         benchmark::DoNotOptimize(q.RecordCount());
         q.Close();
     }
 }
+
+QString asWritten(const QString &sql)
+{
+    return sql;
+}
+
+QString translated(const QString &sql)
+{
+    return SqlTranslator::translate(sql);
+}
+
+// Every department's number as a decimal, compared: 3000 rows, about half of them pass.
+const QString computedComparison =
+    QStringLiteral("select count(*) N from BM_BMBM00 where BMBH00 * 0.1 >= :LOW");
+// The decimal SUM against the engine's own binary total.
+const QString decimalSum = QStringLiteral("select sum(BMBH00 * 0.1) S from BM_BMBM00 where BMBH00 > :LOW");
+const QString binarySum = QStringLiteral("select total(BMBH00 * 0.1) S from BM_BMBM00 where BMBH00 > :LOW");
 
 const QString largestOuterJoin = QString::fromUtf8(
     "select * from ( select  E.BMMC00,C.SBLBMC,F.SYZTMC,DECODE(A.JDBZ00,'2','直接建档','库存建档') "
@@ -134,5 +155,29 @@ static void BM_FirstTranslationOfLargestOuterJoin(benchmark::State &state)
         benchmark::DoNotOptimize(SqlTranslator::translateUncached(largestOuterJoin));
 }
 BENCHMARK(BM_FirstTranslationOfLargestOuterJoin)->Unit(benchmark::kMicrosecond);
+
+static void BM_ComputedComparisonWrittenForEngine(benchmark::State &state)
+{
+    runLookup(state, computedComparison, asWritten, QStringLiteral("LOW"), 150.0);
+}
+BENCHMARK(BM_ComputedComparisonWrittenForEngine)->Unit(benchmark::kMicrosecond);
+
+static void BM_ComputedComparisonAsDecimals(benchmark::State &state)
+{
+    runLookup(state, computedComparison, translated, QStringLiteral("LOW"), 150.0);
+}
+BENCHMARK(BM_ComputedComparisonAsDecimals)->Unit(benchmark::kMicrosecond);
+
+static void BM_BinaryTotal(benchmark::State &state)
+{
+    runLookup(state, binarySum, asWritten, QStringLiteral("LOW"), 0);
+}
+BENCHMARK(BM_BinaryTotal)->Unit(benchmark::kMicrosecond);
+
+static void BM_DecimalSum(benchmark::State &state)
+{
+    runLookup(state, decimalSum, asWritten, QStringLiteral("LOW"), 0);
+}
+BENCHMARK(BM_DecimalSum)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

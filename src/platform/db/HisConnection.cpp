@@ -33,8 +33,8 @@ void nextValFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     const QString name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[0])));
     try {
         if (argc == 3)
-            sqlite3_result_int64(ctx, connection->nextValOfRow(name, sqlite3_value_int(argv[1]),
-                                                               sqlite3_value_int(argv[2])));
+            sqlite3_result_int64(
+                ctx, connection->nextValOfRow(name, sqlite3_value_int(argv[1]), sqlite3_value_int(argv[2])));
         else
             sqlite3_result_int64(ctx, connection->nextVal(name));
     } catch (const DbError &e) {
@@ -154,8 +154,8 @@ void HisConnection::setUpSession()
 
     OracleFunctions::registerAll(m_db, m_sessionId);
     for (const int arguments : {1, 3})
-        sqlite3_create_function_v2(m_db, "ORA_NEXTVAL", arguments, SQLITE_UTF8, this, nextValFunction, nullptr,
-                                   nullptr, nullptr);
+        sqlite3_create_function_v2(m_db, "ORA_NEXTVAL", arguments, SQLITE_UTF8, this, nextValFunction,
+                                   nullptr, nullptr, nullptr);
     for (const auto &ext : extensions())
         ext.second(*this);
 }
@@ -262,7 +262,8 @@ bool HisConnection::isTextColumn(const QStringList &tables, const QString &colum
             while (sqlite3_step(stmt) == SQLITE_ROW) {
                 const QString columnName =
                     QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0))).toUpper();
-                const QString type = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 1)));
+                const QString type =
+                    QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 1)));
                 columns.insert(columnName, !type.contains(QLatin1String("INT")) &&
                                                (type.contains(QLatin1String("CHAR")) ||
                                                 type.contains(QLatin1String("CLOB")) ||

@@ -131,8 +131,8 @@ private:
     bool m_inTransaction = false;
     qint64 m_sessionId = 0;
     std::unique_ptr<SequenceStore> m_sequences;
-    int m_unitDepth = 0;       // units of work open on the connection
-    bool m_unitFailed = false; // an inner unit of work ended uncommitted
-    std::vector<StatementValues> m_runs;                 // statements being stepped, innermost last
+    int m_unitDepth = 0;                                // units of work open on the connection
+    bool m_unitFailed = false;                          // an inner unit of work ended uncommitted
+    std::vector<StatementValues> m_runs;                // statements being stepped, innermost last
     QHash<QString, QHash<QString, bool>> m_columnTypes; // table -> column -> declared as text
 };

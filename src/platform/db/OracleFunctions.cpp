@@ -192,7 +192,8 @@ Decimal toDecimal(double value)
     if (value == 0 || !std::isfinite(value))
         return d;
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14);
     const std::string sci(buffer, result.ptr); // "-d.ddddddddddddde+XX"
     d.negative = sci[0] == '-';
     const size_t ePos = sci.find('e');
@@ -212,8 +213,8 @@ double fromDecimal(const Decimal &d)
 {
     if (d.digits.empty())
         return 0;
-    const std::string text = (d.negative ? "-" : "") + d.digits + "e" +
-                             std::to_string(d.point - int(d.digits.size()));
+    const std::string text =
+        (d.negative ? "-" : "") + d.digits + "e" + std::to_string(d.point - int(d.digits.size()));
     double value = 0;
     std::from_chars(text.data(), text.data() + text.size(), value);
     return value;
@@ -1487,7 +1488,8 @@ void registerAll(sqlite3 *db, qint64 sessionId)
     };
     for (const Registration &r : registrations)
         registerFunction(db, r.name, r.argumentCount, r.function, r.deterministic);
-    const auto registerAggregate = [db](const char *name, void (*step)(sqlite3_context *, int, sqlite3_value **),
+    const auto registerAggregate = [db](const char *name,
+                                        void (*step)(sqlite3_context *, int, sqlite3_value **),
                                         void (*final)(sqlite3_context *)) {
         const int rc = sqlite3_create_function_v2(db, name, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                                   nullptr, step, final, nullptr);

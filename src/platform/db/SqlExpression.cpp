@@ -468,8 +468,8 @@ void rewriteChains(Nodes &nodes)
 
 bool isComparison(const Node &n)
 {
-    static const QSet<QString> operators{QStringLiteral("="),  QStringLiteral("<>"), QStringLiteral("<"),
-                                         QStringLiteral(">"),  QStringLiteral("<="), QStringLiteral(">=")};
+    static const QSet<QString> operators{QStringLiteral("="), QStringLiteral("<>"), QStringLiteral("<"),
+                                         QStringLiteral(">"), QStringLiteral("<="), QStringLiteral(">=")};
     return n.is(TokenKind::Operator) && operators.contains(n.token.text);
 }
 
@@ -717,7 +717,8 @@ void countSequences(const Nodes &statement)
             continue;
         // A CASE draws only in the branch it takes, so the NextVals could not agree on the row.
         if (inCases.contains(it.key()))
-            unsupported(QStringLiteral("%1.NEXTVAL more than once in a statement, inside CASE").arg(it.key()));
+            unsupported(
+                QStringLiteral("%1.NEXTVAL more than once in a statement, inside CASE").arg(it.key()));
         state.repeatedSequences.insert(it.key(), it.value());
     }
 }

@@ -576,7 +576,8 @@ private slots:
         one("TRIM c FROM", "select trim('x' from 'xax') X from dual", "a");
         one("TRIM LEADING FROM: blanks", "select trim(leading from '  a ')||'|' X from dual", "a |");
         one("TRIM leaving nothing is NULL", "select trim('x' from 'xx') X from dual", "NULL");
-        one("TRIM FROM a column", "select trim(leading '0' from SBBH00) X from BM_SBBM00 where SBID00 = 3", "6");
+        one("TRIM FROM a column", "select trim(leading '0' from SBBH00) X from BM_SBBM00 where SBID00 = 3",
+            "6");
         one("ROUND to hundreds", "select round(1250.5, -2) X from dual", "1300");
         one("ROUND of a computed amount", "select round(0.1*3 + 2.675 - 0.3, 2) X from dual", "2.68");
         one("MOD by zero", "select mod(7, 0) X from dual", "7");
@@ -808,16 +809,21 @@ private slots:
         add("a column times a number", "select LSH000 X from SB_SBXMDY where BL0000*3 = 0.3",
             {QStringLiteral("3")});
         add("a sum through a derived table",
-            "select count(*) X from (select ZLXMID, sum(BL0000) S from SB_SBXMDY group by ZLXMID) where S = 1",
+            "select count(*) X from (select ZLXMID, sum(BL0000) S from SB_SBXMDY group by ZLXMID) where S = "
+            "1",
             found);
         add("a computed value in an UPDATE's subquery",
-            "select count(*) X from SB_SBXMDY where exists (select 1 from dual where BL0000 + 0.2 = 0.3)", found);
+            "select count(*) X from SB_SBXMDY where exists (select 1 from dual where BL0000 + 0.2 = 0.3)",
+            found);
         // The share check of the project list: the shares of a project must add up to 1.
         QTest::newRow("having sum <> 1: shares of a project")
-            << QStringLiteral("SELECT ZLXMID,ZLXMJC FROM sb_sbxmdy WHERE zlxmid IN (SELECT DISTINCT zlxmid FROM "
-                              "sb_sbxmdy WHERE lsh000 IN (:id1,:id2)) AND ksbh00 = :dept Group by "
-                              "KSBH00,ZLXMID,ZLXMJC Having sum(bl0000)<>1")
-            << QVariantHash{{QStringLiteral("id1"), 1}, {QStringLiteral("id2"), 4}, {QStringLiteral("dept"), 10}}
+            << QStringLiteral(
+                   "SELECT ZLXMID,ZLXMJC FROM sb_sbxmdy WHERE zlxmid IN (SELECT DISTINCT zlxmid FROM "
+                   "sb_sbxmdy WHERE lsh000 IN (:id1,:id2)) AND ksbh00 = :dept Group by "
+                   "KSBH00,ZLXMID,ZLXMJC Having sum(bl0000)<>1")
+            << QVariantHash{{QStringLiteral("id1"), 1},
+                            {QStringLiteral("id2"), 4},
+                            {QStringLiteral("dept"), 10}}
             << QStringList{QStringLiteral("ZLXMID"), QStringLiteral("ZLXMJC")}
             << QStringList{QStringLiteral("6|MR")} << false;
     }
@@ -831,8 +837,10 @@ private slots:
             QStringLiteral("update SB_SBXMDY set BL0000 = BL0000 * 2 where BL0000 + 0.2 = 0.3"));
         QVERIFY2(sql.contains(QLatin1String("SET BL0000 = BL0000 * 2")), qPrintable(sql));
         QVERIFY2(sql.contains(QLatin1String("ORA_DECIMAL(BL0000 + 0.2) = 0.3")), qPrintable(sql));
-        QCOMPARE(exec(QStringLiteral("update SB_SBXMDY set BL0000 = BL0000 * 2 where BL0000 + 0.2 = 0.3")), 1);
-        QCOMPARE(value(QStringLiteral("select BL0000 from SB_SBXMDY where LSH000 = 3")), QStringLiteral("0.2"));
+        QCOMPARE(exec(QStringLiteral("update SB_SBXMDY set BL0000 = BL0000 * 2 where BL0000 + 0.2 = 0.3")),
+                 1);
+        QCOMPARE(value(QStringLiteral("select BL0000 from SB_SBXMDY where LSH000 = 3")),
+                 QStringLiteral("0.2"));
         exec(QStringLiteral("RollBack"));
     }
 
@@ -848,22 +856,27 @@ private slots:
         };
         // SBBH00 is text: '002', '005', '006', '001'.
         add("= a number", "select SBID00 X from BM_SBBM00 where SBBH00 = 2", {QStringLiteral("1")});
-        add("the number on the left", "select SBID00 X from BM_SBBM00 where 5 = SBBH00", {QStringLiteral("2")});
-        add("> a negative number", "select count(*) X from BM_SBBM00 where SBBH00 > -1", {QStringLiteral("4")});
+        add("the number on the left", "select SBID00 X from BM_SBBM00 where 5 = SBBH00",
+            {QStringLiteral("2")});
+        add("> a negative number", "select count(*) X from BM_SBBM00 where SBBH00 > -1",
+            {QStringLiteral("4")});
         add("a parameter holding a number", "select SBID00 X from BM_SBBM00 where SBBH00 = :code",
             {QStringLiteral("3")}, {{QStringLiteral("code"), 6}});
-        add("a parameter holding a text compares texts", "select SBID00 X from BM_SBBM00 where SBBH00 = :code",
-            {}, {{QStringLiteral("code"), QStringLiteral("6")}});
+        add("a parameter holding a text compares texts",
+            "select SBID00 X from BM_SBBM00 where SBBH00 = :code", {},
+            {{QStringLiteral("code"), QStringLiteral("6")}});
         add("a parameter holding the text", "select SBID00 X from BM_SBBM00 where SBBH00 = :code",
             {QStringLiteral("3")}, {{QStringLiteral("code"), QStringLiteral("006")}});
         add("a NULL parameter", "select SBID00 X from BM_SBBM00 where SBBH00 = :code", {},
             {{QStringLiteral("code"), QVariant()}});
         add("in numbers", "select SBID00 X from BM_SBBM00 where SBBH00 in (1, 5)",
             {QStringLiteral("4"), QStringLiteral("2")});
-        add("between, qualified by an alias", "select b.SBID00 X from BM_SBBM00 b where b.SBBH00 between :lo and 6",
+        add("between, qualified by an alias",
+            "select b.SBID00 X from BM_SBBM00 b where b.SBBH00 between :lo and 6",
             {QStringLiteral("2"), QStringLiteral("3")}, {{QStringLiteral("lo"), 5}});
         add("in a subquery, the outer table a number column",
-            "select DAXXID X from SB_DA0000 a where exists (select 1 from BM_SBBM00 where SBID00 = a.SBID00 and "
+            "select DAXXID X from SB_DA0000 a where exists (select 1 from BM_SBBM00 where SBID00 = a.SBID00 "
+            "and "
             "SBBH00 = 2)",
             {QStringLiteral("1"), QStringLiteral("7"), QStringLiteral("7"), QStringLiteral("20")});
         add("a number column with a text", "select SBID00 X from BM_SBBM00 where SBID00 = '2'",
@@ -901,8 +914,8 @@ private slots:
         const auto add = [](const char *sql, const QVariantHash &params, const char *expected) {
             QTest::newRow(sql) << QString::fromUtf8(sql) << params << QString::fromUtf8(expected);
         };
-        add("select SBID00 from BM_SBBM00 where SBBH00 = :code", {{QStringLiteral("code"), QStringLiteral("002")}},
-            "SEARCH BM_SBBM00 USING INDEX IX_SBBH");
+        add("select SBID00 from BM_SBBM00 where SBBH00 = :code",
+            {{QStringLiteral("code"), QStringLiteral("002")}}, "SEARCH BM_SBBM00 USING INDEX IX_SBBH");
         add("select SBID00 from BM_SBBM00 where SBBH00 = '002'", {}, "SEARCH BM_SBBM00 USING INDEX IX_SBBH");
         add("select * from SB_DA0000 where DAXXID = 7", {}, "SEARCH SB_DA0000 USING INDEX IX_DAXXID");
         add("select * from SB_DA0000 where DAXXID = :id", {{QStringLiteral("id"), 7}},
@@ -947,7 +960,8 @@ private slots:
         QCOMPARE(exec(QStringLiteral("INSERT INTO SB_RCKFJ0(FJMXID, CXFJID, RCMXID) select SQ_X.nextval, "
                                      "SQ_X.NEXTVAL, 50 from SB_DAFJ00 where DAXXID = 2")),
                  3);
-        const QString lines = QStringLiteral("select FJMXID, CXFJID from SB_RCKFJ0 where RCMXID = 50 order by FJMXID");
+        const QString lines =
+            QStringLiteral("select FJMXID, CXFJID from SB_RCKFJ0 where RCMXID = 50 order by FJMXID");
         const QStringList columns{QStringLiteral("FJMXID"), QStringLiteral("CXFJID")};
         QCOMPARE(rows(lines, {}, columns),
                  (QStringList{QStringLiteral("2|2"), QStringLiteral("3|3"), QStringLiteral("4|4")}));
@@ -974,7 +988,8 @@ private slots:
                 value(nested(depth));
                 QFAIL("the statement must be refused");
             } catch (const DbError &e) {
-                QVERIFY2(e.message().contains(QLatin1String("nested more than 64 deep")), qPrintable(e.message()));
+                QVERIFY2(e.message().contains(QLatin1String("nested more than 64 deep")),
+                         qPrintable(e.message()));
             }
         }
     }
