@@ -182,41 +182,52 @@ QString numberText(const Number &n)
 struct Decimal
 {
     bool negative = false;
-    std::string digits; // no leading or trailing zeros; empty for zero
-    int point = 0;      // the value is 0.digits times 10^point
+    int length = 0;       // digits used; 0 for zero
+    char digits[16] = {}; // no leading or trailing zeros
+    int point = 0;        // the value is 0.digits times 10^point
 };
 
+// (Free of allocations: it runs once per row of a sum or a comparison.)
 Decimal toDecimal(double value)
 {
     Decimal d;
     if (value == 0 || !std::isfinite(value))
         return d;
-    char buffer[64];
+    char buffer[40];
     const auto result =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14);
-    const std::string sci(buffer, result.ptr); // "-d.ddddddddddddde+XX"
-    d.negative = sci[0] == '-';
-    const size_t ePos = sci.find('e');
-    for (size_t i = d.negative ? 1 : 0; i < ePos; ++i) {
-        if (sci[i] != '.')
-            d.digits += sci[i];
+    const char *p = buffer; // "-d.ddddddddddddde+XX"
+    d.negative = *p == '-';
+    if (d.negative)
+        ++p;
+    for (; p < result.ptr && *p != 'e'; ++p) {
+        if (*p != '.')
+            d.digits[d.length++] = *p;
     }
-    while (!d.digits.empty() && d.digits.back() == '0')
-        d.digits.pop_back();
-    d.point = std::stoi(sci.substr(ePos + 1)) + 1;
-    if (d.digits.empty())
-        d = Decimal();
+    int exponent = 0;
+    std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), result.ptr, exponent);
+    while (d.length > 0 && d.digits[d.length - 1] == '0')
+        --d.length;
+    if (d.length == 0)
+        return Decimal();
+    d.point = exponent + 1;
     return d;
 }
 
 double fromDecimal(const Decimal &d)
 {
-    if (d.digits.empty())
+    if (d.length == 0)
         return 0;
-    const std::string text =
-        (d.negative ? "-" : "") + d.digits + "e" + std::to_string(d.point - int(d.digits.size()));
+    char buffer[40];
+    char *p = buffer;
+    if (d.negative)
+        *p++ = '-';
+    std::copy(d.digits, d.digits + d.length, p);
+    p += d.length;
+    *p++ = 'e';
+    p = std::to_chars(p, buffer + sizeof buffer, d.point - d.length).ptr;
     double value = 0;
-    std::from_chars(text.data(), text.data() + text.size(), value);
+    std::from_chars(buffer, p, value);
     return value;
 }
 
@@ -224,26 +235,28 @@ double fromDecimal(const Decimal &d)
 Decimal roundDecimal(Decimal d, qint64 places)
 {
     const qint64 keep = d.point + places; // digits that stay
-    if (keep >= qint64(d.digits.size()))
+    if (keep >= d.length)
         return d;
     if (keep < 0)
         return Decimal();
-    const bool up = d.digits[size_t(keep)] >= '5';
-    d.digits.resize(size_t(keep));
+    const bool up = d.digits[keep] >= '5';
+    d.length = int(keep);
     if (up) {
-        size_t i = d.digits.size();
+        int i = d.length;
         while (i > 0 && d.digits[i - 1] == '9')
             d.digits[--i] = '0';
         if (i == 0) {
-            d.digits.insert(d.digits.begin(), '1');
+            std::copy_backward(d.digits, d.digits + d.length, d.digits + d.length + 1);
+            d.digits[0] = '1';
+            ++d.length;
             ++d.point;
         } else {
             ++d.digits[i - 1];
         }
     }
-    while (!d.digits.empty() && d.digits.back() == '0')
-        d.digits.pop_back();
-    if (d.digits.empty())
+    while (d.length > 0 && d.digits[d.length - 1] == '0')
+        --d.length;
+    if (d.length == 0)
         return Decimal();
     return d;
 }
@@ -251,18 +264,22 @@ Decimal roundDecimal(Decimal d, qint64 places)
 // The digits after the decimal point.
 int decimalPlaces(const Decimal &d)
 {
-    return std::max(0, int(d.digits.size()) - d.point);
+    return std::max(0, d.length - d.point);
 }
 
 // The decimal times 10^places as a whole number, when it fits fifteen digits.
 std::optional<qint64> scaledInteger(const Decimal &d, int places)
 {
-    if (d.digits.empty())
+    const int zeros = d.point + places - d.length;
+    if (d.length == 0)
         return 0;
-    const int zeros = d.point + places - int(d.digits.size());
-    if (zeros < 0 || int(d.digits.size()) + zeros > 15)
+    if (zeros < 0 || d.length + zeros > 15)
         return std::nullopt;
-    const qint64 value = std::stoll(d.digits + std::string(size_t(zeros), '0'));
+    qint64 value = 0;
+    for (int i = 0; i < d.length; ++i)
+        value = value * 10 + (d.digits[i] - '0');
+    for (int k = 0; k < zeros; ++k)
+        value *= 10;
     return d.negative ? -value : value;
 }
 
@@ -1184,6 +1201,15 @@ void decimalFunction(Call &call)
         call.setValue(0);
         return;
     }
+    // Below 10^5 ten decimal places are within the fifteen digits, and away from a half the
+    // binary product rounds as the decimal digits do: the quick way gives the same number.
+    if (std::fabs(value) < 1e5) {
+        const double scaled = value * 1e10;
+        if (std::fabs(scaled - std::floor(scaled) - 0.5) > 0.1) {
+            call.setNumber(realNumber(std::round(scaled) / 1e10));
+            return;
+        }
+    }
     call.setNumber(realNumber(fromDecimal(roundDecimal(toDecimal(value), 10))));
 }
 
@@ -1325,16 +1351,16 @@ void addNumber(DecimalSum &sum, const Number &n)
         return;
     }
     const Decimal d = roundDecimal(toDecimal(n.real), kSumPlaces);
-    if (d.digits.empty())
+    if (d.length == 0)
         return;
-    const int zeros = d.point + kSumPlaces - int(d.digits.size());
+    const int zeros = d.point + kSumPlaces - d.length;
     if (!std::isfinite(n.real) || d.point > 19 || zeros < 0) {
         sum.inexact = true;
         return;
     }
     Wide value = 0;
-    for (const char c : d.digits)
-        value = value * 10 + (c - '0');
+    for (int i = 0; i < d.length; ++i)
+        value = value * 10 + (d.digits[i] - '0');
     for (int k = 0; k < zeros; ++k)
         value *= 10;
     sum.inexact = !addTo(sum.scaled, d.negative ? -value : value);

@@ -554,37 +554,28 @@ bool isColumnReference(const Nodes &nodes, int b, int e, QString *qualifier, QSt
     return true;
 }
 
-// A number literal (with its sign) or a parameter: counted into the comparison.
-bool addNumberOperand(const Nodes &operand, NumberComparison &comparison)
+// A number literal (with its sign) or a parameter at [b, e): counted into the comparison.
+bool addNumberOperand(const Nodes &nodes, int b, int e, NumberComparison &comparison)
 {
-    if (operand.size() == 1 && operand.front().is(TokenKind::Param)) {
-        const QString &text = operand.front().token.text;
+    if (e - b == 1 && nodes[b].is(TokenKind::Param)) {
+        const QString &text = nodes[b].token.text;
         if (text == QLatin1String("?"))
             return false;
         comparison.params << text.mid(1).toUpper();
         return true;
     }
-    size_t i = 0;
-    while (i < operand.size() && isSign(operand[i]))
+    int i = b;
+    while (i < e && isSign(nodes[i]))
         ++i;
-    if (i + 1 != operand.size() || !operand[i].is(TokenKind::Number))
+    if (i + 1 != e || !nodes[i].is(TokenKind::Number))
         return false;
     ++comparison.numberLiterals;
     return true;
 }
 
-// An operand [b, e) against the other operands of its comparison: a computed number is rounded,
-// a column compared only with numbers is marked. Returns the operand's new end.
-int rewriteOperand(Nodes &nodes, int b, int e, const std::vector<Nodes> &others)
+// Puts the column [b, e) in a mark that records the comparison; returns the column's new end.
+int markColumn(Nodes &nodes, int b, int e, NumberComparison comparison)
 {
-    if (isComputed(nodes, b, e))
-        return roundOperand(nodes, b, e);
-    NumberComparison comparison;
-    if (!isColumnReference(nodes, b, e, &comparison.qualifier, &comparison.column))
-        return e;
-    for (const Nodes &other : others)
-        if (!addNumberOperand(other, comparison))
-            return e;
     TranslationState &state = translationState();
     const int number = int(state.comparisons.size());
     state.comparisons.push_back(std::move(comparison));
@@ -594,33 +585,87 @@ int rewriteOperand(Nodes &nodes, int b, int e, const std::vector<Nodes> &others)
     return b + 1;
 }
 
-// Rewrites the operands [begin, end) of one comparison, each against the others, last first so
-// that the earlier ones keep their place. Returns how far what follows the last one has moved.
-int rewriteOperands(Nodes &nodes, const std::vector<std::pair<int, int>> &ranges)
+using Range = std::pair<int, int>;
+
+// What a comparison's operands need, decided on the statement as written: a computed number is
+// rounded; a column compared only with numbers is marked. `others` of an operand are the other
+// operands, in `otherNodes`.
+struct OperandRewrite
 {
-    std::vector<Nodes> operands;
-    for (const auto &[b, e] : ranges)
-        operands.push_back(slice(nodes, {b, e}));
-    int shift = 0;
-    for (int k = int(ranges.size()) - 1; k >= 0; --k) {
-        std::vector<Nodes> others = operands;
-        others.erase(others.begin() + k);
-        const auto [b, e] = ranges[k];
-        shift += rewriteOperand(nodes, b, e, others) - e;
+    bool round = false;
+    bool markIt = false;
+    NumberComparison comparison;
+};
+
+OperandRewrite decide(const Nodes &nodes, Range operand, const Nodes &otherNodes,
+                      const std::vector<Range> &others)
+{
+    OperandRewrite r;
+    const auto [b, e] = operand;
+    if (isComputed(nodes, b, e)) {
+        r.round = true;
+        return r;
     }
+    if (!isColumnReference(nodes, b, e, &r.comparison.qualifier, &r.comparison.column))
+        return r;
+    for (const auto &[ob, oe] : others)
+        if (!addNumberOperand(otherNodes, ob, oe, r.comparison))
+            return r;
+    r.markIt = !others.empty();
+    return r;
+}
+
+// Applies the rewrite to [b, e); returns the operand's new end.
+int apply(Nodes &nodes, Range operand, OperandRewrite &r)
+{
+    if (r.round)
+        return roundOperand(nodes, operand.first, operand.second);
+    if (r.markIt)
+        return markColumn(nodes, operand.first, operand.second, std::move(r.comparison));
+    return operand.second;
+}
+
+// Rewrites the operands [begin, end) of one comparison (two, or three for BETWEEN), each against
+// the others, last first so that the earlier ones keep their place. Returns how far what follows
+// the last one has moved.
+int rewriteOperands(Nodes &nodes, const std::vector<Range> &ranges)
+{
+    std::vector<OperandRewrite> rewrites;
+    rewrites.reserve(ranges.size());
+    std::vector<Range> others;
+    for (size_t k = 0; k < ranges.size(); ++k) {
+        others.clear();
+        for (size_t j = 0; j < ranges.size(); ++j)
+            if (j != k)
+                others.push_back(ranges[j]);
+        rewrites.push_back(decide(nodes, ranges[k], nodes, others));
+    }
+    int shift = 0;
+    for (int k = int(ranges.size()) - 1; k >= 0; --k)
+        shift += apply(nodes, ranges[size_t(k)], rewrites[size_t(k)]) - ranges[size_t(k)].second;
     return shift;
 }
 
-// "value [NOT] IN (list)": computed items are rounded, then the value is taken against all of
+// "value [NOT] IN (list)": computed items are rounded, and the value is taken against all of
 // them. Returns how far what follows the value has moved.
 int rewriteInList(Nodes &nodes, int valueBegin, int valueEnd, int listAt)
 {
-    std::vector<Nodes> items = splitCommas(nodes[listAt].children);
-    for (Nodes &item : items)
-        if (!item.empty() && isComputed(item, 0, int(item.size())))
-            roundOperand(item, 0, int(item.size()));
-    nodes[listAt].children = joinWith(items, comma());
-    return rewriteOperand(nodes, valueBegin, valueEnd, items) - valueEnd;
+    Nodes &list = nodes[listAt].children;
+    std::vector<Range> items;
+    int begin = 0;
+    for (int i = 0; i <= int(list.size()); ++i) {
+        if (i == int(list.size()) || list[i].is(TokenKind::Comma)) {
+            items.push_back({begin, i});
+            begin = i + 1;
+        }
+    }
+    OperandRewrite value = decide(nodes, {valueBegin, valueEnd}, list, items);
+    for (int k = int(items.size()) - 1; k >= 0; --k) {
+        const auto [b, e] = items[size_t(k)];
+        if (b < e && isComputed(list, b, e))
+            roundOperand(list, b, e);
+    }
+    return apply(nodes, {valueBegin, valueEnd}, value) - valueEnd;
 }
 
 // Comparisons of one list: "a <op> b", "a [NOT] BETWEEN b AND c", "a [NOT] IN (list)".
