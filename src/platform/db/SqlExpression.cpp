@@ -587,9 +587,8 @@ int markColumn(Nodes &nodes, int b, int e, NumberComparison comparison)
 
 using Range = std::pair<int, int>;
 
-// What a comparison's operands need, decided on the statement as written: a computed number is
-// rounded; a column compared only with numbers is marked. `others` of an operand are the other
-// operands, in `otherNodes`.
+// What an operand of a comparison needs, decided on the statement as written: a computed number
+// is rounded; a column compared only with numbers is marked.
 struct OperandRewrite
 {
     bool round = false;
@@ -597,6 +596,7 @@ struct OperandRewrite
     NumberComparison comparison;
 };
 
+// The operand against the other operands of its comparison, which are ranges of `otherNodes`.
 OperandRewrite decide(const Nodes &nodes, Range operand, const Nodes &otherNodes,
                       const std::vector<Range> &others)
 {
