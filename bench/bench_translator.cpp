@@ -44,9 +44,15 @@ public:
                        {QStringLiteral("PY"), initials}});
         }
         m_db.commit();
+        m_engine.open(m_db.filePath());
+        m_dialect.open(m_db.filePath());
     }
 
     HisConnection &connection() { return m_db; }
+    // The same file on two connections opened alike: one runs statements as given, the other
+    // translates them, as the windows' connection does.
+    HisConnection &engineConnection() { return m_engine; }
+    HisConnection &dialectConnection() { return m_dialect; }
 
 private:
     static HisConnection::Options engineOnly()
@@ -58,12 +64,19 @@ private:
 
     QTemporaryDir m_dir;
     HisConnection m_db;
+    HisConnection m_engine{engineOnly()};
+    HisConnection m_dialect;
 };
+
+LookupDatabase &lookupDatabase()
+{
+    static LookupDatabase db;
+    return db;
+}
 
 HisConnection &lookupConnection()
 {
-    static LookupDatabase db;
-    return db.connection();
+    return lookupDatabase().connection();
 }
 
 // One lookup as a window runs it: text, parameter, open (all rows read), close. `translate`
@@ -155,6 +168,36 @@ static void BM_FirstTranslationOfLargestOuterJoin(benchmark::State &state)
         benchmark::DoNotOptimize(SqlTranslator::translateUncached(largestOuterJoin));
 }
 BENCHMARK(BM_FirstTranslationOfLargestOuterJoin)->Unit(benchmark::kMicrosecond);
+
+// A department by its number through each connection: the translating one looks the column's
+// declared type up (it is compared with a parameter) before it prepares the statement.
+static void runById(benchmark::State &state, HisConnection &connection)
+{
+    Query q(&connection);
+    int id = 0;
+    for (auto _ : state) {
+        q.SetSQL(QStringLiteral("select BMBH00,BMMC00 from BM_BMBM00 where BMBH00 = :ID"));
+        q.setParam(QStringLiteral("ID"), 1 + id++ % 3000);
+        q.Open();
+        benchmark::DoNotOptimize(q.RecordCount());
+        q.Close();
+    }
+}
+
+static void BM_ByIdWrittenForEngine(benchmark::State &state)
+{
+    runById(state, lookupDatabase().engineConnection());
+}
+BENCHMARK(BM_ByIdWrittenForEngine)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true);
+
+static void BM_ByIdInDialect(benchmark::State &state)
+{
+    runById(state, lookupDatabase().dialectConnection());
+}
+BENCHMARK(BM_ByIdInDialect)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true);
 
 static void BM_ComputedComparisonWrittenForEngine(benchmark::State &state)
 {
