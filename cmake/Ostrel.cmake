@@ -48,7 +48,7 @@ function(ostrel_tests)
     target_link_libraries(${_target} PRIVATE ostrel_qt ostrel_testsupport ${ARGN} Qt6::Test)
     add_test(NAME ${_target} COMMAND ${_target})
     set_tests_properties(${_target} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;OSTREL_SOURCE_DIR=${CMAKE_SOURCE_DIR};OSTREL_SHARED_DIR=${CMAKE_SOURCE_DIR}/../shared"
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;OSTREL_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
       TIMEOUT 300)
   endforeach()
 endfunction()

@@ -228,12 +228,13 @@ void Query::Open()
     HisConnection *db = connection();
     if (!db)
         throw DbError(QStringLiteral("database is not connected"), m_sql);
-    sqlite3_stmt *stmt = db->prepare(m_sql);
+    sqlite3_stmt *stmt = db->prepare(m_sql, m_params);
     QVector<Row> rows;
     QStringList names;
     try {
         db->bind(stmt, m_params, m_sql);
         db->beforeStep(stmt);
+        const HisConnection::StatementRun run(*db);
         const int columns = sqlite3_column_count(stmt);
         for (int i = 0; i < columns; ++i)
             names << QString::fromUtf8(sqlite3_column_name(stmt, i)).toUpper();

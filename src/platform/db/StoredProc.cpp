@@ -2,6 +2,7 @@
 
 #include "HisConnection.h"
 #include "Query.h"
+#include "TextUtil.h"
 
 namespace {
 QHash<QString, ProcedureRegistry::Procedure> &procedures()
@@ -21,13 +22,27 @@ bool ProcedureRegistry::contains(const QString &name)
     return procedures().contains(name.toUpper());
 }
 
-void ProcedureRegistry::call(const QString &name, HisConnection &connection, QVariantHash &params)
+QStringList ProcedureRegistry::call(const QString &name, HisConnection &connection, QVariantHash &params)
 {
     const auto it = procedures().constFind(name.trimmed().toUpper());
     if (it == procedures().constEnd())
         throw DbError(QStringLiteral("ORA-06550: identifier '%1' must be declared").arg(name.toUpper()));
     ProcCall call{connection, params};
     it.value()(call);
+    return call.outputs;
+}
+
+QString ProcedureRegistry::refusal(const QVariantHash &params)
+{
+    for (auto it = params.cbegin(); it != params.cend(); ++it) {
+        const QString &name = it.key();
+        if (name != QLatin1String("RS_CWMS00") && !name.endsWith(QLatin1String("_YHMSG0")))
+            continue;
+        const QString message = TextUtil::delphiTrim(it.value().toString());
+        if (!message.isEmpty())
+            return message;
+    }
+    return QString();
 }
 
 StoredProc::StoredProc(HisConnection *connection, const QString &name)

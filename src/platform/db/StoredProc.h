@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 
@@ -15,10 +16,17 @@ struct ProcCall
 {
     HisConnection &connection;
     QVariantHash &params;
+    QStringList outputs = {}; // the output parameters it has set, in the order first set
 
     QVariant in(const QString &name) const { return params.value(name.toUpper()); }
     QString inText(const QString &name) const { return params.value(name.toUpper()).toString(); }
-    void out(const QString &name, const QVariant &value) { params.insert(name.toUpper(), value); }
+    void out(const QString &name, const QVariant &value)
+    {
+        const QString key = name.toUpper();
+        params.insert(key, value);
+        if (!outputs.contains(key))
+            outputs.append(key);
+    }
 };
 
 // Stored procedures of the database, by name. On the embedded engine they are C++ functions
@@ -27,8 +35,12 @@ namespace ProcedureRegistry {
 using Procedure = std::function<void(ProcCall &)>;
 void add(const QString &name, const Procedure &procedure);
 bool contains(const QString &name);
-// Raises DbError for an unknown procedure.
-void call(const QString &name, HisConnection &connection, QVariantHash &params);
+// Runs the procedure; returns the names of the output parameters it set. Raises DbError for an
+// unknown procedure, and when the procedure fails.
+QStringList call(const QString &name, HisConnection &connection, QVariantHash &params);
+// The message of a refusal that a procedure returns instead of failing: a non-empty AS_YHMSG0 of
+// the maintenance procedures, or RS_CWMS00 of the postings (trimmed); empty when it did not refuse.
+QString refusal(const QVariantHash &params);
 } // namespace ProcedureRegistry
 
 // A stored-procedure component: a procedure name, named in and out parameters, ExecProc.

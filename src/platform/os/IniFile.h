@@ -10,7 +10,10 @@
 //  - a value is trimmed, and one pair of matching quotes around it (' or ") is removed;
 //  - a value is taken whole: commas, semicolons and "=" inside it are part of it;
 //  - lines beginning with ';' are comments;
-//  - the file may be UTF-8 or GBK (what Windows editors write for Chinese text).
+//  - the file may be UTF-8 or GBK (what Windows editors write for Chinese text). In a file that is
+//    neither, a line that is no valid text is refused (Gbk::InvalidText, naming the byte) when
+//    its value or name is asked for, and the file is not rewritten: nothing is read or stored
+//    altered. Its sound lines are read as usual.
 // Writing a value rewrites only its own line (or adds it) and keeps every other line, the file's
 // encoding and its line ends.
 //
@@ -36,7 +39,8 @@ public:
     QStringList keys(const QString &section) const;
 
     // Sets the value of the key, adding the key (and the section) when missing. Raises
-    // std::runtime_error when the file cannot be written.
+    // std::runtime_error when the file cannot be written (Gbk::InvalidText when it holds a line
+    // that is no valid text).
     void writeString(const QString &section, const QString &key, const QString &value);
 
 private:

@@ -9,7 +9,10 @@
 #include "UnitOfWork.h"
 #include "UpdateSql.h"
 
+#include <QDir>
+#include <QFile>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <thread>
 
@@ -325,6 +328,38 @@ private slots:
         QCOMPARE(count(t.db(), QStringLiteral("T_F")), 0);
         StoredProc unknown(nullptr, QStringLiteral("SP_NOT_THERE"));
         QVERIFY_THROWS_EXCEPTION(DbError, unknown.ExecProc());
+    }
+
+    // A file that is not a database is refused as it is, and nothing is written beside it.
+    void openRefusesAFileThatIsNoDatabase_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("short text") << QByteArray("hello world");
+        QTest::newRow("a page of notes")
+            << QByteArray("Not a database, but a store keeper's notes.\n").repeated(100);
+    }
+
+    void openRefusesAFileThatIsNoDatabase()
+    {
+        QFETCH(QByteArray, bytes);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("notes.txt"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        HisConnection db;
+        try {
+            db.open(path);
+            QFAIL("the file must be refused");
+        } catch (const DbError &e) {
+            QVERIFY2(e.message().contains(path) && e.message().contains(QLatin1String("not a database")),
+                     qPrintable(e.message()));
+        }
+        QVERIFY(!db.isOpen());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("notes.txt")});
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), bytes);
     }
 
     void sessionViewsExist()

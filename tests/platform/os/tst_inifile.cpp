@@ -164,6 +164,38 @@ private slots:
         QVERIFY(!IniFile(paths.last()).exists());
     }
 
+    // A line that is neither UTF-8 nor GBK is refused where it is used, and the file is never
+    // rewritten (the rewrite would store it altered); the sound lines read as usual.
+    void damagedLinesAreRefusedAndNeverRewritten()
+    {
+        const QByteArray bytes("[MAIN]\r\nSERVERNAME=his\xFF.db\r\nUSERNAME=qv\r\n");
+        const QString path = writeFile(QStringLiteral("damaged.ini"), bytes);
+        const IniFile ini(path);
+        QCOMPARE(ini.readString(QStringLiteral("MAIN"), QStringLiteral("USERNAME")), QStringLiteral("qv"));
+        QCOMPARE(ini.readString(QStringLiteral("MAIN"), QStringLiteral("LoginType"), QStringLiteral("0")),
+                 QStringLiteral("0"));
+        QCOMPARE(ini.sections(), QStringList{QStringLiteral("MAIN")});
+        const QList<std::function<void()>> refused{
+            [&] { ini.readString(QStringLiteral("MAIN"), QStringLiteral("SERVERNAME")); },
+            [&] { ini.keys(QStringLiteral("MAIN")); },
+            [&] {
+                IniFile(path).writeString(QStringLiteral("MAIN"), QStringLiteral("LoginType"),
+                                          QStringLiteral("1"));
+            },
+        };
+        for (const auto &use : refused) {
+            try {
+                use();
+                QFAIL("the damaged line must be refused");
+            } catch (const Gbk::InvalidText &e) {
+                QVERIFY2(e.message().contains(path), qPrintable(e.message()));
+                QVERIFY2(e.message().contains(QLatin1String("at byte 22 (line 2)")), qPrintable(e.message()));
+                QCOMPARE(e.offset(), qsizetype(22));
+            }
+        }
+        QCOMPARE(readBytes(path), bytes);
+    }
+
     void readsIntegers()
     {
         const QString path =
