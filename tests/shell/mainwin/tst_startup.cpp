@@ -340,9 +340,11 @@ private slots:
         LoginState.SystemCode = QStringLiteral("G");
         QString codeAsked;
         int modeAsked = 0;
-        ShellServices.CheckAutoUpdate = [&](const QString &code, int mode) {
+        QString folderAsked;
+        ShellServices.CheckAutoUpdate = [&](const QString &code, int mode, const QString &programFolder) {
             codeAsked = code;
             modeAsked = mode;
+            folderAsked = programFolder;
             return true;
         };
         QTemporaryDir folder;
@@ -351,6 +353,7 @@ private slots:
         RunApplication(folder.path());
         QCOMPARE(codeAsked, QStringLiteral("G"));
         QCOMPARE(modeAsked, 1);
+        QCOMPARE(folderAsked, folder.path());
         QVERIFY(LoginState.ServerName.isEmpty());
         QVERIFY(!frmDB);
     }
