@@ -842,6 +842,8 @@ void TfrmLogin::closeEvent(QCloseEvent *event)
 
 void TfrmLogin::done(int result)
 {
+    if (m_switchUser && result != QDialog::Accepted && !LoginState.LoginOK && !ApplicationTerminated())
+        return; // the switch-user window ends only with a good login or with the program
     FormClose();
     QDialog::done(result);
 }

@@ -36,18 +36,41 @@ QString &activePath()
     return path;
 }
 
+// The factory key of the application's style ("Fusion", "Windows", ...).
+QString styleKey()
+{
+    const QStyle *style = QApplication::style();
+    for (const QString &candidate : {style->name(), style->objectName()})
+        if (!candidate.isEmpty())
+            return candidate;
+    const QString className = QString::fromLatin1(style->metaObject()->className());
+    for (const QString &key : QStyleFactory::keys())
+        if (className.compare(QStringLiteral("Q%1Style").arg(key), Qt::CaseInsensitive) == 0)
+            return key;
+    return className;
+}
+
 const StandardLook &captureStandardLook()
 {
     std::optional<StandardLook> &look = standardLook();
     if (!look)
-        look = StandardLook{QApplication::style()->name(), QApplication::palette(), qApp->styleSheet()};
+        look = StandardLook{styleKey(), QApplication::palette(), qApp->styleSheet()};
     return *look;
+}
+
+QString &appliedStyle()
+{
+    static QString name;
+    return name;
 }
 
 void applyLook(const QString &styleName, const QPalette &palette, const QString &styleSheet)
 {
-    if (QApplication::style()->name().compare(styleName, Qt::CaseInsensitive) != 0)
+    // Without a style sheet the application's style is the plain one, not the sheet's wrapper.
+    qApp->setStyleSheet(QString());
+    if (styleKey().compare(styleName, Qt::CaseInsensitive) != 0)
         QApplication::setStyle(styleName);
+    appliedStyle() = styleKey();
     QApplication::setPalette(palette);
     qApp->setStyleSheet(styleSheet);
 }
@@ -80,10 +103,13 @@ bool read(const QString &filePath, Skin &skin, QString &error)
     const QString colours = QStringLiteral("Palette");
     const QMetaEnum roles = QMetaEnum::fromType<QPalette::ColorRole>();
     for (const QString &key : ini.keys(colours)) {
-        bool known = false;
-        const int role = roles.keyToValue(key.toLatin1().constData(), &known);
+        // Keys of an INI file are matched without regard to case, the roles' names as well.
+        int role = -1;
+        for (int i = 0; i < roles.keyCount(); ++i)
+            if (key.compare(QLatin1String(roles.key(i)), Qt::CaseInsensitive) == 0)
+                role = roles.value(i);
         const QColor colour = QColor::fromString(ini.readString(colours, key));
-        if (!known || role == QPalette::NColorRoles || !colour.isValid()) {
+        if (role < 0 || role == QPalette::NColorRoles || !colour.isValid()) {
             error =
                 QStringLiteral("皮肤文件%1的颜色%2=%3无效").arg(filePath, key, ini.readString(colours, key));
             return false;
@@ -119,6 +145,11 @@ void deactivate()
 QString activeFile()
 {
     return activePath();
+}
+
+QString styleName()
+{
+    return appliedStyle().isEmpty() ? styleKey() : appliedStyle();
 }
 
 } // namespace ApplicationSkin

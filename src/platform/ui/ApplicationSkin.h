@@ -27,5 +27,7 @@ bool activate(const QString &filePath);
 void deactivate();
 // The file of the skin in effect; empty for the standard look.
 QString activeFile();
+// The name of the application's style as the style factory knows it ("Fusion", ...).
+QString styleName();
 
 } // namespace ApplicationSkin
