@@ -49,8 +49,12 @@ void logIn(const QString &badge, int department = 0)
 
 void addCard(LoginSite &site, int employee, const QString &number, const QString &state = QStringLiteral("1"))
 {
-    site.exec(QStringLiteral("insert into IC_YHXX00(ICKH00,ICKNBH,YGBH00,ZT0000,ICKMM0) values(:C,:C,:E,:Z,:M)"),
-              {{"C", number}, {"E", employee}, {"Z", state}, {"M", HashUserPassword(employee, QStringLiteral("demo"))}});
+    site.exec(
+        QStringLiteral("insert into IC_YHXX00(ICKH00,ICKNBH,YGBH00,ZT0000,ICKMM0) values(:C,:C,:E,:Z,:M)"),
+        {{"C", number},
+         {"E", employee},
+         {"Z", state},
+         {"M", HashUserPassword(employee, QStringLiteral("demo"))}});
 }
 
 } // namespace
@@ -96,7 +100,8 @@ private slots:
         QCOMPARE(site.count(QStringLiteral("XT_XTRZ00"),
                             QStringLiteral("LSH000=%1 and TCRQ00 is not null").arg(demoRecord)),
                  1);
-        QCOMPARE(site.count(QStringLiteral("XT_XTRZ00"), QStringLiteral("YGBH00=1002 and TCRQ00 is null")), 1);
+        QCOMPARE(site.count(QStringLiteral("XT_XTRZ00"), QStringLiteral("YGBH00=1002 and TCRQ00 is null")),
+                 1);
     }
 
     void aRefusedPasswordWritesNoRecordAndKeepsTheWindow()
@@ -355,7 +360,8 @@ private slots:
         QCOMPARE(script.messages().at(4).text, QStringLiteral("五次登录不成功,退出系统!"));
         QVERIFY(ApplicationTerminated());
         QVERIFY(!lock.isVisible());
-        QCOMPARE(site.count(QStringLiteral("XT_XTRZ00"), QStringLiteral("LSH000=%1 and TCRQ00 is not null").arg(record)),
+        QCOMPARE(site.count(QStringLiteral("XT_XTRZ00"),
+                            QStringLiteral("LSH000=%1 and TCRQ00 is not null").arg(record)),
                  1);
         QCOMPARE(site.value(QStringLiteral("select BMMC00 from BM_BMBM00 where BMBH00=301")).toString(),
                  QStringLiteral("心内科"));
@@ -371,19 +377,18 @@ private slots:
         QTest::addColumn<QString>("shownSystem");
         QTest::addColumn<QString>("shownDatabase");
         QTest::addColumn<QString>("note");
-        QTest::newRow("as the program expects")
-            << "05.00.120716.000"
-            << "(03.00,05.00,07.00).120716"
-            << "N"
-            << "〖〗"
-            << "〖〗" << "";
-        QTest::newRow("tolerated system version")
-            << "3.1版"
-            << "05.00.120716"
-            << "Z"
-            << "〖3.1版〗"
-            << "〖05.00.120716〗"
-            << "非受控版本，尽快更新！";
+        QTest::newRow("as the program expects") << "05.00.120716.000"
+                                                << "(03.00,05.00,07.00).120716"
+                                                << "N"
+                                                << "〖〗"
+                                                << "〖〗"
+                                                << "";
+        QTest::newRow("tolerated system version") << "3.1版"
+                                                  << "05.00.120716"
+                                                  << "Z"
+                                                  << "〖3.1版〗"
+                                                  << "〖05.00.120716〗"
+                                                  << "非受控版本，尽快更新！";
         QTest::newRow("test version") << " 05.00.120716.000 "
                                       << "07.00.130101"
                                       << "Y"

@@ -122,7 +122,8 @@ private slots:
         QCOMPARE(script.messages().first().text, QStringLiteral("密码修改成功！"));
         QCOMPARE(script.messages().first().icon, QMessageBox::Information);
         QVERIFY(!form.isVisible());
-        QCOMPARE(storedHash(site, QStringLiteral("YHKL00")), HashUserPassword(1001, QStringLiteral("s3cret")));
+        QCOMPARE(storedHash(site, QStringLiteral("YHKL00")),
+                 HashUserPassword(1001, QStringLiteral("s3cret")));
         QCOMPARE(storedHash(site, QStringLiteral("MMQRRQ")), today());
         QVERIFY(!frmDB->DBHis->inTransaction());
     }
@@ -131,10 +132,12 @@ private slots:
     {
         LoginSite site;
         for (const char *state : {"1", "0"})
-            site.exec(QStringLiteral("insert into IC_YHXX00(ICKH00,ICKNBH,YGBH00,ZT0000,ICKMM0) values(:C,:C,1001,:Z,:M)"),
-                      {{"C", QStringLiteral("199000100000012") + QLatin1String(state)},
-                       {"Z", QLatin1String(state)},
-                       {"M", HashUserPassword(1001, QStringLiteral("card"))}});
+            site.exec(
+                QStringLiteral(
+                    "insert into IC_YHXX00(ICKH00,ICKNBH,YGBH00,ZT0000,ICKMM0) values(:C,:C,1001,:Z,:M)"),
+                {{"C", QStringLiteral("199000100000012") + QLatin1String(state)},
+                 {"Z", QLatin1String(state)},
+                 {"M", HashUserPassword(1001, QStringLiteral("card"))}});
         asDemo(site, QStringLiteral("1"));
         const QString loginHash = storedHash(site, QStringLiteral("YHKL00"));
         MessageDialogs::Script script;
@@ -161,7 +164,8 @@ private slots:
     void theSecondPasswordWhereTheSystemUsesIt()
     {
         LoginSite site;
-        site.exec(QStringLiteral("insert into XT_XTCS00(NAME00,VALUE0,SYXT00) values('XT_SFQYDEGMM','Y','G')"));
+        site.exec(
+            QStringLiteral("insert into XT_XTCS00(NAME00,VALUE0,SYXT00) values('XT_SFQYDEGMM','Y','G')"));
         site.exec(QStringLiteral("update BM_YGBM00 set YHKL01=:H where YGBH00=1001"),
                   {{"H", HashUserPassword(1001, QStringLiteral("second"))}});
         asDemo(site);
@@ -211,8 +215,9 @@ private slots:
         QFETCH(QString, value);
         LoginSite site;
         if (!value.isEmpty())
-            site.exec(QStringLiteral("insert into XT_XTCS00(NAME00,VALUE0,SYXT00) values('DLXTMMXQ',:V,'999')"),
-                      {{"V", value}});
+            site.exec(
+                QStringLiteral("insert into XT_XTCS00(NAME00,VALUE0,SYXT00) values('DLXTMMXQ',:V,'999')"),
+                {{"V", value}});
         asDemo(site);
         MessageDialogs::Script script; // a dialog would fail the test
         QVERIFY(CheckPasswordExpiry());
@@ -232,14 +237,16 @@ private slots:
         QFETCH(int, daysAgo);
         QFETCH(bool, asked);
         LoginSite site;
-        site.exec(QStringLiteral("insert into XT_XTCS00(NAME00,VALUE0,SYXT00) values('DLXTMMXQ','30','999')"));
+        site.exec(
+            QStringLiteral("insert into XT_XTCS00(NAME00,VALUE0,SYXT00) values('DLXTMMXQ','30','999')"));
         asDemo(site);
         // Days are counted on the server's clock, not the workstation's.
         OracleFunctions::setServerClockOffsetMs(qint64(3) * 24 * 3600 * 1000);
         const QDate serverToday = QDate::fromString(today(), QStringLiteral("yyyyMMdd"));
         const QString set = daysAgo == -1 ? QString()
-                            : daysAgo == -2 ? QStringLiteral("2024.01.01")
-                                            : serverToday.addDays(-daysAgo).toString(QStringLiteral("yyyyMMdd"));
+                            : daysAgo == -2
+                                ? QStringLiteral("2024.01.01")
+                                : serverToday.addDays(-daysAgo).toString(QStringLiteral("yyyyMMdd"));
         site.exec(QStringLiteral("update BM_YGBM00 set MMQRRQ=:D where YGBH00=1001"),
                   {{"D", set.isEmpty() ? QVariant() : QVariant(set)}});
 
@@ -260,15 +267,18 @@ private slots:
         QVERIFY(goesOn);
         QCOMPARE(script.dialogs().size(), asked ? 1 : 0);
         if (asked) {
-            QCOMPARE(storedHash(site, QStringLiteral("MMQRRQ")), serverToday.toString(QStringLiteral("yyyyMMdd")));
-            QCOMPARE(storedHash(site, QStringLiteral("YHKL00")), HashUserPassword(1001, QStringLiteral("fresh")));
+            QCOMPARE(storedHash(site, QStringLiteral("MMQRRQ")),
+                     serverToday.toString(QStringLiteral("yyyyMMdd")));
+            QCOMPARE(storedHash(site, QStringLiteral("YHKL00")),
+                     HashUserPassword(1001, QStringLiteral("fresh")));
         }
     }
 
     void leavingTheForcedChangeEndsTheStart()
     {
         LoginSite site;
-        site.exec(QStringLiteral("insert into XT_XTCS00(NAME00,VALUE0,SYXT00) values('DLXTMMXQ','90','999')"));
+        site.exec(
+            QStringLiteral("insert into XT_XTCS00(NAME00,VALUE0,SYXT00) values('DLXTMMXQ','90','999')"));
         asDemo(site);
         MessageDialogs::Script script;
         script.handleDialog([&script](QDialog &dialog) {
@@ -315,7 +325,8 @@ private slots:
     void aValidityThatIsNoNumberFailsTheStart()
     {
         LoginSite site;
-        site.exec(QStringLiteral("insert into XT_XTCS00(NAME00,VALUE0,SYXT00) values('DLXTMMXQ','thirty','999')"));
+        site.exec(
+            QStringLiteral("insert into XT_XTCS00(NAME00,VALUE0,SYXT00) values('DLXTMMXQ','thirty','999')"));
         asDemo(site);
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, CheckPasswordExpiry());
     }

@@ -56,7 +56,8 @@ private slots:
         QString error;
         QVERIFY(!ApplicationSkin::read(write(QStringLiteral("bad.skn"), text), skin, error));
         QVERIFY2(error.contains(reason), qPrintable(error));
-        QVERIFY(!ApplicationSkin::read(QDir(m_dir.path()).filePath(QStringLiteral("missing.skn")), skin, error));
+        QVERIFY(
+            !ApplicationSkin::read(QDir(m_dir.path()).filePath(QStringLiteral("missing.skn")), skin, error));
         QVERIFY(error.contains(QStringLiteral("不存在")));
     }
 
@@ -73,7 +74,8 @@ private slots:
         QCOMPARE(ApplicationSkin::styleName().toLower(), QStringLiteral("fusion"));
         QCOMPARE(qApp->styleSheet(), QStringLiteral("QToolTip { color: #f0f0f0; }"));
         // A colour the file does not name stays as it was.
-        QCOMPARE(QApplication::palette().color(QPalette::Highlight), m_startPalette.color(QPalette::Highlight));
+        QCOMPARE(QApplication::palette().color(QPalette::Highlight),
+                 m_startPalette.color(QPalette::Highlight));
         QWidget widget;
         QCOMPARE(widget.palette().color(QPalette::Window), QColor(0x35, 0x35, 0x35));
 

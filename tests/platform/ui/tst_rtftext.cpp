@@ -40,7 +40,8 @@ private slots:
     {
         QTest::addColumn<QByteArray>("rtf");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("not rich text") << QByteArray("第一行\r\n第二行\r\n") << "第一行|---|auto|0 / 第二行|---|auto|0";
+        QTest::newRow("not rich text")
+            << QByteArray("第一行\r\n第二行\r\n") << "第一行|---|auto|0 / 第二行|---|auto|0";
         QTest::newRow("paragraphs, font table skipped")
             << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Arial;}}\\f0 Hello\\par World\\par}")
             << "Hello|---|auto|0 / World|---|auto|0";
@@ -63,7 +64,8 @@ private slots:
         QTest::newRow("escaped symbols, tab and line")
             << QByteArray("{\\rtf1 \\{x\\}\\\\\\tab y\\line z}") << "{x}\\\ty\nz|---|auto|0";
         QTest::newRow("empty") << QByteArray() << "";
-        QTest::newRow("unclosed groups do not lose the text") << QByteArray("{\\rtf1 {\\b bold") << "bold|b--|auto|0";
+        QTest::newRow("unclosed groups do not lose the text")
+            << QByteArray("{\\rtf1 {\\b bold") << "bold|b--|auto|0";
     }
     void reads()
     {
@@ -85,7 +87,8 @@ private slots:
         QTextCharFormat base;
         base.setFontPointSize(11);
         base.setForeground(Qt::darkBlue);
-        RtfText::insert(cursor, "{\\rtf1{\\colortbl;\\red255\\green0\\blue0;}plain \\b\\cf1 red\\par next}", base);
+        RtfText::insert(cursor, "{\\rtf1{\\colortbl;\\red255\\green0\\blue0;}plain \\b\\cf1 red\\par next}",
+                        base);
         QCOMPARE(document.blockCount(), 3); // two paragraphs and the block after them
         const QTextBlock first = document.firstBlock();
         QCOMPARE(first.text(), QStringLiteral("plain red"));
