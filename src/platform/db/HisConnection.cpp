@@ -54,6 +54,10 @@ HisConnection::HisConnection(const Options &options) : m_options(options)
 HisConnection::~HisConnection()
 {
     close();
+    // A connection that closes and opens again (a change of user reconnects) stays the default;
+    // only one that goes away gives it up.
+    if (g_default == this)
+        g_default = nullptr;
 }
 
 void HisConnection::open(const QString &filePath)
@@ -156,8 +160,6 @@ void HisConnection::close()
     sqlite3_close_v2(m_db);
     m_db = nullptr;
     m_sequences.reset();
-    if (g_default == this)
-        g_default = nullptr;
 }
 
 void HisConnection::raise(const QString &what, const QString &sql) const

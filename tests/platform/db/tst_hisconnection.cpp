@@ -281,6 +281,25 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError, unknown.ExecProc());
     }
 
+    // Components that name no connection keep running on the shared one after it reconnects.
+    void aReopenedConnectionStaysTheDefault()
+    {
+        TestDatabase t;
+        QCOMPARE(HisConnection::defaultConnection(), &t.db());
+        t.db().close();
+        t.db().open(t.path());
+        QCOMPARE(HisConnection::defaultConnection(), &t.db());
+        Query query;
+        query.SetSQL(QStringLiteral("select 1 N from dual"));
+        query.Open();
+        QCOMPARE(query.Fields(0).AsInteger(), 1);
+        {
+            HisConnection gone;
+            HisConnection::setDefaultConnection(&gone);
+        }
+        QVERIFY(!HisConnection::defaultConnection());
+    }
+
     void sessionViewsExist()
     {
         TestDatabase t;
