@@ -94,6 +94,10 @@ void HisConnection::setUpSession()
         "PRAGMA journal_mode=WAL;"
         "PRAGMA synchronous=NORMAL;"
         "PRAGMA case_sensitive_like=ON;"
+        // A page cache that holds the working set of the large shared tables (the read log the
+        // message poll searches every few seconds, the stock lines), so that reads repeated on the
+        // interface thread stay off the disk. Pages are taken only as they are used.
+        "PRAGMA cache_size=-32768;"
         "CREATE TEMP TABLE IF NOT EXISTS DUAL(DUMMY TEXT);"
         "DELETE FROM temp.DUAL;"
         "INSERT INTO temp.DUAL VALUES('X');"

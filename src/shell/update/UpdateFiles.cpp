@@ -4,7 +4,6 @@
 #include "IniFile.h"
 #include "TextUtil.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -13,6 +12,9 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTextStream>
+#include <filesystem>
+
+#include <nettle/sha2.h>
 
 namespace UpdateFiles {
 
@@ -41,11 +43,9 @@ QString workFolder(const QString &programFolder)
 QStringList listedNames(const IniFile &ini, const QString &section)
 {
     QStringList names;
-    for (const QString &key : ini.keys(section)) {
-        const QString value = ini.readString(section, key);
+    for (const auto &[key, value] : ini.entries(section))
         if (!value.isEmpty())
             names << value;
-    }
     return names;
 }
 
@@ -80,7 +80,13 @@ bool inside(const QString &path, const QString &folder)
 bool copyWithStamp(const QString &from, const QString &to, QFileDevice::Permissions permissions)
 {
     QFile::remove(to);
-    if (!QDir().mkpath(QFileInfo(to).absolutePath()) || !QFile::copy(from, to))
+    if (!QDir().mkpath(QFileInfo(to).absolutePath()))
+        return false;
+    // The copy is made by the system (in one call), not in small blocks through this process.
+    std::error_code error;
+    if (!std::filesystem::copy_file(QFile::encodeName(from).toStdString(),
+                                    QFile::encodeName(to).toStdString(),
+                                    std::filesystem::copy_options::overwrite_existing, error))
         return false;
     QFile copy(to);
     if (!copy.open(QIODevice::ReadWrite) ||
@@ -175,8 +181,8 @@ FileList ReadFileList(const QString &listPath, const QString &systemCode)
     if (!list.systemSection.isEmpty())
         list.systemFiles = listedNames(ini, list.systemSection);
     list.publicFiles = listedNames(ini, QStringLiteral("PublicFile"));
-    for (const QString &key : ini.keys(DigestSection))
-        list.digests.insert(NormalizedName(key).toUpper(), ini.readString(DigestSection, key).toLower());
+    for (const auto &[name, digest] : ini.entries(DigestSection))
+        list.digests.insert(NormalizedName(name).toUpper(), digest.toLower());
     return list;
 }
 
@@ -233,10 +239,18 @@ QString Sha256Hex(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QString();
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&file))
+    sha256_ctx context;
+    sha256_init(&context);
+    // One buffer for the whole file: fresh memory for every chunk costs more than the digest.
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    qint64 read = 0;
+    while ((read = file.read(buffer.data(), buffer.size())) > 0)
+        sha256_update(&context, size_t(read), reinterpret_cast<const uint8_t *>(buffer.constData()));
+    if (read < 0)
         return QString();
-    return QString::fromLatin1(hash.result().toHex());
+    QByteArray digest(SHA256_DIGEST_SIZE, Qt::Uninitialized);
+    sha256_digest(&context, SHA256_DIGEST_SIZE, reinterpret_cast<uint8_t *>(digest.data()));
+    return QString::fromLatin1(digest.toHex());
 }
 
 Plan PlanFor(const QString &sourceFolder, const QString &programFolder, const FileList &list, bool *needed)

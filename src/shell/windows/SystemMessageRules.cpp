@@ -3,6 +3,7 @@
 #include "DbError.h"
 #include "HisPublic.h"
 #include "NumberText.h"
+#include "OracleFunctions.h"
 #include "Query.h"
 #include "TextUtil.h"
 
@@ -51,6 +52,11 @@ void Open(Query &query, const Statement &statement)
     query.Open();
 }
 
+QString ServerToday()
+{
+    return OracleFunctions::serverNow().date().toString(QStringLiteral("yyyyMMdd"));
+}
+
 QString DeptPattern(int deptId)
 {
     return QStringLiteral(",%1,").arg(deptId);
@@ -59,9 +65,11 @@ QString DeptPattern(int deptId)
 Statement CountStatement(const QString &systemCode, int deptId)
 {
     return {QStringLiteral("select count(*) from vw_ht_xttsxx where (XTDM00='-1' or XTDM00=:XTDM00) and "
-                           "YXQ000>=TO_CHAR(SYSDATE,'YYYYMMDD')") +
+                           "YXQ000>=:TODAY") +
                 forDept,
-            {{QStringLiteral("XTDM00"), systemCode}, {QStringLiteral("DEPT"), DeptPattern(deptId)}}};
+            {{QStringLiteral("XTDM00"), systemCode},
+             {QStringLiteral("TODAY"), ServerToday()},
+             {QStringLiteral("DEPT"), DeptPattern(deptId)}}};
 }
 
 Statement PublisherStatement(const QString &systemCode, int deptId)
@@ -162,15 +170,17 @@ QColor DelphiColour(const QString &name)
 
 Statement PollStatement(const QString &systemCode, int userId, int deptId)
 {
+    // Most valid messages have been read: the read log is asked first (through its index), and the
+    // receiving departments (which the statement used to test twice) only for what is left.
     return {QStringLiteral("SELECT XH0000,XTDM00,CZYKSM,CZRQ00,XXNR00 FROM vw_ht_xttsxx a "
-                           "where yxq000 >= TO_CHAR (SYSDATE, 'YYYYMMDD')"
+                           "where yxq000 >= :TODAY"
                            " and ((XXXZ00='1' and (xtdm00 = '-1' OR xtdm00 = :XTDM00)) or XXXZ00='0')"
-                           " and (JSKSBH IS NULL OR INSTR(','||jsksbh ||',', :DEPT)> 0)"
                            " AND NOT EXISTS (SELECT 1 FROM xt_yhxxrz b WHERE "
                            "  b.xh0000 = a.xh0000 AND JSYGBH = :JSYGBH"
                            "  AND b.JSKSBH = :JSKSBH)"
-                           "  AND (INSTR (',' || a.jsksbh || ',',:DEPT) > 0 or a.jsksbh is null)  "),
+                           " and (JSKSBH IS NULL OR INSTR(','||jsksbh ||',', :DEPT)> 0)"),
             {{QStringLiteral("XTDM00"), systemCode},
+             {QStringLiteral("TODAY"), ServerToday()},
              {QStringLiteral("DEPT"), DeptPattern(deptId)},
              {QStringLiteral("JSYGBH"), userId},
              {QStringLiteral("JSKSBH"), deptId}}};

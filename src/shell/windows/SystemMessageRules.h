@@ -24,6 +24,9 @@ struct Statement
 // Puts the statement into the query (closed first) and opens it. Raises DbError.
 void Open(Query &query, const Statement &statement);
 
+// Today on the server's clock, "YYYYMMDD" (the local clock plus the offset read at the login).
+QString ServerToday();
+
 // The department as the receiving lists are searched for it: "," + number + ",".
 QString DeptPattern(int deptId);
 

@@ -115,7 +115,7 @@ void TFrmXT_Message::showEvent(QShowEvent *event)
 void TFrmXT_Message::FormShow()
 {
     m_loading = true;
-    m_today = GetOraDateText(QStringLiteral("YYYYMMDD"));
+    m_today = MessageRules::ServerToday();
     const QDate today = fromYmd(m_today);
     CheckBox1->setChecked(false);
     CheckBox2->setChecked(false);
