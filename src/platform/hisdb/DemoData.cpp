@@ -411,6 +411,19 @@ void HisDbInternal::insertLoginDemoRows(HisConnection &connection, const HisDb::
 
     insertDemoMessages(connection);
 
+    // The public module that moves the workstation between the formal and the query database,
+    // for both users.
+    connection.exec(
+        QStringLiteral("INSERT INTO XT_XTMK00 (XTDM00, MKDM00, MKNBMC, MKWBMC, BZ0000) "
+                       "SELECT '+', '+001', 'ZSKYCXKQH', '正式库与查询库相互切换', '1' FROM DUAL "
+                       "WHERE NOT EXISTS (SELECT 1 FROM XT_XTMK00 WHERE XTDM00 = '+' AND MKDM00 = '+001')"));
+    for (const DemoUser &user : kDemoUsers)
+        connection.exec(
+            QStringLiteral("INSERT INTO XT_YHMKQX (XTDM00, MKDM00, YGBH00) SELECT '+', '+001', :YGBH00 "
+                           "FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM XT_YHMKQX WHERE XTDM00 = '+' "
+                           "AND MKDM00 = '+001' AND YGBH00 = :YGBH00)"),
+            {{QStringLiteral("YGBH00"), user.employee}});
+
     // Staff cards of the hospital itself are accepted.
     connection.exec(QStringLiteral("INSERT INTO IC_YYID00 (YYID00) SELECT '990001' FROM DUAL "
                                    "WHERE NOT EXISTS (SELECT 1 FROM IC_YYID00 WHERE YYID00 = '990001')"));

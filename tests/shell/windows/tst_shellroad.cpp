@@ -433,7 +433,7 @@ private:
         script.handleDialog([](QDialog &dialog) {
             QTest::mouseClick(static_cast<TFrmZSKYCXKQH &>(dialog).btnCXK, Qt::LeftButton);
         });
-        main.OpenModal(QStringLiteral("TFrmZSKYCXKQH"));
+        main.MenuEntry(QStringLiteral("正式库与查询库相互切换"))->trigger();
         QCOMPARE(started, QStringList({QCoreApplication::applicationFilePath()}));
         QVERIFY(newCopyClaimed);
         QCOMPARE(IniFile(QDir(site.dir()).filePath(QStringLiteral("Login.INI")))
