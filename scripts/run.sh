@@ -9,6 +9,9 @@ DATA_DIR="${OSTREL_DATA_DIR:-$ROOT/data}"
 if [[ ! -f "$DATA_DIR/Login.INI" ]]; then
     "$BUILD_DIR/src/app/ostrel" --init-db "$DATA_DIR"
 fi
-ln -f "$BUILD_DIR/src/app/ostrel" "$DATA_DIR/ostrel" 2>/dev/null || cp -f "$BUILD_DIR/src/app/ostrel" "$DATA_DIR/ostrel"
+# The client and its updater, which is looked for beside it.
+for program in ostrel ROZadaVirade; do
+    ln -f "$BUILD_DIR/src/app/$program" "$DATA_DIR/$program" 2>/dev/null || cp -f "$BUILD_DIR/src/app/$program" "$DATA_DIR/$program"
+done
 cd "$DATA_DIR"
 exec "$DATA_DIR/ostrel" "$@"

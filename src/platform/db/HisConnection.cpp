@@ -61,6 +61,10 @@ HisConnection::HisConnection(const Options &options) : m_options(options)
 HisConnection::~HisConnection()
 {
     close();
+    // A connection that closes and opens again (a change of user reconnects) stays the default;
+    // only one that goes away gives it up.
+    if (g_default == this)
+        g_default = nullptr;
 }
 
 void HisConnection::open(const QString &filePath)
@@ -103,6 +107,10 @@ void HisConnection::setUpSession()
         "PRAGMA journal_mode=WAL;"
         "PRAGMA synchronous=NORMAL;"
         "PRAGMA case_sensitive_like=ON;"
+        // A page cache that holds the working set of the large shared tables (the read log the
+        // message poll searches every few seconds, the stock lines), so that reads repeated on the
+        // interface thread stay off the disk. Pages are taken only as they are used.
+        "PRAGMA cache_size=-32768;"
         "CREATE TEMP TABLE IF NOT EXISTS DUAL(DUMMY TEXT);"
         "DELETE FROM temp.DUAL;"
         "INSERT INTO temp.DUAL VALUES('X');"
@@ -173,8 +181,6 @@ void HisConnection::close()
     m_db = nullptr;
     m_sequences.reset();
     m_columnTypes.clear();
-    if (g_default == this)
-        g_default = nullptr;
 }
 
 void HisConnection::raise(const QString &what, const QString &sql) const

@@ -228,6 +228,8 @@ CREATE TABLE IF NOT EXISTS XT_YHXXRZ (
     JSRQ00 TEXT,
     JSSJ00 TEXT
 );
+-- The poll asks, for every valid message, whether this user read it in this department.
+CREATE INDEX IF NOT EXISTS XT_YHXXRZ_READ ON XT_YHXXRZ (XH0000, JSYGBH, JSKSBH);
 
 -- General dictionary (the message viewer's font and colour).
 CREATE TABLE IF NOT EXISTS BM_TYZD00 (

@@ -223,6 +223,28 @@ QStringList IniFile::keys(const QString &section) const
     return names;
 }
 
+QList<QPair<QString, QString>> IniFile::entries(const QString &section) const
+{
+    const Content content = load();
+    QList<QPair<QString, QString>> found;
+    const int header = content.sectionAt(section);
+    if (header < 0)
+        return found;
+    const int end = content.sectionEnd(header);
+    for (int i = header + 1; i < end; ++i) {
+        const Line &line = content.lines[i];
+        if (line.kind != Line::Key)
+            continue;
+        // A key written twice reads as its first line, as readString reads it.
+        QString value = line.value;
+        for (const auto &earlier : std::as_const(found))
+            if (TextUtil::sameText(earlier.first, line.name))
+                value = earlier.second;
+        found.append({line.name, value});
+    }
+    return found;
+}
+
 void IniFile::writeString(const QString &section, const QString &key, const QString &value)
 {
     Content content = load();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -37,6 +39,9 @@ public:
     bool valueExists(const QString &section, const QString &key) const;
     QStringList sections() const;
     QStringList keys(const QString &section) const;
+    // The keys of the section with their values, in the order of the file, read at once (a key
+    // written twice has its first value both times).
+    QList<QPair<QString, QString>> entries(const QString &section) const;
 
     // Sets the value of the key, adding the key (and the section) when missing. Raises
     // std::runtime_error when the file cannot be written (Gbk::InvalidText when it holds a line

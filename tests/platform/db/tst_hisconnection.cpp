@@ -362,6 +362,25 @@ private slots:
         QCOMPARE(file.readAll(), bytes);
     }
 
+    // Components that name no connection keep running on the shared one after it reconnects.
+    void aReopenedConnectionStaysTheDefault()
+    {
+        TestDatabase t;
+        QCOMPARE(HisConnection::defaultConnection(), &t.db());
+        t.db().close();
+        t.db().open(t.path());
+        QCOMPARE(HisConnection::defaultConnection(), &t.db());
+        Query query;
+        query.SetSQL(QStringLiteral("select 1 N from dual"));
+        query.Open();
+        QCOMPARE(query.Fields(0).AsInteger(), 1);
+        {
+            HisConnection gone;
+            HisConnection::setDefaultConnection(&gone);
+        }
+        QVERIFY(!HisConnection::defaultConnection());
+    }
+
     void sessionViewsExist()
     {
         TestDatabase t;

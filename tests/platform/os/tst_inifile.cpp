@@ -144,6 +144,21 @@ private slots:
         QCOMPARE(IniFile(bom).readString(QStringLiteral("main"), QStringLiteral("a")), QStringLiteral("值"));
     }
 
+    // A section's keys and values read at once, as readString would give each.
+    void entriesOfASection()
+    {
+        const QString path =
+            writeFile(QStringLiteral("entries.ini"),
+                      "[Files]\n1=a.dll\n; note\n2 = \"b c.exe\"\n1=again\n3=\n[files]\n4=x\n");
+        const IniFile ini(path);
+        const QList<QPair<QString, QString>> expected{
+            {"1", "a.dll"}, {"2", "b c.exe"}, {"1", "a.dll"}, {"3", ""}};
+        QCOMPARE(ini.entries(QStringLiteral("FILES")), expected);
+        for (const auto &[key, value] : expected)
+            QCOMPARE(ini.readString(QStringLiteral("Files"), key), value);
+        QVERIFY(ini.entries(QStringLiteral("Missing")).isEmpty());
+    }
+
     void malformedFilesGiveDefaults()
     {
         QByteArray garbage;
