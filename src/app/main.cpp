@@ -1,6 +1,7 @@
 #include "Ciphers.h"
 #include "HisApplication.h"
 #include "HisDb.h"
+#include "PrintingWindows.h"
 #include "ReportFonts.h"
 #include "RunApplication.h"
 #include "ShellServices.h"
@@ -19,6 +20,7 @@ namespace {
 // its registration function here as its windows come.
 void registerWindowClasses(WindowRegistry &registry)
 {
+    RegisterPrintingWindows(registry);
     RegisterStockWindows(registry);
 }
 

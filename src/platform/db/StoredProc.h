@@ -5,9 +5,25 @@
 #include <QHash>
 #include <QString>
 #include <QVariant>
+#include <QStringList>
+#include <QVector>
 #include <functional>
+#include <memory>
+#include <optional>
 
 class HisConnection;
+class Query;
+
+// The rows a procedure returns besides its out parameters (a cursor on a server): column names
+// and rows, which the caller opens like a query.
+struct ProcResultSet
+{
+    QStringList columns;
+    QVector<QVector<QVariant>> rows;
+
+    // The rows of an open query.
+    static ProcResultSet of(Query &query);
+};
 
 // What a stored procedure gets when it runs: the caller's connection (and so its transaction)
 // and the parameters by upper-case name. It reads its inputs and sets its outputs there.
@@ -19,6 +35,10 @@ struct ProcCall
     QVariant in(const QString &name) const { return params.value(name.toUpper()); }
     QString inText(const QString &name) const { return params.value(name.toUpper()).toString(); }
     void out(const QString &name, const QVariant &value) { params.insert(name.toUpper(), value); }
+    // The rows the procedure returns.
+    void returnRows(ProcResultSet rows) { result = std::move(rows); }
+
+    std::optional<ProcResultSet> result = {};
 };
 
 // Stored procedures of the database, by name. On the embedded engine they are C++ functions
@@ -27,11 +47,12 @@ namespace ProcedureRegistry {
 using Procedure = std::function<void(ProcCall &)>;
 void add(const QString &name, const Procedure &procedure);
 bool contains(const QString &name);
-// Raises DbError for an unknown procedure.
-void call(const QString &name, HisConnection &connection, QVariantHash &params);
+// Runs a procedure; returns the rows it returns, if any. Raises DbError for an unknown procedure.
+std::optional<ProcResultSet> call(const QString &name, HisConnection &connection, QVariantHash &params);
 } // namespace ProcedureRegistry
 
-// A stored-procedure component: a procedure name, named in and out parameters, ExecProc.
+// A stored-procedure component: a procedure name, named in and out parameters, ExecProc; Open
+// for a procedure that returns rows.
 class StoredProc
 {
 public:
@@ -47,9 +68,19 @@ public:
     void clearParams() { m_params.clear(); }
 
     void ExecProc(); // raises DbError
+    // Runs the procedure and opens the rows it returns as ResultSet(); raises DbError, also when
+    // the procedure returns no rows.
+    void Open();
+    void Close();
+    bool Active() const;
+    // The rows of the last Open (a closed query before that).
+    Query &ResultSet();
 
 private:
+    HisConnection *connection() const;
+
     HisConnection *m_connection;
     QString m_name;
     QVariantHash m_params;
+    std::shared_ptr<Query> m_result;
 };
