@@ -163,6 +163,7 @@ bool TfrmParamForm::LoadReport()
     // The rows' area takes the height; the choice box and the buttons come on top of it.
     Panel1->setFixedHeight(height);
     setFixedWidth(kWindowWidth);
+    layout()->activate();
     adjustSize();
     const int panelHeight = height;
     const int spacing = (panelHeight - 60) / (std::max(n, 2) - 1);
