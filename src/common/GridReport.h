@@ -26,7 +26,7 @@ struct GridReportColumn
 
 // The column layout, the same for every grid and data set: boxes side by side sharing their border
 // line, each as wide as its grid column, or, when scaled, its share of the band's width (whole part
-// plus one). Columns of no width in total lay nothing out.
+// plus one); columns of no width in total keep their widths.
 QList<GridReportColumn> LayoutGridReportColumns(QList<GridReportColumn> columns, int bandWidth, bool scaled);
 
 // The columns of a data set when no grid shows it: every field, titled with its name, 100 pixels
