@@ -174,6 +174,8 @@ QWidget *TfrmReportBuild::buildInfoPage()
     speQSHS00 = numberField("speQSHS00", page);
     speQSLS00 = numberField("speQSLS00", page);
     speXSLS00 = numberField("speXSLS00", page);
+    // 0 columns shown means every field of the statement: a save must not turn it into 1.
+    speXSLS00->setMinimum(0);
     BtnAdvanced = new QPushButton(QStringLiteral("高级设置..."), page);
     BtnAdvanced->setObjectName(QStringLiteral("BtnAdvanced"));
     connect(BtnAdvanced, &QPushButton::clicked, this, &TfrmReportBuild::BtnAdvancedClick);
