@@ -387,6 +387,9 @@ ReportDocument ReportDefinition::render(Query &master, Query &detail) const
         band.height = definitionBand.height;
         const bool isDetail = definitionBand.kind == BandKind::Detail;
         band.draw = [definitionBand, data, isDetail](BandContext &c) {
+            // The first pass only counts the pages.
+            if (c.pageCount() == 0)
+                return;
             const int row = isDetail ? c.row() : -1;
             for (const Item &item : definitionBand.items) {
                 switch (item.kind) {

@@ -177,6 +177,7 @@ bool ConnectADO(HisConnection &adoConnection, Query &query, const QString &dataS
 {
     // The engine of the shared connection: its database file.
     Q_UNUSED(dataSource);
+    adoConnection.close();
     query.Close();
     query.SetSQL(QStringLiteral("Select SJKKL0 from XT_DBMS00 where SYZT00='1' and Upper(SJKYH0)=:SJKYH0"));
     query.setParam(QStringLiteral("SJKYH0"), BadgeUpper(schemaUser));
@@ -186,7 +187,6 @@ bool ConnectADO(HisConnection &adoConnection, Query &query, const QString &dataS
     HisConnection *shared = query.connection();
     try {
         const QString password = cipherText.isEmpty() ? QString() : DecryptSalted(cipherText).text;
-        adoConnection.close();
         if (!shared || shared->filePath().isEmpty())
             throw DbError(QStringLiteral("the shared connection is not open"));
         Q_UNUSED(password); // the embedded engine has no accounts

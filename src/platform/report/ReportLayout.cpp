@@ -1,7 +1,6 @@
 #include "ReportLayout.h"
 
 #include "BandedReport.h"
-#include "ReportText.h"
 
 #include <algorithm>
 
@@ -74,6 +73,9 @@ QString elementText(const ReportLayout &layout, const ReportElement &e, int row,
 
 void drawElements(const ReportLayout &layout, const ReportBandLayout &band, int row, BandContext &c)
 {
+    // The first pass only counts the pages: where the bands fall does not depend on what they hold.
+    if (c.pageCount() == 0)
+        return;
     for (const ReportElement &e : band.elements()) {
         if (e.kind == ReportElement::Kind::Shape) {
             c.addBox(e.rect, e.pen);
@@ -82,18 +84,17 @@ void drawElements(const ReportLayout &layout, const ReportBandLayout &band, int 
         const QString text = elementText(layout, e, row, c, layout.PrintDate);
         if (text.isEmpty())
             continue;
-        QRectF rect = e.rect;
-        TextStyle style = e.style;
-        if (e.autoSize) {
-            // The box takes the text's width: a left-aligned text grows to the right.
-            const qreal width = ReportText::measure(text, style).width() + 1;
-            if (style.alignment & Qt::AlignRight)
-                rect.setLeft(std::min(rect.left(), rect.right() - width));
-            else
-                rect.setWidth(std::max(rect.width(), width));
-            style.clip = false;
+        if (!e.autoSize) {
+            c.addText(e.rect, text, e.style);
+            continue;
         }
-        c.addText(rect, text, style);
+        // A box that grows to its text: one line, drawn past the box's edge on the side away from
+        // its alignment, never cut.
+        TextStyle style = e.style;
+        style.clip = false;
+        style.wordWrap = false;
+        style.ellipsis = false;
+        c.addText(e.rect, text, style);
     }
 }
 

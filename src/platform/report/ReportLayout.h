@@ -27,7 +27,7 @@ struct ReportElement
     QString text;  // a label's caption; the text before the value of system data
     QString field; // a data text's field
     TextStyle style;
-    // The box grows to its text (to the right of a left-aligned text) instead of cutting it.
+    // The text is never cut at the box: it runs on past the edge away from its alignment.
     bool autoSize = false;
     LinePen pen; // shapes
 };

@@ -1,4 +1,4 @@
-// The saved-pages file, written with QDataStream (big-endian, Qt 6.0 encoding of numbers):
+// The saved-pages file; numbers big-endian, doubles as IEEE 754 in 8 bytes:
 //
 //   mark        the 13 bytes "OSTREL-PAGES\n"
 //   version     quint32, 1; a reader refuses any other
@@ -28,13 +28,14 @@
 #include "ReportPagesFile.h"
 
 #include <QBuffer>
-#include <QDataStream>
 #include <QFile>
-#include <QHash>
+#include <QtEndian>
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -62,21 +63,54 @@ enum StyleFlag : quint8 {
 
 // --- writing ---------------------------------------------------------------------------------------
 
+// Big-endian numbers and length-prefixed bytes appended to a buffer that grows by doubling; finish()
+// cuts it to what was written.
 class Writer
 {
 public:
-    explicit Writer(QDataStream &out) : m_out(out) {}
+    explicit Writer(QByteArray &out) : m_out(out), m_size(out.size()) {}
 
+    void raw(const void *data, qsizetype n)
+    {
+        if (m_size + n > m_out.size())
+            m_out.resize(std::max<qsizetype>(m_out.size() * 2, m_size + n + 4096));
+        std::memcpy(m_out.data() + m_size, data, size_t(n));
+        m_size += n;
+    }
+    void finish() { m_out.truncate(m_size); }
+
+    void u8(quint8 v) { raw(&v, 1); }
+    void u32(quint32 v)
+    {
+        const quint32 be = qToBigEndian(v);
+        raw(&be, 4);
+    }
+    void real(double v)
+    {
+        quint64 bits = 0;
+        std::memcpy(&bits, &v, 8);
+        const quint64 be = qToBigEndian(bits);
+        raw(&be, 8);
+    }
     void bytes(const QByteArray &data)
     {
-        m_out << quint32(data.size());
-        m_out.writeRawData(data.constData(), int(data.size()));
+        u32(quint32(data.size()));
+        raw(data.constData(), data.size());
     }
     void text(const QString &value) { bytes(value.toUtf8()); }
-    void rect(const QRectF &r) { m_out << r.x() << r.y() << r.width() << r.height(); }
+    void rect(const QRectF &r)
+    {
+        real(r.x());
+        real(r.y());
+        real(r.width());
+        real(r.height());
+    }
+    void color(const QColor &c) { u32(c.rgba()); }
     void pen(const LinePen &pen)
     {
-        m_out << pen.width << quint8(pen.style <= MaxPenStyle ? pen.style : Qt::SolidLine) << pen.color.rgba();
+        real(pen.width);
+        u8(quint8(pen.style <= MaxPenStyle ? pen.style : Qt::SolidLine));
+        color(pen.color);
     }
     void style(const TextStyle &s)
     {
@@ -89,37 +123,47 @@ public:
         flags |= s.clip ? Clip : 0;
         flags |= s.ellipsis ? Ellipsis : 0;
         text(s.family);
-        m_out << s.pointSize << flags << s.color.rgba() << quint32(s.alignment.toInt());
+        real(s.pointSize);
+        u8(flags);
+        color(s.color);
+        u32(quint32(s.alignment.toInt()));
     }
 
 private:
-    QDataStream &m_out;
+    QByteArray &m_out;
+    qsizetype m_size;
 };
 
-// The distinct text styles of a document, in the order first met.
+bool sameStyle(const TextStyle &a, const TextStyle &b)
+{
+    return a.pointSize == b.pointSize && a.bold == b.bold && a.italic == b.italic && a.underline == b.underline &&
+           a.strikeOut == b.strikeOut && a.color == b.color && a.alignment == b.alignment &&
+           a.wordWrap == b.wordWrap && a.clip == b.clip && a.ellipsis == b.ellipsis && a.family == b.family;
+}
+
+// The distinct text styles of a document, in the order first met (a document has a handful).
 class StyleTable
 {
 public:
     quint32 indexOf(const TextStyle &style)
     {
-        QByteArray key;
-        {
-            QDataStream keyStream(&key, QIODevice::WriteOnly);
-            Writer(keyStream).style(style);
+        if (m_last < m_styles.size() && sameStyle(m_styles.at(m_last), style))
+            return quint32(m_last);
+        for (qsizetype i = 0; i < m_styles.size(); ++i) {
+            if (sameStyle(m_styles.at(i), style)) {
+                m_last = i;
+                return quint32(i);
+            }
         }
-        const auto it = m_index.constFind(key);
-        if (it != m_index.constEnd())
-            return it.value();
-        const quint32 index = quint32(m_styles.size());
-        m_index.insert(key, index);
         m_styles.append(style);
-        return index;
+        m_last = m_styles.size() - 1;
+        return quint32(m_last);
     }
     const QList<TextStyle> &styles() const { return m_styles; }
 
 private:
-    QHash<QByteArray, quint32> m_index;
     QList<TextStyle> m_styles;
+    qsizetype m_last = 0;
 };
 
 QByteArray imageBytes(const QImage &image)
@@ -135,37 +179,32 @@ QByteArray imageBytes(const QImage &image)
 
 // --- reading ---------------------------------------------------------------------------------------
 
+// Reads the values back with a check of every one: nothing beyond the end, every number in range.
 class Reader
 {
 public:
-    explicit Reader(QDataStream &in, qint64 size) : m_in(in), m_size(size) {}
-
-    qint64 left() const { return m_size - m_in.device()->pos(); }
-
-    void check()
+    Reader(const QByteArray &bytes, qsizetype from)
+        : m_data(reinterpret_cast<const uchar *>(bytes.constData())), m_size(bytes.size()), m_pos(from)
     {
-        if (m_in.status() != QDataStream::Ok)
+    }
+
+    qint64 left() const { return m_size - m_pos; }
+
+    const uchar *take(qsizetype n)
+    {
+        if (n > m_size - m_pos)
             refuse(QStringLiteral("文件不完整"));
+        const uchar *at = m_data + m_pos;
+        m_pos += n;
+        return at;
     }
-    quint8 u8()
-    {
-        quint8 v = 0;
-        m_in >> v;
-        check();
-        return v;
-    }
-    quint32 u32()
-    {
-        quint32 v = 0;
-        m_in >> v;
-        check();
-        return v;
-    }
+    quint8 u8() { return *take(1); }
+    quint32 u32() { return qFromBigEndian<quint32>(take(4)); }
     double real(double min, double max, const char *what)
     {
+        const quint64 bits = qFromBigEndian<quint64>(take(8));
         double v = 0;
-        m_in >> v;
-        check();
+        std::memcpy(&v, &bits, 8);
         if (!std::isfinite(v) || v < min || v > max)
             refuse(QStringLiteral("%1超出范围").arg(QLatin1String(what)));
         return v;
@@ -179,22 +218,17 @@ public:
             refuse(QStringLiteral("%1数目不对").arg(QLatin1String(what)));
         return n;
     }
-    QByteArray bytes()
+    QByteArrayView bytes()
     {
         const quint32 n = u32();
         if (qint64(n) > left())
             refuse(QStringLiteral("长度不对"));
-        QByteArray data(qsizetype(n), Qt::Uninitialized);
-        if (n > 0 && m_in.readRawData(data.data(), int(n)) != int(n))
-            refuse(QStringLiteral("文件不完整"));
-        return data;
+        return QByteArrayView(take(qsizetype(n)), qsizetype(n));
     }
     QString text()
     {
-        const QByteArray data = bytes();
-        auto decoder = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString value = decoder.decode(data);
-        if (decoder.hasError())
+        const QString value = m_decoder.decode(bytes());
+        if (m_decoder.hasError())
             refuse(QStringLiteral("文字不是UTF-8"));
         return value;
     }
@@ -242,8 +276,10 @@ public:
     }
 
 private:
-    QDataStream &m_in;
-    qint64 m_size;
+    const uchar *m_data;
+    qsizetype m_size;
+    qsizetype m_pos;
+    QStringDecoder m_decoder{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
 };
 
 const TextStyle &styleAt(const QList<TextStyle> &styles, quint32 index)
@@ -294,7 +330,7 @@ void readItem(Reader &r, const QList<TextStyle> &styles, ReportPage &page)
     case ImageKind: {
         ImageItem item;
         item.rect = r.rect();
-        const QByteArray png = r.bytes();
+        const QByteArrayView png = r.bytes();
         if (!png.isEmpty() && !item.image.loadFromData(png, "PNG"))
             refuse(QStringLiteral("图片无法读出"));
         item.keepAspectRatio = r.u8() != 0;
@@ -330,61 +366,69 @@ QByteArray ReportPagesFile::toBytes(const ReportDocument &document)
     // Styles first: the pages refer to them by index.
     StyleTable styles;
     QByteArray pages;
-    {
-        QDataStream out(&pages, QIODevice::WriteOnly);
-        out.setVersion(QDataStream::Qt_6_0);
-        Writer w(out);
-        out << quint32(document.pageCount());
-        for (int p = 0; p < document.pageCount(); ++p) {
-            const ReportPage &page = document.page(p);
-            out << quint32(page.items().size());
-            for (const PageItem &any : page.items()) {
-                if (const auto *text = std::get_if<TextItem>(&any)) {
-                    out << quint8(TextKind);
-                    w.rect(text->rect);
-                    w.text(text->text);
-                    out << styles.indexOf(text->style);
-                } else if (const auto *line = std::get_if<LineItem>(&any)) {
-                    out << quint8(LineKind) << line->from.x() << line->from.y() << line->to.x() << line->to.y();
-                    w.pen(line->pen);
-                } else if (const auto *box = std::get_if<BoxItem>(&any)) {
-                    out << quint8(BoxKind);
-                    w.rect(box->rect);
-                    w.pen(box->border);
-                    out << quint32(box->edges.toInt()) << quint8(box->fill.isValid() ? 1 : 0)
-                        << (box->fill.isValid() ? box->fill.rgba() : 0u);
-                } else if (const auto *image = std::get_if<ImageItem>(&any)) {
-                    out << quint8(ImageKind);
-                    w.rect(image->rect);
-                    w.bytes(imageBytes(image->image));
-                    out << quint8(image->keepAspectRatio ? 1 : 0);
-                } else if (const auto *barcode = std::get_if<BarcodeItem>(&any)) {
-                    out << quint8(BarcodeKind);
-                    w.rect(barcode->rect);
-                    out << quint8(barcode->symbol ? barcode->symbol->type() : BarcodeType::Code128);
-                    w.text(barcode->symbol ? barcode->symbol->data() : QString());
-                    out << quint8(barcode->showText ? 1 : 0) << styles.indexOf(barcode->textStyle)
-                        << barcode->color.rgba();
-                }
+    Writer w(pages);
+    w.u32(quint32(document.pageCount()));
+    for (int p = 0; p < document.pageCount(); ++p) {
+        const ReportPage &page = document.page(p);
+        w.u32(quint32(page.items().size()));
+        for (const PageItem &any : page.items()) {
+            if (const auto *text = std::get_if<TextItem>(&any)) {
+                w.u8(TextKind);
+                w.rect(text->rect);
+                w.text(text->text);
+                w.u32(styles.indexOf(text->style));
+            } else if (const auto *line = std::get_if<LineItem>(&any)) {
+                w.u8(LineKind);
+                w.real(line->from.x());
+                w.real(line->from.y());
+                w.real(line->to.x());
+                w.real(line->to.y());
+                w.pen(line->pen);
+            } else if (const auto *box = std::get_if<BoxItem>(&any)) {
+                w.u8(BoxKind);
+                w.rect(box->rect);
+                w.pen(box->border);
+                w.u32(quint32(box->edges.toInt()));
+                w.u8(box->fill.isValid() ? 1 : 0);
+                w.u32(box->fill.isValid() ? box->fill.rgba() : 0u);
+            } else if (const auto *image = std::get_if<ImageItem>(&any)) {
+                w.u8(ImageKind);
+                w.rect(image->rect);
+                w.bytes(imageBytes(image->image));
+                w.u8(image->keepAspectRatio ? 1 : 0);
+            } else if (const auto *barcode = std::get_if<BarcodeItem>(&any)) {
+                w.u8(BarcodeKind);
+                w.rect(barcode->rect);
+                w.u8(quint8(barcode->symbol ? barcode->symbol->type() : BarcodeType::Code128));
+                w.text(barcode->symbol ? barcode->symbol->data() : QString());
+                w.u8(barcode->showText ? 1 : 0);
+                w.u32(styles.indexOf(barcode->textStyle));
+                w.color(barcode->color);
             }
         }
     }
+    w.finish();
 
     QByteArray result;
-    QDataStream out(&result, QIODevice::WriteOnly);
-    out.setVersion(QDataStream::Qt_6_0);
-    Writer w(out);
-    out.writeRawData(Mark.constData(), int(Mark.size()));
-    out << Version;
-    w.text(document.title());
+    result.reserve(pages.size() + 4096);
+    result.append(Mark);
+    Writer head(result);
+    head.u32(Version);
+    head.text(document.title());
     const PageSetup &setup = document.pageSetup();
     const QSizeF paper = setup.paper.size(QPageSize::Millimeter);
-    out << paper.width() << paper.height() << quint8(setup.orientation == QPageLayout::Landscape ? 1 : 0)
-        << setup.margins.left() << setup.margins.top() << setup.margins.right() << setup.margins.bottom();
-    out << quint32(styles.styles().size());
+    head.real(paper.width());
+    head.real(paper.height());
+    head.u8(setup.orientation == QPageLayout::Landscape ? 1 : 0);
+    head.real(setup.margins.left());
+    head.real(setup.margins.top());
+    head.real(setup.margins.right());
+    head.real(setup.margins.bottom());
+    head.u32(quint32(styles.styles().size()));
     for (const TextStyle &style : styles.styles())
-        w.style(style);
-    out.writeRawData(pages.constData(), int(pages.size()));
+        head.style(style);
+    head.finish();
+    result.append(pages);
     return result;
 }
 
@@ -392,13 +436,7 @@ ReportDocument ReportPagesFile::fromBytes(const QByteArray &bytes)
 {
     if (!bytes.startsWith(Mark))
         throw ReportPagesError(QStringLiteral("不是本系统的报表文件"));
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    buffer.seek(Mark.size());
-    QDataStream in(&buffer);
-    in.setVersion(QDataStream::Qt_6_0);
-    Reader r(in, bytes.size());
+    Reader r(bytes, Mark.size());
 
     const quint32 version = r.u32();
     if (version != Version)

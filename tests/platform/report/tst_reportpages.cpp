@@ -166,9 +166,10 @@ private slots:
         QVERIFY(doc.page(1).texts().contains(QStringLiteral("第2")));
         QVERIFY(doc.page(0).texts().contains(QStringLiteral("NAME19")));
         QVERIFY(doc.page(1).texts().contains(QStringLiteral("2024-03-05")));
+        // The narrow box of the row's text is not cut: the text runs on past its edge.
         const auto &grown = std::get<TextItem>(doc.page(0).items().at(2));
-        QVERIFY(grown.rect.width() > 10);
-        QVERIFY(!grown.style.clip);
+        QCOMPARE(grown.text, QStringLiteral("NAME0"));
+        QVERIFY(!grown.style.clip && !grown.style.ellipsis && !grown.style.wordWrap);
         QCOMPARE(layout.rowTexts(3), QStringList{QStringLiteral("NAME3")});
     }
 };
