@@ -31,12 +31,14 @@ constexpr int kRows = 10000;
 // TST_ROWS: 10,000 rows of 15 columns (texts, whole numbers, amounts).
 void createRows(HisConnection &db)
 {
-    db.execScript(QStringLiteral("CREATE TABLE TST_ROWS (C1 TEXT, C2 TEXT, C3 TEXT, C4 TEXT, C5 INTEGER, C6 NUMERIC, "
-                                 "C7 NUMERIC, C8 TEXT, C9 TEXT, C10 INTEGER, C11 NUMERIC, C12 TEXT, C13 TEXT, "
-                                 "C14 NUMERIC, C15 TEXT)"));
+    db.execScript(
+        QStringLiteral("CREATE TABLE TST_ROWS (C1 TEXT, C2 TEXT, C3 TEXT, C4 TEXT, C5 INTEGER, C6 NUMERIC, "
+                       "C7 NUMERIC, C8 TEXT, C9 TEXT, C10 INTEGER, C11 NUMERIC, C12 TEXT, C13 TEXT, "
+                       "C14 NUMERIC, C15 TEXT)"));
     for (int i = 1; i <= kRows; ++i) {
-        db.exec(QStringLiteral("insert into TST_ROWS values (:A, '彩色多普勒超声诊断仪', :G, '超声科', :N, :D, :E, "
-                               "'台', '华东医疗器械有限公司', :N, :D, '在用', '20240105', :E, '备注')"),
+        db.exec(QStringLiteral(
+                    "insert into TST_ROWS values (:A, '彩色多普勒超声诊断仪', :G, '超声科', :N, :D, :E, "
+                    "'台', '华东医疗器械有限公司', :N, :D, '在用', '20240105', :E, '备注')"),
                 {{QStringLiteral("A"), QStringLiteral("ZC%1").arg(i, 6, 10, QLatin1Char('0'))},
                  {QStringLiteral("G"), QStringLiteral("LOGIQ E%1").arg(i % 97)},
                  {QStringLiteral("N"), i},
@@ -73,10 +75,12 @@ static void BM_SheetReport10000x12(benchmark::State &state)
     TestDatabase database;
     createRows(database.db());
     QTemporaryDir dir;
-    const QString sql = QStringLiteral("select C1,C2,C3,C4,C5,C6,C7,C8,C9,C10,C11,C12 from TST_ROWS order by C1");
-    database.db().exec(QStringLiteral("insert into XT_BBMC00 (BBXH00, BBMC00, BBMB00, MBMC00, XSSJY0, QSHS00, QSLS00, "
-                                      "SYBZ00, XSLS00) values (1, '资产清单', :B, 'bench.vts', :S, 3, 1, '1', 0)"),
-                       {{QStringLiteral("B"), ruledTemplate()}, {QStringLiteral("S"), sql}});
+    const QString sql =
+        QStringLiteral("select C1,C2,C3,C4,C5,C6,C7,C8,C9,C10,C11,C12 from TST_ROWS order by C1");
+    database.db().exec(
+        QStringLiteral("insert into XT_BBMC00 (BBXH00, BBMC00, BBMB00, MBMC00, XSSJY0, QSHS00, QSLS00, "
+                       "SYBZ00, XSLS00) values (1, '资产清单', :B, 'bench.vts', :S, 3, 1, '1', 0)"),
+        {{QStringLiteral("B"), ruledTemplate()}, {QStringLiteral("S"), sql}});
     database.db().exec(QStringLiteral("Commit"));
     LoginState.ConfigFolder = dir.path() + QLatin1Char('/');
     LoginState.HospitalName = QStringLiteral("Pendrake医院");
@@ -107,12 +111,17 @@ static void BM_DesignerTree500Reports(benchmark::State &state)
     const QByteArray blob = ruledTemplate();
     for (int s = 0; s < 10; ++s)
         db.exec(QStringLiteral("insert into XT_YYXT00 (XTDM00, XTMC00) values (:C, :N)"),
-                {{QStringLiteral("C"), QString::number(s)}, {QStringLiteral("N"), QStringLiteral("系统%1").arg(s)}});
+                {{QStringLiteral("C"), QString::number(s)},
+                 {QStringLiteral("N"), QStringLiteral("系统%1").arg(s)}});
     for (int i = 1; i <= 500; ++i) {
-        db.exec(QStringLiteral("insert into XT_BBMC00 (BBXH00, BBMC00, BBMB00, MBMC00, SYBZ00) values (:N, :M, :B, 'a.vts', '1')"),
-                {{QStringLiteral("N"), i}, {QStringLiteral("M"), QStringLiteral("报表%1").arg(i)}, {QStringLiteral("B"), blob}});
+        db.exec(QStringLiteral("insert into XT_BBMC00 (BBXH00, BBMC00, BBMB00, MBMC00, SYBZ00) values (:N, "
+                               ":M, :B, 'a.vts', '1')"),
+                {{QStringLiteral("N"), i},
+                 {QStringLiteral("M"), QStringLiteral("报表%1").arg(i)},
+                 {QStringLiteral("B"), blob}});
         db.exec(QStringLiteral("insert into XT_XTMK00 (XTDM00, MKDM00, BBXH00) values (:S, :K, :N)"),
-                {{QStringLiteral("S"), QString::number(i % 10)}, {QStringLiteral("K"), QStringLiteral("BB%1").arg(i)},
+                {{QStringLiteral("S"), QString::number(i % 10)},
+                 {QStringLiteral("K"), QStringLiteral("BB%1").arg(i)},
                  {QStringLiteral("N"), i}});
     }
     db.exec(QStringLiteral("Commit"));
@@ -129,24 +138,26 @@ static void BM_IntegratedReport10000RowsFirstPage(benchmark::State &state)
     TestDatabase database;
     createRows(database.db());
     HisConnection &db = database.db();
-    const QByteArray definition = QByteArrayLiteral("report 清单\n"
-                                                    "band pageheader 15\n"
-                                                    "text 0 0 190 8 size=14 bold align=center | [master.医院名称]资产清单\n"
-                                                    "band columnheader 7\n"
-                                                    "cell 0 0 40 7 | 卡片号\ncell 40 0 80 7 | 名称\ncell 120 0 30 7 | 数量\n"
-                                                    "cell 150 0 40 7 | 金额\n"
-                                                    "band detail 6\n"
-                                                    "cell 0 0 40 6 | [detail.C1]\ncell 40 0 80 6 | [detail.C2]\n"
-                                                    "cell 120 0 30 6 align=right | [detail.C5]\n"
-                                                    "cell 150 0 40 6 align=right | [detail.C6]\n"
-                                                    "band pagefooter 8\ntext 0 0 190 6 align=right | 第[Page]页 共[Pages]页\n");
+    const QByteArray definition =
+        QByteArrayLiteral("report 清单\n"
+                          "band pageheader 15\n"
+                          "text 0 0 190 8 size=14 bold align=center | [master.医院名称]资产清单\n"
+                          "band columnheader 7\n"
+                          "cell 0 0 40 7 | 卡片号\ncell 40 0 80 7 | 名称\ncell 120 0 30 7 | 数量\n"
+                          "cell 150 0 40 7 | 金额\n"
+                          "band detail 6\n"
+                          "cell 0 0 40 6 | [detail.C1]\ncell 40 0 80 6 | [detail.C2]\n"
+                          "cell 120 0 30 6 align=right | [detail.C5]\n"
+                          "cell 150 0 40 6 align=right | [detail.C6]\n"
+                          "band pagefooter 8\ntext 0 0 190 6 align=right | 第[Page]页 共[Pages]页\n");
     db.exec(QStringLiteral("insert into BB_FR3BB0 (BBID00, BBNAME, MBLX00, ZT0000, bbdata, SQLLX0) "
                            "values (1, '清单', 1, '0', :D, 0)"),
             {{QStringLiteral("D"), definition}});
     db.exec(QStringLiteral("insert into BB_SQL000 (BBID00, XH0000, SQL000) values (1, 1, "
                            "'select C1, C2, C5, C6 from TST_ROWS where C4 = :KS order by C1')"));
-    db.exec(QStringLiteral("insert into BB_CSMX00 (BBID00, WBXH00, XH0000, CSMC00, CSWBMC, CSBJLX, CSZLX0, SFXTCS) "
-                           "values (1, 1, 1, 'KS', '科室', 1, 1, '0')"));
+    db.exec(QStringLiteral(
+        "insert into BB_CSMX00 (BBID00, WBXH00, XH0000, CSMC00, CSWBMC, CSBJLX, CSZLX0, SFXTCS) "
+        "values (1, 1, 1, 'KS', '科室', 1, 1, '0')"));
     db.exec(QStringLiteral("Commit"));
     const IntegratedReport::ReportRow report = *IntegratedReport::ReadReport(1);
     ReportPreviewDialog preview;
@@ -160,7 +171,8 @@ static void BM_IntegratedReport10000RowsFirstPage(benchmark::State &state)
         if (IntegratedReport::Run(*reports, report, input, data))
             state.SkipWithError("the report did not run");
         const ReportDocument document =
-            ReportDefinition::fromBytes(report.definition, QStringLiteral("bench")).render(*data.title, *data.data);
+            ReportDefinition::fromBytes(report.definition, QStringLiteral("bench"))
+                .render(*data.title, *data.data);
         preview.setDocument(document);
         benchmark::DoNotOptimize(preview.pageView()->grab());
         state.counters["pages"] = document.pageCount();
@@ -190,8 +202,8 @@ struct GridReportSetUp
     {
         TfrmMZSF_PreviewSFRBB page;
         page.SetPage(420, 297, false);
-        CreateReportFromDBGridEh(&grid, &page.QuickRep1, &page.ColumnHeaderBand1, &page.DetailBand1, page.QRLabel1,
-                                 QStringLiteral("资产清单"));
+        CreateReportFromDBGridEh(&grid, &page.QuickRep1, &page.ColumnHeaderBand1, &page.DetailBand1,
+                                 page.QRLabel1, QStringLiteral("资产清单"));
         return page.Prepare();
     }
 };

@@ -125,8 +125,9 @@ void BuildGridReport(ReportBandLayout &columnHeaderBand, ReportBandLayout &detai
         caption.style = style;
         caption.style.alignment = Qt::AlignLeft | Qt::AlignVCenter;
         caption.autoSize = true;
-        caption.rect = QRectF(box.rect.left() + units(2), box.rect.top() + std::floor((headerHeight - textHeight) / 2),
-                              box.rect.width() - units(4), textHeight);
+        caption.rect =
+            QRectF(box.rect.left() + units(2), box.rect.top() + std::floor((headerHeight - textHeight) / 2),
+                   box.rect.width() - units(4), textHeight);
         columnHeaderBand.add(caption);
 
         // Detail: a box a little higher than the band, and the value centred in it.
@@ -140,8 +141,9 @@ void BuildGridReport(ReportBandLayout &columnHeaderBand, ReportBandLayout &detai
         value.style = style;
         value.style.alignment = (c.number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
         value.autoSize = !c.number;
-        value.rect = QRectF(cell.rect.left() + units(2), cell.rect.top() + std::floor((detailHeight - textHeight) / 2),
-                            cell.rect.width() - units(4), textHeight);
+        value.rect =
+            QRectF(cell.rect.left() + units(2), cell.rect.top() + std::floor((detailHeight - textHeight) / 2),
+                   cell.rect.width() - units(4), textHeight);
         detailBand.add(value);
     }
 }

@@ -53,8 +53,8 @@ bool numberValue(const QString &text, QVariant *value)
 RunError wrongValue(const TSqlParam &param)
 {
     return RunError{QString(), QStringLiteral("请输入正确的值!"),
-                    QStringLiteral("%1：“%2”不是数值").arg(param.Label.isEmpty() ? param.Name : param.Label,
-                                                           param.Value)};
+                    QStringLiteral("%1：“%2”不是数值")
+                        .arg(param.Label.isEmpty() ? param.Name : param.Label, param.Value)};
 }
 
 // The title row: one column per parameter with its display text, then the login values.
@@ -75,7 +75,8 @@ void openTitle(HisConnection &connection, const QList<TSqlParam> &params, const 
     values.insert(QStringLiteral("TITLE_CARD"), login.DllCardNo);
     values.insert(QStringLiteral("TITLE_HOSPITAL"), login.DllHospitalName);
     if (withDepartment) {
-        columns << QStringLiteral(":TITLE_DEPT as 员工部门") << QStringLiteral(":TITLE_DEPTID as 操作员部门ID");
+        columns << QStringLiteral(":TITLE_DEPT as 员工部门")
+                << QStringLiteral(":TITLE_DEPTID as 操作员部门ID");
         values.insert(QStringLiteral("TITLE_DEPT"), login.DllDeptName);
         values.insert(QStringLiteral("TITLE_DEPTID"), login.DllDeptID);
     }
@@ -226,7 +227,8 @@ LookupSetup LookupFromChoice(const QString &choice)
     const int blank = int(rest.indexOf(QLatin1Char(' ')));
     setup.table = blank < 0 ? rest : rest.left(blank);
     setup.filter = blank < 0 ? QString() : rest.mid(blank);
-    setup.probe = choice.left(head - 4) + QLatin1Char(' ') + setup.table + QStringLiteral(" where 1=3 ") + setup.filter;
+    setup.probe =
+        choice.left(head - 4) + QLatin1Char(' ') + setup.table + QStringLiteral(" where 1=3 ") + setup.filter;
     return setup;
 }
 
@@ -254,7 +256,7 @@ std::optional<RunError> Run(HisConnection &connection, const ReportRow &report, 
     }
     for (int i = 0; i < params.size(); ++i) {
         TSqlParam &p = params[i];
-        p.Value = p.Source == QLatin1String("0") ? input.results.value(i).Value
+        p.Value = p.Source == QLatin1String("0")   ? input.results.value(i).Value
                   : p.Source == QLatin1String("1") ? LoginValue(p.Choice)
                                                    : QString();
     }

@@ -95,13 +95,15 @@ UpdateSql ParamUpdateSql()
 {
     UpdateSql sql;
     sql.InsertSQL = QStringLiteral(
-        "insert into XT_BBCS00 (BBXH00,BBCSXH,GCCSXH,CSMC00,ZDDM00,CSLX00,MRZ000,SFGL00,XSZDDM,XSZDMC,SJLY00) "
+        "insert into XT_BBCS00 "
+        "(BBXH00,BBCSXH,GCCSXH,CSMC00,ZDDM00,CSLX00,MRZ000,SFGL00,XSZDDM,XSZDMC,SJLY00) "
         "values (:BBXH00,:BBCSXH,:GCCSXH,:CSMC00,:ZDDM00,:CSLX00,:MRZ000,:SFGL00,:XSZDDM,:XSZDMC,:SJLY00)");
     sql.ModifySQL = QStringLiteral(
         "update XT_BBCS00 set BBXH00=:BBXH00,BBCSXH=:BBCSXH,GCCSXH=:GCCSXH,CSMC00=:CSMC00,ZDDM00=:ZDDM00,"
         "CSLX00=:CSLX00,MRZ000=:MRZ000,SFGL00=:SFGL00,XSZDDM=:XSZDDM,XSZDMC=:XSZDMC,SJLY00=:SJLY00 "
         "where BBXH00 = :OLD_BBXH00 and BBCSXH = :OLD_BBCSXH");
-    sql.DeleteSQL = QStringLiteral("delete from XT_BBCS00 where BBXH00 = :OLD_BBXH00 and BBCSXH = :OLD_BBCSXH");
+    sql.DeleteSQL =
+        QStringLiteral("delete from XT_BBCS00 where BBXH00 = :OLD_BBXH00 and BBCSXH = :OLD_BBCSXH");
     return sql;
 }
 
@@ -115,8 +117,8 @@ QString ParamListSql()
     return QStringLiteral("select * from xt_bbcs00 where BBXH00=:BBXH00 order by BBCSXH");
 }
 
-void SaveTemplate(const QVariant &reportNumber, const QString &templatePath, const F1Sheet &sheet, int titleRow,
-                  int firstRow, int firstCol, int shownCols)
+void SaveTemplate(const QVariant &reportNumber, const QString &templatePath, const F1Sheet &sheet,
+                  int titleRow, int firstRow, int firstCol, int shownCols)
 {
     const QByteArray document = F1BookFile::toDocument(sheet, F1FileBookTemplate);
     UnitOfWork::run([&] {

@@ -52,8 +52,8 @@ QString ParamListSql();
 // Stores the sheet as the report's template: the file in the Templet folder (written whole) and,
 // in one unit of work, the blob, SYBZ00 "1" and the four numbers of the information page. Raises
 // DbError or F1Error; nothing is changed in the database then.
-void SaveTemplate(const QVariant &reportNumber, const QString &templatePath, const F1Sheet &sheet, int titleRow,
-                  int firstRow, int firstCol, int shownCols);
+void SaveTemplate(const QVariant &reportNumber, const QString &templatePath, const F1Sheet &sheet,
+                  int titleRow, int firstRow, int firstCol, int shownCols);
 
 // Applies the advanced page's pending changes in one unit of work: the report rows, then every
 // parameter row with the report's number, then the parameter rows; commits. Raises DbError (after

@@ -233,8 +233,10 @@ void SheetReportFill::writeRows(bool firstFill, int lastCol)
 
     int row = firstRow;
     for (int record = 0; record < m_data.RecordCount(); ++record, ++row) {
-        const QString id = idField >= 0 ? delphiTrim(Field::valueText(m_data.value(record, idField))) : QString();
-        const QString bed = bedField >= 0 ? delphiTrim(Field::valueText(m_data.value(record, bedField))) : QString();
+        const QString id =
+            idField >= 0 ? delphiTrim(Field::valueText(m_data.value(record, idField))) : QString();
+        const QString bed =
+            bedField >= 0 ? delphiTrim(Field::valueText(m_data.value(record, bedField))) : QString();
         const bool newOrder = id != previousId;
         const bool sameBed = bedRule && record > 0 && bed == previousBed;
         for (int k = 0; k < columns; ++k) {
@@ -316,7 +318,8 @@ void SheetReportFill::writeFootnotes(int lastCol)
             m_sheet.setStyle(row, col, style);
         }
         m_sheet.setText(row, 1, foot.Text);
-        replacePlaceholders(row, 1, std::min(F1::MaxCols, firstCol + 1), 1, std::min(F1::MaxCols, firstCol + 1));
+        replacePlaceholders(row, 1, std::min(F1::MaxCols, firstCol + 1), 1,
+                            std::min(F1::MaxCols, firstCol + 1));
     }
 }
 

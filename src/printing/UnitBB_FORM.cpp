@@ -45,8 +45,8 @@ using IntegratedReport::Run;
 using IntegratedReport::RunData;
 using IntegratedReport::RunError;
 using IntegratedReport::RunInput;
-using IntegratedReport::Tresult;
 using IntegratedReport::TreeRow;
+using IntegratedReport::Tresult;
 using ReportParam = IntegratedReport::TSqlParam;
 using TextUtil::delphiTrim;
 
@@ -89,7 +89,8 @@ ReportDocument plainTable(const QString &title, Query &rows)
 TFrmBB_FORM::TFrmBB_FORM(QWidget *parent)
     : TfrmOperateModel(parent), Treereport(new QTreeWidget(this)),
       GroupBox1(new QGroupBox(QStringLiteral("报表参数"), this)), Panel2(new QWidget(this)),
-      BitBtn1(new QPushButton(QStringLiteral("确定"), Panel2)), BitBtn2(new QPushButton(QStringLiteral("取消"), Panel2))
+      BitBtn1(new QPushButton(QStringLiteral("确定"), Panel2)),
+      BitBtn2(new QPushButton(QStringLiteral("取消"), Panel2))
 {
     setObjectName(QStringLiteral("FrmBB_FORM"));
     setWindowTitle(QStringLiteral("集成报表"));
@@ -102,6 +103,7 @@ TFrmBB_FORM::TFrmBB_FORM(QWidget *parent)
     GroupBox1->setMinimumSize(330, 300);
     Panel2->setObjectName(QStringLiteral("Panel2"));
     Panel2->setFixedHeight(44);
+    Panel2->installEventFilter(this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     BitBtn1->setEnabled(false);
@@ -115,8 +117,10 @@ TFrmBB_FORM::TFrmBB_FORM(QWidget *parent)
     layout->addWidget(Treereport, 1);
     layout->addLayout(right, 2);
 
-    connect(Treereport, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) { choose(item, false); });
-    connect(Treereport, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *item) { setIcon(item, IconTypeOpen); });
+    connect(Treereport, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem *item) { choose(item, false); });
+    connect(Treereport, &QTreeWidget::itemExpanded, this,
+            [this](QTreeWidgetItem *item) { setIcon(item, IconTypeOpen); });
     connect(Treereport, &QTreeWidget::itemCollapsed, this,
             [this](QTreeWidgetItem *item) { setIcon(item, IconTypeClosed); });
     connect(BitBtn1, &QPushButton::clicked, this, &TFrmBB_FORM::BitBtn1Click);
@@ -137,6 +141,11 @@ void TFrmBB_FORM::showEvent(QShowEvent *event)
 void TFrmBB_FORM::resizeEvent(QResizeEvent *event)
 {
     TfrmOperateModel::resizeEvent(event);
+    placeButtons();
+}
+
+void TFrmBB_FORM::placeButtons()
+{
     // The buttons keep their distance from the panel's right edge.
     BitBtn1->move(Panel2->width() - 230, 8);
     BitBtn2->move(Panel2->width() - 120, 8);
@@ -213,7 +222,8 @@ void TFrmBB_FORM::choose(QTreeWidgetItem *item, bool byEnter)
 
 void TFrmBB_FORM::removeControls()
 {
-    const QList<QWidget *> children = GroupBox1->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    const QList<QWidget *> children =
+        GroupBox1->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
     for (QWidget *child : children)
         delete child;
     Params.clear();
@@ -292,8 +302,8 @@ bool TFrmBB_FORM::loadReport(qint64 id)
                 option.TableName = setup.table;
                 option.FilterStr = setup.filter;
                 option.FieldNumber = probe.FieldCount();
-                const QStringList captions = {QStringLiteral("名称"), QStringLiteral("编码"), QStringLiteral("拼音"),
-                                              QStringLiteral("五笔")};
+                const QStringList captions = {QStringLiteral("名称"), QStringLiteral("编码"),
+                                              QStringLiteral("拼音"), QStringLiteral("五笔")};
                 for (int column = 0; column < probe.FieldCount(); ++column) {
                     const QString name = probe.fieldNames().at(column);
                     option.FieldList << name << captions.value(column, name) << QStringLiteral("50")
@@ -335,7 +345,8 @@ bool TFrmBB_FORM::loadReport(qint64 id)
 
 QWidget *TFrmBB_FORM::controlOf(const ReportParam &param) const
 {
-    const QList<QWidget *> children = GroupBox1->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    const QList<QWidget *> children =
+        GroupBox1->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
     for (QWidget *child : children) {
         if (!qobject_cast<QLabel *>(child) && child->property("tag").isValid() &&
             child->property("tag").toInt() == param.Number)
@@ -352,7 +363,8 @@ Tresult TFrmBB_FORM::resultOf(const ReportParam &param) const
     if (auto *combo = qobject_cast<TExpandComboBox *>(control))
         return {combo->CurrentValue(), combo->currentText()};
     if (auto *date = qobject_cast<TCCAdvDatePicker *>(control))
-        return {date->date().toString(QStringLiteral("yyyyMMdd")), date->date().toString(QStringLiteral("yyyy.MM.dd"))};
+        return {date->date().toString(QStringLiteral("yyyyMMdd")),
+                date->date().toString(QStringLiteral("yyyy.MM.dd"))};
     if (auto *edit = qobject_cast<QLineEdit *>(control))
         return {edit->text(), edit->text()};
     return {};
@@ -418,6 +430,8 @@ void TFrmBB_FORM::lookupLeft(QWidget *lookup)
 
 bool TFrmBB_FORM::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == Panel2 && event->type() == QEvent::Resize)
+        placeButtons();
     if (watched == Treereport && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -508,7 +522,8 @@ void TFrmBB_FORM::preview(RunData &data, const ReportRow &report)
     m_lastRows << data.data->fieldNames();
     ReportDocument document;
     try {
-        ReportDefinition definition = ReportDefinition::fromBytes(report.definition, QStringLiteral("报表定义"));
+        ReportDefinition definition =
+            ReportDefinition::fromBytes(report.definition, QStringLiteral("报表定义"));
         definition.SetMemoText(QStringLiteral("MemoYYMC"), LoginState.HospitalName);
         document = definition.render(*data.title, *data.data);
     } catch (const ReportDefinitionError &e) {
@@ -522,21 +537,20 @@ void TFrmBB_FORM::preview(RunData &data, const ReportRow &report)
     dialog.setDocument(std::move(document));
     QToolBar *bar = dialog.findChild<QToolBar *>(QStringLiteral("toolBar"));
     if (bar) {
-        QAction *xlsx = bar->addAction(QStringLiteral("导出Excel"));
+        QAction *xlsx = bar->addAction(QStringLiteral("导出工作簿"));
         xlsx->setObjectName(QStringLiteral("exportXlsxAction"));
-        Query *rows = data.data.get();
-        connect(xlsx, &QAction::triggered, &dialog, [this, &dialog, rows] {
-            QFileDialog files(&dialog, QStringLiteral("导出Excel"), QString(), QStringLiteral("Excel 工作簿 (*.xlsx)"));
+        connect(xlsx, &QAction::triggered, &dialog, [this, &dialog] {
+            QFileDialog files(&dialog, QStringLiteral("导出工作簿"), QString(),
+                              QStringLiteral("xlsx 工作簿 (*.xlsx)"));
             files.setAcceptMode(QFileDialog::AcceptSave);
             if (MessageDialogs::execDialog(files) != QDialog::Accepted || files.selectedFiles().isEmpty())
                 return;
             QString path = files.selectedFiles().first();
             if (!path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
                 path += QStringLiteral(".xlsx");
-            Q_UNUSED(rows);
             QString error;
             if (!ExportRows(path, &error))
-                ShowErrorMessage(QStringLiteral("导出Excel"), QStringLiteral("导出失败！"), error);
+                ShowErrorMessage(QStringLiteral("导出工作簿"), QStringLiteral("导出失败！"), error);
         });
     }
     for (int row = 0; row < data.data->RecordCount(); ++row) {

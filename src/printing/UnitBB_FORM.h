@@ -53,6 +53,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void placeButtons();
     void setIcon(QTreeWidgetItem *item, int icon);
     void choose(QTreeWidgetItem *item, bool byEnter);
     void removeControls();

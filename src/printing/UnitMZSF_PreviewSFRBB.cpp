@@ -16,7 +16,8 @@ namespace {
 
 QString csvField(const QString &text)
 {
-    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n')))
+    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) &&
+        !text.contains(QLatin1Char('\n')))
         return text;
     QString quoted = text;
     quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
@@ -56,18 +57,20 @@ TfrmMZSF_PreviewSFRBB::TfrmMZSF_PreviewSFRBB(QWidget *parent)
     QRLabel1 = &addLabel(TitleBand1, "QRLabel1", QStringLiteral("医院统计表"), QRectF(0, 0, width, 110),
                          Qt::AlignHCenter, 16, true);
     addLabel(TitleBand1, "lblYY", QString(), QRectF(0, 140, width * 0.4, 60), Qt::AlignLeft);
-    addLabel(TitleBand1, "QRLabel12", QString(), QRectF(width * 0.35, 140, width * 0.3, 60), Qt::AlignHCenter);
+    addLabel(TitleBand1, "QRLabel12", QString(), QRectF(width * 0.35, 140, width * 0.3, 60),
+             Qt::AlignHCenter);
     addLabel(TitleBand1, "QRLabel8", QStringLiteral("单位：元"), QRectF(width * 0.7, 140, width * 0.3, 60),
              Qt::AlignRight);
     addLabel(TitleBand1, "qrlCKMC", QString(), QRectF(0, 215, width * 0.5, 60), Qt::AlignLeft);
     const qreal pages = width - 560;
     addLabel(TitleBand1, "QRLabel3", QStringLiteral("第"), QRectF(pages, 215, 60, 60), Qt::AlignRight);
-    ReportElement &page = addLabel(TitleBand1, "QRSysData2", QString(), QRectF(pages + 60, 215, 160, 60),
-                                   Qt::AlignHCenter);
+    ReportElement &page =
+        addLabel(TitleBand1, "QRSysData2", QString(), QRectF(pages + 60, 215, 160, 60), Qt::AlignHCenter);
     page.kind = ReportElement::Kind::PageNumber;
     addLabel(TitleBand1, "QRLabel4", QStringLiteral("页"), QRectF(pages + 220, 215, 50, 60), Qt::AlignLeft);
     addLabel(TitleBand1, "QRLabel5", QStringLiteral("共"), QRectF(pages + 290, 215, 60, 60), Qt::AlignRight);
-    qrlbZGYS = &addLabel(TitleBand1, "qrlbZGYS", QString(), QRectF(pages + 350, 215, 160, 60), Qt::AlignHCenter);
+    qrlbZGYS =
+        &addLabel(TitleBand1, "qrlbZGYS", QString(), QRectF(pages + 350, 215, 160, 60), Qt::AlignHCenter);
     qrlbZGYS->kind = ReportElement::Kind::PageCount;
     addLabel(TitleBand1, "QRLabel6", QStringLiteral("页"), QRectF(pages + 510, 215, 50, 60), Qt::AlignLeft);
 
@@ -78,15 +81,21 @@ TfrmMZSF_PreviewSFRBB::TfrmMZSF_PreviewSFRBB(QWidget *parent)
     const qreal quarter = width / 4;
     addLabel(SummaryBand1, "QRLabel10", QStringLiteral("审核人："), QRectF(0, 40, 200, 60), Qt::AlignLeft);
     addLabel(SummaryBand1, "lblFHY", QString(), QRectF(200, 40, quarter - 200, 60), Qt::AlignLeft);
-    addLabel(SummaryBand1, "QRLabel11", QStringLiteral("复核人："), QRectF(quarter, 40, 200, 60), Qt::AlignLeft);
-    addLabel(SummaryBand1, "QRLabel7", QString(), QRectF(quarter + 200, 40, quarter - 200, 60), Qt::AlignLeft);
-    addLabel(SummaryBand1, "QRLabel9", QStringLiteral("制表人："), QRectF(quarter * 2, 40, 200, 60), Qt::AlignLeft);
-    addLabel(SummaryBand1, "lblSFY", QString(), QRectF(quarter * 2 + 200, 40, quarter - 200, 60), Qt::AlignHCenter);
-    addLabel(SummaryBand1, "QRLabel2", QStringLiteral("打印日期:"), QRectF(quarter * 3, 40, 220, 60), Qt::AlignLeft);
-    ReportElement &date =
-        addLabel(SummaryBand1, "QRSysData1", QString(), QRectF(quarter * 3 + 220, 40, quarter - 220, 60), Qt::AlignLeft);
+    addLabel(SummaryBand1, "QRLabel11", QStringLiteral("复核人："), QRectF(quarter, 40, 200, 60),
+             Qt::AlignLeft);
+    addLabel(SummaryBand1, "QRLabel7", QString(), QRectF(quarter + 200, 40, quarter - 200, 60),
+             Qt::AlignLeft);
+    addLabel(SummaryBand1, "QRLabel9", QStringLiteral("制表人："), QRectF(quarter * 2, 40, 200, 60),
+             Qt::AlignLeft);
+    addLabel(SummaryBand1, "lblSFY", QString(), QRectF(quarter * 2 + 200, 40, quarter - 200, 60),
+             Qt::AlignHCenter);
+    addLabel(SummaryBand1, "QRLabel2", QStringLiteral("打印日期:"), QRectF(quarter * 3, 40, 220, 60),
+             Qt::AlignLeft);
+    ReportElement &date = addLabel(SummaryBand1, "QRSysData1", QString(),
+                                   QRectF(quarter * 3 + 220, 40, quarter - 220, 60), Qt::AlignLeft);
     date.kind = ReportElement::Kind::Date;
-    addLabel(SummaryBand1, "qrlbHJJE00_L", QStringLiteral("合计金额:"), QRectF(0, 140, 300, 60), Qt::AlignRight);
+    addLabel(SummaryBand1, "qrlbHJJE00_L", QStringLiteral("合计金额:"), QRectF(0, 140, 300, 60),
+             Qt::AlignRight);
     addLabel(SummaryBand1, "qrlbHJJE00_V", QString(), QRectF(320, 140, 600, 60), Qt::AlignLeft);
     addLabel(SummaryBand1, "qrlbHJ", QString(), QRectF(0, 220, width, 60), Qt::AlignLeft);
 
@@ -96,7 +105,8 @@ TfrmMZSF_PreviewSFRBB::TfrmMZSF_PreviewSFRBB(QWidget *parent)
 TfrmMZSF_PreviewSFRBB::~TfrmMZSF_PreviewSFRBB() = default;
 
 ReportElement &TfrmMZSF_PreviewSFRBB::addLabel(ReportBandLayout &band, const char *name, const QString &text,
-                                               const QRectF &rect, Qt::Alignment alignment, double size, bool bold)
+                                               const QRectF &rect, Qt::Alignment alignment, double size,
+                                               bool bold)
 {
     ReportElement e;
     e.kind = ReportElement::Kind::Label;
@@ -118,7 +128,8 @@ ReportElement *TfrmMZSF_PreviewSFRBB::Label(const QString &name)
 
 void TfrmMZSF_PreviewSFRBB::SetPage(double widthMm, double lengthMm, bool landscape)
 {
-    QuickRep1.Page.paper = PageSetup::customPaper(ReportUnits::fromMm(widthMm), ReportUnits::fromMm(lengthMm));
+    QuickRep1.Page.paper =
+        PageSetup::customPaper(ReportUnits::fromMm(widthMm), ReportUnits::fromMm(lengthMm));
     QuickRep1.Page.orientation = landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
     QuickRep1.Page.margins = QMarginsF(100, 100, 100, 100);
 }
@@ -140,12 +151,14 @@ void TfrmMZSF_PreviewSFRBB::Preview()
         QAction *text = bar->addAction(QStringLiteral("导出文本"));
         text->setObjectName(QStringLiteral("exportTextAction"));
         connect(text, &QAction::triggered, this, [this] {
-            exportWith(QStringLiteral("导出文本"), QStringLiteral("文本文件 (*.txt)"), &TfrmMZSF_PreviewSFRBB::ExportText);
+            exportWith(QStringLiteral("导出文本"), QStringLiteral("文本文件 (*.txt)"),
+                       &TfrmMZSF_PreviewSFRBB::ExportText);
         });
         QAction *csv = bar->addAction(QStringLiteral("导出CSV"));
         csv->setObjectName(QStringLiteral("exportCsvAction"));
         connect(csv, &QAction::triggered, this, [this] {
-            exportWith(QStringLiteral("导出CSV"), QStringLiteral("CSV 文件 (*.csv)"), &TfrmMZSF_PreviewSFRBB::ExportCsv);
+            exportWith(QStringLiteral("导出CSV"), QStringLiteral("CSV 文件 (*.csv)"),
+                       &TfrmMZSF_PreviewSFRBB::ExportCsv);
         });
     }
     MessageDialogs::execDialog(preview);

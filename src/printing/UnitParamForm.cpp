@@ -153,7 +153,8 @@ bool TfrmParamForm::LoadReport()
         slot.Type = delphiTrim(params.FieldByName(QStringLiteral("CSLX00")).AsString()).toUpper();
         rows << Row{int(number), params.FieldByName(QStringLiteral("MRZ000")).AsString(),
                     slot.Type == QLatin1String("COMBOBOX") ||
-                        delphiTrim(params.FieldByName(QStringLiteral("SFGL00")).AsString()) == QLatin1String("1"),
+                        delphiTrim(params.FieldByName(QStringLiteral("SFGL00")).AsString()) ==
+                            QLatin1String("1"),
                     params.FieldByName(QStringLiteral("SJLY00")).AsString(),
                     delphiTrim(params.FieldByName(QStringLiteral("XSZDDM")).AsString())};
     }

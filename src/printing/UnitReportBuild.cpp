@@ -49,11 +49,14 @@ const QStringList kFixedPlaceholders = {QStringLiteral("[医院名称]"), QStrin
 
 const QStringList kNote = {
     QStringLiteral("说明："),
-    QStringLiteral("（1）在报表头可以输入带参数的标题或注脚。参数用[]引起来。参数的情况请双击单元格，然后看右键弹"),
+    QStringLiteral(
+        "（1）在报表头可以输入带参数的标题或注脚。参数用[]引起来。参数的情况请双击单元格，然后看右键弹"),
     QStringLiteral("     出的菜单。[]内的内容只能为指定的参数名称。"),
-    QStringLiteral("（2）注脚的内容请另外做标志。注脚标志的为：{起始注脚}和{结束注脚}，注脚内容在{起始注脚}和{结束"),
+    QStringLiteral(
+        "（2）注脚的内容请另外做标志。注脚标志的为：{起始注脚}和{结束注脚}，注脚内容在{起始注脚}和{结束"),
     QStringLiteral("     注脚}之间。该标志最好另起一行。"),
-    QStringLiteral("（3）请在数据显示区的第一行（标题的下一行）设置各个列的对齐方式、字体、高度、以及边框。")};
+    QStringLiteral(
+        "（3）请在数据显示区的第一行（标题的下一行）设置各个列的对齐方式、字体、高度、以及边框。")};
 
 // The report row's fields on the advanced page: caption and column.
 const struct
@@ -117,7 +120,8 @@ TfrmReportBuild::TfrmReportBuild(QWidget *parent)
     layout->addWidget(Commands->toolBar());
     layout->addWidget(splitter, 1);
 
-    connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) { TreeView1Click(item); });
+    connect(TreeView1, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem *item) { TreeView1Click(item); });
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
         if (index == 1)
             rebuildPlaceholderMenu();
@@ -258,16 +262,17 @@ QWidget *TfrmReportBuild::buildAdvancedPage()
     DBGrid1->setQuery(qryParams.get());
     GridColumn hiddenNumber(QStringLiteral("BBXH00"), QStringLiteral("报表序号"), 60);
     hiddenNumber.visible = false;
-    QList<GridColumn> columns = {hiddenNumber,
-                                 GridColumn(QStringLiteral("BBCSXH"), QStringLiteral("报表参数序号"), 80),
-                                 GridColumn(QStringLiteral("GCCSXH"), QStringLiteral("过程参数序号"), 80),
-                                 GridColumn(QStringLiteral("CSMC00"), QStringLiteral("参数名称"), 100),
-                                 GridColumn(QStringLiteral("ZDDM00"), QStringLiteral("参数字段代码"), 90),
-                                 GridColumn(QStringLiteral("CSLX00"), QStringLiteral("参数类型"), 80),
-                                 GridColumn(QStringLiteral("SFGL00"), QStringLiteral("是否关联"), 60),
-                                 GridColumn(QStringLiteral("XSZDDM"), QStringLiteral("显示字段代码"), 90),
-                                 GridColumn(QStringLiteral("XSZDMC"), QStringLiteral("显示字段名称"), 90),
-                                 GridColumn(QStringLiteral("SJLY00"), QStringLiteral("数据来源（SQL语句）"), 240)};
+    QList<GridColumn> columns = {
+        hiddenNumber,
+        GridColumn(QStringLiteral("BBCSXH"), QStringLiteral("报表参数序号"), 80),
+        GridColumn(QStringLiteral("GCCSXH"), QStringLiteral("过程参数序号"), 80),
+        GridColumn(QStringLiteral("CSMC00"), QStringLiteral("参数名称"), 100),
+        GridColumn(QStringLiteral("ZDDM00"), QStringLiteral("参数字段代码"), 90),
+        GridColumn(QStringLiteral("CSLX00"), QStringLiteral("参数类型"), 80),
+        GridColumn(QStringLiteral("SFGL00"), QStringLiteral("是否关联"), 60),
+        GridColumn(QStringLiteral("XSZDDM"), QStringLiteral("显示字段代码"), 90),
+        GridColumn(QStringLiteral("XSZDMC"), QStringLiteral("显示字段名称"), 90),
+        GridColumn(QStringLiteral("SJLY00"), QStringLiteral("数据来源（SQL语句）"), 240)};
     for (GridColumn &c : columns) {
         if (c.fieldName == QLatin1String("BBCSXH") || c.fieldName == QLatin1String("GCCSXH"))
             c.kind = FieldKind::Integer;
@@ -399,7 +404,8 @@ void TfrmReportBuild::buildCommands()
     tool("ToolButton7", QStringLiteral("右线"), QStringLiteral("右边框"), [this] { singleEdge(2); });
     tool("ToolButton5", QStringLiteral("上线"), QStringLiteral("上边框"), [this] { singleEdge(3); });
     tool("ToolButton2", QStringLiteral("下线"), QStringLiteral("下边框"), [this] { singleEdge(4); });
-    tool("ToolButton9", QStringLiteral("上下"), QStringLiteral("上下边框"), [this] { edgeCombination(0, 0, 1, 1); });
+    tool("ToolButton9", QStringLiteral("上下"), QStringLiteral("上下边框"),
+         [this] { edgeCombination(0, 0, 1, 1); });
     tool("ToolButton10", QStringLiteral("左上下"), QStringLiteral("左上下边框"),
          [this] { edgeCombination(1, 0, 1, 1); });
     tool("ToolButton11", QStringLiteral("右上下"), QStringLiteral("右上下边框"),
@@ -415,10 +421,14 @@ void TfrmReportBuild::buildCommands()
         f.Merged = false;
         F1Book1->ApplyCellFormat(f);
     });
-    tool("ToolBtnInsRow", QStringLiteral("插入一行"), QStringLiteral("插入一行"), [this] { InsertRowClick(); });
-    tool("ToolBtnDelRow", QStringLiteral("删除一行"), QStringLiteral("删除一行"), [this] { DeleteRowClick(); });
-    tool("ToolBtnInsCol", QStringLiteral("插入一列"), QStringLiteral("插入一列"), [this] { InsertColClick(); });
-    tool("ToolBtnDelCol", QStringLiteral("删除一列"), QStringLiteral("删除一列"), [this] { DeleteColClick(); });
+    tool("ToolBtnInsRow", QStringLiteral("插入一行"), QStringLiteral("插入一行"),
+         [this] { InsertRowClick(); });
+    tool("ToolBtnDelRow", QStringLiteral("删除一行"), QStringLiteral("删除一行"),
+         [this] { DeleteRowClick(); });
+    tool("ToolBtnInsCol", QStringLiteral("插入一列"), QStringLiteral("插入一列"),
+         [this] { InsertColClick(); });
+    tool("ToolBtnDelCol", QStringLiteral("删除一列"), QStringLiteral("删除一列"),
+         [this] { DeleteColClick(); });
     auto showColumns = [this](bool show) {
         const F1Range selection = F1Book1->SelectionRange();
         F1Book1->SetSelection(selection.Row1, selection.Col1, selection.Row2, selection.Col2);
@@ -428,9 +438,12 @@ void TfrmReportBuild::buildCommands()
         f.Marked = show;
         F1Book1->ApplyCellFormat(f);
     };
-    tool("BtnSetColShow", QStringLiteral("显示"), QStringLiteral("显示列数"), [showColumns] { showColumns(true); });
-    tool("BtnSetColFalse", QStringLiteral("隐藏"), QStringLiteral("隐藏列"), [showColumns] { showColumns(false); });
-    tool("ToolBtnPreview", QStringLiteral("报表预览"), QStringLiteral("报表预览"), [this] { PreviewClick(); });
+    tool("BtnSetColShow", QStringLiteral("显示"), QStringLiteral("显示列数"),
+         [showColumns] { showColumns(true); });
+    tool("BtnSetColFalse", QStringLiteral("隐藏"), QStringLiteral("隐藏列"),
+         [showColumns] { showColumns(false); });
+    tool("ToolBtnPreview", QStringLiteral("报表预览"), QStringLiteral("报表预览"),
+         [this] { PreviewClick(); });
 
     QMenu *design = menus->addMenu(QStringLiteral("设计(&D)"));
     auto entry = [this, design](const char *name, const QString &text, const std::function<void()> &handler) {
@@ -541,7 +554,8 @@ void TfrmReportBuild::TreeView1Click(QTreeWidgetItem *item)
         m_report->SetSQL(QStringLiteral(" Select * from XT_BBMC00 where BBMC00=:BBMC00"));
         m_report->setParam(QStringLiteral("BBMC00"), item->text(0));
         m_report->Open();
-        m_reportParams->SetSQL(QStringLiteral(" Select * from XT_BBCS00 where BBXH00=:BBXH00 Order By GCCSXH"));
+        m_reportParams->SetSQL(
+            QStringLiteral(" Select * from XT_BBCS00 where BBXH00=:BBXH00 Order By GCCSXH"));
         m_reportParams->setParam(QStringLiteral("BBXH00"), item->data(0, NumberRole));
         m_reportParams->Open();
     } catch (const DbError &e) {
@@ -570,8 +584,8 @@ void TfrmReportBuild::loadTemplate(QTreeWidgetItem *node)
         setMark(node, stored ? MarkStored : MarkFile);
     } catch (const F1Error &e) {
         ShowErrorMessage(QStringLiteral("提示"), QStringLiteral("请设置并保存模板！"),
-                         QStringLiteral("模板文件: ") + (path.isEmpty() ? name : path) + QStringLiteral("\r\n") +
-                             e.message());
+                         QStringLiteral("模板文件: ") + (path.isEmpty() ? name : path) +
+                             QStringLiteral("\r\n") + e.message());
     }
     F1Book1->SetShowEditBar(false);
     F1Book1->SetShowTabs(0);
@@ -622,7 +636,8 @@ void TfrmReportBuild::rebuildPlaceholderMenu()
     if (m_reportNode && m_reportParams->Active()) {
         for (int row = 0; row < m_reportParams->RecordCount(); ++row)
             add(QLatin1Char('[') +
-                Field::valueText(m_reportParams->value(row, m_reportParams->fieldIndex(QStringLiteral("CSMC00")))) +
+                Field::valueText(
+                    m_reportParams->value(row, m_reportParams->fieldIndex(QStringLiteral("CSMC00")))) +
                 QLatin1Char(']'));
     }
 }
@@ -656,7 +671,8 @@ void TfrmReportBuild::mnuOpenClick()
         QFileDialog dialog(this, QStringLiteral("请选择正确的报表模板"), AppPath + QStringLiteral("Templet"),
                            QStringLiteral("*.VTS"));
         dialog.setFileMode(QFileDialog::ExistingFile);
-        dialog.selectFile(m_report->IsEmpty() ? QString() : m_report->FieldByName(QStringLiteral("MBMC00")).AsString());
+        dialog.selectFile(m_report->IsEmpty() ? QString()
+                                              : m_report->FieldByName(QStringLiteral("MBMC00")).AsString());
         if (MessageDialogs::execDialog(dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
             try {
                 F1Book1->ReadBook(dialog.selectedFiles().first());
@@ -682,7 +698,8 @@ void TfrmReportBuild::SaveClick()
     Edit1Exit();
     F1Book1->SetSelection(1, 1, 1, 1);
     QString reason;
-    const QString path = TemplateFilePath(m_report->FieldByName(QStringLiteral("MBMC00")).AsString(), &reason);
+    const QString path =
+        TemplateFilePath(m_report->FieldByName(QStringLiteral("MBMC00")).AsString(), &reason);
     try {
         if (path.isEmpty())
             throw F1Error(reason);
@@ -694,8 +711,10 @@ void TfrmReportBuild::SaveClick()
         setMark(m_reportNode, MarkFile);
         const auto *db = dynamic_cast<const DbError *>(&e);
         const auto *sheet = dynamic_cast<const F1Error *>(&e);
-        ShowErrorMessage(QString(), QStringLiteral("保存模板时失败!") +
-                                        (db ? db->message() : sheet ? sheet->message() : QString::fromUtf8(e.what())));
+        ShowErrorMessage(QString(),
+                         QStringLiteral("保存模板时失败!") + (db      ? db->message()
+                                                              : sheet ? sheet->message()
+                                                                      : QString::fromUtf8(e.what())));
     }
 }
 
@@ -856,8 +875,9 @@ void TfrmReportBuild::openParams()
 {
     try {
         qryParams->SetSQL(ParamListSql());
-        qryParams->setParam(QStringLiteral("BBXH00"),
-                            qryReports->IsEmpty() ? QVariant() : qryReports->FieldByName(QStringLiteral("BBXH00")).Value());
+        qryParams->setParam(
+            QStringLiteral("BBXH00"),
+            qryReports->IsEmpty() ? QVariant() : qryReports->FieldByName(QStringLiteral("BBXH00")).Value());
         qryParams->Open();
     } catch (const DbError &e) {
         ShowErrorMessage(QStringLiteral("提示"), e.message(), e.sql());
@@ -915,10 +935,14 @@ void TfrmReportBuild::BtnAddClick()
         }
         qryReports->Append();
         const QList<QPair<const char *, QVariant>> defaults = {
-            {"BBMC00", QStringLiteral("新报表")}, {"BBLX00", QStringLiteral("0")},
-            {"MBMC00", QStringLiteral("TEST.VTS")}, {"SJLY00", QStringLiteral("TEST")},
-            {"QSBT00", QStringLiteral("3")},      {"QSHS00", QStringLiteral("6")},
-            {"QSLS00", QStringLiteral("1")},      {"SYBZ00", QStringLiteral("1")},
+            {"BBMC00", QStringLiteral("新报表")},
+            {"BBLX00", QStringLiteral("0")},
+            {"MBMC00", QStringLiteral("TEST.VTS")},
+            {"SJLY00", QStringLiteral("TEST")},
+            {"QSBT00", QStringLiteral("3")},
+            {"QSHS00", QStringLiteral("6")},
+            {"QSLS00", QStringLiteral("1")},
+            {"SYBZ00", QStringLiteral("1")},
             {"XSSJY0", QStringLiteral("Select * from XT_XTZB00")}};
         for (const auto &d : defaults)
             qryReports->FieldByName(QLatin1String(d.first)).SetValue(d.second);
@@ -951,7 +975,8 @@ void TfrmReportBuild::BtnEditClick()
 
 void TfrmReportBuild::BtnSaveClick()
 {
-    if (qryReports->IsEmpty() || delphiTrim(qryReports->FieldByName(QStringLiteral("BBXH00")).AsString()).isEmpty()) {
+    if (qryReports->IsEmpty() ||
+        delphiTrim(qryReports->FieldByName(QStringLiteral("BBXH00")).AsString()).isEmpty()) {
         MessageDialogs::Message m;
         m.caption = QStringLiteral("提示");
         m.text = QStringLiteral("请输入报表序号。");
@@ -974,9 +999,9 @@ void TfrmReportBuild::BtnSaveClick()
 
 void TfrmReportBuild::BtnCancelClick()
 {
-    const QVariant number =
-        qryReports->Active() && !qryReports->IsEmpty() ? qryReports->FieldByName(QStringLiteral("BBXH00")).OldValue()
-                                                       : QVariant();
+    const QVariant number = qryReports->Active() && !qryReports->IsEmpty()
+                                ? qryReports->FieldByName(QStringLiteral("BBXH00")).OldValue()
+                                : QVariant();
     qryReports->CancelUpdates();
     qryParams->CancelUpdates();
     if (qryReports->Active() && number.isValid())

@@ -130,7 +130,7 @@ private:
     bool onParamsSide() const;
     void checkParamCell(int column);
 
-    std::unique_ptr<Query> m_report;   // the chosen report's row
+    std::unique_ptr<Query> m_report;       // the chosen report's row
     std::unique_ptr<Query> m_reportParams; // its parameters
     QTreeWidgetItem *m_reportNode = nullptr;
     QWidget *m_lastWatched = nullptr; // the report fields or the parameter grid, whichever lost focus last

@@ -36,7 +36,8 @@ bool OpenReportByName(const QString &reportName)
     ClearReportParams();
     ptPrivateReportInfo.ReportName = reportName;
     ptPrivateReportInfo.ShowCols = int(report.FieldByName(QStringLiteral("XSLS00")).AsInteger());
-    ptPrivateReportInfo.DisplaySQL = report.FieldByName(QStringLiteral("XSSJY0")).AsString() + QLatin1Char(' ');
+    ptPrivateReportInfo.DisplaySQL =
+        report.FieldByName(QStringLiteral("XSSJY0")).AsString() + QLatin1Char(' ');
     ptPrivateReportInfo.FirstRow = int(report.FieldByName(QStringLiteral("QSHS00")).AsInteger());
     ptPrivateReportInfo.FirstCol = int(report.FieldByName(QStringLiteral("QSLS00")).AsInteger());
 

@@ -74,8 +74,8 @@ bool ConnectReportADO()
     if (!frmDB)
         throw std::logic_error("The data module frmDB has not been created");
     ReportADOConnected = false;
-    ReportADOConnected = ConnectADO(*frmDB->his_ADOConnect, *frmDB->qryCmd, LoginState.ServerName,
-                                    LoginState.SchemaUser);
+    ReportADOConnected =
+        ConnectADO(*frmDB->his_ADOConnect, *frmDB->qryCmd, LoginState.ServerName, LoginState.SchemaUser);
     return ReportADOConnected;
 }
 

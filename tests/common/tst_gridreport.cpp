@@ -53,8 +53,8 @@ private slots:
         QTest::addColumn<bool>("scaled");
         QTest::addColumn<QList<int>>("lefts");
         QTest::addColumn<QList<int>>("boxes");
-        QTest::newRow("scaled to an 800 band") << QList<int>{100, 100, 200} << true << QList<int>{0, 200, 400}
-                                               << QList<int>{201, 201, 401};
+        QTest::newRow("scaled to an 800 band")
+            << QList<int>{100, 100, 200} << true << QList<int>{0, 200, 400} << QList<int>{201, 201, 401};
         // Unscaled the grid's widths stand, running past a narrow band.
         QTest::newRow("grid widths") << QList<int>{300, 400, 500} << false << QList<int>{0, 299, 698}
                                      << QList<int>{300, 400, 500};
@@ -116,12 +116,14 @@ private slots:
         ReportElement title;
         title.text = QStringLiteral("原标题");
         ReportElement &label = report.PageHeader.add(title);
-        CreateReportFromDBGridEh(&items.grid, &report, &report.ColumnHeader, &report.Detail, &label, QStringLiteral("新"));
+        CreateReportFromDBGridEh(&items.grid, &report, &report.ColumnHeader, &report.Detail, &label,
+                                 QStringLiteral("新"));
         QCOMPARE(label.text, QStringLiteral("原标题"));
         QVERIFY(report.ColumnHeader.elements().empty());
         QVERIFY(!report.hasDataSource());
         DataGrid empty;
-        CreateReportFromDBGridEh(&empty, &report, &report.ColumnHeader, &report.Detail, &label, QStringLiteral("新"));
+        CreateReportFromDBGridEh(&empty, &report, &report.ColumnHeader, &report.Detail, &label,
+                                 QStringLiteral("新"));
         QVERIFY(report.Detail.elements().empty());
     }
 };

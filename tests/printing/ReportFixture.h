@@ -72,7 +72,9 @@ struct Fixture
         forms.hashUserPassword = [](qint64 employee, const QString &password) {
             return HashUserPassword(employee, password);
         };
-        forms.encryptSalted = [](const QString &salt, const QString &text) { return EncryptSalted(salt, text); };
+        forms.encryptSalted = [](const QString &salt, const QString &text) {
+            return EncryptSalted(salt, text);
+        };
         HisDb::insertLoginDemoRows(db(), forms);
         login(user);
         AppPath.clear();
@@ -112,12 +114,18 @@ struct Fixture
     {
         exec(QStringLiteral("insert into SB_RCK000 (RCKID0, RCKDH0, LXID00, DJLX00, CKBH00, CJID00, DJRQ00, "
                             "SHBZ00) values (:ID, :DH, 1, '1', :CK, :CJ, :RQ, :ZT)"),
-             {{"ID", r.id}, {"DH", r.number}, {"CK", r.store}, {"CJ", r.supplier}, {"RQ", r.date}, {"ZT", r.status}});
+             {{"ID", r.id},
+              {"DH", r.number},
+              {"CK", r.store},
+              {"CJ", r.supplier},
+              {"RQ", r.date},
+              {"ZT", r.status}});
         int line = 0;
         for (double amount : r.amounts) {
             ++line;
-            exec(QStringLiteral("insert into SB_RCKMX0 (RCMXID, RCKID0, SBID00, ZWPM00, SL0000, DJ0000, ZJE000) "
-                                "values (:MX, :ID, 1001, '心电监护仪', 1, :JE, :JE)"),
+            exec(QStringLiteral(
+                     "insert into SB_RCKMX0 (RCMXID, RCKID0, SBID00, ZWPM00, SL0000, DJ0000, ZJE000) "
+                     "values (:MX, :ID, 1001, '心电监护仪', 1, :JE, :JE)"),
                  {{"MX", r.id * 100 + line}, {"ID", r.id}, {"JE", amount}});
         }
     }
@@ -129,8 +137,15 @@ struct Fixture
         addReceipt({1, QStringLiteral("2024000001"), 1, QStringLiteral("20240105"), {1000, 200.5}});
         addReceipt({2, QStringLiteral("2024000002"), 1, QStringLiteral("20240210"), {300}});
         addReceipt({3, QStringLiteral("2024000003"), 2, QStringLiteral("20240301"), {50}});
-        addReceipt({4, QStringLiteral("2024000004"), 2, QStringLiteral("20240302"), {7777}, QStringLiteral("1")});
-        addReceipt({5, QStringLiteral("2024000005"), 1, QStringLiteral("20240303"), {8888}, QStringLiteral("2"), 999});
+        addReceipt(
+            {4, QStringLiteral("2024000004"), 2, QStringLiteral("20240302"), {7777}, QStringLiteral("1")});
+        addReceipt({5,
+                    QStringLiteral("2024000005"),
+                    1,
+                    QStringLiteral("20240303"),
+                    {8888},
+                    QStringLiteral("2"),
+                    999});
         commit();
     }
 
@@ -138,17 +153,26 @@ struct Fixture
     // it pending.
     void writePending()
     {
-        exec(QStringLiteral("insert into XT_XTCS00 (NAME00, VALUE0, SYXT00) values ('PENDING_ROW', 'Y', 'G')"));
+        exec(QStringLiteral(
+            "insert into XT_XTCS00 (NAME00, VALUE0, SYXT00) values ('PENDING_ROW', 'Y', 'G')"));
     }
     bool pendingStill()
     {
         auto second = database.openSecond();
         const bool notCommitted =
-            selectValue(*second, QStringLiteral("select count(*) from XT_XTCS00 where NAME00='PENDING_ROW'")).toInt() ==
-            0;
+            selectValue(*second, QStringLiteral("select count(*) from XT_XTCS00 where NAME00='PENDING_ROW'"))
+                .toInt() == 0;
         const bool seenHere =
             count(QStringLiteral("select count(*) from XT_XTCS00 where NAME00='PENDING_ROW'")) == 1;
         return db().inTransaction() && notCommitted && seenHere;
+    }
+    // The next "Commit" writes the pending row for everybody.
+    bool pendingCommits()
+    {
+        commit();
+        auto second = database.openSecond();
+        return selectValue(*second, QStringLiteral("select count(*) from XT_XTCS00 where NAME00='PENDING_ROW'"))
+                   .toInt() == 1;
     }
 };
 

@@ -26,16 +26,19 @@ using ReportParam = IntegratedReport::TSqlParam;
 namespace {
 
 // The demo's SQL report with its inputs: the period, a supplier, a document number pattern.
-IntegratedReport::RunInput summaryInput(const QString &from, const QString &to, int supplier, const QString &number)
+IntegratedReport::RunInput summaryInput(const QString &from, const QString &to, int supplier,
+                                        const QString &number)
 {
     IntegratedReport::RunInput input;
     input.params = IntegratedReport::ReadParams(1);
-    input.results = {Tresult{from, QDate::fromString(from, QStringLiteral("yyyyMMdd")).toString(QStringLiteral("yyyy.MM.dd"))},
-                     Tresult{to, QDate::fromString(to, QStringLiteral("yyyyMMdd")).toString(QStringLiteral("yyyy.MM.dd"))},
-                     Tresult{QString::number(supplier), QStringLiteral("供应商%1").arg(supplier)},
-                     Tresult{number, number},
-                     Tresult{},
-                     Tresult{}};
+    input.results = {
+        Tresult{from,
+                QDate::fromString(from, QStringLiteral("yyyyMMdd")).toString(QStringLiteral("yyyy.MM.dd"))},
+        Tresult{to, QDate::fromString(to, QStringLiteral("yyyyMMdd")).toString(QStringLiteral("yyyy.MM.dd"))},
+        Tresult{QString::number(supplier), QStringLiteral("供应商%1").arg(supplier)},
+        Tresult{number, number},
+        Tresult{},
+        Tresult{}};
     return input;
 }
 
@@ -47,7 +50,10 @@ struct Connected
         o.deferredWrites = true;
         return o;
     }()};
-    explicit Connected(Fixture &f) { QVERIFY(ConnectADO(connection, *f.module.qryCmd, QString(), QStringLiteral("qv_Hospital"))); }
+    explicit Connected(Fixture &f)
+    {
+        QVERIFY(ConnectADO(connection, *f.module.qryCmd, QString(), QStringLiteral("qv_Hospital")));
+    }
 };
 
 QStringList rowsOf(Query &q)
@@ -69,12 +75,14 @@ void addReport(Fixture &f, int id, const QString &sql, const QList<ReportParam> 
     f.exec(QStringLiteral("insert into BB_FR3BB0 (BBID00, BBNAME, MBLX00, ZT0000, BBBH00, bbdata, SQLLX0) "
                           "values (:I, :N, :T, '0', :I, :D, 0)"),
            {{"I", id}, {"N", QStringLiteral("报表%1").arg(id)}, {"T", type}, {"D", definition}});
-    f.exec(QStringLiteral("insert into BB_SQL000 (BBID00, XH0000, SQL000) values (:I, 1, :S)"), {{"I", id}, {"S", sql}});
+    f.exec(QStringLiteral("insert into BB_SQL000 (BBID00, XH0000, SQL000) values (:I, 1, :S)"),
+           {{"I", id}, {"S", sql}});
     int n = 0;
     for (const ReportParam &p : params) {
         ++n;
-        f.exec(QStringLiteral("insert into BB_CSMX00 (BBID00, WBXH00, XH0000, CSMC00, CSWBMC, CSBJLX, CSZLX0, CSZSQL, "
-                              "SFXTCS) values (:I, :X, :X, :M, :W, :B, :Z, :Q, :S)"),
+        f.exec(QStringLiteral(
+                   "insert into BB_CSMX00 (BBID00, WBXH00, XH0000, CSMC00, CSWBMC, CSBJLX, CSZLX0, CSZSQL, "
+                   "SFXTCS) values (:I, :X, :X, :M, :W, :B, :Z, :Q, :S)"),
                {{"I", id},
                 {"X", n},
                 {"M", p.Name},
@@ -136,9 +144,11 @@ private slots:
     {
         QTest::addColumn<int>("user");
         QTest::addColumn<QStringList>("reports");
-        QTest::newRow("super user") << 0 << QStringList{QStringLiteral("入库汇总(按供应商)"), QStringLiteral("入库单清单")};
-        QTest::newRow("through a group") << kDemoUser
-                                         << QStringList{QStringLiteral("入库汇总(按供应商)"), QStringLiteral("入库单清单")};
+        QTest::newRow("super user") << 0
+                                    << QStringList{QStringLiteral("入库汇总(按供应商)"),
+                                                   QStringLiteral("入库单清单")};
+        QTest::newRow("through a group")
+            << kDemoUser << QStringList{QStringLiteral("入库汇总(按供应商)"), QStringLiteral("入库单清单")};
         QTest::newRow("no group") << kKeeper << QStringList();
     }
     void whoSeesWhichReport()
@@ -174,7 +184,8 @@ private slots:
             types << w.window.Treereport->topLevelItem(t)->text(0) +
                          QString::number(w.window.Treereport->topLevelItem(t)->childCount());
         QCOMPARE(types, (QStringList{QStringLiteral("出库报表1"), QStringLiteral("入库报表2")}));
-        QCOMPARE(w.window.Treereport->topLevelItem(0)->data(0, TFrmBB_FORM::IconRole), QVariant(int(TFrmBB_FORM::IconTypeClosed)));
+        QCOMPARE(w.window.Treereport->topLevelItem(0)->data(0, TFrmBB_FORM::IconRole),
+                 QVariant(int(TFrmBB_FORM::IconTypeClosed)));
     }
 
     void labelsAreRightAlignedToTenBytes_data()
@@ -202,11 +213,13 @@ private slots:
         QTest::newRow("with where") << QStringLiteral("select CJMC00,CJID00 from BM_CJ0000 where SFYX00='Y'")
                                     << QStringLiteral("BM_CJ0000") << QStringLiteral("SFYX00='Y'")
                                     << QStringLiteral("select CJMC00,CJID00 from BM_CJ0000 where SFYX00='Y'");
-        QTest::newRow("order, no where") << QStringLiteral("select CJMC00,CJID00 from BM_CJ0000 order by CJMC00")
-                                         << QStringLiteral("BM_CJ0000") << QStringLiteral(" order by CJMC00")
-                                         << QStringLiteral("select CJMC00,CJID00  BM_CJ0000 where 1=3  order by CJMC00");
-        QTest::newRow("table alone") << QStringLiteral("select CJMC00,CJID00 FROM BM_CJ0000") << QStringLiteral("BM_CJ0000")
-                                     << QString() << QStringLiteral("select CJMC00,CJID00  BM_CJ0000 where 1=3 ");
+        QTest::newRow("order, no where")
+            << QStringLiteral("select CJMC00,CJID00 from BM_CJ0000 order by CJMC00")
+            << QStringLiteral("BM_CJ0000") << QStringLiteral(" order by CJMC00")
+            << QStringLiteral("select CJMC00,CJID00  BM_CJ0000 where 1=3  order by CJMC00");
+        QTest::newRow("table alone") << QStringLiteral("select CJMC00,CJID00 FROM BM_CJ0000")
+                                     << QStringLiteral("BM_CJ0000") << QString()
+                                     << QStringLiteral("select CJMC00,CJID00  BM_CJ0000 where 1=3 ");
     }
     void lookupSetUpFromTheChoiceStatement()
     {
@@ -230,30 +243,34 @@ private slots:
         {
             Connected c(f);
             IntegratedReport::RunData data;
-            const auto error = IntegratedReport::Run(c.connection, *report,
-                                                     summaryInput(QStringLiteral("20240101"), QStringLiteral("20241231"), 1,
-                                                                  QStringLiteral("%")),
-                                                     data);
+            const auto error = IntegratedReport::Run(
+                c.connection, *report,
+                summaryInput(QStringLiteral("20240101"), QStringLiteral("20241231"), 1, QStringLiteral("%")),
+                data);
             QVERIFY2(!error, error ? qPrintable(error->message + error->detail) : "");
             // By hand: the store's posted receipts of supplier 1 in 2024 are 1 (1000 + 200.5) and 2 (300).
             QCOMPARE(rowsOf(*data.data), QStringList{QStringLiteral("华东医疗器械有限公司|2|1500.5")});
             QVERIFY(data.output && data.output->Name == QStringLiteral("AD_ID0000"));
-            QCOMPARE(data.title->FieldByName(QStringLiteral("QSRQ")).AsString(), QStringLiteral("2024.01.01"));
-            QCOMPARE(data.title->FieldByName(QStringLiteral("员工姓名")).AsString(), QStringLiteral("演示管理员"));
+            QCOMPARE(data.title->FieldByName(QStringLiteral("QSRQ")).AsString(),
+                     QStringLiteral("2024.01.01"));
+            QCOMPARE(data.title->FieldByName(QStringLiteral("员工姓名")).AsString(),
+                     QStringLiteral("演示管理员"));
             QCOMPARE(data.title->FieldByName(QStringLiteral("操作员部门ID")).AsInteger(), 201);
             QCOMPARE(data.title->FieldByName(QStringLiteral("CKBH00")).AsString(), QString());
 
             // A typed value is bound, never part of the statement: it matches no number.
             IntegratedReport::RunData injected;
-            QVERIFY(!IntegratedReport::Run(c.connection, *report,
-                                           summaryInput(QStringLiteral("20240101"), QStringLiteral("20241231"), 1,
-                                                        QStringLiteral("x' or '1'='1")),
-                                           injected));
+            QVERIFY(
+                !IntegratedReport::Run(c.connection, *report,
+                                       summaryInput(QStringLiteral("20240101"), QStringLiteral("20241231"), 1,
+                                                    QStringLiteral("x' or '1'='1")),
+                                       injected));
             QCOMPARE(injected.data->RecordCount(), 0);
             c.connection.close();
         }
         QCOMPARE(f.count(QStringLiteral("select count(*) from SB_RCK000")), 5);
         QVERIFY(f.pendingStill());
+        QVERIFY(f.pendingCommits());
     }
 
     void valuesBindByTheirType_data()
@@ -265,14 +282,14 @@ private slots:
         QTest::addColumn<QVariant>("bound");
         QTest::newRow("date as text") << 1 << QStringLiteral("0") << QString() << QStringLiteral("20240105")
                                       << QVariant(QStringLiteral("20240105"));
-        QTest::newRow("code of a lookup, unquoted") << 2 << QStringLiteral("0") << QString() << QStringLiteral("12")
-                                                    << QVariant(qint64(12));
-        QTest::newRow("login value as text") << 1 << QStringLiteral("1") << QStringLiteral("userDepid") << QString()
-                                             << QVariant(QStringLiteral("201"));
-        QTest::newRow("login value as number") << 2 << QStringLiteral("1") << QStringLiteral("USERDEPID") << QString()
-                                               << QVariant(qint64(201));
-        QTest::newRow("unknown login value") << 1 << QStringLiteral("1") << QStringLiteral("nobody") << QString()
-                                             << QVariant();
+        QTest::newRow("code of a lookup, unquoted")
+            << 2 << QStringLiteral("0") << QString() << QStringLiteral("12") << QVariant(qint64(12));
+        QTest::newRow("login value as text") << 1 << QStringLiteral("1") << QStringLiteral("userDepid")
+                                             << QString() << QVariant(QStringLiteral("201"));
+        QTest::newRow("login value as number")
+            << 2 << QStringLiteral("1") << QStringLiteral("USERDEPID") << QString() << QVariant(qint64(201));
+        QTest::newRow("unknown login value")
+            << 1 << QStringLiteral("1") << QStringLiteral("nobody") << QString() << QVariant();
     }
     void valuesBindByTheirType()
     {
@@ -283,14 +300,16 @@ private slots:
         QFETCH(QVariant, bound);
         Fixture f;
         // ":V" in the statement, inside a quoted text, and a longer name that is not it.
-        addReport(f, 20, QStringLiteral("select :V V, ':V' Q, :VX X from dual"),
-                  {param(QStringLiteral("V"), 1, valueType, source, choice), param(QStringLiteral("VX"), 1, 1)});
+        addReport(
+            f, 20, QStringLiteral("select :V V, ':V' Q, :VX X from dual"),
+            {param(QStringLiteral("V"), 1, valueType, source, choice), param(QStringLiteral("VX"), 1, 1)});
         Connected c(f);
         IntegratedReport::RunInput input;
         input.params = IntegratedReport::ReadParams(20);
         input.results = {Tresult{typed, typed}, Tresult{QStringLiteral("x"), QStringLiteral("x")}};
         IntegratedReport::RunData data;
-        const auto error = IntegratedReport::Run(c.connection, *IntegratedReport::ReadReport(20), input, data);
+        const auto error =
+            IntegratedReport::Run(c.connection, *IntegratedReport::ReadReport(20), input, data);
         QVERIFY(!error);
         const QVariant v = data.data->value(0, 0);
         QCOMPARE(Field::valueText(v), Field::valueText(bound));
@@ -338,7 +357,8 @@ private slots:
         input.params = IntegratedReport::ReadParams(21);
         input.results = {Tresult{QStringLiteral("1 or 1=1"), QString()}};
         IntegratedReport::RunData data;
-        const auto error = IntegratedReport::Run(c.connection, *IntegratedReport::ReadReport(21), input, data);
+        const auto error =
+            IntegratedReport::Run(c.connection, *IntegratedReport::ReadReport(21), input, data);
         QVERIFY(error);
         QCOMPARE(error->message, QStringLiteral("请输入正确的值!"));
     }
@@ -346,13 +366,15 @@ private slots:
     void refusesTitleColumnsThatAreNoNames()
     {
         Fixture f;
-        addReport(f, 22, QStringLiteral("select 1 A from dual"), {param(QStringLiteral("A from dual; --"), 1, 1)});
+        addReport(f, 22, QStringLiteral("select 1 A from dual"),
+                  {param(QStringLiteral("A from dual; --"), 1, 1)});
         Connected c(f);
         IntegratedReport::RunInput input;
         input.params = IntegratedReport::ReadParams(22);
         input.results = {Tresult{QStringLiteral("1"), QStringLiteral("1")}};
         IntegratedReport::RunData data;
-        const auto error = IntegratedReport::Run(c.connection, *IntegratedReport::ReadReport(22), input, data);
+        const auto error =
+            IntegratedReport::Run(c.connection, *IntegratedReport::ReadReport(22), input, data);
         QVERIFY(error);
         QVERIFY(error->message.contains(QStringLiteral("无效")));
     }
@@ -365,13 +387,13 @@ private slots:
         IntegratedReport::RunInput input;
         input.params = IntegratedReport::ReadParams(2);
         input.results = {Tresult{QStringLiteral("20240101"), QStringLiteral("2024.01.01")},
-                         Tresult{QStringLiteral("20240229"), QStringLiteral("2024.02.29")},
-                         Tresult{}};
+                         Tresult{QStringLiteral("20240229"), QStringLiteral("2024.02.29")}, Tresult{}};
         IntegratedReport::RunData data;
         const auto error = IntegratedReport::Run(c.connection, *IntegratedReport::ReadReport(2), input, data);
         QVERIFY2(!error, error ? qPrintable(error->message) : "");
-        QCOMPARE(rowsOf(*data.data), (QStringList{QStringLiteral("2024000001|20240105|华东医疗器械有限公司|1200.5"),
-                                                  QStringLiteral("2024000002|20240210|华东医疗器械有限公司|300")}));
+        QCOMPARE(rowsOf(*data.data),
+                 (QStringList{QStringLiteral("2024000001|20240105|华东医疗器械有限公司|1200.5"),
+                              QStringLiteral("2024000002|20240210|华东医疗器械有限公司|300")}));
         // The title row of a procedure report has no department columns.
         QVERIFY(data.title->FindField(QStringLiteral("医院名称")));
         QVERIFY(!data.title->FindField(QStringLiteral("员工部门")));
@@ -413,7 +435,8 @@ private slots:
         script.answer(QMessageBox::Ok);
         w.window.BitBtn1Click();
         QCOMPARE(script.messages().value(0).text, QStringLiteral("请输入正确的值!"));
-        QVERIFY(w.control<TInputEditBDE>(3)->hasFocus() || QApplication::focusWidget() == w.control<TInputEditBDE>(3) ||
+        QVERIFY(w.control<TInputEditBDE>(3)->hasFocus() ||
+                QApplication::focusWidget() == w.control<TInputEditBDE>(3) ||
                 QGuiApplication::focusWindow() == nullptr);
         QCOMPARE(script.dialogs(), QStringList());
     }
@@ -429,8 +452,8 @@ private slots:
         w.control<TCCAdvDatePicker>(2)->setDate(QDate(2024, 12, 31));
         auto *supplier = w.control<TInputEditBDE>(3);
         supplier->setText(QStringLiteral("华东医疗器械有限公司"));
-        supplier->ResultList = {QStringLiteral("华东医疗器械有限公司"), QStringLiteral("1"), QStringLiteral("HDYL"),
-                                QStringLiteral("WAIT")};
+        supplier->ResultList = {QStringLiteral("华东医疗器械有限公司"), QStringLiteral("1"),
+                                QStringLiteral("HDYL"), QStringLiteral("WAIT")};
         w.control<QLineEdit>(4)->setText(QStringLiteral("%"));
         MessageDialogs::Script script;
         QStringList pages;
@@ -455,7 +478,8 @@ private slots:
         QVERIFY(QFileInfo(dir.filePath(QStringLiteral("rows.xlsx"))).size() > 0);
 
         // A definition that is not ours: the rows as a table under their field names.
-        f.exec(QStringLiteral("update BB_FR3BB0 set bbdata=:D where BBID00=1"), {{"D", QByteArray("<?xml version=\"1.0\"?>")}});
+        f.exec(QStringLiteral("update BB_FR3BB0 set bbdata=:D where BBID00=1"),
+               {{"D", QByteArray("<?xml version=\"1.0\"?>")}});
         f.exec(QStringLiteral("Commit"));
         script.handleDialog([&pages](QDialog &dialog) {
             pages = qobject_cast<ReportPreviewDialog *>(&dialog)->document().page(0).texts();
@@ -476,7 +500,8 @@ private slots:
         w.control<TCCAdvDatePicker>(1)->setDate(QDate(2024, 12, 31));
         w.control<TCCAdvDatePicker>(2)->setDate(QDate(2024, 1, 1));
         auto *supplier = w.control<TInputEditBDE>(3);
-        supplier->ResultList = {QStringLiteral("华东医疗器械有限公司"), QStringLiteral("1"), QString(), QString()};
+        supplier->ResultList = {QStringLiteral("华东医疗器械有限公司"), QStringLiteral("1"), QString(),
+                                QString()};
         w.control<QLineEdit>(4)->setText(QStringLiteral("%"));
         MessageDialogs::Script script;
         QStringList dialogs;

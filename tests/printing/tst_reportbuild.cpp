@@ -35,8 +35,9 @@ QByteArray templateWith(const QString &text)
 void addReport(Fixture &f, int number, const QString &name, const QString &stored, const QString &system,
                const QByteArray &blob = QByteArray(), const QString &templateName = QString())
 {
-    f.exec(QStringLiteral("insert into XT_BBMC00 (BBXH00, BBMC00, BBMB00, MBMC00, XSSJY0, QSBT00, QSHS00, QSLS00, "
-                          "SYBZ00, XSLS00) values (:N, :M, :B, :T, 'select 1 A from dual', 1, 3, 1, :S, 0)"),
+    f.exec(QStringLiteral(
+               "insert into XT_BBMC00 (BBXH00, BBMC00, BBMB00, MBMC00, XSSJY0, QSBT00, QSHS00, QSLS00, "
+               "SYBZ00, XSLS00) values (:N, :M, :B, :T, 'select 1 A from dual', 1, 3, 1, :S, 0)"),
            {{"N", number},
             {"M", name},
             {"B", blob},
@@ -111,9 +112,11 @@ private slots:
         QStringList outpatient = d.reportsOf(QStringLiteral("门诊系统"));
         outpatient.sort();
         QCOMPARE(outpatient, (QStringList{QStringLiteral("无系统报表"), QStringLiteral("门诊报表")}));
-        QCOMPARE(d.node(QStringLiteral("门诊系统"), QStringLiteral("无系统报表"))->data(0, TfrmReportBuild::MarkRole),
+        QCOMPARE(d.node(QStringLiteral("门诊系统"), QStringLiteral("无系统报表"))
+                     ->data(0, TfrmReportBuild::MarkRole),
                  QVariant(int(ReportBuild::MarkFile)));
-        QCOMPARE(d.node(QStringLiteral("Ostrel"), QStringLiteral("入库汇总表"))->data(0, TfrmReportBuild::MarkRole),
+        QCOMPARE(d.node(QStringLiteral("Ostrel"), QStringLiteral("入库汇总表"))
+                     ->data(0, TfrmReportBuild::MarkRole),
                  QVariant(int(ReportBuild::MarkStored)));
         QCOMPARE(d.window.F1Book1->SelectionRange(), F1Range::cell(100, 1));
     }
@@ -144,7 +147,8 @@ private slots:
         QStringList captions;
         for (QAction *a : d.window.PopupMenu1->actions())
             captions << a->text();
-        QCOMPARE(captions.mid(6), (QStringList{QString(), QStringLiteral("[起始日期]"), QStringLiteral("[库房]")}));
+        QCOMPARE(captions.mid(6),
+                 (QStringList{QString(), QStringLiteral("[起始日期]"), QStringLiteral("[库房]")}));
 
         // A template file that is not there: the message, the sheet stays.
         QFile::remove(AppPath + QStringLiteral("Templet/文件模板.vts"));
@@ -168,10 +172,11 @@ private slots:
         d.window.F1Book1->SetTextSRC(1, 1, 1, QStringLiteral("[医院名称]新表"));
         d.window.speQSHS00->setValue(5);
         d.window.SaveClick();
-        QCOMPARE(f.value(QStringLiteral("select SYBZ00 from XT_BBMC00 where BBXH00=2")).toString(), QStringLiteral("1"));
+        QCOMPARE(f.value(QStringLiteral("select SYBZ00 from XT_BBMC00 where BBXH00=2")).toString(),
+                 QStringLiteral("1"));
         QCOMPARE(f.value(QStringLiteral("select QSHS00 from XT_BBMC00 where BBXH00=2")).toInt(), 5);
-        const F1Sheet stored =
-            F1BookFile::fromDocument(f.value(QStringLiteral("select BBMB00 from XT_BBMC00 where BBXH00=2")).toByteArray());
+        const F1Sheet stored = F1BookFile::fromDocument(
+            f.value(QStringLiteral("select BBMB00 from XT_BBMC00 where BBXH00=2")).toByteArray());
         QCOMPARE(stored.displayText(1, 1), QStringLiteral("[医院名称]新表"));
         QCOMPARE(F1BookFile::read(AppPath + QStringLiteral("Templet/新模板.vts")).displayText(1, 1),
                  QStringLiteral("[医院名称]新表"));
@@ -184,7 +189,8 @@ private slots:
         QTest::addColumn<int>("user");
         QTest::addColumn<QString>("templateName");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no right") << kKeeper << QStringLiteral("ok.vts") << QStringLiteral("您没有修改自定义报表的权限！");
+        QTest::newRow("no right") << kKeeper << QStringLiteral("ok.vts")
+                                  << QStringLiteral("您没有修改自定义报表的权限！");
         QTest::newRow("template outside the folder")
             << kDemoUser << QStringLiteral("../../evil.vts") << QStringLiteral("|保存模板时失败!");
     }
@@ -194,7 +200,8 @@ private slots:
         QFETCH(QString, templateName);
         QFETCH(QString, message);
         Fixture f(user);
-        addReport(f, 2, QStringLiteral("受保护"), QStringLiteral("0"), QStringLiteral("G"), QByteArray(), templateName);
+        addReport(f, 2, QStringLiteral("受保护"), QStringLiteral("0"), QStringLiteral("G"), QByteArray(),
+                  templateName);
         f.commit();
         Designer d;
         MessageDialogs::Script script;
@@ -211,8 +218,10 @@ private slots:
             QVERIFY2(dialogs.last().contains(message), qPrintable(dialogs.last()));
         else
             QCOMPARE(script.messages().last().text, message);
-        QCOMPARE(f.value(QStringLiteral("select SYBZ00 from XT_BBMC00 where BBXH00=2")).toString(), QStringLiteral("0"));
-        QVERIFY(f.value(QStringLiteral("select BBMB00 from XT_BBMC00 where BBXH00=2")).toByteArray().isEmpty());
+        QCOMPARE(f.value(QStringLiteral("select SYBZ00 from XT_BBMC00 where BBXH00=2")).toString(),
+                 QStringLiteral("0"));
+        QVERIFY(
+            f.value(QStringLiteral("select BBMB00 from XT_BBMC00 where BBXH00=2")).toByteArray().isEmpty());
         QVERIFY(!QFileInfo::exists(AppPath + QStringLiteral("evil.vts")));
     }
 
@@ -283,9 +292,11 @@ private slots:
         }
         d.window.BtnSaveClick();
         QCOMPARE(d.window.Mode, QStringLiteral("BROWSE"));
-        QCOMPARE(f.value(QStringLiteral("select BBMC00 from XT_BBMC00 where BBXH00=7")).toString(), QStringLiteral("新报表"));
+        QCOMPARE(f.value(QStringLiteral("select BBMC00 from XT_BBMC00 where BBXH00=7")).toString(),
+                 QStringLiteral("新报表"));
         QCOMPARE(f.count(QStringLiteral("select count(*) from XT_BBCS00 where BBXH00=7")), 2);
-        QVERIFY(f.value(QStringLiteral("select BBMB00 from XT_BBMC00 where BBXH00=7")).toByteArray().isEmpty());
+        QVERIFY(
+            f.value(QStringLiteral("select BBMB00 from XT_BBMC00 where BBXH00=7")).toByteArray().isEmpty());
         QVERIFY(!f.db().inTransaction());
     }
 

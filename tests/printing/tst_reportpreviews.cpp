@@ -46,8 +46,8 @@ std::unique_ptr<TfrmMZSF_PreviewSFRBB> reportPage(ResultGrid &grid)
     page->Label(QStringLiteral("lblYY"))->text = QStringLiteral("2024年1月");
     page->Label(QStringLiteral("lblSFY"))->text = QStringLiteral("演示管理员");
     page->Label(QStringLiteral("qrlbHJJE00_V"))->text = QStringLiteral("1,234.50");
-    CreateReportFromDBGridEh(&grid.grid, &page->QuickRep1, &page->ColumnHeaderBand1, &page->DetailBand1, page->QRLabel1,
-                             QStringLiteral("设备统计表"));
+    CreateReportFromDBGridEh(&grid.grid, &page->QuickRep1, &page->ColumnHeaderBand1, &page->DetailBand1,
+                             page->QRLabel1, QStringLiteral("设备统计表"));
     return page;
 }
 
@@ -91,11 +91,13 @@ private slots:
         QVERIFY(page->Print());
         const QString first = PdfTools::text(printer.file, 1);
         QVERIFY2(first.contains(QStringLiteral("设备统计表")), qPrintable(first));
-        QVERIFY2(QRegularExpression(QStringLiteral("共\\s*4\\s*页")).match(first).hasMatch(), qPrintable(first));
+        QVERIFY2(QRegularExpression(QStringLiteral("共\\s*4\\s*页")).match(first).hasMatch(),
+                 qPrintable(first));
         QVERIFY(first.contains(QStringLiteral("2024年1月")));
         QVERIFY(first.contains(QStringLiteral("设备1")) && first.contains(QStringLiteral("1.5")));
         const QString last = PdfTools::text(printer.file, 4);
-        QVERIFY2(last.contains(QStringLiteral("制表人：")) && last.contains(QStringLiteral("演示管理员")), qPrintable(last));
+        QVERIFY2(last.contains(QStringLiteral("制表人：")) && last.contains(QStringLiteral("演示管理员")),
+                 qPrintable(last));
         QVERIFY(last.contains(QStringLiteral("1,234.50")));
         QVERIFY(!last.contains(QStringLiteral("设备80")));
     }
@@ -109,7 +111,8 @@ private slots:
         QString error;
         QVERIFY(page->ExportCsv(dir.filePath(QStringLiteral("a.csv")), &error));
         QCOMPARE(readAll(dir.filePath(QStringLiteral("a.csv"))),
-                 QByteArray("\xEF\xBB\xBF") + QStringLiteral("名称,金额\r\n设备1,1.5\r\n设备2,2.5\r\n").toUtf8());
+                 QByteArray("\xEF\xBB\xBF") +
+                     QStringLiteral("名称,金额\r\n设备1,1.5\r\n设备2,2.5\r\n").toUtf8());
         QVERIFY(page->ExportText(dir.filePath(QStringLiteral("a.txt")), &error));
         QCOMPARE(QString::fromUtf8(readAll(dir.filePath(QStringLiteral("a.txt")))),
                  QStringLiteral("设备统计表\n名称  金额\n设备1 1.5\n设备2 2.5\n"));
@@ -141,13 +144,15 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&preview));
         auto *status = preview.findChild<QLabel *>(QStringLiteral("StatusTotal"));
         QCOMPARE(status->text(), QStringLiteral("共 4 页"));
-        QCOMPARE(preview.findChild<QLabel *>(QStringLiteral("StatusInfo"))->text(), QStringLiteral("账簿信息显示"));
+        QCOMPARE(preview.findChild<QLabel *>(QStringLiteral("StatusInfo"))->text(),
+                 QStringLiteral("账簿信息显示"));
         preview.PriorClick(); // on page 1: nothing
         QCOMPARE(preview.pageView()->currentPage(), 1);
         for (int i = 0; i < 5; ++i)
             preview.NextClick();
         QCOMPARE(preview.pageView()->currentPage(), 4);
-        QCOMPARE(preview.findChild<QLabel *>(QStringLiteral("StatusPage"))->text(), QStringLiteral("第 4 页"));
+        QCOMPARE(preview.findChild<QLabel *>(QStringLiteral("StatusPage"))->text(),
+                 QStringLiteral("第 4 页"));
         preview.NormalClick();
         QCOMPARE(preview.pageView()->zoomPercent(), 100.0);
 
@@ -178,7 +183,8 @@ private slots:
         QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("ledger.QR"))));
         script.answer(QMessageBox::Ok);
         QVERIFY(preview.SaveReport(dir.filePath(QStringLiteral("again.QR")))); // not "again.QR.QR"
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), (QStringList{QStringLiteral("again.QR"), QStringLiteral("ledger.QR")}));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
+                 (QStringList{QStringLiteral("again.QR"), QStringLiteral("ledger.QR")}));
 
         // A save that fails is reported and replaces nothing: here the name is a folder's.
         TfrmRpZBPreview other;

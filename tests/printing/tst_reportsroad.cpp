@@ -152,7 +152,8 @@ private slots:
         QLineEdit *editor = designer->Edit1;
         QVERIFY(editor->isVisible());
         editor->end(false);
-        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(5, 5), editor->mapToGlobal(QPoint(5, 5)));
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                    editor->mapToGlobal(QPoint(5, 5)));
         QApplication::sendEvent(editor, &menuEvent);
         QTRY_VERIFY(designer->PopupMenu1->isVisible());
         for (QAction *a : designer->PopupMenu1->actions())
@@ -161,7 +162,8 @@ private slots:
         designer->PopupMenu1->close();
         QVERIFY(editor->text().endsWith(QStringLiteral("库房：[库房][制表人]")));
         QTest::mouseClick(toolButton(designer, "ToolBtnSave"), Qt::LeftButton);
-        QCOMPARE(road.value(QStringLiteral("select SYBZ00 from XT_BBMC00 where BBXH00=1")).toString(), QStringLiteral("1"));
+        QCOMPARE(road.value(QStringLiteral("select SYBZ00 from XT_BBMC00 where BBXH00=1")).toString(),
+                 QStringLiteral("1"));
         const F1Sheet stored = F1BookFile::fromDocument(
             road.value(QStringLiteral("select BBMB00 from XT_BBMC00 where BBXH00=1")).toByteArray());
         QVERIFY(stored.displayText(2, 1).endsWith(QStringLiteral("[制表人]")));
@@ -190,18 +192,24 @@ private slots:
                 for (int col = 1; col <= viewer->F1Book1->MaxCol(); ++col)
                     cells << viewer->F1Book1->TextSRC(1, row, col);
             QVERIFY(viewer->F1Book1->printTo(&pdf.printer) > 0);
-            QTest::mouseClick(viewer->findChild<QToolButton *>(QStringLiteral("ToolBtnExit")), Qt::LeftButton);
+            QTest::mouseClick(viewer->findChild<QToolButton *>(QStringLiteral("ToolBtnExit")),
+                              Qt::LeftButton);
         });
         QTest::mouseClick(toolButton(designer, "ToolBtnPreview"), Qt::LeftButton);
         QCOMPARE(script.pending(), 0);
         QVERIFY(cells.contains(QStringLiteral("Pendrake医院入库汇总表")));
         QVERIFY(cells.contains(QStringLiteral("起始日期：2024.01.01    库房：设备库房演示管理员")));
-        QVERIFY2(cells.contains(QStringLiteral("北方办公设备公司")) && cells.contains(QStringLiteral("50.00")), qPrintable(cells.join(QLatin1Char('|'))));
-        QVERIFY(cells.contains(QStringLiteral("华东医疗器械有限公司")) && cells.contains(QStringLiteral("10,388.50")));
-        QVERIFY(std::any_of(cells.begin(), cells.end(),
-                            [](const QString &c) { return c.startsWith(QStringLiteral("制表人：演示管理员")); }));
+        QVERIFY2(cells.contains(QStringLiteral("北方办公设备公司")) &&
+                     cells.contains(QStringLiteral("50.00")),
+                 qPrintable(cells.join(QLatin1Char('|'))));
+        QVERIFY(cells.contains(QStringLiteral("华东医疗器械有限公司")) &&
+                cells.contains(QStringLiteral("10,388.50")));
+        QVERIFY(std::any_of(cells.begin(), cells.end(), [](const QString &c) {
+            return c.startsWith(QStringLiteral("制表人：演示管理员"));
+        }));
         const QString printed = PdfTools::text(pdf.file);
-        QVERIFY2(printed.contains(QStringLiteral("10,388.50")) && printed.contains(QStringLiteral("华东医疗器械有限公司")) &&
+        QVERIFY2(printed.contains(QStringLiteral("10,388.50")) &&
+                     printed.contains(QStringLiteral("华东医疗器械有限公司")) &&
                      printed.contains(QStringLiteral("Pendrake医院")),
                  qPrintable(printed));
 
@@ -215,13 +223,16 @@ private slots:
         QCOMPARE(designer->Mode, QStringLiteral("EDIT"));
         QAbstractItemModel *model = designer->DBGrid1->model();
         const int row = designer->DBGrid1->rowCount() - 1;
-        QVERIFY(model->setData(model->index(row, designer->DBGrid1->columnIndexByField(QStringLiteral("BBCSXH"))), 3));
-        QVERIFY(model->setData(model->index(row, designer->DBGrid1->columnIndexByField(QStringLiteral("CSMC00"))),
-                               QStringLiteral("制单人")));
+        QVERIFY(model->setData(
+            model->index(row, designer->DBGrid1->columnIndexByField(QStringLiteral("BBCSXH"))), 3));
+        QVERIFY(
+            model->setData(model->index(row, designer->DBGrid1->columnIndexByField(QStringLiteral("CSMC00"))),
+                           QStringLiteral("制单人")));
         QTest::mouseClick(designer->BtnSave, Qt::LeftButton);
         QCOMPARE(designer->Mode, QStringLiteral("BROWSE"));
-        QCOMPARE(road.value(QStringLiteral("select CSMC00 from XT_BBCS00 where BBXH00=1 and BBCSXH=3")).toString(),
-                 QStringLiteral("制单人"));
+        QCOMPARE(
+            road.value(QStringLiteral("select CSMC00 from XT_BBCS00 where BBXH00=1 and BBCSXH=3")).toString(),
+            QStringLiteral("制单人"));
     }
 
     void storeKeeperHasNoDesigner()
@@ -257,7 +268,8 @@ private slots:
         MessageDialogs::Script script;
         fillSummary(QDate(2024, 1, 1), QDate(2024, 12, 31), QStringLiteral("%"));
         QStringList pages = runIntegrated(window, script);
-        QVERIFY2(pages.contains(QStringLiteral("华东医疗器械有限公司")), qPrintable(pages.join(QLatin1Char('|'))));
+        QVERIFY2(pages.contains(QStringLiteral("华东医疗器械有限公司")),
+                 qPrintable(pages.join(QLatin1Char('|'))));
         QVERIFY(pages.contains(QStringLiteral("2")) && pages.contains(QStringLiteral("1500.5")));
         // A hostile value returns nothing and changes nothing.
         fillSummary(QDate(2024, 1, 1), QDate(2024, 12, 31), QStringLiteral("x' or '1'='1"));
@@ -269,12 +281,15 @@ private slots:
 
         // 6. The procedure report runs; a failing pre-processing stops the report without a preview.
         clickItem(window->Treereport, child(type, QStringLiteral("入库单清单")));
-        window->GroupBox1->findChild<TCCAdvDatePicker *>(QStringLiteral("param1"))->setDate(QDate(2024, 1, 1));
-        window->GroupBox1->findChild<TCCAdvDatePicker *>(QStringLiteral("param2"))->setDate(QDate(2024, 3, 31));
+        window->GroupBox1->findChild<TCCAdvDatePicker *>(QStringLiteral("param1"))
+            ->setDate(QDate(2024, 1, 1));
+        window->GroupBox1->findChild<TCCAdvDatePicker *>(QStringLiteral("param2"))
+            ->setDate(QDate(2024, 3, 31));
         pages = runIntegrated(window, script);
         for (const char *number : {"2024000001", "2024000002", "2024000003"})
             QVERIFY2(pages.contains(QLatin1String(number)), qPrintable(pages.join(QLatin1Char('|'))));
-        QVERIFY(!pages.contains(QStringLiteral("2024000004")) && !pages.contains(QStringLiteral("2024000005")));
+        QVERIFY(!pages.contains(QStringLiteral("2024000004")) &&
+                !pages.contains(QStringLiteral("2024000005")));
 
         fillSummary(QDate(2024, 12, 31), QDate(2024, 1, 1), QStringLiteral("%"));
         QStringList dialogs;
@@ -290,8 +305,9 @@ private slots:
         Road road;
         // 7. A result grid through CreateReportFromDBGridEh and the report page to PDF.
         Query receipts;
-        receipts.SetSQL(QStringLiteral("select a.RCKDH0, a.DJRQ00, sum(b.ZJE000) ZJE000 from SB_RCK000 a, SB_RCKMX0 b "
-                                       "where a.RCKID0=b.RCKID0 group by a.RCKDH0, a.DJRQ00 order by a.RCKDH0"));
+        receipts.SetSQL(
+            QStringLiteral("select a.RCKDH0, a.DJRQ00, sum(b.ZJE000) ZJE000 from SB_RCK000 a, SB_RCKMX0 b "
+                           "where a.RCKID0=b.RCKID0 group by a.RCKDH0, a.DJRQ00 order by a.RCKDH0"));
         receipts.Open();
         DataGrid grid;
         grid.setQuery(&receipts);
@@ -300,8 +316,8 @@ private slots:
                          GridColumn(QStringLiteral("ZJE000"), QStringLiteral("金额"), 100)});
         auto *page = new TfrmMZSF_PreviewSFRBB;
         page->Label(QStringLiteral("lblSFY"))->text = LoginState.CurUserName;
-        CreateReportFromDBGridEh(&grid, &page->QuickRep1, &page->ColumnHeaderBand1, &page->DetailBand1, page->QRLabel1,
-                                 QStringLiteral("入库单金额表"));
+        CreateReportFromDBGridEh(&grid, &page->QuickRep1, &page->ColumnHeaderBand1, &page->DetailBand1,
+                                 page->QRLabel1, QStringLiteral("入库单金额表"));
         MessageDialogs::Script script;
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("page.pdf"));
@@ -314,7 +330,8 @@ private slots:
         });
         page->Preview();
         const QString first = PdfTools::text(pdf, 1);
-        QVERIFY2(QRegularExpression(QStringLiteral("共\\s*2\\s*页")).match(first).hasMatch(), qPrintable(first));
+        QVERIFY2(QRegularExpression(QStringLiteral("共\\s*2\\s*页")).match(first).hasMatch(),
+                 qPrintable(first));
         QVERIFY(first.contains(QStringLiteral("入库单金额表")) && first.contains(QStringLiteral("1200.5")));
         page->close();
 

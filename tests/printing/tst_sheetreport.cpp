@@ -26,7 +26,8 @@ void selectDemoReport()
     ClearReportParams();
     ptPrivateReportInfo = TPrivateReportInfo();
     ptPrivateReportInfo.ReportName = QStringLiteral("入库汇总表");
-    ptPrivateReportInfo.DisplaySQL = selectValue(*frmDB->DBHis, QStringLiteral("select XSSJY0 from XT_BBMC00 where BBXH00=1")).toString();
+    ptPrivateReportInfo.DisplaySQL =
+        selectValue(*frmDB->DBHis, QStringLiteral("select XSSJY0 from XT_BBMC00 where BBXH00=1")).toString();
     ptPrivateReportInfo.FirstRow = 4;
     ptPrivateReportInfo.FirstCol = 1;
 }
@@ -42,8 +43,9 @@ void setParam(int slot, const QString &name, const QString &value)
 void addReport(Fixture &f, int number, const QString &name, const QByteArray &blob, const QString &sql,
                const QString &templateName = QStringLiteral("T.vts"), int shownCols = 0)
 {
-    f.exec(QStringLiteral("insert into XT_BBMC00 (BBXH00, BBMC00, BBMB00, MBMC00, XSSJY0, QSBT00, QSHS00, QSLS00, "
-                          "SYBZ00, XSLS00) values (:N, :M, :B, :T, :S, 1, 2, 1, '1', :X)"),
+    f.exec(QStringLiteral(
+               "insert into XT_BBMC00 (BBXH00, BBMC00, BBMB00, MBMC00, XSSJY0, QSBT00, QSHS00, QSLS00, "
+               "SYBZ00, XSLS00) values (:N, :M, :B, :T, :S, 1, 2, 1, '1', :X)"),
            {{"N", number}, {"M", name}, {"B", blob}, {"T", templateName}, {"S", sql}, {"X", shownCols}});
     f.commit();
 }
@@ -70,7 +72,8 @@ private slots:
         QTest::newRow("two") << QStringLiteral("[医院名称]报表 [制表人]")
                              << QStringList{QStringLiteral("医院名称"), QStringLiteral("制表人")};
         QTest::newRow("empty name") << QStringLiteral("[]x") << QStringList{QString()};
-        QTest::newRow("close before open") << QStringLiteral("a]b[c]") << QStringList{QString(), QStringLiteral("c")};
+        QTest::newRow("close before open")
+            << QStringLiteral("a]b[c]") << QStringList{QString(), QStringLiteral("c")};
         QTest::newRow("unclosed") << QStringLiteral("[a] [b") << QStringList{QStringLiteral("a")};
     }
     void extractsPlaceholders()
@@ -113,7 +116,8 @@ private slots:
         const QString path = TemplateFilePath(name, &reason);
         QCOMPARE(!path.isEmpty(), accepted);
         if (accepted)
-            QCOMPARE(QFileInfo(path).dir().canonicalPath(), QDir(dir.path() + QStringLiteral("/Templet")).canonicalPath());
+            QCOMPARE(QFileInfo(path).dir().canonicalPath(),
+                     QDir(dir.path() + QStringLiteral("/Templet")).canonicalPath());
         else
             QVERIFY(!reason.isEmpty());
     }
@@ -124,7 +128,8 @@ private slots:
         QTemporaryDir elsewhere;
         AppPath = dir.path() + QLatin1Char('/');
         QVERIFY(QDir().mkpath(dir.path() + QStringLiteral("/Templet")));
-        QVERIFY(QFile::link(elsewhere.path() + QStringLiteral("/x.vts"), dir.path() + QStringLiteral("/Templet/x.vts")));
+        QVERIFY(QFile::link(elsewhere.path() + QStringLiteral("/x.vts"),
+                            dir.path() + QStringLiteral("/Templet/x.vts")));
         QString reason;
         QVERIFY(TemplateFilePath(QStringLiteral("x.vts"), &reason).isEmpty());
         QVERIFY(reason.contains(QStringLiteral("以外")));
@@ -183,19 +188,21 @@ private slots:
         QTest::addColumn<bool>("errorDialog");
         QTest::addColumn<int>("columns");
         const QString twoFields = QStringLiteral("select 'a' A, 1 B from dual");
-        QTest::newRow("every field") << plainTemplate() << twoFields << 0 << int(SheetReportFill::Result::Done)
-                                     << QString() << false << 2;
+        QTest::newRow("every field") << plainTemplate() << twoFields << 0
+                                     << int(SheetReportFill::Result::Done) << QString() << false << 2;
         QTest::newRow("shown columns above the fields")
-            << plainTemplate() << twoFields << 5 << int(SheetReportFill::Result::Done) << QString() << false << 2;
-        QTest::newRow("one column shown") << plainTemplate() << twoFields << 1 << int(SheetReportFill::Result::Done)
-                                          << QString() << false << 1;
+            << plainTemplate() << twoFields << 5 << int(SheetReportFill::Result::Done) << QString() << false
+            << 2;
+        QTest::newRow("one column shown") << plainTemplate() << twoFields << 1
+                                          << int(SheetReportFill::Result::Done) << QString() << false << 1;
         QTest::newRow("no rows") << plainTemplate() << QStringLiteral("select 1 A from dual where 1=0") << 0
-                                 << int(SheetReportFill::Result::NoRows) << QStringLiteral("没有您要的统计结果！")
-                                 << false << 0;
+                                 << int(SheetReportFill::Result::NoRows)
+                                 << QStringLiteral("没有您要的统计结果！") << false << 0;
         QTest::newRow("not a workbook") << QByteArray("PK\x03\x04 not ours") << twoFields << 0
                                         << int(SheetReportFill::Result::TemplateNotRead)
                                         << QStringLiteral("提示|找不到模板！") << true << 0;
-        QTest::newRow("no template") << QByteArray() << twoFields << 0 << int(SheetReportFill::Result::TemplateNotRead)
+        QTest::newRow("no template") << QByteArray() << twoFields << 0
+                                     << int(SheetReportFill::Result::TemplateNotRead)
                                      << QStringLiteral("提示|找不到模板！") << true << 0;
     }
     void fillEdgeCases()
@@ -237,9 +244,13 @@ private slots:
         Fixture f;
         addReport(f, 51, QStringLiteral("类型表"), plainTemplate(),
                   QStringLiteral("select '  001 ' CODE, 12 N, 2.5 F, SYSDATE D from dual"));
-        ptPrivateReportInfo = TPrivateReportInfo{QStringLiteral("类型表"),
-                                                 QStringLiteral("select '  001 ' CODE, 12 N, 2.5 F, SYSDATE D from dual"),
-                                                 QString(), 2, 1, 0};
+        ptPrivateReportInfo =
+            TPrivateReportInfo{QStringLiteral("类型表"),
+                               QStringLiteral("select '  001 ' CODE, 12 N, 2.5 F, SYSDATE D from dual"),
+                               QString(),
+                               2,
+                               1,
+                               0};
         InitReportConstParams();
         Query data;
         SheetReportFill fill(data);
@@ -266,7 +277,7 @@ private slots:
         auto *amount = form.findChild<QLineEdit *>(QStringLiteral("NUMBER_3"));
         QVERIFY(date && store && amount);
         QCOMPARE(store->currentText(), QStringLiteral("设备库房")); // the default chosen
-        QCOMPARE(form.Panel1->height(), 150);                      // three parameters
+        QCOMPARE(form.Panel1->height(), 150);                       // three parameters
 
         // 12.5 and -3 are not digits; 2024.02.30 is no date: each refused, no viewer shown.
         QStringList refusals;
@@ -314,6 +325,7 @@ private slots:
         QVERIFY(OpenReportByName(QStringLiteral("入库汇总表")));
         QCOMPARE(shown, QStringLiteral("北方办公设备公司"));
         QVERIFY(f.pendingStill());
+        QVERIFY(f.pendingCommits());
     }
 };
 

@@ -19,7 +19,9 @@ QByteArray sheetTemplate()
 {
     F1Sheet sheet;
     const F1Edge thin{F1BorderThin, 0};
-    auto format = [&](int row, int col, const F1CellFormat &f) { sheet.applyCellFormat(F1Range::cell(row, col), f); };
+    auto format = [&](int row, int col, const F1CellFormat &f) {
+        sheet.applyCellFormat(F1Range::cell(row, col), f);
+    };
     auto rule = [&](int row, int col) {
         F1CellStyle style = sheet.style(row, col);
         style.Left = style.Right = style.Top = style.Bottom = thin;
@@ -163,8 +165,8 @@ struct Param
 const Param kParams[] = {
     {1, 1, "QSRQ", "起始日期", 3, 1, "0", "", ""},
     {1, 2, "ZZRQ", "终止日期", 3, 1, "0", "", ""},
-    {1, 3, "CJID00", "供应商", 5, 2, "0", "select CJMC00,CJID00,PYSM00,WBSM00 from BM_CJ0000 where SFYX00='Y'",
-     ""},
+    {1, 3, "CJID00", "供应商", 5, 2, "0",
+     "select CJMC00,CJID00,PYSM00,WBSM00 from BM_CJ0000 where SFYX00='Y'", ""},
     {1, 4, "RCKDH0", "单号(可用%)", 1, 1, "0", "", ""},
     {1, 5, "CKBH00", "", 0, 2, "1", "userDepid", ""},
     {1, 6, "YCLID", "", 0, 2, "2", "", ""},
@@ -198,22 +200,26 @@ void HisDbInternal::insertReportDemoRows(HisConnection &connection)
 {
     // The spreadsheet report, its parameters, and its link to this system.
     connection.exec(
-        QStringLiteral("INSERT INTO XT_BBMC00 (BBXH00, BBMC00, BBLX00, BBMB00, MBMC00, SJLY00, XSSJY0, PXZD00, "
-                       "QSBT00, QSHS00, QSLS00, SYBZ00, XSLS00) SELECT :BBXH00, '入库汇总表', '0', :BBMB00, "
-                       "'入库汇总表.vts', NULL, :XSSJY0, NULL, 1, 4, 1, '1', 0 FROM DUAL "
-                       "WHERE NOT EXISTS (SELECT 1 FROM XT_BBMC00 WHERE BBXH00 = :BBXH00)"),
+        QStringLiteral(
+            "INSERT INTO XT_BBMC00 (BBXH00, BBMC00, BBLX00, BBMB00, MBMC00, SJLY00, XSSJY0, PXZD00, "
+            "QSBT00, QSHS00, QSLS00, SYBZ00, XSLS00) SELECT :BBXH00, '入库汇总表', '0', :BBMB00, "
+            "'入库汇总表.vts', NULL, :XSSJY0, NULL, 1, 4, 1, '1', 0 FROM DUAL "
+            "WHERE NOT EXISTS (SELECT 1 FROM XT_BBMC00 WHERE BBXH00 = :BBXH00)"),
         {{QStringLiteral("BBXH00"), kSheetReport},
          {QStringLiteral("BBMB00"), sheetTemplate()},
          {QStringLiteral("XSSJY0"), text(kSheetReportSql)}});
-    connection.exec(QStringLiteral("INSERT INTO XT_BBCS00 (BBXH00, BBCSXH, GCCSXH, CSMC00, CSLX00, MRZ000, SFGL00) "
-                                   "SELECT :BBXH00, 1, 1, '起始日期', 'DATETIME', NULL, '0' FROM DUAL "
-                                   "WHERE NOT EXISTS (SELECT 1 FROM XT_BBCS00 WHERE BBXH00 = :BBXH00 AND BBCSXH = 1)"),
-                    {{QStringLiteral("BBXH00"), kSheetReport}});
     connection.exec(
-        QStringLiteral("INSERT INTO XT_BBCS00 (BBXH00, BBCSXH, GCCSXH, CSMC00, CSLX00, MRZ000, SFGL00, XSZDDM, "
-                       "XSZDMC, SJLY00) SELECT :BBXH00, 2, 2, '库房', 'COMBOBOX', '设备库房', '1', 'KFBMMC', '库房名称', "
-                       "'select KFBMMC from bm_sbkfb0 order by SXH000' FROM DUAL "
-                       "WHERE NOT EXISTS (SELECT 1 FROM XT_BBCS00 WHERE BBXH00 = :BBXH00 AND BBCSXH = 2)"),
+        QStringLiteral("INSERT INTO XT_BBCS00 (BBXH00, BBCSXH, GCCSXH, CSMC00, CSLX00, MRZ000, SFGL00) "
+                       "SELECT :BBXH00, 1, 1, '起始日期', 'DATETIME', NULL, '0' FROM DUAL "
+                       "WHERE NOT EXISTS (SELECT 1 FROM XT_BBCS00 WHERE BBXH00 = :BBXH00 AND BBCSXH = 1)"),
+        {{QStringLiteral("BBXH00"), kSheetReport}});
+    connection.exec(
+        QStringLiteral(
+            "INSERT INTO XT_BBCS00 (BBXH00, BBCSXH, GCCSXH, CSMC00, CSLX00, MRZ000, SFGL00, XSZDDM, "
+            "XSZDMC, SJLY00) SELECT :BBXH00, 2, 2, '库房', 'COMBOBOX', '设备库房', '1', 'KFBMMC', "
+            "'库房名称', "
+            "'select KFBMMC from bm_sbkfb0 order by SXH000' FROM DUAL "
+            "WHERE NOT EXISTS (SELECT 1 FROM XT_BBCS00 WHERE BBXH00 = :BBXH00 AND BBCSXH = 2)"),
         {{QStringLiteral("BBXH00"), kSheetReport}});
     connection.exec(QStringLiteral("INSERT INTO XT_XTMK00 (XTDM00, MKDM00, MKNBMC, MKWBMC, BZ0000, BBXH00) "
                                    "SELECT 'G', 'G@BB1', NULL, '入库汇总表', '1', :BBXH00 FROM DUAL "
@@ -233,15 +239,16 @@ void HisDbInternal::insertReportDemoRows(HisConnection &connection)
     } reports[] = {{1, "入库汇总(按供应商)", kSummaryDefinition, 0, "SP_BB_RKHZ_YCL"},
                    {2, "入库单清单", kListDefinition, 1, ""}};
     for (const auto &r : reports) {
-        connection.exec(QStringLiteral("INSERT INTO BB_FR3BB0 (BBID00, BBNAME, MBLX00, ZT0000, BBBH00, bbdata, "
-                                       "SQLLX0, YCLPRO) SELECT :BBID00, :BBNAME, 1, '0', :BBID00, :BBDATA, "
-                                       ":SQLLX0, :YCLPRO FROM DUAL "
-                                       "WHERE NOT EXISTS (SELECT 1 FROM BB_FR3BB0 WHERE BBID00 = :BBID00)"),
-                        {{QStringLiteral("BBID00"), r.id},
-                         {QStringLiteral("BBNAME"), text(r.name)},
-                         {QStringLiteral("BBDATA"), QByteArray(r.definition)},
-                         {QStringLiteral("SQLLX0"), r.sqlKind},
-                         {QStringLiteral("YCLPRO"), text(r.preprocessing)}});
+        connection.exec(
+            QStringLiteral("INSERT INTO BB_FR3BB0 (BBID00, BBNAME, MBLX00, ZT0000, BBBH00, bbdata, "
+                           "SQLLX0, YCLPRO) SELECT :BBID00, :BBNAME, 1, '0', :BBID00, :BBDATA, "
+                           ":SQLLX0, :YCLPRO FROM DUAL "
+                           "WHERE NOT EXISTS (SELECT 1 FROM BB_FR3BB0 WHERE BBID00 = :BBID00)"),
+            {{QStringLiteral("BBID00"), r.id},
+             {QStringLiteral("BBNAME"), text(r.name)},
+             {QStringLiteral("BBDATA"), QByteArray(r.definition)},
+             {QStringLiteral("SQLLX0"), r.sqlKind},
+             {QStringLiteral("YCLPRO"), text(r.preprocessing)}});
         connection.exec(QStringLiteral("INSERT INTO XT_XTMK00 (XTDM00, MKDM00, MKNBMC, MKWBMC, BZ0000) "
                                        "SELECT '0', :MKDM00, 'FR3REPORT', :MKWBMC, '1' FROM DUAL "
                                        "WHERE NOT EXISTS (SELECT 1 FROM XT_XTMK00 WHERE XTDM00 = '0' "
@@ -250,17 +257,19 @@ void HisDbInternal::insertReportDemoRows(HisConnection &connection)
                          {QStringLiteral("MKWBMC"), text(r.name)}});
     }
     for (int i = 0; i < int(std::size(kSummarySql)); ++i) {
-        connection.exec(QStringLiteral("INSERT INTO BB_SQL000 (BBID00, XH0000, SQL000) SELECT 1, :XH0000, :SQL000 "
-                                       "FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM BB_SQL000 WHERE BBID00 = 1 "
-                                       "AND XH0000 = :XH0000)"),
-                        {{QStringLiteral("XH0000"), i + 1}, {QStringLiteral("SQL000"), text(kSummarySql[i])}});
+        connection.exec(
+            QStringLiteral("INSERT INTO BB_SQL000 (BBID00, XH0000, SQL000) SELECT 1, :XH0000, :SQL000 "
+                           "FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM BB_SQL000 WHERE BBID00 = 1 "
+                           "AND XH0000 = :XH0000)"),
+            {{QStringLiteral("XH0000"), i + 1}, {QStringLiteral("SQL000"), text(kSummarySql[i])}});
     }
     for (const Param &p : kParams) {
         connection.exec(
-            QStringLiteral("INSERT INTO BB_CSMX00 (BBID00, WBXH00, XH0000, CSMC00, CSWBMC, CSBJLX, CSZLX0, CSZSQL, "
-                           "SFXTCS, NAME00) SELECT :BBID00, :XH0000, :XH0000, :CSMC00, :CSWBMC, :CSBJLX, :CSZLX0, "
-                           ":CSZSQL, :SFXTCS, :NAME00 FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM BB_CSMX00 "
-                           "WHERE BBID00 = :BBID00 AND XH0000 = :XH0000)"),
+            QStringLiteral(
+                "INSERT INTO BB_CSMX00 (BBID00, WBXH00, XH0000, CSMC00, CSWBMC, CSBJLX, CSZLX0, CSZSQL, "
+                "SFXTCS, NAME00) SELECT :BBID00, :XH0000, :XH0000, :CSMC00, :CSWBMC, :CSBJLX, :CSZLX0, "
+                ":CSZSQL, :SFXTCS, :NAME00 FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM BB_CSMX00 "
+                "WHERE BBID00 = :BBID00 AND XH0000 = :XH0000)"),
             {{QStringLiteral("BBID00"), p.report},
              {QStringLiteral("XH0000"), p.number},
              {QStringLiteral("CSMC00"), text(p.name)},
@@ -273,9 +282,10 @@ void HisDbInternal::insertReportDemoRows(HisConnection &connection)
     }
     for (const auto &p : kPreprocessingParams) {
         connection.exec(
-            QStringLiteral("INSERT INTO BB_YCLPCS (BBID00, XH0000, CSMC00, OUTBZ0, CSLX00, CSZ000) SELECT 1, :XH0000, "
-                           ":CSMC00, :OUTBZ0, :CSLX00, :CSZ000 FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM BB_YCLPCS "
-                           "WHERE BBID00 = 1 AND XH0000 = :XH0000)"),
+            QStringLiteral(
+                "INSERT INTO BB_YCLPCS (BBID00, XH0000, CSMC00, OUTBZ0, CSLX00, CSZ000) SELECT 1, :XH0000, "
+                ":CSMC00, :OUTBZ0, :CSLX00, :CSZ000 FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM BB_YCLPCS "
+                "WHERE BBID00 = 1 AND XH0000 = :XH0000)"),
             {{QStringLiteral("XH0000"), p.number},
              {QStringLiteral("CSMC00"), text(p.name)},
              {QStringLiteral("OUTBZ0"), text(p.direction)},

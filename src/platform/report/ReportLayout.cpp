@@ -104,7 +104,9 @@ Band bandOf(const ReportLayout &layout, const ReportBandLayout &band, bool detai
     if (!band.enabled)
         return result;
     result.height = band.height;
-    result.draw = [&layout, &band, detail](BandContext &c) { drawElements(layout, band, detail ? c.row() : -1, c); };
+    result.draw = [&layout, &band, detail](BandContext &c) {
+        drawElements(layout, band, detail ? c.row() : -1, c);
+    };
     return result;
 }
 
@@ -132,8 +134,9 @@ template <typename TextOf> QStringList textsLeftToRight(const ReportBandLayout &
         if (e.kind == ReportElement::Kind::Label || e.kind == ReportElement::Kind::DataText)
             shown.push_back(&e);
     }
-    std::stable_sort(shown.begin(), shown.end(),
-                     [](const ReportElement *a, const ReportElement *b) { return a->rect.left() < b->rect.left(); });
+    std::stable_sort(shown.begin(), shown.end(), [](const ReportElement *a, const ReportElement *b) {
+        return a->rect.left() < b->rect.left();
+    });
     QStringList texts;
     for (const ReportElement *e : shown)
         texts << textOf(*e);

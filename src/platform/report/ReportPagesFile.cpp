@@ -136,9 +136,10 @@ private:
 
 bool sameStyle(const TextStyle &a, const TextStyle &b)
 {
-    return a.pointSize == b.pointSize && a.bold == b.bold && a.italic == b.italic && a.underline == b.underline &&
-           a.strikeOut == b.strikeOut && a.color == b.color && a.alignment == b.alignment &&
-           a.wordWrap == b.wordWrap && a.clip == b.clip && a.ellipsis == b.ellipsis && a.family == b.family;
+    return a.pointSize == b.pointSize && a.bold == b.bold && a.italic == b.italic &&
+           a.underline == b.underline && a.strikeOut == b.strikeOut && a.color == b.color &&
+           a.alignment == b.alignment && a.wordWrap == b.wordWrap && a.clip == b.clip &&
+           a.ellipsis == b.ellipsis && a.family == b.family;
 }
 
 // The distinct text styles of a document, in the order first met (a document has a handful).

@@ -36,7 +36,8 @@ ReportDocument sampleDocument()
         QImage image(4, 3, QImage::Format_RGB32);
         image.fill(Qt::blue);
         page.addImage(QRectF(300, 150, 40, 30), image, false);
-        page.addBarcode(QRectF(0, 200, 400, 80), BarcodeSymbol::encode(BarcodeType::Code128, QStringLiteral("G0001")));
+        page.addBarcode(QRectF(0, 200, 400, 80),
+                        BarcodeSymbol::encode(BarcodeType::Code128, QStringLiteral("G0001")));
     }
     return doc;
 }
@@ -118,12 +119,15 @@ private slots:
         ReportPagesFile::write(sampleDocument(), path);
         QCOMPARE(ReportPagesFile::read(path).pageCount(), 2);
         // A file that cannot be written is refused; what stands at the name stays.
-        QVERIFY_THROWS_EXCEPTION(ReportPagesError,
-                                 ReportPagesFile::write(sampleDocument(), dir.filePath(QStringLiteral("none/a.QR"))));
+        QVERIFY_THROWS_EXCEPTION(
+            ReportPagesError,
+            ReportPagesFile::write(sampleDocument(), dir.filePath(QStringLiteral("none/a.QR"))));
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("b.QR")));
-        QVERIFY_THROWS_EXCEPTION(ReportPagesError, ReportPagesFile::write(sampleDocument(), dir.filePath(QStringLiteral("b.QR"))));
+        QVERIFY_THROWS_EXCEPTION(
+            ReportPagesError, ReportPagesFile::write(sampleDocument(), dir.filePath(QStringLiteral("b.QR"))));
         QVERIFY(QFileInfo(dir.filePath(QStringLiteral("b.QR"))).isDir());
-        QVERIFY_THROWS_EXCEPTION(ReportPagesError, ReportPagesFile::read(dir.filePath(QStringLiteral("none.QR"))));
+        QVERIFY_THROWS_EXCEPTION(ReportPagesError,
+                                 ReportPagesFile::read(dir.filePath(QStringLiteral("none.QR"))));
     }
 
     void layoutBuildsBandsOfElements()
@@ -156,9 +160,8 @@ private slots:
         date.rect = QRectF(0, 0, 400, 50);
         layout.Summary.add(date);
         layout.SummaryOnNewPage = true;
-        layout.setDataSource({[] { return 20; }, [](int row, const QString &field) {
-                                  return field + QString::number(row);
-                              }});
+        layout.setDataSource(
+            {[] { return 20; }, [](int row, const QString &field) { return field + QString::number(row); }});
         const ReportDocument doc = layout.build();
         // 20 rows of 10 mm fit on one A4 page below the header; the summary takes a page of its own.
         QCOMPARE(doc.pageCount(), 2);
