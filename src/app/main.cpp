@@ -1,6 +1,7 @@
 #include "Ciphers.h"
 #include "HisApplication.h"
 #include "HisDb.h"
+#include "PrintingWindows.h"
 #include "ReportFonts.h"
 #include "RunApplication.h"
 #include "ShellServices.h"
@@ -21,6 +22,7 @@ namespace {
 void registerWindowClasses(WindowRegistry &registry)
 {
     RegisterShellWindows(registry);
+    RegisterPrintingWindows(registry);
     RegisterStockWindows(registry);
 }
 

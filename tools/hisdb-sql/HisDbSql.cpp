@@ -177,7 +177,7 @@ int runCall(HisConnection &connection, const Call &call, QVariantHash params, QT
             QTextStream &err)
 {
     UnitOfWork unit(&connection);
-    const QStringList outputs = ProcedureRegistry::call(call.procedure, connection, params);
+    const QStringList outputs = ProcedureRegistry::call(call.procedure, connection, params).outputs;
     const QString refusal = ProcedureRegistry::refusal(params);
     if (!refusal.isEmpty()) {
         err << "hisdb-sql: " << call.procedure << " refused: " << refusal << '\n';

@@ -209,8 +209,9 @@ void HisConnection::startTransaction()
         throw DbError(QStringLiteral("database is not connected"));
     if (m_inTransaction)
         return;
-    if (sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
-        raise(QStringLiteral("begin"), QStringLiteral("BEGIN IMMEDIATE"));
+    const char *begin = m_options.deferredWrites ? "BEGIN" : "BEGIN IMMEDIATE";
+    if (sqlite3_exec(m_db, begin, nullptr, nullptr, nullptr) != SQLITE_OK)
+        raise(QStringLiteral("begin"), QString::fromLatin1(begin));
     statementDone();
     m_inTransaction = true;
 }

@@ -31,6 +31,10 @@ public:
         QString databaseName = QStringLiteral("HIS_DB");
         bool autoCommit = false;
         bool translate = true; // run statements through the dialect translator
+        // A transaction takes the write lock of a database only when a statement writes there, so
+        // that work on the connection's own temporary tables never waits for another connection's
+        // pending writes (the integrated reports' connection beside the shared one).
+        bool deferredWrites = false;
     };
 
     HisConnection();

@@ -267,6 +267,35 @@ void Query::Open()
     emit reset();
 }
 
+void Query::OpenRows(const QStringList &fieldNames, QVector<QVector<QVariant>> rows)
+{
+    Close();
+    QVector<Row> read;
+    read.reserve(rows.size());
+    for (QVector<QVariant> &values : rows) {
+        if (values.size() != fieldNames.size())
+            throw DbError(QStringLiteral("A row of %1 values does not fit %2 fields")
+                              .arg(values.size())
+                              .arg(fieldNames.size()));
+        Row row;
+        row.values = std::move(values);
+        row.original = row.values;
+        read.append(std::move(row));
+    }
+    m_fieldNames.clear();
+    for (const QString &name : fieldNames)
+        m_fieldNames << name.toUpper();
+    m_rows = std::move(read);
+    m_deleted.clear();
+    m_state = State::Browse;
+    m_rowsAffected = 0;
+    setCurrent(m_rows.isEmpty() ? -1 : 0);
+    m_bof = true;
+    m_eof = m_rows.isEmpty();
+    emit opened();
+    emit reset();
+}
+
 void Query::ExecSQL()
 {
     HisConnection *db = connection();

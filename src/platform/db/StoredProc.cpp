@@ -22,14 +22,30 @@ bool ProcedureRegistry::contains(const QString &name)
     return procedures().contains(name.toUpper());
 }
 
-QStringList ProcedureRegistry::call(const QString &name, HisConnection &connection, QVariantHash &params)
+ProcResultSet ProcResultSet::of(Query &query)
+{
+    ProcResultSet result;
+    result.columns = query.fieldNames();
+    result.rows.reserve(query.RecordCount());
+    for (int row = 0; row < query.RecordCount(); ++row) {
+        QVector<QVariant> values;
+        values.reserve(result.columns.size());
+        for (int column = 0; column < result.columns.size(); ++column)
+            values.append(query.value(row, column));
+        result.rows.append(std::move(values));
+    }
+    return result;
+}
+
+ProcedureRegistry::Outcome ProcedureRegistry::call(const QString &name, HisConnection &connection,
+                                                   QVariantHash &params)
 {
     const auto it = procedures().constFind(name.trimmed().toUpper());
     if (it == procedures().constEnd())
         throw DbError(QStringLiteral("ORA-06550: identifier '%1' must be declared").arg(name.toUpper()));
     ProcCall call{connection, params};
     it.value()(call);
-    return call.outputs;
+    return Outcome{call.outputs, std::move(call.result)};
 }
 
 QString ProcedureRegistry::refusal(const QVariantHash &params)
@@ -65,10 +81,42 @@ QString StoredProc::paramText(const QString &name) const
     return Field::valueText(param(name));
 }
 
-void StoredProc::ExecProc()
+HisConnection *StoredProc::connection() const
 {
     HisConnection *db = m_connection ? m_connection : HisConnection::defaultConnection();
     if (!db || !db->isOpen())
         throw DbError(QStringLiteral("database is not connected"));
-    ProcedureRegistry::call(m_name, *db, m_params);
+    return db;
+}
+
+void StoredProc::ExecProc()
+{
+    ProcedureRegistry::call(m_name, *connection(), m_params);
+}
+
+void StoredProc::Open()
+{
+    Close();
+    std::optional<ProcResultSet> rows = ProcedureRegistry::call(m_name, *connection(), m_params).rows;
+    if (!rows)
+        throw DbError(QStringLiteral("The procedure %1 returns no rows").arg(m_name.toUpper()));
+    ResultSet().OpenRows(rows->columns, std::move(rows->rows));
+}
+
+void StoredProc::Close()
+{
+    if (m_result)
+        m_result->Close();
+}
+
+bool StoredProc::Active() const
+{
+    return m_result && m_result->Active();
+}
+
+Query &StoredProc::ResultSet()
+{
+    if (!m_result)
+        m_result = std::make_shared<Query>(m_connection);
+    return *m_result;
 }

@@ -253,6 +253,7 @@ const struct
     {"Z_PMFBZ", "固定资产分布账（按品名）"},
     {"Z_TZ", "固定资产台账"},
     {"Z_ZJJS", "固定资产折旧计算"},
+    {"B_ZDYBB", "自定义报表"}, // after the others, so that their codes stay as they were
 };
 
 // The store keeper holds a few modules only, so that the rights show in the menus.
@@ -428,6 +429,24 @@ void HisDbInternal::insertLoginDemoRows(HisConnection &connection, const HisDb::
                  {QStringLiteral("BZ0000"), QString::fromUtf8(parameter.note)}});
         }
     }
+    // The integrated reports (modules of system '0'): counted for the menu through the rights view,
+    // listed in the window's tree through a group of the demo user.
+    for (const char *report : {"0@1", "0@2"}) {
+        const QString code = QString::fromUtf8(report);
+        connection.exec(QStringLiteral("INSERT INTO XT_YHMKQX (XTDM00, MKDM00, YGBH00) "
+                                       "SELECT '0', :MKDM00, 1001 FROM DUAL WHERE NOT EXISTS "
+                                       "(SELECT 1 FROM XT_YHMKQX WHERE XTDM00 = '0' AND MKDM00 = :MKDM00 "
+                                       "AND YGBH00 = 1001)"),
+                        {{QStringLiteral("MKDM00"), code}});
+        connection.exec(QStringLiteral("INSERT INTO XT_ZBQX00 (XTDM00, ZBDM00, MKDM00) "
+                                       "SELECT '0', 'BBZ001', :MKDM00 FROM DUAL WHERE NOT EXISTS "
+                                       "(SELECT 1 FROM XT_ZBQX00 WHERE XTDM00 = '0' AND ZBDM00 = 'BBZ001' "
+                                       "AND MKDM00 = :MKDM00)"),
+                        {{QStringLiteral("MKDM00"), code}});
+    }
+    connection.exec(QStringLiteral("INSERT INTO XT_YHZB00 (YGBH00, ZBDM00) SELECT 1001, 'BBZ001' FROM DUAL "
+                                   "WHERE NOT EXISTS (SELECT 1 FROM XT_YHZB00 WHERE YGBH00 = 1001 "
+                                   "AND ZBDM00 = 'BBZ001')"));
 
     connection.exec(QStringLiteral("UPDATE XT_DBMS00 SET SJKKL0 = :SJKKL0 "
                                    "WHERE SJKKL0 IS NULL AND Upper(SJKYH0) = 'QV_HOSPITAL'"),

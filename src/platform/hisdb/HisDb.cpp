@@ -118,6 +118,7 @@ void HisDb::install()
         return;
     HisDbInternal::registerProcedures();
     HisDbInternal::registerStockProcedures();
+    HisDbInternal::registerReportProcedures();
     HisConnection::addExtension(QStringLiteral("hisdb"), [](HisConnection &connection) {
         HisDbInternal::registerFunctions(connection.handle());
         HisDbInternal::registerStockFunctions(connection);
@@ -157,7 +158,12 @@ void HisDb::insertLoginDemoRows(HisConnection &connection, const DemoPasswordFor
 
 void HisDb::insertDemoRows(HisConnection &connection)
 {
-    UnitOfWork::run([&connection] { HisDbInternal::insertDemoRows(connection); }, &connection);
+    UnitOfWork::run(
+        [&connection] {
+            HisDbInternal::insertDemoRows(connection);
+            HisDbInternal::insertReportDemoRows(connection);
+        },
+        &connection);
 }
 
 void HisDb::createDemoDatabase(const QString &dir, const DemoPasswordForms &forms)

@@ -35,7 +35,8 @@ struct DemoPasswordForms
 };
 
 // The demo's hospital, departments, store room, staff without logins, document types, purchase
-// methods, asset categories and names, suppliers and manufacturers. Idempotent; commits.
+// methods, asset categories and names, suppliers and manufacturers, and its reports (a spreadsheet
+// report and two integrated reports). Idempotent; commits.
 void insertDemoRows(HisConnection &connection);
 
 // The demo's users, their passwords, departments and module rights, the schema password and the
