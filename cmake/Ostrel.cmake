@@ -42,6 +42,7 @@ add_library(ostrel_pch STATIC ${CMAKE_SOURCE_DIR}/cmake/pch.cpp)
 target_link_libraries(ostrel_pch PUBLIC ostrel_qt)
 target_compile_options(ostrel_pch PRIVATE ${OSTREL_WARNINGS})
 target_precompile_headers(ostrel_pch PUBLIC ${OSTREL_PCH_HEADERS})
+set_target_properties(ostrel_pch PROPERTIES AUTOMOC OFF)
 
 # ostrel_library(NAME DEPS...): a static library from every .cpp/.h in the current folder
 # (sub-folders holding their own CMakeLists.txt are separate libraries).
@@ -79,6 +80,16 @@ add_library(ostrel_testpch STATIC ${CMAKE_SOURCE_DIR}/cmake/pch.cpp)
 target_link_libraries(ostrel_testpch PUBLIC ostrel_qt Qt6::Test)
 target_compile_options(ostrel_testpch PRIVATE ${OSTREL_WARNINGS} ${OSTREL_TEST_OPTIONS})
 target_precompile_headers(ostrel_testpch PUBLIC ${OSTREL_PCH_HEADERS} <QtTest>)
+set_target_properties(ostrel_testpch PROPERTIES AUTOMOC OFF)
+
+# ostrel_moc_unit_without_pch(TARGET): a test's or benchmark's moc output is included by its own
+# source, so the target's moc compilation unit stays empty; loading the precompiled header (some
+# hundred megabytes) for it would cost more than compiling it.
+function(ostrel_moc_unit_without_pch target)
+  get_target_property(_bin ${target} BINARY_DIR)
+  set_source_files_properties(${_bin}/${target}_autogen/mocs_compilation.cpp
+    TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+endfunction()
 
 # ostrel_tests(LIBS...): every tst_*.cpp in the current folder becomes one Qt Test executable
 # registered with CTest, linked with the given libraries and the shared test support.
@@ -92,6 +103,7 @@ function(ostrel_tests)
     target_compile_options(${_target} PRIVATE ${OSTREL_WARNINGS} ${OSTREL_TEST_OPTIONS})
     target_link_libraries(${_target} PRIVATE ostrel_qt ostrel_testsupport ${ARGN} Qt6::Test)
     target_precompile_headers(${_target} REUSE_FROM ostrel_testpch)
+    ostrel_moc_unit_without_pch(${_target})
     add_test(NAME ${_target} COMMAND ${_target})
     set_tests_properties(${_target} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;OSTREL_SOURCE_DIR=${CMAKE_SOURCE_DIR};OSTREL_SHARED_DIR=${CMAKE_SOURCE_DIR}/../shared"
