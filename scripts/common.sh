@@ -4,13 +4,12 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="${OSTREL_BUILD_DIR:-$ROOT/build}"
 
 install_packages() {
-    local wanted=() missing=() installed pkg
+    local wanted=() missing=()
     mapfile -t wanted < <(grep -v -e '^[[:space:]]*#' -e '^[[:space:]]*$' "$ROOT/scripts/packages.txt")
-    # One query for the whole list: a no-op run stays quick.
-    installed="$(dpkg-query -W -f='${Package} ${db:Status-Status}\n' "${wanted[@]}" 2>/dev/null || true)"
-    for pkg in "${wanted[@]}"; do
-        grep -qx "$pkg installed" <<<"$installed" || missing+=("$pkg")
-    done
+    # One query for the whole list, so that a run with nothing to install stays quick.
+    mapfile -t missing < <(printf '%s\n' "${wanted[@]}" |
+        grep -vxF -f <(dpkg-query -W -f='${Package} ${db:Status-Status}\n' "${wanted[@]}" 2>/dev/null |
+            awk '$2 == "installed" { print $1 }') || true)
     if ((${#missing[@]})); then
         echo "Installing: ${missing[*]}"
         local sudo=""
