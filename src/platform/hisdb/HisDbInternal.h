@@ -24,6 +24,7 @@ void registerFunctions(sqlite3 *db);
 void registerStockProcedures();
 void registerStockFunctions(HisConnection &connection);
 void registerMasterDataProcedures();
+void registerAssetProcedures();
 void registerReportProcedures();
 
 // The demo rows of a fresh database (idempotent; uncommitted).
