@@ -1,6 +1,7 @@
 #include "AssetWindows.h"
 
 #include "MessageDialogs.h"
+#include "UnitZIZI_DAXX00_EDIT00.h"
 #include "UnitZIZI_DAXX00_FJGL00.h"
 #include "UnitZIZI_DAXX00_FQFK00.h"
 #include "UnitZIZI_DAXX00_SYBM00_LIST00.h"
@@ -11,6 +12,8 @@
 
 void RegisterAssetWindows(WindowRegistry &registry)
 {
+    registry.registerClass<TfrmZIZI_DAXX00_EDIT00>(QStringLiteral("TfrmZIZI_DAXX00_EDIT00"));
+    registry.registerClass<TfrmZIZI_DAXX00_EDIT01>(QStringLiteral("TfrmZIZI_DAXX00_EDIT01"));
     registry.registerClass<TfrmZIZI_DAXX00_FJGL00>(QStringLiteral("TfrmZIZI_DAXX00_FJGL00"));
     registry.registerClass<TfrmZIZI_DAXX00_FQFK00>(QStringLiteral("TfrmZIZI_DAXX00_FQFK00"));
     registry.registerClass<TfrmZIZI_DAXX00_SYBM00_LIST00>(QStringLiteral("TfrmZIZI_DAXX00_SYBM00_LIST00"));
