@@ -111,6 +111,7 @@ CREATE TABLE IF NOT EXISTS SB_DA0000 (
 );
 CREATE UNIQUE INDEX IF NOT EXISTS SB_DA0000_DAH000 ON SB_DA0000 (DAH000);
 CREATE INDEX IF NOT EXISTS SB_DA0000_RCKID0 ON SB_DA0000 (RCKID0);
+CREATE INDEX IF NOT EXISTS SB_DA0000_RCMXID ON SB_DA0000 (RCMXID);
 
 -- Using departments of a record; only rows with SYZT00 'Y' count. QYRQ00 is the date the
 -- department took the asset into use; FTCZZJ, FTKJXM and FTQTZJ its shares of the three funds.
