@@ -128,12 +128,12 @@ KindLabels kindLabels(const QString &statisticCategoryName, bool meteringTicked,
     KindLabels labels;
     labels.kind = GetAssetKind(statisticCategoryName);
     QStringList captions;
-    if (labels.kind == QLatin1String("土地")) {
+    if (labels.kind == QStringLiteral("土地")) {
         captions = {QStringLiteral("土地证号"), QStringLiteral("共有分摊"), QStringLiteral("取得方式"),
                     QStringLiteral("产权人"),   QStringLiteral("地址"),     QStringLiteral("容积率"),
                     QStringLiteral("建筑密度")};
         labels.landArea = true;
-    } else if (labels.kind == QLatin1String("设备")) {
+    } else if (labels.kind == QStringLiteral("设备")) {
         labels.instrumentBoxes = true;
         if (meteringTicked)
             captions = {QStringLiteral("位置号"),
@@ -143,13 +143,13 @@ KindLabels kindLabels(const QString &statisticCategoryName, bool meteringTicked,
                         set == CaptionSet::Creation ? QStringLiteral("检定时间") : QStringLiteral("检定日期"),
                         QStringLiteral("检定周期"),
                         QStringLiteral("是否强检")};
-    } else if (labels.kind == QLatin1String("车辆")) {
+    } else if (labels.kind == QStringLiteral("车辆")) {
         captions = {QStringLiteral("车辆类型"), QStringLiteral("牌照号码"), QStringLiteral("发动机号"),
                     QStringLiteral("排气量"),   QStringLiteral("底盘号码"), QStringLiteral("驾驶员"),
                     QStringLiteral("车身颜色")};
-    } else if (labels.kind == QLatin1String("图书")) {
+    } else if (labels.kind == QStringLiteral("图书")) {
         captions = {QStringLiteral("著者"), QStringLiteral("页数"), QStringLiteral("出版者"), QStringLiteral("版本")};
-    } else if (labels.kind == QLatin1String("房屋")) {
+    } else if (labels.kind == QStringLiteral("房屋")) {
         if (set == CaptionSet::Creation)
             captions = {QStringLiteral("房产证号"), QStringLiteral("建筑面积"), QStringLiteral("出租面积"),
                         QStringLiteral("坐落地址"), QStringLiteral("房屋结构")};

@@ -410,11 +410,11 @@ void TfrmZIZI_DAXX00_EDIT00::fillNameLists()
 void TfrmZIZI_DAXX00_EDIT00::SetMode(const QString &mode)
 {
     m_mode = mode;
-    if (mode == QLatin1String("查询")) {
+    if (mode == QStringLiteral("查询")) {
         setWindowTitle(QStringLiteral("固定资产档案信息"));
         BtnSave->hide();
         setAllReadOnly();
-    } else if (mode == QLatin1String("修改")) {
+    } else if (mode == QStringLiteral("修改")) {
         setWindowTitle(QStringLiteral("固定资产档案修改"));
         edZLDJ00->setEnabled(false);
         ckWXZCBZ->setEnabled(true);
@@ -542,7 +542,7 @@ void TfrmZIZI_DAXX00_EDIT00::LoadRecord(qint64 record)
         m_loadedMethod = AssetEditRules::methodName(text(row, "ZJFF00"));
         showText(edZJFF00, m_loadedMethod);
 
-        if (m_mode != QLatin1String("查询"))
+        if (m_mode != QStringLiteral("查询"))
             UnlockValueFields();
     } catch (const DbError &e) {
         m_loading = false;
@@ -660,7 +660,7 @@ void TfrmZIZI_DAXX00_EDIT00::costChanged()
 
 void TfrmZIZI_DAXX00_EDIT00::rateRule()
 {
-    const bool depreciates = edSFJT00->currentText() == QLatin1String("是");
+    const bool depreciates = edSFJT00->currentText() == QStringLiteral("是");
     if (!depreciates || isBlank(edYZ0000->text()) || isBlank(edJCZ000->text()) || isBlank(edSYNX00->text())) {
         edYZJL00->setText(QStringLiteral("0"));
         edYZJE00->setText(QStringLiteral("0"));
@@ -677,7 +677,7 @@ void TfrmZIZI_DAXX00_EDIT00::rateRule()
 void TfrmZIZI_DAXX00_EDIT00::depreciationFlagChanged()
 {
     // 原值 of zero, in any spelling, cannot depreciate.
-    if (edSFJT00->currentText() == QLatin1String("是") && readsAsZero(edYZ0000->text())) {
+    if (edSFJT00->currentText() == QStringLiteral("是") && readsAsZero(edYZ0000->text())) {
         edSFJT00->setCurrentIndex(1);
         ShowWarning(QStringLiteral("原值为零不能设置为计提！"));
         return;
@@ -873,7 +873,7 @@ QVariantHash TfrmZIZI_DAXX00_EDIT00::registerParams()
     p.insert(QStringLiteral("AD_YZ0000"), t(edYZ0000));
     p.insert(QStringLiteral("AD_JCZL00"), t(edJCZ000));
     p.insert(QStringLiteral("AD_QCZJ00"), QVariant()); // kept
-    p.insert(QStringLiteral("AD_SHJSZJ"), edSFJT00->currentText() == QLatin1String("是") ? QStringLiteral("1")
+    p.insert(QStringLiteral("AD_SHJSZJ"), edSFJT00->currentText() == QStringLiteral("是") ? QStringLiteral("1")
                                                                                          : QStringLiteral("2"));
     p.insert(QStringLiteral("AS_ZJFFMC"), comboText(edZJFF00));
     p.insert(QStringLiteral("AD_YZJL00"), t(edYZJL00));

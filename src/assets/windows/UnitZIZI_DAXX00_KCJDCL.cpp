@@ -180,10 +180,10 @@ TfrmZIZI_DAXX00_KCJDCL::TfrmZIZI_DAXX00_KCJDCL(QWidget *parent) : TfrmOperateMod
 void TfrmZIZI_DAXX00_KCJDCL::SetMode(const QString &mode)
 {
     m_mode = mode;
-    if (mode == QLatin1String("库存资产修改")) {
+    if (mode == QStringLiteral("库存资产修改")) {
         BtnEdit->setText(QStringLiteral("修改(&E)"));
         setWindowTitle(QStringLiteral("库存信息修改"));
-    } else if (mode == QLatin1String("分期付款处理")) {
+    } else if (mode == QStringLiteral("分期付款处理")) {
         BtnEdit->setText(QStringLiteral("付款(&E)"));
         setWindowTitle(QStringLiteral("付款情况处理"));
     }
@@ -317,7 +317,7 @@ void TfrmZIZI_DAXX00_KCJDCL::btnEditClick()
 {
     if (!qryGetKCZCXX->Active() || qryGetKCZCXX->IsEmpty())
         return;
-    if (m_mode == QLatin1String("分期付款处理")) {
+    if (m_mode == QStringLiteral("分期付款处理")) {
         const QString contract = TextUtil::delphiTrim(currentRecordText("HTH000"));
         if (contract.isEmpty()) {
             MessageDialogs::showMessage(QStringLiteral("系统提示"),
