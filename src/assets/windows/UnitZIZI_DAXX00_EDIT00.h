@@ -130,6 +130,9 @@ public slots:
     // The fund check: each non-empty fund must be a number; the first that is not is told, set to
     // "0" and focused. False when one was not.
     bool CheckFunds();
+    // Leaving the 使用部门 lookup; leaving the asset name of the variant.
+    void edSYBM00Exit() { departmentLeft(); }
+    void edSBMC00Exit() { assetNameLeft(); }
 
 protected:
     // The variant for records that do not depreciate.
