@@ -39,7 +39,8 @@ QString AssetEditRules::loadSql()
         "(select sccjid from sb_rckmx0 where rcmxid = a.rcmxid) sccjid "
         "from  sb_da0000 A,bm_sbbm00 B,bm_sblb00 C,bm_sbtjlb D,BM_ZDZH00 E,BM_CGFS00 F,BM_WHQK00 G"
         " where  A.sbid00 = B.sbid00(+)  and  B.SBLBID = C.SBLBID(+)  and  B.TJLBID = D.TJLBID(+) "
-        "   and  A.JDLB00 = E.ZDID00(+)  and  A.DAXXID =:lvDAXXID  and  A.CGFS00 = F.CGFS00(+)  and A.WHQK00 = "
+        "   and  A.JDLB00 = E.ZDID00(+)  and  A.DAXXID =:lvDAXXID  and  A.CGFS00 = F.CGFS00(+)  and A.WHQK00 "
+        "= "
         "G.WHQK00(+)");
 }
 
@@ -106,7 +107,8 @@ QString AssetEditRules::lineManufacturerId(const QString &line)
     if (id.isEmpty() || id == QLatin1String("0"))
         return QString();
     return Field::valueText(
-        firstValue(QStringLiteral("select nvl(SCCJID,'') from sb_rckmx0 where rcmxid = :ID"), {{QStringLiteral("ID"), id}}));
+        firstValue(QStringLiteral("select nvl(SCCJID,'') from sb_rckmx0 where rcmxid = :ID"),
+                   {{QStringLiteral("ID"), id}}));
 }
 
 int AssetEditRules::activeDepartmentCount(qint64 record)
@@ -143,8 +145,9 @@ AssetEditRules::SaveOutcome AssetEditRules::save(const SaveRequest &request)
                 outcome = department(request.department, request.previousDepartment, 100, request.value);
             if (outcome.accepted) {
                 Query count;
-                count.SetSQL(QStringLiteral("update SB_DA0000 set KSSYSL = (select count(*) from SB_SYKS00 "
-                                            "where DAXXID = :DAXXID and SYZT00 = 'Y') where DAXXID = :DAXXID"));
+                count.SetSQL(
+                    QStringLiteral("update SB_DA0000 set KSSYSL = (select count(*) from SB_SYKS00 "
+                                   "where DAXXID = :DAXXID and SYZT00 = 'Y') where DAXXID = :DAXXID"));
                 count.setParam(QStringLiteral("DAXXID"), request.record);
                 count.ExecSQL();
             }

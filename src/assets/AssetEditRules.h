@@ -48,7 +48,7 @@ struct SaveRequest
     // Register the using department (100 %, the whole value) after the record.
     bool registerDepartment = false;
     QString department;
-    QString previousDepartment; // the department the record had when loaded ("" for none)
+    QString previousDepartment;       // the department the record had when loaded ("" for none)
     bool endOtherDepartments = false; // the record was split: the new department takes it whole
     QString inUseDate;
     QString value; // 原值

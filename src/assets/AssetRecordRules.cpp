@@ -148,7 +148,8 @@ KindLabels kindLabels(const QString &statisticCategoryName, bool meteringTicked,
                     QStringLiteral("排气量"),   QStringLiteral("底盘号码"), QStringLiteral("驾驶员"),
                     QStringLiteral("车身颜色")};
     } else if (labels.kind == QStringLiteral("图书")) {
-        captions = {QStringLiteral("著者"), QStringLiteral("页数"), QStringLiteral("出版者"), QStringLiteral("版本")};
+        captions = {QStringLiteral("著者"), QStringLiteral("页数"), QStringLiteral("出版者"),
+                    QStringLiteral("版本")};
     } else if (labels.kind == QStringLiteral("房屋")) {
         if (set == CaptionSet::Creation)
             captions = {QStringLiteral("房产证号"), QStringLiteral("建筑面积"), QStringLiteral("出租面积"),

@@ -76,10 +76,11 @@ enum class CaptionSet { Creation, Modification };
 
 struct KindLabels
 {
-    QString kind;            // 设备, 房屋, 图书, 土地, 车辆
-    QStringList captions;    // FJZD00 to FJZD10; an empty caption hides its field
-    bool landArea = false;   // 占地面积 shown (land)
-    bool instrumentBoxes = false; // 贵重仪器 and 计量仪器 shown, and the valuable-instrument details (equipment)
+    QString kind;          // 设备, 房屋, 图书, 土地, 车辆
+    QStringList captions;  // FJZD00 to FJZD10; an empty caption hides its field
+    bool landArea = false; // 占地面积 shown (land)
+    bool instrumentBoxes =
+        false; // 贵重仪器 and 计量仪器 shown, and the valuable-instrument details (equipment)
 };
 // The captions of the extra fields for a statistics category name; meteringTicked: 计量仪器 is
 // ticked (equipment shows the instrument captions only then).

@@ -61,7 +61,8 @@ DepartmentListRules::CheckResult DepartmentListRules::check(const QList<Row> &ro
         for (double p : percents)
             sum += Money::toFixed(p, 4);
         QString text = QString::number(double(sum) / 10000, 'f', 4);
-        while (text.contains(QLatin1Char('.')) && (text.endsWith(QLatin1Char('0')) || text.endsWith(QLatin1Char('.'))))
+        while (text.contains(QLatin1Char('.')) &&
+               (text.endsWith(QLatin1Char('0')) || text.endsWith(QLatin1Char('.'))))
             text.chop(1);
         int last = rows.size() - 1;
         while (last > 0 && AssetRecordRules::isBlank(rows.at(last).name))
@@ -101,21 +102,23 @@ bool DepartmentListRules::save(qint64 record, const QString &inUseDate, const QL
         UnitOfWork unit;
         MaintenanceOutcome outcome = call(QStringLiteral("0"), 0, 0);
         for (int i = 0; outcome.accepted && i < registered.size(); ++i)
-            outcome = call(TextUtil::delphiTrim(registered.at(i).department), percentOf(registered.at(i).percent),
-                           shares.at(i));
+            outcome = call(TextUtil::delphiTrim(registered.at(i).department),
+                           percentOf(registered.at(i).percent), shares.at(i));
         if (!outcome.accepted) {
             unit.rollback();
             ShowErrorMessage(QStringLiteral("操作失败"), outcome.userMessage, outcome.systemMessage);
             return false;
         }
         // The record belongs to its first department; a single one is also where it stands.
-        const QString first = registered.isEmpty() ? QString() : TextUtil::delphiTrim(registered.first().department);
+        const QString first =
+            registered.isEmpty() ? QString() : TextUtil::delphiTrim(registered.first().department);
         Query update;
-        update.SetSQL(registered.size() == 1
-                          ? QStringLiteral(" Update SB_DA0000  set  KSSYSL=:KSSYSL,CFDD00=:BMBH00,SSBM00=:BMBH00 "
-                                           "where DAXXID=:DAXXID")
-                          : QStringLiteral(" Update SB_DA0000  set  KSSYSL=:KSSYSL,SSBM00=:BMBH00 "
-                                           "where DAXXID=:DAXXID"));
+        update.SetSQL(
+            registered.size() == 1
+                ? QStringLiteral(" Update SB_DA0000  set  KSSYSL=:KSSYSL,CFDD00=:BMBH00,SSBM00=:BMBH00 "
+                                 "where DAXXID=:DAXXID")
+                : QStringLiteral(" Update SB_DA0000  set  KSSYSL=:KSSYSL,SSBM00=:BMBH00 "
+                                 "where DAXXID=:DAXXID"));
         update.setParam(QStringLiteral("KSSYSL"), registered.size());
         update.setParam(QStringLiteral("BMBH00"), first);
         update.setParam(QStringLiteral("DAXXID"), record);

@@ -42,13 +42,14 @@ PaymentRules::Totals PaymentRules::contractTotals(const QString &contract)
                                                  "HTH000 = :HTH000 and  exists ( select 1  from  SB_RCK000 B "
                                                  "where B.RCKID0 = A.RCKID0 and B.RZRQ00 is not null) "),
                                   contract)) +
-        Money::toCents(firstValue(QStringLiteral("select  sum(ZJE000) JE0000   from  SB_RCKFJ0 C where  exists "
-                                                 "( select 1  from  SB_RCKMX0 A, SB_RCK000 B where  A.RCMXID = "
-                                                 "C.RCMXID  and A.HTH000 = :HTH000 and B.RCKID0 = A.RCKID0 and "
-                                                 "B.RZRQ00 is not null) "),
-                                  contract));
-    totals.paidCents = Money::toCents(
-        firstValue(QStringLiteral(" select  sum(FKJE00) YFJE00  from  SB_FK0000  where  HTH000 = :HTH000"), contract));
+        Money::toCents(
+            firstValue(QStringLiteral("select  sum(ZJE000) JE0000   from  SB_RCKFJ0 C where  exists "
+                                      "( select 1  from  SB_RCKMX0 A, SB_RCK000 B where  A.RCMXID = "
+                                      "C.RCMXID  and A.HTH000 = :HTH000 and B.RCKID0 = A.RCKID0 and "
+                                      "B.RZRQ00 is not null) "),
+                       contract));
+    totals.paidCents = Money::toCents(firstValue(
+        QStringLiteral(" select  sum(FKJE00) YFJE00  from  SB_FK0000  where  HTH000 = :HTH000"), contract));
     return totals;
 }
 

@@ -10,16 +10,16 @@ namespace StoreAssetRules {
 
 struct Filter
 {
-    QString number;     // 入库单号
-    QString type;       // 入库类型 (name)
-    QString store;      // 仓库名称
-    QString buyer;      // 采购员 (name)
-    QString acceptor;   // 验收员
-    QString keeper;     // 保管员
-    QString invoice;    // 发票号
-    QString contract;   // 合同号
-    QString assetName;  // 资产名称
-    QString supplier;   // 供货单位 (name)
+    QString number;    // 入库单号
+    QString type;      // 入库类型 (name)
+    QString store;     // 仓库名称
+    QString buyer;     // 采购员 (name)
+    QString acceptor;  // 验收员
+    QString keeper;    // 保管员
+    QString invoice;   // 发票号
+    QString contract;  // 合同号
+    QString assetName; // 资产名称
+    QString supplier;  // 供货单位 (name)
 };
 
 struct Statement

@@ -66,8 +66,9 @@ struct AssetFixture : StockDocSetup::DataFixture
     QStringList departments(qint64 record, HisConnection *on = nullptr)
     {
         Query q(on ? on : &db());
-        q.SetSQL(QStringLiteral("select BMBH00, SYBFB0, FTJE00 from SB_SYKS00 where DAXXID=:ID and SYZT00='Y' "
-                                "order by SYKSID"));
+        q.SetSQL(
+            QStringLiteral("select BMBH00, SYBFB0, FTJE00 from SB_SYKS00 where DAXXID=:ID and SYZT00='Y' "
+                           "order by SYKSID"));
         q.setParam(QStringLiteral("ID"), record);
         q.Open();
         QStringList result;

@@ -33,7 +33,8 @@ void TestAssetRules::valueAndMonthlyDepreciation()
     const QString value = assetValue(QStringLiteral("1000"), QStringLiteral("50"), QStringLiteral("0"));
     QCOMPARE(value, QStringLiteral("1050"));
     QCOMPARE(fixed2(cents(value)), QStringLiteral("1050.00"));
-    const double rate = *AssetArithmetic::monthlyRatePercent(5, residualRate(cents(QStringLiteral("52.5")), 105000));
+    const double rate =
+        *AssetArithmetic::monthlyRatePercent(5, residualRate(cents(QStringLiteral("52.5")), 105000));
     const MonthlyDepreciation monthly = monthlyDepreciation(rate, 105000);
     QCOMPARE(monthly.rate, QStringLiteral("1.58"));
     QCOMPARE(monthly.amount, QStringLiteral("16.59"));
@@ -49,8 +50,10 @@ void TestAssetRules::fundsBalance_data()
     QTest::addColumn<QString>("value");
     QTest::addColumn<QStringList>("given");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("other balances") << "1050" << QStringList{"300", "", "200"} << QStringList{"300", "550", "200"};
-    QTest::newRow("already whole") << "1000" << QStringList{"300", "500", "200"} << QStringList{"300", "500", "200"};
+    QTest::newRow("other balances") << "1050" << QStringList{"300", "", "200"}
+                                    << QStringList{"300", "550", "200"};
+    QTest::newRow("already whole") << "1000" << QStringList{"300", "500", "200"}
+                                   << QStringList{"300", "500", "200"};
     QTest::newRow("in cents") << "0.3" << QStringList{"0.1", "", "0.1"} << QStringList{"0.1", "0.1", "0.1"};
     QTest::newRow("half cents") << "1000.01" << QStringList{"500.005", "0", "0"}
                                 << QStringList{"500.005", "500", "0"};
@@ -91,12 +94,18 @@ void TestAssetRules::cardNumberSeries_data()
 {
     QTest::addColumn<QString>("previous");
     QTest::addColumn<QString>("next");
-    QTest::newRow("padded") << "000123" << "000124";
-    QTest::newRow("carries") << "0999" << "1000";
-    QTest::newRow("grows") << "9999" << "10000";
-    QTest::newRow("long") << "020100010000000000099" << "020100010000000000100";
-    QTest::newRow("no number") << "A-12" << "A-12";
-    QTest::newRow("blank") << "" << "";
+    QTest::newRow("padded") << "000123"
+                            << "000124";
+    QTest::newRow("carries") << "0999"
+                             << "1000";
+    QTest::newRow("grows") << "9999"
+                           << "10000";
+    QTest::newRow("long") << "020100010000000000099"
+                          << "020100010000000000100";
+    QTest::newRow("no number") << "A-12"
+                               << "A-12";
+    QTest::newRow("blank") << ""
+                           << "";
 }
 
 void TestAssetRules::cardNumberSeries()
@@ -114,13 +123,20 @@ void TestAssetRules::assetKinds_data()
     QTest::addColumn<QString>("firstCaption");
     QTest::addColumn<bool>("landArea");
     QTest::addColumn<bool>("instruments");
-    QTest::newRow("blank") << "" << false << "设备" << "" << false << true;
-    QTest::newRow("instrument") << "医疗设备" << true << "设备" << "位置号" << false << true;
-    QTest::newRow("transport equipment") << "交通设备" << false << "设备" << "" << false << true;
-    QTest::newRow("vehicle") << "交通运输工具" << false << "车辆" << "车辆类型" << false << false;
-    QTest::newRow("house before books") << "房屋图书" << false << "房屋" << "房产证号" << false << false;
-    QTest::newRow("books") << "图书资料" << false << "图书" << "著者" << false << false;
-    QTest::newRow("land") << "土地" << false << "土地" << "土地证号" << true << false;
+    QTest::newRow("blank") << "" << false << "设备"
+                           << "" << false << true;
+    QTest::newRow("instrument") << "医疗设备" << true << "设备"
+                                << "位置号" << false << true;
+    QTest::newRow("transport equipment") << "交通设备" << false << "设备"
+                                         << "" << false << true;
+    QTest::newRow("vehicle") << "交通运输工具" << false << "车辆"
+                             << "车辆类型" << false << false;
+    QTest::newRow("house before books") << "房屋图书" << false << "房屋"
+                                        << "房产证号" << false << false;
+    QTest::newRow("books") << "图书资料" << false << "图书"
+                           << "著者" << false << false;
+    QTest::newRow("land") << "土地" << false << "土地"
+                          << "土地证号" << true << false;
 }
 
 void TestAssetRules::assetKinds()
@@ -143,7 +159,8 @@ void TestAssetRules::assetKinds()
 
 void TestAssetRules::captionsOfCreationAndModificationDiffer()
 {
-    QCOMPARE(kindLabels(QStringLiteral("医疗设备"), true, CaptionSet::Creation).captions.at(4), QStringLiteral("检定时间"));
+    QCOMPARE(kindLabels(QStringLiteral("医疗设备"), true, CaptionSet::Creation).captions.at(4),
+             QStringLiteral("检定时间"));
     QCOMPARE(kindLabels(QStringLiteral("医疗设备"), true, CaptionSet::Modification).captions.at(4),
              QStringLiteral("检定日期"));
     QCOMPARE(kindLabels(QStringLiteral("房屋"), false, CaptionSet::Creation).captions.mid(0, 6),
@@ -155,7 +172,8 @@ void TestAssetRules::captionsOfCreationAndModificationDiffer()
 void TestAssetRules::apportionmentGivesTheRemainderToTheLast()
 {
     QCOMPARE(AssetArithmetic::apportionCents(100001, {50, 50}), (QList<qint64>{50001, 50000}));
-    QCOMPARE(AssetArithmetic::apportionCents(100000, {33.33, 33.33, 33.34}), (QList<qint64>{33330, 33330, 33340}));
+    QCOMPARE(AssetArithmetic::apportionCents(100000, {33.33, 33.33, 33.34}),
+             (QList<qint64>{33330, 33330, 33340}));
     QCOMPARE(AssetArithmetic::apportionCents(1000, {60, 40}), (QList<qint64>{600, 400}));
     QCOMPARE(AssetArithmetic::apportionCents(1000, {100}), (QList<qint64>{1000}));
     QVERIFY(AssetArithmetic::percentsMakeWhole({33.33, 33.33, 33.34}));
@@ -170,12 +188,14 @@ void TestAssetRules::departmentListCheck_data()
     QTest::addColumn<int>("row");
     const QString zero = QStringLiteral("系统要求您所输入是数值,同时该数值不能为零,请重新输入!");
     QTest::newRow("whole") << QStringList{"心内科", "设备科"} << QStringList{"60", "40"} << QString() << -1;
-    QTest::newRow("blank row left out") << QStringList{"心内科", " "} << QStringList{"100", "0"} << QString() << -1;
+    QTest::newRow("blank row left out")
+        << QStringList{"心内科", " "} << QStringList{"100", "0"} << QString() << -1;
     QTest::newRow("zero share") << QStringList{"心内科", "设备科"} << QStringList{"100", "0"} << zero << 1;
     QTest::newRow("empty list") << QStringList{} << QStringList{}
                                 << "非法数据: 系统要求您所输入的百分比的累加值[0]应等于100,请重新核对!" << -1;
     QTest::newRow("fraction over") << QStringList{"心内科", "设备科"} << QStringList{"60", "40.6"}
-                                   << "非法数据: 系统要求您所输入的百分比的累加值[100.6]应等于100,请重新核对!" << 1;
+                                   << "非法数据: 系统要求您所输入的百分比的累加值[100.6]应等于100,请重新核对!"
+                                   << 1;
 }
 
 void TestAssetRules::departmentListCheck()

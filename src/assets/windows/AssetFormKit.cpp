@@ -15,7 +15,8 @@ namespace {
 class LeaveWatcher : public QObject
 {
 public:
-    LeaveWatcher(QWidget *field, std::function<void()> handler) : QObject(field), m_handler(std::move(handler))
+    LeaveWatcher(QWidget *field, std::function<void()> handler)
+        : QObject(field), m_handler(std::move(handler))
     {
         field->installEventFilter(this);
     }
@@ -57,8 +58,8 @@ protected:
             return false;
         }
         const QChar c = text.at(0);
-        const bool allowed = (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
-                             (m_decimals && c == QLatin1Char('.'));
+        const bool allowed =
+            (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (m_decimals && c == QLatin1Char('.'));
         if (!allowed)
             return true; // the key is dropped
         if (m_check) {

@@ -59,11 +59,8 @@ const QList<LookupEdits::LookupColumn> kSupplierFields = {
 };
 // Employees: name, badge, input codes, number (4).
 const QList<LookupEdits::LookupColumn> kEmployeeFields = {
-    {"ZWXM00", "姓名", 80, true},
-    {"XKH000", "工号", 60, true},
-    {"PYSM00", "拼音码", 60, true},
-    {"WBSM00", "五笔码", 60, false},
-    {"YGBH00", "编号", 40, false},
+    {"ZWXM00", "姓名", 80, true},    {"XKH000", "工号", 60, true},  {"PYSM00", "拼音码", 60, true},
+    {"WBSM00", "五笔码", 60, false}, {"YGBH00", "编号", 40, false},
 };
 // Departments: name, code, input codes, number (4).
 const QList<LookupEdits::LookupColumn> kDepartmentFields = {
@@ -153,10 +150,11 @@ void TfrmZIZI_DAXX00_EDIT00::build()
         return edit;
     };
     auto lookup = [&](const char *caption, const char *name, const char *table,
-                      const QList<LookupEdits::LookupColumn> &fields, const char *code, const char *nameField) {
+                      const QList<LookupEdits::LookupColumn> &fields, const char *code,
+                      const char *nameField) {
         auto *edit = new TInputEditBDE(page);
-        LookupEdits::setUpLookup(edit, QLatin1String(table), LookupEdits::lookupFields(fields), QLatin1String(code),
-                                 QLatin1String(nameField));
+        LookupEdits::setUpLookup(edit, QLatin1String(table), LookupEdits::lookupFields(fields),
+                                 QLatin1String(code), QLatin1String(nameField));
         place(QString::fromUtf8(caption), edit, name);
         return edit;
     };
@@ -218,8 +216,9 @@ void TfrmZIZI_DAXX00_EDIT00::build()
     departmentRow->setContentsMargins(0, 0, 0, 0);
     edSYBM00 = new TInputEditBDE(departmentBox);
     edSYBM00->setObjectName(QStringLiteral("edSYBM00"));
-    LookupEdits::setUpLookup(edSYBM00, QStringLiteral("vw_SB_BMBM00"), LookupEdits::lookupFields(kDepartmentFields),
-                             QStringLiteral("BH0000"), QStringLiteral("BMMC00"));
+    LookupEdits::setUpLookup(edSYBM00, QStringLiteral("vw_SB_BMBM00"),
+                             LookupEdits::lookupFields(kDepartmentFields), QStringLiteral("BH0000"),
+                             QStringLiteral("BMMC00"));
     btnAddSYBM = new QPushButton(QStringLiteral("..."), departmentBox);
     btnAddSYBM->setObjectName(QStringLiteral("btnAddSYBM"));
     btnAddSYBM->setAutoDefault(false);
@@ -235,8 +234,9 @@ void TfrmZIZI_DAXX00_EDIT00::build()
     edCCRQ00 = date("出厂日期", "edCCRQ00");
     edCCBH00 = line("出厂编号", "edCCBH00");
     InpEdtSCCJ = new TInputEditBDE(page);
-    LookupEdits::setUpLookup(InpEdtSCCJ, QStringLiteral("BM_SBSCCJ"), LookupEdits::lookupFields(kManufacturerFields),
-                             QStringLiteral("SCCJBH"), QStringLiteral("SCCJZW"));
+    LookupEdits::setUpLookup(InpEdtSCCJ, QStringLiteral("BM_SBSCCJ"),
+                             LookupEdits::lookupFields(kManufacturerFields), QStringLiteral("SCCJBH"),
+                             QStringLiteral("SCCJZW"));
     place(QStringLiteral("出厂厂家"), InpEdtSCCJ, "InpEdtSCCJ", &Label11);
     Label11->setObjectName(QStringLiteral("Label11"));
     edCJGB00 = line("厂家国别", "edCJGB00");
@@ -370,7 +370,7 @@ void TfrmZIZI_DAXX00_EDIT00::build()
     fillNameLists();
     ApplyAssetKindLabels();
     Label11->setText(Param_ZIZI_ZCDAXGCJBQXS == QLatin1String("0") ? QStringLiteral("出厂厂家")
-                                                                    : QStringLiteral("生产厂家"));
+                                                                   : QStringLiteral("生产厂家"));
 }
 
 QList<QLineEdit *> TfrmZIZI_DAXX00_EDIT00::valueEdits() const
@@ -391,8 +391,11 @@ void TfrmZIZI_DAXX00_EDIT00::fillNameLists()
     {
         QComboBox *combo;
         const char *view;
-    } lists[] = {{edJJYT00, "VW_SB_JJYTZD"}, {edJDLB00, "VW_SB_ZDLBZD"}, {edCGFS00, "VW_SB_CGLBZD"},
-                 {edWHZT00, "VW_SB_WHQKZD"}, {edZJFF00, "VW_SB_ZJFFZD"}};
+    } lists[] = {{edJJYT00, "VW_SB_JJYTZD"},
+                 {edJDLB00, "VW_SB_ZDLBZD"},
+                 {edCGFS00, "VW_SB_CGLBZD"},
+                 {edWHZT00, "VW_SB_WHQKZD"},
+                 {edZJFF00, "VW_SB_ZJFFZD"}};
     for (const auto &list : lists) {
         if (list.combo == edZJFF00 && !m_variant)
             continue;
@@ -555,7 +558,8 @@ void TfrmZIZI_DAXX00_EDIT00::LoadRecord(qint64 record)
         rateRule();
     // Normalise.
     if (!isBlank(edYZ0000->text())) {
-        const Funds funds = balanceFunds(edYZ0000->text(), {edXBJF00->text(), edZCJF00->text(), edQTJF00->text()});
+        const Funds funds =
+            balanceFunds(edYZ0000->text(), {edXBJF00->text(), edZCJF00->text(), edQTJF00->text()});
         edXBJF00->setText(funds.fiscal);
         edZCJF00->setText(funds.other);
         edQTJF00->setText(funds.science);
@@ -716,7 +720,8 @@ void TfrmZIZI_DAXX00_EDIT00::fundRule()
         return;
     if (!isBlank(edYZ0000->text()))
         CheckFunds();
-    const Funds funds = balanceFunds(edYZ0000->text(), {edXBJF00->text(), edZCJF00->text(), edQTJF00->text()});
+    const Funds funds =
+        balanceFunds(edYZ0000->text(), {edXBJF00->text(), edZCJF00->text(), edQTJF00->text()});
     edXBJF00->setText(funds.fiscal);
     edZCJF00->setText(funds.other);
     edQTJF00->setText(funds.science);
@@ -760,12 +765,15 @@ void TfrmZIZI_DAXX00_EDIT00::assetNameLeft()
         query.SetSQL(QStringLiteral(" select  *  from  BM_SBLB00 where  SBLBID= :SBLBID"));
         query.setParam(QStringLiteral("SBLBID"), chosen.value(6));
         query.Open();
-        edSBLBID->setText(query.IsEmpty() ? QString() : query.FieldByName(QStringLiteral("SBLBID")).AsString());
-        edLBMC00->setText(query.IsEmpty() ? QString() : query.FieldByName(QStringLiteral("SBLBMC")).AsString());
+        edSBLBID->setText(query.IsEmpty() ? QString()
+                                          : query.FieldByName(QStringLiteral("SBLBID")).AsString());
+        edLBMC00->setText(query.IsEmpty() ? QString()
+                                          : query.FieldByName(QStringLiteral("SBLBMC")).AsString());
         query.SetSQL(QStringLiteral(" select  *  from  BM_SBTJLB where  TJLBID= :TJLBID"));
         query.setParam(QStringLiteral("TJLBID"), chosen.value(7));
         query.Open();
-        edTJLBMC->setText(query.IsEmpty() ? QString() : query.FieldByName(QStringLiteral("TJLBMC")).AsString());
+        edTJLBMC->setText(query.IsEmpty() ? QString()
+                                          : query.FieldByName(QStringLiteral("TJLBMC")).AsString());
         edDAH000->setText(GetCardNo(TextUtil::delphiTrim(chosen.value(1))));
         edDABH00->setText(edDAH000->text());
         m_cardDrawnFor = TextUtil::delphiTrim(chosen.value(8));
@@ -792,7 +800,8 @@ void TfrmZIZI_DAXX00_EDIT00::ApplyAssetKindLabels()
     edZDMJ00->setVisible(labels.landArea);
     ckGZYJ00->setVisible(labels.instrumentBoxes);
     ckJLYQ00->setVisible(labels.instrumentBoxes);
-    for (QWidget *detail : std::initializer_list<QWidget *>{edBXQ000, edAZRQ00, edYSRQ00, edYJQK00, edSJZL00, edJSGG00}) {
+    for (QWidget *detail :
+         std::initializer_list<QWidget *>{edBXQ000, edAZRQ00, edYSRQ00, edYJQK00, edSJZL00, edJSGG00}) {
         detail->setVisible(labels.instrumentBoxes);
         // the field's label sits before it in the grid
         if (auto *grid = qobject_cast<QGridLayout *>(detail->parentWidget()->layout())) {
@@ -828,12 +837,14 @@ void TfrmZIZI_DAXX00_EDIT00::fillGaps()
         if (isBlank(edit->text()))
             edit->setText(QStringLiteral("0"));
     if (isBlank(edYZ0000->text()))
-        edYZ0000->setText(fixed2(cents(edGRJ000->text()) + cents(edAZFY00->text()) + cents(edFJFY00->text())));
+        edYZ0000->setText(
+            fixed2(cents(edGRJ000->text()) + cents(edAZFY00->text()) + cents(edFJFY00->text())));
     for (QLineEdit *edit : {edXBJF00, edQTJF00})
         if (isBlank(edit->text()))
             edit->setText(QStringLiteral("0"));
     if (isBlank(edZCJF00->text()))
-        edZCJF00->setText(fixed2(cents(edYZ0000->text()) - cents(edXBJF00->text()) - cents(edQTJF00->text())));
+        edZCJF00->setText(
+            fixed2(cents(edYZ0000->text()) - cents(edXBJF00->text()) - cents(edQTJF00->text())));
     if (isBlank(edLJZJ00->text()))
         edLJZJ00->setText(QStringLiteral("0"));
     if (isBlank(edJCZ000->text()))
@@ -843,7 +854,8 @@ void TfrmZIZI_DAXX00_EDIT00::fillGaps()
     for (QLineEdit *edit : {edYZJL00, edYZJE00})
         if (isBlank(edit->text()))
             edit->setText(QStringLiteral("0.00"));
-    const Funds funds = balanceFunds(edYZ0000->text(), {edXBJF00->text(), edZCJF00->text(), edQTJF00->text()});
+    const Funds funds =
+        balanceFunds(edYZ0000->text(), {edXBJF00->text(), edZCJF00->text(), edQTJF00->text()});
     edZCJF00->setText(funds.other);
 }
 
@@ -873,8 +885,8 @@ QVariantHash TfrmZIZI_DAXX00_EDIT00::registerParams()
     p.insert(QStringLiteral("AD_YZ0000"), t(edYZ0000));
     p.insert(QStringLiteral("AD_JCZL00"), t(edJCZ000));
     p.insert(QStringLiteral("AD_QCZJ00"), QVariant()); // kept
-    p.insert(QStringLiteral("AD_SHJSZJ"), edSFJT00->currentText() == QStringLiteral("是") ? QStringLiteral("1")
-                                                                                         : QStringLiteral("2"));
+    p.insert(QStringLiteral("AD_SHJSZJ"),
+             edSFJT00->currentText() == QStringLiteral("是") ? QStringLiteral("1") : QStringLiteral("2"));
     p.insert(QStringLiteral("AS_ZJFFMC"), comboText(edZJFF00));
     p.insert(QStringLiteral("AD_YZJL00"), t(edYZJL00));
     p.insert(QStringLiteral("AD_LJZJ00"), t(edLJZJ00));
@@ -914,8 +926,9 @@ QVariantHash TfrmZIZI_DAXX00_EDIT00::registerParams()
     p.insert(QStringLiteral("AD_ZDMJ00"), isBlank(edZDMJ00->text()) ? QStringLiteral("0") : t(edZDMJ00));
     p.insert(QStringLiteral("AS_GZYQBZ"), ckGZYJ00->isChecked() ? QStringLiteral("1") : QStringLiteral("2"));
     p.insert(QStringLiteral("AS_JLYQBZ"), ckJLYQ00->isChecked() ? QStringLiteral("1") : QStringLiteral("2"));
-    p.insert(QStringLiteral("AD_BXQ000"),
-             m_variant && isBlank(edBXQ000->text()) ? QStringLiteral("0") : TextUtil::delphiTrim(t(edBXQ000)));
+    p.insert(QStringLiteral("AD_BXQ000"), m_variant && isBlank(edBXQ000->text())
+                                              ? QStringLiteral("0")
+                                              : TextUtil::delphiTrim(t(edBXQ000)));
     p.insert(QStringLiteral("AS_AZRQ00"), edAZRQ00->ymd());
     p.insert(QStringLiteral("AS_YSRQ00"), edYSRQ00->ymd());
     p.insert(QStringLiteral("AS_YJQK00"), t(edYJQK00));
@@ -983,8 +996,10 @@ void TfrmZIZI_DAXX00_EDIT00::btnAddSYBMClick()
                                     "a.SSBM00=b.bmbh00 and a.daxxid =:lvdaxxid "));
         query.setParam(QStringLiteral("lvdaxxid"), m_record);
         query.Open();
-        edSYBM00->setText(query.IsEmpty() ? QString() : query.FieldByName(QStringLiteral("bmmc00")).AsString());
-        edSYBMBH->setText(query.IsEmpty() ? QString() : query.FieldByName(QStringLiteral("bmbh00")).AsString());
+        edSYBM00->setText(query.IsEmpty() ? QString()
+                                          : query.FieldByName(QStringLiteral("bmmc00")).AsString());
+        edSYBMBH->setText(query.IsEmpty() ? QString()
+                                          : query.FieldByName(QStringLiteral("bmbh00")).AsString());
         edSYBM00->ResultList.clear();
         if (registered)
             m_loadedDepartment = edSYBMBH->text(); // the record's department is now this one

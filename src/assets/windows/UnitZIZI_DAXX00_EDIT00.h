@@ -110,7 +110,7 @@ public:
     QLineEdit *edZCLBMC = nullptr;
     QLineEdit *edSBLBID = nullptr; // the variant: category id and name of a picked asset name
     QLineEdit *edLBMC00 = nullptr;
-    QLabel *Label7 = nullptr;      // "数量*", or "面积*" for the area category
+    QLabel *Label7 = nullptr; // "数量*", or "面积*" for the area category
 
     QPushButton *BtnSave = nullptr;
     QPushButton *BtnCancel = nullptr;
@@ -177,9 +177,9 @@ private:
     bool m_departmentPicked = false;
     QString m_mode;
     qint64 m_record = 0;
-    QString m_loadedDepartment; // SSBM00 when loaded
-    QString m_loadedMethod;     // the method name when loaded
-    QString m_cardDrawnFor;     // the catalogue entry the variant drew the shown card number for
+    QString m_loadedDepartment;       // SSBM00 when loaded
+    QString m_loadedMethod;           // the method name when loaded
+    QString m_cardDrawnFor;           // the catalogue entry the variant drew the shown card number for
     QHash<QString, QString> m_loaded; // the loaded row, by column
 };
 

@@ -32,13 +32,12 @@ TfrmZIZI_DAXX00_FJGL00::TfrmZIZI_DAXX00_FJGL00(QWidget *parent)
     edSYNX00 = addHeaderField(QStringLiteral("edSYNX00"), QStringLiteral("使用年限"));
     edSYZT00 = addHeaderField(QStringLiteral("edSYZT00"), QStringLiteral("使用状态"));
     edYZ0000 = addHeaderField(QStringLiteral("edYZ0000"), QStringLiteral("原值"));
-    DBGridEh1->setColumns({column("XLH000", "序号", 40), column("SBMC00", "附件名称", 120),
-                           column("GG0000", "规格", 80), column("XH0000", "型号", 80),
-                           column("JLDW00", "计量单位", 60), column("DJ0000", "单价", 70, "0.00"),
-                           column("SL0000", "数量", 50), column("ZJE000", "金额", 80, "0.00"),
-                           column("BZ0000", "备注", 100), column("ZWXM00", "操作员", 60),
-                           column("CZRQ00", "操作日期", 70), column("CZSJ00", "操作时间", 60),
-                           column("ZJBZMC", "标志", 60)});
+    DBGridEh1->setColumns(
+        {column("XLH000", "序号", 40), column("SBMC00", "附件名称", 120), column("GG0000", "规格", 80),
+         column("XH0000", "型号", 80), column("JLDW00", "计量单位", 60), column("DJ0000", "单价", 70, "0.00"),
+         column("SL0000", "数量", 50), column("ZJE000", "金额", 80, "0.00"), column("BZ0000", "备注", 100),
+         column("ZWXM00", "操作员", 60), column("CZRQ00", "操作日期", 70), column("CZSJ00", "操作时间", 60),
+         column("ZJBZMC", "标志", 60)});
     BtnAdd = addButton(QStringLiteral("BtnAdd"), QStringLiteral("增加(&A)"));
     BtnDelete = addButton(QStringLiteral("BtnDelete"), QStringLiteral("删除(&D)"));
     BtnEdit = addButton(QStringLiteral("BtnEdit"), QStringLiteral("修改(&E)"));

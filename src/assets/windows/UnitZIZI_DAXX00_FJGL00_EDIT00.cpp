@@ -22,9 +22,9 @@ namespace {
 // The asset-name lookup of a part: name, code, input codes, unit, life, category, statistics
 // category and id, in this order (the unit is result 4, the id result 8).
 const QList<LookupEdits::LookupColumn> kPartFields = {
-    {"SBMC00", "名称", 140, true}, {"SBBH00", "编码", 90, true},     {"PYSM00", "拼音码", 60, true},
-    {"WBSM00", "五笔码", 60, false}, {"JLDW00", "单位", 40, true},    {"SYLX00", "年限", 40, false},
-    {"SBLBID", "类别", 40, false},  {"TJLBID", "统计类别", 40, false}, {"SBID00", "编号", 40, false},
+    {"SBMC00", "名称", 140, true},   {"SBBH00", "编码", 90, true},      {"PYSM00", "拼音码", 60, true},
+    {"WBSM00", "五笔码", 60, false}, {"JLDW00", "单位", 40, true},      {"SYLX00", "年限", 40, false},
+    {"SBLBID", "类别", 40, false},   {"TJLBID", "统计类别", 40, false}, {"SBID00", "编号", 40, false},
 };
 
 } // namespace
@@ -138,7 +138,8 @@ void TfrmZIZI_DAXX00_FJGL00_EDIT00::edSL0000Exit()
 {
     if (AssetRecordRules::isBlank(edDJ0000->text()) || AssetRecordRules::isBlank(edSL0000->text()))
         return;
-    edJE0000->setText(AssetRecordRules::fixed2(AttachmentRules::amountCents(edSL0000->text(), edDJ0000->text())));
+    edJE0000->setText(
+        AssetRecordRules::fixed2(AttachmentRules::amountCents(edSL0000->text(), edDJ0000->text())));
 }
 
 void TfrmZIZI_DAXX00_FJGL00_EDIT00::fieldsChanged()
@@ -150,8 +151,8 @@ void TfrmZIZI_DAXX00_FJGL00_EDIT00::fieldsChanged()
         return;
     }
     bool complete = true;
-    for (QLineEdit *edit : {static_cast<QLineEdit *>(edFJMC00), edXLH000, edGG0000, edXH0000, edJLDW00,
-                            edDJ0000, edSL0000})
+    for (QLineEdit *edit :
+         {static_cast<QLineEdit *>(edFJMC00), edXLH000, edGG0000, edXH0000, edJLDW00, edDJ0000, edSL0000})
         complete = complete && !AssetRecordRules::isBlank(edit->text());
     BtnSave->setEnabled(complete);
 }

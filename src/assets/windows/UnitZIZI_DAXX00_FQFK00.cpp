@@ -35,7 +35,8 @@ TfrmZIZI_DAXX00_FQFK00::TfrmZIZI_DAXX00_FQFK00(QWidget *parent)
 {
     setHeaderColumns(2);
     edHTH000 = addHeaderField(QStringLiteral("edHTH000"), QStringLiteral("合同号"));
-    edYZ0000 = addHeaderField(QStringLiteral("edYZ0000"), QStringLiteral("合同总额(含附件)"), QStringLiteral("元"));
+    edYZ0000 =
+        addHeaderField(QStringLiteral("edYZ0000"), QStringLiteral("合同总额(含附件)"), QStringLiteral("元"));
     edWFKJE1 = addHeaderField(QStringLiteral("edWFKJE1"), QStringLiteral("未付款金额"), QStringLiteral("元"));
     edCJMC00 = addHeaderField(QStringLiteral("edCJMC00"), QStringLiteral("供货商"));
     edGHSLXR = addHeaderField(QStringLiteral("edGHSLXR"), QStringLiteral("供货商联系人"));
@@ -94,7 +95,8 @@ void TfrmZIZI_DAXX00_FQFK00::BtnAddClick()
         return;
     }
     if (TextUtil::delphiTrim(edCJID00->text()).isEmpty()) {
-        MessageDialogs::showMessage(QStringLiteral("提示"), QStringLiteral("该合同没有供货商，不能登记付款！"),
+        MessageDialogs::showMessage(QStringLiteral("提示"),
+                                    QStringLiteral("该合同没有供货商，不能登记付款！"),
                                     QMessageBox::Information);
         return;
     }

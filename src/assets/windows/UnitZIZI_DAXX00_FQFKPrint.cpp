@@ -33,8 +33,8 @@ ReportDocument TfrmZIZI_DAXX00_FQFKPrint::Document() const
     plain.pointSize = 11;
     const QString printed = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     page.addText(QRectF(0, fromMm(16), fromMm(60), fromMm(7)), QStringLiteral("财务科:"), plain);
-    page.addText(QRectF(fromMm(70), fromMm(16), fromMm(110), fromMm(7)), QStringLiteral("打印日期:") + printed,
-                 plain);
+    page.addText(QRectF(fromMm(70), fromMm(16), fromMm(110), fromMm(7)),
+                 QStringLiteral("打印日期:") + printed, plain);
 
     // The captions and values, one row each, in a ruled table.
     const struct
@@ -59,8 +59,8 @@ ReportDocument TfrmZIZI_DAXX00_FQFKPrint::Document() const
         page.addBox(QRectF(0, y, captionWidth, rowHeight));
         page.addBox(QRectF(captionWidth, y, width - captionWidth, rowHeight));
         page.addText(QRectF(0, y, captionWidth, rowHeight), QString::fromUtf8(row.caption), caption);
-        page.addText(QRectF(captionWidth + fromMm(3), y, width - captionWidth - fromMm(6), rowHeight), *row.value,
-                     value);
+        page.addText(QRectF(captionWidth + fromMm(3), y, width - captionWidth - fromMm(6), rowHeight),
+                     *row.value, value);
         ++index;
     }
     page.addText(QRectF(fromMm(110), top + index * rowHeight + fromMm(4), fromMm(70), fromMm(7)),

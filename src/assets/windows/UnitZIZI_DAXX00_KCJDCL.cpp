@@ -36,7 +36,7 @@ GridColumn column(const char *field, const char *title, int width, const char *f
 
 // The asset-name lookup of the filter: name, code and input codes.
 const QList<LookupEdits::LookupColumn> kAssetNameFields = {
-    {"SBMC00", "资产名称", 140, true}, {"SBBH00", "编码", 90, true}, {"PYSM00", "拼音码", 60, true},
+    {"SBMC00", "资产名称", 140, true}, {"SBBH00", "编码", 90, true},  {"PYSM00", "拼音码", 60, true},
     {"WBSM00", "五笔码", 60, false},   {"SBID00", "编号", 40, false},
 };
 const QList<LookupEdits::LookupColumn> kSupplierFields = {
@@ -103,12 +103,14 @@ TfrmZIZI_DAXX00_KCJDCL::TfrmZIZI_DAXX00_KCJDCL(QWidget *parent) : TfrmOperateMod
     edHTH000 = new QLineEdit(filter);
     place("合同号", edHTH000, "edHTH000");
     edZCDM00 = new TInputEditBDE(filter);
-    LookupEdits::setUpLookup(edZCDM00, QStringLiteral("BM_SBBM00"), LookupEdits::lookupFields(kAssetNameFields),
-                             QStringLiteral("SBBH00"), QStringLiteral("SBMC00"));
+    LookupEdits::setUpLookup(edZCDM00, QStringLiteral("BM_SBBM00"),
+                             LookupEdits::lookupFields(kAssetNameFields), QStringLiteral("SBBH00"),
+                             QStringLiteral("SBMC00"));
     place("资产名称", edZCDM00, "edZCDM00");
     edGHDWMC = new TInputEditBDE(filter);
-    LookupEdits::setUpLookup(edGHDWMC, QStringLiteral("VW_SB_CJ0000"), LookupEdits::lookupFields(kSupplierFields),
-                             QStringLiteral("CJBH00"), QStringLiteral("CJMC00"));
+    LookupEdits::setUpLookup(edGHDWMC, QStringLiteral("VW_SB_CJ0000"),
+                             LookupEdits::lookupFields(kSupplierFields), QStringLiteral("CJBH00"),
+                             QStringLiteral("CJMC00"));
     place("供货单位", edGHDWMC, "edGHDWMC");
     ckShowFJXX = new QCheckBox(QStringLiteral("显示附件信息(&F)"), filter);
     ckShowFJXX->setObjectName(QStringLiteral("ckShowFJXX"));
@@ -136,14 +138,13 @@ TfrmZIZI_DAXX00_KCJDCL::TfrmZIZI_DAXX00_KCJDCL(QWidget *parent) : TfrmOperateMod
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
     DBGridEh1->setToolTip(QStringLiteral("彩色表示该资产是在用资产"));
     DBGridEh1->setQuery(qryGetKCZCXX);
-    DBGridEh1->setColumns({column("HTH000", "合同号", 90), column("FPH000", "发票号", 80),
-                           column("GHJCMC", "供货产家", 130), column("DAH000", "卡片号", 110),
-                           column("SBMC00", "资产名称", 110), column("GG0000", "规格", 70),
-                           column("XH0000", "型号", 60), column("JLDW00", "计量单位", 50),
-                           column("SYNX00", "使用年限", 50), column("SL0000", "数量", 40),
-                           column("DJ0000", "单价", 80, "0.00"), column("XBJE00", "财政资金", 80, "0.00"),
-                           column("QTJFJE", "科教资金", 80, "0.00"), column("ZCJE00", "其他资金", 80, "0.00"),
-                           column("SCCJMC", "生产厂家", 120)});
+    DBGridEh1->setColumns(
+        {column("HTH000", "合同号", 90), column("FPH000", "发票号", 80), column("GHJCMC", "供货产家", 130),
+         column("DAH000", "卡片号", 110), column("SBMC00", "资产名称", 110), column("GG0000", "规格", 70),
+         column("XH0000", "型号", 60), column("JLDW00", "计量单位", 50), column("SYNX00", "使用年限", 50),
+         column("SL0000", "数量", 40), column("DJ0000", "单价", 80, "0.00"),
+         column("XBJE00", "财政资金", 80, "0.00"), column("QTJFJE", "科教资金", 80, "0.00"),
+         column("ZCJE00", "其他资金", 80, "0.00"), column("SCCJMC", "生产厂家", 120)});
     // Records already in use (they have a using department) are drawn in fuchsia.
     DBGridEh1->setRowColors([](const Query &query, int row) {
         const int at = query.fieldIndex(QStringLiteral("SSBM00"));
@@ -260,7 +261,8 @@ void TfrmZIZI_DAXX00_KCJDCL::RunQuery()
         return;
     }
     if (qryGetRKD000->IsEmpty()) {
-        MessageDialogs::showMessage(QStringLiteral("提示"), QStringLiteral("系统查找不到满足条件的固定资产信息!"),
+        MessageDialogs::showMessage(QStringLiteral("提示"),
+                                    QStringLiteral("系统查找不到满足条件的固定资产信息!"),
                                     QMessageBox::Question);
         edRCKDH0->setFocus();
         closeQueries();
@@ -298,7 +300,8 @@ void TfrmZIZI_DAXX00_KCJDCL::srcGetKCZCXXDataChange()
         if (!rows)
             return;
         qryGetDAFJ00->SetSQL(StoreAssetRules::accessoriesSql());
-        qryGetDAFJ00->setParam(QStringLiteral("lvDAXXID"), qryGetKCZCXX->FieldByName(QStringLiteral("DAXXID")).Value());
+        qryGetDAFJ00->setParam(QStringLiteral("lvDAXXID"),
+                               qryGetKCZCXX->FieldByName(QStringLiteral("DAXXID")).Value());
         qryGetDAFJ00->Open();
     } catch (const DbError &e) {
         ShowErrorMessage(windowTitle(), e.message(), e.sql());
@@ -337,14 +340,15 @@ void TfrmZIZI_DAXX00_KCJDCL::btnEditClick()
     }
     const qint64 record = currentRecordText("DAXXID").toLongLong();
     const bool nonDepreciating = currentRecordText("SHJSZJ") == QLatin1String("2");
-    const int result = EditAssetRecord(record, QStringLiteral("建档"), false, this, [nonDepreciating](auto &window) {
-        if (nonDepreciating) {
-            window.edRZRQ00->setEnabled(true);
-            window.edRZRQ00->setReadOnly(false);
-            window.edQYRQ00->setEnabled(true);
-            window.edQYRQ00->setReadOnly(false);
-        }
-    });
+    const int result =
+        EditAssetRecord(record, QStringLiteral("建档"), false, this, [nonDepreciating](auto &window) {
+            if (nonDepreciating) {
+                window.edRZRQ00->setEnabled(true);
+                window.edRZRQ00->setReadOnly(false);
+                window.edQYRQ00->setEnabled(true);
+                window.edQYRQ00->setReadOnly(false);
+            }
+        });
     if (result == QDialog::Accepted) {
         const QVariant receipt = qryGetRKD000->Active() && !qryGetRKD000->IsEmpty()
                                      ? qryGetRKD000->FieldByName(QStringLiteral("RCKID0")).Value()

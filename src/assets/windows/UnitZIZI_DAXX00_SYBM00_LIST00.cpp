@@ -19,7 +19,7 @@ namespace {
 
 // The department lookup over the name cell: name, code, input codes and the number (result 4).
 const QList<LookupEdits::LookupColumn> kDepartmentFields = {
-    {"BMMC00", "部门名称", 120, true}, {"BH0000", "编号", 60, true}, {"PYSM00", "拼音码", 60, true},
+    {"BMMC00", "部门名称", 120, true}, {"BH0000", "编号", 60, true},      {"PYSM00", "拼音码", 60, true},
     {"WBSM00", "五笔码", 60, false},   {"BMBH00", "部门编号", 40, false},
 };
 
@@ -58,8 +58,9 @@ TfrmZIZI_DAXX00_SYBM00_LIST00::TfrmZIZI_DAXX00_SYBM00_LIST00(QWidget *parent) : 
 
     InpEdtXcy = new TInputEditBDE(this);
     InpEdtXcy->setObjectName(QStringLiteral("InpEdtXcy"));
-    LookupEdits::setUpLookup(InpEdtXcy, QStringLiteral("BM_BMBM00"), LookupEdits::lookupFields(kDepartmentFields),
-                             QStringLiteral("BH0000"), QStringLiteral("BMMC00"));
+    LookupEdits::setUpLookup(InpEdtXcy, QStringLiteral("BM_BMBM00"),
+                             LookupEdits::lookupFields(kDepartmentFields), QStringLiteral("BH0000"),
+                             QStringLiteral("BMMC00"));
     m_lookups = new GridCellLookups(DBGridEh1, this);
     GridCellLookups::Lookup lookup;
     lookup.field = QStringLiteral("BMMC00");
@@ -99,7 +100,8 @@ void TfrmZIZI_DAXX00_SYBM00_LIST00::LoadDepartments(qint64 record)
         m_query->SetSQL(DepartmentListRules::listSql());
         m_query->setParam(QStringLiteral("lvDAXXID"), record);
         m_query->Open();
-        m_valueCents = m_query->IsEmpty() ? 0 : Money::toCents(m_query->FieldByName(QStringLiteral("YZ0000")).Value());
+        m_valueCents =
+            m_query->IsEmpty() ? 0 : Money::toCents(m_query->FieldByName(QStringLiteral("YZ0000")).Value());
         if (m_valueCents == 0)
             m_valueCents = DepartmentListRules::recordValueCents(record);
     } catch (const DbError &e) {
@@ -123,7 +125,8 @@ void TfrmZIZI_DAXX00_SYBM00_LIST00::BtnConfirmClick()
         const int name = m_query->fieldIndex(QStringLiteral("BMMC00"));
         const int percent = m_query->fieldIndex(QStringLiteral("SYBFB0"));
         for (int r = 0; r < m_query->RecordCount(); ++r)
-            rows.append({Field::valueText(m_query->value(r, department)), Field::valueText(m_query->value(r, name)),
+            rows.append({Field::valueText(m_query->value(r, department)),
+                         Field::valueText(m_query->value(r, name)),
                          Field::valueText(m_query->value(r, percent))});
     }
     const DepartmentListRules::CheckResult checked = DepartmentListRules::check(rows);

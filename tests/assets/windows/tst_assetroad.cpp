@@ -98,8 +98,8 @@ void TestAssetRoad::fromReceiptToRegisterAndPayments()
         QTest::mouseClick(review->BtnAction, Qt::LeftButton);
         QCOMPARE(script.messages().last().text, QStringLiteral("是否登记卡片信息?"));
     }
-    auto *assets =
-        qobject_cast<TfrmZIZI_DAXX00_KCJDCL *>(f.main->FindChildWindow(QStringLiteral("frmZIZI_DAXX00_KCJDCL")));
+    auto *assets = qobject_cast<TfrmZIZI_DAXX00_KCJDCL *>(
+        f.main->FindChildWindow(QStringLiteral("frmZIZI_DAXX00_KCJDCL")));
     QVERIFY(assets);
     QCOMPARE(assets->windowTitle(), QStringLiteral("库存信息修改"));
     QCOMPARE(assets->DBGridEh2->rowCount(), 1);
@@ -179,7 +179,8 @@ void TestAssetRoad::fromReceiptToRegisterAndPayments()
     QCOMPARE(assets->DBGridEh1->rowCount(), 2);
     locate(assets->qryGetKCZCXX, "DAXXID", record);
     const int row = assets->DBGridEh1->currentRow();
-    QCOMPARE(assets->DBGridEh1->model()->index(row, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::magenta));
+    QCOMPARE(assets->DBGridEh1->model()->index(row, 0).data(Qt::BackgroundRole).value<QColor>(),
+             QColor(Qt::magenta));
     {
         MessageDialogs::Script script;
         script.answer(QMessageBox::Ok);

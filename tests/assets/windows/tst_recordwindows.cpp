@@ -30,7 +30,8 @@ namespace {
 // A modification window on the record, in the mode.
 std::unique_ptr<TfrmZIZI_DAXX00_EDIT00> editWindow(qint64 record, const QString &mode, bool variant = false)
 {
-    std::unique_ptr<TfrmZIZI_DAXX00_EDIT00> window(variant ? new TfrmZIZI_DAXX00_EDIT01 : new TfrmZIZI_DAXX00_EDIT00);
+    std::unique_ptr<TfrmZIZI_DAXX00_EDIT00> window(variant ? new TfrmZIZI_DAXX00_EDIT01
+                                                           : new TfrmZIZI_DAXX00_EDIT00);
     window->SetMode(mode);
     window->LoadRecord(record);
     window->show();
@@ -99,7 +100,8 @@ void TestRecordWindows::modesAndTheValueLock()
         QVERIFY(modify->ckGZYJ00->isVisibleTo(modify.get()));
         QVERIFY(!modify->edZDMJ00->isVisibleTo(modify.get()));
     }
-    f.exec(QStringLiteral("update SB_DA0000 set LJZJ00=200 where DAXXID=:ID"), {{QStringLiteral("ID"), record}});
+    f.exec(QStringLiteral("update SB_DA0000 set LJZJ00=200 where DAXXID=:ID"),
+           {{QStringLiteral("ID"), record}});
     f.commit();
     {
         auto locked = editWindow(record, QStringLiteral("修改"));
@@ -159,10 +161,11 @@ void TestRecordWindows::splitStaysUnlessADepartmentIsPicked()
 {
     AssetFixture f;
     const qint64 record = f.records(f.postedReceipt()).first();
-    QVERIFY(DepartmentListRules::save(record, QStringLiteral("20240301"),
-                                      {{QStringLiteral("301"), QStringLiteral("心内科"), QStringLiteral("60")},
-                                       {QStringLiteral("101"), QStringLiteral("设备科"), QStringLiteral("40")}},
-                                      1200000));
+    QVERIFY(
+        DepartmentListRules::save(record, QStringLiteral("20240301"),
+                                  {{QStringLiteral("301"), QStringLiteral("心内科"), QStringLiteral("60")},
+                                   {QStringLiteral("101"), QStringLiteral("设备科"), QStringLiteral("40")}},
+                                  1200000));
     {
         auto window = editWindow(record, QStringLiteral("修改"));
         QVERIFY(window->rbInUse->isChecked());
@@ -191,7 +194,8 @@ void TestRecordWindows::refusalRollsBackAndSaveComesBack()
     window->edDAH000->setText(other);
     window->edBZ0000->setText(QStringLiteral("changed"));
     const QStringList shown = save(*window, true);
-    QVERIFY2(shown.join(QLatin1Char('|')).contains(QStringLiteral("已被其他资产使用")), qPrintable(shown.join('|')));
+    QVERIFY2(shown.join(QLatin1Char('|')).contains(QStringLiteral("已被其他资产使用")),
+             qPrintable(shown.join('|')));
     QVERIFY(window->BtnSave->isEnabled());
     QVERIFY(window->isVisible());
     QCOMPARE(f.column(records[0], QStringLiteral("BZ0000")), QString());
@@ -205,9 +209,10 @@ void TestRecordWindows::variantDrawsACardNumberOnlyForAnotherEntry()
     auto window = editWindow(record, QStringLiteral("修改"), true);
     const QString card = window->edDAH000->text();
     auto pick = [&](const char *id, const char *code, const char *name) {
-        window->edSBMC00->ResultList = {QString::fromUtf8(name), QLatin1String(code), QString(), QString(),
-                                        QStringLiteral("台"), QStringLiteral("6"), QStringLiteral("2"),
-                                        QStringLiteral("1"), QLatin1String(id)};
+        window->edSBMC00->ResultList = {
+            QString::fromUtf8(name), QLatin1String(code), QString(),           QString(),
+            QStringLiteral("台"),    QStringLiteral("6"), QStringLiteral("2"), QStringLiteral("1"),
+            QLatin1String(id)};
         window->edSBMC00Exit();
     };
     pick("1001", "02010001", "心电监护仪"); // the record's own entry: no new number
@@ -224,7 +229,8 @@ void TestRecordWindows::attachmentLinesOfEveryKindCanBeDeleted()
 {
     AssetFixture f;
     const qint64 record = f.records(f.postedReceipt()).first();
-    f.exec(QStringLiteral("update SB_DAFJ00 set GG0000=NULL, ZJE000=0 where DAXXID=:ID"), {{QStringLiteral("ID"), record}});
+    f.exec(QStringLiteral("update SB_DAFJ00 set GG0000=NULL, ZJE000=0 where DAXXID=:ID"),
+           {{QStringLiteral("ID"), record}});
     f.commit();
     TfrmZIZI_DAXX00_FJGL00 list;
     list.SetRecord(record);
@@ -301,7 +307,8 @@ void TestRecordWindows::paymentNoticeMarksOnlyWhatWasPrinted()
         script.handleDialog([](QDialog &dialog) { dialog.reject(); }); // closed unprinted
         QTest::mouseClick(window.BtnPrint, Qt::LeftButton);
     }
-    QCOMPARE(f.rows(QStringLiteral("select DYBZ00 from SB_FK0000 where FKID00=1")), QStringList{QStringLiteral("0")});
+    QCOMPARE(f.rows(QStringLiteral("select DYBZ00 from SB_FK0000 where FKID00=1")),
+             QStringList{QStringLiteral("0")});
 
     // a contract whose lines name no supplier is told so before any payment
     f.exec(QStringLiteral("update SB_RCKMX0 set CJID00=NULL where HTH000='HT-N'"));
