@@ -454,9 +454,9 @@ void spDepartmentRegister(ProcCall &call)
             return value ? QVariant(Money::round(*value)) : QVariant();
         };
         exec(db,
-             QStringLiteral("INSERT INTO SB_SYKS00 (SYKSID, DAXXID, BMBH00, SYBFB0, FTJE00, SYZT00, QYRQ00, "
-                            "FTCZZJ, FTKJXM, FTQTZJ, CZY000) VALUES (:SYKSID, :DAXXID, :BMBH00, :SYBFB0, "
-                            ":FTJE00, 'Y', :QYRQ00, :FTCZZJ, :FTKJXM, :FTQTZJ, :CZY000)"),
+             QStringLiteral("INSERT INTO SB_SYKS00 (SYKSID, DAXXID, BMBH00, SYBFB0, FTJE00, SYZT00, KSQYRQ, "
+                            "FTCZZJ, FTKJXM, FTQTZJ) VALUES (:SYKSID, :DAXXID, :BMBH00, :SYBFB0, "
+                            ":FTJE00, 'Y', :QYRQ00, :FTCZZJ, :FTKJXM, :FTQTZJ)"),
              {{QStringLiteral("SYKSID"), db.nextVal(QStringLiteral("SQ_SB_SYKS00_SYKSID"))},
               {QStringLiteral("DAXXID"), record},
               {QStringLiteral("BMBH00"), department},
@@ -465,9 +465,7 @@ void spDepartmentRegister(ProcCall &call)
               {QStringLiteral("QYRQ00"), trimmed(call, QStringLiteral("AS_QYRQ00"))},
               {QStringLiteral("FTCZZJ"), optionalNumber("AD_FTCZZJ", "财政资金")},
               {QStringLiteral("FTKJXM"), optionalNumber("AD_FTKJXM", "科教资金")},
-              {QStringLiteral("FTQTZJ"), optionalNumber("AD_FTQTZJ", "其他资金")},
-              {QStringLiteral("CZY000"),
-               wholeNumber(call, QStringLiteral("AD_CZY000"), QStringLiteral("操作员"))}});
+              {QStringLiteral("FTQTZJ"), optionalNumber("AD_FTQTZJ", "其他资金")}});
     });
 }
 

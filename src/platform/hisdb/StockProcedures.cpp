@@ -358,12 +358,10 @@ void spSbCkdsh(ProcCall &call)
         if (moved != 1)
             throw DbError(QStringLiteral("卡片号%1不在库，不能出库").arg(text(line, "DAH000")));
         db.exec(QStringLiteral("INSERT INTO SB_SYKS00 (SYKSID, DAXXID, BMBH00, SYBFB0, FTJE00, SYZT00, "
-                               "QYRQ00, CZY000) VALUES (:SYKSID, :DAXXID, :BMBH00, 100, :FTJE00, 'Y', :RQ, "
-                               ":CZY000)"),
+                               "KSQYRQ) VALUES (:SYKSID, :DAXXID, :BMBH00, 100, :FTJE00, 'Y', :RQ)"),
                 {{QStringLiteral("SYKSID"), db.nextVal(QStringLiteral("SQ_SB_SYKS00_SYKSID"))},
                  {QStringLiteral("DAXXID"), line.value(QStringLiteral("CARDID"))},
                  {QStringLiteral("RQ"), now.date},
-                 {QStringLiteral("CZY000"), user},
                  {QStringLiteral("BMBH00"), department},
                  {QStringLiteral("FTJE00"), line.value(QStringLiteral("YZ0000"))}});
     }
