@@ -1,6 +1,7 @@
 // The record procedures of the asset register on a real database: what they store, what they keep,
 // what they refuse, and two workstations at once.
 #include "AssetFixture.h"
+#include "AssetEditRules.h"
 #include "BusyWait.h"
 #include "DepartmentListRules.h"
 #include "MessageDialogs.h"
@@ -67,6 +68,7 @@ private slots:
     void valueLockRefusesChangedValues();
     void departmentsAreAddedClearedAndReplaced();
     void refusedDepartmentLeavesTheListAsItWas();
+    void saveWhoseDepartmentFailsLeavesTheRecord();
     void accessoriesKeepTheFlagInStep();
     void paymentsStopAtTheUnpaidRest();
     void twoWorkstationsPayOneContract();
@@ -252,6 +254,28 @@ void TestAssetProcedures::refusedDepartmentLeavesTheListAsItWas()
     QCOMPARE(f.departments(record), (QStringList{"101:50:500.01", "301:50:500.00"}));
     QCOMPARE(f.column(record, QStringLiteral("KSSYSL")), QStringLiteral("2"));
     QCOMPARE(f.column(record, QStringLiteral("SSBM00")), QStringLiteral("101"));
+}
+
+void TestAssetProcedures::saveWhoseDepartmentFailsLeavesTheRecord()
+{
+    AssetFixture f;
+    const qint64 record = f.records(f.postedReceipt()).first();
+    AssetEditRules::SaveRequest request;
+    request.record = record;
+    request.params = {{QStringLiteral("AD_DAXXID"), record},
+                      {QStringLiteral("AS_CZBZ00"), QStringLiteral("2")},
+                      {QStringLiteral("AS_BZ0000"), QStringLiteral("saved?")},
+                      {QStringLiteral("AD_SSBM00"), QStringLiteral("999")}};
+    request.registerDepartment = true;
+    request.department = QStringLiteral("999");
+    request.value = QStringLiteral("12000");
+    const AssetEditRules::SaveOutcome outcome = AssetEditRules::save(request);
+    QVERIFY(!outcome.saved);
+    QCOMPARE(outcome.message, QStringLiteral("使用科室[999]不存在！"));
+    QCOMPARE(f.column(record, QStringLiteral("BZ0000")), QString());
+    QCOMPARE(f.column(record, QStringLiteral("SSBM00")), QString());
+    QCOMPARE(f.departments(record), QStringList());
+    QVERIFY(!f.db().inTransaction());
 }
 
 void TestAssetProcedures::accessoriesKeepTheFlagInStep()

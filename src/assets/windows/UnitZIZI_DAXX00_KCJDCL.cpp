@@ -197,6 +197,7 @@ void TfrmZIZI_DAXX00_KCJDCL::showEvent(QShowEvent *event)
         m_shown = true;
         for (TInputEditBDE *lookup : {edCGR000, edYSR000, edBGR000, edZCDM00, edGHDWMC})
             lookup->ApplyUserDefaults();
+        edRCKDH0->setFocus();
     }
 }
 
