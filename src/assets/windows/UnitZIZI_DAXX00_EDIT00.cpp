@@ -361,6 +361,17 @@ void TfrmZIZI_DAXX00_EDIT00::build()
     for (QCheckBox *box : {ckGZYJ00, ckJLYQ00, ckWXZCBZ})
         connect(box, &QCheckBox::clicked, this, &TfrmZIZI_DAXX00_EDIT00::ApplyAssetKindLabels);
 
+    if (m_variant) {
+        // Enter and Tab go on where the entry continues.
+        const std::pair<QWidget *, QWidget *> moves[] = {{edJLDW00, edGRJ000}, {edSFJT00, edRZRQ00},
+                                                         {edRZRQ00, edJDLB00}, {edCFD000, edQYRQ00},
+                                                         {edQYRQ00, edSYBM00}, {edQTJF00, edJCZ000}};
+        for (const auto &move : moves)
+            QWidget::setTabOrder(move.first, move.second);
+        // Space in a list picks its first entry and opens it.
+        for (QComboBox *box : {edZJFF00, edSFJT00, edJDLB00, edWHZT00, edCGFS00, edJJYT00})
+            box->installEventFilter(this);
+    }
     connect(BtnSave, &QPushButton::clicked, this, &TfrmZIZI_DAXX00_EDIT00::BtnSaveClick);
     connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(BtnEdit, &QPushButton::clicked, this, &TfrmZIZI_DAXX00_EDIT00::BtnEditClick);
@@ -638,6 +649,18 @@ void TfrmZIZI_DAXX00_EDIT00::FormShow()
     }
     for (TInputEditBDE *lookup : lookups)
         lookup->ApplyUserDefaults();
+}
+
+bool TfrmZIZI_DAXX00_EDIT00::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *box = qobject_cast<QComboBox *>(watched);
+    if (box && event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space &&
+        box->count() > 0) {
+        box->setCurrentIndex(0);
+        box->showPopup();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TfrmZIZI_DAXX00_EDIT00::keyPressEvent(QKeyEvent *event)
