@@ -2,6 +2,7 @@
 #include "Ciphers.h"
 #include "HisApplication.h"
 #include "HisDb.h"
+#include "LedgerWindows.h"
 #include "PrintingWindows.h"
 #include "ReportFonts.h"
 #include "RunApplication.h"
@@ -26,6 +27,7 @@ void registerWindowClasses(WindowRegistry &registry)
     RegisterPrintingWindows(registry);
     RegisterStockWindows(registry);
     RegisterAssetWindows(registry);
+    RegisterLedgerWindows(registry);
 }
 
 // `ostrel --init-db DIR`: the demo database, its users and the workstation's files in DIR.

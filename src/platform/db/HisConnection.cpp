@@ -420,7 +420,7 @@ void HisConnection::bind(sqlite3_stmt *stmt, const QVariantHash &params, const Q
 
 void HisConnection::beforeStep(sqlite3_stmt *stmt)
 {
-    if (m_options.autoCommit || m_inTransaction || sqlite3_stmt_readonly(stmt))
+    if (m_options.autoCommit || m_inTransaction || m_sessionWrites > 0 || sqlite3_stmt_readonly(stmt))
         return;
     startTransaction();
 }
@@ -449,6 +449,74 @@ int HisConnection::exec(const QString &sql, const QVariantHash &params)
     }
     sqlite3_finalize(stmt);
     return sqlite3_changes(m_db);
+}
+
+int HisConnection::execBatch(const QString &sql, const std::vector<QVariantHash> &rows)
+{
+    if (rows.empty())
+        return 0;
+    bool isCommit = false;
+    if (isTransactionText(sql, &isCommit))
+        throw DbError(QStringLiteral("a transaction command cannot be run for several rows"), sql);
+    sqlite3_stmt *stmt = prepare(sql, rows.front());
+    int changed = 0;
+    try {
+        beforeStep(stmt);
+        const StatementRun run(*this);
+        for (const QVariantHash &params : rows) {
+            sqlite3_reset(stmt);
+            sqlite3_clear_bindings(stmt);
+            bind(stmt, params, sql);
+            int rc;
+            while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            }
+            if (rc != SQLITE_DONE)
+                raise(QStringLiteral("exec"), sql);
+            changed += sqlite3_changes(m_db);
+        }
+        statementDone();
+    } catch (...) {
+        sqlite3_finalize(stmt);
+        throw;
+    }
+    sqlite3_finalize(stmt);
+    return changed;
+}
+
+HisConnection::SessionWrites::SessionWrites(HisConnection &connection) : m_connection(connection)
+{
+    if (!m_connection.m_db)
+        throw DbError(QStringLiteral("database is not connected"));
+    if (!m_connection.m_inTransaction && !m_connection.m_options.autoCommit &&
+        sqlite3_get_autocommit(m_connection.m_db) != 0) {
+        // A deferred transaction locks only what it writes: the temporary tables.
+        if (sqlite3_exec(m_connection.m_db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+            m_connection.raise(QStringLiteral("begin"), QStringLiteral("BEGIN"));
+        m_own = true;
+    }
+    ++m_connection.m_sessionWrites;
+}
+
+HisConnection::SessionWrites::~SessionWrites()
+{
+    --m_connection.m_sessionWrites;
+    if (m_own && m_connection.m_db && sqlite3_get_autocommit(m_connection.m_db) == 0)
+        sqlite3_exec(m_connection.m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    m_connection.statementDone();
+}
+
+void HisConnection::SessionWrites::commit()
+{
+    if (!m_own)
+        return;
+    m_own = false;
+    if (sqlite3_exec(m_connection.m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        const QString reason = m_connection.lastEngineError();
+        sqlite3_exec(m_connection.m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        m_connection.statementDone();
+        throw DbError(reason, QStringLiteral("COMMIT"));
+    }
+    m_connection.statementDone();
 }
 
 void HisConnection::execScript(const QString &script)

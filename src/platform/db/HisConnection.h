@@ -62,6 +62,30 @@ public:
     // Runs one statement that returns no rows (also "Commit"/"RollBack"). Returns the rows changed.
     int exec(const QString &sql, const QVariantHash &params = {});
 
+    // Runs one statement that returns no rows once for each set of values (the inserts and updates
+    // of a stored procedure over many rows): prepared once, and translated for the kinds of the
+    // first set's values, so every set binds values of the same kinds. Returns the rows changed.
+    int execBatch(const QString &sql, const std::vector<QVariantHash> &rows);
+
+    // While one lives, writes go to the connection's own temporary tables only (a statistics run
+    // filling its work table): a writing statement does not begin the connection's transaction,
+    // so the run takes no write lock on the shared database and never waits for another
+    // workstation's. Unless the connection is already in a transaction (which the writes then
+    // join), commit() keeps them and leaving the scope without it drops them.
+    class SessionWrites
+    {
+    public:
+        explicit SessionWrites(HisConnection &connection);
+        ~SessionWrites();
+        SessionWrites(const SessionWrites &) = delete;
+        SessionWrites &operator=(const SessionWrites &) = delete;
+        void commit();
+
+    private:
+        HisConnection &m_connection;
+        bool m_own = false; // began an engine transaction of its own
+    };
+
     // Runs engine-dialect statements as they stand (schema scripts of the stand-in database),
     // inside the connection's transaction rules. Raises DbError.
     void execScript(const QString &script);
@@ -142,6 +166,7 @@ private:
     qint64 m_sessionId = 0;
     std::unique_ptr<SequenceStore> m_sequences;
     int m_unitDepth = 0;                                // units of work open on the connection
+    int m_sessionWrites = 0;                            // SessionWrites scopes open
     bool m_unitFailed = false;                          // an inner unit of work ended uncommitted
     std::vector<StatementValues> m_runs;                // statements being stepped, innermost last
     QHash<QString, QHash<QString, bool>> m_columnTypes; // table -> column -> declared as text

@@ -2,6 +2,7 @@
 
 #include "HisConnection.h"
 #include "HisDbInternal.h"
+#include "Query.h"
 #include "UnitOfWork.h"
 
 #include <QDir>
@@ -121,9 +122,12 @@ void HisDb::install()
     HisDbInternal::registerMasterDataProcedures();
     HisDbInternal::registerAssetProcedures();
     HisDbInternal::registerReportProcedures();
+    HisDbInternal::registerDepreciationProcedures();
+    HisDbInternal::registerLedgerProcedures();
     HisConnection::addExtension(QStringLiteral("hisdb"), [](HisConnection &connection) {
         HisDbInternal::registerFunctions(connection.handle());
         HisDbInternal::registerStockFunctions(connection);
+        HisDbInternal::createSessionWorkTables(connection);
     });
     installed = true;
 }
@@ -138,6 +142,7 @@ void HisDb::createSchema(HisConnection &connection)
             HisDbInternal::createAssetsSchema(connection);
             HisDbInternal::createStockSchema(connection);
             HisDbInternal::createStockTransferSchema(connection);
+            HisDbInternal::createLedgerSchema(connection);
         },
         &connection);
 }
@@ -187,4 +192,25 @@ void HisDb::createDemoDatabase(const QString &dir, const DemoPasswordForms &form
     writeDemoSkins(dir);
     if (forms.isSet())
         writeFirstLoginIni(dir, forms);
+}
+
+void HisDbInternal::addColumnsIfMissing(HisConnection &connection, const AddedColumn *columns, size_t count)
+{
+    QHash<QString, QStringList> known;
+    for (size_t i = 0; i < count; ++i) {
+        const AddedColumn &added = columns[i];
+        const QString table = QString::fromLatin1(added.table);
+        if (!known.contains(table)) {
+            Query query(&connection);
+            query.SetSQL(QStringLiteral("select * from %1 where 1=0").arg(table));
+            query.Open();
+            known.insert(table, query.fieldNames());
+        }
+        const QString column = QString::fromLatin1(added.column);
+        if (known.value(table).contains(column, Qt::CaseInsensitive))
+            continue;
+        connection.execScript(
+            QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(table, column, QLatin1String(added.type)));
+        known[table].append(column);
+    }
 }

@@ -35,7 +35,8 @@ CREATE TABLE IF NOT EXISTS SB_DB0000 (
 );
 CREATE INDEX IF NOT EXISTS SB_DB0000_DBDH00 ON SB_DB0000 (DBDH00);
 
--- Scrap rows. BFDBZ0: 1 entered, 2 posted.
+-- Scrap rows. BFDBZ0: 1 entered, 2 posted; the posting stamps SHR000, SHRQ00 and SHSJ00 (who posted
+-- the document, the date and time it was posted).
 CREATE TABLE IF NOT EXISTS SB_BF0000 (
     BFID00 INTEGER PRIMARY KEY,
     BFDH00 TEXT,
@@ -56,7 +57,10 @@ CREATE TABLE IF NOT EXISTS SB_BF0000 (
     HSJE00 NUMERIC,
     QRRQ00 TEXT,
     QRSJ00 TEXT,
-    QRR000 INTEGER
+    QRR000 INTEGER,
+    SHR000 INTEGER,
+    SHRQ00 TEXT,
+    SHSJ00 TEXT
 );
 CREATE INDEX IF NOT EXISTS SB_BF0000_BFDH00 ON SB_BF0000 (BFDH00);
 
@@ -113,6 +117,13 @@ CREATE VIEW IF NOT EXISTS vm_SB_BFMX00 AS
       LEFT JOIN BM_BMBM00 ks ON ks.BMBH00 = b.SYKSBH;
 )SQL";
 
+// Columns that a database made before the posting stamps lacks.
+const HisDbInternal::AddedColumn kAddedColumns[] = {
+    {"SB_BF0000", "SHR000", "INTEGER"},
+    {"SB_BF0000", "SHRQ00", "TEXT"},
+    {"SB_BF0000", "SHSJ00", "TEXT"},
+};
+
 const char *const kTransferSequences[] = {
     "SQ_SB_DB0000_DBID00",
     "SQ_SB_BF0000_BFID00",
@@ -123,6 +134,7 @@ const char *const kTransferSequences[] = {
 void HisDbInternal::createStockTransferSchema(HisConnection &connection)
 {
     connection.execScript(QString::fromUtf8(kTransferScript));
+    addColumnsIfMissing(connection, kAddedColumns);
     for (const char *name : kTransferSequences) {
         if (!connection.sequences().exists(QString::fromLatin1(name)))
             connection.sequences().create(QString::fromLatin1(name), 1);

@@ -1,0 +1,292 @@
+// The month's depreciation: the run over the register (SP_SB_DAXX00_KSSBTQ) and the depreciation of
+// one newly created record (SP_SB_ZJJD00_TQZJ00). Both compute with the register's one rule
+// (AssetArithmetic::monthlyDepreciationCents) in whole cents.
+//
+// They run in the caller's transaction and never commit. They take the write lock before they
+// look, so that a month found without rows is still without rows when it is written: of two
+// workstations running the same month one writes it, the other waits and is then refused.
+
+#include "HisDbInternal.h"
+
+#include "AssetArithmetic.h"
+#include "DbError.h"
+#include "HisConnection.h"
+#include "Money.h"
+#include "OracleFunctions.h"
+#include "ProcedureProgress.h"
+#include "Query.h"
+#include "StoredProc.h"
+#include "TextUtil.h"
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// A month of the depreciation rows.
+struct Month
+{
+    int year = 0;
+    int month = 0; // 1..12
+    // "YYYYMM01": records booked before it depreciate in it.
+    QString firstDay() const
+    {
+        return QStringLiteral("%1%2").arg(year, 4, 10, QLatin1Char('0')).arg(month, 2, 10, QLatin1Char('0')) +
+               QStringLiteral("01");
+    }
+    // Months counted from year 0, for the distance between two months.
+    int serial() const { return year * 12 + month - 1; }
+};
+
+qint64 wholeNumber(const ProcCall &call, const QString &name, const QString &procedure)
+{
+    bool ok = false;
+    const double value = TextUtil::delphiTrim(call.inText(name)).toDouble(&ok);
+    if (!ok || !std::isfinite(value) || value != std::floor(value))
+        throw DbError(
+            QStringLiteral("%1: %2 is not a whole number: '%3'").arg(procedure, name, call.inText(name)));
+    return qint64(value);
+}
+
+bool monthHasRows(HisConnection &db, const Month &month)
+{
+    Query query(&db);
+    query.SetSQL(QStringLiteral("select 1 from dual where exists (select TQYF00 from SB_GDZCZJ "
+                                "where TQNF00 = :TQNF00 and TQYF00 = :TQYF00)"));
+    query.setParam(QStringLiteral("TQNF00"), month.year);
+    query.setParam(QStringLiteral("TQYF00"), month.month);
+    query.Open();
+    return !query.IsEmpty();
+}
+
+// Fund shares of an amount: the fiscal and the science-and-education parts in proportion to the
+// record's funds, the other fund what they leave.
+struct FundShares
+{
+    qint64 fiscal = 0;
+    qint64 science = 0;
+    qint64 other = 0;
+};
+
+qint64 proportion(qint64 amount, qint64 part, qint64 whole)
+{
+    if (whole <= 0 || part <= 0)
+        return 0;
+    const long double exact = (long double)amount * (long double)qMin(part, whole) / (long double)whole;
+    return qint64(std::floor(exact + 0.5L));
+}
+
+FundShares fundShares(qint64 amount, qint64 value, qint64 fiscalFund, qint64 scienceFund)
+{
+    FundShares shares;
+    shares.fiscal = proportion(amount, fiscalFund, value);
+    shares.science = qMin(amount - shares.fiscal, proportion(amount, scienceFund, value));
+    shares.other = amount - shares.fiscal - shares.science;
+    return shares;
+}
+
+// The active using departments of a record: number and percent, in the order registered.
+struct Department
+{
+    qint64 number = 0;
+    double percent = 0;
+};
+
+// Percents of the departments scaled to add up to 100, so that the shares add up to the amount
+// even where the registered percents do not.
+QList<double> wholePercents(const std::vector<Department> &departments)
+{
+    double sum = 0;
+    for (const Department &d : departments)
+        sum += d.percent;
+    QList<double> percents;
+    for (const Department &d : departments)
+        percents << (sum > 0 ? d.percent / sum * 100 : 100.0 / double(departments.size()));
+    return percents;
+}
+
+const char *const kCandidates = R"SQL(
+select d.DAXXID, d.YZ0000, d.YZJL00, d.JCZL00, d.SYNX00, d.LJZJ00, d.XBJE00, d.QTJFJE,
+       d.LJCZZJ, d.LJKJXM, d.LJQTZJ,
+       (select min(z.TQNF00 * 12 + z.TQYF00 - 1) from SB_GDZCZJ z where z.DAXXID = d.DAXXID) FIRSTM
+  from SB_DA0000 d
+ where d.SHJSZJ = '1' and d.RZRQ00 < :MONTHSTART
+   and (nvl(d.SFYX00, 'Y') = 'Y' or (d.SFYX00 = 'N' and d.BFRQ00 >= :MONTHSTART))
+   and exists (select 1 from SB_SYKS00 s where s.DAXXID = d.DAXXID and s.SYZT00 = 'Y')
+)SQL";
+
+const char *const kDepartments = R"SQL(
+select s.DAXXID, s.BMBH00, s.SYBFB0
+  from SB_SYKS00 s, SB_DA0000 d
+ where d.DAXXID = s.DAXXID and s.SYZT00 = 'Y' and d.SHJSZJ = '1' and d.RZRQ00 < :MONTHSTART
+)SQL";
+
+const char *const kInsertRow = R"SQL(
+insert into SB_GDZCZJ (DAXXID, TQNF00, TQYF00, TQKS00, TQYZ00, BYZJE0, BYBTJE, LJZJJE, ZJHJZ0, TQBZ00,
+                       TQR000, TQRQ00, TQSJ00)
+values (:DAXXID, :TQNF00, :TQYF00, :TQKS00, :TQYZ00, :BYZJE0, 0, :LJZJJE, :ZJHJZ0, '1',
+        :TQR000, :TQRQ00, :TQSJ00)
+)SQL";
+
+const char *const kUpdateRecord = R"SQL(
+update SB_DA0000 set LJZJ00 = :LJZJ00, JZ0000 = :JZ0000, LJCZZJ = :LJCZZJ, LJKJXM = :LJKJXM,
+       LJQTZJ = :LJQTZJ
+ where DAXXID = :DAXXID
+)SQL";
+
+// Depreciates the month: every record that depreciates in it (or only the one given), one row per
+// active department, and the record's accumulated values once. Returns the records depreciated.
+int depreciateMonth(HisConnection &db, const Month &month, qint64 user, qint64 onlyRecord)
+{
+    const QString start = month.firstDay();
+    const QString recordCondition = onlyRecord > 0 ? QStringLiteral(" and d.DAXXID = :DAXXID ") : QString();
+    Query records(&db);
+    records.SetSQL(QString::fromUtf8(kCandidates) + recordCondition + QStringLiteral(" order by d.DAXXID"));
+    records.setParam(QStringLiteral("MONTHSTART"), start);
+    if (onlyRecord > 0)
+        records.setParam(QStringLiteral("DAXXID"), onlyRecord);
+    records.Open();
+    Query departments(&db);
+    departments.SetSQL(QString::fromUtf8(kDepartments) + recordCondition +
+                       QStringLiteral(" order by s.DAXXID, s.SYKSID"));
+    departments.setParam(QStringLiteral("MONTHSTART"), start);
+    if (onlyRecord > 0)
+        departments.setParam(QStringLiteral("DAXXID"), onlyRecord);
+    departments.Open();
+
+    const QDateTime now = OracleFunctions::serverNow();
+    const QString date = now.toString(QStringLiteral("yyyyMMdd"));
+    const QString time = now.toString(QStringLiteral("HH:mm:ss"));
+    const int total = records.RecordCount();
+    std::vector<QVariantHash> rows;
+    rows.reserve(size_t(total) * 2);
+    std::vector<QVariantHash> updates;
+    updates.reserve(size_t(total));
+
+    int nextDepartment = 0;
+    const int departmentCount = departments.RecordCount();
+    for (int r = 0; r < total; ++r) {
+        if ((r & 511) == 0)
+            ProcedureProgress::report(r, total);
+        const qint64 id = records.value(r, 0).toLongLong();
+        std::vector<Department> active;
+        while (nextDepartment < departmentCount && departments.value(nextDepartment, 0).toLongLong() < id)
+            ++nextDepartment;
+        while (nextDepartment < departmentCount && departments.value(nextDepartment, 0).toLongLong() == id) {
+            active.push_back({departments.value(nextDepartment, 1).toLongLong(),
+                              departments.value(nextDepartment, 2).toDouble()});
+            ++nextDepartment;
+        }
+        if (active.empty())
+            continue;
+
+        AssetArithmetic::DepreciationInput input;
+        input.valueCents = Money::toCents(records.value(r, 1));
+        input.monthlyRate = records.value(r, 2).toDouble();
+        input.residualPercent = records.value(r, 3).toDouble();
+        input.lifeYears = records.value(r, 4).toDouble();
+        input.accumulatedCents = Money::toCents(records.value(r, 5));
+        const QVariant first = records.value(r, 11);
+        input.monthOfLife = first.isNull() ? 1 : month.serial() - first.toInt() + 1;
+        const qint64 amount = AssetArithmetic::monthlyDepreciationCents(input);
+        if (amount <= 0)
+            continue;
+
+        const qint64 accumulated = input.accumulatedCents + amount;
+        const QList<double> percents = wholePercents(active);
+        const QList<qint64> amounts = AssetArithmetic::apportionCents(amount, percents);
+        const QList<qint64> values = AssetArithmetic::apportionCents(input.valueCents, percents);
+        const QList<qint64> accumulatedShares = AssetArithmetic::apportionCents(accumulated, percents);
+        for (size_t d = 0; d < active.size(); ++d) {
+            const int i = int(d);
+            rows.push_back(
+                {{QStringLiteral("DAXXID"), id},
+                 {QStringLiteral("TQNF00"), month.year},
+                 {QStringLiteral("TQYF00"), month.month},
+                 {QStringLiteral("TQKS00"), active[d].number},
+                 {QStringLiteral("TQYZ00"), Money::fromCents(values.at(i))},
+                 {QStringLiteral("BYZJE0"), Money::fromCents(amounts.at(i))},
+                 {QStringLiteral("LJZJJE"), Money::fromCents(accumulatedShares.at(i))},
+                 {QStringLiteral("ZJHJZ0"), Money::fromCents(values.at(i) - accumulatedShares.at(i))},
+                 {QStringLiteral("TQR000"), user},
+                 {QStringLiteral("TQRQ00"), date},
+                 {QStringLiteral("TQSJ00"), time}});
+        }
+        const FundShares funds = fundShares(amount, input.valueCents, Money::toCents(records.value(r, 6)),
+                                            Money::toCents(records.value(r, 7)));
+        updates.push_back(
+            {{QStringLiteral("DAXXID"), id},
+             {QStringLiteral("LJZJ00"), Money::fromCents(accumulated)},
+             {QStringLiteral("JZ0000"), Money::fromCents(input.valueCents - accumulated)},
+             {QStringLiteral("LJCZZJ"), Money::fromCents(Money::toCents(records.value(r, 8)) + funds.fiscal)},
+             {QStringLiteral("LJKJXM"),
+              Money::fromCents(Money::toCents(records.value(r, 9)) + funds.science)},
+             {QStringLiteral("LJQTZJ"),
+              Money::fromCents(Money::toCents(records.value(r, 10)) + funds.other)}});
+    }
+    db.execBatch(QString::fromUtf8(kInsertRow), rows);
+    db.execBatch(QString::fromUtf8(kUpdateRecord), updates);
+    ProcedureProgress::report(total, total);
+    return int(updates.size());
+}
+
+// SP_SB_DAXX00_KSSBTQ: AD_TQNF00, AD_TQYF00, AD_TQR000 (the operator). Depreciates the month
+// before the one passed: (2024, 3) writes February 2024, (2024, 1) December 2023 and (2024, 13)
+// December 2024, so that a caller passing the current month and one passing a report month plus
+// one (13 after December) both mean the month just ended. A month that has rows already is refused.
+void spDepreciationRun(ProcCall &call)
+{
+    const QString proc = QStringLiteral("SP_SB_DAXX00_KSSBTQ");
+    HisConnection &db = call.connection;
+    const qint64 year = wholeNumber(call, QStringLiteral("AD_TQNF00"), proc);
+    const qint64 month = wholeNumber(call, QStringLiteral("AD_TQYF00"), proc);
+    const qint64 user = wholeNumber(call, QStringLiteral("AD_TQR000"), proc);
+    if (year < 1900 || year > 9999)
+        throw DbError(QStringLiteral("折旧年份[%1]不正确！").arg(year));
+    if (month < 1 || month > 13)
+        throw DbError(QStringLiteral("折旧月份[%1]不正确！").arg(month));
+    const Month target = month == 1 ? Month{int(year) - 1, 12} : Month{int(year), int(month) - 1};
+
+    db.startTransaction();
+    if (monthHasRows(db, target))
+        throw DbError(
+            QStringLiteral("%1年%2月的折旧已经计算过，不能重复计算！").arg(target.year).arg(target.month));
+    depreciateMonth(db, target, user, 0);
+}
+
+// SP_SB_ZJJD00_TQZJ00: AD_DAXXID, AD_TQR000. A record created after the latest month was run
+// takes its depreciation of that month, when it depreciates in it and has no row of it yet.
+void spDepreciateNewRecord(ProcCall &call)
+{
+    const QString proc = QStringLiteral("SP_SB_ZJJD00_TQZJ00");
+    HisConnection &db = call.connection;
+    const qint64 record = wholeNumber(call, QStringLiteral("AD_DAXXID"), proc);
+    const qint64 user = wholeNumber(call, QStringLiteral("AD_TQR000"), proc);
+
+    db.startTransaction();
+    Query latest(&db);
+    latest.SetSQL(QStringLiteral("select max(TQNF00 * 12 + TQYF00 - 1) from SB_GDZCZJ"));
+    latest.Open();
+    if (latest.IsEmpty() || latest.value(0, 0).isNull())
+        return;
+    const int serial = latest.value(0, 0).toInt();
+    const Month month{serial / 12, serial % 12 + 1};
+    Query own(&db);
+    own.SetSQL(QStringLiteral("select 1 from SB_GDZCZJ where DAXXID = :DAXXID and TQNF00 = :TQNF00 "
+                              "and TQYF00 = :TQYF00"));
+    own.setParam(QStringLiteral("DAXXID"), record);
+    own.setParam(QStringLiteral("TQNF00"), month.year);
+    own.setParam(QStringLiteral("TQYF00"), month.month);
+    own.Open();
+    if (!own.IsEmpty())
+        return;
+    depreciateMonth(db, month, user, record);
+}
+
+} // namespace
+
+void HisDbInternal::registerDepreciationProcedures()
+{
+    ProcedureRegistry::add(QStringLiteral("SP_SB_DAXX00_KSSBTQ"), spDepreciationRun);
+    ProcedureRegistry::add(QStringLiteral("SP_SB_ZJJD00_TQZJ00"), spDepreciateNewRecord);
+}
