@@ -5,13 +5,63 @@
 #include "../assets/AssetFixture.h"
 
 #include "Money.h"
+#include "OracleFunctions.h"
 #include "StoredProc.h"
 
 #include <QList>
 #include <QPair>
 
+// The server's clock set to the date (10 o'clock) for the life of the object.
+struct ServerDate
+{
+    explicit ServerDate(const QDate &date, const QTime &time = QTime(10, 0))
+        : m_saved(OracleFunctions::serverClockOffsetMs())
+    {
+        OracleFunctions::setServerClockOffsetMs(QDateTime::currentDateTime().msecsTo(QDateTime(date, time)));
+    }
+    ~ServerDate() { OracleFunctions::setServerClockOffsetMs(m_saved); }
+    ServerDate(const ServerDate &) = delete;
+    ServerDate &operator=(const ServerDate &) = delete;
+    qint64 m_saved;
+};
+
 struct LedgerFixture : AssetFixture
 {
+    // A receipt of monitors posted on the day; returns its id.
+    qint64 receiptOn(const QDate &day, int units = 2, double price = 12000)
+    {
+        const ServerDate server(day, QTime(9, 0));
+        return postedReceipt(QStringLiteral("HT-%1").arg(day.toString(QStringLiteral("yyyyMMdd"))), units,
+                             price);
+    }
+
+    // The cards issued to the department and posted on the day; returns the issue's id.
+    qint64 issueOn(const QDate &day, const QStringList &cards, int department = kWard)
+    {
+        const ServerDate server(day, QTime(11, 0));
+        StockDocSetup::Header header;
+        header.kind = StockDoc::Kind::Issue;
+        header.type = 3;
+        header.store = kStore;
+        header.keeper = kKeeper;
+        header.responsible = 2001;
+        header.department = department;
+        header.date = day.toString(QStringLiteral("yyyyMMdd"));
+        const qint64 id = StockDocSetup::insertHeader(header);
+        StockDocSetup::insertIssueLines(id, cards);
+        const QString refusal = StockDoc::postIssue(id, kKeeper, kStore);
+        if (!refusal.isEmpty())
+            qFatal("issue refused: %s", qPrintable(refusal));
+        return id;
+    }
+
+    // The card numbers of a receipt's records.
+    QStringList cardsOf(qint64 receipt)
+    {
+        return rows(QStringLiteral("select DAH000 from SB_DA0000 where RCKID0=:ID order by DAH000"),
+                    {{QStringLiteral("ID"), receipt}});
+    }
+
     // A depreciating record in use: value, monthly rate (percent), residual (percent of the value),
     // life in years, booking date and the using departments (number, percent); funds in yuan.
     struct Record

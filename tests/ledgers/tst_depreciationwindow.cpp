@@ -12,18 +12,6 @@
 
 namespace {
 
-// The server's clock set to the date for the life of the object.
-struct ServerDate
-{
-    explicit ServerDate(const QDate &date) : m_saved(OracleFunctions::serverClockOffsetMs())
-    {
-        const QDateTime at(date, QTime(10, 0));
-        OracleFunctions::setServerClockOffsetMs(QDateTime::currentDateTime().msecsTo(at));
-    }
-    ~ServerDate() { OracleFunctions::setServerClockOffsetMs(m_saved); }
-    qint64 m_saved;
-};
-
 struct Fixture : LedgerFixture, WindowDriver, Boxes
 {
     std::unique_ptr<TfrmZIZI_ZHEJIU_COMPUTE> window;
