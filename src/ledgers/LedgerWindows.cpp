@@ -1,9 +1,47 @@
 #include "LedgerWindows.h"
 
+#include "InputEditBDE.h"
+#include "UnitMain.h"
+#include "UnitZIZI_ZBGL00_ZCMXZ0.h"
 #include "UnitZIZI_ZHEJIU_COMPUTE.h"
 #include "WindowRegistry.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
 
 void RegisterLedgerWindows(WindowRegistry &registry)
 {
     registry.registerClass<TfrmZIZI_ZHEJIU_COMPUTE>(QStringLiteral("TfrmZIZI_ZHEJIU_COMPUTE"));
+    registry.registerClass<TfrmZIZI_ZBGL00_ZCMXZ0>(QStringLiteral("TfrmZIZI_ZBGL00_ZCMXZ0"));
+}
+
+namespace {
+
+void preset(TfrmZIZI_ZBGL00_ZCMXZ0 &ledger, const LedgerPreset &p)
+{
+    ledger.SetLedgerMode(QStringLiteral("分科账"));
+    ledger.edZCDM00->setText(p.asset);
+    ledger.edGG0000->setEditText(p.specification);
+    ledger.edXH0000->setEditText(p.model);
+    ledger.edKSMC00->setText(p.department);
+    ledger.ckByRQ->setChecked(true);
+    ledger.ckByRQClick();
+    ledger.edFromDate->setDate(p.from);
+    ledger.edToDate->setDate(p.to);
+    ledger.BtnQueryClick();
+}
+
+} // namespace
+
+QWidget *OpenDepartmentLedger(const LedgerPreset &p)
+{
+    if (frmMain && frmMain->Registry().isRegistered(QStringLiteral("TfrmZIZI_ZBGL00_ZCMXZ0")))
+        return frmMain->OpenChild(QStringLiteral("TfrmZIZI_ZBGL00_ZCMXZ0"), [&p](QWidget *window) {
+            preset(*static_cast<TfrmZIZI_ZBGL00_ZCMXZ0 *>(window), p);
+        });
+    auto *ledger = new TfrmZIZI_ZBGL00_ZCMXZ0;
+    preset(*ledger, p);
+    ledger->show();
+    return ledger;
 }
