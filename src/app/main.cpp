@@ -1,6 +1,7 @@
 #include "Ciphers.h"
 #include "HisApplication.h"
 #include "HisDb.h"
+#include "MasterDataWindows.h"
 #include "ReportFonts.h"
 #include "RunApplication.h"
 #include "ShellServices.h"
@@ -20,6 +21,7 @@ namespace {
 void registerWindowClasses(WindowRegistry &registry)
 {
     RegisterStockWindows(registry);
+    RegisterMasterDataWindows(registry);
 }
 
 // `ostrel --init-db DIR`: the demo database, its users and the workstation's files in DIR.
