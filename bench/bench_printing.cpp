@@ -1,5 +1,6 @@
-// Printing speed: a grid print of 100 pages (laid out in the sheet and printed to PDF), and a print
-// template of 100 pages (loaded, drawn and written to PDF).
+// Printing speed: a grid print of 100 pages (laid out in the sheet and printed to PDF), a print
+// template of 100 pages (loaded, drawn and written to PDF), and the cost of reading the texts a grid
+// print writes as typed values (numbers and dates) against storing them as plain texts.
 #include "BenchMain.h"
 #include "DataGrid.h"
 #include "F1Book.h"
@@ -87,6 +88,32 @@ static void BM_GridPrint100PagesToPdf(benchmark::State &state)
     state.counters["pages"] = pages;
 }
 BENCHMARK(BM_GridPrint100PagesToPdf)->Unit(benchmark::kMillisecond);
+
+// The 4298 rows of the grid print's seven columns: cards, names, models, prices, quantities, amounts
+// and dates. Argument 0 stores them as plain texts, 1 as typed (what the grid print does).
+static void BM_SheetCellsAsTyped(benchmark::State &state)
+{
+    QStringList texts;
+    for (int i = 1; i <= gridRows; ++i)
+        texts << QStringLiteral("ZC%1").arg(i, 6, 10, QLatin1Char('0'))
+              << QStringLiteral("彩色多普勒超声诊断仪") << QStringLiteral("LOGIQ E%1").arg(i % 97)
+              << QString::number(1000 + i * 3.25, 'f', 2) << QStringLiteral("1")
+              << QString::number(1000 + i * 3.25, 'f', 2)
+              << QStringLiteral("2024.01.%1").arg(i % 28 + 1, 2, 10, QLatin1Char('0'));
+    const bool typed = state.range(0) == 1;
+    for (auto _ : state) {
+        F1Sheet sheet;
+        for (int i = 0; i < texts.size(); ++i) {
+            if (typed)
+                sheet.enterText(i / 7 + 1, i % 7 + 1, texts.at(i));
+            else
+                sheet.setText(i / 7 + 1, i % 7 + 1, texts.at(i));
+        }
+        benchmark::DoNotOptimize(sheet.maxRow());
+    }
+    state.counters["cells"] = double(texts.size());
+}
+BENCHMARK(BM_SheetCellsAsTyped)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 static void BM_Template100PagesToPdf(benchmark::State &state)
 {

@@ -232,9 +232,8 @@ QPoint LookupPopupPosition(const QPoint &editBottomLeft, int editHeight, const Q
 
 TInputEditBDE::TInputEditBDE(QWidget *parent) : QLineEdit(parent)
 {
-    QFont editFont(QStringLiteral("宋体"));
-    editFont.setPixelSize(14);
-    setFont(editFont);
+    // The edit takes the font of the window it sits in, like the fields beside it: a chosen name
+    // must not stand out larger than they do.
     LookupHostForm = nullptr;
     m_popup = new TfrmdisplayinputBDE(this);
 }
@@ -359,11 +358,9 @@ void TInputEditBDE::handOver()
     const QString typed = TextUtil::delphiTrim(text());
     if (typed.isEmpty())
         ResultList.clear();
-    m_popup->SetInputText(typed);
     clear();
     repaint();
-    m_popup->SetTag(1);
-    QCoreApplication::postEvent(m_popup, new ShowLookupEvent(0xFFFF, 0xFFFF));
+    m_popup->HandOver(typed);
     LookupHandedOver = true;
 }
 
@@ -450,6 +447,9 @@ TfrmdisplayinputBDE::TfrmdisplayinputBDE(TInputEditBDE *edit)
     strip->show();
     connect(DbGridEhInputHint, &QAbstractItemView::doubleClicked, this, &TfrmdisplayinputBDE::ChooseCurrent);
     connect(ADOQueryshare, &Query::currentChanged, this, &TfrmdisplayinputBDE::showCurrentRow);
+    // A search that lists nothing, or a closed query, leaves nothing to show beside the input line.
+    connect(ADOQueryshare, &Query::reset, this,
+            [this] { showCurrentRow(ADOQueryshare->Active() ? ADOQueryshare->RecNo() : -1); });
 
     EditInput->installEventFilter(this);
     DbGridEhInputHint->installEventFilter(this);
@@ -486,6 +486,14 @@ void TfrmdisplayinputBDE::SetInputText(const QString &text)
     m_settingText = false;
 }
 
+void TfrmdisplayinputBDE::HandOver(const QString &typed)
+{
+    SetInputText(m_showRequested || isVisible() ? EditInput->text() + typed : typed);
+    m_tag = 1;
+    m_showRequested = true;
+    QCoreApplication::postEvent(this, new ShowLookupEvent(0xFFFF, 0xFFFF));
+}
+
 bool TfrmdisplayinputBDE::event(QEvent *event)
 {
     if (event->type() == ShowLookupEvent::WM_SHOWLOOKUP) {
@@ -503,6 +511,7 @@ bool TfrmdisplayinputBDE::event(QEvent *event)
 
 void TfrmdisplayinputBDE::TogglePopup()
 {
+    m_showRequested = false;
     if (m_tag == 0) {
         hide();
         if (m_edit) {
@@ -563,6 +572,11 @@ void TfrmdisplayinputBDE::SyncButtons()
     m_fieldGroup->actions().at(m_edit->InputFieldIndex)->setChecked(true);
     TlBtnPPFX->setText(modeCaptions().at(m_edit->PPFX));
     m_modeGroup->actions().at(m_edit->PPFX)->setChecked(true);
+    // The empty input line says what the typed text is matched against.
+    static const QStringList searched = {QStringLiteral("编码"), QStringLiteral("名称"),
+                                         QStringLiteral("拼音首码"), QStringLiteral("五笔首码"),
+                                         QStringLiteral("编码、拼音或五笔首码")};
+    EditInput->setPlaceholderText(QStringLiteral("按%1查找").arg(searched.at(m_edit->InputFieldIndex)));
     BuildGridColumns();
 }
 
@@ -575,15 +589,19 @@ void TfrmdisplayinputBDE::BuildGridColumns()
         const QString name = lines.at(i);
         const int dot = name.indexOf(QLatin1Char('.'));
         GridColumn column(dot >= 0 ? name.mid(dot + 1) : name, lines.at(i + 1), lines.at(i + 2).toInt());
-        column.visible = lines.at(i + 3) == QLatin1String("是");
+        column.visible = lines.at(i + 3) == QStringLiteral("是");
         column.readOnly = true;
         if (column.visible)
             shownWidth += column.width;
         columns << column;
     }
-    // Fitting the columns to the grid keeps their proportions.
-    const int available = width() - DbGridEhInputHint->verticalHeader()->width() - 8;
-    if (m_edit->DispWinAutoFitColWidth && shownWidth > 0 && available > 0) {
+    // Fitting the columns to the grid keeps their proportions. It only widens them: a popup too
+    // narrow for the designed widths scrolls sideways rather than cut the codes (two cards of one
+    // asset differ in the last digits of their numbers).
+    const QMargins margins = layout()->contentsMargins();
+    const int available = width() - margins.left() - margins.right() - 2 * DbGridEhInputHint->frameWidth() -
+                          DbGridEhInputHint->verticalHeader()->sizeHint().width() - 2;
+    if (m_edit->DispWinAutoFitColWidth && shownWidth > 0 && available > shownWidth) {
         for (GridColumn &column : columns)
             if (column.visible)
                 column.width = column.width * available / shownWidth;
@@ -644,13 +662,22 @@ void TfrmdisplayinputBDE::ChooseCurrent()
 {
     if (!m_edit)
         return;
+    const int row = ADOQueryshare->Active() ? ADOQueryshare->RecNo() : -1;
+    if (row < 0) {
+        // Nothing listed, nothing chosen: the edit keeps what it held and the focus, and the window
+        // is not told to move on.
+        if (!m_edit->ResultList.isEmpty())
+            m_edit->setText(m_edit->ResultList.first());
+        m_tag = 0;
+        hide();
+        m_edit->window()->activateWindow();
+        m_edit->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     try {
         m_edit->ResultList.clear();
-        const int row = ADOQueryshare->Active() ? ADOQueryshare->RecNo() : -1;
-        if (row >= 0) {
-            for (int column = 0; column < ADOQueryshare->FieldCount(); ++column)
-                m_edit->ResultList << Field::valueText(ADOQueryshare->value(row, column));
-        }
+        for (int column = 0; column < ADOQueryshare->FieldCount(); ++column)
+            m_edit->ResultList << Field::valueText(ADOQueryshare->value(row, column));
         m_edit->setText(m_edit->ResultList.value(0));
         m_edit->end(false);
         m_tag = 0;

@@ -145,6 +145,10 @@ public:
     void SetTag(int tag) { m_tag = tag; }
     // Puts the text into the input line without starting a search.
     void SetInputText(const QString &text);
+    // The edit hands typed text over: it goes into the input line and the popup is asked to show
+    // itself. While the popup is on its way or open, the text goes after what the line holds, so
+    // that keys typed before the popup took the focus are kept.
+    void HandOver(const QString &typed);
 
     void TogglePopup();
     void Search();
@@ -178,6 +182,7 @@ private:
 
     QPointer<TInputEditBDE> m_edit;
     int m_tag = 0;
+    bool m_showRequested = false; // a WM_SHOWLOOKUP is on its way
     bool m_settingText = false;
     bool m_toggling = false;
     QLineEdit *EditInput = nullptr;

@@ -1,5 +1,6 @@
 #include "HisApplication.h"
 
+#include "BusyWait.h"
 #include "HisPublic.h"
 
 #include <QLoggingCategory>
@@ -13,6 +14,20 @@ Q_LOGGING_CATEGORY(lcApplication, "ostrel.shell.application")
 
 HisApplication::HisApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
+    BusyWait::setHook(&HisApplication::showDatabaseWait);
+}
+
+HisApplication::~HisApplication()
+{
+    BusyWait::setHook({});
+}
+
+void HisApplication::showDatabaseWait(bool waiting)
+{
+    if (waiting)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
 }
 
 bool HisApplication::notify(QObject *receiver, QEvent *event)

@@ -26,20 +26,12 @@ Q_LOGGING_CATEGORY(lcConnect, "ostrel.shell.connect")
 
 const QString kMain = QStringLiteral("MAIN");
 
-void showError(const QString &clientLabel, const QString &text)
-{
-    MessageDialogs::Message m;
-    m.caption = clientLabel.isEmpty() ? SystemTitle() : clientLabel;
-    m.text = text;
-    m.icon = QMessageBox::Critical;
-    m.buttons = QMessageBox::Ok;
-    MessageDialogs::ask(m);
-}
-
-bool fail(const QString &clientLabel, const QString &text)
+// An error box captioned with the client label; the cause, when known, behind its details button.
+bool fail(const QString &clientLabel, const QString &text, const QString &cause)
 {
     if (!text.isEmpty())
-        showError(clientLabel, text);
+        MessageDialogs::showMessage(clientLabel.isEmpty() ? SystemTitle() : clientLabel, text,
+                                    QMessageBox::Critical, cause);
     TerminateApplication();
     return false;
 }
@@ -172,6 +164,34 @@ QString ServerDatabasePath(const QString &serverName)
     return FileLookup::findInFolder(WorkstationFolder(), serverName);
 }
 
+bool ConnectADO(HisConnection &adoConnection, Query &query, const QString &dataSource,
+                const QString &schemaUser)
+{
+    // The engine of the shared connection: its database file.
+    Q_UNUSED(dataSource);
+    adoConnection.close();
+    query.Close();
+    query.SetSQL(QStringLiteral("Select SJKKL0 from XT_DBMS00 where SYZT00='1' and Upper(SJKYH0)=:SJKYH0"));
+    query.setParam(QStringLiteral("SJKYH0"), BadgeUpper(schemaUser));
+    query.Open();
+    const QString cipherText = query.IsEmpty() ? QString() : delphiTrim(query.Fields(0).AsString());
+    query.Close();
+    HisConnection *shared = query.connection();
+    try {
+        const QString password = cipherText.isEmpty() ? QString() : DecryptSalted(cipherText).text;
+        if (!shared || shared->filePath().isEmpty())
+            throw DbError(QStringLiteral("the shared connection is not open"));
+        Q_UNUSED(password); // the embedded engine has no accounts
+        adoConnection.open(shared->filePath());
+        return true;
+    } catch (const std::exception &e) {
+        // The reason, never the password.
+        qCWarning(lcConnect) << "The report connection did not open:" << e.what();
+        adoConnection.close();
+        return false;
+    }
+}
+
 bool ConnectDatabase(HisConnection &bootstrap, HisConnection &shared, Query &bootstrapQuery,
                      Query &sharedQuery, const QString &systemCode, const QString &clientLabel,
                      const QString &badge, const QString &password)
@@ -198,7 +218,7 @@ bool ConnectDatabase(HisConnection &bootstrap, HisConnection &shared, Query &boo
         openServer(bootstrap, serverName, bootstrapName, bootstrapPassword);
     } catch (const DbError &e) {
         qCWarning(lcConnect) << "First connection failed:" << e.message();
-        return fail(clientLabel, QStringLiteral("第一次连接数据库失败！"));
+        return fail(clientLabel, QStringLiteral("第一次连接数据库失败！"), e.message());
     }
 
     Session session;
@@ -206,7 +226,7 @@ bool ConnectDatabase(HisConnection &bootstrap, HisConnection &shared, Query &boo
         session = readSession(bootstrapQuery);
     } catch (const DbError &e) {
         qCWarning(lcConnect) << "Session of the first connection:" << e.message();
-        return fail(clientLabel, QStringLiteral("意外错误，请查询网络是否正常！"));
+        return fail(clientLabel, QStringLiteral("意外错误，请查询网络是否正常！"), e.message());
     }
 
     const QString schema = delphiTrim(schemaUser);
@@ -218,15 +238,17 @@ bool ConnectDatabase(HisConnection &bootstrap, HisConnection &shared, Query &boo
     } catch (const DbError &e) {
         qCWarning(lcConnect) << "First connection record:" << e.message();
         rollBack(bootstrapQuery);
-        return fail(clientLabel, QStringLiteral("用户") + bootstrapName + QStringLiteral(" 对") + schemaUser +
-                                     QStringLiteral(".XT_XTLJ00 没有Insert权限，请系统管理员赋权！"));
+        return fail(clientLabel,
+                    QStringLiteral("用户") + bootstrapName + QStringLiteral(" 对") + schemaUser +
+                        QStringLiteral(".XT_XTLJ00 没有Insert权限，请系统管理员赋权！"),
+                    e.message());
     }
 
     QString schemaPassword;
     try {
         schemaPassword = readSchemaPassword(bootstrapQuery, schemaUser);
     } catch (const DbError &e) {
-        return fail(clientLabel, QStringLiteral("无法打开表XT_DBMS00!") + e.message());
+        return fail(clientLabel, QStringLiteral("无法打开表XT_DBMS00!") + e.message(), e.message());
     }
 
     // Stage 2: the schema user on the shared connection.
@@ -234,7 +256,7 @@ bool ConnectDatabase(HisConnection &bootstrap, HisConnection &shared, Query &boo
     try {
         openServer(shared, serverName, schemaUser, schemaPassword);
     } catch (const DbError &e) {
-        return fail(clientLabel, QStringLiteral("数据库连接失败！") + e.message());
+        return fail(clientLabel, QStringLiteral("数据库连接失败！") + e.message(), e.message());
     }
     bootstrap.close();
 
@@ -254,7 +276,7 @@ bool ConnectDatabase(HisConnection &bootstrap, HisConnection &shared, Query &boo
             }
         } catch (const DbError &e) {
             qCWarning(lcConnect) << "User look-up:" << e.message();
-            return fail(clientLabel, QStringLiteral("无法连接数据库！"));
+            return fail(clientLabel, QStringLiteral("无法连接数据库！"), e.message());
         }
         note = schemaUser + QLatin1Char('@') + badge;
     }
@@ -266,7 +288,7 @@ bool ConnectDatabase(HisConnection &bootstrap, HisConnection &shared, Query &boo
     } catch (const DbError &e) {
         qCWarning(lcConnect) << "Second connection record:" << e.message();
         rollBack(sharedQuery);
-        return fail(clientLabel, QString());
+        return fail(clientLabel, QString(), e.message());
     }
     return true;
 }

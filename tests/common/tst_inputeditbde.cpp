@@ -36,6 +36,9 @@ private slots:
     void exactCode();
     void popupKeys();
     void buttonsCycle();
+    void popupShowsItsColumnsAndRows();
+    void sideBoxShowsOnlyTheCurrentRow();
+    void keysTypedBeforeThePopupOpensAreKept();
 
 private:
     void type(const QString &firstChar);
@@ -243,8 +246,13 @@ void TestInputEditBDE::lookup()
     if (!expected.isEmpty()) {
         QCOMPARE(m_edit->ResultList.size(), 5);
         QCOMPARE(m_edit->ResultList.first(), expected.first());
+        QTRY_COMPARE(enter.count(), 1); // the window's Enter handling runs next
+    } else {
+        // Nothing listed, nothing chosen: the focus stays in the edit and the window does not move on.
+        QCoreApplication::processEvents();
+        QCOMPARE(enter.count(), 0);
+        QVERIFY(m_edit->hasFocus());
     }
-    QTRY_COMPARE(enter.count(), 1); // the window's Enter handling runs next
 }
 
 void TestInputEditBDE::rowLimitAndQuotedText()
@@ -366,6 +374,91 @@ void TestInputEditBDE::buttonsCycle()
         QCOMPARE(modeButton->text(), caption);
     }
     QCOMPARE(m_edit->PPFX, pvXHPP);
+}
+
+// What the user sees in the popup: the column titles, the shown columns with room to draw, the
+// hidden id column not at all, and the rows' cells with the listed values, numbered from 0.
+void TestInputEditBDE::popupShowsItsColumnsAndRows()
+{
+    type(QStringLiteral("1"));
+    TfrmdisplayinputBDE *popup = m_edit->popup();
+    DataGrid *grid = popup->grid();
+    QTRY_VERIFY(grid->isVisible());
+    QVERIFY(grid->horizontalHeader()->isVisible());
+    QVERIFY(grid->horizontalHeader()->height() > 0);
+    const QStringList captions = {"姓名", "工号", "拼音", "五笔"};
+    for (int c = 0; c < captions.size(); ++c) {
+        QVERIFY(!grid->isColumnHidden(c));
+        QVERIFY2(grid->columnWidth(c) > 20, qPrintable(QString::number(grid->columnWidth(c))));
+        QCOMPARE(grid->model()->headerData(c, Qt::Horizontal).toString(), captions.at(c));
+    }
+    QVERIFY(grid->isColumnHidden(4)); // YGBH00, "否"
+    // The shown columns fit the popup's width (auto-fit), side by side.
+    int shownWidth = 0;
+    for (int c = 0; c < 4; ++c)
+        shownWidth += grid->columnWidth(c);
+    QVERIFY2(shownWidth <= grid->viewport()->width() + 4, qPrintable(QString::number(shownWidth)));
+    QVERIFY(shownWidth >= grid->viewport()->width() - 12);
+
+    // Codes beginning with 1: 1001 张三 and 1002 李四; the first is current.
+    QCOMPARE(grid->rowCount(), 2);
+    QCOMPARE(grid->currentRow(), 0);
+    const QStringList first = {"张三", "1001", "zs", "xd"};
+    for (int c = 0; c < first.size(); ++c) {
+        const QModelIndex cell = grid->model()->index(0, c);
+        QCOMPARE(cell.data(Qt::DisplayRole).toString(), first.at(c));
+        const QRect shown = grid->visualRect(cell);
+        QVERIFY(shown.width() > 0 && grid->viewport()->rect().contains(shown.center()));
+    }
+    QCOMPARE(grid->model()->index(1, 0).data().toString(), QStringLiteral("李四"));
+    QVERIFY(grid->verticalHeader()->isVisible()); // the row numbers of Ctrl+digit
+
+    // The input-field button says what the typed text is matched against.
+    QCOMPARE(popup->findChild<QToolButton *>(QStringLiteral("TlBtnInputField"))->text(),
+             QStringLiteral("编码"));
+}
+
+// The box beside the input line shows the current row's first column, and nothing when nothing is
+// listed, whatever an earlier lookup showed there.
+void TestInputEditBDE::sideBoxShowsOnlyTheCurrentRow()
+{
+    auto *side = m_edit->popup()->findChild<QLineEdit *>(QStringLiteral("StTxtResult"));
+    auto *input = m_edit->popup()->findChild<QLineEdit *>(QStringLiteral("EditInput"));
+    type(QStringLiteral("1"));
+    QCOMPARE(side->text(), QStringLiteral("张三"));
+    QTest::keyClick(input, Qt::Key_Down);
+    QCOMPARE(side->text(), QStringLiteral("李四"));
+    QTest::keyClicks(input, QStringLiteral("9"));
+    QCOMPARE(m_edit->popup()->grid()->rowCount(), 0);
+    QCOMPARE(side->text(), QString());
+    QTest::keyClick(input, Qt::Key_Escape);
+
+    // Another lookup of the window opens with its own listing only.
+    auto *other = new TInputEditBDE(m_window.get());
+    other->QueryOption = m_edit->QueryOption;
+    m_window->layout()->addWidget(other);
+    other->setFocus();
+    QTest::keyClick(other, 'z');
+    QTRY_VERIFY(other->popup()->isVisible());
+    QCOMPARE(other->popup()->findChild<QLineEdit *>(QStringLiteral("StTxtResult"))->text(), QString());
+}
+
+// A capital typed first, and keys typed before the popup has taken the focus, all reach the
+// popup's input line: "KG01" is searched as kg01, not as g01.
+void TestInputEditBDE::keysTypedBeforeThePopupOpensAreKept()
+{
+    auto *input = m_edit->popup()->findChild<QLineEdit *>(QStringLiteral("EditInput"));
+    // Shift held: the capital stays in the edit until a key is released without it.
+    QTest::keyPress(m_edit, Qt::Key_Shift);
+    QTest::keyClick(m_edit, 'K', Qt::ShiftModifier);
+    QTest::keyClick(m_edit, 'G', Qt::ShiftModifier);
+    QTest::keyRelease(m_edit, Qt::Key_Shift);
+    // The popup is asked to show, but the next keys still reach the edit first.
+    QTest::keyClick(m_edit, '0');
+    QTest::keyClick(m_edit, '1');
+    QTRY_VERIFY(m_edit->popup()->isVisible());
+    QCOMPARE(input->text(), QStringLiteral("KG01"));
+    QCOMPARE(m_edit->text(), QString());
 }
 
 QTEST_MAIN(TestInputEditBDE)

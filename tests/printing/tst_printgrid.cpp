@@ -15,6 +15,8 @@
 #include <QDir>
 #include <QFile>
 #include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -153,7 +155,8 @@ private slots:
         // Ruled from the header row to the signature.
         QCOMPARE(f.book().sheet().borders(2, 2).Top, int(F1BorderThin));
         QCOMPARE(f.book().sheet().borders(7, 3).Bottom, int(F1BorderThin));
-        QCOMPARE(f.book().sheet().printSetup().PrintArea, std::optional<F1Range>(F1Range{1, 1, 8, 3}));
+        // The print area ends on the signature, not on the spacer row below it.
+        QCOMPARE(f.book().sheet().printSetup().PrintArea, std::optional<F1Range>(F1Range{1, 1, 7, 3}));
 
         // Without footers in the grid: no totals row.
         for (int i = 0; i < 3; ++i)
@@ -186,6 +189,37 @@ private slots:
             QCOMPARE(plain.book().sheet().style(2 + i, 1).AlignHorizontal, int(F1HAlignLeft));
         }
         QCOMPARE(plain.book().MaxRow(), 2 + int(values.size())); // no totals row in a plain grid
+    }
+
+    // Exported as a workbook, the quantities and the total are numbers a spreadsheet program sums:
+    // the sheet's XML holds them as values, not as shared strings.
+    void exportedQuantitiesAreNumbers()
+    {
+        TestDatabase database;
+        createItems(database.db(), 3);
+        ItemGrid items(QStringLiteral("select ID, NAME, PRICE*ID QTY from TST_ITEMS order by ID"));
+        DataGridPrintSource source(&items.grid);
+        const Filled f = fill(source, QStringLiteral("设备清单"), QString());
+        QCOMPARE(f.cell(3, 3), QStringLiteral("2.5")); // it looks as the grid showed it
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("list.xlsx"));
+        QVERIFY(f.window->SaveBook(path, F1FileXlsx));
+
+        QProcess unzip;
+        unzip.start(QStringLiteral("unzip"),
+                    {QStringLiteral("-p"), path, QStringLiteral("xl/worksheets/sheet1.xml")});
+        QVERIFY(unzip.waitForFinished(60000));
+        const QString sheetXml = QString::fromUtf8(unzip.readAllStandardOutput());
+        const QRegularExpression cell(QStringLiteral("<c r=\"C(\\d+)\"([^>]*)><v>([^<]*)</v>"));
+        QMap<int, double> quantities;
+        for (auto it = cell.globalMatch(sheetXml); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            QVERIFY2(!m.captured(2).contains(QStringLiteral("t=\"s\"")) || m.captured(1).toInt() < 3,
+                     qPrintable(m.captured(0)));
+            quantities.insert(m.captured(1).toInt(), m.captured(3).toDouble());
+        }
+        QCOMPARE(quantities.value(3) + quantities.value(4) + quantities.value(5), 15.0);
+        QCOMPARE(quantities.value(6), 15.0); // the totals row
     }
 
     void savingTwiceKeepsTheRows()

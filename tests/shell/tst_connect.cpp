@@ -133,6 +133,33 @@ private slots:
         QVERIFY(!frmDB->Database1->isOpen());
     }
 
+    void reportConnectionIsASecondOneOnTheSameDatabase()
+    {
+        LoginSite site;
+        QCOMPARE(connectAndLogin(QStringLiteral("DEMO"), QStringLiteral("demo")), 1001);
+        static QStringList logged;
+        logged.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext &, const QString &message) { logged << message; });
+        const bool connected = ConnectReportADO();
+        qInstallMessageHandler(previous);
+        QVERIFY(connected);
+        QVERIFY(ReportADOConnected);
+        HisConnection &reports = *frmDB->his_ADOConnect;
+        QCOMPARE(reports.filePath(), frmDB->DBHis->filePath());
+        QCOMPARE(reports.databaseName(), QStringLiteral("his_ADOConnect"));
+        QVERIFY(!reports.autoCommit());
+        for (const QString &message : std::as_const(logged))
+            QVERIFY2(!message.contains(HisDb::DemoSchemaPassword), qPrintable(message));
+        reports.close();
+
+        // The schema password cannot be read: the error reaches the caller, nothing is connected.
+        site.script(QStringLiteral("DROP TABLE XT_DBMS00"));
+        QVERIFY_THROWS_EXCEPTION(DbError, ConnectReportADO());
+        QVERIFY(!ReportADOConnected);
+        QVERIFY(!reports.isOpen());
+    }
+
     void systemWithoutItsRowCannotLogIn()
     {
         LoginSite site;
@@ -254,20 +281,26 @@ private slots:
     {
         QTest::addColumn<QString>("breakSql");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("cause"); // shown behind the box's details button
         QTest::newRow("no database") << ""
-                                     << "第一次连接数据库失败！";
+                                     << "第一次连接数据库失败！"
+                                     << "missing.sqlite does not exist";
         QTest::newRow("no connection table")
             << "drop table XT_XTLJ00"
-            << "用户izvzo 对qv_Hospital.XT_XTLJ00 没有Insert权限，请系统管理员赋权！";
+            << "用户izvzo 对qv_Hospital.XT_XTLJ00 没有Insert权限，请系统管理员赋权！"
+            << "no such table";
         QTest::newRow("no schema table") << "drop table XT_DBMS00"
-                                         << "无法打开表XT_DBMS00!";
+                                         << "无法打开表XT_DBMS00!"
+                                         << "no such table";
         QTest::newRow("no user table") << "drop table BM_YGBM00"
-                                       << "无法连接数据库！";
+                                       << "无法连接数据库！"
+                                       << "no such table";
     }
     void stageFailuresAreShownAndEndTheProgram()
     {
         QFETCH(QString, breakSql);
         QFETCH(QString, message);
+        QFETCH(QString, cause);
         LoginSite site;
         MessageDialogs::Script script;
         if (breakSql.isEmpty())
@@ -282,6 +315,7 @@ private slots:
         QCOMPARE(script.messages().at(0).caption, QStringLiteral("Ostrel"));
         QCOMPARE(script.messages().at(0).icon, QMessageBox::Critical);
         QVERIFY2(script.messages().at(0).text.startsWith(message), qPrintable(script.messages().at(0).text));
+        QVERIFY2(script.messages().at(0).detail.contains(cause), qPrintable(script.messages().at(0).detail));
         QVERIFY(!QFile::exists(QDir(site.dir()).filePath(QStringLiteral("missing.sqlite"))));
     }
 

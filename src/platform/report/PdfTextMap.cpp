@@ -1,6 +1,8 @@
 #include "PdfTextMap.h"
 
+#include <QFile>
 #include <QRegularExpression>
+#include <QSaveFile>
 
 #include <algorithm>
 #include <utility>
@@ -139,4 +141,24 @@ void PdfTextMap::repair(QByteArray &pdf)
 {
     repairBlocks(pdf, QByteArrayLiteral("beginbfrange"), QByteArrayLiteral("endbfrange"), true);
     repairBlocks(pdf, QByteArrayLiteral("beginbfchar"), QByteArrayLiteral("endbfchar"), false);
+}
+
+bool PdfTextMap::repairFile(const QString &fileName, QString *errorMessage)
+{
+    QFile in(fileName);
+    if (!in.open(QIODevice::ReadOnly)) {
+        if (errorMessage)
+            *errorMessage = QStringLiteral("无法读取文件 %1：%2").arg(fileName, in.errorString());
+        return false;
+    }
+    QByteArray pdf = in.readAll();
+    in.close();
+    repair(pdf);
+    QSaveFile out(fileName);
+    if (!out.open(QIODevice::WriteOnly) || out.write(pdf) != pdf.size() || !out.commit()) {
+        if (errorMessage)
+            *errorMessage = QStringLiteral("无法写入文件 %1：%2").arg(fileName, out.errorString());
+        return false;
+    }
+    return true;
 }

@@ -1,5 +1,6 @@
 #include "ReportPreviewDialog.h"
 
+#include "MessageDialogs.h"
 #include "ReportPageView.h"
 #include "ReportRenderer.h"
 #include "ReportThumbnailView.h"
@@ -11,7 +12,6 @@
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QStatusBar>
@@ -167,7 +167,7 @@ void ReportPreviewDialog::print()
     QPrintDialog dialog(&printer, this);
     dialog.setMinMax(1, m_document.pageCount());
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, true);
-    if (dialog.exec() != QDialog::Accepted)
+    if (MessageDialogs::execDialog(dialog) != QDialog::Accepted)
         return;
 
     int first = 1;
@@ -183,7 +183,7 @@ void ReportPreviewDialog::print()
     const bool ok = ReportRenderer::print(m_document, &printer, first, last, &error);
     unsetCursor();
     if (!ok)
-        QMessageBox::warning(this, QStringLiteral("打印"), error);
+        MessageDialogs::showMessage(QStringLiteral("打印"), error, QMessageBox::Warning);
 }
 
 void ReportPreviewDialog::savePdfAs()
@@ -200,5 +200,5 @@ void ReportPreviewDialog::savePdfAs()
         fileName += QStringLiteral(".pdf");
     QString error;
     if (!ReportRenderer::writePdf(m_document, fileName, &error))
-        QMessageBox::warning(this, QStringLiteral("存为PDF"), error);
+        MessageDialogs::showMessage(QStringLiteral("存为PDF"), error, QMessageBox::Warning);
 }

@@ -232,14 +232,9 @@ bool ReportRenderer::print(const ReportDocument &document, QPrinter *printer, in
         return fail(errorMessage, QStringLiteral("打印出错，请检查打印机。"));
     if (printer->printerState() == QPrinter::Aborted)
         return fail(errorMessage, QStringLiteral("打印已取消。"));
-    if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty()) {
-        // Printed to a file: its text maps get the same repair as the PDF files written directly.
-        QFile file(printer->outputFileName());
-        if (!file.open(QIODevice::ReadOnly))
-            return fail(errorMessage,
-                        QStringLiteral("无法读取文件 %1：%2").arg(file.fileName(), file.errorString()));
-        return savePdf(file.readAll(), file.fileName(), errorMessage);
-    }
+    // Printed to a file: its text maps get the same repair as the PDF files written directly.
+    if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty())
+        return PdfTextMap::repairFile(printer->outputFileName(), errorMessage);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "F1NumberFormat.h"
 #include "F1PageSetupDialog.h"
 #include "F1Print.h"
+#include "MessageDialogs.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -34,7 +35,7 @@ TF1Book::TF1Book(QWidget *parent) : QAbstractScrollArea(parent)
     connect(m_editBar, &QLineEdit::returnPressed, this, [this] {
         if (!AllowInCellEditing())
             return;
-        m_sheet.setText(m_anchorRow, m_anchorCol, m_editBar->text());
+        m_sheet.enterText(m_anchorRow, m_anchorCol, m_editBar->text());
         sheetChanged();
     });
 
@@ -92,6 +93,15 @@ void TF1Book::ReadBookTyped(const QString &path, int &fileType)
     sheetChanged();
 }
 
+void TF1Book::SetSheet(const F1Sheet &sheet)
+{
+    m_sheet = sheet;
+    m_selection = F1Range::cell(1, 1);
+    m_anchorRow = m_anchorCol = 1;
+    updateMargins();
+    sheetChanged();
+}
+
 void TF1Book::WriteBook(const QString &path, int fileType)
 {
     F1BookFile::write(m_sheet, path, fileType);
@@ -143,7 +153,7 @@ bool TF1Book::SaveBookDialog(const QString &title, QString &path, int &fileType)
         if (k.type == fileType)
             dialog.selectNameFilter(k.filter);
     }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (MessageDialogs::execDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     const int kind = std::max<int>(0, filters.indexOf(dialog.selectedNameFilter()));
     fileType = kinds.at(kind).type;
@@ -164,7 +174,7 @@ QString TF1Book::TextSRC(int sheet, int row, int col) const
 void TF1Book::SetTextSRC(int sheet, int row, int col, const QString &text)
 {
     checkSheet(sheet);
-    m_sheet.setText(row, col, text);
+    m_sheet.enterText(row, col, text);
     sheetChanged();
 }
 
@@ -396,7 +406,7 @@ bool TF1Book::PrintBook(bool showDialog)
         printer.setPageSize(m_sheet.printSetup().PaperSize);
         QPrintDialog dialog(&printer, this);
         dialog.setMinMax(1, int(F1Print::paginate(m_sheet).size()));
-        if (dialog.exec() != QDialog::Accepted)
+        if (MessageDialogs::execDialog(dialog) != QDialog::Accepted)
             return false;
         if (printer.printRange() == QPrinter::PageRange) {
             from = printer.fromPage();
@@ -415,7 +425,7 @@ int TF1Book::printTo(QPrinter *printer, int fromPage, int toPage)
 bool TF1Book::PageSetupDialog()
 {
     F1PageSetupDialog dialog(m_sheet.printSetup(), this);
-    if (dialog.exec() != QDialog::Accepted)
+    if (MessageDialogs::execDialog(dialog) != QDialog::Accepted)
         return false;
     SetPrintSetup(dialog.setup());
     return true;
@@ -1028,7 +1038,7 @@ void TF1Book::finishEdit(bool commit)
         return;
     m_cellEditor->hide();
     if (commit) {
-        m_sheet.setText(m_anchorRow, m_anchorCol, m_cellEditor->text());
+        m_sheet.enterText(m_anchorRow, m_anchorCol, m_cellEditor->text());
         sheetChanged();
     }
 }

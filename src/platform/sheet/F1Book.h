@@ -29,11 +29,16 @@ public:
     void ReadBookTyped(const QString &path, int &fileType);
     void WriteBook(const QString &path, int fileType);
     void WriteBookFile(const QString &path, int fileType);
+    // Replaces the whole workbook by one laid out away from the screen (a report's fill), as a
+    // read would; the selection goes to (1, 1).
+    void SetSheet(const F1Sheet &sheet);
     // File dialogs; false when cancelled.
     bool OpenBookDialog(const QString &title, QWidget *owner, QString &path);
     bool SaveBookDialog(const QString &title, QString &path, int &fileType);
 
     // Cells. The sheet argument must be 1. Texts read back as shown (numbers in their format).
+    // Setting a text is typing it into the cell: a number or a date is stored as one, under a format
+    // that shows it as typed (F1Sheet::enterText), so that an exported sheet can sum it.
     QString TextSRC(int sheet, int row, int col) const;
     void SetTextSRC(int sheet, int row, int col, const QString &text);
     double NumberAt(int sheet, int row, int col) const;

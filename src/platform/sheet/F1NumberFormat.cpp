@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
@@ -308,6 +309,100 @@ QString format(double value, const QString &code)
     if (isDateSection(tokens))
         return formatDate(v, tokens);
     return formatNumber(v, tokens, withSign);
+}
+
+} // namespace F1NumberFormat
+
+namespace {
+
+// Digits a number can hold exactly, as the spreadsheet programs keep them.
+constexpr int kSignificantDigits = 15;
+
+bool readNumber(const QString &text, F1NumberFormat::TypedValue *typed)
+{
+    static const QRegularExpression number(
+        QStringLiteral("^(-?)([0-9]{1,3}(?:,[0-9]{3})+|[0-9]*)(?:\\.([0-9]+))?(%?)$"));
+    const QRegularExpressionMatch m = number.match(text);
+    if (!m.hasMatch())
+        return false;
+    const QString whole = m.captured(2);
+    const QString decimals = m.captured(3);
+    const bool grouped = whole.contains(QLatin1Char(','));
+    const bool percent = !m.captured(4).isEmpty();
+    if (whole.isEmpty() && decimals.isEmpty())
+        return false;
+    // "0012" is a code: a number would lose its zeros.
+    if (whole.size() > 1 && whole.startsWith(QLatin1Char('0')))
+        return false;
+    QString digits = whole + decimals;
+    digits.remove(QLatin1Char(','));
+    while (digits.startsWith(QLatin1Char('0')))
+        digits.remove(0, 1);
+    if (digits.size() > kSignificantDigits)
+        return false;
+    QString plain = m.captured(1) + (whole.isEmpty() ? QStringLiteral("0") : whole);
+    plain.remove(QLatin1Char(','));
+    if (!decimals.isEmpty())
+        plain += QLatin1Char('.') + decimals;
+    bool ok = false;
+    double value = QLocale::c().toDouble(plain, &ok);
+    if (!ok)
+        return false;
+    if (percent)
+        value /= 100;
+    QString code = grouped ? QStringLiteral("#,##0") : QStringLiteral("0");
+    if (!decimals.isEmpty())
+        code += QLatin1Char('.') + QString(decimals.size(), QLatin1Char('0'));
+    if (percent)
+        code += QLatin1Char('%');
+    typed->value = value == 0 ? 0 : value; // no negative zero
+    typed->format = code;
+    return true;
+}
+
+bool readDate(const QString &text, F1NumberFormat::TypedValue *typed)
+{
+    static const QRegularExpression date(QStringLiteral(
+        "^([0-9]{4})([.\\-/])([0-9]{1,2})\\2([0-9]{1,2})(?: ([0-9]{1,2}):([0-9]{2})(?::([0-9]{2}))?)?$"));
+    const QRegularExpressionMatch m = date.match(text);
+    if (!m.hasMatch())
+        return false;
+    const QDate day(m.captured(1).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
+    if (!day.isValid() || day < QDate(1900, 1, 1))
+        return false;
+    const QString separator = m.captured(2);
+    QString code = QStringLiteral("yyyy") + separator + QString(m.capturedLength(3), QLatin1Char('m')) +
+                   separator + QString(m.capturedLength(4), QLatin1Char('d'));
+    double value = double(QDate(1899, 12, 30).daysTo(day));
+    if (m.capturedLength(5) > 0) {
+        const bool seconds = m.capturedLength(7) > 0;
+        const QTime time(m.captured(5).toInt(), m.captured(6).toInt(), seconds ? m.captured(7).toInt() : 0);
+        if (!time.isValid())
+            return false;
+        code += QLatin1Char(' ') + QString(m.capturedLength(5), QLatin1Char('h')) + QStringLiteral(":mm");
+        if (seconds)
+            code += QStringLiteral(":ss");
+        value += time.msecsSinceStartOfDay() / 86400000.0;
+    }
+    typed->value = value;
+    typed->format = code;
+    return true;
+}
+
+} // namespace
+
+namespace F1NumberFormat {
+
+bool readTyped(const QString &text, TypedValue *typed)
+{
+    TypedValue read;
+    if (!readNumber(text, &read) && !readDate(text, &read))
+        return false;
+    // Only a value that shows again exactly as typed is taken as one.
+    if (format(read.value, read.format) != text)
+        return false;
+    *typed = read;
+    return true;
 }
 
 } // namespace F1NumberFormat

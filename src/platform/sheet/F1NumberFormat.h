@@ -17,4 +17,15 @@ inline const QString Percent = QStringLiteral("0.00%");
 QString format(double value, const QString &code);
 QString generalText(double value);
 
+// A text typed into a cell, as a spreadsheet reads it: a number ("-3", "12.50", "1,234.5", "12%")
+// or a date or date and time ("2026.05.14", "2026-5-4 08:30", "2026/05/14 08:30:15") gives its value
+// and the format under which it looks as typed; anything else (codes with leading zeros, numbers of
+// more than 15 digits, blanks around the text, other words) stays text and gives false.
+struct TypedValue
+{
+    double value = 0;
+    QString format;
+};
+bool readTyped(const QString &text, TypedValue *typed);
+
 } // namespace F1NumberFormat

@@ -1,6 +1,7 @@
 #include "F1Print.h"
 
 #include "F1Render.h"
+#include "PdfTextMap.h"
 
 #include <QDateTime>
 #include <functional>
@@ -244,6 +245,11 @@ int printSheet(const F1Sheet &sheet, QPrinter &printer, int fromPage, int toPage
     }
     if (!painter.end())
         throw F1Error(QStringLiteral("The printer could not finish the document"));
+    // Printed to a PDF file: its text maps get the repair of every PDF the program writes.
+    QString error;
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty() &&
+        !PdfTextMap::repairFile(printer.outputFileName(), &error))
+        throw F1Error(error);
     return last - first + 1;
 }
 

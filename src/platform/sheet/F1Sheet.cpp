@@ -146,6 +146,20 @@ void F1Sheet::setText(int row, int col, const QString &text)
     cellRef(row, col).value = text;
 }
 
+void F1Sheet::enterText(int row, int col, const QString &text)
+{
+    const QString format = style(row, col).NumberFormat;
+    F1NumberFormat::TypedValue typed;
+    if (format == QLatin1String("@") || !F1NumberFormat::readTyped(text, &typed)) {
+        setText(row, col, text);
+        return;
+    }
+    Cell &cell = cellRef(row, col);
+    cell.value = typed.value;
+    if (format.trimmed().isEmpty() || format.compare(F1NumberFormat::General, Qt::CaseInsensitive) == 0)
+        cell.style.NumberFormat = typed.format;
+}
+
 void F1Sheet::setNumber(int row, int col, double number)
 {
     if (!std::isfinite(number))

@@ -36,6 +36,11 @@ public:
     // Values. A cell holds text, a number or nothing; an empty text empties it.
     QVariant value(int row, int col) const; // QString, double, or invalid
     void setText(int row, int col, const QString &text);
+    // The text as typed into the cell: one that reads as a number, a date or a date and time is
+    // stored as that value (see F1NumberFormat::readTyped); a cell without a number format of its
+    // own then gets the format under which the value looks as typed, one with a format keeps it.
+    // A cell formatted as text ("@") and any other text keep the text.
+    void enterText(int row, int col, const QString &text);
     void setNumber(int row, int col, double number);
     void clearValue(int row, int col);
     // The text the cell shows: its text, or its number in its number format.

@@ -656,11 +656,7 @@ void DataGrid::setReadOnly(bool readOnly)
 
 void DataGrid::reportError(const QString &message) const
 {
-    MessageDialogs::Message m;
-    m.caption = QApplication::applicationDisplayName();
-    m.text = message;
-    m.icon = QMessageBox::Critical;
-    MessageDialogs::ask(m);
+    MessageDialogs::showMessage(QApplication::applicationDisplayName(), message, QMessageBox::Critical);
 }
 
 bool DataGrid::appendLine()

@@ -394,6 +394,8 @@ int TfrmMain::OpenModal(const QString &className, const std::function<void(QWidg
     auto *dialog = qobject_cast<QDialog *>(window.get());
     if (!dialog)
         throw std::logic_error(QStringLiteral("%1 is not a dialog").arg(className).toStdString());
+    if (!dialog->parentWidget())
+        dialog->setParent(this, dialog->windowFlags()); // shown over the main window
     if (prepare)
         prepare(dialog);
     return MessageDialogs::execDialog(*dialog);
@@ -423,6 +425,7 @@ void TfrmMain::FormShow()
     BuildMenuByRights(*this);
     ApplyEntryVisibility(true);
     HideSwitchedOffConfirmEntries();
+    TidySeparators();
     CopyBackground();
 }
 
@@ -442,6 +445,17 @@ void TfrmMain::ApplyEntryVisibility(bool thirdLevel)
                 showEnabledEntries(sub->actions());
     }
     showEnabledEntries(ToolBar1->actions());
+}
+
+void TfrmMain::TidySeparators()
+{
+    for (QMenu *top : TopMenus()) {
+        HideStraySeparators(top);
+        for (QAction *entry : top->actions())
+            if (QMenu *sub = entry->menu())
+                HideStraySeparators(sub);
+    }
+    HideStraySeparators(ToolBar1);
 }
 
 void TfrmMain::HideSwitchedOffConfirmEntries()
@@ -496,10 +510,13 @@ void TfrmMain::S_ZXExecute()
     if (!CloseAllChildren())
         return;
     ShowLogout(1);
+    if (!LoginState.LoginOK || ApplicationTerminated())
+        return; // the program is ending
     InitMainState();
     BuildMenuByRights(*this);
     ApplyEntryVisibility(false);
     HideSwitchedOffConfirmEntries();
+    TidySeparators();
 }
 
 void TfrmMain::S_XSKJFSExecute()

@@ -137,6 +137,9 @@ private:
     // and the third when `thirdLevel`), toolbar buttons likewise, and the confirmation entries of
     // switched-off document kinds hidden.
     void ApplyEntryVisibility(bool thirdLevel);
+    // No separator stands first, last or next to another one in a menu or the toolbar, after the
+    // entries have been shown or hidden.
+    void TidySeparators();
     void HideSwitchedOffConfirmEntries();
     void RebuildWindowList();
     void ShowNotRegistered(const QString &windowName);

@@ -404,15 +404,35 @@ void applyVisibility(TfrmMain &main)
     for (QMenu *top : main.TopMenus()) {
         top->menuAction()->setVisible(top->menuAction()->isEnabled());
         applyLevelVisibility(top);
+        HideStraySeparators(top);
         for (QAction *entry : top->actions())
-            if (QMenu *sub = entry->menu())
+            if (QMenu *sub = entry->menu()) {
                 applyLevelVisibility(sub);
+                HideStraySeparators(sub);
+            }
     }
     for (QAction *button : main.ToolBar1->actions())
         button->setVisible(button->isEnabled());
+    HideStraySeparators(main.ToolBar1);
 }
 
 } // namespace
+
+void HideStraySeparators(QWidget *menuOrToolBar)
+{
+    QAction *lastShown = nullptr;
+    for (QAction *entry : menuOrToolBar->actions()) {
+        if (!entry->isVisible())
+            continue;
+        if (entry->isSeparator() && (!lastShown || lastShown->isSeparator())) {
+            entry->setVisible(false);
+            continue;
+        }
+        lastShown = entry;
+    }
+    if (lastShown && lastShown->isSeparator())
+        lastShown->setVisible(false);
+}
 
 void BuildMenuByRights(TfrmMain &main)
 {

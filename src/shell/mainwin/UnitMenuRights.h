@@ -1,6 +1,7 @@
 #pragma once
 
 class QAction;
+class QWidget;
 class TfrmMain;
 
 // The property of a submenu's entry that names the action governing it (QObject*): the entry
@@ -15,6 +16,11 @@ inline constexpr char GoverningActionProperty[] = "governingAction";
 // are found again by caption. Reads on frmDB->qryGeneral; raises DbError (the template entries
 // excepted, whose errors leave them out).
 void BuildMenuByRights(TfrmMain &main);
+
+// Hides the separators of one menu level (or of a toolbar) that would stand at its beginning, at its
+// end or right after another shown separator, among the entries shown; entries and the other
+// separators keep their state.
+void HideStraySeparators(QWidget *menuOrToolBar);
 
 // Template entry: previews the print template of the entry's tag when the tag is above 0.
 void RunReportMenu(const QAction &entry);

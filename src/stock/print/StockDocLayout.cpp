@@ -93,6 +93,75 @@ QString StockDocLayout::itemValue(const LayoutItem &item) const
     return Labels.value(item.ValueName);
 }
 
+namespace {
+
+// Numbers, codes and dates: a cut would change what they say, and they cannot wrap.
+bool mustShowWhole(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    for (QChar c : text)
+        if (c.unicode() <= 0x20 || c.unicode() >= 0x7F)
+            return false;
+    return true;
+}
+
+} // namespace
+
+QList<qreal> StockDocLayout::columnEdges(qreal width, int amountColumn) const
+{
+    const int count = int(Columns.size());
+    // The room each column needs for the numbers it draws: every line's, and the page total.
+    QList<qreal> needed(count, 0);
+    double total = 0;
+    for (const Line &line : m_lines) {
+        if (line.main || !TotalMainLinesOnly)
+            total += line.amount;
+        for (int i = 0; i < count; ++i) {
+            const QString text = line.texts.value(Columns.at(i).Field);
+            if (mustShowWhole(text))
+                needed[i] = qMax(needed[i], ReportText::measure(text, kCell).width() + 2 * kPad);
+        }
+    }
+    if (amountColumn >= 0 && FillerRows)
+        needed[amountColumn] = qMax(needed[amountColumn],
+                                    ReportText::measure(Field::valueText(total), kCell).width() + 2 * kPad);
+
+    // Shares by weight; a column whose share is too narrow for its numbers gets what they need, and
+    // the others share the rest by their weights.
+    QList<bool> atNeed(count, false);
+    QList<qreal> widths(count, 0);
+    for (bool changed = true; changed;) {
+        changed = false;
+        double freeWeight = 0;
+        qreal freeWidth = width;
+        for (int i = 0; i < count; ++i) {
+            if (atNeed.at(i))
+                freeWidth -= needed.at(i);
+            else
+                freeWeight += Columns.at(i).Weight;
+        }
+        for (int i = 0; i < count; ++i) {
+            if (atNeed.at(i)) {
+                widths[i] = needed.at(i);
+                continue;
+            }
+            widths[i] = freeWeight > 0 ? qMax<qreal>(0, freeWidth) * Columns.at(i).Weight / freeWeight : 0;
+            if (widths.at(i) < needed.at(i)) {
+                atNeed[i] = true;
+                changed = true;
+            }
+        }
+    }
+    qreal sum = 0;
+    for (qreal w : widths)
+        sum += w;
+    QList<qreal> edges{0};
+    for (qreal w : widths) // more numbers than the page holds: every column in proportion
+        edges << edges.last() + (sum > width ? w * width / sum : w);
+    return edges;
+}
+
 PageSetup StockDocLayout::pageSetup() const
 {
     PageSetup setup;
@@ -125,18 +194,12 @@ ReportDocument StockDocLayout::build() const
     const qreal rowHeight = unitsFromPixels(DetailHeight);
     const int perPage = rowsPerPage();
 
-    // Column edges across the printable width, by weight.
-    double weights = 0;
-    for (const LayoutColumn &column : Columns)
-        weights += column.Weight;
-    QList<qreal> edges{0};
-    for (const LayoutColumn &column : Columns)
-        edges << edges.last() + width * column.Weight / qMax(weights, 1e-9);
     int amountColumn = -1;
     for (int i = 0; i < Columns.size(); ++i) {
         if (Columns.at(i).Field.compare(AmountField, Qt::CaseInsensitive) == 0)
             amountColumn = i;
     }
+    const QList<qreal> edges = columnEdges(width, amountColumn);
 
     // The row counter and the running total of the rows, as each build counts them afresh.
     struct State

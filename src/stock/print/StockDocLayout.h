@@ -98,6 +98,9 @@ private:
 
     QString itemValue(const LayoutItem &item) const;
     PageSetup pageSetup() const;
+    // Column edges across the printable width: by weight, but every column at least as wide as the
+    // numbers and codes it draws (the lines' and, in the amount column, the total).
+    QList<qreal> columnEdges(qreal width, int amountColumn) const;
 };
 
 // The fixed layouts, in their designed state (site variant code as in WZ_YYGXH).

@@ -37,11 +37,6 @@ public:
     explicit StockPrintFailure(const QString &message) : std::runtime_error(message.toStdString()) {}
 };
 
-void showFault(const QString &text)
-{
-    MessageDialogs::ask({QStringLiteral("警告"), text, QMessageBox::Critical});
-}
-
 // Runs one way of printing; any failure is logged with its cause and reported with the message.
 // False when it failed.
 bool guarded(const char *what, const QString &message, const std::function<void()> &work)
@@ -58,7 +53,7 @@ bool guarded(const char *what, const QString &message, const std::function<void(
     } catch (...) {
         qCWarning(lcStockPrint) << what << "failed";
     }
-    showFault(message);
+    MessageDialogs::showMessage(QStringLiteral("警告"), message, QMessageBox::Critical);
     return false;
 }
 

@@ -330,6 +330,21 @@ int StockEntryForm::LineCount() const
     return QueryZSB->Active() ? QueryZSB->RecordCount() : 0;
 }
 
+void StockEntryForm::HeaderEnter(QWidget *from)
+{
+    const qsizetype at = HeaderEnterOrder.indexOf(from);
+    if (at < 0)
+        return;
+    for (qsizetype i = at + 1; i < HeaderEnterOrder.size(); ++i) {
+        QWidget *to = HeaderEnterOrder.at(i);
+        if (to->isVisibleTo(this) && to->isEnabled() && (to->focusPolicy() & Qt::TabFocus)) {
+            to->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    FocusFirstGridColumn();
+}
+
 void StockEntryForm::FocusFirstGridColumn()
 {
     if (DbgEhZSB->isReadOnly())

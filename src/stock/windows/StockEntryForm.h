@@ -36,6 +36,7 @@ class UpdateSql;
 //    the update object UsqlZSB only when the document is saved.
 //  - Cell lookups: a TInputEditBDE laid over the current cell of a lookup column while the user
 //    types there (AddCellLookup); Enter in it writes the chosen row and moves on.
+//  - Enter in the header moves along HeaderEnterOrder, passing over what is hidden or disabled.
 //  - Keys of the editable grid: Enter moves to the next column and, past the last one, runs the
 //    line check and appends a line copying the chosen columns; Down on the last line does the
 //    same; Tab and Shift+Tab wrap; Ctrl+Del deletes the current line; Insert is ignored.
@@ -154,6 +155,12 @@ protected:
 
     // Puts header, grid and status bar together; call once the header controls exist.
     void FinishLayout();
+
+    // The header's Enter order. Enter in one of these controls moves the focus to the next one that
+    // is shown and enabled, passing over the others (a site's hidden field, a person left to the
+    // review), and past the last one to the grid's first column when the grid takes input.
+    QList<QWidget *> HeaderEnterOrder;
+    void HeaderEnter(QWidget *from);
 
     // Raised by a hook that has already told the user why its step failed: the base only rolls
     // back. Any DbError a hook raises is shown by the base.

@@ -110,6 +110,8 @@ void TfrmSB_CKDSR::BuildHeader()
                 QStringLiteral("BH0000"), QStringLiteral("BMMC00"));
     for (TInputEditBDE *edit : {EditLYR, EditLYKS, EditBGR})
         connect(edit, &QLineEdit::returnPressed, this, [this, edit] { HeaderEnter(edit); });
+    // The store list is never enabled: Enter in it goes on to the type.
+    HeaderEnterOrder = {DtpDJRQ, EditLYR, EditLYKS, CmbCKMC, CmbCKLX, EditBGR};
 
     // Batch input: a card-number range, or an asset name with a quantity.
     PnlRange = new QWidget(HeaderPanel);
@@ -322,23 +324,6 @@ void TfrmSB_CKDSR::ShowHeader(Query &row)
 void TfrmSB_CKDSR::NewDocumentBegun()
 {
     FStoredReceiver = FStoredDepartment = FStoredKeeper = QVariant();
-}
-
-void TfrmSB_CKDSR::HeaderEnter(QWidget *from)
-{
-    QWidget *to = nullptr;
-    if (from == DtpDJRQ)
-        to = EditLYR;
-    else if (from == EditLYR)
-        to = EditLYKS;
-    else if (from == EditLYKS || from == CmbCKMC)
-        to = CmbCKLX;
-    else if (from == CmbCKLX)
-        to = EditBGR;
-    if (to)
-        to->setFocus(Qt::OtherFocusReason);
-    else if (from == EditBGR && Editing())
-        FocusFirstGridColumn();
 }
 
 bool TfrmSB_CKDSR::eventFilter(QObject *watched, QEvent *event)

@@ -57,7 +57,6 @@ private:
     void BuildGrids();
     void BuildLookups();
     void ShowAccessories();
-    void HeaderEnter(QWidget *from);
     // Drops a last line that holds no card (fewer than five cells filled).
     void DropBlankLastLine();
     // Appends a line holding the card after the line check; false when the check refused.

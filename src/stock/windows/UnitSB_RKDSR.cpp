@@ -41,15 +41,6 @@ bool blank(const QVariant &value)
     return !value.isValid() || value.isNull() || delphiTrim(Field::valueText(value)).isEmpty();
 }
 
-void errorBox(const QString &caption, const QString &text)
-{
-    MessageDialogs::Message message;
-    message.caption = caption;
-    message.text = text;
-    message.icon = QMessageBox::Critical;
-    MessageDialogs::ask(message);
-}
-
 } // namespace
 
 TfrmSB_RKDSR::TfrmSB_RKDSR(QWidget *parent)
@@ -142,6 +133,9 @@ void TfrmSB_RKDSR::BuildHeader()
     grid->addWidget(EditGHDW, 2, 1, 1, 3);
     AddHeaderField(grid, 2, 4, QStringLiteral("采购方式"), "LblCGFS", CmbCGFS);
     grid->addWidget(ChkSFZFCG, 2, 6, 1, 2);
+    // The supplier is shown on some sites only; acceptor and keeper are disabled where the review
+    // enters them.
+    HeaderEnterOrder = {DtpDJRQ, EditCGR, EditYSR, EditGHDW, CmbRKLX, EditBGR};
 }
 
 void TfrmSB_RKDSR::BuildGrid()
@@ -462,28 +456,6 @@ void TfrmSB_RKDSR::NewDocumentBegun()
     }
 }
 
-void TfrmSB_RKDSR::HeaderEnter(QWidget *from)
-{
-    QWidget *to = nullptr;
-    const bool gridEditable = !DbgEhZSB->isReadOnly();
-    if (from == DtpDJRQ)
-        to = EditCGR;
-    else if (from == EditCGR)
-        to = EditYSR->isReadOnly() ? (HeaderSupplierShown() ? static_cast<QWidget *>(EditGHDW) : CmbRKLX)
-                                   : EditYSR;
-    else if (from == EditYSR)
-        to = HeaderSupplierShown() ? static_cast<QWidget *>(EditGHDW) : CmbRKLX;
-    else if (from == EditGHDW)
-        to = CmbRKLX;
-    else if (from == CmbRKLX)
-        to = EditBGR->isReadOnly() ? nullptr : EditBGR;
-    if (to) {
-        to->setFocus(Qt::OtherFocusReason);
-    } else if ((from == CmbRKLX || from == EditBGR) && gridEditable) {
-        FocusFirstGridColumn();
-    }
-}
-
 bool TfrmSB_RKDSR::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress && (watched == DtpDJRQ || watched == CmbRKLX)) {
@@ -664,7 +636,8 @@ void TfrmSB_RKDSR::RegisterTypedName(int row, const ReceiptEntry::TypedNameDicti
     try {
         id.SetValue(ReceiptEntry::addTypedName(dictionary, name));
     } catch (const DbError &e) {
-        errorBox(QStringLiteral("出错"), dictionary.failure + e.message());
+        MessageDialogs::showMessage(QStringLiteral("出错"), dictionary.failure + e.message(),
+                                    QMessageBox::Critical);
         throw StepFailed();
     }
 }

@@ -70,7 +70,6 @@ private:
     void FillLists();
     void ApplyPriceSplitColumns();
     void RecomputeLine(int row);
-    void HeaderEnter(QWidget *from);
     bool AcceptorKeeperLocked() const;
     bool HeaderSupplierShown() const;
     // The header as the controls give it, for saving.

@@ -291,6 +291,30 @@ private slots:
         QVERIFY(db.sequences().exists(QStringLiteral("SQ_XT_XTRZ00_LSH000")));
     }
 
+    // The demo's users find persons and names by the pinyin initials, typed from the start.
+    void demoUsersLookUpByPinyinInitials()
+    {
+        QTemporaryDir temp;
+        HisDb::DemoPasswordForms forms;
+        forms.hashUserPassword = [](qint64, const QString &) { return QStringLiteral("hash"); };
+        forms.encryptSalted = [](const QString &, const QString &) { return QStringLiteral("cipher"); };
+        HisDb::createDemoDatabase(temp.path(), forms);
+        HisDb::createDemoDatabase(temp.path(), forms); // nothing doubles
+        HisConnection db;
+        db.open(QDir(temp.path()).filePath(HisDb::defaultDatabaseFileName()));
+        for (const char *user : {"1001", "1002"}) {
+            Query q(&db);
+            q.SetSQL(QStringLiteral("select NAME00, VALUE0 from XT_YHCS00 where YGBH00=:U order by NAME00"));
+            q.setParam(QStringLiteral("U"), QString::fromLatin1(user));
+            q.Open();
+            QCOMPARE(q.RecordCount(), 2);
+            QCOMPARE(q.value(0, 0).toString() + QLatin1Char('=') + q.value(0, 1).toString(),
+                     QStringLiteral("IPTDRT=Y"));
+            QCOMPARE(q.value(1, 0).toString() + QLatin1Char('=') + q.value(1, 1).toString(),
+                     QStringLiteral("SB_FZSRM_CXFS=拼音首码"));
+        }
+    }
+
     void sqlToolRunsDialectStatements()
     {
         QTemporaryDir temp;

@@ -102,6 +102,11 @@ private slots:
     void printTitlesText();
     void badArgumentsRaise();
     void xlsxExportHoldsValuesAndLayout();
+    void typedTextBecomesAValue_data();
+    void typedTextBecomesAValue();
+    void formattedCellsKeepTheirFormat();
+    void exportedTypedNumbersAreNumbers();
+    void printedPdfReadsAsTyped();
     void printSpreadsOverPagesWithRepeatedTitles();
     void pageBreakEndsThePage();
     void viewDrawsFormatsAndReportsClicks();
@@ -446,6 +451,156 @@ void TestF1Book::xlsxExportHoldsValuesAndLayout()
 
     // The export cannot be read back as a workbook.
     QVERIFY_THROWS_EXCEPTION(F1Error, book.ReadBook(path));
+}
+
+// Setting a cell's text is typing it: what reads as a number or a date becomes one, under a format
+// that shows it exactly as typed; codes and words stay text.
+void TestF1Book::typedTextBecomesAValue_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("isValue");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("format");
+
+    const double may14 = QDate(1899, 12, 30).daysTo(QDate(2026, 5, 14));
+    QTest::newRow("amount") << "12.50" << true << 12.5 << "0.00";
+    QTest::newRow("negative whole number") << "-3" << true << -3.0 << "0";
+    QTest::newRow("thousands") << "1,234.5" << true << 1234.5 << "#,##0.0";
+    QTest::newRow("percent") << "12%" << true << 0.12 << "0%";
+    QTest::newRow("document number") << "202600000123" << true << 202600000123.0 << "0";
+    QTest::newRow("zero") << "0" << true << 0.0 << "0";
+    QTest::newRow("date") << "2026.05.14" << true << may14 << "yyyy.mm.dd";
+    QTest::newRow("date and time") << "2026-5-4 08:30" << true
+                                   << QDate(1899, 12, 30).daysTo(QDate(2026, 5, 4)) + 8.5 / 24
+                                   << "yyyy-m-d hh:mm";
+    QTest::newRow("date, time and seconds")
+        << "2026/05/14 08:30:15" << true << may14 + 30615.0 / 86400 << "yyyy/mm/dd hh:mm:ss";
+    QTest::newRow("code with leading zeros") << "0012" << false << 0.0 << "General";
+    QTest::newRow("letters and digits") << "A1" << false << 0.0 << "General";
+    QTest::newRow("misplaced comma") << "12,34" << false << 0.0 << "General";
+    QTest::newRow("blank before") << " 12" << false << 0.0 << "General";
+    QTest::newRow("16 digits") << "1234567890123456" << false << 0.0 << "General";
+    QTest::newRow("no such date") << "2026.02.30" << false << 0.0 << "General";
+    QTest::newRow("exponent") << "1e5" << false << 0.0 << "General";
+    QTest::newRow("minus zero") << "-0" << false << 0.0 << "General";
+    QTest::newRow("word") << "合计：" << false << 0.0 << "General";
+}
+
+void TestF1Book::typedTextBecomesAValue()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, isValue);
+    QFETCH(double, value);
+    QFETCH(QString, format);
+    TF1Book book;
+    book.SetTextSRC(1, 2, 3, typed);
+    QCOMPARE(book.TextSRC(1, 2, 3), typed); // it looks as typed either way
+    const QVariant stored = book.sheet().value(2, 3);
+    QCOMPARE(stored.typeId(), isValue ? QMetaType::Double : QMetaType::QString);
+    if (isValue)
+        QVERIFY2(qAbs(stored.toDouble() - value) < 1e-9,
+                 qPrintable(QString::number(stored.toDouble(), 'g', 17)));
+    QCOMPARE(book.sheet().style(2, 3).NumberFormat, format);
+
+    // Typing into the cell itself does the same.
+    book.resize(400, 300);
+    book.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&book));
+    book.setFocus();
+    book.SetSelection(4, 1, 4, 1);
+    QTest::keyClick(&book, Qt::Key_F2);
+    auto *editor = book.findChild<QLineEdit *>(QStringLiteral("CellEditor"));
+    QVERIFY(editor->isVisible());
+    editor->setText(typed);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCOMPARE(book.sheet().value(4, 1).typeId(), isValue ? QMetaType::Double : QMetaType::QString);
+    QCOMPARE(book.CellText(4, 1), typed);
+}
+
+// A cell that has a number format keeps it, as in a spreadsheet; one formatted as text keeps the text.
+void TestF1Book::formattedCellsKeepTheirFormat()
+{
+    TF1Book book;
+    F1CellFormat thousands;
+    thousands.NumberFormat = F1NumberFormat::Thousands;
+    book.SetSelection(1, 1, 1, 1);
+    book.ApplyCellFormat(thousands);
+    book.SetTextSRC(1, 1, 1, QStringLiteral("1234.5"));
+    QCOMPARE(book.NumberAt(1, 1, 1), 1234.5);
+    QCOMPARE(book.TextSRC(1, 1, 1), QStringLiteral("1,234.50"));
+
+    F1CellFormat text;
+    text.NumberFormat = QStringLiteral("@");
+    book.SetSelection(2, 1, 2, 1);
+    book.ApplyCellFormat(text);
+    book.SetTextSRC(1, 2, 1, QStringLiteral("12"));
+    QCOMPARE(book.sheet().value(2, 1).typeId(), QMetaType::QString);
+
+    // A word typed over a number makes the cell a text again.
+    book.SetTextSRC(1, 1, 1, QStringLiteral("无"));
+    QCOMPARE(book.sheet().value(1, 1), QVariant(QStringLiteral("无")));
+    book.SetTextSRC(1, 1, 1, QString());
+    QVERIFY(!book.sheet().value(1, 1).isValid());
+}
+
+// Exported, the typed amounts are numbers a spreadsheet program sums, and the dates are dates:
+// the sheet's XML holds them as values under their number formats, not as shared strings.
+void TestF1Book::exportedTypedNumbersAreNumbers()
+{
+    TF1Book book;
+    const QStringList amounts = {QStringLiteral("12.50"), QStringLiteral("1,200.00"),
+                                 QStringLiteral("-3.25")};
+    for (int i = 0; i < amounts.size(); ++i) {
+        book.SetTextSRC(1, i + 1, 1, QStringLiteral("R%1").arg(i + 1));
+        book.SetTextSRC(1, i + 1, 2, amounts.at(i));
+        book.SetTextSRC(1, i + 1, 3, QStringLiteral("2026.05.1%1").arg(i + 1));
+    }
+    book.SetMaxRow(3);
+    book.SetMaxCol(3);
+    const QString path = m_dir.filePath(QStringLiteral("typed.xlsx"));
+    book.WriteBook(path, F1FileXlsx);
+
+    const QString sheetXml = run(QStringLiteral("unzip"),
+                                 {QStringLiteral("-p"), path, QStringLiteral("xl/worksheets/sheet1.xml")});
+    const QRegularExpression cell(
+        QStringLiteral("<c r=\"([A-C])(\\d+)\"([^>]*)>(?:<f>[^<]*</f>)?<v>([^<]*)</v>"));
+    double sum = 0;
+    QStringList numericCells;
+    for (auto it = cell.globalMatch(sheetXml); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.captured(3).contains(QStringLiteral("t=\"s\"")))
+            continue; // a shared string
+        numericCells << m.captured(1) + m.captured(2);
+        if (m.captured(1) == QLatin1String("B"))
+            sum += m.captured(4).toDouble();
+    }
+    QCOMPARE(numericCells, (QStringList{"B1", "C1", "B2", "C2", "B3", "C3"}));
+    QCOMPARE(sum, 1209.25);
+    QVERIFY2(
+        sheetXml.contains(QStringLiteral("<v>%1</v>").arg(QDate(1899, 12, 30).daysTo(QDate(2026, 5, 11)))),
+        qPrintable(sheetXml));
+    const QString styles =
+        run(QStringLiteral("unzip"), {QStringLiteral("-p"), path, QStringLiteral("xl/styles.xml")});
+    for (const char *code : {"formatCode=\"0.00\"", "formatCode=\"#,##0.00\"", "formatCode=\"yyyy.mm.dd\""})
+        QVERIFY2(styles.contains(QLatin1String(code)), code);
+}
+
+// The sheet printed to PDF reads back with the characters it shows: no look-alike radicals.
+void TestF1Book::printedPdfReadsAsTyped()
+{
+    TF1Book book;
+    const QString words = QStringLiteral("心电监护仪一台入门");
+    book.SetTextSRC(1, 1, 1, words);
+    book.SetColumnWidth(1, 1, 300 * F1::UnitsPerPixel, false);
+    book.SetMaxRow(1);
+    book.SetMaxCol(1);
+    const QString path = m_dir.filePath(QStringLiteral("words.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    QCOMPARE(book.printTo(&printer), 1);
+    const QString text = run(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    QVERIFY2(text.contains(words), qPrintable(text));
 }
 
 void TestF1Book::printSpreadsOverPagesWithRepeatedTitles()

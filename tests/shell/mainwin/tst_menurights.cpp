@@ -12,10 +12,10 @@
 
 namespace {
 
-QStringList visibleCaptions(const QMenu *menu)
+QStringList visibleCaptions(const QWidget *menuOrToolBar)
 {
     QStringList captions;
-    for (const QAction *entry : menu->actions())
+    for (const QAction *entry : menuOrToolBar->actions())
         if (entry->isVisible())
             captions << (entry->isSeparator() ? QStringLiteral("-") : entry->text());
     return captions;
@@ -93,8 +93,9 @@ private slots:
         QMenu *stocktake = f.topMenu(QStringLiteral("盘点"));
         QVERIFY(!stocktake->menuAction()->isEnabled());
         QVERIFY(!stocktake->menuAction()->isVisible());
-        // The receipt menu: the separator after an available entry shows, the one after none not.
-        QCOMPARE(visibleCaptions(f.topMenu(QStringLiteral("入库"))), QStringList({"入库单输入", "-"}));
+        // The receipt menu: the separator after an available entry would show, the one after none
+        // not; with nothing after it, it stands at the end and goes too.
+        QCOMPARE(visibleCaptions(f.topMenu(QStringLiteral("入库"))), QStringList({"入库单输入"}));
         // The issue menu has separators, so it stays with nothing else in it.
         QMenu *issue = f.topMenu(QStringLiteral("出库"));
         QVERIFY(issue->menuAction()->isVisible());
@@ -171,12 +172,13 @@ private slots:
         QCOMPARE(f.action("R_RKDQR")->isVisible(), receiptConfirmVisible);
         QCOMPARE(f.action("C_CKDQR")->isVisible(), issueConfirmVisible);
         QVERIFY(f.action("R_RKDSH")->isVisible());
-        // At the first showing every separator of an available menu shows.
+        // At the first showing every separator of an available menu shows, except where two would
+        // stand together: the return-to-store entries between them are not available.
         QMenu *receipts = f.topMenu(QStringLiteral("入库"));
         int separators = 0;
         for (const QAction *entry : receipts->actions())
             separators += entry->isSeparator() && entry->isVisible();
-        QCOMPARE(separators, 2);
+        QCOMPARE(separators, 1);
         // Entries switched off in the design stay hidden, and so does the separator after them.
         QVERIFY(!f.entry(QStringLiteral("固定资产盘点表"))->isVisible());
         QMenu *reports = f.topMenu(QStringLiteral("报表"));
@@ -185,6 +187,27 @@ private slots:
         QVERIFY(entries.at(custom - 1)->isSeparator());
         QVERIFY(!entries.at(custom - 1)->isVisible());
         QVERIFY(f.entry(QStringLiteral("固定资产采购执行表"))->isVisible());
+    }
+
+    // The store keeper's issue menu: his three entries with one separator between the groups, none
+    // doubled and none at an end, at the first showing and after a change of user.
+    void separatorsNeverStandTogetherOrAtAnEnd()
+    {
+        MainFixture f;
+        for (const char *name : {"C_CKDSR", "C_CKDSH", "C_QXCKDSH", "R_RKDSR"})
+            f.addGrantedModule(QLatin1String(name), 1002);
+        f.commit();
+        f.main->FormShow();
+        const QStringList expected = {"出库单输入", "出库单审核", "-", "取消出库单审核"};
+        QCOMPARE(visibleCaptions(f.topMenu(QStringLiteral("出库"))), expected);
+        QCOMPARE(visibleCaptions(f.topMenu(QStringLiteral("入库"))), QStringList({"入库单输入"}));
+
+        // The toolbar likewise: his two entry buttons, no separator before, between or after them.
+        QCOMPARE(visibleCaptions(f.main->ToolBar1).size(), 2);
+        QVERIFY(!visibleCaptions(f.main->ToolBar1).contains(QStringLiteral("-")));
+
+        BuildMenuByRights(*f.main);
+        QCOMPARE(visibleCaptions(f.topMenu(QStringLiteral("出库"))), expected);
     }
 
     void templateEntriesGoUnderTheirTypes()
@@ -290,7 +313,8 @@ private slots:
         QAction *granted = pub->findChild<QAction *>(QStringLiteral("PUB_A"));
         QVERIFY(granted && granted->isEnabled() && granted->isVisible());
         QCOMPARE(granted->data().toInt(), 3);
-        QCOMPARE(visibleCaptions(pub), QStringList({"挂号查询", "-"}));
+        QCOMPARE(visibleCaptions(pub), QStringList({"挂号查询"})); // its separator would stand at the end
+
         QAction *dbSwitch = pub->findChild<QAction *>(QStringLiteral("PUB_B"));
         QVERIFY(!dbSwitch->isEnabled());
 

@@ -11,6 +11,7 @@
 #include "ReportDefinition.h"
 #include "ReportPreviewDialog.h"
 #include "ReportRenderer.h"
+#include "ReportText.h"
 #include "StockDocLayout.h"
 #include "StockDocRules.h"
 #include "StockDocPrint.h"
@@ -244,6 +245,8 @@ private slots:
     void quoteInCategoryName();
     void missingTemplateIsAPrintFailure();
     void issueFixedLayout();
+    void numbersFitTheirColumns_data();
+    void numbersFitTheirColumns();
     void mergedAndRemittance();
     void returnReportFile();
     void badReportDefinitions_data();
@@ -512,6 +515,46 @@ void TestStockDocPrint::issueFixedLayout()
     QVERIFY(
         tpl.texts().contains(QStringLiteral("土地、房屋及构筑物:800 专用设备:12000"))); // the template trims
     QCOMPARE(tpl.count(QStringLiteral("导联线")), 1); // accessories print in the issue's detail
+}
+
+// Every number a fixed layout draws (receipt numbers, card numbers, prices, totals) has the room
+// it needs in its column: none is cut.
+void TestStockDocPrint::numbersFitTheirColumns_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("issue") << int(Kind::Issue);
+    QTest::newRow("receipt") << int(Kind::Receipt);
+}
+
+void TestStockDocPrint::numbersFitTheirColumns()
+{
+    QFETCH(int, kind);
+    Fixture f;
+    const qint64 id = f.document(Kind(kind), {{1001, 1, 1234567.89, {{1002, 1, 100}}}, {1003, 1, 800, {}}});
+    const Printed p = runPrint([id, kind] {
+        if (Kind(kind) == Kind::Issue)
+            PrintIssueDoc(QString::number(id), 0);
+        else
+            PrintReceiptDoc(QString::number(id), 0);
+    });
+    QVERIFY(p.document.pageCount() > 0);
+    int numbers = 0;
+    int documentNumbers = 0;
+    for (const PageItem &item : p.document.page(0).items()) {
+        const auto *text = std::get_if<TextItem>(&item);
+        if (!text || !QRegularExpression(QStringLiteral("^-?[0-9][0-9.]*$")).match(text->text).hasMatch())
+            continue;
+        ++numbers;
+        const qreal needed = ReportText::measure(text->text, text->style).width();
+        QVERIFY2(
+            text->rect.width() >= needed - 0.01, // a rounding of the page width, no cut
+            qPrintable(QStringLiteral("%1: %2 < %3").arg(text->text).arg(text->rect.width()).arg(needed)));
+        documentNumbers += text->text == f.numberOf(id) ? 1 : 0;
+    }
+    QVERIFY(numbers >= 5);
+    // The issue's lines carry the receipt number in their 入库单号 column, besides the header's.
+    QVERIFY(documentNumbers >= (Kind(kind) == Kind::Issue ? 2 : 1));
+    QVERIFY(p.pdfText.contains(f.numberOf(id)));
 }
 
 void TestStockDocPrint::mergedAndRemittance()

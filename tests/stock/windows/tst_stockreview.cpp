@@ -1,6 +1,8 @@
 // The review and confirmation windows of receipts and issues: opened by name as the menus open
 // them, posting and stamping with the user's answers, two workstations on one document, and the
 // list filters.
+#include "BusyWait.h"
+#include "HisApplication.h"
 #include "StockWindowFixture.h"
 #include "UnitMessage.h"
 #include "UnitOperateModel.h"
@@ -16,6 +18,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 
 namespace {
 
@@ -85,6 +88,7 @@ private slots:
     void confirmationThenReview();
     void stampingAStampedDocumentSaysSo();
     void twoWorkstationsPostOneReceipt();
+    void postingWaitsForAnotherWorkstation();
     void failedPostingLeavesNoRow();
     void issuePosting();
     void closedPeriods_data();
@@ -354,6 +358,53 @@ void TestStockReview::twoWorkstationsPostOneReceipt()
     QCOMPARE(f.value(QStringLiteral("select SHR000 from SB_RCK000 where RCKID0=:ID"), {{"ID", id}}).toInt(),
              kBuyer);
     QCOMPARE(listedIds(window), QList<qint64>{id}); // not reloaded after a failure
+}
+
+// Another workstation is in the middle of a write: the posting waits for it with the busy cursor,
+// and when the wait runs out the error dialog says that another workstation holds the database,
+// with the engine's words in the detail; nothing is posted.
+void TestStockReview::postingWaitsForAnotherWorkstation()
+{
+    StockWindowFixture f;
+    const qint64 id = f.receipt({{1001, 1, 12000, {}}});
+    auto *window = f.open<TfrmSB_RKDSH>(QStringLiteral("frmSB_RKDSH"));
+    auto second = f.openSecond();
+    second->exec(QStringLiteral("update BM_BMBM00 set BMMC00=BMMC00 where BMBH00=301"));
+
+    QList<Qt::CursorShape> cursors; // the override cursor as each wait begins and ends
+    BusyWait::setHook([&cursors](bool waiting) {
+        HisApplication::showDatabaseWait(waiting);
+        cursors << (QApplication::overrideCursor() ? QApplication::overrideCursor()->shape()
+                                                   : Qt::ArrowCursor);
+    });
+    BusyWait::setTimeout(300);
+    const auto restore = qScopeGuard([] {
+        BusyWait::setHook({});
+        BusyWait::setTimeout(10000);
+    });
+
+    QString caption, shown, detail;
+    {
+        MessageDialogs::Script script;
+        script.answer(QMessageBox::Yes);
+        script.handleDialog([&](QDialog &dialog) {
+            caption = dialog.windowTitle();
+            shown = dialog.findChild<QPlainTextEdit *>(QStringLiteral("MemoMsg"))->toPlainText();
+            detail = dialog.findChild<QPlainTextEdit *>(QStringLiteral("memoMsgDetails"))->toPlainText();
+            dialog.reject();
+        });
+        QTest::mouseClick(window->BtnAction, Qt::LeftButton);
+    }
+    QCOMPARE(caption, QStringLiteral("审核出错！"));
+    QVERIFY2(shown.startsWith(QStringLiteral("另一个工作站正在修改数据库")), qPrintable(shown));
+    QVERIFY(!shown.contains(QStringLiteral("database is locked")));
+    QVERIFY(detail.contains(QStringLiteral("database is locked")));
+    QCOMPARE(cursors, (QList<Qt::CursorShape>{Qt::WaitCursor, Qt::ArrowCursor}));
+    QVERIFY(!QApplication::overrideCursor());
+    QVERIFY(!f.db().inTransaction());
+    second->exec(QStringLiteral("RollBack"));
+    QCOMPARE(f.status(id), QStringLiteral("1"));
+    QCOMPARE(listedIds(window), QList<qint64>{id});
 }
 
 void TestStockReview::failedPostingLeavesNoRow()

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QPushButton>
 #include <QTranslator>
@@ -49,46 +50,77 @@ QString describe(const Message &message)
     return QStringLiteral("caption \"%1\", text \"%2\"").arg(message.caption, message.text);
 }
 
+// The tests' display: nobody could answer a real box there.
+bool offscreen()
+{
+    return QGuiApplication::platformName() == QLatin1String("offscreen");
+}
+
 } // namespace
+
+// The next queued answer; a fatal end when there is none (a script alive, or the offscreen display).
+Script::Answer Script::takeAnswer(const char *missing, const QString &description)
+{
+    if (!activeScript || activeScript->m_answers.isEmpty())
+        qFatal("%s: %s", missing, qPrintable(description));
+    return activeScript->m_answers.takeFirst();
+}
 
 QMessageBox::StandardButton ask(const Message &message)
 {
-    if (activeScript) {
-        if (activeScript->m_answers.isEmpty())
-            qFatal("Message box without a queued answer: %s", qPrintable(describe(message)));
-        const Script::Answer answer = activeScript->m_answers.takeFirst();
-        if (answer.handler)
-            qFatal("Message box where a dialog was expected: %s", qPrintable(describe(message)));
-        if (!(message.buttons & answer.button))
-            qFatal("Queued answer %d is not a button of the message box: %s", int(answer.button),
-                   qPrintable(describe(message)));
+    bool real = !activeScript && !offscreen();
+    if (!real) {
+        const Script::Answer answer =
+            Script::takeAnswer("Message box without a queued answer", describe(message));
         activeScript->m_messages.append(message);
-        return answer.button;
+        real = answer.real;
+        if (!real) {
+            if (answer.handler)
+                qFatal("Message box where a dialog was expected: %s", qPrintable(describe(message)));
+            if (!(message.buttons & answer.button))
+                qFatal("Queued answer %d is not a button of the message box: %s", int(answer.button),
+                       qPrintable(describe(message)));
+            return answer.button;
+        }
     }
 
     const bool translated = installStockTranslation(); // before the buttons are made
     QMessageBox box(message.icon, message.caption, message.text, message.buttons);
     if (message.defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(message.defaultButton);
+    if (!message.detail.isEmpty())
+        box.setDetailedText(message.detail);
     if (!translated)
         setChineseButtonTexts(box);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
+void showMessage(const QString &caption, const QString &text, QMessageBox::Icon icon, const QString &detail)
+{
+    Message message;
+    message.caption = caption;
+    message.text = text;
+    message.icon = icon;
+    message.buttons = QMessageBox::Ok;
+    message.detail = detail;
+    ask(message);
+}
+
 int execDialog(QDialog &dialog)
 {
-    if (activeScript) {
-        if (activeScript->m_answers.isEmpty())
-            qFatal("Modal dialog without a queued handler: \"%s\"", qPrintable(dialog.windowTitle()));
-        const Script::Answer answer = activeScript->m_answers.takeFirst();
-        if (!answer.handler)
-            qFatal("Modal dialog \"%s\" where a message box was expected", qPrintable(dialog.windowTitle()));
+    if (activeScript || offscreen()) {
+        const QString title = QLatin1Char('"') + dialog.windowTitle() + QLatin1Char('"');
+        const Script::Answer answer = Script::takeAnswer("Modal dialog without a queued handler", title);
         activeScript->m_dialogs.append(dialog.windowTitle());
-        dialog.show();
-        answer.handler(dialog);
-        if (dialog.isVisible())
-            qFatal("Modal dialog \"%s\" left open by its test handler", qPrintable(dialog.windowTitle()));
-        return dialog.result();
+        if (!answer.real) {
+            if (!answer.handler)
+                qFatal("Modal dialog %s where a message box was expected", qPrintable(title));
+            dialog.show();
+            answer.handler(dialog);
+            if (dialog.isVisible())
+                qFatal("Modal dialog %s left open by its test handler", qPrintable(title));
+            return dialog.result();
+        }
     }
     installStockTranslation();
     return dialog.exec();
@@ -110,12 +142,17 @@ Script::~Script()
 
 void Script::answer(QMessageBox::StandardButton button)
 {
-    m_answers.append(Answer{button, {}});
+    m_answers.append(Answer{button, {}, false});
 }
 
 void Script::handleDialog(const DialogHandler &handler)
 {
-    m_answers.append(Answer{QMessageBox::NoButton, handler});
+    m_answers.append(Answer{QMessageBox::NoButton, handler, false});
+}
+
+void Script::showReal()
+{
+    m_answers.append(Answer{QMessageBox::NoButton, {}, true});
 }
 
 int Script::pending() const

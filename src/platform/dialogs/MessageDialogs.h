@@ -10,7 +10,8 @@ class QDialog;
 // test can answer them: while a MessageDialogs::Script is alive, a box takes the next queued
 // answer (and is recorded) and a dialog is handed to the next queued handler, instead of waiting
 // for a user. A box or dialog that finds no queued answer ends the test program at once with a
-// fatal message naming it: a test never hangs on a modal window.
+// fatal message naming it: a test never hangs on a modal window. Under the offscreen platform (the
+// tests' display) this holds without a script too.
 namespace MessageDialogs {
 
 struct Message
@@ -20,11 +21,18 @@ struct Message
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton; // none: the first button
+    // The cause behind the text (an engine's message, a file error), shown behind the box's
+    // details button; none when empty.
+    QString detail = QString();
 };
 
 // Shows the box modally and returns the button chosen (Escape or closing gives the box's escape
 // button: No or Cancel when it has one, otherwise Ok).
 QMessageBox::StandardButton ask(const Message &message);
+
+// A box with an OK button only: the caption, the text, the icon and, when given, the detail.
+void showMessage(const QString &caption, const QString &text, QMessageBox::Icon icon,
+                 const QString &detail = QString());
 
 // Runs a modal dialog of our own and returns its result (QDialog::Accepted/Rejected or a value
 // given to done()).
@@ -46,6 +54,8 @@ public:
     // The next modal dialog is shown (not modally) and handed to the handler, which drives it
     // with QTest and closes it; its result is what the dialog was closed with.
     void handleDialog(const DialogHandler &handler);
+    // The next box or dialog is shown for real, modally: the test closes it itself (from a timer).
+    void showReal();
 
     // The boxes shown so far, in order.
     QList<Message> messages() const { return m_messages; }
@@ -62,7 +72,10 @@ private:
     {
         QMessageBox::StandardButton button = QMessageBox::NoButton;
         DialogHandler handler; // set for a dialog answer
+        bool real = false;     // shown for real
     };
+    static Answer takeAnswer(const char *missing, const QString &description);
+
     QList<Answer> m_answers;
     QList<Message> m_messages;
     QStringList m_dialogs;

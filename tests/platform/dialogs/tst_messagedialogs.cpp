@@ -33,6 +33,8 @@ class TestMessageDialogs : public QObject
 private slots:
     void realBoxHasChineseButtons()
     {
+        MessageDialogs::Script script;
+        script.showReal(); // the test's display shows no real box unless asked to
         QStringList texts;
         QString title, defaultText;
         // Reads the box and always closes it, so that a wrong box cannot hang the test.
@@ -56,6 +58,32 @@ private slots:
         texts.sort();
         QCOMPARE(texts, QStringList({QStringLiteral("否(&N)"), QStringLiteral("是(&Y)")}));
         QCOMPARE(defaultText, QStringLiteral("否(&N)"));
+    }
+
+    // The cause behind a message sits behind the box's details button, and a script records it.
+    void detailGoesBehindTheBox()
+    {
+        MessageDialogs::Script script;
+        script.showReal();
+        QString detailed;
+        QTimer::singleShot(0, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            detailed = box->detailedText();
+            box->button(QMessageBox::Ok)->click();
+        });
+        MessageDialogs::showMessage(QStringLiteral("连接"), QStringLiteral("第一次连接数据库失败！"),
+                                    QMessageBox::Critical, QStringLiteral("unable to open database file"));
+        QCOMPARE(detailed, QStringLiteral("unable to open database file"));
+
+        script.answer(QMessageBox::Ok);
+        MessageDialogs::showMessage(QStringLiteral("警告"), QStringLiteral("打印出现故障!"),
+                                    QMessageBox::Critical);
+        QCOMPARE(script.messages().size(), 2);
+        QCOMPARE(script.messages().at(0).detail, QStringLiteral("unable to open database file"));
+        QCOMPARE(script.messages().at(1).caption, QStringLiteral("警告"));
+        QCOMPARE(script.messages().at(1).icon, QMessageBox::Critical);
     }
 
     void queuedAnswersAreTakenInOrder()
@@ -90,6 +118,12 @@ private slots:
                                 << "Modal dialog without a queued handler";
         QTest::newRow("wrong button") << "button"
                                       << "is not a button of the message box";
+        // On the tests' display a box fails at once even where no script was set up, naming its text.
+        QTest::newRow("box without a script") << "unscripted box"
+                                              << "Message box without a queued answer: caption \"询问\", "
+                                                 "text \"是否打印?\"";
+        QTest::newRow("dialog without a script") << "unscripted dialog"
+                                                 << "Modal dialog without a queued handler";
     }
     void unansweredBoxEndsTheTestLoudly()
     {
@@ -111,6 +145,15 @@ private slots:
 // In the child, a script without the answer the box needs.
 static int runChild(const QString &what)
 {
+    if (what == QLatin1String("unscripted box")) {
+        MessageDialogs::ask(question());
+        return 0;
+    }
+    if (what == QLatin1String("unscripted dialog")) {
+        QDialog dialog;
+        MessageDialogs::execDialog(dialog);
+        return 0;
+    }
     MessageDialogs::Script script;
     if (what == QLatin1String("box")) {
         MessageDialogs::ask(question());
