@@ -2,9 +2,12 @@
 
 #include "AssetNumbers.h"
 #include "CatalogueRules.h"
+#include "DataGrid.h"
 #include "DbError.h"
+#include "GridReport.h"
 #include "HisConnection.h"
 #include "Query.h"
+#include "ReportLayout.h"
 #include "TextUtil.h"
 #include "UpdateSql.h"
 
@@ -26,7 +29,8 @@ void SetUpUpdateSql(UpdateSql &update)
 {
     update.InsertSQL = QStringLiteral(
         "insert into BM_SBSCCJ(CJID00,SCCJBH,SCCJZW,GJBH00,GJMC00,SCCJYW,PYSM00,WBSM00,ZFBZ00,SX0000)"
-        " values (SQ_BM_WZSCCJ_CJID00.NextVal,:SCCJBH,:SCCJZW,:GJBH00,:GJMC00,:SCCJYW,:PYSM00,:WBSM00,:ZFBZ00,"
+        " values "
+        "(SQ_BM_WZSCCJ_CJID00.NextVal,:SCCJBH,:SCCJZW,:GJBH00,:GJMC00,:SCCJYW,:PYSM00,:WBSM00,:ZFBZ00,"
         ":SX0000)");
     update.ModifySQL = QStringLiteral(
         "update BM_SBSCCJ set SCCJBH=:SCCJBH,SCCJZW=:SCCJZW,GJBH00=:GJBH00,GJMC00=:GJMC00,SCCJYW=:SCCJYW,"
@@ -68,7 +72,8 @@ RowProblem CheckRows(const Query &rows)
         const QString value = delphiTrim(Field::valueText(rows.value(r, code)));
         if (seen.contains(value))
             return {r, QStringLiteral("SCCJBH"),
-                    QStringLiteral("编码") + QLatin1Char('"') + value + QLatin1Char('"') + QStringLiteral("重复!")};
+                    QStringLiteral("编码") + QLatin1Char('"') + value + QLatin1Char('"') +
+                        QStringLiteral("重复!")};
         seen.insert(value, r);
     }
     return {};
@@ -99,10 +104,74 @@ void CheckCodesFree(HisConnection &db, const Query &rows)
             if (givingUp.contains(holder.toLongLong()))
                 continue;
             if (own.isNull() || holder.toLongLong() != own.toLongLong())
-                throw DbError(QStringLiteral("生产厂家编码[%1]已被其他生产厂家(CJID00=%2)使用").arg(code, holder.toString()));
+                throw DbError(QStringLiteral("生产厂家编码[%1]已被其他生产厂家(CJID00=%2)使用")
+                                  .arg(code, holder.toString()));
         }
         query.Close();
     }
+}
+
+void LayOutPrint(ReportLayout &layout, const DataGrid &grid, const QString &title, const QString &userName,
+                 const QString &serverDate)
+{
+    constexpr qreal kMargin = 20;   // 2 mm
+    constexpr qreal kLine = 45;     // a line of the page header and footer
+    constexpr qreal kPageWord = 40; // " 页" after the page number
+    layout.Page.paper = QPageSize(QPageSize::A4);
+    layout.Page.margins = QMarginsF(kMargin, kMargin, kMargin, kMargin);
+    layout.Title = title;
+    const qreal width = layout.bandWidth();
+
+    ReportElement page;
+    page.kind = ReportElement::Kind::PageNumber;
+    page.text = QStringLiteral("第: ");
+    page.rect = QRectF(0, 0, width - kPageWord, kLine);
+    page.style.alignment = Qt::AlignRight | Qt::AlignVCenter;
+    layout.PageHeader.add(page);
+    ReportElement pageWord;
+    pageWord.text = QStringLiteral(" 页");
+    pageWord.rect = QRectF(width - kPageWord, 0, kPageWord, kLine);
+    pageWord.style.alignment = Qt::AlignRight | Qt::AlignVCenter;
+    layout.PageHeader.add(pageWord);
+    ReportElement caption;
+    caption.text = title;
+    caption.rect = QRectF(0, kLine, width, 90);
+    caption.style.pointSize = 14;
+    caption.style.bold = true;
+    caption.style.alignment = Qt::AlignCenter;
+    layout.PageHeader.add(caption);
+    layout.PageHeader.height = kLine + 100;
+
+    ReportElement user;
+    user.text = QStringLiteral("操作员:") + userName;
+    user.rect = QRectF(0, 0, width / 2, kLine);
+    user.style.alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    layout.PageFooter.add(user);
+    ReportElement date;
+    date.text = QStringLiteral("打印日期：") + serverDate;
+    date.rect = QRectF(width / 2, 0, width / 2, kLine);
+    date.style.alignment = Qt::AlignRight | Qt::AlignVCenter;
+    layout.PageFooter.add(date);
+    layout.PageFooter.height = kLine;
+
+    // The grid's columns fitted to the page width, and the rows it shows (its filter and order).
+    layout.ColumnHeader.height = 70;
+    layout.Detail.height = 60;
+    QList<GridReportColumn> columns;
+    for (int i = 0; i < grid.columnCount(); ++i) {
+        const GridColumn &c = grid.column(i);
+        if (c.visible)
+            columns << GridReportColumn{c.fieldName, c.caption(), c.width, false, 0, 0};
+    }
+    const int bandWidth = int(width * 96 / ReportUnits::perInch);
+    BuildGridReport(layout.ColumnHeader, layout.Detail, LayoutGridReportColumns(columns, bandWidth, true), 9);
+    ReportLayout::DataSource source;
+    source.rowCount = [&grid] { return grid.rowCount(); };
+    source.text = [&grid](int row, const QString &field) {
+        const int column = grid.columnIndexByField(field);
+        return column < 0 ? QString() : grid.cellText(row, column);
+    };
+    layout.setDataSource(source);
 }
 
 } // namespace Manufacturer

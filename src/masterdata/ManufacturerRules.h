@@ -4,8 +4,10 @@
 #include <QString>
 #include <QStringList>
 
+class DataGrid;
 class HisConnection;
 class Query;
+class ReportLayout;
 class UpdateSql;
 
 // The manufacturers BM_SBSCCJ as their grid keeps them.
@@ -40,5 +42,12 @@ RowProblem CheckRows(const Query &rows);
 // Raises DbError when a code of an inserted or changed row is held by a manufacturer the grid does
 // not hold as that row (another user's, stored meanwhile). Run with the write lock taken.
 void CheckCodesFree(HisConnection &db, const Query &rows);
+
+// The page-numbered print of the grid: the title over the columns on every page, "第: " + page +
+// " 页" at the right of the page header, "操作员:" + user at the left of the page footer and
+// "打印日期：" + the server date at its right; the grid's shown columns and rows fitted to the page
+// width, margins 2 mm. The layout reads the grid's rows while it lives.
+void LayOutPrint(ReportLayout &layout, const DataGrid &grid, const QString &title, const QString &userName,
+                 const QString &serverDate);
 
 } // namespace Manufacturer

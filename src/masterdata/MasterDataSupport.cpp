@@ -57,9 +57,8 @@ void OpenAssetRecordWindow(const QString &assetCode)
 {
     if (!frmMain)
         return;
-    frmMain->OpenModal(QStringLiteral("TfrmZIZI_DAXX00_INFO01"), [assetCode](QWidget *window) {
-        window->setProperty("PresetAssetCode", assetCode);
-    });
+    frmMain->OpenChild(QStringLiteral("TfrmZIZI_DAXX00_INFO01"),
+                       [assetCode](QWidget *window) { window->setProperty("PresetAssetCode", assetCode); });
 }
 
 InputCodesFollower::InputCodesFollower(Query *query, const QString &nameField, const QString &pinyinField,
@@ -80,7 +79,7 @@ void InputCodesFollower::rowChanged(int row)
         return;
     const QString name = Field::valueText(m_query->value(row, nameColumn));
     const QString coded = m_codedNames.contains(row) ? m_codedNames.value(row)
-                                                      : Field::valueText(m_query->oldValue(row, nameColumn));
+                                                     : Field::valueText(m_query->oldValue(row, nameColumn));
     if (name == coded)
         return;
     m_codedNames.insert(row, name);

@@ -24,7 +24,7 @@ qint64 LoginStore();
 void SetEditable(QWidget *control, bool editable);
 
 // Opens the asset-record creation window (TfrmZIZI_DAXX00_INFO01, registered by the asset
-// register) through the main window's registry, with PresetAssetCode set to the code. Without a
+// register) through the main window's registry, modeless, with PresetAssetCode set to the code. Without a
 // main window nothing happens; an unregistered class is reported by the main window.
 void OpenAssetRecordWindow(const QString &assetCode);
 
@@ -34,8 +34,8 @@ class InputCodesFollower : public QObject
 {
     Q_OBJECT
 public:
-    InputCodesFollower(Query *query, const QString &nameField, const QString &pinyinField, const QString &wubiField,
-                       QObject *parent = nullptr);
+    InputCodesFollower(Query *query, const QString &nameField, const QString &pinyinField,
+                       const QString &wubiField, QObject *parent = nullptr);
 
 private:
     void rowChanged(int row);

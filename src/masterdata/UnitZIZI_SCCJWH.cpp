@@ -7,12 +7,14 @@
 #include "DateRoutines.h"
 #include "DbError.h"
 #include "GridFilter.h"
-#include "GridReport.h"
 #include "HisPublic.h"
 #include "InputEditBDE.h"
 #include "ManufacturerRules.h"
 #include "MasterDataSupport.h"
 #include "Query.h"
+#include "ReportLayout.h"
+#include "ReportPreviewDialog.h"
+#include "MessageDialogs.h"
 #include "SysLogin.h"
 #include "TextUtil.h"
 #include "UpdateSql.h"
@@ -155,7 +157,8 @@ bool TfrmZIZI_SCCJWH::StoreRows()
         ApplyInUnitOfWork([this](HisConnection &db) { Manufacturer::CheckCodesFree(db, *Query1); });
     } catch (const DbError &e) {
         LastUpdateError = e.message();
-        ShowErrorMessage(QStringLiteral("错误"), QStringLiteral("数据出错,可能是数据重复.*"), LastUpdateError);
+        ShowErrorMessage(QStringLiteral("错误"), QStringLiteral("数据出错,可能是数据重复.*"),
+                         LastUpdateError);
         return false;
     }
     return true;
@@ -249,17 +252,21 @@ void TfrmZIZI_SCCJWH::BtnPrintClick()
 {
     if (!Query1->Active() || Query1->IsEmpty())
         return;
-    GridReportSetup setup;
-    setup.title = LoginState.HospitalName + QStringLiteral("生产厂家");
-    setup.headerRight = QStringLiteral("第: &[Page] 页");
-    setup.footerLeft = QStringLiteral("操作员:") + LoginState.CurUserName;
+    QString serverDate;
     try {
-        setup.footerRight = QStringLiteral("打印日期：") + GetServerDateStr();
+        serverDate = GetServerDateStr();
     } catch (const DbError &e) {
         ShowErrorMessage(QStringLiteral("出错"), e.message(), e.sql());
         return;
     }
-    PreviewGridReport(BuildGridReport(*DBGridEh1, setup));
+    ReportLayout layout;
+    Manufacturer::LayOutPrint(layout, *DBGridEh1, LoginState.HospitalName + QStringLiteral("生产厂家"),
+                              LoginState.CurUserName, serverDate);
+    ReportPreviewDialog preview(this);
+    preview.setObjectName(QStringLiteral("PrintPreview"));
+    preview.setWindowTitle(layout.Title);
+    preview.setDocument(layout.build());
+    MessageDialogs::execDialog(preview);
 }
 
 bool TfrmZIZI_SCCJWH::FormCloseQuery()
