@@ -169,7 +169,13 @@ void LayOutPrint(ReportLayout &layout, const DataGrid &grid, const QString &titl
     source.rowCount = [&grid] { return grid.rowCount(); };
     source.text = [&grid](int row, const QString &field) {
         const int column = grid.columnIndexByField(field);
-        return column < 0 ? QString() : grid.cellText(row, column);
+        if (column < 0)
+            return QString();
+        // A tick box prints as 是 or 否.
+        if (grid.column(column).checkBox)
+            return grid.cellValue(row, column).toString() == QLatin1String("1") ? QStringLiteral("是")
+                                                                                : QStringLiteral("否");
+        return grid.cellText(row, column);
     };
     layout.setDataSource(source);
 }

@@ -110,7 +110,8 @@ private slots:
         QCOMPARE(h.listed(), QStringList({"05", "06", "S1"}));
         QCOMPARE(h.ime->DisplayText(), QStringLiteral("【11】手术器械"));
         QVERIFY(h.ime->InputLine()->hasFocus());
-        QCOMPARE(h.ime->Grid()->column(h.ime->Grid()->columnIndexByField(QStringLiteral("FLSBID"))).visible, false);
+        QCOMPARE(h.ime->Grid()->column(h.ime->Grid()->columnIndexByField(QStringLiteral("FLSBID"))).visible,
+                 false);
 
         QTest::keyClicks(h.ime->InputLine(), QStringLiteral("B"));
         QCOMPARE(h.listed(), QStringList({"06"}));
@@ -171,7 +172,8 @@ private slots:
         for (int n = 0; n < 30; ++n)
             h.exec(QStringLiteral("insert into BM_FLBM00 (FLSBID,SBBH00,SBMC00,PYSM00,WBSM00) values "
                                   "(:ID,:BH,'批量','PL','PL')"),
-                   {{QStringLiteral("ID"), 100 + n}, {QStringLiteral("BH"), QStringLiteral("P%1").arg(n, 2, 10, QLatin1Char('0'))}});
+                   {{QStringLiteral("ID"), 100 + n},
+                    {QStringLiteral("BH"), QStringLiteral("P%1").arg(n, 2, 10, QLatin1Char('0'))}});
         h.typeOpening('P');
         QCOMPARE(h.ime->ResultQuery()->RecordCount(), 20);
         QCOMPARE(h.listed().first(), QStringLiteral("P00"));
@@ -215,8 +217,8 @@ private slots:
         QFETCH(QPoint, panel);
         QFETCH(bool, above);
         bool isAbove = !above;
-        QCOMPARE(ShortImePosition(control.x(), control.y(), QSize(100, 20), QSize(265, 175), QSize(600, 400), 100,
-                                  &isAbove),
+        QCOMPARE(ShortImePosition(control.x(), control.y(), QSize(100, 20), QSize(265, 175), QSize(600, 400),
+                                  100, &isAbove),
                  panel);
         QCOMPARE(isAbove, above);
     }

@@ -104,21 +104,33 @@ void TestMasterDataFlow::eachCodeListAddsEditsAndDeletes_data()
         {"资产类别字典表", "资产类别字典表", "select SBLBMC from BM_SBLB00 where SFYX00='Y' and SBLBBH=:BH"},
         {"统计分类字典表", "统计分类字典表", "select TJLBMC from BM_SBTJLB where SFYX00='Y' and TJLBBH=:BH"},
         {"国家字典表", "国家字典表", "select GJMC00 from BM_GJBM00 where SFYX00='Y' and GJBH00=:BH"},
-        {"入库类型字典表", "入库类型字典表", "select RCLXMC from BM_RCKLX0 where SFYX00='Y' and RCKBZ0='1' and RCLXBH=:BH"},
-        {"出库类型字典表", "出库类型字典表", "select RCLXMC from BM_RCKLX0 where SFYX00='Y' and RCKBZ0='2' and RCLXBH=:BH"},
-        {"退货类型字典表", "退货类型字典表", "select RCLXMC from BM_RCKLX0 where SFYX00='Y' and RCKBZ0='3' and RCLXBH=:BH"},
-        {"退库类型字典表", "退库类型字典表", "select RCLXMC from BM_RCKLX0 where SFYX00='Y' and RCKBZ0='4' and RCLXBH=:BH"},
-        {"外调类型字典", "外调类别字典表", "select RCLXMC from BM_RCKLX0 where SFYX00='Y' and RCKBZ0='6' and RCLXBH=:BH"},
+        {"入库类型字典表", "入库类型字典表",
+         "select RCLXMC from BM_RCKLX0 where SFYX00='Y' and RCKBZ0='1' and RCLXBH=:BH"},
+        {"出库类型字典表", "出库类型字典表",
+         "select RCLXMC from BM_RCKLX0 where SFYX00='Y' and RCKBZ0='2' and RCLXBH=:BH"},
+        {"退货类型字典表", "退货类型字典表",
+         "select RCLXMC from BM_RCKLX0 where SFYX00='Y' and RCKBZ0='3' and RCLXBH=:BH"},
+        {"退库类型字典表", "退库类型字典表",
+         "select RCLXMC from BM_RCKLX0 where SFYX00='Y' and RCKBZ0='4' and RCLXBH=:BH"},
+        {"外调类型字典", "外调类别字典表",
+         "select RCLXMC from BM_RCKLX0 where SFYX00='Y' and RCKBZ0='6' and RCLXBH=:BH"},
         {"使用状态字典表", "使用状态字典表", "select SYZTMC from BM_SYZT00 where SFYX00='Y' and SYZTBH=:BH"},
         {"采购类别字典表", "采购方式字典表", "select CGFSMC from BM_CGFS00 where SFYX00='Y' and CGFSBH=:BH"},
         {"完好情况字典表", "完好情况字典表", "select WHQKMC from BM_WHQK00 where SFYX00='Y' and WHQKBH=:BH"},
-        {"上报部门类别字典表", "上报类别字典表", "select LBMC00 from sb_BMLB00 where SFYX00='Y' and LBBH00=:BH"},
-        {"计量单位字典表", "计量单位字典表", "select ZDMC00 from BM_ZDZH00 where SFYX00='Y' and ZDBZ00='4' and ZDBH00=:BH"},
-        {"付款方式字典表", "付款方式字典表", "select ZDMC00 from BM_ZDZH00 where SFYX00='Y' and ZDBZ00='5' and ZDBH00=:BH"},
-        {"经济用途字典表", "经济用途字典表", "select ZDMC00 from BM_ZDZH00 where SFYX00='Y' and ZDBZ00='6' and ZDBH00=:BH"},
-        {"折旧方法字典表", "折旧方法字典表", "select ZDMC00 from BM_ZDZH00 where SFYX00='Y' and ZDBZ00='8' and ZDBH00=:BH"},
-        {"增减方式字典表", "增减方式字典表", "select ZDMC00 from BM_ZDZH00 where SFYX00='Y' and ZDBZ00='A' and ZDBH00=:BH"},
-        {"处置方式字典表", "处置方式字典表", "select ZDMC00 from BM_ZDZH00 where SFYX00='Y' and ZDBZ00='D' and ZDBH00=:BH"},
+        {"上报部门类别字典表", "上报类别字典表",
+         "select LBMC00 from sb_BMLB00 where SFYX00='Y' and LBBH00=:BH"},
+        {"计量单位字典表", "计量单位字典表",
+         "select ZDMC00 from BM_ZDZH00 where SFYX00='Y' and ZDBZ00='4' and ZDBH00=:BH"},
+        {"付款方式字典表", "付款方式字典表",
+         "select ZDMC00 from BM_ZDZH00 where SFYX00='Y' and ZDBZ00='5' and ZDBH00=:BH"},
+        {"经济用途字典表", "经济用途字典表",
+         "select ZDMC00 from BM_ZDZH00 where SFYX00='Y' and ZDBZ00='6' and ZDBH00=:BH"},
+        {"折旧方法字典表", "折旧方法字典表",
+         "select ZDMC00 from BM_ZDZH00 where SFYX00='Y' and ZDBZ00='8' and ZDBH00=:BH"},
+        {"增减方式字典表", "增减方式字典表",
+         "select ZDMC00 from BM_ZDZH00 where SFYX00='Y' and ZDBZ00='A' and ZDBH00=:BH"},
+        {"处置方式字典表", "处置方式字典表",
+         "select ZDMC00 from BM_ZDZH00 where SFYX00='Y' and ZDBZ00='D' and ZDBH00=:BH"},
     };
     for (const auto &k : kinds)
         QTest::newRow(k[0]) << QString::fromUtf8(k[0]) << QString::fromUtf8(k[1]) << QString::fromUtf8(k[2]);
@@ -151,7 +163,8 @@ void TestMasterDataFlow::eachCodeListAddsEditsAndDeletes()
     QCOMPARE(window->Grid()->rowCount(), before + 1);
     QVERIFY(listed(window->Grid(), "BH0000").contains(QStringLiteral("91")));
     otherWindowRollsBack();
-    QCOMPARE(f.value(table, {{QStringLiteral("BH"), QStringLiteral("91")}}).toString(), QStringLiteral("测试条目"));
+    QCOMPARE(f.value(table, {{QStringLiteral("BH"), QStringLiteral("91")}}).toString(),
+             QStringLiteral("测试条目"));
 
     // Edit the entry's name.
     QVERIFY(window->List()->Locate(QStringLiteral("BH0000"), QStringLiteral("91")));
@@ -161,7 +174,8 @@ void TestMasterDataFlow::eachCodeListAddsEditsAndDeletes()
     click(window->findChild<QToolButton *>(QStringLiteral("btnSave")));
     QCOMPARE(window->edSBLBBH->text(), QStringLiteral("91")); // back on the edited row
     otherWindowRollsBack();
-    QCOMPARE(f.value(table, {{QStringLiteral("BH"), QStringLiteral("91")}}).toString(), QStringLiteral("改过的条目"));
+    QCOMPARE(f.value(table, {{QStringLiteral("BH"), QStringLiteral("91")}}).toString(),
+             QStringLiteral("改过的条目"));
 
     // Delete it.
     Boxes boxes;
@@ -262,7 +276,8 @@ void TestMasterDataFlow::storeRoomAndPurchaseCatalogue()
     r.click("BtnSave");
     QCOMPARE(rooms->Mode(), 0);
     otherWindowRollsBack();
-    QCOMPARE(f.value(QStringLiteral("select KFBMBH || ':' || KFBMMC || ':' || TSQLSH from bm_sbkfb0 where SXH000='2'"))
+    QCOMPARE(f.value(QStringLiteral(
+                         "select KFBMBH || ':' || KFBMMC || ':' || TSQLSH from bm_sbkfb0 where SXH000='2'"))
                  .toString(),
              QStringLiteral("301:心内科:1"));
 
@@ -273,8 +288,9 @@ void TestMasterDataFlow::storeRoomAndPurchaseCatalogue()
     QVERIFY(catalogue->edCGFSMC->hasFocus());
     pick(catalogue->edCGFSMC, QStringLiteral("询价采购"));
     catalogue->edSBMC00->setFocus();
-    c.choose("edSBMC00", {QStringLiteral("输液泵"), QStringLiteral("02020001"), QString(), QString(), QStringLiteral("台"),
-                          QStringLiteral("6"), QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("1003")});
+    c.choose("edSBMC00", {QStringLiteral("输液泵"), QStringLiteral("02020001"), QString(), QString(),
+                          QStringLiteral("台"), QStringLiteral("6"), QStringLiteral("2"), QStringLiteral("1"),
+                          QStringLiteral("1003")});
     c.click("btnSave");
     QCOMPARE(catalogue->Operation(), QStringLiteral("0"));
     QVERIFY(listed(catalogue->Grid(), "SBMC00").contains(QStringLiteral("输液泵")));
@@ -322,8 +338,9 @@ void TestMasterDataFlow::catalogueChildWithItsSummaryClass()
     QCOMPARE(ProductDictEditMode, QStringLiteral("BROWSE"));
     QVERIFY(!window->TreeLocked());
     otherWindowRollsBack();
-    QCOMPARE(f.value(QStringLiteral("select SBMC00 || ':' || FLSBID || ':' || CKBH00 || ':' || FLAG00 from BM_SBBM00 "
-                                    "where SBBH00='0201000101'"))
+    QCOMPARE(f.value(QStringLiteral(
+                         "select SBMC00 || ':' || FLSBID || ':' || CKBH00 || ':' || FLAG00 from BM_SBBM00 "
+                         "where SBBH00='0201000101'"))
                  .toString(),
              QStringLiteral("中央监护站:2:201:0"));
     QCOMPARE(f.value(QStringLiteral("select FLAG00 from BM_SBBM00 where SBBH00='02010001'")).toString(),
@@ -351,8 +368,9 @@ void TestMasterDataFlow::flatEditorProposesACode()
     Param_SB_SBBM_SFZDSCLX = QStringLiteral("Y");
     auto *window = f.openEntry<TfrmZIZI_ZCPM00_YLZD00>(QStringLiteral("资产品名编码"));
     QVERIFY(window);
-    QVERIFY(window->findChild<QStatusBar *>(QStringLiteral("StatusBar1"))->currentMessage().startsWith(
-        QStringLiteral("品名名称共有: ")));
+    QVERIFY(window->findChild<QStatusBar *>(QStringLiteral("StatusBar1"))
+                ->currentMessage()
+                .startsWith(QStringLiteral("品名名称共有: ")));
     click(window->findChild<QToolButton *>(QStringLiteral("btnAdd")));
     pick(window->edLBMC00, QStringLiteral("专用设备"));
     pick(window->edTJLBMC, QStringLiteral("医疗设备"));
@@ -421,8 +439,9 @@ void TestMasterDataFlow::serviceItemSharedByTwoEquipments()
     QCOMPARE(boxes.lastText(), QStringLiteral("保存成功！"));
     QCOMPARE(window->Mode(), 0);
     otherWindowRollsBack();
-    QCOMPARE(f.rows(QStringLiteral("select ZLXMJC || ':' || SBMC00 || ':' || KSBH00 from SB_SBXMDY where BL0000=0.5 "
-                                   "order by SBID00")),
+    QCOMPARE(f.rows(QStringLiteral(
+                 "select ZLXMJC || ':' || SBMC00 || ':' || KSBH00 from SB_SBXMDY where BL0000=0.5 "
+                 "order by SBID00")),
              QStringList({"心电监护:心电监护仪:301", "心电监护:导联线:301"}));
 }
 
@@ -457,7 +476,8 @@ void TestMasterDataFlow::departmentReportCategoryAndClass()
     k.click("BtnSave");
     QCOMPARE(classes->Mode(), 0);
     otherWindowRollsBack();
-    QCOMPARE(f.value(QStringLiteral("select KSFLBH from BM_BMBM00 where BMBH00=101")).toString(), QStringLiteral("2"));
+    QCOMPARE(f.value(QStringLiteral("select KSFLBH from BM_BMBM00 where BMBH00=101")).toString(),
+             QStringLiteral("2"));
 }
 
 QTEST_MAIN(TestMasterDataFlow)
