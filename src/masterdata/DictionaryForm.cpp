@@ -404,7 +404,8 @@ void DictionaryForm::btnDelClick()
 void DictionaryForm::PrintList()
 {
     PrintGrid(DBGridEh1, windowTitle(), QStringLiteral(" "),
-              QStringLiteral("审核人:_________    制表人: ") + LoginState.CurUserName + QStringLiteral("   制表时间:") +
+              QStringLiteral("审核人:_________    制表人: ") + LoginState.CurUserName +
+                  QStringLiteral("   制表时间:") +
                   QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")),
               QString());
 }
@@ -426,7 +427,8 @@ void DictionaryForm::DBGridEh1Enter()
     if (FAsking || !AskSaveOnGridEnter())
         return;
     FAsking = true;
-    const bool save = AskQuestion(QStringLiteral("您所操作的尚未保存,是否要先保存后再继续？"), QStringLiteral("确认"));
+    const bool save =
+        AskQuestion(QStringLiteral("您所操作的尚未保存,是否要先保存后再继续？"), QStringLiteral("确认"));
     FAsking = false;
     if (save) {
         CodeEdit()->setFocus(Qt::OtherFocusReason);

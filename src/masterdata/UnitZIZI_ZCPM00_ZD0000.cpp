@@ -64,7 +64,8 @@ TfrmZIZI_ZCPM00_ZD0000::TfrmZIZI_ZCPM00_ZD0000(QWidget *parent) : TfrmOperateMod
     UsqlItem = new UpdateSql;
     UsqlItem->InsertSQL = QStringLiteral(
         "insert into BM_SBBM00 (SBID00,SBBH00,SBMC00,GG0000,XH0000,SBGFMC,PYSM00,WBSM00,GJBM00,JLDW00,ZJBZ00,"
-        "SYLX00,SBLBID,TJLBID,SFYX00,FLAG00,FLSBID,CKBH00,WXZCBZ) values (SQ_BM_SBBM00_SBID00.NextVal,:SBBH00,"
+        "SYLX00,SBLBID,TJLBID,SFYX00,FLAG00,FLSBID,CKBH00,WXZCBZ) values "
+        "(SQ_BM_SBBM00_SBID00.NextVal,:SBBH00,"
         ":SBMC00,:GG0000,:XH0000,:SBGFMC,:PYSM00,:WBSM00,:GJBM00,:JLDW00,'1',:SYLX00,:SBLBID,:TJLBID,'Y','0',"
         ":FLSBID,:CKBH00,:WXZCBZ)");
     UsqlItem->ModifySQL = QStringLiteral(
@@ -82,7 +83,8 @@ TfrmZIZI_ZCPM00_ZD0000::TfrmZIZI_ZCPM00_ZD0000(QWidget *parent) : TfrmOperateMod
     buttons->setObjectName(QStringLiteral("PanelButtons"));
     auto *buttonLayout = new QHBoxLayout(buttons);
     buttonLayout->setContentsMargins(2, 2, 2, 2);
-    auto button = [this, buttons, buttonLayout](const char *name, const QString &text, void (TfrmZIZI_ZCPM00_ZD0000::*slot)()) {
+    auto button = [this, buttons, buttonLayout](const char *name, const QString &text,
+                                                void (TfrmZIZI_ZCPM00_ZD0000::*slot)()) {
         auto *b = new QToolButton(buttons);
         b->setObjectName(QLatin1String(name));
         b->setText(text);
@@ -124,11 +126,10 @@ TfrmZIZI_ZCPM00_ZD0000::TfrmZIZI_ZCPM00_ZD0000(QWidget *parent) : TfrmOperateMod
     connect(TrvDept, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) { TrvDeptClick(node); });
     connect(TrvDept, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem *node) { TrvDeptDblClick(node); });
-    connect(TrvDept, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem *now, QTreeWidgetItem *) {
-                if (!FTreeLocked && now && now != FEditNode)
-                    TrvDeptClick(now);
-            });
+    connect(TrvDept, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *now, QTreeWidgetItem *) {
+        if (!FTreeLocked && now && now != FEditNode)
+            TrvDeptClick(now);
+    });
 
     // --- the entry ---
     auto *entry = new QWidget(this);
@@ -157,20 +158,25 @@ TfrmZIZI_ZCPM00_ZD0000::TfrmZIZI_ZCPM00_ZD0000(QWidget *parent) : TfrmOperateMod
     edSYLX00 = edit("edSYLX00");
     cbSBLBID = combo("cbSBLBID");
     cbTJLBID = combo("cbTJLBID");
-    cbSFYX00 = combo("cbSFYX00", {QStringLiteral("有效"), QStringLiteral("无效")}, {QStringLiteral("Y"), QStringLiteral("N")});
-    cbZJBZ00 = combo("cbZJBZ00", {QStringLiteral("系统默认"), QStringLiteral("新增")}, {QStringLiteral("0"), QStringLiteral("1")});
-    cbFLAG00 = combo("cbFLAG00", {QStringLiteral("根节点"), QStringLiteral("叶子节点")}, {QStringLiteral("1"), QStringLiteral("0")});
+    cbSFYX00 = combo("cbSFYX00", {QStringLiteral("有效"), QStringLiteral("无效")},
+                     {QStringLiteral("Y"), QStringLiteral("N")});
+    cbZJBZ00 = combo("cbZJBZ00", {QStringLiteral("系统默认"), QStringLiteral("新增")},
+                     {QStringLiteral("0"), QStringLiteral("1")});
+    cbFLAG00 = combo("cbFLAG00", {QStringLiteral("根节点"), QStringLiteral("叶子节点")},
+                     {QStringLiteral("1"), QStringLiteral("0")});
     edFLSBID = edit("edFLSBID");
     edFLMC00 = edit("edFLMC00");
     edGG0000 = edit("edGG0000");
     edXH0000 = edit("edXH0000");
-    cbWXZCBZ = combo("cbWXZCBZ", {QStringLiteral("否"), QStringLiteral("是")}, {QStringLiteral("0"), QStringLiteral("1")});
+    cbWXZCBZ = combo("cbWXZCBZ", {QStringLiteral("否"), QStringLiteral("是")},
+                     {QStringLiteral("0"), QStringLiteral("1")});
     const QList<QPair<const char *, QWidget *>> fields{
-        {"设备号", edSBID00},      {"设备编码", edSBBH00},   {"设备名称", edSBMC00},   {"标准的名称", edSBGFMC},
-        {"拼音首码", edPYSM00},    {"五笔首码", edWBSM00},   {"国家标准编码", edGJBM00}, {"计量单位", edJLDW00},
-        {"使用年限", edSYLX00},    {"设备类别", cbSBLBID},   {"统计类别", cbTJLBID},   {"是否有效", cbSFYX00},
-        {"系统标志", cbZJBZ00},    {"是否叶子", cbFLAG00},   {"汇总分类", edFLMC00},   {"规格", edGG0000},
-        {"型号", edXH0000},        {"是否无形资产", cbWXZCBZ}};
+        {"设备号", edSBID00},       {"设备编码", edSBBH00}, {"设备名称", edSBMC00},
+        {"标准的名称", edSBGFMC},   {"拼音首码", edPYSM00}, {"五笔首码", edWBSM00},
+        {"国家标准编码", edGJBM00}, {"计量单位", edJLDW00}, {"使用年限", edSYLX00},
+        {"设备类别", cbSBLBID},     {"统计类别", cbTJLBID}, {"是否有效", cbSFYX00},
+        {"系统标志", cbZJBZ00},     {"是否叶子", cbFLAG00}, {"汇总分类", edFLMC00},
+        {"规格", edGG0000},         {"型号", edXH0000},     {"是否无形资产", cbWXZCBZ}};
     int row = 0;
     for (const auto &f : fields) {
         form->addWidget(new QLabel(QString::fromUtf8(f.first), entry), row, 0);
@@ -239,17 +245,19 @@ TDeptInfo TfrmZIZI_ZCPM00_ZD0000::InfoOf(const QTreeWidgetItem *node)
 
 void TfrmZIZI_ZCPM00_ZD0000::SetInfo(QTreeWidgetItem *node, const TDeptInfo &info)
 {
-    node->setData(0, kInfoRole,
-                  QStringList{info.reserved1, info.code, info.name, info.reserved2, info.flag, info.nationalCode});
+    node->setData(
+        0, kInfoRole,
+        QStringList{info.reserved1, info.code, info.name, info.reserved2, info.flag, info.nationalCode});
 }
 
 void TfrmZIZI_ZCPM00_ZD0000::SetImage(QTreeWidgetItem *node, int image)
 {
+    // One icon per state image, made once: a level may hold a thousand nodes.
+    static const QIcon leaf = QApplication::style()->standardIcon(QStyle::SP_FileIcon);
+    static const QIcon root = QApplication::style()->standardIcon(QStyle::SP_DriveHDIcon);
+    static const QIcon inner = QApplication::style()->standardIcon(QStyle::SP_DirIcon);
     node->setData(0, StateImageRole, image);
-    const QStyle::StandardPixmap pixmap = image == ImageLeaf   ? QStyle::SP_FileIcon
-                                          : image == ImageRoot ? QStyle::SP_DriveHDIcon
-                                                               : QStyle::SP_DirIcon;
-    node->setIcon(0, QApplication::style()->standardIcon(pixmap));
+    node->setIcon(0, image == ImageLeaf ? leaf : image == ImageRoot ? root : inner);
 }
 
 QTreeWidgetItem *TfrmZIZI_ZCPM00_ZD0000::Root() const
@@ -374,8 +382,8 @@ void TfrmZIZI_ZCPM00_ZD0000::LoadItem(const QString &code)
 void TfrmZIZI_ZCPM00_ZD0000::ClearEntry()
 {
     QryItem->Close();
-    for (QLineEdit *e : {edSBID00, edSBBH00, edSBMC00, edSBGFMC, edPYSM00, edWBSM00, edGJBM00, edJLDW00, edSYLX00,
-                         edFLSBID, edFLMC00, edGG0000, edXH0000})
+    for (QLineEdit *e : {edSBID00, edSBBH00, edSBMC00, edSBGFMC, edPYSM00, edWBSM00, edGJBM00, edJLDW00,
+                         edSYLX00, edFLSBID, edFLMC00, edGG0000, edXH0000})
         e->clear();
     for (TExpandComboBox *c : {cbSBLBID, cbTJLBID, cbSFYX00, cbZJBZ00, cbFLAG00, cbWXZCBZ})
         c->setCurrentIndex(-1);
@@ -399,9 +407,9 @@ void TfrmZIZI_ZCPM00_ZD0000::ShowEntry()
         {edXH0000, "XH0000"}};
     for (const auto &e : edits)
         e.first->setText(text(e.second));
-    const QList<QPair<TExpandComboBox *, const char *>> combos{
-        {cbSBLBID, "SBLBID"}, {cbTJLBID, "TJLBID"}, {cbSFYX00, "SFYX00"},
-        {cbZJBZ00, "ZJBZ00"}, {cbFLAG00, "FLAG00"}, {cbWXZCBZ, "WXZCBZ"}};
+    const QList<QPair<TExpandComboBox *, const char *>> combos{{cbSBLBID, "SBLBID"}, {cbTJLBID, "TJLBID"},
+                                                               {cbSFYX00, "SFYX00"}, {cbZJBZ00, "ZJBZ00"},
+                                                               {cbFLAG00, "FLAG00"}, {cbWXZCBZ, "WXZCBZ"}};
     for (const auto &c : combos)
         c.first->setCurrentIndex(c.first->Values.indexOf(delphiTrim(text(c.second))));
 }
@@ -419,11 +427,16 @@ void TfrmZIZI_ZCPM00_ZD0000::WriteEntry()
     set("WBSM00", edWBSM00->text());
     set("GJBM00", edGJBM00->text());
     set("JLDW00", edJLDW00->text());
-    set("SYLX00", delphiTrim(edSYLX00->text()).isEmpty() ? QVariant() : QVariant(delphiTrim(edSYLX00->text()).toDouble()));
-    set("SBLBID", cbSBLBID->CurrentValue().isEmpty() ? QVariant() : QVariant(cbSBLBID->CurrentValue().toLongLong()));
-    set("TJLBID", cbTJLBID->CurrentValue().isEmpty() ? QVariant() : QVariant(cbTJLBID->CurrentValue().toLongLong()));
+    set("SYLX00", delphiTrim(edSYLX00->text()).isEmpty() ? QVariant()
+                                                         : QVariant(delphiTrim(edSYLX00->text()).toDouble()));
+    set("SBLBID",
+        cbSBLBID->CurrentValue().isEmpty() ? QVariant() : QVariant(cbSBLBID->CurrentValue().toLongLong()));
+    set("TJLBID",
+        cbTJLBID->CurrentValue().isEmpty() ? QVariant() : QVariant(cbTJLBID->CurrentValue().toLongLong()));
     set("SFYX00", cbSFYX00->CurrentValue().isEmpty() ? QStringLiteral("Y") : cbSFYX00->CurrentValue());
-    set("FLSBID", delphiTrim(edFLSBID->text()).isEmpty() ? QVariant() : QVariant(delphiTrim(edFLSBID->text()).toLongLong()));
+    set("FLSBID", delphiTrim(edFLSBID->text()).isEmpty()
+                      ? QVariant()
+                      : QVariant(delphiTrim(edFLSBID->text()).toLongLong()));
     set("FLMC00", edFLMC00->text());
     set("GG0000", edGG0000->text());
     set("XH0000", edXH0000->text());
@@ -470,9 +483,9 @@ void TfrmZIZI_ZCPM00_ZD0000::SetState(const QString &mode)
     for (QToolButton *b : {btnSave, BtnCancel, btnOK})
         b->setEnabled(!browse);
     // Id, code, system flag and leaf flag stay read-only in every mode.
-    for (QWidget *w : std::initializer_list<QWidget *>{edSBMC00, edSBGFMC, edPYSM00, edWBSM00, edGJBM00, edJLDW00,
-                                                       edSYLX00, cbSBLBID, cbTJLBID, cbSFYX00, edFLMC00, edGG0000,
-                                                       edXH0000, cbWXZCBZ})
+    for (QWidget *w : std::initializer_list<QWidget *>{edSBMC00, edSBGFMC, edPYSM00, edWBSM00, edGJBM00,
+                                                       edJLDW00, edSYLX00, cbSBLBID, cbTJLBID, cbSFYX00,
+                                                       edFLMC00, edGG0000, edXH0000, cbWXZCBZ})
         MasterData::SetEditable(w, !browse);
     for (QWidget *w : std::initializer_list<QWidget *>{edSBID00, edSBBH00, cbZJBZ00, cbFLAG00, edFLSBID})
         MasterData::SetEditable(w, false);
@@ -512,8 +525,10 @@ void TfrmZIZI_ZCPM00_ZD0000::FillCombos()
         query.Close();
         combo->setCurrentIndex(-1);
     };
-    fill(cbSBLBID, QStringLiteral(" SELECT SBLBID,SBLBMC FROM VW_BM_SBLB00 ORDER BY SBLBBH"), "SBLBID", "SBLBMC");
-    fill(cbTJLBID, QStringLiteral(" SELECT TJLBID,TJLBMC FROM VW_BM_SBTJLB ORDER BY TJLBBH"), "TJLBID", "TJLBMC");
+    fill(cbSBLBID, QStringLiteral(" SELECT SBLBID,SBLBMC FROM VW_BM_SBLB00 ORDER BY SBLBBH"), "SBLBID",
+         "SBLBMC");
+    fill(cbTJLBID, QStringLiteral(" SELECT TJLBID,TJLBMC FROM VW_BM_SBTJLB ORDER BY TJLBBH"), "TJLBID",
+         "TJLBMC");
 }
 
 void TfrmZIZI_ZCPM00_ZD0000::Prepare()
@@ -746,10 +761,12 @@ void TfrmZIZI_ZCPM00_ZD0000::BtnDeleteClick()
         }
     }
     if (hasChildren) {
-        ShowError(QStringLiteral("该节点有具体项目，不能删除！") + QLatin1Char('\n') + QStringLiteral("请删除具体的项目！"));
+        ShowError(QStringLiteral("该节点有具体项目，不能删除！") + QLatin1Char('\n') +
+                  QStringLiteral("请删除具体的项目！"));
         return;
     }
-    if (!AskQuestion(QStringLiteral("真得要删除记录吗?") + QLatin1Char('\n') + QStringLiteral("删除将可能引起统计错误！"),
+    if (!AskQuestion(QStringLiteral("真得要删除记录吗?") + QLatin1Char('\n') +
+                         QStringLiteral("删除将可能引起统计错误！"),
                      QStringLiteral("确认")))
         return;
     QTreeWidgetItem *parent = selected->parent();
@@ -894,8 +911,8 @@ bool TfrmZIZI_ZCPM00_ZD0000::eventFilter(QObject *watched, QEvent *event)
     // The tree refuses to change its selection while an entry is added or edited.
     if (FTreeLocked && (watched == TrvDept->viewport() || watched == TrvDept)) {
         const QEvent::Type t = event->type();
-        if (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick || t == QEvent::MouseButtonRelease ||
-            t == QEvent::KeyPress)
+        if (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick ||
+            t == QEvent::MouseButtonRelease || t == QEvent::KeyPress)
             return true;
     }
     if (watched == edSBMC00 && event->type() == QEvent::FocusOut)
