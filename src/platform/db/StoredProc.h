@@ -77,7 +77,8 @@ public:
     void setStoredProcName(const QString &name) { m_name = name; }
     QString StoredProcName() const { return m_name; }
     void setConnection(HisConnection *connection) { m_connection = connection; }
-    // The connection it runs on (the shared "HIS_DB" unless one was set); raises DbError when closed.
+    // The connection it runs on (the shared "HIS_DB" unless another was set); raises DbError
+    // when that is not connected.
     HisConnection *connection() const;
 
     void setParam(const QString &name, const QVariant &value);

@@ -119,6 +119,7 @@ void HisDb::install()
     HisDbInternal::registerProcedures();
     HisDbInternal::registerStockProcedures();
     HisDbInternal::registerMasterDataProcedures();
+    HisDbInternal::registerAssetProcedures();
     HisDbInternal::registerReportProcedures();
     HisConnection::addExtension(QStringLiteral("hisdb"), [](HisConnection &connection) {
         HisDbInternal::registerFunctions(connection.handle());
