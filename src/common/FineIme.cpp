@@ -105,7 +105,8 @@ ImeSearch BuildImeSearch(const TImeItem &item, const QStringList &matchFields, c
         sql += QStringLiteral("\n ORDER BY ") + matchFields.first();
     // Only the rows the panel shows are fetched.
     if (rowCount > 0)
-        sql = QStringLiteral("Select * from (") + sql + QStringLiteral(") where Rownum<=") + QString::number(rowCount);
+        sql = QStringLiteral("Select * from (") + sql + QStringLiteral(") where Rownum<=") +
+              QString::number(rowCount);
     search.sql = sql;
     return search;
 }
@@ -208,7 +209,8 @@ TShortIme::TShortIme(QWidget *parent) : QFrame(parent)
     m_memo->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_memo, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
         QMenu menu;
-        menu.addAction(QStringLiteral("放大"), this, [this] { m_memo->setFixedHeight(qMax(30, height() - 46)); });
+        menu.addAction(QStringLiteral("放大"), this,
+                       [this] { m_memo->setFixedHeight(qMax(30, height() - 46)); });
         menu.addAction(QStringLiteral("还原"), this, [this] { m_memo->setFixedHeight(50); });
         menu.exec(m_memo->mapToGlobal(at));
     });
@@ -226,7 +228,8 @@ TShortIme::TShortIme(QWidget *parent) : QFrame(parent)
     m_always->setObjectName(QStringLiteral("RadioAlways"));
     m_space = new QRadioButton(QStringLiteral("空格"), m_bottom);
     m_space->setObjectName(QStringLiteral("RadioSpace"));
-    connect(m_always, &QRadioButton::toggled, this, [this](bool on) { ActiveMode = on ? atAlways : atSpace; });
+    connect(m_always, &QRadioButton::toggled, this,
+            [this](bool on) { ActiveMode = on ? atAlways : atSpace; });
     m_matchLabel = new QLabel(m_bottom);
     m_matchLabel->setObjectName(QStringLiteral("LabelMatch"));
     m_matchLabel->setToolTip(QStringLiteral("请单击(右键/F4键)选择匹配的字段..."));
@@ -394,7 +397,8 @@ void TShortIme::BuildMatchMenu()
         action->setCheckable(true);
         action->setData(c.field.toUpper());
         action->setChecked(m_matchFields.contains(c.field.toUpper()));
-        connect(action, &QAction::triggered, this, [this, field = c.field.toUpper()] { ChooseMatchField(field); });
+        connect(action, &QAction::triggered, this,
+                [this, field = c.field.toUpper()] { ChooseMatchField(field); });
         if (m_matchFields.contains(c.field.toUpper()))
             captions << c.title;
     }
@@ -465,9 +469,8 @@ void TShortIme::Place()
     if (!m_sender || !parent)
         return;
     bool above = false;
-    const QPoint at = ShortImePosition(m_sender->x() + m_offset.x(), m_sender->y() + m_offset.y(), m_sender->size(),
-                                       size(), parent->size(),
-                                       kInputWidth, &above);
+    const QPoint at = ShortImePosition(m_sender->x() + m_offset.x(), m_sender->y() + m_offset.y(),
+                                       m_sender->size(), size(), parent->size(), kInputWidth, &above);
     move(at);
     // Above its control the panel turns its bars round.
     auto *layout = static_cast<QVBoxLayout *>(this->layout());
@@ -530,7 +533,8 @@ void TShortIme::Leave()
     m_leaving = true;
     StoreCurrentRow();
     if (m_keyPreview && m_sender)
-        QCoreApplication::postEvent(m_sender, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
+        QCoreApplication::postEvent(m_sender,
+                                    new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
     m_query->Close();
     m_input->clear();
     m_display->clear();

@@ -38,11 +38,12 @@ bool codeInUse(HisConnection &db, const QString &code)
 QString customerChildCode(HisConnection &db, const QString &parent, bool *exhausted)
 {
     const QString padded = parent.isEmpty() ? parent : RightPad(parent, 7, QLatin1Char('0'));
-    const QStringList used = firstColumn(
-        db,
-        QStringLiteral(" SELECT DISTINCT SUBSTR(SBBH00,9,3) BH0001 FROM BM_SBBM00 "
-                       " WHERE SBBH00>=:LO AND SBBH00<=:HI"),
-        {{QStringLiteral("LO"), padded + QStringLiteral("-000")}, {QStringLiteral("HI"), padded + QStringLiteral("-299")}});
+    const QStringList used =
+        firstColumn(db,
+                    QStringLiteral(" SELECT DISTINCT SUBSTR(SBBH00,9,3) BH0001 FROM BM_SBBM00 "
+                                   " WHERE SBBH00>=:LO AND SBBH00<=:HI"),
+                    {{QStringLiteral("LO"), padded + QStringLiteral("-000")},
+                     {QStringLiteral("HI"), padded + QStringLiteral("-299")}});
     const QSet<QString> taken(used.cbegin(), used.cend());
     for (int n = 1; n <= kCustomerNumbers; ++n) {
         const QString candidate = QString::number(n).rightJustified(3, QLatin1Char('0'));
@@ -56,12 +57,13 @@ QString customerChildCode(HisConnection &db, const QString &parent, bool *exhaus
 // Two-digit steps under a parent shorter than six characters.
 QString twoDigitChildCode(HisConnection &db, const QString &parent, bool *exhausted)
 {
-    const QStringList used = firstColumn(db,
-                                         QStringLiteral(" SELECT DISTINCT SUBSTR(SBBH00,:FROM,2) BH0001 FROM BM_SBBM00 "
-                                                        " WHERE SBBH00>=:LO AND SBBH00<=:HI"),
-                                         {{QStringLiteral("FROM"), parent.size() + 1},
-                                          {QStringLiteral("LO"), parent + QStringLiteral("00")},
-                                          {QStringLiteral("HI"), parent + QStringLiteral("99")}});
+    const QStringList used =
+        firstColumn(db,
+                    QStringLiteral(" SELECT DISTINCT SUBSTR(SBBH00,:FROM,2) BH0001 FROM BM_SBBM00 "
+                                   " WHERE SBBH00>=:LO AND SBBH00<=:HI"),
+                    {{QStringLiteral("FROM"), parent.size() + 1},
+                     {QStringLiteral("LO"), parent + QStringLiteral("00")},
+                     {QStringLiteral("HI"), parent + QStringLiteral("99")}});
     const QSet<QString> taken(used.cbegin(), used.cend());
     for (int n = 1; n <= 99; ++n) {
         const QString candidate = QString::number(n).rightJustified(2, QLatin1Char('0'));
@@ -73,7 +75,8 @@ QString twoDigitChildCode(HisConnection &db, const QString &parent, bool *exhaus
 }
 
 // The running suffix under a parent of six characters or more.
-QString runningChildCode(HisConnection &db, const QString &parent, const Numbering &numbering, bool *exhausted)
+QString runningChildCode(HisConnection &db, const QString &parent, const Numbering &numbering,
+                         bool *exhausted)
 {
     const int width = qMax(numbering.codeLength - int(parent.size()), 2);
     Query query(&db);
@@ -95,15 +98,15 @@ QString runningChildCode(HisConnection &db, const QString &parent, const Numberi
         if ((store == 0 || store == numbering.loginStore) && suffix > largest)
             largest = suffix;
     }
-    QString next = largest.isEmpty() ? LeftPad(QStringLiteral("1"), width, QLatin1Char('0'))
-                                     : IncrementDigits(largest);
+    QString next =
+        largest.isEmpty() ? LeftPad(QStringLiteral("1"), width, QLatin1Char('0')) : IncrementDigits(largest);
     while (next.size() == width && held.contains(next))
         next = IncrementDigits(next);
     if (next.size() > width) {
         // Past the widest number: the lowest one still free.
         next.clear();
-        for (QString candidate = LeftPad(QStringLiteral("1"), width, QLatin1Char('0')); candidate.size() == width;
-             candidate = IncrementDigits(candidate)) {
+        for (QString candidate = LeftPad(QStringLiteral("1"), width, QLatin1Char('0'));
+             candidate.size() == width; candidate = IncrementDigits(candidate)) {
             if (!held.contains(candidate)) {
                 next = candidate;
                 break;
@@ -185,7 +188,8 @@ QString NextChildCode(HisConnection &db, const QString &parent, const Numbering 
 
 void UpdateParentFlag(HisConnection &db, const QString &code)
 {
-    const QVariantHash params{{QStringLiteral("C"), code}, {QStringLiteral("C99"), code + QStringLiteral("99")}};
+    const QVariantHash params{{QStringLiteral("C"), code},
+                              {QStringLiteral("C99"), code + QStringLiteral("99")}};
     Query query(&db);
     query.SetSQL(QStringLiteral(" Update BM_SBBM00 set FLAG00='1' where SBBH00=:C"
                                 " and Exists(Select 1 from BM_SBBM00 where SBBH00>:C and SBBH00<=:C99)"));
@@ -213,10 +217,11 @@ Statement TreeLevel(const QString &parent, const Numbering &numbering, bool grad
     if (numbering.customerRule && !parent.isEmpty()) {
         s.params.insert(QStringLiteral("N1"), n + 1);
         s.params.insert(QStringLiteral("P7"), RightPad(parent, 7, QLatin1Char('0')) + QStringLiteral("-%"));
-        where = QStringLiteral("(SBBH00>=:P00 AND SBBH00<=:P99  AND ( (Length(trim(SBBH00))=3 and 1=:N)  or "
-                               "(Length(trim(SBBH00))=7 and :N=5)))"
-                               " or (SBBH00>=:P0 AND SBBH00<=:P9 AND Length(SBBH00)>3 AND LENGTH(TRIM(SBBH00))<=:N1)"
-                               " or (length(trim(SBBH00))>7 and length(trim(SBBH00))>:N and SBBH00 like :P7)");
+        where = QStringLiteral(
+            "(SBBH00>=:P00 AND SBBH00<=:P99  AND ( (Length(trim(SBBH00))=3 and 1=:N)  or "
+            "(Length(trim(SBBH00))=7 and :N=5)))"
+            " or (SBBH00>=:P0 AND SBBH00<=:P9 AND Length(SBBH00)>3 AND LENGTH(TRIM(SBBH00))<=:N1)"
+            " or (length(trim(SBBH00))>7 and length(trim(SBBH00))>:N and SBBH00 like :P7)");
     } else if (!graded) {
         s.params.insert(QStringLiteral("N2"), n + 2);
         where = QStringLiteral("(SBBH00>=:P00 AND SBBH00<=:P99 AND LENGTH(TRIM(SBBH00))<=:N2)");
@@ -272,28 +277,31 @@ bool MayAddChild(const QString &code)
     return !code.isEmpty() && code.size() / 2 < 8;
 }
 
-QString NewCodeByCategory(HisConnection &db, const QString &category, const QString &statistics, int codeLength,
-                          qint64 loginStore)
+QString NewCodeByCategory(HisConnection &db, const QString &category, const QString &statistics,
+                          int codeLength, qint64 loginStore)
 {
     if (category.isEmpty() || statistics.isEmpty())
         return QString();
     const QStringList codes = firstColumn(
         db,
-        QStringLiteral("select  a.sbbh00 from bm_sbbm00 a,VW_BM_SBLB00 b,VW_SB_SBTJLB c where a.SBLBID=b.SBLBID and "
-                       "a.TJLBID=c.TJLBID and a.SFYX00='Y'"
-                       " and  (A.CKBH00=:CKBH00 or nvl(A.CKBH00,0)=0) "
-                       " and  b.SBLBBH=:SBLBBH and c.TJLBBH=:TJLBBH"),
+        QStringLiteral(
+            "select  a.sbbh00 from bm_sbbm00 a,VW_BM_SBLB00 b,VW_SB_SBTJLB c where a.SBLBID=b.SBLBID and "
+            "a.TJLBID=c.TJLBID and a.SFYX00='Y'"
+            " and  (A.CKBH00=:CKBH00 or nvl(A.CKBH00,0)=0) "
+            " and  b.SBLBBH=:SBLBBH and c.TJLBBH=:TJLBBH"),
         {{QStringLiteral("CKBH00"), loginStore},
          {QStringLiteral("SBLBBH"), category},
          {QStringLiteral("TJLBBH"), statistics}});
     QString largest;
     for (const QString &raw : codes) {
         const QString code = TextUtil::delphiTrim(raw);
-        if (AllDigits(code) && (code.size() > largest.size() || (code.size() == largest.size() && code > largest)))
+        if (AllDigits(code) &&
+            (code.size() > largest.size() || (code.size() == largest.size() && code > largest)))
             largest = code;
     }
-    QString next = largest.isEmpty() ? ZeroFilled(category + statistics, QStringLiteral("1"), codeLength)
-                                     : LeftPad(IncrementDigits(largest), int(largest.size()), QLatin1Char('0'));
+    QString next = largest.isEmpty()
+                       ? ZeroFilled(category + statistics, QStringLiteral("1"), codeLength)
+                       : LeftPad(IncrementDigits(largest), int(largest.size()), QLatin1Char('0'));
     while (codeInUse(db, next))
         next = incrementTrailingDigits(next);
     return next;
@@ -301,7 +309,8 @@ QString NewCodeByCategory(HisConnection &db, const QString &category, const QStr
 
 QString NewCodeBySequence(HisConnection &db, const QString &prefix, int codeLength)
 {
-    const QStringList value = firstColumn(db, QStringLiteral("select SQ_BM_SBBM00_SBBMBH0.nextval BMID from dual "), {});
+    const QStringList value =
+        firstColumn(db, QStringLiteral("select SQ_BM_SBBM00_SBBMBH0.nextval BMID from dual "), {});
     return ZeroFilled(prefix, value.value(0), codeLength);
 }
 

@@ -81,8 +81,8 @@ bool MayAddChild(const QString &code);
 // of that pair among the login store's and the shared valid entries, plus one at its width;
 // without one, C + S + zeros + "1" at the code length. A code held by any entry is passed over.
 // Empty when C or S is empty.
-QString NewCodeByCategory(HisConnection &db, const QString &category, const QString &statistics, int codeLength,
-                          qint64 loginStore);
+QString NewCodeByCategory(HisConnection &db, const QString &category, const QString &statistics,
+                          int codeLength, qint64 loginStore);
 
 // The prefix, zeros and the next value of SQ_BM_SBBM00_SBBMBH0 at the code length.
 QString NewCodeBySequence(HisConnection &db, const QString &prefix, int codeLength);

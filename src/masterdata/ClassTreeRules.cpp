@@ -19,8 +19,9 @@ PrefixTree BuildPrefixTree(const QList<QPair<QString, QString>> &rows)
     QList<Entry> entries;
     entries.reserve(rows.size());
     for (const auto &row : rows)
-        entries.append({row.first.toUpper() + QLatin1Char('#') + row.second + QStringLiteral("&&") + row.first,
-                        row.first, row.second});
+        entries.append(
+            {row.first.toUpper() + QLatin1Char('#') + row.second + QStringLiteral("&&") + row.first,
+             row.first, row.second});
     std::stable_sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
         return a.key.compare(b.key, Qt::CaseInsensitive) < 0;
     });
@@ -103,8 +104,8 @@ QString AssignmentSql(int idCount)
     QStringList ids;
     for (int i = 0; i < idCount; ++i)
         ids << QStringLiteral(":ID%1").arg(i);
-    return QStringLiteral("UPDATE BM_SBBM00 SET LBID00=:CLASS\n WHERE SBID00 in (") + ids.join(QLatin1Char(',')) +
-           QLatin1Char(')');
+    return QStringLiteral("UPDATE BM_SBBM00 SET LBID00=:CLASS\n WHERE SBID00 in (") +
+           ids.join(QLatin1Char(',')) + QLatin1Char(')');
 }
 
 } // namespace ClassTree

@@ -64,31 +64,39 @@ QString ListSql(const Kind &kind)
 {
     const QString s = kind.tableSelector;
     if (s == QLatin1String("0"))
-        return QStringLiteral(" select SBLBID ID0000,SBLBBH BH0000,SBLBMC MC0000,SFYX00,PYSM00,WBSM00  from  bm_sblb00 "
-                              " where  (CKBMBH=:CKBMBH or nvl(CKBMBH,0)=0) and sfyx00 = 'Y'  order by  SBLBBH ");
+        return QStringLiteral(
+            " select SBLBID ID0000,SBLBBH BH0000,SBLBMC MC0000,SFYX00,PYSM00,WBSM00  from  bm_sblb00 "
+            " where  (CKBMBH=:CKBMBH or nvl(CKBMBH,0)=0) and sfyx00 = 'Y'  order by  SBLBBH ");
     if (s == QLatin1String("1"))
-        return QStringLiteral(" select TJLBID ID0000,TJLBBH BH0000,TJLBMC MC0000,SFYX00,PYSM00,WBSM00,SYNX00  from  "
-                              "bm_sbtjlb  where (CKBMBH=:CKBMBH or nvl(CKBMBH,0)=0) and  sfyx00 = 'Y'  order by  TJLBBH ");
+        return QStringLiteral(
+            " select TJLBID ID0000,TJLBBH BH0000,TJLBMC MC0000,SFYX00,PYSM00,WBSM00,SYNX00  from  "
+            "bm_sbtjlb  where (CKBMBH=:CKBMBH or nvl(CKBMBH,0)=0) and  sfyx00 = 'Y'  order by  TJLBBH ");
     if (s == QLatin1String("2"))
-        return QStringLiteral(" select GJID00 ID0000,GJBH00 BH0000,GJMC00 MC0000,SFYX00,PYSM00,WBSM00  from  BM_GJBM00 "
-                              " where  sfyx00 = 'Y'  order by  GJBH00 ");
+        return QStringLiteral(
+            " select GJID00 ID0000,GJBH00 BH0000,GJMC00 MC0000,SFYX00,PYSM00,WBSM00  from  BM_GJBM00 "
+            " where  sfyx00 = 'Y'  order by  GJBH00 ");
     if (s == QLatin1String("3"))
-        return QStringLiteral(" select RCLXID ID0000,RCLXBH BH0000,RCLXMC MC0000,SFYX00,PYSM00,WBSM00  from  BM_RCKLX0 "
-                              " where  sfyx00 = 'Y'  and RCKBZ0 =:RCKBZ0 order by  RCLXBH ");
+        return QStringLiteral(
+            " select RCLXID ID0000,RCLXBH BH0000,RCLXMC MC0000,SFYX00,PYSM00,WBSM00  from  BM_RCKLX0 "
+            " where  sfyx00 = 'Y'  and RCKBZ0 =:RCKBZ0 order by  RCLXBH ");
     if (s == QLatin1String("7"))
-        return QStringLiteral(" select SYZT00 ID0000,SYZTBH BH0000,SYZTMC MC0000,SFYX00,PYSM00,WBSM00  from  BM_SYZT00 "
-                              " where  sfyx00 = 'Y'  order by  SYZTBH ");
+        return QStringLiteral(
+            " select SYZT00 ID0000,SYZTBH BH0000,SYZTMC MC0000,SFYX00,PYSM00,WBSM00  from  BM_SYZT00 "
+            " where  sfyx00 = 'Y'  order by  SYZTBH ");
     if (s == QLatin1String("B"))
-        return QStringLiteral(" select CGFS00 ID0000,CGFSBH BH0000,CGFSMC MC0000,SFYX00,PYSM00,WBSM00  from  BM_CGFS00 "
-                              " where  sfyx00 = 'Y'  order by  CGFSBH ");
+        return QStringLiteral(
+            " select CGFS00 ID0000,CGFSBH BH0000,CGFSMC MC0000,SFYX00,PYSM00,WBSM00  from  BM_CGFS00 "
+            " where  sfyx00 = 'Y'  order by  CGFSBH ");
     if (s == QLatin1String("C"))
-        return QStringLiteral(" select WHQK00 ID0000,WHQKBH BH0000,WHQKMC MC0000,SFYX00,PYSM00,WBSM00  from  BM_WHQK00 "
-                              " where  sfyx00 = 'Y'  order by  WHQKBH ");
+        return QStringLiteral(
+            " select WHQK00 ID0000,WHQKBH BH0000,WHQKMC MC0000,SFYX00,PYSM00,WBSM00  from  BM_WHQK00 "
+            " where  sfyx00 = 'Y'  order by  WHQKBH ");
     if (s == QLatin1String("F"))
         return QStringLiteral(" select BH0000 ID0000,LBBH00 BH0000,LBMC00 MC0000,SFYX00,PYSM00,WBSM00  from  "
                               "qv_sb.sb_BMLB00  where  sfyx00 = 'Y'  order by  BH0000 ");
-    return QStringLiteral(" select ZDID00 ID0000,ZDBH00 BH0000,ZDMC00 MC0000,SFYX00,PYSM00,WBSM00  from  BM_ZDZH00 "
-                          " where  sfyx00 = 'Y'  and  ZDBZ00 = :ZDBZ00 order by  ZDBH00 ");
+    return QStringLiteral(
+        " select ZDID00 ID0000,ZDBH00 BH0000,ZDMC00 MC0000,SFYX00,PYSM00,WBSM00  from  BM_ZDZH00 "
+        " where  sfyx00 = 'Y'  and  ZDBZ00 = :ZDBZ00 order by  ZDBH00 ");
 }
 
 QVariantHash ListParams(const Kind &kind, qint64 loginStore)
@@ -105,7 +113,8 @@ QString GenericCaption(const QString &kind)
     query.SetSQL(QStringLiteral("select  *  from   BM_ZDZHLB where  ZDBZ00 = :ZDBZ00"));
     query.setParam(QStringLiteral("ZDBZ00"), kind);
     query.Open();
-    const QString caption = query.IsEmpty() ? QString() : query.FieldByName(QStringLiteral("ZDBZMC")).AsString();
+    const QString caption =
+        query.IsEmpty() ? QString() : query.FieldByName(QStringLiteral("ZDBZMC")).AsString();
     query.Close();
     return caption;
 }

@@ -230,7 +230,9 @@ void GridMaintenanceForm::BtnEditClick()
     SetMode(ModeEdit);
 }
 
-void GridMaintenanceForm::BtnDeleteClick() {}
+void GridMaintenanceForm::BtnDeleteClick()
+{
+}
 
 void GridMaintenanceForm::BtnCancelClick()
 {

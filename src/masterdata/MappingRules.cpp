@@ -126,7 +126,8 @@ void SaveReportCategories(HisConnection &db, const Query &rows)
         const int old = rows.fieldIndex(QStringLiteral("BH0000"));
         if (rows.rowStatus(r) == Query::RowStatus::Modified &&
             category == delphiTrim(Field::valueText(rows.oldValue(r, old))) &&
-            text(rows, r, "BMLBMC") == Field::valueText(rows.oldValue(r, rows.fieldIndex(QStringLiteral("BMLBMC")))))
+            text(rows, r, "BMLBMC") ==
+                Field::valueText(rows.oldValue(r, rows.fieldIndex(QStringLiteral("BMLBMC")))))
             continue;
         remove.setParam(QStringLiteral("BMBH00"), department.toLongLong());
         remove.ExecSQL();
@@ -142,7 +143,8 @@ void SaveReportCategories(HisConnection &db, const Query &rows)
 
 QString DepartmentClassListSql()
 {
-    return QStringLiteral("select BMBH00,BMMC00,BH0000,KSFLBH from bm_bmbm00 where flag00='1' order by BH0000");
+    return QStringLiteral(
+        "select BMBH00,BMMC00,BH0000,KSFLBH from bm_bmbm00 where flag00='1' order by BH0000");
 }
 
 void SetUpDepartmentClassUpdateSql(UpdateSql &update)

@@ -8,8 +8,8 @@ namespace Party {
 
 namespace {
 
-Description describe(const char *caption, const char *table, const char *id, const char *code, const char *name,
-                     const char *procedure)
+Description describe(const char *caption, const char *table, const char *id, const char *code,
+                     const char *name, const char *procedure)
 {
     Description d;
     d.caption = QString::fromUtf8(caption);
@@ -65,7 +65,8 @@ const Description &ExternalUnits()
 
 QString ListSql(const Description &party)
 {
-    return QStringLiteral(" select  *  from  %1  where  SFYX00 = 'Y'  order by  %2").arg(party.table, party.codeField);
+    return QStringLiteral(" select  *  from  %1  where  SFYX00 = 'Y'  order by  %2")
+        .arg(party.table, party.codeField);
 }
 
 QString CodesSql(const Description &party)

@@ -34,8 +34,8 @@ TFrmZIZI_SBKF00_ZD0000::TFrmZIZI_SBKF00_ZD0000(QWidget *parent) : GridMaintenanc
     GridColumn review(QStringLiteral("TSQLSH"), QStringLiteral("特殊请领审核"), 90);
     review.checkBox = true;
     review.keyList = {QStringLiteral("1"), QStringLiteral("0")};
-    DBGridEh1->setColumns({number, store, GridColumn(QStringLiteral("KFBMMC"), QStringLiteral("库房名称"), 160),
-                           review});
+    DBGridEh1->setColumns(
+        {number, store, GridColumn(QStringLiteral("KFBMMC"), QStringLiteral("库房名称"), 160), review});
 
     auto *fields = new QGridLayout(BottomPanel);
     edSXH000 = new QLineEdit(BottomPanel);
@@ -80,9 +80,9 @@ void TFrmZIZI_SBKF00_ZD0000::ShowCurrent()
         return;
     edSXH000->setText(RowText(QStringLiteral("SXH000")));
     InpEdtKF->setText(RowText(QStringLiteral("KFBMMC")));
-    InpEdtKF->ResultList = Query1->RecNo() >= 0
-                               ? QStringList{RowText(QStringLiteral("KFBMMC")), RowText(QStringLiteral("KFBMBH"))}
-                               : QStringList();
+    InpEdtKF->ResultList = Query1->RecNo() >= 0 ? QStringList{RowText(QStringLiteral("KFBMMC")),
+                                                              RowText(QStringLiteral("KFBMBH"))}
+                                                : QStringList();
     chkTSQLSH->setChecked(RowText(QStringLiteral("TSQLSH")) == QLatin1String("1"));
 }
 

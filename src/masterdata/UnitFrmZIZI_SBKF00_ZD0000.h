@@ -15,9 +15,9 @@ class TFrmZIZI_SBKF00_ZD0000 : public GridMaintenanceForm
 public:
     explicit TFrmZIZI_SBKF00_ZD0000(QWidget *parent = nullptr);
 
-    QLineEdit *edSXH000 = nullptr;  // 序号
+    QLineEdit *edSXH000 = nullptr;     // 序号
     TInputEditBDE *InpEdtKF = nullptr; // 库房 (a department)
-    QCheckBox *chkTSQLSH = nullptr; // 特殊请领审核
+    QCheckBox *chkTSQLSH = nullptr;    // 特殊请领审核
 
 public slots:
     void BtnAddClick() override;

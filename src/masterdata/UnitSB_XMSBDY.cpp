@@ -42,9 +42,10 @@ TfrmSB_XMSBDY::TfrmSB_XMSBDY(QWidget *parent) : GridMaintenanceForm(parent)
     GridColumn share(QStringLiteral("BL0000"), QStringLiteral("比例"), 60);
     share.allowedChars = QStringLiteral("0123456789.");
     DBGridEh1->setColumns({GridColumn(QStringLiteral("ZLXMJC"), QStringLiteral("项目名称"), 200),
-                           GridColumn(QStringLiteral("SBMC00"), QStringLiteral("设备名称"), 200), model, share,
-                           GridColumn(QStringLiteral("BZ0000"), QStringLiteral("备注"), 150), hidden("LSH000"),
-                           hidden("KSBH00"), hidden("ZLXMID"), hidden("SBID00"), hidden("SBGFMC")});
+                           GridColumn(QStringLiteral("SBMC00"), QStringLiteral("设备名称"), 200), model,
+                           share, GridColumn(QStringLiteral("BZ0000"), QStringLiteral("备注"), 150),
+                           hidden("LSH000"), hidden("KSBH00"), hidden("ZLXMID"), hidden("SBID00"),
+                           hidden("SBGFMC")});
     EditRules rules = DBGridEh1->editRules();
     rules.enterStopFields = {QStringLiteral("XH0000")};
     rules.appendOnEnterPastEnd = true;
@@ -197,7 +198,8 @@ void TfrmSB_XMSBDY::BtnSaveClick()
     // The shares are checked on the grid's rows (every row of the department), before anything is
     // written: the question never waits while the database is locked.
     for (const Mapping::UnbalancedItem &item : Mapping::UnbalancedItems(*Query1)) {
-        if (!AskQuestion(QStringLiteral("诊疗项目") + item.itemName + QStringLiteral("比例不正确，是否继续保存"),
+        if (!AskQuestion(QStringLiteral("诊疗项目") + item.itemName +
+                             QStringLiteral("比例不正确，是否继续保存"),
                          QStringLiteral("询问"))) {
             Query1->MoveTo(item.firstRow);
             return;

@@ -78,10 +78,16 @@ TfrmZIZI_BZFL00_ZD0000::TfrmZIZI_BZFL00_ZD0000(QWidget *parent) : TfrmOperateMod
     tick.checkBox = true;
     tick.keyList = {QStringLiteral("1"), QStringLiteral("0")};
     QList<GridColumn> columns{tick};
-    for (const auto &[field, title, width] : std::initializer_list<std::tuple<const char *, const char *, int>>{
-             {"LBMC00", "标准类别", 100}, {"SBBH00", "编码", 90},   {"SBMC00", "名称", 150},
-             {"JLDW00", "单位", 50},      {"GG0000", "规格", 80},   {"SBGFMC", "规范名称", 120},
-             {"XH0000", "型号", 80},      {"CKDJ00", "参考单价", 80}, {"SYLX00", "使用年限", 60}}) {
+    for (const auto &[field, title, width] :
+         std::initializer_list<std::tuple<const char *, const char *, int>>{{"LBMC00", "标准类别", 100},
+                                                                            {"SBBH00", "编码", 90},
+                                                                            {"SBMC00", "名称", 150},
+                                                                            {"JLDW00", "单位", 50},
+                                                                            {"GG0000", "规格", 80},
+                                                                            {"SBGFMC", "规范名称", 120},
+                                                                            {"XH0000", "型号", 80},
+                                                                            {"CKDJ00", "参考单价", 80},
+                                                                            {"SYLX00", "使用年限", 60}}) {
         GridColumn c(QLatin1String(field), QString::fromUtf8(title), width);
         c.readOnly = true;
         columns << c;
@@ -124,15 +130,20 @@ void TfrmZIZI_BZFL00_ZD0000::Prepare()
             query.Close();
             combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
         };
-        fill(cbSBLB, QStringLiteral(" select  *  from  VW_SB_SBLB00 where (CKBH00= :CKBH00 or CKBH00=0)  order by  SBLBBH "),
+        fill(cbSBLB,
+             QStringLiteral(
+                 " select  *  from  VW_SB_SBLB00 where (CKBH00= :CKBH00 or CKBH00=0)  order by  SBLBBH "),
              "SBLBID", "SBLBMC");
-        fill(cbTJLB, QStringLiteral(" select  *  from  VW_SB_SBTJLB where (CKBH00= :CKBH00 or CKBH00=0) order by  TJLBBH "),
+        fill(cbTJLB,
+             QStringLiteral(
+                 " select  *  from  VW_SB_SBTJLB where (CKBH00= :CKBH00 or CKBH00=0) order by  TJLBBH "),
              "TJLBID", "TJLBMC");
         FFilling = false;
         QryClass->Close();
         QryClass->SetSQL(QStringLiteral("SELECT LBID00,LBMC00 FROM SB_SBLBB0 ORDER BY LBID00"));
         QryClass->Open();
-        ClassTree::BuildPrefixTree(*QryClass, QStringLiteral("LBMC00"), FIds, TreeView1, QStringLiteral("LBID00"));
+        ClassTree::BuildPrefixTree(*QryClass, QStringLiteral("LBMC00"), FIds, TreeView1,
+                                   QStringLiteral("LBID00"));
         TreeView1->expandAll();
         LoadNameList();
     } catch (const DbError &e) {
@@ -160,7 +171,8 @@ void TfrmZIZI_BZFL00_ZD0000::btnSaveClick()
     for (int r = 0; QryName->Active() && r < QryName->RecordCount(); ++r) {
         if (Field::valueText(QryName->value(r, tick)) != QLatin1String("1"))
             continue;
-        params.insert(QStringLiteral("ID%1").arg(count++), delphiTrim(Field::valueText(QryName->value(r, id))).toLongLong());
+        params.insert(QStringLiteral("ID%1").arg(count++),
+                      delphiTrim(Field::valueText(QryName->value(r, id))).toLongLong());
     }
     QTreeWidgetItem *node = TreeView1->currentItem();
     // With nothing ticked or no class chosen nothing is sent.

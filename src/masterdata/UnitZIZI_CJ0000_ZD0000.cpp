@@ -57,9 +57,9 @@ TfrmZIZI_CJ0000_ZD0000::TfrmZIZI_CJ0000_ZD0000(const Party::Description &party, 
     AddField(4, 2, QStringLiteral("五笔码"), edWBBM00);
 
     const QList<QPair<QWidget *, const char *>> bound{
-        {edBH0000, nullptr},   {edMC0000, nullptr},   {cbGJMC00, "GJMC00"}, {edLXRXM0, "LXRXM0"},
-        {edLXDH00, "LXDH00"},  {edKHYH00, "KHYH00"},  {edYHZH00, "YHZH00"}, {edLXDZ00, "LXDZ00"},
-        {edSZDQMC, "SZDQMC"},  {edPYBM00, "PYSM00"},  {edWBBM00, "WBSM00"}};
+        {edBH0000, nullptr},  {edMC0000, nullptr},  {cbGJMC00, "GJMC00"}, {edLXRXM0, "LXRXM0"},
+        {edLXDH00, "LXDH00"}, {edKHYH00, "KHYH00"}, {edYHZH00, "YHZH00"}, {edLXDZ00, "LXDZ00"},
+        {edSZDQMC, "SZDQMC"}, {edPYBM00, "PYSM00"}, {edWBBM00, "WBSM00"}};
     for (const auto &b : bound) {
         if (b.first != edBH0000 || !party.codeReadOnly)
             AddEditable(b.first);
@@ -152,8 +152,8 @@ void TfrmZIZI_CJ0000_ZD0000::ProposeCode()
 
 void TfrmZIZI_CJ0000_ZD0000::ClearForAdd()
 {
-    for (QLineEdit *e : {edBH0000, edMC0000, edLXRXM0, edLXDH00, edKHYH00, edYHZH00, edLXDZ00, edSZDQMC, edPYBM00,
-                         edWBBM00})
+    for (QLineEdit *e :
+         {edBH0000, edMC0000, edLXRXM0, edLXDH00, edKHYH00, edYHZH00, edLXDZ00, edSZDQMC, edPYBM00, edWBBM00})
         e->clear();
     cbGJMC00->setCurrentIndex(-1);
     cbGJMC00->setEditText(QString());

@@ -86,7 +86,8 @@ void TfrmZIZI_ZCLB00_ZD0000::SetDictKind(const QString &kind)
     FKind = *found;
     FLifeLabel->setVisible(FKind.hasServiceLife);
     edSYNX00->setVisible(FKind.hasServiceLife);
-    DBGridEh1->setColumnVisible(DBGridEh1->columnIndexByField(QStringLiteral("SYNX00")), FKind.hasServiceLife);
+    DBGridEh1->setColumnVisible(DBGridEh1->columnIndexByField(QStringLiteral("SYNX00")),
+                                FKind.hasServiceLife);
     edRCKLX0->setText(FKind.movementType);
     QString caption = FKind.caption;
     if (FKind.generic) {
@@ -143,7 +144,7 @@ void TfrmZIZI_ZCLB00_ZD0000::SetProcParams(StoredProc &proc)
     proc.setParam(QStringLiteral("AS_SYNX00"),
                   FKind.hasServiceLife ? delphiTrim(edSYNX00->text()).toDouble() : QVariant());
     proc.setParam(QStringLiteral("as_CKBH00"),
-                  double(CodeList::StoreForNewEntries(MasterData::SystemSwitch(QStringLiteral("ZIZI_TJYSBFLSFACKFK"),
-                                                                                  QStringLiteral("N")),
-                                                       MasterData::LoginStore())));
+                  double(CodeList::StoreForNewEntries(
+                      MasterData::SystemSwitch(QStringLiteral("ZIZI_TJYSBFLSFACKFK"), QStringLiteral("N")),
+                      MasterData::LoginStore())));
 }

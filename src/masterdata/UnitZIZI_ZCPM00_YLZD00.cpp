@@ -66,7 +66,8 @@ TfrmZIZI_ZCPM00_YLZD00::TfrmZIZI_ZCPM00_YLZD00(QWidget *parent) : DictionaryForm
     edSBGFMC = edit("edSBGFMC");
     edGJBM00 = edit("edGJBM00", 10);
     edSYLX00 = edit("edSYLX00");
-    edSYLX00->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edSYLX00));
+    edSYLX00->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edSYLX00));
     connect(edSYLX00, &QLineEdit::editingFinished, this, [this] {
         if (edSYLX00->text().isEmpty())
             edSYLX00->setText(QStringLiteral("0"));
@@ -104,10 +105,9 @@ TfrmZIZI_ZCPM00_YLZD00::TfrmZIZI_ZCPM00_YLZD00(QWidget *parent) : DictionaryForm
     AddField(4, 2, QStringLiteral("五 笔 码"), edWBBM00);
     AddField(4, 4, QStringLiteral("备    注"), eBZ0000, 3);
 
-    for (QWidget *w : std::initializer_list<QWidget *>{edSBBH00, edSBMC00, edPYBM00, edWBBM00, edLBMC00, edTJLBMC,
-                                                       edSBGFMC, edGJBM00, edSYLX00, edJLDW00, edSBGG, edSBXH,
-                                                       edCKDJ00, eBZ0000, eGDCB00, eXYYC00, eBDBL00, eRGTZ00,
-                                                       edWXZCBZ})
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             edSBBH00, edSBMC00, edPYBM00, edWBBM00, edLBMC00, edTJLBMC, edSBGFMC, edGJBM00, edSYLX00,
+             edJLDW00, edSBGG, edSBXH, edCKDJ00, eBZ0000, eGDCB00, eXYYC00, eBDBL00, eRGTZ00, edWXZCBZ})
         AddEditable(w);
     const QList<QPair<QWidget *, const char *>> bound{
         {edSBBH00, "SBBH00"}, {edSBMC00, "SBMC00"}, {edPYBM00, "PYSM00"}, {edWBBM00, "WBSM00"},
@@ -190,7 +190,8 @@ void TfrmZIZI_ZCPM00_YLZD00::FillCombos()
 {
     Query &query = *frmDB->qryTmp;
     query.Close();
-    query.SetSQL(QStringLiteral(" select  *  from  VW_SB_SBLB00  where (CKBH00 = :CKBH00 or CKBH00 = 0) order by  SBLBBH "));
+    query.SetSQL(QStringLiteral(
+        " select  *  from  VW_SB_SBLB00  where (CKBH00 = :CKBH00 or CKBH00 = 0) order by  SBLBBH "));
     query.setParam(QStringLiteral("CKBH00"), MasterData::LoginStore());
     query.Open();
     edLBMC00->clear();
@@ -200,8 +201,9 @@ void TfrmZIZI_ZCPM00_YLZD00::FillCombos()
         edLBMC00->Values << delphiTrim(query.FieldByName(QStringLiteral("SBLBBH")).AsString());
     }
     query.Close();
-    query.SetSQL(QStringLiteral(" select  nvl(a.SYNX00,0) SYNX00,a.*  from  VW_SB_SBTJLB a where (a.CKBH00 = :CKBH00 "
-                                "or CKBH00=0) order by  TJLBBH "));
+    query.SetSQL(
+        QStringLiteral(" select  nvl(a.SYNX00,0) SYNX00,a.*  from  VW_SB_SBTJLB a where (a.CKBH00 = :CKBH00 "
+                       "or CKBH00=0) order by  TJLBBH "));
     query.setParam(QStringLiteral("CKBH00"), MasterData::LoginStore());
     query.Open();
     for (TExpandComboBox *c : {edTJLBMC, edTJLBMC_1}) {
@@ -241,8 +243,9 @@ QVariantHash TfrmZIZI_ZCPM00_YLZD00::ListParams() const
 
 void TfrmZIZI_ZCPM00_YLZD00::ListOpened()
 {
-    QString sql = QStringLiteral(" select  count(*) NUM  from  bm_sbbm00 where SFYX00 = 'Y' and (CKBH00=:CKBH00 or "
-                                 "nvl(CKBH00,0)=0)");
+    QString sql =
+        QStringLiteral(" select  count(*) NUM  from  bm_sbbm00 where SFYX00 = 'Y' and (CKBH00=:CKBH00 or "
+                       "nvl(CKBH00,0)=0)");
     if (MasterData::IsCustomerRuleHospital())
         sql += QStringLiteral("\n and  decode(FLAG00,NULL,'0',FLAG00)='0'");
     try {
@@ -290,8 +293,8 @@ void TfrmZIZI_ZCPM00_YLZD00::edTJLBMCChange()
         const QString statistics = edTJLBMC->Values.value(edTJLBMC->findText(edTJLBMC->currentText()));
         try {
             if (Param_SB_SBBM_SFZDSCLX == QLatin1String("Y")) {
-                const QString code = Catalogue::NewCodeByCategory(db, category, statistics, Param_SB_SBBM_LENGTH,
-                                                                  MasterData::LoginStore());
+                const QString code = Catalogue::NewCodeByCategory(
+                    db, category, statistics, Param_SB_SBBM_LENGTH, MasterData::LoginStore());
                 if (!code.isEmpty())
                     edSBBH00->setText(code);
             } else if (Param_SB_SBBM_SFZDSC != QLatin1String("N")) {
@@ -310,8 +313,8 @@ void TfrmZIZI_ZCPM00_YLZD00::edTJLBMCChange()
 
 void TfrmZIZI_ZCPM00_YLZD00::ClearForAdd()
 {
-    for (QLineEdit *e : {edSBBH00, edSBMC00, edJLDW00, edGJBM00, edPYBM00, edWBBM00, edSBGFMC, edSBGG, edSBXH,
-                         edCKDJ00})
+    for (QLineEdit *e :
+         {edSBBH00, edSBMC00, edJLDW00, edGJBM00, edPYBM00, edWBBM00, edSBGFMC, edSBGG, edSBXH, edCKDJ00})
         e->clear();
     edSYLX00->setText(QStringLiteral("0"));
     const QString category = edLBMC00->currentText();
@@ -328,8 +331,10 @@ void TfrmZIZI_ZCPM00_YLZD00::ClearForAdd()
 
 bool TfrmZIZI_ZCPM00_YLZD00::CheckInput()
 {
-    const QList<QPair<QLineEdit *, const char *>> amounts{{edCKDJ00, "参考单价"}, {eGDCB00, "固定成本"},
-                                                          {eXYYC00, "效益预测"}, {eBDBL00, "变动比例"},
+    const QList<QPair<QLineEdit *, const char *>> amounts{{edCKDJ00, "参考单价"},
+                                                          {eGDCB00, "固定成本"},
+                                                          {eXYYC00, "效益预测"},
+                                                          {eBDBL00, "变动比例"},
                                                           {eRGTZ00, "人工调整"}};
     for (const auto &a : amounts) {
         double value = 0;

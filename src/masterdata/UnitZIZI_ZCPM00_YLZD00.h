@@ -19,9 +19,9 @@ public:
     QLineEdit *edSBMC00 = nullptr;
     QLineEdit *edPYBM00 = nullptr;
     QLineEdit *edWBBM00 = nullptr;
-    TExpandComboBox *edLBMC00 = nullptr;    // category names, values SBLBBH
-    TExpandComboBox *edTJLBMC = nullptr;    // statistics names, values TJLBBH
-    TExpandComboBox *edTJLBMC_1 = nullptr;  // hidden: statistics names, values SYNX00
+    TExpandComboBox *edLBMC00 = nullptr;   // category names, values SBLBBH
+    TExpandComboBox *edTJLBMC = nullptr;   // statistics names, values TJLBBH
+    TExpandComboBox *edTJLBMC_1 = nullptr; // hidden: statistics names, values SYNX00
     QLineEdit *edSBGFMC = nullptr;
     QLineEdit *edGJBM00 = nullptr;
     QLineEdit *edSYLX00 = nullptr;

@@ -137,6 +137,6 @@ private:
     UpdateSql *UsqlItem = nullptr;
     bool FTreeLocked = false;
     bool FShown = false;
-    QString FParentCode;                // the parent code remembered when an add begins
+    QString FParentCode;                  // the parent code remembered when an add begins
     QTreeWidgetItem *FEditNode = nullptr; // the node being added or edited
 };

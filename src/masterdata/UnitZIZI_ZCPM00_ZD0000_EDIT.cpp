@@ -31,8 +31,9 @@ void checkChangedCodes(HisConnection &db, const Query &rows)
         query.setParam(QStringLiteral("SBID00"), rows.oldValue(r, id));
         query.Open();
         if (!query.IsEmpty())
-            throw DbError(QStringLiteral("编码[%1]已被设备号%2使用").arg(Field::valueText(rows.value(r, code)),
-                                                                     Field::valueText(query.value(0, 0))));
+            throw DbError(
+                QStringLiteral("编码[%1]已被设备号%2使用")
+                    .arg(Field::valueText(rows.value(r, code)), Field::valueText(query.value(0, 0))));
         query.Close();
     }
 }
@@ -46,7 +47,8 @@ TfrmZIZI_ZCPM00_ZD0000_EDIT::TfrmZIZI_ZCPM00_ZD0000_EDIT(QWidget *parent) : Grid
         SetButtonShown(b, false);
     UpdateSQL1->ModifySQL = QStringLiteral(
         "update BM_SBBM00 set SBBH00=:SBBH00,SBMC00=:SBMC00,SBGFMC=:SBGFMC,PYSM00=:PYSM00,WBSM00=:WBSM00,"
-        "GJBM00=:GJBM00,JLDW00=:JLDW00,ZJBZ00=:ZJBZ00,SYLX00=:SYLX00,SBLBID=:SBLBID,TJLBID=:TJLBID,SFYX00=:SFYX00"
+        "GJBM00=:GJBM00,JLDW00=:JLDW00,ZJBZ00=:ZJBZ00,SYLX00=:SYLX00,SBLBID=:SBLBID,TJLBID=:TJLBID,SFYX00=:"
+        "SFYX00"
         " where SBID00=:OLD_SBID00");
     auto hidden = [](const char *field, const char *title) {
         GridColumn c(QLatin1String(field), QString::fromUtf8(title), 60);
@@ -61,8 +63,9 @@ TfrmZIZI_ZCPM00_ZD0000_EDIT::TfrmZIZI_ZCPM00_ZD0000_EDIT(QWidget *parent) : Grid
                            GridColumn(QStringLiteral("JLDW00"), QStringLiteral("计量单位"), 60),
                            GridColumn(QStringLiteral("SYLX00"), QStringLiteral("使用年限"), 60),
                            GridColumn(QStringLiteral("SFYX00"), QStringLiteral("有效标志"), 60),
-                           hidden("SBLBID", "设备类别"), hidden("TJLBID", "统计类别"), hidden("SBID00", "设备号"),
-                           hidden("GJBM00", "国家编码"), hidden("ZJBZ00", "增加标志")});
+                           hidden("SBLBID", "设备类别"), hidden("TJLBID", "统计类别"),
+                           hidden("SBID00", "设备号"), hidden("GJBM00", "国家编码"),
+                           hidden("ZJBZ00", "增加标志")});
     DBGridEh1->setToolTip(QStringLiteral("查询系统标志时，请用\"1\"表示系统 \"0\"表示用户自定义"));
     new MasterData::InputCodesFollower(Query1, QStringLiteral("SBMC00"), QStringLiteral("PYSM00"),
                                        QStringLiteral("WBSM00"), this);
