@@ -121,6 +121,7 @@ TfrmZIZI_ZCPM00_ZD0000::TfrmZIZI_ZCPM00_ZD0000(QWidget *parent) : TfrmOperateMod
     TrvDept = new QTreeWidget(this);
     TrvDept->setObjectName(QStringLiteral("TrvDept"));
     TrvDept->setHeaderHidden(true);
+    TrvDept->setMinimumWidth(220);
     TrvDept->viewport()->installEventFilter(this);
     TrvDept->installEventFilter(this);
     connect(TrvDept, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) { TrvDeptClick(node); });
@@ -177,16 +178,21 @@ TfrmZIZI_ZCPM00_ZD0000::TfrmZIZI_ZCPM00_ZD0000(QWidget *parent) : TfrmOperateMod
         {"设备类别", cbSBLBID},     {"统计类别", cbTJLBID}, {"是否有效", cbSFYX00},
         {"系统标志", cbZJBZ00},     {"是否叶子", cbFLAG00}, {"汇总分类", edFLMC00},
         {"规格", edGG0000},         {"型号", edXH0000},     {"是否无形资产", cbWXZCBZ}};
-    int row = 0;
+    // Two fields a row, read left to right as the tab order runs.
+    int index = 0;
     for (const auto &f : fields) {
-        form->addWidget(new QLabel(QString::fromUtf8(f.first), entry), row, 0);
-        form->addWidget(f.second, row, 1);
+        const int row = index / 2;
+        const int column = (index % 2) * 3;
+        form->addWidget(new QLabel(QString::fromUtf8(f.first), entry), row, column);
+        form->addWidget(f.second, row, column + 1);
         if (f.second == edFLMC00)
-            form->addWidget(edFLSBID, row, 2);
+            form->addWidget(edFLSBID, row, column + 2);
         f.second->installEventFilter(this);
-        ++row;
+        ++index;
     }
-    form->setRowStretch(row, 1);
+    form->setRowStretch((index + 1) / 2, 1);
+    form->setColumnStretch(1, 1);
+    form->setColumnStretch(4, 1);
     edFLSBID->setMaximumWidth(60);
 
     ImeList = new TShortIme(entry);
