@@ -8,6 +8,7 @@
 #include "MasterDataSupport.h"
 #include "MessageDialogs.h"
 #include "Query.h"
+#include "StoreRoomRules.h"
 #include "TextUtil.h"
 #include "UnitOfWork.h"
 
@@ -125,34 +126,33 @@ void TFrmZIZI_SBKF00_ZD0000::BtnCancelClick()
     Reload();
 }
 
+QString TFrmZIZI_SBKF00_ZD0000::ListSql() const
+{
+    return StoreRoom::ListSql();
+}
+
 void TFrmZIZI_SBKF00_ZD0000::BtnSaveClick()
 {
-    const QString number = delphiTrim(edSXH000->text());
-    if (number.isEmpty()) {
-        ShowWarning(QStringLiteral("序号不能空!"));
+    StoreRoom::Row row;
+    row.number = delphiTrim(edSXH000->text());
+    // The store is the department chosen in the lookup (its name shown, its number kept).
+    if (!delphiTrim(InpEdtKF->text()).isEmpty() && InpEdtKF->ResultList.size() >= 2) {
+        row.department = delphiTrim(InpEdtKF->ResultList.value(1));
+        row.departmentName = delphiTrim(InpEdtKF->ResultList.value(0));
+    }
+    row.reviewed = chkTSQLSH->isChecked();
+    const QString problem = StoreRoom::Check(row);
+    if (!problem.isEmpty()) {
+        ShowWarning(problem);
         edSXH000->setFocus(Qt::OtherFocusReason);
         return;
     }
-    if (delphiTrim(InpEdtKF->text()).isEmpty() || InpEdtKF->ResultList.size() < 2) {
-        ShowWarning(QStringLiteral("库房不能空!"));
-        edSXH000->setFocus(Qt::OtherFocusReason);
-        return;
-    }
-    const QVariantHash params{{QStringLiteral("SXH000"), number},
-                              {QStringLiteral("KFBMBH"), delphiTrim(InpEdtKF->ResultList.value(1))},
-                              {QStringLiteral("KFBMMC"), delphiTrim(InpEdtKF->ResultList.value(0))},
-                              {QStringLiteral("TSQLSH"), chkTSQLSH->isChecked() ? "1" : "0"},
-                              {QStringLiteral("KEY"), RowText(QStringLiteral("SXH000"))}};
     try {
         UnitOfWork unit;
         if (Mode() == ModeAdd)
-            ExecSQLText(QStringLiteral("insert into bm_sbkfb0(SXH000,KFBMBH,KFBMMC,TSQLSH) values "
-                                       "(:SXH000,:KFBMBH,:KFBMMC,:TSQLSH)"),
-                        params);
+            StoreRoom::Insert(row);
         else
-            ExecSQLText(QStringLiteral("update bm_sbkfb0 set KFBMBH=:KFBMBH,KFBMMC =:KFBMMC,TSQLSH=:TSQLSH "
-                                       "where SXH000=:KEY"),
-                        params);
+            StoreRoom::Update(RowText(QStringLiteral("SXH000")), row);
         unit.commit();
     } catch (const DbError &e) {
         ShowErrorMessage(QStringLiteral("出错"), e.message(), e.sql());
@@ -160,7 +160,7 @@ void TFrmZIZI_SBKF00_ZD0000::BtnSaveClick()
     }
     SetMode(ModeBrowse);
     Reload();
-    Query1->Locate(QStringLiteral("SXH000"), number);
+    Query1->Locate(QStringLiteral("SXH000"), row.number);
 }
 
 void TFrmZIZI_SBKF00_ZD0000::BtnDeleteClick()
@@ -176,9 +176,7 @@ void TFrmZIZI_SBKF00_ZD0000::BtnDeleteClick()
         return;
     try {
         UnitOfWork unit;
-        ExecSQLText(QStringLiteral("delete from bm_sbkfb0  where SXH000=:SXH000 and KFBMBH=:KFBMBH"),
-                    {{QStringLiteral("SXH000"), RowText(QStringLiteral("SXH000"))},
-                     {QStringLiteral("KFBMBH"), RowText(QStringLiteral("KFBMBH"))}});
+        StoreRoom::Remove(RowText(QStringLiteral("SXH000")), RowText(QStringLiteral("KFBMBH")));
         unit.commit();
     } catch (const DbError &e) {
         ShowErrorMessage(QStringLiteral("出错"), e.message(), e.sql());

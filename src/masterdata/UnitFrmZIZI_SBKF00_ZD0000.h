@@ -27,7 +27,7 @@ public slots:
     void BtnCancelClick() override;
 
 protected:
-    QString ListSql() const override { return QStringLiteral("select * from bm_sbkfb0"); }
+    QString ListSql() const override;
     void ModeChanged(int mode) override;
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
