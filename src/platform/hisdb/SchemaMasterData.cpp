@@ -126,6 +126,8 @@ CREATE TABLE IF NOT EXISTS SB_CGJHMX (
     LXDH00 TEXT
 );
 CREATE INDEX IF NOT EXISTS SB_CGJHMX_CGJHID ON SB_CGJHMX (CGJHID);
+-- The open plans: the plan window and the receipt's plan picker list CGJHBZ '0'.
+CREATE INDEX IF NOT EXISTS SB_CGJH00_CGJHBZ ON SB_CGJH00 (CGJHBZ, CGJHRQ);
 
 -- The lookup views of the entry windows: employees, departments, suppliers, manufacturers and
 -- asset names, each with the input codes the lookups match on.
@@ -153,7 +155,7 @@ CREATE VIEW IF NOT EXISTS vw_SB_CGJH00 AS
       LEFT JOIN BM_YGBM00 qrr ON qrr.YGBH00 = p.CGQRR0;
 CREATE VIEW IF NOT EXISTS vw_SB_CGJHMX AS
     SELECT m.*, cj.CJMC00 AS CJMC00, dh.BMMC00 AS DHBMMC,
-           CASE m.YTID00 WHEN '1' THEN '新增' WHEN '2' THEN '更新' WHEN '3' THEN '其他' END AS YTMC00
+           CASE m.YTID00 WHEN '1' THEN '科研' WHEN '2' THEN '医疗' WHEN '3' THEN '教学' END AS YTMC00
       FROM SB_CGJHMX m
       LEFT JOIN BM_CJ0000 cj ON cj.CJID00 = m.CJID00
       LEFT JOIN BM_BMBM00 dh ON dh.BMBH00 = m.DHBM00;
@@ -166,7 +168,7 @@ const struct
     qint64 start;
 } kMasterDataSequences[] = {
     {"SQ_BM_CJ0000_CJID00", 100}, {"SQ_BM_WZSCCJ_CJID00", 100}, {"SQ_BM_SBBM00_SBID00", 10000},
-    {"SQ_SB_CGJH00_CGJHID", 1},   {"SQ_SB_CGJHMX_CGMXID", 1},
+    {"SQ_SB_CGJH00_CGJHID", 100}, {"SQ_SB_CGJHMX_CGMXID", 100},
 };
 
 } // namespace

@@ -11,13 +11,13 @@ public:
     explicit TfrmSB_CKDSH_QX(QWidget *parent = nullptr);
 
     // The posted returns to supplier and issues: by number, or else by posting date.
-    static StockListStatement CancelList(const StockListFilter &filter);
+    static BoundStatement CancelList(const StockListFilter &filter);
 
 public slots:
     void BtnQXSHClick();
 
 protected:
-    StockListStatement ListStatement(const StockListFilter &filter) const override
+    BoundStatement ListStatement(const StockListFilter &filter) const override
     {
         return CancelList(filter);
     }

@@ -309,10 +309,10 @@ void TestStockDocPrint::negativeAndEmptyTotals()
 
     // The computed columns carry the same values.
     Query master;
-    PrintStatement bound = ComputedMasterStatement(
+    BoundStatement bound = ComputedMasterStatement(
         negative, QStringLiteral("a.RCKDH0 from vw_SB_RCK000 a where rckid0=:RCKID0"));
     bound.params.insert(QStringLiteral("RCKID0"), back);
-    OpenPrintStatement(master, bound);
+    OpenStatement(master, bound);
     QCOMPARE(master.FieldByName(QStringLiteral("ZJEXX0")).AsString(), QStringLiteral("-12800.25"));
     QCOMPARE(master.FieldByName(QStringLiteral("ZJEDX0")).AsString(),
              QStringLiteral("-壹万贰仟捌佰元零贰角伍分"));
