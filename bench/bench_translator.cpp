@@ -1,6 +1,8 @@
 // The statement translator on the hot path: a cached translation against the same lookup written
 // for the engine by hand (run both in one run and compare), and the first translation of the
-// largest outer-join statement the windows send.
+// largest outer-join statement the windows send. Then what decimal numbers cost: a comparison of
+// computed numbers (rounded by ORA_DECIMAL) and a decimal SUM, each against the engine's binary
+// form of the same statement.
 #include "HisConnection.h"
 #include "Query.h"
 #include "SqlTranslator.h"
@@ -42,9 +44,15 @@ public:
                        {QStringLiteral("PY"), initials}});
         }
         m_db.commit();
+        m_engine.open(m_db.filePath());
+        m_dialect.open(m_db.filePath());
     }
 
     HisConnection &connection() { return m_db; }
+    // The same file on two connections opened alike: one runs statements as given, the other
+    // translates them, as the windows' connection does.
+    HisConnection &engineConnection() { return m_engine; }
+    HisConnection &dialectConnection() { return m_dialect; }
 
 private:
     static HisConnection::Options engineOnly()
@@ -56,27 +64,53 @@ private:
 
     QTemporaryDir m_dir;
     HisConnection m_db;
+    HisConnection m_engine{engineOnly()};
+    HisConnection m_dialect;
 };
+
+LookupDatabase &lookupDatabase()
+{
+    static LookupDatabase db;
+    return db;
+}
 
 HisConnection &lookupConnection()
 {
-    static LookupDatabase db;
-    return db.connection();
+    return lookupDatabase().connection();
 }
 
 // One lookup as a window runs it: text, parameter, open (all rows read), close. `translate`
 // stands for what the connection does before preparing a statement of the dialect.
-template <typename Translate> void runLookup(benchmark::State &state, const QString &sql, Translate translate)
+template <typename Translate>
+void runLookup(benchmark::State &state, const QString &sql, Translate translate,
+               const QString &param = QStringLiteral("BM0000"), const QVariant &value = QStringLiteral("s%"))
 {
     Query q(&lookupConnection());
     for (auto _ : state) {
         q.SetSQL(translate(sql));
-        q.setParam(QStringLiteral("BM0000"), QStringLiteral("s%"));
+        q.setParam(param, value);
         q.Open();
         benchmark::DoNotOptimize(q.RecordCount());
         q.Close();
     }
 }
+
+QString asWritten(const QString &sql)
+{
+    return sql;
+}
+
+QString translated(const QString &sql)
+{
+    return SqlTranslator::translate(sql);
+}
+
+// Every department's number as a decimal, compared: 3000 rows, about half of them pass.
+const QString computedComparison =
+    QStringLiteral("select count(*) N from BM_BMBM00 where BMBH00 * 0.1 >= :LOW");
+// The decimal SUM against the engine's own binary total.
+const QString decimalSum = QStringLiteral("select sum(BMBH00 * 0.1) S from BM_BMBM00 where BMBH00 > :LOW");
+const QString binarySum = QStringLiteral("select total(BMBH00 * 0.1) S from BM_BMBM00 where BMBH00 > :LOW");
 
 const QString largestOuterJoin = QString::fromUtf8(
     "select * from ( select  E.BMMC00,C.SBLBMC,F.SYZTMC,DECODE(A.JDBZ00,'2','直接建档','库存建档') "
@@ -134,5 +168,59 @@ static void BM_FirstTranslationOfLargestOuterJoin(benchmark::State &state)
         benchmark::DoNotOptimize(SqlTranslator::translateUncached(largestOuterJoin));
 }
 BENCHMARK(BM_FirstTranslationOfLargestOuterJoin)->Unit(benchmark::kMicrosecond);
+
+// A department by its number through each connection: the translating one looks the column's
+// declared type up (it is compared with a parameter) before it prepares the statement.
+static void runById(benchmark::State &state, HisConnection &connection)
+{
+    Query q(&connection);
+    int id = 0;
+    for (auto _ : state) {
+        q.SetSQL(QStringLiteral("select BMBH00,BMMC00 from BM_BMBM00 where BMBH00 = :ID"));
+        q.setParam(QStringLiteral("ID"), 1 + id++ % 3000);
+        q.Open();
+        benchmark::DoNotOptimize(q.RecordCount());
+        q.Close();
+    }
+}
+
+static void BM_ByIdWrittenForEngine(benchmark::State &state)
+{
+    runById(state, lookupDatabase().engineConnection());
+}
+BENCHMARK(BM_ByIdWrittenForEngine)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true);
+
+static void BM_ByIdInDialect(benchmark::State &state)
+{
+    runById(state, lookupDatabase().dialectConnection());
+}
+BENCHMARK(BM_ByIdInDialect)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true);
+
+static void BM_ComputedComparisonWrittenForEngine(benchmark::State &state)
+{
+    runLookup(state, computedComparison, asWritten, QStringLiteral("LOW"), 150.0);
+}
+BENCHMARK(BM_ComputedComparisonWrittenForEngine)->Unit(benchmark::kMicrosecond);
+
+static void BM_ComputedComparisonAsDecimals(benchmark::State &state)
+{
+    runLookup(state, computedComparison, translated, QStringLiteral("LOW"), 150.0);
+}
+BENCHMARK(BM_ComputedComparisonAsDecimals)->Unit(benchmark::kMicrosecond);
+
+static void BM_BinaryTotal(benchmark::State &state)
+{
+    runLookup(state, binarySum, asWritten, QStringLiteral("LOW"), 0);
+}
+BENCHMARK(BM_BinaryTotal)->Unit(benchmark::kMicrosecond);
+
+static void BM_DecimalSum(benchmark::State &state)
+{
+    runLookup(state, decimalSum, asWritten, QStringLiteral("LOW"), 0);
+}
+BENCHMARK(BM_DecimalSum)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -1,20 +1,48 @@
-# Shared build rules: one static library per source folder, tests discovered by file name.
+# Shared build rules: one library per source folder, tests discovered by file name.
 
 set(OSTREL_WARNINGS -Wall -Wextra)
+
+# --- Toolchain: ccache, lld -------------------------------------------------------------------
+
+# ccache, with the settings that let it cache compiles that use the precompiled headers (without
+# pch_defines and time_macros it refuses every one of them) and let a clone in another folder hit
+# what this one stored: paths under the source folder are hashed relative to it, and the working
+# folder is left out of the hash (objects taken from another clone's compile keep that clone's
+# paths in their debug information). include_file_mtime/ctime: the precompiled header is written
+# moments before the compiles that use it, which ccache would otherwise not trust as unchanged.
+find_program(CCACHE_PROGRAM ccache)
+if(CCACHE_PROGRAM)
+  set(_ccache env "CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}" CCACHE_NOHASHDIR=1
+      "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime" ${CCACHE_PROGRAM})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${_ccache})
+  set(CMAKE_C_COMPILER_LAUNCHER ${_ccache})
+endif()
+
+# lld links in a fraction of the time of the default linker.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld OSTREL_HAVE_LLD)
+if(OSTREL_HAVE_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
+# --- Precompiled headers ------------------------------------------------------------------------
 
 # Every target sees the same Qt modules, so that one precompiled header serves them all
 # (a precompiled header is only reused under identical definitions and options).
 add_library(ostrel_qt INTERFACE)
 target_link_libraries(ostrel_qt INTERFACE Qt6::Core Qt6::Gui Qt6::Widgets Qt6::PrintSupport Qt6::Network)
 
-# Precompiled Qt headers, built once and reused by every library and test.
-add_library(ostrel_pch STATIC ${CMAKE_SOURCE_DIR}/cmake/pch.cpp)
-target_link_libraries(ostrel_pch PUBLIC ostrel_qt)
-target_compile_options(ostrel_pch PRIVATE ${OSTREL_WARNINGS})
-target_precompile_headers(ostrel_pch PUBLIC
+set(OSTREL_PCH_HEADERS
   <QString> <QStringList> <QVariant> <QList> <QHash> <QMap> <QDate> <QDateTime>
   <QObject> <QWidget> <QDialog> <QLabel> <QLineEdit> <QPushButton> <QVBoxLayout> <QHBoxLayout>
   <memory> <vector> <functional> <stdexcept>)
+
+# Precompiled Qt headers, built once and reused by every library and the client.
+add_library(ostrel_pch STATIC ${CMAKE_SOURCE_DIR}/cmake/pch.cpp)
+target_link_libraries(ostrel_pch PUBLIC ostrel_qt)
+target_compile_options(ostrel_pch PRIVATE ${OSTREL_WARNINGS})
+target_precompile_headers(ostrel_pch PUBLIC ${OSTREL_PCH_HEADERS})
+set_target_properties(ostrel_pch PROPERTIES AUTOMOC OFF)
 
 # ostrel_library(NAME DEPS...): a static library from every .cpp/.h in the current folder
 # (sub-folders holding their own CMakeLists.txt are separate libraries).
@@ -35,6 +63,34 @@ function(ostrel_library name)
   target_precompile_headers(${name} REUSE_FROM ostrel_pch)
 endfunction()
 
+# --- Tests and benchmarks -----------------------------------------------------------------------
+
+# The test programs' own code needs no full debug information: line tables (-g1) still give a
+# failing test's backtrace its file and line, and the libraries under test keep theirs.
+set(OSTREL_TEST_OPTIONS -g1 CACHE STRING "Compile options of the test programs' own sources")
+
+# Qt's test module defines the test's build and source folder per target for QFINDTESTDATA,
+# which the tests do not use (they find the project's files through OSTREL_SOURCE_DIR): a
+# definition that differs per target would keep one precompiled header from serving them all.
+set_property(TARGET Qt6::Test PROPERTY INTERFACE_COMPILE_DEFINITIONS QT_TESTLIB_LIB)
+
+# The tests' precompiled header: the Qt headers above plus QtTest, which alone is most of a test
+# file's compile.
+add_library(ostrel_testpch STATIC ${CMAKE_SOURCE_DIR}/cmake/pch.cpp)
+target_link_libraries(ostrel_testpch PUBLIC ostrel_qt Qt6::Test)
+target_compile_options(ostrel_testpch PRIVATE ${OSTREL_WARNINGS} ${OSTREL_TEST_OPTIONS})
+target_precompile_headers(ostrel_testpch PUBLIC ${OSTREL_PCH_HEADERS} <QtTest>)
+set_target_properties(ostrel_testpch PROPERTIES AUTOMOC OFF)
+
+# ostrel_moc_unit_without_pch(TARGET): a test's or benchmark's moc output is included by its own
+# source, so the target's moc compilation unit stays empty; loading the precompiled header (some
+# hundred megabytes) for it would cost more than compiling it.
+function(ostrel_moc_unit_without_pch target)
+  get_target_property(_bin ${target} BINARY_DIR)
+  set_source_files_properties(${_bin}/${target}_autogen/mocs_compilation.cpp
+    TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+endfunction()
+
 # ostrel_tests(LIBS...): every tst_*.cpp in the current folder becomes one Qt Test executable
 # registered with CTest, linked with the given libraries and the shared test support.
 function(ostrel_tests)
@@ -44,11 +100,13 @@ function(ostrel_tests)
     get_filename_component(_dir ${CMAKE_CURRENT_SOURCE_DIR} NAME)
     set(_target ${_dir}_${_n})
     add_executable(${_target} ${_t})
-    target_compile_options(${_target} PRIVATE ${OSTREL_WARNINGS})
+    target_compile_options(${_target} PRIVATE ${OSTREL_WARNINGS} ${OSTREL_TEST_OPTIONS})
     target_link_libraries(${_target} PRIVATE ostrel_qt ostrel_testsupport ${ARGN} Qt6::Test)
+    target_precompile_headers(${_target} REUSE_FROM ostrel_testpch)
+    ostrel_moc_unit_without_pch(${_target})
     add_test(NAME ${_target} COMMAND ${_target})
     set_tests_properties(${_target} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;OSTREL_SOURCE_DIR=${CMAKE_SOURCE_DIR};OSTREL_SHARED_DIR=${CMAKE_SOURCE_DIR}/../shared"
-      TIMEOUT 300)
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;OSTREL_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+      TIMEOUT 60)
   endforeach()
 endfunction()

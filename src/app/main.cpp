@@ -1,9 +1,11 @@
 #include "Ciphers.h"
 #include "HisApplication.h"
 #include "HisDb.h"
+#include "PrintingWindows.h"
 #include "ReportFonts.h"
 #include "RunApplication.h"
 #include "ShellServices.h"
+#include "ShellWindows.h"
 #include "StockWindows.h"
 #include "Unit_Tpl_Preview.h"
 #include "WindowRegistry.h"
@@ -19,6 +21,8 @@ namespace {
 // its registration function here as its windows come.
 void registerWindowClasses(WindowRegistry &registry)
 {
+    RegisterShellWindows(registry);
+    RegisterPrintingWindows(registry);
     RegisterStockWindows(registry);
 }
 
@@ -64,6 +68,7 @@ int main(int argc, char *argv[])
     ReportFonts::install();
     HisDb::install();
     ShellServices.RegisterWindowClasses = registerWindowClasses;
+    InstallShellServices(ShellServices);
     ShellServices.ShowTemplatePreview = [](int templateId) { ShowTemplatePreview(templateId); };
     RunApplication();
     return 0;

@@ -235,12 +235,24 @@ void loadGroupedSystemParams(Query &query, QStringList &problems)
     storeRows(query, groupedSystemParams, "XT_XTCS00", problems);
 }
 
+// The user parameters, and the lookup defaults that follow from them, back to their compiled
+// defaults: a user who has no row of his own gets the default, never the previous user's value.
+void restoreUserDefaults()
+{
+    for (const Param &param : userParams)
+        if (!assign(param, QLatin1String(param.defaultValue)))
+            qFatal("The default of parameter %s is not a number", param.key);
+    DefaultLookupMatchMode = pvXHPP;
+    DefaultLookupInputField = svBM;
+}
+
 } // namespace
 
 void LoadSysParams()
 {
     Query &query = GeneralQuery();
     QStringList problems;
+    restoreUserDefaults();
     try {
         loadUserParams(query, problems);
         for (const Param &param : systemParams)

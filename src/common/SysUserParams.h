@@ -12,8 +12,10 @@
 
 // Loads the parameters on frmDB->qryGeneral (left open on its last statement): first the current
 // user's rows of XT_YHCS00, then the system rows. A system row of SB_USER_ZBWidth, SB_USER_ZBHeigh,
-// SB_USER_ZBJ00 or SB_USER_YBJ00 replaces the user's value. A key without a row keeps what its
-// global holds. A number parameter whose value is not a number gets its default back and the
+// SB_USER_ZBJ00 or SB_USER_YBJ00 replaces the user's value. The user parameters (and the lookup
+// defaults) start from their compiled defaults, so that after a change of user a key the new user
+// has no row for does not keep the previous user's value; a system key without a row keeps what
+// its global holds. A number parameter whose value is not a number gets its default back and the
 // load goes on; when it is over a warning names each such value. Raises DbError on a database
 // error. Must not run while another routine walks qryGeneral.
 void LoadSysParams();

@@ -12,9 +12,6 @@
 
 #include <QFile>
 #include <QHeaderView>
-#include <QMenuBar>
-#include <QToolBar>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -88,13 +85,9 @@ QVariant DataGridPrintSource::FooterValue(int column) const
 
 // --- the window ----------------------------------------------------------------------------------------
 
-TfrmPrintGrid::TfrmPrintGrid(QWidget *parent) : QDialog(parent), F1Book1(new TF1Book(this))
+TfrmPrintGrid::TfrmPrintGrid(QWidget *parent) : SheetWindow(parent)
 {
     setObjectName(QStringLiteral("frmPrintGrid"));
-    setWindowFlag(Qt::WindowMaximizeButtonHint);
-    resize(1000, 700);
-    F1Book1->setObjectName(QStringLiteral("F1Book1"));
-    Commands = new SheetCommands(F1Book1, this);
     Commands->setRefresh([this] { ToolBtnReplyClick(); });
     Commands->beforeSave = [this] {
         // The spacer row under the report is not saved.
@@ -103,12 +96,6 @@ TfrmPrintGrid::TfrmPrintGrid(QWidget *parent) : QDialog(parent), F1Book1(new TF1
             m_filled = false;
         }
     };
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->setMenuBar(Commands->menuBar());
-    layout->addWidget(Commands->toolBar());
-    layout->addWidget(F1Book1, 1);
 }
 
 TfrmPrintGrid::~TfrmPrintGrid() = default;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GridColumn.h"
+#include "UnitSheetCommands.h"
 
 #include <QDialog>
 #include <QList>
@@ -9,8 +10,6 @@
 
 class DataGrid;
 class Query;
-class TF1Book;
-class SheetCommands;
 
 // One column of a grid as grid printing reads it.
 struct PrintGridColumn
@@ -69,7 +68,7 @@ struct TGridData
 // The grid printing window: the grid laid out in a report sheet (title, subtitle, column headers,
 // one row per record, totals, footer lines), which the user may still format, zoom, set up, print
 // or save as a workbook.
-class TfrmPrintGrid : public QDialog
+class TfrmPrintGrid : public SheetWindow
 {
     Q_OBJECT
 public:
@@ -83,9 +82,6 @@ public:
     void Fill();
     // Saves the sheet (the first save after a fill leaves the spacer row under the report out).
     bool SaveBook(const QString &path, int fileType);
-
-    TF1Book *F1Book1;
-    SheetCommands *Commands;
 
 public slots:
     void ToolBtnReplyClick();

@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 SheetCommands::SheetCommands(TF1Book *book, QWidget *window)
     : QObject(window), m_book(book), m_window(window), m_toolBar(new QToolBar(window)),
@@ -243,4 +244,18 @@ void SheetCommands::BorderCommand(int outline, int edges, int outlineColor)
     m_book->ApplyBorders(outline, edges, edges, edges, edges, b.Shade,
                          outlineColor < 0 ? b.TopColor : outlineColor, b.LeftColor, b.RightColor, b.TopColor,
                          b.BottomColor);
+}
+
+SheetWindow::SheetWindow(QWidget *parent) : QDialog(parent), F1Book1(new TF1Book(this))
+{
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    resize(1000, 700);
+    F1Book1->setObjectName(QStringLiteral("F1Book1"));
+    Commands = new SheetCommands(F1Book1, this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setMenuBar(Commands->menuBar());
+    layout->addWidget(Commands->toolBar());
+    layout->addWidget(F1Book1, 1);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDialog>
 #include <QObject>
 
 #include <functional>
@@ -56,4 +57,16 @@ private:
     QToolButton *m_refresh = nullptr;
     QComboBox *m_scale = nullptr;
     std::function<void()> m_refreshHandler;
+};
+
+// A window that shows a report sheet with the sheet commands above it: grid printing and the
+// report viewer. It opens maximised.
+class SheetWindow : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit SheetWindow(QWidget *parent = nullptr);
+
+    TF1Book *F1Book1;
+    SheetCommands *Commands;
 };

@@ -104,7 +104,10 @@ QVariant boundValue(const TSqlParam &param, bool insideQuotes)
 class PlaceholderBinder
 {
 public:
-    explicit PlaceholderBinder(const SqlParams &params) : m_params(params) {}
+    // The value a name stands for, in quotes or not; none when the name is no parameter's.
+    using Lookup = std::function<std::optional<QVariant>(const QString &name, bool insideQuotes)>;
+
+    explicit PlaceholderBinder(Lookup lookup) : m_lookup(std::move(lookup)) {}
 
     TemplateStatement bind(const QString &sql)
     {
@@ -143,8 +146,8 @@ public:
                 i = stop;
             } else if (c == QLatin1Char(':') && (i == 0 || sql.at(i - 1) != QLatin1Char(':'))) {
                 const int end = nameEnd(sql, i + 1);
-                const TSqlParam *param = paramNamed(sql.mid(i + 1, end - i - 1));
-                m_out += param ? placeholder(*param, false) : sql.mid(i, end - i);
+                const std::optional<QVariant> value = valueOf(sql.mid(i + 1, end - i - 1), false);
+                m_out += value ? placeholder(*value) : sql.mid(i, end - i);
                 i = end;
             } else {
                 m_out += c;
@@ -163,21 +166,17 @@ private:
         return end;
     }
 
-    const TSqlParam *paramNamed(const QString &name) const
+    std::optional<QVariant> valueOf(const QString &name, bool insideQuotes) const
     {
         if (name.isEmpty())
-            return nullptr;
-        for (const TSqlParamList &entry : m_params) {
-            if (entry.Param.Name == name)
-                return &entry.Param;
-        }
-        return nullptr;
+            return std::nullopt;
+        return m_lookup(name, insideQuotes);
     }
 
-    QString placeholder(const TSqlParam &param, bool insideQuotes)
+    QString placeholder(const QVariant &value)
     {
         const QString name = QStringLiteral("TPL_PARAM_%1").arg(m_values.size() + 1);
-        m_values.insert(name, boundValue(param, insideQuotes));
+        m_values.insert(name, value);
         return QLatin1Char(':') + name;
     }
 
@@ -190,10 +189,10 @@ private:
         while (i < content.size()) {
             if (content.at(i) == QLatin1Char(':') && (i == 0 || content.at(i - 1) != QLatin1Char(':'))) {
                 const int end = nameEnd(content, i + 1);
-                if (const TSqlParam *param = paramNamed(content.mid(i + 1, end - i - 1))) {
+                if (const std::optional<QVariant> value = valueOf(content.mid(i + 1, end - i - 1), true)) {
                     if (i > start)
                         pieces << QLatin1Char('\'') + content.mid(start, i - start) + QLatin1Char('\'');
-                    pieces << placeholder(*param, true);
+                    pieces << placeholder(*value);
                     start = i = end;
                     continue;
                 }
@@ -213,7 +212,7 @@ private:
                      : QLatin1Char('(') + pieces.join(QStringLiteral(" || ")) + QLatin1Char(')');
     }
 
-    const SqlParams &m_params;
+    Lookup m_lookup;
     QString m_out;
     QVariantHash m_values;
 };
@@ -247,7 +246,26 @@ bool IsSystemParamName(const QString &name)
 
 TemplateStatement BindTemplateParams(const QString &sql, const SqlParams &params)
 {
-    return PlaceholderBinder(params).bind(sql);
+    return PlaceholderBinder([&params](const QString &name, bool insideQuotes) -> std::optional<QVariant> {
+               for (const TSqlParamList &entry : params) {
+                   if (entry.Param.Name == name)
+                       return boundValue(entry.Param, insideQuotes);
+               }
+               return std::nullopt;
+           })
+        .bind(sql);
+}
+
+TemplateStatement BindTemplateParams(const QString &sql, const NamedValues &values)
+{
+    return PlaceholderBinder([&values](const QString &name, bool insideQuotes) -> std::optional<QVariant> {
+               for (const auto &entry : values) {
+                   if (entry.first == name)
+                       return insideQuotes ? QVariant(Field::valueText(entry.second)) : entry.second;
+               }
+               return std::nullopt;
+           })
+        .bind(sql);
 }
 
 QString TemplateNumberText(double value)

@@ -48,6 +48,10 @@ struct TemplateStatement
     QVariantHash Params;
 };
 TemplateStatement BindTemplateParams(const QString &sql, const SqlParams &params);
+// The same for values already typed (the integrated reports' parameters): each name stands for its
+// value, bound as it is (a number stays a number); inside a quoted text as its text.
+using NamedValues = QList<QPair<QString, QVariant>>;
+TemplateStatement BindTemplateParams(const QString &sql, const NamedValues &values);
 
 struct TemplateFontStyle
 {

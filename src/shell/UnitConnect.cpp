@@ -164,6 +164,34 @@ QString ServerDatabasePath(const QString &serverName)
     return FileLookup::findInFolder(WorkstationFolder(), serverName);
 }
 
+bool ConnectADO(HisConnection &adoConnection, Query &query, const QString &dataSource,
+                const QString &schemaUser)
+{
+    // The engine of the shared connection: its database file.
+    Q_UNUSED(dataSource);
+    adoConnection.close();
+    query.Close();
+    query.SetSQL(QStringLiteral("Select SJKKL0 from XT_DBMS00 where SYZT00='1' and Upper(SJKYH0)=:SJKYH0"));
+    query.setParam(QStringLiteral("SJKYH0"), BadgeUpper(schemaUser));
+    query.Open();
+    const QString cipherText = query.IsEmpty() ? QString() : delphiTrim(query.Fields(0).AsString());
+    query.Close();
+    HisConnection *shared = query.connection();
+    try {
+        const QString password = cipherText.isEmpty() ? QString() : DecryptSalted(cipherText).text;
+        if (!shared || shared->filePath().isEmpty())
+            throw DbError(QStringLiteral("the shared connection is not open"));
+        Q_UNUSED(password); // the embedded engine has no accounts
+        adoConnection.open(shared->filePath());
+        return true;
+    } catch (const std::exception &e) {
+        // The reason, never the password.
+        qCWarning(lcConnect) << "The report connection did not open:" << e.what();
+        adoConnection.close();
+        return false;
+    }
+}
+
 bool ConnectDatabase(HisConnection &bootstrap, HisConnection &shared, Query &bootstrapQuery,
                      Query &sharedQuery, const QString &systemCode, const QString &clientLabel,
                      const QString &badge, const QString &password)

@@ -49,6 +49,17 @@ int ConnectAndLogin(HisConnection &bootstrap, HisConnection &shared, Query &boot
                     Query &sharedQuery, const QString &systemCode, const QString &clientLabel,
                     const QString &badge, const QString &password, int cardEmployee = 0);
 
+// Opens the connection of the integrated reports for the schema user. On the embedded engine it is
+// a second connection on the database file of the query's connection, without automatic commit,
+// whose transactions take a write lock only where they write (so that a report's work tables,
+// temporary tables of the connection, never wait for the shared connection's pending work); on a
+// server it is a second session of the data source. The schema password is read from XT_DBMS00 and
+// deciphered for the opening alone: it is never put into a connection text, a log or a message.
+// True when the connection opens, false when opening fails; a failing read of XT_DBMS00 raises
+// DbError.
+bool ConnectADO(HisConnection &adoConnection, Query &query, const QString &dataSource,
+                const QString &schemaUser);
+
 // A badge number (or account name) as the database compares it: ASCII letters in upper case.
 QString BadgeUpper(const QString &badge);
 

@@ -3,6 +3,8 @@
 #include "HisConnection.h"
 #include "Query.h"
 #include "StoredProc.h"
+#include "SysLogin.h"
+#include "UnitConnect.h"
 
 TfrmDB *frmDB = nullptr;
 
@@ -32,6 +34,12 @@ TfrmDB::TfrmDB(QObject *parent) : QObject(parent)
     bootstrap.autoCommit = true;
     Database1 = std::make_unique<HisConnection>(bootstrap);
 
+    HisConnection::Options reports;
+    reports.databaseName = QStringLiteral("his_ADOConnect");
+    reports.autoCommit = false;
+    reports.deferredWrites = true;
+    his_ADOConnect = std::make_unique<HisConnection>(reports);
+
     qryGeneral = sharedQuery(DBHis.get(), "qryGeneral");
     qryCmd = sharedQuery(DBHis.get(), "qryCmd");
     qryTmp = sharedQuery(DBHis.get(), "qryTmp");
@@ -59,6 +67,16 @@ TfrmDB::~TfrmDB()
         HisConnection::setDefaultConnection(nullptr);
     if (frmDB == this)
         frmDB = nullptr;
+}
+
+bool ConnectReportADO()
+{
+    if (!frmDB)
+        throw std::logic_error("The data module frmDB has not been created");
+    ReportADOConnected = false;
+    ReportADOConnected =
+        ConnectADO(*frmDB->his_ADOConnect, *frmDB->qryCmd, LoginState.ServerName, LoginState.SchemaUser);
+    return ReportADOConnected;
 }
 
 Query &GeneralQuery(const QString &sql)

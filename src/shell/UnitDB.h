@@ -24,6 +24,10 @@ public:
     std::unique_ptr<HisConnection> DBHis;
     // The bootstrap connection "Login" of the first connection stage; commits every statement.
     std::unique_ptr<HisConnection> Database1;
+    // The connection of the integrated reports ("his_ADOConnect"), opened by ConnectReportADO for
+    // one run of a report and closed after it, which rolls back whatever the run left: its work
+    // never ends the shared connection's pending work.
+    std::unique_ptr<HisConnection> his_ADOConnect;
 
     // Shared queries on "HIS_DB". They hold one statement at a time: a routine closes one and
     // clears its text before use, and nothing relies on their rows across calls of other routines.
@@ -38,6 +42,12 @@ public:
 };
 
 extern TfrmDB *frmDB;
+
+// Opens frmDB->his_ADOConnect through ConnectADO (on qryCmd, for the server and schema user of the
+// login) and keeps the result in ReportADOConnected, which the integrated reports read before they
+// run. Raises DbError when XT_DBMS00 cannot be read.
+bool ConnectReportADO();
+inline bool ReportADOConnected = false;
 
 // The shared general query, closed and holding the given text (none when empty): the one way
 // the public routines take it. Raises std::logic_error before the data module exists.

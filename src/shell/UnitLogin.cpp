@@ -160,7 +160,11 @@ bool LoginRules::IsPasswordChar(QChar c)
 
 // --- The window -----------------------------------------------------------------------------------
 
-TfrmLogin::TfrmLogin(QWidget *parent) : QDialog(parent)
+TfrmLogin::TfrmLogin(QWidget *parent) : TfrmLogin(false, parent)
+{
+}
+
+TfrmLogin::TfrmLogin(bool switchUser, QWidget *parent) : QDialog(parent), m_switchUser(switchUser)
 {
     setObjectName(QStringLiteral("frmLogin"));
     setWindowTitle(QStringLiteral("系统友好登陆"));
@@ -216,6 +220,7 @@ TfrmLogin::TfrmLogin(QWidget *parent) : QDialog(parent)
     buttons->addStretch();
     buttons->addWidget(btnOK);
     buttons->addWidget(btnExit);
+    m_buttons = buttons;
     // The title: Label6 over Label5, which shows as its shadow.
     auto *titles = new QWidget(this);
     Label5->setParent(titles);
@@ -384,6 +389,8 @@ void TfrmLogin::keyPressEvent(QKeyEvent *event)
 void TfrmLogin::FormKeyDown(QKeyEvent *event)
 {
     event->accept();
+    if (m_switchUser)
+        return; // the switch-user window is left only by a good login
     if (AskQuestion(QStringLiteral("真得要退出该系统吗?"), QStringLiteral("退出系统")))
         terminateAndClose();
 }
@@ -452,12 +459,13 @@ void TfrmLogin::edtPasswdExit()
         ++LoginAttempts;
     if (LoginAttempts >= 6) {
         ShowError(QStringLiteral("五次登录不成功,退出系统!"));
+        EndAfterFailedAttempts();
         terminateAndClose();
         return;
     }
     s.LoginNameUpper = BadgeUpper(badge);
     if (s.LoginNameUpper == QLatin1String("SUPER")) {
-        Label8->setText(QStringLiteral("该系统不能以\"超级用户\"的身份登录！"));
+        ShowCheckMessage(QStringLiteral("该系统不能以\"超级用户\"的身份登录！"));
         return;
     }
 
@@ -473,51 +481,80 @@ void TfrmLogin::edtPasswdExit()
     const int result = s.CurUserID;
     if (result > 0) {
         Connected = true;
-        AfterConnect();
+        AfterGoodCheck();
         if (ApplicationTerminated())
             return;
     }
+    if (m_switchUser) {
+        // Still connected after a refusal, unless the check closed the connection again.
+        Connected = result != LoginNoConnection && frmDB->DBHis->isOpen();
+    }
+    // The switch-user window polls for a card all the time it is open.
+    auto stopCardPoll = [this] {
+        if (!m_switchUser)
+            TimerCheckIC->stop();
+    };
 
     switch (result) {
     case LoginUserWrong:
     case LoginWrongPassword:
         s.LoginType = QStringLiteral("0");
-        Label8->setText(result == LoginUserWrong ? QStringLiteral("用户名错误！")
-                                                 : QStringLiteral("密码错误！"));
+        ShowCheckMessage(result == LoginUserWrong ? QStringLiteral("用户名错误！")
+                                                  : QStringLiteral("密码错误！"));
         setBadgeEditable(true);
         focusAndSelect(edtUser);
-        TimerCheckIC->stop();
+        stopCardPoll();
         break;
     case LoginNoConnection:
-        Label8->setText(QStringLiteral("用户名或密码错误！"));
+        if (!m_switchUser)
+            ShowCheckMessage(QStringLiteral("用户名或密码错误！"));
         setBadgeEditable(true);
         focusAndSelect(edtUser);
-        TimerCheckIC->stop();
+        stopCardPoll();
         break;
     case LoginNotStaffCard:
     case LoginWrongCardPassword:
     case LoginNotStaffCardAlone:
         s.LoginType = result == LoginNotStaffCardAlone ? QStringLiteral("2") : QStringLiteral("1");
-        Label8->setText(result == LoginWrongCardPassword ? QStringLiteral("密码错误！")
-                                                         : QStringLiteral("不是合法的员工卡！"));
+        ShowCheckMessage(result == LoginWrongCardPassword ? QStringLiteral("密码错误！")
+                                                          : QStringLiteral("不是合法的员工卡！"));
         setBadgeEditable(false);
         if (result == LoginNotStaffCard)
             focusAndSelect(edtPasswd);
         else
             edtPasswd->setFocus();
-        TimerCheckIC->setInterval(result == LoginWrongCardPassword ? 2000 : 300);
-        TimerCheckIC->start();
+        if (!m_switchUser) {
+            TimerCheckIC->setInterval(result == LoginWrongCardPassword ? 2000 : 300);
+            TimerCheckIC->start();
+        }
         break;
     default:
-        TimerCheckIC->stop();
+        stopCardPoll();
         if (result < 0 || result == 99999999) {
-            if (Label8->text().isEmpty())
-                Label8->setText(QStringLiteral("用户名或密码错误！"));
+            if (m_switchUser || Label8->text().isEmpty())
+                ShowCheckMessage(QStringLiteral("用户名或密码错误！"));
         } else {
             LoadDepartments();
         }
         break;
     }
+}
+
+void TfrmLogin::ShowCheckMessage(const QString &text)
+{
+    if (m_switchUser)
+        ShowError(text);
+    else
+        Label8->setText(text);
+}
+
+void TfrmLogin::AfterGoodCheck()
+{
+    AfterConnect();
+}
+
+void TfrmLogin::EndAfterFailedAttempts()
+{
 }
 
 void TfrmLogin::AfterConnect()
@@ -663,7 +700,7 @@ void TfrmLogin::LoadDepartments()
     if (cmbDept->count() > 0)
         cmbDept->setCurrentIndex(0);
     DeptsLoaded = true;
-    if (cmbDept->count() == 1 || s.AutoLogin == QLatin1String("Y")) {
+    if (cmbDept->count() == 1 || (!m_switchUser && s.AutoLogin == QLatin1String("Y"))) {
         postEnter();
         postEnter();
     }
@@ -673,7 +710,8 @@ bool TfrmLogin::CheckDepartment()
 {
     if (cmbDept->findText(cmbDept->currentText(), Qt::MatchExactly) >= 0)
         return true;
-    Label8->setText(QStringLiteral("请选择正确的部门！"));
+    ShowCheckMessage(m_switchUser ? QStringLiteral(" 请选择正确的部门！")
+                                  : QStringLiteral("请选择正确的部门！"));
     return false;
 }
 
@@ -683,7 +721,8 @@ bool TfrmLogin::CheckSystemRight()
         QStringLiteral("(select YGBH00  from BM_YGBM00 where CZBZ00='1' and Upper(XKH000)=:XKH000)");
     Query &query = windowQuery();
     query.SetSQL(
-        QStringLiteral(" Select '0' as XTDM00 from dual where :BADGE='super' union "
+        QStringLiteral(" Select ") + (m_switchUser ? QStringLiteral("'00'") : QStringLiteral("'0'")) +
+        QStringLiteral(" as XTDM00 from dual where :BADGE='super' union "
                        " Select XTDM00 from XT_ZBQX00 where XTDM00=:XTDM00 and ZBDM00 in ("
                        " Select ZBDM00 from VW_XT_YHZB00 where YGBH00=") +
         user +
@@ -696,7 +735,7 @@ bool TfrmLogin::CheckSystemRight()
     const bool allowed = !query.IsEmpty();
     query.Close();
     if (!allowed)
-        Label8->setText(QStringLiteral("该员工无权操作该系统！"));
+        ShowCheckMessage(QStringLiteral("该员工无权操作该系统！"));
     return allowed;
 }
 
@@ -716,6 +755,11 @@ void TfrmLogin::SetLoginValues()
     const int index = qMax(0, cmbDept->findText(cmbDept->currentText(), Qt::MatchExactly));
     s.CurDeptName = delphiTrim(cmbDept->itemText(index));
     s.CurDeptID = DeptNumbers.value(index);
+    if (m_switchUser) {
+        // The hospital stays as the first login read it.
+        SetDllSessionParams();
+        return;
+    }
 
     query.SetSQL(QStringLiteral(" Select * From XT_YYXX00 where flag00 in ('0','1') order by flag00 desc"));
     query.Open();
@@ -737,9 +781,11 @@ void TfrmLogin::BtnOKClick()
     LoginRecord &s = LoginState;
     s.LoginOK = false;
     if (delphiTrim(edtUser->text()).isEmpty()) {
-        Label8->setText(QStringLiteral("请输入用户名（胸卡号）！"));
+        ShowCheckMessage(QStringLiteral("请输入用户名（胸卡号）！"));
         return;
     }
+    if (!DeptsLoaded && m_switchUser)
+        return; // the switch-user window checks the password only when the field is left
     if (!DeptsLoaded) {
         edtPasswd->setFocus();
         edtPasswdExit();
@@ -747,18 +793,22 @@ void TfrmLogin::BtnOKClick()
             return;
     }
     if (delphiTrim(cmbDept->currentText()).isEmpty()) {
-        focusAndSelect(edtUser);
+        focusAndSelect(m_switchUser ? edtPasswd : edtUser);
         return;
     }
     if (!CheckDepartment() || !CheckSystemRight())
         return;
     SetLoginValues();
+    if (m_switchUser)
+        WriteLogoutTime(); // the previous user's login record is closed
     if (!WriteLoginLog())
         return;
     if (!CheckWorkstation())
         return;
     if (!SysParams)
         SysParams = std::make_unique<Tparameter>(s.SystemCode);
+    if (m_switchUser)
+        s.LoginNameUpper = BadgeUpper(delphiTrim(edtUser->text()));
     s.LoginOK = true;
     accept();
 }
@@ -776,6 +826,8 @@ bool TfrmLogin::FormCloseQuery()
 {
     if (LoginState.LoginOK || ApplicationTerminated())
         return true;
+    if (m_switchUser)
+        return false; // only a good login closes the switch-user window
     return AskQuestion(QStringLiteral("真得要退出该系统吗?"), QStringLiteral("退出系统"));
 }
 
@@ -790,6 +842,8 @@ void TfrmLogin::closeEvent(QCloseEvent *event)
 
 void TfrmLogin::done(int result)
 {
+    if (m_switchUser && result != QDialog::Accepted && !LoginState.LoginOK && !ApplicationTerminated())
+        return; // the switch-user window ends only with a good login or with the program
     FormClose();
     QDialog::done(result);
 }
@@ -843,7 +897,7 @@ void TfrmLogin::PollCard()
             break;
         }
     }
-    AfterConnect();
+    AfterGoodCheck();
     if (ApplicationTerminated())
         return;
     if (s.LoginType != QLatin1String("1") && s.LoginType != QLatin1String("2"))

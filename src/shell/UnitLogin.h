@@ -40,16 +40,24 @@ bool IsPasswordChar(QChar c);
 
 } // namespace LoginRules
 
+class QHBoxLayout;
+
 // The login window: connects in two stages, identifies the user by badge number and password
 // or by the staff IC card, checks the versions, offers the user's departments, writes the login
 // record, registers the workstation and creates SysParams. LoginState.LoginOK tells the caller
 // whether it succeeded.
+//
+// The switch-user window (TfrmLogout) runs this same flow as its other variant; the places where
+// the two differ test SwitchingUser().
 class TfrmLogin : public QDialog
 {
     Q_OBJECT
 public:
     explicit TfrmLogin(QWidget *parent = nullptr);
     ~TfrmLogin() override;
+
+    // The flow of the switch-user window rather than of the first login.
+    bool SwitchingUser() const { return m_switchUser; }
 
     QLabel *Label1;
     QLabel *Label2;
@@ -90,17 +98,30 @@ public:
     void SetLoginValues();
 
 public slots:
-    void FormShow();
+    virtual void FormShow();
     void edtUserExit();
     void edtPasswdExit();
     void BtnOKClick();
     void btnExitClick();
-    void TimerCheckICTimer();
+    virtual void TimerCheckICTimer();
     void Timer1Timer();
 
     void done(int result) override;
 
 protected:
+    TfrmLogin(bool switchUser, QWidget *parent);
+
+    // The switch-user variant: the refusals of the checks in error boxes, and what happens after a
+    // good password check (the login checks the versions, the switch only reads the department
+    // kinds) and after the fifth failed attempt (the switch also ends the running session).
+    virtual void ShowCheckMessage(const QString &text);
+    virtual void AfterGoodCheck();
+    virtual void EndAfterFailedAttempts();
+    void setBadgeEditable(bool editable);
+    void focusAndSelect(QLineEdit *edit);
+
+    QHBoxLayout *m_buttons = nullptr;
+
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -119,11 +140,10 @@ private:
     // active, when it is not yet).
     void postEnter();
     void deliverEnter();
-    void setBadgeEditable(bool editable);
-    void focusAndSelect(QLineEdit *edit);
     void terminateAndClose();
     template <typename Step> void guarded(Step step);
 
+    const bool m_switchUser = false;
     int m_pendingEnters = 0;
     int m_colourStep = 0;
 };

@@ -85,8 +85,10 @@ private slots:
     {
         DataModule dm;
         Param_SB_HZSRM = QStringLiteral("from before");
+        Param_SB_GZDJHDL = QStringLiteral("from before");
         LoadSysParams();
-        QCOMPARE(Param_SB_HZSRM, QStringLiteral("from before")); // a load never resets
+        QCOMPARE(Param_SB_HZSRM, QString()); // user parameters start from their defaults
+        QCOMPARE(Param_SB_GZDJHDL, QStringLiteral("from before")); // a system key without a row keeps
         QCOMPARE(Param_SB_FZSRM_CXFS, QString());
         QCOMPARE(Param_SB_FZSRM_FHJLS, 10);
         QCOMPARE(Param_SB_USER_ZBWidth, 240.0);
@@ -225,18 +227,33 @@ private slots:
         QCOMPARE(Param_SB_FZSRM_FHJLS, 40);
     }
 
-    void anotherUsersLoadKeepsWhatTheNewUserLacks()
+    // After a change of user, what the new user has no row for is the compiled default again,
+    // not the previous user's value; the lookup defaults follow.
+    void anotherUsersLoadGivesWhatTheNewUserLacksItsDefault()
     {
         DataModule dm;
         dm.userRow(1001, QStringLiteral("SB_HZSRM"), QStringLiteral("五笔"));
         dm.userRow(1001, QStringLiteral("SB_FZSRM_FHJLS"), QStringLiteral("20"));
+        dm.userRow(1001, QStringLiteral("IPTDRT"), QStringLiteral("N"));
         dm.userRow(2002, QStringLiteral("SB_FZSRM_FHJLS"), QStringLiteral("30"));
+        dm.userRow(2002, QStringLiteral("SB_USER_ZBWidth"), QStringLiteral("250"));
         dm.commit();
         LoadSysParams();
+        DefaultLookupMatchMode = pvQHPP; // as the main window sets it from IPTDRT
+        DefaultLookupInputField = svPYM;
+        QCOMPARE(Param_SB_HZSRM, QStringLiteral("五笔"));
         LoginState.CurUserID = 2002;
         LoadSysParams();
         QCOMPARE(Param_SB_FZSRM_FHJLS, 30);
-        QCOMPARE(Param_SB_HZSRM, QStringLiteral("五笔"));
+        QCOMPARE(Param_SB_USER_ZBWidth, 250.0);
+        QCOMPARE(Param_SB_HZSRM, QString());
+        QCOMPARE(Param_IPTDRT, QString());
+        QCOMPARE(DefaultLookupMatchMode, pvXHPP);
+        QCOMPARE(DefaultLookupInputField, svBM);
+        LoginState.CurUserID = 1001;
+        LoadSysParams();
+        QCOMPARE(Param_SB_FZSRM_FHJLS, 20);
+        QCOMPARE(Param_SB_USER_ZBWidth, 240.0);
     }
 
     // A value that is not a number gives the default back with a warning, and the load goes on.

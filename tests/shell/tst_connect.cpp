@@ -133,6 +133,33 @@ private slots:
         QVERIFY(!frmDB->Database1->isOpen());
     }
 
+    void reportConnectionIsASecondOneOnTheSameDatabase()
+    {
+        LoginSite site;
+        QCOMPARE(connectAndLogin(QStringLiteral("DEMO"), QStringLiteral("demo")), 1001);
+        static QStringList logged;
+        logged.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext &, const QString &message) { logged << message; });
+        const bool connected = ConnectReportADO();
+        qInstallMessageHandler(previous);
+        QVERIFY(connected);
+        QVERIFY(ReportADOConnected);
+        HisConnection &reports = *frmDB->his_ADOConnect;
+        QCOMPARE(reports.filePath(), frmDB->DBHis->filePath());
+        QCOMPARE(reports.databaseName(), QStringLiteral("his_ADOConnect"));
+        QVERIFY(!reports.autoCommit());
+        for (const QString &message : std::as_const(logged))
+            QVERIFY2(!message.contains(HisDb::DemoSchemaPassword), qPrintable(message));
+        reports.close();
+
+        // The schema password cannot be read: the error reaches the caller, nothing is connected.
+        site.script(QStringLiteral("DROP TABLE XT_DBMS00"));
+        QVERIFY_THROWS_EXCEPTION(DbError, ConnectReportADO());
+        QVERIFY(!ReportADOConnected);
+        QVERIFY(!reports.isOpen());
+    }
+
     void systemWithoutItsRowCannotLogIn()
     {
         LoginSite site;

@@ -33,9 +33,3 @@ QString TestDatabase::sourceDir()
     const QString fromEnv = qEnvironmentVariable("OSTREL_SOURCE_DIR");
     return fromEnv.isEmpty() ? QStringLiteral(OSTREL_SOURCE_DIR_FALLBACK) : fromEnv;
 }
-
-QString TestDatabase::sharedDir()
-{
-    const QString fromEnv = qEnvironmentVariable("OSTREL_SHARED_DIR");
-    return fromEnv.isEmpty() ? sourceDir() + QStringLiteral("/../shared") : fromEnv;
-}

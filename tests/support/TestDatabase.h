@@ -21,9 +21,8 @@ public:
     // A second connection on the same file (another workstation).
     std::unique_ptr<HisConnection> openSecond() const;
 
-    // Where the project's and the planning notes' files are (set by CTest).
+    // Where the project's files are (set by CTest).
     static QString sourceDir();
-    static QString sharedDir();
 
 private:
     QTemporaryDir m_dir;

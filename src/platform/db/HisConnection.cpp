@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QHostInfo>
 #include <QRandomGenerator>
+#include <limits>
 #include <sqlite3.h>
 
 namespace {
@@ -20,16 +21,22 @@ QList<QPair<QString, HisConnection::Extension>> &extensions()
 }
 
 // ORA_NEXTVAL('NAME'): the next value of a sequence, drawn outside the shared transaction.
+// ORA_NEXTVAL('NAME', k, n): the k-th of n NextVals of the sequence in one statement, which all
+// give the row's one value.
 void nextValFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     auto *connection = static_cast<HisConnection *>(sqlite3_user_data(ctx));
-    if (argc != 1 || sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+    if ((argc != 1 && argc != 3) || sqlite3_value_type(argv[0]) == SQLITE_NULL) {
         sqlite3_result_error(ctx, "ORA-02289: sequence does not exist", -1);
         return;
     }
     const QString name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[0])));
     try {
-        sqlite3_result_int64(ctx, connection->nextVal(name));
+        if (argc == 3)
+            sqlite3_result_int64(
+                ctx, connection->nextValOfRow(name, sqlite3_value_int(argv[1]), sqlite3_value_int(argv[2])));
+        else
+            sqlite3_result_int64(ctx, connection->nextVal(name));
     } catch (const DbError &e) {
         const QByteArray msg = e.message().toUtf8();
         sqlite3_result_error(ctx, msg.constData(), msg.size());
@@ -54,6 +61,10 @@ HisConnection::HisConnection(const Options &options) : m_options(options)
 HisConnection::~HisConnection()
 {
     close();
+    // A connection that closes and opens again (a change of user reconnects) stays the default;
+    // only one that goes away gives it up.
+    if (g_default == this)
+        g_default = nullptr;
 }
 
 void HisConnection::open(const QString &filePath)
@@ -68,12 +79,18 @@ void HisConnection::open(const QString &filePath)
         sqlite3_close(db);
         throw DbError(QStringLiteral("Cannot open database %1: %2").arg(filePath, msg));
     }
+    // A file that is not a database is refused before anything is written beside it.
+    if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_close(db);
+        throw DbError(QStringLiteral("Cannot open database %1: %2").arg(filePath, msg));
+    }
     m_db = db;
     m_filePath = filePath;
     m_inTransaction = false;
     try {
-        m_sequences = std::make_unique<SequenceStore>(filePath);
         setUpSession();
+        m_sequences = std::make_unique<SequenceStore>(filePath);
     } catch (...) {
         close();
         throw;
@@ -90,6 +107,10 @@ void HisConnection::setUpSession()
         "PRAGMA journal_mode=WAL;"
         "PRAGMA synchronous=NORMAL;"
         "PRAGMA case_sensitive_like=ON;"
+        // A page cache that holds the working set of the large shared tables (the read log the
+        // message poll searches every few seconds, the stock lines), so that reads repeated on the
+        // interface thread stay off the disk. Pages are taken only as they are used.
+        "PRAGMA cache_size=-32768;"
         "CREATE TEMP TABLE IF NOT EXISTS DUAL(DUMMY TEXT);"
         "DELETE FROM temp.DUAL;"
         "INSERT INTO temp.DUAL VALUES('X');"
@@ -140,8 +161,9 @@ void HisConnection::setUpSession()
         raise(QStringLiteral("session set-up"), QString::fromUtf8(instanceSql));
 
     OracleFunctions::registerAll(m_db, m_sessionId);
-    sqlite3_create_function_v2(m_db, "ORA_NEXTVAL", 1, SQLITE_UTF8, this, nextValFunction, nullptr, nullptr,
-                               nullptr);
+    for (const int arguments : {1, 3})
+        sqlite3_create_function_v2(m_db, "ORA_NEXTVAL", arguments, SQLITE_UTF8, this, nextValFunction,
+                                   nullptr, nullptr, nullptr);
     for (const auto &ext : extensions())
         ext.second(*this);
     statementDone();
@@ -158,8 +180,7 @@ void HisConnection::close()
     sqlite3_close_v2(m_db);
     m_db = nullptr;
     m_sequences.reset();
-    if (g_default == this)
-        g_default = nullptr;
+    m_columnTypes.clear();
 }
 
 void HisConnection::raise(const QString &what, const QString &sql) const
@@ -188,8 +209,9 @@ void HisConnection::startTransaction()
         throw DbError(QStringLiteral("database is not connected"));
     if (m_inTransaction)
         return;
-    if (sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
-        raise(QStringLiteral("begin"), QStringLiteral("BEGIN IMMEDIATE"));
+    const char *begin = m_options.deferredWrites ? "BEGIN" : "BEGIN IMMEDIATE";
+    if (sqlite3_exec(m_db, begin, nullptr, nullptr, nullptr) != SQLITE_OK)
+        raise(QStringLiteral("begin"), QString::fromLatin1(begin));
     statementDone();
     m_inTransaction = true;
 }
@@ -235,13 +257,90 @@ bool HisConnection::isTransactionText(const QString &sql, bool *isCommit)
     return false;
 }
 
-sqlite3_stmt *HisConnection::prepare(const QString &sql, QString *translated)
+QString HisConnection::engineText(const QString &sql, const QVariantHash &params)
+{
+    if (!m_options.translate)
+        return sql;
+    const std::shared_ptr<const SqlTranslator::Translation> translation = SqlTranslator::translation(sql);
+    return translation->textFor(params, [this](const QStringList &tables, const QString &column) {
+        return isTextColumn(tables, column);
+    });
+}
+
+bool HisConnection::isTextColumn(const QStringList &tables, const QString &column)
+{
+    for (const QString &table : tables) {
+        auto it = m_columnTypes.constFind(table);
+        if (it == m_columnTypes.constEnd()) {
+            // The engine's rule: a declared type naming CHAR, CLOB or TEXT (and not INT) is text.
+            QHash<QString, bool> columns;
+            sqlite3_stmt *stmt = nullptr;
+            const QByteArray name = table.toUtf8();
+            if (sqlite3_prepare_v2(m_db, "SELECT name, upper(type) FROM pragma_table_info(?1)", -1, &stmt,
+                                   nullptr) != SQLITE_OK)
+                raise(QStringLiteral("column types"), table);
+            sqlite3_bind_text(stmt, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+            while (sqlite3_step(stmt) == SQLITE_ROW) {
+                const QString columnName =
+                    QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0))).toUpper();
+                const QString type =
+                    QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 1)));
+                columns.insert(columnName, !type.contains(QLatin1String("INT")) &&
+                                               (type.contains(QLatin1String("CHAR")) ||
+                                                type.contains(QLatin1String("CLOB")) ||
+                                                type.contains(QLatin1String("TEXT"))));
+            }
+            sqlite3_finalize(stmt);
+            if (columns.isEmpty())
+                continue; // no such table (yet): asked again next time
+            it = m_columnTypes.insert(table, columns);
+        }
+        const auto found = it->constFind(column);
+        if (found != it->constEnd())
+            return found.value();
+    }
+    return false;
+}
+
+HisConnection::StatementRun::StatementRun(HisConnection &connection) : m_connection(connection)
+{
+    m_connection.m_runs.emplace_back();
+}
+
+HisConnection::StatementRun::~StatementRun()
+{
+    m_connection.m_runs.pop_back();
+}
+
+qint64 HisConnection::nextValOfRow(const QString &sequenceName, int occurrence, int occurrences)
+{
+    if (m_runs.empty())
+        return nextVal(sequenceName);
+    // Each NextVal of the sequence is evaluated once per row, in whatever order the engine takes
+    // them: the n-th evaluation of each belongs to the n-th row.
+    RowValues &rows = m_runs.back()[sequenceName.toUpper()];
+    const qint64 row = rows.calls[occurrence]++;
+    while (row >= rows.first + qint64(rows.values.size()))
+        rows.values.push_back(nextVal(sequenceName));
+    const qint64 value = rows.values[size_t(row - rows.first)];
+    // Rows that every NextVal has passed are done with.
+    if (rows.calls.size() == occurrences) {
+        qint64 passed = std::numeric_limits<qint64>::max();
+        for (const qint64 calls : std::as_const(rows.calls))
+            passed = std::min(passed, calls);
+        if (passed > rows.first) {
+            rows.values.erase(rows.values.begin(), rows.values.begin() + (passed - rows.first));
+            rows.first = passed;
+        }
+    }
+    return value;
+}
+
+sqlite3_stmt *HisConnection::prepare(const QString &sql, const QVariantHash &params)
 {
     if (!m_db)
         throw DbError(QStringLiteral("database is not connected"), sql);
-    const QString text = m_options.translate ? SqlTranslator::translate(sql) : sql;
-    if (translated)
-        *translated = text;
+    const QString text = engineText(sql, params);
     const QByteArray utf8 = text.toUtf8();
     sqlite3_stmt *stmt = nullptr;
     const char *tail = nullptr;
@@ -333,10 +432,11 @@ int HisConnection::exec(const QString &sql, const QVariantHash &params)
         isCommit ? commit() : rollback();
         return 0;
     }
-    sqlite3_stmt *stmt = prepare(sql);
+    sqlite3_stmt *stmt = prepare(sql, params);
     try {
         bind(stmt, params, sql);
         beforeStep(stmt);
+        const StatementRun run(*this);
         int rc;
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         }
@@ -355,6 +455,7 @@ void HisConnection::execScript(const QString &script)
 {
     if (!m_db)
         throw DbError(QStringLiteral("database is not connected"), script);
+    m_columnTypes.clear(); // a script may declare tables anew
     const QByteArray utf8 = script.toUtf8();
     const char *rest = utf8.constData();
     while (rest && *rest) {

@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -30,6 +31,10 @@ public:
         QString databaseName = QStringLiteral("HIS_DB");
         bool autoCommit = false;
         bool translate = true; // run statements through the dialect translator
+        // A transaction takes the write lock of a database only when a statement writes there, so
+        // that work on the connection's own temporary tables never waits for another connection's
+        // pending writes (the integrated reports' connection beside the shared one).
+        bool deferredWrites = false;
     };
 
     HisConnection();
@@ -77,8 +82,12 @@ public:
     static void setDefaultConnection(HisConnection *connection);
 
     // --- used by Query ---
-    // Prepares a statement (translated unless the option is off). Raises DbError.
-    sqlite3_stmt *prepare(const QString &sql, QString *translated = nullptr);
+    // The text the engine runs for a statement of the dialect and its parameters (the statement as
+    // given when the option to translate is off). Raises DbError.
+    QString engineText(const QString &sql, const QVariantHash &params = {});
+    // Prepares a statement (translated unless the option is off). The parameters' values decide
+    // how a text column compares with them. Raises DbError.
+    sqlite3_stmt *prepare(const QString &sql, const QVariantHash &params = {});
     // Binds named values (case-insensitive; an empty text is bound as NULL). Raises DbError.
     void bind(sqlite3_stmt *stmt, const QVariantHash &params, const QString &sql);
     // Called before stepping a statement: begins the implicit transaction for a writing one.
@@ -92,10 +101,39 @@ public:
     // The statement stepped by the caller is done or failed: a wait it began is over.
     void statementDone() const { m_busy.finish(); }
 
+    // While it lives, a statement of this connection is being stepped: the NextVals of one
+    // sequence in it give one value per row. Query and exec() hold one around their steps.
+    class StatementRun
+    {
+    public:
+        explicit StatementRun(HisConnection &connection);
+        ~StatementRun();
+        StatementRun(const StatementRun &) = delete;
+        StatementRun &operator=(const StatementRun &) = delete;
+
+    private:
+        HisConnection &m_connection;
+    };
+
+    // ORA_NEXTVAL(name, occurrence, occurrences): the value of the current row of the statement
+    // being stepped for that NextVal of the sequence.
+    qint64 nextValOfRow(const QString &sequenceName, int occurrence, int occurrences);
+
 private:
     friend class UnitOfWork;
     [[noreturn]] void raise(const QString &what, const QString &sql) const;
     void setUpSession();
+    // Is the column declared as text in the first of the tables that has it?
+    bool isTextColumn(const QStringList &tables, const QString &column);
+
+    // The values a statement being stepped has drawn for a sequence drawn more than once per row.
+    struct RowValues
+    {
+        std::vector<qint64> values; // of rows `first` on
+        qint64 first = 0;           // the row of values.front()
+        QHash<int, qint64> calls;   // occurrence -> rows it has been evaluated for
+    };
+    using StatementValues = QHash<QString, RowValues>;
 
     Options m_options;
     sqlite3 *m_db = nullptr;
@@ -103,7 +141,9 @@ private:
     bool m_inTransaction = false;
     qint64 m_sessionId = 0;
     std::unique_ptr<SequenceStore> m_sequences;
-    int m_unitDepth = 0;       // units of work open on the connection
-    bool m_unitFailed = false; // an inner unit of work ended uncommitted
-    mutable BusyWait m_busy;   // waits for another workstation's transaction
+    int m_unitDepth = 0;                                // units of work open on the connection
+    bool m_unitFailed = false;                          // an inner unit of work ended uncommitted
+    std::vector<StatementValues> m_runs;                // statements being stepped, innermost last
+    QHash<QString, QHash<QString, bool>> m_columnTypes; // table -> column -> declared as text
+    mutable BusyWait m_busy;                            // waits for another workstation's transaction
 };

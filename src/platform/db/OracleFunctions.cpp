@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <optional>
 
 namespace OracleFunctions {
@@ -171,6 +172,115 @@ QString numberText(const Number &n)
               std::to_string(std::abs(exponent));
     }
     return QString::fromLatin1((negative ? "-" : "") + out);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Decimals. A real is taken as the decimal it stands for: its fifteen significant digits, which
+// drop the binary noise of sums and products (0.1 + 0.2 is 0.3 again). Rounding works on those
+// digits, half away from zero, as the hospital database rounds its decimal numbers.
+
+struct Decimal
+{
+    bool negative = false;
+    int length = 0;       // digits used; 0 for zero
+    char digits[16] = {}; // no leading or trailing zeros
+    int point = 0;        // the value is 0.digits times 10^point
+};
+
+// (Free of allocations: it runs once per row of a sum or a comparison.)
+Decimal toDecimal(double value)
+{
+    Decimal d;
+    if (value == 0 || !std::isfinite(value))
+        return d;
+    char buffer[40];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14);
+    const char *p = buffer; // "-d.ddddddddddddde+XX"
+    d.negative = *p == '-';
+    if (d.negative)
+        ++p;
+    for (; p < result.ptr && *p != 'e'; ++p) {
+        if (*p != '.')
+            d.digits[d.length++] = *p;
+    }
+    int exponent = 0;
+    std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), result.ptr, exponent);
+    while (d.length > 0 && d.digits[d.length - 1] == '0')
+        --d.length;
+    if (d.length == 0)
+        return Decimal();
+    d.point = exponent + 1;
+    return d;
+}
+
+double fromDecimal(const Decimal &d)
+{
+    if (d.length == 0)
+        return 0;
+    char buffer[40];
+    char *p = buffer;
+    if (d.negative)
+        *p++ = '-';
+    std::copy(d.digits, d.digits + d.length, p);
+    p += d.length;
+    *p++ = 'e';
+    p = std::to_chars(p, buffer + sizeof buffer, d.point - d.length).ptr;
+    double value = 0;
+    std::from_chars(buffer, p, value);
+    return value;
+}
+
+// Rounds to `places` decimal places (negative: to tens, hundreds, ...).
+Decimal roundDecimal(Decimal d, qint64 places)
+{
+    const qint64 keep = d.point + places; // digits that stay
+    if (keep >= d.length)
+        return d;
+    if (keep < 0)
+        return Decimal();
+    const bool up = d.digits[keep] >= '5';
+    d.length = int(keep);
+    if (up) {
+        int i = d.length;
+        while (i > 0 && d.digits[i - 1] == '9')
+            d.digits[--i] = '0';
+        if (i == 0) {
+            std::copy_backward(d.digits, d.digits + d.length, d.digits + d.length + 1);
+            d.digits[0] = '1';
+            ++d.length;
+            ++d.point;
+        } else {
+            ++d.digits[i - 1];
+        }
+    }
+    while (d.length > 0 && d.digits[d.length - 1] == '0')
+        --d.length;
+    if (d.length == 0)
+        return Decimal();
+    return d;
+}
+
+// The digits after the decimal point.
+int decimalPlaces(const Decimal &d)
+{
+    return std::max(0, d.length - d.point);
+}
+
+// The decimal times 10^places as a whole number, when it fits fifteen digits.
+std::optional<qint64> scaledInteger(const Decimal &d, int places)
+{
+    const int zeros = d.point + places - d.length;
+    if (d.length == 0)
+        return 0;
+    if (zeros < 0 || d.length + zeros > 15)
+        return std::nullopt;
+    qint64 value = 0;
+    for (int i = 0; i < d.length; ++i)
+        value = value * 10 + (d.digits[i] - '0');
+    for (int k = 0; k < zeros; ++k)
+        value *= 10;
+    return d.negative ? -value : value;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -999,6 +1109,148 @@ void greatestFunction(Call &call)
     call.setText(call.text(best));
 }
 
+// ROUND(n, [d]): half away from zero at d decimal places; a negative d rounds to tens,
+// hundreds, ... A date is not rounded here.
+void roundFunction(Call &call)
+{
+    if (call.anyNull()) {
+        call.setNull();
+        return;
+    }
+    if (!call.isNumeric(0) && parseDateText(call.text(0)))
+        fail(QStringLiteral("Not supported on the embedded database: ROUND of a date"));
+    const Number n = call.number(0);
+    const qint64 places = call.count() == 2 ? call.wholeNumber(1) : 0;
+    if (n.isInteger) {
+        if (places >= 0 || n.integer == 0) {
+            call.setNumber(n);
+            return;
+        }
+        if (places <= -19) {
+            call.setNumber(integerNumber(0));
+            return;
+        }
+        qint64 unit = 1;
+        for (qint64 k = 0; k < -places; ++k)
+            unit *= 10;
+        const qint64 rest = n.integer % unit;
+        qint64 whole = n.integer - rest;
+        if (rest >= unit - rest && rest > 0) {
+            if (whole > std::numeric_limits<qint64>::max() - unit)
+                fail(QStringLiteral("ORA-01426: numeric overflow"));
+            whole += unit;
+        } else if (rest < 0 && -rest >= unit + rest) {
+            if (whole < std::numeric_limits<qint64>::min() + unit)
+                fail(QStringLiteral("ORA-01426: numeric overflow"));
+            whole -= unit;
+        }
+        call.setNumber(integerNumber(whole));
+        return;
+    }
+    if (!std::isfinite(n.real)) {
+        call.setNumber(n);
+        return;
+    }
+    call.setNumber(realNumber(fromDecimal(roundDecimal(toDecimal(n.real), places))));
+}
+
+// MOD(m, n): m - n * TRUNC(m / n), the sign of m; MOD(m, 0) is m. Decimals are taken as decimals
+// (MOD(0.3, 0.1) is 0).
+void modFunction(Call &call)
+{
+    if (call.anyNull()) {
+        call.setNull();
+        return;
+    }
+    const Number m = call.number(0);
+    const Number n = call.number(1);
+    if (compareNumbers(n, integerNumber(0)) == 0) {
+        call.setNumber(m);
+        return;
+    }
+    if (m.isInteger && n.isInteger) {
+        call.setNumber(integerNumber(n.integer == -1 ? 0 : m.integer % n.integer));
+        return;
+    }
+    const Decimal dm = toDecimal(m.toDouble());
+    const Decimal dn = toDecimal(n.toDouble());
+    const int places = std::max(decimalPlaces(dm), decimalPlaces(dn));
+    const std::optional<qint64> sm = scaledInteger(dm, places);
+    const std::optional<qint64> sn = scaledInteger(dn, places);
+    if (sm && sn && *sn != 0) {
+        const qint64 rest = *sm % *sn;
+        const std::string text = std::to_string(rest) + "e-" + std::to_string(places);
+        double value = 0;
+        std::from_chars(text.data(), text.data() + text.size(), value);
+        call.setNumber(realNumber(value));
+        return;
+    }
+    call.setNumber(realNumber(std::fmod(m.toDouble(), n.toDouble())));
+}
+
+// ORA_DECIMAL(x): a real as the decimal it stands for, to ten decimal places, so that computed
+// numbers compare as the hospital database's decimal numbers do. Anything else passes unchanged.
+void decimalFunction(Call &call)
+{
+    if (sqlite3_value_type(call.value(0)) != SQLITE_FLOAT) {
+        call.setValue(0);
+        return;
+    }
+    const double value = sqlite3_value_double(call.value(0));
+    if (!std::isfinite(value)) {
+        call.setValue(0);
+        return;
+    }
+    // Below 10^5 ten decimal places are within the fifteen digits, and away from a half the
+    // binary product rounds as the decimal digits do: the quick way gives the same number.
+    if (std::fabs(value) < 1e5) {
+        const double scaled = value * 1e10;
+        if (std::fabs(scaled - std::floor(scaled) - 0.5) > 0.1) {
+            call.setNumber(realNumber(std::round(scaled) / 1e10));
+            return;
+        }
+    }
+    call.setNumber(realNumber(fromDecimal(roundDecimal(toDecimal(value), 10))));
+}
+
+// ORA_TO_NUMBER(x): a text as the number it reads as (ORA-01722 when it reads as none), as the
+// hospital database converts a text column compared with a number.
+void toNumberFunction(Call &call)
+{
+    if (call.isNull(0)) {
+        call.setNull();
+        return;
+    }
+    if (call.isNumeric(0)) {
+        call.setValue(0);
+        return;
+    }
+    call.setNumber(call.number(0));
+}
+
+// ORA_TRIM(text, c, 'L'|'T'|'B'): TRIM(LEADING|TRAILING|BOTH c FROM text). The set is one character.
+void trimFromFunction(Call &call)
+{
+    if (call.isNull(0) || call.isNull(1)) {
+        call.setNull();
+        return;
+    }
+    const QList<uint> set = characters(call.text(1));
+    if (set.size() != 1)
+        fail(QStringLiteral("ORA-30001: trim set should have only one character"));
+    const QString mode = call.text(2);
+    QList<uint> chars = characters(call.text(0));
+    qsizetype begin = 0;
+    qsizetype end = chars.size();
+    if (mode != QLatin1String("T"))
+        while (begin < end && chars.at(begin) == set.front())
+            ++begin;
+    if (mode != QLatin1String("L"))
+        while (end > begin && chars.at(end - 1) == set.front())
+            --end;
+    call.setText(fromCharacters(chars, begin, end - begin));
+}
+
 void ceilFunction(Call &call)
 {
     if (call.isNull(0)) {
@@ -1050,6 +1302,128 @@ void concatFunction(Call &call)
             out += call.text(i);
     }
     call.setText(out);
+}
+
+// ---------------------------------------------------------------------------------------------
+// SUM and AVG over decimals: each value is taken as the decimal it stands for and added exactly
+// (to 18 decimal places), so that 0.3 + 0.6 + 0.1 sums to 1 as it does on the server. Totals
+// beyond 10^19 are added in extended binary instead.
+
+using Wide = __int128;
+
+constexpr int kSumPlaces = 18;
+
+Wide wideUnit()
+{
+    Wide unit = 1;
+    for (int k = 0; k < kSumPlaces; ++k)
+        unit *= 10;
+    return unit;
+}
+
+// Zero-initialised by the engine's aggregate context.
+struct DecimalSum
+{
+    Wide scaled;       // the exact total in units of 10^-18
+    long double total; // the same in extended binary, for totals too large for `scaled`
+    qint64 count;
+    bool inexact; // `scaled` no longer holds the total
+    bool real;    // a value was not whole
+};
+
+bool addTo(Wide &scaled, Wide value)
+{
+    static const Wide limit = wideUnit() * Wide(10000000000000000000ULL); // 10^37
+    scaled += value;
+    return scaled < limit && scaled > -limit;
+}
+
+void addNumber(DecimalSum &sum, const Number &n)
+{
+    ++sum.count;
+    sum.total += n.isInteger ? (long double)n.integer : (long double)n.real;
+    if (!n.isInteger)
+        sum.real = true;
+    if (sum.inexact)
+        return;
+    if (n.isInteger) {
+        sum.inexact = !addTo(sum.scaled, Wide(n.integer) * wideUnit());
+        return;
+    }
+    const Decimal d = roundDecimal(toDecimal(n.real), kSumPlaces);
+    if (d.length == 0)
+        return;
+    const int zeros = d.point + kSumPlaces - d.length;
+    if (!std::isfinite(n.real) || d.point > 19 || zeros < 0) {
+        sum.inexact = true;
+        return;
+    }
+    Wide value = 0;
+    for (int i = 0; i < d.length; ++i)
+        value = value * 10 + (d.digits[i] - '0');
+    for (int k = 0; k < zeros; ++k)
+        value *= 10;
+    sum.inexact = !addTo(sum.scaled, d.negative ? -value : value);
+}
+
+// The exact total as a double (correctly rounded from its decimal digits).
+double scaledValue(Wide scaled)
+{
+    const bool negative = scaled < 0;
+    if (negative)
+        scaled = -scaled;
+    std::string digits;
+    do {
+        digits.insert(digits.begin(), char('0' + int(scaled % 10)));
+        scaled /= 10;
+    } while (scaled > 0);
+    const std::string text = (negative ? "-" : "") + digits + "e-" + std::to_string(kSumPlaces);
+    double value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+
+void sumStep(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    auto *sum = static_cast<DecimalSum *>(sqlite3_aggregate_context(context, sizeof(DecimalSum)));
+    if (!sum) {
+        sqlite3_result_error_nomem(context);
+        return;
+    }
+    Call call(context, argc, argv);
+    try {
+        if (!call.isNull(0))
+            addNumber(*sum, call.number(0));
+    } catch (const FunctionError &error) {
+        const QByteArray message = error.message.toUtf8();
+        sqlite3_result_error(context, message.constData(), int(message.size()));
+    }
+}
+
+template <bool average> void sumFinal(sqlite3_context *context)
+{
+    auto *sum = static_cast<DecimalSum *>(sqlite3_aggregate_context(context, 0));
+    if (!sum || sum->count == 0) {
+        sqlite3_result_null(context);
+        return;
+    }
+    double total = sum->inexact ? double(sum->total) : scaledValue(sum->scaled);
+    if constexpr (average) {
+        // The quotient as the decimal it stands for: AVG of 0.1, 0.2 and 0.3 is 0.2.
+        total = fromDecimal(toDecimal(total / double(sum->count)));
+    } else if (!sum->real && !sum->inexact) {
+        const Wide whole = sum->scaled / wideUnit();
+        if (whole <= Wide(std::numeric_limits<qint64>::max()) &&
+            whole >= Wide(std::numeric_limits<qint64>::min())) {
+            sqlite3_result_int64(context, qint64(whole));
+            return;
+        }
+    }
+    const Number n = realNumber(total);
+    if (n.isInteger)
+        sqlite3_result_int64(context, n.integer);
+    else
+        sqlite3_result_double(context, n.real);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1127,6 +1501,12 @@ void registerAll(sqlite3 *db, qint64 sessionId)
         {"LAST_DAY", 1, entry<lastDayFunction>, true},
         {"GREATEST", -1, entry<greatestFunction>, true},
         {"CEIL", 1, entry<ceilFunction>, true},
+        {"ROUND", 1, entry<roundFunction>, true},
+        {"ROUND", 2, entry<roundFunction>, true},
+        {"MOD", 2, entry<modFunction>, true},
+        {"ORA_DECIMAL", 1, entry<decimalFunction>, true},
+        {"ORA_TO_NUMBER", 1, entry<toNumberFunction>, true},
+        {"ORA_TRIM", 3, entry<trimFromFunction>, true},
         {"EMPTY_BLOB", 0, entry<emptyBlobFunction>, true},
         {"ORA_SYSDATE", 0, entry<sysdateFunction>, false},
         {"ORA_DATE_ADD", 2, entry<dateAddFunction>, true},
@@ -1134,6 +1514,17 @@ void registerAll(sqlite3 *db, qint64 sessionId)
     };
     for (const Registration &r : registrations)
         registerFunction(db, r.name, r.argumentCount, r.function, r.deterministic);
+    const auto registerAggregate = [db](const char *name,
+                                        void (*step)(sqlite3_context *, int, sqlite3_value **),
+                                        void (*final)(sqlite3_context *)) {
+        const int rc = sqlite3_create_function_v2(db, name, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                                  nullptr, step, final, nullptr);
+        if (rc != SQLITE_OK)
+            throw DbError(QStringLiteral("Cannot register the function %1: %2")
+                              .arg(QLatin1String(name), QString::fromUtf8(sqlite3_errstr(rc))));
+    };
+    registerAggregate("SUM", sumStep, sumFinal<false>);
+    registerAggregate("AVG", sumStep, sumFinal<true>);
     registerFunction(db, "USERENV", 1, entry<userenvFunction>, true, new qint64(sessionId),
                      [](void *p) { delete static_cast<qint64 *>(p); });
 }

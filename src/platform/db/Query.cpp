@@ -228,12 +228,13 @@ void Query::Open()
     HisConnection *db = connection();
     if (!db)
         throw DbError(QStringLiteral("database is not connected"), m_sql);
-    sqlite3_stmt *stmt = db->prepare(m_sql);
+    sqlite3_stmt *stmt = db->prepare(m_sql, m_params);
     QVector<Row> rows;
     QStringList names;
     try {
         db->bind(stmt, m_params, m_sql);
         db->beforeStep(stmt);
+        const HisConnection::StatementRun run(*db);
         const int columns = sqlite3_column_count(stmt);
         for (int i = 0; i < columns; ++i)
             names << QString::fromUtf8(sqlite3_column_name(stmt, i)).toUpper();
@@ -256,6 +257,35 @@ void Query::Open()
     sqlite3_finalize(stmt);
     m_fieldNames = names;
     m_rows = std::move(rows);
+    m_deleted.clear();
+    m_state = State::Browse;
+    m_rowsAffected = 0;
+    setCurrent(m_rows.isEmpty() ? -1 : 0);
+    m_bof = true;
+    m_eof = m_rows.isEmpty();
+    emit opened();
+    emit reset();
+}
+
+void Query::OpenRows(const QStringList &fieldNames, QVector<QVector<QVariant>> rows)
+{
+    Close();
+    QVector<Row> read;
+    read.reserve(rows.size());
+    for (QVector<QVariant> &values : rows) {
+        if (values.size() != fieldNames.size())
+            throw DbError(QStringLiteral("A row of %1 values does not fit %2 fields")
+                              .arg(values.size())
+                              .arg(fieldNames.size()));
+        Row row;
+        row.values = std::move(values);
+        row.original = row.values;
+        read.append(std::move(row));
+    }
+    m_fieldNames.clear();
+    for (const QString &name : fieldNames)
+        m_fieldNames << name.toUpper();
+    m_rows = std::move(read);
     m_deleted.clear();
     m_state = State::Browse;
     m_rowsAffected = 0;

@@ -69,7 +69,10 @@ public:
     QVariant param(const QString &name) const;
     QStringList paramNames() const; // as written in the text, in order of first appearance
 
-    void Open();    // runs the statement and reads every row; raises DbError
+    void Open(); // runs the statement and reads every row; raises DbError
+    // Opens on rows held in memory (the rows a stored procedure returns) instead of running the
+    // SQL text: one value per field name in every row. Raises DbError for a row of another width.
+    void OpenRows(const QStringList &fieldNames, QVector<QVector<QVariant>> rows);
     void ExecSQL(); // runs a statement that returns no rows; raises DbError
     void Close();
     bool Active() const { return m_state != State::Inactive; }

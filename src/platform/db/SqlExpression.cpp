@@ -36,9 +36,19 @@ bool containsWordAtLevel(const Nodes &nodes, QLatin1StringView upperWord)
 
 namespace {
 
+thread_local TranslationState *g_state = nullptr;
+
 bool isName(const Node &n)
 {
     return n.is(TokenKind::Word) || n.is(TokenKind::QuotedName);
+}
+
+// A name as the engine's catalogue holds it: upper case, without quotes or brackets.
+QString nameId(const Node &n)
+{
+    if (n.is(TokenKind::QuotedName))
+        return n.token.text.mid(1, n.token.text.size() - 2).toUpper();
+    return n.token.upper;
 }
 
 Node quoted(const Token &original)
@@ -61,6 +71,84 @@ bool needsQuotes(const Node &n)
            (n.token.text.contains(QLatin1Char('#')) || n.token.text.contains(QLatin1Char('$')));
 }
 
+// SEQ.NEXTVAL or SCHEMA.SEQ.NEXTVAL at i: the index of the NEXTVAL word and the sequence's name,
+// or -1.
+int sequenceAt(const Nodes &nodes, int i, QString *name)
+{
+    const int size = int(nodes.size());
+    if (!isName(nodes[i]) || (i > 0 && nodes[i - 1].is(TokenKind::Dot)))
+        return -1;
+    int seq = -1;
+    int last = -1;
+    if (i + 2 < size && nodes[i + 1].is(TokenKind::Dot) && nodes[i + 2].isWord(QLatin1String("NEXTVAL"))) {
+        seq = i;
+        last = i + 2;
+    } else if (i + 4 < size && nodes[i + 1].is(TokenKind::Dot) && isName(nodes[i + 2]) &&
+               nodes[i + 3].is(TokenKind::Dot) && nodes[i + 4].isWord(QLatin1String("NEXTVAL"))) {
+        seq = i + 2;
+        last = i + 4;
+    }
+    if (seq < 0)
+        return -1;
+    const QString &text = nodes[seq].token.text;
+    *name = nodes[seq].is(TokenKind::QuotedName) ? text.mid(1, text.size() - 2) : text.toUpper();
+    return last;
+}
+
+void countSequencesIn(const Nodes &nodes, bool inCase, QHash<QString, int> &count, QSet<QString> &inCases)
+{
+    for (int i = 0; i < int(nodes.size()); ++i) {
+        const Node &n = nodes[i];
+        if (n.isGroup()) {
+            countSequencesIn(n.children, inCase || n.kind == Node::Kind::Case, count, inCases);
+            continue;
+        }
+        QString name;
+        const int last = sequenceAt(nodes, i, &name);
+        if (last < 0)
+            continue;
+        ++count[name];
+        if (inCase)
+            inCases.insert(name);
+        i = last;
+    }
+}
+
+// TRIM([LEADING|TRAILING|BOTH] [c] FROM s) as ORA_TRIM(s, c, 'L'|'T'|'B'); empty when the
+// arguments are a plain list.
+Nodes trimFrom(const Node &arguments)
+{
+    const Nodes &args = arguments.children;
+    size_t from = 0;
+    while (from < args.size() && !args[from].isWord(QLatin1String("FROM")))
+        ++from;
+    if (from == args.size())
+        return {};
+    Nodes character(args.begin(), args.begin() + from);
+    Nodes text(args.begin() + from + 1, args.end());
+    QString mode = QStringLiteral("B");
+    if (!character.empty()) {
+        const Node &first = character.front();
+        if (first.isWord(QLatin1String("LEADING")) || first.isWord(QLatin1String("TRAILING")) ||
+            first.isWord(QLatin1String("BOTH"))) {
+            mode = first.token.upper.left(1);
+            character.erase(character.begin());
+        }
+    }
+    if (text.empty() || containsWordAtLevel(text, QLatin1String("FROM")))
+        unsupported(QStringLiteral("TRIM(%1)").arg(render(args)));
+    if (character.empty())
+        character.push_back(string(QStringLiteral(" ")));
+    character.front().token.spaceBefore = false;
+    text.front().token.spaceBefore = false;
+    Nodes out = std::move(text);
+    out.push_back(comma());
+    append(out, std::move(character));
+    out.push_back(comma());
+    out.push_back(string(mode));
+    return {word(QStringLiteral("ORA_TRIM")), parens(std::move(out))};
+}
+
 // Word-level rewrites of one list (its groups are done by the caller).
 void rewriteTokens(Nodes &nodes)
 {
@@ -74,32 +162,31 @@ void rewriteTokens(Nodes &nodes)
             unsupported(QStringLiteral("(+) outside a join condition of a WHERE clause"));
         if (n.isWord(QLatin1String("ROWNUM")) && !afterDot)
             unsupported(QStringLiteral("ROWNUM in this position"));
-        // SEQ.NEXTVAL or SCHEMA.SEQ.NEXTVAL
-        if (isName(n) && !afterDot) {
-            int seq = -1;
-            int last = -1;
-            if (i + 2 < size && nodes[i + 1].is(TokenKind::Dot) &&
-                nodes[i + 2].isWord(QLatin1String("NEXTVAL"))) {
-                seq = i;
-                last = i + 2;
-            } else if (i + 4 < size && nodes[i + 1].is(TokenKind::Dot) && isName(nodes[i + 2]) &&
-                       nodes[i + 3].is(TokenKind::Dot) && nodes[i + 4].isWord(QLatin1String("NEXTVAL"))) {
-                seq = i + 2;
-                last = i + 4;
+        // SEQ.NEXTVAL or SCHEMA.SEQ.NEXTVAL. Where one sequence is drawn more than once, each
+        // NextVal says which it is, so that the row gets one value from all of them.
+        QString sequence;
+        if (const int last = sequenceAt(nodes, i, &sequence); last >= 0) {
+            Node call = word(QStringLiteral("ORA_NEXTVAL"));
+            call.token.spaceBefore = n.token.spaceBefore;
+            out.push_back(std::move(call));
+            Nodes args{string(sequence)};
+            args.front().token.spaceBefore = false;
+            TranslationState &state = translationState();
+            if (const int total = state.repeatedSequences.value(sequence); total > 1) {
+                const int occurrence = ++state.sequenceOccurrence[sequence];
+                append(args, {comma(), number(QString::number(occurrence)), comma(),
+                              number(QString::number(total))});
             }
-            if (seq >= 0) {
-                Node call = word(QStringLiteral("ORA_NEXTVAL"));
-                call.token.spaceBefore = n.token.spaceBefore;
-                out.push_back(std::move(call));
-                QString name = nodes[seq].token.text;
-                if (nodes[seq].is(TokenKind::QuotedName))
-                    name = name.mid(1, name.size() - 2);
-                else
-                    name = name.toUpper();
-                Node arg = string(name);
-                arg.token.spaceBefore = false;
-                out.push_back(parens({arg}));
-                i = last;
+            out.push_back(parens(std::move(args)));
+            i = last;
+            continue;
+        }
+        if (n.isWord(QLatin1String("TRIM")) && !afterDot && i + 1 < size && nodes[i + 1].isParens()) {
+            Nodes call = trimFrom(nodes[i + 1]);
+            if (!call.empty()) {
+                call.front().token.spaceBefore = n.token.spaceBefore;
+                append(out, std::move(call));
+                ++i;
                 continue;
             }
         }
@@ -377,12 +464,341 @@ void rewriteChains(Nodes &nodes)
     }
 }
 
+// --- comparisons ---------------------------------------------------------------------------------
+
+bool isComparison(const Node &n)
+{
+    static const QSet<QString> operators{QStringLiteral("="), QStringLiteral("<>"), QStringLiteral("<"),
+                                         QStringLiteral(">"), QStringLiteral("<="), QStringLiteral(">=")};
+    return n.is(TokenKind::Operator) && operators.contains(n.token.text);
+}
+
+bool isArithmetic(const Node &n)
+{
+    return n.isOperator(QLatin1String("+")) || n.isOperator(QLatin1String("-")) ||
+           n.isOperator(QLatin1String("*")) || n.isOperator(QLatin1String("/"));
+}
+
+// Arithmetic anywhere in the list, subqueries aside.
+bool computesAnywhere(const Nodes &nodes)
+{
+    for (const Node &n : nodes) {
+        if (isArithmetic(n))
+            return true;
+        if (n.isGroup() && n.kind != Node::Kind::Mark && !isQueryGroup(n) && computesAnywhere(n.children))
+            return true;
+    }
+    return false;
+}
+
+bool hasTopLevelComma(const Nodes &nodes)
+{
+    for (const Node &n : nodes)
+        if (n.is(TokenKind::Comma))
+            return true;
+    return false;
+}
+
+// Is the operand [b, e) a number the engine computes in binary arithmetic, which may carry binary
+// noise? (SUM and AVG add decimals exactly by themselves.) A sign before a single value is no
+// computation; a row of values "(a, b)" is left alone.
+bool isComputed(const Nodes &nodes, int b, int e)
+{
+    if (e - b == 1 && nodes[b].isParens() && !isQueryGroup(nodes[b]) && hasTopLevelComma(nodes[b].children))
+        return false;
+    int i = b;
+    while (i < e && isSign(nodes[i]))
+        ++i;
+    for (; i < e; ++i) {
+        const Node &n = nodes[i];
+        if (isArithmetic(n))
+            return true;
+        if (n.isGroup() && n.kind != Node::Kind::Mark && !isQueryGroup(n) && computesAnywhere(n.children))
+            return true;
+    }
+    return false;
+}
+
+// ORA_DECIMAL(nodes[b, e)): the number as the hospital database holds it, to ten decimal places.
+// Returns the operand's new end.
+int roundOperand(Nodes &nodes, int b, int e)
+{
+    Nodes operand(std::make_move_iterator(nodes.begin() + b), std::make_move_iterator(nodes.begin() + e));
+    Node call = word(QStringLiteral("ORA_DECIMAL"));
+    call.token.spaceBefore = operand.front().token.spaceBefore;
+    operand.front().token.spaceBefore = false;
+    nodes.erase(nodes.begin() + b, nodes.begin() + e);
+    nodes.insert(nodes.begin() + b, {call, parens(std::move(operand))});
+    return b + 2;
+}
+
+// A column written as such: [[schema.]table.]column, no call. Its qualifier and name.
+bool isColumnReference(const Nodes &nodes, int b, int e, QString *qualifier, QString *column)
+{
+    const int count = e - b;
+    if (count != 1 && count != 3 && count != 5)
+        return false;
+    for (int i = b; i < e; ++i) {
+        const bool namePosition = (i - b) % 2 == 0;
+        if (namePosition ? !isName(nodes[i]) : !nodes[i].is(TokenKind::Dot))
+            return false;
+    }
+    const Node &last = nodes[e - 1];
+    static const QSet<QString> notColumns{QStringLiteral("NULL"), QStringLiteral("ROWNUM"),
+                                          QStringLiteral("LEVEL"), QStringLiteral("USER"),
+                                          QStringLiteral("UID")};
+    if (last.is(TokenKind::Word) && (isKeyword(last.token.upper) || notColumns.contains(last.token.upper)))
+        return false;
+    *column = nameId(last);
+    *qualifier = count > 1 ? nameId(nodes[e - 3]) : QString();
+    return true;
+}
+
+// A number literal (with its sign) or a parameter at [b, e): counted into the comparison.
+bool addNumberOperand(const Nodes &nodes, int b, int e, NumberComparison &comparison)
+{
+    if (e - b == 1 && nodes[b].is(TokenKind::Param)) {
+        const QString &text = nodes[b].token.text;
+        if (text == QLatin1String("?"))
+            return false;
+        comparison.params << text.mid(1).toUpper();
+        return true;
+    }
+    int i = b;
+    while (i < e && isSign(nodes[i]))
+        ++i;
+    if (i + 1 != e || !nodes[i].is(TokenKind::Number))
+        return false;
+    ++comparison.numberLiterals;
+    return true;
+}
+
+// Puts the column [b, e) in a mark that records the comparison; returns the column's new end.
+int markColumn(Nodes &nodes, int b, int e, NumberComparison comparison)
+{
+    TranslationState &state = translationState();
+    const int number = int(state.comparisons.size());
+    state.comparisons.push_back(std::move(comparison));
+    Nodes column(std::make_move_iterator(nodes.begin() + b), std::make_move_iterator(nodes.begin() + e));
+    nodes.erase(nodes.begin() + b, nodes.begin() + e);
+    nodes.insert(nodes.begin() + b, mark(std::move(column), number));
+    return b + 1;
+}
+
+using Range = std::pair<int, int>;
+
+// What an operand of a comparison needs, decided on the statement as written: a computed number
+// is rounded; a column compared only with numbers is marked.
+struct OperandRewrite
+{
+    bool round = false;
+    bool markIt = false;
+    NumberComparison comparison;
+};
+
+// The operand against the other operands of its comparison, which are ranges of `otherNodes`.
+OperandRewrite decide(const Nodes &nodes, Range operand, const Nodes &otherNodes,
+                      const std::vector<Range> &others)
+{
+    OperandRewrite r;
+    const auto [b, e] = operand;
+    if (isComputed(nodes, b, e)) {
+        r.round = true;
+        return r;
+    }
+    if (!isColumnReference(nodes, b, e, &r.comparison.qualifier, &r.comparison.column))
+        return r;
+    for (const auto &[ob, oe] : others)
+        if (!addNumberOperand(otherNodes, ob, oe, r.comparison))
+            return r;
+    r.markIt = !others.empty();
+    return r;
+}
+
+// Applies the rewrite to [b, e); returns the operand's new end.
+int apply(Nodes &nodes, Range operand, OperandRewrite &r)
+{
+    if (r.round)
+        return roundOperand(nodes, operand.first, operand.second);
+    if (r.markIt)
+        return markColumn(nodes, operand.first, operand.second, std::move(r.comparison));
+    return operand.second;
+}
+
+// Rewrites the operands [begin, end) of one comparison (two, or three for BETWEEN), each against
+// the others, last first so that the earlier ones keep their place. Returns how far what follows
+// the last one has moved.
+int rewriteOperands(Nodes &nodes, const std::vector<Range> &ranges)
+{
+    std::vector<OperandRewrite> rewrites;
+    rewrites.reserve(ranges.size());
+    std::vector<Range> others;
+    for (size_t k = 0; k < ranges.size(); ++k) {
+        others.clear();
+        for (size_t j = 0; j < ranges.size(); ++j)
+            if (j != k)
+                others.push_back(ranges[j]);
+        rewrites.push_back(decide(nodes, ranges[k], nodes, others));
+    }
+    int shift = 0;
+    for (int k = int(ranges.size()) - 1; k >= 0; --k)
+        shift += apply(nodes, ranges[size_t(k)], rewrites[size_t(k)]) - ranges[size_t(k)].second;
+    return shift;
+}
+
+// "value [NOT] IN (list)": computed items are rounded, and the value is taken against all of
+// them. Returns how far what follows the value has moved.
+int rewriteInList(Nodes &nodes, int valueBegin, int valueEnd, int listAt)
+{
+    Nodes &list = nodes[listAt].children;
+    std::vector<Range> items;
+    int begin = 0;
+    for (int i = 0; i <= int(list.size()); ++i) {
+        if (i == int(list.size()) || list[i].is(TokenKind::Comma)) {
+            items.push_back({begin, i});
+            begin = i + 1;
+        }
+    }
+    OperandRewrite value = decide(nodes, {valueBegin, valueEnd}, list, items);
+    for (int k = int(items.size()) - 1; k >= 0; --k) {
+        const auto [b, e] = items[size_t(k)];
+        if (b < e && isComputed(list, b, e))
+            roundOperand(list, b, e);
+    }
+    return apply(nodes, {valueBegin, valueEnd}, value) - valueEnd;
+}
+
+// Comparisons of one list: "a <op> b", "a [NOT] BETWEEN b AND c", "a [NOT] IN (list)".
+void rewriteComparisons(Nodes &nodes)
+{
+    Chain left;
+    Chain right;
+    Chain high;
+    int i = 0;
+    while (i < int(nodes.size())) {
+        if (!parseChain(nodes, i, left)) {
+            ++i;
+            continue;
+        }
+        int at = left.end;
+        const int size = int(nodes.size());
+        if (at >= size)
+            break;
+        if (isComparison(nodes[at])) {
+            if (!parseChain(nodes, at + 1, right)) { // ANY, ALL, SOME
+                i = at + 1;
+                continue;
+            }
+            i = right.end + rewriteOperands(nodes, {{i, left.end}, {at + 1, right.end}});
+            continue;
+        }
+        if (nodes[at].isWord(QLatin1String("NOT")) && at + 1 < size &&
+            (nodes[at + 1].isWord(QLatin1String("IN")) || nodes[at + 1].isWord(QLatin1String("BETWEEN"))))
+            ++at;
+        if (nodes[at].isWord(QLatin1String("BETWEEN"))) {
+            if (!parseChain(nodes, at + 1, right) || right.end >= size ||
+                !nodes[right.end].isWord(QLatin1String("AND")) || !parseChain(nodes, right.end + 1, high)) {
+                i = at + 1;
+                continue;
+            }
+            i = high.end +
+                rewriteOperands(nodes, {{i, left.end}, {at + 1, right.end}, {right.end + 1, high.end}});
+            continue;
+        }
+        if (nodes[at].isWord(QLatin1String("IN")) && at + 1 < size && nodes[at + 1].isParens() &&
+            !isQueryGroup(nodes[at + 1])) {
+            i = at + 2 + rewriteInList(nodes, i, left.end, at + 1);
+            continue;
+        }
+        i = left.end;
+    }
+}
+
+// The SET list of an UPDATE: the value of each assignment is an expression of its own.
+void rewriteAssignmentValues(Nodes &nodes)
+{
+    std::vector<Nodes> assignments = splitCommas(std::move(nodes));
+    for (Nodes &assignment : assignments) {
+        size_t eq = 0;
+        while (eq < assignment.size() && !assignment[eq].isOperator(QLatin1String("=")))
+            ++eq;
+        if (eq == assignment.size())
+            continue;
+        Nodes value(std::make_move_iterator(assignment.begin() + eq + 1),
+                    std::make_move_iterator(assignment.end()));
+        assignment.erase(assignment.begin() + eq + 1, assignment.end());
+        rewriteComparisons(value);
+        append(assignment, std::move(value));
+    }
+    nodes = joinWith(std::move(assignments), comma());
+}
+
 } // namespace
 
-void rewriteExpression(Nodes &nodes)
+TranslationState &translationState()
+{
+    thread_local TranslationState unused; // rewrites outside a translation keep nothing
+    return g_state ? *g_state : unused;
+}
+
+TranslationScope::TranslationScope(TranslationState &state) : m_previous(g_state)
+{
+    g_state = &state;
+}
+
+TranslationScope::~TranslationScope()
+{
+    g_state = m_previous;
+}
+
+void countSequences(const Nodes &statement)
+{
+    QHash<QString, int> count;
+    QSet<QString> inCases;
+    countSequencesIn(statement, false, count, inCases);
+    TranslationState &state = translationState();
+    for (auto it = count.cbegin(); it != count.cend(); ++it) {
+        if (it.value() < 2)
+            continue;
+        // A CASE draws only in the branch it takes, so the NextVals could not agree on the row.
+        if (inCases.contains(it.key()))
+            unsupported(
+                QStringLiteral("%1.NEXTVAL more than once in a statement, inside CASE").arg(it.key()));
+        state.repeatedSequences.insert(it.key(), it.value());
+    }
+}
+
+void scopeComparisons(size_t first, const QList<QPair<QString, QString>> &tables, bool known)
+{
+    std::vector<NumberComparison> &comparisons = translationState().comparisons;
+    for (size_t k = first; k < comparisons.size(); ++k) {
+        NumberComparison &c = comparisons[k];
+        if (c.scoped)
+            continue;
+        if (!known) {
+            c.scoped = true; // the tables found so far, of inner queries, still come first
+            continue;
+        }
+        if (c.qualifier.isEmpty()) {
+            for (const auto &[id, table] : tables)
+                if (!table.isEmpty() && !c.tables.contains(table))
+                    c.tables << table;
+            continue;
+        }
+        for (const auto &[id, table] : tables) {
+            if (id != c.qualifier)
+                continue;
+            c.scoped = true;
+            c.tables = table.isEmpty() ? QStringList() : QStringList{table};
+            break;
+        }
+    }
+}
+
+void rewriteExpression(Nodes &nodes, bool assignments)
 {
     for (Node &n : nodes) {
-        if (!n.isGroup())
+        if (!n.isGroup() || n.kind == Node::Kind::Mark)
             continue;
         if (isQueryGroup(n))
             rewriteQuery(n.children);
@@ -391,6 +807,10 @@ void rewriteExpression(Nodes &nodes)
     }
     rewriteTokens(nodes);
     rewriteChains(nodes);
+    if (assignments)
+        rewriteAssignmentValues(nodes);
+    else
+        rewriteComparisons(nodes);
 }
 
 void rewriteTableRef(Nodes &ref)

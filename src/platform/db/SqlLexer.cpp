@@ -257,19 +257,28 @@ bool needsBlank(QChar last, QChar first)
            (last == QLatin1Char('|') && first == QLatin1Char('|'));
 }
 
-void renderTo(QString &out, const Nodes &nodes)
+void renderTo(QString &out, const Nodes &nodes, std::vector<MarkedRange> *marks)
 {
     for (const Node &n : nodes) {
+        if (n.kind == Node::Kind::Mark) {
+            int begin = int(out.size());
+            renderTo(out, n.children, marks);
+            while (begin < out.size() && out.at(begin) == QLatin1Char(' '))
+                ++begin; // the blank before the first child
+            if (marks)
+                marks->push_back({n.mark, begin, int(out.size())});
+            continue;
+        }
         const QString &text = n.token.text; // "(" for a parenthesised group, CASE for a CASE group
         if (!out.isEmpty() && !text.isEmpty() &&
             (n.token.spaceBefore || needsBlank(out.back(), text.front())))
             out += QLatin1Char(' ');
         out += text;
         if (n.kind == Node::Kind::Parens) {
-            renderTo(out, n.children);
+            renderTo(out, n.children, marks);
             out += QLatin1Char(')');
         } else if (n.kind == Node::Kind::Case) {
-            renderTo(out, n.children);
+            renderTo(out, n.children, marks);
             out += QStringLiteral(" END");
         }
     }
@@ -289,6 +298,10 @@ Nodes buildTree(std::vector<Token> tokens)
     open.emplace_back();
     for (Token &t : tokens) {
         if (t.kind == TokenKind::Open || t.isWord(QLatin1String("CASE"))) {
+            if (int(open.size()) > kMaxNesting)
+                throw DbError(QStringLiteral("Not supported on the embedded database: parentheses and CASE "
+                                             "nested more than %1 deep")
+                                  .arg(kMaxNesting));
             Node group;
             group.kind = t.kind == TokenKind::Open ? Node::Kind::Parens : Node::Kind::Case;
             group.token = std::move(t);
@@ -313,8 +326,13 @@ Nodes buildTree(std::vector<Token> tokens)
 
 QString render(const Nodes &nodes)
 {
+    return render(nodes, nullptr);
+}
+
+QString render(const Nodes &nodes, std::vector<MarkedRange> *marks)
+{
     QString out;
-    renderTo(out, nodes);
+    renderTo(out, nodes, marks);
     return out;
 }
 
@@ -385,6 +403,15 @@ Node parens(Nodes children)
     n.token.kind = TokenKind::Open;
     n.token.text = QStringLiteral("(");
     n.children = std::move(children);
+    return n;
+}
+
+Node mark(Nodes children, int number)
+{
+    Node n;
+    n.kind = Node::Kind::Mark;
+    n.children = std::move(children);
+    n.mark = number;
     return n;
 }
 

@@ -38,13 +38,16 @@ struct Token
 // literal the dialect does not know.
 std::vector<Token> tokenize(const QString &sql);
 
-// A token, or a group: "( ... )" or "CASE ... END" with its content as children.
+// A token, or a group: "( ... )" or "CASE ... END" with its content as children. A mark is a group
+// that the translator puts around a column reference whose text it must find again in the output
+// (see render()); it renders as its children.
 struct Node
 {
-    enum class Kind { Token, Parens, Case };
+    enum class Kind { Token, Parens, Case, Mark };
     Kind kind = Kind::Token;
     Token token; // for a group: the "(" or the CASE word
     std::vector<Node> children;
+    int mark = -1; // of a mark: its number
 
     bool isGroup() const { return kind != Kind::Token; }
     bool isParens() const { return kind == Kind::Parens; }
@@ -54,10 +57,24 @@ struct Node
 };
 using Nodes = std::vector<Node>;
 
-// Builds the tree. Raises DbError on unbalanced parentheses or CASE without END.
+// Parentheses and CASE nest at most this deep: the rewrites walk the tree recursively. No statement
+// of the windows comes near it, and the engine's parser takes a little more (about 90).
+inline constexpr int kMaxNesting = 64;
+
+// Builds the tree. Raises DbError on unbalanced parentheses, CASE without END, or nesting deeper
+// than kMaxNesting.
 Nodes buildTree(std::vector<Token> tokens);
 
+// Where the text of a mark ended up in the rendered statement: [begin, end).
+struct MarkedRange
+{
+    int mark = -1;
+    int begin = 0;
+    int end = 0;
+};
+
 QString render(const Nodes &nodes);
+QString render(const Nodes &nodes, std::vector<MarkedRange> *marks);
 
 // --- building blocks for rewrites (new tokens are preceded by a blank) ---
 Node word(const QString &text);
@@ -70,6 +87,7 @@ Node dot();
 // name in double quotes that matches no column would be read as a text by the engine.
 Node quotedName(const QString &name);
 Node parens(Nodes children);
+Node mark(Nodes children, int number);
 void append(Nodes &to, const Nodes &from);
 void append(Nodes &to, Nodes &&from);
 

@@ -477,8 +477,18 @@ bool anyOuterJoinMarker(const std::vector<Nodes> &conjuncts)
     return false;
 }
 
+// The block's tables for its comparisons with numbers: (id, table name; empty for a derived table).
+QList<QPair<QString, QString>> blockTables(const Block &b)
+{
+    QList<QPair<QString, QString>> tables;
+    for (const FromItem &item : b.from)
+        tables.append({item.id, item.derived || item.nodes.empty() ? QString() : nameId(item.nodes.front())});
+    return tables;
+}
+
 Nodes rewriteBlock(Block &b, bool inCompound, QueryInfo &info)
 {
+    const size_t firstComparison = translationState().comparisons.size();
     info.selectStar = isStar(b.selectList);
     parseFrom(b);
     if (!b.ansiJoins && anyOuterJoinMarker(b.where)) {
@@ -506,6 +516,7 @@ Nodes rewriteBlock(Block &b, bool inCompound, QueryInfo &info)
     rewriteExpression(b.orderBy);
     if (!b.orderBy.empty())
         addNullOrdering(b.orderBy);
+    scopeComparisons(firstComparison, blockTables(b), !b.ansiJoins);
 
     info.selectList = b.selectList;
     info.orderBy = b.orderBy;

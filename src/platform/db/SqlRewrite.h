@@ -2,12 +2,62 @@
 
 #include "SqlLexer.h"
 
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QStringList>
+
 // The rewrites of the statement translator, by level: expressions (SqlExpression.cpp), query
 // blocks and compound queries (SqlQuery.cpp), (+) outer joins (SqlOuterJoin.cpp). Each works on
 // the node tree in place and raises DbError naming a construct it cannot translate faithfully.
 namespace Sql {
 
 [[noreturn]] void unsupported(const QString &construct);
+
+// A column compared with numbers: a literal number, or parameters whose values decide at run time.
+// The hospital database compares a text column with a number as numbers, so where the column is
+// declared as text the statement converts it (see SqlTranslator::Translation).
+struct NumberComparison
+{
+    QString qualifier;      // upper case; empty when the column is written alone
+    QString column;         // upper case
+    int numberLiterals = 0; // number literals it is compared with
+    QStringList params;     // parameters it is compared with, upper case without ':'
+    QStringList tables;     // the tables it may belong to, innermost query first
+    bool scoped = false;    // its table is known (or cannot be), outer queries add nothing
+};
+
+// What a translation collects besides its text. One per translation under way on a thread.
+struct TranslationState
+{
+    std::vector<NumberComparison> comparisons; // by mark number
+    QHash<QString, int> repeatedSequences;     // sequence -> NextVals in the statement, when more than one
+    QHash<QString, int> sequenceOccurrence;    // sequence -> NextVals written so far
+};
+TranslationState &translationState();
+
+// Makes `state` the one that translationState() answers on this thread while it lives.
+class TranslationScope
+{
+public:
+    explicit TranslationScope(TranslationState &state);
+    ~TranslationScope();
+    TranslationScope(const TranslationScope &) = delete;
+    TranslationScope &operator=(const TranslationScope &) = delete;
+
+private:
+    TranslationState *m_previous;
+};
+
+// Counts the NextVals of each sequence in the statement (into translationState()), so that every
+// NextVal of one sequence gives one value per row. Raises DbError where that cannot hold.
+void countSequences(const Nodes &statement);
+
+// Gives the comparisons recorded from `first` on the tables of the query (or statement) that holds
+// them: (id, table) pairs, the id being the alias or the table's name (upper case), the table empty
+// for a derived table. With `known` false the tables cannot be named: a comparison that no inner
+// query placed is left as the engine takes it.
+void scopeComparisons(size_t first, const QList<QPair<QString, QString>> &tables, bool known = true);
 
 // What a translated query tells the block around it.
 struct QueryInfo
@@ -23,8 +73,10 @@ struct QueryInfo
 QueryInfo rewriteQuery(Nodes &query);
 
 // An expression list at any level: SYSDATE and date arithmetic, NextVal, '' as NULL, ||,
-// decimal division, names with # or $. Recurses into parentheses and subqueries.
-void rewriteExpression(Nodes &nodes);
+// decimal division, names with # or $, TRIM(... FROM ...), comparisons of computed numbers and of
+// columns with numbers. Recurses into parentheses and subqueries. With `assignments` the top level
+// is the SET list of an UPDATE, whose "=" assign rather than compare.
+void rewriteExpression(Nodes &nodes, bool assignments = false);
 
 // A table in a table position: [schema.]name [alias]. Drops the schema, quotes odd names.
 void rewriteTableRef(Nodes &ref);

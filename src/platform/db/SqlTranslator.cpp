@@ -4,6 +4,7 @@
 #include "SqlRewrite.h"
 
 #include <QCache>
+#include <QHash>
 #include <QMutex>
 #include <QSet>
 
@@ -82,6 +83,17 @@ Nodes tableWithAlias(Nodes ref)
     return ref;
 }
 
+// The statement's table for its comparisons with numbers: (alias or name, name), upper case.
+QList<QPair<QString, QString>> statementTable(const Nodes &table)
+{
+    const auto id = [](const Node &n) {
+        return n.is(TokenKind::QuotedName) ? n.token.text.mid(1, n.token.text.size() - 2).toUpper()
+                                           : n.token.upper;
+    };
+    const QString name = id(table.front());
+    return {{table.size() == 3 ? id(table.back()) : name, name}};
+}
+
 // Position of the first top-level word, or the size.
 size_t find(const Nodes &nodes, QLatin1StringView upperWord, size_t from = 0)
 {
@@ -125,6 +137,7 @@ Nodes whereClause(const Nodes &condition, const Nodes &table)
 
 Nodes translateDelete(const Nodes &nodes)
 {
+    const size_t firstComparison = translationState().comparisons.size();
     size_t i = 1;
     if (i < nodes.size() && nodes[i].isWord(QLatin1String("FROM")))
         ++i;
@@ -134,24 +147,27 @@ Nodes translateDelete(const Nodes &nodes)
     append(out, table);
     if (where < nodes.size())
         append(out, whereClause(range(nodes, where + 1, nodes.size()), table));
+    scopeComparisons(firstComparison, statementTable(table));
     return out;
 }
 
 Nodes translateUpdate(const Nodes &nodes)
 {
+    const size_t firstComparison = translationState().comparisons.size();
     const size_t set = find(nodes, QLatin1String("SET"));
     if (set == nodes.size())
         unsupported(QStringLiteral("UPDATE without SET"));
     const size_t where = find(nodes, QLatin1String("WHERE"), set);
     const Nodes table = tableWithAlias(range(nodes, 1, set));
     Nodes assignments = range(nodes, set + 1, where);
-    rewriteExpression(assignments);
+    rewriteExpression(assignments, true);
     Nodes out{word(QStringLiteral("UPDATE"))};
     append(out, table);
     out.push_back(word(QStringLiteral("SET")));
     append(out, assignments);
     if (where < nodes.size())
         append(out, whereClause(range(nodes, where + 1, nodes.size()), table));
+    scopeComparisons(firstComparison, statementTable(table));
     return out;
 }
 
@@ -211,30 +227,134 @@ Nodes translateStatement(Nodes nodes)
 
 } // namespace
 
-QString SqlTranslator::translateUncached(const QString &oracleSql)
+SqlTranslator::Translation SqlTranslator::translationUncached(const QString &oracleSql)
 {
     try {
+        TranslationState state;
+        TranslationScope scope(state);
         std::vector<Token> tokens = tokenize(oracleSql);
         refuseUnknownConstructs(tokens);
-        return render(translateStatement(buildTree(std::move(tokens))));
+        Nodes tree = buildTree(std::move(tokens));
+        countSequences(tree);
+        std::vector<MarkedRange> marks;
+        Translation t;
+        t.sql = render(translateStatement(std::move(tree)), &marks);
+        // Only the columns that a query of the statement could place in a table.
+        QHash<int, int> index;
+        for (const MarkedRange &m : marks) {
+            const NumberComparison &c = state.comparisons.at(size_t(m.mark));
+            if (c.tables.isEmpty())
+                continue;
+            auto it = index.constFind(m.mark);
+            if (it == index.constEnd()) {
+                it = index.insert(m.mark, int(t.columns.size()));
+                t.columns.push_back({c.tables, c.column, c.numberLiterals, c.params});
+            }
+            t.ranges.push_back({it.value(), m.begin, m.end});
+        }
+        return t;
     } catch (const DbError &e) {
         throw DbError(e.message(), oracleSql);
     }
 }
 
-QString SqlTranslator::translate(const QString &oracleSql)
+QString SqlTranslator::translateUncached(const QString &oracleSql)
+{
+    return translationUncached(oracleSql).sql;
+}
+
+std::shared_ptr<const SqlTranslator::Translation> SqlTranslator::translation(const QString &oracleSql)
 {
     // The windows run the same few hundred texts over and over. Bounded by the characters held
     // (about 8 MB), the least recently used going first.
+    using Cached = std::shared_ptr<const Translation>;
     static QMutex mutex;
-    static QCache<QString, QString> cache(4 * 1024 * 1024);
+    static QCache<QString, Cached> cache(4 * 1024 * 1024);
     {
         QMutexLocker lock(&mutex);
-        if (const QString *hit = cache.object(oracleSql))
+        if (const Cached *hit = cache.object(oracleSql))
             return *hit;
     }
-    const QString translated = translateUncached(oracleSql);
+    auto translated = std::make_shared<const Translation>(translationUncached(oracleSql));
     QMutexLocker lock(&mutex);
-    cache.insert(oracleSql, new QString(translated), oracleSql.size() + translated.size());
+    cache.insert(oracleSql, new Cached(translated), oracleSql.size() + translated->sql.size());
     return translated;
+}
+
+QString SqlTranslator::translate(const QString &oracleSql)
+{
+    return translation(oracleSql)->sql;
+}
+
+namespace {
+
+bool holdsNumber(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Is the column compared with numbers only? A parameter holding text (or a date) makes it a
+// comparison of texts, as it is on the server; a NULL one compares with nothing.
+bool comparedWithNumbers(const SqlTranslator::Translation::Column &column, const QVariantHash &params)
+{
+    int numbers = column.numberLiterals;
+    for (const QString &name : column.params) {
+        const QVariant value = params.value(name);
+        if (value.isNull() || !value.isValid())
+            continue;
+        if (!holdsNumber(value)) {
+            if (value.typeId() == QMetaType::QString && value.toString().isEmpty())
+                continue; // bound as NULL
+            return false;
+        }
+        ++numbers;
+    }
+    return numbers > 0;
+}
+
+} // namespace
+
+QString SqlTranslator::Translation::textFor(const QVariantHash &params,
+                                            const TextColumnLookup &isTextColumn) const
+{
+    if (ranges.empty())
+        return sql;
+    std::vector<signed char> convert(columns.size(), -1);
+    QString out;
+    qsizetype done = 0;
+    for (const Range &r : ranges) {
+        signed char &c = convert[size_t(r.column)];
+        if (c < 0) {
+            const Column &column = columns[size_t(r.column)];
+            c = comparedWithNumbers(column, params) && isTextColumn(column.tables, column.name) ? 1 : 0;
+        }
+        if (!c)
+            continue;
+        if (out.isEmpty())
+            out.reserve(sql.size() + 32);
+        out += QStringView(sql).mid(done, r.begin - done);
+        out += QLatin1String("ORA_TO_NUMBER(");
+        out += QStringView(sql).mid(r.begin, r.end - r.begin);
+        out += QLatin1Char(')');
+        done = r.end;
+    }
+    if (done == 0)
+        return sql;
+    out += QStringView(sql).mid(done);
+    return out;
 }

@@ -1,19 +1,65 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <QVariantHash>
+
+#include <functional>
+#include <memory>
+#include <vector>
 
 // Turns a statement written in the hospital database's (Oracle) dialect into one the embedded
 // engine runs with the same meaning. The result relies on the functions that
 // registerOracleFunctions() puts on the connection (ORA_CONCAT, ORA_SYSDATE, ...) and on the
 // connection's own ORA_NEXTVAL.
 //
+// Numbers compare as the hospital database's decimal numbers do: where a comparison (=, <>, <, >,
+// <=, >=, BETWEEN, IN) takes a number computed by arithmetic, that number is rounded by
+// ORA_DECIMAL to the decimal it stands for (fifteen significant digits, ten decimal places), so
+// that 0.1 + 0.2 = 0.3 holds; SUM and AVG add decimals exactly by themselves. A column compared
+// with a column, a literal or a parameter is left as written, so that its index serves.
+//
 // A construct the translator does not know raises DbError naming it: a statement is never run
 // with a different meaning. Translations are cached by statement text.
 namespace SqlTranslator {
 
+// A translated statement, with the columns it compares with numbers only. The hospital database
+// compares a text column with a number as numbers ('010' = 10 holds), the engine as texts; which
+// columns are declared as text, and whether a parameter holds a number, is known when the
+// statement runs, so textFor() converts those columns then.
+struct Translation
+{
+    struct Column
+    {
+        QStringList tables; // the tables it may belong to, innermost query first (upper case)
+        QString name;       // upper case
+        int numberLiterals = 0;
+        QStringList params; // the parameters it is compared with (upper case, without ':')
+    };
+    struct Range
+    {
+        int column = 0; // index into `columns`
+        int begin = 0;  // the column's text in `sql`: [begin, end)
+        int end = 0;
+    };
+    QString sql; // as the engine takes it, every column as written
+    std::vector<Column> columns;
+    std::vector<Range> ranges; // in text order
+
+    // Answers whether a column of one of the tables (the first that has a column of that name) is
+    // declared as text.
+    using TextColumnLookup = std::function<bool(const QStringList &tables, const QString &column)>;
+
+    // `sql`, with ORA_TO_NUMBER() around each column declared as text that is compared only with
+    // numbers: literals, or parameters that hold numbers (NULL parameters aside).
+    QString textFor(const QVariantHash &params, const TextColumnLookup &isTextColumn) const;
+};
+
 QString translate(const QString &oracleSql);
+std::shared_ptr<const Translation> translation(const QString &oracleSql);
 
 // The uncached translation (for tests and the benchmark of the first translation).
 QString translateUncached(const QString &oracleSql);
+Translation translationUncached(const QString &oracleSql);
 
 } // namespace SqlTranslator

@@ -2,6 +2,7 @@
 
 #include "HisConnection.h"
 #include "Query.h"
+#include "TextUtil.h"
 
 namespace {
 QHash<QString, ProcedureRegistry::Procedure> &procedures()
@@ -21,13 +22,43 @@ bool ProcedureRegistry::contains(const QString &name)
     return procedures().contains(name.toUpper());
 }
 
-void ProcedureRegistry::call(const QString &name, HisConnection &connection, QVariantHash &params)
+ProcResultSet ProcResultSet::of(Query &query)
+{
+    ProcResultSet result;
+    result.columns = query.fieldNames();
+    result.rows.reserve(query.RecordCount());
+    for (int row = 0; row < query.RecordCount(); ++row) {
+        QVector<QVariant> values;
+        values.reserve(result.columns.size());
+        for (int column = 0; column < result.columns.size(); ++column)
+            values.append(query.value(row, column));
+        result.rows.append(std::move(values));
+    }
+    return result;
+}
+
+ProcedureRegistry::Outcome ProcedureRegistry::call(const QString &name, HisConnection &connection,
+                                                   QVariantHash &params)
 {
     const auto it = procedures().constFind(name.trimmed().toUpper());
     if (it == procedures().constEnd())
         throw DbError(QStringLiteral("ORA-06550: identifier '%1' must be declared").arg(name.toUpper()));
     ProcCall call{connection, params};
     it.value()(call);
+    return Outcome{call.outputs, std::move(call.result)};
+}
+
+QString ProcedureRegistry::refusal(const QVariantHash &params)
+{
+    for (auto it = params.cbegin(); it != params.cend(); ++it) {
+        const QString &name = it.key();
+        if (name != QLatin1String("RS_CWMS00") && !name.endsWith(QLatin1String("_YHMSG0")))
+            continue;
+        const QString message = TextUtil::delphiTrim(it.value().toString());
+        if (!message.isEmpty())
+            return message;
+    }
+    return QString();
 }
 
 StoredProc::StoredProc(HisConnection *connection, const QString &name)
@@ -50,10 +81,42 @@ QString StoredProc::paramText(const QString &name) const
     return Field::valueText(param(name));
 }
 
-void StoredProc::ExecProc()
+HisConnection *StoredProc::connection() const
 {
     HisConnection *db = m_connection ? m_connection : HisConnection::defaultConnection();
     if (!db || !db->isOpen())
         throw DbError(QStringLiteral("database is not connected"));
-    ProcedureRegistry::call(m_name, *db, m_params);
+    return db;
+}
+
+void StoredProc::ExecProc()
+{
+    ProcedureRegistry::call(m_name, *connection(), m_params);
+}
+
+void StoredProc::Open()
+{
+    Close();
+    std::optional<ProcResultSet> rows = ProcedureRegistry::call(m_name, *connection(), m_params).rows;
+    if (!rows)
+        throw DbError(QStringLiteral("The procedure %1 returns no rows").arg(m_name.toUpper()));
+    ResultSet().OpenRows(rows->columns, std::move(rows->rows));
+}
+
+void StoredProc::Close()
+{
+    if (m_result)
+        m_result->Close();
+}
+
+bool StoredProc::Active() const
+{
+    return m_result && m_result->Active();
+}
+
+Query &StoredProc::ResultSet()
+{
+    if (!m_result)
+        m_result = std::make_shared<Query>(m_connection);
+    return *m_result;
 }

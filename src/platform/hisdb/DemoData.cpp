@@ -7,6 +7,7 @@
 
 #include "HisConnection.h"
 
+#include <QDate>
 #include <iterator>
 #include <stdexcept>
 
@@ -334,6 +335,7 @@ const struct
     {"Z_PMFBZ", "固定资产分布账（按品名）"},
     {"Z_TZ", "固定资产台账"},
     {"Z_ZJJS", "固定资产折旧计算"},
+    {"B_ZDYBB", "自定义报表"}, // after the others, so that their codes stay as they were
 };
 
 // The store keeper holds a few modules only, so that the rights show in the menus.
@@ -348,7 +350,7 @@ const struct
     const char *value;
     const char *systems;
 } kParameters[] = {
-    {"SB_RKDQR", "N,N,N,N,N,N", "G"}, {"HT_SFQYXTXXTSGN", "N", "999"}, {"XT_SQIPDZ", "N", "999"},
+    {"SB_RKDQR", "N,N,N,N,N,N", "G"}, {"HT_SFQYXTXXTSGN", "Y", "999"}, {"XT_SQIPDZ", "N", "999"},
     {"YF_CKJRZTXG", "N", "999"},      {"WZ_YYGXH", "0", "G"},
     // Merged receipts and payment notices print through the demo's templates 101 and 102.
     {"SB_ZDY_RKDDYGSID", "N;101;102;N", "G"},
@@ -378,6 +380,69 @@ void grantModule(HisConnection &connection, const QString &code, qint64 employee
                                    "(SELECT 1 FROM XT_YHMKQX WHERE XTDM00 = 'G' AND MKDM00 = :MKDM00 "
                                    "AND YGBH00 = :YGBH00)"),
                     {{QStringLiteral("MKDM00"), code}, {QStringLiteral("YGBH00"), employee}});
+}
+
+// Rich text as other clients store it: the body's control words as they stand, its Chinese
+// characters as Unicode escapes.
+QByteArray rtf(const QString &body)
+{
+    QByteArray text = "{\\rtf1\\ansi\\ansicpg936\\uc1{\\colortbl ;\\red192\\green0\\blue0;"
+                      "\\red0\\green96\\blue0;}\\fs22 ";
+    for (const QChar c : body) {
+        if (c.unicode() < 0x80)
+            text += char(c.unicode());
+        else
+            text += "\\u" + QByteArray::number(short(c.unicode())) + '?';
+    }
+    return text + '}';
+}
+
+// Three messages of the equipment office: one for every department, one for the store room only,
+// and one that has expired; and the font and colour the message viewer shows them in.
+void insertDemoMessages(HisConnection &connection)
+{
+    const QDate today = QDate::currentDate();
+    const auto ymd = [](const QDate &date) { return date.toString(QStringLiteral("yyyyMMdd")); };
+    const struct
+    {
+        int number;
+        const char *system;
+        QDate validUntil;
+        const char *title;
+        const char *text;
+        const char *formatted;
+        const char *receivers; // nullptr: every department
+    } messages[] = {
+        {1, "-1", today.addYears(10), "系统维护通知", "本周六20:00至22:00进行系统维护，届时请暂停录入单据。",
+         "\\b 请先保存\\b0 \\cf1 未审核的单据\\cf0\\par \\i 设备科\\i0", nullptr},
+        {2, "G", today.addYears(10), "库房盘点安排", "本月最后一个工作日设备库房盘点，盘点期间暂停出入库。",
+         "\\ul 盘点表请到设备科领取\\ulnone\\par \\cf2 谢谢配合\\cf0", "201"},
+        {3, "G", today.addDays(-1), "上月报表提交", "请于本月5日前提交上月设备报表。", nullptr, nullptr},
+    };
+    for (const auto &m : messages) {
+        QByteArray formatted;
+        if (m.formatted)
+            formatted = rtf(QString::fromUtf8(m.formatted));
+        connection.exec(
+            QStringLiteral(
+                "INSERT INTO XT_XTXX00 (XH0000, XTDM00, YXQ000, TITLE0, XXNR00, XXNR01, FOOTER, CZYKS0, "
+                "CZRQ00, XXXZ00, JSKSBH) SELECT :XH0000, :XTDM00, :YXQ000, :TITLE0, :XXNR00, :XXNR01, "
+                "'设备科', 101, :CZRQ00, '1', :JSKSBH FROM DUAL "
+                "WHERE NOT EXISTS (SELECT 1 FROM XT_XTXX00 WHERE XH0000 = :XH0000)"),
+            {{QStringLiteral("XH0000"), m.number},
+             {QStringLiteral("XTDM00"), QString::fromUtf8(m.system)},
+             {QStringLiteral("YXQ000"), ymd(m.validUntil)},
+             {QStringLiteral("TITLE0"), QString::fromUtf8(m.title)},
+             {QStringLiteral("XXNR00"), QString::fromUtf8(m.text)},
+             {QStringLiteral("XXNR01"), m.formatted ? QVariant(formatted) : QVariant()},
+             {QStringLiteral("CZRQ00"), ymd(today.addDays(-m.number))},
+             {QStringLiteral("JSKSBH"),
+              m.receivers ? QVariant(QString::fromUtf8(m.receivers)) : QVariant()}});
+    }
+    connection.exec(
+        QStringLiteral("INSERT INTO BM_TYZD00 (ZDMC00, MC0000, BZ0000) "
+                       "SELECT '消息系统字体颜色配置', 'clNavy', '宋体,11pt' FROM DUAL WHERE NOT EXISTS "
+                       "(SELECT 1 FROM BM_TYZD00 WHERE ZDMC00 = '消息系统字体颜色配置')"));
 }
 
 } // namespace
@@ -449,11 +514,44 @@ void HisDbInternal::insertLoginDemoRows(HisConnection &connection, const HisDb::
                  {QStringLiteral("BZ0000"), QString::fromUtf8(parameter.note)}});
         }
     }
+    // The integrated reports (modules of system '0'): counted for the menu through the rights view,
+    // listed in the window's tree through a group of the demo user.
+    for (const char *report : {"0@1", "0@2"}) {
+        const QString code = QString::fromUtf8(report);
+        connection.exec(QStringLiteral("INSERT INTO XT_YHMKQX (XTDM00, MKDM00, YGBH00) "
+                                       "SELECT '0', :MKDM00, 1001 FROM DUAL WHERE NOT EXISTS "
+                                       "(SELECT 1 FROM XT_YHMKQX WHERE XTDM00 = '0' AND MKDM00 = :MKDM00 "
+                                       "AND YGBH00 = 1001)"),
+                        {{QStringLiteral("MKDM00"), code}});
+        connection.exec(QStringLiteral("INSERT INTO XT_ZBQX00 (XTDM00, ZBDM00, MKDM00) "
+                                       "SELECT '0', 'BBZ001', :MKDM00 FROM DUAL WHERE NOT EXISTS "
+                                       "(SELECT 1 FROM XT_ZBQX00 WHERE XTDM00 = '0' AND ZBDM00 = 'BBZ001' "
+                                       "AND MKDM00 = :MKDM00)"),
+                        {{QStringLiteral("MKDM00"), code}});
+    }
+    connection.exec(QStringLiteral("INSERT INTO XT_YHZB00 (YGBH00, ZBDM00) SELECT 1001, 'BBZ001' FROM DUAL "
+                                   "WHERE NOT EXISTS (SELECT 1 FROM XT_YHZB00 WHERE YGBH00 = 1001 "
+                                   "AND ZBDM00 = 'BBZ001')"));
 
     connection.exec(QStringLiteral("UPDATE XT_DBMS00 SET SJKKL0 = :SJKKL0 "
                                    "WHERE SJKKL0 IS NULL AND Upper(SJKYH0) = 'QV_HOSPITAL'"),
                     {{QStringLiteral("SJKKL0"),
                       forms.encryptSalted(QStringLiteral("schema"), HisDb::DemoSchemaPassword)}});
+
+    insertDemoMessages(connection);
+
+    // The public module that moves the workstation between the formal and the query database,
+    // for both users.
+    connection.exec(
+        QStringLiteral("INSERT INTO XT_XTMK00 (XTDM00, MKDM00, MKNBMC, MKWBMC, BZ0000) "
+                       "SELECT '+', '+001', 'ZSKYCXKQH', '正式库与查询库相互切换', '1' FROM DUAL "
+                       "WHERE NOT EXISTS (SELECT 1 FROM XT_XTMK00 WHERE XTDM00 = '+' AND MKDM00 = '+001')"));
+    for (const DemoUser &user : kDemoUsers)
+        connection.exec(
+            QStringLiteral("INSERT INTO XT_YHMKQX (XTDM00, MKDM00, YGBH00) SELECT '+', '+001', :YGBH00 "
+                           "FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM XT_YHMKQX WHERE XTDM00 = '+' "
+                           "AND MKDM00 = '+001' AND YGBH00 = :YGBH00)"),
+            {{QStringLiteral("YGBH00"), user.employee}});
 
     // Staff cards of the hospital itself are accepted.
     connection.exec(QStringLiteral("INSERT INTO IC_YYID00 (YYID00) SELECT '990001' FROM DUAL "

@@ -19,6 +19,8 @@ void createSchema(HisConnection &connection);
 // The file name of the embedded database in a data folder. It never matches the start-up
 // clean-up patterns ("*.DB;*.MB").
 QString defaultDatabaseFileName();
+// The file name of the demo's query database, a copy of the demo database beside it.
+QString queryDatabaseFileName();
 
 // The stored forms of passwords and account secrets. They are the client's own ciphers, so the
 // caller supplies them; the stand-in database never makes them itself.
@@ -33,7 +35,8 @@ struct DemoPasswordForms
 };
 
 // The demo's hospital, departments, store room, staff without logins, document types, purchase
-// methods, asset categories and names, suppliers and manufacturers. Idempotent; commits.
+// methods, asset categories and names, suppliers and manufacturers, and its reports (a spreadsheet
+// report and two integrated reports). Idempotent; commits.
 void insertDemoRows(HisConnection &connection);
 
 // The demo's users, their passwords, departments and module rights, the schema password and the
@@ -46,8 +49,9 @@ inline const QString DemoBootstrapPassword = QStringLiteral("mango");
 // The schema password of the demo's qv_Hospital account.
 inline const QString DemoSchemaPassword = QStringLiteral("hospital");
 
-// `ostrel --init-db DIR`: creates DIR, the demo database in it and its Login.INI; with the
-// password forms also the demo's users (DEMO/demo, KG01/demo) and FirstLogin.INI.
+// `ostrel --init-db DIR`: creates DIR, the demo database in it, its copy as the query database,
+// its Login.INI and two skins; with the password forms also the demo's users (DEMO/demo,
+// KG01/demo), their messages and FirstLogin.INI.
 // Raises DbError (or std::runtime_error for file errors).
 void createDemoDatabase(const QString &dir, const DemoPasswordForms &forms = {});
 

@@ -23,9 +23,12 @@ void registerProcedures();
 void registerFunctions(sqlite3 *db);
 void registerStockProcedures();
 void registerStockFunctions(HisConnection &connection);
+void registerReportProcedures();
 
 // The demo rows of a fresh database (idempotent; uncommitted).
 void insertDemoRows(HisConnection &connection);
+// The demo's reports: the spreadsheet report and the integrated reports (idempotent; uncommitted).
+void insertReportDemoRows(HisConnection &connection);
 // The demo's users, rights and secrets (idempotent; uncommitted).
 void insertLoginDemoRows(HisConnection &connection, const HisDb::DemoPasswordForms &forms);
 

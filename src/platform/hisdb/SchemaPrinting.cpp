@@ -1,8 +1,11 @@
 // Schema of the printing and report framework: the print templates (read by the template engine
-// and, with their types, by the main window's report menu) and the integrated-report tables.
+// and, with their types, by the main window's report menu), the integrated-report tables and the
+// spreadsheet reports.
 //
-// The menu statements name BZ0000, MKDM00 and MKWBMC without a table prefix next to these tables,
-// so none of them may carry a column of those names.
+// The menu statements and the integrated reports' tree name BZ0000, MKDM00 and MKWBMC without a
+// table prefix next to these tables, and the report designer's tree names the report columns
+// (BBMC00, MBMC00, SJLY00, ...) and XTMC00 without one next to XT_YYXT00 and XT_XTMK00: none of
+// these tables may carry a column of another's name there.
 
 #include "HisDbInternal.h"
 
@@ -207,6 +210,76 @@ CREATE TABLE IF NOT EXISTS BB_MBLX00 (
     MBLX00 INTEGER PRIMARY KEY,
     MBMC00 TEXT,
     MBBH00 NUMERIC
+);
+-- Parameters of an integrated report: CSBJLX the editor kind, CSZLX0 the value type (1 text,
+-- 2 number, 3 date), SFXTCS the source ('0' typed, '1' a login value, '2' the pre-processing
+-- procedure's output), CSZSQL the choice statement or the login value's name.
+CREATE TABLE IF NOT EXISTS BB_CSMX00 (
+    BBID00 INTEGER NOT NULL,
+    WBXH00 NUMERIC,
+    XH0000 INTEGER NOT NULL,
+    CSMC00 TEXT,
+    CSWBMC TEXT,
+    CSBJLX NUMERIC,
+    CSZLX0 NUMERIC,
+    CSZSQL TEXT,
+    SFXTCS TEXT,
+    NAME00 TEXT,
+    PRIMARY KEY (BBID00, XH0000)
+);
+-- The report's statement in pieces, joined in the order of XH0000.
+CREATE TABLE IF NOT EXISTS BB_SQL000 (
+    BBID00 INTEGER NOT NULL,
+    XH0000 INTEGER NOT NULL,
+    SQL000 TEXT,
+    PRIMARY KEY (BBID00, XH0000)
+);
+-- Parameters of the pre-processing procedure (OUTBZ0 'IN' an input; CSLX00 'CHAR' or 'NUMBER';
+-- CSZ000 a constant or ':' and the name of a report parameter).
+CREATE TABLE IF NOT EXISTS BB_YCLPCS (
+    BBID00 INTEGER NOT NULL,
+    XH0000 INTEGER NOT NULL,
+    CSMC00 TEXT,
+    OUTBZ0 TEXT,
+    CSLX00 TEXT,
+    CSZ000 TEXT,
+    PRIMARY KEY (BBID00, XH0000)
+);
+
+-- Spreadsheet reports: the template workbook (BBMB00, a workbook document; SYBZ00 '1' when the
+-- template is kept here, '0' when it is the file MBMC00 of the Templet folder), the statement of
+-- the data rows, where the data begin and how many columns show. The number is typed by the
+-- designer's user: one typed twice is refused.
+CREATE TABLE IF NOT EXISTS XT_BBMC00 (
+    BBXH00 NUMERIC NOT NULL PRIMARY KEY,
+    BBMC00 TEXT,
+    BBLX00 TEXT,
+    BBMB00 BLOB,
+    MBMC00 TEXT,
+    SJLY00 TEXT,
+    XSSJY0 TEXT,
+    PXZD00 TEXT,
+    QSBT00 NUMERIC,
+    QSHS00 NUMERIC,
+    QSLS00 NUMERIC,
+    SYBZ00 TEXT,
+    XSLS00 NUMERIC
+);
+-- Their parameters, numbered 0 to 20 within a report (CSLX00 'DATETIME', 'NUMBER', 'COMBOBOX' or
+-- a text; SFGL00 '1' a choice list of the field XSZDDM of the statement SJLY00).
+CREATE TABLE IF NOT EXISTS XT_BBCS00 (
+    BBXH00 INTEGER NOT NULL,
+    BBCSXH INTEGER NOT NULL,
+    GCCSXH NUMERIC,
+    CSMC00 TEXT,
+    ZDDM00 TEXT,
+    CSLX00 TEXT,
+    MRZ000 TEXT,
+    SFGL00 TEXT,
+    XSZDDM TEXT,
+    XSZDMC TEXT,
+    SJLY00 TEXT,
+    PRIMARY KEY (BBXH00, BBCSXH)
 );
 )SQL";
 

@@ -79,7 +79,8 @@ CREATE TABLE IF NOT EXISTS XT_XTMK00 (
     MKDM00 TEXT,
     MKNBMC TEXT,
     MKWBMC TEXT,
-    BZ0000 TEXT
+    BZ0000 TEXT,
+    BBXH00 INTEGER -- a spreadsheet report listed under the module's system (XT_BBMC00)
 );
 CREATE TABLE IF NOT EXISTS XT_YHMKQX (
     XTDM00 TEXT COLLATE RTRIM,
@@ -228,6 +229,8 @@ CREATE TABLE IF NOT EXISTS XT_YHXXRZ (
     JSRQ00 TEXT,
     JSSJ00 TEXT
 );
+-- The poll asks, for every valid message, whether this user read it in this department.
+CREATE INDEX IF NOT EXISTS XT_YHXXRZ_READ ON XT_YHXXRZ (XH0000, JSYGBH, JSKSBH);
 
 -- General dictionary (the message viewer's font and colour).
 CREATE TABLE IF NOT EXISTS BM_TYZD00 (

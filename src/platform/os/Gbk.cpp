@@ -1,8 +1,7 @@
 #include "Gbk.h"
 
-#include <QStringDecoder>
-
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <iconv.h>
 #include <stdexcept>
@@ -24,10 +23,14 @@ public:
     Converter &operator=(const Converter &) = delete;
 
     // Converts bytes; on an input sequence the target cannot hold, or a broken one, writes
-    // `replacement` and skips `skipLength(bytes at the fault, bytes left)` input bytes.
+    // `replacement` and skips `skipLength(bytes at the fault, bytes left)` input bytes. With
+    // `failedAt`, stops at such a sequence instead and sets its offset (-1 when there is none).
     template <typename SkipLength>
-    QByteArray convert(const QByteArray &input, const QByteArray &replacement, SkipLength skipLength)
+    QByteArray convert(const QByteArray &input, const QByteArray &replacement, SkipLength skipLength,
+                       qsizetype *failedAt = nullptr)
     {
+        if (failedAt)
+            *failedAt = -1;
         iconv(m_cd, nullptr, nullptr, nullptr, nullptr); // back to the initial state
         QByteArray out(input.size() * 2 + 16, Qt::Uninitialized);
         char *in = const_cast<char *>(input.constData());
@@ -43,6 +46,10 @@ public:
             if (errno == E2BIG) {
                 out.resize(out.size() * 2);
             } else if (errno == EILSEQ || errno == EINVAL) {
+                if (failedAt) {
+                    *failedAt = input.size() - qsizetype(inLeft);
+                    break;
+                }
                 if (out.size() - used < replacement.size())
                     out.resize(out.size() * 2 + replacement.size());
                 memcpy(out.data() + used, replacement.constData(), size_t(replacement.size()));
@@ -96,7 +103,82 @@ bool isAscii(const QString &text)
     return true;
 }
 
+// Offset of the first byte that does not begin or continue a valid UTF-8 sequence (overlong
+// forms, surrogates and values past U+10FFFF are invalid), or -1.
+qsizetype invalidUtf8At(const QByteArray &bytes)
+{
+    const auto *p = reinterpret_cast<const uchar *>(bytes.constData());
+    const qsizetype size = bytes.size();
+    qsizetype i = 0;
+    while (i < size) {
+        const uchar lead = p[i];
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        int length = 0;
+        uint min = 0;
+        uint value = 0;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+            min = 0x80;
+            value = lead & 0x1F;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            min = 0x800;
+            value = lead & 0x0F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            min = 0x10000;
+            value = lead & 0x07;
+        } else {
+            return i;
+        }
+        for (int k = 1; k < length; ++k) {
+            if (i + k >= size || (p[i + k] & 0xC0) != 0x80)
+                return i;
+            value = (value << 6) | (p[i + k] & 0x3F);
+        }
+        if (value < min || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+            return i;
+        i += length;
+    }
+    return -1;
+}
+
+// Where a byte is: "byte 17 (line 3): 0xFF".
+QString where(const QByteArray &bytes, qsizetype offset)
+{
+    const qsizetype line = bytes.left(offset).count('\n') + 1;
+    const QString hex =
+        QString::number(uchar(bytes.at(offset)), 16).rightJustified(2, QLatin1Char('0')).toUpper();
+    return QStringLiteral("byte %1 (line %2): 0x%3").arg(offset).arg(line).arg(hex);
+}
+
 } // namespace
+
+InvalidText::InvalidText(const QString &message, qsizetype offset)
+    : std::runtime_error(message.toStdString()), m_message(message), m_offset(offset)
+{
+}
+
+QString decodeUtf8Strict(const QByteArray &bytes)
+{
+    const qsizetype bad = invalidUtf8At(bytes);
+    if (bad >= 0)
+        throw InvalidText(QStringLiteral("not valid UTF-8 text at %1").arg(where(bytes, bad)), bad);
+    return QString::fromUtf8(bytes);
+}
+
+QString decodeStrict(const QByteArray &bytes)
+{
+    qsizetype bad = -1;
+    const QByteArray utf8 = fromGbk().convert(
+        bytes, QByteArray(), [](const char *, size_t) { return size_t(1); }, &bad);
+    if (bad >= 0)
+        throw InvalidText(QStringLiteral("not valid GBK text at %1").arg(where(bytes, bad)), bad);
+    return QString::fromUtf8(utf8);
+}
 
 QByteArray encode(const QString &text)
 {
@@ -123,12 +205,19 @@ int byteLength(const QString &text)
 QString decodeFileText(const QByteArray &bytes)
 {
     static const QByteArray bom("\xEF\xBB\xBF");
-    const QByteArray body = bytes.startsWith(bom) ? bytes.mid(bom.size()) : bytes;
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    const QString text = utf8(body);
-    if (!utf8.hasError())
-        return text;
-    return decode(bytes);
+    const bool hasBom = bytes.startsWith(bom);
+    const QByteArray body = hasBom ? bytes.mid(bom.size()) : bytes;
+    const qsizetype badUtf8 = invalidUtf8At(body);
+    if (badUtf8 < 0)
+        return QString::fromUtf8(body);
+    try {
+        return decodeStrict(bytes);
+    } catch (const InvalidText &gbk) {
+        // Named where the likelier of the two readings breaks down: the one that got further.
+        const qsizetype bad = std::max(badUtf8 + (hasBom ? bom.size() : 0), gbk.offset());
+        throw InvalidText(
+            QStringLiteral("not valid text (neither UTF-8 nor GBK) at %1").arg(where(bytes, bad)), bad);
+    }
 }
 
 } // namespace Gbk

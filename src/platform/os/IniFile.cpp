@@ -49,12 +49,26 @@ Line parseLine(const QString &text)
 
 struct IniFile::Content
 {
-    QStringList texts;   // the file's lines without line ends
-    QVector<Line> lines; // parsed, one per text
+    QStringList texts;          // the file's lines without line ends
+    QVector<Line> lines;        // parsed, one per text
+    QStringList damage;         // per line: why it is no valid text; empty for a sound line
+    QList<qsizetype> damagedAt; // per line: the offset of its first wrong byte
     bool existed = false;
     bool utf8 = true;
     bool bom = false;
     QString lineEnd = QStringLiteral("\n");
+
+    // Refuses the line when it is no valid text: its value would be read altered.
+    void requireSound(int line) const
+    {
+        if (!damage.value(line).isEmpty())
+            throw Gbk::InvalidText(damage.at(line), damagedAt.at(line));
+    }
+    void requireAllSound() const
+    {
+        for (int i = 0; i < damage.size(); ++i)
+            requireSound(i);
+    }
 
     // Index of the first section header of that name, -1 when missing.
     int sectionAt(const QString &section) const
@@ -104,7 +118,31 @@ IniFile::Content IniFile::load() const
     content.existed = true;
     const QByteArray bytes = file.readAll();
     content.bom = bytes.startsWith(utf8Bom);
-    const QString text = Gbk::decodeFileText(bytes);
+    QString text;
+    try {
+        text = Gbk::decodeFileText(bytes);
+    } catch (const Gbk::InvalidText &) {
+        // Neither UTF-8 nor GBK. The sound lines are still read (as GBK); a damaged one is refused
+        // where it is used, and the file is never rewritten.
+        text = Gbk::decode(bytes);
+        qsizetype start = 0;
+        for (const QByteArray &line : bytes.split('\n')) {
+            QString why;
+            qsizetype at = -1;
+            try {
+                Gbk::decodeStrict(line);
+            } catch (const Gbk::InvalidText &e) {
+                at = start + e.offset();
+                why = QStringLiteral("%1 is not valid text (neither UTF-8 nor GBK) at byte %2 (line %3)")
+                          .arg(m_filePath)
+                          .arg(at)
+                          .arg(content.damage.size() + 1);
+            }
+            content.damage.append(why);
+            content.damagedAt.append(at);
+            start += line.size() + 1;
+        }
+    }
     // The text decodes the same as UTF-8 only when the file is UTF-8 (or plain ASCII); a rewrite
     // keeps the encoding the file came in.
     content.utf8 = text == QString::fromUtf8(content.bom ? bytes.mid(utf8Bom.size()) : bytes);
@@ -125,7 +163,10 @@ QString IniFile::readString(const QString &section, const QString &key, const QS
 {
     const Content content = load();
     const int at = content.keyAt(section, key);
-    return at < 0 ? defaultValue : content.lines[at].value;
+    if (at < 0)
+        return defaultValue;
+    content.requireSound(at);
+    return content.lines[at].value;
 }
 
 int IniFile::readInteger(const QString &section, const QString &key, int defaultValue) const
@@ -154,10 +195,14 @@ bool IniFile::valueExists(const QString &section, const QString &key) const
 
 QStringList IniFile::sections() const
 {
+    const Content content = load();
     QStringList names;
-    for (const Line &line : load().lines)
-        if (line.kind == Line::Section)
-            names.append(line.name);
+    for (int i = 0; i < content.lines.size(); ++i) {
+        if (content.lines[i].kind == Line::Section) {
+            content.requireSound(i);
+            names.append(content.lines[i].name);
+        }
+    }
     return names;
 }
 
@@ -169,15 +214,41 @@ QStringList IniFile::keys(const QString &section) const
     if (header < 0)
         return names;
     const int end = content.sectionEnd(header);
-    for (int i = header + 1; i < end; ++i)
-        if (content.lines[i].kind == Line::Key)
+    for (int i = header + 1; i < end; ++i) {
+        if (content.lines[i].kind == Line::Key) {
+            content.requireSound(i);
             names.append(content.lines[i].name);
+        }
+    }
     return names;
+}
+
+QList<QPair<QString, QString>> IniFile::entries(const QString &section) const
+{
+    const Content content = load();
+    QList<QPair<QString, QString>> found;
+    const int header = content.sectionAt(section);
+    if (header < 0)
+        return found;
+    const int end = content.sectionEnd(header);
+    for (int i = header + 1; i < end; ++i) {
+        const Line &line = content.lines[i];
+        if (line.kind != Line::Key)
+            continue;
+        // A key written twice reads as its first line, as readString reads it.
+        QString value = line.value;
+        for (const auto &earlier : std::as_const(found))
+            if (TextUtil::sameText(earlier.first, line.name))
+                value = earlier.second;
+        found.append({line.name, value});
+    }
+    return found;
 }
 
 void IniFile::writeString(const QString &section, const QString &key, const QString &value)
 {
     Content content = load();
+    content.requireAllSound(); // a rewrite would store the damaged lines altered
     const int keyLine = content.keyAt(section, key);
     if (keyLine >= 0) {
         content.texts[keyLine] = content.lines[keyLine].name + QLatin1Char('=') + value;

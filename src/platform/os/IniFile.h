@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -10,7 +12,10 @@
 //  - a value is trimmed, and one pair of matching quotes around it (' or ") is removed;
 //  - a value is taken whole: commas, semicolons and "=" inside it are part of it;
 //  - lines beginning with ';' are comments;
-//  - the file may be UTF-8 or GBK (what Windows editors write for Chinese text).
+//  - the file may be UTF-8 or GBK (what Windows editors write for Chinese text). In a file that is
+//    neither, a line that is no valid text is refused (Gbk::InvalidText, naming the byte) when
+//    its value or name is asked for, and the file is not rewritten: nothing is read or stored
+//    altered. Its sound lines are read as usual.
 // Writing a value rewrites only its own line (or adds it) and keeps every other line, the file's
 // encoding and its line ends.
 //
@@ -34,9 +39,13 @@ public:
     bool valueExists(const QString &section, const QString &key) const;
     QStringList sections() const;
     QStringList keys(const QString &section) const;
+    // The keys of the section with their values, in the order of the file, read at once (a key
+    // written twice has its first value both times).
+    QList<QPair<QString, QString>> entries(const QString &section) const;
 
     // Sets the value of the key, adding the key (and the section) when missing. Raises
-    // std::runtime_error when the file cannot be written.
+    // std::runtime_error when the file cannot be written (Gbk::InvalidText when it holds a line
+    // that is no valid text).
     void writeString(const QString &section, const QString &key, const QString &value);
 
 private:

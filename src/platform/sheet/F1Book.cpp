@@ -93,6 +93,15 @@ void TF1Book::ReadBookTyped(const QString &path, int &fileType)
     sheetChanged();
 }
 
+void TF1Book::SetSheet(const F1Sheet &sheet)
+{
+    m_sheet = sheet;
+    m_selection = F1Range::cell(1, 1);
+    m_anchorRow = m_anchorCol = 1;
+    updateMargins();
+    sheetChanged();
+}
+
 void TF1Book::WriteBook(const QString &path, int fileType)
 {
     F1BookFile::write(m_sheet, path, fileType);

@@ -29,6 +29,9 @@ public:
     void ReadBookTyped(const QString &path, int &fileType);
     void WriteBook(const QString &path, int fileType);
     void WriteBookFile(const QString &path, int fileType);
+    // Replaces the whole workbook by one laid out away from the screen (a report's fill), as a
+    // read would; the selection goes to (1, 1).
+    void SetSheet(const F1Sheet &sheet);
     // File dialogs; false when cancelled.
     bool OpenBookDialog(const QString &title, QWidget *owner, QString &path);
     bool SaveBookDialog(const QString &title, QString &path, int &fileType);

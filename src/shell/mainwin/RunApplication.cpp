@@ -94,7 +94,19 @@ void bringToFront(QWidget *window)
     window->activateWindow();
 }
 
+SingleInstance *programInstance = nullptr;
+
 } // namespace
+
+SingleInstance *ProgramInstance()
+{
+    return programInstance;
+}
+
+void SetProgramInstance(SingleInstance *instance)
+{
+    programInstance = instance;
+}
 
 bool EraseTempFiles(const QString &folder, const QString &patterns)
 {
@@ -128,13 +140,18 @@ void RunApplication(const QString &programFolder)
 {
     qCInfo(lcStartup) << "start-up";
     EraseTempFiles(programFolder, QStringLiteral("*.DB;*.MB"));
-    if (ShellServices.CheckAutoUpdate && ShellServices.CheckAutoUpdate(LoginState.SystemCode, 1))
+    if (ShellServices.CheckAutoUpdate &&
+        ShellServices.CheckAutoUpdate(LoginState.SystemCode, 1, programFolder))
         return;
 
     // Freed in reverse order: the main window and its queries before the data module and its
     // connections.
     std::unique_ptr<TfrmDB> dataModule;
     std::unique_ptr<SingleInstance> instance;
+    struct ClaimGuard
+    {
+        ~ClaimGuard() { SetProgramInstance(nullptr); }
+    } claimGuard;
     std::unique_ptr<TfrmMain> mainWindow;
     try {
         setRunFormats();
@@ -147,6 +164,7 @@ void RunApplication(const QString &programFolder)
             refuseSecondCopy(*instance);
             return;
         }
+        SetProgramInstance(instance.get());
 
         LoginState.LoginOK = false;
         if (lcStartup().isInfoEnabled()) // runs once the login window's loop does, i.e. it shows

@@ -14,9 +14,9 @@ struct ShellServiceHooks
     // Registers the working windows of every subsystem (each through its own registration
     // function). Empty: no window can be opened by name.
     std::function<void(WindowRegistry &)> RegisterWindowClasses;
-    // Starts the updater when a newer version waits; true when it did and this copy must end.
-    // Empty: no update.
-    std::function<bool(const QString &systemCode, int mode)> CheckAutoUpdate;
+    // Starts the updater when a newer version waits for the program folder; true when it did and
+    // this copy must end. Empty: no update.
+    std::function<bool(const QString &systemCode, int mode, const QString &programFolder)> CheckAutoUpdate;
     // Applies the user's stored skin. Empty: the standard look.
     std::function<void()> ApplyUserSkin;
     // Tests the age of the login password; false when the start must not go on. Empty: passwords

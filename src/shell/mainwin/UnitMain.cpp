@@ -394,6 +394,8 @@ int TfrmMain::OpenModal(const QString &className, const std::function<void(QWidg
     auto *dialog = qobject_cast<QDialog *>(window.get());
     if (!dialog)
         throw std::logic_error(QStringLiteral("%1 is not a dialog").arg(className).toStdString());
+    if (!dialog->parentWidget())
+        dialog->setParent(this, dialog->windowFlags()); // shown over the main window
     if (prepare)
         prepare(dialog);
     return MessageDialogs::execDialog(*dialog);
@@ -508,6 +510,8 @@ void TfrmMain::S_ZXExecute()
     if (!CloseAllChildren())
         return;
     ShowLogout(1);
+    if (!LoginState.LoginOK || ApplicationTerminated())
+        return; // the program is ending
     InitMainState();
     BuildMenuByRights(*this);
     ApplyEntryVisibility(false);

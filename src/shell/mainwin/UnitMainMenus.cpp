@@ -260,7 +260,7 @@ void TfrmMain::CreateMenus()
     switchedOff(reports, "资产折旧调整对照表(暂不考虑)");
     switchedOff(reports, "固定资产变动表(暂时不考虑)");
     reports->addSeparator()->setEnabled(false);
-    plain(reports, "自定义报表", direct("TfrmReportBuild"));
+    governed(reports, "B_ZDYBB", "自定义报表", direct("TfrmReportBuild"));
 
     // --- 查询 ---
     QMenu *queries = top("查询(&S)  ");

@@ -9,7 +9,10 @@
 #include "UnitOfWork.h"
 #include "UpdateSql.h"
 
+#include <QDir>
+#include <QFile>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <thread>
 
@@ -325,6 +328,108 @@ private slots:
         QCOMPARE(count(t.db(), QStringLiteral("T_F")), 0);
         StoredProc unknown(nullptr, QStringLiteral("SP_NOT_THERE"));
         QVERIFY_THROWS_EXCEPTION(DbError, unknown.ExecProc());
+    }
+
+    // A file that is not a database is refused as it is, and nothing is written beside it.
+    void openRefusesAFileThatIsNoDatabase_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("short text") << QByteArray("hello world");
+        QTest::newRow("a page of notes")
+            << QByteArray("Not a database, but a store keeper's notes.\n").repeated(100);
+    }
+
+    void openRefusesAFileThatIsNoDatabase()
+    {
+        QFETCH(QByteArray, bytes);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("notes.txt"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        HisConnection db;
+        try {
+            db.open(path);
+            QFAIL("the file must be refused");
+        } catch (const DbError &e) {
+            QVERIFY2(e.message().contains(path) && e.message().contains(QLatin1String("not a database")),
+                     qPrintable(e.message()));
+        }
+        QVERIFY(!db.isOpen());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("notes.txt")});
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), bytes);
+    }
+
+    // Components that name no connection keep running on the shared one after it reconnects.
+    void aReopenedConnectionStaysTheDefault()
+    {
+        TestDatabase t;
+        QCOMPARE(HisConnection::defaultConnection(), &t.db());
+        t.db().close();
+        t.db().open(t.path());
+        QCOMPARE(HisConnection::defaultConnection(), &t.db());
+        Query query;
+        query.SetSQL(QStringLiteral("select 1 N from dual"));
+        query.Open();
+        QCOMPARE(query.Fields(0).AsInteger(), 1);
+        {
+            HisConnection gone;
+            HisConnection::setDefaultConnection(&gone);
+        }
+        QVERIFY(!HisConnection::defaultConnection());
+    }
+
+    void proceduresReturnRowsOpenedLikeAQuery()
+    {
+        TestDatabase t;
+        ProcedureRegistry::add(QStringLiteral("SP_TEST_ROWS"), [](ProcCall &call) {
+            const int n = call.in(QStringLiteral("AD_N")).toInt();
+            ProcResultSet rows;
+            rows.columns = {QStringLiteral("id"), QStringLiteral("NAME")};
+            for (int i = 1; i <= n; ++i)
+                rows.rows.append({i, QStringLiteral("r%1").arg(i)});
+            call.returnRows(rows);
+        });
+        StoredProc sp(nullptr, QStringLiteral("SP_TEST_ROWS"));
+        sp.setParam(QStringLiteral("AD_N"), 2);
+        sp.Open();
+        Query &rows = sp.ResultSet();
+        QCOMPARE(rows.fieldNames(), (QStringList{QStringLiteral("ID"), QStringLiteral("NAME")}));
+        QCOMPARE(rows.RecordCount(), 2);
+        rows.Last();
+        QCOMPARE(rows.FieldByName(QStringLiteral("name")).AsString(), QStringLiteral("r2"));
+        sp.setParam(QStringLiteral("AD_N"), 0);
+        sp.Open();
+        QVERIFY(sp.ResultSet().Active() && sp.ResultSet().IsEmpty());
+        // A procedure that returns nothing cannot be opened; a row of the wrong width is refused.
+        StoredProc none(nullptr, QStringLiteral("SP_TEST_ECHO_NONE"));
+        ProcedureRegistry::add(QStringLiteral("SP_TEST_ECHO_NONE"), [](ProcCall &) {});
+        QVERIFY_THROWS_EXCEPTION(DbError, none.Open());
+        Query q;
+        QVERIFY_THROWS_EXCEPTION(DbError, q.OpenRows({QStringLiteral("A")}, {{1, 2}}));
+    }
+
+    void deferredWritesLeaveOtherConnectionsPendingWorkAlone()
+    {
+        TestDatabase t;
+        t.db().execScript(QStringLiteral("CREATE TABLE T_P(V TEXT)"));
+        t.db().commit();
+        t.db().exec(QStringLiteral("insert into T_P values('pending')"));
+        HisConnection::Options options;
+        options.deferredWrites = true;
+        HisConnection reports(options);
+        reports.open(t.path());
+        // Its own temporary table takes no lock of the shared database; reading sees committed rows.
+        reports.execScript(QStringLiteral("CREATE TEMP TABLE W(V TEXT)"));
+        reports.exec(QStringLiteral("insert into W select V from T_P"));
+        QVERIFY(reports.inTransaction());
+        QCOMPARE(count(reports, QStringLiteral("W")), 0);
+        reports.close();
+        QVERIFY(t.db().inTransaction());
+        t.db().commit();
+        QCOMPARE(count(t.db(), QStringLiteral("T_P")), 1);
     }
 
     void sessionViewsExist()

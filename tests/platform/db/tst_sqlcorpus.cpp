@@ -1,5 +1,5 @@
-// Every distinct statement shape of the windows (the planning notes' corpus, with sample binds)
-// goes through the translator, and what comes out is a statement the engine reads.
+// Every distinct statement shape of the windows (data/sql-corpus.json, with sample binds) goes
+// through the translator, and what comes out is a statement the engine reads.
 #include "HisConnection.h"
 #include "SqlTranslator.h"
 #include "TestDatabase.h"
@@ -25,13 +25,14 @@ const QHash<QString, QString> &mended()
 
 QString corpusPath()
 {
-    return QDir(TestDatabase::sharedDir()).filePath(QStringLiteral("notes/sql-corpus.json"));
+    return TestDatabase::sourceDir() + QStringLiteral("/tests/platform/db/data/sql-corpus.json");
 }
 
 struct Entry
 {
     QString where; // "#n", the place in the corpus, for messages
     QString sql;
+    QVariantHash binds; // sample values, upper-case names
 };
 
 QList<Entry> loadCorpus()
@@ -43,7 +44,11 @@ QList<Entry> loadCorpus()
     const QJsonArray all = QJsonDocument::fromJson(file.readAll()).array();
     for (const QJsonValue &v : all) {
         const QString sql = v.toObject().value(QStringLiteral("sql")).toString();
-        entries.append({QStringLiteral("#%1").arg(entries.size()), mended().value(sql, sql)});
+        QVariantHash binds;
+        const QJsonObject values = v.toObject().value(QStringLiteral("binds")).toObject();
+        for (auto it = values.begin(); it != values.end(); ++it)
+            binds.insert(it.key().toUpper(), it.value().toVariant());
+        entries.append({QStringLiteral("#%1").arg(entries.size()), mended().value(sql, sql), binds});
     }
     return entries;
 }
@@ -138,6 +143,29 @@ private slots:
         names.sort();
         qInfo("%d of %lld statements prepared; the stand-in lacks %s", prepared, qlonglong(m_corpus.size()),
               qPrintable(names.join(QLatin1Char(' '))));
+        QVERIFY2(failed.isEmpty(), qPrintable(failed.join(QLatin1Char('\n'))));
+    }
+
+    // With its sample values a statement may compare a text column of the stand-in with numbers,
+    // which converts the column: what the engine then reads is still a statement it takes.
+    void everyTranslationWithItsValuesPreparesOnTheStandIn()
+    {
+        TestDatabase t;
+        int converted = 0;
+        QStringList failed;
+        for (const Entry &e : std::as_const(m_corpus)) {
+            try {
+                const QString text = t.db().engineText(e.sql, e.binds);
+                if (text.contains(QLatin1String("ORA_TO_NUMBER(")))
+                    ++converted;
+                sqlite3_finalize(t.db().prepare(e.sql, e.binds));
+            } catch (const DbError &error) {
+                if (lackedObject(error.message(), e.sql).isEmpty())
+                    failed << QStringLiteral("%1 %2: %3")
+                                  .arg(e.where, error.message(), t.db().engineText(e.sql, e.binds));
+            }
+        }
+        qInfo("%d statements compare a text column with numbers", converted);
         QVERIFY2(failed.isEmpty(), qPrintable(failed.join(QLatin1Char('\n'))));
     }
 };

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <atomic>
+#include <sqlite3.h>
 #include <thread>
 
 namespace {
@@ -119,6 +120,9 @@ CREATE TABLE sb_BMLB00(BH0000 NUMERIC, LBBH00 TEXT, LBMC00 TEXT, SFYX00 TEXT, PY
 INSERT INTO sb_BMLB00 VALUES(2,'02','乙类','Y','yl','nd'),(1,'01','甲类','Y','jl','ld'),(3,'03','丙类','N','bl','gd');
 CREATE TABLE sb_bmflb0(bmbh00 NUMERIC, bmmc00 TEXT, BH0000 TEXT, BMLBMC TEXT);
 INSERT INTO sb_bmflb0 VALUES(1,'x','1','y');
+CREATE TABLE SB_SBXMDY(LSH000 NUMERIC, KSBH00 NUMERIC, ZLXMID NUMERIC, ZLXMJC TEXT, BL0000 NUMERIC);
+INSERT INTO SB_SBXMDY VALUES(1,10,5,'CT',0.3),(2,10,5,'CT',0.6),(3,10,5,'CT',0.1),(4,10,6,'MR',0.5),
+  (5,10,6,'MR',0.4);
 )";
 
 } // namespace
@@ -566,6 +570,17 @@ private slots:
         one("colon inside a literal", "select 'HH24:MI:SS' X from dual", "HH24:MI:SS");
         one("-- inside a literal", "select 'a -- b' X from dual /* comment */", "a -- b");
         one("V$INSTANCE", "Select INSTANCE_NAME X,HOST_NAME from V$INSTANCE", "ostrel");
+        one("TRIM LEADING", "select trim(leading '0' from '00120') X from dual", "120");
+        one("TRIM TRAILING", "select TRIM(TRAILING '0' FROM '01200') X from dual", "012");
+        one("TRIM BOTH", "select trim(both 'x' from 'xxaxx') X from dual", "a");
+        one("TRIM c FROM", "select trim('x' from 'xax') X from dual", "a");
+        one("TRIM LEADING FROM: blanks", "select trim(leading from '  a ')||'|' X from dual", "a |");
+        one("TRIM leaving nothing is NULL", "select trim('x' from 'xx') X from dual", "NULL");
+        one("TRIM FROM a column", "select trim(leading '0' from SBBH00) X from BM_SBBM00 where SBID00 = 3",
+            "6");
+        one("ROUND to hundreds", "select round(1250.5, -2) X from dual", "1300");
+        one("ROUND of a computed amount", "select round(0.1*3 + 2.675 - 0.3, 2) X from dual", "2.68");
+        one("MOD by zero", "select mod(7, 0) X from dual", "7");
         // The depreciation dates rely on the skipped NULL of decode without a default.
         QTest::newRow("concat with decode: depreciation dates")
             << QStringLiteral(
@@ -770,6 +785,215 @@ private slots:
 
     void nullOrdering() { runCase(); }
 
+    // --- numbers compare as decimals ---
+
+    void decimals_data()
+    {
+        addCaseColumns();
+        const QStringList x{QStringLiteral("X")};
+        const auto add = [&](const char *name, const char *sql, const QStringList &expected,
+                             const QVariantHash &params = {}) {
+            QTest::newRow(name) << QString::fromUtf8(sql) << params << x << expected << false;
+        };
+        const QStringList found{QStringLiteral("1")};
+        add("sum of tenths = their total", "select 1 X from dual where 0.1+0.2 = 0.3", found);
+        add(">= after a subtraction", "select 1 X from dual where 0.3-0.1 >= 0.2", found);
+        add("<> of a product", "select 1 X from dual where 0.1*3 <> 0.3", {});
+        add("< of a quotient", "select 1 X from dual where 0.3/3 < 0.1", {});
+        add("between", "select 1 X from dual where 0.1*3 between 0.3 and :top", found,
+            {{QStringLiteral("top"), 0.3}});
+        add("in, the value computed", "select 1 X from dual where 0.1+0.2 in (0.3, 0.4)", found);
+        add("not in, an item computed", "select 1 X from dual where 0.3 not in (0.1+0.2)", {});
+        add("case when", "select case when 0.1+0.2 = 0.3 then 'eq' else 'ne' end X from dual",
+            {QStringLiteral("eq")});
+        add("a column times a number", "select LSH000 X from SB_SBXMDY where BL0000*3 = 0.3",
+            {QStringLiteral("3")});
+        add("a sum through a derived table",
+            "select count(*) X from (select ZLXMID, sum(BL0000) S from SB_SBXMDY group by ZLXMID) where S = "
+            "1",
+            found);
+        add("a computed value in an UPDATE's subquery",
+            "select count(*) X from SB_SBXMDY where exists (select 1 from dual where BL0000 + 0.2 = 0.3)",
+            found);
+        // The share check of the project list: the shares of a project must add up to 1.
+        QTest::newRow("having sum <> 1: shares of a project")
+            << QStringLiteral(
+                   "SELECT ZLXMID,ZLXMJC FROM sb_sbxmdy WHERE zlxmid IN (SELECT DISTINCT zlxmid FROM "
+                   "sb_sbxmdy WHERE lsh000 IN (:id1,:id2)) AND ksbh00 = :dept Group by "
+                   "KSBH00,ZLXMID,ZLXMJC Having sum(bl0000)<>1")
+            << QVariantHash{{QStringLiteral("id1"), 1},
+                            {QStringLiteral("id2"), 4},
+                            {QStringLiteral("dept"), 10}}
+            << QStringList{QStringLiteral("ZLXMID"), QStringLiteral("ZLXMJC")}
+            << QStringList{QStringLiteral("6|MR")} << false;
+    }
+
+    void decimals() { runCase(); }
+
+    // An UPDATE's "=" in SET assigns: the value is stored as computed, only comparisons round.
+    void assignmentsAreNotComparisons()
+    {
+        const QString sql = SqlTranslator::translateUncached(
+            QStringLiteral("update SB_SBXMDY set BL0000 = BL0000 * 2 where BL0000 + 0.2 = 0.3"));
+        QVERIFY2(sql.contains(QLatin1String("SET BL0000 = BL0000 * 2")), qPrintable(sql));
+        QVERIFY2(sql.contains(QLatin1String("ORA_DECIMAL(BL0000 + 0.2) = 0.3")), qPrintable(sql));
+        QCOMPARE(exec(QStringLiteral("update SB_SBXMDY set BL0000 = BL0000 * 2 where BL0000 + 0.2 = 0.3")),
+                 1);
+        QCOMPARE(value(QStringLiteral("select BL0000 from SB_SBXMDY where LSH000 = 3")),
+                 QStringLiteral("0.2"));
+        exec(QStringLiteral("RollBack"));
+    }
+
+    // --- a text column compared with numbers compares as numbers ---
+
+    void textColumnsAndNumbers_data()
+    {
+        addCaseColumns();
+        const QStringList x{QStringLiteral("X")};
+        const auto add = [&](const char *name, const char *sql, const QStringList &expected,
+                             const QVariantHash &params = {}) {
+            QTest::newRow(name) << QString::fromUtf8(sql) << params << x << expected << false;
+        };
+        // SBBH00 is text: '002', '005', '006', '001'.
+        add("= a number", "select SBID00 X from BM_SBBM00 where SBBH00 = 2", {QStringLiteral("1")});
+        add("the number on the left", "select SBID00 X from BM_SBBM00 where 5 = SBBH00",
+            {QStringLiteral("2")});
+        add("> a negative number", "select count(*) X from BM_SBBM00 where SBBH00 > -1",
+            {QStringLiteral("4")});
+        add("a parameter holding a number", "select SBID00 X from BM_SBBM00 where SBBH00 = :code",
+            {QStringLiteral("3")}, {{QStringLiteral("code"), 6}});
+        add("a parameter holding a text compares texts",
+            "select SBID00 X from BM_SBBM00 where SBBH00 = :code", {},
+            {{QStringLiteral("code"), QStringLiteral("6")}});
+        add("a parameter holding the text", "select SBID00 X from BM_SBBM00 where SBBH00 = :code",
+            {QStringLiteral("3")}, {{QStringLiteral("code"), QStringLiteral("006")}});
+        add("a NULL parameter", "select SBID00 X from BM_SBBM00 where SBBH00 = :code", {},
+            {{QStringLiteral("code"), QVariant()}});
+        add("in numbers", "select SBID00 X from BM_SBBM00 where SBBH00 in (1, 5)",
+            {QStringLiteral("4"), QStringLiteral("2")});
+        add("between, qualified by an alias",
+            "select b.SBID00 X from BM_SBBM00 b where b.SBBH00 between :lo and 6",
+            {QStringLiteral("2"), QStringLiteral("3")}, {{QStringLiteral("lo"), 5}});
+        add("in a subquery, the outer table a number column",
+            "select DAXXID X from SB_DA0000 a where exists (select 1 from BM_SBBM00 where SBID00 = a.SBID00 "
+            "and "
+            "SBBH00 = 2)",
+            {QStringLiteral("1"), QStringLiteral("7"), QStringLiteral("7"), QStringLiteral("20")});
+        add("a number column with a text", "select SBID00 X from BM_SBBM00 where SBID00 = '2'",
+            {QStringLiteral("2")});
+        add("a text column with a text", "select SBID00 X from BM_SBBM00 where SBBH00 = '002'",
+            {QStringLiteral("1")});
+    }
+
+    void textColumnsAndNumbers() { runCase(); }
+
+    void textColumnsAndNumbersInWritesAndFaults()
+    {
+        QCOMPARE(exec(QStringLiteral("update BM_SBBM00 set FLAG00 = 'x' where SBBH00 = :code"),
+                      {{QStringLiteral("code"), 1}}),
+                 1);
+        QCOMPARE(exec(QStringLiteral("delete BM_SBBM00 b where b.SBBH00 = 5")), 1);
+        exec(QStringLiteral("RollBack"));
+        // A text that reads as no number fails as on the server, rather than matching nothing.
+        try {
+            value(QStringLiteral("select SBID00 from BM_SBBM00 where GJBM00 = 1"));
+            QFAIL("a text that is no number must fail");
+        } catch (const DbError &e) {
+            QVERIFY2(e.message().contains(QLatin1String("ORA-01722")), qPrintable(e.message()));
+        }
+    }
+
+    // Plain comparisons keep the statement as written, so the engine searches through an index;
+    // a text column compared with a number is converted first, and read row by row (as on the
+    // server).
+    void comparisonsKeepTheirIndexes_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QVariantHash>("params");
+        QTest::addColumn<QString>("expected");
+        const auto add = [](const char *sql, const QVariantHash &params, const char *expected) {
+            QTest::newRow(sql) << QString::fromUtf8(sql) << params << QString::fromUtf8(expected);
+        };
+        add("select SBID00 from BM_SBBM00 where SBBH00 = :code",
+            {{QStringLiteral("code"), QStringLiteral("002")}}, "SEARCH BM_SBBM00 USING INDEX IX_SBBH");
+        add("select SBID00 from BM_SBBM00 where SBBH00 = '002'", {}, "SEARCH BM_SBBM00 USING INDEX IX_SBBH");
+        add("select * from SB_DA0000 where DAXXID = 7", {}, "SEARCH SB_DA0000 USING INDEX IX_DAXXID");
+        add("select * from SB_DA0000 where DAXXID = :id", {{QStringLiteral("id"), 7}},
+            "SEARCH SB_DA0000 USING INDEX IX_DAXXID");
+        add("select * from SB_DA0000 where DAXXID between 1 and :id", {{QStringLiteral("id"), 7}},
+            "SEARCH SB_DA0000 USING INDEX IX_DAXXID");
+        add("select * from SB_DA0000 where DAXXID in (1, 2)", {}, "SEARCH SB_DA0000 USING INDEX IX_DAXXID");
+        add("select * from SB_DA0000 a, SB_SYKS00 b where b.BMBH00 = 10 and a.DAXXID = b.DAXXID", {},
+            "USING INDEX");
+        add("select SBID00 from BM_SBBM00 where SBBH00 = 2", {}, "SCAN BM_SBBM00");
+    }
+
+    void comparisonsKeepTheirIndexes()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QVariantHash, params);
+        QFETCH(QString, expected);
+        m_db->execScript(QStringLiteral("CREATE INDEX IX_SBBH ON BM_SBBM00(SBBH00);"
+                                        "CREATE INDEX IX_DAXXID ON SB_DA0000(DAXXID);"
+                                        "CREATE INDEX IX_SYKS ON SB_SYKS00(DAXXID)"));
+        m_db->commit();
+        QVariantHash upper;
+        for (auto it = params.constBegin(); it != params.constEnd(); ++it)
+            upper.insert(it.key().toUpper(), it.value());
+        const QByteArray explain = ("EXPLAIN QUERY PLAN " + m_db->engineText(sql, upper)).toUtf8();
+        sqlite3_stmt *stmt = nullptr;
+        QCOMPARE(sqlite3_prepare_v2(m_db->handle(), explain.constData(), -1, &stmt, nullptr), SQLITE_OK);
+        QStringList plan;
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            plan << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 3)));
+        sqlite3_finalize(stmt);
+        QVERIFY2(plan.join(QLatin1Char('\n')).contains(expected), qPrintable(plan.join(QLatin1Char('\n'))));
+    }
+
+    // Every NextVal of one sequence in a statement gives the row's one value.
+    void nextValOncePerRow()
+    {
+        m_db->sequences().create(QStringLiteral("SQ_X"), 1);
+        QCOMPARE(rows(QStringLiteral("select SQ_X.NEXTVAL A, 'n'||SQ_X.nextval B from dual"), {},
+                      {QStringLiteral("A"), QStringLiteral("B")}),
+                 QStringList{QStringLiteral("1|n1")});
+        QCOMPARE(exec(QStringLiteral("INSERT INTO SB_RCKFJ0(FJMXID, CXFJID, RCMXID) select SQ_X.nextval, "
+                                     "SQ_X.NEXTVAL, 50 from SB_DAFJ00 where DAXXID = 2")),
+                 3);
+        const QString lines =
+            QStringLiteral("select FJMXID, CXFJID from SB_RCKFJ0 where RCMXID = 50 order by FJMXID");
+        const QStringList columns{QStringLiteral("FJMXID"), QStringLiteral("CXFJID")};
+        QCOMPARE(rows(lines, {}, columns),
+                 (QStringList{QStringLiteral("2|2"), QStringLiteral("3|3"), QStringLiteral("4|4")}));
+        // The engine sets an UPDATE's columns in the table's order, not as written.
+        QCOMPARE(exec(QStringLiteral(
+                     "update SB_RCKFJ0 set CXFJID = SQ_X.nextval, FJMXID = SQ_X.nextval where RCMXID = 50")),
+                 3);
+        QCOMPARE(rows(lines, {}, columns),
+                 (QStringList{QStringLiteral("5|5"), QStringLiteral("6|6"), QStringLiteral("7|7")}));
+        QCOMPARE(value(QStringLiteral("select SQ_X.nextval from dual")), QStringLiteral("8"));
+        exec(QStringLiteral("RollBack"));
+    }
+
+    // The rewrites walk the statement's parentheses: nesting is limited, deeper input refused.
+    void nestingIsLimited()
+    {
+        const auto nested = [](int depth) {
+            return QStringLiteral("select %1 1 %2 X from dual")
+                .arg(QString(depth, QLatin1Char('(')), QString(depth, QLatin1Char(')')));
+        };
+        QCOMPARE(value(nested(64)), QStringLiteral("1"));
+        for (const int depth : {65, 20000}) {
+            try {
+                value(nested(depth));
+                QFAIL("the statement must be refused");
+            } catch (const DbError &e) {
+                QVERIFY2(e.message().contains(QLatin1String("nested more than 64 deep")),
+                         qPrintable(e.message()));
+            }
+        }
+    }
+
     // --- what the translator does not know is refused, by name ---
 
     void refusals_data()
@@ -798,6 +1022,8 @@ private slots:
         add("select ltrim(x) from t", "LTRIM");
         add("select x from t for update", "FOR UPDATE");
         add("select x from t; delete from t", "one statement");
+        add("select trim(leading '0' from) from dual", "TRIM");
+        add("select case when 1=1 then SQ_X.NEXTVAL else SQ_X.nextval end from dual", "SQ_X.NEXTVAL");
     }
 
     void refusals()

@@ -144,6 +144,21 @@ private slots:
         QCOMPARE(IniFile(bom).readString(QStringLiteral("main"), QStringLiteral("a")), QStringLiteral("值"));
     }
 
+    // A section's keys and values read at once, as readString would give each.
+    void entriesOfASection()
+    {
+        const QString path =
+            writeFile(QStringLiteral("entries.ini"),
+                      "[Files]\n1=a.dll\n; note\n2 = \"b c.exe\"\n1=again\n3=\n[files]\n4=x\n");
+        const IniFile ini(path);
+        const QList<QPair<QString, QString>> expected{
+            {"1", "a.dll"}, {"2", "b c.exe"}, {"1", "a.dll"}, {"3", ""}};
+        QCOMPARE(ini.entries(QStringLiteral("FILES")), expected);
+        for (const auto &[key, value] : expected)
+            QCOMPARE(ini.readString(QStringLiteral("Files"), key), value);
+        QVERIFY(ini.entries(QStringLiteral("Missing")).isEmpty());
+    }
+
     void malformedFilesGiveDefaults()
     {
         QByteArray garbage;
@@ -162,6 +177,38 @@ private slots:
             QCOMPARE(ini.readInteger(QStringLiteral("ICK"), QStringLiteral("YB96"), 7), 7);
         }
         QVERIFY(!IniFile(paths.last()).exists());
+    }
+
+    // A line that is neither UTF-8 nor GBK is refused where it is used, and the file is never
+    // rewritten (the rewrite would store it altered); the sound lines read as usual.
+    void damagedLinesAreRefusedAndNeverRewritten()
+    {
+        const QByteArray bytes("[MAIN]\r\nSERVERNAME=his\xFF.db\r\nUSERNAME=qv\r\n");
+        const QString path = writeFile(QStringLiteral("damaged.ini"), bytes);
+        const IniFile ini(path);
+        QCOMPARE(ini.readString(QStringLiteral("MAIN"), QStringLiteral("USERNAME")), QStringLiteral("qv"));
+        QCOMPARE(ini.readString(QStringLiteral("MAIN"), QStringLiteral("LoginType"), QStringLiteral("0")),
+                 QStringLiteral("0"));
+        QCOMPARE(ini.sections(), QStringList{QStringLiteral("MAIN")});
+        const QList<std::function<void()>> refused{
+            [&] { ini.readString(QStringLiteral("MAIN"), QStringLiteral("SERVERNAME")); },
+            [&] { ini.keys(QStringLiteral("MAIN")); },
+            [&] {
+                IniFile(path).writeString(QStringLiteral("MAIN"), QStringLiteral("LoginType"),
+                                          QStringLiteral("1"));
+            },
+        };
+        for (const auto &use : refused) {
+            try {
+                use();
+                QFAIL("the damaged line must be refused");
+            } catch (const Gbk::InvalidText &e) {
+                QVERIFY2(e.message().contains(path), qPrintable(e.message()));
+                QVERIFY2(e.message().contains(QLatin1String("at byte 22 (line 2)")), qPrintable(e.message()));
+                QCOMPARE(e.offset(), qsizetype(22));
+            }
+        }
+        QCOMPARE(readBytes(path), bytes);
     }
 
     void readsIntegers()

@@ -14,6 +14,8 @@ private slots:
     void gbkDecode();
     void decodeFileText_data();
     void decodeFileText();
+    void strictDecodingNamesTheFirstWrongByte_data();
+    void strictDecodingNamesTheFirstWrongByte();
     void delphiTrim_data();
     void delphiTrim();
     void sameText_data();
@@ -74,6 +76,61 @@ void TestTextUtil::decodeFileText()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, expected);
     QCOMPARE(Gbk::decodeFileText(bytes), expected);
+}
+
+void TestTextUtil::strictDecodingNamesTheFirstWrongByte_data()
+{
+    QTest::addColumn<QString>("decoder");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("expected"); // the text, or the message of the refusal
+    QTest::addColumn<int>("offset");       // of the first wrong byte, -1 when the bytes are text
+    const auto row = [](const char *name, const char *decoder, const QByteArray &bytes,
+                        const QString &expected, int offset) {
+        QTest::newRow(name) << QString::fromLatin1(decoder) << bytes << expected << offset;
+    };
+    row("utf-8", "utf8", "ab\xE4\xB8\xAD", QStringLiteral("ab中"), -1);
+    row("utf-8: a lead byte without its continuation", "utf8", "ab\xC3(",
+        QStringLiteral("not valid UTF-8 text at byte 2 (line 1): 0xC3"), 2);
+    row("utf-8: cut off at the end", "utf8", "a\xE4\xB8", QStringLiteral("at byte 1 (line 1): 0xE4"), 1);
+    row("utf-8: overlong form", "utf8", "\xC0\x80", QStringLiteral("at byte 0 (line 1): 0xC0"), 0);
+    row("utf-8: a surrogate", "utf8", "x\xED\xA0\x80", QStringLiteral("at byte 1 (line 1): 0xED"), 1);
+    row("utf-8: past U+10FFFF", "utf8", "\xF4\x90\x80\x80", QStringLiteral("at byte 0"), 0);
+    row("utf-8: second line", "utf8", "ok\nab\xFF", QStringLiteral("at byte 5 (line 2): 0xFF"), 5);
+    row("gbk", "gbk", "\xD6\xD0\xCE\xC4 ab", QStringLiteral("中文 ab"), -1);
+    row("gbk: lead byte at the end", "gbk", "ab\xD6",
+        QStringLiteral("not valid GBK text at byte 2 (line 1): 0xD6"), 2);
+    row("gbk: invalid byte", "gbk",
+        "a\xFF"
+        "b",
+        QStringLiteral("at byte 1 (line 1): 0xFF"), 1);
+    row("file: GBK", "file", "\xD6\xD0=1", QStringLiteral("中=1"), -1);
+    // UTF-8 that breaks after a Chinese character reads further than GBK does: named there.
+    row("file: neither", "file", "[\xE4\xB8\xAD]\n\xFF",
+        QStringLiteral("not valid text (neither UTF-8 nor GBK) at byte 6 (line 2): 0xFF"), 6);
+}
+
+void TestTextUtil::strictDecodingNamesTheFirstWrongByte()
+{
+    QFETCH(QString, decoder);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, expected);
+    QFETCH(int, offset);
+    const auto decode = [&] {
+        if (decoder == QLatin1String("utf8"))
+            return Gbk::decodeUtf8Strict(bytes);
+        if (decoder == QLatin1String("gbk"))
+            return Gbk::decodeStrict(bytes);
+        return Gbk::decodeFileText(bytes);
+    };
+    try {
+        const QString text = decode();
+        QCOMPARE(offset, -1);
+        QCOMPARE(text, expected);
+    } catch (const Gbk::InvalidText &e) {
+        QVERIFY2(offset >= 0, qPrintable(e.message()));
+        QVERIFY2(e.message().contains(expected), qPrintable(e.message()));
+        QCOMPARE(e.offset(), qsizetype(offset));
+    }
 }
 
 void TestTextUtil::delphiTrim_data()

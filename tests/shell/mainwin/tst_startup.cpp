@@ -134,11 +134,11 @@ private slots:
         QTest::newRow("DEMO sees every menu")
             << "DEMO" << 1001
             << QStringList({"系统(&U)", "计划(Y)", "入库(&R)", "出库(&C)", "盘点(&K)", "账簿(&J)", "综合(Z)",
-                            "报表(&B)", "查询(&S)", "窗口(&W)", "帮助(&H)"});
+                            "报表(&B)", "查询(&S)", "公共模块", "窗口(&W)", "帮助(&H)"});
         QTest::newRow("KG01 sees his granted entries")
             << "KG01" << 1002
-            << QStringList(
-                   {"系统(&U)", "入库(&R)", "出库(&C)", "报表(&B)", "查询(&S)", "窗口(&W)", "帮助(&H)"});
+            << QStringList({"系统(&U)", "入库(&R)", "出库(&C)", "报表(&B)", "查询(&S)", "公共模块",
+                            "窗口(&W)", "帮助(&H)"});
     }
     void aUserLogsInWorksAndLeaves()
     {
@@ -340,9 +340,11 @@ private slots:
         LoginState.SystemCode = QStringLiteral("G");
         QString codeAsked;
         int modeAsked = 0;
-        ShellServices.CheckAutoUpdate = [&](const QString &code, int mode) {
+        QString folderAsked;
+        ShellServices.CheckAutoUpdate = [&](const QString &code, int mode, const QString &programFolder) {
             codeAsked = code;
             modeAsked = mode;
+            folderAsked = programFolder;
             return true;
         };
         QTemporaryDir folder;
@@ -351,6 +353,7 @@ private slots:
         RunApplication(folder.path());
         QCOMPARE(codeAsked, QStringLiteral("G"));
         QCOMPARE(modeAsked, 1);
+        QCOMPARE(folderAsked, folder.path());
         QVERIFY(LoginState.ServerName.isEmpty());
         QVERIFY(!frmDB);
     }

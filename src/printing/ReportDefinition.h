@@ -10,10 +10,11 @@
 
 class Query;
 
-// A report definition: the layout of a document print kept in a text file in the working folder
-// ("固定资产_退货单.fr3", "固定资产_调拨单.fr3"), so that a site can lay out its own return and
-// transfer documents. The format is described in docs/report-definition.md. A definition is
-// outside input: anything it does not describe exactly is refused with the line it is on.
+// A report definition: the layout of a print kept as text, so that a site can lay out its own
+// prints: the return and transfer documents in files of the working folder ("固定资产_退货单.fr3",
+// "固定资产_调拨单.fr3"), the integrated reports in the database (BB_FR3BB0.bbdata). The format is
+// described in docs/report-definition.md. A definition is outside input: anything it does not
+// describe exactly is refused with the line it is on.
 
 class ReportDefinitionError : public std::runtime_error
 {
@@ -57,6 +58,9 @@ public:
     // Reads and checks a definition. Raises ReportDefinitionError.
     static ReportDefinition parse(const QString &text);
     static ReportDefinition load(const QString &fileName);
+    // A definition kept as bytes (a blob): UTF-8 text of at most MaxFileSize bytes. The source
+    // names it in messages.
+    static ReportDefinition fromBytes(const QByteArray &bytes, const QString &source);
 
     QString Name;
     PageSetup Page; // A4, portrait, margins 10 mm unless the definition says otherwise

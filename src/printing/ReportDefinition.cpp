@@ -117,7 +117,9 @@ QList<Piece> pieces(const QString &text, int line)
             refuse(line, QStringLiteral("“[”没有对应的“]”"));
         const QString reference = text.mid(i + 1, end - i - 1);
         Piece piece;
-        static const QRegularExpression field(QStringLiteral("^(master|detail)\\.([A-Za-z_][A-Za-z0-9_]*)$"));
+        // Field names may be Chinese: the integrated reports' title row names its columns so.
+        static const QRegularExpression field(
+            QStringLiteral("^(master|detail)\\.([\\p{L}_][\\p{L}\\p{N}_]*)$"));
         const auto match = field.match(reference);
         if (match.hasMatch()) {
             piece.kind = match.captured(1) == QLatin1String("master") ? Piece::Master : Piece::Detail;
@@ -150,11 +152,17 @@ ReportDefinition ReportDefinition::load(const QString &fileName)
             QStringLiteral("无法打开报表定义文件%1：%2").arg(fileName, file.errorString()));
     if (file.size() > MaxFileSize)
         throw ReportDefinitionError(QStringLiteral("报表定义文件%1太大").arg(fileName));
-    const QByteArray bytes = file.read(MaxFileSize + 1);
+    return fromBytes(file.read(MaxFileSize + 1), QStringLiteral("报表定义文件") + fileName);
+}
+
+ReportDefinition ReportDefinition::fromBytes(const QByteArray &bytes, const QString &source)
+{
+    if (bytes.size() > MaxFileSize)
+        throw ReportDefinitionError(QStringLiteral("%1太大").arg(source));
     auto decoder = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = decoder.decode(bytes);
     if (decoder.hasError())
-        throw ReportDefinitionError(QStringLiteral("报表定义文件%1不是UTF-8文本").arg(fileName));
+        throw ReportDefinitionError(QStringLiteral("%1不是UTF-8文本").arg(source));
     return parse(text);
 }
 
@@ -379,6 +387,9 @@ ReportDocument ReportDefinition::render(Query &master, Query &detail) const
         band.height = definitionBand.height;
         const bool isDetail = definitionBand.kind == BandKind::Detail;
         band.draw = [definitionBand, data, isDetail](BandContext &c) {
+            // The first pass only counts the pages.
+            if (c.pageCount() == 0)
+                return;
             const int row = isDetail ? c.row() : -1;
             for (const Item &item : definitionBand.items) {
                 switch (item.kind) {

@@ -1,0 +1,172 @@
+#include "GridReport.h"
+
+#include "DataGrid.h"
+#include "Query.h"
+#include "ReportLayout.h"
+#include "ReportText.h"
+#include "SysUserParams.h"
+
+#include <QApplication>
+#include <QCursor>
+
+#include <cmath>
+
+namespace {
+
+// Report units (tenths of a millimetre) to a screen pixel at 96 to the inch.
+constexpr qreal UnitsPerPixel = ReportUnits::perInch / 96;
+
+qreal units(qreal pixels)
+{
+    return pixels * UnitsPerPixel;
+}
+
+bool isNumberValue(const QVariant &value)
+{
+    const int type = value.typeId();
+    return type == QMetaType::LongLong || type == QMetaType::Int || type == QMetaType::Double;
+}
+
+void createFromGrid(const DataGrid *grid, ReportLayout *report, ReportBandLayout *columnHeaderBand,
+                    ReportBandLayout *detailBand, ReportElement *titleLabel, const QString &title,
+                    double fontSize)
+{
+    if (!grid || !report || !columnHeaderBand || !detailBand || grid->columnCount() == 0 || !grid->query() ||
+        !grid->query()->Active())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (titleLabel)
+        titleLabel->text = title;
+    QList<GridReportColumn> columns;
+    for (int i = 0; i < grid->columnCount(); ++i) {
+        const GridColumn &c = grid->column(i);
+        if (!c.visible)
+            continue;
+        GridReportColumn column;
+        column.field = c.fieldName;
+        column.title = c.caption();
+        column.width = c.width;
+        column.number = isNumberKind(grid->columnKind(i));
+        columns << column;
+    }
+    const int bandWidth = int(report->bandWidth() / UnitsPerPixel);
+    columns = LayoutGridReportColumns(columns, bandWidth, Param_SF_PRINTSCALE == QLatin1String("Y"));
+    BuildGridReport(*columnHeaderBand, *detailBand, columns, fontSize);
+
+    // The rows the grid shows (its filter and order), read from its data set.
+    Query *query = grid->query();
+    ReportLayout::DataSource source;
+    source.rowCount = [grid] { return grid->rowCount(); };
+    source.text = [grid, query](int row, const QString &field) {
+        const int queryRow = grid->queryRow(row);
+        const int column = query->fieldIndex(field);
+        return column < 0 ? QString() : Field::valueText(query->value(queryRow, column));
+    };
+    report->setDataSource(source);
+    QApplication::restoreOverrideCursor();
+}
+
+} // namespace
+
+QList<GridReportColumn> LayoutGridReportColumns(QList<GridReportColumn> columns, int bandWidth, bool scaled)
+{
+    qint64 total = 0;
+    for (const GridReportColumn &c : std::as_const(columns))
+        total += c.width;
+    int x = 0;
+    for (GridReportColumn &c : columns) {
+        if (scaled && total > 0)
+            c.boxWidth = int(std::floor(double(bandWidth) * c.width / double(total))) + 1;
+        else
+            c.boxWidth = c.width;
+        c.left = x;
+        x += c.boxWidth - 1; // neighbouring boxes share their border line
+    }
+    return columns;
+}
+
+QList<GridReportColumn> DataSetReportColumns(Query &dataSet)
+{
+    QList<GridReportColumn> columns;
+    for (int i = 0; i < dataSet.FieldCount(); ++i) {
+        GridReportColumn c;
+        c.field = dataSet.fieldNames().at(i);
+        c.title = c.field;
+        c.width = 100;
+        bool number = dataSet.RecordCount() > 0;
+        for (int row = 0; row < dataSet.RecordCount() && number; ++row) {
+            const QVariant v = dataSet.value(row, i);
+            number = v.isNull() || isNumberValue(v);
+        }
+        c.number = number;
+        columns << c;
+    }
+    return columns;
+}
+
+void BuildGridReport(ReportBandLayout &columnHeaderBand, ReportBandLayout &detailBand,
+                     const QList<GridReportColumn> &columns, double fontSize)
+{
+    TextStyle style;
+    style.family = QStringLiteral("TrueType");
+    style.pointSize = fontSize;
+    const qreal textHeight = ReportText::lineHeight(style);
+    const qreal headerHeight = columnHeaderBand.height + units(1);
+    const qreal detailHeight = detailBand.height + units(2);
+    for (const GridReportColumn &c : columns) {
+        // Header: a box the band's height, and the title centred in it.
+        ReportElement box;
+        box.kind = ReportElement::Kind::Shape;
+        box.rect = QRectF(units(c.left), 0, units(c.boxWidth), headerHeight);
+        columnHeaderBand.add(box);
+        ReportElement caption;
+        caption.kind = ReportElement::Kind::Label;
+        caption.text = c.title;
+        caption.style = style;
+        caption.style.alignment = Qt::AlignLeft | Qt::AlignVCenter;
+        caption.autoSize = true;
+        caption.rect =
+            QRectF(box.rect.left() + units(2), box.rect.top() + std::floor((headerHeight - textHeight) / 2),
+                   box.rect.width() - units(4), textHeight);
+        columnHeaderBand.add(caption);
+
+        // Detail: a box a little higher than the band, and the value centred in it.
+        ReportElement cell;
+        cell.kind = ReportElement::Kind::Shape;
+        cell.rect = QRectF(units(c.left), units(-3), units(c.boxWidth), detailHeight);
+        detailBand.add(cell);
+        ReportElement value;
+        value.kind = ReportElement::Kind::DataText;
+        value.field = c.field;
+        value.style = style;
+        value.style.alignment = (c.number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+        value.autoSize = !c.number;
+        value.rect =
+            QRectF(cell.rect.left() + units(2), cell.rect.top() + std::floor((detailHeight - textHeight) / 2),
+                   cell.rect.width() - units(4), textHeight);
+        detailBand.add(value);
+    }
+}
+
+void BindReportToDataSet(ReportLayout &report, Query &dataSet)
+{
+    ReportLayout::DataSource source;
+    source.rowCount = [&dataSet] { return dataSet.Active() ? dataSet.RecordCount() : 0; };
+    source.text = [&dataSet](int row, const QString &field) {
+        const int column = dataSet.fieldIndex(field);
+        return column < 0 ? QString() : Field::valueText(dataSet.value(row, column));
+    };
+    report.setDataSource(source);
+}
+
+void CreateReportFromDBGrid(const DataGrid *grid, ReportLayout *report, ReportBandLayout *columnHeaderBand,
+                            ReportBandLayout *detailBand, ReportElement *titleLabel, const QString &title)
+{
+    createFromGrid(grid, report, columnHeaderBand, detailBand, titleLabel, title, 8);
+}
+
+void CreateReportFromDBGridEh(const DataGrid *grid, ReportLayout *report, ReportBandLayout *columnHeaderBand,
+                              ReportBandLayout *detailBand, ReportElement *titleLabel, const QString &title)
+{
+    createFromGrid(grid, report, columnHeaderBand, detailBand, titleLabel, title, 9);
+}

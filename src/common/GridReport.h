@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class DataGrid;
+class Query;
+class ReportBandLayout;
+class ReportLayout;
+struct ReportElement;
+
+// Printable reports built from the columns of a result grid (or of any data set): a ruled column
+// header and a ruled detail line bound to the rows.
+
+// One printed column. Positions and widths are screen pixels of the grid, as the layout is
+// computed; the report places them at 96 pixels to the inch.
+struct GridReportColumn
+{
+    QString field;
+    QString title;
+    int width = 0;       // in the grid
+    bool number = false; // right-aligned with a fixed box; other values left-aligned, growing
+    int left = 0;        // laid out: where its box begins
+    int boxWidth = 0;    // laid out: the box's width
+};
+
+// The column layout, the same for every grid and data set: boxes side by side sharing their border
+// line, each as wide as its grid column, or, when scaled, its share of the band's width (whole part
+// plus one); columns of no width in total keep their widths.
+QList<GridReportColumn> LayoutGridReportColumns(QList<GridReportColumn> columns, int bandWidth, bool scaled);
+
+// The columns of a data set when no grid shows it: every field, titled with its name, 100 pixels
+// wide, numbers where the rows hold numbers.
+QList<GridReportColumn> DataSetReportColumns(Query &dataSet);
+
+// Puts the laid-out columns into the bands: a header box with the title and a detail box with the
+// field's text, in the font "TrueType" of the given size.
+void BuildGridReport(ReportBandLayout &columnHeaderBand, ReportBandLayout &detailBand,
+                     const QList<GridReportColumn> &columns, double fontSize);
+// Makes the report read its rows from the data set (all of them, in its order).
+void BindReportToDataSet(ReportLayout &report, Query &dataSet);
+
+// The visible columns of the grid, in the grid's order, into the report: the title label's caption
+// becomes the title, widths follow Param_SF_PRINTSCALE, and the report reads the rows the grid
+// shows. Nothing happens when the grid has no columns or its data set is closed.
+// The two differ only in the font size: 8 for a plain grid, 9 for the data grid of the windows.
+void CreateReportFromDBGrid(const DataGrid *grid, ReportLayout *report, ReportBandLayout *columnHeaderBand,
+                            ReportBandLayout *detailBand, ReportElement *titleLabel, const QString &title);
+void CreateReportFromDBGridEh(const DataGrid *grid, ReportLayout *report, ReportBandLayout *columnHeaderBand,
+                              ReportBandLayout *detailBand, ReportElement *titleLabel, const QString &title);

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "PageModel.h"
+
+#include <QDate>
+
+#include <deque>
+#include <functional>
+
+class ReportDocument;
+
+// One element of a report band, placed in units from the band's top-left corner.
+struct ReportElement
+{
+    enum class Kind {
+        Shape,      // a ruled rectangle
+        Label,      // a text the program sets (its caption)
+        DataText,   // the text of a field of the current data row
+        PageNumber, // the page's number
+        PageCount,  // the number of pages
+        Date        // the print date, "yyyy-MM-dd"
+    };
+
+    Kind kind = Kind::Label;
+    QString name; // the component name the program finds it by; may be empty
+    QRectF rect;
+    QString text;  // a label's caption; the text before the value of system data
+    QString field; // a data text's field
+    TextStyle style;
+    // The text is never cut at the box: it runs on past the edge away from its alignment.
+    bool autoSize = false;
+    LinePen pen; // shapes
+};
+
+// A band of elements. Elements keep their place in memory while more are added, so a window can
+// hold on to the ones it names.
+class ReportBandLayout
+{
+public:
+    QString name;
+    qreal height = 0; // units
+    bool enabled = true;
+
+    ReportElement &add(const ReportElement &element);
+    ReportElement *element(const QString &name);
+    const std::deque<ReportElement> &elements() const { return m_elements; }
+    // Removes the elements that have no name (those a routine built from a grid), keeping the
+    // named ones the window was designed with.
+    void clearUnnamed();
+
+private:
+    std::deque<ReportElement> m_elements;
+};
+
+// A report of fixed bands filled from rows of data, built into pages through BandedReport:
+//   page header    every page, at the top
+//   column header  every page with rows
+//   detail         once per row
+//   summary        after the last row (on a page of its own when asked)
+//   page footer    every page, at the bottom
+// Data texts read the current row through the data source the program binds.
+class ReportLayout
+{
+public:
+    PageSetup Page;
+    QString Title; // the print job's name
+    ReportBandLayout PageHeader;
+    ReportBandLayout ColumnHeader;
+    ReportBandLayout Detail;
+    ReportBandLayout Summary;
+    bool SummaryOnNewPage = false;
+    ReportBandLayout PageFooter;
+    QDate PrintDate = QDate::currentDate(); // what date elements show
+
+    // The rows: how many, and the text of a field in a row (from 0).
+    struct DataSource
+    {
+        std::function<int()> rowCount;
+        std::function<QString(int row, const QString &field)> text;
+    };
+    void setDataSource(const DataSource &source) { m_data = source; }
+    bool hasDataSource() const { return bool(m_data.rowCount); }
+    int rowCount() const;
+    QString fieldText(int row, const QString &field) const;
+
+    // The width the bands have: the printable width of the page.
+    qreal bandWidth() const { return Page.printableRect().width(); }
+    // An element of any band by its name.
+    ReportElement *element(const QString &name);
+
+    // Builds the pages (twice: the first pass counts them, so that page counts are known).
+    ReportDocument build() const;
+
+    // The rows as text: the column header's labels and each row's data texts, left to right.
+    QStringList headerTexts() const;
+    QStringList rowTexts(int row) const;
+
+private:
+    DataSource m_data;
+};

@@ -1,0 +1,132 @@
+// Reports built from grids: the column layout (the grid's widths or scaled to the band), hidden
+// columns, alignment by kind of value, and a grid that gives nothing to build.
+#include "DataGrid.h"
+#include "GridReport.h"
+#include "HisConnection.h"
+#include "Query.h"
+#include "ReportLayout.h"
+#include "SysUserParams.h"
+#include "TestDatabase.h"
+
+#include <QtTest>
+
+namespace {
+
+QList<GridReportColumn> columnsOf(const QList<int> &widths)
+{
+    QList<GridReportColumn> columns;
+    for (int w : widths) {
+        GridReportColumn c;
+        c.width = w;
+        columns << c;
+    }
+    return columns;
+}
+
+struct ItemGrid
+{
+    Query query;
+    DataGrid grid;
+    ItemGrid()
+    {
+        query.SetSQL(QStringLiteral("select 'A' || CODE NAME, CODE * 1.5 AMOUNT, CODE from "
+                                    "(select 1 CODE from dual union all select 2 from dual)"));
+        query.Open();
+        grid.setQuery(&query);
+        GridColumn hidden(QStringLiteral("CODE"), QStringLiteral("编号"), 60);
+        hidden.visible = false;
+        grid.setColumns({GridColumn(QStringLiteral("NAME"), QStringLiteral("名称"), 100),
+                         GridColumn(QStringLiteral("AMOUNT"), QStringLiteral("金额"), 100), hidden});
+    }
+};
+
+} // namespace
+
+class TestGridReport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void layout_data()
+    {
+        QTest::addColumn<QList<int>>("widths");
+        QTest::addColumn<bool>("scaled");
+        QTest::addColumn<QList<int>>("lefts");
+        QTest::addColumn<QList<int>>("boxes");
+        QTest::newRow("scaled to an 800 band")
+            << QList<int>{100, 100, 200} << true << QList<int>{0, 200, 400} << QList<int>{201, 201, 401};
+        // Unscaled the grid's widths stand, running past a narrow band.
+        QTest::newRow("grid widths") << QList<int>{300, 400, 500} << false << QList<int>{0, 299, 698}
+                                     << QList<int>{300, 400, 500};
+    }
+    void layout()
+    {
+        QFETCH(QList<int>, widths);
+        QFETCH(bool, scaled);
+        QFETCH(QList<int>, lefts);
+        QFETCH(QList<int>, boxes);
+        const QList<GridReportColumn> laid = LayoutGridReportColumns(columnsOf(widths), 800, scaled);
+        for (int i = 0; i < laid.size(); ++i) {
+            QCOMPARE(laid.at(i).left, lefts.at(i));
+            QCOMPARE(laid.at(i).boxWidth, boxes.at(i));
+        }
+    }
+
+    void buildsFromTheVisibleColumns()
+    {
+        TestDatabase t;
+        ItemGrid items;
+        Param_SF_PRINTSCALE = QStringLiteral("N");
+        ReportLayout report;
+        report.ColumnHeader.height = 70;
+        report.Detail.height = 60;
+        ReportElement title;
+        title.name = QStringLiteral("QRLabel1");
+        ReportElement &label = report.PageHeader.add(title);
+        CreateReportFromDBGridEh(&items.grid, &report, &report.ColumnHeader, &report.Detail, &label,
+                                 QStringLiteral("资产清单"));
+        QCOMPARE(label.text, QStringLiteral("资产清单"));
+        // Two columns shown: a box and a title each; the hidden one is left out of both bands.
+        QCOMPARE(report.headerTexts(), (QStringList{QStringLiteral("名称"), QStringLiteral("金额")}));
+        QCOMPARE(report.rowTexts(1), (QStringList{QStringLiteral("A2"), QStringLiteral("3")}));
+        QCOMPARE(int(report.Detail.elements().size()), 4);
+        const ReportElement &name = report.Detail.elements().at(1);
+        const ReportElement &amount = report.Detail.elements().at(3);
+        QVERIFY(name.style.alignment & Qt::AlignLeft);
+        QVERIFY(name.autoSize);
+        QVERIFY(amount.style.alignment & Qt::AlignRight);
+        QVERIFY(!amount.autoSize);
+        QCOMPARE(name.style.pointSize, 9.0);
+        // 100 grid pixels make a box of 100 pixels at 96 to the inch; the second shares its line.
+        QCOMPARE(report.ColumnHeader.elements().at(0).rect.width(), 100 * 254.0 / 96);
+        QCOMPARE(report.ColumnHeader.elements().at(2).rect.left(), 99 * 254.0 / 96);
+
+        // The plain grid prints a point smaller.
+        ReportLayout plain;
+        CreateReportFromDBGrid(&items.grid, &plain, &plain.ColumnHeader, &plain.Detail, nullptr, QString());
+        QCOMPARE(plain.Detail.elements().at(1).style.pointSize, 8.0);
+    }
+
+    void nothingToBuildLeavesTheReportAlone()
+    {
+        TestDatabase t;
+        ItemGrid items;
+        items.query.Close();
+        ReportLayout report;
+        ReportElement title;
+        title.text = QStringLiteral("原标题");
+        ReportElement &label = report.PageHeader.add(title);
+        CreateReportFromDBGridEh(&items.grid, &report, &report.ColumnHeader, &report.Detail, &label,
+                                 QStringLiteral("新"));
+        QCOMPARE(label.text, QStringLiteral("原标题"));
+        QVERIFY(report.ColumnHeader.elements().empty());
+        QVERIFY(!report.hasDataSource());
+        DataGrid empty;
+        CreateReportFromDBGridEh(&empty, &report, &report.ColumnHeader, &report.Detail, &label,
+                                 QStringLiteral("新"));
+        QVERIFY(report.Detail.elements().empty());
+    }
+};
+
+QTEST_MAIN(TestGridReport)
+#include "tst_gridreport.moc"

@@ -1,0 +1,100 @@
+// Skin files: what is read from them, what makes one unusable, and that applying one changes the
+// whole application's look while "no skin" (or a bad file) brings the starting look back.
+#include "ApplicationSkin.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QStyle>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestApplicationSkin : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QPalette m_startPalette;
+    QString m_startStyle;
+
+    QString write(const QString &name, const QString &text)
+    {
+        const QString path = QDir(m_dir.path()).filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            qFatal("cannot write %s", qPrintable(path));
+        file.write(text.toUtf8());
+        return path;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_startPalette = QApplication::palette();
+        m_startStyle = ApplicationSkin::styleName();
+    }
+    void cleanup() { ApplicationSkin::deactivate(); }
+
+    void unusableFiles_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no skin section") << "[Palette]\nWindow=#ffffff\n"
+                                         << "没有[Skin]节";
+        QTest::newRow("unknown style") << "[Skin]\nStyle=NoSuchStyle\n"
+                                       << "风格NoSuchStyle不存在";
+        QTest::newRow("not a colour") << "[Skin]\n[Palette]\nWindow=blueish\n"
+                                      << "颜色Window=blueish无效";
+        QTest::newRow("not a palette role") << "[Skin]\n[Palette]\nWallpaper=#ffffff\n"
+                                            << "颜色Wallpaper=#ffffff无效";
+    }
+    void unusableFiles()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, reason);
+        ApplicationSkin::Skin skin;
+        QString error;
+        QVERIFY(!ApplicationSkin::read(write(QStringLiteral("bad.skn"), text), skin, error));
+        QVERIFY2(error.contains(reason), qPrintable(error));
+        QVERIFY(
+            !ApplicationSkin::read(QDir(m_dir.path()).filePath(QStringLiteral("missing.skn")), skin, error));
+        QVERIFY(error.contains(QStringLiteral("不存在")));
+    }
+
+    void aSkinChangesTheLookAndNoSkinRestoresIt()
+    {
+        const QString path = write(QStringLiteral("dark.skn"),
+                                   QStringLiteral("; comment\n[skin]\nstyle=fusion\n"
+                                                  "StyleSheet=QToolTip { color: #f0f0f0; }\n"
+                                                  "[Palette]\nWindow=#353535\nwindowtext=#f0f0f0\n"));
+        QVERIFY(ApplicationSkin::activate(path));
+        QCOMPARE(ApplicationSkin::activeFile(), path);
+        QCOMPARE(QApplication::palette().color(QPalette::Window), QColor(0x35, 0x35, 0x35));
+        QCOMPARE(QApplication::palette().color(QPalette::WindowText), QColor(0xf0, 0xf0, 0xf0));
+        QCOMPARE(ApplicationSkin::styleName().toLower(), QStringLiteral("fusion"));
+        QCOMPARE(qApp->styleSheet(), QStringLiteral("QToolTip { color: #f0f0f0; }"));
+        // A colour the file does not name stays as it was.
+        QCOMPARE(QApplication::palette().color(QPalette::Highlight),
+                 m_startPalette.color(QPalette::Highlight));
+        QWidget widget;
+        QCOMPARE(widget.palette().color(QPalette::Window), QColor(0x35, 0x35, 0x35));
+
+        ApplicationSkin::deactivate();
+        QVERIFY(ApplicationSkin::activeFile().isEmpty());
+        QCOMPARE(QApplication::palette().color(QPalette::Window), m_startPalette.color(QPalette::Window));
+        QCOMPARE(ApplicationSkin::styleName(), m_startStyle);
+        QVERIFY(qApp->styleSheet().isEmpty());
+    }
+
+    void aBadFileGivesTheStandardLook()
+    {
+        QVERIFY(ApplicationSkin::activate(
+            write(QStringLiteral("good.skn"), QStringLiteral("[Skin]\n[Palette]\nWindow=#102030\n"))));
+        QVERIFY(!ApplicationSkin::activate(write(QStringLiteral("broken.skn"), QStringLiteral("garbage"))));
+        QVERIFY(ApplicationSkin::activeFile().isEmpty());
+        QCOMPARE(QApplication::palette().color(QPalette::Window), m_startPalette.color(QPalette::Window));
+    }
+};
+
+QTEST_MAIN(TestApplicationSkin)
+#include "tst_applicationskin.moc"
