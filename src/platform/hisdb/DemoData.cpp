@@ -113,13 +113,7 @@ INSERT INTO BM_SBSCCJ (CJID00, SCCJBH, SCCJZW, SFYX00, ZDTJBZ)
 UPDATE BM_SBSCCJ SET PYSM00 = SF_YJ_GETPYSM(SCCJZW), WBSM00 = SF_YJ_GETWBSM(SCCJZW)
  WHERE PYSM00 IS NULL;
 
--- An open purchase plan of two lines, dated the day the demo was made, for the plan picker of
--- the receipt entry.
-INSERT INTO SB_CGJH00 (CGJHID, CGLXID, CGJHDH, CGKSBH, CGJHR0, CGJHRQ, CGJHSJ, CGQRR0, CGQRRQ, CGQRSJ,
-                       CGJHBZ, CKBH00)
-    SELECT 1, 1, '2000000001', 301, 1011, TO_CHAR(SYSDATE,'YYYYMMDD'), '09:00:00', 1012,
-           TO_CHAR(SYSDATE,'YYYYMMDD'), '09:00:00', '0', 201
-     WHERE NOT EXISTS (SELECT 1 FROM SB_CGJH00 WHERE CGJHID = 1);
+-- The two lines of the demo's open purchase plan (its header is dated the day the demo is made).
 INSERT INTO SB_CGJHMX (CGMXID, CGJHID, SBID00, SBMC00, GG0000, XH0000, JLDW00, SL0000, DJ0000, CJID00,
                        YTID00, XXYT00, DHBM00, LXR000, LXDH00)
     SELECT 1, 1, 1001, '心电监护仪', 'BSM-2301', 'A型', '台', 2, 12000, 1, '2', '心内科监护', 301,
@@ -201,11 +195,24 @@ INSERT INTO IC_KLDM00 (KLDH00, KLLB00, KHQZBH, SYBZ00)
      WHERE NOT EXISTS (SELECT 1 FROM IC_KLDM00 WHERE KLDH00 = 'SLE4442');
 )SQL";
 
+// An open purchase plan registered today, so that the receipt's plan picker lists it at once.
+void insertDemoPlan(HisConnection &connection)
+{
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    connection.exec(
+        QStringLiteral("INSERT INTO SB_CGJH00 (CGJHID, CGLXID, CGJHDH, CGKSBH, CGJHR0, CGJHRQ, CGJHSJ, CGQRR0, "
+                       "CGQRRQ, CGQRSJ, CGJHBZ, CKBH00) SELECT 1, 1, '2000000001', 301, 1011, :D, '09:00:00', "
+                       "1012, :D, '09:00:00', '0', 201 FROM DUAL "
+                       "WHERE NOT EXISTS (SELECT 1 FROM SB_CGJH00 WHERE CGJHID = 1)"),
+        {{QStringLiteral("D"), today}});
+}
+
 } // namespace
 
 void HisDbInternal::insertDemoRows(HisConnection &connection)
 {
     connection.execScript(QString::fromUtf8(kDemoRows));
+    insertDemoPlan(connection);
 }
 
 namespace {

@@ -12,6 +12,9 @@
 #include "UpdateSql.h"
 
 #include <QAbstractItemDelegate>
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -169,6 +172,8 @@ void TfrmSB_RKDFJ::BuildGrid()
     DbgEhFJ->setLineCheck([this] { return CheckRows(); });
 }
 
+// --- the asset-name lookup over the name cell ---------------------------------------------------
+
 void TfrmSB_RKDFJ::BuildLookup()
 {
     EditFJMC = new TInputEditBDE(DbgEhFJ);
@@ -182,6 +187,111 @@ void TfrmSB_RKDFJ::BuildLookup()
                                            {"SBID00", "内部号", 50, false}}),
                              QStringLiteral("SBBH00"), QStringLiteral("SBMC00"));
     EditFJMC->hide();
+    EditFJMC->installEventFilter(this);
+    DbgEhFJ->setKeyHook([this](QKeyEvent *event) { return GridKeyHook(event); });
+}
+
+bool TfrmSB_RKDFJ::GridKeyHook(QKeyEvent *event)
+{
+    if (DbgEhFJ->isReadOnly() || DbgEhFJ->currentRow() < 0)
+        return false;
+    const int column = DbgEhFJ->currentColumn();
+    if (column < 0 || column >= DbgEhFJ->columnCount() ||
+        DbgEhFJ->column(column).fieldName.compare(QLatin1String("FJSBMC"), Qt::CaseInsensitive) != 0)
+        return false;
+    const QString text = event->text();
+    if (text.size() != 1 || event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        return false;
+    const QChar c = text.at(0);
+    if (c != QLatin1Char(' ') && !(c.unicode() < 128 && c.isLetterOrNumber()))
+        return false;
+    OpenNameLookup(event);
+    return true;
+}
+
+void TfrmSB_RKDFJ::OpenNameLookup(QKeyEvent *event)
+{
+    EditFJMC->ApplyUserDefaults();
+    try {
+        if (QueryFJ->state() == Query::State::Browse)
+            QueryFJ->Edit();
+    } catch (const DbError &e) {
+        ShowError(e.message());
+        return;
+    }
+    EditFJMC->clear();
+    EditFJMC->ResultList.clear();
+    StockWindow::showOverCell(EditFJMC, DbgEhFJ);
+    // The typed character goes into the lookup, whose key release then opens its popup.
+    QKeyEvent typed(QEvent::KeyPress, event->key(), event->modifiers(), event->text());
+    QCoreApplication::sendEvent(EditFJMC, &typed);
+}
+
+void TfrmSB_RKDFJ::CloseNameLookup(bool moveOn)
+{
+    if (!EditFJMC->isVisible() || FClosingLookup)
+        return;
+    FClosingLookup = true;
+    const QString text = TextUtil::delphiTrim(EditFJMC->text());
+    const QStringList chosen = EditFJMC->ResultList;
+    try {
+        if (text.isEmpty())
+            WriteChosenName({});
+        else if (!chosen.isEmpty())
+            WriteChosenName(chosen);
+    } catch (const DbError &e) {
+        ShowError(e.message());
+    }
+    HideNameLookup();
+    DbgEhFJ->setFocus(Qt::OtherFocusReason);
+    if (moveOn)
+        DbgEhFJ->setCurrentColumn(DbgEhFJ->columnIndexByField(QStringLiteral("GG0000")));
+    FClosingLookup = false;
+}
+
+void TfrmSB_RKDFJ::HideNameLookup()
+{
+    EditFJMC->clear();
+    EditFJMC->ResultList.clear();
+    EditFJMC->hide();
+}
+
+void TfrmSB_RKDFJ::WriteChosenName(const QStringList &chosen)
+{
+    Field name = QueryFJ->FieldByName(QStringLiteral("FJSBMC"));
+    Field unit = QueryFJ->FieldByName(QStringLiteral("JLDW00"));
+    Field asset = QueryFJ->FieldByName(QStringLiteral("SBID00"));
+    Field code = QueryFJ->FieldByName(QStringLiteral("SBBH00"));
+    Field line = QueryFJ->FieldByName(QStringLiteral("RCMXID"));
+    if (chosen.isEmpty()) {
+        for (Field *f : {&asset, &name, &unit, &line, &code})
+            f->Clear();
+        return;
+    }
+    name.SetValue(chosen.value(0));
+    unit.SetValue(chosen.value(1));
+    asset.SetValue(StockWindow::idOrNull(chosen.value(5)));
+    code.SetValue(chosen.value(2));
+    line.SetValue(FLineId);
+}
+
+bool TfrmSB_RKDFJ::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == EditFJMC) {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            // Enter writes the lookup and moves on; the grid must not see it as well.
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                CloseNameLookup(true);
+                return true;
+            }
+        } else if (event->type() == QEvent::FocusOut && !FClosingLookup &&
+                   !StockWindow::focusGoesToPopup(EditFJMC, static_cast<QFocusEvent *>(event))) {
+            // Focus that goes to the popup does not leave the lookup.
+            CloseNameLookup(false);
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 // --- showing and modes ----------------------------------------------------------------------------
@@ -234,7 +344,7 @@ void TfrmSB_RKDFJ::SetMode(int mode)
     palette.setColor(QPalette::Base, browse ? kBrowseColor : QColor(Qt::white));
     DbgEhFJ->setPalette(palette);
     if (browse)
-        EditFJMC->hide();
+        HideNameLookup();
     StatusPanels[0]->setText(browse            ? QStringLiteral("浏览")
                              : mode == ModeAdd ? QStringLiteral("增加")
                                                : QStringLiteral("修改"));
@@ -345,8 +455,8 @@ void TfrmSB_RKDFJ::BtnSaveClick()
     if (FMode == ModeBrowse)
         return;
     CommitGridEditor();
-    if (EditFJMC->isVisible())
-        EditFJMC->hide(); // replaced by the shared cell lookup's close as by Enter
+    // An open lookup is written as Enter writes it.
+    CloseNameLookup(true);
     try {
         QueryFJ->Post();
     } catch (const DbError &e) {
@@ -428,7 +538,7 @@ void TfrmSB_RKDFJ::BtnDeleteClick()
 void TfrmSB_RKDFJ::BtnCancelClick()
 {
     CommitGridEditor();
-    EditFJMC->hide();
+    HideNameLookup();
     QueryFJ->CancelUpdates();
     ExecSQLText(QStringLiteral("RollBack"));
     SetMode(ModeBrowse);

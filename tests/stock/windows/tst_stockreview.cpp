@@ -368,7 +368,7 @@ void TestStockReview::postingWaitsForAnotherWorkstation()
     StockWindowFixture f;
     const qint64 id = f.receipt({{1001, 1, 12000, {}}});
     auto *window = f.open<TfrmSB_RKDSH>(QStringLiteral("frmSB_RKDSH"));
-    auto second = f.database.openSecond();
+    auto second = f.openSecond();
     second->exec(QStringLiteral("update BM_BMBM00 set BMMC00=BMMC00 where BMBH00=301"));
 
     QList<Qt::CursorShape> cursors; // the override cursor as each wait begins and ends
