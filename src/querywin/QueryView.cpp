@@ -59,7 +59,7 @@ GridColumn CodedColumn(const QString &field, const QString &title, const QString
 }
 
 QueryView::QueryView(const QueryDescription &description, QWidget *parent)
-    : QWidget(parent), m_description(description)
+    : QWidget(parent), m_description(description), m_owner(parent)
 {
     setObjectName(QStringLiteral("QueryView"));
     List = new Query(nullptr, this);
@@ -157,7 +157,9 @@ void QueryView::buildFilterPanel()
     m_filterRow = new QHBoxLayout(PanelFilter);
     DtpQSRQ = datePicker(QStringLiteral("DtpQSRQ"), PanelFilter);
     DtpZZRQ = datePicker(QStringLiteral("DtpZZRQ"), PanelFilter);
-    const auto caption = [this](const QString &text) { m_filterRow->addWidget(new QLabel(text, PanelFilter)); };
+    const auto caption = [this](const QString &text) {
+        m_filterRow->addWidget(new QLabel(text, PanelFilter));
+    };
 
     const auto addDates = [&] {
         if (m_description.dateLabel.isEmpty()) {
@@ -260,7 +262,7 @@ void QueryView::Prepare()
     if (CmbLX)
         fillTypeList();
     try {
-        LoadGridLayouts(SystemTitle(), window());
+        LoadGridLayouts(SystemTitle(), layoutOwner());
     } catch (const DbError &error) {
         ShowErrorMessage(QStringLiteral("提示"), QStringLiteral("出错！"), error.message());
     }
@@ -404,7 +406,7 @@ void QueryView::ChooseColumns()
     }
     m_columnChooser->ShowOptions();
     try {
-        SaveGridLayout(grid, SystemTitle(), window()->objectName());
+        SaveGridLayout(grid, SystemTitle(), layoutOwner()->objectName());
     } catch (const DbError &error) {
         ShowErrorMessage(QStringLiteral("提示"), QStringLiteral("出错！"), error.message());
     }

@@ -46,12 +46,12 @@ struct GridPrintTexts
 struct QueryDescription
 {
     // --- the filter panel, left to right ---
-    QString dateLabel;       // caption of the date range ("登记日期"); empty: no date range
-    QString typeLabel;       // caption of the type list ("入库类型"); empty: no type list
-    QString typeSql;         // the list's values and names: "select id,name from ..."
-    QString allTypesText;    // a first entry standing for every type ("<全部>"); empty: none
-    QString numberLabel;     // caption of the number edit ("入库单号"); empty: none
-    int numberLength = 10;   // the most digits a number has
+    QString dateLabel;        // caption of the date range ("登记日期"); empty: no date range
+    QString typeLabel;        // caption of the type list ("入库类型"); empty: no type list
+    QString typeSql;          // the list's values and names: "select id,name from ..."
+    QString allTypesText;     // a first entry standing for every type ("<全部>"); empty: none
+    QString numberLabel;      // caption of the number edit ("入库单号"); empty: none
+    int numberLength = 10;    // the most digits a number has
     bool numberFirst = false; // the number before the date range (the cancel windows)
 
     // --- the list ---
@@ -79,10 +79,10 @@ struct QueryDescription
 
     // --- when the list is queried ---
     bool queryAtOpening = true;
-    bool queryOnTypeChange = true;    // choosing, or Delete, in the type list
-    bool queryOnNumberLeave = true;   // leaving the number edit (Enter goes on to the list)
-    bool queryOnNumberEnter = false;  // Enter in the number edit queries (and stays)
-    bool queryOnDateChange = true;    // a date picker closed on another date
+    bool queryOnTypeChange = true;        // choosing, or Delete, in the type list
+    bool queryOnNumberLeave = true;       // leaving the number edit (Enter goes on to the list)
+    bool queryOnNumberEnter = false;      // Enter in the number edit queries (and stays)
+    bool queryOnDateChange = true;        // a date picker closed on another date
     bool queryAfterDateCorrection = true; // ... also when the range had to be put right
 
     // --- the grid print of the list; none without a title function ---
@@ -114,7 +114,7 @@ public:
 
     // --- the filter panel ---
     QFrame *PanelFilter = nullptr;
-    QDateEdit *DtpQSRQ = nullptr;     // always there; shown with the date range
+    QDateEdit *DtpQSRQ = nullptr; // always there; shown with the date range
     QDateEdit *DtpZZRQ = nullptr;
     TExpandComboBox *CmbLX = nullptr; // with a type list
     TUserMaskEdit *EdtDH = nullptr;   // with a number edit
@@ -170,8 +170,12 @@ private:
     void openDetail();
     void enterFrom(QWidget *control);
     void resort();
+    // The window whose name keys the saved grid layouts: the one holding the view (a window in
+    // the main window's workspace is no window of its own to Qt).
+    QWidget *layoutOwner() const { return m_owner ? m_owner : const_cast<QueryView *>(this); }
 
     QueryDescription m_description;
+    QWidget *m_owner = nullptr;
     QHBoxLayout *m_toolRow = nullptr;
     QHBoxLayout *m_filterRow = nullptr;
     QList<QWidget *> m_enterOrder;

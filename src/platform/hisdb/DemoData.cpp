@@ -200,10 +200,11 @@ void insertDemoPlan(HisConnection &connection)
 {
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
     connection.exec(
-        QStringLiteral("INSERT INTO SB_CGJH00 (CGJHID, CGLXID, CGJHDH, CGKSBH, CGJHR0, CGJHRQ, CGJHSJ, CGQRR0, "
-                       "CGQRRQ, CGQRSJ, CGJHBZ, CKBH00) SELECT 1, 1, '2000000001', 301, 1011, :D, '09:00:00', "
-                       "1012, :D, '09:00:00', '0', 201 FROM DUAL "
-                       "WHERE NOT EXISTS (SELECT 1 FROM SB_CGJH00 WHERE CGJHID = 1)"),
+        QStringLiteral(
+            "INSERT INTO SB_CGJH00 (CGJHID, CGLXID, CGJHDH, CGKSBH, CGJHR0, CGJHRQ, CGJHSJ, CGQRR0, "
+            "CGQRRQ, CGQRSJ, CGJHBZ, CKBH00) SELECT 1, 1, '2000000001', 301, 1011, :D, '09:00:00', "
+            "1012, :D, '09:00:00', '0', 201 FROM DUAL "
+            "WHERE NOT EXISTS (SELECT 1 FROM SB_CGJH00 WHERE CGJHID = 1)"),
         {{QStringLiteral("D"), today}});
 }
 
@@ -346,9 +347,9 @@ const struct
 };
 
 // The store keeper holds a few modules only, so that the rights show in the menus.
-const char *const kStoreKeeperModules[] = {"R_RKDSR",    "R_RKDSH",    "R_QXRKDSH", "C_CKDSR",  "C_CKDSH",
-                                           "C_QXCKDSH",  "T_RKDCX",    "T_CKDCX",   "R_CGDSQ",  "T_RKHZMXCX",
-                                           "T_CKHZMXCX", "Z_FKTZDY",   "S_SDXT",    "S_Exit"};
+const char *const kStoreKeeperModules[] = {"R_RKDSR",    "R_RKDSH",  "R_QXRKDSH", "C_CKDSR", "C_CKDSH",
+                                           "C_QXCKDSH",  "T_RKDCX",  "T_CKDCX",   "R_CGDSQ", "T_RKHZMXCX",
+                                           "T_CKHZMXCX", "Z_FKTZDY", "S_SDXT",    "S_Exit"};
 
 // Switches the login and the main window read.
 const struct
@@ -357,8 +358,11 @@ const struct
     const char *value;
     const char *systems;
 } kParameters[] = {
-    {"SB_RKDQR", "N,N,N,N,N,N", "G"}, {"HT_SFQYXTXXTSGN", "Y", "999"}, {"XT_SQIPDZ", "N", "999"},
-    {"YF_CKJRZTXG", "N", "999"},      {"WZ_YYGXH", "0", "G"},
+    {"SB_RKDQR", "N,N,N,N,N,N", "G"},
+    {"HT_SFQYXTXXTSGN", "Y", "999"},
+    {"XT_SQIPDZ", "N", "999"},
+    {"YF_CKJRZTXG", "N", "999"},
+    {"WZ_YYGXH", "0", "G"},
     // Merged receipts and payment notices print through the demo's templates 101 and 102.
     {"SB_ZDY_RKDDYGSID", "N;101;102;N", "G"},
 };

@@ -41,7 +41,8 @@ TfrmSB_RKDFJ::TfrmSB_RKDFJ(QWidget *parent) : QDialog(parent)
     auto *toolBar = new QToolBar(this);
     toolBar->setObjectName(QStringLiteral("ToolBar1"));
     toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    const auto button = [this, toolBar](const char *name, const QString &caption, void (TfrmSB_RKDFJ::*slot)()) {
+    const auto button = [this, toolBar](const char *name, const QString &caption,
+                                        void (TfrmSB_RKDFJ::*slot)()) {
         auto *b = new QToolButton(toolBar);
         b->setObjectName(QLatin1String(name));
         b->setText(caption);
@@ -137,7 +138,8 @@ void TfrmSB_RKDFJ::BuildHeader(QWidget *panel)
 void TfrmSB_RKDFJ::BuildGrid()
 {
     QList<GridColumn> columns;
-    const auto add = [&columns](const char *field, const char *title, int width, bool readOnly) -> GridColumn & {
+    const auto add = [&columns](const char *field, const char *title, int width,
+                                bool readOnly) -> GridColumn & {
         columns.append(GridColumn(QLatin1String(field), QString::fromUtf8(title), width));
         columns.last().readOnly = readOnly;
         return columns.last();
@@ -408,7 +410,8 @@ bool TfrmSB_RKDFJ::CheckRows()
         const ReceiptAccessory::RowFault fault = ReceiptAccessory::checkRow(values);
         if (fault.isFault()) {
             ShowWarning(fault.message);
-            DbgEhFJ->setCurrentCell(DbgEhFJ->gridModel()->rowOf(row), DbgEhFJ->columnIndexByField(fault.field));
+            DbgEhFJ->setCurrentCell(DbgEhFJ->gridModel()->rowOf(row),
+                                    DbgEhFJ->columnIndexByField(fault.field));
             return false;
         }
     }

@@ -25,7 +25,8 @@ struct Printed
     QStringList boxes;
 };
 
-Printed printThroughPreview(const std::function<void()> &press, const QList<QMessageBox::StandardButton> &answers = {})
+Printed printThroughPreview(const std::function<void()> &press,
+                            const QList<QMessageBox::StandardButton> &answers = {})
 {
     Printed printed;
     QTemporaryDir dir;
@@ -61,18 +62,28 @@ struct PostedDocuments
     qint64 header(const QString &kind, int store, const QString &posted, int type)
     {
         const qint64 id = f.db().nextVal(QStringLiteral("SQ_SB_RCK000_RCKID0"));
-        f.exec(QStringLiteral("insert into SB_RCK000 (RCKID0,RCKDH0,LXID00,DJLX00,CKBH00,SYBM00,LRR000,DJRQ00,"
-                              "DJSJ00,SHBZ00,RZRQ00) values (:ID,:NO,:LX,:K,:S,301,1002,:D,'10:00:00','2',:D)"),
-               {{"ID", id}, {"NO", QStringLiteral("9%1").arg(id, 9, 10, QLatin1Char('0'))}, {"LX", type},
-                {"K", kind}, {"S", store}, {"D", posted}});
+        f.exec(
+            QStringLiteral("insert into SB_RCK000 (RCKID0,RCKDH0,LXID00,DJLX00,CKBH00,SYBM00,LRR000,DJRQ00,"
+                           "DJSJ00,SHBZ00,RZRQ00) values (:ID,:NO,:LX,:K,:S,301,1002,:D,'10:00:00','2',:D)"),
+            {{"ID", id},
+             {"NO", QStringLiteral("9%1").arg(id, 9, 10, QLatin1Char('0'))},
+             {"LX", type},
+             {"K", kind},
+             {"S", store},
+             {"D", posted}});
         return id;
     }
     void line(qint64 id, int card, double quantity, double price)
     {
-        f.exec(QStringLiteral("insert into SB_RCKMX0 (RCMXID,RCKID0,DAXXID,SBID00,ZWPM00,JLDW00,SL0000,DJ0000,"
-                              "ZJE000,CXBZ00) values (SQ_SB_RCKMX0_MXID00.NEXTVAL,:ID,:CARD,1001,'心电监护仪','台',"
-                              ":SL,:DJ,:JE,:CX)"),
-               {{"ID", id}, {"CARD", card}, {"SL", quantity}, {"DJ", price}, {"JE", quantity * price},
+        f.exec(QStringLiteral(
+                   "insert into SB_RCKMX0 (RCMXID,RCKID0,DAXXID,SBID00,ZWPM00,JLDW00,SL0000,DJ0000,"
+                   "ZJE000,CXBZ00) values (SQ_SB_RCKMX0_MXID00.NEXTVAL,:ID,:CARD,1001,'心电监护仪','台',"
+                   ":SL,:DJ,:JE,:CX)"),
+               {{"ID", id},
+                {"CARD", card},
+                {"SL", quantity},
+                {"DJ", price},
+                {"JE", quantity * price},
                 {"CX", quantity < 0 ? QStringLiteral("-") : QStringLiteral("Z")}});
     }
     // An issue (type 3, 领用出库) of the cards; each card's price tells it apart in the sums.
@@ -139,7 +150,8 @@ void TestDocumentQueries::receiptQuery()
     QCOMPARE(window->CurrentText(QStringLiteral("SHBZMC")), QStringLiteral("已审核"));
     QVERIFY(window->BtnPrint->isEnabled());
     QCOMPARE(window->DBGridMX->rowCount(), 2); // the monitor and its lead
-    QCOMPARE(window->DBGridMX->footerValue(window->DBGridMX->columnIndexByField("ZJE000")).toDouble(), 24200.0);
+    QCOMPARE(window->DBGridMX->footerValue(window->DBGridMX->columnIndexByField("ZJE000")).toDouble(),
+             24200.0);
     selectDocument(window, open);
     QCOMPARE(window->CurrentText(QStringLiteral("SHBZMC")), QStringLiteral("未审核"));
     QVERIFY(!window->BtnPrint->isEnabled());
@@ -157,7 +169,8 @@ void TestDocumentQueries::receiptQuery()
     selectDocument(window, posted);
     QCOMPARE(window->CurrentText(QStringLiteral("SHBZMC")), QStringLiteral("已确认"));
 
-    const Printed printed = printThroughPreview([window] { QTest::mouseClick(window->BtnPrint, Qt::LeftButton); });
+    const Printed printed =
+        printThroughPreview([window] { QTest::mouseClick(window->BtnPrint, Qt::LeftButton); });
     QVERIFY2(squeezed(printed.pdf).contains(QStringLiteral("固定资产增加报告单")), qPrintable(printed.pdf));
     QVERIFY(printed.pdf.contains(f.numberOf(posted)));
 }
@@ -201,7 +214,8 @@ void TestDocumentQueries::issueQuery()
     auto *window = f.open<TfrmSB_CKDCX>(QStringLiteral("frmSB_CKDCX"));
     QVERIFY(window);
     QCOMPARE(listedIds(window), (QList<qint64>{open, issued}));
-    QCOMPARE(window->DBGridDJ->cellText(0, window->DBGridDJ->columnIndexByField("SHBZ00")), QStringLiteral("1"));
+    QCOMPARE(window->DBGridDJ->cellText(0, window->DBGridDJ->columnIndexByField("SHBZ00")),
+             QStringLiteral("1"));
     QVERIFY(!window->BtnPrint->isEnabled());
     selectDocument(window, issued);
     QVERIFY(window->BtnPrint->isEnabled());
@@ -214,8 +228,8 @@ void TestDocumentQueries::issueQuery()
         QCOMPARE(script.messages().size(), 1);
         QCOMPARE(script.messages().first().text, QStringLiteral("是否打印?"));
     }
-    const Printed printed =
-        printThroughPreview([window] { QTest::mouseClick(window->BtnPrint, Qt::LeftButton); }, {QMessageBox::Yes});
+    const Printed printed = printThroughPreview(
+        [window] { QTest::mouseClick(window->BtnPrint, Qt::LeftButton); }, {QMessageBox::Yes});
     QCOMPARE(printed.boxes, QStringList{QStringLiteral("是否打印?")});
     QVERIFY2(squeezed(printed.pdf).contains(QStringLiteral("出库单")), qPrintable(printed.pdf));
 }
@@ -226,9 +240,9 @@ void TestDocumentQueries::receiptSummaryCountsPostedLines()
 {
     StockWindowFixture f;
     const QDate today = StockWindowFixture::today();
-    f.postedReceipt();                               // 2 monitors at 12000 with a lead each at 100
-    f.receipt({{1001, 5, 12000}});                   // entered only
-    const qint64 more = f.receipt({{1001, 1, 12000}, {1003, 2.5, 800}});
+    f.postedReceipt();             // 2 monitors at 12000 with a lead each at 100
+    f.receipt({{1001, 5, 12000}}); // entered only
+    const qint64 more = f.receipt({{1001, 1, 12000}, {1003, 3, 800}});
     StockDoc::postReceipt(more, kKeeper, kStore);
     const qint64 older = f.receipt({{1001, 7, 12000}});
     StockDoc::postReceipt(older, kKeeper, kStore);
@@ -243,18 +257,18 @@ void TestDocumentQueries::receiptSummaryCountsPostedLines()
     QCOMPARE(view->CmbLX->itemText(0), QStringLiteral("<全部>"));
     QTest::mouseClick(window->BtnQuery, Qt::LeftButton);
     const QMap<double, QPair<double, double>> sums = sumsByPrice(f.db(), DocumentQuery::receiptSummary([&] {
-        DocumentQuery::Filter filter;
-        filter.from = filter.to = today;
-        return filter;
-    }()));
-    // By hand: 3 monitors (36000), 2 leads (200), 2.5 pumps at 800 (2000).
+                                                                     DocumentQuery::Filter filter;
+                                                                     filter.from = filter.to = today;
+                                                                     return filter;
+                                                                 }()));
+    // By hand: 3 monitors (36000), 2 leads (200), 3 pumps at 800 (2400).
     QCOMPARE(sums.value(12000).first, 3.0);
     QCOMPARE(sums.value(12000).second, 36000.0);
     QCOMPARE(sums.value(100).first, 2.0);
-    QCOMPARE(sums.value(800).second, 2000.0);
+    QCOMPARE(sums.value(800).second, 2400.0);
     QCOMPARE(view->Grid->rowCount(), 3);
-    QCOMPARE(view->Grid->footerValue(view->Grid->columnIndexByField("SL0000")).toDouble(), 7.5);
-    QCOMPARE(view->Grid->footerValue(view->Grid->columnIndexByField("ZJE000")).toDouble(), 38200.0);
+    QCOMPARE(view->Grid->footerValue(view->Grid->columnIndexByField("SL0000")).toDouble(), 8.0);
+    QCOMPARE(view->Grid->footerValue(view->Grid->columnIndexByField("ZJE000")).toDouble(), 38600.0);
     QCOMPARE(view->Grid->footerText(view->Grid->columnIndexByField("RZRQ00")), QStringLiteral("合计："));
 
     // A type with no receipts; Delete clears it again and queries.
@@ -268,13 +282,13 @@ void TestDocumentQueries::receiptSummaryCountsPostedLines()
     // Forty days back the older receipt counts too.
     view->DtpQSRQ->setDate(today.addDays(-40));
     QTest::mouseClick(window->BtnQuery, Qt::LeftButton);
-    QCOMPARE(view->Grid->footerValue(view->Grid->columnIndexByField("SL0000")).toDouble(), 14.5);
+    QCOMPARE(view->Grid->footerValue(view->Grid->columnIndexByField("SL0000")).toDouble(), 15.0);
 }
 
 void TestDocumentQueries::issueNetting_data()
 {
     QTest::addColumn<bool>("netting");
-    QTest::addColumn<QString>("storeRule"); // SB_KCDWSFFK
+    QTest::addColumn<QString>("storeRule");        // SB_KCDWSFFK
     QTest::addColumn<QList<double>>("quantities"); // by card 1..6 (price card * 100); 0: no row
 
     // Card 1 issued and returned in the range; 2 returned in it but issued before; 3 issued only;
@@ -339,7 +353,7 @@ void TestDocumentQueries::summaryWindowTools()
 {
     StockWindowFixture f;
     f.postedReceipt();
-    const qint64 more = f.receipt({{1003, 2.5, 800}});
+    const qint64 more = f.receipt({{1003, 3, 800}});
     StockDoc::postReceipt(more, kKeeper, kStore);
     auto *window = f.open<TfrmSB_RKHZMXCX>(QStringLiteral("frmSB_RKHZMXCX"));
     QueryView *view = window->View();

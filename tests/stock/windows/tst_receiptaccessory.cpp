@@ -69,7 +69,7 @@ private:
     std::unique_ptr<StockDocSetup::DataFixture> m_data;
     std::unique_ptr<Boxes> m_boxes;
     QPointer<TfrmSB_RKDFJ> m_dialog;
-    WindowDriver m_ui;
+    WindowDriver m_ui{nullptr, "DbgEhFJ"};
     qint64 m_receipt = 0;
 };
 
@@ -94,13 +94,15 @@ void TestReceiptAccessory::cleanup()
 qint64 TestReceiptAccessory::storedLine(const QString &status)
 {
     m_receipt = db().nextVal(QStringLiteral("SQ_SB_RCK000_RCKID0"));
-    db().exec(QStringLiteral("insert into SB_RCK000 (RCKID0,RCKDH0,LXID00,DJLX00,CKBH00,BGY000,LRR000,DJRQ00,"
-                             "DJSJ00,SHBZ00) values (:ID,'2026000001',1,'1',201,:U,:U,'20260101','10:00:00',:S)"),
-              {{"ID", m_receipt}, {"U", kKeeper}, {"S", status}});
+    db().exec(
+        QStringLiteral("insert into SB_RCK000 (RCKID0,RCKDH0,LXID00,DJLX00,CKBH00,BGY000,LRR000,DJRQ00,"
+                       "DJSJ00,SHBZ00) values (:ID,'2026000001',1,'1',201,:U,:U,'20260101','10:00:00',:S)"),
+        {{"ID", m_receipt}, {"U", kKeeper}, {"S", status}});
     const qint64 line = db().nextVal(QStringLiteral("SQ_SB_RCKMX0_MXID00"));
-    db().exec(QStringLiteral("insert into SB_RCKMX0 (RCMXID,RCKID0,SBID00,ZWPM00,SL0000,DJ0000,ZJE000,FJBZ00) "
-                             "values (:L,:ID,1001,'心电监护仪',3,100,300,'2')"),
-              {{"L", line}, {"ID", m_receipt}});
+    db().exec(
+        QStringLiteral("insert into SB_RCKMX0 (RCMXID,RCKID0,SBID00,ZWPM00,SL0000,DJ0000,ZJE000,FJBZ00) "
+                       "values (:L,:ID,1001,'心电监护仪',3,100,300,'2')"),
+        {{"L", line}, {"ID", m_receipt}});
     db().commit();
     return line;
 }
@@ -132,6 +134,9 @@ void TestReceiptAccessory::chooseAccessory(int row)
 
 void TestReceiptAccessory::insertPlan(int id, const QString &flag, int type, const QString &date)
 {
+    // The demo's own plan is not one of the test's.
+    db().exec(QStringLiteral("delete from SB_CGJHMX where CGJHID=1"));
+    db().exec(QStringLiteral("delete from SB_CGJH00 where CGJHID=1"));
     db().exec(QStringLiteral("insert into SB_CGJH00 (CGJHID,CGLXID,CGJHDH,CGJHRQ,CGJHSJ,CGJHBZ,CKBH00) "
                              "values (:ID,:T,:NO,:D,'09:00:00',:F,201)"),
               {{"ID", id}, {"T", type}, {"NO", QStringLiteral("PL%1").arg(id)}, {"D", date}, {"F", flag}});
@@ -150,7 +155,8 @@ void TestReceiptAccessory::computedValues_data()
     QTest::addColumn<QVariant>("price");
     QTest::addColumn<QVariant>("quantity");
     QTest::addColumn<QVariant>("amount");
-    QTest::newRow("2 x 3 at 10") << QVariant(2) << QVariant(3) << QVariant(10) << QVariant(6.0) << QVariant(60.0);
+    QTest::newRow("2 x 3 at 10") << QVariant(2) << QVariant(3) << QVariant(10) << QVariant(6.0)
+                                 << QVariant(60.0);
     QTest::newRow("typed texts") << QVariant("2") << QVariant("3") << QVariant("10.00") << QVariant(6.0)
                                  << QVariant(60.0);
     QTest::newRow("cents rounded") << QVariant(1) << QVariant(3) << QVariant(0.335) << QVariant(3.0)
@@ -368,12 +374,14 @@ void TestReceiptAccessory::pickerListsOpenPlans()
     QCOMPARE(view->List->value(1, view->List->fieldIndex("CGJHID")).toInt(), 12);
     QCOMPARE(view->Detail->RecordCount(), 2);
     QVERIFY(picker.BtnDY->isEnabled());
-    QCOMPARE(view->Grid->model()->headerData(view->Grid->columnIndexByField("CGJHBZ"), Qt::Horizontal).toString(),
-             QStringLiteral("调用标志"));
+    QCOMPARE(
+        view->Grid->model()->headerData(view->Grid->columnIndexByField("CGJHBZ"), Qt::Horizontal).toString(),
+        QStringLiteral("调用标志"));
 
     const int type = view->CmbLX->findText(QStringLiteral("公开招标"));
     QVERIFY(type >= 0);
     view->CmbLX->setCurrentIndex(type);
+    emit view->CmbLX->activated(type); // as choosing it does
     QCOMPARE(view->List->RecordCount(), 1);
     QCOMPARE(view->CurrentKey().toInt(), 11);
 

@@ -871,10 +871,10 @@ void TestReceiptEntry::purchasePlanCalledUpAndReleased()
         "insert into SB_CGJH00 (CGJHID, CGLXID, CGJHDH, CGJHBZ) values (7, 2, '2026000001', '0')"));
     db().exec(QStringLiteral(
         "insert into SB_CGJHMX (CGMXID, CGJHID, SBID00, SBMC00, GG0000, JLDW00, SL0000, DJ0000, "
-        "CJID00) values (1, 7, 1001, '心电监护仪', 'BSM-2301', '台', 2, 12000, 1)"));
+        "CJID00) values (71, 7, 1001, '心电监护仪', 'BSM-2301', '台', 2, 12000, 1)"));
     db().exec(QStringLiteral(
         "insert into SB_CGJHMX (CGMXID, CGJHID, SBID00, SBMC00, JLDW00, SL0000, DJ0000, CJID00) "
-        "values (2, 7, 1003, '输液泵', '台', 1, 8500.5, 1)"));
+        "values (72, 7, 1003, '输液泵', '台', 1, 8500.5, 1)"));
     db().commit();
     open();
     beginReceipt();
@@ -903,7 +903,7 @@ void TestReceiptEntry::planCalledUpOnce()
     db().exec(QStringLiteral(
         "insert into SB_CGJH00 (CGJHID, CGLXID, CGJHDH, CGJHBZ) values (7, 1, '2026000001', '0')"));
     db().exec(QStringLiteral("insert into SB_CGJHMX (CGMXID, CGJHID, SBID00, SBMC00, JLDW00, SL0000, DJ0000, "
-                             "CJID00) values (1, 7, 1003, '输液泵', '台', 1, 8500, 1)"));
+                             "CJID00) values (71, 7, 1003, '输液泵', '台', 1, 8500, 1)"));
     db().commit();
     open();
     beginReceipt();
@@ -981,7 +981,7 @@ void TestReceiptEntry::dialogsOpenThroughTheRegistry()
               {{"D", QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))}});
     db().exec(QStringLiteral(
         "insert into SB_CGJHMX (CGMXID, CGJHID, SBID00, SBMC00, JLDW00, SL0000, DJ0000, CJID00) "
-        "values (1, 7, 1003, '输液泵', '台', 1, 8500, 1)"));
+        "values (71, 7, 1003, '输液泵', '台', 1, 8500, 1)"));
     db().commit();
     auto main = std::make_unique<TfrmMain>();
     main->Registry().registerClass<TfrmSB_RKDSR>(QStringLiteral("TfrmSB_RKDSR"));
