@@ -64,6 +64,14 @@ private:
     void openDialog(qint64 line);
     // Types into the name cell, takes the chosen row in the lookup and leaves it with Enter.
     void chooseAccessory(int row);
+    // The same through the lookup's popup: the code typed is searched in the catalogue view.
+    void searchAccessory(int row)
+    {
+        QCOMPARE(m_ui.chooseInCell(row, "FJSBMC", "EditFJMC", QStringLiteral("02010002")), QString());
+        QCOMPARE(m_ui.cellText(row, "FJSBMC"), QStringLiteral("导联线"));
+        QCOMPARE(m_dialog->Grid()->column(m_dialog->Grid()->currentColumn()).fieldName,
+                 QStringLiteral("GG0000"));
+    }
     void insertPlan(int id, const QString &flag, int type, const QString &date);
 
     std::unique_ptr<StockDocSetup::DataFixture> m_data;
@@ -272,7 +280,7 @@ void TestReceiptAccessory::deleteLastClearsTheFlag()
     const qint64 line = storedLine(QStringLiteral("1"));
     openDialog(line);
     m_ui.click("BtnAdd");
-    chooseAccessory(0);
+    searchAccessory(0);
     QVERIFY(m_ui.setCell(0, "GG0000", QStringLiteral("1.5m")));
     QVERIFY(m_ui.setCell(0, "DJ0000", QStringLiteral("10")));
     m_boxes->ok();
