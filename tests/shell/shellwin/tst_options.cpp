@@ -29,6 +29,8 @@ struct OptionSite : LoginSite
     OptionSite()
     {
         openShared();
+        // Users who have stored no options yet (the demo gives its users lookup defaults).
+        exec(QStringLiteral("delete from XT_YHCS00"));
         LoginState.CurUserID = 1001;
         LoginState.CurDeptID = 101;
         LoginState.ComputerName = QStringLiteral("ws1");
