@@ -38,39 +38,45 @@ constexpr int kPlans = 10000;
 // issues give out the cards the receipts' lines made, the returns take a tenth of them back.
 void enterYear(HisConnection &db)
 {
-    db.execScript(QStringLiteral(
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-        "INSERT INTO SB_RCK000 (RCKID0, RCKDH0, LXID00, DJLX00, CKBH00, BGY000, CBR000, LRR000, SYBM00, "
-        "DJRQ00, DJSJ00, CJID00, SHBZ00, RZRQ00, CGFS00) "
-        "SELECT i, printf('2025%06d', i), CASE WHEN i <= %2 THEN 1 WHEN i <= %3 THEN 3 ELSE 5 END, "
-        "CASE WHEN i <= %2 THEN '1' WHEN i <= %3 THEN '3' ELSE '4' END, 201, 1011, 1012, 1011, 301, "
-        "strftime('%Y%m%d', '2025-01-01', '+' || (i % 365) || ' days'), '10:00:00', 1 + i % 2, '2', "
-        "strftime('%Y%m%d', '2025-01-01', '+' || (i % 365) || ' days'), '1' FROM n;"
-        "WITH RECURSIVE k(j) AS (SELECT 0 UNION ALL SELECT j + 1 FROM k WHERE j < %4) "
-        "INSERT INTO SB_RCKMX0 (RCMXID, RCKID0, SBID00, ZWPM00, JLDW00, SL0000, DJ0000, ZJE000, FJBZ00, "
-        "CJID00, CXBZ00, DAXXID) "
-        "SELECT d.RCKID0 * 100 + k.j, d.RCKID0, 1001 + k.j % 4, '资产' || (k.j % 4), '台', "
-        "CASE WHEN d.DJLX00 = '4' THEN -1 ELSE 1 END, 1000 * (1 + k.j % 3), "
-        "CASE WHEN d.DJLX00 = '4' THEN -1 ELSE 1 END * 1000 * (1 + k.j % 3), '2', 1, "
-        "CASE WHEN d.DJLX00 = '4' THEN '-' ELSE 'Z' END, "
-        "CASE WHEN d.DJLX00 = '3' THEN (d.RCKID0 - %2) * 100 + k.j "
-        "     WHEN d.DJLX00 = '4' THEN (d.RCKID0 - %3) * 100 + k.j END "
-        "FROM SB_RCK000 d, k;")
-                      .arg(kReceipts + kIssues + kReturns)
-                      .arg(kReceipts)
-                      .arg(kReceipts + kIssues)
-                      .arg(kLinesPerDocument - 1));
-    db.execScript(QStringLiteral(
-        "WITH RECURSIVE n(i) AS (SELECT 1000 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-        "INSERT INTO SB_CGJH00 (CGJHID, CGLXID, CGJHDH, CGKSBH, CGJHR0, CGJHRQ, CGJHSJ, CGJHBZ, CKBH00) "
-        "SELECT i, 1 + i % 2, printf('2025%06d', i), 301, 1011, "
-        "strftime('%Y%m%d', '2025-01-01', '+' || (i % 365) || ' days'), '09:00:00', "
-        "CASE WHEN i % 2 = 0 THEN '0' ELSE '1' END, 201 FROM n;"
-        "INSERT INTO SB_CGJHMX (CGMXID, CGJHID, SBID00, SBMC00, JLDW00, SL0000, DJ0000, CJID00, YTID00, DHBM00) "
-        "SELECT CGJHID * 2, CGJHID, 1001, '心电监护仪', '台', 1, 12000, 1, '2', 301 FROM SB_CGJH00;"
-        "INSERT INTO SB_CGJHMX (CGMXID, CGJHID, SBID00, SBMC00, JLDW00, SL0000, DJ0000, CJID00, YTID00, DHBM00) "
-        "SELECT CGJHID * 2 + 1, CGJHID, 1003, '输液泵', '台', 2, 8500, 1, '2', 301 FROM SB_CGJH00;")
-                      .arg(1000 + kPlans - 1));
+    db.execScript(
+        QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+            "INSERT INTO SB_RCK000 (RCKID0, RCKDH0, LXID00, DJLX00, CKBH00, BGY000, CBR000, LRR000, SYBM00, "
+            "DJRQ00, DJSJ00, CJID00, SHBZ00, RZRQ00, CGFS00) "
+            "SELECT i, printf('2025%06d', i), CASE WHEN i <= %2 THEN 1 WHEN i <= %3 THEN 3 ELSE 5 END, "
+            "CASE WHEN i <= %2 THEN '1' WHEN i <= %3 THEN '3' ELSE '4' END, 201, 1011, 1012, 1011, 301, "
+            "strftime('%Y%m%d', '2025-01-01', '+' || (i % 365) || ' days'), '10:00:00', 1 + i % 2, '2', "
+            "strftime('%Y%m%d', '2025-01-01', '+' || (i % 365) || ' days'), '1' FROM n;"
+            "WITH RECURSIVE k(j) AS (SELECT 0 UNION ALL SELECT j + 1 FROM k WHERE j < %4) "
+            "INSERT INTO SB_RCKMX0 (RCMXID, RCKID0, SBID00, ZWPM00, JLDW00, SL0000, DJ0000, ZJE000, FJBZ00, "
+            "CJID00, CXBZ00, DAXXID) "
+            "SELECT d.RCKID0 * 100 + k.j, d.RCKID0, 1001 + k.j % 4, '资产' || (k.j % 4), '台', "
+            "CASE WHEN d.DJLX00 = '4' THEN -1 ELSE 1 END, 1000 * (1 + k.j % 3), "
+            "CASE WHEN d.DJLX00 = '4' THEN -1 ELSE 1 END * 1000 * (1 + k.j % 3), '2', 1, "
+            "CASE WHEN d.DJLX00 = '4' THEN '-' ELSE 'Z' END, "
+            "CASE WHEN d.DJLX00 = '3' THEN (d.RCKID0 - %2) * 100 + k.j "
+            "     WHEN d.DJLX00 = '4' THEN (d.RCKID0 - %3) * 100 + k.j END "
+            "FROM SB_RCK000 d, k;")
+            .arg(kReceipts + kIssues + kReturns)
+            .arg(kReceipts)
+            .arg(kReceipts + kIssues)
+            .arg(kLinesPerDocument - 1));
+    db.execScript(
+        QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1000 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+            "INSERT INTO SB_CGJH00 (CGJHID, CGLXID, CGJHDH, CGKSBH, CGJHR0, CGJHRQ, CGJHSJ, CGJHBZ, CKBH00) "
+            "SELECT i, 1 + i % 2, printf('2025%06d', i), 301, 1011, "
+            "strftime('%Y%m%d', '2025-01-01', '+' || (i % 365) || ' days'), '09:00:00', "
+            "CASE WHEN i % 2 = 0 THEN '0' ELSE '1' END, 201 FROM n;"
+            "INSERT INTO SB_CGJHMX (CGMXID, CGJHID, SBID00, SBMC00, JLDW00, SL0000, DJ0000, CJID00, YTID00, "
+            "DHBM00) "
+            "SELECT CGJHID * 2, CGJHID, 1001, '心电监护仪', '台', 1, 12000, 1, '2', 301 FROM SB_CGJH00 WHERE "
+            "CGJHID >= 1000;"
+            "INSERT INTO SB_CGJHMX (CGMXID, CGJHID, SBID00, SBMC00, JLDW00, SL0000, DJ0000, CJID00, YTID00, "
+            "DHBM00) "
+            "SELECT CGJHID * 2 + 1, CGJHID, 1003, '输液泵', '台', 2, 8500, 1, '2', 301 FROM SB_CGJH00 WHERE "
+            "CGJHID >= 1000;")
+            .arg(1000 + kPlans - 1));
     db.commit();
 }
 

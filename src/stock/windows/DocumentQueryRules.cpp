@@ -38,7 +38,8 @@ QString storeCondition(const DocumentQuery::Filter &filter, BoundStatement &stat
 // The documents of a kind whose conditions are given, posted in the range.
 QString postedDocuments(const QString &kind, const QString &conditions)
 {
-    return QStringLiteral("select RCKID0 from SB_RCK000 where DJLX00='") + kind + QStringLiteral("'") + conditions;
+    return QStringLiteral("select RCKID0 from SB_RCK000 where DJLX00='") + kind + QStringLiteral("'") +
+           conditions;
 }
 
 } // namespace
@@ -94,12 +95,14 @@ BoundStatement DocumentQuery::receiptSummary(const Filter &filter)
     documents += typeCondition(filter, statement);
     documents += storeCondition(filter, statement);
     statement.sql =
-        QStringLiteral("SELECT RZRQ00,RCLXMC,ZWPM00,GG0000,JLDW00,DJ0000,SUM(SL0000) SL0000,CJID00,CJMC00,SCCJID,"
-                       "SCCJMC,CGFSMC, SUM(ZJE000) ZJE000 FROM vw_SB_RCKJFJ"
-                       " where RCMXID in (select RCMXID from SB_RCKMX0 where RCKID0 in ( ") +
+        QStringLiteral(
+            "SELECT RZRQ00,RCLXMC,ZWPM00,GG0000,JLDW00,DJ0000,SUM(SL0000) SL0000,CJID00,CJMC00,SCCJID,"
+            "SCCJMC,CGFSMC, SUM(ZJE000) ZJE000 FROM vw_SB_RCKJFJ"
+            " where RCMXID in (select RCMXID from SB_RCKMX0 where RCKID0 in ( ") +
         postedDocuments(QStringLiteral("1"), documents) +
-        QStringLiteral(" )) Group by RZRQ00,RCLXMC,ZWPM00,GG0000,JLDW00,DJ0000,CJID00,CJMC00,SCCJID,SCCJMC,CGFSMC "
-                       " ORDER by RZRQ00 ");
+        QStringLiteral(
+            " )) Group by RZRQ00,RCLXMC,ZWPM00,GG0000,JLDW00,DJ0000,CJID00,CJMC00,SCCJID,SCCJMC,CGFSMC "
+            " ORDER by RZRQ00 ");
     return statement;
 }
 
@@ -112,10 +115,11 @@ BoundStatement DocumentQuery::issueSummary(const Filter &filter, bool netting)
     const QString select =
         QStringLiteral("select RZRQ00,RCLXMC,ZWPM00,GG0000,JLDW00,DJ0000,SUM(SL0000) SL0000,"
                        "CJID00,CJMC00,SCCJID,SCCJMC,SUM(ZJE000) ZJE000,SYKSMC from vw_SB_RCKJFJ a where");
-    const QString issueLines = QStringLiteral("  RCMXID in (select RCMXID from SB_RCKMX0 where RCKID0 in ( ") +
-                               postedDocuments(QStringLiteral("3"), range + type + store) + QStringLiteral(" ) )");
-    const QString groupBy =
-        QStringLiteral("Group by RZRQ00,RCLXMC,ZWPM00,GG0000,JLDW00,DJ0000,CJID00,CJMC00,SCCJID,SCCJMC,SYKSMC ");
+    const QString issueLines =
+        QStringLiteral("  RCMXID in (select RCMXID from SB_RCKMX0 where RCKID0 in ( ") +
+        postedDocuments(QStringLiteral("3"), range + type + store) + QStringLiteral(" ) )");
+    const QString groupBy = QStringLiteral(
+        "Group by RZRQ00,RCLXMC,ZWPM00,GG0000,JLDW00,DJ0000,CJID00,CJMC00,SCCJID,SCCJMC,SYKSMC ");
     if (!netting) {
         statement.sql = select + issueLines + groupBy;
         return statement;
@@ -123,24 +127,36 @@ BoundStatement DocumentQuery::issueSummary(const Filter &filter, bool netting)
     // The cards moved in the range: each issue line as it stands, each return-to-store line as its
     // size taken back, whatever sign the line carries. A card whose moves cancel out drops out;
     // a card only returned in the range (issued before it) counts with its returns negated.
+    // The moves are the rows vw_SB_RCKJFJ shows for those documents (each line, and each of its
+    // accessories under the line's card), read from the line and accessory tables themselves: the
+    // view's names are not needed to weigh a card, and a year of lines is weighed at once.
+    const auto moves = [&](const QString &kind, bool taken) {
+        const QString documents = postedDocuments(kind, range + store);
+        const auto size = [taken](const QString &column) {
+            return taken ? QStringLiteral("-abs(%1)").arg(column) : column;
+        };
+        return QStringLiteral("select ") + size(QStringLiteral("m.SL0000")) +
+               QStringLiteral(" SL0000,m.DAXXID from SB_RCKMX0 m where m.RCKID0 in ( ") + documents +
+               QStringLiteral(") union all select ") + size(QStringLiteral("f.SL0000")) +
+               QStringLiteral(" SL0000,m.DAXXID from SB_RCKFJ0 f,SB_RCKMX0 m where m.RCMXID=f.RCMXID and "
+                              "m.RCKID0 in ( ") +
+               documents + QStringLiteral(")");
+    };
     const auto cardsWhere = [&](const QString &having) {
-        return QStringLiteral(" select daxxid from (select SL0000,ZJE000,DAXXID from vw_SB_RCKJFJ a where "
-                              "exists (select 1 from SB_RCKMX0 where a.rcmxid=rcmxid and RCKID0 in ( ") +
-               postedDocuments(QStringLiteral("3"), range + store) +
-               QStringLiteral(")) union all select -abs(SL0000) SL0000,-abs(ZJE000) ZJE000,DAXXID from "
-                              "vw_SB_RCKJFJ a where exists (select 1 from SB_RCKMX0 where a.rcmxid=rcmxid and "
-                              "RCKID0 in ( ") +
-               postedDocuments(QStringLiteral("4"), range + store) +
-               QStringLiteral(")))  group by daxxid having ") + having;
+        return QStringLiteral(" select daxxid from (") + moves(QStringLiteral("3"), false) +
+               QStringLiteral(" union all ") + moves(QStringLiteral("4"), true) +
+               QStringLiteral(")  group by daxxid having ") + having;
     };
     statement.sql =
-        select + QStringLiteral("  not exists (select 1 from (") + cardsWhere(QStringLiteral("sum(sl0000)=0 ")) +
-        QStringLiteral(") where daxxid=a.daxxid ) and ") + issueLines + groupBy + QStringLiteral(" union all ") +
+        select + QStringLiteral("  not exists (select 1 from (") +
+        cardsWhere(QStringLiteral("sum(sl0000)=0 ")) + QStringLiteral(") where daxxid=a.daxxid ) and ") +
+        issueLines + groupBy + QStringLiteral(" union all ") +
         QStringLiteral("select RZRQ00,RCLXMC,ZWPM00,GG0000,JLDW00,DJ0000,-SUM(abs(SL0000)) SL0000,"
                        "CJID00,CJMC00,SCCJID,SCCJMC,-SUM(abs(ZJE000)) ZJE000,SYKSMC from vw_SB_RCKJFJ a where"
                        " exists (select 1 from  (") +
         cardsWhere(QStringLiteral("sum(sl0000)<0 ")) +
-        QStringLiteral(") where daxxid=a.daxxid )and   RCMXID in (select RCMXID from SB_RCKMX0 where RCKID0 in ( ") +
+        QStringLiteral(
+            ") where daxxid=a.daxxid )and   RCMXID in (select RCMXID from SB_RCKMX0 where RCKID0 in ( ") +
         postedDocuments(QStringLiteral("4"), range + store) + QStringLiteral(" ) ) ") + groupBy +
         QStringLiteral(" ORDER BY RZRQ00");
     return statement;
