@@ -182,6 +182,38 @@ private slots:
         QTRY_COMPARE(t.grid.column(3).fieldName, QStringLiteral("ID"));
     }
 
+    // The model keeps the item-model contract (signals, indexes, roles) through everything a
+    // window does with a grid: columns, filters, sorting, requeries, appended, edited and deleted
+    // lines.
+    void modelKeepsTheItemModelContract()
+    {
+        LineGrid t;
+        QAbstractItemModelTester tester(t.grid.model(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        t.editable();
+        t.grid.setRecordFilter([](const Query &q, int row) {
+            return q.value(row, q.fieldIndex(QStringLiteral("INVNO"))) == QStringLiteral("F1");
+        });
+        t.grid.clearRecordFilter();
+        t.grid.setSortMarker(t.col("QTY"), SortMarker::Up);
+        t.grid.clearSortMarkers();
+        t.grid.moveColumn(t.col("QTY"), 0);
+        t.grid.setColumnVisible(t.col("REMARK"), false);
+        t.grid.setColumns(lineColumns());
+        t.grid.setCurrentCell(2, t.col("QTY"));
+        QVERIFY(t.grid.appendLine());
+        t.grid.setCurrentCell(3, t.col("QTY"));
+        QVERIFY(t.grid.model()->setData(t.grid.model()->index(3, t.col("QTY")), QStringLiteral("6")));
+        QCOMPARE(t.value(3, "QTY"), QStringLiteral("6"));
+        t.grid.editRules().confirmDelete = false;
+        QVERIFY(t.grid.deleteCurrentLine());
+        QCOMPARE(t.grid.rowCount(), 3);
+        t.query.Close();
+        QCOMPARE(t.grid.rowCount(), 0);
+        t.query.Open();
+        QCOMPARE(t.grid.rowCount(), 3);
+    }
+
     void columnsFollowTheQueryWithoutColumnsOfTheirOwn()
     {
         LineDb data;
