@@ -1,3 +1,4 @@
+#include "AssetWindows.h"
 #include "Ciphers.h"
 #include "HisApplication.h"
 #include "HisDb.h"
@@ -24,6 +25,7 @@ void registerWindowClasses(WindowRegistry &registry)
     RegisterShellWindows(registry);
     RegisterPrintingWindows(registry);
     RegisterStockWindows(registry);
+    RegisterAssetWindows(registry);
 }
 
 // `ostrel --init-db DIR`: the demo database, its users and the workstation's files in DIR.

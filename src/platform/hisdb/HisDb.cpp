@@ -118,6 +118,8 @@ void HisDb::install()
         return;
     HisDbInternal::registerProcedures();
     HisDbInternal::registerStockProcedures();
+    HisDbInternal::registerMasterDataProcedures();
+    HisDbInternal::registerAssetProcedures();
     HisDbInternal::registerReportProcedures();
     HisConnection::addExtension(QStringLiteral("hisdb"), [](HisConnection &connection) {
         HisDbInternal::registerFunctions(connection.handle());

@@ -23,10 +23,16 @@ void registerProcedures();
 void registerFunctions(sqlite3 *db);
 void registerStockProcedures();
 void registerStockFunctions(HisConnection &connection);
+void registerMasterDataProcedures();
+void registerAssetProcedures();
 void registerReportProcedures();
 
 // The demo rows of a fresh database (idempotent; uncommitted).
 void insertDemoRows(HisConnection &connection);
+// The demo's master data (part of the demo rows).
+void insertMasterDataDemoRows(HisConnection &connection);
+// The demo's rows for the asset register (part of the demo rows).
+void insertAssetDemoRows(HisConnection &connection);
 // The demo's reports: the spreadsheet report and the integrated reports (idempotent; uncommitted).
 void insertReportDemoRows(HisConnection &connection);
 // The demo's users, rights and secrets (idempotent; uncommitted).

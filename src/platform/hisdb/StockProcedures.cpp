@@ -8,6 +8,7 @@
 
 #include "HisDbInternal.h"
 
+#include "AssetArithmetic.h"
 #include "DbError.h"
 #include "HisConnection.h"
 #include "Money.h"
@@ -114,8 +115,10 @@ VALUES (:DAXXID, '1', :FPH000, :FPRQ00, :HTH000, :RCMXID, :RCKID0, :DAH000, :DAH
 )SQL";
 
 const char *const kInsertRecordAccessory = R"SQL(
-INSERT INTO SB_DAFJ00 (DAXXID, XLH000, SBID00, SBMC00, GG0000, XH0000, JLDW00, SL0000, DJ0000, ZJE000)
-VALUES (:DAXXID, :XLH000, :SBID00, :SBMC00, :GG0000, :XH0000, :JLDW00, :SL0000, :DJ0000, :ZJE000)
+INSERT INTO SB_DAFJ00 (DAFJID, DAXXID, XLH000, SBID00, SBMC00, GG0000, XH0000, JLDW00, SL0000, DJ0000,
+    ZJE000, CZY000, CZRQ00, CZSJ00, ZJBZ00)
+VALUES (:DAFJID, :DAXXID, :XLH000, :SBID00, :SBMC00, :GG0000, :XH0000, :JLDW00, :SL0000, :DJ0000,
+    :ZJE000, :CZY000, :CZRQ00, :CZSJ00, '1')
 )SQL";
 
 // Receipt lines are checked before anything is written: a posting is all lines or none.
@@ -217,7 +220,7 @@ void spSbRkdshrz(ProcCall &call)
             {QStringLiteral("SYNX00"), line.value(QStringLiteral("SYNX00"))},
             {QStringLiteral("DJ0000"), price},
             {QStringLiteral("SHJSZJ"), line.value(QStringLiteral("SHJSZJ"))},
-            {QStringLiteral("YZJL00"), depreciates ? 100.0 / (life * 12.0) : 0.0},
+            {QStringLiteral("YZJL00"), depreciates ? AssetArithmetic::storedMonthlyRate(life, 0) : 0.0},
             {QStringLiteral("CJID00"), line.value(QStringLiteral("SCCJID"))},
             {QStringLiteral("GHDWID"), isNull(line, "CJID00") ? header.value(QStringLiteral("CJID00"))
                                                               : line.value(QStringLiteral("CJID00"))},
@@ -249,7 +252,8 @@ void spSbRkdshrz(ProcCall &call)
                 const double perUnit = number(accessory, "DJSL00");
                 const double accessoryPrice = number(accessory, "DJ0000");
                 db.exec(insertAccessory,
-                        {{QStringLiteral("DAXXID"), recordId},
+                        {{QStringLiteral("DAFJID"), db.nextVal(QStringLiteral("SQ_SB_DAFJ00_DAFJID"))},
+                         {QStringLiteral("DAXXID"), recordId},
                          {QStringLiteral("XLH000"), ++lineNo},
                          {QStringLiteral("SBID00"), accessory.value(QStringLiteral("SBID00"))},
                          {QStringLiteral("SBMC00"), accessory.value(QStringLiteral("FJSBMC"))},
@@ -258,7 +262,10 @@ void spSbRkdshrz(ProcCall &call)
                          {QStringLiteral("JLDW00"), accessory.value(QStringLiteral("JLDW00"))},
                          {QStringLiteral("SL0000"), perUnit},
                          {QStringLiteral("DJ0000"), accessoryPrice},
-                         {QStringLiteral("ZJE000"), Money::round(perUnit * accessoryPrice)}});
+                         {QStringLiteral("ZJE000"), Money::round(perUnit * accessoryPrice)},
+                         {QStringLiteral("CZY000"), user},
+                         {QStringLiteral("CZRQ00"), now.date},
+                         {QStringLiteral("CZSJ00"), now.time}});
             }
         }
     }
@@ -350,9 +357,11 @@ void spSbCkdsh(ProcCall &call)
             params);
         if (moved != 1)
             throw DbError(QStringLiteral("卡片号%1不在库，不能出库").arg(text(line, "DAH000")));
-        db.exec(QStringLiteral("INSERT INTO SB_SYKS00 (DAXXID, BMBH00, SYBFB0, FTJE00, SYZT00) "
-                               "VALUES (:DAXXID, :BMBH00, 100, :FTJE00, 'Y')"),
-                {{QStringLiteral("DAXXID"), line.value(QStringLiteral("CARDID"))},
+        db.exec(QStringLiteral("INSERT INTO SB_SYKS00 (SYKSID, DAXXID, BMBH00, SYBFB0, FTJE00, SYZT00, "
+                               "KSQYRQ) VALUES (:SYKSID, :DAXXID, :BMBH00, 100, :FTJE00, 'Y', :RQ)"),
+                {{QStringLiteral("SYKSID"), db.nextVal(QStringLiteral("SQ_SB_SYKS00_SYKSID"))},
+                 {QStringLiteral("DAXXID"), line.value(QStringLiteral("CARDID"))},
+                 {QStringLiteral("RQ"), now.date},
                  {QStringLiteral("BMBH00"), department},
                  {QStringLiteral("FTJE00"), line.value(QStringLiteral("YZ0000"))}});
     }

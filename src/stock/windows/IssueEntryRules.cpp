@@ -1,5 +1,6 @@
 #include "IssueEntryRules.h"
 
+#include "CellLookup.h"
 #include "HisPublic.h"
 #include "Query.h"
 #include "StockWindowHelpers.h"
@@ -9,7 +10,7 @@
 
 namespace {
 
-using StockWindow::LookupColumn;
+using LookupEdits::LookupColumn;
 
 // What the card lookup lists; the hidden fields are what a chosen card puts into its line.
 const QList<LookupColumn> kCardFields = {
@@ -105,12 +106,12 @@ QString IssueEntry::cardsOfNameSql()
 
 QStringList IssueEntry::cardLookupFields()
 {
-    return StockWindow::lookupFields(kCardFields);
+    return LookupEdits::lookupFields(kCardFields);
 }
 
 QStringList IssueEntry::nameLookupFields()
 {
-    return StockWindow::lookupFields(kNameFields);
+    return LookupEdits::lookupFields(kNameFields);
 }
 
 int IssueEntry::nameLookupPosition(const QString &field)

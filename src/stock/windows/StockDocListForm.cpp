@@ -1,5 +1,6 @@
 #include "StockDocListForm.h"
 
+#include "CellLookup.h"
 #include "ColumnChooser.h"
 #include "DataGrid.h"
 #include "GridLayouts.h"
@@ -8,9 +9,9 @@
 #include "InputEditBDE.h"
 #include "OracleFunctions.h"
 #include "Query.h"
-#include "TextUtil.h"
 #include "StockWindowHelpers.h"
 #include "SysLogin.h"
+#include "TextUtil.h"
 
 #include <QCalendarWidget>
 #include <QDateEdit>
@@ -315,7 +316,7 @@ bool StockDocListForm::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         if (event->type() == QEvent::FocusOut &&
-            !StockWindow::focusGoesToPopup(m_keeperEdit, static_cast<QFocusEvent *>(event))) {
+            !LookupEdits::focusGoesToPopup(m_keeperEdit, static_cast<QFocusEvent *>(event))) {
             // Focus that goes to the lookup's own popup does not leave the lookup.
             QMetaObject::invokeMethod(
                 this, [this] { finishKeeperLookup(true); }, Qt::QueuedConnection);
@@ -332,13 +333,13 @@ void StockDocListForm::openKeeperLookup()
         return;
     auto *edit = new TInputEditBDE(DBGridDJ);
     edit->setObjectName(QStringLiteral("EdtBGY"));
-    StockWindow::setUpEmployeeLookup(edit);
+    LookupEdits::setUpEmployeeLookup(edit);
     edit->ApplyUserDefaults();
     edit->setText(CurrentText(QStringLiteral("BGYXM0")));
     edit->installEventFilter(this);
     connect(edit, &QLineEdit::returnPressed, this, [this] { finishKeeperLookup(true); });
     m_keeperEdit = edit;
-    StockWindow::showOverCell(edit, DBGridDJ);
+    LookupEdits::showOverCell(edit, DBGridDJ);
 }
 
 void StockDocListForm::finishKeeperLookup(bool take)

@@ -89,7 +89,8 @@ StockEntryForm::StockEntryForm(StockDoc::Kind kind, const QString &caption, QWid
     rules.confirmDelete = true;
     DbgEhZSB->setEditRules(rules);
     DbgEhZSB->setLineCheck([this] { return CheckLines(); });
-    DbgEhZSB->setKeyHook([this](QKeyEvent *event) { return GridKeyHook(event); });
+    FCellLookups = new GridCellLookups(DbgEhZSB, this);
+    DbgEhZSB->setKeyHook([this](QKeyEvent *event) { return FCellLookups->handleGridKey(event); });
 }
 
 StockEntryForm::~StockEntryForm()
@@ -176,147 +177,6 @@ void StockEntryForm::FinishLayout()
     }
 }
 
-// --- cell lookups ---------------------------------------------------------------------------------
-
-bool StockEntryForm::OpensOnSpace(const QKeyEvent *event)
-{
-    return event->key() == Qt::Key_Space && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-}
-
-bool StockEntryForm::OpensOnSpaceLetterDigit(const QKeyEvent *event)
-{
-    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
-        return false;
-    const QString text = event->text();
-    if (text.size() != 1)
-        return false;
-    const QChar c = text.at(0);
-    return c == QLatin1Char(' ') || (c.unicode() < 128 && c.isLetterOrNumber());
-}
-
-void StockEntryForm::AddCellLookup(const CellLookup &lookup)
-{
-    CellLookup added = lookup;
-    added.edit->setParent(DbgEhZSB);
-    added.edit->hide();
-    added.edit->installEventFilter(this);
-    FLookups.append(added);
-}
-
-TInputEditBDE *StockEntryForm::ActiveCellLookup() const
-{
-    for (const CellLookup &l : FLookups)
-        if (l.edit->isVisible())
-            return l.edit;
-    return nullptr;
-}
-
-bool StockEntryForm::GridKeyHook(QKeyEvent *event)
-{
-    if (DbgEhZSB->isReadOnly() || DbgEhZSB->currentRow() < 0)
-        return false;
-    const int column = DbgEhZSB->currentColumn();
-    if (column < 0 || column >= DbgEhZSB->columnCount())
-        return false;
-    const QString field = DbgEhZSB->column(column).fieldName;
-    for (CellLookup &l : FLookups) {
-        if (l.field.compare(field, Qt::CaseInsensitive) == 0 && l.opens && l.opens(event)) {
-            OpenCellLookup(l, event);
-            return true;
-        }
-    }
-    return false;
-}
-
-void StockEntryForm::OpenCellLookup(CellLookup &lookup, QKeyEvent *event)
-{
-    TInputEditBDE *edit = lookup.edit;
-    edit->ApplyUserDefaults();
-    try {
-        if (QueryZSB->state() == Query::State::Browse)
-            QueryZSB->Edit();
-    } catch (const DbError &e) {
-        ShowError(e.message());
-        return;
-    }
-    edit->clear();
-    edit->ResultList.clear();
-    StockWindow::showOverCell(edit, DbgEhZSB);
-    // The typed character goes into the lookup, whose key release then opens its popup.
-    QKeyEvent typed(QEvent::KeyPress, event->key(), event->modifiers(), event->text());
-    QCoreApplication::sendEvent(edit, &typed);
-}
-
-void StockEntryForm::CloseCellLookup(CellLookup &lookup, bool moveOn)
-{
-    TInputEditBDE *edit = lookup.edit;
-    if (!edit->isVisible() || FClosingLookup)
-        return;
-    FClosingLookup = true;
-    const QString text = delphiTrim(edit->text());
-    const QStringList chosen = edit->ResultList;
-    try {
-        if (text.isEmpty())
-            lookup.write({});
-        else if (!chosen.isEmpty())
-            lookup.write(chosen);
-    } catch (const DbError &e) {
-        ShowError(e.message());
-    }
-    HideCellLookup(edit);
-    DbgEhZSB->setFocus(Qt::OtherFocusReason);
-    if (moveOn) {
-        const int column = DbgEhZSB->columnIndexByField(lookup.enterField);
-        if (column >= 0)
-            DbgEhZSB->setCurrentColumn(column);
-    }
-    FClosingLookup = false;
-}
-
-void StockEntryForm::HideCellLookup(TInputEditBDE *edit)
-{
-    edit->clear();
-    edit->ResultList.clear();
-    edit->hide();
-}
-
-void StockEntryForm::HideCellLookups()
-{
-    for (CellLookup &l : FLookups)
-        HideCellLookup(l.edit);
-}
-
-void StockEntryForm::CloseCellLookups(bool moveOn)
-{
-    for (CellLookup &l : FLookups)
-        CloseCellLookup(l, moveOn);
-}
-
-bool StockEntryForm::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            // Enter in a cell lookup writes it and moves on; the grid must not see it as well.
-            for (CellLookup &l : FLookups) {
-                if (l.edit == watched) {
-                    CloseCellLookup(l, true);
-                    return true;
-                }
-            }
-        }
-    }
-    if (event->type() == QEvent::FocusOut && !FClosingLookup) {
-        for (CellLookup &l : FLookups) {
-            // Focus that goes to the popup does not leave the lookup.
-            if (l.edit == watched &&
-                !StockWindow::focusGoesToPopup(l.edit, static_cast<QFocusEvent *>(event)))
-                CloseCellLookup(l, false);
-        }
-    }
-    return TfrmOperateModel::eventFilter(watched, event);
-}
-
 // --- modes ----------------------------------------------------------------------------------------
 
 void StockEntryForm::SetMode(int mode)
@@ -344,7 +204,7 @@ void StockEntryForm::SetMode(int mode)
     BtnCancel->setEnabled(!browse);
 
     if (browse)
-        HideCellLookups();
+        FCellLookups->hide();
     DbgEhZSB->setReadOnly(browse);
     QPalette palette = DbgEhZSB->palette();
     palette.setColor(QPalette::Base, browse ? kBrowseColor : QColor(Qt::white));
@@ -823,7 +683,7 @@ void StockEntryForm::BtnSaveClick()
 void StockEntryForm::BtnCancelClick()
 {
     CommitGridEditor();
-    HideCellLookups();
+    FCellLookups->hide();
     if (FMode == ModeAdd) {
         SetMode(ModeClear);
         QueryZSB->CancelUpdates();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CellLookup.h"
 #include "StockDocRules.h"
 #include "UnitOperateModel.h"
 
@@ -185,24 +186,19 @@ protected:
     // Selects the login department in CmbCKMC; false when it is not a store room.
     bool SelectLoginStore();
 
-    // --- cell lookups ---
-    struct CellLookup
-    {
-        QString field;                                // the grid column it serves
-        TInputEditBDE *edit = nullptr;                // owned by the window
-        std::function<bool(const QKeyEvent *)> opens; // keys that open it
-        QString enterField;                           // Enter in the lookup goes to this column
-        // Writes the chosen row into the current line; an empty list means the text was emptied.
-        std::function<void(const QStringList &chosen)> write;
-    };
-    void AddCellLookup(const CellLookup &lookup);
+    // --- cell lookups (GridCellLookups over the line grid) ---
+    using CellLookup = GridCellLookups::Lookup;
+    void AddCellLookup(const CellLookup &lookup) { FCellLookups->add(lookup); }
     // Writes an open cell lookup into its line as leaving it does (moveOn: as Enter does).
-    void CloseCellLookups(bool moveOn = false);
+    void CloseCellLookups(bool moveOn = false) { FCellLookups->close(moveOn); }
     // The cell lookup shown over the grid; nullptr when none is.
-    TInputEditBDE *ActiveCellLookup() const;
+    TInputEditBDE *ActiveCellLookup() const { return FCellLookups->active(); }
     // Key filters of lookups: Space only; Space, a letter or a digit.
-    static bool OpensOnSpace(const QKeyEvent *event);
-    static bool OpensOnSpaceLetterDigit(const QKeyEvent *event);
+    static bool OpensOnSpace(const QKeyEvent *event) { return LookupEdits::opensOnSpace(event); }
+    static bool OpensOnSpaceLetterDigit(const QKeyEvent *event)
+    {
+        return LookupEdits::opensOnSpaceLetterDigit(event);
+    }
 
     // --- the hooks of each window ---
     // Mode 3: empty the header controls other than number and date.
@@ -282,16 +278,9 @@ protected:
 
     void showEvent(QShowEvent *event) override;
     void FormClose(CloseAction &action) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    bool GridKeyHook(QKeyEvent *event);
-    void OpenCellLookup(CellLookup &lookup, QKeyEvent *event);
-    void CloseCellLookup(CellLookup &lookup, bool moveOn);
     void BrowseStep(int direction);
-    // Empties a cell lookup and takes it off the grid, writing nothing.
-    static void HideCellLookup(TInputEditBDE *edit);
-    void HideCellLookups();
     // Whether the current document may be edited or deleted now; otherwise tells the user why
     // (no document, a status that refuses it, a failed read). The remark (BZ0000) comes back.
     bool CurrentOpenForChange(const QString &noDocument, bool deleting, QString *remark);
@@ -314,7 +303,6 @@ private:
     qint64 FCurrentId = 0;
     bool FNewHeader = false;
     bool FShown = false;
-    bool FClosingLookup = false;
-    QList<CellLookup> FLookups;
+    GridCellLookups *FCellLookups = nullptr;
     QVBoxLayout *FLayout = nullptr;
 };

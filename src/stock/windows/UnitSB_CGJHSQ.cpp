@@ -1,5 +1,6 @@
 #include "UnitSB_CGJHSQ.h"
 
+#include "CellLookup.h"
 #include "DataGrid.h"
 #include "GridLayouts.h"
 #include "HisPublic.h"
@@ -22,9 +23,9 @@
 
 namespace {
 
+using LookupEdits::lookupFields;
 using StockDoc::Kind;
 using StockWindow::idOrNull;
-using StockWindow::lookupFields;
 using TextUtil::delphiTrim;
 
 const QColor kShaded(0xE0, 0xE0, 0xE0);
@@ -93,13 +94,13 @@ void TfrmSB_CGJHSQ::BuildHeader()
     EditYSR = new TInputEditBDE(HeaderPanel);
     EditYSR->setObjectName(QStringLiteral("EditYSR"));
     for (TInputEditBDE *edit : {EditCGR, EditYSR}) {
-        StockWindow::setUpEmployeeLookup(edit);
+        LookupEdits::setUpEmployeeLookup(edit);
         // The plan's persons are looked up by their employee number.
         edit->QueryOption.InputFieldBM = QStringLiteral("YGBH00");
     }
     EditCGKS = new TInputEditBDE(HeaderPanel);
     EditCGKS->setObjectName(QStringLiteral("EditCGKS"));
-    StockWindow::setUpLookup(EditCGKS, QStringLiteral("vw_SB_BMBM00"), StockWindow::departmentLookupFields(),
+    LookupEdits::setUpLookup(EditCGKS, QStringLiteral("vw_SB_BMBM00"), LookupEdits::departmentLookupFields(),
                              QStringLiteral("BH0000"), QStringLiteral("BMMC00"));
     CmbCGLX = new QComboBox(HeaderPanel);
     CmbCGLX->setObjectName(QStringLiteral("CmbCGLX"));
@@ -157,7 +158,7 @@ void TfrmSB_CGJHSQ::BuildLookups()
                        const char *nameField) {
         auto *edit = new TInputEditBDE(DbgEhZSB);
         edit->setObjectName(QLatin1String(name));
-        StockWindow::setUpLookup(edit, QLatin1String(table), fields, QLatin1String(code),
+        LookupEdits::setUpLookup(edit, QLatin1String(table), fields, QLatin1String(code),
                                  QLatin1String(nameField));
         return edit;
     };
@@ -197,7 +198,7 @@ void TfrmSB_CGJHSQ::BuildLookups()
                        set("CJMC00", c.value(0));
                    }});
 
-    EditDHBM = make("EditDHBM", "vw_SB_BMBM00", StockWindow::departmentLookupFields(), "BH0000", "BMMC00");
+    EditDHBM = make("EditDHBM", "vw_SB_BMBM00", LookupEdits::departmentLookupFields(), "BH0000", "BMMC00");
     AddCellLookup({QStringLiteral("DHBMMC"), EditDHBM, &OpensOnSpaceLetterDigit, QStringLiteral("LXR000"),
                    [set](const QStringList &c) {
                        set("DHBM00", c.isEmpty() ? QVariant() : idOrNull(c.value(4)));
@@ -310,8 +311,8 @@ bool TfrmSB_CGJHSQ::CheckLines()
         if (q.RecordCount() > 0) {
             const int last = q.RecordCount() - 1;
             const int shown = DbgEhZSB->gridModel()->rowOf(last);
-            if (shown >= 0 &&
-                PurchasePlan::dropTrailingLine(DbgEhZSB->columnCount() - DbgEhZSB->nonBlankCellCount(shown))) {
+            if (shown >= 0 && PurchasePlan::dropTrailingLine(DbgEhZSB->columnCount() -
+                                                             DbgEhZSB->nonBlankCellCount(shown))) {
                 q.MoveTo(last);
                 q.Delete();
             }
@@ -341,9 +342,10 @@ bool TfrmSB_CGJHSQ::CheckHeader()
     if (fault.field == PurchasePlan::HeaderField::None)
         return true;
     ShowWarning(fault.message);
-    QWidget *control = fault.field == PurchasePlan::HeaderField::Buyer        ? static_cast<QWidget *>(EditCGR)
-                       : fault.field == PurchasePlan::HeaderField::Department ? static_cast<QWidget *>(EditCGKS)
-                                                                              : static_cast<QWidget *>(CmbCGLX);
+    QWidget *control = fault.field == PurchasePlan::HeaderField::Buyer ? static_cast<QWidget *>(EditCGR)
+                       : fault.field == PurchasePlan::HeaderField::Department
+                           ? static_cast<QWidget *>(EditCGKS)
+                           : static_cast<QWidget *>(CmbCGLX);
     control->setFocus(Qt::OtherFocusReason);
     return false;
 }
@@ -356,7 +358,8 @@ PurchasePlan::Header TfrmSB_CGJHSQ::HeaderValues() const
     header.type = CmbCGLX->currentData().toString();
     header.number = CurrentNumber;
     header.buyer = PurchasePlan::chosenValue(EditCGR->text(), EditCGR->ResultList, 3, FStoredBuyer);
-    header.department = PurchasePlan::chosenValue(EditCGKS->text(), EditCGKS->ResultList, 4, FStoredDepartment);
+    header.department =
+        PurchasePlan::chosenValue(EditCGKS->text(), EditCGKS->ResultList, 4, FStoredDepartment);
     header.acceptor = PurchasePlan::chosenValue(EditYSR->text(), EditYSR->ResultList, 3, FStoredAcceptor);
     header.date = when.toString(QStringLiteral("yyyyMMdd"));
     header.time = when.toString(QStringLiteral("HH:mm:ss"));
@@ -438,9 +441,9 @@ void TfrmSB_CGJHSQ::BtnPrintClick()
         column.keyList.clear();
         column.pickList.clear();
     });
-    const QString subtitle = PurchasePlan::printSubtitle(
-        DtpDJRQ->date().toString(QStringLiteral("yyyyMMdd")), EditCGR->text(), EditCGKS->text(),
-        CmbCGLX->currentText(), EditYSR->text(), CurrentNumber);
+    const QString subtitle =
+        PurchasePlan::printSubtitle(DtpDJRQ->date().toString(QStringLiteral("yyyyMMdd")), EditCGR->text(),
+                                    EditCGKS->text(), CmbCGLX->currentText(), EditYSR->text(), CurrentNumber);
     const QString footer = PurchasePlan::printFooter(
         LoginState.CurUserName, OracleFunctions::serverNow().date().toString(QStringLiteral("yyyy-MM-dd")));
     try {

@@ -1,16 +1,17 @@
 #include "UnitSB_CKDSR.h"
 
+#include "CellLookup.h"
 #include "CheckRoutines.h"
 #include "DataGrid.h"
 #include "GridLayouts.h"
 #include "HisPublic.h"
 #include "InputEditBDE.h"
 #include "Query.h"
-#include "TextUtil.h"
 #include "StockDocPrint.h"
 #include "StockWindowHelpers.h"
 #include "SysLogin.h"
 #include "SysUserParams.h"
+#include "TextUtil.h"
 #include "UpdateSql.h"
 
 #include <QComboBox>
@@ -26,10 +27,10 @@
 
 namespace {
 
+using LookupEdits::setUpLookup;
 using StockDoc::Kind;
 using StockWindow::idOrNull;
 using StockWindow::numberOrNull;
-using StockWindow::setUpLookup;
 using StockWindow::systemSwitch;
 using TextUtil::delphiTrim;
 
@@ -102,10 +103,10 @@ void TfrmSB_CKDSR::BuildHeader()
     EditBGR = new TInputEditBDE(HeaderPanel);
     EditBGR->setObjectName(QStringLiteral("EditBGR"));
     for (TInputEditBDE *edit : {EditLYR, EditBGR})
-        StockWindow::setUpEmployeeLookup(edit);
+        LookupEdits::setUpEmployeeLookup(edit);
     EditLYKS = new TInputEditBDE(HeaderPanel);
     EditLYKS->setObjectName(QStringLiteral("EditLYKS"));
-    setUpLookup(EditLYKS, QStringLiteral("vw_SB_BMBM00"), StockWindow::departmentLookupFields(),
+    setUpLookup(EditLYKS, QStringLiteral("vw_SB_BMBM00"), LookupEdits::departmentLookupFields(),
                 QStringLiteral("BH0000"), QStringLiteral("BMMC00"));
     for (TInputEditBDE *edit : {EditLYR, EditLYKS, EditBGR})
         connect(edit, &QLineEdit::returnPressed, this, [this, edit] { HeaderEnter(edit); });

@@ -1,5 +1,6 @@
 #include "UnitSB_DYFKTZ.h"
 
+#include "CellLookup.h"
 #include "DataGrid.h"
 #include "DocumentQueryRules.h"
 #include "HisPublic.h"
@@ -52,7 +53,8 @@ TfrmSB_DYFKTZ::TfrmSB_DYFKTZ(QWidget *parent) : StockDocListForm(setup(), parent
                    GridColumn amount = ListColumn(QStringLiteral("ZJE000"), QStringLiteral("金额"));
                    amount.footerKind = FooterKind::Sum;
                    return QList<GridColumn>{
-                       CodedColumn(QStringLiteral("ZFBZ00"), QStringLiteral("主附标志"), {"1", "2"}, {"主件", "附件"}),
+                       CodedColumn(QStringLiteral("ZFBZ00"), QStringLiteral("主附标志"), {"1", "2"},
+                                   {"主件", "附件"}),
                        ListColumn(QStringLiteral("HTH000"), QStringLiteral("合同号")),
                        ListColumn(QStringLiteral("FPH000"), QStringLiteral("发票号")),
                        ListColumn(QStringLiteral("ZWPM00"), QStringLiteral("资产名称"), 120),
@@ -70,8 +72,8 @@ TfrmSB_DYFKTZ::TfrmSB_DYFKTZ(QWidget *parent) : StockDocListForm(setup(), parent
 
     IEdtGHDW = new TInputEditBDE(this);
     IEdtGHDW->setObjectName(QStringLiteral("IEdtGHDW"));
-    StockWindow::setUpLookup(IEdtGHDW, QStringLiteral("VW_SB_CJ0000"),
-                             StockWindow::lookupFields({{"CJMC00", "供货单位", 200, true},
+    LookupEdits::setUpLookup(IEdtGHDW, QStringLiteral("VW_SB_CJ0000"),
+                             LookupEdits::lookupFields({{"CJMC00", "供货单位", 200, true},
                                                         {"CJBH00", "编码", 60, true},
                                                         {"PYSM00", "拼音首码", 60, true},
                                                         {"WBSM00", "五笔首码", 60, true},

@@ -1,5 +1,6 @@
 #include "UnitSB_RKDFJ.h"
 
+#include "CellLookup.h"
 #include "DataGrid.h"
 #include "HisPublic.h"
 #include "InputEditBDE.h"
@@ -12,8 +13,6 @@
 #include "UpdateSql.h"
 
 #include <QAbstractItemDelegate>
-#include <QCoreApplication>
-#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QGridLayout>
 #include <QLabel>
@@ -26,8 +25,8 @@
 
 namespace {
 
+using LookupEdits::lookupFields;
 using ReceiptAccessory::Change;
-using StockWindow::lookupFields;
 
 const QColor kBrowseColor(0xE0, 0xE0, 0xE0);
 
@@ -180,7 +179,7 @@ void TfrmSB_RKDFJ::BuildLookup()
 {
     EditFJMC = new TInputEditBDE(DbgEhFJ);
     EditFJMC->setObjectName(QStringLiteral("EditFJMC"));
-    StockWindow::setUpLookup(EditFJMC, QStringLiteral("vw_SB_SBBM00"),
+    LookupEdits::setUpLookup(EditFJMC, QStringLiteral("vw_SB_SBBM00"),
                              lookupFields({{"SBMC00", "资产名称", 150, true},
                                            {"JLDW00", "计量单位", 50, true},
                                            {"SBBH00", "资产编号", 80, true},
@@ -188,74 +187,11 @@ void TfrmSB_RKDFJ::BuildLookup()
                                            {"WBSM00", "五笔编码", 60, true},
                                            {"SBID00", "内部号", 50, false}}),
                              QStringLiteral("SBBH00"), QStringLiteral("SBMC00"));
-    EditFJMC->hide();
-    EditFJMC->installEventFilter(this);
-    DbgEhFJ->setKeyHook([this](QKeyEvent *event) { return GridKeyHook(event); });
-}
-
-bool TfrmSB_RKDFJ::GridKeyHook(QKeyEvent *event)
-{
-    if (DbgEhFJ->isReadOnly() || DbgEhFJ->currentRow() < 0)
-        return false;
-    const int column = DbgEhFJ->currentColumn();
-    if (column < 0 || column >= DbgEhFJ->columnCount() ||
-        DbgEhFJ->column(column).fieldName.compare(QLatin1String("FJSBMC"), Qt::CaseInsensitive) != 0)
-        return false;
-    const QString text = event->text();
-    if (text.size() != 1 || event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
-        return false;
-    const QChar c = text.at(0);
-    if (c != QLatin1Char(' ') && !(c.unicode() < 128 && c.isLetterOrNumber()))
-        return false;
-    OpenNameLookup(event);
-    return true;
-}
-
-void TfrmSB_RKDFJ::OpenNameLookup(QKeyEvent *event)
-{
-    EditFJMC->ApplyUserDefaults();
-    try {
-        if (QueryFJ->state() == Query::State::Browse)
-            QueryFJ->Edit();
-    } catch (const DbError &e) {
-        ShowError(e.message());
-        return;
-    }
-    EditFJMC->clear();
-    EditFJMC->ResultList.clear();
-    StockWindow::showOverCell(EditFJMC, DbgEhFJ);
-    // The typed character goes into the lookup, whose key release then opens its popup.
-    QKeyEvent typed(QEvent::KeyPress, event->key(), event->modifiers(), event->text());
-    QCoreApplication::sendEvent(EditFJMC, &typed);
-}
-
-void TfrmSB_RKDFJ::CloseNameLookup(bool moveOn)
-{
-    if (!EditFJMC->isVisible() || FClosingLookup)
-        return;
-    FClosingLookup = true;
-    const QString text = TextUtil::delphiTrim(EditFJMC->text());
-    const QStringList chosen = EditFJMC->ResultList;
-    try {
-        if (text.isEmpty())
-            WriteChosenName({});
-        else if (!chosen.isEmpty())
-            WriteChosenName(chosen);
-    } catch (const DbError &e) {
-        ShowError(e.message());
-    }
-    HideNameLookup();
-    DbgEhFJ->setFocus(Qt::OtherFocusReason);
-    if (moveOn)
-        DbgEhFJ->setCurrentColumn(DbgEhFJ->columnIndexByField(QStringLiteral("GG0000")));
-    FClosingLookup = false;
-}
-
-void TfrmSB_RKDFJ::HideNameLookup()
-{
-    EditFJMC->clear();
-    EditFJMC->ResultList.clear();
-    EditFJMC->hide();
+    FCellLookups = new GridCellLookups(DbgEhFJ, this);
+    FCellLookups->add({QStringLiteral("FJSBMC"), EditFJMC, &LookupEdits::opensOnSpaceLetterDigit,
+                       QStringLiteral("GG0000"),
+                       [this](const QStringList &chosen) { WriteChosenName(chosen); }});
+    DbgEhFJ->setKeyHook([this](QKeyEvent *event) { return FCellLookups->handleGridKey(event); });
 }
 
 void TfrmSB_RKDFJ::WriteChosenName(const QStringList &chosen)
@@ -275,25 +211,6 @@ void TfrmSB_RKDFJ::WriteChosenName(const QStringList &chosen)
     asset.SetValue(StockWindow::idOrNull(chosen.value(5)));
     code.SetValue(chosen.value(2));
     line.SetValue(FLineId);
-}
-
-bool TfrmSB_RKDFJ::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == EditFJMC) {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent *>(event)->key();
-            // Enter writes the lookup and moves on; the grid must not see it as well.
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                CloseNameLookup(true);
-                return true;
-            }
-        } else if (event->type() == QEvent::FocusOut && !FClosingLookup &&
-                   !StockWindow::focusGoesToPopup(EditFJMC, static_cast<QFocusEvent *>(event))) {
-            // Focus that goes to the popup does not leave the lookup.
-            CloseNameLookup(false);
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 // --- showing and modes ----------------------------------------------------------------------------
@@ -346,7 +263,7 @@ void TfrmSB_RKDFJ::SetMode(int mode)
     palette.setColor(QPalette::Base, browse ? kBrowseColor : QColor(Qt::white));
     DbgEhFJ->setPalette(palette);
     if (browse)
-        HideNameLookup();
+        FCellLookups->hide();
     StatusPanels[0]->setText(browse            ? QStringLiteral("浏览")
                              : mode == ModeAdd ? QStringLiteral("增加")
                                                : QStringLiteral("修改"));
@@ -459,7 +376,7 @@ void TfrmSB_RKDFJ::BtnSaveClick()
         return;
     CommitGridEditor();
     // An open lookup is written as Enter writes it.
-    CloseNameLookup(true);
+    FCellLookups->close(true);
     try {
         QueryFJ->Post();
     } catch (const DbError &e) {
@@ -541,7 +458,7 @@ void TfrmSB_RKDFJ::BtnDeleteClick()
 void TfrmSB_RKDFJ::BtnCancelClick()
 {
     CommitGridEditor();
-    HideNameLookup();
+    FCellLookups->hide();
     QueryFJ->CancelUpdates();
     ExecSQLText(QStringLiteral("RollBack"));
     SetMode(ModeBrowse);

@@ -6,9 +6,9 @@
 #include <QVariant>
 
 class DataGrid;
+class GridCellLookups;
 class Query;
 class QLabel;
-class QKeyEvent;
 class QLineEdit;
 class QToolButton;
 class TInputEditBDE;
@@ -51,23 +51,13 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void BuildHeader(QWidget *panel);
     void BuildGrid();
 
-    // --- the asset-name lookup over the name cell (EditFJMC) ---
-    // The stock windows' lookup helpers as they stand (StockWindowHelpers.h), kept in this one
-    // section so that the dialog moves to the shared grid-cell lookup in one step.
+    // The asset-name lookup EditFJMC over the name cell (one of the grid's GridCellLookups).
     void BuildLookup();
-    // The grid's key hook: Space, a letter or a digit in the name column opens the lookup.
-    bool GridKeyHook(QKeyEvent *event);
-    void OpenNameLookup(QKeyEvent *event);
-    // Writes the lookup into the current row as leaving it does (moveOn: as Enter does, on to the
-    // specification) and takes it off the grid.
-    void CloseNameLookup(bool moveOn);
-    void HideNameLookup();
     // The chosen catalogue row into the current row; an empty list empties the name's columns.
     void WriteChosenName(const QStringList &chosen);
     void SetMode(int mode);
@@ -83,7 +73,6 @@ private:
     int FMode = ModeBrowse;
     bool FShown = false;
     bool FRecomputing = false;
-    bool FClosingLookup = false;
 
     QLineEdit *EdtZWPM = nullptr;
     QLineEdit *EdtGG = nullptr;
@@ -101,5 +90,6 @@ private:
     Query *QueryFJ = nullptr;
     UpdateSql *UsqlFJ = nullptr;
     TInputEditBDE *EditFJMC = nullptr;
+    GridCellLookups *FCellLookups = nullptr;
     QLabel *StatusPanels[2] = {nullptr, nullptr};
 };

@@ -1,5 +1,6 @@
 #include "UnitSB_RKDSR.h"
 
+#include "CellLookup.h"
 #include "DataGrid.h"
 #include "GridLayouts.h"
 #include "HisPublic.h"
@@ -10,9 +11,9 @@
 #include "ReceiptEntryRules.h"
 #include "StockDocPrint.h"
 #include "StockWindowHelpers.h"
-#include "TextUtil.h"
 #include "SysLogin.h"
 #include "SysUserParams.h"
+#include "TextUtil.h"
 #include "UnitDB.h"
 #include "UnitMain.h"
 #include "UpdateSql.h"
@@ -28,9 +29,9 @@
 
 namespace {
 
+using LookupEdits::lookupFields;
 using StockDoc::Kind;
 using StockWindow::idOrNull;
-using StockWindow::lookupFields;
 using StockWindow::numberOrNull;
 using StockWindow::systemSwitch;
 using TextUtil::delphiTrim;
@@ -98,11 +99,11 @@ void TfrmSB_RKDSR::BuildHeader()
     EditBGR = new TInputEditBDE(HeaderPanel);
     EditBGR->setObjectName(QStringLiteral("EditBGR"));
     for (TInputEditBDE *edit : {EditCGR, EditYSR, EditBGR})
-        StockWindow::setUpEmployeeLookup(edit);
+        LookupEdits::setUpEmployeeLookup(edit);
 
     EditGHDW = new TInputEditBDE(HeaderPanel);
     EditGHDW->setObjectName(QStringLiteral("EditGHDW"));
-    StockWindow::setUpLookup(EditGHDW, QStringLiteral("VW_SB_CJ0000"),
+    LookupEdits::setUpLookup(EditGHDW, QStringLiteral("VW_SB_CJ0000"),
                              lookupFields({{"CJMC00", "供货单位", 200, true},
                                            {"CJBH00", "编码", 60, true},
                                            {"PYSM00", "拼音首码", 70, true},
@@ -208,7 +209,7 @@ void TfrmSB_RKDSR::BuildLookups()
                        const char *nameField) {
         auto *edit = new TInputEditBDE(DbgEhZSB);
         edit->setObjectName(QLatin1String(name));
-        StockWindow::setUpLookup(edit, QLatin1String(table), fields, QLatin1String(code),
+        LookupEdits::setUpLookup(edit, QLatin1String(table), fields, QLatin1String(code),
                                  QLatin1String(nameField));
         return edit;
     };
@@ -279,7 +280,7 @@ void TfrmSB_RKDSR::BuildLookups()
                        set("SCCJMC", c.value(0));
                    }});
 
-    EditQGKS = make("EditQGKS", "vw_SB_BMBM00", StockWindow::departmentLookupFields(), "BH0000", "BMMC00");
+    EditQGKS = make("EditQGKS", "vw_SB_BMBM00", LookupEdits::departmentLookupFields(), "BH0000", "BMMC00");
     AddCellLookup({QStringLiteral("QGKSMC"), EditQGKS, &OpensOnSpaceLetterDigit, QStringLiteral("QGKSMC"),
                    [set](const QStringList &c) {
                        set("QGKS00", c.isEmpty() ? QVariant() : idOrNull(c.value(4)));

@@ -1,0 +1,53 @@
+#include "AssetArithmetic.h"
+
+#include "Money.h"
+
+#include <cmath>
+
+namespace AssetArithmetic {
+
+std::optional<double> monthlyRatePercent(double years, double residualRate)
+{
+    if (years == 0 || !std::isfinite(years) || !std::isfinite(residualRate))
+        return std::nullopt;
+    const double rate = (1 - residualRate) / (years * 12) * 100;
+    if (!std::isfinite(rate))
+        return std::nullopt;
+    return rate;
+}
+
+double storedMonthlyRate(double years, double residualRate)
+{
+    const std::optional<double> rate = monthlyRatePercent(years, residualRate);
+    return rate ? Money::round(*rate) : 0.0;
+}
+
+QList<qint64> apportionCents(qint64 amountCents, const QList<double> &percents)
+{
+    QList<qint64> shares;
+    shares.reserve(percents.size());
+    qint64 given = 0;
+    for (qsizetype i = 0; i < percents.size(); ++i) {
+        if (i + 1 == percents.size()) {
+            shares.append(amountCents - given);
+            break;
+        }
+        // cents x percent (in ten-thousandths) / 1 000 000, halves away from zero
+        const qint64 percent = Money::toFixed(percents.at(i), 4);
+        const long double exact = (long double)amountCents * (long double)percent / 1000000.0L;
+        const qint64 share = qint64(exact < 0 ? -std::floor(-exact + 0.5L) : std::floor(exact + 0.5L));
+        shares.append(share);
+        given += share;
+    }
+    return shares;
+}
+
+bool percentsMakeWhole(const QList<double> &percents)
+{
+    qint64 sum = 0;
+    for (double percent : percents)
+        sum += Money::toFixed(percent, 4);
+    return sum == 1000000;
+}
+
+} // namespace AssetArithmetic
