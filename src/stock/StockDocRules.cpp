@@ -116,7 +116,8 @@ StockDoc::DocumentSource StockDoc::documentSource(Kind kind)
     source.timeColumn = QStringLiteral("DJSJ00");
     source.statusColumn = QStringLiteral("SHBZ00");
     // Only receipts treat the status "0" as open.
-    source.openValues = kind == Kind::Receipt ? QStringList{StatusPending, StatusOpen} : QStringList{StatusOpen};
+    source.openValues =
+        kind == Kind::Receipt ? QStringList{StatusPending, StatusOpen} : QStringList{StatusOpen};
     source.remarkColumn = QStringLiteral("BZ0000");
     source.storeColumn = QStringLiteral("CKBH00");
     const QString open = kind == Kind::Receipt ? QStringLiteral(" and SHBZ00 in ('0','1')")
@@ -331,10 +332,10 @@ StockDoc::TypedNameDictionary supplierDictionary()
         .nameParam = "CJMC00",
         .sequenceSql = QStringLiteral(" select SQ_BM_CJ0000_CJID00.NEXTVAL CJID00 from dual "),
         // The code is checked in the insert: a valid supplier that holds it meanwhile keeps it.
-        .insertSql = QStringLiteral(
-            " insert into BM_CJ0000(CJID00,CJBH00,CJMC00,GJBH00,GJMC00,SFYX00,PYSM00,WBSM00)"
-            " select :CJID00,:CJBH00,:CJMC00,0,'未知','Y',:PYSM00,:WBSM00 from dual"
-            " where not exists (select 1 from BM_CJ0000 where CJBH00=:CJBH00 and SFYX00='Y')"),
+        .insertSql =
+            QStringLiteral(" insert into BM_CJ0000(CJID00,CJBH00,CJMC00,GJBH00,GJMC00,SFYX00,PYSM00,WBSM00)"
+                           " select :CJID00,:CJBH00,:CJMC00,0,'未知','Y',:PYSM00,:WBSM00 from dual"
+                           " where not exists (select 1 from BM_CJ0000 where CJBH00=:CJBH00 and SFYX00='Y')"),
         .codeParam = "CJBH00",
         .failure = QStringLiteral("保存供应商字典时失败！"),
         .nextCode = &StockDoc::nextSupplierCode};
@@ -450,7 +451,8 @@ QString StockDoc::nextNumericCode(const QStringList &codes, int minimumDigits)
             largest = value;
     }
     const QString next = incremented(largest.isEmpty() ? QStringLiteral("0") : largest);
-    return next.size() >= minimumDigits ? next : QString(minimumDigits - next.size(), QLatin1Char('0')) + next;
+    return next.size() >= minimumDigits ? next
+                                        : QString(minimumDigits - next.size(), QLatin1Char('0')) + next;
 }
 
 QString StockDoc::nextSupplierCode()

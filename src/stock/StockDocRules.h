@@ -38,23 +38,23 @@ QString postingProcedure(Kind kind);
 // keep theirs in SB_CGJH00.
 struct DocumentSource
 {
-    QString table;        // SB_RCK000
-    QString view;         // vw_SB_RCK000: the header as shown
-    QString idColumn;     // RCKID0; the line statement binds the id under this name too
-    QString idSequence;   // SQ_SB_RCK000_RCKID0
-    QString numberColumn; // RCKDH0
-    QString dateColumn;   // DJRQ00 "YYYYMMDD"
-    QString timeColumn;   // DJSJ00 "HH:NN:SS"
-    QString statusColumn; // SHBZ00
+    QString table;          // SB_RCK000
+    QString view;           // vw_SB_RCK000: the header as shown
+    QString idColumn;       // RCKID0; the line statement binds the id under this name too
+    QString idSequence;     // SQ_SB_RCK000_RCKID0
+    QString numberColumn;   // RCKDH0
+    QString dateColumn;     // DJRQ00 "YYYYMMDD"
+    QString timeColumn;     // DJSJ00 "HH:NN:SS"
+    QString statusColumn;   // SHBZ00
     QStringList openValues; // the statuses of an open document
     QString remarkColumn;   // read with the status (the plan a receipt called up); "" none
     QString storeColumn;    // CKBH00; "" when documents of every store are shown
     // " where ..." of the documents the window browses: binds :CKBH00 and :LRR000 where it names
     // them (the store and the user).
     QString openConditions;
-    QString order;   // the column the documents are walked in
-    QString lineKey; // RCMXID: the id of a line
-    bool findByNumber = true;      // Enter in the number field finds an own open document
+    QString order;                  // the column the documents are walked in
+    QString lineKey;                // RCMXID: the id of a line
+    bool findByNumber = true;       // Enter in the number field finds an own open document
     bool loadOnlyWhileOpen = false; // a document no longer open is forgotten when loaded again
 };
 DocumentSource documentSource(Kind kind);

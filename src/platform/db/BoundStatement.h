@@ -14,7 +14,11 @@ struct BoundStatement
     QVariantHash params; // keyed by the placeholder's name (looked up without regard to case)
 
     // Appends a piece of text and binds the value it names.
-    BoundStatement &add(const QString &text) { sql += text; return *this; }
+    BoundStatement &add(const QString &text)
+    {
+        sql += text;
+        return *this;
+    }
     BoundStatement &bind(const QString &name, const QVariant &value)
     {
         params.insert(name.toUpper(), value);

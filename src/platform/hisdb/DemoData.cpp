@@ -349,10 +349,9 @@ const struct
 };
 
 // The store keeper holds a few modules only, so that the rights show in the menus.
-const char *const kStoreKeeperModules[] = {"R_RKDSR",  "R_RKDSH",  "R_QXRKDSH",  "C_CKDSR",    "C_CKDSH",
-                                           "C_QXCKDSH", "T_RKDCX",  "T_CKDCX",    "R_CGDSQ",    "T_RKHZMXCX",
-                                           "T_CKHZMXCX", "Z_FKTZDY", "S_SDXT",    "S_Exit",     "G_KUZCJD",
-                                           "G_FQFKCL"};
+const char *const kStoreKeeperModules[] = {
+    "R_RKDSR", "R_RKDSH",    "R_QXRKDSH",  "C_CKDSR",  "C_CKDSH", "C_QXCKDSH", "T_RKDCX",  "T_CKDCX",
+    "R_CGDSQ", "T_RKHZMXCX", "T_CKHZMXCX", "Z_FKTZDY", "S_SDXT",  "S_Exit",    "G_KUZCJD", "G_FQFKCL"};
 
 // Switches the login and the main window read.
 const struct

@@ -381,8 +381,8 @@ void PrintRemittanceDoc(const QString &ids, bool governmentProcured)
             in + QStringLiteral(" and rownum=1");
         const QString templateId =
             governmentProcured && templateSet(3) ? CustomDocTemplateIds.at(3) : CustomDocTemplateIds.at(2);
-        const bool printed =
-            PrintByTemplate(master, {QStringLiteral(" select 1 from dual"), {}}, QStringLiteral("0"), templateId);
+        const bool printed = PrintByTemplate(master, {QStringLiteral(" select 1 from dual"), {}},
+                                             QStringLiteral("0"), templateId);
 
         // Only a notice that was printed marks its receipts notified; of them, only those still "N".
         if (!printed)

@@ -14,9 +14,9 @@ void PrintReceiptDoc(const QString &id, int mode); // mode: accepted, no effect
 void PrintMergedReceiptDoc(const QString &ids);
 // Marks the receipts notified when the notice was printed; closing its preview unprinted marks none.
 void PrintRemittanceDoc(const QString &ids, bool governmentProcured);
-void PrintIssueDoc(const QString &id, int mode);                      // mode: accepted, no effect
-void PrintReturnDoc(const QString &id, int mode);                     // mode: 0 preview, 1 designer
-void PrintExternalTransferDoc(const QString &id, int mode);           // mode: accepted, no effect
+void PrintIssueDoc(const QString &id, int mode);            // mode: accepted, no effect
+void PrintReturnDoc(const QString &id, int mode);           // mode: 0 preview, 1 designer
+void PrintExternalTransferDoc(const QString &id, int mode); // mode: accepted, no effect
 void PrintReturnToStockDoc(const QString &id);
 void PrintTransferDoc(const QString &number, int mode); // mode: 0 preview, 1 designer
 void PrintScrapDoc(const QString &number, bool financeSignature);

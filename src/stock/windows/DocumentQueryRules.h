@@ -16,8 +16,8 @@ struct Filter
 {
     QDate from; // the date range, inclusive
     QDate to;
-    QString typeId;   // LXID00; empty: every type
-    QString number;   // RCKDH0; empty: any
+    QString typeId;    // LXID00; empty: every type
+    QString number;    // RCKDH0; empty: any
     QVariant supplier; // CJID00 chosen in the supplier lookup; none: any supplier
     // The store rule (SB_KCDWSFFK "Y"): only the login store's documents; 0 every store.
     int store = 0;

@@ -93,8 +93,8 @@ bool PurchasePlan::dropTrailingLine(int blankCells)
 
 QStringList PurchasePlan::checkedLineFields()
 {
-    return {QStringLiteral("SBMC00"), QStringLiteral("SL0000"), QStringLiteral("DJ0000"), QStringLiteral("YTID00"),
-            QStringLiteral("DHBMMC")};
+    return {QStringLiteral("SBMC00"), QStringLiteral("SL0000"), QStringLiteral("DJ0000"),
+            QStringLiteral("YTID00"), QStringLiteral("DHBMMC")};
 }
 
 PurchasePlan::LineFault PurchasePlan::checkLine(const QVariantHash &line)
@@ -156,7 +156,8 @@ int PurchasePlan::updateHeader(const Header &header)
 
 void PurchasePlan::deleteLines(const QVariant &id)
 {
-    ExecSQLText(QStringLiteral("delete from SB_CGJHMX where CGJHID=:CGJHID"), {{QStringLiteral("CGJHID"), id}});
+    ExecSQLText(QStringLiteral("delete from SB_CGJHMX where CGJHID=:CGJHID"),
+                {{QStringLiteral("CGJHID"), id}});
 }
 
 int PurchasePlan::deleteHeader(const QVariant &id)
@@ -168,9 +169,10 @@ int PurchasePlan::deleteHeader(const QVariant &id)
 QString PurchasePlan::printSubtitle(const QString &date, const QString &buyer, const QString &department,
                                     const QString &type, const QString &acceptor, const QString &number)
 {
-    return QStringLiteral("日期:") + date + QStringLiteral("    采购人:") + buyer + QStringLiteral("    采购科室:") +
-           department + QStringLiteral("\n\r") + QStringLiteral("采购类型:") + type + QStringLiteral("    验收人:") +
-           acceptor + QStringLiteral("    计划单号:") + number;
+    return QStringLiteral("日期:") + date + QStringLiteral("    采购人:") + buyer +
+           QStringLiteral("    采购科室:") + department + QStringLiteral("\n\r") +
+           QStringLiteral("采购类型:") + type + QStringLiteral("    验收人:") + acceptor +
+           QStringLiteral("    计划单号:") + number;
 }
 
 QString PurchasePlan::printFooter(const QString &userName, const QString &today)

@@ -97,9 +97,10 @@ void ReceiptAccessory::setStatements(UpdateSql &updateSql)
 bool ReceiptAccessory::claimReceipt(const QVariant &lineId, Change change)
 {
     Query claim;
-    claim.SetSQL(QStringLiteral("update SB_RCK000 set SHBZ00=SHBZ00 where RCKID0=(select RCKID0 from SB_RCKMX0"
-                                " where RCMXID=:RCMXID) and SHBZ00 in ") +
-                 statusesFor(change));
+    claim.SetSQL(
+        QStringLiteral("update SB_RCK000 set SHBZ00=SHBZ00 where RCKID0=(select RCKID0 from SB_RCKMX0"
+                       " where RCMXID=:RCMXID) and SHBZ00 in ") +
+        statusesFor(change));
     claim.setParam(QStringLiteral("RCMXID"), lineId);
     claim.ExecSQL();
     return claim.RowsAffected() > 0;

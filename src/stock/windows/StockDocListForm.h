@@ -30,7 +30,6 @@ struct StockListFilter
     bool closedPeriodRule = false;
 };
 
-
 // The common part of the windows that list the store's documents one at a time (posting,
 // stamping, cancelling, querying, payment notices): a query window (QueryWindow) whose list is
 // read from vw_SB_RCK000 and whose detail grid below it shows the lines of the current document
@@ -54,10 +53,10 @@ public:
         QString caption;
         QString actionName; // objectName of the action button; empty: the window has none
         QString actionCaption;
-        QString dateLabel;   // caption of the date range; empty: "登记日期" (entry dates)
-        QString typeLabel;   // "入库类型"; empty: no type list (entry dates)
-        QString typeSql;     // the type list's ids and names; empty: the types of the kind
-        QString numberLabel; // "入库单号"; empty: no number edit (entry dates)
+        QString dateLabel;         // caption of the date range; empty: "登记日期" (entry dates)
+        QString typeLabel;         // "入库类型"; empty: no type list (entry dates)
+        QString typeSql;           // the type list's ids and names; empty: the types of the kind
+        QString numberLabel;       // "入库单号"; empty: no number edit (entry dates)
         bool findButton = false;   // "查询(L)" (BtnFind) first, the entry-date windows that query
         bool optionButton = true;  // "选项(&O)" (entry dates)
         bool keeperLookup = false; // Space in the keeper column opens the employee lookup

@@ -303,8 +303,8 @@ void StockEntryForm::LoadDocument()
                 DtpDJRQ->setDateTime(QDateTime(day, time.isValid() ? time : QTime(0, 0)));
             }
             if (!FSource.storeColumn.isEmpty())
-                CmbCKMC->setCurrentIndex(CmbCKMC->findData(
-                    static_cast<int>(header.FieldByName(FSource.storeColumn).AsInteger())));
+                CmbCKMC->setCurrentIndex(
+                    CmbCKMC->findData(static_cast<int>(header.FieldByName(FSource.storeColumn).AsInteger())));
             ShowHeader(header);
             ShowStatus(header.FieldByName(FSource.statusColumn).AsString());
         }
@@ -517,8 +517,10 @@ bool StockEntryForm::ReadStatus(QString *status, QString *remark)
 {
     Query query;
     const QString columns =
-        FSource.statusColumn + (FSource.remarkColumn.isEmpty() ? QString() : QLatin1Char(',') + FSource.remarkColumn);
-    query.SetSQL(QStringLiteral("select %1 from %2 where %3=:ID").arg(columns, FSource.table, FSource.idColumn));
+        FSource.statusColumn +
+        (FSource.remarkColumn.isEmpty() ? QString() : QLatin1Char(',') + FSource.remarkColumn);
+    query.SetSQL(
+        QStringLiteral("select %1 from %2 where %3=:ID").arg(columns, FSource.table, FSource.idColumn));
     query.setParam(QStringLiteral("ID"), FCurrentId);
     query.Open();
     status->clear();

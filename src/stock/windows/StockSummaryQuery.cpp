@@ -34,31 +34,31 @@ QList<GridColumn> summaryColumns(const QString &typeLabel, const QList<GridColum
 StockSummaryQuery::StockSummaryQuery(StockDoc::Kind kind, const QString &windowName, const QString &caption,
                                      const QString &typeLabel, const QList<GridColumn> &trailing,
                                      bool queryAfterCorrection, QWidget *parent)
-    : QueryWindow(windowName, caption,
-                  [&] {
-                      QueryDescription description;
-                      description.dateLabel = QStringLiteral("入账日期");
-                      description.typeLabel = typeLabel;
-                      description.typeSql =
-                          QStringLiteral("select RCLXID,RCLXMC from vw_SB_RCKLX0 where RCKBZ0='%1'")
-                              .arg(StockDoc::typeCategory(kind));
-                      description.allTypesText = QStringLiteral("<全部>");
-                      description.columns = summaryColumns(typeLabel, trailing);
-                      description.gridTools = true;
-                      description.queryAtOpening = false;
-                      description.queryOnDateChange = false;
-                      description.queryAfterDateCorrection = queryAfterCorrection;
-                      description.print = [caption] {
-                          return GridPrintTexts{
-                              LoginState.HospitalName + caption, QStringLiteral("  "),
-                              QStringLiteral("              制表人:") + LoginState.CurUserName +
-                                  QStringLiteral("                    制表时间:") +
-                                  OracleFunctions::serverNow().date().toString(QStringLiteral("yyyy-MM-dd")),
-                              QString()};
-                      };
-                      return description;
-                  }(),
-                  parent)
+    : QueryWindow(
+          windowName, caption,
+          [&] {
+              QueryDescription description;
+              description.dateLabel = QStringLiteral("入账日期");
+              description.typeLabel = typeLabel;
+              description.typeSql = QStringLiteral("select RCLXID,RCLXMC from vw_SB_RCKLX0 where RCKBZ0='%1'")
+                                        .arg(StockDoc::typeCategory(kind));
+              description.allTypesText = QStringLiteral("<全部>");
+              description.columns = summaryColumns(typeLabel, trailing);
+              description.gridTools = true;
+              description.queryAtOpening = false;
+              description.queryOnDateChange = false;
+              description.queryAfterDateCorrection = queryAfterCorrection;
+              description.print = [caption] {
+                  return GridPrintTexts{
+                      LoginState.HospitalName + caption, QStringLiteral("  "),
+                      QStringLiteral("              制表人:") + LoginState.CurUserName +
+                          QStringLiteral("                    制表时间:") +
+                          OracleFunctions::serverNow().date().toString(QStringLiteral("yyyy-MM-dd")),
+                      QString()};
+              };
+              return description;
+          }(),
+          parent)
 {
     BtnQuery = View()->AddButton(QStringLiteral("BtnQuery"), QStringLiteral("查询(L)"));
     BtnPrint = View()->AddButton(QStringLiteral("BtnPrint"), QStringLiteral("打印(&P)"));

@@ -50,8 +50,9 @@ QueryDescription describe()
         ListColumn(QStringLiteral("LXDH00"), QStringLiteral("联系电话"), 90),
     };
     description.detailStatement = [](const QVariant &plan) {
-        return BoundStatement{QStringLiteral("select * from vw_SB_CGJHMX where CGJHID=:CGJHID order by CGMXID"),
-                              {{QStringLiteral("CGJHID"), plan}}};
+        return BoundStatement{
+            QStringLiteral("select * from vw_SB_CGJHMX where CGJHID=:CGJHID order by CGMXID"),
+            {{QStringLiteral("CGJHID"), plan}}};
     };
     return description;
 }
@@ -76,14 +77,17 @@ TfrmSB_CGDDY::TfrmSB_CGDDY(QWidget *parent) : QDialog(parent)
     connect(BtnRefresh, &QPushButton::clicked, m_view, &QueryView::Refresh);
     connect(BtnExit, &QPushButton::clicked, this, [this] { done(0); });
     // Only an open plan can be called up.
-    connect(m_view, &QueryView::rowMoved, this,
-            [this] { BtnDY->setEnabled(!m_view->CurrentKey().isNull() && m_view->CurrentText(QStringLiteral("CGJHBZ")) == QLatin1String("0")); });
+    connect(m_view, &QueryView::rowMoved, this, [this] {
+        BtnDY->setEnabled(!m_view->CurrentKey().isNull() &&
+                          m_view->CurrentText(QStringLiteral("CGJHBZ")) == QLatin1String("0"));
+    });
 }
 
 BoundStatement TfrmSB_CGDDY::PlanList(const QueryFilter &filter)
 {
     BoundStatement statement;
-    statement.sql = QStringLiteral("select * from vw_SB_CGJH00 where CGJHBZ='0' and CGJHRQ>=:QSRQ and CGJHRQ<=:ZZRQ");
+    statement.sql =
+        QStringLiteral("select * from vw_SB_CGJH00 where CGJHBZ='0' and CGJHRQ>=:QSRQ and CGJHRQ<=:ZZRQ");
     statement.bind(QStringLiteral("QSRQ"), filter.from.toString(QStringLiteral("yyyyMMdd")));
     statement.bind(QStringLiteral("ZZRQ"), filter.to.toString(QStringLiteral("yyyyMMdd")));
     if (!filter.typeId.isEmpty()) {

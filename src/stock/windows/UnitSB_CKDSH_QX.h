@@ -17,9 +17,6 @@ public slots:
     void BtnQXSHClick();
 
 protected:
-    BoundStatement ListStatement(const StockListFilter &filter) const override
-    {
-        return CancelList(filter);
-    }
+    BoundStatement ListStatement(const StockListFilter &filter) const override { return CancelList(filter); }
     void ActionClick() override { BtnQXSHClick(); }
 };

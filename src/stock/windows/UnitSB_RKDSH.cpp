@@ -60,7 +60,7 @@ TfrmSB_RKDSH::TfrmSB_RKDSH(QWidget *parent)
 }
 
 BoundStatement TfrmSB_RKDSH::ReviewList(const StockListFilter &filter, bool confirmStepOn,
-                                            const QString &siteVariant, const QString &userName)
+                                        const QString &siteVariant, const QString &userName)
 {
     BoundStatement statement;
     statement.params = {{QStringLiteral("WZ_YYGXH"), siteVariant}, {QStringLiteral("CURUSERNAME"), userName}};

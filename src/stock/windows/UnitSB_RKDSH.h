@@ -13,7 +13,7 @@ public:
     // The open receipts (status "1" or "0") for the filter. Under site variant "1" the keeper is
     // left empty, to be chosen now, and the reviewing user stands as the acceptor.
     static BoundStatement ReviewList(const StockListFilter &filter, bool confirmStepOn,
-                                         const QString &siteVariant, const QString &userName);
+                                     const QString &siteVariant, const QString &userName);
 
 public slots:
     void BtnSHClick();

@@ -17,10 +17,7 @@ public slots:
     void BtnQXSHClick();
 
 protected:
-    BoundStatement ListStatement(const StockListFilter &filter) const override
-    {
-        return CancelList(filter);
-    }
+    BoundStatement ListStatement(const StockListFilter &filter) const override { return CancelList(filter); }
     void ActionClick() override { BtnQXSHClick(); }
     void PrepareOpening() override;
 };

@@ -47,10 +47,10 @@ private:
     std::unique_ptr<StockWindowFixture> f;
     qint64 a = 0; // posted receipts of supplier 1
     qint64 b = 0;
-    qint64 c = 0;         // posted receipt of supplier 2
-    qint64 procured = 0;  // supplier 1, government-procured
-    qint64 returned = 0;  // a return to supplier of supplier 1
-    qint64 entered = 0;   // not posted
+    qint64 c = 0;        // posted receipt of supplier 2
+    qint64 procured = 0; // supplier 1, government-procured
+    qint64 returned = 0; // a return to supplier of supplier 1
+    qint64 entered = 0;  // not posted
     TfrmSB_DYFKTZ *window = nullptr;
 };
 
@@ -69,7 +69,8 @@ void TestPaymentNotice::init()
     f->commit();
     StockDoc::postReceipt(procured, kKeeper, kStore);
     returned = f->document(StockDoc::Kind::ReturnToSupplier);
-    f->exec(QStringLiteral("update SB_RCK000 set SHBZ00='2', RZRQ00=DJRQ00 where RCKID0=:ID"), {{"ID", returned}});
+    f->exec(QStringLiteral("update SB_RCK000 set SHBZ00='2', RZRQ00=DJRQ00 where RCKID0=:ID"),
+            {{"ID", returned}});
     f->commit();
     entered = f->receipt({{1001, 1, 12000}});
     window = f->open<TfrmSB_DYFKTZ>(QStringLiteral("frmSB_DYFKTZ"));
@@ -153,10 +154,12 @@ void TestPaymentNotice::pickedRowsMustAgree()
         QTest::mouseClick(button, Qt::LeftButton);
         return script.messages().value(0).text;
     };
-    QCOMPARE(pressed(window->BtnHBDY), mergeMessage.isEmpty() ? QStringLiteral("没有入库单合并自定义打印模板，请联系管理员!")
-                                                             : mergeMessage);
-    QCOMPARE(pressed(window->BtnFKTZ),
-             noticeMessage.isEmpty() ? QStringLiteral("没有汇款单自定义打印模板，请联系管理员!") : noticeMessage);
+    QCOMPARE(pressed(window->BtnHBDY), mergeMessage.isEmpty()
+                                           ? QStringLiteral("没有入库单合并自定义打印模板，请联系管理员!")
+                                           : mergeMessage);
+    QCOMPARE(pressed(window->BtnFKTZ), noticeMessage.isEmpty()
+                                           ? QStringLiteral("没有汇款单自定义打印模板，请联系管理员!")
+                                           : noticeMessage);
     QCOMPARE(f->count(QStringLiteral("select count(*) from SB_RCK000 where DYFKTZ='Y'")), 0);
 }
 

@@ -37,7 +37,11 @@ QStringList assetRow(const QString &name, const QString &unit, const QString &id
 }
 QStringList supplierRow()
 {
-    return {QStringLiteral("华东医疗器械有限公司"), QStringLiteral("1"), QString(), QString(), QStringLiteral("中国"),
+    return {QStringLiteral("华东医疗器械有限公司"),
+            QStringLiteral("1"),
+            QString(),
+            QString(),
+            QStringLiteral("中国"),
             QStringLiteral("1")};
 }
 QStringList wardRow()
@@ -160,7 +164,8 @@ void TestPurchasePlan::beginPlan()
 
 void TestPurchasePlan::fillLine(int row, double quantity, double price)
 {
-    chooseInCell(row, "SBMC00", "EditSBMC", assetRow(QStringLiteral("心电监护仪"), QStringLiteral("台"), "1001"));
+    chooseInCell(row, "SBMC00", "EditSBMC",
+                 assetRow(QStringLiteral("心电监护仪"), QStringLiteral("台"), "1001"));
     setCell(row, "SL0000", quantity);
     setCell(row, "DJ0000", price);
     chooseInCell(row, "DHBMMC", "EditDHBM", wardRow());
@@ -169,13 +174,15 @@ void TestPurchasePlan::fillLine(int row, double quantity, double price)
 qint64 TestPurchasePlan::storedPlan()
 {
     const qint64 id = db().nextVal(QStringLiteral("SQ_SB_CGJH00_CGJHID"));
-    db().exec(QStringLiteral("insert into SB_CGJH00 (CGJHID,CGLXID,CGJHDH,CGKSBH,CGJHR0,CGJHRQ,CGJHSJ,CGJHBZ,CKBH00)"
-                             " values (:ID,2,:NO,301,1011,'20260301','09:00:00','0',201)"),
+    db().exec(QStringLiteral(
+                  "insert into SB_CGJH00 (CGJHID,CGLXID,CGJHDH,CGKSBH,CGJHR0,CGJHRQ,CGJHSJ,CGJHBZ,CKBH00)"
+                  " values (:ID,2,:NO,301,1011,'20260301','09:00:00','0',201)"),
               {{"ID", id}, {"NO", QStringLiteral("2026%1").arg(id, 6, 10, QLatin1Char('0'))}});
-    db().exec(QStringLiteral("insert into SB_CGJHMX (CGMXID,CGJHID,SBID00,SBMC00,JLDW00,SL0000,DJ0000,CJID00,"
-                             "YTID00,DHBM00) values (SQ_SB_CGJHMX_CGMXID.NEXTVAL,:ID,1001,'心电监护仪','台',2,"
-                             "12000,1,'2',301)"),
-              {{"ID", id}});
+    db().exec(
+        QStringLiteral("insert into SB_CGJHMX (CGMXID,CGJHID,SBID00,SBMC00,JLDW00,SL0000,DJ0000,CJID00,"
+                       "YTID00,DHBM00) values (SQ_SB_CGJHMX_CGMXID.NEXTVAL,:ID,1001,'心电监护仪','台',2,"
+                       "12000,1,'2',301)"),
+        {{"ID", id}});
     db().commit();
     return id;
 }
@@ -187,8 +194,8 @@ void TestPurchasePlan::lineChecks_data()
     QTest::addColumn<QVariantHash>("line");
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("message");
-    const QVariantHash complete{{"SBMC00", "心电监护仪"}, {"SL0000", 2}, {"DJ0000", 12000}, {"YTID00", "2"},
-                                {"DHBMMC", "心内科"}};
+    const QVariantHash complete{
+        {"SBMC00", "心电监护仪"}, {"SL0000", 2}, {"DJ0000", 12000}, {"YTID00", "2"}, {"DHBMMC", "心内科"}};
     const auto without = [&complete](const char *field, const QVariant &value = QVariant()) {
         QVariantHash line = complete;
         line.insert(QLatin1String(field), value);
@@ -336,7 +343,8 @@ void TestPurchasePlan::newPlanThroughTheWindow()
     QCOMPARE(value("select YTMC00 from vw_SB_CGJHMX where DJ0000=8500.5").toString(), QStringLiteral("教学"));
     // The chosen supplier added nothing; the typed one was added once, with the next code.
     QCOMPARE(value("select count(*) from BM_CJ0000").toInt(), suppliers + 1);
-    QCOMPARE(value("select CJBH00 from BM_CJ0000 where CJMC00='新达医疗'").toString(), QStringLiteral("0003"));
+    QCOMPARE(value("select CJBH00 from BM_CJ0000 where CJMC00='新达医疗'").toString(),
+             QStringLiteral("0003"));
     QCOMPARE(value("select count(*) from SB_CGJHMX m, BM_CJ0000 s where s.CJID00=m.CJID00 and "
                    "s.CJMC00='新达医疗'")
                  .toInt(),
@@ -437,7 +445,8 @@ void TestPurchasePlan::calledUpMeanwhile()
         m_ui.click("BtnDelete");
         QCOMPARE(m_boxes->lastText(), QStringLiteral("该采购单已登记入库无法删除"));
     }
-    QCOMPARE(value("select CGJHBZ from SB_CGJH00 where CGJHID=:ID", {{"ID", id}}).toString(), QStringLiteral("1"));
+    QCOMPARE(value("select CGJHBZ from SB_CGJH00 where CGJHID=:ID", {{"ID", id}}).toString(),
+             QStringLiteral("1"));
     QCOMPARE(value("select SL0000 from SB_CGJHMX where CGJHID=:ID", {{"ID", id}}).toDouble(), 2.0);
 }
 
