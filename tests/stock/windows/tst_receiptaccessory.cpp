@@ -213,7 +213,7 @@ void TestReceiptAccessory::statusRule()
     QCOMPARE(ReceiptAccessory::allows(Change::Edit, status), change);
     QCOMPARE(ReceiptAccessory::allows(Change::Delete, status), change);
 
-    // The dialog warns with the Part's words and stays in browse mode.
+    // The dialog warns with the receipt's status and stays in browse mode.
     const qint64 line = storedLine(status.isEmpty() ? QStringLiteral("1") : status);
     if (status.isEmpty()) {
         db().exec(QStringLiteral("delete from SB_RCK000"));
@@ -237,7 +237,7 @@ void TestReceiptAccessory::statusRule()
 
 // --- the accessory dialog -------------------------------------------------------------------------
 
-// The road of the Part's example: main quantity 3, two leads per item at 10.00 give 6 and 60.00;
+// The road of the example: main quantity 3, two leads per item at 10.00 give 6 and 60.00;
 // every column the lookup fills is written, every row carries the receipt, the line is flagged.
 void TestReceiptAccessory::addThroughTheLookup()
 {
@@ -398,7 +398,7 @@ void TestReceiptAccessory::pickerListsOpenPlans()
     QTest::keyClick(view->CmbLX, Qt::Key_Delete);
     QCOMPARE(view->List->RecordCount(), 2);
 
-    // A reversed range is put right with the Part's message.
+    // A reversed range is put right with its message.
     m_boxes->ok();
     view->DtpQSRQ->setDate(QDate::currentDate().addDays(1));
     view->DtpQSRQCloseUp();
