@@ -2,6 +2,7 @@
 #include "Ciphers.h"
 #include "HisApplication.h"
 #include "HisDb.h"
+#include "MasterDataWindows.h"
 #include "PrintingWindows.h"
 #include "ReportFonts.h"
 #include "RunApplication.h"
@@ -25,6 +26,7 @@ void registerWindowClasses(WindowRegistry &registry)
     RegisterShellWindows(registry);
     RegisterPrintingWindows(registry);
     RegisterStockWindows(registry);
+    RegisterMasterDataWindows(registry);
     RegisterAssetWindows(registry);
 }
 

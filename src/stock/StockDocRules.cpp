@@ -1,6 +1,7 @@
 #include "StockDocRules.h"
 
 #include "HisPublic.h"
+#include "PartyRules.h"
 #include "DbError.h"
 #include "Query.h"
 #include "StoredProc.h"
@@ -342,29 +343,6 @@ StockDoc::TypedNameDictionary supplierDictionary()
     return dictionary;
 }
 
-bool allDigits(const QString &text)
-{
-    if (text.isEmpty())
-        return false;
-    for (const QChar c : text)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    return true;
-}
-
-// A string of decimal digits plus one, of any length ("0999" gives "1000", "99" gives "100").
-QString incremented(QString digits)
-{
-    for (qsizetype i = digits.size() - 1; i >= 0; --i) {
-        if (digits.at(i) != QLatin1Char('9')) {
-            digits[i] = QChar(digits.at(i).unicode() + 1);
-            return digits;
-        }
-        digits[i] = QLatin1Char('0');
-    }
-    return QLatin1Char('1') + digits;
-}
-
 } // namespace
 
 const StockDoc::TypedNameDictionary &StockDoc::suppliers()
@@ -435,33 +413,13 @@ qint64 StockDoc::addTypedName(const TypedNameDictionary &dictionary, const QStri
     throw DbError(QStringLiteral("no free code for a new entry"), dictionary.insertSql);
 }
 
-QString StockDoc::nextNumericCode(const QStringList &codes, int minimumDigits)
-{
-    QString largest;
-    for (const QString &raw : codes) {
-        const QString code = TextUtil::delphiTrim(raw);
-        if (!allDigits(code))
-            continue;
-        qsizetype first = 0;
-        while (first < code.size() - 1 && code.at(first) == QLatin1Char('0'))
-            ++first;
-        const QString value = code.mid(first);
-        if (largest.isEmpty() || value.size() > largest.size() ||
-            (value.size() == largest.size() && value > largest))
-            largest = value;
-    }
-    const QString next = incremented(largest.isEmpty() ? QStringLiteral("0") : largest);
-    return next.size() >= minimumDigits ? next
-                                        : QString(minimumDigits - next.size(), QLatin1Char('0')) + next;
-}
-
 QString StockDoc::nextSupplierCode()
 {
     Query codes;
-    codes.SetSQL(QStringLiteral("select CJBH00 from BM_CJ0000 where SFYX00='Y'"));
+    codes.SetSQL(Party::CodesSql(Party::Suppliers()));
     codes.Open();
     QStringList all;
     for (codes.First(); !codes.Eof(); codes.Next())
         all << codes.Fields(0).AsString();
-    return nextNumericCode(all);
+    return Party::NextCode(all);
 }

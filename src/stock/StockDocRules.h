@@ -146,12 +146,9 @@ QVariant findTypedName(const TypedNameDictionary &dictionary, const QString &nam
 // rule, its input codes from SP_YK_GETPYWB) and returns the id. Raises DbError.
 qint64 addTypedName(const TypedNameDictionary &dictionary, const QString &name);
 
-// The supplier code a new supplier takes: the largest all-digit code of the valid suppliers plus
-// one, at least four digits ("0007" and "0012" give "0013", "9999" gives "10000"); codes that are
-// not all digits (the "ZD" codes, "A12") take no part. Raises DbError.
+// The supplier code a new supplier takes: the supplier dictionary's proposal over the valid
+// suppliers (Party::NextCode). Raises DbError.
 QString nextSupplierCode();
-// The same rule over the codes given.
-QString nextNumericCode(const QStringList &codes, int minimumDigits = 4);
 
 // --- posting and cancelling (one unit of work each, committed or rolled back) ---
 // Posts a receipt through SP_SB_RKDSHRZ. Raises DbError after rolling back on failure.

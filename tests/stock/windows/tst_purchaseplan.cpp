@@ -8,6 +8,7 @@
 #include "F1Book.h"
 #include "InputEditBDE.h"
 #include "MessageDialogs.h"
+#include "PartyRules.h"
 #include "PdfTools.h"
 #include "PurchasePlanRules.h"
 #include "Query.h"
@@ -287,7 +288,7 @@ void TestPurchasePlan::supplierCodeRule()
 {
     QFETCH(QStringList, codes);
     QFETCH(QString, next);
-    QCOMPARE(StockDoc::nextNumericCode(codes), next);
+    QCOMPARE(Party::NextCode(codes), next); // the supplier dictionary's proposal
 }
 
 void TestPurchasePlan::printTexts()
