@@ -61,6 +61,13 @@ function(ostrel_library name)
   target_compile_options(${name} PRIVATE ${OSTREL_WARNINGS})
   target_link_libraries(${name} PUBLIC ostrel_qt ${ARGN})
   target_precompile_headers(${name} REUSE_FROM ostrel_pch)
+  # The moc step of a Ninja build reruns only when a file it read before changes, so it would
+  # never see a header added to the folder. It reads every source of the target, this generated
+  # list of them too, which is rewritten only when the glob above finds another set of files.
+  string(REPLACE ";" "\n// " _list "${_src}")
+  set(_listFile ${CMAKE_CURRENT_BINARY_DIR}/${name}_sources.h)
+  file(CONFIGURE OUTPUT ${_listFile} CONTENT "// Sources of ${name}:\n// ${_list}\n")
+  target_sources(${name} PRIVATE ${_listFile})
 endfunction()
 
 # --- Tests and benchmarks -----------------------------------------------------------------------

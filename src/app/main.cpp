@@ -3,6 +3,7 @@
 #include "HisApplication.h"
 #include "HisDb.h"
 #include "LedgerWindows.h"
+#include "MasterDataWindows.h"
 #include "PrintingWindows.h"
 #include "ReportFonts.h"
 #include "RunApplication.h"
@@ -26,6 +27,7 @@ void registerWindowClasses(WindowRegistry &registry)
     RegisterShellWindows(registry);
     RegisterPrintingWindows(registry);
     RegisterStockWindows(registry);
+    RegisterMasterDataWindows(registry);
     RegisterAssetWindows(registry);
     RegisterLedgerWindows(registry);
 }

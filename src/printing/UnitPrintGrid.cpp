@@ -24,13 +24,17 @@ double pointSizeOf(const QFont &font)
 }
 
 // Lines a text takes over the printed width W (sheet width units), at least one: a byte of the text
-// is about 310 units wide. A report of no width counts as one line wide.
+// is about 310 units wide, and a line break of the text ("\n", a "\r" beside it is no line of its
+// own) begins a line. A report of no width counts as one line wide.
 int lineCount(const QString &text, int totalWidth)
 {
     const int perLine = totalWidth / 310;
-    if (perLine <= 0)
-        return 1;
-    return Gbk::byteLength(text) / perLine + 1;
+    QString flat = text;
+    flat.remove(QLatin1Char('\r'));
+    int lines = 0;
+    for (const QString &line : flat.split(QLatin1Char('\n')))
+        lines += perLine <= 0 ? 1 : Gbk::byteLength(line) / perLine + 1;
+    return qMax(1, lines);
 }
 
 } // namespace

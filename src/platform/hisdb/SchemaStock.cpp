@@ -47,6 +47,12 @@ CREATE TABLE IF NOT EXISTS SB_RCK000 (
 );
 CREATE INDEX IF NOT EXISTS SB_RCK000_RCKDH0 ON SB_RCK000 (RCKDH0);
 CREATE INDEX IF NOT EXISTS SB_RCK000_CKBH00 ON SB_RCK000 (CKBH00, DJLX00, SHBZ00);
+-- The queries select by kind, store and date: the posting date RZRQ00 (grouped details, payment
+-- notices, cancelling) and the registration date DJRQ00 (document queries), with or without the
+-- store.
+CREATE INDEX IF NOT EXISTS SB_RCK000_RZRQ00 ON SB_RCK000 (DJLX00, CKBH00, RZRQ00);
+CREATE INDEX IF NOT EXISTS SB_RCK000_DJLX00_RZRQ00 ON SB_RCK000 (DJLX00, RZRQ00);
+CREATE INDEX IF NOT EXISTS SB_RCK000_DJLX00_DJRQ00 ON SB_RCK000 (DJLX00, DJRQ00);
 
 -- Document lines: an asset name with quantity and price (receipts) or one card (the others).
 -- CXBZ00: 'Z' normal, '-' reversal of the line CXMXID.

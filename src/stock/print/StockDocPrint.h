@@ -12,19 +12,20 @@
 
 void PrintReceiptDoc(const QString &id, int mode); // mode: accepted, no effect
 void PrintMergedReceiptDoc(const QString &ids);
-void PrintRemittanceDoc(const QString &ids, bool governmentProcured); // marks the receipts notified
-void PrintIssueDoc(const QString &id, int mode);                      // mode: accepted, no effect
-void PrintReturnDoc(const QString &id, int mode);                     // mode: 0 preview, 1 designer
-void PrintExternalTransferDoc(const QString &id, int mode);           // mode: accepted, no effect
+// Marks the receipts notified when the notice was printed; closing its preview unprinted marks none.
+void PrintRemittanceDoc(const QString &ids, bool governmentProcured);
+void PrintIssueDoc(const QString &id, int mode);            // mode: accepted, no effect
+void PrintReturnDoc(const QString &id, int mode);           // mode: 0 preview, 1 designer
+void PrintExternalTransferDoc(const QString &id, int mode); // mode: accepted, no effect
 void PrintReturnToStockDoc(const QString &id);
 void PrintTransferDoc(const QString &number, int mode); // mode: 0 preview, 1 designer
 void PrintScrapDoc(const QString &number, bool financeSignature);
 
 // Renders the master rows through the print template: the detail statement is opened for each
 // master row. Mode "0" shows the template preview modally; any other mode prints every page at
-// once. Raises the failure (DbError, or StockPrintFailure when the template is missing) to the
-// calling kind routine, which reports it.
-void PrintByTemplate(const PrintStatement &master, const PrintStatement &detail, const QString &mode,
+// once. True when pages were printed (from the preview, or at once). Raises the failure (DbError,
+// or StockPrintFailure when the template is missing) to the calling kind routine, which reports it.
+bool PrintByTemplate(const BoundStatement &master, const BoundStatement &detail, const QString &mode,
                      const QString &templateId);
 
 // The report files of the return and transfer documents, in the working folder.

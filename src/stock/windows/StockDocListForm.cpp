@@ -26,43 +26,36 @@ namespace {
 
 const QString DateFormat = QStringLiteral("yyyyMMdd");
 
-bool isEnter(const QKeyEvent *event)
+QueryDescription describe(const StockDocListForm::Setup &setup)
 {
-    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-}
-
-QLabel *label(const QString &text, QWidget *parent)
-{
-    return new QLabel(text, parent);
-}
-
-QDateEdit *datePicker(const QString &name, QWidget *parent)
-{
-    auto *picker = new QDateEdit(parent);
-    picker->setObjectName(name);
-    picker->setCalendarPopup(true);
-    picker->setDisplayFormat(QStringLiteral("yyyy.MM.dd"));
-    return picker;
+    const bool entryDate = setup.layout == StockDocListForm::FilterLayout::EntryDate;
+    QueryDescription description;
+    description.keyField = QStringLiteral("RCKID0");
+    description.detail = true;
+    description.numberLabel = setup.numberLabel;
+    if (entryDate) {
+        description.dateLabel = setup.dateLabel.isEmpty() ? QStringLiteral("登记日期") : setup.dateLabel;
+        description.typeLabel = setup.typeLabel;
+        description.typeSql = setup.typeSql;
+        if (description.typeSql.isEmpty() && !description.typeLabel.isEmpty())
+            description.typeSql = QStringLiteral("select RCLXID,RCLXMC from vw_SB_RCKLX0 where RCKBZ0='%1'")
+                                      .arg(StockDoc::typeCategory(setup.kind));
+        description.multiSelect = setup.multiSelect;
+    } else {
+        // The cancel windows: the number or the posting dates, asked for with Enter or "查找(L)".
+        description.dateLabel = QStringLiteral("审核日期");
+        description.numberFirst = true;
+        description.rowSelect = true;
+        description.queryAtOpening = false;
+        description.queryOnNumberEnter = true;
+        description.queryOnNumberLeave = false;
+        description.queryOnDateChange = false;
+        description.queryAfterDateCorrection = false;
+    }
+    return description;
 }
 
 } // namespace
-
-GridColumn ListColumn(const QString &field, const QString &title, int width, bool visible)
-{
-    GridColumn column(field, title, width);
-    column.visible = visible;
-    column.readOnly = true;
-    return column;
-}
-
-GridColumn CodedColumn(const QString &field, const QString &title, const QStringList &keys,
-                       const QStringList &texts, int width)
-{
-    GridColumn column = ListColumn(field, title, width);
-    column.keyList = keys;
-    column.pickList = texts;
-    return column;
-}
 
 void ColourMainItemRows(DataGrid *grid)
 {
@@ -75,55 +68,53 @@ void ColourMainItemRows(DataGrid *grid)
 }
 
 StockDocListForm::StockDocListForm(const Setup &setup, QWidget *parent)
-    : TfrmOperateModel(parent), m_setup(setup)
+    : QueryWindow(setup.windowName, setup.caption, describe(setup), parent), m_setup(setup)
 {
-    setObjectName(setup.windowName);
-    setWindowTitle(setup.caption);
+    QueryView *view = View();
+    // The statements come from the window: the list for the filter, the lines of the document.
+    view->SetStatements([this](const QueryFilter &) { return ListStatement(Filter()); },
+                        [this](const QVariant &key) {
+                            return BoundStatement{DetailSql(), {{QStringLiteral("RCKID0"), key}}};
+                        });
 
-    QueryDJ = new Query(nullptr, this);
-    QueryDJ->setObjectName(QStringLiteral("QueryDJ"));
+    DtpQSRQ = view->DtpQSRQ;
+    DtpZZRQ = view->DtpZZRQ;
+    CmbLX = view->CmbLX;
+    EdtDH = view->EdtDH;
+    DBGridDJ = view->Grid;
+    QueryDJ = view->List;
+    DBGridMX = view->DetailGrid;
+    QueryMX = view->Detail;
+    StatusBar1 = view->StatusBar1;
     // The keeper chosen in the list stays in the window until the posting writes it.
     QueryDJ->setCachedUpdates(true);
-    QueryMX = new Query(nullptr, this);
-    QueryMX->setObjectName(QStringLiteral("QueryMX"));
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    auto *toolBar = new QFrame(this);
-    toolBar->setObjectName(QStringLiteral("PanelTool"));
-    buildToolBar(toolBar);
-    layout->addWidget(toolBar);
-
-    auto *filter = new QFrame(this);
-    filter->setObjectName(QStringLiteral("PanelFilter"));
-    filter->setFrameShape(QFrame::StyledPanel);
-    buildFilterPanel(filter);
-    layout->addWidget(filter);
-
-    auto *splitter = new QSplitter(Qt::Vertical, this);
-    DBGridDJ = new DataGrid(splitter);
-    DBGridDJ->setObjectName(QStringLiteral("DBGridDJ"));
-    DBGridDJ->setReadOnly(true);
-    DBGridDJ->setQuery(QueryDJ);
-    if (setup.layout == FilterLayout::PostingDate)
-        DBGridDJ->setRowSelect(true);
-    DBGridMX = new DataGrid(splitter);
-    DBGridMX->setObjectName(QStringLiteral("DBGridMX"));
-    DBGridMX->setReadOnly(true);
-    DBGridMX->setQuery(QueryMX);
     ColourMainItemRows(DBGridMX);
-    splitter->addWidget(DBGridDJ);
-    splitter->addWidget(DBGridMX);
-    layout->addWidget(splitter, 1);
 
-    StatusBar1 = new QLabel(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->setFrameShape(QFrame::StyledPanel);
-    layout->addWidget(StatusBar1);
+    const bool entryDate = setup.layout == FilterLayout::EntryDate;
+    if (!entryDate)
+        BtnRefresh = view->AddButton(QStringLiteral("BtnFind"), QStringLiteral("查找(L)"));
+    if (entryDate && setup.findButton)
+        BtnFind = view->AddButton(QStringLiteral("BtnFind"), QStringLiteral("查询(L)"));
+    if (!setup.actionName.isEmpty())
+        BtnAction = view->AddButton(setup.actionName, setup.actionCaption);
+    if (entryDate) {
+        BtnRefresh = view->AddButton(QStringLiteral("BtnRefresh"), QStringLiteral("刷新(R)"));
+        if (setup.optionButton) {
+            BtnOption = view->AddButton(QStringLiteral("BtnOption"), QStringLiteral("选项(&O)"));
+            connect(BtnOption, &QPushButton::clicked, this, &StockDocListForm::BtnOptionClick);
+        }
+    }
+    BtnExit = view->AddButton(QStringLiteral("BtnExit"), QStringLiteral("退出(&X)"));
 
-    connect(QueryDJ, &Query::currentChanged, this, [this] { currentRowChanged(); });
+    if (BtnAction)
+        connect(BtnAction, &QPushButton::clicked, this, [this] { actionPressed(); });
+    connect(BtnRefresh, &QPushButton::clicked, this, &StockDocListForm::RefreshList);
+    if (BtnFind)
+        connect(BtnFind, &QPushButton::clicked, this, &StockDocListForm::RefreshList);
+    connect(BtnExit, &QPushButton::clicked, this, &QWidget::close);
+    connect(view, &QueryView::aboutToRefresh, this, [this] { finishKeeperLookup(false); });
+    connect(view, &QueryView::rowMoved, this, [this] { currentRowChanged(); });
+
     if (setup.keeperLookup) {
         DBGridDJ->setKeyHook([this](QKeyEvent *event) {
             const int column = DBGridDJ->currentColumn();
@@ -136,74 +127,9 @@ StockDocListForm::StockDocListForm(const Setup &setup, QWidget *parent)
     }
 }
 
-void StockDocListForm::buildToolBar(QWidget *bar)
+QPushButton *StockDocListForm::AddButton(const QString &name, const QString &caption)
 {
-    auto *row = new QHBoxLayout(bar);
-    auto button = [bar, row](const QString &name, const QString &caption) {
-        auto *b = new QPushButton(caption, bar);
-        b->setObjectName(name);
-        b->setAutoDefault(false);
-        row->addWidget(b);
-        return b;
-    };
-    const bool entryDate = m_setup.layout == FilterLayout::EntryDate;
-    if (!entryDate)
-        BtnRefresh = button(QStringLiteral("BtnFind"), QStringLiteral("查找(L)"));
-    BtnAction = button(m_setup.actionName, m_setup.actionCaption);
-    if (entryDate) {
-        BtnRefresh = button(QStringLiteral("BtnRefresh"), QStringLiteral("刷新(R)"));
-        BtnOption = button(QStringLiteral("BtnOption"), QStringLiteral("选项(&O)"));
-        connect(BtnOption, &QPushButton::clicked, this, &StockDocListForm::BtnOptionClick);
-    }
-    BtnExit = button(QStringLiteral("BtnExit"), QStringLiteral("退出(&X)"));
-    row->addStretch(1);
-
-    connect(BtnAction, &QPushButton::clicked, this, [this] { actionPressed(); });
-    connect(BtnRefresh, &QPushButton::clicked, this, &StockDocListForm::RefreshList);
-    connect(BtnExit, &QPushButton::clicked, this, &QWidget::close);
-}
-
-void StockDocListForm::buildFilterPanel(QWidget *panel)
-{
-    auto *row = new QHBoxLayout(panel);
-    DtpQSRQ = datePicker(QStringLiteral("DtpQSRQ"), panel);
-    DtpZZRQ = datePicker(QStringLiteral("DtpZZRQ"), panel);
-    EdtDH = new TUserMaskEdit(panel);
-    EdtDH->setObjectName(QStringLiteral("EdtDH"));
-    EdtDH->SetUserMaskType(uvInt);
-    EdtDH->setMaxLength(10);
-
-    if (m_setup.layout == FilterLayout::EntryDate) {
-        CmbLX = new TExpandComboBox(panel);
-        CmbLX->setObjectName(QStringLiteral("CmbLX"));
-        row->addWidget(label(QStringLiteral("登记日期"), panel));
-        row->addWidget(DtpQSRQ);
-        row->addWidget(label(QStringLiteral("至"), panel));
-        row->addWidget(DtpZZRQ);
-        row->addWidget(label(m_setup.typeLabel, panel));
-        row->addWidget(CmbLX);
-        row->addWidget(label(m_setup.numberLabel, panel));
-        row->addWidget(EdtDH);
-        for (QWidget *control : {static_cast<QWidget *>(DtpQSRQ), static_cast<QWidget *>(DtpZZRQ),
-                                 static_cast<QWidget *>(CmbLX), static_cast<QWidget *>(EdtDH)})
-            control->installEventFilter(this);
-        connect(DtpQSRQ, &QDateEdit::editingFinished, this, &StockDocListForm::DtpQSRQCloseUp);
-        connect(DtpZZRQ, &QDateEdit::editingFinished, this, &StockDocListForm::DtpZZRQCloseUp);
-        connect(DtpQSRQ->calendarWidget(), &QCalendarWidget::clicked, this,
-                &StockDocListForm::DtpQSRQCloseUp);
-        connect(DtpZZRQ->calendarWidget(), &QCalendarWidget::clicked, this,
-                &StockDocListForm::DtpZZRQCloseUp);
-        connect(CmbLX, &QComboBox::activated, this, &StockDocListForm::RefreshList);
-    } else {
-        row->addWidget(label(m_setup.numberLabel, panel));
-        row->addWidget(EdtDH);
-        row->addWidget(label(QStringLiteral("审核日期"), panel));
-        row->addWidget(DtpQSRQ);
-        row->addWidget(label(QStringLiteral("至"), panel));
-        row->addWidget(DtpZZRQ);
-        EdtDH->installEventFilter(this);
-    }
-    row->addStretch(1);
+    return View()->AddButton(name, caption, BtnExit);
 }
 
 QString StockDocListForm::CurrentText(const QString &field) const
@@ -215,13 +141,13 @@ QString StockDocListForm::CurrentText(const QString &field) const
 
 StockListFilter StockDocListForm::Filter() const
 {
+    const QueryFilter shown = View()->Filter();
     StockListFilter filter;
     filter.store = LoginState.CurDeptID;
-    filter.from = DtpQSRQ->date();
-    filter.to = DtpZZRQ->date();
-    if (CmbLX)
-        filter.typeId = CmbLX->CurrentValue();
-    filter.number = TextUtil::delphiTrim(EdtDH->text());
+    filter.from = shown.from;
+    filter.to = shown.to;
+    filter.typeId = shown.typeId;
+    filter.number = shown.number;
     filter.closedPeriodRule = StockDoc::closedPeriodRuleOn(
         StockWindow::systemSwitch(QStringLiteral("ZIZI_SFXZYJHBYXDRSH"), QStringLiteral("N")));
     return filter;
@@ -262,10 +188,10 @@ QString StockDocListForm::postedConditions(const QString &kinds, const StockList
     return sql + QStringLiteral(" and SHBZ00='2'");
 }
 
-StockListStatement StockDocListForm::unstampedList(StockDoc::Kind kind, const StockListFilter &filter,
-                                                   bool confirmStepOn)
+BoundStatement StockDocListForm::unstampedList(StockDoc::Kind kind, const StockListFilter &filter,
+                                               bool confirmStepOn)
 {
-    StockListStatement statement;
+    BoundStatement statement;
     statement.sql = QStringLiteral("select decode(a.SFZFCG,'Y','是','否') SFZFCG,a.*,") +
                     StockDoc::statusNameSql(confirmStepOn) + QStringLiteral(" from vw_SB_RCK000 a") +
                     entryDateConditions(StockDoc::kindCode(kind), filter, statement.params) +
@@ -298,6 +224,10 @@ void StockDocListForm::SetColumns(const QList<GridColumn> &documents, const QLis
 {
     DBGridDJ->setColumns(documents);
     DBGridMX->setColumns(lines);
+    // The government-procurement column, where a list has it, is shown at the one site using it.
+    const int procurement = DBGridDJ->columnIndexByField(QStringLiteral("SFZFCG"));
+    if (procurement >= 0)
+        DBGridDJ->setColumnVisible(procurement, LoginState.HospitalID == QLatin1String("990042"));
 }
 
 void StockDocListForm::ApplyPriceSplitColumns()
@@ -314,11 +244,13 @@ void StockDocListForm::ApplyPriceSplitColumns()
 
 void StockDocListForm::SetStatusText(const QString &text)
 {
-    StatusBar1->setText(text);
+    View()->SetStatusText(text);
 }
 
 QString StockDocListForm::ActionVerb() const
 {
+    if (!BtnAction)
+        return QString();
     const QString caption = BtnAction->text();
     const int at = caption.indexOf(QLatin1String("(&"));
     return at < 0 ? caption : caption.left(at);
@@ -334,113 +266,23 @@ void StockDocListForm::PrintAfterWork(const std::function<void()> &print)
     }
 }
 
-void StockDocListForm::showEvent(QShowEvent *event)
+void StockDocListForm::Opened()
 {
-    TfrmOperateModel::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
-    FormShow();
-}
-
-void StockDocListForm::FormShow()
-{
-    const QDate today = OracleFunctions::serverNow().date();
-    DtpQSRQ->setDate(today);
-    DtpZZRQ->setDate(today);
-    m_lastFrom = today;
-    m_lastTo = today;
-    const bool entryDate = m_setup.layout == FilterLayout::EntryDate;
-    if (entryDate)
-        fillTypeList();
-    // The government-procurement column, where a list has it, is shown at the one site using it.
-    const int procurement = DBGridDJ->columnIndexByField(QStringLiteral("SFZFCG"));
-    if (procurement >= 0)
-        DBGridDJ->setColumnVisible(procurement, LoginState.HospitalID == QLatin1String("990042"));
-    PrepareOpening();
-    if (entryDate) {
-        try {
-            LoadGridLayouts(SystemTitle(), this);
-        } catch (const DbError &error) {
-            ShowErrorMessage(QStringLiteral("提示"), QStringLiteral("出错！"), error.message());
-        }
-        RefreshList();
+    if (m_setup.layout == FilterLayout::EntryDate)
         DtpQSRQ->setFocus();
-    } else {
-        SetStatusText(QStringLiteral("浏览"));
+    else if (EdtDH)
         EdtDH->setFocus();
-    }
-}
-
-void StockDocListForm::fillTypeList()
-{
-    CmbLX->clear();
-    CmbLX->Values.clear();
-    try {
-        Query types;
-        types.SetSQL(QStringLiteral("select RCLXID,RCLXMC from vw_SB_RCKLX0 where RCKBZ0=:RCKBZ0"));
-        types.setParam(QStringLiteral("RCKBZ0"), StockDoc::typeCategory(m_setup.kind));
-        types.Open();
-        for (types.First(); !types.Eof(); types.Next()) {
-            CmbLX->addItem(types.Fields(1).AsString());
-            CmbLX->Values << types.Fields(0).AsString();
-        }
-    } catch (const DbError &error) {
-        ShowErrorMessage(QStringLiteral("提示"), QStringLiteral("出错！"), error.message());
-    }
-    CmbLX->setCurrentIndex(-1);
 }
 
 void StockDocListForm::RefreshList()
 {
-    finishKeeperLookup(false);
-    const StockListStatement statement = ListStatement(Filter());
-    m_loading = true;
-    try {
-        QueryMX->Close();
-        QueryDJ->Close();
-        QueryDJ->SetSQL(statement.sql);
-        for (auto it = statement.params.cbegin(); it != statement.params.cend(); ++it)
-            QueryDJ->setParam(it.key(), it.value());
-        QueryDJ->Open();
-        if (m_rememberedId != 0)
-            QueryDJ->Locate(QStringLiteral("RCKID0"), m_rememberedId);
-    } catch (const DbError &error) {
-        m_loading = false;
-        currentRowChanged();
-        ShowErrorMessage(QStringLiteral("提示"), QStringLiteral("出错！"), error.message());
-        return;
-    }
-    m_loading = false;
-    currentRowChanged();
-    SetStatusText(QStringLiteral("浏览"));
+    View()->Refresh();
 }
 
 void StockDocListForm::currentRowChanged()
 {
-    if (m_loading)
-        return;
-    m_currentId = 0;
-    if (QueryDJ->Active() && !QueryDJ->IsEmpty()) {
-        m_currentId = QueryDJ->FieldByName(QStringLiteral("RCKID0")).AsInteger();
-        m_rememberedId = m_currentId;
-    }
+    m_currentId = View()->CurrentKey().toLongLong();
     RowMoved();
-    openLines();
-}
-
-void StockDocListForm::openLines()
-{
-    QueryMX->Close();
-    if (m_currentId == 0)
-        return;
-    try {
-        QueryMX->SetSQL(DetailSql());
-        QueryMX->setParam(QStringLiteral("RCKID0"), m_currentId);
-        QueryMX->Open();
-    } catch (const DbError &error) {
-        ShowErrorMessage(QStringLiteral("提示"), QStringLiteral("出错！"), error.message());
-    }
 }
 
 void StockDocListForm::actionPressed()
@@ -453,41 +295,17 @@ void StockDocListForm::actionPressed()
 
 void StockDocListForm::DtpQSRQCloseUp()
 {
-    if (DtpQSRQ->date() == m_lastFrom)
-        return;
-    if (DtpQSRQ->date() > DtpZZRQ->date()) {
-        ShowInfo(QStringLiteral("起始日期不能大于终止日期!"));
-        DtpQSRQ->setDate(DtpZZRQ->date());
-    }
-    m_lastFrom = DtpQSRQ->date();
-    RefreshList();
+    View()->DtpQSRQCloseUp();
 }
 
 void StockDocListForm::DtpZZRQCloseUp()
 {
-    if (DtpZZRQ->date() == m_lastTo)
-        return;
-    if (DtpZZRQ->date() < DtpQSRQ->date()) {
-        ShowInfo(QStringLiteral("终止日期不能小于起始日期!"));
-        DtpZZRQ->setDate(DtpQSRQ->date());
-    }
-    m_lastTo = DtpZZRQ->date();
-    RefreshList();
+    View()->DtpZZRQCloseUp();
 }
 
 void StockDocListForm::BtnOptionClick()
 {
-    if (!m_columnChooser) {
-        m_columnChooser = new TDBgridEhAgent(this);
-        m_columnChooser->setSource(DBGridMX);
-        m_columnChooser->AgentCreate();
-    }
-    m_columnChooser->ShowOptions();
-    try {
-        SaveGridLayout(DBGridMX, SystemTitle(), objectName());
-    } catch (const DbError &error) {
-        ShowErrorMessage(QStringLiteral("提示"), QStringLiteral("出错！"), error.message());
-    }
+    View()->ChooseColumns();
 }
 
 bool StockDocListForm::eventFilter(QObject *watched, QEvent *event)
@@ -503,54 +321,8 @@ bool StockDocListForm::eventFilter(QObject *watched, QEvent *event)
             QMetaObject::invokeMethod(
                 this, [this] { finishKeeperLookup(true); }, Qt::QueuedConnection);
         }
-        return TfrmOperateModel::eventFilter(watched, event);
     }
-
-    const bool entryDate = m_setup.layout == FilterLayout::EntryDate;
-    if (event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (watched == EdtDH && isEnter(key)) {
-            if (entryDate)
-                DBGridDJ->setFocus();
-            else
-                RefreshList();
-            return true;
-        }
-        if (entryDate && isEnter(key)) {
-            if (watched == DtpQSRQ) {
-                DtpQSRQCloseUp();
-                DtpZZRQ->setFocus();
-                return true;
-            }
-            if (watched == DtpZZRQ) {
-                DtpZZRQCloseUp();
-                CmbLX->setFocus();
-                return true;
-            }
-            if (watched == CmbLX) {
-                EdtDH->setFocus();
-                return true;
-            }
-        }
-        if (watched == CmbLX && key->key() == Qt::Key_Delete) {
-            CmbLX->setCurrentIndex(-1);
-            RefreshList();
-            return true;
-        }
-        if (watched == CmbLX && key->key() == Qt::Key_Space) {
-            if (CmbLX->count() > 0)
-                CmbLX->setCurrentIndex(0);
-            CmbLX->showPopup();
-            return true;
-        }
-    }
-    if (entryDate && watched == EdtDH && event->type() == QEvent::FocusOut) {
-        // Leaving the edit, not the window.
-        const auto reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            RefreshList();
-    }
-    return TfrmOperateModel::eventFilter(watched, event);
+    return QueryWindow::eventFilter(watched, event);
 }
 
 // --- the keeper lookup over the list ---------------------------------------------------------

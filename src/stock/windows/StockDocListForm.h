@@ -1,8 +1,9 @@
 #pragma once
 
+#include "BoundStatement.h"
 #include "GridColumn.h"
+#include "QueryWindow.h"
 #include "StockDocRules.h"
-#include "UnitOperateModel.h"
 
 #include <QDate>
 #include <QVariantHash>
@@ -29,24 +30,18 @@ struct StockListFilter
     bool closedPeriodRule = false;
 };
 
-// A list statement and the values bound to it.
-struct StockListStatement
-{
-    QString sql;
-    QVariantHash params;
-};
-
-// The common part of the windows that act on the store's documents one at a time (posting,
-// stamping, cancelling): a filter panel, the document list over vw_SB_RCK000 and, below it, the
-// lines of the current document over vw_SB_RCKJFJ. A window gives its list and line statements,
-// its columns and its action; this class keeps the filter, loads the list, follows the current
-// row and returns to the remembered document after every reload.
-class StockDocListForm : public TfrmOperateModel
+// The common part of the windows that list the store's documents one at a time (posting,
+// stamping, cancelling, querying, payment notices): a query window (QueryWindow) whose list is
+// read from vw_SB_RCK000 and whose detail grid below it shows the lines of the current document
+// over vw_SB_RCKJFJ. A window gives its list and line statements, its columns and its action; this
+// class keeps the filter, loads the list, follows the current row and returns to the remembered
+// document after every reload.
+class StockDocListForm : public QueryWindow
 {
     Q_OBJECT
 public:
-    // The filter panel: the entry-date range with type and number (review and confirmation), or
-    // the number and the posting-date range (cancelling; the list stays empty until asked for).
+    // The filter panel: the entry-date range with type and number (review, confirmation, queries),
+    // or the number and the posting-date range (cancelling; the list stays empty until asked for).
     enum class FilterLayout { EntryDate, PostingDate };
 
     // What a window sets up the common part with.
@@ -56,19 +51,25 @@ public:
         FilterLayout layout = FilterLayout::EntryDate;
         QString windowName; // objectName, also the key of the saved grid layouts
         QString caption;
-        QString actionName; // objectName of the action button
+        QString actionName; // objectName of the action button; empty: the window has none
         QString actionCaption;
-        QString typeLabel;         // "入库类型"
-        QString numberLabel;       // "入库单号"
+        QString dateLabel;         // caption of the date range; empty: "登记日期" (entry dates)
+        QString typeLabel;         // "入库类型"; empty: no type list (entry dates)
+        QString typeSql;           // the type list's ids and names; empty: the types of the kind
+        QString numberLabel;       // "入库单号"; empty: no number edit (entry dates)
+        bool findButton = false;   // "查询(L)" (BtnFind) first, the entry-date windows that query
+        bool optionButton = true;  // "选项(&O)" (entry dates)
         bool keeperLookup = false; // Space in the keeper column opens the employee lookup
+        bool multiSelect = false;  // several rows are picked, in order
     };
 
     QDateEdit *DtpQSRQ = nullptr;
     QDateEdit *DtpZZRQ = nullptr;
-    TExpandComboBox *CmbLX = nullptr; // entry-date layout only
+    TExpandComboBox *CmbLX = nullptr; // entry-date layout with a type list
     TUserMaskEdit *EdtDH = nullptr;
-    QPushButton *BtnAction = nullptr;  // the window's action: post, stamp or cancel
+    QPushButton *BtnAction = nullptr;  // the window's action: post, stamp or cancel; may be none
     QPushButton *BtnRefresh = nullptr; // "刷新(R)" or "查找(L)"
+    QPushButton *BtnFind = nullptr;    // "查询(L)" of the query windows
     QPushButton *BtnOption = nullptr;  // entry-date layout only
     QPushButton *BtnExit = nullptr;
     DataGrid *DBGridDJ = nullptr;
@@ -95,8 +96,8 @@ public:
     // The closed-period condition when the rule is on, then " order by RCKID0".
     static QString listEnd(const StockListFilter &filter, QVariantHash &params);
     // The posted documents of the kind whose second step (the stamp) is still due.
-    static StockListStatement unstampedList(StockDoc::Kind kind, const StockListFilter &filter,
-                                            bool confirmStepOn);
+    static BoundStatement unstampedList(StockDoc::Kind kind, const StockListFilter &filter,
+                                        bool confirmStepOn);
 
 public slots:
     // Loads the list with the current filter, returns to the remembered document and opens its
@@ -110,17 +111,18 @@ protected:
     StockDocListForm(const Setup &setup, QWidget *parent);
 
     // The list statement for the filter.
-    virtual StockListStatement ListStatement(const StockListFilter &filter) const = 0;
+    virtual BoundStatement ListStatement(const StockListFilter &filter) const = 0;
     // The statement of the lines, each main item followed by its accessories; binds :RCKID0.
     virtual QString DetailSql() const;
     // The lines read through the line table (the confirmation windows).
     static QString LinesThroughLineTableSql();
     // The action button was pressed with a document current.
-    virtual void ActionClick() = 0;
+    virtual void ActionClick() {}
     // After the current row changed (also to none); the id is already current.
     virtual void RowMoved() {}
-    // First showing, after the common preparation and before the list is loaded.
-    virtual void PrepareOpening() {}
+
+    // A button of the window's own, before "退出(&X)".
+    QPushButton *AddButton(const QString &name, const QString &caption);
 
     void SetColumns(const QList<GridColumn> &documents, const QList<GridColumn> &lines);
     // Shows or hides the price-split and intangible columns of the lines by ZIZI_SFQYXCWHS.
@@ -146,39 +148,22 @@ protected:
 
     StockDoc::Kind DocumentKind() const { return m_setup.kind; }
 
-    void showEvent(QShowEvent *event) override;
+    void Opened() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void buildFilterPanel(QWidget *panel);
-    void buildToolBar(QWidget *bar);
-    void FormShow();
-    void fillTypeList();
     void currentRowChanged();
-    void openLines();
     void actionPressed();
     void openKeeperLookup();
     void finishKeeperLookup(bool take);
 
     Setup m_setup;
     qint64 m_currentId = 0;
-    qint64 m_rememberedId = 0; // the document a reload returns to
-    bool m_shown = false;
-    bool m_loading = false;
-    QDate m_lastFrom;
-    QDate m_lastTo;
-    TDBgridEhAgent *m_columnChooser = nullptr;
     TInputEditBDE *m_keeperEdit = nullptr;
 };
 
 // The columns every document list begins with: entry date and time, type and number.
 QList<GridColumn> LeadingDocumentColumns(const QString &typeTitle, const QString &numberTitle);
-
-// A read-only column of a document or line grid.
-GridColumn ListColumn(const QString &field, const QString &title, int width = 80, bool visible = true);
-// A column that shows a text for each stored code.
-GridColumn CodedColumn(const QString &field, const QString &title, const QStringList &keys,
-                       const QStringList &texts, int width = 60);
 
 // The line columns of the receipt windows; the posting window also shows the serial number.
 QList<GridColumn> ReceiptLineColumns(bool serialNumber);

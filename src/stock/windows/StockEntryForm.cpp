@@ -5,6 +5,7 @@
 #include "GridLayouts.h"
 #include "HisPublic.h"
 #include "InputEditBDE.h"
+#include "MessageDialogs.h"
 #include "Query.h"
 #include "TextUtil.h"
 #include "StockWindowHelpers.h"
@@ -35,7 +36,7 @@ using TextUtil::delphiTrim;
 } // namespace
 
 StockEntryForm::StockEntryForm(StockDoc::Kind kind, const QString &caption, QWidget *parent)
-    : TfrmOperateModel(parent), FKind(kind)
+    : TfrmOperateModel(parent), FKind(kind), FSource(StockDoc::documentSource(kind))
 {
     setWindowTitle(caption);
     Texts.notAStore = StockDoc::notAStoreWarning(kind);
@@ -168,7 +169,7 @@ void StockEntryForm::FinishLayout()
 
     if (NumberEdit) {
         connect(NumberEdit, &QLineEdit::returnPressed, this, [this] {
-            if (FMode == ModeBrowse)
+            if (FMode == ModeBrowse && FSource.findByNumber)
                 FindByNumber();
             else
                 FocusFirstGridColumn();
@@ -210,7 +211,7 @@ void StockEntryForm::SetMode(int mode)
     DbgEhZSB->setPalette(palette);
 
     if (NumberEdit)
-        NumberEdit->setReadOnly(!browse);
+        NumberEdit->setReadOnly(!browse || !FSource.findByNumber);
     if (DtpDJRQ)
         DtpDJRQ->setEnabled(!browse);
     EnableHeader(!browse);
@@ -244,9 +245,9 @@ QString StockEntryForm::LineSelectSql() const
     return QStringLiteral("select * from vw_SB_RCKMX0 where RCKID0=:RCKID0 and CXBZ00='Z'");
 }
 
-QString StockEntryForm::OwnOpenDocumentsSql() const
+QString StockEntryForm::OwnOpenDocumentsSql(bool fromView) const
 {
-    return StockDoc::ownOpenDocumentsSql(FKind);
+    return StockDoc::openDocumentsSql(FSource, fromView);
 }
 
 QVariantHash StockEntryForm::OwnOpenDocumentsParams() const
@@ -259,7 +260,7 @@ void StockEntryForm::OpenLines(qint64 id)
 {
     QueryZSB->Close();
     QueryZSB->SetSQL(LineSelectSql());
-    QueryZSB->setParam(QStringLiteral("RCKID0"), id > 0 ? id : -1);
+    QueryZSB->setParam(FSource.idColumn, id > 0 ? id : -1);
     QueryZSB->Open();
 }
 
@@ -269,12 +270,13 @@ void StockEntryForm::LoadDocument()
     try {
         Query header;
         if (FCurrentId > 0) {
-            header.SetSQL(QStringLiteral("select * from vw_SB_RCK000 where RCKID0=:RCKID0"));
-            header.setParam(QStringLiteral("RCKID0"), FCurrentId);
+            QString sql = QStringLiteral("select * from %1 where %2=:ID").arg(FSource.view, FSource.idColumn);
+            if (FSource.loadOnlyWhileOpen)
+                sql += OpenStatusCondition();
+            header.SetSQL(sql);
+            header.setParam(QStringLiteral("ID"), FCurrentId);
         } else {
-            QString sql = OwnOpenDocumentsSql();
-            sql.replace(QStringLiteral("from SB_RCK000"), QStringLiteral("from vw_SB_RCK000"));
-            header.SetSQL(sql + QStringLiteral(" order by rckid0"));
+            header.SetSQL(OwnOpenDocumentsSql(true) + QStringLiteral(" order by ") + FSource.order);
             const QVariantHash params = OwnOpenDocumentsParams();
             for (auto it = params.cbegin(); it != params.cend(); ++it)
                 header.setParam(it.key(), it.value());
@@ -289,26 +291,26 @@ void StockEntryForm::LoadDocument()
             ShowStatus(QString());
         } else {
             header.Last();
-            FCurrentId = header.FieldByName(QStringLiteral("RCKID0")).AsInteger();
-            CurrentNumber = header.FieldByName(QStringLiteral("RCKDH0")).AsString();
+            FCurrentId = header.FieldByName(FSource.idColumn).AsInteger();
+            CurrentNumber = header.FieldByName(FSource.numberColumn).AsString();
             if (NumberEdit)
                 NumberEdit->setText(CurrentNumber);
-            const QString date = header.FieldByName(QStringLiteral("DJRQ00")).AsString();
+            const QString date = header.FieldByName(FSource.dateColumn).AsString();
             if (DtpDJRQ && !date.isEmpty()) {
                 const QDate day = QDate::fromString(date, QStringLiteral("yyyyMMdd"));
-                const QTime time = QTime::fromString(header.FieldByName(QStringLiteral("DJSJ00")).AsString(),
+                const QTime time = QTime::fromString(header.FieldByName(FSource.timeColumn).AsString(),
                                                      QStringLiteral("HH:mm:ss"));
                 DtpDJRQ->setDateTime(QDateTime(day, time.isValid() ? time : QTime(0, 0)));
             }
-            const int store =
-                CmbCKMC->findData(static_cast<int>(header.FieldByName(QStringLiteral("CKBH00")).AsInteger()));
-            CmbCKMC->setCurrentIndex(store);
+            if (!FSource.storeColumn.isEmpty())
+                CmbCKMC->setCurrentIndex(
+                    CmbCKMC->findData(static_cast<int>(header.FieldByName(FSource.storeColumn).AsInteger())));
             ShowHeader(header);
-            ShowStatus(header.FieldByName(QStringLiteral("SHBZ00")).AsString());
+            ShowStatus(header.FieldByName(FSource.statusColumn).AsString());
         }
         OpenLines(FCurrentId);
         if (CurrentLineId > 0)
-            QueryZSB->Locate(QStringLiteral("RCMXID"), CurrentLineId);
+            QueryZSB->Locate(FSource.lineKey, CurrentLineId);
     } catch (const DbError &e) {
         ShowErrorMessage(QStringLiteral("提示"), e.message());
     }
@@ -360,6 +362,31 @@ void StockEntryForm::FocusFirstGridColumn()
         }
     }
     DbgEhZSB->setFocus(Qt::OtherFocusReason);
+}
+
+void StockEntryForm::RegisterTypedName(int row, const StockDoc::TypedNameDictionary &dictionary)
+{
+    Query &q = *QueryZSB;
+    q.MoveTo(row);
+    const QString name = delphiTrim(q.FieldByName(QLatin1String(dictionary.nameField)).AsString());
+    Field id = q.FieldByName(QLatin1String(dictionary.idField));
+    if (name.isEmpty()) {
+        id.Clear();
+        return;
+    }
+    const QVariant found = StockDoc::findTypedName(dictionary, name);
+    if (found.isValid() && !found.isNull()) {
+        if (Field::valueText(found) != id.AsString())
+            id.SetValue(found);
+        return;
+    }
+    try {
+        id.SetValue(StockDoc::addTypedName(dictionary, name));
+    } catch (const DbError &e) {
+        MessageDialogs::showMessage(QStringLiteral("出错"), dictionary.failure + e.message(),
+                                    QMessageBox::Critical);
+        throw StepFailed();
+    }
 }
 
 // --- the store ------------------------------------------------------------------------------------
@@ -465,7 +492,7 @@ void StockEntryForm::BtnAddClick()
         // Drawing the id and the number is a unit of work of its own: the save that follows, or
         // a cancel, never inherits what the draw wrote.
         UnitOfWork draw;
-        const qint64 id = StockDoc::drawDocumentId();
+        const qint64 id = StockDoc::drawDocumentId(FSource);
         const QString number = StockDoc::drawDocumentNumber(FKind, LoginState.CurDeptID, Param_SB_GZDJHDL);
         draw.commit();
         FCurrentId = id;
@@ -489,22 +516,40 @@ void StockEntryForm::BtnAddClick()
 bool StockEntryForm::ReadStatus(QString *status, QString *remark)
 {
     Query query;
-    query.SetSQL(QStringLiteral("select SHBZ00,BZ0000 from SB_RCK000 where RCKID0=:RCKID0"));
-    query.setParam(QStringLiteral("RCKID0"), FCurrentId);
+    const QString columns =
+        FSource.statusColumn +
+        (FSource.remarkColumn.isEmpty() ? QString() : QLatin1Char(',') + FSource.remarkColumn);
+    query.SetSQL(
+        QStringLiteral("select %1 from %2 where %3=:ID").arg(columns, FSource.table, FSource.idColumn));
+    query.setParam(QStringLiteral("ID"), FCurrentId);
     query.Open();
-    if (query.IsEmpty()) {
-        status->clear();
-        remark->clear();
+    status->clear();
+    remark->clear();
+    if (query.IsEmpty())
         return false;
-    }
-    *status = query.FieldByName(QStringLiteral("SHBZ00")).AsString();
-    *remark = query.FieldByName(QStringLiteral("BZ0000")).AsString();
+    *status = query.FieldByName(FSource.statusColumn).AsString();
+    if (!FSource.remarkColumn.isEmpty())
+        *remark = query.FieldByName(FSource.remarkColumn).AsString();
     return true;
 }
 
 bool StockEntryForm::StatusOpenForChange(const QString &status) const
 {
-    return StockDoc::isOpenStatus(FKind, status);
+    return FSource.openValues.contains(status);
+}
+
+QString StockEntryForm::OpenStatusCondition() const
+{
+    // The open values are the program's own literals.
+    QStringList quoted;
+    for (const QString &value : FSource.openValues)
+        quoted << QLatin1Char('\'') + value + QLatin1Char('\'');
+    return QStringLiteral(" and %1 in (%2)").arg(FSource.statusColumn, quoted.join(QLatin1Char(',')));
+}
+
+void StockEntryForm::StatusRefused(bool deleting)
+{
+    ShowWarning(deleting ? NotDeletableText() : NotEditableText());
 }
 
 QString StockEntryForm::NotEditableText() const
@@ -531,7 +576,7 @@ bool StockEntryForm::CurrentOpenForChange(const QString &noDocument, bool deleti
         return false;
     }
     if (!StatusOpenForChange(status)) {
-        ShowWarning(deleting ? NotDeletableText() : NotEditableText());
+        StatusRefused(deleting);
         return false;
     }
     return true;
@@ -567,7 +612,9 @@ void StockEntryForm::BtnDeleteClick()
                 return;
             }
             unit.commit();
-        } catch (const StepFailed &) {
+        } catch (const StepFailed &refused) {
+            if (!refused.warning.isEmpty())
+                ShowWarning(refused.warning);
             LoadDocument();
             SetMode(ModeBrowse);
             return;
@@ -615,7 +662,9 @@ void StockEntryForm::BtnSaveClick()
         QueryZSB->ApplyUpdates();
         AfterApplyLines();
         unit.commit();
-    } catch (const StepFailed &) {
+    } catch (const StepFailed &refused) {
+        if (!refused.warning.isEmpty())
+            ShowWarning(refused.warning);
         return;
     } catch (const DbError &e) {
         // Every line stays in the grid and the mode is kept: the next save repeats it all.
@@ -691,19 +740,19 @@ void StockEntryForm::BrowseStep(int direction)
     QToolButton *pressed = direction < 0 ? BtnPrior : BtnNext;
     try {
         Query list;
-        list.SetSQL(OwnOpenDocumentsSql() + QStringLiteral(" order by RCKID0"));
+        list.SetSQL(OwnOpenDocumentsSql() + QStringLiteral(" order by ") + FSource.order);
         const QVariantHash params = OwnOpenDocumentsParams();
         for (auto it = params.cbegin(); it != params.cend(); ++it)
             list.setParam(it.key(), it.value());
         list.Open();
-        const int at = list.Locate(QStringLiteral("RCKID0"), FCurrentId) ? list.RecNo() : -1;
+        const int at = list.Locate(FSource.idColumn, FCurrentId) ? list.RecNo() : -1;
         const int to = at + direction;
         if (at < 0 || to < 0 || to >= list.RecordCount()) {
             pressed->setEnabled(false);
             return;
         }
         list.MoveTo(to);
-        FCurrentId = list.FieldByName(QStringLiteral("RCKID0")).AsInteger();
+        FCurrentId = list.FieldByName(FSource.idColumn).AsInteger();
         CurrentLineId = 0;
     } catch (const DbError &e) {
         ShowErrorMessage(QStringLiteral("提示"), e.message());
@@ -722,7 +771,7 @@ void StockEntryForm::FindByNumber()
     try {
         Query find;
         find.SetSQL(OwnOpenDocumentsSql() + FindYearCondition() +
-                    QStringLiteral(" and RCKDH0=:RCKDH0 and rownum=1 "));
+                    QStringLiteral(" and %1=:RCKDH0 and rownum=1 ").arg(FSource.numberColumn));
         QVariantHash params = OwnOpenDocumentsParams();
         params.insert(QStringLiteral("RCKDH0"), number);
         if (find.SQL().contains(QStringLiteral(":YEAR")))
@@ -737,7 +786,7 @@ void StockEntryForm::FindByNumber()
             ShowWarning(Texts.numberNotFound);
             return;
         }
-        FCurrentId = find.FieldByName(QStringLiteral("RCKID0")).AsInteger();
+        FCurrentId = find.FieldByName(FSource.idColumn).AsInteger();
         CurrentLineId = 0;
     } catch (const DbError &e) {
         ShowErrorMessage(QStringLiteral("提示"), e.message());

@@ -59,9 +59,12 @@ class UpdateSql;
 // open document (LoadDocument) and refuses a login department that is not a store room
 // (SelectLoginStore, Texts.notAStore); returning false closes the window.
 //
-// Documents are rows of SB_RCK000 of the kind given to the constructor; the header is shown from
-// vw_SB_RCK000 and the own open documents are StockDoc::ownOpenDocumentsSql of the kind. Every
-// value is bound; the base binds :RCKID0, :CKBH00, :LRR000, :RCKDH0 and :YEAR itself.
+// Where the documents are kept is the kind's StockDoc::DocumentSource (Source()): rows of
+// SB_RCK000 of the kind for receipts, issues and the others, shown from vw_SB_RCK000, or the plans
+// of SB_CGJH00. The browsed documents, the id sequence, the status read before editing and
+// deleting, the order of previous/next and the key of the lines come from it. Every value is
+// bound; the base binds the id (under the source's id column in the line statement), :CKBH00,
+// :LRR000, :RCKDH0 and :YEAR itself.
 class StockEntryForm : public TfrmOperateModel
 {
     Q_OBJECT
@@ -110,6 +113,7 @@ protected:
     ~StockEntryForm() override;
 
     StockDoc::Kind Kind() const { return FKind; }
+    const StockDoc::DocumentSource &Source() const { return FSource; }
     EntryTexts Texts;
 
     // --- building the window ---
@@ -162,11 +166,14 @@ protected:
     QList<QWidget *> HeaderEnterOrder;
     void HeaderEnter(QWidget *from);
 
-    // Raised by a hook that has already told the user why its step failed: the base only rolls
-    // back. Any DbError a hook raises is shown by the base.
+    // Raised by a hook that has already told the user why its step failed, or that leaves a
+    // warning for the base to show once the unit of work is rolled back: the base rolls back
+    // (and shows the warning). Any DbError a hook raises is shown by the base.
     struct StepFailed : std::runtime_error
     {
         StepFailed() : std::runtime_error("entry step failed") {}
+        explicit StepFailed(const QString &text) : std::runtime_error("entry step refused"), warning(text) {}
+        QString warning;
     };
 
     // Fills CmbCKMC from the store rooms. Raises DbError.
@@ -204,7 +211,7 @@ protected:
     virtual void ShowHeader(Query &row) = 0;
     // Mode 3 done, lines empty, id and number drawn, mode 1 set: the window's defaults.
     virtual void NewDocumentBegun() {}
-    // The line query's text; binds :RCKID0.
+    // The line query's text; binds the id under the source's id column (:RCKID0, :CGJHID).
     virtual QString LineSelectSql() const;
     // Line checks; false (after the window's warning) refuses appending and saving.
     virtual bool CheckLines() { return true; }
@@ -222,8 +229,11 @@ protected:
     // Delete of the document (accessories, lines, header) inside its unit of work; the header
     // delete must carry the open-status condition and the routine returns its rows deleted.
     virtual int DeleteDocument(const QString &plan) = 0;
-    // Whether the status allows editing or deleting (the window's rule).
+    // Whether the status allows editing or deleting (the window's rule); by default the source's
+    // open values.
     virtual bool StatusOpenForChange(const QString &status) const;
+    // Tells the user that the status refuses editing or deleting (a warning by default).
+    virtual void StatusRefused(bool deleting);
     // Whether the kind's confirm step is on (chooses the status messages).
     virtual bool ConfirmStepOn() const { return false; }
     // The year condition of finding by number: the document's year while numbers restart every
@@ -254,6 +264,11 @@ protected:
     void CommitGridEditor();
     // Moves the grid cursor to the first editable column of the current line and focuses it.
     void FocusFirstGridColumn();
+    // Writes into the line (a query row) the id of the name typed into it: the entry of that name,
+    // or a new entry added to the dictionary in the running unit of work; an empty name empties
+    // the id. A failing addition shows the dictionary's failure (caption "出错") and raises
+    // StepFailed.
+    void RegisterTypedName(int row, const StockDoc::TypedNameDictionary &dictionary);
     // Number of lines in the grid (every cached line).
     int LineCount() const;
     // The current document's number, as drawn or loaded.
@@ -270,14 +285,20 @@ private:
     // (no document, a status that refuses it, a failed read). The remark (BZ0000) comes back.
     bool CurrentOpenForChange(const QString &noDocument, bool deleting, QString *remark);
     // The status refusals, as the confirm step words them.
+protected:
     QString NotEditableText() const;
     QString NotDeletableText() const;
+
+private:
     // Reads SHBZ00 (and BZ0000) of the current document; false with no row.
     bool ReadStatus(QString *status, QString *remark);
-    QString OwnOpenDocumentsSql() const;
+    QString OwnOpenDocumentsSql(bool fromView = false) const;
+    // " and <status> in (<open values>)".
+    QString OpenStatusCondition() const;
     QVariantHash OwnOpenDocumentsParams() const;
 
     StockDoc::Kind FKind;
+    StockDoc::DocumentSource FSource;
     int FMode = ModeBrowse;
     qint64 FCurrentId = 0;
     bool FNewHeader = false;

@@ -1,13 +1,21 @@
 #include "StockWindows.h"
 
+#include "UnitSB_CGDDY.h"
+#include "UnitSB_CGJHSQ.h"
+#include "UnitSB_CKDCX.h"
 #include "UnitSB_CKDQR.h"
 #include "UnitSB_CKDSH.h"
 #include "UnitSB_CKDSH_QX.h"
 #include "UnitSB_CKDSR.h"
+#include "UnitSB_CKHZMXCX.h"
+#include "UnitSB_DYFKTZ.h"
+#include "UnitSB_RKDCX.h"
+#include "UnitSB_RKDFJ.h"
 #include "UnitSB_RKDQR.h"
 #include "UnitSB_RKDSH.h"
 #include "UnitSB_RKDSH_QX.h"
 #include "UnitSB_RKDSR.h"
+#include "UnitSB_RKHZMXCX.h"
 #include "WindowRegistry.h"
 
 void RegisterStockWindows(WindowRegistry &registry)
@@ -20,4 +28,12 @@ void RegisterStockWindows(WindowRegistry &registry)
     registry.registerClass<TfrmSB_CKDSH>(QStringLiteral("TfrmSB_CKDSH"));
     registry.registerClass<TfrmSB_CKDQR>(QStringLiteral("TfrmSB_CKDQR"));
     registry.registerClass<TfrmSB_CKDSH_QX>(QStringLiteral("TfrmSB_CKDSH_QX"));
+    registry.registerClass<TfrmSB_CGJHSQ>(QStringLiteral("TfrmSB_CGJHSQ"));
+    registry.registerClass<TfrmSB_CGDDY>(QStringLiteral("TfrmSB_CGDDY"));
+    registry.registerClass<TfrmSB_RKDFJ>(QStringLiteral("TfrmSB_RKDFJ"));
+    registry.registerClass<TfrmSB_RKDCX>(QStringLiteral("TfrmSB_RKDCX"));
+    registry.registerClass<TfrmSB_CKDCX>(QStringLiteral("TfrmSB_CKDCX"));
+    registry.registerClass<TfrmSB_RKHZMXCX>(QStringLiteral("TfrmSB_RKHZMXCX"));
+    registry.registerClass<TfrmSB_CKHZMXCX>(QStringLiteral("TfrmSB_CKHZMXCX"));
+    registry.registerClass<TfrmSB_DYFKTZ>(QStringLiteral("TfrmSB_DYFKTZ"));
 }

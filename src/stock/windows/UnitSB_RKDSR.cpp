@@ -609,37 +609,16 @@ ReceiptEntry::Header TfrmSB_RKDSR::HeaderValues() const
 
 void TfrmSB_RKDSR::InsertHeader()
 {
-    ReceiptEntry::insertHeader(HeaderValues());
+    if (!ReceiptEntry::insertHeader(HeaderValues())) {
+        // The lines stay for the user to keep or remove; the plan is no longer this receipt's.
+        FPlanId.clear();
+        throw StepFailed(ReceiptEntry::PlanTakenWarning);
+    }
 }
 
 int TfrmSB_RKDSR::UpdateHeader()
 {
     return ReceiptEntry::updateHeader(HeaderValues(), ConfirmStepOn());
-}
-
-void TfrmSB_RKDSR::RegisterTypedName(int row, const ReceiptEntry::TypedNameDictionary &dictionary)
-{
-    Query &q = *QueryZSB;
-    q.MoveTo(row);
-    const QString name = delphiTrim(q.FieldByName(QLatin1String(dictionary.nameField)).AsString());
-    Field id = q.FieldByName(QLatin1String(dictionary.idField));
-    if (name.isEmpty()) {
-        id.Clear();
-        return;
-    }
-    const QVariant found = ReceiptEntry::findTypedName(dictionary, name);
-    if (found.isValid() && !found.isNull()) {
-        if (Field::valueText(found) != id.AsString())
-            id.SetValue(found);
-        return;
-    }
-    try {
-        id.SetValue(ReceiptEntry::addTypedName(dictionary, name));
-    } catch (const DbError &e) {
-        MessageDialogs::showMessage(QStringLiteral("出错"), dictionary.failure + e.message(),
-                                    QMessageBox::Critical);
-        throw StepFailed();
-    }
 }
 
 void TfrmSB_RKDSR::BeforeApplyLines()
@@ -651,8 +630,8 @@ void TfrmSB_RKDSR::BeforeApplyLines()
     for (int row = 0; row < q.RecordCount(); ++row) {
         if (q.rowStatus(row) == Query::RowStatus::Unmodified)
             continue;
-        RegisterTypedName(row, ReceiptEntry::suppliers());
-        RegisterTypedName(row, ReceiptEntry::manufacturers());
+        RegisterTypedName(row, StockDoc::suppliers());
+        RegisterTypedName(row, StockDoc::manufacturers());
         if (q.rowStatus(row) == Query::RowStatus::Inserted) {
             q.MoveTo(row);
             if (blank(q.value(row, rckid)))

@@ -484,7 +484,7 @@ void TestStockReview::closedPeriods()
         StockDoc::postReceipt(id, kKeeper, kStore);
     StockListFilter filter{kStore, first, StockWindowFixture::today(),
                            {},     {},    StockDoc::closedPeriodRuleOn(rule)};
-    const StockListStatement statement = TfrmSB_RKDQR::ConfirmationList(filter, true);
+    const BoundStatement statement = TfrmSB_RKDQR::ConfirmationList(filter, true);
     Query query;
     query.SetSQL(statement.sql);
     for (auto it = statement.params.cbegin(); it != statement.params.cend(); ++it)
@@ -555,7 +555,7 @@ void TestStockReview::valuesAreBound()
     StockWindowFixture f;
     const qint64 id = f.receipt({{1001, 1, 100, {}}});
     StockListFilter filter{kStore, StockWindowFixture::today(), StockWindowFixture::today(), {}, {}, false};
-    auto run = [](const StockListStatement &statement) {
+    auto run = [](const BoundStatement &statement) {
         Query query;
         query.SetSQL(statement.sql);
         for (auto it = statement.params.cbegin(); it != statement.params.cend(); ++it)
@@ -571,7 +571,7 @@ void TestStockReview::valuesAreBound()
              QStringList{QStringLiteral("O'Neil")});
     // a number with SQL in it finds nothing, and changes nothing
     filter.number = QStringLiteral("1' or '1'='1");
-    for (const StockListStatement &statement :
+    for (const BoundStatement &statement :
          {TfrmSB_RKDSH::ReviewList(filter, false, QStringLiteral("0"), QString()),
           TfrmSB_RKDQR::ConfirmationList(filter, true), TfrmSB_CKDSH::ReviewList(filter, false),
           TfrmSB_CKDQR::ConfirmationList(filter, true)}) {
