@@ -2,6 +2,7 @@
 
 #include "InputEditBDE.h"
 #include "UnitMain.h"
+#include "UnitZIZI_GDZCMX_INFO00.h"
 #include "UnitZIZI_ZBGL00_ZCMXZ0.h"
 #include "UnitZIZI_ZHEJIU_COMPUTE.h"
 #include "WindowRegistry.h"
@@ -14,6 +15,8 @@ void RegisterLedgerWindows(WindowRegistry &registry)
 {
     registry.registerClass<TfrmZIZI_ZHEJIU_COMPUTE>(QStringLiteral("TfrmZIZI_ZHEJIU_COMPUTE"));
     registry.registerClass<TfrmZIZI_ZBGL00_ZCMXZ0>(QStringLiteral("TfrmZIZI_ZBGL00_ZCMXZ0"));
+    registry.registerClass<TfrmZIZI_GDZCMX_INFO00>(QStringLiteral("TfrmZIZI_GDZCMX_INFO00"));
+    registry.registerClass<TfrmZIZI_GDZCMX_BFINF0>(QStringLiteral("TfrmZIZI_GDZCMX_BFINF0"));
 }
 
 namespace {
@@ -44,4 +47,37 @@ QWidget *OpenDepartmentLedger(const LedgerPreset &p)
     preset(*ledger, p);
     ledger->show();
     return ledger;
+}
+
+QWidget *OpenChangeLines(const ChangeLinesRequest &request)
+{
+    const QString className =
+        request.scrap ? QStringLiteral("TfrmZIZI_GDZCMX_BFINF0") : QStringLiteral("TfrmZIZI_GDZCMX_INFO00");
+    const bool inMain = frmMain && frmMain->Registry().isRegistered(className);
+    TfrmZIZI_GDZCMX_INFO00 *window = nullptr;
+    if (inMain)
+        window = qobject_cast<TfrmZIZI_GDZCMX_INFO00 *>(frmMain->CreateChild(className));
+    else if (request.scrap)
+        window = new TfrmZIZI_GDZCMX_BFINF0;
+    else
+        window = new TfrmZIZI_GDZCMX_INFO00;
+    if (!window)
+        return nullptr;
+    window->Label1->setText(request.nameCaption);
+    window->edGDZCMC->setText(request.name);
+    window->edFromRQ->setText(request.fromDate);
+    window->edFromSJ->setText(request.fromTime);
+    window->edToRQ00->setText(request.toDate);
+    window->edToSJ00->setText(request.toTime);
+    window->qrlbBZ0000->setText(request.columnLabel);
+    // A window that found nothing is discarded here, never shown: no caller holds a freed window.
+    if (!window->ShowDetails(request.conditions)) {
+        delete window;
+        return nullptr;
+    }
+    if (inMain)
+        frmMain->ShowChild(window);
+    else
+        window->show();
+    return window;
 }

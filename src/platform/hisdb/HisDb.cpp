@@ -183,6 +183,7 @@ void HisDb::createDemoDatabase(const QString &dir, const DemoPasswordForms &form
     connection.open(QDir(dir).filePath(defaultDatabaseFileName()));
     createSchema(connection);
     insertDemoRows(connection);
+    UnitOfWork::run([&connection] { HisDbInternal::insertLedgerDemoRows(connection); }, &connection);
     if (forms.isSet())
         insertLoginDemoRows(connection, forms);
     connection.close();

@@ -57,6 +57,9 @@ void insertDemoRows(HisConnection &connection);
 void insertMasterDataDemoRows(HisConnection &connection);
 // The demo's rows for the asset register (part of the demo rows).
 void insertAssetDemoRows(HisConnection &connection);
+// The demo's postings and depreciation months: documents posted through the stand-in procedures
+// at dates of last year (idempotent; uncommitted). Needs the demo rows and the procedures.
+void insertLedgerDemoRows(HisConnection &connection);
 // The demo's reports: the spreadsheet report and the integrated reports (idempotent; uncommitted).
 void insertReportDemoRows(HisConnection &connection);
 // The demo's users, rights and secrets (idempotent; uncommitted).

@@ -108,6 +108,26 @@ CREATE VIEW IF NOT EXISTS vm_SB_BFD000 AS
       LEFT JOIN BM_BMBM00 ks ON ks.BMBH00 = b.SYKSBH
      WHERE b.BFID00 = (SELECT MIN(f.BFID00) FROM SB_BF0000 f WHERE f.BFDH00 = b.BFDH00);
 
+-- Assets that may be scrapped: valid records (not scrapped) that stand on no scrap document yet;
+-- the scrap entry limits them to the scrap department (SSBM00) and, where stores are kept apart,
+-- to the login store.
+CREATE VIEW IF NOT EXISTS vm_SB_BFDA00 AS
+    SELECT d.DAXXID, d.DAH000, d.SBMC00, d.GG0000, d.XH0000, d.RZRQ00, d.DJ0000, d.YZ0000, d.SL0000,
+           d.JLDW00, bm.SBBH00, bm.PYSM00, bm.WBSM00, d.SSBM00, d.CKBH00
+      FROM SB_DA0000 d
+      LEFT JOIN BM_SBBM00 bm ON bm.SBID00 = d.SBID00
+     WHERE COALESCE(d.SFYX00, 'Y') = 'Y' AND d.BFRQ00 IS NULL
+       AND NOT EXISTS (SELECT 1 FROM SB_BF0000 b WHERE b.DAXXID = d.DAXXID);
+
+-- Assets that may be transferred: valid records in use that stand on no open transfer document.
+CREATE VIEW IF NOT EXISTS vw_SB_DBDA00 AS
+    SELECT d.DAXXID, d.DAH000, d.SBMC00, d.GG0000, d.XH0000, d.SL0000, d.JLDW00, d.DJ0000, d.RZRQ00,
+           d.BGR000, d.SSBM00, d.CFDD00, d.CKBH00, bm.PYSM00, bm.WBSM00
+      FROM SB_DA0000 d
+      LEFT JOIN BM_SBBM00 bm ON bm.SBID00 = d.SBID00
+     WHERE COALESCE(d.SFYX00, 'Y') = 'Y' AND d.BFRQ00 IS NULL AND d.SSBM00 IS NOT NULL
+       AND NOT EXISTS (SELECT 1 FROM SB_DB0000 t WHERE t.DAXXID = d.DAXXID AND t.DBDBZ0 = '1');
+
 -- Scrap rows with their assets.
 CREATE VIEW IF NOT EXISTS vm_SB_BFMX00 AS
     SELECT b.*, ks.BMMC00 AS SYKSMC, a.DAH000, a.SBMC00, a.SBGG00, a.SBXH00, a.SBDW00, a.SBDJ00,

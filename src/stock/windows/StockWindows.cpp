@@ -1,5 +1,6 @@
 #include "StockWindows.h"
 
+#include "UnitSB_BFDSR.h"
 #include "UnitSB_CGDDY.h"
 #include "UnitSB_CGJHSQ.h"
 #include "UnitSB_CKDCX.h"
@@ -36,4 +37,5 @@ void RegisterStockWindows(WindowRegistry &registry)
     registry.registerClass<TfrmSB_RKHZMXCX>(QStringLiteral("TfrmSB_RKHZMXCX"));
     registry.registerClass<TfrmSB_CKHZMXCX>(QStringLiteral("TfrmSB_CKHZMXCX"));
     registry.registerClass<TfrmSB_DYFKTZ>(QStringLiteral("TfrmSB_DYFKTZ"));
+    registry.registerClass<TfrmSB_BFDSR>(QStringLiteral("TfrmSB_BFDSR"));
 }
