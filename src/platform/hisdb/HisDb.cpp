@@ -173,6 +173,11 @@ void HisDb::insertDemoRows(HisConnection &connection)
         &connection);
 }
 
+void HisDb::insertLedgerDemoRows(HisConnection &connection)
+{
+    UnitOfWork::run([&connection] { HisDbInternal::insertLedgerDemoRows(connection); }, &connection);
+}
+
 void HisDb::createDemoDatabase(const QString &dir, const DemoPasswordForms &forms)
 {
     if (!QDir().mkpath(dir))
@@ -183,7 +188,7 @@ void HisDb::createDemoDatabase(const QString &dir, const DemoPasswordForms &form
     connection.open(QDir(dir).filePath(defaultDatabaseFileName()));
     createSchema(connection);
     insertDemoRows(connection);
-    UnitOfWork::run([&connection] { HisDbInternal::insertLedgerDemoRows(connection); }, &connection);
+    insertLedgerDemoRows(connection);
     if (forms.isSet())
         insertLoginDemoRows(connection, forms);
     connection.close();

@@ -39,6 +39,11 @@ struct DemoPasswordForms
 // report and two integrated reports). Idempotent; commits.
 void insertDemoRows(HisConnection &connection);
 
+// The demo's postings over the demo rows: two monitors received and one issued last year through
+// the stand-in procedures, and the months since depreciated up to the month before last (the month
+// just ended is left for the user's run). Idempotent; commits.
+void insertLedgerDemoRows(HisConnection &connection);
+
 // The demo's users, their passwords, departments and module rights, the schema password and the
 // switches of the login. Idempotent; commits.
 void insertLoginDemoRows(HisConnection &connection, const DemoPasswordForms &forms);
