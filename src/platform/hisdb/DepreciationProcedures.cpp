@@ -18,6 +18,9 @@
 #include "StoredProc.h"
 #include "TextUtil.h"
 
+#include <QDate>
+
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -107,8 +110,7 @@ QList<double> wholePercents(const std::vector<Department> &departments)
 
 const char *const kCandidates = R"SQL(
 select d.DAXXID, d.YZ0000, d.YZJL00, d.JCZL00, d.SYNX00, d.LJZJ00, d.XBJE00, d.QTJFJE,
-       d.LJCZZJ, d.LJKJXM, d.LJQTZJ,
-       (select min(z.TQNF00 * 12 + z.TQYF00 - 1) from SB_GDZCZJ z where z.DAXXID = d.DAXXID) FIRSTM
+       d.LJCZZJ, d.LJKJXM, d.LJQTZJ, d.RZRQ00
   from SB_DA0000 d
  where d.SHJSZJ = '1' and d.RZRQ00 < :MONTHSTART
    and (nvl(d.SFYX00, 'Y') = 'Y' or (d.SFYX00 = 'N' and d.BFRQ00 >= :MONTHSTART))
@@ -140,54 +142,76 @@ int depreciateMonth(HisConnection &db, const Month &month, qint64 user, qint64 o
 {
     const QString start = month.firstDay();
     const QString recordCondition = onlyRecord > 0 ? QStringLiteral(" and d.DAXXID = :DAXXID ") : QString();
-    Query records(&db);
-    records.SetSQL(QString::fromUtf8(kCandidates) + recordCondition + QStringLiteral(" order by d.DAXXID"));
-    records.setParam(QStringLiteral("MONTHSTART"), start);
+    QVariantHash params{{QStringLiteral("MONTHSTART"), start}};
     if (onlyRecord > 0)
-        records.setParam(QStringLiteral("DAXXID"), onlyRecord);
-    records.Open();
-    Query departments(&db);
-    departments.SetSQL(QString::fromUtf8(kDepartments) + recordCondition +
-                       QStringLiteral(" order by s.DAXXID, s.SYKSID"));
-    departments.setParam(QStringLiteral("MONTHSTART"), start);
-    if (onlyRecord > 0)
-        departments.setParam(QStringLiteral("DAXXID"), onlyRecord);
-    departments.Open();
+        params.insert(QStringLiteral("DAXXID"), onlyRecord);
+    // Records and their departments are walked side by side in record order, row by row.
+    HisConnection::Reader records(
+        db, QString::fromUtf8(kCandidates) + recordCondition + QStringLiteral(" order by d.DAXXID"), params);
+    HisConnection::Reader departments(
+        db, QString::fromUtf8(kDepartments) + recordCondition + QStringLiteral(" order by s.DAXXID, s.SYKSID"),
+        params);
+    Query counted(&db);
+    counted.SetSQL(QStringLiteral("select count(*) from (") + QString::fromUtf8(kCandidates) + recordCondition +
+                   QStringLiteral(")"));
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        counted.setParam(it.key(), it.value());
+    counted.Open();
+    const int total = counted.value(0, 0).toInt();
 
     const QDateTime now = OracleFunctions::serverNow();
     const QString date = now.toString(QStringLiteral("yyyyMMdd"));
     const QString time = now.toString(QStringLiteral("HH:mm:ss"));
-    const int total = records.RecordCount();
-    std::vector<QVariantHash> rows;
-    rows.reserve(size_t(total) * 2);
-    std::vector<QVariantHash> updates;
-    updates.reserve(size_t(total));
+    // The rows and the records are written as they are computed.
+    HisConnection::Batch rows(db, QString::fromUtf8(kInsertRow),
+                              {QStringLiteral("DAXXID"), QStringLiteral("TQNF00"), QStringLiteral("TQYF00"),
+                               QStringLiteral("TQKS00"), QStringLiteral("TQYZ00"), QStringLiteral("BYZJE0"),
+                               QStringLiteral("LJZJJE"), QStringLiteral("ZJHJZ0"), QStringLiteral("TQR000"),
+                               QStringLiteral("TQRQ00"), QStringLiteral("TQSJ00")},
+                              {qint64(0), 0, 0, qint64(0), 0.0, 0.0, 0.0, 0.0, user, date, time});
+    HisConnection::Batch updates(db, QString::fromUtf8(kUpdateRecord),
+                                 {QStringLiteral("DAXXID"), QStringLiteral("LJZJ00"), QStringLiteral("JZ0000"),
+                                  QStringLiteral("LJCZZJ"), QStringLiteral("LJKJXM"), QStringLiteral("LJQTZJ")},
+                                 {qint64(0), 0.0, 0.0, 0.0, 0.0, 0.0});
 
-    int nextDepartment = 0;
-    const int departmentCount = departments.RecordCount();
-    for (int r = 0; r < total; ++r) {
+    // The month of its life a record is in: read only for a record booked so long ago that this
+    // month could be the last of its life (its first depreciated month comes after its booking).
+    Query first(&db);
+    first.SetSQL(QStringLiteral("select min(TQNF00 * 12 + TQYF00 - 1) from SB_GDZCZJ where DAXXID = :DAXXID"));
+    auto monthOfLife = [&](qint64 id, const QString &booked, double lifeYears) {
+        const QDate day = QDate::fromString(booked.left(8), QStringLiteral("yyyyMMdd"));
+        const int sinceBooking = day.isValid() ? month.serial() - (day.year() * 12 + day.month() - 1) : INT_MAX;
+        if (sinceBooking < AssetArithmetic::lifeMonths(lifeYears))
+            return 1; // not at the end of its life, whichever month it began in
+        first.setParam(QStringLiteral("DAXXID"), id);
+        first.Open();
+        const QVariant serial = first.value(0, 0);
+        return serial.isNull() ? 1 : month.serial() - serial.toInt() + 1;
+    };
+
+    bool moreDepartments = departments.next();
+    std::vector<Department> active;
+    for (int r = 0; records.next(); ++r) {
         if ((r & 511) == 0)
             ProcedureProgress::report(r, total);
-        const qint64 id = records.value(r, 0).toLongLong();
-        std::vector<Department> active;
-        while (nextDepartment < departmentCount && departments.value(nextDepartment, 0).toLongLong() < id)
-            ++nextDepartment;
-        while (nextDepartment < departmentCount && departments.value(nextDepartment, 0).toLongLong() == id) {
-            active.push_back({departments.value(nextDepartment, 1).toLongLong(),
-                              departments.value(nextDepartment, 2).toDouble()});
-            ++nextDepartment;
+        const qint64 id = records.integer(0);
+        active.clear();
+        while (moreDepartments && departments.integer(0) < id)
+            moreDepartments = departments.next();
+        while (moreDepartments && departments.integer(0) == id) {
+            active.push_back({departments.integer(1), departments.value(2).toDouble()});
+            moreDepartments = departments.next();
         }
         if (active.empty())
             continue;
 
         AssetArithmetic::DepreciationInput input;
-        input.valueCents = Money::toCents(records.value(r, 1));
-        input.monthlyRate = records.value(r, 2).toDouble();
-        input.residualPercent = records.value(r, 3).toDouble();
-        input.lifeYears = records.value(r, 4).toDouble();
-        input.accumulatedCents = Money::toCents(records.value(r, 5));
-        const QVariant first = records.value(r, 11);
-        input.monthOfLife = first.isNull() ? 1 : month.serial() - first.toInt() + 1;
+        input.valueCents = Money::toCents(records.value(1));
+        input.monthlyRate = records.value(2).toDouble();
+        input.residualPercent = records.value(3).toDouble();
+        input.lifeYears = records.value(4).toDouble();
+        input.accumulatedCents = Money::toCents(records.value(5));
+        input.monthOfLife = monthOfLife(id, records.value(11).toString(), input.lifeYears);
         const qint64 amount = AssetArithmetic::monthlyDepreciationCents(input);
         if (amount <= 0)
             continue;
@@ -199,35 +223,19 @@ int depreciateMonth(HisConnection &db, const Month &month, qint64 user, qint64 o
         const QList<qint64> accumulatedShares = AssetArithmetic::apportionCents(accumulated, percents);
         for (size_t d = 0; d < active.size(); ++d) {
             const int i = int(d);
-            rows.push_back(
-                {{QStringLiteral("DAXXID"), id},
-                 {QStringLiteral("TQNF00"), month.year},
-                 {QStringLiteral("TQYF00"), month.month},
-                 {QStringLiteral("TQKS00"), active[d].number},
-                 {QStringLiteral("TQYZ00"), Money::fromCents(values.at(i))},
-                 {QStringLiteral("BYZJE0"), Money::fromCents(amounts.at(i))},
-                 {QStringLiteral("LJZJJE"), Money::fromCents(accumulatedShares.at(i))},
-                 {QStringLiteral("ZJHJZ0"), Money::fromCents(values.at(i) - accumulatedShares.at(i))},
-                 {QStringLiteral("TQR000"), user},
-                 {QStringLiteral("TQRQ00"), date},
-                 {QStringLiteral("TQSJ00"), time}});
+            rows.run({id, month.year, month.month, active[d].number, Money::fromCents(values.at(i)),
+                      Money::fromCents(amounts.at(i)), Money::fromCents(accumulatedShares.at(i)),
+                      Money::fromCents(values.at(i) - accumulatedShares.at(i)), user, date, time});
         }
-        const FundShares funds = fundShares(amount, input.valueCents, Money::toCents(records.value(r, 6)),
-                                            Money::toCents(records.value(r, 7)));
-        updates.push_back(
-            {{QStringLiteral("DAXXID"), id},
-             {QStringLiteral("LJZJ00"), Money::fromCents(accumulated)},
-             {QStringLiteral("JZ0000"), Money::fromCents(input.valueCents - accumulated)},
-             {QStringLiteral("LJCZZJ"), Money::fromCents(Money::toCents(records.value(r, 8)) + funds.fiscal)},
-             {QStringLiteral("LJKJXM"),
-              Money::fromCents(Money::toCents(records.value(r, 9)) + funds.science)},
-             {QStringLiteral("LJQTZJ"),
-              Money::fromCents(Money::toCents(records.value(r, 10)) + funds.other)}});
+        const FundShares funds = fundShares(amount, input.valueCents, Money::toCents(records.value(6)),
+                                            Money::toCents(records.value(7)));
+        updates.run({id, Money::fromCents(accumulated), Money::fromCents(input.valueCents - accumulated),
+                     Money::fromCents(Money::toCents(records.value(8)) + funds.fiscal),
+                     Money::fromCents(Money::toCents(records.value(9)) + funds.science),
+                     Money::fromCents(Money::toCents(records.value(10)) + funds.other)});
     }
-    db.execBatch(QString::fromUtf8(kInsertRow), rows);
-    db.execBatch(QString::fromUtf8(kUpdateRecord), updates);
     ProcedureProgress::report(total, total);
-    return int(updates.size());
+    return updates.changed();
 }
 
 // SP_SB_DAXX00_KSSBTQ: AD_TQNF00, AD_TQYF00, AD_TQR000 (the operator). Depreciates the month
