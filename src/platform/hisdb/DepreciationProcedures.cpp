@@ -18,8 +18,6 @@
 #include "StoredProc.h"
 #include "TextUtil.h"
 
-#include <QDate>
-
 #include <climits>
 #include <cmath>
 #include <vector>
@@ -136,28 +134,83 @@ update SB_DA0000 set LJZJ00 = :LJZJ00, JZ0000 = :JZ0000, LJCZZJ = :LJCZZJ, LJKJX
  where DAXXID = :DAXXID
 )SQL";
 
+// A record that may depreciate in the month, as read, with its active departments.
+struct Candidate
+{
+    qint64 id = 0;
+    qint64 valueCents = 0;
+    double rate = 0;
+    double residualPercent = 0;
+    double lifeYears = 0;
+    qint64 accumulatedCents = 0;
+    qint64 fiscalFundCents = 0;
+    qint64 scienceFundCents = 0;
+    qint64 fiscalCents = 0; // accumulated depreciation of each fund
+    qint64 scienceCents = 0;
+    qint64 otherCents = 0;
+    int bookedSerial = INT_MIN; // month of booking, INT_MIN when not a date
+    size_t firstDepartment = 0;
+    size_t departments = 0;
+};
+
+// The month of its booking, counted as Month::serial() counts, from "YYYYMMDD...".
+int bookedSerial(const QString &booked)
+{
+    bool yearOk = false;
+    bool monthOk = false;
+    const int year = booked.left(4).toInt(&yearOk);
+    const int month = booked.mid(4, 2).toInt(&monthOk);
+    return yearOk && monthOk && month >= 1 && month <= 12 ? year * 12 + month - 1 : INT_MIN;
+}
+
 // Depreciates the month: every record that depreciates in it (or only the one given), one row per
 // active department, and the record's accumulated values once. Returns the records depreciated.
+// The records and their departments are read first, side by side in record order, and only then
+// written, so that no read is pending on a table while it is changed.
 int depreciateMonth(HisConnection &db, const Month &month, qint64 user, qint64 onlyRecord)
 {
-    const QString start = month.firstDay();
     const QString recordCondition = onlyRecord > 0 ? QStringLiteral(" and d.DAXXID = :DAXXID ") : QString();
-    QVariantHash params{{QStringLiteral("MONTHSTART"), start}};
+    QVariantHash params{{QStringLiteral("MONTHSTART"), month.firstDay()}};
     if (onlyRecord > 0)
         params.insert(QStringLiteral("DAXXID"), onlyRecord);
-    // Records and their departments are walked side by side in record order, row by row.
-    HisConnection::Reader records(
-        db, QString::fromUtf8(kCandidates) + recordCondition + QStringLiteral(" order by d.DAXXID"), params);
-    HisConnection::Reader departments(
-        db, QString::fromUtf8(kDepartments) + recordCondition + QStringLiteral(" order by s.DAXXID, s.SYKSID"),
-        params);
-    Query counted(&db);
-    counted.SetSQL(QStringLiteral("select count(*) from (") + QString::fromUtf8(kCandidates) + recordCondition +
-                   QStringLiteral(")"));
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        counted.setParam(it.key(), it.value());
-    counted.Open();
-    const int total = counted.value(0, 0).toInt();
+    std::vector<Candidate> candidates;
+    std::vector<Department> departments;
+    {
+        HisConnection::Reader records(
+            db, QString::fromUtf8(kCandidates) + recordCondition + QStringLiteral(" order by d.DAXXID"),
+            params);
+        HisConnection::Reader active(db,
+                                     QString::fromUtf8(kDepartments) + recordCondition +
+                                         QStringLiteral(" order by s.DAXXID, s.SYKSID"),
+                                     params);
+        bool moreDepartments = active.next();
+        while (records.next()) {
+            Candidate c;
+            c.id = records.integer(0);
+            c.firstDepartment = departments.size();
+            while (moreDepartments && active.integer(0) < c.id)
+                moreDepartments = active.next();
+            while (moreDepartments && active.integer(0) == c.id) {
+                departments.push_back({active.integer(1), active.value(2).toDouble()});
+                moreDepartments = active.next();
+            }
+            c.departments = departments.size() - c.firstDepartment;
+            if (c.departments == 0)
+                continue;
+            c.valueCents = Money::toCents(records.value(1));
+            c.rate = records.value(2).toDouble();
+            c.residualPercent = records.value(3).toDouble();
+            c.lifeYears = records.value(4).toDouble();
+            c.accumulatedCents = Money::toCents(records.value(5));
+            c.fiscalFundCents = Money::toCents(records.value(6));
+            c.scienceFundCents = Money::toCents(records.value(7));
+            c.fiscalCents = Money::toCents(records.value(8));
+            c.scienceCents = Money::toCents(records.value(9));
+            c.otherCents = Money::toCents(records.value(10));
+            c.bookedSerial = bookedSerial(records.value(11).toString());
+            candidates.push_back(c);
+        }
+    }
 
     const QDateTime now = OracleFunctions::serverNow();
     const QString date = now.toString(QStringLiteral("yyyyMMdd"));
@@ -170,69 +223,62 @@ int depreciateMonth(HisConnection &db, const Month &month, qint64 user, qint64 o
                                QStringLiteral("TQRQ00"), QStringLiteral("TQSJ00")},
                               {qint64(0), 0, 0, qint64(0), 0.0, 0.0, 0.0, 0.0, user, date, time});
     HisConnection::Batch updates(db, QString::fromUtf8(kUpdateRecord),
-                                 {QStringLiteral("DAXXID"), QStringLiteral("LJZJ00"), QStringLiteral("JZ0000"),
-                                  QStringLiteral("LJCZZJ"), QStringLiteral("LJKJXM"), QStringLiteral("LJQTZJ")},
+                                 {QStringLiteral("DAXXID"), QStringLiteral("LJZJ00"),
+                                  QStringLiteral("JZ0000"), QStringLiteral("LJCZZJ"),
+                                  QStringLiteral("LJKJXM"), QStringLiteral("LJQTZJ")},
                                  {qint64(0), 0.0, 0.0, 0.0, 0.0, 0.0});
 
     // The month of its life a record is in: read only for a record booked so long ago that this
     // month could be the last of its life (its first depreciated month comes after its booking).
     Query first(&db);
-    first.SetSQL(QStringLiteral("select min(TQNF00 * 12 + TQYF00 - 1) from SB_GDZCZJ where DAXXID = :DAXXID"));
-    auto monthOfLife = [&](qint64 id, const QString &booked, double lifeYears) {
-        const QDate day = QDate::fromString(booked.left(8), QStringLiteral("yyyyMMdd"));
-        const int sinceBooking = day.isValid() ? month.serial() - (day.year() * 12 + day.month() - 1) : INT_MAX;
-        if (sinceBooking < AssetArithmetic::lifeMonths(lifeYears))
+    first.SetSQL(
+        QStringLiteral("select min(TQNF00 * 12 + TQYF00 - 1) from SB_GDZCZJ where DAXXID = :DAXXID"));
+    auto monthOfLife = [&](const Candidate &c) {
+        const qint64 sinceBooking =
+            c.bookedSerial == INT_MIN ? INT_MAX : qint64(month.serial()) - c.bookedSerial;
+        if (sinceBooking < AssetArithmetic::lifeMonths(c.lifeYears))
             return 1; // not at the end of its life, whichever month it began in
-        first.setParam(QStringLiteral("DAXXID"), id);
+        first.setParam(QStringLiteral("DAXXID"), c.id);
         first.Open();
         const QVariant serial = first.value(0, 0);
         return serial.isNull() ? 1 : month.serial() - serial.toInt() + 1;
     };
 
-    bool moreDepartments = departments.next();
+    const int total = int(candidates.size());
     std::vector<Department> active;
-    for (int r = 0; records.next(); ++r) {
+    for (int r = 0; r < total; ++r) {
         if ((r & 511) == 0)
             ProcedureProgress::report(r, total);
-        const qint64 id = records.integer(0);
-        active.clear();
-        while (moreDepartments && departments.integer(0) < id)
-            moreDepartments = departments.next();
-        while (moreDepartments && departments.integer(0) == id) {
-            active.push_back({departments.integer(1), departments.value(2).toDouble()});
-            moreDepartments = departments.next();
-        }
-        if (active.empty())
-            continue;
-
+        const Candidate &c = candidates[size_t(r)];
         AssetArithmetic::DepreciationInput input;
-        input.valueCents = Money::toCents(records.value(1));
-        input.monthlyRate = records.value(2).toDouble();
-        input.residualPercent = records.value(3).toDouble();
-        input.lifeYears = records.value(4).toDouble();
-        input.accumulatedCents = Money::toCents(records.value(5));
-        input.monthOfLife = monthOfLife(id, records.value(11).toString(), input.lifeYears);
+        input.valueCents = c.valueCents;
+        input.monthlyRate = c.rate;
+        input.residualPercent = c.residualPercent;
+        input.lifeYears = c.lifeYears;
+        input.accumulatedCents = c.accumulatedCents;
+        input.monthOfLife = monthOfLife(c);
         const qint64 amount = AssetArithmetic::monthlyDepreciationCents(input);
         if (amount <= 0)
             continue;
 
         const qint64 accumulated = input.accumulatedCents + amount;
+        active.assign(departments.begin() + qint64(c.firstDepartment),
+                      departments.begin() + qint64(c.firstDepartment + c.departments));
         const QList<double> percents = wholePercents(active);
         const QList<qint64> amounts = AssetArithmetic::apportionCents(amount, percents);
         const QList<qint64> values = AssetArithmetic::apportionCents(input.valueCents, percents);
         const QList<qint64> accumulatedShares = AssetArithmetic::apportionCents(accumulated, percents);
         for (size_t d = 0; d < active.size(); ++d) {
             const int i = int(d);
-            rows.run({id, month.year, month.month, active[d].number, Money::fromCents(values.at(i)),
+            rows.run({c.id, month.year, month.month, active[d].number, Money::fromCents(values.at(i)),
                       Money::fromCents(amounts.at(i)), Money::fromCents(accumulatedShares.at(i)),
                       Money::fromCents(values.at(i) - accumulatedShares.at(i)), user, date, time});
         }
-        const FundShares funds = fundShares(amount, input.valueCents, Money::toCents(records.value(6)),
-                                            Money::toCents(records.value(7)));
-        updates.run({id, Money::fromCents(accumulated), Money::fromCents(input.valueCents - accumulated),
-                     Money::fromCents(Money::toCents(records.value(8)) + funds.fiscal),
-                     Money::fromCents(Money::toCents(records.value(9)) + funds.science),
-                     Money::fromCents(Money::toCents(records.value(10)) + funds.other)});
+        const FundShares funds = fundShares(amount, input.valueCents, c.fiscalFundCents, c.scienceFundCents);
+        updates.run({c.id, Money::fromCents(accumulated), Money::fromCents(input.valueCents - accumulated),
+                     Money::fromCents(c.fiscalCents + funds.fiscal),
+                     Money::fromCents(c.scienceCents + funds.science),
+                     Money::fromCents(c.otherCents + funds.other)});
     }
     ProcedureProgress::report(total, total);
     return updates.changed();
