@@ -130,20 +130,22 @@ void BM_LedgerPages(benchmark::State &state)
     HisConnection &db = year().data.db();
     std::vector<QVariantHash> lines;
     for (int i = 1; i <= 10000; ++i)
-        lines.push_back({{QStringLiteral("CZRQ00"), QStringLiteral("202403%1").arg(i % 28 + 1, 2, 10, QLatin1Char('0'))},
-                         {QStringLiteral("MC0000"), QStringLiteral("采购入库 心电监护仪")},
-                         {QStringLiteral("BZ0000"), QStringLiteral("2024%1").arg(i, 6, 10, QLatin1Char('0'))},
-                         {QStringLiteral("XM0001"), 1},
-                         {QStringLiteral("XM0002"), 1000.5},
-                         {QStringLiteral("XM0005"), i},
-                         {QStringLiteral("XM0006"), 1000.5 * i},
-                         {QStringLiteral("XM0007"), i}});
+        lines.push_back(
+            {{QStringLiteral("CZRQ00"), QStringLiteral("202403%1").arg(i % 28 + 1, 2, 10, QLatin1Char('0'))},
+             {QStringLiteral("MC0000"), QStringLiteral("采购入库 心电监护仪")},
+             {QStringLiteral("BZ0000"), QStringLiteral("2024%1").arg(i, 6, 10, QLatin1Char('0'))},
+             {QStringLiteral("XM0001"), 1},
+             {QStringLiteral("XM0002"), 1000.5},
+             {QStringLiteral("XM0005"), i},
+             {QStringLiteral("XM0006"), 1000.5 * i},
+             {QStringLiteral("XM0007"), i}});
     {
         HisConnection::SessionWrites writes(db);
-        db.execBatch(QStringLiteral("insert into BM_SBTJ00_TEMP (ID0000, CZRQ00, MC0000, BZ0000, XM0001, XM0002, "
-                                    "XM0005, XM0006, XM0007) values (-7, :CZRQ00, :MC0000, :BZ0000, :XM0001, "
-                                    ":XM0002, :XM0005, :XM0006, :XM0007)"),
-                     lines);
+        db.execBatch(
+            QStringLiteral("insert into BM_SBTJ00_TEMP (ID0000, CZRQ00, MC0000, BZ0000, XM0001, XM0002, "
+                           "XM0005, XM0006, XM0007) values (-7, :CZRQ00, :MC0000, :BZ0000, :XM0001, "
+                           ":XM0002, :XM0005, :XM0006, :XM0007)"),
+            lines);
         writes.commit();
     }
     TfrmZIZI_MXZ000_Preview layout;
@@ -165,7 +167,8 @@ void BM_ChangeLinesWindow(benchmark::State &state)
     request.name = QStringLiteral("心内科");
     request.conditions = {QueryCondition::equal(QStringLiteral("DJLX00"), 3),
                           QueryCondition::equal(QStringLiteral("BDKSMC"), QStringLiteral("心内科")),
-                          QueryCondition::between(QStringLiteral("RZRQ00||RZSJ00"), QStringLiteral("2024030108:00:00"),
+                          QueryCondition::between(QStringLiteral("RZRQ00||RZSJ00"),
+                                                  QStringLiteral("2024030108:00:00"),
                                                   QStringLiteral("2024033117:00:00"))};
     int lines = 0;
     for (auto _ : state) {
