@@ -75,7 +75,8 @@ public:
     class Batch
     {
     public:
-        Batch(HisConnection &connection, const QString &sql, const QStringList &names, const QVariantList &sample);
+        Batch(HisConnection &connection, const QString &sql, const QStringList &names,
+              const QVariantList &sample);
         ~Batch();
         Batch(const Batch &) = delete;
         Batch &operator=(const Batch &) = delete;
