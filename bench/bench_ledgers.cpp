@@ -141,6 +141,8 @@ void BM_LedgerPages(benchmark::State &state)
              {QStringLiteral("XM0007"), i}});
     {
         HisConnection::SessionWrites writes(db);
+        // a repetition lays out the same 10,000 lines, not twice as many
+        db.exec(QStringLiteral("delete from BM_SBTJ00_TEMP where ID0000 = -7"));
         db.execBatch(
             QStringLiteral("insert into BM_SBTJ00_TEMP (ID0000, CZRQ00, MC0000, BZ0000, XM0001, XM0002, "
                            "XM0005, XM0006, XM0007) values (-7, :CZRQ00, :MC0000, :BZ0000, :XM0001, "
