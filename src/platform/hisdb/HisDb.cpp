@@ -124,6 +124,7 @@ void HisDb::install()
     HisDbInternal::registerReportProcedures();
     HisDbInternal::registerDepreciationProcedures();
     HisDbInternal::registerLedgerProcedures();
+    HisDbInternal::registerEventProcedures();
     HisConnection::addExtension(QStringLiteral("hisdb"), [](HisConnection &connection) {
         HisDbInternal::registerFunctions(connection.handle());
         HisDbInternal::registerStockFunctions(connection);
@@ -143,6 +144,7 @@ void HisDb::createSchema(HisConnection &connection)
             HisDbInternal::createStockSchema(connection);
             HisDbInternal::createStockTransferSchema(connection);
             HisDbInternal::createLedgerSchema(connection);
+            HisDbInternal::createEventSchema(connection);
         },
         &connection);
 }

@@ -1,0 +1,352 @@
+// The event windows of an asset record one at a time: the printed card, the use rows, the
+// suspensions with the use state they drive, the quality grade and the depreciation method; the
+// stand-in procedures behind them with their refusals.
+#include "AssetCardRules.h"
+#include "DataGrid.h"
+#include "EventFixture.h"
+#include "MessageDialogs.h"
+#include "PdfTools.h"
+#include "Query.h"
+#include "ReportRenderer.h"
+#include "StoredProc.h"
+#include "UnitOfWork.h"
+#include "UnitZIZI_DAKP00_PRINT0.h"
+#include "UnitZIZI_DAXX00_SYQK00.h"
+#include "UnitZIZI_DAXX00_TYQK00.h"
+#include "UnitZIZI_DAXX00_ZLDJTZ.h"
+#include "UseRules.h"
+#include "ValueChangeRules.h"
+#include "WindowDriver.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// Calls a procedure in a unit of work; returns its user message ("" when accepted and committed).
+QString call(const QString &name, const QVariantHash &params)
+{
+    UnitOfWork unit;
+    StoredProc proc;
+    proc.setStoredProcName(name);
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        proc.setParam(it.key(), it.value());
+    proc.ExecProc();
+    const QString message = proc.param(QStringLiteral("AS_YHMSG0")).toString();
+    if (message.isEmpty())
+        unit.commit();
+    return message;
+}
+
+QVariantHash period(qint64 record, qint64 id, const QString &op, const QString &start, const QString &end)
+{
+    return {{QStringLiteral("AD_TYID00"), id},         {QStringLiteral("AD_DAXXID"), record},
+            {QStringLiteral("AD_SYKS00"), kWard},      {QStringLiteral("AS_TYKSRQ"), start},
+            {QStringLiteral("AS_TYKSSJ"), "08:00:00"}, {QStringLiteral("AS_TYJSRQ"), end},
+            {QStringLiteral("AS_TYJSSJ"), "18:00:00"}, {QStringLiteral("AS_TYYY00"), QStringLiteral("检修")},
+            {QStringLiteral("AD_CZY000"), kKeeper},    {QStringLiteral("AS_CZBZ00"), op}};
+}
+
+QString ymd(int days)
+{
+    return QDate::currentDate().addDays(days).toString(QStringLiteral("yyyyMMdd"));
+}
+
+} // namespace
+
+class TestEventWindows : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cardsPrintOnePageEachWithTheirValues();
+    void useRowsKeepTheirDepartment();
+    void suspensionsDriveTheUseState();
+    void suspensionWindowRestoresAndMarksEndedRows();
+    void gradeAndMethodKeepAHistory();
+    void methodDialogComputesItsRate();
+};
+
+void TestEventWindows::cardsPrintOnePageEachWithTheirValues()
+{
+    EventFixture f;
+    QList<qint64> ids = f.inUse(QStringLiteral("202301"), 3);
+    f.exec(QStringLiteral("update SB_DA0000 set RZRQ00=NULL, BGR000=NULL where DAXXID=:ID"),
+           {{QStringLiteral("ID"), ids.at(1)}});
+    f.commit();
+    Query query;
+    OpenStatement(query, AssetCardRules::cardStatement(kStore, ids));
+    QCOMPARE(query.RecordCount(), 3);
+    // an id list cannot carry SQL
+    QCOMPARE(AssetCardRules::cardStatement(kStore, ids).sql.count(QStringLiteral(":ID")), 3);
+
+    for (bool second : {false, true}) {
+        std::unique_ptr<TfrmZIZI_DAKP00_PRINT0> layout(second ? new TfrmZIZI_DAKP00_PRINT0_QE
+                                                              : new TfrmZIZI_DAKP00_PRINT0);
+        layout->qryGetDAXX00 = &query;
+        layout->QRLabJGCL00 = false;
+        layout->QRShape50 = false;
+        const QHash<QString, QString> values = layout->QRSubDetail1BeforePrint(1);
+        QCOMPARE(values.value(QStringLiteral("RZRQ00")), QStringLiteral("2000年01月01日"));
+        QCOMPARE(values.value(QStringLiteral("QYRQ00")), QStringLiteral("2023年01月15日"));
+        QCOMPARE(values.value(QStringLiteral("BGRXM0")), QString());
+        QCOMPARE(values.value(QStringLiteral("BMMC00")), QStringLiteral("心内科"));
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("cards.pdf"));
+        QString error;
+        QVERIFY2(ReportRenderer::writePdf(layout->Document(), file, &error), qPrintable(error));
+        QCOMPARE(PdfTools::pageCount(file), 3);
+        const QSizeF size = PdfTools::pageSize(file, 1);
+        QCOMPARE(qRound(size.width() / 72 * 25.4), second ? 125 : 180);
+        QCOMPARE(qRound(size.height() / 72 * 25.4), second ? 98 : 104);
+        const QString page2 = PdfTools::text(file, 2);
+        QVERIFY(page2.contains(QStringLiteral("固定资产卡片")));
+        QVERIFY(page2.contains(QStringLiteral("单位:示范医院")));
+        QVERIFY(page2.contains(f.column(ids.at(1), QStringLiteral("DAH000"))));
+        QVERIFY(page2.contains(QStringLiteral("2000年01月01日")));
+    }
+}
+
+void TestEventWindows::useRowsKeepTheirDepartment()
+{
+    EventFixture f;
+    const qint64 record = f.inUse().first();
+    TfrmZIZI_DAXX00_SYQK00 list;
+    list.edSYBMBM->setText(QString::number(kWard));
+    list.edSYBMMC->setText(QStringLiteral("心内科"));
+    list.SetRecord(record);
+    QVERIFY(!list.BtnEdit->isEnabled());
+    {
+        MessageDialogs::Script script;
+        script.handleDialog([](QDialog &dialog) {
+            auto &row = static_cast<TfrmZIZI_DAXX00_SYQK00_EDIT &>(dialog);
+            QCOMPARE(row.windowTitle(), QStringLiteral("资产使用情况处理 -> 添加"));
+            QCOMPARE(row.edTJRQ00->date(), QDate::currentDate());
+            QCOMPARE(row.edBMMC00->text(), QStringLiteral("心内科"));
+            QTest::keyClicks(row.edSYCS00, QStringLiteral("1x2"));
+            QCOMPARE(row.edSYCS00->text(), QStringLiteral("12")); // no letters in a count
+            row.edBZCS00->setText(QStringLiteral("20"));
+            row.edSYSJ00->setText(QStringLiteral("5.5"));
+            row.edBZSJ00->setText(QStringLiteral("8"));
+            QVERIFY(!row.BtnSave->isEnabled());
+            row.edSJXS00->setCurrentText(QStringLiteral("小时"));
+            row.edJFJE00->setText(QStringLiteral("360.5"));
+            QVERIFY(row.BtnSave->isEnabled());
+            QTest::mouseClick(row.BtnSave, Qt::LeftButton);
+        });
+        QTest::mouseClick(list.BtnAdd, Qt::LeftButton);
+    }
+    QCOMPARE(list.DBGridEh1->rowCount(), 1);
+    QCOMPARE(f.rows(QStringLiteral("select SYKS00||':'||SYCS00||':'||JFJE00||':'||CLXHJE from SB_SY0000")),
+             QStringList{QStringLiteral("301:12:360.5:0")});
+
+    // the record moved to another department: its old row stays filed under the ward
+    list.edSYBMBM->setText(QString::number(kOffice));
+    list.edSYBMMC->setText(QStringLiteral("办公室"));
+    {
+        MessageDialogs::Script script;
+        script.handleDialog([](QDialog &dialog) {
+            auto &row = static_cast<TfrmZIZI_DAXX00_SYQK00_EDIT &>(dialog);
+            QCOMPARE(row.edBMMC00->text(), QStringLiteral("心内科"));
+            row.edSYCS00->setText(QStringLiteral("14"));
+            QTest::mouseClick(row.BtnSave, Qt::LeftButton);
+        });
+        QTest::mouseClick(list.BtnEdit, Qt::LeftButton);
+    }
+    QCOMPARE(f.rows(QStringLiteral("select SYKS00||':'||SYCS00 from SB_SY0000")),
+             QStringList{QStringLiteral("301:14")});
+    {
+        MessageDialogs::Script script;
+        script.handleDialog([](QDialog &dialog) {
+            auto &row = static_cast<TfrmZIZI_DAXX00_SYQK00_EDIT &>(dialog);
+            QVERIFY(row.edSYCS00->isReadOnly());
+            QVERIFY(!row.edTJRQ00->isEnabled());
+            QTest::mouseClick(row.BtnSave, Qt::LeftButton);
+        });
+        QTest::mouseClick(list.BtnDelete, Qt::LeftButton);
+    }
+    QCOMPARE(list.DBGridEh1->rowCount(), 0);
+    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_SY0000")), 0);
+
+    // refusals of the procedure: a row of another record, an unknown operation
+    QCOMPARE(
+        call(QStringLiteral("SP_SB_DAXX00_SYREG0"), {{QStringLiteral("AD_SYID00"), 99},
+                                                     {QStringLiteral("AD_DAXXID"), record},
+                                                     {QStringLiteral("AS_CZBZ00"), QStringLiteral("3")}}),
+        QStringLiteral("该使用记录不存在或已被删除！"));
+    QCOMPARE(
+        call(QStringLiteral("SP_SB_DAXX00_SYREG0"),
+             {{QStringLiteral("AD_DAXXID"), record}, {QStringLiteral("AS_CZBZ00"), QStringLiteral("4")}}),
+        QStringLiteral("操作类型不正确：4"));
+}
+
+void TestEventWindows::suspensionsDriveTheUseState()
+{
+    EventFixture f;
+    const QList<qint64> ids = f.inUse();
+    const qint64 record = ids.first();
+    const QString proc = QStringLiteral("SP_SB_DAXX00_TYQK00");
+    const QString today = ymd(0);
+    auto state = [record] {
+        return SuspensionRules::refreshState(record,
+                                             QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
+    };
+
+    // a period starting tomorrow leaves the record in use
+    QCOMPARE(call(proc, period(record, 0, QStringLiteral("1"), ymd(1), ymd(3))), QString());
+    QCOMPARE(state(), QStringLiteral("2"));
+    // two overlapping periods: suspended until both have ended
+    QCOMPARE(call(proc, period(record, 0, QStringLiteral("1"), ymd(-2), ymd(5))), QString());
+    QCOMPARE(call(proc, period(record, 0, QStringLiteral("1"), ymd(-1), ymd(8))), QString());
+    QCOMPARE(state(), QStringLiteral("3"));
+    const QStringList periods =
+        f.rows(QStringLiteral("select TYID00 from SB_TY0000 where TYKSRQ<=:T order by TYID00"),
+               {{QStringLiteral("T"), today}});
+    QCOMPARE(periods.size(), 2);
+    // ended today (whatever the hour): ended by the next refresh
+    QCOMPARE(call(proc, period(record, periods.at(0).toLongLong(), QStringLiteral("2"), ymd(-2), today)),
+             QString());
+    QCOMPARE(state(), QStringLiteral("3"));
+    QCOMPARE(call(proc, period(record, periods.at(1).toLongLong(), QStringLiteral("2"), ymd(-1), today)),
+             QString());
+    QCOMPARE(state(), QStringLiteral("2"));
+    QCOMPARE(f.rows(QStringLiteral("select TYBZ00 from SB_TY0000 order by TYID00")),
+             (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("2")}));
+    // an ended period is not changed; an end before the start is refused
+    QCOMPARE(call(proc, period(record, periods.at(0).toLongLong(), QStringLiteral("2"), ymd(-2), ymd(9))),
+             QStringLiteral("该停用记录已失效，不能进行修改操作！"));
+    QCOMPARE(call(proc, period(record, 0, QStringLiteral("1"), ymd(2), ymd(1))),
+             QStringLiteral("非法数据,停用的截止日期不能小于停用的开始日期!"));
+
+    // a record not in use is not put in use by a refresh
+    const qint64 idle = ids.at(1);
+    f.exec(QStringLiteral("update SB_DA0000 set SYZT00='1' where DAXXID=:ID"),
+           {{QStringLiteral("ID"), idle}});
+    f.commit();
+    QCOMPARE(call(proc, period(idle, 0, QStringLiteral("1"), ymd(-1), ymd(1))), QString());
+    QCOMPARE(SuspensionRules::refreshState(idle, today), QStringLiteral("1"));
+}
+
+void TestEventWindows::suspensionWindowRestoresAndMarksEndedRows()
+{
+    EventFixture f;
+    const qint64 record = f.inUse().first();
+    TfrmZIZI_DAXX00_TYQK00 list;
+    list.edSYBMBM->setText(QString::number(kWard));
+    list.SetRecord(record);
+    {
+        MessageDialogs::Script script;
+        script.handleDialog([](QDialog &dialog) {
+            auto &edit = static_cast<TfrmZIZI_DAXX00_TYQK00_EDIT &>(dialog);
+            QCOMPARE(edit.windowTitle(), QStringLiteral("固定资产停用处理 -> 添加"));
+            QCOMPARE(edit.edTYKSRQ->date(), QDate::currentDate());
+            QCOMPARE(edit.edTYJSRQ->date(), QDate::currentDate().addDays(1));
+            QVERIFY(!edit.BtnSave->isEnabled());
+            edit.edTYYY00->setText(QStringLiteral("待修"));
+            QTest::mouseClick(edit.BtnSave, Qt::LeftButton);
+        });
+        QTest::mouseClick(list.BtnAdd, Qt::LeftButton);
+    }
+    QCOMPARE(f.column(record, QStringLiteral("SYZT00")), QStringLiteral("3"));
+    QCOMPARE(list.DBGridEh1->rowCount(), 1);
+    {
+        MessageDialogs::Script script;
+        script.handleDialog([](QDialog &dialog) {
+            auto &edit = static_cast<TfrmZIZI_DAXX00_TYQK00_EDIT &>(dialog);
+            QCOMPARE(edit.windowTitle(), QStringLiteral("固定资产停用处理 -> 恢复"));
+            QVERIFY(!edit.edTYYY00->isEnabled());
+            QVERIFY(edit.BtnSave->isEnabled()); // the stored reason is enough
+            QTest::mouseClick(edit.BtnSave, Qt::LeftButton);
+        });
+        QTest::mouseClick(list.BtnDelete, Qt::LeftButton);
+    }
+    QCOMPARE(f.column(record, QStringLiteral("SYZT00")), QStringLiteral("2"));
+    QCOMPARE(f.rows(QStringLiteral("select TYBZ00||':'||SYKS00 from SB_TY0000")),
+             QStringList{QStringLiteral("2:301")});
+    // the ended row is red and refuses a restore
+    const QModelIndex cell = list.DBGridEh1->model()->index(0, 0);
+    QCOMPARE(cell.data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    Boxes boxes;
+    boxes.ok();
+    QTest::mouseClick(list.BtnDelete, Qt::LeftButton);
+    QCOMPARE(boxes.lastText(), QStringLiteral("该停用记录已失效，不能进行恢复操作！"));
+    // the exit button returns OK: the hub refreshes after it
+    QTest::mouseClick(list.BtnExit, Qt::LeftButton);
+    QCOMPARE(list.result(), int(QDialog::Accepted));
+}
+
+void TestEventWindows::gradeAndMethodKeepAHistory()
+{
+    EventFixture f;
+    const qint64 record = f.inUse().first();
+    TfrmZIZI_DAXX00_ZLDJTZ grade;
+    grade.edDAID00->setText(QString::number(record));
+    grade.show();
+    QVERIFY(!grade.BtnSave->isEnabled());
+    for (const char *g : {"一级", "二级"}) {
+        grade.edXYZLDJ->setText(QString::fromUtf8(g));
+        QTest::mouseClick(grade.BtnSave, Qt::LeftButton);
+        QCOMPARE(grade.result(), int(QDialog::Accepted));
+    }
+    QCOMPARE(f.column(record, QStringLiteral("ZLDJ00")), QStringLiteral("二级"));
+    QCOMPARE(f.rows(QStringLiteral(
+                 "select coalesce(YZLDJ0,'-')||'>'||XZLDJ0||':'||TZCS00 from SB_ZLDJTZ order by TZID00")),
+             (QStringList{QStringLiteral("->一级:1"), QStringLiteral("一级>二级:2")}));
+
+    // the method's code comes from its name; a name not in the list and a rate of 0 are refused
+    QVariantHash params{{QStringLiteral("AD_DAXXID"), record},
+                        {QStringLiteral("AS_ZJFFMC"), QStringLiteral("工作量法")},
+                        {QStringLiteral("AD_XGZJE0"), 9.5},
+                        {QStringLiteral("AD_CZY000"), kKeeper}};
+    QCOMPARE(call(QStringLiteral("SP_SB_DAXX00_ZJTZCL"), params), QString());
+    QCOMPARE(f.column(record, QStringLiteral("ZJFF00")), QStringLiteral("32"));
+    QCOMPARE(f.column(record, QStringLiteral("YZJL00")), QStringLiteral("0.7917"));
+    QCOMPARE(f.rows(QStringLiteral("select YZJFF0||'>'||XZJFF0 from SB_ZJTZ00")),
+             QStringList{QStringLiteral("31>32")});
+    params.insert(QStringLiteral("AD_XGZJE0"), 0);
+    QCOMPARE(call(QStringLiteral("SP_SB_DAXX00_ZJTZCL"), params),
+             QStringLiteral("年折旧率[0]不正确，不能保存！"));
+    params.insert(QStringLiteral("AS_ZJFFMC"), QStringLiteral("加速法"));
+    params.insert(QStringLiteral("AD_XGZJE0"), 9.5);
+    QCOMPARE(call(QStringLiteral("SP_SB_DAXX00_ZJTZCL"), params),
+             QStringLiteral("折旧方法[加速法]不存在，请重新选择！"));
+}
+
+void TestEventWindows::methodDialogComputesItsRate()
+{
+    EventFixture f;
+    const qint64 record = f.inUse().first();
+    QCOMPARE(*ValueChangeRules::annualRatePercent(10, 5), 9.5);
+    QVERIFY(!ValueChangeRules::annualRatePercent(0, 5));
+    TfrmZIZI_DAXX00_ZHEJIU dialog;
+    dialog.edDAID00->setText(QString::number(record));
+    dialog.edSYNX00->setText(QStringLiteral("10"));
+    dialog.edJCZL00->setText(QStringLiteral("5"));
+    dialog.show();
+    QCOMPARE(dialog.edXZJFF0->currentText(), QStringLiteral("平均年限法"));
+    QCOMPARE(dialog.edXNZJL0->text(), QStringLiteral("9.5")); // computed without leaving the field
+    dialog.edXGYY00->setText(QStringLiteral("改为工作量"));
+    dialog.edXZJFF0->setCurrentText(QStringLiteral("工作量法"));
+    QVERIFY(dialog.BtnSave->isEnabled());
+    QTest::mouseClick(dialog.BtnSave, Qt::LeftButton);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(f.column(record, QStringLiteral("ZJFF00")), QStringLiteral("32"));
+
+    // a life of 0: the warning, no rate, nothing to save
+    TfrmZIZI_DAXX00_ZHEJIU zero;
+    zero.edDAID00->setText(QString::number(record));
+    zero.edSYNX00->setText(QStringLiteral("0"));
+    zero.edXGYY00->setText(QStringLiteral("x"));
+    Boxes boxes;
+    boxes.ok();
+    zero.show();
+    QCOMPARE(boxes.lastText(), QStringLiteral("系统无法计算出月折旧率的值,请核对您所输入的项目是否正确!"));
+    QVERIFY(zero.edXNZJL0->text().isEmpty());
+    QVERIFY(!zero.BtnSave->isEnabled());
+}
+
+QTEST_MAIN(TestEventWindows)
+#include "tst_eventwindows.moc"
