@@ -8,11 +8,13 @@
 #include "PdfTools.h"
 #include "Query.h"
 #include "ReportRenderer.h"
+#include "RepairRules.h"
 #include "StoredProc.h"
 #include "UnitOfWork.h"
 #include "UnitZIZI_DAKP00_PRINT0.h"
 #include "UnitZIZI_DAXX00_SYQK00.h"
 #include "UnitZIZI_DAXX00_TYQK00.h"
+#include "UnitZIZI_DAXX00_WX0000.h"
 #include "UnitZIZI_DAXX00_ZLDJTZ.h"
 #include "UseRules.h"
 #include "ValueChangeRules.h"
@@ -68,6 +70,8 @@ private slots:
     void suspensionWindowRestoresAndMarksEndedRows();
     void gradeAndMethodKeepAHistory();
     void methodDialogComputesItsRate();
+    void repairKeepsExactlyTheGridsParts();
+    void refusedPartLeavesNoRepair();
 };
 
 void TestEventWindows::cardsPrintOnePageEachWithTheirValues()
@@ -346,6 +350,130 @@ void TestEventWindows::methodDialogComputesItsRate()
     QCOMPARE(boxes.lastText(), QStringLiteral("系统无法计算出月折旧率的值,请核对您所输入的项目是否正确!"));
     QVERIFY(zero.edXNZJL0->text().isEmpty());
     QVERIFY(!zero.BtnSave->isEnabled());
+}
+
+namespace {
+
+// Fills the repair dialog's grid with catalogue parts "id:name:quantity:price".
+void fillParts(TfrmZIZI_DAXX00_ZLWX00 &dialog, const QStringList &parts)
+{
+    Query &rows = *dialog.SGrid->query();
+    for (int i = 0; i < parts.size(); ++i) {
+        const QStringList p = parts.at(i).split(QLatin1Char(':'));
+        if (i > 0 || rows.IsEmpty())
+            rows.Append();
+        else
+            rows.First();
+        rows.FieldByName(QStringLiteral("SBID00")).SetValue(p.at(0));
+        rows.FieldByName(QStringLiteral("SBMC00")).SetValue(p.at(1));
+        rows.FieldByName(QStringLiteral("SL0000")).SetValue(p.at(2));
+        rows.FieldByName(QStringLiteral("DJ0000")).SetValue(p.at(3));
+        rows.Post();
+    }
+}
+
+} // namespace
+
+void TestEventWindows::repairKeepsExactlyTheGridsParts()
+{
+    EventFixture f;
+    const qint64 record = f.inUse().first();
+    TfrmZIZI_DAXX00_WX0000 list;
+    list.edSYBMBM->setText(QString::number(kWard));
+    list.SetRecord(record);
+    {
+        MessageDialogs::Script script;
+        script.handleDialog([](QDialog &dialog) {
+            auto &repair = static_cast<TfrmZIZI_DAXX00_ZLWX00 &>(dialog);
+            QCOMPARE(repair.windowTitle(), QStringLiteral("维修信息登记 -> 添加"));
+            repair.edSXYY00->setText(QStringLiteral("黑屏"));
+            repair.edXFQK00->setText(QStringLiteral("换电源"));
+            repair.edWXR000->setText(QStringLiteral("张工"));
+            QVERIFY(repair.BtnSave->isEnabled());
+            fillParts(repair, {QStringLiteral("1002:电源:1:250.5"), QStringLiteral("1002:导线:3:10")});
+            // sent and repaired at the same moment: refused
+            repair.edXFRQ00->setDate(repair.edSXRQ00->date());
+            repair.edXFSJ00->setTime(repair.edSXSJ00->time());
+            QTest::mouseClick(repair.BtnSave, Qt::LeftButton); // refused: the box is answered below
+            QVERIFY(repair.isVisible());
+            repair.edSXRQ00->setDate(repair.edXFRQ00->date().addDays(-1));
+            QTest::mouseClick(repair.BtnSave, Qt::LeftButton);
+        });
+        script.answer(QMessageBox::Ok);
+        QTest::mouseClick(list.BtnAdd, Qt::LeftButton);
+        QCOMPARE(script.messages().last().text, QStringLiteral("修复时间不能小于送修时间,请重新输入！"));
+    }
+    QCOMPARE(list.DBGridEh1->rowCount(), 1);
+    QCOMPARE(list.DBGrid1->rowCount(), 2);
+    QCOMPARE(f.rows(QStringLiteral("select SBMC00||':'||ZJE000 from SB_WXPJ00 order by WXPJID")),
+             (QStringList{QStringLiteral("电源:250.5"), QStringLiteral("导线:30")}));
+    QCOMPARE(f.rows(QStringLiteral("select PJJE00||':'||SYBM00 from SB_WX0000")),
+             QStringList{QStringLiteral("280.5:301")});
+
+    // changed: one part removed with Delete, one added; the grid's parts are what is stored
+    {
+        MessageDialogs::Script script;
+        script.handleDialog([](QDialog &dialog) {
+            auto &repair = static_cast<TfrmZIZI_DAXX00_ZLWX00 &>(dialog);
+            QCOMPARE(repair.Parts().size(), 2);
+            QCOMPARE(repair.edXFQK00->text(), QStringLiteral("换电源"));
+            repair.DeleteGridRow(0);
+            fillParts(repair, {QStringLiteral("1002:导线:3:10"), QStringLiteral("1001:保险丝:2:1.25")});
+            QTest::mouseClick(repair.BtnSave, Qt::LeftButton);
+        });
+        QTest::mouseClick(list.BtnEdit, Qt::LeftButton);
+    }
+    QCOMPARE(f.rows(QStringLiteral("select SBMC00||':'||SL0000 from SB_WXPJ00 order by WXPJID")),
+             (QStringList{QStringLiteral("导线:3"), QStringLiteral("保险丝:2")}));
+    QCOMPARE(f.rows(QStringLiteral("select PJJE00 from SB_WX0000")), QStringList{QStringLiteral("32.5")});
+    {
+        MessageDialogs::Script script;
+        script.handleDialog([](QDialog &dialog) {
+            auto &repair = static_cast<TfrmZIZI_DAXX00_ZLWX00 &>(dialog);
+            QVERIFY(!repair.SGrid->isEnabled());
+            QTest::mouseClick(repair.BtnSave, Qt::LeftButton);
+        });
+        QTest::mouseClick(list.BtnDelete, Qt::LeftButton);
+    }
+    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_WX0000")), 0);
+    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_WXPJ00")), 0);
+
+    // the grid's numbers and its last-row removal
+    RepairRules::Part part;
+    part.catalogueId = QStringLiteral("1");
+    part.quantity = QStringLiteral("1.2.3");
+    QCOMPARE(RepairRules::checkNumbers({part}).message,
+             QStringLiteral("系统要求您所输入的数量是数值,请重新输入!"));
+    part.quantity.clear(); // blank counts as 0
+    part.price = QStringLiteral("x");
+    QCOMPARE(RepairRules::checkNumbers({part}).message,
+             QStringLiteral("系统要求您所输入的单价是数值,请重新输入!"));
+    part.catalogueId.clear(); // a row without a part is not checked
+    QCOMPARE(RepairRules::checkNumbers({part}).index, -1);
+}
+
+void TestEventWindows::refusedPartLeavesNoRepair()
+{
+    EventFixture f;
+    const qint64 record = f.inUse().first();
+    TfrmZIZI_DAXX00_ZLWX00 dialog;
+    dialog.edDAXXID->setText(QString::number(record));
+    dialog.SetMode(QStringLiteral("添加"));
+    dialog.show();
+    dialog.edSXRQ00->setDate(QDate::currentDate().addDays(-1));
+    dialog.edSXYY00->setText(QStringLiteral("异响"));
+    dialog.edXFQK00->setText(QStringLiteral("已修"));
+    dialog.edWXR000->setText(QStringLiteral("李工"));
+    fillParts(dialog,
+              {QStringLiteral("1002:轴承:1:50"), QStringLiteral("1002:螺丝:0:1")}); // the second is refused
+    Boxes boxes;
+    QString caption, detail;
+    boxes.expectErrorDialog(&caption, &detail);
+    QTest::mouseClick(dialog.BtnSave, Qt::LeftButton);
+    QCOMPARE(caption, QStringLiteral("操作失败"));
+    QVERIFY(dialog.BtnSave->isEnabled());
+    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_WX0000")), 0);
+    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_WXPJ00")), 0);
 }
 
 QTEST_MAIN(TestEventWindows)
