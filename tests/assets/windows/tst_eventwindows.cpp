@@ -5,6 +5,7 @@
 #include "DataGrid.h"
 #include "EventFixture.h"
 #include "MessageDialogs.h"
+#include "Money.h"
 #include "PdfTools.h"
 #include "Query.h"
 #include "ReportRenderer.h"
@@ -12,6 +13,7 @@
 #include "StoredProc.h"
 #include "UnitOfWork.h"
 #include "UnitZIZI_DAKP00_PRINT0.h"
+#include "UnitZIZI_DAXX00_ADCL00.h"
 #include "UnitZIZI_DAXX00_SYQK00.h"
 #include "UnitZIZI_DAXX00_TYQK00.h"
 #include "UnitZIZI_DAXX00_WX0000.h"
@@ -24,6 +26,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -72,6 +75,8 @@ private slots:
     void methodDialogComputesItsRate();
     void repairKeepsExactlyTheGridsParts();
     void refusedPartLeavesNoRepair();
+    void catchUpReachesTheNewDepreciableAmount();
+    void valueWindowChecksAndRedepreciates();
 };
 
 void TestEventWindows::cardsPrintOnePageEachWithTheirValues()
@@ -474,6 +479,143 @@ void TestEventWindows::refusedPartLeavesNoRepair()
     QVERIFY(dialog.BtnSave->isEnabled());
     QCOMPARE(f.count(QStringLiteral("select count(*) from SB_WX0000")), 0);
     QCOMPARE(f.count(QStringLiteral("select count(*) from SB_WXPJ00")), 0);
+}
+
+namespace {
+
+// Runs the month's depreciation for the month before (year, month), as the run window does.
+void runMonth(int year, int month)
+{
+    UnitOfWork unit;
+    StoredProc proc;
+    proc.setStoredProcName(QStringLiteral("SP_SB_DAXX00_KSSBTQ"));
+    proc.setParam(QStringLiteral("AD_TQNF00"), year);
+    proc.setParam(QStringLiteral("AD_TQYF00"), month);
+    proc.setParam(QStringLiteral("AD_TQR000"), kKeeper);
+    proc.ExecProc();
+    unit.commit();
+}
+
+} // namespace
+
+void TestEventWindows::catchUpReachesTheNewDepreciableAmount()
+{
+    QCOMPARE(QString::number(*ValueChangeRules::catchUpMonthlyRate(1200000, 5, 300000, 10, 24), 'f', 4),
+             QStringLiteral("0.7292"));
+    QVERIFY(!ValueChangeRules::catchUpMonthlyRate(1200000, 5, 0, 2, 24)); // no months left
+    QVERIFY(!ValueChangeRules::catchUpMonthlyRate(0, 5, 0, 10, 0));
+    const QDate today(2024, 3, 10);
+    QCOMPARE(ValueChangeRules::monthsAlreadyDepreciated(QStringLiteral("202403"), today), 0);
+    QCOMPARE(ValueChangeRules::monthsAlreadyDepreciated(QStringLiteral("202402"), today), 0);
+    QCOMPARE(ValueChangeRules::monthsAlreadyDepreciated(QStringLiteral("20240115"), today), 1);
+    QCOMPARE(ValueChangeRules::monthsAlreadyDepreciated(QStringLiteral("202203"), today), 23);
+    QCOMPARE(ValueChangeRules::monthsAlreadyDepreciated(QString(), today), 0);
+
+    EventFixture f;
+    const QList<qint64> ids = f.inUse(QStringLiteral("202001"), 1);
+    const qint64 record = ids.first();
+    int year = 2020, month = 3; // the first run writes February 2020
+    auto next = [&year, &month] {
+        runMonth(year, month);
+        if (++month > 12) {
+            month = 1;
+            ++year;
+        }
+    };
+    for (int i = 0; i < 24; ++i)
+        next();
+    const qint64 accumulated = Money::toCents(f.column(record, QStringLiteral("LJZJ00")));
+    QCOMPARE(accumulated, 227520); // 24 x 94.80
+    const double rate = *ValueChangeRules::catchUpMonthlyRate(1500000, 5, accumulated, 10, 24);
+    QCOMPARE(call(QStringLiteral("SP_SB_DAXX00_ZCZJTZ"),
+                  {{QStringLiteral("AD_DAXXID"), record},
+                   {QStringLiteral("AS_ZJFSMC"), QStringLiteral("购入")},
+                   {QStringLiteral("AD_XGNX00"), 10},
+                   {QStringLiteral("AD_XYZ000"), 15000},
+                   {QStringLiteral("AD_XYZJL0"), QString::number(rate, 'f', 4)},
+                   {QStringLiteral("AD_CZY000"), kKeeper},
+                   {QStringLiteral("AD_CZZJ00"), 12000},
+                   {QStringLiteral("AD_KJXMZJ"), 2999.99},
+                   {QStringLiteral("AD_QTZJ00"), 0.01}}),
+             QString());
+    QCOMPARE(f.rows(QStringLiteral("select JDLB00||':'||YYZ000||'>'||XYZ000||':'||TZLX00 from SB_ZCZJTZ")),
+             QStringList{QStringLiteral("41:12000>15000:1")});
+    QCOMPARE(f.column(record, QStringLiteral("JZ0000")), QStringLiteral("12724.8"));
+    for (int i = 24; i < 130; ++i) // to the end of the life and past it
+        next();
+    QCOMPARE(f.column(record, QStringLiteral("LJZJ00")), QStringLiteral("14250"));
+    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_GDZCZJ where DAXXID=:ID and BYZJE0>0"),
+                     {{QStringLiteral("ID"), record}}),
+             120);
+
+    // a split that misses the value by a cent, a rate of 0: refused
+    QVariantHash change{
+        {QStringLiteral("AD_DAXXID"), record},   {QStringLiteral("AS_ZJFSMC"), QStringLiteral("购入")},
+        {QStringLiteral("AD_XGNX00"), 12},       {QStringLiteral("AD_XYZ000"), 16000},
+        {QStringLiteral("AD_XYZJL0"), 0.5},      {QStringLiteral("AD_CZY000"), kKeeper},
+        {QStringLiteral("AD_CZZJ00"), 15999.99}, {QStringLiteral("AD_KJXMZJ"), 0},
+        {QStringLiteral("AD_QTZJ00"), 0}};
+    QCOMPARE(call(QStringLiteral("SP_SB_DAXX00_YZBDDZ"), change),
+             QStringLiteral("操作失败! 原因:固定资产的 变动后原值<>其中：财政+科教项目资金+其他资金 !"));
+    change.insert(QStringLiteral("AD_CZZJ00"), 16000);
+    change.insert(QStringLiteral("AD_XYZJL0"), 0);
+    QCOMPARE(call(QStringLiteral("SP_SB_DAXX00_YZBDDZ"), change),
+             QStringLiteral("系统无法计算出月折旧率的值,请核对您所输入的项目是否正确!"));
+    // a re-depreciation removes the rows and starts again
+    change.insert(QStringLiteral("AD_XYZJL0"), 0.66);
+    QCOMPARE(call(QStringLiteral("SP_SB_DAXX00_YZBDDZ"), change), QString());
+    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_GDZCZJ where DAXXID=:ID"),
+                     {{QStringLiteral("ID"), record}}),
+             0);
+    QCOMPARE(f.rows(QStringLiteral(
+                        "select LJZJ00||':'||LJCZZJ||':'||LJKJXM||':'||LJQTZJ||':'||JZ0000||':'||YZJL00 "
+                        "from SB_DA0000 where DAXXID=:ID"),
+                    {{QStringLiteral("ID"), record}}),
+             QStringList{QStringLiteral("0:0:0:0:16000:.66")});
+}
+
+void TestEventWindows::valueWindowChecksAndRedepreciates()
+{
+    EventFixture f;
+    const qint64 record = f.inUse().first();
+    TfrmZIZI_DAXX00_ADCL00 window;
+    window.edDAID00->setText(QString::number(record));
+    window.edJCZL00->setText(QStringLiteral("5"));
+    window.edSYNX00->setText(QStringLiteral("10"));
+    window.edYZ0000->setText(QStringLiteral("12000"));
+    window.SetLJZJJE(0);
+    window.SetYZJYF0(0);
+    window.show();
+    window.edZJLBMC->setCurrentText(QStringLiteral("捐赠"));
+    window.edSYNX01->setText(QStringLiteral("10"));
+    window.edYZ0001->setText(QStringLiteral("12000"));
+    window.edBDYY00->setText(QStringLiteral("升级"));
+    QCOMPARE(window.edXYZJL0->text(), QStringLiteral("0.7917")); // the plain formula
+    window.edXBJE01->setText(QStringLiteral("12000"));
+    window.edQTJFJE1->setText(QStringLiteral("0"));
+    window.edZCJE01->setText(QStringLiteral("0"));
+    Boxes boxes;
+    boxes.ok(2);
+    QTest::mouseClick(window.BtnSave, Qt::LeftButton);
+    QCOMPARE(boxes.shown().at(0).text,
+             QStringLiteral("操作失败! 原因:固定资产的原值没有发生变动,同时,其使用年限也没有发生变动!"));
+    window.edYZ0001->setText(QStringLiteral("13000"));
+    QTest::mouseClick(window.BtnSave, Qt::LeftButton);
+    QCOMPARE(boxes.lastText(),
+             QStringLiteral("操作失败! 原因:固定资产的 变动后原值<>其中：财政+科教项目资金+其他资金 !"));
+    window.edXBJE01->setText(QStringLiteral("13000"));
+    window.RRbtnCT->click();
+    boxes.no(); // the re-depreciation question declined: nothing is sent
+    QTest::mouseClick(window.BtnSave, Qt::LeftButton);
+    QCOMPARE(f.column(record, QStringLiteral("YZ0000")), QStringLiteral("12000"));
+    window.edBZ0000->setText(QStringLiteral("再试"));
+    boxes.yes();
+    boxes.no(); // no print
+    QTest::mouseClick(window.BtnSave, Qt::LeftButton);
+    QCOMPARE(window.result(), int(QDialog::Accepted));
+    QCOMPARE(f.column(record, QStringLiteral("YZ0000")), QStringLiteral("13000"));
+    QCOMPARE(f.rows(QStringLiteral("select TZLX00||':'||JDLB00 from SB_ZCZJTZ")),
+             QStringList{QStringLiteral("2:42")});
 }
 
 QTEST_MAIN(TestEventWindows)
