@@ -8,12 +8,14 @@
 #include "Money.h"
 #include "PdfTools.h"
 #include "Query.h"
+#include "ReportPreviewDialog.h"
 #include "ReportRenderer.h"
 #include "RepairRules.h"
 #include "StoredProc.h"
 #include "UnitOfWork.h"
 #include "UnitZIZI_DAKP00_PRINT0.h"
 #include "UnitZIZI_DAXX00_ADCL00.h"
+#include "UnitZIZI_DAXX00_BAOFEI.h"
 #include "UnitZIZI_DAXX00_SYQK00.h"
 #include "UnitZIZI_DAXX00_TYQK00.h"
 #include "UnitZIZI_DAXX00_WX0000.h"
@@ -77,6 +79,8 @@ private slots:
     void refusedPartLeavesNoRepair();
     void catchUpReachesTheNewDepreciableAmount();
     void valueWindowChecksAndRedepreciates();
+    void disposalRetiresTheRecordOnce();
+    void disposalWindowSavesAndPrintsTheDeclaration();
 };
 
 void TestEventWindows::cardsPrintOnePageEachWithTheirValues()
@@ -616,6 +620,104 @@ void TestEventWindows::valueWindowChecksAndRedepreciates()
     QCOMPARE(f.column(record, QStringLiteral("YZ0000")), QStringLiteral("13000"));
     QCOMPARE(f.rows(QStringLiteral("select TZLX00||':'||JDLB00 from SB_ZCZJTZ")),
              QStringList{QStringLiteral("2:42")});
+}
+
+namespace {
+
+QVariantHash disposal(qint64 record, const QString &number)
+{
+    QVariantHash params{
+        {QStringLiteral("AD_DAXXID"), record},
+        {QStringLiteral("AD_SYKSBH"), kWard},
+        {QStringLiteral("AS_BFDH00"), number},
+        {QStringLiteral("AS_BFFS00"), QStringLiteral("报废")},
+        {QStringLiteral("AS_BFRQ00"), ymd(0)},
+        {QStringLiteral("AS_BFSJ00"), QStringLiteral("10:00:00")},
+        {QStringLiteral("AS_BFQX00"), QStringLiteral("回收站")},
+        {QStringLiteral("AD_CZY000"), kKeeper},
+        {QStringLiteral("AS_CZLY00"), QStringLiteral("无法修复'); drop table SB_DA0000; --")}};
+    return params;
+}
+
+} // namespace
+
+void TestEventWindows::disposalRetiresTheRecordOnce()
+{
+    EventFixture f;
+    const QList<qint64> ids = f.inUse();
+    // two workstations dispose of the same record: the second finds it disposed
+    auto second = f.openSecond();
+    QVariantHash first = disposal(ids.at(0), QStringLiteral("CZ001"));
+    QVariantHash other;
+    const QVariantHash given = disposal(ids.at(0), QStringLiteral("CZ002"));
+    for (auto it = given.cbegin(); it != given.cend(); ++it)
+        other.insert(it.key().toUpper(), it.value());
+    QCOMPARE(call(QStringLiteral("SP_SB_DAXX00_CZCL00"), first), QString());
+    second->startTransaction();
+    ProcedureRegistry::call(QStringLiteral("SP_SB_DAXX00_CZCL00"), *second, other);
+    second->rollback();
+    QCOMPARE(ProcedureRegistry::refusal(other), QStringLiteral("该资产已经处置，不能重复处置！"));
+    QCOMPARE(f.rows(QStringLiteral("select BFDH00||':'||BFDBZ0||':'||BFFS00||':'||CZLY00 from SB_BF0000")),
+             QStringList{QStringLiteral("CZ001:2:报废:无法修复'); drop table SB_DA0000; --")});
+    QCOMPARE(f.rows(QStringLiteral("select SFYX00||':'||BFRQ00 from SB_DA0000 where DAXXID=:ID"),
+                    {{QStringLiteral("ID"), ids.at(0)}}),
+             QStringList{QStringLiteral("N:") + ymd(0)});
+    // a record on a scrap document not yet posted is refused
+    f.exec(QStringLiteral(
+               "insert into SB_BF0000 (BFID00, BFDH00, DAXXID, BFDBZ0) values (900, 'BF9', :ID, '1')"),
+           {{QStringLiteral("ID"), ids.at(1)}});
+    f.commit();
+    QCOMPARE(call(QStringLiteral("SP_SB_DAXX00_CZCL00"), disposal(ids.at(1), QStringLiteral("CZ003"))),
+             QStringLiteral("该资产在未审核的报废单[BF9]上，不能处置！"));
+    QCOMPARE(f.column(ids.at(1), QStringLiteral("SFYX00")), QStringLiteral("Y"));
+}
+
+void TestEventWindows::disposalWindowSavesAndPrintsTheDeclaration()
+{
+    EventFixture f;
+    const qint64 record = f.inUse().first();
+    TfrmZIZI_DAXX00_BAOFEI window;
+    window.edDAID00->setText(QString::number(record));
+    window.edBMBH00->setText(QString::number(kWard));
+    window.edZCMC00->setText(QStringLiteral("心电监护仪"));
+    window.edYZ0000->setText(QStringLiteral("12000"));
+    window.show();
+    QCOMPARE(window.edCZFSMC->currentIndex(), -1);
+    QCOMPARE(window.dates[3]->date(), QDate::currentDate());
+    window.edBFQX00->setText(QStringLiteral("回收站"));
+    window.edJBR000->setText(QStringLiteral("库管员"));
+    window.edBFDH00->setText(QStringLiteral("CZ-01"));
+    QVERIFY(!window.BtnSave->isEnabled());
+    window.edCZFSMC->setCurrentText(QStringLiteral("出售"));
+    QVERIFY(window.BtnSave->isEnabled());
+    window.edHSJE00->setText(QStringLiteral("1.2.3"));
+    window.opinions[0]->setText(QStringLiteral("老化"));
+    Boxes boxes;
+    boxes.yes();
+    boxes.ok();
+    QTest::mouseClick(window.BtnSave, Qt::LeftButton);
+    QCOMPARE(boxes.lastText(), QStringLiteral("非法数据，请重新输入回收余额！"));
+    QCOMPARE(window.edHSJE00->text(), QStringLiteral("0"));
+    QString pdf;
+    QTemporaryDir dir;
+    boxes.yes();
+    boxes.yes(); // print the declaration
+    boxes.script.handleDialog([&pdf, &dir](QDialog &dialog) {
+        auto &preview = static_cast<ReportPreviewDialog &>(dialog);
+        pdf = dir.filePath(QStringLiteral("declaration.pdf"));
+        QVERIFY(preview.savePdf(pdf));
+        preview.reject();
+    });
+    QTest::mouseClick(window.BtnSave, Qt::LeftButton);
+    QCOMPARE(window.result(), int(QDialog::Accepted));
+    QCOMPARE(f.column(record, QStringLiteral("SFYX00")), QStringLiteral("N"));
+    QCOMPARE(f.rows(QStringLiteral("select BFFS00||':'||CZLY00||':'||BFHYE0 from SB_BF0000")),
+             QStringList{QStringLiteral("出售:老化:0")});
+    const QString text = PdfTools::text(pdf);
+    QVERIFY(text.contains(QStringLiteral("医疗机构单位固定资产处置申报表")));
+    QVERIFY(text.contains(QStringLiteral("心电监护仪")));
+    QVERIFY(text.contains(QStringLiteral("老化")));
+    QVERIFY(text.contains(QStringLiteral("注:资产处置方式指调拨")));
 }
 
 QTEST_MAIN(TestEventWindows)
