@@ -160,8 +160,10 @@ TfrmZIZI_DAXX00_ZHCL00::TfrmZIZI_DAXX00_ZHCL00(QWidget *parent)
     place("", edToDate, "edToDate");
     ckShowFJXX = new QCheckBox(QStringLiteral("显示该档案的附件信息(&F)"), this);
     place("", ckShowFJXX, "ckShowFJXX");
-    edFromDate->setEnabled(false);
-    edToDate->setEnabled(false);
+    for (QDateEdit *date : {edFromDate, edToDate}) {
+        date->setDisplayFormat(QStringLiteral("yyyy.MM.dd"));
+        date->setEnabled(false);
+    }
     for (QLineEdit *edit : {edFromYZ, edToYZ00})
         AssetFormKit::acceptNumbers(edit, true);
 
