@@ -12,13 +12,17 @@
 #include "ReportPreviewDialog.h"
 #include "ShellServices.h"
 #include "UnitMain.h"
+#include "UnitZIZI_DAXX00_ADCL00.h"
 #include "UnitZIZI_DAXX00_BAOFEI.h"
 #include "UnitZIZI_DAXX00_SYQK00.h"
 #include "UnitZIZI_DAXX00_TYQK00.h"
 #include "UnitZIZI_DAXX00_WX0000.h"
 #include "UnitZIZI_DAXX00_ZHCL00.h"
 #include "UnitZIZI_DAXX00_ZLDJTZ.h"
+#include "SysUserParams.h"
+#include "UnitOfWork.h"
 #include "UseRules.h"
+#include "ValueChangeRules.h"
 #include "MaintenanceProc.h"
 #include "WindowDriver.h"
 
@@ -108,6 +112,7 @@ private slots:
     void eventsThroughTheHub();
     void cardsAndBarcodesOfTheSelection();
     void filterValuesAreBound();
+    void valueChangeWaitsForLastMonthsDepreciation();
 };
 
 void TestHubRoad::modesListTheirRecords()
@@ -354,6 +359,51 @@ void TestHubRoad::filterValuesAreBound()
     hub->edFromYZ->setText(QStringLiteral("10000"));
     hub->RunQuery();
     QCOMPARE(hub->DBGridEh1->rowCount(), 2);
+}
+
+void TestHubRoad::valueChangeWaitsForLastMonthsDepreciation()
+{
+    HubFixture f;
+    const QString saved = Param_WZ_YYGXH;
+    Param_WZ_YYGXH = QStringLiteral("1");
+    TfrmZIZI_DAXX00_ZHCL00 *hub = f.open("G_ZJZCL");
+    const int card = hub->DBGridEh1->columnIndexByField(QStringLiteral("DAH000"));
+    int inUse = 0;
+    while (hub->DBGridEh1->cellText(inUse, card) != kInUse)
+        ++inUse;
+    hub->DBGridEh1->setCurrentCell(inUse, card);
+    // the demo's record has rows up to the month before last: the month just ended is missing
+    f.ok();
+    QTest::mouseClick(hub->BtnEdit, Qt::LeftButton);
+    QCOMPARE(f.lastText(), QStringLiteral("请先进行固定资产折旧计算！"));
+    {
+        UnitOfWork unit;
+        StoredProc run;
+        run.setStoredProcName(QStringLiteral("SP_SB_DAXX00_KSSBTQ"));
+        run.setParam(QStringLiteral("AD_TQNF00"), QDate::currentDate().year());
+        run.setParam(QStringLiteral("AD_TQYF00"), QDate::currentDate().month());
+        run.setParam(QStringLiteral("AD_TQR000"), kDemoAdmin);
+        run.ExecProc();
+        unit.commit();
+    }
+    // now it opens, with the months since the in-use month less one
+    const QDate inUseMonth =
+        QDate::fromString(f.column(f.value(QStringLiteral("select DAXXID from SB_DA0000 where DAH000=:C"),
+                                           {{QStringLiteral("C"), kInUse}})
+                                       .toLongLong(),
+                                   QStringLiteral("QYRQ00")),
+                          QStringLiteral("yyyyMMdd"));
+    const int expected = ValueChangeRules::monthsAlreadyDepreciated(
+        inUseMonth.toString(QStringLiteral("yyyyMM")), QDate::currentDate());
+    QVERIFY(expected > 0);
+    f.script.handleDialog([](QDialog &dialog) {
+        auto &change = static_cast<TfrmZIZI_DAXX00_ADCL00 &>(dialog);
+        QCOMPARE(change.edYZ0001->text(), QStringLiteral("12000"));
+        QVERIFY(!change.edXBJE00_ZJ->text().isEmpty());
+        change.reject();
+    });
+    QTest::mouseClick(hub->BtnEdit, Qt::LeftButton);
+    Param_WZ_YYGXH = saved;
 }
 
 QTEST_MAIN(TestHubRoad)
