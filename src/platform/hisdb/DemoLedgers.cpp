@@ -160,4 +160,11 @@ void HisDbInternal::insertLedgerDemoRows(HisConnection &connection)
               {QStringLiteral("AD_TQYF00"), passed.month()},
               {QStringLiteral("AD_TQR000"), kKeeper}});
     }
+
+    // The record in use depreciates by the straight-line method and has a quality grade; the one in
+    // store does not (yet).
+    connection.exec(
+        QStringLiteral("UPDATE SB_DA0000 SET ZJFF00 = '31', ZLDJ00 = '一级' WHERE RCKID0 = :RECEIPT AND "
+                       "SSBM00 IS NOT NULL AND ZJFF00 IS NULL"),
+        {{QStringLiteral("RECEIPT"), receipt}});
 }

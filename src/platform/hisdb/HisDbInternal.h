@@ -22,6 +22,7 @@ void createStockSchema(HisConnection &connection);         // subsystems 5 and 6
 void createStockTransferSchema(HisConnection &connection); // subsystem 6: transfers and scrapping
 void createAssetsSchema(HisConnection &connection);        // subsystem 7: the asset record
 void createLedgerSchema(HisConnection &connection);        // subsystem 9: depreciation, ledgers
+void createEventSchema(HisConnection &connection);         // subsystem 8: the events of an asset's life
 
 // A column that a database made by an earlier version of the schema may lack.
 struct AddedColumn
@@ -50,6 +51,7 @@ void registerAssetProcedures();
 void registerReportProcedures();
 void registerDepreciationProcedures();
 void registerLedgerProcedures();
+void registerEventProcedures();
 
 // The demo rows of a fresh database (idempotent; uncommitted).
 void insertDemoRows(HisConnection &connection);
@@ -72,6 +74,11 @@ qint64 newStatisticsRun(HisConnection &connection);
 // Writes the lines under the run id into the connection's own work table, outside the shared
 // transaction (no write lock on the database). Raises DbError.
 void writeStatisticsLines(HisConnection &connection, qint64 runId, const std::vector<WorkLine> &lines);
+
+// Takes a record out of the register on the date (BFRQ00 set, SFYX00 'N'): the disposal and the
+// scrap posting both end a record's life through it. False when the record is not in the register
+// or was retired already (nothing is changed then).
+bool retireAssetRecord(HisConnection &connection, qint64 record, const QString &date);
 
 // SP_SB_GETLSH: the next document number of a number key and store, "YYYY" + six digits.
 QString nextDocumentNumber(HisConnection &connection, const QString &key, qint64 store);
