@@ -47,9 +47,15 @@ public:
     QList<LayoutColumn> Columns;
     QList<LayoutItem> FooterItems;
     QString AmountField = QStringLiteral("ZJE000"); // added to the total
-    bool TotalMainLinesOnly = true;                 // only rows whose ZFBZ00 is "1" add to it
-    bool FillerRows = true;                         // false: one row per line and no total row
-    bool TitleFirstPageOnly = false;                // the header band prints on the first page only
+    // Several columns summed on the total row, each under its own column; empty: AmountField alone.
+    QStringList SumFields;
+    bool TotalMainLinesOnly = true;                   // only rows whose main flag is "1" add to it
+    QString MainFlagField = QStringLiteral("ZFBZ00"); // the main flag of a line
+    // The total row always prints: lines that fill the last page exactly get a further page of
+    // filler rows ending with it (and no lines give one such page).
+    bool TotalAlwaysPrinted = false;
+    bool FillerRows = true;          // false: one row per line and no total row
+    bool TitleFirstPageOnly = false; // the header band prints on the first page only
     bool HasSummary = false;
     bool SummaryShowsCategories = false; // qrlbHZLBJE
     bool SummaryShowsWords = false;      // QRdxhjje: the total in capital words
@@ -91,8 +97,10 @@ private:
     {
         QHash<QString, QString> texts;
         bool main = true;
-        double amount = 0;
+        QList<double> amounts; // of the summed fields, in order
+        bool blank = false;    // a line that only moves the total row onto a page of its own
     };
+    QStringList summedFields() const;
     QHash<QString, QString> m_header;
     QList<Line> m_lines;
 
@@ -111,3 +119,7 @@ StockDocLayout TFrmSB_TKDDY();
 StockDocLayout TFrmSB_WDDDY();
 StockDocLayout TFrmSB_DBDDY();
 StockDocLayout TFrmSB_BFDDY(const QString &variant);
+// The stocktake's profit-and-loss sheet: labels QRLabKS (department), QRLabRQ and QRLabSJ (date and
+// time), QRLabDYRQ (print date); the four amounts of main lines summed on the total row, which
+// always prints.
+StockDocLayout TfrmSB_PDYKBDY();

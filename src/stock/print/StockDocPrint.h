@@ -20,6 +20,10 @@ void PrintExternalTransferDoc(const QString &id, int mode); // mode: accepted, n
 void PrintReturnToStockDoc(const QString &id);
 void PrintTransferDoc(const QString &number, int mode); // mode: 0 preview, 1 designer
 void PrintScrapDoc(const QString &number, bool financeSignature);
+// The profit-and-loss sheet of a stocktake: its department ("全院" when empty), the date and time
+// texts of its header, on the design page or the user's page of statistics prints.
+void PrintStocktakeSheet(qint64 id, const QString &department, const QString &dateText,
+                         const QString &timeText, bool userPage);
 
 // Renders the master rows through the print template: the detail statement is opened for each
 // master row. Mode "0" shows the template preview modally; any other mode prints every page at
