@@ -89,6 +89,10 @@ void StockDocLayout::setLines(Query &query)
         line.main = !hasMainFlag || query.FieldByName(MainFlagField).AsString() == QLatin1String("1");
         for (const QString &field : summed)
             line.amounts << (query.FindField(field) ? query.FieldByName(field).AsFloat() : 0.0);
+        if (!GroupField.isEmpty() && query.FindField(GroupField))
+            line.texts.insert(GroupField, query.FieldByName(GroupField).AsString());
+        if (!PageTotalField.isEmpty() && query.FindField(PageTotalField))
+            line.pageAmount = query.FieldByName(PageTotalField).AsFloat();
         m_lines << line;
     }
     if (TotalAlwaysPrinted && m_lines.size() % rowsPerPage() == 0) {
@@ -250,7 +254,12 @@ ReportDocument StockDocLayout::build() const
         for (int i = 0; i < count; ++i) {
             const LayoutItem &item = HeaderItems.at(i);
             const qreal itemWidth = width / count;
-            drawItem(c, item, itemValue(item), i * itemWidth, infoTop, itemWidth, infoHeight, kInfo);
+            QString value = itemValue(item);
+            // the group of the page names itself in its header
+            if (!GroupField.isEmpty() && item.ValueName == GroupLabel && c.pageFirstRow() >= 0 &&
+                c.pageFirstRow() < m_lines.size())
+                value = m_lines.at(c.pageFirstRow()).texts.value(GroupField);
+            drawItem(c, item, value, i * itemWidth, infoTop, itemWidth, infoHeight, kInfo);
         }
         const qreal headTop = h - qMin(rowHeight, h * 0.3);
         for (int i = 0; i + 1 < edges.size(); ++i) {
@@ -289,6 +298,8 @@ ReportDocument StockDocLayout::build() const
                     state->totals[i] += line.amounts.value(i);
                 state->total = state->totals.value(0);
             }
+            if (!PageTotalField.isEmpty())
+                c.addToTotal(PageTotalField, line.pageAmount);
         }
         for (int i = 0; i + 1 < edges.size(); ++i) {
             const QRectF cell(edges.at(i), 0, edges.at(i + 1) - edges.at(i), c.height());
@@ -299,6 +310,11 @@ ReportDocument StockDocLayout::build() const
         ++state->counter;
     };
     report.setDetail(int(m_lines.size()), detail);
+    if (!GroupField.isEmpty()) {
+        report.setGroupBreak([this](int row) {
+            return m_lines.at(row).texts.value(GroupField) != m_lines.at(row - 1).texts.value(GroupField);
+        });
+    }
     report.setFillerRows(FillerRows);
     report.setMaxRowsPerPage(FillerRows ? perPage : 0);
 
@@ -322,7 +338,8 @@ ReportDocument StockDocLayout::build() const
         int lines = 1;
         for (const LayoutItem &item : FooterItems)
             lines = qMax(lines, item.Line + 1);
-        const qreal lineHeight = qMin<qreal>(c.height() / lines, 60);
+        const int totalLine = PageTotalField.isEmpty() ? -1 : lines;
+        const qreal lineHeight = qMin<qreal>(c.height() / (lines + (totalLine >= 0 ? 1 : 0)), 60);
         for (int line = 0; line < lines; ++line) {
             QList<const LayoutItem *> items;
             for (const LayoutItem &item : FooterItems) {
@@ -337,11 +354,21 @@ ReportDocument StockDocLayout::build() const
                 drawItem(c, item, itemValue(item), x, line * lineHeight, itemWidth, lineHeight, kFooter);
             }
         }
-        c.addText(QRectF(width - kPageBlockWidth, 0, kPageBlockWidth, lineHeight),
-                  QStringLiteral("第 %1 页  共 %2 页")
-                      .arg(c.pageNumber())
-                      .arg(Labels.value(QStringLiteral("QRLabCount"))),
+        const QString page = PageCountShown ? QStringLiteral("第 %1 页  共 %2 页")
+                                                  .arg(c.pageNumber())
+                                                  .arg(Labels.value(QStringLiteral("QRLabCount")))
+                                            : QStringLiteral("第 %1 页").arg(c.pageNumber());
+        c.addText(QRectF(width - kPageBlockWidth, 0, kPageBlockWidth, lineHeight), page,
                   style(9.5, false, Qt::AlignRight | Qt::AlignVCenter));
+        if (totalLine >= 0) {
+            // the page's total and the grand total on a line of their own below the footer items
+            const qreal half = (width - kPageBlockWidth) / 2;
+            c.addText(QRectF(0, totalLine * lineHeight, half, lineHeight),
+                      PageTotalCaption + Field::valueText(Money::round(c.pageTotal(PageTotalField))),
+                      kFooter);
+            c.addText(QRectF(half, totalLine * lineHeight, half, lineHeight),
+                      GrandTotalCaption + Labels.value(QStringLiteral("QRLabZJ")), kFooter);
+        }
     };
     report.setPageFooter(footer);
 
@@ -631,5 +658,91 @@ StockDocLayout TfrmSB_PDYKBDY()
     layout.HeaderHeight = 130;
     layout.DetailHeight = 27;
     layout.FooterHeight = 31;
+    return layout;
+}
+
+namespace {
+
+// The counting sheets' signature line: with allSignatures the seven captions, else the first three
+// and the print date moved left to fill the line.
+QList<LayoutItem> countingFooter(bool allSignatures)
+{
+    QList<LayoutItem> items{
+        headerItem(QString(), QStringLiteral("打印日期："), QStringLiteral("QRLabDYRQ"), QString())};
+    QStringList captions{QStringLiteral("主管："), QStringLiteral("仓管："), QStringLiteral("盘点人：")};
+    if (allSignatures)
+        captions << QStringLiteral("监盘人：") << QStringLiteral("科主任：") << QStringLiteral("财务：")
+                 << QStringLiteral("院长：");
+    for (const QString &caption : captions)
+        items << headerItem(QString(), caption, QString(), QString());
+    return items;
+}
+
+StockDocLayout countingLayout(const QString &objectName, bool allSignatures)
+{
+    StockDocLayout layout;
+    layout.ObjectName = objectName;
+    layout.Caption = QStringLiteral("固定资产盘点打印");
+    layout.Title = QStringLiteral("固 定 资 产 盘 点 表");
+    layout.HeaderItems = {
+        headerItem(QString(), QStringLiteral("盘点科室:"), QStringLiteral("QRLabKS"), QString())};
+    layout.Columns = {{QStringLiteral("卡片号"), QStringLiteral("DAH000"), 1.6},
+                      {QStringLiteral("资 产 名 称"), QStringLiteral("SBMC00"), 2.2},
+                      {QStringLiteral("规  格"), QStringLiteral("GG0000"), 1.1},
+                      {QStringLiteral("型 号"), QStringLiteral("XH0000"), 1.1},
+                      {QStringLiteral("单位"), QStringLiteral("JLDW00"), 0.5},
+                      {QStringLiteral("单 价"), QStringLiteral("YZ0000"), 1.1},
+                      {QStringLiteral("账面数"), QStringLiteral("SL0000"), 0.6},
+                      {QStringLiteral("盘点数"), QStringLiteral("SJSL00"), 0.6}};
+    layout.FooterItems = countingFooter(allSignatures);
+    layout.AmountField = QStringLiteral("YZ0000");
+    layout.HeaderHeight = 117;
+    layout.DetailHeight = 27;
+    layout.FooterHeight = 31;
+    return layout;
+}
+
+} // namespace
+
+StockDocLayout TFrmSB_BZPDDY(bool allSignatures)
+{
+    StockDocLayout layout = countingLayout(QStringLiteral("FrmSB_BZPDDY"), allSignatures);
+    layout.TotalAlwaysPrinted = true;
+    return layout;
+}
+
+StockDocLayout TFrmSB_BZPDDYQY(bool allSignatures)
+{
+    StockDocLayout layout = countingLayout(QStringLiteral("FrmSB_BZPDDYQY"), allSignatures);
+    layout.FillerRows = false;
+    layout.GroupField = QStringLiteral("BMMC00");
+    layout.GroupLabel = QStringLiteral("QRLabKS");
+    layout.PageCountShown = false;
+    return layout;
+}
+
+StockDocLayout TFrmSB_HZPDDYQY(bool allSignatures, bool byPostingDate)
+{
+    StockDocLayout layout = countingLayout(QStringLiteral("FrmSB_HZPDDYQY"), allSignatures);
+    layout.Columns = {
+        {QStringLiteral("存放地点"), QStringLiteral("BMMC00"), 1.4},
+        {QStringLiteral("资 产 名 称"), QStringLiteral("SBMC00"), 2.2},
+        {QStringLiteral("规  格"), QStringLiteral("GG0000"), 1.1},
+        {QStringLiteral("型 号"), QStringLiteral("XH0000"), 1.1},
+        {byPostingDate ? QStringLiteral("入帐日期") : QStringLiteral("单 位"), QStringLiteral("JLDW00"), 0.6},
+        {QStringLiteral("单 价"), QStringLiteral("YZ0000"), 1.1},
+        {QStringLiteral("账面数"), QStringLiteral("SL0000"), 0.6},
+        {QStringLiteral("账面金额"), QStringLiteral("JE0000"), 1.2},
+        {QStringLiteral("盘点数"), byPostingDate ? QStringLiteral("RZRQ00") : QStringLiteral("SJSL00"), 0.8}};
+    layout.FillerRows = false;
+    layout.GroupField = QStringLiteral("BMMC00");
+    layout.GroupLabel = QStringLiteral("QRLabKS");
+    layout.PageCountShown = false;
+    layout.PageTotalField = QStringLiteral("HJJE00");
+    layout.PageTotalCaption = QStringLiteral("合计账面金额:");
+    layout.GrandTotalCaption = QStringLiteral("总计：");
+    layout.FooterHeight = 58;
+    for (LayoutItem &item : layout.FooterItems)
+        item.Line = 0;
     return layout;
 }

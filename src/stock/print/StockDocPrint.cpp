@@ -604,3 +604,42 @@ void PrintStocktakeSheet(qint64 id, const QString &department, const QString &da
         showLayoutPreview(layout.prepare());
     });
 }
+
+void PrintCountingSheet(StockDocLayout layout, const BoundStatement &rows, const QString &department,
+                        const QString &grandTotal)
+{
+    guarded("counting sheet", kPrintFault, [&] {
+        Query lines;
+        if (!rows.sql.isEmpty())
+            OpenStatement(lines, rows);
+        else
+            lines.OpenRows({}, {});
+        bool wide = false;
+        bool long_ = false;
+        const int width = Param_SF_USER_PageWidth.trimmed().toInt(&wide);
+        const int length = Param_SF_USER_PageHeigh.trimmed().toInt(&long_);
+        if (wide && width > 0)
+            layout.PageWidth = width;
+        if (long_ && length > 0)
+            layout.PageLength = length;
+        layout.setLines(lines);
+        layout.Labels.insert(QStringLiteral("QRLabYY"), LoginState.HospitalName);
+        layout.Labels.insert(QStringLiteral("QRLabKS"), department);
+        layout.Labels.insert(QStringLiteral("QRLabZJ"), grandTotal);
+        layout.Labels.insert(QStringLiteral("QRLabDYRQ"),
+                             QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+        showLayoutPreview(layout.prepare());
+    });
+}
+
+void PrintCountingSheetFile(const QString &baseName, const BoundStatement &rows, int mode)
+{
+    const QString fileName = baseName + QStringLiteral(".fr3");
+    if (!QFileInfo::exists(QDir::current().absoluteFilePath(fileName))) {
+        ShowInfo(fileName + QStringLiteral("模板文件不存在，请和管理员联系！"));
+        return;
+    }
+    // the designer's place names the file; printing goes through the preview
+    guarded("counting sheet file", kReportFileFault,
+            [&] { printReportFile(fileName, rows, rows, mode == 2 ? 1 : 0); });
+}

@@ -11,6 +11,7 @@
 #include "UnitSB_CKHZMXCX.h"
 #include "UnitSB_DYFKTZ.h"
 #include "UnitSB_KCPD.h"
+#include "UnitSB_PDDY.h"
 #include "UnitSB_PDSH.h"
 #include "UnitSB_RKDCX.h"
 #include "UnitSB_RKDFJ.h"
@@ -42,4 +43,5 @@ void RegisterStockWindows(WindowRegistry &registry)
     registry.registerClass<TfrmSB_BFDSR>(QStringLiteral("TfrmSB_BFDSR"));
     registry.registerClass<TfrmSB_KCPD>(QStringLiteral("TfrmSB_KCPD"));
     registry.registerClass<TfrmSB_PDSH>(QStringLiteral("TfrmSB_PDSH"));
+    registry.registerClass<TfrmSB_PDDY>(QStringLiteral("TfrmSB_PDDY"));
 }

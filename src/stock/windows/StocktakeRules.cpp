@@ -76,6 +76,80 @@ BoundStatement registerLines(const RegisterConditions &conditions)
     return statement;
 }
 
+namespace {
+
+BoundStatement summaryUnion(const RegisterConditions &conditions, bool accessoriesInPageTotal)
+{
+    BoundStatement statement;
+    statement.add(QStringLiteral("select BMMC00,SBMC00,JLDW00,GG0000,XH0000,YZ0000,SL0000,"
+                                 "ROUND(YZ0000*SL0000,2) JE0000,RZRQ00,ROUND(YZ0000*SL0000,2) HJJE00"
+                                 " from vw_SB_DAPD00 where ZFBZ00=1"));
+    addConditions(statement, conditions);
+    statement.add(QStringLiteral(" UNION ALL select BMMC00,SBMC00,JLDW00,GG0000,XH0000,YZ0000,SL0000,"
+                                 "ROUND(YZ0000*SL0000,2) JE0000,RZRQ00,") +
+                  (accessoriesInPageTotal ? QStringLiteral("ROUND(YZ0000*SL0000,2)") : QStringLiteral("0")) +
+                  QStringLiteral(" HJJE00 from vw_SB_DAPD00 where ZFBZ00=2"));
+    addConditions(statement, conditions);
+    return statement;
+}
+
+void bindConditions(BoundStatement &statement, const RegisterConditions &conditions)
+{
+    if (conditions.store.isValid())
+        statement.bind(QStringLiteral("CKBH00"), conditions.store);
+    if (conditions.byDepartment)
+        statement.bind(QStringLiteral("CFDD00"), conditions.department);
+    if (!conditions.category.isEmpty())
+        statement.bind(QStringLiteral("SBLBMC"), conditions.category);
+    if (!conditions.cutOff.isEmpty())
+        statement.bind(QStringLiteral("RZRQ00"), conditions.cutOff);
+}
+
+} // namespace
+
+BoundStatement summaryLines(const RegisterConditions &conditions, bool accessoriesInPageTotal,
+                            bool byPostingDate)
+{
+    const QString date = byPostingDate ? QStringLiteral(",RZRQ00") : QString();
+    BoundStatement statement;
+    statement.add(QStringLiteral("SELECT BMMC00,SBMC00,JLDW00,GG0000,XH0000,YZ0000,SUM(SL0000) SL0000,"
+                                 "SUM(JE0000) JE0000,sum(HJJE00) HJJE00,' ' SJSL00") +
+                  (byPostingDate ? QStringLiteral(",RZRQ00") : QStringLiteral(",' ' RZRQ00")) +
+                  QStringLiteral(" FROM ("));
+    const BoundStatement inner = summaryUnion(conditions, accessoriesInPageTotal);
+    statement.add(inner.sql);
+    statement.add(QStringLiteral(") GROUP BY BMMC00,SBMC00,JLDW00,GG0000,XH0000,YZ0000") + date +
+                  QStringLiteral(" ORDER BY BMMC00,SBMC00") + date);
+    bindConditions(statement, conditions);
+    return statement;
+}
+
+BoundStatement summaryTotal(const RegisterConditions &conditions, bool accessoriesInPageTotal)
+{
+    BoundStatement statement;
+    statement.add(QStringLiteral("SELECT SUM(HJJE00) JE0000 FROM ("));
+    statement.add(summaryUnion(conditions, accessoriesInPageTotal).sql);
+    statement.add(QStringLiteral(")"));
+    bindConditions(statement, conditions);
+    return statement;
+}
+
+BoundStatement summaryFileLines(RegisterConditions conditions)
+{
+    conditions.cutOff.clear();
+    conditions.nameLength = 23;
+    BoundStatement rows = registerLines(conditions);
+    BoundStatement statement;
+    statement.add(
+        QStringLiteral("select SBMC00,BMMC00,RZRQ00,JLDW00,GG0000,XH0000,YZ0000,"
+                       "sum(nvl(SL0000,0)) SL0000,(nvl(YZ0000,0)*sum(nvl(SL0000,0))) ZJE000 from ("));
+    statement.add(rows.sql);
+    statement.add(QStringLiteral(") A group by SBMC00,BMMC00,RZRQ00,JLDW00,GG0000,XH0000,YZ0000"
+                                 " order by RZRQ00,BMMC00,SBMC00"));
+    statement.params = rows.params;
+    return statement;
+}
+
 double bookAmount(const QVariant &unitValue, const QVariant &quantityValue)
 {
     return Money::fromCents(Money::toCents(Money::toCents(unitValue) * quantity(quantityValue) / 100.0));

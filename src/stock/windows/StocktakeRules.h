@@ -41,6 +41,18 @@ struct RegisterConditions
 // CFDD00, BMMC00, RZRQ00, BZ0000, SJSL00 (blank), SHRXM0, YZ00HJ (the card's value; 0 on accessories).
 BoundStatement registerLines(const RegisterConditions &conditions);
 
+// The counting sheets' summary: the register (main and accessory rows) grouped by department, name,
+// unit, spec, model and unit value (and posting date when byPostingDate) with the summed quantity
+// SL0000, amount JE0000 and page amount HJJE00 (accessories only with accessoriesInPageTotal), and
+// a blank SJSL00; by department and name.
+BoundStatement summaryLines(const RegisterConditions &conditions, bool accessoriesInPageTotal,
+                            bool byPostingDate);
+// The grand total of the summary's page amounts, as JE0000.
+BoundStatement summaryTotal(const RegisterConditions &conditions, bool accessoriesInPageTotal);
+// The report file's summary: the union with names cut to 23 characters, grouped by name,
+// department, posting date, unit, spec, model and unit value with SL0000 and ZJE000 (no cut-off).
+BoundStatement summaryFileLines(RegisterConditions conditions);
+
 // --- a counted line ------------------------------------------------------------------------------
 
 // The amounts of one line as the grid shows them; a null QVariant is an empty cell.

@@ -10,6 +10,7 @@
 #include "StockDocLayout.h"
 #include "StocktakeRules.h"
 #include "UnitSB_KCPD.h"
+#include "UnitSB_PDDY.h"
 #include "UnitSB_PDSH.h"
 
 #include <QDateTimeEdit>
@@ -100,6 +101,7 @@ private slots:
     void financeFileAndReview();
     void reviewedMeanwhileByAnotherUser();
     void sheetTotalRowAlwaysPrints();
+    void countingSheets();
 };
 
 void TestStocktake::countedLineArithmetic_data()
@@ -498,6 +500,81 @@ void TestStocktake::sheetTotalRowAlwaysPrints()
     const ReportDocument empty = layout.prepare();
     QCOMPARE(empty.pageCount(), 1);
     QVERIFY(empty.page(0).texts().contains(QStringLiteral("合计：")));
+}
+
+void TestStocktake::countingSheets()
+{
+    Fixture f;
+    auto *window = f.StockWindowFixture::open<TfrmSB_PDDY>(QStringLiteral("frmSB_PDDY"));
+    QVERIFY(window);
+    f.setWindow(window);
+    QCOMPARE(window->windowTitle(), QStringLiteral("盘点打印"));
+    QVERIFY(window->RdBtnKBD->isChecked());
+    QCOMPARE(f.rowCount(), 0);
+    // "特殊打印" does nothing while the grid is empty
+    QTest::mouseClick(window->ToolButton2, Qt::LeftButton);
+    QCOMPARE(f.pending(), 0);
+
+    // 心内科, "标准": the card numbered 1 and its lead under it; the cut-off before the posting
+    f.choose("EditLYKS", kWardRow);
+    QTest::mouseClick(window->RdBtnPDD, Qt::LeftButton);
+    QCOMPARE(f.rowCount(), 2);
+    QCOMPARE(f.cellText(0, "ZFBZ00"), QStringLiteral("主件"));
+    QCOMPARE(f.cellText(1, "SBMC00"), QStringLiteral("★导联线"));
+    QCOMPARE(f.grid()->footerText(f.column("YZ0000")), QStringLiteral("12100.00"));
+    window->edToDate->setDate(StockWindowFixture::today().addDays(-1));
+    QCOMPARE(f.rowCount(), 0);
+    window->edToDate->setDate(StockWindowFixture::today());
+
+    const auto printed = [&f](QPushButton *button) {
+        QStringList texts;
+        int pages = 0;
+        f.yes();
+        f.script.handleDialog([&texts, &pages](QDialog &dialog) {
+            if (auto *preview = qobject_cast<ReportPreviewDialog *>(&dialog)) {
+                pages = preview->document().pageCount();
+                for (int page = 0; page < pages; ++page)
+                    texts << preview->document().page(page).texts();
+            }
+            dialog.reject();
+        });
+        QTest::mouseClick(button, Qt::LeftButton);
+        return std::pair{pages, texts};
+    };
+    // the department's sheet: its lines and the value of the main record on the total row
+    auto [pages, texts] = printed(window->TBtnSave);
+    QCOMPARE(pages, 1);
+    QVERIFY(texts.contains(QStringLiteral("心内科")));
+    QVERIFY(texts.contains(QStringLiteral("★导联线")));
+    QCOMPARE(texts.at(texts.indexOf(QStringLiteral("合计：")) + 1), QStringLiteral("12000"));
+    QVERIFY(!texts.contains(QStringLiteral("院长：")));
+    // "空白": one page of empty rows headed by the department, the total 0
+    QTest::mouseClick(window->RdBtnKBD, Qt::LeftButton);
+    std::tie(pages, texts) = printed(window->TBtnSave);
+    QCOMPARE(pages, 1);
+    QVERIFY(texts.contains(QStringLiteral("心内科")));
+    QVERIFY(!texts.contains(QStringLiteral("★导联线")));
+    QCOMPARE(texts.at(texts.indexOf(QStringLiteral("合计：")) + 1), QStringLiteral("0"));
+    // the whole hospital: a page for each department, headed by it; all seven captions when asked
+    f.systemParam(QStringLiteral("ZIZI_PDDDYSFZJYZDZD"), QStringLiteral("Y"));
+    f.find<TInputEditBDE>("EditLYKS")->clear();
+    QTest::mouseClick(window->RdBtnPDD, Qt::LeftButton);
+    QCOMPARE(f.rowCount(), 4);
+    std::tie(pages, texts) = printed(window->TBtnSave);
+    QCOMPARE(pages, 2);
+    QVERIFY(texts.contains(QStringLiteral("心内科")));
+    QVERIFY(texts.contains(QStringLiteral("设备库房")));
+    QVERIFY(texts.contains(QStringLiteral("院长：")));
+    // the summary: a page for each department with its page total and the grand total
+    QTest::mouseClick(window->RdBtnHZD, Qt::LeftButton);
+    std::tie(pages, texts) = printed(window->TBtnSave);
+    QCOMPARE(pages, 2);
+    QVERIFY(texts.contains(QStringLiteral("合计账面金额:12100")));
+    QVERIFY(texts.contains(QStringLiteral("总计：24200")));
+    // the report file missing
+    f.ok();
+    QTest::mouseClick(window->ToolButton1, Qt::LeftButton);
+    QCOMPARE(f.lastText(), QStringLiteral("固定资产标准盘点打印.fr3模板文件不存在，请和管理员联系！"));
 }
 
 QTEST_MAIN(TestStocktake)
