@@ -213,6 +213,36 @@ CREATE VIEW IF NOT EXISTS vw_SB_DAPD00 AS
       LEFT JOIN BM_YGBM00 qr ON qr.YGBH00 = rk.SHR000
      WHERE COALESCE(d.SFYX00, 'Y') = 'Y' AND d.BFRQ00 IS NULL;
 
+-- A record as the card change reads it: one row with the names behind its codes; JCZL00 is the
+-- residual value as an amount (the record keeps it as a percentage of the asset value).
+CREATE VIEW IF NOT EXISTS vw_SB_DAJBXX AS
+    SELECT d.DAXXID, d.DAH000, d.DABH00, d.SBID00, bm.SBBH00, d.SBMC00, d.GG0000, d.XH0000, d.JLDW00,
+           d.SYNX00, d.SL0000, d.DJ0000, d.AZFY00, d.FJFY00, d.YZ0000,
+           ROUND(COALESCE(d.YZ0000, 0) * COALESCE(d.JCZL00, 0) / 100, 2) AS JCZL00, d.QCZJ00, d.LJZJ00,
+           d.JZ0000, d.YZJL00, d.SHJSZJ, d.XBJE00, d.ZCJE00, d.QTJFJE, d.ZJFF00, zj.MC0000 AS ZJFFMC,
+           d.WHQK00, wh.MC0000 AS WHQKMC, d.JDLB00, jd.MC0000 AS JDLBMC, d.JJYT00, d.CGFS00,
+           cg.MC0000 AS CGFSMC, d.BGR000, bg.ZWXM00 AS BGRXM0, d.RZRQ00, d.QYRQ00, d.CFDD00,
+           cf.BMMC00 AS CFDDMC, d.SSBM00, ss.BMMC00 AS SSBMMC, d.FPH000, d.FPRQ00, d.CCBH00, d.CCRQ00,
+           d.CJID00, d.ZLDJ00, d.GHDWID, gh.CJMC00 AS GHDWMC, d.HTH000, rk.RCKDH0 AS RKDH00, d.SFYX00,
+           d.CKBH00
+      FROM SB_DA0000 d
+      LEFT JOIN BM_SBBM00 bm ON bm.SBID00 = d.SBID00
+      LEFT JOIN VW_SB_ZJFFZD zj ON zj.ID0000 = d.ZJFF00
+      LEFT JOIN VW_SB_WHQKZD wh ON wh.ID0000 = d.WHQK00
+      LEFT JOIN VW_SB_ZDLBZD jd ON jd.ID0000 = d.JDLB00
+      LEFT JOIN VW_SB_CGLBZD cg ON cg.ID0000 = d.CGFS00
+      LEFT JOIN BM_YGBM00 bg ON bg.YGBH00 = d.BGR000
+      LEFT JOIN BM_BMBM00 cf ON cf.BMBH00 = d.CFDD00
+      LEFT JOIN BM_BMBM00 ss ON ss.BMBH00 = d.SSBM00
+      LEFT JOIN BM_CJ0000 gh ON gh.CJID00 = d.GHDWID
+      LEFT JOIN SB_RCK000 rk ON rk.RCKID0 = d.RCKID0;
+
+-- The cards the card change offers: searched by card number, name, invoice number and date.
+CREATE VIEW IF NOT EXISTS vw_SB_DAGHKP AS
+    SELECT DAH000, SBMC00, GG0000, XH0000, YZ0000, DAXXID, FPH000 AS PYSM00, FPRQ00 AS WBSM00, SFYX00,
+           CKBH00
+      FROM SB_DA0000;
+
 -- Stocktake lines as printed and written to the finance file, read by position: quantities and
 -- amounts as text, the gain as a number, the loss as a positive amount in text.
 CREATE VIEW IF NOT EXISTS VW_SB_KCPDMX AS
