@@ -359,8 +359,9 @@ void Tfrm_SBGL_ghkp::FillLists()
 
 void Tfrm_SBGL_ghkp::ClearForm()
 {
+    // the window's own edits and lookups (not the editors inside combos and date fields)
     for (QLineEdit *edit : findChildren<QLineEdit *>()) {
-        if (!edit->objectName().startsWith(QLatin1String("qt_")))
+        if (edit->objectName().startsWith(QLatin1String("ed")))
             edit->clear();
     }
     for (TInputEditBDE *edit : findChildren<TInputEditBDE *>()) {

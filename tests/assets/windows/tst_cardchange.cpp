@@ -81,15 +81,15 @@ void TestCardChange::procedureMakesTheNewRecord()
     QVERIFY2(outcome.changed, qPrintable(outcome.refusal + outcome.detail));
     const qint64 id = outcome.newId;
     // the values passed, the old record's elsewhere (custodian, manufacturer, flag, accumulated)
-    QCOMPARE(f.column(id, QStringLiteral("DAH000")), QStringLiteral("NEW-0001"));
-    QCOMPARE(f.column(id, QStringLiteral("YZ0000")), QStringLiteral("11000"));
-    QCOMPARE(f.column(id, QStringLiteral("SBMC00")), QStringLiteral("心电监护仪"));
-    QCOMPARE(f.column(id, QStringLiteral("BGR000")), QStringLiteral("1011"));
-    QCOMPARE(f.column(id, QStringLiteral("CJID00")), QStringLiteral("1"));
-    QCOMPARE(f.column(id, QStringLiteral("SHJSZJ")), QStringLiteral("1"));
-    QCOMPARE(f.column(id, QStringLiteral("LJZJ00")), QStringLiteral("1200"));
-    QCOMPARE(f.column(id, QStringLiteral("SFYX00")), QStringLiteral("Y"));
-    QCOMPARE(f.column(old, QStringLiteral("SFYX00")), QStringLiteral("G"));
+    QCOMPARE(f.AssetFixture::column(id, QStringLiteral("DAH000")), QStringLiteral("NEW-0001"));
+    QCOMPARE(f.AssetFixture::column(id, QStringLiteral("YZ0000")), QStringLiteral("11000"));
+    QCOMPARE(f.AssetFixture::column(id, QStringLiteral("SBMC00")), QStringLiteral("心电监护仪"));
+    QCOMPARE(f.AssetFixture::column(id, QStringLiteral("BGR000")), QStringLiteral("1011"));
+    QCOMPARE(f.AssetFixture::column(id, QStringLiteral("CJID00")), QStringLiteral("1"));
+    QCOMPARE(f.AssetFixture::column(id, QStringLiteral("SHJSZJ")), QStringLiteral("1"));
+    QCOMPARE(f.AssetFixture::column(id, QStringLiteral("LJZJ00")), QStringLiteral("1200"));
+    QCOMPARE(f.AssetFixture::column(id, QStringLiteral("SFYX00")), QStringLiteral("Y"));
+    QCOMPARE(f.AssetFixture::column(old, QStringLiteral("SFYX00")), QStringLiteral("G"));
     QCOMPARE(f.count(QStringLiteral("select count(*) from SB_DAFJ00 where DAXXID=:ID"),
                      {{QStringLiteral("ID"), id}}),
              1);
@@ -109,7 +109,7 @@ void TestCardChange::refusalsLeaveNothing()
 {
     Fixture f;
     const int before = f.recordCount();
-    const QString usedCard = f.column(f.ids.last(), QStringLiteral("DAH000"));
+    const QString usedCard = f.AssetFixture::column(f.ids.last(), QStringLiteral("DAH000"));
     const struct
     {
         qint64 old;
@@ -127,7 +127,7 @@ void TestCardChange::refusalsLeaveNothing()
         QCOMPARE(f.recordCount(), before);
         QVERIFY(!f.db().inTransaction());
     }
-    QCOMPARE(f.column(f.ids.first(), QStringLiteral("SFYX00")), QStringLiteral("Y"));
+    QCOMPARE(f.AssetFixture::column(f.ids.first(), QStringLiteral("SFYX00")), QStringLiteral("Y"));
 }
 
 void TestCardChange::twoWorkstationsChangeOneCard()
@@ -246,7 +246,7 @@ void TestCardChange::windowRoad()
     window->show();
     QVERIFY(!window->BtnConfirm->isEnabled());
     const qint64 old = f.ids.first();
-    const QString oldCard = f.column(old, QStringLiteral("DAH000"));
+    const QString oldCard = f.AssetFixture::column(old, QStringLiteral("DAH000"));
     f.choose("edGHZCDM", {oldCard, QStringLiteral("心电监护仪"), QStringLiteral("BSM-2301"),
                           QStringLiteral("A型"), QStringLiteral("12000"), QString::number(old)});
     window->PickOldCard();
@@ -284,10 +284,10 @@ void TestCardChange::windowRoad()
         f.value(QStringLiteral("select DAXXID from SB_DA0000 where DAH000=:C"), {{QStringLiteral("C"), card}})
             .toLongLong();
     QVERIFY(id > 0);
-    QCOMPARE(f.column(id, QStringLiteral("SSBM00")), QStringLiteral("301"));
-    QCOMPARE(f.column(id, QStringLiteral("BGR000")), QStringLiteral("1011"));
-    QCOMPARE(f.column(id, QStringLiteral("LJZJ00")), QStringLiteral("1200"));
-    QCOMPARE(f.column(id, QStringLiteral("FPH000")), QStringLiteral("FP-1"));
+    QCOMPARE(f.AssetFixture::column(id, QStringLiteral("SSBM00")), QStringLiteral("301"));
+    QCOMPARE(f.AssetFixture::column(id, QStringLiteral("BGR000")), QStringLiteral("1011"));
+    QCOMPARE(f.AssetFixture::column(id, QStringLiteral("LJZJ00")), QStringLiteral("1200"));
+    QCOMPARE(f.AssetFixture::column(id, QStringLiteral("FPH000")), QStringLiteral("FP-1"));
 }
 
 QTEST_MAIN(TestCardChange)

@@ -6,6 +6,7 @@
 #include "WindowDriver.h"
 
 #include "Gbk.h"
+#include "Money.h"
 #include "ReportPreviewDialog.h"
 #include "StockDocLayout.h"
 #include "StocktakeRules.h"
@@ -14,6 +15,7 @@
 #include "UnitSB_PDSH.h"
 
 #include <QDateTimeEdit>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -51,7 +53,7 @@ struct Fixture : StockWindowFixture, WindowDriver, Boxes
         window->EditLYKSChange();
         window->EditLYKSExit();
     }
-    void count(int row, const char *field, const QVariant &value)
+    void typeCount(int row, const char *field, const QVariant &value)
     {
         grid()->setCurrentCell(row, column(field));
         QVERIFY(setCell(row, field, value));
@@ -71,13 +73,15 @@ struct Fixture : StockWindowFixture, WindowDriver, Boxes
     {
         click("TBtnAdd");
         department(kWardRow);
-        count(0, "SJSL00", 0);
-        const QString chosen = chooseInCell(rowCount() - 1, "SBMC00", "EditZCMC", QStringLiteral("导联线"));
+        typeCount(0, "SJSL00", 0);
+        if (!nextLine())
+            qWarning("no line appended");
+        const QString chosen = chooseInCell(rowCount() - 1, "SBMC00", "EditZCMC", QStringLiteral("02010002"));
         if (!chosen.isEmpty())
             qWarning("%s", qPrintable(chosen));
         const int line = rowCount() - 1;
-        count(line, "SJSL00", 2);
-        count(line, "SJJE00", 800);
+        typeCount(line, "SJSL00", 2);
+        typeCount(line, "SJJE00", 800);
         click("TBtnSave");
         return id();
     }
@@ -268,7 +272,7 @@ void TestStocktake::reviewedStocktakeIsNeitherRewrittenNorDeleted()
     f.exec(QStringLiteral("update SB_KCPD00 set PDBZ00='1' where KCPDID=:ID"), {{QStringLiteral("ID"), id}});
     f.commit();
     f.click("TBtnEdit");
-    f.count(0, "SJSL00", 1);
+    f.typeCount(0, "SJSL00", 1);
     auto second = f.openSecond();
     second->exec(QStringLiteral("update SB_KCPD00 set PDBZ00='2' where KCPDID=:ID"),
                  {{QStringLiteral("ID"), id}});
@@ -287,16 +291,22 @@ void TestStocktake::lineChecks()
     f.click("TBtnAdd");
     f.department(kWardRow);
     QCOMPARE(f.rowCount(), 2);
-    // a trailing line with only its number is dropped; a line without its counted amount stops
+    // a surplus line without its counted amount stops the next line
     QVERIFY(f.nextLine());
-    f.count(f.rowCount() - 1, "PDXH00", QStringLiteral("9"));
-    f.count(1, "SJJE00", QVariant());
+    QCOMPARE(f.chooseInCell(-1, "SBMC00", "EditZCMC", QStringLiteral("02010002")), QString());
+    f.typeCount(2, "SJSL00", 2);
+    f.typeCount(2, "SJJE00", QVariant());
     f.ok();
-    f.click("TBtnSave");
+    QVERIFY(!f.nextLine());
     QCOMPARE(f.lastText(), QStringLiteral("实际金额不能为空!"));
-    QCOMPARE(f.rowCount(), 2);
     QCOMPARE(f.grid()->currentColumn(), f.column("SJJE00"));
-    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_KCPD00")), 0);
+    // a trailing line with only its number is dropped on save
+    f.typeCount(2, "SJJE00", 800);
+    QVERIFY(f.nextLine());
+    f.typeCount(3, "PDXH00", QStringLiteral("9"));
+    f.click("TBtnSave");
+    QCOMPARE(f.window->Mode(), int(StockEntryForm::ModeBrowse));
+    QCOMPARE(f.stored(f.id()).size(), 3);
 }
 
 void TestStocktake::wholeHospitalAndDelete()
@@ -327,8 +337,9 @@ void TestStocktake::wholeHospitalAndDelete()
 void TestStocktake::failedLineApplyLeavesNothing()
 {
     Fixture f;
-    f.exec(QStringLiteral("CREATE TRIGGER stocktake_line_fails BEFORE INSERT ON SB_KCPDMX "
-                          "WHEN NEW.SBMC00 = '★导联线' BEGIN SELECT RAISE(ABORT, 'line refused'); END"));
+    f.db().execScript(
+        QStringLiteral("CREATE TRIGGER stocktake_line_fails BEFORE INSERT ON SB_KCPDMX "
+                       "WHEN NEW.SBMC00 = '★导联线' BEGIN SELECT RAISE(ABORT, 'line refused'); END;"));
     f.commit();
     f.open();
     f.click("TBtnAdd");
@@ -461,7 +472,8 @@ void TestStocktake::reviewedMeanwhileByAnotherUser()
     second->commit();
     f.yes();
     f.ok();
-    QTest::mouseClick(f.review->TBtnAdd, Qt::LeftButton);
+    // straight to the review: a click would first leave the number field, whose refresh drops the row
+    f.review->TBtnAddClick();
     QCOMPARE(f.lastText(), QStringLiteral("该盘点单已被其他用户审核或删除！"));
     QCOMPARE(f.pending(), 0); // no print offered
     QCOMPARE(
@@ -479,10 +491,14 @@ void TestStocktake::sheetTotalRowAlwaysPrints()
     QVector<QVector<QVariant>> rows;
     for (int i = 0; i < perPage; ++i)
         rows.append({QStringLiteral("K%1").arg(i), QStringLiteral("1"), QStringLiteral("10.00"), QVariant(),
-                     QStringLiteral("10.00"), QVariant()});
+                     QStringLiteral("10.00"), QVariant(), QStringLiteral("监护仪"), QString(), QString(),
+                     QString(), 1, 1, QVariant()});
     Query lines;
     lines.OpenRows({QStringLiteral("DAH000"), QStringLiteral("LXBZ00"), QStringLiteral("ZMJE00"),
-                    QStringLiteral("PYJE00"), QStringLiteral("SJJE00"), QStringLiteral("PKJE00")},
+                    QStringLiteral("PYJE00"), QStringLiteral("SJJE00"), QStringLiteral("PKJE00"),
+                    QStringLiteral("SBMC00"), QStringLiteral("GG0000"), QStringLiteral("XH0000"),
+                    QStringLiteral("JLDW00"), QStringLiteral("ZMSL00"), QStringLiteral("SJSL00"),
+                    QStringLiteral("YKSL00")},
                    rows);
     layout.setLines(lines);
     const ReportDocument full = layout.prepare();
