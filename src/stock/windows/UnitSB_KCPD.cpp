@@ -297,7 +297,12 @@ void TfrmSB_KCPD::EditLYKSExit()
         // The grid's lines are replaced; the stored ones go when the stocktake is saved.
         OpenLines(-1);
         FRecomputing = true;
-        Stocktake::appendRegisterRows(*QueryZSB, registerRows, CurrentId());
+        {
+            // the grid takes the whole snapshot at once instead of row by row
+            const QSignalBlocker quiet(QueryZSB);
+            Stocktake::appendRegisterRows(*QueryZSB, registerRows, CurrentId());
+        }
+        DbgEhZSB->setQuery(QueryZSB);
         FRecomputing = false;
         FReplaceStored = true;
         if (QueryZSB->RecordCount() > 0)
