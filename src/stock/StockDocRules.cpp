@@ -125,6 +125,23 @@ StockDoc::DocumentSource StockDoc::documentSource(Kind kind)
         source.headerOnRows = true;
         return source;
     }
+    if (kind == Kind::Stocktake) {
+        // The user's own entered stocktakes, of every department; no store and no finding by number.
+        source.table = QStringLiteral("SB_KCPD00");
+        source.view = QStringLiteral("VW_SB_KCPD00");
+        source.idColumn = QStringLiteral("KCPDID");
+        source.idSequence = QStringLiteral("SQ_SB_KCPD00_KCPDID");
+        source.numberColumn = QStringLiteral("PDDH00");
+        source.dateColumn = QStringLiteral("PDRQ00");
+        source.timeColumn = QStringLiteral("PDSJ00");
+        source.statusColumn = QStringLiteral("PDBZ00");
+        source.openValues = QStringList{StatusOpen};
+        source.openConditions = QStringLiteral(" where PDR000=:LRR000 and PDBZ00='1'");
+        source.order = QStringLiteral("KCPDID");
+        source.lineKey = QStringLiteral("PDMXID");
+        source.findByNumber = false;
+        return source;
+    }
     source.table = QStringLiteral("SB_RCK000");
     source.view = QStringLiteral("vw_SB_RCK000");
     source.idColumn = QStringLiteral("RCKID0");

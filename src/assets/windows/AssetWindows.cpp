@@ -14,6 +14,7 @@
 #include "UnitZIZI_DAXX00_WX0000.h"
 #include "UnitZIZI_DAXX00_ZHCL00.h"
 #include "UnitZIZI_DAXX00_ZLDJTZ.h"
+#include "Unit_SBGL_ghkp.h"
 #include "UnitZIZI_DAXX00_EDIT00.h"
 #include "UnitZIZI_DAXX00_FJGL00.h"
 #include "UnitZIZI_DAXX00_FQFK00.h"
@@ -29,6 +30,7 @@
 void RegisterAssetWindows(WindowRegistry &registry)
 {
     registry.registerClass<TfrmZIZI_DAXX00_EDIT00>(QStringLiteral("TfrmZIZI_DAXX00_EDIT00"));
+    registry.registerClass<Tfrm_SBGL_ghkp>(QStringLiteral("Tfrm_SBGL_ghkp"));
     registry.registerClass<TfrmZIZI_DAXX00_EDIT01>(QStringLiteral("TfrmZIZI_DAXX00_EDIT01"));
     registry.registerClass<TfrmZIZI_DAXX00_KCJDCL>(QStringLiteral("TfrmZIZI_DAXX00_KCJDCL"));
     registry.registerClass<TfrmZIZI_DAXX00_ZHCL00>(QStringLiteral("TfrmZIZI_DAXX00_ZHCL00"));

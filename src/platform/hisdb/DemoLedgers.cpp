@@ -149,6 +149,25 @@ void HisDbInternal::insertLedgerDemoRows(HisConnection &connection)
                              {QStringLiteral("AS_SHKS00"), kStore}};
     call(connection, QStringLiteral("SP_SB_CKDSH"), issueParams);
 
+    // A lead with each monitor, so that the stocktake and the counting sheets show accessory lines.
+    Query records(&connection);
+    records.SetSQL(QStringLiteral("SELECT DAXXID FROM SB_DA0000 WHERE RCKID0 = :RECEIPT ORDER BY DAXXID"));
+    records.setParam(QStringLiteral("RECEIPT"), receipt);
+    records.Open();
+    for (int row = 0; row < records.RecordCount(); ++row) {
+        connection.exec(
+            QStringLiteral(
+                "INSERT INTO SB_DAFJ00 (DAFJID, DAXXID, XLH000, SBID00, SBMC00, GG0000, XH0000, JLDW00, "
+                "SL0000, DJ0000, ZJE000, CZY000, CZRQ00, ZJBZ00) VALUES (:DAFJID, :DAXXID, 1, 1002, "
+                "'导联线', '5导', '', '根', 1, 100, 100, :CZY000, :CZRQ00, '1')"),
+            {{QStringLiteral("DAFJID"), connection.nextVal(QStringLiteral("SQ_SB_DAFJ00_DAFJID"))},
+             {QStringLiteral("DAXXID"), records.value(row, 0)},
+             {QStringLiteral("CZY000"), kKeeper},
+             {QStringLiteral("CZRQ00"), received.toString(QStringLiteral("yyyyMMdd"))}});
+    }
+    connection.exec(QStringLiteral("UPDATE SB_DA0000 SET FJBZ00 = '1' WHERE RCKID0 = :RECEIPT"),
+                    {{QStringLiteral("RECEIPT"), receipt}});
+
     // The months since, up to the month before last: each run is told the month after the one it
     // writes.
     const QDate lastToRun = QDate(today.year(), today.month(), 1).addMonths(-2);
