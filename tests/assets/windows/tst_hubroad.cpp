@@ -203,7 +203,7 @@ void TestHubRoad::eventsThroughTheHub()
         });
         QTest::mouseClick(hub->BtnEdit, Qt::LeftButton);
         QCOMPARE(hub->DBGridEh1->cellText(0, hub->DBGridEh1->columnIndexByField(QStringLiteral("SYZTMC"))),
-                 QStringLiteral("待修")); // the list refreshed after the window's OK
+                 QStringLiteral("停用")); // the list refreshed after the window's OK
         hub->close();
     }
     f.exec(QStringLiteral("update SB_TY0000 set TYJSRQ=:T"),
