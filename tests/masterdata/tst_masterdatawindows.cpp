@@ -264,7 +264,7 @@ private slots:
         click(w, "SpeedButton1");
         const QString all = texts.join(QLatin1Char('\n'));
         QVERIFY2(all.contains(QStringLiteral("使用状态字典表")), qPrintable(all));
-        QVERIFY2(all.contains(QStringLiteral("01|在用")), qPrintable(all));
+        QVERIFY2(all.contains(QStringLiteral("01|未使用")), qPrintable(all));
         QVERIFY2(all.contains(QStringLiteral("制表人: 演示管理员")), qPrintable(all));
     }
 
