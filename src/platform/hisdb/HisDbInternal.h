@@ -78,5 +78,9 @@ QString nextDocumentNumber(HisConnection &connection, const QString &key, qint64
 
 // SP_SB_GetKPH000: the next card number of an asset-name code, the code and four digits.
 QString nextCardNumber(HisConnection &connection, const QString &assetCode);
+// Retires a record on the date ("YYYYMMDD"): scrap date BFRQ00, no longer valid (SFYX00 'N'), its
+// active using-department rows ended. The scrap posting and the disposal of a record use it.
+// Raises DbError when the record is not a valid one.
+void retireRecord(HisConnection &connection, qint64 recordId, const QString &date);
 
 } // namespace HisDbInternal

@@ -11,6 +11,7 @@
 #include "Query.h"
 #include "StockWindowHelpers.h"
 #include "SysLogin.h"
+#include "SysUserParams.h"
 #include "TextUtil.h"
 
 #include <QCalendarWidget>
@@ -30,7 +31,7 @@ QueryDescription describe(const StockDocListForm::Setup &setup)
 {
     const bool entryDate = setup.layout == StockDocListForm::FilterLayout::EntryDate;
     QueryDescription description;
-    description.keyField = QStringLiteral("RCKID0");
+    description.keyField = setup.keyField.isEmpty() ? QStringLiteral("RCKID0") : setup.keyField;
     description.detail = true;
     description.numberLabel = setup.numberLabel;
     if (entryDate) {
@@ -73,9 +74,7 @@ StockDocListForm::StockDocListForm(const Setup &setup, QWidget *parent)
     QueryView *view = View();
     // The statements come from the window: the list for the filter, the lines of the document.
     view->SetStatements([this](const QueryFilter &) { return ListStatement(Filter()); },
-                        [this](const QVariant &key) {
-                            return BoundStatement{DetailSql(), {{QStringLiteral("RCKID0"), key}}};
-                        });
+                        [this](const QVariant &key) { return DetailStatement(key); });
 
     DtpQSRQ = view->DtpQSRQ;
     DtpZZRQ = view->DtpZZRQ;
@@ -94,7 +93,9 @@ StockDocListForm::StockDocListForm(const Setup &setup, QWidget *parent)
     if (!entryDate)
         BtnRefresh = view->AddButton(QStringLiteral("BtnFind"), QStringLiteral("查找(L)"));
     if (entryDate && setup.findButton)
-        BtnFind = view->AddButton(QStringLiteral("BtnFind"), QStringLiteral("查询(L)"));
+        BtnFind = view->AddButton(QStringLiteral("BtnFind"), setup.findCaption.isEmpty()
+                                                                 ? QStringLiteral("查询(L)")
+                                                                 : setup.findCaption);
     if (!setup.actionName.isEmpty())
         BtnAction = view->AddButton(setup.actionName, setup.actionCaption);
     if (entryDate) {
@@ -153,6 +154,19 @@ StockListFilter StockDocListForm::Filter() const
     return filter;
 }
 
+TransferScrapLists::Filter StockDocListForm::NumberedListFilter() const
+{
+    const StockListFilter shown = Filter();
+    TransferScrapLists::Filter filter;
+    filter.store = shown.store;
+    filter.storeRule = Param_SB_KCDWSFFK == QLatin1String("Y");
+    filter.closedPeriod = shown.closedPeriodRule;
+    filter.from = shown.from;
+    filter.to = shown.to;
+    filter.number = shown.number;
+    return filter;
+}
+
 QString StockDocListForm::entryDateConditions(const QString &kindCode, const StockListFilter &filter,
                                               QVariantHash &params)
 {
@@ -202,6 +216,18 @@ BoundStatement StockDocListForm::unstampedList(StockDoc::Kind kind, const StockL
 QString StockDocListForm::DetailSql() const
 {
     return QStringLiteral("select * from vw_SB_RCKJFJ where RCKID0=:RCKID0 order by RCMXID,ZFBZ00");
+}
+
+BoundStatement StockDocListForm::DetailStatement(const QVariant &key) const
+{
+    const QString name = m_setup.keyField.isEmpty() ? QStringLiteral("RCKID0") : m_setup.keyField;
+    return BoundStatement{DetailSql(), {{name, key}}};
+}
+
+QString StockDocListForm::CurrentKey() const
+{
+    const QVariant key = View()->CurrentKey();
+    return key.isNull() ? QString() : key.toString();
 }
 
 QString StockDocListForm::LinesThroughLineTableSql()
@@ -281,7 +307,7 @@ void StockDocListForm::RefreshList()
 
 void StockDocListForm::currentRowChanged()
 {
-    m_currentId = View()->CurrentKey().toLongLong();
+    m_currentId = m_setup.keyField.isEmpty() ? View()->CurrentKey().toLongLong() : 0;
     RowMoved();
 }
 
@@ -530,4 +556,61 @@ QList<GridColumn> CancelLineColumns(bool receipt)
     if (receipt)
         columns << receivedAssetColumns();
     return columns;
+}
+
+QList<GridColumn> TransferDocumentColumns()
+{
+    return {ListColumn(QStringLiteral("DBDH00"), QStringLiteral("调拨单号"), 100),
+            ListColumn(QStringLiteral("YKSMC0"), QStringLiteral("调出科室")),
+            ListColumn(QStringLiteral("XKSMC0"), QStringLiteral("调入科室")),
+            ListColumn(QStringLiteral("DBYY00"), QStringLiteral("调拨原因"), 120),
+            ListColumn(QStringLiteral("LRRXM0"), QStringLiteral("申请人")),
+            ListColumn(QStringLiteral("DBLRRQ"), QStringLiteral("日    期")),
+            ListColumn(QStringLiteral("DBLRSJ"), QStringLiteral("时    间")),
+            ListColumn(QStringLiteral("SPRXM0"), QStringLiteral("审核人")),
+            ListColumn(QStringLiteral("DBSPRQ"), QStringLiteral("审核日期")),
+            ListColumn(QStringLiteral("DBSPSJ"), QStringLiteral("审核时间")),
+            CodedColumn(QStringLiteral("DBDBZ0"), QStringLiteral("状态"), {"1", "2", "3"},
+                        {"未审核", "已审核", "已作废"})};
+}
+
+QList<GridColumn> ScrapDocumentColumns()
+{
+    return {ListColumn(QStringLiteral("BFRQ00"), QStringLiteral("报废日期")),
+            ListColumn(QStringLiteral("BFDH00"), QStringLiteral("报废单号"), 100),
+            ListColumn(QStringLiteral("BFKSMC"), QStringLiteral("报废科室")),
+            ListColumn(QStringLiteral("SYBMQZ"), QStringLiteral("科室负责人")),
+            ListColumn(QStringLiteral("CWBMQZ"), QStringLiteral("会计经手人")),
+            ListColumn(QStringLiteral("CWBM00"), QStringLiteral("财务部门意见"), 120)};
+}
+
+namespace {
+
+// The asset of a transfer or scrap row.
+QList<GridColumn> rowAssetColumns()
+{
+    GridColumn amount = ListColumn(QStringLiteral("SBJE00"), QStringLiteral("金额"));
+    amount.footerKind = FooterKind::Sum;
+    return {ListColumn(QStringLiteral("SBMC00"), QStringLiteral("资产名称"), 120),
+            ListColumn(QStringLiteral("SBGG00"), QStringLiteral("规格")),
+            ListColumn(QStringLiteral("SBXH00"), QStringLiteral("型号")),
+            ListColumn(QStringLiteral("SBSL00"), QStringLiteral("数量"), 60),
+            ListColumn(QStringLiteral("SBDW00"), QStringLiteral("单位"), 40),
+            ListColumn(QStringLiteral("SBDJ00"), QStringLiteral("单价")),
+            amount};
+}
+
+} // namespace
+
+QList<GridColumn> TransferRowColumns()
+{
+    return QList<GridColumn>{ListColumn(QStringLiteral("DAH000"), QStringLiteral("卡片号"), 110)}
+           << rowAssetColumns() << ListColumn(QStringLiteral("SBRKRQ"), QStringLiteral("入库时间"));
+}
+
+QList<GridColumn> ScrapRowColumns()
+{
+    return QList<GridColumn>{ListColumn(QStringLiteral("DAH000"), QStringLiteral("卡片号"), 110),
+                             ListColumn(QStringLiteral("BFDH00"), QStringLiteral("报废单号"), 100)}
+           << rowAssetColumns() << ListColumn(QStringLiteral("SBRKRQ"), QStringLiteral("入库日期"));
 }

@@ -4,6 +4,7 @@
 #include "GridColumn.h"
 #include "QueryWindow.h"
 #include "StockDocRules.h"
+#include "TransferScrapListRules.h"
 
 #include <QDate>
 #include <QVariantHash>
@@ -61,6 +62,11 @@ public:
         bool optionButton = true;  // "选项(&O)" (entry dates)
         bool keeperLookup = false; // Space in the keeper column opens the employee lookup
         bool multiSelect = false;  // several rows are picked, in order
+        // The list's key: RCKID0 of vw_SB_RCK000 when empty; the number (DBDH00, BFDH00) of the
+        // documents kept as rows of their own tables (transfers, scrapping), listed from their views.
+        // The line statement binds the key under this name.
+        QString keyField;
+        QString findCaption; // of BtnFind; empty: "查询(L)"
     };
 
     QDateEdit *DtpQSRQ = nullptr;
@@ -78,8 +84,10 @@ public:
     Query *QueryMX = nullptr;
     QLabel *StatusBar1 = nullptr;
 
-    // The document of the current list row (0 when the list is empty).
+    // The document of the current list row (0 when the list is empty or keyed by number).
     qint64 CurrentId() const { return m_currentId; }
+    // The key of the current list row as text: the id, or the number ("" when the list is empty).
+    QString CurrentKey() const;
     // A column of the current list row as text ("" when the list is empty).
     QString CurrentText(const QString &field) const;
     StockListFilter Filter() const;
@@ -114,6 +122,8 @@ protected:
     virtual BoundStatement ListStatement(const StockListFilter &filter) const = 0;
     // The statement of the lines, each main item followed by its accessories; binds :RCKID0.
     virtual QString DetailSql() const;
+    // The lines of the document of the key: DetailSql with the key bound under the key field.
+    virtual BoundStatement DetailStatement(const QVariant &key) const;
     // The lines read through the line table (the confirmation windows).
     static QString LinesThroughLineTableSql();
     // The action button was pressed with a document current.
@@ -147,6 +157,10 @@ protected:
                               const std::function<void(const QString &message)> &reportFailure);
 
     StockDoc::Kind DocumentKind() const { return m_setup.kind; }
+    // The filter of a list keyed by number (transfers, scrapping): the panel's dates and number,
+    // the login store with its store rule (SB_KCDWSFFK) and the closed-period rule, read on every
+    // build of the list.
+    TransferScrapLists::Filter NumberedListFilter() const;
 
     void Opened() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -174,6 +188,12 @@ QList<GridColumn> IssueLineColumns(const QString &mainItemTitle);
 // and their lines (the receipt window shows the price split and the asset columns).
 QList<GridColumn> CancelDocumentColumns(const QString &typeTitle, const QString &numberTitle);
 QList<GridColumn> CancelLineColumns(bool receipt);
+
+// The columns of the transfer and scrap lists: their documents and their rows (one asset each).
+QList<GridColumn> TransferDocumentColumns();
+QList<GridColumn> ScrapDocumentColumns();
+QList<GridColumn> TransferRowColumns();
+QList<GridColumn> ScrapRowColumns();
 
 // Light blue under the main-item rows of a line grid (ZFBZ00 "1").
 void ColourMainItemRows(DataGrid *grid);

@@ -1,5 +1,6 @@
 #include "StockWindows.h"
 
+#include "UnitSB_BFDSH.h"
 #include "UnitSB_BFDSR.h"
 #include "UnitSB_CGDDY.h"
 #include "UnitSB_CGJHSQ.h"
@@ -9,6 +10,7 @@
 #include "UnitSB_CKDSH_QX.h"
 #include "UnitSB_CKDSR.h"
 #include "UnitSB_CKHZMXCX.h"
+#include "UnitSB_DBDSH.h"
 #include "UnitSB_DYFKTZ.h"
 #include "UnitSB_RKDCX.h"
 #include "UnitSB_RKDFJ.h"
@@ -17,6 +19,10 @@
 #include "UnitSB_RKDSH_QX.h"
 #include "UnitSB_RKDSR.h"
 #include "UnitSB_RKHZMXCX.h"
+#include "UnitSB_THDSH.h"
+#include "UnitSB_THDSQ.h"
+#include "UnitSB_TKDSH.h"
+#include "UnitSB_TKDSQ.h"
 #include "WindowRegistry.h"
 
 void RegisterStockWindows(WindowRegistry &registry)
@@ -29,6 +35,10 @@ void RegisterStockWindows(WindowRegistry &registry)
     registry.registerClass<TfrmSB_CKDSH>(QStringLiteral("TfrmSB_CKDSH"));
     registry.registerClass<TfrmSB_CKDQR>(QStringLiteral("TfrmSB_CKDQR"));
     registry.registerClass<TfrmSB_CKDSH_QX>(QStringLiteral("TfrmSB_CKDSH_QX"));
+    registry.registerClass<TfrmSB_THDSQ>(QStringLiteral("TfrmSB_THDSQ"));
+    registry.registerClass<TfrmSB_TKDSQ>(QStringLiteral("TfrmSB_TKDSQ"));
+    registry.registerClass<TfrmSB_THDSH>(QStringLiteral("TfrmSB_THDSH"));
+    registry.registerClass<TfrmSB_TKDSH>(QStringLiteral("TfrmSB_TKDSH"));
     registry.registerClass<TfrmSB_CGJHSQ>(QStringLiteral("TfrmSB_CGJHSQ"));
     registry.registerClass<TfrmSB_CGDDY>(QStringLiteral("TfrmSB_CGDDY"));
     registry.registerClass<TfrmSB_RKDFJ>(QStringLiteral("TfrmSB_RKDFJ"));
@@ -38,4 +48,6 @@ void RegisterStockWindows(WindowRegistry &registry)
     registry.registerClass<TfrmSB_CKHZMXCX>(QStringLiteral("TfrmSB_CKHZMXCX"));
     registry.registerClass<TfrmSB_DYFKTZ>(QStringLiteral("TfrmSB_DYFKTZ"));
     registry.registerClass<TfrmSB_BFDSR>(QStringLiteral("TfrmSB_BFDSR"));
+    registry.registerClass<TfrmSB_DBDSH>(QStringLiteral("TfrmSB_DBDSH"));
+    registry.registerClass<TfrmSB_BFDSH>(QStringLiteral("TfrmSB_BFDSH"));
 }
