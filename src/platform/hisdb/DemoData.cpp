@@ -358,8 +358,8 @@ const struct
 
 // The store keeper holds a few modules only, so that the rights show in the menus.
 const char *const kStoreKeeperModules[] = {
-    "R_RKDSR", "R_RKDSH",    "R_QXRKDSH",  "C_CKDSR",  "C_CKDSH", "C_QXCKDSH", "T_RKDCX",  "T_CKDCX",
-    "R_CGDSQ", "T_RKHZMXCX", "T_CKHZMXCX", "Z_FKTZDY", "S_SDXT",  "S_Exit",    "G_KUZCJD", "G_FQFKCL",
+    "R_RKDSR", "R_RKDSH", "R_QXRKDSH", "C_CKDSR", "C_CKDSH", "C_QXCKDSH", "T_RKDCX", "T_CKDCX", "R_CGDSQ",
+    "T_RKHZMXCX", "T_CKHZMXCX", "Z_FKTZDY", "S_SDXT", "S_Exit", "G_KUZCJD", "G_FQFKCL",
     // the returns, transfers, scrapping and external transfers
     "R_THDSQ", "R_THDSH", "T_THDCX", "C_TKDSQ", "C_TKDSH", "T_TKDCX", "C_DBDSR", "C_DBDSH", "C_QXDBDSH",
     "T_DBDCX", "C_BFDSR", "C_BFDSH", "C_QXBFDSH", "T_BFDCX", "C_WDDSQ", "C_WDDSH", "T_WDDCX"};

@@ -375,7 +375,8 @@ void spSbCkdsh(ProcCall &call)
 // The header of an open return of the kind in the store; empty with the refusal set when there is
 // none.
 std::optional<Row> openReturnHeader(ProcCall &call, HisConnection &db, qint64 id, const QString &kind,
-                                    qint64 store, const QString &name, const std::function<void(const QString &)> &refuse)
+                                    qint64 store, const QString &name,
+                                    const std::function<void(const QString &)> &refuse)
 {
     const auto headers = selectRows(
         db, QStringLiteral("SELECT DJLX00, SHBZ00, CKBH00, SYBM00 FROM SB_RCK000 WHERE RCKID0 = :RCKID0"),
@@ -395,27 +396,30 @@ std::optional<Row> openReturnHeader(ProcCall &call, HisConnection &db, qint64 id
 
 // Marks a return posted: status '2' with the reviewer, the store and the posting date; 0 when it
 // was posted meanwhile.
-int postReturnHeader(HisConnection &db, qint64 id, const QString &kind, qint64 user, qint64 store, const Stamp &now)
+int postReturnHeader(HisConnection &db, qint64 id, const QString &kind, qint64 user, qint64 store,
+                     const Stamp &now)
 {
-    return db.exec(QStringLiteral("UPDATE SB_RCK000 SET SHBZ00 = '2', SHR000 = :SHR000, SHRQ00 = :RQ, SHSJ00 = :SJ, "
-                                  "SHKS00 = :SHKS00, RZRQ00 = :RQ, RZSJ00 = :SJ "
-                                  "WHERE RCKID0 = :RCKID0 AND DJLX00 = :DJLX00 AND SHBZ00 = '1' AND CKBH00 = :SHKS00"),
-                   {{QStringLiteral("SHR000"), user},
-                    {QStringLiteral("RQ"), now.date},
-                    {QStringLiteral("SJ"), now.time},
-                    {QStringLiteral("SHKS00"), store},
-                    {QStringLiteral("RCKID0"), id},
-                    {QStringLiteral("DJLX00"), kind}});
+    return db.exec(
+        QStringLiteral("UPDATE SB_RCK000 SET SHBZ00 = '2', SHR000 = :SHR000, SHRQ00 = :RQ, SHSJ00 = :SJ, "
+                       "SHKS00 = :SHKS00, RZRQ00 = :RQ, RZSJ00 = :SJ "
+                       "WHERE RCKID0 = :RCKID0 AND DJLX00 = :DJLX00 AND SHBZ00 = '1' AND CKBH00 = :SHKS00"),
+        {{QStringLiteral("SHR000"), user},
+         {QStringLiteral("RQ"), now.date},
+         {QStringLiteral("SJ"), now.time},
+         {QStringLiteral("SHKS00"), store},
+         {QStringLiteral("RCKID0"), id},
+         {QStringLiteral("DJLX00"), kind}});
 }
 
 // The cards of a return's reversal lines with where they stand.
 std::vector<Row> returnLines(HisConnection &db, qint64 id)
 {
-    return selectRows(db,
-                      QStringLiteral("SELECT m.RCMXID, d.DAXXID AS CARDID, d.DAH000, d.KCBZ00, d.CFDD00, d.SSBM00, "
-                                     "d.SFYX00 FROM SB_RCKMX0 m, SB_DA0000 d WHERE d.DAXXID(+) = m.DAXXID "
-                                     "AND m.RCKID0 = :RCKID0 AND m.CXBZ00 = '-' ORDER BY m.RCMXID"),
-                      {{QStringLiteral("RCKID0"), id}});
+    return selectRows(
+        db,
+        QStringLiteral("SELECT m.RCMXID, d.DAXXID AS CARDID, d.DAH000, d.KCBZ00, d.CFDD00, d.SSBM00, "
+                       "d.SFYX00 FROM SB_RCKMX0 m, SB_DA0000 d WHERE d.DAXXID(+) = m.DAXXID "
+                       "AND m.RCKID0 = :RCKID0 AND m.CXBZ00 = '-' ORDER BY m.RCMXID"),
+        {{QStringLiteral("RCKID0"), id}});
 }
 
 // SP_SB_THDSH: AS_RCKID0, AS_SHR000, AS_SHKS00; out RS_CWMS00. Posts a return to supplier: each
@@ -448,19 +452,21 @@ void spSbThdsh(ProcCall &call)
             return refuse(QStringLiteral("卡片号%1重复").arg(text(line, "DAH000")));
         cards.insert(card);
         const QString stock = text(line, "KCBZ00");
-        if (text(line, "SFYX00") != QLatin1String("Y") || (stock != QLatin1String("1") && stock != QLatin1String("2")) ||
-            isNull(line, "CFDD00") || line.value(QStringLiteral("CFDD00")).toLongLong() != store)
+        if (text(line, "SFYX00") != QLatin1String("Y") ||
+            (stock != QLatin1String("1") && stock != QLatin1String("2")) || isNull(line, "CFDD00") ||
+            line.value(QStringLiteral("CFDD00")).toLongLong() != store)
             return refuse(QStringLiteral("卡片号%1不在库，不能退货").arg(text(line, "DAH000")));
     }
     const Stamp now = stampNow();
     if (postReturnHeader(db, id, QStringLiteral("2"), user, store, now) != 1)
         return refuse(QStringLiteral("该退货单不存在或已审核"));
     for (const Row &line : lines) {
-        const int left = db.exec(QStringLiteral("UPDATE SB_DA0000 SET KCBZ00 = '4', SFYX00 = 'N', CFDD00 = NULL "
-                                                "WHERE DAXXID = :DAXXID AND SFYX00 = 'Y' AND KCBZ00 IN ('1','2') "
-                                                "AND CFDD00 = :CKBH00"),
-                                 {{QStringLiteral("DAXXID"), line.value(QStringLiteral("CARDID"))},
-                                  {QStringLiteral("CKBH00"), store}});
+        const int left =
+            db.exec(QStringLiteral("UPDATE SB_DA0000 SET KCBZ00 = '4', SFYX00 = 'N', CFDD00 = NULL "
+                                   "WHERE DAXXID = :DAXXID AND SFYX00 = 'Y' AND KCBZ00 IN ('1','2') "
+                                   "AND CFDD00 = :CKBH00"),
+                    {{QStringLiteral("DAXXID"), line.value(QStringLiteral("CARDID"))},
+                     {QStringLiteral("CKBH00"), store}});
         if (left != 1)
             throw DbError(QStringLiteral("卡片号%1不在库，不能退货").arg(text(line, "DAH000")));
     }
@@ -481,7 +487,8 @@ void spSbTkdsh(ProcCall &call)
     const auto refuse = [&refusal](const QString &message) { refusal = message; };
 
     db.startTransaction();
-    const auto header = openReturnHeader(call, db, id, QStringLiteral("4"), store, QStringLiteral("退库单"), refuse);
+    const auto header =
+        openReturnHeader(call, db, id, QStringLiteral("4"), store, QStringLiteral("退库单"), refuse);
     if (!header)
         throw DbError(refusal);
     const auto lines = returnLines(db, id);
@@ -502,10 +509,11 @@ void spSbTkdsh(ProcCall &call)
                                   {QStringLiteral("CKBH00"), store},
                                   {QStringLiteral("SYBM00"), department},
                                   {QStringLiteral("RCKID0"), id}};
-        const int back = db.exec(QStringLiteral("UPDATE SB_DA0000 SET KCBZ00 = '1', CFDD00 = :CKBH00, SSBM00 = NULL, "
-                                                "KSSYSL = 0, SYZT00 = '1' WHERE DAXXID = :DAXXID AND KCBZ00 = '3' "
-                                                "AND SSBM00 = :SYBM00 AND SFYX00 = 'Y'"),
-                                 params);
+        const int back =
+            db.exec(QStringLiteral("UPDATE SB_DA0000 SET KCBZ00 = '1', CFDD00 = :CKBH00, SSBM00 = NULL, "
+                                   "KSSYSL = 0, SYZT00 = '1' WHERE DAXXID = :DAXXID AND KCBZ00 = '3' "
+                                   "AND SSBM00 = :SYBM00 AND SFYX00 = 'Y'"),
+                    params);
         if (back != 1)
             throw DbError(QStringLiteral("卡片号%1已不在申请科室，不能退库").arg(text(line, "DAH000")));
         db.exec(QStringLiteral("UPDATE SB_SYKS00 SET SYZT00 = 'N', TYDJID = :RCKID0 WHERE DAXXID = :DAXXID "
@@ -696,9 +704,10 @@ void spSbDbdsh0(ProcCall &call)
     db.startTransaction();
     const auto rows = selectRows(
         db,
-        QStringLiteral("SELECT t.DBID00, t.DAXXID, t.YKSBH0, t.XKSBH0, t.XBGR00, t.DBDBZ0, d.DAH000, d.SSBM00, "
-                       "d.SFYX00, d.BFRQ00 FROM SB_DB0000 t, SB_DA0000 d WHERE d.DAXXID(+) = t.DAXXID "
-                       "AND t.DBDH00 = :DBDH00 ORDER BY t.DBID00"),
+        QStringLiteral(
+            "SELECT t.DBID00, t.DAXXID, t.YKSBH0, t.XKSBH0, t.XBGR00, t.DBDBZ0, d.DAH000, d.SSBM00, "
+            "d.SFYX00, d.BFRQ00 FROM SB_DB0000 t, SB_DA0000 d WHERE d.DAXXID(+) = t.DAXXID "
+            "AND t.DBDH00 = :DBDH00 ORDER BY t.DBID00"),
         {{QStringLiteral("DBDH00"), number}});
     if (rows.empty())
         throw DbError(QStringLiteral("调拨单%1不存在！").arg(number));
@@ -728,9 +737,10 @@ void spSbDbdsh0(ProcCall &call)
                                   {QStringLiteral("YKSBH0"), row.value(QStringLiteral("YKSBH0"))},
                                   {QStringLiteral("XKSBH0"), row.value(QStringLiteral("XKSBH0"))},
                                   {QStringLiteral("XBGR00"), row.value(QStringLiteral("XBGR00"))}};
-        const int moved = db.exec(QStringLiteral("UPDATE SB_DA0000 SET SSBM00 = :XKSBH0, CFDD00 = :XKSBH0, "
-                                                 "BGR000 = :XBGR00 WHERE DAXXID = :DAXXID AND SSBM00 = :YKSBH0"),
-                                  params);
+        const int moved =
+            db.exec(QStringLiteral("UPDATE SB_DA0000 SET SSBM00 = :XKSBH0, CFDD00 = :XKSBH0, "
+                                   "BGR000 = :XBGR00 WHERE DAXXID = :DAXXID AND SSBM00 = :YKSBH0"),
+                    params);
         if (moved != 1)
             throw DbError(QStringLiteral("卡片号%1已不在调出科室，不能审核！").arg(text(row, "DAH000")));
         db.exec(QStringLiteral("UPDATE SB_SYKS00 SET BMBH00 = :XKSBH0 "
@@ -755,11 +765,12 @@ void spSbBfdsh0(ProcCall &call)
         throw DbError(QStringLiteral("%1: AD_BFRQ00 is not a date 'YYYYMMDD': '%2'").arg(proc, date));
 
     db.startTransaction();
-    const auto rows = selectRows(db,
-                                 QStringLiteral("SELECT b.BFID00, b.DAXXID, b.BFDBZ0, d.DAH000, d.SFYX00, d.BFRQ00 "
-                                                "FROM SB_BF0000 b, SB_DA0000 d WHERE d.DAXXID(+) = b.DAXXID "
-                                                "AND b.BFDH00 = :BFDH00 ORDER BY b.BFID00"),
-                                 {{QStringLiteral("BFDH00"), number}});
+    const auto rows =
+        selectRows(db,
+                   QStringLiteral("SELECT b.BFID00, b.DAXXID, b.BFDBZ0, d.DAH000, d.SFYX00, d.BFRQ00 "
+                                  "FROM SB_BF0000 b, SB_DA0000 d WHERE d.DAXXID(+) = b.DAXXID "
+                                  "AND b.BFDH00 = :BFDH00 ORDER BY b.BFID00"),
+                   {{QStringLiteral("BFDH00"), number}});
     if (rows.empty())
         throw DbError(QStringLiteral("报废单%1不存在！").arg(number));
     for (const Row &row : rows) {
@@ -769,12 +780,13 @@ void spSbBfdsh0(ProcCall &call)
             throw DbError(QStringLiteral("卡片号%1已报废或已处置，不能审核！").arg(text(row, "DAH000")));
     }
     const Stamp now = stampNow();
-    const int posted = db.exec(QStringLiteral("UPDATE SB_BF0000 SET BFDBZ0 = '2', SHR000 = :SHR000, "
-                                              "SHRQ00 = :RQ, SHSJ00 = :SJ WHERE BFDH00 = :BFDH00 AND BFDBZ0 = '1'"),
-                               {{QStringLiteral("SHR000"), user},
-                                {QStringLiteral("RQ"), now.date},
-                                {QStringLiteral("SJ"), now.time},
-                                {QStringLiteral("BFDH00"), number}});
+    const int posted =
+        db.exec(QStringLiteral("UPDATE SB_BF0000 SET BFDBZ0 = '2', SHR000 = :SHR000, "
+                               "SHRQ00 = :RQ, SHSJ00 = :SJ WHERE BFDH00 = :BFDH00 AND BFDBZ0 = '1'"),
+                {{QStringLiteral("SHR000"), user},
+                 {QStringLiteral("RQ"), now.date},
+                 {QStringLiteral("SJ"), now.time},
+                 {QStringLiteral("BFDH00"), number}});
     if (posted != int(rows.size()))
         throw DbError(QStringLiteral("报废单%1已审核，不能再审核！").arg(number));
     for (const Row &row : rows)

@@ -38,7 +38,8 @@ constexpr int kDepartmentNumber = 4; // BMBH00 of vw_SB_BMBM00
 
 } // namespace
 
-CardEntryForm::CardEntryForm(StockDoc::Kind kind, const QString &caption, const CardSetup &setup, QWidget *parent)
+CardEntryForm::CardEntryForm(StockDoc::Kind kind, const QString &caption, const CardSetup &setup,
+                             QWidget *parent)
     : StockEntryForm(kind, caption, parent), FSetup(setup)
 {
     if (setup.withFindButton)
@@ -209,7 +210,8 @@ void CardEntryForm::BuildLookups()
         EditDAK->QueryOption.FilterParams = CardParams();
         return true;
     };
-    AddCellLookup({QStringLiteral("ZWPM00"), EditDAK, opens, FSetup.remarkColumn ? QStringLiteral("BZ0000") : QString(),
+    AddCellLookup({QStringLiteral("ZWPM00"), EditDAK, opens,
+                   FSetup.remarkColumn ? QStringLiteral("BZ0000") : QString(),
                    [this, ownColumns](const QStringList &chosen) {
                        if (chosen.size() >= 5)
                            PutCard(ownColumns ? IssueEntry::cardOfLookup(chosen, FSetup.lookupColumns)
@@ -304,7 +306,8 @@ void CardEntryForm::NewDocumentBegun()
 
 bool CardEntryForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress && (watched == DtpDJRQ || watched == CmbCKLX || watched == CmbCKMC)) {
+    if (event->type() == QEvent::KeyPress &&
+        (watched == DtpDJRQ || watched == CmbCKLX || watched == CmbCKMC)) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             HeaderEnter(static_cast<QWidget *>(watched));

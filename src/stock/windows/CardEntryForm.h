@@ -48,8 +48,8 @@ public:
         QString departmentRequired;
         QString typeRequired;
         QString keeperRequired;
-        QString typeListSql;     // ids and names of the kind's types
-        QString printSwitchSql;  // reads the switch that shows BtnPrint
+        QString typeListSql;       // ids and names of the kind's types
+        QString printSwitchSql;    // reads the switch that shows BtnPrint
         bool remarkColumn = false; // the lines carry a typed remark BZ0000
         bool priceSum = false;     // the unit price column has a footer sum
         bool withFindButton = false;
@@ -67,7 +67,6 @@ public:
     };
 
 protected:
-
     CardEntryForm(StockDoc::Kind kind, const QString &caption, const CardSetup &setup, QWidget *parent);
 
     // --- the hooks of a kind ---

@@ -14,14 +14,14 @@ using LookupEdits::LookupColumn;
 
 // What the card lookup lists; the hidden fields are what a chosen card puts into its line.
 const QList<LookupColumn> kCardFields = {
-    {"SBMC00", "资产名称", 120, true}, {"DAH000", "卡片号", 100, true},  {"GG0000", "规格", 80, true},
-    {"XH0000", "型号", 80, true},      {"DJ0000", "单价", 70, true},     {"RKDH00", "入库单号", 90, true},
-    {"CJMC00", "供货商", 120, true},   {"JLDW00", "单位", 40, true},     {"SL0000", "数量", 40, true},
-    {"CCBH00", "出厂编号", 80, true},  {"SBBH00", "资产编号", 80, true}, {"PYSM00", "拼音编码", 60, true},
-    {"WBSM00", "五笔编码", 60, true},  {"DAXXID", "档案号", 0, false},   {"SBID00", "资产名称号", 0, false},
-    {"GHDWID", "供货商号", 0, false},  {"HTH000", "合同号", 0, false},   {"FPH000", "发票号", 0, false},
-    {"FPRQ00", "发票日期", 0, false},  {"FJBZ00", "附件", 0, false},     {"SCCJID", "生产厂家号", 0, false},
-    {"SCRQ00", "生产日期", 0, false},  {"ZCZH00", "注册证号", 0, false}, {"SYNX00", "使用年限", 0, false},
+    {"SBMC00", "资产名称", 120, true}, {"DAH000", "卡片号", 100, true},    {"GG0000", "规格", 80, true},
+    {"XH0000", "型号", 80, true},      {"DJ0000", "单价", 70, true},       {"RKDH00", "入库单号", 90, true},
+    {"CJMC00", "供货商", 120, true},   {"JLDW00", "单位", 40, true},       {"SL0000", "数量", 40, true},
+    {"CCBH00", "出厂编号", 80, true},  {"SBBH00", "资产编号", 80, true},   {"PYSM00", "拼音编码", 60, true},
+    {"WBSM00", "五笔编码", 60, true},  {"DAXXID", "档案号", 0, false},     {"SBID00", "资产名称号", 0, false},
+    {"GHDWID", "供货商号", 0, false},  {"HTH000", "合同号", 0, false},     {"FPH000", "发票号", 0, false},
+    {"FPRQ00", "发票日期", 0, false},  {"FJBZ00", "附件", 0, false},       {"SCCJID", "生产厂家号", 0, false},
+    {"SCRQ00", "生产日期", 0, false},  {"ZCZH00", "注册证号", 0, false},   {"SYNX00", "使用年限", 0, false},
     {"KCBZ00", "库存标志", 0, false},  {"RCMXID", "入库明细号", 0, false},
 };
 

@@ -80,18 +80,18 @@ QString accessoriesSql();
 struct Header
 {
     QString kindCode = QStringLiteral("3"); // DJLX00
-    QVariant id;         // RCKID0
-    QString number;      // RCKDH0
-    QVariant type;       // LXID00
-    QVariant keeper;     // BGY000
-    QVariant store;      // CKBH00
-    QVariant receiver;   // CBR000
-    QVariant department; // SYBM00
-    QVariant enteredBy;  // LRR000
-    QString date;        // DJRQ00 "YYYYMMDD"
-    QString time;        // DJSJ00 "HH:NN:SS"
-    bool withSupplier = false; // CJID00 is written (the returns of some sites)
-    QVariant supplier;         // CJID00
+    QVariant id;                            // RCKID0
+    QString number;                         // RCKDH0
+    QVariant type;                          // LXID00
+    QVariant keeper;                        // BGY000
+    QVariant store;                         // CKBH00
+    QVariant receiver;                      // CBR000
+    QVariant department;                    // SYBM00
+    QVariant enteredBy;                     // LRR000
+    QString date;                           // DJRQ00 "YYYYMMDD"
+    QString time;                           // DJSJ00 "HH:NN:SS"
+    bool withSupplier = false;              // CJID00 is written (the returns of some sites)
+    QVariant supplier;                      // CJID00
 };
 
 // The statements of saving and deleting, run inside the window's unit of work; each raises

@@ -20,9 +20,9 @@ QVariant cardValue(const QVariantHash &card, const char *field)
 }
 
 // The reversal line columns a save writes.
-const QStringList kReversalColumns{"RCKID0", "HTH000", "FPH000", "FPRQ00", "FJBZ00", "SBID00", "ZWPM00",
-                                   "CJID00", "GG0000", "XH0000", "SL0000", "JLDW00", "DJ0000", "ZJE000",
-                                   "CXBZ00", "CXMXID", "DAXXID", "RKDH00"};
+const QStringList kReversalColumns{"RCKID0", "HTH000", "FPH000", "FPRQ00", "FJBZ00", "SBID00",
+                                   "ZWPM00", "CJID00", "GG0000", "XH0000", "SL0000", "JLDW00",
+                                   "DJ0000", "ZJE000", "CXBZ00", "CXMXID", "DAXXID", "RKDH00"};
 
 } // namespace
 
@@ -41,7 +41,8 @@ QString ReturnEntry::supplierReturnCardCondition()
 
 QString ReturnEntry::supplierReturnRangeSql()
 {
-    return QStringLiteral(" select * from  vw_SB_DA0000 a where 1 = 1 and DAH000 between :QSKPH and :ZZKPH and ") +
+    return QStringLiteral(
+               " select * from  vw_SB_DA0000 a where 1 = 1 and DAH000 between :QSKPH and :ZZKPH and ") +
            supplierReturnCardCondition() + QStringLiteral(" order by dah000 ");
 }
 
@@ -106,18 +107,22 @@ QString ReturnEntry::storeReturnCardCondition()
 
 QString ReturnEntry::storeReturnRangeSql()
 {
-    return QStringLiteral(" select * from VW_SB_SYDA00 a where 1 = 1 and DAH000 between :QSKPH and :ZZKPH and ") +
+    return QStringLiteral(
+               " select * from VW_SB_SYDA00 a where 1 = 1 and DAH000 between :QSKPH and :ZZKPH and ") +
            storeReturnCardCondition() + QStringLiteral(" order by dah000 ");
 }
 
 QList<LookupEdits::LookupColumn> ReturnEntry::storeReturnLookupColumns()
 {
-    return {{"SBMC00", "资产名称", 120, true}, {"CKDH00", "出库单号", 90, true}, {"DAH000", "卡片号", 100, true},
-            {"GG0000", "规格", 80, true},      {"XH0000", "型号", 80, true},     {"SL0000", "数量", 40, true},
-            {"JLDW00", "单位", 40, true},      {"DJ0000", "单价", 70, true},     {"CJMC00", "供货商", 120, true},
-            {"PYSM00", "拼音编码", 60, false}, {"WBSM00", "五笔编码", 60, false}, {"DAXXID", "档案号", 0, false},
-            {"SBID00", "资产名称号", 0, false}, {"HTH000", "合同号", 0, false},   {"FPH000", "发票号", 0, false},
-            {"FPRQ00", "发票日期", 0, false},  {"GHDWID", "供货商号", 0, false}, {"FJBZ00", "附件", 0, false},
+    return {{"SBMC00", "资产名称", 120, true},  {"CKDH00", "出库单号", 90, true},
+            {"DAH000", "卡片号", 100, true},    {"GG0000", "规格", 80, true},
+            {"XH0000", "型号", 80, true},       {"SL0000", "数量", 40, true},
+            {"JLDW00", "单位", 40, true},       {"DJ0000", "单价", 70, true},
+            {"CJMC00", "供货商", 120, true},    {"PYSM00", "拼音编码", 60, false},
+            {"WBSM00", "五笔编码", 60, false},  {"DAXXID", "档案号", 0, false},
+            {"SBID00", "资产名称号", 0, false}, {"HTH000", "合同号", 0, false},
+            {"FPH000", "发票号", 0, false},     {"FPRQ00", "发票日期", 0, false},
+            {"GHDWID", "供货商号", 0, false},   {"FJBZ00", "附件", 0, false},
             {"RCMXID", "入库明细号", 0, false}, {"RKDH00", "入库单号", 0, false}};
 }
 

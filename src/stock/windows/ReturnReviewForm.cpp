@@ -1,6 +1,8 @@
 #include "ReturnReviewForm.h"
 
+#include "DataGrid.h"
 #include "HisPublic.h"
+#include "InHouseEdits.h"
 #include "StockDocPrint.h"
 #include "SysLogin.h"
 #include "SysUserParams.h"
@@ -52,14 +54,15 @@ ReturnReviewForm::ReturnReviewForm(Kind kind, QWidget *parent) : StockDocListFor
     QList<GridColumn> lines = IssueLineColumns(QStringLiteral("主附"));
     lines.insert(1, toSupplier(kind) ? ListColumn(QStringLiteral("RKDH00"), QStringLiteral("入库单号"), 90)
                                      : ListColumn(QStringLiteral("CKDH00"), QStringLiteral("出库单号"), 90));
-    SetColumns(LeadingDocumentColumns(word(kind) + QStringLiteral("类型"), word(kind) + QStringLiteral("单号"))
-                   << ListColumn(QStringLiteral("CBRXM0"), QStringLiteral("采购人"))
-                   << ListColumn(QStringLiteral("SYBMMC"), QStringLiteral("申请科室"))
-                   << ListColumn(QStringLiteral("BGYXM0"), QStringLiteral("验收人"))
-                   << ListColumn(QStringLiteral("CKMC00"), QStringLiteral("仓库名称"))
-                   << ListColumn(QStringLiteral("SHRXM0"), QStringLiteral("审核人"), 80, false)
-                   << ListColumn(QStringLiteral("SHBZ00"), QStringLiteral("审核标志"), 80, false),
-               lines);
+    SetColumns(
+        LeadingDocumentColumns(word(kind) + QStringLiteral("类型"), word(kind) + QStringLiteral("单号"))
+            << ListColumn(QStringLiteral("CBRXM0"), QStringLiteral("采购人"))
+            << ListColumn(QStringLiteral("SYBMMC"), QStringLiteral("申请科室"))
+            << ListColumn(QStringLiteral("BGYXM0"), QStringLiteral("验收人"))
+            << ListColumn(QStringLiteral("CKMC00"), QStringLiteral("仓库名称"))
+            << ListColumn(QStringLiteral("SHRXM0"), QStringLiteral("审核人"), 80, false)
+            << ListColumn(QStringLiteral("SHBZ00"), QStringLiteral("审核标志"), 80, false),
+        lines);
 }
 
 BoundStatement ReturnReviewForm::ReviewList(Kind kind, const StockListFilter &filter)
@@ -94,7 +97,8 @@ void ReturnReviewForm::TBtnAddClick()
             // The procedure posts only an open return: one posted meanwhile comes back refused.
             refusal = StockDoc::postReturn(kind, id, LoginState.CurUserID, LoginState.CurDeptID);
         } catch (const std::exception &error) {
-            ShowErrorMessage(word(kind) + QStringLiteral("单") + verb + QStringLiteral("出错！"), ErrorText(error));
+            ShowErrorMessage(word(kind) + QStringLiteral("单") + verb + QStringLiteral("出错！"),
+                             ErrorText(error));
             return;
         }
         if (!refusal.isEmpty()) {

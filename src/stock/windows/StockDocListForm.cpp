@@ -93,9 +93,9 @@ StockDocListForm::StockDocListForm(const Setup &setup, QWidget *parent)
     if (!entryDate)
         BtnRefresh = view->AddButton(QStringLiteral("BtnFind"), QStringLiteral("查找(L)"));
     if (entryDate && setup.findButton)
-        BtnFind = view->AddButton(QStringLiteral("BtnFind"), setup.findCaption.isEmpty()
-                                                                 ? QStringLiteral("查询(L)")
-                                                                 : setup.findCaption);
+        BtnFind =
+            view->AddButton(QStringLiteral("BtnFind"),
+                            setup.findCaption.isEmpty() ? QStringLiteral("查询(L)") : setup.findCaption);
     if (!setup.actionName.isEmpty())
         BtnAction = view->AddButton(setup.actionName, setup.actionCaption);
     if (entryDate) {

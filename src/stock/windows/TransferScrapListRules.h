@@ -13,8 +13,8 @@ namespace TransferScrapLists {
 
 struct Filter
 {
-    int store = 0;            // the login store
-    bool storeRule = false;   // SB_KCDWSFFK "Y": only the login store's documents
+    int store = 0;             // the login store
+    bool storeRule = false;    // SB_KCDWSFFK "Y": only the login store's documents
     bool closedPeriod = false; // ZIZI_SFXZYJHBYXDRSH "Y": none dated in a closed month-end period
     QDate from;
     QDate to;

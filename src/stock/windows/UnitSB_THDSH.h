@@ -8,7 +8,8 @@ class TfrmSB_THDSH : public ReturnReviewForm
 {
     Q_OBJECT
 public:
-    explicit TfrmSB_THDSH(QWidget *parent = nullptr) : ReturnReviewForm(StockDoc::Kind::ReturnToSupplier, parent)
+    explicit TfrmSB_THDSH(QWidget *parent = nullptr)
+        : ReturnReviewForm(StockDoc::Kind::ReturnToSupplier, parent)
     {
     }
 };

@@ -8,5 +8,7 @@ class TfrmSB_TKDSH : public ReturnReviewForm
 {
     Q_OBJECT
 public:
-    explicit TfrmSB_TKDSH(QWidget *parent = nullptr) : ReturnReviewForm(StockDoc::Kind::ReturnToStore, parent) {}
+    explicit TfrmSB_TKDSH(QWidget *parent = nullptr) : ReturnReviewForm(StockDoc::Kind::ReturnToStore, parent)
+    {
+    }
 };

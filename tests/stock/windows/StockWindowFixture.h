@@ -188,7 +188,8 @@ struct ErrorDialog
     QString message;
 };
 
-inline ErrorDialog pressIntoErrorDialog(StockDocListForm *window, const QList<QMessageBox::StandardButton> &answers)
+inline ErrorDialog pressIntoErrorDialog(StockDocListForm *window,
+                                        const QList<QMessageBox::StandardButton> &answers)
 {
     ErrorDialog seen;
     MessageDialogs::Script script;

@@ -12,6 +12,7 @@
 #include "ReturnEntryRules.h"
 #include "Session.h"
 #include "StockDocRules.h"
+#include "SysLogin.h"
 #include "SysUserParams.h"
 #include "UnitSB_THDSQ.h"
 #include "WindowDriver.h"
@@ -66,7 +67,8 @@ struct Fixture : StockDocSetup::DataFixture
     {
         db().execScript(QString::fromUtf8(kSeed));
         db().commit();
-        loginAs(kKeeper, kStore);
+        loginAs(kKeeper, kStore, QStringLiteral("张保管"));
+        LoginState.CurDeptName = QStringLiteral("设备库房");
         readSystemParams();
         receive({{1001, 2, 12000, {{1002, 1, 100}}}, {1001, 1, 11000}}, kStore);
         receive({{1001, 1, 12000}}, kOtherStore);
@@ -240,19 +242,21 @@ void TestReturnEntry::returnThroughTheWindow()
                  .toString(),
              QStringLiteral("21/4/1001/201/1001/0"));
     // each line reverses the receipt line that brought its card in
-    QCOMPARE(f.rows(QStringLiteral("select d.DAH000||'/'||m.SL0000||'/'||m.DJ0000||'/'||m.ZJE000||'/'||m.CXBZ00"
-                                   "||'/'||case when m.CXMXID=d.RCMXID then 'receipt' else 'other' end"
-                                   " from SB_RCKMX0 m, SB_DA0000 d where d.DAXXID=m.DAXXID and m.RCKID0=:ID"
-                                   " order by d.DAH000"),
-                    doc),
-             (QStringList{"020100010001/-1/12000/-12000/-/receipt", "020100010002/-1/12000/-12000/-/receipt"}));
+    QCOMPARE(
+        f.rows(QStringLiteral("select d.DAH000||'/'||m.SL0000||'/'||m.DJ0000||'/'||m.ZJE000||'/'||m.CXBZ00"
+                              "||'/'||case when m.CXMXID=d.RCMXID then 'receipt' else 'other' end"
+                              " from SB_RCKMX0 m, SB_DA0000 d where d.DAXXID=m.DAXXID and m.RCKID0=:ID"
+                              " order by d.DAH000"),
+               doc),
+        (QStringList{"020100010001/-1/12000/-12000/-/receipt", "020100010002/-1/12000/-12000/-/receipt"}));
     // the leads came along negated, pointing at the record's accessory
-    QCOMPARE(f.rows(QStringLiteral("select f.FJSBMC||'/'||f.DJSL00||'/'||f.SL0000||'/'||f.ZJE000||'/'||f.CXBZ00"
-                                   "||'/'||case when f.CXFJID in (select DAFJID from SB_DAFJ00) then 'card'"
-                                   " else 'none' end from SB_RCKFJ0 f, SB_RCKMX0 m"
-                                   " where f.RCMXID=m.RCMXID and m.RCKID0=:ID"),
-                    doc),
-             (QStringList{"导联线/-1/-1/-100/-/card", "导联线/-1/-1/-100/-/card"}));
+    QCOMPARE(
+        f.rows(QStringLiteral("select f.FJSBMC||'/'||f.DJSL00||'/'||f.SL0000||'/'||f.ZJE000||'/'||f.CXBZ00"
+                              "||'/'||case when f.CXFJID in (select DAFJID from SB_DAFJ00) then 'card'"
+                              " else 'none' end from SB_RCKFJ0 f, SB_RCKMX0 m"
+                              " where f.RCMXID=m.RCMXID and m.RCKID0=:ID"),
+               doc),
+        (QStringList{"导联线/-1/-1/-100/-/card", "导联线/-1/-1/-100/-/card"}));
     // the accessory grid shows the quantity positive and the amount as stored
     f.grid()->setCurrentCell(0, 0);
     auto *accessories = f.find<DataGrid>("DbgEhFJSB");
@@ -278,12 +282,15 @@ void TestReturnEntry::saveRebuildsOnlyItsOwnAccessories()
     // an issue with accessory rows, one of them left without its line
     const qint64 issue = f.document(Kind::Issue);
     StockDocSetup::insertIssueLines(issue, {"020100010003"});
-    ExecSQLText(QStringLiteral("insert into SB_RCKFJ0 (FJMXID,RCMXID,FJSBMC,SL0000,CXBZ00) select "
-                               "SQ_SB_RCKFJ0_FJMXID.nextval,RCMXID,'电源',1,'Z' from SB_RCKMX0 where RCKID0=:ID"),
-                {{QStringLiteral("ID"), issue}});
+    ExecSQLText(
+        QStringLiteral("insert into SB_RCKFJ0 (FJMXID,RCMXID,FJSBMC,SL0000,CXBZ00) select "
+                       "SQ_SB_RCKFJ0_FJMXID.nextval,RCMXID,'电源',1,'Z' from SB_RCKMX0 where RCKID0=:ID"),
+        {{QStringLiteral("ID"), issue}});
     ExecSQLText(QStringLiteral("insert into SB_RCKFJ0 (FJMXID,RCMXID,FJSBMC,SL0000,CXBZ00) values "
                                "(SQ_SB_RCKFJ0_FJMXID.nextval,-5,'孤立附件',1,'Z')"));
     ExecSQLText(QStringLiteral("Commit"));
+    const QString others = QStringLiteral("select count(*) from SB_RCKFJ0 where CXBZ00='Z'");
+    const int before = f.count(others);
     f.open();
     for (int save = 0; save < 2; ++save) {
         if (save == 0) {
@@ -296,7 +303,9 @@ void TestReturnEntry::saveRebuildsOnlyItsOwnAccessories()
         QCOMPARE(f.script.messages().size(), 0);
     }
     QCOMPARE(f.count(QStringLiteral("select count(*) from SB_RCKFJ0 where CXBZ00='-'")), 1);
-    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_RCKFJ0 where CXBZ00='Z'")), 2);
+    // the issue's rows, the row without its line and the receipts' rows all stay
+    QCOMPARE(f.count(others), before);
+    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_RCKFJ0 where RCMXID=-5")), 1);
 }
 
 void TestReturnEntry::personTypedButNotChosenIsRefused()
@@ -321,7 +330,7 @@ void TestReturnEntry::personTypedButNotChosenIsRefused()
 void TestReturnEntry::supplierOfTheSitesThatKeepOne()
 {
     WindowFixture f;
-    f.setSystemParam(QStringLiteral("WZ_YYGXH"), QStringLiteral("6"));
+    Param_WZ_YYGXH = QStringLiteral("6"); // the site's variant, as the login reads it
     QVERIFY(TfrmSB_THDSQ::SupplierShown(Param_WZ_YYGXH));
     QVERIFY(!TfrmSB_THDSQ::SupplierShown(QStringLiteral("0")));
     f.open();

@@ -15,14 +15,22 @@
 
 namespace {
 
-const QStringList kReceiverRow{QStringLiteral("赵领用"), QStringLiteral("男"), QStringLiteral("LY01"),
-                               QStringLiteral("2001"), QString(), QString()};
-const QStringList kKeeperRow{QStringLiteral("库管员"), QStringLiteral("男"), QStringLiteral("KG01"),
-                             QStringLiteral("1002"), QString(), QString()};
+const QStringList kReceiverRow{QStringLiteral("赵领用"),
+                               QStringLiteral("男"),
+                               QStringLiteral("LY01"),
+                               QStringLiteral("2001"),
+                               QString(),
+                               QString()};
+const QStringList kKeeperRow{QStringLiteral("库管员"),
+                             QStringLiteral("男"),
+                             QStringLiteral("KG01"),
+                             QStringLiteral("1002"),
+                             QString(),
+                             QString()};
 const QStringList kWardRow{QStringLiteral("心内科"), QStringLiteral("0301"), QStringLiteral("xnk"),
                            QStringLiteral("xnk"), QStringLiteral("301")};
 
-struct Fixture : StockWindowFixture, WindowDriver, Boxes
+struct Fixture : StockWindowFixture
 {
     QStringList cards;
     qint64 issued = 0;
@@ -38,10 +46,11 @@ struct Fixture : StockWindowFixture, WindowDriver, Boxes
     {
         issued = issue(cards);
         // the issue line carries the lead as the issue window saves it
-        exec(QStringLiteral("insert into SB_RCKFJ0 (FJMXID,RCMXID,SBID00,FJSBMC,DJSL00,SL0000,DJ0000,ZJE000,CXBZ00)"
-                            " select SQ_SB_RCKFJ0_FJMXID.nextval,m.RCMXID,f.SBID00,f.SBMC00,f.SL0000,f.SL0000,"
-                            "f.DJ0000,f.ZJE000,'Z' from SB_RCKMX0 m, SB_DAFJ00 f where f.DAXXID=m.DAXXID"
-                            " and m.RCKID0=:ID"),
+        exec(QStringLiteral(
+                 "insert into SB_RCKFJ0 (FJMXID,RCMXID,SBID00,FJSBMC,DJSL00,SL0000,DJ0000,ZJE000,CXBZ00)"
+                 " select SQ_SB_RCKFJ0_FJMXID.nextval,m.RCMXID,f.SBID00,f.SBMC00,f.SL0000,f.SL0000,"
+                 "f.DJ0000,f.ZJE000,'Z' from SB_RCKMX0 m, SB_DAFJ00 f where f.DAXXID=m.DAXXID"
+                 " and m.RCKID0=:ID"),
              {{QStringLiteral("ID"), issued}});
         commit();
         if (!StockDoc::postIssue(issued, kKeeper, kStore).isEmpty())
@@ -62,9 +71,10 @@ struct Fixture : StockWindowFixture, WindowDriver, Boxes
         const qint64 id = StockDocSetup::insertHeader(header);
         const bool toStore = kind == StockDoc::Kind::ReturnToStore;
         for (const QString &card : numbers)
-            exec(QStringLiteral("insert into SB_RCKMX0 (RCMXID,RCKID0,DAXXID,SBID00,ZWPM00,SL0000,DJ0000,ZJE000,"
-                                "CXBZ00,CXMXID,CKDH00) select SQ_SB_RCKMX0_MXID00.nextval,:ID,d.DAXXID,d.SBID00,"
-                                "d.SBMC00,-1,d.DJ0000,-d.DJ0000,'-',") +
+            exec(QStringLiteral(
+                     "insert into SB_RCKMX0 (RCMXID,RCKID0,DAXXID,SBID00,ZWPM00,SL0000,DJ0000,ZJE000,"
+                     "CXBZ00,CXMXID,CKDH00) select SQ_SB_RCKMX0_MXID00.nextval,:ID,d.DAXXID,d.SBID00,"
+                     "d.SBMC00,-1,d.DJ0000,-d.DJ0000,'-',") +
                      (toStore ? QStringLiteral("s.SJMXID,s.CKDH00 from VW_SB_SYDA00 s, SB_DA0000 d "
                                                "where s.DAXXID=d.DAXXID and d.DAH000=:C")
                               : QStringLiteral("d.RCMXID,NULL from SB_DA0000 d where d.DAH000=:C")),
@@ -75,9 +85,10 @@ struct Fixture : StockWindowFixture, WindowDriver, Boxes
     // Where each card stands: "card:KCBZ00:XQBZ00:SFYX00:CFDD00:SSBM00:active use rows".
     QStringList standing()
     {
-        return rows(QStringLiteral("select d.DAH000||':'||d.KCBZ00||':'||d.XQBZ00||':'||d.SFYX00||':'||"
-                                   "nvl(d.CFDD00,0)||':'||nvl(d.SSBM00,0)||':'||(select count(*) from SB_SYKS00 s "
-                                   "where s.DAXXID=d.DAXXID and s.SYZT00='Y') from SB_DA0000 d order by d.DAH000"));
+        return rows(
+            QStringLiteral("select d.DAH000||':'||d.KCBZ00||':'||d.XQBZ00||':'||d.SFYX00||':'||"
+                           "nvl(d.CFDD00,0)||':'||nvl(d.SSBM00,0)||':'||(select count(*) from SB_SYKS00 s "
+                           "where s.DAXXID=d.DAXXID and s.SYZT00='Y') from SB_DA0000 d order by d.DAH000"));
     }
     QStringList supplierReturnOffers()
     {
@@ -109,7 +120,9 @@ private slots:
 
 void TestReturnReview::returnToStoreEnteredThroughItsWindow()
 {
-    Fixture f;
+    struct Driver : Fixture, WindowDriver, Boxes
+    {
+    } f;
     f.issueBoth();
     auto *window = f.open<TfrmSB_TKDSQ>(QStringLiteral("frmSB_TKDSQ"));
     QVERIFY(window);
@@ -138,6 +151,7 @@ void TestReturnReview::returnToStoreEnteredThroughItsWindow()
     QCOMPARE(f.cellText(0, "CKDH00"), issueNumber);
     // the department stays while the document has lines
     f.ok();
+    f.grid()->setFocus();
     f.find<QLineEdit>("EditLYKS")->setFocus();
     QCOMPARE(f.lastText(), QStringLiteral("已有该科室的退库记录,删除后更改！"));
     QVERIFY(f.grid()->hasFocus());
@@ -145,19 +159,22 @@ void TestReturnReview::returnToStoreEnteredThroughItsWindow()
     f.click("BtnSave");
     QCOMPARE(window->Mode(), 0);
     const QVariantHash doc{{QStringLiteral("ID"), window->CurrentId()}};
-    QCOMPARE(f.value(QStringLiteral("select DJLX00||':'||CBR000||':'||SYBM00||':'||BGY000||':'||LRR000 from SB_RCK000"
-                                    " where RCKID0=:ID"),
+    QCOMPARE(f.value(QStringLiteral(
+                         "select DJLX00||':'||CBR000||':'||SYBM00||':'||BGY000||':'||LRR000 from SB_RCK000"
+                         " where RCKID0=:ID"),
                      doc)
                  .toString(),
              QStringLiteral("4:2001:301:1002:1002"));
     // each line reverses the card's issue line; the lead mirrors the issue line's row, negated
-    QCOMPARE(f.rows(QStringLiteral("select m.CKDH00||':'||m.SL0000||':'||m.ZJE000||':'||case when m.CXMXID=i.RCMXID"
-                                   " then 'issue' else 'other' end from SB_RCKMX0 m, SB_RCKMX0 i where i.DAXXID="
-                                   "m.DAXXID and i.RCKID0=:I and m.RCKID0=:ID order by m.RCMXID"),
+    QCOMPARE(f.rows(QStringLiteral(
+                        "select m.CKDH00||':'||m.SL0000||':'||m.ZJE000||':'||case when m.CXMXID=i.RCMXID"
+                        " then 'issue' else 'other' end from SB_RCKMX0 m, SB_RCKMX0 i where i.DAXXID="
+                        "m.DAXXID and i.RCKID0=:I and m.RCKID0=:ID order by m.RCMXID"),
                     {{QStringLiteral("ID"), window->CurrentId()}, {QStringLiteral("I"), f.issued}}),
              (QStringList{issueNumber + ":-1:-12000:issue", issueNumber + ":-1:-12000:issue"}));
-    QCOMPARE(f.rows(QStringLiteral("select f.FJSBMC||':'||f.DJSL00||':'||f.SL0000||':'||f.ZJE000||':'||f.CXBZ00 from"
-                                   " SB_RCKFJ0 f, SB_RCKMX0 m where f.RCMXID=m.RCMXID and m.RCKID0=:ID"),
+    QCOMPARE(f.rows(QStringLiteral(
+                        "select f.FJSBMC||':'||f.DJSL00||':'||f.SL0000||':'||f.ZJE000||':'||f.CXBZ00 from"
+                        " SB_RCKFJ0 f, SB_RCKMX0 m where f.RCMXID=m.RCMXID and m.RCKID0=:ID"),
                     doc),
              (QStringList{"导联线:-1:-1:-100:-", "导联线:-1:-1:-100:-"}));
     // a card on this return is not offered to another one
@@ -211,7 +228,8 @@ void TestReturnReview::returnToStoreIsPosted()
     const qint64 id = f.entered(StockDoc::Kind::ReturnToStore, {f.cards[1]});
     // a card no longer in the department is refused as a database error
     const qint64 other = f.entered(StockDoc::Kind::ReturnToStore, {f.cards[0]});
-    f.exec(QStringLiteral("update SB_DA0000 set SSBM00=302 where DAH000=:C"), {{QStringLiteral("C"), f.cards[0]}});
+    f.exec(QStringLiteral("update SB_DA0000 set SSBM00=302 where DAH000=:C"),
+           {{QStringLiteral("C"), f.cards[0]}});
     f.commit();
     auto *window = f.open<TfrmSB_TKDSH>(QStringLiteral("frmSB_TKDSH"));
     QCOMPARE(window->windowTitle(), QStringLiteral("退库单审核"));
@@ -228,7 +246,8 @@ void TestReturnReview::returnToStoreIsPosted()
     QCOMPARE(f.status(id), QStringLiteral("2"));
     // back in the store; issued once, so XQBZ00 stays '1'; its use row ended by this return
     QCOMPARE(f.standing().value(1), f.cards[1] + QStringLiteral(":1:1:Y:201:0:0"));
-    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_SYKS00 where TYDJID=:ID"), {{QStringLiteral("ID"), id}}),
+    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_SYKS00 where TYDJID=:ID"),
+                     {{QStringLiteral("ID"), id}}),
              1);
     // a card returned to store may go back to its supplier
     QCOMPARE(f.supplierReturnOffers(), QStringList{f.cards[1]});

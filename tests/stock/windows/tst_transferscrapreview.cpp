@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kBone = 302;         // 骨科
+constexpr int kBone = 302;        // 骨科
 constexpr int kBoneKeeper = 2102; // 周保管
 
 struct Fixture : StockWindowFixture
@@ -45,9 +45,10 @@ struct Fixture : StockWindowFixture
     void scrap(const QString &number, const QStringList &numbers, const QDate &date)
     {
         for (const QString &card : numbers)
-            exec(QStringLiteral("insert into SB_BF0000 (BFID00,BFDH00,DAXXID,SYKSBH,BFDBZ0,BFRQ00,CZY000,CZRQ00)"
-                                " select SQ_SB_BF0000_BFID00.nextval,:N,DAXXID,301,'1',:D,1002,:D from SB_DA0000"
-                                " where DAH000=:C"),
+            exec(QStringLiteral(
+                     "insert into SB_BF0000 (BFID00,BFDH00,DAXXID,SYKSBH,BFDBZ0,BFRQ00,CZY000,CZRQ00)"
+                     " select SQ_SB_BF0000_BFID00.nextval,:N,DAXXID,301,'1',:D,1002,:D from SB_DA0000"
+                     " where DAH000=:C"),
                  {{QStringLiteral("N"), number},
                   {QStringLiteral("C"), card},
                   {QStringLiteral("D"), date.toString(QStringLiteral("yyyyMMdd"))}});
@@ -102,13 +103,15 @@ void TestTransferScrapReview::transferIsPostedThroughTheWindow()
     QVERIFY(window->BtnAction->isEnabled());
 
     const QStringList boxes = pressShown(window, {QMessageBox::Yes, QMessageBox::Ok, QMessageBox::No});
-    QCOMPARE(boxes, (QStringList{QStringLiteral("询问|该调拨单是否审核?"), SystemTitle() + "|调拨单审核成功！",
-                                 QStringLiteral("询问|是否打印?")}));
+    QCOMPARE(boxes, (QStringList{QStringLiteral("询问|该调拨单是否审核?"),
+                                 SystemTitle() + "|调拨单审核成功！", QStringLiteral("询问|是否打印?")}));
     QVERIFY(!f.db().inTransaction());
-    QCOMPARE(f.rows(QStringLiteral("select distinct DBDBZ0||':'||DBSPR0||':'||nvl(length(DBSPRQ),0) from SB_DB0000")),
+    QCOMPARE(f.rows(QStringLiteral(
+                 "select distinct DBDBZ0||':'||DBSPR0||':'||nvl(length(DBSPRQ),0) from SB_DB0000")),
              QStringList{QStringLiteral("2:1002:8")});
     // record, keeper and using department moved, the share kept
-    QCOMPARE(f.standing(), (QStringList{f.cards[0] + ":302:302:2102:302/100", f.cards[1] + ":302:302:2102:302/100"}));
+    QCOMPARE(f.standing(),
+             (QStringList{f.cards[0] + ":302:302:2102:302/100", f.cards[1] + ":302:302:2102:302/100"}));
     QVERIFY(f.listed(window, "DBDH00").isEmpty());
     // nothing is posted twice
     QVERIFY_THROWS_EXCEPTION(DbError, StockDoc::postTransfer(QStringLiteral("DB0001"), kKeeper));
@@ -133,7 +136,8 @@ void TestTransferScrapReview::transferWhoseAssetMovedOnIsRefusedWhole()
     Fixture f;
     f.transfer(QStringLiteral("DB0001"), f.cards);
     // the second card has been moved to 骨科 meanwhile
-    f.exec(QStringLiteral("update SB_DA0000 set SSBM00=302 where DAH000=:C"), {{QStringLiteral("C"), f.cards[1]}});
+    f.exec(QStringLiteral("update SB_DA0000 set SSBM00=302 where DAH000=:C"),
+           {{QStringLiteral("C"), f.cards[1]}});
     f.commit();
     const QStringList before = f.standing();
     auto *window = f.open<TfrmSB_DBDSH>(QStringLiteral("frmSB_DBDSH"));
@@ -141,7 +145,8 @@ void TestTransferScrapReview::transferWhoseAssetMovedOnIsRefusedWhole()
     QCOMPARE(error.caption, QStringLiteral("调拨单审核出错！"));
     QVERIFY(error.message.contains(f.cards[1]));
     QVERIFY(!f.db().inTransaction());
-    QCOMPARE(f.rows(QStringLiteral("select distinct DBDBZ0 from SB_DB0000")), QStringList{QStringLiteral("1")});
+    QCOMPARE(f.rows(QStringLiteral("select distinct DBDBZ0 from SB_DB0000")),
+             QStringList{QStringLiteral("1")});
     QCOMPARE(f.standing(), before);
     QCOMPARE(f.listed(window, "DBDH00"), QStringList{QStringLiteral("DB0001")});
 }
@@ -161,7 +166,8 @@ void TestTransferScrapReview::twoWorkstationsPostOneTransfer()
     const ErrorDialog error = pressIntoErrorDialog(window, {QMessageBox::Yes});
     QCOMPARE(error.caption, QStringLiteral("调拨单审核出错！"));
     QVERIFY(error.message.contains(QStringLiteral("已审核")));
-    QCOMPARE(f.rows(QStringLiteral("select distinct DBSPR0 from SB_DB0000")), QStringList{QStringLiteral("1011")});
+    QCOMPARE(f.rows(QStringLiteral("select distinct DBSPR0 from SB_DB0000")),
+             QStringList{QStringLiteral("1011")});
     QCOMPARE(f.count(QStringLiteral("select count(*) from SB_SYKS00 where SYZT00='Y' and BMBH00=302")), 2);
 }
 
@@ -183,13 +189,15 @@ void TestTransferScrapReview::scrapIsPostedOnItsScrapDate()
     QCOMPARE(boxes.value(0), QStringLiteral("询问|该报废单是否审核入账吗?"));
     QCOMPARE(boxes.value(1), SystemTitle() + "|该报废单的审核成功！");
     const QString date = scrapDate.toString(QStringLiteral("yyyyMMdd"));
-    QCOMPARE(f.rows(QStringLiteral("select DAH000||':'||nvl(BFRQ00,'-')||':'||SFYX00 from SB_DA0000 order by DAH000")),
+    QCOMPARE(f.rows(QStringLiteral(
+                 "select DAH000||':'||nvl(BFRQ00,'-')||':'||SFYX00 from SB_DA0000 order by DAH000")),
              (QStringList{f.cards[0] + ":" + date + ":N", f.cards[1] + ":-:Y"}));
     QCOMPARE(f.count(QStringLiteral("select count(*) from SB_SYKS00 s, SB_DA0000 d where s.DAXXID=d.DAXXID "
                                     "and s.SYZT00='Y' and d.DAH000=:C"),
                      {{QStringLiteral("C"), f.cards[0]}}),
              0);
-    QCOMPARE(f.rows(QStringLiteral("select BFDBZ0||':'||SHR000 from SB_BF0000")), QStringList{QStringLiteral("2:1002")});
+    QCOMPARE(f.rows(QStringLiteral("select BFDBZ0||':'||SHR000 from SB_BF0000")),
+             QStringList{QStringLiteral("2:1002")});
     QVERIFY(f.listed(window, "BFDH00").isEmpty());
     // a record already retired is refused; the document stays entered
     f.scrap(QStringLiteral("BF0002"), {f.cards[0]}, scrapDate);
