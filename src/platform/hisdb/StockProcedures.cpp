@@ -622,19 +622,173 @@ void cancelIssue(HisConnection &db, qint64 id)
         params);
 }
 
-// SP_SB_CKDSH_QX: AS_RCKID0, AS_CKLX00, ad_CZY000. Cancels the posting of an issue ('3'); the
-// other kinds are posted by windows this database does not serve yet and are refused.
+// Cancels the posting of a return to supplier while every card is still as the posting left it
+// (returned, on no later line): back in the store and the register.
+void cancelSupplierReturn(HisConnection &db, qint64 id)
+{
+    const QString kind = QStringLiteral("2");
+    const Row header = postedHeader(db, id, kind, QStringLiteral("该退货单不存在或未审核，不能取消审核！"));
+    const auto moved = selectRows(
+        db,
+        QStringLiteral(
+            "SELECT d.DAH000 FROM SB_RCKMX0 m, SB_DA0000 d WHERE d.DAXXID = m.DAXXID "
+            "AND m.RCKID0 = :RCKID0 AND m.CXBZ00 = '-' AND (NVL(d.KCBZ00,' ') <> '4' "
+            "OR NVL(d.SFYX00,' ') <> 'N' OR EXISTS (SELECT 1 FROM SB_RCKMX0 l WHERE l.DAXXID = d.DAXXID "
+            "AND l.RCKID0 <> m.RCKID0 AND l.RCMXID > m.RCMXID))"),
+        {{QStringLiteral("RCKID0"), id}});
+    if (!moved.empty())
+        throw DbError(QStringLiteral("该退货单的资产已变动，不能取消审核！"));
+    if (reopenDocument(db, id, kind) != 1)
+        throw DbError(QStringLiteral("该退货单不存在或未审核，不能取消审核！"));
+    db.exec(
+        QStringLiteral("UPDATE SB_DA0000 SET KCBZ00 = '1', SFYX00 = 'Y', CFDD00 = :CKBH00 WHERE DAXXID IN "
+                       "(SELECT DAXXID FROM SB_RCKMX0 WHERE RCKID0 = :RCKID0 AND CXBZ00 = '-')"),
+        {{QStringLiteral("RCKID0"), id}, {QStringLiteral("CKBH00"), header.value(QStringLiteral("CKBH00"))}});
+}
+
+// Cancels the posting of a return to store while every card is still in the store, on no later
+// line: back in the department, its using-department rows that this return ended in force again.
+void cancelStoreReturn(HisConnection &db, qint64 id)
+{
+    const QString kind = QStringLiteral("4");
+    const Row header = postedHeader(db, id, kind, QStringLiteral("该退库单不存在或未审核，不能取消审核！"));
+    const auto moved = selectRows(
+        db,
+        QStringLiteral("SELECT d.DAH000 FROM SB_RCKMX0 m, SB_DA0000 d WHERE d.DAXXID = m.DAXXID "
+                       "AND m.RCKID0 = :RCKID0 AND m.CXBZ00 = '-' AND (NVL(d.KCBZ00,' ') <> '1' "
+                       "OR NVL(d.CFDD00,-1) <> :CKBH00 OR d.SSBM00 IS NOT NULL OR NVL(d.SFYX00,' ') <> 'Y' "
+                       "OR EXISTS (SELECT 1 FROM SB_RCKMX0 l WHERE l.DAXXID = d.DAXXID "
+                       "AND l.RCKID0 <> m.RCKID0 AND l.RCMXID > m.RCMXID))"),
+        {{QStringLiteral("RCKID0"), id}, {QStringLiteral("CKBH00"), header.value(QStringLiteral("CKBH00"))}});
+    if (!moved.empty())
+        throw DbError(QStringLiteral("该退库单的资产已变动，不能取消审核！"));
+    if (reopenDocument(db, id, kind) != 1)
+        throw DbError(QStringLiteral("该退库单不存在或未审核，不能取消审核！"));
+    const QVariantHash params{{QStringLiteral("RCKID0"), id},
+                              {QStringLiteral("SYBM00"), header.value(QStringLiteral("SYBM00"))}};
+    db.exec(
+        QStringLiteral("UPDATE SB_DA0000 SET KCBZ00 = '3', SSBM00 = :SYBM00, CFDD00 = :SYBM00, KSSYSL = 1, "
+                       "SYZT00 = '2' WHERE DAXXID IN (SELECT DAXXID FROM SB_RCKMX0 WHERE RCKID0 = :RCKID0 "
+                       "AND CXBZ00 = '-')"),
+        params);
+    db.exec(QStringLiteral("UPDATE SB_SYKS00 SET SYZT00 = 'Y', TYDJID = NULL WHERE TYDJID = :RCKID0"),
+            params);
+}
+
+// Cancels the posting of a transfer while every asset still stands where it took it, with no later
+// transfer or scrap row: back to the out department with its keeper and using-department row, the
+// transfer entered again.
+void cancelTransfer(HisConnection &db, const QString &number)
+{
+    const auto rows = selectRows(
+        db,
+        QStringLiteral(
+            "SELECT t.DBID00, t.DAXXID, t.YKSBH0, t.XKSBH0, t.YBGR00, t.DBDBZ0, d.DAH000, d.SSBM00, "
+            "d.SFYX00, d.BFRQ00, (SELECT COUNT(*) FROM SB_DB0000 l WHERE l.DAXXID = t.DAXXID "
+            "AND l.DBID00 > t.DBID00 AND l.DBDBZ0 = '2') AS LATER, (SELECT COUNT(*) FROM SB_BF0000 b "
+            "WHERE b.DAXXID = t.DAXXID) AS SCRAPPED FROM SB_DB0000 t, SB_DA0000 d "
+            "WHERE d.DAXXID(+) = t.DAXXID AND t.DBDH00 = :DBDH00 ORDER BY t.DBID00"),
+        {{QStringLiteral("DBDH00"), number}});
+    if (rows.empty() || text(rows.front(), "DBDBZ0") != QLatin1String("2"))
+        throw DbError(QStringLiteral("该调拨单不存在或未审核，不能取消审核！"));
+    for (const Row &row : rows) {
+        const bool inPlace = text(row, "SFYX00") == QLatin1String("Y") && isNull(row, "BFRQ00") &&
+                             row.value(QStringLiteral("SSBM00")).toLongLong() ==
+                                 row.value(QStringLiteral("XKSBH0")).toLongLong() &&
+                             row.value(QStringLiteral("LATER")).toInt() == 0 &&
+                             row.value(QStringLiteral("SCRAPPED")).toInt() == 0;
+        if (!inPlace)
+            throw DbError(
+                QStringLiteral("卡片号%1已调拨、报废或变动，不能取消审核！").arg(text(row, "DAH000")));
+    }
+    const int reopened =
+        db.exec(QStringLiteral("UPDATE SB_DB0000 SET DBDBZ0 = '1', DBSPR0 = NULL, DBSPRQ = NULL, "
+                               "DBSPSJ = NULL, QRRQ00 = NULL, QRSJ00 = NULL, QRR000 = NULL "
+                               "WHERE DBDH00 = :DBDH00 AND DBDBZ0 = '2'"),
+                {{QStringLiteral("DBDH00"), number}});
+    if (reopened != int(rows.size()))
+        throw DbError(QStringLiteral("该调拨单不存在或未审核，不能取消审核！"));
+    for (const Row &row : rows) {
+        const QVariantHash params{{QStringLiteral("DAXXID"), row.value(QStringLiteral("DAXXID"))},
+                                  {QStringLiteral("YKSBH0"), row.value(QStringLiteral("YKSBH0"))},
+                                  {QStringLiteral("XKSBH0"), row.value(QStringLiteral("XKSBH0"))},
+                                  {QStringLiteral("YBGR00"), row.value(QStringLiteral("YBGR00"))}};
+        db.exec(QStringLiteral("UPDATE SB_DA0000 SET SSBM00 = :YKSBH0, CFDD00 = :YKSBH0, BGR000 = :YBGR00 "
+                               "WHERE DAXXID = :DAXXID"),
+                params);
+        db.exec(QStringLiteral("UPDATE SB_SYKS00 SET BMBH00 = :YKSBH0 "
+                               "WHERE DAXXID = :DAXXID AND BMBH00 = :XKSBH0 AND SYZT00 = 'Y'"),
+                params);
+    }
+}
+
+// Cancels the posting of a scrap document while every record is still retired by it (no disposal
+// or other change since): valid again, its using-department rows that the scrapping ended in force
+// again, the document entered again.
+void cancelScrap(HisConnection &db, const QString &number)
+{
+    const auto rows = selectRows(
+        db,
+        QStringLiteral(
+            "SELECT b.BFID00, b.DAXXID, b.BFRQ00 AS ROWDATE, b.BFDBZ0, d.DAH000, d.SFYX00, d.BFRQ00 "
+            "FROM SB_BF0000 b, SB_DA0000 d WHERE d.DAXXID(+) = b.DAXXID AND b.BFDH00 = :BFDH00 "
+            "ORDER BY b.BFID00"),
+        {{QStringLiteral("BFDH00"), number}});
+    if (rows.empty() || text(rows.front(), "BFDBZ0") != QLatin1String("2"))
+        throw DbError(QStringLiteral("该报废单不存在或未审核，不能取消审核！"));
+    for (const Row &row : rows)
+        if (text(row, "SFYX00") != QLatin1String("N") || text(row, "BFRQ00") != text(row, "ROWDATE"))
+            throw DbError(QStringLiteral("卡片号%1已处置或变动，不能取消审核！").arg(text(row, "DAH000")));
+    const int reopened =
+        db.exec(QStringLiteral("UPDATE SB_BF0000 SET BFDBZ0 = '1', SHR000 = NULL, SHRQ00 = NULL, "
+                               "SHSJ00 = NULL, QRRQ00 = NULL, QRSJ00 = NULL, QRR000 = NULL "
+                               "WHERE BFDH00 = :BFDH00 AND BFDBZ0 = '2'"),
+                {{QStringLiteral("BFDH00"), number}});
+    if (reopened != int(rows.size()))
+        throw DbError(QStringLiteral("该报废单不存在或未审核，不能取消审核！"));
+    const QString endedBy = HisDbInternal::scrapEndedBy(number);
+    for (const Row &row : rows) {
+        const QVariantHash params{{QStringLiteral("DAXXID"), row.value(QStringLiteral("DAXXID"))},
+                                  {QStringLiteral("TYDH00"), endedBy}};
+        db.exec(QStringLiteral("UPDATE SB_DA0000 SET BFRQ00 = NULL, SFYX00 = 'Y' WHERE DAXXID = :DAXXID"),
+                params);
+        db.exec(QStringLiteral("UPDATE SB_SYKS00 SET SYZT00 = 'Y', TYDH00 = NULL WHERE DAXXID = :DAXXID "
+                               "AND TYDH00 = :TYDH00"),
+                params);
+    }
+}
+
+// SP_SB_CKDSH_QX: AS_RCKID0 (the id; for transfers and scrap the number), AS_CKLX00, ad_CZY000.
+// Cancels the posting of an issue ('3'), a return to supplier ('2') or to store ('4'), a transfer
+// ('5') or a scrap document ('6'): undoes what the posting did and opens the document again, or
+// refuses (a database error) once an asset has moved on.
 void spSbCkdshQx(ProcCall &call)
 {
     const QString proc = QStringLiteral("SP_SB_CKDSH_QX");
     HisConnection &db = call.connection;
     const QString kind = TextUtil::delphiTrim(call.inText(QStringLiteral("AS_CKLX00")));
-    if (kind != QLatin1String("3"))
+    const QString key = TextUtil::delphiTrim(call.inText(QStringLiteral("AS_RCKID0")));
+    if (kind == QLatin1String("5") || kind == QLatin1String("6")) {
+        if (key.isEmpty())
+            throw DbError(QStringLiteral("%1: AS_RCKID0 is empty").arg(proc));
+        db.startTransaction();
+        if (kind == QLatin1String("5"))
+            cancelTransfer(db, key);
+        else
+            cancelScrap(db, key);
+        return;
+    }
+    if (kind != QLatin1String("2") && kind != QLatin1String("3") && kind != QLatin1String("4"))
         throw DbError(
             QStringLiteral("%1: cancelling documents of kind '%2' is not available").arg(proc, kind));
     const qint64 id = numberParam(call, QStringLiteral("AS_RCKID0"), proc);
     db.startTransaction();
-    cancelIssue(db, id);
+    if (kind == QLatin1String("3"))
+        cancelIssue(db, id);
+    else if (kind == QLatin1String("2"))
+        cancelSupplierReturn(db, id);
+    else
+        cancelStoreReturn(db, id);
 }
 
 // SP_SB_GXRCKFJ0: AS_RCMXID, AS_SL0000. The line's accessory rows follow its new quantity.
@@ -790,7 +944,8 @@ void spSbBfdsh0(ProcCall &call)
     if (posted != int(rows.size()))
         throw DbError(QStringLiteral("报废单%1已审核，不能再审核！").arg(number));
     for (const Row &row : rows)
-        HisDbInternal::retireRecord(db, row.value(QStringLiteral("DAXXID")).toLongLong(), date);
+        HisDbInternal::retireRecord(db, row.value(QStringLiteral("DAXXID")).toLongLong(), date,
+                                    HisDbInternal::scrapEndedBy(number));
 }
 
 // SP_SB_GetKPH000(code) inside SQL.

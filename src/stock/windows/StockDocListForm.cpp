@@ -116,6 +116,15 @@ StockDocListForm::StockDocListForm(const Setup &setup, QWidget *parent)
     connect(view, &QueryView::aboutToRefresh, this, [this] { finishKeeperLookup(false); });
     connect(view, &QueryView::rowMoved, this, [this] { currentRowChanged(); });
 
+    if (setup.applicantFilter) {
+        EditDJR = new TInputEditBDE(this);
+        EditDJR->setObjectName(QStringLiteral("EditDJR"));
+        LookupEdits::setUpEmployeeLookup(EditDJR);
+        EditDJR->ApplyUserDefaults();
+        view->AddFilterControl(QStringLiteral("申请人"), EditDJR);
+        connect(EditDJR, &QLineEdit::editingFinished, this, &StockDocListForm::RefreshList);
+    }
+
     if (setup.keeperLookup) {
         DBGridDJ->setKeyHook([this](QKeyEvent *event) {
             const int column = DBGridDJ->currentColumn();
@@ -164,6 +173,9 @@ TransferScrapLists::Filter StockDocListForm::NumberedListFilter() const
     filter.from = shown.from;
     filter.to = shown.to;
     filter.number = shown.number;
+    // A name typed without choosing it filters nobody.
+    if (EditDJR && !TextUtil::delphiTrim(EditDJR->text()).isEmpty() && EditDJR->ResultList.size() > 3)
+        filter.applicant = StockWindow::idOrNull(EditDJR->ResultList.at(3));
     return filter;
 }
 
@@ -417,12 +429,19 @@ void StockDocListForm::CancelCurrentPosting(StockDoc::Kind kind, const QString &
 void StockDocListForm::StampCurrentDocument(const std::function<void(const QString &)> &print,
                                             const std::function<void(const QString &)> &reportFailure)
 {
-    const qint64 id = CurrentId();
+    StampCurrentDocument(QStringLiteral("是否对该单据进行审核操作?"), QString(), print, reportFailure);
+}
+
+void StockDocListForm::StampCurrentDocument(const QString &question, const QString &stampedText,
+                                            const std::function<void(const QString &)> &print,
+                                            const std::function<void(const QString &)> &reportFailure)
+{
+    const QString key = CurrentKey();
     SetStatusText(QStringLiteral("审核"));
-    if (AskYesNo(QStringLiteral("是否对该单据进行审核操作?"), QStringLiteral("询问"))) {
+    if (AskYesNo(question, QStringLiteral("询问"))) {
         int stamped = 0;
         try {
-            stamped = StockDoc::stampDocument(DocumentKind(), id, LoginState.CurUserID);
+            stamped = StockDoc::stampDocument(DocumentKind(), key, LoginState.CurUserID);
         } catch (const std::exception &error) {
             reportFailure(ErrorText(error));
             return;
@@ -430,8 +449,11 @@ void StockDocListForm::StampCurrentDocument(const std::function<void(const QStri
         if (stamped == 0) {
             // Stamped by another user meanwhile, or no longer posted: the first stamp stays.
             ShowWarning(QStringLiteral("该单据已审核或未入账，不能再审核！"));
-        } else if (AskQuestion(QStringLiteral("是否打印?"), QStringLiteral("询问"))) {
-            PrintAfterWork([&] { print(QString::number(id)); });
+        } else {
+            if (!stampedText.isEmpty())
+                ShowInfo(stampedText);
+            if (AskQuestion(QStringLiteral("是否打印?"), QStringLiteral("询问")))
+                PrintAfterWork([&] { print(key); });
         }
     }
     RefreshList();
@@ -558,8 +580,9 @@ QList<GridColumn> CancelLineColumns(bool receipt)
     return columns;
 }
 
-QList<GridColumn> TransferDocumentColumns()
+QList<GridColumn> TransferDocumentColumns(bool confirmTitles)
 {
+    const QString who = confirmTitles ? QStringLiteral("确认") : QStringLiteral("审核");
     return {ListColumn(QStringLiteral("DBDH00"), QStringLiteral("调拨单号"), 100),
             ListColumn(QStringLiteral("YKSMC0"), QStringLiteral("调出科室")),
             ListColumn(QStringLiteral("XKSMC0"), QStringLiteral("调入科室")),
@@ -567,9 +590,9 @@ QList<GridColumn> TransferDocumentColumns()
             ListColumn(QStringLiteral("LRRXM0"), QStringLiteral("申请人")),
             ListColumn(QStringLiteral("DBLRRQ"), QStringLiteral("日    期")),
             ListColumn(QStringLiteral("DBLRSJ"), QStringLiteral("时    间")),
-            ListColumn(QStringLiteral("SPRXM0"), QStringLiteral("审核人")),
-            ListColumn(QStringLiteral("DBSPRQ"), QStringLiteral("审核日期")),
-            ListColumn(QStringLiteral("DBSPSJ"), QStringLiteral("审核时间")),
+            ListColumn(QStringLiteral("SPRXM0"), who + QStringLiteral("人")),
+            ListColumn(QStringLiteral("DBSPRQ"), who + QStringLiteral("日期")),
+            ListColumn(QStringLiteral("DBSPSJ"), who + QStringLiteral("时间")),
             CodedColumn(QStringLiteral("DBDBZ0"), QStringLiteral("状态"), {"1", "2", "3"},
                         {"未审核", "已审核", "已作废"})};
 }

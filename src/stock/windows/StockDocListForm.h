@@ -67,6 +67,9 @@ public:
         // The line statement binds the key under this name.
         QString keyField;
         QString findCaption; // of BtnFind; empty: "查询(L)"
+        // The applicant lookup EditDJR ("申请人") among the filters (transfers); leaving it lists
+        // again.
+        bool applicantFilter = false;
     };
 
     QDateEdit *DtpQSRQ = nullptr;
@@ -78,6 +81,7 @@ public:
     QPushButton *BtnFind = nullptr;    // "查询(L)" of the query windows
     QPushButton *BtnOption = nullptr;  // entry-date layout only
     QPushButton *BtnExit = nullptr;
+    TInputEditBDE *EditDJR = nullptr; // the applicant, where the setup asks for it
     DataGrid *DBGridDJ = nullptr;
     DataGrid *DBGridMX = nullptr;
     Query *QueryDJ = nullptr;
@@ -155,6 +159,11 @@ protected:
     // keeps its first stamp. The list is reloaded unless the stamp failed.
     void StampCurrentDocument(const std::function<void(const QString &id)> &print,
                               const std::function<void(const QString &message)> &reportFailure);
+    // The same with the kind's question and its message after a stamp ("" none); the key is the
+    // current id or, for lists keyed by number, the number.
+    void StampCurrentDocument(const QString &question, const QString &stamped,
+                              const std::function<void(const QString &key)> &print,
+                              const std::function<void(const QString &message)> &reportFailure);
 
     StockDoc::Kind DocumentKind() const { return m_setup.kind; }
     // The filter of a list keyed by number (transfers, scrapping): the panel's dates and number,
@@ -190,7 +199,8 @@ QList<GridColumn> CancelDocumentColumns(const QString &typeTitle, const QString 
 QList<GridColumn> CancelLineColumns(bool receipt);
 
 // The columns of the transfer and scrap lists: their documents and their rows (one asset each).
-QList<GridColumn> TransferDocumentColumns();
+// The transfer columns name the reviewer "确认人" in the confirmation step.
+QList<GridColumn> TransferDocumentColumns(bool confirmTitles = false);
 QList<GridColumn> ScrapDocumentColumns();
 QList<GridColumn> TransferRowColumns();
 QList<GridColumn> ScrapRowColumns();

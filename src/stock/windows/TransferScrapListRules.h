@@ -27,6 +27,28 @@ struct Filter
 BoundStatement transferReview(const Filter &filter);
 // Entered scrap documents ("1"): the typed number, or else the scrap dates BFRQ00 of the range.
 BoundStatement scrapReview(const Filter &filter);
+// The posted documents a cancel window offers, stamped or not: transfers by the typed number or
+// else their review dates DBSPRQ (the closed-period rule still on the entry date), scrap documents
+// by number or scrap dates.
+BoundStatement transferCancel(const Filter &filter);
+BoundStatement scrapCancel(const Filter &filter);
+// The same lists of posted documents ("2") whose second step, the stamp, is still due.
+BoundStatement transferConfirmation(const Filter &filter);
+BoundStatement scrapConfirmation(const Filter &filter);
+
+// The transfer query: documents of every status dated in the range on the entry date DBLRRQ or the
+// review date DBSPRQ, with the status name SHBZMC (by the transfers' confirm step), by applicant,
+// number and the store rule, ordered by status and number.
+BoundStatement transferQuery(const Filter &filter, bool byReviewDate, bool confirmStepOn);
+// The status name of a transfer as the query selects it.
+QString transferStatusNameSql(bool confirmStepOn);
+// The scrap query: posted documents by number or scrap dates, with the store rule.
+BoundStatement scrapQuery(const Filter &filter);
+// The posted rows of a scrap document (:BFDH00) for the query.
+BoundStatement scrapPostedRows(const QVariant &number, const Filter &filter);
+// Every posted scrap row dated in the range (:QSRQ00, :JSRQ00), with the store rule: the summary
+// list of the scrap query.
+BoundStatement scrapSummary(const Filter &filter);
 
 // The rows of a transfer (:DBDH00) or a scrap document (:BFDH00), with the store condition of the
 // rule (binds :CKBH00 when it is on).

@@ -18,8 +18,6 @@ namespace {
 
 using StockDoc::Kind;
 
-constexpr int kEmployeeNumber = 3; // YGBH00 among the employee lookup's results
-
 StockDocListForm::Setup setupFor(bool confirmStepOn)
 {
     StockDocListForm::Setup setup;
@@ -33,6 +31,7 @@ StockDocListForm::Setup setupFor(bool confirmStepOn)
     setup.findButton = true;
     setup.findCaption = QStringLiteral("查找(L)");
     setup.optionButton = false;
+    setup.applicantFilter = true;
     return setup;
 }
 
@@ -46,13 +45,6 @@ TfrmSB_DBDSH::TfrmSB_DBDSH(QWidget *parent)
     BtnFind->setObjectName(QStringLiteral("TBtnLoolup"));
     BtnRefresh->setObjectName(QStringLiteral("TBtnRefresh"));
     BtnExit->setObjectName(QStringLiteral("TBtnExit"));
-    EditDJR = new TInputEditBDE(this);
-    EditDJR->setObjectName(QStringLiteral("EditDJR"));
-    LookupEdits::setUpEmployeeLookup(EditDJR);
-    EditDJR->ApplyUserDefaults();
-    View()->AddFilterControl(QStringLiteral("申请人"), EditDJR);
-    // Leaving the applicant lists again.
-    connect(EditDJR, &QLineEdit::editingFinished, this, &StockDocListForm::RefreshList);
     ToolButton1 = AddButton(QStringLiteral("ToolButton1"), QStringLiteral("打印"));
     connect(ToolButton1, &QPushButton::clicked, this, &TfrmSB_DBDSH::ToolButton1Click);
     SetColumns(TransferDocumentColumns(), TransferRowColumns());
@@ -67,11 +59,7 @@ TfrmSB_DBDSH::TfrmSB_DBDSH(QWidget *parent)
 
 BoundStatement TfrmSB_DBDSH::ListStatement(const StockListFilter &) const
 {
-    TransferScrapLists::Filter filter = NumberedListFilter();
-    // A name typed without choosing keeps the applicant of the last choice out: none is filtered.
-    if (!TextUtil::delphiTrim(EditDJR->text()).isEmpty() && EditDJR->ResultList.size() > kEmployeeNumber)
-        filter.applicant = StockWindow::idOrNull(EditDJR->ResultList.at(kEmployeeNumber));
-    return TransferScrapLists::transferReview(filter);
+    return TransferScrapLists::transferReview(NumberedListFilter());
 }
 
 BoundStatement TfrmSB_DBDSH::DetailStatement(const QVariant &key) const

@@ -3,7 +3,6 @@
 #include "StockDocListForm.h"
 
 class QPushButton;
-class TInputEditBDE;
 
 // "调拨单审核": posts the entered transfers between departments through SP_SB_DBDSH0. With the
 // transfers' confirm step on (SB_RKDQR flag [4]) the window is the first step, "调拨单确认".
@@ -15,7 +14,6 @@ class TfrmSB_DBDSH : public StockDocListForm
 public:
     explicit TfrmSB_DBDSH(QWidget *parent = nullptr);
 
-    TInputEditBDE *EditDJR = nullptr;
     QPushButton *ToolButton1 = nullptr; // "打印"
 
 public slots:

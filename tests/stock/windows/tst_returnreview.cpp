@@ -6,6 +6,8 @@
 #include "WindowDriver.h"
 
 #include "ReturnEntryRules.h"
+#include "UnitSB_THDCX.h"
+#include "UnitSB_THDQR.h"
 #include "UnitSB_THDSH.h"
 #include "UnitSB_TKDSH.h"
 #include "UnitSB_TKDSQ.h"
@@ -116,6 +118,9 @@ private slots:
     void returnToSupplierOfACardNotInStoreIsRefused();
     void returnToStoreIsPosted();
     void confirmStepNamesTheReviews();
+    void secondStepStampsPostedReturns();
+    void postedReturnsAreCancelledAndPostedAgain();
+    void queryNamesEveryStatus();
 };
 
 void TestReturnReview::returnToStoreEnteredThroughItsWindow()
@@ -264,6 +269,74 @@ void TestReturnReview::confirmStepNamesTheReviews()
     QCOMPARE(press(returns, {QMessageBox::No}), QStringList{QStringLiteral("该退货单的确认入账吗?")});
     auto *storeReturns = f.open<TfrmSB_TKDSH>(QStringLiteral("frmSB_TKDSH"));
     QCOMPARE(storeReturns->windowTitle(), QStringLiteral("退库单确认"));
+}
+
+void TestReturnReview::secondStepStampsPostedReturns()
+{
+    Fixture f;
+    f.confirmSteps(QStringLiteral("N,N,N,Y,N,N"));
+    const qint64 id = f.entered(StockDoc::Kind::ReturnToSupplier, {f.cards[0]});
+    QCOMPARE(StockDoc::postReturn(StockDoc::Kind::ReturnToSupplier, id, kKeeper, kStore), QString());
+    auto *window = f.open<TfrmSB_THDQR>(QStringLiteral("frmSB_THDQR"));
+    QVERIFY(window);
+    QCOMPARE(window->windowTitle(), QStringLiteral("退货单审核"));
+    QCOMPARE(listedIds(window), QList<qint64>{id});
+    QCOMPARE(window->DBGridMX->rowCount(), 1);
+    // no message after the stamp, only the print offered
+    QCOMPARE(press(window, {QMessageBox::Yes, QMessageBox::No}),
+             (QStringList{QStringLiteral("确认该退货单的审核入账吗?"), QStringLiteral("是否打印?")}));
+    QCOMPARE(f.value(QStringLiteral("select QRR000 from SB_RCK000 where RCKID0=:ID"), {{"ID", id}}).toInt(),
+             kKeeper);
+    QVERIFY(listedIds(window).isEmpty());
+}
+
+void TestReturnReview::postedReturnsAreCancelledAndPostedAgain()
+{
+    Fixture f;
+    f.issueBoth();
+    const QStringList issued = f.standing();
+    const qint64 toStore = f.entered(StockDoc::Kind::ReturnToStore, {f.cards[0]});
+    QCOMPARE(StockDoc::postReturn(StockDoc::Kind::ReturnToStore, toStore, kKeeper, kStore), QString());
+    StockDoc::cancelPosting(StockDoc::Kind::ReturnToStore, toStore, kKeeper);
+    QCOMPARE(f.status(toStore), QStringLiteral("1"));
+    QCOMPARE(f.standing(), issued); // back in the department with its use row
+    QCOMPARE(StockDoc::postReturn(StockDoc::Kind::ReturnToStore, toStore, kKeeper, kStore), QString());
+
+    const QStringList inStore = f.standing();
+    const qint64 toSupplier = f.entered(StockDoc::Kind::ReturnToSupplier, {f.cards[0]});
+    QCOMPARE(StockDoc::postReturn(StockDoc::Kind::ReturnToSupplier, toSupplier, kKeeper, kStore), QString());
+    // the return to store is refused while its card has moved on
+    QVERIFY_THROWS_EXCEPTION(DbError,
+                             StockDoc::cancelPosting(StockDoc::Kind::ReturnToStore, toStore, kKeeper));
+    QCOMPARE(f.status(toStore), QStringLiteral("2"));
+    StockDoc::cancelPosting(StockDoc::Kind::ReturnToSupplier, toSupplier, kKeeper);
+    QCOMPARE(f.status(toSupplier), QStringLiteral("1"));
+    QCOMPARE(f.standing(), inStore);
+    QVERIFY(!f.db().inTransaction());
+}
+
+void TestReturnReview::queryNamesEveryStatus()
+{
+    Fixture f;
+    f.confirmSteps(QStringLiteral("N,N,N,Y,N,N"));
+    const qint64 open = f.entered(StockDoc::Kind::ReturnToSupplier, {f.cards[0]});
+    const qint64 posted = f.entered(StockDoc::Kind::ReturnToSupplier, {f.cards[1]});
+    QCOMPARE(StockDoc::postReturn(StockDoc::Kind::ReturnToSupplier, posted, kKeeper, kStore), QString());
+    auto *window = f.open<TfrmSB_THDCX>(QStringLiteral("frmSB_THDCX"));
+    QVERIFY(window);
+    QCOMPARE(window->windowTitle(), QStringLiteral("退货单查询"));
+    // entered before posted; the posting is the confirmation until the stamp
+    QCOMPARE(listedIds(window), (QList<qint64>{open, posted}));
+    const int name = window->DBGridDJ->columnIndexByField(QStringLiteral("SHBZMC"));
+    QCOMPARE(window->DBGridDJ->cellText(0, name), QStringLiteral("未确认"));
+    QCOMPARE(window->DBGridDJ->cellText(1, name), QStringLiteral("已确认"));
+    selectDocument(window, open);
+    QVERIFY(!window->ToolButton1->isEnabled());
+    selectDocument(window, posted);
+    QVERIFY(window->ToolButton1->isEnabled());
+    StockDoc::stampDocument(StockDoc::Kind::ReturnToSupplier, posted, kKeeper);
+    window->RefreshList();
+    QCOMPARE(window->DBGridDJ->cellText(1, name), QStringLiteral("已审核"));
 }
 
 QTEST_MAIN(TestReturnReview)

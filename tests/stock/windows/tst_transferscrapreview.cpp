@@ -4,9 +4,22 @@
 // leaves nothing behind.
 #include "StockWindowFixture.h"
 
+#include "F1Book.h"
+#include "PdfTools.h"
+#include "UnitPrintGrid.h"
+#include "UnitSB_BFDCX.h"
+#include "UnitSB_BFDQR.h"
 #include "UnitSB_BFDSH.h"
+#include "UnitSB_BFDSH_QX.h"
+#include "UnitSB_DBDCX.h"
+#include "UnitSB_DBDQR.h"
 #include "UnitSB_DBDSH.h"
+#include "UnitSB_DBDSH_QX.h"
 
+#include <QAction>
+#include <QPrinter>
+#include <QRadioButton>
+#include <QTemporaryDir>
 #include <QPushButton>
 
 namespace {
@@ -84,6 +97,13 @@ private slots:
     void twoWorkstationsPostOneTransfer();
     void scrapIsPostedOnItsScrapDate();
     void closedPeriodHoldsOnEveryBuild();
+    void secondStepStampsPostedTransfers();
+    void secondStepStampsPostedScrap();
+    void postedTransferIsCancelledAndPostedAgain();
+    void cancelOfATransferWhoseAssetMovedOnIsRefused();
+    void postedScrapIsCancelled();
+    void transferQueryNamesEveryStatus();
+    void scrapSummaryPrintsThePostedRowsOfThePeriod();
 };
 
 void TestTransferScrapReview::transferIsPostedThroughTheWindow()
@@ -222,6 +242,190 @@ void TestTransferScrapReview::closedPeriodHoldsOnEveryBuild()
     f.systemParam(QStringLiteral("ZIZI_SFXZYJHBYXDRSH"), QStringLiteral("N"));
     scraps->RefreshList();
     QCOMPARE(f.listed(scraps, "BFDH00"), QStringList{QStringLiteral("BF0001")});
+}
+
+void TestTransferScrapReview::secondStepStampsPostedTransfers()
+{
+    Fixture f;
+    f.confirmSteps(QStringLiteral("N,N,N,N,Y,Y"));
+    f.transfer(QStringLiteral("DB0001"), {f.cards[0]});
+    f.transfer(QStringLiteral("DB0002"), {f.cards[1]});
+    f.transfer(QStringLiteral("DB0003"), {}); // entered, not posted: not listed
+    StockDoc::postTransfer(QStringLiteral("DB0001"), kKeeper);
+    StockDoc::postTransfer(QStringLiteral("DB0002"), kKeeper);
+    // the review's menu entry opens the second step while the flag is on
+    QAction *entry = f.main->Action(QStringLiteral("C_DBDSH"));
+    QVERIFY(entry);
+    entry->setEnabled(true);
+    entry->trigger();
+    auto *window = qobject_cast<TfrmSB_DBDQR *>(f.main->FindChildWindow(QStringLiteral("frmSB_DBDQR")));
+    QVERIFY(window);
+    QCOMPARE(window->windowTitle(), QStringLiteral("调拨单审核"));
+    QCOMPARE(f.listed(window, "DBDH00"), (QStringList{QStringLiteral("DB0001"), QStringLiteral("DB0002")}));
+    QCOMPARE(window->DBGridDJ->column(window->DBGridDJ->columnIndexByField(QStringLiteral("SPRXM0"))).title,
+             QStringLiteral("确认人"));
+    QCOMPARE(pressShown(window, {QMessageBox::Yes, QMessageBox::Ok, QMessageBox::No}),
+             (QStringList{QStringLiteral("询问|确认该调拨单的审核吗?"), SystemTitle() + "|调拨单审核成功！",
+                          QStringLiteral("询问|是否打印?")}));
+    QCOMPARE(
+        f.rows(QStringLiteral("select DBDH00||':'||nvl(QRR000,0)||':'||nvl(length(QRRQ00),0) from SB_DB0000 "
+                              "where DBDH00 in ('DB0001','DB0002') order by DBDH00")),
+        (QStringList{QStringLiteral("DB0001:1002:8"), QStringLiteral("DB0002:0:0")}));
+    QCOMPARE(f.listed(window, "DBDH00"), QStringList{QStringLiteral("DB0002")});
+    // stamped meanwhile on another workstation: the first stamp stays and the user is told
+    auto second = f.openSecond();
+    second->exec(StockDoc::stampSql(StockDoc::Kind::Transfer),
+                 {{"QRR000", 1011}, {"DBDH00", QStringLiteral("DB0002")}});
+    second->exec(QStringLiteral("Commit"));
+    QCOMPARE(pressShown(window, {QMessageBox::Yes, QMessageBox::Ok}).value(1),
+             SystemTitle() + QStringLiteral("|该单据已审核或未入账，不能再审核！"));
+    QCOMPARE(f.value(QStringLiteral("select QRR000 from SB_DB0000 where DBDH00='DB0002'")).toInt(), 1011);
+    QVERIFY(!f.db().inTransaction());
+}
+
+void TestTransferScrapReview::secondStepStampsPostedScrap()
+{
+    Fixture f;
+    f.confirmSteps(QStringLiteral("N,N,N,N,Y,Y"));
+    f.scrap(QStringLiteral("BF0001"), {f.cards[0]}, Fixture::today());
+    StockDoc::postScrap(QStringLiteral("BF0001"), Fixture::today().toString(QStringLiteral("yyyyMMdd")),
+                        kKeeper);
+    auto *window = f.open<TfrmSB_BFDQR>(QStringLiteral("frmSB_BFDQR"));
+    QVERIFY(window);
+    QCOMPARE(f.listed(window, "BFDH00"), QStringList{QStringLiteral("BF0001")});
+    QVERIFY(window->PrintButton->isEnabled());
+    QCOMPARE(pressShown(window, {QMessageBox::Yes, QMessageBox::Ok, QMessageBox::No}).mid(0, 2),
+             (QStringList{QStringLiteral("询问|确认该报废单的审核入账吗?"),
+                          SystemTitle() + "|该报废单的审核成功！"}));
+    QCOMPARE(f.value(QStringLiteral("select QRR000 from SB_BF0000 where BFDH00='BF0001'")).toInt(), kKeeper);
+    QVERIFY(f.listed(window, "BFDH00").isEmpty());
+}
+
+void TestTransferScrapReview::postedTransferIsCancelledAndPostedAgain()
+{
+    Fixture f;
+    const QStringList entered = f.standing();
+    f.transfer(QStringLiteral("DB0001"), f.cards);
+    StockDoc::postTransfer(QStringLiteral("DB0001"), kKeeper);
+    QCOMPARE(StockDoc::stampDocument(StockDoc::Kind::Transfer, QStringLiteral("DB0001"), kKeeper), 2);
+    // reviewed long ago: the typed number finds it whatever the review dates
+    f.exec(QStringLiteral("update SB_DB0000 set DBSPRQ='20200101'"));
+    f.commit();
+    auto *window = f.open<TfrmSB_DBDSH_QX>(QStringLiteral("frmSB_DBDSH_QX"));
+    QVERIFY(window);
+    QCOMPARE(window->windowTitle(), QStringLiteral("取消调拨单审核"));
+    QVERIFY(f.listed(window, "DBDH00").isEmpty());
+    window->EdtDH->setText(QStringLiteral("DB0001"));
+    window->RefreshList();
+    QCOMPARE(f.listed(window, "DBDH00"), QStringList{QStringLiteral("DB0001")});
+    QCOMPARE(pressShown(window, {QMessageBox::Yes, QMessageBox::Ok}),
+             (QStringList{QStringLiteral("询问|确认取消该调拨单的审核吗?"),
+                          SystemTitle() + "|取消调拨单审核成功！"}));
+    QVERIFY(!f.db().inTransaction());
+    QCOMPARE(f.rows(QStringLiteral("select distinct DBDBZ0||':'||nvl(DBSPR0,0)||':'||nvl(DBSPRQ,'-')||':'||"
+                                   "nvl(QRRQ00,'-')||':'||nvl(QRR000,0) from SB_DB0000")),
+             QStringList{QStringLiteral("1:0:-:-:0")});
+    QCOMPARE(f.standing(), entered);
+    QVERIFY(f.listed(window, "DBDH00").isEmpty());
+    StockDoc::postTransfer(QStringLiteral("DB0001"), kKeeper);
+    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_DA0000 where SSBM00=302")), 2);
+}
+
+void TestTransferScrapReview::cancelOfATransferWhoseAssetMovedOnIsRefused()
+{
+    Fixture f;
+    f.transfer(QStringLiteral("DB0001"), f.cards);
+    StockDoc::postTransfer(QStringLiteral("DB0001"), kKeeper);
+    f.scrap(QStringLiteral("BF0001"), {f.cards[1]}, Fixture::today()); // the asset moved on
+    const QStringList posted = f.standing();
+    auto *window = f.open<TfrmSB_DBDSH_QX>(QStringLiteral("frmSB_DBDSH_QX"));
+    QCOMPARE(f.listed(window, "DBDH00"), QStringList{QStringLiteral("DB0001")});
+    const ErrorDialog error = pressIntoErrorDialog(window, {QMessageBox::Yes});
+    QCOMPARE(error.caption, QStringLiteral("取消调拨单审核出错！"));
+    QVERIFY(error.message.contains(f.cards[1]));
+    QCOMPARE(f.rows(QStringLiteral("select distinct DBDBZ0 from SB_DB0000")),
+             QStringList{QStringLiteral("2")});
+    QCOMPARE(f.standing(), posted);
+    QVERIFY(!f.db().inTransaction());
+}
+
+void TestTransferScrapReview::postedScrapIsCancelled()
+{
+    Fixture f;
+    const QStringList entered = f.standing();
+    const QString today = Fixture::today().toString(QStringLiteral("yyyyMMdd"));
+    f.scrap(QStringLiteral("BF0001"), f.cards, Fixture::today());
+    StockDoc::postScrap(QStringLiteral("BF0001"), today, kKeeper);
+    auto *window = f.open<TfrmSB_BFDSH_QX>(QStringLiteral("frmSB_BFDSH_QX"));
+    QCOMPARE(window->windowTitle(), QStringLiteral("取消报废单审核"));
+    QCOMPARE(f.listed(window, "BFDH00"), QStringList{QStringLiteral("BF0001")});
+    QCOMPARE(pressShown(window, {QMessageBox::Yes, QMessageBox::Ok}),
+             (QStringList{QStringLiteral("询问|确认取消该报废单审核入账吗?"),
+                          SystemTitle() + "|取消该报废单审核成功！"}));
+    QCOMPARE(f.rows(QStringLiteral("select distinct BFDBZ0||':'||nvl(SHR000,0) from SB_BF0000")),
+             QStringList{QStringLiteral("1:0")});
+    QCOMPARE(f.standing(), entered);
+    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_DA0000 where SFYX00='Y' and BFRQ00 is null")),
+             2);
+    StockDoc::postScrap(QStringLiteral("BF0001"), today, kKeeper);
+    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_DA0000 where SFYX00='N'")), 2);
+}
+
+void TestTransferScrapReview::transferQueryNamesEveryStatus()
+{
+    Fixture f;
+    f.confirmSteps(QStringLiteral("N,N,N,N,Y,Y"));
+    f.transfer(QStringLiteral("DB0001"), {f.cards[0]});
+    f.transfer(QStringLiteral("DB0002"), {f.cards[1]});
+    StockDoc::postTransfer(QStringLiteral("DB0002"), kKeeper);
+    auto *window = f.open<TfrmSB_DBDCX>(QStringLiteral("frmSB_DBDCX"));
+    QVERIFY(window);
+    QCOMPARE(window->windowTitle(), QStringLiteral("调拨单查询"));
+    QVERIFY(window->RBDJRQ->isChecked());
+    QCOMPARE(window->RBSHRQ->text(), QStringLiteral("确认日期"));
+    QCOMPARE(f.listed(window, "DBDH00"), (QStringList{QStringLiteral("DB0001"), QStringLiteral("DB0002")}));
+    QCOMPARE(f.listed(window, "SHBZMC"), (QStringList{QStringLiteral("未确认"), QStringLiteral("已确认")}));
+    QVERIFY(!window->PrintButton->isEnabled()); // an entered document is not printed
+    QVERIFY(window->QueryDJ->Locate(QStringLiteral("DBDH00"), QStringLiteral("DB0002")));
+    QVERIFY(window->PrintButton->isEnabled());
+    StockDoc::stampDocument(StockDoc::Kind::Transfer, QStringLiteral("DB0002"), kKeeper);
+    // by review date: the entered document has none
+    window->RBSHRQ->setChecked(true);
+    window->RefreshList();
+    QCOMPARE(f.listed(window, "DBDH00"), QStringList{QStringLiteral("DB0002")});
+    QCOMPARE(f.listed(window, "SHBZMC"), QStringList{QStringLiteral("已审核")});
+}
+
+void TestTransferScrapReview::scrapSummaryPrintsThePostedRowsOfThePeriod()
+{
+    Fixture f;
+    const QDate today = Fixture::today();
+    f.scrap(QStringLiteral("BF0001"), {f.cards[0]}, today);
+    f.scrap(QStringLiteral("BF0002"), {f.cards[1]}, today);
+    StockDoc::postScrap(QStringLiteral("BF0001"), today.toString(QStringLiteral("yyyyMMdd")), kKeeper);
+    auto *window = f.open<TfrmSB_BFDCX>(QStringLiteral("frmSB_BFDCX"));
+    QVERIFY(window);
+    QCOMPARE(f.listed(window, "BFDH00"), QStringList{QStringLiteral("BF0001")}); // posted ones only
+    QVERIFY(!window->DBGridEh1->isVisible());
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("summary.pdf"));
+    MessageDialogs::Script script;
+    script.handleDialog([&file](QDialog &dialog) {
+        auto *preview = qobject_cast<TfrmPrintGrid *>(&dialog);
+        QVERIFY(preview);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        preview->F1Book1->printTo(&printer);
+        dialog.reject();
+    });
+    QTest::mouseClick(window->SummaryButton, Qt::LeftButton);
+    QCOMPARE(window->QuerySummary->RecordCount(), 1);
+    const QString text = PdfTools::text(file);
+    QVERIFY2(text.contains(QStringLiteral("报废单查询汇总清单")), qPrintable(text));
+    QVERIFY(text.contains(f.cards[0]));
+    QVERIFY(!text.contains(f.cards[1]));
+    QVERIFY(text.contains(QStringLiteral("BF0001")));
 }
 
 QTEST_MAIN(TestTransferScrapReview)
