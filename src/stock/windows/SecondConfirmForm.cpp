@@ -15,11 +15,6 @@ namespace {
 
 using StockDoc::Kind;
 
-bool byNumber(Kind kind)
-{
-    return kind == Kind::Transfer || kind == Kind::Scrapping;
-}
-
 // The kind's word: "调拨", "报废", "退货", "退库".
 QString word(Kind kind)
 {
