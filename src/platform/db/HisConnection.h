@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <memory>
@@ -66,6 +67,55 @@ public:
     // of a stored procedure over many rows): prepared once, and translated for the kinds of the
     // first set's values, so every set binds values of the same kinds. Returns the rows changed.
     int execBatch(const QString &sql, const std::vector<QVariantHash> &rows);
+    class StatementRun;
+
+    // One statement prepared once and run for one set of values after another, as they are
+    // computed (the many rows a stored procedure writes): the values in the order of the names
+    // given, translated for the kinds of the sample's values. Raises DbError.
+    class Batch
+    {
+    public:
+        Batch(HisConnection &connection, const QString &sql, const QStringList &names,
+              const QVariantList &sample);
+        ~Batch();
+        Batch(const Batch &) = delete;
+        Batch &operator=(const Batch &) = delete;
+        void run(std::initializer_list<QVariant> values) { run(values.begin(), int(values.size())); }
+        void run(const QVariantList &values) { run(values.constData(), int(values.size())); }
+        int changed() const { return m_changed; }
+
+    private:
+        void run(const QVariant *values, int count);
+        HisConnection &m_connection;
+        QString m_sql;
+        sqlite3_stmt *m_stmt = nullptr;
+        std::vector<int> m_positions; // per parameter of the statement: its place among the values
+        std::unique_ptr<StatementRun> m_run;
+        int m_changed = 0;
+    };
+
+    // The rows of a statement read one at a time and not kept (a stored procedure walking a large
+    // table while it writes what it computes). Raises DbError.
+    class Reader
+    {
+    public:
+        Reader(HisConnection &connection, const QString &sql, const QVariantHash &params = {});
+        ~Reader();
+        Reader(const Reader &) = delete;
+        Reader &operator=(const Reader &) = delete;
+        // Moves to the next row; false after the last.
+        bool next();
+        bool atEnd() const { return m_done; }
+        // The current row's value of a column (from 0), as a query reads it.
+        QVariant value(int column) const;
+        qint64 integer(int column) const;
+
+    private:
+        HisConnection &m_connection;
+        QString m_sql;
+        sqlite3_stmt *m_stmt = nullptr;
+        bool m_done = false;
+    };
 
     // While one lives, writes go to the connection's own temporary tables only (a statistics run
     // filling its work table): a writing statement does not begin the connection's transaction,

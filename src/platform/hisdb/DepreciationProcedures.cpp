@@ -18,6 +18,7 @@
 #include "StoredProc.h"
 #include "TextUtil.h"
 
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -107,8 +108,7 @@ QList<double> wholePercents(const std::vector<Department> &departments)
 
 const char *const kCandidates = R"SQL(
 select d.DAXXID, d.YZ0000, d.YZJL00, d.JCZL00, d.SYNX00, d.LJZJ00, d.XBJE00, d.QTJFJE,
-       d.LJCZZJ, d.LJKJXM, d.LJQTZJ,
-       (select min(z.TQNF00 * 12 + z.TQYF00 - 1) from SB_GDZCZJ z where z.DAXXID = d.DAXXID) FIRSTM
+       d.LJCZZJ, d.LJKJXM, d.LJQTZJ, d.RZRQ00
   from SB_DA0000 d
  where d.SHJSZJ = '1' and d.RZRQ00 < :MONTHSTART
    and (nvl(d.SFYX00, 'Y') = 'Y' or (d.SFYX00 = 'N' and d.BFRQ00 >= :MONTHSTART))
@@ -134,100 +134,154 @@ update SB_DA0000 set LJZJ00 = :LJZJ00, JZ0000 = :JZ0000, LJCZZJ = :LJCZZJ, LJKJX
  where DAXXID = :DAXXID
 )SQL";
 
+// A record that may depreciate in the month, as read, with its active departments.
+struct Candidate
+{
+    qint64 id = 0;
+    qint64 valueCents = 0;
+    double rate = 0;
+    double residualPercent = 0;
+    double lifeYears = 0;
+    qint64 accumulatedCents = 0;
+    qint64 fiscalFundCents = 0;
+    qint64 scienceFundCents = 0;
+    qint64 fiscalCents = 0; // accumulated depreciation of each fund
+    qint64 scienceCents = 0;
+    qint64 otherCents = 0;
+    int bookedSerial = INT_MIN; // month of booking, INT_MIN when not a date
+    size_t firstDepartment = 0;
+    size_t departments = 0;
+};
+
+// The month of its booking, counted as Month::serial() counts, from "YYYYMMDD...".
+int bookedSerial(const QString &booked)
+{
+    bool yearOk = false;
+    bool monthOk = false;
+    const int year = booked.left(4).toInt(&yearOk);
+    const int month = booked.mid(4, 2).toInt(&monthOk);
+    return yearOk && monthOk && month >= 1 && month <= 12 ? year * 12 + month - 1 : INT_MIN;
+}
+
 // Depreciates the month: every record that depreciates in it (or only the one given), one row per
 // active department, and the record's accumulated values once. Returns the records depreciated.
+// The records and their departments are read first, side by side in record order, and only then
+// written, so that no read is pending on a table while it is changed.
 int depreciateMonth(HisConnection &db, const Month &month, qint64 user, qint64 onlyRecord)
 {
-    const QString start = month.firstDay();
     const QString recordCondition = onlyRecord > 0 ? QStringLiteral(" and d.DAXXID = :DAXXID ") : QString();
-    Query records(&db);
-    records.SetSQL(QString::fromUtf8(kCandidates) + recordCondition + QStringLiteral(" order by d.DAXXID"));
-    records.setParam(QStringLiteral("MONTHSTART"), start);
+    QVariantHash params{{QStringLiteral("MONTHSTART"), month.firstDay()}};
     if (onlyRecord > 0)
-        records.setParam(QStringLiteral("DAXXID"), onlyRecord);
-    records.Open();
-    Query departments(&db);
-    departments.SetSQL(QString::fromUtf8(kDepartments) + recordCondition +
-                       QStringLiteral(" order by s.DAXXID, s.SYKSID"));
-    departments.setParam(QStringLiteral("MONTHSTART"), start);
-    if (onlyRecord > 0)
-        departments.setParam(QStringLiteral("DAXXID"), onlyRecord);
-    departments.Open();
+        params.insert(QStringLiteral("DAXXID"), onlyRecord);
+    std::vector<Candidate> candidates;
+    std::vector<Department> departments;
+    {
+        HisConnection::Reader records(
+            db, QString::fromUtf8(kCandidates) + recordCondition + QStringLiteral(" order by d.DAXXID"),
+            params);
+        HisConnection::Reader active(db,
+                                     QString::fromUtf8(kDepartments) + recordCondition +
+                                         QStringLiteral(" order by s.DAXXID, s.SYKSID"),
+                                     params);
+        bool moreDepartments = active.next();
+        while (records.next()) {
+            Candidate c;
+            c.id = records.integer(0);
+            c.firstDepartment = departments.size();
+            while (moreDepartments && active.integer(0) < c.id)
+                moreDepartments = active.next();
+            while (moreDepartments && active.integer(0) == c.id) {
+                departments.push_back({active.integer(1), active.value(2).toDouble()});
+                moreDepartments = active.next();
+            }
+            c.departments = departments.size() - c.firstDepartment;
+            if (c.departments == 0)
+                continue;
+            c.valueCents = Money::toCents(records.value(1));
+            c.rate = records.value(2).toDouble();
+            c.residualPercent = records.value(3).toDouble();
+            c.lifeYears = records.value(4).toDouble();
+            c.accumulatedCents = Money::toCents(records.value(5));
+            c.fiscalFundCents = Money::toCents(records.value(6));
+            c.scienceFundCents = Money::toCents(records.value(7));
+            c.fiscalCents = Money::toCents(records.value(8));
+            c.scienceCents = Money::toCents(records.value(9));
+            c.otherCents = Money::toCents(records.value(10));
+            c.bookedSerial = bookedSerial(records.value(11).toString());
+            candidates.push_back(c);
+        }
+    }
 
     const QDateTime now = OracleFunctions::serverNow();
     const QString date = now.toString(QStringLiteral("yyyyMMdd"));
     const QString time = now.toString(QStringLiteral("HH:mm:ss"));
-    const int total = records.RecordCount();
-    std::vector<QVariantHash> rows;
-    rows.reserve(size_t(total) * 2);
-    std::vector<QVariantHash> updates;
-    updates.reserve(size_t(total));
+    // The rows and the records are written as they are computed.
+    HisConnection::Batch rows(db, QString::fromUtf8(kInsertRow),
+                              {QStringLiteral("DAXXID"), QStringLiteral("TQNF00"), QStringLiteral("TQYF00"),
+                               QStringLiteral("TQKS00"), QStringLiteral("TQYZ00"), QStringLiteral("BYZJE0"),
+                               QStringLiteral("LJZJJE"), QStringLiteral("ZJHJZ0"), QStringLiteral("TQR000"),
+                               QStringLiteral("TQRQ00"), QStringLiteral("TQSJ00")},
+                              {qint64(0), 0, 0, qint64(0), 0.0, 0.0, 0.0, 0.0, user, date, time});
+    HisConnection::Batch updates(db, QString::fromUtf8(kUpdateRecord),
+                                 {QStringLiteral("DAXXID"), QStringLiteral("LJZJ00"),
+                                  QStringLiteral("JZ0000"), QStringLiteral("LJCZZJ"),
+                                  QStringLiteral("LJKJXM"), QStringLiteral("LJQTZJ")},
+                                 {qint64(0), 0.0, 0.0, 0.0, 0.0, 0.0});
 
-    int nextDepartment = 0;
-    const int departmentCount = departments.RecordCount();
+    // The month of its life a record is in: read only for a record booked so long ago that this
+    // month could be the last of its life (its first depreciated month comes after its booking).
+    Query first(&db);
+    first.SetSQL(
+        QStringLiteral("select min(TQNF00 * 12 + TQYF00 - 1) from SB_GDZCZJ where DAXXID = :DAXXID"));
+    auto monthOfLife = [&](const Candidate &c) {
+        const qint64 sinceBooking =
+            c.bookedSerial == INT_MIN ? INT_MAX : qint64(month.serial()) - c.bookedSerial;
+        if (sinceBooking < AssetArithmetic::lifeMonths(c.lifeYears))
+            return 1; // not at the end of its life, whichever month it began in
+        first.setParam(QStringLiteral("DAXXID"), c.id);
+        first.Open();
+        const QVariant serial = first.value(0, 0);
+        return serial.isNull() ? 1 : month.serial() - serial.toInt() + 1;
+    };
+
+    const int total = int(candidates.size());
+    std::vector<Department> active;
     for (int r = 0; r < total; ++r) {
         if ((r & 511) == 0)
             ProcedureProgress::report(r, total);
-        const qint64 id = records.value(r, 0).toLongLong();
-        std::vector<Department> active;
-        while (nextDepartment < departmentCount && departments.value(nextDepartment, 0).toLongLong() < id)
-            ++nextDepartment;
-        while (nextDepartment < departmentCount && departments.value(nextDepartment, 0).toLongLong() == id) {
-            active.push_back({departments.value(nextDepartment, 1).toLongLong(),
-                              departments.value(nextDepartment, 2).toDouble()});
-            ++nextDepartment;
-        }
-        if (active.empty())
-            continue;
-
+        const Candidate &c = candidates[size_t(r)];
         AssetArithmetic::DepreciationInput input;
-        input.valueCents = Money::toCents(records.value(r, 1));
-        input.monthlyRate = records.value(r, 2).toDouble();
-        input.residualPercent = records.value(r, 3).toDouble();
-        input.lifeYears = records.value(r, 4).toDouble();
-        input.accumulatedCents = Money::toCents(records.value(r, 5));
-        const QVariant first = records.value(r, 11);
-        input.monthOfLife = first.isNull() ? 1 : month.serial() - first.toInt() + 1;
+        input.valueCents = c.valueCents;
+        input.monthlyRate = c.rate;
+        input.residualPercent = c.residualPercent;
+        input.lifeYears = c.lifeYears;
+        input.accumulatedCents = c.accumulatedCents;
+        input.monthOfLife = monthOfLife(c);
         const qint64 amount = AssetArithmetic::monthlyDepreciationCents(input);
         if (amount <= 0)
             continue;
 
         const qint64 accumulated = input.accumulatedCents + amount;
+        active.assign(departments.begin() + qint64(c.firstDepartment),
+                      departments.begin() + qint64(c.firstDepartment + c.departments));
         const QList<double> percents = wholePercents(active);
         const QList<qint64> amounts = AssetArithmetic::apportionCents(amount, percents);
         const QList<qint64> values = AssetArithmetic::apportionCents(input.valueCents, percents);
         const QList<qint64> accumulatedShares = AssetArithmetic::apportionCents(accumulated, percents);
         for (size_t d = 0; d < active.size(); ++d) {
             const int i = int(d);
-            rows.push_back(
-                {{QStringLiteral("DAXXID"), id},
-                 {QStringLiteral("TQNF00"), month.year},
-                 {QStringLiteral("TQYF00"), month.month},
-                 {QStringLiteral("TQKS00"), active[d].number},
-                 {QStringLiteral("TQYZ00"), Money::fromCents(values.at(i))},
-                 {QStringLiteral("BYZJE0"), Money::fromCents(amounts.at(i))},
-                 {QStringLiteral("LJZJJE"), Money::fromCents(accumulatedShares.at(i))},
-                 {QStringLiteral("ZJHJZ0"), Money::fromCents(values.at(i) - accumulatedShares.at(i))},
-                 {QStringLiteral("TQR000"), user},
-                 {QStringLiteral("TQRQ00"), date},
-                 {QStringLiteral("TQSJ00"), time}});
+            rows.run({c.id, month.year, month.month, active[d].number, Money::fromCents(values.at(i)),
+                      Money::fromCents(amounts.at(i)), Money::fromCents(accumulatedShares.at(i)),
+                      Money::fromCents(values.at(i) - accumulatedShares.at(i)), user, date, time});
         }
-        const FundShares funds = fundShares(amount, input.valueCents, Money::toCents(records.value(r, 6)),
-                                            Money::toCents(records.value(r, 7)));
-        updates.push_back(
-            {{QStringLiteral("DAXXID"), id},
-             {QStringLiteral("LJZJ00"), Money::fromCents(accumulated)},
-             {QStringLiteral("JZ0000"), Money::fromCents(input.valueCents - accumulated)},
-             {QStringLiteral("LJCZZJ"), Money::fromCents(Money::toCents(records.value(r, 8)) + funds.fiscal)},
-             {QStringLiteral("LJKJXM"),
-              Money::fromCents(Money::toCents(records.value(r, 9)) + funds.science)},
-             {QStringLiteral("LJQTZJ"),
-              Money::fromCents(Money::toCents(records.value(r, 10)) + funds.other)}});
+        const FundShares funds = fundShares(amount, input.valueCents, c.fiscalFundCents, c.scienceFundCents);
+        updates.run({c.id, Money::fromCents(accumulated), Money::fromCents(input.valueCents - accumulated),
+                     Money::fromCents(c.fiscalCents + funds.fiscal),
+                     Money::fromCents(c.scienceCents + funds.science),
+                     Money::fromCents(c.otherCents + funds.other)});
     }
-    db.execBatch(QString::fromUtf8(kInsertRow), rows);
-    db.execBatch(QString::fromUtf8(kUpdateRecord), updates);
     ProcedureProgress::report(total, total);
-    return int(updates.size());
+    return updates.changed();
 }
 
 // SP_SB_DAXX00_KSSBTQ: AD_TQNF00, AD_TQYF00, AD_TQR000 (the operator). Depreciates the month
