@@ -161,6 +161,8 @@ StockDoc::DocumentSource StockDoc::documentSource(Kind kind)
                             QStringLiteral(" and CKBH00=:CKBH00 and LRR000=:LRR000") + open;
     source.order = QStringLiteral("RCKID0");
     source.lineKey = QStringLiteral("RCMXID");
+    // A return to store is never looked up by its number.
+    source.findByNumber = kind != Kind::ReturnToStore;
     return source;
 }
 
@@ -322,7 +324,12 @@ void StockDoc::postReceipt(qint64 id, int user, int store)
 
 QString StockDoc::postIssue(qint64 id, int user, int store)
 {
-    StoredProc proc(frmDB->DBHis.get(), postingProcedure(Kind::Issue));
+    return postReturn(Kind::Issue, id, user, store);
+}
+
+QString StockDoc::postReturn(Kind kind, qint64 id, int user, int store)
+{
+    StoredProc proc(frmDB->DBHis.get(), postingProcedure(kind));
     proc.setParam(QStringLiteral("AS_RCKID0"), QString::number(id));
     proc.setParam(QStringLiteral("AS_SHR000"), QString::number(user));
     proc.setParam(QStringLiteral("AS_SHKS00"), QString::number(store));
@@ -335,6 +342,27 @@ QString StockDoc::postIssue(qint64 id, int user, int store)
     else
         unit.rollback();
     return refusal;
+}
+
+void StockDoc::postTransfer(const QString &number, int user)
+{
+    UnitOfWork::run([&] {
+        StoredProc proc(frmDB->DBHis.get(), QStringLiteral("SP_SB_DBDSH0"));
+        proc.setParam(QStringLiteral("AS_DBDH00"), number);
+        proc.setParam(QStringLiteral("AD_SHR000"), user);
+        proc.ExecProc();
+    });
+}
+
+void StockDoc::postScrap(const QString &number, const QString &scrapDate, int user)
+{
+    UnitOfWork::run([&] {
+        StoredProc proc(frmDB->DBHis.get(), QStringLiteral("SP_SB_BFDSH0"));
+        proc.setParam(QStringLiteral("AD_BFDH00"), number);
+        proc.setParam(QStringLiteral("AD_BFRQ00"), scrapDate);
+        proc.setParam(QStringLiteral("ad_CZY000"), user);
+        proc.ExecProc();
+    });
 }
 
 void StockDoc::cancelPosting(Kind kind, const QVariant &key, int user)

@@ -161,6 +161,14 @@ void postReceipt(qint64 id, int user, int store);
 // Posts an issue through SP_SB_CKDSH. Returns the procedure's refusal (rolled back), or ""
 // when posted and committed. Raises DbError after rolling back on a database error.
 QString postIssue(qint64 id, int user, int store);
+// Posts a return to supplier (SP_SB_THDSH) or to store (SP_SB_TKDSH) like an issue: the refusal
+// (rolled back), or "" when posted and committed. Raises DbError after rolling back on a database
+// error (a return to store is refused that way).
+QString postReturn(Kind kind, qint64 id, int user, int store);
+// Posts a transfer (SP_SB_DBDSH0) or a scrap document on its scrap date (SP_SB_BFDSH0), known by
+// number, in one unit of work. Raises DbError after rolling back when refused.
+void postTransfer(const QString &number, int user);
+void postScrap(const QString &number, const QString &scrapDate, int user);
 // Cancels a posting: receipts through SP_SB_RKDSH_QX, the others through SP_SB_CKDSH_QX with the
 // kind's code. Raises DbError after rolling back.
 void cancelPosting(Kind kind, const QVariant &key, int user);

@@ -42,6 +42,10 @@ UPDATE BM_BMBM00 SET PYSM00 = SF_YJ_GETPYSM(BMMC00), WBSM00 = SF_YJ_GETWBSM(BMMC
 INSERT INTO BM_BMBM00 (BMBH00, BMMC00, BH0000, BMXZ00, FLAG00, YYID00)
     SELECT 301, '心内科', '0301', '1', '1', '990001'
      WHERE NOT EXISTS (SELECT 1 FROM BM_BMBM00 WHERE BMBH00 = 301);
+-- A second using department with its head and keeper, where assets are transferred to.
+INSERT INTO BM_BMBM00 (BMBH00, BMMC00, BH0000, BMXZ00, FLAG00, YYID00)
+    SELECT 302, '骨科', '0302', '1', '1', '990001'
+     WHERE NOT EXISTS (SELECT 1 FROM BM_BMBM00 WHERE BMBH00 = 302);
 UPDATE BM_BMBM00 SET PYSM00 = SF_YJ_GETPYSM(BMMC00), WBSM00 = SF_YJ_GETWBSM(BMMC00)
  WHERE PYSM00 IS NULL;
 INSERT INTO bm_sbkfb0 (SXH000, KFBMBH, KFBMMC, TSQLSH)
@@ -52,6 +56,10 @@ INSERT INTO BM_YGBM00 (YGBH00, XKH000, ZWXM00, XB0000, BMBH00, CZBZ00)
     SELECT 1012, 'YS01', '王验收', '女', 201, '1' WHERE NOT EXISTS (SELECT 1 FROM BM_YGBM00 WHERE YGBH00 = 1012);
 INSERT INTO BM_YGBM00 (YGBH00, XKH000, ZWXM00, XB0000, BMBH00, CZBZ00)
     SELECT 2001, 'LY01', '赵领用', '男', 301, '1' WHERE NOT EXISTS (SELECT 1 FROM BM_YGBM00 WHERE YGBH00 = 2001);
+INSERT INTO BM_YGBM00 (YGBH00, XKH000, ZWXM00, XB0000, BMBH00, CZBZ00)
+    SELECT 2101, 'GK01', '孙主任', '男', 302, '1' WHERE NOT EXISTS (SELECT 1 FROM BM_YGBM00 WHERE YGBH00 = 2101);
+INSERT INTO BM_YGBM00 (YGBH00, XKH000, ZWXM00, XB0000, BMBH00, CZBZ00)
+    SELECT 2102, 'GK02', '周保管', '女', 302, '1' WHERE NOT EXISTS (SELECT 1 FROM BM_YGBM00 WHERE YGBH00 = 2102);
 UPDATE BM_YGBM00 SET PYSM00 = SF_YJ_GETPYSM(ZWXM00), WBSM00 = SF_YJ_GETWBSM(ZWXM00)
  WHERE PYSM00 IS NULL;
 
@@ -350,8 +358,11 @@ const struct
 
 // The store keeper holds a few modules only, so that the rights show in the menus.
 const char *const kStoreKeeperModules[] = {
-    "R_RKDSR", "R_RKDSH",    "R_QXRKDSH",  "C_CKDSR",  "C_CKDSH", "C_QXCKDSH", "T_RKDCX",  "T_CKDCX",
-    "R_CGDSQ", "T_RKHZMXCX", "T_CKHZMXCX", "Z_FKTZDY", "S_SDXT",  "S_Exit",    "G_KUZCJD", "G_FQFKCL"};
+    "R_RKDSR", "R_RKDSH", "R_QXRKDSH", "C_CKDSR", "C_CKDSH", "C_QXCKDSH", "T_RKDCX", "T_CKDCX", "R_CGDSQ",
+    "T_RKHZMXCX", "T_CKHZMXCX", "Z_FKTZDY", "S_SDXT", "S_Exit", "G_KUZCJD", "G_FQFKCL",
+    // the returns, transfers, scrapping and external transfers
+    "R_THDSQ", "R_THDSH", "T_THDCX", "C_TKDSQ", "C_TKDSH", "T_TKDCX", "C_DBDSR", "C_DBDSH", "C_QXDBDSH",
+    "T_DBDCX", "C_BFDSR", "C_BFDSH", "C_QXBFDSH", "T_BFDCX", "C_WDDSQ", "C_WDDSH", "T_WDDCX"};
 
 // Switches the login and the main window read.
 const struct
@@ -365,6 +376,10 @@ const struct
     {"XT_SQIPDZ", "N", "999"},
     {"YF_CKJRZTXG", "N", "999"},
     {"WZ_YYGXH", "0", "G"},
+    // The return, return-to-store and transfer entries print.
+    {"SB_THDSQ_SFDY", "Y", "G"},
+    {"SB_TKDSQ_SFDY", "Y", "G"},
+    {"SB_DBDSR_SFDY", "Y", "G"},
     // Merged receipts and payment notices print through the demo's templates 101 and 102.
     {"SB_ZDY_RKDDYGSID", "N;101;102;N", "G"},
 };

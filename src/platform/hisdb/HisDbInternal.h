@@ -85,5 +85,15 @@ QString nextDocumentNumber(HisConnection &connection, const QString &key, qint64
 
 // SP_SB_GetKPH000: the next card number of an asset-name code, the code and four digits.
 QString nextCardNumber(HisConnection &connection, const QString &assetCode);
+// Retires a record on the date ("YYYYMMDD"): scrap date BFRQ00, no longer valid (SFYX00 'N'), its
+// active using-department rows ended and marked with what ended them (TYDH00), so that a cancel
+// puts back exactly those. The scrap posting and the disposal of a record use it. Raises DbError
+// when the record is not a valid one.
+void retireRecord(HisConnection &connection, qint64 recordId, const QString &date, const QString &endedBy);
+// The mark of the using-department rows a scrap document's posting ended.
+inline QString scrapEndedBy(const QString &number)
+{
+    return QStringLiteral("BF:") + number;
+}
 
 } // namespace HisDbInternal

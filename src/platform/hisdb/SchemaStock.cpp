@@ -204,6 +204,18 @@ CREATE VIEW IF NOT EXISTS vw_SB_DA0000 AS
       LEFT JOIN BM_BMBM00 cf ON cf.BMBH00 = a.CFDD00
       LEFT JOIN BM_BMBM00 ss ON ss.BMBH00 = a.SSBM00;
 
+-- Records in use in a department (issued and not returned), with the issue line that put each
+-- there (SJMXID, the latest line of a posted issue) and that issue's number CKDH00: the cards a
+-- return to store takes.
+CREATE VIEW IF NOT EXISTS VW_SB_SYDA00 AS
+    SELECT a.*, m.RCMXID AS SJMXID, m.CKDH00 AS CKDH00
+      FROM vw_SB_DA0000 a
+      LEFT JOIN SB_RCKMX0 m ON m.RCMXID = (SELECT MAX(x.RCMXID) FROM SB_RCKMX0 x, SB_RCK000 h
+                                             WHERE x.DAXXID = a.DAXXID AND x.CXBZ00 = 'Z'
+                                               AND h.RCKID0 = x.RCKID0 AND h.DJLX00 = '3'
+                                               AND h.SHBZ00 = '2')
+     WHERE a.KCBZ00 = '3' AND COALESCE(a.SFYX00, 'Y') = 'Y';
+
 -- Records in a store room grouped by asset name, spec, model and price: the stock the issue
 -- window's batch input chooses from (KCSL00 the number of records in store).
 CREATE VIEW IF NOT EXISTS vw_SB_DA0000_HZ AS

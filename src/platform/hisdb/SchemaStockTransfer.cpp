@@ -258,11 +258,12 @@ CREATE VIEW IF NOT EXISTS VW_SB_KCPDMX AS
       FROM SB_KCPDMX m;
 )SQL";
 
-// Columns that a database made before the posting stamps lacks.
+// Columns that a database made before the posting stamps lacks. TYDJID and TYDH00 of a
+// using-department row: the return to store (RCKID0) or the scrap document ("BF:" number) whose
+// posting ended it, so that cancelling that posting puts back exactly those rows.
 const HisDbInternal::AddedColumn kAddedColumns[] = {
-    {"SB_BF0000", "SHR000", "INTEGER"},
-    {"SB_BF0000", "SHRQ00", "TEXT"},
-    {"SB_BF0000", "SHSJ00", "TEXT"},
+    {"SB_BF0000", "SHR000", "INTEGER"}, {"SB_BF0000", "SHRQ00", "TEXT"}, {"SB_BF0000", "SHSJ00", "TEXT"},
+    {"SB_SYKS00", "TYDJID", "INTEGER"}, {"SB_SYKS00", "TYDH00", "TEXT"},
 };
 
 const char *const kTransferSequences[] = {

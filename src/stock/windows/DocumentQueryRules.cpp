@@ -83,6 +83,22 @@ BoundStatement DocumentQuery::issueList(const Filter &filter)
     return statement;
 }
 
+BoundStatement DocumentQuery::returnList(const QString &kindCode, const Filter &filter, bool confirmStepOn)
+{
+    BoundStatement statement;
+    // The kind code is one of the program's own fixed values.
+    statement.sql = QStringLiteral("select a.*,") + StockDoc::statusNameSql(confirmStepOn) +
+                    QStringLiteral(" from vw_SB_RCK000 a where DJLX00='%1'").arg(kindCode);
+    statement.sql += dateRange(QStringLiteral("DJRQ00"), filter, statement);
+    statement.sql += typeCondition(filter, statement);
+    if (!filter.number.isEmpty()) {
+        statement.sql += QStringLiteral(" and RCKDH0=:RCKDH0");
+        statement.bind(QStringLiteral("RCKDH0"), filter.number);
+    }
+    statement.sql += storeCondition(filter, statement) + QStringLiteral(" order by SHBZ00,RCKID0");
+    return statement;
+}
+
 QString DocumentQuery::documentLinesSql()
 {
     return QStringLiteral("select * from vw_SB_RCKJFJ where RCKID0=:RCKID0 order by RCMXID,ZFBZ00");

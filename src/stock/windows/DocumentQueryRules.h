@@ -33,6 +33,9 @@ int storeByRule(const QString &paramKCDWSFFK, int loginStore);
 BoundStatement receiptList(const Filter &filter, bool confirmStepOn);
 // Issues of every status registered in the range (no supplier, no status name).
 BoundStatement issueList(const Filter &filter);
+// Returns of the kind code ("2" to supplier, "4" to store) of every status registered in the range,
+// with the status name (by the kind's confirm step), ordered by status and id.
+BoundStatement returnList(const QString &kindCode, const Filter &filter, bool confirmStepOn);
 // The lines of a document (:RCKID0), each main item followed by its accessories.
 QString documentLinesSql();
 

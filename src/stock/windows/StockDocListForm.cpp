@@ -11,6 +11,7 @@
 #include "Query.h"
 #include "StockWindowHelpers.h"
 #include "SysLogin.h"
+#include "SysUserParams.h"
 #include "TextUtil.h"
 
 #include <QCalendarWidget>
@@ -73,9 +74,7 @@ StockDocListForm::StockDocListForm(const Setup &setup, QWidget *parent)
     QueryView *view = View();
     // The statements come from the window: the list for the filter, the lines of the document.
     view->SetStatements([this](const QueryFilter &) { return ListStatement(Filter()); },
-                        [this](const QVariant &key) {
-                            return BoundStatement{DetailSql(), {{m_setup.keyField.toUpper(), key}}};
-                        });
+                        [this](const QVariant &key) { return DetailStatement(key); });
 
     DtpQSRQ = view->DtpQSRQ;
     DtpZZRQ = view->DtpZZRQ;
@@ -94,7 +93,9 @@ StockDocListForm::StockDocListForm(const Setup &setup, QWidget *parent)
     if (!entryDate)
         BtnRefresh = view->AddButton(QStringLiteral("BtnFind"), QStringLiteral("查找(L)"));
     if (entryDate && setup.findButton)
-        BtnFind = view->AddButton(QStringLiteral("BtnFind"), QStringLiteral("查询(L)"));
+        BtnFind =
+            view->AddButton(QStringLiteral("BtnFind"),
+                            setup.findCaption.isEmpty() ? QStringLiteral("查询(L)") : setup.findCaption);
     if (!setup.actionName.isEmpty())
         BtnAction = view->AddButton(setup.actionName, setup.actionCaption);
     if (entryDate) {
@@ -114,6 +115,15 @@ StockDocListForm::StockDocListForm(const Setup &setup, QWidget *parent)
     connect(BtnExit, &QPushButton::clicked, this, &QWidget::close);
     connect(view, &QueryView::aboutToRefresh, this, [this] { finishKeeperLookup(false); });
     connect(view, &QueryView::rowMoved, this, [this] { currentRowChanged(); });
+
+    if (setup.applicantFilter) {
+        EditDJR = new TInputEditBDE(this);
+        EditDJR->setObjectName(QStringLiteral("EditDJR"));
+        LookupEdits::setUpEmployeeLookup(EditDJR);
+        EditDJR->ApplyUserDefaults();
+        view->AddFilterControl(QStringLiteral("申请人"), EditDJR);
+        connect(EditDJR, &QLineEdit::editingFinished, this, &StockDocListForm::RefreshList);
+    }
 
     if (setup.keeperLookup) {
         DBGridDJ->setKeyHook([this](QKeyEvent *event) {
@@ -150,6 +160,22 @@ StockListFilter StockDocListForm::Filter() const
     filter.number = shown.number;
     filter.closedPeriodRule = StockDoc::closedPeriodRuleOn(
         StockWindow::systemSwitch(QStringLiteral("ZIZI_SFXZYJHBYXDRSH"), QStringLiteral("N")));
+    return filter;
+}
+
+TransferScrapLists::Filter StockDocListForm::NumberedListFilter() const
+{
+    const StockListFilter shown = Filter();
+    TransferScrapLists::Filter filter;
+    filter.store = shown.store;
+    filter.storeRule = Param_SB_KCDWSFFK == QLatin1String("Y");
+    filter.closedPeriod = shown.closedPeriodRule;
+    filter.from = shown.from;
+    filter.to = shown.to;
+    filter.number = shown.number;
+    // A name typed without choosing it filters nobody.
+    if (EditDJR && !TextUtil::delphiTrim(EditDJR->text()).isEmpty() && EditDJR->ResultList.size() > 3)
+        filter.applicant = StockWindow::idOrNull(EditDJR->ResultList.at(3));
     return filter;
 }
 
@@ -202,6 +228,17 @@ BoundStatement StockDocListForm::unstampedList(StockDoc::Kind kind, const StockL
 QString StockDocListForm::DetailSql() const
 {
     return QStringLiteral("select * from vw_SB_RCKJFJ where RCKID0=:RCKID0 order by RCMXID,ZFBZ00");
+}
+
+BoundStatement StockDocListForm::DetailStatement(const QVariant &key) const
+{
+    return BoundStatement{DetailSql(), {{m_setup.keyField, key}}};
+}
+
+QString StockDocListForm::CurrentKey() const
+{
+    const QVariant key = View()->CurrentKey();
+    return key.isNull() ? QString() : key.toString();
 }
 
 QString StockDocListForm::LinesThroughLineTableSql()
@@ -281,7 +318,7 @@ void StockDocListForm::RefreshList()
 
 void StockDocListForm::currentRowChanged()
 {
-    m_currentId = View()->CurrentKey().toLongLong();
+    m_currentId = m_setup.numberKey ? 0 : View()->CurrentKey().toLongLong();
     RowMoved();
 }
 
@@ -391,12 +428,19 @@ void StockDocListForm::CancelCurrentPosting(StockDoc::Kind kind, const QString &
 void StockDocListForm::StampCurrentDocument(const std::function<void(const QString &)> &print,
                                             const std::function<void(const QString &)> &reportFailure)
 {
-    const qint64 id = CurrentId();
+    StampCurrentDocument(QStringLiteral("是否对该单据进行审核操作?"), QString(), print, reportFailure);
+}
+
+void StockDocListForm::StampCurrentDocument(const QString &question, const QString &stampedText,
+                                            const std::function<void(const QString &)> &print,
+                                            const std::function<void(const QString &)> &reportFailure)
+{
+    const QString key = CurrentKey();
     SetStatusText(QStringLiteral("审核"));
-    if (AskYesNo(QStringLiteral("是否对该单据进行审核操作?"), QStringLiteral("询问"))) {
+    if (AskYesNo(question, QStringLiteral("询问"))) {
         int stamped = 0;
         try {
-            stamped = StockDoc::stampDocument(DocumentKind(), id, LoginState.CurUserID);
+            stamped = StockDoc::stampDocument(DocumentKind(), key, LoginState.CurUserID);
         } catch (const std::exception &error) {
             reportFailure(ErrorText(error));
             return;
@@ -404,8 +448,11 @@ void StockDocListForm::StampCurrentDocument(const std::function<void(const QStri
         if (stamped == 0) {
             // Stamped by another user meanwhile, or no longer posted: the first stamp stays.
             ShowWarning(QStringLiteral("该单据已审核或未入账，不能再审核！"));
-        } else if (AskQuestion(QStringLiteral("是否打印?"), QStringLiteral("询问"))) {
-            PrintAfterWork([&] { print(QString::number(id)); });
+        } else {
+            if (!stampedText.isEmpty())
+                ShowInfo(stampedText);
+            if (AskQuestion(QStringLiteral("是否打印?"), QStringLiteral("询问")))
+                PrintAfterWork([&] { print(key); });
         }
     }
     RefreshList();
@@ -530,4 +577,62 @@ QList<GridColumn> CancelLineColumns(bool receipt)
     if (receipt)
         columns << receivedAssetColumns();
     return columns;
+}
+
+QList<GridColumn> TransferDocumentColumns(bool confirmTitles)
+{
+    const QString who = confirmTitles ? QStringLiteral("确认") : QStringLiteral("审核");
+    return {ListColumn(QStringLiteral("DBDH00"), QStringLiteral("调拨单号"), 100),
+            ListColumn(QStringLiteral("YKSMC0"), QStringLiteral("调出科室")),
+            ListColumn(QStringLiteral("XKSMC0"), QStringLiteral("调入科室")),
+            ListColumn(QStringLiteral("DBYY00"), QStringLiteral("调拨原因"), 120),
+            ListColumn(QStringLiteral("LRRXM0"), QStringLiteral("申请人")),
+            ListColumn(QStringLiteral("DBLRRQ"), QStringLiteral("日    期")),
+            ListColumn(QStringLiteral("DBLRSJ"), QStringLiteral("时    间")),
+            ListColumn(QStringLiteral("SPRXM0"), who + QStringLiteral("人")),
+            ListColumn(QStringLiteral("DBSPRQ"), who + QStringLiteral("日期")),
+            ListColumn(QStringLiteral("DBSPSJ"), who + QStringLiteral("时间")),
+            CodedColumn(QStringLiteral("DBDBZ0"), QStringLiteral("状态"), {"1", "2", "3"},
+                        {"未审核", "已审核", "已作废"})};
+}
+
+QList<GridColumn> ScrapDocumentColumns()
+{
+    return {ListColumn(QStringLiteral("BFRQ00"), QStringLiteral("报废日期")),
+            ListColumn(QStringLiteral("BFDH00"), QStringLiteral("报废单号"), 100),
+            ListColumn(QStringLiteral("BFKSMC"), QStringLiteral("报废科室")),
+            ListColumn(QStringLiteral("SYBMQZ"), QStringLiteral("科室负责人")),
+            ListColumn(QStringLiteral("CWBMQZ"), QStringLiteral("会计经手人")),
+            ListColumn(QStringLiteral("CWBM00"), QStringLiteral("财务部门意见"), 120)};
+}
+
+namespace {
+
+// The asset of a transfer or scrap row.
+QList<GridColumn> rowAssetColumns()
+{
+    GridColumn amount = ListColumn(QStringLiteral("SBJE00"), QStringLiteral("金额"));
+    amount.footerKind = FooterKind::Sum;
+    return {ListColumn(QStringLiteral("SBMC00"), QStringLiteral("资产名称"), 120),
+            ListColumn(QStringLiteral("SBGG00"), QStringLiteral("规格")),
+            ListColumn(QStringLiteral("SBXH00"), QStringLiteral("型号")),
+            ListColumn(QStringLiteral("SBSL00"), QStringLiteral("数量"), 60),
+            ListColumn(QStringLiteral("SBDW00"), QStringLiteral("单位"), 40),
+            ListColumn(QStringLiteral("SBDJ00"), QStringLiteral("单价")),
+            amount};
+}
+
+} // namespace
+
+QList<GridColumn> TransferRowColumns()
+{
+    return QList<GridColumn>{ListColumn(QStringLiteral("DAH000"), QStringLiteral("卡片号"), 110)}
+           << rowAssetColumns() << ListColumn(QStringLiteral("SBRKRQ"), QStringLiteral("入库时间"));
+}
+
+QList<GridColumn> ScrapRowColumns()
+{
+    return QList<GridColumn>{ListColumn(QStringLiteral("DAH000"), QStringLiteral("卡片号"), 110),
+                             ListColumn(QStringLiteral("BFDH00"), QStringLiteral("报废单号"), 100)}
+           << rowAssetColumns() << ListColumn(QStringLiteral("SBRKRQ"), QStringLiteral("入库日期"));
 }

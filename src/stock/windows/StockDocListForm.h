@@ -4,6 +4,7 @@
 #include "GridColumn.h"
 #include "QueryWindow.h"
 #include "StockDocRules.h"
+#include "TransferScrapListRules.h"
 
 #include <QDate>
 #include <QVariantHash>
@@ -61,9 +62,17 @@ public:
         bool optionButton = true;  // "选项(&O)" (entry dates)
         bool keeperLookup = false; // Space in the keeper column opens the employee lookup
         bool multiSelect = false;  // several rows are picked, in order
-        // The key of a document: the list's id column, bound under the same name in the lines'
-        // statement (documents of other tables: the stocktakes' KCPDID).
+        // The list's key, bound under the same name in the lines' statement: RCKID0 of vw_SB_RCK000;
+        // the stocktakes' KCPDID; the number (DBDH00, BFDH00) of the documents kept as rows of their
+        // own tables (transfers, scrapping), listed from their views.
         QString keyField = QStringLiteral("RCKID0");
+        // A key that is a document number (text), not an id: CurrentId() stays 0 and the window
+        // reads CurrentKey().
+        bool numberKey = false;
+        QString findCaption; // of BtnFind; empty: "查询(L)"
+        // The applicant lookup EditDJR ("申请人") among the filters (transfers); leaving it lists
+        // again.
+        bool applicantFilter = false;
     };
 
     QDateEdit *DtpQSRQ = nullptr;
@@ -75,14 +84,17 @@ public:
     QPushButton *BtnFind = nullptr;    // "查询(L)" of the query windows
     QPushButton *BtnOption = nullptr;  // entry-date layout only
     QPushButton *BtnExit = nullptr;
+    TInputEditBDE *EditDJR = nullptr; // the applicant, where the setup asks for it
     DataGrid *DBGridDJ = nullptr;
     DataGrid *DBGridMX = nullptr;
     Query *QueryDJ = nullptr;
     Query *QueryMX = nullptr;
     QLabel *StatusBar1 = nullptr;
 
-    // The document of the current list row (0 when the list is empty).
+    // The document of the current list row (0 when the list is empty or keyed by number).
     qint64 CurrentId() const { return m_currentId; }
+    // The key of the current list row as text: the id, or the number ("" when the list is empty).
+    QString CurrentKey() const;
     // A column of the current list row as text ("" when the list is empty).
     QString CurrentText(const QString &field) const;
     StockListFilter Filter() const;
@@ -118,6 +130,8 @@ protected:
     // The statement of the lines, each main item followed by its accessories; binds the key field
     // (:RCKID0).
     virtual QString DetailSql() const;
+    // The lines of the document of the key: DetailSql with the key bound under the key field.
+    virtual BoundStatement DetailStatement(const QVariant &key) const;
     // The lines read through the line table (the confirmation windows).
     static QString LinesThroughLineTableSql();
     // The action button was pressed with a document current.
@@ -149,8 +163,17 @@ protected:
     // keeps its first stamp. The list is reloaded unless the stamp failed.
     void StampCurrentDocument(const std::function<void(const QString &id)> &print,
                               const std::function<void(const QString &message)> &reportFailure);
+    // The same with the kind's question and its message after a stamp ("" none); the key is the
+    // current id or, for lists keyed by number, the number.
+    void StampCurrentDocument(const QString &question, const QString &stamped,
+                              const std::function<void(const QString &key)> &print,
+                              const std::function<void(const QString &message)> &reportFailure);
 
     StockDoc::Kind DocumentKind() const { return m_setup.kind; }
+    // The filter of a list keyed by number (transfers, scrapping): the panel's dates and number,
+    // the login store with its store rule (SB_KCDWSFFK) and the closed-period rule, read on every
+    // build of the list.
+    TransferScrapLists::Filter NumberedListFilter() const;
 
     void Opened() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -178,6 +201,13 @@ QList<GridColumn> IssueLineColumns(const QString &mainItemTitle);
 // and their lines (the receipt window shows the price split and the asset columns).
 QList<GridColumn> CancelDocumentColumns(const QString &typeTitle, const QString &numberTitle);
 QList<GridColumn> CancelLineColumns(bool receipt);
+
+// The columns of the transfer and scrap lists: their documents and their rows (one asset each).
+// The transfer columns name the reviewer "确认人" in the confirmation step.
+QList<GridColumn> TransferDocumentColumns(bool confirmTitles = false);
+QList<GridColumn> ScrapDocumentColumns();
+QList<GridColumn> TransferRowColumns();
+QList<GridColumn> ScrapRowColumns();
 
 // Light blue under the main-item rows of a line grid (ZFBZ00 "1").
 void ColourMainItemRows(DataGrid *grid);

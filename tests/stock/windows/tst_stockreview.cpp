@@ -49,28 +49,6 @@ public:
     Q_INVOKABLE void SetMode(const QString &m) { mode = m; }
 };
 
-// The error dialog's caption and message, from a press that shows it.
-struct ErrorDialog
-{
-    QString caption;
-    QString message;
-};
-
-ErrorDialog pressIntoErrorDialog(StockDocListForm *window, const QList<QMessageBox::StandardButton> &answers)
-{
-    ErrorDialog seen;
-    MessageDialogs::Script script;
-    for (QMessageBox::StandardButton answer : answers)
-        script.answer(answer);
-    script.handleDialog([&seen](QDialog &dialog) {
-        seen.caption = dialog.windowTitle();
-        seen.message = dialog.findChild<QPlainTextEdit *>(QStringLiteral("memoMsgDetails"))->toPlainText();
-        dialog.reject();
-    });
-    QTest::mouseClick(window->BtnAction, Qt::LeftButton);
-    return seen;
-}
-
 const QString Ask = QStringLiteral("询问|");
 
 } // namespace
