@@ -675,21 +675,22 @@ void spCardChange(ProcCall &call)
 
 } // namespace
 
-void HisDbInternal::retireRecord(HisConnection &connection, qint64 recordId, const QString &date,
+bool HisDbInternal::retireRecord(HisConnection &connection, qint64 recordId, const QString &date,
                                  const QString &endedBy)
 {
     const QVariantHash params{{QStringLiteral("DAXXID"), recordId},
                               {QStringLiteral("BFRQ00"), date},
                               {QStringLiteral("TYDH00"), endedBy}};
-    const int retired =
-        connection.exec(QStringLiteral("UPDATE SB_DA0000 SET BFRQ00 = :BFRQ00, SFYX00 = 'N' "
-                                       "WHERE DAXXID = :DAXXID AND SFYX00 = 'Y' AND BFRQ00 IS NULL"),
-                        params);
+    const int retired = connection.exec(
+        QStringLiteral("UPDATE SB_DA0000 SET BFRQ00 = :BFRQ00, SFYX00 = 'N' "
+                       "WHERE DAXXID = :DAXXID AND COALESCE(SFYX00, 'Y') = 'Y' AND BFRQ00 IS NULL"),
+        params);
     if (retired != 1)
-        throw DbError(QStringLiteral("资产档案%1不存在或已报废！").arg(recordId));
+        return false;
     connection.exec(QStringLiteral("UPDATE SB_SYKS00 SET SYZT00 = 'N', TYDH00 = :TYDH00 "
                                    "WHERE DAXXID = :DAXXID AND SYZT00 = 'Y'"),
                     params);
+    return true;
 }
 
 void HisDbInternal::registerAssetProcedures()

@@ -674,22 +674,13 @@ void spDisposal(ProcCall &call)
             values.insert(column, call.inText(QLatin1String(pair[0])));
         }
         exec(db, QStringLiteral("INSERT INTO SB_BF0000 (%1) VALUES (%2)").arg(columns, placeholders), values);
-        if (!HisDbInternal::retireAssetRecord(db, id, date))
+        if (!HisDbInternal::retireRecord(db, id, date, QString()))
             refuse(QStringLiteral("该资产已经处置，不能重复处置！"),
                    QStringLiteral("%1: record %2 is retired").arg(proc).arg(id));
     });
 }
 
 } // namespace
-
-bool HisDbInternal::retireAssetRecord(HisConnection &connection, qint64 record, const QString &date)
-{
-    return exec(connection,
-                QStringLiteral(
-                    "UPDATE SB_DA0000 SET BFRQ00 = :BFRQ00, SFYX00 = 'N' WHERE DAXXID = :DAXXID AND "
-                    "BFRQ00 IS NULL AND COALESCE(SFYX00, 'Y') = 'Y'"),
-                {{QStringLiteral("BFRQ00"), date}, {QStringLiteral("DAXXID"), record}}) == 1;
-}
 
 void HisDbInternal::registerEventProcedures()
 {

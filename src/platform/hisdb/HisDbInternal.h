@@ -75,11 +75,6 @@ qint64 newStatisticsRun(HisConnection &connection);
 // transaction (no write lock on the database). Raises DbError.
 void writeStatisticsLines(HisConnection &connection, qint64 runId, const std::vector<WorkLine> &lines);
 
-// Takes a record out of the register on the date (BFRQ00 set, SFYX00 'N'): the disposal and the
-// scrap posting both end a record's life through it. False when the record is not in the register
-// or was retired already (nothing is changed then).
-bool retireAssetRecord(HisConnection &connection, qint64 record, const QString &date);
-
 // SP_SB_GETLSH: the next document number of a number key and store, "YYYY" + six digits.
 QString nextDocumentNumber(HisConnection &connection, const QString &key, qint64 store);
 
@@ -87,9 +82,10 @@ QString nextDocumentNumber(HisConnection &connection, const QString &key, qint64
 QString nextCardNumber(HisConnection &connection, const QString &assetCode);
 // Retires a record on the date ("YYYYMMDD"): scrap date BFRQ00, no longer valid (SFYX00 'N'), its
 // active using-department rows ended and marked with what ended them (TYDH00), so that a cancel
-// puts back exactly those. The scrap posting and the disposal of a record use it. Raises DbError
-// when the record is not a valid one.
-void retireRecord(HisConnection &connection, qint64 recordId, const QString &date, const QString &endedBy);
+// puts back exactly those. The scrap posting and the disposal of a record both end a record's life
+// through it. False when the record is not in the register or was retired already (nothing is
+// changed then).
+bool retireRecord(HisConnection &connection, qint64 recordId, const QString &date, const QString &endedBy);
 // The mark of the using-department rows a scrap document's posting ended.
 inline QString scrapEndedBy(const QString &number)
 {

@@ -943,9 +943,11 @@ void spSbBfdsh0(ProcCall &call)
                  {QStringLiteral("BFDH00"), number}});
     if (posted != int(rows.size()))
         throw DbError(QStringLiteral("报废单%1已审核，不能再审核！").arg(number));
-    for (const Row &row : rows)
-        HisDbInternal::retireRecord(db, row.value(QStringLiteral("DAXXID")).toLongLong(), date,
-                                    HisDbInternal::scrapEndedBy(number));
+    for (const Row &row : rows) {
+        const qint64 record = row.value(QStringLiteral("DAXXID")).toLongLong();
+        if (!HisDbInternal::retireRecord(db, record, date, HisDbInternal::scrapEndedBy(number)))
+            throw DbError(QStringLiteral("资产档案%1不存在或已报废！").arg(record));
+    }
 }
 
 // SP_SB_GetKPH000(code) inside SQL.
