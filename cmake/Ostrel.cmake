@@ -25,6 +25,46 @@ if(OSTREL_HAVE_LLD)
   add_link_options(-fuse-ld=lld)
 endif()
 
+# --- moc ----------------------------------------------------------------------------------------
+
+# moc reads every header that a scanned file includes, to learn its macros, and CMake hands it the
+# compiler's own include folders too: moc then read the whole C++ library for each header and test
+# it scanned, which cost about as much as compiling them. Our classes need only Qt's macros, so moc
+# runs through a wrapper that drops the compiler's folders (the generated code is the same).
+get_target_property(_moc Qt6::moc IMPORTED_LOCATION)
+set(_drop ${CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES})
+list(TRANSFORM _drop REPLACE "(.+)" "\"-I\\1\"")
+list(JOIN _drop " | " _drop)
+set(OSTREL_MOC ${CMAKE_BINARY_DIR}/moc-without-system-headers.sh)
+file(CONFIGURE OUTPUT ${OSTREL_MOC} @ONLY CONTENT [[
+#!/bin/sh
+# Written by cmake/Ostrel.cmake: runs moc without the compiler's own include folders.
+for arg; do
+    shift
+    case "$arg" in
+        @_drop@) ;;
+        *) set -- "$@" "$arg" ;;
+    esac
+done
+exec "@_moc@" "$@"
+]])
+file(CHMOD ${OSTREL_MOC} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+  WORLD_READ WORLD_EXECUTE)
+
+# Every target of the project uses the wrapper: set once all of them exist, at the end of the
+# top-level CMakeLists.txt.
+function(ostrel_use_moc_wrapper dir)
+  get_directory_property(_targets DIRECTORY ${dir} BUILDSYSTEM_TARGETS)
+  foreach(_target ${_targets})
+    set_property(TARGET ${_target} PROPERTY AUTOMOC_EXECUTABLE ${OSTREL_MOC})
+  endforeach()
+  get_directory_property(_subdirs DIRECTORY ${dir} SUBDIRECTORIES)
+  foreach(_subdir ${_subdirs})
+    ostrel_use_moc_wrapper(${_subdir})
+  endforeach()
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL ostrel_use_moc_wrapper ${CMAKE_SOURCE_DIR})
+
 # --- Precompiled headers ------------------------------------------------------------------------
 
 # Every target sees the same Qt modules, so that one precompiled header serves them all
@@ -68,13 +108,14 @@ function(ostrel_library name)
   set(_listFile ${CMAKE_CURRENT_BINARY_DIR}/${name}_sources.h)
   file(CONFIGURE OUTPUT ${_listFile} CONTENT "// Sources of ${name}:\n// ${_list}\n")
   target_sources(${name} PRIVATE ${_listFile})
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
 endfunction()
 
 # --- Tests and benchmarks -----------------------------------------------------------------------
 
 # The test programs' own code needs no full debug information: line tables (-g1) still give a
 # failing test's backtrace its file and line, and the libraries under test keep theirs.
-set(OSTREL_TEST_OPTIONS -g1 CACHE STRING "Compile options of the test programs' own sources")
+set(OSTREL_TEST_OPTIONS -Og -g1)
 
 # Qt's test module defines the test's build and source folder per target for QFINDTESTDATA,
 # which the tests do not use (they find the project's files through OSTREL_SOURCE_DIR): a

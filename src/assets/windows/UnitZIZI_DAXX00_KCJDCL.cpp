@@ -27,7 +27,7 @@
 
 namespace {
 
-GridColumn column(const char *field, const char *title, int width, const char *format = "")
+GridColumn stockColumn(const char *field, const char *title, int width, const char *format = "")
 {
     GridColumn c(QLatin1String(field), QString::fromUtf8(title), width);
     c.displayFormat = QLatin1String(format);
@@ -39,7 +39,7 @@ const QList<LookupEdits::LookupColumn> kAssetNameFields = {
     {"SBMC00", "资产名称", 140, true}, {"SBBH00", "编码", 90, true},  {"PYSM00", "拼音码", 60, true},
     {"WBSM00", "五笔码", 60, false},   {"SBID00", "编号", 40, false},
 };
-const QList<LookupEdits::LookupColumn> kSupplierFields = {
+const QList<LookupEdits::LookupColumn> kFilterSupplierFields = {
     {"CJMC00", "单位名称", 160, true}, {"CJBH00", "编码", 60, true},  {"PYSM00", "拼音码", 60, true},
     {"WBSM00", "五笔码", 60, false},   {"CJID00", "编号", 40, false},
 };
@@ -109,7 +109,7 @@ TfrmZIZI_DAXX00_KCJDCL::TfrmZIZI_DAXX00_KCJDCL(QWidget *parent) : TfrmOperateMod
     place("资产名称", edZCDM00, "edZCDM00");
     edGHDWMC = new TInputEditBDE(filter);
     LookupEdits::setUpLookup(edGHDWMC, QStringLiteral("VW_SB_CJ0000"),
-                             LookupEdits::lookupFields(kSupplierFields), QStringLiteral("CJBH00"),
+                             LookupEdits::lookupFields(kFilterSupplierFields), QStringLiteral("CJBH00"),
                              QStringLiteral("CJMC00"));
     place("供货单位", edGHDWMC, "edGHDWMC");
     ckShowFJXX = new QCheckBox(QStringLiteral("显示附件信息(&F)"), filter);
@@ -128,23 +128,23 @@ TfrmZIZI_DAXX00_KCJDCL::TfrmZIZI_DAXX00_KCJDCL(QWidget *parent) : TfrmOperateMod
     DBGridEh2 = new DataGrid(splitter);
     DBGridEh2->setObjectName(QStringLiteral("DBGridEh2"));
     DBGridEh2->setQuery(qryGetRKD000);
-    DBGridEh2->setColumns({column("RCKDH0", "入库单号", 100), column("RCLXMC", "入库类型", 80),
-                           column("BMMC00", "仓库名称", 90), column("CBRXM0", "采购员", 70),
-                           column("YSRXM0", "验收员", 70), column("BGRXM0", "保管员", 70),
-                           column("RZRQ00", "入账日期", 80), column("RZSJ00", "入账时间", 70),
-                           column("JDBZMC", "审核标志", 70)});
+    DBGridEh2->setColumns({stockColumn("RCKDH0", "入库单号", 100), stockColumn("RCLXMC", "入库类型", 80),
+                           stockColumn("BMMC00", "仓库名称", 90), stockColumn("CBRXM0", "采购员", 70),
+                           stockColumn("YSRXM0", "验收员", 70), stockColumn("BGRXM0", "保管员", 70),
+                           stockColumn("RZRQ00", "入账日期", 80), stockColumn("RZSJ00", "入账时间", 70),
+                           stockColumn("JDBZMC", "审核标志", 70)});
     m_recordSplitter = new QSplitter(Qt::Vertical, splitter);
     DBGridEh1 = new DataGrid(m_recordSplitter);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
     DBGridEh1->setToolTip(QStringLiteral("彩色表示该资产是在用资产"));
     DBGridEh1->setQuery(qryGetKCZCXX);
     DBGridEh1->setColumns(
-        {column("HTH000", "合同号", 90), column("FPH000", "发票号", 80), column("GHJCMC", "供货产家", 130),
-         column("DAH000", "卡片号", 110), column("SBMC00", "资产名称", 110), column("GG0000", "规格", 70),
-         column("XH0000", "型号", 60), column("JLDW00", "计量单位", 50), column("SYNX00", "使用年限", 50),
-         column("SL0000", "数量", 40), column("DJ0000", "单价", 80, "0.00"),
-         column("XBJE00", "财政资金", 80, "0.00"), column("QTJFJE", "科教资金", 80, "0.00"),
-         column("ZCJE00", "其他资金", 80, "0.00"), column("SCCJMC", "生产厂家", 120)});
+        {stockColumn("HTH000", "合同号", 90), stockColumn("FPH000", "发票号", 80), stockColumn("GHJCMC", "供货产家", 130),
+         stockColumn("DAH000", "卡片号", 110), stockColumn("SBMC00", "资产名称", 110), stockColumn("GG0000", "规格", 70),
+         stockColumn("XH0000", "型号", 60), stockColumn("JLDW00", "计量单位", 50), stockColumn("SYNX00", "使用年限", 50),
+         stockColumn("SL0000", "数量", 40), stockColumn("DJ0000", "单价", 80, "0.00"),
+         stockColumn("XBJE00", "财政资金", 80, "0.00"), stockColumn("QTJFJE", "科教资金", 80, "0.00"),
+         stockColumn("ZCJE00", "其他资金", 80, "0.00"), stockColumn("SCCJMC", "生产厂家", 120)});
     // Records already in use (they have a using department) are drawn in fuchsia.
     DBGridEh1->setRowColors([](const Query &query, int row) {
         const int at = query.fieldIndex(QStringLiteral("SSBM00"));
@@ -155,10 +155,10 @@ TfrmZIZI_DAXX00_KCJDCL::TfrmZIZI_DAXX00_KCJDCL(QWidget *parent) : TfrmOperateMod
     DBGrid1 = new DataGrid(m_recordSplitter);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setQuery(qryGetDAFJ00);
-    DBGrid1->setColumns({column("SBMC00", "附件名称", 140), column("GG0000", "规格", 80),
-                         column("XH0000", "型号", 80), column("JLDW00", "计量单位", 60),
-                         column("SL0000", "数量", 50), column("DJ0000", "单价", 80, "0.00"),
-                         column("BZ0000", "备注", 140)});
+    DBGrid1->setColumns({stockColumn("SBMC00", "附件名称", 140), stockColumn("GG0000", "规格", 80),
+                         stockColumn("XH0000", "型号", 80), stockColumn("JLDW00", "计量单位", 60),
+                         stockColumn("SL0000", "数量", 50), stockColumn("DJ0000", "单价", 80, "0.00"),
+                         stockColumn("BZ0000", "备注", 140)});
     DBGrid1->hide();
     for (DataGrid *g : {DBGridEh2, DBGridEh1, DBGrid1}) {
         g->setReadOnly(true);

@@ -12,7 +12,10 @@ namespace {
 
 const QByteArray utf8Bom("\xEF\xBB\xBF");
 
-struct Line
+} // namespace
+
+// One line of the file as read (not in the anonymous namespace: IniFile::Content holds them).
+struct IniLine
 {
     enum Kind { Other, Section, Key };
     Kind kind = Other;
@@ -20,22 +23,24 @@ struct Line
     QString value; // key value: trimmed, quotes removed
 };
 
-Line parseLine(const QString &text)
+namespace {
+
+IniLine parseLine(const QString &text)
 {
-    Line line;
+    IniLine line;
     const QString t = TextUtil::delphiTrim(text);
     if (t.isEmpty() || t.startsWith(QLatin1Char(';')))
         return line;
     const int close = t.lastIndexOf(QLatin1Char(']'));
     if (t.startsWith(QLatin1Char('[')) && close > 0) {
-        line.kind = Line::Section;
+        line.kind = IniLine::Section;
         line.name = TextUtil::delphiTrim(t.mid(1, close - 1));
         return line;
     }
     const int eq = t.indexOf(QLatin1Char('='));
     if (eq < 0)
         return line; // Windows reads no value from a line without "="
-    line.kind = Line::Key;
+    line.kind = IniLine::Key;
     line.name = TextUtil::delphiTrim(t.left(eq));
     QString value = TextUtil::delphiTrim(t.mid(eq + 1));
     if (value.size() >= 2 && (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\'')) &&
@@ -50,7 +55,7 @@ Line parseLine(const QString &text)
 struct IniFile::Content
 {
     QStringList texts;          // the file's lines without line ends
-    QVector<Line> lines;        // parsed, one per text
+    QVector<IniLine> lines;        // parsed, one per text
     QStringList damage;         // per line: why it is no valid text; empty for a sound line
     QList<qsizetype> damagedAt; // per line: the offset of its first wrong byte
     bool existed = false;
@@ -74,7 +79,7 @@ struct IniFile::Content
     int sectionAt(const QString &section) const
     {
         for (int i = 0; i < lines.size(); ++i)
-            if (lines[i].kind == Line::Section && TextUtil::sameText(lines[i].name, section))
+            if (lines[i].kind == IniLine::Section && TextUtil::sameText(lines[i].name, section))
                 return i;
         return -1;
     }
@@ -82,7 +87,7 @@ struct IniFile::Content
     int sectionEnd(int headerAt) const
     {
         int i = headerAt + 1;
-        while (i < lines.size() && lines[i].kind != Line::Section)
+        while (i < lines.size() && lines[i].kind != IniLine::Section)
             ++i;
         return i;
     }
@@ -94,7 +99,7 @@ struct IniFile::Content
             return -1;
         const int end = sectionEnd(header);
         for (int i = header + 1; i < end; ++i)
-            if (lines[i].kind == Line::Key && TextUtil::sameText(lines[i].name, key))
+            if (lines[i].kind == IniLine::Key && TextUtil::sameText(lines[i].name, key))
                 return i;
         return -1;
     }
@@ -198,7 +203,7 @@ QStringList IniFile::sections() const
     const Content content = load();
     QStringList names;
     for (int i = 0; i < content.lines.size(); ++i) {
-        if (content.lines[i].kind == Line::Section) {
+        if (content.lines[i].kind == IniLine::Section) {
             content.requireSound(i);
             names.append(content.lines[i].name);
         }
@@ -215,7 +220,7 @@ QStringList IniFile::keys(const QString &section) const
         return names;
     const int end = content.sectionEnd(header);
     for (int i = header + 1; i < end; ++i) {
-        if (content.lines[i].kind == Line::Key) {
+        if (content.lines[i].kind == IniLine::Key) {
             content.requireSound(i);
             names.append(content.lines[i].name);
         }
@@ -232,8 +237,8 @@ QList<QPair<QString, QString>> IniFile::entries(const QString &section) const
         return found;
     const int end = content.sectionEnd(header);
     for (int i = header + 1; i < end; ++i) {
-        const Line &line = content.lines[i];
-        if (line.kind != Line::Key)
+        const IniLine &line = content.lines[i];
+        if (line.kind != IniLine::Key)
             continue;
         // A key written twice reads as its first line, as readString reads it.
         QString value = line.value;
@@ -263,7 +268,7 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
             // After the section's last key, so that comments and blank lines below it stay put.
             int insertAt = header + 1;
             for (int i = header + 1; i < content.sectionEnd(header); ++i)
-                if (content.lines[i].kind == Line::Key)
+                if (content.lines[i].kind == IniLine::Key)
                     insertAt = i + 1;
             content.texts.insert(insertAt, key + QLatin1Char('=') + value);
         }

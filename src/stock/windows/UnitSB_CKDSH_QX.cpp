@@ -4,7 +4,7 @@ namespace {
 
 using StockDoc::Kind;
 
-StockDocListForm::Setup setup()
+StockDocListForm::Setup issueReviewCancelSetup()
 {
     StockDocListForm::Setup setup;
     setup.kind = Kind::Issue;
@@ -19,7 +19,7 @@ StockDocListForm::Setup setup()
 
 } // namespace
 
-TfrmSB_CKDSH_QX::TfrmSB_CKDSH_QX(QWidget *parent) : StockDocListForm(setup(), parent)
+TfrmSB_CKDSH_QX::TfrmSB_CKDSH_QX(QWidget *parent) : StockDocListForm(issueReviewCancelSetup(), parent)
 {
     SetColumns(CancelDocumentColumns(QStringLiteral("出库类型"), QStringLiteral("出库单号")),
                CancelLineColumns(false));

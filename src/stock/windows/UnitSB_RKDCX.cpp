@@ -16,7 +16,7 @@ namespace {
 
 using StockDoc::Kind;
 
-StockDocListForm::Setup setup()
+StockDocListForm::Setup receiptQuerySetup()
 {
     StockDocListForm::Setup setup;
     setup.kind = Kind::Receipt;
@@ -30,7 +30,7 @@ StockDocListForm::Setup setup()
 
 } // namespace
 
-TfrmSB_RKDCX::TfrmSB_RKDCX(QWidget *parent) : StockDocListForm(setup(), parent)
+TfrmSB_RKDCX::TfrmSB_RKDCX(QWidget *parent) : StockDocListForm(receiptQuerySetup(), parent)
 {
     GridColumn amount = ListColumn(QStringLiteral("ZJE000"), QStringLiteral("金额"));
     amount.footerKind = FooterKind::Sum;
