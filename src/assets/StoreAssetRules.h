@@ -1,7 +1,9 @@
 #pragma once
 
+#include "BoundStatement.h"
+
 #include <QString>
-#include <QVariantHash>
+#include <QVariant>
 
 // The statements of the stock asset window: the receipts that match the filter, the records of
 // a receipt with their manufacturer and supplier, and a record's accessory lines. Every filter
@@ -22,17 +24,11 @@ struct Filter
     QString supplier;  // 供货单位 (name)
 };
 
-struct Statement
-{
-    QString sql;
-    QVariantHash params;
-};
-
 // Receipts of every store, posted or not, with the names behind their people, type and store.
-Statement receiptStatement(const Filter &filter);
-// The records of a receipt (binds :lvRCKID0), records voided by a cancelled posting left out.
-QString recordsSql();
-// The accessory lines of a record (binds :lvDAXXID).
-QString accessoriesSql();
+BoundStatement receiptStatement(const Filter &filter);
+// The records of a receipt, records voided by a cancelled posting left out.
+BoundStatement recordsStatement(const QVariant &receipt);
+// The accessory lines of a record.
+BoundStatement accessoriesStatement(const QVariant &record);
 
 } // namespace StoreAssetRules

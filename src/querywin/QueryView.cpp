@@ -16,6 +16,7 @@
 #include <QDateEdit>
 #include <QFocusEvent>
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -154,7 +155,15 @@ QPushButton *QueryView::AddButton(const QString &name, const QString &caption, Q
 
 void QueryView::buildFilterPanel()
 {
-    m_filterRow = new QHBoxLayout(PanelFilter);
+    if (m_description.filterColumns > 0) {
+        auto *rows = new QVBoxLayout(PanelFilter);
+        m_filterRow = new QHBoxLayout;
+        m_filterGrid = new QGridLayout;
+        rows->addLayout(m_filterRow);
+        rows->addLayout(m_filterGrid);
+    } else {
+        m_filterRow = new QHBoxLayout(PanelFilter);
+    }
     DtpQSRQ = datePicker(QStringLiteral("DtpQSRQ"), PanelFilter);
     DtpZZRQ = datePicker(QStringLiteral("DtpZZRQ"), PanelFilter);
     const auto caption = [this](const QString &text) {
@@ -220,9 +229,19 @@ void QueryView::buildFilterPanel()
 void QueryView::AddFilterControl(const QString &caption, QWidget *control)
 {
     control->setParent(PanelFilter);
-    auto *label = new QLabel(caption, PanelFilter);
-    m_filterRow->insertWidget(m_filterRow->count() - 1, label);
-    m_filterRow->insertWidget(m_filterRow->count() - 1, control);
+    QLabel *label = caption.isEmpty() ? nullptr : new QLabel(caption, PanelFilter);
+    if (m_filterGrid) {
+        const int row = m_filterControls / m_description.filterColumns;
+        const int column = m_filterControls % m_description.filterColumns * 2;
+        if (label)
+            m_filterGrid->addWidget(label, row, column);
+        m_filterGrid->addWidget(control, row, label ? column + 1 : column, 1, label ? 1 : 2);
+    } else {
+        if (label)
+            m_filterRow->insertWidget(m_filterRow->count() - 1, label);
+        m_filterRow->insertWidget(m_filterRow->count() - 1, control);
+    }
+    ++m_filterControls;
     m_enterOrder << control;
     control->installEventFilter(this);
 }

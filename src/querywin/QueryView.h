@@ -14,6 +14,7 @@ class DataGrid;
 class Query;
 class QDateEdit;
 class QFrame;
+class QGridLayout;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
@@ -53,6 +54,9 @@ struct QueryDescription
     QString numberLabel;      // caption of the number edit ("入库单号"); empty: none
     int numberLength = 10;    // the most digits a number has
     bool numberFirst = false; // the number before the date range (the cancel windows)
+    // The window's own filter controls (AddFilterControl) in rows of this many under the panel's
+    // first row; 0: all in the first row.
+    int filterColumns = 0;
 
     // --- the list ---
     QString gridName = QStringLiteral("DBGridDJ");
@@ -118,7 +122,8 @@ public:
     QDateEdit *DtpZZRQ = nullptr;
     TExpandComboBox *CmbLX = nullptr; // with a type list
     TUserMaskEdit *EdtDH = nullptr;   // with a number edit
-    // Appends a captioned control to the panel; it takes its place in the Enter order.
+    // Appends a captioned control to the panel (without a caption it takes the caption's place
+    // too); it takes its place in the Enter order.
     void AddFilterControl(const QString &caption, QWidget *control);
     QueryFilter Filter() const;
 
@@ -178,6 +183,8 @@ private:
     QWidget *m_owner = nullptr;
     QHBoxLayout *m_toolRow = nullptr;
     QHBoxLayout *m_filterRow = nullptr;
+    QGridLayout *m_filterGrid = nullptr; // with filterColumns
+    int m_filterControls = 0;
     QList<QWidget *> m_enterOrder;
     QVariant m_currentKey;
     QVariant m_rememberedKey;

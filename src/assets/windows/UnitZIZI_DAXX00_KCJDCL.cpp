@@ -17,19 +17,17 @@
 #include "UnitZIZI_DAXX00_EDIT00.h"
 
 #include <QCheckBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLayout>
 #include <QPushButton>
 #include <QSplitter>
-#include <QVBoxLayout>
 
 namespace {
 
-GridColumn stockColumn(const char *field, const char *title, int width, const char *format = "")
+GridColumn column(const char *field, const char *title, int width, const char *format = "")
 {
-    GridColumn c(QLatin1String(field), QString::fromUtf8(title), width);
+    GridColumn c = ListColumn(QLatin1String(field), QString::fromUtf8(title), width);
     c.displayFormat = QLatin1String(format);
     return c;
 }
@@ -39,112 +37,108 @@ const QList<LookupEdits::LookupColumn> kAssetNameFields = {
     {"SBMC00", "资产名称", 140, true}, {"SBBH00", "编码", 90, true},  {"PYSM00", "拼音码", 60, true},
     {"WBSM00", "五笔码", 60, false},   {"SBID00", "编号", 40, false},
 };
-const QList<LookupEdits::LookupColumn> kFilterSupplierFields = {
+const QList<LookupEdits::LookupColumn> kSupplierFields = {
     {"CJMC00", "单位名称", 160, true}, {"CJBH00", "编码", 60, true},  {"PYSM00", "拼音码", 60, true},
     {"WBSM00", "五笔码", 60, false},   {"CJID00", "编号", 40, false},
 };
 
+// The receipts are the list; the current receipt's records its detail. Nothing is queried before
+// the filter is filled.
+QueryDescription describe()
+{
+    QueryDescription d;
+    d.filterColumns = 5;
+    d.gridName = QStringLiteral("DBGridEh2");
+    d.queryName = QStringLiteral("qryGetRKD000");
+    d.columns = {column("RCKDH0", "入库单号", 100), column("RCLXMC", "入库类型", 80),
+                 column("BMMC00", "仓库名称", 90),  column("CBRXM0", "采购员", 70),
+                 column("YSRXM0", "验收员", 70),    column("BGRXM0", "保管员", 70),
+                 column("RZRQ00", "入账日期", 80),  column("RZSJ00", "入账时间", 70),
+                 column("JDBZMC", "审核标志", 70)};
+    d.keyField = QStringLiteral("RCKID0");
+    d.rowSelect = true;
+    d.emptyMessage = QStringLiteral("系统查找不到满足条件的固定资产信息!");
+    d.detailGridName = QStringLiteral("DBGridEh1");
+    d.detailQueryName = QStringLiteral("qryGetKCZCXX");
+    d.detailColumns = {column("HTH000", "合同号", 90),
+                       column("FPH000", "发票号", 80),
+                       column("GHJCMC", "供货产家", 130),
+                       column("DAH000", "卡片号", 110),
+                       column("SBMC00", "资产名称", 110),
+                       column("GG0000", "规格", 70),
+                       column("XH0000", "型号", 60),
+                       column("JLDW00", "计量单位", 50),
+                       column("SYNX00", "使用年限", 50),
+                       column("SL0000", "数量", 40),
+                       column("DJ0000", "单价", 80, "0.00"),
+                       column("XBJE00", "财政资金", 80, "0.00"),
+                       column("QTJFJE", "科教资金", 80, "0.00"),
+                       column("ZCJE00", "其他资金", 80, "0.00"),
+                       column("SCCJMC", "生产厂家", 120)};
+    d.detailStatement = &StoreAssetRules::recordsStatement;
+    d.queryAtOpening = false;
+    return d;
+}
+
 } // namespace
 
-TfrmZIZI_DAXX00_KCJDCL::TfrmZIZI_DAXX00_KCJDCL(QWidget *parent) : TfrmOperateModel(parent)
+TfrmZIZI_DAXX00_KCJDCL::TfrmZIZI_DAXX00_KCJDCL(QWidget *parent)
+    : QueryWindow(QStringLiteral("frmZIZI_DAXX00_KCJDCL"), QStringLiteral("库存资产修改"), describe(), parent)
 {
-    setObjectName(QStringLiteral("frmZIZI_DAXX00_KCJDCL"));
-    setWindowTitle(QStringLiteral("库存资产修改"));
-    auto *layout = new QVBoxLayout(this);
-
-    auto *tools = new QHBoxLayout;
-    auto button = [this, tools](const char *name, const char *caption) {
-        auto *b = new QPushButton(QString::fromUtf8(caption), this);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        tools->addWidget(b);
-        return b;
-    };
-    BtnQuery = button("BtnQuery", "查询(&U)");
-    BtnRefresh = button("BtnRefresh", "清屏(&R)");
-    BtnPrint = button("BtnPrint", "打印(&P)");
+    QueryView *view = View();
+    BtnQuery = view->AddButton(QStringLiteral("BtnQuery"), QStringLiteral("查询(&U)"));
+    BtnRefresh = view->AddButton(QStringLiteral("BtnRefresh"), QStringLiteral("清屏(&R)"));
+    BtnPrint = view->AddButton(QStringLiteral("BtnPrint"), QStringLiteral("打印(&P)"));
     BtnPrint->setToolTip(QStringLiteral("打印列表"));
-    BtnEdit = button("BtnEdit", "修改(&E)");
-    ToolButton5 = button("ToolButton5", "退出(&X)");
+    BtnEdit = view->AddButton(QStringLiteral("BtnEdit"), QStringLiteral("修改(&E)"));
+    ToolButton5 = view->AddButton(QStringLiteral("ToolButton5"), QStringLiteral("退出(&X)"));
     BtnPrint->setEnabled(false);
     BtnEdit->setEnabled(false);
-    auto *hint = new QLabel(QStringLiteral("友情提示: 请先输入查询条件后,再进行相关的操作!"), this);
-    tools->addStretch(1);
-    tools->addWidget(hint);
-    layout->addLayout(tools);
+    view->PanelTool->layout()->addWidget(
+        new QLabel(QStringLiteral("友情提示: 请先输入查询条件后,再进行相关的操作!"), view->PanelTool));
 
-    auto *filter = new QWidget(this);
-    filter->setObjectName(QStringLiteral("PanelQuery"));
-    auto *grid = new QGridLayout(filter);
-    int index = 0;
-    auto place = [&](const char *caption, QWidget *field, const char *name) {
+    auto place = [view](const char *caption, QWidget *field, const char *name) {
         field->setObjectName(QLatin1String(name));
-        grid->addWidget(new QLabel(QString::fromUtf8(caption), filter), index / 5, (index % 5) * 2);
-        grid->addWidget(field, index / 5, (index % 5) * 2 + 1);
-        ++index;
+        view->AddFilterControl(QString::fromUtf8(caption), field);
     };
     auto employee = [&](const char *caption, const char *name) {
-        auto *edit = new TInputEditBDE(filter);
+        auto *edit = new TInputEditBDE(this);
         LookupEdits::setUpEmployeeLookup(edit);
         place(caption, edit, name);
         return edit;
     };
-    edRCKDH0 = new QLineEdit(filter);
+    edRCKDH0 = new QLineEdit(this);
     place("入库单号", edRCKDH0, "edRCKDH0");
-    edRKLXMC = new TExpandComboBox(filter);
+    edRKLXMC = new TExpandComboBox(this);
     place("入库类型", edRKLXMC, "edRKLXMC");
-    edCKMC00 = new TExpandComboBox(filter);
+    edCKMC00 = new TExpandComboBox(this);
     place("仓库名称", edCKMC00, "edCKMC00");
     edCGR000 = employee("采购员", "edCGR000");
     edYSR000 = employee("验收员", "edYSR000");
     edBGR000 = employee("保管员", "edBGR000");
-    edFPH000 = new QLineEdit(filter);
+    edFPH000 = new QLineEdit(this);
     place("发票号", edFPH000, "edFPH000");
-    edHTH000 = new QLineEdit(filter);
+    edHTH000 = new QLineEdit(this);
     place("合同号", edHTH000, "edHTH000");
-    edZCDM00 = new TInputEditBDE(filter);
+    edZCDM00 = new TInputEditBDE(this);
     LookupEdits::setUpLookup(edZCDM00, QStringLiteral("BM_SBBM00"),
                              LookupEdits::lookupFields(kAssetNameFields), QStringLiteral("SBBH00"),
                              QStringLiteral("SBMC00"));
     place("资产名称", edZCDM00, "edZCDM00");
-    edGHDWMC = new TInputEditBDE(filter);
+    edGHDWMC = new TInputEditBDE(this);
     LookupEdits::setUpLookup(edGHDWMC, QStringLiteral("VW_SB_CJ0000"),
-                             LookupEdits::lookupFields(kFilterSupplierFields), QStringLiteral("CJBH00"),
+                             LookupEdits::lookupFields(kSupplierFields), QStringLiteral("CJBH00"),
                              QStringLiteral("CJMC00"));
     place("供货单位", edGHDWMC, "edGHDWMC");
-    ckShowFJXX = new QCheckBox(QStringLiteral("显示附件信息(&F)"), filter);
-    ckShowFJXX->setObjectName(QStringLiteral("ckShowFJXX"));
-    grid->addWidget(ckShowFJXX, index / 5 + 1, 0, 1, 2);
-    layout->addWidget(filter);
+    ckShowFJXX = new QCheckBox(QStringLiteral("显示附件信息(&F)"), this);
+    place("", ckShowFJXX, "ckShowFJXX");
 
-    qryGetRKD000 = new Query(nullptr, this);
-    qryGetRKD000->setObjectName(QStringLiteral("qryGetRKD000"));
-    qryGetKCZCXX = new Query(nullptr, this);
-    qryGetKCZCXX->setObjectName(QStringLiteral("qryGetKCZCXX"));
-    qryGetDAFJ00 = new Query(nullptr, this);
-    qryGetDAFJ00->setObjectName(QStringLiteral("qryGetDAFJ00"));
-
-    auto *splitter = new QSplitter(Qt::Vertical, this);
-    DBGridEh2 = new DataGrid(splitter);
-    DBGridEh2->setObjectName(QStringLiteral("DBGridEh2"));
-    DBGridEh2->setQuery(qryGetRKD000);
-    DBGridEh2->setColumns({stockColumn("RCKDH0", "入库单号", 100), stockColumn("RCLXMC", "入库类型", 80),
-                           stockColumn("BMMC00", "仓库名称", 90), stockColumn("CBRXM0", "采购员", 70),
-                           stockColumn("YSRXM0", "验收员", 70), stockColumn("BGRXM0", "保管员", 70),
-                           stockColumn("RZRQ00", "入账日期", 80), stockColumn("RZSJ00", "入账时间", 70),
-                           stockColumn("JDBZMC", "审核标志", 70)});
-    m_recordSplitter = new QSplitter(Qt::Vertical, splitter);
-    DBGridEh1 = new DataGrid(m_recordSplitter);
-    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    DBGridEh2 = view->Grid;
+    qryGetRKD000 = view->List;
+    DBGridEh1 = view->DetailGrid;
+    qryGetKCZCXX = view->Detail;
     DBGridEh1->setToolTip(QStringLiteral("彩色表示该资产是在用资产"));
-    DBGridEh1->setQuery(qryGetKCZCXX);
-    DBGridEh1->setColumns(
-        {stockColumn("HTH000", "合同号", 90), stockColumn("FPH000", "发票号", 80), stockColumn("GHJCMC", "供货产家", 130),
-         stockColumn("DAH000", "卡片号", 110), stockColumn("SBMC00", "资产名称", 110), stockColumn("GG0000", "规格", 70),
-         stockColumn("XH0000", "型号", 60), stockColumn("JLDW00", "计量单位", 50), stockColumn("SYNX00", "使用年限", 50),
-         stockColumn("SL0000", "数量", 40), stockColumn("DJ0000", "单价", 80, "0.00"),
-         stockColumn("XBJE00", "财政资金", 80, "0.00"), stockColumn("QTJFJE", "科教资金", 80, "0.00"),
-         stockColumn("ZCJE00", "其他资金", 80, "0.00"), stockColumn("SCCJMC", "生产厂家", 120)});
+    DBGridEh1->setRowSelect(true);
     // Records already in use (they have a using department) are drawn in fuchsia.
     DBGridEh1->setRowColors([](const Query &query, int row) {
         const int at = query.fieldIndex(QStringLiteral("SSBM00"));
@@ -152,29 +146,45 @@ TfrmZIZI_DAXX00_KCJDCL::TfrmZIZI_DAXX00_KCJDCL(QWidget *parent) : TfrmOperateMod
             return RowColors{QColor(Qt::magenta), QColor(Qt::black)};
         return RowColors{};
     });
-    DBGrid1 = new DataGrid(m_recordSplitter);
+    // The accessory lines of the current record, below the records.
+    qryGetDAFJ00 = new Query(nullptr, this);
+    qryGetDAFJ00->setObjectName(QStringLiteral("qryGetDAFJ00"));
+    DBGrid1 = new DataGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setQuery(qryGetDAFJ00);
-    DBGrid1->setColumns({stockColumn("SBMC00", "附件名称", 140), stockColumn("GG0000", "规格", 80),
-                         stockColumn("XH0000", "型号", 80), stockColumn("JLDW00", "计量单位", 60),
-                         stockColumn("SL0000", "数量", 50), stockColumn("DJ0000", "单价", 80, "0.00"),
-                         stockColumn("BZ0000", "备注", 140)});
+    DBGrid1->setColumns({column("SBMC00", "附件名称", 140), column("GG0000", "规格", 80),
+                         column("XH0000", "型号", 80), column("JLDW00", "计量单位", 60),
+                         column("SL0000", "数量", 50), column("DJ0000", "单价", 80, "0.00"),
+                         column("BZ0000", "备注", 140)});
+    DBGrid1->setReadOnly(true);
+    DBGrid1->setRowSelect(true);
     DBGrid1->hide();
-    for (DataGrid *g : {DBGridEh2, DBGridEh1, DBGrid1}) {
-        g->setReadOnly(true);
-        g->setRowSelect(true);
-    }
-    layout->addWidget(splitter, 1);
+    qobject_cast<QSplitter *>(DBGridEh1->parentWidget())->addWidget(DBGrid1);
 
-    connect(qryGetRKD000, &Query::currentChanged, this, &TfrmZIZI_DAXX00_KCJDCL::srcGetRKD000DataChange);
+    view->SetStatements([this](const QueryFilter &) {
+        StoreAssetRules::Filter filter;
+        filter.number = edRCKDH0->text();
+        filter.type = edRKLXMC->currentText();
+        filter.store = edCKMC00->currentText();
+        filter.buyer = edCGR000->text();
+        filter.acceptor = edYSR000->text();
+        filter.keeper = edBGR000->text();
+        filter.invoice = edFPH000->text();
+        filter.contract = edHTH000->text();
+        filter.assetName = edZCDM00->text();
+        filter.supplier = edGHDWMC->text();
+        return StoreAssetRules::receiptStatement(filter);
+    });
+    // The records' query opens (after closing) on every move to another receipt.
     connect(qryGetKCZCXX, &Query::currentChanged, this, &TfrmZIZI_DAXX00_KCJDCL::srcGetKCZCXXDataChange);
+    connect(qryGetKCZCXX, &Query::closed, this, &TfrmZIZI_DAXX00_KCJDCL::srcGetKCZCXXDataChange);
     connect(ckShowFJXX, &QCheckBox::toggled, this, &TfrmZIZI_DAXX00_KCJDCL::srcGetKCZCXXDataChange);
+    connect(view, &QueryView::refreshed, this, &TfrmZIZI_DAXX00_KCJDCL::queried);
     connect(BtnQuery, &QPushButton::clicked, this, &TfrmZIZI_DAXX00_KCJDCL::RunQuery);
     connect(BtnRefresh, &QPushButton::clicked, this, &TfrmZIZI_DAXX00_KCJDCL::BtnRefreshClick);
     connect(BtnEdit, &QPushButton::clicked, this, &TfrmZIZI_DAXX00_KCJDCL::btnEditClick);
     connect(BtnPrint, &QPushButton::clicked, this, &TfrmZIZI_DAXX00_KCJDCL::btnPrintClick);
     connect(ToolButton5, &QPushButton::clicked, this, &QWidget::close);
-    new TFormKey(this);
     FormShow();
 }
 
@@ -190,15 +200,20 @@ void TfrmZIZI_DAXX00_KCJDCL::SetMode(const QString &mode)
     }
 }
 
-void TfrmZIZI_DAXX00_KCJDCL::showEvent(QShowEvent *event)
+void TfrmZIZI_DAXX00_KCJDCL::PrepareOpening()
 {
-    TfrmOperateModel::showEvent(event);
-    if (!m_shown) {
-        m_shown = true;
-        for (TInputEditBDE *lookup : {edCGR000, edYSR000, edBGR000, edZCDM00, edGHDWMC})
-            lookup->ApplyUserDefaults();
-        edRCKDH0->setFocus();
-    }
+    for (TInputEditBDE *lookup : {edCGR000, edYSR000, edBGR000, edZCDM00, edGHDWMC})
+        lookup->ApplyUserDefaults();
+    const QString split = SysParams ? SysParams->GetCS(QStringLiteral("ZIZI_SFQYXCWHS"), QStringLiteral("N"))
+                                    : QStringLiteral("N");
+    if (split == QLatin1String("N"))
+        for (const char *field : {"XBJE00", "QTJFJE", "ZCJE00"})
+            DBGridEh1->setColumnVisible(DBGridEh1->columnIndexByField(QLatin1String(field)), false);
+}
+
+void TfrmZIZI_DAXX00_KCJDCL::Opened()
+{
+    edRCKDH0->setFocus();
 }
 
 // The lists of the filter, filled once when the window is made (the receipt review fills the
@@ -220,11 +235,6 @@ void TfrmZIZI_DAXX00_KCJDCL::FormShow()
     } catch (const DbError &e) {
         ShowErrorMessage(windowTitle(), e.message(), e.sql());
     }
-    const QString split = SysParams ? SysParams->GetCS(QStringLiteral("ZIZI_SFQYXCWHS"), QStringLiteral("N"))
-                                    : QStringLiteral("N");
-    if (split == QLatin1String("N"))
-        for (const char *field : {"XBJE00", "QTJFJE", "ZCJE00"})
-            DBGridEh1->setColumnVisible(DBGridEh1->columnIndexByField(QLatin1String(field)), false);
 }
 
 void TfrmZIZI_DAXX00_KCJDCL::closeQueries()
@@ -238,56 +248,18 @@ void TfrmZIZI_DAXX00_KCJDCL::closeQueries()
 
 void TfrmZIZI_DAXX00_KCJDCL::RunQuery()
 {
-    StoreAssetRules::Filter filter;
-    filter.number = edRCKDH0->text();
-    filter.type = edRKLXMC->currentText();
-    filter.store = edCKMC00->currentText();
-    filter.buyer = edCGR000->text();
-    filter.acceptor = edYSR000->text();
-    filter.keeper = edBGR000->text();
-    filter.invoice = edFPH000->text();
-    filter.contract = edHTH000->text();
-    filter.assetName = edZCDM00->text();
-    filter.supplier = edGHDWMC->text();
-    const StoreAssetRules::Statement statement = StoreAssetRules::receiptStatement(filter);
-    try {
-        closeQueries();
-        qryGetRKD000->SetSQL(statement.sql);
-        for (auto it = statement.params.cbegin(); it != statement.params.cend(); ++it)
-            qryGetRKD000->setParam(it.key(), it.value());
-        qryGetRKD000->Open();
-    } catch (const DbError &e) {
-        closeQueries();
-        ShowErrorMessage(windowTitle(), e.message(), e.sql());
-        return;
-    }
-    if (qryGetRKD000->IsEmpty()) {
-        MessageDialogs::showMessage(QStringLiteral("提示"),
-                                    QStringLiteral("系统查找不到满足条件的固定资产信息!"),
-                                    QMessageBox::Question);
-        edRCKDH0->setFocus();
-        closeQueries();
-        return;
-    }
-    srcGetRKD000DataChange();
+    View()->ForgetCurrent();
+    View()->Refresh();
 }
 
-void TfrmZIZI_DAXX00_KCJDCL::srcGetRKD000DataChange()
+// A query that found nothing (the view has told so) or failed leaves the lists empty and the
+// cursor in the receipt number.
+void TfrmZIZI_DAXX00_KCJDCL::queried()
 {
-    try {
-        qryGetKCZCXX->Close();
-        if (!qryGetRKD000->Active() || qryGetRKD000->IsEmpty()) {
-            srcGetKCZCXXDataChange();
-            return;
-        }
-        qryGetKCZCXX->SetSQL(StoreAssetRules::recordsSql());
-        qryGetKCZCXX->setParam(QStringLiteral("lvRCKID0"),
-                               qryGetRKD000->FieldByName(QStringLiteral("RCKID0")).Value());
-        qryGetKCZCXX->Open();
-    } catch (const DbError &e) {
-        ShowErrorMessage(windowTitle(), e.message(), e.sql());
-    }
-    srcGetKCZCXXDataChange();
+    if (qryGetRKD000->Active() && !qryGetRKD000->IsEmpty())
+        return;
+    edRCKDH0->setFocus();
+    closeQueries();
 }
 
 void TfrmZIZI_DAXX00_KCJDCL::srcGetKCZCXXDataChange()
@@ -300,10 +272,8 @@ void TfrmZIZI_DAXX00_KCJDCL::srcGetKCZCXXDataChange()
         qryGetDAFJ00->Close();
         if (!rows)
             return;
-        qryGetDAFJ00->SetSQL(StoreAssetRules::accessoriesSql());
-        qryGetDAFJ00->setParam(QStringLiteral("lvDAXXID"),
-                               qryGetKCZCXX->FieldByName(QStringLiteral("DAXXID")).Value());
-        qryGetDAFJ00->Open();
+        OpenStatement(*qryGetDAFJ00, StoreAssetRules::accessoriesStatement(
+                                         qryGetKCZCXX->FieldByName(QStringLiteral("DAXXID")).Value()));
     } catch (const DbError &e) {
         ShowErrorMessage(windowTitle(), e.message(), e.sql());
     }
@@ -350,14 +320,8 @@ void TfrmZIZI_DAXX00_KCJDCL::btnEditClick()
                 window.edQYRQ00->setReadOnly(false);
             }
         });
-    if (result == QDialog::Accepted) {
-        const QVariant receipt = qryGetRKD000->Active() && !qryGetRKD000->IsEmpty()
-                                     ? qryGetRKD000->FieldByName(QStringLiteral("RCKID0")).Value()
-                                     : QVariant();
-        RunQuery();
-        if (receipt.isValid() && qryGetRKD000->Active())
-            qryGetRKD000->Locate(QStringLiteral("RCKID0"), receipt);
-    }
+    if (result == QDialog::Accepted)
+        View()->Refresh(); // back on the same receipt
 }
 
 void TfrmZIZI_DAXX00_KCJDCL::BtnRefreshClick()

@@ -1,15 +1,12 @@
 #pragma once
 
-#include "UnitOperateModel.h"
+#include "QueryWindow.h"
 
 class DataGrid;
 class Query;
 class QCheckBox;
-class QComboBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
-class QSplitter;
 class TExpandComboBox;
 class TInputEditBDE;
 
@@ -17,7 +14,9 @@ class TInputEditBDE;
 // the records' accessory lines. In the mode "库存资产修改" ("库存信息修改") a record that is not yet
 // in use is completed in the record modification window; in the mode "分期付款处理" ("付款情况处理")
 // the instalment payments of a record's contract are recorded. Records in use are drawn in fuchsia.
-class TfrmZIZI_DAXX00_KCJDCL : public TfrmOperateModel
+// A query window: the receipts are its list, the current receipt's records its detail, and the
+// current record's accessory lines follow below them.
+class TfrmZIZI_DAXX00_KCJDCL : public QueryWindow
 {
     Q_OBJECT
 public:
@@ -53,6 +52,7 @@ public:
     Query *qryGetDAFJ00 = nullptr;
 
 public slots:
+    // A new query with the filter, from the first receipt on.
     void RunQuery();
     void BtnQueryClick() { RunQuery(); }
     void BtnRefreshClick();
@@ -60,16 +60,15 @@ public slots:
     void btnPrintClick();
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void PrepareOpening() override;
+    void Opened() override;
 
 private:
     void FormShow();
-    void srcGetRKD000DataChange();
     void srcGetKCZCXXDataChange();
+    void queried();
     void closeQueries();
     QString currentRecordText(const char *field) const;
 
     QString m_mode;
-    bool m_shown = false;
-    QSplitter *m_recordSplitter = nullptr;
 };

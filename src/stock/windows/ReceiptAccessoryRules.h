@@ -51,7 +51,7 @@ QVariant amountOf(const QVariant &quantity, const QVariant &price);
 
 // The first blank required field of a row: every column but 资产编号, 型号 and the two units
 // (FJSBMC, GG0000, DJ0000, DJSL00, SL0000, ZJE000), by its label ("附件名称", "单价", "单件数量",
-// "数量"; the specification and the amount show their field names).
+// "数量"; 规格 and the amount show their field names).
 struct RowFault
 {
     QString field;

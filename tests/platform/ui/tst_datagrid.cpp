@@ -214,6 +214,22 @@ private slots:
         QCOMPARE(t.grid.rowCount(), 3);
     }
 
+    // Lines typed into a grid whose query was opened empty show their amounts in the column's
+    // format, as the footer does.
+    void linesTypedIntoAnEmptyGridKeepTheColumnsFormat()
+    {
+        LineGrid t;
+        t.query.SetSQL(QStringLiteral("select * from T_LINE where ID < 0"));
+        t.query.Open();
+        t.editable();
+        QCOMPARE(t.grid.rowCount(), 0);
+        QCOMPARE(t.grid.cellText(0, t.col("PRICE")), QString()); // asked before any value exists
+        QVERIFY(t.grid.appendLine());
+        QVERIFY(t.grid.model()->setData(t.grid.model()->index(0, t.col("PRICE")), QStringLiteral("24000")));
+        QCOMPARE(t.grid.cellText(0, t.col("PRICE")), QStringLiteral("24,000.00"));
+        QCOMPARE(t.grid.footerText(t.col("PRICE")), QStringLiteral("24,000.00"));
+    }
+
     void columnsFollowTheQueryWithoutColumnsOfTheirOwn()
     {
         LineDb data;

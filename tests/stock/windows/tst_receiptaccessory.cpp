@@ -136,7 +136,7 @@ void TestReceiptAccessory::chooseAccessory(int row)
     edit->setText(kLeadRow.first());
     QTest::keyClick(edit, Qt::Key_Return);
     QVERIFY(!edit->isVisible());
-    // Enter in the lookup goes on to the specification.
+    // Enter in the lookup goes on to the 规格 column.
     QCOMPARE(m_dialog->Grid()->column(m_dialog->Grid()->currentColumn()).fieldName, QStringLiteral("GG0000"));
 }
 
