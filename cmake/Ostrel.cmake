@@ -30,13 +30,17 @@ endif()
 # moc reads every header that a scanned file includes, to learn its macros, and CMake hands it the
 # compiler's own include folders too: moc then read the whole C++ library for each header and test
 # it scanned, which cost about as much as compiling them. Our classes need only Qt's macros, so moc
-# runs through a wrapper that drops the compiler's folders (the generated code is the same).
+# runs through a wrapper that drops the compiler's folders (the generated code is the same; an
+# include moc cannot find it skips, as it does today for the headers of the other libraries, and
+# the compiler still fails on a header that is really missing).
+option(OSTREL_LEAN_MOC "Run moc without the compiler's own include folders" ON)
 get_target_property(_moc Qt6::moc IMPORTED_LOCATION)
-set(_drop ${CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES})
-list(TRANSFORM _drop REPLACE "(.+)" "\"-I\\1\"")
-list(JOIN _drop " | " _drop)
-set(OSTREL_MOC ${CMAKE_BINARY_DIR}/moc-without-system-headers.sh)
-file(CONFIGURE OUTPUT ${OSTREL_MOC} @ONLY CONTENT [[
+if(OSTREL_LEAN_MOC AND _moc AND CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES)
+  set(_drop ${CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES})
+  list(TRANSFORM _drop REPLACE "(.+)" "\"-I\\1\"")
+  list(JOIN _drop " | " _drop)
+  set(OSTREL_MOC ${CMAKE_BINARY_DIR}/moc-without-system-headers.sh)
+  file(CONFIGURE OUTPUT ${OSTREL_MOC} @ONLY CONTENT [[
 #!/bin/sh
 # Written by cmake/Ostrel.cmake: runs moc without the compiler's own include folders.
 for arg; do
@@ -48,22 +52,26 @@ for arg; do
 done
 exec "@_moc@" "$@"
 ]])
-file(CHMOD ${OSTREL_MOC} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
-  WORLD_READ WORLD_EXECUTE)
+  file(CHMOD ${OSTREL_MOC} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+    WORLD_READ WORLD_EXECUTE)
 
-# Every target of the project uses the wrapper: set once all of them exist, at the end of the
-# top-level CMakeLists.txt.
-function(ostrel_use_moc_wrapper dir)
-  get_directory_property(_targets DIRECTORY ${dir} BUILDSYSTEM_TARGETS)
-  foreach(_target ${_targets})
-    set_property(TARGET ${_target} PROPERTY AUTOMOC_EXECUTABLE ${OSTREL_MOC})
-  endforeach()
-  get_directory_property(_subdirs DIRECTORY ${dir} SUBDIRECTORIES)
-  foreach(_subdir ${_subdirs})
-    ostrel_use_moc_wrapper(${_subdir})
-  endforeach()
-endfunction()
-cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL ostrel_use_moc_wrapper ${CMAKE_SOURCE_DIR})
+  # Every target of the project uses the wrapper: set once all of them exist, at the end of the
+  # top-level CMakeLists.txt.
+  function(ostrel_use_moc_wrapper dir)
+    get_directory_property(_targets DIRECTORY ${dir} BUILDSYSTEM_TARGETS)
+    foreach(_target ${_targets})
+      get_target_property(_automoc ${_target} AUTOMOC)
+      if(_automoc)
+        set_property(TARGET ${_target} PROPERTY AUTOMOC_EXECUTABLE ${OSTREL_MOC})
+      endif()
+    endforeach()
+    get_directory_property(_subdirs DIRECTORY ${dir} SUBDIRECTORIES)
+    foreach(_subdir ${_subdirs})
+      ostrel_use_moc_wrapper(${_subdir})
+    endforeach()
+  endfunction()
+  cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL ostrel_use_moc_wrapper ${CMAKE_SOURCE_DIR})
+endif()
 
 # --- Precompiled headers ------------------------------------------------------------------------
 
@@ -83,6 +91,9 @@ target_link_libraries(ostrel_pch PUBLIC ostrel_qt)
 target_compile_options(ostrel_pch PRIVATE ${OSTREL_WARNINGS})
 target_precompile_headers(ostrel_pch PUBLIC ${OSTREL_PCH_HEADERS})
 set_target_properties(ostrel_pch PROPERTIES AUTOMOC OFF)
+
+option(OSTREL_UNITY_BUILD "Compile each library's sources in batches" ON)
+set(OSTREL_UNITY_BATCH 8 CACHE STRING "Sources per batch of a library's unity build")
 
 # ostrel_library(NAME DEPS...): a static library from every .cpp/.h in the current folder
 # (sub-folders holding their own CMakeLists.txt are separate libraries).
@@ -108,14 +119,20 @@ function(ostrel_library name)
   set(_listFile ${CMAKE_CURRENT_BINARY_DIR}/${name}_sources.h)
   file(CONFIGURE OUTPUT ${_listFile} CONTENT "// Sources of ${name}:\n// ${_list}\n")
   target_sources(${name} PRIVATE ${_listFile})
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  if(OSTREL_UNITY_BUILD)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${OSTREL_UNITY_BATCH})
+  endif()
 endfunction()
 
 # --- Tests and benchmarks -----------------------------------------------------------------------
 
 # The test programs' own code needs no full debug information: line tables (-g1) still give a
 # failing test's backtrace its file and line, and the libraries under test keep theirs.
-set(OSTREL_TEST_OPTIONS -Og -g1)
+option(OSTREL_LIGHT_TESTS "Compile the test programs with -Og -g1" ON)
+set(OSTREL_TEST_OPTIONS)
+if(OSTREL_LIGHT_TESTS)
+  set(OSTREL_TEST_OPTIONS -Og -g1)
+endif()
 
 # Qt's test module defines the test's build and source folder per target for QFINDTESTDATA,
 # which the tests do not use (they find the project's files through OSTREL_SOURCE_DIR): a

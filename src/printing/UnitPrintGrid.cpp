@@ -15,7 +15,7 @@
 
 namespace {
 
-const QString kGridSheetFont = QStringLiteral("宋体");
+const QString kSheetFont = QStringLiteral("宋体");
 const QString kTemplateBook = QStringLiteral("F1Book.vts");
 
 double pointSizeOf(const QFont &font)
@@ -164,7 +164,7 @@ void TfrmPrintGrid::Fill()
         format.AlignVertical = F1VAlignCenter;
         format.FontBold = true;
         format.WordWrap = true;
-        format.FontName = kGridSheetFont;
+        format.FontName = kSheetFont;
         format.FontSize = data.Grid->TitleFontSize();
         F1Book1->ApplyCellFormat(format);
         F1Book1->SetTextSRC(1, headerRow, i, col.Title);
@@ -199,7 +199,7 @@ void TfrmPrintGrid::Fill()
         F1Book1->SetRowHeightAt(2, lineCount(data.SubTitle, W) * 400);
     }
 
-    F1Book1->SetDefaultFontName(kGridSheetFont);
+    F1Book1->SetDefaultFontName(kSheetFont);
     F1Book1->SetFixedRow(1);
     F1Book1->SetFixedRows(R0 - 1);
 
@@ -239,7 +239,7 @@ void TfrmPrintGrid::Fill()
         format.FontSize = col.FontSize;
         format.FontBold = false;
         format.WordWrap = false;
-        format.FontName = kGridSheetFont;
+        format.FontName = kSheetFont;
         F1Book1->ApplyCellFormat(format);
     }
     F1CellFormat right;
@@ -264,7 +264,7 @@ void TfrmPrintGrid::Fill()
             format.FontSize = col.FontSize;
             format.FontBold = false;
             format.WordWrap = false;
-            format.FontName = kGridSheetFont;
+            format.FontName = kSheetFont;
             F1Book1->ApplyCellFormat(format);
         }
         ++r;

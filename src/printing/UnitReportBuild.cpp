@@ -76,7 +76,7 @@ QSpinBox *numberField(const char *name, QWidget *parent)
     return box;
 }
 
-int intField(Query &query, const char *field)
+int numberOf(Query &query, const char *field)
 {
     return int(query.FieldByName(QLatin1String(field)).AsInteger());
 }
@@ -607,10 +607,10 @@ void TfrmReportBuild::fillInfoPage()
         lstParams->addItem(m_reportParams->FieldByName(QStringLiteral("CSMC00")).AsString());
     if (lstParams->count() > 0)
         lstParams->setCurrentRow(0);
-    speQSBT00->setValue(intField(*m_report, "QSBT00"));
-    speQSHS00->setValue(intField(*m_report, "QSHS00"));
-    speQSLS00->setValue(intField(*m_report, "QSLS00"));
-    speXSLS00->setValue(intField(*m_report, "XSLS00"));
+    speQSBT00->setValue(numberOf(*m_report, "QSBT00"));
+    speQSHS00->setValue(numberOf(*m_report, "QSHS00"));
+    speQSLS00->setValue(numberOf(*m_report, "QSLS00"));
+    speXSLS00->setValue(numberOf(*m_report, "XSLS00"));
 }
 
 void TfrmReportBuild::clearInfoPage()

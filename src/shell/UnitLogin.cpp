@@ -335,7 +335,7 @@ void TfrmLogin::edtUserExit()
 
 namespace {
 
-bool isEnterKey(const QKeyEvent *key)
+bool isEnter(const QKeyEvent *key)
 {
     return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
 }
@@ -362,7 +362,7 @@ bool TfrmLogin::eventFilter(QObject *watched, QEvent *event)
 bool TfrmLogin::edtUserKeyDown(QKeyEvent *key)
 {
     // Enter moves on to the next control.
-    if (!isEnterKey(key))
+    if (!isEnter(key))
         return false;
     focusNextChild();
     return true;
@@ -371,7 +371,7 @@ bool TfrmLogin::edtUserKeyDown(QKeyEvent *key)
 bool TfrmLogin::cmbDeptKeyDown(QKeyEvent *key)
 {
     // Enter confirms.
-    if (!isEnterKey(key))
+    if (!isEnter(key))
         return false;
     guarded([this] { BtnOKClick(); });
     return true;

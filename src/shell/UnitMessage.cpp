@@ -32,7 +32,7 @@ QPlainTextEdit *textBox(QWidget *parent, const char *name, bool readOnly)
     return edit;
 }
 
-QPushButton *messageButton(QWidget *parent, const char *name, const QString &text)
+QPushButton *button(QWidget *parent, const char *name, const QString &text)
 {
     auto *b = new QPushButton(text, parent);
     b->setObjectName(QLatin1String(name));
@@ -52,10 +52,10 @@ TfrmMessage::TfrmMessage(QWidget *parent) : QDialog(parent)
     Image1->setAlignment(Qt::AlignTop);
     MemoMsg = textBox(this, "MemoMsg", true);
 
-    btnSave = messageButton(this, "btnSave", QStringLiteral("保存(&S)"));
-    btnPrint = messageButton(this, "btnPrint", QStringLiteral("打印(&P)"));
-    btnDetails = messageButton(this, "btnDetails", detailsClosed);
-    btnOK = messageButton(this, "btnOK", QStringLiteral("确定(&Q)"));
+    btnSave = button(this, "btnSave", QStringLiteral("保存(&S)"));
+    btnPrint = button(this, "btnPrint", QStringLiteral("打印(&P)"));
+    btnDetails = button(this, "btnDetails", detailsClosed);
+    btnOK = button(this, "btnOK", QStringLiteral("确定(&Q)"));
     btnOK->setDefault(true);
 
     pnlDetails = new QWidget(this);

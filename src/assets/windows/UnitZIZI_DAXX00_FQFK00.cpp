@@ -20,7 +20,7 @@
 
 namespace {
 
-GridColumn paymentColumn(const char *field, const char *title, int width, const char *format = "")
+GridColumn column(const char *field, const char *title, int width, const char *format = "")
 {
     GridColumn c(QLatin1String(field), QString::fromUtf8(title), width);
     c.displayFormat = QLatin1String(format);
@@ -43,10 +43,10 @@ TfrmZIZI_DAXX00_FQFK00::TfrmZIZI_DAXX00_FQFK00(QWidget *parent)
     edCJID00 = new QLineEdit(this);
     edCJID00->setObjectName(QStringLiteral("edCJID00"));
     edCJID00->hide();
-    DBGridEh1->setColumns({paymentColumn("HTH000", "合同号", 100), paymentColumn("FKRQ00", "付款日期", 80),
-                           paymentColumn("FKFSMC", "付款方式", 80), paymentColumn("FKJE00", "付款金额", 90, "0.00"),
-                           paymentColumn("BZ0000", "备注", 140), paymentColumn("ZWXM00", "录入人", 70),
-                           paymentColumn("CZRQ00", "录入日期", 80), paymentColumn("CZSJ00", "录入时间", 70)});
+    DBGridEh1->setColumns({column("HTH000", "合同号", 100), column("FKRQ00", "付款日期", 80),
+                           column("FKFSMC", "付款方式", 80), column("FKJE00", "付款金额", 90, "0.00"),
+                           column("BZ0000", "备注", 140), column("ZWXM00", "录入人", 70),
+                           column("CZRQ00", "录入日期", 80), column("CZSJ00", "录入时间", 70)});
     BtnAdd = addButton(QStringLiteral("BtnAdd"), QStringLiteral("增加(&A)"));
     BtnDelete = addButton(QStringLiteral("BtnDelete"), QStringLiteral("删除(&D)"));
     BtnPrint = addButton(QStringLiteral("BtnPrint"), QStringLiteral("打印付款通知单(&P)"));

@@ -18,7 +18,7 @@
 namespace {
 
 // The department lookup over the name cell: name, code, input codes and the number (result 4).
-const QList<LookupEdits::LookupColumn> kUsingDepartmentFields = {
+const QList<LookupEdits::LookupColumn> kDepartmentFields = {
     {"BMMC00", "部门名称", 120, true}, {"BH0000", "编号", 60, true},      {"PYSM00", "拼音码", 60, true},
     {"WBSM00", "五笔码", 60, false},   {"BMBH00", "部门编号", 40, false},
 };
@@ -59,7 +59,7 @@ TfrmZIZI_DAXX00_SYBM00_LIST00::TfrmZIZI_DAXX00_SYBM00_LIST00(QWidget *parent) : 
     InpEdtXcy = new TInputEditBDE(this);
     InpEdtXcy->setObjectName(QStringLiteral("InpEdtXcy"));
     LookupEdits::setUpLookup(InpEdtXcy, QStringLiteral("BM_BMBM00"),
-                             LookupEdits::lookupFields(kUsingDepartmentFields), QStringLiteral("BH0000"),
+                             LookupEdits::lookupFields(kDepartmentFields), QStringLiteral("BH0000"),
                              QStringLiteral("BMMC00"));
     m_lookups = new GridCellLookups(DBGridEh1, this);
     GridCellLookups::Lookup lookup;

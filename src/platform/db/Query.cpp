@@ -109,11 +109,6 @@ QString Field::valueText(const QVariant &value)
     return value.toString();
 }
 
-bool Field::isBlank(const QVariant &value)
-{
-    return TextUtil::delphiTrim(valueText(value)).isEmpty();
-}
-
 QString Field::AsString() const
 {
     // An empty dataset reads as empty texts, as the windows expect of a query with no rows.

@@ -35,8 +35,6 @@ public:
     void Clear() { SetValue(QVariant()); }
 
     static QString valueText(const QVariant &value);
-    // The value shows as nothing: NULL, or a text of blanks only (TextUtil::delphiTrim).
-    static bool isBlank(const QVariant &value);
 
 private:
     Query *m_query;

@@ -6,7 +6,7 @@
 // lists the windows of every subsystem read.
 //
 // The tables the stock documents created first keep their original columns; the columns the
-// dictionary windows add are in kAddedMasterDataColumns, added to a database made before them as well.
+// dictionary windows add are in kAddedColumns, added to a database made before them as well.
 
 #include "HisDbInternal.h"
 
@@ -393,7 +393,7 @@ const struct
     const char *table;
     const char *column;
     const char *type;
-} kAddedMasterDataColumns[] = {
+} kAddedColumns[] = {
     {"BM_SBLB00", "CKBMBH", "INTEGER"}, {"BM_SBLB00", "PYSM00", "TEXT"},
     {"BM_SBLB00", "WBSM00", "TEXT"},    {"BM_CGFS00", "PYSM00", "TEXT"},
     {"BM_CGFS00", "WBSM00", "TEXT"},    {"BM_CJ0000", "LXRXM0", "TEXT"},
@@ -439,10 +439,10 @@ QStringList columnsOf(HisConnection &connection, const QString &table)
     return query.fieldNames();
 }
 
-void addMissingMasterDataColumns(HisConnection &connection)
+void addMissingColumns(HisConnection &connection)
 {
     QHash<QString, QStringList> known;
-    for (const auto &added : kAddedMasterDataColumns) {
+    for (const auto &added : kAddedColumns) {
         const QString table = QString::fromLatin1(added.table);
         if (!known.contains(table))
             known.insert(table, columnsOf(connection, table));
@@ -460,7 +460,7 @@ void addMissingMasterDataColumns(HisConnection &connection)
 void HisDbInternal::createMasterDataSchema(HisConnection &connection)
 {
     connection.execScript(QString::fromUtf8(kMasterDataTables));
-    addMissingMasterDataColumns(connection);
+    addMissingColumns(connection);
     connection.execScript(QString::fromUtf8(kAddedIndexes));
     connection.execScript(QString::fromUtf8(kMasterDataViews));
     for (const auto &sequence : kMasterDataSequences)

@@ -12,10 +12,7 @@ namespace {
 
 const QByteArray utf8Bom("\xEF\xBB\xBF");
 
-} // namespace
-
-// One line of the file as read (not in the anonymous namespace: IniFile::Content holds them).
-struct IniLine
+struct Line
 {
     enum Kind { Other, Section, Key };
     Kind kind = Other;
@@ -23,24 +20,22 @@ struct IniLine
     QString value; // key value: trimmed, quotes removed
 };
 
-namespace {
-
-IniLine parseLine(const QString &text)
+Line parseLine(const QString &text)
 {
-    IniLine line;
+    Line line;
     const QString t = TextUtil::delphiTrim(text);
     if (t.isEmpty() || t.startsWith(QLatin1Char(';')))
         return line;
     const int close = t.lastIndexOf(QLatin1Char(']'));
     if (t.startsWith(QLatin1Char('[')) && close > 0) {
-        line.kind = IniLine::Section;
+        line.kind = Line::Section;
         line.name = TextUtil::delphiTrim(t.mid(1, close - 1));
         return line;
     }
     const int eq = t.indexOf(QLatin1Char('='));
     if (eq < 0)
         return line; // Windows reads no value from a line without "="
-    line.kind = IniLine::Key;
+    line.kind = Line::Key;
     line.name = TextUtil::delphiTrim(t.left(eq));
     QString value = TextUtil::delphiTrim(t.mid(eq + 1));
     if (value.size() >= 2 && (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\'')) &&
@@ -55,7 +50,7 @@ IniLine parseLine(const QString &text)
 struct IniFile::Content
 {
     QStringList texts;          // the file's lines without line ends
-    QVector<IniLine> lines;        // parsed, one per text
+    QVector<Line> lines;        // parsed, one per text
     QStringList damage;         // per line: why it is no valid text; empty for a sound line
     QList<qsizetype> damagedAt; // per line: the offset of its first wrong byte
     bool existed = false;
@@ -79,7 +74,7 @@ struct IniFile::Content
     int sectionAt(const QString &section) const
     {
         for (int i = 0; i < lines.size(); ++i)
-            if (lines[i].kind == IniLine::Section && TextUtil::sameText(lines[i].name, section))
+            if (lines[i].kind == Line::Section && TextUtil::sameText(lines[i].name, section))
                 return i;
         return -1;
     }
@@ -87,7 +82,7 @@ struct IniFile::Content
     int sectionEnd(int headerAt) const
     {
         int i = headerAt + 1;
-        while (i < lines.size() && lines[i].kind != IniLine::Section)
+        while (i < lines.size() && lines[i].kind != Line::Section)
             ++i;
         return i;
     }
@@ -99,7 +94,7 @@ struct IniFile::Content
             return -1;
         const int end = sectionEnd(header);
         for (int i = header + 1; i < end; ++i)
-            if (lines[i].kind == IniLine::Key && TextUtil::sameText(lines[i].name, key))
+            if (lines[i].kind == Line::Key && TextUtil::sameText(lines[i].name, key))
                 return i;
         return -1;
     }
@@ -203,7 +198,7 @@ QStringList IniFile::sections() const
     const Content content = load();
     QStringList names;
     for (int i = 0; i < content.lines.size(); ++i) {
-        if (content.lines[i].kind == IniLine::Section) {
+        if (content.lines[i].kind == Line::Section) {
             content.requireSound(i);
             names.append(content.lines[i].name);
         }
@@ -220,7 +215,7 @@ QStringList IniFile::keys(const QString &section) const
         return names;
     const int end = content.sectionEnd(header);
     for (int i = header + 1; i < end; ++i) {
-        if (content.lines[i].kind == IniLine::Key) {
+        if (content.lines[i].kind == Line::Key) {
             content.requireSound(i);
             names.append(content.lines[i].name);
         }
@@ -237,8 +232,8 @@ QList<QPair<QString, QString>> IniFile::entries(const QString &section) const
         return found;
     const int end = content.sectionEnd(header);
     for (int i = header + 1; i < end; ++i) {
-        const IniLine &line = content.lines[i];
-        if (line.kind != IniLine::Key)
+        const Line &line = content.lines[i];
+        if (line.kind != Line::Key)
             continue;
         // A key written twice reads as its first line, as readString reads it.
         QString value = line.value;
@@ -268,7 +263,7 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
             // After the section's last key, so that comments and blank lines below it stay put.
             int insertAt = header + 1;
             for (int i = header + 1; i < content.sectionEnd(header); ++i)
-                if (content.lines[i].kind == IniLine::Key)
+                if (content.lines[i].kind == Line::Key)
                     insertAt = i + 1;
             content.texts.insert(insertAt, key + QLatin1Char('=') + value);
         }

@@ -14,7 +14,7 @@ namespace {
 
 constexpr qreal lineSpacing = 1.1; // line pitch in ems
 constexpr qreal ascentInEm = 0.88; // baseline below the top of the em box (the ideographic ascent)
-constexpr qreal fitTolerance = 0.01;  // units; rounding in advances must not cut a line that fits
+constexpr qreal tolerance = 0.01;  // units; rounding in advances must not cut a line that fits
 
 qreal emOf(const TextStyle &style)
 {
@@ -95,7 +95,7 @@ ReportText::ReportText(const QString &text, const TextStyle &style, const QRectF
     // With an ellipsis only whole lines show; a clipped text shows what falls in the box.
     int shown = m_lineCount;
     if (style.ellipsis)
-        shown = qMin(m_lineCount, qMax(1, int(std::floor((rect.height() + fitTolerance) / pitch))));
+        shown = qMin(m_lineCount, qMax(1, int(std::floor((rect.height() + tolerance) / pitch))));
     m_shown = shown;
 
     const qreal blockHeight = shown * pitch;
@@ -105,13 +105,13 @@ ReportText::ReportText(const QString &text, const TextStyle &style, const QRectF
     else if (style.alignment & Qt::AlignVCenter)
         top = rect.top() + (rect.height() - blockHeight) / 2;
 
-    m_cut = blockHeight > rect.height() + fitTolerance || shown < m_lineCount;
+    m_cut = blockHeight > rect.height() + tolerance || shown < m_lineCount;
     m_replaced.assign(size_t(shown), false);
     for (int i = 0; i < shown; ++i) {
         QTextLine line = m_layout->lineAt(i);
         const qreal baseline = top + i * pitch + (pitch - em) / 2 + ascentInEm * em;
         line.setPosition(QPointF(0, baseline - line.ascent()));
-        const bool tooWide = line.naturalTextWidth() > m_width + fitTolerance;
+        const bool tooWide = line.naturalTextWidth() > m_width + tolerance;
         m_cut = m_cut || tooWide;
         const bool lastShown = i == shown - 1 && shown < m_lineCount;
         if (!style.ellipsis || (!tooWide && !lastShown))

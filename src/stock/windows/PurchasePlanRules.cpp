@@ -9,7 +9,12 @@ namespace {
 
 using TextUtil::delphiTrim;
 
-const char *const kPlanLineColumns[] = {"CGMXID", "CGJHID", "SBID00", "SBMC00", "GG0000",
+bool blank(const QVariant &value)
+{
+    return !value.isValid() || value.isNull() || delphiTrim(Field::valueText(value)).isEmpty();
+}
+
+const char *const kLineColumns[] = {"CGMXID", "CGJHID", "SBID00", "SBMC00", "GG0000",
                                     "XH0000", "JLDW00", "DJ0000", "SL0000", "CJID00",
                                     "YTID00", "XXYT00", "DHBM00", "LXR000", "LXDH00"};
 
@@ -56,7 +61,7 @@ void PurchasePlan::setLineStatements(UpdateSql &updateSql)
     QStringList columns;
     QStringList values;
     QStringList sets;
-    for (const char *column : kPlanLineColumns) {
+    for (const char *column : kLineColumns) {
         const QString name = QLatin1String(column);
         columns << name;
         values << (name == QLatin1String("CGMXID") ? QStringLiteral("SQ_SB_CGJHMX_CGMXID.NEXTVAL")
@@ -100,7 +105,7 @@ PurchasePlan::LineFault PurchasePlan::checkLine(const QVariantHash &line)
                                                               {"YTID00", "用途"},
                                                               {"DHBMMC", "订货部门"}};
     for (const auto &[field, label] : required) {
-        if (Field::isBlank(line.value(QLatin1String(field))))
+        if (blank(line.value(QLatin1String(field))))
             return {QLatin1String(field), QString::fromUtf8(label) + QStringLiteral("不能为空!")};
     }
     return {};

@@ -9,6 +9,11 @@ namespace {
 
 using TextUtil::delphiTrim;
 
+bool blank(const QVariant &value)
+{
+    return !value.isValid() || value.isNull() || delphiTrim(Field::valueText(value)).isEmpty();
+}
+
 const char *const kColumns[] = {"FJMXID", "RCMXID", "SBID00", "FJSBMC", "GG0000", "XH0000",
                                 "SL0000", "JLDW00", "DJ0000", "ZJE000", "DJSL00", "RCKID0"};
 
@@ -121,7 +126,7 @@ qint64 ReceiptAccessory::documentOfLine(const QVariant &lineId)
 
 QVariant ReceiptAccessory::quantityOf(const QVariant &perItem, const QVariant &mainQuantity)
 {
-    if (Field::isBlank(perItem) || Field::isBlank(mainQuantity))
+    if (blank(perItem) || blank(mainQuantity))
         return QVariant();
     // Quantities are kept to the thousandth.
     return double(Money::toFixed(perItem.toDouble() * mainQuantity.toDouble(), 3)) / 1000.0;
@@ -129,7 +134,7 @@ QVariant ReceiptAccessory::quantityOf(const QVariant &perItem, const QVariant &m
 
 QVariant ReceiptAccessory::amountOf(const QVariant &quantity, const QVariant &price)
 {
-    if (Field::isBlank(quantity) || Field::isBlank(price))
+    if (blank(quantity) || blank(price))
         return QVariant();
     return Money::round(quantity.toDouble() * price.toDouble());
 }
@@ -146,7 +151,7 @@ ReceiptAccessory::RowFault ReceiptAccessory::checkRow(const QVariantHash &row)
                                                               {"DJ0000", "单价"},     {"DJSL00", "单件数量"},
                                                               {"SL0000", "数量"},     {"ZJE000", "ZJE000"}};
     for (const auto &[field, label] : required) {
-        if (Field::isBlank(row.value(QLatin1String(field))))
+        if (blank(row.value(QLatin1String(field))))
             return {QLatin1String(field), QString::fromUtf8(label) + QStringLiteral("不能为空!")};
     }
     return {};

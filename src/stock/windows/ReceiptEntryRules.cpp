@@ -12,8 +12,13 @@ namespace {
 
 using TextUtil::delphiTrim;
 
+bool blank(const QVariant &value)
+{
+    return !value.isValid() || value.isNull() || delphiTrim(Field::valueText(value)).isEmpty();
+}
+
 // Every line column the window writes, in the order of the statements.
-const char *const kReceiptLineColumns[] = {"RCMXID", "RCKID0", "HTH000", "FPH000", "FPRQ00", "FJBZ00", "SBID00",
+const char *const kLineColumns[] = {"RCMXID", "RCKID0", "HTH000", "FPH000", "FPRQ00", "FJBZ00", "SBID00",
                                     "ZWPM00", "CJID00", "GG0000", "XH0000", "SL0000", "JLDW00", "DJ0000",
                                     "ZJE000", "BZ0000", "SCCJID", "QGKS00", "RKDH00", "CCBH00", "SCRQ00",
                                     "ZCZH00", "DJCZZJ", "DJKJXM", "DJQTZJ", "SYNX00", "SHJSZJ", "WXZCBZ"};
@@ -97,7 +102,7 @@ void ReceiptEntry::setLineStatements(UpdateSql &updateSql)
     QStringList columns;
     QStringList values;
     QStringList sets;
-    for (const char *column : kReceiptLineColumns) {
+    for (const char *column : kLineColumns) {
         const QString name = QLatin1String(column);
         columns << name;
         values << (name == QLatin1String("RCMXID") ? QStringLiteral("SQ_SB_RCKMX0_MXID00.NEXTVAL")
@@ -152,17 +157,17 @@ ReceiptEntry::LineFault ReceiptEntry::checkLine(const QVariantHash &line, const 
         {"ZWPM00", "资产名称"}, {"SL0000", "数量"}, {"DJ0000", "单价"}, {"ZJE000", "金额"}};
     for (const auto &[field, label] : required) {
         const QVariant v = value(field);
-        if (QLatin1String(field) == QLatin1String("SL0000") && !Field::isBlank(v) && v.toDouble() == 0)
+        if (QLatin1String(field) == QLatin1String("SL0000") && !blank(v) && v.toDouble() == 0)
             return {QLatin1String(field), QStringLiteral("数量不能为零或为空!")};
-        if (Field::isBlank(v))
+        if (blank(v))
             return {QLatin1String(field), QString::fromUtf8(label) + QStringLiteral("不能为空!")};
     }
     if (rules.priceSplit &&
         !fundsMatchPrice(value("DJ0000"), value("DJCZZJ"), value("DJKJXM"), value("DJQTZJ")))
         return {QStringLiteral("DJCZZJ"), QStringLiteral("单价<>财政资金+科教项目+其他资金！请修改正确")};
-    if (rules.serialRequired && Field::isBlank(value("CCBH00")))
+    if (rules.serialRequired && blank(value("CCBH00")))
         return {QStringLiteral("CCBH00"), QStringLiteral("该仓库的物品的出厂编号不能为空！")};
-    if (Field::valueText(value("SHJSZJ")) == QLatin1String("1") && Field::isBlank(value("SYNX00")))
+    if (Field::valueText(value("SHJSZJ")) == QLatin1String("1") && blank(value("SYNX00")))
         return {QStringLiteral("SYNX00"), QStringLiteral("使用年限不能为空！")};
     const QString made = delphiTrim(Field::valueText(value("SCRQ00")));
     if (!made.isEmpty()) {
@@ -199,7 +204,7 @@ QVariant ReceiptEntry::personFor(const QString &text, const QStringList &chosen,
         const qint64 id = delphiTrim(chosen.value(3)).toLongLong(&ok);
         person = chosen.isEmpty() ? stored : ok ? QVariant(id) : QVariant();
     }
-    if (emptyIsZero && Field::isBlank(person))
+    if (emptyIsZero && blank(person))
         person = 0;
     return person;
 }

@@ -12,7 +12,7 @@ namespace {
 
 using StockDoc::Kind;
 
-StockDocListForm::Setup issueQuerySetup()
+StockDocListForm::Setup setup()
 {
     StockDocListForm::Setup setup;
     setup.kind = Kind::Issue;
@@ -26,7 +26,7 @@ StockDocListForm::Setup issueQuerySetup()
 
 } // namespace
 
-TfrmSB_CKDCX::TfrmSB_CKDCX(QWidget *parent) : StockDocListForm(issueQuerySetup(), parent)
+TfrmSB_CKDCX::TfrmSB_CKDCX(QWidget *parent) : StockDocListForm(setup(), parent)
 {
     SetColumns(LeadingDocumentColumns(QStringLiteral("出库类型"), QStringLiteral("出库单号"))
                    << ListColumn(QStringLiteral("CBRXM0"), QStringLiteral("领用人"))

@@ -13,7 +13,7 @@ namespace {
 
 using StockDoc::Kind;
 
-StockDocListForm::Setup issueReviewSetup()
+StockDocListForm::Setup setup()
 {
     StockDocListForm::Setup setup;
     setup.kind = Kind::Issue;
@@ -28,7 +28,7 @@ StockDocListForm::Setup issueReviewSetup()
 
 } // namespace
 
-TfrmSB_CKDQR::TfrmSB_CKDQR(QWidget *parent) : StockDocListForm(issueReviewSetup(), parent)
+TfrmSB_CKDQR::TfrmSB_CKDQR(QWidget *parent) : StockDocListForm(setup(), parent)
 {
     SetColumns(LeadingDocumentColumns(QStringLiteral("出库类型"), QStringLiteral("出库单号"))
                    << ListColumn(QStringLiteral("SFZFCG"), QStringLiteral("Brenholt政府采购"), 80, false)

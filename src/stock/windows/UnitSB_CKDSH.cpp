@@ -16,7 +16,7 @@ bool issueStepOn()
     return StockDoc::confirmStepOn(Kind::Issue, Param_SB_RKDQR);
 }
 
-StockDocListForm::Setup issueSetupFor(bool confirmStepOn)
+StockDocListForm::Setup setupFor(bool confirmStepOn)
 {
     StockDocListForm::Setup setup;
     setup.kind = Kind::Issue;
@@ -32,7 +32,7 @@ StockDocListForm::Setup issueSetupFor(bool confirmStepOn)
 } // namespace
 
 TfrmSB_CKDSH::TfrmSB_CKDSH(QWidget *parent)
-    : StockDocListForm(issueSetupFor(issueStepOn()), parent), m_confirmStepOn(issueStepOn())
+    : StockDocListForm(setupFor(issueStepOn()), parent), m_confirmStepOn(issueStepOn())
 {
     SetColumns(LeadingDocumentColumns(QStringLiteral("出库类型"), QStringLiteral("出库单号"))
                    << ListColumn(QStringLiteral("CBRXM0"), QStringLiteral("领用人"))

@@ -4,7 +4,7 @@ namespace {
 
 using StockDoc::Kind;
 
-StockDocListForm::Setup issueReviewCancelSetup()
+StockDocListForm::Setup setup()
 {
     StockDocListForm::Setup setup;
     setup.kind = Kind::Issue;
@@ -19,7 +19,7 @@ StockDocListForm::Setup issueReviewCancelSetup()
 
 } // namespace
 
-TfrmSB_CKDSH_QX::TfrmSB_CKDSH_QX(QWidget *parent) : StockDocListForm(issueReviewCancelSetup(), parent)
+TfrmSB_CKDSH_QX::TfrmSB_CKDSH_QX(QWidget *parent) : StockDocListForm(setup(), parent)
 {
     SetColumns(CancelDocumentColumns(QStringLiteral("出库类型"), QStringLiteral("出库单号")),
                CancelLineColumns(false));

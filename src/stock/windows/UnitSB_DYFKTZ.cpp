@@ -19,7 +19,7 @@ namespace {
 
 using StockDoc::Kind;
 
-StockDocListForm::Setup paymentNoticeSetup()
+StockDocListForm::Setup setup()
 {
     StockDocListForm::Setup setup;
     setup.kind = Kind::Receipt;
@@ -36,7 +36,7 @@ StockDocListForm::Setup paymentNoticeSetup()
 
 } // namespace
 
-TfrmSB_DYFKTZ::TfrmSB_DYFKTZ(QWidget *parent) : StockDocListForm(paymentNoticeSetup(), parent)
+TfrmSB_DYFKTZ::TfrmSB_DYFKTZ(QWidget *parent) : StockDocListForm(setup(), parent)
 {
     SetColumns({ListColumn(QStringLiteral("CJMC00"), QStringLiteral("供货单位"), 150),
                 ListColumn(QStringLiteral("DJRQ00"), QStringLiteral("登记日期")),

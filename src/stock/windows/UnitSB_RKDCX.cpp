@@ -16,7 +16,7 @@ namespace {
 
 using StockDoc::Kind;
 
-StockDocListForm::Setup receiptQuerySetup()
+StockDocListForm::Setup setup()
 {
     StockDocListForm::Setup setup;
     setup.kind = Kind::Receipt;
@@ -30,7 +30,7 @@ StockDocListForm::Setup receiptQuerySetup()
 
 } // namespace
 
-TfrmSB_RKDCX::TfrmSB_RKDCX(QWidget *parent) : StockDocListForm(receiptQuerySetup(), parent)
+TfrmSB_RKDCX::TfrmSB_RKDCX(QWidget *parent) : StockDocListForm(setup(), parent)
 {
     GridColumn amount = ListColumn(QStringLiteral("ZJE000"), QStringLiteral("金额"));
     amount.footerKind = FooterKind::Sum;

@@ -28,7 +28,7 @@ namespace {
 using LookupEdits::lookupFields;
 using ReceiptAccessory::Change;
 
-const QColor kAccessoryBrowseColor(0xE0, 0xE0, 0xE0);
+const QColor kBrowseColor(0xE0, 0xE0, 0xE0);
 
 } // namespace
 
@@ -260,7 +260,7 @@ void TfrmSB_RKDFJ::SetMode(int mode)
     BtnCancel->setEnabled(!browse);
     DbgEhFJ->setReadOnly(browse);
     QPalette palette = DbgEhFJ->palette();
-    palette.setColor(QPalette::Base, browse ? kAccessoryBrowseColor : QColor(Qt::white));
+    palette.setColor(QPalette::Base, browse ? kBrowseColor : QColor(Qt::white));
     DbgEhFJ->setPalette(palette);
     if (browse)
         FCellLookups->hide();

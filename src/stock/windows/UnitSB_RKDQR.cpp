@@ -10,7 +10,7 @@ namespace {
 
 using StockDoc::Kind;
 
-StockDocListForm::Setup receiptReviewSetup()
+StockDocListForm::Setup setup()
 {
     StockDocListForm::Setup setup;
     setup.kind = Kind::Receipt;
@@ -26,7 +26,7 @@ StockDocListForm::Setup receiptReviewSetup()
 
 } // namespace
 
-TfrmSB_RKDQR::TfrmSB_RKDQR(QWidget *parent) : StockDocListForm(receiptReviewSetup(), parent)
+TfrmSB_RKDQR::TfrmSB_RKDQR(QWidget *parent) : StockDocListForm(setup(), parent)
 {
     SetColumns(LeadingDocumentColumns(QStringLiteral("入库类型"), QStringLiteral("入库单号"))
                    << ListColumn(QStringLiteral("CBRXM0"), QStringLiteral("采购人"))

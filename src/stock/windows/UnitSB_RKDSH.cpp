@@ -21,7 +21,7 @@ namespace {
 
 using StockDoc::Kind;
 
-StockDocListForm::Setup receiptSetupFor(bool confirmStepOn)
+StockDocListForm::Setup setupFor(bool confirmStepOn)
 {
     StockDocListForm::Setup setup;
     setup.kind = Kind::Receipt;
@@ -43,7 +43,7 @@ bool receiptStepOn()
 } // namespace
 
 TfrmSB_RKDSH::TfrmSB_RKDSH(QWidget *parent)
-    : StockDocListForm(receiptSetupFor(receiptStepOn()), parent), m_confirmStepOn(receiptStepOn())
+    : StockDocListForm(setupFor(receiptStepOn()), parent), m_confirmStepOn(receiptStepOn())
 {
     SetColumns(LeadingDocumentColumns(QStringLiteral("入库类型"), QStringLiteral("入库单号"))
                    << ListColumn(QStringLiteral("CBRXM0"), QStringLiteral("采购人"))

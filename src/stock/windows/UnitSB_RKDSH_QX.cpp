@@ -4,7 +4,7 @@ namespace {
 
 using StockDoc::Kind;
 
-StockDocListForm::Setup receiptReviewCancelSetup()
+StockDocListForm::Setup setup()
 {
     StockDocListForm::Setup setup;
     setup.kind = Kind::Receipt;
@@ -19,7 +19,7 @@ StockDocListForm::Setup receiptReviewCancelSetup()
 
 } // namespace
 
-TfrmSB_RKDSH_QX::TfrmSB_RKDSH_QX(QWidget *parent) : StockDocListForm(receiptReviewCancelSetup(), parent)
+TfrmSB_RKDSH_QX::TfrmSB_RKDSH_QX(QWidget *parent) : StockDocListForm(setup(), parent)
 {
     SetColumns(CancelDocumentColumns(QStringLiteral("入库类型"), QStringLiteral("入库单号")),
                CancelLineColumns(true));

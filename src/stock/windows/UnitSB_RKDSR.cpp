@@ -36,6 +36,11 @@ using StockWindow::numberOrNull;
 using StockWindow::systemSwitch;
 using TextUtil::delphiTrim;
 
+bool blank(const QVariant &value)
+{
+    return !value.isValid() || value.isNull() || delphiTrim(Field::valueText(value)).isEmpty();
+}
+
 } // namespace
 
 TfrmSB_RKDSR::TfrmSB_RKDSR(QWidget *parent)
@@ -479,22 +484,22 @@ void TfrmSB_RKDSR::RecomputeLine(int row)
         };
         const QVariant quantity = value("SL0000");
         const QVariant price = value("DJ0000");
-        if (!Field::isBlank(quantity) || !Field::isBlank(price)) {
+        if (!blank(quantity) || !blank(price)) {
             const QVariant old = value("ZJE000");
             const QVariant amount = ReceiptEntry::lineAmount(
                 quantity, price,
                 systemSwitch(QStringLiteral("ZIZI_RKDSFYXBCLJG"), QStringLiteral("N")) == QLatin1String("Y"),
                 old);
-            if (Field::isBlank(amount) != Field::isBlank(old) || !Money::same(amount, old))
+            if (blank(amount) != blank(old) || !Money::same(amount, old))
                 set("ZJE000", amount);
         }
         const char *funds[] = {"DJCZZJ", "DJKJXM", "DJQTZJ"};
         bool anyFund = false;
         for (const char *f : funds)
-            anyFund = anyFund || !Field::isBlank(value(f));
+            anyFund = anyFund || !blank(value(f));
         if (anyFund)
             for (const char *f : funds)
-                if (Field::isBlank(value(f)))
+                if (blank(value(f)))
                     set(f, 0.0);
     } catch (const DbError &e) {
         ShowError(e.message());
@@ -629,9 +634,9 @@ void TfrmSB_RKDSR::BeforeApplyLines()
         RegisterTypedName(row, StockDoc::manufacturers());
         if (q.rowStatus(row) == Query::RowStatus::Inserted) {
             q.MoveTo(row);
-            if (Field::isBlank(q.value(row, rckid)))
+            if (blank(q.value(row, rckid)))
                 q.FieldByName(QStringLiteral("RCKID0")).SetValue(CurrentId());
-            if (Field::isBlank(q.FieldByName(QStringLiteral("RKDH00")).Value()))
+            if (blank(q.FieldByName(QStringLiteral("RKDH00")).Value()))
                 q.FieldByName(QStringLiteral("RKDH00")).SetValue(CurrentNumber);
         }
         q.Post();
