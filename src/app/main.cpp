@@ -2,6 +2,7 @@
 #include "Ciphers.h"
 #include "HisApplication.h"
 #include "HisDb.h"
+#include "LedgerWindows.h"
 #include "MasterDataWindows.h"
 #include "PrintingWindows.h"
 #include "ReportFonts.h"
@@ -28,6 +29,7 @@ void registerWindowClasses(WindowRegistry &registry)
     RegisterStockWindows(registry);
     RegisterMasterDataWindows(registry);
     RegisterAssetWindows(registry);
+    RegisterLedgerWindows(registry);
 }
 
 // `ostrel --init-db DIR`: the demo database, its users and the workstation's files in DIR.

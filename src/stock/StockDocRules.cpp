@@ -108,6 +108,40 @@ StockDoc::DocumentSource StockDoc::documentSource(Kind kind)
         source.loadOnlyWhileOpen = true;
         return source;
     }
+    if (kind == Kind::Scrapping) {
+        // The login store's entered documents, by number; the date field is left as it is when a
+        // document is loaded.
+        source.table = QStringLiteral("SB_BF0000");
+        source.view = QStringLiteral("vm_SB_BFD000");
+        source.idColumn = QStringLiteral("BFID00");
+        source.idSequence = QStringLiteral("SQ_SB_BF0000_BFID00");
+        source.numberColumn = QStringLiteral("BFDH00");
+        source.statusColumn = QStringLiteral("BFDBZ0");
+        source.openValues = QStringList{StatusOpen};
+        source.storeColumn = QStringLiteral("CKBH00");
+        source.openConditions = QStringLiteral(" where BFDBZ0='1' and CKBH00=:CKBH00");
+        source.order = QStringLiteral("BFDH00");
+        source.lineKey = QStringLiteral("BFID00");
+        source.headerOnRows = true;
+        return source;
+    }
+    if (kind == Kind::Stocktake) {
+        // The user's own entered stocktakes, of every department; no store and no finding by number.
+        source.table = QStringLiteral("SB_KCPD00");
+        source.view = QStringLiteral("VW_SB_KCPD00");
+        source.idColumn = QStringLiteral("KCPDID");
+        source.idSequence = QStringLiteral("SQ_SB_KCPD00_KCPDID");
+        source.numberColumn = QStringLiteral("PDDH00");
+        source.dateColumn = QStringLiteral("PDRQ00");
+        source.timeColumn = QStringLiteral("PDSJ00");
+        source.statusColumn = QStringLiteral("PDBZ00");
+        source.openValues = QStringList{StatusOpen};
+        source.openConditions = QStringLiteral(" where PDR000=:LRR000 and PDBZ00='1'");
+        source.order = QStringLiteral("KCPDID");
+        source.lineKey = QStringLiteral("PDMXID");
+        source.findByNumber = false;
+        return source;
+    }
     source.table = QStringLiteral("SB_RCK000");
     source.view = QStringLiteral("vw_SB_RCK000");
     source.idColumn = QStringLiteral("RCKID0");

@@ -35,7 +35,7 @@ QString postingProcedure(Kind kind);
 // The header table and the view it is shown from, the id and the sequence it is drawn from, the
 // number, date and status columns, the user's own open documents and their order, and the key of
 // the lines. Receipts, issues and the other kinds of SB_RCK000 keep theirs there; purchase plans
-// keep theirs in SB_CGJH00.
+// keep theirs in SB_CGJH00; scrap documents are rows of SB_BF0000 sharing their number.
 struct DocumentSource
 {
     QString table;          // SB_RCK000
@@ -56,6 +56,11 @@ struct DocumentSource
     QString lineKey;                // RCMXID: the id of a line
     bool findByNumber = true;       // Enter in the number field finds an own open document
     bool loadOnlyWhileOpen = false; // a document no longer open is forgotten when loaded again
+    // Documents without a header table (the scrap and transfer rows): every row of `table` carries
+    // the header, a document is known by its number alone, its header is read from `view` by
+    // number and store, and its status is the view's (that of its first row). `lineKey` is the
+    // row's id, drawn by the row's insert.
+    bool headerOnRows = false;
 };
 DocumentSource documentSource(Kind kind);
 // The documents the window browses, from the table (or from the view, as shown).

@@ -1,6 +1,7 @@
 #include "AssetEventWindows.h"
 
 #include "DataGrid.h"
+#include "GridColumn.h"
 #include "DbError.h"
 #include "HisPublic.h"
 #include "MaintenanceProc.h"
@@ -61,6 +62,14 @@ QLineEdit *AssetEventList::addHeaderField(const QString &name, const QString &ca
     if (!unit.isEmpty())
         m_header->addWidget(new QLabel(unit, this), row, column + 2);
     ++m_headerCount;
+    return edit;
+}
+
+QLineEdit *AssetEventList::addHiddenField(const QString &name)
+{
+    auto *edit = new QLineEdit(this);
+    edit->setObjectName(name);
+    edit->hide();
     return edit;
 }
 
@@ -160,6 +169,43 @@ void AssetEventDialog::SetMode(const QString &mode)
         if (known.first == mode)
             m_code = known.second;
     setWindowTitle(m_caption + QStringLiteral(" -> ") + mode);
+}
+
+void AssetEventDialog::placeField(const QString &name, const QString &caption, QWidget *field)
+{
+    if (!m_form) {
+        m_form = new QGridLayout;
+        m_body->addLayout(m_form);
+    }
+    field->setObjectName(name);
+    const int row = m_fieldCount / m_fieldColumns;
+    const int column = (m_fieldCount % m_fieldColumns) * 2;
+    m_form->addWidget(new QLabel(caption, this), row, column);
+    m_form->addWidget(field, row, column + 1);
+    ++m_fieldCount;
+}
+
+QLineEdit *AssetEventDialog::addHeaderLine(const QString &name, const QString &caption)
+{
+    auto *edit = new QLineEdit(this);
+    edit->setReadOnly(true);
+    placeField(name, caption, edit);
+    return edit;
+}
+
+QLineEdit *AssetEventDialog::addHiddenField(const QString &name)
+{
+    auto *edit = new QLineEdit(this);
+    edit->setObjectName(name);
+    edit->hide();
+    return edit;
+}
+
+GridColumn AssetEventColumn(const char *field, const char *title, int width, const char *format)
+{
+    GridColumn c(QLatin1String(field), QString::fromUtf8(title), width);
+    c.displayFormat = QLatin1String(format);
+    return c;
 }
 
 bool AssetEventDialog::saveThrough(StoredProc &proc)

@@ -8,6 +8,7 @@
 
 class DataGrid;
 class Query;
+struct GridColumn;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
@@ -40,6 +41,8 @@ protected:
 
     // A read-only header field, laid out in rows of `columns` fields.
     QLineEdit *addHeaderField(const QString &name, const QString &caption, const QString &unit = QString());
+    // A hidden header field (numbers the list's buttons pass on).
+    QLineEdit *addHiddenField(const QString &name);
     void setHeaderColumns(int columns) { m_headerColumns = columns; }
     QPushButton *addButton(const QString &name, const QString &caption);
     // The buttons enabled exactly while the list has rows.
@@ -84,6 +87,16 @@ public:
     QString Mode() const { return m_mode; }
     QString OperationCode() const { return m_code; }
 
+    // A field with its caption in the dialog's form of `columns` fields a row (set before the
+    // first field); returns the field.
+    template <class W> W *addField(const QString &name, const QString &caption, W *field)
+    {
+        placeField(name, caption, field);
+        return field;
+    }
+    // A read-only field of the record the caller fills.
+    QLineEdit *addHeaderLine(const QString &name, const QString &caption);
+
 protected:
     AssetEventDialog(const QString &objectName, const QString &caption, QWidget *parent);
 
@@ -91,6 +104,9 @@ protected:
     void setModes(const QList<QPair<QString, QString>> &modes) { m_modes = modes; }
     // The body of the dialog, above its buttons.
     QVBoxLayout *body() const { return m_body; }
+    void setFieldColumns(int columns) { m_fieldColumns = columns; }
+    // A hidden field.
+    QLineEdit *addHiddenField(const QString &name);
 
     // Calls the procedure (its parameters set, as_CZBZ00 included) in a unit of work: commits and
     // closes the dialog with OK when it accepts; otherwise rolls back, shows "操作失败" with its
@@ -103,4 +119,12 @@ private:
     QString m_code;
     QList<QPair<QString, QString>> m_modes;
     QVBoxLayout *m_body = nullptr;
+    QGridLayout *m_form = nullptr;
+    int m_fieldColumns = 1;
+    int m_fieldCount = 0;
+
+    void placeField(const QString &name, const QString &caption, QWidget *field);
 };
+
+// A column of an event list: field, title, width in pixels and display format.
+GridColumn AssetEventColumn(const char *field, const char *title, int width, const char *format = "");

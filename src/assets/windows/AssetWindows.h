@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariantHash>
 
 #include <functional>
 
@@ -39,3 +40,16 @@ void ShowRecordAttachments(qint64 record, const AttachmentHeader &header, bool v
 
 // The instalment payments of a contract (modal).
 void ShowContractPayments(const QString &contract, QWidget *parent);
+
+// What the event hub hands an event window of a record: its list row (column -> value) and, for a
+// value change, the months already depreciated.
+struct AssetEventRecord
+{
+    QVariantHash row;
+    int monthsDepreciated = 0;
+};
+// The event window of the hub's mode for the record, filled from its row and shown modally
+// ("资产使用处理", "资产停用处理", "资产维修处理", "质量等级调整", "折旧方法调整", "资产处置处理",
+// "增值、销减处理"; the modification and attachment windows through EditAssetRecord and
+// ShowRecordAttachments). Returns the window's result: Accepted when the hub should refresh.
+int ShowAssetEvent(const QString &mode, const AssetEventRecord &record, QWidget *parent);

@@ -22,125 +22,12 @@
 
 #include <optional>
 
+#include "ProcedureKit.h"
+
 namespace {
 
 using TextUtil::delphiTrim;
-
-struct Refused
-{
-    QString user;
-    QString system;
-};
-
-[[noreturn]] void refuse(const QString &user, const QString &system)
-{
-    throw Refused{user, system};
-}
-
-// Runs the body: empty messages when it succeeds, the refusal's texts when it refuses. Database
-// errors reach the caller.
-void runRecordProcedure(ProcCall &call, const std::function<void()> &body)
-{
-    call.out(QStringLiteral("AS_YHMSG0"), QString());
-    call.out(QStringLiteral("AS_SYSMSG"), QString());
-    call.connection.startTransaction();
-    try {
-        body();
-    } catch (const Refused &refused) {
-        call.out(QStringLiteral("AS_YHMSG0"), refused.user);
-        call.out(QStringLiteral("AS_SYSMSG"), refused.system);
-    }
-}
-
-// --- parameters ---------------------------------------------------------------------------------
-
-bool given(const ProcCall &call, const QString &name)
-{
-    const QVariant value = call.in(name);
-    return value.isValid() && !value.isNull();
-}
-
-QString trimmed(const ProcCall &call, const QString &name)
-{
-    return delphiTrim(call.inText(name));
-}
-
-// A number parameter; none when it is NULL or empty. A text that is no number is refused.
-std::optional<double> number(const ProcCall &call, const QString &name, const QString &what)
-{
-    const QString value = trimmed(call, name);
-    if (value.isEmpty())
-        return std::nullopt;
-    bool ok = false;
-    const double result = value.toDouble(&ok);
-    if (!ok)
-        refuse(QStringLiteral("%1必须是数字！").arg(what),
-               QStringLiteral("%1 is not a number: '%2'").arg(name, call.inText(name)));
-    return result;
-}
-
-qint64 wholeNumber(const ProcCall &call, const QString &name, const QString &what)
-{
-    return qint64(number(call, name, what).value_or(0));
-}
-
-// --- statements ---------------------------------------------------------------------------------
-
-Query &prepare(Query &query, const QString &sql, const QVariantHash &params)
-{
-    query.SetSQL(sql);
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        query.setParam(it.key(), it.value());
-    return query;
-}
-
-std::optional<QVariantHash> firstRow(HisConnection &db, const QString &sql, const QVariantHash &params = {})
-{
-    Query query(&db);
-    prepare(query, sql, params).Open();
-    if (query.IsEmpty())
-        return std::nullopt;
-    QVariantHash row;
-    const QStringList names = query.fieldNames();
-    for (int c = 0; c < names.size(); ++c)
-        row.insert(names.at(c), query.value(0, c));
-    return row;
-}
-
-QVariant firstValue(HisConnection &db, const QString &sql, const QVariantHash &params = {})
-{
-    Query query(&db);
-    prepare(query, sql, params).Open();
-    return query.IsEmpty() || query.FieldCount() == 0 ? QVariant() : query.value(0, 0);
-}
-
-int exec(HisConnection &db, const QString &sql, const QVariantHash &params)
-{
-    Query query(&db);
-    prepare(query, sql, params).ExecSQL();
-    return query.RowsAffected();
-}
-
-struct Stamp
-{
-    QString date;
-    QString time;
-};
-
-Stamp stampNow()
-{
-    const QDateTime now = OracleFunctions::serverNow();
-    return {now.toString(QStringLiteral("yyyyMMdd")), now.toString(QStringLiteral("HH:mm:ss"))};
-}
-
-QString systemParameter(HisConnection &db, const QString &name, const QString &defaultValue)
-{
-    const QVariant value =
-        firstValue(db, QStringLiteral("SELECT VALUE0 FROM XT_XTCS00 WHERE UPPER(NAME00) = UPPER(:NAME00)"),
-                   {{QStringLiteral("NAME00"), name}});
-    const QString text = delphiTrim(value.toString());
-    return text.isEmpty() ? defaultValue : text;
-}
+using namespace ProcedureKit;
 
 // --- SP_SB_DAXX00_REG000 ------------------------------------------------------------------------
 
@@ -648,6 +535,144 @@ void spPaymentRegister(ProcCall &call)
     });
 }
 
+// --- SP_SB_DAXX00_GHKP --------------------------------------------------------------------------
+
+// SP_SB_DAXX00_GHKP: re-issues the valid record AD_DAXXID as the new record AD_GHHDAI under the new
+// card AD_GHHDAB, in the caller's transaction. The new record takes every value passed and the old
+// record's where NULL is passed (an empty text clears, as in SP_SB_DAXX00_REG000), the old
+// record's accessory lines and its active using departments (one row of 100 % for AD_SSBM00 when
+// another department was chosen); the old record is then retired ('G'), guarded on its being valid
+// still, so that of two changes of one card exactly one succeeds. Refusals: an old record no longer
+// valid, an empty card number or one in use, a new id that exists.
+void spCardChange(ProcCall &call)
+{
+    runRecordProcedure(call, [&call] {
+        const QString proc = QStringLiteral("SP_SB_DAXX00_GHKP");
+        HisConnection &db = call.connection;
+        const qint64 oldId = wholeNumber(call, QStringLiteral("AD_DAXXID"), QStringLiteral("原档案编号"));
+        const qint64 newId = wholeNumber(call, QStringLiteral("AD_GHHDAI"), QStringLiteral("新档案编号"));
+        const QString card = trimmed(call, QStringLiteral("AD_GHHDAB"));
+        const auto old = firstRow(db, QStringLiteral("SELECT * FROM SB_DA0000 WHERE DAXXID = :ID"),
+                                  {{QStringLiteral("ID"), oldId}});
+        if (!old || Field::valueText(old->value(QStringLiteral("SFYX00"))) != QLatin1String("Y") ||
+            !delphiTrim(Field::valueText(old->value(QStringLiteral("BFRQ00")))).isEmpty())
+            refuse(QStringLiteral("原卡片已无效，不能更换！"),
+                   QStringLiteral("%1: DAXXID %2 is not a valid record").arg(proc).arg(oldId));
+        if (card.isEmpty())
+            refuse(QStringLiteral("卡片号不能为空！"), QStringLiteral("%1: AD_GHHDAB is empty").arg(proc));
+        if (firstRow(db, QStringLiteral("SELECT 1 FROM SB_DA0000 WHERE DAH000 = :DAH000"),
+                     {{QStringLiteral("DAH000"), card}}))
+            refuse(QStringLiteral("卡片号[%1]已被使用，请重新输入！").arg(card),
+                   QStringLiteral("%1: DAH000 '%2' is in use").arg(proc, card));
+        if (newId <= 0 || firstRow(db, QStringLiteral("SELECT 1 FROM SB_DA0000 WHERE DAXXID = :ID"),
+                                   {{QStringLiteral("ID"), newId}}))
+            refuse(QStringLiteral("新档案编号不正确！"),
+                   QStringLiteral("%1: AD_GHHDAI %2 is taken or invalid").arg(proc).arg(newId));
+
+        QVariantHash values = *old;
+        for (const RecordParam &p : kRecordParams)
+            if (given(call, QLatin1String(p.param)))
+                values.insert(QLatin1String(p.column), columnValue(call, p));
+        for (const NamedParam &p : kNamedParams)
+            if (given(call, QLatin1String(p.param)))
+                values.insert(QLatin1String(p.column), codeOfName(db, call, p));
+        for (const char *param : {"AD_RCMXID"})
+            if (given(call, QLatin1String(param)))
+                values.insert(QStringLiteral("RCMXID"),
+                              number(call, QLatin1String(param), QStringLiteral("入库明细")).value_or(0));
+        if (given(call, QStringLiteral("AD_JCZL00"))) {
+            const double residual =
+                number(call, QStringLiteral("AD_JCZL00"), QStringLiteral("净残值")).value_or(0);
+            const qint64 valueCents = Money::toCents(values.value(QStringLiteral("YZ0000")));
+            const double percent =
+                valueCents == 0 ? 0.0 : double(Money::toCents(residual)) / double(valueCents) * 100;
+            values.insert(QStringLiteral("JCZL00"), double(Money::toFixed(percent, 8)) / 1e8);
+        }
+        values.insert(QStringLiteral("DAXXID"), newId);
+        values.insert(QStringLiteral("DAH000"), card);
+        values.insert(QStringLiteral("SFYX00"), QStringLiteral("Y"));
+
+        QStringList columns = values.keys();
+        columns.sort();
+        QStringList binds;
+        for (const QString &column : columns)
+            binds << QLatin1Char(':') + column;
+        exec(db,
+             QStringLiteral("INSERT INTO SB_DA0000 (%1) VALUES (%2)")
+                 .arg(columns.join(QLatin1Char(',')), binds.join(QLatin1Char(','))),
+             values);
+
+        // the accessory lines
+        Query accessories(&db);
+        prepare(accessories, QStringLiteral("SELECT * FROM SB_DAFJ00 WHERE DAXXID = :ID ORDER BY DAFJID"),
+                {{QStringLiteral("ID"), oldId}})
+            .Open();
+        for (int row = 0; row < accessories.RecordCount(); ++row) {
+            QVariantHash line;
+            QStringList names;
+            QStringList lineBinds;
+            for (int c = 0; c < accessories.FieldCount(); ++c) {
+                const QString name = accessories.fieldNames().at(c);
+                line.insert(name, accessories.value(row, c));
+                names << name;
+                lineBinds << QLatin1Char(':') + name;
+            }
+            line.insert(QStringLiteral("DAFJID"), db.nextVal(QStringLiteral("SQ_SB_DAFJ00_DAFJID")));
+            line.insert(QStringLiteral("DAXXID"), newId);
+            exec(db,
+                 QStringLiteral("INSERT INTO SB_DAFJ00 (%1) VALUES (%2)")
+                     .arg(names.join(QLatin1Char(',')), lineBinds.join(QLatin1Char(','))),
+                 line);
+        }
+
+        // the using departments: the old record's active ones, or the one chosen instead
+        const QVariant department = values.value(QStringLiteral("SSBM00"));
+        const bool otherDepartment = given(call, QStringLiteral("AD_SSBM00")) &&
+                                     !sameText(department, old->value(QStringLiteral("SSBM00")));
+        if (otherDepartment) {
+            exec(db,
+                 QStringLiteral(
+                     "INSERT INTO SB_SYKS00 (SYKSID, DAXXID, BMBH00, SYBFB0, FTJE00, SYZT00, KSQYRQ) "
+                     "VALUES (:SYKSID, :DAXXID, :BMBH00, 100, :FTJE00, 'Y', :KSQYRQ)"),
+                 {{QStringLiteral("SYKSID"), db.nextVal(QStringLiteral("SQ_SB_SYKS00_SYKSID"))},
+                  {QStringLiteral("DAXXID"), newId},
+                  {QStringLiteral("BMBH00"), department},
+                  {QStringLiteral("FTJE00"), values.value(QStringLiteral("YZ0000"))},
+                  {QStringLiteral("KSQYRQ"), values.value(QStringLiteral("QYRQ00"))}});
+        } else {
+            Query using_(&db);
+            prepare(
+                using_,
+                QStringLiteral("SELECT * FROM SB_SYKS00 WHERE DAXXID = :ID AND SYZT00 = 'Y' ORDER BY SYKSID"),
+                {{QStringLiteral("ID"), oldId}})
+                .Open();
+            for (int row = 0; row < using_.RecordCount(); ++row) {
+                QVariantHash share;
+                QStringList names;
+                QStringList shareBinds;
+                for (int c = 0; c < using_.FieldCount(); ++c) {
+                    const QString name = using_.fieldNames().at(c);
+                    share.insert(name, using_.value(row, c));
+                    names << name;
+                    shareBinds << QLatin1Char(':') + name;
+                }
+                share.insert(QStringLiteral("SYKSID"), db.nextVal(QStringLiteral("SQ_SB_SYKS00_SYKSID")));
+                share.insert(QStringLiteral("DAXXID"), newId);
+                exec(db,
+                     QStringLiteral("INSERT INTO SB_SYKS00 (%1) VALUES (%2)")
+                         .arg(names.join(QLatin1Char(',')), shareBinds.join(QLatin1Char(','))),
+                     share);
+            }
+        }
+
+        // the old record retires, while it is valid still
+        if (exec(db, QStringLiteral("UPDATE SB_DA0000 SET SFYX00 = 'G' WHERE DAXXID = :ID AND SFYX00 = 'Y'"),
+                 {{QStringLiteral("ID"), oldId}}) == 0)
+            refuse(QStringLiteral("原卡片已被更换！"),
+                   QStringLiteral("%1: DAXXID %2 was changed meanwhile").arg(proc).arg(oldId));
+    });
+}
+
 } // namespace
 
 void HisDbInternal::registerAssetProcedures()
@@ -656,4 +681,5 @@ void HisDbInternal::registerAssetProcedures()
     ProcedureRegistry::add(QStringLiteral("SP_SB_DAXX00_KSSYDJ"), spDepartmentRegister);
     ProcedureRegistry::add(QStringLiteral("SP_SB_DAXX00_FJREG0"), spAccessoryRegister);
     ProcedureRegistry::add(QStringLiteral("SP_SB_DAXX00_FQFKQK"), spPaymentRegister);
+    ProcedureRegistry::add(QStringLiteral("SP_SB_DAXX00_GHKP"), spCardChange);
 }

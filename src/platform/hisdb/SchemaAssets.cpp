@@ -5,10 +5,7 @@
 #include "HisDbInternal.h"
 
 #include "HisConnection.h"
-#include "Query.h"
 #include "SequenceStore.h"
-
-#include <QSet>
 
 namespace {
 
@@ -170,12 +167,7 @@ CREATE INDEX IF NOT EXISTS SB_FK0000_HTH000 ON SB_FK0000 (HTH000);
 )SQL";
 
 // Columns that a database made before the record windows lacks.
-const struct
-{
-    const char *table;
-    const char *column;
-    const char *type;
-} kAddedColumns[] = {
+const HisDbInternal::AddedColumn kAddedColumns[] = {
     {"SB_DA0000", "ZJFF00", "TEXT"},    {"SB_DA0000", "ZLDJ00", "TEXT"},
     {"SB_DA0000", "JJYT00", "TEXT"},    {"SB_DA0000", "WHQK00", "TEXT"},
     {"SB_DA0000", "JDLB00", "TEXT"},    {"SB_DA0000", "ZDMJ00", "NUMERIC"},
@@ -205,33 +197,12 @@ const char *const kAssetSequences[] = {
     "SQ_SB_FK0000_FKID00",
 };
 
-void addMissingColumns(HisConnection &connection)
-{
-    QHash<QString, QSet<QString>> known;
-    for (const auto &added : kAddedColumns) {
-        const QString table = QString::fromLatin1(added.table);
-        if (!known.contains(table)) {
-            Query query(&connection);
-            query.SetSQL(QStringLiteral("select * from %1 where 1=0").arg(table));
-            query.Open();
-            const QStringList names = query.fieldNames();
-            known.insert(table, QSet<QString>(names.cbegin(), names.cend()));
-        }
-        const QString column = QString::fromLatin1(added.column);
-        if (known.value(table).contains(column))
-            continue;
-        connection.execScript(
-            QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(table, column, QLatin1String(added.type)));
-        known[table].insert(column);
-    }
-}
-
 } // namespace
 
 void HisDbInternal::createAssetsSchema(HisConnection &connection)
 {
     connection.execScript(QString::fromUtf8(kAssetsScript));
-    addMissingColumns(connection);
+    HisDbInternal::addColumnsIfMissing(connection, kAddedColumns);
     for (const char *name : kAssetSequences)
         if (!connection.sequences().exists(QString::fromLatin1(name)))
             connection.sequences().create(QString::fromLatin1(name), 1);

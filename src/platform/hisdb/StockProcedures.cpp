@@ -507,6 +507,29 @@ void spSbGxrckfj0(ProcCall &call)
     }
 }
 
+// SP_SB_BFDCX0: I_BFDH00 (a scrap document number, may be empty), I_CXFX00 (1 previous, 2 next);
+// O_BFDH00: the number before or after it in number order, or, from no number, the last or the
+// first; empty when there is none.
+void spSbBfdcx0(ProcCall &call)
+{
+    const QString proc = QStringLiteral("SP_SB_BFDCX0");
+    const QString number = TextUtil::delphiTrim(call.inText(QStringLiteral("I_BFDH00")));
+    const qint64 direction = numberParam(call, QStringLiteral("I_CXFX00"), proc);
+    if (direction != 1 && direction != 2)
+        throw DbError(QStringLiteral("%1: I_CXFX00 must be 1 or 2, not %2").arg(proc).arg(direction));
+    const bool previous = direction == 1;
+    QString sql = previous ? QStringLiteral("SELECT MAX(BFDH00) FROM SB_BF0000")
+                           : QStringLiteral("SELECT MIN(BFDH00) FROM SB_BF0000");
+    QVariantHash params;
+    if (!number.isEmpty()) {
+        sql +=
+            previous ? QStringLiteral(" WHERE BFDH00 < :BFDH00") : QStringLiteral(" WHERE BFDH00 > :BFDH00");
+        params.insert(QStringLiteral("BFDH00"), number);
+    }
+    const auto rows = selectRows(call.connection, sql, params);
+    call.out(QStringLiteral("O_BFDH00"), rows.empty() ? QString() : rows.front().begin().value().toString());
+}
+
 // SP_SB_GetKPH000(code) inside SQL.
 void cardNumberFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
 {
@@ -562,6 +585,7 @@ void HisDbInternal::registerStockProcedures()
     ProcedureRegistry::add(QStringLiteral("SP_SB_RKDSH_QX"), spSbRkdshQx);
     ProcedureRegistry::add(QStringLiteral("SP_SB_CKDSH_QX"), spSbCkdshQx);
     ProcedureRegistry::add(QStringLiteral("SP_SB_GXRCKFJ0"), spSbGxrckfj0);
+    ProcedureRegistry::add(QStringLiteral("SP_SB_BFDCX0"), spSbBfdcx0);
 }
 
 void HisDbInternal::registerStockFunctions(HisConnection &connection)

@@ -572,3 +572,74 @@ void PrintScrapDoc(const QString &number, bool financeSignature)
         printScrapLayout(number, financeSignature);
     });
 }
+
+void PrintStocktakeSheet(qint64 id, const QString &department, const QString &dateText,
+                         const QString &timeText, bool userPage)
+{
+    guarded("stocktake", kPrintFault, [&] {
+        StockDocLayout layout = TfrmSB_PDYKBDY();
+        Query lines;
+        lines.SetSQL(QStringLiteral("select * from VW_SB_KCPDMX where KCPDID=:KCPDID order by PDMXID"));
+        lines.setParam(QStringLiteral("KCPDID"), id);
+        lines.Open();
+        if (userPage) {
+            // the user's page for statistics prints, where it is a number
+            bool wide = false;
+            bool long_ = false;
+            const int width = Param_SF_USER_PageWidth.trimmed().toInt(&wide);
+            const int length = Param_SF_USER_PageHeigh.trimmed().toInt(&long_);
+            if (wide && width > 0)
+                layout.PageWidth = width;
+            if (long_ && length > 0)
+                layout.PageLength = length;
+        }
+        layout.setLines(lines);
+        layout.Labels.insert(QStringLiteral("QRLabYY"), LoginState.HospitalName);
+        layout.Labels.insert(QStringLiteral("QRLabKS"),
+                             department.trimmed().isEmpty() ? QStringLiteral("全院") : department);
+        layout.Labels.insert(QStringLiteral("QRLabRQ"), dateText);
+        layout.Labels.insert(QStringLiteral("QRLabSJ"), timeText);
+        layout.Labels.insert(QStringLiteral("QRLabDYRQ"),
+                             QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+        showLayoutPreview(layout.prepare());
+    });
+}
+
+void PrintCountingSheet(StockDocLayout layout, const BoundStatement &rows, const QString &department,
+                        const QString &grandTotal)
+{
+    guarded("counting sheet", kPrintFault, [&] {
+        Query lines;
+        if (!rows.sql.isEmpty())
+            OpenStatement(lines, rows);
+        else
+            lines.OpenRows({}, {});
+        bool wide = false;
+        bool long_ = false;
+        const int width = Param_SF_USER_PageWidth.trimmed().toInt(&wide);
+        const int length = Param_SF_USER_PageHeigh.trimmed().toInt(&long_);
+        if (wide && width > 0)
+            layout.PageWidth = width;
+        if (long_ && length > 0)
+            layout.PageLength = length;
+        layout.setLines(lines);
+        layout.Labels.insert(QStringLiteral("QRLabYY"), LoginState.HospitalName);
+        layout.Labels.insert(QStringLiteral("QRLabKS"), department);
+        layout.Labels.insert(QStringLiteral("QRLabZJ"), grandTotal);
+        layout.Labels.insert(QStringLiteral("QRLabDYRQ"),
+                             QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+        showLayoutPreview(layout.prepare());
+    });
+}
+
+void PrintCountingSheetFile(const QString &baseName, const BoundStatement &rows, int mode)
+{
+    const QString fileName = baseName + QStringLiteral(".fr3");
+    if (!QFileInfo::exists(QDir::current().absoluteFilePath(fileName))) {
+        ShowInfo(fileName + QStringLiteral("模板文件不存在，请和管理员联系！"));
+        return;
+    }
+    // the designer's place names the file; printing goes through the preview
+    guarded("counting sheet file", kReportFileFault,
+            [&] { printReportFile(fileName, rows, rows, mode == 2 ? 1 : 0); });
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "StockDocLayout.h"
 #include "StockPrintData.h"
 
 #include <QString>
@@ -20,6 +21,19 @@ void PrintExternalTransferDoc(const QString &id, int mode); // mode: accepted, n
 void PrintReturnToStockDoc(const QString &id);
 void PrintTransferDoc(const QString &number, int mode); // mode: 0 preview, 1 designer
 void PrintScrapDoc(const QString &number, bool financeSignature);
+// The profit-and-loss sheet of a stocktake: its department ("全院" when empty), the date and time
+// texts of its header, on the design page or the user's page of statistics prints.
+// A counting sheet of the register in its layout: the rows (none: an empty statement), the
+// department's text for the header and the grand total for the summary's footer, on the user's page
+// of statistics prints.
+void PrintCountingSheet(StockDocLayout layout, const BoundStatement &rows, const QString &department,
+                        const QString &grandTotal);
+// A counting sheet through the report-definition file of that name (".fr3" added) in the working
+// folder, its rows as master and detail and the hospital in MemoYYMC: mode 0 preview, 1 print, 2
+// the designer's place (the file's path is told). A missing file is told by its name.
+void PrintCountingSheetFile(const QString &baseName, const BoundStatement &rows, int mode);
+void PrintStocktakeSheet(qint64 id, const QString &department, const QString &dateText,
+                         const QString &timeText, bool userPage);
 
 // Renders the master rows through the print template: the detail statement is opened for each
 // master row. Mode "0" shows the template preview modally; any other mode prints every page at

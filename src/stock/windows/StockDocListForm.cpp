@@ -30,7 +30,7 @@ QueryDescription describe(const StockDocListForm::Setup &setup)
 {
     const bool entryDate = setup.layout == StockDocListForm::FilterLayout::EntryDate;
     QueryDescription description;
-    description.keyField = QStringLiteral("RCKID0");
+    description.keyField = setup.keyField;
     description.detail = true;
     description.numberLabel = setup.numberLabel;
     if (entryDate) {
@@ -74,7 +74,7 @@ StockDocListForm::StockDocListForm(const Setup &setup, QWidget *parent)
     // The statements come from the window: the list for the filter, the lines of the document.
     view->SetStatements([this](const QueryFilter &) { return ListStatement(Filter()); },
                         [this](const QVariant &key) {
-                            return BoundStatement{DetailSql(), {{QStringLiteral("RCKID0"), key}}};
+                            return BoundStatement{DetailSql(), {{m_setup.keyField.toUpper(), key}}};
                         });
 
     DtpQSRQ = view->DtpQSRQ;

@@ -61,6 +61,9 @@ public:
         bool optionButton = true;  // "选项(&O)" (entry dates)
         bool keeperLookup = false; // Space in the keeper column opens the employee lookup
         bool multiSelect = false;  // several rows are picked, in order
+        // The key of a document: the list's id column, bound under the same name in the lines'
+        // statement (documents of other tables: the stocktakes' KCPDID).
+        QString keyField = QStringLiteral("RCKID0");
     };
 
     QDateEdit *DtpQSRQ = nullptr;
@@ -112,7 +115,8 @@ protected:
 
     // The list statement for the filter.
     virtual BoundStatement ListStatement(const StockListFilter &filter) const = 0;
-    // The statement of the lines, each main item followed by its accessories; binds :RCKID0.
+    // The statement of the lines, each main item followed by its accessories; binds the key field
+    // (:RCKID0).
     virtual QString DetailSql() const;
     // The lines read through the line table (the confirmation windows).
     static QString LinesThroughLineTableSql();

@@ -169,7 +169,8 @@ void StockEntryForm::FinishLayout()
 
     if (NumberEdit) {
         connect(NumberEdit, &QLineEdit::returnPressed, this, [this] {
-            if (FMode == ModeBrowse && FSource.findByNumber)
+            // in browse only: a number typed under unsaved lines switches no document
+            if ((FMode == ModeBrowse || FMode == ModeShown) && FSource.findByNumber)
                 FindByNumber();
             else
                 FocusFirstGridColumn();
@@ -192,7 +193,7 @@ void StockEntryForm::SetMode(int mode)
         return;
     }
     FMode = mode;
-    const bool browse = mode == ModeBrowse;
+    const bool browse = mode == ModeBrowse || mode == ModeShown;
     BtnAdd->setEnabled(browse);
     BtnEdit->setEnabled(browse);
     BtnDelete->setEnabled(browse);
@@ -260,14 +261,55 @@ void StockEntryForm::OpenLines(qint64 id)
 {
     QueryZSB->Close();
     QueryZSB->SetSQL(LineSelectSql());
-    QueryZSB->setParam(FSource.idColumn, id > 0 ? id : -1);
+    if (FSource.headerOnRows) {
+        // the rows of the number shown, in the login store (no rows for a new document)
+        QueryZSB->setParam(QStringLiteral("NUMBER"), id < 0 ? QString() : CurrentNumber);
+        QueryZSB->setParam(QStringLiteral("CKBH00"), LoginState.CurDeptID);
+    } else {
+        QueryZSB->setParam(FSource.idColumn, id > 0 ? id : -1);
+    }
     QueryZSB->Open();
+}
+
+int StockEntryForm::BrowseMode() const
+{
+    return FSource.headerOnRows && !CurrentNumber.isEmpty() ? ModeShown : ModeBrowse;
+}
+
+// A document known by its number: its header from the view by number and store; the number field
+// keeps the number even when no row has it (a new document never saved).
+void StockEntryForm::LoadDocumentByNumber()
+{
+    if (NumberEdit)
+        NumberEdit->setText(CurrentNumber);
+    Query header;
+    if (!CurrentNumber.isEmpty()) {
+        header.SetSQL(QStringLiteral("select * from %1 where %2=:NUMBER and %3=:CKBH00")
+                          .arg(FSource.view, FSource.numberColumn, FSource.storeColumn));
+        header.setParam(QStringLiteral("NUMBER"), CurrentNumber);
+        header.setParam(QStringLiteral("CKBH00"), LoginState.CurDeptID);
+        header.Open();
+    }
+    if (!header.Active() || header.IsEmpty()) {
+        ClearHeader();
+        ShowStatus(QString());
+    } else {
+        ShowHeader(header);
+        ShowStatus(header.FieldByName(FSource.statusColumn).AsString());
+    }
+    OpenLines(0);
 }
 
 void StockEntryForm::LoadDocument()
 {
     FNewHeader = false;
     try {
+        if (FSource.headerOnRows) {
+            LoadDocumentByNumber();
+            if (CurrentLineId > 0)
+                QueryZSB->Locate(FSource.lineKey, CurrentLineId);
+            return;
+        }
         Query header;
         if (FCurrentId > 0) {
             QString sql = QStringLiteral("select * from %1 where %2=:ID").arg(FSource.view, FSource.idColumn);
@@ -431,7 +473,7 @@ void StockEntryForm::ShowStatus(const QString &status)
 {
     if (!StatusEdit)
         return;
-    if (FCurrentId <= 0 && status.isEmpty())
+    if (FCurrentId <= 0 && CurrentNumber.isEmpty() && status.isEmpty())
         StatusEdit->clear();
     else
         StatusEdit->setText(StatusText(status));
@@ -492,7 +534,7 @@ void StockEntryForm::BtnAddClick()
         // Drawing the id and the number is a unit of work of its own: the save that follows, or
         // a cancel, never inherits what the draw wrote.
         UnitOfWork draw;
-        const qint64 id = StockDoc::drawDocumentId(FSource);
+        const qint64 id = FSource.headerOnRows ? 0 : StockDoc::drawDocumentId(FSource);
         const QString number = StockDoc::drawDocumentNumber(FKind, LoginState.CurDeptID, Param_SB_GZDJHDL);
         draw.commit();
         FCurrentId = id;
@@ -501,7 +543,7 @@ void StockEntryForm::BtnAddClick()
     } catch (const DbError &e) {
         ShowErrorMessage(QStringLiteral("提示"), e.message());
         LoadDocument();
-        SetMode(ModeBrowse);
+        SetMode(BrowseMode());
         return;
     }
     if (NumberEdit)
@@ -516,6 +558,19 @@ void StockEntryForm::BtnAddClick()
 bool StockEntryForm::ReadStatus(QString *status, QString *remark)
 {
     Query query;
+    if (FSource.headerOnRows) {
+        query.SetSQL(QStringLiteral("select %1 from %2 where %3=:NUMBER and %4=:CKBH00")
+                         .arg(FSource.statusColumn, FSource.view, FSource.numberColumn, FSource.storeColumn));
+        query.setParam(QStringLiteral("NUMBER"), CurrentNumber);
+        query.setParam(QStringLiteral("CKBH00"), LoginState.CurDeptID);
+        query.Open();
+        status->clear();
+        remark->clear();
+        if (query.IsEmpty())
+            return false;
+        *status = query.FieldByName(FSource.statusColumn).AsString();
+        return true;
+    }
     const QString columns =
         FSource.statusColumn +
         (FSource.remarkColumn.isEmpty() ? QString() : QLatin1Char(',') + FSource.remarkColumn);
@@ -564,7 +619,7 @@ QString StockEntryForm::NotDeletableText() const
 
 bool StockEntryForm::CurrentOpenForChange(const QString &noDocument, bool deleting, QString *remark)
 {
-    if (FCurrentId <= 0) {
+    if (FSource.headerOnRows ? CurrentNumber.isEmpty() : FCurrentId <= 0) {
         ShowInfo(noDocument);
         return false;
     }
@@ -587,6 +642,9 @@ void StockEntryForm::BtnEditClick()
     QString remark;
     if (!CurrentOpenForChange(Texts.noDocumentToEdit, false, &remark))
         return;
+    // a document of rows is nothing without them
+    if (FSource.headerOnRows && LineCount() == 0)
+        return;
     SetMode(ModeEdit);
     FocusFirstGridColumn();
 }
@@ -608,7 +666,7 @@ void StockEntryForm::BtnDeleteClick()
                 unit.rollback();
                 ShowWarning(NotDeletableText());
                 LoadDocument();
-                SetMode(ModeBrowse);
+                SetMode(BrowseMode());
                 return;
             }
             unit.commit();
@@ -616,19 +674,25 @@ void StockEntryForm::BtnDeleteClick()
             if (!refused.warning.isEmpty())
                 ShowWarning(refused.warning);
             LoadDocument();
-            SetMode(ModeBrowse);
+            SetMode(BrowseMode());
             return;
         } catch (const DbError &e) {
-            ShowErrorMessage(QStringLiteral("提示"), e.message());
+            if (Texts.deleteFailed.isEmpty())
+                ShowErrorMessage(QStringLiteral("提示"), e.message());
+            else
+                ShowErrorMessage(QStringLiteral("提示"), Texts.deleteFailed, e.message());
             LoadDocument();
-            SetMode(ModeBrowse);
+            SetMode(BrowseMode());
             return;
         }
+        AfterDeleted();
+        if (FSource.headerOnRows)
+            CurrentNumber.clear(); // nothing is shown after a delete
     }
     ForgetDocument();
     CurrentLineId = 0;
     LoadDocument();
-    SetMode(ModeBrowse);
+    SetMode(BrowseMode());
 }
 
 void StockEntryForm::BtnSaveClick()
@@ -679,7 +743,7 @@ void StockEntryForm::BtnSaveClick()
     FNewHeader = false;
     AfterSaved();
     LoadDocument();
-    SetMode(ModeBrowse);
+    SetMode(BrowseMode());
 }
 
 void StockEntryForm::BtnCancelClick()
@@ -698,13 +762,18 @@ void StockEntryForm::BtnCancelClick()
         ExecSQLText(QStringLiteral("RollBack"));
         LoadDocument();
     }
-    SetMode(ModeBrowse);
+    SetMode(BrowseMode());
 }
 
 void StockEntryForm::BtnRefreshClick()
 {
+    // A document known by its number is put away: the window shows none.
+    if (FSource.headerOnRows) {
+        CurrentNumber.clear();
+        ForgetDocument();
+    }
     LoadDocument();
-    SetMode(ModeBrowse);
+    SetMode(BrowseMode());
 }
 
 void StockEntryForm::BtnOptionClick()
@@ -737,6 +806,16 @@ void StockEntryForm::BtnExitClick()
 
 void StockEntryForm::BrowseStep(int direction)
 {
+    if (!StepDocument(direction))
+        return;
+    CurrentLineId = 0;
+    LoadDocument();
+    // a document known by its number is shown even when the step found none
+    SetMode(FSource.headerOnRows ? int(ModeShown) : int(ModeBrowse));
+}
+
+bool StockEntryForm::StepDocument(int direction)
+{
     QToolButton *pressed = direction < 0 ? BtnPrior : BtnNext;
     try {
         Query list;
@@ -749,23 +828,25 @@ void StockEntryForm::BrowseStep(int direction)
         const int to = at + direction;
         if (at < 0 || to < 0 || to >= list.RecordCount()) {
             pressed->setEnabled(false);
-            return;
+            return false;
         }
         list.MoveTo(to);
         FCurrentId = list.FieldByName(FSource.idColumn).AsInteger();
-        CurrentLineId = 0;
     } catch (const DbError &e) {
         ShowErrorMessage(QStringLiteral("提示"), e.message());
-        return;
+        return false;
     }
-    LoadDocument();
-    SetMode(ModeBrowse);
+    return true;
 }
 
 void StockEntryForm::FindByNumber()
 {
-    QueryZSB->Close();
     const QString number = delphiTrim(NumberEdit ? NumberEdit->text() : QString());
+    if (FSource.headerOnRows) {
+        FindByNumberOnRows(number);
+        return;
+    }
+    QueryZSB->Close();
     if (number.isEmpty())
         return;
     try {
@@ -794,4 +875,33 @@ void StockEntryForm::FindByNumber()
     }
     LoadDocument();
     SetMode(ModeBrowse);
+}
+
+// An entered document of the login store by its number; the mode stays as it was (a document shown
+// in mode 0 stays there), and a number not found changes nothing.
+void StockEntryForm::FindByNumberOnRows(const QString &number)
+{
+    if (number.isEmpty()) {
+        if (!Texts.numberEmpty.isEmpty())
+            ShowWarning(Texts.numberEmpty);
+        return;
+    }
+    try {
+        Query find;
+        find.SetSQL(OwnOpenDocumentsSql(true) + QStringLiteral(" and %1=:NUMBER").arg(FSource.numberColumn));
+        find.setParam(QStringLiteral("NUMBER"), number);
+        find.setParam(QStringLiteral("CKBH00"), LoginState.CurDeptID);
+        find.Open();
+        if (find.IsEmpty()) {
+            ShowWarning(Texts.numberNotFound);
+            return;
+        }
+    } catch (const DbError &e) {
+        ShowErrorMessage(QStringLiteral("提示"), e.message());
+        return;
+    }
+    CurrentNumber = number;
+    CurrentLineId = 0;
+    LoadDocument();
+    SetMode(FMode == ModeShown ? int(ModeShown) : int(ModeBrowse));
 }

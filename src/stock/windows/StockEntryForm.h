@@ -29,7 +29,9 @@ class UpdateSql;
 // follow them) derives from this class and adds its header controls, its grid columns, its SQL
 // and its checks through the hooks below; the mechanics are here once:
 //
-//  - Modes: 0 browse, 1 add, 2 edit, 3 clear (a transient step that empties the header).
+//  - Modes: 0 browse, 1 add, 2 edit, 3 clear (a transient step that empties the header), and for
+//    documents known by their number (scrap and transfer rows) 7, a saved document shown, beside
+//    0, which then shows no document.
 //    SetMode is the single switch of toolbar, grid, header and status bar, called after every
 //    change of state; ModeChanged lets the window adjust its own controls afterwards.
 //  - Lines: the grid DbgEhZSB shows the query QueryZSB, whose changes are cached and written by
@@ -69,7 +71,7 @@ class StockEntryForm : public TfrmOperateModel
 {
     Q_OBJECT
 public:
-    enum EntryMode { ModeBrowse = 0, ModeAdd = 1, ModeEdit = 2, ModeClear = 3 };
+    enum EntryMode { ModeBrowse = 0, ModeAdd = 1, ModeEdit = 2, ModeClear = 3, ModeShown = 7 };
 
     int Mode() const { return FMode; }
     // RCKID0 of the document shown; 0 when none.
@@ -106,7 +108,9 @@ protected:
         QString deleteQuestion; // asked with the caption "询问"
         QString numberNotFound; // find by number found nothing
         QString noLinesToSave;
-        QString saveFailed; // error dialog of a failed save (caption "提示")
+        QString saveFailed;   // error dialog of a failed save (caption "提示")
+        QString deleteFailed; // error dialog of a failed delete (caption "提示"); empty: the reason alone
+        QString numberEmpty;  // finding by an empty number (empty: nothing is said)
     };
 
     StockEntryForm(StockDoc::Kind kind, const QString &caption, QWidget *parent = nullptr);
@@ -226,6 +230,11 @@ protected:
     virtual void AfterApplyLines() {}
     // After the commit of a save, before the document is loaded again.
     virtual void AfterSaved() {}
+    // After the commit of a delete, before the window shows no document.
+    virtual void AfterDeleted() {}
+    // Moves to the previous (-1) or next (1) document: sets the current one and returns true, or
+    // returns false after saying why. By default the user's own open documents in their order.
+    virtual bool StepDocument(int direction);
     // Delete of the document (accessories, lines, header) inside its unit of work; the header
     // delete must carry the open-status condition and the routine returns its rows deleted.
     virtual int DeleteDocument(const QString &plan) = 0;
@@ -255,8 +264,11 @@ protected:
     void LoadDocument();
     // Reopens the lines for the document (an id <= 0 gives an empty line set).
     void OpenLines(qint64 id);
-    // Forgets the current document.
+    // Forgets the current document (a document known by its number keeps the number shown).
     void ForgetDocument() { FCurrentId = 0; }
+    // The browse mode after a document was loaded: ModeShown for a document known by its number
+    // that is shown, else ModeBrowse.
+    int BrowseMode() const;
     // Finds one of the user's own open documents by its number (Enter in the number field).
     void FindByNumber();
     // Writes a value still open in the grid's cell editor into its line (a toolbar click does not
@@ -281,6 +293,8 @@ protected:
 
 private:
     void BrowseStep(int direction);
+    void LoadDocumentByNumber();
+    void FindByNumberOnRows(const QString &number);
     // Whether the current document may be edited or deleted now; otherwise tells the user why
     // (no document, a status that refuses it, a failed read). The remark (BZ0000) comes back.
     bool CurrentOpenForChange(const QString &noDocument, bool deleting, QString *remark);

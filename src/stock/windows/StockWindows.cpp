@@ -1,5 +1,6 @@
 #include "StockWindows.h"
 
+#include "UnitSB_BFDSR.h"
 #include "UnitSB_CGDDY.h"
 #include "UnitSB_CGJHSQ.h"
 #include "UnitSB_CKDCX.h"
@@ -9,6 +10,9 @@
 #include "UnitSB_CKDSR.h"
 #include "UnitSB_CKHZMXCX.h"
 #include "UnitSB_DYFKTZ.h"
+#include "UnitSB_KCPD.h"
+#include "UnitSB_PDDY.h"
+#include "UnitSB_PDSH.h"
 #include "UnitSB_RKDCX.h"
 #include "UnitSB_RKDFJ.h"
 #include "UnitSB_RKDQR.h"
@@ -36,4 +40,8 @@ void RegisterStockWindows(WindowRegistry &registry)
     registry.registerClass<TfrmSB_RKHZMXCX>(QStringLiteral("TfrmSB_RKHZMXCX"));
     registry.registerClass<TfrmSB_CKHZMXCX>(QStringLiteral("TfrmSB_CKHZMXCX"));
     registry.registerClass<TfrmSB_DYFKTZ>(QStringLiteral("TfrmSB_DYFKTZ"));
+    registry.registerClass<TfrmSB_BFDSR>(QStringLiteral("TfrmSB_BFDSR"));
+    registry.registerClass<TfrmSB_KCPD>(QStringLiteral("TfrmSB_KCPD"));
+    registry.registerClass<TfrmSB_PDSH>(QStringLiteral("TfrmSB_PDSH"));
+    registry.registerClass<TfrmSB_PDDY>(QStringLiteral("TfrmSB_PDDY"));
 }

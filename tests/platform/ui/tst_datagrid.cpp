@@ -182,6 +182,33 @@ private slots:
         QTRY_COMPARE(t.grid.column(3).fieldName, QStringLiteral("ID"));
     }
 
+    // Two-level titles ("金额|数量") take two rows: the group's heading spans its neighbouring
+    // columns, whose rule stops below it; a title of one level spans both rows.
+    void twoLevelTitlesTakeTwoRows()
+    {
+        LineGrid t;
+        const int oneRow = t.grid.horizontalHeader()->height();
+        t.grid.setColumnTitle(t.col("QTY"), QStringLiteral("金额|数量"));
+        t.grid.setColumnTitle(t.col("PRICE"), QStringLiteral("金额|单价"));
+        QTRY_VERIFY(t.grid.horizontalHeader()->height() > oneRow);
+        QHeaderView *header = t.grid.horizontalHeader();
+        const QImage image = header->grab().toImage();
+        const QRgb rule = header->palette().color(QPalette::Mid).rgb();
+        const int h = header->height();
+        const int inGroup = header->sectionViewportPosition(t.col("PRICE")) - 1;
+        QVERIFY(image.pixel(inGroup, 2) != rule);
+        QCOMPARE(image.pixel(inGroup, h - 4), rule);
+        const int single = header->sectionViewportPosition(t.col("QTY")) - 1; // after the name
+        QCOMPARE(image.pixel(single, 2), rule);
+        QCOMPARE(titleLevels(QStringLiteral("本期增加|数量")).group, QStringLiteral("本期增加"));
+        QCOMPARE(titleLevels(QStringLiteral("本期增加|数量")).leaf, QStringLiteral("数量"));
+        QCOMPARE(titleLevels(QStringLiteral("摘要")).group, QString());
+        // back to one level: one row again
+        t.grid.setColumnTitle(t.col("QTY"), QStringLiteral("数量"));
+        t.grid.setColumnTitle(t.col("PRICE"), QStringLiteral("单价"));
+        QTRY_COMPARE(t.grid.horizontalHeader()->height(), oneRow);
+    }
+
     // The model keeps the item-model contract (signals, indexes, roles) through everything a
     // window does with a grid: columns, filters, sorting, requeries, appended, edited and deleted
     // lines.
