@@ -25,6 +25,54 @@ if(OSTREL_HAVE_LLD)
   add_link_options(-fuse-ld=lld)
 endif()
 
+# --- moc ----------------------------------------------------------------------------------------
+
+# moc reads every header that a scanned file includes, to learn its macros, and CMake hands it the
+# compiler's own include folders too: moc then read the whole C++ library for each header and test
+# it scanned, which cost about as much as compiling them. Our classes need only Qt's macros, so moc
+# runs through a wrapper that drops the compiler's folders (the generated code is the same; an
+# include moc cannot find it skips, as it does today for the headers of the other libraries, and
+# the compiler still fails on a header that is really missing).
+option(OSTREL_LEAN_MOC "Run moc without the compiler's own include folders" ON)
+get_target_property(_moc Qt6::moc IMPORTED_LOCATION)
+if(OSTREL_LEAN_MOC AND _moc AND CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES)
+  set(_drop ${CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES})
+  list(TRANSFORM _drop REPLACE "(.+)" "\"-I\\1\"")
+  list(JOIN _drop " | " _drop)
+  set(OSTREL_MOC ${CMAKE_BINARY_DIR}/moc-without-system-headers.sh)
+  file(CONFIGURE OUTPUT ${OSTREL_MOC} @ONLY CONTENT [[
+#!/bin/sh
+# Written by cmake/Ostrel.cmake: runs moc without the compiler's own include folders.
+for arg; do
+    shift
+    case "$arg" in
+        @_drop@) ;;
+        *) set -- "$@" "$arg" ;;
+    esac
+done
+exec "@_moc@" "$@"
+]])
+  file(CHMOD ${OSTREL_MOC} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+    WORLD_READ WORLD_EXECUTE)
+
+  # Every target of the project uses the wrapper: set once all of them exist, at the end of the
+  # top-level CMakeLists.txt.
+  function(ostrel_use_moc_wrapper dir)
+    get_directory_property(_targets DIRECTORY ${dir} BUILDSYSTEM_TARGETS)
+    foreach(_target ${_targets})
+      get_target_property(_automoc ${_target} AUTOMOC)
+      if(_automoc)
+        set_property(TARGET ${_target} PROPERTY AUTOMOC_EXECUTABLE ${OSTREL_MOC})
+      endif()
+    endforeach()
+    get_directory_property(_subdirs DIRECTORY ${dir} SUBDIRECTORIES)
+    foreach(_subdir ${_subdirs})
+      ostrel_use_moc_wrapper(${_subdir})
+    endforeach()
+  endfunction()
+  cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL ostrel_use_moc_wrapper ${CMAKE_SOURCE_DIR})
+endif()
+
 # --- Precompiled headers ------------------------------------------------------------------------
 
 # Every target sees the same Qt modules, so that one precompiled header serves them all
@@ -43,6 +91,53 @@ target_link_libraries(ostrel_pch PUBLIC ostrel_qt)
 target_compile_options(ostrel_pch PRIVATE ${OSTREL_WARNINGS})
 target_precompile_headers(ostrel_pch PUBLIC ${OSTREL_PCH_HEADERS})
 set_target_properties(ostrel_pch PROPERTIES AUTOMOC OFF)
+
+option(OSTREL_UNITY_BUILD "Compile each library's sources in batches" ON)
+set(OSTREL_UNITY_BATCH 8 CACHE STRING "Sources per batch of a library's unity build")
+
+# ostrel_write_batches(NAME): the unity build of a library (UNITY_BUILD, UNITY_BUILD_BATCH_SIZE and
+# SKIP_UNITY_BUILD_INCLUSION as CMake knows them), with batch files written here: CMake's own
+# include the sources by their absolute paths, so that a clone in another folder would miss ccache
+# on every batch. These include them by a path relative to the batch file, which ccache sees the
+# same in every clone.
+function(ostrel_write_batches name)
+  get_target_property(_unity ${name} UNITY_BUILD)
+  if(NOT _unity)
+    return()
+  endif()
+  get_target_property(_size ${name} UNITY_BUILD_BATCH_SIZE)
+  get_target_property(_sources ${name} SOURCES)
+  set(_batched)
+  foreach(_src ${_sources})
+    get_source_file_property(_skip ${_src} SKIP_UNITY_BUILD_INCLUSION)
+    if(_src MATCHES "\\.cpp$" AND NOT _skip)
+      list(APPEND _batched ${_src})
+    endif()
+  endforeach()
+  set(_index 0)
+  list(LENGTH _batched _left)
+  while(_left GREATER 0)
+    if(_left GREATER _size)
+      list(SUBLIST _batched 0 ${_size} _files)
+      list(SUBLIST _batched ${_size} -1 _batched)
+    else()
+      set(_files ${_batched})
+      set(_batched)
+    endif()
+    set(_text "// Written by cmake/Ostrel.cmake: a batch of ${name}'s sources, compiled as one.\n")
+    foreach(_src ${_files})
+      file(RELATIVE_PATH _rel ${CMAKE_CURRENT_BINARY_DIR} ${_src})
+      string(APPEND _text "#include \"${_rel}\"\n")
+    endforeach()
+    set(_batch ${CMAKE_CURRENT_BINARY_DIR}/${name}_batch_${_index}.cpp)
+    file(CONFIGURE OUTPUT ${_batch} CONTENT "${_text}")
+    set_source_files_properties(${_files} PROPERTIES HEADER_FILE_ONLY ON)
+    target_sources(${name} PRIVATE ${_batch})
+    math(EXPR _index "${_index} + 1")
+    list(LENGTH _batched _left)
+  endwhile()
+  set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
+endfunction()
 
 # ostrel_library(NAME DEPS...): a static library from every .cpp/.h in the current folder
 # (sub-folders holding their own CMakeLists.txt are separate libraries).
@@ -68,13 +163,23 @@ function(ostrel_library name)
   set(_listFile ${CMAKE_CURRENT_BINARY_DIR}/${name}_sources.h)
   file(CONFIGURE OUTPUT ${_listFile} CONTENT "// Sources of ${name}:\n// ${_list}\n")
   target_sources(${name} PRIVATE ${_listFile})
+  if(OSTREL_UNITY_BUILD)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${OSTREL_UNITY_BATCH})
+    # Once the library's CMakeLists.txt has marked the files that compile alone.
+    # (The name is spelled out now: a deferred call's arguments are read when it runs.)
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL ostrel_write_batches [[${name}]])")
+  endif()
 endfunction()
 
 # --- Tests and benchmarks -----------------------------------------------------------------------
 
 # The test programs' own code needs no full debug information: line tables (-g1) still give a
 # failing test's backtrace its file and line, and the libraries under test keep theirs.
-set(OSTREL_TEST_OPTIONS -g1 CACHE STRING "Compile options of the test programs' own sources")
+option(OSTREL_LIGHT_TESTS "Compile the test programs with -Og -g1" ON)
+set(OSTREL_TEST_OPTIONS)
+if(OSTREL_LIGHT_TESTS)
+  set(OSTREL_TEST_OPTIONS -Og -g1)
+endif()
 
 # Qt's test module defines the test's build and source folder per target for QFINDTESTDATA,
 # which the tests do not use (they find the project's files through OSTREL_SOURCE_DIR): a
