@@ -50,6 +50,13 @@ GridColumn ListColumn(const QString &field, const QString &title, int width, boo
     return column;
 }
 
+GridColumn ListColumn(const char *field, const char *title, int width, const char *format)
+{
+    GridColumn column = ListColumn(QString::fromUtf8(field), QString::fromUtf8(title), width);
+    column.displayFormat = QString::fromUtf8(format);
+    return column;
+}
+
 GridColumn CodedColumn(const QString &field, const QString &title, const QStringList &keys,
                        const QStringList &texts, int width)
 {

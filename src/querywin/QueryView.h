@@ -197,6 +197,8 @@ private:
 
 // The column of a read-only list.
 GridColumn ListColumn(const QString &field, const QString &title, int width = 80, bool visible = true);
+// A read-only list column with a display format ("0.00").
+GridColumn ListColumn(const char *field, const char *title, int width, const char *format);
 // A column that shows a text for each stored code.
 GridColumn CodedColumn(const QString &field, const QString &title, const QStringList &keys,
                        const QStringList &texts, int width = 60);

@@ -25,13 +25,6 @@
 
 namespace {
 
-GridColumn column(const char *field, const char *title, int width, const char *format = "")
-{
-    GridColumn c = ListColumn(QLatin1String(field), QString::fromUtf8(title), width);
-    c.displayFormat = QLatin1String(format);
-    return c;
-}
-
 // The asset-name lookup of the filter: name, code and input codes.
 const QList<LookupEdits::LookupColumn> kAssetNameFields = {
     {"SBMC00", "资产名称", 140, true}, {"SBBH00", "编码", 90, true},  {"PYSM00", "拼音码", 60, true},
@@ -50,31 +43,31 @@ QueryDescription describe()
     d.filterColumns = 5;
     d.gridName = QStringLiteral("DBGridEh2");
     d.queryName = QStringLiteral("qryGetRKD000");
-    d.columns = {column("RCKDH0", "入库单号", 100), column("RCLXMC", "入库类型", 80),
-                 column("BMMC00", "仓库名称", 90),  column("CBRXM0", "采购员", 70),
-                 column("YSRXM0", "验收员", 70),    column("BGRXM0", "保管员", 70),
-                 column("RZRQ00", "入账日期", 80),  column("RZSJ00", "入账时间", 70),
-                 column("JDBZMC", "审核标志", 70)};
+    d.columns = {ListColumn("RCKDH0", "入库单号", 100), ListColumn("RCLXMC", "入库类型", 80),
+                 ListColumn("BMMC00", "仓库名称", 90),  ListColumn("CBRXM0", "采购员", 70),
+                 ListColumn("YSRXM0", "验收员", 70),    ListColumn("BGRXM0", "保管员", 70),
+                 ListColumn("RZRQ00", "入账日期", 80),  ListColumn("RZSJ00", "入账时间", 70),
+                 ListColumn("JDBZMC", "审核标志", 70)};
     d.keyField = QStringLiteral("RCKID0");
     d.rowSelect = true;
     d.emptyMessage = QStringLiteral("系统查找不到满足条件的固定资产信息!");
     d.detailGridName = QStringLiteral("DBGridEh1");
     d.detailQueryName = QStringLiteral("qryGetKCZCXX");
-    d.detailColumns = {column("HTH000", "合同号", 90),
-                       column("FPH000", "发票号", 80),
-                       column("GHJCMC", "供货产家", 130),
-                       column("DAH000", "卡片号", 110),
-                       column("SBMC00", "资产名称", 110),
-                       column("GG0000", "规格", 70),
-                       column("XH0000", "型号", 60),
-                       column("JLDW00", "计量单位", 50),
-                       column("SYNX00", "使用年限", 50),
-                       column("SL0000", "数量", 40),
-                       column("DJ0000", "单价", 80, "0.00"),
-                       column("XBJE00", "财政资金", 80, "0.00"),
-                       column("QTJFJE", "科教资金", 80, "0.00"),
-                       column("ZCJE00", "其他资金", 80, "0.00"),
-                       column("SCCJMC", "生产厂家", 120)};
+    d.detailColumns = {ListColumn("HTH000", "合同号", 90),
+                       ListColumn("FPH000", "发票号", 80),
+                       ListColumn("GHJCMC", "供货产家", 130),
+                       ListColumn("DAH000", "卡片号", 110),
+                       ListColumn("SBMC00", "资产名称", 110),
+                       ListColumn("GG0000", "规格", 70),
+                       ListColumn("XH0000", "型号", 60),
+                       ListColumn("JLDW00", "计量单位", 50),
+                       ListColumn("SYNX00", "使用年限", 50),
+                       ListColumn("SL0000", "数量", 40),
+                       ListColumn("DJ0000", "单价", 80, "0.00"),
+                       ListColumn("XBJE00", "财政资金", 80, "0.00"),
+                       ListColumn("QTJFJE", "科教资金", 80, "0.00"),
+                       ListColumn("ZCJE00", "其他资金", 80, "0.00"),
+                       ListColumn("SCCJMC", "生产厂家", 120)};
     d.detailStatement = &StoreAssetRules::recordsStatement;
     d.queryAtOpening = false;
     return d;
@@ -152,10 +145,10 @@ TfrmZIZI_DAXX00_KCJDCL::TfrmZIZI_DAXX00_KCJDCL(QWidget *parent)
     DBGrid1 = new DataGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setQuery(qryGetDAFJ00);
-    DBGrid1->setColumns({column("SBMC00", "附件名称", 140), column("GG0000", "规格", 80),
-                         column("XH0000", "型号", 80), column("JLDW00", "计量单位", 60),
-                         column("SL0000", "数量", 50), column("DJ0000", "单价", 80, "0.00"),
-                         column("BZ0000", "备注", 140)});
+    DBGrid1->setColumns({ListColumn("SBMC00", "附件名称", 140), ListColumn("GG0000", "规格", 80),
+                         ListColumn("XH0000", "型号", 80), ListColumn("JLDW00", "计量单位", 60),
+                         ListColumn("SL0000", "数量", 50), ListColumn("DJ0000", "单价", 80, "0.00"),
+                         ListColumn("BZ0000", "备注", 140)});
     DBGrid1->setReadOnly(true);
     DBGrid1->setRowSelect(true);
     DBGrid1->hide();

@@ -38,13 +38,6 @@ using TextUtil::delphiTrim;
 
 namespace {
 
-GridColumn column(const char *field, const char *title, int width, const char *format = "")
-{
-    GridColumn c = ListColumn(QLatin1String(field), QString::fromUtf8(title), width);
-    c.displayFormat = QLatin1String(format);
-    return c;
-}
-
 const QList<LookupEdits::LookupColumn> kAssetNameFields = {
     {"SBMC00", "资产名称", 140, true}, {"SBBH00", "编码", 90, true},  {"PYSM00", "拼音码", 60, true},
     {"WBSM00", "五笔码", 60, false},   {"SBID00", "编号", 40, false},
@@ -66,25 +59,25 @@ QueryDescription describe()
     d.filterColumns = 6;
     d.gridName = QStringLiteral("DBGridEh1");
     d.queryName = QStringLiteral("qryGetDAXX00");
-    GridColumn depreciates = column("SHJSZJ", "折旧", 40);
+    GridColumn depreciates = ListColumn("SHJSZJ", "折旧", 40);
     depreciates.keyList = {QStringLiteral("1"), QStringLiteral("2")};
     depreciates.pickList = {QStringLiteral("是"), QStringLiteral("否")};
-    d.columns = {column("SBLBMC", "资产类别", 90),
-                 column("DAH000", "卡片号", 110),
-                 column("SBMC00", "名称", 120),
-                 column("GG0000", "规格", 70),
-                 column("XH0000", "型号", 70),
-                 column("JLDW00", "计量单位", 50),
-                 column("YZ0000", "原值", 80, "0.00"),
-                 column("BMMC00", "使用部门", 90),
-                 column("SYZTMC", "使用状态", 60),
-                 column("FPH000", "发票号", 80),
-                 column("GJBM00", "国家编码", 80),
+    d.columns = {ListColumn("SBLBMC", "资产类别", 90),
+                 ListColumn("DAH000", "卡片号", 110),
+                 ListColumn("SBMC00", "名称", 120),
+                 ListColumn("GG0000", "规格", 70),
+                 ListColumn("XH0000", "型号", 70),
+                 ListColumn("JLDW00", "计量单位", 50),
+                 ListColumn("YZ0000", "原值", 80, "0.00"),
+                 ListColumn("BMMC00", "使用部门", 90),
+                 ListColumn("SYZTMC", "使用状态", 60),
+                 ListColumn("FPH000", "发票号", 80),
+                 ListColumn("GJBM00", "国家编码", 80),
                  depreciates,
-                 column("SYNX00", "年限", 40),
-                 column("ZCJE00", "其他资金", 80, "0.00"),
-                 column("XBJE00", "财政资金", 80, "0.00"),
-                 column("QTJFJE", "科教资金", 80, "0.00")};
+                 ListColumn("SYNX00", "年限", 40),
+                 ListColumn("ZCJE00", "其他资金", 80, "0.00"),
+                 ListColumn("XBJE00", "财政资金", 80, "0.00"),
+                 ListColumn("QTJFJE", "科教资金", 80, "0.00")};
     d.keyField = QStringLiteral("DAXXID");
     d.rowSelect = true;
     d.multiSelect = true;
@@ -174,10 +167,10 @@ TfrmZIZI_DAXX00_ZHCL00::TfrmZIZI_DAXX00_ZHCL00(QWidget *parent)
     DBGrid1 = new DataGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setQuery(qryGetDAFJ00);
-    DBGrid1->setColumns({column("SBMC00", "附件名称", 140), column("GG0000", "规格", 80),
-                         column("XH0000", "型号", 80), column("JLDW00", "计量单位", 60),
-                         column("SL0000", "数量", 50), column("DJ0000", "单价", 80, "0.00"),
-                         column("BZ0000", "备注", 140)});
+    DBGrid1->setColumns({ListColumn("SBMC00", "附件名称", 140), ListColumn("GG0000", "规格", 80),
+                         ListColumn("XH0000", "型号", 80), ListColumn("JLDW00", "计量单位", 60),
+                         ListColumn("SL0000", "数量", 50), ListColumn("DJ0000", "单价", 80, "0.00"),
+                         ListColumn("BZ0000", "备注", 140)});
     DBGrid1->setReadOnly(true);
     DBGrid1->hide();
     if (auto *splitter = qobject_cast<QSplitter *>(DBGridEh1->parentWidget()))
