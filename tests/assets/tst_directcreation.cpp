@@ -177,9 +177,12 @@ void TestDirectCreation::unitsGoToTheirRows()
 void TestDirectCreation::splitDialogArithmetic()
 {
     // total 3, percents 30, 30, 40 typed with Enter: below 100 rounded down, at 100 rounded up
-    QList<DepartmentRow> rows = {{"301", "心内科", "30", ""}, {"302", "骨科", "30", ""}, {"101", "设备科", "40", ""}};
-    for (int r = 0; r < 3; ++r)
+    QList<DepartmentRow> rows = {{"301", "心内科", "", ""}, {"302", "骨科", "", ""}, {"101", "设备科", "", ""}};
+    const QStringList typed = {"30", "30", "40"};
+    for (int r = 0; r < 3; ++r) {
+        rows[r].percent = typed.at(r);
         QCOMPARE(splitEnter(rows, r, 2, 3), QString());
+    }
     QCOMPARE(rows.at(0).quantity, QStringLiteral("0.00"));
     QCOMPARE(rows.at(2).quantity, QStringLiteral("2.00"));
     SplitProblem problem = checkSplit(rows, 3);
@@ -303,12 +306,13 @@ void TestDirectCreation::twoWorkstationsWithOneCardNumber()
 void TestDirectCreation::manufacturerAddedOrNone()
 {
     AssetFixture f;
+    // the demo's manufacturer has the code "1"
     const AddedManufacturer added = addManufacturer(QStringLiteral(" 新厂家 "), QString(), QString());
     QVERIFY2(added.id, qPrintable(added.error));
     QCOMPARE(f.rows(QStringLiteral("select SCCJBH || '|' || SCCJZW || '|' || GJBH00 || '|' || GJMC00 || '|' || "
                                    "ZFBZ00 from BM_SBSCCJ where CJID00=:ID"),
                     {{QStringLiteral("ID"), *added.id}}),
-             QStringList{QStringLiteral("00002|新厂家|156|中国|0")});
+             QStringList{QStringLiteral("2|新厂家|156|中国|0")});
     // the id the next add draws is taken already: nothing of it stays, no id comes back
     const qint64 taken = f.db().sequences().nextVal(QStringLiteral("SQ_BM_WZSCCJ_CJID00")) + 1;
     f.exec(QStringLiteral("insert into BM_SBSCCJ (CJID00, SCCJBH, SCCJZW) values (:ID, 'X', '占位')"),
