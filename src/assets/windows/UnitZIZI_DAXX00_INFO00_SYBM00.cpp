@@ -42,6 +42,7 @@ TfrmZIZI_DAXX00_INFO00_SYBM00::TfrmZIZI_DAXX00_INFO00_SYBM00(QWidget *parent) : 
     edZSL000 = new QLineEdit(this);
     edZSL000->setObjectName(QStringLiteral("edZSL000"));
     edZSL000->setReadOnly(true);
+    edZSL000->setFocusPolicy(Qt::NoFocus);
     top->addWidget(edZSL000);
     top->addStretch(1);
     outer->addLayout(top);

@@ -42,6 +42,7 @@ TfrmZIZI_DAXX00_XGKSBG::TfrmZIZI_DAXX00_XGKSBG(QWidget *parent) : QWidget(parent
     setWindowTitle(QStringLiteral("查询待处理的档案信息"));
     setAttribute(Qt::WA_DeleteOnClose);
     resize(900, 520);
+    setMinimumSize(820, 420);
     auto *outer = new QVBoxLayout(this);
 
     auto *tools = new QHBoxLayout;

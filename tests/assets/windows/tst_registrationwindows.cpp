@@ -4,6 +4,12 @@
 // change by storage location.
 #include "../AssetFixture.h"
 #include "AssetRecordRules.h"
+#include "AssetWindows.h"
+#include "Ciphers.h"
+#include "HisDb.h"
+#include "MasterDataSupport.h"
+#include "ShellServices.h"
+#include "UnitMain.h"
 #include "DataGrid.h"
 #include "DirectCreationRules.h"
 #include "InputEditBDE.h"
@@ -15,6 +21,7 @@
 #include "UnitZIZI_DAXX00_XGKSBG.h"
 #include "WindowDriver.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
@@ -86,6 +93,7 @@ private slots:
     void failedManufacturerLeavesNone();
     void splitDialogHoldsAHundredRows();
     void custodianOfTheLocationQueried();
+    void openedFromTheMenusAndTheCatalogue();
 };
 
 void TestRegistrationWindows::threeUnitsInOneDepartment()
@@ -323,6 +331,50 @@ void TestRegistrationWindows::custodianOfTheLocationQueried()
     QCOMPARE(window->DBGridEh1->rowCount(), 2);
     window->close();
     QTRY_VERIFY(!guard);
+}
+
+void TestRegistrationWindows::openedFromTheMenusAndTheCatalogue()
+{
+    AssetFixture f;
+    HisDb::DemoPasswordForms forms;
+    forms.hashUserPassword = [](qint64 employee, const QString &password) {
+        return HashUserPassword(employee, password);
+    };
+    forms.encryptSalted = [](const QString &salt, const QString &text) { return EncryptSalted(salt, text); };
+    HisDb::insertLoginDemoRows(f.db(), forms);
+    f.commit();
+    loginAs(1001, kStore, QStringLiteral("演示管理员"));
+    readSystemParams();
+    ShellServices.RegisterWindowClasses = [](WindowRegistry &registry) { RegisterAssetWindows(registry); };
+    auto main = std::make_unique<TfrmMain>();
+    main->show();
+    // 直接建档处理: the creation window, modal
+    Boxes boxes;
+    QString shownClass;
+    boxes.script.handleDialog([&shownClass](QDialog &dialog) {
+        shownClass = QLatin1String(dialog.metaObject()->className());
+        dialog.reject();
+    });
+    main->Action(QStringLiteral("G_ZJJD"))->trigger();
+    QCOMPARE(shownClass, QStringLiteral("TfrmZIZI_DAXX00_INFO01"));
+    // 修改科室保管人: a child window
+    main->Action(QStringLiteral("G_XGKSBGR"))->trigger();
+    bool custodianWindow = false;
+    for (QWidget *w : main->ChildWindows())
+        custodianWindow = custodianWindow || qobject_cast<TfrmZIZI_DAXX00_XGKSBG *>(w);
+    QVERIFY(custodianWindow);
+    // the catalogue windows open it modelessly on the chosen asset code
+    MasterData::OpenAssetRecordWindow(QStringLiteral("02010001"));
+    TfrmZIZI_DAXX00_INFO01 *creation = nullptr;
+    for (QWidget *w : main->ChildWindows())
+        if (auto *c = qobject_cast<TfrmZIZI_DAXX00_INFO01 *>(w))
+            creation = c;
+    QVERIFY(creation);
+    QVERIFY(!creation->isModal());
+    QCOMPARE(creation->edSBMC00->text(), QStringLiteral("心电监护仪"));
+    QVERIFY(creation->edDAH000->text().startsWith(QStringLiteral("02010001")));
+    main.reset();
+    ShellServices.RegisterWindowClasses = {};
 }
 
 QTEST_MAIN(TestRegistrationWindows)
