@@ -366,6 +366,11 @@ void TfrmZIZI_DAXX00_INFO01::build()
         if (page == 1)
             ApplyAssetKindLabels();
     });
+    // Enter and Tab go on where the entry continues.
+    const std::pair<QWidget *, QWidget *> moves[] = {
+        {edQCZJ00, edJCZ000}, {edZJFF00, edWHZT00}, {edQYRQ00, edBMMC00}, {edHTH000, BtnConfirm}};
+    for (const auto &move : moves)
+        QWidget::setTabOrder(move.first, move.second);
     new TFormKey(this);
     m_departments = {DirectCreation::DepartmentRow{}};
 }

@@ -39,6 +39,12 @@ struct Fixture : AssetFixture, WindowDriver, Boxes
 {
     using AssetFixture::column;
     QPointer<TfrmZIZI_DAXX00_INFO01> window;
+    // DEMO in the equipment office, as on the demo database
+    Fixture()
+    {
+        loginAs(1001, kOffice, QStringLiteral("演示管理员"));
+        readSystemParams();
+    }
     ~Fixture() { delete window; }
 
     // The window on the demo's monitor, its card filled with the price and the quantity, the
@@ -91,6 +97,7 @@ private slots:
     void checksStopTheSave();
     void refusalAtTheFourthGivesTheButtonBack();
     void failedManufacturerLeavesNone();
+    void accessoryRowsDeleteAndLimit();
     void splitDialogHoldsAHundredRows();
     void custodianOfTheLocationQueried();
     void openedFromTheMenusAndTheCatalogue();
@@ -133,6 +140,7 @@ void TestRegistrationWindows::threeUnitsInOneDepartment()
                  (QStringList{"5导:200", "3导:80"}));
         QCOMPARE(f.column(id, QStringLiteral("BGR000")), QStringLiteral("2102"));
         QCOMPARE(f.column(id, QStringLiteral("ZJFF00")), QStringLiteral("31"));
+        QCOMPARE(f.column(id, QStringLiteral("CKBH00")), QStringLiteral("101"));
     }
     QTRY_VERIFY(!f.window);
 }
@@ -247,6 +255,38 @@ void TestRegistrationWindows::failedManufacturerLeavesNone()
     QVERIFY(id > 0);
     QCOMPARE(f.column(id, QStringLiteral("CJID00")), QString());
     QCOMPARE(f.count(QStringLiteral("select count(*) from BM_SBSCCJ where SCCJZW='未登记厂家'")), 0);
+}
+
+void TestRegistrationWindows::accessoryRowsDeleteAndLimit()
+{
+    Fixture f;
+    f.open(QStringLiteral("100"), QStringLiteral("1"));
+    QTableWidget *grid = f.window->SGrid;
+    // three lines A, B, C, each with its own catalogue entry
+    for (int r = 0; r < 3; ++r) {
+        if (r > 0) {
+            grid->setCurrentCell(r - 1, 8);
+            QTest::keyClick(grid, Qt::Key_Return);
+        }
+        f.typeAccessory(r, QStringLiteral("规格%1").arg(QChar(u'A' + r)), QStringLiteral("1"), QStringLiteral("1"));
+        f.window->SGrid_1->setItem(r, 0, new QTableWidgetItem(QString::number(1002 + r)));
+    }
+    grid->setCurrentCell(0, 1);
+    QTest::keyClick(grid, Qt::Key_Delete);
+    QCOMPARE(grid->rowCount(), 2);
+    QStringList lines;
+    for (int r = 0; r < grid->rowCount(); ++r)
+        lines << grid->item(r, 0)->text() + QLatin1Char(':') + grid->item(r, 3)->text() + QLatin1Char(':') +
+                     f.window->SGrid_1->item(r, 0)->text();
+    QCOMPARE(lines, (QStringList{"1:规格B:1003", "2:规格C:1004"}));
+    // a grid of 200 lines takes no further one
+    grid->setRowCount(TfrmZIZI_DAXX00_INFO01::kMaxAccessoryRows);
+    f.window->SGrid_1->setRowCount(TfrmZIZI_DAXX00_INFO01::kMaxAccessoryRows);
+    grid->setCurrentCell(grid->rowCount() - 1, 8);
+    f.ok();
+    QTest::keyClick(grid, Qt::Key_Return);
+    QCOMPARE(f.lastText(), QStringLiteral("您所输入的网格的行数已超出!"));
+    QCOMPARE(grid->rowCount(), TfrmZIZI_DAXX00_INFO01::kMaxAccessoryRows);
 }
 
 void TestRegistrationWindows::splitDialogHoldsAHundredRows()
