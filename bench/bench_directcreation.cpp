@@ -54,8 +54,9 @@ void fillAccessory(TfrmZIZI_DAXX00_INFO01 &window, int row, const QString &spec)
 {
     window.SGrid->setRowCount(row + 1);
     window.SGrid_1->setRowCount(row + 1);
-    const QStringList cells = {QString::number(row + 1), QStringLiteral("02010002"), QStringLiteral("导联线"), spec,
-                               QString(), QStringLiteral("根"), QStringLiteral("1"), QStringLiteral("100"), QString()};
+    const QStringList cells = {
+        QString::number(row + 1), QStringLiteral("02010002"), QStringLiteral("导联线"), spec,     QString(),
+        QStringLiteral("根"),     QStringLiteral("1"),        QStringLiteral("100"),    QString()};
     for (int c = 0; c < cells.size(); ++c)
         window.SGrid->setItem(row, c, new QTableWidgetItem(cells.at(c)));
     window.SGrid_1->setItem(row, 0, new QTableWidgetItem(QStringLiteral("1002")));
@@ -91,8 +92,9 @@ void BM_DirectCreationOf100UnitsFromTheClick(benchmark::State &state)
         window.BtnConfirmClick();
         state.PauseTiming();
         if (script.messages().size() != 2) {
-            state.SkipWithError(qPrintable(QStringLiteral("the save did not go through: ") +
-                                           (script.messages().isEmpty() ? QString() : script.messages().last().text)));
+            state.SkipWithError(
+                qPrintable(QStringLiteral("the save did not go through: ") +
+                           (script.messages().isEmpty() ? QString() : script.messages().last().text)));
             break;
         }
         state.ResumeTiming();
@@ -111,15 +113,28 @@ void BM_SaveOf100Units(benchmark::State &state)
         r.record.insert(QStringLiteral("AS_SBMC00"), QStringLiteral("心电监护仪"));
         r.record.insert(QStringLiteral("AD_YZ0000"), 12000);
         r.record.insert(QStringLiteral("AS_ZJFFMC"), QStringLiteral("平均年限法"));
-        r.firstCard = QStringLiteral("9") + QString::number(++round).rightJustified(4, QLatin1Char('0')) + QStringLiteral("000");
+        r.firstCard = QStringLiteral("9") + QString::number(++round).rightJustified(4, QLatin1Char('0')) +
+                      QStringLiteral("000");
         r.firstFile = r.firstCard;
         r.count = 100;
-        r.departments = {{QStringLiteral("301"), QStringLiteral("心内科"), QStringLiteral("100"),
-                          QStringLiteral("100")}};
-        r.accessories = {{QStringLiteral("1002"), QStringLiteral("导联线"), QStringLiteral("5导"), {},
-                          QStringLiteral("根"), QStringLiteral("1"), QStringLiteral("100"), {}},
-                         {QStringLiteral("1002"), QStringLiteral("导联线"), QStringLiteral("3导"), {},
-                          QStringLiteral("根"), QStringLiteral("1"), QStringLiteral("80"), {}}};
+        r.departments = {
+            {QStringLiteral("301"), QStringLiteral("心内科"), QStringLiteral("100"), QStringLiteral("100")}};
+        r.accessories = {{QStringLiteral("1002"),
+                          QStringLiteral("导联线"),
+                          QStringLiteral("5导"),
+                          {},
+                          QStringLiteral("根"),
+                          QStringLiteral("1"),
+                          QStringLiteral("100"),
+                          {}},
+                         {QStringLiteral("1002"),
+                          QStringLiteral("导联线"),
+                          QStringLiteral("3导"),
+                          {},
+                          QStringLiteral("根"),
+                          QStringLiteral("1"),
+                          QStringLiteral("80"),
+                          {}}};
         r.inUseDate = QStringLiteral("20240301");
         r.amounts = {1200000, 0, 0, 1200000};
         const DirectCreation::Outcome outcome = DirectCreation::save(r);

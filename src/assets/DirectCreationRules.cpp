@@ -159,8 +159,12 @@ QList<DirectCreation::PlannedRecord> DirectCreation::plan(const QList<Department
         const QList<qint64> science = AssetArithmetic::apportionCents(amounts.science, percents);
         const QList<qint64> other = AssetArithmetic::apportionCents(amounts.other, percents);
         for (int i = 0; i < sharing.size(); ++i)
-            sharedShares << Share{delphiTrim(sharing.at(i).number), percents.at(i), values.at(i),
-                                  fiscal.at(i),                     science.at(i),  other.at(i)};
+            sharedShares << Share{delphiTrim(sharing.at(i).number),
+                                  percents.at(i),
+                                  values.at(i),
+                                  fiscal.at(i),
+                                  science.at(i),
+                                  other.at(i)};
     }
 
     QList<PlannedRecord> records;
@@ -244,8 +248,9 @@ DirectCreation::Outcome DirectCreation::save(const Request &request, HisConnecti
                 fj.setParam(QStringLiteral("AS_GG0000"), a.specification);
                 fj.setParam(QStringLiteral("AS_XH0000"), a.model);
                 fj.setParam(QStringLiteral("AS_JLDW00"), a.unit);
-                fj.setParam(QStringLiteral("AD_SL0000"),
-                            AssetRecordRules::isBlank(a.quantity) ? QStringLiteral("0") : delphiTrim(a.quantity));
+                fj.setParam(QStringLiteral("AD_SL0000"), AssetRecordRules::isBlank(a.quantity)
+                                                             ? QStringLiteral("0")
+                                                             : delphiTrim(a.quantity));
                 fj.setParam(QStringLiteral("AD_DJ0000"),
                             AssetRecordRules::isBlank(a.price) ? QStringLiteral("0") : delphiTrim(a.price));
                 fj.setParam(QStringLiteral("AS_BZ0000"), a.remark);
@@ -301,8 +306,8 @@ DirectCreation::Outcome DirectCreation::save(const Request &request, HisConnecti
     return outcome;
 }
 
-DirectCreation::AddedManufacturer DirectCreation::addManufacturer(const QString &name, const QString &countryCode,
-                                                                  const QString &countryName)
+DirectCreation::AddedManufacturer
+DirectCreation::addManufacturer(const QString &name, const QString &countryCode, const QString &countryName)
 {
     AddedManufacturer added;
     try {
@@ -331,7 +336,8 @@ DirectCreation::AddedManufacturer DirectCreation::addManufacturer(const QString 
         query.setParam(QStringLiteral("ZFBZ00"), QStringLiteral("0"));
         const bool noCountry = AssetRecordRules::isBlank(countryCode);
         query.setParam(QStringLiteral("GJBH00"), noCountry ? QStringLiteral("156") : delphiTrim(countryCode));
-        query.setParam(QStringLiteral("GJMC00"), noCountry ? QStringLiteral("中国") : delphiTrim(countryName));
+        query.setParam(QStringLiteral("GJMC00"),
+                       noCountry ? QStringLiteral("中国") : delphiTrim(countryName));
         query.ExecSQL();
         unit.commit();
         added.id = id;
@@ -414,7 +420,8 @@ DirectCreation::SplitProblem DirectCreation::checkSplit(QList<DepartmentRow> &ro
         if (!p || *p == 0) {
             r.percent.clear();
             return {i, 2,
-                    p ? QStringLiteral("系统要求您所输入是数值,同时该数值不能为零,请重新输入!") : kNotANumber};
+                    p ? QStringLiteral("系统要求您所输入是数值,同时该数值不能为零,请重新输入!")
+                      : kNotANumber};
         }
         if (total == 1)
             r.quantity = twoDecimals(*p * total / 100);
@@ -442,8 +449,9 @@ DirectCreation::SplitProblem DirectCreation::checkSplit(QList<DepartmentRow> &ro
                 QStringLiteral("非法数据: 系统要求您所输入的百分比的累加值[%1]应等于100,请重新核对!")
                     .arg(QString::number(double(percentSum) / 10000, 'g', 12))};
     if (qint64(total) != qint64(quantitySum + 1e-9))
-        return {rows.isEmpty() ? 0 : int(rows.size()) - 1, 3,
-                QStringLiteral("非法数据: 系统要求您所输入科室设备数量的累加值[%1]应等于设备总数量,请重新核对!")
-                    .arg(QString::number(quantitySum, 'g', 12))};
+        return {
+            rows.isEmpty() ? 0 : int(rows.size()) - 1, 3,
+            QStringLiteral("非法数据: 系统要求您所输入科室设备数量的累加值[%1]应等于设备总数量,请重新核对!")
+                .arg(QString::number(quantitySum, 'g', 12))};
     return {};
 }

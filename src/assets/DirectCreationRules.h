@@ -141,7 +141,8 @@ struct AddedManufacturer
     std::optional<qint64> id;
     QString error;
 };
-AddedManufacturer addManufacturer(const QString &name, const QString &countryCode, const QString &countryName);
+AddedManufacturer addManufacturer(const QString &name, const QString &countryCode,
+                                  const QString &countryName);
 
 // --- the department split dialog ---
 

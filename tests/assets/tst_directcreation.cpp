@@ -127,18 +127,20 @@ void TestDirectCreation::departmentRowsCheck()
     QFETCH(bool, passes);
     QList<DepartmentRow> rows;
     for (int i = 0; i < percents.size(); ++i)
-        rows << DepartmentRow{QString::number(301 + i), QStringLiteral("科"), percents.at(i), QStringLiteral("1")};
+        rows << DepartmentRow{QString::number(301 + i), QStringLiteral("科"), percents.at(i),
+                              QStringLiteral("1")};
     QCOMPARE(checkDepartmentRows(rows, true).isEmpty(), passes);
     // in use, a row without a department number does not count
-    QCOMPARE(checkDepartmentRows({DepartmentRow{QString(), QStringLiteral("心内科"), QStringLiteral("100"), {}}}, true),
-             QStringLiteral("提示:您所选择的使用状态是在用的,但系统无法匹配到对应的使用科室!请重新输入使用科室!"));
+    QCOMPARE(
+        checkDepartmentRows({DepartmentRow{QString(), QStringLiteral("心内科"), QStringLiteral("100"), {}}},
+                            true),
+        QStringLiteral("提示:您所选择的使用状态是在用的,但系统无法匹配到对应的使用科室!请重新输入使用科室!"));
 }
 
 void TestDirectCreation::sharesAddUpInCents()
 {
-    const QList<DepartmentRow> rows = {{"301", "心内科", "30", "0.30"},
-                                       {"302", "骨科", "30", "0.30"},
-                                       {"101", "设备科", "40", "0.40"}};
+    const QList<DepartmentRow> rows = {
+        {"301", "心内科", "30", "0.30"}, {"302", "骨科", "30", "0.30"}, {"101", "设备科", "40", "0.40"}};
     const QList<PlannedRecord> records = plan(rows, 1, false, {100001, 10000, 10001, 80000});
     QCOMPARE(records.size(), 1);
     QVERIFY(records.first().shared);
@@ -177,7 +179,8 @@ void TestDirectCreation::unitsGoToTheirRows()
 void TestDirectCreation::splitDialogArithmetic()
 {
     // total 3, percents 30, 30, 40 typed with Enter: below 100 rounded down, at 100 rounded up
-    QList<DepartmentRow> rows = {{"301", "心内科", "", ""}, {"302", "骨科", "", ""}, {"101", "设备科", "", ""}};
+    QList<DepartmentRow> rows = {
+        {"301", "心内科", "", ""}, {"302", "骨科", "", ""}, {"101", "设备科", "", ""}};
     const QStringList typed = {"30", "30", "40"};
     for (int r = 0; r < 3; ++r) {
         rows[r].percent = typed.at(r);
@@ -212,8 +215,8 @@ void TestDirectCreation::splitDialogArithmetic()
 void TestDirectCreation::severalUnitsInOneDepartment()
 {
     AssetFixture f;
-    const Outcome outcome = save(
-        monitorRequest(QStringLiteral("020100010901"), 3, {{"301", "心内科", "100", "3"}}, 1200000, kTwoLeads));
+    const Outcome outcome = save(monitorRequest(QStringLiteral("020100010901"), 3,
+                                                {{"301", "心内科", "100", "3"}}, 1200000, kTwoLeads));
     QVERIFY2(outcome.saved, qPrintable(outcome.message + outcome.detail));
     QCOMPARE(outcome.records.size(), 3);
     QStringList cards;
@@ -243,21 +246,20 @@ void TestDirectCreation::severalUnitsInOneDepartment()
 void TestDirectCreation::oneUnitSplitOverThreeDepartments()
 {
     AssetFixture f;
-    Request request = monitorRequest(QStringLiteral("020100010911"), 1,
-                                     {{"301", "心内科", "30", "0.30"},
-                                      {"302", "骨科", "30", "0.30"},
-                                      {"101", "设备科", "40", "0.40"}},
-                                     100001);
+    Request request = monitorRequest(
+        QStringLiteral("020100010911"), 1,
+        {{"301", "心内科", "30", "0.30"}, {"302", "骨科", "30", "0.30"}, {"101", "设备科", "40", "0.40"}},
+        100001);
     request.amounts = {100001, 50000, 0, 50001};
     const Outcome outcome = save(request);
     QVERIFY2(outcome.saved, qPrintable(outcome.message + outcome.detail));
     QCOMPARE(outcome.records.size(), 1);
     const qint64 id = outcome.records.first();
-    QCOMPARE(f.departments(id),
-             (QStringList{"301:30:300.00", "302:30:300.00", "101:40:400.01"}));
+    QCOMPARE(f.departments(id), (QStringList{"301:30:300.00", "302:30:300.00", "101:40:400.01"}));
     QCOMPARE(f.column(id, QStringLiteral("KSSYSL")), QStringLiteral("3"));
     QCOMPARE(f.column(id, QStringLiteral("SSBM00")), QStringLiteral("301"));
-    QCOMPARE(f.rows(QStringLiteral("select FTCZZJ || '/' || FTQTZJ from SB_SYKS00 where DAXXID=:ID order by SYKSID"),
+    QCOMPARE(f.rows(QStringLiteral(
+                        "select FTCZZJ || '/' || FTQTZJ from SB_SYKS00 where DAXXID=:ID order by SYKSID"),
                     {{QStringLiteral("ID"), id}}),
              (QStringList{"150/150", "150/150", "200/200.01"}));
 }
@@ -266,7 +268,8 @@ void TestDirectCreation::failureAtTheFourthLeavesNothing()
 {
     AssetFixture f;
     // a record already holds the card number the fourth unit would take
-    const Outcome first = save(monitorRequest(QStringLiteral("020100010924"), 1, {{"302", "骨科", "100", "1"}}, 5000));
+    const Outcome first =
+        save(monitorRequest(QStringLiteral("020100010924"), 1, {{"302", "骨科", "100", "1"}}, 5000));
     QVERIFY(first.saved);
     const auto counts = [&f] {
         return QStringList{f.value(QStringLiteral("select count(*) from SB_DA0000")).toString(),
@@ -274,8 +277,8 @@ void TestDirectCreation::failureAtTheFourthLeavesNothing()
                            f.value(QStringLiteral("select count(*) from SB_SYKS00")).toString()};
     };
     const QStringList before = counts();
-    const Outcome outcome = save(
-        monitorRequest(QStringLiteral("020100010921"), 5, {{"301", "心内科", "100", "5"}}, 1200000, kTwoLeads));
+    const Outcome outcome = save(monitorRequest(QStringLiteral("020100010921"), 5,
+                                                {{"301", "心内科", "100", "5"}}, 1200000, kTwoLeads));
     QVERIFY(!outcome.saved);
     QVERIFY2(outcome.message.contains(QStringLiteral("020100010924")), qPrintable(outcome.message));
     QCOMPARE(counts(), before);
@@ -288,8 +291,8 @@ void TestDirectCreation::twoWorkstationsWithOneCardNumber()
     auto second = f.openSecond();
     const int savedTimeout = BusyWait::timeout();
     BusyWait::setTimeout(5000);
-    const Outcome mine =
-        save(monitorRequest(QStringLiteral("020100010931"), 1, {{"301", "心内科", "100", "1"}}, 5000, kTwoLeads));
+    const Outcome mine = save(
+        monitorRequest(QStringLiteral("020100010931"), 1, {{"301", "心内科", "100", "1"}}, 5000, kTwoLeads));
     const Outcome theirs = save(
         monitorRequest(QStringLiteral("020100010931"), 2, {{"302", "骨科", "100", "2"}}, 5000, kTwoLeads),
         second.get());
@@ -298,8 +301,9 @@ void TestDirectCreation::twoWorkstationsWithOneCardNumber()
     QVERIFY(!theirs.saved);
     QVERIFY2(theirs.message.contains(QStringLiteral("已被其他资产使用")), qPrintable(theirs.message));
     QCOMPARE(f.count(QStringLiteral("select count(*) from SB_DA0000 where DAH000 like '02010001093%'")), 1);
-    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_SYKS00 where BMBH00 = 302 and SYZT00 = 'Y' "
-                                    "and DAXXID in (select DAXXID from SB_DA0000 where DAH000 like '0201000109%')")),
+    QCOMPARE(f.count(QStringLiteral(
+                 "select count(*) from SB_SYKS00 where BMBH00 = 302 and SYZT00 = 'Y' "
+                 "and DAXXID in (select DAXXID from SB_DA0000 where DAH000 like '0201000109%')")),
              0);
 }
 
@@ -309,18 +313,19 @@ void TestDirectCreation::manufacturerAddedOrNone()
     // the demo's manufacturer has the code "1"
     const AddedManufacturer added = addManufacturer(QStringLiteral(" 新厂家 "), QString(), QString());
     QVERIFY2(added.id, qPrintable(added.error));
-    QCOMPARE(f.rows(QStringLiteral("select SCCJBH || '|' || SCCJZW || '|' || GJBH00 || '|' || GJMC00 || '|' || "
-                                   "ZFBZ00 from BM_SBSCCJ where CJID00=:ID"),
-                    {{QStringLiteral("ID"), *added.id}}),
-             QStringList{QStringLiteral("2|新厂家|156|中国|0")});
+    QCOMPARE(
+        f.rows(QStringLiteral("select SCCJBH || '|' || SCCJZW || '|' || GJBH00 || '|' || GJMC00 || '|' || "
+                              "ZFBZ00 from BM_SBSCCJ where CJID00=:ID"),
+               {{QStringLiteral("ID"), *added.id}}),
+        QStringList{QStringLiteral("2|新厂家|156|中国|0")});
     // the id the next add draws is taken already: nothing of it stays, no id comes back
     const qint64 taken = f.db().sequences().nextVal(QStringLiteral("SQ_BM_WZSCCJ_CJID00")) + 1;
     f.exec(QStringLiteral("insert into BM_SBSCCJ (CJID00, SCCJBH, SCCJZW) values (:ID, 'X', '占位')"),
            {{QStringLiteral("ID"), taken}});
     f.commit();
     const int before = f.count(QStringLiteral("select count(*) from BM_SBSCCJ"));
-    const AddedManufacturer failed = addManufacturer(QStringLiteral("另一厂家"), QStringLiteral("840"),
-                                                     QStringLiteral("美国"));
+    const AddedManufacturer failed =
+        addManufacturer(QStringLiteral("另一厂家"), QStringLiteral("840"), QStringLiteral("美国"));
     QVERIFY(!failed.id);
     QVERIFY(!failed.error.isEmpty());
     QCOMPARE(f.count(QStringLiteral("select count(*) from BM_SBSCCJ")), before);

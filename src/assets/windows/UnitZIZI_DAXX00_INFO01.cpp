@@ -50,13 +50,13 @@ const QList<LookupEdits::LookupColumn> kAssetCodeFields = {
 };
 // Accessories: code, name, input codes, unit (4), life, category, statistics category, id (8).
 const QList<LookupEdits::LookupColumn> kAccessoryFields = {
-    {"SBBH00", "编号", 90, true},      {"SBMC00", "名称", 140, true},    {"PYSM00", "拼音编码", 60, true},
-    {"WBSM00", "五笔编码", 60, false}, {"JLDW00", "单位", 40, true},     {"SYLX00", "使用年限", 50, true},
+    {"SBBH00", "编号", 90, true},      {"SBMC00", "名称", 140, true},     {"PYSM00", "拼音编码", 60, true},
+    {"WBSM00", "五笔编码", 60, false}, {"JLDW00", "单位", 40, true},      {"SYLX00", "使用年限", 50, true},
     {"SBLBID", "类别", 40, false},     {"TJLBID", "统计类别", 40, false}, {"SBID00", "编号", 40, false},
 };
 // People: name, badge, input codes, employee number (4).
 const QList<LookupEdits::LookupColumn> kPersonFields = {
-    {"ZWXM00", "姓名", 80, true},    {"XKH000", "编号", 60, true},  {"PYSM00", "拼音码", 60, true},
+    {"ZWXM00", "姓名", 80, true},    {"XKH000", "编号", 60, true},      {"PYSM00", "拼音码", 60, true},
     {"WBSM00", "五笔码", 60, false}, {"YGBH00", "员工编号", 40, false},
 };
 // Departments: name, code, input codes, number (4).
@@ -143,7 +143,8 @@ void TfrmZIZI_DAXX00_INFO01::build()
         return edit;
     };
     auto lookup = [&](const char *caption, const char *name, const char *table,
-                      const QList<LookupEdits::LookupColumn> &fields, const char *code, const char *nameField) {
+                      const QList<LookupEdits::LookupColumn> &fields, const char *code,
+                      const char *nameField) {
         auto *edit = new TInputEditBDE(page);
         LookupEdits::setUpLookup(edit, QLatin1String(table), LookupEdits::lookupFields(fields),
                                  QLatin1String(code), QLatin1String(nameField));
@@ -242,8 +243,9 @@ void TfrmZIZI_DAXX00_INFO01::build()
     departmentRow->setContentsMargins(0, 0, 0, 0);
     edBMMC00 = new TInputEditBDE(departmentBox);
     edBMMC00->setObjectName(QStringLiteral("edBMMC00"));
-    LookupEdits::setUpLookup(edBMMC00, QStringLiteral("vw_SB_BMBM00"), LookupEdits::lookupFields(kPlaceFields),
-                             QStringLiteral("BH0000"), QStringLiteral("BMMC00"));
+    LookupEdits::setUpLookup(edBMMC00, QStringLiteral("vw_SB_BMBM00"),
+                             LookupEdits::lookupFields(kPlaceFields), QStringLiteral("BH0000"),
+                             QStringLiteral("BMMC00"));
     btnOtherKS = new QPushButton(QStringLiteral("其他(&O)"), departmentBox);
     btnOtherKS->setObjectName(QStringLiteral("btnOtherKS"));
     btnOtherKS->setAutoDefault(false);
@@ -262,8 +264,9 @@ void TfrmZIZI_DAXX00_INFO01::build()
     edCSCJ01->installEventFilter(this);
     edCSCJ00 = new TInputEditBDE(page);
     edCSCJ00->setObjectName(QStringLiteral("edCSCJ00"));
-    LookupEdits::setUpLookup(edCSCJ00, QStringLiteral("VW_BM_SBSCCJ"), LookupEdits::lookupFields(kMakerFields),
-                             QStringLiteral("SCCJBH"), QStringLiteral("SCCJZW"));
+    LookupEdits::setUpLookup(edCSCJ00, QStringLiteral("VW_BM_SBSCCJ"),
+                             LookupEdits::lookupFields(kMakerFields), QStringLiteral("SCCJBH"),
+                             QStringLiteral("SCCJZW"));
     edCSCJ00->hide();
     edZLDJ00 = combo("质量等级", "edZLDJ00");
     edZLDJ00->setEditable(false);
@@ -342,9 +345,9 @@ void TfrmZIZI_DAXX00_INFO01::build()
     for (QWidget *field : std::initializer_list<QWidget *>{edGG0000, edXH0000, edJLDW00, edDABH00, edGRJ000,
                                                            edSYLX00, edJGR000, edFPH000})
         AssetFormKit::onLeave(field, [this] { UpdateSaveButton(); });
-    for (QLineEdit *edit : {edDAH000, edFPH000, edGRJ000, edZDMJ00, edBZ0000, edZCLY00, edBXQ000, edYJQK00,
-                            edJSGG00, edSJZL00, edXBJF00, edZCJF00, edQTJF00, edAZFY00, edFJFY00, edSYLX00,
-                            edJCZ000})
+    for (QLineEdit *edit :
+         {edDAH000, edFPH000, edGRJ000, edZDMJ00, edBZ0000, edZCLY00, edBXQ000, edYJQK00, edJSGG00, edSJZL00,
+          edXBJF00, edZCJF00, edQTJF00, edAZFY00, edFJFY00, edSYLX00, edJCZ000})
         connect(edit, &QLineEdit::textEdited, this, &TfrmZIZI_DAXX00_INFO01::changeHandler);
     for (QLineEdit *edit : ed_FJXM)
         connect(edit, &QLineEdit::textEdited, this, &TfrmZIZI_DAXX00_INFO01::changeHandler);
@@ -381,8 +384,9 @@ void TfrmZIZI_DAXX00_INFO01::buildAccessoryPage(QWidget *page)
     SGrid = new QTableWidget(1, cCount, page);
     SGrid->setObjectName(QStringLiteral("SGrid"));
     SGrid->setHorizontalHeaderLabels({QStringLiteral("序号"), QStringLiteral("编号"), QStringLiteral("名称"),
-                                      QStringLiteral("规格"), QStringLiteral("型号"), QStringLiteral("计量单位"),
-                                      QStringLiteral("数量"), QStringLiteral("单价"), QStringLiteral("备注")});
+                                      QStringLiteral("规格"), QStringLiteral("型号"),
+                                      QStringLiteral("计量单位"), QStringLiteral("数量"),
+                                      QStringLiteral("单价"), QStringLiteral("备注")});
     SGrid->verticalHeader()->hide();
     SGrid->setColumnWidth(cNo, 40);
     SGrid->setColumnWidth(cName, 160);
@@ -393,8 +397,9 @@ void TfrmZIZI_DAXX00_INFO01::buildAccessoryPage(QWidget *page)
     SGrid_1->hide();
     edFJBM00 = new TInputEditBDE(SGrid->viewport());
     edFJBM00->setObjectName(QStringLiteral("edFJBM00"));
-    LookupEdits::setUpLookup(edFJBM00, QStringLiteral("BM_SBBM00"), LookupEdits::lookupFields(kAccessoryFields),
-                             QStringLiteral("SBBH00"), QStringLiteral("SBMC00"));
+    LookupEdits::setUpLookup(edFJBM00, QStringLiteral("BM_SBBM00"),
+                             LookupEdits::lookupFields(kAccessoryFields), QStringLiteral("SBBH00"),
+                             QStringLiteral("SBMC00"));
     edFJBM00->hide();
     edFJBM00->installEventFilter(this);
     AssetFormKit::onLeave(edFJBM00, [this] { accessoryLookupLeft(); });
@@ -435,8 +440,8 @@ void TfrmZIZI_DAXX00_INFO01::FormShow()
     const QString ymd = today.toString(QStringLiteral("yyyyMMdd"));
     for (RecordDateEdit *date : {edFPRQ00, edCCRQ00, edRZRQ00, edQYRQ00, edAZRQ00, edYSRQ00})
         date->setYmd(ymd);
-    for (TInputEditBDE *lookup : {edZCDM00, edJGR000, edCFD000, edBMMC00, edCJGB00, edCSCJ00, edGHCJ00, edCGR000,
-                                  edYSR000, edFJBM00})
+    for (TInputEditBDE *lookup :
+         {edZCDM00, edJGR000, edCFD000, edBMMC00, edCJGB00, edCSCJ00, edGHCJ00, edCGR000, edYSR000, edFJBM00})
         lookup->ApplyUserDefaults();
     ApplyAssetKindLabels();
     fillNameLists();
@@ -487,7 +492,8 @@ void TfrmZIZI_DAXX00_INFO01::readCategoryNames(const QString &categoryId, const 
     query.SetSQL(QStringLiteral(" select  *  from  BM_SBLB00 where  SBLBID= :SBLBID"));
     query.setParam(QStringLiteral("SBLBID"), delphiTrim(categoryId));
     query.Open();
-    m_categoryId = query.IsEmpty() ? delphiTrim(categoryId) : query.FieldByName(QStringLiteral("SBLBID")).AsString();
+    m_categoryId =
+        query.IsEmpty() ? delphiTrim(categoryId) : query.FieldByName(QStringLiteral("SBLBID")).AsString();
     query.SetSQL(QStringLiteral(" select  *  from  BM_SBTJLB where  TJLBID= :TJLBID"));
     query.setParam(QStringLiteral("TJLBID"), delphiTrim(statisticId));
     query.Open();
@@ -582,9 +588,10 @@ void TfrmZIZI_DAXX00_INFO01::edZCDM00Exit()
 void TfrmZIZI_DAXX00_INFO01::SpeedButton1Click()
 {
     if (isBlank(edZCDM00->text())) {
-        MessageDialogs::showMessage(QStringLiteral("提示"),
-                                    QStringLiteral("请先输入资产代码后,系统才能根据资产代码生成对应的卡片号!"),
-                                    QMessageBox::Information);
+        MessageDialogs::showMessage(
+            QStringLiteral("提示"),
+            QStringLiteral("请先输入资产代码后,系统才能根据资产代码生成对应的卡片号!"),
+            QMessageBox::Information);
         edZCDM00->setFocus();
         return;
     }
@@ -617,7 +624,8 @@ void TfrmZIZI_DAXX00_INFO01::changeHandler()
         edQTJF00->setText(QStringLiteral("0"));
         edZCJF00->setText(edZCJE00->text());
     } else {
-        const Funds funds = balanceFunds(edZCJE00->text(), {edXBJF00->text(), edZCJF00->text(), edQTJF00->text()});
+        const Funds funds =
+            balanceFunds(edZCJE00->text(), {edXBJF00->text(), edZCJF00->text(), edQTJF00->text()});
         edXBJF00->setText(funds.fiscal);
         edZCJF00->setText(funds.other);
         edQTJF00->setText(funds.science);
@@ -724,8 +732,8 @@ void TfrmZIZI_DAXX00_INFO01::takeSingleDepartment(bool replace)
     m_departmentNumber = delphiTrim(chosen.value(4));
     edBMMC00->setText(chosen.value(0));
     edBMMC00->ResultList.clear();
-    m_departments = {DirectCreation::DepartmentRow{m_departmentNumber, edBMMC00->text(), QStringLiteral("100"),
-                                                   delphiTrim(edSL0000->text())}};
+    m_departments = {DirectCreation::DepartmentRow{m_departmentNumber, edBMMC00->text(),
+                                                   QStringLiteral("100"), delphiTrim(edSL0000->text())}};
 }
 
 void TfrmZIZI_DAXX00_INFO01::edBMMC00Exit()
@@ -851,7 +859,8 @@ bool TfrmZIZI_DAXX00_INFO01::accessoryKey(QKeyEvent *event)
         if (column == cRemark) {
             if (row == SGrid->rowCount() - 1) {
                 if (SGrid->rowCount() + 1 > kMaxAccessoryRows) {
-                    MessageDialogs::showMessage(QStringLiteral("提示"), QStringLiteral("您所输入的网格的行数已超出!"),
+                    MessageDialogs::showMessage(QStringLiteral("提示"),
+                                                QStringLiteral("您所输入的网格的行数已超出!"),
                                                 QMessageBox::Information);
                     return true;
                 }
@@ -878,7 +887,8 @@ bool TfrmZIZI_DAXX00_INFO01::accessoryKey(QKeyEvent *event)
         return true;
     }
     // name and unit come from the catalogue on a coded row
-    if ((column == cName || column == cUnit) && !isBlank(accessoryCell(row, cCode)) && !event->text().isEmpty())
+    if ((column == cName || column == cUnit) && !isBlank(accessoryCell(row, cCode)) &&
+        !event->text().isEmpty())
         return true;
     return false;
 }
@@ -915,7 +925,8 @@ bool TfrmZIZI_DAXX00_INFO01::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     if (watched == edCSCJ01 && !key->text().isEmpty() && key->text().at(0).isPrint()) {
-        const bool plainText = LoginState.HospitalName == QLatin1String("Quenmoor") && key->key() != Qt::Key_Space;
+        const bool plainText =
+            LoginState.HospitalName == QLatin1String("Quenmoor") && key->key() != Qt::Key_Space;
         if (plainText)
             return false;
         edCSCJ00->setGeometry(edCSCJ01->geometry());
@@ -986,8 +997,8 @@ bool TfrmZIZI_DAXX00_INFO01::checkBeforeSave()
     }
     if (rbInUse->isChecked()) {
         if (isBlank(edBMMC00->text()))
-            return stop(QStringLiteral("提示"), QStringLiteral("您所选择的使用状态是在用的,请输入使用科室名称!"),
-                        edBMMC00);
+            return stop(QStringLiteral("提示"),
+                        QStringLiteral("您所选择的使用状态是在用的,请输入使用科室名称!"), edBMMC00);
         if (isBlank(m_departmentNumber))
             return stop(QStringLiteral("系统提示"), QStringLiteral("请输入使用科室名称!"), edBMMC00);
     }
@@ -1006,25 +1017,30 @@ bool TfrmZIZI_DAXX00_INFO01::checkBeforeSave()
     bool ok = false;
     const double value = delphiTrim(edZCJE00->text()).toDouble(&ok);
     if (!ok)
-        return stop(QStringLiteral("系统提示"), QStringLiteral("非法输入:原值只能是数值,请重新输入!"), edZCJE00);
+        return stop(QStringLiteral("系统提示"), QStringLiteral("非法输入:原值只能是数值,请重新输入!"),
+                    edZCJE00);
     if (value < 0)
-        return stop(QStringLiteral("系统提示"), QStringLiteral("原值不能是小于零的数值,请重新输入!"), edZCJE00);
+        return stop(QStringLiteral("系统提示"), QStringLiteral("原值不能是小于零的数值,请重新输入!"),
+                    edZCJE00);
     // The rate again; a value of 0 leaves no rate to compute.
     edYZJL00->setText(QStringLiteral("0.00"));
     edYZJJE0->setText(QStringLiteral("0.00"));
     CalcValues();
     if (depreciates() && cents(edYZJL00->text()) == 0)
-        return stop(QStringLiteral("非法数据"), QStringLiteral("您所输入的数据不完整,系统无法计算出月折旧率!"),
-                    edSFJT00);
+        return stop(QStringLiteral("非法数据"),
+                    QStringLiteral("您所输入的数据不完整,系统无法计算出月折旧率!"), edSFJT00);
     if (!DirectCreation::recordCount(edSL0000->text(), isArea()))
-        return stop(QStringLiteral("提示"), QStringLiteral("系统要求您所输入的数量是大于零的整数,请重新输入!"),
-                    edSL0000);
+        return stop(QStringLiteral("提示"),
+                    QStringLiteral("系统要求您所输入的数量是大于零的整数,请重新输入!"), edSL0000);
     const QString total =
-        isArea() ? QString::number(value, 'g', 15)
-                 : QString::number(double(cents(edZCJE00->text()) * qint64(delphiTrim(edSL0000->text()).toDouble())) / 100,
-                                   'g', 15);
+        isArea()
+            ? QString::number(value, 'g', 15)
+            : QString::number(
+                  double(cents(edZCJE00->text()) * qint64(delphiTrim(edSL0000->text()).toDouble())) / 100,
+                  'g', 15);
     const QString question = QStringLiteral("请确认您所输入的正确无误？\n\r本次输入资产") + Label43->text() +
-                             QStringLiteral(":") + delphiTrim(edSL0000->text()) + QStringLiteral("、资产总值:") + total;
+                             QStringLiteral(":") + delphiTrim(edSL0000->text()) +
+                             QStringLiteral("、资产总值:") + total;
     if (!AskQuestion(question, QStringLiteral("保存确认"))) {
         edSL0000->setFocus();
         return false;
@@ -1098,8 +1114,8 @@ QVariantHash TfrmZIZI_DAXX00_INFO01::recordParams() const
     if (isArea())
         p.insert(QStringLiteral("AS_FJZD01"), delphiTrim(edSL0000->text()));
     p.insert(QStringLiteral("AS_BZ0000"), t(edBZ0000));
-    p.insert(QStringLiteral("AS_WXZCBZ"), edWXZCBZ->currentText() == QStringLiteral("是") ? QStringLiteral("1")
-                                                                                         : QStringLiteral("0"));
+    p.insert(QStringLiteral("AS_WXZCBZ"),
+             edWXZCBZ->currentText() == QStringLiteral("是") ? QStringLiteral("1") : QStringLiteral("0"));
     return p;
 }
 
@@ -1115,8 +1131,9 @@ void TfrmZIZI_DAXX00_INFO01::BtnConfirmClick()
     // A manufacturer typed but not picked is added first, on its own; when that fails the records
     // carry no manufacturer.
     if (!isBlank(edCSCJ01->text()) && isBlank(m_manufacturerId)) {
-        const DirectCreation::AddedManufacturer added = DirectCreation::addManufacturer(
-            edCSCJ01->text(), chosenNumber(edCJGB00, 1), isBlank(edCJGB00->text()) ? QString() : edCJGB00->text());
+        const DirectCreation::AddedManufacturer added =
+            DirectCreation::addManufacturer(edCSCJ01->text(), chosenNumber(edCJGB00, 1),
+                                            isBlank(edCJGB00->text()) ? QString() : edCJGB00->text());
         if (added.id)
             m_manufacturerId = QString::number(*added.id);
         else
@@ -1144,7 +1161,8 @@ void TfrmZIZI_DAXX00_INFO01::BtnConfirmClick()
         BtnConfirm->setEnabled(true);
         return;
     }
-    if (AskQuestion(QStringLiteral("恭喜,固定资产建档操作成功!是否继续登记下一个资产吗?"), QStringLiteral("操作提示"))) {
+    if (AskQuestion(QStringLiteral("恭喜,固定资产建档操作成功!是否继续登记下一个资产吗?"),
+                    QStringLiteral("操作提示"))) {
         ClearForNext();
         return;
     }

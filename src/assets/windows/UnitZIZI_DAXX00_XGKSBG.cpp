@@ -66,8 +66,9 @@ TfrmZIZI_DAXX00_XGKSBG::TfrmZIZI_DAXX00_XGKSBG(QWidget *parent) : QWidget(parent
     fields->addWidget(new QLabel(QStringLiteral("存放地点"), group));
     edCFBMMC = new TInputEditBDE(group);
     edCFBMMC->setObjectName(QStringLiteral("edCFBMMC"));
-    LookupEdits::setUpLookup(edCFBMMC, QStringLiteral("BM_BMBM00"), LookupEdits::lookupFields(kLocationFields),
-                             QStringLiteral("BH0000"), QStringLiteral("BMMC00"));
+    LookupEdits::setUpLookup(edCFBMMC, QStringLiteral("BM_BMBM00"),
+                             LookupEdits::lookupFields(kLocationFields), QStringLiteral("BH0000"),
+                             QStringLiteral("BMMC00"));
     fields->addWidget(edCFBMMC, 1);
     fields->addWidget(new QLabel(QStringLiteral("新保管人"), group));
     EditBGR = new TInputEditBDE(group);

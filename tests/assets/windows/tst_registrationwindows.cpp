@@ -68,7 +68,8 @@ struct Fixture : AssetFixture, WindowDriver, Boxes
     // The cards of the records of the catalogue entry, in order.
     QStringList cards()
     {
-        return rows(QStringLiteral("select DAH000 from SB_DA0000 where SBID00=1001 and JDBZ00='2' order by DAH000"));
+        return rows(
+            QStringLiteral("select DAH000 from SB_DA0000 where SBID00=1001 and JDBZ00='2' order by DAH000"));
     }
 
     void typeAccessory(int row, const QString &spec, const QString &quantity, const QString &price)
@@ -130,9 +131,9 @@ void TestRegistrationWindows::threeUnitsInOneDepartment()
     QCOMPARE(cards, (QStringList{first, AssetRecordRules::nextInSeries(first),
                                  AssetRecordRules::nextInSeries(AssetRecordRules::nextInSeries(first))}));
     for (const QString &card : cards) {
-        const qint64 id =
-            f.value(QStringLiteral("select DAXXID from SB_DA0000 where DAH000=:C"), {{QStringLiteral("C"), card}})
-                .toLongLong();
+        const qint64 id = f.value(QStringLiteral("select DAXXID from SB_DA0000 where DAH000=:C"),
+                                  {{QStringLiteral("C"), card}})
+                              .toLongLong();
         QCOMPARE(f.departments(id), QStringList{QStringLiteral("301:100:12000.00")});
         QCOMPARE(f.rows(QStringLiteral("select GG0000 || ':' || ZJE000 from SB_DAFJ00 where DAXXID=:ID "
                                        "order by XLH000"),
@@ -154,7 +155,8 @@ void TestRegistrationWindows::oneUnitSplitOverThreeDepartments()
         QCOMPARE(split.edZSL000->text(), QStringLiteral("1"));
         // the chosen department comes in as row 1
         QCOMPARE(split.Rows().first().number, QStringLiteral("301"));
-        split.SetRows({{"301", "心内科", "30", ""}, {"302", "骨科", "30", ""}, {"321", "手术室", "40", ""}, {}});
+        split.SetRows(
+            {{"301", "心内科", "30", ""}, {"302", "骨科", "30", ""}, {"321", "手术室", "40", ""}, {}});
         QTest::mouseClick(split.BtnConfirm, Qt::LeftButton);
         QCOMPARE(split.result(), int(QDialog::Accepted));
     });
@@ -169,7 +171,8 @@ void TestRegistrationWindows::oneUnitSplitOverThreeDepartments()
     f.yes();
     f.yes(); // continue: the window is cleared for the next asset
     QTest::mouseClick(f.window->BtnConfirm, Qt::LeftButton);
-    const qint64 id = f.value(QStringLiteral("select max(DAXXID) from SB_DA0000 where JDBZ00='2'")).toLongLong();
+    const qint64 id =
+        f.value(QStringLiteral("select max(DAXXID) from SB_DA0000 where JDBZ00='2'")).toLongLong();
     QCOMPARE(f.departments(id), (QStringList{"301:30:300.00", "302:30:300.00", "321:40:400.01"}));
     QCOMPARE(f.column(id, QStringLiteral("KSSYSL")), QStringLiteral("3"));
     QCOMPARE(f.column(id, QStringLiteral("YZ0000")), QStringLiteral("1000.01"));
@@ -218,10 +221,12 @@ void TestRegistrationWindows::refusalAtTheFourthGivesTheButtonBack()
     QString fourth = f.window->edDAH000->text();
     for (int i = 0; i < 3; ++i)
         fourth = AssetRecordRules::nextInSeries(fourth);
-    f.exec(QStringLiteral("insert into SB_DA0000 (DAXXID, DAH000, SBID00, SFYX00) values (999001, :C, 1001, 'Y')"),
+    f.exec(QStringLiteral(
+               "insert into SB_DA0000 (DAXXID, DAH000, SBID00, SFYX00) values (999001, :C, 1001, 'Y')"),
            {{QStringLiteral("C"), fourth}});
     f.commit();
-    const QStringList counts = {QStringLiteral("SB_DA0000"), QStringLiteral("SB_DAFJ00"), QStringLiteral("SB_SYKS00")};
+    const QStringList counts = {QStringLiteral("SB_DA0000"), QStringLiteral("SB_DAFJ00"),
+                                QStringLiteral("SB_SYKS00")};
     QList<int> before;
     for (const QString &table : counts)
         before << f.count(QStringLiteral("select count(*) from ") + table);
@@ -251,7 +256,8 @@ void TestRegistrationWindows::failedManufacturerLeavesNone()
     f.ok(); // the insert's error
     f.no();
     QTest::mouseClick(f.window->BtnConfirm, Qt::LeftButton);
-    const qint64 id = f.value(QStringLiteral("select max(DAXXID) from SB_DA0000 where JDBZ00='2'")).toLongLong();
+    const qint64 id =
+        f.value(QStringLiteral("select max(DAXXID) from SB_DA0000 where JDBZ00='2'")).toLongLong();
     QVERIFY(id > 0);
     QCOMPARE(f.column(id, QStringLiteral("CJID00")), QString());
     QCOMPARE(f.count(QStringLiteral("select count(*) from BM_SBSCCJ where SCCJZW='未登记厂家'")), 0);
@@ -268,7 +274,8 @@ void TestRegistrationWindows::accessoryRowsDeleteAndLimit()
             grid->setCurrentCell(r - 1, 8);
             QTest::keyClick(grid, Qt::Key_Return);
         }
-        f.typeAccessory(r, QStringLiteral("规格%1").arg(QChar(u'A' + r)), QStringLiteral("1"), QStringLiteral("1"));
+        f.typeAccessory(r, QStringLiteral("规格%1").arg(QChar(u'A' + r)), QStringLiteral("1"),
+                        QStringLiteral("1"));
         f.window->SGrid_1->setItem(r, 0, new QTableWidgetItem(QString::number(1002 + r)));
     }
     grid->setCurrentCell(0, 1);
