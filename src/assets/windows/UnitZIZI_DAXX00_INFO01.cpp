@@ -262,6 +262,8 @@ void TfrmZIZI_DAXX00_INFO01::build()
     edCJGB00 = lookup("厂家国别", "edCJGB00", "VW_SB_GJBM00", kCountryFields, "GJBH00", "GJMC00");
     edCSCJ01 = line("出厂厂家", "edCSCJ01");
     edCSCJ01->installEventFilter(this);
+    // a name typed over a picked manufacturer no longer names it
+    connect(edCSCJ01, &QLineEdit::textEdited, this, [this] { m_manufacturerId.clear(); });
     edCSCJ00 = new TInputEditBDE(page);
     edCSCJ00->setObjectName(QStringLiteral("edCSCJ00"));
     LookupEdits::setUpLookup(edCSCJ00, QStringLiteral("VW_BM_SBSCCJ"),
@@ -430,6 +432,10 @@ void TfrmZIZI_DAXX00_INFO01::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (!m_shown) {
         m_shown = true;
+        // Opened modelessly (from the catalogue), the window frees itself when closed; the menu's
+        // modal opening owns it.
+        if (!isModal())
+            setAttribute(Qt::WA_DeleteOnClose);
         FormShow();
     }
 }
