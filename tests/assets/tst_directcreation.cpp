@@ -6,6 +6,7 @@
 #include "BusyWait.h"
 #include "DirectCreationRules.h"
 #include "Money.h"
+#include "StoredProc.h"
 #include "SequenceStore.h"
 
 #include <QtTest>
@@ -86,6 +87,7 @@ private slots:
     void failureAtTheFourthLeavesNothing();
     void twoWorkstationsWithOneCardNumber();
     void manufacturerAddedOrNone();
+    void depreciatedAtOnceWhenTheSiteWantsIt();
 };
 
 void TestDirectCreation::recordCounts_data()
@@ -329,6 +331,34 @@ void TestDirectCreation::manufacturerAddedOrNone()
     QVERIFY(!failed.id);
     QVERIFY(!failed.error.isEmpty());
     QCOMPARE(f.count(QStringLiteral("select count(*) from BM_SBSCCJ")), before);
+}
+
+void TestDirectCreation::depreciatedAtOnceWhenTheSiteWantsIt()
+{
+    AssetFixture f;
+    auto create = [](const QString &card, bool atOnce) {
+        Request request = monitorRequest(card, 1, {{"301", "心内科", "100", "1"}}, 600000);
+        request.record.insert(QStringLiteral("AS_QYRQ00"), QStringLiteral("20240101"));
+        request.record.insert(QStringLiteral("AS_RZRQ00"), QStringLiteral("20240101"));
+        request.depreciateAtOnce = atOnce;
+        const Outcome outcome = save(request);
+        return outcome.saved ? outcome.records.first() : qint64(0);
+    };
+    // February 2024 is run with one record; two more are created after the run
+    const qint64 before = create(QStringLiteral("020100010941"), false);
+    QVariantHash run{{QStringLiteral("AD_TQNF00"), 2024},
+                     {QStringLiteral("AD_TQYF00"), 3}, // the month before: February
+                     {QStringLiteral("AD_TQR000"), kKeeper}};
+    ProcedureRegistry::call(QStringLiteral("SP_SB_DAXX00_KSSBTQ"), f.db(), run);
+    f.commit();
+    const qint64 atOnce = create(QStringLiteral("020100010951"), true);
+    const qint64 later = create(QStringLiteral("020100010961"), false);
+    QVERIFY(before > 0 && atOnce > 0 && later > 0);
+    const QString sql =
+        QStringLiteral("select count(*) from SB_GDZCZJ where DAXXID=:ID and TQNF00=2024 and TQYF00=2");
+    QCOMPARE(f.count(sql, {{QStringLiteral("ID"), before}}), 1);
+    QCOMPARE(f.count(sql, {{QStringLiteral("ID"), atOnce}}), 1);
+    QCOMPARE(f.count(sql, {{QStringLiteral("ID"), later}}), 0);
 }
 
 QTEST_MAIN(TestDirectCreation)
