@@ -200,6 +200,8 @@ void HisDb::install()
     HisDbInternal::registerReportProcedures();
     HisDbInternal::registerDepreciationProcedures();
     HisDbInternal::registerLedgerProcedures();
+    HisDbInternal::registerSummaryProcedures();
+    HisDbInternal::registerMonthEndProcedures();
     HisDbInternal::registerEventProcedures();
     HisConnection::addExtension(QStringLiteral("hisdb"), [](HisConnection &connection) {
         HisDbInternal::registerFunctions(connection.handle());
