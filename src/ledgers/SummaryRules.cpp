@@ -95,6 +95,11 @@ ColumnRule CategoryColumnRule(Column column, const StatisticsConditions &run, bo
             rule.conditions << C::compare(sign, C::Comparison::GreaterOrEqual, 0);
         break;
     case Column::Decrease:
+        // counted by kind, every line of kinds 8 and 11 is a decrease (a value change has no
+        // quantity), so that the period's lines fall into exactly one of the two columns
+        if (!byKind)
+            rule.conditions << C::compare(sign, C::Comparison::Less, 0);
+        break;
     case Column::Scrap:
     case Column::Returned:
     case Column::Other:
@@ -203,7 +208,7 @@ ChangeLinesRequest CategoryCellRequest(Column column, const QString &name, qint6
     if (assetId != 0) {
         request.conditions << C::equal(QStringLiteral("SBID00"), assetId);
     } else {
-        if (name != QLatin1String("总计")) {
+        if (name != QStringLiteral("总计")) {
             request.nameCaption = QStringLiteral("类别名称");
             request.conditions << C::in(QStringLiteral("SBID00"), CategoryAssetIds(name));
         }

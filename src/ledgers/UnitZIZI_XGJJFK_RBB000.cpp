@@ -144,7 +144,7 @@ ChangeLinesRequest TfrmZIZI_XGJJFK_RBB000::CellRequest(SummaryRules::Column colu
     request.name = rowName(*View()->List, row);
     request.columnLabel = sisterCaption(column);
     request.conditions = sisterCellConditions(column, run);
-    if (request.name != QLatin1String("总计"))
+    if (request.name != QStringLiteral("总计"))
         request.conditions << C::equal(QStringLiteral("BDKSMC"), request.name);
     const QString department = run.text(QStringLiteral("edBMMC00"));
     if (!department.isEmpty())
@@ -248,7 +248,7 @@ ChangeLinesRequest TfrmZIZI_KUICUN_RBB000::CellRequest(SummaryRules::Column colu
     request.columnLabel = sisterCaption(column);
     request.conditions = sisterCellConditions(column, run);
     request.conditions << C::compare(QStringLiteral("RCKID0"), C::Comparison::NotEqual, 0);
-    if (request.name != QLatin1String("总计"))
+    if (request.name != QStringLiteral("总计"))
         request.conditions << C::equal(QStringLiteral("SBMC00"), request.name);
     const QString store = run.text(QStringLiteral("edCKMC00"));
     if (!store.isEmpty())

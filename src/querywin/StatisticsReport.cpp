@@ -65,8 +65,8 @@ void StatisticsReport::MarkRows(DataGrid *grid, const MarkerRow &isMarker)
 bool StatisticsReport::IsTotalName(const QString &name)
 {
     const QString trimmed = TextUtil::delphiTrim(name);
-    return trimmed == QLatin1String("总计") || trimmed == QLatin1String("小计") ||
-           trimmed == QLatin1String("合计");
+    return trimmed == QStringLiteral("总计") || trimmed == QStringLiteral("小计") ||
+           trimmed == QStringLiteral("合计");
 }
 
 bool StatisticsReport::RunStatistics(StoredProc &procedure, const StatisticsConditions &conditions)
@@ -126,7 +126,11 @@ void StatisticsReport::PrintReportPage(const DataGrid *grid, const QString &titl
 {
     try {
         TfrmMZSF_PreviewSFRBB page;
-        page.SetPage(Param_SF_USER_PageWidth.toDouble(), Param_SF_USER_PageHeigh.toDouble(),
+        // the user's page, A4 where none is set
+        const double width = Param_SF_USER_PageWidth.toDouble();
+        const double length = Param_SF_USER_PageHeigh.toDouble();
+        const bool paper = width > 0 && length > 0;
+        page.SetPage(paper ? width : 210, paper ? length : 297,
                      Param_SF_USER_PageDirect != QLatin1String("0"));
         page.Label(QStringLiteral("qrlbHJJE00_L"))->text.clear();
         page.Label(QStringLiteral("qrlbHJJE00_V"))->text.clear();

@@ -9,6 +9,7 @@
 #include "F1Book.h"
 #include "LedgerWindows.h"
 #include "PdfTools.h"
+#include "SysUserParams.h"
 #include "TextUtil.h"
 #include "ReportPreviewDialog.h"
 #include "UnitPrintGrid.h"
@@ -49,6 +50,8 @@ struct Fixture : SummaryFixture, WindowDriver, Boxes
         window = w;
         setWindow(w);
         w->show();
+        w->activateWindow();
+        [&] { QVERIFY(QTest::qWaitForWindowActive(w)); }();
         return w;
     }
     // The period from 1 February 00:00:01 to 10 March 23:59:59: January is the opening, the
@@ -68,7 +71,8 @@ struct Fixture : SummaryFixture, WindowDriver, Boxes
         QVERIFY(lines.RecordCount() > 1);
         for (int row = 0; row < lines.RecordCount(); ++row) {
             const QString name = lines.value(row, lines.fieldIndex(QStringLiteral("MC0000"))).toString();
-            qint64 cents[8] = {};
+            qint64 cents[4] = {};
+            qint64 signedCents[4] = {};
             for (int pair = 0; pair < 4; ++pair) {
                 const QString quantityField =
                     QStringLiteral("XM%1").arg(2 * pair + 1, 4, 10, QLatin1Char('0'));
@@ -76,18 +80,21 @@ struct Fixture : SummaryFixture, WindowDriver, Boxes
                 const auto [quantity, amount] =
                     footer(window->CellRequest(SummaryRules::ColumnOf(amountField), row));
                 const double shownQuantity = lines.value(row, lines.fieldIndex(quantityField)).toDouble();
-                const qint64 shownCents = Money::toCents(lines.value(row, lines.fieldIndex(amountField)));
-                cents[pair] = shownCents;
+                cents[pair] = Money::toCents(lines.value(row, lines.fieldIndex(amountField)));
+                signedCents[pair] = amount;
                 // the decrease is shown as its absolute value
-                QVERIFY2(qFuzzyCompare(1 + shownQuantity, 1 + (pair == 2 ? -quantity : quantity)),
-                         qPrintable(name + QLatin1Char(' ') + quantityField));
-                QVERIFY2(shownCents == (pair == 2 ? -amount : amount),
+                QVERIFY2(qFuzzyCompare(1 + shownQuantity, 1 + (pair == 2 ? qAbs(quantity) : quantity)),
+                         qPrintable(QStringLiteral("%1 %2: %3 against %4")
+                                        .arg(name, quantityField)
+                                        .arg(shownQuantity)
+                                        .arg(quantity)));
+                QVERIFY2(cents[pair] == (pair == 2 ? qAbs(amount) : amount),
                          qPrintable(QStringLiteral("%1 %2: %3 against %4")
                                         .arg(name, amountField)
-                                        .arg(shownCents)
+                                        .arg(cents[pair])
                                         .arg(amount)));
             }
-            QCOMPARE(cents[3], cents[0] + cents[1] - cents[2]);
+            QCOMPARE(cents[3], cents[0] + cents[1] + signedCents[2]);
             for (const QString &field : amountFields) {
                 const auto [quantity, amount] =
                     footer(window->CellRequest(SummaryRules::ColumnOf(field), row));
@@ -164,7 +171,7 @@ void TestSummaries::categoryCellsEqualTheirLines()
     QFETCH(QString, category);
     Fixture f;
     setSystemParam(QStringLiteral("ZIZI_ZJHZBBQZJSFTJTH"), byKind);
-    setSystemParam(QStringLiteral("SB_KCDWSFFK"), store);
+    Param_SB_KCDWSFFK = store;
     auto *w = f.open<TfrmZIZI_PMHZB0_RBB000>();
     w->rbDT0000->setChecked(true);
     f.period();
@@ -185,12 +192,12 @@ void TestSummaries::sisterCellsEqualTheirLines()
         QVERIFY(!w->BtnPrint->isEnabled());
         f.period();
         f.click("BtnQuery");
-        QCOMPARE(f.names(),
-                 (QStringList{QStringLiteral("心内科"), QStringLiteral("总计"), QStringLiteral("骨科")}));
+        QCOMPARE(f.names(), (QStringList{QStringLiteral("心内科"), QStringLiteral("总计"),
+                                         QStringLiteral("设备库房"), QStringLiteral("骨科")}));
         f.checkCellsAgainstTheirLines({});
         QVERIFY(w->BtnPrint->isEnabled());
-        // only the records that are not depreciated: the receipt's monitors are
-        w->ckJT->setChecked(false);
+        // only the records that depreciate
+        w->ckBJT->setChecked(false);
         f.click("BtnQuery");
         f.checkCellsAgainstTheirLines({});
     }
@@ -233,7 +240,7 @@ void TestSummaries::displayModesAndMarkers()
     QVERIFY(names.contains(QStringLiteral("心电监护仪")));
     QVERIFY(names.contains(QStringLiteral("总计")));
     for (const QString &category : categories)
-        QVERIFY(category == QLatin1String("总计") || !names.contains(category));
+        QVERIFY(category == QStringLiteral("总计") || !names.contains(category));
     // the quantities grid
     w->ckSL->click();
     QVERIFY(w->DBGridEh1->isVisible());
@@ -291,6 +298,7 @@ void TestSummaries::refusalKeepsTheRows()
     f.ok();
     f.click("BtnQuery");
     QCOMPARE(f.lastText(), QStringLiteral("系统查找不到固定资产增减变动信息！"));
+    QCOMPARE(QApplication::focusWidget(), w->edZCDM00);
 }
 
 void TestSummaries::drillDownOpensTheLines()
@@ -355,8 +363,8 @@ void TestSummaries::printsReachPaper()
     };
     f.script.handleDialog(save(QStringLiteral("amounts.pdf")));
     f.click("BtnPrint");
-    QVERIFY(PdfTools::text(dir.filePath(QStringLiteral("amounts.pdf")))
-                .contains(QStringLiteral("固定资产增减汇总表")));
+    const QString amounts = PdfTools::text(dir.filePath(QStringLiteral("amounts.pdf")));
+    QVERIFY2(amounts.contains(QStringLiteral("固定资产增减汇总表")), qPrintable(amounts));
     w->ckSL->click();
     f.script.handleDialog(save(QStringLiteral("quantities.pdf")));
     f.click("BtnPrint");

@@ -150,10 +150,13 @@ std::map<QString, std::pair<QString, SummaryFigures>> summaryRows(HisConnection 
                      QLatin1Char(',') + sumWhen(inc, "SL0000") + QLatin1Char(',') + sumWhen(inc, "ZJE000") +
                      QLatin1Char(',') + sumWhen(dec, "SL0000") + QLatin1Char(',') + sumWhen(dec, "ZJE000") +
                      QStringLiteral(", sum(SL0000), sum(ZJE000)");
+    // the decrease by way: the period's reductions of each kind, whichever way the increase is told
+    const QString reduction = QStringLiteral("(%1) and SL0000 < 0").arg(inPeriod);
     if (spec.split)
-        select += QLatin1Char(',') + sumWhen(dec + QStringLiteral(" and DJLX00 = 8"), "ZJE000") +
-                  QLatin1Char(',') + sumWhen(dec + QStringLiteral(" and DJLX00 = 2"), "ZJE000") +
-                  QLatin1Char(',') + sumWhen(dec + QStringLiteral(" and DJLX00 in (1, 9, 11)"), "ZJE000");
+        select += QLatin1Char(',') + sumWhen(reduction + QStringLiteral(" and DJLX00 = 8"), "ZJE000") +
+                  QLatin1Char(',') + sumWhen(reduction + QStringLiteral(" and DJLX00 = 2"), "ZJE000") +
+                  QLatin1Char(',') +
+                  sumWhen(reduction + QStringLiteral(" and DJLX00 in (1, 9, 11)"), "ZJE000");
     Query query(&db);
     query.SetSQL(select +
                  QStringLiteral(" from VW_SB_GDZCMX where RZRQ00 <= :JSRQ00 and RZRQ00||RZSJ00 <= :JSSJ00 ") +
@@ -251,6 +254,10 @@ void spCategorySummary(ProcCall &call)
         }
         addStoreCondition(spec, summaryStore(call, proc));
         const auto rows = summaryRows(call.connection, period, spec);
+        if (rows.empty()) {
+            writeSummary(call, {}); // nothing of these assets before or in the period
+            return;
+        }
 
         // the categories of the asset names, by the category's name (the drill-down's key)
         Query names(&call.connection);
@@ -308,6 +315,10 @@ void writeByRow(ProcCall &call, const std::map<QString, std::pair<QString, Summa
 {
     SummaryFigures total;
     std::vector<HisDbInternal::WorkLine> lines;
+    if (rows.empty()) {
+        writeSummary(call, lines); // nothing before or in the period
+        return;
+    }
     for (const auto &[key, row] : rows) {
         total.add(row.second);
         lines.push_back(row.second.line(key));
