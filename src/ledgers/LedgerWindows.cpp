@@ -4,6 +4,7 @@
 #include "UnitMain.h"
 #include "UnitZIZI_GDZCMX_INFO00.h"
 #include "UnitZIZI_PMHZB0_RBB000.h"
+#include "UnitZIZI_XGJJ00_RBB000.h"
 #include "UnitZIZI_XGJJFK_RBB000.h"
 #include "UnitZIZI_ZBGL00_ZCMXZ0.h"
 #include "UnitZIZI_ZHEJIU_COMPUTE.h"
@@ -24,6 +25,8 @@ void RegisterLedgerWindows(WindowRegistry &registry)
     registry.registerClass<TfrmZIZI_PMHZB0_RBB000>(QStringLiteral("TfrmZIZI_PMHZB0_RBB000"));
     registry.registerClass<TfrmZIZI_XGJJFK_RBB000>(QStringLiteral("TfrmZIZI_XGJJFK_RBB000"));
     registry.registerClass<TfrmZIZI_KUICUN_RBB000>(QStringLiteral("TfrmZIZI_KUICUN_RBB000"));
+    // the fund summary and the month-end closing
+    registry.registerClass<TfrmZIZI_XGJJ00_RBB000>(QStringLiteral("TfrmZIZI_XGJJ00_RBB000"));
 }
 
 namespace {

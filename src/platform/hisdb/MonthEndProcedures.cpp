@@ -184,17 +184,29 @@ void spMonthEndStep(ProcCall &call)
                 QStringLiteral("select 1 from SB_YJJZ00 where CKBH00 = :CK and TQNF00 = :Y and TQYF00 = :M"),
                 {{QStringLiteral("CK"), store}, {QStringLiteral("Y"), year}, {QStringLiteral("M"), month}}))
             throw DbError(QStringLiteral("统计的月份已做过月结，如有问题请联系管理员！"));
-        // the unique key decides between two closings at the same moment
-        ProcedureKit::exec(
-            db,
-            QStringLiteral("insert into SB_YJJZ00 (CKBH00, TQNF00, TQYF00, CZY000, CZRQ00, CZSJ00) "
-                           "values (:CK, :Y, :M, :CZY, :RQ, :SJ)"),
-            {{QStringLiteral("CK"), store},
-             {QStringLiteral("Y"), year},
-             {QStringLiteral("M"), month},
-             {QStringLiteral("CZY"), call.in(QStringLiteral("as_CZY000"))},
-             {QStringLiteral("RQ"), now.date},
-             {QStringLiteral("SJ"), now.time}});
+        // the unique key decides between two closings at the same moment: the later one is refused
+        try {
+            ProcedureKit::exec(
+                db,
+                QStringLiteral("insert into SB_YJJZ00 (CKBH00, TQNF00, TQYF00, CZY000, CZRQ00, "
+                               "CZSJ00) values (:CK, :Y, :M, :CZY, :RQ, :SJ)"),
+                {{QStringLiteral("CK"), store},
+                 {QStringLiteral("Y"), year},
+                 {QStringLiteral("M"), month},
+                 {QStringLiteral("CZY"), call.in(QStringLiteral("as_CZY000"))},
+                 {QStringLiteral("RQ"), now.date},
+                 {QStringLiteral("SJ"), now.time}});
+        } catch (const DbError &e) {
+            if (ProcedureKit::firstRow(
+                    db,
+                    QStringLiteral("select 1 from SB_YJJZ00 where CKBH00 = :CK and TQNF00 = :Y "
+                                   "and TQYF00 = :M"),
+                    {{QStringLiteral("CK"), store},
+                     {QStringLiteral("Y"), year},
+                     {QStringLiteral("M"), month}}))
+                throw DbError(QStringLiteral("统计的月份已做过月结，如有问题请联系管理员！"), e.message());
+            throw;
+        }
         return;
     }
     if (kind != QLatin1String("1"))

@@ -57,7 +57,11 @@ SummaryPeriod summaryPeriod(const ProcCall &call, const QString &proc)
 {
     auto date = [&](const char *name) {
         const QString text = summaryText(call, name);
-        if (text.size() != 8 || !QDate::fromString(text, QStringLiteral("yyyyMMdd")).isValid())
+        // a month's end may be written as its day 31 (month-end periods are): the texts compare
+        const bool dayOk =
+            text.size() == 8 && text.right(2).toInt() >= 1 && text.right(2).toInt() <= 31 &&
+            QDate::fromString(text.left(6) + QStringLiteral("01"), QStringLiteral("yyyyMMdd")).isValid();
+        if (!dayOk)
             throw SummaryRefusal{QStringLiteral("统计日期[%1]不正确！").arg(text),
                                  QStringLiteral("%1: %2 is no date YYYYMMDD").arg(proc, QLatin1String(name))};
         return text;
