@@ -52,7 +52,7 @@ public:
     virtual ChangeLinesRequest CellRequest(SummaryRules::Column column, int row) const = 0;
 
 public slots:
-    void BtnQueryClick();
+    virtual void BtnQueryClick();
     void ShowCellDetails();
     virtual void btnPrintClick() = 0;
     void BtnTSDYClick();

@@ -6,6 +6,7 @@
 #include "UnitZIZI_PMHZB0_RBB000.h"
 #include "UnitZIZI_XGJJ00_RBB000.h"
 #include "UnitZIZI_XGJJFK_RBB000.h"
+#include "UnitZIZI_YJTJ00.h"
 #include "UnitZIZI_ZBGL00_ZCMXZ0.h"
 #include "UnitZIZI_ZHEJIU_COMPUTE.h"
 #include "WindowRegistry.h"
@@ -25,6 +26,7 @@ void RegisterLedgerWindows(WindowRegistry &registry)
     registry.registerClass<TfrmZIZI_PMHZB0_RBB000>(QStringLiteral("TfrmZIZI_PMHZB0_RBB000"));
     registry.registerClass<TfrmZIZI_XGJJFK_RBB000>(QStringLiteral("TfrmZIZI_XGJJFK_RBB000"));
     registry.registerClass<TfrmZIZI_KUICUN_RBB000>(QStringLiteral("TfrmZIZI_KUICUN_RBB000"));
+    registry.registerClass<TfrmZIZI_YJTJ00>(QStringLiteral("TfrmZIZI_YJTJ00"));
     // the fund summary and the month-end closing
     registry.registerClass<TfrmZIZI_XGJJ00_RBB000>(QStringLiteral("TfrmZIZI_XGJJ00_RBB000"));
 }

@@ -1,6 +1,11 @@
 #include "SummaryRules.h"
 
+#include "DbError.h"
+#include "HisConnection.h"
 #include "Query.h"
+#include "StatisticsRun.h"
+#include "StoredProc.h"
+#include "UnitOfWork.h"
 #include "TextUtil.h"
 
 namespace SummaryRules {
@@ -220,6 +225,101 @@ ChangeLinesRequest CategoryCellRequest(Column column, const QString &name, qint6
     if (run.store != -1)
         request.conditions << C::equal(QStringLiteral("CKBH00"), run.store);
     return request;
+}
+
+namespace {
+
+double storedSet(const QString &key, int store)
+{
+    Query query;
+    query.SetSQL(
+        QStringLiteral("select ID0000 from SB_SBYJTJ_JZ where CZRQ00 = :CZRQ00 and CKBH00 = :CKBH00"));
+    query.setParam(QStringLiteral("CZRQ00"), key);
+    query.setParam(QStringLiteral("CKBH00"), store);
+    query.Open();
+    return query.IsEmpty() ? 0 : query.value(0, 0).toDouble();
+}
+
+} // namespace
+
+StoredMonth StoreMonth(int year, int month, int store)
+{
+    const QDate first(year, month, 1);
+    const QString key = first.toString(QStringLiteral("yyyyMMdd"));
+    StoredMonth result;
+    result.id = storedSet(key, store);
+    if (result.id != 0)
+        return result;
+    try {
+        UnitOfWork unit;
+        StoredProc summary(nullptr, QStringLiteral("SP_SB_DAXX00_ZJHZB0"));
+        summary.setParam(QStringLiteral("AS_ZCLBMC"), QStringLiteral("所有资产"));
+        summary.setParam(QStringLiteral("AS_ZCMC00"), QStringLiteral("所有资产"));
+        summary.setParam(QStringLiteral("AS_XSLBBZ"),
+                         QStringLiteral("0")); // every row; the mode applies on reading
+        summary.setParam(QStringLiteral("AS_CKBH00"), store);
+        summary.setParam(QStringLiteral("AS_KSRQ00"), key);
+        summary.setParam(QStringLiteral("AS_KSSJ00"), QStringLiteral("00:00:01"));
+        summary.setParam(QStringLiteral("AS_JSRQ00"),
+                         first.addDays(first.daysInMonth() - 1).toString(QStringLiteral("yyyyMMdd")));
+        summary.setParam(QStringLiteral("AS_JSSJ00"), QStringLiteral("23:59:59"));
+        const StatisticsRun::Outcome run = StatisticsRun::Run(summary);
+        if (run.refused()) {
+            unit.rollback();
+            result.refusal = run.userMessage;
+            result.detail = run.systemMessage;
+            return result;
+        }
+        const qint64 id = HisConnection::defaultConnection()->nextVal(QStringLiteral("SQ_SB_SBYJTJ_ID0000"));
+        Query claim;
+        claim.SetSQL(
+            QStringLiteral("insert into SB_SBYJTJ_JZ (ID0000, CZRQ00, CKBH00) values (:ID0000, :CZRQ00, "
+                           ":CKBH00)"));
+        claim.setParam(QStringLiteral("ID0000"), id);
+        claim.setParam(QStringLiteral("CZRQ00"), key);
+        claim.setParam(QStringLiteral("CKBH00"), store);
+        claim.ExecSQL();
+        Query copy;
+        copy.SetSQL(QStringLiteral(
+            "insert into "
+            "SB_SBYJTJ(ID0000,CKBH00,MC0000,BMBH00,CZRQ00,XMHJ00,BZ0000,GG0000,XH0000,XM0001,XM0002,"
+            "XM0003,XM0004,XM0005,XM0006,XM0007,XM0008,XM0009,XM0010,XM0011,XM0012,XM0013,XM0014,XM0015,"
+            "XM0016,"
+            "XM0017,XM0018,XM0019,XM0020) select "
+            ":ID0000,:CKBH00,MC0000,BMBH00,:CZRQ00,XMHJ00,BZ0000,GG0000,XH0000,"
+            "XM0001,XM0002,XM0003,XM0004,XM0005,XM0006,XM0007,XM0008,XM0009,XM0010,XM0011,XM0012,XM0013,"
+            "XM0014,"
+            "XM0015,XM0016,XM0017,XM0018,XM0019,XM0020 from BM_SBTJ00_TEMP where ID0000=:lvID0000"));
+        copy.setParam(QStringLiteral("ID0000"), id);
+        copy.setParam(QStringLiteral("CKBH00"), store);
+        copy.setParam(QStringLiteral("CZRQ00"), key);
+        copy.setParam(QStringLiteral("lvID0000"), run.runId);
+        copy.ExecSQL();
+        unit.commit();
+        result.id = double(id);
+        result.storedNow = true;
+    } catch (const DbError &) {
+        // another workstation stored the month meanwhile: its set is the month's
+        result.id = storedSet(key, store);
+        if (result.id == 0)
+            throw;
+    }
+    return result;
+}
+
+BoundStatement StoredLines(double setId, const QString &mode, bool print)
+{
+    BoundStatement statement;
+    statement.add(
+        print ? QStringLiteral(" select  trim(MC0000) MC0000,XM0001,XM0002,XM0003,XM0004,abs(XM0005) XM0005,"
+                               "abs(XM0006) XM0006,XM0007,XM0008  from SB_SBYJTJ   where  ID0000 =:lvID0000 ")
+              : QStringLiteral(" select BZ0000,MC0000,XM0001,XM0002,XM0003,XM0004,abs(XM0005) XM0005,"
+                               "abs(XM0006) XM0006,XM0007,XM0008,XM0010  from SB_SBYJTJ   where  ID0000 "
+                               "=:lvID0000 "));
+    statement.add(DisplayCondition(mode));
+    statement.add(QStringLiteral(" order by  BZ0000,XM0010 "));
+    statement.bind(QStringLiteral("lvID0000"), setId);
+    return statement;
 }
 
 } // namespace SummaryRules

@@ -48,4 +48,21 @@ ChangeLinesRequest CategoryCellRequest(Column column, const QString &name, qint6
                                        const StatisticsConditions &run, bool byKind,
                                        const QString &categoryFilter, const QString &assetFilter);
 
+// The monthly change report's stored set of a month ("YYYYMM01") and store (-1: every store):
+// stored by the first request, in one unit of work that claims the month and store (a unique key),
+// runs the category summary for the whole month (every row) and copies its rows under one id of
+// SQ_SB_SBYJTJ_ID0000; a later request, also one made at the same moment elsewhere, finds the set.
+struct StoredMonth
+{
+    double id = 0;   // the set's id; 0 when the summary refused
+    QString refusal; // the summary's user message
+    QString detail;  // its system message
+    bool storedNow = false;
+};
+// Raises DbError (after the rollback) when the database fails.
+StoredMonth StoreMonth(int year, int month, int store);
+// The stored rows of the set with the display mode, in the order of BZ0000, XM0010; quantities
+// and amounts as the category summary reads them (print: the page's columns).
+BoundStatement StoredLines(double setId, const QString &mode, bool print = false);
+
 } // namespace SummaryRules

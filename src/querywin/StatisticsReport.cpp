@@ -89,6 +89,14 @@ bool StatisticsReport::RunStatistics(StoredProc &procedure, const StatisticsCond
     return true;
 }
 
+void StatisticsReport::ShowRun(double runId, const StatisticsConditions &conditions)
+{
+    m_runId = runId;
+    m_run = conditions;
+    m_hasRun = true;
+    ReadLines();
+}
+
 void StatisticsReport::ReadLines()
 {
     if (!m_hasRun)

@@ -67,6 +67,8 @@ protected:
     // conditions are kept and the lines read (true); a refusal shows "操作失败" with both messages
     // and keeps what was shown; a database error shows the error dialog. Either failure: false.
     bool RunStatistics(StoredProc &procedure, const StatisticsConditions &conditions);
+    // Keeps a run made (or stored) elsewhere as the run shown, and reads its lines.
+    void ShowRun(double runId, const StatisticsConditions &conditions);
     // Reads the lines of the kept run again (after a change of display mode, say).
     void ReadLines();
     // Forgets the run: the rows are closed and the prints and drill-down have nothing.

@@ -16,6 +16,7 @@
 #include "UnitZIZI_GDZCMX_INFO00.h"
 #include "UnitZIZI_PMHZB0_RBB000.h"
 #include "UnitZIZI_XGJJFK_RBB000.h"
+#include "UnitZIZI_YJTJ00.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -129,6 +130,7 @@ private slots:
     void refusalKeepsTheRows();
     void drillDownOpensTheLines();
     void printsReachPaper();
+    void monthlyReportStoredOnce();
 };
 
 void TestSummaries::changeLinesOfEveryKind()
@@ -373,6 +375,47 @@ void TestSummaries::printsReachPaper()
                  text.contains(QStringLiteral("2024-02-01 至 2024-03-10")),
              qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("库管员")));
+}
+
+void TestSummaries::monthlyReportStoredOnce()
+{
+    Fixture f;
+    auto *w = f.open<TfrmZIZI_YJTJ00>();
+    QCOMPARE(w->DtpMonth->date(), QDate(2024, 2, 29));
+    QCOMPARE(w->DtpMonth->maximumDate(), QDate(2024, 2, 29));
+    QVERIFY(!w->edLBMC00->isVisible());
+    w->ckZCMC->setChecked(true);
+    f.click("BtnQuery");
+    const QStringList first = f.names();
+    QVERIFY(first.contains(QStringLiteral("心电监护仪")));
+    auto totalIncrease = [&] {
+        const Query &lines = *w->View()->List;
+        for (int r = 0; r < lines.RecordCount(); ++r)
+            if (lines.value(r, lines.fieldIndex(QStringLiteral("MC0000"))).toString() ==
+                QStringLiteral("总计"))
+                return Money::toCents(lines.value(r, lines.fieldIndex(QStringLiteral("XM0004"))));
+        return qint64(-1);
+    };
+    const qint64 increase = totalIncrease();
+    // a record created in February afterwards changes the lines, not the stored month
+    f.exec(QStringLiteral(
+        "insert into SB_DA0000 (DAXXID, DAH000, SBID00, SBMC00, SL0000, YZ0000, JDBZ00, RZRQ00, "
+        "LRSJ00, CKBH00, SSBM00, SFYX00) values (99001, 'ZJ0099', 1003, '输液泵', 1, 700, '2', "
+        "'20240215', '09:00:00', 201, 301, 'Y')"));
+    f.commit();
+    // categories only this time: the mode applies to the stored rows
+    w->ckZCMC->setChecked(false);
+    f.click("BtnQuery");
+    QVERIFY(!f.names().contains(QStringLiteral("心电监护仪")));
+    QCOMPARE(totalIncrease(), increase);
+    QCOMPARE(f.value(QStringLiteral("select count(distinct ID0000) from SB_SBYJTJ")).toInt(), 1);
+    // a request that finds the month claimed meanwhile reads that set
+    const SummaryRules::StoredMonth again = SummaryRules::StoreMonth(2024, 2, -1);
+    QVERIFY(!again.storedNow);
+    QCOMPARE(again.id, w->RunId());
+    // another store's month is a set of its own
+    QVERIFY(SummaryRules::StoreMonth(2024, 2, kStore).storedNow);
+    QCOMPARE(f.value(QStringLiteral("select count(distinct ID0000) from SB_SBYJTJ")).toInt(), 2);
 }
 
 QTEST_MAIN(TestSummaries)
