@@ -377,6 +377,129 @@ void spStoreSummary(ProcCall &call)
     });
 }
 
+// --- the category cross-tabs ---------------------------------------------------------------------
+
+// The active categories by code, as the cross-tabs title their columns: with more of them than
+// columns, the last column holds the rest ("其他").
+std::vector<QString> crossTabColumnOf(HisConnection &db, int columns, QHash<QString, int> *columnOfCategory)
+{
+    Query categories(&db);
+    categories.SetSQL(QStringLiteral(" select SBLBID from bm_sblb00 where sfyx00 = 'Y' order by SBLBBH "));
+    categories.Open();
+    std::vector<QString> ids;
+    for (int r = 0; r < categories.RecordCount(); ++r) {
+        const QString id = categories.value(r, 0).toString();
+        ids.push_back(id);
+        columnOfCategory->insert(id, qMin(r, columns - 1));
+    }
+    return ids;
+}
+
+struct CrossTabSpec
+{
+    QString proc;
+    QString kinds; // " and DJLX00 in (...)"
+    int columns = 6;
+    bool negate = false;   // scrapping lines are stored negative and reported positive
+    bool byMethod = false; // rows by disposal method, else by department
+    QString filterParam;
+    QString all;
+};
+
+void runCrossTab(ProcCall &call, const CrossTabSpec &spec)
+{
+    runSummary(call, [&call, &spec] {
+        HisConnection &db = call.connection;
+        const SummaryPeriod period = summaryPeriod(call, spec.proc);
+        QHash<QString, int> columnOf;
+        crossTabColumnOf(db, spec.columns, &columnOf);
+        QString sql =
+            spec.byMethod
+                ? QStringLiteral("select J.BFFS00, N.SBLBID, sum(L.ZJE000) from VW_SB_GDZCMX L, SB_DA0000 I, "
+                                 "SB_BF0000 J, BM_SBBM00 M, BM_SBLB00 N where L.DAH000 = I.DAH000 and "
+                                 "I.DAXXID = J.DAXXID and M.SBID00(+) = L.SBID00 and N.SBLBID(+) = M.SBLBID ")
+                : QStringLiteral("select L.BDKSMC, N.SBLBID, sum(L.ZJE000) from VW_SB_GDZCMX L, BM_SBBM00 M, "
+                                 "BM_SBLB00 N where M.SBID00(+) = L.SBID00 and N.SBLBID(+) = M.SBLBID ");
+        sql += QStringLiteral(
+                   " and L.RZRQ00 >= :KSRQ00 and L.RZRQ00 <= :JSRQ00 and L.RZRQ00||L.RZSJ00 >= :KSSJ00 "
+                   "and L.RZRQ00||L.RZSJ00 <= :JSSJ00 ") +
+               spec.kinds;
+        QVariantHash binds{{QStringLiteral("KSRQ00"), period.fromDate},
+                           {QStringLiteral("JSRQ00"), period.toDate},
+                           {QStringLiteral("KSSJ00"), period.fromMoment},
+                           {QStringLiteral("JSSJ00"), period.toMoment}};
+        const QString filter =
+            summaryFilter(call, spec.filterParam.toLatin1().constData(), spec.all.toUtf8().constData());
+        if (!filter.isEmpty()) {
+            sql += spec.byMethod ? QStringLiteral(" and J.BFFS00 = :MC ")
+                                 : QStringLiteral(" and L.BDKSMC = :MC ");
+            binds.insert(QStringLiteral("MC"), filter);
+        }
+        const qint64 store = summaryStore(call, spec.proc);
+        if (store != -1) {
+            sql += QStringLiteral(" and L.CKBH00 = :CKBH00 ");
+            binds.insert(QStringLiteral("CKBH00"), store);
+        }
+        sql += spec.byMethod ? QStringLiteral(" group by J.BFFS00, N.SBLBID ")
+                             : QStringLiteral(" group by L.BDKSMC, N.SBLBID ");
+        Query query(&db);
+        ProcedureKit::prepare(query, sql, binds).Open();
+        std::map<QString, std::vector<qint64>> rows;
+        std::vector<qint64> total(spec.columns + 1, 0);
+        for (int r = 0; r < query.RecordCount(); ++r) {
+            const qint64 cents = (spec.negate ? -1 : 1) * Money::toCents(query.value(r, 2));
+            const QString name = TextUtil::delphiTrim(query.value(r, 0).toString());
+            std::vector<qint64> &row = rows[name];
+            row.resize(spec.columns + 1, 0);
+            const auto column = columnOf.constFind(query.value(r, 1).toString());
+            if (column != columnOf.cend()) {
+                row[*column] += cents;
+                total[*column] += cents;
+            }
+            row[spec.columns] += cents; // the line total counts every category
+            total[spec.columns] += cents;
+        }
+        if (rows.empty()) {
+            writeSummary(call, {});
+            return;
+        }
+        std::vector<HisDbInternal::WorkLine> lines;
+        auto line = [&spec](const QString &name, const std::vector<qint64> &cents) {
+            HisDbInternal::WorkLine l{{QStringLiteral("MC0000"), name},
+                                      {QStringLiteral("XMHJ00"), Money::fromCents(cents[spec.columns])}};
+            for (int c = 0; c < spec.columns; ++c)
+                l.insert(QStringLiteral("XM%1").arg(c + 1, 4, 10, QLatin1Char('0')),
+                         Money::fromCents(cents[c]));
+            return l;
+        };
+        for (const auto &[name, cents] : rows)
+            if (!name.isEmpty())
+                lines.push_back(line(name, cents));
+        lines.push_back(line(QStringLiteral("总计"), total));
+        writeSummary(call, lines);
+    });
+}
+
+void spScrapCrossTab(ProcCall &call)
+{
+    runCrossTab(call, {QStringLiteral("SP_SB_DAXX00_BFHZTJ"),
+                       QStringLiteral(" and nvl(L.SFYX00,'Y') <> 'G' and L.DJLX00 = 8 "), 6, true, false,
+                       QStringLiteral("AS_KSMC00"), QStringLiteral("所有科室")});
+}
+
+void spIssueCrossTab(ProcCall &call)
+{
+    runCrossTab(call, {QStringLiteral("SP_SB_DAXX00_LYHZTJ"),
+                       QStringLiteral(" and nvl(L.SFYX00,'Y') <> 'G' and L.DJLX00 in (3, 4, 7, 9) "), 6,
+                       false, false, QStringLiteral("AS_KSMC00"), QStringLiteral("所有科室")});
+}
+
+void spDecreaseCrossTab(ProcCall &call)
+{
+    runCrossTab(call, {QStringLiteral("SP_SB_DAXX00_JSHZTJ"), QStringLiteral(" and L.DJLX00 = 8 "), 20, false,
+                       true, QStringLiteral("AS_CZFSMC"), QStringLiteral("所有方式")});
+}
+
 } // namespace
 
 void HisDbInternal::registerSummaryProcedures()
@@ -384,4 +507,7 @@ void HisDbInternal::registerSummaryProcedures()
     ProcedureRegistry::add(QStringLiteral("SP_SB_DAXX00_ZJHZB0"), spCategorySummary);
     ProcedureRegistry::add(QStringLiteral("SP_SB_DAXX00_ZJHZFK"), spDepartmentSummary);
     ProcedureRegistry::add(QStringLiteral("SP_SB_DAXX00_KCZCBD"), spStoreSummary);
+    ProcedureRegistry::add(QStringLiteral("SP_SB_DAXX00_BFHZTJ"), spScrapCrossTab);
+    ProcedureRegistry::add(QStringLiteral("SP_SB_DAXX00_LYHZTJ"), spIssueCrossTab);
+    ProcedureRegistry::add(QStringLiteral("SP_SB_DAXX00_JSHZTJ"), spDecreaseCrossTab);
 }
