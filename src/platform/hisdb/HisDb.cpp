@@ -258,6 +258,11 @@ void HisDb::insertLedgerDemoRows(HisConnection &connection)
     UnitOfWork::run([&connection] { HisDbInternal::insertLedgerDemoRows(connection); }, &connection);
 }
 
+void HisDb::insertSummaryDemoRows(HisConnection &connection)
+{
+    UnitOfWork::run([&connection] { HisDbInternal::insertSummaryDemoRows(connection); }, &connection);
+}
+
 void HisDb::createDemoDatabase(const QString &dir, const DemoPasswordForms &forms)
 {
     if (!QDir().mkpath(dir))
@@ -269,6 +274,7 @@ void HisDb::createDemoDatabase(const QString &dir, const DemoPasswordForms &form
     createSchema(connection);
     insertDemoRows(connection);
     insertLedgerDemoRows(connection);
+    insertSummaryDemoRows(connection);
     if (forms.isSet())
         insertLoginDemoRows(connection, forms);
     connection.close();

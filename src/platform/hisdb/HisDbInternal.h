@@ -69,6 +69,9 @@ void insertAssetDemoRows(HisConnection &connection);
 // The demo's postings and depreciation months: documents posted through the stand-in procedures
 // at dates of last year (idempotent; uncommitted). Needs the demo rows and the procedures.
 void insertLedgerDemoRows(HisConnection &connection);
+// The demo's month just ended with a change line of every kind the summaries read (idempotent;
+// uncommitted). Needs the ledger demo rows.
+void insertSummaryDemoRows(HisConnection &connection);
 // The demo's reports: the spreadsheet report and the integrated reports (idempotent; uncommitted).
 void insertReportDemoRows(HisConnection &connection);
 // The demo's users, rights and secrets (idempotent; uncommitted).
