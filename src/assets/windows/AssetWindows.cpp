@@ -7,6 +7,7 @@
 #include "Money.h"
 #include "Query.h"
 #include "TextUtil.h"
+#include "UnitZIZI_DAXX00_BFHZ00.h"
 #include "UnitZIZI_DAXX00_ADCL00.h"
 #include "UnitZIZI_DAXX00_BAOFEI.h"
 #include "UnitZIZI_DAXX00_SYQK00.h"
@@ -31,6 +32,10 @@
 
 void RegisterAssetWindows(WindowRegistry &registry)
 {
+    // the category cross-tabs
+    registry.registerClass<TfrmZIZI_DAXX00_BFHZ00>(QStringLiteral("TfrmZIZI_DAXX00_BFHZ00"));
+    registry.registerClass<TfrmZIZI_DAXX00_LYBB00>(QStringLiteral("TfrmZIZI_DAXX00_LYBB00"));
+    registry.registerClass<TfrmZIZI_DAXX00_JSBB00>(QStringLiteral("TfrmZIZI_DAXX00_JSBB00"));
     registry.registerClass<TfrmZIZI_DAXX00_EDIT00>(QStringLiteral("TfrmZIZI_DAXX00_EDIT00"));
     registry.registerClass<Tfrm_SBGL_ghkp>(QStringLiteral("Tfrm_SBGL_ghkp"));
     registry.registerClass<TfrmZIZI_DAXX00_EDIT01>(QStringLiteral("TfrmZIZI_DAXX00_EDIT01"));
