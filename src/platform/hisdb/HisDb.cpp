@@ -200,6 +200,7 @@ void HisDb::install()
     HisDbInternal::registerReportProcedures();
     HisDbInternal::registerDepreciationProcedures();
     HisDbInternal::registerLedgerProcedures();
+    HisDbInternal::registerDistributionProcedures();
     HisDbInternal::registerEventProcedures();
     HisConnection::addExtension(QStringLiteral("hisdb"), [](HisConnection &connection) {
         HisDbInternal::registerFunctions(connection.handle());

@@ -51,6 +51,8 @@ void registerAssetProcedures();
 void registerReportProcedures();
 void registerDepreciationProcedures();
 void registerLedgerProcedures();
+// The distribution ledgers' statistics procedures.
+void registerDistributionProcedures();
 void registerEventProcedures();
 
 // The demo rows of a fresh database (idempotent; uncommitted).
@@ -61,6 +63,10 @@ void insertMasterDataDemoRows(HisConnection &connection);
 void insertAssetDemoRows(HisConnection &connection);
 // The demo's postings and depreciation months: documents posted through the stand-in procedures
 // at dates of last year (idempotent; uncommitted). Needs the demo rows and the procedures.
+// The demo's split record and second receipt line (before the demo's months are depreciated), and
+// the catch-up and this year's issue (after them).
+void insertStatisticsDemoRecords(HisConnection &connection);
+void insertStatisticsDemoMovements(HisConnection &connection);
 void insertLedgerDemoRows(HisConnection &connection);
 // The demo's reports: the spreadsheet report and the integrated reports (idempotent; uncommitted).
 void insertReportDemoRows(HisConnection &connection);
