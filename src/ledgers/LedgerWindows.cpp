@@ -4,10 +4,13 @@
 #include "UnitMain.h"
 #include "UnitZIZI_DATA00.h"
 #include "UnitZIZI_DAXX00_ZJMXBB.h"
+#include "UnitZIZI_FBZ000_PM0000.h"
 #include "UnitZIZI_GDZCMX_INFO00.h"
 #include "UnitZIZI_ReportShells.h"
 #include "UnitZIZI_ZBGL00_FKFBZ.h"
 #include "UnitZIZI_ZBGL00_FLZ000.h"
+#include "UnitZIZI_PMHZB0_RBB000.h"
+#include "UnitZIZI_XGJJFK_RBB000.h"
 #include "UnitZIZI_ZBGL00_ZCMXZ0.h"
 #include "UnitZIZI_ZHEJIU_COMPUTE.h"
 #include "WindowRegistry.h"
@@ -18,6 +21,7 @@
 
 void RegisterLedgerWindows(WindowRegistry &registry)
 {
+    InstallChangeLinesOpener();
     registry.registerClass<TfrmZIZI_ZHEJIU_COMPUTE>(QStringLiteral("TfrmZIZI_ZHEJIU_COMPUTE"));
     registry.registerClass<TfrmZIZI_ZBGL00_ZCMXZ0>(QStringLiteral("TfrmZIZI_ZBGL00_ZCMXZ0"));
     registry.registerClass<TfrmZIZI_GDZCMX_INFO00>(QStringLiteral("TfrmZIZI_GDZCMX_INFO00"));
@@ -27,6 +31,8 @@ void RegisterLedgerWindows(WindowRegistry &registry)
     registry.registerClass<TfrmZIZI_ZBGL00_FLFBZ>(QStringLiteral("TfrmZIZI_ZBGL00_FLFBZ"));
     registry.registerClass<TfrmZIZI_ZBGL00_FKFBZ_HZ>(QStringLiteral("TfrmZIZI_ZBGL00_FKFBZ_HZ"));
     registry.registerClass<TfrmZIZI_KCGL_ZCKC00>(QStringLiteral("TfrmZIZI_KCGL_ZCKC00"));
+    registry.registerClass<TfrmZIZI_FBZ000_PM0000>(QStringLiteral("TfrmZIZI_FBZ000_PM0000"));
+    registry.registerClass<TfrmZIZI_FBZ000_KS0000>(QStringLiteral("TfrmZIZI_FBZ000_KS0000"));
     registry.registerClass<TfrmZIZI_DAXX00_ZJMXBB>(QStringLiteral("TfrmZIZI_DAXX00_ZJMXBB"));
     registry.registerClass<TfrmZIZI_DAXX00_HZMXBB>(QStringLiteral("TfrmZIZI_DAXX00_HZMXBB"));
     // the windows laid out without work of their own
@@ -36,6 +42,10 @@ void RegisterLedgerWindows(WindowRegistry &registry)
     registry.registerClass<TfrmZIZI_DATA00_Down00>(QStringLiteral("TfrmZIZI_DATA00_Down00"));
     registry.registerClass<TfrmZIZI_DATA00_SJZL00>(QStringLiteral("TfrmZIZI_DATA00_SJZL00"));
     registry.registerClass<TFrmZIZI_sjbf>(QStringLiteral("TFrmZIZI_sjbf"));
+    // the increase and decrease summaries
+    registry.registerClass<TfrmZIZI_PMHZB0_RBB000>(QStringLiteral("TfrmZIZI_PMHZB0_RBB000"));
+    registry.registerClass<TfrmZIZI_XGJJFK_RBB000>(QStringLiteral("TfrmZIZI_XGJJFK_RBB000"));
+    registry.registerClass<TfrmZIZI_KUICUN_RBB000>(QStringLiteral("TfrmZIZI_KUICUN_RBB000"));
 }
 
 namespace {
@@ -99,4 +109,9 @@ QWidget *OpenChangeLines(const ChangeLinesRequest &request)
     else
         window->show();
     return window;
+}
+
+void InstallChangeLinesOpener()
+{
+    ChangeLines::SetOpener(&OpenChangeLines);
 }

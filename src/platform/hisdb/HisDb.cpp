@@ -201,6 +201,8 @@ void HisDb::install()
     HisDbInternal::registerDepreciationProcedures();
     HisDbInternal::registerLedgerProcedures();
     HisDbInternal::registerDistributionProcedures();
+    HisDbInternal::registerSummaryProcedures();
+    HisDbInternal::registerMonthEndProcedures();
     HisDbInternal::registerEventProcedures();
     HisConnection::addExtension(QStringLiteral("hisdb"), [](HisConnection &connection) {
         HisDbInternal::registerFunctions(connection.handle());

@@ -53,6 +53,13 @@ void registerDepreciationProcedures();
 void registerLedgerProcedures();
 // The distribution ledgers' statistics procedures.
 void registerDistributionProcedures();
+// The increase and decrease summaries (SummaryProcedures.cpp).
+void registerSummaryProcedures();
+// The fund summary and the month-end closing step (MonthEndProcedures.cpp).
+void registerMonthEndProcedures();
+// The refusal of a write dated inside a closed month-end period of the store (its date
+// "YYYYMMDD"); empty when the date is open (or no date or store is given).
+QString closedPeriodRefusal(HisConnection &connection, const QVariant &store, const QString &date);
 void registerEventProcedures();
 
 // The demo rows of a fresh database (idempotent; uncommitted).
