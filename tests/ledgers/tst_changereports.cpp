@@ -202,7 +202,7 @@ void TestChangeReports::windowMarksTotalsAndOpensTheLedger()
     f.scenario();
     auto *report = f.open<TfrmZIZI_DAXX00_ZJMXBB>();
     QVERIFY(!f.find<QWidget>("btnMXZ000")->isEnabled());
-    QVERIFY(!f.grid()->column(f.column("RCKDH0")).visible);
+    QVERIFY(!f.grid()->column(f.WindowDriver::column("RCKDH0")).visible);
     report->edFromDate->setDate(QDate(2024, 3, 1));
     f.click("BtnQuery");
     QCOMPARE(f.rowCount(), 6);
@@ -236,7 +236,7 @@ void TestChangeReports::windowMarksTotalsAndOpensTheLedger()
     // showing the document numbers closes the result
     f.click("ckShowPZH");
     QVERIFY(!report->qryGetZCZJHZ->Active());
-    QVERIFY(f.grid()->column(f.column("RCKDH0")).visible);
+    QVERIFY(f.grid()->column(f.WindowDriver::column("RCKDH0")).visible);
     QVERIFY(!f.find<QWidget>("BtnPrint")->isEnabled());
 }
 
@@ -250,7 +250,7 @@ void TestChangeReports::onlyTheTotalLineMeansNoData()
     QCOMPARE(f.rowCount(), 3);
     QCOMPARE(f.cellText(2, "LXMC00"), ChangeReportRules::kTotal);
     // a filter by a column, then every row again
-    f.grid()->setCurrentCell(0, f.column("SBMC00"));
+    f.grid()->setCurrentCell(0, f.WindowDriver::column("SBMC00"));
     emit f.grid()->doubleClicked(f.grid()->currentIndex());
     QCOMPARE(f.rowCount(), 1);
     f.click("ToolButton1");

@@ -206,9 +206,9 @@ void TestClassifiedLedger::windowShowsCardHistoryAndTotals()
     QCOMPARE(f.cellText(1, "YZ0000"), QStringLiteral("4,000.02"));
     // the split record's quantity counts once; the values add up to the records' values
     DataGrid *g = f.grid();
-    QCOMPARE(g->footerText(f.column("DAH000")), QStringLiteral("合计"));
-    QCOMPARE(g->footerText(f.column("SL0000")), QStringLiteral("2"));
-    QCOMPARE(g->footerText(f.column("YZ0000")), QStringLiteral("18,000.05"));
+    QCOMPARE(g->footerText(f.WindowDriver::column("DAH000")), QStringLiteral("合计"));
+    QCOMPARE(g->footerText(f.WindowDriver::column("SL0000")), QStringLiteral("2"));
+    QCOMPARE(g->footerText(f.WindowDriver::column("YZ0000")), QStringLiteral("18,000.05"));
     // the card: the funds as the record keeps them
     QCOMPARE(f.find<QLineEdit>("edXBJE00")->text(), QStringLiteral("3,000.00"));
     QCOMPARE(f.find<QLineEdit>("edZCJE00")->text(), QStringLiteral("7,000.05"));

@@ -3,8 +3,18 @@
 // day, month and year, the filters bound, refusals, and runs that write only the session's table.
 #include "LedgerFixture.h"
 
+#include "WindowDriver.h"
+
 #include "BusyWait.h"
-#include "StatisticsRun.h"
+#include "DataGrid.h"
+#include "InputEditBDE.h"
+#include "StoredProc.h"
+#include "SysUserParams.h"
+#include "UnitZIZI_FBZ000_PM0000.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QRadioButton>
 
 #include <QtTest>
 
@@ -67,6 +77,9 @@ private slots:
     void refusals_data();
     void refusals();
     void runWritesOnlyTheSessionsTable();
+    void windowShowsDecreasesAsQuantities();
+    void windowTellsNoRowsAndPassesTheStore();
+    void specificationListsFollowTheChosenName();
 };
 
 void TestDistribution::byNameByPeriod_data()
@@ -182,6 +195,100 @@ void TestDistribution::runWritesOnlyTheSessionsTable()
     other.Open();
     QCOMPARE(other.value(0, 0).toInt(), 1);
     QVERIFY(!f.db().inTransaction());
+}
+
+namespace {
+
+struct WindowFixture : Fixture, WindowDriver, Boxes
+{
+    std::unique_ptr<DistributionLedgerForm> window;
+    WindowFixture() : WindowDriver(nullptr, "DBGrid1") { Param_SB_KCDWSFFK = QStringLiteral("N"); }
+    template <typename T> T *open()
+    {
+        auto *w = new T;
+        window.reset(w);
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        setWindow(w);
+        w->show();
+        w->edFromDate->setDate(QDate(2024, 3, 1));
+        w->edToDate->setDate(QDate(2024, 4, 30));
+        return w;
+    }
+};
+
+} // namespace
+
+void TestDistribution::windowShowsDecreasesAsQuantities()
+{
+    WindowFixture f;
+    f.scenario();
+    auto *ledger = f.open<TfrmZIZI_FBZ000_PM0000>();
+    QVERIFY(!f.find<QWidget>("btnPrint")->isEnabled());
+    f.find<QRadioButton>("rbMonth")->setChecked(true);
+    f.click("BtnQuery");
+    QCOMPARE(ledger->Procedure->param(QStringLiteral("as_XSLX00")).toString(), QStringLiteral("2"));
+    QCOMPARE(ledger->Procedure->param(QStringLiteral("as_ZCMC00")).toString(), QStringLiteral("所有资产"));
+    QCOMPARE(f.rowCount(), 4);
+    int row = 0;
+    while (f.cellText(row, "CZRQ00") != QStringLiteral("202404") ||
+           f.cellText(row, "MC0000") != QStringLiteral("设备库房"))
+        ++row;
+    QCOMPARE(f.cellText(row, "XM0002"), QStringLiteral("1")); // stored as -1
+    QCOMPARE(f.cellText(row, "XM0003"), QStringLiteral("0"));
+    QVERIFY(f.find<QWidget>("BtnTSDY")->isEnabled());
+    // a refusal keeps the rows shown
+    ledger->edToDate->setDate(QDate(2024, 2, 1));
+    f.script.handleDialog([](QDialog &dialog) { dialog.reject(); });
+    f.click("BtnQuery");
+    QCOMPARE(f.rowCount(), 4);
+    f.click("BtnRefresh");
+    QCOMPARE(f.rowCount(), 0);
+    QVERIFY(!f.find<QWidget>("btnPrint")->isEnabled());
+}
+
+void TestDistribution::windowTellsNoRowsAndPassesTheStore()
+{
+    WindowFixture f;
+    f.scenario();
+    Param_SB_KCDWSFFK = QStringLiteral("Y");
+    auto *ledger = f.open<TfrmZIZI_FBZ000_KS0000>();
+    QCOMPARE(ledger->Store(), kStore);
+    ledger->edKSMC00->setText(QStringLiteral("心内科"));
+    f.click("BtnQuery");
+    QCOMPARE(ledger->Procedure->param(QStringLiteral("as_TJLB00")).toString(), QStringLiteral("2"));
+    QCOMPARE(ledger->Procedure->param(QStringLiteral("as_CKBH00")).toInt(), kStore);
+    QCOMPARE(f.rowCount(), 1);
+    QCOMPARE(f.cellText(0, "MC0000"), QStringLiteral("心电监护仪"));
+    ledger->edKSMC00->setText(QStringLiteral("设备科"));
+    f.ok();
+    f.click("BtnQuery");
+    QCOMPARE(f.lastText(), QStringLiteral("系统查找不到该科室的分布账！"));
+    QVERIFY(f.find<QWidget>("edZCDM00")->hasFocus());
+}
+
+void TestDistribution::specificationListsFollowTheChosenName()
+{
+    WindowFixture f;
+    f.scenario();
+    f.exec(QStringLiteral(
+        "update SB_DA0000 set GG0000='BSM-2302 ' where DAXXID=(select max(DAXXID) from SB_DA0000)"));
+    f.commit();
+    auto *ledger = f.open<TfrmZIZI_FBZ000_PM0000>();
+    ledger->edZCDM00->setText(QStringLiteral("心电监护仪"));
+    ledger->edZCDM00->ResultList = {QStringLiteral("心电监护仪"),
+                                    QString(),
+                                    QString(),
+                                    QString(),
+                                    QString(),
+                                    QString(),
+                                    QString(),
+                                    QString(),
+                                    QStringLiteral("1001")};
+    ledger->edZCDM00Exit();
+    QCOMPARE(ledger->edGG0000->count(), 2);
+    QCOMPARE(ledger->edGG0000->currentText(), ledger->edGG0000->itemText(0));
+    QVERIFY(QStringList({ledger->edGG0000->itemText(0), ledger->edGG0000->itemText(1)})
+                .contains(QStringLiteral("BSM-2302")));
 }
 
 QTEST_MAIN(TestDistribution)

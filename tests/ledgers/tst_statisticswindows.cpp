@@ -164,7 +164,7 @@ void TestStatisticsWindows::detailListsEachRecordOnce()
         c.asset = value;
     QStringList expected;
     for (const QString &card : cards)
-        expected << f.column(card == QLatin1String("split") ? f.split : f.owned, QStringLiteral("DAH000"));
+        expected << f.AssetFixture::column(card == QLatin1String("split") ? f.split : f.owned, QStringLiteral("DAH000"));
     // ordered by department: 心内科's record after 骨科's in the database's collation
     QStringList found = f.run(AssetStatisticsRules::DetailStatement(c), {QStringLiteral("DAH000")});
     found.sort();
@@ -257,10 +257,10 @@ void TestStatisticsWindows::departmentModeFollowsThePropertyNotTheCaption()
     f.window->setProperty("DepartmentMode", true);
     f.click("BtnQuery");
     QCOMPARE(f.rowCount(), 1);
-    QCOMPARE(f.cellText(0, "DAH000"), f.column(f.owned, QStringLiteral("DAH000")));
+    QCOMPARE(f.cellText(0, "DAH000"), f.AssetFixture::column(f.owned, QStringLiteral("DAH000")));
     QCOMPARE(f.cellText(0, "BMMC00"), QStringLiteral("骨科"));
-    QCOMPARE(f.grid()->footerText(f.column("DAH000")), QStringLiteral("合计"));
-    QCOMPARE(f.grid()->footerText(f.column("YZ0000")), QStringLiteral("8,000.00"));
+    QCOMPARE(f.grid()->footerText(f.WindowDriver::column("DAH000")), QStringLiteral("合计"));
+    QCOMPARE(f.grid()->footerText(f.WindowDriver::column("YZ0000")), QStringLiteral("8,000.00"));
     // a window beside it keeps the store rule (the records belong to store 201)
     delete f.window;
     f.open<TfrmZIZI_ZBGL00_FKFBZ>();
@@ -339,9 +339,9 @@ void TestStatisticsWindows::storeQueryClosesForADepartmentThatIsNoStore()
     QCOMPARE(stores->currentText(), QStringLiteral("所有仓库"));
     f.click("BtnQuery");
     QCOMPARE(f.rowCount(), 1);
-    QCOMPARE(f.grid()->footerText(f.column("DJRQ00")), QStringLiteral("合计"));
-    QCOMPARE(f.grid()->footerText(f.column("JE0000")), QStringLiteral("10000"));
-    QVERIFY(!f.grid()->column(f.column("SCRQ00")).visible);
+    QCOMPARE(f.grid()->footerText(f.WindowDriver::column("DJRQ00")), QStringLiteral("合计"));
+    QCOMPARE(f.grid()->footerText(f.WindowDriver::column("JE0000")), QStringLiteral("10000"));
+    QVERIFY(!f.grid()->column(f.WindowDriver::column("SCRQ00")).visible);
     delete f.window;
 
     // stores keep their own: the login department must be a store
