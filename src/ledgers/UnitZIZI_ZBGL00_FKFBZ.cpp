@@ -671,7 +671,8 @@ void TfrmZIZI_KCGL_ZCKC00::Opened()
     CmbCKMC->setEnabled(false);
     if (CmbCKMC->currentIndex() < 0) {
         ShowWarning(QStringLiteral("所在部门不是仓库，无法进行入库处理！"));
-        close();
+        // closed once its showing has ended
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
     }
 }
 

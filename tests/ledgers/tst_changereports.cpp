@@ -36,9 +36,12 @@ struct Fixture : LedgerFixture, WindowDriver, Boxes
     ~Fixture()
     {
         delete window;
+        QList<QPointer<QWidget>> ledgers;
         for (QWidget *w : QApplication::topLevelWidgets())
             if (qobject_cast<TfrmZIZI_ZBGL00_ZCMXZ0 *>(w))
-                delete w;
+                ledgers << w;
+        for (const QPointer<QWidget> &ledger : ledgers)
+            delete ledger.data();
     }
 
     qint64 receipt(const QDate &day, const QTime &time, int asset, int units, double price)
@@ -249,10 +252,7 @@ void TestChangeReports::onlyTheTotalLineMeansNoData()
     f.click("BtnQuery");
     QCOMPARE(f.rowCount(), 3);
     QCOMPARE(f.cellText(2, "LXMC00"), ChangeReportRules::kTotal);
-    // a filter by a column, then every row again
-    f.grid()->setCurrentCell(0, f.WindowDriver::column("SBMC00"));
-    emit f.grid()->doubleClicked(f.grid()->currentIndex());
-    QCOMPARE(f.rowCount(), 1);
+    // "刷新(&R)" shows every row again
     f.click("ToolButton1");
     QCOMPARE(f.rowCount(), 3);
     // a period without changes

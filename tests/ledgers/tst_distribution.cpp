@@ -210,6 +210,8 @@ struct WindowFixture : Fixture, WindowDriver, Boxes
         w->setAttribute(Qt::WA_DeleteOnClose, false);
         setWindow(w);
         w->show();
+        w->activateWindow();
+        [&] { QVERIFY(QTest::qWaitForWindowActive(w)); }();
         w->edFromDate->setDate(QDate(2024, 3, 1));
         w->edToDate->setDate(QDate(2024, 4, 30));
         return w;

@@ -353,6 +353,7 @@ void TestStatisticsWindows::storeQueryClosesForADepartmentThatIsNoStore()
     QVERIFY(!f.find<QWidget>("CmbCKMC")->isEnabled());
     delete f.window;
     loginAs(kKeeper, kWard, QStringLiteral("库管员"));
+    Param_SB_KCDWSFFK = QStringLiteral("Y");
     f.ok();
     auto *window = new TfrmZIZI_KCGL_ZCKC00;
     QPointer<QWidget> alive(window);

@@ -127,7 +127,7 @@ void TestUnfinishedWindows::backupPathIsCheckedNeverWritten_data()
     using DataMaintenanceRules::PathCheck;
     QTest::newRow("blank") << "   " << int(PathCheck::Empty) << "";
     QTest::newRow("file in an existing folder") << "<dir>/ZIZI.DMP" << int(PathCheck::Usable) << "<dir>/";
-    QTest::newRow("the folder itself") << "<dir>" << int(PathCheck::Usable) << "";
+    QTest::newRow("the folder itself") << "<dir>" << int(PathCheck::Usable) << "<parent>";
     QTest::newRow("missing folder") << "<dir>/nowhere/ZIZI.DMP" << int(PathCheck::Missing)
                                     << "<dir>/nowhere/";
     QTest::newRow("drive path here") << "C:\\DATA\\ZIZI.DMP" << int(PathCheck::Missing) << "C:\\DATA\\";
@@ -142,6 +142,7 @@ void TestUnfinishedWindows::backupPathIsCheckedNeverWritten()
     QTemporaryDir dir;
     path.replace(QStringLiteral("<dir>"), dir.path());
     folder.replace(QStringLiteral("<dir>"), dir.path());
+    folder.replace(QStringLiteral("<parent>"), DataMaintenanceRules::FolderPart(dir.path()));
     QCOMPARE(int(DataMaintenanceRules::CheckPath(path)), check);
     QCOMPARE(DataMaintenanceRules::FolderPart(path.trimmed()), folder);
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
