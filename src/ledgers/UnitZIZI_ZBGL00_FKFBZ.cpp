@@ -76,7 +76,8 @@ protected:
             const int key = static_cast<QKeyEvent *>(event)->key();
             if ((key == Qt::Key_Return || key == Qt::Key_Enter) && watched->isWidgetType()) {
                 auto *from = static_cast<QWidget *>(watched);
-                for (QWidget *next = from->nextInFocusChain(); next && next != from; next = next->nextInFocusChain())
+                for (QWidget *next = from->nextInFocusChain(); next && next != from;
+                     next = next->nextInFocusChain())
                     if ((next->focusPolicy() & Qt::TabFocus) && next->isVisible() && next->isEnabled()) {
                         next->setFocus(Qt::TabFocusReason);
                         break;

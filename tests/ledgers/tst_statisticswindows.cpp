@@ -164,7 +164,8 @@ void TestStatisticsWindows::detailListsEachRecordOnce()
         c.asset = value;
     QStringList expected;
     for (const QString &card : cards)
-        expected << f.AssetFixture::column(card == QLatin1String("split") ? f.split : f.owned, QStringLiteral("DAH000"));
+        expected << f.AssetFixture::column(card == QLatin1String("split") ? f.split : f.owned,
+                                           QStringLiteral("DAH000"));
     // ordered by department: 心内科's record after 骨科's in the database's collation
     QStringList found = f.run(AssetStatisticsRules::DetailStatement(c), {QStringLiteral("DAH000")});
     found.sort();
