@@ -334,7 +334,10 @@ void QueryView::Refresh()
     try {
         if (Detail)
             Detail->Close();
-        OpenStatement(*List, statement);
+        if (m_description.openList)
+            m_description.openList(*List, statement);
+        else
+            OpenStatement(*List, statement);
         if (!m_description.keyField.isEmpty() && m_rememberedKey.isValid() && !m_rememberedKey.isNull())
             List->Locate(m_description.keyField, m_rememberedKey);
     } catch (const DbError &error) {
@@ -448,6 +451,12 @@ void QueryView::PrintList()
     } catch (const DbError &error) {
         ShowErrorMessage(QStringLiteral("提示"), QStringLiteral("打印出错！"), error.message());
     }
+}
+
+void QueryView::ClearRowFilter()
+{
+    if (m_rowFilter)
+        m_rowFilter->ClearFilter();
 }
 
 void QueryView::enterFrom(QWidget *control)

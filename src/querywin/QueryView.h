@@ -63,6 +63,9 @@ struct QueryDescription
     QString queryName = QStringLiteral("QueryDJ");
     // The list's statement for the filter; every filter value bound.
     std::function<BoundStatement(const QueryFilter &filter)> statement;
+    // Opens the list with the statement when the window computes columns of its own after reading
+    // (amounts in cents); none: the statement is opened as it stands.
+    std::function<void(Query &list, const BoundStatement &statement)> openList;
     QList<GridColumn> columns;
     // The column a refresh finds the remembered row by; empty: the list starts at its first row.
     QString keyField;
@@ -156,6 +159,8 @@ public slots:
     void ChooseColumns();
     // The list printed through PrintGrid with the description's texts.
     void PrintList();
+    // Every row shown again (grid tools): the filter by a column removed.
+    void ClearRowFilter();
 
 signals:
     // A query is about to run.

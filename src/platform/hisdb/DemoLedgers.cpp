@@ -168,6 +168,8 @@ void HisDbInternal::insertLedgerDemoRows(HisConnection &connection)
     connection.exec(QStringLiteral("UPDATE SB_DA0000 SET FJBZ00 = '1' WHERE RCKID0 = :RECEIPT"),
                     {{QStringLiteral("RECEIPT"), receipt}});
 
+    HisDbInternal::insertStatisticsDemoRecords(connection);
+
     // The months since, up to the month before last: each run is told the month after the one it
     // writes.
     const QDate lastToRun = QDate(today.year(), today.month(), 1).addMonths(-2);
@@ -186,4 +188,5 @@ void HisDbInternal::insertLedgerDemoRows(HisConnection &connection)
         QStringLiteral("UPDATE SB_DA0000 SET ZJFF00 = '31', ZLDJ00 = '一级' WHERE RCKID0 = :RECEIPT AND "
                        "SSBM00 IS NOT NULL AND ZJFF00 IS NULL"),
         {{QStringLiteral("RECEIPT"), receipt}});
+    HisDbInternal::insertStatisticsDemoMovements(connection);
 }

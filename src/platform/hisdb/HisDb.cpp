@@ -200,6 +200,7 @@ void HisDb::install()
     HisDbInternal::registerReportProcedures();
     HisDbInternal::registerDepreciationProcedures();
     HisDbInternal::registerLedgerProcedures();
+    HisDbInternal::registerDistributionProcedures();
     HisDbInternal::registerSummaryProcedures();
     HisDbInternal::registerMonthEndProcedures();
     HisDbInternal::registerEventProcedures();

@@ -51,6 +51,8 @@ void registerAssetProcedures();
 void registerReportProcedures();
 void registerDepreciationProcedures();
 void registerLedgerProcedures();
+// The distribution ledgers' statistics procedures.
+void registerDistributionProcedures();
 // The increase and decrease summaries (SummaryProcedures.cpp).
 void registerSummaryProcedures();
 // The fund summary and the month-end closing step (MonthEndProcedures.cpp).
@@ -68,6 +70,10 @@ void insertMasterDataDemoRows(HisConnection &connection);
 void insertAssetDemoRows(HisConnection &connection);
 // The demo's postings and depreciation months: documents posted through the stand-in procedures
 // at dates of last year (idempotent; uncommitted). Needs the demo rows and the procedures.
+// The demo's split record and second receipt line (before the demo's months are depreciated), and
+// the catch-up and this year's issue (after them).
+void insertStatisticsDemoRecords(HisConnection &connection);
+void insertStatisticsDemoMovements(HisConnection &connection);
 void insertLedgerDemoRows(HisConnection &connection);
 // The demo's month just ended with a change line of every kind the summaries read (idempotent;
 // uncommitted). Needs the ledger demo rows.
