@@ -816,27 +816,39 @@ void spSbGxrckfj0(ProcCall &call)
     }
 }
 
-// SP_SB_BFDCX0: I_BFDH00 (a scrap document number, may be empty), I_CXFX00 (1 previous, 2 next);
-// O_BFDH00: the number before or after it in number order, or, from no number, the last or the
-// first; empty when there is none.
-void spSbBfdcx0(ProcCall &call)
+// Previous and next of the documents known by their number: I_<number> (may be empty), I_CXFX00
+// (1 previous, 2 next); O_<number>: the number before or after it in number order, or, from no
+// number, the last or the first; empty when there is none. SP_SB_BFDCX0 walks the scrap documents,
+// SP_SB_DBDCX0 the transfers.
+void stepByNumber(ProcCall &call, const QString &proc, const QString &table, const QString &column)
 {
-    const QString proc = QStringLiteral("SP_SB_BFDCX0");
-    const QString number = TextUtil::delphiTrim(call.inText(QStringLiteral("I_BFDH00")));
+    const QString number = TextUtil::delphiTrim(call.inText(QStringLiteral("I_") + column));
     const qint64 direction = numberParam(call, QStringLiteral("I_CXFX00"), proc);
     if (direction != 1 && direction != 2)
         throw DbError(QStringLiteral("%1: I_CXFX00 must be 1 or 2, not %2").arg(proc).arg(direction));
     const bool previous = direction == 1;
-    QString sql = previous ? QStringLiteral("SELECT MAX(BFDH00) FROM SB_BF0000")
-                           : QStringLiteral("SELECT MIN(BFDH00) FROM SB_BF0000");
+    // table and column are the procedure's own names
+    QString sql = QStringLiteral("SELECT %1(%2) FROM %3")
+                      .arg(previous ? QStringLiteral("MAX") : QStringLiteral("MIN"), column, table);
     QVariantHash params;
     if (!number.isEmpty()) {
-        sql +=
-            previous ? QStringLiteral(" WHERE BFDH00 < :BFDH00") : QStringLiteral(" WHERE BFDH00 > :BFDH00");
-        params.insert(QStringLiteral("BFDH00"), number);
+        sql += QStringLiteral(" WHERE %1 %2 :NUMBER")
+                   .arg(column, previous ? QStringLiteral("<") : QStringLiteral(">"));
+        params.insert(QStringLiteral("NUMBER"), number);
     }
     const auto rows = selectRows(call.connection, sql, params);
-    call.out(QStringLiteral("O_BFDH00"), rows.empty() ? QString() : rows.front().begin().value().toString());
+    call.out(QStringLiteral("O_") + column,
+             rows.empty() ? QString() : rows.front().begin().value().toString());
+}
+
+void spSbBfdcx0(ProcCall &call)
+{
+    stepByNumber(call, QStringLiteral("SP_SB_BFDCX0"), QStringLiteral("SB_BF0000"), QStringLiteral("BFDH00"));
+}
+
+void spSbDbdcx0(ProcCall &call)
+{
+    stepByNumber(call, QStringLiteral("SP_SB_DBDCX0"), QStringLiteral("SB_DB0000"), QStringLiteral("DBDH00"));
 }
 
 // --- transfers and scrapping -------------------------------------------------------------------
@@ -1006,6 +1018,7 @@ void HisDbInternal::registerStockProcedures()
     ProcedureRegistry::add(QStringLiteral("SP_SB_CKDSH_QX"), spSbCkdshQx);
     ProcedureRegistry::add(QStringLiteral("SP_SB_GXRCKFJ0"), spSbGxrckfj0);
     ProcedureRegistry::add(QStringLiteral("SP_SB_BFDCX0"), spSbBfdcx0);
+    ProcedureRegistry::add(QStringLiteral("SP_SB_DBDCX0"), spSbDbdcx0);
     ProcedureRegistry::add(QStringLiteral("SP_SB_DBDSH0"), spSbDbdsh0);
     ProcedureRegistry::add(QStringLiteral("SP_SB_THDSH"), spSbThdsh);
     ProcedureRegistry::add(QStringLiteral("SP_SB_TKDSH"), spSbTkdsh);

@@ -15,6 +15,7 @@
 #include "UnitSB_BFDSH_QX.h"
 #include "UnitSB_BFDCX.h"
 #include "UnitSB_DBDCX.h"
+#include "UnitSB_DBDLR.h"
 #include "UnitSB_DBDSH.h"
 #include "UnitSB_DBDSH_QX.h"
 #include "UnitSB_THDQR.h"
@@ -76,4 +77,5 @@ void RegisterStockWindows(WindowRegistry &registry)
     registry.registerClass<TfrmSB_BFDQR>(QStringLiteral("TfrmSB_BFDQR"));
     registry.registerClass<TfrmSB_THDQR>(QStringLiteral("TfrmSB_THDQR"));
     registry.registerClass<TfrmSB_TKDQR>(QStringLiteral("TfrmSB_TKDQR"));
+    registry.registerClass<TfrmSB_DBDLR>(QStringLiteral("TfrmSB_DBDLR"));
 }
