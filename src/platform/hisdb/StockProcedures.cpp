@@ -472,6 +472,69 @@ void spSbThdsh(ProcCall &call)
     }
 }
 
+// SP_SB_KSWDDSH: AS_RCKID0, AS_SHR000, AS_SHKS00; out RS_CWMS00. Posts an external transfer
+// (kind '5' of a type of kind '6'): each card leaves the hospital as a returned one does (KCBZ00
+// '4', SFYX00 'N', no place), its using-department rows ended by this document. Refused for a type
+// of another kind, and unless every card is still valid.
+void spSbKswddsh(ProcCall &call)
+{
+    const QString proc = QStringLiteral("SP_SB_KSWDDSH");
+    HisConnection &db = call.connection;
+    const qint64 id = numberParam(call, QStringLiteral("AS_RCKID0"), proc);
+    const qint64 user = numberParam(call, QStringLiteral("AS_SHR000"), proc);
+    const qint64 store = numberParam(call, QStringLiteral("AS_SHKS00"), proc);
+    const QString outName = QStringLiteral("RS_CWMS00");
+    call.out(outName, QString());
+    const auto refuse = [&call, &outName](const QString &message) { call.out(outName, message); };
+
+    db.startTransaction();
+    if (!openReturnHeader(call, db, id, QStringLiteral("5"), store, QStringLiteral("外调单"), refuse))
+        return;
+    if (selectRows(db,
+                   QStringLiteral("SELECT 1 FROM SB_RCK000 a, BM_RCKLX0 lx WHERE lx.RCLXID = a.LXID00 "
+                                  "AND lx.RCKBZ0 = '6' AND a.RCKID0 = :RCKID0"),
+                   {{QStringLiteral("RCKID0"), id}})
+            .empty())
+        return refuse(QStringLiteral("该外调单的类型不是外调类型"));
+    const auto lines = selectRows(
+        db,
+        QStringLiteral(
+            "SELECT m.RCMXID, d.DAXXID AS CARDID, d.DAH000, d.SFYX00 FROM SB_RCKMX0 m, SB_DA0000 d "
+            "WHERE d.DAXXID(+) = m.DAXXID AND m.RCKID0 = :RCKID0 AND m.CXBZ00 = 'Z' "
+            "ORDER BY m.RCMXID"),
+        {{QStringLiteral("RCKID0"), id}});
+    if (lines.empty())
+        return refuse(QStringLiteral("该外调单没有明细"));
+    QSet<qint64> cards;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const Row &line = lines[i];
+        if (isNull(line, "CARDID"))
+            return refuse(QStringLiteral("第%1条明细没有卡片").arg(i + 1));
+        const qint64 card = line.value(QStringLiteral("CARDID")).toLongLong();
+        if (cards.contains(card))
+            return refuse(QStringLiteral("卡片号%1重复").arg(text(line, "DAH000")));
+        cards.insert(card);
+        if (text(line, "SFYX00") != QLatin1String("Y"))
+            return refuse(QStringLiteral("卡片号%1已不在册，不能外调").arg(text(line, "DAH000")));
+    }
+    const Stamp now = stampNow();
+    if (postReturnHeader(db, id, QStringLiteral("5"), user, store, now) != 1)
+        return refuse(QStringLiteral("该外调单不存在或已审核"));
+    for (const Row &line : lines) {
+        const QVariantHash params{{QStringLiteral("DAXXID"), line.value(QStringLiteral("CARDID"))},
+                                  {QStringLiteral("RCKID0"), id}};
+        const int left =
+            db.exec(QStringLiteral("UPDATE SB_DA0000 SET KCBZ00 = '4', SFYX00 = 'N', CFDD00 = NULL "
+                                   "WHERE DAXXID = :DAXXID AND SFYX00 = 'Y'"),
+                    params);
+        if (left != 1)
+            throw DbError(QStringLiteral("卡片号%1已不在册，不能外调").arg(text(line, "DAH000")));
+        db.exec(QStringLiteral("UPDATE SB_SYKS00 SET SYZT00 = 'N', TYDJID = :RCKID0 WHERE DAXXID = :DAXXID "
+                               "AND SYZT00 = 'Y'"),
+                params);
+    }
+}
+
 // SP_SB_TKDSH: AS_RCKID0, AS_SHR000, AS_SHKS00. Posts a return to store: each card comes back into
 // the store (KCBZ00 '1', CFDD00 the store, no department, nothing in use, status '1'), its active
 // using-department rows ended by this document (TYDJID); XQBZ00 stays '1'. Refused (a database
@@ -1022,6 +1085,7 @@ void HisDbInternal::registerStockProcedures()
     ProcedureRegistry::add(QStringLiteral("SP_SB_DBDSH0"), spSbDbdsh0);
     ProcedureRegistry::add(QStringLiteral("SP_SB_THDSH"), spSbThdsh);
     ProcedureRegistry::add(QStringLiteral("SP_SB_TKDSH"), spSbTkdsh);
+    ProcedureRegistry::add(QStringLiteral("SP_SB_KSWDDSH"), spSbKswddsh);
     ProcedureRegistry::add(QStringLiteral("SP_SB_BFDSH0"), spSbBfdsh0);
 }
 

@@ -22,6 +22,8 @@
 #include "UnitSB_TKDQR.h"
 #include "UnitSB_DYFKTZ.h"
 #include "UnitSB_KCPD.h"
+#include "UnitSB_KSWDDSH.h"
+#include "UnitSB_KSWDDSQ.h"
 #include "UnitSB_PDDY.h"
 #include "UnitSB_PDSH.h"
 #include "UnitSB_RKDCX.h"
@@ -37,6 +39,7 @@
 #include "UnitSB_THDSQ.h"
 #include "UnitSB_TKDSH.h"
 #include "UnitSB_TKDSQ.h"
+#include "UnitSB_WDDCX.h"
 #include "WindowRegistry.h"
 
 void RegisterStockWindows(WindowRegistry &registry)
@@ -78,4 +81,7 @@ void RegisterStockWindows(WindowRegistry &registry)
     registry.registerClass<TfrmSB_THDQR>(QStringLiteral("TfrmSB_THDQR"));
     registry.registerClass<TfrmSB_TKDQR>(QStringLiteral("TfrmSB_TKDQR"));
     registry.registerClass<TfrmSB_DBDLR>(QStringLiteral("TfrmSB_DBDLR"));
+    registry.registerClass<TfrmSB_KSWDDSQ>(QStringLiteral("TfrmSB_KSWDDSQ"));
+    registry.registerClass<TfrmSB_KSWDDSH>(QStringLiteral("TfrmSB_KSWDDSH"));
+    registry.registerClass<TfrmSB_WDDCX>(QStringLiteral("TfrmSB_WDDCX"));
 }
