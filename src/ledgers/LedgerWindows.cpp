@@ -3,6 +3,10 @@
 #include "InputEditBDE.h"
 #include "UnitMain.h"
 #include "UnitZIZI_GDZCMX_INFO00.h"
+#include "UnitZIZI_PMHZB0_RBB000.h"
+#include "UnitZIZI_XGJJ00_RBB000.h"
+#include "UnitZIZI_XGJJFK_RBB000.h"
+#include "UnitZIZI_YJTJ00.h"
 #include "UnitZIZI_ZBGL00_ZCMXZ0.h"
 #include "UnitZIZI_ZHEJIU_COMPUTE.h"
 #include "WindowRegistry.h"
@@ -13,10 +17,18 @@
 
 void RegisterLedgerWindows(WindowRegistry &registry)
 {
+    InstallChangeLinesOpener();
     registry.registerClass<TfrmZIZI_ZHEJIU_COMPUTE>(QStringLiteral("TfrmZIZI_ZHEJIU_COMPUTE"));
     registry.registerClass<TfrmZIZI_ZBGL00_ZCMXZ0>(QStringLiteral("TfrmZIZI_ZBGL00_ZCMXZ0"));
     registry.registerClass<TfrmZIZI_GDZCMX_INFO00>(QStringLiteral("TfrmZIZI_GDZCMX_INFO00"));
     registry.registerClass<TfrmZIZI_GDZCMX_BFINF0>(QStringLiteral("TfrmZIZI_GDZCMX_BFINF0"));
+    // the increase and decrease summaries
+    registry.registerClass<TfrmZIZI_PMHZB0_RBB000>(QStringLiteral("TfrmZIZI_PMHZB0_RBB000"));
+    registry.registerClass<TfrmZIZI_XGJJFK_RBB000>(QStringLiteral("TfrmZIZI_XGJJFK_RBB000"));
+    registry.registerClass<TfrmZIZI_KUICUN_RBB000>(QStringLiteral("TfrmZIZI_KUICUN_RBB000"));
+    registry.registerClass<TfrmZIZI_YJTJ00>(QStringLiteral("TfrmZIZI_YJTJ00"));
+    // the fund summary and the month-end closing
+    registry.registerClass<TfrmZIZI_XGJJ00_RBB000>(QStringLiteral("TfrmZIZI_XGJJ00_RBB000"));
 }
 
 namespace {
@@ -80,4 +92,9 @@ QWidget *OpenChangeLines(const ChangeLinesRequest &request)
     else
         window->show();
     return window;
+}
+
+void InstallChangeLinesOpener()
+{
+    ChangeLines::SetOpener(&OpenChangeLines);
 }

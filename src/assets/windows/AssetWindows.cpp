@@ -7,6 +7,7 @@
 #include "Money.h"
 #include "Query.h"
 #include "TextUtil.h"
+#include "UnitZIZI_DAXX00_BFHZ00.h"
 #include "UnitZIZI_DAXX00_ADCL00.h"
 #include "UnitZIZI_DAXX00_BAOFEI.h"
 #include "UnitZIZI_DAXX00_SYQK00.h"
@@ -18,8 +19,10 @@
 #include "UnitZIZI_DAXX00_EDIT00.h"
 #include "UnitZIZI_DAXX00_FJGL00.h"
 #include "UnitZIZI_DAXX00_FQFK00.h"
+#include "UnitZIZI_DAXX00_INFO01.h"
 #include "UnitZIZI_DAXX00_KCJDCL.h"
 #include "UnitZIZI_DAXX00_SYBM00_LIST00.h"
+#include "UnitZIZI_DAXX00_XGKSBG.h"
 #include "WindowRegistry.h"
 
 #include <QLineEdit>
@@ -29,6 +32,10 @@
 
 void RegisterAssetWindows(WindowRegistry &registry)
 {
+    // the category cross-tabs
+    registry.registerClass<TfrmZIZI_DAXX00_BFHZ00>(QStringLiteral("TfrmZIZI_DAXX00_BFHZ00"));
+    registry.registerClass<TfrmZIZI_DAXX00_LYBB00>(QStringLiteral("TfrmZIZI_DAXX00_LYBB00"));
+    registry.registerClass<TfrmZIZI_DAXX00_JSBB00>(QStringLiteral("TfrmZIZI_DAXX00_JSBB00"));
     registry.registerClass<TfrmZIZI_DAXX00_EDIT00>(QStringLiteral("TfrmZIZI_DAXX00_EDIT00"));
     registry.registerClass<Tfrm_SBGL_ghkp>(QStringLiteral("Tfrm_SBGL_ghkp"));
     registry.registerClass<TfrmZIZI_DAXX00_EDIT01>(QStringLiteral("TfrmZIZI_DAXX00_EDIT01"));
@@ -37,6 +44,9 @@ void RegisterAssetWindows(WindowRegistry &registry)
     registry.registerClass<TfrmZIZI_DAXX00_FJGL00>(QStringLiteral("TfrmZIZI_DAXX00_FJGL00"));
     registry.registerClass<TfrmZIZI_DAXX00_FQFK00>(QStringLiteral("TfrmZIZI_DAXX00_FQFK00"));
     registry.registerClass<TfrmZIZI_DAXX00_SYBM00_LIST00>(QStringLiteral("TfrmZIZI_DAXX00_SYBM00_LIST00"));
+    // direct creation and the custodian change
+    registry.registerClass<TfrmZIZI_DAXX00_INFO01>(QStringLiteral("TfrmZIZI_DAXX00_INFO01"));
+    registry.registerClass<TfrmZIZI_DAXX00_XGKSBG>(QStringLiteral("TfrmZIZI_DAXX00_XGKSBG"));
 }
 
 int EditAssetRecord(qint64 record, const QString &mode, bool nonDepreciating, QWidget *parent,

@@ -528,6 +528,11 @@ void valueChange(ProcCall &call, bool redepreciate)
                        .arg(value));
         const qint64 accumulated = redepreciate ? 0 : Money::toCents(stored.value(QStringLiteral("LJZJ00")));
         const Stamp now = stampNow();
+        // the change line of the value change is dated today at the record's store
+        if (const QString closed =
+                HisDbInternal::closedPeriodRefusal(db, stored.value(QStringLiteral("CKBH00")), now.date);
+            !closed.isEmpty())
+            refuse(closed, QStringLiteral("%1: closed month-end period").arg(proc));
         exec(db,
              QStringLiteral(
                  "INSERT INTO SB_ZCZJTZ (ZJID00, DAXXID, JDLB00, YYZ000, XYZ000, YSYNX0, XGNX00, YYZJL0, "
@@ -635,6 +640,11 @@ void spDisposal(ProcCall &call)
             refuse(QStringLiteral("处置时间不正确！"), QStringLiteral("%1: AS_BFRQ00 '%2'").arg(proc, date));
         const qint64 department = wholeNumber(call, QStringLiteral("AD_SYKSBH"), QStringLiteral("使用部门"));
         const Stamp now = stampNow();
+        for (const QString &day : {date, now.date})
+            if (const QString closed =
+                    HisDbInternal::closedPeriodRefusal(db, stored.value(QStringLiteral("CKBH00")), day);
+                !closed.isEmpty())
+                refuse(closed, QStringLiteral("%1: closed month-end period").arg(proc));
         QVariantHash values{
             {QStringLiteral("BFID00"), db.nextVal(QStringLiteral("SQ_SB_BF0000_BFID00"))},
             {QStringLiteral("BFDH00"), documentNumber},

@@ -200,6 +200,8 @@ void HisDb::install()
     HisDbInternal::registerReportProcedures();
     HisDbInternal::registerDepreciationProcedures();
     HisDbInternal::registerLedgerProcedures();
+    HisDbInternal::registerSummaryProcedures();
+    HisDbInternal::registerMonthEndProcedures();
     HisDbInternal::registerEventProcedures();
     HisConnection::addExtension(QStringLiteral("hisdb"), [](HisConnection &connection) {
         HisDbInternal::registerFunctions(connection.handle());
@@ -256,6 +258,11 @@ void HisDb::insertLedgerDemoRows(HisConnection &connection)
     UnitOfWork::run([&connection] { HisDbInternal::insertLedgerDemoRows(connection); }, &connection);
 }
 
+void HisDb::insertSummaryDemoRows(HisConnection &connection)
+{
+    UnitOfWork::run([&connection] { HisDbInternal::insertSummaryDemoRows(connection); }, &connection);
+}
+
 void HisDb::createDemoDatabase(const QString &dir, const DemoPasswordForms &forms)
 {
     if (!QDir().mkpath(dir))
@@ -267,6 +274,7 @@ void HisDb::createDemoDatabase(const QString &dir, const DemoPasswordForms &form
     createSchema(connection);
     insertDemoRows(connection);
     insertLedgerDemoRows(connection);
+    insertSummaryDemoRows(connection);
     if (forms.isSet())
         insertLoginDemoRows(connection, forms);
     connection.close();

@@ -43,6 +43,10 @@ void insertDemoRows(HisConnection &connection);
 // the stand-in procedures, and the months since depreciated up to the month before last (the month
 // just ended is left for the user's run). Idempotent; commits.
 void insertLedgerDemoRows(HisConnection &connection);
+// The demo's month just ended: a receipt, issues in two categories, a transfer, a posted scrap with
+// its disposal, a direct creation and a value increase, for the summaries and the month-end
+// closing. Idempotent; commits.
+void insertSummaryDemoRows(HisConnection &connection);
 
 // The demo's users, their passwords, departments and module rights, the schema password and the
 // switches of the login. Idempotent; commits.

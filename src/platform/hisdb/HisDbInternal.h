@@ -51,6 +51,13 @@ void registerAssetProcedures();
 void registerReportProcedures();
 void registerDepreciationProcedures();
 void registerLedgerProcedures();
+// The increase and decrease summaries (SummaryProcedures.cpp).
+void registerSummaryProcedures();
+// The fund summary and the month-end closing step (MonthEndProcedures.cpp).
+void registerMonthEndProcedures();
+// The refusal of a write dated inside a closed month-end period of the store (its date
+// "YYYYMMDD"); empty when the date is open (or no date or store is given).
+QString closedPeriodRefusal(HisConnection &connection, const QVariant &store, const QString &date);
 void registerEventProcedures();
 
 // The demo rows of a fresh database (idempotent; uncommitted).
@@ -62,6 +69,9 @@ void insertAssetDemoRows(HisConnection &connection);
 // The demo's postings and depreciation months: documents posted through the stand-in procedures
 // at dates of last year (idempotent; uncommitted). Needs the demo rows and the procedures.
 void insertLedgerDemoRows(HisConnection &connection);
+// The demo's month just ended with a change line of every kind the summaries read (idempotent;
+// uncommitted). Needs the ledger demo rows.
+void insertSummaryDemoRows(HisConnection &connection);
 // The demo's reports: the spreadsheet report and the integrated reports (idempotent; uncommitted).
 void insertReportDemoRows(HisConnection &connection);
 // The demo's users, rights and secrets (idempotent; uncommitted).

@@ -29,6 +29,31 @@
 
 namespace {
 
+// Change lines dated inside a closed month-end period of their store are neither written nor
+// removed: a posting dated today, or the cancel of a posting of that date, is refused. Empty when
+// the date is open.
+QString closedPeriod(HisConnection &db, const QVariant &store, const QString &date = QString())
+{
+    return HisDbInternal::closedPeriodRefusal(
+        db, store, date.isEmpty() ? OracleFunctions::serverNow().toString(QStringLiteral("yyyyMMdd")) : date);
+}
+
+// The cancel's document: its store and the date its change lines carry.
+QString closedPeriodOfDocument(HisConnection &db, const QString &sql, const QVariantHash &params)
+{
+    Query query(&db);
+    query.SetSQL(sql);
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        query.setParam(it.key(), it.value());
+    query.Open();
+    for (int row = 0; row < query.RecordCount(); ++row) {
+        const QString refusal = closedPeriod(db, query.value(row, 0), query.value(row, 1).toString());
+        if (!refusal.isEmpty())
+            return refusal;
+    }
+    return QString();
+}
+
 using Row = QVariantHash;
 
 const QString StatusOpenText = QStringLiteral("1");
@@ -162,6 +187,8 @@ void spSbRkdshrz(ProcCall &call)
     const Row &header = headers.front();
     if (header.value(QStringLiteral("CKBH00")).toLongLong() != store)
         throw DbError(QStringLiteral("该入库单不是本库房的单据，不能审核！"));
+    if (const QString closed = closedPeriod(db, store); !closed.isEmpty())
+        throw DbError(closed);
 
     const auto lines = selectRows(
         db,
@@ -298,6 +325,8 @@ void spSbCkdsh(ProcCall &call)
     if (headers.empty() || text(headers.front(), "DJLX00") != QLatin1String("3") ||
         text(headers.front(), "SHBZ00") != QLatin1String("1"))
         return refuse(QStringLiteral("该出库单不存在或已审核"));
+    if (const QString closed = closedPeriod(db, store); !closed.isEmpty())
+        return refuse(closed);
     const Row &header = headers.front();
     if (header.value(QStringLiteral("CKBH00")).toLongLong() != store)
         return refuse(QStringLiteral("该出库单不是本库房的单据"));
@@ -439,6 +468,8 @@ void spSbThdsh(ProcCall &call)
     db.startTransaction();
     if (!openReturnHeader(call, db, id, QStringLiteral("2"), store, QStringLiteral("退货单"), refuse))
         return;
+    if (const QString closed = closedPeriod(db, store); !closed.isEmpty())
+        return refuse(closed);
     const auto lines = returnLines(db, id);
     if (lines.empty())
         return refuse(QStringLiteral("该退货单没有明细"));
@@ -555,6 +586,8 @@ void spSbTkdsh(ProcCall &call)
     if (!header)
         throw DbError(refusal);
     const auto lines = returnLines(db, id);
+    if (const QString closed = closedPeriod(db, store); !closed.isEmpty())
+        throw DbError(closed);
     if (lines.empty())
         throw DbError(QStringLiteral("该退库单没有明细"));
     const QVariant department = header->value(QStringLiteral("SYBM00"));
@@ -622,6 +655,10 @@ void spSbRkdshQx(ProcCall &call)
 
     db.startTransaction();
     const Row header = postedHeader(db, id, kind, QStringLiteral("该入库单不存在或未审核，不能取消审核！"));
+    if (const QString closed = closedPeriod(db, header.value(QStringLiteral("CKBH00")),
+                                            header.value(QStringLiteral("RZRQ00")).toString());
+        !closed.isEmpty())
+        throw DbError(closed);
     const auto moved = selectRows(
         db,
         QStringLiteral(
@@ -835,6 +872,18 @@ void spSbCkdshQx(ProcCall &call)
         if (key.isEmpty())
             throw DbError(QStringLiteral("%1: AS_RCKID0 is empty").arg(proc));
         db.startTransaction();
+        const QString closed = closedPeriodOfDocument(
+            db,
+            kind == QLatin1String("5")
+                ? QStringLiteral(
+                      "SELECT d.CKBH00, t.DBSPRQ FROM SB_DB0000 t, SB_DA0000 d WHERE d.DAXXID = t.DAXXID "
+                      "AND t.DBDH00 = :DH AND t.DBDBZ0 = '2'")
+                : QStringLiteral(
+                      "SELECT d.CKBH00, NVL(b.SHRQ00, b.BFRQ00) FROM SB_BF0000 b, SB_DA0000 d WHERE "
+                      "d.DAXXID = b.DAXXID AND b.BFDH00 = :DH AND b.BFDBZ0 = '2'"),
+            {{QStringLiteral("DH"), key}});
+        if (!closed.isEmpty())
+            throw DbError(closed);
         if (kind == QLatin1String("5"))
             cancelTransfer(db, key);
         else
@@ -846,6 +895,11 @@ void spSbCkdshQx(ProcCall &call)
             QStringLiteral("%1: cancelling documents of kind '%2' is not available").arg(proc, kind));
     const qint64 id = numberParam(call, QStringLiteral("AS_RCKID0"), proc);
     db.startTransaction();
+    if (const QString closed = closedPeriodOfDocument(
+            db, QStringLiteral("SELECT CKBH00, RZRQ00 FROM SB_RCK000 WHERE RCKID0 = :ID"),
+            {{QStringLiteral("ID"), id}});
+        !closed.isEmpty())
+        throw DbError(closed);
     if (kind == QLatin1String("3"))
         cancelIssue(db, id);
     else if (kind == QLatin1String("2"))
@@ -940,6 +994,13 @@ void spSbDbdsh0(ProcCall &call)
         {{QStringLiteral("DBDH00"), number}});
     if (rows.empty())
         throw DbError(QStringLiteral("调拨单%1不存在！").arg(number));
+    if (const QString closed =
+            closedPeriodOfDocument(db,
+                                   QStringLiteral("SELECT d.CKBH00, '' FROM SB_DB0000 t, SB_DA0000 d WHERE "
+                                                  "d.DAXXID = t.DAXXID AND t.DBDH00 = :DH"),
+                                   {{QStringLiteral("DH"), number}});
+        !closed.isEmpty())
+        throw DbError(closed);
     for (const Row &row : rows) {
         if (text(row, "DBDBZ0") != StatusOpenText)
             throw DbError(QStringLiteral("调拨单%1已审核或已作废，不能再审核！").arg(number));
@@ -1002,6 +1063,13 @@ void spSbBfdsh0(ProcCall &call)
                    {{QStringLiteral("BFDH00"), number}});
     if (rows.empty())
         throw DbError(QStringLiteral("报废单%1不存在！").arg(number));
+    if (const QString closed =
+            closedPeriodOfDocument(db,
+                                   QStringLiteral("SELECT d.CKBH00, '' FROM SB_BF0000 b, SB_DA0000 d WHERE "
+                                                  "d.DAXXID = b.DAXXID AND b.BFDH00 = :DH"),
+                                   {{QStringLiteral("DH"), number}});
+        !closed.isEmpty())
+        throw DbError(closed);
     for (const Row &row : rows) {
         if (text(row, "BFDBZ0") != StatusOpenText)
             throw DbError(QStringLiteral("报废单%1已审核，不能再审核！").arg(number));
