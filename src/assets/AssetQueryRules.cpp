@@ -68,8 +68,9 @@ ConditionResult dialogConditions(const ConditionInput &in)
     if (filled(in.assetName))
         c << C::equal(QStringLiteral("trim(x.SBMC00)"), TextUtil::delphiTrim(in.assetName));
     if (filled(in.statCategory))
-        c << C::in(QStringLiteral("x.TJLBID"),
-                   codesOf(QStringLiteral("select TJLBID from BM_SBTJLB where TJLBMC = :MC"), in.statCategory));
+        c << C::in(
+            QStringLiteral("x.TJLBID"),
+            codesOf(QStringLiteral("select TJLBID from BM_SBTJLB where TJLBMC = :MC"), in.statCategory));
     if (filled(in.specification))
         c << C::equal(QStringLiteral("x.GG0000"), in.specification);
     if (filled(in.model))
@@ -79,8 +80,9 @@ ConditionResult dialogConditions(const ConditionInput &in)
     if (filled(in.factoryNumber))
         c << C::equal(QStringLiteral("x.CCBH00"), in.factoryNumber);
     if (filled(in.manufacturer))
-        c << C::in(QStringLiteral("x.CJID00"),
-                   codesOf(QStringLiteral("select CJID00 from BM_CJ0000 where CJMC00 = :MC"), in.manufacturer));
+        c << C::in(
+            QStringLiteral("x.CJID00"),
+            codesOf(QStringLiteral("select CJID00 from BM_CJ0000 where CJMC00 = :MC"), in.manufacturer));
     if (filled(in.life)) {
         double life = 0;
         if (number(in.life, "edSYNX00", &life))
@@ -102,9 +104,11 @@ ConditionResult dialogConditions(const ConditionInput &in)
     if (filled(in.location))
         c << C::in(QStringLiteral("x.CFDD00"), {in.locationId});
     if (filled(in.supplier))
-        c << C::in(QStringLiteral("x.GHDWID"),
-                   codesOf(QStringLiteral("select CJID00 from VW_SB_CJ0000 where CJMC00 = :MC"), in.supplier));
-    const auto bound = [&](const QString &text, const char *field, const char *column, C::Comparison comparison) {
+        c << C::in(
+            QStringLiteral("x.GHDWID"),
+            codesOf(QStringLiteral("select CJID00 from VW_SB_CJ0000 where CJMC00 = :MC"), in.supplier));
+    const auto bound = [&](const QString &text, const char *field, const char *column,
+                           C::Comparison comparison) {
         double value = 0;
         if (filled(text) && number(text, field, &value))
             c << C::compare(QLatin1String(column), comparison, value);
@@ -117,12 +121,13 @@ ConditionResult dialogConditions(const ConditionInput &in)
         c << C::in(QStringLiteral("x.WHQK00"),
                    codesOf(QStringLiteral("select WHQK00 from BM_WHQK00 where WHQKMC = :MC"), in.condition));
     if (filled(in.procurement))
-        c << C::in(QStringLiteral("x.CGFS00"),
-                   codesOf(QStringLiteral("select ID0000 from VW_SB_CGLBZD where MC0000 = :MC"), in.procurement));
+        c << C::in(
+            QStringLiteral("x.CGFS00"),
+            codesOf(QStringLiteral("select ID0000 from VW_SB_CGLBZD where MC0000 = :MC"), in.procurement));
     if (filled(in.depreciates))
-        c << C::equal(QStringLiteral("x.SHJSZJ"),
-                      TextUtil::delphiTrim(in.depreciates) == QStringLiteral("是") ? QStringLiteral("1")
-                                                                                   : QStringLiteral("2"));
+        c << C::equal(QStringLiteral("x.SHJSZJ"), TextUtil::delphiTrim(in.depreciates) == QStringLiteral("是")
+                                                      ? QStringLiteral("1")
+                                                      : QStringLiteral("2"));
     if (filled(in.country))
         c << C::equal(QStringLiteral("trim(x.GJBM00)"), in.country);
     return result;
@@ -175,7 +180,8 @@ BoundStatement infoStatement(const InfoListOptions &o, const QueryConditions &co
     else if (o.status == QLatin1String("8"))
         s.add(QStringLiteral(" and A.SFYX00='N'"));
     else
-        s.add(QStringLiteral(" and A.SFYX00='Y' and A.SYZT00=:SYZT00")).bind(QStringLiteral("SYZT00"), o.status);
+        s.add(QStringLiteral(" and A.SFYX00='Y' and A.SYZT00=:SYZT00"))
+            .bind(QStringLiteral("SYZT00"), o.status);
 
     // Records without an active using department: "未使用", whole value, the office as department.
     s.add(QStringLiteral(" union all  select ") +
@@ -195,18 +201,21 @@ BoundStatement infoStatement(const InfoListOptions &o, const QueryConditions &co
         s.add(QStringLiteral(" and 1=0"));
     s.add(QStringLiteral(") x where 1=1 "));
     AppendConditions(s, conditions);
-    s.add(forPrint ? QStringLiteral(" order by bmbh00") : QStringLiteral(" order by bmbh00,SBLBBH,SBBH00,DAH000"));
+    s.add(forPrint ? QStringLiteral(" order by bmbh00")
+                   : QStringLiteral(" order by bmbh00,SBLBBH,SBBH00,DAH000"));
     return s;
 }
 
 QString departmentsInner()
 {
-    return QStringLiteral(" select  E.BMMC00,C.SBLBMC,F.SYZTMC,DECODE(A.JDBZ00,'2','直接建档','库存建档') JDBZMC,"
-                          "A.*,G.FTJE00, E.BMBH00,C.SBLBBH,B.SBBH00,B.TJLBID,B.GJBM00,") +
+    return QStringLiteral(
+               " select  E.BMMC00,C.SBLBMC,F.SYZTMC,DECODE(A.JDBZ00,'2','直接建档','库存建档') JDBZMC,"
+               "A.*,G.FTJE00, E.BMBH00,C.SBLBBH,B.SBBH00,B.TJLBID,B.GJBM00,") +
            QLatin1String(kReviewDateColumn) +
-           QStringLiteral(" from  sb_da0000 A,bm_sbbm00 B,bm_sblb00 C,bm_bmbm00 E,BM_SYZT00 F,SB_SYKS00 G  where "
-                          "A.sbid00 = B.sbid00 and B.SBLBID = C.SBLBID and A.SYZT00 = F.SYZT00(+) and A.SFYX00 = "
-                          "'Y' and A.DAXXID=G.daxxid and G.BMBH00=E.BMBH00 and G.syzt00='Y' ");
+           QStringLiteral(
+               " from  sb_da0000 A,bm_sbbm00 B,bm_sblb00 C,bm_bmbm00 E,BM_SYZT00 F,SB_SYKS00 G  where "
+               "A.sbid00 = B.sbid00 and B.SBLBID = C.SBLBID and A.SYZT00 = F.SYZT00(+) and A.SFYX00 = "
+               "'Y' and A.DAXXID=G.daxxid and G.BMBH00=E.BMBH00 and G.syzt00='Y' ");
 }
 
 } // namespace
@@ -250,13 +259,15 @@ QList<HistoryPage> historyPages(bool ordered)
         {QStringLiteral("附件信息"), QStringLiteral("DBGridFJXX"),
          QStringLiteral("select  *  from  SB_DAFJ00  where  DAXXID =:lvDAXXID  order by xlh000 ")},
         {QStringLiteral("转科情况"), QStringLiteral("DBGridZKQK"),
-         QStringLiteral("select A.*,B.BMMC00 YKSMC0,C.BMMC00 XKSMC0,D.ZWXM00 LRRXM0 from SB_DB0000 A,BM_BMBM00 B,"
-                        "BM_BMBM00 C,BM_YGBM00 D where A.YKSBH0=B.BMBH00(+) and A.XKSBH0=C.BMBH00(+) and "
-                        "A.DBLRR0=D.YGBH00(+) and A.DBDBZ0='2'") +
+         QStringLiteral(
+             "select A.*,B.BMMC00 YKSMC0,C.BMMC00 XKSMC0,D.ZWXM00 LRRXM0 from SB_DB0000 A,BM_BMBM00 B,"
+             "BM_BMBM00 C,BM_YGBM00 D where A.YKSBH0=B.BMBH00(+) and A.XKSBH0=C.BMBH00(+) and "
+             "A.DBLRR0=D.YGBH00(+) and A.DBDBZ0='2'") +
              byDate + (ordered ? QStringLiteral(" order by A.DBSPRQ desc,A.DBSPSJ desc") : QString())},
         {QStringLiteral("增减变动情况"), QStringLiteral("DBGridZJBD"),
-         QStringLiteral("select A.*,B.MC0000 ZJFSMC,C.ZWXM00 XGRXM0 from SB_ZCZJTZ A,VW_SB_ZDLBZD B,BM_YGBM00 C "
-                        "where A.JDLB00=B.ID0000(+) and A.XGR000=C.YGBH00(+)") +
+         QStringLiteral(
+             "select A.*,B.MC0000 ZJFSMC,C.ZWXM00 XGRXM0 from SB_ZCZJTZ A,VW_SB_ZDLBZD B,BM_YGBM00 C "
+             "where A.JDLB00=B.ID0000(+) and A.XGR000=C.YGBH00(+)") +
              byDate + (ordered ? QStringLiteral(" order by A.XGRQ00 desc") : QString())},
         {QStringLiteral("停用情况"), QStringLiteral("DBGridTYQK"),
          QStringLiteral("select A.*,B.ZWXM00 CZYXM0,C.BMMC00 SYKSMC from SB_TY0000 A,BM_YGBM00 B,BM_BMBM00 C "
@@ -271,12 +282,14 @@ QList<HistoryPage> historyPages(bool ordered)
                         "where A.ZXKS00=B.BMBH00(+) and A.WXDWID=C.CJID00(+)") +
              byDate},
         {QStringLiteral("折旧方法调整"), QStringLiteral("DBGridZJFF"),
-         QStringLiteral("select A.*,D.MC0000 YZJFFM,E.MC0000 XZJFFM,F.ZWXM00 XGRXM0 from SB_ZJTZ00 A,VW_SB_ZJFFZD D,"
-                        "VW_SB_ZJFFZD E,BM_YGBM00 F where A.YZJFF0=D.ID0000(+) and A.XGZJFF=E.ID0000(+) and "
-                        "A.XGR000=F.YGBH00(+)") +
+         QStringLiteral(
+             "select A.*,D.MC0000 YZJFFM,E.MC0000 XZJFFM,F.ZWXM00 XGRXM0 from SB_ZJTZ00 A,VW_SB_ZJFFZD D,"
+             "VW_SB_ZJFFZD E,BM_YGBM00 F where A.YZJFF0=D.ID0000(+) and A.XGZJFF=E.ID0000(+) and "
+             "A.XGR000=F.YGBH00(+)") +
              byDate},
         {QStringLiteral("质量调整情况"), QStringLiteral("DBGridZLTZ"),
-         QStringLiteral("select A.*,B.ZWXM00 TZRXM0 from SB_ZLDJTZ A,BM_YGBM00 B where A.TZR000=B.YGBH00(+)") +
+         QStringLiteral(
+             "select A.*,B.ZWXM00 TZRXM0 from SB_ZLDJTZ A,BM_YGBM00 B where A.TZR000=B.YGBH00(+)") +
              byDate},
     };
 }
@@ -298,15 +311,18 @@ QString checkYearMonth(const QString &year, const QString &month)
     return QString();
 }
 
-BoundStatement depreciationList(int year, int month, const QueryConditions &conditions, bool storeOnly, int store)
+BoundStatement depreciationList(int year, int month, const QueryConditions &conditions, bool storeOnly,
+                                int store)
 {
     BoundStatement s;
-    s.add(QStringLiteral("select BMMC00,SBLBMC,BYZJE0,DAXXID,DAH000,SBMC00,YZ0000,LJZJ00,JZ0000,KSSYSL,RZRQ00,"
-                         "SYNX00,CKBH00 from "));
-    s.add(QStringLiteral(" ( select E.BMMC00,C.SBLBMC,D.BYZJE0,A.DAXXID,A.DAH000,A.SBMC00,D.TQYZ00 YZ0000,"
-                         "D.LJZJJE LJZJ00,D.ZJHJZ0 JZ0000,A.KSSYSL,A.RZRQ00,A.SYNX00,A.CKBH00,B.SBLBID,B.TJLBID,"
-                         "A.GG0000,A.XH0000,A.JLDW00,A.CCBH00,A.CJID00,A.CCRQ00,A.QYRQ00,A.BXQ000,F.SYZTMC,"
-                         "A.CFDD00,A.WHQK00,A.CGFS00,A.SHJSZJ,B.GJBM00,A.RCKID0,A.JDLB00,A.GHDWID,") +
+    s.add(
+        QStringLiteral("select BMMC00,SBLBMC,BYZJE0,DAXXID,DAH000,SBMC00,YZ0000,LJZJ00,JZ0000,KSSYSL,RZRQ00,"
+                       "SYNX00,CKBH00 from "));
+    s.add(QStringLiteral(
+              " ( select E.BMMC00,C.SBLBMC,D.BYZJE0,A.DAXXID,A.DAH000,A.SBMC00,D.TQYZ00 YZ0000,"
+              "D.LJZJJE LJZJ00,D.ZJHJZ0 JZ0000,A.KSSYSL,A.RZRQ00,A.SYNX00,A.CKBH00,B.SBLBID,B.TJLBID,"
+              "A.GG0000,A.XH0000,A.JLDW00,A.CCBH00,A.CJID00,A.CCRQ00,A.QYRQ00,A.BXQ000,F.SYZTMC,"
+              "A.CFDD00,A.WHQK00,A.CGFS00,A.SHJSZJ,B.GJBM00,A.RCKID0,A.JDLB00,A.GHDWID,") +
           QLatin1String(kReviewDateColumn) +
           QStringLiteral(" from  SB_GDZCZJ D,SB_DA0000 A,BM_SBBM00 B,BM_SBLB00 C,BM_BMBM00 E,BM_SYZT00 F "
                          " where  D.DAXXID = A.DAXXID  and  A.SBID00 = B.SBID00  and  B.SBLBID = C.SBLBID "
@@ -326,9 +342,10 @@ EventQuery eventQuery(EventKind kind)
 {
     switch (kind) {
     case EventKind::Use:
-        return {QStringLiteral("select  C.BMMC00,B.DAH000,B.DABH00,B.SBMC00,B.GG0000,B.XH0000,B.JLDW00,B.YZ0000,A.* "
-                               "from  SB_SY0000 A,SB_DA0000 B,bm_bmbm00 C  where  A.DAXXID = B.DAXXID  and "
-                               "A.SYKS00 = C.BMBH00  "),
+        return {QStringLiteral(
+                    "select  C.BMMC00,B.DAH000,B.DABH00,B.SBMC00,B.GG0000,B.XH0000,B.JLDW00,B.YZ0000,A.* "
+                    "from  SB_SY0000 A,SB_DA0000 B,bm_bmbm00 C  where  A.DAXXID = B.DAXXID  and "
+                    "A.SYKS00 = C.BMBH00  "),
                 QString()};
     case EventKind::Attachment:
         return {QStringLiteral("select  B.DAH000,B.DABH00,B.SBMC00 DAMC00,C.BMMC00,A.* from  SB_DAFJ00 A,"
@@ -336,18 +353,21 @@ EventQuery eventQuery(EventKind kind)
                                "C.BMBH00(+) "),
                 QStringLiteral(" order by B.DAH000,B.SBMC00,A.XLH000 ")};
     case EventKind::Payment:
-        return {QStringLiteral(" select  B.CJMC00,A.*  from   SB_FK0000 A,BM_CJ0000 B where A.CJID00 = B.CJID00 "),
+        return {QStringLiteral(
+                    " select  B.CJMC00,A.*  from   SB_FK0000 A,BM_CJ0000 B where A.CJID00 = B.CJID00 "),
                 QString()};
     case EventKind::Repair:
-        return {QStringLiteral("select  E.BMMC00 ZXKSMC,D.CJMC00,C.BMMC00,B.SBMC00,B.DAH000,B.YZ0000,A.*   from  "
-                               "SB_WX0000 A,SB_DA0000 B,BM_BMBM00 C,BM_CJ0000 D,BM_BMBM00 E  where A.DAXXID = "
-                               "B.DAXXID    and A.SYBM00 = C.BMBH00  and A.WXDWID = D.CJID00(+) and A.ZXKS00 = "
-                               "E.BMBH00(+)"),
-                QString()};
+        return {
+            QStringLiteral("select  E.BMMC00 ZXKSMC,D.CJMC00,C.BMMC00,B.SBMC00,B.DAH000,B.YZ0000,A.*   from  "
+                           "SB_WX0000 A,SB_DA0000 B,BM_BMBM00 C,BM_CJ0000 D,BM_BMBM00 E  where A.DAXXID = "
+                           "B.DAXXID    and A.SYBM00 = C.BMBH00  and A.WXDWID = D.CJID00(+) and A.ZXKS00 = "
+                           "E.BMBH00(+)"),
+            QString()};
     case EventKind::ValueChange:
-        return {QStringLiteral("select  C.BMMC00,B.MC0000,D.DAH000,D.SBMC00,A.*  from  SB_ZCZJTZ A,VW_SB_ZDLBZD B,"
-                               "BM_BMBM00 C,SB_DA0000 D  where A.JDLB00 = B.ID0000 and A.SYKS00 = C.BMBH00 and "
-                               "A.DAXXID = D.DAXXID "),
+        return {QStringLiteral(
+                    "select  C.BMMC00,B.MC0000,D.DAH000,D.SBMC00,A.*  from  SB_ZCZJTZ A,VW_SB_ZDLBZD B,"
+                    "BM_BMBM00 C,SB_DA0000 D  where A.JDLB00 = B.ID0000 and A.SYKS00 = C.BMBH00 and "
+                    "A.DAXXID = D.DAXXID "),
                 QString()};
     case EventKind::Suspension:
         return {QStringLiteral("select  D.ZWXM00,C.BMMC00,B.DAH000,B.SBMC00,B.YZ0000,NVL(B.JZ0000,0) JZ0000,"
@@ -355,15 +375,17 @@ EventQuery eventQuery(EventKind kind)
                                "A.DAXXID = B.DAXXID    and A.SYKS00 = C.BMBH00 and A.CZY000 = D.YGBH00 "),
                 QString()};
     case EventKind::Transfer:
-        return {QStringLiteral(" select  C.BMMC00 YKSMC0,D.BMMC00 XKSMC0,B.DAH000,B.SBMC00,A.*  from  SB_DB0000 A,"
-                               "SB_DA0000 B,BM_BMBM00 C,BM_BMBM00 D  where  A.DAXXID = B.DAXXID  and  A.YKSBH0 = "
-                               "C.BMBH00  and A.XKSBH0 = D.BMBH00  and  a.DBDBZ0 = '2'"),
+        return {QStringLiteral(
+                    " select  C.BMMC00 YKSMC0,D.BMMC00 XKSMC0,B.DAH000,B.SBMC00,A.*  from  SB_DB0000 A,"
+                    "SB_DA0000 B,BM_BMBM00 C,BM_BMBM00 D  where  A.DAXXID = B.DAXXID  and  A.YKSBH0 = "
+                    "C.BMBH00  and A.XKSBH0 = D.BMBH00  and  a.DBDBZ0 = '2'"),
                 QString()};
     case EventKind::MethodChange:
-        return {QStringLiteral("select  F.ZWXM00,C.BMMC00,A.DAH000,A.SBMC00,D.MC0000 YZJFFM,E.MC0000 XZJFFM,B.* "
-                               "from   SB_DA0000 A,SB_ZJTZ00 B,BM_BMBM00 C,VW_SB_ZJFFZD D,VW_SB_ZJFFZD E,BM_YGBM00 "
-                               "F  where A.DAXXID = B.DAXXID and B.SYBM00 = C.BMBH00 and B.XGR000 = F.YGBH00  and "
-                               "B.YZJFF0 = D.ID0000 and B.XGZJFF = E.ID0000 "),
+        return {QStringLiteral(
+                    "select  F.ZWXM00,C.BMMC00,A.DAH000,A.SBMC00,D.MC0000 YZJFFM,E.MC0000 XZJFFM,B.* "
+                    "from   SB_DA0000 A,SB_ZJTZ00 B,BM_BMBM00 C,VW_SB_ZJFFZD D,VW_SB_ZJFFZD E,BM_YGBM00 "
+                    "F  where A.DAXXID = B.DAXXID and B.SYBM00 = C.BMBH00 and B.XGR000 = F.YGBH00  and "
+                    "B.YZJFF0 = D.ID0000 and B.XGZJFF = E.ID0000 "),
                 QString()};
     }
     return {};
@@ -382,8 +404,9 @@ BoundStatement eventStatement(EventKind kind, const QueryConditions &conditions)
 BoundStatement contractAssets(const QVariant &contract)
 {
     BoundStatement s;
-    s.add(QStringLiteral(" select  HTH000,FPH000,FPRQ00,DAH000,DABH00,SBMC00,JLDW00,GG0000,XH0000,DJ0000,SL0000,"
-                         "YZ0000  from  sb_da0000  where HTH000 = :HTH000"))
+    s.add(QStringLiteral(
+              " select  HTH000,FPH000,FPRQ00,DAH000,DABH00,SBMC00,JLDW00,GG0000,XH0000,DJ0000,SL0000,"
+              "YZ0000  from  sb_da0000  where HTH000 = :HTH000"))
         .bind(QStringLiteral("HTH000"), contract);
     return s;
 }
@@ -391,8 +414,9 @@ BoundStatement contractAssets(const QVariant &contract)
 BoundStatement disposalRecords(const QueryConditions &conditions)
 {
     BoundStatement s;
-    s.add(QStringLiteral("select  C.BMMC00,B.*,A.*  from  SB_BF0000 A,SB_DA0000 B,BM_BMBM00 C  where  A.DAXXID = "
-                         "B.DAXXID  and  A.SYKSBH = C.BMBH00(+) "));
+    s.add(QStringLiteral(
+        "select  C.BMMC00,B.*,A.*  from  SB_BF0000 A,SB_DA0000 B,BM_BMBM00 C  where  A.DAXXID = "
+        "B.DAXXID  and  A.SYKSBH = C.BMBH00(+) "));
     AppendConditions(s, conditions);
     return s;
 }
@@ -400,10 +424,11 @@ BoundStatement disposalRecords(const QueryConditions &conditions)
 BoundStatement disposalSummary(const QueryConditions &conditions)
 {
     BoundStatement s;
-    s.add(QStringLiteral(" select  D.SBLBBH,D.SBLBMC,sum(nvl(A.BFHYE0,0)) BFHYE0,sum(nvl(A.HSJE00,0)) HSJE00,"
-                         "sum(nvl(B.YZ0000,0)) YZ0000  from  SB_BF0000 A,SB_DA0000 B,BM_BMBM00 C,BM_SBLB00 D,"
-                         "BM_SBBM00 E  where  A.DAXXID = B.DAXXID and D.SBLBID=E.SBLBID and E.SBID00=B.SBID00  and  "
-                         "A.SYKSBH = C.BMBH00(+) "));
+    s.add(QStringLiteral(
+        " select  D.SBLBBH,D.SBLBMC,sum(nvl(A.BFHYE0,0)) BFHYE0,sum(nvl(A.HSJE00,0)) HSJE00,"
+        "sum(nvl(B.YZ0000,0)) YZ0000  from  SB_BF0000 A,SB_DA0000 B,BM_BMBM00 C,BM_SBLB00 D,"
+        "BM_SBBM00 E  where  A.DAXXID = B.DAXXID and D.SBLBID=E.SBLBID and E.SBID00=B.SBID00  and  "
+        "A.SYKSBH = C.BMBH00(+) "));
     AppendConditions(s, conditions);
     s.add(QStringLiteral(" group by D.SBLBBH,D.SBLBMC order by D.SBLBMC"));
     return s;

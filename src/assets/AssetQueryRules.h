@@ -75,8 +75,8 @@ struct InfoListOptions
     QString status = QStringLiteral("9");            // "9" all, "8" scrapped, else a use status code
     QString procurement;                             // with the procurement filter: "%" all, else a code
     bool procurementShown = false;
-    QDate date;     // the query date
-    int store = 0;  // the office keeping the records
+    QDate date;    // the query date
+    int store = 0; // the office keeping the records
     bool storeOnly = false;
 };
 

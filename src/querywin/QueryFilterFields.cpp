@@ -50,7 +50,8 @@ protected:
         const QString text = key->text();
         const bool control = key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Return ||
                              key->key() == Qt::Key_Enter || text.isEmpty() || text.at(0) < QLatin1Char(' ');
-        const bool allowed = control || text == QLatin1String(".") || (text.size() == 1 && text.at(0).isDigit());
+        const bool allowed =
+            control || text == QLatin1String(".") || (text.size() == 1 && text.at(0).isDigit());
         if (!allowed)
             return true;
         auto *edit = static_cast<QLineEdit *>(watched);
@@ -162,11 +163,11 @@ QueryConditions QueryView::FieldConditions() const
         case ConditionField::DateFrom:
         case ConditionField::DateTo:
             if (field.check->isChecked())
-                conditions << C::compare(field.column,
-                                         field.kind == ConditionField::DateFrom ? C::Comparison::GreaterOrEqual
-                                                                                : C::Comparison::LessOrEqual,
-                                         static_cast<QDateEdit *>(field.control)->date().toString(
-                                             QStringLiteral("yyyyMMdd")));
+                conditions << C::compare(
+                    field.column,
+                    field.kind == ConditionField::DateFrom ? C::Comparison::GreaterOrEqual
+                                                           : C::Comparison::LessOrEqual,
+                    static_cast<QDateEdit *>(field.control)->date().toString(QStringLiteral("yyyyMMdd")));
             break;
         }
     }
@@ -183,8 +184,9 @@ bool QueryView::CheckValueBounds()
         if (TextUtil::delphiTrim(edit->text()).isEmpty() || boundValue(edit, &value))
             continue;
         MessageDialogs::showMessage(m_description.numberCaption, m_description.numberMessage,
-                                    m_description.numberCaption == QLatin1String("提示") ? QMessageBox::Question
-                                                                                        : QMessageBox::Warning);
+                                    m_description.numberCaption == QLatin1String("提示")
+                                        ? QMessageBox::Question
+                                        : QMessageBox::Warning);
         edit->setFocus(Qt::OtherFocusReason);
         return false;
     }
@@ -194,7 +196,8 @@ bool QueryView::CheckValueBounds()
 void QueryView::ClearFilterFields()
 {
     for (const ConditionField &field : m_conditionFields) {
-        if (auto *edit = qobject_cast<QLineEdit *>(field.control); edit && field.kind != ConditionField::DateFrom)
+        if (auto *edit = qobject_cast<QLineEdit *>(field.control);
+            edit && field.kind != ConditionField::DateFrom)
             edit->clear();
         else if (auto *combo = qobject_cast<QComboBox *>(field.control))
             combo->setCurrentIndex(-1);
@@ -218,8 +221,8 @@ void QueryView::PrintReport(const QString &title, const DataGrid *grid)
             page.Label(QLatin1String(name))->text.clear();
         page.Label(QStringLiteral("QRLabel8"))->text = QStringLiteral(" ");
         page.Label(QStringLiteral("lblSFY"))->text = LoginState.CurUserName;
-        CreateReportFromDBGridEh(grid, &page.QuickRep1, &page.ColumnHeaderBand1, &page.DetailBand1, page.QRLabel1,
-                                 title);
+        CreateReportFromDBGridEh(grid, &page.QuickRep1, &page.ColumnHeaderBand1, &page.DetailBand1,
+                                 page.QRLabel1, title);
         page.Preview();
     } catch (const std::exception &) {
         MessageDialogs::showMessage(QStringLiteral("警告"), QStringLiteral("系统出现故障!请稍后重试!"),

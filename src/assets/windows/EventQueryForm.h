@@ -35,12 +35,12 @@ protected:
     struct Filter
     {
         enum Kind { Card, Text, AssetName, Department, Supplier, Employee, Combo, Range, Dates } kind;
-        const char *name;     // the edit (or the check box of a date range)
-        const char *caption;  // its label (the check box's caption)
-        const char *column;   // the column it compares (the first date's)
-        const char *column2 = nullptr;   // the last date's column (default: column)
-        const char *names[3] = {};       // a range: the second edit; dates: label, first and last picker
-        const char *comboSql = nullptr;  // a combo's names
+        const char *name;               // the edit (or the check box of a date range)
+        const char *caption;            // its label (the check box's caption)
+        const char *column;             // the column it compares (the first date's)
+        const char *column2 = nullptr;  // the last date's column (default: column)
+        const char *names[3] = {};      // a range: the second edit; dates: label, first and last picker
+        const char *comboSql = nullptr; // a combo's names
     };
     struct Setup
     {

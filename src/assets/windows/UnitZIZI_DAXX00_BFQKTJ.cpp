@@ -125,19 +125,21 @@ TfrmZIZI_DAXX00_BFQKTJ::TfrmZIZI_DAXX00_BFQKTJ(QWidget *parent)
     view->AddTextCondition(QStringLiteral("卡 片 号"), card, QStringLiteral("B.DAH000"));
     auto *asset = new TInputEditBDE(this);
     asset->setObjectName(QStringLiteral("edZCMC00"));
-    LookupEdits::setUpLookup(asset, QStringLiteral("BM_SBBM00"), LookupEdits::lookupFields(kDisposalAssetNames),
-                             QStringLiteral("SBBH00"), QStringLiteral("SBMC00"));
+    LookupEdits::setUpLookup(asset, QStringLiteral("BM_SBBM00"),
+                             LookupEdits::lookupFields(kDisposalAssetNames), QStringLiteral("SBBH00"),
+                             QStringLiteral("SBMC00"));
     view->AddTextCondition(QStringLiteral("资产名称"), asset, QStringLiteral("B.SBMC00"));
     auto *department = new TInputEditBDE(this);
     department->setObjectName(QStringLiteral("edSYBMMC"));
-    LookupEdits::setUpLookup(department, QStringLiteral("BM_BMBM00"), LookupEdits::lookupFields(kDisposalDepartments),
-                             QStringLiteral("BH0000"), QStringLiteral("BMMC00"));
+    LookupEdits::setUpLookup(department, QStringLiteral("BM_BMBM00"),
+                             LookupEdits::lookupFields(kDisposalDepartments), QStringLiteral("BH0000"),
+                             QStringLiteral("BMMC00"));
     view->AddTextCondition(QStringLiteral("使用部门"), department, QStringLiteral("C.BMMC00"));
     view->AddValueRange(QStringLiteral("资产原值"), QStringLiteral("edFromDJ"), QStringLiteral("edToDJ00"),
                         QStringLiteral("B.YZ0000"));
-    view->AddDateRange(QStringLiteral("ckByRQ"), QStringLiteral("按资产处置日期(&D)"), QStringLiteral("处置日期"),
-                       QStringLiteral("edFromRQ"), QStringLiteral("edToRQ00"), QStringLiteral("A.BFRQ00"),
-                       QStringLiteral("A.BFRQ00"));
+    view->AddDateRange(QStringLiteral("ckByRQ"), QStringLiteral("按资产处置日期(&D)"),
+                       QStringLiteral("处置日期"), QStringLiteral("edFromRQ"), QStringLiteral("edToRQ00"),
+                       QStringLiteral("A.BFRQ00"), QStringLiteral("A.BFRQ00"));
 
     if (m_summary) {
         DBGridEh1 = view->Grid;
@@ -160,7 +162,8 @@ TfrmZIZI_DAXX00_BFQKTJ::TfrmZIZI_DAXX00_BFQKTJ(QWidget *parent)
         DBGridEh2 = view->Grid;
         qryGetDABF00 = view->List;
         connect(ToolButton3, &QPushButton::clicked, view, &QueryView::FilterByColumn);
-        view->SetStatements([](const QueryFilter &f) { return AssetQueryRules::disposalRecords(f.conditions); });
+        view->SetStatements(
+            [](const QueryFilter &f) { return AssetQueryRules::disposalRecords(f.conditions); });
     }
     connect(view, &QueryView::refreshed, this, &TfrmZIZI_DAXX00_BFQKTJ::queried);
     connect(BtnQuery, &QPushButton::clicked, this, &TfrmZIZI_DAXX00_BFQKTJ::BtnQueryClick);

@@ -38,7 +38,7 @@ const QList<LookupEdits::LookupColumn> kDepartments = {
     {"WBSM00", "五笔编码", 60, true},  {"BMBH00", "编号", 40, false},
 };
 const QList<LookupEdits::LookupColumn> kLocations = {
-    {"BMMC00", "名称", 140, true},    {"BH0000", "编号", 60, true},  {"PYSM00", "拼音编码", 60, true},
+    {"BMMC00", "名称", 140, true},    {"BH0000", "编号", 60, true}, {"PYSM00", "拼音编码", 60, true},
     {"WBSM00", "五笔编码", 60, true}, {"BMBH00", "ID", 40, false},
 };
 
@@ -90,10 +90,11 @@ TfrmZIZI_DAXX00_CIR001::TfrmZIZI_DAXX00_CIR001(QWidget *parent) : QDialog(parent
         return line;
     };
     const auto lookup = [&](const char *caption, const char *name, const char *table,
-                            const QList<LookupEdits::LookupColumn> &fields, const char *code, const char *text) {
+                            const QList<LookupEdits::LookupColumn> &fields, const char *code,
+                            const char *text) {
         auto *input = new TInputEditBDE(this);
-        LookupEdits::setUpLookup(input, QLatin1String(table), LookupEdits::lookupFields(fields), QLatin1String(code),
-                                 QLatin1String(text));
+        LookupEdits::setUpLookup(input, QLatin1String(table), LookupEdits::lookupFields(fields),
+                                 QLatin1String(code), QLatin1String(text));
         place(caption, input, name);
         return input;
     };
@@ -154,6 +155,7 @@ TfrmZIZI_DAXX00_CIR001::TfrmZIZI_DAXX00_CIR001(QWidget *parent) : QDialog(parent
     edSYZTMC = list("使用状态", "edSYZTMC");
     edCFDD00 = lookup("存放地点", "edCFDD00", "vw_SB_BMBM00", kLocations, "BH0000", "BMMC00");
     edGHDWMC = lookup("供货单位", "edGHDWMC", "VW_SB_CJ0000", kMakers, "CJBH00", "CJMC00");
+    at += at % 2; // each value range on a row of its own
     edFromYZ = edit("原值", "edFromYZ");
     edTOYZ00 = edit("至", "edTOYZ00");
     edFromJZ = edit("净值", "edFromJZ");
@@ -196,9 +198,11 @@ void TfrmZIZI_DAXX00_CIR001::FormShow()
         picker->setDate(today);
     try {
         const QVariantHash office{{QStringLiteral("CKBH00"), LoginState.CurDeptID}};
-        fillList(edLBMC00, QStringLiteral(" select  *  from  VW_SB_SBLB00 where CKBH00 = :CKBH00 or CKBH00=0"),
+        fillList(edLBMC00,
+                 QStringLiteral(" select  *  from  VW_SB_SBLB00 where CKBH00 = :CKBH00 or CKBH00=0"),
                  QStringLiteral("SBLBMC"), office);
-        fillList(edTJLBMC, QStringLiteral(" select  *  from  VW_SB_SBTJLB where CKBH00= :CKBH00 or CKBH00=0 "),
+        fillList(edTJLBMC,
+                 QStringLiteral(" select  *  from  VW_SB_SBTJLB where CKBH00= :CKBH00 or CKBH00=0 "),
                  QStringLiteral("TJLBMC"), office);
         fillList(edJDLB00, QStringLiteral(" select  *  from  VW_SB_ZDLBZD  "), QStringLiteral("MC0000"));
         fillList(edSYZTMC, QStringLiteral(" select  *  from  VW_SB_SYZTZD  "), QStringLiteral("MC0000"));
@@ -248,8 +252,8 @@ void TfrmZIZI_DAXX00_CIR001::BtnOKClick()
     try {
         const AssetQueryRules::ConditionResult result = AssetQueryRules::dialogConditions(in);
         if (!result.badNumberField.isEmpty()) {
-            MessageDialogs::showMessage(QStringLiteral("警告"), QStringLiteral("非法数据，请输入数值型数据！"),
-                                        QMessageBox::Warning);
+            MessageDialogs::showMessage(QStringLiteral("警告"),
+                                        QStringLiteral("非法数据，请输入数值型数据！"), QMessageBox::Warning);
             if (auto *field = findChild<QWidget *>(result.badNumberField))
                 field->setFocus(Qt::OtherFocusReason);
             return;

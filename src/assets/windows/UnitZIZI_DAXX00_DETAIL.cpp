@@ -66,7 +66,7 @@ QList<GridColumn> pageColumns(int page)
     QList<std::pair<const char *, const char *>> fields;
     switch (page) {
     case 0:
-        fields = {{"XLH000", "序号"},   {"SBMC00", "名称"}, {"GG0000", "规格"}, {"XH0000", "型号"},
+        fields = {{"XLH000", "序号"},     {"SBMC00", "名称"}, {"GG0000", "规格"}, {"XH0000", "型号"},
                   {"JLDW00", "计量单位"}, {"SL0000", "数量"}, {"DJ0000", "单价"}, {"ZJE000", "金额"}};
         break;
     case 1:
@@ -81,15 +81,15 @@ QList<GridColumn> pageColumns(int page)
                   {"BZ0000", "备注"}};
         break;
     case 3:
-        fields = {{"SYKSMC", "使用科室"}, {"TYKSRQ", "停用开始日期"}, {"TYKSSJ", "停用开始时间"},
+        fields = {{"SYKSMC", "使用科室"},     {"TYKSRQ", "停用开始日期"}, {"TYKSSJ", "停用开始时间"},
                   {"TYJSRQ", "停用结束日期"}, {"TYJSSJ", "停用结束时间"}, {"TYYY00", "停用原因"},
-                  {"BZ0000", "备注"},     {"CZRQ00", "操作日期"},     {"CZSJ00", "操作时间"},
+                  {"BZ0000", "备注"},         {"CZRQ00", "操作日期"},     {"CZSJ00", "操作时间"},
                   {"CZYXM0", "操作员"}};
         break;
     case 4:
-        fields = {{"SYKSMC", "使用科室"}, {"TJRQ00", "统计日期"}, {"SYCS00", "使用次数"},
-                  {"BZCS00", "标准次数"}, {"SYSJ00", "使用时间"}, {"BZSJ00", "标准时间"},
-                  {"SJXS00", "时间系数"}, {"JFJE00", "收费额"},   {"QTXHJE", "其它消耗金额"},
+        fields = {{"SYKSMC", "使用科室"},   {"TJRQ00", "统计日期"}, {"SYCS00", "使用次数"},
+                  {"BZCS00", "标准次数"},   {"SYSJ00", "使用时间"}, {"BZSJ00", "标准时间"},
+                  {"SJXS00", "时间系数"},   {"JFJE00", "收费额"},   {"QTXHJE", "其它消耗金额"},
                   {"CLXHJE", "材料消耗额"}, {"TJRXM0", "统计人"}};
         break;
     case 5:
@@ -126,8 +126,8 @@ QueryDescription describe(bool departments)
     d.queryAtOpening = false;
     d.print = [] {
         return GridPrintTexts{LoginState.HospitalShortName + QStringLiteral("固定资产明细表"), QString(),
-                              QStringLiteral("        审核人:_________          制表人: ") + LoginState.CurUserName +
-                                  QStringLiteral("            制表时间:") +
+                              QStringLiteral("        审核人:_________          制表人: ") +
+                                  LoginState.CurUserName + QStringLiteral("            制表时间:") +
                                   OracleFunctions::serverNow().date().toString(QStringLiteral("yyyy-MM-dd")),
                               QString()};
     };
@@ -169,7 +169,11 @@ AssetInfoQueryForm::AssetInfoQueryForm(bool departments, const QString &windowNa
         connect(co_zt, &QComboBox::activated, this, &AssetInfoQueryForm::RunQuery);
         CMB_CGFS = new TExpandComboBox(this);
         CMB_CGFS->setObjectName(QStringLiteral("CMB_CGFS"));
-        view->AddFilterControl(QStringLiteral("采购方式："), CMB_CGFS);
+        // only for the hospital variant "6"
+        if (Param_WZ_YYGXH == QLatin1String("6"))
+            view->AddFilterControl(QStringLiteral("采购方式："), CMB_CGFS);
+        else
+            CMB_CGFS->hide();
         connect(CMB_CGFS, &QComboBox::activated, this, &AssetInfoQueryForm::RunQuery);
         edCXRQ = new QDateEdit(this);
         edCXRQ->setObjectName(QStringLiteral("edCXRQ"));
@@ -271,16 +275,14 @@ void AssetInfoQueryForm::PrepareOpening()
     }
     co_zt->setCurrentIndex(qMax(0, co_zt->findText(QStringLiteral("使用中"))));
     CMB_CGFS->setCurrentIndex(0);
-    const bool procurement = Param_WZ_YYGXH == QLatin1String("6");
-    CMB_CGFS->setVisible(procurement);
 }
 
 BoundStatement AssetInfoQueryForm::ListStatement() const
 {
     const bool storeOnly = Param_SB_KCDWSFFK == QLatin1String("Y");
     if (m_departments)
-        return AssetQueryRules::infoListOfDepartments(co_cxtj->CurrentValue(), storeOnly, LoginState.CurDeptID,
-                                                      m_condition);
+        return AssetQueryRules::infoListOfDepartments(co_cxtj->CurrentValue(), storeOnly,
+                                                      LoginState.CurDeptID, m_condition);
     AssetQueryRules::InfoListOptions o;
     o.depreciationClass = co_cxtj->CurrentValue();
     o.status = co_zt->CurrentValue();
@@ -328,7 +330,8 @@ void AssetInfoQueryForm::queried()
     for (QPushButton *button : {btnDetail, BtnPrint, TBtnPTDY})
         button->setEnabled(rows);
     if (View()->List->Active() && !rows)
-        MessageDialogs::showMessage(QStringLiteral("提示"), QStringLiteral("系统查找不到满足条件的相关记录！"),
+        MessageDialogs::showMessage(QStringLiteral("提示"),
+                                    QStringLiteral("系统查找不到满足条件的相关记录！"),
                                     QMessageBox::Information);
 }
 
@@ -362,7 +365,8 @@ void AssetInfoQueryForm::openSpareParts()
         return;
     try {
         qryWXPJ00->SetSQL(AssetQueryRules::sparePartsSql());
-        qryWXPJ00->setParam(QStringLiteral("lvWXID00"), repairs->FieldByName(QStringLiteral("WXID00")).Value());
+        qryWXPJ00->setParam(QStringLiteral("lvWXID00"),
+                            repairs->FieldByName(QStringLiteral("WXID00")).Value());
         qryWXPJ00->Open();
     } catch (const DbError &e) {
         ShowErrorMessage(windowTitle(), e.message(), e.sql());

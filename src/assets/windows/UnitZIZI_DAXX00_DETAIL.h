@@ -28,9 +28,9 @@ public:
     QPushButton *ToolButton6 = nullptr; // nullptr in the department copy
     QPushButton *BtnExit = nullptr;
     TExpandComboBox *co_cxtj = nullptr;
-    TExpandComboBox *co_zt = nullptr;   // nullptr in the department copy
+    TExpandComboBox *co_zt = nullptr;    // nullptr in the department copy
     TExpandComboBox *CMB_CGFS = nullptr; // nullptr in the department copy
-    QDateEdit *edCXRQ = nullptr;        // nullptr in the department copy
+    QDateEdit *edCXRQ = nullptr;         // nullptr in the department copy
     DataGrid *DBGridEh1 = nullptr;
     QTabWidget *PageControl1 = nullptr;
     QList<DataGrid *> HistoryGrids;

@@ -48,9 +48,9 @@ QueryDescription describe()
     d.gridTools = true;
     d.queryAtOpening = false;
     d.print = [] {
-        return GridPrintTexts{LoginState.HospitalShortName + QStringLiteral("查询结果列表"), QString(),
-                              GridSignatureFooter(LoginState.CurUserName, OracleFunctions::serverNow().date()),
-                              QString()};
+        return GridPrintTexts{
+            LoginState.HospitalShortName + QStringLiteral("查询结果列表"), QString(),
+            GridSignatureFooter(LoginState.CurUserName, OracleFunctions::serverNow().date()), QString()};
     };
     return d;
 }
@@ -84,9 +84,9 @@ TfrmZIZI_DAXX00_ZJQKCX::TfrmZIZI_DAXX00_ZJQKCX(QWidget *parent)
     e_yf->installEventFilter(this);
 
     view->SetStatements([this](const QueryFilter &) {
-        return AssetQueryRules::depreciationList(TextUtil::delphiTrim(e_nf->text()).toInt(),
-                                                 TextUtil::delphiTrim(e_yf->text()).toInt(), m_condition,
-                                                 Param_SB_KCDWSFFK == QLatin1String("Y"), LoginState.CurDeptID);
+        return AssetQueryRules::depreciationList(
+            TextUtil::delphiTrim(e_nf->text()).toInt(), TextUtil::delphiTrim(e_yf->text()).toInt(),
+            m_condition, Param_SB_KCDWSFFK == QLatin1String("Y"), LoginState.CurDeptID);
     });
     connect(view, &QueryView::refreshed, this, &TfrmZIZI_DAXX00_ZJQKCX::queried);
     connect(BtnQuery, &QPushButton::clicked, this, &TfrmZIZI_DAXX00_ZJQKCX::BtnQueryClick);
@@ -139,7 +139,8 @@ void TfrmZIZI_DAXX00_ZJQKCX::queried()
     btnDetail->setEnabled(rows);
     BtnPrint->setEnabled(rows);
     if (View()->List->Active() && !rows)
-        MessageDialogs::showMessage(QStringLiteral("提示"), QStringLiteral("系统查找不到满足条件的相关记录！"),
+        MessageDialogs::showMessage(QStringLiteral("提示"),
+                                    QStringLiteral("系统查找不到满足条件的相关记录！"),
                                     QMessageBox::Question);
 }
 

@@ -253,7 +253,12 @@ void HisDb::insertDemoRows(HisConnection &connection)
 
 void HisDb::insertLedgerDemoRows(HisConnection &connection)
 {
-    UnitOfWork::run([&connection] { HisDbInternal::insertLedgerDemoRows(connection); }, &connection);
+    UnitOfWork::run(
+        [&connection] {
+            HisDbInternal::insertLedgerDemoRows(connection);
+            HisDbInternal::insertEventDemoRows(connection);
+        },
+        &connection);
 }
 
 void HisDb::createDemoDatabase(const QString &dir, const DemoPasswordForms &forms)

@@ -62,6 +62,8 @@ void insertAssetDemoRows(HisConnection &connection);
 // The demo's postings and depreciation months: documents posted through the stand-in procedures
 // at dates of last year (idempotent; uncommitted). Needs the demo rows and the procedures.
 void insertLedgerDemoRows(HisConnection &connection);
+// The demo's events of the monitor in use and a disposed pump (DemoEvents.cpp).
+void insertEventDemoRows(HisConnection &connection);
 // The demo's reports: the spreadsheet report and the integrated reports (idempotent; uncommitted).
 void insertReportDemoRows(HisConnection &connection);
 // The demo's users, rights and secrets (idempotent; uncommitted).

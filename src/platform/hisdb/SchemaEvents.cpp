@@ -166,10 +166,12 @@ const HisDbInternal::AddedColumn kDisposalColumns[] = {
 // What the event queries and the history pages read of the changes: who changed them and when, the
 // new method under its query name, the department of the record at the change.
 const HisDbInternal::AddedColumn kChangeColumns[] = {
-    {"SB_ZLDJTZ", "TZR000", "INTEGER"}, {"SB_ZLDJTZ", "TZRQ00", "TEXT"},    {"SB_ZLDJTZ", "TZSJ00", "TEXT"},
-    {"SB_ZJTZ00", "XGZJFF", "TEXT"},    {"SB_ZJTZ00", "SYBM00", "INTEGER"}, {"SB_ZJTZ00", "XGR000", "INTEGER"},
-    {"SB_ZJTZ00", "XGRQ00", "TEXT"},    {"SB_ZJTZ00", "XGSJ00", "TEXT"},    {"SB_ZCZJTZ", "SYKS00", "INTEGER"},
-    {"SB_ZCZJTZ", "XGR000", "INTEGER"}, {"SB_ZCZJTZ", "XGRQ00", "TEXT"},    {"SB_ZCZJTZ", "XGSJ00", "TEXT"},
+    {"SB_ZLDJTZ", "TZR000", "INTEGER"}, {"SB_ZLDJTZ", "TZRQ00", "TEXT"},
+    {"SB_ZLDJTZ", "TZSJ00", "TEXT"},    {"SB_ZJTZ00", "XGZJFF", "TEXT"},
+    {"SB_ZJTZ00", "SYBM00", "INTEGER"}, {"SB_ZJTZ00", "XGR000", "INTEGER"},
+    {"SB_ZJTZ00", "XGRQ00", "TEXT"},    {"SB_ZJTZ00", "XGSJ00", "TEXT"},
+    {"SB_ZCZJTZ", "SYKS00", "INTEGER"}, {"SB_ZCZJTZ", "XGR000", "INTEGER"},
+    {"SB_ZCZJTZ", "XGRQ00", "TEXT"},    {"SB_ZCZJTZ", "XGSJ00", "TEXT"},
     {"SB_ZCZJTZ", "TZCS00", "INTEGER"},
 };
 

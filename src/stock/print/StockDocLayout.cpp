@@ -765,9 +765,10 @@ StockDocLayout TFrmSB_GDZCMX()
                       {QStringLiteral("交用日期"), QStringLiteral("QYRQ00"), 0.9},
                       {QStringLiteral("入账日期"), QStringLiteral("RZRQ00"), 0.9},
                       {QStringLiteral("状态"), QStringLiteral("SYZTMC"), 0.7}};
-    layout.FooterItems = {headerItem(QString(), QStringLiteral("制表日期："), QStringLiteral("QRLabDYRQ"), QString()),
-                          headerItem(QString(), QStringLiteral("审核人："), QString(), QString()),
-                          headerItem(QString(), QStringLiteral("制表人："), QStringLiteral("QRLabZBR"), QString())};
+    layout.FooterItems = {
+        headerItem(QString(), QStringLiteral("制表日期："), QStringLiteral("QRLabDYRQ"), QString()),
+        headerItem(QString(), QStringLiteral("审核人："), QString(), QString()),
+        headerItem(QString(), QStringLiteral("制表人："), QStringLiteral("QRLabZBR"), QString())};
     layout.AmountField = QStringLiteral("FTJE00");
     layout.TotalMainLinesOnly = false;
     // Rows that fill the last page exactly get a further page ending with the total row.
