@@ -105,6 +105,7 @@ EventQueryForm::EventQueryForm(const Setup &setup, QWidget *parent)
                                 const char *code, const char *text) {
             auto *edit = new TInputEditBDE(this);
             edit->setObjectName(QLatin1String(f.name));
+            edit->setMinimumWidth(120);
             LookupEdits::setUpLookup(edit, QLatin1String(table), LookupEdits::lookupFields(fields),
                                      QLatin1String(code), QLatin1String(text));
             view->AddTextCondition(caption, edit, column);

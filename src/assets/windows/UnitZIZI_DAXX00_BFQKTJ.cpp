@@ -125,12 +125,14 @@ TfrmZIZI_DAXX00_BFQKTJ::TfrmZIZI_DAXX00_BFQKTJ(QWidget *parent)
     view->AddTextCondition(QStringLiteral("卡 片 号"), card, QStringLiteral("B.DAH000"));
     auto *asset = new TInputEditBDE(this);
     asset->setObjectName(QStringLiteral("edZCMC00"));
+    asset->setMinimumWidth(120);
     LookupEdits::setUpLookup(asset, QStringLiteral("BM_SBBM00"),
                              LookupEdits::lookupFields(kDisposalAssetNames), QStringLiteral("SBBH00"),
                              QStringLiteral("SBMC00"));
     view->AddTextCondition(QStringLiteral("资产名称"), asset, QStringLiteral("B.SBMC00"));
     auto *department = new TInputEditBDE(this);
     department->setObjectName(QStringLiteral("edSYBMMC"));
+    department->setMinimumWidth(120);
     LookupEdits::setUpLookup(department, QStringLiteral("BM_BMBM00"),
                              LookupEdits::lookupFields(kDisposalDepartments), QStringLiteral("BH0000"),
                              QStringLiteral("BMMC00"));

@@ -9,7 +9,9 @@
 #include "AssetWindows.h"
 #include "DataGrid.h"
 #include "EventQueryForm.h"
+#include "F1Book.h"
 #include "HisDb.h"
+#include "InHouseEdits.h"
 #include "InputEditBDE.h"
 #include "MessageDialogs.h"
 #include "PdfTools.h"
@@ -271,11 +273,12 @@ void TestAssetQueries::layoutPrintsTotalOnAFurtherPage()
     const int perPage = layout.rowsPerPage();
     QVector<QVector<QVariant>> rows;
     for (int i = 0; i < perPage; ++i)
-        rows.append(
-            {QStringLiteral("专用设备"), QStringLiteral("K%1").arg(i), QStringLiteral("监护仪"), 1, 10.5});
+        rows.append({QStringLiteral("专用设备"), QStringLiteral("K%1").arg(i), QStringLiteral("监护仪"),
+                     QString(), QString(), QStringLiteral("台"), 1, 10.5, QStringLiteral("心内科"), QString(),
+                     QString(), QStringLiteral("使用中")});
     Query lines;
-    lines.OpenRows({QStringLiteral("SBLBMC"), QStringLiteral("DAH000"), QStringLiteral("SBMC00"),
-                    QStringLiteral("SL0000"), QStringLiteral("FTJE00")},
+    lines.OpenRows({"SBLBMC", "DAH000", "SBMC00", "GG0000", "XH0000", "JLDW00", "SL0000", "FTJE00", "BMMC00",
+                    "QYRQ00", "RZRQ00", "SYZTMC"},
                    rows);
     layout.setLines(lines);
     const ReportDocument full = layout.prepare();
