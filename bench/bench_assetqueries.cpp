@@ -9,6 +9,7 @@
 #include "DataModuleFixture.h"
 #include "EventQueryForm.h"
 #include "HisDb.h"
+#include "InputEditBDE.h"
 #include "MessageDialogs.h"
 #include "Query.h"
 #include "Session.h"
@@ -76,7 +77,6 @@ struct Register
         HisDb::insertDemoRows(data.db());
         data.db().execScript(QString::fromUtf8(kRegister));
         data.commit();
-        data.db().exec(QStringLiteral("ANALYZE"));
         loginAs(1002, 201, QStringLiteral("库管员"));
         LoginState.HospitalName = QStringLiteral("示范医院");
         readSystemParams();

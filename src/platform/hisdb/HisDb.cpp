@@ -253,12 +253,12 @@ void HisDb::insertDemoRows(HisConnection &connection)
 
 void HisDb::insertLedgerDemoRows(HisConnection &connection)
 {
-    UnitOfWork::run(
-        [&connection] {
-            HisDbInternal::insertLedgerDemoRows(connection);
-            HisDbInternal::insertEventDemoRows(connection);
-        },
-        &connection);
+    UnitOfWork::run([&connection] { HisDbInternal::insertLedgerDemoRows(connection); }, &connection);
+}
+
+void HisDb::insertEventDemoRows(HisConnection &connection)
+{
+    UnitOfWork::run([&connection] { HisDbInternal::insertEventDemoRows(connection); }, &connection);
 }
 
 void HisDb::createDemoDatabase(const QString &dir, const DemoPasswordForms &forms)
@@ -272,6 +272,7 @@ void HisDb::createDemoDatabase(const QString &dir, const DemoPasswordForms &form
     createSchema(connection);
     insertDemoRows(connection);
     insertLedgerDemoRows(connection);
+    insertEventDemoRows(connection);
     if (forms.isSet())
         insertLoginDemoRows(connection, forms);
     connection.close();

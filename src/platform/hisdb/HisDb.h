@@ -43,6 +43,9 @@ void insertDemoRows(HisConnection &connection);
 // the stand-in procedures, and the months since depreciated up to the month before last (the month
 // just ended is left for the user's run). Idempotent; commits.
 void insertLedgerDemoRows(HisConnection &connection);
+// One row of each event of the monitor in use and a disposed pump, for the event queries (after
+// the ledger rows; skipped when they exist).
+void insertEventDemoRows(HisConnection &connection);
 
 // The demo's users, their passwords, departments and module rights, the schema password and the
 // switches of the login. Idempotent; commits.

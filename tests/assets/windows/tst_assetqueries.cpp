@@ -48,6 +48,7 @@ struct QueryFixture : AssetFixture, WindowDriver, Boxes
     QueryFixture() : WindowDriver(nullptr, "DBGridEh1")
     {
         HisDb::insertLedgerDemoRows(db());
+        HisDb::insertEventDemoRows(db());
         inUse =
             value(QStringLiteral("select DAH000 from SB_DA0000 where SSBM00=301 and SFYX00='Y'")).toString();
         inStore = value(QStringLiteral("select DAH000 from SB_DA0000 where SSBM00 is null and SFYX00='Y'"))
@@ -467,6 +468,13 @@ void TestAssetQueries::disposalQueryEditsADisposal()
     QCOMPARE(handler, QStringLiteral("骨科"));
     QCOMPARE(DisposalEditMethod, QStringLiteral("报废"));
     QVERIFY(!DisposalLocateID.isEmpty());
+    QString title;
+    f.script.handleDialog([&title](QDialog &dialog) {
+        title = qobject_cast<TfrmPrintGrid *>(&dialog)->F1Book1->TextSRC(1, 1, 1);
+        dialog.reject();
+    });
+    d.click("BtnTSDY");
+    QCOMPARE(title, QStringLiteral("资产处置情况查询"));
     delete w;
 
     Param_ZIZI_BFQKTJZCLBTJ = QStringLiteral("1");
