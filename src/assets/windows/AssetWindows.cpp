@@ -23,8 +23,10 @@
 #include "UnitZIZI_DAXX00_EDIT00.h"
 #include "UnitZIZI_DAXX00_FJGL00.h"
 #include "UnitZIZI_DAXX00_FQFK00.h"
+#include "UnitZIZI_DAXX00_INFO01.h"
 #include "UnitZIZI_DAXX00_KCJDCL.h"
 #include "UnitZIZI_DAXX00_SYBM00_LIST00.h"
+#include "UnitZIZI_DAXX00_XGKSBG.h"
 #include "WindowRegistry.h"
 
 #include "InputEditBDE.h"
@@ -58,6 +60,9 @@ void RegisterAssetWindows(WindowRegistry &registry)
     registry.registerClass<TfrmZIZI_DAXX00_DBQKTJ>(QStringLiteral("TfrmZIZI_DAXX00_DBQKTJ"));
     registry.registerClass<TfrmZIZI_DAXX00_ZJFFCX>(QStringLiteral("TfrmZIZI_DAXX00_ZJFFCX"));
     registry.registerClass<TfrmZIZI_DAXX00_BFQKTJ>(QStringLiteral("TfrmZIZI_DAXX00_BFQKTJ"));
+    // direct creation and the custodian change
+    registry.registerClass<TfrmZIZI_DAXX00_INFO01>(QStringLiteral("TfrmZIZI_DAXX00_INFO01"));
+    registry.registerClass<TfrmZIZI_DAXX00_XGKSBG>(QStringLiteral("TfrmZIZI_DAXX00_XGKSBG"));
 }
 
 bool AskAssetConditions(QWidget *parent, QueryConditions *conditions)
