@@ -262,6 +262,7 @@ QueryFilter QueryView::Filter() const
         filter.typeId = CmbLX->CurrentValue();
     if (EdtDH)
         filter.number = TextUtil::delphiTrim(EdtDH->text());
+    filter.conditions = FieldConditions();
     return filter;
 }
 
@@ -323,6 +324,8 @@ void QueryView::fillTypeList()
 void QueryView::Refresh()
 {
     if (!m_description.statement)
+        return;
+    if (!CheckValueBounds())
         return;
     emit aboutToRefresh();
     if (m_rowFilter)

@@ -264,6 +264,11 @@ void HisDb::insertSummaryDemoRows(HisConnection &connection)
     UnitOfWork::run([&connection] { HisDbInternal::insertSummaryDemoRows(connection); }, &connection);
 }
 
+void HisDb::insertEventDemoRows(HisConnection &connection)
+{
+    UnitOfWork::run([&connection] { HisDbInternal::insertEventDemoRows(connection); }, &connection);
+}
+
 void HisDb::createDemoDatabase(const QString &dir, const DemoPasswordForms &forms)
 {
     if (!QDir().mkpath(dir))
@@ -276,6 +281,7 @@ void HisDb::createDemoDatabase(const QString &dir, const DemoPasswordForms &form
     insertDemoRows(connection);
     insertLedgerDemoRows(connection);
     insertSummaryDemoRows(connection);
+    insertEventDemoRows(connection);
     if (forms.isSet())
         insertLoginDemoRows(connection, forms);
     connection.close();

@@ -48,6 +48,10 @@ void insertLedgerDemoRows(HisConnection &connection);
 // closing. Idempotent; commits.
 void insertSummaryDemoRows(HisConnection &connection);
 
+// One row of each event of the monitor in use and a disposed pump, for the event queries (after
+// the ledger rows; skipped when they exist).
+void insertEventDemoRows(HisConnection &connection);
+
 // The demo's users, their passwords, departments and module rights, the schema password and the
 // switches of the login. Idempotent; commits.
 void insertLoginDemoRows(HisConnection &connection, const DemoPasswordForms &forms);

@@ -78,6 +78,9 @@ void insertLedgerDemoRows(HisConnection &connection);
 // The demo's month just ended with a change line of every kind the summaries read (idempotent;
 // uncommitted). Needs the ledger demo rows.
 void insertSummaryDemoRows(HisConnection &connection);
+
+// The demo's events of the monitor in use and a disposed pump (DemoEvents.cpp).
+void insertEventDemoRows(HisConnection &connection);
 // The demo's reports: the spreadsheet report and the integrated reports (idempotent; uncommitted).
 void insertReportDemoRows(HisConnection &connection);
 // The demo's users, rights and secrets (idempotent; uncommitted).
