@@ -344,8 +344,13 @@ void Tfrm_SBGL_ghkp::SetUpKeys()
     // itself (a typed code is looked up first) and moves on when it lets Enter through.
     for (QWidget *control : findChildren<QWidget *>()) {
         if (auto *lookupEdit = qobject_cast<TInputEditBDE *>(control))
-            connect(lookupEdit, &QLineEdit::returnPressed, this,
-                    [this, lookupEdit] { FocusNextControl(lookupEdit); });
+            connect(lookupEdit, &QLineEdit::returnPressed, this, [this, lookupEdit] {
+                // Enter leaves the lookup: what leaving it does, then on (the old card moves to
+                // 卡片号 itself)
+                LookupLeft(lookupEdit);
+                if (lookupEdit != edGHZCDM)
+                    FocusNextControl(lookupEdit);
+            });
         else if (qobject_cast<QComboBox *>(control) || qobject_cast<QDateEdit *>(control) ||
                  qobject_cast<QRadioButton *>(control) ||
                  (qobject_cast<QLineEdit *>(control) &&
@@ -454,23 +459,27 @@ bool Tfrm_SBGL_ghkp::eventFilter(QObject *watched, QEvent *event)
     }
     auto *edit = qobject_cast<TInputEditBDE *>(watched);
     if (edit && event->type() == QEvent::FocusOut &&
-        !LookupEdits::focusGoesToPopup(edit, static_cast<QFocusEvent *>(event))) {
-        if (edit == edGHZCDM)
-            PickOldCard();
-        else if (edit == edCFD000)
-            KeepPicked(edit, FLocation);
-        else if (edit == edBMMC00)
-            KeepPicked(edit, FDepartment);
-        else if (edit == edJGR000)
-            KeepPicked(edit, FCustodian);
-        else if (edit == edCSCJ00)
-            KeepPicked(edit, FManufacturer);
-        else if (edit == edGHCJ00)
-            KeepPicked(edit, FSupplier);
-        if (edit != edGHZCDM)
-            UpdateConfirmButton();
-    }
+        !LookupEdits::focusGoesToPopup(edit, static_cast<QFocusEvent *>(event)))
+        LookupLeft(edit);
     return TfrmOperateModel::eventFilter(watched, event);
+}
+
+void Tfrm_SBGL_ghkp::LookupLeft(TInputEditBDE *edit)
+{
+    if (edit == edGHZCDM)
+        PickOldCard();
+    else if (edit == edCFD000)
+        KeepPicked(edit, FLocation);
+    else if (edit == edBMMC00)
+        KeepPicked(edit, FDepartment);
+    else if (edit == edJGR000)
+        KeepPicked(edit, FCustodian);
+    else if (edit == edCSCJ00)
+        KeepPicked(edit, FManufacturer);
+    else if (edit == edGHCJ00)
+        KeepPicked(edit, FSupplier);
+    if (edit != edGHZCDM)
+        UpdateConfirmButton();
 }
 
 void Tfrm_SBGL_ghkp::PickOldCard()

@@ -61,6 +61,8 @@ private:
     void SetUpKeys();
     // Enter moves on: the next control of the window that takes the focus.
     void FocusNextControl(QWidget *from);
+    // Leaving a lookup (by the focus or by Enter): the old card picked, a picked row's number kept.
+    void LookupLeft(TInputEditBDE *edit);
     // The fields that take numbers only.
     QList<QLineEdit *> NumberFields() const;
     void FillLists();

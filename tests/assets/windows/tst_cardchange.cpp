@@ -5,6 +5,7 @@
 #include "WindowDriver.h"
 
 #include "CardChangeRules.h"
+#include "DataGrid.h"
 #include "InputEditBDE.h"
 #include "MessageDialogs.h"
 #include "StoredProc.h"
@@ -346,6 +347,20 @@ void TestCardChange::keys()
     QCOMPARE(QApplication::focusWidget(), window.edQYRQ00);
     press(window.edBMMC00, Qt::Key_Return); // an empty lookup lets Enter through
     QCOMPARE(QApplication::focusWidget(), window.edCJGB00);
+
+    // the card picked in the old-card lookup's list: its Enter moves on and fills the new card
+    const QString oldCard = f.AssetFixture::column(f.ids.first(), QStringLiteral("DAH000"));
+    window.edGHZCDM->setFocus();
+    QTest::keyClick(window.edGHZCDM, oldCard.at(0).toLatin1());
+    QTRY_VERIFY(window.edGHZCDM->popup()->isVisible());
+    auto *input = window.edGHZCDM->popup()->findChild<QLineEdit *>(QStringLiteral("EditInput"));
+    QVERIFY(input);
+    QTest::keyClicks(input, oldCard.mid(1));
+    QTRY_COMPARE(window.edGHZCDM->popup()->grid()->rowCount(), 1);
+    QTest::keyClick(input, Qt::Key_Return);
+    QTRY_COMPARE(window.OldRecordId(), f.ids.first());
+    QCOMPARE(window.edSBMC00->text(), QStringLiteral("心电监护仪"));
+    QTRY_COMPARE(QApplication::focusWidget(), window.edDAH000);
 
     // Space opens a list
     QVERIFY(window.edWHZT00->count() > 0);
