@@ -97,8 +97,13 @@ ConditionResult dialogConditions(const ConditionInput &in)
     if (filled(in.method))
         c << C::in(QStringLiteral("x.JDLB00"),
                    codesOf(QStringLiteral("select ID0000 from VW_SB_ZDLBZD where MC0000 = :MC"), in.method));
+    // The department is looked up by name first and the list restricted on its code: the code
+    // reaches the using-department index, where a name compared row by row makes the engine join
+    // every record before it can drop one.
     if (filled(in.department))
-        c << C::equal(QStringLiteral("trim(x.BMMC00)"), TextUtil::delphiTrim(in.department));
+        c << C::in(QStringLiteral("x.BMBH00"),
+                   codesOf(QStringLiteral("select BMBH00 from BM_BMBM00 where trim(BMMC00) = :MC"),
+                           TextUtil::delphiTrim(in.department)));
     if (filled(in.status))
         c << C::equal(QStringLiteral("trim(x.SYZTMC)"), TextUtil::delphiTrim(in.status));
     if (filled(in.location))
@@ -319,7 +324,7 @@ BoundStatement depreciationList(int year, int month, const QueryConditions &cond
         QStringLiteral("select BMMC00,SBLBMC,BYZJE0,DAXXID,DAH000,SBMC00,YZ0000,LJZJ00,JZ0000,KSSYSL,RZRQ00,"
                        "SYNX00,CKBH00 from "));
     s.add(QStringLiteral(
-              " ( select E.BMMC00,C.SBLBMC,D.BYZJE0,A.DAXXID,A.DAH000,A.SBMC00,D.TQYZ00 YZ0000,"
+              " ( select E.BMMC00,E.BMBH00,C.SBLBMC,D.BYZJE0,A.DAXXID,A.DAH000,A.SBMC00,D.TQYZ00 YZ0000,"
               "D.LJZJJE LJZJ00,D.ZJHJZ0 JZ0000,A.KSSYSL,A.RZRQ00,A.SYNX00,A.CKBH00,B.SBLBID,B.TJLBID,"
               "A.GG0000,A.XH0000,A.JLDW00,A.CCBH00,A.CJID00,A.CCRQ00,A.QYRQ00,A.BXQ000,F.SYZTMC,"
               "A.CFDD00,A.WHQK00,A.CGFS00,A.SHJSZJ,B.GJBM00,A.RCKID0,A.JDLB00,A.GHDWID,") +
