@@ -184,7 +184,7 @@ bool QueryView::CheckValueBounds()
         if (TextUtil::delphiTrim(edit->text()).isEmpty() || boundValue(edit, &value))
             continue;
         MessageDialogs::showMessage(m_description.numberCaption, m_description.numberMessage,
-                                    m_description.numberCaption == QLatin1String("提示")
+                                    m_description.numberCaption == QStringLiteral("提示")
                                         ? QMessageBox::Question
                                         : QMessageBox::Warning);
         edit->setFocus(Qt::OtherFocusReason);

@@ -314,7 +314,7 @@ void Tfrm_SBGL_ghkp::Build()
         edQTJF00->setText(funds.science);
     });
     connect(edSFJT00, &QComboBox::currentTextChanged, this, [this] {
-        if (edSFJT00->currentText() == QLatin1String("否")) {
+        if (edSFJT00->currentText() == QStringLiteral("否")) {
             edYZJL00->setText(QStringLiteral("0.00"));
             edYZJJE0->setText(QStringLiteral("0.00"));
         }
@@ -599,7 +599,7 @@ void Tfrm_SBGL_ghkp::RecalcValues()
     values.accumulated = edLJZJ00->text();
     values.residual = edJCZ000->text();
     values.years = edSYLX00->text();
-    values.depreciates = edSFJT00->currentText() != QLatin1String("否");
+    values.depreciates = edSFJT00->currentText() != QStringLiteral("否");
     values.inUseDate = edQYRQ00->date();
     values.today = QDate::currentDate();
     const CardChange::Computed computed = CardChange::recalc(values, &GetMonthDepreciationRate);
@@ -638,7 +638,7 @@ QVariantHash Tfrm_SBGL_ghkp::ProcedureParams(const QString &assetValue, const QS
             {QStringLiteral("AD_JCZL00"), text(edJCZ000)},
             {QStringLiteral("AD_QCZJ00"), text(edQCZJ00)},
             {QStringLiteral("AD_SHJSZJ"),
-             edSFJT00->currentText() == QLatin1String("是") ? QStringLiteral("1") : QStringLiteral("2")},
+             edSFJT00->currentText() == QStringLiteral("是") ? QStringLiteral("1") : QStringLiteral("2")},
             {QStringLiteral("AS_ZJFFMC"), delphiTrim(edZJFF00->currentText())},
             {QStringLiteral("AD_YZJL00"), rate},
             {QStringLiteral("AD_LJZJ00"), text(edLJZJ00).isEmpty() ? QStringLiteral("0") : text(edLJZJ00)},
@@ -697,7 +697,7 @@ void Tfrm_SBGL_ghkp::BtnConfirmClick()
     const QString assetValue =
         sum.isEmpty() ? text(edZCJE00) : AssetRecordRules::fixed2(AssetRecordRules::cents(sum));
     QString rate = QStringLiteral("0.00");
-    if (edSFJT00->currentText() != QLatin1String("否")) {
+    if (edSFJT00->currentText() != QStringLiteral("否")) {
         CardChange::Values values;
         values.assetValue = assetValue;
         values.residual = edJCZ000->text();

@@ -76,7 +76,7 @@ QString numberOf(HisConnection &connection, qint64 id)
 
 } // namespace
 
-void HisDbInternal::insertLedgerDemoRows(HisConnection &connection)
+void HisDbInternal::insertLedgerDemoRows(HisConnection &connection, bool withStatisticsRecords)
 {
     Query exists(&connection);
     exists.SetSQL(QStringLiteral("SELECT 1 FROM SB_RCK000 WHERE BZ0000 = :BZ0000"));
@@ -168,7 +168,8 @@ void HisDbInternal::insertLedgerDemoRows(HisConnection &connection)
     connection.exec(QStringLiteral("UPDATE SB_DA0000 SET FJBZ00 = '1' WHERE RCKID0 = :RECEIPT"),
                     {{QStringLiteral("RECEIPT"), receipt}});
 
-    HisDbInternal::insertStatisticsDemoRecords(connection);
+    if (withStatisticsRecords)
+        HisDbInternal::insertStatisticsDemoRecords(connection);
 
     // The months since, up to the month before last: each run is told the month after the one it
     // writes.
@@ -188,5 +189,6 @@ void HisDbInternal::insertLedgerDemoRows(HisConnection &connection)
         QStringLiteral("UPDATE SB_DA0000 SET ZJFF00 = '31', ZLDJ00 = '一级' WHERE RCKID0 = :RECEIPT AND "
                        "SSBM00 IS NOT NULL AND ZJFF00 IS NULL"),
         {{QStringLiteral("RECEIPT"), receipt}});
-    HisDbInternal::insertStatisticsDemoMovements(connection);
+    if (withStatisticsRecords)
+        HisDbInternal::insertStatisticsDemoMovements(connection);
 }

@@ -254,9 +254,13 @@ void HisDb::insertDemoRows(HisConnection &connection)
         &connection);
 }
 
-void HisDb::insertLedgerDemoRows(HisConnection &connection)
+void HisDb::insertLedgerDemoRows(HisConnection &connection, bool withStatisticsRecords)
 {
-    UnitOfWork::run([&connection] { HisDbInternal::insertLedgerDemoRows(connection); }, &connection);
+    UnitOfWork::run(
+        [&connection, withStatisticsRecords] {
+            HisDbInternal::insertLedgerDemoRows(connection, withStatisticsRecords);
+        },
+        &connection);
 }
 
 void HisDb::insertSummaryDemoRows(HisConnection &connection)

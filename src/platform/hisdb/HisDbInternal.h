@@ -74,7 +74,7 @@ void insertAssetDemoRows(HisConnection &connection);
 // the catch-up and this year's issue (after them).
 void insertStatisticsDemoRecords(HisConnection &connection);
 void insertStatisticsDemoMovements(HisConnection &connection);
-void insertLedgerDemoRows(HisConnection &connection);
+void insertLedgerDemoRows(HisConnection &connection, bool withStatisticsRecords = true);
 // The demo's month just ended with a change line of every kind the summaries read (idempotent;
 // uncommitted). Needs the ledger demo rows.
 void insertSummaryDemoRows(HisConnection &connection);

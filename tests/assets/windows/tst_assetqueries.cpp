@@ -47,7 +47,7 @@ struct QueryFixture : AssetFixture, WindowDriver, Boxes
     QString inStore; // the other, not in use
     QueryFixture() : WindowDriver(nullptr, "DBGridEh1")
     {
-        HisDb::insertLedgerDemoRows(db());
+        HisDb::insertLedgerDemoRows(db(), false);
         HisDb::insertEventDemoRows(db());
         inUse =
             value(QStringLiteral("select DAH000 from SB_DA0000 where SSBM00=301 and SFYX00='Y'")).toString();

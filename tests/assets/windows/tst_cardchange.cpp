@@ -309,6 +309,7 @@ void TestCardChange::windowRoad()
     QCOMPARE(f.AssetFixture::column(id, QStringLiteral("BGR000")), QStringLiteral("1011"));
     QCOMPARE(f.AssetFixture::column(id, QStringLiteral("LJZJ00")), QStringLiteral("1200"));
     QCOMPARE(f.AssetFixture::column(id, QStringLiteral("FPH000")), QStringLiteral("FP-1"));
+    QCOMPARE(f.AssetFixture::column(id, QStringLiteral("SHJSZJ")), QStringLiteral("1")); // still depreciated
 }
 
 void TestCardChange::keys()

@@ -53,7 +53,7 @@ struct RoadFixture : AssetFixture, WindowDriver, Boxes
             return EncryptSalted(salt, text);
         };
         HisDb::insertLoginDemoRows(db(), forms);
-        HisDb::insertLedgerDemoRows(db());
+        HisDb::insertLedgerDemoRows(db(), false);
         loginAs(kDemoAdmin, kStore, QStringLiteral("演示管理员"));
         LoginState.HospitalName = QStringLiteral("Pendrake医院");
         readSystemParams();
