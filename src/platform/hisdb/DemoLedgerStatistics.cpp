@@ -23,29 +23,11 @@ constexpr int kDemoOrthopaedics = 302;
 constexpr int kDemoKeeper = 1012;
 constexpr int kDemoBuyer = 1011;
 
-// The server's clock at a moment of the demo's past, for the life of the object.
-class StatisticsDemoClock
-{
-public:
-    StatisticsDemoClock() : m_saved(OracleFunctions::serverClockOffsetMs()) {}
-    ~StatisticsDemoClock() { OracleFunctions::setServerClockOffsetMs(m_saved); }
-    StatisticsDemoClock(const StatisticsDemoClock &) = delete;
-    StatisticsDemoClock &operator=(const StatisticsDemoClock &) = delete;
-    void set(const QDateTime &at)
-    {
-        OracleFunctions::setServerClockOffsetMs(QDateTime::currentDateTime().msecsTo(at));
-    }
-
-private:
-    qint64 m_saved;
-};
+using StatisticsDemoClock = HisDbInternal::DemoClock;
 
 void callProcedure(HisConnection &connection, const QString &procedure, QVariantHash params)
 {
-    ProcedureRegistry::call(procedure, connection, params);
-    const QString refusal = ProcedureRegistry::refusal(params);
-    if (!refusal.isEmpty())
-        throw DbError(QStringLiteral("%1: %2").arg(procedure, refusal));
+    HisDbInternal::callDemoProcedure(connection, procedure, std::move(params));
 }
 
 QVariant demoValue(HisConnection &connection, const QString &sql, const QVariantHash &params = {})

@@ -23,29 +23,11 @@ constexpr int kKeeper = 1012;
 constexpr int kBuyer = 1011;
 constexpr int kReceiver = 2001;
 
-// The server's clock at a moment of the demo's past, for the life of the object.
-class DemoClock
-{
-public:
-    DemoClock() : m_saved(OracleFunctions::serverClockOffsetMs()) {}
-    ~DemoClock() { OracleFunctions::setServerClockOffsetMs(m_saved); }
-    DemoClock(const DemoClock &) = delete;
-    DemoClock &operator=(const DemoClock &) = delete;
-    void set(const QDateTime &at)
-    {
-        OracleFunctions::setServerClockOffsetMs(QDateTime::currentDateTime().msecsTo(at));
-    }
-
-private:
-    qint64 m_saved;
-};
+using HisDbInternal::DemoClock;
 
 void call(HisConnection &connection, const QString &procedure, QVariantHash params)
 {
-    ProcedureRegistry::call(procedure, connection, params);
-    const QString refusal = ProcedureRegistry::refusal(params);
-    if (!refusal.isEmpty())
-        throw DbError(QStringLiteral("%1: %2").arg(procedure, refusal));
+    HisDbInternal::callDemoProcedure(connection, procedure, std::move(params));
 }
 
 qint64 insertHeader(HisConnection &connection, const QVariantHash &values)
@@ -191,4 +173,27 @@ void HisDbInternal::insertLedgerDemoRows(HisConnection &connection, bool withSta
         {{QStringLiteral("RECEIPT"), receipt}});
     if (withStatisticsRecords)
         HisDbInternal::insertStatisticsDemoMovements(connection);
+}
+
+HisDbInternal::DemoClock::DemoClock() : m_saved(OracleFunctions::serverClockOffsetMs())
+{
+}
+
+HisDbInternal::DemoClock::~DemoClock()
+{
+    OracleFunctions::setServerClockOffsetMs(m_saved);
+}
+
+void HisDbInternal::DemoClock::set(const QDateTime &at)
+{
+    OracleFunctions::setServerClockOffsetMs(QDateTime::currentDateTime().msecsTo(at));
+}
+
+void HisDbInternal::callDemoProcedure(HisConnection &connection, const QString &procedure,
+                                      QVariantHash params)
+{
+    ProcedureRegistry::call(procedure, connection, params);
+    const QString refusal = ProcedureRegistry::refusal(params);
+    if (!refusal.isEmpty())
+        throw DbError(QStringLiteral("%1: %2").arg(procedure, refusal));
 }

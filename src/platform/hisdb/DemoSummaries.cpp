@@ -26,29 +26,11 @@ constexpr int kKeeper = 1012;
 constexpr int kBuyer = 1011;
 constexpr int kReceiver = 2001;
 
-// The server's clock at a moment of the demo month, for the life of the object.
-class Clock
-{
-public:
-    Clock() : m_saved(OracleFunctions::serverClockOffsetMs()) {}
-    ~Clock() { OracleFunctions::setServerClockOffsetMs(m_saved); }
-    Clock(const Clock &) = delete;
-    Clock &operator=(const Clock &) = delete;
-    void set(const QDateTime &at)
-    {
-        OracleFunctions::setServerClockOffsetMs(QDateTime::currentDateTime().msecsTo(at));
-    }
-
-private:
-    qint64 m_saved;
-};
+using Clock = HisDbInternal::DemoClock;
 
 void post(HisConnection &connection, const QString &procedure, QVariantHash params)
 {
-    ProcedureRegistry::call(procedure, connection, params);
-    const QString refusal = ProcedureRegistry::refusal(params);
-    if (!refusal.isEmpty())
-        throw DbError(QStringLiteral("%1: %2").arg(procedure, refusal));
+    HisDbInternal::callDemoProcedure(connection, procedure, std::move(params));
 }
 
 qint64 header(HisConnection &connection, const QString &kind, int type, const QVariant &department,

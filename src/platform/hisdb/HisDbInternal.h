@@ -2,6 +2,7 @@
 
 #include "HisDb.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QVariantHash>
 
@@ -110,5 +111,23 @@ inline QString scrapEndedBy(const QString &number)
 {
     return QStringLiteral("BF:") + number;
 }
+
+// The demo rows are written at moments of the demo's past: the server's clock set to such a moment
+// for the life of the object.
+class DemoClock
+{
+public:
+    DemoClock();
+    ~DemoClock();
+    DemoClock(const DemoClock &) = delete;
+    DemoClock &operator=(const DemoClock &) = delete;
+    void set(const QDateTime &at);
+
+private:
+    qint64 m_saved;
+};
+
+// Runs a stand-in procedure for the demo rows; a refusal throws with the procedure's message.
+void callDemoProcedure(HisConnection &connection, const QString &procedure, QVariantHash params);
 
 } // namespace HisDbInternal
