@@ -13,6 +13,7 @@
 #include "UnitZIZI_XGJJ00_RBB000.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>

@@ -456,7 +456,8 @@ void TestRegistrationWindows::createdFoundOpenedAndPrinted()
     f.fill(QStringLiteral("1000.01"), QStringLiteral("1"));
     f.script.handleDialog([](QDialog &dialog) {
         auto &split = static_cast<TfrmZIZI_DAXX00_INFO00_SYBM00 &>(dialog);
-        split.SetRows({{"301", "心内科", "30", ""}, {"302", "骨科", "30", ""}, {"321", "手术室", "40", ""}});
+        split.SetRows(
+            {{"301", "心内科", "30", ""}, {"302", "骨科", "30", ""}, {"321", "手术室", "40", ""}, {}});
         QTest::mouseClick(split.BtnConfirm, Qt::LeftButton);
     });
     QTest::mouseClick(f.window->btnOtherKS, Qt::LeftButton);
