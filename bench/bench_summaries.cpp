@@ -8,6 +8,7 @@
 #include "BenchMain.h"
 
 #include "ChangeLines.h"
+#include "DataGrid.h"
 #include "DataModuleFixture.h"
 #include "FundRules.h"
 #include "HisPublic.h"
@@ -282,6 +283,25 @@ void BM_ChangeDetailReport(benchmark::State &state)
     groupedReport<TfrmZIZI_DAXX00_ZJMXBB>(state);
 }
 BENCHMARK(BM_ChangeDetailReport)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The detail report's statement alone, opened over 2024.
+void BM_ChangeDetailStatement(benchmark::State &state)
+{
+    summaryYear();
+    ChangeReportRules::Conditions conditions;
+    conditions.from = QDate(2024, 1, 1);
+    conditions.to = QDate(2024, 12, 31);
+    conditions.fromTime = QStringLiteral("00:00:00");
+    conditions.toTime = QStringLiteral("23:59:59");
+    int lines = 0;
+    for (auto _ : state) {
+        Query rows;
+        OpenStatement(rows, ChangeReportRules::DetailStatement(conditions));
+        lines = rows.RecordCount();
+    }
+    state.counters["lines"] = lines;
+}
+BENCHMARK(BM_ChangeDetailStatement)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ChangeSummaryReport(benchmark::State &state)
 {
