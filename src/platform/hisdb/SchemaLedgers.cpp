@@ -88,6 +88,9 @@ CREATE UNIQUE INDEX IF NOT EXISTS SB_SBYJTJ_JZ_KEY ON SB_SBYJTJ_JZ (CZRQ00, CKBH
 -- 11) carry RCKID0 0. A return (to the supplier or to the store) posts its reversal lines (CXBZ00
 -- '-', stored negative): their size counts, the sign is the side's. The ledgers, the summaries and
 -- the detail windows read this one source, so that a report and its drill-down agree.
+-- The receipt lines' count of their records still on the books (KCBZ00 not '5'), which the receipt
+-- lines of the view divide by, is read from this index alone.
+CREATE INDEX IF NOT EXISTS SB_DA0000_RCMXID_KCBZ00 ON SB_DA0000 (RCMXID, KCBZ00);
 CREATE VIEW IF NOT EXISTS VW_SB_GDZCMX AS
     SELECT h.RCKDH0, CAST(1 AS INTEGER) AS DJLX00, h.RCKID0, h.LXID00, lx.RCLXMC AS LXMC00,
            '入库' AS DJLXMC, h.CKBH00 AS BDKS00, ks.BMMC00 AS BDKSMC, d.DAXXID, d.DAH000, d.SBID00,
