@@ -8,13 +8,16 @@
 
 #include "AssetStatisticsRules.h"
 #include "ClassifiedLedgerRules.h"
+#include "DataGrid.h"
 #include "DataModuleFixture.h"
 #include "HisPublic.h"
 #include "Query.h"
 #include "ReportRenderer.h"
 #include "Session.h"
+#include "UnitZIZI_ZBGL00_FLZ000.h"
 #include "UnitZIZI_ZJMXZ0_Preview.h"
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -86,6 +89,26 @@ void BM_ClassifiedLedgerList(benchmark::State &state)
     state.counters["rows"] = rows;
 }
 BENCHMARK(BM_ClassifiedLedgerList)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same list from the window's query button: read, shown in the grid with its footers and
+// painted, the first row's card and history filled.
+void BM_ClassifiedLedgerWindow(benchmark::State &state)
+{
+    inUse();
+    TfrmZIZI_ZBGL00_FLZ000 window;
+    window.show();
+    QCoreApplication::processEvents();
+    const int quantity = window.DBGridEh2->columnIndexByField(QStringLiteral("SL0000"));
+    for (auto _ : state) {
+        window.BtnQueryClick();
+        benchmark::DoNotOptimize(window.DBGridEh2->footerText(quantity));
+        QCoreApplication::processEvents();
+    }
+    state.counters["rows"] = window.DBGridEh2->rowCount();
+    if (window.DBGridEh2->footerText(quantity) != QStringLiteral("100000"))
+        state.SkipWithError("the quantity's total should count every record once");
+}
+BENCHMARK(BM_ClassifiedLedgerWindow)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The history a row move reads: twelve months of one record at one department.
 void BM_ClassifiedLedgerHistory(benchmark::State &state)

@@ -67,6 +67,9 @@ BoundStatement ListStatement(const Conditions &c)
 
 void OpenList(Query &list, const BoundStatement &statement)
 {
+    // The rows of the list before are let go before the new ones are read: a list of every
+    // record in use is large.
+    list.Close();
     Query read(list.connection());
     OpenStatement(read, statement);
     QStringList names = read.fieldNames();

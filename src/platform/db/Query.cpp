@@ -8,10 +8,22 @@
 #include <QRegularExpression>
 #include <cmath>
 #include <sqlite3.h>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
-QVariant columnValue(sqlite3_stmt *stmt, int i)
+// The last text read in a column. A text repeated down a column (a department's or an asset's
+// name on each of its rows) is read once and shared by the rows, which saves its decoding and
+// its memory on large lists.
+struct ColumnText
+{
+    std::string bytes;
+    QVariant text;
+};
+
+QVariant columnValue(sqlite3_stmt *stmt, int i, ColumnText &last)
 {
     switch (sqlite3_column_type(stmt, i)) {
     case SQLITE_INTEGER:
@@ -23,9 +35,15 @@ QVariant columnValue(sqlite3_stmt *stmt, int i)
                                    sqlite3_column_bytes(stmt, i)));
     case SQLITE_NULL:
         return QVariant();
-    default:
-        return QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, i)),
-                                          sqlite3_column_bytes(stmt, i)));
+    default: {
+        const char *bytes = reinterpret_cast<const char *>(sqlite3_column_text(stmt, i));
+        const std::string_view read(bytes, size_t(sqlite3_column_bytes(stmt, i)));
+        if (last.text.isValid() && read == last.bytes)
+            return last.text;
+        last.bytes.assign(read);
+        last.text = QVariant(QString::fromUtf8(read.data(), qsizetype(read.size())));
+        return last.text;
+    }
     }
 }
 
@@ -238,12 +256,13 @@ void Query::Open()
         const int columns = sqlite3_column_count(stmt);
         for (int i = 0; i < columns; ++i)
             names << QString::fromUtf8(sqlite3_column_name(stmt, i)).toUpper();
+        std::vector<ColumnText> lastTexts(static_cast<size_t>(columns));
         int rc;
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
             Row row;
             row.values.reserve(columns);
             for (int i = 0; i < columns; ++i)
-                row.values.append(columnValue(stmt, i));
+                row.values.append(columnValue(stmt, i, lastTexts[size_t(i)]));
             row.original = row.values;
             rows.append(std::move(row));
         }
@@ -432,19 +451,24 @@ bool Query::Locate(const QString &field, const QVariant &value)
     return false;
 }
 
+// Grids and footers read every cell through these: a row is looked at in place, never copied.
 QVariant Query::value(int row, int column) const
 {
-    return m_rows.value(row).values.value(column);
+    if (row < 0 || row >= m_rows.size())
+        return QVariant();
+    return m_rows.at(row).values.value(column);
 }
 
 QVariant Query::oldValue(int row, int column) const
 {
-    return m_rows.value(row).original.value(column);
+    if (row < 0 || row >= m_rows.size())
+        return QVariant();
+    return m_rows.at(row).original.value(column);
 }
 
 Query::RowStatus Query::rowStatus(int row) const
 {
-    return m_rows.value(row).status;
+    return row < 0 || row >= m_rows.size() ? RowStatus::Unmodified : m_rows.at(row).status;
 }
 
 void Query::Edit()

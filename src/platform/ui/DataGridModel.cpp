@@ -9,6 +9,8 @@
 
 #include <QDateTime>
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 
 namespace {
 
@@ -37,6 +39,30 @@ QString dateTimeText(const QDateTime &dt)
 bool isNull(const QVariant &v)
 {
     return v.isNull() || !v.isValid() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
+}
+
+// A cell as a footer adds it: the number its text reads as. The text of a number keeps fifteen
+// significant digits (Field::valueText), so a number is rounded to those without making the text.
+double footerNumber(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+        return double(v.toLongLong());
+    case QMetaType::Double: {
+        const double d = v.toDouble();
+        if (!std::isfinite(d))
+            break;
+        char text[32];
+        const auto written = std::to_chars(text, text + sizeof text, d, std::chars_format::general, 15);
+        double read = 0.0;
+        std::from_chars(text, written.ptr, read);
+        return read;
+    }
+    default:
+        break;
+    }
+    return TextUtil::delphiTrim(Field::valueText(v)).toDouble();
 }
 
 } // namespace
@@ -89,7 +115,7 @@ void DataGridModel::setQuery(Query *query)
     bindColumns();
     rebuildRows();
     endResetModel();
-    emit footersChanged();
+    footersInvalid();
 }
 
 void DataGridModel::setColumns(const QList<GridColumn> &columns)
@@ -101,7 +127,7 @@ void DataGridModel::setColumns(const QList<GridColumn> &columns)
     bindColumns();
     rebuildRows();
     endResetModel();
-    emit footersChanged();
+    footersInvalid();
 }
 
 void DataGridModel::moveColumn(int from, int to)
@@ -112,7 +138,7 @@ void DataGridModel::moveColumn(int from, int to)
     m_columns.move(from, to);
     bindColumns();
     endResetModel();
-    emit footersChanged();
+    footersInvalid();
 }
 
 void DataGridModel::columnsEdited()
@@ -121,7 +147,7 @@ void DataGridModel::columnsEdited()
     if (!m_columns.isEmpty() && !m_rows.isEmpty())
         emit dataChanged(index(0, 0), index(m_rows.size() - 1, m_columns.size() - 1));
     emit headerDataChanged(Qt::Horizontal, 0, qMax(0, m_columns.size() - 1));
-    emit footersChanged();
+    footersInvalid();
 }
 
 // Columns follow the query's fields when the window gave none; kept while the fields stay.
@@ -216,7 +242,7 @@ void DataGridModel::refilter()
     beginResetModel();
     rebuildRows();
     endResetModel();
-    emit footersChanged();
+    footersInvalid();
 }
 
 void DataGridModel::rebuildRows()
@@ -333,6 +359,7 @@ void DataGridModel::sortRows()
     }
     changePersistentIndexList(before, after);
     emit layoutChanged();
+    footersInvalid();
 }
 
 void DataGridModel::queryReset()
@@ -342,7 +369,7 @@ void DataGridModel::queryReset()
     bindColumns();
     rebuildRows();
     endResetModel();
-    emit footersChanged();
+    footersInvalid();
 }
 
 void DataGridModel::queryRowInserted(int queryRow)
@@ -361,7 +388,7 @@ void DataGridModel::queryRowInserted(int queryRow)
     m_rows.insert(at, queryRow);
     rebuildIndex();
     endInsertRows();
-    emit footersChanged();
+    footersInvalid();
 }
 
 void DataGridModel::queryRowRemoved(int queryRow)
@@ -377,7 +404,7 @@ void DataGridModel::queryRowRemoved(int queryRow)
     rebuildIndex();
     if (at >= 0)
         endRemoveRows();
-    emit footersChanged();
+    footersInvalid();
 }
 
 void DataGridModel::queryRowChanged(int queryRow)
@@ -385,7 +412,7 @@ void DataGridModel::queryRowChanged(int queryRow)
     const int row = rowOf(queryRow);
     if (row >= 0 && !m_columns.isEmpty())
         emit dataChanged(index(row, 0), index(row, m_columns.size() - 1));
-    emit footersChanged();
+    footersInvalid();
 }
 
 QVariant DataGridModel::value(int row, int column) const
@@ -531,17 +558,30 @@ QVariant DataGridModel::footerValue(int column) const
     case FooterKind::Count:
         return static_cast<int>(m_rows.size());
     case FooterKind::Sum: {
-        double sum = 0.0;
         const int field = c.footerField.isEmpty() ? fieldIndex(column) : m_query->fieldIndex(c.footerField);
-        if (field >= 0)
-            for (int r : m_rows)
-                sum += TextUtil::delphiTrim(Field::valueText(m_query->value(r, field))).toDouble();
+        if (field < 0)
+            return 0.0;
+        // The footer row is painted often and the rows may be many: a field's sum is kept until the
+        // rows shown or their values change.
+        const auto known = m_footerSums.constFind(field);
+        if (known != m_footerSums.constEnd())
+            return known.value();
+        double sum = 0.0;
+        for (int r : m_rows)
+            sum += footerNumber(m_query->value(r, field));
+        m_footerSums.insert(field, sum);
         return sum;
     }
     case FooterKind::None:
         break;
     }
     return QVariant();
+}
+
+void DataGridModel::footersInvalid()
+{
+    m_footerSums.clear();
+    emit footersChanged();
 }
 
 QString DataGridModel::footerText(int column) const

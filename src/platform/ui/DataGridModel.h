@@ -5,6 +5,7 @@
 
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QHash>
 #include <QPointer>
 #include <QVector>
 #include <functional>
@@ -87,6 +88,7 @@ private:
     void bindColumns();
     void syncAutoColumns();
     FieldKind inferKind(int fieldIndex) const;
+    void footersInvalid(); // the rows shown or their values changed: sums again when next asked
 
     QPointer<Query> m_query;
     QList<GridColumn> m_columns;
@@ -99,4 +101,5 @@ private:
     RowColorFunction m_colors;
     bool m_editable = false;
     bool m_sortInMemory = true;
+    mutable QHash<int, double> m_footerSums; // query field -> its sum over the rows shown
 };
