@@ -9,7 +9,9 @@ namespace Sql {
 
 void unsupported(const QString &construct)
 {
-    throw DbError(QStringLiteral("Not supported on the embedded database: %1").arg(construct));
+    throw DbError(QStringLiteral("Not supported on the %1: %2")
+                      .arg(forServer() ? QStringLiteral("database server") : QStringLiteral("embedded database"),
+                           construct));
 }
 
 bool containsAtLevel(const Nodes &nodes, TokenKind kind)
@@ -165,6 +167,22 @@ void rewriteTokens(Nodes &nodes)
         // SEQ.NEXTVAL or SCHEMA.SEQ.NEXTVAL. Where one sequence is drawn more than once, each
         // NextVal says which it is, so that the row gets one value from all of them.
         QString sequence;
+        if (const int last = sequenceAt(nodes, i, &sequence); last >= 0 && forServer()) {
+            // The server's own sequence. Where one sequence is drawn more than once, the later
+            // NextVals of a row read the value the first one drew (the row's expressions are
+            // evaluated in the order written).
+            TranslationState &state = translationState();
+            const bool repeated = state.repeatedSequences.value(sequence) > 1;
+            const bool first = !repeated || ++state.sequenceOccurrence[sequence] == 1;
+            Node call = word(first ? QStringLiteral("nextval") : QStringLiteral("currval"));
+            call.token.spaceBefore = n.token.spaceBefore;
+            out.push_back(std::move(call));
+            Nodes args{string(sequence)};
+            args.front().token.spaceBefore = false;
+            out.push_back(parens(std::move(args)));
+            i = last;
+            continue;
+        }
         if (const int last = sequenceAt(nodes, i, &sequence); last >= 0) {
             Node call = word(QStringLiteral("ORA_NEXTVAL"));
             call.token.spaceBefore = n.token.spaceBefore;
@@ -380,6 +398,20 @@ Nodes negated(Nodes term)
     return {minus, group};
 }
 
+// An operand of ||. The server's ORA_CONCAT takes texts: other values are written as the hospital
+// database writes them (ORA_TEXT: 1.5 as "1.5", a date as "YYYY-MM-DD HH24:MI:SS").
+Nodes concatOperand(Nodes term)
+{
+    if (!forServer() || (term.size() == 1 && term.front().is(TokenKind::String)))
+        return term;
+    const bool space = !term.empty() && term.front().token.spaceBefore;
+    if (!term.empty())
+        term.front().token.spaceBefore = false;
+    Nodes out{word(QStringLiteral("ORA_TEXT")), parens(std::move(term))};
+    out.front().token.spaceBefore = space;
+    return out;
+}
+
 // Builds the chain anew: a||b||c as ORA_CONCAT(a,b,c) (NULL operands skipped, as the hospital
 // database does), date±n as ORA_DATE_ADD(date, ±n).
 Nodes rebuildChain(const Nodes &nodes, const Chain &chain)
@@ -394,9 +426,10 @@ Nodes rebuildChain(const Nodes &nodes, const Chain &chain)
             if (accIsConcat) {
                 Nodes &args = acc.back().children;
                 args.push_back(comma());
-                append(args, std::move(term));
+                append(args, concatOperand(std::move(term)));
             } else {
-                acc = call(QStringLiteral("ORA_CONCAT"), std::move(acc), std::move(term));
+                acc = call(QStringLiteral("ORA_CONCAT"), concatOperand(std::move(acc)),
+                           concatOperand(std::move(term)));
                 accIsConcat = true;
             }
             accIsDate = false;
@@ -523,6 +556,8 @@ bool isComputed(const Nodes &nodes, int b, int e)
 // Returns the operand's new end.
 int roundOperand(Nodes &nodes, int b, int e)
 {
+    if (forServer())
+        return e; // the server's numbers are exact decimals
     Nodes operand(std::make_move_iterator(nodes.begin() + b), std::make_move_iterator(nodes.begin() + e));
     Node call = word(QStringLiteral("ORA_DECIMAL"));
     call.token.spaceBefore = operand.front().token.spaceBefore;
@@ -733,6 +768,151 @@ void rewriteAssignmentValues(Nodes &nodes)
     nodes = joinWith(std::move(assignments), comma());
 }
 
+// --- calls on the server -----------------------------------------------------------------------
+
+// The hospital database's functions that the server has under another name, or not at all: the
+// schema's ORA_ functions (OracleFunctions::serverDefinitions) keep their meaning ('' is NULL,
+// positions and masks as the hospital database takes them).
+const QHash<QString, QString> &serverFunctionNames()
+{
+    static const QHash<QString, QString> names{
+        {QStringLiteral("NVL"), QStringLiteral("COALESCE")},
+        {QStringLiteral("TO_CHAR"), QStringLiteral("ORA_TO_CHAR")},
+        {QStringLiteral("TO_DATE"), QStringLiteral("ORA_TO_DATE")},
+        {QStringLiteral("SUBSTR"), QStringLiteral("ORA_SUBSTR")},
+        {QStringLiteral("SUBSTRB"), QStringLiteral("ORA_SUBSTRB")},
+        {QStringLiteral("INSTR"), QStringLiteral("ORA_INSTR")},
+        {QStringLiteral("INSTRB"), QStringLiteral("ORA_INSTRB")},
+        {QStringLiteral("LPAD"), QStringLiteral("ORA_LPAD")},
+        {QStringLiteral("RPAD"), QStringLiteral("ORA_RPAD")},
+        {QStringLiteral("TRIM"), QStringLiteral("ORA_TRIM")},
+        {QStringLiteral("RTRIM"), QStringLiteral("ORA_RTRIM")},
+        {QStringLiteral("LENGTH"), QStringLiteral("ORA_LENGTH")},
+        {QStringLiteral("ADD_MONTHS"), QStringLiteral("ORA_ADD_MONTHS")},
+        {QStringLiteral("MONTHS_BETWEEN"), QStringLiteral("ORA_MONTHS_BETWEEN")},
+        {QStringLiteral("LAST_DAY"), QStringLiteral("ORA_LAST_DAY")},
+        {QStringLiteral("GREATEST"), QStringLiteral("ORA_GREATEST")},
+        {QStringLiteral("CEIL"), QStringLiteral("ORA_CEIL")},
+        {QStringLiteral("ROUND"), QStringLiteral("ORA_ROUND")},
+        {QStringLiteral("MOD"), QStringLiteral("ORA_MOD")},
+        {QStringLiteral("USERENV"), QStringLiteral("ORA_USERENV")},
+        {QStringLiteral("EMPTY_BLOB"), QStringLiteral("ORA_EMPTY_BLOB")},
+    };
+    return names;
+}
+
+bool isNullWord(const Nodes &nodes)
+{
+    return nodes.size() == 1 && nodes.front().isWord(QLatin1String("NULL"));
+}
+
+bool isStringLiteral(const Nodes &nodes)
+{
+    return nodes.size() == 1 && nodes.front().is(TokenKind::String);
+}
+
+bool isNumberLiteral(const Nodes &nodes)
+{
+    size_t i = 0;
+    while (i < nodes.size() && isSign(nodes[i]))
+        ++i;
+    return i + 1 == nodes.size() && nodes[i].is(TokenKind::Number);
+}
+
+Nodes wrapped(const QString &function, Nodes argument)
+{
+    if (!argument.empty())
+        argument.front().token.spaceBefore = false;
+    return {word(function), parens(std::move(argument))};
+}
+
+// DECODE(e, s1, r1, ..., [d]) as CASE WHEN e IS NOT DISTINCT FROM s1 THEN r1 ... [ELSE d] END. As
+// in the hospital database, NULL matches NULL, e is compared in the type of the first search value
+// (a number: as numbers; a text: as texts), and the results take the type of the first one.
+Nodes decodeAsCase(const Node &arguments)
+{
+    std::vector<Nodes> args = splitCommas(arguments.children);
+    if (args.size() < 3)
+        throw DbError(QStringLiteral("ORA-00938: not enough arguments for function DECODE"));
+    for (Nodes &a : args) {
+        if (a.empty())
+            unsupported(QStringLiteral("DECODE with an empty argument"));
+        a.front().token.spaceBefore = true;
+    }
+    const Nodes &firstSearch = args[1];
+    const Nodes &firstResult = args[2];
+    const bool numberSearch = isNumberLiteral(firstSearch);
+    const bool textSearch = isStringLiteral(firstSearch);
+    const bool textResult = isStringLiteral(firstResult);
+    Nodes subject = args[0];
+    if (numberSearch && !isNumberLiteral(subject) && !isNullWord(subject))
+        subject = wrapped(QStringLiteral("ORA_TO_NUMBER"), std::move(subject));
+    else if (textSearch && !isStringLiteral(subject) && !isNullWord(subject))
+        subject = wrapped(QStringLiteral("ORA_TEXT"), std::move(subject));
+    const auto result = [textResult](Nodes r) {
+        if (textResult && !isStringLiteral(r) && !isNullWord(r))
+            return wrapped(QStringLiteral("ORA_TEXT"), std::move(r));
+        return r;
+    };
+    Node caseGroup;
+    caseGroup.kind = Node::Kind::Case;
+    caseGroup.token = word(QStringLiteral("CASE")).token;
+    Nodes &body = caseGroup.children;
+    size_t k = 1;
+    for (; k + 1 < args.size(); k += 2) {
+        Nodes search = args[k];
+        body.push_back(word(QStringLiteral("WHEN")));
+        if (isNullWord(search)) {
+            append(body, subject);
+            append(body, {word(QStringLiteral("IS")), word(QStringLiteral("NULL"))});
+        } else {
+            if (textSearch && !isStringLiteral(search))
+                search = wrapped(QStringLiteral("ORA_TEXT"), std::move(search));
+            Nodes condition = subject;
+            append(condition, {word(QStringLiteral("IS")), word(QStringLiteral("NOT")),
+                               word(QStringLiteral("DISTINCT")), word(QStringLiteral("FROM"))});
+            append(condition, std::move(search));
+            body.push_back(parens(std::move(condition)));
+        }
+        body.push_back(word(QStringLiteral("THEN")));
+        append(body, result(args[k + 1]));
+    }
+    if (k < args.size()) {
+        body.push_back(word(QStringLiteral("ELSE")));
+        append(body, result(args[k]));
+    }
+    return {caseGroup};
+}
+
+// Calls of one list, for the server: renamed, DECODE as CASE.
+void rewriteServerCalls(Nodes &nodes)
+{
+    Nodes out;
+    out.reserve(nodes.size());
+    const int size = int(nodes.size());
+    for (int i = 0; i < size; ++i) {
+        Node &n = nodes[i];
+        const bool call = n.is(TokenKind::Word) && i + 1 < size && nodes[i + 1].isParens() &&
+                          !(i > 0 && nodes[i - 1].is(TokenKind::Dot));
+        if (call && n.token.upper == QLatin1String("DECODE")) {
+            Nodes replaced = decodeAsCase(nodes[i + 1]);
+            replaced.front().token.spaceBefore = n.token.spaceBefore;
+            append(out, std::move(replaced));
+            ++i;
+            continue;
+        }
+        if (call) {
+            const auto it = serverFunctionNames().constFind(n.token.upper);
+            if (it != serverFunctionNames().constEnd()) {
+                n.token.text = it.value();
+                n.token.upper = it.value();
+            }
+        }
+        out.push_back(std::move(n));
+    }
+    nodes = std::move(out);
+}
+
 } // namespace
 
 TranslationState &translationState()
@@ -811,6 +991,8 @@ void rewriteExpression(Nodes &nodes, bool assignments)
         rewriteAssignmentValues(nodes);
     else
         rewriteComparisons(nodes);
+    if (forServer())
+        rewriteServerCalls(nodes);
 }
 
 void rewriteTableRef(Nodes &ref)
