@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test (widgets on Qt's offscreen platform).
+# Installs what is missing, builds the client, tools and tests (not the benchmarks: scripts/bench.sh),
+# and runs every test (widgets on Qt's offscreen platform). Arguments go to ctest (e.g. -R PATTERN).
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 install_packages
 build

@@ -1,6 +1,9 @@
+#include "AssetWindows.h"
 #include "Ciphers.h"
 #include "HisApplication.h"
 #include "HisDb.h"
+#include "LedgerWindows.h"
+#include "MasterDataWindows.h"
 #include "PrintingWindows.h"
 #include "ReportFonts.h"
 #include "RunApplication.h"
@@ -24,6 +27,9 @@ void registerWindowClasses(WindowRegistry &registry)
     RegisterShellWindows(registry);
     RegisterPrintingWindows(registry);
     RegisterStockWindows(registry);
+    RegisterMasterDataWindows(registry);
+    RegisterAssetWindows(registry);
+    RegisterLedgerWindows(registry);
 }
 
 // `ostrel --init-db DIR`: the demo database, its users and the workstation's files in DIR.

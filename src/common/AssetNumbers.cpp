@@ -1,21 +1,18 @@
 #include "AssetNumbers.h"
 
+#include "AssetArithmetic.h"
 #include "MessageDialogs.h"
 #include "NumberText.h"
 #include "Query.h"
 #include "TextUtil.h"
 #include "UnitDB.h"
 
-#include <cmath>
 #include <limits>
 
 double GetMonthDepreciationRate(double residualRate, double years)
 {
-    // Floating-point division does not fail by itself: a zero life or an overflow shows as a
-    // result that is not a finite number.
-    const double rate = (1 - residualRate) / (years * 12) * 100;
-    if (years != 0 && std::isfinite(rate))
-        return rate;
+    if (const std::optional<double> rate = AssetArithmetic::monthlyRatePercent(years, residualRate))
+        return *rate;
     MessageDialogs::Message m;
     m.caption = QStringLiteral("严重警告");
     m.text = QStringLiteral("系统无法计算出月折旧率的值,请核对您所输入的项目是否正确!");

@@ -268,6 +268,8 @@ bool TInputEditBDE::ResolveTypedCode(const QString &typedText)
         query->Close();
         query->SetSQL(statement.sql);
         query->setParam(kPatternParam, statement.pattern);
+        for (auto it = QueryOption.FilterParams.cbegin(); it != QueryOption.FilterParams.cend(); ++it)
+            query->setParam(it.key(), it.value());
         query->Open();
         if (query->RecordCount() == 0) {
             ResultList.clear();
@@ -633,6 +635,11 @@ void TfrmdisplayinputBDE::Search()
         ADOQueryshare->setParam(kPatternParam, statement.pattern);
         if (statement.usesTyped)
             ADOQueryshare->setParam(kTypedParam, statement.typed);
+        if (m_edit) {
+            const QVariantHash &filter = m_edit->QueryOption.FilterParams;
+            for (auto it = filter.cbegin(); it != filter.cend(); ++it)
+                ADOQueryshare->setParam(it.key(), it.value());
+        }
         ADOQueryshare->Open();
         ADOQueryshare->First();
         if (DbGridEhInputHint->rowCount() > 0)

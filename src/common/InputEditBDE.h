@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QStringList>
+#include <QVariantHash>
 #include <QWidget>
 
 class DataGrid;
@@ -31,11 +32,12 @@ struct TQueryOption
     // Four lines per column, in select-list order: column name (may carry "alias."), caption,
     // width in pixels, "是" shown or "否" hidden.
     QStringList FieldList;
-    QString FilterStr;     // a fixed extra condition of the window (never typed text)
-    QString InputFieldBM;  // code column
-    QString InputFieldMC;  // name column
-    QString InputFieldPYM; // pinyin-initials column
-    QString InputFieldWBM; // wubi-initials column
+    QString FilterStr;         // a fixed extra condition of the window (never typed text)
+    QVariantHash FilterParams; // values bound to the ":NAME" parameters of FilterStr
+    QString InputFieldBM;      // code column
+    QString InputFieldMC;      // name column
+    QString InputFieldPYM;     // pinyin-initials column
+    QString InputFieldWBM;     // wubi-initials column
 };
 
 // A lookup search: the statement and the values bound to it.

@@ -48,11 +48,10 @@ const QHash<QString, ReportDefinition::BandKind> &bandKinds()
 const QHash<QString, ReportDefinition::ItemKind> &itemKinds()
 {
     using K = ReportDefinition::ItemKind;
-    static const QHash<QString, K> kinds = {{QStringLiteral("text"), K::Text},
-                                            {QStringLiteral("cell"), K::Cell},
-                                            {QStringLiteral("memo"), K::Memo},
-                                            {QStringLiteral("line"), K::Line},
-                                            {QStringLiteral("box"), K::Box}};
+    static const QHash<QString, K> kinds = {
+        {QStringLiteral("text"), K::Text}, {QStringLiteral("cell"), K::Cell},
+        {QStringLiteral("memo"), K::Memo}, {QStringLiteral("line"), K::Line},
+        {QStringLiteral("box"), K::Box},   {QStringLiteral("barcode"), K::Barcode}};
     return kinds;
 }
 
@@ -74,6 +73,19 @@ void applyOption(int line, const QString &option, ReportDefinition::Item &item)
         item.style.family = value;
     } else if (key == QLatin1String("width") && eq > 0) {
         item.penWidth = ReportUnits::fromMm(number(line, value, 0, 10));
+    } else if (key == QLatin1String("type") && eq > 0 && item.kind == ReportDefinition::ItemKind::Barcode) {
+        if (value == QLatin1String("code128"))
+            item.barcode = BarcodeType::Code128;
+        else if (value == QLatin1String("code39"))
+            item.barcode = BarcodeType::Code39;
+        else if (value == QLatin1String("ean13"))
+            item.barcode = BarcodeType::Ean13;
+        else if (value == QLatin1String("qr"))
+            item.barcode = BarcodeType::QrCode;
+        else
+            refuse(line, QStringLiteral("条码类型“%1”无效").arg(value));
+    } else if (key == QLatin1String("notext") && eq < 0 && item.kind == ReportDefinition::ItemKind::Barcode) {
+        item.barcodeText = false;
     } else if (key == QLatin1String("align") && eq > 0) {
         Qt::Alignment h;
         if (value == QLatin1String("left"))
@@ -119,7 +131,7 @@ QList<Piece> pieces(const QString &text, int line)
         Piece piece;
         // Field names may be Chinese: the integrated reports' title row names its columns so.
         static const QRegularExpression field(
-            QStringLiteral("^(master|detail)\\.([\\p{L}_][\\p{L}\\p{N}_]*)$"));
+            QStringLiteral("^(master|detail|frxDBDataset1)\\.([\\p{L}_][\\p{L}\\p{N}_]*)$"));
         const auto match = field.match(reference);
         if (match.hasMatch()) {
             piece.kind = match.captured(1) == QLatin1String("master") ? Piece::Master : Piece::Detail;
@@ -230,11 +242,14 @@ ReportDefinition ReportDefinition::parse(const QString &text)
             baseStyle.family = words.at(1);
             baseStyle.pointSize = number(lineNo, words.at(2), 1, 200);
         } else if (keyword == QLatin1String("band")) {
-            if (words.size() != 3 || bar >= 0 || !bandKinds().contains(words.at(1)))
+            const bool ownPage = words.size() == 4 && words.at(1) == QLatin1String("detail") &&
+                                 words.at(3) == QLatin1String("page");
+            if ((words.size() != 3 && !ownPage) || bar >= 0 || !bandKinds().contains(words.at(1)))
                 refuse(lineNo, QStringLiteral(
                                    "写作：band title|pageheader|columnheader|detail|summary|pagefooter 高"));
             Band band;
             band.kind = bandKinds().value(words.at(1));
+            band.ownPage = ownPage;
             band.height = mm(lineNo, words.at(2));
             for (const Band &other : std::as_const(definition.Bands)) {
                 if (other.kind == band.kind)
@@ -267,11 +282,13 @@ ReportDefinition ReportDefinition::parse(const QString &text)
                 item.kind == ItemKind::Line ? QRectF(QPointF(a, b), QPointF(c, d)) : QRectF(a, b, c, d);
             for (int i = at + 4; i < words.size(); ++i)
                 applyOption(lineNo, words.at(i), item);
-            const bool takesText =
-                item.kind == ItemKind::Text || item.kind == ItemKind::Cell || item.kind == ItemKind::Memo;
+            const bool takesText = item.kind == ItemKind::Text || item.kind == ItemKind::Cell ||
+                                   item.kind == ItemKind::Memo || item.kind == ItemKind::Barcode;
             if (!takesText && bar >= 0)
                 refuse(lineNo, QStringLiteral("%1不带文字").arg(keyword));
-            if ((item.kind == ItemKind::Text || item.kind == ItemKind::Cell) && bar < 0)
+            if ((item.kind == ItemKind::Text || item.kind == ItemKind::Cell ||
+                 item.kind == ItemKind::Barcode) &&
+                bar < 0)
                 refuse(lineNo, QStringLiteral("%1缺少“|”和文字").arg(keyword));
             item.text = literal;
             pieces(item.text, lineNo); // checked now, so that a bad reference is found before printing
@@ -366,6 +383,12 @@ void checkFields(const ReportDefinition::Band &band, const RowData &data)
 
 } // namespace
 
+ReportDocument ReportDefinition::render(Query &rows) const
+{
+    Query none;
+    return render(none, rows);
+}
+
 ReportDocument ReportDefinition::render(Query &master, Query &detail) const
 {
     auto data = std::make_shared<RowData>();
@@ -407,6 +430,15 @@ ReportDocument ReportDefinition::render(Query &master, Query &detail) const
                 case ItemKind::Box:
                     c.addBox(item.rect, LinePen{item.penWidth});
                     break;
+                case ItemKind::Barcode: {
+                    const BarcodeSymbol symbol =
+                        BarcodeSymbol::encode(item.barcode, expand(item, *data, row, c));
+                    if (symbol.isValid())
+                        c.addBarcode(item.rect, symbol, item.barcodeText, item.style);
+                    else // shown where the bars would be, never left out unseen
+                        c.addText(item.rect, symbol.errorString(), item.style);
+                    break;
+                }
                 }
             }
         };
@@ -422,6 +454,8 @@ ReportDocument ReportDefinition::render(Query &master, Query &detail) const
             break;
         case BandKind::Detail:
             report.setDetail(int(data->detail.size()), band);
+            if (definitionBand.ownPage)
+                report.setMaxRowsPerPage(1);
             break;
         case BandKind::Summary:
             report.setSummary(band);

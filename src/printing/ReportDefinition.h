@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Barcode.h"
 #include "PageModel.h"
 
 #include <QHash>
@@ -33,7 +34,7 @@ class ReportDefinition
 {
 public:
     enum class BandKind { Title, PageHeader, ColumnHeader, Detail, Summary, PageFooter };
-    enum class ItemKind { Text, Cell, Memo, Line, Box };
+    enum class ItemKind { Text, Cell, Memo, Line, Box, Barcode };
 
     struct Item
     {
@@ -41,15 +42,18 @@ public:
         QString name; // memos
         QRectF rect;  // units in the band; for lines the two points are its corners
         TextStyle style;
-        qreal penWidth = 2; // units
-        QString text;       // with [master.FIELD], [detail.FIELD], [Page], [Pages]
-        int line = 0;       // where it is written, for messages
+        qreal penWidth = 2;                         // units
+        QString text;                               // with [master.FIELD], [detail.FIELD], [Page], [Pages]
+        int line = 0;                               // where it is written, for messages
+        BarcodeType barcode = BarcodeType::Code128; // bar codes: the symbology
+        bool barcodeText = true;                    // bar codes: the data printed under the bars
     };
     struct Band
     {
         BandKind kind = BandKind::Detail;
         qreal height = 0; // units
         QList<Item> items;
+        bool ownPage = false; // detail: every row on a page of its own
     };
 
     // Files larger than this are refused without reading them.
@@ -74,4 +78,7 @@ public:
     // detail rows. Every field named must exist in its data set; the first one that does not is
     // refused. Raises ReportDefinitionError.
     ReportDocument render(Query &master, Query &detail) const;
+    // Lays the pages out over a single data set (the rows of the cards, bar codes and labels),
+    // named detail or frxDBDataset1 in references; there are no master fields then.
+    ReportDocument render(Query &rows) const;
 };

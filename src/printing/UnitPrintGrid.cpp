@@ -24,13 +24,17 @@ double pointSizeOf(const QFont &font)
 }
 
 // Lines a text takes over the printed width W (sheet width units), at least one: a byte of the text
-// is about 310 units wide. A report of no width counts as one line wide.
+// is about 310 units wide, and a line break of the text ("\n", a "\r" beside it is no line of its
+// own) begins a line. A report of no width counts as one line wide.
 int lineCount(const QString &text, int totalWidth)
 {
     const int perLine = totalWidth / 310;
-    if (perLine <= 0)
-        return 1;
-    return Gbk::byteLength(text) / perLine + 1;
+    QString flat = text;
+    flat.remove(QLatin1Char('\r'));
+    int lines = 0;
+    for (const QString &line : flat.split(QLatin1Char('\n')))
+        lines += perLine <= 0 ? 1 : Gbk::byteLength(line) / perLine + 1;
+    return qMax(1, lines);
 }
 
 } // namespace
@@ -127,8 +131,15 @@ void TfrmPrintGrid::Fill()
         }
     }
 
-    const int R0 = 4 - (data.Title.isEmpty() ? 1 : 0) - (data.SubTitle.isEmpty() ? 1 : 0);
+    // Two-level titles ("本期增加|数量") take two header rows: the groups above the columns' own.
+    bool twoLevel = false;
+    if (data.Grid)
+        for (const PrintGridColumn &col : data.Grid->Columns())
+            twoLevel = twoLevel || (col.Visible && !titleLevels(col.Title).group.isEmpty());
+    const int headerRows = twoLevel ? 2 : 1;
+    const int R0 = 3 + headerRows - (data.Title.isEmpty() ? 1 : 0) - (data.SubTitle.isEmpty() ? 1 : 0);
     const int headerRow = R0 - 1;
+    const int firstHeaderRow = R0 - headerRows;
     m_firstDataRow = R0;
 
     Query *dataSet = data.Grid ? data.Grid->DataSet() : nullptr;
@@ -154,7 +165,7 @@ void TfrmPrintGrid::Fill()
         }
         const int width = col.Width * F1::UnitsPerPixel;
         F1Book1->SetColumnWidth(i, i, width, false);
-        F1Book1->SetSelection(headerRow, i, headerRow, i);
+        const TitleLevels title = titleLevels(col.Title);
         F1CellFormat format;
         format.AlignHorizontal = F1HAlignCenter;
         format.AlignVertical = F1VAlignCenter;
@@ -162,10 +173,44 @@ void TfrmPrintGrid::Fill()
         format.WordWrap = true;
         format.FontName = kSheetFont;
         format.FontSize = data.Grid->TitleFontSize();
-        F1Book1->ApplyCellFormat(format);
-        F1Book1->SetTextSRC(1, headerRow, i, col.Title);
+        if (!twoLevel) {
+            F1Book1->SetSelection(headerRow, i, headerRow, i);
+            F1Book1->ApplyCellFormat(format);
+            F1Book1->SetTextSRC(1, headerRow, i, col.Title);
+        } else if (title.group.isEmpty()) {
+            // a column without a group: its title over both header rows
+            format.Merged = true;
+            F1Book1->SetSelection(firstHeaderRow, i, headerRow, i);
+            F1Book1->ApplyCellFormat(format);
+            F1Book1->SetTextSRC(1, firstHeaderRow, i, title.leaf);
+        } else {
+            F1Book1->SetSelection(headerRow, i, headerRow, i);
+            F1Book1->ApplyCellFormat(format);
+            F1Book1->SetTextSRC(1, headerRow, i, title.leaf);
+            // the group over the neighbouring shown columns of the same group, from its first
+            int last = i;
+            for (int j = i + 1; j <= N; ++j) {
+                const PrintGridColumn &next = columns.at(j - 1);
+                if (!next.Visible)
+                    continue;
+                if (titleLevels(next.Title).group != title.group)
+                    break;
+                last = j;
+            }
+            int previous = i - 1;
+            while (previous >= 1 && !columns.at(previous - 1).Visible)
+                --previous;
+            if (previous < 1 || titleLevels(columns.at(previous - 1).Title).group != title.group) {
+                format.Merged = last > i;
+                F1Book1->SetSelection(firstHeaderRow, i, firstHeaderRow, last);
+                F1Book1->ApplyCellFormat(format);
+                F1Book1->SetTextSRC(1, firstHeaderRow, i, title.group);
+            }
+        }
         W += width;
     }
+    if (twoLevel)
+        F1Book1->SetRowHeightAt(firstHeaderRow, 300);
 
     if (!data.Title.isEmpty()) {
         F1Book1->SetRowHeightAt(1, 600);
@@ -290,7 +335,7 @@ void TfrmPrintGrid::Fill()
     F1Book1->SetRowsHeight(R0, r - 1, 300, true);
     F1Book1->SetRowHeightAt(r, 2);
     F1Book1->SetShowTabs(0);
-    F1Book1->SetSelection(headerRow, 1, r - 1, N);
+    F1Book1->SetSelection(firstHeaderRow, 1, r - 1, N);
     F1Book1->ApplyBorders(1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0);
     F1Book1->SetSelection(1, 1, 1, 1);
     F1Book1->ApplyBorders(-1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0);

@@ -235,6 +235,7 @@ void TFrm_Tpl_Preview::BeginDoc()
     setWindowTitle(kCaptionBuilding);
     actPrint->setEnabled(false);
     actPrinter->setEnabled(false);
+    m_output = false;
     m_renderer->BeginDoc();
 }
 
@@ -431,9 +432,13 @@ bool TFrm_Tpl_Preview::PrintPages(int first, int last)
     QApplication::restoreOverrideCursor();
     m_printing = false;
     updatePrintActions();
-    if (!ok)
+    if (!ok) {
         ShowErrorMessage(QStringLiteral("打印"), error);
-    return ok;
+        return false;
+    }
+    m_output = true;
+    emit documentOutput();
+    return true;
 }
 
 void TFrm_Tpl_Preview::actPrinterExecute()

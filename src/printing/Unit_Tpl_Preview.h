@@ -23,6 +23,9 @@ class TF1Book;
 // into its page preview while mirroring the grid pages into its hidden workbook, and lets the user
 // page, zoom, print all pages, the current one or a range, choose the printer, run the template
 // again and save the workbook.
+//
+// Like the report preview (ReportPreviewDialog) it tells whether the document left it:
+// documentOutput() after pages were printed, hasOutput() afterwards.
 class TFrm_Tpl_Preview : public QDialog
 {
     Q_OBJECT
@@ -55,6 +58,8 @@ public:
 
     // Prints pages first to last (from 1; last 0: the last page) on the current printer.
     bool PrintPages(int first, int last);
+    // Pages were printed since the document was begun.
+    bool hasOutput() const { return m_output; }
     // The page-range dialog; false when cancelled.
     bool AskPrintRange();
     // The pages the page-range panel asks for: first and last (0: the last page).
@@ -97,6 +102,10 @@ public slots:
     void TlBtnRefreshClick();
     void EdtPageExit();
 
+signals:
+    // Pages of the document were printed.
+    void documentOutput();
+
 private:
     QAction *makeAction(const char *name, const QString &text, int tag);
     void buildPrintRangePanel();
@@ -111,6 +120,7 @@ private:
     QAction *m_exportAction = nullptr; // the export button's place in the tool bar
     bool m_printing = false;
     bool m_refresh = false;
+    bool m_output = false;
 };
 
 // Opens the template of this number with its own parameters and SQL texts, draws it and shows the

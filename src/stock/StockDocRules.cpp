@@ -1,6 +1,8 @@
 #include "StockDocRules.h"
 
 #include "HisPublic.h"
+#include "PartyRules.h"
+#include "DbError.h"
 #include "Query.h"
 #include "StoredProc.h"
 #include "TextUtil.h"
@@ -84,11 +86,102 @@ QString StockDoc::numberKey(Kind kind, const QString &paramGZDJHDL)
     return QString::fromLatin1(paramGZDJHDL == QLatin1String("Y") ? info(kind).ownKey : info(kind).sharedKey);
 }
 
+StockDoc::DocumentSource StockDoc::documentSource(Kind kind)
+{
+    DocumentSource source;
+    if (kind == Kind::PurchasePlan) {
+        // Open plans of every store, whoever entered them; a plan called up meanwhile is no
+        // longer shown.
+        source.table = QStringLiteral("SB_CGJH00");
+        source.view = QStringLiteral("vw_SB_CGJH00");
+        source.idColumn = QStringLiteral("CGJHID");
+        source.idSequence = QStringLiteral("SQ_SB_CGJH00_CGJHID");
+        source.numberColumn = QStringLiteral("CGJHDH");
+        source.dateColumn = QStringLiteral("CGJHRQ");
+        source.timeColumn = QStringLiteral("CGJHSJ");
+        source.statusColumn = QStringLiteral("CGJHBZ");
+        source.openValues = QStringList{QStringLiteral("0")};
+        source.openConditions = QStringLiteral(" where CGJHBZ='0'");
+        source.order = QStringLiteral("CGJHID");
+        source.lineKey = QStringLiteral("CGMXID");
+        source.findByNumber = false;
+        source.loadOnlyWhileOpen = true;
+        return source;
+    }
+    if (kind == Kind::Scrapping) {
+        // The login store's entered documents, by number; the date field is left as it is when a
+        // document is loaded.
+        source.table = QStringLiteral("SB_BF0000");
+        source.view = QStringLiteral("vm_SB_BFD000");
+        source.idColumn = QStringLiteral("BFID00");
+        source.idSequence = QStringLiteral("SQ_SB_BF0000_BFID00");
+        source.numberColumn = QStringLiteral("BFDH00");
+        source.statusColumn = QStringLiteral("BFDBZ0");
+        source.openValues = QStringList{StatusOpen};
+        source.storeColumn = QStringLiteral("CKBH00");
+        source.openConditions = QStringLiteral(" where BFDBZ0='1' and CKBH00=:CKBH00");
+        source.order = QStringLiteral("BFDH00");
+        source.lineKey = QStringLiteral("BFID00");
+        source.headerOnRows = true;
+        return source;
+    }
+    if (kind == Kind::Stocktake) {
+        // The user's own entered stocktakes, of every department; no store and no finding by number.
+        source.table = QStringLiteral("SB_KCPD00");
+        source.view = QStringLiteral("VW_SB_KCPD00");
+        source.idColumn = QStringLiteral("KCPDID");
+        source.idSequence = QStringLiteral("SQ_SB_KCPD00_KCPDID");
+        source.numberColumn = QStringLiteral("PDDH00");
+        source.dateColumn = QStringLiteral("PDRQ00");
+        source.timeColumn = QStringLiteral("PDSJ00");
+        source.statusColumn = QStringLiteral("PDBZ00");
+        source.openValues = QStringList{StatusOpen};
+        source.openConditions = QStringLiteral(" where PDR000=:LRR000 and PDBZ00='1'");
+        source.order = QStringLiteral("KCPDID");
+        source.lineKey = QStringLiteral("PDMXID");
+        source.findByNumber = false;
+        return source;
+    }
+    source.table = QStringLiteral("SB_RCK000");
+    source.view = QStringLiteral("vw_SB_RCK000");
+    source.idColumn = QStringLiteral("RCKID0");
+    source.idSequence = QStringLiteral("SQ_SB_RCK000_RCKID0");
+    source.numberColumn = QStringLiteral("RCKDH0");
+    source.dateColumn = QStringLiteral("DJRQ00");
+    source.timeColumn = QStringLiteral("DJSJ00");
+    source.statusColumn = QStringLiteral("SHBZ00");
+    // Only receipts treat the status "0" as open.
+    source.openValues =
+        kind == Kind::Receipt ? QStringList{StatusPending, StatusOpen} : QStringList{StatusOpen};
+    source.remarkColumn = QStringLiteral("BZ0000");
+    source.storeColumn = QStringLiteral("CKBH00");
+    const QString open = kind == Kind::Receipt ? QStringLiteral(" and SHBZ00 in ('0','1')")
+                                               : QStringLiteral(" and SHBZ00='1'");
+    source.openConditions = QStringLiteral(" where DJLX00='%1'").arg(kindCode(kind)) +
+                            QStringLiteral(" and CKBH00=:CKBH00 and LRR000=:LRR000") + open;
+    source.order = QStringLiteral("RCKID0");
+    source.lineKey = QStringLiteral("RCMXID");
+    // A return to store is never looked up by its number.
+    source.findByNumber = kind != Kind::ReturnToStore;
+    return source;
+}
+
+QString StockDoc::openDocumentsSql(const DocumentSource &source, bool fromView)
+{
+    return QStringLiteral("select * from ") + (fromView ? source.view : source.table) + source.openConditions;
+}
+
 qint64 StockDoc::drawDocumentId()
 {
+    return drawDocumentId(documentSource(Kind::Receipt));
+}
+
+qint64 StockDoc::drawDocumentId(const DocumentSource &source)
+{
+    // The sequence's name is the program's own, never typed: it may stand in the text.
     Query &query = *frmDB->qryGeneral;
     query.Close();
-    query.SetSQL(QStringLiteral("SELECT SQ_SB_RCK000_RCKID0.NEXTVAL AS RCKID0 FROM DUAL"));
+    query.SetSQL(QStringLiteral("SELECT %1.NEXTVAL AS RCKID0 FROM DUAL").arg(source.idSequence));
     query.Open();
     const qint64 id = query.FieldByName(QStringLiteral("RCKID0")).AsInteger();
     query.Close();
@@ -153,10 +246,7 @@ QString StockDoc::lineLimitWarning(int lineCount, const QString &limit)
 
 QString StockDoc::ownOpenDocumentsSql(Kind kind)
 {
-    const QString open = kind == Kind::Receipt ? QStringLiteral(" and SHBZ00 in ('0','1')")
-                                               : QStringLiteral(" and SHBZ00='1'");
-    return QStringLiteral("select * from SB_RCK000 where DJLX00='%1'").arg(kindCode(kind)) +
-           QStringLiteral(" and CKBH00=:CKBH00 and LRR000=:LRR000") + open;
+    return openDocumentsSql(documentSource(kind));
 }
 
 QString StockDoc::closedPeriodCondition(const QString &dateColumn)
@@ -234,7 +324,12 @@ void StockDoc::postReceipt(qint64 id, int user, int store)
 
 QString StockDoc::postIssue(qint64 id, int user, int store)
 {
-    StoredProc proc(frmDB->DBHis.get(), postingProcedure(Kind::Issue));
+    return postReturn(Kind::Issue, id, user, store);
+}
+
+QString StockDoc::postReturn(Kind kind, qint64 id, int user, int store)
+{
+    StoredProc proc(frmDB->DBHis.get(), postingProcedure(kind));
     proc.setParam(QStringLiteral("AS_RCKID0"), QString::number(id));
     proc.setParam(QStringLiteral("AS_SHR000"), QString::number(user));
     proc.setParam(QStringLiteral("AS_SHKS00"), QString::number(store));
@@ -247,6 +342,27 @@ QString StockDoc::postIssue(qint64 id, int user, int store)
     else
         unit.rollback();
     return refusal;
+}
+
+void StockDoc::postTransfer(const QString &number, int user)
+{
+    UnitOfWork::run([&] {
+        StoredProc proc(frmDB->DBHis.get(), QStringLiteral("SP_SB_DBDSH0"));
+        proc.setParam(QStringLiteral("AS_DBDH00"), number);
+        proc.setParam(QStringLiteral("AD_SHR000"), user);
+        proc.ExecProc();
+    });
+}
+
+void StockDoc::postScrap(const QString &number, const QString &scrapDate, int user)
+{
+    UnitOfWork::run([&] {
+        StoredProc proc(frmDB->DBHis.get(), QStringLiteral("SP_SB_BFDSH0"));
+        proc.setParam(QStringLiteral("AD_BFDH00"), number);
+        proc.setParam(QStringLiteral("AD_BFRQ00"), scrapDate);
+        proc.setParam(QStringLiteral("ad_CZY000"), user);
+        proc.ExecProc();
+    });
 }
 
 void StockDoc::cancelPosting(Kind kind, const QVariant &key, int user)
@@ -264,4 +380,108 @@ void StockDoc::cancelPosting(Kind kind, const QVariant &key, int user)
         proc.setParam(QStringLiteral("ad_CZY000"), user);
         proc.ExecProc();
     });
+}
+
+// --- suppliers and manufacturers typed into lines by name -------------------------------------
+
+namespace {
+
+StockDoc::TypedNameDictionary supplierDictionary()
+{
+    StockDoc::TypedNameDictionary dictionary = {
+        .nameField = "CJMC00",
+        .idField = "CJID00",
+        .findSql = QStringLiteral(" select * from bm_cj0000 where trim(cjmc00)=:CJMC00"),
+        .nameParam = "CJMC00",
+        .sequenceSql = QStringLiteral(" select SQ_BM_CJ0000_CJID00.NEXTVAL CJID00 from dual "),
+        // The code is checked in the insert: a valid supplier that holds it meanwhile keeps it.
+        .insertSql =
+            QStringLiteral(" insert into BM_CJ0000(CJID00,CJBH00,CJMC00,GJBH00,GJMC00,SFYX00,PYSM00,WBSM00)"
+                           " select :CJID00,:CJBH00,:CJMC00,0,'未知','Y',:PYSM00,:WBSM00 from dual"
+                           " where not exists (select 1 from BM_CJ0000 where CJBH00=:CJBH00 and SFYX00='Y')"),
+        .codeParam = "CJBH00",
+        .failure = QStringLiteral("保存供应商字典时失败！"),
+        .nextCode = &StockDoc::nextSupplierCode};
+    return dictionary;
+}
+
+} // namespace
+
+const StockDoc::TypedNameDictionary &StockDoc::suppliers()
+{
+    static const TypedNameDictionary dictionary = supplierDictionary();
+    return dictionary;
+}
+
+StockDoc::TypedNameDictionary StockDoc::suppliers(const QString &failure)
+{
+    TypedNameDictionary dictionary = supplierDictionary();
+    dictionary.failure = failure;
+    return dictionary;
+}
+
+const StockDoc::TypedNameDictionary &StockDoc::manufacturers()
+{
+    static const TypedNameDictionary dictionary = {
+        .nameField = "SCCJMC",
+        .idField = "SCCJID",
+        .findSql = QStringLiteral(" select * from BM_SBSCCJ where SCCJZW=:SCCJZW"),
+        .nameParam = "SCCJZW",
+        .sequenceSql = QStringLiteral(" select SQ_BM_WZSCCJ_CJID00.NEXTVAL CJID00 from dual "),
+        .insertSql = QStringLiteral(" insert into BM_SBSCCJ(CJID00,SCCJBH,SCCJZW,SFYX00,PYSM00,WBSM00,ZDTJBZ)"
+                                    " values(:CJID00,:SCCJBH,:SCCJZW,'Y',:PYSM00,:WBSM00,'1')"),
+        .codeParam = "SCCJBH",
+        .failure = QStringLiteral("保存生产厂家字典时失败！"),
+        .nextCode = {}};
+    return dictionary;
+}
+
+QVariant StockDoc::findTypedName(const TypedNameDictionary &dictionary, const QString &name)
+{
+    Query &cmd = *frmDB->qryCmd;
+    cmd.Close();
+    cmd.SetSQL(dictionary.findSql);
+    cmd.setParam(QLatin1String(dictionary.nameParam), name);
+    cmd.Open();
+    const QVariant found = cmd.IsEmpty() ? QVariant() : cmd.FieldByName(QStringLiteral("CJID00")).Value();
+    cmd.Close();
+    return found;
+}
+
+qint64 StockDoc::addTypedName(const TypedNameDictionary &dictionary, const QString &name)
+{
+    Query &cmd = *frmDB->qryCmd;
+    cmd.Close();
+    cmd.SetSQL(dictionary.sequenceSql);
+    cmd.Open();
+    const qint64 id = cmd.FieldByName(QStringLiteral("CJID00")).AsInteger();
+    cmd.Close();
+    QString pinyin;
+    QString wubi;
+    GetPyWbCode(name, pinyin, wubi);
+    // A code taken by another workstation between the proposal and the insert is proposed again.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        cmd.SetSQL(dictionary.insertSql);
+        cmd.setParam(QStringLiteral("CJID00"), id);
+        cmd.setParam(QLatin1String(dictionary.codeParam),
+                     dictionary.nextCode ? dictionary.nextCode() : QString::number(id));
+        cmd.setParam(QLatin1String(dictionary.nameParam), name);
+        cmd.setParam(QStringLiteral("PYSM00"), pinyin);
+        cmd.setParam(QStringLiteral("WBSM00"), wubi);
+        cmd.ExecSQL();
+        if (cmd.RowsAffected() > 0)
+            return id;
+    }
+    throw DbError(QStringLiteral("no free code for a new entry"), dictionary.insertSql);
+}
+
+QString StockDoc::nextSupplierCode()
+{
+    Query codes;
+    codes.SetSQL(Party::CodesSql(Party::Suppliers()));
+    codes.Open();
+    QStringList all;
+    for (codes.First(); !codes.Eof(); codes.Next())
+        all << codes.Fields(0).AsString();
+    return Party::NextCode(all);
 }

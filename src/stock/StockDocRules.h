@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QVariantHash>
 
+#include <functional>
+
 // The shared model of the stock documents: kinds, statuses, numbering, the switches of the
 // second confirmation step, the confirmation stamp, the closed-period rule and the store rule.
 // Entry, review, confirmation and cancel windows take their SQL and rules from here; values are
@@ -29,11 +31,48 @@ QString typeCategory(Kind kind);
 // The posting procedure of a kind of SB_RCK000; empty for the others.
 QString postingProcedure(Kind kind);
 
+// --- where an entry window keeps a kind's documents ---
+// The header table and the view it is shown from, the id and the sequence it is drawn from, the
+// number, date and status columns, the user's own open documents and their order, and the key of
+// the lines. Receipts, issues and the other kinds of SB_RCK000 keep theirs there; purchase plans
+// keep theirs in SB_CGJH00; scrap documents are rows of SB_BF0000 sharing their number.
+struct DocumentSource
+{
+    QString table;          // SB_RCK000
+    QString view;           // vw_SB_RCK000: the header as shown
+    QString idColumn;       // RCKID0; the line statement binds the id under this name too
+    QString idSequence;     // SQ_SB_RCK000_RCKID0
+    QString numberColumn;   // RCKDH0
+    QString dateColumn;     // DJRQ00 "YYYYMMDD"
+    QString timeColumn;     // DJSJ00 "HH:NN:SS"
+    QString statusColumn;   // SHBZ00
+    QStringList openValues; // the statuses of an open document
+    QString remarkColumn;   // read with the status (the plan a receipt called up); "" none
+    QString storeColumn;    // CKBH00; "" when documents of every store are shown
+    // " where ..." of the documents the window browses: binds :CKBH00 and :LRR000 where it names
+    // them (the store and the user).
+    QString openConditions;
+    QString order;                  // the column the documents are walked in
+    QString lineKey;                // RCMXID: the id of a line
+    bool findByNumber = true;       // Enter in the number field finds an own open document
+    bool loadOnlyWhileOpen = false; // a document no longer open is forgotten when loaded again
+    // Documents without a header table (the scrap and transfer rows): every row of `table` carries
+    // the header, a document is known by its number alone, its header is read from `view` by
+    // number and store, and its status is the view's (that of its first row). `lineKey` is the
+    // row's id, drawn by the row's insert.
+    bool headerOnRows = false;
+};
+DocumentSource documentSource(Kind kind);
+// The documents the window browses, from the table (or from the view, as shown).
+QString openDocumentsSql(const DocumentSource &source, bool fromView = false);
+
 // --- numbering ---
 // The SP_SB_GETLSH key: the kind's own key when SB_GZDJHDL is exactly "Y", else the shared one.
 QString numberKey(Kind kind, const QString &paramGZDJHDL);
-// Draws a new document id from SQ_SB_RCK000_RCKID0 (on frmDB->qryGeneral). Raises DbError.
+// Draws a new document id from SQ_SB_RCK000_RCKID0, or from the sequence of the source (on
+// frmDB->qryGeneral). Raises DbError.
 qint64 drawDocumentId();
+qint64 drawDocumentId(const DocumentSource &source);
 // Draws the next document number of the kind for the store through frmDB->SP_SB_GETLSH.
 QString drawDocumentNumber(Kind kind, int store, const QString &paramGZDJHDL);
 
@@ -82,12 +121,54 @@ QString notAStoreWarning(Kind kind);
 // True when the login department is one of the store rooms.
 bool isStore(int deptId);
 
+// --- suppliers and manufacturers typed into lines by name ---
+// A dictionary whose entries the lines of a document name by text; a name not yet in it is added
+// when the document is saved, in the save's unit of work.
+struct TypedNameDictionary
+{
+    const char *nameField; // line column holding the typed name
+    const char *idField;   // line column taking the entry's id
+    QString findSql;       // finds the entry by the name bound as nameParam; returns CJID00
+    const char *nameParam;
+    QString sequenceSql; // draws the new id as CJID00
+    // Inserts the entry; binds :CJID00, the code as codeParam, the name, :PYSM00, :WBSM00. With a
+    // code rule it inserts only while no valid entry holds the code.
+    QString insertSql;
+    const char *codeParam;
+    QString failure; // start of the error text when adding fails
+    // The code of a new entry; none: the code is the entry's id.
+    std::function<QString()> nextCode;
+};
+// Suppliers (BM_CJ0000): a new one takes the next supplier code of the dictionary.
+const TypedNameDictionary &suppliers();
+// The same dictionary with another failure text (the purchase plans').
+TypedNameDictionary suppliers(const QString &failure);
+// Manufacturers (BM_SBSCCJ): the code of a new one is its id.
+const TypedNameDictionary &manufacturers();
+// The id of the entry of that name; none when there is none. Raises DbError.
+QVariant findTypedName(const TypedNameDictionary &dictionary, const QString &name);
+// Adds the name under the next id of the dictionary's sequence (its code by the dictionary's code
+// rule, its input codes from SP_YK_GETPYWB) and returns the id. Raises DbError.
+qint64 addTypedName(const TypedNameDictionary &dictionary, const QString &name);
+
+// The supplier code a new supplier takes: the supplier dictionary's proposal over the valid
+// suppliers (Party::NextCode). Raises DbError.
+QString nextSupplierCode();
+
 // --- posting and cancelling (one unit of work each, committed or rolled back) ---
 // Posts a receipt through SP_SB_RKDSHRZ. Raises DbError after rolling back on failure.
 void postReceipt(qint64 id, int user, int store);
 // Posts an issue through SP_SB_CKDSH. Returns the procedure's refusal (rolled back), or ""
 // when posted and committed. Raises DbError after rolling back on a database error.
 QString postIssue(qint64 id, int user, int store);
+// Posts a return to supplier (SP_SB_THDSH) or to store (SP_SB_TKDSH) like an issue: the refusal
+// (rolled back), or "" when posted and committed. Raises DbError after rolling back on a database
+// error (a return to store is refused that way).
+QString postReturn(Kind kind, qint64 id, int user, int store);
+// Posts a transfer (SP_SB_DBDSH0) or a scrap document on its scrap date (SP_SB_BFDSH0), known by
+// number, in one unit of work. Raises DbError after rolling back when refused.
+void postTransfer(const QString &number, int user);
+void postScrap(const QString &number, const QString &scrapDate, int user);
 // Cancels a posting: receipts through SP_SB_RKDSH_QX, the others through SP_SB_CKDSH_QX with the
 // kind's code. Raises DbError after rolling back.
 void cancelPosting(Kind kind, const QVariant &key, int user);

@@ -171,7 +171,8 @@ struct Fixture
     {
         commit();
         auto second = database.openSecond();
-        return selectValue(*second, QStringLiteral("select count(*) from XT_XTCS00 where NAME00='PENDING_ROW'"))
+        return selectValue(*second,
+                           QStringLiteral("select count(*) from XT_XTCS00 where NAME00='PENDING_ROW'"))
                    .toInt() == 1;
     }
 };

@@ -128,6 +128,28 @@ private slots:
         QCOMPARE(f.book().PrintTitles(), QStringLiteral("A1:IV%1").arg(headerRow));
     }
 
+    // Two-level titles take two header rows: the group merged over its columns, a title of one
+    // level merged over both rows, the rows one lower.
+    void twoLevelTitles()
+    {
+        TestDatabase database;
+        createItems(database.db(), 3);
+        ItemGrid items;
+        items.grid.setColumnTitle(0, QStringLiteral("物品|编号"));
+        items.grid.setColumnTitle(1, QStringLiteral("物品|名称"));
+        DataGridPrintSource source(&items.grid);
+        const Filled f = fill(source, QStringLiteral("设备清单"), QString());
+        QCOMPARE(f.cell(2, 1), QStringLiteral("物品"));
+        QCOMPARE(f.book().sheet().mergeAt(2, 2), std::optional<F1Range>(F1Range{2, 1, 2, 2}));
+        QCOMPARE(f.cell(3, 1), QStringLiteral("编号"));
+        QCOMPARE(f.cell(3, 2), QStringLiteral("名称"));
+        QCOMPARE(f.cell(2, 3), QStringLiteral("数量"));
+        QCOMPARE(f.book().sheet().mergeAt(3, 3), std::optional<F1Range>(F1Range{2, 3, 3, 3}));
+        QCOMPARE(f.cell(4, 2), QStringLiteral("物品1"));
+        QCOMPARE(f.book().FixedRows(), 3);
+        QCOMPARE(f.book().PrintTitles(), QStringLiteral("A1:IV3"));
+    }
+
     void rowsTotalsAndFooters()
     {
         TestDatabase database;

@@ -1,6 +1,6 @@
 // The report page of the statistics windows (bands, labels, page count, print, exports) and the
 // preview window of the ledgers (paging, print, pages saved as ".QR" and opened again).
-#include "../platform/report/PdfTools.h"
+#include "PdfTools.h"
 #include "DataGrid.h"
 #include "GridReport.h"
 #include "HisPublic.h"

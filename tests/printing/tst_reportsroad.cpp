@@ -2,7 +2,7 @@
 // spreadsheet report designed, previewed and printed; a parameter added on the advanced page; the
 // designer kept from a store keeper; the integrated SQL and procedure reports, with a hostile value
 // and a failing pre-processing; and a grid printed through the report page and kept as a ".QR" file.
-#include "../platform/report/PdfTools.h"
+#include "PdfTools.h"
 #include "DataGrid.h"
 #include "F1Book.h"
 #include "F1BookFile.h"

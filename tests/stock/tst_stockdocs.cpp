@@ -527,12 +527,12 @@ void TestStockDocs::cancelIssueRefusedOnceCardsMovedOn()
     }
     QCOMPARE(f.status(issue), QStringLiteral("2"));
     QCOMPARE(f.count(QStringLiteral("select count(*) from SB_DA0000 where KCBZ00='3'")), 1);
-    // kinds whose cancelling this database does not serve are refused by name
+    // an entered return to store has no posting to cancel
     try {
         StockDoc::cancelPosting(Kind::ReturnToStore, later, kKeeper);
         QFAIL("cancelled");
     } catch (const DbError &e) {
-        QVERIFY(e.message().contains(QStringLiteral("'4'")));
+        QCOMPARE(e.message(), QStringLiteral("该退库单不存在或未审核，不能取消审核！"));
     }
 }
 

@@ -43,6 +43,55 @@ void nextValFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     }
 }
 
+// Binds one value to the statement's parameter i; the engine's result code.
+int bindValue(sqlite3_stmt *stmt, int i, const QVariant &v)
+{
+    int rc = SQLITE_OK;
+    if (v.isNull() || !v.isValid()) {
+        rc = sqlite3_bind_null(stmt, i);
+    } else {
+        switch (v.typeId()) {
+        case QMetaType::Bool:
+            rc = sqlite3_bind_int(stmt, i, v.toBool() ? 1 : 0);
+            break;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+            rc = sqlite3_bind_int64(stmt, i, v.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(stmt, i, v.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray bytes = v.toByteArray();
+            rc = sqlite3_bind_blob(stmt, i, bytes.constData(), bytes.size(), SQLITE_TRANSIENT);
+            break;
+        }
+        case QMetaType::QDateTime:
+        case QMetaType::QDate: {
+            const QByteArray text = OracleFunctions::dateToText(v.toDateTime()).toUtf8();
+            rc = sqlite3_bind_text(stmt, i, text.constData(), text.size(), SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            // The hospital database holds an empty text as NULL.
+            const QByteArray text = v.toString().toUtf8();
+            if (text.isEmpty())
+                rc = sqlite3_bind_null(stmt, i);
+            else
+                rc = sqlite3_bind_text(stmt, i, text.constData(), text.size(), SQLITE_TRANSIENT);
+        }
+        }
+    }
+    return rc;
+}
+
 bool isBlankOrSemicolon(QChar c)
 {
     return c.unicode() <= 0x20 || c == QLatin1Char(';');
@@ -369,58 +418,14 @@ void HisConnection::bind(sqlite3_stmt *stmt, const QVariantHash &params, const Q
         const auto it = params.constFind(name);
         if (it == params.constEnd())
             throw DbError(QStringLiteral("No value for parameter '%1'").arg(name), sql);
-        const QVariant &v = it.value();
-        int rc = SQLITE_OK;
-        if (v.isNull() || !v.isValid()) {
-            rc = sqlite3_bind_null(stmt, i);
-        } else {
-            switch (v.typeId()) {
-            case QMetaType::Bool:
-                rc = sqlite3_bind_int(stmt, i, v.toBool() ? 1 : 0);
-                break;
-            case QMetaType::Int:
-            case QMetaType::UInt:
-            case QMetaType::LongLong:
-            case QMetaType::ULongLong:
-            case QMetaType::Long:
-            case QMetaType::ULong:
-            case QMetaType::Short:
-            case QMetaType::UShort:
-                rc = sqlite3_bind_int64(stmt, i, v.toLongLong());
-                break;
-            case QMetaType::Double:
-            case QMetaType::Float:
-                rc = sqlite3_bind_double(stmt, i, v.toDouble());
-                break;
-            case QMetaType::QByteArray: {
-                const QByteArray bytes = v.toByteArray();
-                rc = sqlite3_bind_blob(stmt, i, bytes.constData(), bytes.size(), SQLITE_TRANSIENT);
-                break;
-            }
-            case QMetaType::QDateTime:
-            case QMetaType::QDate: {
-                const QByteArray text = OracleFunctions::dateToText(v.toDateTime()).toUtf8();
-                rc = sqlite3_bind_text(stmt, i, text.constData(), text.size(), SQLITE_TRANSIENT);
-                break;
-            }
-            default: {
-                // The hospital database holds an empty text as NULL.
-                const QByteArray text = v.toString().toUtf8();
-                if (text.isEmpty())
-                    rc = sqlite3_bind_null(stmt, i);
-                else
-                    rc = sqlite3_bind_text(stmt, i, text.constData(), text.size(), SQLITE_TRANSIENT);
-            }
-            }
-        }
-        if (rc != SQLITE_OK)
+        if (bindValue(stmt, i, it.value()) != SQLITE_OK)
             raise(QStringLiteral("bind"), sql);
     }
 }
 
 void HisConnection::beforeStep(sqlite3_stmt *stmt)
 {
-    if (m_options.autoCommit || m_inTransaction || sqlite3_stmt_readonly(stmt))
+    if (m_options.autoCommit || m_inTransaction || m_sessionWrites > 0 || sqlite3_stmt_readonly(stmt))
         return;
     startTransaction();
 }
@@ -449,6 +454,177 @@ int HisConnection::exec(const QString &sql, const QVariantHash &params)
     }
     sqlite3_finalize(stmt);
     return sqlite3_changes(m_db);
+}
+
+int HisConnection::execBatch(const QString &sql, const std::vector<QVariantHash> &rows)
+{
+    if (rows.empty())
+        return 0;
+    const QStringList names = rows.front().keys();
+    QVariantList sample;
+    for (const QString &name : names)
+        sample << rows.front().value(name);
+    Batch batch(*this, sql, names, sample);
+    for (const QVariantHash &row : rows) {
+        QVariantList values;
+        for (const QString &name : names)
+            values << row.value(name);
+        batch.run(values);
+    }
+    return batch.changed();
+}
+
+HisConnection::Batch::Batch(HisConnection &connection, const QString &sql, const QStringList &names,
+                            const QVariantList &sample)
+    : m_connection(connection), m_sql(sql)
+{
+    bool isCommit = false;
+    if (isTransactionText(sql, &isCommit))
+        throw DbError(QStringLiteral("a transaction command cannot be run for several rows"), sql);
+    QVariantHash first;
+    for (qsizetype c = 0; c < names.size(); ++c)
+        first.insert(names.at(c).toUpper(), sample.value(c));
+    m_stmt = connection.prepare(sql, first);
+    try {
+        const int parameters = sqlite3_bind_parameter_count(m_stmt);
+        for (int i = 1; i <= parameters; ++i) {
+            const char *rawName = sqlite3_bind_parameter_name(m_stmt, i);
+            if (!rawName)
+                throw DbError(QStringLiteral("unnamed parameter in statement"), sql);
+            const QString name = QString::fromUtf8(rawName + 1);
+            qsizetype position = -1;
+            for (qsizetype c = 0; c < names.size() && position < 0; ++c)
+                if (names.at(c).compare(name, Qt::CaseInsensitive) == 0)
+                    position = c;
+            if (position < 0)
+                throw DbError(QStringLiteral("No value for parameter '%1'").arg(name.toUpper()), sql);
+            m_positions.push_back(int(position));
+        }
+        connection.beforeStep(m_stmt);
+        m_run = std::make_unique<StatementRun>(connection);
+    } catch (...) {
+        sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+        throw;
+    }
+}
+
+HisConnection::Batch::~Batch()
+{
+    m_run.reset();
+    sqlite3_finalize(m_stmt);
+    m_connection.statementDone();
+}
+
+void HisConnection::Batch::run(const QVariant *value, int count)
+{
+    sqlite3_reset(m_stmt);
+    for (size_t i = 0; i < m_positions.size(); ++i) {
+        const int position = m_positions[i];
+        if (position >= count)
+            throw DbError(QStringLiteral("too few values for the statement"), m_sql);
+        if (bindValue(m_stmt, int(i) + 1, value[position]) != SQLITE_OK)
+            m_connection.raise(QStringLiteral("bind"), m_sql);
+    }
+    int rc;
+    while ((rc = sqlite3_step(m_stmt)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE)
+        m_connection.raise(QStringLiteral("exec"), m_sql);
+    m_changed += sqlite3_changes(m_connection.m_db);
+}
+
+HisConnection::Reader::Reader(HisConnection &connection, const QString &sql, const QVariantHash &params)
+    : m_connection(connection), m_sql(sql)
+{
+    m_stmt = connection.prepare(sql, params);
+    try {
+        connection.bind(m_stmt, params, sql);
+        connection.beforeStep(m_stmt);
+    } catch (...) {
+        sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+        throw;
+    }
+}
+
+HisConnection::Reader::~Reader()
+{
+    sqlite3_finalize(m_stmt);
+    m_connection.statementDone();
+}
+
+bool HisConnection::Reader::next()
+{
+    if (m_done)
+        return false;
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    m_done = true;
+    if (rc != SQLITE_DONE)
+        m_connection.raiseEngineError(m_sql);
+    m_connection.statementDone();
+    return false;
+}
+
+QVariant HisConnection::Reader::value(int column) const
+{
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_INTEGER:
+        return QVariant(static_cast<qint64>(sqlite3_column_int64(m_stmt, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(m_stmt, column));
+    case SQLITE_NULL:
+        return QVariant();
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char *>(sqlite3_column_blob(m_stmt, column)),
+                                   sqlite3_column_bytes(m_stmt, column)));
+    default:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column)),
+                                          sqlite3_column_bytes(m_stmt, column)));
+    }
+}
+
+qint64 HisConnection::Reader::integer(int column) const
+{
+    return sqlite3_column_int64(m_stmt, column);
+}
+
+HisConnection::SessionWrites::SessionWrites(HisConnection &connection) : m_connection(connection)
+{
+    if (!m_connection.m_db)
+        throw DbError(QStringLiteral("database is not connected"));
+    if (!m_connection.m_inTransaction && !m_connection.m_options.autoCommit &&
+        sqlite3_get_autocommit(m_connection.m_db) != 0) {
+        // A deferred transaction locks only what it writes: the temporary tables.
+        if (sqlite3_exec(m_connection.m_db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+            m_connection.raise(QStringLiteral("begin"), QStringLiteral("BEGIN"));
+        m_own = true;
+    }
+    ++m_connection.m_sessionWrites;
+}
+
+HisConnection::SessionWrites::~SessionWrites()
+{
+    --m_connection.m_sessionWrites;
+    if (m_own && m_connection.m_db && sqlite3_get_autocommit(m_connection.m_db) == 0)
+        sqlite3_exec(m_connection.m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    m_connection.statementDone();
+}
+
+void HisConnection::SessionWrites::commit()
+{
+    if (!m_own)
+        return;
+    m_own = false;
+    if (sqlite3_exec(m_connection.m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        const QString reason = m_connection.lastEngineError();
+        sqlite3_exec(m_connection.m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        m_connection.statementDone();
+        throw DbError(reason, QStringLiteral("COMMIT"));
+    }
+    m_connection.statementDone();
 }
 
 void HisConnection::execScript(const QString &script)

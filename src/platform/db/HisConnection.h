@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <memory>
@@ -61,6 +62,79 @@ public:
 
     // Runs one statement that returns no rows (also "Commit"/"RollBack"). Returns the rows changed.
     int exec(const QString &sql, const QVariantHash &params = {});
+
+    // Runs one statement that returns no rows once for each set of values (the inserts and updates
+    // of a stored procedure over many rows): prepared once, and translated for the kinds of the
+    // first set's values, so every set binds values of the same kinds. Returns the rows changed.
+    int execBatch(const QString &sql, const std::vector<QVariantHash> &rows);
+    class StatementRun;
+
+    // One statement prepared once and run for one set of values after another, as they are
+    // computed (the many rows a stored procedure writes): the values in the order of the names
+    // given, translated for the kinds of the sample's values. Raises DbError.
+    class Batch
+    {
+    public:
+        Batch(HisConnection &connection, const QString &sql, const QStringList &names,
+              const QVariantList &sample);
+        ~Batch();
+        Batch(const Batch &) = delete;
+        Batch &operator=(const Batch &) = delete;
+        void run(std::initializer_list<QVariant> values) { run(values.begin(), int(values.size())); }
+        void run(const QVariantList &values) { run(values.constData(), int(values.size())); }
+        int changed() const { return m_changed; }
+
+    private:
+        void run(const QVariant *values, int count);
+        HisConnection &m_connection;
+        QString m_sql;
+        sqlite3_stmt *m_stmt = nullptr;
+        std::vector<int> m_positions; // per parameter of the statement: its place among the values
+        std::unique_ptr<StatementRun> m_run;
+        int m_changed = 0;
+    };
+
+    // The rows of a statement read one at a time and not kept (a stored procedure walking a large
+    // table while it writes what it computes). Raises DbError.
+    class Reader
+    {
+    public:
+        Reader(HisConnection &connection, const QString &sql, const QVariantHash &params = {});
+        ~Reader();
+        Reader(const Reader &) = delete;
+        Reader &operator=(const Reader &) = delete;
+        // Moves to the next row; false after the last.
+        bool next();
+        bool atEnd() const { return m_done; }
+        // The current row's value of a column (from 0), as a query reads it.
+        QVariant value(int column) const;
+        qint64 integer(int column) const;
+
+    private:
+        HisConnection &m_connection;
+        QString m_sql;
+        sqlite3_stmt *m_stmt = nullptr;
+        bool m_done = false;
+    };
+
+    // While one lives, writes go to the connection's own temporary tables only (a statistics run
+    // filling its work table): a writing statement does not begin the connection's transaction,
+    // so the run takes no write lock on the shared database and never waits for another
+    // workstation's. Unless the connection is already in a transaction (which the writes then
+    // join), commit() keeps them and leaving the scope without it drops them.
+    class SessionWrites
+    {
+    public:
+        explicit SessionWrites(HisConnection &connection);
+        ~SessionWrites();
+        SessionWrites(const SessionWrites &) = delete;
+        SessionWrites &operator=(const SessionWrites &) = delete;
+        void commit();
+
+    private:
+        HisConnection &m_connection;
+        bool m_own = false; // began an engine transaction of its own
+    };
 
     // Runs engine-dialect statements as they stand (schema scripts of the stand-in database),
     // inside the connection's transaction rules. Raises DbError.
@@ -142,6 +216,7 @@ private:
     qint64 m_sessionId = 0;
     std::unique_ptr<SequenceStore> m_sequences;
     int m_unitDepth = 0;                                // units of work open on the connection
+    int m_sessionWrites = 0;                            // SessionWrites scopes open
     bool m_unitFailed = false;                          // an inner unit of work ended uncommitted
     std::vector<StatementValues> m_runs;                // statements being stepped, innermost last
     QHash<QString, QHash<QString, bool>> m_columnTypes; // table -> column -> declared as text

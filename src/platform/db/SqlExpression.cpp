@@ -40,19 +40,6 @@ namespace {
 
 thread_local TranslationState *g_state = nullptr;
 
-bool isName(const Node &n)
-{
-    return n.is(TokenKind::Word) || n.is(TokenKind::QuotedName);
-}
-
-// A name as the engine's catalogue holds it: upper case, without quotes or brackets.
-QString nameId(const Node &n)
-{
-    if (n.is(TokenKind::QuotedName))
-        return n.token.text.mid(1, n.token.text.size() - 2).toUpper();
-    return n.token.upper;
-}
-
 Node quoted(const Token &original)
 {
     QString name = original.text;

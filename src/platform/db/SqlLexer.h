@@ -57,6 +57,20 @@ struct Node
 };
 using Nodes = std::vector<Node>;
 
+// A name: a word or a name in double quotes.
+inline bool isName(const Node &n)
+{
+    return n.is(TokenKind::Word) || n.is(TokenKind::QuotedName);
+}
+
+// A name as the engine's catalogue holds it: upper case, without quotes.
+inline QString nameId(const Node &n)
+{
+    if (n.is(TokenKind::QuotedName))
+        return n.token.text.mid(1, n.token.text.size() - 2).toUpper();
+    return n.token.upper;
+}
+
 // Parentheses and CASE nest at most this deep: the rewrites walk the tree recursively. No statement
 // of the windows comes near it, and the engine's parser takes a little more (about 90).
 inline constexpr int kMaxNesting = 64;

@@ -20,18 +20,6 @@ struct ColumnRef
     bool marked = false;
 };
 
-bool isName(const Node &n)
-{
-    return n.is(TokenKind::Word) || n.is(TokenKind::QuotedName);
-}
-
-QString nameId(const Node &n)
-{
-    if (n.is(TokenKind::QuotedName))
-        return n.token.text.mid(1, n.token.text.size() - 2).toUpper();
-    return n.token.upper;
-}
-
 bool isPseudoColumn(const QString &upper)
 {
     return upper == QLatin1String("NULL") || upper == QLatin1String("SYSDATE") ||

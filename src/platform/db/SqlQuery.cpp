@@ -23,18 +23,6 @@ struct Block
     Nodes limit;
 };
 
-bool isName(const Node &n)
-{
-    return n.is(TokenKind::Word) || n.is(TokenKind::QuotedName);
-}
-
-QString nameId(const Node &n)
-{
-    if (n.is(TokenKind::QuotedName))
-        return n.token.text.mid(1, n.token.text.size() - 2).toUpper();
-    return n.token.upper;
-}
-
 bool isStar(const Nodes &selectList)
 {
     return selectList.size() == 1 && selectList.front().isOperator(QLatin1String("*"));

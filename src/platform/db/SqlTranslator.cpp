@@ -61,11 +61,6 @@ void refuseUnknownConstructs(const std::vector<Token> &tokens)
     }
 }
 
-bool isName(const Node &n)
-{
-    return n.is(TokenKind::Word) || n.is(TokenKind::QuotedName);
-}
-
 // The table of INSERT, UPDATE and DELETE: [schema.]name [alias], with the alias written with AS
 // (the engine wants it there).
 Nodes tableWithAlias(Nodes ref)

@@ -77,6 +77,9 @@ public:
     void setStoredProcName(const QString &name) { m_name = name; }
     QString StoredProcName() const { return m_name; }
     void setConnection(HisConnection *connection) { m_connection = connection; }
+    // The connection it runs on (the shared "HIS_DB" unless another was set); raises DbError
+    // when that is not connected.
+    HisConnection *connection() const;
 
     void setParam(const QString &name, const QVariant &value);
     QVariant param(const QString &name) const;
@@ -93,8 +96,6 @@ public:
     Query &ResultSet();
 
 private:
-    HisConnection *connection() const;
-
     HisConnection *m_connection;
     QString m_name;
     QVariantHash m_params;

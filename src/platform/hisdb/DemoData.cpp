@@ -42,6 +42,10 @@ UPDATE BM_BMBM00 SET PYSM00 = SF_YJ_GETPYSM(BMMC00), WBSM00 = SF_YJ_GETWBSM(BMMC
 INSERT INTO BM_BMBM00 (BMBH00, BMMC00, BH0000, BMXZ00, FLAG00, YYID00)
     SELECT 301, '心内科', '0301', '1', '1', '990001'
      WHERE NOT EXISTS (SELECT 1 FROM BM_BMBM00 WHERE BMBH00 = 301);
+-- A second using department with its head and keeper, where assets are transferred to.
+INSERT INTO BM_BMBM00 (BMBH00, BMMC00, BH0000, BMXZ00, FLAG00, YYID00)
+    SELECT 302, '骨科', '0302', '1', '1', '990001'
+     WHERE NOT EXISTS (SELECT 1 FROM BM_BMBM00 WHERE BMBH00 = 302);
 UPDATE BM_BMBM00 SET PYSM00 = SF_YJ_GETPYSM(BMMC00), WBSM00 = SF_YJ_GETWBSM(BMMC00)
  WHERE PYSM00 IS NULL;
 INSERT INTO bm_sbkfb0 (SXH000, KFBMBH, KFBMMC, TSQLSH)
@@ -52,6 +56,10 @@ INSERT INTO BM_YGBM00 (YGBH00, XKH000, ZWXM00, XB0000, BMBH00, CZBZ00)
     SELECT 1012, 'YS01', '王验收', '女', 201, '1' WHERE NOT EXISTS (SELECT 1 FROM BM_YGBM00 WHERE YGBH00 = 1012);
 INSERT INTO BM_YGBM00 (YGBH00, XKH000, ZWXM00, XB0000, BMBH00, CZBZ00)
     SELECT 2001, 'LY01', '赵领用', '男', 301, '1' WHERE NOT EXISTS (SELECT 1 FROM BM_YGBM00 WHERE YGBH00 = 2001);
+INSERT INTO BM_YGBM00 (YGBH00, XKH000, ZWXM00, XB0000, BMBH00, CZBZ00)
+    SELECT 2101, 'GK01', '孙主任', '男', 302, '1' WHERE NOT EXISTS (SELECT 1 FROM BM_YGBM00 WHERE YGBH00 = 2101);
+INSERT INTO BM_YGBM00 (YGBH00, XKH000, ZWXM00, XB0000, BMBH00, CZBZ00)
+    SELECT 2102, 'GK02', '周保管', '女', 302, '1' WHERE NOT EXISTS (SELECT 1 FROM BM_YGBM00 WHERE YGBH00 = 2102);
 UPDATE BM_YGBM00 SET PYSM00 = SF_YJ_GETPYSM(ZWXM00), WBSM00 = SF_YJ_GETWBSM(ZWXM00)
  WHERE PYSM00 IS NULL;
 
@@ -113,17 +121,109 @@ INSERT INTO BM_SBSCCJ (CJID00, SCCJBH, SCCJZW, SFYX00, ZDTJBZ)
 UPDATE BM_SBSCCJ SET PYSM00 = SF_YJ_GETPYSM(SCCJZW), WBSM00 = SF_YJ_GETWBSM(SCCJZW)
  WHERE PYSM00 IS NULL;
 
+-- The two lines of the demo's open purchase plan (its header is dated the day the demo is made).
+INSERT INTO SB_CGJHMX (CGMXID, CGJHID, SBID00, SBMC00, GG0000, XH0000, JLDW00, SL0000, DJ0000, CJID00,
+                       YTID00, XXYT00, DHBM00, LXR000, LXDH00)
+    SELECT 1, 1, 1001, '心电监护仪', 'BSM-2301', 'A型', '台', 2, 12000, 1, '2', '心内科监护', 301,
+           '赵领用', '0101-8800'
+     WHERE NOT EXISTS (SELECT 1 FROM SB_CGJHMX WHERE CGMXID = 1);
+INSERT INTO SB_CGJHMX (CGMXID, CGJHID, SBID00, SBMC00, GG0000, XH0000, JLDW00, SL0000, DJ0000, CJID00,
+                       YTID00, XXYT00, DHBM00, LXR000, LXDH00)
+    SELECT 2, 1, 1003, '输液泵', 'ZNB-XD', 'B型', '台', 1, 8500, 1, '2', '病房输液', 301,
+           '赵领用', '0101-8800'
+     WHERE NOT EXISTS (SELECT 1 FROM SB_CGJHMX WHERE CGMXID = 2);
+
+-- The print templates of merged receipts (101) and payment notices (102), named by the system
+-- parameter SB_ZDY_RKDDYGSID: the payment-notice window prints through them.
+INSERT INTO T_CTLTEMP (F_SYSID, F_TEMPID, F_NameCn, F_Sql, F_Width, F_Height, F_Orientation, F_DataSrc,
+                       F_Model, F_ModelColCount, F_ModelRowCount, F_MENUSHOW)
+    SELECT 'G', 101, '入库单合并打印', '', 210, 148, 0, 1, 0, 0, 0, 0
+     WHERE NOT EXISTS (SELECT 1 FROM T_CTLTEMP WHERE F_SYSID = 'G' AND F_TEMPID = 101);
+INSERT INTO T_CTLTEMP (F_SYSID, F_TEMPID, F_NameCn, F_Sql, F_Width, F_Height, F_Orientation, F_DataSrc,
+                       F_Model, F_ModelColCount, F_ModelRowCount, F_MENUSHOW)
+    SELECT 'G', 102, '付款通知单', '', 210, 148, 0, 1, 0, 0, 0, 0
+     WHERE NOT EXISTS (SELECT 1 FROM T_CTLTEMP WHERE F_SYSID = 'G' AND F_TEMPID = 102);
+INSERT INTO T_CTLLABEL (F_SYSID, F_TEMPID, F_Sequence, F_NameEG, F_Caption, F_Field, F_Print, F_Visual,
+                        F_FontName, F_FontSize, F_FontStyle, F_FontColor, F_HAlign, F_VAlign,
+                        F_Left, F_Top, F_Width, F_Height)
+    SELECT 'G', t.TEMPID, t.SEQ, 'Label' || t.SEQ, t.CAPTION, '', '1', '1', '宋体', t.FONTSIZE, t.STYLE, 0,
+           t.HALIGN, '2', t.X, t.Y, t.W, 80
+      FROM (SELECT 101 TEMPID, 1 SEQ, '入 库 单 合 并 打 印' CAPTION, 16 FONTSIZE, '10' STYLE, '1' HALIGN,
+                   100 X, 80 Y, 1900 W FROM DUAL
+            UNION ALL SELECT 101, 2, '供货单位:', 10, '00', '0', 100, 220, 250 FROM DUAL
+            UNION ALL SELECT 101, 3, '分类汇总:', 10, '00', '0', 100, 320, 250 FROM DUAL
+            UNION ALL SELECT 102, 1, '付 款 通 知 单', 16, '10', '1', 100, 80, 1900 FROM DUAL
+            UNION ALL SELECT 102, 2, '收款单位:', 10, '00', '0', 100, 220, 250 FROM DUAL
+            UNION ALL SELECT 102, 3, '汇款事由:', 10, '00', '0', 100, 320, 250 FROM DUAL
+            UNION ALL SELECT 102, 4, '金额(大写):', 10, '00', '0', 100, 420, 250 FROM DUAL
+            UNION ALL SELECT 102, 5, '金额(小写):', 10, '00', '0', 1100, 420, 250 FROM DUAL
+            UNION ALL SELECT 102, 6, '入库单号:', 10, '00', '0', 100, 520, 250 FROM DUAL
+            UNION ALL SELECT 102, 7, '发票张数:', 10, '00', '0', 1100, 620, 250 FROM DUAL
+            UNION ALL SELECT 102, 8, '入库日期:', 10, '00', '0', 100, 620, 250 FROM DUAL) t
+     WHERE NOT EXISTS (SELECT 1 FROM T_CTLLABEL WHERE F_SYSID = 'G' AND F_TEMPID IN (101, 102));
+INSERT INTO T_CTLEDIT (F_SYSID, F_TEMPID, F_Sequence, F_NameEG, F_Field, F_Print, F_Visual, F_FontName,
+                       F_FontSize, F_FontStyle, F_FontColor, F_HAlign, F_VAlign, F_Left, F_Top, F_Width,
+                       F_Height)
+    SELECT 'G', t.TEMPID, t.SEQ, 'Edit' || t.SEQ, t.FIELD, '1', '1', '宋体', 10, '00', 0, '0', '2',
+           t.X, t.Y, t.W, 80
+      FROM (SELECT 101 TEMPID, 1 SEQ, 'CJMC00' FIELD, 350 X, 220 Y, 1650 W FROM DUAL
+            UNION ALL SELECT 101, 2, 'SBLBMC', 350, 320, 1650 FROM DUAL
+            UNION ALL SELECT 102, 1, 'DWQC00', 350, 220, 1650 FROM DUAL
+            UNION ALL SELECT 102, 2, 'HKSY00', 350, 320, 1650 FROM DUAL
+            UNION ALL SELECT 102, 3, 'RMBDX0', 350, 420, 700 FROM DUAL
+            UNION ALL SELECT 102, 4, 'RMBXX0', 1350, 420, 650 FROM DUAL
+            UNION ALL SELECT 102, 5, 'RKDH00X', 350, 520, 1650 FROM DUAL
+            UNION ALL SELECT 102, 6, 'FPZS00', 1350, 620, 300 FROM DUAL
+            UNION ALL SELECT 102, 7, 'ZWDJRQ', 350, 620, 700 FROM DUAL
+            UNION ALL SELECT 102, 8, 'ZFCGMC', 100, 720, 900 FROM DUAL) t
+     WHERE NOT EXISTS (SELECT 1 FROM T_CTLEDIT WHERE F_SYSID = 'G' AND F_TEMPID IN (101, 102));
+INSERT INTO T_CTLGRID (F_SYSID, F_TEMPID, F_Sequence, F_NameEG, F_Sql, F_Visual, F_Left, F_Top, F_Width,
+                       F_Height, F_FixHeight, F_DetailHeight, F_FixRows, F_FontName1, F_FontSize1,
+                       F_FontStyle1, F_FontName2, F_FontSize2, F_FontStyle2, F_FixColor, F_LineColor,
+                       F_BorderStyle, F_BorderColor, F_PrintHeader, F_PrintDetail, F_PrintVLine,
+                       F_PrintHLine, F_Interval, F_FillAll)
+    SELECT 'G', 101, 1, 'Grid1', '', '1', 100, 450, 1900, 900, 80, 70, 1, '宋体', 10, '10', '宋体', 9,
+           '00', 14737632, 0, 1, 0, '1', '1', '1', '1', 0, '0'
+     WHERE NOT EXISTS (SELECT 1 FROM T_CTLGRID WHERE F_SYSID = 'G' AND F_TEMPID = 101);
+INSERT INTO T_CTLGRIDCOL (F_SYSID, F_TEMPID, F_Sequence, F_ColID, F_ColCaption, F_ColField, F_ColAlign,
+                          F_ColWidth, F_ColPageType, F_ColDataType, F_ColDataName, F_ColVisual,
+                          F_ColPrint, F_ColFixed)
+    SELECT 'G', 101, 1, t.COLID, t.CAPTION, t.FIELD, t.ALIGN, t.W, '0', '0', '', '1', '1', '0'
+      FROM (SELECT 0 COLID, '入库单号' CAPTION, 'RKDH00' FIELD, '0' ALIGN, 300 W FROM DUAL
+            UNION ALL SELECT 1, '资产名称', 'ZWPM00', '0', 450 FROM DUAL
+            UNION ALL SELECT 2, '规格', 'GG0000', '0', 250 FROM DUAL
+            UNION ALL SELECT 3, '数量', 'SL0000', '2', 200 FROM DUAL
+            UNION ALL SELECT 4, '单价', 'DJ0000', '2', 300 FROM DUAL
+            UNION ALL SELECT 5, '金额', 'ZJE000', '2', 300 FROM DUAL) t
+     WHERE NOT EXISTS (SELECT 1 FROM T_CTLGRIDCOL WHERE F_SYSID = 'G' AND F_TEMPID = 101);
+
 -- The staff card kind the card readers are set up with by default.
 INSERT INTO IC_KLDM00 (KLDH00, KLLB00, KHQZBH, SYBZ00)
     SELECT 'SLE4442', '0', NULL, '1'
      WHERE NOT EXISTS (SELECT 1 FROM IC_KLDM00 WHERE KLDH00 = 'SLE4442');
 )SQL";
 
+// An open purchase plan registered today, so that the receipt's plan picker lists it at once.
+void insertDemoPlan(HisConnection &connection)
+{
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    connection.exec(
+        QStringLiteral(
+            "INSERT INTO SB_CGJH00 (CGJHID, CGLXID, CGJHDH, CGKSBH, CGJHR0, CGJHRQ, CGJHSJ, CGQRR0, "
+            "CGQRRQ, CGQRSJ, CGJHBZ, CKBH00) SELECT 1, 1, '2000000001', 301, 1011, :D, '09:00:00', "
+            "1012, :D, '09:00:00', '0', 201 FROM DUAL "
+            "WHERE NOT EXISTS (SELECT 1 FROM SB_CGJH00 WHERE CGJHID = 1)"),
+        {{QStringLiteral("D"), today}});
+}
+
 } // namespace
 
 void HisDbInternal::insertDemoRows(HisConnection &connection)
 {
     connection.execScript(QString::fromUtf8(kDemoRows));
+    insertDemoPlan(connection);
+    insertMasterDataDemoRows(connection);
+    insertAssetDemoRows(connection);
 }
 
 namespace {
@@ -257,8 +357,12 @@ const struct
 };
 
 // The store keeper holds a few modules only, so that the rights show in the menus.
-const char *const kStoreKeeperModules[] = {"R_RKDSR",   "R_RKDSH", "R_QXRKDSH", "C_CKDSR", "C_CKDSH",
-                                           "C_QXCKDSH", "T_RKDCX", "T_CKDCX",   "S_SDXT",  "S_Exit"};
+const char *const kStoreKeeperModules[] = {
+    "R_RKDSR", "R_RKDSH", "R_QXRKDSH", "C_CKDSR", "C_CKDSH", "C_QXCKDSH", "T_RKDCX", "T_CKDCX", "R_CGDSQ",
+    "T_RKHZMXCX", "T_CKHZMXCX", "Z_FKTZDY", "S_SDXT", "S_Exit", "G_KUZCJD", "G_FQFKCL",
+    // the returns, transfers, scrapping and external transfers
+    "R_THDSQ", "R_THDSH", "T_THDCX", "C_TKDSQ", "C_TKDSH", "T_TKDCX", "C_DBDSR", "C_DBDSH", "C_QXDBDSH",
+    "T_DBDCX", "C_BFDSR", "C_BFDSH", "C_QXBFDSH", "T_BFDCX", "C_WDDSQ", "C_WDDSH", "T_WDDCX"};
 
 // Switches the login and the main window read.
 const struct
@@ -267,8 +371,17 @@ const struct
     const char *value;
     const char *systems;
 } kParameters[] = {
-    {"SB_RKDQR", "N,N,N,N,N,N", "G"}, {"HT_SFQYXTXXTSGN", "Y", "999"}, {"XT_SQIPDZ", "N", "999"},
-    {"YF_CKJRZTXG", "N", "999"},      {"WZ_YYGXH", "0", "G"},
+    {"SB_RKDQR", "N,N,N,N,N,N", "G"},
+    {"HT_SFQYXTXXTSGN", "Y", "999"},
+    {"XT_SQIPDZ", "N", "999"},
+    {"YF_CKJRZTXG", "N", "999"},
+    {"WZ_YYGXH", "0", "G"},
+    // The return, return-to-store and transfer entries print.
+    {"SB_THDSQ_SFDY", "Y", "G"},
+    {"SB_TKDSQ_SFDY", "Y", "G"},
+    {"SB_DBDSR_SFDY", "Y", "G"},
+    // Merged receipts and payment notices print through the demo's templates 101 and 102.
+    {"SB_ZDY_RKDDYGSID", "N;101;102;N", "G"},
 };
 
 // The users' lookup defaults: a new user finds persons and names by the pinyin initials of the

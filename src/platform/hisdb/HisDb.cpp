@@ -2,6 +2,7 @@
 
 #include "HisConnection.h"
 #include "HisDbInternal.h"
+#include "Query.h"
 #include "UnitOfWork.h"
 
 #include <QDir>
@@ -109,6 +110,82 @@ void writeFirstLoginIni(const QString &dir, const HisDb::DemoPasswordForms &form
                                forms.encryptSalted(QStringLiteral("pass"), HisDb::DemoBootstrapPassword)));
 }
 
+// Example report definitions of the asset cards, bar codes, labels and the value change report, in
+// the format of docs/report-definition.md, for the site to lay out its own.
+void writeDemoReportDefinitions(const QString &dir)
+{
+    const struct
+    {
+        const char *file;
+        const char *text;
+    } files[] = {
+        {"卡片FR3.fr3", R"(# 固定资产卡片: one card a page
+report 固定资产卡片
+page 180 104
+margins 10 10 10 10
+font 宋体 9
+band detail 84 page
+memo MemoYYMC 0 0 160 6 align=center
+text 0 6 160 8 size=14 bold align=center | 固定资产卡片
+cell 0 16 80 7 | 分类名称: [frxDBDataset1.SBLBMC]
+cell 80 16 80 7 | 档案编号: [frxDBDataset1.DAH000]
+cell 0 23 80 7 | 资产名称: [frxDBDataset1.SBMC00]
+cell 80 23 80 7 | 购置日期: [frxDBDataset1.RZRQZW]
+cell 0 30 80 7 | 规格: [frxDBDataset1.GG0000]
+cell 80 30 80 7 | 型号: [frxDBDataset1.XH0000]
+cell 0 37 80 7 | 使用部门: [frxDBDataset1.BMMC00]
+cell 80 37 80 7 | 现状: [frxDBDataset1.SYZTMC]
+cell 0 44 80 7 | 交用日期: [frxDBDataset1.QYRQZW]
+cell 80 44 80 7 | 金额: [frxDBDataset1.YZ0000]
+cell 0 51 160 7 | 存放地点: [frxDBDataset1.CFDDMC]
+cell 0 58 160 7 | 摘要: [frxDBDataset1.BZ0000]
+)"},
+        {"卡片条码.fr3", R"(# 卡片条码: one bar code label a page, Code 128 of the card number
+report 卡片条码
+page 70 40
+margins 3 3 3 3
+font 宋体 8
+band detail 34 page
+memo MemoYYMC 0 0 64 5 align=center
+text 0 5 64 5 align=center | [frxDBDataset1.SBMC00]
+barcode 2 11 60 22 type=code128 | [frxDBDataset1.DAH000]
+)"},
+        {"标签FR3.fr3", R"(# 资产标签: name, card, department and the bar code
+report 资产标签
+page 80 50
+margins 3 3 3 3
+font 宋体 8
+band detail 44 page
+text 0 0 74 6 size=10 bold align=center | 固定资产标签
+text 0 6 74 5 | 名称: [frxDBDataset1.SBMC00]
+text 0 11 74 5 | 规格型号: [frxDBDataset1.GGXH00]
+text 0 16 74 5 | 使用部门: [frxDBDataset1.BMMC00]
+text 0 21 74 5 | 启用日期: [frxDBDataset1.QYRQZW]
+barcode 2 27 70 16 | [frxDBDataset1.DAH000]
+)"},
+        {"资产增减变动情况表.fr3", R"(# 资产增减变动情况表 of one record
+report 资产增减变动情况表
+font 宋体 10
+band detail 90 page
+memo MemoYYMC 0 0 190 8 size=14 bold align=center
+text 0 9 190 8 size=14 bold align=center | 资产增减变动情况表
+cell 0 20 95 8 | 卡片号: [frxDBDataset1.DAH000]
+cell 95 20 95 8 | 资产名称: [frxDBDataset1.SBMC00]
+cell 0 28 95 8 | 原始原值: [frxDBDataset1.YSZ000]
+cell 95 28 95 8 | 增减方式: [frxDBDataset1.JDMC00]
+cell 0 36 95 8 | 原使用年限: [frxDBDataset1.YSNX00]
+cell 95 36 95 8 | 变动后年限: [frxDBDataset1.XGNX00]
+cell 0 44 95 8 | 变动后原值: [frxDBDataset1.XYZ000]
+cell 95 44 95 8 | 原月折旧率: [frxDBDataset1.YYZJL0]
+cell 0 52 95 8 | 新月折旧率: [frxDBDataset1.XYZJL0]
+cell 95 52 95 8 | 调整原因: [frxDBDataset1.XGYY00]
+cell 0 60 190 8 | 备注: [frxDBDataset1.TZBZ00]
+)"},
+    };
+    for (const auto &f : files)
+        writeSettingsFile(QDir(dir).filePath(QString::fromUtf8(f.file)), QString::fromUtf8(f.text));
+}
+
 } // namespace
 
 void HisDb::install()
@@ -118,10 +195,16 @@ void HisDb::install()
         return;
     HisDbInternal::registerProcedures();
     HisDbInternal::registerStockProcedures();
+    HisDbInternal::registerMasterDataProcedures();
+    HisDbInternal::registerAssetProcedures();
     HisDbInternal::registerReportProcedures();
+    HisDbInternal::registerDepreciationProcedures();
+    HisDbInternal::registerLedgerProcedures();
+    HisDbInternal::registerEventProcedures();
     HisConnection::addExtension(QStringLiteral("hisdb"), [](HisConnection &connection) {
         HisDbInternal::registerFunctions(connection.handle());
         HisDbInternal::registerStockFunctions(connection);
+        HisDbInternal::createSessionWorkTables(connection);
     });
     installed = true;
 }
@@ -136,6 +219,8 @@ void HisDb::createSchema(HisConnection &connection)
             HisDbInternal::createAssetsSchema(connection);
             HisDbInternal::createStockSchema(connection);
             HisDbInternal::createStockTransferSchema(connection);
+            HisDbInternal::createLedgerSchema(connection);
+            HisDbInternal::createEventSchema(connection);
         },
         &connection);
 }
@@ -166,6 +251,11 @@ void HisDb::insertDemoRows(HisConnection &connection)
         &connection);
 }
 
+void HisDb::insertLedgerDemoRows(HisConnection &connection)
+{
+    UnitOfWork::run([&connection] { HisDbInternal::insertLedgerDemoRows(connection); }, &connection);
+}
+
 void HisDb::createDemoDatabase(const QString &dir, const DemoPasswordForms &forms)
 {
     if (!QDir().mkpath(dir))
@@ -176,6 +266,7 @@ void HisDb::createDemoDatabase(const QString &dir, const DemoPasswordForms &form
     connection.open(QDir(dir).filePath(defaultDatabaseFileName()));
     createSchema(connection);
     insertDemoRows(connection);
+    insertLedgerDemoRows(connection);
     if (forms.isSet())
         insertLoginDemoRows(connection, forms);
     connection.close();
@@ -183,6 +274,28 @@ void HisDb::createDemoDatabase(const QString &dir, const DemoPasswordForms &form
     copyQueryDatabase(dir);
     writeLoginIni(dir);
     writeDemoSkins(dir);
+    writeDemoReportDefinitions(dir);
     if (forms.isSet())
         writeFirstLoginIni(dir, forms);
+}
+
+void HisDbInternal::addColumnsIfMissing(HisConnection &connection, const AddedColumn *columns, size_t count)
+{
+    QHash<QString, QStringList> known;
+    for (size_t i = 0; i < count; ++i) {
+        const AddedColumn &added = columns[i];
+        const QString table = QString::fromLatin1(added.table);
+        if (!known.contains(table)) {
+            Query query(&connection);
+            query.SetSQL(QStringLiteral("select * from %1 where 1=0").arg(table));
+            query.Open();
+            known.insert(table, query.fieldNames());
+        }
+        const QString column = QString::fromLatin1(added.column);
+        if (known.value(table).contains(column, Qt::CaseInsensitive))
+            continue;
+        connection.execScript(
+            QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(table, column, QLatin1String(added.type)));
+        known[table].append(column);
+    }
 }

@@ -39,6 +39,11 @@ struct DemoPasswordForms
 // report and two integrated reports). Idempotent; commits.
 void insertDemoRows(HisConnection &connection);
 
+// The demo's postings over the demo rows: two monitors received and one issued last year through
+// the stand-in procedures, and the months since depreciated up to the month before last (the month
+// just ended is left for the user's run). Idempotent; commits.
+void insertLedgerDemoRows(HisConnection &connection);
+
 // The demo's users, their passwords, departments and module rights, the schema password and the
 // switches of the login. Idempotent; commits.
 void insertLoginDemoRows(HisConnection &connection, const DemoPasswordForms &forms);
@@ -49,8 +54,9 @@ inline const QString DemoBootstrapPassword = QStringLiteral("mango");
 // The schema password of the demo's qv_Hospital account.
 inline const QString DemoSchemaPassword = QStringLiteral("hospital");
 
-// `ostrel --init-db DIR`: creates DIR, the demo database in it, its copy as the query database,
-// its Login.INI and two skins; with the password forms also the demo's users (DEMO/demo,
+// `ostrel --init-db DIR`: creates DIR, the demo database in it (with two monitors received and one
+// issued last year, and the months since depreciated up to the month before last), its copy as the query
+// database, its Login.INI and two skins; with the password forms also the demo's users (DEMO/demo,
 // KG01/demo), their messages and FirstLogin.INI.
 // Raises DbError (or std::runtime_error for file errors).
 void createDemoDatabase(const QString &dir, const DemoPasswordForms &forms = {});

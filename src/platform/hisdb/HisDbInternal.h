@@ -3,6 +3,10 @@
 #include "HisDb.h"
 
 #include <QString>
+#include <QVariantHash>
+
+#include <cstddef>
+#include <vector>
 
 class HisConnection;
 struct sqlite3;
@@ -17,25 +21,75 @@ void createMasterDataSchema(HisConnection &connection);    // subsystem 4: code 
 void createStockSchema(HisConnection &connection);         // subsystems 5 and 6: stock documents
 void createStockTransferSchema(HisConnection &connection); // subsystem 6: transfers and scrapping
 void createAssetsSchema(HisConnection &connection);        // subsystem 7: the asset record
+void createLedgerSchema(HisConnection &connection);        // subsystem 9: depreciation, ledgers
+void createEventSchema(HisConnection &connection);         // subsystem 8: the events of an asset's life
+
+// A column that a database made by an earlier version of the schema may lack.
+struct AddedColumn
+{
+    const char *table;
+    const char *column;
+    const char *type;
+};
+// Adds the columns the tables lack (ALTER TABLE ... ADD COLUMN).
+void addColumnsIfMissing(HisConnection &connection, const AddedColumn *columns, size_t count);
+template <size_t N> void addColumnsIfMissing(HisConnection &connection, const AddedColumn (&columns)[N])
+{
+    addColumnsIfMissing(connection, columns, N);
+}
+
+// The connection's own temporary tables (the statistics work table), made when it opens.
+void createSessionWorkTables(HisConnection &connection);
 
 // Stored procedures (ProcedureRegistry) and database functions (on one engine handle).
 void registerProcedures();
 void registerFunctions(sqlite3 *db);
 void registerStockProcedures();
 void registerStockFunctions(HisConnection &connection);
+void registerMasterDataProcedures();
+void registerAssetProcedures();
 void registerReportProcedures();
+void registerDepreciationProcedures();
+void registerLedgerProcedures();
+void registerEventProcedures();
 
 // The demo rows of a fresh database (idempotent; uncommitted).
 void insertDemoRows(HisConnection &connection);
+// The demo's master data (part of the demo rows).
+void insertMasterDataDemoRows(HisConnection &connection);
+// The demo's rows for the asset register (part of the demo rows).
+void insertAssetDemoRows(HisConnection &connection);
+// The demo's postings and depreciation months: documents posted through the stand-in procedures
+// at dates of last year (idempotent; uncommitted). Needs the demo rows and the procedures.
+void insertLedgerDemoRows(HisConnection &connection);
 // The demo's reports: the spreadsheet report and the integrated reports (idempotent; uncommitted).
 void insertReportDemoRows(HisConnection &connection);
 // The demo's users, rights and secrets (idempotent; uncommitted).
 void insertLoginDemoRows(HisConnection &connection, const HisDb::DemoPasswordForms &forms);
+
+// One line of the statistics work table: its values by column (MC0000, CZRQ00, XM0001, ...).
+using WorkLine = QVariantHash;
+// A new run id of the statistics work table.
+qint64 newStatisticsRun(HisConnection &connection);
+// Writes the lines under the run id into the connection's own work table, outside the shared
+// transaction (no write lock on the database). Raises DbError.
+void writeStatisticsLines(HisConnection &connection, qint64 runId, const std::vector<WorkLine> &lines);
 
 // SP_SB_GETLSH: the next document number of a number key and store, "YYYY" + six digits.
 QString nextDocumentNumber(HisConnection &connection, const QString &key, qint64 store);
 
 // SP_SB_GetKPH000: the next card number of an asset-name code, the code and four digits.
 QString nextCardNumber(HisConnection &connection, const QString &assetCode);
+// Retires a record on the date ("YYYYMMDD"): scrap date BFRQ00, no longer valid (SFYX00 'N'), its
+// active using-department rows ended and marked with what ended them (TYDH00), so that a cancel
+// puts back exactly those. The scrap posting and the disposal of a record both end a record's life
+// through it. False when the record is not in the register or was retired already (nothing is
+// changed then).
+bool retireRecord(HisConnection &connection, qint64 recordId, const QString &date, const QString &endedBy);
+// The mark of the using-department rows a scrap document's posting ended.
+inline QString scrapEndedBy(const QString &number)
+{
+    return QStringLiteral("BF:") + number;
+}
 
 } // namespace HisDbInternal

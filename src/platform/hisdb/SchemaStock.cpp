@@ -47,6 +47,12 @@ CREATE TABLE IF NOT EXISTS SB_RCK000 (
 );
 CREATE INDEX IF NOT EXISTS SB_RCK000_RCKDH0 ON SB_RCK000 (RCKDH0);
 CREATE INDEX IF NOT EXISTS SB_RCK000_CKBH00 ON SB_RCK000 (CKBH00, DJLX00, SHBZ00);
+-- The queries select by kind, store and date: the posting date RZRQ00 (grouped details, payment
+-- notices, cancelling) and the registration date DJRQ00 (document queries), with or without the
+-- store.
+CREATE INDEX IF NOT EXISTS SB_RCK000_RZRQ00 ON SB_RCK000 (DJLX00, CKBH00, RZRQ00);
+CREATE INDEX IF NOT EXISTS SB_RCK000_DJLX00_RZRQ00 ON SB_RCK000 (DJLX00, RZRQ00);
+CREATE INDEX IF NOT EXISTS SB_RCK000_DJLX00_DJRQ00 ON SB_RCK000 (DJLX00, DJRQ00);
 
 -- Document lines: an asset name with quantity and price (receipts) or one card (the others).
 -- CXBZ00: 'Z' normal, '-' reversal of the line CXMXID.
@@ -89,6 +95,7 @@ CREATE TABLE IF NOT EXISTS SB_RCKMX0 (
 );
 CREATE INDEX IF NOT EXISTS SB_RCKMX0_RCKID0 ON SB_RCKMX0 (RCKID0);
 CREATE INDEX IF NOT EXISTS SB_RCKMX0_DAXXID ON SB_RCKMX0 (DAXXID);
+CREATE INDEX IF NOT EXISTS SB_RCKMX0_HTH000 ON SB_RCKMX0 (HTH000);
 
 -- Accessories of a line; SL0000 is DJSL00 (per main item) times the line's quantity.
 CREATE TABLE IF NOT EXISTS SB_RCKFJ0 (
@@ -196,6 +203,18 @@ CREATE VIEW IF NOT EXISTS vw_SB_DA0000 AS
       LEFT JOIN BM_SBBM00 bm ON bm.SBID00 = a.SBID00
       LEFT JOIN BM_BMBM00 cf ON cf.BMBH00 = a.CFDD00
       LEFT JOIN BM_BMBM00 ss ON ss.BMBH00 = a.SSBM00;
+
+-- Records in use in a department (issued and not returned), with the issue line that put each
+-- there (SJMXID, the latest line of a posted issue) and that issue's number CKDH00: the cards a
+-- return to store takes.
+CREATE VIEW IF NOT EXISTS VW_SB_SYDA00 AS
+    SELECT a.*, m.RCMXID AS SJMXID, m.CKDH00 AS CKDH00
+      FROM vw_SB_DA0000 a
+      LEFT JOIN SB_RCKMX0 m ON m.RCMXID = (SELECT MAX(x.RCMXID) FROM SB_RCKMX0 x, SB_RCK000 h
+                                             WHERE x.DAXXID = a.DAXXID AND x.CXBZ00 = 'Z'
+                                               AND h.RCKID0 = x.RCKID0 AND h.DJLX00 = '3'
+                                               AND h.SHBZ00 = '2')
+     WHERE a.KCBZ00 = '3' AND COALESCE(a.SFYX00, 'Y') = 'Y';
 
 -- Records in a store room grouped by asset name, spec, model and price: the stock the issue
 -- window's batch input chooses from (KCSL00 the number of records in store).

@@ -8,6 +8,7 @@
 
 #include "HisDbInternal.h"
 
+#include "AssetArithmetic.h"
 #include "DbError.h"
 #include "HisConnection.h"
 #include "Money.h"
@@ -22,12 +23,15 @@
 
 #include <cmath>
 #include <exception>
+#include <functional>
+#include <optional>
 #include <vector>
 
 namespace {
 
 using Row = QVariantHash;
 
+const QString StatusOpenText = QStringLiteral("1");
 constexpr qint64 kLastCardSerial = 9999; // four digits after the asset-name code
 constexpr int kMaxCardNumberLength = 20;
 
@@ -114,8 +118,10 @@ VALUES (:DAXXID, '1', :FPH000, :FPRQ00, :HTH000, :RCMXID, :RCKID0, :DAH000, :DAH
 )SQL";
 
 const char *const kInsertRecordAccessory = R"SQL(
-INSERT INTO SB_DAFJ00 (DAXXID, XLH000, SBID00, SBMC00, GG0000, XH0000, JLDW00, SL0000, DJ0000, ZJE000)
-VALUES (:DAXXID, :XLH000, :SBID00, :SBMC00, :GG0000, :XH0000, :JLDW00, :SL0000, :DJ0000, :ZJE000)
+INSERT INTO SB_DAFJ00 (DAFJID, DAXXID, XLH000, SBID00, SBMC00, GG0000, XH0000, JLDW00, SL0000, DJ0000,
+    ZJE000, CZY000, CZRQ00, CZSJ00, ZJBZ00)
+VALUES (:DAFJID, :DAXXID, :XLH000, :SBID00, :SBMC00, :GG0000, :XH0000, :JLDW00, :SL0000, :DJ0000,
+    :ZJE000, :CZY000, :CZRQ00, :CZSJ00, '1')
 )SQL";
 
 // Receipt lines are checked before anything is written: a posting is all lines or none.
@@ -217,7 +223,7 @@ void spSbRkdshrz(ProcCall &call)
             {QStringLiteral("SYNX00"), line.value(QStringLiteral("SYNX00"))},
             {QStringLiteral("DJ0000"), price},
             {QStringLiteral("SHJSZJ"), line.value(QStringLiteral("SHJSZJ"))},
-            {QStringLiteral("YZJL00"), depreciates ? 100.0 / (life * 12.0) : 0.0},
+            {QStringLiteral("YZJL00"), depreciates ? AssetArithmetic::storedMonthlyRate(life, 0) : 0.0},
             {QStringLiteral("CJID00"), line.value(QStringLiteral("SCCJID"))},
             {QStringLiteral("GHDWID"), isNull(line, "CJID00") ? header.value(QStringLiteral("CJID00"))
                                                               : line.value(QStringLiteral("CJID00"))},
@@ -249,7 +255,8 @@ void spSbRkdshrz(ProcCall &call)
                 const double perUnit = number(accessory, "DJSL00");
                 const double accessoryPrice = number(accessory, "DJ0000");
                 db.exec(insertAccessory,
-                        {{QStringLiteral("DAXXID"), recordId},
+                        {{QStringLiteral("DAFJID"), db.nextVal(QStringLiteral("SQ_SB_DAFJ00_DAFJID"))},
+                         {QStringLiteral("DAXXID"), recordId},
                          {QStringLiteral("XLH000"), ++lineNo},
                          {QStringLiteral("SBID00"), accessory.value(QStringLiteral("SBID00"))},
                          {QStringLiteral("SBMC00"), accessory.value(QStringLiteral("FJSBMC"))},
@@ -258,7 +265,10 @@ void spSbRkdshrz(ProcCall &call)
                          {QStringLiteral("JLDW00"), accessory.value(QStringLiteral("JLDW00"))},
                          {QStringLiteral("SL0000"), perUnit},
                          {QStringLiteral("DJ0000"), accessoryPrice},
-                         {QStringLiteral("ZJE000"), Money::round(perUnit * accessoryPrice)}});
+                         {QStringLiteral("ZJE000"), Money::round(perUnit * accessoryPrice)},
+                         {QStringLiteral("CZY000"), user},
+                         {QStringLiteral("CZRQ00"), now.date},
+                         {QStringLiteral("CZSJ00"), now.time}});
             }
         }
     }
@@ -350,11 +360,165 @@ void spSbCkdsh(ProcCall &call)
             params);
         if (moved != 1)
             throw DbError(QStringLiteral("卡片号%1不在库，不能出库").arg(text(line, "DAH000")));
-        db.exec(QStringLiteral("INSERT INTO SB_SYKS00 (DAXXID, BMBH00, SYBFB0, FTJE00, SYZT00) "
-                               "VALUES (:DAXXID, :BMBH00, 100, :FTJE00, 'Y')"),
-                {{QStringLiteral("DAXXID"), line.value(QStringLiteral("CARDID"))},
+        db.exec(QStringLiteral("INSERT INTO SB_SYKS00 (SYKSID, DAXXID, BMBH00, SYBFB0, FTJE00, SYZT00, "
+                               "KSQYRQ) VALUES (:SYKSID, :DAXXID, :BMBH00, 100, :FTJE00, 'Y', :RQ)"),
+                {{QStringLiteral("SYKSID"), db.nextVal(QStringLiteral("SQ_SB_SYKS00_SYKSID"))},
+                 {QStringLiteral("DAXXID"), line.value(QStringLiteral("CARDID"))},
+                 {QStringLiteral("RQ"), now.date},
                  {QStringLiteral("BMBH00"), department},
                  {QStringLiteral("FTJE00"), line.value(QStringLiteral("YZ0000"))}});
+    }
+}
+
+// --- returns ----------------------------------------------------------------------------------
+
+// The header of an open return of the kind in the store; empty with the refusal set when there is
+// none.
+std::optional<Row> openReturnHeader(ProcCall &call, HisConnection &db, qint64 id, const QString &kind,
+                                    qint64 store, const QString &name,
+                                    const std::function<void(const QString &)> &refuse)
+{
+    const auto headers = selectRows(
+        db, QStringLiteral("SELECT DJLX00, SHBZ00, CKBH00, SYBM00 FROM SB_RCK000 WHERE RCKID0 = :RCKID0"),
+        {{QStringLiteral("RCKID0"), id}});
+    Q_UNUSED(call);
+    if (headers.empty() || text(headers.front(), "DJLX00") != kind ||
+        text(headers.front(), "SHBZ00") != StatusOpenText) {
+        refuse(QStringLiteral("该%1不存在或已审核").arg(name));
+        return std::nullopt;
+    }
+    if (headers.front().value(QStringLiteral("CKBH00")).toLongLong() != store) {
+        refuse(QStringLiteral("该%1不是本库房的单据").arg(name));
+        return std::nullopt;
+    }
+    return headers.front();
+}
+
+// Marks a return posted: status '2' with the reviewer, the store and the posting date; 0 when it
+// was posted meanwhile.
+int postReturnHeader(HisConnection &db, qint64 id, const QString &kind, qint64 user, qint64 store,
+                     const Stamp &now)
+{
+    return db.exec(
+        QStringLiteral("UPDATE SB_RCK000 SET SHBZ00 = '2', SHR000 = :SHR000, SHRQ00 = :RQ, SHSJ00 = :SJ, "
+                       "SHKS00 = :SHKS00, RZRQ00 = :RQ, RZSJ00 = :SJ "
+                       "WHERE RCKID0 = :RCKID0 AND DJLX00 = :DJLX00 AND SHBZ00 = '1' AND CKBH00 = :SHKS00"),
+        {{QStringLiteral("SHR000"), user},
+         {QStringLiteral("RQ"), now.date},
+         {QStringLiteral("SJ"), now.time},
+         {QStringLiteral("SHKS00"), store},
+         {QStringLiteral("RCKID0"), id},
+         {QStringLiteral("DJLX00"), kind}});
+}
+
+// The cards of a return's reversal lines with where they stand.
+std::vector<Row> returnLines(HisConnection &db, qint64 id)
+{
+    return selectRows(
+        db,
+        QStringLiteral("SELECT m.RCMXID, d.DAXXID AS CARDID, d.DAH000, d.KCBZ00, d.CFDD00, d.SSBM00, "
+                       "d.SFYX00 FROM SB_RCKMX0 m, SB_DA0000 d WHERE d.DAXXID(+) = m.DAXXID "
+                       "AND m.RCKID0 = :RCKID0 AND m.CXBZ00 = '-' ORDER BY m.RCMXID"),
+        {{QStringLiteral("RCKID0"), id}});
+}
+
+// SP_SB_THDSH: AS_RCKID0, AS_SHR000, AS_SHKS00; out RS_CWMS00. Posts a return to supplier: each
+// card leaves the store and the register (KCBZ00 '4' returned to its supplier, SFYX00 'N', no
+// place), refused unless every card is still in this store.
+void spSbThdsh(ProcCall &call)
+{
+    const QString proc = QStringLiteral("SP_SB_THDSH");
+    HisConnection &db = call.connection;
+    const qint64 id = numberParam(call, QStringLiteral("AS_RCKID0"), proc);
+    const qint64 user = numberParam(call, QStringLiteral("AS_SHR000"), proc);
+    const qint64 store = numberParam(call, QStringLiteral("AS_SHKS00"), proc);
+    const QString outName = QStringLiteral("RS_CWMS00");
+    call.out(outName, QString());
+    const auto refuse = [&call, &outName](const QString &message) { call.out(outName, message); };
+
+    db.startTransaction();
+    if (!openReturnHeader(call, db, id, QStringLiteral("2"), store, QStringLiteral("退货单"), refuse))
+        return;
+    const auto lines = returnLines(db, id);
+    if (lines.empty())
+        return refuse(QStringLiteral("该退货单没有明细"));
+    QSet<qint64> cards;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const Row &line = lines[i];
+        if (isNull(line, "CARDID"))
+            return refuse(QStringLiteral("第%1条明细没有卡片").arg(i + 1));
+        const qint64 card = line.value(QStringLiteral("CARDID")).toLongLong();
+        if (cards.contains(card))
+            return refuse(QStringLiteral("卡片号%1重复").arg(text(line, "DAH000")));
+        cards.insert(card);
+        const QString stock = text(line, "KCBZ00");
+        if (text(line, "SFYX00") != QLatin1String("Y") ||
+            (stock != QLatin1String("1") && stock != QLatin1String("2")) || isNull(line, "CFDD00") ||
+            line.value(QStringLiteral("CFDD00")).toLongLong() != store)
+            return refuse(QStringLiteral("卡片号%1不在库，不能退货").arg(text(line, "DAH000")));
+    }
+    const Stamp now = stampNow();
+    if (postReturnHeader(db, id, QStringLiteral("2"), user, store, now) != 1)
+        return refuse(QStringLiteral("该退货单不存在或已审核"));
+    for (const Row &line : lines) {
+        const int left =
+            db.exec(QStringLiteral("UPDATE SB_DA0000 SET KCBZ00 = '4', SFYX00 = 'N', CFDD00 = NULL "
+                                   "WHERE DAXXID = :DAXXID AND SFYX00 = 'Y' AND KCBZ00 IN ('1','2') "
+                                   "AND CFDD00 = :CKBH00"),
+                    {{QStringLiteral("DAXXID"), line.value(QStringLiteral("CARDID"))},
+                     {QStringLiteral("CKBH00"), store}});
+        if (left != 1)
+            throw DbError(QStringLiteral("卡片号%1不在库，不能退货").arg(text(line, "DAH000")));
+    }
+}
+
+// SP_SB_TKDSH: AS_RCKID0, AS_SHR000, AS_SHKS00. Posts a return to store: each card comes back into
+// the store (KCBZ00 '1', CFDD00 the store, no department, nothing in use, status '1'), its active
+// using-department rows ended by this document (TYDJID); XQBZ00 stays '1'. Refused (a database
+// error) unless every card still stands in the document's department.
+void spSbTkdsh(ProcCall &call)
+{
+    const QString proc = QStringLiteral("SP_SB_TKDSH");
+    HisConnection &db = call.connection;
+    const qint64 id = numberParam(call, QStringLiteral("AS_RCKID0"), proc);
+    const qint64 user = numberParam(call, QStringLiteral("AS_SHR000"), proc);
+    const qint64 store = numberParam(call, QStringLiteral("AS_SHKS00"), proc);
+    QString refusal;
+    const auto refuse = [&refusal](const QString &message) { refusal = message; };
+
+    db.startTransaction();
+    const auto header =
+        openReturnHeader(call, db, id, QStringLiteral("4"), store, QStringLiteral("退库单"), refuse);
+    if (!header)
+        throw DbError(refusal);
+    const auto lines = returnLines(db, id);
+    if (lines.empty())
+        throw DbError(QStringLiteral("该退库单没有明细"));
+    const QVariant department = header->value(QStringLiteral("SYBM00"));
+    for (const Row &line : lines) {
+        if (isNull(line, "CARDID") || text(line, "KCBZ00") != QLatin1String("3") ||
+            text(line, "SFYX00") != QLatin1String("Y") || isNull(line, "SSBM00") ||
+            line.value(QStringLiteral("SSBM00")).toLongLong() != department.toLongLong())
+            throw DbError(QStringLiteral("卡片号%1已不在申请科室，不能退库").arg(text(line, "DAH000")));
+    }
+    const Stamp now = stampNow();
+    if (postReturnHeader(db, id, QStringLiteral("4"), user, store, now) != 1)
+        throw DbError(QStringLiteral("该退库单不存在或已审核"));
+    for (const Row &line : lines) {
+        const QVariantHash params{{QStringLiteral("DAXXID"), line.value(QStringLiteral("CARDID"))},
+                                  {QStringLiteral("CKBH00"), store},
+                                  {QStringLiteral("SYBM00"), department},
+                                  {QStringLiteral("RCKID0"), id}};
+        const int back =
+            db.exec(QStringLiteral("UPDATE SB_DA0000 SET KCBZ00 = '1', CFDD00 = :CKBH00, SSBM00 = NULL, "
+                                   "KSSYSL = 0, SYZT00 = '1' WHERE DAXXID = :DAXXID AND KCBZ00 = '3' "
+                                   "AND SSBM00 = :SYBM00 AND SFYX00 = 'Y'"),
+                    params);
+        if (back != 1)
+            throw DbError(QStringLiteral("卡片号%1已不在申请科室，不能退库").arg(text(line, "DAH000")));
+        db.exec(QStringLiteral("UPDATE SB_SYKS00 SET SYZT00 = 'N', TYDJID = :RCKID0 WHERE DAXXID = :DAXXID "
+                               "AND SYZT00 = 'Y'"),
+                params);
     }
 }
 
@@ -458,19 +622,173 @@ void cancelIssue(HisConnection &db, qint64 id)
         params);
 }
 
-// SP_SB_CKDSH_QX: AS_RCKID0, AS_CKLX00, ad_CZY000. Cancels the posting of an issue ('3'); the
-// other kinds are posted by windows this database does not serve yet and are refused.
+// Cancels the posting of a return to supplier while every card is still as the posting left it
+// (returned, on no later line): back in the store and the register.
+void cancelSupplierReturn(HisConnection &db, qint64 id)
+{
+    const QString kind = QStringLiteral("2");
+    const Row header = postedHeader(db, id, kind, QStringLiteral("该退货单不存在或未审核，不能取消审核！"));
+    const auto moved = selectRows(
+        db,
+        QStringLiteral(
+            "SELECT d.DAH000 FROM SB_RCKMX0 m, SB_DA0000 d WHERE d.DAXXID = m.DAXXID "
+            "AND m.RCKID0 = :RCKID0 AND m.CXBZ00 = '-' AND (NVL(d.KCBZ00,' ') <> '4' "
+            "OR NVL(d.SFYX00,' ') <> 'N' OR EXISTS (SELECT 1 FROM SB_RCKMX0 l WHERE l.DAXXID = d.DAXXID "
+            "AND l.RCKID0 <> m.RCKID0 AND l.RCMXID > m.RCMXID))"),
+        {{QStringLiteral("RCKID0"), id}});
+    if (!moved.empty())
+        throw DbError(QStringLiteral("该退货单的资产已变动，不能取消审核！"));
+    if (reopenDocument(db, id, kind) != 1)
+        throw DbError(QStringLiteral("该退货单不存在或未审核，不能取消审核！"));
+    db.exec(
+        QStringLiteral("UPDATE SB_DA0000 SET KCBZ00 = '1', SFYX00 = 'Y', CFDD00 = :CKBH00 WHERE DAXXID IN "
+                       "(SELECT DAXXID FROM SB_RCKMX0 WHERE RCKID0 = :RCKID0 AND CXBZ00 = '-')"),
+        {{QStringLiteral("RCKID0"), id}, {QStringLiteral("CKBH00"), header.value(QStringLiteral("CKBH00"))}});
+}
+
+// Cancels the posting of a return to store while every card is still in the store, on no later
+// line: back in the department, its using-department rows that this return ended in force again.
+void cancelStoreReturn(HisConnection &db, qint64 id)
+{
+    const QString kind = QStringLiteral("4");
+    const Row header = postedHeader(db, id, kind, QStringLiteral("该退库单不存在或未审核，不能取消审核！"));
+    const auto moved = selectRows(
+        db,
+        QStringLiteral("SELECT d.DAH000 FROM SB_RCKMX0 m, SB_DA0000 d WHERE d.DAXXID = m.DAXXID "
+                       "AND m.RCKID0 = :RCKID0 AND m.CXBZ00 = '-' AND (NVL(d.KCBZ00,' ') <> '1' "
+                       "OR NVL(d.CFDD00,-1) <> :CKBH00 OR d.SSBM00 IS NOT NULL OR NVL(d.SFYX00,' ') <> 'Y' "
+                       "OR EXISTS (SELECT 1 FROM SB_RCKMX0 l WHERE l.DAXXID = d.DAXXID "
+                       "AND l.RCKID0 <> m.RCKID0 AND l.RCMXID > m.RCMXID))"),
+        {{QStringLiteral("RCKID0"), id}, {QStringLiteral("CKBH00"), header.value(QStringLiteral("CKBH00"))}});
+    if (!moved.empty())
+        throw DbError(QStringLiteral("该退库单的资产已变动，不能取消审核！"));
+    if (reopenDocument(db, id, kind) != 1)
+        throw DbError(QStringLiteral("该退库单不存在或未审核，不能取消审核！"));
+    const QVariantHash params{{QStringLiteral("RCKID0"), id},
+                              {QStringLiteral("SYBM00"), header.value(QStringLiteral("SYBM00"))}};
+    db.exec(
+        QStringLiteral("UPDATE SB_DA0000 SET KCBZ00 = '3', SSBM00 = :SYBM00, CFDD00 = :SYBM00, KSSYSL = 1, "
+                       "SYZT00 = '2' WHERE DAXXID IN (SELECT DAXXID FROM SB_RCKMX0 WHERE RCKID0 = :RCKID0 "
+                       "AND CXBZ00 = '-')"),
+        params);
+    db.exec(QStringLiteral("UPDATE SB_SYKS00 SET SYZT00 = 'Y', TYDJID = NULL WHERE TYDJID = :RCKID0"),
+            params);
+}
+
+// Cancels the posting of a transfer while every asset still stands where it took it, with no later
+// transfer or scrap row: back to the out department with its keeper and using-department row, the
+// transfer entered again.
+void cancelTransfer(HisConnection &db, const QString &number)
+{
+    const auto rows = selectRows(
+        db,
+        QStringLiteral(
+            "SELECT t.DBID00, t.DAXXID, t.YKSBH0, t.XKSBH0, t.YBGR00, t.DBDBZ0, d.DAH000, d.SSBM00, "
+            "d.SFYX00, d.BFRQ00, (SELECT COUNT(*) FROM SB_DB0000 l WHERE l.DAXXID = t.DAXXID "
+            "AND l.DBID00 > t.DBID00 AND l.DBDBZ0 = '2') AS LATER, (SELECT COUNT(*) FROM SB_BF0000 b "
+            "WHERE b.DAXXID = t.DAXXID) AS SCRAPPED FROM SB_DB0000 t, SB_DA0000 d "
+            "WHERE d.DAXXID(+) = t.DAXXID AND t.DBDH00 = :DBDH00 ORDER BY t.DBID00"),
+        {{QStringLiteral("DBDH00"), number}});
+    if (rows.empty() || text(rows.front(), "DBDBZ0") != QLatin1String("2"))
+        throw DbError(QStringLiteral("该调拨单不存在或未审核，不能取消审核！"));
+    for (const Row &row : rows) {
+        const bool inPlace = text(row, "SFYX00") == QLatin1String("Y") && isNull(row, "BFRQ00") &&
+                             row.value(QStringLiteral("SSBM00")).toLongLong() ==
+                                 row.value(QStringLiteral("XKSBH0")).toLongLong() &&
+                             row.value(QStringLiteral("LATER")).toInt() == 0 &&
+                             row.value(QStringLiteral("SCRAPPED")).toInt() == 0;
+        if (!inPlace)
+            throw DbError(
+                QStringLiteral("卡片号%1已调拨、报废或变动，不能取消审核！").arg(text(row, "DAH000")));
+    }
+    const int reopened =
+        db.exec(QStringLiteral("UPDATE SB_DB0000 SET DBDBZ0 = '1', DBSPR0 = NULL, DBSPRQ = NULL, "
+                               "DBSPSJ = NULL, QRRQ00 = NULL, QRSJ00 = NULL, QRR000 = NULL "
+                               "WHERE DBDH00 = :DBDH00 AND DBDBZ0 = '2'"),
+                {{QStringLiteral("DBDH00"), number}});
+    if (reopened != int(rows.size()))
+        throw DbError(QStringLiteral("该调拨单不存在或未审核，不能取消审核！"));
+    for (const Row &row : rows) {
+        const QVariantHash params{{QStringLiteral("DAXXID"), row.value(QStringLiteral("DAXXID"))},
+                                  {QStringLiteral("YKSBH0"), row.value(QStringLiteral("YKSBH0"))},
+                                  {QStringLiteral("XKSBH0"), row.value(QStringLiteral("XKSBH0"))},
+                                  {QStringLiteral("YBGR00"), row.value(QStringLiteral("YBGR00"))}};
+        db.exec(QStringLiteral("UPDATE SB_DA0000 SET SSBM00 = :YKSBH0, CFDD00 = :YKSBH0, BGR000 = :YBGR00 "
+                               "WHERE DAXXID = :DAXXID"),
+                params);
+        db.exec(QStringLiteral("UPDATE SB_SYKS00 SET BMBH00 = :YKSBH0 "
+                               "WHERE DAXXID = :DAXXID AND BMBH00 = :XKSBH0 AND SYZT00 = 'Y'"),
+                params);
+    }
+}
+
+// Cancels the posting of a scrap document while every record is still retired by it (no disposal
+// or other change since): valid again, its using-department rows that the scrapping ended in force
+// again, the document entered again.
+void cancelScrap(HisConnection &db, const QString &number)
+{
+    const auto rows = selectRows(
+        db,
+        QStringLiteral(
+            "SELECT b.BFID00, b.DAXXID, b.BFRQ00 AS ROWDATE, b.BFDBZ0, d.DAH000, d.SFYX00, d.BFRQ00 "
+            "FROM SB_BF0000 b, SB_DA0000 d WHERE d.DAXXID(+) = b.DAXXID AND b.BFDH00 = :BFDH00 "
+            "ORDER BY b.BFID00"),
+        {{QStringLiteral("BFDH00"), number}});
+    if (rows.empty() || text(rows.front(), "BFDBZ0") != QLatin1String("2"))
+        throw DbError(QStringLiteral("该报废单不存在或未审核，不能取消审核！"));
+    for (const Row &row : rows)
+        if (text(row, "SFYX00") != QLatin1String("N") || text(row, "BFRQ00") != text(row, "ROWDATE"))
+            throw DbError(QStringLiteral("卡片号%1已处置或变动，不能取消审核！").arg(text(row, "DAH000")));
+    const int reopened =
+        db.exec(QStringLiteral("UPDATE SB_BF0000 SET BFDBZ0 = '1', SHR000 = NULL, SHRQ00 = NULL, "
+                               "SHSJ00 = NULL, QRRQ00 = NULL, QRSJ00 = NULL, QRR000 = NULL "
+                               "WHERE BFDH00 = :BFDH00 AND BFDBZ0 = '2'"),
+                {{QStringLiteral("BFDH00"), number}});
+    if (reopened != int(rows.size()))
+        throw DbError(QStringLiteral("该报废单不存在或未审核，不能取消审核！"));
+    const QString endedBy = HisDbInternal::scrapEndedBy(number);
+    for (const Row &row : rows) {
+        const QVariantHash params{{QStringLiteral("DAXXID"), row.value(QStringLiteral("DAXXID"))},
+                                  {QStringLiteral("TYDH00"), endedBy}};
+        db.exec(QStringLiteral("UPDATE SB_DA0000 SET BFRQ00 = NULL, SFYX00 = 'Y' WHERE DAXXID = :DAXXID"),
+                params);
+        db.exec(QStringLiteral("UPDATE SB_SYKS00 SET SYZT00 = 'Y', TYDH00 = NULL WHERE DAXXID = :DAXXID "
+                               "AND TYDH00 = :TYDH00"),
+                params);
+    }
+}
+
+// SP_SB_CKDSH_QX: AS_RCKID0 (the id; for transfers and scrap the number), AS_CKLX00, ad_CZY000.
+// Cancels the posting of an issue ('3'), a return to supplier ('2') or to store ('4'), a transfer
+// ('5') or a scrap document ('6'): undoes what the posting did and opens the document again, or
+// refuses (a database error) once an asset has moved on.
 void spSbCkdshQx(ProcCall &call)
 {
     const QString proc = QStringLiteral("SP_SB_CKDSH_QX");
     HisConnection &db = call.connection;
     const QString kind = TextUtil::delphiTrim(call.inText(QStringLiteral("AS_CKLX00")));
-    if (kind != QLatin1String("3"))
+    const QString key = TextUtil::delphiTrim(call.inText(QStringLiteral("AS_RCKID0")));
+    if (kind == QLatin1String("5") || kind == QLatin1String("6")) {
+        if (key.isEmpty())
+            throw DbError(QStringLiteral("%1: AS_RCKID0 is empty").arg(proc));
+        db.startTransaction();
+        if (kind == QLatin1String("5"))
+            cancelTransfer(db, key);
+        else
+            cancelScrap(db, key);
+        return;
+    }
+    if (kind != QLatin1String("2") && kind != QLatin1String("3") && kind != QLatin1String("4"))
         throw DbError(
             QStringLiteral("%1: cancelling documents of kind '%2' is not available").arg(proc, kind));
     const qint64 id = numberParam(call, QStringLiteral("AS_RCKID0"), proc);
     db.startTransaction();
-    cancelIssue(db, id);
+    if (kind == QLatin1String("3"))
+        cancelIssue(db, id);
+    else if (kind == QLatin1String("2"))
+        cancelSupplierReturn(db, id);
+    else
+        cancelStoreReturn(db, id);
 }
 
 // SP_SB_GXRCKFJ0: AS_RCMXID, AS_SL0000. The line's accessory rows follow its new quantity.
@@ -495,6 +813,140 @@ void spSbGxrckfj0(ProcCall &call)
             {{QStringLiteral("SL0000"), total},
              {QStringLiteral("ZJE000"), Money::round(total * number(row, "DJ0000"))},
              {QStringLiteral("FJMXID"), row.value(QStringLiteral("FJMXID"))}});
+    }
+}
+
+// SP_SB_BFDCX0: I_BFDH00 (a scrap document number, may be empty), I_CXFX00 (1 previous, 2 next);
+// O_BFDH00: the number before or after it in number order, or, from no number, the last or the
+// first; empty when there is none.
+void spSbBfdcx0(ProcCall &call)
+{
+    const QString proc = QStringLiteral("SP_SB_BFDCX0");
+    const QString number = TextUtil::delphiTrim(call.inText(QStringLiteral("I_BFDH00")));
+    const qint64 direction = numberParam(call, QStringLiteral("I_CXFX00"), proc);
+    if (direction != 1 && direction != 2)
+        throw DbError(QStringLiteral("%1: I_CXFX00 must be 1 or 2, not %2").arg(proc).arg(direction));
+    const bool previous = direction == 1;
+    QString sql = previous ? QStringLiteral("SELECT MAX(BFDH00) FROM SB_BF0000")
+                           : QStringLiteral("SELECT MIN(BFDH00) FROM SB_BF0000");
+    QVariantHash params;
+    if (!number.isEmpty()) {
+        sql +=
+            previous ? QStringLiteral(" WHERE BFDH00 < :BFDH00") : QStringLiteral(" WHERE BFDH00 > :BFDH00");
+        params.insert(QStringLiteral("BFDH00"), number);
+    }
+    const auto rows = selectRows(call.connection, sql, params);
+    call.out(QStringLiteral("O_BFDH00"), rows.empty() ? QString() : rows.front().begin().value().toString());
+}
+
+// --- transfers and scrapping -------------------------------------------------------------------
+
+// SP_SB_DBDSH0: AS_DBDH00 (the transfer number), AD_SHR000 (the reviewer). Posts a transfer: every
+// row '1' -> '2' with the reviewer and the review date and time; each asset moves to the in
+// department (SSBM00, CFDD00), takes the in keeper, and its using-department row of the out
+// department passes to the in department with its share. Refused (a database error) unless every
+// asset still stands in the out department.
+void spSbDbdsh0(ProcCall &call)
+{
+    const QString proc = QStringLiteral("SP_SB_DBDSH0");
+    HisConnection &db = call.connection;
+    const QString number = TextUtil::delphiTrim(call.inText(QStringLiteral("AS_DBDH00")));
+    const qint64 user = numberParam(call, QStringLiteral("AD_SHR000"), proc);
+    if (number.isEmpty())
+        throw DbError(QStringLiteral("调拨单号不能为空！"));
+
+    db.startTransaction();
+    const auto rows = selectRows(
+        db,
+        QStringLiteral(
+            "SELECT t.DBID00, t.DAXXID, t.YKSBH0, t.XKSBH0, t.XBGR00, t.DBDBZ0, d.DAH000, d.SSBM00, "
+            "d.SFYX00, d.BFRQ00 FROM SB_DB0000 t, SB_DA0000 d WHERE d.DAXXID(+) = t.DAXXID "
+            "AND t.DBDH00 = :DBDH00 ORDER BY t.DBID00"),
+        {{QStringLiteral("DBDH00"), number}});
+    if (rows.empty())
+        throw DbError(QStringLiteral("调拨单%1不存在！").arg(number));
+    for (const Row &row : rows) {
+        if (text(row, "DBDBZ0") != StatusOpenText)
+            throw DbError(QStringLiteral("调拨单%1已审核或已作废，不能再审核！").arg(number));
+        const bool inOutDepartment = text(row, "SFYX00") == QLatin1String("Y") && isNull(row, "BFRQ00") &&
+                                     !isNull(row, "SSBM00") &&
+                                     row.value(QStringLiteral("SSBM00")).toLongLong() ==
+                                         row.value(QStringLiteral("YKSBH0")).toLongLong();
+        if (!inOutDepartment)
+            throw DbError(QStringLiteral("卡片号%1已不在调出科室，不能审核！").arg(text(row, "DAH000")));
+    }
+
+    const Stamp now = stampNow();
+    const int posted = db.exec(QStringLiteral("UPDATE SB_DB0000 SET DBDBZ0 = '2', DBSPR0 = :DBSPR0, "
+                                              "DBSPRQ = :RQ, DBSPSJ = :SJ "
+                                              "WHERE DBDH00 = :DBDH00 AND DBDBZ0 = '1'"),
+                               {{QStringLiteral("DBSPR0"), user},
+                                {QStringLiteral("RQ"), now.date},
+                                {QStringLiteral("SJ"), now.time},
+                                {QStringLiteral("DBDH00"), number}});
+    if (posted != int(rows.size()))
+        throw DbError(QStringLiteral("调拨单%1已审核或已作废，不能再审核！").arg(number));
+    for (const Row &row : rows) {
+        const QVariantHash params{{QStringLiteral("DAXXID"), row.value(QStringLiteral("DAXXID"))},
+                                  {QStringLiteral("YKSBH0"), row.value(QStringLiteral("YKSBH0"))},
+                                  {QStringLiteral("XKSBH0"), row.value(QStringLiteral("XKSBH0"))},
+                                  {QStringLiteral("XBGR00"), row.value(QStringLiteral("XBGR00"))}};
+        const int moved =
+            db.exec(QStringLiteral("UPDATE SB_DA0000 SET SSBM00 = :XKSBH0, CFDD00 = :XKSBH0, "
+                                   "BGR000 = :XBGR00 WHERE DAXXID = :DAXXID AND SSBM00 = :YKSBH0"),
+                    params);
+        if (moved != 1)
+            throw DbError(QStringLiteral("卡片号%1已不在调出科室，不能审核！").arg(text(row, "DAH000")));
+        db.exec(QStringLiteral("UPDATE SB_SYKS00 SET BMBH00 = :XKSBH0 "
+                               "WHERE DAXXID = :DAXXID AND BMBH00 = :YKSBH0 AND SYZT00 = 'Y'"),
+                params);
+    }
+}
+
+// SP_SB_BFDSH0: AD_BFDH00 (the scrap number), AD_BFRQ00 (the scrap date), ad_CZY000. Posts a scrap
+// document: every row '1' -> '2' with who posted it and when; each record is retired on the scrap
+// date. Refused (a database error) for a record already retired or no longer valid.
+void spSbBfdsh0(ProcCall &call)
+{
+    const QString proc = QStringLiteral("SP_SB_BFDSH0");
+    HisConnection &db = call.connection;
+    const QString number = TextUtil::delphiTrim(call.inText(QStringLiteral("AD_BFDH00")));
+    const QString date = TextUtil::delphiTrim(call.inText(QStringLiteral("AD_BFRQ00")));
+    const qint64 user = numberParam(call, QStringLiteral("ad_CZY000"), proc);
+    if (number.isEmpty())
+        throw DbError(QStringLiteral("报废单号不能为空！"));
+    if (QDate::fromString(date, QStringLiteral("yyyyMMdd")).isValid() == false)
+        throw DbError(QStringLiteral("%1: AD_BFRQ00 is not a date 'YYYYMMDD': '%2'").arg(proc, date));
+
+    db.startTransaction();
+    const auto rows =
+        selectRows(db,
+                   QStringLiteral("SELECT b.BFID00, b.DAXXID, b.BFDBZ0, d.DAH000, d.SFYX00, d.BFRQ00 "
+                                  "FROM SB_BF0000 b, SB_DA0000 d WHERE d.DAXXID(+) = b.DAXXID "
+                                  "AND b.BFDH00 = :BFDH00 ORDER BY b.BFID00"),
+                   {{QStringLiteral("BFDH00"), number}});
+    if (rows.empty())
+        throw DbError(QStringLiteral("报废单%1不存在！").arg(number));
+    for (const Row &row : rows) {
+        if (text(row, "BFDBZ0") != StatusOpenText)
+            throw DbError(QStringLiteral("报废单%1已审核，不能再审核！").arg(number));
+        if (text(row, "SFYX00") != QLatin1String("Y") || !isNull(row, "BFRQ00"))
+            throw DbError(QStringLiteral("卡片号%1已报废或已处置，不能审核！").arg(text(row, "DAH000")));
+    }
+    const Stamp now = stampNow();
+    const int posted =
+        db.exec(QStringLiteral("UPDATE SB_BF0000 SET BFDBZ0 = '2', SHR000 = :SHR000, "
+                               "SHRQ00 = :RQ, SHSJ00 = :SJ WHERE BFDH00 = :BFDH00 AND BFDBZ0 = '1'"),
+                {{QStringLiteral("SHR000"), user},
+                 {QStringLiteral("RQ"), now.date},
+                 {QStringLiteral("SJ"), now.time},
+                 {QStringLiteral("BFDH00"), number}});
+    if (posted != int(rows.size()))
+        throw DbError(QStringLiteral("报废单%1已审核，不能再审核！").arg(number));
+    for (const Row &row : rows) {
+        const qint64 record = row.value(QStringLiteral("DAXXID")).toLongLong();
+        if (!HisDbInternal::retireRecord(db, record, date, HisDbInternal::scrapEndedBy(number)))
+            throw DbError(QStringLiteral("资产档案%1不存在或已报废！").arg(record));
     }
 }
 
@@ -553,6 +1005,11 @@ void HisDbInternal::registerStockProcedures()
     ProcedureRegistry::add(QStringLiteral("SP_SB_RKDSH_QX"), spSbRkdshQx);
     ProcedureRegistry::add(QStringLiteral("SP_SB_CKDSH_QX"), spSbCkdshQx);
     ProcedureRegistry::add(QStringLiteral("SP_SB_GXRCKFJ0"), spSbGxrckfj0);
+    ProcedureRegistry::add(QStringLiteral("SP_SB_BFDCX0"), spSbBfdcx0);
+    ProcedureRegistry::add(QStringLiteral("SP_SB_DBDSH0"), spSbDbdsh0);
+    ProcedureRegistry::add(QStringLiteral("SP_SB_THDSH"), spSbThdsh);
+    ProcedureRegistry::add(QStringLiteral("SP_SB_TKDSH"), spSbTkdsh);
+    ProcedureRegistry::add(QStringLiteral("SP_SB_BFDSH0"), spSbBfdsh0);
 }
 
 void HisDbInternal::registerStockFunctions(HisConnection &connection)

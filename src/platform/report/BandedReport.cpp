@@ -46,6 +46,7 @@ struct BandedReport::Pass
     qreal y = 0;         // next free line of the page
     qreal footerTop = 0; // where the page footer begins
     int rowsOnPage = 0;
+    int pageFirstRow = -1; // the first detail row of the page being opened
 };
 
 BandedReport::BandedReport(const PageSetup &setup) : m_setup(setup)
@@ -101,19 +102,24 @@ ReportDocument BandedReport::runPass(int pageCount)
     pass.document.setTitle(m_title);
     pass.footerTop = m_setup.printableRect().height() - (m_pageFooter.isPresent() ? m_pageFooter.height : 0);
 
-    openPage(pass, true);
     const bool detail = m_detail.isPresent() || (m_rowHeight && m_detail.draw);
+    pass.pageFirstRow = detail && m_rowCount > 0 ? 0 : -1;
+    openPage(pass, true);
     for (int row = 0; detail && row < m_rowCount; ++row) {
         const qreal height = rowHeight(row);
-        if (pass.rowsOnPage > 0 && !rowFits(pass.y, pass.rowsOnPage, height, pass.footerTop)) {
+        const bool groupBegins = row > 0 && m_groupBreak && m_groupBreak(row);
+        if (pass.rowsOnPage > 0 &&
+            (groupBegins || !rowFits(pass.y, pass.rowsOnPage, height, pass.footerTop))) {
             closePage(pass);
+            pass.pageFirstRow = row;
             openPage(pass, true);
         }
         // Whether another row (or a filler row) will follow on this page.
         const qreal nextY = pass.y + height;
         bool more = false;
         if (row + 1 < m_rowCount)
-            more = rowFits(nextY, pass.rowsOnPage + 1, rowHeight(row + 1), pass.footerTop);
+            more = !(m_groupBreak && m_groupBreak(row + 1)) &&
+                   rowFits(nextY, pass.rowsOnPage + 1, rowHeight(row + 1), pass.footerTop);
         else if (m_fillerRows)
             more = rowFits(nextY, pass.rowsOnPage + 1, m_detail.height, fillerLimit(nextY, pass.footerTop));
         drawBand(pass, m_detail, height, row, false, !more);
@@ -183,6 +189,7 @@ void BandedReport::drawBand(Pass &pass, const Band &band, qreal height, int row,
     context.m_pageNumber = pass.pageNumber;
     context.m_pageCount = pass.pageCount;
     context.m_row = row;
+    context.m_pageFirstRow = pass.pageFirstRow;
     context.m_filler = filler;
     context.m_lastOnPage = lastOnPage;
     band.draw(context);

@@ -22,6 +22,9 @@ public:
     int row() const { return m_row; }                  // the detail row from 0; -1 elsewhere
     bool isFiller() const { return m_filler; }         // an empty row after the last detail row
     bool isLastOnPage() const { return m_lastOnPage; } // the last detail or filler row of its page
+    // The first detail row of the page (with a group break: of the group the page belongs to);
+    // -1 on a page without detail rows.
+    int pageFirstRow() const { return m_pageFirstRow; }
 
     // Detail rows add to named totals; page footers read the page's, every band the running total
     // (in a page header: the total of the pages before).
@@ -51,6 +54,7 @@ private:
     int m_pageNumber = 0;
     int m_pageCount = 0;
     int m_row = -1;
+    int m_pageFirstRow = -1;
     bool m_filler = false;
     bool m_lastOnPage = false;
 };
@@ -71,6 +75,9 @@ struct Band
 //   filler rows      after the last row, empty rows down to the end of its page (when asked)
 //   summary          after the rows, on a page of its own when asked or when it does not fit
 //   page footer      every page, at the bottom of the printable area
+// A group break (setGroupBreak) starts a new page before a row that opens a group, so the page
+// header repeats its headings for every group; page totals (addToTotal, pageTotal) then add up
+// one group's page.
 // The document is built twice: the first pass counts the pages, so that the second can print
 // "page N of M". Drawing must therefore give the same bands both times; setBeforeBuild resets state.
 class BandedReport
@@ -87,6 +94,8 @@ public:
     void setRowHeight(std::function<qreal(int row)> height) { m_rowHeight = std::move(height); }
     void setFillerRows(bool on) { m_fillerRows = on; }            // filler rows have the detail band's height
     void setMaxRowsPerPage(int rows) { m_maxRowsPerPage = rows; } // 0: as many as fit
+    // True for a row (after the first) that begins a new group on a new page.
+    void setGroupBreak(std::function<bool(int row)> newGroup) { m_groupBreak = std::move(newGroup); }
     void setSummary(const Band &band, bool ownPage = false);
     void setPageFooter(const Band &band) { m_pageFooter = band; }
     void setBeforeBuild(std::function<void()> reset) { m_beforeBuild = std::move(reset); }
@@ -118,4 +127,5 @@ private:
     bool m_summaryOwnPage = false;
     Band m_pageFooter;
     std::function<void()> m_beforeBuild;
+    std::function<bool(int)> m_groupBreak;
 };

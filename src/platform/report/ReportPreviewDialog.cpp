@@ -126,6 +126,7 @@ void ReportPreviewDialog::buildActions()
 void ReportPreviewDialog::setDocument(ReportDocument document)
 {
     m_document = std::move(document);
+    m_output = false;
     if (!m_document.title().isEmpty())
         setWindowTitle(QStringLiteral("打印预览 - %1").arg(m_document.title()));
     m_thumbnails->setDocument(&m_document);
@@ -182,8 +183,12 @@ void ReportPreviewDialog::print()
     setCursor(Qt::WaitCursor);
     const bool ok = ReportRenderer::print(m_document, &printer, first, last, &error);
     unsetCursor();
-    if (!ok)
+    if (!ok) {
         MessageDialogs::showMessage(QStringLiteral("打印"), error, QMessageBox::Warning);
+        return;
+    }
+    m_output = true;
+    emit documentOutput();
 }
 
 void ReportPreviewDialog::savePdfAs()
@@ -198,7 +203,19 @@ void ReportPreviewDialog::savePdfAs()
         return;
     if (!fileName.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
         fileName += QStringLiteral(".pdf");
+    savePdf(fileName);
+}
+
+bool ReportPreviewDialog::savePdf(const QString &fileName)
+{
+    if (m_document.pageCount() == 0)
+        return false;
     QString error;
-    if (!ReportRenderer::writePdf(m_document, fileName, &error))
+    if (!ReportRenderer::writePdf(m_document, fileName, &error)) {
         MessageDialogs::showMessage(QStringLiteral("存为PDF"), error, QMessageBox::Warning);
+        return false;
+    }
+    m_output = true;
+    emit documentOutput();
+    return true;
 }

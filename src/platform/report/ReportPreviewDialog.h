@@ -14,6 +14,11 @@ class ReportZoomBox;
 
 // The print preview of a prepared document: thumbnails, the page, zoom, page navigation, print and
 // save as PDF. Components carry object names for the tests and for windows built on it.
+//
+// A preview tells whether the document left it: documentOutput() is emitted after pages were
+// printed or the PDF was written, and hasOutput() says so after the preview closed. The template
+// preview (TFrm_Tpl_Preview) reports the same way, so a caller that must know whether the user
+// printed (the payment notice marks its receipts only then) asks either preview alike.
 class ReportPreviewDialog : public QDialog
 {
     Q_OBJECT
@@ -27,9 +32,18 @@ public:
     ReportPageView *pageView() const { return m_pageView; }
     ReportThumbnailView *thumbnailView() const { return m_thumbnails; }
 
+    // Pages were printed or saved as PDF since the document was set.
+    bool hasOutput() const { return m_output; }
+    // Writes the document as a PDF file; false after telling the user why it failed.
+    bool savePdf(const QString &fileName);
+
 public slots:
     void print();     // with the print dialog: printer, copies, all pages, current page or a range
     void savePdfAs(); // asks for a file name
+
+signals:
+    // Pages of the document were printed or saved as PDF.
+    void documentOutput();
 
 private:
     void buildActions();
@@ -49,4 +63,5 @@ private:
     QAction *m_lastAction = nullptr;
     QAction *m_printAction = nullptr;
     QAction *m_savePdfAction = nullptr;
+    bool m_output = false;
 };

@@ -26,13 +26,37 @@ class DataGridHeader : public QHeaderView
 public:
     explicit DataGridHeader(QWidget *parent) : QHeaderView(Qt::Horizontal, parent) {}
 
+    // Whether a shown column has a two-level title: then every title takes two rows.
+    bool twoLevel() const
+    {
+        const auto *grid = qobject_cast<const DataGridModel *>(model());
+        if (!grid)
+            return false;
+        for (int c = 0; c < grid->columns().size(); ++c)
+            if (!isSectionHidden(c) && !titleLevels(grid->columns().at(c).caption()).group.isEmpty())
+                return true;
+        return false;
+    }
+
+    QSize sizeHint() const override
+    {
+        QSize size = QHeaderView::sizeHint();
+        if (twoLevel())
+            size.setHeight(2 * (fontMetrics().height() + 6));
+        return size;
+    }
+
 protected:
     void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override
     {
-        painter->save();
-        QHeaderView::paintSection(painter, rect, logicalIndex);
-        painter->restore();
         const auto *grid = qobject_cast<const DataGridModel *>(model());
+        if (grid && logicalIndex < grid->columns().size() && twoLevel())
+            paintLevels(painter, rect, logicalIndex, grid->columns());
+        else {
+            painter->save();
+            QHeaderView::paintSection(painter, rect, logicalIndex);
+            painter->restore();
+        }
         if (!grid || logicalIndex >= grid->columns().size())
             return;
         const SortMarker marker = grid->columns().at(logicalIndex).sortMarker;
@@ -40,7 +64,7 @@ protected:
             return;
         // A small triangle at the right of the title: pointing up for Up, down for Down.
         const int size = 4;
-        const QPointF c(rect.right() - 8, rect.center().y());
+        const QPointF c(rect.right() - 8, twoLevel() ? rect.top() + rect.height() * 0.75 : rect.center().y());
         QPainterPath path;
         if (marker == SortMarker::Up) {
             path.moveTo(c.x() - size, c.y() + size / 2.0);
@@ -55,6 +79,68 @@ protected:
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         painter->fillPath(path, palette().color(QPalette::WindowText));
+        painter->restore();
+    }
+
+private:
+    // The neighbour of a visual position that is shown, in the direction given; -1 when none.
+    int shownNeighbour(int visual, int step) const
+    {
+        for (int v = visual + step; v >= 0 && v < count(); v += step)
+            if (!isSectionHidden(logicalIndex(v)))
+                return v;
+        return -1;
+    }
+
+    QString groupAt(int visual, const QList<GridColumn> &columns) const
+    {
+        const int logical = logicalIndex(visual);
+        return logical >= 0 && logical < columns.size() ? titleLevels(columns.at(logical).caption()).group
+                                                        : QString();
+    }
+
+    // Two rows: a group's heading across its neighbouring columns above each column's own heading;
+    // a column without a group has its heading across both rows.
+    void paintLevels(QPainter *painter, const QRect &rect, int logicalIndex,
+                     const QList<GridColumn> &columns) const
+    {
+        const TitleLevels title = titleLevels(columns.at(logicalIndex).caption());
+        const int upper = rect.height() / 2;
+        painter->save();
+        painter->setClipRect(rect);
+        painter->fillRect(rect, palette().color(QPalette::Button));
+        const QColor rule = palette().color(QPalette::Mid);
+        painter->setPen(palette().color(QPalette::ButtonText));
+        const int text = int(Qt::AlignCenter);
+        bool groupGoesOn = false;
+        if (title.group.isEmpty()) {
+            painter->drawText(rect.adjusted(2, 0, -2, 0), text,
+                              fontMetrics().elidedText(title.leaf, Qt::ElideRight, rect.width() - 4));
+        } else {
+            // the group's extent over the shown columns of the run this one belongs to
+            int first = visualIndex(logicalIndex);
+            int last = first;
+            for (int v = shownNeighbour(first, -1); v >= 0 && groupAt(v, columns) == title.group;
+                 v = shownNeighbour(v, -1))
+                first = v;
+            for (int v = shownNeighbour(last, 1); v >= 0 && groupAt(v, columns) == title.group;
+                 v = shownNeighbour(v, 1))
+                last = v;
+            groupGoesOn = last != visualIndex(logicalIndex);
+            const int left = sectionViewportPosition(this->logicalIndex(first));
+            const int right =
+                sectionViewportPosition(this->logicalIndex(last)) + sectionSize(this->logicalIndex(last));
+            painter->drawText(QRect(left, rect.top(), right - left, upper), text, title.group);
+            const QRect lower(rect.left(), rect.top() + upper, rect.width(), rect.height() - upper);
+            painter->drawText(lower.adjusted(2, 0, -2, 0), text,
+                              fontMetrics().elidedText(title.leaf, Qt::ElideRight, lower.width() - 4));
+            painter->setPen(rule);
+            painter->drawLine(rect.left(), rect.top() + upper, rect.right(), rect.top() + upper);
+        }
+        painter->setPen(rule);
+        painter->drawLine(rect.right(), groupGoesOn ? rect.top() + upper : rect.top(), rect.right(),
+                          rect.bottom());
+        painter->drawLine(rect.left(), rect.bottom(), rect.right(), rect.bottom());
         painter->restore();
     }
 };
@@ -383,6 +469,7 @@ void DataGrid::applyColumnsToView()
     }
     m_applyingColumns = false;
     m_footer->setVisible(footerHeight() > 0);
+    m_header->updateGeometry(); // one row of titles or two
     updateGeometries();
     m_footer->update();
 }

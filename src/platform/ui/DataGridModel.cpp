@@ -161,15 +161,21 @@ FieldKind DataGridModel::kind(int column) const
         return FieldKind::Unknown;
     if (m_columns.at(column).kind != FieldKind::Unknown)
         return m_columns.at(column).kind;
-    if (m_kindCache.value(column) == FieldKind::Unknown && fieldIndex(column) >= 0)
-        m_kindCache[column] = inferKind(fieldIndex(column));
+    if (m_kindCache.value(column) == FieldKind::Unknown && fieldIndex(column) >= 0) {
+        const FieldKind inferred = inferKind(fieldIndex(column));
+        // A column with no value yet (a query opened empty, lines still to be typed) is read as
+        // text for now and looked at again once it holds values.
+        if (inferred == FieldKind::Unknown)
+            return FieldKind::String;
+        m_kindCache[column] = inferred;
+    }
     return m_kindCache.value(column);
 }
 
 // The query reads values as the engine holds them: whole numbers, numbers, texts, date texts.
 FieldKind DataGridModel::inferKind(int field) const
 {
-    FieldKind found = FieldKind::String;
+    FieldKind found = FieldKind::Unknown; // until a value is read
     bool any = false;
     for (int r = 0; r < m_query->RecordCount(); ++r) {
         const QVariant v = m_query->value(r, field);
@@ -408,7 +414,9 @@ QString DataGridModel::displayText(int row, int column) const
     const FieldKind k = kind(column);
     if (k == FieldKind::DateTime && isDateValue(v))
         return dateTimeText(dateValue(v));
-    if (!c.displayFormat.isEmpty() && isNumberKind(k)) {
+    // The display formats are number formats: a value typed into a line is text until the
+    // document is read again, and shows in the column's format as soon as it reads as a number.
+    if (!c.displayFormat.isEmpty() && (isNumberKind(k) || k == FieldKind::String)) {
         bool ok = false;
         const double d = TextUtil::delphiTrim(raw).toDouble(&ok);
         if (ok)

@@ -88,3 +88,20 @@ struct GridColumn
 
     QString caption() const { return title.isEmpty() ? fieldName : title; }
 };
+
+// A two-level title "本期增加|数量": the heading over a group of neighbouring columns before the
+// bar, the column's own heading after it. A title without a bar has no group. The grid's header
+// and the grid print draw them alike: a group heading spans the neighbouring columns of that
+// group, and a column without a group takes both levels.
+struct TitleLevels
+{
+    QString group;
+    QString leaf;
+};
+inline TitleLevels titleLevels(const QString &title)
+{
+    const qsizetype bar = title.indexOf(QLatin1Char('|'));
+    if (bar < 0)
+        return {QString(), title};
+    return {title.left(bar), title.mid(bar + 1)};
+}

@@ -1,6 +1,7 @@
 #include "StockDocLayout.h"
 
 #include "BandedReport.h"
+#include "Money.h"
 #include "MoneyRoutines.h"
 #include "Query.h"
 #include "ReportText.h"
@@ -71,18 +72,37 @@ void StockDocLayout::setHeader(Query &query)
         m_header.insert(query.fieldNames().at(column), query.Fields(column).AsString());
 }
 
+QStringList StockDocLayout::summedFields() const
+{
+    return SumFields.isEmpty() ? QStringList{AmountField} : SumFields;
+}
+
 void StockDocLayout::setLines(Query &query)
 {
     m_lines.clear();
-    const bool hasMainFlag = query.FindField(QStringLiteral("ZFBZ00"));
+    const bool hasMainFlag = query.FindField(MainFlagField);
+    const QStringList summed = summedFields();
     for (query.First(); !query.Eof(); query.Next()) {
         Line line;
         for (const LayoutColumn &column : std::as_const(Columns))
             line.texts.insert(column.Field, query.FieldByName(column.Field).AsString());
-        line.main =
-            !hasMainFlag || query.FieldByName(QStringLiteral("ZFBZ00")).AsString() == QLatin1String("1");
-        line.amount = query.FieldByName(AmountField).AsFloat();
+        line.main = !hasMainFlag || query.FieldByName(MainFlagField).AsString() == QLatin1String("1");
+        for (const QString &field : summed)
+            line.amounts << (query.FindField(field) ? query.FieldByName(field).AsFloat() : 0.0);
+        if (!GroupField.isEmpty() && query.FindField(GroupField))
+            line.texts.insert(GroupField, query.FieldByName(GroupField).AsString());
+        if (!PageTotalField.isEmpty() && query.FindField(PageTotalField))
+            line.pageAmount = query.FieldByName(PageTotalField).AsFloat();
         m_lines << line;
+    }
+    if (TotalAlwaysPrinted && m_lines.size() % rowsPerPage() == 0) {
+        // a page of its own for the total row
+        Line blank;
+        blank.main = false;
+        blank.blank = true;
+        for (int i = 0; i < summed.size(); ++i)
+            blank.amounts << 0.0;
+        m_lines << blank;
     }
 }
 
@@ -116,7 +136,7 @@ QList<qreal> StockDocLayout::columnEdges(qreal width, int amountColumn) const
     double total = 0;
     for (const Line &line : m_lines) {
         if (line.main || !TotalMainLinesOnly)
-            total += line.amount;
+            total += line.amounts.value(0);
         for (int i = 0; i < count; ++i) {
             const QString text = line.texts.value(Columns.at(i).Field);
             if (mustShowWhole(text))
@@ -194,18 +214,26 @@ ReportDocument StockDocLayout::build() const
     const qreal rowHeight = unitsFromPixels(DetailHeight);
     const int perPage = rowsPerPage();
 
-    int amountColumn = -1;
-    for (int i = 0; i < Columns.size(); ++i) {
-        if (Columns.at(i).Field.compare(AmountField, Qt::CaseInsensitive) == 0)
-            amountColumn = i;
+    // The column of each summed field (-1: not shown).
+    const QStringList summed = summedFields();
+    QList<int> sumColumns;
+    for (const QString &field : summed) {
+        int at = -1;
+        for (int i = 0; i < Columns.size(); ++i) {
+            if (Columns.at(i).Field.compare(field, Qt::CaseInsensitive) == 0)
+                at = i;
+        }
+        sumColumns << at;
     }
+    const int amountColumn = sumColumns.value(0, -1);
     const QList<qreal> edges = columnEdges(width, amountColumn);
 
-    // The row counter and the running total of the rows, as each build counts them afresh.
+    // The row counter and the running totals of the rows, as each build counts them afresh.
     struct State
     {
         int counter = 1;
-        double total = 0;
+        QList<double> totals;
+        double total = 0; // of the first summed field
     };
     auto state = std::make_shared<State>();
 
@@ -226,7 +254,12 @@ ReportDocument StockDocLayout::build() const
         for (int i = 0; i < count; ++i) {
             const LayoutItem &item = HeaderItems.at(i);
             const qreal itemWidth = width / count;
-            drawItem(c, item, itemValue(item), i * itemWidth, infoTop, itemWidth, infoHeight, kInfo);
+            QString value = itemValue(item);
+            // the group of the page names itself in its header
+            if (!GroupField.isEmpty() && item.ValueName == GroupLabel && c.pageFirstRow() >= 0 &&
+                c.pageFirstRow() < m_lines.size())
+                value = m_lines.at(c.pageFirstRow()).texts.value(GroupField);
+            drawItem(c, item, value, i * itemWidth, infoTop, itemWidth, infoHeight, kInfo);
         }
         const qreal headTop = h - qMin(rowHeight, h * 0.3);
         for (int i = 0; i + 1 < edges.size(); ++i) {
@@ -242,22 +275,31 @@ ReportDocument StockDocLayout::build() const
 
     Band detail;
     detail.height = rowHeight;
-    detail.draw = [this, edges, state, perPage, amountColumn](BandContext &c) {
+    detail.draw = [this, edges, state, perPage, sumColumns](BandContext &c) {
         QStringList texts;
-        if (c.isFiller()) {
+        if (state->totals.size() != sumColumns.size())
+            state->totals = QList<double>(sumColumns.size(), 0.0);
+        if (c.isFiller() || m_lines.at(c.row()).blank) {
             for (int i = 0; i < Columns.size(); ++i)
                 texts << QString();
-            if (state->counter % perPage == 0) {
+            if (c.isFiller() && state->counter % perPage == 0) {
                 texts[0] = QStringLiteral("合计：");
-                if (amountColumn >= 0)
-                    texts[amountColumn] = Field::valueText(state->total);
+                for (int i = 0; i < sumColumns.size(); ++i) {
+                    if (sumColumns.at(i) >= 0)
+                        texts[sumColumns.at(i)] = Field::valueText(Money::round(state->totals.at(i)));
+                }
             }
         } else {
             const Line &line = m_lines.at(c.row());
             for (const LayoutColumn &column : Columns)
                 texts << line.texts.value(column.Field);
-            if (line.main || !TotalMainLinesOnly)
-                state->total += line.amount;
+            if (line.main || !TotalMainLinesOnly) {
+                for (int i = 0; i < sumColumns.size(); ++i)
+                    state->totals[i] += line.amounts.value(i);
+                state->total = state->totals.value(0);
+            }
+            if (!PageTotalField.isEmpty())
+                c.addToTotal(PageTotalField, line.pageAmount);
         }
         for (int i = 0; i + 1 < edges.size(); ++i) {
             const QRectF cell(edges.at(i), 0, edges.at(i + 1) - edges.at(i), c.height());
@@ -268,6 +310,11 @@ ReportDocument StockDocLayout::build() const
         ++state->counter;
     };
     report.setDetail(int(m_lines.size()), detail);
+    if (!GroupField.isEmpty()) {
+        report.setGroupBreak([this](int row) {
+            return m_lines.at(row).texts.value(GroupField) != m_lines.at(row - 1).texts.value(GroupField);
+        });
+    }
     report.setFillerRows(FillerRows);
     report.setMaxRowsPerPage(FillerRows ? perPage : 0);
 
@@ -291,7 +338,8 @@ ReportDocument StockDocLayout::build() const
         int lines = 1;
         for (const LayoutItem &item : FooterItems)
             lines = qMax(lines, item.Line + 1);
-        const qreal lineHeight = qMin<qreal>(c.height() / lines, 60);
+        const int totalLine = PageTotalField.isEmpty() ? -1 : lines;
+        const qreal lineHeight = qMin<qreal>(c.height() / (lines + (totalLine >= 0 ? 1 : 0)), 60);
         for (int line = 0; line < lines; ++line) {
             QList<const LayoutItem *> items;
             for (const LayoutItem &item : FooterItems) {
@@ -306,11 +354,21 @@ ReportDocument StockDocLayout::build() const
                 drawItem(c, item, itemValue(item), x, line * lineHeight, itemWidth, lineHeight, kFooter);
             }
         }
-        c.addText(QRectF(width - kPageBlockWidth, 0, kPageBlockWidth, lineHeight),
-                  QStringLiteral("第 %1 页  共 %2 页")
-                      .arg(c.pageNumber())
-                      .arg(Labels.value(QStringLiteral("QRLabCount"))),
+        const QString page = PageCountShown ? QStringLiteral("第 %1 页  共 %2 页")
+                                                  .arg(c.pageNumber())
+                                                  .arg(Labels.value(QStringLiteral("QRLabCount")))
+                                            : QStringLiteral("第 %1 页").arg(c.pageNumber());
+        c.addText(QRectF(width - kPageBlockWidth, 0, kPageBlockWidth, lineHeight), page,
                   style(9.5, false, Qt::AlignRight | Qt::AlignVCenter));
+        if (totalLine >= 0) {
+            // the page's total and the grand total on a line of their own below the footer items
+            const qreal half = (width - kPageBlockWidth) / 2;
+            c.addText(QRectF(0, totalLine * lineHeight, half, lineHeight),
+                      PageTotalCaption + Field::valueText(Money::round(c.pageTotal(PageTotalField))),
+                      kFooter);
+            c.addText(QRectF(half, totalLine * lineHeight, half, lineHeight),
+                      GrandTotalCaption + Labels.value(QStringLiteral("QRLabZJ")), kFooter);
+        }
     };
     report.setPageFooter(footer);
 
@@ -560,5 +618,131 @@ StockDocLayout TFrmSB_BFDDY(const QString &variant)
     layout.SummaryHeight = words ? 25 : 0;
     layout.HasSummary = words;
     layout.SummaryShowsWords = words;
+    return layout;
+}
+
+StockDocLayout TfrmSB_PDYKBDY()
+{
+    StockDocLayout layout;
+    layout.ObjectName = QStringLiteral("frmSB_PDYKBDY");
+    layout.Caption = QStringLiteral("盘点表打印");
+    layout.Title = QStringLiteral("固 定 资 产 盘 点 表");
+    layout.HeaderItems = {
+        headerItem(QString(), QStringLiteral("盘点科室:"), QStringLiteral("QRLabKS"), QString()),
+        headerItem(QString(), QStringLiteral("盘点日期:"), QStringLiteral("QRLabRQ"), QString()),
+        headerItem(QString(), QStringLiteral("盘点时间:"), QStringLiteral("QRLabSJ"), QString())};
+    layout.Columns = {{QStringLiteral("卡片号"), QStringLiteral("DAH000"), 1.6},
+                      {QStringLiteral("资 产 名 称"), QStringLiteral("SBMC00"), 2.0},
+                      {QStringLiteral("规格"), QStringLiteral("GG0000"), 1.0},
+                      {QStringLiteral("型号"), QStringLiteral("XH0000"), 1.0},
+                      {QStringLiteral("单位"), QStringLiteral("JLDW00"), 0.5},
+                      {QStringLiteral("账面数"), QStringLiteral("ZMSL00"), 0.6},
+                      {QStringLiteral("账面金额"), QStringLiteral("ZMJE00"), 1.1},
+                      {QStringLiteral("实际数"), QStringLiteral("SJSL00"), 0.6},
+                      {QStringLiteral("实际金额"), QStringLiteral("SJJE00"), 1.1},
+                      {QStringLiteral("盈亏数"), QStringLiteral("YKSL00"), 0.6},
+                      {QStringLiteral("盘盈金额"), QStringLiteral("PYJE00"), 1.1},
+                      {QStringLiteral("盘亏金额"), QStringLiteral("PKJE00"), 1.1}};
+    layout.FooterItems = {
+        headerItem(QString(), QStringLiteral("打印日期："), QStringLiteral("QRLabDYRQ"), QString()),
+        headerItem(QString(), QStringLiteral("主管："), QString(), QString()),
+        headerItem(QString(), QStringLiteral("仓管："), QString(), QString()),
+        headerItem(QString(), QStringLiteral("盘点人："), QString(), QString())};
+    layout.SumFields = {QStringLiteral("ZMJE00"), QStringLiteral("SJJE00"), QStringLiteral("PYJE00"),
+                        QStringLiteral("PKJE00")};
+    layout.MainFlagField = QStringLiteral("LXBZ00");
+    layout.TotalAlwaysPrinted = true;
+    // A4 portrait
+    layout.PageWidth = 210;
+    layout.PageLength = 297;
+    layout.HeaderHeight = 130;
+    layout.DetailHeight = 27;
+    layout.FooterHeight = 31;
+    return layout;
+}
+
+namespace {
+
+// The counting sheets' signature line: with allSignatures the seven captions, else the first three
+// and the print date moved left to fill the line.
+QList<LayoutItem> countingFooter(bool allSignatures)
+{
+    QList<LayoutItem> items{
+        headerItem(QString(), QStringLiteral("打印日期："), QStringLiteral("QRLabDYRQ"), QString())};
+    QStringList captions{QStringLiteral("主管："), QStringLiteral("仓管："), QStringLiteral("盘点人：")};
+    if (allSignatures)
+        captions << QStringLiteral("监盘人：") << QStringLiteral("科主任：") << QStringLiteral("财务：")
+                 << QStringLiteral("院长：");
+    for (const QString &caption : captions)
+        items << headerItem(QString(), caption, QString(), QString());
+    return items;
+}
+
+StockDocLayout countingLayout(const QString &objectName, bool allSignatures)
+{
+    StockDocLayout layout;
+    layout.ObjectName = objectName;
+    layout.Caption = QStringLiteral("固定资产盘点打印");
+    layout.Title = QStringLiteral("固 定 资 产 盘 点 表");
+    layout.HeaderItems = {
+        headerItem(QString(), QStringLiteral("盘点科室:"), QStringLiteral("QRLabKS"), QString())};
+    layout.Columns = {{QStringLiteral("卡片号"), QStringLiteral("DAH000"), 1.6},
+                      {QStringLiteral("资 产 名 称"), QStringLiteral("SBMC00"), 2.2},
+                      {QStringLiteral("规  格"), QStringLiteral("GG0000"), 1.1},
+                      {QStringLiteral("型 号"), QStringLiteral("XH0000"), 1.1},
+                      {QStringLiteral("单位"), QStringLiteral("JLDW00"), 0.5},
+                      {QStringLiteral("单 价"), QStringLiteral("YZ0000"), 1.1},
+                      {QStringLiteral("账面数"), QStringLiteral("SL0000"), 0.6},
+                      {QStringLiteral("盘点数"), QStringLiteral("SJSL00"), 0.6}};
+    layout.FooterItems = countingFooter(allSignatures);
+    layout.AmountField = QStringLiteral("YZ0000");
+    layout.HeaderHeight = 117;
+    layout.DetailHeight = 27;
+    layout.FooterHeight = 31;
+    return layout;
+}
+
+} // namespace
+
+StockDocLayout TFrmSB_BZPDDY(bool allSignatures)
+{
+    StockDocLayout layout = countingLayout(QStringLiteral("FrmSB_BZPDDY"), allSignatures);
+    layout.TotalAlwaysPrinted = true;
+    return layout;
+}
+
+StockDocLayout TFrmSB_BZPDDYQY(bool allSignatures)
+{
+    StockDocLayout layout = countingLayout(QStringLiteral("FrmSB_BZPDDYQY"), allSignatures);
+    layout.FillerRows = false;
+    layout.GroupField = QStringLiteral("BMMC00");
+    layout.GroupLabel = QStringLiteral("QRLabKS");
+    layout.PageCountShown = false;
+    return layout;
+}
+
+StockDocLayout TFrmSB_HZPDDYQY(bool allSignatures, bool byPostingDate)
+{
+    StockDocLayout layout = countingLayout(QStringLiteral("FrmSB_HZPDDYQY"), allSignatures);
+    layout.Columns = {
+        {QStringLiteral("存放地点"), QStringLiteral("BMMC00"), 1.4},
+        {QStringLiteral("资 产 名 称"), QStringLiteral("SBMC00"), 2.2},
+        {QStringLiteral("规  格"), QStringLiteral("GG0000"), 1.1},
+        {QStringLiteral("型 号"), QStringLiteral("XH0000"), 1.1},
+        {byPostingDate ? QStringLiteral("入帐日期") : QStringLiteral("单 位"), QStringLiteral("JLDW00"), 0.6},
+        {QStringLiteral("单 价"), QStringLiteral("YZ0000"), 1.1},
+        {QStringLiteral("账面数"), QStringLiteral("SL0000"), 0.6},
+        {QStringLiteral("账面金额"), QStringLiteral("JE0000"), 1.2},
+        {QStringLiteral("盘点数"), byPostingDate ? QStringLiteral("RZRQ00") : QStringLiteral("SJSL00"), 0.8}};
+    layout.FillerRows = false;
+    layout.GroupField = QStringLiteral("BMMC00");
+    layout.GroupLabel = QStringLiteral("QRLabKS");
+    layout.PageCountShown = false;
+    layout.PageTotalField = QStringLiteral("HJJE00");
+    layout.PageTotalCaption = QStringLiteral("合计账面金额:");
+    layout.GrandTotalCaption = QStringLiteral("总计：");
+    layout.FooterHeight = 58;
+    for (LayoutItem &item : layout.FooterItems)
+        item.Line = 0;
     return layout;
 }

@@ -47,9 +47,25 @@ public:
     QList<LayoutColumn> Columns;
     QList<LayoutItem> FooterItems;
     QString AmountField = QStringLiteral("ZJE000"); // added to the total
-    bool TotalMainLinesOnly = true;                 // only rows whose ZFBZ00 is "1" add to it
-    bool FillerRows = true;                         // false: one row per line and no total row
-    bool TitleFirstPageOnly = false;                // the header band prints on the first page only
+    // Several columns summed on the total row, each under its own column; empty: AmountField alone.
+    QStringList SumFields;
+    bool TotalMainLinesOnly = true;                   // only rows whose main flag is "1" add to it
+    QString MainFlagField = QStringLiteral("ZFBZ00"); // the main flag of a line
+    // The total row always prints: lines that fill the last page exactly get a further page of
+    // filler rows ending with it (and no lines give one such page).
+    bool TotalAlwaysPrinted = false;
+    // Lines grouped by this field: each group begins a new page, whose header shows the group's
+    // text in the label GroupLabel. Empty: no groups.
+    QString GroupField;
+    QString GroupLabel;
+    // A page total in the footer: "PageTotalCaption" with the page's sum of PageTotalField, and
+    // "GrandTotalCaption" with the label QRLabZJ. Empty: none.
+    QString PageTotalField;
+    QString PageTotalCaption;
+    QString GrandTotalCaption;
+    bool PageCountShown = true;      // "共 m 页" beside the page number
+    bool FillerRows = true;          // false: one row per line and no total row
+    bool TitleFirstPageOnly = false; // the header band prints on the first page only
     bool HasSummary = false;
     bool SummaryShowsCategories = false; // qrlbHZLBJE
     bool SummaryShowsWords = false;      // QRdxhjje: the total in capital words
@@ -91,8 +107,11 @@ private:
     {
         QHash<QString, QString> texts;
         bool main = true;
-        double amount = 0;
+        QList<double> amounts; // of the summed fields, in order
+        bool blank = false;    // a line that only moves the total row onto a page of its own
+        double pageAmount = 0; // of PageTotalField
     };
+    QStringList summedFields() const;
     QHash<QString, QString> m_header;
     QList<Line> m_lines;
 
@@ -111,3 +130,16 @@ StockDocLayout TFrmSB_TKDDY();
 StockDocLayout TFrmSB_WDDDY();
 StockDocLayout TFrmSB_DBDDY();
 StockDocLayout TFrmSB_BFDDY(const QString &variant);
+// The stocktake's profit-and-loss sheet: labels QRLabKS (department), QRLabRQ and QRLabSJ (date and
+// time), QRLabDYRQ (print date); the four amounts of main lines summed on the total row, which
+// always prints.
+StockDocLayout TfrmSB_PDYKBDY();
+// The counting sheets (caption "固定资产盘点打印"): one department with its total row of the main
+// records' values, which always prints; the whole hospital, a page group per department; the
+// summary by asset name, a page group per department with the page's total of HJJE00 and the grand
+// total (label QRLabZJ) in the footer. The department goes into QRLabKS, the print date into
+// QRLabDYRQ; allSignatures adds "监盘人：", "科主任：", "财务：" and "院长：". byPostingDate heads the
+// unit column "入帐日期" (the rows then carry the posting date there).
+StockDocLayout TFrmSB_BZPDDY(bool allSignatures);
+StockDocLayout TFrmSB_BZPDDYQY(bool allSignatures);
+StockDocLayout TFrmSB_HZPDDYQY(bool allSignatures, bool byPostingDate);

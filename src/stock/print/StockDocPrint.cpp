@@ -63,13 +63,13 @@ bool templateSet(int position)
     return CustomDocTemplateIds.at(size_t(position)) != QLatin1String("N");
 }
 
-PrintStatement withKey(PrintStatement statement, const QString &name, const QString &key)
+BoundStatement withKey(BoundStatement statement, const QString &name, const QString &key)
 {
     statement.params.insert(name, DocumentKeyValue(key));
     return statement;
 }
 
-PrintStatement byId(const QString &sql, const QString &id)
+BoundStatement byId(const QString &sql, const QString &id)
 {
     return withKey({sql, {}}, QStringLiteral("RCKID0"), id);
 }
@@ -98,13 +98,13 @@ QString documentDateText(const QVariant &id)
 
 // Opens the layout's queries, sets the page and the hospital, lets the kind apply its own
 // settings, counts the pages and shows the preview.
-void printFixedLayout(StockDocLayout layout, const PrintStatement &lines, const PrintStatement &header,
+void printFixedLayout(StockDocLayout layout, const BoundStatement &lines, const BoundStatement &header,
                       const QString &dateLabel, const std::function<void(StockDocLayout &)> &ownSettings = {})
 {
     Query lineQuery;
-    OpenPrintStatement(lineQuery, lines);
+    OpenStatement(lineQuery, lines);
     Query headerQuery;
-    OpenPrintStatement(headerQuery, header);
+    OpenStatement(headerQuery, header);
     layout.setLines(lineQuery);
     layout.setHeader(headerQuery);
     if (!dateLabel.isEmpty() && !headerQuery.IsEmpty())
@@ -152,7 +152,7 @@ bool templateExists(int id)
 void printDocTemplate(const QString &id, const CategorySummary &summary, const QString &detailSql,
                       const QString &templateId)
 {
-    const PrintStatement master = withKey(
+    const BoundStatement master = withKey(
         ComputedMasterStatement(summary, QStringLiteral("a.* from vw_SB_RCK000 a where rckid0=:RCKID0")),
         QStringLiteral("RCKID0"), id);
     PrintByTemplate(master, byId(detailSql, id), QStringLiteral("0"), templateId);
@@ -170,7 +170,7 @@ struct TfrmZIZI_FR3
 
 // Opens the detail of the master's (first) row: a parameter the statement leaves open takes the
 // master's field of the same name, the link by RCKID0 or DBDH00.
-void openLinkedDetail(Query &master, Query &detail, const PrintStatement &statement)
+void openLinkedDetail(Query &master, Query &detail, const BoundStatement &statement)
 {
     detail.SetSQL(statement.sql);
     for (auto it = statement.params.cbegin(); it != statement.params.cend(); ++it)
@@ -187,7 +187,7 @@ void openLinkedDetail(Query &master, Query &detail, const PrintStatement &statem
 
 // Prints through the report file: mode 0 previews, any other mode but 1 loads and queries only.
 // There is no report designer here: mode 1 names the file, a text file that a person edits.
-void printReportFile(const QString &fileName, const PrintStatement &master, const PrintStatement &detail,
+void printReportFile(const QString &fileName, const BoundStatement &master, const BoundStatement &detail,
                      int mode)
 {
     const QString path = QDir::current().absoluteFilePath(fileName);
@@ -197,7 +197,7 @@ void printReportFile(const QString &fileName, const PrintStatement &master, cons
     }
     TfrmZIZI_FR3 container;
     container.frxReport1 = ReportDefinition::load(path);
-    OpenPrintStatement(container.QueryMaster, master);
+    OpenStatement(container.QueryMaster, master);
     openLinkedDetail(container.QueryMaster, container.QueryDetail, detail);
     container.frxReport1.SetMemoText(QStringLiteral("MemoYYMC"), LoginState.HospitalName);
     ReportDocument document = container.frxReport1.render(container.QueryMaster, container.QueryDetail);
@@ -210,7 +210,7 @@ QString storeFilter()
     return Param_SB_KCDWSFFK == QLatin1String("Y") ? QStringLiteral(" and CKBH00=:CKBH00") : QString();
 }
 
-PrintStatement withStore(PrintStatement statement)
+BoundStatement withStore(BoundStatement statement)
 {
     if (Param_SB_KCDWSFFK == QLatin1String("Y"))
         statement.params.insert(QStringLiteral("CKBH00"), LoginState.CurDeptID);
@@ -221,11 +221,11 @@ PrintStatement withStore(PrintStatement statement)
 
 // --- PrintByTemplate ----------------------------------------------------------------------------------
 
-void PrintByTemplate(const PrintStatement &master, const PrintStatement &detail, const QString &mode,
+bool PrintByTemplate(const BoundStatement &master, const BoundStatement &detail, const QString &mode,
                      const QString &templateId)
 {
     Query masterQuery;
-    OpenPrintStatement(masterQuery, master);
+    OpenStatement(masterQuery, master);
     Query detailQuery;
     const int id = templateNumber(templateId);
     // A template that is not there would print blank pages without a word.
@@ -246,7 +246,7 @@ void PrintByTemplate(const PrintStatement &master, const PrintStatement &detail,
     int cellRow = 0;
     try {
         for (masterQuery.First(); !masterQuery.Eof();) {
-            OpenPrintStatement(detailQuery, detail);
+            OpenStatement(detailQuery, detail);
             detailQuery.First();
             preview.PrintTemplate().detailRows().reset(&detailQuery);
             const int at = masterQuery.RecNo();
@@ -267,6 +267,7 @@ void PrintByTemplate(const PrintStatement &master, const PrintStatement &detail,
     }
     preview.PrintTemplate().setMasterDataSet(nullptr);
     preview.PrintTemplate().setDetailDataSet(nullptr);
+    return preview.hasOutput();
 }
 
 // --- receipts -----------------------------------------------------------------------------------------
@@ -309,12 +310,12 @@ void PrintMergedReceiptDoc(const QString &ids)
     guarded("merged receipts", kPrintFault, [&] {
         const CategorySummary summary = BuildCategorySummary(
             DocListCategoryQuery(ids), SummaryPiece::NameColonAmount, QStringLiteral("  ;"));
-        PrintStatement master;
+        BoundStatement master;
         master.sql = QStringLiteral(" select  :SBLBMC SBLBMC,a.CJMC00 from vw_SB_RCK000 a where rckid0 in ") +
                      BindKeyList(ids, QStringLiteral("RCKID"), master.params) +
                      QStringLiteral(" and rownum=1");
         master.params.insert(QStringLiteral("SBLBMC"), summary.Text);
-        PrintStatement detail;
+        BoundStatement detail;
         detail.sql = QStringLiteral(" select * from vw_SB_RCKJFJ where rckid0 in ") +
                      BindKeyList(ids, QStringLiteral("RCKID"), detail.params) +
                      QStringLiteral(" order by rcmxid");
@@ -332,7 +333,7 @@ void PrintRemittanceDoc(const QString &ids, bool governmentProcured)
         QVariantHash keys;
         const QString in = BindKeyList(ids, QStringLiteral("RCKID"), keys);
         Query query;
-        const auto open = [&](const QString &sql) { OpenPrintStatement(query, {sql, keys}); };
+        const auto open = [&](const QString &sql) { OpenStatement(query, {sql, keys}); };
 
         open(QStringLiteral(
                  "Select COUNT(DISTINCT FPH000) as FPZS00 from vw_SB_RCKJFJ Where FPH000 is not null "
@@ -362,7 +363,7 @@ void PrintRemittanceDoc(const QString &ids, bool governmentProcured)
         if (purpose.isEmpty())
             purpose = QStringLiteral(" ");
 
-        PrintStatement master;
+        BoundStatement master;
         master.params = keys;
         master.params.insert(QStringLiteral("YYID00"), LoginState.HospitalID);
         master.params.insert(QStringLiteral("HKSY00"), purpose);
@@ -380,9 +381,12 @@ void PrintRemittanceDoc(const QString &ids, bool governmentProcured)
             in + QStringLiteral(" and rownum=1");
         const QString templateId =
             governmentProcured && templateSet(3) ? CustomDocTemplateIds.at(3) : CustomDocTemplateIds.at(2);
-        PrintByTemplate(master, {QStringLiteral(" select 1 from dual"), {}}, QStringLiteral("0"), templateId);
+        const bool printed = PrintByTemplate(master, {QStringLiteral(" select 1 from dual"), {}},
+                                             QStringLiteral("0"), templateId);
 
-        // Closing the preview counts as notified, printed or not; only receipts still "N" change.
+        // Only a notice that was printed marks its receipts notified; of them, only those still "N".
+        if (!printed)
+            return;
         UnitOfWork::run([&] {
             ExecSQLText(QStringLiteral("Update SB_RCK000 set DYFKTZ='Y' where RCKID0 IN ") + in +
                             QStringLiteral(" and DYFKTZ='N'"),
@@ -435,7 +439,7 @@ void PrintReturnDoc(const QString &id, int mode)
     if (QFileInfo::exists(ReturnReportFile) && guarded("return report file", kReportFileFault, [&] {
             const CategorySummary summary =
                 BuildCategorySummary(DocCategoryQuery(id), SummaryPiece::NameColonAmount);
-            const PrintStatement master = withStore(
+            const BoundStatement master = withStore(
                 withKey(ComputedMasterStatement(
                             summary,
                             QStringLiteral("a.* from vw_SB_RCK000 a where a.RCKID0=:RCKID0") + storeFilter()),
@@ -453,18 +457,18 @@ void PrintReturnDoc(const QString &id, int mode)
 
 namespace {
 
-PrintStatement byNumber(const QString &sql, const QString &name, const QString &number)
+BoundStatement byNumber(const QString &sql, const QString &name, const QString &number)
 {
     return {sql, {{name, number}}};
 }
 
 void printTransferLayout(const QString &number)
 {
-    const PrintStatement lines =
+    const BoundStatement lines =
         withStore(byNumber(QStringLiteral("select * from VW_SB_DBMX00 where DBDH00=:DBDH00") + storeFilter() +
                                QStringLiteral(" order by DAH000 "),
                            QStringLiteral("DBDH00"), number));
-    const PrintStatement header =
+    const BoundStatement header =
         withStore(byNumber(QStringLiteral("select * from vw_SB_DB0000 where DBDH00=:DBDH00") + storeFilter(),
                            QStringLiteral("DBDH00"), number));
     printFixedLayout(TFrmSB_DBDDY(), lines, header, QString(), [](StockDocLayout &layout) {
@@ -484,7 +488,7 @@ void printTransferLayout(const QString &number)
 
 void printScrapLayout(const QString &number, bool financeSignature)
 {
-    const PrintStatement lines = byNumber(QStringLiteral("SELECT * FROM vm_SB_BFMX00 where  BFDH00=:BFDH00"),
+    const BoundStatement lines = byNumber(QStringLiteral("SELECT * FROM vm_SB_BFMX00 where  BFDH00=:BFDH00"),
                                           QStringLiteral("BFDH00"), number);
     printFixedLayout(TFrmSB_BFDDY(Param_WZ_YYGXH), lines,
                      byNumber(QStringLiteral("SELECT * FROM vm_SB_BFD000 where BFDH00=:BFDH00"),
@@ -531,10 +535,10 @@ void PrintTransferDoc(const QString &number, int mode)
                              "where DBDH00=:DBDH00 group by SBLBMC,SBLBID order by SBLBID"),
                          QStringLiteral("DBDH00"), number),
                 SummaryPiece::NameAmount, QStringLiteral(";"));
-            PrintStatement master = withStore(ComputedMasterStatement(
+            BoundStatement master = withStore(ComputedMasterStatement(
                 summary, QStringLiteral("a.* from vw_SB_DB0000 a where a.DBDH00=:DBDH00") + storeFilter()));
             master.params.insert(QStringLiteral("DBDH00"), number);
-            const PrintStatement detail =
+            const BoundStatement detail =
                 withStore({QStringLiteral("select * from VW_SB_DBMX00 where DBDH00=:DBDH00") + storeFilter() +
                                QStringLiteral(" order by DAH000 "),
                            {}});
@@ -548,14 +552,14 @@ void PrintScrapDoc(const QString &number, bool financeSignature)
 {
     guarded("scrap", kPrintFault, [&] {
         if (templateSet(4)) {
-            const PrintStatement grouping = byNumber(
+            const BoundStatement grouping = byNumber(
                 QStringLiteral(
                     "select a.SBLBID,a.SBLBMC,sum(SBSL00) ZJSL00,sum(SBJE00) ZJE000 from vm_SB_BFMX00 a "
                     "where a.BFDH00=:BFDH00 group by a.SBLBMC,a.SBLBID order by a.SBLBID"),
                 QStringLiteral("BFDH00"), number);
             const CategorySummary summary =
                 BuildCategorySummary(grouping, SummaryPiece::NameAmount, QStringLiteral(";"));
-            PrintStatement master = ComputedMasterStatement(
+            BoundStatement master = ComputedMasterStatement(
                 summary, QStringLiteral("a.* from vm_SB_BFMX00 a where BFDH00=:BFDH00 and rownum=1 "));
             master.params.insert(QStringLiteral("BFDH00"), number);
             PrintByTemplate(
@@ -567,4 +571,75 @@ void PrintScrapDoc(const QString &number, bool financeSignature)
         }
         printScrapLayout(number, financeSignature);
     });
+}
+
+void PrintStocktakeSheet(qint64 id, const QString &department, const QString &dateText,
+                         const QString &timeText, bool userPage)
+{
+    guarded("stocktake", kPrintFault, [&] {
+        StockDocLayout layout = TfrmSB_PDYKBDY();
+        Query lines;
+        lines.SetSQL(QStringLiteral("select * from VW_SB_KCPDMX where KCPDID=:KCPDID order by PDMXID"));
+        lines.setParam(QStringLiteral("KCPDID"), id);
+        lines.Open();
+        if (userPage) {
+            // the user's page for statistics prints, where it is a number
+            bool wide = false;
+            bool long_ = false;
+            const int width = Param_SF_USER_PageWidth.trimmed().toInt(&wide);
+            const int length = Param_SF_USER_PageHeigh.trimmed().toInt(&long_);
+            if (wide && width > 0)
+                layout.PageWidth = width;
+            if (long_ && length > 0)
+                layout.PageLength = length;
+        }
+        layout.setLines(lines);
+        layout.Labels.insert(QStringLiteral("QRLabYY"), LoginState.HospitalName);
+        layout.Labels.insert(QStringLiteral("QRLabKS"),
+                             department.trimmed().isEmpty() ? QStringLiteral("全院") : department);
+        layout.Labels.insert(QStringLiteral("QRLabRQ"), dateText);
+        layout.Labels.insert(QStringLiteral("QRLabSJ"), timeText);
+        layout.Labels.insert(QStringLiteral("QRLabDYRQ"),
+                             QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+        showLayoutPreview(layout.prepare());
+    });
+}
+
+void PrintCountingSheet(StockDocLayout layout, const BoundStatement &rows, const QString &department,
+                        const QString &grandTotal)
+{
+    guarded("counting sheet", kPrintFault, [&] {
+        Query lines;
+        if (!rows.sql.isEmpty())
+            OpenStatement(lines, rows);
+        else
+            lines.OpenRows({}, {});
+        bool wide = false;
+        bool long_ = false;
+        const int width = Param_SF_USER_PageWidth.trimmed().toInt(&wide);
+        const int length = Param_SF_USER_PageHeigh.trimmed().toInt(&long_);
+        if (wide && width > 0)
+            layout.PageWidth = width;
+        if (long_ && length > 0)
+            layout.PageLength = length;
+        layout.setLines(lines);
+        layout.Labels.insert(QStringLiteral("QRLabYY"), LoginState.HospitalName);
+        layout.Labels.insert(QStringLiteral("QRLabKS"), department);
+        layout.Labels.insert(QStringLiteral("QRLabZJ"), grandTotal);
+        layout.Labels.insert(QStringLiteral("QRLabDYRQ"),
+                             QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+        showLayoutPreview(layout.prepare());
+    });
+}
+
+void PrintCountingSheetFile(const QString &baseName, const BoundStatement &rows, int mode)
+{
+    const QString fileName = baseName + QStringLiteral(".fr3");
+    if (!QFileInfo::exists(QDir::current().absoluteFilePath(fileName))) {
+        ShowInfo(fileName + QStringLiteral("模板文件不存在，请和管理员联系！"));
+        return;
+    }
+    // the designer's place names the file; printing goes through the preview
+    guarded("counting sheet file", kReportFileFault,
+            [&] { printReportFile(fileName, rows, rows, mode == 2 ? 1 : 0); });
 }

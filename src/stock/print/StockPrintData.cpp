@@ -10,14 +10,6 @@
 
 #include <cmath>
 
-void OpenPrintStatement(Query &query, const PrintStatement &statement)
-{
-    query.SetSQL(statement.sql);
-    for (auto it = statement.params.cbegin(); it != statement.params.cend(); ++it)
-        query.setParam(it.key(), it.value());
-    query.Open();
-}
-
 QVariant DocumentKeyValue(const QString &key)
 {
     qint64 number = 0;
@@ -54,11 +46,11 @@ QString CategorySummary::TotalWords() const
     return QLatin1Char('-') + MoneyToChinese(-total());
 }
 
-CategorySummary BuildCategorySummary(const PrintStatement &grouping, SummaryPiece piece,
+CategorySummary BuildCategorySummary(const BoundStatement &grouping, SummaryPiece piece,
                                      const QString &tailLead)
 {
     Query query;
-    OpenPrintStatement(query, grouping);
+    OpenStatement(query, grouping);
     CategorySummary summary;
     for (query.First(); !query.Eof(); query.Next()) {
         summary.Text += query.FieldByName(QStringLiteral("SBLBMC")).AsString();
@@ -84,21 +76,21 @@ const QString kDocCategoryTail = QStringLiteral(" group by b.sblbmc,b.sblbid ord
 
 } // namespace
 
-PrintStatement DocCategoryQuery(const QString &id)
+BoundStatement DocCategoryQuery(const QString &id)
 {
     return {kDocCategoryHead + QStringLiteral("=:RCKID0") + kDocCategoryTail,
             {{QStringLiteral("RCKID0"), DocumentKeyValue(id)}}};
 }
 
-PrintStatement DocListCategoryQuery(const QString &ids)
+BoundStatement DocListCategoryQuery(const QString &ids)
 {
-    PrintStatement statement;
+    BoundStatement statement;
     statement.sql = kDocCategoryHead + QStringLiteral(" in ") +
                     BindKeyList(ids, QStringLiteral("RCKID"), statement.params) + kDocCategoryTail;
     return statement;
 }
 
-PrintStatement ComputedMasterStatement(const CategorySummary &summary, const QString &rest)
+BoundStatement ComputedMasterStatement(const CategorySummary &summary, const QString &rest)
 {
     return {QStringLiteral(" select :SBLBMC SBLBMC,:ZJZSL0 ZJZSL0,:ZJEXX0 ZJEXX0,:ZJEDX0 ZJEDX0,") + rest,
             {{QStringLiteral("SBLBMC"), summary.Text},

@@ -1,23 +1,16 @@
 #pragma once
 
+#include "BoundStatement.h"
+
 #include <QString>
 #include <QVariant>
 #include <QVariantHash>
 
-// The data side of the stock document prints: statements with their values bound, the category
-// summary of a document and the four computed columns that templates and report definitions read.
+// The data side of the stock document prints: the category summary of a document and the four
+// computed columns that templates and report definitions read. Statements are BoundStatements:
+// document keys and names are bound, never pasted into the text.
 
-// An SQL text with the values of its ":NAME" placeholders. Document keys and names are always
-// bound here, never pasted into the text, so a quote in a name cannot change a statement.
-struct PrintStatement
-{
-    QString sql;
-    QVariantHash params; // keyed by upper-case name
-};
-
-// Opens a query on the shared connection with the statement. Raises DbError.
 class Query;
-void OpenPrintStatement(Query &query, const PrintStatement &statement);
 
 // A document key as the callers pass it, ready to bind: a whole number when it reads as one,
 // otherwise the text itself (which then finds no document).
@@ -50,14 +43,14 @@ enum class SummaryPiece {
 // Walks the grouping query (columns SBLBMC, ZJSL00, ZJE000, one row per category) and builds the
 // summary. tailLead empty: no tail; otherwise the text gets tailLead + "总数量：" + count +
 // ",总金额：" + total after the last piece. Raises DbError.
-CategorySummary BuildCategorySummary(const PrintStatement &grouping, SummaryPiece piece,
+CategorySummary BuildCategorySummary(const BoundStatement &grouping, SummaryPiece piece,
                                      const QString &tailLead = QString());
 
 // The grouping query over the main lines of SB_RCK000 documents: one id bound as :RCKID0, or a
 // list of ids.
-PrintStatement DocCategoryQuery(const QString &id);
-PrintStatement DocListCategoryQuery(const QString &ids);
+BoundStatement DocCategoryQuery(const QString &id);
+BoundStatement DocListCategoryQuery(const QString &ids);
 
 // The four computed columns in front of a document's own columns:
 // "select :SBLBMC SBLBMC,:ZJZSL0 ZJZSL0,:ZJEXX0 ZJEXX0,:ZJEDX0 ZJEDX0," + rest, with their values.
-PrintStatement ComputedMasterStatement(const CategorySummary &summary, const QString &rest);
+BoundStatement ComputedMasterStatement(const CategorySummary &summary, const QString &rest);

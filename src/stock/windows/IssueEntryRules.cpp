@@ -1,5 +1,6 @@
 #include "IssueEntryRules.h"
 
+#include "CellLookup.h"
 #include "HisPublic.h"
 #include "Query.h"
 #include "StockWindowHelpers.h"
@@ -9,19 +10,19 @@
 
 namespace {
 
-using StockWindow::LookupColumn;
+using LookupEdits::LookupColumn;
 
 // What the card lookup lists; the hidden fields are what a chosen card puts into its line.
 const QList<LookupColumn> kCardFields = {
-    {"SBMC00", "资产名称", 120, true}, {"DAH000", "卡片号", 100, true},  {"GG0000", "规格", 80, true},
-    {"XH0000", "型号", 80, true},      {"DJ0000", "单价", 70, true},     {"RKDH00", "入库单号", 90, true},
-    {"CJMC00", "供货商", 120, true},   {"JLDW00", "单位", 40, true},     {"SL0000", "数量", 40, true},
-    {"CCBH00", "出厂编号", 80, true},  {"SBBH00", "资产编号", 80, true}, {"PYSM00", "拼音编码", 60, true},
-    {"WBSM00", "五笔编码", 60, true},  {"DAXXID", "档案号", 0, false},   {"SBID00", "资产名称号", 0, false},
-    {"GHDWID", "供货商号", 0, false},  {"HTH000", "合同号", 0, false},   {"FPH000", "发票号", 0, false},
-    {"FPRQ00", "发票日期", 0, false},  {"FJBZ00", "附件", 0, false},     {"SCCJID", "生产厂家号", 0, false},
-    {"SCRQ00", "生产日期", 0, false},  {"ZCZH00", "注册证号", 0, false}, {"SYNX00", "使用年限", 0, false},
-    {"KCBZ00", "库存标志", 0, false},
+    {"SBMC00", "资产名称", 120, true}, {"DAH000", "卡片号", 100, true},    {"GG0000", "规格", 80, true},
+    {"XH0000", "型号", 80, true},      {"DJ0000", "单价", 70, true},       {"RKDH00", "入库单号", 90, true},
+    {"CJMC00", "供货商", 120, true},   {"JLDW00", "单位", 40, true},       {"SL0000", "数量", 40, true},
+    {"CCBH00", "出厂编号", 80, true},  {"SBBH00", "资产编号", 80, true},   {"PYSM00", "拼音编码", 60, true},
+    {"WBSM00", "五笔编码", 60, true},  {"DAXXID", "档案号", 0, false},     {"SBID00", "资产名称号", 0, false},
+    {"GHDWID", "供货商号", 0, false},  {"HTH000", "合同号", 0, false},     {"FPH000", "发票号", 0, false},
+    {"FPRQ00", "发票日期", 0, false},  {"FJBZ00", "附件", 0, false},       {"SCCJID", "生产厂家号", 0, false},
+    {"SCRQ00", "生产日期", 0, false},  {"ZCZH00", "注册证号", 0, false},   {"SYNX00", "使用年限", 0, false},
+    {"KCBZ00", "库存标志", 0, false},  {"RCMXID", "入库明细号", 0, false},
 };
 
 // What the asset-name lookup of the name-and-quantity input lists.
@@ -105,12 +106,12 @@ QString IssueEntry::cardsOfNameSql()
 
 QStringList IssueEntry::cardLookupFields()
 {
-    return StockWindow::lookupFields(kCardFields);
+    return LookupEdits::lookupFields(kCardFields);
 }
 
 QStringList IssueEntry::nameLookupFields()
 {
-    return StockWindow::lookupFields(kNameFields);
+    return LookupEdits::lookupFields(kNameFields);
 }
 
 int IssueEntry::nameLookupPosition(const QString &field)
@@ -156,12 +157,17 @@ QVariantHash IssueEntry::cardOfRow(Query &cards)
 
 QVariantHash IssueEntry::cardOfLookup(const QStringList &resultList)
 {
+    return cardOfLookup(resultList, kCardFields);
+}
+
+QVariantHash IssueEntry::cardOfLookup(const QStringList &resultList, const QList<LookupColumn> &columns)
+{
     // The lookup hands back texts; ids and amounts go into the line as numbers.
-    static const QStringList ids{"DAXXID", "SBID00", "GHDWID", "SCCJID"};
+    static const QStringList ids{"DAXXID", "SBID00", "GHDWID", "SCCJID", "RCMXID", "SJMXID"};
     static const QStringList amounts{"DJ0000", "SL0000", "SYNX00"};
     QVariantHash card;
-    for (int i = 0; i < resultList.size() && i < int(std::size(kCardFields)); ++i) {
-        const QString field = QLatin1String(kCardFields[i].name);
+    for (int i = 0; i < resultList.size() && i < columns.size(); ++i) {
+        const QString field = QLatin1String(columns.at(i).name);
         const QString text = TextUtil::delphiTrim(resultList.at(i));
         bool ok = true;
         QVariant value = text;
@@ -176,13 +182,21 @@ QVariantHash IssueEntry::cardOfLookup(const QStringList &resultList)
 
 void IssueEntry::setLineStatements(UpdateSql &updateSql)
 {
+    QStringList names;
+    for (const char *column : kLineColumns)
+        names << QLatin1String(column);
+    setLineStatements(updateSql, names);
+}
+
+void IssueEntry::setLineStatements(UpdateSql &updateSql, const QStringList &columnNames)
+{
     QStringList columns;
     QStringList values;
     QStringList sets{QStringLiteral("RCMXID=:RCMXID")};
-    for (const char *column : kLineColumns) {
-        columns << QLatin1String(column);
-        values << QLatin1Char(':') + QLatin1String(column);
-        sets << QStringLiteral("%1=:%1").arg(QLatin1String(column));
+    for (const QString &column : columnNames) {
+        columns << column;
+        values << QLatin1Char(':') + column;
+        sets << QStringLiteral("%1=:%1").arg(column);
     }
     updateSql.InsertSQL =
         QStringLiteral("insert into SB_RCKMX0 (RCMXID,%1) values (SQ_SB_RCKMX0_MXID00.NEXTVAL,%2)")
@@ -209,7 +223,7 @@ QVariantHash headerValues(const IssueEntry::Header &header)
     return {{QStringLiteral("RCKID0"), header.id},
             {QStringLiteral("RCKDH0"), TextUtil::delphiTrim(header.number)},
             {QStringLiteral("LXID00"), header.type},
-            {QStringLiteral("DJLX00"), QStringLiteral("3")},
+            {QStringLiteral("DJLX00"), header.kindCode},
             {QStringLiteral("BGY000"), header.keeper},
             {QStringLiteral("CKBH00"), header.store},
             {QStringLiteral("CBR000"), header.receiver},
@@ -224,22 +238,38 @@ QVariantHash headerValues(const IssueEntry::Header &header)
 
 void IssueEntry::insertHeader(const Header &header)
 {
+    QVariantHash values = headerValues(header);
+    if (header.withSupplier) {
+        values.insert(QStringLiteral("CJID00"), header.supplier);
+        ExecSQLText(QStringLiteral("INSERT INTO SB_RCK000 (RCKID0,RCKDH0,LXID00,DJLX00,BGY000,"
+                                   "CKBH00,CBR000,SYBM00,LRR000,DJRQ00,DJSJ00,JDBZ00,cjid00) "
+                                   " VALUES(:RCKID0,:RCKDH0,:LXID00,:DJLX00,:BGY000,"
+                                   ":CKBH00,:CBR000,:SYBM00,:LRR000,:DJRQ00,:DJSJ00,:JDBZ00,:cjid00)"),
+                    values);
+        return;
+    }
     ExecSQLText(QStringLiteral("INSERT INTO SB_RCK000 (RCKID0,RCKDH0,LXID00,DJLX00,BGY000,"
                                "CKBH00,CBR000,SYBM00,LRR000,DJRQ00,DJSJ00,JDBZ00)"
                                " VALUES(:RCKID0,:RCKDH0,:LXID00,:DJLX00,:BGY000,"
                                ":CKBH00,:CBR000,:SYBM00,:LRR000,:DJRQ00,:DJSJ00,:JDBZ00)"),
-                headerValues(header));
+                values);
 }
 
 int IssueEntry::updateHeader(const Header &header)
 {
     QVariantHash values = headerValues(header);
-    for (const char *unused : {"RCKDH0", "DJLX00", "LRR000", "JDBZ00"})
+    for (const char *unused : {"RCKDH0", "LRR000", "JDBZ00"})
         values.remove(QLatin1String(unused));
+    QString supplier;
+    if (header.withSupplier) {
+        supplier = QStringLiteral(" ,CJID00=:cjid00");
+        values.insert(QStringLiteral("CJID00"), header.supplier);
+    }
+    // The kind is in the condition: an id of another kind is never rewritten.
     ExecSQLText(QStringLiteral("Update SB_RCK000 set LXID00=:LXID00,BGY000=:BGY000,"
                                "CKBH00=:CKBH00,CBR000=:CBR000,"
-                               "SYBM00=:SYBM00,DJRQ00=:DJRQ00,DJSJ00=:DJSJ00"
-                               " where RCKID0=:RCKID0 and SHBZ00='1'"),
+                               "SYBM00=:SYBM00,DJRQ00=:DJRQ00,DJSJ00=:DJSJ00") +
+                    supplier + QStringLiteral(" where RCKID0=:RCKID0 and DJLX00=:DJLX00 and SHBZ00='1'"),
                 values);
     return frmDB->qryGeneral->RowsAffected();
 }
@@ -251,6 +281,13 @@ void IssueEntry::removeAccessories(const QVariant &id)
                 {{QStringLiteral("RCKID0"), id}});
     ExecSQLText(QStringLiteral("delete from SB_RCKFJ0 a where not exists(select 1 from SB_RCKMX0 b"
                                " where a.rcmxid=b.rcmxid)"));
+}
+
+void IssueEntry::removeOwnAccessories(const QVariant &id)
+{
+    ExecSQLText(QStringLiteral("delete from SB_RCKFJ0 a where exists(select 1 from SB_RCKMX0 b"
+                               " where a.rcmxid=b.rcmxid and RCKID0=:RCKID0)"),
+                {{QStringLiteral("RCKID0"), id}});
 }
 
 void IssueEntry::copyCardAccessories(const QVariant &id)

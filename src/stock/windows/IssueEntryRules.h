@@ -5,6 +5,8 @@
 #include <QVariant>
 #include <QVariantHash>
 
+#include "CellLookup.h"
+
 class Query;
 class UpdateSql;
 
@@ -58,9 +60,13 @@ void clearCard(Query &lines);
 QVariantHash cardOfRow(Query &cards);
 // The card values of a card lookup's chosen row.
 QVariantHash cardOfLookup(const QStringList &resultList);
+// The same for a lookup over the columns given.
+QVariantHash cardOfLookup(const QStringList &resultList, const QList<LookupEdits::LookupColumn> &columns);
 
 // The statements that write the cached lines; new lines draw their id in the insert.
 void setLineStatements(UpdateSql &updateSql);
+// The same over the line columns given (the documents of the other card kinds).
+void setLineStatements(UpdateSql &updateSql, const QStringList &columnNames);
 
 // --- reading documents ----------------------------------------------------------------------
 
@@ -70,30 +76,37 @@ QString accessoriesSql();
 
 // --- units of work --------------------------------------------------------------------------
 
+// The header of a document whose lines are asset cards (issues, returns, external transfers).
 struct Header
 {
-    QVariant id;         // RCKID0
-    QString number;      // RCKDH0
-    QVariant type;       // LXID00
-    QVariant keeper;     // BGY000
-    QVariant store;      // CKBH00
-    QVariant receiver;   // CBR000
-    QVariant department; // SYBM00
-    QVariant enteredBy;  // LRR000
-    QString date;        // DJRQ00 "YYYYMMDD"
-    QString time;        // DJSJ00 "HH:NN:SS"
+    QString kindCode = QStringLiteral("3"); // DJLX00
+    QVariant id;                            // RCKID0
+    QString number;                         // RCKDH0
+    QVariant type;                          // LXID00
+    QVariant keeper;                        // BGY000
+    QVariant store;                         // CKBH00
+    QVariant receiver;                      // CBR000
+    QVariant department;                    // SYBM00
+    QVariant enteredBy;                     // LRR000
+    QString date;                           // DJRQ00 "YYYYMMDD"
+    QString time;                           // DJSJ00 "HH:NN:SS"
+    bool withSupplier = false;              // CJID00 is written (the returns of some sites)
+    QVariant supplier;                      // CJID00
 };
 
 // The statements of saving and deleting, run inside the window's unit of work; each raises
 // DbError and leaves "Commit" or "RollBack" to the caller.
 
-// Inserts the header of a new issue (kind "3", JDBZ00 "1", status by the table's default).
+// Inserts the header of a new document (its kind, JDBZ00 "1", status by the table's default).
 void insertHeader(const Header &header);
 // Updates the header while the document is still open; returns the rows changed (0 when it was
 // posted or removed meanwhile).
 int updateHeader(const Header &header);
 // Removes the accessory rows of the document's lines, and those whose line is gone.
 void removeAccessories(const QVariant &id);
+// Removes the accessory rows of the document's lines and only those; run before the cached lines
+// are written, so that a line the save deletes leaves none behind in any document.
+void removeOwnAccessories(const QVariant &id);
 // Copies the accessories of each line's card into accessory rows of the line (each accessory's
 // quantity is also its quantity per main item).
 void copyCardAccessories(const QVariant &id);

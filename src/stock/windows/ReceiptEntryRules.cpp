@@ -227,11 +227,12 @@ QVariantHash headerValues(const ReceiptEntry::Header &header)
 
 } // namespace
 
-void ReceiptEntry::insertHeader(const Header &header)
+bool ReceiptEntry::insertHeader(const Header &header)
 {
-    if (!header.plan.isEmpty())
-        ExecSQLText(QStringLiteral("Update SB_CGJH00 set CGJHBZ='1' where CGJHID=:CGJHID"),
-                    {{QStringLiteral("CGJHID"), header.plan}});
+    // A plan is called up once: only an open plan is marked, and a plan another receipt holds
+    // already stops the save before anything is written.
+    if (!header.plan.isEmpty() && markPlanCalledUp(header.plan) == 0)
+        return false;
     QVariantHash values = headerValues(header);
     values.insert(QStringLiteral("RCKDH0"), delphiTrim(header.number));
     values.insert(QStringLiteral("DJLX00"), QStringLiteral("1"));
@@ -248,6 +249,16 @@ void ReceiptEntry::insertHeader(const Header &header)
     if (!header.plan.isEmpty())
         ExecSQLText(QStringLiteral("Update SB_RCK000 set BZ0000=:BZ0000 where RCKID0=:RCKID0"),
                     {{QStringLiteral("BZ0000"), header.plan}, {QStringLiteral("RCKID0"), header.id}});
+    return true;
+}
+
+int ReceiptEntry::markPlanCalledUp(const QString &plan)
+{
+    Query mark;
+    mark.SetSQL(QStringLiteral("Update SB_CGJH00 set CGJHBZ='1' where CGJHID=:CGJHID and CGJHBZ='0'"));
+    mark.setParam(QStringLiteral("CGJHID"), plan);
+    mark.ExecSQL();
+    return mark.RowsAffected();
 }
 
 int ReceiptEntry::updateHeader(const Header &header, bool confirmStepOn)
@@ -269,74 +280,6 @@ int ReceiptEntry::updateHeader(const Header &header, bool confirmStepOn)
         update.setParam(it.key(), it.value());
     update.ExecSQL();
     return update.RowsAffected();
-}
-
-// --- suppliers and manufacturers typed by name --------------------------------------------------
-
-// Suppliers and manufacturers are typed into a line by name; a name not yet in its dictionary is
-// added to it with the next id of its sequence.
-const ReceiptEntry::TypedNameDictionary &ReceiptEntry::suppliers()
-{
-    static const TypedNameDictionary dictionary = {
-        .nameField = "CJMC00",
-        .idField = "CJID00",
-        .findSql = QStringLiteral(" select * from bm_cj0000 where trim(cjmc00)=:CJMC00"),
-        .nameParam = "CJMC00",
-        .sequenceSql = QStringLiteral(" select SQ_BM_CJ0000_CJID00.NEXTVAL CJID00 from dual "),
-        .insertSql =
-            QStringLiteral(" insert into BM_CJ0000(CJID00,CJBH00,CJMC00,GJBH00,GJMC00,SFYX00,PYSM00,WBSM00)"
-                           " values(:CJID00,:CJBH00,:CJMC00,0,'未知','Y',:PYSM00,:WBSM00)"),
-        .codeParam = "CJBH00",
-        .failure = QStringLiteral("保存供应商字典时失败！")};
-    return dictionary;
-}
-
-const ReceiptEntry::TypedNameDictionary &ReceiptEntry::manufacturers()
-{
-    static const TypedNameDictionary dictionary = {
-        .nameField = "SCCJMC",
-        .idField = "SCCJID",
-        .findSql = QStringLiteral(" select * from BM_SBSCCJ where SCCJZW=:SCCJZW"),
-        .nameParam = "SCCJZW",
-        .sequenceSql = QStringLiteral(" select SQ_BM_WZSCCJ_CJID00.NEXTVAL CJID00 from dual "),
-        .insertSql = QStringLiteral(" insert into BM_SBSCCJ(CJID00,SCCJBH,SCCJZW,SFYX00,PYSM00,WBSM00,ZDTJBZ)"
-                                    " values(:CJID00,:SCCJBH,:SCCJZW,'Y',:PYSM00,:WBSM00,'1')"),
-        .codeParam = "SCCJBH",
-        .failure = QStringLiteral("保存生产厂家字典时失败！")};
-    return dictionary;
-}
-
-QVariant ReceiptEntry::findTypedName(const TypedNameDictionary &dictionary, const QString &name)
-{
-    Query &cmd = *frmDB->qryCmd;
-    cmd.Close();
-    cmd.SetSQL(dictionary.findSql);
-    cmd.setParam(QLatin1String(dictionary.nameParam), name);
-    cmd.Open();
-    const QVariant found = cmd.IsEmpty() ? QVariant() : cmd.FieldByName(QStringLiteral("CJID00")).Value();
-    cmd.Close();
-    return found;
-}
-
-qint64 ReceiptEntry::addTypedName(const TypedNameDictionary &dictionary, const QString &name)
-{
-    Query &cmd = *frmDB->qryCmd;
-    cmd.Close();
-    cmd.SetSQL(dictionary.sequenceSql);
-    cmd.Open();
-    const qint64 id = cmd.FieldByName(QStringLiteral("CJID00")).AsInteger();
-    cmd.Close();
-    QString pinyin;
-    QString wubi;
-    GetPyWbCode(name, pinyin, wubi);
-    cmd.SetSQL(dictionary.insertSql);
-    cmd.setParam(QStringLiteral("CJID00"), id);
-    cmd.setParam(QLatin1String(dictionary.codeParam), QString::number(id));
-    cmd.setParam(QLatin1String(dictionary.nameParam), name);
-    cmd.setParam(QStringLiteral("PYSM00"), pinyin);
-    cmd.setParam(QStringLiteral("WBSM00"), wubi);
-    cmd.ExecSQL();
-    return id;
 }
 
 // --- accessories --------------------------------------------------------------------------------

@@ -133,33 +133,16 @@ struct Header
 };
 
 // Inserts a new receipt (kind "1", status "1"); a called-up plan is marked called up and
-// remembered in the remark BZ0000.
-void insertHeader(const Header &header);
+// remembered in the remark BZ0000. False, with nothing written, when the plan is no longer open
+// (another receipt called it up meanwhile).
+bool insertHeader(const Header &header);
+// Marks the plan called up while it is still open; the rows changed (0: no longer open).
+int markPlanCalledUp(const QString &plan);
+// The warning of a save whose plan another receipt called up meanwhile.
+inline const QString PlanTakenWarning = QStringLiteral("该采购单已被其他入库单调用，不能再调用！");
 // Updates the header while the receipt is still open; returns the rows changed (0 when it was
 // posted or removed meanwhile).
 int updateHeader(const Header &header, bool confirmStepOn);
-
-// --- suppliers and manufacturers typed by name ------------------------------------------------
-
-// A dictionary whose entries a line names by text.
-struct TypedNameDictionary
-{
-    const char *nameField; // line column holding the typed name
-    const char *idField;   // line column taking the entry's id
-    QString findSql;       // finds the entry by the name bound as nameParam; returns CJID00
-    const char *nameParam;
-    QString sequenceSql; // draws the new id as CJID00
-    QString insertSql;   // binds :CJID00, the code as codeParam, the name, :PYSM00, :WBSM00
-    const char *codeParam;
-    QString failure; // start of the error text when adding fails
-};
-const TypedNameDictionary &suppliers();
-const TypedNameDictionary &manufacturers();
-// The id of the entry of that name; none when there is none.
-QVariant findTypedName(const TypedNameDictionary &dictionary, const QString &name);
-// Adds the name under the next id of the dictionary's sequence (its code is the id, its input
-// codes from SP_YK_GETPYWB) and returns the id.
-qint64 addTypedName(const TypedNameDictionary &dictionary, const QString &name);
 
 // --- accessories ------------------------------------------------------------------------------
 

@@ -1,5 +1,6 @@
 #include "StockDocListForm.h"
 
+#include "CellLookup.h"
 #include "ColumnChooser.h"
 #include "DataGrid.h"
 #include "GridLayouts.h"
@@ -8,9 +9,10 @@
 #include "InputEditBDE.h"
 #include "OracleFunctions.h"
 #include "Query.h"
-#include "TextUtil.h"
 #include "StockWindowHelpers.h"
 #include "SysLogin.h"
+#include "SysUserParams.h"
+#include "TextUtil.h"
 
 #include <QCalendarWidget>
 #include <QDateEdit>
@@ -25,43 +27,36 @@ namespace {
 
 const QString DateFormat = QStringLiteral("yyyyMMdd");
 
-bool isEnter(const QKeyEvent *event)
+QueryDescription describe(const StockDocListForm::Setup &setup)
 {
-    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-}
-
-QLabel *label(const QString &text, QWidget *parent)
-{
-    return new QLabel(text, parent);
-}
-
-QDateEdit *datePicker(const QString &name, QWidget *parent)
-{
-    auto *picker = new QDateEdit(parent);
-    picker->setObjectName(name);
-    picker->setCalendarPopup(true);
-    picker->setDisplayFormat(QStringLiteral("yyyy.MM.dd"));
-    return picker;
+    const bool entryDate = setup.layout == StockDocListForm::FilterLayout::EntryDate;
+    QueryDescription description;
+    description.keyField = setup.keyField;
+    description.detail = true;
+    description.numberLabel = setup.numberLabel;
+    if (entryDate) {
+        description.dateLabel = setup.dateLabel.isEmpty() ? QStringLiteral("登记日期") : setup.dateLabel;
+        description.typeLabel = setup.typeLabel;
+        description.typeSql = setup.typeSql;
+        if (description.typeSql.isEmpty() && !description.typeLabel.isEmpty())
+            description.typeSql = QStringLiteral("select RCLXID,RCLXMC from vw_SB_RCKLX0 where RCKBZ0='%1'")
+                                      .arg(StockDoc::typeCategory(setup.kind));
+        description.multiSelect = setup.multiSelect;
+    } else {
+        // The cancel windows: the number or the posting dates, asked for with Enter or "查找(L)".
+        description.dateLabel = QStringLiteral("审核日期");
+        description.numberFirst = true;
+        description.rowSelect = true;
+        description.queryAtOpening = false;
+        description.queryOnNumberEnter = true;
+        description.queryOnNumberLeave = false;
+        description.queryOnDateChange = false;
+        description.queryAfterDateCorrection = false;
+    }
+    return description;
 }
 
 } // namespace
-
-GridColumn ListColumn(const QString &field, const QString &title, int width, bool visible)
-{
-    GridColumn column(field, title, width);
-    column.visible = visible;
-    column.readOnly = true;
-    return column;
-}
-
-GridColumn CodedColumn(const QString &field, const QString &title, const QStringList &keys,
-                       const QStringList &texts, int width)
-{
-    GridColumn column = ListColumn(field, title, width);
-    column.keyList = keys;
-    column.pickList = texts;
-    return column;
-}
 
 void ColourMainItemRows(DataGrid *grid)
 {
@@ -74,55 +69,62 @@ void ColourMainItemRows(DataGrid *grid)
 }
 
 StockDocListForm::StockDocListForm(const Setup &setup, QWidget *parent)
-    : TfrmOperateModel(parent), m_setup(setup)
+    : QueryWindow(setup.windowName, setup.caption, describe(setup), parent), m_setup(setup)
 {
-    setObjectName(setup.windowName);
-    setWindowTitle(setup.caption);
+    QueryView *view = View();
+    // The statements come from the window: the list for the filter, the lines of the document.
+    view->SetStatements([this](const QueryFilter &) { return ListStatement(Filter()); },
+                        [this](const QVariant &key) { return DetailStatement(key); });
 
-    QueryDJ = new Query(nullptr, this);
-    QueryDJ->setObjectName(QStringLiteral("QueryDJ"));
+    DtpQSRQ = view->DtpQSRQ;
+    DtpZZRQ = view->DtpZZRQ;
+    CmbLX = view->CmbLX;
+    EdtDH = view->EdtDH;
+    DBGridDJ = view->Grid;
+    QueryDJ = view->List;
+    DBGridMX = view->DetailGrid;
+    QueryMX = view->Detail;
+    StatusBar1 = view->StatusBar1;
     // The keeper chosen in the list stays in the window until the posting writes it.
     QueryDJ->setCachedUpdates(true);
-    QueryMX = new Query(nullptr, this);
-    QueryMX->setObjectName(QStringLiteral("QueryMX"));
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    auto *toolBar = new QFrame(this);
-    toolBar->setObjectName(QStringLiteral("PanelTool"));
-    buildToolBar(toolBar);
-    layout->addWidget(toolBar);
-
-    auto *filter = new QFrame(this);
-    filter->setObjectName(QStringLiteral("PanelFilter"));
-    filter->setFrameShape(QFrame::StyledPanel);
-    buildFilterPanel(filter);
-    layout->addWidget(filter);
-
-    auto *splitter = new QSplitter(Qt::Vertical, this);
-    DBGridDJ = new DataGrid(splitter);
-    DBGridDJ->setObjectName(QStringLiteral("DBGridDJ"));
-    DBGridDJ->setReadOnly(true);
-    DBGridDJ->setQuery(QueryDJ);
-    if (setup.layout == FilterLayout::PostingDate)
-        DBGridDJ->setRowSelect(true);
-    DBGridMX = new DataGrid(splitter);
-    DBGridMX->setObjectName(QStringLiteral("DBGridMX"));
-    DBGridMX->setReadOnly(true);
-    DBGridMX->setQuery(QueryMX);
     ColourMainItemRows(DBGridMX);
-    splitter->addWidget(DBGridDJ);
-    splitter->addWidget(DBGridMX);
-    layout->addWidget(splitter, 1);
 
-    StatusBar1 = new QLabel(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->setFrameShape(QFrame::StyledPanel);
-    layout->addWidget(StatusBar1);
+    const bool entryDate = setup.layout == FilterLayout::EntryDate;
+    if (!entryDate)
+        BtnRefresh = view->AddButton(QStringLiteral("BtnFind"), QStringLiteral("查找(L)"));
+    if (entryDate && setup.findButton)
+        BtnFind =
+            view->AddButton(QStringLiteral("BtnFind"),
+                            setup.findCaption.isEmpty() ? QStringLiteral("查询(L)") : setup.findCaption);
+    if (!setup.actionName.isEmpty())
+        BtnAction = view->AddButton(setup.actionName, setup.actionCaption);
+    if (entryDate) {
+        BtnRefresh = view->AddButton(QStringLiteral("BtnRefresh"), QStringLiteral("刷新(R)"));
+        if (setup.optionButton) {
+            BtnOption = view->AddButton(QStringLiteral("BtnOption"), QStringLiteral("选项(&O)"));
+            connect(BtnOption, &QPushButton::clicked, this, &StockDocListForm::BtnOptionClick);
+        }
+    }
+    BtnExit = view->AddButton(QStringLiteral("BtnExit"), QStringLiteral("退出(&X)"));
 
-    connect(QueryDJ, &Query::currentChanged, this, [this] { currentRowChanged(); });
+    if (BtnAction)
+        connect(BtnAction, &QPushButton::clicked, this, [this] { actionPressed(); });
+    connect(BtnRefresh, &QPushButton::clicked, this, &StockDocListForm::RefreshList);
+    if (BtnFind)
+        connect(BtnFind, &QPushButton::clicked, this, &StockDocListForm::RefreshList);
+    connect(BtnExit, &QPushButton::clicked, this, &QWidget::close);
+    connect(view, &QueryView::aboutToRefresh, this, [this] { finishKeeperLookup(false); });
+    connect(view, &QueryView::rowMoved, this, [this] { currentRowChanged(); });
+
+    if (setup.applicantFilter) {
+        EditDJR = new TInputEditBDE(this);
+        EditDJR->setObjectName(QStringLiteral("EditDJR"));
+        LookupEdits::setUpEmployeeLookup(EditDJR);
+        EditDJR->ApplyUserDefaults();
+        view->AddFilterControl(QStringLiteral("申请人"), EditDJR);
+        connect(EditDJR, &QLineEdit::editingFinished, this, &StockDocListForm::RefreshList);
+    }
+
     if (setup.keeperLookup) {
         DBGridDJ->setKeyHook([this](QKeyEvent *event) {
             const int column = DBGridDJ->currentColumn();
@@ -135,74 +137,9 @@ StockDocListForm::StockDocListForm(const Setup &setup, QWidget *parent)
     }
 }
 
-void StockDocListForm::buildToolBar(QWidget *bar)
+QPushButton *StockDocListForm::AddButton(const QString &name, const QString &caption)
 {
-    auto *row = new QHBoxLayout(bar);
-    auto button = [bar, row](const QString &name, const QString &caption) {
-        auto *b = new QPushButton(caption, bar);
-        b->setObjectName(name);
-        b->setAutoDefault(false);
-        row->addWidget(b);
-        return b;
-    };
-    const bool entryDate = m_setup.layout == FilterLayout::EntryDate;
-    if (!entryDate)
-        BtnRefresh = button(QStringLiteral("BtnFind"), QStringLiteral("查找(L)"));
-    BtnAction = button(m_setup.actionName, m_setup.actionCaption);
-    if (entryDate) {
-        BtnRefresh = button(QStringLiteral("BtnRefresh"), QStringLiteral("刷新(R)"));
-        BtnOption = button(QStringLiteral("BtnOption"), QStringLiteral("选项(&O)"));
-        connect(BtnOption, &QPushButton::clicked, this, &StockDocListForm::BtnOptionClick);
-    }
-    BtnExit = button(QStringLiteral("BtnExit"), QStringLiteral("退出(&X)"));
-    row->addStretch(1);
-
-    connect(BtnAction, &QPushButton::clicked, this, [this] { actionPressed(); });
-    connect(BtnRefresh, &QPushButton::clicked, this, &StockDocListForm::RefreshList);
-    connect(BtnExit, &QPushButton::clicked, this, &QWidget::close);
-}
-
-void StockDocListForm::buildFilterPanel(QWidget *panel)
-{
-    auto *row = new QHBoxLayout(panel);
-    DtpQSRQ = datePicker(QStringLiteral("DtpQSRQ"), panel);
-    DtpZZRQ = datePicker(QStringLiteral("DtpZZRQ"), panel);
-    EdtDH = new TUserMaskEdit(panel);
-    EdtDH->setObjectName(QStringLiteral("EdtDH"));
-    EdtDH->SetUserMaskType(uvInt);
-    EdtDH->setMaxLength(10);
-
-    if (m_setup.layout == FilterLayout::EntryDate) {
-        CmbLX = new TExpandComboBox(panel);
-        CmbLX->setObjectName(QStringLiteral("CmbLX"));
-        row->addWidget(label(QStringLiteral("登记日期"), panel));
-        row->addWidget(DtpQSRQ);
-        row->addWidget(label(QStringLiteral("至"), panel));
-        row->addWidget(DtpZZRQ);
-        row->addWidget(label(m_setup.typeLabel, panel));
-        row->addWidget(CmbLX);
-        row->addWidget(label(m_setup.numberLabel, panel));
-        row->addWidget(EdtDH);
-        for (QWidget *control : {static_cast<QWidget *>(DtpQSRQ), static_cast<QWidget *>(DtpZZRQ),
-                                 static_cast<QWidget *>(CmbLX), static_cast<QWidget *>(EdtDH)})
-            control->installEventFilter(this);
-        connect(DtpQSRQ, &QDateEdit::editingFinished, this, &StockDocListForm::DtpQSRQCloseUp);
-        connect(DtpZZRQ, &QDateEdit::editingFinished, this, &StockDocListForm::DtpZZRQCloseUp);
-        connect(DtpQSRQ->calendarWidget(), &QCalendarWidget::clicked, this,
-                &StockDocListForm::DtpQSRQCloseUp);
-        connect(DtpZZRQ->calendarWidget(), &QCalendarWidget::clicked, this,
-                &StockDocListForm::DtpZZRQCloseUp);
-        connect(CmbLX, &QComboBox::activated, this, &StockDocListForm::RefreshList);
-    } else {
-        row->addWidget(label(m_setup.numberLabel, panel));
-        row->addWidget(EdtDH);
-        row->addWidget(label(QStringLiteral("审核日期"), panel));
-        row->addWidget(DtpQSRQ);
-        row->addWidget(label(QStringLiteral("至"), panel));
-        row->addWidget(DtpZZRQ);
-        EdtDH->installEventFilter(this);
-    }
-    row->addStretch(1);
+    return View()->AddButton(name, caption, BtnExit);
 }
 
 QString StockDocListForm::CurrentText(const QString &field) const
@@ -214,15 +151,31 @@ QString StockDocListForm::CurrentText(const QString &field) const
 
 StockListFilter StockDocListForm::Filter() const
 {
+    const QueryFilter shown = View()->Filter();
     StockListFilter filter;
     filter.store = LoginState.CurDeptID;
-    filter.from = DtpQSRQ->date();
-    filter.to = DtpZZRQ->date();
-    if (CmbLX)
-        filter.typeId = CmbLX->CurrentValue();
-    filter.number = TextUtil::delphiTrim(EdtDH->text());
+    filter.from = shown.from;
+    filter.to = shown.to;
+    filter.typeId = shown.typeId;
+    filter.number = shown.number;
     filter.closedPeriodRule = StockDoc::closedPeriodRuleOn(
         StockWindow::systemSwitch(QStringLiteral("ZIZI_SFXZYJHBYXDRSH"), QStringLiteral("N")));
+    return filter;
+}
+
+TransferScrapLists::Filter StockDocListForm::NumberedListFilter() const
+{
+    const StockListFilter shown = Filter();
+    TransferScrapLists::Filter filter;
+    filter.store = shown.store;
+    filter.storeRule = Param_SB_KCDWSFFK == QLatin1String("Y");
+    filter.closedPeriod = shown.closedPeriodRule;
+    filter.from = shown.from;
+    filter.to = shown.to;
+    filter.number = shown.number;
+    // A name typed without choosing it filters nobody.
+    if (EditDJR && !TextUtil::delphiTrim(EditDJR->text()).isEmpty() && EditDJR->ResultList.size() > 3)
+        filter.applicant = StockWindow::idOrNull(EditDJR->ResultList.at(3));
     return filter;
 }
 
@@ -261,10 +214,10 @@ QString StockDocListForm::postedConditions(const QString &kinds, const StockList
     return sql + QStringLiteral(" and SHBZ00='2'");
 }
 
-StockListStatement StockDocListForm::unstampedList(StockDoc::Kind kind, const StockListFilter &filter,
-                                                   bool confirmStepOn)
+BoundStatement StockDocListForm::unstampedList(StockDoc::Kind kind, const StockListFilter &filter,
+                                               bool confirmStepOn)
 {
-    StockListStatement statement;
+    BoundStatement statement;
     statement.sql = QStringLiteral("select decode(a.SFZFCG,'Y','是','否') SFZFCG,a.*,") +
                     StockDoc::statusNameSql(confirmStepOn) + QStringLiteral(" from vw_SB_RCK000 a") +
                     entryDateConditions(StockDoc::kindCode(kind), filter, statement.params) +
@@ -275,6 +228,17 @@ StockListStatement StockDocListForm::unstampedList(StockDoc::Kind kind, const St
 QString StockDocListForm::DetailSql() const
 {
     return QStringLiteral("select * from vw_SB_RCKJFJ where RCKID0=:RCKID0 order by RCMXID,ZFBZ00");
+}
+
+BoundStatement StockDocListForm::DetailStatement(const QVariant &key) const
+{
+    return BoundStatement{DetailSql(), {{m_setup.keyField, key}}};
+}
+
+QString StockDocListForm::CurrentKey() const
+{
+    const QVariant key = View()->CurrentKey();
+    return key.isNull() ? QString() : key.toString();
 }
 
 QString StockDocListForm::LinesThroughLineTableSql()
@@ -297,6 +261,10 @@ void StockDocListForm::SetColumns(const QList<GridColumn> &documents, const QLis
 {
     DBGridDJ->setColumns(documents);
     DBGridMX->setColumns(lines);
+    // The government-procurement column, where a list has it, is shown at the one site using it.
+    const int procurement = DBGridDJ->columnIndexByField(QStringLiteral("SFZFCG"));
+    if (procurement >= 0)
+        DBGridDJ->setColumnVisible(procurement, LoginState.HospitalID == QLatin1String("990042"));
 }
 
 void StockDocListForm::ApplyPriceSplitColumns()
@@ -313,11 +281,13 @@ void StockDocListForm::ApplyPriceSplitColumns()
 
 void StockDocListForm::SetStatusText(const QString &text)
 {
-    StatusBar1->setText(text);
+    View()->SetStatusText(text);
 }
 
 QString StockDocListForm::ActionVerb() const
 {
+    if (!BtnAction)
+        return QString();
     const QString caption = BtnAction->text();
     const int at = caption.indexOf(QLatin1String("(&"));
     return at < 0 ? caption : caption.left(at);
@@ -333,113 +303,23 @@ void StockDocListForm::PrintAfterWork(const std::function<void()> &print)
     }
 }
 
-void StockDocListForm::showEvent(QShowEvent *event)
+void StockDocListForm::Opened()
 {
-    TfrmOperateModel::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
-    FormShow();
-}
-
-void StockDocListForm::FormShow()
-{
-    const QDate today = OracleFunctions::serverNow().date();
-    DtpQSRQ->setDate(today);
-    DtpZZRQ->setDate(today);
-    m_lastFrom = today;
-    m_lastTo = today;
-    const bool entryDate = m_setup.layout == FilterLayout::EntryDate;
-    if (entryDate)
-        fillTypeList();
-    // The government-procurement column, where a list has it, is shown at the one site using it.
-    const int procurement = DBGridDJ->columnIndexByField(QStringLiteral("SFZFCG"));
-    if (procurement >= 0)
-        DBGridDJ->setColumnVisible(procurement, LoginState.HospitalID == QLatin1String("990042"));
-    PrepareOpening();
-    if (entryDate) {
-        try {
-            LoadGridLayouts(SystemTitle(), this);
-        } catch (const DbError &error) {
-            ShowErrorMessage(QStringLiteral("提示"), QStringLiteral("出错！"), error.message());
-        }
-        RefreshList();
+    if (m_setup.layout == FilterLayout::EntryDate)
         DtpQSRQ->setFocus();
-    } else {
-        SetStatusText(QStringLiteral("浏览"));
+    else if (EdtDH)
         EdtDH->setFocus();
-    }
-}
-
-void StockDocListForm::fillTypeList()
-{
-    CmbLX->clear();
-    CmbLX->Values.clear();
-    try {
-        Query types;
-        types.SetSQL(QStringLiteral("select RCLXID,RCLXMC from vw_SB_RCKLX0 where RCKBZ0=:RCKBZ0"));
-        types.setParam(QStringLiteral("RCKBZ0"), StockDoc::typeCategory(m_setup.kind));
-        types.Open();
-        for (types.First(); !types.Eof(); types.Next()) {
-            CmbLX->addItem(types.Fields(1).AsString());
-            CmbLX->Values << types.Fields(0).AsString();
-        }
-    } catch (const DbError &error) {
-        ShowErrorMessage(QStringLiteral("提示"), QStringLiteral("出错！"), error.message());
-    }
-    CmbLX->setCurrentIndex(-1);
 }
 
 void StockDocListForm::RefreshList()
 {
-    finishKeeperLookup(false);
-    const StockListStatement statement = ListStatement(Filter());
-    m_loading = true;
-    try {
-        QueryMX->Close();
-        QueryDJ->Close();
-        QueryDJ->SetSQL(statement.sql);
-        for (auto it = statement.params.cbegin(); it != statement.params.cend(); ++it)
-            QueryDJ->setParam(it.key(), it.value());
-        QueryDJ->Open();
-        if (m_rememberedId != 0)
-            QueryDJ->Locate(QStringLiteral("RCKID0"), m_rememberedId);
-    } catch (const DbError &error) {
-        m_loading = false;
-        currentRowChanged();
-        ShowErrorMessage(QStringLiteral("提示"), QStringLiteral("出错！"), error.message());
-        return;
-    }
-    m_loading = false;
-    currentRowChanged();
-    SetStatusText(QStringLiteral("浏览"));
+    View()->Refresh();
 }
 
 void StockDocListForm::currentRowChanged()
 {
-    if (m_loading)
-        return;
-    m_currentId = 0;
-    if (QueryDJ->Active() && !QueryDJ->IsEmpty()) {
-        m_currentId = QueryDJ->FieldByName(QStringLiteral("RCKID0")).AsInteger();
-        m_rememberedId = m_currentId;
-    }
+    m_currentId = m_setup.numberKey ? 0 : View()->CurrentKey().toLongLong();
     RowMoved();
-    openLines();
-}
-
-void StockDocListForm::openLines()
-{
-    QueryMX->Close();
-    if (m_currentId == 0)
-        return;
-    try {
-        QueryMX->SetSQL(DetailSql());
-        QueryMX->setParam(QStringLiteral("RCKID0"), m_currentId);
-        QueryMX->Open();
-    } catch (const DbError &error) {
-        ShowErrorMessage(QStringLiteral("提示"), QStringLiteral("出错！"), error.message());
-    }
 }
 
 void StockDocListForm::actionPressed()
@@ -452,41 +332,17 @@ void StockDocListForm::actionPressed()
 
 void StockDocListForm::DtpQSRQCloseUp()
 {
-    if (DtpQSRQ->date() == m_lastFrom)
-        return;
-    if (DtpQSRQ->date() > DtpZZRQ->date()) {
-        ShowInfo(QStringLiteral("起始日期不能大于终止日期!"));
-        DtpQSRQ->setDate(DtpZZRQ->date());
-    }
-    m_lastFrom = DtpQSRQ->date();
-    RefreshList();
+    View()->DtpQSRQCloseUp();
 }
 
 void StockDocListForm::DtpZZRQCloseUp()
 {
-    if (DtpZZRQ->date() == m_lastTo)
-        return;
-    if (DtpZZRQ->date() < DtpQSRQ->date()) {
-        ShowInfo(QStringLiteral("终止日期不能小于起始日期!"));
-        DtpZZRQ->setDate(DtpQSRQ->date());
-    }
-    m_lastTo = DtpZZRQ->date();
-    RefreshList();
+    View()->DtpZZRQCloseUp();
 }
 
 void StockDocListForm::BtnOptionClick()
 {
-    if (!m_columnChooser) {
-        m_columnChooser = new TDBgridEhAgent(this);
-        m_columnChooser->setSource(DBGridMX);
-        m_columnChooser->AgentCreate();
-    }
-    m_columnChooser->ShowOptions();
-    try {
-        SaveGridLayout(DBGridMX, SystemTitle(), objectName());
-    } catch (const DbError &error) {
-        ShowErrorMessage(QStringLiteral("提示"), QStringLiteral("出错！"), error.message());
-    }
+    View()->ChooseColumns();
 }
 
 bool StockDocListForm::eventFilter(QObject *watched, QEvent *event)
@@ -497,59 +353,13 @@ bool StockDocListForm::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         if (event->type() == QEvent::FocusOut &&
-            !StockWindow::focusGoesToPopup(m_keeperEdit, static_cast<QFocusEvent *>(event))) {
+            !LookupEdits::focusGoesToPopup(m_keeperEdit, static_cast<QFocusEvent *>(event))) {
             // Focus that goes to the lookup's own popup does not leave the lookup.
             QMetaObject::invokeMethod(
                 this, [this] { finishKeeperLookup(true); }, Qt::QueuedConnection);
         }
-        return TfrmOperateModel::eventFilter(watched, event);
     }
-
-    const bool entryDate = m_setup.layout == FilterLayout::EntryDate;
-    if (event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (watched == EdtDH && isEnter(key)) {
-            if (entryDate)
-                DBGridDJ->setFocus();
-            else
-                RefreshList();
-            return true;
-        }
-        if (entryDate && isEnter(key)) {
-            if (watched == DtpQSRQ) {
-                DtpQSRQCloseUp();
-                DtpZZRQ->setFocus();
-                return true;
-            }
-            if (watched == DtpZZRQ) {
-                DtpZZRQCloseUp();
-                CmbLX->setFocus();
-                return true;
-            }
-            if (watched == CmbLX) {
-                EdtDH->setFocus();
-                return true;
-            }
-        }
-        if (watched == CmbLX && key->key() == Qt::Key_Delete) {
-            CmbLX->setCurrentIndex(-1);
-            RefreshList();
-            return true;
-        }
-        if (watched == CmbLX && key->key() == Qt::Key_Space) {
-            if (CmbLX->count() > 0)
-                CmbLX->setCurrentIndex(0);
-            CmbLX->showPopup();
-            return true;
-        }
-    }
-    if (entryDate && watched == EdtDH && event->type() == QEvent::FocusOut) {
-        // Leaving the edit, not the window.
-        const auto reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            RefreshList();
-    }
-    return TfrmOperateModel::eventFilter(watched, event);
+    return QueryWindow::eventFilter(watched, event);
 }
 
 // --- the keeper lookup over the list ---------------------------------------------------------
@@ -560,13 +370,13 @@ void StockDocListForm::openKeeperLookup()
         return;
     auto *edit = new TInputEditBDE(DBGridDJ);
     edit->setObjectName(QStringLiteral("EdtBGY"));
-    StockWindow::setUpEmployeeLookup(edit);
+    LookupEdits::setUpEmployeeLookup(edit);
     edit->ApplyUserDefaults();
     edit->setText(CurrentText(QStringLiteral("BGYXM0")));
     edit->installEventFilter(this);
     connect(edit, &QLineEdit::returnPressed, this, [this] { finishKeeperLookup(true); });
     m_keeperEdit = edit;
-    StockWindow::showOverCell(edit, DBGridDJ);
+    LookupEdits::showOverCell(edit, DBGridDJ);
 }
 
 void StockDocListForm::finishKeeperLookup(bool take)
@@ -618,12 +428,19 @@ void StockDocListForm::CancelCurrentPosting(StockDoc::Kind kind, const QString &
 void StockDocListForm::StampCurrentDocument(const std::function<void(const QString &)> &print,
                                             const std::function<void(const QString &)> &reportFailure)
 {
-    const qint64 id = CurrentId();
+    StampCurrentDocument(QStringLiteral("是否对该单据进行审核操作?"), QString(), print, reportFailure);
+}
+
+void StockDocListForm::StampCurrentDocument(const QString &question, const QString &stampedText,
+                                            const std::function<void(const QString &)> &print,
+                                            const std::function<void(const QString &)> &reportFailure)
+{
+    const QString key = CurrentKey();
     SetStatusText(QStringLiteral("审核"));
-    if (AskYesNo(QStringLiteral("是否对该单据进行审核操作?"), QStringLiteral("询问"))) {
+    if (AskYesNo(question, QStringLiteral("询问"))) {
         int stamped = 0;
         try {
-            stamped = StockDoc::stampDocument(DocumentKind(), id, LoginState.CurUserID);
+            stamped = StockDoc::stampDocument(DocumentKind(), key, LoginState.CurUserID);
         } catch (const std::exception &error) {
             reportFailure(ErrorText(error));
             return;
@@ -631,8 +448,11 @@ void StockDocListForm::StampCurrentDocument(const std::function<void(const QStri
         if (stamped == 0) {
             // Stamped by another user meanwhile, or no longer posted: the first stamp stays.
             ShowWarning(QStringLiteral("该单据已审核或未入账，不能再审核！"));
-        } else if (AskQuestion(QStringLiteral("是否打印?"), QStringLiteral("询问"))) {
-            PrintAfterWork([&] { print(QString::number(id)); });
+        } else {
+            if (!stampedText.isEmpty())
+                ShowInfo(stampedText);
+            if (AskQuestion(QStringLiteral("是否打印?"), QStringLiteral("询问")))
+                PrintAfterWork([&] { print(key); });
         }
     }
     RefreshList();
@@ -757,4 +577,62 @@ QList<GridColumn> CancelLineColumns(bool receipt)
     if (receipt)
         columns << receivedAssetColumns();
     return columns;
+}
+
+QList<GridColumn> TransferDocumentColumns(bool confirmTitles)
+{
+    const QString who = confirmTitles ? QStringLiteral("确认") : QStringLiteral("审核");
+    return {ListColumn(QStringLiteral("DBDH00"), QStringLiteral("调拨单号"), 100),
+            ListColumn(QStringLiteral("YKSMC0"), QStringLiteral("调出科室")),
+            ListColumn(QStringLiteral("XKSMC0"), QStringLiteral("调入科室")),
+            ListColumn(QStringLiteral("DBYY00"), QStringLiteral("调拨原因"), 120),
+            ListColumn(QStringLiteral("LRRXM0"), QStringLiteral("申请人")),
+            ListColumn(QStringLiteral("DBLRRQ"), QStringLiteral("日    期")),
+            ListColumn(QStringLiteral("DBLRSJ"), QStringLiteral("时    间")),
+            ListColumn(QStringLiteral("SPRXM0"), who + QStringLiteral("人")),
+            ListColumn(QStringLiteral("DBSPRQ"), who + QStringLiteral("日期")),
+            ListColumn(QStringLiteral("DBSPSJ"), who + QStringLiteral("时间")),
+            CodedColumn(QStringLiteral("DBDBZ0"), QStringLiteral("状态"), {"1", "2", "3"},
+                        {"未审核", "已审核", "已作废"})};
+}
+
+QList<GridColumn> ScrapDocumentColumns()
+{
+    return {ListColumn(QStringLiteral("BFRQ00"), QStringLiteral("报废日期")),
+            ListColumn(QStringLiteral("BFDH00"), QStringLiteral("报废单号"), 100),
+            ListColumn(QStringLiteral("BFKSMC"), QStringLiteral("报废科室")),
+            ListColumn(QStringLiteral("SYBMQZ"), QStringLiteral("科室负责人")),
+            ListColumn(QStringLiteral("CWBMQZ"), QStringLiteral("会计经手人")),
+            ListColumn(QStringLiteral("CWBM00"), QStringLiteral("财务部门意见"), 120)};
+}
+
+namespace {
+
+// The asset of a transfer or scrap row.
+QList<GridColumn> rowAssetColumns()
+{
+    GridColumn amount = ListColumn(QStringLiteral("SBJE00"), QStringLiteral("金额"));
+    amount.footerKind = FooterKind::Sum;
+    return {ListColumn(QStringLiteral("SBMC00"), QStringLiteral("资产名称"), 120),
+            ListColumn(QStringLiteral("SBGG00"), QStringLiteral("规格")),
+            ListColumn(QStringLiteral("SBXH00"), QStringLiteral("型号")),
+            ListColumn(QStringLiteral("SBSL00"), QStringLiteral("数量"), 60),
+            ListColumn(QStringLiteral("SBDW00"), QStringLiteral("单位"), 40),
+            ListColumn(QStringLiteral("SBDJ00"), QStringLiteral("单价")),
+            amount};
+}
+
+} // namespace
+
+QList<GridColumn> TransferRowColumns()
+{
+    return QList<GridColumn>{ListColumn(QStringLiteral("DAH000"), QStringLiteral("卡片号"), 110)}
+           << rowAssetColumns() << ListColumn(QStringLiteral("SBRKRQ"), QStringLiteral("入库时间"));
+}
+
+QList<GridColumn> ScrapRowColumns()
+{
+    return QList<GridColumn>{ListColumn(QStringLiteral("DAH000"), QStringLiteral("卡片号"), 110),
+                             ListColumn(QStringLiteral("BFDH00"), QStringLiteral("报废单号"), 100)}
+           << rowAssetColumns() << ListColumn(QStringLiteral("SBRKRQ"), QStringLiteral("入库日期"));
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "BoundStatement.h"
 #include "GridColumn.h"
+#include "QueryWindow.h"
 #include "StockDocRules.h"
-#include "UnitOperateModel.h"
+#include "TransferScrapListRules.h"
 
 #include <QDate>
 #include <QVariantHash>
@@ -29,24 +31,18 @@ struct StockListFilter
     bool closedPeriodRule = false;
 };
 
-// A list statement and the values bound to it.
-struct StockListStatement
-{
-    QString sql;
-    QVariantHash params;
-};
-
-// The common part of the windows that act on the store's documents one at a time (posting,
-// stamping, cancelling): a filter panel, the document list over vw_SB_RCK000 and, below it, the
-// lines of the current document over vw_SB_RCKJFJ. A window gives its list and line statements,
-// its columns and its action; this class keeps the filter, loads the list, follows the current
-// row and returns to the remembered document after every reload.
-class StockDocListForm : public TfrmOperateModel
+// The common part of the windows that list the store's documents one at a time (posting,
+// stamping, cancelling, querying, payment notices): a query window (QueryWindow) whose list is
+// read from vw_SB_RCK000 and whose detail grid below it shows the lines of the current document
+// over vw_SB_RCKJFJ. A window gives its list and line statements, its columns and its action; this
+// class keeps the filter, loads the list, follows the current row and returns to the remembered
+// document after every reload.
+class StockDocListForm : public QueryWindow
 {
     Q_OBJECT
 public:
-    // The filter panel: the entry-date range with type and number (review and confirmation), or
-    // the number and the posting-date range (cancelling; the list stays empty until asked for).
+    // The filter panel: the entry-date range with type and number (review, confirmation, queries),
+    // or the number and the posting-date range (cancelling; the list stays empty until asked for).
     enum class FilterLayout { EntryDate, PostingDate };
 
     // What a window sets up the common part with.
@@ -56,29 +52,49 @@ public:
         FilterLayout layout = FilterLayout::EntryDate;
         QString windowName; // objectName, also the key of the saved grid layouts
         QString caption;
-        QString actionName; // objectName of the action button
+        QString actionName; // objectName of the action button; empty: the window has none
         QString actionCaption;
-        QString typeLabel;         // "入库类型"
-        QString numberLabel;       // "入库单号"
+        QString dateLabel;         // caption of the date range; empty: "登记日期" (entry dates)
+        QString typeLabel;         // "入库类型"; empty: no type list (entry dates)
+        QString typeSql;           // the type list's ids and names; empty: the types of the kind
+        QString numberLabel;       // "入库单号"; empty: no number edit (entry dates)
+        bool findButton = false;   // "查询(L)" (BtnFind) first, the entry-date windows that query
+        bool optionButton = true;  // "选项(&O)" (entry dates)
         bool keeperLookup = false; // Space in the keeper column opens the employee lookup
+        bool multiSelect = false;  // several rows are picked, in order
+        // The list's key, bound under the same name in the lines' statement: RCKID0 of vw_SB_RCK000;
+        // the stocktakes' KCPDID; the number (DBDH00, BFDH00) of the documents kept as rows of their
+        // own tables (transfers, scrapping), listed from their views.
+        QString keyField = QStringLiteral("RCKID0");
+        // A key that is a document number (text), not an id: CurrentId() stays 0 and the window
+        // reads CurrentKey().
+        bool numberKey = false;
+        QString findCaption; // of BtnFind; empty: "查询(L)"
+        // The applicant lookup EditDJR ("申请人") among the filters (transfers); leaving it lists
+        // again.
+        bool applicantFilter = false;
     };
 
     QDateEdit *DtpQSRQ = nullptr;
     QDateEdit *DtpZZRQ = nullptr;
-    TExpandComboBox *CmbLX = nullptr; // entry-date layout only
+    TExpandComboBox *CmbLX = nullptr; // entry-date layout with a type list
     TUserMaskEdit *EdtDH = nullptr;
-    QPushButton *BtnAction = nullptr;  // the window's action: post, stamp or cancel
+    QPushButton *BtnAction = nullptr;  // the window's action: post, stamp or cancel; may be none
     QPushButton *BtnRefresh = nullptr; // "刷新(R)" or "查找(L)"
+    QPushButton *BtnFind = nullptr;    // "查询(L)" of the query windows
     QPushButton *BtnOption = nullptr;  // entry-date layout only
     QPushButton *BtnExit = nullptr;
+    TInputEditBDE *EditDJR = nullptr; // the applicant, where the setup asks for it
     DataGrid *DBGridDJ = nullptr;
     DataGrid *DBGridMX = nullptr;
     Query *QueryDJ = nullptr;
     Query *QueryMX = nullptr;
     QLabel *StatusBar1 = nullptr;
 
-    // The document of the current list row (0 when the list is empty).
+    // The document of the current list row (0 when the list is empty or keyed by number).
     qint64 CurrentId() const { return m_currentId; }
+    // The key of the current list row as text: the id, or the number ("" when the list is empty).
+    QString CurrentKey() const;
     // A column of the current list row as text ("" when the list is empty).
     QString CurrentText(const QString &field) const;
     StockListFilter Filter() const;
@@ -95,8 +111,8 @@ public:
     // The closed-period condition when the rule is on, then " order by RCKID0".
     static QString listEnd(const StockListFilter &filter, QVariantHash &params);
     // The posted documents of the kind whose second step (the stamp) is still due.
-    static StockListStatement unstampedList(StockDoc::Kind kind, const StockListFilter &filter,
-                                            bool confirmStepOn);
+    static BoundStatement unstampedList(StockDoc::Kind kind, const StockListFilter &filter,
+                                        bool confirmStepOn);
 
 public slots:
     // Loads the list with the current filter, returns to the remembered document and opens its
@@ -110,17 +126,21 @@ protected:
     StockDocListForm(const Setup &setup, QWidget *parent);
 
     // The list statement for the filter.
-    virtual StockListStatement ListStatement(const StockListFilter &filter) const = 0;
-    // The statement of the lines, each main item followed by its accessories; binds :RCKID0.
+    virtual BoundStatement ListStatement(const StockListFilter &filter) const = 0;
+    // The statement of the lines, each main item followed by its accessories; binds the key field
+    // (:RCKID0).
     virtual QString DetailSql() const;
+    // The lines of the document of the key: DetailSql with the key bound under the key field.
+    virtual BoundStatement DetailStatement(const QVariant &key) const;
     // The lines read through the line table (the confirmation windows).
     static QString LinesThroughLineTableSql();
     // The action button was pressed with a document current.
-    virtual void ActionClick() = 0;
+    virtual void ActionClick() {}
     // After the current row changed (also to none); the id is already current.
     virtual void RowMoved() {}
-    // First showing, after the common preparation and before the list is loaded.
-    virtual void PrepareOpening() {}
+
+    // A button of the window's own, before "退出(&X)".
+    QPushButton *AddButton(const QString &name, const QString &caption);
 
     void SetColumns(const QList<GridColumn> &documents, const QList<GridColumn> &lines);
     // Shows or hides the price-split and intangible columns of the lines by ZIZI_SFQYXCWHS.
@@ -143,42 +163,34 @@ protected:
     // keeps its first stamp. The list is reloaded unless the stamp failed.
     void StampCurrentDocument(const std::function<void(const QString &id)> &print,
                               const std::function<void(const QString &message)> &reportFailure);
+    // The same with the kind's question and its message after a stamp ("" none); the key is the
+    // current id or, for lists keyed by number, the number.
+    void StampCurrentDocument(const QString &question, const QString &stamped,
+                              const std::function<void(const QString &key)> &print,
+                              const std::function<void(const QString &message)> &reportFailure);
 
     StockDoc::Kind DocumentKind() const { return m_setup.kind; }
+    // The filter of a list keyed by number (transfers, scrapping): the panel's dates and number,
+    // the login store with its store rule (SB_KCDWSFFK) and the closed-period rule, read on every
+    // build of the list.
+    TransferScrapLists::Filter NumberedListFilter() const;
 
-    void showEvent(QShowEvent *event) override;
+    void Opened() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void buildFilterPanel(QWidget *panel);
-    void buildToolBar(QWidget *bar);
-    void FormShow();
-    void fillTypeList();
     void currentRowChanged();
-    void openLines();
     void actionPressed();
     void openKeeperLookup();
     void finishKeeperLookup(bool take);
 
     Setup m_setup;
     qint64 m_currentId = 0;
-    qint64 m_rememberedId = 0; // the document a reload returns to
-    bool m_shown = false;
-    bool m_loading = false;
-    QDate m_lastFrom;
-    QDate m_lastTo;
-    TDBgridEhAgent *m_columnChooser = nullptr;
     TInputEditBDE *m_keeperEdit = nullptr;
 };
 
 // The columns every document list begins with: entry date and time, type and number.
 QList<GridColumn> LeadingDocumentColumns(const QString &typeTitle, const QString &numberTitle);
-
-// A read-only column of a document or line grid.
-GridColumn ListColumn(const QString &field, const QString &title, int width = 80, bool visible = true);
-// A column that shows a text for each stored code.
-GridColumn CodedColumn(const QString &field, const QString &title, const QStringList &keys,
-                       const QStringList &texts, int width = 60);
 
 // The line columns of the receipt windows; the posting window also shows the serial number.
 QList<GridColumn> ReceiptLineColumns(bool serialNumber);
@@ -189,6 +201,13 @@ QList<GridColumn> IssueLineColumns(const QString &mainItemTitle);
 // and their lines (the receipt window shows the price split and the asset columns).
 QList<GridColumn> CancelDocumentColumns(const QString &typeTitle, const QString &numberTitle);
 QList<GridColumn> CancelLineColumns(bool receipt);
+
+// The columns of the transfer and scrap lists: their documents and their rows (one asset each).
+// The transfer columns name the reviewer "确认人" in the confirmation step.
+QList<GridColumn> TransferDocumentColumns(bool confirmTitles = false);
+QList<GridColumn> ScrapDocumentColumns();
+QList<GridColumn> TransferRowColumns();
+QList<GridColumn> ScrapRowColumns();
 
 // Light blue under the main-item rows of a line grid (ZFBZ00 "1").
 void ColourMainItemRows(DataGrid *grid);

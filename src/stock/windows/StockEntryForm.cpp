@@ -5,6 +5,7 @@
 #include "GridLayouts.h"
 #include "HisPublic.h"
 #include "InputEditBDE.h"
+#include "MessageDialogs.h"
 #include "Query.h"
 #include "TextUtil.h"
 #include "StockWindowHelpers.h"
@@ -35,7 +36,7 @@ using TextUtil::delphiTrim;
 } // namespace
 
 StockEntryForm::StockEntryForm(StockDoc::Kind kind, const QString &caption, QWidget *parent)
-    : TfrmOperateModel(parent), FKind(kind)
+    : TfrmOperateModel(parent), FKind(kind), FSource(StockDoc::documentSource(kind))
 {
     setWindowTitle(caption);
     Texts.notAStore = StockDoc::notAStoreWarning(kind);
@@ -88,7 +89,8 @@ StockEntryForm::StockEntryForm(StockDoc::Kind kind, const QString &caption, QWid
     rules.confirmDelete = true;
     DbgEhZSB->setEditRules(rules);
     DbgEhZSB->setLineCheck([this] { return CheckLines(); });
-    DbgEhZSB->setKeyHook([this](QKeyEvent *event) { return GridKeyHook(event); });
+    FCellLookups = new GridCellLookups(DbgEhZSB, this);
+    DbgEhZSB->setKeyHook([this](QKeyEvent *event) { return FCellLookups->handleGridKey(event); });
 }
 
 StockEntryForm::~StockEntryForm()
@@ -167,153 +169,13 @@ void StockEntryForm::FinishLayout()
 
     if (NumberEdit) {
         connect(NumberEdit, &QLineEdit::returnPressed, this, [this] {
-            if (FMode == ModeBrowse)
+            // in browse only: a number typed under unsaved lines switches no document
+            if ((FMode == ModeBrowse || FMode == ModeShown) && FSource.findByNumber)
                 FindByNumber();
             else
                 FocusFirstGridColumn();
         });
     }
-}
-
-// --- cell lookups ---------------------------------------------------------------------------------
-
-bool StockEntryForm::OpensOnSpace(const QKeyEvent *event)
-{
-    return event->key() == Qt::Key_Space && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-}
-
-bool StockEntryForm::OpensOnSpaceLetterDigit(const QKeyEvent *event)
-{
-    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
-        return false;
-    const QString text = event->text();
-    if (text.size() != 1)
-        return false;
-    const QChar c = text.at(0);
-    return c == QLatin1Char(' ') || (c.unicode() < 128 && c.isLetterOrNumber());
-}
-
-void StockEntryForm::AddCellLookup(const CellLookup &lookup)
-{
-    CellLookup added = lookup;
-    added.edit->setParent(DbgEhZSB);
-    added.edit->hide();
-    added.edit->installEventFilter(this);
-    FLookups.append(added);
-}
-
-TInputEditBDE *StockEntryForm::ActiveCellLookup() const
-{
-    for (const CellLookup &l : FLookups)
-        if (l.edit->isVisible())
-            return l.edit;
-    return nullptr;
-}
-
-bool StockEntryForm::GridKeyHook(QKeyEvent *event)
-{
-    if (DbgEhZSB->isReadOnly() || DbgEhZSB->currentRow() < 0)
-        return false;
-    const int column = DbgEhZSB->currentColumn();
-    if (column < 0 || column >= DbgEhZSB->columnCount())
-        return false;
-    const QString field = DbgEhZSB->column(column).fieldName;
-    for (CellLookup &l : FLookups) {
-        if (l.field.compare(field, Qt::CaseInsensitive) == 0 && l.opens && l.opens(event)) {
-            OpenCellLookup(l, event);
-            return true;
-        }
-    }
-    return false;
-}
-
-void StockEntryForm::OpenCellLookup(CellLookup &lookup, QKeyEvent *event)
-{
-    TInputEditBDE *edit = lookup.edit;
-    edit->ApplyUserDefaults();
-    try {
-        if (QueryZSB->state() == Query::State::Browse)
-            QueryZSB->Edit();
-    } catch (const DbError &e) {
-        ShowError(e.message());
-        return;
-    }
-    edit->clear();
-    edit->ResultList.clear();
-    StockWindow::showOverCell(edit, DbgEhZSB);
-    // The typed character goes into the lookup, whose key release then opens its popup.
-    QKeyEvent typed(QEvent::KeyPress, event->key(), event->modifiers(), event->text());
-    QCoreApplication::sendEvent(edit, &typed);
-}
-
-void StockEntryForm::CloseCellLookup(CellLookup &lookup, bool moveOn)
-{
-    TInputEditBDE *edit = lookup.edit;
-    if (!edit->isVisible() || FClosingLookup)
-        return;
-    FClosingLookup = true;
-    const QString text = delphiTrim(edit->text());
-    const QStringList chosen = edit->ResultList;
-    try {
-        if (text.isEmpty())
-            lookup.write({});
-        else if (!chosen.isEmpty())
-            lookup.write(chosen);
-    } catch (const DbError &e) {
-        ShowError(e.message());
-    }
-    HideCellLookup(edit);
-    DbgEhZSB->setFocus(Qt::OtherFocusReason);
-    if (moveOn) {
-        const int column = DbgEhZSB->columnIndexByField(lookup.enterField);
-        if (column >= 0)
-            DbgEhZSB->setCurrentColumn(column);
-    }
-    FClosingLookup = false;
-}
-
-void StockEntryForm::HideCellLookup(TInputEditBDE *edit)
-{
-    edit->clear();
-    edit->ResultList.clear();
-    edit->hide();
-}
-
-void StockEntryForm::HideCellLookups()
-{
-    for (CellLookup &l : FLookups)
-        HideCellLookup(l.edit);
-}
-
-void StockEntryForm::CloseCellLookups(bool moveOn)
-{
-    for (CellLookup &l : FLookups)
-        CloseCellLookup(l, moveOn);
-}
-
-bool StockEntryForm::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            // Enter in a cell lookup writes it and moves on; the grid must not see it as well.
-            for (CellLookup &l : FLookups) {
-                if (l.edit == watched) {
-                    CloseCellLookup(l, true);
-                    return true;
-                }
-            }
-        }
-    }
-    if (event->type() == QEvent::FocusOut && !FClosingLookup) {
-        for (CellLookup &l : FLookups) {
-            // Focus that goes to the popup does not leave the lookup.
-            if (l.edit == watched &&
-                !StockWindow::focusGoesToPopup(l.edit, static_cast<QFocusEvent *>(event)))
-                CloseCellLookup(l, false);
-        }
-    }
-    return TfrmOperateModel::eventFilter(watched, event);
 }
 
 // --- modes ----------------------------------------------------------------------------------------
@@ -331,7 +193,7 @@ void StockEntryForm::SetMode(int mode)
         return;
     }
     FMode = mode;
-    const bool browse = mode == ModeBrowse;
+    const bool browse = mode == ModeBrowse || mode == ModeShown;
     BtnAdd->setEnabled(browse);
     BtnEdit->setEnabled(browse);
     BtnDelete->setEnabled(browse);
@@ -343,14 +205,14 @@ void StockEntryForm::SetMode(int mode)
     BtnCancel->setEnabled(!browse);
 
     if (browse)
-        HideCellLookups();
+        FCellLookups->hide();
     DbgEhZSB->setReadOnly(browse);
     QPalette palette = DbgEhZSB->palette();
     palette.setColor(QPalette::Base, browse ? kBrowseColor : QColor(Qt::white));
     DbgEhZSB->setPalette(palette);
 
     if (NumberEdit)
-        NumberEdit->setReadOnly(!browse);
+        NumberEdit->setReadOnly(!browse || !FSource.findByNumber);
     if (DtpDJRQ)
         DtpDJRQ->setEnabled(!browse);
     EnableHeader(!browse);
@@ -384,9 +246,9 @@ QString StockEntryForm::LineSelectSql() const
     return QStringLiteral("select * from vw_SB_RCKMX0 where RCKID0=:RCKID0 and CXBZ00='Z'");
 }
 
-QString StockEntryForm::OwnOpenDocumentsSql() const
+QString StockEntryForm::OwnOpenDocumentsSql(bool fromView) const
 {
-    return StockDoc::ownOpenDocumentsSql(FKind);
+    return StockDoc::openDocumentsSql(FSource, fromView);
 }
 
 QVariantHash StockEntryForm::OwnOpenDocumentsParams() const
@@ -399,22 +261,64 @@ void StockEntryForm::OpenLines(qint64 id)
 {
     QueryZSB->Close();
     QueryZSB->SetSQL(LineSelectSql());
-    QueryZSB->setParam(QStringLiteral("RCKID0"), id > 0 ? id : -1);
+    if (FSource.headerOnRows) {
+        // the rows of the number shown, in the login store (no rows for a new document)
+        QueryZSB->setParam(QStringLiteral("NUMBER"), id < 0 ? QString() : CurrentNumber);
+        QueryZSB->setParam(QStringLiteral("CKBH00"), LoginState.CurDeptID);
+    } else {
+        QueryZSB->setParam(FSource.idColumn, id > 0 ? id : -1);
+    }
     QueryZSB->Open();
+}
+
+int StockEntryForm::BrowseMode() const
+{
+    return FSource.headerOnRows && !CurrentNumber.isEmpty() ? ModeShown : ModeBrowse;
+}
+
+// A document known by its number: its header from the view by number and store; the number field
+// keeps the number even when no row has it (a new document never saved).
+void StockEntryForm::LoadDocumentByNumber()
+{
+    if (NumberEdit)
+        NumberEdit->setText(CurrentNumber);
+    Query header;
+    if (!CurrentNumber.isEmpty()) {
+        header.SetSQL(QStringLiteral("select * from %1 where %2=:NUMBER and %3=:CKBH00")
+                          .arg(FSource.view, FSource.numberColumn, FSource.storeColumn));
+        header.setParam(QStringLiteral("NUMBER"), CurrentNumber);
+        header.setParam(QStringLiteral("CKBH00"), LoginState.CurDeptID);
+        header.Open();
+    }
+    if (!header.Active() || header.IsEmpty()) {
+        ClearHeader();
+        ShowStatus(QString());
+    } else {
+        ShowHeader(header);
+        ShowStatus(header.FieldByName(FSource.statusColumn).AsString());
+    }
+    OpenLines(0);
 }
 
 void StockEntryForm::LoadDocument()
 {
     FNewHeader = false;
     try {
+        if (FSource.headerOnRows) {
+            LoadDocumentByNumber();
+            if (CurrentLineId > 0)
+                QueryZSB->Locate(FSource.lineKey, CurrentLineId);
+            return;
+        }
         Query header;
         if (FCurrentId > 0) {
-            header.SetSQL(QStringLiteral("select * from vw_SB_RCK000 where RCKID0=:RCKID0"));
-            header.setParam(QStringLiteral("RCKID0"), FCurrentId);
+            QString sql = QStringLiteral("select * from %1 where %2=:ID").arg(FSource.view, FSource.idColumn);
+            if (FSource.loadOnlyWhileOpen)
+                sql += OpenStatusCondition();
+            header.SetSQL(sql);
+            header.setParam(QStringLiteral("ID"), FCurrentId);
         } else {
-            QString sql = OwnOpenDocumentsSql();
-            sql.replace(QStringLiteral("from SB_RCK000"), QStringLiteral("from vw_SB_RCK000"));
-            header.SetSQL(sql + QStringLiteral(" order by rckid0"));
+            header.SetSQL(OwnOpenDocumentsSql(true) + QStringLiteral(" order by ") + FSource.order);
             const QVariantHash params = OwnOpenDocumentsParams();
             for (auto it = params.cbegin(); it != params.cend(); ++it)
                 header.setParam(it.key(), it.value());
@@ -429,26 +333,26 @@ void StockEntryForm::LoadDocument()
             ShowStatus(QString());
         } else {
             header.Last();
-            FCurrentId = header.FieldByName(QStringLiteral("RCKID0")).AsInteger();
-            CurrentNumber = header.FieldByName(QStringLiteral("RCKDH0")).AsString();
+            FCurrentId = header.FieldByName(FSource.idColumn).AsInteger();
+            CurrentNumber = header.FieldByName(FSource.numberColumn).AsString();
             if (NumberEdit)
                 NumberEdit->setText(CurrentNumber);
-            const QString date = header.FieldByName(QStringLiteral("DJRQ00")).AsString();
+            const QString date = header.FieldByName(FSource.dateColumn).AsString();
             if (DtpDJRQ && !date.isEmpty()) {
                 const QDate day = QDate::fromString(date, QStringLiteral("yyyyMMdd"));
-                const QTime time = QTime::fromString(header.FieldByName(QStringLiteral("DJSJ00")).AsString(),
+                const QTime time = QTime::fromString(header.FieldByName(FSource.timeColumn).AsString(),
                                                      QStringLiteral("HH:mm:ss"));
                 DtpDJRQ->setDateTime(QDateTime(day, time.isValid() ? time : QTime(0, 0)));
             }
-            const int store =
-                CmbCKMC->findData(static_cast<int>(header.FieldByName(QStringLiteral("CKBH00")).AsInteger()));
-            CmbCKMC->setCurrentIndex(store);
+            if (!FSource.storeColumn.isEmpty())
+                CmbCKMC->setCurrentIndex(
+                    CmbCKMC->findData(static_cast<int>(header.FieldByName(FSource.storeColumn).AsInteger())));
             ShowHeader(header);
-            ShowStatus(header.FieldByName(QStringLiteral("SHBZ00")).AsString());
+            ShowStatus(header.FieldByName(FSource.statusColumn).AsString());
         }
         OpenLines(FCurrentId);
         if (CurrentLineId > 0)
-            QueryZSB->Locate(QStringLiteral("RCMXID"), CurrentLineId);
+            QueryZSB->Locate(FSource.lineKey, CurrentLineId);
     } catch (const DbError &e) {
         ShowErrorMessage(QStringLiteral("提示"), e.message());
     }
@@ -502,6 +406,31 @@ void StockEntryForm::FocusFirstGridColumn()
     DbgEhZSB->setFocus(Qt::OtherFocusReason);
 }
 
+void StockEntryForm::RegisterTypedName(int row, const StockDoc::TypedNameDictionary &dictionary)
+{
+    Query &q = *QueryZSB;
+    q.MoveTo(row);
+    const QString name = delphiTrim(q.FieldByName(QLatin1String(dictionary.nameField)).AsString());
+    Field id = q.FieldByName(QLatin1String(dictionary.idField));
+    if (name.isEmpty()) {
+        id.Clear();
+        return;
+    }
+    const QVariant found = StockDoc::findTypedName(dictionary, name);
+    if (found.isValid() && !found.isNull()) {
+        if (Field::valueText(found) != id.AsString())
+            id.SetValue(found);
+        return;
+    }
+    try {
+        id.SetValue(StockDoc::addTypedName(dictionary, name));
+    } catch (const DbError &e) {
+        MessageDialogs::showMessage(QStringLiteral("出错"), dictionary.failure + e.message(),
+                                    QMessageBox::Critical);
+        throw StepFailed();
+    }
+}
+
 // --- the store ------------------------------------------------------------------------------------
 
 void StockEntryForm::FillStoreList()
@@ -544,7 +473,7 @@ void StockEntryForm::ShowStatus(const QString &status)
 {
     if (!StatusEdit)
         return;
-    if (FCurrentId <= 0 && status.isEmpty())
+    if (FCurrentId <= 0 && CurrentNumber.isEmpty() && status.isEmpty())
         StatusEdit->clear();
     else
         StatusEdit->setText(StatusText(status));
@@ -605,7 +534,7 @@ void StockEntryForm::BtnAddClick()
         // Drawing the id and the number is a unit of work of its own: the save that follows, or
         // a cancel, never inherits what the draw wrote.
         UnitOfWork draw;
-        const qint64 id = StockDoc::drawDocumentId();
+        const qint64 id = FSource.headerOnRows ? 0 : StockDoc::drawDocumentId(FSource);
         const QString number = StockDoc::drawDocumentNumber(FKind, LoginState.CurDeptID, Param_SB_GZDJHDL);
         draw.commit();
         FCurrentId = id;
@@ -614,7 +543,7 @@ void StockEntryForm::BtnAddClick()
     } catch (const DbError &e) {
         ShowErrorMessage(QStringLiteral("提示"), e.message());
         LoadDocument();
-        SetMode(ModeBrowse);
+        SetMode(BrowseMode());
         return;
     }
     if (NumberEdit)
@@ -629,22 +558,53 @@ void StockEntryForm::BtnAddClick()
 bool StockEntryForm::ReadStatus(QString *status, QString *remark)
 {
     Query query;
-    query.SetSQL(QStringLiteral("select SHBZ00,BZ0000 from SB_RCK000 where RCKID0=:RCKID0"));
-    query.setParam(QStringLiteral("RCKID0"), FCurrentId);
-    query.Open();
-    if (query.IsEmpty()) {
+    if (FSource.headerOnRows) {
+        query.SetSQL(QStringLiteral("select %1 from %2 where %3=:NUMBER and %4=:CKBH00")
+                         .arg(FSource.statusColumn, FSource.view, FSource.numberColumn, FSource.storeColumn));
+        query.setParam(QStringLiteral("NUMBER"), CurrentNumber);
+        query.setParam(QStringLiteral("CKBH00"), LoginState.CurDeptID);
+        query.Open();
         status->clear();
         remark->clear();
-        return false;
+        if (query.IsEmpty())
+            return false;
+        *status = query.FieldByName(FSource.statusColumn).AsString();
+        return true;
     }
-    *status = query.FieldByName(QStringLiteral("SHBZ00")).AsString();
-    *remark = query.FieldByName(QStringLiteral("BZ0000")).AsString();
+    const QString columns =
+        FSource.statusColumn +
+        (FSource.remarkColumn.isEmpty() ? QString() : QLatin1Char(',') + FSource.remarkColumn);
+    query.SetSQL(
+        QStringLiteral("select %1 from %2 where %3=:ID").arg(columns, FSource.table, FSource.idColumn));
+    query.setParam(QStringLiteral("ID"), FCurrentId);
+    query.Open();
+    status->clear();
+    remark->clear();
+    if (query.IsEmpty())
+        return false;
+    *status = query.FieldByName(FSource.statusColumn).AsString();
+    if (!FSource.remarkColumn.isEmpty())
+        *remark = query.FieldByName(FSource.remarkColumn).AsString();
     return true;
 }
 
 bool StockEntryForm::StatusOpenForChange(const QString &status) const
 {
-    return StockDoc::isOpenStatus(FKind, status);
+    return FSource.openValues.contains(status);
+}
+
+QString StockEntryForm::OpenStatusCondition() const
+{
+    // The open values are the program's own literals.
+    QStringList quoted;
+    for (const QString &value : FSource.openValues)
+        quoted << QLatin1Char('\'') + value + QLatin1Char('\'');
+    return QStringLiteral(" and %1 in (%2)").arg(FSource.statusColumn, quoted.join(QLatin1Char(',')));
+}
+
+void StockEntryForm::StatusRefused(bool deleting)
+{
+    ShowWarning(deleting ? NotDeletableText() : NotEditableText());
 }
 
 QString StockEntryForm::NotEditableText() const
@@ -659,7 +619,7 @@ QString StockEntryForm::NotDeletableText() const
 
 bool StockEntryForm::CurrentOpenForChange(const QString &noDocument, bool deleting, QString *remark)
 {
-    if (FCurrentId <= 0) {
+    if (FSource.headerOnRows ? CurrentNumber.isEmpty() : FCurrentId <= 0) {
         ShowInfo(noDocument);
         return false;
     }
@@ -671,7 +631,7 @@ bool StockEntryForm::CurrentOpenForChange(const QString &noDocument, bool deleti
         return false;
     }
     if (!StatusOpenForChange(status)) {
-        ShowWarning(deleting ? NotDeletableText() : NotEditableText());
+        StatusRefused(deleting);
         return false;
     }
     return true;
@@ -681,6 +641,9 @@ void StockEntryForm::BtnEditClick()
 {
     QString remark;
     if (!CurrentOpenForChange(Texts.noDocumentToEdit, false, &remark))
+        return;
+    // a document of rows is nothing without them
+    if (FSource.headerOnRows && LineCount() == 0)
         return;
     SetMode(ModeEdit);
     FocusFirstGridColumn();
@@ -703,25 +666,33 @@ void StockEntryForm::BtnDeleteClick()
                 unit.rollback();
                 ShowWarning(NotDeletableText());
                 LoadDocument();
-                SetMode(ModeBrowse);
+                SetMode(BrowseMode());
                 return;
             }
             unit.commit();
-        } catch (const StepFailed &) {
+        } catch (const StepFailed &refused) {
+            if (!refused.warning.isEmpty())
+                ShowWarning(refused.warning);
             LoadDocument();
-            SetMode(ModeBrowse);
+            SetMode(BrowseMode());
             return;
         } catch (const DbError &e) {
-            ShowErrorMessage(QStringLiteral("提示"), e.message());
+            if (Texts.deleteFailed.isEmpty())
+                ShowErrorMessage(QStringLiteral("提示"), e.message());
+            else
+                ShowErrorMessage(QStringLiteral("提示"), Texts.deleteFailed, e.message());
             LoadDocument();
-            SetMode(ModeBrowse);
+            SetMode(BrowseMode());
             return;
         }
+        AfterDeleted();
+        if (FSource.headerOnRows)
+            CurrentNumber.clear(); // nothing is shown after a delete
     }
     ForgetDocument();
     CurrentLineId = 0;
     LoadDocument();
-    SetMode(ModeBrowse);
+    SetMode(BrowseMode());
 }
 
 void StockEntryForm::BtnSaveClick()
@@ -755,7 +726,9 @@ void StockEntryForm::BtnSaveClick()
         QueryZSB->ApplyUpdates();
         AfterApplyLines();
         unit.commit();
-    } catch (const StepFailed &) {
+    } catch (const StepFailed &refused) {
+        if (!refused.warning.isEmpty())
+            ShowWarning(refused.warning);
         return;
     } catch (const DbError &e) {
         // Every line stays in the grid and the mode is kept: the next save repeats it all.
@@ -770,13 +743,13 @@ void StockEntryForm::BtnSaveClick()
     FNewHeader = false;
     AfterSaved();
     LoadDocument();
-    SetMode(ModeBrowse);
+    SetMode(BrowseMode());
 }
 
 void StockEntryForm::BtnCancelClick()
 {
     CommitGridEditor();
-    HideCellLookups();
+    FCellLookups->hide();
     if (FMode == ModeAdd) {
         SetMode(ModeClear);
         QueryZSB->CancelUpdates();
@@ -789,13 +762,18 @@ void StockEntryForm::BtnCancelClick()
         ExecSQLText(QStringLiteral("RollBack"));
         LoadDocument();
     }
-    SetMode(ModeBrowse);
+    SetMode(BrowseMode());
 }
 
 void StockEntryForm::BtnRefreshClick()
 {
+    // A document known by its number is put away: the window shows none.
+    if (FSource.headerOnRows) {
+        CurrentNumber.clear();
+        ForgetDocument();
+    }
     LoadDocument();
-    SetMode(ModeBrowse);
+    SetMode(BrowseMode());
 }
 
 void StockEntryForm::BtnOptionClick()
@@ -828,41 +806,53 @@ void StockEntryForm::BtnExitClick()
 
 void StockEntryForm::BrowseStep(int direction)
 {
+    if (!StepDocument(direction))
+        return;
+    CurrentLineId = 0;
+    LoadDocument();
+    // a document known by its number is shown even when the step found none
+    SetMode(FSource.headerOnRows ? int(ModeShown) : int(ModeBrowse));
+}
+
+bool StockEntryForm::StepDocument(int direction)
+{
     QToolButton *pressed = direction < 0 ? BtnPrior : BtnNext;
     try {
         Query list;
-        list.SetSQL(OwnOpenDocumentsSql() + QStringLiteral(" order by RCKID0"));
+        list.SetSQL(OwnOpenDocumentsSql() + QStringLiteral(" order by ") + FSource.order);
         const QVariantHash params = OwnOpenDocumentsParams();
         for (auto it = params.cbegin(); it != params.cend(); ++it)
             list.setParam(it.key(), it.value());
         list.Open();
-        const int at = list.Locate(QStringLiteral("RCKID0"), FCurrentId) ? list.RecNo() : -1;
+        const int at = list.Locate(FSource.idColumn, FCurrentId) ? list.RecNo() : -1;
         const int to = at + direction;
         if (at < 0 || to < 0 || to >= list.RecordCount()) {
             pressed->setEnabled(false);
-            return;
+            return false;
         }
         list.MoveTo(to);
-        FCurrentId = list.FieldByName(QStringLiteral("RCKID0")).AsInteger();
-        CurrentLineId = 0;
+        FCurrentId = list.FieldByName(FSource.idColumn).AsInteger();
     } catch (const DbError &e) {
         ShowErrorMessage(QStringLiteral("提示"), e.message());
-        return;
+        return false;
     }
-    LoadDocument();
-    SetMode(ModeBrowse);
+    return true;
 }
 
 void StockEntryForm::FindByNumber()
 {
-    QueryZSB->Close();
     const QString number = delphiTrim(NumberEdit ? NumberEdit->text() : QString());
+    if (FSource.headerOnRows) {
+        FindByNumberOnRows(number);
+        return;
+    }
+    QueryZSB->Close();
     if (number.isEmpty())
         return;
     try {
         Query find;
         find.SetSQL(OwnOpenDocumentsSql() + FindYearCondition() +
-                    QStringLiteral(" and RCKDH0=:RCKDH0 and rownum=1 "));
+                    QStringLiteral(" and %1=:RCKDH0 and rownum=1 ").arg(FSource.numberColumn));
         QVariantHash params = OwnOpenDocumentsParams();
         params.insert(QStringLiteral("RCKDH0"), number);
         if (find.SQL().contains(QStringLiteral(":YEAR")))
@@ -877,7 +867,7 @@ void StockEntryForm::FindByNumber()
             ShowWarning(Texts.numberNotFound);
             return;
         }
-        FCurrentId = find.FieldByName(QStringLiteral("RCKID0")).AsInteger();
+        FCurrentId = find.FieldByName(FSource.idColumn).AsInteger();
         CurrentLineId = 0;
     } catch (const DbError &e) {
         ShowErrorMessage(QStringLiteral("提示"), e.message());
@@ -885,4 +875,33 @@ void StockEntryForm::FindByNumber()
     }
     LoadDocument();
     SetMode(ModeBrowse);
+}
+
+// An entered document of the login store by its number; the mode stays as it was (a document shown
+// in mode 0 stays there), and a number not found changes nothing.
+void StockEntryForm::FindByNumberOnRows(const QString &number)
+{
+    if (number.isEmpty()) {
+        if (!Texts.numberEmpty.isEmpty())
+            ShowWarning(Texts.numberEmpty);
+        return;
+    }
+    try {
+        Query find;
+        find.SetSQL(OwnOpenDocumentsSql(true) + QStringLiteral(" and %1=:NUMBER").arg(FSource.numberColumn));
+        find.setParam(QStringLiteral("NUMBER"), number);
+        find.setParam(QStringLiteral("CKBH00"), LoginState.CurDeptID);
+        find.Open();
+        if (find.IsEmpty()) {
+            ShowWarning(Texts.numberNotFound);
+            return;
+        }
+    } catch (const DbError &e) {
+        ShowErrorMessage(QStringLiteral("提示"), e.message());
+        return;
+    }
+    CurrentNumber = number;
+    CurrentLineId = 0;
+    LoadDocument();
+    SetMode(FMode == ModeShown ? int(ModeShown) : int(ModeBrowse));
 }

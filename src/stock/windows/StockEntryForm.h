@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CellLookup.h"
 #include "StockDocRules.h"
 #include "UnitOperateModel.h"
 
@@ -28,7 +29,9 @@ class UpdateSql;
 // follow them) derives from this class and adds its header controls, its grid columns, its SQL
 // and its checks through the hooks below; the mechanics are here once:
 //
-//  - Modes: 0 browse, 1 add, 2 edit, 3 clear (a transient step that empties the header).
+//  - Modes: 0 browse, 1 add, 2 edit, 3 clear (a transient step that empties the header), and for
+//    documents known by their number (scrap and transfer rows) 7, a saved document shown, beside
+//    0, which then shows no document.
 //    SetMode is the single switch of toolbar, grid, header and status bar, called after every
 //    change of state; ModeChanged lets the window adjust its own controls afterwards.
 //  - Lines: the grid DbgEhZSB shows the query QueryZSB, whose changes are cached and written by
@@ -58,14 +61,17 @@ class UpdateSql;
 // open document (LoadDocument) and refuses a login department that is not a store room
 // (SelectLoginStore, Texts.notAStore); returning false closes the window.
 //
-// Documents are rows of SB_RCK000 of the kind given to the constructor; the header is shown from
-// vw_SB_RCK000 and the own open documents are StockDoc::ownOpenDocumentsSql of the kind. Every
-// value is bound; the base binds :RCKID0, :CKBH00, :LRR000, :RCKDH0 and :YEAR itself.
+// Where the documents are kept is the kind's StockDoc::DocumentSource (Source()): rows of
+// SB_RCK000 of the kind for receipts, issues and the others, shown from vw_SB_RCK000, or the plans
+// of SB_CGJH00. The browsed documents, the id sequence, the status read before editing and
+// deleting, the order of previous/next and the key of the lines come from it. Every value is
+// bound; the base binds the id (under the source's id column in the line statement), :CKBH00,
+// :LRR000, :RCKDH0 and :YEAR itself.
 class StockEntryForm : public TfrmOperateModel
 {
     Q_OBJECT
 public:
-    enum EntryMode { ModeBrowse = 0, ModeAdd = 1, ModeEdit = 2, ModeClear = 3 };
+    enum EntryMode { ModeBrowse = 0, ModeAdd = 1, ModeEdit = 2, ModeClear = 3, ModeShown = 7 };
 
     int Mode() const { return FMode; }
     // RCKID0 of the document shown; 0 when none.
@@ -102,13 +108,16 @@ protected:
         QString deleteQuestion; // asked with the caption "询问"
         QString numberNotFound; // find by number found nothing
         QString noLinesToSave;
-        QString saveFailed; // error dialog of a failed save (caption "提示")
+        QString saveFailed;   // error dialog of a failed save (caption "提示")
+        QString deleteFailed; // error dialog of a failed delete (caption "提示"); empty: the reason alone
+        QString numberEmpty;  // finding by an empty number (empty: nothing is said)
     };
 
     StockEntryForm(StockDoc::Kind kind, const QString &caption, QWidget *parent = nullptr);
     ~StockEntryForm() override;
 
     StockDoc::Kind Kind() const { return FKind; }
+    const StockDoc::DocumentSource &Source() const { return FSource; }
     EntryTexts Texts;
 
     // --- building the window ---
@@ -161,11 +170,14 @@ protected:
     QList<QWidget *> HeaderEnterOrder;
     void HeaderEnter(QWidget *from);
 
-    // Raised by a hook that has already told the user why its step failed: the base only rolls
-    // back. Any DbError a hook raises is shown by the base.
+    // Raised by a hook that has already told the user why its step failed, or that leaves a
+    // warning for the base to show once the unit of work is rolled back: the base rolls back
+    // (and shows the warning). Any DbError a hook raises is shown by the base.
     struct StepFailed : std::runtime_error
     {
         StepFailed() : std::runtime_error("entry step failed") {}
+        explicit StepFailed(const QString &text) : std::runtime_error("entry step refused"), warning(text) {}
+        QString warning;
     };
 
     // Fills CmbCKMC from the store rooms. Raises DbError.
@@ -178,24 +190,19 @@ protected:
     // Selects the login department in CmbCKMC; false when it is not a store room.
     bool SelectLoginStore();
 
-    // --- cell lookups ---
-    struct CellLookup
-    {
-        QString field;                                // the grid column it serves
-        TInputEditBDE *edit = nullptr;                // owned by the window
-        std::function<bool(const QKeyEvent *)> opens; // keys that open it
-        QString enterField;                           // Enter in the lookup goes to this column
-        // Writes the chosen row into the current line; an empty list means the text was emptied.
-        std::function<void(const QStringList &chosen)> write;
-    };
-    void AddCellLookup(const CellLookup &lookup);
+    // --- cell lookups (GridCellLookups over the line grid) ---
+    using CellLookup = GridCellLookups::Lookup;
+    void AddCellLookup(const CellLookup &lookup) { FCellLookups->add(lookup); }
     // Writes an open cell lookup into its line as leaving it does (moveOn: as Enter does).
-    void CloseCellLookups(bool moveOn = false);
+    void CloseCellLookups(bool moveOn = false) { FCellLookups->close(moveOn); }
     // The cell lookup shown over the grid; nullptr when none is.
-    TInputEditBDE *ActiveCellLookup() const;
+    TInputEditBDE *ActiveCellLookup() const { return FCellLookups->active(); }
     // Key filters of lookups: Space only; Space, a letter or a digit.
-    static bool OpensOnSpace(const QKeyEvent *event);
-    static bool OpensOnSpaceLetterDigit(const QKeyEvent *event);
+    static bool OpensOnSpace(const QKeyEvent *event) { return LookupEdits::opensOnSpace(event); }
+    static bool OpensOnSpaceLetterDigit(const QKeyEvent *event)
+    {
+        return LookupEdits::opensOnSpaceLetterDigit(event);
+    }
 
     // --- the hooks of each window ---
     // Mode 3: empty the header controls other than number and date.
@@ -208,7 +215,7 @@ protected:
     virtual void ShowHeader(Query &row) = 0;
     // Mode 3 done, lines empty, id and number drawn, mode 1 set: the window's defaults.
     virtual void NewDocumentBegun() {}
-    // The line query's text; binds :RCKID0.
+    // The line query's text; binds the id under the source's id column (:RCKID0, :CGJHID).
     virtual QString LineSelectSql() const;
     // Line checks; false (after the window's warning) refuses appending and saving.
     virtual bool CheckLines() { return true; }
@@ -223,11 +230,19 @@ protected:
     virtual void AfterApplyLines() {}
     // After the commit of a save, before the document is loaded again.
     virtual void AfterSaved() {}
+    // After the commit of a delete, before the window shows no document.
+    virtual void AfterDeleted() {}
+    // Moves to the previous (-1) or next (1) document: sets the current one and returns true, or
+    // returns false after saying why. By default the user's own open documents in their order.
+    virtual bool StepDocument(int direction);
     // Delete of the document (accessories, lines, header) inside its unit of work; the header
     // delete must carry the open-status condition and the routine returns its rows deleted.
     virtual int DeleteDocument(const QString &plan) = 0;
-    // Whether the status allows editing or deleting (the window's rule).
+    // Whether the status allows editing or deleting (the window's rule); by default the source's
+    // open values.
     virtual bool StatusOpenForChange(const QString &status) const;
+    // Tells the user that the status refuses editing or deleting (a warning by default).
+    virtual void StatusRefused(bool deleting);
     // Whether the kind's confirm step is on (chooses the status messages).
     virtual bool ConfirmStepOn() const { return false; }
     // The year condition of finding by number: the document's year while numbers restart every
@@ -249,8 +264,11 @@ protected:
     void LoadDocument();
     // Reopens the lines for the document (an id <= 0 gives an empty line set).
     void OpenLines(qint64 id);
-    // Forgets the current document.
+    // Forgets the current document (a document known by its number keeps the number shown).
     void ForgetDocument() { FCurrentId = 0; }
+    // The browse mode after a document was loaded: ModeShown for a document known by its number
+    // that is shown, else ModeBrowse.
+    int BrowseMode() const;
     // Finds one of the user's own open documents by its number (Enter in the number field).
     void FindByNumber();
     // Writes a value still open in the grid's cell editor into its line (a toolbar click does not
@@ -258,6 +276,11 @@ protected:
     void CommitGridEditor();
     // Moves the grid cursor to the first editable column of the current line and focuses it.
     void FocusFirstGridColumn();
+    // Writes into the line (a query row) the id of the name typed into it: the entry of that name,
+    // or a new entry added to the dictionary in the running unit of work; an empty name empties
+    // the id. A failing addition shows the dictionary's failure (caption "出错") and raises
+    // StepFailed.
+    void RegisterTypedName(int row, const StockDoc::TypedNameDictionary &dictionary);
     // Number of lines in the grid (every cached line).
     int LineCount() const;
     // The current document's number, as drawn or loaded.
@@ -267,33 +290,33 @@ protected:
 
     void showEvent(QShowEvent *event) override;
     void FormClose(CloseAction &action) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    bool GridKeyHook(QKeyEvent *event);
-    void OpenCellLookup(CellLookup &lookup, QKeyEvent *event);
-    void CloseCellLookup(CellLookup &lookup, bool moveOn);
     void BrowseStep(int direction);
-    // Empties a cell lookup and takes it off the grid, writing nothing.
-    static void HideCellLookup(TInputEditBDE *edit);
-    void HideCellLookups();
+    void LoadDocumentByNumber();
+    void FindByNumberOnRows(const QString &number);
     // Whether the current document may be edited or deleted now; otherwise tells the user why
     // (no document, a status that refuses it, a failed read). The remark (BZ0000) comes back.
     bool CurrentOpenForChange(const QString &noDocument, bool deleting, QString *remark);
     // The status refusals, as the confirm step words them.
+protected:
     QString NotEditableText() const;
     QString NotDeletableText() const;
+
+private:
     // Reads SHBZ00 (and BZ0000) of the current document; false with no row.
     bool ReadStatus(QString *status, QString *remark);
-    QString OwnOpenDocumentsSql() const;
+    QString OwnOpenDocumentsSql(bool fromView = false) const;
+    // " and <status> in (<open values>)".
+    QString OpenStatusCondition() const;
     QVariantHash OwnOpenDocumentsParams() const;
 
     StockDoc::Kind FKind;
+    StockDoc::DocumentSource FSource;
     int FMode = ModeBrowse;
     qint64 FCurrentId = 0;
     bool FNewHeader = false;
     bool FShown = false;
-    bool FClosingLookup = false;
-    QList<CellLookup> FLookups;
+    GridCellLookups *FCellLookups = nullptr;
     QVBoxLayout *FLayout = nullptr;
 };

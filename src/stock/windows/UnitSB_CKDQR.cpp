@@ -40,12 +40,12 @@ TfrmSB_CKDQR::TfrmSB_CKDQR(QWidget *parent) : StockDocListForm(setup(), parent)
                IssueLineColumns(QStringLiteral("主附标志")));
 }
 
-StockListStatement TfrmSB_CKDQR::ConfirmationList(const StockListFilter &filter, bool confirmStepOn)
+BoundStatement TfrmSB_CKDQR::ConfirmationList(const StockListFilter &filter, bool confirmStepOn)
 {
     return unstampedList(Kind::Issue, filter, confirmStepOn);
 }
 
-StockListStatement TfrmSB_CKDQR::ListStatement(const StockListFilter &filter) const
+BoundStatement TfrmSB_CKDQR::ListStatement(const StockListFilter &filter) const
 {
     return ConfirmationList(filter, StockDoc::confirmStepOn(Kind::Issue, Param_SB_RKDQR));
 }

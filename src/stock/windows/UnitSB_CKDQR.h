@@ -11,13 +11,13 @@ public:
     explicit TfrmSB_CKDQR(QWidget *parent = nullptr);
 
     // The posted, unstamped issues for the filter.
-    static StockListStatement ConfirmationList(const StockListFilter &filter, bool confirmStepOn);
+    static BoundStatement ConfirmationList(const StockListFilter &filter, bool confirmStepOn);
 
 public slots:
     void BtnSHClick();
 
 protected:
-    StockListStatement ListStatement(const StockListFilter &filter) const override;
+    BoundStatement ListStatement(const StockListFilter &filter) const override;
     QString DetailSql() const override;
     void ActionClick() override { BtnSHClick(); }
     void RowMoved() override;

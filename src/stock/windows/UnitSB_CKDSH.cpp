@@ -44,9 +44,9 @@ TfrmSB_CKDSH::TfrmSB_CKDSH(QWidget *parent)
                IssueLineColumns(QStringLiteral("主附")));
 }
 
-StockListStatement TfrmSB_CKDSH::ReviewList(const StockListFilter &filter, bool confirmStepOn)
+BoundStatement TfrmSB_CKDSH::ReviewList(const StockListFilter &filter, bool confirmStepOn)
 {
-    StockListStatement statement;
+    BoundStatement statement;
     statement.sql = QStringLiteral("select a.*,") + StockDoc::statusNameSql(confirmStepOn) +
                     QStringLiteral(" from vw_SB_RCK000 a ") +
                     entryDateConditions(StockDoc::kindCode(Kind::Issue), filter, statement.params) +
@@ -54,7 +54,7 @@ StockListStatement TfrmSB_CKDSH::ReviewList(const StockListFilter &filter, bool 
     return statement;
 }
 
-StockListStatement TfrmSB_CKDSH::ListStatement(const StockListFilter &filter) const
+BoundStatement TfrmSB_CKDSH::ListStatement(const StockListFilter &filter) const
 {
     return ReviewList(filter, m_confirmStepOn);
 }

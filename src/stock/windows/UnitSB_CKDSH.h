@@ -12,13 +12,13 @@ public:
     explicit TfrmSB_CKDSH(QWidget *parent = nullptr);
 
     // The open issues (status "1") for the filter.
-    static StockListStatement ReviewList(const StockListFilter &filter, bool confirmStepOn);
+    static BoundStatement ReviewList(const StockListFilter &filter, bool confirmStepOn);
 
 public slots:
     void BtnSHClick();
 
 protected:
-    StockListStatement ListStatement(const StockListFilter &filter) const override;
+    BoundStatement ListStatement(const StockListFilter &filter) const override;
     void ActionClick() override { BtnSHClick(); }
 
 private:

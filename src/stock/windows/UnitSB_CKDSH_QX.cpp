@@ -25,9 +25,9 @@ TfrmSB_CKDSH_QX::TfrmSB_CKDSH_QX(QWidget *parent) : StockDocListForm(setup(), pa
                CancelLineColumns(false));
 }
 
-StockListStatement TfrmSB_CKDSH_QX::CancelList(const StockListFilter &filter)
+BoundStatement TfrmSB_CKDSH_QX::CancelList(const StockListFilter &filter)
 {
-    StockListStatement statement;
+    BoundStatement statement;
     statement.sql = QStringLiteral("select * from vw_SB_RCK000 a ") +
                     postedConditions(QStringLiteral("('2','3')"), filter, statement.params) +
                     listEnd(filter, statement.params);

@@ -11,15 +11,12 @@ public:
     explicit TfrmSB_CKDSH_QX(QWidget *parent = nullptr);
 
     // The posted returns to supplier and issues: by number, or else by posting date.
-    static StockListStatement CancelList(const StockListFilter &filter);
+    static BoundStatement CancelList(const StockListFilter &filter);
 
 public slots:
     void BtnQXSHClick();
 
 protected:
-    StockListStatement ListStatement(const StockListFilter &filter) const override
-    {
-        return CancelList(filter);
-    }
+    BoundStatement ListStatement(const StockListFilter &filter) const override { return CancelList(filter); }
     void ActionClick() override { BtnQXSHClick(); }
 };

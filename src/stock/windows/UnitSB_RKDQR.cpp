@@ -39,12 +39,12 @@ TfrmSB_RKDQR::TfrmSB_RKDQR(QWidget *parent) : StockDocListForm(setup(), parent)
                ReceiptLineColumns(false));
 }
 
-StockListStatement TfrmSB_RKDQR::ConfirmationList(const StockListFilter &filter, bool confirmStepOn)
+BoundStatement TfrmSB_RKDQR::ConfirmationList(const StockListFilter &filter, bool confirmStepOn)
 {
     return unstampedList(Kind::Receipt, filter, confirmStepOn);
 }
 
-StockListStatement TfrmSB_RKDQR::ListStatement(const StockListFilter &filter) const
+BoundStatement TfrmSB_RKDQR::ListStatement(const StockListFilter &filter) const
 {
     return ConfirmationList(filter, StockDoc::confirmStepOn(Kind::Receipt, Param_SB_RKDQR));
 }

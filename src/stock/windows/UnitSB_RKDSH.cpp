@@ -59,10 +59,10 @@ TfrmSB_RKDSH::TfrmSB_RKDSH(QWidget *parent)
                ReceiptLineColumns(true));
 }
 
-StockListStatement TfrmSB_RKDSH::ReviewList(const StockListFilter &filter, bool confirmStepOn,
-                                            const QString &siteVariant, const QString &userName)
+BoundStatement TfrmSB_RKDSH::ReviewList(const StockListFilter &filter, bool confirmStepOn,
+                                        const QString &siteVariant, const QString &userName)
 {
-    StockListStatement statement;
+    BoundStatement statement;
     statement.params = {{QStringLiteral("WZ_YYGXH"), siteVariant}, {QStringLiteral("CURUSERNAME"), userName}};
     statement.sql = QStringLiteral("select decode(a.SFZFCG,'Y','是','否') SFZFCG,"
                                    "decode(:WZ_YYGXH,'1','',BGYXM0) BGYXM0, "
@@ -73,7 +73,7 @@ StockListStatement TfrmSB_RKDSH::ReviewList(const StockListFilter &filter, bool 
     return statement;
 }
 
-StockListStatement TfrmSB_RKDSH::ListStatement(const StockListFilter &filter) const
+BoundStatement TfrmSB_RKDSH::ListStatement(const StockListFilter &filter) const
 {
     return ReviewList(filter, m_confirmStepOn, m_siteVariant, LoginState.CurUserName);
 }

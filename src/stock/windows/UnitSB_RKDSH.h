@@ -12,14 +12,14 @@ public:
 
     // The open receipts (status "1" or "0") for the filter. Under site variant "1" the keeper is
     // left empty, to be chosen now, and the reviewing user stands as the acceptor.
-    static StockListStatement ReviewList(const StockListFilter &filter, bool confirmStepOn,
-                                         const QString &siteVariant, const QString &userName);
+    static BoundStatement ReviewList(const StockListFilter &filter, bool confirmStepOn,
+                                     const QString &siteVariant, const QString &userName);
 
 public slots:
     void BtnSHClick();
 
 protected:
-    StockListStatement ListStatement(const StockListFilter &filter) const override;
+    BoundStatement ListStatement(const StockListFilter &filter) const override;
     void ActionClick() override { BtnSHClick(); }
     void RowMoved() override;
     void PrepareOpening() override;

@@ -25,9 +25,9 @@ TfrmSB_RKDSH_QX::TfrmSB_RKDSH_QX(QWidget *parent) : StockDocListForm(setup(), pa
                CancelLineColumns(true));
 }
 
-StockListStatement TfrmSB_RKDSH_QX::CancelList(const StockListFilter &filter)
+BoundStatement TfrmSB_RKDSH_QX::CancelList(const StockListFilter &filter)
 {
-    StockListStatement statement;
+    BoundStatement statement;
     statement.sql = QStringLiteral("select * from vw_SB_RCK000 a ") +
                     postedConditions(QStringLiteral("('1','4')"), filter, statement.params) +
                     listEnd(filter, statement.params);

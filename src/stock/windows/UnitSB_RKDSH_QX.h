@@ -11,16 +11,13 @@ public:
     explicit TfrmSB_RKDSH_QX(QWidget *parent = nullptr);
 
     // The posted receipts and returns to store: by number, or else by posting date.
-    static StockListStatement CancelList(const StockListFilter &filter);
+    static BoundStatement CancelList(const StockListFilter &filter);
 
 public slots:
     void BtnQXSHClick();
 
 protected:
-    StockListStatement ListStatement(const StockListFilter &filter) const override
-    {
-        return CancelList(filter);
-    }
+    BoundStatement ListStatement(const StockListFilter &filter) const override { return CancelList(filter); }
     void ActionClick() override { BtnQXSHClick(); }
     void PrepareOpening() override;
 };

@@ -1,5 +1,6 @@
 #include "UnitSB_RKDSR.h"
 
+#include "CellLookup.h"
 #include "DataGrid.h"
 #include "GridLayouts.h"
 #include "HisPublic.h"
@@ -10,9 +11,9 @@
 #include "ReceiptEntryRules.h"
 #include "StockDocPrint.h"
 #include "StockWindowHelpers.h"
-#include "TextUtil.h"
 #include "SysLogin.h"
 #include "SysUserParams.h"
+#include "TextUtil.h"
 #include "UnitDB.h"
 #include "UnitMain.h"
 #include "UpdateSql.h"
@@ -28,9 +29,9 @@
 
 namespace {
 
+using LookupEdits::lookupFields;
 using StockDoc::Kind;
 using StockWindow::idOrNull;
-using StockWindow::lookupFields;
 using StockWindow::numberOrNull;
 using StockWindow::systemSwitch;
 using TextUtil::delphiTrim;
@@ -98,11 +99,11 @@ void TfrmSB_RKDSR::BuildHeader()
     EditBGR = new TInputEditBDE(HeaderPanel);
     EditBGR->setObjectName(QStringLiteral("EditBGR"));
     for (TInputEditBDE *edit : {EditCGR, EditYSR, EditBGR})
-        StockWindow::setUpEmployeeLookup(edit);
+        LookupEdits::setUpEmployeeLookup(edit);
 
     EditGHDW = new TInputEditBDE(HeaderPanel);
     EditGHDW->setObjectName(QStringLiteral("EditGHDW"));
-    StockWindow::setUpLookup(EditGHDW, QStringLiteral("VW_SB_CJ0000"),
+    LookupEdits::setUpLookup(EditGHDW, QStringLiteral("VW_SB_CJ0000"),
                              lookupFields({{"CJMC00", "供货单位", 200, true},
                                            {"CJBH00", "编码", 60, true},
                                            {"PYSM00", "拼音首码", 70, true},
@@ -208,7 +209,7 @@ void TfrmSB_RKDSR::BuildLookups()
                        const char *nameField) {
         auto *edit = new TInputEditBDE(DbgEhZSB);
         edit->setObjectName(QLatin1String(name));
-        StockWindow::setUpLookup(edit, QLatin1String(table), fields, QLatin1String(code),
+        LookupEdits::setUpLookup(edit, QLatin1String(table), fields, QLatin1String(code),
                                  QLatin1String(nameField));
         return edit;
     };
@@ -279,7 +280,7 @@ void TfrmSB_RKDSR::BuildLookups()
                        set("SCCJMC", c.value(0));
                    }});
 
-    EditQGKS = make("EditQGKS", "vw_SB_BMBM00", StockWindow::departmentLookupFields(), "BH0000", "BMMC00");
+    EditQGKS = make("EditQGKS", "vw_SB_BMBM00", LookupEdits::departmentLookupFields(), "BH0000", "BMMC00");
     AddCellLookup({QStringLiteral("QGKSMC"), EditQGKS, &OpensOnSpaceLetterDigit, QStringLiteral("QGKSMC"),
                    [set](const QStringList &c) {
                        set("QGKS00", c.isEmpty() ? QVariant() : idOrNull(c.value(4)));
@@ -608,37 +609,16 @@ ReceiptEntry::Header TfrmSB_RKDSR::HeaderValues() const
 
 void TfrmSB_RKDSR::InsertHeader()
 {
-    ReceiptEntry::insertHeader(HeaderValues());
+    if (!ReceiptEntry::insertHeader(HeaderValues())) {
+        // The lines stay for the user to keep or remove; the plan is no longer this receipt's.
+        FPlanId.clear();
+        throw StepFailed(ReceiptEntry::PlanTakenWarning);
+    }
 }
 
 int TfrmSB_RKDSR::UpdateHeader()
 {
     return ReceiptEntry::updateHeader(HeaderValues(), ConfirmStepOn());
-}
-
-void TfrmSB_RKDSR::RegisterTypedName(int row, const ReceiptEntry::TypedNameDictionary &dictionary)
-{
-    Query &q = *QueryZSB;
-    q.MoveTo(row);
-    const QString name = delphiTrim(q.FieldByName(QLatin1String(dictionary.nameField)).AsString());
-    Field id = q.FieldByName(QLatin1String(dictionary.idField));
-    if (name.isEmpty()) {
-        id.Clear();
-        return;
-    }
-    const QVariant found = ReceiptEntry::findTypedName(dictionary, name);
-    if (found.isValid() && !found.isNull()) {
-        if (Field::valueText(found) != id.AsString())
-            id.SetValue(found);
-        return;
-    }
-    try {
-        id.SetValue(ReceiptEntry::addTypedName(dictionary, name));
-    } catch (const DbError &e) {
-        MessageDialogs::showMessage(QStringLiteral("出错"), dictionary.failure + e.message(),
-                                    QMessageBox::Critical);
-        throw StepFailed();
-    }
 }
 
 void TfrmSB_RKDSR::BeforeApplyLines()
@@ -650,8 +630,8 @@ void TfrmSB_RKDSR::BeforeApplyLines()
     for (int row = 0; row < q.RecordCount(); ++row) {
         if (q.rowStatus(row) == Query::RowStatus::Unmodified)
             continue;
-        RegisterTypedName(row, ReceiptEntry::suppliers());
-        RegisterTypedName(row, ReceiptEntry::manufacturers());
+        RegisterTypedName(row, StockDoc::suppliers());
+        RegisterTypedName(row, StockDoc::manufacturers());
         if (q.rowStatus(row) == Query::RowStatus::Inserted) {
             q.MoveTo(row);
             if (blank(q.value(row, rckid)))

@@ -74,9 +74,6 @@ private:
     bool HeaderSupplierShown() const;
     // The header as the controls give it, for saving.
     ReceiptEntry::Header HeaderValues() const;
-    // Writes the id of the line's typed name, adding the name to the dictionary when it is new;
-    // an empty name empties the id. Raises StepFailed after its error box.
-    void RegisterTypedName(int row, const ReceiptEntry::TypedNameDictionary &dictionary);
     bool LineFails(int queryRow, const QString &field, const QString &message);
 
     QLineEdit *EditRKDH = nullptr;

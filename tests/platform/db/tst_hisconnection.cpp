@@ -432,6 +432,46 @@ private slots:
         QCOMPARE(count(t.db(), QStringLiteral("T_P")), 1);
     }
 
+    // The procedures' bulk doorways: a batch binds its values by name in the statement's own order
+    // and begins the transaction; a reader walks rows one at a time; both raise the engine's error.
+    void batchAndReaderRunInTheConnectionsTransaction()
+    {
+        TestDatabase t;
+        t.db().execScript(QStringLiteral("CREATE TABLE T_B(ID INTEGER PRIMARY KEY, NAME TEXT, N NUMERIC)"));
+        t.db().commit();
+        {
+            HisConnection::Batch batch(
+                t.db(), QStringLiteral("insert into T_B (N, NAME, ID) values (:N, :NAME, :ID)"),
+                {QStringLiteral("ID"), QStringLiteral("NAME"), QStringLiteral("N")},
+                {qint64(0), QString(), 0.0});
+            batch.run({1, QStringLiteral("O'Brien"), 1.5});
+            batch.run({2, QString(), 2.25}); // an empty text is NULL
+            QCOMPARE(batch.changed(), 2);
+            QVERIFY_THROWS_EXCEPTION(DbError, batch.run({1, QStringLiteral("twice"), 0.0}));
+        }
+        QVERIFY(t.db().inTransaction());
+        {
+            HisConnection::Reader rows(
+                t.db(), QStringLiteral("select ID, NAME, N from T_B where ID >= :ID order by ID"),
+                {{QStringLiteral("ID"), 1}});
+            QVERIFY(rows.next());
+            QCOMPARE(rows.integer(0), 1);
+            QCOMPARE(rows.value(1).toString(), QStringLiteral("O'Brien"));
+            QVERIFY(rows.next());
+            QVERIFY(rows.value(1).isNull());
+            QCOMPARE(rows.value(2).toDouble(), 2.25);
+            QVERIFY(!rows.next());
+            QVERIFY(rows.atEnd());
+        }
+        t.db().rollback();
+        QCOMPARE(count(t.db(), QStringLiteral("T_B")), 0);
+        QVERIFY_THROWS_EXCEPTION(
+            DbError, HisConnection::Batch(t.db(), QStringLiteral("insert into T_B (ID) values (:ID)"),
+                                          {QStringLiteral("NAME")}, {QString()}));
+        QVERIFY_THROWS_EXCEPTION(
+            DbError, HisConnection::Reader(t.db(), QStringLiteral("select * from T_B where ID = :ID")));
+    }
+
     void sessionViewsExist()
     {
         TestDatabase t;

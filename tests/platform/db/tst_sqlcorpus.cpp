@@ -25,7 +25,7 @@ const QHash<QString, QString> &mended()
 
 QString corpusPath()
 {
-    return QFINDTESTDATA("data/sql-corpus.json");
+    return TestDatabase::sourceDir() + QStringLiteral("/tests/platform/db/data/sql-corpus.json");
 }
 
 struct Entry

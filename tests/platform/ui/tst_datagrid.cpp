@@ -182,6 +182,81 @@ private slots:
         QTRY_COMPARE(t.grid.column(3).fieldName, QStringLiteral("ID"));
     }
 
+    // Two-level titles ("金额|数量") take two rows: the group's heading spans its neighbouring
+    // columns, whose rule stops below it; a title of one level spans both rows.
+    void twoLevelTitlesTakeTwoRows()
+    {
+        LineGrid t;
+        const int oneRow = t.grid.horizontalHeader()->height();
+        t.grid.setColumnTitle(t.col("QTY"), QStringLiteral("金额|数量"));
+        t.grid.setColumnTitle(t.col("PRICE"), QStringLiteral("金额|单价"));
+        QTRY_VERIFY(t.grid.horizontalHeader()->height() > oneRow);
+        QHeaderView *header = t.grid.horizontalHeader();
+        const QImage image = header->grab().toImage();
+        const QRgb rule = header->palette().color(QPalette::Mid).rgb();
+        const int h = header->height();
+        const int inGroup = header->sectionViewportPosition(t.col("PRICE")) - 1;
+        QVERIFY(image.pixel(inGroup, 2) != rule);
+        QCOMPARE(image.pixel(inGroup, h - 4), rule);
+        const int single = header->sectionViewportPosition(t.col("QTY")) - 1; // after the name
+        QCOMPARE(image.pixel(single, 2), rule);
+        QCOMPARE(titleLevels(QStringLiteral("本期增加|数量")).group, QStringLiteral("本期增加"));
+        QCOMPARE(titleLevels(QStringLiteral("本期增加|数量")).leaf, QStringLiteral("数量"));
+        QCOMPARE(titleLevels(QStringLiteral("摘要")).group, QString());
+        // back to one level: one row again
+        t.grid.setColumnTitle(t.col("QTY"), QStringLiteral("数量"));
+        t.grid.setColumnTitle(t.col("PRICE"), QStringLiteral("单价"));
+        QTRY_COMPARE(t.grid.horizontalHeader()->height(), oneRow);
+    }
+
+    // The model keeps the item-model contract (signals, indexes, roles) through everything a
+    // window does with a grid: columns, filters, sorting, requeries, appended, edited and deleted
+    // lines.
+    void modelKeepsTheItemModelContract()
+    {
+        LineGrid t;
+        QAbstractItemModelTester tester(t.grid.model(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        t.editable();
+        t.grid.setRecordFilter([](const Query &q, int row) {
+            return q.value(row, q.fieldIndex(QStringLiteral("INVNO"))) == QStringLiteral("F1");
+        });
+        t.grid.clearRecordFilter();
+        t.grid.setSortMarker(t.col("QTY"), SortMarker::Up);
+        t.grid.clearSortMarkers();
+        t.grid.moveColumn(t.col("QTY"), 0);
+        t.grid.setColumnVisible(t.col("REMARK"), false);
+        t.grid.setColumns(lineColumns());
+        t.grid.setCurrentCell(2, t.col("QTY"));
+        QVERIFY(t.grid.appendLine());
+        t.grid.setCurrentCell(3, t.col("QTY"));
+        QVERIFY(t.grid.model()->setData(t.grid.model()->index(3, t.col("QTY")), QStringLiteral("6")));
+        QCOMPARE(t.value(3, "QTY"), QStringLiteral("6"));
+        t.grid.editRules().confirmDelete = false;
+        QVERIFY(t.grid.deleteCurrentLine());
+        QCOMPARE(t.grid.rowCount(), 3);
+        t.query.Close();
+        QCOMPARE(t.grid.rowCount(), 0);
+        t.query.Open();
+        QCOMPARE(t.grid.rowCount(), 3);
+    }
+
+    // Lines typed into a grid whose query was opened empty show their amounts in the column's
+    // format, as the footer does.
+    void linesTypedIntoAnEmptyGridKeepTheColumnsFormat()
+    {
+        LineGrid t;
+        t.query.SetSQL(QStringLiteral("select * from T_LINE where ID < 0"));
+        t.query.Open();
+        t.editable();
+        QCOMPARE(t.grid.rowCount(), 0);
+        QCOMPARE(t.grid.cellText(0, t.col("PRICE")), QString()); // asked before any value exists
+        QVERIFY(t.grid.appendLine());
+        QVERIFY(t.grid.model()->setData(t.grid.model()->index(0, t.col("PRICE")), QStringLiteral("24000")));
+        QCOMPARE(t.grid.cellText(0, t.col("PRICE")), QStringLiteral("24,000.00"));
+        QCOMPARE(t.grid.footerText(t.col("PRICE")), QStringLiteral("24,000.00"));
+    }
+
     void columnsFollowTheQueryWithoutColumnsOfTheirOwn()
     {
         LineDb data;

@@ -137,8 +137,8 @@ private slots:
                             "报表(&B)", "查询(&S)", "公共模块", "窗口(&W)", "帮助(&H)"});
         QTest::newRow("KG01 sees his granted entries")
             << "KG01" << 1002
-            << QStringList({"系统(&U)", "入库(&R)", "出库(&C)", "报表(&B)", "查询(&S)", "公共模块",
-                            "窗口(&W)", "帮助(&H)"});
+            << QStringList({"系统(&U)", "计划(Y)", "入库(&R)", "出库(&C)", "综合(Z)", "报表(&B)", "查询(&S)",
+                            "公共模块", "窗口(&W)", "帮助(&H)"});
     }
     void aUserLogsInWorksAndLeaves()
     {

@@ -29,6 +29,8 @@ struct OptionSite : LoginSite
     OptionSite()
     {
         openShared();
+        // The demo database's own user options for 1001 are set aside: each test stores its own.
+        exec(QStringLiteral("delete from XT_YHCS00 where YGBH00=1001"));
         LoginState.CurUserID = 1001;
         LoginState.CurDeptID = 101;
         LoginState.ComputerName = QStringLiteral("ws1");
@@ -147,7 +149,9 @@ private slots:
         QCOMPARE(form.CmbInputHint->currentIndex(), -1);
         form.btnOKClick();
         QVERIFY(site.userValue(QStringLiteral("SB_FZSRM_CXFS")).isEmpty());
-        QCOMPARE(site.count(QStringLiteral("XT_YHCS00"), QStringLiteral("NAME00='SB_FZSRM_CXFS'")), 1);
+        QCOMPARE(
+            site.count(QStringLiteral("XT_YHCS00"), QStringLiteral("YGBH00=1001 and NAME00='SB_FZSRM_CXFS'")),
+            1);
         QCOMPARE(DefaultLookupInputField, svWBM);
     }
 

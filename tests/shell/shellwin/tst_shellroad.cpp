@@ -333,7 +333,7 @@ private:
         QCOMPARE(LoginState.CurUserID, 1002);
         QCOMPARE(kg01Titles, QStringList({"系统维护通知", "库房盘点安排"}));
         QCOMPARE(Param_SB_FZSRM_FHJLS, 10);
-        QCOMPARE(DefaultLookupInputField, svBM);
+        QCOMPARE(DefaultLookupInputField, svPYM); // the demo keeper looks things up by pinyin
         QCOMPARE(main.StatusPanel(0)->text(), QStringLiteral("库管员"));
         QVERIFY(!main.Action(QStringLiteral("T_MXCX"))->isEnabled()); // KG01's rights
         QCOMPARE(MessagePollTimer()->interval(), 10000);

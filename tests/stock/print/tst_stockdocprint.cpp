@@ -25,6 +25,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -151,14 +152,21 @@ struct Printed
 
 // Runs a print routine with every preview closed as soon as it is shown (after its pages have
 // been written to a PDF file) and every message box answered with OK.
-Printed runPrint(const std::function<void()> &print, int messageBoxes = 0, int dialogs = 1)
+// printed: the template preview prints its pages (into a file) before it is closed.
+Printed runPrint(const std::function<void()> &print, int messageBoxes = 0, int dialogs = 1,
+                 bool printed = false)
 {
     Printed result;
     QTemporaryDir dir;
     MessageDialogs::Script script;
     for (int i = 0; i < messageBoxes; ++i)
         script.answer(QMessageBox::Ok);
-    const auto capture = [&result, &dir](QDialog &dialog) {
+    const auto capture = [&result, &dir, printed](QDialog &dialog) {
+        if (auto *tpl = qobject_cast<TFrm_Tpl_Preview *>(&dialog); tpl && printed) {
+            CurrentPrinter().setOutputFileName(dir.filePath(QStringLiteral("printed.pdf")));
+            QVERIFY(tpl->PrintPages(1, 0));
+            CurrentPrinter().setOutputFileName(QString());
+        }
         const ReportDocument *document = nullptr;
         if (auto *preview = qobject_cast<ReportPreviewDialog *>(&dialog))
             document = &preview->document();
@@ -309,10 +317,10 @@ void TestStockDocPrint::negativeAndEmptyTotals()
 
     // The computed columns carry the same values.
     Query master;
-    PrintStatement bound = ComputedMasterStatement(
+    BoundStatement bound = ComputedMasterStatement(
         negative, QStringLiteral("a.RCKDH0 from vw_SB_RCK000 a where rckid0=:RCKID0"));
     bound.params.insert(QStringLiteral("RCKID0"), back);
-    OpenPrintStatement(master, bound);
+    OpenStatement(master, bound);
     QCOMPARE(master.FieldByName(QStringLiteral("ZJEXX0")).AsString(), QStringLiteral("-12800.25"));
     QCOMPARE(master.FieldByName(QStringLiteral("ZJEDX0")).AsString(),
              QStringLiteral("-壹万贰仟捌佰元零贰角伍分"));
@@ -602,7 +610,10 @@ void TestStockDocPrint::mergedAndRemittance()
     ExecSQLText(QStringLiteral("update SB_RCK000 set DYFKTZ='Y' where RCKID0=:ID"),
                 {{QStringLiteral("ID"), b}});
     ExecSQLText(QStringLiteral("Commit"));
-    const Printed notice = runPrint([ids] { PrintRemittanceDoc(ids, true); });
+    // Closed unprinted, the notice marks nothing.
+    runPrint([ids] { PrintRemittanceDoc(ids, true); });
+    QCOMPARE(f.value(QStringLiteral("select count(*) from SB_RCK000 where DYFKTZ='Y'")).toInt(), 1);
+    const Printed notice = runPrint([ids] { PrintRemittanceDoc(ids, true); }, 0, 1, true);
     QVERIFY(notice.messages.isEmpty());
     const QStringList texts = notice.texts();
     QVERIFY(texts.contains(QStringLiteral("购入设备：心电监护仪,库房用地")) ||

@@ -24,6 +24,7 @@
 #include "UnitMain.h"
 
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QVBoxLayout>
 #include <QPushButton>
 #include <QtTest>
@@ -178,4 +179,27 @@ inline QStringList pressShown(StockDocListForm *window, const QList<QMessageBox:
     for (const MessageDialogs::Message &m : pressAction(window, answers))
         texts << m.caption + QLatin1Char('|') + m.text;
     return texts;
+}
+
+// The error dialog's caption and message, from a press that shows it.
+struct ErrorDialog
+{
+    QString caption;
+    QString message;
+};
+
+inline ErrorDialog pressIntoErrorDialog(StockDocListForm *window,
+                                        const QList<QMessageBox::StandardButton> &answers)
+{
+    ErrorDialog seen;
+    MessageDialogs::Script script;
+    for (QMessageBox::StandardButton answer : answers)
+        script.answer(answer);
+    script.handleDialog([&seen](QDialog &dialog) {
+        seen.caption = dialog.windowTitle();
+        seen.message = dialog.findChild<QPlainTextEdit *>(QStringLiteral("memoMsgDetails"))->toPlainText();
+        dialog.reject();
+    });
+    QTest::mouseClick(window->BtnAction, Qt::LeftButton);
+    return seen;
 }

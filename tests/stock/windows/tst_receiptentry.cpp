@@ -13,6 +13,8 @@
 #include "Session.h"
 #include "StockWindows.h"
 #include "UnitMain.h"
+#include "UnitSB_CGDDY.h"
+#include "UnitSB_RKDFJ.h"
 #include "UnitSB_RKDSR.h"
 #include "WindowDriver.h"
 
@@ -82,6 +84,7 @@ private slots:
     void lineRules();
     void defaultPersonsAndLockedAcceptor();
     void purchasePlanCalledUpAndReleased();
+    void planCalledUpOnce();
     void accessoriesFollowQuantity();
     void findByNumberInServerYear();
     void dialogsOpenThroughTheRegistry();
@@ -659,8 +662,9 @@ void TestReceiptEntry::supplierRegisteredOnce()
     QCOMPARE(m_window->Mode(), 0);
     const qint64 supplier = value("select CJID00 from BM_CJ0000 where CJMC00=:N", {{"N", name}}).toLongLong();
     QVERIFY(supplier >= 100);
+    // The code follows the dictionary's rule (the demo's codes are "1" and "2"), not the id.
     QCOMPARE(value("select CJBH00 from BM_CJ0000 where CJID00=:ID", {{"ID", supplier}}).toString(),
-             QString::number(supplier));
+             QStringLiteral("0003"));
     QCOMPARE(value("select GJMC00||SFYX00 from BM_CJ0000 where CJID00=:ID", {{"ID", supplier}}).toString(),
              QStringLiteral("未知Y"));
     QCOMPARE(value("select count(*) from BM_CJ0000").toInt(), 3);
@@ -867,10 +871,10 @@ void TestReceiptEntry::purchasePlanCalledUpAndReleased()
         "insert into SB_CGJH00 (CGJHID, CGLXID, CGJHDH, CGJHBZ) values (7, 2, '2026000001', '0')"));
     db().exec(QStringLiteral(
         "insert into SB_CGJHMX (CGMXID, CGJHID, SBID00, SBMC00, GG0000, JLDW00, SL0000, DJ0000, "
-        "CJID00) values (1, 7, 1001, '心电监护仪', 'BSM-2301', '台', 2, 12000, 1)"));
+        "CJID00) values (71, 7, 1001, '心电监护仪', 'BSM-2301', '台', 2, 12000, 1)"));
     db().exec(QStringLiteral(
         "insert into SB_CGJHMX (CGMXID, CGJHID, SBID00, SBMC00, JLDW00, SL0000, DJ0000, CJID00) "
-        "values (2, 7, 1003, '输液泵', '台', 1, 8500.5, 1)"));
+        "values (72, 7, 1003, '输液泵', '台', 1, 8500.5, 1)"));
     db().commit();
     open();
     beginReceipt();
@@ -890,6 +894,40 @@ void TestReceiptEntry::purchasePlanCalledUpAndReleased()
     m_ui.click("BtnDelete");
     QCOMPARE(value("select CGJHBZ from SB_CGJH00 where CGJHID=7").toString(), QStringLiteral("0"));
     QCOMPARE(value("select count(*) from SB_RCK000").toInt(), 0);
+}
+
+// Two workstations call up one plan: the first receipt saved holds it; the other save is refused,
+// stores nothing and keeps every line, and the plan is then no longer its own.
+void TestReceiptEntry::planCalledUpOnce()
+{
+    db().exec(QStringLiteral(
+        "insert into SB_CGJH00 (CGJHID, CGLXID, CGJHDH, CGJHBZ) values (7, 1, '2026000001', '0')"));
+    db().exec(QStringLiteral("insert into SB_CGJHMX (CGMXID, CGJHID, SBID00, SBMC00, JLDW00, SL0000, DJ0000, "
+                             "CJID00) values (71, 7, 1003, '输液泵', '台', 1, 8500, 1)"));
+    db().commit();
+    open();
+    beginReceipt();
+    m_window->ApplyPurchasePlan(QStringLiteral("7"));
+
+    // Another workstation saves its receipt of the plan first.
+    auto other = m_data->openSecond();
+    other->exec(QStringLiteral("update SB_CGJH00 set CGJHBZ='1' where CGJHID=7 and CGJHBZ='0'"));
+    other->commit();
+
+    m_boxes->ok();
+    m_ui.click("BtnSave");
+    QCOMPARE(m_boxes->lastText(), ReceiptEntry::PlanTakenWarning);
+    QCOMPARE(m_window->Mode(), 1);
+    QCOMPARE(m_ui.grid()->rowCount(), 1);
+    QCOMPARE(value("select count(*) from SB_RCK000").toInt(), 0);
+    QCOMPARE(value("select count(*) from SB_RCKMX0").toInt(), 0);
+    QVERIFY(m_window->CalledUpPlan().isEmpty());
+
+    // Saved again, the receipt keeps its lines without the plan.
+    m_ui.click("BtnSave");
+    QCOMPARE(m_window->Mode(), 0);
+    QCOMPARE(value("select count(*) from SB_RCKMX0").toInt(), 1);
+    QVERIFY(value("select BZ0000 from SB_RCK000").isNull());
 }
 
 void TestReceiptEntry::accessoriesFollowQuantity()
@@ -936,27 +974,17 @@ void TestReceiptEntry::findByNumberInServerYear()
     QCOMPARE(m_window->CurrentId(), current);
 }
 
-namespace {
-// Stand-ins for the plan picker and the accessory dialog, which the main window's registry
-// creates by name.
-class PlanPicker : public QDialog
-{
-};
-class AccessoryDialog : public QDialog
-{
-};
-} // namespace
-
 void TestReceiptEntry::dialogsOpenThroughTheRegistry()
 {
-    db().exec(QStringLiteral(
-        "insert into SB_CGJH00 (CGJHID, CGLXID, CGJHDH, CGJHBZ) values (7, 1, '2026000001', '0')"));
+    db().exec(QStringLiteral("insert into SB_CGJH00 (CGJHID, CGLXID, CGJHDH, CGJHBZ, CGJHRQ) "
+                             "values (7, 1, '2026000001', '0', :D)"),
+              {{"D", QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))}});
     db().exec(QStringLiteral(
         "insert into SB_CGJHMX (CGMXID, CGJHID, SBID00, SBMC00, JLDW00, SL0000, DJ0000, CJID00) "
-        "values (1, 7, 1003, '输液泵', '台', 1, 8500, 1)"));
+        "values (71, 7, 1003, '输液泵', '台', 1, 8500, 1)"));
     db().commit();
     auto main = std::make_unique<TfrmMain>();
-    RegisterStockWindows(main->Registry());
+    main->Registry().registerClass<TfrmSB_RKDSR>(QStringLiteral("TfrmSB_RKDSR"));
     std::unique_ptr<QWidget> created(main->Registry().create(QStringLiteral("TfrmSB_RKDSR")));
     QVERIFY(qobject_cast<TfrmSB_RKDSR *>(created.get()));
     QCOMPARE(created->objectName(), QStringLiteral("frmSB_RKDSR"));
@@ -970,8 +998,14 @@ void TestReceiptEntry::dialogsOpenThroughTheRegistry()
     QCOMPARE(m_boxes->lastText(), QStringLiteral("frmSB_CGDDY没有注册,请在TfrmMain.FormShow中注册! "));
     QCOMPARE(m_ui.grid()->rowCount(), 1);
 
-    main->Registry().registerClass<PlanPicker>(QStringLiteral("TfrmSB_CGDDY"));
-    m_boxes->script.handleDialog([](QDialog &dialog) { dialog.done(7); });
+    // The real picker: the plan is chosen in its list and called up.
+    RegisterStockWindows(main->Registry());
+    m_boxes->script.handleDialog([](QDialog &dialog) {
+        auto *picker = qobject_cast<TfrmSB_CGDDY *>(&dialog);
+        QVERIFY(picker);
+        QVERIFY(picker->View()->List->Locate(QStringLiteral("CGJHID"), 7));
+        QTest::mouseClick(picker->BtnDY, Qt::LeftButton);
+    });
     m_ui.click("BtnCG");
     QCOMPARE(m_window->CalledUpPlan(), QStringLiteral("7"));
     QCOMPARE(m_ui.cell(0, "ZWPM00").toString(), QStringLiteral("输液泵"));
@@ -979,9 +1013,9 @@ void TestReceiptEntry::dialogsOpenThroughTheRegistry()
     QCOMPARE(m_window->Mode(), 0);
 
     // The accessory dialog is shown for the current line, with the line's values.
-    main->Registry().registerClass<AccessoryDialog>(QStringLiteral("TfrmSB_RKDFJ"));
     QVariantHash seen;
     m_boxes->script.handleDialog([&seen](QDialog &dialog) {
+        QVERIFY(qobject_cast<TfrmSB_RKDFJ *>(&dialog));
         for (const char *name : {"RCMXID", "ZWPM00", "SL0000"})
             seen.insert(QLatin1String(name), dialog.property(name));
         dialog.reject();

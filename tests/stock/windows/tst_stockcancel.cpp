@@ -130,11 +130,10 @@ void TestStockCancel::returnToStoreGoesThroughTheSharedProcedure()
     auto *window = f.open<TfrmSB_RKDSH_QX>(QStringLiteral("frmSB_RKDSH_QX"));
     find(window);
     QCOMPARE(listedIds(window), QList<qint64>{id});
-    // this database does not reverse returns yet: the shared procedure refuses kind '4' by name
-    const QString refusal = press(window, {QMessageBox::Yes, QMessageBox::Ok}).last();
-    QVERIFY2(refusal.startsWith(QStringLiteral("取消入库审核出错！SP_SB_CKDSH_QX")), qPrintable(refusal));
-    QVERIFY(refusal.contains(QStringLiteral("'4'")));
-    QCOMPARE(f.status(id), QStringLiteral("2"));
+    // the shared procedure reverses the return to store (kind '4') and opens it again
+    QCOMPARE(press(window, {QMessageBox::Yes, QMessageBox::Ok}).last(), QStringLiteral("取消入库审核成功！"));
+    QCOMPARE(f.status(id), QStringLiteral("1"));
+    QVERIFY(listedIds(window).isEmpty());
 }
 
 void TestStockCancel::cancellingAnIssue()

@@ -49,28 +49,6 @@ public:
     Q_INVOKABLE void SetMode(const QString &m) { mode = m; }
 };
 
-// The error dialog's caption and message, from a press that shows it.
-struct ErrorDialog
-{
-    QString caption;
-    QString message;
-};
-
-ErrorDialog pressIntoErrorDialog(StockDocListForm *window, const QList<QMessageBox::StandardButton> &answers)
-{
-    ErrorDialog seen;
-    MessageDialogs::Script script;
-    for (QMessageBox::StandardButton answer : answers)
-        script.answer(answer);
-    script.handleDialog([&seen](QDialog &dialog) {
-        seen.caption = dialog.windowTitle();
-        seen.message = dialog.findChild<QPlainTextEdit *>(QStringLiteral("memoMsgDetails"))->toPlainText();
-        dialog.reject();
-    });
-    QTest::mouseClick(window->BtnAction, Qt::LeftButton);
-    return seen;
-}
-
 const QString Ask = QStringLiteral("询问|");
 
 } // namespace
@@ -368,7 +346,7 @@ void TestStockReview::postingWaitsForAnotherWorkstation()
     StockWindowFixture f;
     const qint64 id = f.receipt({{1001, 1, 12000, {}}});
     auto *window = f.open<TfrmSB_RKDSH>(QStringLiteral("frmSB_RKDSH"));
-    auto second = f.database.openSecond();
+    auto second = f.openSecond();
     second->exec(QStringLiteral("update BM_BMBM00 set BMMC00=BMMC00 where BMBH00=301"));
 
     QList<Qt::CursorShape> cursors; // the override cursor as each wait begins and ends
@@ -484,7 +462,7 @@ void TestStockReview::closedPeriods()
         StockDoc::postReceipt(id, kKeeper, kStore);
     StockListFilter filter{kStore, first, StockWindowFixture::today(),
                            {},     {},    StockDoc::closedPeriodRuleOn(rule)};
-    const StockListStatement statement = TfrmSB_RKDQR::ConfirmationList(filter, true);
+    const BoundStatement statement = TfrmSB_RKDQR::ConfirmationList(filter, true);
     Query query;
     query.SetSQL(statement.sql);
     for (auto it = statement.params.cbegin(); it != statement.params.cend(); ++it)
@@ -555,7 +533,7 @@ void TestStockReview::valuesAreBound()
     StockWindowFixture f;
     const qint64 id = f.receipt({{1001, 1, 100, {}}});
     StockListFilter filter{kStore, StockWindowFixture::today(), StockWindowFixture::today(), {}, {}, false};
-    auto run = [](const StockListStatement &statement) {
+    auto run = [](const BoundStatement &statement) {
         Query query;
         query.SetSQL(statement.sql);
         for (auto it = statement.params.cbegin(); it != statement.params.cend(); ++it)
@@ -571,7 +549,7 @@ void TestStockReview::valuesAreBound()
              QStringList{QStringLiteral("O'Neil")});
     // a number with SQL in it finds nothing, and changes nothing
     filter.number = QStringLiteral("1' or '1'='1");
-    for (const StockListStatement &statement :
+    for (const BoundStatement &statement :
          {TfrmSB_RKDSH::ReviewList(filter, false, QStringLiteral("0"), QString()),
           TfrmSB_RKDQR::ConfirmationList(filter, true), TfrmSB_CKDSH::ReviewList(filter, false),
           TfrmSB_CKDQR::ConfirmationList(filter, true)}) {

@@ -1,0 +1,193 @@
+// The ledgers' timed paths on a year of 100,000 asset records: 1,000 receipts of 100 monitors
+// through 2024, each receipt issued whole to a ward ten days later (300,000 change lines), 30,000
+// records shared 60/40 with a second department (130,000 department rows), two months of
+// depreciation already run. Measured: the month's depreciation run, the 台账 of the year (the
+// procedure and the read of its lines), 10,000 ledger lines laid out as pages (both passes), and a
+// change-line window opened with a condition.
+#include "BenchMain.h"
+
+#include "DataModuleFixture.h"
+#include "HisPublic.h"
+#include "LedgerRules.h"
+#include "LedgerWindows.h"
+#include "MessageDialogs.h"
+#include "Query.h"
+#include "Session.h"
+#include "StatisticsRun.h"
+#include "StoredProc.h"
+#include "UnitZIZI_GDZCMX_INFO00.h"
+#include "UnitZIZI_MXZ000_Preview.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+const char *const kYear = R"SQL(
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000)
+INSERT INTO SB_RCK000 (RCKID0, RCKDH0, LXID00, DJLX00, CKBH00, CBR000, BGY000, YSR000, LRR000, DJRQ00, DJSJ00,
+                       SHBZ00, RZRQ00, RZSJ00, JDBZ00, CJID00, SHR000)
+SELECT i, printf('2024%06d', i), 1, '1', 201, 1011, 1002, 1012, 1002, printf('2024%02d05', (i - 1) % 12 + 1),
+       '09:00:00', '2', printf('2024%02d05', (i - 1) % 12 + 1), '09:00:00', '1', 1, 1002 FROM n;
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000)
+INSERT INTO SB_RCKMX0 (RCMXID, RCKID0, SBID00, ZWPM00, GG0000, XH0000, JLDW00, SL0000, DJ0000, ZJE000, CJID00,
+                       CXBZ00)
+SELECT i, i, 1001, '心电监护仪', 'BSM-2301', 'A型', '台', 100, 1000, 100000, 1, 'Z' FROM n;
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000)
+INSERT INTO SB_DA0000 (DAXXID, RCMXID, RCKID0, DAH000, SBID00, SBMC00, JLDW00, GG0000, XH0000, SYNX00, SL0000,
+                       DJ0000, YZ0000, JCZL00, SHJSZJ, YZJL00, LJZJ00, JZ0000, XBJE00, QTJFJE, ZCJE00, LJCZZJ,
+                       LJKJXM, LJQTZJ, CFDD00, SSBM00, KSSYSL, RZRQ00, KCBZ00, XQBZ00, SYZT00, CKBH00, SFYX00)
+SELECT i, (i - 1) / 100 + 1, (i - 1) / 100 + 1, printf('02010001%07d', i), 1001, '心电监护仪', '台', 'BSM-2301',
+       'A型', 6, 1, 1000, 1000, 0, '1', 1.39, 27.8, 972.2, 0, 0, 1000, 0, 0, 27.8,
+       CASE ((i - 1) / 100) % 2 WHEN 0 THEN 301 ELSE 101 END, CASE ((i - 1) / 100) % 2 WHEN 0 THEN 301 ELSE 101 END,
+       1, printf('2024%02d05', ((i - 1) / 100) % 12 + 1), '3', '1', '2', 201, 'Y' FROM n;
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000)
+INSERT INTO SB_RCK000 (RCKID0, RCKDH0, LXID00, DJLX00, CKBH00, CBR000, BGY000, SYBM00, LRR000, DJRQ00, DJSJ00,
+                       SHBZ00, RZRQ00, RZSJ00, SHR000)
+SELECT 1000 + i, printf('2024%06d', 1000 + i), 3, '3', 201, 2001, 1002,
+       CASE (i - 1) % 2 WHEN 0 THEN 301 ELSE 101 END, 1002, printf('2024%02d15', (i - 1) % 12 + 1), '10:00:00',
+       '2', printf('2024%02d15', (i - 1) % 12 + 1), '10:00:00', 1002 FROM n;
+INSERT INTO SB_RCKMX0 (RCMXID, RCKID0, DAXXID, SBID00, ZWPM00, GG0000, XH0000, JLDW00, SL0000, DJ0000, ZJE000,
+                       CXBZ00)
+SELECT 1000 + DAXXID, 1000 + RCKID0, DAXXID, SBID00, SBMC00, GG0000, XH0000, JLDW00, 1, 1000, 1000, 'Z'
+  FROM SB_DA0000;
+INSERT INTO SB_SYKS00 (SYKSID, DAXXID, BMBH00, SYBFB0, FTJE00, SYZT00, KSQYRQ)
+SELECT DAXXID, DAXXID, SSBM00, CASE WHEN DAXXID % 10 < 3 THEN 60 ELSE 100 END, 0, 'Y', RZRQ00 FROM SB_DA0000;
+INSERT INTO SB_SYKS00 (SYKSID, DAXXID, BMBH00, SYBFB0, FTJE00, SYZT00, KSQYRQ)
+SELECT 200000 + DAXXID, DAXXID, 201, 40, 0, 'Y', RZRQ00 FROM SB_DA0000 WHERE DAXXID % 10 < 3;
+INSERT INTO SB_GDZCZJ (DAXXID, TQNF00, TQYF00, TQKS00, TQYZ00, BYZJE0, BYBTJE, LJZJJE, ZJHJZ0, TQBZ00)
+SELECT s.DAXXID, 2025, m.M, s.BMBH00, 0, 0, 0, 0, 0, '1' FROM SB_SYKS00 s, (SELECT 1 M UNION ALL SELECT 2) m;
+)SQL";
+
+struct Year
+{
+    DataModuleFixture data;
+    Year()
+    {
+        HisDb::insertDemoRows(data.db());
+        data.db().execScript(QString::fromUtf8(kYear));
+        data.commit();
+        loginAs(1002, 201, QStringLiteral("库管员"));
+        readSystemParams();
+    }
+};
+
+Year &year()
+{
+    static Year y;
+    return y;
+}
+
+// March 2025 after January and February: 100,000 records, 130,000 rows, committed.
+void BM_MonthlyDepreciation(benchmark::State &state)
+{
+    HisConnection &db = year().data.db();
+    for (auto _ : state) {
+        QVariantHash params{{QStringLiteral("AD_TQNF00"), 2025},
+                            {QStringLiteral("AD_TQYF00"), 4},
+                            {QStringLiteral("AD_TQR000"), 1002}};
+        ProcedureRegistry::call(QStringLiteral("SP_SB_DAXX00_KSSBTQ"), db, params);
+        db.commit();
+        state.PauseTiming();
+        db.exec(QStringLiteral("delete from SB_GDZCZJ where TQNF00 = 2025 and TQYF00 = 3"));
+        db.exec(QStringLiteral("update SB_DA0000 set LJZJ00 = 27.8, JZ0000 = 972.2, LJCZZJ = 0, LJKJXM = 0, "
+                               "LJQTZJ = 27.8"));
+        db.commit();
+        state.ResumeTiming();
+    }
+    state.counters["records"] = 100000;
+}
+BENCHMARK(BM_MonthlyDepreciation)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The 台账 of 2024, every department and asset: the procedure into the work table and the read of
+// its lines as the window reads them.
+void BM_YearLedger(benchmark::State &state)
+{
+    year();
+    int lines = 0;
+    for (auto _ : state) {
+        StoredProc procedure(nullptr, QStringLiteral("SP_SB_DAXX00_MXZ000"));
+        LedgerRules::Conditions c;
+        c.mode = LedgerRules::Mode::Book;
+        c.byDate = true;
+        c.from = QDate(2024, 1, 1);
+        c.to = QDate(2024, 12, 31);
+        const QVariantHash params = LedgerRules::ProcedureParams(c);
+        for (auto it = params.cbegin(); it != params.cend(); ++it)
+            procedure.setParam(it.key(), it.value());
+        Query rows;
+        double run = 0;
+        if (!StatisticsRun::RunAndOpen(procedure, rows, LedgerRules::LinesSql(false), &run))
+            state.SkipWithError("the ledger was refused");
+        lines = rows.RecordCount();
+    }
+    state.counters["lines"] = lines;
+}
+BENCHMARK(BM_YearLedger)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// 10,000 ledger lines as pages of 28 rows, both passes.
+void BM_LedgerPages(benchmark::State &state)
+{
+    HisConnection &db = year().data.db();
+    std::vector<QVariantHash> lines;
+    for (int i = 1; i <= 10000; ++i)
+        lines.push_back(
+            {{QStringLiteral("CZRQ00"), QStringLiteral("202403%1").arg(i % 28 + 1, 2, 10, QLatin1Char('0'))},
+             {QStringLiteral("MC0000"), QStringLiteral("采购入库 心电监护仪")},
+             {QStringLiteral("BZ0000"), QStringLiteral("2024%1").arg(i, 6, 10, QLatin1Char('0'))},
+             {QStringLiteral("XM0001"), 1},
+             {QStringLiteral("XM0002"), 1000.5},
+             {QStringLiteral("XM0005"), i},
+             {QStringLiteral("XM0006"), 1000.5 * i},
+             {QStringLiteral("XM0007"), i}});
+    {
+        HisConnection::SessionWrites writes(db);
+        // a repetition lays out the same 10,000 lines, not twice as many
+        db.exec(QStringLiteral("delete from BM_SBTJ00_TEMP where ID0000 = -7"));
+        db.execBatch(
+            QStringLiteral("insert into BM_SBTJ00_TEMP (ID0000, CZRQ00, MC0000, BZ0000, XM0001, XM0002, "
+                           "XM0005, XM0006, XM0007) values (-7, :CZRQ00, :MC0000, :BZ0000, :XM0001, "
+                           ":XM0002, :XM0005, :XM0006, :XM0007)"),
+            lines);
+        writes.commit();
+    }
+    TfrmZIZI_MXZ000_Preview layout;
+    layout.ApplyPageSettings();
+    layout.RowsPerPage = 28;
+    StatisticsRun::OpenRun(*layout.qryGetZCMXZ_1, LedgerRules::PageLinesSql(), -7);
+    int pages = 0;
+    for (auto _ : state)
+        pages = layout.Prepare().pageCount();
+    state.counters["pages"] = pages;
+}
+BENCHMARK(BM_LedgerPages)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The change lines of one cell: March's issues to 心内科 among the 300,000 lines of the year.
+void BM_ChangeLinesWindow(benchmark::State &state)
+{
+    year();
+    ChangeLinesRequest request;
+    request.name = QStringLiteral("心内科");
+    request.conditions = {QueryCondition::equal(QStringLiteral("DJLX00"), 3),
+                          QueryCondition::equal(QStringLiteral("BDKSMC"), QStringLiteral("心内科")),
+                          QueryCondition::between(QStringLiteral("RZRQ00||RZSJ00"),
+                                                  QStringLiteral("2024030108:00:00"),
+                                                  QStringLiteral("2024033117:00:00"))};
+    int lines = 0;
+    for (auto _ : state) {
+        QWidget *window = OpenChangeLines(request);
+        if (!window) {
+            state.SkipWithError("nothing found");
+            break;
+        }
+        lines = static_cast<TfrmZIZI_GDZCMX_INFO00 *>(window)->qryGetGDZCMX->RecordCount();
+        state.PauseTiming();
+        delete window;
+        state.ResumeTiming();
+    }
+    state.counters["lines"] = lines;
+}
+BENCHMARK(BM_ChangeLinesWindow)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+OSTREL_BENCHMARK_MAIN()

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariantHash>
+#include <QtGlobal>
+
+// What the record modification windows read and write: the record with the names behind its
+// codes, the name lists of their combos, the value lock, and the save (the record procedure, the
+// using department, the department count) as one unit of work. Values are bound.
+namespace AssetEditRules {
+
+// The record with its increase method, category, statistics category, purchase way, condition and
+// the manufacturer of its receipt line; binds :lvDAXXID.
+QString loadSql();
+
+// Whether the value fields may be changed: the site allows it (ZIZI_ZCXGNXZJ "Y") or the record has
+// no accumulated depreciation.
+bool valueFieldsUnlocked(qint64 record);
+
+// The trimmed MC0000 of every row of a name list view (VW_SB_JJYTZD, VW_SB_ZJFFZD, ...).
+QStringList nameList(const QString &view);
+// The name of a depreciation method code; "" when the code is empty or unknown.
+QString methodName(const QString &code);
+
+// A name behind an id of the record: employees, departments, suppliers, manufacturers (with
+// their country). Empty when the id is empty or unknown.
+QString employeeName(const QString &id);
+QString departmentName(const QString &id);
+QString supplierName(const QString &id);
+struct Manufacturer
+{
+    QString id;
+    QString name;
+    QString country;
+};
+Manufacturer manufacturer(const QString &id);
+// The manufacturer of a receipt line ("" for line 0 or none).
+QString lineManufacturerId(const QString &line);
+
+// The active using departments of a record.
+int activeDepartmentCount(qint64 record);
+
+struct SaveRequest
+{
+    qint64 record = 0;
+    QVariantHash params; // SP_SB_DAXX00_REG000's parameters (NULL keeps a column)
+    // Register the using department (100 %, the whole value) after the record.
+    bool registerDepartment = false;
+    QString department;
+    QString previousDepartment;       // the department the record had when loaded ("" for none)
+    bool endOtherDepartments = false; // the record was split: the new department takes it whole
+    QString inUseDate;
+    QString value; // 原值
+};
+struct SaveOutcome
+{
+    bool saved = false;
+    QString message; // a refusal or a database error
+    QString detail;
+};
+// One unit of work: the record procedure, then (when asked) the department, then the record's
+// department count; committed when all accepted, rolled back otherwise.
+SaveOutcome save(const SaveRequest &request);
+
+} // namespace AssetEditRules

@@ -1,0 +1,132 @@
+#include "DepartmentListRules.h"
+
+#include "AssetArithmetic.h"
+#include "AssetRecordRules.h"
+#include "DbError.h"
+#include "HisPublic.h"
+#include "MaintenanceProc.h"
+#include "Money.h"
+#include "Query.h"
+#include "StoredProc.h"
+#include "SysLogin.h"
+#include "TextUtil.h"
+#include "UnitOfWork.h"
+
+namespace {
+
+QList<DepartmentListRules::Row> takingPart(const QList<DepartmentListRules::Row> &rows)
+{
+    QList<DepartmentListRules::Row> result;
+    for (const auto &row : rows)
+        if (!AssetRecordRules::isBlank(row.name))
+            result.append(row);
+    return result;
+}
+
+double percentOf(const QString &text)
+{
+    return TextUtil::delphiTrim(text).toDouble();
+}
+
+} // namespace
+
+QString DepartmentListRules::listSql()
+{
+    return QStringLiteral(" select  B.BMMC00,A.SYBFB0,A.BMBH00,C.YZ0000,A.FTJE00,A.SYKSID,A.DAXXID from  "
+                          "SB_SYKS00 A,BM_BMBM00 B,SB_DA0000 C  where A.BMBH00 = B.BMBH00 and "
+                          "A.DAXXID=C.DAXXID and A.SYZT00='Y' and A.DAXXID=:lvDAXXID order by A.SYKSID");
+}
+
+qint64 DepartmentListRules::recordValueCents(qint64 record)
+{
+    Query query;
+    query.SetSQL(QStringLiteral(" select YZ0000 from SB_DA0000 where DAXXID=:lvDAXXID "));
+    query.setParam(QStringLiteral("lvDAXXID"), record);
+    query.Open();
+    return query.IsEmpty() ? 0 : Money::toCents(query.value(0, 0));
+}
+
+DepartmentListRules::CheckResult DepartmentListRules::check(const QList<Row> &rows)
+{
+    QList<double> percents;
+    for (int i = 0; i < rows.size(); ++i) {
+        if (AssetRecordRules::isBlank(rows.at(i).name))
+            continue;
+        if (Money::toFixed(percentOf(rows.at(i).percent), 4) == 0)
+            return {QStringLiteral("系统要求您所输入是数值,同时该数值不能为零,请重新输入!"), i};
+        percents.append(percentOf(rows.at(i).percent));
+    }
+    if (!AssetArithmetic::percentsMakeWhole(percents)) {
+        qint64 sum = 0;
+        for (double p : percents)
+            sum += Money::toFixed(p, 4);
+        QString text = QString::number(double(sum) / 10000, 'f', 4);
+        while (text.contains(QLatin1Char('.')) &&
+               (text.endsWith(QLatin1Char('0')) || text.endsWith(QLatin1Char('.'))))
+            text.chop(1);
+        int last = rows.size() - 1;
+        while (last > 0 && AssetRecordRules::isBlank(rows.at(last).name))
+            --last;
+        return {QStringLiteral("非法数据: 系统要求您所输入的百分比的累加值[") + text +
+                    QStringLiteral("]应等于100,请重新核对!"),
+                last};
+    }
+    return {};
+}
+
+QList<qint64> DepartmentListRules::amounts(const QList<Row> &rows, qint64 valueCents)
+{
+    QList<double> percents;
+    for (const Row &row : takingPart(rows))
+        percents.append(percentOf(row.percent));
+    return AssetArithmetic::apportionCents(valueCents, percents);
+}
+
+bool DepartmentListRules::save(qint64 record, const QString &inUseDate, const QList<Row> &rows,
+                               qint64 valueCents)
+{
+    const QList<Row> registered = takingPart(rows);
+    const QList<qint64> shares = amounts(rows, valueCents);
+    auto call = [&](const QString &department, double percent, qint64 amountCents) {
+        StoredProc proc(nullptr, QStringLiteral("SP_SB_DAXX00_KSSYDJ"));
+        proc.setParam(QStringLiteral("ad_DAXXID"), record);
+        proc.setParam(QStringLiteral("ad_BMBH00"), department);
+        proc.setParam(QStringLiteral("ad_FTJE00"), Money::fromCents(amountCents));
+        proc.setParam(QStringLiteral("ad_SYBFB0"), percent);
+        proc.setParam(QStringLiteral("as_QYRQ00"), inUseDate);
+        proc.setParam(QStringLiteral("ad_YBMBH0"), 0);
+        proc.setParam(QStringLiteral("ad_CZY000"), LoginState.CurUserID);
+        return ExecMaintenanceProc(proc);
+    };
+    try {
+        UnitOfWork unit;
+        MaintenanceOutcome outcome = call(QStringLiteral("0"), 0, 0);
+        for (int i = 0; outcome.accepted && i < registered.size(); ++i)
+            outcome = call(TextUtil::delphiTrim(registered.at(i).department),
+                           percentOf(registered.at(i).percent), shares.at(i));
+        if (!outcome.accepted) {
+            unit.rollback();
+            ShowErrorMessage(QStringLiteral("操作失败"), outcome.userMessage, outcome.systemMessage);
+            return false;
+        }
+        // The record belongs to its first department; a single one is also where it stands.
+        const QString first =
+            registered.isEmpty() ? QString() : TextUtil::delphiTrim(registered.first().department);
+        Query update;
+        update.SetSQL(
+            registered.size() == 1
+                ? QStringLiteral(" Update SB_DA0000  set  KSSYSL=:KSSYSL,CFDD00=:BMBH00,SSBM00=:BMBH00 "
+                                 "where DAXXID=:DAXXID")
+                : QStringLiteral(" Update SB_DA0000  set  KSSYSL=:KSSYSL,SSBM00=:BMBH00 "
+                                 "where DAXXID=:DAXXID"));
+        update.setParam(QStringLiteral("KSSYSL"), registered.size());
+        update.setParam(QStringLiteral("BMBH00"), first);
+        update.setParam(QStringLiteral("DAXXID"), record);
+        update.ExecSQL();
+        unit.commit();
+        return true;
+    } catch (const DbError &e) {
+        ShowErrorMessage(QStringLiteral("操作失败"), e.message(), e.sql());
+        return false;
+    }
+}

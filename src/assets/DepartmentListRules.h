@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+// The using departments of an existing record as the department list edits them: the check of
+// the shares, their amounts in cents, and the registration of the whole list with the record's
+// department count and department, as one unit of work.
+namespace DepartmentListRules {
+
+// The active departments of a record with their shares and the record's asset value; binds
+// :lvDAXXID.
+QString listSql();
+// The asset value of a record without active departments.
+qint64 recordValueCents(qint64 record);
+
+struct Row
+{
+    QString department; // BMBH00; "" on a row without a department
+    QString name;       // BMMC00; a blank name takes no part
+    QString percent;    // SYBFB0 as typed
+};
+
+struct CheckResult
+{
+    QString message; // empty: the list passed
+    int row = -1;    // the row to put the cursor on
+};
+// The shares must not be 0 and must add up to exactly 100 (rows without a name are left out).
+CheckResult check(const QList<Row> &rows);
+
+// The apportioned amounts, in cents, of the rows that take part (the last takes what the others
+// leave), in row order.
+QList<qint64> amounts(const QList<Row> &rows, qint64 valueCents);
+
+// Registers the list anew (the clearing call, then one call per department in list order) and
+// updates the record: its department count, its department (the first row's) and, for a single
+// department, its storage location. One unit of work: a refusal rolls everything back and is
+// shown ("操作失败"). True when it was committed.
+bool save(qint64 record, const QString &inUseDate, const QList<Row> &rows, qint64 valueCents);
+
+} // namespace DepartmentListRules

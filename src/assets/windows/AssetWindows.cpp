@@ -1,0 +1,247 @@
+#include "AssetWindows.h"
+
+#include "DateRoutines.h"
+#include "DbError.h"
+#include "HisPublic.h"
+#include "MessageDialogs.h"
+#include "Money.h"
+#include "Query.h"
+#include "TextUtil.h"
+#include "UnitZIZI_DAXX00_ADCL00.h"
+#include "UnitZIZI_DAXX00_BAOFEI.h"
+#include "UnitZIZI_DAXX00_SYQK00.h"
+#include "UnitZIZI_DAXX00_TYQK00.h"
+#include "UnitZIZI_DAXX00_WX0000.h"
+#include "UnitZIZI_DAXX00_ZHCL00.h"
+#include "UnitZIZI_DAXX00_ZLDJTZ.h"
+#include "Unit_SBGL_ghkp.h"
+#include "UnitZIZI_DAXX00_EDIT00.h"
+#include "UnitZIZI_DAXX00_FJGL00.h"
+#include "UnitZIZI_DAXX00_FQFK00.h"
+#include "UnitZIZI_DAXX00_KCJDCL.h"
+#include "UnitZIZI_DAXX00_SYBM00_LIST00.h"
+#include "WindowRegistry.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <memory>
+
+void RegisterAssetWindows(WindowRegistry &registry)
+{
+    registry.registerClass<TfrmZIZI_DAXX00_EDIT00>(QStringLiteral("TfrmZIZI_DAXX00_EDIT00"));
+    registry.registerClass<Tfrm_SBGL_ghkp>(QStringLiteral("Tfrm_SBGL_ghkp"));
+    registry.registerClass<TfrmZIZI_DAXX00_EDIT01>(QStringLiteral("TfrmZIZI_DAXX00_EDIT01"));
+    registry.registerClass<TfrmZIZI_DAXX00_KCJDCL>(QStringLiteral("TfrmZIZI_DAXX00_KCJDCL"));
+    registry.registerClass<TfrmZIZI_DAXX00_ZHCL00>(QStringLiteral("TfrmZIZI_DAXX00_ZHCL00"));
+    registry.registerClass<TfrmZIZI_DAXX00_FJGL00>(QStringLiteral("TfrmZIZI_DAXX00_FJGL00"));
+    registry.registerClass<TfrmZIZI_DAXX00_FQFK00>(QStringLiteral("TfrmZIZI_DAXX00_FQFK00"));
+    registry.registerClass<TfrmZIZI_DAXX00_SYBM00_LIST00>(QStringLiteral("TfrmZIZI_DAXX00_SYBM00_LIST00"));
+}
+
+int EditAssetRecord(qint64 record, const QString &mode, bool nonDepreciating, QWidget *parent,
+                    const std::function<void(TfrmZIZI_DAXX00_EDIT00 &)> &prepare)
+{
+    std::unique_ptr<TfrmZIZI_DAXX00_EDIT00> window(nonDepreciating ? new TfrmZIZI_DAXX00_EDIT01(parent)
+                                                                   : new TfrmZIZI_DAXX00_EDIT00(parent));
+    window->SetMode(mode);
+    window->LoadRecord(record);
+    if (prepare)
+        prepare(*window);
+    return MessageDialogs::execDialog(*window);
+}
+
+bool EditUsingDepartments(qint64 record, const QString &inUseDate, QWidget *parent)
+{
+    TfrmZIZI_DAXX00_SYBM00_LIST00 window(parent);
+    window.LoadDepartments(record);
+    window.SetInUseDate(inUseDate);
+    return MessageDialogs::execDialog(window) == QDialog::Accepted;
+}
+
+void ShowRecordAttachments(qint64 record, const AttachmentHeader &header, bool viewOnly, QWidget *parent)
+{
+    TfrmZIZI_DAXX00_FJGL00 window(parent);
+    window.SetRecord(record);
+    if (viewOnly)
+        for (QPushButton *button : {window.BtnAdd, window.BtnEdit, window.BtnDelete})
+            button->hide();
+    window.edDAH000->setText(header.card);
+    window.edZCMC00->setText(header.name);
+    window.edGG0000->setText(header.specification);
+    window.edXH0000->setText(header.model);
+    window.edJLDW00->setText(header.unit);
+    window.edSYBMMC->setText(header.department);
+    window.edSYNX00->setText(header.life);
+    window.edSYZT00->setText(header.status);
+    window.edYZ0000->setText(header.value);
+    MessageDialogs::execDialog(window);
+}
+
+void ShowContractPayments(const QString &contract, QWidget *parent)
+{
+    TfrmZIZI_DAXX00_FQFK00 window(parent);
+    window.SetContract(contract);
+    MessageDialogs::execDialog(window);
+}
+
+namespace {
+
+// Fills the window's fields named from the row's columns: "edDAH000=DAH000", ...
+void fill(QWidget &window, const QVariantHash &row,
+          std::initializer_list<std::pair<const char *, const char *>> pairs)
+{
+    for (const auto &[edit, column] : pairs)
+        if (auto *field = window.findChild<QLineEdit *>(QLatin1String(edit)))
+            field->setText(Field::valueText(row.value(QLatin1String(column))));
+}
+
+QString text(const QVariantHash &row, const char *column)
+{
+    return Field::valueText(row.value(QLatin1String(column)));
+}
+
+} // namespace
+
+int ShowAssetEvent(const QString &mode, const AssetEventRecord &record, QWidget *parent)
+{
+    const QVariantHash &row = record.row;
+    const qint64 id = row.value(QStringLiteral("DAXXID")).toLongLong();
+    if (mode == QStringLiteral("资产使用处理")) {
+        TfrmZIZI_DAXX00_SYQK00 window(parent);
+        fill(window, row,
+             {{"edDAXXID", "DAXXID"},
+              {"edDAH000", "DAH000"},
+              {"edZCMC00", "SBMC00"},
+              {"edSYNX00", "SYNX00"},
+              {"edZCLBMC", "SBLBMC"},
+              {"edGG0000", "GG0000"},
+              {"edXH0000", "XH0000"},
+              {"edJLDW00", "JLDW00"},
+              {"edYZ0000", "YZ0000"},
+              {"edSYZT00", "SYZTMC"},
+              {"edFPH000", "FPH000"},
+              {"edSYBMBM", "SSBM00"},
+              {"edSYBMMC", "BMMC00"}});
+        window.SetRecord(id);
+        return MessageDialogs::execDialog(window);
+    }
+    if (mode == QStringLiteral("资产停用处理")) {
+        TfrmZIZI_DAXX00_TYQK00 window(parent);
+        fill(window, row,
+             {{"edDAXXID", "DAXXID"},
+              {"edDAH000", "DAH000"},
+              {"edZCMC00", "SBMC00"},
+              {"edSYNX00", "SYNX00"},
+              {"edZCLBMC", "SBLBMC"},
+              {"edGG0000", "GG0000"},
+              {"edXH0000", "XH0000"},
+              {"edJLDW00", "JLDW00"},
+              {"edYZ0000", "YZ0000"},
+              {"edFPH000", "FPH000"},
+              {"edSYBMBM", "SSBM00"},
+              {"edSYBMMC", "BMMC00"}});
+        window.SetRecord(id);
+        return MessageDialogs::execDialog(window);
+    }
+    if (mode == QStringLiteral("资产维修处理")) {
+        TfrmZIZI_DAXX00_WX0000 window(parent);
+        fill(window, row,
+             {{"edDAH000", "DAH000"},
+              {"edZCMC00", "SBMC00"},
+              {"edSYNX00", "SYNX00"},
+              {"edZCLBMC", "SBLBMC"},
+              {"edGG0000", "GG0000"},
+              {"edXH0000", "XH0000"},
+              {"edJLDW00", "JLDW00"},
+              {"edYZ0000", "YZ0000"},
+              {"edSYZT00", "SYZTMC"},
+              {"edFPH000", "FPH000"},
+              {"edSYBMBM", "SSBM00"},
+              {"edSYBMMC", "BMMC00"}});
+        window.SetRecord(id);
+        return MessageDialogs::execDialog(window);
+    }
+    if (mode == QStringLiteral("质量等级调整")) {
+        TfrmZIZI_DAXX00_ZLDJTZ window(parent);
+        fill(window, row,
+             {{"edDAID00", "DAXXID"},
+              {"edYYZLDJ", "ZLDJ00"},
+              {"edDAH000", "DAH000"},
+              {"edZCMC00", "SBMC00"},
+              {"edSYNX00", "SYNX00"},
+              {"edZCLBMC", "SBLBMC"},
+              {"edGG0000", "GG0000"},
+              {"edXH0000", "XH0000"},
+              {"edJLDW00", "JLDW00"},
+              {"edYZ0000", "YZ0000"},
+              {"edSYZT00", "SYZTMC"},
+              {"edFPH000", "FPH000"},
+              {"edSYBMMC", "BMMC00"}});
+        return MessageDialogs::execDialog(window);
+    }
+    if (mode == QStringLiteral("折旧方法调整")) {
+        TfrmZIZI_DAXX00_ZHEJIU window(parent);
+        fill(window, row,
+             {{"edDAID00", "DAXXID"},
+              {"edDAH000", "DAH000"},
+              {"edZCMC00", "SBMC00"},
+              {"edSYNX00", "SYNX00"},
+              {"edZCLBMC", "SBLBMC"},
+              {"edGG0000", "GG0000"},
+              {"edXH0000", "XH0000"},
+              {"edJLDW00", "JLDW00"},
+              {"edYZ0000", "YZ0000"},
+              {"edJCZL00", "JCZL00"},
+              {"edSYBMMC", "BMMC00"}});
+        try {
+            Query query;
+            query.SetSQL(QStringLiteral("select  *  from  bm_zdzh00  where  ZDID00 =:lvZDID00 "));
+            query.setParam(QStringLiteral("lvZDID00"), text(row, "ZJFF00").trimmed());
+            query.Open();
+            if (!query.IsEmpty())
+                window.edYZJFF0->setText(
+                    TextUtil::delphiTrim(query.FieldByName(QStringLiteral("ZDMC00")).AsString()));
+        } catch (const DbError &e) {
+            ShowErrorMessage(window.windowTitle(), e.message(), e.sql());
+        }
+        return MessageDialogs::execDialog(window);
+    }
+    if (mode == QStringLiteral("资产处置处理")) {
+        TfrmZIZI_DAXX00_BAOFEI window(parent);
+        fill(window, row,
+             {{"edDAID00", "DAXXID"},
+              {"edDAH000", "DAH000"},
+              {"edZCMC00", "SBMC00"},
+              {"edSYNX00", "SYNX00"},
+              {"edGG0000", "GG0000"},
+              {"edXH0000", "XH0000"},
+              {"edYZ0000", "YZ0000"},
+              {"edFPH000", "FPH000"},
+              {"edBMBH00", "SSBM00"},
+              {"edSYBMMC", "BMMC00"}});
+        window.edQYRQ00->setText(DateStrToChinese(text(row, "QYRQ00")));
+        return MessageDialogs::execDialog(window);
+    }
+    if (mode == QStringLiteral("增值、销减处理")) {
+        TfrmZIZI_DAXX00_ADCL00 window(parent);
+        fill(window, row, {{"edYYZL00", "YZJL00"},    {"edDAID00", "DAXXID"},   {"edDAH000", "DAH000"},
+                           {"edZCMC00", "SBMC00"},    {"edSYNX00", "SYNX00"},   {"edSYNX01", "SYNX00"},
+                           {"edGG0000", "GG0000"},    {"edXH0000", "XH0000"},   {"edJCZL00", "JCZL00"},
+                           {"edYZ0000", "YZ0000"},    {"edYZ0001", "YZ0000"},   {"edXBJE00", "XBJE00"},
+                           {"edXBJE01", "XBJE00"},    {"edQTJFJE", "QTJFJE"},   {"edQTJFJE1", "QTJFJE"},
+                           {"edZCJE00", "ZCJE00"},    {"edZCJE01", "ZCJE00"},   {"edXBJE00_ZJ", "LJCZZJ"},
+                           {"edQTJFJE_ZJ", "LJKJXM"}, {"edZCJE00_ZJ", "LJQTZJ"}});
+        window.SetLJZJJE(Money::fromCents(Money::toCents(row.value(QStringLiteral("LJZJ00")))));
+        window.SetYZJYF0(record.monthsDepreciated);
+        return MessageDialogs::execDialog(window);
+    }
+    if (mode == QStringLiteral("资产附件处理")) {
+        AttachmentHeader header{text(row, "DAH000"), text(row, "SBMC00"), text(row, "GG0000"),
+                                text(row, "XH0000"), text(row, "JLDW00"), text(row, "BMMC00"),
+                                text(row, "SYNX00"), text(row, "SYZTMC"), text(row, "YZ0000")};
+        ShowRecordAttachments(id, header, false, parent);
+        return QDialog::Rejected;
+    }
+    return QDialog::Rejected;
+}

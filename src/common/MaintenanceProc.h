@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+class StoredProc;
+
+// The protocol of the maintenance procedures of the dictionaries and of the record procedures of
+// the asset windows: AS_CZBZ00 tells what to do ("1" add, "2" modify, "3" delete, "4" quick add),
+// and a non-empty AS_YHMSG0 (after trimming) is a refusal, with AS_SYSMSG as its detail.
+struct MaintenanceOutcome
+{
+    bool accepted = false;
+    QString userMessage;   // AS_YHMSG0
+    QString systemMessage; // AS_SYSMSG
+};
+
+// Executes the procedure (its parameters set) and reads its answer; no unit of work, no message.
+// Raises DbError.
+MaintenanceOutcome ExecMaintenanceProc(StoredProc &proc);
+
+// Runs one call of a maintenance procedure as a unit of work on the procedure's connection, so
+// that an accepted change is durable at once and no later "RollBack" of another window loses it:
+// commits when the procedure accepts; rolls back when it refuses or a database error occurs, and
+// shows the error dialog (the caption given, AS_YHMSG0 or the database's message, and the detail).
+// Returns whether the procedure accepted. Called inside a unit of work of the caller, it joins
+// that unit: an accepted call commits nothing yet, and a refused one fails the caller's unit.
+bool RunMaintenanceProc(StoredProc &proc, const QString &caption = QStringLiteral("操作失败"));

@@ -1,0 +1,6 @@
+#pragma once
+
+class WindowRegistry;
+
+// Registers the master-data windows for opening by name.
+void RegisterMasterDataWindows(WindowRegistry &registry);

@@ -1,0 +1,703 @@
+// Record procedures of the asset register: writing a record (SP_SB_DAXX00_REG000), registering
+// its using departments (SP_SB_DAXX00_KSSYDJ), its accessory lines (SP_SB_DAXX00_FJREG0), and the
+// instalment payments of a purchase contract (SP_SB_DAXX00_FQFKQK).
+//
+// Protocol of them all: AS_CZBZ00 tells what to do; a refusal comes back as a message for the
+// user in AS_YHMSG0 with a detail in AS_SYSMSG and changes nothing, for every check runs before
+// the first write. Each runs in the caller's transaction and never commits; it takes the write
+// lock first, so that what it checked still holds when it writes and another workstation doing
+// the same waits, then sees the first one's work.
+
+#include "HisDbInternal.h"
+
+#include "AssetArithmetic.h"
+#include "DbError.h"
+#include "HisConnection.h"
+#include "Money.h"
+#include "OracleFunctions.h"
+#include "Query.h"
+#include "SequenceStore.h"
+#include "StoredProc.h"
+#include "TextUtil.h"
+
+#include <optional>
+
+#include "ProcedureKit.h"
+
+namespace {
+
+using TextUtil::delphiTrim;
+using namespace ProcedureKit;
+
+// --- SP_SB_DAXX00_REG000 ------------------------------------------------------------------------
+
+enum class Kind {
+    Text,   // stored as passed (an empty text is NULL)
+    Number, // a number (an empty text is NULL)
+};
+
+struct RecordParam
+{
+    const char *param;
+    const char *column;
+    Kind kind;
+    const char *what; // the field's name in a refusal
+};
+
+// The parameters that go into their column as they are passed.
+const RecordParam kRecordParams[] = {
+    {"AS_SYBZ00", "SYBZ00", Kind::Text, "使用标志"},     {"AS_FPH000", "FPH000", Kind::Text, "发票号"},
+    {"AS_FPRQ00", "FPRQ00", Kind::Text, "发票日期"},     {"AS_HTH000", "HTH000", Kind::Text, "合同号"},
+    {"AS_DAH000", "DAH000", Kind::Text, "卡片号"},       {"AS_DABH00", "DABH00", Kind::Text, "资料编号"},
+    {"AD_SBID00", "SBID00", Kind::Number, "资产名称"},   {"AS_SBMC00", "SBMC00", Kind::Text, "资产名称"},
+    {"AS_JLDW00", "JLDW00", Kind::Text, "计量单位"},     {"AD_SYNX00", "SYNX00", Kind::Number, "使用年限"},
+    {"AS_GG0000", "GG0000", Kind::Text, "规格"},         {"AS_XH0000", "XH0000", Kind::Text, "型号"},
+    {"AD_SL0000", "SL0000", Kind::Number, "数量"},       {"AD_DJ0000", "DJ0000", Kind::Number, "购入价"},
+    {"AD_FJFY00", "FJFY00", Kind::Number, "附加费用"},   {"AD_AZFY00", "AZFY00", Kind::Number, "安装费用"},
+    {"AD_YZ0000", "YZ0000", Kind::Number, "原值"},       {"AD_QCZJ00", "QCZJ00", Kind::Number, "期初折旧"},
+    {"AD_SHJSZJ", "SHJSZJ", Kind::Text, "是否计提"},     {"AD_YZJL00", "YZJL00", Kind::Number, "月折旧率"},
+    {"AD_LJZJ00", "LJZJ00", Kind::Number, "累计折旧"},   {"AD_JZ0000", "JZ0000", Kind::Number, "净值"},
+    {"AD_CJID00", "CJID00", Kind::Number, "生产厂家"},   {"AD_GHDWID", "GHDWID", Kind::Number, "供货单位"},
+    {"AD_CFDD00", "CFDD00", Kind::Number, "存放地"},     {"AD_SSBM00", "SSBM00", Kind::Number, "使用部门"},
+    {"AD_KSSYSL", "KSSYSL", Kind::Number, "使用科室数"}, {"AD_CGR000", "CGR000", Kind::Number, "采购员"},
+    {"AD_YSR000", "YSR000", Kind::Number, "验收员"},     {"AD_BGR000", "BGR000", Kind::Number, "保管员"},
+    {"AD_XBJE00", "XBJE00", Kind::Number, "财政资金"},   {"AD_ZCJE00", "ZCJE00", Kind::Number, "其他资金"},
+    {"AD_QTJFJE", "QTJFJE", Kind::Number, "科教资金"},   {"AS_FJBZ00", "FJBZ00", Kind::Text, "附件标志"},
+    {"AS_CCBH00", "CCBH00", Kind::Text, "出厂编号"},     {"AS_CCRQ00", "CCRQ00", Kind::Text, "出厂日期"},
+    {"AS_RKRQ00", "RKRQ00", Kind::Text, "入库日期"},     {"AS_RKSJ00", "RKSJ00", Kind::Text, "入库时间"},
+    {"AS_CKRQ00", "CKRQ00", Kind::Text, "出库日期"},     {"AS_CKSJ00", "CKSJ00", Kind::Text, "出库时间"},
+    {"AS_QYRQ00", "QYRQ00", Kind::Text, "交用日期"},     {"AS_RZRQ00", "RZRQ00", Kind::Text, "入账日期"},
+    {"AS_ZLDJ00", "ZLDJ00", Kind::Text, "质量等级"},     {"AS_KCBZ00", "KCBZ00", Kind::Text, "库存标志"},
+    {"AD_SYZT00", "SYZT00", Kind::Text, "使用状态"},     {"AS_JJYT00", "JJYT00", Kind::Text, "经济用途"},
+    {"AS_JDBZ00", "JDBZ00", Kind::Text, "建档标志"},     {"AS_LRRQ00", "LRRQ00", Kind::Text, "录入日期"},
+    {"AS_LRSJ00", "LRSJ00", Kind::Text, "录入时间"},     {"AD_LRR000", "LRR000", Kind::Number, "录入人"},
+    {"AD_ZDMJ00", "ZDMJ00", Kind::Number, "占地面积"},   {"AS_GZYQBZ", "GZYQBZ", Kind::Text, "贵重仪器"},
+    {"AS_JLYQBZ", "JLYQBZ", Kind::Text, "计量仪器"},     {"AD_BXQ000", "BXQ000", Kind::Text, "保修期"},
+    {"AS_AZRQ00", "AZRQ00", Kind::Text, "安装日期"},     {"AS_YSRQ00", "YSRQ00", Kind::Text, "验收日期"},
+    {"AS_YJQK00", "YJQK00", Kind::Text, "验机情况"},     {"AS_SJZL00", "SJZL00", Kind::Text, "随机资料"},
+    {"AS_JSGG00", "JSGG00", Kind::Text, "技术规格"},     {"AS_ZCLY00", "ZCLY00", Kind::Text, "资产来源"},
+    {"AS_FJZD00", "FJZD00", Kind::Text, "附加字段"},     {"AS_FJZD01", "FJZD01", Kind::Text, "附加字段"},
+    {"AS_FJZD02", "FJZD02", Kind::Text, "附加字段"},     {"AS_FJZD03", "FJZD03", Kind::Text, "附加字段"},
+    {"AS_FJZD04", "FJZD04", Kind::Text, "附加字段"},     {"AS_FJZD05", "FJZD05", Kind::Text, "附加字段"},
+    {"AS_FJZD06", "FJZD06", Kind::Text, "附加字段"},     {"AS_FJZD07", "FJZD07", Kind::Text, "附加字段"},
+    {"AS_FJZD08", "FJZD08", Kind::Text, "附加字段"},     {"AS_FJZD09", "FJZD09", Kind::Text, "附加字段"},
+    {"AS_FJZD10", "FJZD10", Kind::Text, "附加字段"},     {"AS_BZ0000", "BZ0000", Kind::Text, "备注"},
+    {"AS_CKBH00", "CKBH00", Kind::Number, "库房"},       {"AS_WXZCBZ", "WXZCBZ", Kind::Text, "无形资产"},
+};
+
+// The parameters passed by name whose code the record keeps: the list and its caption.
+struct NamedParam
+{
+    const char *param;
+    const char *column;
+    const char *list;
+    const char *what;
+};
+
+const NamedParam kNamedParams[] = {
+    {"AS_ZJFFMC", "ZJFF00", "VW_SB_ZJFFZD", "折旧方法"},
+    {"AS_CGFS00", "CGFS00", "VW_SB_CGLBZD", "采购方式"},
+    {"AS_WHQK00", "WHQK00", "VW_SB_WHQKZD", "完好情况"},
+    {"AS_JDLBMC", "JDLB00", "VW_SB_ZDLBZD", "增减方式"},
+};
+
+// The columns the value lock keeps while a record has accumulated depreciation (besides the
+// residual value, compared as an amount).
+const char *const kLockedAmounts[] = {"DJ0000", "AZFY00", "FJFY00", "YZ0000", "XBJE00",
+                                      "ZCJE00", "QTJFJE", "LJZJ00", "SYNX00"};
+const char *const kLockedTexts[] = {"RZRQ00", "QYRQ00", "JDLB00", "ZLDJ00"};
+
+// The value a parameter writes into its column: NULL for an empty text.
+QVariant columnValue(const ProcCall &call, const RecordParam &p)
+{
+    const QString name = QLatin1String(p.param);
+    if (p.kind == Kind::Number) {
+        const std::optional<double> value = number(call, name, QString::fromUtf8(p.what));
+        return value ? QVariant(*value) : QVariant();
+    }
+    const QString text = call.inText(name);
+    return delphiTrim(text).isEmpty() ? QVariant() : QVariant(text);
+}
+
+// The code of a name in its list; NULL for an empty name; a name the list lacks is refused.
+QVariant codeOfName(HisConnection &db, const ProcCall &call, const NamedParam &p)
+{
+    const QString name = trimmed(call, QLatin1String(p.param));
+    if (name.isEmpty())
+        return QVariant();
+    const QVariant code = firstValue(
+        db, QStringLiteral("SELECT ID0000 FROM %1 WHERE MC0000 = :MC0000").arg(QLatin1String(p.list)),
+        {{QStringLiteral("MC0000"), name}});
+    if (!code.isValid() || code.isNull())
+        refuse(QStringLiteral("%1[%2]不存在，请重新选择！").arg(QString::fromUtf8(p.what), name),
+               QStringLiteral("SP_SB_DAXX00_REG000: %1 '%2' is not in %3")
+                   .arg(QLatin1String(p.param), name, QLatin1String(p.list)));
+    return Field::valueText(code);
+}
+
+bool sameText(const QVariant &a, const QVariant &b)
+{
+    return delphiTrim(Field::valueText(a)) == delphiTrim(Field::valueText(b));
+}
+
+// Refuses a rewrite that changes the values of a record which has meanwhile accumulated
+// depreciation, unless the site lets such records be changed.
+void checkValueLock(HisConnection &db, const QVariantHash &stored, const QVariantHash &values)
+{
+    if (Money::toCents(stored.value(QStringLiteral("LJZJ00"))) == 0)
+        return;
+    if (systemParameter(db, QStringLiteral("ZIZI_ZCXGNXZJ"), QStringLiteral("N")) == QLatin1String("Y"))
+        return;
+    QStringList changed;
+    for (const char *column : kLockedAmounts) {
+        const QString c = QLatin1String(column);
+        if (values.contains(c) && !Money::same(values.value(c), stored.value(c)))
+            changed << c;
+    }
+    for (const char *column : kLockedTexts) {
+        const QString c = QLatin1String(column);
+        if (values.contains(c) && !sameText(values.value(c), stored.value(c)))
+            changed << c;
+    }
+    if (values.contains(QStringLiteral("JCZL00"))) {
+        const double value = stored.value(QStringLiteral("YZ0000")).toDouble();
+        const double storedResidual = stored.value(QStringLiteral("JCZL00")).toDouble() * value / 100;
+        const double newValue =
+            values.value(QStringLiteral("YZ0000"), stored.value(QStringLiteral("YZ0000"))).toDouble();
+        const double newResidual = values.value(QStringLiteral("JCZL00")).toDouble() * newValue / 100;
+        if (Money::toCents(storedResidual) != Money::toCents(newResidual))
+            changed << QStringLiteral("JCZL00");
+    }
+    if (!changed.isEmpty())
+        refuse(QStringLiteral(
+                   "该资产已计提折旧，原值、资金、折旧及入账等信息不能再修改，请重新打开档案后再修改！"),
+               QStringLiteral("SP_SB_DAXX00_REG000: the record has accumulated depreciation; changed: %1")
+                   .arg(changed.join(QLatin1Char(','))));
+}
+
+// SP_SB_DAXX00_REG000: AS_CZBZ00 "1" creates the record AD_DAXXID, "2" rewrites it. On a rewrite a
+// NULL parameter keeps its column; the receipt line the record came from is kept whatever is
+// passed. The residual value comes as an amount (AD_JCZL00) and is stored as a percentage of the
+// asset value; the method, purchase way, condition and increase method come by name and are
+// stored as their codes.
+void spRecordRegister(ProcCall &call)
+{
+    runRecordProcedure(call, [&call] {
+        const QString proc = QStringLiteral("SP_SB_DAXX00_REG000");
+        HisConnection &db = call.connection;
+        const QString op = trimmed(call, QStringLiteral("AS_CZBZ00"));
+        if (op != QLatin1String("1") && op != QLatin1String("2"))
+            refuse(QStringLiteral("操作类型不正确：%1").arg(op),
+                   QStringLiteral("%1: AS_CZBZ00 '%2'").arg(proc, op));
+        const qint64 id = wholeNumber(call, QStringLiteral("AD_DAXXID"), QStringLiteral("档案编号"));
+        if (id <= 0)
+            refuse(QStringLiteral("档案编号不正确！"),
+                   QStringLiteral("%1: AD_DAXXID '%2'").arg(proc, call.inText(QStringLiteral("AD_DAXXID"))));
+        const bool create = op == QLatin1String("1");
+
+        const auto stored = firstRow(db, QStringLiteral("SELECT * FROM SB_DA0000 WHERE DAXXID = :ID"),
+                                     {{QStringLiteral("ID"), id}});
+        if (create && stored)
+            refuse(QStringLiteral("该资产档案已经存在！"),
+                   QStringLiteral("%1: DAXXID %2 exists").arg(proc).arg(id));
+        if (!create) {
+            if (!stored)
+                refuse(QStringLiteral("该资产档案不存在！"),
+                       QStringLiteral("%1: no record DAXXID %2").arg(proc).arg(id));
+            if (Field::valueText(stored->value(QStringLiteral("SFYX00"))) == QLatin1String("N") ||
+                !delphiTrim(Field::valueText(stored->value(QStringLiteral("BFRQ00")))).isEmpty())
+                refuse(QStringLiteral("该资产已报废，不能修改档案！"),
+                       QStringLiteral("%1: DAXXID %2 is scrapped").arg(proc).arg(id));
+        }
+
+        // The values to write, by column: every given parameter (all of them on creation).
+        QVariantHash values;
+        for (const RecordParam &p : kRecordParams)
+            if (create || given(call, QLatin1String(p.param)))
+                values.insert(QLatin1String(p.column), columnValue(call, p));
+        for (const NamedParam &p : kNamedParams)
+            if (create || given(call, QLatin1String(p.param)))
+                values.insert(QLatin1String(p.column), codeOfName(db, call, p));
+        if (create) {
+            values.insert(QStringLiteral("RCMXID"),
+                          number(call, QStringLiteral("AD_RCMXID"), QStringLiteral("入库明细")).value_or(0));
+            values.insert(QStringLiteral("SFYX00"), QStringLiteral("Y"));
+        }
+        if (create || given(call, QStringLiteral("AD_JCZL00"))) {
+            const double residual =
+                number(call, QStringLiteral("AD_JCZL00"), QStringLiteral("净残值")).value_or(0);
+            const QVariant assetValue = values.contains(QStringLiteral("YZ0000"))
+                                            ? values.value(QStringLiteral("YZ0000"))
+                                            : stored->value(QStringLiteral("YZ0000"));
+            const qint64 valueCents = Money::toCents(assetValue);
+            const double percent =
+                valueCents == 0 ? 0.0 : double(Money::toCents(residual)) / double(valueCents) * 100;
+            values.insert(QStringLiteral("JCZL00"), double(Money::toFixed(percent, 8)) / 1e8);
+        }
+
+        const QString card = delphiTrim(values.value(QStringLiteral("DAH000")).toString());
+        if (values.contains(QStringLiteral("DAH000")) && card.isEmpty())
+            refuse(QStringLiteral("卡片号不能为空！"), QStringLiteral("%1: AS_DAH000 is empty").arg(proc));
+        if (!card.isEmpty() &&
+            firstRow(db, QStringLiteral("SELECT 1 FROM SB_DA0000 WHERE DAH000 = :DAH000 AND DAXXID <> :ID"),
+                     {{QStringLiteral("DAH000"), values.value(QStringLiteral("DAH000"))},
+                      {QStringLiteral("ID"), id}}))
+            refuse(QStringLiteral("卡片号[%1]已被其他资产使用，请重新输入！").arg(card),
+                   QStringLiteral("%1: DAH000 '%2' belongs to another record").arg(proc, card));
+        if (!create)
+            checkValueLock(db, *stored, values);
+
+        QStringList columns = values.keys();
+        columns.sort();
+        QVariantHash params;
+        for (const QString &column : columns)
+            params.insert(column, values.value(column));
+        params.insert(QStringLiteral("DAXXID"), id);
+        if (create) {
+            QStringList names{QStringLiteral("DAXXID")};
+            QStringList binds{QStringLiteral(":DAXXID")};
+            for (const QString &column : columns) {
+                names << column;
+                binds << QLatin1Char(':') + column;
+            }
+            exec(db,
+                 QStringLiteral("INSERT INTO SB_DA0000 (%1) VALUES (%2)")
+                     .arg(names.join(QLatin1Char(',')), binds.join(QLatin1Char(','))),
+                 params);
+            return;
+        }
+        if (columns.isEmpty())
+            return;
+        QStringList sets;
+        for (const QString &column : columns)
+            sets << column + QStringLiteral(" = :") + column;
+        exec(
+            db,
+            QStringLiteral("UPDATE SB_DA0000 SET %1 WHERE DAXXID = :DAXXID").arg(sets.join(QLatin1Char(','))),
+            params);
+    });
+}
+
+// --- SP_SB_DAXX00_KSSYDJ ------------------------------------------------------------------------
+
+// SP_SB_DAXX00_KSSYDJ, both parameter sets: AD_DAXXID, AD_BMBH00, AD_SYBFB0, AD_FTJE00, AS_QYRQ00,
+// ad_CZY000, and either AS_SFQCJD with the fund shares ad_FTCZZJ, ad_FTKJXM, ad_FTQTZJ (direct
+// creation) or ad_YBMBH0 (the windows of an existing record). Department 0 is the clearing call:
+// every active row of the record ends. Otherwise an active row of the department is added, after
+// the row of ad_YBMBH0 (when given) has ended. The record row need not exist yet. The active
+// shares of a record never add up to more than 100.
+void spDepartmentRegister(ProcCall &call)
+{
+    runRecordProcedure(call, [&call] {
+        const QString proc = QStringLiteral("SP_SB_DAXX00_KSSYDJ");
+        HisConnection &db = call.connection;
+        const qint64 record = wholeNumber(call, QStringLiteral("AD_DAXXID"), QStringLiteral("档案编号"));
+        if (record <= 0)
+            refuse(QStringLiteral("档案编号不正确！"),
+                   QStringLiteral("%1: AD_DAXXID '%2'").arg(proc, call.inText(QStringLiteral("AD_DAXXID"))));
+        const qint64 department = wholeNumber(call, QStringLiteral("AD_BMBH00"), QStringLiteral("使用科室"));
+        const QVariantHash recordParam{{QStringLiteral("DAXXID"), record}};
+        if (department == 0) {
+            exec(db,
+                 QStringLiteral("UPDATE SB_SYKS00 SET SYZT00 = 'N' WHERE DAXXID = :DAXXID AND SYZT00 = 'Y'"),
+                 recordParam);
+            return;
+        }
+        if (!firstRow(db, QStringLiteral("SELECT 1 FROM BM_BMBM00 WHERE BMBH00 = :BMBH00"),
+                      {{QStringLiteral("BMBH00"), department}}))
+            refuse(QStringLiteral("使用科室[%1]不存在！").arg(department),
+                   QStringLiteral("%1: no department %2").arg(proc).arg(department));
+        const double share = number(call, QStringLiteral("AD_SYBFB0"), QStringLiteral("百分比")).value_or(0);
+        const qint64 shareUnits = Money::toFixed(share, 4);
+        if (shareUnits <= 0 || shareUnits > 1000000)
+            refuse(QStringLiteral("使用科室的百分比必须大于0且不超过100！"),
+                   QStringLiteral("%1: AD_SYBFB0 %2").arg(proc).arg(share));
+        const double amount =
+            number(call, QStringLiteral("AD_FTJE00"), QStringLiteral("分摊金额")).value_or(0);
+        const qint64 previous = wholeNumber(call, QStringLiteral("AD_YBMBH0"), QStringLiteral("原使用科室"));
+
+        if (previous != 0)
+            exec(db,
+                 QStringLiteral("UPDATE SB_SYKS00 SET SYZT00 = 'N' "
+                                "WHERE DAXXID = :DAXXID AND BMBH00 = :BMBH00 AND SYZT00 = 'Y'"),
+                 {{QStringLiteral("DAXXID"), record}, {QStringLiteral("BMBH00"), previous}});
+        Query active(&db);
+        prepare(active,
+                QStringLiteral("SELECT SYBFB0 FROM SB_SYKS00 WHERE DAXXID = :DAXXID AND SYZT00 = 'Y'"),
+                recordParam)
+            .Open();
+        qint64 total = shareUnits;
+        for (int row = 0; row < active.RecordCount(); ++row)
+            total += Money::toFixed(active.value(row, 0).toDouble(), 4);
+        if (total > 1000000)
+            refuse(QStringLiteral("使用科室的百分比合计不能超过100！"),
+                   QStringLiteral("%1: the active shares of record %2 would add up to %3")
+                       .arg(proc)
+                       .arg(record)
+                       .arg(double(total) / 10000));
+
+        auto optionalNumber = [&call](const char *name, const char *what) {
+            const std::optional<double> value = number(call, QLatin1String(name), QString::fromUtf8(what));
+            return value ? QVariant(Money::round(*value)) : QVariant();
+        };
+        exec(db,
+             QStringLiteral("INSERT INTO SB_SYKS00 (SYKSID, DAXXID, BMBH00, SYBFB0, FTJE00, SYZT00, KSQYRQ, "
+                            "FTCZZJ, FTKJXM, FTQTZJ) VALUES (:SYKSID, :DAXXID, :BMBH00, :SYBFB0, "
+                            ":FTJE00, 'Y', :QYRQ00, :FTCZZJ, :FTKJXM, :FTQTZJ)"),
+             {{QStringLiteral("SYKSID"), db.nextVal(QStringLiteral("SQ_SB_SYKS00_SYKSID"))},
+              {QStringLiteral("DAXXID"), record},
+              {QStringLiteral("BMBH00"), department},
+              {QStringLiteral("SYBFB0"), double(shareUnits) / 10000},
+              {QStringLiteral("FTJE00"), Money::round(amount)},
+              {QStringLiteral("QYRQ00"), trimmed(call, QStringLiteral("AS_QYRQ00"))},
+              {QStringLiteral("FTCZZJ"), optionalNumber("AD_FTCZZJ", "财政资金")},
+              {QStringLiteral("FTKJXM"), optionalNumber("AD_FTKJXM", "科教资金")},
+              {QStringLiteral("FTQTZJ"), optionalNumber("AD_FTQTZJ", "其他资金")}});
+    });
+}
+
+// --- SP_SB_DAXX00_FJREG0 ------------------------------------------------------------------------
+
+// SP_SB_DAXX00_FJREG0: AD_DAFJID (0 for a new line), AD_DAXXID, AD_XLH000, AD_SBID00, AS_SBMC00,
+// AS_GG0000, AS_XH0000, AS_JLDW00, AD_SL0000, AD_DJ0000, AS_BZ0000, AD_CZY000, AS_CZRQ00, AS_CZSJ00,
+// AS_ZJBZ00, AS_CZBZ00 ("1" add, "2" change, "3" delete). The record's accessory flag FJBZ00
+// follows its lines ("1" while it has one); its value is left as it is.
+void spAccessoryRegister(ProcCall &call)
+{
+    runRecordProcedure(call, [&call] {
+        const QString proc = QStringLiteral("SP_SB_DAXX00_FJREG0");
+        HisConnection &db = call.connection;
+        const QString op = trimmed(call, QStringLiteral("AS_CZBZ00"));
+        if (op != QLatin1String("1") && op != QLatin1String("2") && op != QLatin1String("3"))
+            refuse(QStringLiteral("操作类型不正确：%1").arg(op),
+                   QStringLiteral("%1: AS_CZBZ00 '%2'").arg(proc, op));
+        const qint64 record = wholeNumber(call, QStringLiteral("AD_DAXXID"), QStringLiteral("档案编号"));
+        if (!firstRow(db, QStringLiteral("SELECT 1 FROM SB_DA0000 WHERE DAXXID = :DAXXID"),
+                      {{QStringLiteral("DAXXID"), record}}))
+            refuse(QStringLiteral("该资产档案不存在！"),
+                   QStringLiteral("%1: no record DAXXID %2").arg(proc).arg(record));
+        qint64 line = wholeNumber(call, QStringLiteral("AD_DAFJID"), QStringLiteral("附件编号"));
+        const QVariantHash lineParams{{QStringLiteral("DAFJID"), line}, {QStringLiteral("DAXXID"), record}};
+        if (op != QLatin1String("1") &&
+            !firstRow(db,
+                      QStringLiteral("SELECT 1 FROM SB_DAFJ00 WHERE DAFJID = :DAFJID AND DAXXID = :DAXXID"),
+                      lineParams))
+            refuse(QStringLiteral("该附件记录不存在或已被删除！"),
+                   QStringLiteral("%1: no line DAFJID %2 of record %3").arg(proc).arg(line).arg(record));
+
+        if (op == QLatin1String("3")) {
+            exec(db, QStringLiteral("DELETE FROM SB_DAFJ00 WHERE DAFJID = :DAFJID AND DAXXID = :DAXXID"),
+                 lineParams);
+        } else {
+            const QString name = trimmed(call, QStringLiteral("AS_SBMC00"));
+            if (name.isEmpty())
+                refuse(QStringLiteral("附件名称不能为空！"),
+                       QStringLiteral("%1: AS_SBMC00 is empty").arg(proc));
+            const double quantity =
+                number(call, QStringLiteral("AD_SL0000"), QStringLiteral("数量")).value_or(0);
+            const double price =
+                number(call, QStringLiteral("AD_DJ0000"), QStringLiteral("单价")).value_or(0);
+            const std::optional<double> catalogue =
+                number(call, QStringLiteral("AD_SBID00"), QStringLiteral("附件名称"));
+            QVariantHash params{
+                {QStringLiteral("DAXXID"), record},
+                {QStringLiteral("XLH000"),
+                 wholeNumber(call, QStringLiteral("AD_XLH000"), QStringLiteral("序号"))},
+                {QStringLiteral("SBID00"), catalogue ? QVariant(qint64(*catalogue)) : QVariant()},
+                {QStringLiteral("SBMC00"), name},
+                {QStringLiteral("GG0000"), call.inText(QStringLiteral("AS_GG0000"))},
+                {QStringLiteral("XH0000"), call.inText(QStringLiteral("AS_XH0000"))},
+                {QStringLiteral("JLDW00"), call.inText(QStringLiteral("AS_JLDW00"))},
+                {QStringLiteral("SL0000"), quantity},
+                {QStringLiteral("DJ0000"), price},
+                {QStringLiteral("ZJE000"), Money::round(quantity * price)},
+                {QStringLiteral("BZ0000"), call.inText(QStringLiteral("AS_BZ0000"))},
+                {QStringLiteral("CZY000"),
+                 wholeNumber(call, QStringLiteral("AD_CZY000"), QStringLiteral("操作员"))},
+                {QStringLiteral("CZRQ00"), trimmed(call, QStringLiteral("AS_CZRQ00"))},
+                {QStringLiteral("CZSJ00"), trimmed(call, QStringLiteral("AS_CZSJ00"))},
+                {QStringLiteral("ZJBZ00"), trimmed(call, QStringLiteral("AS_ZJBZ00"))},
+            };
+            if (op == QLatin1String("1")) {
+                line = db.nextVal(QStringLiteral("SQ_SB_DAFJ00_DAFJID"));
+                params.insert(QStringLiteral("DAFJID"), line);
+                exec(db,
+                     QStringLiteral(
+                         "INSERT INTO SB_DAFJ00 (DAFJID, DAXXID, XLH000, SBID00, SBMC00, GG0000, XH0000, "
+                         "JLDW00, SL0000, DJ0000, ZJE000, BZ0000, CZY000, CZRQ00, CZSJ00, ZJBZ00) "
+                         "VALUES (:DAFJID, :DAXXID, :XLH000, :SBID00, :SBMC00, :GG0000, :XH0000, "
+                         ":JLDW00, :SL0000, :DJ0000, :ZJE000, :BZ0000, :CZY000, :CZRQ00, :CZSJ00, "
+                         ":ZJBZ00)"),
+                     params);
+            } else {
+                params.insert(QStringLiteral("DAFJID"), line);
+                exec(db,
+                     QStringLiteral(
+                         "UPDATE SB_DAFJ00 SET XLH000 = :XLH000, SBID00 = :SBID00, SBMC00 = :SBMC00, "
+                         "GG0000 = :GG0000, XH0000 = :XH0000, JLDW00 = :JLDW00, SL0000 = :SL0000, "
+                         "DJ0000 = :DJ0000, ZJE000 = :ZJE000, BZ0000 = :BZ0000, CZY000 = :CZY000, "
+                         "CZRQ00 = :CZRQ00, CZSJ00 = :CZSJ00, ZJBZ00 = :ZJBZ00 "
+                         "WHERE DAFJID = :DAFJID AND DAXXID = :DAXXID"),
+                     params);
+            }
+        }
+        exec(db,
+             QStringLiteral("UPDATE SB_DA0000 SET FJBZ00 = CASE WHEN EXISTS (SELECT 1 FROM SB_DAFJ00 f "
+                            "WHERE f.DAXXID = :DAXXID) THEN '1' ELSE '2' END WHERE DAXXID = :DAXXID"),
+             {{QStringLiteral("DAXXID"), record}});
+    });
+}
+
+// --- SP_SB_DAXX00_FQFKQK ------------------------------------------------------------------------
+
+// The contract's total: its lines on posted documents and their accessory rows, in cents.
+qint64 contractTotalCents(HisConnection &db, const QString &contract)
+{
+    const QVariantHash params{{QStringLiteral("HTH000"), contract}};
+    const QVariant lines = firstValue(
+        db,
+        QStringLiteral("SELECT SUM(ZJE000) FROM SB_RCKMX0 A WHERE HTH000 = :HTH000 AND EXISTS "
+                       "(SELECT 1 FROM SB_RCK000 B WHERE B.RCKID0 = A.RCKID0 AND B.RZRQ00 IS NOT NULL)"),
+        params);
+    const QVariant accessories = firstValue(
+        db,
+        QStringLiteral("SELECT SUM(ZJE000) FROM SB_RCKFJ0 C WHERE EXISTS (SELECT 1 FROM SB_RCKMX0 A, "
+                       "SB_RCK000 B WHERE A.RCMXID = C.RCMXID AND A.HTH000 = :HTH000 AND "
+                       "B.RCKID0 = A.RCKID0 AND B.RZRQ00 IS NOT NULL)"),
+        params);
+    return Money::toCents(lines) + Money::toCents(accessories);
+}
+
+// SP_SB_DAXX00_FQFKQK: ad_FKID00, as_HTH000, ad_CJID00, as_FKRQ00, ad_FKJE00, as_FKFSMC, ad_CZY000,
+// as_BZ0000, as_CZBZ00 ("1" a payment, "3" deleting one). A payment above what the contract still
+// owes (its total less what was paid, both computed here) is refused.
+void spPaymentRegister(ProcCall &call)
+{
+    runRecordProcedure(call, [&call] {
+        const QString proc = QStringLiteral("SP_SB_DAXX00_FQFKQK");
+        HisConnection &db = call.connection;
+        const QString op = trimmed(call, QStringLiteral("AS_CZBZ00"));
+        const QString contract = trimmed(call, QStringLiteral("AS_HTH000"));
+        if (contract.isEmpty())
+            refuse(QStringLiteral("合同号不能为空！"), QStringLiteral("%1: AS_HTH000 is empty").arg(proc));
+        if (op == QLatin1String("3")) {
+            const qint64 payment = wholeNumber(call, QStringLiteral("AD_FKID00"), QStringLiteral("付款编号"));
+            if (exec(db, QStringLiteral("DELETE FROM SB_FK0000 WHERE FKID00 = :FKID00 AND HTH000 = :HTH000"),
+                     {{QStringLiteral("FKID00"), payment}, {QStringLiteral("HTH000"), contract}}) != 1)
+                refuse(QStringLiteral("该付款记录不存在或已被删除！"),
+                       QStringLiteral("%1: no payment %2 of contract '%3'")
+                           .arg(proc)
+                           .arg(payment)
+                           .arg(contract));
+            return;
+        }
+        if (op != QLatin1String("1"))
+            refuse(QStringLiteral("操作类型不正确：%1").arg(op),
+                   QStringLiteral("%1: AS_CZBZ00 '%2'").arg(proc, op));
+        const std::optional<double> supplier =
+            number(call, QStringLiteral("AD_CJID00"), QStringLiteral("供货商"));
+        if (!supplier)
+            refuse(QStringLiteral("该合同没有供货商，不能登记付款！"),
+                   QStringLiteral("%1: AD_CJID00 is empty").arg(proc));
+        const qint64 amount =
+            Money::toCents(number(call, QStringLiteral("AD_FKJE00"), QStringLiteral("付款金额")).value_or(0));
+        if (amount <= 0)
+            refuse(QStringLiteral("付款金额必须大于零！"),
+                   QStringLiteral("%1: AD_FKJE00 %2").arg(proc).arg(amount));
+        const qint64 paid = Money::toCents(
+            firstValue(db, QStringLiteral("SELECT SUM(FKJE00) FROM SB_FK0000 WHERE HTH000 = :HTH000"),
+                       {{QStringLiteral("HTH000"), contract}}));
+        const qint64 rest = contractTotalCents(db, contract) - paid;
+        if (rest <= 0)
+            refuse(QStringLiteral("该合同的金额已付清！"),
+                   QStringLiteral("%1: contract '%2' is paid").arg(proc, contract));
+        if (amount > rest)
+            refuse(QStringLiteral("付款金额[%1]超过了未付款金额[%2]！")
+                       .arg(QString::number(Money::fromCents(amount), 'f', 2),
+                            QString::number(Money::fromCents(rest), 'f', 2)),
+                   QStringLiteral("%1: %2 cents above the unpaid %3 cents").arg(proc).arg(amount).arg(rest));
+        const Stamp now = stampNow();
+        exec(db,
+             QStringLiteral("INSERT INTO SB_FK0000 (FKID00, HTH000, CJID00, FKRQ00, FKJE00, FKFSMC, CZY000, "
+                            "CZRQ00, CZSJ00, BZ0000, DYBZ00) VALUES (:FKID00, :HTH000, :CJID00, :FKRQ00, "
+                            ":FKJE00, :FKFSMC, :CZY000, :CZRQ00, :CZSJ00, :BZ0000, '0')"),
+             {{QStringLiteral("FKID00"), db.nextVal(QStringLiteral("SQ_SB_FK0000_FKID00"))},
+              {QStringLiteral("HTH000"), contract},
+              {QStringLiteral("CJID00"), qint64(*supplier)},
+              {QStringLiteral("FKRQ00"), trimmed(call, QStringLiteral("AS_FKRQ00"))},
+              {QStringLiteral("FKJE00"), Money::fromCents(amount)},
+              {QStringLiteral("FKFSMC"), trimmed(call, QStringLiteral("AS_FKFSMC"))},
+              {QStringLiteral("CZY000"),
+               wholeNumber(call, QStringLiteral("AD_CZY000"), QStringLiteral("操作员"))},
+              {QStringLiteral("CZRQ00"), now.date},
+              {QStringLiteral("CZSJ00"), now.time},
+              {QStringLiteral("BZ0000"), call.inText(QStringLiteral("AS_BZ0000"))}});
+    });
+}
+
+// --- SP_SB_DAXX00_GHKP --------------------------------------------------------------------------
+
+// SP_SB_DAXX00_GHKP: re-issues the valid record AD_DAXXID as the new record AD_GHHDAI under the new
+// card AD_GHHDAB, in the caller's transaction. The new record takes every value passed and the old
+// record's where NULL is passed (an empty text clears, as in SP_SB_DAXX00_REG000), the old
+// record's accessory lines and its active using departments (one row of 100 % for AD_SSBM00 when
+// another department was chosen); the old record is then retired ('G'), guarded on its being valid
+// still, so that of two changes of one card exactly one succeeds. Refusals: an old record no longer
+// valid, an empty card number or one in use, a new id that exists.
+void spCardChange(ProcCall &call)
+{
+    runRecordProcedure(call, [&call] {
+        const QString proc = QStringLiteral("SP_SB_DAXX00_GHKP");
+        HisConnection &db = call.connection;
+        const qint64 oldId = wholeNumber(call, QStringLiteral("AD_DAXXID"), QStringLiteral("原档案编号"));
+        const qint64 newId = wholeNumber(call, QStringLiteral("AD_GHHDAI"), QStringLiteral("新档案编号"));
+        const QString card = trimmed(call, QStringLiteral("AD_GHHDAB"));
+        const auto old = firstRow(db, QStringLiteral("SELECT * FROM SB_DA0000 WHERE DAXXID = :ID"),
+                                  {{QStringLiteral("ID"), oldId}});
+        if (!old || Field::valueText(old->value(QStringLiteral("SFYX00"))) != QLatin1String("Y") ||
+            !delphiTrim(Field::valueText(old->value(QStringLiteral("BFRQ00")))).isEmpty())
+            refuse(QStringLiteral("原卡片已无效，不能更换！"),
+                   QStringLiteral("%1: DAXXID %2 is not a valid record").arg(proc).arg(oldId));
+        if (card.isEmpty())
+            refuse(QStringLiteral("卡片号不能为空！"), QStringLiteral("%1: AD_GHHDAB is empty").arg(proc));
+        if (firstRow(db, QStringLiteral("SELECT 1 FROM SB_DA0000 WHERE DAH000 = :DAH000"),
+                     {{QStringLiteral("DAH000"), card}}))
+            refuse(QStringLiteral("卡片号[%1]已被使用，请重新输入！").arg(card),
+                   QStringLiteral("%1: DAH000 '%2' is in use").arg(proc, card));
+        if (newId <= 0 || firstRow(db, QStringLiteral("SELECT 1 FROM SB_DA0000 WHERE DAXXID = :ID"),
+                                   {{QStringLiteral("ID"), newId}}))
+            refuse(QStringLiteral("新档案编号不正确！"),
+                   QStringLiteral("%1: AD_GHHDAI %2 is taken or invalid").arg(proc).arg(newId));
+
+        QVariantHash values = *old;
+        for (const RecordParam &p : kRecordParams)
+            if (given(call, QLatin1String(p.param)))
+                values.insert(QLatin1String(p.column), columnValue(call, p));
+        for (const NamedParam &p : kNamedParams)
+            if (given(call, QLatin1String(p.param)))
+                values.insert(QLatin1String(p.column), codeOfName(db, call, p));
+        for (const char *param : {"AD_RCMXID"})
+            if (given(call, QLatin1String(param)))
+                values.insert(QStringLiteral("RCMXID"),
+                              number(call, QLatin1String(param), QStringLiteral("入库明细")).value_or(0));
+        if (given(call, QStringLiteral("AD_JCZL00"))) {
+            const double residual =
+                number(call, QStringLiteral("AD_JCZL00"), QStringLiteral("净残值")).value_or(0);
+            const qint64 valueCents = Money::toCents(values.value(QStringLiteral("YZ0000")));
+            const double percent =
+                valueCents == 0 ? 0.0 : double(Money::toCents(residual)) / double(valueCents) * 100;
+            values.insert(QStringLiteral("JCZL00"), double(Money::toFixed(percent, 8)) / 1e8);
+        }
+        values.insert(QStringLiteral("DAXXID"), newId);
+        values.insert(QStringLiteral("DAH000"), card);
+        values.insert(QStringLiteral("SFYX00"), QStringLiteral("Y"));
+
+        QStringList columns = values.keys();
+        columns.sort();
+        QStringList binds;
+        for (const QString &column : columns)
+            binds << QLatin1Char(':') + column;
+        exec(db,
+             QStringLiteral("INSERT INTO SB_DA0000 (%1) VALUES (%2)")
+                 .arg(columns.join(QLatin1Char(',')), binds.join(QLatin1Char(','))),
+             values);
+
+        // the accessory lines
+        Query accessories(&db);
+        prepare(accessories, QStringLiteral("SELECT * FROM SB_DAFJ00 WHERE DAXXID = :ID ORDER BY DAFJID"),
+                {{QStringLiteral("ID"), oldId}})
+            .Open();
+        for (int row = 0; row < accessories.RecordCount(); ++row) {
+            QVariantHash line;
+            QStringList names;
+            QStringList lineBinds;
+            for (int c = 0; c < accessories.FieldCount(); ++c) {
+                const QString name = accessories.fieldNames().at(c);
+                line.insert(name, accessories.value(row, c));
+                names << name;
+                lineBinds << QLatin1Char(':') + name;
+            }
+            line.insert(QStringLiteral("DAFJID"), db.nextVal(QStringLiteral("SQ_SB_DAFJ00_DAFJID")));
+            line.insert(QStringLiteral("DAXXID"), newId);
+            exec(db,
+                 QStringLiteral("INSERT INTO SB_DAFJ00 (%1) VALUES (%2)")
+                     .arg(names.join(QLatin1Char(',')), lineBinds.join(QLatin1Char(','))),
+                 line);
+        }
+
+        // the using departments: the old record's active ones, or the one chosen instead
+        const QVariant department = values.value(QStringLiteral("SSBM00"));
+        const bool otherDepartment = given(call, QStringLiteral("AD_SSBM00")) &&
+                                     !sameText(department, old->value(QStringLiteral("SSBM00")));
+        if (otherDepartment) {
+            exec(db,
+                 QStringLiteral(
+                     "INSERT INTO SB_SYKS00 (SYKSID, DAXXID, BMBH00, SYBFB0, FTJE00, SYZT00, KSQYRQ) "
+                     "VALUES (:SYKSID, :DAXXID, :BMBH00, 100, :FTJE00, 'Y', :KSQYRQ)"),
+                 {{QStringLiteral("SYKSID"), db.nextVal(QStringLiteral("SQ_SB_SYKS00_SYKSID"))},
+                  {QStringLiteral("DAXXID"), newId},
+                  {QStringLiteral("BMBH00"), department},
+                  {QStringLiteral("FTJE00"), values.value(QStringLiteral("YZ0000"))},
+                  {QStringLiteral("KSQYRQ"), values.value(QStringLiteral("QYRQ00"))}});
+        } else {
+            Query using_(&db);
+            prepare(
+                using_,
+                QStringLiteral("SELECT * FROM SB_SYKS00 WHERE DAXXID = :ID AND SYZT00 = 'Y' ORDER BY SYKSID"),
+                {{QStringLiteral("ID"), oldId}})
+                .Open();
+            for (int row = 0; row < using_.RecordCount(); ++row) {
+                QVariantHash share;
+                QStringList names;
+                QStringList shareBinds;
+                for (int c = 0; c < using_.FieldCount(); ++c) {
+                    const QString name = using_.fieldNames().at(c);
+                    share.insert(name, using_.value(row, c));
+                    names << name;
+                    shareBinds << QLatin1Char(':') + name;
+                }
+                share.insert(QStringLiteral("SYKSID"), db.nextVal(QStringLiteral("SQ_SB_SYKS00_SYKSID")));
+                share.insert(QStringLiteral("DAXXID"), newId);
+                exec(db,
+                     QStringLiteral("INSERT INTO SB_SYKS00 (%1) VALUES (%2)")
+                         .arg(names.join(QLatin1Char(',')), shareBinds.join(QLatin1Char(','))),
+                     share);
+            }
+        }
+
+        // the old record retires, while it is valid still
+        if (exec(db, QStringLiteral("UPDATE SB_DA0000 SET SFYX00 = 'G' WHERE DAXXID = :ID AND SFYX00 = 'Y'"),
+                 {{QStringLiteral("ID"), oldId}}) == 0)
+            refuse(QStringLiteral("原卡片已被更换！"),
+                   QStringLiteral("%1: DAXXID %2 was changed meanwhile").arg(proc).arg(oldId));
+    });
+}
+
+} // namespace
+
+bool HisDbInternal::retireRecord(HisConnection &connection, qint64 recordId, const QString &date,
+                                 const QString &endedBy)
+{
+    const QVariantHash params{{QStringLiteral("DAXXID"), recordId},
+                              {QStringLiteral("BFRQ00"), date},
+                              {QStringLiteral("TYDH00"), endedBy}};
+    const int retired = connection.exec(
+        QStringLiteral("UPDATE SB_DA0000 SET BFRQ00 = :BFRQ00, SFYX00 = 'N' "
+                       "WHERE DAXXID = :DAXXID AND COALESCE(SFYX00, 'Y') = 'Y' AND BFRQ00 IS NULL"),
+        params);
+    if (retired != 1)
+        return false;
+    connection.exec(QStringLiteral("UPDATE SB_SYKS00 SET SYZT00 = 'N', TYDH00 = :TYDH00 "
+                                   "WHERE DAXXID = :DAXXID AND SYZT00 = 'Y'"),
+                    params);
+    return true;
+}
+
+void HisDbInternal::registerAssetProcedures()
+{
+    ProcedureRegistry::add(QStringLiteral("SP_SB_DAXX00_REG000"), spRecordRegister);
+    ProcedureRegistry::add(QStringLiteral("SP_SB_DAXX00_KSSYDJ"), spDepartmentRegister);
+    ProcedureRegistry::add(QStringLiteral("SP_SB_DAXX00_FJREG0"), spAccessoryRegister);
+    ProcedureRegistry::add(QStringLiteral("SP_SB_DAXX00_FQFKQK"), spPaymentRegister);
+    ProcedureRegistry::add(QStringLiteral("SP_SB_DAXX00_GHKP"), spCardChange);
+}

@@ -1,0 +1,346 @@
+// The month's depreciation: the run over the register (SP_SB_DAXX00_KSSBTQ) and the depreciation of
+// one newly created record (SP_SB_ZJJD00_TQZJ00). Both compute with the register's one rule
+// (AssetArithmetic::monthlyDepreciationCents) in whole cents.
+//
+// They run in the caller's transaction and never commit. They take the write lock before they
+// look, so that a month found without rows is still without rows when it is written: of two
+// workstations running the same month one writes it, the other waits and is then refused.
+
+#include "HisDbInternal.h"
+
+#include "AssetArithmetic.h"
+#include "DbError.h"
+#include "HisConnection.h"
+#include "Money.h"
+#include "OracleFunctions.h"
+#include "ProcedureProgress.h"
+#include "Query.h"
+#include "StoredProc.h"
+#include "TextUtil.h"
+
+#include <climits>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// A month of the depreciation rows.
+struct Month
+{
+    int year = 0;
+    int month = 0; // 1..12
+    // "YYYYMM01": records booked before it depreciate in it.
+    QString firstDay() const
+    {
+        return QStringLiteral("%1%2").arg(year, 4, 10, QLatin1Char('0')).arg(month, 2, 10, QLatin1Char('0')) +
+               QStringLiteral("01");
+    }
+    // Months counted from year 0, for the distance between two months.
+    int serial() const { return year * 12 + month - 1; }
+};
+
+qint64 wholeNumber(const ProcCall &call, const QString &name, const QString &procedure)
+{
+    bool ok = false;
+    const double value = TextUtil::delphiTrim(call.inText(name)).toDouble(&ok);
+    if (!ok || !std::isfinite(value) || value != std::floor(value))
+        throw DbError(
+            QStringLiteral("%1: %2 is not a whole number: '%3'").arg(procedure, name, call.inText(name)));
+    return qint64(value);
+}
+
+bool monthHasRows(HisConnection &db, const Month &month)
+{
+    Query query(&db);
+    query.SetSQL(QStringLiteral("select 1 from dual where exists (select TQYF00 from SB_GDZCZJ "
+                                "where TQNF00 = :TQNF00 and TQYF00 = :TQYF00)"));
+    query.setParam(QStringLiteral("TQNF00"), month.year);
+    query.setParam(QStringLiteral("TQYF00"), month.month);
+    query.Open();
+    return !query.IsEmpty();
+}
+
+// Fund shares of an amount: the fiscal and the science-and-education parts in proportion to the
+// record's funds, the other fund what they leave.
+struct FundShares
+{
+    qint64 fiscal = 0;
+    qint64 science = 0;
+    qint64 other = 0;
+};
+
+qint64 proportion(qint64 amount, qint64 part, qint64 whole)
+{
+    if (whole <= 0 || part <= 0)
+        return 0;
+    const long double exact = (long double)amount * (long double)qMin(part, whole) / (long double)whole;
+    return qint64(std::floor(exact + 0.5L));
+}
+
+FundShares fundShares(qint64 amount, qint64 value, qint64 fiscalFund, qint64 scienceFund)
+{
+    FundShares shares;
+    shares.fiscal = proportion(amount, fiscalFund, value);
+    shares.science = qMin(amount - shares.fiscal, proportion(amount, scienceFund, value));
+    shares.other = amount - shares.fiscal - shares.science;
+    return shares;
+}
+
+// The active using departments of a record: number and percent, in the order registered.
+struct Department
+{
+    qint64 number = 0;
+    double percent = 0;
+};
+
+// Percents of the departments scaled to add up to 100, so that the shares add up to the amount
+// even where the registered percents do not.
+QList<double> wholePercents(const std::vector<Department> &departments)
+{
+    double sum = 0;
+    for (const Department &d : departments)
+        sum += d.percent;
+    QList<double> percents;
+    for (const Department &d : departments)
+        percents << (sum > 0 ? d.percent / sum * 100 : 100.0 / double(departments.size()));
+    return percents;
+}
+
+const char *const kCandidates = R"SQL(
+select d.DAXXID, d.YZ0000, d.YZJL00, d.JCZL00, d.SYNX00, d.LJZJ00, d.XBJE00, d.QTJFJE,
+       d.LJCZZJ, d.LJKJXM, d.LJQTZJ, d.RZRQ00
+  from SB_DA0000 d
+ where d.SHJSZJ = '1' and d.RZRQ00 < :MONTHSTART
+   and (nvl(d.SFYX00, 'Y') = 'Y' or (d.SFYX00 = 'N' and d.BFRQ00 >= :MONTHSTART))
+   and exists (select 1 from SB_SYKS00 s where s.DAXXID = d.DAXXID and s.SYZT00 = 'Y')
+)SQL";
+
+const char *const kDepartments = R"SQL(
+select s.DAXXID, s.BMBH00, s.SYBFB0
+  from SB_SYKS00 s, SB_DA0000 d
+ where d.DAXXID = s.DAXXID and s.SYZT00 = 'Y' and d.SHJSZJ = '1' and d.RZRQ00 < :MONTHSTART
+)SQL";
+
+const char *const kInsertRow = R"SQL(
+insert into SB_GDZCZJ (DAXXID, TQNF00, TQYF00, TQKS00, TQYZ00, BYZJE0, BYBTJE, LJZJJE, ZJHJZ0, TQBZ00,
+                       TQR000, TQRQ00, TQSJ00)
+values (:DAXXID, :TQNF00, :TQYF00, :TQKS00, :TQYZ00, :BYZJE0, 0, :LJZJJE, :ZJHJZ0, '1',
+        :TQR000, :TQRQ00, :TQSJ00)
+)SQL";
+
+const char *const kUpdateRecord = R"SQL(
+update SB_DA0000 set LJZJ00 = :LJZJ00, JZ0000 = :JZ0000, LJCZZJ = :LJCZZJ, LJKJXM = :LJKJXM,
+       LJQTZJ = :LJQTZJ
+ where DAXXID = :DAXXID
+)SQL";
+
+// A record that may depreciate in the month, as read, with its active departments.
+struct Candidate
+{
+    qint64 id = 0;
+    qint64 valueCents = 0;
+    double rate = 0;
+    double residualPercent = 0;
+    double lifeYears = 0;
+    qint64 accumulatedCents = 0;
+    qint64 fiscalFundCents = 0;
+    qint64 scienceFundCents = 0;
+    qint64 fiscalCents = 0; // accumulated depreciation of each fund
+    qint64 scienceCents = 0;
+    qint64 otherCents = 0;
+    int bookedSerial = INT_MIN; // month of booking, INT_MIN when not a date
+    size_t firstDepartment = 0;
+    size_t departments = 0;
+};
+
+// The month of its booking, counted as Month::serial() counts, from "YYYYMMDD...".
+int bookedSerial(const QString &booked)
+{
+    bool yearOk = false;
+    bool monthOk = false;
+    const int year = booked.left(4).toInt(&yearOk);
+    const int month = booked.mid(4, 2).toInt(&monthOk);
+    return yearOk && monthOk && month >= 1 && month <= 12 ? year * 12 + month - 1 : INT_MIN;
+}
+
+// Depreciates the month: every record that depreciates in it (or only the one given), one row per
+// active department, and the record's accumulated values once. Returns the records depreciated.
+// The records and their departments are read first, side by side in record order, and only then
+// written, so that no read is pending on a table while it is changed.
+int depreciateMonth(HisConnection &db, const Month &month, qint64 user, qint64 onlyRecord)
+{
+    const QString recordCondition = onlyRecord > 0 ? QStringLiteral(" and d.DAXXID = :DAXXID ") : QString();
+    QVariantHash params{{QStringLiteral("MONTHSTART"), month.firstDay()}};
+    if (onlyRecord > 0)
+        params.insert(QStringLiteral("DAXXID"), onlyRecord);
+    std::vector<Candidate> candidates;
+    std::vector<Department> departments;
+    {
+        HisConnection::Reader records(
+            db, QString::fromUtf8(kCandidates) + recordCondition + QStringLiteral(" order by d.DAXXID"),
+            params);
+        HisConnection::Reader active(db,
+                                     QString::fromUtf8(kDepartments) + recordCondition +
+                                         QStringLiteral(" order by s.DAXXID, s.SYKSID"),
+                                     params);
+        bool moreDepartments = active.next();
+        while (records.next()) {
+            Candidate c;
+            c.id = records.integer(0);
+            c.firstDepartment = departments.size();
+            while (moreDepartments && active.integer(0) < c.id)
+                moreDepartments = active.next();
+            while (moreDepartments && active.integer(0) == c.id) {
+                departments.push_back({active.integer(1), active.value(2).toDouble()});
+                moreDepartments = active.next();
+            }
+            c.departments = departments.size() - c.firstDepartment;
+            if (c.departments == 0)
+                continue;
+            c.valueCents = Money::toCents(records.value(1));
+            c.rate = records.value(2).toDouble();
+            c.residualPercent = records.value(3).toDouble();
+            c.lifeYears = records.value(4).toDouble();
+            c.accumulatedCents = Money::toCents(records.value(5));
+            c.fiscalFundCents = Money::toCents(records.value(6));
+            c.scienceFundCents = Money::toCents(records.value(7));
+            c.fiscalCents = Money::toCents(records.value(8));
+            c.scienceCents = Money::toCents(records.value(9));
+            c.otherCents = Money::toCents(records.value(10));
+            c.bookedSerial = bookedSerial(records.value(11).toString());
+            candidates.push_back(c);
+        }
+    }
+
+    const QDateTime now = OracleFunctions::serverNow();
+    const QString date = now.toString(QStringLiteral("yyyyMMdd"));
+    const QString time = now.toString(QStringLiteral("HH:mm:ss"));
+    // The rows and the records are written as they are computed.
+    HisConnection::Batch rows(db, QString::fromUtf8(kInsertRow),
+                              {QStringLiteral("DAXXID"), QStringLiteral("TQNF00"), QStringLiteral("TQYF00"),
+                               QStringLiteral("TQKS00"), QStringLiteral("TQYZ00"), QStringLiteral("BYZJE0"),
+                               QStringLiteral("LJZJJE"), QStringLiteral("ZJHJZ0"), QStringLiteral("TQR000"),
+                               QStringLiteral("TQRQ00"), QStringLiteral("TQSJ00")},
+                              {qint64(0), 0, 0, qint64(0), 0.0, 0.0, 0.0, 0.0, user, date, time});
+    HisConnection::Batch updates(db, QString::fromUtf8(kUpdateRecord),
+                                 {QStringLiteral("DAXXID"), QStringLiteral("LJZJ00"),
+                                  QStringLiteral("JZ0000"), QStringLiteral("LJCZZJ"),
+                                  QStringLiteral("LJKJXM"), QStringLiteral("LJQTZJ")},
+                                 {qint64(0), 0.0, 0.0, 0.0, 0.0, 0.0});
+
+    // The month of its life a record is in: read only for a record booked so long ago that this
+    // month could be the last of its life (its first depreciated month comes after its booking).
+    Query first(&db);
+    first.SetSQL(
+        QStringLiteral("select min(TQNF00 * 12 + TQYF00 - 1) from SB_GDZCZJ where DAXXID = :DAXXID"));
+    auto monthOfLife = [&](const Candidate &c) {
+        const qint64 sinceBooking =
+            c.bookedSerial == INT_MIN ? INT_MAX : qint64(month.serial()) - c.bookedSerial;
+        if (sinceBooking < AssetArithmetic::lifeMonths(c.lifeYears))
+            return 1; // not at the end of its life, whichever month it began in
+        first.setParam(QStringLiteral("DAXXID"), c.id);
+        first.Open();
+        const QVariant serial = first.value(0, 0);
+        return serial.isNull() ? 1 : month.serial() - serial.toInt() + 1;
+    };
+
+    const int total = int(candidates.size());
+    std::vector<Department> active;
+    for (int r = 0; r < total; ++r) {
+        if ((r & 511) == 0)
+            ProcedureProgress::report(r, total);
+        const Candidate &c = candidates[size_t(r)];
+        AssetArithmetic::DepreciationInput input;
+        input.valueCents = c.valueCents;
+        input.monthlyRate = c.rate;
+        input.residualPercent = c.residualPercent;
+        input.lifeYears = c.lifeYears;
+        input.accumulatedCents = c.accumulatedCents;
+        input.monthOfLife = monthOfLife(c);
+        const qint64 amount = AssetArithmetic::monthlyDepreciationCents(input);
+        if (amount <= 0)
+            continue;
+
+        const qint64 accumulated = input.accumulatedCents + amount;
+        active.assign(departments.begin() + qint64(c.firstDepartment),
+                      departments.begin() + qint64(c.firstDepartment + c.departments));
+        const QList<double> percents = wholePercents(active);
+        const QList<qint64> amounts = AssetArithmetic::apportionCents(amount, percents);
+        const QList<qint64> values = AssetArithmetic::apportionCents(input.valueCents, percents);
+        const QList<qint64> accumulatedShares = AssetArithmetic::apportionCents(accumulated, percents);
+        for (size_t d = 0; d < active.size(); ++d) {
+            const int i = int(d);
+            rows.run({c.id, month.year, month.month, active[d].number, Money::fromCents(values.at(i)),
+                      Money::fromCents(amounts.at(i)), Money::fromCents(accumulatedShares.at(i)),
+                      Money::fromCents(values.at(i) - accumulatedShares.at(i)), user, date, time});
+        }
+        const FundShares funds = fundShares(amount, input.valueCents, c.fiscalFundCents, c.scienceFundCents);
+        updates.run({c.id, Money::fromCents(accumulated), Money::fromCents(input.valueCents - accumulated),
+                     Money::fromCents(c.fiscalCents + funds.fiscal),
+                     Money::fromCents(c.scienceCents + funds.science),
+                     Money::fromCents(c.otherCents + funds.other)});
+    }
+    ProcedureProgress::report(total, total);
+    return updates.changed();
+}
+
+// SP_SB_DAXX00_KSSBTQ: AD_TQNF00, AD_TQYF00, AD_TQR000 (the operator). Depreciates the month
+// before the one passed: (2024, 3) writes February 2024, (2024, 1) December 2023 and (2024, 13)
+// December 2024, so that a caller passing the current month and one passing a report month plus
+// one (13 after December) both mean the month just ended. A month that has rows already is refused.
+void spDepreciationRun(ProcCall &call)
+{
+    const QString proc = QStringLiteral("SP_SB_DAXX00_KSSBTQ");
+    HisConnection &db = call.connection;
+    const qint64 year = wholeNumber(call, QStringLiteral("AD_TQNF00"), proc);
+    const qint64 month = wholeNumber(call, QStringLiteral("AD_TQYF00"), proc);
+    const qint64 user = wholeNumber(call, QStringLiteral("AD_TQR000"), proc);
+    if (year < 1900 || year > 9999)
+        throw DbError(QStringLiteral("折旧年份[%1]不正确！").arg(year));
+    if (month < 1 || month > 13)
+        throw DbError(QStringLiteral("折旧月份[%1]不正确！").arg(month));
+    const Month target = month == 1 ? Month{int(year) - 1, 12} : Month{int(year), int(month) - 1};
+
+    db.startTransaction();
+    if (monthHasRows(db, target))
+        throw DbError(
+            QStringLiteral("%1年%2月的折旧已经计算过，不能重复计算！").arg(target.year).arg(target.month));
+    depreciateMonth(db, target, user, 0);
+}
+
+// SP_SB_ZJJD00_TQZJ00: AD_DAXXID, AD_TQR000. A record created after the latest month was run
+// takes its depreciation of that month, when it depreciates in it and has no row of it yet.
+void spDepreciateNewRecord(ProcCall &call)
+{
+    const QString proc = QStringLiteral("SP_SB_ZJJD00_TQZJ00");
+    HisConnection &db = call.connection;
+    const qint64 record = wholeNumber(call, QStringLiteral("AD_DAXXID"), proc);
+    const qint64 user = wholeNumber(call, QStringLiteral("AD_TQR000"), proc);
+
+    db.startTransaction();
+    Query latest(&db);
+    latest.SetSQL(QStringLiteral("select max(TQNF00 * 12 + TQYF00 - 1) from SB_GDZCZJ"));
+    latest.Open();
+    if (latest.IsEmpty() || latest.value(0, 0).isNull())
+        return;
+    const int serial = latest.value(0, 0).toInt();
+    const Month month{serial / 12, serial % 12 + 1};
+    Query own(&db);
+    own.SetSQL(QStringLiteral("select 1 from SB_GDZCZJ where DAXXID = :DAXXID and TQNF00 = :TQNF00 "
+                              "and TQYF00 = :TQYF00"));
+    own.setParam(QStringLiteral("DAXXID"), record);
+    own.setParam(QStringLiteral("TQNF00"), month.year);
+    own.setParam(QStringLiteral("TQYF00"), month.month);
+    own.Open();
+    if (!own.IsEmpty())
+        return;
+    depreciateMonth(db, month, user, record);
+}
+
+} // namespace
+
+void HisDbInternal::registerDepreciationProcedures()
+{
+    ProcedureRegistry::add(QStringLiteral("SP_SB_DAXX00_KSSBTQ"), spDepreciationRun);
+    ProcedureRegistry::add(QStringLiteral("SP_SB_ZJJD00_TQZJ00"), spDepreciateNewRecord);
+}

@@ -1,0 +1,121 @@
+// The helpers of the stand-in record procedures: refusals through AS_YHMSG0, parameters, statements.
+
+#include "ProcedureKit.h"
+
+#include "HisConnection.h"
+#include "OracleFunctions.h"
+#include "Query.h"
+#include "StoredProc.h"
+#include "TextUtil.h"
+
+#include <QDateTime>
+
+namespace ProcedureKit {
+
+using TextUtil::delphiTrim;
+
+void refuse(const QString &user, const QString &system)
+{
+    throw Refused{user, system};
+}
+
+// Runs the body: empty messages when it succeeds, the refusal's texts when it refuses. Database
+// errors reach the caller.
+void runRecordProcedure(ProcCall &call, const std::function<void()> &body)
+{
+    call.out(QStringLiteral("AS_YHMSG0"), QString());
+    call.out(QStringLiteral("AS_SYSMSG"), QString());
+    call.connection.startTransaction();
+    try {
+        body();
+    } catch (const Refused &refused) {
+        call.out(QStringLiteral("AS_YHMSG0"), refused.user);
+        call.out(QStringLiteral("AS_SYSMSG"), refused.system);
+    }
+}
+
+// --- parameters ---------------------------------------------------------------------------------
+
+bool given(const ProcCall &call, const QString &name)
+{
+    const QVariant value = call.in(name);
+    return value.isValid() && !value.isNull();
+}
+
+QString trimmed(const ProcCall &call, const QString &name)
+{
+    return delphiTrim(call.inText(name));
+}
+
+// A number parameter; none when it is NULL or empty. A text that is no number is refused.
+std::optional<double> number(const ProcCall &call, const QString &name, const QString &what)
+{
+    const QString value = trimmed(call, name);
+    if (value.isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const double result = value.toDouble(&ok);
+    if (!ok)
+        refuse(QStringLiteral("%1必须是数字！").arg(what),
+               QStringLiteral("%1 is not a number: '%2'").arg(name, call.inText(name)));
+    return result;
+}
+
+qint64 wholeNumber(const ProcCall &call, const QString &name, const QString &what)
+{
+    return qint64(number(call, name, what).value_or(0));
+}
+
+// --- statements ---------------------------------------------------------------------------------
+
+Query &prepare(Query &query, const QString &sql, const QVariantHash &params)
+{
+    query.SetSQL(sql);
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        query.setParam(it.key(), it.value());
+    return query;
+}
+
+std::optional<QVariantHash> firstRow(HisConnection &db, const QString &sql, const QVariantHash &params)
+{
+    Query query(&db);
+    prepare(query, sql, params).Open();
+    if (query.IsEmpty())
+        return std::nullopt;
+    QVariantHash row;
+    const QStringList names = query.fieldNames();
+    for (int c = 0; c < names.size(); ++c)
+        row.insert(names.at(c), query.value(0, c));
+    return row;
+}
+
+QVariant firstValue(HisConnection &db, const QString &sql, const QVariantHash &params)
+{
+    Query query(&db);
+    prepare(query, sql, params).Open();
+    return query.IsEmpty() || query.FieldCount() == 0 ? QVariant() : query.value(0, 0);
+}
+
+int exec(HisConnection &db, const QString &sql, const QVariantHash &params)
+{
+    Query query(&db);
+    prepare(query, sql, params).ExecSQL();
+    return query.RowsAffected();
+}
+
+Stamp stampNow()
+{
+    const QDateTime now = OracleFunctions::serverNow();
+    return {now.toString(QStringLiteral("yyyyMMdd")), now.toString(QStringLiteral("HH:mm:ss"))};
+}
+
+QString systemParameter(HisConnection &db, const QString &name, const QString &defaultValue)
+{
+    const QVariant value =
+        firstValue(db, QStringLiteral("SELECT VALUE0 FROM XT_XTCS00 WHERE UPPER(NAME00) = UPPER(:NAME00)"),
+                   {{QStringLiteral("NAME00"), name}});
+    const QString text = delphiTrim(value.toString());
+    return text.isEmpty() ? defaultValue : text;
+}
+
+} // namespace ProcedureKit

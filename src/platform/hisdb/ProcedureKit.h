@@ -1,0 +1,57 @@
+#pragma once
+
+// What the stand-in record procedures share: a refusal for the user in AS_YHMSG0 with a detail in
+// AS_SYSMSG (thrown by refuse, caught by runRecordProcedure, which then leaves the caller's
+// transaction without the procedure's writes, for every check runs before the first write), the
+// reading of parameters and short statements on the caller's connection.
+
+#include <QString>
+#include <QVariant>
+#include <QVariantHash>
+
+#include <functional>
+#include <optional>
+
+class HisConnection;
+class Query;
+struct ProcCall;
+
+namespace ProcedureKit {
+
+struct Refused
+{
+    QString user;
+    QString system;
+};
+
+[[noreturn]] void refuse(const QString &user, const QString &system);
+
+// Runs the body in the caller's transaction: empty messages when it succeeds, the refusal's texts
+// when it refuses. Database errors reach the caller.
+void runRecordProcedure(ProcCall &call, const std::function<void()> &body);
+
+// Whether a parameter was passed (not NULL).
+bool given(const ProcCall &call, const QString &name);
+QString trimmed(const ProcCall &call, const QString &name);
+// A number parameter; none when it is NULL or empty. A text that is no number is refused.
+std::optional<double> number(const ProcCall &call, const QString &name, const QString &what);
+qint64 wholeNumber(const ProcCall &call, const QString &name, const QString &what);
+
+Query &prepare(Query &query, const QString &sql, const QVariantHash &params);
+std::optional<QVariantHash> firstRow(HisConnection &db, const QString &sql, const QVariantHash &params = {});
+QVariant firstValue(HisConnection &db, const QString &sql, const QVariantHash &params = {});
+// Runs a statement; the rows it changed.
+int exec(HisConnection &db, const QString &sql, const QVariantHash &params);
+
+struct Stamp
+{
+    QString date;
+    QString time;
+};
+// The server's date "YYYYMMDD" and time "HH:NN:SS".
+Stamp stampNow();
+
+// A system parameter (XT_XTCS00), or the default when it is not set.
+QString systemParameter(HisConnection &db, const QString &name, const QString &defaultValue);
+
+} // namespace ProcedureKit

@@ -1,0 +1,84 @@
+#include "AssetArithmetic.h"
+
+#include "Money.h"
+
+#include <cmath>
+
+namespace AssetArithmetic {
+
+std::optional<double> monthlyRatePercent(double years, double residualRate)
+{
+    if (years == 0 || !std::isfinite(years) || !std::isfinite(residualRate))
+        return std::nullopt;
+    const double rate = (1 - residualRate) / (years * 12) * 100;
+    if (!std::isfinite(rate))
+        return std::nullopt;
+    return rate;
+}
+
+double storedMonthlyRate(double years, double residualRate)
+{
+    const std::optional<double> rate = monthlyRatePercent(years, residualRate);
+    return rate ? Money::round(*rate) : 0.0;
+}
+
+QList<qint64> apportionCents(qint64 amountCents, const QList<double> &percents)
+{
+    QList<qint64> shares;
+    shares.reserve(percents.size());
+    qint64 given = 0;
+    for (qsizetype i = 0; i < percents.size(); ++i) {
+        if (i + 1 == percents.size()) {
+            shares.append(amountCents - given);
+            break;
+        }
+        const qint64 share = percentOfCents(amountCents, percents.at(i));
+        shares.append(share);
+        given += share;
+    }
+    return shares;
+}
+
+qint64 percentOfCents(qint64 cents, double percent)
+{
+    // cents x percent (in ten-thousandths) / 1 000 000, halves away from zero
+    const qint64 units = Money::toFixed(percent, 4);
+    const long double exact = (long double)cents * (long double)units / 1000000.0L;
+    return qint64(exact < 0 ? -std::floor(-exact + 0.5L) : std::floor(exact + 0.5L));
+}
+
+qint64 residualCents(qint64 valueCents, double residualPercent)
+{
+    return percentOfCents(valueCents, residualPercent);
+}
+
+int lifeMonths(double years)
+{
+    if (!std::isfinite(years) || years <= 0)
+        return 0;
+    return int(std::floor(years * 12 + 0.5));
+}
+
+qint64 monthlyDepreciationCents(const DepreciationInput &input)
+{
+    const int months = lifeMonths(input.lifeYears);
+    if (input.valueCents <= 0 || months <= 0 || !(input.monthlyRate > 0))
+        return 0;
+    const qint64 left =
+        input.valueCents - residualCents(input.valueCents, input.residualPercent) - input.accumulatedCents;
+    if (left <= 0)
+        return 0;
+    if (input.monthOfLife >= months)
+        return left;
+    return qMin(left, percentOfCents(input.valueCents, input.monthlyRate));
+}
+
+bool percentsMakeWhole(const QList<double> &percents)
+{
+    qint64 sum = 0;
+    for (double percent : percents)
+        sum += Money::toFixed(percent, 4);
+    return sum == 1000000;
+}
+
+} // namespace AssetArithmetic

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QList>
+#include <QtGlobal>
+
+#include <optional>
+
+// The arithmetic of an asset record that the windows and the database's procedures share, so that
+// a rate or a share comes out the same wherever it is computed.
+namespace AssetArithmetic {
+
+// The monthly depreciation rate in percent, (1 - residualRate) / (years * 12) * 100, unrounded;
+// the residual rate is a fraction of the asset value (5 % is 0.05). None when it cannot be
+// computed (a life of 0 years, or a result that is no finite number).
+std::optional<double> monthlyRatePercent(double years, double residualRate);
+
+// The monthly rate as a record stores it: rounded to two decimals (the windows show and pass it so).
+double storedMonthlyRate(double years, double residualRate);
+
+// Shares of an amount over parts given in percent, in cents: each part gets its percentage of the
+// amount rounded to the cent, the last part what the others leave, so that the shares add up to
+// the amount exactly. Percents are taken to four decimals.
+QList<qint64> apportionCents(qint64 amountCents, const QList<double> &percents);
+
+// Whether percents add up to exactly 100 (to four decimals).
+bool percentsMakeWhole(const QList<double> &percents);
+
+// A percentage of an amount in cents, rounded to the cent with halves away from zero; the percent
+// is taken to four decimals (1050.00 at 1.58 % is 16.59).
+qint64 percentOfCents(qint64 cents, double percent);
+
+// The residual value of an asset: its value times the residual rate JCZL00 (percent), in cents.
+qint64 residualCents(qint64 valueCents, double residualPercent);
+
+// What one record's depreciation of a month reads.
+struct DepreciationInput
+{
+    qint64 valueCents = 0;       // YZ0000
+    double monthlyRate = 0;      // YZJL00, percent of the value per month
+    double residualPercent = 0;  // JCZL00, percent of the value
+    double lifeYears = 0;        // SYNX00
+    qint64 accumulatedCents = 0; // LJZJ00 before the month
+    int monthOfLife = 1;         // 1 for the first month the record is depreciated in
+};
+
+// The one depreciation rule of the register: the month's amount in cents. It is the value times
+// the monthly rate, but never more than what is left of the depreciable amount (value less
+// residual); the last month of the life (life in years x 12, counted from the first depreciated
+// month) and every month after it take exactly what is left, since a rate kept to two decimals
+// does not write the amount off exactly. A value, life or rate of 0 (or less) gives 0, as does a
+// record already written off.
+qint64 monthlyDepreciationCents(const DepreciationInput &input);
+
+// The months of a life of so many years (a fraction of a year counts to the nearest month).
+int lifeMonths(double years);
+
+} // namespace AssetArithmetic

@@ -1,0 +1,204 @@
+#pragma once
+
+#include "BoundStatement.h"
+#include "GridColumn.h"
+
+#include <QDate>
+#include <QList>
+#include <QPointer>
+#include <QVariant>
+#include <QWidget>
+#include <functional>
+
+class DataGrid;
+class Query;
+class QDateEdit;
+class QFrame;
+class QGridLayout;
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+class TDBgridEhAgent;
+class TDbGridEhFilter;
+class TExpandComboBox;
+class TUserMaskEdit;
+
+// What the filter panel holds when the list is queried.
+struct QueryFilter
+{
+    QDate from; // date range, inclusive (today when the window has none)
+    QDate to;
+    QString typeId; // the value of the chosen type; empty for none (or for "all")
+    QString number; // the typed number, trimmed; empty for none
+};
+
+// A grid print: title, subtitle and the two footer lines of PrintGrid.
+struct GridPrintTexts
+{
+    QString title;
+    QString subtitle;
+    QString footer;
+    QString footer2;
+};
+
+// What a query window is: its filters, its statement, its columns and its print. The window adds
+// its extras (its own buttons, more filter controls, actions on the current row) to the view the
+// description builds.
+struct QueryDescription
+{
+    // --- the filter panel, left to right ---
+    QString dateLabel;        // caption of the date range ("登记日期"); empty: no date range
+    QString typeLabel;        // caption of the type list ("入库类型"); empty: no type list
+    QString typeSql;          // the list's values and names: "select id,name from ..."
+    QString allTypesText;     // a first entry standing for every type ("<全部>"); empty: none
+    QString numberLabel;      // caption of the number edit ("入库单号"); empty: none
+    int numberLength = 10;    // the most digits a number has
+    bool numberFirst = false; // the number before the date range (the cancel windows)
+    // The window's own filter controls (AddFilterControl) in rows of this many under the panel's
+    // first row; 0: all in the first row.
+    int filterColumns = 0;
+
+    // --- the list ---
+    QString gridName = QStringLiteral("DBGridDJ");
+    QString queryName = QStringLiteral("QueryDJ");
+    // The list's statement for the filter; every filter value bound.
+    std::function<BoundStatement(const QueryFilter &filter)> statement;
+    QList<GridColumn> columns;
+    // The column a refresh finds the remembered row by; empty: the list starts at its first row.
+    QString keyField;
+    bool rowSelect = false;
+    bool multiSelect = false;
+    // Double click filters the rows by the clicked column; a title click re-sorts the statement
+    // by the sort markers; every new query removes the filter.
+    bool gridTools = false;
+    QString emptyMessage; // told (information) when a query finds nothing; empty: nothing said
+
+    // --- a detail grid following the current row (with a detail statement, or when asked for) ---
+    bool detail = false;
+    QString detailGridName = QStringLiteral("DBGridMX");
+    QString detailQueryName = QStringLiteral("QueryMX");
+    QList<GridColumn> detailColumns;
+    // The detail's statement for the current row's key.
+    std::function<BoundStatement(const QVariant &key)> detailStatement;
+
+    // --- when the list is queried ---
+    bool queryAtOpening = true;
+    bool queryOnTypeChange = true;        // choosing, or Delete, in the type list
+    bool queryOnNumberLeave = true;       // leaving the number edit (Enter goes on to the list)
+    bool queryOnNumberEnter = false;      // Enter in the number edit queries (and stays)
+    bool queryOnDateChange = true;        // a date picker closed on another date
+    bool queryAfterDateCorrection = true; // ... also when the range had to be put right
+
+    // --- the grid print of the list; none without a title function ---
+    std::function<GridPrintTexts()> print;
+};
+
+// The body of a query window: a row of buttons, the filter panel, the list with its footers, an
+// optional detail grid following the current row, and a status line. It queries with the bound
+// statement of its description, returns to the remembered row after every query, corrects a
+// reversed date range ("起始日期不能大于终止日期!", "终止日期不能小于起始日期!"), lets Delete clear
+// and Space open the type list, moves on with Enter from filter to filter and on to the list,
+// applies and saves the users' grid layouts, chooses columns, filters and re-sorts the rows, and
+// prints the list. Working windows hold it through QueryWindow; a modal dialog may hold one itself.
+class QueryView : public QWidget
+{
+    Q_OBJECT
+public:
+    QueryView(const QueryDescription &description, QWidget *parent);
+    ~QueryView() override;
+
+    const QueryDescription &description() const { return m_description; }
+    // The statements, for a window that builds them from its own state once it exists.
+    void SetStatements(const std::function<BoundStatement(const QueryFilter &)> &statement,
+                       const std::function<BoundStatement(const QVariant &key)> &detailStatement = {});
+
+    // --- the buttons, left to right (or put before the button given) ---
+    QPushButton *AddButton(const QString &name, const QString &caption, QWidget *before = nullptr);
+    QFrame *PanelTool = nullptr;
+
+    // --- the filter panel ---
+    QFrame *PanelFilter = nullptr;
+    QDateEdit *DtpQSRQ = nullptr; // always there; shown with the date range
+    QDateEdit *DtpZZRQ = nullptr;
+    TExpandComboBox *CmbLX = nullptr; // with a type list
+    TUserMaskEdit *EdtDH = nullptr;   // with a number edit
+    // Appends a captioned control to the panel (without a caption it takes the caption's place
+    // too); it takes its place in the Enter order.
+    void AddFilterControl(const QString &caption, QWidget *control);
+    QueryFilter Filter() const;
+
+    // --- the list and its detail ---
+    DataGrid *Grid = nullptr;
+    Query *List = nullptr;
+    DataGrid *DetailGrid = nullptr; // nullptr without a detail
+    Query *Detail = nullptr;
+    QLabel *StatusBar1 = nullptr;
+
+    // The key of the current row (null when the list is empty or has no key field).
+    QVariant CurrentKey() const { return m_currentKey; }
+    // A column of the current row as text ("" when the list is empty).
+    QString CurrentText(const QString &field) const;
+    // Forgets the remembered row: the next query starts at its first row.
+    void ForgetCurrent() { m_rememberedKey = QVariant(); }
+    void SetStatusText(const QString &text);
+
+    // Opens the filter panel's first showing: both dates today, the type list filled, the saved
+    // grid layouts of the window applied, and the list queried when the description says so.
+    void Prepare();
+
+public slots:
+    // Queries the list with the current filter, returns to the remembered row and opens its
+    // detail; removes a row filter first (grid tools). A failure shows the error dialog.
+    void Refresh();
+    void DtpQSRQCloseUp();
+    void DtpZZRQCloseUp();
+    // The column chooser of the grid (the detail grid when there is one), then its layout saved.
+    void ChooseColumns();
+    // The list printed through PrintGrid with the description's texts.
+    void PrintList();
+
+signals:
+    // A query is about to run.
+    void aboutToRefresh();
+    // The current row changed (also to none, and after every query); CurrentKey() is current.
+    void rowMoved();
+    // A query has run (also one that failed).
+    void refreshed();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildFilterPanel();
+    void fillTypeList();
+    void currentRowChanged();
+    void openDetail();
+    void enterFrom(QWidget *control);
+    void resort();
+    // The window whose name keys the saved grid layouts: the one holding the view (a window in
+    // the main window's workspace is no window of its own to Qt).
+    QWidget *layoutOwner() const { return m_owner ? m_owner : const_cast<QueryView *>(this); }
+
+    QueryDescription m_description;
+    QWidget *m_owner = nullptr;
+    QHBoxLayout *m_toolRow = nullptr;
+    QHBoxLayout *m_filterRow = nullptr;
+    QGridLayout *m_filterGrid = nullptr; // with filterColumns
+    int m_filterControls = 0;
+    QList<QWidget *> m_enterOrder;
+    QVariant m_currentKey;
+    QVariant m_rememberedKey;
+    bool m_loading = false;
+    QDate m_lastFrom;
+    QDate m_lastTo;
+    TDBgridEhAgent *m_columnChooser = nullptr;
+    TDbGridEhFilter *m_rowFilter = nullptr;
+};
+
+// The column of a read-only list.
+GridColumn ListColumn(const QString &field, const QString &title, int width = 80, bool visible = true);
+// A read-only list column with a display format ("0.00").
+GridColumn ListColumn(const char *field, const char *title, int width, const char *format);
+// A column that shows a text for each stored code.
+GridColumn CodedColumn(const QString &field, const QString &title, const QStringList &keys,
+                       const QStringList &texts, int width = 60);

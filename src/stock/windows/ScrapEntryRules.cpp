@@ -1,0 +1,233 @@
+#include "ScrapEntryRules.h"
+
+#include "HisPublic.h"
+#include "Query.h"
+#include "TextUtil.h"
+#include "UnitDB.h"
+#include "UpdateSql.h"
+
+#include <QSet>
+
+namespace ScrapEntry {
+
+namespace {
+
+// The asset lookup's columns, in result order.
+enum AssetResult {
+    kCard,
+    kName,
+    kSpecification,
+    kModel,
+    kValue,
+    kCode,
+    kPinyin,
+    kWubi,
+    kId,
+    kPrice,
+    kQuantity,
+    kEntered,
+    kUnit,
+    kAssetResults
+};
+
+// The statement of a document still entered in the store: the rows of the number, limited to the
+// store through the documents' view.
+const char *const kEnteredDocument =
+    " where BFDH00 = :BFDH00 and BFDBZ0 = '1' and exists (select 1 from vm_SB_BFD000 v "
+    "where v.BFDH00 = :BFDH00 and v.CKBH00 = :CKBH00)";
+
+} // namespace
+
+QString lineSelectSql()
+{
+    return QStringLiteral(
+        "select * from vm_SB_BFMX00 where BFDH00=:NUMBER and CKBH00=:CKBH00 order by BFID00");
+}
+
+void setLineStatements(UpdateSql &update)
+{
+    update.InsertSQL = QStringLiteral(
+        "insert into SB_BF0000 (BFID00, BFDH00, DAXXID, SYKSBH, SYBMQZ, CWBMQZ, BFRQ00, JBR000, BFHYE0, "
+        "HSJE00, CZY000, CZRQ00, BFDBZ0, SYBMYJ, SYBMRQ, CWBM00, CWBMRQ) "
+        "select SQ_SB_BF0000_BFID00.NEXTVAL, :BFDH00, :DAXXID, :SYKSBH, :SYBMQZ, :CWBMQZ, :BFRQ00, :JBR000, "
+        "0, 0, :CZY000, :CZRQ00, '1', :SYBMYJ, :SYBMRQ, :CWBM00, :CWBMRQ from dual "
+        "where not exists (select 1 from SB_BF0000 where BFDH00 = :BFDH00 and BFDBZ0 <> '1')");
+    update.ModifySQL = QStringLiteral(
+        "update SB_BF0000 set BFDH00 = :BFDH00, DAXXID = :DAXXID, SYKSBH = :SYKSBH, SYBMQZ = :SYBMQZ, "
+        "CWBMQZ = :CWBMQZ, BFRQ00 = :BFRQ00, JBR000 = :JBR000, CZY000 = :CZY000, CZRQ00 = :CZRQ00, "
+        "BFDBZ0 = :BFDBZ0, SYBMYJ = :SYBMYJ, SYBMRQ = :SYBMRQ, CWBM00 = :CWBM00, CWBMRQ = :CWBMRQ "
+        "where BFID00 = :OLD_BFID00 and BFDBZ0 = '1'");
+    update.DeleteSQL = QStringLiteral("delete from SB_BF0000 where BFID00 = :OLD_BFID00 and BFDBZ0 = '1'");
+}
+
+void putAsset(Query &rows, const Asset &asset, const Head &head)
+{
+    auto set = [&rows](const char *field, const QVariant &value) {
+        rows.FieldByName(QLatin1String(field)).SetValue(value);
+    };
+    set("DAXXID", asset.id);
+    set("DAH000", asset.card);
+    set("SBMC00", asset.name);
+    set("SBGG00", asset.specification);
+    set("SBXH00", asset.model);
+    set("SBDJ00", asset.price);
+    set("SBJE00", asset.value);
+    set("SBSL00", asset.quantity);
+    set("SBRKRQ", asset.entered);
+    set("SBDW00", asset.unit);
+    const QString date = head.date.toString(QStringLiteral("yyyyMMdd"));
+    set("BFDH00", head.number);
+    set("SYKSBH", head.department);
+    set("BFDBZ0", QStringLiteral("1"));
+    set("SYBMQZ", head.headName);
+    set("CWBMQZ", head.acceptorName);
+    set("BFRQ00", date);
+    set("CZRQ00", date);
+    set("SYBMRQ", date);
+    set("CWBMRQ", date);
+    set("JBR000", head.headNumber);
+    set("CZY000", head.acceptorNumber);
+    set("SYBMYJ", head.departmentOpinion);
+    set("CWBM00", head.financeOpinion);
+    set("BFHYE0", 0);
+    set("HSJE00", 0);
+}
+
+void clearAsset(Query &rows)
+{
+    for (const char *field :
+         {"DAXXID", "DAH000", "SBMC00", "SBGG00", "SBXH00", "SBDJ00", "SBJE00", "SBSL00", "SBRKRQ", "SBDW00"})
+        rows.FieldByName(QLatin1String(field)).Clear();
+    rows.FieldByName(QStringLiteral("BFDBZ0")).SetValue(QStringLiteral("1"));
+    rows.FieldByName(QStringLiteral("BFHYE0")).SetValue(0);
+}
+
+QStringList assetLookupFields()
+{
+    const struct
+    {
+        const char *name;
+        const char *caption;
+        int width;
+        bool shown;
+    } columns[kAssetResults] = {
+        {"DAH000", "卡片号", 100, true}, {"SBMC00", "资产名称", 140, true}, {"GG0000", "规格", 80, true},
+        {"XH0000", "型号", 80, true},    {"YZ0000", "原值", 80, true},      {"SBBH00", "编码", 80, false},
+        {"PYSM00", "拼音码", 60, false}, {"WBSM00", "五笔码", 60, false},   {"DAXXID", "档案号", 40, false},
+        {"DJ0000", "单价", 60, false},   {"SL0000", "数量", 40, false},     {"RZRQ00", "入账日期", 70, false},
+        {"JLDW00", "单位", 40, false},
+    };
+    QStringList fields;
+    for (const auto &c : columns)
+        fields << QLatin1String(c.name) << QString::fromUtf8(c.caption) << QString::number(c.width)
+               << (c.shown ? QStringLiteral("是") : QStringLiteral("否"));
+    return fields;
+}
+
+Asset assetOfLookup(const QStringList &chosen)
+{
+    Asset asset;
+    if (chosen.size() < kAssetResults)
+        return asset;
+    asset.id = chosen.at(kId);
+    asset.card = chosen.at(kCard);
+    asset.name = chosen.at(kName);
+    asset.specification = chosen.at(kSpecification);
+    asset.model = chosen.at(kModel);
+    asset.price = chosen.at(kPrice);
+    asset.value = chosen.at(kValue);
+    asset.quantity = chosen.at(kQuantity);
+    asset.entered = chosen.at(kEntered);
+    asset.unit = chosen.at(kUnit);
+    return asset;
+}
+
+QString assetLookupCondition(bool storeLimited)
+{
+    return storeLimited ? QStringLiteral("SSBM00=:SSBM00 and CKBH00=:CKBH00")
+                        : QStringLiteral("SSBM00=:SSBM00");
+}
+
+BoundStatement cardRange(const QString &first, const QString &last, const QVariant &department, int store)
+{
+    BoundStatement statement;
+    statement.add(QStringLiteral(" select * from vm_SB_BFDA00 where 1 = 1 "))
+        .add(QStringLiteral(" and DAH000 between :QSKPH and :ZZKPH "))
+        .bind(QStringLiteral("QSKPH"), TextUtil::delphiTrim(first))
+        .bind(QStringLiteral("ZZKPH"), TextUtil::delphiTrim(last))
+        .add(QStringLiteral(" and SSBM00=:SSBM00"))
+        .bind(QStringLiteral("SSBM00"), department);
+    if (store != -1)
+        statement.add(QStringLiteral(" and CKBH00=:CKBH00")).bind(QStringLiteral("CKBH00"), store);
+    statement.add(QStringLiteral(" order by DAH000 "));
+    return statement;
+}
+
+Asset assetOfRow(Query &assets)
+{
+    auto field = [&assets](const char *name) { return assets.FieldByName(QLatin1String(name)); };
+    Asset asset;
+    asset.id = field("DAXXID").Value();
+    asset.card = field("DAH000").AsString();
+    asset.name = field("SBMC00").AsString();
+    asset.specification = field("GG0000").AsString();
+    asset.model = field("XH0000").AsString();
+    asset.price = field("DJ0000").Value();
+    asset.value = field("YZ0000").Value();
+    asset.quantity = field("SL0000").Value();
+    asset.entered = field("RZRQ00").AsString();
+    asset.unit = field("JLDW00").AsString();
+    return asset;
+}
+
+bool yearAllowed(const QDate &scrapDate, const QString &ruleSwitch, int serverYear)
+{
+    return ruleSwitch != QLatin1String("Y") || scrapDate.year() == serverYear;
+}
+
+bool blankRow(int shownCells, int filledCells)
+{
+    return shownCells - filledCells > 4;
+}
+
+int firstRepeatedAsset(Query &rows)
+{
+    const int column = rows.fieldIndex(QStringLiteral("DAXXID"));
+    if (column < 0)
+        return -1;
+    QSet<QString> seen;
+    for (int row = 0; row < rows.RecordCount(); ++row) {
+        const QString id = TextUtil::delphiTrim(Field::valueText(rows.value(row, column)));
+        if (id.isEmpty())
+            continue;
+        if (seen.contains(id))
+            return row;
+        seen.insert(id);
+    }
+    return -1;
+}
+
+int LockEnteredDocument(const QString &number, int store)
+{
+    Query &query = *frmDB->qryCmd;
+    query.Close();
+    query.SetSQL(QStringLiteral("update SB_BF0000 set BFDBZ0 = BFDBZ0") +
+                 QString::fromUtf8(kEnteredDocument));
+    query.setParam(QStringLiteral("BFDH00"), number);
+    query.setParam(QStringLiteral("CKBH00"), store);
+    query.ExecSQL();
+    return query.RowsAffected();
+}
+
+int DeleteEnteredDocument(const QString &number, int store)
+{
+    Query &query = *frmDB->qryCmd;
+    query.Close();
+    query.SetSQL(QStringLiteral("delete SB_BF0000") + QString::fromUtf8(kEnteredDocument));
+    query.setParam(QStringLiteral("BFDH00"), number);
+    query.setParam(QStringLiteral("CKBH00"), store);
+    query.ExecSQL();
+    return query.RowsAffected();
+}
+
+} // namespace ScrapEntry

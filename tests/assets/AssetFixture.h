@@ -1,0 +1,80 @@
+#pragma once
+
+// The demo database on one connection with the store keeper KG01 logged in to store 201, and
+// receipts posted at the data level, so that their asset records exist as the posting leaves them.
+#include "../stock/StockDocSetup.h"
+#include "Session.h"
+#include "StockDocRules.h"
+
+#include <QtTest>
+
+constexpr int kStore = 201;
+constexpr int kWard = 301;
+constexpr int kOffice = 101;
+constexpr int kKeeper = 1002;
+constexpr int kBuyer = 1011;
+
+struct AssetFixture : StockDocSetup::DataFixture
+{
+    AssetFixture()
+    {
+        StockDocSetup::insertDemoStore(db());
+        loginAs(kKeeper, kStore, QStringLiteral("库管员"));
+        LoginState.HospitalName = QStringLiteral("示范医院");
+        readSystemParams();
+    }
+    ~AssetFixture() { forgetSession(); }
+
+    // A posted receipt of `units` monitors at the price, each with one lead of 100.00, on the
+    // contract; returns the receipt's id.
+    qint64 postedReceipt(const QString &contract = QStringLiteral("HT-2024-01"), int units = 2,
+                         double price = 12000)
+    {
+        StockDocSetup::Header header;
+        header.type = 1;
+        header.store = kStore;
+        header.keeper = kKeeper;
+        header.responsible = kBuyer;
+        header.date = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+        const qint64 id = StockDocSetup::insertHeader(header);
+        StockDocSetup::insertLines(id, {{1001, double(units), price, {{1002, 1, 100}}}});
+        exec(QStringLiteral("update SB_RCKMX0 set HTH000=:HTH where RCKID0=:ID"),
+             {{QStringLiteral("HTH"), contract}, {QStringLiteral("ID"), id}});
+        commit();
+        StockDoc::postReceipt(id, kKeeper, kStore);
+        return id;
+    }
+
+    // The records of a receipt, by card number.
+    QList<qint64> records(qint64 receipt)
+    {
+        QList<qint64> ids;
+        for (const QString &id :
+             rows(QStringLiteral("select DAXXID from SB_DA0000 where RCKID0=:ID order by DAH000"),
+                  {{QStringLiteral("ID"), receipt}}))
+            ids << id.toLongLong();
+        return ids;
+    }
+
+    QString column(qint64 record, const QString &column)
+    {
+        return Field::valueText(value(QStringLiteral("select %1 from SB_DA0000 where DAXXID=:ID").arg(column),
+                                      {{QStringLiteral("ID"), record}}));
+    }
+
+    // Active using departments of a record as "department:percent:amount", in id order.
+    QStringList departments(qint64 record, HisConnection *on = nullptr)
+    {
+        Query q(on ? on : &db());
+        q.SetSQL(
+            QStringLiteral("select BMBH00, SYBFB0, FTJE00 from SB_SYKS00 where DAXXID=:ID and SYZT00='Y' "
+                           "order by SYKSID"));
+        q.setParam(QStringLiteral("ID"), record);
+        q.Open();
+        QStringList result;
+        for (q.First(); !q.Eof(); q.Next())
+            result << q.Fields(0).AsString() + QLatin1Char(':') + q.Fields(1).AsString() + QLatin1Char(':') +
+                          QString::number(q.Fields(2).AsFloat(), 'f', 2);
+        return result;
+    }
+};

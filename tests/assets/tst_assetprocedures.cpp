@@ -1,0 +1,390 @@
+// The record procedures of the asset register on a real database: what they store, what they keep,
+// what they refuse, and two workstations at once.
+#include "AssetFixture.h"
+#include "AssetEditRules.h"
+#include "BusyWait.h"
+#include "DepartmentListRules.h"
+#include "MessageDialogs.h"
+#include "StoredProc.h"
+
+#include <QtTest>
+
+#include <thread>
+
+namespace {
+
+QVariantHash call(HisConnection &db, const QString &name, QVariantHash params)
+{
+    ProcedureRegistry::call(name, db, params);
+    return params;
+}
+
+QString refusal(const QVariantHash &out)
+{
+    return out.value(QStringLiteral("AS_YHMSG0")).toString();
+}
+
+// A rewrite of the record that changes only what is given.
+QVariantHash rewrite(qint64 record, const QVariantHash &changes)
+{
+    QVariantHash params{{QStringLiteral("AD_DAXXID"), record},
+                        {QStringLiteral("AS_CZBZ00"), QStringLiteral("2")}};
+    for (auto it = changes.cbegin(); it != changes.cend(); ++it)
+        params.insert(it.key().toUpper(), it.value());
+    return params;
+}
+
+QVariantHash department(qint64 record, int number, double percent, double amount, int previous = 0)
+{
+    return {{QStringLiteral("AD_DAXXID"), record},     {QStringLiteral("AD_BMBH00"), number},
+            {QStringLiteral("AD_SYBFB0"), percent},    {QStringLiteral("AD_FTJE00"), amount},
+            {QStringLiteral("AS_QYRQ00"), "20240301"}, {QStringLiteral("AD_YBMBH0"), previous},
+            {QStringLiteral("AD_CZY000"), kKeeper}};
+}
+
+QVariantHash payment(const QString &contract, const QString &amount)
+{
+    return {{QStringLiteral("AD_FKID00"), 0},
+            {QStringLiteral("AS_HTH000"), contract},
+            {QStringLiteral("AD_CJID00"), 1},
+            {QStringLiteral("AS_FKRQ00"), "20240301"},
+            {QStringLiteral("AD_FKJE00"), amount},
+            {QStringLiteral("AS_FKFSMC"), QStringLiteral("转账")},
+            {QStringLiteral("AD_CZY000"), kKeeper},
+            {QStringLiteral("AS_BZ0000"), QString()},
+            {QStringLiteral("AS_CZBZ00"), QStringLiteral("1")}};
+}
+
+} // namespace
+
+class TestAssetProcedures : public QObject
+{
+    Q_OBJECT
+private slots:
+    void postingLeavesRecordsAsTheWindowsNeedThem();
+    void rewriteKeepsWhatIsNullAndStoresNamesAsCodes();
+    void rewriteRefusals_data();
+    void rewriteRefusals();
+    void valueLockRefusesChangedValues();
+    void departmentsAreAddedClearedAndReplaced();
+    void refusedDepartmentLeavesTheListAsItWas();
+    void saveWhoseDepartmentFailsLeavesTheRecord();
+    void accessoriesKeepTheFlagInStep();
+    void paymentsStopAtTheUnpaidRest();
+    void twoWorkstationsPayOneContract();
+    void twoWorkstationsSaveDepartmentLists();
+};
+
+void TestAssetProcedures::postingLeavesRecordsAsTheWindowsNeedThem()
+{
+    AssetFixture f;
+    const qint64 receipt = f.postedReceipt();
+    const QList<qint64> records = f.records(receipt);
+    QCOMPARE(records.size(), 2);
+    QCOMPARE(f.column(records[0], QStringLiteral("YZJL00")),
+             QStringLiteral("1.67")); // five years, two decimals
+    QCOMPARE(f.column(records[0], QStringLiteral("HTH000")), QStringLiteral("HT-2024-01"));
+    // the accessory lines carry who wrote them, so that the attachment list shows them
+    QCOMPARE(f.rows(QStringLiteral("select ZJBZ00||'/'||CZY000 from SB_DAFJ00 where DAXXID=:ID"),
+                    {{QStringLiteral("ID"), records[0]}}),
+             QStringList{QStringLiteral("1/1002")});
+    QVERIFY(!f.column(records[0], QStringLiteral("RCMXID")).isEmpty());
+}
+
+void TestAssetProcedures::rewriteKeepsWhatIsNullAndStoresNamesAsCodes()
+{
+    AssetFixture f;
+    const qint64 record = f.records(f.postedReceipt()).first();
+    const QString line = f.column(record, QStringLiteral("RCMXID"));
+    const QVariantHash out = call(f.db(), QStringLiteral("SP_SB_DAXX00_REG000"),
+                                  rewrite(record, {{"AD_YZ0000", "1000"},
+                                                   {"AD_JCZL00", "50"},
+                                                   {"AS_ZJFFMC", "平均年限法"},
+                                                   {"AS_CGFS00", "询价采购"},
+                                                   {"AS_WHQK00", "完好"},
+                                                   {"AS_JDLBMC", "购入"},
+                                                   {"AS_JJYT00", "医疗"},
+                                                   {"AS_FPH000", ""},
+                                                   {"AD_RCMXID", 0},
+                                                   {"AS_QCZJ00", QVariant()},
+                                                   {"AS_KCBZ00", QVariant()}}));
+    QCOMPARE(refusal(out), QString());
+    QCOMPARE(f.column(record, QStringLiteral("JCZL00")), QStringLiteral("5")); // a percentage of the value
+    QCOMPARE(f.column(record, QStringLiteral("ZJFF00")), QStringLiteral("31"));
+    QCOMPARE(f.column(record, QStringLiteral("CGFS00")), QStringLiteral("2"));
+    QCOMPARE(f.column(record, QStringLiteral("WHQK00")), QStringLiteral("1"));
+    QCOMPARE(f.column(record, QStringLiteral("JDLB00")), QStringLiteral("41"));
+    QCOMPARE(f.column(record, QStringLiteral("JJYT00")), QStringLiteral("医疗"));
+    QCOMPARE(f.column(record, QStringLiteral("KCBZ00")), QStringLiteral("1"));        // NULL kept it
+    QCOMPARE(f.column(record, QStringLiteral("RCMXID")), line);                       // the origin is kept
+    QCOMPARE(f.column(record, QStringLiteral("GG0000")), QStringLiteral("BSM-2301")); // not passed
+    QCOMPARE(f.column(record, QStringLiteral("FPH000")), QString());                  // emptied
+
+    // a value of zero stores no residual percentage
+    call(f.db(), QStringLiteral("SP_SB_DAXX00_REG000"),
+         rewrite(record, {{"AD_YZ0000", "0"}, {"AD_JCZL00", "50"}}));
+    QCOMPARE(f.column(record, QStringLiteral("JCZL00")), QStringLiteral("0"));
+    f.db().rollback();
+}
+
+void TestAssetProcedures::rewriteRefusals_data()
+{
+    QTest::addColumn<QString>("param");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("unknown method") << "AS_ZJFFMC"
+                                    << "加速折旧法"
+                                    << "折旧方法[加速折旧法]不存在，请重新选择！";
+    QTest::newRow("unknown condition") << "AS_WHQK00"
+                                       << "很好"
+                                       << "完好情况[很好]不存在，请重新选择！";
+    QTest::newRow("card of another") << "AS_DAH000"
+                                     << "SECOND"
+                                     << "卡片号[SECOND]已被其他资产使用，请重新输入！";
+    QTest::newRow("no number") << "AD_DJ0000"
+                               << "12x"
+                               << "购入价必须是数字！";
+}
+
+void TestAssetProcedures::rewriteRefusals()
+{
+    QFETCH(QString, param);
+    QFETCH(QString, value);
+    QFETCH(QString, message);
+    AssetFixture f;
+    const QList<qint64> records = f.records(f.postedReceipt());
+    f.exec(QStringLiteral("update SB_DA0000 set DAH000='SECOND' where DAXXID=:ID"),
+           {{QStringLiteral("ID"), records[1]}});
+    f.commit();
+    const QString before = f.column(records[0], QStringLiteral("DAH000"));
+    const QVariantHash out =
+        call(f.db(), QStringLiteral("SP_SB_DAXX00_REG000"), rewrite(records[0], {{param, value}}));
+    QCOMPARE(refusal(out), message);
+    QCOMPARE(f.column(records[0], QStringLiteral("DAH000")), before);
+    f.db().rollback();
+
+    // a missing record, and a scrapped one
+    QCOMPARE(refusal(call(f.db(), QStringLiteral("SP_SB_DAXX00_REG000"), rewrite(999999, {}))),
+             QStringLiteral("该资产档案不存在！"));
+    f.exec(QStringLiteral("update SB_DA0000 set SFYX00='N', BFRQ00='20240101' where DAXXID=:ID"),
+           {{QStringLiteral("ID"), records[0]}});
+    QCOMPARE(refusal(call(f.db(), QStringLiteral("SP_SB_DAXX00_REG000"), rewrite(records[0], {}))),
+             QStringLiteral("该资产已报废，不能修改档案！"));
+    f.db().rollback();
+}
+
+void TestAssetProcedures::valueLockRefusesChangedValues()
+{
+    AssetFixture f;
+    const qint64 record = f.records(f.postedReceipt()).first();
+    f.exec(QStringLiteral("update SB_DA0000 set LJZJ00=200 where DAXXID=:ID"),
+           {{QStringLiteral("ID"), record}});
+    f.commit();
+    const QString locked =
+        QStringLiteral("该资产已计提折旧，原值、资金、折旧及入账等信息不能再修改，请重新打开档案后再修改！");
+    // the same values pass, and so do the other fields
+    QCOMPARE(refusal(call(
+                 f.db(), QStringLiteral("SP_SB_DAXX00_REG000"),
+                 rewrite(record, {{"AD_YZ0000", "12000.00"}, {"AD_LJZJ00", "200"}, {"AS_BZ0000", "ok"}}))),
+             QString());
+    QCOMPARE(refusal(call(f.db(), QStringLiteral("SP_SB_DAXX00_REG000"),
+                          rewrite(record, {{"AD_YZ0000", "13000"}}))),
+             locked);
+    QCOMPARE(
+        refusal(call(f.db(), QStringLiteral("SP_SB_DAXX00_REG000"), rewrite(record, {{"AD_JCZL00", "10"}}))),
+        locked);
+    f.db().rollback();
+    setSystemParam(QStringLiteral("ZIZI_ZCXGNXZJ"), QStringLiteral("Y"));
+    QCOMPARE(refusal(call(f.db(), QStringLiteral("SP_SB_DAXX00_REG000"),
+                          rewrite(record, {{"AD_YZ0000", "13000"}}))),
+             QString());
+    f.db().rollback();
+}
+
+void TestAssetProcedures::departmentsAreAddedClearedAndReplaced()
+{
+    AssetFixture f;
+    const qint64 record = 777; // no record row yet: direct creation registers departments first
+    QCOMPARE(refusal(call(f.db(), QStringLiteral("SP_SB_DAXX00_KSSYDJ"), department(record, kWard, 60, 600))),
+             QString());
+    QCOMPARE(
+        refusal(call(f.db(), QStringLiteral("SP_SB_DAXX00_KSSYDJ"), department(record, kOffice, 40, 400))),
+        QString());
+    QCOMPARE(f.departments(record), (QStringList{"301:60:600.00", "101:40:400.00"}));
+    QCOMPARE(refusal(call(f.db(), QStringLiteral("SP_SB_DAXX00_KSSYDJ"), department(record, kStore, 1, 10))),
+             QStringLiteral("使用科室的百分比合计不能超过100！"));
+    QCOMPARE(refusal(call(f.db(), QStringLiteral("SP_SB_DAXX00_KSSYDJ"), department(record, 999, 1, 10))),
+             QStringLiteral("使用科室[999]不存在！"));
+    // the previous department's row is replaced
+    QCOMPARE(refusal(call(f.db(), QStringLiteral("SP_SB_DAXX00_KSSYDJ"),
+                          department(record, kStore, 40, 400, kOffice))),
+             QString());
+    QCOMPARE(f.departments(record), (QStringList{"301:60:600.00", "201:40:400.00"}));
+    // the clearing call ends them all
+    QCOMPARE(refusal(call(f.db(), QStringLiteral("SP_SB_DAXX00_KSSYDJ"), department(record, 0, 0, 0))),
+             QString());
+    QCOMPARE(f.departments(record), QStringList());
+    f.db().rollback();
+}
+
+void TestAssetProcedures::refusedDepartmentLeavesTheListAsItWas()
+{
+    AssetFixture f;
+    const qint64 record = f.records(f.postedReceipt()).first();
+    call(f.db(), QStringLiteral("SP_SB_DAXX00_KSSYDJ"), department(record, kWard, 100, 12000));
+    f.commit();
+    // the third department is refused: the list and the record stay as they were
+    const QList<DepartmentListRules::Row> rows{
+        {QStringLiteral("301"), QStringLiteral("心内科"), QStringLiteral("30")},
+        {QStringLiteral("101"), QStringLiteral("设备科"), QStringLiteral("30")},
+        {QStringLiteral("999"), QStringLiteral("无此科"), QStringLiteral("40")}};
+    MessageDialogs::Script script;
+    script.handleDialog([](QDialog &dialog) { dialog.accept(); }); // the error dialog
+    QVERIFY(!DepartmentListRules::save(record, QStringLiteral("20240301"), rows, 1200000));
+    QCOMPARE(f.departments(record), QStringList{QStringLiteral("301:100:12000.00")});
+    QCOMPARE(f.column(record, QStringLiteral("KSSYSL")), QStringLiteral("0"));
+    QVERIFY(!f.db().inTransaction());
+
+    // a whole list: the first row's department owns the record; amounts in cents, the last the rest
+    QVERIFY(
+        DepartmentListRules::save(record, QStringLiteral("20240301"),
+                                  {{QStringLiteral("101"), QStringLiteral("设备科"), QStringLiteral("50")},
+                                   {QStringLiteral("301"), QStringLiteral("心内科"), QStringLiteral("50")}},
+                                  100001));
+    QCOMPARE(f.departments(record), (QStringList{"101:50:500.01", "301:50:500.00"}));
+    QCOMPARE(f.column(record, QStringLiteral("KSSYSL")), QStringLiteral("2"));
+    QCOMPARE(f.column(record, QStringLiteral("SSBM00")), QStringLiteral("101"));
+}
+
+void TestAssetProcedures::saveWhoseDepartmentFailsLeavesTheRecord()
+{
+    AssetFixture f;
+    const qint64 record = f.records(f.postedReceipt()).first();
+    AssetEditRules::SaveRequest request;
+    request.record = record;
+    request.params = {{QStringLiteral("AD_DAXXID"), record},
+                      {QStringLiteral("AS_CZBZ00"), QStringLiteral("2")},
+                      {QStringLiteral("AS_BZ0000"), QStringLiteral("saved?")},
+                      {QStringLiteral("AD_SSBM00"), QStringLiteral("999")}};
+    request.registerDepartment = true;
+    request.department = QStringLiteral("999");
+    request.value = QStringLiteral("12000");
+    const AssetEditRules::SaveOutcome outcome = AssetEditRules::save(request);
+    QVERIFY(!outcome.saved);
+    QCOMPARE(outcome.message, QStringLiteral("使用科室[999]不存在！"));
+    QCOMPARE(f.column(record, QStringLiteral("BZ0000")), QString());
+    QCOMPARE(f.column(record, QStringLiteral("SSBM00")), QString());
+    QCOMPARE(f.departments(record), QStringList());
+    QVERIFY(!f.db().inTransaction());
+}
+
+void TestAssetProcedures::accessoriesKeepTheFlagInStep()
+{
+    AssetFixture f;
+    const qint64 record = f.records(f.postedReceipt()).first();
+    const QString value = f.column(record, QStringLiteral("YZ0000"));
+    const QString line = f.rows(QStringLiteral("select DAFJID from SB_DAFJ00 where DAXXID=:ID"),
+                                {{QStringLiteral("ID"), record}})
+                             .first();
+    QVariantHash params{{QStringLiteral("AD_DAFJID"), line},     {QStringLiteral("AD_DAXXID"), record},
+                        {QStringLiteral("AD_XLH000"), 1},        {QStringLiteral("AD_SBID00"), 1002},
+                        {QStringLiteral("AS_SBMC00"), "导联线"}, {QStringLiteral("AD_SL0000"), 2},
+                        {QStringLiteral("AD_DJ0000"), "0.1"},    {QStringLiteral("AD_CZY000"), kKeeper},
+                        {QStringLiteral("AS_ZJBZ00"), "2"},      {QStringLiteral("AS_CZBZ00"), "2"}};
+    QCOMPARE(refusal(call(f.db(), QStringLiteral("SP_SB_DAXX00_FJREG0"), params)), QString());
+    QCOMPARE(f.rows(QStringLiteral("select ZJE000 from SB_DAFJ00 where DAFJID=:ID"),
+                    {{QStringLiteral("ID"), line}}),
+             QStringList{QStringLiteral("0.2")});
+    params.insert(QStringLiteral("AS_CZBZ00"), QStringLiteral("3"));
+    QCOMPARE(refusal(call(f.db(), QStringLiteral("SP_SB_DAXX00_FJREG0"), params)), QString());
+    QCOMPARE(f.column(record, QStringLiteral("FJBZ00")), QStringLiteral("2"));
+    QCOMPARE(refusal(call(f.db(), QStringLiteral("SP_SB_DAXX00_FJREG0"), params)),
+             QStringLiteral("该附件记录不存在或已被删除！"));
+    params.insert(QStringLiteral("AS_CZBZ00"), QStringLiteral("1"));
+    QCOMPARE(refusal(call(f.db(), QStringLiteral("SP_SB_DAXX00_FJREG0"), params)), QString());
+    QCOMPARE(f.column(record, QStringLiteral("FJBZ00")), QStringLiteral("1"));
+    QCOMPARE(f.column(record, QStringLiteral("YZ0000")), value); // the value is left as it is
+    f.db().rollback();
+}
+
+void TestAssetProcedures::paymentsStopAtTheUnpaidRest()
+{
+    AssetFixture f;
+    f.postedReceipt(QStringLiteral("HT-A"), 2, 12000); // 24000 + two leads of 100
+    QCOMPARE(refusal(call(f.db(), QStringLiteral("SP_SB_DAXX00_FQFKQK"),
+                          payment(QStringLiteral("HT-A"), "24200.01"))),
+             QStringLiteral("付款金额[24200.01]超过了未付款金额[24200.00]！"));
+    QCOMPARE(
+        refusal(call(f.db(), QStringLiteral("SP_SB_DAXX00_FQFKQK"), payment(QStringLiteral("HT-A"), "0"))),
+        QStringLiteral("付款金额必须大于零！"));
+    QCOMPARE(refusal(call(f.db(), QStringLiteral("SP_SB_DAXX00_FQFKQK"),
+                          payment(QStringLiteral("HT-A"), "24200"))),
+             QString());
+    QCOMPARE(
+        refusal(call(f.db(), QStringLiteral("SP_SB_DAXX00_FQFKQK"), payment(QStringLiteral("HT-A"), "1"))),
+        QStringLiteral("该合同的金额已付清！"));
+    f.db().rollback();
+}
+
+void TestAssetProcedures::twoWorkstationsPayOneContract()
+{
+    AssetFixture f;
+    f.postedReceipt(QStringLiteral("HT-B"), 1, 1000); // 1100 owed
+    auto second = f.openSecond();
+    const int savedTimeout = BusyWait::timeout();
+    BusyWait::setTimeout(5000);
+    // the first holds its payment uncommitted while the second tries; the second waits, then sees it
+    QCOMPARE(
+        refusal(call(f.db(), QStringLiteral("SP_SB_DAXX00_FQFKQK"), payment(QStringLiteral("HT-B"), "700"))),
+        QString());
+    QString secondRefusal;
+    std::thread other([&] {
+        try {
+            secondRefusal = refusal(
+                call(*second, QStringLiteral("SP_SB_DAXX00_FQFKQK"), payment(QStringLiteral("HT-B"), "700")));
+            second->commit();
+        } catch (const DbError &e) {
+            secondRefusal = e.message();
+            second->rollback();
+        }
+    });
+    QThread::msleep(200);
+    f.commit();
+    other.join();
+    BusyWait::setTimeout(savedTimeout);
+    QVERIFY(!secondRefusal.isEmpty());
+    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_FK0000 where HTH000='HT-B'")), 1);
+}
+
+void TestAssetProcedures::twoWorkstationsSaveDepartmentLists()
+{
+    AssetFixture f;
+    const qint64 record = f.records(f.postedReceipt()).first();
+    auto second = f.openSecond();
+    const int savedTimeout = BusyWait::timeout();
+    BusyWait::setTimeout(5000);
+    // each saves a whole list in one unit of work; the record ends with one of them, whole
+    call(f.db(), QStringLiteral("SP_SB_DAXX00_KSSYDJ"), department(record, 0, 0, 0));
+    call(f.db(), QStringLiteral("SP_SB_DAXX00_KSSYDJ"), department(record, kWard, 50, 6000));
+    call(f.db(), QStringLiteral("SP_SB_DAXX00_KSSYDJ"), department(record, kOffice, 50, 6000));
+    std::thread other([&] {
+        try {
+            call(*second, QStringLiteral("SP_SB_DAXX00_KSSYDJ"), department(record, 0, 0, 0));
+            call(*second, QStringLiteral("SP_SB_DAXX00_KSSYDJ"), department(record, kStore, 100, 12000));
+            second->commit();
+        } catch (const DbError &) {
+            second->rollback();
+        }
+    });
+    QThread::msleep(200);
+    f.commit();
+    other.join();
+    BusyWait::setTimeout(savedTimeout);
+    const QStringList list = f.departments(record);
+    QVERIFY2(list == QStringList{QStringLiteral("201:100:12000.00")} ||
+                 list == (QStringList{QStringLiteral("301:50:6000.00"), QStringLiteral("101:50:6000.00")}),
+             qPrintable(list.join(QLatin1Char(','))));
+}
+
+QTEST_MAIN(TestAssetProcedures)
+#include "tst_assetprocedures.moc"

@@ -1,0 +1,217 @@
+// The record rules as every asset window computes them, and the arithmetic they share with the
+// database's procedures.
+#include "AssetArithmetic.h"
+#include "AssetRecordRules.h"
+#include "DepartmentListRules.h"
+
+#include <QtTest>
+
+using namespace AssetRecordRules;
+
+class TestAssetRules : public QObject
+{
+    Q_OBJECT
+private slots:
+    void valueAndMonthlyDepreciation();
+    void fundsBalance_data();
+    void fundsBalance();
+    void residualValue();
+    void rateCannotBeComputed();
+    void cardNumberSeries_data();
+    void cardNumberSeries();
+    void assetKinds_data();
+    void assetKinds();
+    void captionsOfCreationAndModificationDiffer();
+    void apportionmentGivesTheRemainderToTheLast();
+    void departmentListCheck_data();
+    void departmentListCheck();
+};
+
+void TestAssetRules::valueAndMonthlyDepreciation()
+{
+    // 1000 + 50 + 0; residual 52.5 on five years: (1 - 0.05) / 60 x 100 = 1.58, 1050 x 1.58 % = 16.59
+    const QString value = assetValue(QStringLiteral("1000"), QStringLiteral("50"), QStringLiteral("0"));
+    QCOMPARE(value, QStringLiteral("1050"));
+    QCOMPARE(fixed2(cents(value)), QStringLiteral("1050.00"));
+    const double rate =
+        *AssetArithmetic::monthlyRatePercent(5, residualRate(cents(QStringLiteral("52.5")), 105000));
+    const MonthlyDepreciation monthly = monthlyDepreciation(rate, 105000);
+    QCOMPARE(monthly.rate, QStringLiteral("1.58"));
+    QCOMPARE(monthly.amount, QStringLiteral("16.59"));
+    QCOMPARE(assetValue(QStringLiteral("1000"), QString(), QStringLiteral("0")), QString());
+    QCOMPARE(netValue(QStringLiteral("1050"), QStringLiteral("200.5")), QStringLiteral("849.50"));
+    // the rate as a record stores it
+    QCOMPARE(AssetArithmetic::storedMonthlyRate(5, 0), 1.67);
+    QCOMPARE(AssetArithmetic::storedMonthlyRate(0, 0), 0.0);
+}
+
+void TestAssetRules::fundsBalance_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QStringList>("given");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("other balances") << "1050" << QStringList{"300", "", "200"}
+                                    << QStringList{"300", "550", "200"};
+    QTest::newRow("already whole") << "1000" << QStringList{"300", "500", "200"}
+                                   << QStringList{"300", "500", "200"};
+    QTest::newRow("in cents") << "0.3" << QStringList{"0.1", "", "0.1"} << QStringList{"0.1", "0.1", "0.1"};
+    QTest::newRow("half cents") << "1000.01" << QStringList{"500.005", "0", "0"}
+                                << QStringList{"500.005", "500", "0"};
+    QTest::newRow("no value clears") << "" << QStringList{"300", "1", "200"} << QStringList{"", "", ""};
+}
+
+void TestAssetRules::fundsBalance()
+{
+    QFETCH(QString, value);
+    QFETCH(QStringList, given);
+    QFETCH(QStringList, expected);
+    const Funds funds = balanceFunds(value, {given[0], given[1], given[2]});
+    QCOMPARE((QStringList{funds.fiscal, funds.other, funds.science}), expected);
+}
+
+void TestAssetRules::residualValue()
+{
+    // stored 5 % of 1000 shows 50.00, and 50 is stored as 5 again
+    QCOMPARE(fixed2(residualCents(5, 100000)), QStringLiteral("50.00"));
+    QCOMPARE(residualPercent(5000, 100000), 5.0);
+    QCOMPARE(residualPercent(5000, 0), 0.0); // no division by a value of zero
+    QCOMPARE(residualRate(5000, 0), 0.0);
+    QVERIFY(readsAsZero(QStringLiteral("0.00")));
+    QVERIFY(readsAsZero(QStringLiteral(" 0 ")));
+    QVERIFY(!readsAsZero(QStringLiteral("0.01")));
+    QVERIFY(!readsAsZero(QString()));
+}
+
+void TestAssetRules::rateCannotBeComputed()
+{
+    QVERIFY(!AssetArithmetic::monthlyRatePercent(0, 0.05));
+    const MonthlyDepreciation none = monthlyDepreciation(std::nullopt, 100000);
+    QCOMPARE(none.rate, QStringLiteral("0.00"));
+    QCOMPARE(none.amount, QStringLiteral("0.00"));
+}
+
+void TestAssetRules::cardNumberSeries_data()
+{
+    QTest::addColumn<QString>("previous");
+    QTest::addColumn<QString>("next");
+    QTest::newRow("padded") << "000123"
+                            << "000124";
+    QTest::newRow("carries") << "0999"
+                             << "1000";
+    QTest::newRow("grows") << "9999"
+                           << "10000";
+    QTest::newRow("long") << "020100010000000000099"
+                          << "020100010000000000100";
+    QTest::newRow("no number") << "A-12"
+                               << "A-12";
+    QTest::newRow("blank") << ""
+                           << "";
+}
+
+void TestAssetRules::cardNumberSeries()
+{
+    QFETCH(QString, previous);
+    QFETCH(QString, next);
+    QCOMPARE(nextInSeries(previous), next);
+}
+
+void TestAssetRules::assetKinds_data()
+{
+    QTest::addColumn<QString>("category");
+    QTest::addColumn<bool>("metering");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("firstCaption");
+    QTest::addColumn<bool>("landArea");
+    QTest::addColumn<bool>("instruments");
+    QTest::newRow("blank") << "" << false << "设备"
+                           << "" << false << true;
+    QTest::newRow("instrument") << "医疗设备" << true << "设备"
+                                << "位置号" << false << true;
+    QTest::newRow("transport equipment") << "交通设备" << false << "设备"
+                                         << "" << false << true;
+    QTest::newRow("vehicle") << "交通运输工具" << false << "车辆"
+                             << "车辆类型" << false << false;
+    QTest::newRow("house before books") << "房屋图书" << false << "房屋"
+                                        << "房产证号" << false << false;
+    QTest::newRow("books") << "图书资料" << false << "图书"
+                           << "著者" << false << false;
+    QTest::newRow("land") << "土地" << false << "土地"
+                          << "土地证号" << true << false;
+}
+
+void TestAssetRules::assetKinds()
+{
+    QFETCH(QString, category);
+    QFETCH(bool, metering);
+    QFETCH(QString, kind);
+    QFETCH(QString, firstCaption);
+    QFETCH(bool, landArea);
+    QFETCH(bool, instruments);
+    const KindLabels labels = kindLabels(category, metering, CaptionSet::Modification);
+    QCOMPARE(labels.kind, kind);
+    QCOMPARE(labels.captions.size(), 11);
+    QCOMPARE(labels.captions.first(), firstCaption);
+    QCOMPARE(labels.landArea, landArea);
+    QCOMPARE(labels.instrumentBoxes, instruments);
+    for (int i = 7; i <= 10; ++i)
+        QVERIFY(labels.captions.at(i).isEmpty());
+}
+
+void TestAssetRules::captionsOfCreationAndModificationDiffer()
+{
+    QCOMPARE(kindLabels(QStringLiteral("医疗设备"), true, CaptionSet::Creation).captions.at(4),
+             QStringLiteral("检定时间"));
+    QCOMPARE(kindLabels(QStringLiteral("医疗设备"), true, CaptionSet::Modification).captions.at(4),
+             QStringLiteral("检定日期"));
+    QCOMPARE(kindLabels(QStringLiteral("房屋"), false, CaptionSet::Creation).captions.mid(0, 6),
+             (QStringList{"房产证号", "建筑面积", "出租面积", "坐落地址", "房屋结构", ""}));
+    QCOMPARE(kindLabels(QStringLiteral("房屋"), false, CaptionSet::Modification).captions.mid(0, 6),
+             (QStringList{"房产证号", "建筑面积", "使用面积", "出租面积", "坐落地址", "房屋结构"}));
+}
+
+void TestAssetRules::apportionmentGivesTheRemainderToTheLast()
+{
+    QCOMPARE(AssetArithmetic::apportionCents(100001, {50, 50}), (QList<qint64>{50001, 50000}));
+    QCOMPARE(AssetArithmetic::apportionCents(100000, {33.33, 33.33, 33.34}),
+             (QList<qint64>{33330, 33330, 33340}));
+    QCOMPARE(AssetArithmetic::apportionCents(1000, {60, 40}), (QList<qint64>{600, 400}));
+    QCOMPARE(AssetArithmetic::apportionCents(1000, {100}), (QList<qint64>{1000}));
+    QVERIFY(AssetArithmetic::percentsMakeWhole({33.33, 33.33, 33.34}));
+    QVERIFY(!AssetArithmetic::percentsMakeWhole({60, 40.6})); // the whole-number part alone would pass
+}
+
+void TestAssetRules::departmentListCheck_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("percents");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("row");
+    const QString zero = QStringLiteral("系统要求您所输入是数值,同时该数值不能为零,请重新输入!");
+    QTest::newRow("whole") << QStringList{"心内科", "设备科"} << QStringList{"60", "40"} << QString() << -1;
+    QTest::newRow("blank row left out")
+        << QStringList{"心内科", " "} << QStringList{"100", "0"} << QString() << -1;
+    QTest::newRow("zero share") << QStringList{"心内科", "设备科"} << QStringList{"100", "0"} << zero << 1;
+    QTest::newRow("empty list") << QStringList{} << QStringList{}
+                                << "非法数据: 系统要求您所输入的百分比的累加值[0]应等于100,请重新核对!" << -1;
+    QTest::newRow("fraction over") << QStringList{"心内科", "设备科"} << QStringList{"60", "40.6"}
+                                   << "非法数据: 系统要求您所输入的百分比的累加值[100.6]应等于100,请重新核对!"
+                                   << 1;
+}
+
+void TestAssetRules::departmentListCheck()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, percents);
+    QFETCH(QString, message);
+    QFETCH(int, row);
+    QList<DepartmentListRules::Row> rows;
+    for (int i = 0; i < names.size(); ++i)
+        rows.append({QString::number(i + 1), names.at(i), percents.at(i)});
+    const DepartmentListRules::CheckResult result = DepartmentListRules::check(rows);
+    QCOMPARE(result.message, message);
+    if (!message.isEmpty())
+        QCOMPARE(result.row, row);
+}
+
+QTEST_MAIN(TestAssetRules)
+#include "tst_assetrules.moc"

@@ -1,0 +1,294 @@
+// The card change: SP_SB_DAXX00_GHKP (the new record with the old one's values where none is passed,
+// its accessory lines and departments, the old one retired; refusals, two workstations), the value
+// rules and checks as tables, and the window's road from the pick to a changed card.
+#include "../AssetFixture.h"
+#include "WindowDriver.h"
+
+#include "CardChangeRules.h"
+#include "InputEditBDE.h"
+#include "MessageDialogs.h"
+#include "StoredProc.h"
+#include "Unit_SBGL_ghkp.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+
+const QStringList kWardRow{QStringLiteral("心内科"), QStringLiteral("0301"), QStringLiteral("xnk"),
+                           QStringLiteral("xnk"), QStringLiteral("301")};
+const QStringList kStoreRow{QStringLiteral("设备库房"), QStringLiteral("0201"), QStringLiteral("sbkf"),
+                            QStringLiteral("sbkf"), QStringLiteral("201")};
+
+struct Fixture : AssetFixture, WindowDriver, Boxes
+{
+    qint64 receipt = 0;
+    QList<qint64> ids;
+    Fixture()
+    {
+        receipt = postedReceipt();
+        ids = records(receipt);
+        // the first record in use in 心内科, depreciating, with accumulated depreciation
+        exec(QStringLiteral(
+                 "update SB_DA0000 set SSBM00=301, CFDD00=301, SHJSZJ='1', LJZJ00=1200, BGR000=1011, "
+                 "CJID00=1, SYNX00=6, JCZL00=5 where DAXXID=:ID"),
+             {{QStringLiteral("ID"), ids.first()}});
+        exec(QStringLiteral("insert into SB_SYKS00 (SYKSID, DAXXID, BMBH00, SYBFB0, FTJE00, SYZT00) "
+                            "values (9001, :ID, 301, 100, 12000, 'Y')"),
+             {{QStringLiteral("ID"), ids.first()}});
+        commit();
+    }
+    // The procedure's parameters of a plain change: nothing passed but the cards and the people.
+    static QVariantHash params(qint64 old, const QString &card)
+    {
+        return {{QStringLiteral("AD_DAXXID"), old},
+                {QStringLiteral("AD_GHHDAB"), card},
+                {QStringLiteral("AS_SYBZ00"), QStringLiteral("1")},
+                {QStringLiteral("AD_LRR000"), kKeeper},
+                {QStringLiteral("AS_LRRQ00"), QStringLiteral("20250101")},
+                {QStringLiteral("AD_SSBM00"), QVariant()}};
+    }
+    int recordCount() { return count(QStringLiteral("select count(*) from SB_DA0000")); }
+};
+
+} // namespace
+
+class TestCardChange : public QObject
+{
+    Q_OBJECT
+private slots:
+    void procedureMakesTheNewRecord();
+    void refusalsLeaveNothing();
+    void twoWorkstationsChangeOneCard();
+    void valueRules();
+    void inputChecks_data();
+    void inputChecks();
+    void windowRoad();
+};
+
+void TestCardChange::procedureMakesTheNewRecord()
+{
+    Fixture f;
+    const qint64 old = f.ids.first();
+    QVariantHash p = Fixture::params(old, QStringLiteral("NEW-0001"));
+    p.insert(QStringLiteral("AD_DJ0000"), 11000);
+    p.insert(QStringLiteral("AD_YZ0000"), 11000);
+    const CardChange::Outcome outcome = CardChange::change(p);
+    QVERIFY2(outcome.changed, qPrintable(outcome.refusal + outcome.detail));
+    const qint64 id = outcome.newId;
+    // the values passed, the old record's elsewhere (custodian, manufacturer, flag, accumulated)
+    QCOMPARE(f.AssetFixture::column(id, QStringLiteral("DAH000")), QStringLiteral("NEW-0001"));
+    QCOMPARE(f.AssetFixture::column(id, QStringLiteral("YZ0000")), QStringLiteral("11000"));
+    QCOMPARE(f.AssetFixture::column(id, QStringLiteral("SBMC00")), QStringLiteral("心电监护仪"));
+    QCOMPARE(f.AssetFixture::column(id, QStringLiteral("BGR000")), QStringLiteral("1011"));
+    QCOMPARE(f.AssetFixture::column(id, QStringLiteral("CJID00")), QStringLiteral("1"));
+    QCOMPARE(f.AssetFixture::column(id, QStringLiteral("SHJSZJ")), QStringLiteral("1"));
+    QCOMPARE(f.AssetFixture::column(id, QStringLiteral("LJZJ00")), QStringLiteral("1200"));
+    QCOMPARE(f.AssetFixture::column(id, QStringLiteral("SFYX00")), QStringLiteral("Y"));
+    QCOMPARE(f.AssetFixture::column(old, QStringLiteral("SFYX00")), QStringLiteral("G"));
+    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_DAFJ00 where DAXXID=:ID"),
+                     {{QStringLiteral("ID"), id}}),
+             1);
+    QCOMPARE(f.departments(id), QStringList{QStringLiteral("301:100:12000.00")});
+    // another department chosen: one row of 100 % with the whole value
+    const CardChange::Outcome other = [&] {
+        QVariantHash q = Fixture::params(f.ids.last(), QStringLiteral("NEW-0002"));
+        q.insert(QStringLiteral("AD_SSBM00"), kWard);
+        return CardChange::change(q);
+    }();
+    QVERIFY(other.changed);
+    QCOMPARE(f.departments(other.newId), QStringList{QStringLiteral("301:100:12000.00")});
+    QVERIFY(!f.db().inTransaction());
+}
+
+void TestCardChange::refusalsLeaveNothing()
+{
+    Fixture f;
+    const int before = f.recordCount();
+    const QString usedCard = f.AssetFixture::column(f.ids.last(), QStringLiteral("DAH000"));
+    const struct
+    {
+        qint64 old;
+        QString card;
+        QString refusal;
+    } cases[] = {
+        {f.ids.first(), usedCard, QStringLiteral("卡片号[%1]已被使用，请重新输入！").arg(usedCard)},
+        {f.ids.first(), QStringLiteral("  "), QStringLiteral("卡片号不能为空！")},
+        {999999, QStringLiteral("NEW-9"), QStringLiteral("原卡片已无效，不能更换！")},
+    };
+    for (const auto &c : cases) {
+        const CardChange::Outcome outcome = CardChange::change(Fixture::params(c.old, c.card));
+        QVERIFY(!outcome.changed);
+        QCOMPARE(outcome.refusal, c.refusal);
+        QCOMPARE(f.recordCount(), before);
+        QVERIFY(!f.db().inTransaction());
+    }
+    QCOMPARE(f.AssetFixture::column(f.ids.first(), QStringLiteral("SFYX00")), QStringLiteral("Y"));
+}
+
+void TestCardChange::twoWorkstationsChangeOneCard()
+{
+    Fixture f;
+    const int before = f.recordCount();
+    auto second = f.openSecond();
+    QVariantHash p = Fixture::params(f.ids.first(), QStringLiteral("OTHER-1"));
+    p.insert(QStringLiteral("AD_GHHDAI"), 5000);
+    ProcedureRegistry::call(QStringLiteral("SP_SB_DAXX00_GHKP"), *second, p);
+    QCOMPARE(ProcedureRegistry::refusal(p), QString());
+    second->commit();
+    const CardChange::Outcome outcome =
+        CardChange::change(Fixture::params(f.ids.first(), QStringLiteral("MINE-1")));
+    QVERIFY(!outcome.changed);
+    QCOMPARE(f.recordCount(), before + 1);
+    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_DA0000 where DAH000='MINE-1'")), 0);
+}
+
+void TestCardChange::valueRules()
+{
+    CardChange::Values v;
+    v.price = QStringLiteral("10000");
+    v.installation = QStringLiteral("500");
+    v.additional = QStringLiteral("0");
+    v.assetValue = QStringLiteral("99999"); // typed: the sum wins
+    v.accumulated = QStringLiteral("1200");
+    v.residual = QStringLiteral("525");
+    v.years = QStringLiteral("5");
+    v.depreciates = true;
+    v.today = QDate(2025, 5, 20);
+    v.inUseDate = QDate(2024, 3, 1);
+    double residualRate = -1;
+    const CardChange::Computed c = CardChange::recalc(v, [&residualRate](double rate, double years) {
+        residualRate = rate;
+        return (1 - rate) / (years * 12) * 100;
+    });
+    QCOMPARE(c.assetValue, QStringLiteral("10500.00"));
+    QCOMPARE(c.netValue, QStringLiteral("9300.00")); // the accumulated depreciation is kept
+    QCOMPARE(residualRate, 0.05);
+    QCOMPARE(c.rate, QStringLiteral("1.58"));
+    QCOMPARE(c.monthly, QStringLiteral("165.90"));
+    QCOMPARE(c.yearDepreciation, QStringLiteral("2322.60")); // 14 months
+    v.depreciates = false;
+    const CardChange::Computed off = CardChange::recalc(v, [](double, double) { return 9.0; });
+    QCOMPARE(off.rate, QStringLiteral("0.00"));
+    QCOMPARE(off.yearDepreciation, QStringLiteral("0.00"));
+    // never more than the asset value
+    v.depreciates = true;
+    v.inUseDate = QDate(2000, 1, 1);
+    QCOMPARE(CardChange::recalc(v, [](double, double) { return 2.0; }).yearDepreciation,
+             QStringLiteral("10500.00"));
+}
+
+void TestCardChange::inputChecks_data()
+{
+    QTest::addColumn<int>("madeShift"); // days after the in-use date
+    QTest::addColumn<QString>("department");
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("made after in use") << 1 << "心内科"
+                                       << "平均年限法"
+                                       << "100"
+                                       << "非法日期录入,出厂日期不能大于交用日期！";
+    QTest::newRow("no department") << 0 << ""
+                                   << "平均年限法"
+                                   << "100"
+                                   << "您所选择的使用状态是在用的,请输入使用科室名称!";
+    QTest::newRow("method not listed") << 0 << "心内科"
+                                       << "x"
+                                       << "100"
+                                       << "您所选择的折旧方法不是有效的,请重新选择!";
+    QTest::newRow("negative value") << 0 << "心内科"
+                                    << "平均年限法"
+                                    << "-1"
+                                    << "原值不能是小于零的数值,请重新输入!";
+    QTest::newRow("value no number") << 0 << "心内科"
+                                     << "平均年限法"
+                                     << "a"
+                                     << "非法输入:原值只能是数值,请重新输入!";
+    QTest::newRow("all well") << 0 << "心内科"
+                              << "平均年限法"
+                              << "100"
+                              << "";
+}
+
+void TestCardChange::inputChecks()
+{
+    QFETCH(int, madeShift);
+    QFETCH(QString, department);
+    QFETCH(QString, method);
+    QFETCH(QString, value);
+    QFETCH(QString, message);
+    CardChange::Input in;
+    in.inUse = in.invoiced = in.posted = QDate(2025, 1, 10);
+    in.made = in.inUse.addDays(madeShift);
+    in.department = department;
+    const QStringList listed{QStringLiteral("a")};
+    in.lists = {{QStringLiteral("a"), listed},
+                {QStringLiteral("a"), listed},
+                {QStringLiteral("a"), listed},
+                {method, {QStringLiteral("平均年限法")}},
+                {QStringLiteral("a"), listed}};
+    in.assetValue = value;
+    QCOMPARE(CardChange::check(in).message, message);
+}
+
+void TestCardChange::windowRoad()
+{
+    Fixture f;
+    auto *window = new Tfrm_SBGL_ghkp;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<Tfrm_SBGL_ghkp> guard(window);
+    f.setWindow(window);
+    window->show();
+    QVERIFY(!window->BtnConfirm->isEnabled());
+    const qint64 old = f.ids.first();
+    const QString oldCard = f.AssetFixture::column(old, QStringLiteral("DAH000"));
+    f.choose("edGHZCDM", {oldCard, QStringLiteral("心电监护仪"), QStringLiteral("BSM-2301"),
+                          QStringLiteral("A型"), QStringLiteral("12000"), QString::number(old)});
+    window->PickOldCard();
+    QCOMPARE(window->OldRecordId(), old);
+    QCOMPARE(window->edSBMC00->text(), QStringLiteral("心电监护仪"));
+    QCOMPARE(window->edSFJT00->currentText(), QStringLiteral("是")); // the record's flag
+    QCOMPARE(window->edLJZJ00->text(), QStringLiteral("1200"));      // kept, not reset
+    QCOMPARE(window->edBMMC00->text(), QStringLiteral("心内科"));
+    // "更 换" waits for the card number and the required fields
+    QVERIFY(!window->BtnConfirm->isEnabled());
+    QTest::mouseClick(window->SpeedButton1, Qt::LeftButton);
+    QVERIFY(!window->edDAH000->text().isEmpty());
+    QCOMPARE(window->edDABH00->text(), window->edDAH000->text());
+    window->edFPH000->setText(QStringLiteral("FP-1"));
+    window->edCCRQ00->setDate(QDate(2000, 1, 1));
+    window->edJGR000->setText(QStringLiteral("李采购"));
+    for (QLineEdit *edit : {window->edAZFY00, window->edFJFY00, window->edQCZJ00})
+        if (edit->text().isEmpty())
+            edit->setText(QStringLiteral("0"));
+    window->edJCZ000->setText(QStringLiteral("600"));
+    window->RecalcValues();
+    window->UpdateConfirmButton();
+    QVERIFY(window->BtnConfirm->isEnabled());
+    const QString card = window->edDAH000->text();
+    f.no(); // no next card: the window closes
+    QTest::mouseClick(window->BtnConfirm, Qt::LeftButton);
+    QCOMPARE(f.pending(), 0);
+    QCOMPARE(f.lastText(), QStringLiteral("恭喜,卡片更换成功!是否继续更换下一个资产吗?"));
+    QTRY_VERIFY(guard.isNull());
+    // the old card leaves the lists; the new one carries its values
+    QCOMPARE(f.count(QStringLiteral("select count(*) from vw_SB_DAGHKP where DAH000=:C and SFYX00='Y'"),
+                     {{QStringLiteral("C"), oldCard}}),
+             0);
+    const qint64 id =
+        f.value(QStringLiteral("select DAXXID from SB_DA0000 where DAH000=:C"), {{QStringLiteral("C"), card}})
+            .toLongLong();
+    QVERIFY(id > 0);
+    QCOMPARE(f.AssetFixture::column(id, QStringLiteral("SSBM00")), QStringLiteral("301"));
+    QCOMPARE(f.AssetFixture::column(id, QStringLiteral("BGR000")), QStringLiteral("1011"));
+    QCOMPARE(f.AssetFixture::column(id, QStringLiteral("LJZJ00")), QStringLiteral("1200"));
+    QCOMPARE(f.AssetFixture::column(id, QStringLiteral("FPH000")), QStringLiteral("FP-1"));
+}
+
+QTEST_MAIN(TestCardChange)
+#include "tst_cardchange.moc"

@@ -1,0 +1,724 @@
+// The event windows of an asset record one at a time: the printed card, the use rows, the
+// suspensions with the use state they drive, the quality grade and the depreciation method; the
+// stand-in procedures behind them with their refusals.
+#include "AssetCardRules.h"
+#include "DataGrid.h"
+#include "EventFixture.h"
+#include "MessageDialogs.h"
+#include "Money.h"
+#include "PdfTools.h"
+#include "Query.h"
+#include "ReportPreviewDialog.h"
+#include "ReportRenderer.h"
+#include "RepairRules.h"
+#include "StoredProc.h"
+#include "UnitOfWork.h"
+#include "UnitZIZI_DAKP00_PRINT0.h"
+#include "UnitZIZI_DAXX00_ADCL00.h"
+#include "UnitZIZI_DAXX00_BAOFEI.h"
+#include "UnitZIZI_DAXX00_SYQK00.h"
+#include "UnitZIZI_DAXX00_TYQK00.h"
+#include "UnitZIZI_DAXX00_WX0000.h"
+#include "UnitZIZI_DAXX00_ZLDJTZ.h"
+#include "UseRules.h"
+#include "ValueChangeRules.h"
+#include "WindowDriver.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// Calls a procedure in a unit of work; returns its user message ("" when accepted and committed).
+QString call(const QString &name, const QVariantHash &params)
+{
+    UnitOfWork unit;
+    StoredProc proc;
+    proc.setStoredProcName(name);
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        proc.setParam(it.key(), it.value());
+    proc.ExecProc();
+    const QString message = proc.param(QStringLiteral("AS_YHMSG0")).toString();
+    if (message.isEmpty())
+        unit.commit();
+    return message;
+}
+
+QVariantHash period(qint64 record, qint64 id, const QString &op, const QString &start, const QString &end)
+{
+    return {{QStringLiteral("AD_TYID00"), id},         {QStringLiteral("AD_DAXXID"), record},
+            {QStringLiteral("AD_SYKS00"), kWard},      {QStringLiteral("AS_TYKSRQ"), start},
+            {QStringLiteral("AS_TYKSSJ"), "08:00:00"}, {QStringLiteral("AS_TYJSRQ"), end},
+            {QStringLiteral("AS_TYJSSJ"), "18:00:00"}, {QStringLiteral("AS_TYYY00"), QStringLiteral("检修")},
+            {QStringLiteral("AD_CZY000"), kKeeper},    {QStringLiteral("AS_CZBZ00"), op}};
+}
+
+QString ymd(int days)
+{
+    return QDate::currentDate().addDays(days).toString(QStringLiteral("yyyyMMdd"));
+}
+
+} // namespace
+
+class TestEventWindows : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cardsPrintOnePageEachWithTheirValues();
+    void useRowsKeepTheirDepartment();
+    void suspensionsDriveTheUseState();
+    void suspensionWindowRestoresAndMarksEndedRows();
+    void gradeAndMethodKeepAHistory();
+    void methodDialogComputesItsRate();
+    void repairKeepsExactlyTheGridsParts();
+    void refusedPartLeavesNoRepair();
+    void catchUpReachesTheNewDepreciableAmount();
+    void valueWindowChecksAndRedepreciates();
+    void disposalRetiresTheRecordOnce();
+    void disposalWindowSavesAndPrintsTheDeclaration();
+};
+
+void TestEventWindows::cardsPrintOnePageEachWithTheirValues()
+{
+    EventFixture f;
+    QList<qint64> ids = f.inUse(QStringLiteral("202301"), 3);
+    f.exec(QStringLiteral("update SB_DA0000 set RZRQ00=NULL, BGR000=NULL where DAXXID=:ID"),
+           {{QStringLiteral("ID"), ids.at(1)}});
+    f.commit();
+    Query query;
+    OpenStatement(query, AssetCardRules::cardStatement(kStore, ids));
+    QCOMPARE(query.RecordCount(), 3);
+    // an id list cannot carry SQL
+    QCOMPARE(AssetCardRules::cardStatement(kStore, ids).sql.count(QStringLiteral(":ID")), 3);
+
+    for (bool second : {false, true}) {
+        std::unique_ptr<TfrmZIZI_DAKP00_PRINT0> layout(second ? new TfrmZIZI_DAKP00_PRINT0_QE
+                                                              : new TfrmZIZI_DAKP00_PRINT0);
+        layout->qryGetDAXX00 = &query;
+        layout->QRLabJGCL00 = false;
+        layout->QRShape50 = false;
+        const QHash<QString, QString> values = layout->QRSubDetail1BeforePrint(1);
+        QCOMPARE(values.value(QStringLiteral("RZRQ00")), QStringLiteral("2000年01月01日"));
+        QCOMPARE(values.value(QStringLiteral("QYRQ00")), QStringLiteral("2023年01月15日"));
+        QCOMPARE(values.value(QStringLiteral("BGRXM0")), QString());
+        QCOMPARE(values.value(QStringLiteral("BMMC00")), QStringLiteral("心内科"));
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("cards.pdf"));
+        QString error;
+        QVERIFY2(ReportRenderer::writePdf(layout->Document(), file, &error), qPrintable(error));
+        QCOMPARE(PdfTools::pageCount(file), 3);
+        const QSizeF size = PdfTools::pageSize(file, 1);
+        QCOMPARE(qRound(size.width() / 72 * 25.4), second ? 125 : 180);
+        QCOMPARE(qRound(size.height() / 72 * 25.4), second ? 98 : 104);
+        const QString page2 = PdfTools::text(file, 2);
+        QVERIFY(page2.contains(QStringLiteral("固定资产卡片")));
+        QVERIFY(page2.contains(QStringLiteral("单位:示范医院")));
+        QVERIFY(page2.contains(f.column(ids.at(1), QStringLiteral("DAH000"))));
+        QVERIFY(page2.contains(QStringLiteral("2000年01月01日")));
+    }
+}
+
+void TestEventWindows::useRowsKeepTheirDepartment()
+{
+    EventFixture f;
+    const qint64 record = f.inUse().first();
+    TfrmZIZI_DAXX00_SYQK00 list;
+    list.edSYBMBM->setText(QString::number(kWard));
+    list.edSYBMMC->setText(QStringLiteral("心内科"));
+    list.SetRecord(record);
+    QVERIFY(!list.BtnEdit->isEnabled());
+    {
+        MessageDialogs::Script script;
+        script.handleDialog([](QDialog &dialog) {
+            auto &row = static_cast<TfrmZIZI_DAXX00_SYQK00_EDIT &>(dialog);
+            QCOMPARE(row.windowTitle(), QStringLiteral("资产使用情况处理 -> 添加"));
+            QCOMPARE(row.edTJRQ00->date(), QDate::currentDate());
+            QCOMPARE(row.edBMMC00->text(), QStringLiteral("心内科"));
+            QTest::keyClicks(row.edSYCS00, QStringLiteral("1x2"));
+            QCOMPARE(row.edSYCS00->text(), QStringLiteral("12")); // no letters in a count
+            row.edBZCS00->setText(QStringLiteral("20"));
+            row.edSYSJ00->setText(QStringLiteral("5.5"));
+            row.edBZSJ00->setText(QStringLiteral("8"));
+            QVERIFY(!row.BtnSave->isEnabled());
+            row.edSJXS00->setCurrentText(QStringLiteral("小时"));
+            row.edJFJE00->setText(QStringLiteral("360.5"));
+            QVERIFY(row.BtnSave->isEnabled());
+            QTest::mouseClick(row.BtnSave, Qt::LeftButton);
+        });
+        QTest::mouseClick(list.BtnAdd, Qt::LeftButton);
+    }
+    QCOMPARE(list.DBGridEh1->rowCount(), 1);
+    QCOMPARE(f.rows(QStringLiteral("select SYKS00||':'||SYCS00||':'||JFJE00||':'||CLXHJE from SB_SY0000")),
+             QStringList{QStringLiteral("301:12:360.5:0")});
+
+    // the record moved to another department: its old row stays filed under the ward
+    list.edSYBMBM->setText(QString::number(kOffice));
+    list.edSYBMMC->setText(QStringLiteral("办公室"));
+    {
+        MessageDialogs::Script script;
+        script.handleDialog([](QDialog &dialog) {
+            auto &row = static_cast<TfrmZIZI_DAXX00_SYQK00_EDIT &>(dialog);
+            QCOMPARE(row.edBMMC00->text(), QStringLiteral("心内科"));
+            row.edSYCS00->setText(QStringLiteral("14"));
+            QTest::mouseClick(row.BtnSave, Qt::LeftButton);
+        });
+        QTest::mouseClick(list.BtnEdit, Qt::LeftButton);
+    }
+    QCOMPARE(f.rows(QStringLiteral("select SYKS00||':'||SYCS00 from SB_SY0000")),
+             QStringList{QStringLiteral("301:14")});
+    {
+        MessageDialogs::Script script;
+        script.handleDialog([](QDialog &dialog) {
+            auto &row = static_cast<TfrmZIZI_DAXX00_SYQK00_EDIT &>(dialog);
+            QVERIFY(row.edSYCS00->isReadOnly());
+            QVERIFY(!row.edTJRQ00->isEnabled());
+            QTest::mouseClick(row.BtnSave, Qt::LeftButton);
+        });
+        QTest::mouseClick(list.BtnDelete, Qt::LeftButton);
+    }
+    QCOMPARE(list.DBGridEh1->rowCount(), 0);
+    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_SY0000")), 0);
+
+    // refusals of the procedure: a row of another record, an unknown operation
+    QCOMPARE(
+        call(QStringLiteral("SP_SB_DAXX00_SYREG0"), {{QStringLiteral("AD_SYID00"), 99},
+                                                     {QStringLiteral("AD_DAXXID"), record},
+                                                     {QStringLiteral("AS_CZBZ00"), QStringLiteral("3")}}),
+        QStringLiteral("该使用记录不存在或已被删除！"));
+    QCOMPARE(
+        call(QStringLiteral("SP_SB_DAXX00_SYREG0"),
+             {{QStringLiteral("AD_DAXXID"), record}, {QStringLiteral("AS_CZBZ00"), QStringLiteral("4")}}),
+        QStringLiteral("操作类型不正确：4"));
+}
+
+void TestEventWindows::suspensionsDriveTheUseState()
+{
+    EventFixture f;
+    const QList<qint64> ids = f.inUse();
+    const qint64 record = ids.first();
+    const QString proc = QStringLiteral("SP_SB_DAXX00_TYQK00");
+    const QString today = ymd(0);
+    auto state = [record] {
+        return SuspensionRules::refreshState(record,
+                                             QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
+    };
+
+    // a period starting tomorrow leaves the record in use
+    QCOMPARE(call(proc, period(record, 0, QStringLiteral("1"), ymd(1), ymd(3))), QString());
+    QCOMPARE(state(), QStringLiteral("2"));
+    // two overlapping periods: suspended until both have ended
+    QCOMPARE(call(proc, period(record, 0, QStringLiteral("1"), ymd(-2), ymd(5))), QString());
+    QCOMPARE(call(proc, period(record, 0, QStringLiteral("1"), ymd(-1), ymd(8))), QString());
+    QCOMPARE(state(), QStringLiteral("3"));
+    const QStringList periods =
+        f.rows(QStringLiteral("select TYID00 from SB_TY0000 where TYKSRQ<=:T order by TYID00"),
+               {{QStringLiteral("T"), today}});
+    QCOMPARE(periods.size(), 2);
+    // ended today (whatever the hour): ended by the next refresh
+    QCOMPARE(call(proc, period(record, periods.at(0).toLongLong(), QStringLiteral("2"), ymd(-2), today)),
+             QString());
+    QCOMPARE(state(), QStringLiteral("3"));
+    QCOMPARE(call(proc, period(record, periods.at(1).toLongLong(), QStringLiteral("2"), ymd(-1), today)),
+             QString());
+    QCOMPARE(state(), QStringLiteral("2"));
+    QCOMPARE(f.rows(QStringLiteral("select TYBZ00 from SB_TY0000 order by TYID00")),
+             (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("2")}));
+    // an ended period is not changed; an end before the start is refused
+    QCOMPARE(call(proc, period(record, periods.at(0).toLongLong(), QStringLiteral("2"), ymd(-2), ymd(9))),
+             QStringLiteral("该停用记录已失效，不能进行修改操作！"));
+    QCOMPARE(call(proc, period(record, 0, QStringLiteral("1"), ymd(2), ymd(1))),
+             QStringLiteral("非法数据,停用的截止日期不能小于停用的开始日期!"));
+
+    // a record not in use is not put in use by a refresh
+    const qint64 idle = ids.at(1);
+    f.exec(QStringLiteral("update SB_DA0000 set SYZT00='1' where DAXXID=:ID"),
+           {{QStringLiteral("ID"), idle}});
+    f.commit();
+    QCOMPARE(call(proc, period(idle, 0, QStringLiteral("1"), ymd(-1), ymd(1))), QString());
+    QCOMPARE(SuspensionRules::refreshState(idle, today), QStringLiteral("1"));
+}
+
+void TestEventWindows::suspensionWindowRestoresAndMarksEndedRows()
+{
+    EventFixture f;
+    const qint64 record = f.inUse().first();
+    TfrmZIZI_DAXX00_TYQK00 list;
+    list.edSYBMBM->setText(QString::number(kWard));
+    list.SetRecord(record);
+    {
+        MessageDialogs::Script script;
+        script.handleDialog([](QDialog &dialog) {
+            auto &edit = static_cast<TfrmZIZI_DAXX00_TYQK00_EDIT &>(dialog);
+            QCOMPARE(edit.windowTitle(), QStringLiteral("固定资产停用处理 -> 添加"));
+            QCOMPARE(edit.edTYKSRQ->date(), QDate::currentDate());
+            QCOMPARE(edit.edTYJSRQ->date(), QDate::currentDate().addDays(1));
+            QVERIFY(!edit.BtnSave->isEnabled());
+            edit.edTYYY00->setText(QStringLiteral("待修"));
+            QTest::mouseClick(edit.BtnSave, Qt::LeftButton);
+        });
+        QTest::mouseClick(list.BtnAdd, Qt::LeftButton);
+    }
+    QCOMPARE(f.column(record, QStringLiteral("SYZT00")), QStringLiteral("3"));
+    QCOMPARE(list.DBGridEh1->rowCount(), 1);
+    {
+        MessageDialogs::Script script;
+        script.handleDialog([](QDialog &dialog) {
+            auto &edit = static_cast<TfrmZIZI_DAXX00_TYQK00_EDIT &>(dialog);
+            QCOMPARE(edit.windowTitle(), QStringLiteral("固定资产停用处理 -> 恢复"));
+            QVERIFY(!edit.edTYYY00->isEnabled());
+            QVERIFY(edit.BtnSave->isEnabled()); // the stored reason is enough
+            QTest::mouseClick(edit.BtnSave, Qt::LeftButton);
+        });
+        QTest::mouseClick(list.BtnDelete, Qt::LeftButton);
+    }
+    QCOMPARE(f.column(record, QStringLiteral("SYZT00")), QStringLiteral("2"));
+    QCOMPARE(f.rows(QStringLiteral("select TYBZ00||':'||SYKS00 from SB_TY0000")),
+             QStringList{QStringLiteral("2:301")});
+    // the ended row is red and refuses a restore
+    const QModelIndex cell = list.DBGridEh1->model()->index(0, 0);
+    QCOMPARE(cell.data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    Boxes boxes;
+    boxes.ok();
+    QTest::mouseClick(list.BtnDelete, Qt::LeftButton);
+    QCOMPARE(boxes.lastText(), QStringLiteral("该停用记录已失效，不能进行恢复操作！"));
+    // the exit button returns OK: the hub refreshes after it
+    QTest::mouseClick(list.BtnExit, Qt::LeftButton);
+    QCOMPARE(list.result(), int(QDialog::Accepted));
+}
+
+void TestEventWindows::gradeAndMethodKeepAHistory()
+{
+    EventFixture f;
+    const qint64 record = f.inUse().first();
+    TfrmZIZI_DAXX00_ZLDJTZ grade;
+    grade.edDAID00->setText(QString::number(record));
+    grade.show();
+    QVERIFY(!grade.BtnSave->isEnabled());
+    for (const char *g : {"一级", "二级"}) {
+        grade.edXYZLDJ->setText(QString::fromUtf8(g));
+        QTest::mouseClick(grade.BtnSave, Qt::LeftButton);
+        QCOMPARE(grade.result(), int(QDialog::Accepted));
+    }
+    QCOMPARE(f.column(record, QStringLiteral("ZLDJ00")), QStringLiteral("二级"));
+    QCOMPARE(f.rows(QStringLiteral(
+                 "select coalesce(YZLDJ0,'-')||'>'||XZLDJ0||':'||TZCS00 from SB_ZLDJTZ order by TZID00")),
+             (QStringList{QStringLiteral("->一级:1"), QStringLiteral("一级>二级:2")}));
+
+    // the method's code comes from its name; a name not in the list and a rate of 0 are refused
+    QVariantHash params{{QStringLiteral("AD_DAXXID"), record},
+                        {QStringLiteral("AS_ZJFFMC"), QStringLiteral("工作量法")},
+                        {QStringLiteral("AD_XGZJE0"), 9.5},
+                        {QStringLiteral("AD_CZY000"), kKeeper}};
+    QCOMPARE(call(QStringLiteral("SP_SB_DAXX00_ZJTZCL"), params), QString());
+    QCOMPARE(f.column(record, QStringLiteral("ZJFF00")), QStringLiteral("32"));
+    QCOMPARE(f.column(record, QStringLiteral("YZJL00")), QStringLiteral("0.7917"));
+    QCOMPARE(f.rows(QStringLiteral("select YZJFF0||'>'||XZJFF0 from SB_ZJTZ00")),
+             QStringList{QStringLiteral("31>32")});
+    params.insert(QStringLiteral("AD_XGZJE0"), 0);
+    QCOMPARE(call(QStringLiteral("SP_SB_DAXX00_ZJTZCL"), params),
+             QStringLiteral("年折旧率[0]不正确，不能保存！"));
+    params.insert(QStringLiteral("AS_ZJFFMC"), QStringLiteral("加速法"));
+    params.insert(QStringLiteral("AD_XGZJE0"), 9.5);
+    QCOMPARE(call(QStringLiteral("SP_SB_DAXX00_ZJTZCL"), params),
+             QStringLiteral("折旧方法[加速法]不存在，请重新选择！"));
+}
+
+void TestEventWindows::methodDialogComputesItsRate()
+{
+    EventFixture f;
+    const qint64 record = f.inUse().first();
+    QCOMPARE(*ValueChangeRules::annualRatePercent(10, 5), 9.5);
+    QVERIFY(!ValueChangeRules::annualRatePercent(0, 5));
+    TfrmZIZI_DAXX00_ZHEJIU dialog;
+    dialog.edDAID00->setText(QString::number(record));
+    dialog.edSYNX00->setText(QStringLiteral("10"));
+    dialog.edJCZL00->setText(QStringLiteral("5"));
+    dialog.show();
+    QCOMPARE(dialog.edXZJFF0->currentText(), QStringLiteral("平均年限法"));
+    QCOMPARE(dialog.edXNZJL0->text(), QStringLiteral("9.5")); // computed without leaving the field
+    dialog.edXGYY00->setText(QStringLiteral("改为工作量"));
+    dialog.edXZJFF0->setCurrentText(QStringLiteral("工作量法"));
+    QVERIFY(dialog.BtnSave->isEnabled());
+    QTest::mouseClick(dialog.BtnSave, Qt::LeftButton);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(f.column(record, QStringLiteral("ZJFF00")), QStringLiteral("32"));
+
+    // a life of 0: the warning, no rate, nothing to save
+    TfrmZIZI_DAXX00_ZHEJIU zero;
+    zero.edDAID00->setText(QString::number(record));
+    zero.edSYNX00->setText(QStringLiteral("0"));
+    zero.edXGYY00->setText(QStringLiteral("x"));
+    Boxes boxes;
+    boxes.ok();
+    zero.show();
+    QCOMPARE(boxes.lastText(), QStringLiteral("系统无法计算出月折旧率的值,请核对您所输入的项目是否正确!"));
+    QVERIFY(zero.edXNZJL0->text().isEmpty());
+    QVERIFY(!zero.BtnSave->isEnabled());
+}
+
+namespace {
+
+// Fills the repair dialog's grid with catalogue parts "id:name:quantity:price".
+void fillParts(TfrmZIZI_DAXX00_ZLWX00 &dialog, const QStringList &parts)
+{
+    Query &rows = *dialog.SGrid->query();
+    for (int i = 0; i < parts.size(); ++i) {
+        const QStringList p = parts.at(i).split(QLatin1Char(':'));
+        if (i > 0 || rows.IsEmpty())
+            rows.Append();
+        else
+            rows.First();
+        rows.FieldByName(QStringLiteral("SBID00")).SetValue(p.at(0));
+        rows.FieldByName(QStringLiteral("SBMC00")).SetValue(p.at(1));
+        rows.FieldByName(QStringLiteral("SL0000")).SetValue(p.at(2));
+        rows.FieldByName(QStringLiteral("DJ0000")).SetValue(p.at(3));
+        rows.Post();
+    }
+}
+
+} // namespace
+
+void TestEventWindows::repairKeepsExactlyTheGridsParts()
+{
+    EventFixture f;
+    const qint64 record = f.inUse().first();
+    TfrmZIZI_DAXX00_WX0000 list;
+    list.edSYBMBM->setText(QString::number(kWard));
+    list.SetRecord(record);
+    {
+        MessageDialogs::Script script;
+        script.handleDialog([](QDialog &dialog) {
+            auto &repair = static_cast<TfrmZIZI_DAXX00_ZLWX00 &>(dialog);
+            QCOMPARE(repair.windowTitle(), QStringLiteral("维修信息登记 -> 添加"));
+            repair.edSXYY00->setText(QStringLiteral("黑屏"));
+            repair.edXFQK00->setText(QStringLiteral("换电源"));
+            repair.edWXR000->setText(QStringLiteral("张工"));
+            QVERIFY(repair.BtnSave->isEnabled());
+            fillParts(repair, {QStringLiteral("1002:电源:1:250.5"), QStringLiteral("1002:导线:3:10")});
+            // sent and repaired at the same moment: refused
+            repair.edXFRQ00->setDate(repair.edSXRQ00->date());
+            repair.edXFSJ00->setTime(repair.edSXSJ00->time());
+            QTest::mouseClick(repair.BtnSave, Qt::LeftButton); // refused: the box is answered below
+            QVERIFY(repair.isVisible());
+            repair.edSXRQ00->setDate(repair.edXFRQ00->date().addDays(-1));
+            QTest::mouseClick(repair.BtnSave, Qt::LeftButton);
+        });
+        script.answer(QMessageBox::Ok);
+        QTest::mouseClick(list.BtnAdd, Qt::LeftButton);
+        QCOMPARE(script.messages().last().text, QStringLiteral("修复时间不能小于送修时间,请重新输入！"));
+    }
+    QCOMPARE(list.DBGridEh1->rowCount(), 1);
+    QCOMPARE(list.DBGrid1->rowCount(), 2);
+    QCOMPARE(f.rows(QStringLiteral("select SBMC00||':'||ZJE000 from SB_WXPJ00 order by WXPJID")),
+             (QStringList{QStringLiteral("电源:250.5"), QStringLiteral("导线:30")}));
+    QCOMPARE(f.rows(QStringLiteral("select PJJE00||':'||SYBM00 from SB_WX0000")),
+             QStringList{QStringLiteral("280.5:301")});
+
+    // changed: one part removed with Delete, one added; the grid's parts are what is stored
+    {
+        MessageDialogs::Script script;
+        script.handleDialog([](QDialog &dialog) {
+            auto &repair = static_cast<TfrmZIZI_DAXX00_ZLWX00 &>(dialog);
+            QCOMPARE(repair.Parts().size(), 2);
+            QCOMPARE(repair.edXFQK00->text(), QStringLiteral("换电源"));
+            repair.DeleteGridRow(0);
+            fillParts(repair, {QStringLiteral("1002:导线:3:10"), QStringLiteral("1001:保险丝:2:1.25")});
+            QTest::mouseClick(repair.BtnSave, Qt::LeftButton);
+        });
+        QTest::mouseClick(list.BtnEdit, Qt::LeftButton);
+    }
+    QCOMPARE(f.rows(QStringLiteral("select SBMC00||':'||SL0000 from SB_WXPJ00 order by WXPJID")),
+             (QStringList{QStringLiteral("导线:3"), QStringLiteral("保险丝:2")}));
+    QCOMPARE(f.rows(QStringLiteral("select PJJE00 from SB_WX0000")), QStringList{QStringLiteral("32.5")});
+    {
+        MessageDialogs::Script script;
+        script.handleDialog([](QDialog &dialog) {
+            auto &repair = static_cast<TfrmZIZI_DAXX00_ZLWX00 &>(dialog);
+            QVERIFY(!repair.SGrid->isEnabled());
+            QTest::mouseClick(repair.BtnSave, Qt::LeftButton);
+        });
+        QTest::mouseClick(list.BtnDelete, Qt::LeftButton);
+    }
+    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_WX0000")), 0);
+    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_WXPJ00")), 0);
+
+    // the grid's numbers and its last-row removal
+    RepairRules::Part part;
+    part.catalogueId = QStringLiteral("1");
+    part.quantity = QStringLiteral("1.2.3");
+    QCOMPARE(RepairRules::checkNumbers({part}).message,
+             QStringLiteral("系统要求您所输入的数量是数值,请重新输入!"));
+    part.quantity.clear(); // blank counts as 0
+    part.price = QStringLiteral("x");
+    QCOMPARE(RepairRules::checkNumbers({part}).message,
+             QStringLiteral("系统要求您所输入的单价是数值,请重新输入!"));
+    part.catalogueId.clear(); // a row without a part is not checked
+    QCOMPARE(RepairRules::checkNumbers({part}).index, -1);
+}
+
+void TestEventWindows::refusedPartLeavesNoRepair()
+{
+    EventFixture f;
+    const qint64 record = f.inUse().first();
+    TfrmZIZI_DAXX00_ZLWX00 dialog;
+    dialog.edDAXXID->setText(QString::number(record));
+    dialog.SetMode(QStringLiteral("添加"));
+    dialog.show();
+    dialog.edSXRQ00->setDate(QDate::currentDate().addDays(-1));
+    dialog.edSXYY00->setText(QStringLiteral("异响"));
+    dialog.edXFQK00->setText(QStringLiteral("已修"));
+    dialog.edWXR000->setText(QStringLiteral("李工"));
+    fillParts(dialog,
+              {QStringLiteral("1002:轴承:1:50"), QStringLiteral("1002:螺丝:0:1")}); // the second is refused
+    Boxes boxes;
+    QString caption, detail;
+    boxes.expectErrorDialog(&caption, &detail);
+    QTest::mouseClick(dialog.BtnSave, Qt::LeftButton);
+    QCOMPARE(caption, QStringLiteral("操作失败"));
+    QVERIFY(dialog.BtnSave->isEnabled());
+    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_WX0000")), 0);
+    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_WXPJ00")), 0);
+}
+
+namespace {
+
+// Runs the month's depreciation for the month before (year, month), as the run window does.
+void runMonth(int year, int month)
+{
+    UnitOfWork unit;
+    StoredProc proc;
+    proc.setStoredProcName(QStringLiteral("SP_SB_DAXX00_KSSBTQ"));
+    proc.setParam(QStringLiteral("AD_TQNF00"), year);
+    proc.setParam(QStringLiteral("AD_TQYF00"), month);
+    proc.setParam(QStringLiteral("AD_TQR000"), kKeeper);
+    proc.ExecProc();
+    unit.commit();
+}
+
+} // namespace
+
+void TestEventWindows::catchUpReachesTheNewDepreciableAmount()
+{
+    QCOMPARE(QString::number(*ValueChangeRules::catchUpMonthlyRate(1200000, 5, 300000, 10, 24), 'f', 4),
+             QStringLiteral("0.7292"));
+    QVERIFY(!ValueChangeRules::catchUpMonthlyRate(1200000, 5, 0, 2, 24)); // no months left
+    QVERIFY(!ValueChangeRules::catchUpMonthlyRate(0, 5, 0, 10, 0));
+    const QDate today(2024, 3, 10);
+    QCOMPARE(ValueChangeRules::monthsAlreadyDepreciated(QStringLiteral("202403"), today), 0);
+    QCOMPARE(ValueChangeRules::monthsAlreadyDepreciated(QStringLiteral("202402"), today), 0);
+    QCOMPARE(ValueChangeRules::monthsAlreadyDepreciated(QStringLiteral("20240115"), today), 1);
+    QCOMPARE(ValueChangeRules::monthsAlreadyDepreciated(QStringLiteral("202203"), today), 23);
+    QCOMPARE(ValueChangeRules::monthsAlreadyDepreciated(QString(), today), 0);
+
+    EventFixture f;
+    const QList<qint64> ids = f.inUse(QStringLiteral("202001"), 1);
+    const qint64 record = ids.first();
+    int year = 2020, month = 3; // the first run writes February 2020
+    auto next = [&year, &month] {
+        runMonth(year, month);
+        if (++month > 12) {
+            month = 1;
+            ++year;
+        }
+    };
+    for (int i = 0; i < 24; ++i)
+        next();
+    const qint64 accumulated = Money::toCents(f.column(record, QStringLiteral("LJZJ00")));
+    QCOMPARE(accumulated, 227520); // 24 x 94.80
+    const double rate = *ValueChangeRules::catchUpMonthlyRate(1500000, 5, accumulated, 10, 24);
+    QCOMPARE(call(QStringLiteral("SP_SB_DAXX00_ZCZJTZ"),
+                  {{QStringLiteral("AD_DAXXID"), record},
+                   {QStringLiteral("AS_ZJFSMC"), QStringLiteral("购入")},
+                   {QStringLiteral("AD_XGNX00"), 10},
+                   {QStringLiteral("AD_XYZ000"), 15000},
+                   {QStringLiteral("AD_XYZJL0"), QString::number(rate, 'f', 4)},
+                   {QStringLiteral("AD_CZY000"), kKeeper},
+                   {QStringLiteral("AD_CZZJ00"), 12000},
+                   {QStringLiteral("AD_KJXMZJ"), 2999.99},
+                   {QStringLiteral("AD_QTZJ00"), 0.01}}),
+             QString());
+    QCOMPARE(f.rows(QStringLiteral("select JDLB00||':'||YYZ000||'>'||XYZ000||':'||TZLX00 from SB_ZCZJTZ")),
+             QStringList{QStringLiteral("41:12000>15000:1")});
+    QCOMPARE(f.column(record, QStringLiteral("JZ0000")), QStringLiteral("12724.8"));
+    for (int i = 24; i < 130; ++i) // to the end of the life and past it
+        next();
+    QCOMPARE(f.column(record, QStringLiteral("LJZJ00")), QStringLiteral("14250"));
+    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_GDZCZJ where DAXXID=:ID and BYZJE0>0"),
+                     {{QStringLiteral("ID"), record}}),
+             120);
+
+    // a split that misses the value by a cent, a rate of 0: refused
+    QVariantHash change{
+        {QStringLiteral("AD_DAXXID"), record},   {QStringLiteral("AS_ZJFSMC"), QStringLiteral("购入")},
+        {QStringLiteral("AD_XGNX00"), 12},       {QStringLiteral("AD_XYZ000"), 16000},
+        {QStringLiteral("AD_XYZJL0"), 0.5},      {QStringLiteral("AD_CZY000"), kKeeper},
+        {QStringLiteral("AD_CZZJ00"), 15999.99}, {QStringLiteral("AD_KJXMZJ"), 0},
+        {QStringLiteral("AD_QTZJ00"), 0}};
+    QCOMPARE(call(QStringLiteral("SP_SB_DAXX00_YZBDDZ"), change),
+             QStringLiteral("操作失败! 原因:固定资产的 变动后原值<>其中：财政+科教项目资金+其他资金 !"));
+    change.insert(QStringLiteral("AD_CZZJ00"), 16000);
+    change.insert(QStringLiteral("AD_XYZJL0"), 0);
+    QCOMPARE(call(QStringLiteral("SP_SB_DAXX00_YZBDDZ"), change),
+             QStringLiteral("系统无法计算出月折旧率的值,请核对您所输入的项目是否正确!"));
+    // a re-depreciation removes the rows and starts again
+    change.insert(QStringLiteral("AD_XYZJL0"), 0.66);
+    QCOMPARE(call(QStringLiteral("SP_SB_DAXX00_YZBDDZ"), change), QString());
+    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_GDZCZJ where DAXXID=:ID"),
+                     {{QStringLiteral("ID"), record}}),
+             0);
+    QCOMPARE(f.rows(QStringLiteral(
+                        "select LJZJ00||':'||LJCZZJ||':'||LJKJXM||':'||LJQTZJ||':'||JZ0000||':'||YZJL00 "
+                        "from SB_DA0000 where DAXXID=:ID"),
+                    {{QStringLiteral("ID"), record}}),
+             QStringList{QStringLiteral("0:0:0:0:16000:.66")});
+}
+
+void TestEventWindows::valueWindowChecksAndRedepreciates()
+{
+    EventFixture f;
+    const qint64 record = f.inUse().first();
+    TfrmZIZI_DAXX00_ADCL00 window;
+    window.edDAID00->setText(QString::number(record));
+    window.edJCZL00->setText(QStringLiteral("5"));
+    window.edSYNX00->setText(QStringLiteral("10"));
+    window.edYZ0000->setText(QStringLiteral("12000"));
+    window.SetLJZJJE(0);
+    window.SetYZJYF0(0);
+    window.show();
+    window.edZJLBMC->setCurrentText(QStringLiteral("捐赠"));
+    window.edSYNX01->setText(QStringLiteral("10"));
+    window.edYZ0001->setText(QStringLiteral("12000"));
+    window.edBDYY00->setText(QStringLiteral("升级"));
+    QCOMPARE(window.edXYZJL0->text(), QStringLiteral("0.7917")); // the plain formula
+    window.edXBJE01->setText(QStringLiteral("12000"));
+    window.edQTJFJE1->setText(QStringLiteral("0"));
+    window.edZCJE01->setText(QStringLiteral("0"));
+    Boxes boxes;
+    boxes.ok(2);
+    QTest::mouseClick(window.BtnSave, Qt::LeftButton);
+    QCOMPARE(boxes.shown().at(0).text,
+             QStringLiteral("操作失败! 原因:固定资产的原值没有发生变动,同时,其使用年限也没有发生变动!"));
+    window.edYZ0001->setText(QStringLiteral("13000"));
+    QTest::mouseClick(window.BtnSave, Qt::LeftButton);
+    QCOMPARE(boxes.lastText(),
+             QStringLiteral("操作失败! 原因:固定资产的 变动后原值<>其中：财政+科教项目资金+其他资金 !"));
+    window.edXBJE01->setText(QStringLiteral("13000"));
+    window.RRbtnCT->click();
+    boxes.no(); // the re-depreciation question declined: nothing is sent
+    QTest::mouseClick(window.BtnSave, Qt::LeftButton);
+    QCOMPARE(f.column(record, QStringLiteral("YZ0000")), QStringLiteral("12000"));
+    window.edBZ0000->setText(QStringLiteral("再试"));
+    boxes.yes();
+    boxes.no(); // no print
+    QTest::mouseClick(window.BtnSave, Qt::LeftButton);
+    QCOMPARE(window.result(), int(QDialog::Accepted));
+    QCOMPARE(f.column(record, QStringLiteral("YZ0000")), QStringLiteral("13000"));
+    QCOMPARE(f.rows(QStringLiteral("select TZLX00||':'||JDLB00 from SB_ZCZJTZ")),
+             QStringList{QStringLiteral("2:42")});
+}
+
+namespace {
+
+QVariantHash disposal(qint64 record, const QString &number)
+{
+    QVariantHash params{
+        {QStringLiteral("AD_DAXXID"), record},
+        {QStringLiteral("AD_SYKSBH"), kWard},
+        {QStringLiteral("AS_BFDH00"), number},
+        {QStringLiteral("AS_BFFS00"), QStringLiteral("报废")},
+        {QStringLiteral("AS_BFRQ00"), ymd(0)},
+        {QStringLiteral("AS_BFSJ00"), QStringLiteral("10:00:00")},
+        {QStringLiteral("AS_BFQX00"), QStringLiteral("回收站")},
+        {QStringLiteral("AD_CZY000"), kKeeper},
+        {QStringLiteral("AS_CZLY00"), QStringLiteral("无法修复'); drop table SB_DA0000; --")}};
+    return params;
+}
+
+} // namespace
+
+void TestEventWindows::disposalRetiresTheRecordOnce()
+{
+    EventFixture f;
+    const QList<qint64> ids = f.inUse();
+    // two workstations dispose of the same record: the second finds it disposed
+    auto second = f.openSecond();
+    QVariantHash first = disposal(ids.at(0), QStringLiteral("CZ001"));
+    QVariantHash other;
+    const QVariantHash given = disposal(ids.at(0), QStringLiteral("CZ002"));
+    for (auto it = given.cbegin(); it != given.cend(); ++it)
+        other.insert(it.key().toUpper(), it.value());
+    QCOMPARE(call(QStringLiteral("SP_SB_DAXX00_CZCL00"), first), QString());
+    second->startTransaction();
+    ProcedureRegistry::call(QStringLiteral("SP_SB_DAXX00_CZCL00"), *second, other);
+    second->rollback();
+    QCOMPARE(ProcedureRegistry::refusal(other), QStringLiteral("该资产已经处置，不能重复处置！"));
+    QCOMPARE(f.rows(QStringLiteral("select BFDH00||':'||BFDBZ0||':'||BFFS00||':'||CZLY00 from SB_BF0000")),
+             QStringList{QStringLiteral("CZ001:2:报废:无法修复'); drop table SB_DA0000; --")});
+    QCOMPARE(f.rows(QStringLiteral("select SFYX00||':'||BFRQ00 from SB_DA0000 where DAXXID=:ID"),
+                    {{QStringLiteral("ID"), ids.at(0)}}),
+             QStringList{QStringLiteral("N:") + ymd(0)});
+    // a record on a scrap document not yet posted is refused
+    f.exec(QStringLiteral(
+               "insert into SB_BF0000 (BFID00, BFDH00, DAXXID, BFDBZ0) values (900, 'BF9', :ID, '1')"),
+           {{QStringLiteral("ID"), ids.at(1)}});
+    f.commit();
+    QCOMPARE(call(QStringLiteral("SP_SB_DAXX00_CZCL00"), disposal(ids.at(1), QStringLiteral("CZ003"))),
+             QStringLiteral("该资产在未审核的报废单[BF9]上，不能处置！"));
+    QCOMPARE(f.column(ids.at(1), QStringLiteral("SFYX00")), QStringLiteral("Y"));
+}
+
+void TestEventWindows::disposalWindowSavesAndPrintsTheDeclaration()
+{
+    EventFixture f;
+    const qint64 record = f.inUse().first();
+    TfrmZIZI_DAXX00_BAOFEI window;
+    window.edDAID00->setText(QString::number(record));
+    window.edBMBH00->setText(QString::number(kWard));
+    window.edZCMC00->setText(QStringLiteral("心电监护仪"));
+    window.edYZ0000->setText(QStringLiteral("12000"));
+    window.show();
+    QCOMPARE(window.edCZFSMC->currentIndex(), -1);
+    QCOMPARE(window.dates[3]->date(), QDate::currentDate());
+    window.edBFQX00->setText(QStringLiteral("回收站"));
+    window.edJBR000->setText(QStringLiteral("库管员"));
+    window.edBFDH00->setText(QStringLiteral("CZ-01"));
+    QVERIFY(!window.BtnSave->isEnabled());
+    window.edCZFSMC->setCurrentText(QStringLiteral("出售"));
+    QVERIFY(window.BtnSave->isEnabled());
+    window.edHSJE00->setText(QStringLiteral("1.2.3"));
+    window.opinions[0]->setText(QStringLiteral("老化"));
+    Boxes boxes;
+    boxes.yes();
+    boxes.ok();
+    QTest::mouseClick(window.BtnSave, Qt::LeftButton);
+    QCOMPARE(boxes.lastText(), QStringLiteral("非法数据，请重新输入回收余额！"));
+    QCOMPARE(window.edHSJE00->text(), QStringLiteral("0"));
+    QString pdf;
+    QTemporaryDir dir;
+    boxes.yes();
+    boxes.yes(); // print the declaration
+    boxes.script.handleDialog([&pdf, &dir](QDialog &dialog) {
+        auto &preview = static_cast<ReportPreviewDialog &>(dialog);
+        pdf = dir.filePath(QStringLiteral("declaration.pdf"));
+        QVERIFY(preview.savePdf(pdf));
+        preview.reject();
+    });
+    QTest::mouseClick(window.BtnSave, Qt::LeftButton);
+    QCOMPARE(window.result(), int(QDialog::Accepted));
+    QCOMPARE(f.column(record, QStringLiteral("SFYX00")), QStringLiteral("N"));
+    QCOMPARE(f.rows(QStringLiteral("select BFFS00||':'||CZLY00||':'||BFHYE0 from SB_BF0000")),
+             QStringList{QStringLiteral("出售:老化:0")});
+    const QString text = PdfTools::text(pdf);
+    QVERIFY(text.contains(QStringLiteral("医疗机构单位固定资产处置申报表")));
+    QVERIFY(text.contains(QStringLiteral("心电监护仪")));
+    QVERIFY(text.contains(QStringLiteral("老化")));
+    QVERIFY(text.contains(QStringLiteral("注:资产处置方式指调拨")));
+}
+
+QTEST_MAIN(TestEventWindows)
+#include "tst_eventwindows.moc"

@@ -1,0 +1,347 @@
+// The record windows one at a time: the modification window and its variant (modes, the value
+// lock, what a save keeps and clears, the department split, refusals), the department list, the
+// accessory list with its line dialog, the contract payments and the stock asset window's filter.
+#include "../AssetFixture.h"
+#include "AssetFormKit.h"
+#include "AssetWindows.h"
+#include "DepartmentListRules.h"
+#include "DataGrid.h"
+#include "InHouseEdits.h"
+#include "InputEditBDE.h"
+#include "MessageDialogs.h"
+#include "ReportPreviewDialog.h"
+#include "UnitZIZI_DAXX00_EDIT00.h"
+#include "UnitZIZI_DAXX00_FJGL00.h"
+#include "UnitZIZI_DAXX00_FJGL00_EDIT00.h"
+#include "UnitZIZI_DAXX00_FQFK00.h"
+#include "UnitZIZI_DAXX00_KCJDCL.h"
+#include "UnitZIZI_DAXX00_SYBM00_LIST00.h"
+#include "UnitMessage.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QPlainTextEdit>
+#include <QtTest>
+
+namespace {
+
+// A modification window on the record, in the mode.
+std::unique_ptr<TfrmZIZI_DAXX00_EDIT00> editWindow(qint64 record, const QString &mode, bool variant = false)
+{
+    std::unique_ptr<TfrmZIZI_DAXX00_EDIT00> window(variant ? new TfrmZIZI_DAXX00_EDIT01
+                                                           : new TfrmZIZI_DAXX00_EDIT00);
+    window->SetMode(mode);
+    window->LoadRecord(record);
+    window->show();
+    return window;
+}
+
+// Saves and answers the boxes; returns the texts shown.
+QStringList save(TfrmZIZI_DAXX00_EDIT00 &window, bool refused = false)
+{
+    MessageDialogs::Script script;
+    QString errorText;
+    if (refused)
+        script.handleDialog([&errorText](QDialog &dialog) {
+            errorText = dialog.findChild<QPlainTextEdit *>(QStringLiteral("memoMsgDetails"))->toPlainText();
+            dialog.accept();
+        });
+    else
+        script.answer(QMessageBox::Ok);
+    QTest::mouseClick(window.BtnSave, Qt::LeftButton);
+    QStringList texts;
+    for (const auto &m : script.messages())
+        texts << m.text;
+    if (refused)
+        texts << errorText;
+    return texts;
+}
+
+} // namespace
+
+class TestRecordWindows : public QObject
+{
+    Q_OBJECT
+private slots:
+    void modesAndTheValueLock();
+    void saveKeepsHistoryAndClearsWhatWasEmptied();
+    void zeroValueCannotDepreciate();
+    void splitStaysUnlessADepartmentIsPicked();
+    void refusalRollsBackAndSaveComesBack();
+    void variantDrawsACardNumberOnlyForAnotherEntry();
+    void attachmentLinesOfEveryKindCanBeDeleted();
+    void departmentListNeedsAWholeHundred();
+    void paymentNoticeMarksOnlyWhatWasPrinted();
+    void storeAssetFilterIsBound();
+};
+
+void TestRecordWindows::modesAndTheValueLock()
+{
+    AssetFixture f;
+    const qint64 record = f.records(f.postedReceipt()).first();
+    {
+        auto view = editWindow(record, QStringLiteral("查询"));
+        QCOMPARE(view->windowTitle(), QStringLiteral("固定资产档案信息"));
+        QVERIFY(view->BtnSave->isHidden());
+        QVERIFY(view->edGRJ000->isReadOnly());
+        QVERIFY(view->btnAddSYBM->isEnabled());
+        QVERIFY(view->BtnEdit->isEnabled());
+    }
+    {
+        auto modify = editWindow(record, QStringLiteral("修改"));
+        QCOMPARE(modify->windowTitle(), QStringLiteral("固定资产档案修改"));
+        QVERIFY(!modify->edGG0000->isReadOnly());
+        QVERIFY(!modify->edGRJ000->isReadOnly());
+        QCOMPARE(modify->edYZJL00->text(), QStringLiteral("1.67"));
+        QCOMPARE(modify->edJCZ000->text(), QStringLiteral("0.00"));
+        // equipment shows the instrument boxes, not the land area
+        QVERIFY(modify->ckGZYJ00->isVisibleTo(modify.get()));
+        QVERIFY(!modify->edZDMJ00->isVisibleTo(modify.get()));
+    }
+    f.exec(QStringLiteral("update SB_DA0000 set LJZJ00=200 where DAXXID=:ID"),
+           {{QStringLiteral("ID"), record}});
+    f.commit();
+    {
+        auto locked = editWindow(record, QStringLiteral("修改"));
+        for (QLineEdit *edit : {locked->edGRJ000, locked->edYZ0000, locked->edJCZ000, locked->edSYNX00})
+            QVERIFY(edit->isReadOnly());
+        QVERIFY(!locked->edZLDJ00->isEnabled());
+    }
+    setSystemParam(QStringLiteral("ZIZI_ZCXGNXZJ"), QStringLiteral("Y"));
+    auto allowed = editWindow(record, QStringLiteral("建档"));
+    QCOMPARE(allowed->windowTitle(), QStringLiteral("资产档案修改"));
+    QVERIFY(allowed->edGG0000->isReadOnly());
+    QVERIFY(!allowed->edGRJ000->isReadOnly());
+}
+
+void TestRecordWindows::saveKeepsHistoryAndClearsWhatWasEmptied()
+{
+    AssetFixture f;
+    const qint64 record = f.records(f.postedReceipt()).first();
+    f.exec(QStringLiteral("update SB_DA0000 set JCZL00=5, YZ0000=1000, DJ0000=1000, ZCJE00=1000, "
+                          "RKRQ00='20230101', CKRQ00=NULL, FPRQ00=NULL where DAXXID=:ID"),
+           {{QStringLiteral("ID"), record}});
+    f.commit();
+    auto window = editWindow(record, QStringLiteral("建档"));
+    QCOMPARE(window->edJCZ000->text(), QStringLiteral("50.00"));
+    QVERIFY(window->rbInCK->isChecked());
+    QCOMPARE(window->edGHCJ00->text(), QStringLiteral("华东医疗器械有限公司"));
+    window->edGHCJ00->clear(); // the supplier emptied
+    QCOMPARE(save(*window), QStringList{QStringLiteral("恭喜:档案信息修改成功!")});
+    QCOMPARE(window->result(), int(QDialog::Accepted));
+    QCOMPARE(f.column(record, QStringLiteral("JCZL00")), QStringLiteral("5"));
+    QCOMPARE(f.column(record, QStringLiteral("RKRQ00")), QStringLiteral("20230101"));
+    QCOMPARE(f.column(record, QStringLiteral("CKRQ00")), QString());
+    QCOMPARE(f.column(record, QStringLiteral("FPRQ00")), QString());
+    QCOMPARE(f.column(record, QStringLiteral("JDBZ00")), QStringLiteral("1"));
+    QCOMPARE(f.column(record, QStringLiteral("GHDWID")), QString());
+    QCOMPARE(f.column(record, QStringLiteral("ZJFF00")), QString()); // no method, none stored
+    QCOMPARE(f.column(record, QStringLiteral("SYZT00")), QStringLiteral("1"));
+    QCOMPARE(f.departments(record), QStringList());
+}
+
+void TestRecordWindows::zeroValueCannotDepreciate()
+{
+    AssetFixture f;
+    const qint64 record = f.records(f.postedReceipt()).first();
+    auto window = editWindow(record, QStringLiteral("建档"));
+    window->edSFJT00->setCurrentIndex(1);
+    window->edYZ0000->setText(QStringLiteral("0.00"));
+    MessageDialogs::Script script;
+    script.answer(QMessageBox::Ok);
+    window->edSFJT00->setCurrentIndex(0);
+    emit window->edSFJT00->activated(0);
+    QCOMPARE(script.messages().last().text, QStringLiteral("原值为零不能设置为计提！"));
+    QCOMPARE(window->edSFJT00->currentText(), QStringLiteral("否"));
+}
+
+void TestRecordWindows::splitStaysUnlessADepartmentIsPicked()
+{
+    AssetFixture f;
+    const qint64 record = f.records(f.postedReceipt()).first();
+    QVERIFY(
+        DepartmentListRules::save(record, QStringLiteral("20240301"),
+                                  {{QStringLiteral("301"), QStringLiteral("心内科"), QStringLiteral("60")},
+                                   {QStringLiteral("101"), QStringLiteral("设备科"), QStringLiteral("40")}},
+                                  1200000));
+    {
+        auto window = editWindow(record, QStringLiteral("修改"));
+        QVERIFY(window->rbInUse->isChecked());
+        save(*window);
+        QCOMPARE(f.departments(record), (QStringList{"301:60:7200.00", "101:40:4800.00"}));
+    }
+    auto window = editWindow(record, QStringLiteral("修改"));
+    window->edSYBM00->setText(QStringLiteral("设备库房"));
+    window->edSYBM00->ResultList = {QStringLiteral("设备库房"), QStringLiteral("0201"), QString(), QString(),
+                                    QStringLiteral("201")};
+    window->edSYBM00Exit(); // leaving the lookup takes the pick
+    QCOMPARE(window->edSYBMBH->text(), QStringLiteral("201"));
+    save(*window);
+    QCOMPARE(f.departments(record), QStringList{QStringLiteral("201:100:12000.00")});
+    QCOMPARE(f.column(record, QStringLiteral("SSBM00")), QStringLiteral("201"));
+    QCOMPARE(f.column(record, QStringLiteral("KSSYSL")), QStringLiteral("1"));
+}
+
+void TestRecordWindows::refusalRollsBackAndSaveComesBack()
+{
+    AssetFixture f;
+    const QList<qint64> records = f.records(f.postedReceipt());
+    const QString other = f.column(records[1], QStringLiteral("DAH000"));
+    auto window = editWindow(records[0], QStringLiteral("修改"), true);
+    QVERIFY(!window->edDAH000->isReadOnly());
+    window->edDAH000->setText(other);
+    window->edBZ0000->setText(QStringLiteral("changed"));
+    const QStringList shown = save(*window, true);
+    QVERIFY2(shown.join(QLatin1Char('|')).contains(QStringLiteral("已被其他资产使用")),
+             qPrintable(shown.join('|')));
+    QVERIFY(window->BtnSave->isEnabled());
+    QVERIFY(window->isVisible());
+    QCOMPARE(f.column(records[0], QStringLiteral("BZ0000")), QString());
+    QVERIFY(!f.db().inTransaction());
+}
+
+void TestRecordWindows::variantDrawsACardNumberOnlyForAnotherEntry()
+{
+    AssetFixture f;
+    const qint64 record = f.records(f.postedReceipt()).first();
+    auto window = editWindow(record, QStringLiteral("修改"), true);
+    const QString card = window->edDAH000->text();
+    auto pick = [&](const char *id, const char *code, const char *name) {
+        window->edSBMC00->ResultList = {
+            QString::fromUtf8(name), QLatin1String(code), QString(),           QString(),
+            QStringLiteral("台"),    QStringLiteral("6"), QStringLiteral("2"), QStringLiteral("1"),
+            QLatin1String(id)};
+        window->edSBMC00Exit();
+    };
+    pick("1001", "02010001", "心电监护仪"); // the record's own entry: no new number
+    QCOMPARE(window->edDAH000->text(), card);
+    pick("1003", "02020001", "输液泵");
+    const QString drawn = window->edDAH000->text();
+    QVERIFY(drawn.startsWith(QStringLiteral("02020001")));
+    QCOMPARE(window->edDABH00->text(), drawn);
+    pick("1003", "02020001", "输液泵"); // left again: the number stays
+    QCOMPARE(window->edDAH000->text(), drawn);
+}
+
+void TestRecordWindows::attachmentLinesOfEveryKindCanBeDeleted()
+{
+    AssetFixture f;
+    const qint64 record = f.records(f.postedReceipt()).first();
+    f.exec(QStringLiteral("update SB_DAFJ00 set GG0000=NULL, ZJE000=0 where DAXXID=:ID"),
+           {{QStringLiteral("ID"), record}});
+    f.commit();
+    TfrmZIZI_DAXX00_FJGL00 list;
+    list.SetRecord(record);
+    QCOMPARE(list.DBGridEh1->rowCount(), 1);
+    QCOMPARE(list.DBGridEh1->cellText(0, list.DBGridEh1->columnIndexByField(QStringLiteral("ZJBZMC"))),
+             QStringLiteral("库存增加"));
+    QCOMPARE(list.DBGridEh1->cellText(0, list.DBGridEh1->columnIndexByField(QStringLiteral("ZWXM00"))),
+             QStringLiteral("库管员"));
+    QVERIFY(list.BtnDelete->isEnabled());
+    {
+        // a name typed without choosing it from the lookup is told, not saved
+        MessageDialogs::Script script;
+        script.handleDialog([](QDialog &dialog) {
+            auto &line = static_cast<TfrmZIZI_DAXX00_FJGL00_EDIT00 &>(dialog);
+            QCOMPARE(line.windowTitle(), QStringLiteral("附件信息维护 -> 添加"));
+            for (QLineEdit *edit : {static_cast<QLineEdit *>(line.edFJMC00), line.edGG0000, line.edXH0000,
+                                    line.edJLDW00, line.edDJ0000, line.edSL0000})
+                edit->setText(QStringLiteral("1"));
+            line.edXLH000->clear();
+            line.edFJMC00Exit(); // proposes the next line number
+            QCOMPARE(line.edXLH000->text(), QStringLiteral("2"));
+            QTest::mouseClick(line.BtnSave, Qt::LeftButton);
+            line.reject();
+        });
+        script.answer(QMessageBox::Ok);
+        QTest::mouseClick(list.BtnAdd, Qt::LeftButton);
+        QCOMPARE(script.messages().last().text, QStringLiteral("请从列表中选择附件名称!"));
+    }
+    {
+        MessageDialogs::Script script;
+        script.handleDialog([](QDialog &dialog) {
+            auto &line = static_cast<TfrmZIZI_DAXX00_FJGL00_EDIT00 &>(dialog);
+            QCOMPARE(line.windowTitle(), QStringLiteral("附件信息维护 -> 删除"));
+            QVERIFY(line.edGG0000->isReadOnly());
+            QVERIFY(line.BtnSave->isEnabled());
+            QTest::mouseClick(line.BtnSave, Qt::LeftButton);
+        });
+        QTest::mouseClick(list.BtnDelete, Qt::LeftButton);
+    }
+    QCOMPARE(list.DBGridEh1->rowCount(), 0);
+    QVERIFY(!list.BtnDelete->isEnabled());
+    QCOMPARE(f.column(record, QStringLiteral("FJBZ00")), QStringLiteral("2"));
+}
+
+void TestRecordWindows::departmentListNeedsAWholeHundred()
+{
+    AssetFixture f;
+    const qint64 record = f.records(f.postedReceipt()).first();
+    TfrmZIZI_DAXX00_SYBM00_LIST00 window;
+    window.LoadDepartments(record);
+    QCOMPARE(window.AssetValueCents(), 1200000); // read from the record: no departments yet
+    window.show();
+    MessageDialogs::Script script;
+    script.answer(QMessageBox::Ok);
+    QTest::mouseClick(window.BtnConfirm, Qt::LeftButton);
+    QCOMPARE(script.messages().last().text,
+             QStringLiteral("非法数据: 系统要求您所输入的百分比的累加值[0]应等于100,请重新核对!"));
+    QVERIFY(window.isVisible());
+    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_SYKS00")), 0);
+}
+
+void TestRecordWindows::paymentNoticeMarksOnlyWhatWasPrinted()
+{
+    AssetFixture f;
+    f.postedReceipt(QStringLiteral("HT-N"), 1, 1000);
+    f.exec(QStringLiteral("insert into SB_FK0000 (FKID00,HTH000,CJID00,FKRQ00,FKJE00,FKFSMC,CZY000,DYBZ00) "
+                          "values (1,'HT-N',1,'20240301',100,'现金',1002,'0')"));
+    f.commit();
+    TfrmZIZI_DAXX00_FQFK00 window;
+    window.SetContract(QStringLiteral("HT-N"));
+    QCOMPARE(window.edWFKJE1->text(), QStringLiteral("1000.00"));
+    {
+        MessageDialogs::Script script;
+        script.handleDialog([](QDialog &dialog) { dialog.reject(); }); // closed unprinted
+        QTest::mouseClick(window.BtnPrint, Qt::LeftButton);
+    }
+    QCOMPARE(f.rows(QStringLiteral("select DYBZ00 from SB_FK0000 where FKID00=1")),
+             QStringList{QStringLiteral("0")});
+
+    // a contract whose lines name no supplier is told so before any payment
+    f.exec(QStringLiteral("update SB_RCKMX0 set CJID00=NULL where HTH000='HT-N'"));
+    f.commit();
+    window.SetContract(QStringLiteral("HT-N"));
+    MessageDialogs::Script script;
+    script.answer(QMessageBox::Ok);
+    QTest::mouseClick(window.BtnAdd, Qt::LeftButton);
+    QCOMPARE(script.messages().last().text, QStringLiteral("该合同没有供货商，不能登记付款！"));
+}
+
+void TestRecordWindows::storeAssetFilterIsBound()
+{
+    AssetFixture f;
+    const qint64 quoted = f.postedReceipt(QStringLiteral("O'Brien-1"));
+    f.postedReceipt(QStringLiteral("HT-OTHER"));
+    TfrmZIZI_DAXX00_KCJDCL window;
+    window.SetMode(QStringLiteral("库存资产修改"));
+    window.show();
+    window.edHTH000->setText(QStringLiteral("O'Brien-1"));
+    window.RunQuery();
+    QCOMPARE(window.DBGridEh2->rowCount(), 1);
+    QCOMPARE(window.qryGetRKD000->FieldByName(QStringLiteral("RCKID0")).AsInteger(), quoted);
+    // line filters combine: the supplier and an invoice no line has
+    window.edGHDWMC->setText(QStringLiteral("华东医疗器械有限公司"));
+    window.edFPH000->setText(QStringLiteral("none"));
+    MessageDialogs::Script script;
+    script.answer(QMessageBox::Ok);
+    window.RunQuery();
+    QCOMPARE(script.messages().last().text, QStringLiteral("系统查找不到满足条件的固定资产信息!"));
+    QVERIFY(!window.qryGetRKD000->Active());
+    QVERIFY(!window.BtnEdit->isEnabled());
+}
+
+QTEST_MAIN(TestRecordWindows)
+#include "tst_recordwindows.moc"

@@ -1,0 +1,163 @@
+#pragma once
+
+// The demo store with asset records written straight into the register as the postings and the
+// record windows leave them, for the depreciation run, the ledgers and the change lines.
+#include "../assets/AssetFixture.h"
+
+#include "Money.h"
+#include "OracleFunctions.h"
+#include "StoredProc.h"
+
+#include <QList>
+#include <QPair>
+
+// The server's clock set to the date (10 o'clock) for the life of the object.
+struct ServerDate
+{
+    explicit ServerDate(const QDate &date, const QTime &time = QTime(10, 0))
+        : m_saved(OracleFunctions::serverClockOffsetMs())
+    {
+        OracleFunctions::setServerClockOffsetMs(QDateTime::currentDateTime().msecsTo(QDateTime(date, time)));
+    }
+    ~ServerDate() { OracleFunctions::setServerClockOffsetMs(m_saved); }
+    ServerDate(const ServerDate &) = delete;
+    ServerDate &operator=(const ServerDate &) = delete;
+    qint64 m_saved;
+};
+
+struct LedgerFixture : AssetFixture
+{
+    // A receipt of monitors posted on the day; returns its id.
+    qint64 receiptOn(const QDate &day, int units = 2, double price = 12000)
+    {
+        const ServerDate server(day, QTime(9, 0));
+        return postedReceipt(QStringLiteral("HT-%1").arg(day.toString(QStringLiteral("yyyyMMdd"))), units,
+                             price);
+    }
+
+    // The cards issued to the department and posted on the day; returns the issue's id.
+    qint64 issueOn(const QDate &day, const QStringList &cards, int department = kWard)
+    {
+        const ServerDate server(day, QTime(11, 0));
+        StockDocSetup::Header header;
+        header.kind = StockDoc::Kind::Issue;
+        header.type = 3;
+        header.store = kStore;
+        header.keeper = kKeeper;
+        header.responsible = 2001;
+        header.department = department;
+        header.date = day.toString(QStringLiteral("yyyyMMdd"));
+        const qint64 id = StockDocSetup::insertHeader(header);
+        StockDocSetup::insertIssueLines(id, cards);
+        const QString refusal = StockDoc::postIssue(id, kKeeper, kStore);
+        if (!refusal.isEmpty())
+            qFatal("issue refused: %s", qPrintable(refusal));
+        return id;
+    }
+
+    // The card numbers of a receipt's records.
+    QStringList cardsOf(qint64 receipt)
+    {
+        return rows(QStringLiteral("select DAH000 from SB_DA0000 where RCKID0=:ID order by DAH000"),
+                    {{QStringLiteral("ID"), receipt}});
+    }
+
+    // A depreciating record in use: value, monthly rate (percent), residual (percent of the value),
+    // life in years, booking date and the using departments (number, percent); funds in yuan.
+    struct Record
+    {
+        double value = 12000;
+        double rate = 1.39;
+        double residual = 0;
+        double life = 6;
+        QString booked = QStringLiteral("20240115");
+        QList<QPair<int, double>> departments = {{kWard, 100}};
+        QString depreciates = QStringLiteral("1"); // SHJSZJ
+        QString valid = QStringLiteral("Y");       // SFYX00
+        QString scrapped;                          // BFRQ00
+        double accumulated = 0;                    // LJZJ00
+        double fiscal = 0;                         // XBJE00
+        double science = 0;                        // QTJFJE
+    };
+
+    qint64 addRecord(const Record &r)
+    {
+        const qint64 id = db().nextVal(QStringLiteral("SQ_SB_DA0000_DAXXID"));
+        exec(
+            QStringLiteral(
+                "insert into SB_DA0000 (DAXXID, DAH000, SBID00, SBMC00, GG0000, XH0000, JLDW00, SL0000, "
+                "DJ0000, YZ0000, YZJL00, JCZL00, SYNX00, LJZJ00, JZ0000, SHJSZJ, SFYX00, BFRQ00, RZRQ00, "
+                "XBJE00, QTJFJE, ZCJE00, KCBZ00, CKBH00, SSBM00, LJCZZJ, LJKJXM, LJQTZJ) values (:ID, "
+                ":DAH, 1001, '心电监护仪', 'BSM-2301', 'A型', '台', 1, :YZ, :YZ, :RATE, :JCZL, :LIFE, :LJZJ, "
+                ":JZ, :SHJSZJ, :SFYX, :BFRQ, :RZRQ, :XB, :QT, :ZC, '3', 201, :SSBM, 0, 0, 0)"),
+            {{QStringLiteral("ID"), id},
+             {QStringLiteral("DAH"), QStringLiteral("T%1").arg(id, 6, 10, QLatin1Char('0'))},
+             {QStringLiteral("YZ"), r.value},
+             {QStringLiteral("RATE"), r.rate},
+             {QStringLiteral("JCZL"), r.residual},
+             {QStringLiteral("LIFE"), r.life},
+             {QStringLiteral("LJZJ"), r.accumulated},
+             {QStringLiteral("JZ"), r.value - r.accumulated},
+             {QStringLiteral("SHJSZJ"), r.depreciates},
+             {QStringLiteral("SFYX"), r.valid},
+             {QStringLiteral("BFRQ"), r.scrapped},
+             {QStringLiteral("RZRQ"), r.booked},
+             {QStringLiteral("XB"), r.fiscal},
+             {QStringLiteral("QT"), r.science},
+             {QStringLiteral("ZC"), r.value - r.fiscal - r.science},
+             {QStringLiteral("SSBM"),
+              r.departments.isEmpty() ? QVariant() : QVariant(r.departments.first().first)}});
+        for (const auto &department : r.departments)
+            exec(QStringLiteral(
+                     "insert into SB_SYKS00 (SYKSID, DAXXID, BMBH00, SYBFB0, FTJE00, SYZT00, KSQYRQ) "
+                     "values (:SYKSID, :ID, :BMBH, :PCT, 0, 'Y', :RZRQ)"),
+                 {{QStringLiteral("SYKSID"), db().nextVal(QStringLiteral("SQ_SB_SYKS00_SYKSID"))},
+                  {QStringLiteral("ID"), id},
+                  {QStringLiteral("BMBH"), department.first},
+                  {QStringLiteral("PCT"), department.second},
+                  {QStringLiteral("RZRQ"), r.booked}});
+        commit();
+        return id;
+    }
+
+    // SP_SB_DAXX00_KSSBTQ on the connection, committed; "" or the database's refusal (rolled back).
+    QString runMonth(int year, int month, HisConnection *on = nullptr)
+    {
+        HisConnection &connection = on ? *on : db();
+        QVariantHash params{{QStringLiteral("AD_TQNF00"), year},
+                            {QStringLiteral("AD_TQYF00"), month},
+                            {QStringLiteral("AD_TQR000"), kKeeper}};
+        try {
+            ProcedureRegistry::call(QStringLiteral("SP_SB_DAXX00_KSSBTQ"), connection, params);
+            connection.commit();
+        } catch (const DbError &e) {
+            connection.rollback();
+            return e.message();
+        }
+        return QString();
+    }
+
+    // The rows of a record as "year/month dept:share value|amount|accumulated|net", in month order.
+    QStringList depreciationRows(qint64 record)
+    {
+        Query q(&db());
+        q.SetSQL(
+            QStringLiteral("select TQNF00, TQYF00, TQKS00, TQYZ00, BYZJE0, LJZJJE, ZJHJZ0 from SB_GDZCZJ "
+                           "where DAXXID=:ID order by TQNF00, TQYF00, TQKS00"));
+        q.setParam(QStringLiteral("ID"), record);
+        q.Open();
+        QStringList result;
+        auto money = [&q](int column) { return QString::number(q.Fields(column).AsFloat(), 'f', 2); };
+        for (q.First(); !q.Eof(); q.Next())
+            result << QStringLiteral("%1/%2 %3:%4|%5|%6|%7")
+                          .arg(q.Fields(0).AsString(), q.Fields(1).AsString(), q.Fields(2).AsString(),
+                               money(3), money(4), money(5), money(6));
+        return result;
+    }
+
+    qint64 cents(qint64 record, const QString &column)
+    {
+        return Money::toCents(value(QStringLiteral("select %1 from SB_DA0000 where DAXXID=:ID").arg(column),
+                                    {{QStringLiteral("ID"), record}}));
+    }
+};

@@ -1,0 +1,322 @@
+// The month's depreciation on a real database: the rule in cents, which month a call writes, which
+// records depreciate, the shares of departments and funds, the end of a life, a second run, two
+// workstations at once and a run that fails halfway.
+#include "LedgerFixture.h"
+
+#include "AssetArithmetic.h"
+#include "BusyWait.h"
+#include "ProcedureProgress.h"
+#include "SequenceStore.h"
+
+#include <QtTest>
+
+#include <thread>
+
+class TestDepreciation : public QObject
+{
+    Q_OBJECT
+private slots:
+    void ruleInCents_data();
+    void ruleInCents();
+    void callWritesTheMonthBefore_data();
+    void callWritesTheMonthBefore();
+    void badMonthsAreRefused_data();
+    void badMonthsAreRefused();
+    void onlyRecordsInUseBeforeTheMonthDepreciate();
+    void departmentsAndFundsShareTheAmount();
+    void lastMonthOfLifeWritesOffExactly();
+    void secondRunIsRefusedAndChangesNothing();
+    void twoWorkstationsRunOneMonth();
+    void failureHalfwayLeavesNothing();
+    void newRecordTakesTheLatestMonth();
+};
+
+void TestDepreciation::ruleInCents_data()
+{
+    QTest::addColumn<qint64>("value");
+    QTest::addColumn<double>("rate");
+    QTest::addColumn<double>("residual");
+    QTest::addColumn<double>("life");
+    QTest::addColumn<qint64>("accumulated");
+    QTest::addColumn<int>("month");
+    QTest::addColumn<qint64>("expected");
+    QTest::newRow("by the rate") << qint64(105000) << 1.58 << 0.0 << 5.0 << qint64(0) << 1 << qint64(1659);
+    QTest::newRow("half a cent up") << qint64(100050) << 1.5 << 0.0 << 5.0 << qint64(0) << 1 << qint64(1501);
+    QTest::newRow("stops at the residual")
+        << qint64(100000) << 10.0 << 5.0 << 10.0 << qint64(94500) << 3 << qint64(500);
+    QTest::newRow("last month takes the rest")
+        << qint64(100000) << 8.33 << 0.0 << 1.0 << qint64(91630) << 12 << qint64(8370);
+    QTest::newRow("after the life the rest")
+        << qint64(100000) << 8.33 << 0.0 << 1.0 << qint64(90000) << 14 << qint64(10000);
+    QTest::newRow("written off") << qint64(100000) << 1.0 << 5.0 << 5.0 << qint64(95000) << 9 << qint64(0);
+    QTest::newRow("value 0") << qint64(0) << 1.39 << 0.0 << 6.0 << qint64(0) << 1 << qint64(0);
+    QTest::newRow("negative value") << qint64(-5000) << 1.39 << 0.0 << 6.0 << qint64(0) << 1 << qint64(0);
+    QTest::newRow("life 0") << qint64(100000) << 1.39 << 0.0 << 0.0 << qint64(0) << 1 << qint64(0);
+    QTest::newRow("rate 0") << qint64(100000) << 0.0 << 0.0 << 6.0 << qint64(0) << 80 << qint64(0);
+}
+
+void TestDepreciation::ruleInCents()
+{
+    QFETCH(qint64, value);
+    QFETCH(double, rate);
+    QFETCH(double, residual);
+    QFETCH(double, life);
+    QFETCH(qint64, accumulated);
+    QFETCH(int, month);
+    QFETCH(qint64, expected);
+    AssetArithmetic::DepreciationInput input;
+    input.valueCents = value;
+    input.monthlyRate = rate;
+    input.residualPercent = residual;
+    input.lifeYears = life;
+    input.accumulatedCents = accumulated;
+    input.monthOfLife = month;
+    QCOMPARE(AssetArithmetic::monthlyDepreciationCents(input), expected);
+}
+
+void TestDepreciation::callWritesTheMonthBefore_data()
+{
+    QTest::addColumn<int>("year");
+    QTest::addColumn<int>("month");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("March writes February") << 2024 << 3 << "2024/2";
+    QTest::newRow("January writes last December") << 2024 << 1 << "2023/12";
+    QTest::newRow("13 writes December") << 2024 << 13 << "2024/12";
+}
+
+void TestDepreciation::callWritesTheMonthBefore()
+{
+    QFETCH(int, year);
+    QFETCH(int, month);
+    QFETCH(QString, written);
+    LedgerFixture f;
+    LedgerFixture::Record r;
+    r.booked = QStringLiteral("20230101");
+    const qint64 record = f.addRecord(r);
+    QCOMPARE(f.runMonth(year, month), QString());
+    QCOMPARE(f.depreciationRows(record),
+             QStringList{written + QStringLiteral(" 301:12000.00|166.80|166.80|11833.20")});
+}
+
+void TestDepreciation::badMonthsAreRefused_data()
+{
+    QTest::addColumn<QVariant>("year");
+    QTest::addColumn<QVariant>("month");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("month 0") << QVariant(2024) << QVariant(0) << "折旧月份[0]不正确！";
+    QTest::newRow("month 14") << QVariant(2024) << QVariant(14) << "折旧月份[14]不正确！";
+    QTest::newRow("year 0") << QVariant(0) << QVariant(3) << "折旧年份[0]不正确！";
+    QTest::newRow("no number") << QVariant(QStringLiteral("二〇二四")) << QVariant(3)
+                               << "SP_SB_DAXX00_KSSBTQ: AD_TQNF00 is not a whole number: '二〇二四'";
+}
+
+void TestDepreciation::badMonthsAreRefused()
+{
+    QFETCH(QVariant, year);
+    QFETCH(QVariant, month);
+    QFETCH(QString, message);
+    LedgerFixture f;
+    f.addRecord({});
+    QVariantHash params{{QStringLiteral("AD_TQNF00"), year},
+                        {QStringLiteral("AD_TQYF00"), month},
+                        {QStringLiteral("AD_TQR000"), kKeeper}};
+    try {
+        ProcedureRegistry::call(QStringLiteral("SP_SB_DAXX00_KSSBTQ"), f.db(), params);
+        QFAIL("the call was not refused");
+    } catch (const DbError &e) {
+        QCOMPARE(e.message(), message);
+    }
+    f.db().rollback();
+    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_GDZCZJ")), 0);
+}
+
+void TestDepreciation::onlyRecordsInUseBeforeTheMonthDepreciate()
+{
+    LedgerFixture f;
+    auto with = [](const std::function<void(LedgerFixture::Record &)> &change) {
+        LedgerFixture::Record r;
+        change(r);
+        return r;
+    };
+    // February 2024 is run: booked before 1 February, valid or scrapped from February on
+    const qint64 inUse = f.addRecord({});
+    const qint64 scrappedInMonth = f.addRecord(with([](auto &r) {
+        r.valid = QStringLiteral("N");
+        r.scrapped = QStringLiteral("20240215");
+    }));
+    // never: booked in the month, not depreciating, scrapped before the month, left out of every
+    // list, without a using department, written off, without a life, without a value
+    f.addRecord(with([](auto &r) { r.booked = QStringLiteral("20240201"); }));
+    f.addRecord(with([](auto &r) { r.depreciates = QStringLiteral("2"); }));
+    f.addRecord(with([](auto &r) {
+        r.valid = QStringLiteral("N");
+        r.scrapped = QStringLiteral("20240131");
+    }));
+    f.addRecord(with([](auto &r) { r.valid = QStringLiteral("G"); }));
+    f.addRecord(with([](auto &r) { r.departments.clear(); }));
+    const qint64 writtenOff = f.addRecord(with([](auto &r) {
+        r.residual = 5;
+        r.accumulated = 11400; // value less residual
+    }));
+    f.addRecord(with([](auto &r) { r.life = 0; }));
+    f.addRecord(with([](auto &r) { r.value = 0; }));
+    QCOMPARE(f.runMonth(2024, 3), QString());
+    QCOMPARE(f.rows(QStringLiteral("select distinct DAXXID from SB_GDZCZJ order by DAXXID")),
+             (QStringList{QString::number(inUse), QString::number(scrappedInMonth)}));
+    QCOMPARE(f.cents(writtenOff, QStringLiteral("LJZJ00")), 1140000);
+}
+
+void TestDepreciation::departmentsAndFundsShareTheAmount()
+{
+    LedgerFixture f;
+    LedgerFixture::Record r;
+    r.value = 1001;
+    r.rate = 1.39;
+    r.fiscal = 400.40;
+    r.science = 300.30;
+    r.departments = {{kWard, 33.33}, {kOffice, 33.33}, {kStore, 33.34}};
+    const qint64 record = f.addRecord(r);
+    QCOMPARE(f.runMonth(2024, 3), QString());
+    // 1001.00 x 1.39 % = 13.91; each share rounded, the last department takes the remainder
+    QCOMPARE(f.depreciationRows(record), (QStringList{QStringLiteral("2024/2 101:333.63|4.64|4.64|328.99"),
+                                                      QStringLiteral("2024/2 201:333.74|4.63|4.63|329.11"),
+                                                      QStringLiteral("2024/2 301:333.63|4.64|4.64|328.99")}));
+    QCOMPARE(f.cents(record, QStringLiteral("LJZJ00")), 1391);
+    QCOMPARE(f.cents(record, QStringLiteral("JZ0000")), 98709);
+    // 40 % fiscal and 30 % science of 13.91, the rest to the other funds
+    QCOMPARE(f.cents(record, QStringLiteral("LJCZZJ")), 556);
+    QCOMPARE(f.cents(record, QStringLiteral("LJKJXM")), 417);
+    QCOMPARE(f.cents(record, QStringLiteral("LJQTZJ")), 418);
+}
+
+void TestDepreciation::lastMonthOfLifeWritesOffExactly()
+{
+    LedgerFixture f;
+    LedgerFixture::Record r;
+    r.value = 1000;
+    r.rate = 8.33; // one year: 1/12 kept to two decimals
+    r.life = 1;
+    r.booked = QStringLiteral("20231215");
+    const qint64 record = f.addRecord(r);
+    for (int month = 2; month <= 13; ++month)
+        QCOMPARE(f.runMonth(2024, month), QString());
+    QCOMPARE(f.runMonth(2025, 2), QString()); // past the life: nothing left to write
+    const QStringList rows = f.depreciationRows(record);
+    QCOMPARE(rows.size(), 12);
+    QCOMPARE(rows.first(), QStringLiteral("2024/1 301:1000.00|83.30|83.30|916.70"));
+    QCOMPARE(rows.last(), QStringLiteral("2024/12 301:1000.00|83.70|1000.00|0.00"));
+    QCOMPARE(f.cents(record, QStringLiteral("LJZJ00")), 100000);
+    QCOMPARE(f.cents(record, QStringLiteral("JZ0000")), 0);
+}
+
+void TestDepreciation::secondRunIsRefusedAndChangesNothing()
+{
+    LedgerFixture f;
+    const qint64 record = f.addRecord({});
+    QCOMPARE(f.runMonth(2024, 3), QString());
+    QCOMPARE(f.runMonth(2024, 3), QStringLiteral("2024年2月的折旧已经计算过，不能重复计算！"));
+    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_GDZCZJ")), 1);
+    QCOMPARE(f.cents(record, QStringLiteral("LJZJ00")), 16680);
+}
+
+void TestDepreciation::twoWorkstationsRunOneMonth()
+{
+    LedgerFixture f;
+    QList<qint64> records;
+    for (int i = 0; i < 3; ++i)
+        records << f.addRecord({});
+    auto second = f.openSecond();
+    const int savedTimeout = BusyWait::timeout();
+    BusyWait::setTimeout(5000);
+    // the first holds its run uncommitted while the second starts; the second waits, then is refused
+    QVariantHash params{{QStringLiteral("AD_TQNF00"), 2024},
+                        {QStringLiteral("AD_TQYF00"), 3},
+                        {QStringLiteral("AD_TQR000"), kKeeper}};
+    ProcedureRegistry::call(QStringLiteral("SP_SB_DAXX00_KSSBTQ"), f.db(), params);
+    QString secondRefusal;
+    std::thread other([&] { secondRefusal = f.runMonth(2024, 3, second.get()); });
+    QThread::msleep(200);
+    f.commit();
+    other.join();
+    BusyWait::setTimeout(savedTimeout);
+    QCOMPARE(secondRefusal, QStringLiteral("2024年2月的折旧已经计算过，不能重复计算！"));
+    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_GDZCZJ")), 3);
+    for (const qint64 record : records)
+        QCOMPARE(f.cents(record, QStringLiteral("LJZJ00")), 16680);
+}
+
+void TestDepreciation::failureHalfwayLeavesNothing()
+{
+    LedgerFixture f;
+    // 100,000 records in use, written as a posting leaves them
+    const int count = 100000;
+    std::vector<QVariantHash> records;
+    std::vector<QVariantHash> departments;
+    const qint64 first = f.db().sequences().nextVal(QStringLiteral("SQ_SB_DA0000_DAXXID")) + 1;
+    for (int i = 0; i < count; ++i) {
+        records.push_back(
+            {{QStringLiteral("ID"), first + i}, {QStringLiteral("DAH"), QStringLiteral("H%1").arg(i)}});
+        departments.push_back({{QStringLiteral("ID"), first + i}});
+    }
+    f.db().execBatch(QStringLiteral("insert into SB_DA0000 (DAXXID, DAH000, SBID00, SBMC00, SL0000, YZ0000, "
+                                    "YZJL00, JCZL00, SYNX00, LJZJ00, JZ0000, SHJSZJ, SFYX00, RZRQ00) values "
+                                    "(:ID, :DAH, 1001, '心电监护仪', 1, 5000, 1.67, 0, 5, 0, 5000, '1', 'Y', "
+                                    "'20240110')"),
+                     records);
+    f.db().execBatch(QStringLiteral("insert into SB_SYKS00 (SYKSID, DAXXID, BMBH00, SYBFB0, SYZT00) "
+                                    "values (:ID, :ID, 301, 100, 'Y')"),
+                     departments);
+    f.commit();
+    // the engine fails on the row of the record in the middle
+    f.db().execScript(QStringLiteral("CREATE TEMP TRIGGER stop_run BEFORE INSERT ON SB_GDZCZJ "
+                                     "WHEN NEW.DAXXID = %1 BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END")
+                          .arg(first + count / 2));
+    f.commit();
+    qint64 reported = 0;
+    qint64 total = 0;
+    QString refusal;
+    {
+        const ProcedureProgress::Scope progress([&](qint64 done, qint64 all) {
+            reported = done;
+            total = all;
+        });
+        refusal = f.runMonth(2024, 3);
+    }
+    QVERIFY2(refusal.contains(QStringLiteral("disk I/O error")), qPrintable(refusal));
+    QCOMPARE(total, qint64(count));
+    QVERIFY(reported > 0);
+    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_GDZCZJ")), 0);
+    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_DA0000 where LJZJ00 <> 0")), 0);
+}
+
+void TestDepreciation::newRecordTakesTheLatestMonth()
+{
+    LedgerFixture f;
+    f.addRecord({});
+    auto depreciateNew = [&f](qint64 record) {
+        QVariantHash params{{QStringLiteral("AD_DAXXID"), record}, {QStringLiteral("AD_TQR000"), kKeeper}};
+        ProcedureRegistry::call(QStringLiteral("SP_SB_ZJJD00_TQZJ00"), f.db(), params);
+        f.commit();
+    };
+    // before any month was run there is nothing to catch up with
+    const qint64 early = f.addRecord({});
+    depreciateNew(early);
+    QCOMPARE(f.depreciationRows(early), QStringList());
+    QCOMPARE(f.runMonth(2024, 4), QString()); // March
+    LedgerFixture::Record r;
+    r.booked = QStringLiteral("20240220");
+    const qint64 created = f.addRecord(r);
+    depreciateNew(created);
+    depreciateNew(created); // once only
+    QCOMPARE(f.depreciationRows(created),
+             QStringList{QStringLiteral("2024/3 301:12000.00|166.80|166.80|11833.20")});
+    // one booked in the month itself waits for the next run
+    LedgerFixture::Record late;
+    late.booked = QStringLiteral("20240310");
+    const qint64 lateRecord = f.addRecord(late);
+    depreciateNew(lateRecord);
+    QCOMPARE(f.depreciationRows(lateRecord), QStringList());
+}
+
+QTEST_MAIN(TestDepreciation)
+#include "tst_depreciation.moc"

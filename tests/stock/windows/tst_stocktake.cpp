@@ -1,0 +1,597 @@
+// The stocktake entry on the entry base: the register union and the arithmetic of a counted line
+// as rules tables; a stocktake of 心内科 counted with a card at 0 and a surplus line, saved,
+// modified (the date kept, a new department replacing the lines only at the save), refused once
+// reviewed, deleted; the line checks; a save failing in its lines leaves nothing behind.
+#include "StockWindowFixture.h"
+#include "WindowDriver.h"
+
+#include "Gbk.h"
+#include "Money.h"
+#include "ReportPreviewDialog.h"
+#include "StockDocLayout.h"
+#include "StocktakeRules.h"
+#include "UnitSB_KCPD.h"
+#include "UnitSB_PDDY.h"
+#include "UnitSB_PDSH.h"
+
+#include <QDateTimeEdit>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+namespace {
+
+const QStringList kWardRow{QStringLiteral("心内科"), QStringLiteral("0301"), QStringLiteral("xnk"),
+                           QStringLiteral("xnk"), QStringLiteral("301")};
+const QStringList kStoreRow{QStringLiteral("设备库房"), QStringLiteral("0201"), QStringLiteral("sbkf"),
+                            QStringLiteral("sbkf"), QStringLiteral("201")};
+
+struct Fixture : StockWindowFixture, WindowDriver, Boxes
+{
+    QPointer<TfrmSB_KCPD> window;
+    QStringList cards;
+
+    // Two monitors with a lead each received; the first issued to 心内科, the second in the store.
+    Fixture()
+    {
+        const qint64 receipt = postedReceipt();
+        cards = rows(QStringLiteral("select DAH000 from SB_DA0000 where RCKID0=:ID order by DAH000"),
+                     {{QStringLiteral("ID"), receipt}});
+        if (!StockDoc::postIssue(issue({cards.first()}), kKeeper, kStore).isEmpty())
+            qFatal("issue refused");
+    }
+
+    void open()
+    {
+        window = StockWindowFixture::open<TfrmSB_KCPD>(QStringLiteral("frmSB_KCPD"));
+        setWindow(window);
+    }
+    // The department chosen in the lookup and left.
+    void department(const QStringList &row)
+    {
+        choose("EditLYKS", row);
+        window->EditLYKSChange();
+        window->EditLYKSExit();
+    }
+    void typeCount(int row, const char *field, const QVariant &value)
+    {
+        grid()->setCurrentCell(row, column(field));
+        QVERIFY(setCell(row, field, value));
+    }
+    QString number() const { return window->EditRKDH->text(); }
+    qint64 id() const { return window->CurrentId(); }
+    // The stored lines as "card|name|book qty|book amount|counted qty|counted amount|diff qty|diff amount".
+    QStringList stored(qint64 stocktake)
+    {
+        return rows(QStringLiteral("select DAH000||'|'||SBMC00||'|'||ZMSL00||'|'||ZMJE00||'|'||SJSL00||'|'||"
+                                   "SJJE00||'|'||YKSL00||'|'||YKJE00 from SB_KCPDMX where KCPDID=:ID "
+                                   "order by PDMXID"),
+                    {{QStringLiteral("ID"), stocktake}});
+    }
+    // A stocktake of 心内科 with the card at 0 and a surplus line of 2 for 800, saved.
+    qint64 savedCount()
+    {
+        click("TBtnAdd");
+        department(kWardRow);
+        typeCount(0, "SJSL00", 0);
+        if (!nextLine())
+            qWarning("no line appended");
+        const QString chosen = chooseInCell(rowCount() - 1, "SBMC00", "EditZCMC", QStringLiteral("02010002"));
+        if (!chosen.isEmpty())
+            qWarning("%s", qPrintable(chosen));
+        const int line = rowCount() - 1;
+        typeCount(line, "SJSL00", 2);
+        typeCount(line, "SJJE00", 800);
+        click("TBtnSave");
+        return id();
+    }
+};
+
+} // namespace
+
+class TestStocktake : public QObject
+{
+    Q_OBJECT
+private slots:
+    void countedLineArithmetic_data();
+    void countedLineArithmetic();
+    void registerUnionConditions();
+    void countSaveAndRead();
+    void modifyKeepsDateAndReplacesLinesAtSave();
+    void reviewedStocktakeIsNeitherRewrittenNorDeleted();
+    void lineChecks();
+    void wholeHospitalAndDelete();
+    void failedLineApplyLeavesNothing();
+    void financeFileAndReview();
+    void reviewedMeanwhileByAnotherUser();
+    void sheetTotalRowAlwaysPrints();
+    void countingSheets();
+};
+
+void TestStocktake::countedLineArithmetic_data()
+{
+    QTest::addColumn<bool>("surplus");
+    QTest::addColumn<QVariantList>("in");  // unit, book qty, book amount, counted qty, counted amount
+    QTest::addColumn<QVariantList>("out"); // counted amount, diff qty, diff amount
+    const QVariant none;
+    QTest::newRow("card counted 0") << false << QVariantList{12000.0, 1, 12000.0, 0, 12000.0}
+                                    << QVariantList{0.0, -1.0, -12000.0};
+    QTest::newRow("accessory of two found three")
+        << false << QVariantList{0.35, 2, 0.70, 3, 0.70} << QVariantList{1.05, 1.0, 0.35};
+    QTest::newRow("cents rounded once")
+        << false << QVariantList{0.333, 3, 1.0, 1.5, none} << QVariantList{0.50, -1.5, -0.50};
+    QTest::newRow("count emptied") << false << QVariantList{100.0, 1, 100.0, none, 100.0}
+                                   << QVariantList{none, none, none};
+    QTest::newRow("surplus quantity first")
+        << true << QVariantList{0.0, 0.0, 0.0, 2, none} << QVariantList{none, 2.0, none};
+    QTest::newRow("surplus amount then quantity")
+        << true << QVariantList{0.0, 0.0, 0.0, 2, 800.0} << QVariantList{800.0, 2.0, 800.0};
+}
+
+void TestStocktake::countedLineArithmetic()
+{
+    QFETCH(bool, surplus);
+    QFETCH(QVariantList, in);
+    QFETCH(QVariantList, out);
+    Stocktake::LineValues line{in[0], in[1], in[2], in[3], in[4], QVariant(), QVariant()};
+    const Stocktake::LineValues result = Stocktake::recompute(line, surplus);
+    const QVariant got[] = {result.countedAmount, result.diffQuantity, result.diffAmount};
+    for (int i = 0; i < 3; ++i) {
+        const bool empty = !out[i].isValid();
+        QCOMPARE(!got[i].isValid() || got[i].isNull(), empty);
+        if (!empty)
+            QCOMPARE(Money::toCents(got[i]), Money::toCents(out[i]));
+    }
+}
+
+void TestStocktake::registerUnionConditions()
+{
+    Fixture f;
+    // a category and a posting date for the rows
+    f.exec(QStringLiteral("update SB_DA0000 set RZRQ00='20240630' where DAH000=:C"),
+           {{QStringLiteral("C"), f.cards.first()}});
+    f.exec(QStringLiteral("update SB_DA0000 set RZRQ00='20240701' where DAH000=:C"),
+           {{QStringLiteral("C"), f.cards.last()}});
+    f.commit();
+    const auto lines = [&f](const Stocktake::RegisterConditions &conditions) {
+        Query q(&f.db());
+        OpenStatement(q, Stocktake::registerLines(conditions));
+        QStringList out;
+        for (q.First(); !q.Eof(); q.Next())
+            out << q.FieldByName(QStringLiteral("PDXH00")).AsString() + QLatin1Char('|') +
+                       q.FieldByName(QStringLiteral("DAH000")).AsString() + QLatin1Char('|') +
+                       q.FieldByName(QStringLiteral("SBMC00")).AsString() + QLatin1Char('|') +
+                       q.FieldByName(QStringLiteral("YZ00HJ")).AsString();
+        return out;
+    };
+    const QString first = f.cards.first();
+    const QString last = f.cards.last();
+    Stocktake::RegisterConditions all;
+    QCOMPARE(lines(all).size(), 4);
+    Stocktake::RegisterConditions ward;
+    ward.byDepartment = true;
+    ward.department = kWard;
+    QCOMPARE(lines(ward), (QStringList{QStringLiteral("1|") + first + QStringLiteral("|心电监护仪|12000"),
+                                       QStringLiteral("|") + first + QStringLiteral("|★导联线|0")}));
+    // a department typed but not chosen matches nothing; a quote in a category is only a value
+    Stocktake::RegisterConditions typed;
+    typed.byDepartment = true;
+    typed.department = QVariant(QMetaType(QMetaType::Int));
+    QCOMPARE(lines(typed), QStringList());
+    Stocktake::RegisterConditions category;
+    category.category = QStringLiteral("x' or '1'='1");
+    QCOMPARE(lines(category), QStringList());
+    // the cut-off on accessories too; the store
+    Stocktake::RegisterConditions cutOff;
+    cutOff.cutOff = QStringLiteral("20240630");
+    QCOMPARE(lines(cutOff).size(), 2);
+    Stocktake::RegisterConditions otherStore;
+    otherStore.store = 202;
+    QCOMPARE(lines(otherStore), QStringList());
+    // a retired or scrapped record is not counted
+    f.exec(QStringLiteral("update SB_DA0000 set SFYX00='G' where DAH000=:C"), {{QStringLiteral("C"), last}});
+    f.commit();
+    QCOMPARE(lines(all).size(), 2);
+}
+
+void TestStocktake::countSaveAndRead()
+{
+    Fixture f;
+    f.open();
+    QVERIFY(f.window);
+    QCOMPARE(f.window->windowTitle(), QStringLiteral("盘点登记"));
+    const qint64 id = f.savedCount();
+    QVERIFY(id > 0);
+    QCOMPARE(f.window->Mode(), int(StockEntryForm::ModeBrowse));
+    QCOMPARE(
+        f.value(QStringLiteral(
+                    "select CKBH00||'|'||PDR000||'|'||PDBZ00||'|'||PDDH00 from SB_KCPD00 where KCPDID=:ID"),
+                {{QStringLiteral("ID"), id}})
+            .toString(),
+        QStringLiteral("301|1002|1|") + f.number());
+    QCOMPARE(f.stored(id), (QStringList{f.cards.first() + QStringLiteral("|心电监护仪|1|12000|0|0|-1|-12000"),
+                                        f.cards.first() + QStringLiteral("|★导联线|1|100|1|100||"),
+                                        QStringLiteral("盘盈资产|导联线|0|0|2|800|2|800")}));
+    // what the user sees after the save: the department, the status, the footers
+    QCOMPARE(f.find<TInputEditBDE>("EditLYKS")->text(), QStringLiteral("心内科"));
+    QCOMPARE(f.find<QLineEdit>("EditDJZT")->text(), QStringLiteral("未审核"));
+    QCOMPARE(f.cellText(0, "YKJE00"), QStringLiteral("-12000.00"));
+    QCOMPARE(f.grid()->footerText(f.column("YKJE00")), QStringLiteral("-11200.00"));
+    QCOMPARE(f.grid()->footerText(f.column("ZMJE00")), QStringLiteral("12100.00"));
+    QVERIFY(!f.db().inTransaction());
+}
+
+void TestStocktake::modifyKeepsDateAndReplacesLinesAtSave()
+{
+    Fixture f;
+    f.open();
+    const qint64 id = f.savedCount();
+    f.click("TBtnEdit");
+    const QDateTime moved(QDate(2024, 6, 30), QTime(8, 15, 0));
+    f.find<QDateTimeEdit>("DtpDJRQ")->setDateTime(moved);
+    f.click("TBtnSave");
+    QCOMPARE(f.value(QStringLiteral("select PDRQ00||' '||PDSJ00 from SB_KCPD00 where KCPDID=:ID"),
+                     {{QStringLiteral("ID"), id}})
+                 .toString(),
+             QStringLiteral("20240630 08:15:00"));
+    QCOMPARE(f.find<QDateTimeEdit>("DtpDJRQ")->dateTime(), moved);
+    // another department replaces the lines in the grid; the stored ones stay until the save
+    f.click("TBtnEdit");
+    f.department(kStoreRow);
+    QCOMPARE(f.rowCount(), 2);
+    QCOMPARE(f.cell(0, "DAH000").toString(), f.cards.last());
+    QCOMPARE(f.stored(id).size(), 3);
+    f.click("TBtnCancel");
+    QCOMPARE(f.stored(id).size(), 3);
+    QCOMPARE(f.rowCount(), 3);
+    f.click("TBtnEdit");
+    f.department(kStoreRow);
+    f.click("TBtnSave");
+    QCOMPARE(f.stored(id), (QStringList{f.cards.last() + QStringLiteral("|心电监护仪|1|12000|1|12000||"),
+                                        f.cards.last() + QStringLiteral("|★导联线|1|100|1|100||")}));
+    QCOMPARE(f.count(QStringLiteral("select CKBH00 from SB_KCPD00 where KCPDID=:ID"),
+                     {{QStringLiteral("ID"), id}}),
+             kStore);
+}
+
+void TestStocktake::reviewedStocktakeIsNeitherRewrittenNorDeleted()
+{
+    Fixture f;
+    f.open();
+    const qint64 id = f.savedCount();
+    // reviewed before the edit begins
+    f.exec(QStringLiteral("update SB_KCPD00 set PDBZ00='2' where KCPDID=:ID"), {{QStringLiteral("ID"), id}});
+    f.commit();
+    f.ok();
+    f.click("TBtnEdit");
+    QCOMPARE(f.lastText(), QStringLiteral("该盘点单已经审核无法修改"));
+    f.ok();
+    f.click("TBtnDelete");
+    QCOMPARE(f.lastText(), QStringLiteral("该盘点单已经审核无法删除"));
+    // reviewed by another workstation while it is modified
+    f.exec(QStringLiteral("update SB_KCPD00 set PDBZ00='1' where KCPDID=:ID"), {{QStringLiteral("ID"), id}});
+    f.commit();
+    f.click("TBtnEdit");
+    f.typeCount(0, "SJSL00", 1);
+    auto second = f.openSecond();
+    second->exec(QStringLiteral("update SB_KCPD00 set PDBZ00='2' where KCPDID=:ID"),
+                 {{QStringLiteral("ID"), id}});
+    second->commit();
+    f.ok();
+    f.click("TBtnSave");
+    QCOMPARE(f.lastText(), QStringLiteral("该盘点单已经审核无法修改"));
+    QCOMPARE(f.stored(id).first(), f.cards.first() + QStringLiteral("|心电监护仪|1|12000|0|0|-1|-12000"));
+    QVERIFY(!f.db().inTransaction());
+}
+
+void TestStocktake::lineChecks()
+{
+    Fixture f;
+    f.open();
+    f.click("TBtnAdd");
+    f.department(kWardRow);
+    QCOMPARE(f.rowCount(), 2);
+    // a surplus line without its counted amount stops the next line
+    QVERIFY(f.nextLine());
+    QCOMPARE(f.chooseInCell(-1, "SBMC00", "EditZCMC", QStringLiteral("02010002")), QString());
+    f.typeCount(2, "SJSL00", 2);
+    f.typeCount(2, "SJJE00", QVariant());
+    f.ok();
+    QVERIFY(!f.nextLine());
+    QCOMPARE(f.lastText(), QStringLiteral("实际金额不能为空!"));
+    QCOMPARE(f.grid()->currentColumn(), f.column("SJJE00"));
+    // a trailing line with only its number is dropped on save
+    f.typeCount(2, "SJJE00", 800);
+    QVERIFY(f.nextLine());
+    f.typeCount(3, "PDXH00", QStringLiteral("9"));
+    f.click("TBtnSave");
+    QCOMPARE(f.window->Mode(), int(StockEntryForm::ModeBrowse));
+    QCOMPARE(f.stored(f.id()).size(), 3);
+}
+
+void TestStocktake::wholeHospitalAndDelete()
+{
+    Fixture f;
+    f.open();
+    f.click("TBtnAdd");
+    f.find<TInputEditBDE>("EditLYKS")->clear();
+    f.window->EditLYKSChange();
+    f.window->EditLYKSExit();
+    QCOMPARE(f.rowCount(), 4);
+    f.click("TBtnSave");
+    const qint64 id = f.id();
+    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_KCPD00 where KCPDID=:ID and CKBH00=0"),
+                     {{QStringLiteral("ID"), id}}),
+             1);
+    QCOMPARE(f.stored(id).size(), 4);
+    f.no();
+    f.click("TBtnDelete");
+    QCOMPARE(f.stored(id).size(), 4);
+    f.yes();
+    f.click("TBtnDelete");
+    QCOMPARE(f.stored(id), QStringList());
+    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_KCPD00")), 0);
+    QCOMPARE(f.number(), QString());
+}
+
+void TestStocktake::failedLineApplyLeavesNothing()
+{
+    Fixture f;
+    f.db().execScript(
+        QStringLiteral("CREATE TRIGGER stocktake_line_fails BEFORE INSERT ON SB_KCPDMX "
+                       "WHEN NEW.SBMC00 = '★导联线' BEGIN SELECT RAISE(ABORT, 'line refused'); END;"));
+    f.commit();
+    f.open();
+    f.click("TBtnAdd");
+    f.department(kWardRow);
+    QString caption, detail;
+    f.expectErrorDialog(&caption, &detail);
+    f.click("TBtnSave");
+    QVERIFY(detail.contains(QStringLiteral("line refused")));
+    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_KCPD00")), 0);
+    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_KCPDMX")), 0);
+    QCOMPARE(f.window->Mode(), int(StockEntryForm::ModeAdd));
+    QCOMPARE(f.rowCount(), 2);
+}
+
+namespace {
+
+struct ReviewFixture : Fixture
+{
+    QTemporaryDir config;
+    QPointer<TfrmSB_PDSH> review;
+
+    // The finance file's folder named in the workstation's Login.INI.
+    ReviewFixture()
+    {
+        QDir(config.path()).mkdir(QStringLiteral("out"));
+        QFile ini(QDir(config.path()).filePath(QStringLiteral("Login.INI")));
+        if (ini.open(QIODevice::WriteOnly))
+            ini.write(QStringLiteral("[other]\r\nPDJKWJML=%1\r\n").arg(outFolder()).toUtf8());
+        ini.close();
+        LoginState.ConfigFolder = config.path();
+    }
+    ~ReviewFixture() { LoginState.ConfigFolder.clear(); }
+    QString outFolder() const { return QDir(config.path()).filePath(QStringLiteral("out")); }
+    void openReview()
+    {
+        review = StockWindowFixture::open<TfrmSB_PDSH>(QStringLiteral("frmSB_PDSH"));
+        QVERIFY(review);
+        review->DtpQSRQ->setDate(QDate(2000, 1, 1));
+        review->RefreshList();
+    }
+};
+
+} // namespace
+
+void TestStocktake::financeFileAndReview()
+{
+    ReviewFixture f;
+    f.open();
+    const qint64 id = f.savedCount();
+    f.openReview();
+    QCOMPARE(f.review->windowTitle(), QStringLiteral("盘点审核"));
+    QCOMPARE(f.review->DBGridDJ->rowCount(), 1);
+    QCOMPARE(
+        f.review->DBGridDJ->cellText(0, f.review->DBGridDJ->columnIndexByField(QStringLiteral("CKMC00"))),
+        QStringLiteral("心内科"));
+    QCOMPARE(f.review->DBGridMX->rowCount(), 3);
+    QVERIFY(f.review->TBtnJKWJ->isEnabled());
+
+    // the finance file: GBK, CRLF, the exact header line, a line per stocktake line
+    const QString path = QDir(f.outFolder()).filePath(QStringLiteral("盘点盈亏汇总接口.txt"));
+    f.yes();
+    f.ok();
+    QTest::mouseClick(f.review->TBtnJKWJ, Qt::LeftButton);
+    QCOMPARE(f.lastText(),
+             QStringLiteral("已成功生成接口文件。[") + QDir::toNativeSeparators(path) + QStringLiteral("]!"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    file.close();
+    QVERIFY(bytes.endsWith("\r\n"));
+    const QStringList lines = Gbk::decode(bytes).split(QStringLiteral("\r\n"));
+    QCOMPARE(lines, (QStringList{QStringLiteral("摘  要 科目 借方 贷方         科室码 基金码 往来码"),
+                                 QStringLiteral("心电监护仪 106  12000.00 xxx xxx xxx 301 xxx"),
+                                 QStringLiteral("★导联线 106   xxx xxx xxx 301 xxx"),
+                                 QStringLiteral("导联线 106 800  xxx xxx xxx 301 xxx"), QString()}));
+    QCOMPARE(bytes.left(4), Gbk::encode(QStringLiteral("摘  ")));
+
+    // a file that cannot be written is reported, and the earlier one stays whole
+    QDir(f.config.path()).mkdir(QStringLiteral("盘点盈亏汇总接口.txt"));
+    QFile ini(QDir(f.config.path()).filePath(QStringLiteral("Login.INI")));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write(QStringLiteral("[other]\r\nPDJKWJML=%1\r\n").arg(f.config.path()).toUtf8());
+    ini.close();
+    QString caption, detail;
+    f.yes();
+    f.expectErrorDialog(&caption, &detail);
+    QTest::mouseClick(f.review->TBtnJKWJ, Qt::LeftButton);
+    QVERIFY(!detail.isEmpty());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), bytes);
+    file.close();
+
+    // review, then the sheet with the department and the four totals of the main lines
+    QStringList texts;
+    f.yes();
+    f.yes();
+    f.script.handleDialog([&texts](QDialog &dialog) {
+        if (auto *preview = qobject_cast<ReportPreviewDialog *>(&dialog)) {
+            for (int page = 0; page < preview->document().pageCount(); ++page)
+                texts << preview->document().page(page).texts();
+        }
+        dialog.reject();
+    });
+    QTest::mouseClick(f.review->TBtnAdd, Qt::LeftButton);
+    QCOMPARE(f.pending(), 0);
+    QCOMPARE(f.value(QStringLiteral("select PDBZ00||'|'||SHR000 from SB_KCPD00 where KCPDID=:ID"),
+                     {{QStringLiteral("ID"), id}})
+                 .toString(),
+             QStringLiteral("2|1002"));
+    QVERIFY(texts.contains(QStringLiteral("心内科")));
+    QVERIFY(texts.contains(QStringLiteral("合计：")));
+    const int total = int(texts.lastIndexOf(QStringLiteral("合计：")));
+    QCOMPARE(texts.mid(total + 1, 4), (QStringList{QStringLiteral("12000"), QStringLiteral("800"),
+                                                   QStringLiteral("800"), QStringLiteral("12000")}));
+    // the reviewed stocktake leaves the list
+    QCOMPARE(f.review->DBGridDJ->rowCount(), 0);
+    QVERIFY(!f.review->TBtnJKWJ->isEnabled());
+}
+
+void TestStocktake::reviewedMeanwhileByAnotherUser()
+{
+    ReviewFixture f;
+    f.open();
+    const qint64 id = f.savedCount();
+    f.openReview();
+    auto second = f.openSecond();
+    second->exec(
+        QStringLiteral("update SB_KCPD00 set PDBZ00='2',SHR000=1001 where KCPDID=:ID and PDBZ00='1'"),
+        {{QStringLiteral("ID"), id}});
+    second->commit();
+    f.yes();
+    f.ok();
+    // straight to the review: a click would first leave the number field, whose refresh drops the row
+    f.review->TBtnAddClick();
+    QCOMPARE(f.lastText(), QStringLiteral("该盘点单已被其他用户审核或删除！"));
+    QCOMPARE(f.pending(), 0); // no print offered
+    QCOMPARE(
+        f.value(QStringLiteral("select SHR000 from SB_KCPD00 where KCPDID=:ID"), {{QStringLiteral("ID"), id}})
+            .toInt(),
+        1001);
+    QVERIFY(!f.db().inTransaction());
+}
+
+void TestStocktake::sheetTotalRowAlwaysPrints()
+{
+    // lines that fill the last page exactly get a further page ending with the total row
+    StockDocLayout layout = TfrmSB_PDYKBDY();
+    const int perPage = layout.rowsPerPage();
+    QVector<QVector<QVariant>> rows;
+    for (int i = 0; i < perPage; ++i)
+        rows.append({QStringLiteral("K%1").arg(i), QStringLiteral("1"), QStringLiteral("10.00"), QVariant(),
+                     QStringLiteral("10.00"), QVariant(), QStringLiteral("监护仪"), QString(), QString(),
+                     QString(), 1, 1, QVariant()});
+    Query lines;
+    lines.OpenRows({QStringLiteral("DAH000"), QStringLiteral("LXBZ00"), QStringLiteral("ZMJE00"),
+                    QStringLiteral("PYJE00"), QStringLiteral("SJJE00"), QStringLiteral("PKJE00"),
+                    QStringLiteral("SBMC00"), QStringLiteral("GG0000"), QStringLiteral("XH0000"),
+                    QStringLiteral("JLDW00"), QStringLiteral("ZMSL00"), QStringLiteral("SJSL00"),
+                    QStringLiteral("YKSL00")},
+                   rows);
+    layout.setLines(lines);
+    const ReportDocument full = layout.prepare();
+    QCOMPARE(full.pageCount(), 2);
+    QVERIFY(!full.page(0).texts().contains(QStringLiteral("合计：")));
+    QVERIFY(full.page(1).texts().contains(QStringLiteral("合计：")));
+    QVERIFY(full.page(1).texts().contains(QString::number(perPage * 10)));
+    // one line fewer: the total closes the first page; no lines: one page of blank rows and the total
+    rows.removeLast();
+    lines.OpenRows(lines.fieldNames(), rows);
+    layout.setLines(lines);
+    QCOMPARE(layout.prepare().pageCount(), 1);
+    lines.OpenRows(lines.fieldNames(), {});
+    layout.setLines(lines);
+    const ReportDocument empty = layout.prepare();
+    QCOMPARE(empty.pageCount(), 1);
+    QVERIFY(empty.page(0).texts().contains(QStringLiteral("合计：")));
+}
+
+void TestStocktake::countingSheets()
+{
+    Fixture f;
+    auto *window = f.StockWindowFixture::open<TfrmSB_PDDY>(QStringLiteral("frmSB_PDDY"));
+    QVERIFY(window);
+    f.setWindow(window);
+    QCOMPARE(window->windowTitle(), QStringLiteral("盘点打印"));
+    QVERIFY(window->RdBtnKBD->isChecked());
+    QCOMPARE(f.rowCount(), 0);
+    // "特殊打印" does nothing while the grid is empty
+    QTest::mouseClick(window->ToolButton2, Qt::LeftButton);
+    QCOMPARE(f.pending(), 0);
+
+    // 心内科, "标准": the card numbered 1 and its lead under it; the cut-off before the posting
+    f.choose("EditLYKS", kWardRow);
+    QTest::mouseClick(window->RdBtnPDD, Qt::LeftButton);
+    QCOMPARE(f.rowCount(), 2);
+    QCOMPARE(f.cellText(0, "ZFBZ00"), QStringLiteral("主件"));
+    QCOMPARE(f.cellText(1, "SBMC00"), QStringLiteral("★导联线"));
+    QCOMPARE(f.grid()->footerText(f.column("YZ0000")), QStringLiteral("12100.00"));
+    window->edToDate->setDate(StockWindowFixture::today().addDays(-1));
+    QCOMPARE(f.rowCount(), 0);
+    window->edToDate->setDate(StockWindowFixture::today());
+
+    const auto printed = [&f](QPushButton *button) {
+        QStringList texts;
+        int pages = 0;
+        f.yes();
+        f.script.handleDialog([&texts, &pages](QDialog &dialog) {
+            if (auto *preview = qobject_cast<ReportPreviewDialog *>(&dialog)) {
+                pages = preview->document().pageCount();
+                for (int page = 0; page < pages; ++page)
+                    texts << preview->document().page(page).texts();
+            }
+            dialog.reject();
+        });
+        QTest::mouseClick(button, Qt::LeftButton);
+        return std::pair{pages, texts};
+    };
+    // the department's sheet: its lines and the value of the main record on the total row
+    auto [pages, texts] = printed(window->TBtnSave);
+    QCOMPARE(pages, 1);
+    QVERIFY(texts.contains(QStringLiteral("心内科")));
+    QVERIFY(texts.contains(QStringLiteral("★导联线")));
+    QCOMPARE(texts.at(texts.indexOf(QStringLiteral("合计：")) + 1), QStringLiteral("12000"));
+    QVERIFY(!texts.contains(QStringLiteral("院长：")));
+    // "空白": one page of empty rows headed by the department, the total 0
+    QTest::mouseClick(window->RdBtnKBD, Qt::LeftButton);
+    std::tie(pages, texts) = printed(window->TBtnSave);
+    QCOMPARE(pages, 1);
+    QVERIFY(texts.contains(QStringLiteral("心内科")));
+    QVERIFY(!texts.contains(QStringLiteral("★导联线")));
+    QCOMPARE(texts.at(texts.indexOf(QStringLiteral("合计：")) + 1), QStringLiteral("0"));
+    // the whole hospital: a page for each department, headed by it; all seven captions when asked
+    f.systemParam(QStringLiteral("ZIZI_PDDDYSFZJYZDZD"), QStringLiteral("Y"));
+    f.find<TInputEditBDE>("EditLYKS")->clear();
+    QTest::mouseClick(window->RdBtnPDD, Qt::LeftButton);
+    QCOMPARE(f.rowCount(), 4);
+    std::tie(pages, texts) = printed(window->TBtnSave);
+    QCOMPARE(pages, 2);
+    QVERIFY(texts.contains(QStringLiteral("心内科")));
+    QVERIFY(texts.contains(QStringLiteral("设备库房")));
+    QVERIFY(texts.contains(QStringLiteral("院长：")));
+    // the summary: a page for each department with its page total and the grand total
+    QTest::mouseClick(window->RdBtnHZD, Qt::LeftButton);
+    std::tie(pages, texts) = printed(window->TBtnSave);
+    QCOMPARE(pages, 2);
+    QVERIFY(texts.contains(QStringLiteral("合计账面金额:12100")));
+    QVERIFY(texts.contains(QStringLiteral("总计：24200")));
+    // the report file missing
+    f.ok();
+    QTest::mouseClick(window->ToolButton1, Qt::LeftButton);
+    QCOMPARE(f.lastText(), QStringLiteral("固定资产标准盘点打印.fr3模板文件不存在，请和管理员联系！"));
+}
+
+QTEST_MAIN(TestStocktake)
+#include "tst_stocktake.moc"
