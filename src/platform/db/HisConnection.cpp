@@ -2,6 +2,8 @@
 
 #include "OracleFunctions.h"
 #include "SequenceStore.h"
+#include "ServerService.h"
+#include "ServerSession.h"
 #include "SqlTranslator.h"
 
 #include <QCoreApplication>
@@ -118,6 +120,10 @@ HisConnection::~HisConnection()
 
 void HisConnection::open(const QString &filePath)
 {
+    if (ServerService::isService(filePath)) {
+        openServer(filePath);
+        return;
+    }
     close();
     sqlite3 *db = nullptr;
     const QByteArray path = filePath.toUtf8();
@@ -144,6 +150,56 @@ void HisConnection::open(const QString &filePath)
         close();
         throw;
     }
+}
+
+void HisConnection::openServer(const QString &service, const QString &user, const QString &password)
+{
+    close();
+    const std::optional<ServerService> parsed = ServerService::parse(service);
+    if (!parsed)
+        throw DbError(QStringLiteral("\"%1\" names no database server").arg(service));
+    m_server = std::make_unique<ServerSession>(*parsed, user, password);
+    m_filePath = m_server->description();
+    m_inTransaction = false;
+    m_sessionId = m_server->backendPid();
+}
+
+bool HisConnection::startsWriting(const QString &sql)
+{
+    // Reads outside a transaction see committed data; anything else (and a read that locks rows)
+    // begins the transaction, as on the hospital's server.
+    const QString head = sql.left(12).trimmed().toUpper();
+    if (!head.startsWith(QLatin1String("SELECT")) && !head.startsWith(QLatin1String("WITH")) &&
+        !head.startsWith(QLatin1Char('(')))
+        return true;
+    return sql.contains(QLatin1String("FOR UPDATE"), Qt::CaseInsensitive);
+}
+
+void HisConnection::beforeServerStatement(const QString &sql)
+{
+    if (m_options.autoCommit || m_inTransaction || !startsWriting(sql))
+        return;
+    startTransaction();
+}
+
+void HisConnection::selectRows(const QString &sql, const QVariantHash &params, QStringList *names,
+                               QVector<QVector<QVariant>> *rows)
+{
+    if (!m_server)
+        throw DbError(QStringLiteral("database is not connected"), sql);
+    beforeServerStatement(sql);
+    ServerSession::Rows result = m_server->select(engineText(sql, params), params);
+    syncServerState();
+    *names = std::move(result.names);
+    *rows = std::move(result.rows);
+}
+
+void HisConnection::syncServerState()
+{
+    // A failed statement ends no transaction. A lost session has lost its transaction, but the
+    // connection stays in one until the caller ends it: its Commit raises, its RollBack is quiet.
+    if (m_server && !m_server->inTransaction() && !m_server->lost())
+        m_inTransaction = false;
 }
 
 void HisConnection::setUpSession()
@@ -220,6 +276,12 @@ void HisConnection::setUpSession()
 
 void HisConnection::close()
 {
+    if (m_server) {
+        m_server.reset(); // rolls back what is not committed
+        m_inTransaction = false;
+        m_filePath.clear();
+        return;
+    }
     if (!m_db)
         return;
     if (m_inTransaction)
@@ -249,11 +311,18 @@ void HisConnection::raiseEngineError(const QString &sql) const
 
 QString HisConnection::lastEngineError() const
 {
+    if (m_server)
+        return QString();
     return m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("database is not connected");
 }
 
 void HisConnection::startTransaction()
 {
+    if (m_server) {
+        m_server->begin();
+        m_inTransaction = true;
+        return;
+    }
     if (!m_db)
         throw DbError(QStringLiteral("database is not connected"));
     if (m_inTransaction)
@@ -267,6 +336,17 @@ void HisConnection::startTransaction()
 
 void HisConnection::commit()
 {
+    if (m_server) {
+        if (m_server->lost() && m_inTransaction) {
+            m_inTransaction = false;
+            throw DbError(
+                QStringLiteral("The connection to the database server was lost: the work was not saved"),
+                QStringLiteral("COMMIT"));
+        }
+        m_inTransaction = false;
+        m_server->commit();
+        return;
+    }
     if (!m_db || !m_inTransaction)
         return;
     if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
@@ -277,6 +357,12 @@ void HisConnection::commit()
 
 void HisConnection::rollback()
 {
+    if (m_server) {
+        m_inTransaction = false;
+        if (!m_server->lost())
+            m_server->rollback();
+        return;
+    }
     if (!m_db || !m_inTransaction)
         return;
     const int rc = sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -310,6 +396,8 @@ QString HisConnection::engineText(const QString &sql, const QVariantHash &params
 {
     if (!m_options.translate)
         return sql;
+    if (m_server)
+        return SqlTranslator::translate(sql, SqlTarget::Server); // exact numbers: nothing to round
     const std::shared_ptr<const SqlTranslator::Translation> translation = SqlTranslator::translation(sql);
     return translation->textFor(params, [this](const QStringList &tables, const QString &column) {
         return isTextColumn(tables, column);
@@ -437,6 +525,17 @@ int HisConnection::exec(const QString &sql, const QVariantHash &params)
         isCommit ? commit() : rollback();
         return 0;
     }
+    if (m_server) {
+        beforeServerStatement(sql);
+        const QString text = engineText(sql, params);
+        try {
+            const int changed = m_server->exec(text, params);
+            return changed;
+        } catch (...) {
+            syncServerState();
+            throw;
+        }
+    }
     sqlite3_stmt *stmt = prepare(sql, params);
     try {
         bind(stmt, params, sql);
@@ -484,6 +583,12 @@ HisConnection::Batch::Batch(HisConnection &connection, const QString &sql, const
     QVariantHash first;
     for (qsizetype c = 0; c < names.size(); ++c)
         first.insert(names.at(c).toUpper(), sample.value(c));
+    if (connection.isServer()) {
+        // The server's session keeps the statement prepared: each run binds the values by name.
+        for (const QString &name : names)
+            m_names << name.toUpper();
+        return;
+    }
     m_stmt = connection.prepare(sql, first);
     try {
         const int parameters = sqlite3_bind_parameter_count(m_stmt);
@@ -518,6 +623,15 @@ HisConnection::Batch::~Batch()
 
 void HisConnection::Batch::run(const QVariant *value, int count)
 {
+    if (m_connection.isServer()) {
+        if (count < m_names.size())
+            throw DbError(QStringLiteral("too few values for the statement"), m_sql);
+        QVariantHash params;
+        for (qsizetype i = 0; i < m_names.size(); ++i)
+            params.insert(m_names.at(i), value[i]);
+        m_changed += m_connection.exec(m_sql, params);
+        return;
+    }
     sqlite3_reset(m_stmt);
     for (size_t i = 0; i < m_positions.size(); ++i) {
         const int position = m_positions[i];
@@ -537,6 +651,11 @@ void HisConnection::Batch::run(const QVariant *value, int count)
 HisConnection::Reader::Reader(HisConnection &connection, const QString &sql, const QVariantHash &params)
     : m_connection(connection), m_sql(sql)
 {
+    if (connection.isServer()) {
+        QStringList names;
+        connection.selectRows(sql, params, &names, &m_rows);
+        return;
+    }
     m_stmt = connection.prepare(sql, params);
     try {
         connection.bind(m_stmt, params, sql);
@@ -558,6 +677,10 @@ bool HisConnection::Reader::next()
 {
     if (m_done)
         return false;
+    if (m_connection.isServer()) {
+        m_done = ++m_row >= m_rows.size();
+        return !m_done;
+    }
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW)
         return true;
@@ -570,6 +693,8 @@ bool HisConnection::Reader::next()
 
 QVariant HisConnection::Reader::value(int column) const
 {
+    if (m_connection.isServer())
+        return m_rows.value(m_row).value(column);
     switch (sqlite3_column_type(m_stmt, column)) {
     case SQLITE_INTEGER:
         return QVariant(static_cast<qint64>(sqlite3_column_int64(m_stmt, column)));
@@ -588,11 +713,23 @@ QVariant HisConnection::Reader::value(int column) const
 
 qint64 HisConnection::Reader::integer(int column) const
 {
+    if (m_connection.isServer())
+        return value(column).toLongLong();
     return sqlite3_column_int64(m_stmt, column);
 }
 
 HisConnection::SessionWrites::SessionWrites(HisConnection &connection) : m_connection(connection)
 {
+    if (m_connection.m_server) {
+        // The server's temporary tables are the session's own: a transaction of their own is no
+        // lock on anyone else's rows.
+        if (!m_connection.m_inTransaction && !m_connection.m_options.autoCommit) {
+            m_connection.m_server->begin();
+            m_own = true;
+        }
+        ++m_connection.m_sessionWrites;
+        return;
+    }
     if (!m_connection.m_db)
         throw DbError(QStringLiteral("database is not connected"));
     if (!m_connection.m_inTransaction && !m_connection.m_options.autoCommit &&
@@ -608,6 +745,15 @@ HisConnection::SessionWrites::SessionWrites(HisConnection &connection) : m_conne
 HisConnection::SessionWrites::~SessionWrites()
 {
     --m_connection.m_sessionWrites;
+    if (m_own && m_connection.m_server) {
+        try {
+            if (!m_connection.m_server->lost())
+                m_connection.m_server->rollback();
+        } catch (const DbError &) {
+            // the session is gone, and its writes with it
+        }
+        return;
+    }
     if (m_own && m_connection.m_db && sqlite3_get_autocommit(m_connection.m_db) == 0)
         sqlite3_exec(m_connection.m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     m_connection.statementDone();
@@ -618,6 +764,10 @@ void HisConnection::SessionWrites::commit()
     if (!m_own)
         return;
     m_own = false;
+    if (m_connection.m_server) {
+        m_connection.m_server->commit();
+        return;
+    }
     if (sqlite3_exec(m_connection.m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
         const QString reason = m_connection.lastEngineError();
         sqlite3_exec(m_connection.m_db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -629,6 +779,13 @@ void HisConnection::SessionWrites::commit()
 
 void HisConnection::execScript(const QString &script)
 {
+    if (m_server) {
+        // Server scripts are written for the server: run as they stand, in the transaction rules.
+        if (!m_options.autoCommit && !m_inTransaction)
+            startTransaction();
+        m_server->execPlain(script);
+        return;
+    }
     if (!m_db)
         throw DbError(QStringLiteral("database is not connected"), script);
     m_columnTypes.clear(); // a script may declare tables anew
@@ -667,6 +824,13 @@ void HisConnection::execScript(const QString &script)
 
 qint64 HisConnection::nextVal(const QString &sequenceName)
 {
+    if (m_server) {
+        // A server sequence is never rolled back: a value is handed out once.
+        const QString sql = QStringLiteral("SELECT nextval(:SEQ)");
+        const ServerSession::Rows result =
+            m_server->select(sql, {{QStringLiteral("SEQ"), sequenceName.toLower()}});
+        return result.rows.value(0).value(0).toLongLong();
+    }
     return sequences().nextVal(sequenceName);
 }
 
