@@ -4,6 +4,8 @@
 #include "OracleFunctions.h"
 
 #include <QAtomicInteger>
+#include <QCoreApplication>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlField>
@@ -153,7 +155,11 @@ ServerSession::ServerSession(const ServerService &service, const QString &user, 
         db.setDatabaseName(service.dbname.isEmpty() ? account : service.dbname);
         db.setUserName(account);
         db.setPassword(password); // given to the driver apart, never part of a shown text
-        db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=ostrel"));
+        // The program's name is what V$SESSION shows as PROGRAM, as on the embedded engine.
+        QString program = QCoreApplication::applicationFilePath().section(QLatin1Char('/'), -1);
+        program.remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.+-]")));
+        db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=%1")
+                                 .arg(program.isEmpty() ? QStringLiteral("ostrel") : program.left(60)));
         db.setNumericalPrecisionPolicy(QSql::HighPrecision);
         if (!db.open()) {
             const QString reason = db.lastError().databaseText().trimmed();

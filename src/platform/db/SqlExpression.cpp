@@ -9,9 +9,10 @@ namespace Sql {
 
 void unsupported(const QString &construct)
 {
-    throw DbError(QStringLiteral("Not supported on the %1: %2")
-                      .arg(forServer() ? QStringLiteral("database server") : QStringLiteral("embedded database"),
-                           construct));
+    throw DbError(
+        QStringLiteral("Not supported on the %1: %2")
+            .arg(forServer() ? QStringLiteral("database server") : QStringLiteral("embedded database"),
+                 construct));
 }
 
 bool containsAtLevel(const Nodes &nodes, TokenKind kind)
@@ -758,7 +759,7 @@ void rewriteAssignmentValues(Nodes &nodes)
 // --- calls on the server -----------------------------------------------------------------------
 
 // The hospital database's functions that the server has under another name, or not at all: the
-// schema's ORA_ functions (OracleFunctions::serverDefinitions) keep their meaning ('' is NULL,
+// schema's ORA_ functions (ServerDialect::script) keep their meaning ('' is NULL,
 // positions and masks as the hospital database takes them).
 const QHash<QString, QString> &serverFunctionNames()
 {
@@ -885,6 +886,18 @@ void rewriteServerCalls(Nodes &nodes)
             Nodes replaced = decodeAsCase(nodes[i + 1]);
             replaced.front().token.spaceBefore = n.token.spaceBefore;
             append(out, std::move(replaced));
+            ++i;
+            continue;
+        }
+        if (call && n.token.upper == QLatin1String("USERENV") && nodes[i + 1].children.size() == 1 &&
+            nodes[i + 1].children.front().is(TokenKind::String) &&
+            nodes[i + 1].children.front().token.text.compare(QLatin1String("'SESSIONID'"),
+                                                             Qt::CaseInsensitive) == 0) {
+            // The session's number is a number (V$SESSION.AUDSID compares with it).
+            Node sessionId = word(QStringLiteral("ORA_SESSIONID"));
+            sessionId.token.spaceBefore = n.token.spaceBefore;
+            out.push_back(std::move(sessionId));
+            out.push_back(parens({}));
             ++i;
             continue;
         }

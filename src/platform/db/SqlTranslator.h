@@ -14,7 +14,7 @@
 //    puts on the connection (ORA_CONCAT, ORA_SYSDATE, ...) and on the connection's own
 //    ORA_NEXTVAL;
 //  - the database server (PostgreSQL): the result relies on the functions that
-//    OracleFunctions::serverDefinitions() creates in the schema (ORA_CONCAT, ORA_TEXT, ORA_SUBSTR,
+//    ServerDialect::script() creates in the schema (ORA_CONCAT, ORA_TEXT, ORA_SUBSTR,
 //    ...). DECODE becomes CASE, NVL COALESCE, SEQ.NextVal the server's nextval, names are folded to
 //    lower case as the server keeps them; numbers are exact there, so nothing is rounded.
 //

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+class HisConnection;
+
+// What the database server needs to run statements of the hospital's dialect as the translator's
+// server target writes them: the hospital database's functions that the server lacks or has with
+// another meaning (ORA_CONCAT, ORA_TEXT, ORA_TO_CHAR, ... as SQL functions of the schema), DUAL,
+// and the session views V$SESSION and V$INSTANCE over the server's own session list.
+// `ostrel --init-db` on a server and the tests install them; nothing is substituted on the client.
+namespace ServerDialect {
+
+// The script, for the server as it stands (idempotent: it replaces what is there).
+QString script();
+// Runs the script on an open server connection and commits. Raises DbError.
+void install(HisConnection &connection);
+
+} // namespace ServerDialect

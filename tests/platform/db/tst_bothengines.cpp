@@ -1,0 +1,197 @@
+// Statements of the hospital's dialect give the same rows on the embedded engine and on the
+// database server, over the same seeded rows: one construct of the translator after another.
+#include "HisConnection.h"
+#include "Query.h"
+#include "SequenceStore.h"
+#include "ServerDialect.h"
+#include "TestDatabase.h"
+#include "TestServer.h"
+
+#include <QtTest>
+
+namespace {
+
+// A value as both engines must agree on it.
+QString shown(const QVariant &v)
+{
+    if (v.isNull() || !v.isValid())
+        return QStringLiteral("<null>");
+    if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int)
+        return QString::number(v.toDouble(), 'g', 15);
+    return v.toString();
+}
+
+QStringList rowsOf(HisConnection &db, const QString &sql, const QVariantHash &params)
+{
+    Query q(&db);
+    q.SetSQL(sql);
+    for (auto it = params.begin(); it != params.end(); ++it)
+        q.setParam(it.key(), it.value());
+    q.Open();
+    QStringList rows{q.fieldNames().join(QLatin1Char('|'))};
+    for (q.First(); !q.Eof(); q.Next()) {
+        QStringList values;
+        for (int c = 0; c < q.fieldNames().size(); ++c)
+            values << shown(q.value(q.RecNo(), c));
+        rows << values.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+// The same rows on either engine, written through the dialect (bound values, '' among them).
+void seed(HisConnection &db)
+{
+    const QString insert =
+        QStringLiteral("insert into T_K(ID,CODE,NAME,AMOUNT,DAY,REF) "
+                       "values(:ID,:CODE,:NAME,:AMOUNT,to_date(:DAY,'YYYYMMDD HH24MISS'),:REF)");
+    const QVariantList rows[] = {
+        {1, "A", "pump", 0.1, "20260131 083000", 1},
+        {2, "B", "", 1234.5, "20260228 235959", 2},
+        {3, "A", "bed", 10, QVariant(), QVariant()},
+        {4, "C", QVariant(), 0.2, "20251231 000000", 9},
+    };
+    const QStringList names{"ID", "CODE", "NAME", "AMOUNT", "DAY", "REF"};
+    for (const QVariantList &row : rows) {
+        QVariantHash params;
+        for (int i = 0; i < names.size(); ++i)
+            params.insert(names[i], row[i]);
+        db.exec(insert, params);
+    }
+    db.exec(QStringLiteral("insert into T_R(ID,LABEL) values(1,'one')"));
+    db.exec(QStringLiteral("insert into T_R(ID,LABEL) values(2,'two')"));
+    db.exec(QStringLiteral("Commit"));
+}
+
+} // namespace
+
+class TestBothEngines : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestDatabase> m_embedded;
+    std::unique_ptr<TestServer> m_server;
+    std::unique_ptr<HisConnection> m_serverDb;
+
+private slots:
+    void initTestCase()
+    {
+        m_embedded = std::make_unique<TestDatabase>();
+        m_embedded->db().execScript(QStringLiteral(
+            "CREATE TABLE T_K(ID INTEGER, CODE TEXT, NAME TEXT, AMOUNT NUMERIC, DAY TEXT, REF INTEGER);"
+            "CREATE TABLE T_R(ID INTEGER, LABEL TEXT);"));
+        m_embedded->db().commit();
+        m_embedded->db().sequences().create(QStringLiteral("SQ_T_K_ID"), 100);
+        seed(m_embedded->db());
+        if (TestServer::runService().isEmpty())
+            return;
+        m_server = std::make_unique<TestServer>();
+        m_serverDb = m_server->connect();
+        ServerDialect::install(*m_serverDb);
+        m_serverDb->execScript(QStringLiteral(
+            "CREATE TABLE T_K(ID numeric(10), CODE varchar(10), NAME varchar(40), AMOUNT numeric(14,2),"
+            " DAY timestamp(0), REF numeric(10));"
+            "CREATE TABLE T_R(ID numeric(10), LABEL varchar(20));"
+            "CREATE SEQUENCE SQ_T_K_ID START WITH 100;"));
+        m_serverDb->commit();
+        seed(*m_serverDb);
+    }
+
+    void cleanupTestCase()
+    {
+        m_serverDb.reset();
+        m_server.reset();
+        m_embedded.reset();
+    }
+
+    void sameRows_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QVariantHash>("params");
+        const QVariantHash none;
+        QTest::newRow("outer join (+)")
+            << "select a.ID, b.LABEL from T_K a, T_R b where a.REF=b.ID(+) order by a.ID" << none;
+        QTest::newRow("rownum over an ordered derived table")
+            << "select * from (select ID from T_K order by ID desc) where rownum<=2" << none;
+        QTest::newRow("rownum=1 with a bound value")
+            << "select NAME from T_K where CODE=:CODE and rownum=1 order by ID"
+            << QVariantHash{{"CODE", "A"}};
+        QTest::newRow("decode, NULL matching NULL")
+            << "select ID, decode(CODE,'A','alpha','B','beta','other') D, "
+               "decode(REF,null,'none',1,'one','many') R "
+               "from T_K order by ID"
+            << none;
+        QTest::newRow("nvl") << "select ID, nvl(NAME,'-') N, nvl(REF,0) R from T_K order by ID" << none;
+        QTest::newRow("'' is NULL, bound and literal")
+            << "select ID from T_K where NAME is null or NAME=:EMPTY or NAME='' order by ID"
+            << QVariantHash{{"EMPTY", ""}};
+        QTest::newRow("|| skips NULLs") << "select ID, CODE||'-'||NAME||REF S from T_K order by ID" << none;
+        QTest::newRow("NULLs last ascending") << "select ID, NAME from T_K order by NAME, ID" << none;
+        QTest::newRow("NULLs first descending") << "select ID, NAME from T_K order by NAME desc, ID" << none;
+        QTest::newRow("dates, their arithmetic and masks")
+            << "select ID, to_char(DAY,'YYYY-MM-DD HH24:MI:SS') D0, "
+               "to_char(to_date(:D,'YYYYMMDD')-0.5,'YYYYMMDD HH24') "
+               "D1, to_char(add_months(DAY,1),'YYYYMMDD') M, to_char(last_day(DAY),'DD') L from T_K where "
+               "DAY is not "
+               "null order by ID"
+            << QVariantHash{{"D", "20260301"}};
+        QTest::newRow("to_date and to_char of a literal")
+            << "select to_char(to_date('20260304','YYYYMMDD'),'YYYY-MM-DD') D from dual" << none;
+        QTest::newRow("sysdate")
+            << "select to_char(sysdate,'YYYYMMDD') D, to_char(sysdate+1,'YYYYMMDD') E from dual" << none;
+        QTest::newRow("decimal sums and comparisons")
+            << "select sum(AMOUNT) S, count(*) N from T_K where AMOUNT*3 <> 0.3 or AMOUNT+0.2=0.3" << none;
+        QTest::newRow("text functions") << "select ID, substr(NAME,2,2) S, instr(NAME,'e') I, "
+                                           "lpad(CODE,3,'0') L, trim('  x ') T, length(NAME) N "
+                                           "from T_K order by ID"
+                                        << none;
+        QTest::newRow("aggregates by group")
+            << "select CODE, count(*) N, max(AMOUNT) M from T_K group by CODE order by CODE" << none;
+    }
+
+    void sameRows()
+    {
+        REQUIRE_TEST_SERVER();
+        QFETCH(QString, sql);
+        QFETCH(QVariantHash, params);
+        QStringList embedded;
+        QStringList server;
+        try {
+            embedded = rowsOf(m_embedded->db(), sql, params);
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(QStringLiteral("embedded: %1").arg(e.message())));
+        }
+        try {
+            server = rowsOf(*m_serverDb, sql, params);
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(
+                QStringLiteral("server: %1\n%2").arg(e.message(), m_serverDb->engineText(sql, params))));
+        }
+        QCOMPARE(server, embedded);
+    }
+
+    // The login's session statement finds this session on both; DELETE without FROM and NextVal in
+    // an insert write alike.
+    void sessionAndWrites()
+    {
+        REQUIRE_TEST_SERVER();
+        for (HisConnection *db : {&m_embedded->db(), m_serverDb.get()}) {
+            const QStringList session =
+                rowsOf(*db,
+                       QStringLiteral("select SID, serial#, PROGRAM from v$session a where AUDSID=(select "
+                                      "userenv('SESSIONID') from dual where rownum=1)"),
+                       {});
+            QCOMPARE(session.size(), 2);
+            QCOMPARE(session.first(), QStringLiteral("SID|SERIAL#|PROGRAM"));
+            QVERIFY2(!session.last().contains(QLatin1String("<null>")), qPrintable(session.last()));
+            db->exec(QStringLiteral("insert into T_K(ID,CODE) values(SQ_T_K_ID.NextVal,'S')"));
+            db->exec(QStringLiteral("delete T_K where CODE=:CODE and ID>=100"),
+                     {{QStringLiteral("CODE"), "S"}});
+            db->exec(QStringLiteral("Commit"));
+            QCOMPARE(rowsOf(*db, QStringLiteral("select count(*) N from T_K"), {}).last(),
+                     QStringLiteral("4"));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBothEngines)
+#include "tst_bothengines.moc"
