@@ -2,6 +2,7 @@
 
 #include "OracleFunctions.h"
 #include "SequenceStore.h"
+#include "ServerDialect.h"
 #include "ServerService.h"
 #include "ServerSession.h"
 #include "SqlTranslator.h"
@@ -162,6 +163,7 @@ void HisConnection::openServer(const QString &service, const QString &user, cons
     m_filePath = m_server->description();
     m_inTransaction = false;
     m_sessionId = m_server->backendPid();
+    m_sequences = std::make_unique<SequenceStore>(*m_server); // the server's own sequences
 }
 
 bool HisConnection::startsWriting(const QString &sql)
@@ -277,6 +279,7 @@ void HisConnection::setUpSession()
 void HisConnection::close()
 {
     if (m_server) {
+        m_sequences.reset();
         m_server.reset(); // rolls back what is not committed
         m_inTransaction = false;
         m_filePath.clear();
@@ -780,10 +783,10 @@ void HisConnection::SessionWrites::commit()
 void HisConnection::execScript(const QString &script)
 {
     if (m_server) {
-        // Server scripts are written for the server: run as they stand, in the transaction rules.
+        // The stand-in schema's scripts, as the server takes them, in the transaction rules.
         if (!m_options.autoCommit && !m_inTransaction)
             startTransaction();
-        m_server->execPlain(script);
+        m_server->execScript(ServerDialect::schemaScript(script));
         return;
     }
     if (!m_db)
@@ -824,13 +827,6 @@ void HisConnection::execScript(const QString &script)
 
 qint64 HisConnection::nextVal(const QString &sequenceName)
 {
-    if (m_server) {
-        // A server sequence is never rolled back: a value is handed out once.
-        const QString sql = QStringLiteral("SELECT nextval(:SEQ)");
-        const ServerSession::Rows result =
-            m_server->select(sql, {{QStringLiteral("SEQ"), sequenceName.toLower()}});
-        return result.rows.value(0).value(0).toLongLong();
-    }
     return sequences().nextVal(sequenceName);
 }
 

@@ -2,6 +2,8 @@
 
 #include "HisConnection.h"
 
+#include <QRegularExpression>
+
 // Every function keeps the hospital database's meaning: an empty text is NULL (so results that
 // would be '' are NULL), numbers are exact, a DATE is a timestamp without fractions of a second.
 QString ServerDialect::script()
@@ -151,6 +153,56 @@ CREATE OR REPLACE FUNCTION ora_mod(a numeric, b numeric) RETURNS numeric
 CREATE OR REPLACE FUNCTION ora_userenv(what text) RETURNS text
     LANGUAGE sql STABLE AS $$ SELECT CASE upper(what) WHEN 'SESSIONID' THEN pg_backend_pid()::text
                                                       WHEN 'TERMINAL' THEN inet_client_addr()::text END $$;
+-- A number compared with a text compares as numbers: the text is read as a number, as the
+-- hospital database does.
+CREATE OR REPLACE FUNCTION ora_num_eq(a numeric, b text) RETURNS boolean
+    LANGUAGE sql IMMUTABLE AS $$ SELECT a = ora_to_number(b) $$;
+CREATE OR REPLACE FUNCTION ora_text_eq(a text, b numeric) RETURNS boolean
+    LANGUAGE sql IMMUTABLE AS $$ SELECT ora_to_number(a) = b $$;
+CREATE OR REPLACE FUNCTION ora_num_ne(a numeric, b text) RETURNS boolean
+    LANGUAGE sql IMMUTABLE AS $$ SELECT a <> ora_to_number(b) $$;
+CREATE OR REPLACE FUNCTION ora_text_ne(a text, b numeric) RETURNS boolean
+    LANGUAGE sql IMMUTABLE AS $$ SELECT ora_to_number(a) <> b $$;
+CREATE OR REPLACE FUNCTION ora_num_lt(a numeric, b text) RETURNS boolean
+    LANGUAGE sql IMMUTABLE AS $$ SELECT a < ora_to_number(b) $$;
+CREATE OR REPLACE FUNCTION ora_text_lt(a text, b numeric) RETURNS boolean
+    LANGUAGE sql IMMUTABLE AS $$ SELECT ora_to_number(a) < b $$;
+CREATE OR REPLACE FUNCTION ora_num_gt(a numeric, b text) RETURNS boolean
+    LANGUAGE sql IMMUTABLE AS $$ SELECT a > ora_to_number(b) $$;
+CREATE OR REPLACE FUNCTION ora_text_gt(a text, b numeric) RETURNS boolean
+    LANGUAGE sql IMMUTABLE AS $$ SELECT ora_to_number(a) > b $$;
+CREATE OR REPLACE FUNCTION ora_num_le(a numeric, b text) RETURNS boolean
+    LANGUAGE sql IMMUTABLE AS $$ SELECT a <= ora_to_number(b) $$;
+CREATE OR REPLACE FUNCTION ora_text_le(a text, b numeric) RETURNS boolean
+    LANGUAGE sql IMMUTABLE AS $$ SELECT ora_to_number(a) <= b $$;
+CREATE OR REPLACE FUNCTION ora_num_ge(a numeric, b text) RETURNS boolean
+    LANGUAGE sql IMMUTABLE AS $$ SELECT a >= ora_to_number(b) $$;
+CREATE OR REPLACE FUNCTION ora_text_ge(a text, b numeric) RETURNS boolean
+    LANGUAGE sql IMMUTABLE AS $$ SELECT ora_to_number(a) >= b $$;
+DO $$ BEGIN
+    IF NOT EXISTS (SELECT 1 FROM pg_operator o JOIN pg_namespace n ON n.oid = o.oprnamespace
+                    WHERE o.oprname = '=' AND n.nspname = current_schema()
+                      AND o.oprleft = 'numeric'::regtype AND o.oprright = 'text'::regtype) THEN
+        CREATE OPERATOR = (LEFTARG = numeric, RIGHTARG = text, FUNCTION = ora_num_eq);
+        CREATE OPERATOR = (LEFTARG = text, RIGHTARG = numeric, FUNCTION = ora_text_eq);
+        CREATE OPERATOR <> (LEFTARG = numeric, RIGHTARG = text, FUNCTION = ora_num_ne);
+        CREATE OPERATOR <> (LEFTARG = text, RIGHTARG = numeric, FUNCTION = ora_text_ne);
+        CREATE OPERATOR < (LEFTARG = numeric, RIGHTARG = text, FUNCTION = ora_num_lt);
+        CREATE OPERATOR < (LEFTARG = text, RIGHTARG = numeric, FUNCTION = ora_text_lt);
+        CREATE OPERATOR > (LEFTARG = numeric, RIGHTARG = text, FUNCTION = ora_num_gt);
+        CREATE OPERATOR > (LEFTARG = text, RIGHTARG = numeric, FUNCTION = ora_text_gt);
+        CREATE OPERATOR <= (LEFTARG = numeric, RIGHTARG = text, FUNCTION = ora_num_le);
+        CREATE OPERATOR <= (LEFTARG = text, RIGHTARG = numeric, FUNCTION = ora_text_le);
+        CREATE OPERATOR >= (LEFTARG = numeric, RIGHTARG = text, FUNCTION = ora_num_ge);
+        CREATE OPERATOR >= (LEFTARG = text, RIGHTARG = numeric, FUNCTION = ora_text_ge);
+    END IF;
+END $$;
+
+-- The schema's views format amounts with printf('%.2f', amount).
+CREATE OR REPLACE FUNCTION printf(format text, v numeric) RETURNS text LANGUAGE sql IMMUTABLE AS $$
+    SELECT CASE WHEN format = '%.2f' THEN to_char(round(v, 2), 'FM99999999999999990.00')
+                WHEN format = '%d' THEN trunc(v)::text END $$;
+
 CREATE OR REPLACE FUNCTION ora_sessionid() RETURNS numeric
     LANGUAGE sql STABLE AS $$ SELECT pg_backend_pid()::numeric $$;
 CREATE OR REPLACE FUNCTION ora_empty_blob() RETURNS bytea LANGUAGE sql IMMUTABLE AS $$ SELECT ''::bytea $$;
@@ -176,4 +228,34 @@ void ServerDialect::install(HisConnection &connection)
 {
     connection.execScript(script());
     connection.commit();
+}
+
+QString ServerDialect::schemaScript(const QString &embeddedScript)
+{
+    struct Rule
+    {
+        QRegularExpression pattern;
+        QString replacement;
+    };
+    static const Rule rules[] = {
+        {QRegularExpression(QStringLiteral("\\bCREATE\\s+VIEW\\s+IF\\s+NOT\\s+EXISTS\\b"),
+                            QRegularExpression::CaseInsensitiveOption),
+         QStringLiteral("CREATE OR REPLACE VIEW")},
+        {QRegularExpression(QStringLiteral("\\s+COLLATE\\s+RTRIM\\b"),
+                            QRegularExpression::CaseInsensitiveOption),
+         QString()},
+        {QRegularExpression(
+             QStringLiteral("\\bINTEGER\\b(?=\\s*(?:PRIMARY\\b|NOT\\b|DEFAULT\\b|UNIQUE\\b|,|\\)|$))"),
+             QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption),
+         QStringLiteral("bigint")},
+        {QRegularExpression(QStringLiteral("\\bIFNULL\\s*\\("), QRegularExpression::CaseInsensitiveOption),
+         QStringLiteral("COALESCE(")},
+        {QRegularExpression(QStringLiteral("\\bBLOB\\b(?=\\s*(?:NOT\\b|DEFAULT\\b|,|\\)|$))"),
+                            QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption),
+         QStringLiteral("bytea")},
+    };
+    QString script = embeddedScript;
+    for (const Rule &rule : rules)
+        script.replace(rule.pattern, rule.replacement);
+    return script;
 }

@@ -16,4 +16,10 @@ QString script();
 // Runs the script on an open server connection and commits. Raises DbError.
 void install(HisConnection &connection);
 
+// A schema script of the stand-in database (written for the embedded engine: CREATE ... IF NOT
+// EXISTS, INTEGER/TEXT/NUMERIC columns, IFNULL) as the server takes it: views are replaced, whole
+// numbers are bigint, COLLATE RTRIM goes (the server compares texts as the hospital database does).
+// Only the schema's own scripts go through it, never the windows' statements.
+QString schemaScript(const QString &embeddedScript);
+
 } // namespace ServerDialect

@@ -351,6 +351,59 @@ void ServerSession::execPlain(const QString &sql)
         raise(query, sql);
 }
 
+namespace {
+
+// The statements of a script, split at the semicolons outside quotes, dollar-quoted bodies and
+// comments (the driver would report only the first statement's failure of a script sent whole).
+QStringList scriptStatements(const QString &script)
+{
+    QStringList statements;
+    QString current;
+    const qsizetype n = script.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = script.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            qsizetype j = i + 1;
+            while (j < n && !(script.at(j) == c && !(j + 1 < n && script.at(j + 1) == c)))
+                j += script.at(j) == c ? 2 : 1;
+            current += script.mid(i, j - i + 1);
+            i = j;
+        } else if (c == QLatin1Char('-') && i + 1 < n && script.at(i + 1) == QLatin1Char('-')) {
+            const qsizetype end = script.indexOf(QLatin1Char('\n'), i);
+            i = end < 0 ? n : end;
+            current += QLatin1Char('\n');
+        } else if (c == QLatin1Char('$')) {
+            static const QRegularExpression tag(QStringLiteral("^\\$[A-Za-z_]*\\$"));
+            const QRegularExpressionMatch m = tag.match(QStringView(script).mid(i));
+            if (!m.hasMatch()) {
+                current += c;
+                continue;
+            }
+            const qsizetype close = script.indexOf(m.captured(), i + m.capturedLength());
+            const qsizetype end = close < 0 ? n : close + m.capturedLength();
+            current += script.mid(i, end - i);
+            i = end - 1;
+        } else if (c == QLatin1Char(';')) {
+            if (!current.trimmed().isEmpty())
+                statements << current.trimmed();
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    if (!current.trimmed().isEmpty())
+        statements << current.trimmed();
+    return statements;
+}
+
+} // namespace
+
+void ServerSession::execScript(const QString &sql)
+{
+    for (const QString &statement : scriptStatements(sql))
+        guarded([&] { execPlain(statement); });
+}
+
 void ServerSession::begin()
 {
     if (m_inTransaction)

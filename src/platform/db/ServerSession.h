@@ -37,6 +37,8 @@ public:
     int exec(const QString &sql, const QVariantHash &params);
     // Runs a statement as it stands, without values (transaction commands, schema scripts).
     void execPlain(const QString &sql);
+    // The same, inside a transaction behind a savepoint: a failing script undoes only itself.
+    void execScript(const QString &sql);
 
     void begin();
     void commit();

@@ -269,7 +269,7 @@ std::shared_ptr<const SqlTranslator::Translation> SqlTranslator::translation(con
     using Cached = std::shared_ptr<const Translation>;
     static QMutex mutex;
     static QCache<QString, Cached> caches[2] = {QCache<QString, Cached>(4 * 1024 * 1024),
-                                                 QCache<QString, Cached>(4 * 1024 * 1024)};
+                                                QCache<QString, Cached>(4 * 1024 * 1024)};
     QCache<QString, Cached> &cache = caches[target == SqlTarget::Server ? 1 : 0];
     {
         QMutexLocker lock(&mutex);

@@ -1,6 +1,7 @@
 // Statements of the hospital's dialect give the same rows on the embedded engine and on the
 // database server, over the same seeded rows: one construct of the translator after another.
 #include "HisConnection.h"
+#include "HisDb.h"
 #include "Query.h"
 #include "SequenceStore.h"
 #include "ServerDialect.h"
@@ -167,6 +168,19 @@ private slots:
                 QStringLiteral("server: %1\n%2").arg(e.message(), m_serverDb->engineText(sql, params))));
         }
         QCOMPARE(server, embedded);
+    }
+
+    void standInSchemaOnTheServer()
+    {
+        REQUIRE_TEST_SERVER();
+        TestServer server;
+        auto db = server.connect();
+        ServerDialect::install(*db);
+        try {
+            HisDb::createSchema(*db);
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(e.message() + QLatin1Char('\n') + e.sql().left(3000)));
+        }
     }
 
     // The login's session statement finds this session on both; DELETE without FROM and NextVal in
