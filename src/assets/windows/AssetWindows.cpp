@@ -96,6 +96,21 @@ void fill(QWidget &window, const QVariantHash &row,
             field->setText(Field::valueText(row.value(QLatin1String(column))));
 }
 
+// The card's fields that every event window shows in its header.
+void fillCard(QWidget &window, const QVariantHash &row)
+{
+    fill(window, row,
+         {{"edDAH000", "DAH000"},
+          {"edZCMC00", "SBMC00"},
+          {"edSYNX00", "SYNX00"},
+          {"edZCLBMC", "SBLBMC"},
+          {"edGG0000", "GG0000"},
+          {"edXH0000", "XH0000"},
+          {"edJLDW00", "JLDW00"},
+          {"edYZ0000", "YZ0000"},
+          {"edSYBMMC", "BMMC00"}});
+}
+
 QString text(const QVariantHash &row, const char *column)
 {
     return Field::valueText(row.value(QLatin1String(column)));
@@ -109,91 +124,39 @@ int ShowAssetEvent(const QString &mode, const AssetEventRecord &record, QWidget 
     const qint64 id = row.value(QStringLiteral("DAXXID")).toLongLong();
     if (mode == QStringLiteral("资产使用处理")) {
         TfrmZIZI_DAXX00_SYQK00 window(parent);
-        fill(window, row,
-             {{"edDAXXID", "DAXXID"},
-              {"edDAH000", "DAH000"},
-              {"edZCMC00", "SBMC00"},
-              {"edSYNX00", "SYNX00"},
-              {"edZCLBMC", "SBLBMC"},
-              {"edGG0000", "GG0000"},
-              {"edXH0000", "XH0000"},
-              {"edJLDW00", "JLDW00"},
-              {"edYZ0000", "YZ0000"},
-              {"edSYZT00", "SYZTMC"},
-              {"edFPH000", "FPH000"},
-              {"edSYBMBM", "SSBM00"},
-              {"edSYBMMC", "BMMC00"}});
+        fillCard(window, row);
+        fill(
+            window, row,
+            {{"edDAXXID", "DAXXID"}, {"edSYZT00", "SYZTMC"}, {"edFPH000", "FPH000"}, {"edSYBMBM", "SSBM00"}});
         window.SetRecord(id);
         return MessageDialogs::execDialog(window);
     }
     if (mode == QStringLiteral("资产停用处理")) {
         TfrmZIZI_DAXX00_TYQK00 window(parent);
-        fill(window, row,
-             {{"edDAXXID", "DAXXID"},
-              {"edDAH000", "DAH000"},
-              {"edZCMC00", "SBMC00"},
-              {"edSYNX00", "SYNX00"},
-              {"edZCLBMC", "SBLBMC"},
-              {"edGG0000", "GG0000"},
-              {"edXH0000", "XH0000"},
-              {"edJLDW00", "JLDW00"},
-              {"edYZ0000", "YZ0000"},
-              {"edFPH000", "FPH000"},
-              {"edSYBMBM", "SSBM00"},
-              {"edSYBMMC", "BMMC00"}});
+        fillCard(window, row);
+        fill(window, row, {{"edDAXXID", "DAXXID"}, {"edFPH000", "FPH000"}, {"edSYBMBM", "SSBM00"}});
         window.SetRecord(id);
         return MessageDialogs::execDialog(window);
     }
     if (mode == QStringLiteral("资产维修处理")) {
         TfrmZIZI_DAXX00_WX0000 window(parent);
-        fill(window, row,
-             {{"edDAH000", "DAH000"},
-              {"edZCMC00", "SBMC00"},
-              {"edSYNX00", "SYNX00"},
-              {"edZCLBMC", "SBLBMC"},
-              {"edGG0000", "GG0000"},
-              {"edXH0000", "XH0000"},
-              {"edJLDW00", "JLDW00"},
-              {"edYZ0000", "YZ0000"},
-              {"edSYZT00", "SYZTMC"},
-              {"edFPH000", "FPH000"},
-              {"edSYBMBM", "SSBM00"},
-              {"edSYBMMC", "BMMC00"}});
+        fillCard(window, row);
+        fill(window, row, {{"edSYZT00", "SYZTMC"}, {"edFPH000", "FPH000"}, {"edSYBMBM", "SSBM00"}});
         window.SetRecord(id);
         return MessageDialogs::execDialog(window);
     }
     if (mode == QStringLiteral("质量等级调整")) {
         TfrmZIZI_DAXX00_ZLDJTZ window(parent);
-        fill(window, row,
-             {{"edDAID00", "DAXXID"},
-              {"edYYZLDJ", "ZLDJ00"},
-              {"edDAH000", "DAH000"},
-              {"edZCMC00", "SBMC00"},
-              {"edSYNX00", "SYNX00"},
-              {"edZCLBMC", "SBLBMC"},
-              {"edGG0000", "GG0000"},
-              {"edXH0000", "XH0000"},
-              {"edJLDW00", "JLDW00"},
-              {"edYZ0000", "YZ0000"},
-              {"edSYZT00", "SYZTMC"},
-              {"edFPH000", "FPH000"},
-              {"edSYBMMC", "BMMC00"}});
+        fillCard(window, row);
+        fill(
+            window, row,
+            {{"edDAID00", "DAXXID"}, {"edYYZLDJ", "ZLDJ00"}, {"edSYZT00", "SYZTMC"}, {"edFPH000", "FPH000"}});
         return MessageDialogs::execDialog(window);
     }
     if (mode == QStringLiteral("折旧方法调整")) {
         TfrmZIZI_DAXX00_ZHEJIU window(parent);
-        fill(window, row,
-             {{"edDAID00", "DAXXID"},
-              {"edDAH000", "DAH000"},
-              {"edZCMC00", "SBMC00"},
-              {"edSYNX00", "SYNX00"},
-              {"edZCLBMC", "SBLBMC"},
-              {"edGG0000", "GG0000"},
-              {"edXH0000", "XH0000"},
-              {"edJLDW00", "JLDW00"},
-              {"edYZ0000", "YZ0000"},
-              {"edJCZL00", "JCZL00"},
-              {"edSYBMMC", "BMMC00"}});
+        fillCard(window, row);
+        fill(window, row, {{"edDAID00", "DAXXID"}, {"edJCZL00", "JCZL00"}});
         try {
             Query query;
             query.SetSQL(QStringLiteral("select  *  from  bm_zdzh00  where  ZDID00 =:lvZDID00 "));
@@ -209,17 +172,8 @@ int ShowAssetEvent(const QString &mode, const AssetEventRecord &record, QWidget 
     }
     if (mode == QStringLiteral("资产处置处理")) {
         TfrmZIZI_DAXX00_BAOFEI window(parent);
-        fill(window, row,
-             {{"edDAID00", "DAXXID"},
-              {"edDAH000", "DAH000"},
-              {"edZCMC00", "SBMC00"},
-              {"edSYNX00", "SYNX00"},
-              {"edGG0000", "GG0000"},
-              {"edXH0000", "XH0000"},
-              {"edYZ0000", "YZ0000"},
-              {"edFPH000", "FPH000"},
-              {"edBMBH00", "SSBM00"},
-              {"edSYBMMC", "BMMC00"}});
+        fillCard(window, row);
+        fill(window, row, {{"edDAID00", "DAXXID"}, {"edFPH000", "FPH000"}, {"edBMBH00", "SSBM00"}});
         window.edQYRQ00->setText(DateStrToChinese(text(row, "QYRQ00")));
         return MessageDialogs::execDialog(window);
     }

@@ -10,6 +10,7 @@
 // records that name it keep their reference.
 
 #include "HisDbInternal.h"
+#include "ProcedureKit.h"
 
 #include "DbError.h"
 #include "HisConnection.h"
@@ -26,57 +27,25 @@ namespace {
 
 using TextUtil::delphiTrim;
 
-// A refusal of the procedure: what the user is told, and the detail.
-struct Refused
-{
-    QString user;
-    QString system;
-};
-
-[[noreturn]] void refuse(const QString &user, const QString &system)
-{
-    throw Refused{user, system};
-}
+using ProcedureKit::exec;
+using ProcedureKit::firstRow;
+using ProcedureKit::prepare;
+using ProcedureKit::refuse;
+using ProcedureKit::Refused;
+using ProcedureKit::runRecordProcedure;
+using ProcedureKit::trimmed;
 
 QString text(const char *utf8)
 {
     return QString::fromUtf8(utf8);
 }
 
-// Runs the body of a maintenance procedure: empty messages when it succeeds, the refusal's texts
-// when it refuses. Database errors reach the caller.
-void runMaintenance(ProcCall &call, const std::function<void()> &body)
-{
-    call.out(QStringLiteral("AS_YHMSG0"), QString());
-    call.out(QStringLiteral("AS_SYSMSG"), QString());
-    call.connection.startTransaction();
-    try {
-        body();
-    } catch (const Refused &refused) {
-        call.out(QStringLiteral("AS_YHMSG0"), refused.user);
-        call.out(QStringLiteral("AS_SYSMSG"), refused.system);
-    }
-}
-
 // --- parameters ---------------------------------------------------------------------------------
-
-QString trimmedParam(const ProcCall &call, const QString &name)
-{
-    return delphiTrim(call.inText(name));
-}
 
 // A number parameter: NULL or an empty text is 0; a text that is no number is refused.
 double numberParam(const ProcCall &call, const QString &name, const QString &what)
 {
-    const QVariant value = call.in(name);
-    if (value.isNull() || delphiTrim(value.toString()).isEmpty())
-        return 0;
-    bool ok = false;
-    const double number = delphiTrim(value.toString()).toDouble(&ok);
-    if (!ok)
-        refuse(text("%1必须是数字！").arg(what),
-               QStringLiteral("%1 is not a number: '%2'").arg(name, value.toString()));
-    return number;
+    return ProcedureKit::number(call, name, what).value_or(0);
 }
 
 qint64 idParam(const ProcCall &call, const QString &name)
@@ -88,28 +57,6 @@ qint64 idParam(const ProcCall &call, const QString &name)
 
 // --- statements ---------------------------------------------------------------------------------
 
-Query &prepare(Query &query, const QString &sql, const QVariantHash &params)
-{
-    query.SetSQL(sql);
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        query.setParam(it.key(), it.value());
-    return query;
-}
-
-// The first row of a statement, or none.
-std::optional<QVariantHash> firstRow(HisConnection &db, const QString &sql, const QVariantHash &params)
-{
-    Query query(&db);
-    prepare(query, sql, params).Open();
-    if (query.IsEmpty())
-        return std::nullopt;
-    QVariantHash row;
-    const QStringList names = query.fieldNames();
-    for (int c = 0; c < names.size(); ++c)
-        row.insert(names.at(c), query.value(0, c));
-    return row;
-}
-
 QStringList firstColumn(HisConnection &db, const QString &sql, const QVariantHash &params = {})
 {
     Query query(&db);
@@ -118,13 +65,6 @@ QStringList firstColumn(HisConnection &db, const QString &sql, const QVariantHas
     for (int r = 0; r < query.RecordCount(); ++r)
         values << Field::valueText(query.value(r, 0));
     return values;
-}
-
-int exec(HisConnection &db, const QString &sql, const QVariantHash &params)
-{
-    Query query(&db);
-    prepare(query, sql, params).ExecSQL();
-    return query.RowsAffected();
 }
 
 // The next value of the sequence that no row of the table holds as its id yet (rows entered
@@ -267,23 +207,22 @@ QVariant idValue(const CodeList &list, qint64 id)
 // AS_TABLEZ, AS_CZBZ00, AS_SYNX00, as_CKBH00; out AS_YHMSG0, AS_SYSMSG.
 void spSblbEdit(ProcCall &call)
 {
-    runMaintenance(call, [&call] {
+    runRecordProcedure(call, [&call] {
         HisConnection &db = call.connection;
-        const QString selector = trimmedParam(call, QStringLiteral("AS_TABLEZ")).toUpper();
+        const QString selector = trimmed(call, QStringLiteral("AS_TABLEZ")).toUpper();
         const auto found = codeListOf(selector);
         if (!found)
             refuse(text("未知的字典类别：%1").arg(selector),
                    QStringLiteral("SP_SB_SBLB00_EDIT00: unknown AS_TABLEZ '%1'").arg(selector));
         const CodeList &list = *found;
-        const QString op = trimmedParam(call, QStringLiteral("AS_CZBZ00"));
+        const QString op = trimmed(call, QStringLiteral("AS_CZBZ00"));
         const qint64 id = idParam(call, QStringLiteral("AD_SBLBID"));
-        const QString code = trimmedParam(call, QStringLiteral("AS_SBBH00"));
-        const QString name = trimmedParam(call, QStringLiteral("AS_SBMC00"));
+        const QString code = trimmed(call, QStringLiteral("AS_SBBH00"));
+        const QString name = trimmed(call, QStringLiteral("AS_SBMC00"));
 
         QString kind;
         if (!list.kindColumn.isEmpty()) {
-            kind =
-                selector == QLatin1String("3") ? trimmedParam(call, QStringLiteral("AS_LXBZ00")) : selector;
+            kind = selector == QLatin1String("3") ? trimmed(call, QStringLiteral("AS_LXBZ00")) : selector;
             static const QStringList movementTypes{QStringLiteral("1"), QStringLiteral("2"),
                                                    QStringLiteral("3"), QStringLiteral("4"),
                                                    QStringLiteral("5"), QStringLiteral("6")};
@@ -417,17 +356,17 @@ const struct
 
 void editParty(ProcCall &call, const PartyTable &party)
 {
-    runMaintenance(call, [&call, &party] {
+    runRecordProcedure(call, [&call, &party] {
         HisConnection &db = call.connection;
         const QString procedure = QLatin1String(party.procedure);
         const QString table = QLatin1String(party.table);
         const QString idColumn = QLatin1String(party.idColumn);
         const QString codeColumn = QLatin1String(party.codeColumn);
         const QString nameColumn = QLatin1String(party.nameColumn);
-        const QString op = trimmedParam(call, QStringLiteral("AS_CZBZ00"));
+        const QString op = trimmed(call, QStringLiteral("AS_CZBZ00"));
         const qint64 id = idParam(call, QStringLiteral("AD_") + idColumn);
-        QString code = trimmedParam(call, QStringLiteral("AS_") + codeColumn);
-        const QString name = trimmedParam(call, QStringLiteral("AS_") + nameColumn);
+        QString code = trimmed(call, QStringLiteral("AS_") + codeColumn);
+        const QString name = trimmed(call, QStringLiteral("AS_") + nameColumn);
         QVariantHash params{{QStringLiteral("ID"), id}, {QStringLiteral("MC"), name}};
         for (const auto &c : kPartyColumns)
             params.insert(QLatin1String(c.column), call.inText(QLatin1String(c.param)));
@@ -540,9 +479,9 @@ qint64 categoryByName(HisConnection &db, const char *table, const char *idColumn
 // SP_SB_ZCPMZD_EDIT00: the 24 parameters of the flat asset-name editor.
 void spZcpmzdEdit(ProcCall &call)
 {
-    runMaintenance(call, [&call] {
+    runRecordProcedure(call, [&call] {
         HisConnection &db = call.connection;
-        const QString op = trimmedParam(call, QStringLiteral("AS_CZBZ00"));
+        const QString op = trimmed(call, QStringLiteral("AS_CZBZ00"));
         const qint64 id = idParam(call, QStringLiteral("AD_SBID00"));
         QVariantHash params{{QStringLiteral("ID"), id}};
         if (op == QLatin1String("3")) {
@@ -556,19 +495,19 @@ void spZcpmzdEdit(ProcCall &call)
         if (op != QLatin1String("1") && op != QLatin1String("2"))
             refuse(text("操作类型不正确：%1").arg(op),
                    QStringLiteral("SP_SB_ZCPMZD_EDIT00: AS_CZBZ00 '%1'").arg(op));
-        const QString code = trimmedParam(call, QStringLiteral("AS_SBBH00"));
-        const QString name = trimmedParam(call, QStringLiteral("AS_SBMC00"));
+        const QString code = trimmed(call, QStringLiteral("AS_SBBH00"));
+        const QString name = trimmed(call, QStringLiteral("AS_SBMC00"));
         if (code.isEmpty())
             refuse(text("编码不能为空！"), QStringLiteral("SP_SB_ZCPMZD_EDIT00: AS_SBBH00 is empty"));
         if (name.isEmpty())
             refuse(text("名称不能为空！"), QStringLiteral("SP_SB_ZCPMZD_EDIT00: AS_SBMC00 is empty"));
         const qint64 store = qint64(numberParam(call, QStringLiteral("AS_CKBH00"), text("库房")));
         const qint64 category =
-            categoryByName(db, "BM_SBLB00", "SBLBID", "SBLBMC",
-                           trimmedParam(call, QStringLiteral("AS_SBLBMC")), store, text("资产类别"));
+            categoryByName(db, "BM_SBLB00", "SBLBID", "SBLBMC", trimmed(call, QStringLiteral("AS_SBLBMC")),
+                           store, text("资产类别"));
         const qint64 statistics =
-            categoryByName(db, "BM_SBTJLB", "TJLBID", "TJLBMC",
-                           trimmedParam(call, QStringLiteral("AS_TJLBMC")), store, text("统计类别"));
+            categoryByName(db, "BM_SBTJLB", "TJLBID", "TJLBMC", trimmed(call, QStringLiteral("AS_TJLBMC")),
+                           store, text("统计类别"));
         // The code is the catalogue's key: no other entry, valid or not, may hold it.
         if (const auto holder = firstRow(
                 db,
@@ -599,9 +538,8 @@ void spZcpmzdEdit(ProcCall &call)
                       numberParam(call, QStringLiteral("as_RGTZ00"), text("人工调整")));
         params.insert(QStringLiteral("BZ0000"), call.inText(QStringLiteral("as_BZ0000")));
         params.insert(QStringLiteral("WXZCBZ"),
-                      trimmedParam(call, QStringLiteral("as_WXZCBZ")) == QLatin1String("1")
-                          ? QStringLiteral("1")
-                          : QStringLiteral("0"));
+                      trimmed(call, QStringLiteral("as_WXZCBZ")) == QLatin1String("1") ? QStringLiteral("1")
+                                                                                       : QStringLiteral("0"));
         for (const char *p : {"SBGFMC", "GJBM00", "JLDW00", "GG0000", "XH0000", "PYSM00", "WBSM00"})
             params.insert(QLatin1String(p), call.inText(QStringLiteral("AS_") + QLatin1String(p)));
 
@@ -640,9 +578,9 @@ void spZcpmzdEdit(ProcCall &call)
 // takes a new id whatever AD_CGMUID holds.
 void spCgmuEdit(ProcCall &call)
 {
-    runMaintenance(call, [&call] {
+    runRecordProcedure(call, [&call] {
         HisConnection &db = call.connection;
-        const QString op = trimmedParam(call, QStringLiteral("AS_CZBZ00"));
+        const QString op = trimmed(call, QStringLiteral("AS_CZBZ00"));
         QVariantHash params{
             {QStringLiteral("ID"), idParam(call, QStringLiteral("AD_CGMUID"))},
             {QStringLiteral("SBID00"), idParam(call, QStringLiteral("AD_SBID00"))},
