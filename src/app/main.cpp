@@ -2,6 +2,7 @@
 #include "Ciphers.h"
 #include "HisApplication.h"
 #include "HisDb.h"
+#include "ServerService.h"
 #include "LedgerWindows.h"
 #include "MasterDataWindows.h"
 #include "PrintingWindows.h"
@@ -33,7 +34,9 @@ void registerWindowClasses(WindowRegistry &registry)
 }
 
 // `ostrel --init-db DIR`: the demo database, its users and the workstation's files in DIR.
-int initDatabase(const QString &dir)
+// `ostrel --init-db SERVICE [--empty]`: the schema on the database server, with the demo rows
+// unless --empty.
+int initDatabase(const QString &dir, bool empty)
 {
     try {
         HisDb::install();
@@ -44,7 +47,12 @@ int initDatabase(const QString &dir)
         forms.encryptSalted = [](const QString &salt, const QString &text) {
             return EncryptSalted(salt, text);
         };
-        HisDb::createDemoDatabase(dir, forms);
+        if (ServerService::isService(dir))
+            HisDb::createServerDatabase(dir, empty, forms);
+        else if (empty)
+            throw std::runtime_error("--empty goes with a database server's service");
+        else
+            HisDb::createDemoDatabase(dir, forms);
     } catch (const std::exception &e) {
         QTextStream(stderr) << "ostrel: " << QString::fromUtf8(e.what()) << '\n';
         return 1;
@@ -61,11 +69,13 @@ int main(int argc, char *argv[])
         if (qstrcmp(argv[i], "--init-db") != 0)
             continue;
         QCoreApplication tool(argc, argv);
-        if (i + 1 >= argc) {
-            QTextStream(stderr) << "usage: ostrel --init-db DIR\n";
+        const bool empty = i + 2 < argc && qstrcmp(argv[i + 2], "--empty") == 0;
+        if (i + 1 >= argc || (i + 2 < argc && !empty)) {
+            QTextStream(stderr) << "usage: ostrel --init-db DIR\n"
+                                   "       ostrel --init-db SERVICE [--empty]\n";
             return 2;
         }
-        return initDatabase(QString::fromLocal8Bit(argv[i + 1]));
+        return initDatabase(QString::fromLocal8Bit(argv[i + 1]), empty);
     }
 
     HisApplication app(argc, argv);

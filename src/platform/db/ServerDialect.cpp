@@ -143,6 +143,9 @@ CREATE OR REPLACE FUNCTION ora_months_between(a timestamp, b timestamp) RETURNS 
 CREATE OR REPLACE FUNCTION ora_greatest(VARIADIC v anyarray) RETURNS anyelement
     LANGUAGE sql IMMUTABLE AS $$
     SELECT CASE WHEN array_position(v, NULL) IS NOT NULL THEN NULL ELSE (SELECT max(x) FROM unnest(v) x) END $$;
+CREATE OR REPLACE FUNCTION ora_greatest(VARIADIC v numeric[]) RETURNS numeric
+    LANGUAGE sql IMMUTABLE AS $$
+    SELECT CASE WHEN array_position(v, NULL) IS NOT NULL THEN NULL ELSE (SELECT max(x) FROM unnest(v) x) END $$;
 CREATE OR REPLACE FUNCTION ora_ceil(v numeric) RETURNS numeric LANGUAGE sql IMMUTABLE AS $$ SELECT ceil(v) $$;
 CREATE OR REPLACE FUNCTION ora_round(v numeric, places numeric DEFAULT 0) RETURNS numeric
     LANGUAGE sql IMMUTABLE AS $$ SELECT round(v, trunc(places)::int) $$;

@@ -1,4 +1,5 @@
 #include "HisDb.h"
+#include "ServerDialect.h"
 
 #include "HisConnection.h"
 #include "HisDbInternal.h"
@@ -254,6 +255,21 @@ void HisDb::insertDemoRows(HisConnection &connection)
 void HisDb::insertLedgerDemoRows(HisConnection &connection)
 {
     UnitOfWork::run([&connection] { HisDbInternal::insertLedgerDemoRows(connection); }, &connection);
+}
+
+void HisDb::createServerDatabase(const QString &service, bool empty, const DemoPasswordForms &forms)
+{
+    install();
+    HisConnection connection;
+    connection.openServer(service);
+    ServerDialect::install(connection);
+    createSchema(connection);
+    if (empty)
+        return;
+    insertDemoRows(connection);
+    insertLedgerDemoRows(connection);
+    if (forms.isSet())
+        insertLoginDemoRows(connection, forms);
 }
 
 void HisDb::createDemoDatabase(const QString &dir, const DemoPasswordForms &forms)

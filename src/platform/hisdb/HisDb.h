@@ -61,4 +61,10 @@ inline const QString DemoSchemaPassword = QStringLiteral("hospital");
 // Raises DbError (or std::runtime_error for file errors).
 void createDemoDatabase(const QString &dir, const DemoPasswordForms &forms = {});
 
+// `ostrel --init-db SERVICE`: on the database server of a server service (ServerService.h), the
+// dialect's server functions and views, the schema, its sequences and, unless `empty`, the demo
+// rows (with the password forms also the demo's users). Connects as the service's account, which
+// owns the schema. Raises DbError.
+void createServerDatabase(const QString &service, bool empty, const DemoPasswordForms &forms = {});
+
 } // namespace HisDb

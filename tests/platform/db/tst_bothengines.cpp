@@ -170,17 +170,25 @@ private slots:
         QCOMPARE(server, embedded);
     }
 
-    void standInSchemaOnTheServer()
+    // `--init-db SERVICE --empty`: the dialect's server objects, the schema with its views and
+    // sequences, and no rows.
+    void initDbEmptyOnTheServer()
     {
         REQUIRE_TEST_SERVER();
-        TestServer server;
-        auto db = server.connect();
-        ServerDialect::install(*db);
+        TestServer empty;
         try {
-            HisDb::createSchema(*db);
+            HisDb::createServerDatabase(empty.service(), true);
         } catch (const DbError &e) {
-            QFAIL(qPrintable(e.message() + QLatin1Char('\n') + e.sql().left(3000)));
+            QFAIL(qPrintable(e.message() + QLatin1Char('\n') + e.sql().left(2000)));
         }
+        auto bare = empty.connect();
+        for (const char *table :
+             {"BM_YGBM00", "SB_RCK000", "SB_RCKMX0", "SB_DA0000", "SB_GDZCZJ", "XT_DBMS00"}) {
+            const QString count = QStringLiteral("select count(*) N from %1").arg(QLatin1String(table));
+            QCOMPARE(rowsOf(*bare, count, {}).last(), QStringLiteral("0"));
+        }
+        QVERIFY(bare->sequences().exists(QStringLiteral("SQ_XT_XTRZ00_LSH000")));
+        QVERIFY(rowsOf(*bare, QStringLiteral("select count(*) N from vw_SB_DAJBXX"), {}).size() == 2);
     }
 
     // The login's session statement finds this session on both; DELETE without FROM and NextVal in

@@ -1,8 +1,12 @@
 // Every distinct statement shape of the windows (data/sql-corpus.json, with sample binds) goes
 // through the translator, and what comes out is a statement the engine reads.
 #include "HisConnection.h"
+#include "HisDb.h"
+#include "Query.h"
+#include "ServerDialect.h"
 #include "SqlTranslator.h"
 #include "TestDatabase.h"
+#include "TestServer.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,6 +68,59 @@ QString lackedObject(const QString &message, const QString &sql)
         return QString();
     const QString name =
         (m.captured(1).isEmpty() ? m.captured(2) : m.captured(1)).section(QLatin1Char('.'), -1);
+    const QRegularExpression named(QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(name)),
+                                   QRegularExpression::CaseInsensitiveOption);
+    return sql.contains(named) ? name.toUpper() : QString();
+}
+
+// Statements of the corpus (by place) that the server target does not run yet.
+const QSet<int> &serverGaps()
+{
+    static const QSet<int> gaps{
+        // (+) joins mixed with comma-joined tables: the server wants the joined table's ON to name
+        // only tables of its own join.
+        453,
+        459,
+        460,
+        461,
+        462,
+        467,
+        470,
+        483,
+        489,
+        491,
+        520,
+        525,
+        526,
+        527,
+        528,
+        547,
+        552,
+        // TRIM of a number inside a || chain (the inner call keeps the server's own TRIM).
+        7,
+        8,
+        114,
+        // SUBSTRB/INSTRB (byte positions in the hospital's code page) have no server function yet.
+        97,
+        99,
+        174,
+        // NVL of a text and a number (the hospital database converts to the first one's type).
+        153,
+        154,
+    };
+    return gaps;
+}
+
+// The same for the database server's messages.
+QString lackedOnServer(const QString &message, const QString &sql)
+{
+    static const QRegularExpression missing(
+        QStringLiteral("(?:relation|column|function) "
+                       "\"?(?:[a-z_0-9$#]+\\.)?([A-Za-z_0-9$#]+)\"?(?:\\(.*\\))? does not exist"));
+    const QRegularExpressionMatch m = missing.match(message);
+    if (!m.hasMatch())
+        return QString();
+    const QString name = m.captured(1);
     const QRegularExpression named(QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(name)),
                                    QRegularExpression::CaseInsensitiveOption);
     return sql.contains(named) ? name.toUpper() : QString();
@@ -167,6 +224,68 @@ private slots:
         }
         qInfo("%d statements compare a text column with numbers", converted);
         QVERIFY2(failed.isEmpty(), qPrintable(failed.join(QLatin1Char('\n'))));
+    }
+
+    // On the stand-in hospital database on the server, every statement runs with its sample values
+    // (writes rolled back), but where the stand-in lacks what the statement names.
+    void everyStatementRunsOnTheServer()
+    {
+        REQUIRE_TEST_SERVER();
+        TestServer server;
+        auto db = server.connect();
+        ServerDialect::install(*db);
+        HisDb::createSchema(*db);
+        int ran = 0;
+        QSet<QString> lacked;
+        QStringList failed;
+        for (const Entry &e : std::as_const(m_corpus)) {
+            db->startTransaction();
+            try {
+                const QString head = e.sql.trimmed().left(6).toUpper();
+                if (head == QLatin1String("SELECT") || head.startsWith(QLatin1String("WITH"))) {
+                    Query q(db.get());
+                    q.SetSQL(e.sql);
+                    for (auto it = e.binds.begin(); it != e.binds.end(); ++it)
+                        q.setParam(it.key(), it.value());
+                    q.Open();
+                } else {
+                    db->exec(e.sql, e.binds);
+                }
+                ++ran;
+            } catch (const DbError &error) {
+                const QString name = lackedOnServer(error.message(), e.sql);
+                if (name.isEmpty())
+                    failed << QStringLiteral("%1 %2: %3")
+                                  .arg(e.where, error.message().simplified(),
+                                       SqlTranslator::translate(e.sql, SqlTarget::Server));
+                else
+                    lacked.insert(name);
+            }
+            db->rollback();
+        }
+        QStringList names = lacked.values();
+        names.sort();
+        qInfo("%d of %lld statements ran on the server; the stand-in lacks %s", ran,
+              qlonglong(m_corpus.size()), qPrintable(names.join(QLatin1Char(' '))));
+        // The statements that do not run on the server yet: each fails for a construct its target
+        // still lacks. A statement that fails and is not listed is a fault of the server target; one
+        // listed that runs now leaves the list.
+        QStringList unexpected;
+        QSet<int> stillFailing;
+        for (const QString &failure : std::as_const(failed)) {
+            const int where = failure.section(QLatin1Char(' '), 0, 0).mid(1).toInt();
+            if (serverGaps().contains(where))
+                stillFailing.insert(where);
+            else
+                unexpected << failure;
+        }
+        for (const int gap : serverGaps())
+            if (!stillFailing.contains(gap))
+                unexpected
+                    << QStringLiteral("#%1 runs on the server now: take it off the list of gaps").arg(gap);
+        for (const QString &line : std::as_const(unexpected))
+            qWarning("%s", qPrintable(line));
+        QVERIFY2(unexpected.isEmpty(), "see the warnings above");
     }
 };
 
