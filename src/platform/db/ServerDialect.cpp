@@ -110,6 +110,8 @@ CREATE OR REPLACE FUNCTION ora_rpad(v text, len numeric, fill text DEFAULT ' ') 
     LANGUAGE sql IMMUTABLE AS $$ SELECT NULLIF(rpad(v, trunc(len)::int, fill), '') $$;
 CREATE OR REPLACE FUNCTION ora_trim(v text) RETURNS text
     LANGUAGE sql IMMUTABLE AS $$ SELECT NULLIF(btrim(v, ' '), '') $$;
+CREATE OR REPLACE FUNCTION ora_trim(v numeric) RETURNS text
+    LANGUAGE sql IMMUTABLE AS $$ SELECT ora_text(v) $$;
 CREATE OR REPLACE FUNCTION ora_rtrim(v text, chars text DEFAULT ' ') RETURNS text
     LANGUAGE sql IMMUTABLE AS $$ SELECT NULLIF(rtrim(v, chars), '') $$;
 CREATE OR REPLACE FUNCTION ora_length(v text) RETURNS integer

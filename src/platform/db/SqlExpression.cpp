@@ -388,10 +388,15 @@ Nodes negated(Nodes term)
 
 // An operand of ||. The server's ORA_CONCAT takes texts: other values are written as the hospital
 // database writes them (ORA_TEXT: 1.5 as "1.5", a date as "YYYY-MM-DD HH24:MI:SS").
+void rewriteServerCalls(Nodes &nodes);
+
 Nodes concatOperand(Nodes term)
 {
     if (!forServer() || (term.size() == 1 && term.front().is(TokenKind::String)))
         return term;
+    // The operand's calls get their server names now: inside ORA_TEXT they are out of reach of the
+    // renaming of the expression's own list.
+    rewriteServerCalls(term);
     const bool space = !term.empty() && term.front().token.spaceBefore;
     if (!term.empty())
         term.front().token.spaceBefore = false;

@@ -79,35 +79,11 @@ const QSet<int> &serverGaps()
     static const QSet<int> gaps{
         // (+) joins mixed with comma-joined tables: the server wants the joined table's ON to name
         // only tables of its own join.
-        453,
-        459,
-        460,
-        461,
-        462,
-        467,
-        470,
-        483,
-        489,
-        491,
-        520,
-        525,
-        526,
-        527,
-        528,
-        547,
-        552,
-        // TRIM of a number inside a || chain (the inner call keeps the server's own TRIM).
-        7,
-        8,
-        114,
+        453, 459, 460, 461, 462, 467, 470, 483, 489, 491, 520, 525, 526, 527, 528, 547, 552,
         // SUBSTRB/INSTRB (byte positions in the hospital's code page) have no server function yet.
-        97,
-        99,
-        174,
+        97, 99, 174,
         // NVL of a text and a number (the hospital database converts to the first one's type).
-        153,
-        154,
-    };
+        153, 154};
     return gaps;
 }
 
