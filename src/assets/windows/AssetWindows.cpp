@@ -18,8 +18,10 @@
 #include "UnitZIZI_DAXX00_EDIT00.h"
 #include "UnitZIZI_DAXX00_FJGL00.h"
 #include "UnitZIZI_DAXX00_FQFK00.h"
+#include "UnitZIZI_DAXX00_INFO01.h"
 #include "UnitZIZI_DAXX00_KCJDCL.h"
 #include "UnitZIZI_DAXX00_SYBM00_LIST00.h"
+#include "UnitZIZI_DAXX00_XGKSBG.h"
 #include "WindowRegistry.h"
 
 #include <QLineEdit>
@@ -37,6 +39,9 @@ void RegisterAssetWindows(WindowRegistry &registry)
     registry.registerClass<TfrmZIZI_DAXX00_FJGL00>(QStringLiteral("TfrmZIZI_DAXX00_FJGL00"));
     registry.registerClass<TfrmZIZI_DAXX00_FQFK00>(QStringLiteral("TfrmZIZI_DAXX00_FQFK00"));
     registry.registerClass<TfrmZIZI_DAXX00_SYBM00_LIST00>(QStringLiteral("TfrmZIZI_DAXX00_SYBM00_LIST00"));
+    // direct creation and the custodian change
+    registry.registerClass<TfrmZIZI_DAXX00_INFO01>(QStringLiteral("TfrmZIZI_DAXX00_INFO01"));
+    registry.registerClass<TfrmZIZI_DAXX00_XGKSBG>(QStringLiteral("TfrmZIZI_DAXX00_XGKSBG"));
 }
 
 int EditAssetRecord(qint64 record, const QString &mode, bool nonDepreciating, QWidget *parent,

@@ -1,0 +1,428 @@
+// Direct creation through its window (several units in one department, one unit split over three
+// departments through the split dialog, the checks that stop a save, a refusal at the fourth
+// record, a manufacturer that cannot be added), the split dialog's row limit, and the custodian
+// change by storage location.
+#include "../AssetFixture.h"
+#include "AssetRecordRules.h"
+#include "AssetWindows.h"
+#include "Ciphers.h"
+#include "HisDb.h"
+#include "MasterDataSupport.h"
+#include "ShellServices.h"
+#include "UnitMain.h"
+#include "DataGrid.h"
+#include "DirectCreationRules.h"
+#include "InputEditBDE.h"
+#include "MessageDialogs.h"
+#include "Money.h"
+#include "SequenceStore.h"
+#include "UnitZIZI_DAXX00_INFO00_SYBM00.h"
+#include "UnitZIZI_DAXX00_INFO01.h"
+#include "UnitZIZI_DAXX00_XGKSBG.h"
+#include "WindowDriver.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+
+namespace {
+
+const QStringList kCardiology = {"心内科", "0301", "xnk", "", "301"};
+const QStringList kOrthopaedics = {"骨科", "0302", "gk", "", "302"};
+const QStringList kKeeperRow = {"周保管", "GK02", "zbg", "", "2102"};
+
+struct Fixture : AssetFixture, WindowDriver, Boxes
+{
+    using AssetFixture::column;
+    QPointer<TfrmZIZI_DAXX00_INFO01> window;
+    // DEMO in the equipment office, as on the demo database
+    Fixture()
+    {
+        loginAs(1001, kOffice, QStringLiteral("演示管理员"));
+        readSystemParams();
+    }
+    ~Fixture() { delete window; }
+
+    // The window on the demo's monitor, its card filled with the price and the quantity, the
+    // custodian and the department chosen.
+    void open(const QString &price, const QString &quantity)
+    {
+        window = new TfrmZIZI_DAXX00_INFO01;
+        window->SetPresetAssetCode(QStringLiteral("02010001"));
+        setWindow(window);
+        window->show();
+        window->edGG0000->setText(QStringLiteral("BSM-2301"));
+        window->edXH0000->setText(QStringLiteral("A型"));
+        QTest::keyClicks(window->edGRJ000, price);
+        window->edSL0000->setText(quantity);
+        choose("edJGR000", kKeeperRow);
+        choose("edBMMC00", kCardiology);
+        window->edBMMC00Exit();
+        window->UpdateSaveButton();
+    }
+
+    // The cards of the records of the catalogue entry, in order.
+    QStringList cards()
+    {
+        return rows(
+            QStringLiteral("select DAH000 from SB_DA0000 where SBID00=1001 and JDBZ00='2' order by DAH000"));
+    }
+
+    void typeAccessory(int row, const QString &spec, const QString &quantity, const QString &price)
+    {
+        auto set = [this, row](int column, const QString &text) {
+            window->SGrid->setItem(row, column, new QTableWidgetItem(text));
+        };
+        set(1, QStringLiteral("02010002"));
+        set(2, QStringLiteral("导联线"));
+        set(3, spec);
+        set(5, QStringLiteral("根"));
+        set(6, quantity);
+        set(7, price);
+        window->SGrid_1->setItem(row, 0, new QTableWidgetItem(QStringLiteral("1002")));
+    }
+};
+
+} // namespace
+
+class TestRegistrationWindows : public QObject
+{
+    Q_OBJECT
+private slots:
+    void threeUnitsInOneDepartment();
+    void oneUnitSplitOverThreeDepartments();
+    void checksStopTheSave();
+    void refusalAtTheFourthGivesTheButtonBack();
+    void failedManufacturerLeavesNone();
+    void accessoryRowsDeleteAndLimit();
+    void splitDialogHoldsAHundredRows();
+    void custodianOfTheLocationQueried();
+    void openedFromTheMenusAndTheCatalogue();
+};
+
+void TestRegistrationWindows::threeUnitsInOneDepartment()
+{
+    Fixture f;
+    f.open(QStringLiteral("12000"), QStringLiteral("3"));
+    QCOMPARE(f.window->edSBMC00->text(), QStringLiteral("心电监护仪"));
+    QCOMPARE(f.window->edZCJE00->text(), QStringLiteral("12000.00"));
+    QCOMPARE(f.window->edDABH00->text(), f.window->edDAH000->text());
+    const QString first = f.window->edDAH000->text();
+    QVERIFY(!first.isEmpty());
+    // two accessory lines: Enter in the last column adds the second row
+    f.typeAccessory(0, QStringLiteral("5导"), QStringLiteral("2"), QStringLiteral("100"));
+    f.window->SGrid->setCurrentCell(0, 8);
+    QTest::keyClick(f.window->SGrid, Qt::Key_Return);
+    QCOMPARE(f.window->SGrid->rowCount(), 2);
+    QCOMPARE(f.window->SGrid->item(1, 0)->text(), QStringLiteral("2"));
+    f.typeAccessory(1, QStringLiteral("3导"), QStringLiteral("1"), QStringLiteral("80"));
+    QVERIFY(f.window->BtnConfirm->isEnabled());
+
+    f.yes(); // 请确认您所输入的正确无误？
+    f.no();  // 是否继续登记下一个资产吗? No closes the window
+    QTest::mouseClick(f.window->BtnConfirm, Qt::LeftButton);
+    QCOMPARE(f.script.messages().first().text,
+             QStringLiteral("请确认您所输入的正确无误？\n\r本次输入资产数量*:3、资产总值:36000"));
+    const QStringList cards = f.cards();
+    QCOMPARE(cards, (QStringList{first, AssetRecordRules::nextInSeries(first),
+                                 AssetRecordRules::nextInSeries(AssetRecordRules::nextInSeries(first))}));
+    for (const QString &card : cards) {
+        const qint64 id = f.value(QStringLiteral("select DAXXID from SB_DA0000 where DAH000=:C"),
+                                  {{QStringLiteral("C"), card}})
+                              .toLongLong();
+        QCOMPARE(f.departments(id), QStringList{QStringLiteral("301:100:12000.00")});
+        QCOMPARE(f.rows(QStringLiteral("select GG0000 || ':' || ZJE000 from SB_DAFJ00 where DAXXID=:ID "
+                                       "order by XLH000"),
+                        {{QStringLiteral("ID"), id}}),
+                 (QStringList{"5导:200", "3导:80"}));
+        QCOMPARE(f.column(id, QStringLiteral("BGR000")), QStringLiteral("2102"));
+        QCOMPARE(f.column(id, QStringLiteral("ZJFF00")), QStringLiteral("31"));
+        QCOMPARE(f.column(id, QStringLiteral("CKBH00")), QStringLiteral("101"));
+    }
+    QTRY_VERIFY(!f.window);
+}
+
+void TestRegistrationWindows::oneUnitSplitOverThreeDepartments()
+{
+    Fixture f;
+    f.open(QStringLiteral("1000.01"), QStringLiteral("1"));
+    f.script.handleDialog([](QDialog &dialog) {
+        auto &split = static_cast<TfrmZIZI_DAXX00_INFO00_SYBM00 &>(dialog);
+        QCOMPARE(split.edZSL000->text(), QStringLiteral("1"));
+        // the chosen department comes in as row 1
+        QCOMPARE(split.Rows().first().number, QStringLiteral("301"));
+        split.SetRows(
+            {{"301", "心内科", "30", ""}, {"302", "骨科", "30", ""}, {"321", "手术室", "40", ""}, {}});
+        QTest::mouseClick(split.BtnConfirm, Qt::LeftButton);
+        QCOMPARE(split.result(), int(QDialog::Accepted));
+    });
+    QTest::mouseClick(f.window->btnOtherKS, Qt::LeftButton);
+    QCOMPARE(f.window->DepartmentRows().size(), 3);
+    QCOMPARE(f.window->DepartmentRows().at(2).quantity, QStringLiteral("0.40"));
+    // passing through the department field keeps the split
+    f.window->edBMMC00Exit();
+    QCOMPARE(f.window->DepartmentRows().size(), 3);
+    QCOMPARE(f.window->edBMMC00->text(), QStringLiteral("心内科"));
+
+    f.yes();
+    f.yes(); // continue: the window is cleared for the next asset
+    QTest::mouseClick(f.window->BtnConfirm, Qt::LeftButton);
+    const qint64 id =
+        f.value(QStringLiteral("select max(DAXXID) from SB_DA0000 where JDBZ00='2'")).toLongLong();
+    QCOMPARE(f.departments(id), (QStringList{"301:30:300.00", "302:30:300.00", "321:40:400.01"}));
+    QCOMPARE(f.column(id, QStringLiteral("KSSYSL")), QStringLiteral("3"));
+    QCOMPARE(f.column(id, QStringLiteral("YZ0000")), QStringLiteral("1000.01"));
+    // cleared: quantity 1, one empty department row, the preset code's card drawn again
+    QCOMPARE(f.window->edSL0000->text(), QStringLiteral("1"));
+    QCOMPARE(f.window->edBMMC00->text(), QString());
+    QCOMPARE(f.window->DepartmentRows().size(), 1);
+    QCOMPARE(f.window->edZCDM00->text(), QStringLiteral("02010001"));
+    QVERIFY(!f.window->edDAH000->text().isEmpty());
+}
+
+void TestRegistrationWindows::checksStopTheSave()
+{
+    Fixture f;
+    f.open(QStringLiteral("0"), QStringLiteral("2"));
+    // a new pick replaces the single department
+    f.choose("edBMMC00", kOrthopaedics);
+    f.window->edBMMC00Exit();
+    QCOMPARE(f.window->DepartmentRows().size(), 1);
+    QCOMPARE(f.window->DepartmentRows().first().number, QStringLiteral("302"));
+    QCOMPARE(f.window->edBMMC00->text(), QStringLiteral("骨科"));
+    const int before = f.count(QStringLiteral("select count(*) from SB_DA0000"));
+
+    // value 0 while depreciating: told, not divided by zero
+    f.ok();
+    QTest::mouseClick(f.window->BtnConfirm, Qt::LeftButton);
+    QCOMPARE(f.lastText(), QStringLiteral("您所输入的数据不完整,系统无法计算出月折旧率!"));
+    QCOMPARE(f.lastCaption(), QStringLiteral("非法数据"));
+
+    // a part of a unit is refused before anything is written
+    f.window->edGRJ000->setText(QStringLiteral("500"));
+    f.window->edSL0000->setText(QStringLiteral("2.5"));
+    f.ok();
+    QTest::mouseClick(f.window->BtnConfirm, Qt::LeftButton);
+    QCOMPARE(f.lastText(), QStringLiteral("系统要求您所输入的数量是大于零的整数,请重新输入!"));
+    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_DA0000")), before);
+    QVERIFY(f.window->BtnConfirm->isEnabled());
+}
+
+void TestRegistrationWindows::refusalAtTheFourthGivesTheButtonBack()
+{
+    Fixture f;
+    f.open(QStringLiteral("8000"), QStringLiteral("5"));
+    f.typeAccessory(0, QStringLiteral("5导"), QStringLiteral("1"), QStringLiteral("100"));
+    // another record holds the card number the fourth unit would take
+    QString fourth = f.window->edDAH000->text();
+    for (int i = 0; i < 3; ++i)
+        fourth = AssetRecordRules::nextInSeries(fourth);
+    f.exec(QStringLiteral(
+               "insert into SB_DA0000 (DAXXID, DAH000, SBID00, SFYX00) values (999001, :C, 1001, 'Y')"),
+           {{QStringLiteral("C"), fourth}});
+    f.commit();
+    const QStringList counts = {QStringLiteral("SB_DA0000"), QStringLiteral("SB_DAFJ00"),
+                                QStringLiteral("SB_SYKS00")};
+    QList<int> before;
+    for (const QString &table : counts)
+        before << f.count(QStringLiteral("select count(*) from ") + table);
+
+    f.yes();
+    QString caption;
+    QString detail;
+    f.expectErrorDialog(&caption, &detail);
+    QTest::mouseClick(f.window->BtnConfirm, Qt::LeftButton);
+    QCOMPARE(caption, QStringLiteral("操作失败"));
+    for (int i = 0; i < counts.size(); ++i)
+        QCOMPARE(f.count(QStringLiteral("select count(*) from ") + counts.at(i)), before.at(i));
+    QVERIFY(f.window->BtnConfirm->isEnabled());
+}
+
+void TestRegistrationWindows::failedManufacturerLeavesNone()
+{
+    Fixture f;
+    f.open(QStringLiteral("3000"), QStringLiteral("1"));
+    f.window->edCSCJ01->setText(QStringLiteral("未登记厂家"));
+    // the id the quick add draws is taken already: the insert fails
+    const qint64 taken = f.db().sequences().nextVal(QStringLiteral("SQ_BM_WZSCCJ_CJID00")) + 1;
+    f.exec(QStringLiteral("insert into BM_SBSCCJ (CJID00, SCCJBH, SCCJZW) values (:ID, 'X', '占位')"),
+           {{QStringLiteral("ID"), taken}});
+    f.commit();
+    f.yes();
+    f.ok(); // the insert's error
+    f.no();
+    QTest::mouseClick(f.window->BtnConfirm, Qt::LeftButton);
+    const qint64 id =
+        f.value(QStringLiteral("select max(DAXXID) from SB_DA0000 where JDBZ00='2'")).toLongLong();
+    QVERIFY(id > 0);
+    QCOMPARE(f.column(id, QStringLiteral("CJID00")), QString());
+    QCOMPARE(f.count(QStringLiteral("select count(*) from BM_SBSCCJ where SCCJZW='未登记厂家'")), 0);
+}
+
+void TestRegistrationWindows::accessoryRowsDeleteAndLimit()
+{
+    Fixture f;
+    f.open(QStringLiteral("100"), QStringLiteral("1"));
+    QTableWidget *grid = f.window->SGrid;
+    // three lines A, B, C, each with its own catalogue entry
+    for (int r = 0; r < 3; ++r) {
+        if (r > 0) {
+            grid->setCurrentCell(r - 1, 8);
+            QTest::keyClick(grid, Qt::Key_Return);
+        }
+        f.typeAccessory(r, QStringLiteral("规格%1").arg(QChar(u'A' + r)), QStringLiteral("1"),
+                        QStringLiteral("1"));
+        f.window->SGrid_1->setItem(r, 0, new QTableWidgetItem(QString::number(1002 + r)));
+    }
+    grid->setCurrentCell(0, 1);
+    QTest::keyClick(grid, Qt::Key_Delete);
+    QCOMPARE(grid->rowCount(), 2);
+    QStringList lines;
+    for (int r = 0; r < grid->rowCount(); ++r)
+        lines << grid->item(r, 0)->text() + QLatin1Char(':') + grid->item(r, 3)->text() + QLatin1Char(':') +
+                     f.window->SGrid_1->item(r, 0)->text();
+    QCOMPARE(lines, (QStringList{"1:规格B:1003", "2:规格C:1004"}));
+    // a grid of 200 lines takes no further one
+    grid->setRowCount(TfrmZIZI_DAXX00_INFO01::kMaxAccessoryRows);
+    f.window->SGrid_1->setRowCount(TfrmZIZI_DAXX00_INFO01::kMaxAccessoryRows);
+    grid->setCurrentCell(grid->rowCount() - 1, 8);
+    f.ok();
+    QTest::keyClick(grid, Qt::Key_Return);
+    QCOMPARE(f.lastText(), QStringLiteral("您所输入的网格的行数已超出!"));
+    QCOMPARE(grid->rowCount(), TfrmZIZI_DAXX00_INFO01::kMaxAccessoryRows);
+}
+
+void TestRegistrationWindows::splitDialogHoldsAHundredRows()
+{
+    AssetFixture f;
+    TfrmZIZI_DAXX00_INFO00_SYBM00 dialog;
+    dialog.edZSL000->setText(QStringLiteral("3"));
+    dialog.show();
+    QList<DirectCreation::DepartmentRow> rows(TfrmZIZI_DAXX00_INFO00_SYBM00::kMaxRows);
+    dialog.SetRows(rows);
+    dialog.SGridKS->setCurrentCell(dialog.SGridKS->rowCount() - 1, 1);
+    Boxes boxes;
+    boxes.ok();
+    QTest::keyClick(dialog.SGridKS, Qt::Key_Insert);
+    QCOMPARE(boxes.lastText(), QStringLiteral("您所输入的网格的行数已超出!"));
+    QCOMPARE(dialog.SGridKS->rowCount(), TfrmZIZI_DAXX00_INFO00_SYBM00::kMaxRows);
+    // Delete on the only named row of one clears it
+    dialog.SetRows({{"301", "心内科", "100", "3"}});
+    dialog.SGridKS->setCurrentCell(0, 1);
+    QTest::keyClick(dialog.SGridKS, Qt::Key_Delete);
+    QCOMPARE(dialog.SGridKS->rowCount(), 1);
+    QCOMPARE(dialog.Rows().first().name, QString());
+}
+
+void TestRegistrationWindows::custodianOfTheLocationQueried()
+{
+    AssetFixture f;
+    // two valid records and a scrapped one at 心内科, one at 骨科
+    QList<qint64> ids;
+    for (const char *card : {"C-1", "C-2", "C-3", "C-4"}) {
+        DirectCreation::Request r;
+        r.record = DirectCreation::creationDefaults();
+        r.record.insert(QStringLiteral("AD_SBID00"), 1001);
+        r.record.insert(QStringLiteral("AS_SBMC00"), QStringLiteral("心电监护仪"));
+        r.record.insert(QStringLiteral("AD_YZ0000"), 100);
+        r.record.insert(QStringLiteral("AD_BGR000"), 2001);
+        r.firstCard = QLatin1String(card);
+        r.firstFile = QLatin1String(card);
+        const bool other = QLatin1String(card) == QLatin1String("C-4");
+        r.departments = {{other ? "302" : "301", "", "100", "1"}};
+        r.amounts = {10000, 0, 0, 10000};
+        const DirectCreation::Outcome outcome = DirectCreation::save(r);
+        QVERIFY2(outcome.saved, qPrintable(outcome.message + outcome.detail));
+        ids << outcome.records.first();
+    }
+    f.exec(QStringLiteral("update SB_DA0000 set SFYX00='N', BFRQ00='20240101' where DAXXID=:ID"),
+           {{QStringLiteral("ID"), ids.at(2)}});
+    f.commit();
+
+    auto *window = new TfrmZIZI_DAXX00_XGKSBG;
+    QPointer<TfrmZIZI_DAXX00_XGKSBG> guard(window);
+    WindowDriver driver;
+    driver.setWindow(window);
+    window->show();
+    Boxes boxes;
+    // nothing at a location without records; the save stays off
+    driver.choose("edCFBMMC", {"设备科", "0101", "", "", "101"});
+    boxes.ok();
+    QTest::mouseClick(window->BtnQuery, Qt::LeftButton);
+    QCOMPARE(boxes.lastText(), QStringLiteral("系统查找不到满足条件的档案信息!"));
+    QVERIFY(!window->BtnSave->isEnabled());
+
+    driver.choose("edCFBMMC", kCardiology);
+    QTest::mouseClick(window->BtnQuery, Qt::LeftButton);
+    QCOMPARE(window->DBGridEh1->rowCount(), 2);
+    QVERIFY(window->BtnSave->isEnabled());
+    QVERIFY(window->EditBGR->hasFocus() || !window->isActiveWindow());
+    // without a custodian
+    boxes.ok();
+    QTest::mouseClick(window->BtnSave, Qt::LeftButton);
+    QCOMPARE(boxes.lastText(), QStringLiteral("请输入新保管人！"));
+    // a location typed after the query changes nothing there
+    driver.choose("edCFBMMC", kOrthopaedics);
+    driver.choose("EditBGR", {"周保管", "", "GK02", "2102", "", ""});
+    boxes.ok();
+    QTest::mouseClick(window->BtnSave, Qt::LeftButton);
+    QCOMPARE(boxes.lastText(), QStringLiteral("保管人修改成功！"));
+    QStringList custodians;
+    for (const qint64 id : ids)
+        custodians << f.column(id, QStringLiteral("BGR000"));
+    QCOMPARE(custodians, (QStringList{"2102", "2102", "2001", "2001"}));
+    QCOMPARE(window->DBGridEh1->rowCount(), 2);
+    window->close();
+    QTRY_VERIFY(!guard);
+}
+
+void TestRegistrationWindows::openedFromTheMenusAndTheCatalogue()
+{
+    AssetFixture f;
+    HisDb::DemoPasswordForms forms;
+    forms.hashUserPassword = [](qint64 employee, const QString &password) {
+        return HashUserPassword(employee, password);
+    };
+    forms.encryptSalted = [](const QString &salt, const QString &text) { return EncryptSalted(salt, text); };
+    HisDb::insertLoginDemoRows(f.db(), forms);
+    f.commit();
+    loginAs(1001, kStore, QStringLiteral("演示管理员"));
+    readSystemParams();
+    ShellServices.RegisterWindowClasses = [](WindowRegistry &registry) { RegisterAssetWindows(registry); };
+    auto main = std::make_unique<TfrmMain>();
+    main->show();
+    // 直接建档处理: the creation window, modal
+    Boxes boxes;
+    QString shownClass;
+    boxes.script.handleDialog([&shownClass](QDialog &dialog) {
+        shownClass = QLatin1String(dialog.metaObject()->className());
+        dialog.reject();
+    });
+    main->Action(QStringLiteral("G_ZJJD"))->trigger();
+    QCOMPARE(shownClass, QStringLiteral("TfrmZIZI_DAXX00_INFO01"));
+    // 修改科室保管人: a child window
+    main->Action(QStringLiteral("G_XGKSBGR"))->trigger();
+    bool custodianWindow = false;
+    for (QWidget *w : main->ChildWindows())
+        custodianWindow = custodianWindow || qobject_cast<TfrmZIZI_DAXX00_XGKSBG *>(w);
+    QVERIFY(custodianWindow);
+    // the catalogue windows open it modelessly on the chosen asset code
+    MasterData::OpenAssetRecordWindow(QStringLiteral("02010001"));
+    TfrmZIZI_DAXX00_INFO01 *creation = nullptr;
+    for (QWidget *w : main->ChildWindows())
+        if (auto *c = qobject_cast<TfrmZIZI_DAXX00_INFO01 *>(w))
+            creation = c;
+    QVERIFY(creation);
+    QVERIFY(!creation->isModal());
+    QCOMPARE(creation->edSBMC00->text(), QStringLiteral("心电监护仪"));
+    QVERIFY(creation->edDAH000->text().startsWith(QStringLiteral("02010001")));
+    main.reset();
+    ShellServices.RegisterWindowClasses = {};
+}
+
+QTEST_MAIN(TestRegistrationWindows)
+#include "tst_registrationwindows.moc"
