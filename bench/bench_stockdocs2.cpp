@@ -151,10 +151,12 @@ static void BM_SaveReturnOf200Lines(benchmark::State &state)
 {
     Store store(200, 0);
     // each record with two accessories
-    store.db().exec(
-        QStringLiteral("INSERT INTO SB_DAFJ00 (DAFJID, DAXXID, XLH000, SBID00, SBMC00, SL0000, DJ0000, "
-                       "ZJE000) SELECT DAXXID * 2 + k, DAXXID, k, 1002, '导联线', 1, 100, 100 FROM "
-                       "SB_DA0000, (SELECT 0 AS k UNION ALL SELECT 1)"));
+    for (int k : {0, 1})
+        store.db().exec(
+            QStringLiteral("INSERT INTO SB_DAFJ00 (DAFJID, DAXXID, XLH000, SBID00, SBMC00, SL0000, "
+                           "DJ0000, ZJE000) SELECT DAXXID * 2 + :K, DAXXID, :K, 1002, '导联线', 1, 100, "
+                           "100 FROM SB_DA0000"),
+            {{QStringLiteral("K"), k}});
     store.db().commit();
     for (auto _ : state) {
         UnitOfWork unit;

@@ -2,6 +2,7 @@
 
 #include "AssetRecordRules.h"
 #include "DbError.h"
+#include "NumberText.h"
 #include "Query.h"
 #include "StoredProc.h"
 #include "TextUtil.h"
@@ -87,6 +88,13 @@ Refusal check(const Input &in)
     if (value < 0)
         return {QStringLiteral("原值不能是小于零的数值,请重新输入!"), QStringLiteral("系统提示"),
                 QStringLiteral("edZCJE00")};
+    // a blank number field counts as 0; anything else must read as a number
+    for (const auto &[field, text] : in.numbers) {
+        double number = 0;
+        const QString typed = TextUtil::delphiTrim(text);
+        if (!typed.isEmpty() && !NumberText::tryStrToFloat(typed, &number))
+            return {QStringLiteral("非法数据，请输入数值型数据！"), QStringLiteral("警告"), field};
+    }
     return {};
 }
 

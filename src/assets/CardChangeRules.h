@@ -67,6 +67,8 @@ struct Input
     // name lists: the text and the items of 经济用途, 采购方式, 完好情况, 折旧方法, 增减方式
     QList<std::pair<QString, QStringList>> lists;
     QString assetValue;
+    // the number fields as typed (pasted text passes their key filter): the field's name and text
+    QList<std::pair<QString, QString>> numbers;
 };
 Refusal check(const Input &input);
 

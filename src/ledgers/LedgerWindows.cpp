@@ -2,7 +2,17 @@
 
 #include "InputEditBDE.h"
 #include "UnitMain.h"
+#include "UnitZIZI_DATA00.h"
+#include "UnitZIZI_DAXX00_ZJMXBB.h"
+#include "UnitZIZI_FBZ000_PM0000.h"
 #include "UnitZIZI_GDZCMX_INFO00.h"
+#include "UnitZIZI_ReportShells.h"
+#include "UnitZIZI_ZBGL00_FKFBZ.h"
+#include "UnitZIZI_ZBGL00_FLZ000.h"
+#include "UnitZIZI_PMHZB0_RBB000.h"
+#include "UnitZIZI_XGJJ00_RBB000.h"
+#include "UnitZIZI_XGJJFK_RBB000.h"
+#include "UnitZIZI_YJTJ00.h"
 #include "UnitZIZI_ZBGL00_ZCMXZ0.h"
 #include "UnitZIZI_ZHEJIU_COMPUTE.h"
 #include "WindowRegistry.h"
@@ -13,10 +23,34 @@
 
 void RegisterLedgerWindows(WindowRegistry &registry)
 {
+    InstallChangeLinesOpener();
     registry.registerClass<TfrmZIZI_ZHEJIU_COMPUTE>(QStringLiteral("TfrmZIZI_ZHEJIU_COMPUTE"));
     registry.registerClass<TfrmZIZI_ZBGL00_ZCMXZ0>(QStringLiteral("TfrmZIZI_ZBGL00_ZCMXZ0"));
     registry.registerClass<TfrmZIZI_GDZCMX_INFO00>(QStringLiteral("TfrmZIZI_GDZCMX_INFO00"));
     registry.registerClass<TfrmZIZI_GDZCMX_BFINF0>(QStringLiteral("TfrmZIZI_GDZCMX_BFINF0"));
+    registry.registerClass<TfrmZIZI_ZBGL00_FLZ000>(QStringLiteral("TfrmZIZI_ZBGL00_FLZ000"));
+    registry.registerClass<TfrmZIZI_ZBGL00_FKFBZ>(QStringLiteral("TfrmZIZI_ZBGL00_FKFBZ"));
+    registry.registerClass<TfrmZIZI_ZBGL00_FLFBZ>(QStringLiteral("TfrmZIZI_ZBGL00_FLFBZ"));
+    registry.registerClass<TfrmZIZI_ZBGL00_FKFBZ_HZ>(QStringLiteral("TfrmZIZI_ZBGL00_FKFBZ_HZ"));
+    registry.registerClass<TfrmZIZI_KCGL_ZCKC00>(QStringLiteral("TfrmZIZI_KCGL_ZCKC00"));
+    registry.registerClass<TfrmZIZI_FBZ000_PM0000>(QStringLiteral("TfrmZIZI_FBZ000_PM0000"));
+    registry.registerClass<TfrmZIZI_FBZ000_KS0000>(QStringLiteral("TfrmZIZI_FBZ000_KS0000"));
+    registry.registerClass<TfrmZIZI_DAXX00_ZJMXBB>(QStringLiteral("TfrmZIZI_DAXX00_ZJMXBB"));
+    registry.registerClass<TfrmZIZI_DAXX00_HZMXBB>(QStringLiteral("TfrmZIZI_DAXX00_HZMXBB"));
+    // the windows laid out without work of their own
+    registry.registerClass<TfrmZIZI_ZJTZDZ_RBB000>(QStringLiteral("TfrmZIZI_ZJTZDZ_RBB000"));
+    registry.registerClass<TfrmZIZI_CGZXQK_RBB000>(QStringLiteral("TfrmZIZI_CGZXQK_RBB000"));
+    registry.registerClass<TfrmZIZI_DATA00_Up0000>(QStringLiteral("TfrmZIZI_DATA00_Up0000"));
+    registry.registerClass<TfrmZIZI_DATA00_Down00>(QStringLiteral("TfrmZIZI_DATA00_Down00"));
+    registry.registerClass<TfrmZIZI_DATA00_SJZL00>(QStringLiteral("TfrmZIZI_DATA00_SJZL00"));
+    registry.registerClass<TFrmZIZI_sjbf>(QStringLiteral("TFrmZIZI_sjbf"));
+    // the increase and decrease summaries
+    registry.registerClass<TfrmZIZI_PMHZB0_RBB000>(QStringLiteral("TfrmZIZI_PMHZB0_RBB000"));
+    registry.registerClass<TfrmZIZI_XGJJFK_RBB000>(QStringLiteral("TfrmZIZI_XGJJFK_RBB000"));
+    registry.registerClass<TfrmZIZI_KUICUN_RBB000>(QStringLiteral("TfrmZIZI_KUICUN_RBB000"));
+    registry.registerClass<TfrmZIZI_YJTJ00>(QStringLiteral("TfrmZIZI_YJTJ00"));
+    // the fund summary and the month-end closing
+    registry.registerClass<TfrmZIZI_XGJJ00_RBB000>(QStringLiteral("TfrmZIZI_XGJJ00_RBB000"));
 }
 
 namespace {
@@ -80,4 +114,9 @@ QWidget *OpenChangeLines(const ChangeLinesRequest &request)
     else
         window->show();
     return window;
+}
+
+void InstallChangeLinesOpener()
+{
+    ChangeLines::SetOpener(&OpenChangeLines);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QueryCondition.h"
+#include "ChangeLines.h"
 
 #include <QDate>
 #include <QString>
@@ -27,19 +27,9 @@ struct LedgerPreset
 // run, then shown (as a child of the main window when there is one). Returns the window.
 QWidget *OpenDepartmentLedger(const LedgerPreset &preset);
 
-// What a report hands to the change-line window of a cell it was drilled into.
-struct ChangeLinesRequest
-{
-    QString nameCaption = QStringLiteral("资产名称"); // Label1 ("科室名称", "类别名称", ...)
-    QString name;                                     // the row's name
-    QString fromDate;                                 // "YYYYMMDD"
-    QString fromTime;                                 // "HH:NN:SS"
-    QString toDate;
-    QString toTime;
-    QString columnLabel; // the column drilled into, " [本期增加]"
-    QueryConditions conditions;
-    bool scrap = false; // the scrapping lines' window
-};
 // The change lines of the request in their window, shown (as a child of the main window when there
 // is one). When none match, the message is told, no window is left, and nullptr comes back.
 QWidget *OpenChangeLines(const ChangeLinesRequest &request);
+// Makes OpenChangeLines the opener of ChangeLines::Open, through which the report windows drill
+// down; RegisterLedgerWindows does it.
+void InstallChangeLinesOpener();

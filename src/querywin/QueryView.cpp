@@ -262,6 +262,7 @@ QueryFilter QueryView::Filter() const
         filter.typeId = CmbLX->CurrentValue();
     if (EdtDH)
         filter.number = TextUtil::delphiTrim(EdtDH->text());
+    filter.conditions = FieldConditions();
     return filter;
 }
 
@@ -324,6 +325,8 @@ void QueryView::Refresh()
 {
     if (!m_description.statement)
         return;
+    if (!CheckValueBounds())
+        return;
     emit aboutToRefresh();
     if (m_rowFilter)
         m_rowFilter->ClearFilter();
@@ -334,7 +337,10 @@ void QueryView::Refresh()
     try {
         if (Detail)
             Detail->Close();
-        OpenStatement(*List, statement);
+        if (m_description.openList)
+            m_description.openList(*List, statement);
+        else
+            OpenStatement(*List, statement);
         if (!m_description.keyField.isEmpty() && m_rememberedKey.isValid() && !m_rememberedKey.isNull())
             List->Locate(m_description.keyField, m_rememberedKey);
     } catch (const DbError &error) {
@@ -448,6 +454,12 @@ void QueryView::PrintList()
     } catch (const DbError &error) {
         ShowErrorMessage(QStringLiteral("提示"), QStringLiteral("打印出错！"), error.message());
     }
+}
+
+void QueryView::ClearRowFilter()
+{
+    if (m_rowFilter)
+        m_rowFilter->ClearFilter();
 }
 
 void QueryView::enterFrom(QWidget *control)

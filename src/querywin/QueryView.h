@@ -2,6 +2,7 @@
 
 #include "BoundStatement.h"
 #include "GridColumn.h"
+#include "QueryCondition.h"
 
 #include <QDate>
 #include <QList>
@@ -13,8 +14,11 @@
 class DataGrid;
 class Query;
 class QDateEdit;
+class QCheckBox;
+class QComboBox;
 class QFrame;
 class QGridLayout;
+class QLineEdit;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
@@ -30,6 +34,9 @@ struct QueryFilter
     QDate to;
     QString typeId; // the value of the chosen type; empty for none (or for "all")
     QString number; // the typed number, trimmed; empty for none
+    // The window's filled filter fields (AddTextCondition, AddValueRange, AddDateRange), every value
+    // bound; a blank field adds nothing.
+    QueryConditions conditions;
 };
 
 // A grid print: title, subtitle and the two footer lines of PrintGrid.
@@ -63,6 +70,9 @@ struct QueryDescription
     QString queryName = QStringLiteral("QueryDJ");
     // The list's statement for the filter; every filter value bound.
     std::function<BoundStatement(const QueryFilter &filter)> statement;
+    // Opens the list with the statement when the window computes columns of its own after reading
+    // (amounts in cents); none: the statement is opened as it stands.
+    std::function<void(Query &list, const BoundStatement &statement)> openList;
     QList<GridColumn> columns;
     // The column a refresh finds the remembered row by; empty: the list starts at its first row.
     QString keyField;
@@ -91,6 +101,21 @@ struct QueryDescription
 
     // --- the grid print of the list; none without a title function ---
     std::function<GridPrintTexts()> print;
+
+    // --- filter fields that become conditions ---
+    // Told before the query when a filled value bound is no number (the query does not run).
+    QString numberMessage = QStringLiteral("非法数据，请输入数值型数据！");
+    QString numberCaption = QStringLiteral("警告");
+};
+
+// A date range of a filter field: a check box that enables its label, its "至" and both pickers.
+struct FilterDateRange
+{
+    QCheckBox *check = nullptr;
+    QLabel *label = nullptr;
+    QDateEdit *from = nullptr;
+    QLabel *toLabel = nullptr;
+    QDateEdit *to = nullptr;
 };
 
 // The body of a query window: a row of buttons, the filter panel, the list with its footers, an
@@ -127,6 +152,34 @@ public:
     void AddFilterControl(const QString &caption, QWidget *control);
     QueryFilter Filter() const;
 
+    // --- filter fields that become bound conditions (QueryFilterFields.cpp) ---
+    // A field whose text, when not blank, adds "column = the text as typed" (blanks included).
+    void AddTextCondition(const QString &caption, QLineEdit *edit, const QString &column);
+    void AddComboCondition(const QString &caption, QComboBox *combo, const QString &column);
+    // Two value edits "caption ... 至": a filled one adds column >= (<=) its value, bound as a
+    // number. Keys other than digits, ".", Backspace and Enter are discarded, and a text that is no
+    // number is told ("非法数据，请输入数值型数据！") and emptied; the query checks them again.
+    QPair<QLineEdit *, QLineEdit *> AddValueRange(const QString &caption, const QString &fromName,
+                                                  const QString &toName, const QString &column);
+    // A date range under a check box: while checked it adds fromColumn >= the first date and
+    // toColumn <= the last, both as "YYYYMMDD". Both pickers start at today.
+    FilterDateRange AddDateRange(const QString &checkName, const QString &checkCaption, const QString &label,
+                                 const QString &fromName, const QString &toName, const QString &fromColumn,
+                                 const QString &toColumn);
+    // The conditions of the filled fields (a value bound that is no number is left out).
+    QueryConditions FieldConditions() const;
+    // Whether every filled value bound is a number; otherwise tells the description's message,
+    // focuses the edit and gives false.
+    bool CheckValueBounds();
+    // Empties the text fields, combos and value bounds (the date boxes stay).
+    void ClearFilterFields();
+    // The list as the report page "报表" (TfrmMZSF_PreviewSFRBB): the user's page, the title, the
+    // grid's visible columns, the user as preparer; previewed. A failure tells
+    // "系统出现故障!请稍后重试!".
+    void PrintReport(const QString &title, const DataGrid *grid = nullptr);
+    // Filters the rows by the grid's current column (with grid tools).
+    void FilterByColumn();
+
     // --- the list and its detail ---
     DataGrid *Grid = nullptr;
     Query *List = nullptr;
@@ -156,6 +209,8 @@ public slots:
     void ChooseColumns();
     // The list printed through PrintGrid with the description's texts.
     void PrintList();
+    // Every row shown again (grid tools): the filter by a column removed.
+    void ClearRowFilter();
 
 signals:
     // A query is about to run.
@@ -193,6 +248,16 @@ private:
     QDate m_lastTo;
     TDBgridEhAgent *m_columnChooser = nullptr;
     TDbGridEhFilter *m_rowFilter = nullptr;
+
+    // Filter fields that become conditions.
+    struct ConditionField
+    {
+        enum Kind { Text, Combo, AtLeast, AtMost, DateFrom, DateTo } kind;
+        QWidget *control;
+        QString column;
+        QCheckBox *check = nullptr; // of a date
+    };
+    QList<ConditionField> m_conditionFields;
 };
 
 // The column of a read-only list.

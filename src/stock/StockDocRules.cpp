@@ -125,6 +125,23 @@ StockDoc::DocumentSource StockDoc::documentSource(Kind kind)
         source.headerOnRows = true;
         return source;
     }
+    if (kind == Kind::Transfer) {
+        // The user's own entered documents of the login store, by number.
+        source.table = QStringLiteral("SB_DB0000");
+        source.view = QStringLiteral("vw_SB_DB0000");
+        source.idColumn = QStringLiteral("DBID00");
+        source.idSequence = QStringLiteral("SQ_SB_DB0000_DBID00");
+        source.numberColumn = QStringLiteral("DBDH00");
+        source.statusColumn = QStringLiteral("DBDBZ0");
+        source.openValues = QStringList{StatusOpen};
+        source.storeColumn = QStringLiteral("CKBH00");
+        source.userColumn = QStringLiteral("DBLRR0");
+        source.openConditions = QStringLiteral(" where DBDBZ0='1' and CKBH00=:CKBH00 and DBLRR0=:LRR000");
+        source.order = QStringLiteral("DBDH00");
+        source.lineKey = QStringLiteral("DBID00");
+        source.headerOnRows = true;
+        return source;
+    }
     if (kind == Kind::Stocktake) {
         // The user's own entered stocktakes, of every department; no store and no finding by number.
         source.table = QStringLiteral("SB_KCPD00");

@@ -61,6 +61,9 @@ struct DocumentSource
     // number and store, and its status is the view's (that of its first row). `lineKey` is the
     // row's id, drawn by the row's insert.
     bool headerOnRows = false;
+    // With rows on their own: the column of the user who entered them ("" none); a document of
+    // another user is then neither loaded nor found (the transfers binds :LRR000).
+    QString userColumn;
 };
 DocumentSource documentSource(Kind kind);
 // The documents the window browses, from the table (or from the view, as shown).

@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -133,6 +134,8 @@ void TestLedgerRoad::depreciationLedgersScrapAndChangeLines()
     ledger.click("ckByRQ");
     ledger.find<QDateEdit>("edFromDate")->setDate(QDate(f.lastYear, 1, 1));
     ledger.find<QDateEdit>("edToDate")->setDate(QDate(f.lastYear, 12, 31));
+    // the monitors' road (the demo has other assets of last year too)
+    ledger.find<QLineEdit>("edZCDM00")->setText(QStringLiteral("心电监护仪"));
     ledger.click("BtnQuery");
     QStringList texts;
     for (int row = 0; row < ledger.rowCount(); ++row)
@@ -230,6 +233,7 @@ void TestLedgerRoad::depreciationLedgersScrapAndChangeLines()
     lines.toDate = QStringLiteral("%1%2").arg(f.lastYear).arg(QStringLiteral("1231"));
     lines.conditions = {QueryCondition::equal(QStringLiteral("DJLX00"), 3),
                         QueryCondition::equal(QStringLiteral("BDKSMC"), QStringLiteral("心内科")),
+                        QueryCondition::equal(QStringLiteral("SBMC00"), QStringLiteral("心电监护仪")),
                         QueryCondition::between(QStringLiteral("RZRQ00"), lines.fromDate, lines.toDate)};
     auto *changeLines = qobject_cast<TfrmZIZI_GDZCMX_INFO00 *>(OpenChangeLines(lines));
     QVERIFY(changeLines);

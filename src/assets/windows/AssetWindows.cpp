@@ -7,8 +7,14 @@
 #include "Money.h"
 #include "Query.h"
 #include "TextUtil.h"
+#include "UnitZIZI_DAXX00_BFHZ00.h"
 #include "UnitZIZI_DAXX00_ADCL00.h"
 #include "UnitZIZI_DAXX00_BAOFEI.h"
+#include "UnitZIZI_DAXX00_CIR001.h"
+#include "UnitZIZI_DAXX00_DETAIL.h"
+#include "UnitZIZI_DAXX00_ZJQKCX.h"
+#include "EventQueryForm.h"
+#include "UnitZIZI_DAXX00_BFQKTJ.h"
 #include "UnitZIZI_DAXX00_SYQK00.h"
 #include "UnitZIZI_DAXX00_TYQK00.h"
 #include "UnitZIZI_DAXX00_WX0000.h"
@@ -24,6 +30,9 @@
 #include "UnitZIZI_DAXX00_XGKSBG.h"
 #include "WindowRegistry.h"
 
+#include "InputEditBDE.h"
+
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -31,6 +40,10 @@
 
 void RegisterAssetWindows(WindowRegistry &registry)
 {
+    // the category cross-tabs
+    registry.registerClass<TfrmZIZI_DAXX00_BFHZ00>(QStringLiteral("TfrmZIZI_DAXX00_BFHZ00"));
+    registry.registerClass<TfrmZIZI_DAXX00_LYBB00>(QStringLiteral("TfrmZIZI_DAXX00_LYBB00"));
+    registry.registerClass<TfrmZIZI_DAXX00_JSBB00>(QStringLiteral("TfrmZIZI_DAXX00_JSBB00"));
     registry.registerClass<TfrmZIZI_DAXX00_EDIT00>(QStringLiteral("TfrmZIZI_DAXX00_EDIT00"));
     registry.registerClass<Tfrm_SBGL_ghkp>(QStringLiteral("Tfrm_SBGL_ghkp"));
     registry.registerClass<TfrmZIZI_DAXX00_EDIT01>(QStringLiteral("TfrmZIZI_DAXX00_EDIT01"));
@@ -39,9 +52,31 @@ void RegisterAssetWindows(WindowRegistry &registry)
     registry.registerClass<TfrmZIZI_DAXX00_FJGL00>(QStringLiteral("TfrmZIZI_DAXX00_FJGL00"));
     registry.registerClass<TfrmZIZI_DAXX00_FQFK00>(QStringLiteral("TfrmZIZI_DAXX00_FQFK00"));
     registry.registerClass<TfrmZIZI_DAXX00_SYBM00_LIST00>(QStringLiteral("TfrmZIZI_DAXX00_SYBM00_LIST00"));
+    // the asset queries
+    registry.registerClass<TfrmZIZI_DAXX00_DETAIL>(QStringLiteral("TfrmZIZI_DAXX00_DETAIL"));
+    registry.registerClass<TfrmZIZI_DAXX00_DETAIL_KS>(QStringLiteral("TfrmZIZI_DAXX00_DETAIL_KS"));
+    registry.registerClass<TfrmZIZI_DAXX00_ZJQKCX>(QStringLiteral("TfrmZIZI_DAXX00_ZJQKCX"));
+    registry.registerClass<TfrmZIZI_DAXX00_SYQKTJ>(QStringLiteral("TfrmZIZI_DAXX00_SYQKTJ"));
+    registry.registerClass<TfrmZIZI_DAXX00_FJQKTJ>(QStringLiteral("TfrmZIZI_DAXX00_FJQKTJ"));
+    registry.registerClass<TfrmZIZI_DAXX00_FQFKQK>(QStringLiteral("TfrmZIZI_DAXX00_FQFKQK"));
+    registry.registerClass<TfrmZIZI_DAXX00_WXQKTJ>(QStringLiteral("TfrmZIZI_DAXX00_WXQKTJ"));
+    registry.registerClass<TfrmZIZI_DAXX00_YZBDTJ>(QStringLiteral("TfrmZIZI_DAXX00_YZBDTJ"));
+    registry.registerClass<TfrmZIZI_DAXX00_TYQKTJ>(QStringLiteral("TfrmZIZI_DAXX00_TYQKTJ"));
+    registry.registerClass<TfrmZIZI_DAXX00_DBQKTJ>(QStringLiteral("TfrmZIZI_DAXX00_DBQKTJ"));
+    registry.registerClass<TfrmZIZI_DAXX00_ZJFFCX>(QStringLiteral("TfrmZIZI_DAXX00_ZJFFCX"));
+    registry.registerClass<TfrmZIZI_DAXX00_BFQKTJ>(QStringLiteral("TfrmZIZI_DAXX00_BFQKTJ"));
     // direct creation and the custodian change
     registry.registerClass<TfrmZIZI_DAXX00_INFO01>(QStringLiteral("TfrmZIZI_DAXX00_INFO01"));
     registry.registerClass<TfrmZIZI_DAXX00_XGKSBG>(QStringLiteral("TfrmZIZI_DAXX00_XGKSBG"));
+}
+
+bool AskAssetConditions(QWidget *parent, QueryConditions *conditions)
+{
+    TfrmZIZI_DAXX00_CIR001 dialog(parent);
+    if (MessageDialogs::execDialog(dialog) != QDialog::Accepted)
+        return false;
+    *conditions = dialog.Conditions();
+    return true;
 }
 
 int EditAssetRecord(qint64 record, const QString &mode, bool nonDepreciating, QWidget *parent,
@@ -203,4 +238,50 @@ int ShowAssetEvent(const QString &mode, const AssetEventRecord &record, QWidget 
         return QDialog::Rejected;
     }
     return QDialog::Rejected;
+}
+
+int EditDisposal(const QVariantHash &row, QWidget *parent)
+{
+    TfrmZIZI_DAXX00_BAOFEI window(parent);
+    fill(window, row,
+         {{"edDAID00", "DAXXID"},
+          {"edDAH000", "DAH000"},
+          {"edZCMC00", "SBMC00"},
+          {"edGG0000", "GG0000"},
+          {"edXH0000", "XH0000"},
+          {"edSYNX00", "SYNX00"},
+          {"edYZ0000", "YZ0000"},
+          {"edFPH000", "FPH000"},
+          {"edBMBH00", "SSBM00"},
+          {"edSYBMMC", "BMMC00"},
+          {"edBFDH00", "BFDH00"},
+          {"edBFQX00", "BFQX00"},
+          {"edBFHYE0", "BFHYE0"},
+          {"edHSJE00", "HSJE00"}});
+    window.edQYRQ00->setText(DateStrToChinese(text(row, "QYRQ00")));
+    // The handler field shows the using department's name; the stored handler stays unless one is
+    // picked anew.
+    window.edJBR000->setText(text(row, "BMMC00"));
+    // The declaration: reason, then the offices in the window's order.
+    static const char *const opinion[8] = {"CZLY00", "SYBMYJ", "GLBM00", "CWBM00",
+                                           "DWLD00", "JDWY00", "SWST00", "GLJ000"};
+    static const char *const signature[8] = {"CZLYQZ", "SYBMQZ", "GLBMQZ", "CWBMQZ",
+                                             "DWLDQZ", "JDWYQZ", "SWSTQZ", "GLJ0QZ"};
+    static const char *const date[8] = {"CZLYRQ", "SYBMRQ", "GLBMRQ", "CWBMRQ",
+                                        "DWLDRQ", "JDWYRQ", "SWSTRQ", "GLJ0RQ"};
+    for (int i = 0; i < 8; ++i) {
+        if (window.opinions[i])
+            window.opinions[i]->setText(text(row, opinion[i]));
+        if (window.signatures[i])
+            window.signatures[i]->setText(text(row, signature[i]));
+        if (window.dates[i]) {
+            const QDate stored = StrToDateYMD(text(row, date[i])).date();
+            window.dates[i]->setDate(stored.isValid() ? stored : QDate::currentDate());
+        }
+    }
+    window.setWindowTitle(QStringLiteral("资产处置处理-修改"));
+    window.BtnSave->setEnabled(true);
+    DisposalEditMethod = TextUtil::delphiTrim(text(row, "BFFS00"));
+    DisposalEditID = TextUtil::delphiTrim(text(row, "BFID00"));
+    return MessageDialogs::execDialog(window);
 }

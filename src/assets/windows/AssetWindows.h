@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QueryCondition.h"
+
 #include <QString>
 #include <QVariantHash>
 
@@ -53,3 +55,10 @@ struct AssetEventRecord
 // "增值、销减处理"; the modification and attachment windows through EditAssetRecord and
 // ShowRecordAttachments). Returns the window's result: Accepted when the hub should refresh.
 int ShowAssetEvent(const QString &mode, const AssetEventRecord &record, QWidget *parent);
+
+// The asset query's condition dialog (modal); true with its conditions on the alias x after OK.
+bool AskAssetConditions(QWidget *parent, QueryConditions *conditions);
+
+// A listed disposal in the disposal window captioned "资产处置处理-修改", filled from its row of the
+// disposal query (the record's and the scrap row's columns); modal. Returns the window's result.
+int EditDisposal(const QVariantHash &row, QWidget *parent);

@@ -1,6 +1,7 @@
 #include "Unit_SBGL_ghkp.h"
 
 #include "AssetEditRules.h"
+#include "AssetFormKit.h"
 #include "AssetNumbers.h"
 #include "AssetRecordRules.h"
 #include "CardChangeRules.h"
@@ -313,7 +314,7 @@ void Tfrm_SBGL_ghkp::Build()
         edQTJF00->setText(funds.science);
     });
     connect(edSFJT00, &QComboBox::currentTextChanged, this, [this] {
-        if (edSFJT00->currentText() == QLatin1String("否")) {
+        if (edSFJT00->currentText() == QStringLiteral("否")) {
             edYZJL00->setText(QStringLiteral("0.00"));
             edYZJJE0->setText(QStringLiteral("0.00"));
         }
@@ -326,6 +327,55 @@ void Tfrm_SBGL_ghkp::Build()
         });
     for (QComboBox *box : {edZJFF00, edWHZT00, edJDLB00, edJJYT00, edCGFS00})
         connect(box, &QComboBox::currentTextChanged, this, &Tfrm_SBGL_ghkp::UpdateConfirmButton);
+    SetUpKeys();
+}
+
+QList<QLineEdit *> Tfrm_SBGL_ghkp::NumberFields() const
+{
+    return {edGRJ000, edAZFY00, edFJFY00, edQCZJ00, edJCZ000, edXBJF00, edZCJF00, edQTJF00};
+}
+
+void Tfrm_SBGL_ghkp::SetUpKeys()
+{
+    // Digits, the decimal point, Backspace and Enter only; a text that is no number is emptied.
+    for (QLineEdit *edit : NumberFields())
+        AssetFormKit::acceptNumbers(edit, true);
+    // The window sees Enter (and Space on the lists) before its controls. A lookup settles Enter
+    // itself (a typed code is looked up first) and moves on when it lets Enter through.
+    for (QWidget *control : findChildren<QWidget *>()) {
+        if (auto *lookupEdit = qobject_cast<TInputEditBDE *>(control))
+            connect(lookupEdit, &QLineEdit::returnPressed, this, [this, lookupEdit] {
+                // Enter leaves the lookup: what leaving it does, then on (the old card moves to
+                // 卡片号 itself)
+                LookupLeft(lookupEdit);
+                if (lookupEdit != edGHZCDM)
+                    FocusNextControl(lookupEdit);
+            });
+        else if (qobject_cast<QComboBox *>(control) || qobject_cast<QDateEdit *>(control) ||
+                 qobject_cast<QRadioButton *>(control) ||
+                 (qobject_cast<QLineEdit *>(control) &&
+                  control->objectName().startsWith(QLatin1String("ed"))))
+            control->installEventFilter(this);
+    }
+}
+
+void Tfrm_SBGL_ghkp::FocusNextControl(QWidget *from)
+{
+    QWidget *next = from;
+    for (;;) {
+        next = next->nextInFocusChain();
+        QWidget *target = next;
+        while (target->focusProxy())
+            target = target->focusProxy();
+        if (next == from)
+            break;
+        // a control's own parts (the editor inside a list or a date) stand for the control
+        if (target != from && isAncestorOf(target) && target->isVisible() && target->isEnabled() &&
+            (target->focusPolicy() & Qt::TabFocus)) {
+            target->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
 }
 
 void Tfrm_SBGL_ghkp::showEvent(QShowEvent *event)
@@ -392,25 +442,44 @@ void Tfrm_SBGL_ghkp::KeepPicked(TInputEditBDE *edit, QVariant &number)
 
 bool Tfrm_SBGL_ghkp::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::KeyPress && !qobject_cast<TInputEditBDE *>(watched)) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool plain = !(key->modifiers() & ~Qt::KeypadModifier);
+        if (plain && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            FocusNextControl(static_cast<QWidget *>(watched));
+            return true;
+        }
+        auto *box = qobject_cast<QComboBox *>(watched);
+        if (plain && key->key() == Qt::Key_Space && box &&
+            (box == edSFJT00 || box == edZJFF00 || box == edWHZT00 || box == edJDLB00 || box == edJJYT00 ||
+             box == edCGFS00)) {
+            box->showPopup();
+            return true;
+        }
+    }
     auto *edit = qobject_cast<TInputEditBDE *>(watched);
     if (edit && event->type() == QEvent::FocusOut &&
-        !LookupEdits::focusGoesToPopup(edit, static_cast<QFocusEvent *>(event))) {
-        if (edit == edGHZCDM)
-            PickOldCard();
-        else if (edit == edCFD000)
-            KeepPicked(edit, FLocation);
-        else if (edit == edBMMC00)
-            KeepPicked(edit, FDepartment);
-        else if (edit == edJGR000)
-            KeepPicked(edit, FCustodian);
-        else if (edit == edCSCJ00)
-            KeepPicked(edit, FManufacturer);
-        else if (edit == edGHCJ00)
-            KeepPicked(edit, FSupplier);
-        if (edit != edGHZCDM)
-            UpdateConfirmButton();
-    }
+        !LookupEdits::focusGoesToPopup(edit, static_cast<QFocusEvent *>(event)))
+        LookupLeft(edit);
     return TfrmOperateModel::eventFilter(watched, event);
+}
+
+void Tfrm_SBGL_ghkp::LookupLeft(TInputEditBDE *edit)
+{
+    if (edit == edGHZCDM)
+        PickOldCard();
+    else if (edit == edCFD000)
+        KeepPicked(edit, FLocation);
+    else if (edit == edBMMC00)
+        KeepPicked(edit, FDepartment);
+    else if (edit == edJGR000)
+        KeepPicked(edit, FCustodian);
+    else if (edit == edCSCJ00)
+        KeepPicked(edit, FManufacturer);
+    else if (edit == edGHCJ00)
+        KeepPicked(edit, FSupplier);
+    if (edit != edGHZCDM)
+        UpdateConfirmButton();
 }
 
 void Tfrm_SBGL_ghkp::PickOldCard()
@@ -530,7 +599,7 @@ void Tfrm_SBGL_ghkp::RecalcValues()
     values.accumulated = edLJZJ00->text();
     values.residual = edJCZ000->text();
     values.years = edSYLX00->text();
-    values.depreciates = edSFJT00->currentText() != QLatin1String("否");
+    values.depreciates = edSFJT00->currentText() != QStringLiteral("否");
     values.inUseDate = edQYRQ00->date();
     values.today = QDate::currentDate();
     const CardChange::Computed computed = CardChange::recalc(values, &GetMonthDepreciationRate);
@@ -569,7 +638,7 @@ QVariantHash Tfrm_SBGL_ghkp::ProcedureParams(const QString &assetValue, const QS
             {QStringLiteral("AD_JCZL00"), text(edJCZ000)},
             {QStringLiteral("AD_QCZJ00"), text(edQCZJ00)},
             {QStringLiteral("AD_SHJSZJ"),
-             edSFJT00->currentText() == QLatin1String("是") ? QStringLiteral("1") : QStringLiteral("2")},
+             edSFJT00->currentText() == QStringLiteral("是") ? QStringLiteral("1") : QStringLiteral("2")},
             {QStringLiteral("AS_ZJFFMC"), delphiTrim(edZJFF00->currentText())},
             {QStringLiteral("AD_YZJL00"), rate},
             {QStringLiteral("AD_LJZJ00"), text(edLJZJ00).isEmpty() ? QStringLiteral("0") : text(edLJZJ00)},
@@ -614,6 +683,8 @@ void Tfrm_SBGL_ghkp::BtnConfirmClick()
         input.lists.append({box->currentText(), items});
     }
     input.assetValue = edZCJE00->text();
+    for (QLineEdit *edit : NumberFields())
+        input.numbers.append({edit->objectName(), edit->text()});
     const CardChange::Refusal refusal = CardChange::check(input);
     if (refusal.refused()) {
         MessageDialogs::showMessage(refusal.caption, refusal.message, QMessageBox::Warning);
@@ -626,7 +697,7 @@ void Tfrm_SBGL_ghkp::BtnConfirmClick()
     const QString assetValue =
         sum.isEmpty() ? text(edZCJE00) : AssetRecordRules::fixed2(AssetRecordRules::cents(sum));
     QString rate = QStringLiteral("0.00");
-    if (edSFJT00->currentText() != QLatin1String("否")) {
+    if (edSFJT00->currentText() != QStringLiteral("否")) {
         CardChange::Values values;
         values.assetValue = assetValue;
         values.residual = edJCZ000->text();

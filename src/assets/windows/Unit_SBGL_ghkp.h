@@ -58,6 +58,13 @@ protected:
 
 private:
     void Build();
+    void SetUpKeys();
+    // Enter moves on: the next control of the window that takes the focus.
+    void FocusNextControl(QWidget *from);
+    // Leaving a lookup (by the focus or by Enter): the old card picked, a picked row's number kept.
+    void LookupLeft(TInputEditBDE *edit);
+    // The fields that take numbers only.
+    QList<QLineEdit *> NumberFields() const;
     void FillLists();
     // The number of a lookup's picked row (entry 4), kept as it is left.
     void KeepPicked(TInputEditBDE *edit, QVariant &number);

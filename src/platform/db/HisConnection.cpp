@@ -583,15 +583,19 @@ HisConnection::Batch::Batch(HisConnection &connection, const QString &sql, const
     bool isCommit = false;
     if (isTransactionText(sql, &isCommit))
         throw DbError(QStringLiteral("a transaction command cannot be run for several rows"), sql);
-    QVariantHash first;
-    for (qsizetype c = 0; c < names.size(); ++c)
-        first.insert(names.at(c).toUpper(), sample.value(c));
+    for (const QString &name : names)
+        m_names << name.toUpper();
+    const QVariantHash first = valuesByName(sample.constData(), int(sample.size()));
     if (connection.isServer()) {
         // The server's session keeps the statement prepared: each run binds the values by name.
-        for (const QString &name : names)
-            m_names << name.toUpper();
+        m_savedAhead = connection.m_rowsAhead;
+        connection.m_rowsAhead = 0;
         return;
     }
+    // Where the text the engine runs depends on the kinds of the values (a text column compared
+    // with a number), each set's text is checked, and a set of other kinds prepares it anew.
+    m_kindsMatter = connection.m_options.translate && !SqlTranslator::translation(sql)->ranges.empty();
+    m_text = connection.engineText(sql, first);
     m_stmt = connection.prepare(sql, first);
     try {
         const int parameters = sqlite3_bind_parameter_count(m_stmt);
@@ -615,13 +619,34 @@ HisConnection::Batch::Batch(HisConnection &connection, const QString &sql, const
         m_stmt = nullptr;
         throw;
     }
+    // Values drawn ahead belong to the batch that expects its rows, not to a run inside it.
+    m_savedAhead = connection.m_rowsAhead;
+    connection.m_rowsAhead = 0;
+}
+
+void HisConnection::Batch::expectRows(qint64 rows)
+{
+    if (m_connection.isServer())
+        return; // the server draws sequence values inside the statement itself
+    m_connection.m_rowsAhead = rows;
 }
 
 HisConnection::Batch::~Batch()
 {
+    m_connection.m_rowsAhead = m_savedAhead;
+    if (m_savedAhead <= 0)
+        m_connection.m_drawnAhead.clear();
     m_run.reset();
     sqlite3_finalize(m_stmt);
     m_connection.statementDone();
+}
+
+QVariantHash HisConnection::Batch::valuesByName(const QVariant *values, int count) const
+{
+    QVariantHash byName;
+    for (int c = 0; c < m_names.size(); ++c)
+        byName.insert(m_names.at(c), c < count ? values[c] : QVariant());
+    return byName;
 }
 
 void HisConnection::Batch::run(const QVariant *value, int count)
@@ -629,11 +654,18 @@ void HisConnection::Batch::run(const QVariant *value, int count)
     if (m_connection.isServer()) {
         if (count < m_names.size())
             throw DbError(QStringLiteral("too few values for the statement"), m_sql);
-        QVariantHash params;
-        for (qsizetype i = 0; i < m_names.size(); ++i)
-            params.insert(m_names.at(i), value[i]);
-        m_changed += m_connection.exec(m_sql, params);
+        m_changed += m_connection.exec(m_sql, valuesByName(value, count));
         return;
+    }
+    if (m_kindsMatter) {
+        const QVariantHash byName = valuesByName(value, count);
+        const QString text = m_connection.engineText(m_sql, byName);
+        if (text != m_text) {
+            sqlite3_stmt *other = m_connection.prepare(m_sql, byName);
+            sqlite3_finalize(m_stmt);
+            m_stmt = other;
+            m_text = text;
+        }
     }
     sqlite3_reset(m_stmt);
     for (size_t i = 0; i < m_positions.size(); ++i) {
@@ -649,6 +681,8 @@ void HisConnection::Batch::run(const QVariant *value, int count)
     if (rc != SQLITE_DONE)
         m_connection.raise(QStringLiteral("exec"), m_sql);
     m_changed += sqlite3_changes(m_connection.m_db);
+    if (m_connection.m_rowsAhead > 0)
+        --m_connection.m_rowsAhead;
 }
 
 HisConnection::Reader::Reader(HisConnection &connection, const QString &sql, const QVariantHash &params)
@@ -827,7 +861,20 @@ void HisConnection::execScript(const QString &script)
 
 qint64 HisConnection::nextVal(const QString &sequenceName)
 {
-    return sequences().nextVal(sequenceName);
+    if (m_rowsAhead <= 0 && m_drawnAhead.isEmpty())
+        return sequences().nextVal(sequenceName);
+    // A batch with rows still to run: their values come in one draw.
+    DrawnAhead &drawn = m_drawnAhead[sequenceName.toUpper()];
+    if (drawn.left <= 0) {
+        if (m_rowsAhead <= 1)
+            return sequences().nextVal(sequenceName);
+        const auto [first, step] = sequences().nextVals(sequenceName, m_rowsAhead);
+        drawn = {first, step, m_rowsAhead};
+    }
+    const qint64 value = drawn.next;
+    drawn.next += drawn.step;
+    --drawn.left;
+    return value;
 }
 
 SequenceStore &HisConnection::sequences()

@@ -80,8 +80,10 @@ public:
     class StatementRun;
 
     // One statement prepared once and run for one set of values after another, as they are
-    // computed (the many rows a stored procedure writes): the values in the order of the names
-    // given, translated for the kinds of the sample's values. Raises DbError.
+    // computed (the many rows a stored procedure writes, the rows a cached grid applies): the
+    // values in the order of the names given, translated for the kinds of the sample's values; a
+    // set whose kinds give the statement another text (a text column compared with a number or
+    // not) prepares that text. Raises DbError.
     class Batch
     {
     public:
@@ -93,16 +95,23 @@ public:
         void run(std::initializer_list<QVariant> values) { run(values.begin(), int(values.size())); }
         void run(const QVariantList &values) { run(values.constData(), int(values.size())); }
         int changed() const { return m_changed; }
+        // The number of sets still to run, when known: a sequence the statement draws from gives
+        // their values in one draw (unused ones are skipped, as after a RollBack).
+        void expectRows(qint64 rows);
 
     private:
         void run(const QVariant *values, int count);
+        QVariantHash valuesByName(const QVariant *values, int count) const;
         HisConnection &m_connection;
         QString m_sql;
+        QStringList m_names;        // upper case
+        QString m_text;             // the engine's text of the statement prepared
+        bool m_kindsMatter = false; // the engine's text depends on the kinds of the values
         sqlite3_stmt *m_stmt = nullptr;
         std::vector<int> m_positions; // per parameter of the statement: its place among the values
-        QStringList m_names;          // on the server: the values' names
         std::unique_ptr<StatementRun> m_run;
         int m_changed = 0;
+        qint64 m_savedAhead = 0; // the connection's rows ahead before this batch
     };
 
     // The rows of a statement read one at a time and not kept (a stored procedure walking a large
@@ -238,10 +247,19 @@ private:
     bool m_inTransaction = false;
     qint64 m_sessionId = 0;
     std::unique_ptr<SequenceStore> m_sequences;
-    int m_unitDepth = 0;                                // units of work open on the connection
-    int m_sessionWrites = 0;                            // SessionWrites scopes open
-    bool m_unitFailed = false;                          // an inner unit of work ended uncommitted
-    std::vector<StatementValues> m_runs;                // statements being stepped, innermost last
+    int m_unitDepth = 0;                 // units of work open on the connection
+    int m_sessionWrites = 0;             // SessionWrites scopes open
+    bool m_unitFailed = false;           // an inner unit of work ended uncommitted
+    std::vector<StatementValues> m_runs; // statements being stepped, innermost last
+    // Sequence values drawn ahead for the rows a batch has still to run (see Batch::expectRows).
+    struct DrawnAhead
+    {
+        qint64 next = 0;
+        qint64 step = 1;
+        qint64 left = 0;
+    };
+    qint64 m_rowsAhead = 0;
+    QHash<QString, DrawnAhead> m_drawnAhead;
     QHash<QString, QHash<QString, bool>> m_columnTypes; // table -> column -> declared as text
     mutable BusyWait m_busy;                            // waits for another workstation's transaction
 };

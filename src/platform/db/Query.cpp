@@ -614,14 +614,27 @@ void Query::ApplyUpdates()
 {
     requireActive();
     Post();
+    // Each kind of change runs as one statement prepared once for all its rows.
+    std::vector<UpdateSql::RowValues> rows;
+    const auto write = [this, &rows](UpdateSql::Kind kind) {
+        if (rows.empty())
+            return;
+        if (!m_updateObject)
+            throw DbError(QStringLiteral("Cannot modify a read-only dataset"), m_sql);
+        m_updateObject->applyRows(*connection(), kind, m_fieldNames, rows);
+        rows.clear();
+    };
     for (const Row &row : std::as_const(m_deleted))
-        writeThrough("delete", row);
+        rows.push_back({&row.values, &row.original});
+    write(UpdateSql::Kind::Delete);
     for (const Row &row : std::as_const(m_rows))
         if (row.status == RowStatus::Modified)
-            writeThrough("modify", row);
+            rows.push_back({&row.values, &row.original});
+    write(UpdateSql::Kind::Modify);
     for (const Row &row : std::as_const(m_rows))
         if (row.status == RowStatus::Inserted)
-            writeThrough("insert", row);
+            rows.push_back({&row.values, &row.original});
+    write(UpdateSql::Kind::Insert);
 }
 
 void Query::CommitUpdates()

@@ -62,7 +62,11 @@ bool QueryCondition::validColumn(const QString &column)
     static const QRegularExpression name(
         QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)?(\\|\\|[A-Za-z_][A-Za-z0-9_]*(\\.["
                        "A-Za-z_][A-Za-z0-9_]*)?)*$"));
-    return name.match(column).hasMatch();
+    // trim(name): the column's value without surrounding blanks, as the condition dialog compares
+    // category, asset, department and status names.
+    static const QRegularExpression trimmed(
+        QStringLiteral("^(?i:trim)\\([A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)?\\)$"));
+    return name.match(column).hasMatch() || trimmed.match(column).hasMatch();
 }
 
 void AppendConditions(BoundStatement &statement, const QueryConditions &conditions)

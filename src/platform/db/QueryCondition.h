@@ -10,7 +10,8 @@
 // One condition of a list's statement, as one window hands it to another (a report cell drilled
 // into, the asset query's condition dialog): the column, how it compares, and its values, which
 // are always bound. The column is a name of the statement's source ("DJLX00", "x.RZRQ00") or names
-// joined by "||" ("RZRQ00||RZSJ00"); anything else is refused, so a condition can never carry SQL.
+// joined by "||" ("RZRQ00||RZSJ00") or one name without its surrounding blanks ("trim(x.SBLBMC)");
+// anything else is refused, so a condition can never carry SQL.
 struct QueryCondition
 {
     enum class Comparison {
@@ -38,7 +39,7 @@ struct QueryCondition
     static QueryCondition in(const QString &column, const QVariantList &values);
     static QueryCondition isNull(const QString &column, bool null = true);
 
-    // Whether the column is a name, or names joined by "||".
+    // Whether the column is a name, names joined by "||", or trim(name).
     static bool validColumn(const QString &column);
 };
 

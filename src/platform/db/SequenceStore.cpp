@@ -154,3 +154,22 @@ qint64 SequenceStore::nextVal(const QString &name)
     }
     return value;
 }
+
+std::pair<qint64, qint64> SequenceStore::nextVals(const QString &name, qint64 count)
+{
+    if (count <= 1)
+        return {nextVal(name), 1};
+    if (m_server) // a server's statements draw their own values, row by row
+        throw DbError(QStringLiteral("several values of a server sequence are not drawn in advance"), name);
+    // One write transaction moves the sequence past all of them: nobody else draws one in between.
+    Statement next(m_db, "UPDATE SEQUENCES SET LAST_VALUE=LAST_VALUE+INCREMENT_BY*?2 WHERE NAME=?1"
+                         " RETURNING LAST_VALUE, INCREMENT_BY");
+    next.text(1, name).number(2, count);
+    if (!next.step())
+        throw DbError(QStringLiteral("ORA-02289: sequence %1 does not exist").arg(name.toUpper()));
+    const qint64 last = next.column(0);
+    const qint64 step = next.column(1);
+    while (next.step()) {
+    }
+    return {last - (count - 1) * step, step};
+}

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <utility>
+
 struct sqlite3;
 class ServerSession;
 
@@ -26,6 +28,9 @@ public:
     bool exists(const QString &name);
     // Raises DbError for an unknown sequence.
     qint64 nextVal(const QString &name);
+    // The next `count` values in one draw: the first, and the step between them. Raises DbError
+    // for an unknown sequence.
+    std::pair<qint64, qint64> nextVals(const QString &name, qint64 count);
 
 private:
     sqlite3 *m_db = nullptr;

@@ -4,12 +4,18 @@
 #include "HisConnection.h"
 #include "Query.h"
 
-void UpdateSql::apply(HisConnection &connection, Kind kind, const QVariantHash &newValues,
-                      const QVariantHash &oldValues) const
+const QString &UpdateSql::text(Kind kind) const
 {
     const QString &sql = kind == Kind::Insert ? InsertSQL : kind == Kind::Modify ? ModifySQL : DeleteSQL;
     if (sql.trimmed().isEmpty())
         throw DbError(QStringLiteral("No SQL statement available for this kind of change"));
+    return sql;
+}
+
+void UpdateSql::apply(HisConnection &connection, Kind kind, const QVariantHash &newValues,
+                      const QVariantHash &oldValues) const
+{
+    const QString &sql = text(kind);
     // ":FIELD" takes the new value, ":OLD_FIELD" the value as read.
     Query probe(&connection);
     probe.SetSQL(sql);
@@ -24,4 +30,47 @@ void UpdateSql::apply(HisConnection &connection, Kind kind, const QVariantHash &
             throw DbError(QStringLiteral("Field '%1' not found").arg(name), sql);
     }
     connection.exec(sql, params);
+}
+
+void UpdateSql::applyRows(HisConnection &connection, Kind kind, const QStringList &fieldNames,
+                          const std::vector<RowValues> &rows) const
+{
+    if (rows.empty())
+        return;
+    const QString &sql = text(kind);
+    // Each parameter's field and whether it takes the value as read, as apply() finds them.
+    struct Source
+    {
+        int field;
+        bool original;
+    };
+    QStringList fields;
+    for (const QString &field : fieldNames)
+        fields << field.toUpper();
+    Query probe(&connection);
+    probe.SetSQL(sql);
+    const QStringList names = probe.paramNames();
+    std::vector<Source> sources;
+    for (const QString &name : names) {
+        const QString key = name.toUpper();
+        const int old = key.startsWith(QLatin1String("OLD_")) ? int(fields.indexOf(key.mid(4))) : -1;
+        const int current = int(fields.indexOf(key));
+        if (old >= 0)
+            sources.push_back({old, true});
+        else if (current >= 0)
+            sources.push_back({current, kind == Kind::Delete});
+        else
+            throw DbError(QStringLiteral("Field '%1' not found").arg(name), sql);
+    }
+    const auto valuesOf = [&sources](const RowValues &row) {
+        QVariantList values;
+        values.reserve(qsizetype(sources.size()));
+        for (const Source &source : sources)
+            values << (source.original ? row.original : row.values)->value(source.field);
+        return values;
+    };
+    HisConnection::Batch batch(connection, sql, names, valuesOf(rows.front()));
+    batch.expectRows(qint64(rows.size()));
+    for (const RowValues &row : rows)
+        batch.run(valuesOf(row));
 }

@@ -1,7 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariantHash>
+#include <QVector>
+
+#include <vector>
 
 class HisConnection;
 
@@ -20,4 +24,20 @@ public:
     // field name. Raises DbError; a missing text is an error too.
     void apply(HisConnection &connection, Kind kind, const QVariantHash &newValues,
                const QVariantHash &oldValues) const;
+
+    // One row of a cached data set: its values and its values as read, in the order of the field
+    // names given to applyRows.
+    struct RowValues
+    {
+        const QVector<QVariant> *values = nullptr;
+        const QVector<QVariant> *original = nullptr;
+    };
+    // Runs the text of that kind for each row in turn (a cached grid's apply), the statement
+    // prepared once for them all; a delete takes every value as read. Raises DbError at the first
+    // row that fails, or before any when the text names a field the data set lacks.
+    void applyRows(HisConnection &connection, Kind kind, const QStringList &fieldNames,
+                   const std::vector<RowValues> &rows) const;
+
+private:
+    const QString &text(Kind kind) const;
 };

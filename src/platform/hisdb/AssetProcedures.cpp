@@ -222,6 +222,13 @@ void spRecordRegister(ProcCall &call)
             values.insert(QStringLiteral("RCMXID"),
                           number(call, QStringLiteral("AD_RCMXID"), QStringLiteral("入库明细")).value_or(0));
             values.insert(QStringLiteral("SFYX00"), QStringLiteral("Y"));
+            // a record created directly is a change line dated by its booking date at its store
+            if (TextUtil::delphiTrim(values.value(QStringLiteral("JDBZ00")).toString()) == QLatin1String("2"))
+                if (const QString closed =
+                        HisDbInternal::closedPeriodRefusal(db, values.value(QStringLiteral("CKBH00")),
+                                                           values.value(QStringLiteral("RZRQ00")).toString());
+                    !closed.isEmpty())
+                    refuse(closed, QStringLiteral("%1: closed month-end period").arg(proc));
         }
         if (create || given(call, QStringLiteral("AD_JCZL00"))) {
             const double residual =

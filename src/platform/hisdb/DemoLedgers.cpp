@@ -23,29 +23,11 @@ constexpr int kKeeper = 1012;
 constexpr int kBuyer = 1011;
 constexpr int kReceiver = 2001;
 
-// The server's clock at a moment of the demo's past, for the life of the object.
-class DemoClock
-{
-public:
-    DemoClock() : m_saved(OracleFunctions::serverClockOffsetMs()) {}
-    ~DemoClock() { OracleFunctions::setServerClockOffsetMs(m_saved); }
-    DemoClock(const DemoClock &) = delete;
-    DemoClock &operator=(const DemoClock &) = delete;
-    void set(const QDateTime &at)
-    {
-        OracleFunctions::setServerClockOffsetMs(QDateTime::currentDateTime().msecsTo(at));
-    }
-
-private:
-    qint64 m_saved;
-};
+using HisDbInternal::DemoClock;
 
 void call(HisConnection &connection, const QString &procedure, QVariantHash params)
 {
-    ProcedureRegistry::call(procedure, connection, params);
-    const QString refusal = ProcedureRegistry::refusal(params);
-    if (!refusal.isEmpty())
-        throw DbError(QStringLiteral("%1: %2").arg(procedure, refusal));
+    HisDbInternal::callDemoProcedure(connection, procedure, std::move(params));
 }
 
 qint64 insertHeader(HisConnection &connection, const QVariantHash &values)
@@ -76,7 +58,7 @@ QString numberOf(HisConnection &connection, qint64 id)
 
 } // namespace
 
-void HisDbInternal::insertLedgerDemoRows(HisConnection &connection)
+void HisDbInternal::insertLedgerDemoRows(HisConnection &connection, bool withStatisticsRecords)
 {
     Query exists(&connection);
     exists.SetSQL(QStringLiteral("SELECT 1 FROM SB_RCK000 WHERE BZ0000 = :BZ0000"));
@@ -168,6 +150,9 @@ void HisDbInternal::insertLedgerDemoRows(HisConnection &connection)
     connection.exec(QStringLiteral("UPDATE SB_DA0000 SET FJBZ00 = '1' WHERE RCKID0 = :RECEIPT"),
                     {{QStringLiteral("RECEIPT"), receipt}});
 
+    if (withStatisticsRecords)
+        HisDbInternal::insertStatisticsDemoRecords(connection);
+
     // The months since, up to the month before last: each run is told the month after the one it
     // writes.
     const QDate lastToRun = QDate(today.year(), today.month(), 1).addMonths(-2);
@@ -186,4 +171,29 @@ void HisDbInternal::insertLedgerDemoRows(HisConnection &connection)
         QStringLiteral("UPDATE SB_DA0000 SET ZJFF00 = '31', ZLDJ00 = '一级' WHERE RCKID0 = :RECEIPT AND "
                        "SSBM00 IS NOT NULL AND ZJFF00 IS NULL"),
         {{QStringLiteral("RECEIPT"), receipt}});
+    if (withStatisticsRecords)
+        HisDbInternal::insertStatisticsDemoMovements(connection);
+}
+
+HisDbInternal::DemoClock::DemoClock() : m_saved(OracleFunctions::serverClockOffsetMs())
+{
+}
+
+HisDbInternal::DemoClock::~DemoClock()
+{
+    OracleFunctions::setServerClockOffsetMs(m_saved);
+}
+
+void HisDbInternal::DemoClock::set(const QDateTime &at)
+{
+    OracleFunctions::setServerClockOffsetMs(QDateTime::currentDateTime().msecsTo(at));
+}
+
+void HisDbInternal::callDemoProcedure(HisConnection &connection, const QString &procedure,
+                                      QVariantHash params)
+{
+    ProcedureRegistry::call(procedure, connection, params);
+    const QString refusal = ProcedureRegistry::refusal(params);
+    if (!refusal.isEmpty())
+        throw DbError(QStringLiteral("%1: %2").arg(procedure, refusal));
 }

@@ -302,6 +302,15 @@ void spDepreciationRun(ProcCall &call)
     const Month target = month == 1 ? Month{int(year) - 1, 12} : Month{int(year), int(month) - 1};
 
     db.startTransaction();
+    // a month closed at any store keeps its depreciation rows
+    Query closed(&db);
+    closed.SetSQL(
+        QStringLiteral("select 1 from SB_YJHZB0 where LX0000 = '1' and JCKSRQ <= :RQ and JCJSRQ >= :RQ"));
+    closed.setParam(QStringLiteral("RQ"), target.firstDay());
+    closed.Open();
+    if (!closed.IsEmpty())
+        throw DbError(
+            QStringLiteral("%1年%2月已做过月结，不能再计算折旧！").arg(target.year).arg(target.month));
     if (monthHasRows(db, target))
         throw DbError(
             QStringLiteral("%1年%2月的折旧已经计算过，不能重复计算！").arg(target.year).arg(target.month));

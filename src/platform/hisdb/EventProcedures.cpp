@@ -415,8 +415,8 @@ void spQualityGrade(ProcCall &call)
         exec(db,
              QStringLiteral(
                  "INSERT INTO SB_ZLDJTZ (TZID00, DAXXID, YZLDJ0, XZLDJ0, TZCS00, TZYY00, BZ0000, CZY000, "
-                 "CZRQ00, CZSJ00) VALUES (:TZID00, :DAXXID, :YZLDJ0, :XZLDJ0, :TZCS00, :TZYY00, :BZ0000, "
-                 ":CZY000, :CZRQ00, :CZSJ00)"),
+                 "CZRQ00, CZSJ00, TZR000, TZRQ00, TZSJ00) VALUES (:TZID00, :DAXXID, :YZLDJ0, :XZLDJ0, "
+                 ":TZCS00, :TZYY00, :BZ0000, :CZY000, :CZRQ00, :CZSJ00, :CZY000, :CZRQ00, :CZSJ00)"),
              {{QStringLiteral("TZID00"), db.nextVal(QStringLiteral("SQ_SB_ZLDJTZ_TZID00"))},
               {QStringLiteral("DAXXID"), id},
               {QStringLiteral("YZLDJ0"), stored.value(QStringLiteral("ZLDJ00"))},
@@ -455,8 +455,9 @@ void spDepreciationMethod(ProcCall &call)
         exec(db,
              QStringLiteral(
                  "INSERT INTO SB_ZJTZ00 (TZID00, DAXXID, YZJFF0, XZJFF0, YZJL00, XZJL00, XNZJL0, XGYY00, "
-                 "BZ0000, CZY000, CZRQ00, CZSJ00) VALUES (:TZID00, :DAXXID, :YZJFF0, :XZJFF0, :YZJL00, "
-                 ":XZJL00, :XNZJL0, :XGYY00, :BZ0000, :CZY000, :CZRQ00, :CZSJ00)"),
+                 "BZ0000, CZY000, CZRQ00, CZSJ00, XGZJFF, SYBM00, XGR000, XGRQ00, XGSJ00) VALUES (:TZID00, "
+                 ":DAXXID, :YZJFF0, :XZJFF0, :YZJL00, :XZJL00, :XNZJL0, :XGYY00, :BZ0000, :CZY000, :CZRQ00, "
+                 ":CZSJ00, :XZJFF0, :SYBM00, :CZY000, :CZRQ00, :CZSJ00)"),
              {{QStringLiteral("TZID00"), db.nextVal(QStringLiteral("SQ_SB_ZJTZ00_TZID00"))},
               {QStringLiteral("DAXXID"), id},
               {QStringLiteral("YZJFF0"), stored.value(QStringLiteral("ZJFF00"))},
@@ -464,6 +465,7 @@ void spDepreciationMethod(ProcCall &call)
               {QStringLiteral("YZJL00"), stored.value(QStringLiteral("YZJL00"))},
               {QStringLiteral("XZJL00"), monthly},
               {QStringLiteral("XNZJL0"), annual},
+              {QStringLiteral("SYBM00"), stored.value(QStringLiteral("SSBM00"))},
               {QStringLiteral("XGYY00"), call.inText(QStringLiteral("AS_XGYY00"))},
               {QStringLiteral("BZ0000"), call.inText(QStringLiteral("AS_BZ0000"))},
               {QStringLiteral("CZY000"),
@@ -528,12 +530,18 @@ void valueChange(ProcCall &call, bool redepreciate)
                        .arg(value));
         const qint64 accumulated = redepreciate ? 0 : Money::toCents(stored.value(QStringLiteral("LJZJ00")));
         const Stamp now = stampNow();
+        // the change line of the value change is dated today at the record's store
+        if (const QString closed =
+                HisDbInternal::closedPeriodRefusal(db, stored.value(QStringLiteral("CKBH00")), now.date);
+            !closed.isEmpty())
+            refuse(closed, QStringLiteral("%1: closed month-end period").arg(proc));
         exec(db,
              QStringLiteral(
                  "INSERT INTO SB_ZCZJTZ (ZJID00, DAXXID, JDLB00, YYZ000, XYZ000, YSYNX0, XGNX00, YYZJL0, "
-                 "XYZJL0, YLJZJ0, TZLX00, XGYY00, BZ0000, CZY000, CZRQ00, CZSJ00) VALUES (:ZJID00, :DAXXID, "
-                 ":JDLB00, :YYZ000, :XYZ000, :YSYNX0, :XGNX00, :YYZJL0, :XYZJL0, :YLJZJ0, :TZLX00, :XGYY00, "
-                 ":BZ0000, :CZY000, :CZRQ00, :CZSJ00)"),
+                 "XYZJL0, YLJZJ0, TZLX00, XGYY00, BZ0000, CZY000, CZRQ00, CZSJ00, SYKS00, XGR000, XGRQ00, "
+                 "XGSJ00, TZCS00) VALUES (:ZJID00, :DAXXID, :JDLB00, :YYZ000, :XYZ000, :YSYNX0, :XGNX00, "
+                 ":YYZJL0, :XYZJL0, :YLJZJ0, :TZLX00, :XGYY00, :BZ0000, :CZY000, :CZRQ00, :CZSJ00, :SYKS00, "
+                 ":CZY000, :CZRQ00, :CZSJ00, (SELECT COUNT(*) + 1 FROM SB_ZCZJTZ WHERE DAXXID = :DAXXID))"),
              {{QStringLiteral("ZJID00"), db.nextVal(QStringLiteral("SQ_SB_ZCZJTZ_ZJID00"))},
               {QStringLiteral("DAXXID"), id},
               {QStringLiteral("JDLB00"), kind},
@@ -545,6 +553,7 @@ void valueChange(ProcCall &call, bool redepreciate)
               {QStringLiteral("XYZJL0"), rate},
               {QStringLiteral("YLJZJ0"), stored.value(QStringLiteral("LJZJ00"))},
               {QStringLiteral("TZLX00"), redepreciate ? QStringLiteral("2") : QStringLiteral("1")},
+              {QStringLiteral("SYKS00"), stored.value(QStringLiteral("SSBM00"))},
               {QStringLiteral("XGYY00"), call.inText(QStringLiteral("AS_XGYY00"))},
               {QStringLiteral("BZ0000"), call.inText(QStringLiteral("AS_BZ0000"))},
               {QStringLiteral("CZY000"),
@@ -635,6 +644,11 @@ void spDisposal(ProcCall &call)
             refuse(QStringLiteral("处置时间不正确！"), QStringLiteral("%1: AS_BFRQ00 '%2'").arg(proc, date));
         const qint64 department = wholeNumber(call, QStringLiteral("AD_SYKSBH"), QStringLiteral("使用部门"));
         const Stamp now = stampNow();
+        for (const QString &day : {date, now.date})
+            if (const QString closed =
+                    HisDbInternal::closedPeriodRefusal(db, stored.value(QStringLiteral("CKBH00")), day);
+                !closed.isEmpty())
+                refuse(closed, QStringLiteral("%1: closed month-end period").arg(proc));
         QVariantHash values{
             {QStringLiteral("BFID00"), db.nextVal(QStringLiteral("SQ_SB_BF0000_BFID00"))},
             {QStringLiteral("BFDH00"), documentNumber},

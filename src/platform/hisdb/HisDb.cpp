@@ -201,6 +201,9 @@ void HisDb::install()
     HisDbInternal::registerReportProcedures();
     HisDbInternal::registerDepreciationProcedures();
     HisDbInternal::registerLedgerProcedures();
+    HisDbInternal::registerDistributionProcedures();
+    HisDbInternal::registerSummaryProcedures();
+    HisDbInternal::registerMonthEndProcedures();
     HisDbInternal::registerEventProcedures();
     HisConnection::addExtension(QStringLiteral("hisdb"), [](HisConnection &connection) {
         HisDbInternal::registerFunctions(connection.handle());
@@ -252,9 +255,23 @@ void HisDb::insertDemoRows(HisConnection &connection)
         &connection);
 }
 
-void HisDb::insertLedgerDemoRows(HisConnection &connection)
+void HisDb::insertLedgerDemoRows(HisConnection &connection, bool withStatisticsRecords)
 {
-    UnitOfWork::run([&connection] { HisDbInternal::insertLedgerDemoRows(connection); }, &connection);
+    UnitOfWork::run(
+        [&connection, withStatisticsRecords] {
+            HisDbInternal::insertLedgerDemoRows(connection, withStatisticsRecords);
+        },
+        &connection);
+}
+
+void HisDb::insertSummaryDemoRows(HisConnection &connection)
+{
+    UnitOfWork::run([&connection] { HisDbInternal::insertSummaryDemoRows(connection); }, &connection);
+}
+
+void HisDb::insertEventDemoRows(HisConnection &connection)
+{
+    UnitOfWork::run([&connection] { HisDbInternal::insertEventDemoRows(connection); }, &connection);
 }
 
 void HisDb::createServerDatabase(const QString &service, bool empty, const DemoPasswordForms &forms)
@@ -283,6 +300,8 @@ void HisDb::createDemoDatabase(const QString &dir, const DemoPasswordForms &form
     createSchema(connection);
     insertDemoRows(connection);
     insertLedgerDemoRows(connection);
+    insertSummaryDemoRows(connection);
+    insertEventDemoRows(connection);
     if (forms.isSet())
         insertLoginDemoRows(connection, forms);
     connection.close();

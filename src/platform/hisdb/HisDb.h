@@ -42,7 +42,17 @@ void insertDemoRows(HisConnection &connection);
 // The demo's postings over the demo rows: two monitors received and one issued last year through
 // the stand-in procedures, and the months since depreciated up to the month before last (the month
 // just ended is left for the user's run). Idempotent; commits.
-void insertLedgerDemoRows(HisConnection &connection);
+// Without the statistics windows' records (a split pump, computers in store and issued): the
+// monitor's year alone, for tests that count the register's records.
+void insertLedgerDemoRows(HisConnection &connection, bool withStatisticsRecords = true);
+// The demo's month just ended: a receipt, issues in two categories, a transfer, a posted scrap with
+// its disposal, a direct creation and a value increase, for the summaries and the month-end
+// closing. Idempotent; commits.
+void insertSummaryDemoRows(HisConnection &connection);
+
+// One row of each event of the monitor in use and a disposed pump, for the event queries (after
+// the ledger rows; skipped when they exist).
+void insertEventDemoRows(HisConnection &connection);
 
 // The demo's users, their passwords, departments and module rights, the schema password and the
 // switches of the login. Idempotent; commits.

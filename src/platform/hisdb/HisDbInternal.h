@@ -2,6 +2,7 @@
 
 #include "HisDb.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QVariantHash>
 
@@ -51,6 +52,15 @@ void registerAssetProcedures();
 void registerReportProcedures();
 void registerDepreciationProcedures();
 void registerLedgerProcedures();
+// The distribution ledgers' statistics procedures.
+void registerDistributionProcedures();
+// The increase and decrease summaries (SummaryProcedures.cpp).
+void registerSummaryProcedures();
+// The fund summary and the month-end closing step (MonthEndProcedures.cpp).
+void registerMonthEndProcedures();
+// The refusal of a write dated inside a closed month-end period of the store (its date
+// "YYYYMMDD"); empty when the date is open (or no date or store is given).
+QString closedPeriodRefusal(HisConnection &connection, const QVariant &store, const QString &date);
 void registerEventProcedures();
 
 // The demo rows of a fresh database (idempotent; uncommitted).
@@ -61,7 +71,17 @@ void insertMasterDataDemoRows(HisConnection &connection);
 void insertAssetDemoRows(HisConnection &connection);
 // The demo's postings and depreciation months: documents posted through the stand-in procedures
 // at dates of last year (idempotent; uncommitted). Needs the demo rows and the procedures.
-void insertLedgerDemoRows(HisConnection &connection);
+// The demo's split record and second receipt line (before the demo's months are depreciated), and
+// the catch-up and this year's issue (after them).
+void insertStatisticsDemoRecords(HisConnection &connection);
+void insertStatisticsDemoMovements(HisConnection &connection);
+void insertLedgerDemoRows(HisConnection &connection, bool withStatisticsRecords = true);
+// The demo's month just ended with a change line of every kind the summaries read (idempotent;
+// uncommitted). Needs the ledger demo rows.
+void insertSummaryDemoRows(HisConnection &connection);
+
+// The demo's events of the monitor in use and a disposed pump (DemoEvents.cpp).
+void insertEventDemoRows(HisConnection &connection);
 // The demo's reports: the spreadsheet report and the integrated reports (idempotent; uncommitted).
 void insertReportDemoRows(HisConnection &connection);
 // The demo's users, rights and secrets (idempotent; uncommitted).
@@ -91,5 +111,23 @@ inline QString scrapEndedBy(const QString &number)
 {
     return QStringLiteral("BF:") + number;
 }
+
+// The demo rows are written at moments of the demo's past: the server's clock set to such a moment
+// for the life of the object.
+class DemoClock
+{
+public:
+    DemoClock();
+    ~DemoClock();
+    DemoClock(const DemoClock &) = delete;
+    DemoClock &operator=(const DemoClock &) = delete;
+    void set(const QDateTime &at);
+
+private:
+    qint64 m_saved;
+};
+
+// Runs a stand-in procedure for the demo rows; a refusal throws with the procedure's message.
+void callDemoProcedure(HisConnection &connection, const QString &procedure, QVariantHash params);
 
 } // namespace HisDbInternal

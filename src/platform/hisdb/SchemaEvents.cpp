@@ -163,6 +163,41 @@ const HisDbInternal::AddedColumn kDisposalColumns[] = {
     {"SB_BF0000", "CWBM00", "TEXT"}, {"SB_BF0000", "CWBMQZ", "TEXT"}, {"SB_BF0000", "CWBMRQ", "TEXT"},
 };
 
+// What the event queries and the history pages read of the changes: who changed them and when, the
+// new method under its query name, the department of the record at the change.
+const HisDbInternal::AddedColumn kChangeColumns[] = {
+    {"SB_ZLDJTZ", "TZR000", "INTEGER"}, {"SB_ZLDJTZ", "TZRQ00", "TEXT"},
+    {"SB_ZLDJTZ", "TZSJ00", "TEXT"},    {"SB_ZJTZ00", "XGZJFF", "TEXT"},
+    {"SB_ZJTZ00", "SYBM00", "INTEGER"}, {"SB_ZJTZ00", "XGR000", "INTEGER"},
+    {"SB_ZJTZ00", "XGRQ00", "TEXT"},    {"SB_ZJTZ00", "XGSJ00", "TEXT"},
+    {"SB_ZCZJTZ", "SYKS00", "INTEGER"}, {"SB_ZCZJTZ", "XGR000", "INTEGER"},
+    {"SB_ZCZJTZ", "XGRQ00", "TEXT"},    {"SB_ZCZJTZ", "XGSJ00", "TEXT"},
+    {"SB_ZCZJTZ", "TZCS00", "INTEGER"},
+};
+
+// The filters of the asset and event queries: card numbers and dates of the records, the using
+// departments, the events by record and date.
+const char *const kQueryIndexes = R"SQL(
+CREATE INDEX IF NOT EXISTS SB_DA0000_RZRQ00 ON SB_DA0000 (RZRQ00);
+CREATE INDEX IF NOT EXISTS SB_DA0000_QYRQ00 ON SB_DA0000 (QYRQ00);
+CREATE INDEX IF NOT EXISTS SB_DA0000_SBID00 ON SB_DA0000 (SBID00);
+CREATE INDEX IF NOT EXISTS SB_SYKS00_BMBH00 ON SB_SYKS00 (BMBH00, SYZT00);
+CREATE INDEX IF NOT EXISTS SB_SY0000_TJRQ00 ON SB_SY0000 (TJRQ00);
+CREATE INDEX IF NOT EXISTS SB_TY0000_TYKSRQ ON SB_TY0000 (TYKSRQ);
+CREATE INDEX IF NOT EXISTS SB_WX0000_SXRQ00 ON SB_WX0000 (SXRQ00);
+CREATE INDEX IF NOT EXISTS SB_WX0000_XFRQ00 ON SB_WX0000 (XFRQ00);
+CREATE INDEX IF NOT EXISTS SB_ZCZJTZ_XGRQ00 ON SB_ZCZJTZ (XGRQ00);
+CREATE INDEX IF NOT EXISTS SB_ZJTZ00_DAXXID ON SB_ZJTZ00 (DAXXID);
+CREATE INDEX IF NOT EXISTS SB_ZJTZ00_XGRQ00 ON SB_ZJTZ00 (XGRQ00);
+CREATE INDEX IF NOT EXISTS SB_ZLDJTZ_DAXXID ON SB_ZLDJTZ (DAXXID);
+CREATE INDEX IF NOT EXISTS SB_DAFJ00_CZRQ00 ON SB_DAFJ00 (CZRQ00);
+CREATE INDEX IF NOT EXISTS SB_FK0000_FKRQ00 ON SB_FK0000 (FKRQ00);
+CREATE INDEX IF NOT EXISTS SB_DB0000_DAXXID ON SB_DB0000 (DAXXID);
+CREATE INDEX IF NOT EXISTS SB_DB0000_DBSPRQ ON SB_DB0000 (DBSPRQ);
+CREATE INDEX IF NOT EXISTS SB_BF0000_DAXXID ON SB_BF0000 (DAXXID);
+CREATE INDEX IF NOT EXISTS SB_BF0000_BFRQ00 ON SB_BF0000 (BFRQ00);
+)SQL";
+
 const char *const kEventSequences[] = {
     "SQ_SB_SY0000_SYID00", "SQ_SB_TY0000_TYID00", "SQ_SB_WX0000_WXID00", "SQ_SB_WXPJ00_WXPJID",
     "SQ_SB_ZLDJTZ_TZID00", "SQ_SB_ZJTZ00_TZID00", "SQ_SB_ZCZJTZ_ZJID00",
@@ -174,6 +209,8 @@ void HisDbInternal::createEventSchema(HisConnection &connection)
 {
     connection.execScript(QString::fromUtf8(kEventsScript));
     HisDbInternal::addColumnsIfMissing(connection, kDisposalColumns);
+    HisDbInternal::addColumnsIfMissing(connection, kChangeColumns);
+    connection.execScript(QString::fromUtf8(kQueryIndexes));
     for (const char *name : kEventSequences)
         if (!connection.sequences().exists(QString::fromLatin1(name)))
             connection.sequences().create(QString::fromLatin1(name), 1);

@@ -34,13 +34,59 @@ CREATE TABLE IF NOT EXISTS SB_GDZCZJ (
 CREATE UNIQUE INDEX IF NOT EXISTS SB_GDZCZJ_DAXXID ON SB_GDZCZJ (DAXXID, TQNF00, TQYF00, TQKS00, TQBZ00);
 CREATE INDEX IF NOT EXISTS SB_GDZCZJ_TQNF00 ON SB_GDZCZJ (TQNF00, TQYF00);
 
+-- Month-end claims: a store's month is closed by exactly one closing; the closing's unit of work
+-- claims it here first, so that of two workstations closing at once one closes and the other is
+-- refused (and rolls its work back).
+CREATE TABLE IF NOT EXISTS SB_YJJZ00 (
+    CKBH00 INTEGER NOT NULL,
+    TQNF00 INTEGER NOT NULL,
+    TQYF00 INTEGER NOT NULL,
+    JCKSRQ TEXT,
+    JCJSRQ TEXT,
+    CZY000 INTEGER,
+    CZRQ00 TEXT,
+    CZSJ00 TEXT
+);
+CREATE UNIQUE INDEX IF NOT EXISTS SB_YJJZ00_KEY ON SB_YJJZ00 (CKBH00, TQNF00, TQYF00);
+
+-- Stored monthly change reports: one set of rows per month (CZRQ00 "YYYYMM01") and store (CKBH00,
+-- -1 for every store), all rows of a set sharing the id ID0000 (SQ_SB_SBYJTJ_ID0000); the rows are
+-- those of the category summary's run, copied unchanged. SB_SBYJTJ_JZ claims the month and store
+-- for the one set that is stored.
+CREATE TABLE IF NOT EXISTS SB_SBYJTJ (
+    ID0000 INTEGER NOT NULL,
+    CZRQ00 TEXT NOT NULL,
+    CKBH00 INTEGER,
+    MC0000 TEXT,
+    BMBH00 NUMERIC,
+    XMHJ00 NUMERIC,
+    BZ0000 TEXT,
+    GG0000 TEXT,
+    XH0000 TEXT,
+    XM0001 NUMERIC, XM0002 NUMERIC, XM0003 NUMERIC, XM0004 NUMERIC, XM0005 NUMERIC,
+    XM0006 NUMERIC, XM0007 NUMERIC, XM0008 NUMERIC, XM0009 NUMERIC, XM0010 NUMERIC,
+    XM0011 NUMERIC, XM0012 NUMERIC, XM0013 NUMERIC, XM0014 NUMERIC, XM0015 NUMERIC,
+    XM0016 NUMERIC, XM0017 NUMERIC, XM0018 NUMERIC, XM0019 NUMERIC, XM0020 NUMERIC
+);
+CREATE INDEX IF NOT EXISTS SB_SBYJTJ_CZRQ00 ON SB_SBYJTJ (CZRQ00, CKBH00);
+CREATE TABLE IF NOT EXISTS SB_SBYJTJ_JZ (
+    ID0000 INTEGER NOT NULL,
+    CZRQ00 TEXT NOT NULL,
+    CKBH00 INTEGER NOT NULL
+);
+CREATE UNIQUE INDEX IF NOT EXISTS SB_SBYJTJ_JZ_KEY ON SB_SBYJTJ_JZ (CZRQ00, CKBH00);
+
 -- The change lines of the fixed assets, one per change of an asset's quantity or value at one place,
 -- signed (a reduction is negative) and dated by its posting. DJLX00: 1 receipt into the store,
--- 2 return to the supplier, 3 issue to a department, 4 return to the store, 5 transfer between
--- departments, 8 scrapping. A move between places (issue, return to the store, transfer) gives a
--- line on each side: negative where the asset leaves, positive where it arrives; BDKS00/BDKSMC is
--- the place of the line, CKBH00 the store of its document. The ledgers and the detail windows read
--- this one source, so that a ledger and its drill-down agree.
+-- 2 return to the supplier, 3 issue to a department, 4 return to the store, 5 external transfer out
+-- of the hospital, 7 transfer between departments, 8 scrapping, 9 direct creation of a record
+-- (JDBZ00 '2', dated by its booking date, at its department, at its value before any value change),
+-- 11 value change (quantity 0, the change of the value as the amount). A move between places (issue,
+-- return to the store, transfer) gives a line on each side: negative where the asset leaves,
+-- positive where it arrives; BDKS00/BDKSMC is the place of the line, CKBH00 the store of its
+-- document (of the record for kinds 7 to 11). Lines that come from no stock document (kinds 9 and
+-- 11) carry RCKID0 0. The ledgers, the summaries and the detail windows read this one source, so
+-- that a report and its drill-down agree.
 CREATE VIEW IF NOT EXISTS VW_SB_GDZCMX AS
     SELECT h.RCKDH0, CAST(1 AS INTEGER) AS DJLX00, h.RCKID0, h.LXID00, lx.RCLXMC AS LXMC00,
            '入库' AS DJLXMC, h.CKBH00 AS BDKS00, ks.BMMC00 AS BDKSMC, d.DAXXID, d.DAH000, d.SBID00,
@@ -80,7 +126,7 @@ CREATE VIEW IF NOT EXISTS VW_SB_GDZCMX AS
       LEFT JOIN BM_YGBM00 bg ON bg.YGBH00 = d.BGR000
      WHERE h.DJLX00 IN ('2', '3', '4') AND h.SHBZ00 = '2' AND m.CXBZ00 = 'Z'
     UNION ALL
-    SELECT b.DBDH00, CAST(5 AS INTEGER), b.DBID00, NULL, '科室调拨', '调拨', s.BDKS00, ks.BMMC00,
+    SELECT b.DBDH00, CAST(7 AS INTEGER), b.DBID00, NULL, '科室调拨', '调拨', s.BDKS00, ks.BMMC00,
            d.DAXXID, d.DAH000, d.SBID00, d.SBMC00, d.GG0000, d.XH0000, d.JLDW00,
            CAST(s.SIGN * COALESCE(d.SL0000, 1) AS NUMERIC), d.DJ0000,
            CAST(s.SIGN * COALESCE(d.YZ0000, 0) AS NUMERIC), d.SHJSZJ, b.DBSPRQ, b.DBSPSJ, b.DBSPR0,
@@ -105,7 +151,49 @@ CREATE VIEW IF NOT EXISTS VW_SB_GDZCMX AS
       LEFT JOIN BM_BMBM00 ks ON ks.BMBH00 = b.SYKSBH
       LEFT JOIN BM_BMBM00 sy ON sy.BMBH00 = d.SSBM00
       LEFT JOIN BM_YGBM00 bg ON bg.YGBH00 = d.BGR000
-     WHERE b.BFDBZ0 = '2';
+     WHERE b.BFDBZ0 = '2'
+    UNION ALL
+    SELECT h.RCKDH0, CAST(5 AS INTEGER), h.RCKID0, h.LXID00, lx.RCLXMC, '外调', h.SYBM00, ks.BMMC00,
+           d.DAXXID, d.DAH000, d.SBID00, d.SBMC00, d.GG0000, d.XH0000, d.JLDW00,
+           CAST(-m.SL0000 AS NUMERIC), m.DJ0000, CAST(-m.ZJE000 AS NUMERIC), d.SHJSZJ, h.RZRQ00, h.RZSJ00,
+           h.SHR000, h.QRR000, h.CKBH00, d.SFYX00, h.BZ0000, sy.BMMC00, bg.ZWXM00
+      FROM SB_RCK000 h
+      JOIN SB_RCKMX0 m ON m.RCKID0 = h.RCKID0
+      JOIN SB_DA0000 d ON d.DAXXID = m.DAXXID
+      LEFT JOIN BM_RCKLX0 lx ON lx.RCLXID = h.LXID00
+      LEFT JOIN BM_BMBM00 ks ON ks.BMBH00 = h.SYBM00
+      LEFT JOIN BM_BMBM00 sy ON sy.BMBH00 = d.SSBM00
+      LEFT JOIN BM_YGBM00 bg ON bg.YGBH00 = d.BGR000
+     WHERE h.DJLX00 = '5' AND h.SHBZ00 = '2' AND m.CXBZ00 = 'Z'
+    UNION ALL
+    SELECT NULL, CAST(9 AS INTEGER), CAST(0 AS INTEGER), NULL, '直接建档', '建档',
+           COALESCE(d.SSBM00, d.CKBH00), ks.BMMC00, d.DAXXID, d.DAH000, d.SBID00, d.SBMC00, d.GG0000,
+           d.XH0000, d.JLDW00, CAST(COALESCE(d.SL0000, 1) AS NUMERIC), d.DJ0000,
+           CAST(COALESCE((SELECT z.YYZ000 FROM SB_ZCZJTZ z
+                           WHERE z.DAXXID = d.DAXXID
+                             AND z.ZJID00 = (SELECT MIN(z2.ZJID00) FROM SB_ZCZJTZ z2
+                                              WHERE z2.DAXXID = d.DAXXID)), d.YZ0000, 0) AS NUMERIC),
+           d.SHJSZJ, d.RZRQ00, COALESCE(d.LRSJ00, '00:00:00'), d.LRR000, NULL, d.CKBH00, d.SFYX00,
+           d.BZ0000, sy.BMMC00, bg.ZWXM00
+      FROM SB_DA0000 d
+      LEFT JOIN BM_BMBM00 ks ON ks.BMBH00 = COALESCE(d.SSBM00, d.CKBH00)
+      LEFT JOIN BM_BMBM00 sy ON sy.BMBH00 = d.SSBM00
+      LEFT JOIN BM_YGBM00 bg ON bg.YGBH00 = d.BGR000
+     WHERE d.JDBZ00 = '2' AND d.RZRQ00 IS NOT NULL
+    UNION ALL
+    SELECT NULL, CAST(11 AS INTEGER), CAST(0 AS INTEGER), NULL,
+           CASE WHEN z.XYZ000 >= z.YYZ000 THEN '资产增值' ELSE '资产减值' END, '价值变动',
+           COALESCE(d.SSBM00, d.CKBH00), ks.BMMC00, d.DAXXID, d.DAH000, d.SBID00, d.SBMC00, d.GG0000,
+           d.XH0000, d.JLDW00, CAST(0 AS NUMERIC), NULL,
+           CAST(COALESCE(z.XYZ000, 0) - COALESCE(z.YYZ000, 0) AS NUMERIC), d.SHJSZJ, z.CZRQ00,
+           COALESCE(z.CZSJ00, '00:00:00'), z.CZY000, NULL, d.CKBH00, d.SFYX00, z.XGYY00, sy.BMMC00,
+           bg.ZWXM00
+      FROM SB_ZCZJTZ z
+      JOIN SB_DA0000 d ON d.DAXXID = z.DAXXID
+      LEFT JOIN BM_BMBM00 ks ON ks.BMBH00 = COALESCE(d.SSBM00, d.CKBH00)
+      LEFT JOIN BM_BMBM00 sy ON sy.BMBH00 = d.SSBM00
+      LEFT JOIN BM_YGBM00 bg ON bg.YGBH00 = d.BGR000
+     WHERE z.CZRQ00 IS NOT NULL;
 )SQL";
 
 // The statistics work table, private to each connection as the hospital database keeps it per
@@ -129,13 +217,35 @@ CREATE TEMP TABLE IF NOT EXISTS BM_SBTJ00_TEMP (
 CREATE INDEX IF NOT EXISTS temp.BM_SBTJ00_TEMP_ID0000 ON BM_SBTJ00_TEMP (ID0000);
 )SQL";
 
+// The assets in store: one row per receipt line whose records are still in a store room (KCBZ00
+// '1' or '2'), with their count, the count times the price, the receipt's number, date and
+// confirmer, and the records' production date.
+const char *const kStockAssetsView = R"SQL(
+CREATE VIEW IF NOT EXISTS VW_KC_ZCKCS00 AS
+    SELECT b.SBID00, b.SBBH00, b.SBMC00, b.PYSM00, b.WBSM00, b.GG0000, b.XH0000, b.JLDW00,
+           m.DJ0000, COUNT(*) AS KCSL00, m.BZ0000, d.CKBH00, h.RCKDH0, h.DJRQ00,
+           qr.ZWXM00 AS SHRXM0, ROUND(COUNT(*) * m.DJ0000, 2) AS JE0000, MAX(d.CCRQ00) AS SCRQ00,
+           COALESCE(m.ZCZH00, '') AS ZCZH00
+      FROM SB_DA0000 d
+      JOIN SB_RCKMX0 m ON m.RCMXID = d.RCMXID
+      JOIN SB_RCK000 h ON h.RCKID0 = m.RCKID0
+      JOIN BM_SBBM00 b ON b.SBID00 = m.SBID00
+      LEFT JOIN BM_YGBM00 qr ON qr.YGBH00 = h.SHR000
+     WHERE d.KCBZ00 IN ('1', '2') AND d.SFYX00 = 'Y'
+     GROUP BY m.RCMXID, d.CKBH00, b.SBID00, b.SBBH00, b.SBMC00, b.PYSM00, b.WBSM00, b.GG0000, b.XH0000,
+              b.JLDW00, m.DJ0000, m.BZ0000, h.RCKDH0, h.DJRQ00, qr.ZWXM00, m.ZCZH00;
+)SQL";
+
 } // namespace
 
 void HisDbInternal::createLedgerSchema(HisConnection &connection)
 {
     connection.execScript(QString::fromUtf8(kLedgerScript));
+    connection.execScript(QString::fromUtf8(kStockAssetsView));
     if (!connection.sequences().exists(QStringLiteral("SQ_BM_SBTJ00_ID0000")))
         connection.sequences().create(QStringLiteral("SQ_BM_SBTJ00_ID0000"), 1);
+    if (!connection.sequences().exists(QStringLiteral("SQ_SB_SBYJTJ_ID0000")))
+        connection.sequences().create(QStringLiteral("SQ_SB_SBYJTJ_ID0000"), 1);
 }
 
 void HisDbInternal::createSessionWorkTables(HisConnection &connection)

@@ -116,15 +116,37 @@ CREATE TABLE IF NOT EXISTS SB_RCKFJ0 (
 );
 CREATE INDEX IF NOT EXISTS SB_RCKFJ0_RCMXID ON SB_RCKFJ0 (RCMXID);
 
--- Month-end closing rows; LX0000 '1' rows close the period JCKSRQ..JCJSRQ of the store.
+-- Month-end closing rows of a store. LX0000 '0': the month's fund rows (TQNF00, TQYF00, the
+-- department or asset name XMMC00 with its value YZ0000, accrual BYZJE0, catch-up BYBTJE,
+-- accumulated LJZJ00 and net value JZ0000); '1': the stock summary of the closed period
+-- JCKSRQ..JCJSRQ (day 31 for every month) by category, opening SQJC00, increase BQZJ00, decrease
+-- BQJS00 (scrapping BFJS00, returns THJS00, other QTJS00) and closing BQJC00. The '1' rows close
+-- the period of the store for every later write dated in it.
 CREATE TABLE IF NOT EXISTS SB_YJHZB0 (
     CKBH00 INTEGER,
     TQNF00 NUMERIC,
     TQYF00 NUMERIC,
     JCKSRQ TEXT,
     JCJSRQ TEXT,
-    LX0000 TEXT
+    LX0000 TEXT,
+    XMMC00 TEXT,
+    SQJC00 NUMERIC,
+    BQZJ00 NUMERIC,
+    BQJS00 NUMERIC,
+    BFJS00 NUMERIC,
+    THJS00 NUMERIC,
+    QTJS00 NUMERIC,
+    BQJC00 NUMERIC,
+    YZ0000 NUMERIC,
+    BYZJE0 NUMERIC,
+    BYBTJE NUMERIC,
+    LJZJ00 NUMERIC,
+    JZ0000 NUMERIC,
+    CZY000 INTEGER,
+    CZRQ00 TEXT,
+    CZSJ00 TEXT
 );
+CREATE INDEX IF NOT EXISTS SB_YJHZB0_CKBH00 ON SB_YJHZB0 (CKBH00, LX0000, JCKSRQ);
 CREATE VIEW IF NOT EXISTS VW_SB_YJHZB0 AS
     SELECT CKBH00, TQNF00, TQYF00, JCKSRQ, JCJSRQ, LX0000 FROM SB_YJHZB0;
 
@@ -135,7 +157,7 @@ CREATE VIEW IF NOT EXISTS vw_SB_RCK000 AS
            bgy.ZWXM00 AS BGYXM0, cbr.ZWXM00 AS CBRXM0, ysr.ZWXM00 AS YSRXM0,
            lrr.ZWXM00 AS LRRXM0, shr.ZWXM00 AS SHRXM0,
            sybm.BMMC00 AS SYBMMC, ck.BMMC00 AS CKMC00, shks.BMMC00 AS SHKSMC,
-           cj.CJMC00 AS CJMC00,
+           CASE WHEN a.DJLX00 = '5' THEN wd.WDDWMC ELSE cj.CJMC00 END AS CJMC00,
            (SELECT SUM(m.ZJE000) FROM SB_RCKMX0 m WHERE m.RCKID0 = a.RCKID0) AS HJJE00
       FROM SB_RCK000 a
       LEFT JOIN BM_RCKLX0 lx ON lx.RCLXID = a.LXID00
@@ -147,7 +169,8 @@ CREATE VIEW IF NOT EXISTS vw_SB_RCK000 AS
       LEFT JOIN BM_BMBM00 sybm ON sybm.BMBH00 = a.SYBM00
       LEFT JOIN BM_BMBM00 ck ON ck.BMBH00 = a.CKBH00
       LEFT JOIN BM_BMBM00 shks ON shks.BMBH00 = a.SHKS00
-      LEFT JOIN BM_CJ0000 cj ON cj.CJID00 = a.CJID00;
+      LEFT JOIN BM_CJ0000 cj ON cj.CJID00 = a.CJID00
+      LEFT JOIN SB_WDDW00 wd ON wd.WDDWID = a.CJID00;
 
 -- Lines with the names behind the ids.
 CREATE VIEW IF NOT EXISTS vw_SB_RCKMX0 AS

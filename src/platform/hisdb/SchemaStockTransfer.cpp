@@ -122,11 +122,27 @@ CREATE VIEW IF NOT EXISTS vm_SB_BFDA00 AS
 -- Assets that may be transferred: valid records in use that stand on no open transfer document.
 CREATE VIEW IF NOT EXISTS vw_SB_DBDA00 AS
     SELECT d.DAXXID, d.DAH000, d.SBMC00, d.GG0000, d.XH0000, d.SL0000, d.JLDW00, d.DJ0000, d.RZRQ00,
-           d.BGR000, d.SSBM00, d.CFDD00, d.CKBH00, bm.PYSM00, bm.WBSM00
+           d.BGR000, d.SSBM00, d.CFDD00, d.CKBH00, bm.PYSM00, bm.WBSM00, d.SBID00, d.HTH000, d.FPH000,
+           d.FPRQ00, d.GHDWID, d.FJBZ00, d.RCMXID, ks.BMMC00
       FROM SB_DA0000 d
       LEFT JOIN BM_SBBM00 bm ON bm.SBID00 = d.SBID00
+      LEFT JOIN BM_BMBM00 ks ON ks.BMBH00 = d.SSBM00
      WHERE COALESCE(d.SFYX00, 'Y') = 'Y' AND d.BFRQ00 IS NULL AND d.SSBM00 IS NOT NULL
        AND NOT EXISTS (SELECT 1 FROM SB_DB0000 t WHERE t.DAXXID = d.DAXXID AND t.DBDBZ0 = '1');
+
+-- Cards that may be handed to an external unit: valid records (not scrapped) on no external transfer
+-- that is open or posted; the request limits them by department (SSBM00), store (CKBH00) and place
+-- (CFDD00).
+CREATE VIEW IF NOT EXISTS vw_sb_WDDA00 AS
+    SELECT d.DAXXID, d.DAH000, d.SBMC00, d.GG0000, d.XH0000, d.SL0000, d.JLDW00, d.DJ0000, d.SBID00,
+           d.HTH000, d.FPH000, d.FPRQ00, d.GHDWID, d.FJBZ00, d.RCMXID, d.SSBM00, d.CKBH00, d.CFDD00,
+           bm.PYSM00, bm.WBSM00
+      FROM SB_DA0000 d
+      LEFT JOIN BM_SBBM00 bm ON bm.SBID00 = d.SBID00
+     WHERE COALESCE(d.SFYX00, 'Y') = 'Y' AND d.BFRQ00 IS NULL
+       AND NOT EXISTS (SELECT 1 FROM SB_RCKMX0 m, SB_RCK000 r
+                        WHERE m.DAXXID = d.DAXXID AND r.RCKID0 = m.RCKID0 AND r.DJLX00 = '5'
+                          AND m.CXBZ00 = 'Z' AND r.SHBZ00 IN ('1', '2'));
 
 -- Scrap rows with their assets.
 CREATE VIEW IF NOT EXISTS vm_SB_BFMX00 AS

@@ -29,6 +29,31 @@
 
 namespace {
 
+// Change lines dated inside a closed month-end period of their store are neither written nor
+// removed: a posting dated today, or the cancel of a posting of that date, is refused. Empty when
+// the date is open.
+QString closedPeriod(HisConnection &db, const QVariant &store, const QString &date = QString())
+{
+    return HisDbInternal::closedPeriodRefusal(
+        db, store, date.isEmpty() ? OracleFunctions::serverNow().toString(QStringLiteral("yyyyMMdd")) : date);
+}
+
+// The cancel's document: its store and the date its change lines carry.
+QString closedPeriodOfDocument(HisConnection &db, const QString &sql, const QVariantHash &params)
+{
+    Query query(&db);
+    query.SetSQL(sql);
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        query.setParam(it.key(), it.value());
+    query.Open();
+    for (int row = 0; row < query.RecordCount(); ++row) {
+        const QString refusal = closedPeriod(db, query.value(row, 0), query.value(row, 1).toString());
+        if (!refusal.isEmpty())
+            return refusal;
+    }
+    return QString();
+}
+
 using Row = QVariantHash;
 
 const QString StatusOpenText = QStringLiteral("1");
@@ -162,6 +187,8 @@ void spSbRkdshrz(ProcCall &call)
     const Row &header = headers.front();
     if (header.value(QStringLiteral("CKBH00")).toLongLong() != store)
         throw DbError(QStringLiteral("该入库单不是本库房的单据，不能审核！"));
+    if (const QString closed = closedPeriod(db, store); !closed.isEmpty())
+        throw DbError(closed);
 
     const auto lines = selectRows(
         db,
@@ -298,6 +325,8 @@ void spSbCkdsh(ProcCall &call)
     if (headers.empty() || text(headers.front(), "DJLX00") != QLatin1String("3") ||
         text(headers.front(), "SHBZ00") != QLatin1String("1"))
         return refuse(QStringLiteral("该出库单不存在或已审核"));
+    if (const QString closed = closedPeriod(db, store); !closed.isEmpty())
+        return refuse(closed);
     const Row &header = headers.front();
     if (header.value(QStringLiteral("CKBH00")).toLongLong() != store)
         return refuse(QStringLiteral("该出库单不是本库房的单据"));
@@ -439,6 +468,8 @@ void spSbThdsh(ProcCall &call)
     db.startTransaction();
     if (!openReturnHeader(call, db, id, QStringLiteral("2"), store, QStringLiteral("退货单"), refuse))
         return;
+    if (const QString closed = closedPeriod(db, store); !closed.isEmpty())
+        return refuse(closed);
     const auto lines = returnLines(db, id);
     if (lines.empty())
         return refuse(QStringLiteral("该退货单没有明细"));
@@ -472,6 +503,69 @@ void spSbThdsh(ProcCall &call)
     }
 }
 
+// SP_SB_KSWDDSH: AS_RCKID0, AS_SHR000, AS_SHKS00; out RS_CWMS00. Posts an external transfer
+// (kind '5' of a type of kind '6'): each card leaves the hospital as a returned one does (KCBZ00
+// '4', SFYX00 'N', no place), its using-department rows ended by this document. Refused for a type
+// of another kind, and unless every card is still valid.
+void spSbKswddsh(ProcCall &call)
+{
+    const QString proc = QStringLiteral("SP_SB_KSWDDSH");
+    HisConnection &db = call.connection;
+    const qint64 id = numberParam(call, QStringLiteral("AS_RCKID0"), proc);
+    const qint64 user = numberParam(call, QStringLiteral("AS_SHR000"), proc);
+    const qint64 store = numberParam(call, QStringLiteral("AS_SHKS00"), proc);
+    const QString outName = QStringLiteral("RS_CWMS00");
+    call.out(outName, QString());
+    const auto refuse = [&call, &outName](const QString &message) { call.out(outName, message); };
+
+    db.startTransaction();
+    if (!openReturnHeader(call, db, id, QStringLiteral("5"), store, QStringLiteral("外调单"), refuse))
+        return;
+    if (selectRows(db,
+                   QStringLiteral("SELECT 1 FROM SB_RCK000 a, BM_RCKLX0 lx WHERE lx.RCLXID = a.LXID00 "
+                                  "AND lx.RCKBZ0 = '6' AND a.RCKID0 = :RCKID0"),
+                   {{QStringLiteral("RCKID0"), id}})
+            .empty())
+        return refuse(QStringLiteral("该外调单的类型不是外调类型"));
+    const auto lines = selectRows(
+        db,
+        QStringLiteral(
+            "SELECT m.RCMXID, d.DAXXID AS CARDID, d.DAH000, d.SFYX00 FROM SB_RCKMX0 m, SB_DA0000 d "
+            "WHERE d.DAXXID(+) = m.DAXXID AND m.RCKID0 = :RCKID0 AND m.CXBZ00 = 'Z' "
+            "ORDER BY m.RCMXID"),
+        {{QStringLiteral("RCKID0"), id}});
+    if (lines.empty())
+        return refuse(QStringLiteral("该外调单没有明细"));
+    QSet<qint64> cards;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const Row &line = lines[i];
+        if (isNull(line, "CARDID"))
+            return refuse(QStringLiteral("第%1条明细没有卡片").arg(i + 1));
+        const qint64 card = line.value(QStringLiteral("CARDID")).toLongLong();
+        if (cards.contains(card))
+            return refuse(QStringLiteral("卡片号%1重复").arg(text(line, "DAH000")));
+        cards.insert(card);
+        if (text(line, "SFYX00") != QLatin1String("Y"))
+            return refuse(QStringLiteral("卡片号%1已不在册，不能外调").arg(text(line, "DAH000")));
+    }
+    const Stamp now = stampNow();
+    if (postReturnHeader(db, id, QStringLiteral("5"), user, store, now) != 1)
+        return refuse(QStringLiteral("该外调单不存在或已审核"));
+    for (const Row &line : lines) {
+        const QVariantHash params{{QStringLiteral("DAXXID"), line.value(QStringLiteral("CARDID"))},
+                                  {QStringLiteral("RCKID0"), id}};
+        const int left =
+            db.exec(QStringLiteral("UPDATE SB_DA0000 SET KCBZ00 = '4', SFYX00 = 'N', CFDD00 = NULL "
+                                   "WHERE DAXXID = :DAXXID AND SFYX00 = 'Y'"),
+                    params);
+        if (left != 1)
+            throw DbError(QStringLiteral("卡片号%1已不在册，不能外调").arg(text(line, "DAH000")));
+        db.exec(QStringLiteral("UPDATE SB_SYKS00 SET SYZT00 = 'N', TYDJID = :RCKID0 WHERE DAXXID = :DAXXID "
+                               "AND SYZT00 = 'Y'"),
+                params);
+    }
+}
+
 // SP_SB_TKDSH: AS_RCKID0, AS_SHR000, AS_SHKS00. Posts a return to store: each card comes back into
 // the store (KCBZ00 '1', CFDD00 the store, no department, nothing in use, status '1'), its active
 // using-department rows ended by this document (TYDJID); XQBZ00 stays '1'. Refused (a database
@@ -492,6 +586,8 @@ void spSbTkdsh(ProcCall &call)
     if (!header)
         throw DbError(refusal);
     const auto lines = returnLines(db, id);
+    if (const QString closed = closedPeriod(db, store); !closed.isEmpty())
+        throw DbError(closed);
     if (lines.empty())
         throw DbError(QStringLiteral("该退库单没有明细"));
     const QVariant department = header->value(QStringLiteral("SYBM00"));
@@ -559,6 +655,10 @@ void spSbRkdshQx(ProcCall &call)
 
     db.startTransaction();
     const Row header = postedHeader(db, id, kind, QStringLiteral("该入库单不存在或未审核，不能取消审核！"));
+    if (const QString closed = closedPeriod(db, header.value(QStringLiteral("CKBH00")),
+                                            header.value(QStringLiteral("RZRQ00")).toString());
+        !closed.isEmpty())
+        throw DbError(closed);
     const auto moved = selectRows(
         db,
         QStringLiteral(
@@ -772,6 +872,18 @@ void spSbCkdshQx(ProcCall &call)
         if (key.isEmpty())
             throw DbError(QStringLiteral("%1: AS_RCKID0 is empty").arg(proc));
         db.startTransaction();
+        const QString closed = closedPeriodOfDocument(
+            db,
+            kind == QLatin1String("5")
+                ? QStringLiteral(
+                      "SELECT d.CKBH00, t.DBSPRQ FROM SB_DB0000 t, SB_DA0000 d WHERE d.DAXXID = t.DAXXID "
+                      "AND t.DBDH00 = :DH AND t.DBDBZ0 = '2'")
+                : QStringLiteral(
+                      "SELECT d.CKBH00, NVL(b.SHRQ00, b.BFRQ00) FROM SB_BF0000 b, SB_DA0000 d WHERE "
+                      "d.DAXXID = b.DAXXID AND b.BFDH00 = :DH AND b.BFDBZ0 = '2'"),
+            {{QStringLiteral("DH"), key}});
+        if (!closed.isEmpty())
+            throw DbError(closed);
         if (kind == QLatin1String("5"))
             cancelTransfer(db, key);
         else
@@ -783,6 +895,11 @@ void spSbCkdshQx(ProcCall &call)
             QStringLiteral("%1: cancelling documents of kind '%2' is not available").arg(proc, kind));
     const qint64 id = numberParam(call, QStringLiteral("AS_RCKID0"), proc);
     db.startTransaction();
+    if (const QString closed = closedPeriodOfDocument(
+            db, QStringLiteral("SELECT CKBH00, RZRQ00 FROM SB_RCK000 WHERE RCKID0 = :ID"),
+            {{QStringLiteral("ID"), id}});
+        !closed.isEmpty())
+        throw DbError(closed);
     if (kind == QLatin1String("3"))
         cancelIssue(db, id);
     else if (kind == QLatin1String("2"))
@@ -816,27 +933,39 @@ void spSbGxrckfj0(ProcCall &call)
     }
 }
 
-// SP_SB_BFDCX0: I_BFDH00 (a scrap document number, may be empty), I_CXFX00 (1 previous, 2 next);
-// O_BFDH00: the number before or after it in number order, or, from no number, the last or the
-// first; empty when there is none.
-void spSbBfdcx0(ProcCall &call)
+// Previous and next of the documents known by their number: I_<number> (may be empty), I_CXFX00
+// (1 previous, 2 next); O_<number>: the number before or after it in number order, or, from no
+// number, the last or the first; empty when there is none. SP_SB_BFDCX0 walks the scrap documents,
+// SP_SB_DBDCX0 the transfers.
+void stepByNumber(ProcCall &call, const QString &proc, const QString &table, const QString &column)
 {
-    const QString proc = QStringLiteral("SP_SB_BFDCX0");
-    const QString number = TextUtil::delphiTrim(call.inText(QStringLiteral("I_BFDH00")));
+    const QString number = TextUtil::delphiTrim(call.inText(QStringLiteral("I_") + column));
     const qint64 direction = numberParam(call, QStringLiteral("I_CXFX00"), proc);
     if (direction != 1 && direction != 2)
         throw DbError(QStringLiteral("%1: I_CXFX00 must be 1 or 2, not %2").arg(proc).arg(direction));
     const bool previous = direction == 1;
-    QString sql = previous ? QStringLiteral("SELECT MAX(BFDH00) FROM SB_BF0000")
-                           : QStringLiteral("SELECT MIN(BFDH00) FROM SB_BF0000");
+    // table and column are the procedure's own names
+    QString sql = QStringLiteral("SELECT %1(%2) FROM %3")
+                      .arg(previous ? QStringLiteral("MAX") : QStringLiteral("MIN"), column, table);
     QVariantHash params;
     if (!number.isEmpty()) {
-        sql +=
-            previous ? QStringLiteral(" WHERE BFDH00 < :BFDH00") : QStringLiteral(" WHERE BFDH00 > :BFDH00");
-        params.insert(QStringLiteral("BFDH00"), number);
+        sql += QStringLiteral(" WHERE %1 %2 :NUMBER")
+                   .arg(column, previous ? QStringLiteral("<") : QStringLiteral(">"));
+        params.insert(QStringLiteral("NUMBER"), number);
     }
     const auto rows = selectRows(call.connection, sql, params);
-    call.out(QStringLiteral("O_BFDH00"), rows.empty() ? QString() : rows.front().begin().value().toString());
+    call.out(QStringLiteral("O_") + column,
+             rows.empty() ? QString() : rows.front().begin().value().toString());
+}
+
+void spSbBfdcx0(ProcCall &call)
+{
+    stepByNumber(call, QStringLiteral("SP_SB_BFDCX0"), QStringLiteral("SB_BF0000"), QStringLiteral("BFDH00"));
+}
+
+void spSbDbdcx0(ProcCall &call)
+{
+    stepByNumber(call, QStringLiteral("SP_SB_DBDCX0"), QStringLiteral("SB_DB0000"), QStringLiteral("DBDH00"));
 }
 
 // --- transfers and scrapping -------------------------------------------------------------------
@@ -865,6 +994,13 @@ void spSbDbdsh0(ProcCall &call)
         {{QStringLiteral("DBDH00"), number}});
     if (rows.empty())
         throw DbError(QStringLiteral("调拨单%1不存在！").arg(number));
+    if (const QString closed =
+            closedPeriodOfDocument(db,
+                                   QStringLiteral("SELECT d.CKBH00, '' FROM SB_DB0000 t, SB_DA0000 d WHERE "
+                                                  "d.DAXXID = t.DAXXID AND t.DBDH00 = :DH"),
+                                   {{QStringLiteral("DH"), number}});
+        !closed.isEmpty())
+        throw DbError(closed);
     for (const Row &row : rows) {
         if (text(row, "DBDBZ0") != StatusOpenText)
             throw DbError(QStringLiteral("调拨单%1已审核或已作废，不能再审核！").arg(number));
@@ -927,6 +1063,13 @@ void spSbBfdsh0(ProcCall &call)
                    {{QStringLiteral("BFDH00"), number}});
     if (rows.empty())
         throw DbError(QStringLiteral("报废单%1不存在！").arg(number));
+    if (const QString closed =
+            closedPeriodOfDocument(db,
+                                   QStringLiteral("SELECT d.CKBH00, '' FROM SB_BF0000 b, SB_DA0000 d WHERE "
+                                                  "d.DAXXID = b.DAXXID AND b.BFDH00 = :DH"),
+                                   {{QStringLiteral("DH"), number}});
+        !closed.isEmpty())
+        throw DbError(closed);
     for (const Row &row : rows) {
         if (text(row, "BFDBZ0") != StatusOpenText)
             throw DbError(QStringLiteral("报废单%1已审核，不能再审核！").arg(number));
@@ -1006,9 +1149,11 @@ void HisDbInternal::registerStockProcedures()
     ProcedureRegistry::add(QStringLiteral("SP_SB_CKDSH_QX"), spSbCkdshQx);
     ProcedureRegistry::add(QStringLiteral("SP_SB_GXRCKFJ0"), spSbGxrckfj0);
     ProcedureRegistry::add(QStringLiteral("SP_SB_BFDCX0"), spSbBfdcx0);
+    ProcedureRegistry::add(QStringLiteral("SP_SB_DBDCX0"), spSbDbdcx0);
     ProcedureRegistry::add(QStringLiteral("SP_SB_DBDSH0"), spSbDbdsh0);
     ProcedureRegistry::add(QStringLiteral("SP_SB_THDSH"), spSbThdsh);
     ProcedureRegistry::add(QStringLiteral("SP_SB_TKDSH"), spSbTkdsh);
+    ProcedureRegistry::add(QStringLiteral("SP_SB_KSWDDSH"), spSbKswddsh);
     ProcedureRegistry::add(QStringLiteral("SP_SB_BFDSH0"), spSbBfdsh0);
 }
 

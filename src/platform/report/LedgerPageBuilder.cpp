@@ -39,7 +39,7 @@ QList<LedgerPageBuilder::Row> LedgerPageBuilder::rows(const QList<Line> &lines) 
             if ((n - 1) % R == 0)
                 break;
             printed.append({RowKind::Blank, QStringList(columnCount, QString())});
-        } else if ((n - 1) % R != 0 || n == 1) {
+        } else if ((n - 1) % R != 0 || n == 1 || !m_carryRows) {
             const Line &line = lines.at(next++);
             QStringList texts = line.texts;
             while (texts.size() < columnCount)

@@ -53,6 +53,8 @@ public:
     // The carry-forward row: its text in the column given, and the carried values as printed.
     void setCarryForward(int textColumn, const QString &text,
                          const std::function<QString(int column, double value)> &format);
+    // Without carry-forward rows a later page goes on with the next line under the same headings.
+    void setCarryForwardRows(bool shown) { m_carryRows = shown; }
     // What the page header holds above the column headings, drawn on every page (the band's
     // context gives the page number and the page count).
     void setPageHeader(qreal height, const std::function<void(BandContext &)> &draw);
@@ -78,6 +80,7 @@ private:
     int m_rowsPerPage = 10;
     QList<Column> m_columns;
     int m_carryColumn = 0;
+    bool m_carryRows = true;
     QString m_carryText = QStringLiteral("承上页");
     std::function<QString(int, double)> m_carryFormat;
     qreal m_pageHeaderHeight = 0;

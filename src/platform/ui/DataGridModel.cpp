@@ -532,7 +532,7 @@ QVariant DataGridModel::footerValue(int column) const
         return static_cast<int>(m_rows.size());
     case FooterKind::Sum: {
         double sum = 0.0;
-        const int field = fieldIndex(column);
+        const int field = c.footerField.isEmpty() ? fieldIndex(column) : m_query->fieldIndex(c.footerField);
         if (field >= 0)
             for (int r : m_rows)
                 sum += TextUtil::delphiTrim(Field::valueText(m_query->value(r, field))).toDouble();

@@ -77,6 +77,9 @@ struct GridColumn
     FooterKind footerKind = FooterKind::None;
     QString footerText;
     QString footerFormat; // number format of a sum; empty: the display format
+    // The field a sum adds up, when not the column's own (a quantity counted once per record in a
+    // list that shows a record once per department).
+    QString footerField;
 
     SortMarker sortMarker = SortMarker::None;
 

@@ -351,8 +351,11 @@ void TfrmMain::CreateToolBar()
 void TfrmMain::T_MXCX_KSExecute()
 {
     if (Param_WZ_YYGXH == QLatin1String("1"))
-        OpenChild(QStringLiteral("TfrmZIZI_ZBGL00_FKFBZ"),
-                  [](QWidget *window) { window->setWindowTitle(QStringLiteral("资产信息查询(科室)")); });
+        // the department restriction follows the window's mode, not its caption
+        OpenChild(QStringLiteral("TfrmZIZI_ZBGL00_FKFBZ"), [](QWidget *window) {
+            window->setWindowTitle(QStringLiteral("资产信息查询(科室)"));
+            window->setProperty("DepartmentMode", true);
+        });
     else
         OpenFormByName(QStringLiteral("frmZIZI_DAXX00_DETAIL_KS"));
 }

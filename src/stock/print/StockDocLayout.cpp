@@ -746,3 +746,34 @@ StockDocLayout TFrmSB_HZPDDYQY(bool allSignatures, bool byPostingDate)
         item.Line = 0;
     return layout;
 }
+
+StockDocLayout TFrmSB_GDZCMX()
+{
+    StockDocLayout layout;
+    layout.ObjectName = QStringLiteral("FrmSB_GDZCMX");
+    layout.Caption = QStringLiteral("固定资产明细表打印");
+    layout.Title = QStringLiteral("固 定 资 产 明 细 表");
+    layout.Columns = {{QStringLiteral("资产分类"), QStringLiteral("SBLBMC"), 1.2},
+                      {QStringLiteral("卡片号"), QStringLiteral("DAH000"), 1.3},
+                      {QStringLiteral("资 产 名 称"), QStringLiteral("SBMC00"), 1.8},
+                      {QStringLiteral("规  格"), QStringLiteral("GG0000"), 0.9},
+                      {QStringLiteral("型 号"), QStringLiteral("XH0000"), 0.9},
+                      {QStringLiteral("单 位"), QStringLiteral("JLDW00"), 0.5},
+                      {QStringLiteral("数量"), QStringLiteral("SL0000"), 0.5},
+                      {QStringLiteral("原 值"), QStringLiteral("FTJE00"), 1.1},
+                      {QStringLiteral("使用科室"), QStringLiteral("BMMC00"), 1.1},
+                      {QStringLiteral("交用日期"), QStringLiteral("QYRQ00"), 0.9},
+                      {QStringLiteral("入账日期"), QStringLiteral("RZRQ00"), 0.9},
+                      {QStringLiteral("状态"), QStringLiteral("SYZTMC"), 0.7}};
+    layout.FooterItems = {
+        headerItem(QString(), QStringLiteral("制表日期："), QStringLiteral("QRLabDYRQ"), QString()),
+        headerItem(QString(), QStringLiteral("审核人："), QString(), QString()),
+        headerItem(QString(), QStringLiteral("制表人："), QStringLiteral("QRLabZBR"), QString())};
+    layout.AmountField = QStringLiteral("FTJE00");
+    layout.TotalMainLinesOnly = false;
+    // Rows that fill the last page exactly get a further page ending with the total row.
+    layout.TotalAlwaysPrinted = true;
+    layout.PageWidth = 240;
+    layout.PageLength = 280;
+    return layout;
+}

@@ -143,3 +143,7 @@ StockDocLayout TfrmSB_PDYKBDY();
 StockDocLayout TFrmSB_BZPDDY(bool allSignatures);
 StockDocLayout TFrmSB_BZPDDYQY(bool allSignatures);
 StockDocLayout TFrmSB_HZPDDYQY(bool allSignatures, bool byPostingDate);
+// The register list of the asset information query ("固定资产明细表打印", 240 × 280 mm): one row per
+// line, filler rows to the end of the last page with "合计：" and the sum of FTJE00, which always
+// prints. The hospital goes into QRLabYY, the print date into QRLabDYRQ, the user into QRLabZBR.
+StockDocLayout TFrmSB_GDZCMX();

@@ -239,20 +239,21 @@ QVariantHash headerValues(const IssueEntry::Header &header)
 void IssueEntry::insertHeader(const Header &header)
 {
     QVariantHash values = headerValues(header);
+    QString columns = QStringLiteral("RCKID0,RCKDH0,LXID00,DJLX00,BGY000,CKBH00,CBR000,SYBM00,LRR000,DJRQ00,"
+                                     "DJSJ00,JDBZ00");
+    QString params = QStringLiteral(":RCKID0,:RCKDH0,:LXID00,:DJLX00,:BGY000,:CKBH00,:CBR000,:SYBM00,:LRR000,"
+                                    ":DJRQ00,:DJSJ00,:JDBZ00");
+    if (header.withRemark) {
+        values.insert(QStringLiteral("BZ0000"), TextUtil::delphiTrim(header.remark));
+        columns += QStringLiteral(",BZ0000");
+        params += QStringLiteral(",:BZ0000");
+    }
     if (header.withSupplier) {
         values.insert(QStringLiteral("CJID00"), header.supplier);
-        ExecSQLText(QStringLiteral("INSERT INTO SB_RCK000 (RCKID0,RCKDH0,LXID00,DJLX00,BGY000,"
-                                   "CKBH00,CBR000,SYBM00,LRR000,DJRQ00,DJSJ00,JDBZ00,cjid00) "
-                                   " VALUES(:RCKID0,:RCKDH0,:LXID00,:DJLX00,:BGY000,"
-                                   ":CKBH00,:CBR000,:SYBM00,:LRR000,:DJRQ00,:DJSJ00,:JDBZ00,:cjid00)"),
-                    values);
-        return;
+        columns += QStringLiteral(",cjid00");
+        params += QStringLiteral(",:cjid00");
     }
-    ExecSQLText(QStringLiteral("INSERT INTO SB_RCK000 (RCKID0,RCKDH0,LXID00,DJLX00,BGY000,"
-                               "CKBH00,CBR000,SYBM00,LRR000,DJRQ00,DJSJ00,JDBZ00)"
-                               " VALUES(:RCKID0,:RCKDH0,:LXID00,:DJLX00,:BGY000,"
-                               ":CKBH00,:CBR000,:SYBM00,:LRR000,:DJRQ00,:DJSJ00,:JDBZ00)"),
-                values);
+    ExecSQLText(QStringLiteral("INSERT INTO SB_RCK000 (%1) VALUES(%2)").arg(columns, params), values);
 }
 
 int IssueEntry::updateHeader(const Header &header)
@@ -260,16 +261,20 @@ int IssueEntry::updateHeader(const Header &header)
     QVariantHash values = headerValues(header);
     for (const char *unused : {"RCKDH0", "LRR000", "JDBZ00"})
         values.remove(QLatin1String(unused));
-    QString supplier;
+    QString more;
+    if (header.withRemark) {
+        more += QStringLiteral(" ,BZ0000=:BZ0000");
+        values.insert(QStringLiteral("BZ0000"), TextUtil::delphiTrim(header.remark));
+    }
     if (header.withSupplier) {
-        supplier = QStringLiteral(" ,CJID00=:cjid00");
+        more += QStringLiteral(" ,CJID00=:cjid00");
         values.insert(QStringLiteral("CJID00"), header.supplier);
     }
     // The kind is in the condition: an id of another kind is never rewritten.
     ExecSQLText(QStringLiteral("Update SB_RCK000 set LXID00=:LXID00,BGY000=:BGY000,"
                                "CKBH00=:CKBH00,CBR000=:CBR000,"
                                "SYBM00=:SYBM00,DJRQ00=:DJRQ00,DJSJ00=:DJSJ00") +
-                    supplier + QStringLiteral(" where RCKID0=:RCKID0 and DJLX00=:DJLX00 and SHBZ00='1'"),
+                    more + QStringLiteral(" where RCKID0=:RCKID0 and DJLX00=:DJLX00 and SHBZ00='1'"),
                 values);
     return frmDB->qryGeneral->RowsAffected();
 }

@@ -92,6 +92,8 @@ struct Header
     QString time;                           // DJSJ00 "HH:NN:SS"
     bool withSupplier = false;              // CJID00 is written (the returns of some sites)
     QVariant supplier;                      // CJID00
+    bool withRemark = false;                // BZ0000 is written (the external transfers' finance opinion)
+    QString remark;                         // BZ0000
 };
 
 // The statements of saving and deleting, run inside the window's unit of work; each raises

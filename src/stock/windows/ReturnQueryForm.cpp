@@ -19,16 +19,25 @@ bool toSupplier(Kind kind)
     return kind == Kind::ReturnToSupplier;
 }
 
+bool external(Kind kind)
+{
+    return kind == Kind::ExternalTransfer;
+}
+
 QString word(Kind kind)
 {
-    return toSupplier(kind) ? QStringLiteral("退货") : QStringLiteral("退库");
+    return external(kind)     ? QStringLiteral("外调")
+           : toSupplier(kind) ? QStringLiteral("退货")
+                              : QStringLiteral("退库");
 }
 
 StockDocListForm::Setup setupFor(Kind kind)
 {
     StockDocListForm::Setup setup;
     setup.kind = kind;
-    setup.windowName = toSupplier(kind) ? QStringLiteral("frmSB_THDCX") : QStringLiteral("frmSB_TKDCX");
+    setup.windowName = external(kind)     ? QStringLiteral("frmSB_WDDCX")
+                       : toSupplier(kind) ? QStringLiteral("frmSB_THDCX")
+                                          : QStringLiteral("frmSB_TKDCX");
     setup.caption = word(kind) + QStringLiteral("单查询");
     setup.typeLabel = word(kind) + QStringLiteral("类型");
     setup.numberLabel = word(kind) + QStringLiteral("单号");
@@ -46,8 +55,9 @@ ReturnQueryForm::ReturnQueryForm(Kind kind, QWidget *parent) : StockDocListForm(
     CmbLX->setObjectName(QStringLiteral("CmbRKLX"));
     EdtDH->setObjectName(QStringLiteral("EditRKDH"));
     QList<GridColumn> lines = IssueLineColumns(QStringLiteral("主附"));
-    lines.insert(1, toSupplier(kind) ? ListColumn(QStringLiteral("RKDH00"), QStringLiteral("入库单号"), 90)
-                                     : ListColumn(QStringLiteral("CKDH00"), QStringLiteral("出库单号"), 90));
+    lines.insert(1, toSupplier(kind) || external(kind)
+                        ? ListColumn(QStringLiteral("RKDH00"), QStringLiteral("入库单号"), 90)
+                        : ListColumn(QStringLiteral("CKDH00"), QStringLiteral("出库单号"), 90));
     SetColumns(
         LeadingDocumentColumns(word(kind) + QStringLiteral("类型"), word(kind) + QStringLiteral("单号"))
             << ListColumn(QStringLiteral("CBRXM0"), QStringLiteral("采购人"))
@@ -57,6 +67,9 @@ ReturnQueryForm::ReturnQueryForm(Kind kind, QWidget *parent) : StockDocListForm(
             << ListColumn(QStringLiteral("SHBZMC"), QStringLiteral("审核标志"))
             << ListColumn(QStringLiteral("CKMC00"), QStringLiteral("仓库名称")),
         lines);
+    // External transfers are queried without a number.
+    if (external(kind))
+        EdtDH->hide();
     ToolButton1 = AddButton(QStringLiteral("ToolButton1"), QStringLiteral("打印(&P)"));
     ToolButton1->setEnabled(false);
     connect(ToolButton1, &QPushButton::clicked, this, &ReturnQueryForm::ToolButton1Click);
@@ -96,7 +109,9 @@ void ReturnQueryForm::ToolButton1Click()
         return;
     const qint64 id = CurrentId();
     PrintAfterWork([this, id] {
-        if (toSupplier(DocumentKind()))
+        if (external(DocumentKind()))
+            PrintExternalTransferDoc(QString::number(id), 0);
+        else if (toSupplier(DocumentKind()))
             PrintReturnDoc(QString::number(id), 0);
         else
             PrintReturnToStockDoc(QString::number(id));

@@ -6,8 +6,6 @@
 #include "UnitDB.h"
 #include "UpdateSql.h"
 
-#include <QSet>
-
 namespace ScrapEntry {
 
 namespace {
@@ -183,28 +181,6 @@ Asset assetOfRow(Query &assets)
 bool yearAllowed(const QDate &scrapDate, const QString &ruleSwitch, int serverYear)
 {
     return ruleSwitch != QLatin1String("Y") || scrapDate.year() == serverYear;
-}
-
-bool blankRow(int shownCells, int filledCells)
-{
-    return shownCells - filledCells > 4;
-}
-
-int firstRepeatedAsset(Query &rows)
-{
-    const int column = rows.fieldIndex(QStringLiteral("DAXXID"));
-    if (column < 0)
-        return -1;
-    QSet<QString> seen;
-    for (int row = 0; row < rows.RecordCount(); ++row) {
-        const QString id = TextUtil::delphiTrim(Field::valueText(rows.value(row, column)));
-        if (id.isEmpty())
-            continue;
-        if (seen.contains(id))
-            return row;
-        seen.insert(id);
-    }
-    return -1;
 }
 
 int LockEnteredDocument(const QString &number, int store)

@@ -76,10 +76,6 @@ Asset assetOfRow(Query &assets);
 
 // The year rule: with the switch ZIZI_BFDSRXZBDRQ "Y" the scrap date must lie in the server's year.
 bool yearAllowed(const QDate &scrapDate, const QString &ruleSwitch, int serverYear);
-// Whether the last row is blank enough to be dropped: more than 4 of its shown cells empty.
-bool blankRow(int shownCells, int filledCells);
-// The first row whose asset repeats an earlier row's (DAXXID); -1 when none does.
-int firstRepeatedAsset(Query &rows);
 
 // --- guarding an entered document ----------------------------------------------------------------
 

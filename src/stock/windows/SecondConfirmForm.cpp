@@ -92,6 +92,8 @@ SecondConfirmForm::SecondConfirmForm(Kind kind, QWidget *parent) : StockDocListF
     default: {
         CmbLX->setObjectName(QStringLiteral("CmbRKLX"));
         EdtDH->setObjectName(QStringLiteral("EditRKDH"));
+        // The returns' windows carry a "建档" button that does nothing.
+        AddButton(QStringLiteral("TBtnJD"), QStringLiteral("建档(&J)"));
         QList<GridColumn> lines = IssueLineColumns(QStringLiteral("主附"));
         lines.insert(1, kind == Kind::ReturnToSupplier
                             ? ListColumn(QStringLiteral("RKDH00"), QStringLiteral("入库单号"), 90)

@@ -265,6 +265,8 @@ void StockEntryForm::OpenLines(qint64 id)
         // the rows of the number shown, in the login store (no rows for a new document)
         QueryZSB->setParam(QStringLiteral("NUMBER"), id < 0 ? QString() : CurrentNumber);
         QueryZSB->setParam(QStringLiteral("CKBH00"), LoginState.CurDeptID);
+        if (!FSource.userColumn.isEmpty())
+            QueryZSB->setParam(QStringLiteral("LRR000"), LoginState.CurUserID);
     } else {
         QueryZSB->setParam(FSource.idColumn, id > 0 ? id : -1);
     }
@@ -284,10 +286,14 @@ void StockEntryForm::LoadDocumentByNumber()
         NumberEdit->setText(CurrentNumber);
     Query header;
     if (!CurrentNumber.isEmpty()) {
-        header.SetSQL(QStringLiteral("select * from %1 where %2=:NUMBER and %3=:CKBH00")
-                          .arg(FSource.view, FSource.numberColumn, FSource.storeColumn));
+        QString sql = QStringLiteral("select * from %1 where %2=:NUMBER and %3=:CKBH00")
+                          .arg(FSource.view, FSource.numberColumn, FSource.storeColumn);
+        if (!FSource.userColumn.isEmpty())
+            sql += QStringLiteral(" and %1=:LRR000").arg(FSource.userColumn);
+        header.SetSQL(sql);
         header.setParam(QStringLiteral("NUMBER"), CurrentNumber);
         header.setParam(QStringLiteral("CKBH00"), LoginState.CurDeptID);
+        header.setParam(QStringLiteral("LRR000"), LoginState.CurUserID);
         header.Open();
     }
     if (!header.Active() || header.IsEmpty()) {
@@ -891,6 +897,7 @@ void StockEntryForm::FindByNumberOnRows(const QString &number)
         find.SetSQL(OwnOpenDocumentsSql(true) + QStringLiteral(" and %1=:NUMBER").arg(FSource.numberColumn));
         find.setParam(QStringLiteral("NUMBER"), number);
         find.setParam(QStringLiteral("CKBH00"), LoginState.CurDeptID);
+        find.setParam(QStringLiteral("LRR000"), LoginState.CurUserID);
         find.Open();
         if (find.IsEmpty()) {
             ShowWarning(Texts.numberNotFound);

@@ -15,12 +15,15 @@
 #include "UnitSB_BFDSH_QX.h"
 #include "UnitSB_BFDCX.h"
 #include "UnitSB_DBDCX.h"
+#include "UnitSB_DBDLR.h"
 #include "UnitSB_DBDSH.h"
 #include "UnitSB_DBDSH_QX.h"
 #include "UnitSB_THDQR.h"
 #include "UnitSB_TKDQR.h"
 #include "UnitSB_DYFKTZ.h"
 #include "UnitSB_KCPD.h"
+#include "UnitSB_KSWDDSH.h"
+#include "UnitSB_KSWDDSQ.h"
 #include "UnitSB_PDDY.h"
 #include "UnitSB_PDSH.h"
 #include "UnitSB_RKDCX.h"
@@ -36,6 +39,7 @@
 #include "UnitSB_THDSQ.h"
 #include "UnitSB_TKDSH.h"
 #include "UnitSB_TKDSQ.h"
+#include "UnitSB_WDDCX.h"
 #include "WindowRegistry.h"
 
 void RegisterStockWindows(WindowRegistry &registry)
@@ -76,4 +80,8 @@ void RegisterStockWindows(WindowRegistry &registry)
     registry.registerClass<TfrmSB_BFDQR>(QStringLiteral("TfrmSB_BFDQR"));
     registry.registerClass<TfrmSB_THDQR>(QStringLiteral("TfrmSB_THDQR"));
     registry.registerClass<TfrmSB_TKDQR>(QStringLiteral("TfrmSB_TKDQR"));
+    registry.registerClass<TfrmSB_DBDLR>(QStringLiteral("TfrmSB_DBDLR"));
+    registry.registerClass<TfrmSB_KSWDDSQ>(QStringLiteral("TfrmSB_KSWDDSQ"));
+    registry.registerClass<TfrmSB_KSWDDSH>(QStringLiteral("TfrmSB_KSWDDSH"));
+    registry.registerClass<TfrmSB_WDDCX>(QStringLiteral("TfrmSB_WDDCX"));
 }

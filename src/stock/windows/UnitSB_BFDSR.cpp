@@ -35,23 +35,15 @@ using TextUtil::delphiTrim;
 constexpr int kEmployeeNumber = 3;   // YGBH00 of vw_SB_YGBM00
 constexpr int kDepartmentNumber = 4; // BMBH00 of vw_SB_BMBM00
 
-const QColor kInfoColour(0xFF, 0xFF, 0xE1);
-
-bool storesKeptApart()
-{
-    return Param_SB_KCDWSFFK == QLatin1String("Y");
-}
-
-bool hasNumber(const QVariant &number)
-{
-    return number.isValid() && !number.isNull() && !delphiTrim(number.toString()).isEmpty() &&
-           delphiTrim(number.toString()) != QLatin1String("0");
-}
-
 } // namespace
 
 TfrmSB_BFDSR::TfrmSB_BFDSR(QWidget *parent)
-    : StockEntryForm(StockDoc::Kind::Scrapping, QStringLiteral("报废单输入"), parent)
+    : NumberedEntryForm(
+          StockDoc::Kind::Scrapping, QStringLiteral("报废单输入"),
+          {.printSwitchSql = QStringLiteral("select value0 from xt_xtcs00 where NAME00='SB_BFDSR_SFDY'"),
+           .printNoNumber = QStringLiteral("报废单号不存在，不能打印！"),
+           .stepProcedure = QStringLiteral("SP_SB_BFDCX0")},
+          parent)
 {
     Texts.noDocumentToEdit = QStringLiteral("报废单号不存在，不能修改！");
     Texts.noDocumentToDelete = QStringLiteral("报废单号不存在删除失效！");
@@ -65,39 +57,6 @@ TfrmSB_BFDSR::TfrmSB_BFDSR(QWidget *parent)
     Texts.noLinesToSave = QStringLiteral("记录不能为空！");
     Texts.saveFailed = QStringLiteral("报废设备输入失败！请检查输入信息是否完整！");
     Texts.deleteFailed = QStringLiteral("报废单删除失败！请检查输入信息是否完整！");
-
-    // The tool bar of this window: its own names and order, a print button, no options.
-    TBtnPrint =
-        AddToolButton(QStringLiteral("TBtnPrint"), QStringLiteral("打印(&P)"), [this] { TBtnPrintClick(); });
-    const struct
-    {
-        QToolButton **button;
-        QToolButton *base;
-        const char *name;
-        const char *caption;
-    } buttons[] = {{&TBtnAdd, BtnAdd, "TBtnAdd", "增加(&A)"},
-                   {&TBtnDelete, BtnDelete, "TBtnDelete", "删除(&D)"},
-                   {&TBtnEdit, BtnEdit, "TBtnEdit", "修改(&E)"},
-                   {&TBtnRefresh, BtnRefresh, "TBtnRefresh", "刷新(R)"},
-                   {&TBtnSave, BtnSave, "TBtnSave", "保存"},
-                   {&TBtnPrint, TBtnPrint, "TBtnPrint", "打印(&P)"},
-                   {&TBtnCancel, BtnCancel, "TBtnCancel", "取消(&C)"},
-                   {&TBtnSYD, BtnPrior, "TBtnSYD", "上一单(&F)"},
-                   {&TBtnXYD, BtnNext, "TBtnXYD", "下一单(&L)"},
-                   {&TBtnExit, BtnExit, "TBtnExit", "退出(&X)"}};
-    for (const auto &b : buttons) {
-        *b.button = b.base;
-        b.base->setObjectName(QLatin1String(b.name));
-        b.base->setText(QString::fromUtf8(b.caption));
-        for (QAction *action : ToolBar->actions()) {
-            if (ToolBar->widgetForAction(action) != b.base)
-                continue;
-            ToolBar->removeAction(action);
-            ToolBar->addAction(action);
-            break;
-        }
-    }
-    SetToolButtonVisible(BtnOption, false);
 
     BuildHeader();
     BuildGrid();
@@ -138,33 +97,16 @@ void TfrmSB_BFDSR::BuildHeader()
     EditCWYJ->setObjectName(QStringLiteral("EditCWYJ"));
     for (QLineEdit *opinion : {EditBMYJ, EditCWYJ})
         opinion->setMaxLength(200);
-    for (TInputEditBDE *edit : {EditFZR, EditBFKS, EditYSR}) {
-        edit->installEventFilter(this);
-        connect(edit, &QLineEdit::returnPressed, this, [this, edit] {
-            KeepLookupNumber(edit);
-            HeaderEnter(edit);
-        });
-    }
+    AddHeadLookup(EditFZR, kEmployeeNumber);
+    AddHeadLookup(EditBFKS, kDepartmentNumber);
+    AddHeadLookup(EditYSR, kEmployeeNumber);
+    // A modification keeps the document's head: its persons and department stay as they are.
+    FixedWhileModifying = {EditFZR, EditYSR, EditBFKS};
     for (QLineEdit *edit : {EditBMYJ, EditCWYJ})
         connect(edit, &QLineEdit::returnPressed, this, [this, edit] { HeaderEnter(edit); });
     HeaderEnterOrder = {DtpDJRQ, EditFZR, EditBFKS, EditBMYJ, EditYSR, EditCWYJ};
 
-    EditQSKPH = new QLineEdit(HeaderPanel);
-    EditQSKPH->setObjectName(QStringLiteral("EditQSKPH"));
-    EditZZKPH = new QLineEdit(HeaderPanel);
-    EditZZKPH->setObjectName(QStringLiteral("EditZZKPH"));
-    connect(EditQSKPH, &QLineEdit::returnPressed, this, [this] {
-        EditZZKPH->setText(EditQSKPH->text());
-        EditZZKPH->setFocus(Qt::OtherFocusReason);
-    });
-    connect(EditZZKPH, &QLineEdit::returnPressed, this, &TfrmSB_BFDSR::EditZZKPHKeyDown);
-    auto *range = new QWidget(HeaderPanel);
-    auto *rangeLayout = new QHBoxLayout(range);
-    rangeLayout->setContentsMargins(0, 0, 0, 0);
-    rangeLayout->addWidget(EditQSKPH);
-    rangeLayout->addWidget(new QLabel(QStringLiteral("--"), range));
-    rangeLayout->addWidget(EditZZKPH);
-
+    QWidget *range = CreateCardRange();
     AddHeaderField(grid, 0, 0, QStringLiteral("报废单号"), "LblBFDH", EditBFDH);
     AddHeaderField(grid, 0, 2, QStringLiteral("报废日期"), "LblBFRQ", DtpDJRQ);
     AddHeaderField(grid, 0, 4, QStringLiteral("减少类型"), "Labeljslx", Editjslx);
@@ -220,8 +162,9 @@ void TfrmSB_BFDSR::BuildGrid()
         // the assets of the scrap department (and of the login store where stores are kept apart)
         KeepHeadNumbers();
         EditDAK->ApplyUserDefaults();
-        EditDAK->QueryOption.FilterStr = ScrapEntry::assetLookupCondition(storesKeptApart());
-        EditDAK->QueryOption.FilterParams = {{QStringLiteral("SSBM00"), FDepartmentNumber},
+        EditDAK->QueryOption.FilterStr =
+            ScrapEntry::assetLookupCondition(Param_SB_KCDWSFFK == QLatin1String("Y"));
+        EditDAK->QueryOption.FilterParams = {{QStringLiteral("SSBM00"), DepartmentNumber()},
                                              {QStringLiteral("CKBH00"), LoginState.CurDeptID}};
     };
     lookup.write = [this](const QStringList &chosen) {
@@ -233,54 +176,17 @@ void TfrmSB_BFDSR::BuildGrid()
     AddCellLookup(lookup);
 }
 
-// --- opening --------------------------------------------------------------------------------------
-
-bool TfrmSB_BFDSR::FormShow()
-{
-    for (TInputEditBDE *edit : {EditFZR, EditBFKS, EditYSR})
-        edit->ApplyUserDefaults();
-    DtpDJRQ->setDate(QDate::currentDate());
-    if (!StockDoc::isStore(LoginState.CurDeptID)) {
-        ShowWarning(Texts.notAStore);
-        return false;
-    }
-    ShowButtonBySwitch(TBtnPrint,
-                       QStringLiteral("select value0 from xt_xtcs00 where NAME00='SB_BFDSR_SFDY'"));
-    CurrentNumber.clear();
-    ForgetDocument();
-    LoadDocument();
-    SetMode(ModeBrowse);
-    LoadGridLayouts(SystemTitle(), this);
-    return true;
-}
-
 // --- the head -------------------------------------------------------------------------------------
-
-void TfrmSB_BFDSR::KeepLookupNumber(TInputEditBDE *edit)
-{
-    QVariant &kept = edit == EditFZR ? FHeadNumber : edit == EditYSR ? FAcceptorNumber : FDepartmentNumber;
-    const int position = edit == EditBFKS ? kDepartmentNumber : kEmployeeNumber;
-    const QString text = delphiTrim(edit->text());
-    const QString keptFor = edit->property("keptFor").toString();
-    if (text.isEmpty()) {
-        kept = QVariant(); // emptied: no one, and the save says so
-    } else if (edit->ResultList.size() > position && delphiTrim(edit->ResultList.at(0)) == text) {
-        kept = edit->ResultList.at(position);
-    } else if (text != keptFor) {
-        kept = QVariant(); // typed without choosing a row
-    }
-    edit->setProperty("keptFor", hasNumber(kept) ? text : QString());
-}
 
 ScrapEntry::Head TfrmSB_BFDSR::CurrentHead() const
 {
     ScrapEntry::Head head;
     head.number = CurrentNumber;
-    head.department = FDepartmentNumber;
+    head.department = DepartmentNumber();
     head.headName = EditFZR->text();
-    head.headNumber = FHeadNumber;
+    head.headNumber = HeadNumber();
     head.acceptorName = EditYSR->text();
-    head.acceptorNumber = FAcceptorNumber;
+    head.acceptorNumber = AcceptorNumber();
     head.date = DtpDJRQ->date();
     head.departmentOpinion = EditBMYJ->text();
     head.financeOpinion = EditCWYJ->text();
@@ -289,51 +195,33 @@ ScrapEntry::Head TfrmSB_BFDSR::CurrentHead() const
 
 void TfrmSB_BFDSR::ClearHeader()
 {
-    for (TInputEditBDE *edit : {EditFZR, EditBFKS, EditYSR}) {
-        edit->clear();
-        edit->ResultList.clear();
-        edit->setProperty("keptFor", QString());
-    }
+    ClearHeadLookups();
     for (QLineEdit *edit : {EditBMYJ, EditCWYJ, EditQSKPH, EditZZKPH})
         edit->clear();
-    FHeadNumber = FAcceptorNumber = FDepartmentNumber = QVariant();
 }
 
 void TfrmSB_BFDSR::ShowHeader(Query &row)
 {
     auto field = [&row](const char *name) { return row.FieldByName(QLatin1String(name)); };
-    const std::pair<TInputEditBDE *, const char *> names[] = {
-        {EditFZR, "SYBMQZ"}, {EditYSR, "CWBMQZ"}, {EditBFKS, "BFKSMC"}};
-    for (const auto &[edit, name] : names) {
-        edit->ResultList.clear();
-        edit->setText(field(name).AsString());
-        edit->setProperty("keptFor", delphiTrim(edit->text()));
-    }
+    ShowHeadText(EditFZR, field("SYBMQZ").AsString());
+    ShowHeadText(EditYSR, field("CWBMQZ").AsString());
+    ShowHeadText(EditBFKS, field("BFKSMC").AsString());
     EditBMYJ->setText(field("SYBMYJ").AsString());
     EditCWYJ->setText(field("CWBM00").AsString());
-    FAcceptorNumber = field("CZY000").Value();
-    FDepartmentNumber = field("SYKSBH").Value();
+    SetHeadNumber(EditYSR, field("CZY000").Value());
+    SetHeadNumber(EditBFKS, field("SYKSBH").Value());
     // The department head's number of the document itself, for rows added while it is modified.
     Query first;
     first.SetSQL(QStringLiteral("select JBR000 from SB_BF0000 where BFDH00=:BFDH00 order by BFID00"));
     first.setParam(QStringLiteral("BFDH00"), CurrentNumber);
     first.Open();
-    FHeadNumber = first.IsEmpty() ? QVariant() : first.value(0, 0);
+    SetHeadNumber(EditFZR, first.IsEmpty() ? QVariant() : first.value(0, 0));
 }
 
 void TfrmSB_BFDSR::NewDocumentBegun()
 {
-    FHeadNumber = FAcceptorNumber = FDepartmentNumber = QVariant();
-}
-
-void TfrmSB_BFDSR::ColourHeader(const QList<QWidget *> &controls, bool enabled)
-{
-    for (QWidget *control : controls) {
-        control->setEnabled(enabled);
-        QPalette palette = control->palette();
-        palette.setColor(QPalette::Base, enabled ? QColor(Qt::white) : kInfoColour);
-        control->setPalette(palette);
-    }
+    for (TInputEditBDE *edit : {EditFZR, EditBFKS, EditYSR})
+        SetHeadNumber(edit, QVariant());
 }
 
 void TfrmSB_BFDSR::EnableHeader(bool enabled)
@@ -341,64 +229,11 @@ void TfrmSB_BFDSR::EnableHeader(bool enabled)
     ColourHeader({EditFZR, EditBFKS, EditYSR, EditBMYJ, EditCWYJ, EditQSKPH, EditZZKPH}, enabled);
 }
 
-void TfrmSB_BFDSR::ModeChanged(int mode)
-{
-    if (mode == ModeClear)
-        return;
-    const bool entering = mode == ModeAdd || mode == ModeEdit;
-    const bool shown = mode == ModeShown;
-    TBtnAdd->setEnabled(!entering);
-    TBtnDelete->setEnabled(shown);
-    TBtnEdit->setEnabled(shown);
-    TBtnPrint->setEnabled(!entering);
-    TBtnRefresh->setEnabled(shown);
-    TBtnSave->setEnabled(entering);
-    TBtnCancel->setEnabled(entering || shown);
-    if (entering) {
-        TBtnSYD->setEnabled(false);
-        TBtnXYD->setEnabled(false);
-    } else if (shown) {
-        TBtnSYD->setEnabled(true);
-        TBtnXYD->setEnabled(true);
-    }
-    if (shown) {
-        EditQSKPH->clear();
-        EditZZKPH->clear();
-    }
-    // A modification keeps the document's head: its persons and department stay as they are.
-    if (mode == ModeEdit)
-        ColourHeader({EditFZR, EditYSR, EditBFKS}, false);
-}
-
 // --- rows -----------------------------------------------------------------------------------------
 
 QString TfrmSB_BFDSR::LineSelectSql() const
 {
     return ScrapEntry::lineSelectSql();
-}
-
-void TfrmSB_BFDSR::DropBlankLastRow()
-{
-    const int last = DbgEhZSB->rowCount() - 1;
-    if (last < 0)
-        return;
-    int shown = 0;
-    for (const GridColumn &column : DbgEhZSB->columns())
-        shown += column.visible ? 1 : 0;
-    if (!ScrapEntry::blankRow(shown, DbgEhZSB->nonBlankCellCount(last)))
-        return;
-    try {
-        QueryZSB->MoveTo(DbgEhZSB->queryRow(last));
-        QueryZSB->Delete();
-    } catch (const DbError &) {
-        // a row that cannot be dropped stays; the save's checks follow
-    }
-}
-
-bool TfrmSB_BFDSR::CheckLines()
-{
-    DropBlankLastRow();
-    return true;
 }
 
 bool TfrmSB_BFDSR::CheckYear()
@@ -414,15 +249,6 @@ bool TfrmSB_BFDSR::CheckYear()
     return false;
 }
 
-void TfrmSB_BFDSR::KeepHeadNumbers()
-{
-    // a modification keeps the document's own head
-    if (Mode() == ModeEdit)
-        return;
-    for (TInputEditBDE *edit : {EditFZR, EditBFKS, EditYSR})
-        KeepLookupNumber(edit);
-}
-
 bool TfrmSB_BFDSR::CheckHeadFields()
 {
     KeepHeadNumbers();
@@ -432,8 +258,8 @@ bool TfrmSB_BFDSR::CheckHeadFields()
         const char *warning;
         QWidget *field;
     } checks[] = {{delphiTrim(EditFZR->text()).isEmpty(), "科室负责人不能为空！", EditFZR},
-                  {!hasNumber(FDepartmentNumber), "报废科室不能为空！", EditBFKS},
-                  {!hasNumber(FAcceptorNumber), "报废验收人不能为空！", EditYSR}};
+                  {!HasNumber(DepartmentNumber()), "报废科室不能为空！", EditBFKS},
+                  {!HasNumber(AcceptorNumber()), "报废验收人不能为空！", EditYSR}};
     for (const auto &check : checks) {
         if (!check.missing)
             continue;
@@ -444,12 +270,17 @@ bool TfrmSB_BFDSR::CheckHeadFields()
     return true;
 }
 
+bool TfrmSB_BFDSR::CheckGridEntry()
+{
+    return CheckYear() && CheckHeadFields();
+}
+
 bool TfrmSB_BFDSR::CheckHeader()
 {
     DropBlankLastRow();
     if (!CheckYear() || !CheckHeadFields())
         return false;
-    if (ScrapEntry::firstRepeatedAsset(*QueryZSB) >= 0) {
+    if (FirstRepeatedAsset() >= 0) {
         MessageDialogs::showMessage(QStringLiteral("警告"), QStringLiteral("记录不能重复!"),
                                     QMessageBox::Warning);
         DbgEhZSB->setFocus(Qt::OtherFocusReason);
@@ -458,42 +289,18 @@ bool TfrmSB_BFDSR::CheckHeader()
     return true;
 }
 
-bool TfrmSB_BFDSR::DbgEhZSBEnter()
+BoundStatement TfrmSB_BFDSR::CardRangeStatement()
 {
-    if (DbgEhZSB->isReadOnly())
-        return true;
-    if (!CheckYear() || !CheckHeadFields())
-        return false;
-    DbgEhZSB->setCurrentColumn(DbgEhZSB->columnIndexByField(QStringLiteral("SBMC00")));
-    return true;
+    return ScrapEntry::cardRange(EditQSKPH->text(), EditZZKPH->text(), DepartmentNumber(),
+                                 Param_SB_KCDWSFFK == QLatin1String("Y") ? LoginState.CurDeptID : -1);
 }
 
-void TfrmSB_BFDSR::EditZZKPHKeyDown()
+void TfrmSB_BFDSR::PutRangeAsset(Query &assets)
 {
-    if (Mode() != ModeAdd && Mode() != ModeEdit)
-        return;
-    KeepHeadNumbers();
-    try {
-        Query assets;
-        OpenStatement(assets, ScrapEntry::cardRange(EditQSKPH->text(), EditZZKPH->text(), FDepartmentNumber,
-                                                    storesKeptApart() ? LoginState.CurDeptID : -1));
-        if (assets.IsEmpty()) {
-            ShowWarning(QStringLiteral("该卡片号范围内无记录！"));
-            return;
-        }
-        const ScrapEntry::Head head = CurrentHead();
-        for (assets.First(); !assets.Eof(); assets.Next()) {
-            DropBlankLastRow();
-            QueryZSB->Append();
-            ScrapEntry::putAsset(*QueryZSB, ScrapEntry::assetOfRow(assets), head);
-            QueryZSB->Post();
-        }
-    } catch (const DbError &e) {
-        ShowErrorMessage(QStringLiteral("提示"), e.message(), e.sql());
-    }
+    ScrapEntry::putAsset(*QueryZSB, ScrapEntry::assetOfRow(assets), CurrentHead());
 }
 
-// --- saving, deleting, moving ---------------------------------------------------------------------
+// --- saving, deleting, printing -------------------------------------------------------------------
 
 int TfrmSB_BFDSR::UpdateHeader()
 {
@@ -518,57 +325,7 @@ void TfrmSB_BFDSR::AfterDeleted()
                                 QMessageBox::Information);
 }
 
-bool TfrmSB_BFDSR::StepDocument(int direction)
+void TfrmSB_BFDSR::PrintDocument(const QString &number)
 {
-    try {
-        StoredProc step(nullptr, QStringLiteral("SP_SB_BFDCX0"));
-        step.setParam(QStringLiteral("I_BFDH00"), delphiTrim(EditBFDH->text()));
-        step.setParam(QStringLiteral("I_CXFX00"), direction < 0 ? 1 : 2);
-        step.ExecProc();
-        CurrentNumber = delphiTrim(step.paramText(QStringLiteral("O_BFDH00")));
-        ForgetDocument();
-    } catch (const DbError &e) {
-        ShowErrorMessage(QStringLiteral("提示"), e.message());
-        return false;
-    }
-    return true;
-}
-
-void TfrmSB_BFDSR::TBtnPrintClick()
-{
-    const QString number = delphiTrim(EditBFDH->text());
-    if (number.isEmpty()) {
-        ShowInfo(QStringLiteral("报废单号不存在，不能打印！"));
-        return;
-    }
     PrintScrapDoc(number, false);
-}
-
-bool TfrmSB_BFDSR::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == DtpDJRQ && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            HeaderEnter(DtpDJRQ);
-            return true;
-        }
-    }
-    if (event->type() == QEvent::FocusOut &&
-        (watched == EditFZR || watched == EditBFKS || watched == EditYSR)) {
-        auto *edit = static_cast<TInputEditBDE *>(watched);
-        if (!LookupEdits::focusGoesToPopup(edit, static_cast<QFocusEvent *>(event)))
-            KeepLookupNumber(edit);
-    }
-    // Entering the grid checks the head first (after the focus has settled).
-    if (watched == DbgEhZSB && event->type() == QEvent::FocusIn && !DbgEhZSB->isReadOnly() &&
-        !FCheckingGrid) {
-        QTimer::singleShot(0, this, [this] {
-            if (!DbgEhZSB->hasFocus() || FCheckingGrid)
-                return;
-            FCheckingGrid = true;
-            DbgEhZSBEnter();
-            FCheckingGrid = false;
-        });
-    }
-    return StockEntryForm::eventFilter(watched, event);
 }

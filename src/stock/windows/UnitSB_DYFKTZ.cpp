@@ -140,7 +140,7 @@ TfrmSB_DYFKTZ::Picked TfrmSB_DYFKTZ::PickedRows() const
         }
         lastSupplier = thisSupplier;
         lastProcured = thisProcured;
-        picked.governmentProcured = thisProcured == QLatin1String("是");
+        picked.governmentProcured = thisProcured == QStringLiteral("是");
     }
     return picked;
 }

@@ -5,11 +5,13 @@
 #include "WindowDriver.h"
 
 #include "CardChangeRules.h"
+#include "DataGrid.h"
 #include "InputEditBDE.h"
 #include "MessageDialogs.h"
 #include "StoredProc.h"
 #include "Unit_SBGL_ghkp.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFocusEvent>
@@ -68,6 +70,7 @@ private slots:
     void inputChecks_data();
     void inputChecks();
     void windowRoad();
+    void keys();
 };
 
 void TestCardChange::procedureMakesTheNewRecord()
@@ -188,30 +191,43 @@ void TestCardChange::inputChecks_data()
     QTest::addColumn<QString>("department");
     QTest::addColumn<QString>("method");
     QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("price");
     QTest::addColumn<QString>("message");
     QTest::newRow("made after in use") << 1 << "心内科"
                                        << "平均年限法"
+                                       << "100"
                                        << "100"
                                        << "非法日期录入,出厂日期不能大于交用日期！";
     QTest::newRow("no department") << 0 << ""
                                    << "平均年限法"
                                    << "100"
+                                   << "100"
                                    << "您所选择的使用状态是在用的,请输入使用科室名称!";
     QTest::newRow("method not listed") << 0 << "心内科"
                                        << "x"
+                                       << "100"
                                        << "100"
                                        << "您所选择的折旧方法不是有效的,请重新选择!";
     QTest::newRow("negative value") << 0 << "心内科"
                                     << "平均年限法"
                                     << "-1"
+                                    << "100"
                                     << "原值不能是小于零的数值,请重新输入!";
     QTest::newRow("value no number") << 0 << "心内科"
                                      << "平均年限法"
                                      << "a"
+                                     << "100"
                                      << "非法输入:原值只能是数值,请重新输入!";
+    // a number field that took a pasted text (its key filter never saw it) is refused too
+    QTest::newRow("price no number") << 0 << "心内科"
+                                     << "平均年限法"
+                                     << "100"
+                                     << "1.2.3"
+                                     << "非法数据，请输入数值型数据！";
     QTest::newRow("all well") << 0 << "心内科"
                               << "平均年限法"
                               << "100"
+                              << " "
                               << "";
 }
 
@@ -221,6 +237,7 @@ void TestCardChange::inputChecks()
     QFETCH(QString, department);
     QFETCH(QString, method);
     QFETCH(QString, value);
+    QFETCH(QString, price);
     QFETCH(QString, message);
     CardChange::Input in;
     in.inUse = in.invoiced = in.posted = QDate(2025, 1, 10);
@@ -233,7 +250,11 @@ void TestCardChange::inputChecks()
                 {method, {QStringLiteral("平均年限法")}},
                 {QStringLiteral("a"), listed}};
     in.assetValue = value;
-    QCOMPARE(CardChange::check(in).message, message);
+    in.numbers = {{QStringLiteral("edAZFY00"), QStringLiteral("0")}, {QStringLiteral("edGRJ000"), price}};
+    const CardChange::Refusal refusal = CardChange::check(in);
+    QCOMPARE(refusal.message, message);
+    if (price == QLatin1String("1.2.3"))
+        QCOMPARE(refusal.field, QStringLiteral("edGRJ000"));
 }
 
 void TestCardChange::windowRoad()
@@ -288,6 +309,67 @@ void TestCardChange::windowRoad()
     QCOMPARE(f.AssetFixture::column(id, QStringLiteral("BGR000")), QStringLiteral("1011"));
     QCOMPARE(f.AssetFixture::column(id, QStringLiteral("LJZJ00")), QStringLiteral("1200"));
     QCOMPARE(f.AssetFixture::column(id, QStringLiteral("FPH000")), QStringLiteral("FP-1"));
+    QCOMPARE(f.AssetFixture::column(id, QStringLiteral("SHJSZJ")), QStringLiteral("1")); // still depreciated
+}
+
+void TestCardChange::keys()
+{
+    Fixture f;
+    Tfrm_SBGL_ghkp window;
+    f.setWindow(&window);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    const auto type = [](QWidget *field, const QString &keys) {
+        field->setFocus();
+        QTest::keyClicks(QApplication::focusWidget(), keys);
+    };
+    const auto press = [](QWidget *field, Qt::Key key) {
+        field->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), key);
+    };
+
+    // number fields: other keys are dropped; a text that is no number is refused and emptied
+    type(window.edGRJ000, QStringLiteral("12a,5.5"));
+    QCOMPARE(window.edGRJ000->text(), QStringLiteral("125.5"));
+    f.ok();
+    type(window.edGRJ000, QStringLiteral("."));
+    QCOMPARE(f.lastText(), QStringLiteral("非法数据，请输入数值型数据！"));
+    QCOMPARE(window.edGRJ000->text(), QString());
+    type(window.edQTJF00, QStringLiteral("x7"));
+    QCOMPARE(window.edQTJF00->text(), QStringLiteral("7"));
+
+    // Enter moves on to the next control, from an edit, a list and a date alike
+    press(window.edGRJ000, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), window.edAZFY00);
+    press(window.edSFJT00, Qt::Key_Enter);
+    QCOMPARE(QApplication::focusWidget(), window.edZJFF00);
+    press(window.edRZRQ00, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), window.edQYRQ00);
+    press(window.edBMMC00, Qt::Key_Return); // an empty lookup lets Enter through
+    QCOMPARE(QApplication::focusWidget(), window.edCJGB00);
+
+    // the card picked in the old-card lookup's list: its Enter moves on and fills the new card
+    const QString oldCard = f.AssetFixture::column(f.ids.first(), QStringLiteral("DAH000"));
+    window.edGHZCDM->setFocus();
+    QTest::keyClick(window.edGHZCDM, oldCard.at(0).toLatin1());
+    QTRY_VERIFY(window.edGHZCDM->popup()->isVisible());
+    auto *input = window.edGHZCDM->popup()->findChild<QLineEdit *>(QStringLiteral("EditInput"));
+    QVERIFY(input);
+    QTest::keyClicks(input, oldCard.mid(1));
+    QTRY_COMPARE(window.edGHZCDM->popup()->grid()->rowCount(), 1);
+    QTest::keyClick(input, Qt::Key_Return);
+    QTRY_COMPARE(window.OldRecordId(), f.ids.first());
+    QCOMPARE(window.edSBMC00->text(), QStringLiteral("心电监护仪"));
+    QTRY_COMPARE(QApplication::focusWidget(), window.edDAH000);
+
+    // Space opens a list
+    QVERIFY(window.edWHZT00->count() > 0);
+    press(window.edWHZT00, Qt::Key_Space);
+    QTRY_VERIFY(window.edWHZT00->view()->isVisible());
+    window.edWHZT00->hidePopup();
+    QCOMPARE(window.edWHZT00->currentIndex(), 0);
+    QCOMPARE(f.pending(), 0);
 }
 
 QTEST_MAIN(TestCardChange)

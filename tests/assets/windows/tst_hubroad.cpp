@@ -54,7 +54,7 @@ struct HubFixture : LedgerFixture, Boxes
             return EncryptSalted(salt, text);
         };
         HisDb::insertLoginDemoRows(db(), forms);
-        HisDb::insertLedgerDemoRows(db());
+        HisDb::insertLedgerDemoRows(db(), false);
         loginAs(kDemoAdmin, kStore, QStringLiteral("演示管理员"));
         LoginState.HospitalName = QStringLiteral("示范医院");
         readSystemParams();

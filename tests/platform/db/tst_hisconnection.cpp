@@ -472,6 +472,58 @@ private slots:
             DbError, HisConnection::Reader(t.db(), QStringLiteral("select * from T_B where ID = :ID")));
     }
 
+    void cachedRowsApplyAsOneBatch()
+    {
+        TestDatabase t;
+        t.db().sequences().create(QStringLiteral("SQ_T_S_ID"), 1);
+        t.db().execScript(
+            QStringLiteral("CREATE TABLE T_S(ID INTEGER PRIMARY KEY, CODE VARCHAR2(10), N NUMBER);"
+                           "INSERT INTO T_S VALUES(100,'010',0),(101,'x',0);"));
+        t.db().commit();
+        // Inserts draw their ids in row order, in one draw that nobody else shares.
+        UpdateSql upd;
+        upd.InsertSQL = QStringLiteral("insert into T_S(ID,CODE,N) values(SQ_T_S_ID.NEXTVAL,:CODE,:N)");
+        Query q;
+        q.setCachedUpdates(true);
+        q.setUpdateObject(&upd);
+        q.SetSQL(QStringLiteral("select CODE, N from T_S where ID<0"));
+        q.Open();
+        for (int i = 0; i < 5; ++i) {
+            q.Append();
+            q.FieldByName(QStringLiteral("CODE")).SetValue(QStringLiteral("r%1").arg(i));
+            q.FieldByName(QStringLiteral("N")).SetValue(i % 2 ? QVariant(i) : QVariant()); // kinds vary
+            q.Post();
+        }
+        q.ApplyUpdates();
+        t.db().commit();
+        Query check;
+        check.SetSQL(
+            QStringLiteral("select group_concat(ID||CODE,',') L from (select * from T_S where ID<100 "
+                           "order by ID)"));
+        check.Open();
+        QCOMPARE(check.FieldByName(QStringLiteral("L")).AsString(), QStringLiteral("1r0,2r1,3r2,4r3,5r4"));
+        auto other = t.openSecond();
+        QCOMPARE(other->nextVal(QStringLiteral("SQ_T_S_ID")), 6);
+        QCOMPARE(t.db().nextVal(QStringLiteral("SQ_T_S_ID")), 7); // nothing is left over for later
+
+        // A text column compared with a number reads as a number; the next set, a text, compares as
+        // text: each set runs the statement its kinds give.
+        {
+            HisConnection::Batch batch(
+                t.db(), QStringLiteral("update T_S set N=:N where ID=:ID and CODE=:CODE"),
+                {QStringLiteral("N"), QStringLiteral("ID"), QStringLiteral("CODE")}, {1, 100, 10});
+            batch.run({1, 100, 10});
+            batch.run({2, 101, QStringLiteral("x")});
+            batch.run({3, 100, QVariant()});
+            QCOMPARE(batch.changed(), 2);
+        }
+        t.db().commit();
+        check.SetSQL(QStringLiteral("select group_concat(CODE||'='||N,',') L from (select * from T_S where "
+                                    "ID>=100 order by ID)"));
+        check.Open();
+        QCOMPARE(check.FieldByName(QStringLiteral("L")).AsString(), QStringLiteral("010=1,x=2"));
+    }
+
     void sessionViewsExist()
     {
         TestDatabase t;

@@ -38,6 +38,8 @@ void TestQueryCondition::conditionsAddBoundText_data()
     QTest::newRow("sign") << C::compare(QStringLiteral("x.SL0000"), C::Comparison::Less, 0)
                           << " and x.SL0000 < :QC_1 " << 1;
     QTest::newRow("null") << C::isNull(QStringLiteral("BFRQ00")) << " and BFRQ00 is null " << 0;
+    QTest::newRow("trimmed name") << C::equal(QStringLiteral("trim(x.SBLBMC)"), QStringLiteral("专用设备"))
+                                  << " and trim(x.SBLBMC) = :QC_1 " << 1;
 }
 
 void TestQueryCondition::conditionsAddBoundText()
@@ -60,6 +62,8 @@ void TestQueryCondition::noSqlPassesAsAColumn_data()
     QTest::newRow("a quote") << "BDKSMC'";
     QTest::newRow("empty") << "";
     QTest::newRow("a function") << "upper(BDKSMC)";
+    QTest::newRow("trim of an expression") << "trim(x.A||x.B)";
+    QTest::newRow("trim with more") << "trim(x.A) or 1=1";
 }
 
 void TestQueryCondition::noSqlPassesAsAColumn()

@@ -276,8 +276,8 @@ private slots:
         QCOMPARE(scalar(db, QStringLiteral("SELECT count(*) FROM XT_DBMS00")).toInt(), 1);
         QCOMPARE(scalar(db, QStringLiteral("SELECT DBBB00 FROM XT_DBMS00")).toString(),
                  QStringLiteral("05.00.120716"));
-        // 设备科, the store room, and the using departments 心内科, 骨科 and 手术室
-        QCOMPARE(scalar(db, QStringLiteral("select count(*) from BM_BMBM00")).toInt(), 5);
+        // 设备科, the store room, and the using departments 心内科, 骨科, 手术室 and 眼科
+        QCOMPARE(scalar(db, QStringLiteral("select count(*) from BM_BMBM00")).toInt(), 6);
         // The store room and the catalogue the stock documents start from.
         QCOMPARE(scalar(db, QStringLiteral("select KFBMMC from bm_sbkfb0 where KFBMBH=201")).toString(),
                  QStringLiteral("设备库房"));

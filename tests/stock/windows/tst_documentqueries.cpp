@@ -3,8 +3,7 @@
 // issues against returns to store as a table over fixture rows; and the query-window base they
 // stand on (date correction, type keys, the remembered row, re-sorting, the grid filter).
 #include "DocumentQueryRules.h"
-#include "PdfTools.h"
-#include "ReportPreviewDialog.h"
+#include "PrintCapture.h"
 #include "StockWindowFixture.h"
 #include "UnitSB_CKDCX.h"
 #include "UnitSB_CKHZMXCX.h"
@@ -17,35 +16,6 @@
 #include <QTemporaryDir>
 
 namespace {
-
-// What a print showed: the text of its PDF (the preview saved it) and the boxes asked.
-struct Printed
-{
-    QString pdf;
-    QStringList boxes;
-};
-
-Printed printThroughPreview(const std::function<void()> &press,
-                            const QList<QMessageBox::StandardButton> &answers = {})
-{
-    Printed printed;
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("print.pdf"));
-    MessageDialogs::Script script;
-    for (QMessageBox::StandardButton answer : answers)
-        script.answer(answer);
-    script.handleDialog([&file](QDialog &dialog) {
-        auto *preview = qobject_cast<ReportPreviewDialog *>(&dialog);
-        QVERIFY(preview);
-        QVERIFY(preview->savePdf(file));
-        dialog.reject();
-    });
-    press();
-    for (const MessageDialogs::Message &m : script.messages())
-        printed.boxes << m.text;
-    printed.pdf = QFile::exists(file) ? PdfTools::text(file) : QString();
-    return printed;
-}
 
 QString squeezed(QString text)
 {

@@ -40,6 +40,7 @@ private slots:
     void listsPostedDocumentsByTheFilters();
     void pickedRowsMustAgree_data();
     void pickedRowsMustAgree();
+    void procuredPickIsKnown();
     void mergedPrint();
     void noticeMarksOnlyWhenPrinted();
 
@@ -161,6 +162,16 @@ void TestPaymentNotice::pickedRowsMustAgree()
                                            ? QStringLiteral("没有汇款单自定义打印模板，请联系管理员!")
                                            : noticeMessage);
     QCOMPARE(f->count(QStringLiteral("select count(*) from SB_RCK000 where DYFKTZ='Y'")), 0);
+}
+
+// The list shows the procurement as 是/否: a government-procured receipt picks the notice's own
+// template.
+void TestPaymentNotice::procuredPickIsKnown()
+{
+    pick(window->DBGridDJ, {rowOf(window, procured)});
+    QVERIFY(window->PickedRows().governmentProcured);
+    pick(window->DBGridDJ, {rowOf(window, a)});
+    QVERIFY(!window->PickedRows().governmentProcured);
 }
 
 void TestPaymentNotice::mergedPrint()

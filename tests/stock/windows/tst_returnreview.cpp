@@ -281,6 +281,12 @@ void TestReturnReview::secondStepStampsPostedReturns()
     QVERIFY(window);
     QCOMPARE(window->windowTitle(), QStringLiteral("退货单审核"));
     QCOMPARE(listedIds(window), QList<qint64>{id});
+    // "建档" is there and does nothing: clicking it neither asks nor stamps
+    auto *jd = window->findChild<QPushButton *>(QStringLiteral("TBtnJD"));
+    QVERIFY(jd && jd->isVisibleTo(window));
+    QCOMPARE(jd->text(), QStringLiteral("建档(&J)"));
+    jd->click();
+    QCOMPARE(listedIds(window), QList<qint64>{id});
     QCOMPARE(window->DBGridMX->rowCount(), 1);
     // no message after the stamp, only the print offered
     QCOMPARE(press(window, {QMessageBox::Yes, QMessageBox::No}),

@@ -420,7 +420,7 @@ void TestScrapEntry::previousAndNextFollowTheNumbers()
 
 void TestScrapEntry::rulesBindTheirValues()
 {
-    using ScrapEntry::blankRow;
+    using NumberedRows::blankRow;
     using ScrapEntry::yearAllowed;
     QVERIFY(yearAllowed(QDate(2023, 5, 1), QStringLiteral("N"), 2024));
     QVERIFY(!yearAllowed(QDate(2023, 5, 1), QStringLiteral("Y"), 2024));

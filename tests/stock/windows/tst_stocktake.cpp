@@ -571,9 +571,14 @@ void TestStocktake::countingSheets()
     QVERIFY(texts.contains(QStringLiteral("心内科")));
     QVERIFY(!texts.contains(QStringLiteral("★导联线")));
     QCOMPARE(texts.at(texts.indexOf(QStringLiteral("合计：")) + 1), QStringLiteral("0"));
+    // "空白" for the whole hospital: the headings on one empty page
+    f.find<TInputEditBDE>("EditLYKS")->clear();
+    std::tie(pages, texts) = printed(window->TBtnSave);
+    QCOMPARE(pages, 1);
+    QVERIFY(texts.contains(QStringLiteral("资 产 名 称")));
+    QVERIFY(!texts.contains(QStringLiteral("★导联线")));
     // the whole hospital: a page for each department, headed by it; all seven captions when asked
     f.systemParam(QStringLiteral("ZIZI_PDDDYSFZJYZDZD"), QStringLiteral("Y"));
-    f.find<TInputEditBDE>("EditLYKS")->clear();
     QTest::mouseClick(window->RdBtnPDD, Qt::LeftButton);
     QCOMPARE(f.rowCount(), 4);
     std::tie(pages, texts) = printed(window->TBtnSave);

@@ -1,0 +1,135 @@
+#include "ClassifiedLedgerRules.h"
+
+#include "AssetArithmetic.h"
+#include "DateRoutines.h"
+#include "Money.h"
+#include "Query.h"
+
+#include <QSet>
+
+namespace ClassifiedLedgerRules {
+
+namespace {
+
+const char *const kList =
+    "select H.BMMC00 CFDDMC,E.SBLBMC,C.ZWXM00,B.BMMC00,F.CJMC00,"
+    "A.DAXXID,A.DAH000,A.DABH00,A.SBMC00,A.GG0000,A.CFDD00,A.XH0000,A.JLDW00,A.SYNX00,"
+    "nvl(G.FTJE00,A.YZ0000) YZ0000,A.QYRQ00,A.YZJL00,A.CCRQ00,A.XBJE00,A.ZCJE00,A.QTJFJE,A.SL0000,"
+    "A.YZ0000 KPYZ00,A.JCZL00,A.JZ0000 KPJZ00,G.FTJE00,G.SYBFB0,G.BMBH00,G.SYKSID "
+    "  from  SB_DA0000 A,BM_BMBM00 B,BM_YGBM00 C,BM_SBBM00 D,BM_SBLB00 E,BM_CJ0000 F,BM_BMBM00 H,SB_SYKS00 G "
+    " where A.DAXXID=G.DAXXID(+) AND G.BMBH00 = B.BMBH00(+)  and A.BGR000 = C.YGBH00(+) and A.SBID00 = "
+    "D.SBID00 "
+    " and D.SBLBID = E.SBLBID  and  A.CFDD00 = H.BMBH00 and A.SFYX00='Y' and A.CJID00 = F.CJID00(+) "
+    "and G.SYZT00='Y' ";
+
+// The month's rows of the record at the department; a row without a department (written before
+// records were split) belongs to every one.
+const char *const kHistoryFrom =
+    " from  SB_GDZCZJ A,SB_DA0000 B  where A.DAXXID = B.DAXXID and  B.daxxid=:lvDAXXID "
+    " and nvl(A.TQKS00,:lvTQKS00)=:lvTQKS00 order by TQNF00,TQYF00";
+const char *const kNextMonth = "add_months(to_date((to_char(TQNF00)||decode(length(TQYF00),1,'0')||"
+                               "to_char(TQYF00)||'01'),'YYYYMMDD'),1)";
+
+BoundStatement history(const QString &dateColumn, const QVariant &record, const QVariant &department)
+{
+    BoundStatement s;
+    s.add(QStringLiteral("select  ") + dateColumn +
+          QStringLiteral(" ZJRQ00,(A.BYZJE0+A.BYBTJE) ZJJE00,B.SL0000,B.DJ0000,A.TQYZ00 YZ0000,"
+                         "A.LJZJJE LJZJ00,A.ZJHJZ0 JZ0000,'本月折旧' BZ0000") +
+          QString::fromUtf8(kHistoryFrom));
+    s.bind(QStringLiteral("lvDAXXID"), record);
+    s.bind(QStringLiteral("lvTQKS00"), department);
+    return s;
+}
+
+} // namespace
+
+BoundStatement ListStatement(const Conditions &c)
+{
+    BoundStatement s;
+    s.add(QString::fromUtf8(kList));
+    if (!c.store.isNull())
+        s.add(QStringLiteral(" and A.CKBH00=:CKBH00")).bind(QStringLiteral("CKBH00"), c.store);
+    if (c.byDate) {
+        s.add(QStringLiteral("   and A.QYRQ00 >= :FROMDATE"))
+            .bind(QStringLiteral("FROMDATE"), c.from.toString(QStringLiteral("yyyyMMdd")));
+        s.add(QStringLiteral("   and A.QYRQ00 <= :TODATE"))
+            .bind(QStringLiteral("TODATE"), c.to.toString(QStringLiteral("yyyyMMdd")));
+    }
+    if (!c.department.isEmpty())
+        s.add(QStringLiteral(" and  B.BMMC00 = :BMMC00")).bind(QStringLiteral("BMMC00"), c.department);
+    if (!c.asset.isEmpty())
+        s.add(QStringLiteral(" and  A.SBMC00 = :SBMC00")).bind(QStringLiteral("SBMC00"), c.asset);
+    // a record's departments side by side
+    s.add(QStringLiteral(" order by A.DAH000, A.DAXXID, G.SYKSID"));
+    return s;
+}
+
+void OpenList(Query &list, const BoundStatement &statement)
+{
+    Query read(list.connection());
+    OpenStatement(read, statement);
+    QStringList names = read.fieldNames();
+    const int value = read.fieldIndex(QStringLiteral("KPYZ00"));
+    const int rate = read.fieldIndex(QStringLiteral("YZJL00"));
+    const int residual = read.fieldIndex(QStringLiteral("JCZL00"));
+    const int net = read.fieldIndex(QStringLiteral("KPJZ00"));
+    const int share = read.fieldIndex(QStringLiteral("FTJE00"));
+    const int percent = read.fieldIndex(QStringLiteral("SYBFB0"));
+    const int record = read.fieldIndex(QStringLiteral("DAXXID"));
+    const int quantity = read.fieldIndex(QStringLiteral("SL0000"));
+    names << QStringLiteral("YZJJE0") << QStringLiteral("JCZJE0") << QStringLiteral("JZ0000")
+          << QStringLiteral("SLHJ00");
+    QVector<QVector<QVariant>> rows;
+    rows.reserve(read.RecordCount());
+    QSet<qint64> seen;
+    for (int r = 0; r < read.RecordCount(); ++r) {
+        QVector<QVariant> row(names.size());
+        for (int c = 0; c < read.FieldCount(); ++c)
+            row[c] = read.value(r, c);
+        const qint64 valueCents = Money::toCents(read.value(r, value));
+        const QVariant netValue = read.value(r, net).isNull() ? read.value(r, share) : read.value(r, net);
+        int at = read.FieldCount();
+        row[at++] =
+            Money::fromCents(AssetArithmetic::percentOfCents(valueCents, read.value(r, rate).toDouble()));
+        row[at++] =
+            Money::fromCents(AssetArithmetic::residualCents(valueCents, read.value(r, residual).toDouble()));
+        row[at++] = read.value(r, percent).isNull()
+                        ? QVariant()
+                        : QVariant(Money::fromCents(AssetArithmetic::percentOfCents(
+                              Money::toCents(netValue), read.value(r, percent).toDouble())));
+        const bool first = !seen.contains(read.value(r, record).toLongLong());
+        seen.insert(read.value(r, record).toLongLong());
+        row[at++] = first ? read.value(r, quantity) : QVariant(0);
+        rows << row;
+    }
+    list.OpenRows(names, std::move(rows));
+}
+
+BoundStatement HistoryStatement(const QVariant &record, const QVariant &department)
+{
+    return history(QString::fromUtf8(kNextMonth), record, department);
+}
+
+BoundStatement PageHistoryStatement(const QVariant &record, const QVariant &department)
+{
+    return history(QStringLiteral("to_char(") + QString::fromUtf8(kNextMonth) +
+                       QStringLiteral(",'YYYYMMDD')"),
+                   record, department);
+}
+
+QString PrintSubtitle(const Conditions &c)
+{
+    QString subtitle;
+    if (!c.asset.isEmpty())
+        subtitle += QStringLiteral("资产名称:") + c.asset + QStringLiteral("  ");
+    if (!c.department.isEmpty())
+        subtitle += QStringLiteral("使用科室:") + c.department + QStringLiteral("  ");
+    if (c.byDate)
+        subtitle += QStringLiteral("交用日期:") +
+                    DateStrToChinese(c.from.toString(QStringLiteral("yyyyMMdd"))) + QStringLiteral(" 至 ") +
+                    DateStrToChinese(c.to.toString(QStringLiteral("yyyyMMdd")));
+    return subtitle;
+}
+
+} // namespace ClassifiedLedgerRules

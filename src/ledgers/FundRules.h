@@ -1,0 +1,60 @@
+#pragma once
+
+#include "BoundStatement.h"
+#include "QueryCondition.h"
+
+#include <QString>
+
+class Query;
+
+// The repair-and-purchase fund summary and the month-end closing: the month's checks, the
+// statements of the fund rows and their per-asset detail, and the closing as one unit of work.
+namespace FundRules {
+
+// The year and month typed; "请输入有效数字！" when either is blank or no number.
+struct YearMonth
+{
+    int year = 0;
+    int month = 0;
+};
+QString ReadYearMonth(const QString &yearText, const QString &monthText, YearMonth *out);
+
+// "查询时间大于当前提取时间!不能进行提前折旧！" unless the month lies before the server's month.
+QString CheckBeforeCurrentMonth(const YearMonth &month, const QDate &serverToday);
+
+// Whether the month has depreciation rows.
+bool MonthDepreciated(const YearMonth &month);
+
+// The run's fund rows with the grid's names, by department (CZRQ00, BMBH00) or by name.
+BoundStatement FundLines(double runId, bool byDepartment);
+
+// The per-asset detail of the month: its depreciation rows joined to the record and the
+// department, with the conditions (over A = SB_DA0000, E = BM_BMBM00, D = SB_GDZCZJ).
+BoundStatement FundDetail(const YearMonth &month, const QueryConditions &conditions);
+
+// Whether the store's month is closed (a fund row '0' of the store for the year and month).
+bool MonthClosed(int store, const YearMonth &month);
+
+// The fund row the closing stores for a row of the displayed result.
+struct FundRow
+{
+    QString name; // BMMC00
+    QVariant value, catchUp, net, accumulated, accrual;
+};
+
+// The closing of the store's month from the displayed fund rows, in one unit of work: the stock
+// summary of the month (day 31 as its end, by category) into its '1' rows, the closing steps "0"
+// (the claim) and "1" (the period), the fund rows '0', committed. Anything refused or failing
+// rolls everything back.
+struct ClosingOutcome
+{
+    enum class Result { Closed, AlreadyClosed, SummaryRefused, Failed } result = Result::Failed;
+    QString message; // the summary's or the database's
+    QString detail;
+};
+ClosingOutcome CloseMonth(const YearMonth &month, int store, int user, const QList<FundRow> &rows);
+
+// "统计的月份已做过月结，如有问题请联系管理员！"
+QString AlreadyClosedText();
+
+} // namespace FundRules

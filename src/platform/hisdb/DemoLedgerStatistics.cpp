@@ -1,0 +1,191 @@
+// The demo's records for the detail classified ledger and the statistics windows: an infusion pump
+// used by 心内科 and 骨科 at 60 and 40 percent, depreciated with the demo's months, one of its
+// months with a catch-up amount; two computers received on a second line and left in the store;
+// and this year's issue of one of them to 骨科. Skipped when the demo's pump receipt exists.
+
+#include "HisDbInternal.h"
+
+#include "DbError.h"
+#include "HisConnection.h"
+#include "Money.h"
+#include "OracleFunctions.h"
+#include "Query.h"
+#include "StoredProc.h"
+
+#include <QDate>
+
+namespace {
+
+const QString kPumpRemark = QStringLiteral("演示入库（分摊）");
+constexpr int kDemoStore = 201;
+constexpr int kDemoWard = 301;
+constexpr int kDemoOrthopaedics = 302;
+constexpr int kDemoKeeper = 1012;
+constexpr int kDemoBuyer = 1011;
+
+using StatisticsDemoClock = HisDbInternal::DemoClock;
+
+void callProcedure(HisConnection &connection, const QString &procedure, QVariantHash params)
+{
+    HisDbInternal::callDemoProcedure(connection, procedure, std::move(params));
+}
+
+QVariant demoValue(HisConnection &connection, const QString &sql, const QVariantHash &params = {})
+{
+    Query query(&connection);
+    query.SetSQL(sql);
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        query.setParam(it.key(), it.value());
+    query.Open();
+    return query.IsEmpty() ? QVariant() : query.value(0, 0);
+}
+
+// A stock document's header of the demo store, dated the day; returns its id.
+qint64 demoHeader(HisConnection &connection, const QString &kind, int type, const QVariant &department,
+                  const QDate &day, const QString &remark)
+{
+    const qint64 id = connection.nextVal(QStringLiteral("SQ_SB_RCK000_RCKID0"));
+    connection.exec(
+        QStringLiteral(
+            "INSERT INTO SB_RCK000 (RCKID0, RCKDH0, LXID00, DJLX00, CKBH00, BGY000, CBR000, YSR000, "
+            "SYBM00, LRR000, DJRQ00, DJSJ00, CJID00, CGFS00, SHBZ00, BZ0000) VALUES (:RCKID0, :RCKDH0, "
+            ":LXID00, :DJLX00, :CKBH00, :BGY000, :CBR000, :BGY000, :SYBM00, :BGY000, :DJRQ00, '09:00:00', "
+            "1, '1', '1', :BZ0000)"),
+        {{QStringLiteral("RCKID0"), id},
+         {QStringLiteral("RCKDH0"),
+          HisDbInternal::nextDocumentNumber(connection, QStringLiteral("SBRCKBH"), kDemoStore)},
+         {QStringLiteral("LXID00"), type},
+         {QStringLiteral("DJLX00"), kind},
+         {QStringLiteral("CKBH00"), kDemoStore},
+         {QStringLiteral("BGY000"), kDemoKeeper},
+         {QStringLiteral("CBR000"), kDemoBuyer},
+         {QStringLiteral("SYBM00"), department},
+         {QStringLiteral("DJRQ00"), day.toString(QStringLiteral("yyyyMMdd"))},
+         {QStringLiteral("BZ0000"), remark}});
+    return id;
+}
+
+void receiptLine(HisConnection &connection, qint64 receipt, int asset, int units, double price)
+{
+    connection.exec(
+        QStringLiteral(
+            "INSERT INTO SB_RCKMX0 (RCMXID, RCKID0, HTH000, SBID00, ZWPM00, GG0000, XH0000, JLDW00, "
+            "SL0000, DJ0000, ZJE000, CJID00, SCCJID, SYNX00, SHJSZJ, FJBZ00, CXBZ00) "
+            "SELECT :RCMXID, :RCKID0, 'HT-DEMO-02', SBID00, SBMC00, GG0000, XH0000, JLDW00, :SL, :DJ, "
+            ":JE, 1, 1, SYLX00, '1', '0', 'Z' FROM BM_SBBM00 WHERE SBID00 = :SBID00"),
+        {{QStringLiteral("RCMXID"), connection.nextVal(QStringLiteral("SQ_SB_RCKMX0_MXID00"))},
+         {QStringLiteral("RCKID0"), receipt},
+         {QStringLiteral("SBID00"), asset},
+         {QStringLiteral("SL"), units},
+         {QStringLiteral("DJ"), price},
+         {QStringLiteral("JE"), Money::round(units * price)}});
+}
+
+// Issues the first record of the receipt of that asset to the department, posted on the day.
+qint64 issueFirst(HisConnection &connection, qint64 receipt, int asset, int department, const QDate &day)
+{
+    const qint64 issue =
+        demoHeader(connection, QStringLiteral("3"), 3, department, day, QStringLiteral("演示出库"));
+    connection.exec(
+        QStringLiteral(
+            "INSERT INTO SB_RCKMX0 (RCMXID, RCKID0, DAXXID, SBID00, ZWPM00, GG0000, XH0000, JLDW00, "
+            "SL0000, DJ0000, ZJE000, RKDH00, CKDH00, CXBZ00) "
+            "SELECT :RCMXID, :RCKID0, DAXXID, SBID00, SBMC00, GG0000, XH0000, JLDW00, 1, DJ0000, DJ0000, "
+            "(SELECT RCKDH0 FROM SB_RCK000 WHERE RCKID0 = :RECEIPT), (SELECT RCKDH0 FROM SB_RCK000 WHERE "
+            "RCKID0 = :RCKID0), 'Z' FROM SB_DA0000 WHERE DAXXID = (SELECT MIN(DAXXID) FROM SB_DA0000 "
+            "WHERE RCKID0 = :RECEIPT AND SBID00 = :SBID00 AND KCBZ00 IN ('1', '2'))"),
+        {{QStringLiteral("RCMXID"), connection.nextVal(QStringLiteral("SQ_SB_RCKMX0_MXID00"))},
+         {QStringLiteral("RCKID0"), issue},
+         {QStringLiteral("RECEIPT"), receipt},
+         {QStringLiteral("SBID00"), asset}});
+    callProcedure(connection, QStringLiteral("SP_SB_CKDSH"),
+                  {{QStringLiteral("AS_RCKID0"), issue},
+                   {QStringLiteral("AS_SHR000"), kDemoKeeper},
+                   {QStringLiteral("AS_SHKS00"), kDemoStore}});
+    return issue;
+}
+
+} // namespace
+
+void HisDbInternal::insertStatisticsDemoRecords(HisConnection &connection)
+{
+    if (demoValue(connection, QStringLiteral("SELECT 1 FROM SB_RCK000 WHERE BZ0000 = :BZ0000"),
+                  {{QStringLiteral("BZ0000"), kPumpRemark}})
+            .isValid())
+        return;
+    const int lastYear = QDate::currentDate().year() - 1;
+    StatisticsDemoClock clock;
+
+    // Two pumps and two computers received on 16 March of last year.
+    const QDate received(lastYear, 3, 16);
+    clock.set(QDateTime(received, QTime(10, 0)));
+    const qint64 receipt = demoHeader(connection, QStringLiteral("1"), 1, QVariant(), received, kPumpRemark);
+    receiptLine(connection, receipt, 1003, 2, 8500.5);
+    receiptLine(connection, receipt, 1004, 2, 5200);
+    callProcedure(connection, QStringLiteral("SP_SB_RKDSHRZ"),
+                  {{QStringLiteral("AS_RCKID0"), receipt},
+                   {QStringLiteral("AS_LRR000"), kDemoKeeper},
+                   {QStringLiteral("AS_DLKS00"), kDemoStore}});
+
+    // One pump issued to 心内科 on 22 March, then shared with 骨科 at 40 percent.
+    const QDate issued(lastYear, 3, 22);
+    clock.set(QDateTime(issued, QTime(10, 0)));
+    issueFirst(connection, receipt, 1003, kDemoWard, issued);
+    const QVariant pump = demoValue(
+        connection, QStringLiteral("SELECT MIN(DAXXID) FROM SB_DA0000 WHERE RCKID0 = :R AND SBID00 = 1003"),
+        {{QStringLiteral("R"), receipt}});
+    const double value =
+        demoValue(connection, QStringLiteral("SELECT YZ0000 FROM SB_DA0000 WHERE DAXXID = :ID"),
+                  {{QStringLiteral("ID"), pump}})
+            .toDouble();
+    const qint64 share = qint64(Money::toCents(value) * 60 / 100);
+    connection.exec(
+        QStringLiteral("UPDATE SB_SYKS00 SET SYBFB0 = 60, FTJE00 = :FT WHERE DAXXID = :ID AND SYZT00 = 'Y'"),
+        {{QStringLiteral("FT"), Money::fromCents(share)}, {QStringLiteral("ID"), pump}});
+    connection.exec(
+        QStringLiteral("INSERT INTO SB_SYKS00 (SYKSID, DAXXID, BMBH00, SYBFB0, FTJE00, SYZT00, KSQYRQ) "
+                       "VALUES (:SYKSID, :ID, :BMBH00, 40, :FT, 'Y', :QY)"),
+        {{QStringLiteral("SYKSID"), connection.nextVal(QStringLiteral("SQ_SB_SYKS00_SYKSID"))},
+         {QStringLiteral("ID"), pump},
+         {QStringLiteral("BMBH00"), kDemoOrthopaedics},
+         {QStringLiteral("FT"), Money::fromCents(Money::toCents(value) - share)},
+         {QStringLiteral("QY"), issued.toString(QStringLiteral("yyyyMMdd"))}});
+    connection.exec(QStringLiteral("UPDATE SB_DA0000 SET BGR000 = 2001, CFDD00 = :WARD WHERE DAXXID = :ID"),
+                    {{QStringLiteral("WARD"), kDemoWard}, {QStringLiteral("ID"), pump}});
+}
+
+void HisDbInternal::insertStatisticsDemoMovements(HisConnection &connection)
+{
+    const QVariant receipt =
+        demoValue(connection, QStringLiteral("SELECT RCKID0 FROM SB_RCK000 WHERE BZ0000 = :BZ0000"),
+                  {{QStringLiteral("BZ0000"), kPumpRemark}});
+    if (!receipt.isValid() ||
+        demoValue(connection, QStringLiteral("SELECT 1 FROM SB_GDZCZJ WHERE BYBTJE <> 0")).isValid())
+        return;
+    StatisticsDemoClock clock;
+    // The pump's latest month at 心内科 with a catch-up of 12.34.
+    const QVariant pump = demoValue(
+        connection, QStringLiteral("SELECT MIN(DAXXID) FROM SB_DA0000 WHERE RCKID0 = :R AND SBID00 = 1003"),
+        {{QStringLiteral("R"), receipt}});
+    const QVariant latest = demoValue(
+        connection, QStringLiteral("SELECT MAX(TQNF00 * 100 + TQYF00) FROM SB_GDZCZJ WHERE DAXXID = :ID"),
+        {{QStringLiteral("ID"), pump}});
+    if (latest.isValid() && !latest.isNull()) {
+        const QVariantHash month{{QStringLiteral("ID"), pump},
+                                 {QStringLiteral("Y"), latest.toInt() / 100},
+                                 {QStringLiteral("M"), latest.toInt() % 100},
+                                 {QStringLiteral("KS"), kDemoWard}};
+        connection.exec(QStringLiteral("UPDATE SB_GDZCZJ SET BYBTJE = 12.34, LJZJJE = LJZJJE + 12.34, "
+                                       "ZJHJZ0 = ZJHJZ0 - 12.34 WHERE DAXXID = :ID AND TQNF00 = :Y AND "
+                                       "TQYF00 = :M AND TQKS00 = :KS"),
+                        month);
+        connection.exec(
+            QStringLiteral("UPDATE SB_DA0000 SET LJZJ00 = LJZJ00 + 12.34, JZ0000 = JZ0000 - 12.34 "
+                           "WHERE DAXXID = :ID"),
+            {{QStringLiteral("ID"), pump}});
+    }
+    // One computer issued to 骨科 this January; the other stays in the store.
+    const QDate issued(QDate::currentDate().year(), 1, 12);
+    clock.set(QDateTime(issued, QTime(10, 0)));
+    issueFirst(connection, receipt.toLongLong(), 1004, kDemoOrthopaedics, issued);
+}

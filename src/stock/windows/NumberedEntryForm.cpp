@@ -1,0 +1,388 @@
+#include "NumberedEntryForm.h"
+
+#include "DataGrid.h"
+#include "GridLayouts.h"
+#include "HisPublic.h"
+#include "InputEditBDE.h"
+#include "MessageDialogs.h"
+#include "Query.h"
+#include "StoredProc.h"
+#include "SysLogin.h"
+#include "TextUtil.h"
+
+#include <QAction>
+#include <QDateTimeEdit>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSet>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+const QColor kNumberedInfoColour(0xFF, 0xFF, 0xE1);
+
+} // namespace
+
+bool NumberedRows::blankRow(int shownCells, int filledCells)
+{
+    return shownCells - filledCells > 4;
+}
+
+int NumberedRows::firstRepeatedAsset(const Query &rows)
+{
+    const int column = rows.fieldIndex(QStringLiteral("DAXXID"));
+    if (column < 0)
+        return -1;
+    QSet<QString> seen;
+    for (int row = 0; row < rows.RecordCount(); ++row) {
+        const QString id = TextUtil::delphiTrim(Field::valueText(rows.value(row, column)));
+        if (id.isEmpty())
+            continue;
+        if (seen.contains(id))
+            return row;
+        seen.insert(id);
+    }
+    return -1;
+}
+
+NumberedEntryForm::NumberedEntryForm(StockDoc::Kind kind, const QString &caption, const NumberedSetup &setup,
+                                     QWidget *parent)
+    : StockEntryForm(kind, caption, parent), FSetup(setup)
+{
+    // The tool bar of these windows: their own names and order, a print button, no options.
+    TBtnPrint =
+        AddToolButton(QStringLiteral("TBtnPrint"), QStringLiteral("打印(&P)"), [this] { TBtnPrintClick(); });
+    const struct
+    {
+        QToolButton **button;
+        QToolButton *base;
+        const char *name;
+        const char *caption;
+    } buttons[] = {{&TBtnAdd, BtnAdd, "TBtnAdd", "增加(&A)"},
+                   {&TBtnDelete, BtnDelete, "TBtnDelete", "删除(&D)"},
+                   {&TBtnEdit, BtnEdit, "TBtnEdit", "修改(&E)"},
+                   {&TBtnRefresh, BtnRefresh, "TBtnRefresh", "刷新(R)"},
+                   {&TBtnSave, BtnSave, "TBtnSave", "保存"},
+                   {&TBtnPrint, TBtnPrint, "TBtnPrint", "打印(&P)"},
+                   {&TBtnCancel, BtnCancel, "TBtnCancel", "取消(&C)"},
+                   {&TBtnSYD, BtnPrior, "TBtnSYD", "上一单(&F)"},
+                   {&TBtnXYD, BtnNext, "TBtnXYD", "下一单(&L)"},
+                   {&TBtnExit, BtnExit, "TBtnExit", "退出(&X)"}};
+    for (const auto &b : buttons) {
+        *b.button = b.base;
+        b.base->setObjectName(QLatin1String(b.name));
+        b.base->setText(QString::fromUtf8(b.caption));
+        for (QAction *action : ToolBar->actions()) {
+            if (ToolBar->widgetForAction(action) != b.base)
+                continue;
+            ToolBar->removeAction(action);
+            ToolBar->addAction(action);
+            break;
+        }
+    }
+    SetToolButtonVisible(BtnOption, false);
+}
+
+NumberedEntryForm::~NumberedEntryForm() = default;
+
+// --- opening --------------------------------------------------------------------------------------
+
+bool NumberedEntryForm::FormShow()
+{
+    for (const HeadLookup &lookup : FHeadLookups)
+        lookup.edit->ApplyUserDefaults();
+    DtpDJRQ->setDateTime(QDateTime::currentDateTime());
+    if (!StockDoc::isStore(LoginState.CurDeptID)) {
+        ShowWarning(Texts.notAStore);
+        return false;
+    }
+    ShowButtonBySwitch(TBtnPrint, FSetup.printSwitchSql);
+    CurrentNumber.clear();
+    ForgetDocument();
+    LoadDocument();
+    SetMode(ModeBrowse);
+    LoadGridLayouts(SystemTitle(), this);
+    return true;
+}
+
+// --- head lookups ---------------------------------------------------------------------------------
+
+NumberedEntryForm::HeadLookup *NumberedEntryForm::FindHeadLookup(TInputEditBDE *edit)
+{
+    for (HeadLookup &lookup : FHeadLookups)
+        if (lookup.edit == edit)
+            return &lookup;
+    return nullptr;
+}
+
+const NumberedEntryForm::HeadLookup *NumberedEntryForm::FindHeadLookup(TInputEditBDE *edit) const
+{
+    for (const HeadLookup &lookup : FHeadLookups)
+        if (lookup.edit == edit)
+            return &lookup;
+    return nullptr;
+}
+
+void NumberedEntryForm::AddHeadLookup(TInputEditBDE *edit, int position)
+{
+    FHeadLookups.append({edit, position, QVariant()});
+    edit->installEventFilter(this);
+    connect(edit, &QLineEdit::returnPressed, this, [this, edit] {
+        KeepLookupNumber(edit);
+        HeaderEnter(edit);
+    });
+}
+
+QVariant NumberedEntryForm::HeadNumber(TInputEditBDE *edit) const
+{
+    const HeadLookup *lookup = FindHeadLookup(edit);
+    return lookup ? lookup->number : QVariant();
+}
+
+void NumberedEntryForm::SetHeadNumber(TInputEditBDE *edit, const QVariant &number)
+{
+    if (HeadLookup *lookup = FindHeadLookup(edit))
+        lookup->number = number;
+}
+
+void NumberedEntryForm::ShowHeadText(TInputEditBDE *edit, const QString &text)
+{
+    edit->ResultList.clear();
+    edit->setText(text);
+    edit->setProperty("keptFor", TextUtil::delphiTrim(text));
+}
+
+bool NumberedEntryForm::HasNumber(const QVariant &number)
+{
+    const QString text =
+        TextUtil::delphiTrim(number.isValid() && !number.isNull() ? number.toString() : QString());
+    return !text.isEmpty() && text != QLatin1String("0");
+}
+
+void NumberedEntryForm::KeepLookupNumber(TInputEditBDE *edit)
+{
+    HeadLookup *lookup = FindHeadLookup(edit);
+    if (!lookup)
+        return;
+    const QString text = TextUtil::delphiTrim(edit->text());
+    const QString keptFor = edit->property("keptFor").toString();
+    if (text.isEmpty()) {
+        lookup->number = QVariant(); // emptied: no one, and the save says so
+    } else if (edit->ResultList.size() > lookup->position &&
+               TextUtil::delphiTrim(edit->ResultList.at(0)) == text) {
+        lookup->number = edit->ResultList.at(lookup->position);
+    } else if (text != keptFor) {
+        lookup->number = QVariant(); // typed without choosing a row
+    }
+    edit->setProperty("keptFor", HasNumber(lookup->number) ? text : QString());
+}
+
+void NumberedEntryForm::KeepHeadNumbers()
+{
+    for (const HeadLookup &lookup : FHeadLookups) {
+        if (Mode() == ModeEdit && FixedWhileModifying.contains(lookup.edit))
+            continue;
+        KeepLookupNumber(lookup.edit);
+    }
+}
+
+void NumberedEntryForm::ClearHeadLookups()
+{
+    for (HeadLookup &lookup : FHeadLookups) {
+        lookup.edit->clear();
+        lookup.edit->ResultList.clear();
+        lookup.edit->setProperty("keptFor", QString());
+        lookup.number = QVariant();
+    }
+}
+
+// --- the head and the rows ------------------------------------------------------------------------
+
+QWidget *NumberedEntryForm::CreateCardRange()
+{
+    EditQSKPH = new QLineEdit(HeaderPanel);
+    EditQSKPH->setObjectName(QStringLiteral("EditQSKPH"));
+    EditZZKPH = new QLineEdit(HeaderPanel);
+    EditZZKPH->setObjectName(QStringLiteral("EditZZKPH"));
+    connect(EditQSKPH, &QLineEdit::returnPressed, this, [this] {
+        EditZZKPH->setText(EditQSKPH->text());
+        EditZZKPH->setFocus(Qt::OtherFocusReason);
+    });
+    connect(EditZZKPH, &QLineEdit::returnPressed, this, &NumberedEntryForm::EditZZKPHKeyDown);
+    auto *range = new QWidget(HeaderPanel);
+    auto *layout = new QHBoxLayout(range);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(EditQSKPH);
+    layout->addWidget(new QLabel(QStringLiteral("--"), range));
+    layout->addWidget(EditZZKPH);
+    return range;
+}
+
+void NumberedEntryForm::ColourHeader(const QList<QWidget *> &controls, bool enabled)
+{
+    for (QWidget *control : controls) {
+        control->setEnabled(enabled);
+        QPalette palette = control->palette();
+        palette.setColor(QPalette::Base, enabled ? QColor(Qt::white) : kNumberedInfoColour);
+        control->setPalette(palette);
+    }
+}
+
+void NumberedEntryForm::DropBlankLastRow()
+{
+    const int last = DbgEhZSB->rowCount() - 1;
+    if (last < 0)
+        return;
+    int shown = 0;
+    for (const GridColumn &column : DbgEhZSB->columns())
+        shown += column.visible ? 1 : 0;
+    if (!NumberedRows::blankRow(shown, DbgEhZSB->nonBlankCellCount(last)))
+        return;
+    try {
+        QueryZSB->MoveTo(DbgEhZSB->queryRow(last));
+        QueryZSB->Delete();
+    } catch (const DbError &) {
+        // a row that cannot be dropped stays; the save's checks follow
+    }
+}
+
+bool NumberedEntryForm::CheckLines()
+{
+    DropBlankLastRow();
+    return true;
+}
+
+bool NumberedEntryForm::DbgEhZSBEnter()
+{
+    if (DbgEhZSB->isReadOnly())
+        return true;
+    KeepHeadNumbers();
+    if (!CheckGridEntry())
+        return false;
+    const QString first = FirstGridField();
+    if (!first.isEmpty())
+        DbgEhZSB->setCurrentColumn(DbgEhZSB->columnIndexByField(first));
+    return true;
+}
+
+void NumberedEntryForm::EditZZKPHKeyDown()
+{
+    if (Mode() != ModeAdd && Mode() != ModeEdit)
+        return;
+    KeepHeadNumbers();
+    try {
+        Query assets;
+        OpenStatement(assets, CardRangeStatement());
+        if (assets.IsEmpty()) {
+            ShowWarning(QStringLiteral("该卡片号范围内无记录！"));
+            return;
+        }
+        for (assets.First(); !assets.Eof(); assets.Next()) {
+            DropBlankLastRow();
+            QueryZSB->Append();
+            PutRangeAsset(assets);
+            QueryZSB->Post();
+        }
+    } catch (const DbError &e) {
+        ShowErrorMessage(QStringLiteral("提示"), e.message(), e.sql());
+        return;
+    }
+    if (FSetup.rangeMovesToGrid)
+        DbgEhZSB->setFocus(Qt::OtherFocusReason);
+}
+
+// --- modes, moving, printing ----------------------------------------------------------------------
+
+void NumberedEntryForm::ModeChanged(int mode)
+{
+    if (mode == ModeClear)
+        return;
+    const bool entering = mode == ModeAdd || mode == ModeEdit;
+    const bool shown = mode == ModeShown;
+    TBtnAdd->setEnabled(!entering);
+    TBtnDelete->setEnabled(shown);
+    TBtnEdit->setEnabled(shown);
+    TBtnPrint->setEnabled(!entering);
+    TBtnRefresh->setEnabled(shown);
+    TBtnSave->setEnabled(entering);
+    TBtnCancel->setEnabled(entering || shown);
+    if (entering) {
+        TBtnSYD->setEnabled(false);
+        TBtnXYD->setEnabled(false);
+    } else if (shown) {
+        TBtnSYD->setEnabled(true);
+        TBtnXYD->setEnabled(true);
+    }
+    if (shown) {
+        EditQSKPH->clear();
+        EditZZKPH->clear();
+    }
+    // A modification keeps these as the document has them.
+    if (mode == ModeEdit) {
+        QList<QWidget *> fixed;
+        for (TInputEditBDE *edit : FixedWhileModifying)
+            fixed << edit;
+        ColourHeader(fixed, false);
+    }
+}
+
+bool NumberedEntryForm::StepDocument(int direction)
+{
+    const QString column = Source().numberColumn;
+    try {
+        StoredProc step(nullptr, FSetup.stepProcedure);
+        step.setParam(QStringLiteral("I_") + column, TextUtil::delphiTrim(NumberEdit->text()));
+        step.setParam(QStringLiteral("I_CXFX00"), direction < 0 ? 1 : 2);
+        step.ExecProc();
+        CurrentNumber = TextUtil::delphiTrim(step.paramText(QStringLiteral("O_") + column));
+        ForgetDocument();
+    } catch (const DbError &e) {
+        ShowErrorMessage(QStringLiteral("提示"), e.message());
+        return false;
+    }
+    return true;
+}
+
+void NumberedEntryForm::TBtnPrintClick()
+{
+    // the number shown, whether or not the grid has rows
+    const QString number = TextUtil::delphiTrim(NumberEdit->text());
+    if (number.isEmpty()) {
+        ShowInfo(FSetup.printNoNumber);
+        return;
+    }
+    PrintDocument(number);
+}
+
+bool NumberedEntryForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == DtpDJRQ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            HeaderEnter(DtpDJRQ);
+            return true;
+        }
+    }
+    if (event->type() == QEvent::FocusOut) {
+        auto *edit = qobject_cast<TInputEditBDE *>(watched);
+        if (edit && FindHeadLookup(edit) &&
+            !LookupEdits::focusGoesToPopup(edit, static_cast<QFocusEvent *>(event)))
+            KeepLookupNumber(edit);
+    }
+    // Entering the grid checks the head first (after the focus has settled).
+    if (watched == DbgEhZSB && event->type() == QEvent::FocusIn && !DbgEhZSB->isReadOnly() &&
+        !FCheckingGrid) {
+        QTimer::singleShot(0, this, [this] {
+            if (!DbgEhZSB->hasFocus() || FCheckingGrid)
+                return;
+            FCheckingGrid = true;
+            DbgEhZSBEnter();
+            FCheckingGrid = false;
+        });
+    }
+    return StockEntryForm::eventFilter(watched, event);
+}

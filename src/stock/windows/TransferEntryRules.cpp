@@ -1,0 +1,236 @@
+#include "TransferEntryRules.h"
+
+#include "Query.h"
+#include "TextUtil.h"
+#include "UnitDB.h"
+#include "UpdateSql.h"
+
+namespace TransferEntry {
+
+namespace {
+
+// The asset lookup's columns, in result order.
+enum TransferAssetResult {
+    kTaName,
+    kTaCard,
+    kTaSpecification,
+    kTaModel,
+    kTaQuantity,
+    kTaUnit,
+    kTaPrice,
+    kTaPinyin,
+    kTaWubi,
+    kTaId,
+    kTaAssetName,
+    kTaContract,
+    kTaInvoice,
+    kTaInvoiceDate,
+    kTaSupplier,
+    kTaAccessories,
+    kTaReceiptLine,
+    kTaDeptName,
+    kTaEntered,
+    kTaKeeper,
+    kTaDept,
+    kTaResults
+};
+
+// The rows of the store: those whose asset is registered to it.
+const char *const kRowsOfStore = " and DAXXID in (select DAXXID from SB_DA0000 where CKBH00 = :CKBH00)";
+
+} // namespace
+
+QString lineSelectSql()
+{
+    return QStringLiteral("select * from VW_SB_DBMX00 where DBDH00=:NUMBER and CKBH00=:CKBH00 "
+                          "and DBLRR0=:LRR000 order by DBID00");
+}
+
+void setLineStatements(UpdateSql &update)
+{
+    update.InsertSQL = QStringLiteral(
+        "insert into SB_DB0000 (DBID00, DBDH00, DAXXID, YKSBH0, XKSBH0, YBGR00, XBGR00, YKSFZR, XKSFZR, "
+        "DBYY00, DBLRR0, DBLRRQ, DBLRSJ, DBDBZ0) "
+        "select SQ_SB_DB0000_DBID00.NEXTVAL, :DBDH00, :DAXXID, :YKSBH0, :XKSBH0, :YBGR00, :XBGR00, "
+        ":YKSFZR, :XKSFZR, :DBYY00, :DBLRR0, :DBLRRQ, :DBLRSJ, '1' from dual "
+        "where not exists (select 1 from SB_DB0000 where DBDH00 = :DBDH00 and DBDBZ0 <> '1')");
+    update.ModifySQL = QStringLiteral(
+        "update SB_DB0000 set DBDH00 = :DBDH00, DAXXID = :DAXXID, YKSBH0 = :YKSBH0, XKSBH0 = :XKSBH0, "
+        "YBGR00 = :YBGR00, XBGR00 = :XBGR00, YKSFZR = :YKSFZR, XKSFZR = :XKSFZR, DBYY00 = :DBYY00, "
+        "DBLRR0 = :DBLRR0, DBLRRQ = :DBLRRQ, DBLRSJ = :DBLRSJ "
+        "where DBID00 = :OLD_DBID00 and DBDBZ0 = '1'");
+    update.DeleteSQL = QStringLiteral("delete from SB_DB0000 where DBID00 = :OLD_DBID00 and DBDBZ0 = '1'");
+}
+
+void putAsset(Query &rows, const Asset &asset, const Head &head, bool fromRange)
+{
+    auto set = [&rows](const char *field, const QVariant &value) {
+        rows.FieldByName(QLatin1String(field)).SetValue(value);
+    };
+    set("DBDH00", head.number);
+    set("DAXXID", asset.id);
+    set("DAH000", asset.card);
+    set("SBMC00", asset.name);
+    set("SBGG00", asset.specification);
+    set("SBXH00", asset.model);
+    set("SBDJ00", asset.price);
+    set("SBJE00", asset.price);
+    set("SBDW00", asset.unit);
+    set("SBSL00", asset.quantity);
+    set("SBRKRQ", asset.entered);
+    set("YKSBH0", fromRange ? head.outDept : asset.dept);
+    set("YBGR00", asset.keeper);
+    set("YKSFZR", head.outHead);
+    set("XKSBH0", head.inDept);
+    set("XBGR00", head.keeper);
+    set("XKSFZR", head.inHead);
+    set("DBYY00", head.reason);
+    set("DBLRR0", head.user);
+    set("DBLRRQ", head.entered.date().toString(QStringLiteral("yyyyMMdd")));
+    set("DBLRSJ", head.entered.time().toString(QStringLiteral("HH:mm:ss")));
+    set("DBDBZ0", QStringLiteral("1"));
+}
+
+void clearAsset(Query &rows)
+{
+    for (const char *field : {"DAXXID", "DAH000", "SBMC00", "SBGG00", "SBXH00", "SBDJ00", "SBJE00", "SBSL00",
+                              "SBRKRQ", "SBDW00", "YKSBH0", "YBGR00"})
+        rows.FieldByName(QLatin1String(field)).Clear();
+    rows.FieldByName(QStringLiteral("DBLRR0")).SetValue(0);
+    rows.FieldByName(QStringLiteral("DBDBZ0")).SetValue(QStringLiteral("1"));
+}
+
+QStringList assetLookupFields()
+{
+    const struct
+    {
+        const char *name;
+        const char *caption;
+        int width;
+        bool shown;
+    } columns[kTaResults] = {
+        {"SBMC00", "资产名称", 140, true}, {"DAH000", "卡片号", 100, true},
+        {"GG0000", "规格", 80, true},      {"XH0000", "型号", 80, true},
+        {"SL0000", "数量", 40, true},      {"JLDW00", "单位", 40, true},
+        {"DJ0000", "单价", 70, true},      {"PYSM00", "拼音码", 60, false},
+        {"WBSM00", "五笔码", 60, false},   {"DAXXID", "档案号", 40, false},
+        {"SBID00", "设备号", 40, false},   {"HTH000", "合同号", 60, false},
+        {"FPH000", "发票号", 60, false},   {"FPRQ00", "发票日期", 60, false},
+        {"GHDWID", "供货商", 40, false},   {"FJBZ00", "附件", 30, false},
+        {"RCMXID", "入库明细", 40, false}, {"BMMC00", "使用科室", 80, true},
+        {"RZRQ00", "入账日期", 70, false}, {"BGR000", "保管人", 40, false},
+        {"SSBM00", "科室号", 40, false},
+    };
+    QStringList fields;
+    for (const auto &c : columns)
+        fields << QLatin1String(c.name) << QString::fromUtf8(c.caption) << QString::number(c.width)
+               << (c.shown ? QStringLiteral("是") : QStringLiteral("否"));
+    return fields;
+}
+
+Asset assetOfLookup(const QStringList &chosen)
+{
+    Asset asset;
+    if (chosen.size() < kTaResults)
+        return asset;
+    asset.id = chosen.at(kTaId);
+    asset.card = chosen.at(kTaCard);
+    asset.name = chosen.at(kTaName);
+    asset.specification = chosen.at(kTaSpecification);
+    asset.model = chosen.at(kTaModel);
+    asset.price = chosen.at(kTaPrice);
+    asset.quantity = chosen.at(kTaQuantity);
+    asset.unit = chosen.at(kTaUnit);
+    asset.entered = chosen.at(kTaEntered);
+    asset.dept = chosen.at(kTaDept);
+    asset.keeper = chosen.at(kTaKeeper);
+    return asset;
+}
+
+QString assetLookupCondition(bool storeLimited)
+{
+    return storeLimited ? QStringLiteral("CFDD00=:CFDD00 and CKBH00=:CKBH00")
+                        : QStringLiteral("CFDD00=:CFDD00");
+}
+
+BoundStatement cardRange(const QString &first, const QString &last, const QVariant &outDept, int store)
+{
+    BoundStatement statement;
+    statement.add(QStringLiteral(" select * from vw_SB_DBDA00 where 1 = 1 "))
+        .add(QStringLiteral(" and DAH000 between :QSKPH and :ZZKPH "))
+        .bind(QStringLiteral("QSKPH"), TextUtil::delphiTrim(first))
+        .bind(QStringLiteral("ZZKPH"), TextUtil::delphiTrim(last))
+        .add(QStringLiteral(" and CFDD00=:CFDD00"))
+        .bind(QStringLiteral("CFDD00"), outDept);
+    if (store != -1)
+        statement.add(QStringLiteral(" and CKBH00=:CKBH00")).bind(QStringLiteral("CKBH00"), store);
+    statement.add(QStringLiteral(" order by DAH000 "));
+    return statement;
+}
+
+Asset assetOfRow(Query &assets)
+{
+    auto field = [&assets](const char *name) { return assets.FieldByName(QLatin1String(name)); };
+    Asset asset;
+    asset.id = field("DAXXID").Value();
+    asset.card = field("DAH000").AsString();
+    asset.name = field("SBMC00").AsString();
+    asset.specification = field("GG0000").AsString();
+    asset.model = field("XH0000").AsString();
+    asset.price = field("DJ0000").Value();
+    asset.quantity = field("SL0000").Value();
+    asset.unit = field("JLDW00").AsString();
+    asset.entered = field("RZRQ00").AsString();
+    asset.dept = field("SSBM00").Value();
+    asset.keeper = field("BGR000").Value();
+    return asset;
+}
+
+int writeHeadToRows(const Head &head, int store)
+{
+    Query &query = *frmDB->qryCmd;
+    query.Close();
+    query.SetSQL(QStringLiteral("update SB_DB0000 set XKSBH0 = :XKSBH0, DBYY00 = :DBYY00, DBLRRQ = :DBLRRQ, "
+                                "DBLRSJ = :DBLRSJ, XBGR00 = :XBGR00, YKSFZR = :YKSFZR, XKSFZR = :XKSFZR, "
+                                "DBLRR0 = :DBLRR0 where DBDH00 = :DBDH00 and DBDBZ0 = '1'") +
+                 QString::fromUtf8(kRowsOfStore));
+    query.setParam(QStringLiteral("XKSBH0"), head.inDept);
+    query.setParam(QStringLiteral("DBYY00"), head.reason);
+    query.setParam(QStringLiteral("DBLRRQ"), head.entered.date().toString(QStringLiteral("yyyyMMdd")));
+    query.setParam(QStringLiteral("DBLRSJ"), head.entered.time().toString(QStringLiteral("HH:mm:ss")));
+    query.setParam(QStringLiteral("XBGR00"), head.keeper);
+    query.setParam(QStringLiteral("YKSFZR"), head.outHead);
+    query.setParam(QStringLiteral("XKSFZR"), head.inHead);
+    query.setParam(QStringLiteral("DBLRR0"), head.user);
+    query.setParam(QStringLiteral("DBDH00"), TextUtil::delphiTrim(head.number));
+    query.setParam(QStringLiteral("CKBH00"), store);
+    query.ExecSQL();
+    return query.RowsAffected();
+}
+
+int lockEnteredDocument(const QString &number, int store)
+{
+    Query &query = *frmDB->qryCmd;
+    query.Close();
+    query.SetSQL(
+        QStringLiteral("update SB_DB0000 set DBDBZ0 = DBDBZ0 where DBDH00 = :DBDH00 and DBDBZ0 = '1'") +
+        QString::fromUtf8(kRowsOfStore));
+    query.setParam(QStringLiteral("DBDH00"), number);
+    query.setParam(QStringLiteral("CKBH00"), store);
+    query.ExecSQL();
+    return query.RowsAffected();
+}
+
+int deleteEnteredDocument(const QString &number, int store)
+{
+    Query &query = *frmDB->qryCmd;
+    query.Close();
+    query.SetSQL(QStringLiteral("delete SB_DB0000 where DBDH00 = :DBDH00 and DBDBZ0 = '1'") +
+                 QString::fromUtf8(kRowsOfStore));
+    query.setParam(QStringLiteral("DBDH00"), number);
+    query.setParam(QStringLiteral("CKBH00"), store);
+    query.ExecSQL();
+    return query.RowsAffected();
+}
+
+} // namespace TransferEntry

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "BoundStatement.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+class Query;
+class UpdateSql;
+
+// The statements and rules of the transfer entry window (TfrmSB_DBDLR) that need none of its
+// widgets: the rows of SB_DB0000 that make a document, the assets that may be transferred, the
+// head written into every row of the document, and the statements that guard a document still
+// entered. Numbers, card numbers, names and the reason are bound; rows are the login store's (the
+// store of their assets) and a document is the login user's.
+namespace TransferEntry {
+
+// The rows of a document as the grid shows them: VW_SB_DBMX00 of :NUMBER, the store :CKBH00 and
+// the user :LRR000.
+QString lineSelectSql();
+// The statements that write the cached rows: a new row draws its id in its insert and joins no
+// posted document; a changed or removed row is written only while it is entered ("1").
+void setLineStatements(UpdateSql &update);
+
+// What every row of a document carries besides its asset.
+struct Head
+{
+    QString number;    // DBDH00
+    QVariant outDept;  // YKSBH0 of rows added by a card range
+    QVariant outHead;  // YKSFZR
+    QVariant inDept;   // XKSBH0
+    QVariant inHead;   // XKSFZR
+    QVariant keeper;   // XBGR00
+    QString reason;    // DBYY00
+    QDateTime entered; // DBLRRQ "YYYYMMDD", DBLRSJ "HH:NN:SS"
+    int user = 0;      // DBLRR0
+};
+
+// An asset as the asset lookup and the card range give it (vw_SB_DBDA00).
+struct Asset
+{
+    QVariant id; // DAXXID
+    QString card;
+    QString name;
+    QString specification;
+    QString model;
+    QVariant price; // DJ0000, also the row's amount
+    QVariant quantity;
+    QString unit;
+    QString entered; // RZRQ00
+    QVariant dept;   // SSBM00, the department the asset is used in
+    QVariant keeper; // BGR000
+};
+
+// Puts the asset and the head into the current row (in edit or insert state). The row's out
+// department is the asset's own (lookup) or the head's (card range, fromRange).
+void putAsset(Query &rows, const Asset &asset, const Head &head, bool fromRange);
+// Empties what an asset filled into the current row; it stays an entered row.
+void clearAsset(Query &rows);
+
+// The asset lookup over vw_SB_DBDA00: its fields in result order and the value of a chosen row;
+// its condition (the out department as the place the asset stands, and the login store where
+// stores are kept apart), both bound as :CFDD00 and :CKBH00.
+QStringList assetLookupFields();
+Asset assetOfLookup(const QStringList &chosen);
+QString assetLookupCondition(bool storeLimited);
+
+// The assets with card numbers from first to last (as text) standing in the out department, in
+// card order, limited to the store when one is given (not -1).
+BoundStatement cardRange(const QString &first, const QString &last, const QVariant &outDept, int store);
+Asset assetOfRow(Query &assets);
+
+// Writes the head into every entered row of the document of the store; the rows written.
+int writeHeadToRows(const Head &head, int store);
+// Locks the entered rows of the number of the store (a posting waits for the unit of work); the
+// rows found, 0 when the document was posted or is another store's.
+int lockEnteredDocument(const QString &number, int store);
+// Deletes the document while it is entered and of the store; the rows deleted.
+int deleteEnteredDocument(const QString &number, int store);
+
+} // namespace TransferEntry
