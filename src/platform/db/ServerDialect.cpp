@@ -424,7 +424,7 @@ BEGIN
             IF offs >= first_byte AND offs + w <= last_byte THEN
                 cut := cut || chars[i];
             ELSE
-                cut := cut || repeat(' ', (least(offs + w, last_byte) - greatest(offs, first_byte))::integer);
+                cut := cut || repeat(' ', (least(offs + w, last_byte) - greatest(offs, first_byte))::int);
             END IF;
         END IF;
         offs := offs + w;

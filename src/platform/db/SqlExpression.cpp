@@ -422,6 +422,15 @@ bool isServerColumnDifference(const Nodes &nodes, const Chain &chain)
            isColumnReference(nodes, rb, re, &qualifier, &column);
 }
 
+// An operand of the date arithmetic that the chain wraps in a call: on the server its own calls
+// get their server names now (TO_DATE: the server has one of that name that drops the time).
+Nodes dateOperand(Nodes term)
+{
+    if (forServer())
+        rewriteServerCalls(term);
+    return term;
+}
+
 // Builds the chain anew: a||b||c as ORA_CONCAT(a,b,c) (NULL operands skipped, as the hospital
 // database does), date±n as ORA_DATE_ADD(date, ±n).
 Nodes rebuildChain(const Nodes &nodes, const Chain &chain)
@@ -449,7 +458,8 @@ Nodes rebuildChain(const Nodes &nodes, const Chain &chain)
         const bool termIsDate = isDateTerm(nodes, chain.terms[k + 1]);
         if (accIsDate && termIsDate && o == QLatin1String("-") && forServer()) {
             // The days from one date to the other, with the fraction of a day.
-            acc = call(QStringLiteral("ORA_DATE_DIFF"), std::move(acc), std::move(term));
+            acc = call(QStringLiteral("ORA_DATE_DIFF"), dateOperand(std::move(acc)),
+                       dateOperand(std::move(term)));
             accIsDate = false;
             continue;
         }
@@ -458,11 +468,13 @@ Nodes rebuildChain(const Nodes &nodes, const Chain &chain)
         if (accIsDate) {
             if (o == QLatin1String("-"))
                 term = negated(std::move(term));
-            acc = call(QStringLiteral("ORA_DATE_ADD"), std::move(acc), std::move(term));
+            acc = call(QStringLiteral("ORA_DATE_ADD"), dateOperand(std::move(acc)),
+                       dateOperand(std::move(term)));
         } else if (termIsDate) {
             if (o == QLatin1String("-"))
                 unsupported(QStringLiteral("a number minus a date"));
-            acc = call(QStringLiteral("ORA_DATE_ADD"), std::move(term), std::move(acc));
+            acc = call(QStringLiteral("ORA_DATE_ADD"), dateOperand(std::move(term)),
+                       dateOperand(std::move(acc)));
             accIsDate = true;
         } else if (k == 0 && isServerColumnDifference(nodes, chain)) {
             acc = call(QStringLiteral("ORA_MINUS"), std::move(acc), std::move(term));

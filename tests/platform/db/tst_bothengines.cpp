@@ -199,6 +199,11 @@ private slots:
                "to_char(to_date('200603','yyyymm'),'yyyymmdd hh24:mi:ss') B, "
                "to_char(to_date('20060307 131415','YYYYMMDD HH24MISS'),'HH24:MI:SS') C from dual"
             << QVariantHash{{"text", "2006.3.7"}};
+        QTest::newRow("a date with its time, plus and minus days")
+            << "select to_char(to_date('20260307 131415','YYYYMMDD HH24MISS') + 1,'YYYYMMDD HH24:MI:SS') A, "
+               "to_char(to_date(:T,'YYYYMMDD HH24MISS') - 0.25,'YYYYMMDD HH24:MI:SS') B, "
+               "to_char(1 + to_date(:T,'YYYYMMDD HH24MISS'),'YYYYMMDD HH24:MI:SS') C from dual"
+            << QVariantHash{{"T", "20260301 030000"}};
         QTest::newRow("months between a month's last day and a month")
             << "select GREATEST(ceil(months_between(last_day(to_date('20240315','YYYYMMDD')),"
                "to_date(:start_month,'yyyymm')))-2,0) N from dual"
