@@ -31,7 +31,9 @@ QStringList together(const QString &database, const QString &procedure, const QV
             connection.open(database);
             ready.arrive_and_wait();
             arrived = true;
-            QVariantHash values = params;
+            QVariantHash values; // by upper-case name, as StoredProc passes them
+            for (auto it = params.cbegin(); it != params.cend(); ++it)
+                values.insert(it.key().toUpper(), it.value());
             try {
                 ProcedureRegistry::call(procedure, connection, values);
                 outcomes[which] = ProcedureRegistry::refusal(values);
@@ -100,9 +102,9 @@ private slots:
         StockDocSetup::insertStoreCodes(f.db());
         const QStringList outcomes = together(f.path(), QStringLiteral("SP_SB_DAXX00_YJZ000"),
                                               {{QStringLiteral("as_LX0000"), QStringLiteral("0")},
-                                               {QStringLiteral("as_CKBH00"), kStore},
-                                               {QStringLiteral("as_TQNF00"), 2026},
-                                               {QStringLiteral("as_TQYF00"), 11},
+                                               {QStringLiteral("as_CKBH00"), QString::number(kStore)},
+                                               {QStringLiteral("as_TQNF00"), QStringLiteral("2026")},
+                                               {QStringLiteral("as_TQYF00"), QStringLiteral("11")},
                                                {QStringLiteral("as_CZY000"), kKeeper}});
         QCOMPARE(outcomes,
                  QStringList({QString(), QStringLiteral("统计的月份已做过月结，如有问题请联系管理员！")}));
