@@ -89,6 +89,26 @@ BEGIN
         END IF;
     END LOOP;
 END $$;
+-- A code's counter is made with its asset name and committed with it: made inside a posting, it
+-- would go with a RollBack of the posting and hand its numbers out again.
+CREATE OR REPLACE FUNCTION ostrel_card_counter() RETURNS trigger
+    LANGUAGE plpgsql AS $$
+DECLARE
+    c text := regexp_replace(NEW.sbbh00, '^[\x01-\x20]+|[\x01-\x20]+$', '', 'g');
+BEGIN
+    IF c ~ '^[A-Za-z0-9_#]+$' AND char_length(c) + 4 <= 20 THEN
+        EXECUTE format('CREATE SEQUENCE IF NOT EXISTS %I', lower('sp_sb_getkph000' || chr(36) || c));
+    END IF;
+    RETURN NEW;
+END $$;
+DO $$
+BEGIN
+    IF NOT EXISTS (SELECT 1 FROM pg_trigger WHERE tgname = 'ostrel_card_counter'
+                                             AND tgrelid = 'bm_sbbm00'::regclass) THEN
+        CREATE TRIGGER ostrel_card_counter AFTER INSERT OR UPDATE OF SBBH00 ON BM_SBBM00
+            FOR EACH ROW EXECUTE FUNCTION ostrel_card_counter();
+    END IF;
+END $$;
 )SQL";
 
 // A key column declared as the embedded engine's row id is an identity column on the server: an

@@ -9,6 +9,8 @@
 #include "TestDatabase.h"
 #include "TestServer.h"
 
+#include <QDir>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -255,6 +257,46 @@ private slots:
         }
         QVERIFY(bare->sequences().exists(QStringLiteral("SQ_XT_XTRZ00_LSH000")));
         QVERIFY(rowsOf(*bare, QStringLiteral("select count(*) N from vw_SB_DAJBXX"), {}).size() == 2);
+    }
+
+    // `--init-db SERVICE`: the whole demo written by the stand-in procedures on the server gives
+    // the rows it gives on the embedded engine.
+    void initDbDemoOnTheServer()
+    {
+        REQUIRE_TEST_SERVER();
+        QTemporaryDir dir;
+        HisDb::createDemoDatabase(dir.path());
+        HisConnection embedded;
+        embedded.open(QDir(dir.path()).filePath(HisDb::defaultDatabaseFileName()));
+        TestServer demo;
+        try {
+            HisDb::createServerDatabase(demo.service(), false);
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(e.message() + QLatin1Char('\n') + e.sql().left(2000)));
+        }
+        auto server = demo.connect();
+        const char *const statements[] = {
+            "select SBID00, SBMC00, PYSM00, WBSM00 from BM_SBBM00 order by SBID00",
+            "select BMBH00, PYSM00, WBSM00 from BM_BMBM00 order by BMBH00",
+            "select RCKDH0, DJLX00, SHBZ00, RZRQ00 from SB_RCK000 order by RCKDH0",
+            "select DAH000, SBMC00, YZ0000, SFYX00, KCBZ00 from SB_DA0000 order by DAH000",
+            "select TQNF00, TQYF00, count(*) N, sum(BYZJE0) S from SB_GDZCZJ group by TQNF00, TQYF00 "
+            "order by TQNF00, TQYF00",
+            "select count(*) N from SB_YJHZB0",
+        };
+        for (const char *statement : statements) {
+            const QString sql = QString::fromLatin1(statement);
+            QStringList expected;
+            QStringList actual;
+            try {
+                expected = rowsOf(embedded, sql, {});
+                actual = rowsOf(*server, sql, {});
+            } catch (const DbError &e) {
+                QFAIL(qPrintable(sql + QStringLiteral(": ") + e.message()));
+            }
+            QVERIFY2(expected.size() > 1, statement);
+            QCOMPARE(actual, expected);
+        }
     }
 
     // The login's session statement finds this session on both; DELETE without FROM and NextVal in
