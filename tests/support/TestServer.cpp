@@ -1,6 +1,8 @@
 #include "TestServer.h"
 
 #include "HisConnection.h"
+#include "HisDb.h"
+#include "ServerDialect.h"
 #include "ServerService.h"
 
 #include <QAtomicInteger>
@@ -28,16 +30,55 @@ void TestServer::admin(const QString &sql)
     connection.exec(sql);
 }
 
-TestServer::TestServer()
+bool TestServer::serverChosen()
 {
-    const std::optional<ServerService> base = ServerService::parse(runService());
+    return qEnvironmentVariable("OSTREL_TEST_ENGINE") == QLatin1String("server");
+}
+
+namespace {
+
+ServerService runServer()
+{
+    const std::optional<ServerService> base = ServerService::parse(TestServer::runService());
     if (!base)
         throw DbError(QStringLiteral("OSTREL_TEST_SERVER names no database server"));
+    return *base;
+}
+
+// The stand-in schema is made once per test program, in a database that the fresh ones copy.
+QString schemaTemplate()
+{
+    static const QString name = [] {
+        const QString templateName =
+            QStringLiteral("ostrel_t%1_schema").arg(QCoreApplication::applicationPid());
+        TestServer::admin(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(templateName));
+        TestServer::admin(QStringLiteral("CREATE DATABASE %1").arg(templateName));
+        ServerService service = runServer();
+        service.dbname = templateName;
+        HisDb::install();
+        HisConnection connection;
+        connection.open(service.text());
+        ServerDialect::install(connection);
+        HisDb::createSchema(connection);
+        connection.close();
+        return templateName;
+    }();
+    return name;
+}
+
+} // namespace
+
+TestServer::TestServer(Content content)
+{
+    const ServerService base = runServer();
     // Test programs run side by side: the process id and a counter keep their databases apart.
     m_name = QStringLiteral("ostrel_t%1_%2").arg(QCoreApplication::applicationPid()).arg(++g_databases);
     admin(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(m_name));
-    admin(QStringLiteral("CREATE DATABASE %1").arg(m_name));
-    ServerService own = *base;
+    if (content == Content::StandInSchema)
+        admin(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(m_name, schemaTemplate()));
+    else
+        admin(QStringLiteral("CREATE DATABASE %1").arg(m_name));
+    ServerService own = base;
     own.dbname = m_name;
     m_service = own.text();
 }

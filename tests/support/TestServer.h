@@ -11,7 +11,12 @@ class HisConnection;
 class TestServer
 {
 public:
-    TestServer();
+    enum class Content {
+        Empty,
+        StandInSchema, // the dialect's server functions and the whole stand-in schema
+    };
+
+    explicit TestServer(Content content = Content::Empty);
     ~TestServer();
     TestServer(const TestServer &) = delete;
     TestServer &operator=(const TestServer &) = delete;
@@ -26,6 +31,12 @@ public:
     static QString runService();
     // Runs one administrative statement on the run's server (accounts, databases).
     static void admin(const QString &sql);
+
+    // Does the test run on the server (OSTREL_TEST_ENGINE=server)? Then TestDatabase and
+    // DataModuleFixture open a fresh server database with the stand-in schema instead of a file,
+    // so that one test program runs on either engine (CTest's "_server" copies of the suites
+    // that run on both).
+    static bool serverChosen();
 
 private:
     QString m_name;

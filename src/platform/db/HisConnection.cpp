@@ -164,6 +164,14 @@ void HisConnection::openServer(const QString &service, const QString &user, cons
     m_inTransaction = false;
     m_sessionId = m_server->backendPid();
     m_sequences = std::make_unique<SequenceStore>(*m_server); // the server's own sequences
+    // The session's own objects (the statistics work table), as on the embedded engine.
+    try {
+        for (const auto &ext : extensions())
+            ext.second(*this);
+    } catch (...) {
+        close();
+        throw;
+    }
 }
 
 bool HisConnection::startsWriting(const QString &sql)
@@ -179,7 +187,8 @@ bool HisConnection::startsWriting(const QString &sql)
 
 void HisConnection::beforeServerStatement(const QString &sql)
 {
-    if (m_options.autoCommit || m_inTransaction || !startsWriting(sql))
+    // Writes to the session's own tables (SessionWrites) begin no transaction of the connection.
+    if (m_options.autoCommit || m_inTransaction || m_sessionWrites > 0 || !startsWriting(sql))
         return;
     startTransaction();
 }
@@ -818,7 +827,7 @@ void HisConnection::execScript(const QString &script)
 {
     if (m_server) {
         // The stand-in schema's scripts, as the server takes them, in the transaction rules.
-        if (!m_options.autoCommit && !m_inTransaction)
+        if (!m_options.autoCommit && !m_inTransaction && m_sessionWrites == 0)
             startTransaction();
         m_server->execScript(ServerDialect::schemaScript(script));
         return;

@@ -1,5 +1,6 @@
 #include "ServerSession.h"
 
+#include "BusyWait.h"
 #include "DbError.h"
 #include "OracleFunctions.h"
 
@@ -133,6 +134,22 @@ bool isConnectionLoss(const QSqlError &error)
     return state.isEmpty() && error.type() != QSqlError::NoError;
 }
 
+// A wait for another session's lock that the server ended, in the user's words (as the embedded
+// engine's busy rule words it: the server's text, then the sentence ending in "*"): a deadlock,
+// which the server breaks by failing this statement, and a wait longer than the busy timeout. The
+// caller's unit of work rolls back; nothing was decided on rows the other workstation held.
+void raiseLockFailure(const QSqlError &error, const QString &text, const QString &sql)
+{
+    const QString state = error.nativeErrorCode();
+    if (state == QLatin1String("40P01"))
+        throw DbError(text +
+                          QStringLiteral(":另一个工作站同时在处理相同的数据，两边互相等候，本次操作已撤销。"
+                                         "请再试一次。*"),
+                      sql);
+    if (state == QLatin1String("55P03"))
+        throw DbError(BusyWait::lockedMessage(text), sql);
+}
+
 } // namespace
 
 ServerSession::ServerSession(const ServerService &service, const QString &user, const QString &password)
@@ -174,6 +191,7 @@ ServerSession::ServerSession(const ServerService &service, const QString &user, 
         // for another workstation's lock as on the embedded engine.
         execPlain(QStringLiteral("SET datestyle TO ISO, YMD"));
         execPlain(QStringLiteral("SET client_encoding TO 'UTF8'"));
+        execPlain(QStringLiteral("SET lock_timeout TO %1").arg(qMax(1, BusyWait::timeout())));
         const Rows pid = select(QStringLiteral("SELECT pg_backend_pid()"), {});
         m_pid = pid.rows.value(0).value(0).toLongLong();
     } catch (...) {
@@ -218,6 +236,7 @@ void ServerSession::raise(const QSqlQuery &query, const QString &sql)
                 .arg(m_description, text),
             sql);
     }
+    raiseLockFailure(error, text, sql);
     throw DbError(text, sql);
 }
 

@@ -206,8 +206,11 @@ void HisDb::install()
     HisDbInternal::registerMonthEndProcedures();
     HisDbInternal::registerEventProcedures();
     HisConnection::addExtension(QStringLiteral("hisdb"), [](HisConnection &connection) {
-        HisDbInternal::registerFunctions(connection.handle());
-        HisDbInternal::registerStockFunctions(connection);
+        // On the database server the functions are the schema's own (createSchema).
+        if (!connection.isServer()) {
+            HisDbInternal::registerFunctions(connection.handle());
+            HisDbInternal::registerStockFunctions(connection);
+        }
         HisDbInternal::createSessionWorkTables(connection);
     });
     installed = true;
@@ -223,8 +226,12 @@ void HisDb::createSchema(HisConnection &connection)
             HisDbInternal::createAssetsSchema(connection);
             HisDbInternal::createStockSchema(connection);
             HisDbInternal::createStockTransferSchema(connection);
-            HisDbInternal::createLedgerSchema(connection);
+            // the events' tables before the ledgers' views that read them (the server checks a
+            // view's tables when it is made)
             HisDbInternal::createEventSchema(connection);
+            HisDbInternal::createLedgerSchema(connection);
+            if (connection.isServer())
+                HisDbInternal::createServerObjects(connection);
         },
         &connection);
 }
@@ -285,6 +292,8 @@ void HisDb::createServerDatabase(const QString &service, bool empty, const DemoP
         return;
     insertDemoRows(connection);
     insertLedgerDemoRows(connection);
+    insertSummaryDemoRows(connection);
+    insertEventDemoRows(connection);
     if (forms.isSet())
         insertLoginDemoRows(connection, forms);
 }

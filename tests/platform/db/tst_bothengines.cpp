@@ -1,5 +1,6 @@
 // Statements of the hospital's dialect give the same rows on the embedded engine and on the
 // database server, over the same seeded rows: one construct of the translator after another.
+#include "ChineseInitials.h"
 #include "HisConnection.h"
 #include "HisDb.h"
 #include "Query.h"
@@ -8,6 +9,8 @@
 #include "TestDatabase.h"
 #include "TestServer.h"
 
+#include <QDir>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -285,6 +288,71 @@ private slots:
             (QStringList{QStringLiteral("A|B|C"), QStringLiteral("20260201 20:30:00|20260130|20260130")}));
     }
 
+    // The stand-in's own functions, keys and work table behave alike on a server database with
+    // the whole schema and on the embedded one.
+    void standInObjectsOnBothEngines()
+    {
+        REQUIRE_TEST_SERVER();
+        TestDatabase embedded;
+        TestServer schema(TestServer::Content::StandInSchema);
+        auto server = schema.connect();
+        for (HisConnection *db : {&embedded.db(), server.get()}) {
+            const QString engine = db->isServer() ? QStringLiteral("server") : QStringLiteral("embedded");
+            // input codes: Chinese characters by their initials, letters (full-width too) in lower
+            // case, digits; anything else left out, nothing left is NULL
+            QCOMPARE(rowsOf(*db,
+                            QStringLiteral("select SF_YJ_GETPYSM(:A) P1, SF_YJ_GETWBSM(:A) W1, "
+                                           "SF_YJ_GETPYSM(:B) P2, SF_YJ_GETPYSM(:C) P3, "
+                                           "SF_YJ_GETWBSM(:C) W3 from dual"),
+                            {{QStringLiteral("A"), QStringLiteral("设备科")},
+                             {QStringLiteral("B"), QStringLiteral("ＢＳＭ-２3０1型 监护仪㐀")},
+                             {QStringLiteral("C"), QStringLiteral("- ·（）")}})
+                         .last(),
+                     QStringLiteral("sbk|ytt|bsm2301xjhy%1|<null>|<null>")
+                         .arg(ChineseInitials::pinyin(QStringLiteral("㐀"))));
+
+            // a key of the engine's row ids: left out or NULL, it is one past the largest
+            db->exec(QStringLiteral("insert into BM_CJ0000 (CJID00, CJBH00, CJMC00) values (7, '7', 'a')"));
+            db->exec(QStringLiteral("insert into BM_CJ0000 (CJBH00, CJMC00) values ('8', 'b')"));
+            db->exec(QStringLiteral("insert into BM_CJ0000 (CJID00, CJBH00, CJMC00) values (:ID, '9', 'c')"),
+                     {{QStringLiteral("ID"), QVariant()}});
+            db->exec(QStringLiteral("Commit"));
+            QCOMPARE(rowsOf(*db, QStringLiteral("select CJID00, CJBH00 from BM_CJ0000 order by CJID00"), {}),
+                     QStringList({"CJID00|CJBH00", "7|7", "8|8", "9|9"}));
+
+            // card numbers: the code and four digits, a number on a record already skipped
+            db->exec(QStringLiteral("insert into SB_DA0000 (DAXXID, DAH000) values (1, '020100010002')"));
+            QCOMPARE(rowsOf(*db,
+                            QStringLiteral("select SP_SB_GetKPH000(:C) A, SP_SB_GetKPH000(:C) B, "
+                                           "SP_SB_GetKPH000(:N) N from dual"),
+                            {{QStringLiteral("C"), QStringLiteral(" 02010001 ")},
+                             {QStringLiteral("N"), QVariant()}})
+                         .last(),
+                     QStringLiteral("020100010001|020100010003|<null>"));
+            for (const QString &code : {QStringLiteral("   "), QStringLiteral("02010001000200030")}) {
+                try {
+                    rowsOf(*db, QStringLiteral("select SP_SB_GetKPH000(:C) from dual"),
+                           {{QStringLiteral("C"), code}});
+                    QFAIL(qPrintable(engine + QStringLiteral(": a card number for '") + code + "'"));
+                } catch (const DbError &e) {
+                    QVERIFY2(e.message().contains(QLatin1String("SP_SB_GetKPH000: the asset-name code")),
+                             qPrintable(engine + QStringLiteral(": ") + e.message()));
+                }
+            }
+            db->exec(QStringLiteral("RollBack"));
+
+            // the statistics work table is the session's own and keeps its rows across commits
+            db->exec(QStringLiteral("insert into BM_SBTJ00_TEMP (ID0000, MC0000) values (1, 'x')"));
+            db->exec(QStringLiteral("Commit"));
+            QCOMPARE(rowsOf(*db, QStringLiteral("select count(*) N from BM_SBTJ00_TEMP"), {}).last(),
+                     QStringLiteral("1"));
+            HisConnection other;
+            other.open(db->isServer() ? schema.service() : embedded.path());
+            QCOMPARE(rowsOf(other, QStringLiteral("select count(*) N from BM_SBTJ00_TEMP"), {}).last(),
+                     QStringLiteral("0"));
+        }
+    }
+
     // `--init-db SERVICE --empty`: the dialect's server objects, the schema with its views and
     // sequences, and no rows.
     void initDbEmptyOnTheServer()
@@ -304,6 +372,46 @@ private slots:
         }
         QVERIFY(bare->sequences().exists(QStringLiteral("SQ_XT_XTRZ00_LSH000")));
         QVERIFY(rowsOf(*bare, QStringLiteral("select count(*) N from vw_SB_DAJBXX"), {}).size() == 2);
+    }
+
+    // `--init-db SERVICE`: the whole demo written by the stand-in procedures on the server gives
+    // the rows it gives on the embedded engine.
+    void initDbDemoOnTheServer()
+    {
+        REQUIRE_TEST_SERVER();
+        QTemporaryDir dir;
+        HisDb::createDemoDatabase(dir.path());
+        HisConnection embedded;
+        embedded.open(QDir(dir.path()).filePath(HisDb::defaultDatabaseFileName()));
+        TestServer demo;
+        try {
+            HisDb::createServerDatabase(demo.service(), false);
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(e.message() + QLatin1Char('\n') + e.sql().left(2000)));
+        }
+        auto server = demo.connect();
+        const char *const statements[] = {
+            "select SBID00, SBMC00, PYSM00, WBSM00 from BM_SBBM00 order by SBID00",
+            "select BMBH00, PYSM00, WBSM00 from BM_BMBM00 order by BMBH00",
+            "select RCKDH0, DJLX00, SHBZ00, RZRQ00 from SB_RCK000 order by RCKDH0",
+            "select DAH000, SBMC00, YZ0000, SFYX00, KCBZ00 from SB_DA0000 order by DAH000",
+            "select TQNF00, TQYF00, count(*) N, sum(BYZJE0) S from SB_GDZCZJ group by TQNF00, TQYF00 "
+            "order by TQNF00, TQYF00",
+            "select count(*) N from SB_YJHZB0",
+        };
+        for (const char *statement : statements) {
+            const QString sql = QString::fromLatin1(statement);
+            QStringList expected;
+            QStringList actual;
+            try {
+                expected = rowsOf(embedded, sql, {});
+                actual = rowsOf(*server, sql, {});
+            } catch (const DbError &e) {
+                QFAIL(qPrintable(sql + QStringLiteral(": ") + e.message()));
+            }
+            QVERIFY2(expected.size() > 1, statement);
+            QCOMPARE(actual, expected);
+        }
     }
 
     // The login's session statement finds this session on both; DELETE without FROM and NextVal in

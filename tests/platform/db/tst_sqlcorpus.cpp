@@ -96,6 +96,17 @@ QString lackedOnServer(const QString &message, const QString &sql)
     return sql.contains(named) ? name.toUpper() : QString();
 }
 
+// Does the statement prepare on the embedded stand-in database?
+bool preparesOn(HisConnection &db, const Entry &e)
+{
+    try {
+        sqlite3_finalize(db.prepare(e.sql, e.binds));
+        return true;
+    } catch (const DbError &) {
+        return false;
+    }
+}
+
 } // namespace
 
 class TestSqlCorpus : public QObject
@@ -201,8 +212,10 @@ private slots:
     void everyStatementRunsOnTheServer()
     {
         REQUIRE_TEST_SERVER();
+        HisDb::install(); // the session's work table, as on the embedded engine
         TestServer server;
         auto db = server.connect();
+        TestDatabase embedded; // what the stand-in has on the embedded engine, it has on the server
         ServerDialect::install(*db);
         HisDb::createSchema(*db);
         int ran = 0;
@@ -224,7 +237,10 @@ private slots:
                 ++ran;
             } catch (const DbError &error) {
                 const QString name = lackedOnServer(error.message(), e.sql);
-                if (name.isEmpty())
+                if (!name.isEmpty() && preparesOn(embedded.db(), e))
+                    failed << QStringLiteral("%1 the server lacks %2 of the stand-in: %3")
+                                  .arg(e.where, name, error.message().simplified());
+                else if (name.isEmpty())
                     failed << QStringLiteral("%1 %2: %3")
                                   .arg(e.where, error.message().simplified(),
                                        SqlTranslator::translate(e.sql, SqlTarget::Server));
