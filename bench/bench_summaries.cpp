@@ -3,10 +3,12 @@
 // changes; 130,000 department rows depreciated in each of the 12 months). Measured, each run and
 // read as its window does: the three increase and decrease summaries and the three cross-tabs over
 // the year, the fund summary of a month, a stored month read again, the month-end closing of a
-// depreciated month, and a cell's drill-down into its change lines.
+// depreciated month, a cell's drill-down into its change lines, and the two grouped change reports
+// over the year from the click on "统计" to the filled grid.
 #include "BenchMain.h"
 
 #include "ChangeLines.h"
+#include "DataGrid.h"
 #include "DataModuleFixture.h"
 #include "FundRules.h"
 #include "HisPublic.h"
@@ -16,6 +18,11 @@
 #include "StatisticsRun.h"
 #include "StoredProc.h"
 #include "SummaryRules.h"
+#include "SysUserParams.h"
+#include "UnitZIZI_DAXX00_ZJMXBB.h"
+
+#include <QDateEdit>
+#include <QTimeEdit>
 
 #include <benchmark/benchmark.h>
 
@@ -252,6 +259,55 @@ void BM_CellDrillDown(benchmark::State &state)
     }
 }
 BENCHMARK(BM_CellDrillDown)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A grouped change report over 2024, from the click on "统计" to the grid with its subtotal lines.
+template <typename Report> void groupedReport(benchmark::State &state)
+{
+    summaryYear();
+    Param_SB_KCDWSFFK = QStringLiteral("N");
+    Report report;
+    report.show();
+    report.edFromDate->setDate(QDate(2024, 1, 1));
+    report.edFromTime->setTime(QTime(0, 0));
+    report.edToDate->setDate(QDate(2024, 12, 31));
+    report.edToTime->setTime(QTime(23, 59, 59));
+    for (auto _ : state)
+        report.BtnQueryClick();
+    if (report.DBGridEh1->rowCount() < 2)
+        state.SkipWithError("no lines");
+    state.counters["lines"] = report.DBGridEh1->rowCount();
+}
+
+void BM_ChangeDetailReport(benchmark::State &state)
+{
+    groupedReport<TfrmZIZI_DAXX00_ZJMXBB>(state);
+}
+BENCHMARK(BM_ChangeDetailReport)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The detail report's statement alone, opened over 2024.
+void BM_ChangeDetailStatement(benchmark::State &state)
+{
+    summaryYear();
+    ChangeReportRules::Conditions conditions;
+    conditions.from = QDate(2024, 1, 1);
+    conditions.to = QDate(2024, 12, 31);
+    conditions.fromTime = QStringLiteral("00:00:00");
+    conditions.toTime = QStringLiteral("23:59:59");
+    int lines = 0;
+    for (auto _ : state) {
+        Query rows;
+        OpenStatement(rows, ChangeReportRules::DetailStatement(conditions));
+        lines = rows.RecordCount();
+    }
+    state.counters["lines"] = lines;
+}
+BENCHMARK(BM_ChangeDetailStatement)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ChangeSummaryReport(benchmark::State &state)
+{
+    groupedReport<TfrmZIZI_DAXX00_HZMXBB>(state);
+}
+BENCHMARK(BM_ChangeSummaryReport)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

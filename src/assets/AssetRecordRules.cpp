@@ -1,5 +1,6 @@
 #include "AssetRecordRules.h"
 
+#include "AssetNumbers.h"
 #include "CheckRoutines.h"
 #include "Money.h"
 #include "TextUtil.h"
@@ -90,6 +91,13 @@ MonthlyDepreciation monthlyDepreciation(std::optional<double> ratePercent, qint6
     const long double exact = (long double)valueCents * (long double)rateHundredths / 10000.0L;
     const qint64 amount = qint64(exact < 0 ? -std::floor(-exact + 0.5L) : std::floor(exact + 0.5L));
     return {fixed2(rateHundredths), fixed2(amount)};
+}
+
+MonthlyDepreciation monthlyDepreciationOf(qint64 valueCents, const QString &residual, const QString &years)
+{
+    const double rate = GetMonthDepreciationRate(residualRate(cents(residual), valueCents),
+                                                 TextUtil::delphiTrim(years).toDouble());
+    return monthlyDepreciation(rate, valueCents);
 }
 
 QString netValue(const QString &value, const QString &accumulated)

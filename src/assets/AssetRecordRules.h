@@ -57,6 +57,8 @@ struct MonthlyDepreciation
 };
 // From a computed rate in percent (none: "0.00" both); the amount is value x shown rate / 100.
 MonthlyDepreciation monthlyDepreciation(std::optional<double> ratePercent, qint64 valueCents);
+// The monthly rate and amount of a value with the residual value and the life in years as typed.
+MonthlyDepreciation monthlyDepreciationOf(qint64 valueCents, const QString &residual, const QString &years);
 
 // Net value = asset value - accumulated depreciation, "0.00".
 QString netValue(const QString &assetValue, const QString &accumulated);

@@ -56,7 +56,7 @@ BoundStatement FundLines(double runId, bool byDepartment)
         " select MC0000 BMMC00,BMBH00,XM0003 YZ0000,XM0004 BYZJE0,XM0005 BYBTJE,  XM0008 YZCZZJ,XM0009 "
         "YZKJXM,"
         "XM0010 YZQTZJ,XM0011 BYCZZJ, XM0012 BYKJXM,XM0013 BYQTZJ,XM0014 LJCZZJ,XM0015 LJKJXM, XM0016 LJQTZJ,"
-        "XM0017 JZCZZJ,XM0018 JZKJXM,XM0019 JZQTZJ, XM0006 LJZJ00,XM0007 JZ0000,(select BH0000 from "
+        "XM0017 JZCZZJ,XM0018 JZKJXM,XM0019 JZQTZJ, XM0006 LJZJ00,XM0007 JZ0000,BZ0000,(select BH0000 from "
         "bm_bmbm00 "
         "where bmbh00=a.bmbh00) BH0000 from BM_SBTJ00_TEMP a where id0000=:lvID0000 "));
     statement.add(byDepartment ? QStringLiteral(" order by CZRQ00,BMBH00 ")
@@ -65,9 +65,14 @@ BoundStatement FundLines(double runId, bool byDepartment)
     return statement;
 }
 
-BoundStatement FundDetail(const YearMonth &month, const QueryConditions &conditions)
+BoundStatement FundDetail(const YearMonth &month, const QueryConditions &conditions, bool withUndepreciated)
 {
+    const QString yearMonth =
+        QStringLiteral("%1%2").arg(month.year).arg(month.month, 2, 10, QLatin1Char('0'));
     BoundStatement statement;
+    statement.bind(QStringLiteral("TQNF00"), month.year);
+    statement.bind(QStringLiteral("TQYF00"), month.month);
+    statement.bind(QStringLiteral("NY"), yearMonth);
     statement.add(QStringLiteral(
         "select A.DAH000, A.SBMC00, E.BMMC00, A.YZ0000, (select min(S.SYBFB0) from SB_SYKS00 S where "
         "S.DAXXID = "
@@ -76,12 +81,47 @@ BoundStatement FundDetail(const YearMonth &month, const QueryConditions &conditi
         "E, "
         "SB_GDZCZJ D where A.DAXXID = D.DAXXID and D.TQKS00 = E.BMBH00 and D.TQNF00 = :TQNF00 and D.TQYF00 = "
         ":TQYF00 and A.SHJSZJ = '1' and substr(A.RZRQ00,1,6) <= :NY "));
-    statement.bind(QStringLiteral("TQNF00"), month.year);
-    statement.bind(QStringLiteral("TQYF00"), month.month);
-    statement.bind(QStringLiteral("NY"),
-                   QStringLiteral("%1%2").arg(month.year).arg(month.month, 2, 10, QLatin1Char('0')));
     AppendConditions(statement, conditions);
-    statement.add(QStringLiteral(" order by A.DAH000 "));
+    if (withUndepreciated) {
+        // Records of the register at the month's end (valid, or scrapped after it) that have no
+        // depreciation row of the month: their share, no accrual, what they have accumulated so far.
+        const QString counted = QStringLiteral(
+            " and (A.SFYX00 = 'Y' or (A.SFYX00 = 'N' and substr(NVL(A.BFRQ00,'209901'),1,6) > :NY)) "
+            "and not exists (select 1 from SB_GDZCZJ Z where Z.DAXXID = A.DAXXID and Z.TQNF00 = :TQNF00 "
+            "and Z.TQYF00 = :TQYF00) ");
+        const QString undepreciatedColumns = QStringLiteral(
+            " 0 BYZJE0, 0 BYBTJE, NVL(A.LJZJ00,0) LJZJ00, NVL(A.JZ0000,NVL(A.YZ0000,0)) JZ0000 ");
+        // records that do not depreciate, one line per active using department
+        statement.add(
+            QStringLiteral(
+                " union all select A.DAH000, A.SBMC00, E.BMMC00, A.YZ0000, S.SYBFB0, NVL(S.FTJE00,0) "
+                "SZYZ00,") +
+            undepreciatedColumns +
+            QStringLiteral("from SB_DA0000 A, SB_SYKS00 S, BM_BMBM00 E where S.DAXXID = A.DAXXID "
+                           "and S.SYZT00 = 'Y' and S.BMBH00 = E.BMBH00 and A.SHJSZJ = '2' ") +
+            counted);
+        AppendConditions(statement, conditions);
+        // records not in use, under the name of their store
+        statement.add(QStringLiteral(" union all select A.DAH000, A.SBMC00, E.BMMC00, A.YZ0000, 0 SYBFB0, "
+                                     "NVL(A.YZ0000,0) SZYZ00,") +
+                      undepreciatedColumns +
+                      QStringLiteral("from SB_DA0000 A, BM_BMBM00 E where A.CKBH00 = E.BMBH00 and "
+                                     "A.SYZT00 = '1' ") +
+                      counted);
+        AppendConditions(statement, conditions);
+        // depreciating records in use, entered by the month, that the month's run left out
+        statement.add(
+            QStringLiteral(
+                " union all select A.DAH000, A.SBMC00, E.BMMC00, A.YZ0000, S.SYBFB0, NVL(S.FTJE00,0) "
+                "SZYZ00,") +
+            undepreciatedColumns +
+            QStringLiteral("from SB_DA0000 A, SB_SYKS00 S, BM_BMBM00 E where S.DAXXID = A.DAXXID "
+                           "and S.SYZT00 = 'Y' and S.BMBH00 = E.BMBH00 and A.SHJSZJ = '1' and "
+                           "substr(A.RZRQ00,1,6) <= :NY ") +
+            counted);
+        AppendConditions(statement, conditions);
+    }
+    statement.add(QStringLiteral(" order by DAH000 "));
     return statement;
 }
 

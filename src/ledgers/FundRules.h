@@ -25,12 +25,19 @@ QString CheckBeforeCurrentMonth(const YearMonth &month, const QDate &serverToday
 // Whether the month has depreciation rows.
 bool MonthDepreciated(const YearMonth &month);
 
-// The run's fund rows with the grid's names, by department (CZRQ00, BMBH00) or by name.
+// The run's fund rows with the grid's names, by department (CZRQ00, BMBH00) or by name. By
+// department each group of departments (BZ0000: their nature or reporting category) is followed
+// by its subtotal, a row without a department number.
 BoundStatement FundLines(double runId, bool byDepartment);
 
 // The per-asset detail of the month: its depreciation rows joined to the record and the
-// department, with the conditions (over A = SB_DA0000, E = BM_BMBM00, D = SB_GDZCZJ).
-BoundStatement FundDetail(const YearMonth &month, const QueryConditions &conditions);
+// department, with the conditions (over A = SB_DA0000, E = BM_BMBM00, D = SB_GDZCZJ). With
+// `withUndepreciated` (ZIZI_XXGJBKZKHBZJ "Y") also the records of the month's register that have no
+// depreciation row of the month: those that do not depreciate and those entered by the month, per
+// active using department, and those not in use under their store; the conditions then apply to
+// each part over A and E.
+BoundStatement FundDetail(const YearMonth &month, const QueryConditions &conditions,
+                          bool withUndepreciated = false);
 
 // Whether the store's month is closed (a fund row '0' of the store for the year and month).
 bool MonthClosed(int store, const YearMonth &month);

@@ -134,7 +134,8 @@ TfrmZIZI_XGJJ00_ZJMXXX::~TfrmZIZI_XGJJ00_ZJMXXX() = default;
 void TfrmZIZI_XGJJ00_ZJMXXX::ShowFundDetails(const QueryConditions &conditions)
 {
     m_conditions << conditions;
-    OpenStatement(*qryGetMX, FundRules::FundDetail(m_month, m_conditions));
+    OpenStatement(*qryGetMX, FundRules::FundDetail(m_month, m_conditions,
+                                                   Param_ZIZI_XXGJBKZKHBZJ == QLatin1String("Y")));
     DBGridEh1->setQuery(qryGetMX);
     if (qryGetMX->IsEmpty()) {
         MessageDialogs::showMessage(QStringLiteral("提示"), QStringLiteral("系统没有查找到满足条件的信息!"),
@@ -235,9 +236,10 @@ TfrmZIZI_XGJJ00_RBB000::TfrmZIZI_XGJJ00_RBB000(QWidget *parent)
     if (auto *box = qobject_cast<QVBoxLayout *>(view->layout()))
         box->insertWidget(2, Label1);
 
-    MarkRows(DBGridEh1, [](const Query &query, int row) {
+    MarkRows(DBGridEh1, [this](const Query &query, int row) {
         return StatisticsReport::IsTotalName(
-            query.value(row, query.fieldIndex(QStringLiteral("BMMC00"))).toString());
+                   query.value(row, query.fieldIndex(QStringLiteral("BMMC00"))).toString()) ||
+               (m_byDepartment && query.value(row, query.fieldIndex(QStringLiteral("BMBH00"))).isNull());
     });
 
     connect(BtnQuery, &QPushButton::clicked, this, &TfrmZIZI_XGJJ00_RBB000::BtnQueryClick);
@@ -414,8 +416,23 @@ void TfrmZIZI_XGJJ00_RBB000::DBGridEh1DblClick()
     const QString name = delphiTrim(rows.value(row, rows.fieldIndex(QStringLiteral("BMMC00"))).toString());
     const QString column = byDepartment ? QStringLiteral("E.BMMC00") : QStringLiteral("A.SBMC00");
     QueryConditions conditions;
-    if (name != QStringLiteral("合计"))
+    const QVariant department = rows.value(row, rows.fieldIndex(QStringLiteral("BMBH00")));
+    if (byDepartment && department.isNull() && name != QStringLiteral("合计")) {
+        // a group's subtotal: the departments listed above it
+        const QString group = rows.value(row, rows.fieldIndex(QStringLiteral("BZ0000"))).toString();
+        QVariantList departments;
+        for (int r = 0; r < rows.RecordCount(); ++r) {
+            const QVariant number = rows.value(r, rows.fieldIndex(QStringLiteral("BMBH00")));
+            if (!number.isNull() &&
+                rows.value(r, rows.fieldIndex(QStringLiteral("BZ0000"))).toString() == group)
+                departments << number;
+        }
+        if (departments.isEmpty())
+            return;
+        conditions << C::in(QStringLiteral("E.BMBH00"), departments);
+    } else if (name != QStringLiteral("合计")) {
         conditions << C::equal(column, name);
+    }
     if (Param_ZIZI_XXGJBKZKHBZJ == QLatin1String("N"))
         conditions << C::compare(QStringLiteral("D.TQBZ00"),
                                  run.text(QStringLiteral("second")).isEmpty() ? C::Comparison::NotEqual

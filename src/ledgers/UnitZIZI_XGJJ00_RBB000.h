@@ -34,8 +34,9 @@ public:
     QPushButton *btnExit = nullptr;
     Query *qryGetMX = nullptr;
 
-    // Adds the conditions to those kept and lists the rows; with none found it says so and the
-    // print is disabled.
+    // Adds the conditions to those kept and lists the rows (with ZIZI_XXGJBKZKHBZJ "Y" also the
+    // records without a depreciation row of the month); with none found it says so and the print
+    // is disabled.
     void ShowFundDetails(const QueryConditions &conditions);
 
 public slots:

@@ -7,13 +7,10 @@
 #include "DataGrid.h"
 #include "DbError.h"
 #include "GridFilter.h"
-#include "GridReport.h"
 #include "MessageDialogs.h"
 #include "OracleFunctions.h"
-#include "SysLogin.h"
-#include "SysUserParams.h"
+#include "StatisticsPagePrint.h"
 #include "TextUtil.h"
-#include "UnitMZSF_PreviewSFRBB.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -206,28 +203,9 @@ void QueryView::ClearFilterFields()
 
 void QueryView::PrintReport(const QString &title, const DataGrid *grid)
 {
-    if (!grid)
-        grid = Grid;
-    try {
-        TfrmMZSF_PreviewSFRBB page;
-        page.setAttribute(Qt::WA_DeleteOnClose, false);
-        bool wide = false;
-        bool long_ = false;
-        const double width = Param_SF_USER_PageWidth.trimmed().toDouble(&wide);
-        const double length = Param_SF_USER_PageHeigh.trimmed().toDouble(&long_);
-        page.SetPage(wide && width > 0 ? width : 210, long_ && length > 0 ? length : 297,
-                     Param_SF_USER_PageDirect.trimmed() != QLatin1String("0"));
-        for (const char *name : {"qrlbHJJE00_L", "qrlbHJJE00_V", "lblYY"})
-            page.Label(QLatin1String(name))->text.clear();
-        page.Label(QStringLiteral("QRLabel8"))->text = QStringLiteral(" ");
-        page.Label(QStringLiteral("lblSFY"))->text = LoginState.CurUserName;
-        CreateReportFromDBGridEh(grid, &page.QuickRep1, &page.ColumnHeaderBand1, &page.DetailBand1,
-                                 page.QRLabel1, title);
-        page.Preview();
-    } catch (const std::exception &) {
-        MessageDialogs::showMessage(QStringLiteral("警告"), QStringLiteral("系统出现故障!请稍后重试!"),
-                                    QMessageBox::Critical);
-    }
+    StatisticsPageTexts texts;
+    texts.title = title;
+    PreviewStatisticsPage(grid ? grid : Grid, texts);
 }
 
 void QueryView::FilterByColumn()

@@ -2,17 +2,14 @@
 
 #include "DataGrid.h"
 #include "DbError.h"
-#include "GridReport.h"
 #include "HisPublic.h"
 #include "MessageDialogs.h"
 #include "Query.h"
 #include "SignedGridPrint.h"
+#include "StatisticsPagePrint.h"
 #include "StatisticsRun.h"
 #include "StoredProc.h"
-#include "SysLogin.h"
-#include "SysUserParams.h"
 #include "TextUtil.h"
-#include "UnitMZSF_PreviewSFRBB.h"
 
 #include <QDate>
 
@@ -132,33 +129,11 @@ void StatisticsReport::PrintSigned(const DataGrid *grid, const QString &title, c
 void StatisticsReport::PrintReportPage(const DataGrid *grid, const QString &title, const QString &period,
                                        const QString &lblYY) const
 {
-    try {
-        TfrmMZSF_PreviewSFRBB page;
-        // the user's page, A4 where none is set
-        const double width = Param_SF_USER_PageWidth.toDouble();
-        const double length = Param_SF_USER_PageHeigh.toDouble();
-        const bool paper = width > 0 && length > 0;
-        page.SetPage(paper ? width : 210, paper ? length : 297,
-                     Param_SF_USER_PageDirect != QLatin1String("0"));
-        page.Label(QStringLiteral("qrlbHJJE00_L"))->text.clear();
-        page.Label(QStringLiteral("qrlbHJJE00_V"))->text.clear();
-        page.Label(QStringLiteral("lblYY"))->text = lblYY;
-        page.Label(QStringLiteral("QRLabel8"))->text = QStringLiteral("单位：元");
-        page.Label(QStringLiteral("lblSFY"))->text = LoginState.CurUserName;
-        if (Param_WZ_YYGXH == QLatin1String("1")) {
-            page.Label(QStringLiteral("qrlCKMC"))->text =
-                QStringLiteral("登陆仓库:") + LoginState.CurDeptName;
-            page.Label(QStringLiteral("QRLabel10"))->text = QStringLiteral("科室负责人：");
-            page.Label(QStringLiteral("lblFHY"))->rect.translate(24 * 2.54, 0); // 24 pixels
-        } else {
-            page.Label(QStringLiteral("qrlCKMC"))->text.clear();
-        }
-        CreateReportFromDBGridEh(grid, &page.QuickRep1, &page.ColumnHeaderBand1, &page.DetailBand1,
-                                 page.QRLabel1, title);
-        page.Label(QStringLiteral("QRLabel12"))->text = period;
-        page.Preview();
-    } catch (const std::exception &) {
-        MessageDialogs::showMessage(QStringLiteral("警告"), QStringLiteral("系统出现故障!请稍后重试!"),
-                                    QMessageBox::Critical);
-    }
+    StatisticsPageTexts texts;
+    texts.title = title;
+    texts.conditions = lblYY;
+    texts.period = period;
+    texts.unit = QStringLiteral("单位：元");
+    texts.storeLine = true;
+    PreviewStatisticsPage(grid, texts);
 }

@@ -1,6 +1,7 @@
 // The distribution ledgers' procedures: a row per place (or place and asset name) and period with
 // a change, the increase, the decrease and the balance carried from before the start, periods by
-// day, month and year, the filters bound, refusals, and runs that write only the session's table.
+// day, month and year, returns counted at both sides, the filters bound, refusals, and runs that
+// write only the session's table.
 #include "LedgerFixture.h"
 
 #include "WindowDriver.h"
@@ -24,12 +25,37 @@ struct Fixture : LedgerFixture
 {
     // Two monitors received on 5 March 2024; one issued to 心内科 on 10 March, the other to 骨科 on
     // 8 April.
+    QStringList cards;
     void scenario()
     {
-        const qint64 receipt = receiptOn(QDate(2024, 3, 5));
-        const QStringList cards = cardsOf(receipt);
+        cards = cardsOf(receiptOn(QDate(2024, 3, 5)));
         issueOn(QDate(2024, 3, 10), {cards.at(0)}, kWard);
         issueOn(QDate(2024, 4, 8), {cards.at(1)}, 302);
+    }
+    // A return of the card as the return windows save it (a reversal line, quantity and amount
+    // negative), posted through its procedure on the day: to the store from the department, or to
+    // the supplier from the store.
+    void returnOn(const QDate &day, StockDoc::Kind kind, const QString &card, const QVariant &department)
+    {
+        const ServerDate server(day, QTime(15, 0));
+        StockDocSetup::Header header;
+        header.kind = kind;
+        header.type = 1;
+        header.store = kStore;
+        header.keeper = kKeeper;
+        header.responsible = 2001;
+        header.department = department;
+        header.date = day.toString(QStringLiteral("yyyyMMdd"));
+        const qint64 id = StockDocSetup::insertHeader(header);
+        exec(
+            QStringLiteral("insert into SB_RCKMX0 (RCMXID, RCKID0, DAXXID, SBID00, ZWPM00, SL0000, DJ0000, "
+                           "ZJE000, CXBZ00) select SQ_SB_RCKMX0_MXID00.NEXTVAL, :ID, DAXXID, SBID00, SBMC00, "
+                           "-1, DJ0000, -DJ0000, '-' from SB_DA0000 where DAH000 = :DAH"),
+            {{QStringLiteral("ID"), id}, {QStringLiteral("DAH"), card}});
+        commit();
+        const QString refusal = StockDoc::postReturn(kind, id, kKeeper, kStore);
+        if (!refusal.isEmpty())
+            qFatal("return refused: %s", qPrintable(refusal));
     }
     // "MC0000 CZRQ00 +increase decrease =balance" in the window's order.
     QStringList run(const QString &procedure, QVariantHash params, HisConnection *on = nullptr)
@@ -73,6 +99,7 @@ private slots:
     void byNameByPeriod_data();
     void byNameByPeriod();
     void byDepartmentListsAssetNamesOfThePlace();
+    void returnsCountAtBothSides();
     void filtersAreBoundAndWordsMeanAll();
     void refusals_data();
     void refusals();
@@ -130,6 +157,22 @@ void TestDistribution::byDepartmentListsAssetNamesOfThePlace()
     QCOMPARE(
         f.run(QStringLiteral("SP_SB_DAXX00_KSFBZ0"), {{QStringLiteral("AS_KSMC00"), QStringLiteral("骨科")}}),
         QStringList{QStringLiteral("心电监护仪 202404 +1 0 =1")});
+}
+
+void TestDistribution::returnsCountAtBothSides()
+{
+    Fixture f;
+    f.scenario();
+    const QString card = f.cards.at(0);
+    // back to the store from 心内科 on 20 April, then back to its supplier on 6 May
+    f.returnOn(QDate(2024, 4, 20), StockDoc::Kind::ReturnToStore, card, kWard);
+    f.returnOn(QDate(2024, 5, 6), StockDoc::Kind::ReturnToSupplier, card, QVariant());
+    const QStringList found = f.run(QStringLiteral("SP_SB_DAXX00_PMFBZ0"),
+                                    {{QStringLiteral("AS_JSRQ00"), QStringLiteral("20240531")}});
+    const QStringList rows{"骨科 202404 +1 0 =1",      "设备库房 202403 +2 -1 =1", "设备库房 202404 +1 -1 =1",
+                           "设备库房 202405 +0 -1 =0", "心内科 202403 +1 0 =1",    "心内科 202404 +0 -1 =0"};
+    QCOMPARE(QSet<QString>(found.cbegin(), found.cend()), QSet<QString>(rows.cbegin(), rows.cend()));
+    QCOMPARE(found.size(), rows.size());
 }
 
 void TestDistribution::filtersAreBoundAndWordsMeanAll()

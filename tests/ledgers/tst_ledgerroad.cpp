@@ -173,7 +173,9 @@ void TestLedgerRoad::depreciationLedgersScrapAndChangeLines()
     QVERIFY(classified && classified != book);
     WindowDriver ledger2(classified, "DBGridEh1");
     ledger2.click("ckByRQ");
+    // last year's rows: one page of them
     ledger2.find<QDateEdit>("edFromDate")->setDate(QDate(f.lastYear, 1, 1));
+    ledger2.find<QDateEdit>("edToDate")->setDate(QDate(f.lastYear, 12, 31));
     ledger2.click("BtnQuery");
     f.script.handleDialog([&pdf](QDialog &dialog) {
         QVERIFY(qobject_cast<ReportPreviewDialog *>(&dialog)->savePdf(pdf));

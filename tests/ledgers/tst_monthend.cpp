@@ -13,6 +13,7 @@
 #include "UnitZIZI_XGJJ00_RBB000.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -59,6 +60,12 @@ struct Fixture : LedgerFixture, WindowDriver, Boxes
         click("BtnQuery");
     }
     int count(const QString &sql) { return value(sql).toInt(); }
+    // Whether the grid draws the row in the fuchsia of total rows.
+    bool rowMarked(int row)
+    {
+        const QVariant colour = window->DBGridEh1->model()->index(row, 1).data(Qt::ForegroundRole);
+        return colour.isValid() && colour.value<QColor>() == QColor(Qt::magenta);
+    }
     QStringList column(const char *field)
     {
         QStringList texts;
@@ -76,9 +83,12 @@ class TestMonthEnd : public QObject
 private slots:
     void monthChecks_data();
     void monthChecks();
+    void fundRowsAfterTheDepreciation_data();
     void fundRowsAfterTheDepreciation();
     void declinedDepreciationStops();
     void detailOfARow();
+    void detailWithRecordsWithoutDepreciation_data();
+    void detailWithRecordsWithoutDepreciation();
     void closingOnceAndTheMonthStaysClosed();
     void closingRefusedWhenFiltered();
     void failedClosingLeavesNothing();
@@ -119,15 +129,36 @@ void TestMonthEnd::monthChecks()
     QCOMPARE(f.count(QStringLiteral("select count(*) from SB_GDZCZJ")), 0);
 }
 
+void TestMonthEnd::fundRowsAfterTheDepreciation_data()
+{
+    QTest::addColumn<QString>("display"); // EcmbXSFS
+    QTest::addColumn<QStringList>("names");
+    // 骨科 is of another nature than 心内科; only 骨科 has a reporting category
+    QTest::newRow("by nature") << "0"
+                               << QStringList{"心内科", "部门性质1 小计", "骨科", "部门性质3 小计", "合计"};
+    QTest::newRow("by reporting category")
+        << "1" << QStringList{"骨科", "临床科室 小计", "心内科", "其他 小计", "合计"};
+}
+
+// The fund rows of a month: each department's fund triples add up to its totals; each group of
+// departments is followed by its subtotal and the subtotals add up to "合计", to the cent.
 void TestMonthEnd::fundRowsAfterTheDepreciation()
 {
+    QFETCH(QString, display);
+    QFETCH(QStringList, names);
     Fixture f;
-    f.runFebruary();
+    f.exec(QStringLiteral("update BM_BMBM00 set BMXZ00 = '3' where BMBH00 = 302"));
+    f.exec(QStringLiteral("insert into sb_bmflb0 (bmbh00, bmmc00, BH0000, BMLBMC) values (302, '骨科', 1, "
+                          "'临床科室')"));
+    f.commit();
+    f.open();
+    f.window->EcmbXSFS->setCurrentIndex(f.window->EcmbXSFS->findData(display));
+    f.yes(); // 本月未提取折旧，是否要进行提取！
+    f.ok();  // 恭喜！本月折旧提取成功！
+    f.click("BtnQuery");
     QVERIFY(f.count(QStringLiteral("select count(*) from SB_GDZCZJ where TQNF00 = 2024 and TQYF00 = 2")) > 0);
     QVERIFY(!f.window->b_ts->isVisible());
-    QCOMPARE(f.column("BMMC00"),
-             (QStringList{QStringLiteral("心内科"), QStringLiteral("骨科"), QStringLiteral("合计")}));
-    // each fund triple adds up to its total, and the total row to the rows above it
+    QCOMPARE(f.column("BMMC00"), names);
     const Query &rows = *f.window->View()->List;
     auto cents = [&rows](int row, const char *field) {
         return Money::toCents(rows.value(row, rows.fieldIndex(QLatin1String(field))));
@@ -136,13 +167,32 @@ void TestMonthEnd::fundRowsAfterTheDepreciation()
                                 {"BYZJE0", "BYCZZJ", "BYKJXM", "BYQTZJ"},
                                 {"LJZJ00", "LJCZZJ", "LJKJXM", "LJQTZJ"},
                                 {"JZ0000", "JZCZZJ", "JZKJXM", "JZQTZJ"}};
-    for (int row = 0; row < rows.RecordCount(); ++row)
+    const QList<const char *> fields = {"YZ0000", "YZCZZJ", "YZKJXM", "YZQTZJ", "BYZJE0", "BYCZZJ",
+                                        "BYKJXM", "BYQTZJ", "BYBTJE", "LJZJ00", "LJCZZJ", "LJKJXM",
+                                        "LJQTZJ", "JZ0000", "JZCZZJ", "JZKJXM", "JZQTZJ"};
+    QHash<QString, qint64> group, subtotals;
+    for (int row = 0; row < rows.RecordCount(); ++row) {
         for (const auto &t : triples)
             QCOMPARE(cents(row, t[1]) + cents(row, t[2]) + cents(row, t[3]), cents(row, t[0]));
-    for (const auto &t : triples)
-        QCOMPARE(cents(0, t[0]) + cents(1, t[0]), cents(2, t[0]));
-    QCOMPARE(cents(0, "YZ0000") + cents(1, "YZ0000"), 2000000); // 12000 + 8000 split half and half
-    QCOMPARE(cents(0, "YZCZZJ"), 300000);
+        const QString name = names.at(row);
+        for (const char *field : fields) {
+            if (name.endsWith(QStringLiteral("小计"))) {
+                QCOMPARE(cents(row, field), group.value(QLatin1String(field)));
+                subtotals[QLatin1String(field)] += cents(row, field);
+            } else if (name == QStringLiteral("合计")) {
+                QCOMPARE(cents(row, field), subtotals.value(QLatin1String(field)));
+            } else {
+                group[QLatin1String(field)] += cents(row, field);
+            }
+        }
+        if (name.endsWith(QStringLiteral("小计")))
+            group.clear();
+    }
+    QCOMPARE(cents(rows.RecordCount() - 1, "YZ0000"), 2000000); // 12000 + 8000 split half and half
+    QCOMPARE(cents(names.indexOf(QStringLiteral("心内科")), "YZCZZJ"), 300000);
+    // subtotals and the total drawn in fuchsia
+    for (int row = 0; row < names.size(); ++row)
+        QCOMPARE(f.rowMarked(row), names.at(row).endsWith(QStringLiteral("小计")) || row == names.size() - 1);
     QVERIFY(f.find<QPushButton>("BtnPrint")->isEnabled());
     QCOMPARE(f.window->Label2->text(), QStringLiteral("计提日期: 2024年2月"));
 }
@@ -158,27 +208,129 @@ void TestMonthEnd::declinedDepreciationStops()
     QVERIFY(!f.window->HasRun());
 }
 
+// The detail of a department row lists its depreciation rows; a subtotal's lists those of the
+// departments of its group; each adds up to the row's value.
 void TestMonthEnd::detailOfARow()
 {
     Fixture f;
     f.runFebruary();
-    f.window->DBGridEh1->setCurrentCell(0, 1);
-    int rows = 0;
-    qint64 shares = 0;
-    QString name;
+    QCOMPARE(f.column("BMMC00"), (QStringList{"心内科", "骨科", "部门性质1 小计", "合计"}));
+    for (const auto &[row, name, lines] : {std::tuple{0, "心内科", 2}, std::tuple{2, "部门性质1 小计", 3}}) {
+        f.window->DBGridEh1->setCurrentCell(row, 1);
+        int shown = 0;
+        qint64 shares = 0;
+        QString title;
+        f.script.handleDialog([&](QDialog &dialog) {
+            auto *detail = qobject_cast<TfrmZIZI_XGJJ00_ZJMXXX *>(&dialog);
+            QVERIFY(detail);
+            title = detail->edMC0000->text();
+            shown = detail->DBGridEh1->rowCount();
+            shares = Money::toCents(detail->DBGridEh1->footerValue(3));
+            dialog.reject();
+        });
+        f.window->DBGridEh1DblClick();
+        QCOMPARE(title, QString::fromUtf8(name));
+        QCOMPARE(shown, lines);
+        QCOMPARE(shares, Money::toCents(f.window->View()->List->value(
+                             row, f.window->View()->List->fieldIndex(QStringLiteral("YZ0000")))));
+    }
+}
+
+void TestMonthEnd::detailWithRecordsWithoutDepreciation_data()
+{
+    QTest::addColumn<QString>("rule"); // ZIZI_XXGJBKZKHBZJ
+    QTest::addColumn<QStringList>("kinds");
+    QTest::newRow("depreciation rows only") << "N" << QStringList{"ward", "shared"};
+    QTest::newRow("with the records without")
+        << "Y" << QStringList{"ward", "shared", "still", "late", "missed"};
+}
+
+// With ZIZI_XXGJBKZKHBZJ "Y" the detail of a department adds the records of the month's register
+// that have no depreciation row of the month: one that does not depreciate, one scrapped after the
+// month, one entered before it but left out of its run; not one scrapped within the month nor one
+// entered after it. Records not in use are listed under their store.
+void TestMonthEnd::detailWithRecordsWithoutDepreciation()
+{
+    QFETCH(QString, rule);
+    QFETCH(QStringList, kinds);
+    Fixture f;
+    QHash<QString, QString> cards;
+    auto card = [](qint64 id) { return QStringLiteral("T%1").arg(id, 6, 10, QLatin1Char('0')); };
+    cards.insert(QStringLiteral("ward"), f.value(QStringLiteral("select min(DAH000) from SB_DA0000 where "
+                                                                "DAH000 like 'T%'"))
+                                             .toString());
+    cards.insert(QStringLiteral("shared"), card(f.value(QStringLiteral("select max(DAXXID) from SB_DA0000 "
+                                                                       "where DAH000 like 'T%'"))
+                                                    .toLongLong()));
+    LedgerFixture::Record still;
+    still.depreciates = QStringLiteral("2");
+    still.value = 5000;
+    still.accumulated = 1000;
+    const qint64 stillId = f.addRecord(still);
+    cards.insert(QStringLiteral("still"), card(stillId));
+    f.exec(QStringLiteral("update SB_SYKS00 set FTJE00 = 5000 where DAXXID = :ID"), {{"ID", stillId}});
+    f.commit();
+    LedgerFixture::Record early = still;
+    early.valid = QStringLiteral("N");
+    early.scrapped = QStringLiteral("20240220");
+    cards.insert(QStringLiteral("early"), card(f.addRecord(early)));
+    LedgerFixture::Record late = early;
+    late.scrapped = QStringLiteral("20240305");
+    cards.insert(QStringLiteral("late"), card(f.addRecord(late)));
+    f.runFebruary();
+    LedgerFixture::Record missed;
+    missed.booked = QStringLiteral("20240110");
+    cards.insert(QStringLiteral("missed"), card(f.addRecord(missed)));
+    LedgerFixture::Record march = missed;
+    march.booked = QStringLiteral("20240302");
+    f.addRecord(march);
+
+    const QString saved = Param_ZIZI_XXGJBKZKHBZJ;
+    Param_ZIZI_XXGJBKZKHBZJ = rule;
+    QStringList expected;
+    for (const QString &kind : kinds)
+        expected << cards.value(kind);
+    QStringList listed;
+    QString stillLine;
     f.script.handleDialog([&](QDialog &dialog) {
         auto *detail = qobject_cast<TfrmZIZI_XGJJ00_ZJMXXX *>(&dialog);
-        QVERIFY(detail);
-        name = detail->edMC0000->text();
-        rows = detail->DBGridEh1->rowCount();
-        shares = Money::toCents(detail->DBGridEh1->footerValue(3));
+        const Query &q = *detail->qryGetMX;
+        for (int row = 0; row < q.RecordCount(); ++row) {
+            auto text = [&q, row](const char *field) {
+                return q.value(row, q.fieldIndex(QLatin1String(field))).toString();
+            };
+            listed << text("DAH000");
+            if (text("DAH000") == cards.value(QStringLiteral("still")))
+                stillLine = QStringList{text("SZYZ00"), text("SYBFB0"), text("BYZJE0"), text("LJZJ00"),
+                                        text("JZ0000")}
+                                .join(QLatin1Char(' '));
+        }
         dialog.reject();
     });
+    f.window->DBGridEh1->setCurrentCell(0, 1);
     f.window->DBGridEh1DblClick();
-    QCOMPARE(name, QStringLiteral("心内科"));
-    QCOMPARE(rows, 2);
-    QCOMPARE(shares, Money::toCents(f.window->View()->List->value(
-                         0, f.window->View()->List->fieldIndex(QStringLiteral("YZ0000")))));
+    QCOMPARE(listed, expected);
+    if (rule == QLatin1String("Y"))
+        QCOMPARE(stillLine, QStringLiteral("5000 100 0 1000 4000"));
+
+    // the monitors of February's receipt, not in use, under their store
+    Query store;
+    OpenStatement(store, FundRules::FundDetail(
+                             {2024, 2},
+                             {QueryCondition::equal(QStringLiteral("E.BMMC00"), QStringLiteral("设备库房"))},
+                             rule == QLatin1String("Y")));
+    QStringList inStore;
+    for (int row = 0; row < store.RecordCount(); ++row)
+        inStore << store.value(row, store.fieldIndex(QStringLiteral("DAH000"))).toString() +
+                       QLatin1Char(':') +
+                       store.value(row, store.fieldIndex(QStringLiteral("SZYZ00"))).toString();
+    if (rule == QLatin1String("Y")) {
+        for (const QString &monitor : f.cardsOf(f.februaryReceipt))
+            QVERIFY2(inStore.contains(monitor + QStringLiteral(":12000")), qPrintable(inStore.join(u' ')));
+    } else {
+        QCOMPARE(inStore, QStringList());
+    }
+    Param_ZIZI_XXGJBKZKHBZJ = saved;
 }
 
 void TestMonthEnd::closingOnceAndTheMonthStaysClosed()
@@ -191,7 +343,7 @@ void TestMonthEnd::closingOnceAndTheMonthStaysClosed()
     QCOMPARE(f.lastText(), QStringLiteral("月结执行完成！"));
     QCOMPARE(f.count(QStringLiteral("select count(*) from SB_YJHZB0 where LX0000 = '0' and CKBH00 = 201 and "
                                     "TQNF00 = 2024 and TQYF00 = 2")),
-             3);
+             4); // the two departments, their subtotal and the total
     // the stock summary of the month, by category, closed to day 31
     QCOMPARE(f.rows(QStringLiteral("select distinct JCKSRQ||'-'||JCJSRQ from SB_YJHZB0 where LX0000 = '1'")),
              QStringList{QStringLiteral("20240201-20240231")});
@@ -206,7 +358,7 @@ void TestMonthEnd::closingOnceAndTheMonthStaysClosed()
     const FundRules::ClosingOutcome again = FundRules::CloseMonth({2024, 2}, kStore, kKeeper, {});
     QCOMPARE(int(again.result), int(FundRules::ClosingOutcome::Result::AlreadyClosed));
     QCOMPARE(f.count(QStringLiteral("select count(*) from SB_YJHZB0")),
-             3 + f.count(QStringLiteral("select count(*) from SB_YJHZB0 where LX0000 = '1'")));
+             4 + f.count(QStringLiteral("select count(*) from SB_YJHZB0 where LX0000 = '1'")));
     QCOMPARE(f.count(QStringLiteral("select count(*) from SB_YJJZ00")), 1);
 
     // the receipt posted in February cannot be cancelled now, and stays posted

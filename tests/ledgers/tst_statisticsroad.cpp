@@ -1,6 +1,6 @@
 // The road through the main window on the demo database for the detail classified ledger, the
-// statistics windows, the grouped change report and the windows without work of their own, as the
-// demo's administrator walks it.
+// distribution ledgers, the statistics windows, the grouped change report and the windows without
+// work of their own, as the demo's administrator walks it.
 #include "LedgerFixture.h"
 #include "PdfTools.h"
 #include "WindowDriver.h"
@@ -15,6 +15,7 @@
 #include "UnitMain.h"
 #include "UnitZIZI_DATA00.h"
 #include "UnitZIZI_DAXX00_ZJMXBB.h"
+#include "UnitZIZI_FBZ000_PM0000.h"
 #include "UnitZIZI_ReportShells.h"
 #include "UnitZIZI_ZBGL00_FKFBZ.h"
 #include "UnitZIZI_ZBGL00_FLZ000.h"
@@ -23,6 +24,7 @@
 #include <QAction>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -84,6 +86,8 @@ class TestStatisticsRoad : public QObject
     Q_OBJECT
 private slots:
     void classifiedLedgerShowsTheSplitRecordItsHistoryAndPage();
+    void distributionLedgersShowTheTransfer_data();
+    void distributionLedgersShowTheTransfer();
     void statisticsWindowsListTheDemo();
     void departmentQueryListsTheLoginDepartmentOnly();
     void changeReportTotalsAndOpensTheLedger();
@@ -139,6 +143,110 @@ void TestStatisticsRoad::classifiedLedgerShowsTheSplitRecordItsHistoryAndPage()
     QVERIFY(text.contains(QDate(rows.value(0, 0).toInt(), rows.value(0, 1).toInt(), 1)
                               .addMonths(1)
                               .toString(QStringLiteral("yyyyMMdd"))));
+}
+
+// The demo's road of this year: a computer issued to 骨科 on 12 January, transferred to 心内科 on
+// 10 March and scrapped there on 18 June; a pump issued to 心内科 on 6 February (where the shared
+// pump stands since last year) and returned to the store on 16 April. Rows as "name period
+// +increase decrease =balance", periods as "MMDD" after the year (day), "MM" (month) or none (year).
+void TestStatisticsRoad::distributionLedgersShowTheTransfer_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QStringList>("byName");       // 台式计算机 at every place
+    QTest::addColumn<QStringList>("orthopaedics"); // by department: 骨科
+    QTest::addColumn<QStringList>("ward");         // by department: 心内科
+    QTest::newRow("by day") << "rbDay"
+                            << QStringList{"设备库房 0112 +0 1 =1", "骨科 0112 +1 0 =1", "骨科 0310 +0 1 =0",
+                                           "心内科 0310 +1 0 =1", "心内科 0618 +0 1 =0"}
+                            << QStringList{"台式计算机 0112 +1 0 =1", "台式计算机 0310 +0 1 =0"}
+                            << QStringList{"台式计算机 0310 +1 0 =1", "台式计算机 0618 +0 1 =0",
+                                           "输液泵 0206 +1 0 =2", "输液泵 0416 +0 1 =1"};
+    QTest::newRow("by month") << "rbMonth"
+                              << QStringList{"设备库房 01 +0 1 =1", "骨科 01 +1 0 =1", "骨科 03 +0 1 =0",
+                                             "心内科 03 +1 0 =1", "心内科 06 +0 1 =0"}
+                              << QStringList{"台式计算机 01 +1 0 =1", "台式计算机 03 +0 1 =0"}
+                              << QStringList{"台式计算机 03 +1 0 =1", "台式计算机 06 +0 1 =0",
+                                             "输液泵 02 +1 0 =2", "输液泵 04 +0 1 =1"};
+    QTest::newRow("by year") << "rbYear"
+                             << QStringList{"设备库房  +0 1 =1", "骨科  +1 1 =0", "心内科  +1 1 =0"}
+                             << QStringList{"台式计算机  +1 1 =0"}
+                             << QStringList{"台式计算机  +1 1 =0", "输液泵  +1 1 =1"};
+}
+
+void TestStatisticsRoad::distributionLedgersShowTheTransfer()
+{
+    QFETCH(QString, mode);
+    QFETCH(QStringList, byName);
+    QFETCH(QStringList, orthopaedics);
+    QFETCH(QStringList, ward);
+    RoadFixture f;
+    const QString year = QString::number(QDate::currentDate().year());
+    // the rows shown, and each name's periods in order with its balance carried from row to row
+    auto shown = [&year](const WindowDriver &w) {
+        QStringList rows;
+        QHash<QString, QPair<QString, int>> last;
+        for (int row = 0; row < w.rowCount(); ++row) {
+            const QString name = w.cellText(row, "MC0000");
+            const QString period = w.cellText(row, "CZRQ00");
+            const int balance = w.cellText(row, "XM0003").toInt();
+            if (last.contains(name)) {
+                [&] { QVERIFY2(last[name].first < period, qPrintable(name + QLatin1Char(' ') + period)); }();
+                [&] {
+                    QCOMPARE(last[name].second + w.cellText(row, "XM0001").toInt() -
+                                 w.cellText(row, "XM0002").toInt(),
+                             balance);
+                }();
+            }
+            last[name] = {period, balance};
+            [&] { QVERIFY(period.startsWith(year)); }();
+            rows << QStringLiteral("%1 %2 +%3 %4 =%5")
+                        .arg(name, period.mid(4), w.cellText(row, "XM0001"), w.cellText(row, "XM0002"),
+                             w.cellText(row, "XM0003"));
+        }
+        rows.sort();
+        return rows;
+    };
+    auto sorted = [](QStringList rows) {
+        rows.sort();
+        return rows;
+    };
+    auto query = [&](DistributionLedgerForm *ledger, WindowDriver &w) {
+        ledger->edFromDate->setDate(QDate(year.toInt(), 1, 1));
+        ledger->edToDate->setDate(QDate(year.toInt(), 12, 31));
+        w.find<QRadioButton>(qPrintable(mode))->setChecked(true);
+        w.click("BtnQuery");
+        return shown(w);
+    };
+
+    f.entry("Z_PMFBZ");
+    auto *byNameLedger = f.child<TfrmZIZI_FBZ000_PM0000>();
+    QVERIFY(byNameLedger);
+    WindowDriver n(byNameLedger, "DBGrid1");
+    byNameLedger->edZCDM00->setText(QStringLiteral("台式计算机"));
+    QCOMPARE(query(byNameLedger, n), sorted(byName));
+
+    f.entry("Z_KSFBZ");
+    auto *byDepartment = f.child<TfrmZIZI_FBZ000_KS0000>();
+    QVERIFY(byDepartment);
+    WindowDriver d(byDepartment, "DBGrid1");
+    byDepartment->edKSMC00->setText(QStringLiteral("骨科"));
+    QCOMPARE(query(byDepartment, d), sorted(orthopaedics));
+    byDepartment->edKSMC00->setText(QStringLiteral("心内科"));
+    QCOMPARE(query(byDepartment, d), sorted(ward));
+
+    // its report page shows the run's rows
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("distribution.pdf"));
+    f.script.handleDialog([&](QDialog &dialog) {
+        QVERIFY(qobject_cast<ReportPreviewDialog *>(&dialog)->savePdf(file));
+        dialog.reject();
+    });
+    d.click("btnPrint");
+    const QString text = PdfTools::text(file);
+    QVERIFY2(text.contains(QStringLiteral("固定资产分布账（按科室）")), qPrintable(text));
+    QVERIFY(text.contains(year + QStringLiteral("-01-01至") + year + QStringLiteral("-12-31")));
+    QVERIFY(text.contains(QStringLiteral("单位：元")));
+    QVERIFY(text.contains(QStringLiteral("输液泵")));
 }
 
 void TestStatisticsRoad::statisticsWindowsListTheDemo()

@@ -1,31 +1,41 @@
 // The road of the summaries on the demo database's month just ended: each summary and cross-tab run
 // for the month with every cell equal to the footer of its change lines, the monthly report stored
 // and read back unchanged after a later posting dated in the month, the fund summary running the
-// month's depreciation first, and the month-end closing after which a second closing and the cancel
-// of the month's receipt are refused.
+// month's depreciation first with its rows, detail and print, the change report's total and ledger,
+// and the month-end closing after which a second closing and the cancel of the month's receipt are
+// refused and, with ZIZI_SFXZYJHBYXDRSH "Y", the review and cancel lists hide the month's documents.
 #include "WindowDriver.h"
 
+#include "ChangeReportRules.h"
 #include "DataGrid.h"
 #include "DataModuleFixture.h"
 #include "DbError.h"
 #include "HisDb.h"
 #include "LedgerWindows.h"
 #include "Money.h"
+#include "PdfTools.h"
+#include "ReportPreviewDialog.h"
 #include "Session.h"
 #include "StoredProc.h"
 #include "SysUserParams.h"
 #include "TextUtil.h"
+#include "UnitSB_CKDSH_QX.h"
+#include "UnitSB_RKDSH.h"
+#include "UnitSB_RKDSH_QX.h"
 #include "UnitZIZI_DAXX00_BFHZ00.h"
+#include "UnitZIZI_DAXX00_ZJMXBB.h"
 #include "UnitZIZI_PMHZB0_RBB000.h"
 #include "UnitZIZI_XGJJ00_RBB000.h"
 #include "UnitZIZI_XGJJFK_RBB000.h"
 #include "UnitZIZI_YJTJ00.h"
+#include "UnitZIZI_ZBGL00_ZCMXZ0.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTimeEdit>
 #include <QtTest>
 
@@ -54,6 +64,19 @@ struct Road : DataModuleFixture, WindowDriver, Boxes
         for (const QPointer<QWidget> &w : opened)
             delete w.data();
         forgetSession();
+    }
+    // The documents a stock list shows for the demo month up to today, by their key.
+    QStringList listed(StockDocListForm *list, const char *key)
+    {
+        list->DtpQSRQ->setDate(month);
+        list->DtpZZRQ->setDate(QDate::currentDate());
+        QTest::mouseClick(list->BtnRefresh, Qt::LeftButton);
+        QStringList keys;
+        const Query &rows = *list->QueryDJ;
+        if (rows.Active())
+            for (int row = 0; row < rows.RecordCount(); ++row)
+                keys << rows.value(row, rows.fieldIndex(QLatin1String(key))).toString();
+        return keys;
     }
     template <typename Window> Window *open()
     {
@@ -159,6 +182,46 @@ void TestSummaryRoad::demoMonth()
         road.checkCrossTab(w, 1);
     }
 
+    // 固定资产增减明细表: its 总计 is the sum of its 小计 lines, and a line opens its ledger
+    {
+        auto *w = road.open<TfrmZIZI_DAXX00_ZJMXBB>();
+        road.period(w);
+        road.click("BtnQuery");
+        const Query &lines = *w->qryGetZCZJHZ;
+        qint64 subtotals = 0;
+        qint64 total = -1;
+        int groups = 0;
+        int assetLine = -1;
+        for (int row = 0; row < lines.RecordCount(); ++row) {
+            const qint64 amount =
+                Money::toCents(lines.value(row, lines.fieldIndex(QStringLiteral("ZJE000"))));
+            if (lines.value(row, lines.fieldIndex(QStringLiteral("DAH000"))).toString() ==
+                ChangeReportRules::kSubtotal) {
+                subtotals += amount;
+                ++groups;
+            } else if (TextUtil::delphiTrim(
+                           lines.value(row, lines.fieldIndex(QStringLiteral("SBMC00"))).toString()) ==
+                       QStringLiteral("总计")) {
+                total = amount;
+            } else if (assetLine < 0) {
+                assetLine = row;
+            }
+        }
+        QVERIFY(groups >= 2); // the demo month's two categories
+        QCOMPARE(total, subtotals);
+        const QString asset = lines.value(assetLine, lines.fieldIndex(QStringLiteral("SBMC00"))).toString();
+        w->DBGridEh1->setCurrentCell(assetLine, 0);
+        road.click("btnMXZ000");
+        TfrmZIZI_ZBGL00_ZCMXZ0 *ledger = nullptr;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *found = qobject_cast<TfrmZIZI_ZBGL00_ZCMXZ0 *>(top))
+                ledger = found;
+        QVERIFY(ledger);
+        QCOMPARE(ledger->edZCDM00->text(), asset);
+        QCOMPARE(ledger->edFromDate->date(), road.month);
+        delete ledger;
+    }
+
     // the monthly report stores the month; a later posting dated in it leaves the stored figures
     QString firstFigures;
     {
@@ -204,6 +267,20 @@ void TestSummaryRoad::demoMonth()
     fund->DBGridEh1->setCurrentCell(0, 1);
     fund->DBGridEh1DblClick();
     QVERIFY(detailRows > 0);
+    // its report page reaches PDF with the title, the month and the total
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("fund.pdf"));
+    road.script.handleDialog([&pdf](QDialog &dialog) {
+        QVERIFY(qobject_cast<ReportPreviewDialog *>(&dialog)->savePdf(pdf));
+        dialog.reject();
+    });
+    road.click("BtnPrint");
+    const QString page = PdfTools::text(pdf);
+    QVERIFY2(page.contains(QStringLiteral("计提修购基金汇总表")) &&
+                 page.contains(
+                     QStringLiteral("计提日期: %1年%2月").arg(road.month.year()).arg(road.month.month())) &&
+                 page.contains(QStringLiteral("合计")),
+             qPrintable(page));
 
     // 月结 closes the month; a second one and the cancel of the month's receipt are refused
     road.yes();
@@ -226,6 +303,33 @@ void TestSummaryRoad::demoMonth()
         road.db().rollback();
     }
     QVERIFY(refused);
+
+    // the review and cancel lists: with ZIZI_SFXZYJHBYXDRSH "Y" none of the closed month's documents
+    const QString open = QStringLiteral("RK-ROAD");
+    road.exec(QStringLiteral(
+                  "insert into SB_RCK000 (RCKID0, RCKDH0, LXID00, DJLX00, CKBH00, BGY000, CBR000, YSR000, "
+                  "LRR000, DJRQ00, DJSJ00, CJID00, CGFS00, SHBZ00) values (99002, :DH, 1, '1', 201, 1012, "
+                  "1011, 1012, 1012, :RQ, '09:00:00', 1, '1', '1')"),
+              {{QStringLiteral("DH"), open},
+               {QStringLiteral("RQ"), road.month.addDays(19).toString(QStringLiteral("yyyyMMdd"))}});
+    road.commit();
+    const QString received =
+        road.value(QStringLiteral("select RCKDH0 from SB_RCK000 where BZ0000 = '演示月份入库'")).toString();
+    const QString issued =
+        road.value(QStringLiteral("select RCKDH0 from SB_RCK000 where BZ0000 = '演示月份出库'")).toString();
+    for (const bool hidden : {false, true}) {
+        setSystemParam(QStringLiteral("ZIZI_SFXZYJHBYXDRSH"),
+                       hidden ? QStringLiteral("Y") : QStringLiteral("N"));
+        auto *review = road.open<TfrmSB_RKDSH>();
+        QCOMPARE(road.listed(review, "RCKDH0").contains(open), !hidden);
+        delete review;
+        auto *receipts = road.open<TfrmSB_RKDSH_QX>();
+        QCOMPARE(road.listed(receipts, "RCKDH0").contains(received), !hidden);
+        delete receipts;
+        auto *issues = road.open<TfrmSB_CKDSH_QX>();
+        QCOMPARE(road.listed(issues, "RCKDH0").contains(issued), !hidden);
+        delete issues;
+    }
 }
 
 QTEST_MAIN(TestSummaryRoad)

@@ -1,13 +1,17 @@
 #include "AssetFormKit.h"
 
+#include "AssetRecordRules.h"
 #include "CellLookup.h"
 #include "CheckRoutines.h"
 #include "InputEditBDE.h"
 #include "TextUtil.h"
 
+#include <QCheckBox>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 
 namespace {
@@ -89,6 +93,108 @@ void AssetFormKit::onLeave(QWidget *field, const std::function<void()> &handler)
 void AssetFormKit::acceptNumbers(QLineEdit *edit, bool decimals, bool checkAfterKey)
 {
     new NumberKeys(edit, decimals, checkAfterKey);
+}
+
+void AssetFormKit::FieldGrid::startPage(QWidget *page)
+{
+    m_page = page;
+    m_grid = new QGridLayout(page);
+    m_placed = 0;
+}
+
+QLabel *AssetFormKit::FieldGrid::place(const QString &caption, QWidget *field, const char *name)
+{
+    constexpr int perRow = 3;
+    field->setObjectName(QLatin1String(name));
+    auto *label = new QLabel(caption, m_page);
+    const int row = m_placed / perRow;
+    const int column = (m_placed % perRow) * 2;
+    m_grid->addWidget(label, row, column);
+    m_grid->addWidget(field, row, column + 1);
+    ++m_placed;
+    return label;
+}
+
+QLineEdit *AssetFormKit::FieldGrid::line(const char *caption, const char *name, QLabel **label)
+{
+    auto *edit = new QLineEdit(m_page);
+    QLabel *placed = place(QString::fromUtf8(caption), edit, name);
+    if (label)
+        *label = placed;
+    return edit;
+}
+
+TInputEditBDE *AssetFormKit::FieldGrid::lookup(const char *caption, const char *name, const char *table,
+                                               const QList<LookupEdits::LookupColumn> &fields,
+                                               const char *code, const char *nameField)
+{
+    auto *edit = new TInputEditBDE(m_page);
+    LookupEdits::setUpLookup(edit, QLatin1String(table), LookupEdits::lookupFields(fields),
+                             QLatin1String(code), QLatin1String(nameField));
+    place(QString::fromUtf8(caption), edit, name);
+    return edit;
+}
+
+RecordDateEdit *AssetFormKit::FieldGrid::date(const char *caption, const char *name)
+{
+    auto *edit = new RecordDateEdit(m_page);
+    place(QString::fromUtf8(caption), edit, name);
+    return edit;
+}
+
+void AssetFormKit::FieldGrid::extraFields(QList<QLabel *> &labels, QList<QLineEdit *> &edits)
+{
+    for (int i = 0; i <= 10; ++i) {
+        QLabel *label = nullptr;
+        const QByteArray name = QStringLiteral("ed_FJXM%1").arg(i, 2, 10, QLatin1Char('0')).toLatin1();
+        edits.append(line("", name.constData(), &label));
+        label->setObjectName(QStringLiteral("lb_FJXM%1").arg(i, 2, 10, QLatin1Char('0')));
+        labels.append(label);
+    }
+}
+
+void AssetFormKit::applyKindLabels(const RecordDetails &details, const AssetRecordRules::KindLabels &labels)
+{
+    for (int i = 0; i < details.extraEdits.size(); ++i) {
+        const QString caption = labels.captions.value(i);
+        details.extraLabels.at(i)->setText(caption);
+        details.extraLabels.at(i)->setVisible(!caption.isEmpty());
+        details.extraEdits.at(i)->setVisible(!caption.isEmpty());
+    }
+    details.landLabel->setVisible(labels.landArea);
+    details.land->setVisible(labels.landArea);
+    details.valuable->setVisible(labels.instrumentBoxes);
+    details.metering->setVisible(labels.instrumentBoxes);
+    for (QWidget *detail :
+         std::initializer_list<QWidget *>{details.warranty, details.installed, details.accepted,
+                                          details.inspection, details.documents, details.specification}) {
+        detail->setVisible(labels.instrumentBoxes);
+        // the field's label sits before it in the grid
+        if (auto *grid = qobject_cast<QGridLayout *>(detail->parentWidget()->layout())) {
+            const int at = grid->indexOf(detail);
+            if (at > 0)
+                if (QWidget *label = grid->itemAt(at - 1)->widget())
+                    label->setVisible(labels.instrumentBoxes);
+        }
+    }
+}
+
+void AssetFormKit::putDetailParams(QVariantHash &params, const RecordDetails &details)
+{
+    const auto flag = [](const QCheckBox *box) {
+        return box->isChecked() ? QStringLiteral("1") : QStringLiteral("2");
+    };
+    params.insert(QStringLiteral("AS_GZYQBZ"), flag(details.valuable));
+    params.insert(QStringLiteral("AS_JLYQBZ"), flag(details.metering));
+    params.insert(QStringLiteral("AS_AZRQ00"), details.installed->ymd());
+    params.insert(QStringLiteral("AS_YSRQ00"), details.accepted->ymd());
+    params.insert(QStringLiteral("AS_YJQK00"), details.inspection->text());
+    params.insert(QStringLiteral("AS_SJZL00"), details.documents->text());
+    params.insert(QStringLiteral("AS_JSGG00"), details.specification->text());
+    params.insert(QStringLiteral("AS_ZCLY00"), details.source->text());
+    for (int i = 0; i < details.extraEdits.size(); ++i)
+        params.insert(QStringLiteral("AS_FJZD%1").arg(i, 2, 10, QLatin1Char('0')),
+                      details.extraEdits.at(i)->text());
 }
 
 RecordDateEdit::RecordDateEdit(QWidget *parent) : QDateEdit(parent)

@@ -183,6 +183,32 @@ EventQueryForm::EventQueryForm(const Setup &setup, QWidget *parent)
     connect(BtnExit, &QPushButton::clicked, this, &QWidget::close);
 }
 
+QList<EventQueryForm::Filter> EventQueryForm::RecordFilters(const char *card, const char *name,
+                                                            const char *department,
+                                                            const char *departmentCaption)
+{
+    return {{Filter::Card, "edDAH000", "卡 片 号", card},
+            {Filter::AssetName, "edZCMC00", "资产名称", name},
+            {Filter::Department, "edSYBMMC", departmentCaption, department}};
+}
+
+QStringList EventQueryForm::RecordFilterNames()
+{
+    return {QStringLiteral("edDAH000"), QStringLiteral("edZCMC00"), QStringLiteral("edSYBMMC")};
+}
+
+EventQueryForm::Filter EventQueryForm::AmountRange(const char *caption, const char *column)
+{
+    return {Filter::Range, "edFromDJ", caption, column, nullptr, {"edToDJ00"}};
+}
+
+EventQueryForm::Filter EventQueryForm::DateRange(const char *box, const char *boxCaption, const char *label,
+                                                 const char *column, const char *lastColumn, const char *from,
+                                                 const char *to)
+{
+    return {Filter::Dates, box, boxCaption, column, lastColumn, {label, from, to}};
+}
+
 QWidget *EventQueryForm::FilterField(const QString &name) const
 {
     return View()->PanelFilter->findChild<QWidget *>(name);
@@ -255,16 +281,9 @@ TfrmZIZI_DAXX00_SYQKTJ::TfrmZIZI_DAXX00_SYQKTJ(QWidget *parent)
               s.kind = Kind::Use;
               s.printTitle = "资产使用情况查询";
               s.emptyMessage = "系统查找不到符合条件的使用情况记录!";
-              s.filters = {{Filter::Card, "edDAH000", "卡 片 号", "B.DAH000"},
-                           {Filter::AssetName, "edZCMC00", "资产名称", "B.SBMC00"},
-                           {Filter::Department, "edSYBMMC", "使用部门", "C.BMMC00"},
-                           {Filter::Range, "edFromDJ", "资产原值", "B.YZ0000", nullptr, {"edToDJ00"}},
-                           {Filter::Dates,
-                            "ckByRQ",
-                            "按资产使用登记日期(&D)",
-                            "A.TJRQ00",
-                            nullptr,
-                            {"登记日期", "edFromRQ", "edToRQ00"}}};
+              s.filters = RecordFilters("B.DAH000", "B.SBMC00", "C.BMMC00")
+                          << AmountRange("资产原值", "B.YZ0000")
+                          << DateRange("ckByRQ", "按资产使用登记日期(&D)", "登记日期", "A.TJRQ00");
               s.columns = {col("DAH000", "卡片号", 100),  col("SBMC00", "资产名称", 110),
                            money("YZ0000", "原值"),       money("JFJE00", "计费额"),
                            money("CLXHJE", "材料消耗"),   money("QTXHJE", "其它消耗"),
@@ -272,7 +291,8 @@ TfrmZIZI_DAXX00_SYQKTJ::TfrmZIZI_DAXX00_SYQKTJ(QWidget *parent)
                            col("SYSJ00", "使用时间", 60), col("BZSJ00", "标准时间", 60),
                            col("SJXS00", "时间系数", 60), col("TJRQ00", "统计日期", 70),
                            col("BMMC00", "使用科室", 90)};
-              s.refreshClears = {"edDAH000", "edZCMC00", "edSYBMMC", "edFromDJ", "edToDJ00"};
+              s.refreshClears = RecordFilterNames()
+                                << QStringLiteral("edFromDJ") << QStringLiteral("edToDJ00");
               s.refreshDisablesPrints = true;
               return s;
           }(),
@@ -291,17 +311,10 @@ TfrmZIZI_DAXX00_FJQKTJ::TfrmZIZI_DAXX00_FJQKTJ(QWidget *parent)
               s.emptyMessage = "系统查找不到满足条件的信息!";
               s.queryButton = "统计(&U)";
               s.refreshButton = false;
-              s.filters = {{Filter::AssetName, "edFJMC00", "附件名称", "A.SBMC00"},
-                           {Filter::Card, "edDAH000", "卡 片 号", "B.DAH000"},
-                           {Filter::AssetName, "edZCMC00", "资产名称", "B.SBMC00"},
-                           {Filter::Department, "edSYBMMC", "使用部门", "C.BMMC00"},
-                           {Filter::Range, "edFromDJ", "附件单价", "A.DJ0000", nullptr, {"edToDJ00"}},
-                           {Filter::Dates,
-                            "ckByRQ",
-                            "按附件登记日期(&D)",
-                            "A.CZRQ00",
-                            nullptr,
-                            {"登记日期", "edFromRQ", "edToRQ00"}}};
+              s.filters = QList<Filter>{{Filter::AssetName, "edFJMC00", "附件名称", "A.SBMC00"}}
+                          << RecordFilters("B.DAH000", "B.SBMC00", "C.BMMC00")
+                          << AmountRange("附件单价", "A.DJ0000")
+                          << DateRange("ckByRQ", "按附件登记日期(&D)", "登记日期", "A.CZRQ00");
               s.columns = {col("DAH000", "卡片号", 100),  col("DAMC00", "资产名称", 110),
                            col("BMMC00", "使用科室", 90), col("SBMC00", "附件名称", 110),
                            col("GG0000", "规格", 70),     col("XH0000", "型号", 70),
@@ -332,13 +345,8 @@ TfrmZIZI_DAXX00_FQFKQK::TfrmZIZI_DAXX00_FQFKQK(QWidget *parent)
                             nullptr,
                             {},
                             " select  *  from  VW_SB_FKFSZD "},
-                           {Filter::Range, "edFromDJ", "付款金额", "A.FKJE00", nullptr, {"edToDJ00"}},
-                           {Filter::Dates,
-                            "ckByRQ",
-                            "按付款日期(&D)",
-                            "FKRQ00",
-                            nullptr,
-                            {"付款日期", "edFromRQ", "edToRQ00"}}};
+                           AmountRange("付款金额", "A.FKJE00"),
+                           DateRange("ckByRQ", "按付款日期(&D)", "付款日期", "FKRQ00")};
               s.columns = {col("HTH000", "合同号", 100),    col("CJMC00", "厂家名称", 140),
                            col("FKRQ00", "付款日期", 70),   col("FKFSMC", "付款方式", 80),
                            money("FKJE00", "付款金额", 90), col("BZ0000", "备注", 120)};
@@ -364,21 +372,10 @@ TfrmZIZI_DAXX00_WXQKTJ::TfrmZIZI_DAXX00_WXQKTJ(QWidget *parent)
               s.kind = Kind::Repair;
               s.printTitle = "资产维修情况查询";
               s.emptyMessage = "系统查找不到对应的维修记录!";
-              s.filters = {{Filter::Card, "edDAH000", "卡 片 号", "B.DAH000"},
-                           {Filter::AssetName, "edZCMC00", "资产名称", "B.SBMC00"},
-                           {Filter::Department, "edSYBMMC", "使用部门", "C.BMMC00"},
-                           {Filter::Dates,
-                            "ckXFRQ",
-                            "按修复日期(&F)",
-                            "A.XFRQ00",
-                            nullptr,
-                            {"修复日期", "edXFKSRQ", "edXFJSRQ"}},
-                           {Filter::Dates,
-                            "ckByRQ",
-                            "按送修日期(&D)",
-                            "A.SXRQ00",
-                            nullptr,
-                            {"送修日期", "edFromRQ", "edToRQ00"}}};
+              s.filters = RecordFilters("B.DAH000", "B.SBMC00", "C.BMMC00")
+                          << DateRange("ckXFRQ", "按修复日期(&F)", "修复日期", "A.XFRQ00", nullptr,
+                                       "edXFKSRQ", "edXFJSRQ")
+                          << DateRange("ckByRQ", "按送修日期(&D)", "送修日期", "A.SXRQ00");
               s.columns = {col("DAH000", "卡片号", 100),   col("SBMC00", "资产名称", 110),
                            col("BMMC00", "使用部门", 90),  col("SXRQ00", "送修日期", 70),
                            col("SXYY00", "送修原因", 100), col("XFRQ00", "修复日期", 70),
@@ -386,7 +383,7 @@ TfrmZIZI_DAXX00_WXQKTJ::TfrmZIZI_DAXX00_WXQKTJ(QWidget *parent)
                            money("WXJE00", "外修金额"),    col("CJMC00", "外修单位", 110),
                            money("ZXJE00", "自修金额"),    col("ZXKSMC", "自修科室", 90),
                            col("HXCS00", "返修次数", 60),  col("BZ0000", "备注", 100)};
-              s.refreshClears = {"edDAH000", "edZCMC00", "edSYBMMC"};
+              s.refreshClears = RecordFilterNames();
               s.detailKey = QStringLiteral("WXID00");
               s.detailGridName = QStringLiteral("DBGrid2");
               s.detailColumns = {col("SBMC00", "配件名称", 110), col("GG0000", "规格", 70),
@@ -413,30 +410,26 @@ TfrmZIZI_DAXX00_YZBDTJ::TfrmZIZI_DAXX00_YZBDTJ(QWidget *parent)
               s.kind = Kind::ValueChange;
               s.printTitle = "资产增减值变动情况查询";
               s.emptyMessage = "系统查找不到满足条件的信息!";
-              s.filters = {{Filter::Combo,
-                            "edZJFSMC",
-                            "增减方式",
-                            "B.MC0000",
-                            nullptr,
-                            {},
-                            " select  *  from  VW_SB_ZDLBZD "},
-                           {Filter::Card, "edDAH000", "卡 片 号", "D.DAH000"},
-                           {Filter::AssetName, "edZCMC00", "资产名称", "D.SBMC00"},
-                           {Filter::Department, "edSYBMMC", "使用部门", "C.BMMC00"},
-                           {Filter::Range, "edFromDJ", "原值", "D.YZ0000", nullptr, {"edToDJ00"}},
-                           {Filter::Dates,
-                            "ckBDRQ",
-                            "按增减变动日期(&B)",
-                            "A.XGRQ00",
-                            nullptr,
-                            {"变动日期", "edBDQSRQ", "edBDJSRQ"}}};
+              s.filters = QList<Filter>{{Filter::Combo,
+                                         "edZJFSMC",
+                                         "增减方式",
+                                         "B.MC0000",
+                                         nullptr,
+                                         {},
+                                         " select  *  from  VW_SB_ZDLBZD "}}
+                          << RecordFilters("D.DAH000", "D.SBMC00", "C.BMMC00")
+                          << AmountRange("原值", "D.YZ0000")
+                          << DateRange("ckBDRQ", "按增减变动日期(&B)", "变动日期", "A.XGRQ00", nullptr,
+                                       "edBDQSRQ", "edBDJSRQ");
               s.columns = {col("MC0000", "增减方式名称", 90),   col("DAH000", "卡片号", 100),
                            col("SBMC00", "资产名称", 110),      col("BMMC00", "使用科室", 90),
                            money("YYZ000", "修改前原值"),       money("XYZ000", "修改后原值"),
                            col("YSYNX0", "修改前使用年限", 60), col("XGNX00", "修改后使用年限", 60),
                            col("YYZJL0", "修改前月折旧率", 60), col("XYZJL0", "修改后月折旧率", 60),
                            col("XGRQ00", "调整日期", 70),       col("BZ0000", "备注", 100)};
-              s.refreshClears = {"edZJFSMC", "edDAH000", "edZCMC00", "edSYBMMC", "edFromDJ", "edToDJ00"};
+              s.refreshClears = QStringList{QStringLiteral("edZJFSMC")} << RecordFilterNames()
+                                                                        << QStringLiteral("edFromDJ")
+                                                                        << QStringLiteral("edToDJ00");
               s.refreshCloses = false;
               s.refreshFocus = "edZJFSMC";
               return s;
@@ -456,23 +449,16 @@ TfrmZIZI_DAXX00_TYQKTJ::TfrmZIZI_DAXX00_TYQKTJ(QWidget *parent)
               s.emptyMessage = "系统查找不到满足条件的停用资产!";
               // A suspension lies wholly inside the period: it begins on or after the first date and ends on
               // or before the last.
-              s.filters = {{Filter::Card, "edDAH000", "卡 片 号", "B.DAH000"},
-                           {Filter::AssetName, "edZCMC00", "资产名称", "B.SBMC00"},
-                           {Filter::Department, "edSYBMMC", "使用部门", "C.BMMC00"},
-                           {Filter::Range, "edFromDJ", "资产原值", "B.YZ0000", nullptr, {"edToDJ00"}},
-                           {Filter::Dates,
-                            "ckByRQ",
-                            "按资产停用日期(&D)",
-                            "A.TYKSRQ",
-                            "A.TYJSRQ",
-                            {"停用日期", "edFromRQ", "edToRQ00"}}};
+              s.filters = RecordFilters("B.DAH000", "B.SBMC00", "C.BMMC00")
+                          << AmountRange("资产原值", "B.YZ0000")
+                          << DateRange("ckByRQ", "按资产停用日期(&D)", "停用日期", "A.TYKSRQ", "A.TYJSRQ");
               s.columns = {col("DAH000", "卡片号", 100),      col("SBMC00", "资产名称", 110),
                            col("BMMC00", "使用科室", 90),     col("QYRQ00", "启用日期", 70),
                            money("YZ0000", "原值"),           money("JZ0000", "净值"),
                            col("TYKSRQ", "停用开始日期", 80), col("TYJSRQ", "停用结束日期", 80),
                            col("TYYY00", "停用原因", 100),    col("BZ0000", "备注", 100),
                            col("ZWXM00", "操作员", 60),       col("CZRQ00", "操作日期", 70)};
-              s.refreshClears = {"edDAH000", "edZCMC00", "edSYBMMC"};
+              s.refreshClears = RecordFilterNames();
               return s;
           }(),
           parent)
@@ -491,21 +477,14 @@ TfrmZIZI_DAXX00_DBQKTJ::TfrmZIZI_DAXX00_DBQKTJ(QWidget *parent)
               // Where the hospital's variant is "2" the transfer date is the entry date, else the posting
               // date.
               const char *date = Param_WZ_YYGXH == QLatin1String("2") ? "A.DBLRRQ" : "A.DBSPRQ";
-              s.filters = {{Filter::Card, "edDAH000", "卡 片 号", "B.DAH000"},
-                           {Filter::AssetName, "edZCMC00", "资产名称", "B.SBMC00"},
-                           {Filter::Department, "edSYBMMC", "使用科室", "D.BMMC00"},
-                           {Filter::Text, "edDBDH00", "调拨单号", "A.DBDH00"},
-                           {Filter::Dates,
-                            "ckByRQ",
-                            "按资产转科日期(&D)",
-                            date,
-                            nullptr,
-                            {"转科日期", "edFromRQ", "edToRQ00"}}};
+              s.filters = RecordFilters("B.DAH000", "B.SBMC00", "D.BMMC00", "使用科室")
+                          << Filter{Filter::Text, "edDBDH00", "调拨单号", "A.DBDH00"}
+                          << DateRange("ckByRQ", "按资产转科日期(&D)", "转科日期", date);
               s.columns = {col("DBDH00", "调拨单号", 90),   col("DBSPRQ", "转科日期", 70),
                            col("DBSPSJ", "转科时间", 60),   col("YKSMC0", "原科室名称", 90),
                            col("XKSMC0", "现科室名称", 90), col("DAH000", "卡片号", 100),
                            col("SBMC00", "资产名称", 110),  col("DBYY00", "调拨原因", 120)};
-              s.refreshClears = {"edDAH000", "edZCMC00", "edSYBMMC", "edDBDH00"};
+              s.refreshClears = RecordFilterNames() << QStringLiteral("edDBDH00");
               s.refreshFocus = "edDBDH00";
               return s;
           }(),
@@ -523,22 +502,15 @@ TfrmZIZI_DAXX00_ZJFFCX::TfrmZIZI_DAXX00_ZJFFCX(QWidget *parent)
               s.printTitle = "折旧方法调整情况查询";
               s.emptyMessage = "系统查找不到满足条件的折旧方法调整的信息!";
               s.gridName = "DBGridEh1";
-              s.filters = {{Filter::Card, "edDAH000", "卡 片 号", "A.DAH000"},
-                           {Filter::AssetName, "edZCMC00", "资产名称", "A.SBMC00"},
-                           {Filter::Department, "edSYBMMC", "使用部门", "C.BMMC00"},
-                           {Filter::Employee, "edJGR000", "调整人", "F.ZWXM00"},
-                           {Filter::Dates,
-                            "ckXFRQ",
-                            "按调整日期(&F)",
-                            "B.XGRQ00",
-                            nullptr,
-                            {"调整日期", "edFromRQ", "edToRQ00"}}};
+              s.filters = RecordFilters("A.DAH000", "A.SBMC00", "C.BMMC00")
+                          << Filter{Filter::Employee, "edJGR000", "调整人", "F.ZWXM00"}
+                          << DateRange("ckXFRQ", "按调整日期(&F)", "调整日期", "B.XGRQ00");
               s.columns = {col("DAH000", "卡片号", 100),    col("SBMC00", "资产名称", 110),
                            col("BMMC00", "使用科室", 90),   col("XGRQ00", "调整日期", 70),
                            col("XGSJ00", "调整时间", 60),   col("ZWXM00", "调整人", 60),
                            col("YZJFFM", "原折旧方法", 90), col("XZJFFM", "现折旧方法", 90),
                            col("XGYY00", "调整原因", 120)};
-              s.refreshClears = {"edDAH000", "edZCMC00", "edSYBMMC"};
+              s.refreshClears = RecordFilterNames();
               s.refreshDisablesPrints = true;
               s.refreshUnchecks = true;
               s.printsFollowQueryOnly = true;

@@ -71,6 +71,19 @@ protected:
     };
     EventQueryForm(const Setup &setup, QWidget *parent);
 
+    // The record's filters most members begin with, on the columns given: 卡 片 号 edDAH000,
+    // 资产名称 edZCMC00 and the department edSYBMMC; and their names, for 清屏.
+    static QList<Filter> RecordFilters(const char *card, const char *name, const char *department,
+                                       const char *departmentCaption = "使用部门");
+    static QStringList RecordFilterNames();
+    // A range of amounts edFromDJ .. edToDJ00.
+    static Filter AmountRange(const char *caption, const char *column);
+    // A date range under the check box `box`, its pickers edFromRQ and edToRQ00 unless named; the
+    // last date on `lastColumn` where it is another column.
+    static Filter DateRange(const char *box, const char *boxCaption, const char *label, const char *column,
+                            const char *lastColumn = nullptr, const char *from = "edFromRQ",
+                            const char *to = "edToRQ00");
+
 private:
     void queried();
     Setup m_setup;

@@ -126,78 +126,46 @@ void TfrmZIZI_DAXX00_EDIT00::build()
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     auto *page = new QWidget(scroll);
-    auto *grid = new QGridLayout(page);
+    AssetFormKit::FieldGrid form;
+    form.startPage(page);
     scroll->setWidget(page);
     outer->addWidget(scroll, 1);
 
-    int index = 0;
-    constexpr int perRow = 3;
-    auto place = [&](const QString &caption, QWidget *field, const char *name, QLabel **labelOut = nullptr) {
-        field->setObjectName(QLatin1String(name));
-        auto *label = new QLabel(caption, page);
-        const int row = index / perRow;
-        const int column = (index % perRow) * 2;
-        grid->addWidget(label, row, column);
-        grid->addWidget(field, row, column + 1);
-        if (labelOut)
-            *labelOut = label;
-        ++index;
-        return field;
-    };
-    auto line = [&](const char *caption, const char *name, QLabel **labelOut = nullptr) {
-        auto *edit = new QLineEdit(page);
-        place(QString::fromUtf8(caption), edit, name, labelOut);
-        return edit;
-    };
-    auto lookup = [&](const char *caption, const char *name, const char *table,
-                      const QList<LookupEdits::LookupColumn> &fields, const char *code,
-                      const char *nameField) {
-        auto *edit = new TInputEditBDE(page);
-        LookupEdits::setUpLookup(edit, QLatin1String(table), LookupEdits::lookupFields(fields),
-                                 QLatin1String(code), QLatin1String(nameField));
-        place(QString::fromUtf8(caption), edit, name);
-        return edit;
-    };
     auto combo = [&](const char *caption, const char *name) {
         auto *box = new QComboBox(page);
-        place(QString::fromUtf8(caption), box, name);
+        form.place(QString::fromUtf8(caption), box, name);
         return box;
     };
-    auto date = [&](const char *caption, const char *name) {
-        auto *edit = new RecordDateEdit(page);
-        place(QString::fromUtf8(caption), edit, name);
-        return edit;
-    };
 
-    edDAH000 = line("卡片号", "edDAH000");
-    edSBMC00 = lookup("资产名称", "edSBMC00", "BM_SBBM00", kCatalogueFields, "SBBH00", "SBMC00");
-    edGG0000 = line("规格", "edGG0000");
-    edXH0000 = line("型号", "edXH0000");
-    edJLDW00 = line("计量单位", "edJLDW00");
-    edGRJ000 = line("购入价", "edGRJ000");
-    edAZFY00 = line("安装费用", "edAZFY00");
-    edFJFY00 = line("附加费用", "edFJFY00");
-    edSL0000 = line("数量*", "edSL0000", &Label7);
+    edDAH000 = form.line("卡片号", "edDAH000");
+    edSBMC00 = form.lookup("资产名称", "edSBMC00", "BM_SBBM00", kCatalogueFields, "SBBH00", "SBMC00");
+    edGG0000 = form.line("规格", "edGG0000");
+    edXH0000 = form.line("型号", "edXH0000");
+    edJLDW00 = form.line("计量单位", "edJLDW00");
+    edGRJ000 = form.line("购入价", "edGRJ000");
+    edAZFY00 = form.line("安装费用", "edAZFY00");
+    edFJFY00 = form.line("附加费用", "edFJFY00");
+    edSL0000 = form.line("数量*", "edSL0000", &Label7);
     Label7->setObjectName(QStringLiteral("Label7"));
-    edYZ0000 = line("原值", "edYZ0000");
-    edXBJF00 = line("财政资金", "edXBJF00");
-    edZCJF00 = line("其他", "edZCJF00");
-    edQTJF00 = line("科教资金", "edQTJF00");
+    edYZ0000 = form.line("原值", "edYZ0000");
+    edXBJF00 = form.line("财政资金", "edXBJF00");
+    edZCJF00 = form.line("其他", "edZCJF00");
+    edQTJF00 = form.line("科教资金", "edQTJF00");
     edQTJF00->setToolTip(QStringLiteral("财政补助+自筹经费+其它经费=资产原值"));
-    edLJZJ00 = line("累计折旧", "edLJZJ00");
-    edJCZ000 = line("净残值", "edJCZ000");
-    edJZ0000 = line("净值", "edJZ0000");
+    edLJZJ00 = form.line("累计折旧", "edLJZJ00");
+    edJCZ000 = form.line("净残值", "edJCZ000");
+    edJZ0000 = form.line("净值", "edJZ0000");
     edZJFF00 = combo("折旧方法", "edZJFF00");
     edSFJT00 = combo("是否计提", "edSFJT00");
     edSFJT00->addItems({QStringLiteral("是"), QStringLiteral("否")});
-    edSYNX00 = line("使用年限", "edSYNX00");
-    edYZJL00 = line("月折旧率", "edYZJL00");
-    edYZJE00 = line("月折旧额", "edYZJE00");
-    edRZRQ00 = date("入账日期", "edRZRQ00");
+    edSYNX00 = form.line("使用年限", "edSYNX00");
+    edYZJL00 = form.line("月折旧率", "edYZJL00");
+    edYZJE00 = form.line("月折旧额", "edYZJE00");
+    edRZRQ00 = form.date("入账日期", "edRZRQ00");
     edJDLB00 = combo("增减方式", "edJDLB00");
     edWHZT00 = combo("完好情况", "edWHZT00");
     edWHZT00->addItems({QStringLiteral("正常使用"), QStringLiteral("试用资产")});
-    edCFD000 = lookup("存放地", "edCFD000", "vw_SB_BMBM00", kDepartmentFields, "BH0000", "BMMC00");
+    edCFD000 = form.lookup("存放地", "edCFD000", "vw_SB_BMBM00", kDepartmentFields, "BH0000", "BMMC00");
     auto *statusBox = new QWidget(page);
     auto *status = new QHBoxLayout(statusBox);
     status->setContentsMargins(0, 0, 0, 0);
@@ -209,8 +177,8 @@ void TfrmZIZI_DAXX00_EDIT00::build()
     rbInCK->setEnabled(false);
     status->addWidget(rbInUse);
     status->addWidget(rbInCK);
-    place(QStringLiteral("使用状态"), statusBox, "PanelSYZT");
-    edQYRQ00 = date("交用日期", "edQYRQ00");
+    form.place(QStringLiteral("使用状态"), statusBox, "PanelSYZT");
+    edQYRQ00 = form.date("交用日期", "edQYRQ00");
     auto *departmentBox = new QWidget(page);
     auto *departmentRow = new QHBoxLayout(departmentBox);
     departmentRow->setContentsMargins(0, 0, 0, 0);
@@ -225,48 +193,42 @@ void TfrmZIZI_DAXX00_EDIT00::build()
     btnAddSYBM->setMaximumWidth(28);
     departmentRow->addWidget(edSYBM00, 1);
     departmentRow->addWidget(btnAddSYBM);
-    place(QStringLiteral("使用部门"), departmentBox, "PanelSYBM");
+    form.place(QStringLiteral("使用部门"), departmentBox, "PanelSYBM");
     edJJYT00 = combo("经济用途", "edJJYT00");
-    edFPRQ00 = date("发票日期", "edFPRQ00");
-    edFPH000 = line("发票号", "edFPH000");
+    edFPRQ00 = form.date("发票日期", "edFPRQ00");
+    edFPH000 = form.line("发票号", "edFPH000");
     edFPH000->setMaxLength(30);
     edCGFS00 = combo("采购方式", "edCGFS00");
-    edCCRQ00 = date("出厂日期", "edCCRQ00");
-    edCCBH00 = line("出厂编号", "edCCBH00");
+    edCCRQ00 = form.date("出厂日期", "edCCRQ00");
+    edCCBH00 = form.line("出厂编号", "edCCBH00");
     InpEdtSCCJ = new TInputEditBDE(page);
     LookupEdits::setUpLookup(InpEdtSCCJ, QStringLiteral("BM_SBSCCJ"),
                              LookupEdits::lookupFields(kManufacturerFields), QStringLiteral("SCCJBH"),
                              QStringLiteral("SCCJZW"));
-    place(QStringLiteral("出厂厂家"), InpEdtSCCJ, "InpEdtSCCJ", &Label11);
+    Label11 = form.place(QStringLiteral("出厂厂家"), InpEdtSCCJ, "InpEdtSCCJ");
     Label11->setObjectName(QStringLiteral("Label11"));
-    edCJGB00 = line("厂家国别", "edCJGB00");
+    edCJGB00 = form.line("厂家国别", "edCJGB00");
     edCJGB00->setReadOnly(true);
     edZLDJ00 = combo("质量等级", "edZLDJ00");
     edZLDJ00->addItems({QStringLiteral("一级品"), QStringLiteral("二级品"), QStringLiteral("三级品"),
                         QStringLiteral("四级品")});
-    edHTH000 = line("合同号", "edHTH000");
-    edGHCJ00 = lookup("供货单位", "edGHCJ00", "VW_SB_CJ0000", kSupplierFields, "CJBH00", "CJMC00");
-    edJGR000 = lookup("保管员", "edJGR000", "BM_YGBM00", kEmployeeFields, "XKH000", "ZWXM00");
-    edCGR000 = lookup("采购员", "edCGR000", "BM_YGBM00", kEmployeeFields, "XKH000", "ZWXM00");
-    edYSR000 = lookup("验收员", "edYSR000", "BM_YGBM00", kEmployeeFields, "XKH000", "ZWXM00");
-    edZDMJ00 = line("占地面积", "edZDMJ00", &Label96);
+    edHTH000 = form.line("合同号", "edHTH000");
+    edGHCJ00 = form.lookup("供货单位", "edGHCJ00", "VW_SB_CJ0000", kSupplierFields, "CJBH00", "CJMC00");
+    edJGR000 = form.lookup("保管员", "edJGR000", "BM_YGBM00", kEmployeeFields, "XKH000", "ZWXM00");
+    edCGR000 = form.lookup("采购员", "edCGR000", "BM_YGBM00", kEmployeeFields, "XKH000", "ZWXM00");
+    edYSR000 = form.lookup("验收员", "edYSR000", "BM_YGBM00", kEmployeeFields, "XKH000", "ZWXM00");
+    edZDMJ00 = form.line("占地面积", "edZDMJ00", &Label96);
     Label96->setObjectName(QStringLiteral("Label96"));
-    edDABH00 = line("资料编号", "edDABH00");
-    edBXQ000 = line("保修期", "edBXQ000");
-    edAZRQ00 = date("安装日期", "edAZRQ00");
-    edYSRQ00 = date("验收日期", "edYSRQ00");
-    edYJQK00 = line("验机情况", "edYJQK00");
-    edSJZL00 = line("随机资料", "edSJZL00");
-    edJSGG00 = line("技术规格", "edJSGG00");
-    edZCLY00 = line("资产来源", "edZCLY00");
-    for (int i = 0; i <= 10; ++i) {
-        QLabel *label = nullptr;
-        const QByteArray name = QStringLiteral("ed_FJXM%1").arg(i, 2, 10, QLatin1Char('0')).toLatin1();
-        ed_FJXM.append(line("", name.constData(), &label));
-        label->setObjectName(QStringLiteral("lb_FJXM%1").arg(i, 2, 10, QLatin1Char('0')));
-        lb_FJXM.append(label);
-    }
-    edBZ0000 = line("备注", "edBZ0000");
+    edDABH00 = form.line("资料编号", "edDABH00");
+    edBXQ000 = form.line("保修期", "edBXQ000");
+    edAZRQ00 = form.date("安装日期", "edAZRQ00");
+    edYSRQ00 = form.date("验收日期", "edYSRQ00");
+    edYJQK00 = form.line("验机情况", "edYJQK00");
+    edSJZL00 = form.line("随机资料", "edSJZL00");
+    edJSGG00 = form.line("技术规格", "edJSGG00");
+    edZCLY00 = form.line("资产来源", "edZCLY00");
+    form.extraFields(lb_FJXM, ed_FJXM);
+    edBZ0000 = form.line("备注", "edBZ0000");
     auto *boxes = new QWidget(page);
     auto *boxRow = new QHBoxLayout(boxes);
     boxRow->setContentsMargins(0, 0, 0, 0);
@@ -278,7 +240,7 @@ void TfrmZIZI_DAXX00_EDIT00::build()
     ckWXZCBZ->setObjectName(QStringLiteral("ckWXZCBZ"));
     for (QCheckBox *box : {ckGZYJ00, ckJLYQ00, ckWXZCBZ})
         boxRow->addWidget(box);
-    place(QString(), boxes, "PanelCheckBoxes");
+    form.place(QString(), boxes, "PanelCheckBoxes");
 
     for (QLineEdit **hidden : {&edCSCJBH, &edGHCJBH, &edJGRBH0, &edCGRBH0, &edYSRBH0, &edCFDDBH, &edSYBMBH,
                                &edSBID00, &edTJLBMC, &edZCLBMC, &edSBLBID, &edLBMC00}) {
@@ -693,10 +655,8 @@ void TfrmZIZI_DAXX00_EDIT00::rateRule()
         edYZJE00->setText(QStringLiteral("0"));
         return;
     }
-    const qint64 value = cents(edYZ0000->text());
-    const double rate = GetMonthDepreciationRate(residualRate(cents(edJCZ000->text()), value),
-                                                 TextUtil::delphiTrim(edSYNX00->text()).toDouble());
-    const MonthlyDepreciation monthly = monthlyDepreciation(rate, value);
+    const MonthlyDepreciation monthly =
+        monthlyDepreciationOf(cents(edYZ0000->text()), edJCZ000->text(), edSYNX00->text());
     edYZJL00->setText(monthly.rate);
     edYZJE00->setText(monthly.amount);
 }
@@ -810,30 +770,16 @@ void TfrmZIZI_DAXX00_EDIT00::assetNameLeft()
     edGG0000->setFocus();
 }
 
+AssetFormKit::RecordDetails TfrmZIZI_DAXX00_EDIT00::RecordDetailFields() const
+{
+    return {lb_FJXM,  ed_FJXM,  Label96,  edZDMJ00, ckGZYJ00, ckJLYQ00, edBXQ000,
+            edAZRQ00, edYSRQ00, edYJQK00, edSJZL00, edJSGG00, edZCLY00};
+}
+
 void TfrmZIZI_DAXX00_EDIT00::ApplyAssetKindLabels()
 {
-    const KindLabels labels = kindLabels(edTJLBMC->text(), ckJLYQ00->isChecked(), CaptionSet::Modification);
-    for (int i = 0; i <= 10; ++i) {
-        const QString caption = labels.captions.value(i);
-        lb_FJXM.at(i)->setText(caption);
-        lb_FJXM.at(i)->setVisible(!caption.isEmpty());
-        ed_FJXM.at(i)->setVisible(!caption.isEmpty());
-    }
-    Label96->setVisible(labels.landArea);
-    edZDMJ00->setVisible(labels.landArea);
-    ckGZYJ00->setVisible(labels.instrumentBoxes);
-    ckJLYQ00->setVisible(labels.instrumentBoxes);
-    for (QWidget *detail :
-         std::initializer_list<QWidget *>{edBXQ000, edAZRQ00, edYSRQ00, edYJQK00, edSJZL00, edJSGG00}) {
-        detail->setVisible(labels.instrumentBoxes);
-        // the field's label sits before it in the grid
-        if (auto *grid = qobject_cast<QGridLayout *>(detail->parentWidget()->layout())) {
-            const int at = grid->indexOf(detail);
-            if (at > 0)
-                if (QWidget *label = grid->itemAt(at - 1)->widget())
-                    label->setVisible(labels.instrumentBoxes);
-        }
-    }
+    AssetFormKit::applyKindLabels(
+        RecordDetailFields(), kindLabels(edTJLBMC->text(), ckJLYQ00->isChecked(), CaptionSet::Modification));
 }
 
 // --- save ---------------------------------------------------------------------------------------------
@@ -947,19 +893,10 @@ QVariantHash TfrmZIZI_DAXX00_EDIT00::registerParams()
     p.insert(QStringLiteral("AS_LRSJ00"), now.toString(QStringLiteral("HH:mm:ss")));
     p.insert(QStringLiteral("AD_LRR000"), LoginState.CurUserID);
     p.insert(QStringLiteral("AD_ZDMJ00"), isBlank(edZDMJ00->text()) ? QStringLiteral("0") : t(edZDMJ00));
-    p.insert(QStringLiteral("AS_GZYQBZ"), ckGZYJ00->isChecked() ? QStringLiteral("1") : QStringLiteral("2"));
-    p.insert(QStringLiteral("AS_JLYQBZ"), ckJLYQ00->isChecked() ? QStringLiteral("1") : QStringLiteral("2"));
+    AssetFormKit::putDetailParams(p, RecordDetailFields());
     p.insert(QStringLiteral("AD_BXQ000"), m_variant && isBlank(edBXQ000->text())
                                               ? QStringLiteral("0")
                                               : TextUtil::delphiTrim(t(edBXQ000)));
-    p.insert(QStringLiteral("AS_AZRQ00"), edAZRQ00->ymd());
-    p.insert(QStringLiteral("AS_YSRQ00"), edYSRQ00->ymd());
-    p.insert(QStringLiteral("AS_YJQK00"), t(edYJQK00));
-    p.insert(QStringLiteral("AS_SJZL00"), t(edSJZL00));
-    p.insert(QStringLiteral("AS_JSGG00"), t(edJSGG00));
-    p.insert(QStringLiteral("AS_ZCLY00"), t(edZCLY00));
-    for (int i = 0; i <= 10; ++i)
-        p.insert(QStringLiteral("AS_FJZD%1").arg(i, 2, 10, QLatin1Char('0')), ed_FJXM.at(i)->text());
     p.insert(QStringLiteral("AS_BZ0000"), t(edBZ0000));
     p.insert(QStringLiteral("AS_CKBH00"), LoginState.CurDeptID);
     p.insert(QStringLiteral("AS_CZBZ00"), QStringLiteral("2"));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AssetFormKit.h"
+
 #include <QDialog>
 #include <QHash>
 #include <QList>
@@ -164,6 +166,8 @@ protected:
     QList<QLineEdit *> valueEdits() const;
 
 private:
+    // The detail fields as the record windows share them.
+    AssetFormKit::RecordDetails RecordDetailFields() const;
     void build();
     void FormShow();
     void fillNameLists();

@@ -115,58 +115,23 @@ void TfrmZIZI_DAXX00_INFO01::build()
     PageControl1->addTab(otherPage, QStringLiteral("其它信息 "));
     PageControl1->addTab(accessoryPage, QStringLiteral("附件信息 "));
 
-    QGridLayout *grid = nullptr;
-    QWidget *page = nullptr;
-    int index = 0;
-    auto onPage = [&](QWidget *p) {
-        page = p;
-        grid = new QGridLayout(p);
-        index = 0;
-    };
-    auto place = [&](const QString &caption, QWidget *field, const char *name, QLabel **labelOut = nullptr) {
-        field->setObjectName(QLatin1String(name));
-        auto *label = new QLabel(caption, page);
-        grid->addWidget(label, index / 3, (index % 3) * 2);
-        grid->addWidget(field, index / 3, (index % 3) * 2 + 1);
-        if (labelOut)
-            *labelOut = label;
-        ++index;
-    };
-    auto line = [&](const char *caption, const char *name, QLabel **labelOut = nullptr) {
-        auto *edit = new QLineEdit(page);
-        place(QString::fromUtf8(caption), edit, name, labelOut);
-        return edit;
-    };
+    AssetFormKit::FieldGrid form;
     auto number = [&](const char *caption, const char *name) {
-        QLineEdit *edit = line(caption, name);
+        QLineEdit *edit = form.line(caption, name);
         AssetFormKit::acceptNumbers(edit, true);
         return edit;
     };
-    auto lookup = [&](const char *caption, const char *name, const char *table,
-                      const QList<LookupEdits::LookupColumn> &fields, const char *code,
-                      const char *nameField) {
-        auto *edit = new TInputEditBDE(page);
-        LookupEdits::setUpLookup(edit, QLatin1String(table), LookupEdits::lookupFields(fields),
-                                 QLatin1String(code), QLatin1String(nameField));
-        place(QString::fromUtf8(caption), edit, name);
-        return edit;
-    };
     auto combo = [&](const char *caption, const char *name) {
-        auto *box = new QComboBox(page);
+        auto *box = new QComboBox(form.page());
         box->setEditable(true);
         box->installEventFilter(this);
-        place(QString::fromUtf8(caption), box, name);
+        form.place(QString::fromUtf8(caption), box, name);
         return box;
     };
-    auto date = [&](const char *caption, const char *name) {
-        auto *edit = new RecordDateEdit(page);
-        place(QString::fromUtf8(caption), edit, name);
-        return edit;
-    };
 
-    onPage(cardPage);
-    edZCDM00 = lookup("资产代码*", "edZCDM00", "BM_SBBM00", kAssetCodeFields, "SBBH00", "SBMC00");
-    auto *cardBox = new QWidget(page);
+    form.startPage(cardPage);
+    edZCDM00 = form.lookup("资产代码*", "edZCDM00", "BM_SBBM00", kAssetCodeFields, "SBBH00", "SBMC00");
+    auto *cardBox = new QWidget(form.page());
     auto *cardRow = new QHBoxLayout(cardBox);
     cardRow->setContentsMargins(0, 0, 0, 0);
     edDAH000 = new QLineEdit(cardBox);
@@ -180,29 +145,29 @@ void TfrmZIZI_DAXX00_INFO01::build()
     SpeedButton1->setFocusPolicy(Qt::NoFocus);
     cardRow->addWidget(edDAH000, 1);
     cardRow->addWidget(SpeedButton1);
-    place(QStringLiteral("卡片号*"), cardBox, "PanelDAH000");
-    edDABH00 = line("资料编号*", "edDABH00");
+    form.place(QStringLiteral("卡片号*"), cardBox, "PanelDAH000");
+    edDABH00 = form.line("资料编号*", "edDABH00");
     edDABH00->setMaxLength(20);
-    edSBMC00 = line("资产名称", "edSBMC00");
+    edSBMC00 = form.line("资产名称", "edSBMC00");
     edSBMC00->setReadOnly(true);
-    edGG0000 = line("规格*", "edGG0000");
-    edXH0000 = line("型号*", "edXH0000");
-    edJLDW00 = line("计量单位*", "edJLDW00");
+    edGG0000 = form.line("规格*", "edGG0000");
+    edXH0000 = form.line("型号*", "edXH0000");
+    edJLDW00 = form.line("计量单位*", "edJLDW00");
     edSYLX00 = number("使用年限*", "edSYLX00");
-    edSL0000 = line("数量*", "edSL0000", &Label43);
+    edSL0000 = form.line("数量*", "edSL0000", &Label43);
     Label43->setObjectName(QStringLiteral("Label43"));
     AssetFormKit::acceptNumbers(edSL0000, true);
     edGRJ000 = number("购 入 价*", "edGRJ000");
     edAZFY00 = number("安装费用*", "edAZFY00");
     edFJFY00 = number("附加费用*", "edFJFY00");
-    edZCJE00 = line("资产原值", "edZCJE00");
+    edZCJE00 = form.line("资产原值", "edZCJE00");
     edZCJE00->setReadOnly(true);
     edZCJE00->setFocusPolicy(Qt::NoFocus);
     edZCJE00->setToolTip(QStringLiteral("资产原值=购入价+安装费用+附加费用"));
     edQCZJ00 = number("期初折旧*", "edQCZJ00");
-    edBLZJ00 = line("本年折旧", "edBLZJ00");
-    edLJZJ00 = line("累计折旧", "edLJZJ00");
-    edJZ0000 = line("资产净值", "edJZ0000");
+    edBLZJ00 = form.line("本年折旧", "edBLZJ00");
+    edLJZJ00 = form.line("累计折旧", "edLJZJ00");
+    edJZ0000 = form.line("资产净值", "edJZ0000");
     for (QLineEdit *edit : {edBLZJ00, edLJZJ00, edJZ0000})
         edit->setReadOnly(true);
     edJCZ000 = number("净残值*", "edJCZ000");
@@ -215,15 +180,15 @@ void TfrmZIZI_DAXX00_INFO01::build()
     edSFJT00->setEditable(false);
     edSFJT00->addItems({QStringLiteral("是"), QStringLiteral("否")});
     edZJFF00 = combo("折旧方法*", "edZJFF00");
-    edYZJL00 = line("月折旧率", "edYZJL00");
-    edYZJJE0 = line("月折旧额", "edYZJJE0");
+    edYZJL00 = form.line("月折旧率", "edYZJL00");
+    edYZJJE0 = form.line("月折旧额", "edYZJJE0");
     edYZJL00->setReadOnly(true);
     edYZJJE0->setReadOnly(true);
     edWHZT00 = combo("完好情况*", "edWHZT00");
     edJDLB00 = combo("增减方式*", "edJDLB00");
-    edJGR000 = lookup("保管员*", "edJGR000", "BM_YGBM00", kPersonFields, "XKH000", "ZWXM00");
-    edRZRQ00 = date("入账日期", "edRZRQ00");
-    auto *statusBox = new QWidget(page);
+    edJGR000 = form.lookup("保管员*", "edJGR000", "BM_YGBM00", kPersonFields, "XKH000", "ZWXM00");
+    edRZRQ00 = form.date("入账日期", "edRZRQ00");
+    auto *statusBox = new QWidget(form.page());
     auto *status = new QHBoxLayout(statusBox);
     status->setContentsMargins(0, 0, 0, 0);
     rbInUse = new QRadioButton(QStringLiteral("在用资产(&U)"), statusBox);
@@ -234,11 +199,11 @@ void TfrmZIZI_DAXX00_INFO01::build()
     RadioButton5->setEnabled(false);
     status->addWidget(rbInUse);
     status->addWidget(RadioButton5);
-    place(QStringLiteral("使用状态"), statusBox, "PanelSYZT");
-    edQYRQ00 = date("交用日期", "edQYRQ00");
-    edCFD000 = lookup("存放地", "edCFD000", "vw_SB_BMBM00", kPlaceFields, "BH0000", "BMMC00");
+    form.place(QStringLiteral("使用状态"), statusBox, "PanelSYZT");
+    edQYRQ00 = form.date("交用日期", "edQYRQ00");
+    edCFD000 = form.lookup("存放地", "edCFD000", "vw_SB_BMBM00", kPlaceFields, "BH0000", "BMMC00");
     edCFD000->setReadOnly(true);
-    auto *departmentBox = new QWidget(page);
+    auto *departmentBox = new QWidget(form.page());
     auto *departmentRow = new QHBoxLayout(departmentBox);
     departmentRow->setContentsMargins(0, 0, 0, 0);
     edBMMC00 = new TInputEditBDE(departmentBox);
@@ -251,20 +216,20 @@ void TfrmZIZI_DAXX00_INFO01::build()
     btnOtherKS->setAutoDefault(false);
     departmentRow->addWidget(edBMMC00, 1);
     departmentRow->addWidget(btnOtherKS);
-    place(QStringLiteral("使用部门*"), departmentBox, "PanelSYBM");
-    edFPH000 = line("发票号*", "edFPH000");
+    form.place(QStringLiteral("使用部门*"), departmentBox, "PanelSYBM");
+    edFPH000 = form.line("发票号*", "edFPH000");
     edFPH000->setMaxLength(30);
-    edFPRQ00 = date("发票日期", "edFPRQ00");
+    edFPRQ00 = form.date("发票日期", "edFPRQ00");
     edJJYT00 = combo("经济用途*", "edJJYT00");
     edCGFS00 = combo("采购方式", "edCGFS00");
-    edCCBH00 = line("出厂编号", "edCCBH00");
-    edCCRQ00 = date("出厂日期", "edCCRQ00");
-    edCJGB00 = lookup("厂家国别", "edCJGB00", "VW_SB_GJBM00", kCountryFields, "GJBH00", "GJMC00");
-    edCSCJ01 = line("出厂厂家", "edCSCJ01");
+    edCCBH00 = form.line("出厂编号", "edCCBH00");
+    edCCRQ00 = form.date("出厂日期", "edCCRQ00");
+    edCJGB00 = form.lookup("厂家国别", "edCJGB00", "VW_SB_GJBM00", kCountryFields, "GJBH00", "GJMC00");
+    edCSCJ01 = form.line("出厂厂家", "edCSCJ01");
     edCSCJ01->installEventFilter(this);
     // a name typed over a picked manufacturer no longer names it
     connect(edCSCJ01, &QLineEdit::textEdited, this, [this] { m_manufacturerId.clear(); });
-    edCSCJ00 = new TInputEditBDE(page);
+    edCSCJ00 = new TInputEditBDE(form.page());
     edCSCJ00->setObjectName(QStringLiteral("edCSCJ00"));
     LookupEdits::setUpLookup(edCSCJ00, QStringLiteral("VW_BM_SBSCCJ"),
                              LookupEdits::lookupFields(kMakerFields), QStringLiteral("SCCJBH"),
@@ -274,40 +239,34 @@ void TfrmZIZI_DAXX00_INFO01::build()
     edZLDJ00->setEditable(false);
     edZLDJ00->addItems({QStringLiteral("一级品"), QStringLiteral("二级品"), QStringLiteral("三级品"),
                         QStringLiteral("四级品")});
-    edGHCJ00 = lookup("供货单位", "edGHCJ00", "VW_SB_CJ0000", kVendorFields, "CJBH00", "CJMC00");
-    edHTH000 = line("合同号", "edHTH000");
+    edGHCJ00 = form.lookup("供货单位", "edGHCJ00", "VW_SB_CJ0000", kVendorFields, "CJBH00", "CJMC00");
+    edHTH000 = form.line("合同号", "edHTH000");
     edWXZCBZ = combo("无形资产", "edWXZCBZ");
     edWXZCBZ->setEditable(false);
     edWXZCBZ->addItems({QStringLiteral("否"), QStringLiteral("是")});
 
-    onPage(otherPage);
-    for (int i = 0; i <= 10; ++i) {
-        QLabel *label = nullptr;
-        const QByteArray name = QStringLiteral("ed_FJXM%1").arg(i, 2, 10, QLatin1Char('0')).toLatin1();
-        ed_FJXM.append(line("", name.constData(), &label));
-        label->setObjectName(QStringLiteral("lb_FJXM%1").arg(i, 2, 10, QLatin1Char('0')));
-        lb_FJXM.append(label);
-    }
-    edZDMJ00 = line("占地面积", "edZDMJ00", &lbZDMJ00);
+    form.startPage(otherPage);
+    form.extraFields(lb_FJXM, ed_FJXM);
+    edZDMJ00 = form.line("占地面积", "edZDMJ00", &lbZDMJ00);
     AssetFormKit::acceptNumbers(edZDMJ00, true);
-    edBZ0000 = line("备注", "edBZ0000");
-    edZCLY00 = line("资产来源", "edZCLY00");
-    edBXQ000 = line("保修期", "edBXQ000");
+    edBZ0000 = form.line("备注", "edBZ0000");
+    edZCLY00 = form.line("资产来源", "edZCLY00");
+    edBXQ000 = form.line("保修期", "edBXQ000");
     AssetFormKit::acceptNumbers(edBXQ000, false);
-    edAZRQ00 = date("安装日期", "edAZRQ00");
-    edYSRQ00 = date("验收日期", "edYSRQ00");
-    edYJQK00 = line("验机情况", "edYJQK00");
-    edJSGG00 = line("技术规格", "edJSGG00");
-    edSJZL00 = line("随机资料", "edSJZL00");
-    edCGR000 = lookup("采购员", "edCGR000", "BM_YGBM00", kPersonFields, "XKH000", "ZWXM00");
-    edYSR000 = lookup("验收员", "edYSR000", "BM_YGBM00", kPersonFields, "XKH000", "ZWXM00");
-    ckJLYQ00 = new QCheckBox(QStringLiteral("计量仪器(&J)"), page);
+    edAZRQ00 = form.date("安装日期", "edAZRQ00");
+    edYSRQ00 = form.date("验收日期", "edYSRQ00");
+    edYJQK00 = form.line("验机情况", "edYJQK00");
+    edJSGG00 = form.line("技术规格", "edJSGG00");
+    edSJZL00 = form.line("随机资料", "edSJZL00");
+    edCGR000 = form.lookup("采购员", "edCGR000", "BM_YGBM00", kPersonFields, "XKH000", "ZWXM00");
+    edYSR000 = form.lookup("验收员", "edYSR000", "BM_YGBM00", kPersonFields, "XKH000", "ZWXM00");
+    ckJLYQ00 = new QCheckBox(QStringLiteral("计量仪器(&J)"), form.page());
     ckJLYQ00->setObjectName(QStringLiteral("ckJLYQ00"));
-    ckGZYJ00 = new QCheckBox(QStringLiteral("贵重仪器(&G)"), page);
+    ckGZYJ00 = new QCheckBox(QStringLiteral("贵重仪器(&G)"), form.page());
     ckGZYJ00->setObjectName(QStringLiteral("ckGZYJ00"));
-    grid->addWidget(ckJLYQ00, index / 3 + 1, 0, 1, 2);
-    grid->addWidget(ckGZYJ00, index / 3 + 1, 2, 1, 2);
-    grid->setRowStretch(index / 3 + 2, 1);
+    form.grid()->addWidget(ckJLYQ00, form.placed() / 3 + 1, 0, 1, 2);
+    form.grid()->addWidget(ckGZYJ00, form.placed() / 3 + 1, 2, 1, 2);
+    form.grid()->setRowStretch(form.placed() / 3 + 2, 1);
 
     buildAccessoryPage(accessoryPage);
 
@@ -660,9 +619,8 @@ void TfrmZIZI_DAXX00_INFO01::CalcValues()
         edYZJJE0->setText(QStringLiteral("0.00"));
     } else if (!isBlank(edZCJE00->text()) && !isBlank(edJCZ000->text()) && !isBlank(edSYLX00->text()) &&
                valueCents != 0) {
-        const double rate = GetMonthDepreciationRate(residualRate(cents(edJCZ000->text()), valueCents),
-                                                     delphiTrim(edSYLX00->text()).toDouble());
-        const MonthlyDepreciation monthly = monthlyDepreciation(rate, valueCents);
+        const MonthlyDepreciation monthly =
+            monthlyDepreciationOf(valueCents, edJCZ000->text(), edSYLX00->text());
         edYZJL00->setText(monthly.rate);
         edYZJJE0->setText(monthly.amount);
     }
@@ -686,29 +644,16 @@ void TfrmZIZI_DAXX00_INFO01::CalcValues()
     m_calculating = false;
 }
 
+AssetFormKit::RecordDetails TfrmZIZI_DAXX00_INFO01::RecordDetailFields() const
+{
+    return {lb_FJXM,  ed_FJXM,  lbZDMJ00, edZDMJ00, ckGZYJ00, ckJLYQ00, edBXQ000,
+            edAZRQ00, edYSRQ00, edYJQK00, edSJZL00, edJSGG00, edZCLY00};
+}
+
 void TfrmZIZI_DAXX00_INFO01::ApplyAssetKindLabels()
 {
-    const KindLabels labels = kindLabels(m_statisticName, ckJLYQ00->isChecked(), CaptionSet::Creation);
-    for (int i = 0; i <= 10; ++i) {
-        const QString caption = labels.captions.value(i);
-        lb_FJXM.at(i)->setText(caption);
-        lb_FJXM.at(i)->setVisible(!caption.isEmpty());
-        ed_FJXM.at(i)->setVisible(!caption.isEmpty());
-    }
-    lbZDMJ00->setVisible(labels.landArea);
-    edZDMJ00->setVisible(labels.landArea);
-    ckGZYJ00->setVisible(labels.instrumentBoxes);
-    ckJLYQ00->setVisible(labels.instrumentBoxes);
-    for (QWidget *detail :
-         std::initializer_list<QWidget *>{edBXQ000, edAZRQ00, edYSRQ00, edYJQK00, edSJZL00, edJSGG00}) {
-        detail->setVisible(labels.instrumentBoxes);
-        if (auto *grid = qobject_cast<QGridLayout *>(detail->parentWidget()->layout())) {
-            const int at = grid->indexOf(detail);
-            if (at > 0)
-                if (QWidget *label = grid->itemAt(at - 1)->widget())
-                    label->setVisible(labels.instrumentBoxes);
-        }
-    }
+    AssetFormKit::applyKindLabels(RecordDetailFields(),
+                                  kindLabels(m_statisticName, ckJLYQ00->isChecked(), CaptionSet::Creation));
 }
 
 void TfrmZIZI_DAXX00_INFO01::UpdateSaveButton()
@@ -1105,17 +1050,8 @@ QVariantHash TfrmZIZI_DAXX00_INFO01::recordParams() const
     p.insert(QStringLiteral("AS_WHQK00"), comboValue(edWHZT00));
     p.insert(QStringLiteral("AS_JDLBMC"), comboValue(edJDLB00));
     p.insert(QStringLiteral("AD_ZDMJ00"), orZeroText(edZDMJ00));
-    p.insert(QStringLiteral("AS_GZYQBZ"), ckGZYJ00->isChecked() ? QStringLiteral("1") : QStringLiteral("2"));
-    p.insert(QStringLiteral("AS_JLYQBZ"), ckJLYQ00->isChecked() ? QStringLiteral("1") : QStringLiteral("2"));
+    AssetFormKit::putDetailParams(p, RecordDetailFields());
     p.insert(QStringLiteral("AD_BXQ000"), delphiTrim(edBXQ000->text()));
-    p.insert(QStringLiteral("AS_AZRQ00"), edAZRQ00->ymd());
-    p.insert(QStringLiteral("AS_YSRQ00"), edYSRQ00->ymd());
-    p.insert(QStringLiteral("AS_YJQK00"), t(edYJQK00));
-    p.insert(QStringLiteral("AS_SJZL00"), t(edSJZL00));
-    p.insert(QStringLiteral("AS_JSGG00"), t(edJSGG00));
-    p.insert(QStringLiteral("AS_ZCLY00"), t(edZCLY00));
-    for (int i = 0; i <= 10; ++i)
-        p.insert(QStringLiteral("AS_FJZD%1").arg(i, 2, 10, QLatin1Char('0')), ed_FJXM.at(i)->text());
     // the area of the area category is the quantity typed
     if (isArea())
         p.insert(QStringLiteral("AS_FJZD01"), delphiTrim(edSL0000->text()));

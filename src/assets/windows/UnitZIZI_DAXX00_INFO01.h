@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AssetFormKit.h"
+
 #include "DirectCreationRules.h"
 
 #include <QDialog>
@@ -130,6 +132,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The detail fields as the record windows share them.
+    AssetFormKit::RecordDetails RecordDetailFields() const;
     void build();
     void buildAccessoryPage(QWidget *page);
     void FormShow();

@@ -1,7 +1,10 @@
 // The demo's records for the detail classified ledger and the statistics windows: an infusion pump
 // used by 心内科 and 骨科 at 60 and 40 percent, depreciated with the demo's months, one of its
-// months with a catch-up amount; two computers received on a second line and left in the store;
-// and this year's issue of one of them to 骨科. Skipped when the demo's pump receipt exists.
+// months with a catch-up amount; two computers received on a second line and left in the store.
+// This year's road of the others, for the distribution ledgers, each document posted through its
+// procedure on its day: one computer issued to 骨科 on 12 January, transferred to 心内科 on 10 March
+// and scrapped there on 18 June; the second pump issued to 心内科 on 6 February and returned to the
+// store on 16 April. Skipped when the demo's pump receipt exists.
 
 #include "HisDbInternal.h"
 
@@ -105,6 +108,73 @@ qint64 issueFirst(HisConnection &connection, qint64 receipt, int asset, int depa
     return issue;
 }
 
+// A return to the store of the record from its department, laid out as the return window saves it
+// (a reversal line of the issue's line, quantity and amount negative), posted on the day.
+void returnToStore(HisConnection &connection, const QVariant &record, int department, const QDate &day)
+{
+    const qint64 back =
+        demoHeader(connection, QStringLiteral("4"), 5, department, day, QStringLiteral("演示退库"));
+    connection.exec(
+        QStringLiteral(
+            "INSERT INTO SB_RCKMX0 (RCMXID, RCKID0, DAXXID, SBID00, ZWPM00, GG0000, XH0000, JLDW00, "
+            "SL0000, DJ0000, ZJE000, RKDH00, CXBZ00, CXMXID) "
+            "SELECT :RCMXID, :RCKID0, DAXXID, SBID00, SBMC00, GG0000, XH0000, JLDW00, -1, DJ0000, -DJ0000, "
+            "(SELECT RCKDH0 FROM SB_RCK000 WHERE RCKID0 = d.RCKID0), '-', (SELECT MAX(m.RCMXID) FROM "
+            "SB_RCKMX0 m, SB_RCK000 h WHERE m.RCKID0 = h.RCKID0 AND h.DJLX00 = '3' AND m.DAXXID = d.DAXXID "
+            "AND m.CXBZ00 = 'Z') FROM SB_DA0000 d WHERE DAXXID = :DAXXID"),
+        {{QStringLiteral("RCMXID"), connection.nextVal(QStringLiteral("SQ_SB_RCKMX0_MXID00"))},
+         {QStringLiteral("RCKID0"), back},
+         {QStringLiteral("DAXXID"), record}});
+    callProcedure(connection, QStringLiteral("SP_SB_TKDSH"),
+                  {{QStringLiteral("AS_RCKID0"), back},
+                   {QStringLiteral("AS_SHR000"), kDemoKeeper},
+                   {QStringLiteral("AS_SHKS00"), kDemoStore}});
+}
+
+// A transfer of the record between departments, entered and posted on the day.
+void transferBetween(HisConnection &connection, const QVariant &record, int from, int to, const QDate &day)
+{
+    const QString number =
+        HisDbInternal::nextDocumentNumber(connection, QStringLiteral("SBDBDBH"), kDemoStore);
+    connection.exec(
+        QStringLiteral(
+            "INSERT INTO SB_DB0000 (DBID00, DBDH00, DAXXID, YKSBH0, XKSBH0, YBGR00, XBGR00, DBYY00, "
+            "DBLRR0, DBLRRQ, DBLRSJ, DBDBZ0) SELECT :DBID00, :DBDH00, DAXXID, :FROM, :TO, BGR000, "
+            "2001, '科室调整', :LRR, :RQ, '09:00:00', '1' FROM SB_DA0000 WHERE DAXXID = :DAXXID"),
+        {{QStringLiteral("DBID00"), connection.nextVal(QStringLiteral("SQ_SB_DB0000_DBID00"))},
+         {QStringLiteral("DBDH00"), number},
+         {QStringLiteral("FROM"), from},
+         {QStringLiteral("TO"), to},
+         {QStringLiteral("LRR"), kDemoKeeper},
+         {QStringLiteral("RQ"), day.toString(QStringLiteral("yyyyMMdd"))},
+         {QStringLiteral("DAXXID"), record}});
+    callProcedure(connection, QStringLiteral("SP_SB_DBDSH0"),
+                  {{QStringLiteral("AS_DBDH00"), number}, {QStringLiteral("AD_SHR000"), kDemoKeeper}});
+}
+
+// A scrap document of the record in its department, entered and posted on the day.
+void scrapIn(HisConnection &connection, const QVariant &record, int department, const QDate &day)
+{
+    const QString number =
+        HisDbInternal::nextDocumentNumber(connection, QStringLiteral("SBBFDBH"), kDemoStore);
+    const QString date = day.toString(QStringLiteral("yyyyMMdd"));
+    connection.exec(
+        QStringLiteral(
+            "INSERT INTO SB_BF0000 (BFID00, BFDH00, DAXXID, SYKSBH, BFRQ00, BFFS00, JBR000, CZY000, "
+            "CZRQ00, SYBMYJ, BFDBZ0) VALUES (:BFID00, :BFDH00, :DAXXID, :KS, :RQ, '报废', 2001, :CZY, "
+            ":RQ, '无法修复', '1')"),
+        {{QStringLiteral("BFID00"), connection.nextVal(QStringLiteral("SQ_SB_BF0000_BFID00"))},
+         {QStringLiteral("BFDH00"), number},
+         {QStringLiteral("DAXXID"), record},
+         {QStringLiteral("KS"), department},
+         {QStringLiteral("RQ"), date},
+         {QStringLiteral("CZY"), kDemoKeeper}});
+    callProcedure(connection, QStringLiteral("SP_SB_BFDSH0"),
+                  {{QStringLiteral("AD_BFDH00"), number},
+                   {QStringLiteral("AD_BFRQ00"), date},
+                   {QStringLiteral("AD_CZY000"), kDemoKeeper}});
+}
+
 } // namespace
 
 void HisDbInternal::insertStatisticsDemoRecords(HisConnection &connection)
@@ -184,8 +254,26 @@ void HisDbInternal::insertStatisticsDemoMovements(HisConnection &connection)
                            "WHERE DAXXID = :ID"),
             {{QStringLiteral("ID"), pump}});
     }
-    // One computer issued to 骨科 this January; the other stays in the store.
-    const QDate issued(QDate::currentDate().year(), 1, 12);
-    clock.set(QDateTime(issued, QTime(10, 0)));
-    issueFirst(connection, receipt.toLongLong(), 1004, kDemoOrthopaedics, issued);
+    // This year's road: one computer issued to 骨科, transferred to 心内科 and scrapped there (the
+    // other stays in the store); the second pump issued to 心内科 and returned to the store.
+    const int year = QDate::currentDate().year();
+    const auto onDay = [&clock](const QDate &day) { clock.set(QDateTime(day, QTime(10, 0))); };
+    const QString recordOfIssue =
+        QStringLiteral("SELECT DAXXID FROM SB_RCKMX0 WHERE RCKID0 = :ID AND CXBZ00 = 'Z'");
+    onDay(QDate(year, 1, 12));
+    const QVariant computer =
+        demoValue(connection, recordOfIssue,
+                  {{QStringLiteral("ID"), issueFirst(connection, receipt.toLongLong(), 1004,
+                                                     kDemoOrthopaedics, QDate(year, 1, 12))}});
+    onDay(QDate(year, 2, 6));
+    const QVariant secondPump =
+        demoValue(connection, recordOfIssue,
+                  {{QStringLiteral("ID"),
+                    issueFirst(connection, receipt.toLongLong(), 1003, kDemoWard, QDate(year, 2, 6))}});
+    onDay(QDate(year, 3, 10));
+    transferBetween(connection, computer, kDemoOrthopaedics, kDemoWard, QDate(year, 3, 10));
+    onDay(QDate(year, 4, 16));
+    returnToStore(connection, secondPump, kDemoWard, QDate(year, 4, 16));
+    onDay(QDate(year, 6, 18));
+    scrapIn(connection, computer, kDemoWard, QDate(year, 6, 18));
 }

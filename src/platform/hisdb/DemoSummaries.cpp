@@ -130,11 +130,11 @@ void HisDbInternal::insertSummaryDemoRows(HisConnection &connection)
           {QStringLiteral("AS_SHR000"), kKeeper},
           {QStringLiteral("AS_SHKS00"), kStore}});
 
-    // the computer transferred to 骨科, as its posting leaves it
+    // the computer transferred to 骨科, entered and posted on one day, as its posting leaves it
     connection.exec(
-        QStringLiteral("INSERT INTO SB_DB0000 (DBID00, DBDH00, DAXXID, YKSBH0, XKSBH0, DBYY00, DBSPR0, "
-                       "DBSPRQ, DBSPSJ, DBDBZ0) VALUES (:ID, :DH, :DAXXID, :FROM, :TO, '科室调整', :SPR, "
-                       ":RQ, '14:00:00', '2')"),
+        QStringLiteral("INSERT INTO SB_DB0000 (DBID00, DBDH00, DAXXID, YKSBH0, XKSBH0, DBYY00, DBLRR0, "
+                       "DBLRRQ, DBLRSJ, DBSPR0, DBSPRQ, DBSPSJ, DBDBZ0) VALUES (:ID, :DH, :DAXXID, :FROM, "
+                       ":TO, '科室调整', :SPR, :RQ, '09:30:00', :SPR, :RQ, '14:00:00', '2')"),
         {{QStringLiteral("ID"), connection.nextVal(QStringLiteral("SQ_SB_DB0000_DBID00"))},
          {QStringLiteral("DH"), QStringLiteral("DB") + text(day(10))},
          {QStringLiteral("DAXXID"), computer},

@@ -21,6 +21,7 @@
 #include <QDate>
 #include <QMap>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -110,7 +111,8 @@ void spFundSummary(ProcCall &call)
         {
             QString name;
             QVariant department;
-            QString order;
+            QString code;  // the department's BH0000
+            QString group; // its nature (BMXZ00) or reporting category, by AS_XSFS00
             FundFigures figures;
         };
         std::map<QString, Row> rows;
@@ -123,11 +125,9 @@ void spFundSummary(ProcCall &call)
             if (row.name.isEmpty()) {
                 row.name = byDepartment ? query.value(r, 1).toString() : query.value(r, 2).toString();
                 row.department = byDepartment ? query.value(r, 0) : QVariant();
-                // department rows ordered by the department's nature or its reporting category
-                const QString group =
-                    byReportingCategory ? query.value(r, 13).toString() : query.value(r, 11).toString();
-                row.order =
-                    byDepartment ? group + QLatin1Char('|') + query.value(r, 12).toString() : row.name;
+                row.code = query.value(r, 12).toString();
+                row.group = TextUtil::delphiTrim(
+                    (byReportingCategory ? query.value(r, 13) : query.value(r, 11)).toString());
             }
             FundFigures f;
             for (int i = 0; i < 5; ++i)
@@ -141,16 +141,48 @@ void spFundSummary(ProcCall &call)
             row.figures.add(f);
             total.add(f);
         }
+        // CZRQ00 orders the lines as written: each group's departments by their code followed by
+        // the group's subtotal (BZ0000 names the group on both), or the asset names; "合计" last.
         std::vector<HisDbInternal::WorkLine> lines;
-        for (const auto &[key, row] : rows) {
-            HisDbInternal::WorkLine line = row.figures.line(row.name);
-            line.insert(QStringLiteral("BMBH00"), row.department);
-            line.insert(QStringLiteral("CZRQ00"), row.order);
+        auto append = [&lines](HisDbInternal::WorkLine line) {
+            line.insert(QStringLiteral("CZRQ00"),
+                        QStringLiteral("%1").arg(lines.size(), 6, 10, QLatin1Char('0')));
             lines.push_back(std::move(line));
+        };
+        if (byDepartment) {
+            std::vector<const Row *> departments;
+            for (const auto &entry : rows)
+                departments.push_back(&entry.second);
+            // departments without a group come last
+            std::stable_sort(departments.begin(), departments.end(), [](const Row *a, const Row *b) {
+                if (a->group.isEmpty() != b->group.isEmpty())
+                    return b->group.isEmpty();
+                if (a->group != b->group)
+                    return a->group < b->group;
+                return a->code < b->code;
+            });
+            for (size_t i = 0; i < departments.size();) {
+                const QString group = departments[i]->group;
+                FundFigures subtotal;
+                for (; i < departments.size() && departments[i]->group == group; ++i) {
+                    HisDbInternal::WorkLine line = departments[i]->figures.line(departments[i]->name);
+                    line.insert(QStringLiteral("BMBH00"), departments[i]->department);
+                    line.insert(QStringLiteral("BZ0000"), group);
+                    append(std::move(line));
+                    subtotal.add(departments[i]->figures);
+                }
+                const QString label = group.isEmpty()       ? QStringLiteral("其他")
+                                      : byReportingCategory ? group
+                                                            : QStringLiteral("部门性质") + group;
+                HisDbInternal::WorkLine line = subtotal.line(label + QStringLiteral(" 小计"));
+                line.insert(QStringLiteral("BZ0000"), group);
+                append(std::move(line));
+            }
+        } else {
+            for (const auto &[key, row] : rows)
+                append(row.figures.line(row.name));
         }
-        HisDbInternal::WorkLine grand = total.line(QStringLiteral("合计"));
-        grand.insert(QStringLiteral("CZRQ00"), QStringLiteral("~"));
-        lines.push_back(std::move(grand));
+        append(total.line(QStringLiteral("合计")));
         const qint64 run = HisDbInternal::newStatisticsRun(call.connection);
         HisDbInternal::writeStatisticsLines(call.connection, run, lines);
         call.out(QStringLiteral("AD_ID0000"), run);

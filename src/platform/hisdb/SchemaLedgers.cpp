@@ -85,8 +85,12 @@ CREATE UNIQUE INDEX IF NOT EXISTS SB_SBYJTJ_JZ_KEY ON SB_SBYJTJ_JZ (CZRQ00, CKBH
 -- return to the store, transfer) gives a line on each side: negative where the asset leaves,
 -- positive where it arrives; BDKS00/BDKSMC is the place of the line, CKBH00 the store of its
 -- document (of the record for kinds 7 to 11). Lines that come from no stock document (kinds 9 and
--- 11) carry RCKID0 0. The ledgers, the summaries and the detail windows read this one source, so
--- that a report and its drill-down agree.
+-- 11) carry RCKID0 0. A return (to the supplier or to the store) posts its reversal lines (CXBZ00
+-- '-', stored negative): their size counts, the sign is the side's. The ledgers, the summaries and
+-- the detail windows read this one source, so that a report and its drill-down agree.
+-- The receipt lines' count of their records still on the books (KCBZ00 not '5'), which the receipt
+-- lines of the view divide by, is read from this index alone.
+CREATE INDEX IF NOT EXISTS SB_DA0000_RCMXID_KCBZ00 ON SB_DA0000 (RCMXID, KCBZ00);
 CREATE VIEW IF NOT EXISTS VW_SB_GDZCMX AS
     SELECT h.RCKDH0, CAST(1 AS INTEGER) AS DJLX00, h.RCKID0, h.LXID00, lx.RCLXMC AS LXMC00,
            '入库' AS DJLXMC, h.CKBH00 AS BDKS00, ks.BMMC00 AS BDKSMC, d.DAXXID, d.DAH000, d.SBID00,
@@ -109,7 +113,7 @@ CREATE VIEW IF NOT EXISTS VW_SB_GDZCMX AS
     SELECT h.RCKDH0, CAST(h.DJLX00 AS INTEGER), h.RCKID0, h.LXID00, lx.RCLXMC,
            CASE h.DJLX00 WHEN '2' THEN '退货' WHEN '3' THEN '出库' ELSE '退库' END,
            s.BDKS00, ks.BMMC00, d.DAXXID, d.DAH000, d.SBID00, d.SBMC00, d.GG0000, d.XH0000, d.JLDW00,
-           CAST(s.SIGN * m.SL0000 AS NUMERIC), m.DJ0000, CAST(s.SIGN * m.ZJE000 AS NUMERIC), d.SHJSZJ,
+           CAST(s.SIGN * ABS(m.SL0000) AS NUMERIC), m.DJ0000, CAST(s.SIGN * ABS(m.ZJE000) AS NUMERIC), d.SHJSZJ,
            h.RZRQ00, h.RZSJ00, h.SHR000, h.QRR000, h.CKBH00, d.SFYX00, h.BZ0000, sy.BMMC00, bg.ZWXM00
       FROM SB_RCK000 h
       JOIN SB_RCKMX0 m ON m.RCKID0 = h.RCKID0
@@ -124,7 +128,8 @@ CREATE VIEW IF NOT EXISTS VW_SB_GDZCMX AS
       LEFT JOIN BM_BMBM00 ks ON ks.BMBH00 = s.BDKS00
       LEFT JOIN BM_BMBM00 sy ON sy.BMBH00 = d.SSBM00
       LEFT JOIN BM_YGBM00 bg ON bg.YGBH00 = d.BGR000
-     WHERE h.DJLX00 IN ('2', '3', '4') AND h.SHBZ00 = '2' AND m.CXBZ00 = 'Z'
+     WHERE h.DJLX00 IN ('2', '3', '4') AND h.SHBZ00 = '2'
+       AND m.CXBZ00 = CASE h.DJLX00 WHEN '3' THEN 'Z' ELSE '-' END
     UNION ALL
     SELECT b.DBDH00, CAST(7 AS INTEGER), b.DBID00, NULL, '科室调拨', '调拨', s.BDKS00, ks.BMMC00,
            d.DAXXID, d.DAH000, d.SBID00, d.SBMC00, d.GG0000, d.XH0000, d.JLDW00,

@@ -302,6 +302,79 @@ void spSbRkdshrz(ProcCall &call)
     }
 }
 
+// --- reviews of documents of SB_RCK000 ---------------------------------------------------------
+
+// The inputs of a review that posts a document of SB_RCK000: AS_RCKID0, AS_SHR000 (the reviewer)
+// and AS_SHKS00 (the store).
+struct ReviewInputs
+{
+    qint64 id = 0;
+    qint64 user = 0;
+    qint64 store = 0;
+};
+
+ReviewInputs reviewInputs(const ProcCall &call, const QString &procedure)
+{
+    return {numberParam(call, QStringLiteral("AS_RCKID0"), procedure),
+            numberParam(call, QStringLiteral("AS_SHR000"), procedure),
+            numberParam(call, QStringLiteral("AS_SHKS00"), procedure)};
+}
+
+// A review that answers in RS_CWMS00: the answer is empty until the routine returned tells a
+// refusal.
+std::function<void(const QString &)> answerInMessage(ProcCall &call)
+{
+    call.out(QStringLiteral("RS_CWMS00"), QString());
+    return [&call](const QString &message) { call.out(QStringLiteral("RS_CWMS00"), message); };
+}
+
+// The first refusal the card lines of a document give: a line without a card, a card on two
+// lines, or a card that is not `allowed` (`notAllowed` with its card number); empty when every
+// line passes.
+QString cardLinesRefusal(const std::vector<Row> &lines, const std::function<bool(const Row &)> &allowed,
+                         const QString &notAllowed)
+{
+    QSet<qint64> cards;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const Row &line = lines[i];
+        if (isNull(line, "CARDID"))
+            return QStringLiteral("第%1条明细没有卡片").arg(i + 1);
+        const qint64 card = line.value(QStringLiteral("CARDID")).toLongLong();
+        if (cards.contains(card))
+            return QStringLiteral("卡片号%1重复").arg(text(line, "DAH000"));
+        cards.insert(card);
+        if (!allowed(line))
+            return notAllowed.arg(text(line, "DAH000"));
+    }
+    return QString();
+}
+
+// Whether the card stands in the store: valid, in stock ('1' or '2') and kept there.
+bool standsInStore(const Row &line, qint64 store)
+{
+    const QString stock = text(line, "KCBZ00");
+    return text(line, "SFYX00") == QLatin1String("Y") &&
+           (stock == QLatin1String("1") || stock == QLatin1String("2")) && !isNull(line, "CFDD00") &&
+           line.value(QStringLiteral("CFDD00")).toLongLong() == store;
+}
+
+// Marks an open document of the kind posted: status '2' with the reviewer, the store and the
+// posting date; 0 when it was posted meanwhile.
+int postDocument(HisConnection &db, qint64 id, const QString &kind, qint64 user, qint64 store,
+                 const Stamp &now)
+{
+    return db.exec(
+        QStringLiteral("UPDATE SB_RCK000 SET SHBZ00 = '2', SHR000 = :SHR000, SHRQ00 = :RQ, SHSJ00 = :SJ, "
+                       "SHKS00 = :SHKS00, RZRQ00 = :RQ, RZSJ00 = :SJ "
+                       "WHERE RCKID0 = :RCKID0 AND DJLX00 = :DJLX00 AND SHBZ00 = '1' AND CKBH00 = :SHKS00"),
+        {{QStringLiteral("SHR000"), user},
+         {QStringLiteral("RQ"), now.date},
+         {QStringLiteral("SJ"), now.time},
+         {QStringLiteral("SHKS00"), store},
+         {QStringLiteral("RCKID0"), id},
+         {QStringLiteral("DJLX00"), kind}});
+}
+
 // --- SP_SB_CKDSH ------------------------------------------------------------------------------
 
 // SP_SB_CKDSH: AS_RCKID0, AS_SHR000 (operator), AS_SHKS00 (store); out RS_CWMS00. Posts an issue:
@@ -309,14 +382,9 @@ void spSbRkdshrz(ProcCall &call)
 // Business refusals come back in RS_CWMS00 and change nothing.
 void spSbCkdsh(ProcCall &call)
 {
-    const QString proc = QStringLiteral("SP_SB_CKDSH");
     HisConnection &db = call.connection;
-    const qint64 id = numberParam(call, QStringLiteral("AS_RCKID0"), proc);
-    const qint64 user = numberParam(call, QStringLiteral("AS_SHR000"), proc);
-    const qint64 store = numberParam(call, QStringLiteral("AS_SHKS00"), proc);
-    const QString outName = QStringLiteral("RS_CWMS00");
-    call.out(outName, QString());
-    auto refuse = [&call, &outName](const QString &message) { call.out(outName, message); };
+    const auto [id, user, store] = reviewInputs(call, QStringLiteral("SP_SB_CKDSH"));
+    const auto refuse = answerInMessage(call);
 
     ProcedureKit::lockRow(db, QStringLiteral("SB_RCK000"), QStringLiteral("RCKID0"), id);
     const auto headers = selectRows(
@@ -344,36 +412,14 @@ void spSbCkdsh(ProcCall &call)
         {{QStringLiteral("RCKID0"), id}});
     if (lines.empty())
         return refuse(QStringLiteral("该出库单没有明细"));
-    QSet<qint64> cards;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const Row &line = lines[i];
-        if (isNull(line, "CARDID"))
-            return refuse(QStringLiteral("第%1条明细没有卡片").arg(i + 1));
-        const QString cardNo = text(line, "DAH000");
-        const qint64 card = line.value(QStringLiteral("CARDID")).toLongLong();
-        if (cards.contains(card))
-            return refuse(QStringLiteral("卡片号%1重复").arg(cardNo));
-        cards.insert(card);
-        const QString stock = text(line, "KCBZ00");
-        const bool inThisStore = text(line, "SFYX00") == QLatin1String("Y") &&
-                                 (stock == QLatin1String("1") || stock == QLatin1String("2")) &&
-                                 !isNull(line, "CFDD00") &&
-                                 line.value(QStringLiteral("CFDD00")).toLongLong() == store;
-        if (!inThisStore)
-            return refuse(QStringLiteral("卡片号%1不在库，不能出库").arg(cardNo));
-    }
+    if (const QString refused = cardLinesRefusal(
+            lines, [store = store](const Row &line) { return standsInStore(line, store); },
+            QStringLiteral("卡片号%1不在库，不能出库"));
+        !refused.isEmpty())
+        return refuse(refused);
 
     const Stamp now = stampNow();
-    const int posted = db.exec(
-        QStringLiteral("UPDATE SB_RCK000 SET SHBZ00 = '2', SHR000 = :SHR000, SHRQ00 = :RQ, SHSJ00 = :SJ, "
-                       "SHKS00 = :SHKS00, RZRQ00 = :RQ, RZSJ00 = :SJ "
-                       "WHERE RCKID0 = :RCKID0 AND DJLX00 = '3' AND SHBZ00 = '1' AND CKBH00 = :SHKS00"),
-        {{QStringLiteral("SHR000"), user},
-         {QStringLiteral("RQ"), now.date},
-         {QStringLiteral("SJ"), now.time},
-         {QStringLiteral("SHKS00"), store},
-         {QStringLiteral("RCKID0"), id}});
-    if (posted != 1)
+    if (postDocument(db, id, QStringLiteral("3"), user, store, now) != 1)
         return refuse(QStringLiteral("该出库单不存在或已审核"));
 
     for (const Row &line : lines) {
@@ -424,23 +470,6 @@ std::optional<Row> openReturnHeader(ProcCall &call, HisConnection &db, qint64 id
     return headers.front();
 }
 
-// Marks a return posted: status '2' with the reviewer, the store and the posting date; 0 when it
-// was posted meanwhile.
-int postReturnHeader(HisConnection &db, qint64 id, const QString &kind, qint64 user, qint64 store,
-                     const Stamp &now)
-{
-    return db.exec(
-        QStringLiteral("UPDATE SB_RCK000 SET SHBZ00 = '2', SHR000 = :SHR000, SHRQ00 = :RQ, SHSJ00 = :SJ, "
-                       "SHKS00 = :SHKS00, RZRQ00 = :RQ, RZSJ00 = :SJ "
-                       "WHERE RCKID0 = :RCKID0 AND DJLX00 = :DJLX00 AND SHBZ00 = '1' AND CKBH00 = :SHKS00"),
-        {{QStringLiteral("SHR000"), user},
-         {QStringLiteral("RQ"), now.date},
-         {QStringLiteral("SJ"), now.time},
-         {QStringLiteral("SHKS00"), store},
-         {QStringLiteral("RCKID0"), id},
-         {QStringLiteral("DJLX00"), kind}});
-}
-
 // The cards of a return's reversal lines with where they stand.
 std::vector<Row> returnLines(HisConnection &db, qint64 id)
 {
@@ -457,14 +486,9 @@ std::vector<Row> returnLines(HisConnection &db, qint64 id)
 // place), refused unless every card is still in this store.
 void spSbThdsh(ProcCall &call)
 {
-    const QString proc = QStringLiteral("SP_SB_THDSH");
     HisConnection &db = call.connection;
-    const qint64 id = numberParam(call, QStringLiteral("AS_RCKID0"), proc);
-    const qint64 user = numberParam(call, QStringLiteral("AS_SHR000"), proc);
-    const qint64 store = numberParam(call, QStringLiteral("AS_SHKS00"), proc);
-    const QString outName = QStringLiteral("RS_CWMS00");
-    call.out(outName, QString());
-    const auto refuse = [&call, &outName](const QString &message) { call.out(outName, message); };
+    const auto [id, user, store] = reviewInputs(call, QStringLiteral("SP_SB_THDSH"));
+    const auto refuse = answerInMessage(call);
 
     ProcedureKit::lockRow(db, QStringLiteral("SB_RCK000"), QStringLiteral("RCKID0"), id);
     if (!openReturnHeader(call, db, id, QStringLiteral("2"), store, QStringLiteral("退货单"), refuse))
@@ -474,23 +498,13 @@ void spSbThdsh(ProcCall &call)
     const auto lines = returnLines(db, id);
     if (lines.empty())
         return refuse(QStringLiteral("该退货单没有明细"));
-    QSet<qint64> cards;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const Row &line = lines[i];
-        if (isNull(line, "CARDID"))
-            return refuse(QStringLiteral("第%1条明细没有卡片").arg(i + 1));
-        const qint64 card = line.value(QStringLiteral("CARDID")).toLongLong();
-        if (cards.contains(card))
-            return refuse(QStringLiteral("卡片号%1重复").arg(text(line, "DAH000")));
-        cards.insert(card);
-        const QString stock = text(line, "KCBZ00");
-        if (text(line, "SFYX00") != QLatin1String("Y") ||
-            (stock != QLatin1String("1") && stock != QLatin1String("2")) || isNull(line, "CFDD00") ||
-            line.value(QStringLiteral("CFDD00")).toLongLong() != store)
-            return refuse(QStringLiteral("卡片号%1不在库，不能退货").arg(text(line, "DAH000")));
-    }
+    if (const QString refused = cardLinesRefusal(
+            lines, [store = store](const Row &line) { return standsInStore(line, store); },
+            QStringLiteral("卡片号%1不在库，不能退货"));
+        !refused.isEmpty())
+        return refuse(refused);
     const Stamp now = stampNow();
-    if (postReturnHeader(db, id, QStringLiteral("2"), user, store, now) != 1)
+    if (postDocument(db, id, QStringLiteral("2"), user, store, now) != 1)
         return refuse(QStringLiteral("该退货单不存在或已审核"));
     for (const Row &line : lines) {
         const int left =
@@ -510,14 +524,9 @@ void spSbThdsh(ProcCall &call)
 // of another kind, and unless every card is still valid.
 void spSbKswddsh(ProcCall &call)
 {
-    const QString proc = QStringLiteral("SP_SB_KSWDDSH");
     HisConnection &db = call.connection;
-    const qint64 id = numberParam(call, QStringLiteral("AS_RCKID0"), proc);
-    const qint64 user = numberParam(call, QStringLiteral("AS_SHR000"), proc);
-    const qint64 store = numberParam(call, QStringLiteral("AS_SHKS00"), proc);
-    const QString outName = QStringLiteral("RS_CWMS00");
-    call.out(outName, QString());
-    const auto refuse = [&call, &outName](const QString &message) { call.out(outName, message); };
+    const auto [id, user, store] = reviewInputs(call, QStringLiteral("SP_SB_KSWDDSH"));
+    const auto refuse = answerInMessage(call);
 
     ProcedureKit::lockRow(db, QStringLiteral("SB_RCK000"), QStringLiteral("RCKID0"), id);
     if (!openReturnHeader(call, db, id, QStringLiteral("5"), store, QStringLiteral("外调单"), refuse))
@@ -537,20 +546,13 @@ void spSbKswddsh(ProcCall &call)
         {{QStringLiteral("RCKID0"), id}});
     if (lines.empty())
         return refuse(QStringLiteral("该外调单没有明细"));
-    QSet<qint64> cards;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const Row &line = lines[i];
-        if (isNull(line, "CARDID"))
-            return refuse(QStringLiteral("第%1条明细没有卡片").arg(i + 1));
-        const qint64 card = line.value(QStringLiteral("CARDID")).toLongLong();
-        if (cards.contains(card))
-            return refuse(QStringLiteral("卡片号%1重复").arg(text(line, "DAH000")));
-        cards.insert(card);
-        if (text(line, "SFYX00") != QLatin1String("Y"))
-            return refuse(QStringLiteral("卡片号%1已不在册，不能外调").arg(text(line, "DAH000")));
-    }
+    if (const QString refused = cardLinesRefusal(
+            lines, [](const Row &line) { return text(line, "SFYX00") == QLatin1String("Y"); },
+            QStringLiteral("卡片号%1已不在册，不能外调"));
+        !refused.isEmpty())
+        return refuse(refused);
     const Stamp now = stampNow();
-    if (postReturnHeader(db, id, QStringLiteral("5"), user, store, now) != 1)
+    if (postDocument(db, id, QStringLiteral("5"), user, store, now) != 1)
         return refuse(QStringLiteral("该外调单不存在或已审核"));
     for (const Row &line : lines) {
         const QVariantHash params{{QStringLiteral("DAXXID"), line.value(QStringLiteral("CARDID"))},
@@ -573,11 +575,8 @@ void spSbKswddsh(ProcCall &call)
 // error) unless every card still stands in the document's department.
 void spSbTkdsh(ProcCall &call)
 {
-    const QString proc = QStringLiteral("SP_SB_TKDSH");
     HisConnection &db = call.connection;
-    const qint64 id = numberParam(call, QStringLiteral("AS_RCKID0"), proc);
-    const qint64 user = numberParam(call, QStringLiteral("AS_SHR000"), proc);
-    const qint64 store = numberParam(call, QStringLiteral("AS_SHKS00"), proc);
+    const auto [id, user, store] = reviewInputs(call, QStringLiteral("SP_SB_TKDSH"));
     QString refusal;
     const auto refuse = [&refusal](const QString &message) { refusal = message; };
 
@@ -599,7 +598,7 @@ void spSbTkdsh(ProcCall &call)
             throw DbError(QStringLiteral("卡片号%1已不在申请科室，不能退库").arg(text(line, "DAH000")));
     }
     const Stamp now = stampNow();
-    if (postReturnHeader(db, id, QStringLiteral("4"), user, store, now) != 1)
+    if (postDocument(db, id, QStringLiteral("4"), user, store, now) != 1)
         throw DbError(QStringLiteral("该退库单不存在或已审核"));
     for (const Row &line : lines) {
         const QVariantHash params{{QStringLiteral("DAXXID"), line.value(QStringLiteral("CARDID"))},

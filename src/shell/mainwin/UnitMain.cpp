@@ -13,9 +13,11 @@
 #include "UnitMenuRights.h"
 #include "UnitRootModel.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QMdiArea>
@@ -158,6 +160,9 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     MdiArea->setObjectName(QStringLiteral("MdiArea"));
     MdiArea->viewport()->installEventFilter(this);
     setCentralWidget(MdiArea);
+    // Alt+letter inside a child window presses the child's own button before the menu bar's
+    // entry of the same letter (see eventFilter).
+    qApp->installEventFilter(this);
 
     ActionListMenu = new QObject(this);
     ActionListMenu->setObjectName(QStringLiteral("ActionListMenu"));
@@ -171,6 +176,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
 
 TfrmMain::~TfrmMain()
 {
+    qApp->removeEventFilter(this);
     if (frmMain == this)
         frmMain = nullptr;
 }
@@ -546,7 +552,42 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == MdiArea->viewport() && event->type() == QEvent::Resize && !img_bk.isNull())
         CopyBackground();
+    // The menu bar and the child window's buttons both claim their mnemonics in this window, so
+    // a letter they share would only move the focus or open the menu by turns. Where the focus is
+    // inside a child window, its own button wins: the key is taken before any shortcut (and before
+    // the focused field, which might read the letter) and presses the button as its mnemonic does.
+    // A button hidden or disabled leaves the key to the menu bar.
+    if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (QAbstractButton *button = ChildMnemonicButton(key)) {
+            if (event->type() == QEvent::KeyPress)
+                button->animateClick();
+            key->accept();
+            return true;
+        }
+    }
     return QMainWindow::eventFilter(watched, event);
+}
+
+QAbstractButton *TfrmMain::ChildMnemonicButton(const QKeyEvent *key) const
+{
+    if (key->modifiers() != Qt::AltModifier || !isActiveWindow())
+        return nullptr;
+    QMdiSubWindow *sub = MdiArea->activeSubWindow();
+    QWidget *focus = QApplication::focusWidget();
+    if (!sub || !sub->widget() || !focus || !sub->isAncestorOf(focus))
+        return nullptr;
+    const QKeySequence pressed(QKeyCombination(Qt::AltModifier, Qt::Key(key->key())));
+    QAbstractButton *found = nullptr;
+    for (QAbstractButton *button : sub->widget()->findChildren<QAbstractButton *>()) {
+        if (button->window() != this || !button->isVisible() || !button->isEnabled() ||
+            QKeySequence::mnemonic(button->text()) != pressed)
+            continue;
+        if (found)
+            return nullptr; // the child's own ambiguity stays Qt's to handle
+        found = button;
+    }
+    return found;
 }
 
 void TfrmMain::showEvent(QShowEvent *event)

@@ -7,6 +7,8 @@
 #include <array>
 #include <functional>
 
+class QAbstractButton;
+class QKeyEvent;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
@@ -144,6 +146,9 @@ private:
     void RebuildWindowList();
     void ShowNotRegistered(const QString &windowName);
     QMdiSubWindow *SubWindowOf(QWidget *window) const;
+    // The one visible, enabled button of the child window holding the focus whose mnemonic is the
+    // key (Alt+letter); nullptr when the focus is elsewhere or no button or several have it.
+    QAbstractButton *ChildMnemonicButton(const QKeyEvent *key) const;
 
     bool FormCloseQuery();
     void FormClose();

@@ -7,16 +7,18 @@
 #include "MessageDialogs.h"
 #include "Query.h"
 #include "StoredProc.h"
+#include "SysUserParams.h"
 #include "SysLogin.h"
 #include "TextUtil.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDateTimeEdit>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSet>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -27,28 +29,6 @@ const QColor kNumberedInfoColour(0xFF, 0xFF, 0xE1);
 
 } // namespace
 
-bool NumberedRows::blankRow(int shownCells, int filledCells)
-{
-    return shownCells - filledCells > 4;
-}
-
-int NumberedRows::firstRepeatedAsset(const Query &rows)
-{
-    const int column = rows.fieldIndex(QStringLiteral("DAXXID"));
-    if (column < 0)
-        return -1;
-    QSet<QString> seen;
-    for (int row = 0; row < rows.RecordCount(); ++row) {
-        const QString id = TextUtil::delphiTrim(Field::valueText(rows.value(row, column)));
-        if (id.isEmpty())
-            continue;
-        if (seen.contains(id))
-            return row;
-        seen.insert(id);
-    }
-    return -1;
-}
-
 NumberedEntryForm::NumberedEntryForm(StockDoc::Kind kind, const QString &caption, const NumberedSetup &setup,
                                      QWidget *parent)
     : StockEntryForm(kind, caption, parent), FSetup(setup)
@@ -56,34 +36,16 @@ NumberedEntryForm::NumberedEntryForm(StockDoc::Kind kind, const QString &caption
     // The tool bar of these windows: their own names and order, a print button, no options.
     TBtnPrint =
         AddToolButton(QStringLiteral("TBtnPrint"), QStringLiteral("打印(&P)"), [this] { TBtnPrintClick(); });
-    const struct
-    {
-        QToolButton **button;
-        QToolButton *base;
-        const char *name;
-        const char *caption;
-    } buttons[] = {{&TBtnAdd, BtnAdd, "TBtnAdd", "增加(&A)"},
-                   {&TBtnDelete, BtnDelete, "TBtnDelete", "删除(&D)"},
-                   {&TBtnEdit, BtnEdit, "TBtnEdit", "修改(&E)"},
-                   {&TBtnRefresh, BtnRefresh, "TBtnRefresh", "刷新(R)"},
-                   {&TBtnSave, BtnSave, "TBtnSave", "保存"},
-                   {&TBtnPrint, TBtnPrint, "TBtnPrint", "打印(&P)"},
-                   {&TBtnCancel, BtnCancel, "TBtnCancel", "取消(&C)"},
-                   {&TBtnSYD, BtnPrior, "TBtnSYD", "上一单(&F)"},
-                   {&TBtnXYD, BtnNext, "TBtnXYD", "下一单(&L)"},
-                   {&TBtnExit, BtnExit, "TBtnExit", "退出(&X)"}};
-    for (const auto &b : buttons) {
-        *b.button = b.base;
-        b.base->setObjectName(QLatin1String(b.name));
-        b.base->setText(QString::fromUtf8(b.caption));
-        for (QAction *action : ToolBar->actions()) {
-            if (ToolBar->widgetForAction(action) != b.base)
-                continue;
-            ToolBar->removeAction(action);
-            ToolBar->addAction(action);
-            break;
-        }
-    }
+    ArrangeToolButtons({{&TBtnAdd, BtnAdd, "TBtnAdd", "增加(&A)"},
+                        {&TBtnDelete, BtnDelete, "TBtnDelete", "删除(&D)"},
+                        {&TBtnEdit, BtnEdit, "TBtnEdit", "修改(&E)"},
+                        {&TBtnRefresh, BtnRefresh, "TBtnRefresh", "刷新(R)"},
+                        {&TBtnSave, BtnSave, "TBtnSave", "保存"},
+                        {&TBtnPrint, TBtnPrint, "TBtnPrint", "打印(&P)"},
+                        {&TBtnCancel, BtnCancel, "TBtnCancel", "取消(&C)"},
+                        {&TBtnSYD, BtnPrior, "TBtnSYD", "上一单(&F)"},
+                        {&TBtnXYD, BtnNext, "TBtnXYD", "下一单(&L)"},
+                        {&TBtnExit, BtnExit, "TBtnExit", "退出(&X)"}});
     SetToolButtonVisible(BtnOption, false);
 }
 
@@ -202,6 +164,17 @@ void NumberedEntryForm::ClearHeadLookups()
 
 // --- the head and the rows ------------------------------------------------------------------------
 
+QGridLayout *NumberedEntryForm::CreateNumberedHeader(const QString &numberEditName)
+{
+    auto *grid = new QGridLayout(HeaderPanel);
+    grid->setContentsMargins(4, 4, 4, 4);
+    CreateHeaderBasics(numberEditName);
+    StatusEdit->hide();
+    CmbCKMC->hide();
+    DtpDJRQ->setDisplayFormat(QStringLiteral("yyyy.MM.dd"));
+    return grid;
+}
+
 QWidget *NumberedEntryForm::CreateCardRange()
 {
     EditQSKPH = new QLineEdit(HeaderPanel);
@@ -220,6 +193,66 @@ QWidget *NumberedEntryForm::CreateCardRange()
     layout->addWidget(new QLabel(QStringLiteral("--"), range));
     layout->addWidget(EditZZKPH);
     return range;
+}
+
+int NumberedEntryForm::RangeStore() const
+{
+    return Param_SB_KCDWSFFK == QLatin1String("Y") ? LoginState.CurDeptID : -1;
+}
+
+void NumberedEntryForm::BuildAssetGrid(const NumberedRows::AssetSource &source, bool countQuantity,
+                                       const std::function<void(const QStringList &)> &write)
+{
+    QList<GridColumn> columns;
+    auto add = [&columns](const char *field, const char *title, int width) -> GridColumn & {
+        GridColumn column(QLatin1String(field), QString::fromUtf8(title), width);
+        column.readOnly = true; // filled from the chosen asset
+        columns.append(column);
+        return columns.last();
+    };
+    add("DAH000", "卡片号", 100);
+    add("SBMC00", "资产名称", 150);
+    add("SBGG00", "规格", 90);
+    add("SBXH00", "型号", 90);
+    GridColumn &quantity = add("SBSL00", "数量", 50);
+    if (countQuantity)
+        quantity.footerKind = FooterKind::Count;
+    add("SBDW00", "单位", 40);
+    for (const auto &[field, title] : {std::pair{"SBDJ00", "单价"}, std::pair{"SBJE00", "金额"}}) {
+        GridColumn &amount = add(field, title, 90);
+        amount.displayFormat = QStringLiteral("0.00");
+        amount.kind = FieldKind::Float;
+        amount.footerKind = FooterKind::Sum;
+    }
+    add("SBRKRQ", "入库时间", 80);
+    DbgEhZSB->setColumns(columns);
+    DbgEhZSB->editRules().enterStopFields = QStringList{QStringLiteral("SBMC00")};
+    DbgEhZSB->installEventFilter(this);
+    // a new row waits for its asset
+    connect(DbgEhZSB, &DataGrid::lineAppended, this, [this] { FocusFirstGridColumn(); });
+
+    EditDAK = new TInputEditBDE(DbgEhZSB);
+    EditDAK->setObjectName(QStringLiteral("EditDAK"));
+    LookupEdits::setUpLookup(EditDAK, source.view, source.lookupFields, QStringLiteral("DAH000"),
+                             QStringLiteral("SBMC00"));
+    EditDAK->DispWinWidth = 600;
+    CellLookup lookup;
+    lookup.field = QStringLiteral("SBMC00");
+    lookup.edit = EditDAK;
+    lookup.opens = &OpensOnSpaceLetterDigit;
+    lookup.enterField = QStringLiteral("SBGG00");
+    lookup.emptyWhenNotChosen = true;
+    lookup.opened = [this, source] {
+        // the assets in the kind's place (and of the login store where stores are kept apart)
+        KeepHeadNumbers();
+        EditDAK->ApplyUserDefaults();
+        EditDAK->QueryOption.FilterStr =
+            NumberedRows::assetLookupCondition(source, Param_SB_KCDWSFFK == QLatin1String("Y"));
+        EditDAK->QueryOption.FilterParams = {{source.placeColumn, AssetPlace()},
+                                             {QStringLiteral("CKBH00"), LoginState.CurDeptID}};
+    };
+    lookup.write = write;
+    AddCellLookup(lookup);
 }
 
 void NumberedEntryForm::ColourHeader(const QList<QWidget *> &controls, bool enabled)
@@ -248,6 +281,20 @@ void NumberedEntryForm::DropBlankLastRow()
     } catch (const DbError &) {
         // a row that cannot be dropped stays; the save's checks follow
     }
+}
+
+bool NumberedEntryForm::CheckHeader()
+{
+    DropBlankLastRow();
+    if (!CheckSavedHead())
+        return false;
+    if (FirstRepeatedAsset() >= 0) {
+        MessageDialogs::showMessage(QStringLiteral("警告"), QStringLiteral("记录不能重复!"),
+                                    QMessageBox::Warning);
+        DbgEhZSB->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    return true;
 }
 
 bool NumberedEntryForm::CheckLines()

@@ -1,19 +1,12 @@
 #pragma once
 
 #include "BoundStatement.h"
+#include "NumberedRows.h"
 #include "StockEntryForm.h"
 
 #include <QVariant>
 
 class QLineEdit;
-
-// The rules of the rows that need no widget.
-namespace NumberedRows {
-// Whether the last row is blank enough to be dropped: more than 4 of its shown cells empty.
-bool blankRow(int shownCells, int filledCells);
-// The first row whose asset repeats an earlier row's (DAXXID); -1 when none does.
-int firstRepeatedAsset(const Query &rows);
-} // namespace NumberedRows
 
 // The entry window of a document made of rows that share its number (scrapping, transfers): each
 // row carries the head of the document and one asset, picked by the asset lookup over a cell or by
@@ -23,9 +16,12 @@ int firstRepeatedAsset(const Query &rows);
 //  - the tool bar with the names TBtnAdd ... TBtnExit and a print button shown by a switch;
 //  - the head lookups that keep the number of the row chosen (an employee, a department), none when
 //    the text is emptied or typed without choosing a row (AddHeadLookup, HeadNumber);
+//  - the grid of the rows' assets with the asset lookup EditDAK over its name cell
+//    (BuildAssetGrid), both over the assets in the kind's place (AssetPlace);
 //  - the card range EditQSKPH/EditZZKPH: Enter in the first copies it into the last, Enter in the
 //    last turns the assets of the range into rows (CardRangeStatement, PutRangeAsset);
-//  - the blank last row dropped before checks, and the check of the head as the grid is entered;
+//  - the blank last row dropped before checks, the check of the head as the grid is entered, and
+//    the save's checks (the head, then no asset twice);
 //  - previous and next through the document's procedure (I_<number>, I_CXFX00 1 or 2, O_<number>).
 class NumberedEntryForm : public StockEntryForm
 {
@@ -46,6 +42,7 @@ public:
 
     QLineEdit *EditQSKPH = nullptr;
     QLineEdit *EditZZKPH = nullptr;
+    TInputEditBDE *EditDAK = nullptr; // the asset lookup over the name cell
 
 public slots:
     void TBtnPrintClick();
@@ -86,8 +83,19 @@ protected:
     // Whether a number was chosen (not empty, not 0).
     static bool HasNumber(const QVariant &number);
 
+    // The header's grid with the number edit of that name and the date (a day, no time); these
+    // documents show no status and no store.
+    QGridLayout *CreateNumberedHeader(const QString &numberEditName);
     // The card range, laid out as "first -- last", for the window's header.
     QWidget *CreateCardRange();
+    // The store a card range is limited to: the login store where stores are kept apart, else -1.
+    int RangeStore() const;
+    // The grid's columns (the quantity counted in the footer where `countQuantity`) and the asset
+    // lookup EditDAK over the name cell, listing the source's assets in AssetPlace() (and of the
+    // login store where stores are kept apart); `write` puts the chosen row (empty: none) into the
+    // current row.
+    void BuildAssetGrid(const NumberedRows::AssetSource &source, bool countQuantity,
+                        const std::function<void(const QStringList &)> &write);
     // Enables the controls, with the white or the information colour.
     void ColourHeader(const QList<QWidget *> &controls, bool enabled);
     // Drops the last row when it is blank (more than 4 of its shown cells empty).
@@ -96,8 +104,12 @@ protected:
     int FirstRepeatedAsset() const { return NumberedRows::firstRepeatedAsset(*QueryZSB); }
 
     // --- hooks of the kind ---
-    // The head checks of entering the grid (and of saving); false after the warning.
+    // The head checks of entering the grid; false after the warning.
     virtual bool CheckGridEntry() = 0;
+    // The head checks of saving (by default those of entering the grid); false after the warning.
+    virtual bool CheckSavedHead() { return CheckGridEntry(); }
+    // The place the assets of the lookup must be in (the department numbers the head keeps).
+    virtual QVariant AssetPlace() const = 0;
     // The assets of the card range as it stands.
     virtual BoundStatement CardRangeStatement() = 0;
     // Puts the asset of the range's current row into the current row of the grid.
@@ -106,6 +118,8 @@ protected:
 
     bool FormShow() override;
     void ModeChanged(int mode) override;
+    // The blank last row dropped, the head checked (CheckSavedHead), and no asset twice.
+    bool CheckHeader() override;
     bool CheckLines() override;
     bool StepDocument(int direction) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

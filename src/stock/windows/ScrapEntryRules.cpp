@@ -1,9 +1,8 @@
 #include "ScrapEntryRules.h"
 
+#include "CellLookup.h"
 #include "HisPublic.h"
 #include "Query.h"
-#include "TextUtil.h"
-#include "UnitDB.h"
 #include "UpdateSql.h"
 
 namespace ScrapEntry {
@@ -60,19 +59,10 @@ void setLineStatements(UpdateSql &update)
 
 void putAsset(Query &rows, const Asset &asset, const Head &head)
 {
+    NumberedRows::putAsset(rows, asset, asset.value);
     auto set = [&rows](const char *field, const QVariant &value) {
         rows.FieldByName(QLatin1String(field)).SetValue(value);
     };
-    set("DAXXID", asset.id);
-    set("DAH000", asset.card);
-    set("SBMC00", asset.name);
-    set("SBGG00", asset.specification);
-    set("SBXH00", asset.model);
-    set("SBDJ00", asset.price);
-    set("SBJE00", asset.value);
-    set("SBSL00", asset.quantity);
-    set("SBRKRQ", asset.entered);
-    set("SBDW00", asset.unit);
     const QString date = head.date.toString(QStringLiteral("yyyyMMdd"));
     set("BFDH00", head.number);
     set("SYKSBH", head.department);
@@ -93,33 +83,29 @@ void putAsset(Query &rows, const Asset &asset, const Head &head)
 
 void clearAsset(Query &rows)
 {
-    for (const char *field :
-         {"DAXXID", "DAH000", "SBMC00", "SBGG00", "SBXH00", "SBDJ00", "SBJE00", "SBSL00", "SBRKRQ", "SBDW00"})
-        rows.FieldByName(QLatin1String(field)).Clear();
+    NumberedRows::clearAsset(rows);
     rows.FieldByName(QStringLiteral("BFDBZ0")).SetValue(QStringLiteral("1"));
     rows.FieldByName(QStringLiteral("BFHYE0")).SetValue(0);
 }
 
-QStringList assetLookupFields()
+NumberedRows::AssetSource assetSource()
 {
-    const struct
-    {
-        const char *name;
-        const char *caption;
-        int width;
-        bool shown;
-    } columns[kAssetResults] = {
-        {"DAH000", "卡片号", 100, true}, {"SBMC00", "资产名称", 140, true}, {"GG0000", "规格", 80, true},
-        {"XH0000", "型号", 80, true},    {"YZ0000", "原值", 80, true},      {"SBBH00", "编码", 80, false},
-        {"PYSM00", "拼音码", 60, false}, {"WBSM00", "五笔码", 60, false},   {"DAXXID", "档案号", 40, false},
-        {"DJ0000", "单价", 60, false},   {"SL0000", "数量", 40, false},     {"RZRQ00", "入账日期", 70, false},
-        {"JLDW00", "单位", 40, false},
-    };
-    QStringList fields;
-    for (const auto &c : columns)
-        fields << QLatin1String(c.name) << QString::fromUtf8(c.caption) << QString::number(c.width)
-               << (c.shown ? QStringLiteral("是") : QStringLiteral("否"));
-    return fields;
+    return {QStringLiteral("vm_SB_BFDA00"), QStringLiteral("SSBM00"),
+            LookupEdits::lookupFields({
+                {"DAH000", "卡片号", 100, true},
+                {"SBMC00", "资产名称", 140, true},
+                {"GG0000", "规格", 80, true},
+                {"XH0000", "型号", 80, true},
+                {"YZ0000", "原值", 80, true},
+                {"SBBH00", "编码", 80, false},
+                {"PYSM00", "拼音码", 60, false},
+                {"WBSM00", "五笔码", 60, false},
+                {"DAXXID", "档案号", 40, false},
+                {"DJ0000", "单价", 60, false},
+                {"SL0000", "数量", 40, false},
+                {"RZRQ00", "入账日期", 70, false},
+                {"JLDW00", "单位", 40, false},
+            })};
 }
 
 Asset assetOfLookup(const QStringList &chosen)
@@ -140,41 +126,15 @@ Asset assetOfLookup(const QStringList &chosen)
     return asset;
 }
 
-QString assetLookupCondition(bool storeLimited)
-{
-    return storeLimited ? QStringLiteral("SSBM00=:SSBM00 and CKBH00=:CKBH00")
-                        : QStringLiteral("SSBM00=:SSBM00");
-}
-
 BoundStatement cardRange(const QString &first, const QString &last, const QVariant &department, int store)
 {
-    BoundStatement statement;
-    statement.add(QStringLiteral(" select * from vm_SB_BFDA00 where 1 = 1 "))
-        .add(QStringLiteral(" and DAH000 between :QSKPH and :ZZKPH "))
-        .bind(QStringLiteral("QSKPH"), TextUtil::delphiTrim(first))
-        .bind(QStringLiteral("ZZKPH"), TextUtil::delphiTrim(last))
-        .add(QStringLiteral(" and SSBM00=:SSBM00"))
-        .bind(QStringLiteral("SSBM00"), department);
-    if (store != -1)
-        statement.add(QStringLiteral(" and CKBH00=:CKBH00")).bind(QStringLiteral("CKBH00"), store);
-    statement.add(QStringLiteral(" order by DAH000 "));
-    return statement;
+    return NumberedRows::cardRange(assetSource(), first, last, department, store);
 }
 
 Asset assetOfRow(Query &assets)
 {
-    auto field = [&assets](const char *name) { return assets.FieldByName(QLatin1String(name)); };
-    Asset asset;
-    asset.id = field("DAXXID").Value();
-    asset.card = field("DAH000").AsString();
-    asset.name = field("SBMC00").AsString();
-    asset.specification = field("GG0000").AsString();
-    asset.model = field("XH0000").AsString();
-    asset.price = field("DJ0000").Value();
-    asset.value = field("YZ0000").Value();
-    asset.quantity = field("SL0000").Value();
-    asset.entered = field("RZRQ00").AsString();
-    asset.unit = field("JLDW00").AsString();
+    Asset asset = NumberedRows::assetOfRow(assets);
+    asset.value = assets.FieldByName(QStringLiteral("YZ0000")).Value();
     return asset;
 }
 
@@ -185,25 +145,16 @@ bool yearAllowed(const QDate &scrapDate, const QString &ruleSwitch, int serverYe
 
 int LockEnteredDocument(const QString &number, int store)
 {
-    Query &query = *frmDB->qryCmd;
-    query.Close();
-    query.SetSQL(QStringLiteral("update SB_BF0000 set BFDBZ0 = BFDBZ0") +
-                 QString::fromUtf8(kEnteredDocument));
-    query.setParam(QStringLiteral("BFDH00"), number);
-    query.setParam(QStringLiteral("CKBH00"), store);
-    query.ExecSQL();
-    return query.RowsAffected();
+    return NumberedRows::execOnDocument(QStringLiteral("update SB_BF0000 set BFDBZ0 = BFDBZ0") +
+                                            QString::fromUtf8(kEnteredDocument),
+                                        QStringLiteral("BFDH00"), number, store);
 }
 
 int DeleteEnteredDocument(const QString &number, int store)
 {
-    Query &query = *frmDB->qryCmd;
-    query.Close();
-    query.SetSQL(QStringLiteral("delete SB_BF0000") + QString::fromUtf8(kEnteredDocument));
-    query.setParam(QStringLiteral("BFDH00"), number);
-    query.setParam(QStringLiteral("CKBH00"), store);
-    query.ExecSQL();
-    return query.RowsAffected();
+    return NumberedRows::execOnDocument(QStringLiteral("delete SB_BF0000") +
+                                            QString::fromUtf8(kEnteredDocument),
+                                        QStringLiteral("BFDH00"), number, store);
 }
 
 } // namespace ScrapEntry

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BoundStatement.h"
+#include "NumberedRows.h"
 
 #include <QDate>
 #include <QString>
@@ -38,20 +39,8 @@ struct Head
     QString financeOpinion;    // CWBM00
 };
 
-// An asset as the asset lookup and the card range give it (vm_SB_BFDA00).
-struct Asset
-{
-    QVariant id; // DAXXID
-    QString card;
-    QString name;
-    QString specification;
-    QString model;
-    QVariant price; // DJ0000
-    QVariant value; // YZ0000
-    QVariant quantity;
-    QString entered; // RZRQ00
-    QString unit;
-};
+// An asset as the asset lookup and the card range give it (vm_SB_BFDA00), with its value.
+using Asset = NumberedRows::Asset;
 
 // Puts the asset and the head into the current row (in edit or insert state). Its amount is the
 // asset's value, whether the asset came by the lookup or by a card range.
@@ -61,11 +50,10 @@ void clearAsset(Query &rows);
 
 // --- the assets that may be scrapped ---------------------------------------------------------------
 
-// The asset lookup over vm_SB_BFDA00: its fields in result order, the position of each value, and
-// its condition (the scrap department, and the login store where stores are kept apart), both bound.
-QStringList assetLookupFields();
+// The assets over vm_SB_BFDA00 in the scrap department SSBM00: the lookup's fields in result
+// order, and the value of a chosen row.
+NumberedRows::AssetSource assetSource();
 Asset assetOfLookup(const QStringList &chosen);
-QString assetLookupCondition(bool storeLimited);
 
 // The assets with card numbers from first to last (compared as text) of the department, in card
 // order, limited to the store when one is given (not -1).

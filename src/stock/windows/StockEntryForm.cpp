@@ -125,6 +125,22 @@ void StockEntryForm::SetToolButtonVisible(QToolButton *button, bool visible)
             action->setVisible(visible);
 }
 
+void StockEntryForm::ArrangeToolButtons(std::initializer_list<ToolButtonName> buttons)
+{
+    for (const ToolButtonName &b : buttons) {
+        *b.alias = b.button;
+        b.button->setObjectName(QLatin1String(b.name));
+        b.button->setText(QString::fromUtf8(b.caption));
+        for (QAction *action : ToolBar->actions()) {
+            if (ToolBar->widgetForAction(action) != b.button)
+                continue;
+            ToolBar->removeAction(action);
+            ToolBar->addAction(action);
+            break;
+        }
+    }
+}
+
 void StockEntryForm::CreateHeaderBasics(const QString &numberEditName)
 {
     NumberEdit = new QLineEdit(HeaderPanel);

@@ -139,6 +139,16 @@ protected:
 
     // Shows or hides a toolbar button (through its toolbar action).
     void SetToolButtonVisible(QToolButton *button, bool visible);
+    // A window's own names, captions and order of its tool bar: each button takes the name and
+    // caption, moves to the end in the order given, and is kept in `*alias` as well.
+    struct ToolButtonName
+    {
+        QToolButton **alias;
+        QToolButton *button;
+        const char *name;
+        const char *caption;
+    };
+    void ArrangeToolButtons(std::initializer_list<ToolButtonName> buttons);
 
     QToolBar *ToolBar = nullptr;
     QWidget *HeaderPanel = nullptr;   // the window lays its header controls out here

@@ -1,5 +1,6 @@
 #include "TransferEntryRules.h"
 
+#include "CellLookup.h"
 #include "Query.h"
 #include "TextUtil.h"
 #include "UnitDB.h"
@@ -64,20 +65,11 @@ void setLineStatements(UpdateSql &update)
 
 void putAsset(Query &rows, const Asset &asset, const Head &head, bool fromRange)
 {
+    NumberedRows::putAsset(rows, asset, asset.price);
     auto set = [&rows](const char *field, const QVariant &value) {
         rows.FieldByName(QLatin1String(field)).SetValue(value);
     };
     set("DBDH00", head.number);
-    set("DAXXID", asset.id);
-    set("DAH000", asset.card);
-    set("SBMC00", asset.name);
-    set("SBGG00", asset.specification);
-    set("SBXH00", asset.model);
-    set("SBDJ00", asset.price);
-    set("SBJE00", asset.price);
-    set("SBDW00", asset.unit);
-    set("SBSL00", asset.quantity);
-    set("SBRKRQ", asset.entered);
     set("YKSBH0", fromRange ? head.outDept : asset.dept);
     set("YBGR00", asset.keeper);
     set("YKSFZR", head.outHead);
@@ -93,39 +85,29 @@ void putAsset(Query &rows, const Asset &asset, const Head &head, bool fromRange)
 
 void clearAsset(Query &rows)
 {
-    for (const char *field : {"DAXXID", "DAH000", "SBMC00", "SBGG00", "SBXH00", "SBDJ00", "SBJE00", "SBSL00",
-                              "SBRKRQ", "SBDW00", "YKSBH0", "YBGR00"})
+    NumberedRows::clearAsset(rows);
+    for (const char *field : {"YKSBH0", "YBGR00"})
         rows.FieldByName(QLatin1String(field)).Clear();
     rows.FieldByName(QStringLiteral("DBLRR0")).SetValue(0);
     rows.FieldByName(QStringLiteral("DBDBZ0")).SetValue(QStringLiteral("1"));
 }
 
-QStringList assetLookupFields()
+NumberedRows::AssetSource assetSource()
 {
-    const struct
-    {
-        const char *name;
-        const char *caption;
-        int width;
-        bool shown;
-    } columns[kTaResults] = {
-        {"SBMC00", "资产名称", 140, true}, {"DAH000", "卡片号", 100, true},
-        {"GG0000", "规格", 80, true},      {"XH0000", "型号", 80, true},
-        {"SL0000", "数量", 40, true},      {"JLDW00", "单位", 40, true},
-        {"DJ0000", "单价", 70, true},      {"PYSM00", "拼音码", 60, false},
-        {"WBSM00", "五笔码", 60, false},   {"DAXXID", "档案号", 40, false},
-        {"SBID00", "设备号", 40, false},   {"HTH000", "合同号", 60, false},
-        {"FPH000", "发票号", 60, false},   {"FPRQ00", "发票日期", 60, false},
-        {"GHDWID", "供货商", 40, false},   {"FJBZ00", "附件", 30, false},
-        {"RCMXID", "入库明细", 40, false}, {"BMMC00", "使用科室", 80, true},
-        {"RZRQ00", "入账日期", 70, false}, {"BGR000", "保管人", 40, false},
-        {"SSBM00", "科室号", 40, false},
-    };
-    QStringList fields;
-    for (const auto &c : columns)
-        fields << QLatin1String(c.name) << QString::fromUtf8(c.caption) << QString::number(c.width)
-               << (c.shown ? QStringLiteral("是") : QStringLiteral("否"));
-    return fields;
+    return {QStringLiteral("vw_SB_DBDA00"), QStringLiteral("CFDD00"),
+            LookupEdits::lookupFields({
+                {"SBMC00", "资产名称", 140, true}, {"DAH000", "卡片号", 100, true},
+                {"GG0000", "规格", 80, true},      {"XH0000", "型号", 80, true},
+                {"SL0000", "数量", 40, true},      {"JLDW00", "单位", 40, true},
+                {"DJ0000", "单价", 70, true},      {"PYSM00", "拼音码", 60, false},
+                {"WBSM00", "五笔码", 60, false},   {"DAXXID", "档案号", 40, false},
+                {"SBID00", "设备号", 40, false},   {"HTH000", "合同号", 60, false},
+                {"FPH000", "发票号", 60, false},   {"FPRQ00", "发票日期", 60, false},
+                {"GHDWID", "供货商", 40, false},   {"FJBZ00", "附件", 30, false},
+                {"RCMXID", "入库明细", 40, false}, {"BMMC00", "使用科室", 80, true},
+                {"RZRQ00", "入账日期", 70, false}, {"BGR000", "保管人", 40, false},
+                {"SSBM00", "科室号", 40, false},
+            })};
 }
 
 Asset assetOfLookup(const QStringList &chosen)
@@ -147,42 +129,16 @@ Asset assetOfLookup(const QStringList &chosen)
     return asset;
 }
 
-QString assetLookupCondition(bool storeLimited)
-{
-    return storeLimited ? QStringLiteral("CFDD00=:CFDD00 and CKBH00=:CKBH00")
-                        : QStringLiteral("CFDD00=:CFDD00");
-}
-
 BoundStatement cardRange(const QString &first, const QString &last, const QVariant &outDept, int store)
 {
-    BoundStatement statement;
-    statement.add(QStringLiteral(" select * from vw_SB_DBDA00 where 1 = 1 "))
-        .add(QStringLiteral(" and DAH000 between :QSKPH and :ZZKPH "))
-        .bind(QStringLiteral("QSKPH"), TextUtil::delphiTrim(first))
-        .bind(QStringLiteral("ZZKPH"), TextUtil::delphiTrim(last))
-        .add(QStringLiteral(" and CFDD00=:CFDD00"))
-        .bind(QStringLiteral("CFDD00"), outDept);
-    if (store != -1)
-        statement.add(QStringLiteral(" and CKBH00=:CKBH00")).bind(QStringLiteral("CKBH00"), store);
-    statement.add(QStringLiteral(" order by DAH000 "));
-    return statement;
+    return NumberedRows::cardRange(assetSource(), first, last, outDept, store);
 }
 
 Asset assetOfRow(Query &assets)
 {
-    auto field = [&assets](const char *name) { return assets.FieldByName(QLatin1String(name)); };
-    Asset asset;
-    asset.id = field("DAXXID").Value();
-    asset.card = field("DAH000").AsString();
-    asset.name = field("SBMC00").AsString();
-    asset.specification = field("GG0000").AsString();
-    asset.model = field("XH0000").AsString();
-    asset.price = field("DJ0000").Value();
-    asset.quantity = field("SL0000").Value();
-    asset.unit = field("JLDW00").AsString();
-    asset.entered = field("RZRQ00").AsString();
-    asset.dept = field("SSBM00").Value();
-    asset.keeper = field("BGR000").Value();
+    Asset asset = NumberedRows::assetOfRow(assets);
+    asset.dept = assets.FieldByName(QStringLiteral("SSBM00")).Value();
+    asset.keeper = assets.FieldByName(QStringLiteral("BGR000")).Value();
     return asset;
 }
 
@@ -210,27 +166,18 @@ int writeHeadToRows(const Head &head, int store)
 
 int lockEnteredDocument(const QString &number, int store)
 {
-    Query &query = *frmDB->qryCmd;
-    query.Close();
-    query.SetSQL(
+    return NumberedRows::execOnDocument(
         QStringLiteral("update SB_DB0000 set DBDBZ0 = DBDBZ0 where DBDH00 = :DBDH00 and DBDBZ0 = '1'") +
-        QString::fromUtf8(kRowsOfStore));
-    query.setParam(QStringLiteral("DBDH00"), number);
-    query.setParam(QStringLiteral("CKBH00"), store);
-    query.ExecSQL();
-    return query.RowsAffected();
+            QString::fromUtf8(kRowsOfStore),
+        QStringLiteral("DBDH00"), number, store);
 }
 
 int deleteEnteredDocument(const QString &number, int store)
 {
-    Query &query = *frmDB->qryCmd;
-    query.Close();
-    query.SetSQL(QStringLiteral("delete SB_DB0000 where DBDH00 = :DBDH00 and DBDBZ0 = '1'") +
-                 QString::fromUtf8(kRowsOfStore));
-    query.setParam(QStringLiteral("DBDH00"), number);
-    query.setParam(QStringLiteral("CKBH00"), store);
-    query.ExecSQL();
-    return query.RowsAffected();
+    return NumberedRows::execOnDocument(
+        QStringLiteral("delete SB_DB0000 where DBDH00 = :DBDH00 and DBDBZ0 = '1'") +
+            QString::fromUtf8(kRowsOfStore),
+        QStringLiteral("DBDH00"), number, store);
 }
 
 } // namespace TransferEntry

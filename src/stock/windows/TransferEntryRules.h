@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BoundStatement.h"
+#include "NumberedRows.h"
 
 #include <QDateTime>
 #include <QString>
@@ -38,21 +39,9 @@ struct Head
     int user = 0;      // DBLRR0
 };
 
-// An asset as the asset lookup and the card range give it (vw_SB_DBDA00).
-struct Asset
-{
-    QVariant id; // DAXXID
-    QString card;
-    QString name;
-    QString specification;
-    QString model;
-    QVariant price; // DJ0000, also the row's amount
-    QVariant quantity;
-    QString unit;
-    QString entered; // RZRQ00
-    QVariant dept;   // SSBM00, the department the asset is used in
-    QVariant keeper; // BGR000
-};
+// An asset as the asset lookup and the card range give it (vw_SB_DBDA00), with the department
+// it is used in and its keeper; its price is also the row's amount.
+using Asset = NumberedRows::Asset;
 
 // Puts the asset and the head into the current row (in edit or insert state). The row's out
 // department is the asset's own (lookup) or the head's (card range, fromRange).
@@ -60,12 +49,10 @@ void putAsset(Query &rows, const Asset &asset, const Head &head, bool fromRange)
 // Empties what an asset filled into the current row; it stays an entered row.
 void clearAsset(Query &rows);
 
-// The asset lookup over vw_SB_DBDA00: its fields in result order and the value of a chosen row;
-// its condition (the out department as the place the asset stands, and the login store where
-// stores are kept apart), both bound as :CFDD00 and :CKBH00.
-QStringList assetLookupFields();
+// The assets over vw_SB_DBDA00 standing in the out department CFDD00: the lookup's fields in
+// result order, and the value of a chosen row.
+NumberedRows::AssetSource assetSource();
 Asset assetOfLookup(const QStringList &chosen);
-QString assetLookupCondition(bool storeLimited);
 
 // The assets with card numbers from first to last (as text) standing in the out department, in
 // card order, limited to the store when one is given (not -1).

@@ -28,7 +28,6 @@
 
 namespace {
 
-using LookupEdits::setUpLookup;
 using TextUtil::delphiTrim;
 
 // Positions of the stored numbers among the results of the head lookups.
@@ -70,13 +69,8 @@ TfrmSB_BFDSR::~TfrmSB_BFDSR() = default;
 
 void TfrmSB_BFDSR::BuildHeader()
 {
-    auto *grid = new QGridLayout(HeaderPanel);
-    grid->setContentsMargins(4, 4, 4, 4);
-    CreateHeaderBasics(QStringLiteral("EditBFDH"));
+    QGridLayout *grid = CreateNumberedHeader(QStringLiteral("EditBFDH"));
     EditBFDH = NumberEdit;
-    StatusEdit->hide();
-    CmbCKMC->hide();
-    DtpDJRQ->setDisplayFormat(QStringLiteral("yyyy.MM.dd"));
     Editjslx = new QLineEdit(QStringLiteral("资产报废"), HeaderPanel);
     Editjslx->setObjectName(QStringLiteral("Editjslx"));
     Editjslx->setReadOnly(true);
@@ -89,8 +83,8 @@ void TfrmSB_BFDSR::BuildHeader()
         LookupEdits::setUpEmployeeLookup(edit);
     EditBFKS = new TInputEditBDE(HeaderPanel);
     EditBFKS->setObjectName(QStringLiteral("EditBFKS"));
-    setUpLookup(EditBFKS, QStringLiteral("vw_SB_BMBM00"), LookupEdits::departmentLookupFields(),
-                QStringLiteral("BH0000"), QStringLiteral("BMMC00"));
+    LookupEdits::setUpLookup(EditBFKS, QStringLiteral("vw_SB_BMBM00"), LookupEdits::departmentLookupFields(),
+                             QStringLiteral("BH0000"), QStringLiteral("BMMC00"));
     EditBMYJ = new QLineEdit(HeaderPanel);
     EditBMYJ->setObjectName(QStringLiteral("EditBMYJ"));
     EditCWYJ = new QLineEdit(HeaderPanel);
@@ -120,60 +114,14 @@ void TfrmSB_BFDSR::BuildHeader()
 
 void TfrmSB_BFDSR::BuildGrid()
 {
-    QList<GridColumn> columns;
-    auto add = [&columns](const char *field, const char *title, int width) -> GridColumn & {
-        GridColumn column(QLatin1String(field), QString::fromUtf8(title), width);
-        column.readOnly = true; // filled from the chosen asset
-        columns.append(column);
-        return columns.last();
-    };
-    add("DAH000", "卡片号", 100);
-    add("SBMC00", "资产名称", 150);
-    add("SBGG00", "规格", 90);
-    add("SBXH00", "型号", 90);
-    add("SBSL00", "数量", 50).footerKind = FooterKind::Count;
-    add("SBDW00", "单位", 40);
-    for (const auto &[field, title] : {std::pair{"SBDJ00", "单价"}, std::pair{"SBJE00", "金额"}}) {
-        GridColumn &amount = add(field, title, 90);
-        amount.displayFormat = QStringLiteral("0.00");
-        amount.kind = FieldKind::Float;
-        amount.footerKind = FooterKind::Sum;
-    }
-    add("SBRKRQ", "入库时间", 80);
-    DbgEhZSB->setColumns(columns);
-    DbgEhZSB->editRules().enterStopFields = QStringList{QStringLiteral("SBMC00")};
-    DbgEhZSB->installEventFilter(this);
-    ScrapEntry::setLineStatements(*UsqlZSB);
-    // a new row waits for its asset
-    connect(DbgEhZSB, &DataGrid::lineAppended, this, [this] { FocusFirstGridColumn(); });
-
-    EditDAK = new TInputEditBDE(DbgEhZSB);
-    EditDAK->setObjectName(QStringLiteral("EditDAK"));
-    setUpLookup(EditDAK, QStringLiteral("vm_SB_BFDA00"), ScrapEntry::assetLookupFields(),
-                QStringLiteral("DAH000"), QStringLiteral("SBMC00"));
-    EditDAK->DispWinWidth = 600;
-    CellLookup lookup;
-    lookup.field = QStringLiteral("SBMC00");
-    lookup.edit = EditDAK;
-    lookup.opens = &OpensOnSpaceLetterDigit;
-    lookup.enterField = QStringLiteral("SBGG00");
-    lookup.emptyWhenNotChosen = true;
-    lookup.opened = [this] {
-        // the assets of the scrap department (and of the login store where stores are kept apart)
-        KeepHeadNumbers();
-        EditDAK->ApplyUserDefaults();
-        EditDAK->QueryOption.FilterStr =
-            ScrapEntry::assetLookupCondition(Param_SB_KCDWSFFK == QLatin1String("Y"));
-        EditDAK->QueryOption.FilterParams = {{QStringLiteral("SSBM00"), DepartmentNumber()},
-                                             {QStringLiteral("CKBH00"), LoginState.CurDeptID}};
-    };
-    lookup.write = [this](const QStringList &chosen) {
+    // the assets of the scrap department
+    BuildAssetGrid(ScrapEntry::assetSource(), true, [this](const QStringList &chosen) {
         if (chosen.isEmpty())
             ScrapEntry::clearAsset(*QueryZSB);
         else
             ScrapEntry::putAsset(*QueryZSB, ScrapEntry::assetOfLookup(chosen), CurrentHead());
-    };
-    AddCellLookup(lookup);
+    });
+    ScrapEntry::setLineStatements(*UsqlZSB);
 }
 
 // --- the head -------------------------------------------------------------------------------------
@@ -275,24 +223,9 @@ bool TfrmSB_BFDSR::CheckGridEntry()
     return CheckYear() && CheckHeadFields();
 }
 
-bool TfrmSB_BFDSR::CheckHeader()
-{
-    DropBlankLastRow();
-    if (!CheckYear() || !CheckHeadFields())
-        return false;
-    if (FirstRepeatedAsset() >= 0) {
-        MessageDialogs::showMessage(QStringLiteral("警告"), QStringLiteral("记录不能重复!"),
-                                    QMessageBox::Warning);
-        DbgEhZSB->setFocus(Qt::OtherFocusReason);
-        return false;
-    }
-    return true;
-}
-
 BoundStatement TfrmSB_BFDSR::CardRangeStatement()
 {
-    return ScrapEntry::cardRange(EditQSKPH->text(), EditZZKPH->text(), DepartmentNumber(),
-                                 Param_SB_KCDWSFFK == QLatin1String("Y") ? LoginState.CurDeptID : -1);
+    return ScrapEntry::cardRange(EditQSKPH->text(), EditZZKPH->text(), DepartmentNumber(), RangeStore());
 }
 
 void TfrmSB_BFDSR::PutRangeAsset(Query &assets)

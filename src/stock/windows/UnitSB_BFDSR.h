@@ -23,13 +23,13 @@ public:
     TInputEditBDE *EditYSR = nullptr;
     QLineEdit *EditBMYJ = nullptr;
     QLineEdit *EditCWYJ = nullptr;
-    TInputEditBDE *EditDAK = nullptr;
 
     // The numbers the head lookups keep: employee numbers of the department head and the acceptor,
     // the scrap department's number.
     QVariant HeadNumber() const { return NumberedEntryForm::HeadNumber(EditFZR); }
     QVariant AcceptorNumber() const { return NumberedEntryForm::HeadNumber(EditYSR); }
     QVariant DepartmentNumber() const { return NumberedEntryForm::HeadNumber(EditBFKS); }
+    QVariant AssetPlace() const override { return DepartmentNumber(); }
 
 protected:
     void ClearHeader() override;
@@ -37,7 +37,6 @@ protected:
     void ShowHeader(Query &row) override;
     void NewDocumentBegun() override;
     QString LineSelectSql() const override;
-    bool CheckHeader() override;
     void InsertHeader() override {}
     int UpdateHeader() override;
     int DeleteDocument(const QString &plan) override;

@@ -60,13 +60,8 @@ TfrmSB_DBDLR::~TfrmSB_DBDLR() = default;
 
 void TfrmSB_DBDLR::BuildHeader()
 {
-    auto *grid = new QGridLayout(HeaderPanel);
-    grid->setContentsMargins(4, 4, 4, 4);
-    CreateHeaderBasics(QStringLiteral("EditDBDH"));
+    QGridLayout *grid = CreateNumberedHeader(QStringLiteral("EditDBDH"));
     EditDBDH = NumberEdit;
-    StatusEdit->hide();
-    CmbCKMC->hide();
-    DtpDJRQ->setDisplayFormat(QStringLiteral("yyyy.MM.dd"));
 
     auto lookup = [this](const char *name) {
         auto *edit = new TInputEditBDE(HeaderPanel);
@@ -111,60 +106,14 @@ void TfrmSB_DBDLR::BuildHeader()
 
 void TfrmSB_DBDLR::BuildGrid()
 {
-    QList<GridColumn> columns;
-    auto add = [&columns](const char *field, const char *title, int width) -> GridColumn & {
-        GridColumn column(QLatin1String(field), QString::fromUtf8(title), width);
-        column.readOnly = true; // filled from the chosen asset
-        columns.append(column);
-        return columns.last();
-    };
-    add("DAH000", "卡片号", 100);
-    add("SBMC00", "资产名称", 150);
-    add("SBGG00", "规格", 90);
-    add("SBXH00", "型号", 90);
-    add("SBSL00", "数量", 50);
-    add("SBDW00", "单位", 40);
-    for (const auto &[field, title] : {std::pair{"SBDJ00", "单价"}, std::pair{"SBJE00", "金额"}}) {
-        GridColumn &amount = add(field, title, 90);
-        amount.displayFormat = QStringLiteral("0.00");
-        amount.kind = FieldKind::Float;
-        amount.footerKind = FooterKind::Sum;
-    }
-    add("SBRKRQ", "入库时间", 80);
-    DbgEhZSB->setColumns(columns);
-    DbgEhZSB->editRules().enterStopFields = QStringList{QStringLiteral("SBMC00")};
-    DbgEhZSB->installEventFilter(this);
-    TransferEntry::setLineStatements(*UsqlZSB);
-    // a new row waits for its asset
-    connect(DbgEhZSB, &DataGrid::lineAppended, this, [this] { FocusFirstGridColumn(); });
-
-    EditDAK = new TInputEditBDE(DbgEhZSB);
-    EditDAK->setObjectName(QStringLiteral("EditDAK"));
-    LookupEdits::setUpLookup(EditDAK, QStringLiteral("vw_SB_DBDA00"), TransferEntry::assetLookupFields(),
-                             QStringLiteral("DAH000"), QStringLiteral("SBMC00"));
-    EditDAK->DispWinWidth = 600;
-    CellLookup lookup;
-    lookup.field = QStringLiteral("SBMC00");
-    lookup.edit = EditDAK;
-    lookup.opens = &OpensOnSpaceLetterDigit;
-    lookup.enterField = QStringLiteral("SBGG00");
-    lookup.emptyWhenNotChosen = true;
-    lookup.opened = [this] {
-        // the assets standing in the out department (and of the login store where stores are kept apart)
-        KeepHeadNumbers();
-        EditDAK->ApplyUserDefaults();
-        EditDAK->QueryOption.FilterStr =
-            TransferEntry::assetLookupCondition(Param_SB_KCDWSFFK == QLatin1String("Y"));
-        EditDAK->QueryOption.FilterParams = {{QStringLiteral("CFDD00"), OutDepartment()},
-                                             {QStringLiteral("CKBH00"), LoginState.CurDeptID}};
-    };
-    lookup.write = [this](const QStringList &chosen) {
+    // the assets standing in the out department
+    BuildAssetGrid(TransferEntry::assetSource(), false, [this](const QStringList &chosen) {
         if (chosen.isEmpty())
             TransferEntry::clearAsset(*QueryZSB);
         else
             TransferEntry::putAsset(*QueryZSB, TransferEntry::assetOfLookup(chosen), CurrentHead(), false);
-    };
-    AddCellLookup(lookup);
+    });
+    TransferEntry::setLineStatements(*UsqlZSB);
 }
 
 // --- the head -------------------------------------------------------------------------------------
@@ -282,24 +231,14 @@ bool TfrmSB_DBDLR::CheckGridEntry()
     return CheckDepartments();
 }
 
-bool TfrmSB_DBDLR::CheckHeader()
+bool TfrmSB_DBDLR::CheckSavedHead()
 {
-    DropBlankLastRow();
-    if (!CheckDepartments() || !CheckPersons())
-        return false;
-    if (FirstRepeatedAsset() >= 0) {
-        MessageDialogs::showMessage(QStringLiteral("警告"), QStringLiteral("记录不能重复!"),
-                                    QMessageBox::Warning);
-        DbgEhZSB->setFocus(Qt::OtherFocusReason);
-        return false;
-    }
-    return true;
+    return CheckDepartments() && CheckPersons();
 }
 
 BoundStatement TfrmSB_DBDLR::CardRangeStatement()
 {
-    return TransferEntry::cardRange(EditQSKPH->text(), EditZZKPH->text(), OutDepartment(),
-                                    Param_SB_KCDWSFFK == QLatin1String("Y") ? LoginState.CurDeptID : -1);
+    return TransferEntry::cardRange(EditQSKPH->text(), EditZZKPH->text(), OutDepartment(), RangeStore());
 }
 
 void TfrmSB_DBDLR::PutRangeAsset(Query &assets)

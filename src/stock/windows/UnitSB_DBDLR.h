@@ -24,11 +24,11 @@ public:
     TInputEditBDE *EditDRKS = nullptr;
     TInputEditBDE *EditDRFZ = nullptr;
     TInputEditBDE *EditBGR = nullptr;
-    TInputEditBDE *EditDAK = nullptr;
 
     // The numbers the five head lookups keep.
     QVariant OutDepartment() const { return HeadNumber(EditDCKS); }
     QVariant InDepartment() const { return HeadNumber(EditDRKS); }
+    QVariant AssetPlace() const override { return OutDepartment(); }
 
 protected:
     void ClearHeader() override;
@@ -37,7 +37,7 @@ protected:
     void ShowHeader(Query &row) override;
     void NewDocumentBegun() override;
     QString LineSelectSql() const override;
-    bool CheckHeader() override;
+    bool CheckSavedHead() override;
     void InsertHeader() override {}
     int UpdateHeader() override;
     void AfterApplyLines() override;

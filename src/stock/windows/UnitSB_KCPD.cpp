@@ -61,30 +61,15 @@ TfrmSB_KCPD::TfrmSB_KCPD(QWidget *parent)
     Texts.saveFailed = QStringLiteral("保存数据出错!");
 
     // The tool bar of this window: its own names and order, no options.
-    const struct
-    {
-        QToolButton **button;
-        QToolButton *base;
-        const char *name;
-        const char *caption;
-    } buttons[] = {
-        {&TBtnAdd, BtnAdd, "TBtnAdd", "增加(&A)"},     {&TBtnDelete, BtnDelete, "TBtnDelete", "删除(&D)"},
-        {&TBtnEdit, BtnEdit, "TBtnEdit", "修改(&E)"},  {&TBtnRefresh, BtnRefresh, "TBtnRefresh", "刷新(R)"},
-        {&TBtnSave, BtnSave, "TBtnSave", "保存(&S)"},  {&TBtnCancel, BtnCancel, "TBtnCancel", "取消(&C)"},
-        {&TBtnSYD, BtnPrior, "TBtnSYD", "上一单(&F)"}, {&TBtnXYD, BtnNext, "TBtnXYD", "下一单(&L)"},
-        {&TBtnExit, BtnExit, "TBtnExit", "退出(&X)"}};
-    for (const auto &b : buttons) {
-        *b.button = b.base;
-        b.base->setObjectName(QLatin1String(b.name));
-        b.base->setText(QString::fromUtf8(b.caption));
-        for (QAction *action : ToolBar->actions()) {
-            if (ToolBar->widgetForAction(action) != b.base)
-                continue;
-            ToolBar->removeAction(action);
-            ToolBar->addAction(action);
-            break;
-        }
-    }
+    ArrangeToolButtons({{&TBtnAdd, BtnAdd, "TBtnAdd", "增加(&A)"},
+                        {&TBtnDelete, BtnDelete, "TBtnDelete", "删除(&D)"},
+                        {&TBtnEdit, BtnEdit, "TBtnEdit", "修改(&E)"},
+                        {&TBtnRefresh, BtnRefresh, "TBtnRefresh", "刷新(R)"},
+                        {&TBtnSave, BtnSave, "TBtnSave", "保存(&S)"},
+                        {&TBtnCancel, BtnCancel, "TBtnCancel", "取消(&C)"},
+                        {&TBtnSYD, BtnPrior, "TBtnSYD", "上一单(&F)"},
+                        {&TBtnXYD, BtnNext, "TBtnXYD", "下一单(&L)"},
+                        {&TBtnExit, BtnExit, "TBtnExit", "退出(&X)"}});
     SetToolButtonVisible(BtnOption, false);
 
     BuildHeader();

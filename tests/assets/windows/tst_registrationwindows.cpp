@@ -1,7 +1,7 @@
 // Direct creation through its window (several units in one department, one unit split over three
 // departments through the split dialog, the checks that stop a save, a refusal at the fourth
-// record, a manufacturer that cannot be added), the split dialog's row limit, and the custodian
-// change by storage location.
+// record, a manufacturer that cannot be added), the split dialog's row limit, the custodian
+// change by storage location, and the road from the creation to the asset information query.
 #include "../AssetFixture.h"
 #include "AssetRecordRules.h"
 #include "AssetWindows.h"
@@ -16,6 +16,10 @@
 #include "MessageDialogs.h"
 #include "Money.h"
 #include "SequenceStore.h"
+#include "PdfTools.h"
+#include "ReportPreviewDialog.h"
+#include "UnitZIZI_DAXX00_CIR001.h"
+#include "UnitZIZI_DAXX00_DETAIL.h"
 #include "UnitZIZI_DAXX00_INFO00_SYBM00.h"
 #include "UnitZIZI_DAXX00_INFO01.h"
 #include "UnitZIZI_DAXX00_XGKSBG.h"
@@ -27,6 +31,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -55,6 +60,10 @@ struct Fixture : AssetFixture, WindowDriver, Boxes
         window->SetPresetAssetCode(QStringLiteral("02010001"));
         setWindow(window);
         window->show();
+        fill(price, quantity);
+    }
+    void fill(const QString &price, const QString &quantity)
+    {
         window->edGG0000->setText(QStringLiteral("BSM-2301"));
         window->edXH0000->setText(QStringLiteral("A型"));
         QTest::keyClicks(window->edGRJ000, price);
@@ -102,6 +111,7 @@ private slots:
     void splitDialogHoldsAHundredRows();
     void custodianOfTheLocationQueried();
     void openedFromTheMenusAndTheCatalogue();
+    void createdFoundOpenedAndPrinted();
 };
 
 void TestRegistrationWindows::threeUnitsInOneDepartment()
@@ -422,6 +432,107 @@ void TestRegistrationWindows::openedFromTheMenusAndTheCatalogue()
     QVERIFY(creation->edDAH000->text().startsWith(QStringLiteral("02010001")));
     main.reset();
     ShellServices.RegisterWindowClasses = {};
+}
+
+// DEMO creates 3 monitors in 心内科 with two accessory lines and 1 of 1000.01 split 30/30/40, finds
+// them in the asset information query through the condition dialog, follows them in the history
+// pages, opens a record and prints the list with its total.
+void TestRegistrationWindows::createdFoundOpenedAndPrinted()
+{
+    Fixture f;
+    f.open(QStringLiteral("12000"), QStringLiteral("3"));
+    f.typeAccessory(0, QStringLiteral("5导"), QStringLiteral("2"), QStringLiteral("100"));
+    f.window->SGrid->setCurrentCell(0, 8);
+    QTest::keyClick(f.window->SGrid, Qt::Key_Return);
+    f.typeAccessory(1, QStringLiteral("3导"), QStringLiteral("1"), QStringLiteral("80"));
+    f.yes(); // 请确认您所输入的正确无误？
+    f.yes(); // 是否继续登记下一个资产吗? the window is cleared for the next
+    QTest::mouseClick(f.window->BtnConfirm, Qt::LeftButton);
+    const QStringList three = f.cards();
+    QCOMPARE(three.size(), 3);
+    QCOMPARE(three.at(1), AssetRecordRules::nextInSeries(three.at(0)));
+    QCOMPARE(three.at(2), AssetRecordRules::nextInSeries(three.at(1)));
+
+    f.fill(QStringLiteral("1000.01"), QStringLiteral("1"));
+    f.script.handleDialog([](QDialog &dialog) {
+        auto &split = static_cast<TfrmZIZI_DAXX00_INFO00_SYBM00 &>(dialog);
+        split.SetRows(
+            {{"301", "心内科", "30", ""}, {"302", "骨科", "30", ""}, {"321", "手术室", "40", ""}, {}});
+        QTest::mouseClick(split.BtnConfirm, Qt::LeftButton);
+    });
+    QTest::mouseClick(f.window->btnOtherKS, Qt::LeftButton);
+    f.yes();
+    f.no(); // no further asset: the window closes
+    QTest::mouseClick(f.window->BtnConfirm, Qt::LeftButton);
+    QTRY_VERIFY(!f.window);
+    const QStringList cards = f.cards();
+    QCOMPARE(cards.size(), 4);
+    const QString split = cards.last();
+
+    // found through the condition dialog: one line per using department
+    auto *list = new TfrmZIZI_DAXX00_DETAIL;
+    QPointer<QWidget> guard(list);
+    WindowDriver query(list, "DBGridEh1");
+    list->show();
+    f.script.handleDialog([](QDialog &dialog) {
+        auto *d = qobject_cast<TfrmZIZI_DAXX00_CIR001 *>(&dialog);
+        QVERIFY(d);
+        d->edGG0000->setText(QStringLiteral("BSM-2301"));
+        QTest::mouseClick(d->BtnOK, Qt::LeftButton);
+    });
+    query.click("BtnQuery");
+    QStringList lines;
+    int splitRow = -1;
+    for (int row = 0; row < query.rowCount(); ++row) {
+        const QString card = query.cellText(row, "DAH000");
+        lines << card + QLatin1Char(':') + query.cellText(row, "BMMC00") + QLatin1Char(':') +
+                     QString::number(Money::fromCents(Money::toCents(query.cell(row, "FTJE00"))), 'f', 2);
+        if (card == split && splitRow < 0)
+            splitRow = row;
+    }
+    QStringList expected;
+    for (const QString &card : three)
+        expected << card + QStringLiteral(":心内科:12000.00");
+    expected << split + QStringLiteral(":心内科:300.00") << split + QStringLiteral(":骨科:300.00")
+             << split + QStringLiteral(":手术室:400.01");
+    lines.sort();
+    expected.sort();
+    QCOMPARE(lines, expected);
+
+    // the history pages follow the row: the accessory lines of a monitor of three, none of the split
+    auto *accessories = list->findChild<DataGrid *>(QStringLiteral("DBGridFJXX"));
+    DataGrid *grid = query.grid();
+    grid->setCurrentCell(splitRow == 0 ? 1 : 0, 0);
+    QCOMPARE(accessories->rowCount(), 2);
+    grid->setCurrentCell(splitRow, 0);
+    QCOMPARE(accessories->rowCount(), 0);
+
+    // 信息(&I) opens the record read-only
+    QString title;
+    QString shownCard;
+    f.script.handleDialog([&](QDialog &dialog) {
+        title = dialog.windowTitle();
+        if (auto *card = dialog.findChild<QLineEdit *>(QStringLiteral("edDAH000")))
+            shownCard = card->text();
+        dialog.reject();
+    });
+    query.click("btnDetail");
+    QCOMPARE(title, QStringLiteral("固定资产档案信息"));
+    QCOMPARE(shownCard, split);
+
+    // the list printed to PDF with "合计：" and the sum of the lines
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("list.pdf"));
+    f.yes();
+    f.script.handleDialog([&pdf](QDialog &dialog) {
+        QVERIFY(qobject_cast<ReportPreviewDialog *>(&dialog)->savePdf(pdf));
+        dialog.reject();
+    });
+    query.click("TBtnPTDY");
+    const QString text = PdfTools::text(pdf);
+    QVERIFY2(text.contains(QStringLiteral("合计：")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("37000.01")), qPrintable(text));
+    delete guard.data();
 }
 
 QTEST_MAIN(TestRegistrationWindows)

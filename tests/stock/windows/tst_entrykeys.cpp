@@ -1,0 +1,93 @@
+// Keys of an entry window opened inside the main window: Alt with a letter that both the window's
+// tool bar and the main window's menu bar carry (保存(&S) and 查询(&S), 取消(&C) and 出库(&C)).
+#include "StockWindowFixture.h"
+#include "WindowDriver.h"
+
+#include "UnitSB_RKDSR.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QToolButton>
+
+namespace {
+
+struct Fixture : StockWindowFixture, WindowDriver, Boxes
+{
+    QPointer<TfrmSB_RKDSR> window;
+
+    Fixture()
+    {
+        window = StockWindowFixture::open<TfrmSB_RKDSR>(QStringLiteral("frmSB_RKDSR"));
+        setWindow(window);
+    }
+
+    QMenu *topMenu(const QString &captionPart) const
+    {
+        for (QMenu *menu : main->TopMenus())
+            if (menu->title().contains(captionPart))
+                return menu;
+        qFatal("no menu %s", qPrintable(captionPart));
+        return nullptr;
+    }
+};
+
+} // namespace
+
+class TestEntryKeys : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void entryButtonsWinOverTheMenuBar();
+};
+
+// While the window's button is enabled, its letter presses it, whichever field has the focus (a
+// combo box does not read the letter as a search); the menu of the same letter stays closed. A
+// disabled button leaves the letter to the menu bar.
+void TestEntryKeys::entryButtonsWinOverTheMenuBar()
+{
+    Fixture f;
+    QVERIFY(f.window);
+    QMenu *queries = f.topMenu(QStringLiteral("查询"));
+    QMenu *issues = f.topMenu(QStringLiteral("出库"));
+    auto *save = f.find<QToolButton>("BtnSave");
+
+    // Browsing: nothing to save, so Alt+S opens 查询.
+    QCOMPARE(f.window->Mode(), int(StockEntryForm::ModeBrowse));
+    QVERIFY(!save->isEnabled());
+    auto *number = f.find<QLineEdit>("EditRKDH");
+    number->setFocus();
+    QTest::keyClick(number, Qt::Key_S, Qt::AltModifier);
+    QTRY_VERIFY(queries->isVisible());
+    queries->hide();
+
+    // Entering: Alt+S saves, as a click on 保存 does (the head is complete, the save finds no lines).
+    f.click("BtnAdd");
+    QCOMPARE(f.window->Mode(), int(StockEntryForm::ModeAdd));
+    auto *type = f.find<QComboBox>("CmbRKLX");
+    type->setCurrentIndex(0);
+    f.choose("EditBGR", {QStringLiteral("库管员"), QString(), QString(), QString::number(kKeeper), QString(),
+                         QString()});
+    type->setFocus();
+    QTRY_VERIFY(type->hasFocus());
+    const int typeShown = type->currentIndex();
+    QSignalSpy saved(save, &QAbstractButton::clicked);
+    f.ok();
+    QTest::keyClick(type, Qt::Key_S, Qt::AltModifier);
+    QTRY_COMPARE(saved.count(), 1);
+    QTRY_COMPARE(f.pending(), 0);
+    QCOMPARE(f.lastText(), QStringLiteral("没找到保存的内容！"));
+    QVERIFY(!queries->isVisible());
+    QCOMPARE(type->currentIndex(), typeShown);
+
+    // Alt+C cancels the new document rather than opening 出库.
+    type->setFocus();
+    QTest::keyClick(type, Qt::Key_C, Qt::AltModifier);
+    QTRY_COMPARE(f.window->Mode(), int(StockEntryForm::ModeBrowse));
+    QVERIFY(!issues->isVisible());
+}
+
+QTEST_MAIN(TestEntryKeys)
+#include "tst_entrykeys.moc"
