@@ -274,13 +274,20 @@ void HisDb::insertEventDemoRows(HisConnection &connection)
     UnitOfWork::run([&connection] { HisDbInternal::insertEventDemoRows(connection); }, &connection);
 }
 
-void HisDb::createServerDatabase(const QString &service, bool empty, const DemoPasswordForms &forms)
+void HisDb::createServerDatabase(const QString &service, bool empty, const DemoPasswordForms &forms,
+                                 const ServerAccounts *accounts)
 {
     install();
+    if (accounts)
+        HisDbInternal::createServerAccounts(service, *accounts);
     HisConnection connection;
     connection.openServer(service);
+    if (accounts)
+        HisDbInternal::actAsSchemaOwner(connection, *accounts);
     ServerDialect::install(connection);
     createSchema(connection);
+    if (accounts)
+        HisDbInternal::grantFirstStageRights(connection, *accounts, forms);
     if (empty)
         return;
     insertDemoRows(connection);
