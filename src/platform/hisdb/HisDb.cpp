@@ -223,8 +223,10 @@ void HisDb::createSchema(HisConnection &connection)
             HisDbInternal::createAssetsSchema(connection);
             HisDbInternal::createStockSchema(connection);
             HisDbInternal::createStockTransferSchema(connection);
-            HisDbInternal::createLedgerSchema(connection);
+            // the events' tables before the ledgers' views that read them (the server checks a
+            // view's tables when it is made)
             HisDbInternal::createEventSchema(connection);
+            HisDbInternal::createLedgerSchema(connection);
         },
         &connection);
 }
