@@ -7,6 +7,8 @@
 #include "TestServer.h"
 #include "UnitConnect.h"
 
+#include <QProcess>
+
 namespace {
 
 // Accounts of this test program alone (accounts belong to the whole cluster, which test programs
@@ -39,18 +41,28 @@ struct AccountsDropped
     }
 };
 
-// A site on the test server: its accounts and schema made as `ostrel --init-db SERVICE --empty`
-// makes them, one system and one user; a workstation folder whose Login.INI names the server
-// without an account, and whose FirstLogin.INI names the bootstrap account.
+// A site on the test server: its accounts, schema and FirstLogin.INI made by the program's own
+// `ostrel --init-db SERVICE --empty`, one system and one user; a workstation folder whose Login.INI
+// names the server without an account.
 class ServerSite
 {
 public:
     ServerSite()
     {
         dropped.accounts = accounts;
+        QProcess init;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("OSTREL_SCHEMA_PASSWORD"), accounts.schemaPassword);
+        environment.insert(QStringLiteral("OSTREL_BOOTSTRAP_PASSWORD"), accounts.bootstrapPassword);
+        init.setProcessEnvironment(environment);
+        init.start(QStringLiteral(OSTREL_PROGRAM_PATH),
+                   {QStringLiteral("--init-db"), server.service(), QStringLiteral("--empty"),
+                    QStringLiteral("--schema-user"), accounts.schemaUser, QStringLiteral("--bootstrap-user"),
+                    accounts.bootstrapUser, QStringLiteral("--first-login"),
+                    QDir(dir.path()).filePath(QStringLiteral("FirstLogin.INI"))});
+        if (!init.waitForFinished(50000) || init.exitStatus() != QProcess::NormalExit || init.exitCode() != 0)
+            throw std::runtime_error("ostrel --init-db failed: " + init.readAllStandardError().toStdString());
         HisDb::install();
-        HisDb::createServerDatabase(server.service(), true, cipherForms(), &accounts);
-        writeFirstLogin(accounts.bootstrapPassword);
         auto owner = asOwner();
         owner->exec(QStringLiteral(
             "insert into XT_YYXT00(XTDM00,XTMC00,DLFS00,MMXSF0) values('G','Ostrel','0','1')"));
