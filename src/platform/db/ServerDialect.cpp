@@ -1,5 +1,6 @@
 #include "ServerDialect.h"
 
+#include "Gbk.h"
 #include "HisConnection.h"
 
 #include <QRegularExpression>
@@ -226,7 +227,7 @@ CREATE OR REPLACE VIEW "v$instance" AS
 SELECT current_database()::varchar AS instance_name,
        COALESCE(inet_server_addr()::text, 'localhost')::varchar AS host_name,
        current_setting('server_version')::varchar AS version;
-)SQL");
+)SQL") + ServerDialect::translatorFunctions();
 }
 
 void ServerDialect::install(HisConnection &connection)
@@ -264,3 +265,238 @@ QString ServerDialect::schemaScript(const QString &embeddedScript)
         script.replace(rule.pattern, rule.replacement);
     return script;
 }
+
+namespace ServerDialect {
+
+namespace {
+
+// The code points (above ASCII, in the basic plane) that take one byte in the hospital's GBK text
+// rather than two, as the embedded engine counts them (a character GBK cannot hold is one '?'),
+// as the ranges of a multirange literal: '{[a,b),...}'.
+QString gbkSingleByteRanges()
+{
+    QStringList ranges;
+    int start = -1;
+    for (int cp = 0x80; cp <= 0x10000; ++cp) {
+        bool single = false;
+        if (cp < 0x10000 && (cp < 0xD800 || cp > 0xDFFF))
+            single = Gbk::byteLength(QString(QChar(char16_t(cp)))) == 1;
+        else if (cp < 0x10000)
+            single = start >= 0; // surrogates: no character, keep a range running across them
+        if (single && start < 0)
+            start = cp;
+        if (!single && start >= 0) {
+            ranges << QStringLiteral("[%1,%2)").arg(start).arg(cp);
+            start = -1;
+        }
+    }
+    return QLatin1Char('{') + ranges.join(QLatin1Char(',')) + QLatin1Char('}');
+}
+
+} // namespace
+
+QString translatorFunctions()
+{
+    static const QString functions = QStringLiteral(R"SQL(
+-- NVL: the second value is taken in the first one's type, as the hospital database does (a text
+-- and a number give a text; a number and a text, a number).
+CREATE OR REPLACE FUNCTION ora_nvl(a text, b text) RETURNS text
+    LANGUAGE sql IMMUTABLE AS $$ SELECT COALESCE(a, b) $$;
+CREATE OR REPLACE FUNCTION ora_nvl(a numeric, b numeric) RETURNS numeric
+    LANGUAGE sql IMMUTABLE AS $$ SELECT COALESCE(a, b) $$;
+CREATE OR REPLACE FUNCTION ora_nvl(a text, b numeric) RETURNS text
+    LANGUAGE sql IMMUTABLE AS $$ SELECT COALESCE(a, ora_text(b)) $$;
+CREATE OR REPLACE FUNCTION ora_nvl(a numeric, b text) RETURNS numeric
+    LANGUAGE sql IMMUTABLE AS $$ SELECT COALESCE(a, ora_to_number(b)) $$;
+CREATE OR REPLACE FUNCTION ora_nvl(a timestamp, b timestamp) RETURNS timestamp(0)
+    LANGUAGE sql IMMUTABLE AS $$ SELECT COALESCE(a, b)::timestamp(0) $$;
+
+-- A text in arithmetic is read as a number, as the hospital database does.
+CREATE OR REPLACE FUNCTION ora_text_plus(a text, b numeric) RETURNS numeric
+    LANGUAGE sql IMMUTABLE AS $$ SELECT ora_to_number(a) + b $$;
+CREATE OR REPLACE FUNCTION ora_plus_text(a numeric, b text) RETURNS numeric
+    LANGUAGE sql IMMUTABLE AS $$ SELECT a + ora_to_number(b) $$;
+CREATE OR REPLACE FUNCTION ora_text_minus(a text, b numeric) RETURNS numeric
+    LANGUAGE sql IMMUTABLE AS $$ SELECT ora_to_number(a) - b $$;
+CREATE OR REPLACE FUNCTION ora_minus_text(a numeric, b text) RETURNS numeric
+    LANGUAGE sql IMMUTABLE AS $$ SELECT a - ora_to_number(b) $$;
+CREATE OR REPLACE FUNCTION ora_text_times(a text, b numeric) RETURNS numeric
+    LANGUAGE sql IMMUTABLE AS $$ SELECT ora_to_number(a) * b $$;
+CREATE OR REPLACE FUNCTION ora_times_text(a numeric, b text) RETURNS numeric
+    LANGUAGE sql IMMUTABLE AS $$ SELECT a * ora_to_number(b) $$;
+CREATE OR REPLACE FUNCTION ora_text_divided(a text, b numeric) RETURNS numeric
+    LANGUAGE sql IMMUTABLE AS $$ SELECT ora_to_number(a) / b $$;
+CREATE OR REPLACE FUNCTION ora_divided_text(a numeric, b text) RETURNS numeric
+    LANGUAGE sql IMMUTABLE AS $$ SELECT a / ora_to_number(b) $$;
+DO $$ BEGIN
+    IF NOT EXISTS (SELECT 1 FROM pg_operator o JOIN pg_namespace n ON n.oid = o.oprnamespace
+                    WHERE o.oprname = '+' AND n.nspname = current_schema()
+                      AND o.oprleft = 'text'::regtype AND o.oprright = 'numeric'::regtype) THEN
+        CREATE OPERATOR + (LEFTARG = text, RIGHTARG = numeric, FUNCTION = ora_text_plus);
+        CREATE OPERATOR + (LEFTARG = numeric, RIGHTARG = text, FUNCTION = ora_plus_text);
+        CREATE OPERATOR - (LEFTARG = text, RIGHTARG = numeric, FUNCTION = ora_text_minus);
+        CREATE OPERATOR - (LEFTARG = numeric, RIGHTARG = text, FUNCTION = ora_minus_text);
+        CREATE OPERATOR * (LEFTARG = text, RIGHTARG = numeric, FUNCTION = ora_text_times);
+        CREATE OPERATOR * (LEFTARG = numeric, RIGHTARG = text, FUNCTION = ora_times_text);
+        CREATE OPERATOR / (LEFTARG = text, RIGHTARG = numeric, FUNCTION = ora_text_divided);
+        CREATE OPERATOR / (LEFTARG = numeric, RIGHTARG = text, FUNCTION = ora_divided_text);
+    END IF;
+END $$;
+
+-- LPAD and RPAD of a number pad the number as TO_CHAR writes it.
+CREATE OR REPLACE FUNCTION ora_lpad(v numeric, len numeric, fill text DEFAULT ' ') RETURNS text
+    LANGUAGE sql IMMUTABLE AS $$ SELECT ora_lpad(ora_text(v), len, fill) $$;
+CREATE OR REPLACE FUNCTION ora_rpad(v numeric, len numeric, fill text DEFAULT ' ') RETURNS text
+    LANGUAGE sql IMMUTABLE AS $$ SELECT ora_rpad(ora_text(v), len, fill) $$;
+
+-- date - date: the days between them, with the fraction of a day.
+CREATE OR REPLACE FUNCTION ora_date_diff(a timestamp, b timestamp) RETURNS numeric
+    LANGUAGE sql IMMUTABLE AS $$
+    SELECT trim_scale((extract(epoch FROM a::timestamp(0)) - extract(epoch FROM b::timestamp(0))) / 86400) $$;
+
+-- column - column, whatever the columns hold: the days between two dates, a date less a
+-- number of days, the difference of numbers (a text read as a number).
+CREATE OR REPLACE FUNCTION ora_minus(a numeric, b numeric) RETURNS numeric
+    LANGUAGE sql IMMUTABLE AS $$ SELECT a - b $$;
+CREATE OR REPLACE FUNCTION ora_minus(a timestamp, b timestamp) RETURNS numeric
+    LANGUAGE sql IMMUTABLE AS $$ SELECT ora_date_diff(a, b) $$;
+CREATE OR REPLACE FUNCTION ora_minus(a timestamp, b numeric) RETURNS timestamp(0)
+    LANGUAGE sql IMMUTABLE AS $$ SELECT ora_date_sub(a, b) $$;
+CREATE OR REPLACE FUNCTION ora_minus(a text, b numeric) RETURNS numeric
+    LANGUAGE sql IMMUTABLE AS $$ SELECT ora_to_number(a) - b $$;
+CREATE OR REPLACE FUNCTION ora_minus(a numeric, b text) RETURNS numeric
+    LANGUAGE sql IMMUTABLE AS $$ SELECT a - ora_to_number(b) $$;
+CREATE OR REPLACE FUNCTION ora_minus(a text, b text) RETURNS numeric
+    LANGUAGE sql IMMUTABLE AS $$ SELECT ora_to_number(a) - ora_to_number(b) $$;
+
+-- Bytes of a character in the hospital's GBK text: one for ASCII and for what GBK cannot hold
+-- (written as '?'), two for the rest.
+CREATE OR REPLACE FUNCTION ora_gbk_width(c text) RETURNS integer
+    LANGUAGE sql IMMUTABLE AS $$
+    SELECT CASE WHEN ascii(c) < 128 OR ascii(c) > 65535 THEN 1
+                WHEN ascii(c) <@ '@RANGES@'::int4multirange THEN 1
+                ELSE 2 END $$;
+
+-- SUBSTRB: positions and lengths in GBK bytes; a character cut in two by either end becomes a
+-- blank. Position 0 is 1, a negative one counts from the end, a length below 1 gives NULL.
+CREATE OR REPLACE FUNCTION ora_substrb_bytes(v text, pos numeric, len numeric, whole boolean)
+    RETURNS text LANGUAGE plpgsql IMMUTABLE AS $$
+DECLARE
+    chars text[];
+    widths integer[];
+    total bigint := 0;
+    first_byte bigint;
+    last_byte bigint;
+    offs bigint := 0;
+    w integer;
+    cut text := '';
+BEGIN
+    IF v IS NULL OR v = '' OR pos IS NULL OR (NOT whole AND len IS NULL) THEN
+        RETURN NULL;
+    END IF;
+    chars := string_to_array(v, NULL);
+    widths := array_fill(1, ARRAY[cardinality(chars)]);
+    FOR i IN 1 .. cardinality(chars) LOOP
+        widths[i] := ora_gbk_width(chars[i]);
+        total := total + widths[i];
+    END LOOP;
+    first_byte := trunc(pos);
+    IF first_byte = 0 THEN
+        first_byte := 1;
+    ELSIF first_byte < 0 THEN
+        first_byte := total + first_byte + 1;
+    END IF;
+    IF first_byte < 1 OR first_byte > total THEN
+        RETURN NULL;
+    END IF;
+    first_byte := first_byte - 1; -- the bytes before the first one taken
+    last_byte := total;
+    IF NOT whole THEN
+        IF trunc(len) < 1 THEN
+            RETURN NULL;
+        END IF;
+        last_byte := first_byte + least(trunc(len), total - first_byte);
+    END IF;
+    FOR i IN 1 .. cardinality(chars) LOOP
+        EXIT WHEN offs >= last_byte;
+        w := widths[i];
+        IF offs + w > first_byte THEN
+            IF offs >= first_byte AND offs + w <= last_byte THEN
+                cut := cut || chars[i];
+            ELSE
+                cut := cut || repeat(' ', (least(offs + w, last_byte) - greatest(offs, first_byte))::int);
+            END IF;
+        END IF;
+        offs := offs + w;
+    END LOOP;
+    RETURN NULLIF(cut, '');
+END $$;
+CREATE OR REPLACE FUNCTION ora_substrb(v text, pos numeric) RETURNS text
+    LANGUAGE sql IMMUTABLE AS $$ SELECT ora_substrb_bytes(v, pos, NULL, true) $$;
+CREATE OR REPLACE FUNCTION ora_substrb(v text, pos numeric, len numeric) RETURNS text
+    LANGUAGE sql IMMUTABLE AS $$ SELECT ora_substrb_bytes(v, pos, len, false) $$;
+CREATE OR REPLACE FUNCTION ora_substrb(v numeric, pos numeric) RETURNS text
+    LANGUAGE sql IMMUTABLE AS $$ SELECT ora_substrb_bytes(ora_text(v), pos, NULL, true) $$;
+CREATE OR REPLACE FUNCTION ora_substrb(v numeric, pos numeric, len numeric) RETURNS text
+    LANGUAGE sql IMMUTABLE AS $$ SELECT ora_substrb_bytes(ora_text(v), pos, len, false) $$;
+
+-- INSTRB: the GBK byte position of a match, 0 when there is none; matches start on whole
+-- characters. A negative position searches backwards from that many bytes before the end.
+CREATE OR REPLACE FUNCTION ora_instrb(v text, part text, pos numeric DEFAULT 1, occurrence numeric DEFAULT 1)
+    RETURNS integer LANGUAGE plpgsql IMMUTABLE AS $$
+DECLARE
+    chars text[];
+    offsets bigint[];
+    total bigint := 0;
+    n integer;
+    plen integer;
+    p bigint;
+    wanted bigint;
+    hits bigint := 0;
+BEGIN
+    IF v IS NULL OR v = '' OR part IS NULL OR part = '' OR pos IS NULL OR occurrence IS NULL THEN
+        RETURN NULL;
+    END IF;
+    p := trunc(pos);
+    wanted := trunc(occurrence);
+    IF wanted < 1 THEN
+        RAISE EXCEPTION 'ORA-01428: argument ''%'' is out of range', wanted;
+    END IF;
+    IF p = 0 THEN
+        RETURN 0;
+    END IF;
+    chars := string_to_array(v, NULL);
+    n := cardinality(chars);
+    plen := char_length(part);
+    offsets := array_fill(0::bigint, ARRAY[n]);
+    FOR i IN 1 .. n LOOP
+        offsets[i] := total;
+        total := total + ora_gbk_width(chars[i]);
+    END LOOP;
+    IF p > 0 THEN
+        FOR i IN 1 .. n LOOP
+            IF offsets[i] >= p - 1 AND substr(v, i, plen) = part THEN
+                hits := hits + 1;
+                IF hits = wanted THEN
+                    RETURN offsets[i] + 1;
+                END IF;
+            END IF;
+        END LOOP;
+    ELSE
+        FOR i IN REVERSE n .. 1 LOOP
+            IF offsets[i] <= total + p AND substr(v, i, plen) = part THEN
+                hits := hits + 1;
+                IF hits = wanted THEN
+                    RETURN offsets[i] + 1;
+                END IF;
+            END IF;
+        END LOOP;
+    END IF;
+    RETURN 0;
+END $$;
+)SQL")
+                                         .replace(QLatin1String("@RANGES@"), gbkSingleByteRanges());
+    return functions;
+}
+
+} // namespace ServerDialect

@@ -13,6 +13,9 @@ namespace ServerDialect {
 
 // The script, for the server as it stands (idempotent: it replaces what is there).
 QString script();
+// The part of the script for the translator's calls and operators: NVL of mixed types, texts in
+// arithmetic, LPAD/RPAD of numbers, date - date, SUBSTRB/INSTRB by GBK bytes.
+QString translatorFunctions();
 // Runs the script on an open server connection and commits. Raises DbError.
 void install(HisConnection &connection);
 

@@ -405,6 +405,32 @@ Nodes concatOperand(Nodes term)
     return out;
 }
 
+bool isColumnReference(const Nodes &nodes, int b, int e, QString *qualifier, QString *column);
+
+// "column - column" on the server, whose columns may be dates: there the difference of two dates
+// is an interval, in the hospital database the days between them. ORA_MINUS gives the days for
+// dates and the difference for numbers (a text read as a number).
+bool isServerColumnDifference(const Nodes &nodes, const Chain &chain)
+{
+    if (!forServer() || chain.ops.empty() || chain.ops.front() != QLatin1String("-"))
+        return false;
+    QString qualifier;
+    QString column;
+    const auto [lb, le] = chain.terms[0];
+    const auto [rb, re] = chain.terms[1];
+    return isColumnReference(nodes, lb, le, &qualifier, &column) &&
+           isColumnReference(nodes, rb, re, &qualifier, &column);
+}
+
+// An operand of the date arithmetic that the chain wraps in a call: on the server its own calls
+// get their server names now (TO_DATE: the server has one of that name that drops the time).
+Nodes dateOperand(Nodes term)
+{
+    if (forServer())
+        rewriteServerCalls(term);
+    return term;
+}
+
 // Builds the chain anew: a||b||c as ORA_CONCAT(a,b,c) (NULL operands skipped, as the hospital
 // database does), date±n as ORA_DATE_ADD(date, ±n).
 Nodes rebuildChain(const Nodes &nodes, const Chain &chain)
@@ -430,17 +456,28 @@ Nodes rebuildChain(const Nodes &nodes, const Chain &chain)
         }
         accIsConcat = false;
         const bool termIsDate = isDateTerm(nodes, chain.terms[k + 1]);
+        if (accIsDate && termIsDate && o == QLatin1String("-") && forServer()) {
+            // The days from one date to the other, with the fraction of a day.
+            acc = call(QStringLiteral("ORA_DATE_DIFF"), dateOperand(std::move(acc)),
+                       dateOperand(std::move(term)));
+            accIsDate = false;
+            continue;
+        }
         if (accIsDate && termIsDate)
             unsupported(QStringLiteral("arithmetic between two dates"));
         if (accIsDate) {
             if (o == QLatin1String("-"))
                 term = negated(std::move(term));
-            acc = call(QStringLiteral("ORA_DATE_ADD"), std::move(acc), std::move(term));
+            acc = call(QStringLiteral("ORA_DATE_ADD"), dateOperand(std::move(acc)),
+                       dateOperand(std::move(term)));
         } else if (termIsDate) {
             if (o == QLatin1String("-"))
                 unsupported(QStringLiteral("a number minus a date"));
-            acc = call(QStringLiteral("ORA_DATE_ADD"), std::move(term), std::move(acc));
+            acc = call(QStringLiteral("ORA_DATE_ADD"), dateOperand(std::move(term)),
+                       dateOperand(std::move(acc)));
             accIsDate = true;
+        } else if (k == 0 && isServerColumnDifference(nodes, chain)) {
+            acc = call(QStringLiteral("ORA_MINUS"), std::move(acc), std::move(term));
         } else {
             acc.push_back(op(o));
             append(acc, std::move(term));
@@ -461,6 +498,8 @@ bool chainNeedsRebuild(const Nodes &nodes, const Chain &chain)
     for (const QString &o : chain.ops)
         if (o == QLatin1String("||"))
             return true;
+    if (isServerColumnDifference(nodes, chain))
+        return true;
     for (const auto &range : chain.terms)
         if (isDateTerm(nodes, range))
             return true;
@@ -769,7 +808,6 @@ void rewriteAssignmentValues(Nodes &nodes)
 const QHash<QString, QString> &serverFunctionNames()
 {
     static const QHash<QString, QString> names{
-        {QStringLiteral("NVL"), QStringLiteral("COALESCE")},
         {QStringLiteral("TO_CHAR"), QStringLiteral("ORA_TO_CHAR")},
         {QStringLiteral("TO_DATE"), QStringLiteral("ORA_TO_DATE")},
         {QStringLiteral("SUBSTR"), QStringLiteral("ORA_SUBSTR")},
@@ -905,6 +943,16 @@ void rewriteServerCalls(Nodes &nodes)
             out.push_back(parens({}));
             ++i;
             continue;
+        }
+        if (call && n.token.upper == QLatin1String("NVL")) {
+            // ORA_NVL takes the second value in the first one's type. A first value the server
+            // cannot type by itself (a parameter, NULL) would make it a text: COALESCE types it
+            // by the second.
+            const Nodes &args = nodes[i + 1].children;
+            const bool untyped = args.size() >= 2 && args[1].is(TokenKind::Comma) &&
+                                 (args[0].is(TokenKind::Param) || args[0].isWord(QLatin1String("NULL")));
+            n.token.text = untyped ? QStringLiteral("COALESCE") : QStringLiteral("ORA_NVL");
+            n.token.upper = n.token.text;
         }
         if (call) {
             const auto it = serverFunctionNames().constFind(n.token.upper);

@@ -2,6 +2,7 @@
 #include "SqlRewrite.h"
 
 #include <QSet>
+#include <algorithm>
 #include <cmath>
 
 namespace Sql {
@@ -180,11 +181,18 @@ Nodes fromNodes(Block &b)
 {
     if (b.ansiJoins)
         return std::move(b.fromClause);
+    // The server binds a comma more loosely than JOIN: in "a, b LEFT JOIN c ON c.k = a.k" the ON
+    // cannot see a. There the tables before and between the LEFT JOINs are CROSS JOINed, which
+    // binds left to right as the embedded engine reads the commas.
+    const bool crossJoins = forServer() && std::any_of(b.from.begin(), b.from.end(),
+                                                       [](const FromItem &f) { return f.leftJoin; });
     Nodes out;
     for (size_t i = 0; i < b.from.size(); ++i) {
         FromItem &item = b.from[i];
         if (item.leftJoin)
             append(out, {word(QStringLiteral("LEFT")), word(QStringLiteral("JOIN"))});
+        else if (i > 0 && crossJoins)
+            append(out, {word(QStringLiteral("CROSS")), word(QStringLiteral("JOIN"))});
         else if (i > 0)
             out.push_back(comma());
         append(out, std::move(item.nodes));

@@ -15,7 +15,8 @@
 //    ORA_NEXTVAL;
 //  - the database server (PostgreSQL): the result relies on the functions that
 //    ServerDialect::script() creates in the schema (ORA_CONCAT, ORA_TEXT, ORA_SUBSTR,
-//    ...). DECODE becomes CASE, NVL COALESCE, SEQ.NextVal the server's nextval, names are folded to
+//    ...). DECODE becomes CASE, NVL ORA_NVL (the second value in the first one's type), date - date
+//    the days between them (ORA_DATE_DIFF), SEQ.NextVal the server's nextval, names are folded to
 //    lower case as the server keeps them; numbers are exact there, so nothing is rounded.
 //
 // Numbers compare as the hospital database's decimal numbers do: where a comparison (=, <>, <, >,

@@ -60,6 +60,11 @@ void seed(HisConnection &db)
     }
     db.exec(QStringLiteral("insert into T_R(ID,LABEL) values(1,'one')"));
     db.exec(QStringLiteral("insert into T_R(ID,LABEL) values(2,'two')"));
+    // Codes kept as texts of digits, and names in Chinese (two GBK bytes a character).
+    db.exec(QStringLiteral("insert into T_C(CODE,NAME) values('0012','心电图机')"));
+    db.exec(QStringLiteral("insert into T_C(CODE,NAME) values('0003','ke科ke')"));
+    db.exec(QStringLiteral("insert into T_C(CODE,NAME) values('0100','a中b')"));
+    db.exec(QStringLiteral("insert into T_C(CODE,NAME) values(NULL,NULL)"));
     db.exec(QStringLiteral("Commit"));
 }
 
@@ -79,7 +84,8 @@ private slots:
         m_embedded = std::make_unique<TestDatabase>();
         m_embedded->db().execScript(QStringLiteral(
             "CREATE TABLE T_K(ID INTEGER, CODE TEXT, NAME TEXT, AMOUNT NUMERIC, DAY TEXT, REF INTEGER);"
-            "CREATE TABLE T_R(ID INTEGER, LABEL TEXT);"));
+            "CREATE TABLE T_R(ID INTEGER, LABEL TEXT);"
+            "CREATE TABLE T_C(CODE TEXT, NAME TEXT);"));
         m_embedded->db().commit();
         m_embedded->db().sequences().create(QStringLiteral("SQ_T_K_ID"), 100);
         seed(m_embedded->db());
@@ -92,6 +98,7 @@ private slots:
             "CREATE TABLE T_K(ID numeric(10), CODE varchar(10), NAME varchar(40), AMOUNT numeric(14,2),"
             " DAY timestamp(0), REF numeric(10));"
             "CREATE TABLE T_R(ID numeric(10), LABEL varchar(20));"
+            "CREATE TABLE T_C(CODE varchar(10), NAME varchar(40));"
             "CREATE SEQUENCE SQ_T_K_ID START WITH 100;"));
         m_serverDb->commit();
         seed(*m_serverDb);
@@ -147,6 +154,60 @@ private slots:
                                         << none;
         QTest::newRow("aggregates by group")
             << "select CODE, count(*) N, max(AMOUNT) M from T_K group by CODE order by CODE" << none;
+        // (+) among comma-joined tables: the joined table's condition names a table listed
+        // before another one; chained; filtered by a constant; tested for NULL in WHERE.
+        QTest::newRow("(+) after comma joins, chained and filtered")
+            << "select a.ID, b.LABEL B, c.LABEL C from T_K a, T_R d, T_R b, T_R c where a.REF = b.ID(+) "
+               "and b.ID = c.ID(+) and c.LABEL(+) = 'one' and d.ID = 2 order by a.ID"
+            << none;
+        QTest::newRow("(+) table tested for NULL")
+            << "select a.ID, d.LABEL from T_K a, T_R d, T_R b where a.REF = b.ID(+) and b.ID is null "
+               "and d.ID = :D order by a.ID"
+            << QVariantHash{{"D", 1}};
+        QTest::newRow("(+) with a grouped sum over comma joins")
+            << "select d.LABEL, sum(nvl(a.AMOUNT,0)) S, count(b.ID) N from T_K a, T_R d, T_R b "
+               "where a.REF = b.ID(+) and d.ID = 1 group by d.LABEL"
+            << none;
+        // NVL of a text and a number: the number becomes text, and the text a number in arithmetic.
+        QTest::newRow("nvl of a text code and a number, plus one, padded")
+            << "select lpad(nvl(max(CODE),0)+1,4,'0') N from T_C" << none;
+        QTest::newRow("nvl of no code and a number")
+            << "select lpad(nvl(max(CODE),0)+1,4,'0') N from T_C where CODE is null" << none;
+        QTest::newRow("nvl of mixed types, either way round")
+            << "select ID, nvl(NAME,5) N, nvl(REF,'7') R, nvl(CODE,'-') C from T_K order by ID" << none;
+        QTest::newRow("column minus column: numbers and codes kept as texts")
+            << "select a.AMOUNT - b.AMOUNT D, a.REF - b.REF R, c.CODE - e.CODE C from T_K a, T_K b, T_C c, "
+               "T_C e where a.ID = 2 and b.ID = 1 and c.NAME = '心电图机' and e.NAME = 'ke科ke'"
+            << none;
+        // SUBSTRB and INSTRB count GBK bytes.
+        QTest::newRow("substrb and instrb of columns")
+            << "select CODE, substrb(NAME,1,3) A, substrb(NAME,-2) B, substrb(NAME,2,2) C, "
+               "instrb(NAME,'ke',-1) I, instrb(NAME,'图') J, instrb(NAME,'b',2) K from T_C order by CODE"
+            << none;
+        QTest::newRow("substrb and instrb at the edges")
+            << "select substrb('中文',2,2) A, substrb('ab中',2,9223372036854775807) B, substrb('中',3) C, "
+               "instrb('ke科ke','ke',-1,2) D, instrb('ke科ke','ke',1,2) E, instrb('abc','b',0) F, "
+               "substrb(12345,2,2) G from dual"
+            << none;
+        QTest::newRow("lookup ordered by the byte position of the typed text")
+            << "Select * from (select CODE,NAME from T_C where (NAME Like :BM0000) Order By "
+               "Instrb(NAME,:typed),NAME) where Rownum<=:max_rows"
+            << QVariantHash{{"BM0000", "%"}, {"typed", "b"}, {"max_rows", 3}};
+        // Masks of the windows' statements.
+        QTest::newRow("to_date of unpadded parts and masks in either case")
+            << "select to_char(to_date(:text,'YYYY.MM.DD'),'YYYY.MM.DD') A, "
+               "to_char(to_date('200603','yyyymm'),'yyyymmdd hh24:mi:ss') B, "
+               "to_char(to_date('20060307 131415','YYYYMMDD HH24MISS'),'HH24:MI:SS') C from dual"
+            << QVariantHash{{"text", "2006.3.7"}};
+        QTest::newRow("a date with its time, plus and minus days")
+            << "select to_char(to_date('20260307 131415','YYYYMMDD HH24MISS') + 1,'YYYYMMDD HH24:MI:SS') A, "
+               "to_char(to_date(:T,'YYYYMMDD HH24MISS') - 0.25,'YYYYMMDD HH24:MI:SS') B, "
+               "to_char(1 + to_date(:T,'YYYYMMDD HH24MISS'),'YYYYMMDD HH24:MI:SS') C from dual"
+            << QVariantHash{{"T", "20260301 030000"}};
+        QTest::newRow("months between a month's last day and a month")
+            << "select GREATEST(ceil(months_between(last_day(to_date('20240315','YYYYMMDD')),"
+               "to_date(:start_month,'yyyymm')))-2,0) N from dual"
+            << QVariantHash{{"start_month", "202311"}};
     }
 
     void sameRows()
@@ -168,6 +229,60 @@ private slots:
                 QStringLiteral("server: %1\n%2").arg(e.message(), m_serverDb->engineText(sql, params))));
         }
         QCOMPARE(server, embedded);
+    }
+
+    // A date that does not exist, or text that does not fit the mask, raises on both engines.
+    void invalidDatesRaise()
+    {
+        REQUIRE_TEST_SERVER();
+        for (HisConnection *db : {&m_embedded->db(), m_serverDb.get()}) {
+            for (const char *text : {"2006.02.30", "2006.13.01", "2006.x.01"}) {
+                try {
+                    rowsOf(*db, QStringLiteral("Select TO_DATE(:text,'YYYY.MM.DD') D from dual"),
+                           {{QStringLiteral("text"), QString::fromLatin1(text)}});
+                    QFAIL(qPrintable(QStringLiteral("%1 was taken as a date").arg(QLatin1String(text))));
+                } catch (const DbError &) {
+                }
+            }
+        }
+    }
+
+    // Dates on the server (the embedded engine keeps no DATE columns and refuses date - date):
+    // date - date is the days between, with the fraction of a day, also of two columns; a date
+    // column takes a number of days either way.
+    void dateArithmeticOnTheServer()
+    {
+        REQUIRE_TEST_SERVER();
+        HisConnection &db = *m_serverDb;
+        QCOMPARE(rowsOf(db,
+                        QStringLiteral("select to_date('20260302 120000','YYYYMMDD HH24MISS') - "
+                                       "to_date(:D,'YYYYMMDD') N, sysdate - (sysdate - 2) M from dual"),
+                        {{QStringLiteral("D"), QStringLiteral("20260301")}}),
+                 (QStringList{QStringLiteral("N|M"), QStringLiteral("1.5|2")}));
+        const QStringList between = rowsOf(
+            db,
+            QStringLiteral("select a.ID, a.DAY - b.DAY N, b.DAY - a.DAY M from T_K a, T_K b where b.ID = 4 "
+                           "and a.DAY is not null order by a.ID"),
+            {});
+        QCOMPARE(between.size(), 4);
+        const struct
+        {
+            const char *id;
+            double days;
+        } expected[] = {{"1", 31 + 8.5 / 24}, {"2", 60 - 1.0 / 86400}, {"4", 0}};
+        for (int i = 0; i < 3; ++i) {
+            const QStringList row = between.at(i + 1).split(QLatin1Char('|'));
+            QCOMPARE(row.at(0), QLatin1String(expected[i].id));
+            QVERIFY2(qAbs(row.at(1).toDouble() - expected[i].days) < 1e-9, qPrintable(between.at(i + 1)));
+            QVERIFY2(qAbs(row.at(2).toDouble() + expected[i].days) < 1e-9, qPrintable(between.at(i + 1)));
+        }
+        QCOMPARE(
+            rowsOf(db,
+                   QStringLiteral("select to_char(DAY + 1.5,'YYYYMMDD HH24:MI:SS') A, "
+                                  "to_char(DAY - 1,'YYYYMMDD') B, to_char(DAY - ID,'YYYYMMDD') C "
+                                  "from T_K where ID = 1"),
+                   {}),
+            (QStringList{QStringLiteral("A|B|C"), QStringLiteral("20260201 20:30:00|20260130|20260130")}));
     }
 
     // `--init-db SERVICE --empty`: the dialect's server objects, the schema with its views and

@@ -73,17 +73,11 @@ QString lackedObject(const QString &message, const QString &sql)
     return sql.contains(named) ? name.toUpper() : QString();
 }
 
-// Statements of the corpus (by place) that the server target does not run yet.
+// Statements of the corpus (by place) that the server target does not run yet: each entry names
+// the construct its translation still lacks. (None at present.)
 const QSet<int> &serverGaps()
 {
-    static const QSet<int> gaps{
-        // (+) joins mixed with comma-joined tables: the server wants the joined table's ON to name
-        // only tables of its own join.
-        453, 459, 460, 461, 462, 467, 470, 483, 489, 491, 520, 525, 526, 527, 528, 547, 552,
-        // SUBSTRB/INSTRB (byte positions in the hospital's code page) have no server function yet.
-        97, 99, 174,
-        // NVL of a text and a number (the hospital database converts to the first one's type).
-        153, 154};
+    static const QSet<int> gaps;
     return gaps;
 }
 
