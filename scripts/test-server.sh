@@ -35,6 +35,15 @@ stop_test_server() {
     TEST_SERVER_DIR=""
 }
 
+# Who may log in, over the socket only: the harness's own superuser without a password; every
+# other account (the schema owners and bootstrap accounts the login tests create) with its password.
+write_test_server_hba() {
+    as_server_owner tee "$TEST_SERVER_DIR/data/pg_hba.conf" >/dev/null <<'HBA'
+local all ostrel_test trust
+local all all scram-sha-256
+HBA
+}
+
 start_test_server() {
     TEST_SERVER_BIN="$(server_bin_dir)" || {
         echo "PostgreSQL's initdb was not found: install the package postgresql." >&2
@@ -48,6 +57,7 @@ start_test_server() {
     # fsync off: the cluster is thrown away, a crash loses nothing worth keeping.
     if ! as_server_owner "$TEST_SERVER_BIN/initdb" -D "$TEST_SERVER_DIR/data" -U ostrel_test \
         --auth=trust -E UTF8 --no-locale >"$TEST_SERVER_DIR/initdb.log" 2>&1 ||
+        ! write_test_server_hba ||
         ! as_server_owner "$TEST_SERVER_BIN/pg_ctl" -D "$TEST_SERVER_DIR/data" \
             -l "$TEST_SERVER_DIR/server.log" -w -t 60 \
             -o "-c listen_addresses='' -k $TEST_SERVER_DIR/socket -c fsync=off -c max_connections=200" \

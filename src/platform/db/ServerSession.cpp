@@ -155,7 +155,9 @@ void raiseLockFailure(const QSqlError &error, const QString &text, const QString
 ServerSession::ServerSession(const ServerService &service, const QString &user, const QString &password)
     : m_connectionName(QStringLiteral("ostrel-server-%1").arg(++g_sessions))
 {
-    const QString account = user.isEmpty() ? service.user : user;
+    // Account names are not case-sensitive, as in the hospital's database: the server's accounts
+    // are named in lower case.
+    const QString account = (user.isEmpty() ? service.user : user).toLower();
     ServerService shown = service;
     shown.user = account;
     m_description = shown.text();

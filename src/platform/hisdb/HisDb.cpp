@@ -281,21 +281,34 @@ void HisDb::insertEventDemoRows(HisConnection &connection)
     UnitOfWork::run([&connection] { HisDbInternal::insertEventDemoRows(connection); }, &connection);
 }
 
-void HisDb::createServerDatabase(const QString &service, bool empty, const DemoPasswordForms &forms)
+// The demo rows of every subsystem, in the order they build on each other, on either engine.
+static void insertEveryDemoRow(HisConnection &connection, const HisDb::DemoPasswordForms &forms)
+{
+    HisDb::insertDemoRows(connection);
+    HisDb::insertLedgerDemoRows(connection);
+    HisDb::insertSummaryDemoRows(connection);
+    HisDb::insertEventDemoRows(connection);
+    if (forms.isSet())
+        HisDb::insertLoginDemoRows(connection, forms);
+}
+
+void HisDb::createServerDatabase(const QString &service, bool empty, const DemoPasswordForms &forms,
+                                 const ServerAccounts *accounts)
 {
     install();
+    if (accounts)
+        HisDbInternal::createServerAccounts(service, *accounts);
     HisConnection connection;
     connection.openServer(service);
+    if (accounts)
+        HisDbInternal::actAsSchemaOwner(connection, *accounts);
     ServerDialect::install(connection);
     createSchema(connection);
+    if (accounts)
+        HisDbInternal::grantFirstStageRights(connection, *accounts, forms);
     if (empty)
         return;
-    insertDemoRows(connection);
-    insertLedgerDemoRows(connection);
-    insertSummaryDemoRows(connection);
-    insertEventDemoRows(connection);
-    if (forms.isSet())
-        insertLoginDemoRows(connection, forms);
+    insertEveryDemoRow(connection, forms);
 }
 
 void HisDb::createDemoDatabase(const QString &dir, const DemoPasswordForms &forms)
@@ -307,12 +320,7 @@ void HisDb::createDemoDatabase(const QString &dir, const DemoPasswordForms &form
     HisConnection connection;
     connection.open(QDir(dir).filePath(defaultDatabaseFileName()));
     createSchema(connection);
-    insertDemoRows(connection);
-    insertLedgerDemoRows(connection);
-    insertSummaryDemoRows(connection);
-    insertEventDemoRows(connection);
-    if (forms.isSet())
-        insertLoginDemoRows(connection, forms);
+    insertEveryDemoRow(connection, forms);
     connection.close();
 
     copyQueryDatabase(dir);

@@ -142,4 +142,14 @@ private:
 // Runs a stand-in procedure for the demo rows; a refusal throws with the procedure's message.
 void callDemoProcedure(HisConnection &connection, const QString &procedure, QVariantHash params);
 
+// The accounts of a site's database server (ServerAccounts.cpp). createServerAccounts connects
+// as the service's account (an administrator) and creates the schema owner, the bootstrap account
+// and the owner's schema; actAsSchemaOwner makes the connection create everything after it as the
+// owner, in its schema; grantFirstStageRights gives the bootstrap account what the first stage of
+// the login needs once the tables exist, and stores the owner's password enciphered in XT_DBMS00.
+void createServerAccounts(const QString &service, const HisDb::ServerAccounts &accounts);
+void actAsSchemaOwner(HisConnection &connection, const HisDb::ServerAccounts &accounts);
+void grantFirstStageRights(HisConnection &connection, const HisDb::ServerAccounts &accounts,
+                           const HisDb::DemoPasswordForms &forms);
+
 } // namespace HisDbInternal
