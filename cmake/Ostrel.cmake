@@ -222,3 +222,18 @@ function(ostrel_tests)
       TIMEOUT 60)
   endforeach()
 endfunction()
+
+# A second run of the named test programs on the database server: their fixtures (TestDatabase,
+# DataModuleFixture) then open a fresh server database with the stand-in schema
+# (OSTREL_TEST_ENGINE=server). scripts/test.sh starts the server and names it in
+# OSTREL_TEST_SERVER; without it these runs are skipped.
+function(ostrel_server_tests)
+  foreach(_target ${ARGN})
+    add_test(NAME ${_target}_server
+             COMMAND sh -c "[ -n \"$OSTREL_TEST_SERVER\" ] || exit 77; exec \"$0\"" $<TARGET_FILE:${_target}>)
+    set_tests_properties(${_target}_server PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;OSTREL_SOURCE_DIR=${CMAKE_SOURCE_DIR};OSTREL_TEST_ENGINE=server"
+      SKIP_RETURN_CODE 77
+      TIMEOUT 60)
+  endforeach()
+endfunction()

@@ -2,6 +2,8 @@
 #include "Ciphers.h"
 #include "HisApplication.h"
 #include "HisDb.h"
+#include "IniFile.h"
+#include "ServerService.h"
 #include "LedgerWindows.h"
 #include "MasterDataWindows.h"
 #include "PrintingWindows.h"
@@ -17,6 +19,7 @@
 #include <QCoreApplication>
 #include <QTextStream>
 #include <exception>
+#include <optional>
 
 namespace {
 
@@ -33,7 +36,51 @@ void registerWindowClasses(WindowRegistry &registry)
 }
 
 // `ostrel --init-db DIR`: the demo database, its users and the workstation's files in DIR.
-int initDatabase(const QString &dir)
+// `ostrel --init-db SERVICE [--empty] [--schema-user NAME] [--bootstrap-user NAME]
+// [--first-login FILE]`: the two accounts and the schema on the database server, with the demo rows
+// unless --empty; FILE receives the bootstrap account as the workstations' FirstLogin.INI keeps it.
+// The service's account is the server's administrator. The accounts' passwords are settings of the
+// environment (OSTREL_SCHEMA_PASSWORD, OSTREL_BOOTSTRAP_PASSWORD), never arguments, which every user
+// of the computer can list; unset, they are the demo's.
+struct InitOptions
+{
+    QString target;
+    bool empty = false;
+    HisDb::ServerAccounts accounts;
+    bool accountsNamed = false;
+    QString firstLoginFile;
+};
+
+std::optional<InitOptions> readInitOptions(const QStringList &args)
+{
+    InitOptions options;
+    if (args.isEmpty() || args.first().startsWith(QLatin1String("--")))
+        return std::nullopt;
+    options.target = args.first();
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        const QString &arg = args.at(i);
+        if (arg == QLatin1String("--empty")) {
+            options.empty = true;
+        } else if ((arg == QLatin1String("--schema-user") || arg == QLatin1String("--bootstrap-user")) &&
+                   i + 1 < args.size()) {
+            (arg == QLatin1String("--schema-user") ? options.accounts.schemaUser
+                                                   : options.accounts.bootstrapUser) = args.at(++i);
+            options.accountsNamed = true;
+        } else if (arg == QLatin1String("--first-login") && i + 1 < args.size()) {
+            options.firstLoginFile = args.at(++i);
+            options.accountsNamed = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (qEnvironmentVariableIsSet("OSTREL_SCHEMA_PASSWORD"))
+        options.accounts.schemaPassword = qEnvironmentVariable("OSTREL_SCHEMA_PASSWORD");
+    if (qEnvironmentVariableIsSet("OSTREL_BOOTSTRAP_PASSWORD"))
+        options.accounts.bootstrapPassword = qEnvironmentVariable("OSTREL_BOOTSTRAP_PASSWORD");
+    return options;
+}
+
+int initDatabase(const InitOptions &options)
 {
     try {
         HisDb::install();
@@ -44,7 +91,21 @@ int initDatabase(const QString &dir)
         forms.encryptSalted = [](const QString &salt, const QString &text) {
             return EncryptSalted(salt, text);
         };
-        HisDb::createDemoDatabase(dir, forms);
+        if (ServerService::isService(options.target)) {
+            HisDb::createServerDatabase(options.target, options.empty, forms, &options.accounts);
+            if (!options.firstLoginFile.isEmpty()) {
+                IniFile firstLogin(options.firstLoginFile);
+                firstLogin.writeString(
+                    QStringLiteral("MAIN"), QStringLiteral("FirstName"),
+                    EncryptSalted(QStringLiteral("first"), options.accounts.bootstrapUser));
+                firstLogin.writeString(
+                    QStringLiteral("MAIN"), QStringLiteral("FirstPass"),
+                    EncryptSalted(QStringLiteral("pass"), options.accounts.bootstrapPassword));
+            }
+        } else if (options.empty || options.accountsNamed)
+            throw std::runtime_error("--empty and the accounts go with a database server's service");
+        else
+            HisDb::createDemoDatabase(options.target, forms);
     } catch (const std::exception &e) {
         QTextStream(stderr) << "ostrel: " << QString::fromUtf8(e.what()) << '\n';
         return 1;
@@ -61,11 +122,15 @@ int main(int argc, char *argv[])
         if (qstrcmp(argv[i], "--init-db") != 0)
             continue;
         QCoreApplication tool(argc, argv);
-        if (i + 1 >= argc) {
-            QTextStream(stderr) << "usage: ostrel --init-db DIR\n";
+        const std::optional<InitOptions> options = readInitOptions(tool.arguments().mid(i + 1));
+        if (!options) {
+            QTextStream(stderr) << "usage: ostrel --init-db DIR\n"
+                                   "       ostrel --init-db SERVICE [--empty] [--schema-user NAME] "
+                                   "[--bootstrap-user NAME] [--first-login FILE]\n"
+                                   "       (passwords: OSTREL_SCHEMA_PASSWORD, OSTREL_BOOTSTRAP_PASSWORD)\n";
             return 2;
         }
-        return initDatabase(QString::fromLocal8Bit(argv[i + 1]));
+        return initDatabase(*options);
     }
 
     HisApplication app(argc, argv);

@@ -9,6 +9,7 @@
 #include "IniFile.h"
 #include "MessageDialogs.h"
 #include "Query.h"
+#include "ServerService.h"
 #include "SysLogin.h"
 #include "TextUtil.h"
 #include "UnitLoginLog.h"
@@ -36,13 +37,17 @@ bool fail(const QString &clientLabel, const QString &text, const QString &cause)
     return false;
 }
 
-// Opens the database of the server for an account. The embedded engine has no accounts: any
-// account opens the file, which must exist (an empty new file would not be the hospital's).
+// Opens the database of the server for an account. A database server checks the account and its
+// password (given to the driver apart, never put into a text). The embedded engine has no
+// accounts: any account opens the file, which must exist (an empty new file would not be the
+// hospital's).
 void openServer(HisConnection &connection, const QString &serverName, const QString &user,
                 const QString &password)
 {
-    Q_UNUSED(user);
-    Q_UNUSED(password);
+    if (ServerService::isService(serverName)) {
+        connection.openServer(serverName, delphiTrim(user), password);
+        return;
+    }
     const QString path = ServerDatabasePath(serverName);
     if (!QFileInfo(path).isFile())
         throw DbError(QStringLiteral("The database %1 does not exist").arg(path));
@@ -167,7 +172,7 @@ QString ServerDatabasePath(const QString &serverName)
 bool ConnectADO(HisConnection &adoConnection, Query &query, const QString &dataSource,
                 const QString &schemaUser)
 {
-    // The engine of the shared connection: its database file.
+    // The engine and database of the shared connection: its file, or its server's service.
     Q_UNUSED(dataSource);
     adoConnection.close();
     query.Close();
@@ -181,8 +186,10 @@ bool ConnectADO(HisConnection &adoConnection, Query &query, const QString &dataS
         const QString password = cipherText.isEmpty() ? QString() : DecryptSalted(cipherText).text;
         if (!shared || shared->filePath().isEmpty())
             throw DbError(QStringLiteral("the shared connection is not open"));
-        Q_UNUSED(password); // the embedded engine has no accounts
-        adoConnection.open(shared->filePath());
+        if (shared->isServer())
+            adoConnection.openServer(shared->filePath(), delphiTrim(schemaUser), password);
+        else
+            adoConnection.open(shared->filePath()); // the embedded engine has no accounts
         return true;
     } catch (const std::exception &e) {
         // The reason, never the password.

@@ -10,9 +10,12 @@ class Query;
 // The client connects in two stages: first with the bootstrap account of FirstLogin.INI, which
 // may only write connection records and read the schema password; then, as the schema user of
 // Login.INI with that password, on the shared connection. Each stage writes one record into
-// XT_XTLJ00. On the embedded engine Login.INI's server names the database file (relative to the
-// folder of Login.INI) and both stages open it; the engine has no accounts, so the account names
-// and passwords are read and deciphered but not checked by it.
+// XT_XTLJ00. When Login.INI's server is a database server's service (ServerService.h), each stage
+// logs in to the server as its account: the bootstrap account may only write its connection record
+// and read the schema password, the schema user owns the tables. On the embedded engine the server
+// names the database file (relative to the folder of Login.INI) and both stages open it; the
+// engine has no accounts, so the account names and passwords are read and deciphered but not
+// checked by it. Passwords go to the server apart and never into a text that is logged or shown.
 //
 // A connection record notes the account and the badge number typed, never anything derived from
 // the password.

@@ -225,7 +225,6 @@ void TestDepreciation::twoWorkstationsRunOneMonth()
     QList<qint64> records;
     for (int i = 0; i < 3; ++i)
         records << f.addRecord({});
-    auto second = f.openSecond();
     const int savedTimeout = BusyWait::timeout();
     BusyWait::setTimeout(5000);
     // the first holds its run uncommitted while the second starts; the second waits, then is refused
@@ -234,7 +233,11 @@ void TestDepreciation::twoWorkstationsRunOneMonth()
                         {QStringLiteral("AD_TQR000"), kKeeper}};
     ProcedureRegistry::call(QStringLiteral("SP_SB_DAXX00_KSSBTQ"), f.db(), params);
     QString secondRefusal;
-    std::thread other([&] { secondRefusal = f.runMonth(2024, 3, second.get()); });
+    // another workstation: a connection of its own, opened in the thread that uses it
+    std::thread other([&] {
+        auto second = f.openSecond();
+        secondRefusal = f.runMonth(2024, 3, second.get());
+    });
     QThread::msleep(200);
     f.commit();
     other.join();

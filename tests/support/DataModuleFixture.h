@@ -8,6 +8,7 @@
 #include "HisConnection.h"
 #include "HisDb.h"
 #include "Query.h"
+#include "TestServer.h"
 #include "UnitDB.h"
 
 #include <QDir>
@@ -20,26 +21,36 @@
 struct DataModuleFixture
 {
     QTemporaryDir dir;
+    // On the server (TestServer::serverChosen()): the fresh database with the whole schema.
+    std::unique_ptr<TestServer> server =
+        TestServer::serverChosen() ? std::make_unique<TestServer>(TestServer::Content::StandInSchema)
+                                   : nullptr;
     TfrmDB module;
 
     DataModuleFixture()
     {
         HisDb::install();
         module.DBHis->open(path());
-        HisDb::createSchema(*module.DBHis);
+        if (!server)
+            HisDb::createSchema(*module.DBHis);
         frmDB = &module;
     }
     ~DataModuleFixture()
     {
         if (frmDB == &module)
             frmDB = nullptr;
+        module.DBHis->close(); // before its server database goes
     }
     DataModuleFixture(const DataModuleFixture &) = delete;
     DataModuleFixture &operator=(const DataModuleFixture &) = delete;
 
     // The shared connection.
     HisConnection &db() { return *module.DBHis; }
-    QString path() const { return QDir(dir.path()).filePath(HisDb::defaultDatabaseFileName()); }
+    // The database file, or the server database's service.
+    QString path() const
+    {
+        return server ? server->service() : QDir(dir.path()).filePath(HisDb::defaultDatabaseFileName());
+    }
 
     // Another workstation on the same database: a connection of its own, with its own
     // transactions.

@@ -4,6 +4,7 @@
 #include "HisConnection.h"
 #include "HisDb.h"
 #include "Query.h"
+#include "ServerService.h"
 #include "StoredProc.h"
 #include "UnitOfWork.h"
 
@@ -25,7 +26,9 @@ const char *const kUsage =
     "       hisdb-sql DBFILE \"call PROCEDURE(:NAME, ...)\" [--bind NAME=VALUE]...\n"
     "\n"
     "Runs statements written in the hospital database's dialect (dual, sysdate, decode, nvl,\n"
-    "rownum, (+), SEQ.NextVal, ...) on the database file DBFILE, which must exist.\n"
+    "rownum, (+), SEQ.NextVal, ...) on the database file DBFILE, which must exist, or on the\n"
+    "database server when DBFILE is a server service as Login.INI names one\n"
+    "(\"pg:host=...;port=...;dbname=...;user=...\", or the server's socket folder).\n"
     "\n"
     "A statement that returns rows (it begins with SELECT or WITH) prints a header line of the\n"
     "column names and one line per row, the values separated by tabs (NULL prints as nothing).\n"
@@ -285,7 +288,7 @@ int HisDbSql::run(const QList<QByteArray> &arguments, QTextStream &out, QTextStr
             return 2;
         }
         dbFile = args.at(0);
-        if (!QFileInfo(dbFile).isFile())
+        if (!ServerService::isService(dbFile) && !QFileInfo(dbFile).isFile())
             usageError(QStringLiteral("no database file %1").arg(dbFile));
         for (const QString &statement : fromFile ? readScript(args.at(2)) : QStringList{args.at(1)}) {
             Step step;

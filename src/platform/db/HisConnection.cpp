@@ -2,6 +2,9 @@
 
 #include "OracleFunctions.h"
 #include "SequenceStore.h"
+#include "ServerDialect.h"
+#include "ServerService.h"
+#include "ServerSession.h"
 #include "SqlTranslator.h"
 
 #include <QCoreApplication>
@@ -118,6 +121,10 @@ HisConnection::~HisConnection()
 
 void HisConnection::open(const QString &filePath)
 {
+    if (ServerService::isService(filePath)) {
+        openServer(filePath);
+        return;
+    }
     close();
     sqlite3 *db = nullptr;
     const QByteArray path = filePath.toUtf8();
@@ -144,6 +151,66 @@ void HisConnection::open(const QString &filePath)
         close();
         throw;
     }
+}
+
+void HisConnection::openServer(const QString &service, const QString &user, const QString &password)
+{
+    close();
+    const std::optional<ServerService> parsed = ServerService::parse(service);
+    if (!parsed)
+        throw DbError(QStringLiteral("\"%1\" names no database server").arg(service));
+    m_server = std::make_unique<ServerSession>(*parsed, user, password);
+    m_filePath = m_server->description();
+    m_inTransaction = false;
+    m_sessionId = m_server->backendPid();
+    m_sequences = std::make_unique<SequenceStore>(*m_server); // the server's own sequences
+    // The session's own objects (the statistics work table), as on the embedded engine.
+    try {
+        for (const auto &ext : extensions())
+            ext.second(*this);
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+bool HisConnection::startsWriting(const QString &sql)
+{
+    // Reads outside a transaction see committed data; anything else (and a read that locks rows)
+    // begins the transaction, as on the hospital's server.
+    const QString head = sql.left(12).trimmed().toUpper();
+    if (!head.startsWith(QLatin1String("SELECT")) && !head.startsWith(QLatin1String("WITH")) &&
+        !head.startsWith(QLatin1Char('(')))
+        return true;
+    return sql.contains(QLatin1String("FOR UPDATE"), Qt::CaseInsensitive);
+}
+
+void HisConnection::beforeServerStatement(const QString &sql)
+{
+    // Writes to the session's own tables (SessionWrites) begin no transaction of the connection.
+    if (m_options.autoCommit || m_inTransaction || m_sessionWrites > 0 || !startsWriting(sql))
+        return;
+    startTransaction();
+}
+
+void HisConnection::selectRows(const QString &sql, const QVariantHash &params, QStringList *names,
+                               QVector<QVector<QVariant>> *rows)
+{
+    if (!m_server)
+        throw DbError(QStringLiteral("database is not connected"), sql);
+    beforeServerStatement(sql);
+    ServerSession::Rows result = m_server->select(engineText(sql, params), params);
+    syncServerState();
+    *names = std::move(result.names);
+    *rows = std::move(result.rows);
+}
+
+void HisConnection::syncServerState()
+{
+    // A failed statement ends no transaction. A lost session has lost its transaction, but the
+    // connection stays in one until the caller ends it: its Commit raises, its RollBack is quiet.
+    if (m_server && !m_server->inTransaction() && !m_server->lost())
+        m_inTransaction = false;
 }
 
 void HisConnection::setUpSession()
@@ -220,6 +287,13 @@ void HisConnection::setUpSession()
 
 void HisConnection::close()
 {
+    if (m_server) {
+        m_sequences.reset();
+        m_server.reset(); // rolls back what is not committed
+        m_inTransaction = false;
+        m_filePath.clear();
+        return;
+    }
     if (!m_db)
         return;
     if (m_inTransaction)
@@ -249,11 +323,18 @@ void HisConnection::raiseEngineError(const QString &sql) const
 
 QString HisConnection::lastEngineError() const
 {
+    if (m_server)
+        return QString();
     return m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("database is not connected");
 }
 
 void HisConnection::startTransaction()
 {
+    if (m_server) {
+        m_server->begin();
+        m_inTransaction = true;
+        return;
+    }
     if (!m_db)
         throw DbError(QStringLiteral("database is not connected"));
     if (m_inTransaction)
@@ -267,6 +348,17 @@ void HisConnection::startTransaction()
 
 void HisConnection::commit()
 {
+    if (m_server) {
+        if (m_server->lost() && m_inTransaction) {
+            m_inTransaction = false;
+            throw DbError(
+                QStringLiteral("The connection to the database server was lost: the work was not saved"),
+                QStringLiteral("COMMIT"));
+        }
+        m_inTransaction = false;
+        m_server->commit();
+        return;
+    }
     if (!m_db || !m_inTransaction)
         return;
     if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
@@ -277,6 +369,12 @@ void HisConnection::commit()
 
 void HisConnection::rollback()
 {
+    if (m_server) {
+        m_inTransaction = false;
+        if (!m_server->lost())
+            m_server->rollback();
+        return;
+    }
     if (!m_db || !m_inTransaction)
         return;
     const int rc = sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -310,6 +408,8 @@ QString HisConnection::engineText(const QString &sql, const QVariantHash &params
 {
     if (!m_options.translate)
         return sql;
+    if (m_server)
+        return SqlTranslator::translate(sql, SqlTarget::Server); // exact numbers: nothing to round
     const std::shared_ptr<const SqlTranslator::Translation> translation = SqlTranslator::translation(sql);
     return translation->textFor(params, [this](const QStringList &tables, const QString &column) {
         return isTextColumn(tables, column);
@@ -437,6 +537,17 @@ int HisConnection::exec(const QString &sql, const QVariantHash &params)
         isCommit ? commit() : rollback();
         return 0;
     }
+    if (m_server) {
+        beforeServerStatement(sql);
+        const QString text = engineText(sql, params);
+        try {
+            const int changed = m_server->exec(text, params);
+            return changed;
+        } catch (...) {
+            syncServerState();
+            throw;
+        }
+    }
     sqlite3_stmt *stmt = prepare(sql, params);
     try {
         bind(stmt, params, sql);
@@ -483,10 +594,16 @@ HisConnection::Batch::Batch(HisConnection &connection, const QString &sql, const
         throw DbError(QStringLiteral("a transaction command cannot be run for several rows"), sql);
     for (const QString &name : names)
         m_names << name.toUpper();
+    const QVariantHash first = valuesByName(sample.constData(), int(sample.size()));
+    if (connection.isServer()) {
+        // The server's session keeps the statement prepared: each run binds the values by name.
+        m_savedAhead = connection.m_rowsAhead;
+        connection.m_rowsAhead = 0;
+        return;
+    }
     // Where the text the engine runs depends on the kinds of the values (a text column compared
     // with a number), each set's text is checked, and a set of other kinds prepares it anew.
     m_kindsMatter = connection.m_options.translate && !SqlTranslator::translation(sql)->ranges.empty();
-    const QVariantHash first = valuesByName(sample.constData(), int(sample.size()));
     m_text = connection.engineText(sql, first);
     m_stmt = connection.prepare(sql, first);
     try {
@@ -518,6 +635,8 @@ HisConnection::Batch::Batch(HisConnection &connection, const QString &sql, const
 
 void HisConnection::Batch::expectRows(qint64 rows)
 {
+    if (m_connection.isServer())
+        return; // the server draws sequence values inside the statement itself
     m_connection.m_rowsAhead = rows;
 }
 
@@ -541,6 +660,12 @@ QVariantHash HisConnection::Batch::valuesByName(const QVariant *values, int coun
 
 void HisConnection::Batch::run(const QVariant *value, int count)
 {
+    if (m_connection.isServer()) {
+        if (count < m_names.size())
+            throw DbError(QStringLiteral("too few values for the statement"), m_sql);
+        m_changed += m_connection.exec(m_sql, valuesByName(value, count));
+        return;
+    }
     if (m_kindsMatter) {
         const QVariantHash byName = valuesByName(value, count);
         const QString text = m_connection.engineText(m_sql, byName);
@@ -572,6 +697,11 @@ void HisConnection::Batch::run(const QVariant *value, int count)
 HisConnection::Reader::Reader(HisConnection &connection, const QString &sql, const QVariantHash &params)
     : m_connection(connection), m_sql(sql)
 {
+    if (connection.isServer()) {
+        QStringList names;
+        connection.selectRows(sql, params, &names, &m_rows);
+        return;
+    }
     m_stmt = connection.prepare(sql, params);
     try {
         connection.bind(m_stmt, params, sql);
@@ -593,6 +723,10 @@ bool HisConnection::Reader::next()
 {
     if (m_done)
         return false;
+    if (m_connection.isServer()) {
+        m_done = ++m_row >= m_rows.size();
+        return !m_done;
+    }
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW)
         return true;
@@ -605,6 +739,8 @@ bool HisConnection::Reader::next()
 
 QVariant HisConnection::Reader::value(int column) const
 {
+    if (m_connection.isServer())
+        return m_rows.value(m_row).value(column);
     switch (sqlite3_column_type(m_stmt, column)) {
     case SQLITE_INTEGER:
         return QVariant(static_cast<qint64>(sqlite3_column_int64(m_stmt, column)));
@@ -623,11 +759,23 @@ QVariant HisConnection::Reader::value(int column) const
 
 qint64 HisConnection::Reader::integer(int column) const
 {
+    if (m_connection.isServer())
+        return value(column).toLongLong();
     return sqlite3_column_int64(m_stmt, column);
 }
 
 HisConnection::SessionWrites::SessionWrites(HisConnection &connection) : m_connection(connection)
 {
+    if (m_connection.m_server) {
+        // The server's temporary tables are the session's own: a transaction of their own is no
+        // lock on anyone else's rows.
+        if (!m_connection.m_inTransaction && !m_connection.m_options.autoCommit) {
+            m_connection.m_server->begin();
+            m_own = true;
+        }
+        ++m_connection.m_sessionWrites;
+        return;
+    }
     if (!m_connection.m_db)
         throw DbError(QStringLiteral("database is not connected"));
     if (!m_connection.m_inTransaction && !m_connection.m_options.autoCommit &&
@@ -643,6 +791,15 @@ HisConnection::SessionWrites::SessionWrites(HisConnection &connection) : m_conne
 HisConnection::SessionWrites::~SessionWrites()
 {
     --m_connection.m_sessionWrites;
+    if (m_own && m_connection.m_server) {
+        try {
+            if (!m_connection.m_server->lost())
+                m_connection.m_server->rollback();
+        } catch (const DbError &) {
+            // the session is gone, and its writes with it
+        }
+        return;
+    }
     if (m_own && m_connection.m_db && sqlite3_get_autocommit(m_connection.m_db) == 0)
         sqlite3_exec(m_connection.m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     m_connection.statementDone();
@@ -653,6 +810,10 @@ void HisConnection::SessionWrites::commit()
     if (!m_own)
         return;
     m_own = false;
+    if (m_connection.m_server) {
+        m_connection.m_server->commit();
+        return;
+    }
     if (sqlite3_exec(m_connection.m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
         const QString reason = m_connection.lastEngineError();
         sqlite3_exec(m_connection.m_db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -664,6 +825,13 @@ void HisConnection::SessionWrites::commit()
 
 void HisConnection::execScript(const QString &script)
 {
+    if (m_server) {
+        // The stand-in schema's scripts, as the server takes them, in the transaction rules.
+        if (!m_options.autoCommit && !m_inTransaction && m_sessionWrites == 0)
+            startTransaction();
+        m_server->execScript(ServerDialect::schemaScript(script));
+        return;
+    }
     if (!m_db)
         throw DbError(QStringLiteral("database is not connected"), script);
     m_columnTypes.clear(); // a script may declare tables anew

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QVector>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -14,6 +15,7 @@
 struct sqlite3;
 struct sqlite3_stmt;
 class SequenceStore;
+class ServerSession;
 
 // One database connection with the hospital database's transaction rules:
 //  - a transaction begins by itself at the first writing statement;
@@ -23,7 +25,9 @@ class SequenceStore;
 //  - an autocommit connection (the login's bootstrap connection) commits every statement at once.
 // Sequence values come from a store of their own, so a RollBack never hands a value out twice.
 //
-// Statements are given in the hospital's dialect and translated for the embedded engine.
+// Statements are given in the hospital's dialect and translated for the engine: the embedded
+// database file, or the database server (PostgreSQL) when the connection is opened on a server
+// service (ServerService.h). The rules above hold on both.
 class HisConnection
 {
 public:
@@ -44,11 +48,17 @@ public:
     HisConnection(const HisConnection &) = delete;
     HisConnection &operator=(const HisConnection &) = delete;
 
-    // Opens (creating when missing) the database file and its sequence store beside it.
-    // Raises DbError when the file cannot be opened.
+    // Opens (creating when missing) the database file and its sequence store beside it, or, when
+    // the name is a server service, the server as the service's account.
+    // Raises DbError when the file or the server cannot be opened.
     void open(const QString &filePath);
+    // Opens the database server of a service as an account (the service's own when none is
+    // given). The password goes to the server only. Raises DbError with the server's reason.
+    void openServer(const QString &service, const QString &user = QString(),
+                    const QString &password = QString());
     void close();
-    bool isOpen() const { return m_db != nullptr; }
+    bool isOpen() const { return m_db != nullptr || m_server != nullptr; }
+    bool isServer() const { return m_server != nullptr; }
     QString filePath() const { return m_filePath; }
     QString databaseName() const { return m_options.databaseName; }
     bool autoCommit() const { return m_options.autoCommit; }
@@ -125,6 +135,9 @@ public:
         QString m_sql;
         sqlite3_stmt *m_stmt = nullptr;
         bool m_done = false;
+        // On the server the rows are read at once.
+        QVector<QVector<QVariant>> m_rows;
+        qsizetype m_row = -1;
     };
 
     // While one lives, writes go to the connection's own temporary tables only (a statistics run
@@ -179,6 +192,9 @@ public:
     // Is the text a transaction-ending command? Sets *isCommit.
     static bool isTransactionText(const QString &sql, bool *isCommit);
     QString lastEngineError() const;
+    // On the server: runs a statement of the dialect that returns rows (Query::Open).
+    void selectRows(const QString &sql, const QVariantHash &params, QStringList *names,
+                    QVector<QVector<QVariant>> *rows);
     // Raises the engine's last error for the statement (a wait for another workstation that ran
     // out in the user's words, see BusyWait).
     [[noreturn]] void raiseEngineError(const QString &sql) const;
@@ -219,8 +235,14 @@ private:
     };
     using StatementValues = QHash<QString, RowValues>;
 
+    static bool startsWriting(const QString &sql);
+    void syncServerState();
+    // Begins the implicit transaction on the server for a statement that writes.
+    void beforeServerStatement(const QString &sql);
+
     Options m_options;
     sqlite3 *m_db = nullptr;
+    std::unique_ptr<ServerSession> m_server;
     QString m_filePath;
     bool m_inTransaction = false;
     qint64 m_sessionId = 0;

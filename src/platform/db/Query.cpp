@@ -246,9 +246,22 @@ void Query::Open()
     HisConnection *db = connection();
     if (!db)
         throw DbError(QStringLiteral("database is not connected"), m_sql);
-    sqlite3_stmt *stmt = db->prepare(m_sql, m_params);
     QVector<Row> rows;
     QStringList names;
+    if (db->isServer()) {
+        QVector<QVector<QVariant>> values;
+        db->selectRows(m_sql, m_params, &names, &values);
+        rows.reserve(values.size());
+        for (QVector<QVariant> &v : values) {
+            Row row;
+            row.values = std::move(v);
+            row.original = row.values;
+            rows.append(std::move(row));
+        }
+        showRows(std::move(names), std::move(rows));
+        return;
+    }
+    sqlite3_stmt *stmt = db->prepare(m_sql, m_params);
     try {
         db->bind(stmt, m_params, m_sql);
         db->beforeStep(stmt);
@@ -274,7 +287,12 @@ void Query::Open()
         throw;
     }
     sqlite3_finalize(stmt);
-    m_fieldNames = names;
+    showRows(std::move(names), std::move(rows));
+}
+
+void Query::showRows(QStringList names, QVector<Row> rows)
+{
+    m_fieldNames = std::move(names);
     m_rows = std::move(rows);
     m_deleted.clear();
     m_state = State::Browse;

@@ -143,6 +143,7 @@ private:
     void requireActive() const;
     void requireRow() const;
     void setCurrent(int row);
+    void showRows(QStringList names, QVector<Row> rows); // the rows read, as the open data set
     void writeThrough(const char *kind, const Row &row);
 
     HisConnection *m_connection = nullptr;

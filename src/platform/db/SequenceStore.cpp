@@ -1,7 +1,9 @@
 #include "SequenceStore.h"
 
 #include "DbError.h"
+#include "ServerSession.h"
 
+#include <QRegularExpression>
 #include <sqlite3.h>
 
 namespace {
@@ -82,6 +84,24 @@ SequenceStore::SequenceStore(const QString &databaseFilePath) : m_path(storePath
     }
 }
 
+SequenceStore::SequenceStore(ServerSession &server) : m_server(&server)
+{
+}
+
+namespace {
+
+// A sequence's name as it goes into the server's schema statements: a plain name only.
+QString serverSequenceName(const QString &name)
+{
+    static const QRegularExpression plain(
+        QStringLiteral("^[A-Za-z_][A-Za-z0-9_$#]*(\\.[A-Za-z_][A-Za-z0-9_$#]*)?$"));
+    if (!plain.match(name).hasMatch())
+        throw DbError(QStringLiteral("ORA-02289: sequence does not exist"), name);
+    return name.toLower();
+}
+
+} // namespace
+
 SequenceStore::~SequenceStore()
 {
     sqlite3_close_v2(m_db);
@@ -89,6 +109,13 @@ SequenceStore::~SequenceStore()
 
 void SequenceStore::create(const QString &name, qint64 startWith, qint64 incrementBy)
 {
+    if (m_server) {
+        m_server->execScript(QStringLiteral("CREATE SEQUENCE IF NOT EXISTS %1 START WITH %2 INCREMENT BY %3")
+                                 .arg(serverSequenceName(name))
+                                 .arg(startWith)
+                                 .arg(incrementBy));
+        return;
+    }
     Statement(m_db, "INSERT OR IGNORE INTO SEQUENCES(NAME,LAST_VALUE,INCREMENT_BY) VALUES(?1,?2,?3)")
         .text(1, name.toUpper())
         .number(2, startWith - incrementBy)
@@ -98,11 +125,23 @@ void SequenceStore::create(const QString &name, qint64 startWith, qint64 increme
 
 bool SequenceStore::exists(const QString &name)
 {
+    if (m_server) {
+        const ServerSession::Rows rows =
+            m_server->select(QStringLiteral("SELECT count(*) FROM pg_sequences WHERE schemaname = "
+                                            "current_schema() AND sequencename = :NAME"),
+                             {{QStringLiteral("NAME"), serverSequenceName(name)}});
+        return rows.rows.value(0).value(0).toLongLong() > 0;
+    }
     return Statement(m_db, "SELECT 1 FROM SEQUENCES WHERE NAME=?1").text(1, name).step();
 }
 
 qint64 SequenceStore::nextVal(const QString &name)
 {
+    if (m_server) {
+        const ServerSession::Rows rows = m_server->select(
+            QStringLiteral("SELECT nextval(:NAME)"), {{QStringLiteral("NAME"), serverSequenceName(name)}});
+        return rows.rows.value(0).value(0).toLongLong();
+    }
     // Each value is committed at once, in a write transaction of its own: two processes never
     // draw the same value, and nothing the shared connection rolls back returns it.
     Statement next(
@@ -120,6 +159,8 @@ std::pair<qint64, qint64> SequenceStore::nextVals(const QString &name, qint64 co
 {
     if (count <= 1)
         return {nextVal(name), 1};
+    if (m_server) // a server's statements draw their own values, row by row
+        throw DbError(QStringLiteral("several values of a server sequence are not drawn in advance"), name);
     // One write transaction moves the sequence past all of them: nobody else draws one in between.
     Statement next(m_db, "UPDATE SEQUENCES SET LAST_VALUE=LAST_VALUE+INCREMENT_BY*?2 WHERE NAME=?1"
                          " RETURNING LAST_VALUE, INCREMENT_BY");

@@ -5,15 +5,18 @@
 #include <utility>
 
 struct sqlite3;
+class ServerSession;
 
 // Sequences of the hospital database. They live in a file of their own beside the database
 // ("<database>-seq"), written by a connection of their own that commits every value at once:
 // a value is never handed out twice, not after a RollBack of the shared connection and not
-// across two processes on one database.
+// across two processes on one database. On the database server they are the server's own
+// sequences, which are never rolled back either.
 class SequenceStore
 {
 public:
     explicit SequenceStore(const QString &databaseFilePath);
+    explicit SequenceStore(ServerSession &server);
     ~SequenceStore();
     SequenceStore(const SequenceStore &) = delete;
     SequenceStore &operator=(const SequenceStore &) = delete;
@@ -31,5 +34,6 @@ public:
 
 private:
     sqlite3 *m_db = nullptr;
+    ServerSession *m_server = nullptr;
     QString m_path;
 };

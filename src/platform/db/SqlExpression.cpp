@@ -9,7 +9,10 @@ namespace Sql {
 
 void unsupported(const QString &construct)
 {
-    throw DbError(QStringLiteral("Not supported on the embedded database: %1").arg(construct));
+    throw DbError(
+        QStringLiteral("Not supported on the %1: %2")
+            .arg(forServer() ? QStringLiteral("database server") : QStringLiteral("embedded database"),
+                 construct));
 }
 
 bool containsAtLevel(const Nodes &nodes, TokenKind kind)
@@ -152,6 +155,22 @@ void rewriteTokens(Nodes &nodes)
         // SEQ.NEXTVAL or SCHEMA.SEQ.NEXTVAL. Where one sequence is drawn more than once, each
         // NextVal says which it is, so that the row gets one value from all of them.
         QString sequence;
+        if (const int last = sequenceAt(nodes, i, &sequence); last >= 0 && forServer()) {
+            // The server's own sequence. Where one sequence is drawn more than once, the later
+            // NextVals of a row read the value the first one drew (the row's expressions are
+            // evaluated in the order written).
+            TranslationState &state = translationState();
+            const bool repeated = state.repeatedSequences.value(sequence) > 1;
+            const bool first = !repeated || ++state.sequenceOccurrence[sequence] == 1;
+            Node call = word(first ? QStringLiteral("nextval") : QStringLiteral("currval"));
+            call.token.spaceBefore = n.token.spaceBefore;
+            out.push_back(std::move(call));
+            Nodes args{string(sequence)};
+            args.front().token.spaceBefore = false;
+            out.push_back(parens(std::move(args)));
+            i = last;
+            continue;
+        }
         if (const int last = sequenceAt(nodes, i, &sequence); last >= 0) {
             Node call = word(QStringLiteral("ORA_NEXTVAL"));
             call.token.spaceBefore = n.token.spaceBefore;
@@ -367,6 +386,51 @@ Nodes negated(Nodes term)
     return {minus, group};
 }
 
+// An operand of ||. The server's ORA_CONCAT takes texts: other values are written as the hospital
+// database writes them (ORA_TEXT: 1.5 as "1.5", a date as "YYYY-MM-DD HH24:MI:SS").
+void rewriteServerCalls(Nodes &nodes);
+
+Nodes concatOperand(Nodes term)
+{
+    if (!forServer() || (term.size() == 1 && term.front().is(TokenKind::String)))
+        return term;
+    // The operand's calls get their server names now: inside ORA_TEXT they are out of reach of the
+    // renaming of the expression's own list.
+    rewriteServerCalls(term);
+    const bool space = !term.empty() && term.front().token.spaceBefore;
+    if (!term.empty())
+        term.front().token.spaceBefore = false;
+    Nodes out{word(QStringLiteral("ORA_TEXT")), parens(std::move(term))};
+    out.front().token.spaceBefore = space;
+    return out;
+}
+
+bool isColumnReference(const Nodes &nodes, int b, int e, QString *qualifier, QString *column);
+
+// "column - column" on the server, whose columns may be dates: there the difference of two dates
+// is an interval, in the hospital database the days between them. ORA_MINUS gives the days for
+// dates and the difference for numbers (a text read as a number).
+bool isServerColumnDifference(const Nodes &nodes, const Chain &chain)
+{
+    if (!forServer() || chain.ops.empty() || chain.ops.front() != QLatin1String("-"))
+        return false;
+    QString qualifier;
+    QString column;
+    const auto [lb, le] = chain.terms[0];
+    const auto [rb, re] = chain.terms[1];
+    return isColumnReference(nodes, lb, le, &qualifier, &column) &&
+           isColumnReference(nodes, rb, re, &qualifier, &column);
+}
+
+// An operand of the date arithmetic that the chain wraps in a call: on the server its own calls
+// get their server names now (TO_DATE: the server has one of that name that drops the time).
+Nodes dateOperand(Nodes term)
+{
+    if (forServer())
+        rewriteServerCalls(term);
+    return term;
+}
+
 // Builds the chain anew: a||b||c as ORA_CONCAT(a,b,c) (NULL operands skipped, as the hospital
 // database does), date±n as ORA_DATE_ADD(date, ±n).
 Nodes rebuildChain(const Nodes &nodes, const Chain &chain)
@@ -381,9 +445,10 @@ Nodes rebuildChain(const Nodes &nodes, const Chain &chain)
             if (accIsConcat) {
                 Nodes &args = acc.back().children;
                 args.push_back(comma());
-                append(args, std::move(term));
+                append(args, concatOperand(std::move(term)));
             } else {
-                acc = call(QStringLiteral("ORA_CONCAT"), std::move(acc), std::move(term));
+                acc = call(QStringLiteral("ORA_CONCAT"), concatOperand(std::move(acc)),
+                           concatOperand(std::move(term)));
                 accIsConcat = true;
             }
             accIsDate = false;
@@ -391,17 +456,28 @@ Nodes rebuildChain(const Nodes &nodes, const Chain &chain)
         }
         accIsConcat = false;
         const bool termIsDate = isDateTerm(nodes, chain.terms[k + 1]);
+        if (accIsDate && termIsDate && o == QLatin1String("-") && forServer()) {
+            // The days from one date to the other, with the fraction of a day.
+            acc = call(QStringLiteral("ORA_DATE_DIFF"), dateOperand(std::move(acc)),
+                       dateOperand(std::move(term)));
+            accIsDate = false;
+            continue;
+        }
         if (accIsDate && termIsDate)
             unsupported(QStringLiteral("arithmetic between two dates"));
         if (accIsDate) {
             if (o == QLatin1String("-"))
                 term = negated(std::move(term));
-            acc = call(QStringLiteral("ORA_DATE_ADD"), std::move(acc), std::move(term));
+            acc = call(QStringLiteral("ORA_DATE_ADD"), dateOperand(std::move(acc)),
+                       dateOperand(std::move(term)));
         } else if (termIsDate) {
             if (o == QLatin1String("-"))
                 unsupported(QStringLiteral("a number minus a date"));
-            acc = call(QStringLiteral("ORA_DATE_ADD"), std::move(term), std::move(acc));
+            acc = call(QStringLiteral("ORA_DATE_ADD"), dateOperand(std::move(term)),
+                       dateOperand(std::move(acc)));
             accIsDate = true;
+        } else if (k == 0 && isServerColumnDifference(nodes, chain)) {
+            acc = call(QStringLiteral("ORA_MINUS"), std::move(acc), std::move(term));
         } else {
             acc.push_back(op(o));
             append(acc, std::move(term));
@@ -422,6 +498,8 @@ bool chainNeedsRebuild(const Nodes &nodes, const Chain &chain)
     for (const QString &o : chain.ops)
         if (o == QLatin1String("||"))
             return true;
+    if (isServerColumnDifference(nodes, chain))
+        return true;
     for (const auto &range : chain.terms)
         if (isDateTerm(nodes, range))
             return true;
@@ -510,6 +588,8 @@ bool isComputed(const Nodes &nodes, int b, int e)
 // Returns the operand's new end.
 int roundOperand(Nodes &nodes, int b, int e)
 {
+    if (forServer())
+        return e; // the server's numbers are exact decimals
     Nodes operand(std::make_move_iterator(nodes.begin() + b), std::make_move_iterator(nodes.begin() + e));
     Node call = word(QStringLiteral("ORA_DECIMAL"));
     call.token.spaceBefore = operand.front().token.spaceBefore;
@@ -720,6 +800,172 @@ void rewriteAssignmentValues(Nodes &nodes)
     nodes = joinWith(std::move(assignments), comma());
 }
 
+// --- calls on the server -----------------------------------------------------------------------
+
+// The hospital database's functions that the server has under another name, or not at all: the
+// schema's ORA_ functions (ServerDialect::script) keep their meaning ('' is NULL,
+// positions and masks as the hospital database takes them).
+const QHash<QString, QString> &serverFunctionNames()
+{
+    static const QHash<QString, QString> names{
+        {QStringLiteral("TO_CHAR"), QStringLiteral("ORA_TO_CHAR")},
+        {QStringLiteral("TO_DATE"), QStringLiteral("ORA_TO_DATE")},
+        {QStringLiteral("SUBSTR"), QStringLiteral("ORA_SUBSTR")},
+        {QStringLiteral("SUBSTRB"), QStringLiteral("ORA_SUBSTRB")},
+        {QStringLiteral("INSTR"), QStringLiteral("ORA_INSTR")},
+        {QStringLiteral("INSTRB"), QStringLiteral("ORA_INSTRB")},
+        {QStringLiteral("LPAD"), QStringLiteral("ORA_LPAD")},
+        {QStringLiteral("RPAD"), QStringLiteral("ORA_RPAD")},
+        {QStringLiteral("TRIM"), QStringLiteral("ORA_TRIM")},
+        {QStringLiteral("RTRIM"), QStringLiteral("ORA_RTRIM")},
+        {QStringLiteral("LENGTH"), QStringLiteral("ORA_LENGTH")},
+        {QStringLiteral("ADD_MONTHS"), QStringLiteral("ORA_ADD_MONTHS")},
+        {QStringLiteral("MONTHS_BETWEEN"), QStringLiteral("ORA_MONTHS_BETWEEN")},
+        {QStringLiteral("LAST_DAY"), QStringLiteral("ORA_LAST_DAY")},
+        {QStringLiteral("GREATEST"), QStringLiteral("ORA_GREATEST")},
+        {QStringLiteral("CEIL"), QStringLiteral("ORA_CEIL")},
+        {QStringLiteral("ROUND"), QStringLiteral("ORA_ROUND")},
+        {QStringLiteral("MOD"), QStringLiteral("ORA_MOD")},
+        {QStringLiteral("USERENV"), QStringLiteral("ORA_USERENV")},
+        {QStringLiteral("EMPTY_BLOB"), QStringLiteral("ORA_EMPTY_BLOB")},
+    };
+    return names;
+}
+
+bool isNullWord(const Nodes &nodes)
+{
+    return nodes.size() == 1 && nodes.front().isWord(QLatin1String("NULL"));
+}
+
+bool isStringLiteral(const Nodes &nodes)
+{
+    return nodes.size() == 1 && nodes.front().is(TokenKind::String);
+}
+
+bool isNumberLiteral(const Nodes &nodes)
+{
+    size_t i = 0;
+    while (i < nodes.size() && isSign(nodes[i]))
+        ++i;
+    return i + 1 == nodes.size() && nodes[i].is(TokenKind::Number);
+}
+
+Nodes wrapped(const QString &function, Nodes argument)
+{
+    if (!argument.empty())
+        argument.front().token.spaceBefore = false;
+    return {word(function), parens(std::move(argument))};
+}
+
+// DECODE(e, s1, r1, ..., [d]) as CASE WHEN e IS NOT DISTINCT FROM s1 THEN r1 ... [ELSE d] END. As
+// in the hospital database, NULL matches NULL, e is compared in the type of the first search value
+// (a number: as numbers; a text: as texts), and the results take the type of the first one.
+Nodes decodeAsCase(const Node &arguments)
+{
+    std::vector<Nodes> args = splitCommas(arguments.children);
+    if (args.size() < 3)
+        throw DbError(QStringLiteral("ORA-00938: not enough arguments for function DECODE"));
+    for (Nodes &a : args) {
+        if (a.empty())
+            unsupported(QStringLiteral("DECODE with an empty argument"));
+        a.front().token.spaceBefore = true;
+    }
+    const Nodes &firstSearch = args[1];
+    const Nodes &firstResult = args[2];
+    const bool numberSearch = isNumberLiteral(firstSearch);
+    const bool textSearch = isStringLiteral(firstSearch);
+    const bool textResult = isStringLiteral(firstResult);
+    Nodes subject = args[0];
+    if (numberSearch && !isNumberLiteral(subject) && !isNullWord(subject))
+        subject = wrapped(QStringLiteral("ORA_TO_NUMBER"), std::move(subject));
+    else if (textSearch && !isStringLiteral(subject) && !isNullWord(subject))
+        subject = wrapped(QStringLiteral("ORA_TEXT"), std::move(subject));
+    const auto result = [textResult](Nodes r) {
+        if (textResult && !isStringLiteral(r) && !isNullWord(r))
+            return wrapped(QStringLiteral("ORA_TEXT"), std::move(r));
+        return r;
+    };
+    Node caseGroup;
+    caseGroup.kind = Node::Kind::Case;
+    caseGroup.token = word(QStringLiteral("CASE")).token;
+    Nodes &body = caseGroup.children;
+    size_t k = 1;
+    for (; k + 1 < args.size(); k += 2) {
+        Nodes search = args[k];
+        body.push_back(word(QStringLiteral("WHEN")));
+        if (isNullWord(search)) {
+            append(body, subject);
+            append(body, {word(QStringLiteral("IS")), word(QStringLiteral("NULL"))});
+        } else {
+            if (textSearch && !isStringLiteral(search))
+                search = wrapped(QStringLiteral("ORA_TEXT"), std::move(search));
+            Nodes condition = subject;
+            append(condition, {word(QStringLiteral("IS")), word(QStringLiteral("NOT")),
+                               word(QStringLiteral("DISTINCT")), word(QStringLiteral("FROM"))});
+            append(condition, std::move(search));
+            body.push_back(parens(std::move(condition)));
+        }
+        body.push_back(word(QStringLiteral("THEN")));
+        append(body, result(args[k + 1]));
+    }
+    if (k < args.size()) {
+        body.push_back(word(QStringLiteral("ELSE")));
+        append(body, result(args[k]));
+    }
+    return {caseGroup};
+}
+
+// Calls of one list, for the server: renamed, DECODE as CASE.
+void rewriteServerCalls(Nodes &nodes)
+{
+    Nodes out;
+    out.reserve(nodes.size());
+    const int size = int(nodes.size());
+    for (int i = 0; i < size; ++i) {
+        Node &n = nodes[i];
+        const bool call = n.is(TokenKind::Word) && i + 1 < size && nodes[i + 1].isParens() &&
+                          !(i > 0 && nodes[i - 1].is(TokenKind::Dot));
+        if (call && n.token.upper == QLatin1String("DECODE")) {
+            Nodes replaced = decodeAsCase(nodes[i + 1]);
+            replaced.front().token.spaceBefore = n.token.spaceBefore;
+            append(out, std::move(replaced));
+            ++i;
+            continue;
+        }
+        if (call && n.token.upper == QLatin1String("USERENV") && nodes[i + 1].children.size() == 1 &&
+            nodes[i + 1].children.front().is(TokenKind::String) &&
+            nodes[i + 1].children.front().token.text.compare(QLatin1String("'SESSIONID'"),
+                                                             Qt::CaseInsensitive) == 0) {
+            // The session's number is a number (V$SESSION.AUDSID compares with it).
+            Node sessionId = word(QStringLiteral("ORA_SESSIONID"));
+            sessionId.token.spaceBefore = n.token.spaceBefore;
+            out.push_back(std::move(sessionId));
+            out.push_back(parens({}));
+            ++i;
+            continue;
+        }
+        if (call && n.token.upper == QLatin1String("NVL")) {
+            // ORA_NVL takes the second value in the first one's type. A first value the server
+            // cannot type by itself (a parameter, NULL) would make it a text: COALESCE types it
+            // by the second.
+            const Nodes &args = nodes[i + 1].children;
+            const bool untyped = args.size() >= 2 && args[1].is(TokenKind::Comma) &&
+                                 (args[0].is(TokenKind::Param) || args[0].isWord(QLatin1String("NULL")));
+            n.token.text = untyped ? QStringLiteral("COALESCE") : QStringLiteral("ORA_NVL");
+            n.token.upper = n.token.text;
+        }
+        if (call) {
+            const auto it = serverFunctionNames().constFind(n.token.upper);
+            if (it != serverFunctionNames().constEnd()) {
+                n.token.text = it.value();
+                n.token.upper = it.value();
+            }
+        }
+        out.push_back(std::move(n));
+    }
+    nodes = std::move(out);
+}
+
 } // namespace
 
 TranslationState &translationState()
@@ -798,6 +1044,8 @@ void rewriteExpression(Nodes &nodes, bool assignments)
         rewriteAssignmentValues(nodes);
     else
         rewriteComparisons(nodes);
+    if (forServer())
+        rewriteServerCalls(nodes);
 }
 
 void rewriteTableRef(Nodes &ref)

@@ -1,4 +1,5 @@
 #include "SqlLexer.h"
+#include "SqlRewrite.h"
 
 #include "DbError.h"
 
@@ -388,6 +389,12 @@ Node dot()
 
 Node quotedName(const QString &name)
 {
+    if (forServer()) {
+        // The server keeps the schema's names in lower case (they are created unquoted).
+        QString quoted = name.toLower();
+        quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+        return simple(TokenKind::QuotedName, QLatin1Char('"') + quoted + QLatin1Char('"'));
+    }
     if (name.contains(QLatin1Char(']'))) {
         QString quoted = name;
         quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));

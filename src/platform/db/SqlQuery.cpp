@@ -2,6 +2,7 @@
 #include "SqlRewrite.h"
 
 #include <QSet>
+#include <algorithm>
 #include <cmath>
 
 namespace Sql {
@@ -100,6 +101,29 @@ Block parseBlock(Nodes nodes)
 
 // --- FROM ---
 
+// A name for a derived table that the statement leaves unnamed (the server wants one).
+Node derivedAlias()
+{
+    return word(QStringLiteral("ora_d%1").arg(++translationState().derivedTables));
+}
+
+// Select-list aliases written without AS: the server takes a keyword (YEAR, MONTH, ...) as an
+// alias only after AS.
+void aliasesWithAs(Nodes &selectList)
+{
+    std::vector<Nodes> items = splitCommas(std::move(selectList));
+    for (Nodes &item : items) {
+        const size_t n = item.size();
+        if (n < 2 || !isName(item[n - 1]) || item[n - 2].is(TokenKind::Dot) ||
+            item[n - 2].isWord(QLatin1String("AS")) || item[n - 2].is(TokenKind::Operator))
+            continue;
+        if (item[n - 1].is(TokenKind::Word) && isKeyword(item[n - 1].token.upper))
+            continue;
+        item.insert(item.end() - 1, word(QStringLiteral("AS")));
+    }
+    selectList = joinWith(std::move(items), comma());
+}
+
 FromItem parseFromItem(Nodes part)
 {
     FromItem item;
@@ -119,6 +143,8 @@ FromItem parseFromItem(Nodes part)
         if (aliasAt + 1 != part.size() || !isName(part[aliasAt]) || isKeyword(part[aliasAt].token.upper))
             unsupported(QStringLiteral("the FROM item \"%1\"").arg(render(part)));
         item.id = nameId(part[aliasAt]);
+    } else if (item.derived && forServer()) {
+        part.push_back(derivedAlias()); // the server wants every derived table named
     }
     item.nodes = std::move(part);
     return item;
@@ -155,11 +181,18 @@ Nodes fromNodes(Block &b)
 {
     if (b.ansiJoins)
         return std::move(b.fromClause);
+    // The server binds a comma more loosely than JOIN: in "a, b LEFT JOIN c ON c.k = a.k" the ON
+    // cannot see a. There the tables before and between the LEFT JOINs are CROSS JOINed, which
+    // binds left to right as the embedded engine reads the commas.
+    const bool crossJoins = forServer() && std::any_of(b.from.begin(), b.from.end(),
+                                                       [](const FromItem &f) { return f.leftJoin; });
     Nodes out;
     for (size_t i = 0; i < b.from.size(); ++i) {
         FromItem &item = b.from[i];
         if (item.leftJoin)
             append(out, {word(QStringLiteral("LEFT")), word(QStringLiteral("JOIN"))});
+        else if (i > 0 && crossJoins)
+            append(out, {word(QStringLiteral("CROSS")), word(QStringLiteral("JOIN"))});
         else if (i > 0)
             out.push_back(comma());
         append(out, std::move(item.nodes));
@@ -290,7 +323,7 @@ bool rownumLimit(const Nodes &conjunct, Nodes *limit)
         append(castArgs, {word(QStringLiteral("AS")), word(QStringLiteral("INTEGER"))});
         Nodes maxArgs = call("CAST", std::move(castArgs));
         append(maxArgs, {comma(), number(QStringLiteral("0"))});
-        *limit = call("MAX", std::move(maxArgs));
+        *limit = call(forServer() ? "GREATEST" : "MAX", std::move(maxArgs));
         return true;
     }
     unsupported(shown);
@@ -416,6 +449,8 @@ Nodes applyLimit(Block &b, Nodes limit, bool inCompound, QueryInfo &info)
         if (hasId) {
             idNode.token.spaceBefore = true;
             source.nodes.push_back(idNode);
+        } else if (forServer()) {
+            source.nodes.push_back(derivedAlias());
         }
         b.where.clear();
         return renderBlock(b);
@@ -425,8 +460,11 @@ Nodes applyLimit(Block &b, Nodes limit, bool inCompound, QueryInfo &info)
         // A member of UNION ALL takes no LIMIT of its own: select from it as a derived table.
         Nodes inner = renderBlock(b);
         inner.front().token.spaceBefore = false;
-        return {word(QStringLiteral("SELECT")), op(QStringLiteral("*")), word(QStringLiteral("FROM")),
-                parens(std::move(inner))};
+        Nodes wrapper{word(QStringLiteral("SELECT")), op(QStringLiteral("*")), word(QStringLiteral("FROM")),
+                      parens(std::move(inner))};
+        if (forServer())
+            wrapper.push_back(derivedAlias());
+        return wrapper;
     }
     info.hasLimit = true;
     return renderBlock(b);
@@ -494,6 +532,8 @@ Nodes rewriteBlock(Block &b, bool inCompound, QueryInfo &info)
     }
 
     rewriteExpression(b.selectList);
+    if (forServer())
+        aliasesWithAs(b.selectList);
     for (Nodes &c : b.where)
         rewriteExpression(c);
     for (FromItem &item : b.from)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SqlLexer.h"
+#include "SqlTranslator.h"
 
 #include <QHash>
 #include <QList>
@@ -30,11 +31,18 @@ struct NumberComparison
 // What a translation collects besides its text. One per translation under way on a thread.
 struct TranslationState
 {
+    SqlTarget target = SqlTarget::Embedded;
     std::vector<NumberComparison> comparisons; // by mark number
     QHash<QString, int> repeatedSequences;     // sequence -> NextVals in the statement, when more than one
     QHash<QString, int> sequenceOccurrence;    // sequence -> NextVals written so far
+    int derivedTables = 0;                     // unnamed derived tables named for the server
 };
 TranslationState &translationState();
+// Is the statement being translated for the database server?
+inline bool forServer()
+{
+    return translationState().target == SqlTarget::Server;
+}
 
 // Makes `state` the one that translationState() answers on this thread while it lives.
 class TranslationScope

@@ -117,7 +117,9 @@ Nodes whereClause(const Nodes &condition, const Nodes &table)
         append(out, joinWith(conjuncts, word(QStringLiteral("AND"))));
         return out;
     }
-    Nodes rows{word(QStringLiteral("SELECT")), word(QStringLiteral("rowid")), word(QStringLiteral("FROM"))};
+    // The engine's row address: rowid on the embedded engine, ctid on the server.
+    const QString rowAddress = forServer() ? QStringLiteral("ctid") : QStringLiteral("rowid");
+    Nodes rows{word(QStringLiteral("SELECT")), word(rowAddress), word(QStringLiteral("FROM"))};
     rows.front().token.spaceBefore = false;
     append(rows, table);
     if (!conjuncts.empty() && !conjuncts.front().empty()) {
@@ -126,7 +128,7 @@ Nodes whereClause(const Nodes &condition, const Nodes &table)
     }
     rows.push_back(word(QStringLiteral("LIMIT")));
     append(rows, limit);
-    append(out, {word(QStringLiteral("rowid")), word(QStringLiteral("IN")), parens(std::move(rows))});
+    append(out, {word(rowAddress), word(QStringLiteral("IN")), parens(std::move(rows))});
     return out;
 }
 
@@ -222,10 +224,11 @@ Nodes translateStatement(Nodes nodes)
 
 } // namespace
 
-SqlTranslator::Translation SqlTranslator::translationUncached(const QString &oracleSql)
+SqlTranslator::Translation SqlTranslator::translationUncached(const QString &oracleSql, SqlTarget target)
 {
     try {
         TranslationState state;
+        state.target = target;
         TranslationScope scope(state);
         std::vector<Token> tokens = tokenize(oracleSql);
         refuseUnknownConstructs(tokens);
@@ -253,32 +256,35 @@ SqlTranslator::Translation SqlTranslator::translationUncached(const QString &ora
     }
 }
 
-QString SqlTranslator::translateUncached(const QString &oracleSql)
+QString SqlTranslator::translateUncached(const QString &oracleSql, SqlTarget target)
 {
-    return translationUncached(oracleSql).sql;
+    return translationUncached(oracleSql, target).sql;
 }
 
-std::shared_ptr<const SqlTranslator::Translation> SqlTranslator::translation(const QString &oracleSql)
+std::shared_ptr<const SqlTranslator::Translation> SqlTranslator::translation(const QString &oracleSql,
+                                                                             SqlTarget target)
 {
     // The windows run the same few hundred texts over and over. Bounded by the characters held
-    // (about 8 MB), the least recently used going first.
+    // (about 8 MB per target), the least recently used going first.
     using Cached = std::shared_ptr<const Translation>;
     static QMutex mutex;
-    static QCache<QString, Cached> cache(4 * 1024 * 1024);
+    static QCache<QString, Cached> caches[2] = {QCache<QString, Cached>(4 * 1024 * 1024),
+                                                QCache<QString, Cached>(4 * 1024 * 1024)};
+    QCache<QString, Cached> &cache = caches[target == SqlTarget::Server ? 1 : 0];
     {
         QMutexLocker lock(&mutex);
         if (const Cached *hit = cache.object(oracleSql))
             return *hit;
     }
-    auto translated = std::make_shared<const Translation>(translationUncached(oracleSql));
+    auto translated = std::make_shared<const Translation>(translationUncached(oracleSql, target));
     QMutexLocker lock(&mutex);
     cache.insert(oracleSql, new Cached(translated), oracleSql.size() + translated->sql.size());
     return translated;
 }
 
-QString SqlTranslator::translate(const QString &oracleSql)
+QString SqlTranslator::translate(const QString &oracleSql, SqlTarget target)
 {
-    return translation(oracleSql)->sql;
+    return translation(oracleSql, target)->sql;
 }
 
 namespace {

@@ -8,10 +8,16 @@
 #include <memory>
 #include <vector>
 
-// Turns a statement written in the hospital database's (Oracle) dialect into one the embedded
-// engine runs with the same meaning. The result relies on the functions that
-// registerOracleFunctions() puts on the connection (ORA_CONCAT, ORA_SYSDATE, ...) and on the
-// connection's own ORA_NEXTVAL.
+// Turns a statement written in the hospital database's (Oracle) dialect into one an engine runs
+// with the same meaning. Two targets:
+//  - the embedded engine: the result relies on the functions that OracleFunctions::registerAll()
+//    puts on the connection (ORA_CONCAT, ORA_SYSDATE, ...) and on the connection's own
+//    ORA_NEXTVAL;
+//  - the database server (PostgreSQL): the result relies on the functions that
+//    ServerDialect::script() creates in the schema (ORA_CONCAT, ORA_TEXT, ORA_SUBSTR,
+//    ...). DECODE becomes CASE, NVL ORA_NVL (the second value in the first one's type), date - date
+//    the days between them (ORA_DATE_DIFF), SEQ.NextVal the server's nextval, names are folded to
+//    lower case as the server keeps them; numbers are exact there, so nothing is rounded.
 //
 // Numbers compare as the hospital database's decimal numbers do: where a comparison (=, <>, <, >,
 // <=, >=, BETWEEN, IN) takes a number computed by arithmetic, that number is rounded by
@@ -21,6 +27,8 @@
 //
 // A construct the translator does not know raises DbError naming it: a statement is never run
 // with a different meaning. Translations are cached by statement text.
+enum class SqlTarget { Embedded, Server };
+
 namespace SqlTranslator {
 
 // A translated statement, with the columns it compares with numbers only. The hospital database
@@ -55,11 +63,12 @@ struct Translation
     QString textFor(const QVariantHash &params, const TextColumnLookup &isTextColumn) const;
 };
 
-QString translate(const QString &oracleSql);
-std::shared_ptr<const Translation> translation(const QString &oracleSql);
+QString translate(const QString &oracleSql, SqlTarget target = SqlTarget::Embedded);
+std::shared_ptr<const Translation> translation(const QString &oracleSql,
+                                               SqlTarget target = SqlTarget::Embedded);
 
 // The uncached translation (for tests and the benchmark of the first translation).
-QString translateUncached(const QString &oracleSql);
-Translation translationUncached(const QString &oracleSql);
+QString translateUncached(const QString &oracleSql, SqlTarget target = SqlTarget::Embedded);
+Translation translationUncached(const QString &oracleSql, SqlTarget target = SqlTarget::Embedded);
 
 } // namespace SqlTranslator

@@ -194,6 +194,7 @@ void spRecordRegister(ProcCall &call)
             refuse(QStringLiteral("档案编号不正确！"),
                    QStringLiteral("%1: AD_DAXXID '%2'").arg(proc, call.inText(QStringLiteral("AD_DAXXID"))));
         const bool create = op == QLatin1String("1");
+        lockRow(db, QStringLiteral("SB_DA0000"), QStringLiteral("DAXXID"), id);
 
         const auto stored = firstRow(db, QStringLiteral("SELECT * FROM SB_DA0000 WHERE DAXXID = :ID"),
                                      {{QStringLiteral("ID"), id}});
@@ -303,6 +304,7 @@ void spDepartmentRegister(ProcCall &call)
             refuse(QStringLiteral("档案编号不正确！"),
                    QStringLiteral("%1: AD_DAXXID '%2'").arg(proc, call.inText(QStringLiteral("AD_DAXXID"))));
         const qint64 department = wholeNumber(call, QStringLiteral("AD_BMBH00"), QStringLiteral("使用科室"));
+        lockRow(db, QStringLiteral("SB_DA0000"), QStringLiteral("DAXXID"), record);
         const QVariantHash recordParam{{QStringLiteral("DAXXID"), record}};
         if (department == 0) {
             exec(db,
@@ -379,6 +381,7 @@ void spAccessoryRegister(ProcCall &call)
             refuse(QStringLiteral("操作类型不正确：%1").arg(op),
                    QStringLiteral("%1: AS_CZBZ00 '%2'").arg(proc, op));
         const qint64 record = wholeNumber(call, QStringLiteral("AD_DAXXID"), QStringLiteral("档案编号"));
+        lockRow(db, QStringLiteral("SB_DA0000"), QStringLiteral("DAXXID"), record);
         if (!firstRow(db, QStringLiteral("SELECT 1 FROM SB_DA0000 WHERE DAXXID = :DAXXID"),
                       {{QStringLiteral("DAXXID"), record}}))
             refuse(QStringLiteral("该资产档案不存在！"),
@@ -487,6 +490,8 @@ void spPaymentRegister(ProcCall &call)
         const QString contract = trimmed(call, QStringLiteral("AS_HTH000"));
         if (contract.isEmpty())
             refuse(QStringLiteral("合同号不能为空！"), QStringLiteral("%1: AS_HTH000 is empty").arg(proc));
+        // what the contract still owes is decided by one workstation at a time
+        lockName(db, QStringLiteral("contract ") + contract);
         if (op == QLatin1String("3")) {
             const qint64 payment = wholeNumber(call, QStringLiteral("AD_FKID00"), QStringLiteral("付款编号"));
             if (exec(db, QStringLiteral("DELETE FROM SB_FK0000 WHERE FKID00 = :FKID00 AND HTH000 = :HTH000"),
@@ -559,6 +564,7 @@ void spCardChange(ProcCall &call)
         const qint64 oldId = wholeNumber(call, QStringLiteral("AD_DAXXID"), QStringLiteral("原档案编号"));
         const qint64 newId = wholeNumber(call, QStringLiteral("AD_GHHDAI"), QStringLiteral("新档案编号"));
         const QString card = trimmed(call, QStringLiteral("AD_GHHDAB"));
+        lockRow(db, QStringLiteral("SB_DA0000"), QStringLiteral("DAXXID"), oldId);
         const auto old = firstRow(db, QStringLiteral("SELECT * FROM SB_DA0000 WHERE DAXXID = :ID"),
                                   {{QStringLiteral("ID"), oldId}});
         if (!old || Field::valueText(old->value(QStringLiteral("SFYX00"))) != QLatin1String("Y") ||

@@ -170,3 +170,25 @@ QHash<char32_t, char> ChineseInitials::loadWubiTable(const QString &path)
             QStringLiteral("wubi table %1 holds no character codes").arg(path).toStdString());
     return firstLetters;
 }
+
+const std::vector<ChineseInitials::CharacterInitials> &ChineseInitials::everyCharacter()
+{
+    static const std::vector<CharacterInitials> characters = [] {
+        const QHash<char32_t, char> &wubiTable = installedWubiTable();
+        std::vector<CharacterInitials> all;
+        // The blocks of Chinese characters: radicals and symbols up to the last extension of the
+        // supplementary planes.
+        for (char32_t c = 0x2E80; c <= 0x323AF; ++c) {
+            if (!isHan(c))
+                continue;
+            const std::optional<char> pinyin = pinyinInitials().initialOf(c);
+            const auto wubi = wubiTable.constFind(c);
+            const char pinyinLetter = pinyin ? char(*pinyin - 'A' + 'a') : char(0);
+            const char wubiLetter = wubi != wubiTable.constEnd() ? wubi.value() : char(0);
+            if (pinyinLetter || wubiLetter)
+                all.push_back({c, pinyinLetter, wubiLetter});
+        }
+        return all;
+    }();
+    return characters;
+}

@@ -13,6 +13,7 @@
 #include "HisConnection.h"
 #include "Money.h"
 #include "OracleFunctions.h"
+#include "ProcedureKit.h"
 #include "ProcedureProgress.h"
 #include "Query.h"
 #include "StoredProc.h"
@@ -301,7 +302,8 @@ void spDepreciationRun(ProcCall &call)
         throw DbError(QStringLiteral("折旧月份[%1]不正确！").arg(month));
     const Month target = month == 1 ? Month{int(year) - 1, 12} : Month{int(year), int(month) - 1};
 
-    db.startTransaction();
+    // of two workstations running the month, the second finds the first one's rows
+    ProcedureKit::lockName(db, HisDbInternal::monthLockName(target.year, target.month));
     // a month closed at any store keeps its depreciation rows
     Query closed(&db);
     closed.SetSQL(
@@ -334,6 +336,8 @@ void spDepreciateNewRecord(ProcCall &call)
         return;
     const int serial = latest.value(0, 0).toInt();
     const Month month{serial / 12, serial % 12 + 1};
+    ProcedureKit::lockName(db, HisDbInternal::monthLockName(month.year, month.month));
+    ProcedureKit::lockRow(db, QStringLiteral("SB_DA0000"), QStringLiteral("DAXXID"), record);
     Query own(&db);
     own.SetSQL(QStringLiteral("select 1 from SB_GDZCZJ where DAXXID = :DAXXID and TQNF00 = :TQNF00 "
                               "and TQYF00 = :TQYF00"));

@@ -39,10 +39,13 @@ QString operation(const ProcCall &call, const QString &proc, const QStringList &
     return op;
 }
 
-// The record of the call's AD_DAXXID with the columns the events read; refused when it is missing.
+// The record of the call's AD_DAXXID, locked, with the columns the events read; refused when it is
+// missing.
 QVariantHash record(HisConnection &db, const ProcCall &call, const QString &proc)
 {
     const qint64 id = wholeNumber(call, QStringLiteral("AD_DAXXID"), QStringLiteral("档案编号"));
+    // another workstation's event of the record waits until this one has ended
+    lockRow(db, QStringLiteral("SB_DA0000"), QStringLiteral("DAXXID"), id);
     const auto row = firstRow(db,
                               QStringLiteral("SELECT DAXXID, SSBM00, ZLDJ00, ZJFF00, YZJL00, YZ0000, SYNX00, "
                                              "LJZJ00, BFRQ00, SFYX00 FROM SB_DA0000 WHERE DAXXID = :DAXXID"),

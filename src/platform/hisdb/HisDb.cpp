@@ -1,4 +1,5 @@
 #include "HisDb.h"
+#include "ServerDialect.h"
 
 #include "HisConnection.h"
 #include "HisDbInternal.h"
@@ -205,8 +206,11 @@ void HisDb::install()
     HisDbInternal::registerMonthEndProcedures();
     HisDbInternal::registerEventProcedures();
     HisConnection::addExtension(QStringLiteral("hisdb"), [](HisConnection &connection) {
-        HisDbInternal::registerFunctions(connection.handle());
-        HisDbInternal::registerStockFunctions(connection);
+        // On the database server the functions are the schema's own (createSchema).
+        if (!connection.isServer()) {
+            HisDbInternal::registerFunctions(connection.handle());
+            HisDbInternal::registerStockFunctions(connection);
+        }
         HisDbInternal::createSessionWorkTables(connection);
     });
     installed = true;
@@ -222,8 +226,12 @@ void HisDb::createSchema(HisConnection &connection)
             HisDbInternal::createAssetsSchema(connection);
             HisDbInternal::createStockSchema(connection);
             HisDbInternal::createStockTransferSchema(connection);
-            HisDbInternal::createLedgerSchema(connection);
+            // the events' tables before the ledgers' views that read them (the server checks a
+            // view's tables when it is made)
             HisDbInternal::createEventSchema(connection);
+            HisDbInternal::createLedgerSchema(connection);
+            if (connection.isServer())
+                HisDbInternal::createServerObjects(connection);
         },
         &connection);
 }
@@ -273,6 +281,36 @@ void HisDb::insertEventDemoRows(HisConnection &connection)
     UnitOfWork::run([&connection] { HisDbInternal::insertEventDemoRows(connection); }, &connection);
 }
 
+// The demo rows of every subsystem, in the order they build on each other, on either engine.
+static void insertEveryDemoRow(HisConnection &connection, const HisDb::DemoPasswordForms &forms)
+{
+    HisDb::insertDemoRows(connection);
+    HisDb::insertLedgerDemoRows(connection);
+    HisDb::insertSummaryDemoRows(connection);
+    HisDb::insertEventDemoRows(connection);
+    if (forms.isSet())
+        HisDb::insertLoginDemoRows(connection, forms);
+}
+
+void HisDb::createServerDatabase(const QString &service, bool empty, const DemoPasswordForms &forms,
+                                 const ServerAccounts *accounts)
+{
+    install();
+    if (accounts)
+        HisDbInternal::createServerAccounts(service, *accounts);
+    HisConnection connection;
+    connection.openServer(service);
+    if (accounts)
+        HisDbInternal::actAsSchemaOwner(connection, *accounts);
+    ServerDialect::install(connection);
+    createSchema(connection);
+    if (accounts)
+        HisDbInternal::grantFirstStageRights(connection, *accounts, forms);
+    if (empty)
+        return;
+    insertEveryDemoRow(connection, forms);
+}
+
 void HisDb::createDemoDatabase(const QString &dir, const DemoPasswordForms &forms)
 {
     if (!QDir().mkpath(dir))
@@ -282,12 +320,7 @@ void HisDb::createDemoDatabase(const QString &dir, const DemoPasswordForms &form
     HisConnection connection;
     connection.open(QDir(dir).filePath(defaultDatabaseFileName()));
     createSchema(connection);
-    insertDemoRows(connection);
-    insertLedgerDemoRows(connection);
-    insertSummaryDemoRows(connection);
-    insertEventDemoRows(connection);
-    if (forms.isSet())
-        insertLoginDemoRows(connection, forms);
+    insertEveryDemoRow(connection, forms);
     connection.close();
 
     copyQueryDatabase(dir);

@@ -71,4 +71,27 @@ inline const QString DemoSchemaPassword = QStringLiteral("hospital");
 // Raises DbError (or std::runtime_error for file errors).
 void createDemoDatabase(const QString &dir, const DemoPasswordForms &forms = {});
 
+// The two accounts of a site's database server. The schema owner owns every table; its password
+// is kept enciphered in XT_DBMS00, so workstations never know it. The bootstrap account of
+// FirstLogin.INI may only read its own session, write a connection record and read XT_DBMS00.
+// Names are plain names; the server knows them in lower case.
+struct ServerAccounts
+{
+    QString schemaUser = QStringLiteral("qv_Hospital");
+    QString schemaPassword = DemoSchemaPassword;
+    QString bootstrapUser = DemoBootstrapName;
+    QString bootstrapPassword = DemoBootstrapPassword;
+};
+
+// `ostrel --init-db SERVICE`: on the database server of a server service (ServerService.h), the
+// dialect's server functions and views, the schema, its sequences and, unless `empty`, the demo
+// rows (with the password forms also the demo's users). Without accounts it connects as the
+// service's account, which owns the schema. With accounts the service's account is the server's
+// administrator: it creates the two accounts (or sets their passwords), the owner's schema, and
+// everything in it as the owner; the bootstrap account gets only what the first stage of the
+// login needs, and XT_DBMS00 the owner's password (the password forms are needed then).
+// Raises DbError.
+void createServerDatabase(const QString &service, bool empty, const DemoPasswordForms &forms = {},
+                          const ServerAccounts *accounts = nullptr);
+
 } // namespace HisDb

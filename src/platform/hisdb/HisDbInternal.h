@@ -25,6 +25,11 @@ void createAssetsSchema(HisConnection &connection);        // subsystem 7: the a
 void createLedgerSchema(HisConnection &connection);        // subsystem 9: depreciation, ledgers
 void createEventSchema(HisConnection &connection);         // subsystem 8: the events of an asset's life
 
+// On the database server: the functions the embedded engine registers in C++ (input codes, card
+// numbers) and the input-code table they read, identity keys past given keys, and the procedures'
+// locks (SchemaServer.cpp). After the tables; idempotent.
+void createServerObjects(HisConnection &connection);
+
 // A column that a database made by an earlier version of the schema may lack.
 struct AddedColumn
 {
@@ -112,6 +117,13 @@ inline QString scrapEndedBy(const QString &number)
     return QStringLiteral("BF:") + number;
 }
 
+// The name under which the depreciation run and the month-end closing lock a month
+// (ProcedureKit::lockName), so that each waits for the other's work on the same month.
+inline QString monthLockName(int year, int month)
+{
+    return QStringLiteral("month %1-%2").arg(year).arg(month, 2, 10, QLatin1Char('0'));
+}
+
 // The demo rows are written at moments of the demo's past: the server's clock set to such a moment
 // for the life of the object.
 class DemoClock
@@ -129,5 +141,15 @@ private:
 
 // Runs a stand-in procedure for the demo rows; a refusal throws with the procedure's message.
 void callDemoProcedure(HisConnection &connection, const QString &procedure, QVariantHash params);
+
+// The accounts of a site's database server (ServerAccounts.cpp). createServerAccounts connects
+// as the service's account (an administrator) and creates the schema owner, the bootstrap account
+// and the owner's schema; actAsSchemaOwner makes the connection create everything after it as the
+// owner, in its schema; grantFirstStageRights gives the bootstrap account what the first stage of
+// the login needs once the tables exist, and stores the owner's password enciphered in XT_DBMS00.
+void createServerAccounts(const QString &service, const HisDb::ServerAccounts &accounts);
+void actAsSchemaOwner(HisConnection &connection, const HisDb::ServerAccounts &accounts);
+void grantFirstStageRights(HisConnection &connection, const HisDb::ServerAccounts &accounts,
+                           const HisDb::DemoPasswordForms &forms);
 
 } // namespace HisDbInternal

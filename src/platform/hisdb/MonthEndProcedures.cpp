@@ -211,6 +211,8 @@ void spMonthEndStep(ProcCall &call)
             throw DbError(QStringLiteral("%1: %2-%3 is no month")
                               .arg(proc, call.inText(QStringLiteral("as_TQNF00")),
                                    call.inText(QStringLiteral("as_TQYF00"))));
+        // of two workstations closing the month, the second finds the first one's claim
+        ProcedureKit::lockName(db, HisDbInternal::monthLockName(int(year), int(month)));
         if (ProcedureKit::firstRow(
                 db,
                 QStringLiteral("select 1 from SB_YJJZ00 where CKBH00 = :CK and TQNF00 = :Y and TQYF00 = :M"),

@@ -103,6 +103,31 @@ int exec(HisConnection &db, const QString &sql, const QVariantHash &params)
     return query.RowsAffected();
 }
 
+// --- locks ------------------------------------------------------------------------------------
+
+void lockName(HisConnection &db, const QString &name)
+{
+    db.startTransaction();
+    if (!db.isServer())
+        return;
+    firstValue(db, QStringLiteral("SELECT OSTREL_LOCK_NAME(:NAME) FROM DUAL"),
+               {{QStringLiteral("NAME"), name}});
+}
+
+void lockRow(HisConnection &db, const QString &table, const QString &keyColumn, const QVariant &key)
+{
+    db.startTransaction();
+    if (!db.isServer())
+        return;
+    // Table and column go to the server as values, which it quotes as names.
+    const bool textKey = key.typeId() == QMetaType::QString || key.typeId() == QMetaType::QByteArray;
+    firstValue(
+        db,
+        textKey ? QStringLiteral("SELECT OSTREL_LOCK_TEXT_ROW(:TAB, :COL, :KEY) FROM DUAL")
+                : QStringLiteral("SELECT OSTREL_LOCK_ROW(:TAB, :COL, :KEY) FROM DUAL"),
+        {{QStringLiteral("TAB"), table}, {QStringLiteral("COL"), keyColumn}, {QStringLiteral("KEY"), key}});
+}
+
 Stamp stampNow()
 {
     const QDateTime now = OracleFunctions::serverNow();

@@ -43,6 +43,18 @@ QVariant firstValue(HisConnection &db, const QString &sql, const QVariantHash &p
 // Runs a statement; the rows it changed.
 int exec(HisConnection &db, const QString &sql, const QVariantHash &params);
 
+// Locks a procedure takes before it reads what it decides on, held to the end of the caller's
+// transaction, so that of two workstations doing the same only one decides at a time and the
+// other decides on what the first has left. Every procedure takes them in one order, so that no
+// two ever wait for each other in a circle: first a name (a month, lockName), then document rows,
+// then record rows (lockRow), several of one kind in ascending key order.
+// On the database server a row is locked as SELECT ... FOR UPDATE locks it and a name by a lock of
+// the transaction; the embedded engine lets one workstation write at a time, and the transaction
+// these begin holds that write lock already. Raises DbError (a deadlock the server breaks, or a
+// wait that runs out, in the user's words).
+void lockName(HisConnection &db, const QString &name);
+void lockRow(HisConnection &db, const QString &table, const QString &keyColumn, const QVariant &key);
+
 struct Stamp
 {
     QString date;

@@ -219,7 +219,6 @@ CREATE TEMP TABLE IF NOT EXISTS BM_SBTJ00_TEMP (
     GG0000 TEXT,
     XH0000 TEXT
 );
-CREATE INDEX IF NOT EXISTS temp.BM_SBTJ00_TEMP_ID0000 ON BM_SBTJ00_TEMP (ID0000);
 )SQL";
 
 // The assets in store: one row per receipt line whose records are still in a store room (KCBZ00
@@ -255,9 +254,22 @@ void HisDbInternal::createLedgerSchema(HisConnection &connection)
 
 void HisDbInternal::createSessionWorkTables(HisConnection &connection)
 {
+    if (connection.isServer()) {
+        // A temporary table of the server session (its rows kept across commits), made when the
+        // session opens and committed at once: it locks nothing that other sessions use.
+        HisConnection::SessionWrites writes(connection);
+        connection.execScript(QString::fromUtf8(kWorkTable));
+        connection.execScript(
+            QStringLiteral("CREATE INDEX IF NOT EXISTS BM_SBTJ00_TEMP_ID0000 ON BM_SBTJ00_TEMP (ID0000)"));
+        writes.commit();
+        return;
+    }
     // Written outside any transaction when the connection opens: the temporary schema only.
+    const QByteArray script =
+        QByteArray(kWorkTable) +
+        "CREATE INDEX IF NOT EXISTS temp.BM_SBTJ00_TEMP_ID0000 ON BM_SBTJ00_TEMP (ID0000);";
     char *error = nullptr;
-    if (sqlite3_exec(connection.handle(), kWorkTable, nullptr, nullptr, &error) != SQLITE_OK) {
+    if (sqlite3_exec(connection.handle(), script.constData(), nullptr, nullptr, &error) != SQLITE_OK) {
         const QString message = QString::fromUtf8(error ? error : "unknown error");
         sqlite3_free(error);
         throw DbError(QStringLiteral("cannot create the statistics work table: %1").arg(message));

@@ -1,10 +1,10 @@
 // Stored procedures of the stock documents: posting a receipt or an issue, cancelling those
 // postings, rescaling a line's accessories, and the card-number function.
 //
-// Each runs in the caller's transaction and never commits. It takes the write lock first, so the
-// checks it makes still hold when it writes, and every status change repeats its status
-// condition in the statement: a document posted meanwhile by another workstation is refused, not
-// posted twice. A refusal changes nothing; the caller rolls back either way.
+// Each runs in the caller's transaction and never commits. It locks its document first
+// (ProcedureKit::lockRow), so the checks it makes still hold when it writes, and every status
+// change repeats its status condition in the statement: a document posted meanwhile by another
+// workstation is refused, not posted twice. A refusal changes nothing; the caller rolls back either way.
 
 #include "HisDbInternal.h"
 
@@ -12,6 +12,7 @@
 #include "DbError.h"
 #include "HisConnection.h"
 #include "Money.h"
+#include "ProcedureKit.h"
 #include "OracleFunctions.h"
 #include "Query.h"
 #include "SequenceStore.h"
@@ -174,7 +175,7 @@ void spSbRkdshrz(ProcCall &call)
     const qint64 user = numberParam(call, QStringLiteral("AS_LRR000"), proc);
     const qint64 store = numberParam(call, QStringLiteral("AS_DLKS00"), proc);
 
-    db.startTransaction();
+    ProcedureKit::lockRow(db, QStringLiteral("SB_RCK000"), QStringLiteral("RCKID0"), id);
     const auto headers =
         selectRows(db,
                    QStringLiteral("SELECT DJLX00, SHBZ00, CKBH00, CBR000, YSR000, BGY000, CJID00, CGFS00 "
@@ -385,7 +386,7 @@ void spSbCkdsh(ProcCall &call)
     const auto [id, user, store] = reviewInputs(call, QStringLiteral("SP_SB_CKDSH"));
     const auto refuse = answerInMessage(call);
 
-    db.startTransaction();
+    ProcedureKit::lockRow(db, QStringLiteral("SB_RCK000"), QStringLiteral("RCKID0"), id);
     const auto headers = selectRows(
         db,
         QStringLiteral("SELECT DJLX00, SHBZ00, CKBH00, SYBM00, CBR000 FROM SB_RCK000 WHERE RCKID0 = :RCKID0"),
@@ -489,7 +490,7 @@ void spSbThdsh(ProcCall &call)
     const auto [id, user, store] = reviewInputs(call, QStringLiteral("SP_SB_THDSH"));
     const auto refuse = answerInMessage(call);
 
-    db.startTransaction();
+    ProcedureKit::lockRow(db, QStringLiteral("SB_RCK000"), QStringLiteral("RCKID0"), id);
     if (!openReturnHeader(call, db, id, QStringLiteral("2"), store, QStringLiteral("退货单"), refuse))
         return;
     if (const QString closed = closedPeriod(db, store); !closed.isEmpty())
@@ -527,7 +528,7 @@ void spSbKswddsh(ProcCall &call)
     const auto [id, user, store] = reviewInputs(call, QStringLiteral("SP_SB_KSWDDSH"));
     const auto refuse = answerInMessage(call);
 
-    db.startTransaction();
+    ProcedureKit::lockRow(db, QStringLiteral("SB_RCK000"), QStringLiteral("RCKID0"), id);
     if (!openReturnHeader(call, db, id, QStringLiteral("5"), store, QStringLiteral("外调单"), refuse))
         return;
     if (selectRows(db,
@@ -579,7 +580,7 @@ void spSbTkdsh(ProcCall &call)
     QString refusal;
     const auto refuse = [&refusal](const QString &message) { refusal = message; };
 
-    db.startTransaction();
+    ProcedureKit::lockRow(db, QStringLiteral("SB_RCK000"), QStringLiteral("RCKID0"), id);
     const auto header =
         openReturnHeader(call, db, id, QStringLiteral("4"), store, QStringLiteral("退库单"), refuse);
     if (!header)
@@ -652,7 +653,7 @@ void spSbRkdshQx(ProcCall &call)
     if (kind != QLatin1String("1"))
         throw DbError(QStringLiteral("%1: AS_CKLX00 must be '1', not '%2'").arg(proc, kind));
 
-    db.startTransaction();
+    ProcedureKit::lockRow(db, QStringLiteral("SB_RCK000"), QStringLiteral("RCKID0"), id);
     const Row header = postedHeader(db, id, kind, QStringLiteral("该入库单不存在或未审核，不能取消审核！"));
     if (const QString closed = closedPeriod(db, header.value(QStringLiteral("CKBH00")),
                                             header.value(QStringLiteral("RZRQ00")).toString());
@@ -870,7 +871,9 @@ void spSbCkdshQx(ProcCall &call)
     if (kind == QLatin1String("5") || kind == QLatin1String("6")) {
         if (key.isEmpty())
             throw DbError(QStringLiteral("%1: AS_RCKID0 is empty").arg(proc));
-        db.startTransaction();
+        ProcedureKit::lockRow(
+            db, kind == QLatin1String("5") ? QStringLiteral("SB_DB0000") : QStringLiteral("SB_BF0000"),
+            kind == QLatin1String("5") ? QStringLiteral("DBDH00") : QStringLiteral("BFDH00"), key);
         const QString closed = closedPeriodOfDocument(
             db,
             kind == QLatin1String("5")
@@ -893,7 +896,7 @@ void spSbCkdshQx(ProcCall &call)
         throw DbError(
             QStringLiteral("%1: cancelling documents of kind '%2' is not available").arg(proc, kind));
     const qint64 id = numberParam(call, QStringLiteral("AS_RCKID0"), proc);
-    db.startTransaction();
+    ProcedureKit::lockRow(db, QStringLiteral("SB_RCK000"), QStringLiteral("RCKID0"), id);
     if (const QString closed = closedPeriodOfDocument(
             db, QStringLiteral("SELECT CKBH00, RZRQ00 FROM SB_RCK000 WHERE RCKID0 = :ID"),
             {{QStringLiteral("ID"), id}});
@@ -983,7 +986,7 @@ void spSbDbdsh0(ProcCall &call)
     if (number.isEmpty())
         throw DbError(QStringLiteral("调拨单号不能为空！"));
 
-    db.startTransaction();
+    ProcedureKit::lockRow(db, QStringLiteral("SB_DB0000"), QStringLiteral("DBDH00"), number);
     const auto rows = selectRows(
         db,
         QStringLiteral(
@@ -1053,7 +1056,7 @@ void spSbBfdsh0(ProcCall &call)
     if (QDate::fromString(date, QStringLiteral("yyyyMMdd")).isValid() == false)
         throw DbError(QStringLiteral("%1: AD_BFRQ00 is not a date 'YYYYMMDD': '%2'").arg(proc, date));
 
-    db.startTransaction();
+    ProcedureKit::lockRow(db, QStringLiteral("SB_BF0000"), QStringLiteral("BFDH00"), number);
     const auto rows =
         selectRows(db,
                    QStringLiteral("SELECT b.BFID00, b.DAXXID, b.BFDBZ0, d.DAH000, d.SFYX00, d.BFRQ00 "

@@ -1,8 +1,12 @@
 // Every distinct statement shape of the windows (data/sql-corpus.json, with sample binds) goes
 // through the translator, and what comes out is a statement the engine reads.
 #include "HisConnection.h"
+#include "HisDb.h"
+#include "Query.h"
+#include "ServerDialect.h"
 #include "SqlTranslator.h"
 #include "TestDatabase.h"
+#include "TestServer.h"
 
 #include <QDir>
 #include <QFile>
@@ -67,6 +71,40 @@ QString lackedObject(const QString &message, const QString &sql)
     const QRegularExpression named(QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(name)),
                                    QRegularExpression::CaseInsensitiveOption);
     return sql.contains(named) ? name.toUpper() : QString();
+}
+
+// Statements of the corpus (by place) that the server target does not run yet: each entry names
+// the construct its translation still lacks. (None at present.)
+const QSet<int> &serverGaps()
+{
+    static const QSet<int> gaps;
+    return gaps;
+}
+
+// The same for the database server's messages.
+QString lackedOnServer(const QString &message, const QString &sql)
+{
+    static const QRegularExpression missing(
+        QStringLiteral("(?:relation|column|function) "
+                       "\"?(?:[a-z_0-9$#]+\\.)?([A-Za-z_0-9$#]+)\"?(?:\\(.*\\))? does not exist"));
+    const QRegularExpressionMatch m = missing.match(message);
+    if (!m.hasMatch())
+        return QString();
+    const QString name = m.captured(1);
+    const QRegularExpression named(QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(name)),
+                                   QRegularExpression::CaseInsensitiveOption);
+    return sql.contains(named) ? name.toUpper() : QString();
+}
+
+// Does the statement prepare on the embedded stand-in database?
+bool preparesOn(HisConnection &db, const Entry &e)
+{
+    try {
+        sqlite3_finalize(db.prepare(e.sql, e.binds));
+        return true;
+    } catch (const DbError &) {
+        return false;
+    }
 }
 
 } // namespace
@@ -167,6 +205,73 @@ private slots:
         }
         qInfo("%d statements compare a text column with numbers", converted);
         QVERIFY2(failed.isEmpty(), qPrintable(failed.join(QLatin1Char('\n'))));
+    }
+
+    // On the stand-in hospital database on the server, every statement runs with its sample values
+    // (writes rolled back), but where the stand-in lacks what the statement names.
+    void everyStatementRunsOnTheServer()
+    {
+        REQUIRE_TEST_SERVER();
+        HisDb::install(); // the session's work table, as on the embedded engine
+        TestServer server;
+        auto db = server.connect();
+        TestDatabase embedded; // what the stand-in has on the embedded engine, it has on the server
+        ServerDialect::install(*db);
+        HisDb::createSchema(*db);
+        int ran = 0;
+        QSet<QString> lacked;
+        QStringList failed;
+        for (const Entry &e : std::as_const(m_corpus)) {
+            db->startTransaction();
+            try {
+                const QString head = e.sql.trimmed().left(6).toUpper();
+                if (head == QLatin1String("SELECT") || head.startsWith(QLatin1String("WITH"))) {
+                    Query q(db.get());
+                    q.SetSQL(e.sql);
+                    for (auto it = e.binds.begin(); it != e.binds.end(); ++it)
+                        q.setParam(it.key(), it.value());
+                    q.Open();
+                } else {
+                    db->exec(e.sql, e.binds);
+                }
+                ++ran;
+            } catch (const DbError &error) {
+                const QString name = lackedOnServer(error.message(), e.sql);
+                if (!name.isEmpty() && preparesOn(embedded.db(), e))
+                    failed << QStringLiteral("%1 the server lacks %2 of the stand-in: %3")
+                                  .arg(e.where, name, error.message().simplified());
+                else if (name.isEmpty())
+                    failed << QStringLiteral("%1 %2: %3")
+                                  .arg(e.where, error.message().simplified(),
+                                       SqlTranslator::translate(e.sql, SqlTarget::Server));
+                else
+                    lacked.insert(name);
+            }
+            db->rollback();
+        }
+        QStringList names = lacked.values();
+        names.sort();
+        qInfo("%d of %lld statements ran on the server; the stand-in lacks %s", ran,
+              qlonglong(m_corpus.size()), qPrintable(names.join(QLatin1Char(' '))));
+        // The statements that do not run on the server yet: each fails for a construct its target
+        // still lacks. A statement that fails and is not listed is a fault of the server target; one
+        // listed that runs now leaves the list.
+        QStringList unexpected;
+        QSet<int> stillFailing;
+        for (const QString &failure : std::as_const(failed)) {
+            const int where = failure.section(QLatin1Char(' '), 0, 0).mid(1).toInt();
+            if (serverGaps().contains(where))
+                stillFailing.insert(where);
+            else
+                unexpected << failure;
+        }
+        for (const int gap : serverGaps())
+            if (!stillFailing.contains(gap))
+                unexpected
+                    << QStringLiteral("#%1 runs on the server now: take it off the list of gaps").arg(gap);
+        for (const QString &line : std::as_const(unexpected))
+            qWarning("%s", qPrintable(line));
+        QVERIFY2(unexpected.isEmpty(), "see the warnings above");
     }
 };
 

@@ -1039,6 +1039,36 @@ private slots:
         }
     }
 
+    // The server target takes date - date (the days between), but refuses by name what has no
+    // meaning there either.
+    void serverRefusals_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("date + date") << "select sysdate + to_date('20240101','YYYYMMDD') from dual"
+                                     << "two dates";
+        QTest::newRow("number - date") << "select 1 - sysdate from dual"
+                                       << "a number minus a date";
+        QTest::newRow("arithmetic on NVL of dates")
+            << "select nvl(to_date(:d,'YYYYMMDD'), sysdate) - sysdate from dual"
+            << "date arithmetic";
+        QTest::newRow("(+) on two tables") << "select a.x from a, b, c where a.x(+) = b.x + c.x(+)"
+                                           << "two tables";
+    }
+
+    void serverRefusals()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, named);
+        try {
+            SqlTranslator::translate(sql, SqlTarget::Server);
+            QFAIL("the statement must be refused");
+        } catch (const DbError &e) {
+            QVERIFY2(e.message().contains(named), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QLatin1String("database server")), qPrintable(e.message()));
+        }
+    }
+
     // The cache answers the same text from several threads at once.
     void cacheIsSharedByThreads()
     {

@@ -5,7 +5,9 @@
 #include "OracleFunctions.h"
 #include "Query.h"
 #include "StoredProc.h"
+#include "ServerDialect.h"
 #include "TestDatabase.h"
+#include "TestServer.h"
 
 #include <QFile>
 #include <QTextStream>
@@ -82,6 +84,25 @@ private slots:
         o = tool({m_db, "select NAME, 0.1+0.2 X from T_TOOL where 0.1+0.2 = 0.3"});
         QCOMPARE(o.status, 0);
         QCOMPARE(o.out, QStringLiteral("NAME\tX\n甲\t0.3\n"));
+    }
+
+    // A server service stands where a file does.
+    void statementsRunOnTheServer()
+    {
+        REQUIRE_TEST_SERVER();
+        TestServer server;
+        {
+            auto db = server.connect();
+            ServerDialect::install(*db);
+            db->execScript(QStringLiteral("CREATE TABLE T_TOOL(NAME varchar(20))"));
+            db->commit();
+        }
+        const QByteArray service = server.service().toUtf8();
+        Outcome o = tool({service, "insert into T_TOOL(NAME) values('甲')"});
+        QCOMPARE(o.status, 0);
+        o = tool({service, "select NAME, 0.1+0.2 X, nvl('', 'empty') E from T_TOOL where 0.1+0.2 = 0.3"});
+        QCOMPARE(o.status, 0);
+        QCOMPARE(o.out, QStringLiteral("NAME\tX\tE\n甲\t0.3\tempty\n"));
     }
 
     void callPrintsTheOutputParameters()

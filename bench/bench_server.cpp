@@ -1,0 +1,251 @@
+// The hospital database on the database server beside the embedded engine:
+//  - a cached lookup statement (the popups' search over 3,000 departments) on each engine: the
+//    server's time within twice the embedded engine's;
+//  - posting a receipt of 500 units (SP_SB_RKDSHRZ) on each engine: under 500 ms on the server;
+//  - ten client processes each entering and posting 100 receipts of 10 lines at once on the server,
+//    beside one client process doing the same on the server and on the embedded engine: total time
+//    and receipts per second (wall), and the CPU the clients spent (counter client_cpu_s; the CPU
+//    column is this program's own, which only waits).
+// The server is the one OSTREL_TEST_SERVER names (scripts/bench.sh starts a throwaway cluster when
+// it is unset); without one the server's figures are skipped with a message.
+#include "HisConnection.h"
+#include "HisDb.h"
+#include "Query.h"
+#include "ReceiptWork.h"
+#include "TestDatabase.h"
+#include "TestServer.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+enum class Engine { Embedded, Server };
+
+const QString kLookup = QStringLiteral("Select * from (select BMBH00,BMMC00 from BM_BMBM00 where "
+                                       "PYSM00 like :BM0000 order by BMBH00) where Rownum<=30");
+
+void fillDatabase(HisConnection &db)
+{
+    ReceiptWork::insertAssetNames(db, 10);
+    QRandomGenerator random(20240101);
+    std::vector<QVariantHash> departments;
+    for (int i = 1; i <= 3000; ++i) {
+        QString initials;
+        for (int k = 0; k < 2 + int(random.bounded(3)); ++k)
+            initials += QLatin1Char(char('a' + random.bounded(26)));
+        departments.push_back({{QStringLiteral("ID"), i},
+                               {QStringLiteral("NAME"), QStringLiteral("科室%1").arg(i)},
+                               {QStringLiteral("CODE"), QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0'))},
+                               {QStringLiteral("PY"), initials}});
+    }
+    db.execBatch(
+        QStringLiteral("insert into BM_BMBM00(BMBH00,BMMC00,BH0000,PYSM00) values(:ID,:NAME,:CODE,:PY)"),
+        departments);
+    db.commit();
+}
+
+// The database of each engine, made once for the program's benchmarks.
+struct BenchDatabases
+{
+    std::unique_ptr<TestDatabase> embedded;
+    std::unique_ptr<TestServer> server;
+    std::unique_ptr<HisConnection> serverDb;
+    QString serverMissing; // why the server's figures are skipped
+
+    static BenchDatabases &get()
+    {
+        if (!instance())
+            instance().reset(new BenchDatabases);
+        return *instance();
+    }
+    // Drops the server's database while the application still runs.
+    static void release() { instance().reset(); }
+
+    HisConnection *connection(Engine engine, benchmark::State &state)
+    {
+        if (engine == Engine::Embedded)
+            return &embedded->db();
+        if (!serverDb) {
+            state.SkipWithError(serverMissing.toUtf8().constData());
+            return nullptr;
+        }
+        return serverDb.get();
+    }
+    QString target(Engine engine) const
+    {
+        return engine == Engine::Embedded ? embedded->path() : server->service();
+    }
+
+private:
+    static std::unique_ptr<BenchDatabases> &instance()
+    {
+        static std::unique_ptr<BenchDatabases> databases;
+        return databases;
+    }
+
+    BenchDatabases()
+    {
+        HisDb::install();
+        embedded = std::make_unique<TestDatabase>();
+        fillDatabase(embedded->db());
+        if (TestServer::runService().isEmpty()) {
+            serverMissing =
+                QStringLiteral("No database server: OSTREL_TEST_SERVER is unset (scripts/bench.sh "
+                               "starts one)");
+            return;
+        }
+        try {
+            server = std::make_unique<TestServer>();
+            HisDb::createServerDatabase(server->service(), true);
+            serverDb = server->connect();
+            fillDatabase(*serverDb);
+        } catch (const std::exception &e) {
+            serverMissing =
+                QStringLiteral("The server's database could not be made: ") + QString::fromUtf8(e.what());
+            serverDb.reset();
+        }
+    }
+};
+
+// A client process: enters and posts its receipts, each of lines of one unit of its own asset name.
+int runReceiptClient(const QString &target, int client, int receipts, int lines)
+{
+    try {
+        HisDb::install();
+        HisConnection db;
+        db.open(target);
+        for (int r = 0; r < receipts; ++r)
+            ReceiptWork::postReceipt(
+                db, ReceiptWork::enterReceipt(db, lines, 1, ReceiptWork::kClientAsset + client));
+    } catch (const std::exception &e) {
+        fprintf(stderr, "client %d: %s\n", client, e.what());
+        return 1;
+    }
+    return 0;
+}
+
+double childrenCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+} // namespace
+
+static void BM_CachedLookup(benchmark::State &state, Engine engine)
+{
+    HisConnection *db = BenchDatabases::get().connection(engine, state);
+    if (!db)
+        return;
+    Query query(db);
+    query.SetSQL(kLookup);
+    const char *prefixes[] = {"a%", "ke%", "q%", "zx%", "m%"};
+    int i = 0;
+    for (auto _ : state) {
+        query.setParam(QStringLiteral("BM0000"), QString::fromLatin1(prefixes[i++ % 5]));
+        query.Open();
+        int rows = 0;
+        for (query.First(); !query.Eof(); query.Next())
+            ++rows;
+        benchmark::DoNotOptimize(rows);
+        query.Close();
+    }
+}
+BENCHMARK_CAPTURE(BM_CachedLookup, embedded, Engine::Embedded)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_CachedLookup, server, Engine::Server)->Unit(benchmark::kMicrosecond);
+
+// Each run draws 500 card numbers of one code: ten runs stay below the four-digit limit.
+static void BM_PostReceiptOf500Units(benchmark::State &state, Engine engine)
+{
+    HisConnection *db = BenchDatabases::get().connection(engine, state);
+    if (!db)
+        return;
+    try {
+        for (auto _ : state) {
+            state.PauseTiming();
+            const qint64 id = ReceiptWork::enterReceipt(*db, 1, 500, 1001, true);
+            state.ResumeTiming();
+            ReceiptWork::postReceipt(*db, id);
+        }
+    } catch (const std::exception &e) {
+        db->rollback();
+        state.SkipWithError(e.what());
+    }
+}
+BENCHMARK_CAPTURE(BM_PostReceiptOf500Units, embedded, Engine::Embedded)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+BENCHMARK_CAPTURE(BM_PostReceiptOf500Units, server, Engine::Server)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+
+// Client processes started at once, each entering and posting 100 receipts of 10 lines: the time
+// until the last one ends.
+static void BM_ClientsPostReceipts(benchmark::State &state, Engine engine)
+{
+    const int clients = int(state.range(0));
+    constexpr int kReceipts = 100;
+    constexpr int kLines = 10;
+    BenchDatabases &databases = BenchDatabases::get();
+    if (!databases.connection(engine, state))
+        return;
+    const QString target = databases.target(engine);
+    double cpu = 0;
+    for (auto _ : state) {
+        const double cpuBefore = childrenCpuSeconds();
+        std::vector<std::unique_ptr<QProcess>> processes;
+        for (int c = 1; c <= clients; ++c) {
+            auto process = std::make_unique<QProcess>();
+            process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            process->start(QCoreApplication::applicationFilePath(),
+                           {QStringLiteral("--receipt-client"), target, QString::number(c),
+                            QString::number(kReceipts), QString::number(kLines)});
+            processes.push_back(std::move(process));
+        }
+        bool failed = false;
+        for (auto &process : processes)
+            failed |= !process->waitForFinished(600000) || process->exitStatus() != QProcess::NormalExit ||
+                      process->exitCode() != 0;
+        cpu += childrenCpuSeconds() - cpuBefore;
+        if (failed) {
+            state.SkipWithError("a client failed (its reason is above)");
+            return;
+        }
+    }
+    state.counters["receipts/s"] = benchmark::Counter(
+        double(clients) * kReceipts * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["client_cpu_s"] = cpu / double(state.iterations());
+}
+BENCHMARK_CAPTURE(BM_ClientsPostReceipts, embedded, Engine::Embedded)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_ClientsPostReceipts, server, Engine::Server)
+    ->Arg(1)
+    ->Arg(10)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc == 6 && qstrcmp(argv[1], "--receipt-client") == 0)
+        return runReceiptClient(QString::fromLocal8Bit(argv[2]), atoi(argv[3]), atoi(argv[4]), atoi(argv[5]));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    BenchDatabases::release();
+    return 0;
+}

@@ -1,0 +1,507 @@
+#include "ServerDialect.h"
+
+#include "Gbk.h"
+#include "HisConnection.h"
+
+#include <QRegularExpression>
+
+// Every function keeps the hospital database's meaning: an empty text is NULL (so results that
+// would be '' are NULL), numbers are exact, a DATE is a timestamp without fractions of a second.
+QString ServerDialect::script()
+{
+    return QStringLiteral(R"SQL(
+CREATE OR REPLACE VIEW dual AS SELECT 'X'::varchar(1) AS dummy;
+
+CREATE OR REPLACE FUNCTION ora_concat(VARIADIC parts text[]) RETURNS text
+    LANGUAGE sql IMMUTABLE AS $$ SELECT NULLIF(array_to_string(parts, ''), '') $$;
+
+-- A number as TO_CHAR writes it without a mask: no trailing zeros, no zero before the point.
+CREATE OR REPLACE FUNCTION ora_text(v numeric) RETURNS text LANGUAGE sql IMMUTABLE AS $$
+    SELECT CASE WHEN v IS NULL THEN NULL
+                WHEN v = 0 THEN '0'
+                ELSE regexp_replace(regexp_replace(
+                         CASE WHEN v::text LIKE '%.%' THEN rtrim(rtrim(v::text, '0'), '.') ELSE v::text END,
+                         '^0\.', '.'), '^-0\.', '-.') END $$;
+CREATE OR REPLACE FUNCTION ora_text(v double precision) RETURNS text
+    LANGUAGE sql IMMUTABLE AS $$ SELECT ora_text(v::numeric) $$;
+CREATE OR REPLACE FUNCTION ora_text(v timestamp) RETURNS text
+    LANGUAGE sql IMMUTABLE AS $$ SELECT to_char(v, 'YYYY-MM-DD HH24:MI:SS') $$;
+CREATE OR REPLACE FUNCTION ora_text(v text) RETURNS text
+    LANGUAGE sql IMMUTABLE AS $$ SELECT NULLIF(v, '') $$;
+
+CREATE OR REPLACE FUNCTION ora_to_number(v text) RETURNS numeric
+    LANGUAGE sql IMMUTABLE AS $$ SELECT NULLIF(btrim(v), '')::numeric $$;
+CREATE OR REPLACE FUNCTION ora_to_number(v numeric) RETURNS numeric
+    LANGUAGE sql IMMUTABLE AS $$ SELECT v $$;
+
+-- SYSDATE: the server's clock, one value for the whole statement, to the second.
+CREATE OR REPLACE FUNCTION ora_sysdate() RETURNS timestamp(0)
+    LANGUAGE sql STABLE AS $$ SELECT date_trunc('second', statement_timestamp())::timestamp(0) $$;
+CREATE OR REPLACE FUNCTION ora_date_add(d timestamp, days numeric) RETURNS timestamp(0)
+    LANGUAGE sql IMMUTABLE AS $$ SELECT (d + make_interval(secs => round(days * 86400)::double precision))::timestamp(0) $$;
+
+-- date ± number of days, as the hospital database reckons it.
+CREATE OR REPLACE FUNCTION ora_date_sub(d timestamp, days numeric) RETURNS timestamp(0)
+    LANGUAGE sql IMMUTABLE AS $$ SELECT ora_date_add(d, -days) $$;
+DO $$ BEGIN
+    IF NOT EXISTS (SELECT 1 FROM pg_operator o JOIN pg_namespace n ON n.oid = o.oprnamespace
+                    WHERE o.oprname = '+' AND n.nspname = current_schema()
+                      AND o.oprleft = 'timestamp'::regtype AND o.oprright = 'numeric'::regtype) THEN
+        CREATE OPERATOR + (LEFTARG = timestamp, RIGHTARG = numeric, FUNCTION = ora_date_add);
+        CREATE OPERATOR - (LEFTARG = timestamp, RIGHTARG = numeric, FUNCTION = ora_date_sub);
+    END IF;
+END $$;
+
+CREATE OR REPLACE FUNCTION ora_to_char(v timestamp, mask text) RETURNS text
+    LANGUAGE sql IMMUTABLE AS $$ SELECT NULLIF(to_char(v, mask), '') $$;
+CREATE OR REPLACE FUNCTION ora_to_char(v timestamp) RETURNS text
+    LANGUAGE sql IMMUTABLE AS $$ SELECT to_char(v, 'YYYY-MM-DD HH24:MI:SS') $$;
+CREATE OR REPLACE FUNCTION ora_to_char(v numeric, mask text) RETURNS text
+    LANGUAGE sql IMMUTABLE AS $$ SELECT NULLIF(to_char(v, mask), '') $$;
+CREATE OR REPLACE FUNCTION ora_to_char(v numeric) RETURNS text
+    LANGUAGE sql IMMUTABLE AS $$ SELECT ora_text(v) $$;
+CREATE OR REPLACE FUNCTION ora_to_char(v text) RETURNS text
+    LANGUAGE sql IMMUTABLE AS $$ SELECT NULLIF(v, '') $$;
+
+CREATE OR REPLACE FUNCTION ora_to_date(v text, mask text) RETURNS timestamp(0)
+    LANGUAGE sql STABLE AS $$ SELECT CASE WHEN NULLIF(btrim(v), '') IS NULL THEN NULL
+                                          ELSE to_timestamp(v, mask)::timestamp(0) END $$;
+CREATE OR REPLACE FUNCTION ora_to_date(v timestamp, mask text) RETURNS timestamp(0)
+    LANGUAGE sql IMMUTABLE AS $$ SELECT v::timestamp(0) $$;
+
+-- SUBSTR: position 0 is 1, a negative one counts from the end, a length below 1 gives NULL.
+CREATE OR REPLACE FUNCTION ora_substr(v text, pos numeric, len numeric DEFAULT NULL) RETURNS text
+    LANGUAGE sql IMMUTABLE AS $$
+    SELECT CASE WHEN v IS NULL OR pos IS NULL THEN NULL
+                WHEN len IS NOT NULL AND trunc(len) < 1 THEN NULL
+                ELSE NULLIF(substr(v,
+                                   CASE WHEN trunc(pos) = 0 THEN 1
+                                        WHEN trunc(pos) < 0 THEN char_length(v) + trunc(pos)::int + 1
+                                        ELSE trunc(pos)::int END,
+                                   CASE WHEN len IS NULL THEN char_length(v) + 1 ELSE trunc(len)::int END), '')
+           END $$;
+
+CREATE OR REPLACE FUNCTION ora_instr(v text, part text, pos numeric DEFAULT 1, occurrence numeric DEFAULT 1)
+    RETURNS integer LANGUAGE plpgsql IMMUTABLE AS $$
+DECLARE
+    found integer := 0;
+    at integer;
+    n integer := 0;
+BEGIN
+    IF v IS NULL OR part IS NULL OR pos IS NULL OR pos < 1 OR occurrence < 1 THEN
+        RETURN NULL;
+    END IF;
+    at := trunc(pos)::int;
+    LOOP
+        found := strpos(substr(v, at), part);
+        IF found = 0 THEN
+            RETURN 0;
+        END IF;
+        n := n + 1;
+        IF n = occurrence THEN
+            RETURN at + found - 1;
+        END IF;
+        at := at + found;
+    END LOOP;
+END $$;
+
+CREATE OR REPLACE FUNCTION ora_lpad(v text, len numeric, fill text DEFAULT ' ') RETURNS text
+    LANGUAGE sql IMMUTABLE AS $$ SELECT NULLIF(lpad(v, trunc(len)::int, fill), '') $$;
+CREATE OR REPLACE FUNCTION ora_rpad(v text, len numeric, fill text DEFAULT ' ') RETURNS text
+    LANGUAGE sql IMMUTABLE AS $$ SELECT NULLIF(rpad(v, trunc(len)::int, fill), '') $$;
+CREATE OR REPLACE FUNCTION ora_trim(v text) RETURNS text
+    LANGUAGE sql IMMUTABLE AS $$ SELECT NULLIF(btrim(v, ' '), '') $$;
+CREATE OR REPLACE FUNCTION ora_trim(v numeric) RETURNS text
+    LANGUAGE sql IMMUTABLE AS $$ SELECT ora_text(v) $$;
+CREATE OR REPLACE FUNCTION ora_rtrim(v text, chars text DEFAULT ' ') RETURNS text
+    LANGUAGE sql IMMUTABLE AS $$ SELECT NULLIF(rtrim(v, chars), '') $$;
+CREATE OR REPLACE FUNCTION ora_length(v text) RETURNS integer
+    LANGUAGE sql IMMUTABLE AS $$ SELECT char_length(NULLIF(v, '')) $$;
+CREATE OR REPLACE FUNCTION ora_length(v numeric) RETURNS integer
+    LANGUAGE sql IMMUTABLE AS $$ SELECT char_length(ora_text(v)) $$;
+
+-- ADD_MONTHS: the last day of a month stays the last day.
+CREATE OR REPLACE FUNCTION ora_add_months(d timestamp, months numeric) RETURNS timestamp(0)
+    LANGUAGE sql IMMUTABLE AS $$
+    SELECT CASE WHEN d::date = (date_trunc('month', d) + interval '1 month - 1 day')::date
+                THEN (date_trunc('month', d + make_interval(months => trunc(months)::int))
+                      + interval '1 month - 1 day' + (d - date_trunc('day', d)))::timestamp(0)
+                ELSE (d + make_interval(months => trunc(months)::int))::timestamp(0) END $$;
+CREATE OR REPLACE FUNCTION ora_last_day(d timestamp) RETURNS timestamp(0)
+    LANGUAGE sql IMMUTABLE AS $$
+    SELECT (date_trunc('month', d) + interval '1 month - 1 day' + (d - date_trunc('day', d)))::timestamp(0) $$;
+-- MONTHS_BETWEEN: whole months when both days are the same or both the last of their month,
+-- else the rest in 31sts of a month.
+CREATE OR REPLACE FUNCTION ora_months_between(a timestamp, b timestamp) RETURNS numeric
+    LANGUAGE sql IMMUTABLE AS $$
+    SELECT CASE WHEN extract(day FROM a) = extract(day FROM b)
+                  OR (a::date = (date_trunc('month', a) + interval '1 month - 1 day')::date
+                      AND b::date = (date_trunc('month', b) + interval '1 month - 1 day')::date)
+                THEN ((extract(year FROM a) - extract(year FROM b)) * 12 + extract(month FROM a) - extract(month FROM b))::numeric
+                ELSE ((extract(year FROM a) - extract(year FROM b)) * 12 + extract(month FROM a) - extract(month FROM b))::numeric
+                     + (extract(epoch FROM (a - date_trunc('month', a))) - extract(epoch FROM (b - date_trunc('month', b))))::numeric
+                       / (31 * 86400) END $$;
+
+-- GREATEST is NULL when any value is.
+CREATE OR REPLACE FUNCTION ora_greatest(VARIADIC v anyarray) RETURNS anyelement
+    LANGUAGE sql IMMUTABLE AS $$
+    SELECT CASE WHEN array_position(v, NULL) IS NOT NULL THEN NULL ELSE (SELECT max(x) FROM unnest(v) x) END $$;
+CREATE OR REPLACE FUNCTION ora_greatest(VARIADIC v numeric[]) RETURNS numeric
+    LANGUAGE sql IMMUTABLE AS $$
+    SELECT CASE WHEN array_position(v, NULL) IS NOT NULL THEN NULL ELSE (SELECT max(x) FROM unnest(v) x) END $$;
+CREATE OR REPLACE FUNCTION ora_ceil(v numeric) RETURNS numeric LANGUAGE sql IMMUTABLE AS $$ SELECT ceil(v) $$;
+CREATE OR REPLACE FUNCTION ora_round(v numeric, places numeric DEFAULT 0) RETURNS numeric
+    LANGUAGE sql IMMUTABLE AS $$ SELECT round(v, trunc(places)::int) $$;
+CREATE OR REPLACE FUNCTION ora_round(v timestamp) RETURNS timestamp(0)
+    LANGUAGE sql IMMUTABLE AS $$ SELECT date_trunc('day', v + interval '12 hours')::timestamp(0) $$;
+CREATE OR REPLACE FUNCTION ora_mod(a numeric, b numeric) RETURNS numeric
+    LANGUAGE sql IMMUTABLE AS $$ SELECT CASE WHEN b = 0 THEN a ELSE mod(a, b) END $$;
+CREATE OR REPLACE FUNCTION ora_userenv(what text) RETURNS text
+    LANGUAGE sql STABLE AS $$ SELECT CASE upper(what) WHEN 'SESSIONID' THEN pg_backend_pid()::text
+                                                      WHEN 'TERMINAL' THEN inet_client_addr()::text END $$;
+-- A number compared with a text compares as numbers: the text is read as a number, as the
+-- hospital database does.
+CREATE OR REPLACE FUNCTION ora_num_eq(a numeric, b text) RETURNS boolean
+    LANGUAGE sql IMMUTABLE AS $$ SELECT a = ora_to_number(b) $$;
+CREATE OR REPLACE FUNCTION ora_text_eq(a text, b numeric) RETURNS boolean
+    LANGUAGE sql IMMUTABLE AS $$ SELECT ora_to_number(a) = b $$;
+CREATE OR REPLACE FUNCTION ora_num_ne(a numeric, b text) RETURNS boolean
+    LANGUAGE sql IMMUTABLE AS $$ SELECT a <> ora_to_number(b) $$;
+CREATE OR REPLACE FUNCTION ora_text_ne(a text, b numeric) RETURNS boolean
+    LANGUAGE sql IMMUTABLE AS $$ SELECT ora_to_number(a) <> b $$;
+CREATE OR REPLACE FUNCTION ora_num_lt(a numeric, b text) RETURNS boolean
+    LANGUAGE sql IMMUTABLE AS $$ SELECT a < ora_to_number(b) $$;
+CREATE OR REPLACE FUNCTION ora_text_lt(a text, b numeric) RETURNS boolean
+    LANGUAGE sql IMMUTABLE AS $$ SELECT ora_to_number(a) < b $$;
+CREATE OR REPLACE FUNCTION ora_num_gt(a numeric, b text) RETURNS boolean
+    LANGUAGE sql IMMUTABLE AS $$ SELECT a > ora_to_number(b) $$;
+CREATE OR REPLACE FUNCTION ora_text_gt(a text, b numeric) RETURNS boolean
+    LANGUAGE sql IMMUTABLE AS $$ SELECT ora_to_number(a) > b $$;
+CREATE OR REPLACE FUNCTION ora_num_le(a numeric, b text) RETURNS boolean
+    LANGUAGE sql IMMUTABLE AS $$ SELECT a <= ora_to_number(b) $$;
+CREATE OR REPLACE FUNCTION ora_text_le(a text, b numeric) RETURNS boolean
+    LANGUAGE sql IMMUTABLE AS $$ SELECT ora_to_number(a) <= b $$;
+CREATE OR REPLACE FUNCTION ora_num_ge(a numeric, b text) RETURNS boolean
+    LANGUAGE sql IMMUTABLE AS $$ SELECT a >= ora_to_number(b) $$;
+CREATE OR REPLACE FUNCTION ora_text_ge(a text, b numeric) RETURNS boolean
+    LANGUAGE sql IMMUTABLE AS $$ SELECT ora_to_number(a) >= b $$;
+DO $$ BEGIN
+    IF NOT EXISTS (SELECT 1 FROM pg_operator o JOIN pg_namespace n ON n.oid = o.oprnamespace
+                    WHERE o.oprname = '=' AND n.nspname = current_schema()
+                      AND o.oprleft = 'numeric'::regtype AND o.oprright = 'text'::regtype) THEN
+        CREATE OPERATOR = (LEFTARG = numeric, RIGHTARG = text, FUNCTION = ora_num_eq);
+        CREATE OPERATOR = (LEFTARG = text, RIGHTARG = numeric, FUNCTION = ora_text_eq);
+        CREATE OPERATOR <> (LEFTARG = numeric, RIGHTARG = text, FUNCTION = ora_num_ne);
+        CREATE OPERATOR <> (LEFTARG = text, RIGHTARG = numeric, FUNCTION = ora_text_ne);
+        CREATE OPERATOR < (LEFTARG = numeric, RIGHTARG = text, FUNCTION = ora_num_lt);
+        CREATE OPERATOR < (LEFTARG = text, RIGHTARG = numeric, FUNCTION = ora_text_lt);
+        CREATE OPERATOR > (LEFTARG = numeric, RIGHTARG = text, FUNCTION = ora_num_gt);
+        CREATE OPERATOR > (LEFTARG = text, RIGHTARG = numeric, FUNCTION = ora_text_gt);
+        CREATE OPERATOR <= (LEFTARG = numeric, RIGHTARG = text, FUNCTION = ora_num_le);
+        CREATE OPERATOR <= (LEFTARG = text, RIGHTARG = numeric, FUNCTION = ora_text_le);
+        CREATE OPERATOR >= (LEFTARG = numeric, RIGHTARG = text, FUNCTION = ora_num_ge);
+        CREATE OPERATOR >= (LEFTARG = text, RIGHTARG = numeric, FUNCTION = ora_text_ge);
+    END IF;
+END $$;
+
+-- The schema's views format amounts with printf('%.2f', amount).
+CREATE OR REPLACE FUNCTION printf(format text, v numeric) RETURNS text LANGUAGE sql IMMUTABLE AS $$
+    SELECT CASE WHEN format = '%.2f' THEN to_char(round(v, 2), 'FM99999999999999990.00')
+                WHEN format = '%d' THEN trunc(v)::text END $$;
+
+CREATE OR REPLACE FUNCTION ora_sessionid() RETURNS numeric
+    LANGUAGE sql STABLE AS $$ SELECT pg_backend_pid()::numeric $$;
+CREATE OR REPLACE FUNCTION ora_empty_blob() RETURNS bytea LANGUAGE sql IMMUTABLE AS $$ SELECT ''::bytea $$;
+
+-- The sessions of this database, as the hospital database's session view names them.
+CREATE OR REPLACE VIEW "v$session" AS
+SELECT to_hex(a.pid)::varchar AS saddr, a.pid::numeric AS sid,
+       (extract(epoch FROM a.backend_start)::bigint % 65536)::numeric AS "serial#", a.pid::numeric AS audsid,
+       a.usename::varchar AS username, CASE a.state WHEN 'active' THEN 'ACTIVE' ELSE 'INACTIVE' END::varchar AS status,
+       NULL::varchar AS osuser, COALESCE(a.client_hostname, a.client_addr::text, 'localhost')::varchar AS machine,
+       COALESCE(a.client_addr::text, 'localhost')::varchar AS terminal, a.application_name::varchar AS program,
+       a.application_name::varchar AS module, a.backend_start::timestamp(0) AS logon_time
+  FROM pg_stat_activity a
+ WHERE a.datname = current_database() AND a.backend_type = 'client backend';
+CREATE OR REPLACE VIEW "v$instance" AS
+SELECT current_database()::varchar AS instance_name,
+       COALESCE(inet_server_addr()::text, 'localhost')::varchar AS host_name,
+       current_setting('server_version')::varchar AS version;
+)SQL") + ServerDialect::translatorFunctions();
+}
+
+void ServerDialect::install(HisConnection &connection)
+{
+    connection.execScript(script());
+    connection.commit();
+}
+
+QString ServerDialect::schemaScript(const QString &embeddedScript)
+{
+    struct Rule
+    {
+        QRegularExpression pattern;
+        QString replacement;
+    };
+    static const Rule rules[] = {
+        {QRegularExpression(QStringLiteral("\\bCREATE\\s+VIEW\\s+IF\\s+NOT\\s+EXISTS\\b"),
+                            QRegularExpression::CaseInsensitiveOption),
+         QStringLiteral("CREATE OR REPLACE VIEW")},
+        {QRegularExpression(QStringLiteral("\\s+COLLATE\\s+RTRIM\\b"),
+                            QRegularExpression::CaseInsensitiveOption),
+         QString()},
+        // A key declared as the embedded engine's row id: the server draws it when an insert
+        // leaves it out.
+        {QRegularExpression(QStringLiteral("\\bINTEGER\\s+PRIMARY\\s+KEY\\b"),
+                            QRegularExpression::CaseInsensitiveOption),
+         QStringLiteral("bigint GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY")},
+        {QRegularExpression(
+             QStringLiteral("\\bINTEGER\\b(?=\\s*(?:PRIMARY\\b|NOT\\b|DEFAULT\\b|UNIQUE\\b|,|\\)|$))"),
+             QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption),
+         QStringLiteral("bigint")},
+        {QRegularExpression(QStringLiteral("\\bIFNULL\\s*\\("), QRegularExpression::CaseInsensitiveOption),
+         QStringLiteral("COALESCE(")},
+        {QRegularExpression(QStringLiteral("\\bBLOB\\b(?=\\s*(?:NOT\\b|DEFAULT\\b|,|\\)|$))"),
+                            QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption),
+         QStringLiteral("bytea")},
+    };
+    QString script = embeddedScript;
+    for (const Rule &rule : rules)
+        script.replace(rule.pattern, rule.replacement);
+    return script;
+}
+
+namespace ServerDialect {
+
+namespace {
+
+// The code points (above ASCII, in the basic plane) that take one byte in the hospital's GBK text
+// rather than two, as the embedded engine counts them (a character GBK cannot hold is one '?'),
+// as the ranges of a multirange literal: '{[a,b),...}'.
+QString gbkSingleByteRanges()
+{
+    QStringList ranges;
+    int start = -1;
+    for (int cp = 0x80; cp <= 0x10000; ++cp) {
+        bool single = false;
+        if (cp < 0x10000 && (cp < 0xD800 || cp > 0xDFFF))
+            single = Gbk::byteLength(QString(QChar(char16_t(cp)))) == 1;
+        else if (cp < 0x10000)
+            single = start >= 0; // surrogates: no character, keep a range running across them
+        if (single && start < 0)
+            start = cp;
+        if (!single && start >= 0) {
+            ranges << QStringLiteral("[%1,%2)").arg(start).arg(cp);
+            start = -1;
+        }
+    }
+    return QLatin1Char('{') + ranges.join(QLatin1Char(',')) + QLatin1Char('}');
+}
+
+} // namespace
+
+QString translatorFunctions()
+{
+    static const QString functions = QStringLiteral(R"SQL(
+-- NVL: the second value is taken in the first one's type, as the hospital database does (a text
+-- and a number give a text; a number and a text, a number).
+CREATE OR REPLACE FUNCTION ora_nvl(a text, b text) RETURNS text
+    LANGUAGE sql IMMUTABLE AS $$ SELECT COALESCE(a, b) $$;
+CREATE OR REPLACE FUNCTION ora_nvl(a numeric, b numeric) RETURNS numeric
+    LANGUAGE sql IMMUTABLE AS $$ SELECT COALESCE(a, b) $$;
+CREATE OR REPLACE FUNCTION ora_nvl(a text, b numeric) RETURNS text
+    LANGUAGE sql IMMUTABLE AS $$ SELECT COALESCE(a, ora_text(b)) $$;
+CREATE OR REPLACE FUNCTION ora_nvl(a numeric, b text) RETURNS numeric
+    LANGUAGE sql IMMUTABLE AS $$ SELECT COALESCE(a, ora_to_number(b)) $$;
+CREATE OR REPLACE FUNCTION ora_nvl(a timestamp, b timestamp) RETURNS timestamp(0)
+    LANGUAGE sql IMMUTABLE AS $$ SELECT COALESCE(a, b)::timestamp(0) $$;
+
+-- A text in arithmetic is read as a number, as the hospital database does.
+CREATE OR REPLACE FUNCTION ora_text_plus(a text, b numeric) RETURNS numeric
+    LANGUAGE sql IMMUTABLE AS $$ SELECT ora_to_number(a) + b $$;
+CREATE OR REPLACE FUNCTION ora_plus_text(a numeric, b text) RETURNS numeric
+    LANGUAGE sql IMMUTABLE AS $$ SELECT a + ora_to_number(b) $$;
+CREATE OR REPLACE FUNCTION ora_text_minus(a text, b numeric) RETURNS numeric
+    LANGUAGE sql IMMUTABLE AS $$ SELECT ora_to_number(a) - b $$;
+CREATE OR REPLACE FUNCTION ora_minus_text(a numeric, b text) RETURNS numeric
+    LANGUAGE sql IMMUTABLE AS $$ SELECT a - ora_to_number(b) $$;
+CREATE OR REPLACE FUNCTION ora_text_times(a text, b numeric) RETURNS numeric
+    LANGUAGE sql IMMUTABLE AS $$ SELECT ora_to_number(a) * b $$;
+CREATE OR REPLACE FUNCTION ora_times_text(a numeric, b text) RETURNS numeric
+    LANGUAGE sql IMMUTABLE AS $$ SELECT a * ora_to_number(b) $$;
+CREATE OR REPLACE FUNCTION ora_text_divided(a text, b numeric) RETURNS numeric
+    LANGUAGE sql IMMUTABLE AS $$ SELECT ora_to_number(a) / b $$;
+CREATE OR REPLACE FUNCTION ora_divided_text(a numeric, b text) RETURNS numeric
+    LANGUAGE sql IMMUTABLE AS $$ SELECT a / ora_to_number(b) $$;
+DO $$ BEGIN
+    IF NOT EXISTS (SELECT 1 FROM pg_operator o JOIN pg_namespace n ON n.oid = o.oprnamespace
+                    WHERE o.oprname = '+' AND n.nspname = current_schema()
+                      AND o.oprleft = 'text'::regtype AND o.oprright = 'numeric'::regtype) THEN
+        CREATE OPERATOR + (LEFTARG = text, RIGHTARG = numeric, FUNCTION = ora_text_plus);
+        CREATE OPERATOR + (LEFTARG = numeric, RIGHTARG = text, FUNCTION = ora_plus_text);
+        CREATE OPERATOR - (LEFTARG = text, RIGHTARG = numeric, FUNCTION = ora_text_minus);
+        CREATE OPERATOR - (LEFTARG = numeric, RIGHTARG = text, FUNCTION = ora_minus_text);
+        CREATE OPERATOR * (LEFTARG = text, RIGHTARG = numeric, FUNCTION = ora_text_times);
+        CREATE OPERATOR * (LEFTARG = numeric, RIGHTARG = text, FUNCTION = ora_times_text);
+        CREATE OPERATOR / (LEFTARG = text, RIGHTARG = numeric, FUNCTION = ora_text_divided);
+        CREATE OPERATOR / (LEFTARG = numeric, RIGHTARG = text, FUNCTION = ora_divided_text);
+    END IF;
+END $$;
+
+-- LPAD and RPAD of a number pad the number as TO_CHAR writes it.
+CREATE OR REPLACE FUNCTION ora_lpad(v numeric, len numeric, fill text DEFAULT ' ') RETURNS text
+    LANGUAGE sql IMMUTABLE AS $$ SELECT ora_lpad(ora_text(v), len, fill) $$;
+CREATE OR REPLACE FUNCTION ora_rpad(v numeric, len numeric, fill text DEFAULT ' ') RETURNS text
+    LANGUAGE sql IMMUTABLE AS $$ SELECT ora_rpad(ora_text(v), len, fill) $$;
+
+-- date - date: the days between them, with the fraction of a day.
+CREATE OR REPLACE FUNCTION ora_date_diff(a timestamp, b timestamp) RETURNS numeric
+    LANGUAGE sql IMMUTABLE AS $$
+    SELECT trim_scale((extract(epoch FROM a::timestamp(0)) - extract(epoch FROM b::timestamp(0))) / 86400) $$;
+
+-- column - column, whatever the columns hold: the days between two dates, a date less a
+-- number of days, the difference of numbers (a text read as a number).
+CREATE OR REPLACE FUNCTION ora_minus(a numeric, b numeric) RETURNS numeric
+    LANGUAGE sql IMMUTABLE AS $$ SELECT a - b $$;
+CREATE OR REPLACE FUNCTION ora_minus(a timestamp, b timestamp) RETURNS numeric
+    LANGUAGE sql IMMUTABLE AS $$ SELECT ora_date_diff(a, b) $$;
+CREATE OR REPLACE FUNCTION ora_minus(a timestamp, b numeric) RETURNS timestamp(0)
+    LANGUAGE sql IMMUTABLE AS $$ SELECT ora_date_sub(a, b) $$;
+CREATE OR REPLACE FUNCTION ora_minus(a text, b numeric) RETURNS numeric
+    LANGUAGE sql IMMUTABLE AS $$ SELECT ora_to_number(a) - b $$;
+CREATE OR REPLACE FUNCTION ora_minus(a numeric, b text) RETURNS numeric
+    LANGUAGE sql IMMUTABLE AS $$ SELECT a - ora_to_number(b) $$;
+CREATE OR REPLACE FUNCTION ora_minus(a text, b text) RETURNS numeric
+    LANGUAGE sql IMMUTABLE AS $$ SELECT ora_to_number(a) - ora_to_number(b) $$;
+
+-- Bytes of a character in the hospital's GBK text: one for ASCII and for what GBK cannot hold
+-- (written as '?'), two for the rest.
+CREATE OR REPLACE FUNCTION ora_gbk_width(c text) RETURNS integer
+    LANGUAGE sql IMMUTABLE AS $$
+    SELECT CASE WHEN ascii(c) < 128 OR ascii(c) > 65535 THEN 1
+                WHEN ascii(c) <@ '@RANGES@'::int4multirange THEN 1
+                ELSE 2 END $$;
+
+-- SUBSTRB: positions and lengths in GBK bytes; a character cut in two by either end becomes a
+-- blank. Position 0 is 1, a negative one counts from the end, a length below 1 gives NULL.
+CREATE OR REPLACE FUNCTION ora_substrb_bytes(v text, pos numeric, len numeric, whole boolean)
+    RETURNS text LANGUAGE plpgsql IMMUTABLE AS $$
+DECLARE
+    chars text[];
+    widths integer[];
+    total bigint := 0;
+    first_byte bigint;
+    last_byte bigint;
+    offs bigint := 0;
+    w integer;
+    cut text := '';
+BEGIN
+    IF v IS NULL OR v = '' OR pos IS NULL OR (NOT whole AND len IS NULL) THEN
+        RETURN NULL;
+    END IF;
+    chars := string_to_array(v, NULL);
+    widths := array_fill(1, ARRAY[cardinality(chars)]);
+    FOR i IN 1 .. cardinality(chars) LOOP
+        widths[i] := ora_gbk_width(chars[i]);
+        total := total + widths[i];
+    END LOOP;
+    first_byte := trunc(pos);
+    IF first_byte = 0 THEN
+        first_byte := 1;
+    ELSIF first_byte < 0 THEN
+        first_byte := total + first_byte + 1;
+    END IF;
+    IF first_byte < 1 OR first_byte > total THEN
+        RETURN NULL;
+    END IF;
+    first_byte := first_byte - 1; -- the bytes before the first one taken
+    last_byte := total;
+    IF NOT whole THEN
+        IF trunc(len) < 1 THEN
+            RETURN NULL;
+        END IF;
+        last_byte := first_byte + least(trunc(len), total - first_byte);
+    END IF;
+    FOR i IN 1 .. cardinality(chars) LOOP
+        EXIT WHEN offs >= last_byte;
+        w := widths[i];
+        IF offs + w > first_byte THEN
+            IF offs >= first_byte AND offs + w <= last_byte THEN
+                cut := cut || chars[i];
+            ELSE
+                cut := cut || repeat(' ', (least(offs + w, last_byte) - greatest(offs, first_byte))::int);
+            END IF;
+        END IF;
+        offs := offs + w;
+    END LOOP;
+    RETURN NULLIF(cut, '');
+END $$;
+CREATE OR REPLACE FUNCTION ora_substrb(v text, pos numeric) RETURNS text
+    LANGUAGE sql IMMUTABLE AS $$ SELECT ora_substrb_bytes(v, pos, NULL, true) $$;
+CREATE OR REPLACE FUNCTION ora_substrb(v text, pos numeric, len numeric) RETURNS text
+    LANGUAGE sql IMMUTABLE AS $$ SELECT ora_substrb_bytes(v, pos, len, false) $$;
+CREATE OR REPLACE FUNCTION ora_substrb(v numeric, pos numeric) RETURNS text
+    LANGUAGE sql IMMUTABLE AS $$ SELECT ora_substrb_bytes(ora_text(v), pos, NULL, true) $$;
+CREATE OR REPLACE FUNCTION ora_substrb(v numeric, pos numeric, len numeric) RETURNS text
+    LANGUAGE sql IMMUTABLE AS $$ SELECT ora_substrb_bytes(ora_text(v), pos, len, false) $$;
+
+-- INSTRB: the GBK byte position of a match, 0 when there is none; matches start on whole
+-- characters. A negative position searches backwards from that many bytes before the end.
+CREATE OR REPLACE FUNCTION ora_instrb(v text, part text, pos numeric DEFAULT 1, occurrence numeric DEFAULT 1)
+    RETURNS integer LANGUAGE plpgsql IMMUTABLE AS $$
+DECLARE
+    chars text[];
+    offsets bigint[];
+    total bigint := 0;
+    n integer;
+    plen integer;
+    p bigint;
+    wanted bigint;
+    hits bigint := 0;
+BEGIN
+    IF v IS NULL OR v = '' OR part IS NULL OR part = '' OR pos IS NULL OR occurrence IS NULL THEN
+        RETURN NULL;
+    END IF;
+    p := trunc(pos);
+    wanted := trunc(occurrence);
+    IF wanted < 1 THEN
+        RAISE EXCEPTION 'ORA-01428: argument ''%'' is out of range', wanted;
+    END IF;
+    IF p = 0 THEN
+        RETURN 0;
+    END IF;
+    chars := string_to_array(v, NULL);
+    n := cardinality(chars);
+    plen := char_length(part);
+    offsets := array_fill(0::bigint, ARRAY[n]);
+    FOR i IN 1 .. n LOOP
+        offsets[i] := total;
+        total := total + ora_gbk_width(chars[i]);
+    END LOOP;
+    IF p > 0 THEN
+        FOR i IN 1 .. n LOOP
+            IF offsets[i] >= p - 1 AND substr(v, i, plen) = part THEN
+                hits := hits + 1;
+                IF hits = wanted THEN
+                    RETURN offsets[i] + 1;
+                END IF;
+            END IF;
+        END LOOP;
+    ELSE
+        FOR i IN REVERSE n .. 1 LOOP
+            IF offsets[i] <= total + p AND substr(v, i, plen) = part THEN
+                hits := hits + 1;
+                IF hits = wanted THEN
+                    RETURN offsets[i] + 1;
+                END IF;
+            END IF;
+        END LOOP;
+    END IF;
+    RETURN 0;
+END $$;
+)SQL")
+                                         .replace(QLatin1String("@RANGES@"), gbkSingleByteRanges());
+    return functions;
+}
+
+} // namespace ServerDialect

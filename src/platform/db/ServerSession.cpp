@@ -1,0 +1,452 @@
+#include "ServerSession.h"
+
+#include "BusyWait.h"
+#include "DbError.h"
+#include "OracleFunctions.h"
+
+#include <QAtomicInteger>
+#include <QCoreApplication>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+QAtomicInteger<quint64> g_sessions;
+
+// The statement with its :NAME placeholders as the driver's positional "?", the names in order.
+// Quoted texts and names, comments and casts ("::") are left alone.
+QString positional(const QString &sql, QStringList *names)
+{
+    QString out;
+    out.reserve(sql.size());
+    const qsizetype n = sql.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = sql.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            qsizetype j = i + 1;
+            while (j < n) {
+                if (sql.at(j) == c) {
+                    if (j + 1 < n && sql.at(j + 1) == c) {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            out += sql.mid(i, j - i + 1);
+            i = j;
+        } else if (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-')) {
+            const qsizetype end = sql.indexOf(QLatin1Char('\n'), i);
+            const qsizetype stop = end < 0 ? n : end;
+            out += sql.mid(i, stop - i);
+            i = stop - 1;
+        } else if (c == QLatin1Char(':') && i + 1 < n && sql.at(i + 1) == QLatin1Char(':')) {
+            out += QLatin1String("::");
+            ++i;
+        } else if (c == QLatin1Char(':') && i + 1 < n &&
+                   (sql.at(i + 1).isLetter() || sql.at(i + 1) == QLatin1Char('_'))) {
+            qsizetype j = i + 1;
+            while (j < n && (sql.at(j).isLetterOrNumber() || sql.at(j) == QLatin1Char('_') ||
+                             sql.at(j) == QLatin1Char('$') || sql.at(j) == QLatin1Char('#')))
+                ++j;
+            names->append(sql.mid(i + 1, j - i - 1).toUpper());
+            out += QLatin1Char('?');
+            i = j - 1;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// A value as the server takes it: an empty text is NULL (as in the hospital database), a date has
+// no fractions of a second.
+QVariant serverValue(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return QVariant(QMetaType::fromType<QString>());
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return v.toBool() ? 1 : 0;
+    case QMetaType::QDateTime: {
+        QDateTime dt = v.toDateTime();
+        dt.setTime(QTime(dt.time().hour(), dt.time().minute(), dt.time().second()));
+        return OracleFunctions::dateToText(dt);
+    }
+    case QMetaType::QDate:
+        return OracleFunctions::dateToText(v.toDate().startOfDay());
+    case QMetaType::QByteArray:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return v;
+    default: {
+        const QString text = v.toString();
+        return text.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(text);
+    }
+    }
+}
+
+// A value read from the server as the embedded engine gives it: whole numbers as integers, other
+// numbers as doubles, dates as date texts.
+QVariant clientValue(const QVariant &v, QMetaType::Type type)
+{
+    if (v.isNull())
+        return QVariant();
+    switch (type) {
+    case QMetaType::Double: {
+        // Read exactly (the driver's high-precision text), then given the engine's kinds.
+        const QString text = v.toString();
+        bool whole = false;
+        const qint64 integer = text.toLongLong(&whole);
+        if (whole)
+            return integer;
+        return text.toDouble();
+    }
+    case QMetaType::QDateTime:
+        return OracleFunctions::dateToText(v.toDateTime());
+    case QMetaType::QDate:
+        return OracleFunctions::dateToText(v.toDate().startOfDay());
+    default:
+        return v;
+    }
+}
+
+// A failure the server's session cannot survive: a broken connection (class 08), the server shut
+// down or restarted (57P01-57P03), or a failure of the client library itself (no state).
+bool isConnectionLoss(const QSqlError &error)
+{
+    const QString state = error.nativeErrorCode();
+    if (state.startsWith(QLatin1String("08")) || state.startsWith(QLatin1String("57P0")))
+        return true;
+    return state.isEmpty() && error.type() != QSqlError::NoError;
+}
+
+// A wait for another session's lock that the server ended, in the user's words (as the embedded
+// engine's busy rule words it: the server's text, then the sentence ending in "*"): a deadlock,
+// which the server breaks by failing this statement, and a wait longer than the busy timeout. The
+// caller's unit of work rolls back; nothing was decided on rows the other workstation held.
+void raiseLockFailure(const QSqlError &error, const QString &text, const QString &sql)
+{
+    const QString state = error.nativeErrorCode();
+    if (state == QLatin1String("40P01"))
+        throw DbError(text +
+                          QStringLiteral(":另一个工作站同时在处理相同的数据，两边互相等候，本次操作已撤销。"
+                                         "请再试一次。*"),
+                      sql);
+    if (state == QLatin1String("55P03"))
+        throw DbError(BusyWait::lockedMessage(text), sql);
+}
+
+} // namespace
+
+ServerSession::ServerSession(const ServerService &service, const QString &user, const QString &password)
+    : m_connectionName(QStringLiteral("ostrel-server-%1").arg(++g_sessions))
+{
+    // Account names are not case-sensitive, as in the hospital's database: the server's accounts
+    // are named in lower case.
+    const QString account = (user.isEmpty() ? service.user : user).toLower();
+    ServerService shown = service;
+    shown.user = account;
+    m_description = shown.text();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connectionName);
+        if (!db.isValid()) {
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_connectionName);
+            throw DbError(QStringLiteral("The database server's driver (QPSQL) is not installed"));
+        }
+        db.setHostName(service.host);
+        if (service.port > 0)
+            db.setPort(service.port);
+        db.setDatabaseName(service.dbname.isEmpty() ? account : service.dbname);
+        db.setUserName(account);
+        db.setPassword(password); // given to the driver apart, never part of a shown text
+        // The program's name is what V$SESSION shows as PROGRAM, as on the embedded engine.
+        QString program = QCoreApplication::applicationFilePath().section(QLatin1Char('/'), -1);
+        program.remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.+-]")));
+        db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=%1")
+                                 .arg(program.isEmpty() ? QStringLiteral("ostrel") : program.left(60)));
+        db.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        if (!db.open()) {
+            const QString reason = db.lastError().databaseText().trimmed();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_connectionName);
+            throw DbError(
+                QStringLiteral("Cannot connect to the database server %1: %2").arg(m_description, reason));
+        }
+    }
+    try {
+        // Dates and texts as the hospital database writes them; a statement waits at most as long
+        // for another workstation's lock as on the embedded engine.
+        execPlain(QStringLiteral("SET datestyle TO ISO, YMD"));
+        execPlain(QStringLiteral("SET client_encoding TO 'UTF8'"));
+        execPlain(QStringLiteral("SET lock_timeout TO %1").arg(qMax(1, BusyWait::timeout())));
+        const Rows pid = select(QStringLiteral("SELECT pg_backend_pid()"), {});
+        m_pid = pid.rows.value(0).value(0).toLongLong();
+    } catch (...) {
+        m_statements.clear();
+        QSqlDatabase::removeDatabase(m_connectionName);
+        throw;
+    }
+}
+
+ServerSession::~ServerSession()
+{
+    m_statements.clear();
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        if (db.isOpen()) {
+            if (m_inTransaction && !m_lost)
+                db.rollback();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+QString ServerSession::description() const
+{
+    return m_description;
+}
+
+void ServerSession::raise(const QSqlQuery &query, const QString &sql)
+{
+    const QSqlError error = query.lastError();
+    QString text = error.databaseText().trimmed();
+    if (text.isEmpty())
+        text = error.text().trimmed();
+    if (isConnectionLoss(error)) {
+        m_lost = true;
+        m_inTransaction = false;
+        m_statements.clear();
+        throw DbError(
+            QStringLiteral("The connection to the database server %1 was lost: %2; work not committed "
+                           "was not saved")
+                .arg(m_description, text),
+            sql);
+    }
+    raiseLockFailure(error, text, sql);
+    throw DbError(text, sql);
+}
+
+QSqlQuery &ServerSession::prepared(const QString &sql, const QVariantHash &params, QStringList *names)
+{
+    if (m_lost)
+        throw DbError(QStringLiteral("The connection to the database server %1 was lost").arg(m_description),
+                      sql);
+    auto it = m_statements.find(sql);
+    if (it == m_statements.end()) {
+        QStringList order;
+        const QString text = positional(sql, &order);
+        auto query = std::make_shared<QSqlQuery>(QSqlDatabase::database(m_connectionName, false));
+        query->setForwardOnly(true);
+        query->setNumericalPrecisionPolicy(QSql::HighPrecision);
+        if (!query->prepare(text))
+            raise(*query, sql);
+        if (m_statements.size() >= 256)
+            m_statements.clear(); // the windows' few hundred texts; a run of one-off ones starts anew
+        it = m_statements.insert(sql, query);
+        m_placeholders.insert(sql, order);
+    }
+    *names = m_placeholders.value(sql);
+    QSqlQuery &query = *it.value();
+    for (qsizetype i = 0; i < names->size(); ++i) {
+        const auto value = params.constFind(names->at(i));
+        if (value == params.constEnd())
+            throw DbError(QStringLiteral("No value for parameter '%1'").arg(names->at(i)), sql);
+        query.bindValue(int(i), serverValue(value.value()));
+    }
+    return query;
+}
+
+void ServerSession::guarded(const std::function<void()> &work)
+{
+    if (!m_inTransaction) {
+        work();
+        return;
+    }
+    execPlain(QStringLiteral("SAVEPOINT ora_statement"));
+    try {
+        work();
+    } catch (const DbError &) {
+        if (!m_lost)
+            execPlain(QStringLiteral("ROLLBACK TO SAVEPOINT ora_statement"));
+        throw;
+    }
+    execPlain(QStringLiteral("RELEASE SAVEPOINT ora_statement"));
+}
+
+ServerSession::Rows ServerSession::select(const QString &sql, const QVariantHash &params)
+{
+    Rows rows;
+    guarded([&] {
+        QStringList names;
+        QSqlQuery &query = prepared(sql, params, &names);
+        if (!query.exec())
+            raise(query, sql);
+        rows = readRows(query);
+    });
+    return rows;
+}
+
+ServerSession::Rows ServerSession::readRows(QSqlQuery &query)
+{
+    Rows rows;
+    const QSqlRecord record = query.record();
+    const int columns = record.count();
+    QVector<QMetaType::Type> types(columns);
+    for (int c = 0; c < columns; ++c) {
+        rows.names << record.fieldName(c).toUpper();
+        types[c] = QMetaType::Type(record.field(c).metaType().id());
+    }
+    while (query.next()) {
+        QVector<QVariant> row(columns);
+        for (int c = 0; c < columns; ++c)
+            row[c] = clientValue(query.value(c), types[c]);
+        rows.rows.append(std::move(row));
+    }
+    query.finish();
+    return rows;
+}
+
+namespace {
+
+// The server prepares only these statements; others (schema changes, settings) run as they stand.
+bool preparable(const QString &sql)
+{
+    static const QStringList kinds{QStringLiteral("SELECT"), QStringLiteral("INSERT"),
+                                   QStringLiteral("UPDATE"), QStringLiteral("DELETE"),
+                                   QStringLiteral("WITH"),   QStringLiteral("VALUES"),
+                                   QStringLiteral("(")};
+    const QString head = sql.trimmed().left(8).toUpper();
+    for (const QString &kind : kinds)
+        if (head.startsWith(kind))
+            return true;
+    return false;
+}
+
+} // namespace
+
+int ServerSession::exec(const QString &sql, const QVariantHash &params)
+{
+    if (!preparable(sql)) {
+        QStringList names;
+        positional(sql, &names);
+        if (!names.isEmpty())
+            throw DbError(QStringLiteral("Values cannot be bound in this statement"), sql);
+        guarded([&] { execPlain(sql); });
+        return 0;
+    }
+    int changed = 0;
+    guarded([&] {
+        QStringList names;
+        QSqlQuery &query = prepared(sql, params, &names);
+        if (!query.exec())
+            raise(query, sql);
+        changed = std::max(query.numRowsAffected(), 0);
+        query.finish();
+    });
+    return changed;
+}
+
+void ServerSession::execPlain(const QString &sql)
+{
+    if (m_lost)
+        throw DbError(QStringLiteral("The connection to the database server %1 was lost").arg(m_description),
+                      sql);
+    QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
+    if (!query.exec(sql))
+        raise(query, sql);
+}
+
+namespace {
+
+// The statements of a script, split at the semicolons outside quotes, dollar-quoted bodies and
+// comments (the driver would report only the first statement's failure of a script sent whole).
+QStringList scriptStatements(const QString &script)
+{
+    QStringList statements;
+    QString current;
+    const qsizetype n = script.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = script.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            qsizetype j = i + 1;
+            while (j < n && !(script.at(j) == c && !(j + 1 < n && script.at(j + 1) == c)))
+                j += script.at(j) == c ? 2 : 1;
+            current += script.mid(i, j - i + 1);
+            i = j;
+        } else if (c == QLatin1Char('-') && i + 1 < n && script.at(i + 1) == QLatin1Char('-')) {
+            const qsizetype end = script.indexOf(QLatin1Char('\n'), i);
+            i = end < 0 ? n : end;
+            current += QLatin1Char('\n');
+        } else if (c == QLatin1Char('$')) {
+            static const QRegularExpression tag(QStringLiteral("^\\$[A-Za-z_]*\\$"));
+            const QRegularExpressionMatch m = tag.match(QStringView(script).mid(i));
+            if (!m.hasMatch()) {
+                current += c;
+                continue;
+            }
+            const qsizetype close = script.indexOf(m.captured(), i + m.capturedLength());
+            const qsizetype end = close < 0 ? n : close + m.capturedLength();
+            current += script.mid(i, end - i);
+            i = end - 1;
+        } else if (c == QLatin1Char(';')) {
+            if (!current.trimmed().isEmpty())
+                statements << current.trimmed();
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    if (!current.trimmed().isEmpty())
+        statements << current.trimmed();
+    return statements;
+}
+
+} // namespace
+
+void ServerSession::execScript(const QString &sql)
+{
+    for (const QString &statement : scriptStatements(sql))
+        guarded([&] { execPlain(statement); });
+}
+
+void ServerSession::begin()
+{
+    if (m_inTransaction)
+        return;
+    execPlain(QStringLiteral("BEGIN"));
+    m_inTransaction = true;
+}
+
+void ServerSession::commit()
+{
+    if (!m_inTransaction)
+        return;
+    // A failed COMMIT (the connection lost meanwhile) raises: nothing is reported as saved that
+    // the server has not kept.
+    execPlain(QStringLiteral("COMMIT"));
+    m_inTransaction = false;
+}
+
+void ServerSession::rollback()
+{
+    if (!m_inTransaction)
+        return;
+    m_inTransaction = false;
+    execPlain(QStringLiteral("ROLLBACK"));
+}

@@ -1,0 +1,442 @@
+// Statements of the hospital's dialect give the same rows on the embedded engine and on the
+// database server, over the same seeded rows: one construct of the translator after another.
+#include "ChineseInitials.h"
+#include "HisConnection.h"
+#include "HisDb.h"
+#include "Query.h"
+#include "SequenceStore.h"
+#include "ServerDialect.h"
+#include "TestDatabase.h"
+#include "TestServer.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// A value as both engines must agree on it.
+QString shown(const QVariant &v)
+{
+    if (v.isNull() || !v.isValid())
+        return QStringLiteral("<null>");
+    if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int)
+        return QString::number(v.toDouble(), 'g', 15);
+    return v.toString();
+}
+
+QStringList rowsOf(HisConnection &db, const QString &sql, const QVariantHash &params)
+{
+    Query q(&db);
+    q.SetSQL(sql);
+    for (auto it = params.begin(); it != params.end(); ++it)
+        q.setParam(it.key(), it.value());
+    q.Open();
+    QStringList rows{q.fieldNames().join(QLatin1Char('|'))};
+    for (q.First(); !q.Eof(); q.Next()) {
+        QStringList values;
+        for (int c = 0; c < q.fieldNames().size(); ++c)
+            values << shown(q.value(q.RecNo(), c));
+        rows << values.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+// The same rows on either engine, written through the dialect (bound values, '' among them).
+void seed(HisConnection &db)
+{
+    const QString insert =
+        QStringLiteral("insert into T_K(ID,CODE,NAME,AMOUNT,DAY,REF) "
+                       "values(:ID,:CODE,:NAME,:AMOUNT,to_date(:DAY,'YYYYMMDD HH24MISS'),:REF)");
+    const QVariantList rows[] = {
+        {1, "A", "pump", 0.1, "20260131 083000", 1},
+        {2, "B", "", 1234.5, "20260228 235959", 2},
+        {3, "A", "bed", 10, QVariant(), QVariant()},
+        {4, "C", QVariant(), 0.2, "20251231 000000", 9},
+    };
+    const QStringList names{"ID", "CODE", "NAME", "AMOUNT", "DAY", "REF"};
+    for (const QVariantList &row : rows) {
+        QVariantHash params;
+        for (int i = 0; i < names.size(); ++i)
+            params.insert(names[i], row[i]);
+        db.exec(insert, params);
+    }
+    db.exec(QStringLiteral("insert into T_R(ID,LABEL) values(1,'one')"));
+    db.exec(QStringLiteral("insert into T_R(ID,LABEL) values(2,'two')"));
+    // Codes kept as texts of digits, and names in Chinese (two GBK bytes a character).
+    db.exec(QStringLiteral("insert into T_C(CODE,NAME) values('0012','心电图机')"));
+    db.exec(QStringLiteral("insert into T_C(CODE,NAME) values('0003','ke科ke')"));
+    db.exec(QStringLiteral("insert into T_C(CODE,NAME) values('0100','a中b')"));
+    db.exec(QStringLiteral("insert into T_C(CODE,NAME) values(NULL,NULL)"));
+    db.exec(QStringLiteral("Commit"));
+}
+
+} // namespace
+
+class TestBothEngines : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestDatabase> m_embedded;
+    std::unique_ptr<TestServer> m_server;
+    std::unique_ptr<HisConnection> m_serverDb;
+
+private slots:
+    void initTestCase()
+    {
+        m_embedded = std::make_unique<TestDatabase>();
+        m_embedded->db().execScript(QStringLiteral(
+            "CREATE TABLE T_K(ID INTEGER, CODE TEXT, NAME TEXT, AMOUNT NUMERIC, DAY TEXT, REF INTEGER);"
+            "CREATE TABLE T_R(ID INTEGER, LABEL TEXT);"
+            "CREATE TABLE T_C(CODE TEXT, NAME TEXT);"));
+        m_embedded->db().commit();
+        m_embedded->db().sequences().create(QStringLiteral("SQ_T_K_ID"), 100);
+        seed(m_embedded->db());
+        if (TestServer::runService().isEmpty())
+            return;
+        m_server = std::make_unique<TestServer>();
+        m_serverDb = m_server->connect();
+        ServerDialect::install(*m_serverDb);
+        m_serverDb->execScript(QStringLiteral(
+            "CREATE TABLE T_K(ID numeric(10), CODE varchar(10), NAME varchar(40), AMOUNT numeric(14,2),"
+            " DAY timestamp(0), REF numeric(10));"
+            "CREATE TABLE T_R(ID numeric(10), LABEL varchar(20));"
+            "CREATE TABLE T_C(CODE varchar(10), NAME varchar(40));"
+            "CREATE SEQUENCE SQ_T_K_ID START WITH 100;"));
+        m_serverDb->commit();
+        seed(*m_serverDb);
+    }
+
+    void cleanupTestCase()
+    {
+        m_serverDb.reset();
+        m_server.reset();
+        m_embedded.reset();
+    }
+
+    void sameRows_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QVariantHash>("params");
+        const QVariantHash none;
+        QTest::newRow("outer join (+)")
+            << "select a.ID, b.LABEL from T_K a, T_R b where a.REF=b.ID(+) order by a.ID" << none;
+        QTest::newRow("rownum over an ordered derived table")
+            << "select * from (select ID from T_K order by ID desc) where rownum<=2" << none;
+        QTest::newRow("rownum=1 with a bound value")
+            << "select NAME from T_K where CODE=:CODE and rownum=1 order by ID"
+            << QVariantHash{{"CODE", "A"}};
+        QTest::newRow("decode, NULL matching NULL")
+            << "select ID, decode(CODE,'A','alpha','B','beta','other') D, "
+               "decode(REF,null,'none',1,'one','many') R "
+               "from T_K order by ID"
+            << none;
+        QTest::newRow("nvl") << "select ID, nvl(NAME,'-') N, nvl(REF,0) R from T_K order by ID" << none;
+        QTest::newRow("'' is NULL, bound and literal")
+            << "select ID from T_K where NAME is null or NAME=:EMPTY or NAME='' order by ID"
+            << QVariantHash{{"EMPTY", ""}};
+        QTest::newRow("|| skips NULLs") << "select ID, CODE||'-'||NAME||REF S from T_K order by ID" << none;
+        QTest::newRow("NULLs last ascending") << "select ID, NAME from T_K order by NAME, ID" << none;
+        QTest::newRow("NULLs first descending") << "select ID, NAME from T_K order by NAME desc, ID" << none;
+        QTest::newRow("dates, their arithmetic and masks")
+            << "select ID, to_char(DAY,'YYYY-MM-DD HH24:MI:SS') D0, "
+               "to_char(to_date(:D,'YYYYMMDD')-0.5,'YYYYMMDD HH24') "
+               "D1, to_char(add_months(DAY,1),'YYYYMMDD') M, to_char(last_day(DAY),'DD') L from T_K where "
+               "DAY is not "
+               "null order by ID"
+            << QVariantHash{{"D", "20260301"}};
+        QTest::newRow("to_date and to_char of a literal")
+            << "select to_char(to_date('20260304','YYYYMMDD'),'YYYY-MM-DD') D from dual" << none;
+        QTest::newRow("sysdate")
+            << "select to_char(sysdate,'YYYYMMDD') D, to_char(sysdate+1,'YYYYMMDD') E from dual" << none;
+        QTest::newRow("decimal sums and comparisons")
+            << "select sum(AMOUNT) S, count(*) N from T_K where AMOUNT*3 <> 0.3 or AMOUNT+0.2=0.3" << none;
+        QTest::newRow("text functions") << "select ID, substr(NAME,2,2) S, instr(NAME,'e') I, "
+                                           "lpad(CODE,3,'0') L, trim('  x ') T, length(NAME) N "
+                                           "from T_K order by ID"
+                                        << none;
+        QTest::newRow("aggregates by group")
+            << "select CODE, count(*) N, max(AMOUNT) M from T_K group by CODE order by CODE" << none;
+        // (+) among comma-joined tables: the joined table's condition names a table listed
+        // before another one; chained; filtered by a constant; tested for NULL in WHERE.
+        QTest::newRow("(+) after comma joins, chained and filtered")
+            << "select a.ID, b.LABEL B, c.LABEL C from T_K a, T_R d, T_R b, T_R c where a.REF = b.ID(+) "
+               "and b.ID = c.ID(+) and c.LABEL(+) = 'one' and d.ID = 2 order by a.ID"
+            << none;
+        QTest::newRow("(+) table tested for NULL")
+            << "select a.ID, d.LABEL from T_K a, T_R d, T_R b where a.REF = b.ID(+) and b.ID is null "
+               "and d.ID = :D order by a.ID"
+            << QVariantHash{{"D", 1}};
+        QTest::newRow("(+) with a grouped sum over comma joins")
+            << "select d.LABEL, sum(nvl(a.AMOUNT,0)) S, count(b.ID) N from T_K a, T_R d, T_R b "
+               "where a.REF = b.ID(+) and d.ID = 1 group by d.LABEL"
+            << none;
+        // NVL of a text and a number: the number becomes text, and the text a number in arithmetic.
+        QTest::newRow("nvl of a text code and a number, plus one, padded")
+            << "select lpad(nvl(max(CODE),0)+1,4,'0') N from T_C" << none;
+        QTest::newRow("nvl of no code and a number")
+            << "select lpad(nvl(max(CODE),0)+1,4,'0') N from T_C where CODE is null" << none;
+        QTest::newRow("nvl of mixed types, either way round")
+            << "select ID, nvl(NAME,5) N, nvl(REF,'7') R, nvl(CODE,'-') C from T_K order by ID" << none;
+        QTest::newRow("column minus column: numbers and codes kept as texts")
+            << "select a.AMOUNT - b.AMOUNT D, a.REF - b.REF R, c.CODE - e.CODE C from T_K a, T_K b, T_C c, "
+               "T_C e where a.ID = 2 and b.ID = 1 and c.NAME = '心电图机' and e.NAME = 'ke科ke'"
+            << none;
+        // SUBSTRB and INSTRB count GBK bytes.
+        QTest::newRow("substrb and instrb of columns")
+            << "select CODE, substrb(NAME,1,3) A, substrb(NAME,-2) B, substrb(NAME,2,2) C, "
+               "instrb(NAME,'ke',-1) I, instrb(NAME,'图') J, instrb(NAME,'b',2) K from T_C order by CODE"
+            << none;
+        QTest::newRow("substrb and instrb at the edges")
+            << "select substrb('中文',2,2) A, substrb('ab中',2,9223372036854775807) B, substrb('中',3) C, "
+               "instrb('ke科ke','ke',-1,2) D, instrb('ke科ke','ke',1,2) E, instrb('abc','b',0) F, "
+               "substrb(12345,2,2) G from dual"
+            << none;
+        QTest::newRow("lookup ordered by the byte position of the typed text")
+            << "Select * from (select CODE,NAME from T_C where (NAME Like :BM0000) Order By "
+               "Instrb(NAME,:typed),NAME) where Rownum<=:max_rows"
+            << QVariantHash{{"BM0000", "%"}, {"typed", "b"}, {"max_rows", 3}};
+        // Masks of the windows' statements.
+        QTest::newRow("to_date of unpadded parts and masks in either case")
+            << "select to_char(to_date(:text,'YYYY.MM.DD'),'YYYY.MM.DD') A, "
+               "to_char(to_date('200603','yyyymm'),'yyyymmdd hh24:mi:ss') B, "
+               "to_char(to_date('20060307 131415','YYYYMMDD HH24MISS'),'HH24:MI:SS') C from dual"
+            << QVariantHash{{"text", "2006.3.7"}};
+        QTest::newRow("a date with its time, plus and minus days")
+            << "select to_char(to_date('20260307 131415','YYYYMMDD HH24MISS') + 1,'YYYYMMDD HH24:MI:SS') A, "
+               "to_char(to_date(:T,'YYYYMMDD HH24MISS') - 0.25,'YYYYMMDD HH24:MI:SS') B, "
+               "to_char(1 + to_date(:T,'YYYYMMDD HH24MISS'),'YYYYMMDD HH24:MI:SS') C from dual"
+            << QVariantHash{{"T", "20260301 030000"}};
+        QTest::newRow("months between a month's last day and a month")
+            << "select GREATEST(ceil(months_between(last_day(to_date('20240315','YYYYMMDD')),"
+               "to_date(:start_month,'yyyymm')))-2,0) N from dual"
+            << QVariantHash{{"start_month", "202311"}};
+    }
+
+    void sameRows()
+    {
+        REQUIRE_TEST_SERVER();
+        QFETCH(QString, sql);
+        QFETCH(QVariantHash, params);
+        QStringList embedded;
+        QStringList server;
+        try {
+            embedded = rowsOf(m_embedded->db(), sql, params);
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(QStringLiteral("embedded: %1").arg(e.message())));
+        }
+        try {
+            server = rowsOf(*m_serverDb, sql, params);
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(
+                QStringLiteral("server: %1\n%2").arg(e.message(), m_serverDb->engineText(sql, params))));
+        }
+        QCOMPARE(server, embedded);
+    }
+
+    // A date that does not exist, or text that does not fit the mask, raises on both engines.
+    void invalidDatesRaise()
+    {
+        REQUIRE_TEST_SERVER();
+        for (HisConnection *db : {&m_embedded->db(), m_serverDb.get()}) {
+            for (const char *text : {"2006.02.30", "2006.13.01", "2006.x.01"}) {
+                try {
+                    rowsOf(*db, QStringLiteral("Select TO_DATE(:text,'YYYY.MM.DD') D from dual"),
+                           {{QStringLiteral("text"), QString::fromLatin1(text)}});
+                    QFAIL(qPrintable(QStringLiteral("%1 was taken as a date").arg(QLatin1String(text))));
+                } catch (const DbError &) {
+                }
+            }
+        }
+    }
+
+    // Dates on the server (the embedded engine keeps no DATE columns and refuses date - date):
+    // date - date is the days between, with the fraction of a day, also of two columns; a date
+    // column takes a number of days either way.
+    void dateArithmeticOnTheServer()
+    {
+        REQUIRE_TEST_SERVER();
+        HisConnection &db = *m_serverDb;
+        QCOMPARE(rowsOf(db,
+                        QStringLiteral("select to_date('20260302 120000','YYYYMMDD HH24MISS') - "
+                                       "to_date(:D,'YYYYMMDD') N, sysdate - (sysdate - 2) M from dual"),
+                        {{QStringLiteral("D"), QStringLiteral("20260301")}}),
+                 (QStringList{QStringLiteral("N|M"), QStringLiteral("1.5|2")}));
+        const QStringList between = rowsOf(
+            db,
+            QStringLiteral("select a.ID, a.DAY - b.DAY N, b.DAY - a.DAY M from T_K a, T_K b where b.ID = 4 "
+                           "and a.DAY is not null order by a.ID"),
+            {});
+        QCOMPARE(between.size(), 4);
+        const struct
+        {
+            const char *id;
+            double days;
+        } expected[] = {{"1", 31 + 8.5 / 24}, {"2", 60 - 1.0 / 86400}, {"4", 0}};
+        for (int i = 0; i < 3; ++i) {
+            const QStringList row = between.at(i + 1).split(QLatin1Char('|'));
+            QCOMPARE(row.at(0), QLatin1String(expected[i].id));
+            QVERIFY2(qAbs(row.at(1).toDouble() - expected[i].days) < 1e-9, qPrintable(between.at(i + 1)));
+            QVERIFY2(qAbs(row.at(2).toDouble() + expected[i].days) < 1e-9, qPrintable(between.at(i + 1)));
+        }
+        QCOMPARE(
+            rowsOf(db,
+                   QStringLiteral("select to_char(DAY + 1.5,'YYYYMMDD HH24:MI:SS') A, "
+                                  "to_char(DAY - 1,'YYYYMMDD') B, to_char(DAY - ID,'YYYYMMDD') C "
+                                  "from T_K where ID = 1"),
+                   {}),
+            (QStringList{QStringLiteral("A|B|C"), QStringLiteral("20260201 20:30:00|20260130|20260130")}));
+    }
+
+    // The stand-in's own functions, keys and work table behave alike on a server database with
+    // the whole schema and on the embedded one.
+    void standInObjectsOnBothEngines()
+    {
+        REQUIRE_TEST_SERVER();
+        TestDatabase embedded;
+        TestServer schema(TestServer::Content::StandInSchema);
+        auto server = schema.connect();
+        for (HisConnection *db : {&embedded.db(), server.get()}) {
+            const QString engine = db->isServer() ? QStringLiteral("server") : QStringLiteral("embedded");
+            // input codes: Chinese characters by their initials, letters (full-width too) in lower
+            // case, digits; anything else left out, nothing left is NULL
+            QCOMPARE(rowsOf(*db,
+                            QStringLiteral("select SF_YJ_GETPYSM(:A) P1, SF_YJ_GETWBSM(:A) W1, "
+                                           "SF_YJ_GETPYSM(:B) P2, SF_YJ_GETPYSM(:C) P3, "
+                                           "SF_YJ_GETWBSM(:C) W3 from dual"),
+                            {{QStringLiteral("A"), QStringLiteral("设备科")},
+                             {QStringLiteral("B"), QStringLiteral("ＢＳＭ-２3０1型 监护仪㐀")},
+                             {QStringLiteral("C"), QStringLiteral("- ·（）")}})
+                         .last(),
+                     QStringLiteral("sbk|ytt|bsm2301xjhy%1|<null>|<null>")
+                         .arg(ChineseInitials::pinyin(QStringLiteral("㐀"))));
+
+            // a key of the engine's row ids: left out or NULL, it is one past the largest
+            db->exec(QStringLiteral("insert into BM_CJ0000 (CJID00, CJBH00, CJMC00) values (7, '7', 'a')"));
+            db->exec(QStringLiteral("insert into BM_CJ0000 (CJBH00, CJMC00) values ('8', 'b')"));
+            db->exec(QStringLiteral("insert into BM_CJ0000 (CJID00, CJBH00, CJMC00) values (:ID, '9', 'c')"),
+                     {{QStringLiteral("ID"), QVariant()}});
+            db->exec(QStringLiteral("Commit"));
+            QCOMPARE(rowsOf(*db, QStringLiteral("select CJID00, CJBH00 from BM_CJ0000 order by CJID00"), {}),
+                     QStringList({"CJID00|CJBH00", "7|7", "8|8", "9|9"}));
+
+            // card numbers: the code and four digits, a number on a record already skipped
+            db->exec(QStringLiteral("insert into SB_DA0000 (DAXXID, DAH000) values (1, '020100010002')"));
+            QCOMPARE(rowsOf(*db,
+                            QStringLiteral("select SP_SB_GetKPH000(:C) A, SP_SB_GetKPH000(:C) B, "
+                                           "SP_SB_GetKPH000(:N) N from dual"),
+                            {{QStringLiteral("C"), QStringLiteral(" 02010001 ")},
+                             {QStringLiteral("N"), QVariant()}})
+                         .last(),
+                     QStringLiteral("020100010001|020100010003|<null>"));
+            for (const QString &code : {QStringLiteral("   "), QStringLiteral("02010001000200030")}) {
+                try {
+                    rowsOf(*db, QStringLiteral("select SP_SB_GetKPH000(:C) from dual"),
+                           {{QStringLiteral("C"), code}});
+                    QFAIL(qPrintable(engine + QStringLiteral(": a card number for '") + code + "'"));
+                } catch (const DbError &e) {
+                    QVERIFY2(e.message().contains(QLatin1String("SP_SB_GetKPH000: the asset-name code")),
+                             qPrintable(engine + QStringLiteral(": ") + e.message()));
+                }
+            }
+            db->exec(QStringLiteral("RollBack"));
+
+            // the statistics work table is the session's own and keeps its rows across commits
+            db->exec(QStringLiteral("insert into BM_SBTJ00_TEMP (ID0000, MC0000) values (1, 'x')"));
+            db->exec(QStringLiteral("Commit"));
+            QCOMPARE(rowsOf(*db, QStringLiteral("select count(*) N from BM_SBTJ00_TEMP"), {}).last(),
+                     QStringLiteral("1"));
+            HisConnection other;
+            other.open(db->isServer() ? schema.service() : embedded.path());
+            QCOMPARE(rowsOf(other, QStringLiteral("select count(*) N from BM_SBTJ00_TEMP"), {}).last(),
+                     QStringLiteral("0"));
+        }
+    }
+
+    // `--init-db SERVICE --empty`: the dialect's server objects, the schema with its views and
+    // sequences, and no rows.
+    void initDbEmptyOnTheServer()
+    {
+        REQUIRE_TEST_SERVER();
+        TestServer empty;
+        try {
+            HisDb::createServerDatabase(empty.service(), true);
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(e.message() + QLatin1Char('\n') + e.sql().left(2000)));
+        }
+        auto bare = empty.connect();
+        for (const char *table :
+             {"BM_YGBM00", "SB_RCK000", "SB_RCKMX0", "SB_DA0000", "SB_GDZCZJ", "XT_DBMS00"}) {
+            const QString count = QStringLiteral("select count(*) N from %1").arg(QLatin1String(table));
+            QCOMPARE(rowsOf(*bare, count, {}).last(), QStringLiteral("0"));
+        }
+        QVERIFY(bare->sequences().exists(QStringLiteral("SQ_XT_XTRZ00_LSH000")));
+        QVERIFY(rowsOf(*bare, QStringLiteral("select count(*) N from vw_SB_DAJBXX"), {}).size() == 2);
+    }
+
+    // `--init-db SERVICE`: the whole demo written by the stand-in procedures on the server gives
+    // the rows it gives on the embedded engine.
+    void initDbDemoOnTheServer()
+    {
+        REQUIRE_TEST_SERVER();
+        QTemporaryDir dir;
+        HisDb::createDemoDatabase(dir.path());
+        HisConnection embedded;
+        embedded.open(QDir(dir.path()).filePath(HisDb::defaultDatabaseFileName()));
+        TestServer demo;
+        try {
+            HisDb::createServerDatabase(demo.service(), false);
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(e.message() + QLatin1Char('\n') + e.sql().left(2000)));
+        }
+        auto server = demo.connect();
+        const char *const statements[] = {
+            "select SBID00, SBMC00, PYSM00, WBSM00 from BM_SBBM00 order by SBID00",
+            "select BMBH00, PYSM00, WBSM00 from BM_BMBM00 order by BMBH00",
+            "select RCKDH0, DJLX00, SHBZ00, RZRQ00 from SB_RCK000 order by RCKDH0",
+            "select DAH000, SBMC00, YZ0000, SFYX00, KCBZ00 from SB_DA0000 order by DAH000",
+            "select TQNF00, TQYF00, count(*) N, sum(BYZJE0) S from SB_GDZCZJ group by TQNF00, TQYF00 "
+            "order by TQNF00, TQYF00",
+            "select count(*) N from SB_YJHZB0",
+        };
+        for (const char *statement : statements) {
+            const QString sql = QString::fromLatin1(statement);
+            QStringList expected;
+            QStringList actual;
+            try {
+                expected = rowsOf(embedded, sql, {});
+                actual = rowsOf(*server, sql, {});
+            } catch (const DbError &e) {
+                QFAIL(qPrintable(sql + QStringLiteral(": ") + e.message()));
+            }
+            QVERIFY2(expected.size() > 1, statement);
+            QCOMPARE(actual, expected);
+        }
+    }
+
+    // The login's session statement finds this session on both; DELETE without FROM and NextVal in
+    // an insert write alike.
+    void sessionAndWrites()
+    {
+        REQUIRE_TEST_SERVER();
+        for (HisConnection *db : {&m_embedded->db(), m_serverDb.get()}) {
+            const QStringList session =
+                rowsOf(*db,
+                       QStringLiteral("select SID, serial#, PROGRAM from v$session a where AUDSID=(select "
+                                      "userenv('SESSIONID') from dual where rownum=1)"),
+                       {});
+            QCOMPARE(session.size(), 2);
+            QCOMPARE(session.first(), QStringLiteral("SID|SERIAL#|PROGRAM"));
+            QVERIFY2(!session.last().contains(QLatin1String("<null>")), qPrintable(session.last()));
+            db->exec(QStringLiteral("insert into T_K(ID,CODE) values(SQ_T_K_ID.NextVal,'S')"));
+            db->exec(QStringLiteral("delete T_K where CODE=:CODE and ID>=100"),
+                     {{QStringLiteral("CODE"), "S"}});
+            db->exec(QStringLiteral("Commit"));
+            QCOMPARE(rowsOf(*db, QStringLiteral("select count(*) N from T_K"), {}).last(),
+                     QStringLiteral("4"));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBothEngines)
+#include "tst_bothengines.moc"

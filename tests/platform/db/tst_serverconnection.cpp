@@ -1,0 +1,243 @@
+// The connection's transaction rules on the database server: the same rules as on the embedded
+// database file, over the server's own sessions (OSTREL_TEST_SERVER, started by scripts/test.sh).
+#include "HisConnection.h"
+#include "Query.h"
+#include "ServerService.h"
+#include "TestServer.h"
+#include "UnitOfWork.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestServerConnection : public QObject
+{
+    Q_OBJECT
+
+    static int count(HisConnection &db, const QString &table, const QString &where = QString())
+    {
+        Query q(&db);
+        q.SetSQL(QStringLiteral("select count(*) N from ") + table + where);
+        q.Open();
+        return int(q.FieldByName(QStringLiteral("N")).AsInteger());
+    }
+
+    // A fresh database with one table and a connection on it.
+    struct Fixture
+    {
+        TestServer server;
+        std::unique_ptr<HisConnection> db = server.connect();
+        Fixture()
+        {
+            db->execScript(
+                QStringLiteral("CREATE TABLE T_A(ID numeric(10), NAME varchar(60), AMOUNT numeric(12,2),"
+                               " DAY timestamp(0));"
+                               "CREATE SEQUENCE SQ_T_A_ID"));
+            db->commit();
+        }
+    };
+
+private slots:
+    void servicesAreToldFromFiles_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("service"); // as text(); "-" no service, "!" refused
+        QTest::newRow("file") << "HIS_DB.sqlite"
+                              << "-";
+        QTest::newRow("bare name") << "ORCL"
+                                   << "-";
+        QTest::newRow("all keys") << " pg:host=db1;port=5433;dbname=his;user=qv_Hospital "
+                                  << "pg:host=db1;port=5433;dbname=his;user=qv_Hospital";
+        QTest::newRow("some keys, any case") << "PG:DbName=his;Host=/run/pg"
+                                             << "pg:host=/run/pg;dbname=his";
+        QTest::newRow("password") << "pg:host=db1;password=secret"
+                                  << "!";
+        QTest::newRow("port no number") << "pg:host=db1;port=54x"
+                                        << "!";
+        QTest::newRow("unknown key") << "pg:hostname=db1"
+                                     << "!";
+    }
+    void servicesAreToldFromFiles()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, service);
+        if (service == QLatin1String("!")) {
+            QVERIFY(ServerService::isService(name));
+            QVERIFY_THROWS_EXCEPTION(DbError, ServerService::parse(name));
+            try {
+                ServerService::parse(name);
+            } catch (const DbError &e) {
+                QVERIFY2(!e.message().contains(QLatin1String("secret")), qPrintable(e.message()));
+            }
+            return;
+        }
+        const std::optional<ServerService> parsed = ServerService::parse(name);
+        QCOMPARE(parsed.has_value(), service != QLatin1String("-"));
+        if (parsed)
+            QCOMPARE(parsed->text(), service);
+    }
+
+    // A folder holding the server's socket names the server; any other folder does not.
+    void aSocketFolderIsAService()
+    {
+        QTemporaryDir dir;
+        QVERIFY(!ServerService::isService(dir.path()));
+        QFile socket(QDir(dir.path()).filePath(QStringLiteral(".s.PGSQL.5999")));
+        QVERIFY(socket.open(QIODevice::WriteOnly));
+        socket.close();
+        const std::optional<ServerService> parsed = ServerService::parse(dir.path());
+        QVERIFY(parsed);
+        QCOMPARE(parsed->host, dir.path());
+        QCOMPARE(parsed->port, 5999);
+    }
+
+    void writesWaitForCommitAndRollBackDiscards()
+    {
+        REQUIRE_TEST_SERVER();
+        Fixture f;
+        HisConnection &db = *f.db;
+        QVERIFY(db.isServer());
+        QVERIFY(!db.inTransaction());
+        db.exec(QStringLiteral("insert into T_A(ID,NAME) values(1,'one')"));
+        QVERIFY(db.inTransaction());
+        auto other = f.server.connect();
+        QCOMPARE(count(*other, QStringLiteral("T_A")), 0); // not visible before Commit
+        db.exec(QStringLiteral("  Commit ; "));
+        QVERIFY(!db.inTransaction());
+        QCOMPARE(count(*other, QStringLiteral("T_A")), 1);
+
+        db.exec(QStringLiteral("insert into T_A(ID,NAME) values(2,'two')"));
+        db.exec(QStringLiteral("RollBack"));
+        QCOMPARE(count(db, QStringLiteral("T_A")), 1);
+        for (const char *text : {"commit", "RollBack", "COMMIT"})
+            db.exec(QString::fromLatin1(text)); // nothing open: harmless
+        QCOMPARE(count(db, QStringLiteral("T_A")), 1);
+        QVERIFY(!db.inTransaction()); // reads open none
+
+        // A unit of work rolls back unless committed; a committed one is kept.
+        try {
+            UnitOfWork unit(&db);
+            db.exec(QStringLiteral("insert into T_A(ID,NAME) values(3,'three')"));
+            throw DbError(QStringLiteral("refused"));
+        } catch (const DbError &) {
+        }
+        QCOMPARE(count(*other, QStringLiteral("T_A")), 1);
+        {
+            UnitOfWork unit(&db);
+            db.exec(QStringLiteral("insert into T_A(ID,NAME) values(4,'four')"));
+            unit.commit();
+        }
+        QCOMPARE(count(*other, QStringLiteral("T_A")), 2);
+    }
+
+    // As on the hospital's server, a failing statement undoes only itself: the transaction's
+    // earlier work stays and can still be committed.
+    void aFailedStatementKeepsTheTransaction()
+    {
+        REQUIRE_TEST_SERVER();
+        Fixture f;
+        HisConnection &db = *f.db;
+        db.exec(QStringLiteral("insert into T_A(ID,NAME) values(1,'kept')"));
+        QVERIFY_THROWS_EXCEPTION(DbError,
+                                 db.exec(QStringLiteral("insert into T_A(ID,NAME) values('x','bad')")));
+        QVERIFY_THROWS_EXCEPTION(DbError, db.exec(QStringLiteral("insert into T_NONE values(1)")));
+        QVERIFY(db.inTransaction());
+        db.exec(QStringLiteral("insert into T_A(ID,NAME) values(2,'kept too')"));
+        db.commit();
+        QCOMPARE(count(*f.server.connect(), QStringLiteral("T_A")), 2);
+    }
+
+    // Values stay bound; an empty text is NULL as in the hospital database; numbers read back exactly
+    // and in the embedded engine's kinds; a date keeps no fractions of a second.
+    void boundValuesAndTheirKinds()
+    {
+        REQUIRE_TEST_SERVER();
+        Fixture f;
+        HisConnection &db = *f.db;
+        const QString hostile = QStringLiteral("x'); delete from T_A; --");
+        db.exec(QStringLiteral("insert into T_A(ID,NAME,AMOUNT,DAY) values(:ID,:NAME,:AMOUNT,:DAY)"),
+                {{QStringLiteral("ID"), 1},
+                 {QStringLiteral("NAME"), hostile},
+                 {QStringLiteral("AMOUNT"), QStringLiteral("1234567890.15")},
+                 {QStringLiteral("DAY"), QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7, 890))}});
+        db.exec(QStringLiteral("insert into T_A(ID,NAME) values(:ID,:NAME)"),
+                {{QStringLiteral("ID"), 2}, {QStringLiteral("NAME"), QString()}});
+        db.exec(QStringLiteral("insert into T_A(ID,NAME) values(:ID,:NAME)"),
+                {{QStringLiteral("ID"), 3}, {QStringLiteral("NAME"), QStringLiteral("")}});
+        db.commit();
+        QCOMPARE(count(db, QStringLiteral("T_A"), QStringLiteral(" where NAME is null")), 2);
+
+        Query q(&db);
+        q.SetSQL(QStringLiteral("select ID, NAME, AMOUNT, DAY, AMOUNT*3 TRIPLE from T_A where ID=:ID"));
+        q.setParam(QStringLiteral("ID"), 1);
+        q.Open();
+        QCOMPARE(q.FieldByName(QStringLiteral("NAME")).AsString(), hostile);
+        QCOMPARE(q.FieldByName(QStringLiteral("ID")).Value().typeId(), QMetaType::LongLong);
+        QCOMPARE(q.FieldByName(QStringLiteral("AMOUNT")).AsString(), QStringLiteral("1234567890.15"));
+        QCOMPARE(q.FieldByName(QStringLiteral("TRIPLE")).AsString(), QStringLiteral("3703703670.45"));
+        QCOMPARE(q.FieldByName(QStringLiteral("DAY")).AsDateTime(),
+                 QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)));
+    }
+
+    // Sequence values are never handed out twice: not after a RollBack, not to two workstations.
+    void sequencesNeverRepeat()
+    {
+        REQUIRE_TEST_SERVER();
+        Fixture f;
+        auto other = f.server.connect();
+        QSet<qint64> seen;
+        for (int i = 0; i < 5; ++i) {
+            f.db->startTransaction();
+            QVERIFY(!seen.contains(f.db->nextVal(QStringLiteral("SQ_T_A_ID"))));
+            seen.insert(f.db->nextVal(QStringLiteral("SQ_T_A_ID")) - 1);
+            f.db->rollback();
+            const qint64 v = other->nextVal(QStringLiteral("SQ_T_A_ID"));
+            QVERIFY(!seen.contains(v));
+            seen.insert(v);
+        }
+    }
+
+    // The server ends the session (a restart, a broken network): the pending work is reported as lost
+    // with its cause, a later Commit raises instead of reporting success, and nothing of it is kept.
+    void aLostConnectionIsReportedAndNothingIsSaved()
+    {
+        REQUIRE_TEST_SERVER();
+        Fixture f;
+        HisConnection &db = *f.db;
+        db.exec(QStringLiteral("insert into T_A(ID,NAME) values(1,'pending')"));
+        TestServer::admin(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(db.sessionId()));
+        try {
+            db.exec(QStringLiteral("insert into T_A(ID,NAME) values(2,'after')"));
+            QFAIL("a statement on a lost connection went through");
+        } catch (const DbError &e) {
+            QVERIFY2(e.message().contains(QLatin1String("was lost")), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QLatin1String("terminat")), qPrintable(e.message())); // the cause
+        }
+        QVERIFY_THROWS_EXCEPTION(DbError, db.exec(QStringLiteral("Commit")));
+        QCOMPARE(count(*f.server.connect(), QStringLiteral("T_A")), 0);
+    }
+
+    // A wrong account or a server that is not there is refused with the server's reason, and the
+    // password never shows in the message.
+    void aRefusedConnectionSaysWhy()
+    {
+        REQUIRE_TEST_SERVER();
+        TestServer server;
+        HisConnection db;
+        try {
+            db.openServer(server.service(), QStringLiteral("no_such_account"), QStringLiteral("s3cret-pw"));
+            QFAIL("an unknown account connected");
+        } catch (const DbError &e) {
+            QVERIFY2(e.message().contains(QLatin1String("no_such_account")), qPrintable(e.message()));
+            QVERIFY2(!e.message().contains(QLatin1String("s3cret-pw")), qPrintable(e.message()));
+        }
+        QVERIFY(!db.isOpen());
+        QTemporaryDir empty;
+        QVERIFY_THROWS_EXCEPTION(DbError,
+                                 db.open(QStringLiteral("pg:host=%1;port=5999;dbname=x").arg(empty.path())));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestServerConnection)
+#include "tst_serverconnection.moc"

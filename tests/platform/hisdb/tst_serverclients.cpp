@@ -1,0 +1,206 @@
+// Many workstations on one database server, each a process of its own: ten clients post their own
+// receipts and all post one shared receipt at once (every receipt posted exactly once, no asset
+// record doubled or lost, no card number or record id repeated); a client killed in the middle of
+// a posting leaves nothing of it, and another posts the receipt afterwards. Runs only with the test
+// run's server. The program is its own client: started with --post-client it posts and reports.
+#include "HisConnection.h"
+#include "HisDb.h"
+#include "Query.h"
+#include "ReceiptWork.h"
+#include "TestServer.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTextStream>
+#include <QtTest>
+
+#include <csignal>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int kClients = 10;
+
+QVariant value(HisConnection &db, const QString &sql, const QVariantHash &params = {})
+{
+    Query query(&db);
+    query.SetSQL(sql);
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        query.setParam(it.key(), it.value());
+    query.Open();
+    return query.IsEmpty() ? QVariant() : query.Fields(0).Value();
+}
+
+// The client: posts the receipts named, in order, and prints one line per receipt ("posted ID" or
+// "refused ID: reason"). With --wait it first prints its session's process id on the server and
+// "posting", for the test that kills it.
+int runClient(const QStringList &args)
+{
+    HisDb::install();
+    HisConnection db;
+    db.open(args.value(0));
+    QTextStream out(stdout);
+    const bool announce = args.contains(QStringLiteral("--announce"));
+    if (announce) {
+        out << "session " << db.sessionId() << '\n';
+        out.flush();
+    }
+    for (const QString &id : args.value(1).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        if (announce) {
+            out << "posting " << id << '\n';
+            out.flush();
+        }
+        try {
+            ReceiptWork::postReceipt(db, id.toLongLong());
+            out << "posted " << id << '\n';
+        } catch (const DbError &e) {
+            db.rollback();
+            out << "refused " << id << ": " << e.message().simplified() << '\n';
+        }
+        out.flush();
+    }
+    return 0;
+}
+
+// A client process of this program.
+std::unique_ptr<QProcess> startClient(const QString &service, const QList<qint64> &receipts,
+                                      const QStringList &extra = {})
+{
+    QStringList ids;
+    for (qint64 id : receipts)
+        ids << QString::number(id);
+    auto process = std::make_unique<QProcess>();
+    process->setProcessChannelMode(QProcess::SeparateChannels);
+    process->start(QCoreApplication::applicationFilePath(),
+                   QStringList{QStringLiteral("--post-client"), service, ids.join(QLatin1Char(','))} + extra);
+    return process;
+}
+
+// The site's database: the schema and the asset names of the clients.
+struct ServerSite
+{
+    TestServer server;
+    std::unique_ptr<HisConnection> db;
+    ServerSite()
+    {
+        HisDb::install();
+        HisDb::createServerDatabase(server.service(), true);
+        db = server.connect();
+        ReceiptWork::insertAssetNames(*db, kClients);
+    }
+    int count(const QString &table, const QString &where, const QVariantHash &params = {})
+    {
+        return value(*db, QStringLiteral("select count(*) from %1 where %2").arg(table, where), params)
+            .toInt();
+    }
+};
+
+} // namespace
+
+class TestServerClients : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void everyReceiptIsPostedOnceByOneClient()
+    {
+        REQUIRE_TEST_SERVER();
+        ServerSite site;
+        const qint64 shared = ReceiptWork::enterReceipt(*site.db, 2, 3, 1001);
+        QList<QList<qint64>> own(kClients);
+        for (int c = 0; c < kClients; ++c)
+            for (int r = 0; r < 3; ++r)
+                own[c] << ReceiptWork::enterReceipt(*site.db, 2, 2, ReceiptWork::kClientAsset + c + 1);
+
+        // All at once on the shared receipt first, then each on its own.
+        std::vector<std::unique_ptr<QProcess>> clients;
+        for (int c = 0; c < kClients; ++c)
+            clients.push_back(startClient(site.server.service(), QList<qint64>{shared} + own[c]));
+        int sharedPosted = 0;
+        for (int c = 0; c < kClients; ++c) {
+            QProcess &client = *clients[size_t(c)];
+            QVERIFY(client.waitForFinished(50000));
+            QCOMPARE(client.exitCode(), 0);
+            const QStringList lines = QString::fromUtf8(client.readAllStandardOutput())
+                                          .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            QCOMPARE(lines.size(), 4);
+            if (lines.at(0) == QStringLiteral("posted %1").arg(shared))
+                ++sharedPosted;
+            else
+                QVERIFY2(lines.at(0).contains(QStringLiteral("该入库单不存在或已审核！")),
+                         qPrintable(lines.at(0)));
+            for (int r = 0; r < 3; ++r)
+                QCOMPARE(lines.at(r + 1), QStringLiteral("posted %1").arg(own[c][r]));
+        }
+        QCOMPARE(sharedPosted, 1);
+
+        // One record per unit: 6 of the shared receipt, 4 of each own one; card numbers and ids once.
+        QCOMPARE(site.count(QStringLiteral("SB_DA0000"), QStringLiteral("RCKID0=:ID"),
+                            {{QStringLiteral("ID"), shared}}),
+                 6);
+        QCOMPARE(site.count(QStringLiteral("SB_RCK000"), QStringLiteral("SHBZ00='2'")), 1 + 3 * kClients);
+        QCOMPARE(site.count(QStringLiteral("SB_DA0000"), QStringLiteral("1=1")), 6 + 4 * 3 * kClients);
+        QCOMPARE(value(*site.db, QStringLiteral("select count(distinct DAH000) from SB_DA0000")).toInt(),
+                 6 + 4 * 3 * kClients);
+        QCOMPARE(value(*site.db, QStringLiteral("select count(distinct DAXXID) from SB_DA0000")).toInt(),
+                 6 + 4 * 3 * kClients);
+    }
+
+    void aClientKilledWhilePostingLeavesNothing()
+    {
+        REQUIRE_TEST_SERVER();
+        ServerSite site;
+        const qint64 big = ReceiptWork::enterReceipt(*site.db, 1, 2000, 1001, true);
+        auto client = startClient(site.server.service(), {big}, {QStringLiteral("--announce")});
+        QVERIFY(client->waitForReadyRead(20000));
+        QString session;
+        QElapsedTimer waited;
+        waited.start();
+        QString output;
+        while (!output.contains(QLatin1String("posting")) && waited.elapsed() < 20000) {
+            client->waitForReadyRead(200);
+            output += QString::fromUtf8(client->readAllStandardOutput());
+        }
+        session = output.section(QLatin1Char('\n'), 0, 0).section(QLatin1Char(' '), 1);
+        QVERIFY2(output.contains(QLatin1String("posting")), qPrintable(output));
+
+        // Killed once its posting has written on the server.
+        const QString writing = QStringLiteral("pid=:P and backend_xid is not null");
+        while (site.count(QStringLiteral("pg_stat_activity"), writing,
+                          {{QStringLiteral("P"), session.toLongLong()}}) == 0 &&
+               waited.elapsed() < 40000)
+            QTest::qWait(20);
+        QVERIFY2(!output.contains(QLatin1String("posted")), "the posting ended before the client was killed");
+        ::kill(pid_t(client->processId()), SIGKILL);
+        QVERIFY(client->waitForFinished(10000));
+        // The server notices the lost session and rolls its work back.
+        QTRY_COMPARE_WITH_TIMEOUT(site.count(QStringLiteral("pg_stat_activity"), QStringLiteral("pid=:P"),
+                                             {{QStringLiteral("P"), session.toLongLong()}}),
+                                  0, 10000);
+        QCOMPARE(site.count(QStringLiteral("SB_DA0000"), QStringLiteral("RCKID0=:ID"),
+                            {{QStringLiteral("ID"), big}}),
+                 0);
+        QCOMPARE(value(*site.db, QStringLiteral("select SHBZ00 from SB_RCK000 where RCKID0=:ID"),
+                       {{QStringLiteral("ID"), big}})
+                     .toString(),
+                 QStringLiteral("1"));
+
+        // Another workstation posts it afterwards.
+        ReceiptWork::postReceipt(*site.db, big);
+        QCOMPARE(site.count(QStringLiteral("SB_DA0000"), QStringLiteral("RCKID0=:ID"),
+                            {{QStringLiteral("ID"), big}}),
+                 2000);
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], "--post-client") == 0)
+        return runClient(app.arguments().mid(2));
+    TestServerClients test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_serverclients.moc"

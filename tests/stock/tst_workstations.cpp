@@ -1,0 +1,140 @@
+// Two workstations doing the same at the same moment, each on a connection of its own: the
+// stand-in procedures lock what they decide on, so exactly one of them posts, closes or runs and
+// the other gets the refusal. On the embedded engine one writer at a time gives the same; the
+// server copy of this suite runs it where the two really work side by side.
+#include "HisConnection.h"
+#include "HisDb.h"
+#include "OracleFunctions.h"
+#include "StockDocSetup.h"
+#include "StoredProc.h"
+
+#include <QtTest>
+#include <latch>
+#include <thread>
+
+namespace {
+
+constexpr int kStore = 201;
+constexpr int kKeeper = 1001;
+
+// Runs the procedure twice at once, each on a connection of its own opened in its own thread
+// (a connection lives in the thread that opened it), and commits what it did or rolls back its
+// refusal. The messages of the two, sorted: "" for one that was done.
+QStringList together(const QString &database, const QString &procedure, const QVariantHash &params)
+{
+    QStringList outcomes{QString(), QString()};
+    std::latch ready(2);
+    auto attempt = [&](int which) {
+        bool arrived = false;
+        try {
+            HisConnection connection;
+            connection.open(database);
+            ready.arrive_and_wait();
+            arrived = true;
+            QVariantHash values; // by upper-case name, as StoredProc passes them
+            for (auto it = params.cbegin(); it != params.cend(); ++it)
+                values.insert(it.key().toUpper(), it.value());
+            try {
+                ProcedureRegistry::call(procedure, connection, values);
+                outcomes[which] = ProcedureRegistry::refusal(values);
+                outcomes[which].isEmpty() ? connection.commit() : connection.rollback();
+            } catch (const DbError &e) {
+                connection.rollback();
+                outcomes[which] = e.message();
+            }
+        } catch (const DbError &e) {
+            if (!arrived)
+                ready.count_down();
+            outcomes[which] = QStringLiteral("failed: ") + e.message();
+        }
+    };
+    std::thread first(attempt, 0);
+    std::thread second(attempt, 1);
+    first.join();
+    second.join();
+    outcomes.sort();
+    return outcomes;
+}
+
+struct Fixture : StockDocSetup::DataFixture
+{
+    // The store's code lists; the committed receipt of three monitors.
+    qint64 receipt()
+    {
+        StockDocSetup::insertStoreCodes(db());
+        StockDocSetup::Header header;
+        header.store = kStore;
+        header.keeper = kKeeper;
+        header.responsible = kKeeper;
+        header.date = OracleFunctions::serverNow().toString(QStringLiteral("yyyyMMdd"));
+        const qint64 id = StockDocSetup::insertHeader(header);
+        StockDocSetup::insertLines(id, {{1001, 3, 12000}});
+        return id;
+    }
+};
+
+} // namespace
+
+class TestWorkstations : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void exactlyOnePostsASharedReceipt()
+    {
+        Fixture f;
+        const qint64 id = f.receipt();
+        const QStringList outcomes = together(f.path(), QStringLiteral("SP_SB_RKDSHRZ"),
+                                              {{QStringLiteral("AS_RCKID0"), id},
+                                               {QStringLiteral("AS_LRR000"), kKeeper},
+                                               {QStringLiteral("AS_DLKS00"), kStore}});
+        QCOMPARE(outcomes, QStringList({QString(), QStringLiteral("该入库单不存在或已审核！")}));
+        QCOMPARE(f.recordsOf(id), 3);
+        QCOMPARE(f.count(QStringLiteral("select count(distinct DAH000) from SB_DA0000 where RCKID0 = :ID"),
+                         {{QStringLiteral("ID"), id}}),
+                 3);
+        QCOMPARE(f.status(id), QStringLiteral("2"));
+    }
+
+    void exactlyOneClosesAMonth()
+    {
+        Fixture f;
+        StockDocSetup::insertStoreCodes(f.db());
+        const QStringList outcomes = together(f.path(), QStringLiteral("SP_SB_DAXX00_YJZ000"),
+                                              {{QStringLiteral("as_LX0000"), QStringLiteral("0")},
+                                               {QStringLiteral("as_CKBH00"), QString::number(kStore)},
+                                               {QStringLiteral("as_TQNF00"), QStringLiteral("2026")},
+                                               {QStringLiteral("as_TQYF00"), QStringLiteral("11")},
+                                               {QStringLiteral("as_CZY000"), kKeeper}});
+        QCOMPARE(outcomes,
+                 QStringList({QString(), QStringLiteral("统计的月份已做过月结，如有问题请联系管理员！")}));
+        QCOMPARE(f.count(QStringLiteral("select count(*) from SB_YJJZ00")), 1);
+    }
+
+    // The demo's month just ended is left for the user's run: two run it at once, one writes it.
+    void exactlyOneDepreciatesAMonth()
+    {
+        Fixture f;
+        HisDb::insertDemoRows(f.db());
+        HisDb::insertLedgerDemoRows(f.db(), false);
+        const QDate today = OracleFunctions::serverNow().date();
+        const QDate ended = today.addMonths(-1);
+        const QStringList outcomes = together(f.path(), QStringLiteral("SP_SB_DAXX00_KSSBTQ"),
+                                              {{QStringLiteral("AD_TQNF00"), today.year()},
+                                               {QStringLiteral("AD_TQYF00"), today.month()},
+                                               {QStringLiteral("AD_TQR000"), kKeeper}});
+        QCOMPARE(outcomes, QStringList({QString(), QStringLiteral("%1年%2月的折旧已经计算过，不能重复计算！")
+                                                       .arg(ended.year())
+                                                       .arg(ended.month())}));
+        const QVariantHash month{{QStringLiteral("Y"), ended.year()}, {QStringLiteral("M"), ended.month()}};
+        QVERIFY(f.count(QStringLiteral("select count(*) from SB_GDZCZJ where TQNF00 = :Y and TQYF00 = :M"),
+                        month) > 0);
+        QCOMPARE(f.count(QStringLiteral("select count(*) - count(distinct DAXXID) from SB_GDZCZJ "
+                                        "where TQNF00 = :Y and TQYF00 = :M"),
+                         month),
+                 0);
+    }
+};
+
+QTEST_MAIN(TestWorkstations)
+#include "tst_workstations.moc"

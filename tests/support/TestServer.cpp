@@ -1,0 +1,100 @@
+#include "TestServer.h"
+
+#include "HisConnection.h"
+#include "HisDb.h"
+#include "ServerDialect.h"
+#include "ServerService.h"
+
+#include <QAtomicInteger>
+#include <QCoreApplication>
+
+namespace {
+
+QAtomicInteger<int> g_databases;
+
+} // namespace
+
+QString TestServer::runService()
+{
+    return qEnvironmentVariable("OSTREL_TEST_SERVER");
+}
+
+void TestServer::admin(const QString &sql)
+{
+    HisConnection::Options options;
+    options.autoCommit = true;
+    options.translate = false;
+    options.databaseName = QStringLiteral("ADMIN");
+    HisConnection connection(options);
+    connection.open(runService());
+    connection.exec(sql);
+}
+
+bool TestServer::serverChosen()
+{
+    return qEnvironmentVariable("OSTREL_TEST_ENGINE") == QLatin1String("server");
+}
+
+namespace {
+
+ServerService runServer()
+{
+    const std::optional<ServerService> base = ServerService::parse(TestServer::runService());
+    if (!base)
+        throw DbError(QStringLiteral("OSTREL_TEST_SERVER names no database server"));
+    return *base;
+}
+
+// The stand-in schema is made once per test program, in a database that the fresh ones copy.
+QString schemaTemplate()
+{
+    static const QString name = [] {
+        const QString templateName =
+            QStringLiteral("ostrel_t%1_schema").arg(QCoreApplication::applicationPid());
+        TestServer::admin(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(templateName));
+        TestServer::admin(QStringLiteral("CREATE DATABASE %1").arg(templateName));
+        ServerService service = runServer();
+        service.dbname = templateName;
+        HisDb::install();
+        HisConnection connection;
+        connection.open(service.text());
+        ServerDialect::install(connection);
+        HisDb::createSchema(connection);
+        connection.close();
+        return templateName;
+    }();
+    return name;
+}
+
+} // namespace
+
+TestServer::TestServer(Content content)
+{
+    const ServerService base = runServer();
+    // Test programs run side by side: the process id and a counter keep their databases apart.
+    m_name = QStringLiteral("ostrel_t%1_%2").arg(QCoreApplication::applicationPid()).arg(++g_databases);
+    admin(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(m_name));
+    if (content == Content::StandInSchema)
+        admin(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(m_name, schemaTemplate()));
+    else
+        admin(QStringLiteral("CREATE DATABASE %1").arg(m_name));
+    ServerService own = base;
+    own.dbname = m_name;
+    m_service = own.text();
+}
+
+TestServer::~TestServer()
+{
+    try {
+        admin(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name));
+    } catch (const DbError &) {
+        // the run's cluster is thrown away at the end anyway
+    }
+}
+
+std::unique_ptr<HisConnection> TestServer::connect() const
+{
+    auto connection = std::make_unique<HisConnection>();
+    connection->open(m_service);
+    return connection;
+}
