@@ -1,6 +1,6 @@
 // Posting a receipt: one asset record (with its card number and accessory) per unit received.
 #include "HisConnection.h"
-#include "StoredProc.h"
+#include "ReceiptWork.h"
 #include "TestDatabase.h"
 
 #include <benchmark/benchmark.h>
@@ -46,12 +46,7 @@ static void BM_PostReceiptOf500Units(benchmark::State &state)
         state.PauseTiming();
         const qint64 id = enterReceipt(db);
         state.ResumeTiming();
-        StoredProc post(&db, QStringLiteral("SP_SB_RKDSHRZ"));
-        post.setParam(QStringLiteral("AS_RCKID0"), QString::number(id));
-        post.setParam(QStringLiteral("AS_LRR000"), QStringLiteral("1001"));
-        post.setParam(QStringLiteral("AS_DLKS00"), QStringLiteral("201"));
-        post.ExecProc();
-        db.exec(QStringLiteral("Commit"));
+        ReceiptWork::postReceipt(db, id);
     }
 }
 // Each run draws 500 card numbers of one code: ten runs stay below the four-digit limit.
