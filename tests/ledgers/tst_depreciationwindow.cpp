@@ -7,6 +7,7 @@
 #include "OracleFunctions.h"
 #include "UnitZIZI_ZHEJIU_COMPUTE.h"
 
+#include <QLabel>
 #include <QProgressBar>
 #include <QtTest>
 

@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QGroupBox>
+#include <QLabel>
 #include <QHeaderView>
 #include <QTemporaryDir>
 #include <QtTest>
