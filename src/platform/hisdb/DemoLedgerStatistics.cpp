@@ -47,25 +47,8 @@ QVariant demoValue(HisConnection &connection, const QString &sql, const QVariant
 qint64 demoHeader(HisConnection &connection, const QString &kind, int type, const QVariant &department,
                   const QDate &day, const QString &remark)
 {
-    const qint64 id = connection.nextVal(QStringLiteral("SQ_SB_RCK000_RCKID0"));
-    connection.exec(
-        QStringLiteral(
-            "INSERT INTO SB_RCK000 (RCKID0, RCKDH0, LXID00, DJLX00, CKBH00, BGY000, CBR000, YSR000, "
-            "SYBM00, LRR000, DJRQ00, DJSJ00, CJID00, CGFS00, SHBZ00, BZ0000) VALUES (:RCKID0, :RCKDH0, "
-            ":LXID00, :DJLX00, :CKBH00, :BGY000, :CBR000, :BGY000, :SYBM00, :BGY000, :DJRQ00, '09:00:00', "
-            "1, '1', '1', :BZ0000)"),
-        {{QStringLiteral("RCKID0"), id},
-         {QStringLiteral("RCKDH0"),
-          HisDbInternal::nextDocumentNumber(connection, QStringLiteral("SBRCKBH"), kDemoStore)},
-         {QStringLiteral("LXID00"), type},
-         {QStringLiteral("DJLX00"), kind},
-         {QStringLiteral("CKBH00"), kDemoStore},
-         {QStringLiteral("BGY000"), kDemoKeeper},
-         {QStringLiteral("CBR000"), kDemoBuyer},
-         {QStringLiteral("SYBM00"), department},
-         {QStringLiteral("DJRQ00"), day.toString(QStringLiteral("yyyyMMdd"))},
-         {QStringLiteral("BZ0000"), remark}});
-    return id;
+    return HisDbInternal::insertDemoStockHeader(connection, kind, type, department, day, remark, kDemoStore,
+                                                kDemoKeeper, kDemoBuyer);
 }
 
 void receiptLine(HisConnection &connection, qint64 receipt, int asset, int units, double price)

@@ -197,3 +197,30 @@ void HisDbInternal::callDemoProcedure(HisConnection &connection, const QString &
     if (!refusal.isEmpty())
         throw DbError(QStringLiteral("%1: %2").arg(procedure, refusal));
 }
+
+qint64 HisDbInternal::insertDemoStockHeader(HisConnection &connection, const QString &kind, int type,
+                                            const QVariant &department, const QDate &day,
+                                            const QString &remark, int store, int keeper, int responsible)
+{
+    const qint64 id = connection.nextVal(QStringLiteral("SQ_SB_RCK000_RCKID0"));
+    connection.exec(
+        QStringLiteral(
+            "INSERT INTO SB_RCK000 (RCKID0, RCKDH0, LXID00, DJLX00, CKBH00, BGY000, CBR000, YSR000, SYBM00, "
+            "LRR000, DJRQ00, DJSJ00, CJID00, CGFS00, SHBZ00, BZ0000) VALUES (:RCKID0, :RCKDH0, :LXID00, "
+            ":DJLX00, :CKBH00, :BGY000, :CBR000, :YSR000, :SYBM00, :LRR000, :DJRQ00, '09:00:00', 1, '1', "
+            "'1', :BZ0000)"),
+        {{QStringLiteral("RCKID0"), id},
+         {QStringLiteral("RCKDH0"),
+          HisDbInternal::nextDocumentNumber(connection, QStringLiteral("SBRCKBH"), store)},
+         {QStringLiteral("LXID00"), type},
+         {QStringLiteral("DJLX00"), kind},
+         {QStringLiteral("CKBH00"), store},
+         {QStringLiteral("BGY000"), keeper},
+         {QStringLiteral("CBR000"), responsible},
+         {QStringLiteral("YSR000"), keeper},
+         {QStringLiteral("SYBM00"), department},
+         {QStringLiteral("LRR000"), keeper},
+         {QStringLiteral("DJRQ00"), day.toString(QStringLiteral("yyyyMMdd"))},
+         {QStringLiteral("BZ0000"), remark}});
+    return id;
+}

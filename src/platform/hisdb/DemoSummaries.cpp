@@ -36,27 +36,8 @@ void post(HisConnection &connection, const QString &procedure, QVariantHash para
 qint64 header(HisConnection &connection, const QString &kind, int type, const QVariant &department,
               const QDate &day, const QString &remark)
 {
-    const qint64 id = connection.nextVal(QStringLiteral("SQ_SB_RCK000_RCKID0"));
-    connection.exec(
-        QStringLiteral(
-            "INSERT INTO SB_RCK000 (RCKID0, RCKDH0, LXID00, DJLX00, CKBH00, BGY000, CBR000, YSR000, SYBM00, "
-            "LRR000, DJRQ00, DJSJ00, CJID00, CGFS00, SHBZ00, BZ0000) VALUES (:RCKID0, :RCKDH0, :LXID00, "
-            ":DJLX00, :CKBH00, :BGY000, :CBR000, :YSR000, :SYBM00, :LRR000, :DJRQ00, '09:00:00', 1, '1', "
-            "'1', :BZ0000)"),
-        {{QStringLiteral("RCKID0"), id},
-         {QStringLiteral("RCKDH0"),
-          HisDbInternal::nextDocumentNumber(connection, QStringLiteral("SBRCKBH"), kStore)},
-         {QStringLiteral("LXID00"), type},
-         {QStringLiteral("DJLX00"), kind},
-         {QStringLiteral("CKBH00"), kStore},
-         {QStringLiteral("BGY000"), kKeeper},
-         {QStringLiteral("CBR000"), kind == QLatin1String("1") ? kBuyer : kReceiver},
-         {QStringLiteral("YSR000"), kKeeper},
-         {QStringLiteral("SYBM00"), department},
-         {QStringLiteral("LRR000"), kKeeper},
-         {QStringLiteral("DJRQ00"), day.toString(QStringLiteral("yyyyMMdd"))},
-         {QStringLiteral("BZ0000"), remark}});
-    return id;
+    return HisDbInternal::insertDemoStockHeader(connection, kind, type, department, day, remark, kStore,
+                                                kKeeper, kind == QLatin1String("1") ? kBuyer : kReceiver);
 }
 
 QVariant first(HisConnection &connection, const QString &sql, const QVariantHash &params)

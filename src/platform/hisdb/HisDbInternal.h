@@ -141,6 +141,11 @@ private:
 
 // Runs a stand-in procedure for the demo rows; a refusal throws with the procedure's message.
 void callDemoProcedure(HisConnection &connection, const QString &procedure, QVariantHash params);
+// A demo stock document's header (receipt, issue, return) of the store, entered by its keeper at
+// 09:00 of the day with the given responsible person; returns its id.
+qint64 insertDemoStockHeader(HisConnection &connection, const QString &kind, int type,
+                             const QVariant &department, const QDate &day, const QString &remark, int store,
+                             int keeper, int responsible);
 
 // The accounts of a site's database server (ServerAccounts.cpp). createServerAccounts connects
 // as the service's account (an administrator) and creates the schema owner, the bootstrap account
