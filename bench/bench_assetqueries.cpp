@@ -2,6 +2,7 @@
 // in each event table and 12 months of depreciation lines: from the query button to the filled grid
 // with its footers, for a condition selecting a department, a category or a month; the unrestricted
 // information list; the history pages following a row move.
+#include "BenchDatabase.h"
 #include "BenchMain.h"
 
 #include "AssetWindows.h"
@@ -69,23 +70,9 @@ SELECT a.DAXXID, 2024, m.k, a.SSBM00, 1000, 13.2, 13.2 * m.k, 1000 - 13.2 * m.k,
  WHERE a.DAXXID <= 100000;
 )SQL";
 
-struct Register
+BenchDatabase &reg()
 {
-    DataModuleFixture data;
-    Register()
-    {
-        HisDb::insertDemoRows(data.db());
-        data.db().execScript(QString::fromUtf8(kRegister));
-        data.commit();
-        loginAs(1002, 201, QStringLiteral("库管员"));
-        LoginState.HospitalName = QStringLiteral("示范医院");
-        readSystemParams();
-    }
-};
-
-Register &reg()
-{
-    static Register r;
+    static BenchDatabase r({kRegister}, QStringLiteral("示范医院"));
     return r;
 }
 

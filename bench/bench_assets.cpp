@@ -2,6 +2,7 @@
 // records): the stock asset window's query with a contract filter, moving to a receipt of 500
 // records, loading a record into its modification window and saving it, and a contract of 1,000
 // lines in the payment window.
+#include "BenchDatabase.h"
 #include "BenchMain.h"
 
 #include "AssetEditRules.h"
@@ -54,22 +55,9 @@ SELECT 200000 + i, '1', 1, 1, printf('02010002%07d', i), 1001, '心电监护仪'
        '1', 201, 'Y' FROM n;
 )SQL";
 
-struct Year
+BenchDatabase &year()
 {
-    DataModuleFixture data;
-    Year()
-    {
-        HisDb::insertDemoRows(data.db());
-        data.db().execScript(QString::fromUtf8(kYear));
-        data.commit();
-        loginAs(1002, 201, QStringLiteral("库管员"));
-        readSystemParams();
-    }
-};
-
-Year &year()
-{
-    static Year y;
+    static BenchDatabase y({kYear});
     return y;
 }
 

@@ -1,6 +1,7 @@
 // Direct creation of 100 units of one asset, each with two accessory lines and its using
 // department, over a register of 100,000 records: from the click on 保存 to the committed records,
 // and the save alone.
+#include "BenchDatabase.h"
 #include "BenchMain.h"
 
 #include "DataModuleFixture.h"
@@ -31,22 +32,9 @@ INSERT INTO SB_SYKS00 (SYKSID, DAXXID, BMBH00, SYBFB0, FTJE00, SYZT00)
 SELECT 500000 + i, 500000 + i, 301, 100, 1000, 'Y' FROM n;
 )SQL";
 
-struct Register
+BenchDatabase &registerOf100000()
 {
-    DataModuleFixture data;
-    Register()
-    {
-        HisDb::insertDemoRows(data.db());
-        data.db().execScript(QString::fromUtf8(kRegister));
-        data.commit();
-        loginAs(1002, 201, QStringLiteral("库管员"));
-        readSystemParams();
-    }
-};
-
-Register &registerOf100000()
-{
-    static Register r;
+    static BenchDatabase r({kRegister});
     return r;
 }
 

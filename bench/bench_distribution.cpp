@@ -4,6 +4,7 @@
 // between departments, 2,000 records returned to the store and 3,000 scrapped. Measured as the
 // window runs it, the procedure and the read of its lines into the grid: by department over the
 // year shown per year, and over June shown per day; by name over the year per month.
+#include "BenchDatabase.h"
 #include "BenchMain.h"
 
 #include "DataGrid.h"
@@ -81,22 +82,9 @@ SELECT i, printf('BF%06d', i), d.DAXXID, d.SSBM00, printf('2024%02d27', (i - 1) 
  WHERE d.DAXXID = i * 30 + 1;
 )SQL";
 
-struct DistributionYear
+BenchDatabase &distributionYear()
 {
-    DataModuleFixture data;
-    DistributionYear()
-    {
-        HisDb::insertDemoRows(data.db());
-        data.db().execScript(QString::fromUtf8(kDistributionYear));
-        data.commit();
-        loginAs(1002, 201, QStringLiteral("库管员"));
-        readSystemParams();
-    }
-};
-
-DistributionYear &distributionYear()
-{
-    static DistributionYear year;
+    static BenchDatabase year({kDistributionYear});
     return year;
 }
 

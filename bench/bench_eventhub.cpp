@@ -1,5 +1,6 @@
 // The event hub's timed paths on 100,000 records in use: the list with a name filter, the cards of
 // 500 selected records and the bar codes of 1,000, each to PDF.
+#include "BenchDatabase.h"
 #include "BenchMain.h"
 
 #include "AssetCardRules.h"
@@ -30,19 +31,10 @@ SELECT i, printf('02010001%07d', i), 1001, CASE WHEN i % 100 = 0 THEN '输液泵
        201, 'Y', printf('FP%05d', i % 1000) FROM n;
 )SQL";
 
-struct Register
+struct Register : BenchDatabase
 {
-    DataModuleFixture data;
     QTemporaryDir folder;
-    Register()
-    {
-        HisDb::insertDemoRows(data.db());
-        data.db().execScript(QString::fromUtf8(kRecords));
-        data.commit();
-        loginAs(1002, 201, QStringLiteral("库管员"));
-        LoginState.HospitalName = QStringLiteral("示范医院");
-        readSystemParams();
-    }
+    Register() : BenchDatabase({kRecords}, QStringLiteral("示范医院")) {}
     QList<qint64> ids(int count) const
     {
         QList<qint64> result;

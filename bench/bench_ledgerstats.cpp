@@ -4,6 +4,7 @@
 // for every department row. Measured: the classified ledger's list of every record in use, the
 // history following a row move, one record's page of 120 months to PDF, and each statistics
 // window's statement without conditions.
+#include "BenchDatabase.h"
 #include "BenchMain.h"
 
 #include "AssetStatisticsRules.h"
@@ -57,22 +58,9 @@ INSERT INTO SB_GDZCZJ (DAXXID, TQNF00, TQYF00, TQKS00, TQYZ00, BYZJE0, BYBTJE, L
 SELECT 1, 2016 + m.k / 12, m.k % 12 + 1, 301, 600, 8.34, 0, 8.34 * (m.k + 1), 600 - 8.34 * (m.k + 1), '1' FROM m;
 )SQL";
 
-struct InUse
+BenchDatabase &inUse()
 {
-    DataModuleFixture data;
-    InUse()
-    {
-        HisDb::insertDemoRows(data.db());
-        data.db().execScript(QString::fromUtf8(kRecordsInUse));
-        data.commit();
-        loginAs(1002, 201, QStringLiteral("库管员"));
-        readSystemParams();
-    }
-};
-
-InUse &inUse()
-{
-    static InUse data;
+    static BenchDatabase data({kRecordsInUse});
     return data;
 }
 
