@@ -2,6 +2,7 @@
 // department list (two-stage connection, both connection records, the user check, the clock,
 // the version checks, the card reader set-up and the departments), and the whole OK to a
 // logged-in user (rights, login record, workstation, system parameters).
+#include "BenchDemoSite.h"
 #include "BenchMain.h"
 #include "ApplicationState.h"
 #include "Ciphers.h"
@@ -17,34 +18,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-// A workstation folder with the demo database, read as at start-up.
-struct DemoSite
-{
-    QTemporaryDir dir;
-
-    DemoSite()
-    {
-        HisDb::install();
-        HisDb::DemoPasswordForms forms;
-        forms.hashUserPassword = [](qint64 employee, const QString &password) {
-            return HashUserPassword(employee, password);
-        };
-        forms.encryptSalted = [](const QString &salt, const QString &text) {
-            return EncryptSalted(salt, text);
-        };
-        HisDb::createDemoDatabase(dir.path(), forms);
-        LoginState = LoginRecord();
-        ReadLoginIni(dir.path());
-        LoginState.SystemCode = QStringLiteral("G");
-        frmDB = new TfrmDB;
-    }
-    ~DemoSite()
-    {
-        delete frmDB;
-        frmDB = nullptr;
-    }
-};
 
 void enterCredentials(TfrmLogin &form)
 {

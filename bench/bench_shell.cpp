@@ -1,6 +1,7 @@
 // The shell's timed paths: the message poll on a large read log (it runs on the interface thread
 // every ten seconds), a change of user as the main window does it, the update check over a long
 // file list, and the installation of 100 MB of staged files with their digests.
+#include "BenchDemoSite.h"
 #include "BenchMain.h"
 
 #include "ApplicationState.h"
@@ -34,42 +35,6 @@
 #include <optional>
 
 namespace {
-
-// The demo database in a workstation folder, read as at start-up, with the data module.
-struct DemoSite
-{
-    QTemporaryDir dir;
-
-    DemoSite()
-    {
-        HisDb::install();
-        HisDb::DemoPasswordForms forms;
-        forms.hashUserPassword = [](qint64 employee, const QString &password) {
-            return HashUserPassword(employee, password);
-        };
-        forms.encryptSalted = [](const QString &salt, const QString &text) {
-            return EncryptSalted(salt, text);
-        };
-        HisDb::createDemoDatabase(dir.path(), forms);
-        LoginState = LoginRecord();
-        ReadLoginIni(dir.path());
-        LoginState.SystemCode = QStringLiteral("G");
-        frmDB = new TfrmDB;
-    }
-    ~DemoSite()
-    {
-        delete frmDB;
-        frmDB = nullptr;
-    }
-    // Engine statements on a connection of their own.
-    void script(const QString &sql)
-    {
-        HisConnection admin;
-        admin.open(QDir(dir.path()).filePath(HisDb::defaultDatabaseFileName()));
-        admin.execScript(sql);
-        admin.commit();
-    }
-};
 
 // The login window as the user completes it.
 bool logIn(const QString &badge, TfrmLogin &form, int department)

@@ -5,6 +5,7 @@
 //    shown to the main window shown (the automatic login's checks included).
 //  - BM_LoginToMainWindow: in this process, from a good login to the main window shown with the
 //    user's menus (main window, parameters, menus from the rights).
+#include "BenchDemoSite.h"
 #include "BenchMain.h"
 #include "Ciphers.h"
 #include "HisConnection.h"
@@ -23,26 +24,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-// The demo database, its Login.INI and FirstLogin.INI in a folder of their own.
-struct DemoFolder
-{
-    QTemporaryDir dir;
-
-    DemoFolder()
-    {
-        HisDb::DemoPasswordForms forms;
-        forms.hashUserPassword = [](qint64 employee, const QString &password) {
-            return HashUserPassword(employee, password);
-        };
-        forms.encryptSalted = [](const QString &salt, const QString &text) {
-            return EncryptSalted(salt, text);
-        };
-        HisDb::install();
-        HisDb::createDemoDatabase(dir.path(), forms);
-    }
-    QString path(const QString &name) const { return dir.filePath(name); }
-};
 
 void BM_ProcessStartToLoginWindow(benchmark::State &state)
 {
