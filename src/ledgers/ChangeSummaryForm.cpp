@@ -4,11 +4,9 @@
 #include "HisPublic.h"
 #include "MessageDialogs.h"
 #include "MoneyRoutines.h"
-#include "OracleFunctions.h"
 #include "Query.h"
 #include "StatisticsRun.h"
 #include "StoredProc.h"
-#include "SysUserParams.h"
 #include "TextUtil.h"
 
 #include <QDateEdit>
@@ -45,12 +43,6 @@ QueryDescription summaryDescription(const QString &nameTitle, const QString &amo
     return d;
 }
 
-QTime timeOf(const QString &text, const QTime &fallback)
-{
-    const QTime time = QTime::fromString(text, QStringLiteral("HH:mm:ss"));
-    return time.isValid() ? time : fallback;
-}
-
 } // namespace
 
 ChangeSummaryForm::ChangeSummaryForm(const QString &name, const QString &caption, const QString &procedure,
@@ -68,25 +60,15 @@ ChangeSummaryForm::ChangeSummaryForm(const QString &name, const QString &caption
     BtnDetail = view->AddButton(QStringLiteral("BtnDetail"), QStringLiteral("明细信息(&I)"));
     BtnExit = view->AddButton(QStringLiteral("BtnExit"), QStringLiteral("退出(&X)"));
 
-    const QDate today = OracleFunctions::serverNow().date();
     lbDate = new QLabel(QStringLiteral("日期"), this);
     lbDate->setObjectName(QStringLiteral("lbDate"));
     lbTo = new QLabel(QStringLiteral("至"), this);
     lbTo->setObjectName(QStringLiteral("lbTo"));
-    edFromDate = new QDateEdit(today, this);
-    edFromDate->setObjectName(QStringLiteral("edFromDate"));
-    edToDate = new QDateEdit(today, this);
-    edToDate->setObjectName(QStringLiteral("edToDate"));
-    for (QDateEdit *date : {edFromDate, edToDate}) {
-        date->setCalendarPopup(true);
-        date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    }
-    edFromTime = new QTimeEdit(timeOf(Param_SF_TJKSSJ, QTime(8, 0)), this);
-    edFromTime->setObjectName(QStringLiteral("edFromTime"));
-    edToTime = new QTimeEdit(timeOf(Param_SF_TJJSSJ, QTime(17, 0)), this);
-    edToTime->setObjectName(QStringLiteral("edToTime"));
-    for (QTimeEdit *time : {edFromTime, edToTime})
-        time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    const PeriodEdits period = CreatePeriodEdits();
+    edFromDate = period.fromDate;
+    edFromTime = period.fromTime;
+    edToDate = period.toDate;
+    edToTime = period.toTime;
     view->AddFilterControl(QString(), lbDate);
     view->AddFilterControl(QString(), edFromDate);
     view->AddFilterControl(QString(), edFromTime);
@@ -156,11 +138,12 @@ void ChangeSummaryForm::BtnQueryClick()
 void ChangeSummaryForm::ShowCellDetails()
 {
     DataGrid *grid = VisibleGrid();
-    if (!HasRun() || !View()->List->Active() || View()->List->RecordCount() <= 1 || grid->currentRow() < 0)
+    int row = 0;
+    int column = 0;
+    if (!DrillCell(grid, row, column))
         return;
-    const int column = grid->currentColumn() < 0 ? 0 : grid->currentColumn();
     const SummaryRules::Column kind = SummaryRules::ColumnOf(grid->column(column).fieldName);
-    DrillDown(CellRequest(kind, grid->queryRow(grid->currentRow())));
+    DrillDown(CellRequest(kind, row));
 }
 
 void ChangeSummaryForm::BtnTSDYClick()

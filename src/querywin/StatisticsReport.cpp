@@ -4,14 +4,18 @@
 #include "DbError.h"
 #include "HisPublic.h"
 #include "MessageDialogs.h"
+#include "OracleFunctions.h"
 #include "Query.h"
 #include "SignedGridPrint.h"
 #include "StatisticsPagePrint.h"
 #include "StatisticsRun.h"
 #include "StoredProc.h"
+#include "SysUserParams.h"
 #include "TextUtil.h"
 
 #include <QDate>
+#include <QDateEdit>
+#include <QTimeEdit>
 
 QString StatisticsConditions::periodText() const
 {
@@ -119,6 +123,46 @@ QWidget *StatisticsReport::DrillDown(ChangeLinesRequest request) const
         request.toTime = m_run.toTime();
     }
     return ChangeLines::Open(request);
+}
+
+bool StatisticsReport::DrillCell(const DataGrid *grid, int &row, int &column) const
+{
+    if (!HasRun() || !View()->List->Active() || View()->List->RecordCount() <= 1 || grid->currentRow() < 0)
+        return false;
+    row = grid->queryRow(grid->currentRow());
+    column = grid->currentColumn() < 0 ? 0 : grid->currentColumn();
+    return true;
+}
+
+namespace {
+
+QTime statisticsTime(const QString &text, const QTime &fallback)
+{
+    const QTime time = QTime::fromString(text, QStringLiteral("HH:mm:ss"));
+    return time.isValid() ? time : fallback;
+}
+
+} // namespace
+
+StatisticsReport::PeriodEdits StatisticsReport::CreatePeriodEdits()
+{
+    const QDate today = OracleFunctions::serverNow().date();
+    PeriodEdits edits;
+    edits.fromDate = new QDateEdit(today, this);
+    edits.fromDate->setObjectName(QStringLiteral("edFromDate"));
+    edits.toDate = new QDateEdit(today, this);
+    edits.toDate->setObjectName(QStringLiteral("edToDate"));
+    for (QDateEdit *date : {edits.fromDate, edits.toDate}) {
+        date->setCalendarPopup(true);
+        date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    }
+    edits.fromTime = new QTimeEdit(statisticsTime(Param_SF_TJKSSJ, QTime(8, 0)), this);
+    edits.fromTime->setObjectName(QStringLiteral("edFromTime"));
+    edits.toTime = new QTimeEdit(statisticsTime(Param_SF_TJJSSJ, QTime(17, 0)), this);
+    edits.toTime->setObjectName(QStringLiteral("edToTime"));
+    for (QTimeEdit *time : {edits.fromTime, edits.toTime})
+        time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    return edits;
 }
 
 void StatisticsReport::PrintSigned(const DataGrid *grid, const QString &title, const QString &subtitle) const

@@ -9,6 +9,8 @@
 
 class DataGrid;
 class Query;
+class QDateEdit;
+class QTimeEdit;
 class StoredProc;
 
 // The conditions of one statistics run, kept with its run id: the drill-down and the prints of
@@ -76,6 +78,22 @@ protected:
 
     // The change lines behind a cell, over the kept run's period unless the request names one.
     QWidget *DrillDown(ChangeLinesRequest request) const;
+    // The grid's current cell as a query row and a column (0 where none is current), for the
+    // drill-down; false before a run, when the run has no line besides its total, or without a
+    // current row.
+    bool DrillCell(const DataGrid *grid, int &row, int &column) const;
+
+    // The period's edits "edFromDate", "edFromTime", "edToDate" and "edToTime", made on the
+    // window: the dates at the server's today, the times at the statistics day's start and end
+    // (SF_TJKSSJ, SF_TJJSSJ; 08:00:00 and 17:00:00 where those are no time).
+    struct PeriodEdits
+    {
+        QDateEdit *fromDate = nullptr;
+        QTimeEdit *fromTime = nullptr;
+        QDateEdit *toDate = nullptr;
+        QTimeEdit *toTime = nullptr;
+    };
+    PeriodEdits CreatePeriodEdits();
 
     // "打印(&T)": PrintGrid of the grid with the signature footer.
     void PrintSigned(const DataGrid *grid, const QString &title, const QString &subtitle) const;

@@ -8,11 +8,9 @@
 #include "InputEditBDE.h"
 #include "MessageDialogs.h"
 #include "MoneyRoutines.h"
-#include "OracleFunctions.h"
 #include "Query.h"
 #include "StatisticsRun.h"
 #include "StoredProc.h"
-#include "SysUserParams.h"
 #include "TextUtil.h"
 
 #include <QComboBox>
@@ -50,12 +48,6 @@ QueryDescription crossTabDescription(const CategoryCrossTabForm::Setup &setup)
     return d;
 }
 
-QTime timeOf(const QString &text, const QTime &fallback)
-{
-    const QTime time = QTime::fromString(text, QStringLiteral("HH:mm:ss"));
-    return time.isValid() ? time : fallback;
-}
-
 } // namespace
 
 CategoryCrossTabForm::CategoryCrossTabForm(const Setup &setup, QWidget *parent)
@@ -72,23 +64,13 @@ CategoryCrossTabForm::CategoryCrossTabForm(const Setup &setup, QWidget *parent)
     btnDetail = view->AddButton(QStringLiteral("btnDetail"), QStringLiteral("明细信息(&I)"));
     BtnExit = view->AddButton(QStringLiteral("BtnExit"), QStringLiteral("退出(&X)"));
 
-    const QDate today = OracleFunctions::serverNow().date();
     lbDate = new QLabel(setup.byMethod ? QStringLiteral("处置日期") : QStringLiteral("日期"), this);
     lbDate->setObjectName(QStringLiteral("lbDate"));
-    edFromDate = new QDateEdit(today, this);
-    edFromDate->setObjectName(QStringLiteral("edFromDate"));
-    edToDate = new QDateEdit(today, this);
-    edToDate->setObjectName(QStringLiteral("edToDate"));
-    for (QDateEdit *date : {edFromDate, edToDate}) {
-        date->setCalendarPopup(true);
-        date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    }
-    edFromTime = new QTimeEdit(timeOf(Param_SF_TJKSSJ, QTime(8, 0)), this);
-    edFromTime->setObjectName(QStringLiteral("edFromTime"));
-    edToTime = new QTimeEdit(timeOf(Param_SF_TJJSSJ, QTime(17, 0)), this);
-    edToTime->setObjectName(QStringLiteral("edToTime"));
-    for (QTimeEdit *time : {edFromTime, edToTime})
-        time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    const PeriodEdits period = CreatePeriodEdits();
+    edFromDate = period.fromDate;
+    edFromTime = period.fromTime;
+    edToDate = period.toDate;
+    edToTime = period.toTime;
     view->AddFilterControl(QString(), lbDate);
     view->AddFilterControl(QString(), edFromDate);
     view->AddFilterControl(QString(), edFromTime);
@@ -256,12 +238,12 @@ ChangeLinesRequest CategoryCrossTabForm::CellRequest(int row, int column) const
 
 void CategoryCrossTabForm::DBGridEh1DblClick()
 {
-    if (!HasRun() || !View()->List->Active() || View()->List->RecordCount() <= 1 ||
-        DBGridEh1->currentRow() < 0)
+    int row = 0;
+    int column = 0;
+    if (!DrillCell(DBGridEh1, row, column))
         return;
-    const int column = DBGridEh1->currentColumn() < 0 ? 0 : DBGridEh1->currentColumn();
     try {
-        DrillDown(CellRequest(DBGridEh1->queryRow(DBGridEh1->currentRow()), column));
+        DrillDown(CellRequest(row, column));
     } catch (const DbError &e) {
         ShowErrorMessage(windowTitle(), e.message(), e.sql());
     }
