@@ -1,12 +1,10 @@
 #include "UnitZIZI_MXZ000_Preview.h"
 
 #include "DisplayFormat.h"
-#include "MessageDialogs.h"
 #include "MoneyRoutines.h"
 #include "Query.h"
 #include "SysUserParams.h"
 #include "TextUtil.h"
-#include "UnitRpZBPreview.h"
 
 #include <cmath>
 
@@ -28,15 +26,6 @@ double millimetres(const QString &text, double fallback)
 QString money(double value)
 {
     return DisplayFormat::formatFloat(MoneyDisplayFormat, value);
-}
-
-TextStyle headerStyle(qreal points, bool bold, Qt::Alignment alignment)
-{
-    TextStyle style;
-    style.pointSize = points;
-    style.bold = bold;
-    style.alignment = alignment | Qt::AlignVCenter;
-    return style;
 }
 
 } // namespace
@@ -64,7 +53,7 @@ int LedgerRowsPerPage()
 
 // --- the layout -----------------------------------------------------------------------------------
 
-LedgerPageLayout::LedgerPageLayout(const QString &name, QObject *parent) : QObject(parent)
+LedgerPageLayout::LedgerPageLayout(const QString &name, QObject *parent) : LedgerPages(parent)
 {
     setObjectName(name);
     qryGetZCMXZ_1 = new Query(nullptr, this);
@@ -111,7 +100,7 @@ void LedgerPageLayout::QuickRep1BeforePrint()
     m_builder.setPageHeader(HeaderHeight(), [this](BandContext &band) { DrawHeader(band); });
 }
 
-QList<LedgerPageBuilder::Line> LedgerPageLayout::Lines()
+QList<LedgerPageBuilder::Line> LedgerPageLayout::Lines() const
 {
     QList<LedgerPageBuilder::Line> lines;
     Query &q = *qryGetZCMXZ_1;
@@ -145,32 +134,11 @@ QList<LedgerPageBuilder::Line> LedgerPageLayout::Lines()
     return lines;
 }
 
-QList<LedgerPageBuilder::Row> LedgerPageLayout::PrintedRows()
-{
-    QuickRep1BeforePrint();
-    return m_builder.rows(Lines());
-}
-
-ReportDocument LedgerPageLayout::Prepare()
-{
-    QuickRep1BeforePrint();
-    m_document = m_builder.build(Lines());
-    m_pageCount = m_document.pageCount();
-    return m_document;
-}
-
-void LedgerPageLayout::QuickRep1Preview()
-{
-    TfrmRpZBPreview preview;
-    preview.SetReport(m_document);
-    MessageDialogs::execDialog(preview);
-}
-
 void LedgerPageLayout::DrawCommonHeader(BandContext &band) const
 {
-    band.addText(QRectF(0, 0, kWidth, 80), qrlbYYMC00, headerStyle(14, true, Qt::AlignHCenter));
-    band.addText(QRectF(0, 80, kWidth, 90), qrlbTitle, headerStyle(16, true, Qt::AlignHCenter));
-    const TextStyle plain = headerStyle(10, false, Qt::AlignLeft);
+    band.addText(QRectF(0, 0, kWidth, 80), qrlbYYMC00, BandStyle(14, true, Qt::AlignHCenter));
+    band.addText(QRectF(0, 80, kWidth, 90), qrlbTitle, BandStyle(16, true, Qt::AlignHCenter));
+    const TextStyle plain = BandStyle(10, false, Qt::AlignLeft);
     band.addText(QRectF(0, 175, 300, 55), qrlbYear.isEmpty() ? QString() : qrlbYear + QStringLiteral("年"),
                  plain);
     band.addText(QRectF(300, 175, 700, 55), qrlbName, plain);
@@ -196,11 +164,11 @@ qreal TfrmZIZI_MXZ000_Preview::HeaderHeight() const
 void TfrmZIZI_MXZ000_Preview::DrawHeader(BandContext &band) const
 {
     DrawCommonHeader(band);
-    const TextStyle plain = headerStyle(10, false, Qt::AlignLeft);
+    const TextStyle plain = BandStyle(10, false, Qt::AlignLeft);
     band.addText(QRectF(1700, 80, 500, 90), QR_LB, plain);
     band.addText(QRectF(1000, 175, 1200, 55),
                  QStringLiteral("共%1页    Page %2").arg(band.pageCount()).arg(band.pageNumber()),
-                 headerStyle(10, false, Qt::AlignRight));
+                 BandStyle(10, false, Qt::AlignRight));
     band.addText(QRectF(0, 235, 700, 55), qrlb1Name, plain);
     band.addText(QRectF(700, 235, 500, 55), qrlb2Name, plain);
     band.addText(QRectF(1200, 235, 500, 55), qrlb3Name, plain);

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "LedgerPageBuilder.h"
+#include "LedgerPages.h"
 
-#include <QObject>
 #include <QString>
 
 class Query;
@@ -18,7 +17,7 @@ int LedgerRowsPerPage();
 // CZRQ01 and day CZRQ02, both NULL on total lines) printed as bound-book pages by the ledger-page
 // builder, under a header of the hospital, the title, the year and the department. The ledger
 // window sets the labels, the page settings and the query, prepares the pages and previews them.
-class LedgerPageLayout : public QObject
+class LedgerPageLayout : public LedgerPages
 {
     Q_OBJECT
 public:
@@ -35,17 +34,10 @@ public:
 
     // The page settings from the user's parameters (the ledger window applies them first).
     void ApplyPageSettings();
-    // The pages of the query's lines, both passes; PageCount() is known afterwards.
-    ReportDocument Prepare();
-    int PageCount() const { return m_pageCount; }
-    // The rows laid out for the query's lines (for a count of pages and rows).
-    QList<LedgerPageBuilder::Row> PrintedRows();
 
 public slots:
     // The report starts: the rows per page are read again and the builder set up.
     void QuickRep1BeforePrint();
-    // The prepared pages in the preview window "打印预览", modally.
-    void QuickRep1Preview();
 
 protected:
     LedgerPageLayout(const QString &name, QObject *parent);
@@ -57,11 +49,8 @@ protected:
     virtual void DrawHeader(BandContext &band) const = 0;
     void DrawCommonHeader(BandContext &band) const;
 
-private:
-    QList<LedgerPageBuilder::Line> Lines();
-    LedgerPageBuilder m_builder;
-    ReportDocument m_document;
-    int m_pageCount = 0;
+    void SetUpBuilder() override { QuickRep1BeforePrint(); }
+    QList<LedgerPageBuilder::Line> Lines() const override;
 };
 
 // The pages of the "分类账" and the "分科账": the header also names the asset, its specification,

@@ -2,11 +2,9 @@
 
 #include "DateRoutines.h"
 #include "DisplayFormat.h"
-#include "MessageDialogs.h"
 #include "MoneyRoutines.h"
 #include "Query.h"
 #include "TextUtil.h"
-#include "UnitRpZBPreview.h"
 
 #include <cmath>
 
@@ -18,18 +16,9 @@ using ReportUnits::fromMm;
 constexpr qreal kTitleHeight = 520; // the title and the card's five lines
 constexpr qreal kRowHeight = 60;    // the wished height of a history row
 
-TextStyle cardStyle(qreal points, bool bold, Qt::Alignment alignment)
-{
-    TextStyle style;
-    style.pointSize = points;
-    style.bold = bold;
-    style.alignment = alignment | Qt::AlignVCenter;
-    return style;
-}
-
 } // namespace
 
-TfrmZIZI_ZJMXZ0_Preview::TfrmZIZI_ZJMXZ0_Preview(QObject *parent) : QObject(parent)
+TfrmZIZI_ZJMXZ0_Preview::TfrmZIZI_ZJMXZ0_Preview(QObject *parent) : LedgerPages(parent)
 {
     setObjectName(QStringLiteral("frmZIZI_ZJMXZ0_Preview"));
     qryGetZJMX = new Query(nullptr, this);
@@ -47,7 +36,7 @@ void TfrmZIZI_ZJMXZ0_Preview::SetPage(double widthMm, double lengthMm)
     m_page.margins = QMarginsF(fromMm(10), fromMm(10), fromMm(10), fromMm(10));
 }
 
-void TfrmZIZI_ZJMXZ0_Preview::setUp()
+void TfrmZIZI_ZJMXZ0_Preview::SetUpBuilder()
 {
     const qreal width = m_page.printableRect().width();
     // 日期, 摘要, 数量, 单价, 原值, 本月计提, 累计计提, 净值: shares of the printable width
@@ -101,32 +90,11 @@ QList<LedgerPageBuilder::Line> TfrmZIZI_ZJMXZ0_Preview::Lines() const
     return lines;
 }
 
-QList<LedgerPageBuilder::Row> TfrmZIZI_ZJMXZ0_Preview::PrintedRows()
-{
-    setUp();
-    return m_builder.rows(Lines());
-}
-
-ReportDocument TfrmZIZI_ZJMXZ0_Preview::Prepare()
-{
-    setUp();
-    m_document = m_builder.build(Lines());
-    m_pageCount = m_document.pageCount();
-    return m_document;
-}
-
-void TfrmZIZI_ZJMXZ0_Preview::QuickRep1Preview()
-{
-    TfrmRpZBPreview preview;
-    preview.SetReport(m_document);
-    MessageDialogs::execDialog(preview);
-}
-
 void TfrmZIZI_ZJMXZ0_Preview::DrawTitle(BandContext &band) const
 {
     const qreal width = m_page.printableRect().width();
     band.addText(QRectF(0, 0, width, 90), QStringLiteral("  固定资产明细分类账  "),
-                 cardStyle(16, true, Qt::AlignHCenter));
+                 BandStyle(16, true, Qt::AlignHCenter));
     auto card = [this](const char *field) { return Card.value(QLatin1String(field)); };
     auto trimmed = [&card](const char *field) { return TextUtil::delphiTrim(card(field)); };
     using Item = std::pair<const char *, QString>;
@@ -149,7 +117,7 @@ void TfrmZIZI_ZJMXZ0_Preview::DrawTitle(BandContext &band) const
          {"净残值额", card("JCZJE0")},
          {"保管人", card("ZWXM00")}},
     };
-    const TextStyle plain = cardStyle(9, false, Qt::AlignLeft);
+    const TextStyle plain = BandStyle(9, false, Qt::AlignLeft);
     qreal top = 110;
     for (const QList<Item> &items : lines) {
         const qreal cell = width / 4;

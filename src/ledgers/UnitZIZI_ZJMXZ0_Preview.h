@@ -1,9 +1,8 @@
 #pragma once
 
-#include "LedgerPageBuilder.h"
+#include "LedgerPages.h"
 
 #include <QHash>
-#include <QObject>
 #include <QString>
 
 class Query;
@@ -12,7 +11,7 @@ class Query;
 // monthly depreciation history, one row a month, under eight headings; a history longer than a
 // page goes on over further pages under the same headings. The ledger window fills the card,
 // sets the page and the history query, prepares the pages and previews them.
-class TfrmZIZI_ZJMXZ0_Preview : public QObject
+class TfrmZIZI_ZJMXZ0_Preview : public LedgerPages
 {
     Q_OBJECT
 public:
@@ -30,23 +29,12 @@ public:
     void SetPage(double widthMm, double lengthMm);
     const PageSetup &Page() const { return m_page; }
 
-    // The pages of the history; PageCount() is known afterwards.
-    ReportDocument Prepare();
-    int PageCount() const { return m_pageCount; }
-    // The rows laid out for the history.
-    QList<LedgerPageBuilder::Row> PrintedRows();
-
-public slots:
-    // The prepared pages in the preview window, modally.
-    void QuickRep1Preview();
+protected:
+    void SetUpBuilder() override;
+    QList<LedgerPageBuilder::Line> Lines() const override;
 
 private:
-    void setUp();
-    QList<LedgerPageBuilder::Line> Lines() const;
     void DrawTitle(BandContext &band) const;
 
     PageSetup m_page;
-    LedgerPageBuilder m_builder;
-    ReportDocument m_document;
-    int m_pageCount = 0;
 };
