@@ -491,6 +491,22 @@ bool StockEntryForm::SelectLoginStore()
     return CmbCKMC->currentIndex() >= 0;
 }
 
+TInputEditBDE *StockEntryForm::CreateCellLookupEdit(const char *name, const char *view,
+                                                    const QStringList &fields, const char *codeField,
+                                                    const char *nameField)
+{
+    auto *edit = new TInputEditBDE(DbgEhZSB);
+    edit->setObjectName(QLatin1String(name));
+    LookupEdits::setUpLookup(edit, QLatin1String(view), fields, QLatin1String(codeField),
+                             QLatin1String(nameField));
+    return edit;
+}
+
+void StockEntryForm::SetLineField(const char *field, const QVariant &value)
+{
+    QueryZSB->FieldByName(QLatin1String(field)).SetValue(value);
+}
+
 void StockEntryForm::ShowStatus(const QString &status)
 {
     if (!StatusEdit)

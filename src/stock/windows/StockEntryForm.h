@@ -203,6 +203,12 @@ protected:
     // --- cell lookups (GridCellLookups over the line grid) ---
     using CellLookup = GridCellLookups::Lookup;
     void AddCellLookup(const CellLookup &lookup) { FCellLookups->add(lookup); }
+    // A lookup edit for the line grid's cells, named, over a view with its fields and its code and
+    // name fields (LookupEdits::setUpLookup).
+    TInputEditBDE *CreateCellLookupEdit(const char *name, const char *view, const QStringList &fields,
+                                        const char *codeField, const char *nameField);
+    // Sets a field of the current line (a chosen lookup row writes its columns so).
+    void SetLineField(const char *field, const QVariant &value);
     // Writes an open cell lookup into its line as leaving it does (moveOn: as Enter does).
     void CloseCellLookups(bool moveOn = false) { FCellLookups->close(moveOn); }
     // The cell lookup shown over the grid; nullptr when none is.

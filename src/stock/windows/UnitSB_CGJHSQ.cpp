@@ -154,55 +154,44 @@ void TfrmSB_CGJHSQ::BuildGrid()
 
 void TfrmSB_CGJHSQ::BuildLookups()
 {
-    auto make = [this](const char *name, const char *table, const QStringList &fields, const char *code,
-                       const char *nameField) {
-        auto *edit = new TInputEditBDE(DbgEhZSB);
-        edit->setObjectName(QLatin1String(name));
-        LookupEdits::setUpLookup(edit, QLatin1String(table), fields, QLatin1String(code),
-                                 QLatin1String(nameField));
-        return edit;
-    };
-    auto set = [this](const char *field, const QVariant &value) {
-        QueryZSB->FieldByName(QLatin1String(field)).SetValue(value);
-    };
-
-    EditSBMC = make("EditSBMC", "vw_SB_SBBM00",
-                    lookupFields({{"SBMC00", "资产名称", 150, true},
-                                  {"JLDW00", "计量单位", 50, true},
-                                  {"SBBH00", "资产编号", 80, true},
-                                  {"PYSM00", "拼音首码", 60, true},
-                                  {"WBSM00", "五笔首码", 60, true},
-                                  {"SBID00", "内部号", 50, false}}),
-                    "SBBH00", "SBMC00");
+    EditSBMC = CreateCellLookupEdit("EditSBMC", "vw_SB_SBBM00",
+                                    lookupFields({{"SBMC00", "资产名称", 150, true},
+                                                  {"JLDW00", "计量单位", 50, true},
+                                                  {"SBBH00", "资产编号", 80, true},
+                                                  {"PYSM00", "拼音首码", 60, true},
+                                                  {"WBSM00", "五笔首码", 60, true},
+                                                  {"SBID00", "内部号", 50, false}}),
+                                    "SBBH00", "SBMC00");
     AddCellLookup({QStringLiteral("SBMC00"), EditSBMC, &OpensOnSpaceLetterDigit, QStringLiteral("GG0000"),
-                   [this, set](const QStringList &c) {
+                   [this](const QStringList &c) {
                        // A chosen name is for medical care unless the user says otherwise.
-                       set("SBMC00", c.value(0));
-                       set("JLDW00", c.value(1));
-                       set("SBID00", c.isEmpty() ? QVariant() : idOrNull(c.value(5)));
-                       set("YTID00", PurchasePlan::DefaultUse);
-                       set("CGJHID", c.isEmpty() ? QVariant() : QVariant(CurrentId()));
+                       SetLineField("SBMC00", c.value(0));
+                       SetLineField("JLDW00", c.value(1));
+                       SetLineField("SBID00", c.isEmpty() ? QVariant() : idOrNull(c.value(5)));
+                       SetLineField("YTID00", PurchasePlan::DefaultUse);
+                       SetLineField("CGJHID", c.isEmpty() ? QVariant() : QVariant(CurrentId()));
                    }});
 
-    EditCJMC = make("EditCJMC", "vw_SB_CJ0000",
-                    lookupFields({{"CJMC00", "厂家名称", 200, true},
-                                  {"CJBH00", "厂家编号", 60, true},
-                                  {"PYSM00", "拼音首码", 60, true},
-                                  {"WBSM00", "五笔首码", 60, true},
-                                  {"GJMC00", "国别名称", 60, true},
-                                  {"CJID00", "内部号", 50, false}}),
-                    "CJBH00", "CJMC00");
+    EditCJMC = CreateCellLookupEdit("EditCJMC", "vw_SB_CJ0000",
+                                    lookupFields({{"CJMC00", "厂家名称", 200, true},
+                                                  {"CJBH00", "厂家编号", 60, true},
+                                                  {"PYSM00", "拼音首码", 60, true},
+                                                  {"WBSM00", "五笔首码", 60, true},
+                                                  {"GJMC00", "国别名称", 60, true},
+                                                  {"CJID00", "内部号", 50, false}}),
+                                    "CJBH00", "CJMC00");
     AddCellLookup({QStringLiteral("CJMC00"), EditCJMC, &OpensOnSpace, QStringLiteral("YTID00"),
-                   [set](const QStringList &c) {
-                       set("CJID00", c.isEmpty() ? QVariant() : idOrNull(c.value(5)));
-                       set("CJMC00", c.value(0));
+                   [this](const QStringList &c) {
+                       SetLineField("CJID00", c.isEmpty() ? QVariant() : idOrNull(c.value(5)));
+                       SetLineField("CJMC00", c.value(0));
                    }});
 
-    EditDHBM = make("EditDHBM", "vw_SB_BMBM00", LookupEdits::departmentLookupFields(), "BH0000", "BMMC00");
+    EditDHBM = CreateCellLookupEdit("EditDHBM", "vw_SB_BMBM00", LookupEdits::departmentLookupFields(),
+                                    "BH0000", "BMMC00");
     AddCellLookup({QStringLiteral("DHBMMC"), EditDHBM, &OpensOnSpaceLetterDigit, QStringLiteral("LXR000"),
-                   [set](const QStringList &c) {
-                       set("DHBM00", c.isEmpty() ? QVariant() : idOrNull(c.value(4)));
-                       set("DHBMMC", c.value(0));
+                   [this](const QStringList &c) {
+                       SetLineField("DHBM00", c.isEmpty() ? QVariant() : idOrNull(c.value(4)));
+                       SetLineField("DHBMMC", c.value(0));
                    }});
 }
 

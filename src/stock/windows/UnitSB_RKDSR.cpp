@@ -205,86 +205,75 @@ void TfrmSB_RKDSR::BuildGrid()
 
 void TfrmSB_RKDSR::BuildLookups()
 {
-    auto make = [this](const char *name, const char *table, const QStringList &fields, const char *code,
-                       const char *nameField) {
-        auto *edit = new TInputEditBDE(DbgEhZSB);
-        edit->setObjectName(QLatin1String(name));
-        LookupEdits::setUpLookup(edit, QLatin1String(table), fields, QLatin1String(code),
-                                 QLatin1String(nameField));
-        return edit;
-    };
-    auto set = [this](const char *field, const QVariant &value) {
-        QueryZSB->FieldByName(QLatin1String(field)).SetValue(value);
-    };
-
-    EditZWPM = make("EditZWPM", "vw_SB_SBBM00",
-                    lookupFields({{"SBMC00", "资产名称", 150, true},
-                                  {"JLDW00", "单位", 40, true},
-                                  {"GG0000", "规格", 70, true},
-                                  {"CKDJ00", "参考单价", 70, true},
-                                  {"XH0000", "型号", 70, true},
-                                  {"SBBH00", "资产编号", 80, true},
-                                  {"PYSM00", "拼音首码", 60, true},
-                                  {"WBSM00", "五笔首码", 60, true},
-                                  {"SBID00", "内部号", 50, false},
-                                  {"WXZCBZ", "无形资产", 50, false},
-                                  {"SYLX00", "使用年限", 50, false},
-                                  {"SBLBMC", "类别", 80, true}}),
-                    "SBBH00", "SBMC00");
+    EditZWPM = CreateCellLookupEdit("EditZWPM", "vw_SB_SBBM00",
+                                    lookupFields({{"SBMC00", "资产名称", 150, true},
+                                                  {"JLDW00", "单位", 40, true},
+                                                  {"GG0000", "规格", 70, true},
+                                                  {"CKDJ00", "参考单价", 70, true},
+                                                  {"XH0000", "型号", 70, true},
+                                                  {"SBBH00", "资产编号", 80, true},
+                                                  {"PYSM00", "拼音首码", 60, true},
+                                                  {"WBSM00", "五笔首码", 60, true},
+                                                  {"SBID00", "内部号", 50, false},
+                                                  {"WXZCBZ", "无形资产", 50, false},
+                                                  {"SYLX00", "使用年限", 50, false},
+                                                  {"SBLBMC", "类别", 80, true}}),
+                                    "SBBH00", "SBMC00");
     EditZWPM->DispWinWidth = 550;
     AddCellLookup(
         {QStringLiteral("ZWPM00"), EditZWPM, &OpensOnSpaceLetterDigit,
          ReceiptEntry::specFixed(Param_SB_SBRKGGXHSFGG) ? QStringLiteral("SL0000") : QStringLiteral("GG0000"),
-         [this, set](const QStringList &c) {
+         [this](const QStringList &c) {
              if (c.isEmpty())
                  return; // an emptied asset lookup leaves the line as it is
-             set("ZWPM00", c.value(0));
-             set("JLDW00", c.value(1));
-             set("SBID00", idOrNull(c.value(8)));
-             set("SBBH00", c.value(5));
-             set("DJ0000", numberOrNull(c.value(3)));
-             set("GG0000", c.value(2));
-             set("XH0000", c.value(4));
-             set("WXZCBZ", c.value(9));
-             set("SYNX00", numberOrNull(c.value(10)));
-             set("FJBZ00", QStringLiteral("2"));
-             set("RCKID0", CurrentId());
-             set("RKDH00", CurrentNumber);
-             set("SHJSZJ", ReceiptEntry::depreciationFlag(c.value(11)));
+             SetLineField("ZWPM00", c.value(0));
+             SetLineField("JLDW00", c.value(1));
+             SetLineField("SBID00", idOrNull(c.value(8)));
+             SetLineField("SBBH00", c.value(5));
+             SetLineField("DJ0000", numberOrNull(c.value(3)));
+             SetLineField("GG0000", c.value(2));
+             SetLineField("XH0000", c.value(4));
+             SetLineField("WXZCBZ", c.value(9));
+             SetLineField("SYNX00", numberOrNull(c.value(10)));
+             SetLineField("FJBZ00", QStringLiteral("2"));
+             SetLineField("RCKID0", CurrentId());
+             SetLineField("RKDH00", CurrentNumber);
+             SetLineField("SHJSZJ", ReceiptEntry::depreciationFlag(c.value(11)));
          }});
 
-    EditCJMC = make("EditCJMC", "vw_SB_CJ0000",
-                    lookupFields({{"CJMC00", "供货商", 200, true},
-                                  {"CJBH00", "编码", 60, true},
-                                  {"PYSM00", "拼音首码", 60, true},
-                                  {"WBSM00", "五笔首码", 60, true},
-                                  {"GJMC00", "国别名称", 60, true},
-                                  {"CJID00", "内部号", 50, false}}),
-                    "CJBH00", "CJMC00");
+    EditCJMC = CreateCellLookupEdit("EditCJMC", "vw_SB_CJ0000",
+                                    lookupFields({{"CJMC00", "供货商", 200, true},
+                                                  {"CJBH00", "编码", 60, true},
+                                                  {"PYSM00", "拼音首码", 60, true},
+                                                  {"WBSM00", "五笔首码", 60, true},
+                                                  {"GJMC00", "国别名称", 60, true},
+                                                  {"CJID00", "内部号", 50, false}}),
+                                    "CJBH00", "CJMC00");
     AddCellLookup({QStringLiteral("CJMC00"), EditCJMC, &OpensOnSpace, QStringLiteral("HTH000"),
-                   [set](const QStringList &c) {
-                       set("CJID00", c.isEmpty() ? QVariant() : idOrNull(c.value(5)));
-                       set("CJMC00", c.value(0));
+                   [this](const QStringList &c) {
+                       SetLineField("CJID00", c.isEmpty() ? QVariant() : idOrNull(c.value(5)));
+                       SetLineField("CJMC00", c.value(0));
                    }});
 
-    EditSCCJ = make("EditSCCJ", "VW_BM_SBSCCJ",
-                    lookupFields({{"SCCJZW", "生产厂家", 200, true},
-                                  {"SCCJBH", "编码", 60, true},
-                                  {"PYSM00", "拼音首码", 60, true},
-                                  {"WBSM00", "五笔首码", 60, true},
-                                  {"CJID00", "内部号", 50, false}}),
-                    "SCCJBH", "SCCJZW");
+    EditSCCJ = CreateCellLookupEdit("EditSCCJ", "VW_BM_SBSCCJ",
+                                    lookupFields({{"SCCJZW", "生产厂家", 200, true},
+                                                  {"SCCJBH", "编码", 60, true},
+                                                  {"PYSM00", "拼音首码", 60, true},
+                                                  {"WBSM00", "五笔首码", 60, true},
+                                                  {"CJID00", "内部号", 50, false}}),
+                                    "SCCJBH", "SCCJZW");
     AddCellLookup({QStringLiteral("SCCJMC"), EditSCCJ, &OpensOnSpace, QStringLiteral("QGKSMC"),
-                   [set](const QStringList &c) {
-                       set("SCCJID", c.isEmpty() ? QVariant() : idOrNull(c.value(4)));
-                       set("SCCJMC", c.value(0));
+                   [this](const QStringList &c) {
+                       SetLineField("SCCJID", c.isEmpty() ? QVariant() : idOrNull(c.value(4)));
+                       SetLineField("SCCJMC", c.value(0));
                    }});
 
-    EditQGKS = make("EditQGKS", "vw_SB_BMBM00", LookupEdits::departmentLookupFields(), "BH0000", "BMMC00");
+    EditQGKS = CreateCellLookupEdit("EditQGKS", "vw_SB_BMBM00", LookupEdits::departmentLookupFields(),
+                                    "BH0000", "BMMC00");
     AddCellLookup({QStringLiteral("QGKSMC"), EditQGKS, &OpensOnSpaceLetterDigit, QStringLiteral("QGKSMC"),
-                   [set](const QStringList &c) {
-                       set("QGKS00", c.isEmpty() ? QVariant() : idOrNull(c.value(4)));
-                       set("QGKSMC", c.value(0));
+                   [this](const QStringList &c) {
+                       SetLineField("QGKS00", c.isEmpty() ? QVariant() : idOrNull(c.value(4)));
+                       SetLineField("QGKSMC", c.value(0));
                    }});
 }
 
