@@ -7,23 +7,12 @@
 #include "HisDbInternal.h"
 
 #include "HisConnection.h"
-#include "Query.h"
 
 #include <QDate>
 
 namespace {
 
 const QString kEventRemark = QStringLiteral("演示事件");
-
-QVariant firstOf(HisConnection &connection, const QString &sql, const QVariantHash &params = {})
-{
-    Query query(&connection);
-    query.SetSQL(sql);
-    for (auto it = params.begin(); it != params.end(); ++it)
-        query.setParam(it.key(), it.value());
-    query.Open();
-    return query.IsEmpty() ? QVariant() : query.value(0, 0);
-}
 
 QString ymdOf(const QDate &date)
 {
@@ -34,11 +23,11 @@ QString ymdOf(const QDate &date)
 
 void HisDbInternal::insertEventDemoRows(HisConnection &connection)
 {
-    if (firstOf(connection, QStringLiteral("SELECT 1 FROM SB_SY0000 WHERE BZ0000 = :BZ"),
-                {{QStringLiteral("BZ"), kEventRemark}})
+    if (demoValue(connection, QStringLiteral("SELECT 1 FROM SB_SY0000 WHERE BZ0000 = :BZ"),
+                  {{QStringLiteral("BZ"), kEventRemark}})
             .isValid())
         return;
-    const QVariant record = firstOf(
+    const QVariant record = demoValue(
         connection, QStringLiteral("SELECT MIN(DAXXID) FROM SB_DA0000 WHERE SSBM00 = 301 AND SFYX00 = 'Y'"));
     if (!record.isValid() || record.isNull())
         return;
@@ -125,7 +114,7 @@ void HisDbInternal::insertEventDemoRows(HisConnection &connection)
 
     // An infusion pump of 骨科 in its sixth year, disposed of last month.
     const QVariant pump = connection.nextVal(QStringLiteral("SQ_SB_DA0000_DAXXID"));
-    const QVariant card = firstOf(
+    const QVariant card = demoValue(
         connection, QStringLiteral("SELECT SP_SB_GetKPH000(SBBH00) FROM BM_SBBM00 WHERE SBID00 = 1003"));
     const QString bought = ymdOf(QDate(today.year() - 6, 1, 10));
     connection.exec(

@@ -12,7 +12,6 @@
 #include "HisConnection.h"
 #include "Money.h"
 #include "OracleFunctions.h"
-#include "Query.h"
 #include "StoredProc.h"
 
 #include <QDate>
@@ -31,16 +30,6 @@ using StatisticsDemoClock = HisDbInternal::DemoClock;
 void callProcedure(HisConnection &connection, const QString &procedure, QVariantHash params)
 {
     HisDbInternal::callDemoProcedure(connection, procedure, std::move(params));
-}
-
-QVariant demoValue(HisConnection &connection, const QString &sql, const QVariantHash &params = {})
-{
-    Query query(&connection);
-    query.SetSQL(sql);
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        query.setParam(it.key(), it.value());
-    query.Open();
-    return query.IsEmpty() ? QVariant() : query.value(0, 0);
 }
 
 // A stock document's header of the demo store, dated the day; returns its id.

@@ -198,6 +198,16 @@ void HisDbInternal::callDemoProcedure(HisConnection &connection, const QString &
         throw DbError(QStringLiteral("%1: %2").arg(procedure, refusal));
 }
 
+QVariant HisDbInternal::demoValue(HisConnection &connection, const QString &sql, const QVariantHash &params)
+{
+    Query query(&connection);
+    query.SetSQL(sql);
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        query.setParam(it.key(), it.value());
+    query.Open();
+    return query.IsEmpty() ? QVariant() : query.value(0, 0);
+}
+
 qint64 HisDbInternal::insertDemoStockHeader(HisConnection &connection, const QString &kind, int type,
                                             const QVariant &department, const QDate &day,
                                             const QString &remark, int store, int keeper, int responsible)

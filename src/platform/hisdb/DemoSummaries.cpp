@@ -10,7 +10,6 @@
 #include "DbError.h"
 #include "HisConnection.h"
 #include "OracleFunctions.h"
-#include "Query.h"
 #include "StoredProc.h"
 
 #include <QDate>
@@ -40,24 +39,14 @@ qint64 header(HisConnection &connection, const QString &kind, int type, const QV
                                                 kKeeper, kind == QLatin1String("1") ? kBuyer : kReceiver);
 }
 
-QVariant first(HisConnection &connection, const QString &sql, const QVariantHash &params)
-{
-    Query query(&connection);
-    query.SetSQL(sql);
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        query.setParam(it.key(), it.value());
-    query.Open();
-    return query.IsEmpty() ? QVariant() : query.value(0, 0);
-}
-
 } // namespace summaryDemo
 } // namespace
 
 void HisDbInternal::insertSummaryDemoRows(HisConnection &connection)
 {
     using namespace summaryDemo;
-    if (first(connection, QStringLiteral("SELECT 1 FROM SB_RCK000 WHERE BZ0000 = :BZ"),
-              {{QStringLiteral("BZ"), kRemark}})
+    if (demoValue(connection, QStringLiteral("SELECT 1 FROM SB_RCK000 WHERE BZ0000 = :BZ"),
+                  {{QStringLiteral("BZ"), kRemark}})
             .isValid())
         return;
     const QDate today = QDate::currentDate();
@@ -91,10 +80,10 @@ void HisDbInternal::insertSummaryDemoRows(HisConnection &connection)
     clock.set(QDateTime(day(5), QTime(10, 0)));
     const qint64 issue =
         header(connection, QStringLiteral("3"), 3, kWard, day(5), QStringLiteral("演示月份出库"));
-    const QVariant pump = first(
+    const QVariant pump = demoValue(
         connection, QStringLiteral("SELECT MIN(DAXXID) FROM SB_DA0000 WHERE RCKID0 = :ID AND SBID00 = 1003"),
         {{QStringLiteral("ID"), receipt}});
-    const QVariant computer = first(
+    const QVariant computer = demoValue(
         connection, QStringLiteral("SELECT MIN(DAXXID) FROM SB_DA0000 WHERE RCKID0 = :ID AND SBID00 = 1004"),
         {{QStringLiteral("ID"), receipt}});
     for (const QVariant &record : {pump, computer})

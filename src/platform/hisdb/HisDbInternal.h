@@ -146,6 +146,8 @@ void callDemoProcedure(HisConnection &connection, const QString &procedure, QVar
 qint64 insertDemoStockHeader(HisConnection &connection, const QString &kind, int type,
                              const QVariant &department, const QDate &day, const QString &remark, int store,
                              int keeper, int responsible);
+// The first value of the demo set-up's statement; invalid when it has no row.
+QVariant demoValue(HisConnection &connection, const QString &sql, const QVariantHash &params = {});
 
 // The accounts of a site's database server (ServerAccounts.cpp). createServerAccounts connects
 // as the service's account (an administrator) and creates the schema owner, the bootstrap account
