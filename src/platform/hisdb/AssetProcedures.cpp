@@ -549,6 +549,32 @@ void spPaymentRegister(ProcCall &call)
 
 // --- SP_SB_DAXX00_GHKP --------------------------------------------------------------------------
 
+// Copies the rows of the table that the select reads for the old record (bound as :ID) to the new
+// record: every column as it stands, the key drawn afresh from its sequence, DAXXID the new record's.
+void copyRowsToRecord(HisConnection &db, const QString &table, const QString &select, qint64 oldId,
+                      qint64 newId, const QString &keyColumn, const QString &sequence)
+{
+    Query rows(&db);
+    prepare(rows, select, {{QStringLiteral("ID"), oldId}}).Open();
+    for (int row = 0; row < rows.RecordCount(); ++row) {
+        QVariantHash line;
+        QStringList names;
+        QStringList binds;
+        for (int c = 0; c < rows.FieldCount(); ++c) {
+            const QString name = rows.fieldNames().at(c);
+            line.insert(name, rows.value(row, c));
+            names << name;
+            binds << QLatin1Char(':') + name;
+        }
+        line.insert(keyColumn, db.nextVal(sequence));
+        line.insert(QStringLiteral("DAXXID"), newId);
+        exec(db,
+             QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                 .arg(table, names.join(QLatin1Char(',')), binds.join(QLatin1Char(','))),
+             line);
+    }
+}
+
 // SP_SB_DAXX00_GHKP: re-issues the valid record AD_DAXXID as the new record AD_GHHDAI under the new
 // card AD_GHHDAB, in the caller's transaction. The new record takes every value passed and the old
 // record's where NULL is passed (an empty text clears, as in SP_SB_DAXX00_REG000), the old
@@ -616,27 +642,9 @@ void spCardChange(ProcCall &call)
              values);
 
         // the accessory lines
-        Query accessories(&db);
-        prepare(accessories, QStringLiteral("SELECT * FROM SB_DAFJ00 WHERE DAXXID = :ID ORDER BY DAFJID"),
-                {{QStringLiteral("ID"), oldId}})
-            .Open();
-        for (int row = 0; row < accessories.RecordCount(); ++row) {
-            QVariantHash line;
-            QStringList names;
-            QStringList lineBinds;
-            for (int c = 0; c < accessories.FieldCount(); ++c) {
-                const QString name = accessories.fieldNames().at(c);
-                line.insert(name, accessories.value(row, c));
-                names << name;
-                lineBinds << QLatin1Char(':') + name;
-            }
-            line.insert(QStringLiteral("DAFJID"), db.nextVal(QStringLiteral("SQ_SB_DAFJ00_DAFJID")));
-            line.insert(QStringLiteral("DAXXID"), newId);
-            exec(db,
-                 QStringLiteral("INSERT INTO SB_DAFJ00 (%1) VALUES (%2)")
-                     .arg(names.join(QLatin1Char(',')), lineBinds.join(QLatin1Char(','))),
-                 line);
-        }
+        copyRowsToRecord(db, QStringLiteral("SB_DAFJ00"),
+                         QStringLiteral("SELECT * FROM SB_DAFJ00 WHERE DAXXID = :ID ORDER BY DAFJID"), oldId,
+                         newId, QStringLiteral("DAFJID"), QStringLiteral("SQ_SB_DAFJ00_DAFJID"));
 
         // the using departments: the old record's active ones, or the one chosen instead
         const QVariant department = values.value(QStringLiteral("SSBM00"));
@@ -653,29 +661,10 @@ void spCardChange(ProcCall &call)
                   {QStringLiteral("FTJE00"), values.value(QStringLiteral("YZ0000"))},
                   {QStringLiteral("KSQYRQ"), values.value(QStringLiteral("QYRQ00"))}});
         } else {
-            Query using_(&db);
-            prepare(
-                using_,
+            copyRowsToRecord(
+                db, QStringLiteral("SB_SYKS00"),
                 QStringLiteral("SELECT * FROM SB_SYKS00 WHERE DAXXID = :ID AND SYZT00 = 'Y' ORDER BY SYKSID"),
-                {{QStringLiteral("ID"), oldId}})
-                .Open();
-            for (int row = 0; row < using_.RecordCount(); ++row) {
-                QVariantHash share;
-                QStringList names;
-                QStringList shareBinds;
-                for (int c = 0; c < using_.FieldCount(); ++c) {
-                    const QString name = using_.fieldNames().at(c);
-                    share.insert(name, using_.value(row, c));
-                    names << name;
-                    shareBinds << QLatin1Char(':') + name;
-                }
-                share.insert(QStringLiteral("SYKSID"), db.nextVal(QStringLiteral("SQ_SB_SYKS00_SYKSID")));
-                share.insert(QStringLiteral("DAXXID"), newId);
-                exec(db,
-                     QStringLiteral("INSERT INTO SB_SYKS00 (%1) VALUES (%2)")
-                         .arg(names.join(QLatin1Char(',')), shareBinds.join(QLatin1Char(','))),
-                     share);
-            }
+                oldId, newId, QStringLiteral("SYKSID"), QStringLiteral("SQ_SB_SYKS00_SYKSID"));
         }
 
         // the old record retires, while it is valid still
