@@ -9,6 +9,7 @@
 #include "InHouseEdits.h"
 #include "InputEditBDE.h"
 #include "MessageDialogs.h"
+#include "NumberedEntryForm.h"
 #include "OracleFunctions.h"
 #include "Query.h"
 #include "Session.h"
@@ -22,6 +23,7 @@
 #include "SysUserParams.h"
 #include "UnitDB.h"
 #include "UnitMain.h"
+#include "WindowDriver.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -120,6 +122,22 @@ struct StockWindowFixture : StockDocSetup::DataFixture
         return id;
     }
 
+    // The card numbers of the records a receipt brought in, in order.
+    QStringList cardsOf(qint64 receipt)
+    {
+        return rows(QStringLiteral("select DAH000 from SB_DA0000 where RCKID0=:ID order by DAH000"),
+                    {{QStringLiteral("ID"), receipt}});
+    }
+
+    // Two monitors received and issued to 心内科, both posted: their card numbers.
+    QStringList issuedCards()
+    {
+        const QStringList cards = cardsOf(postedReceipt());
+        if (!StockDoc::postIssue(issue(cards), kKeeper, kStore).isEmpty())
+            qFatal("issue refused");
+        return cards;
+    }
+
     // A month-end period of the store that closes the dates from first to last.
     void closePeriod(const QDate &first, const QDate &last)
     {
@@ -129,6 +147,15 @@ struct StockWindowFixture : StockDocSetup::DataFixture
         commit();
     }
 };
+
+// The card range typed into a numbered entry window, taken in as Enter in the last card does.
+inline void enterCardRange(WindowDriver &ui, NumberedEntryForm *entry, const QString &first,
+                           const QString &last)
+{
+    ui.find<QLineEdit>("EditQSKPH")->setText(first);
+    ui.find<QLineEdit>("EditZZKPH")->setText(last);
+    entry->EditZZKPHKeyDown();
+}
 
 // The documents a list window shows, as the ids of its rows.
 inline QList<qint64> listedIds(StockDocListForm *window)

@@ -27,9 +27,7 @@ struct Fixture : StockWindowFixture, WindowDriver, Boxes
     // Two monitors with a lead each received into the store.
     Fixture()
     {
-        const qint64 receipt = postedReceipt();
-        cards = rows(QStringLiteral("select DAH000 from SB_DA0000 where RCKID0=:ID order by DAH000"),
-                     {{QStringLiteral("ID"), receipt}});
+        cards = cardsOf(postedReceipt());
         LoginState.CurDeptName = QStringLiteral("设备库房");
     }
     QStringList ids(StockDocListForm *window)

@@ -38,12 +38,7 @@ struct Fixture : StockWindowFixture
     qint64 issued = 0;
 
     // Two monitors with a lead each received; posted issue of both to 心内科 when asked.
-    Fixture()
-    {
-        const qint64 receipt = postedReceipt();
-        cards = rows(QStringLiteral("select DAH000 from SB_DA0000 where RCKID0=:ID order by DAH000"),
-                     {{QStringLiteral("ID"), receipt}});
-    }
+    Fixture() { cards = cardsOf(postedReceipt()); }
     void issueBoth()
     {
         issued = issue(cards);

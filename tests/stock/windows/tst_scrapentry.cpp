@@ -29,15 +29,7 @@ struct Fixture : StockWindowFixture, WindowDriver, Boxes
     QStringList cards;
 
     // Two monitors received and issued to 心内科: they may be scrapped there.
-    Fixture()
-    {
-        const qint64 receipt = postedReceipt();
-        cards = rows(QStringLiteral("select DAH000 from SB_DA0000 where RCKID0=:ID order by DAH000"),
-                     {{QStringLiteral("ID"), receipt}});
-        const qint64 id = issue(cards);
-        if (!StockDoc::postIssue(id, kKeeper, kStore).isEmpty())
-            qFatal("issue refused");
-    }
+    Fixture() { cards = issuedCards(); }
 
     void open()
     {
@@ -63,12 +55,7 @@ struct Fixture : StockWindowFixture, WindowDriver, Boxes
     }
     QString number() const { return window->EditBFDH->text(); }
     bool enabled(const char *button) { return find<QToolButton>(button)->isEnabled(); }
-    void addRange(const QString &first, const QString &last)
-    {
-        find<QLineEdit>("EditQSKPH")->setText(first);
-        find<QLineEdit>("EditZZKPH")->setText(last);
-        window->EditZZKPHKeyDown();
-    }
+    void addRange(const QString &first, const QString &last) { enterCardRange(*this, window, first, last); }
     // A document of the two cards saved by the window.
     QString savedDocument()
     {

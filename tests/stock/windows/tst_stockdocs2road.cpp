@@ -112,9 +112,7 @@ void enterTransfer(StockWindowFixture &f, const QString &first, const QString &l
     ui.choose("EditDCKS", {"心内科", "0301", "xnk", "xnk", "301"});
     ui.choose("EditDRKS", {"骨科", "0302", "gk", "gk", "302"});
     ui.choose("EditBGR", {"周保管", "女", "GK02", "2102"});
-    ui.find<QLineEdit>("EditQSKPH")->setText(first);
-    ui.find<QLineEdit>("EditZZKPH")->setText(last);
-    entry->EditZZKPHKeyDown();
+    enterCardRange(ui, entry, first, last);
     boxes.ok();
     ui.click("TBtnSave");
     QCOMPARE(boxes.lastText(), QStringLiteral("设备调拨输入成功！"));
@@ -175,9 +173,7 @@ void enterScrap(StockWindowFixture &f, const QString &card, QString &number)
     ui.choose("EditFZR", {"赵领用", "男", "LY01", "2001"});
     ui.choose("EditBFKS", {"心内科", "0301", "xnk", "xnk", "301"});
     ui.choose("EditYSR", {"王验收", "女", "YS01", "1012"});
-    ui.find<QLineEdit>("EditQSKPH")->setText(card);
-    ui.find<QLineEdit>("EditZZKPH")->setText(card);
-    entry->EditZZKPHKeyDown();
+    enterCardRange(ui, entry, card, card);
     boxes.ok();
     ui.click("TBtnSave");
     QCOMPARE(boxes.lastText(), QStringLiteral("报废设备输入成功！"));

@@ -34,9 +34,7 @@ struct Fixture : StockWindowFixture, WindowDriver, Boxes
     // Two monitors with a lead each received; the first issued to 心内科, the second in the store.
     Fixture()
     {
-        const qint64 receipt = postedReceipt();
-        cards = rows(QStringLiteral("select DAH000 from SB_DA0000 where RCKID0=:ID order by DAH000"),
-                     {{QStringLiteral("ID"), receipt}});
+        cards = cardsOf(postedReceipt());
         if (!StockDoc::postIssue(issue({cards.first()}), kKeeper, kStore).isEmpty())
             qFatal("issue refused");
     }

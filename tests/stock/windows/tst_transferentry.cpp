@@ -32,14 +32,7 @@ struct Fixture : StockWindowFixture, WindowDriver, Boxes
     QStringList cards;
 
     // Two monitors received and issued to 心内科: they stand there and may be transferred.
-    Fixture()
-    {
-        const qint64 receipt = postedReceipt();
-        cards = rows(QStringLiteral("select DAH000 from SB_DA0000 where RCKID0=:ID order by DAH000"),
-                     {{QStringLiteral("ID"), receipt}});
-        if (!StockDoc::postIssue(issue(cards), kKeeper, kStore).isEmpty())
-            qFatal("issue refused");
-    }
+    Fixture() { cards = issuedCards(); }
 
     void open()
     {
@@ -57,12 +50,7 @@ struct Fixture : StockWindowFixture, WindowDriver, Boxes
         choose("EditBGR", kBoneKeeper);
         find<QLineEdit>("EditDBYY")->setText(QStringLiteral("科室调整"));
     }
-    void addRange(const QString &first, const QString &last)
-    {
-        find<QLineEdit>("EditQSKPH")->setText(first);
-        find<QLineEdit>("EditZZKPH")->setText(last);
-        window->EditZZKPHKeyDown();
-    }
+    void addRange(const QString &first, const QString &last) { enterCardRange(*this, window, first, last); }
     // The rows: "card:out:in:old keeper:new keeper:out head:in head:user:status", by card.
     QStringList stored(const QString &number)
     {

@@ -32,14 +32,7 @@ struct Fixture : StockWindowFixture
     QStringList cards;
 
     // Two monitors received and issued to 心内科.
-    Fixture()
-    {
-        const qint64 receipt = postedReceipt();
-        cards = rows(QStringLiteral("select DAH000 from SB_DA0000 where RCKID0=:ID order by DAH000"),
-                     {{QStringLiteral("ID"), receipt}});
-        if (!StockDoc::postIssue(issue(cards), kKeeper, kStore).isEmpty())
-            qFatal("issue refused");
-    }
+    Fixture() { cards = issuedCards(); }
 
     // An entered transfer of the cards from 心内科 to 骨科, committed.
     void transfer(const QString &number, const QStringList &numbers, const QDate &date = today())
