@@ -3,7 +3,9 @@
 #include "AssetRecordRules.h"
 #include "CellLookup.h"
 #include "CheckRoutines.h"
+#include "DataGrid.h"
 #include "InputEditBDE.h"
+#include "SysParameter.h"
 #include "TextUtil.h"
 
 #include <QCheckBox>
@@ -93,6 +95,19 @@ void AssetFormKit::onLeave(QWidget *field, const std::function<void()> &handler)
 void AssetFormKit::acceptNumbers(QLineEdit *edit, bool decimals, bool checkAfterKey)
 {
     new NumberKeys(edit, decimals, checkAfterKey);
+}
+
+QString AssetFormKit::priceSplitSwitch()
+{
+    return SysParams ? SysParams->GetCS(QStringLiteral("ZIZI_SFQYXCWHS"), QStringLiteral("N"))
+                     : QStringLiteral("N");
+}
+
+void AssetFormKit::hideFundColumnsWithoutSplit(DataGrid *grid)
+{
+    if (priceSplitSwitch() == QLatin1String("N"))
+        for (const char *field : {"XBJE00", "QTJFJE", "ZCJE00"})
+            grid->setColumnVisible(grid->columnIndexByField(QLatin1String(field)), false);
 }
 
 void AssetFormKit::FieldGrid::startPage(QWidget *page)

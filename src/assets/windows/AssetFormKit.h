@@ -9,6 +9,7 @@
 #include <QVariantHash>
 #include <functional>
 
+class DataGrid;
 class QCheckBox;
 class QGridLayout;
 class QLabel;
@@ -28,6 +29,12 @@ namespace AssetFormKit {
 // Runs the handler when the field loses the focus (a lookup edit handing the focus to its own
 // popup list is still in use: no handler then).
 void onLeave(QWidget *field, const std::function<void()> &handler);
+
+// The price-split switch ZIZI_SFQYXCWHS of the system parameters; "N" (no split) where none are
+// read.
+QString priceSplitSwitch();
+// Without the price split the grid's fund columns XBJE00, QTJFJE and ZCJE00 are hidden.
+void hideFundColumnsWithoutSplit(DataGrid *grid);
 
 // Number fields: only digits (and the decimal point when decimals are allowed), Backspace and
 // Enter are taken; after each key a text that is no number (CheckNumeric, which warns) is emptied.

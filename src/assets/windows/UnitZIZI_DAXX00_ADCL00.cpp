@@ -14,7 +14,6 @@
 #include "ReportPreviewDialog.h"
 #include "StoredProc.h"
 #include "SysLogin.h"
-#include "SysParameter.h"
 #include "SysUserParams.h"
 #include "TextUtil.h"
 #include "UnitMessage.h"
@@ -146,8 +145,7 @@ void TfrmZIZI_DAXX00_ADCL00::edZJLBMCChange()
     if (life.isEmpty() || value.isEmpty() || life == QLatin1String("0") || value == QLatin1String("0") ||
         isBlank(edZJLBMC->currentText()))
         return;
-    const QString split = SysParams ? SysParams->GetCS(QStringLiteral("ZIZI_SFQYXCWHS"), QStringLiteral("N"))
-                                    : QStringLiteral("N");
+    const QString split = AssetFormKit::priceSplitSwitch();
     double rate = 0;
     if (RRBtnBT->isChecked() && (Param_WZ_YYGXH == QLatin1String("1") || split != QLatin1String("N")))
         rate = GetMonthZJL_FK(value.toDouble(), delphiTrim(edJCZL00->text()).toDouble(), m_accumulated,

@@ -12,7 +12,6 @@
 #include "AssetFormKit.h"
 #include "SignedGridPrint.h"
 #include "StoreAssetRules.h"
-#include "SysParameter.h"
 #include "TextUtil.h"
 #include "UnitZIZI_DAXX00_EDIT00.h"
 
@@ -197,11 +196,7 @@ void TfrmZIZI_DAXX00_KCJDCL::PrepareOpening()
 {
     for (TInputEditBDE *lookup : {edCGR000, edYSR000, edBGR000, edZCDM00, edGHDWMC})
         lookup->ApplyUserDefaults();
-    const QString split = SysParams ? SysParams->GetCS(QStringLiteral("ZIZI_SFQYXCWHS"), QStringLiteral("N"))
-                                    : QStringLiteral("N");
-    if (split == QLatin1String("N"))
-        for (const char *field : {"XBJE00", "QTJFJE", "ZCJE00"})
-            DBGridEh1->setColumnVisible(DBGridEh1->columnIndexByField(QLatin1String(field)), false);
+    AssetFormKit::hideFundColumnsWithoutSplit(DBGridEh1);
 }
 
 void TfrmZIZI_DAXX00_KCJDCL::Opened()

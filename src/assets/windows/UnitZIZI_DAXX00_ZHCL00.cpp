@@ -260,11 +260,7 @@ void TfrmZIZI_DAXX00_ZHCL00::PrepareOpening()
 {
     for (TInputEditBDE *lookup : {edZCMC00, edSYBMMC, edGHDWMC, edSCCJMC})
         lookup->ApplyUserDefaults();
-    const QString split = SysParams ? SysParams->GetCS(QStringLiteral("ZIZI_SFQYXCWHS"), QStringLiteral("N"))
-                                    : QStringLiteral("N");
-    if (split == QLatin1String("N"))
-        for (const char *field : {"XBJE00", "QTJFJE", "ZCJE00"})
-            DBGridEh1->setColumnVisible(DBGridEh1->columnIndexByField(QLatin1String(field)), false);
+    AssetFormKit::hideFundColumnsWithoutSplit(DBGridEh1);
 }
 
 void TfrmZIZI_DAXX00_ZHCL00::Opened()
