@@ -149,6 +149,33 @@ INSERT INTO BM_SBBM00 (SBID00, SBBH00, SBMC00, JLDW00, SBLBID, SFYX00)
     db.commit();
 }
 
+// The code lists of the entry windows' tests on two stores: stores 201 设备库房 and 202 二号库房 with
+// their store rows, ward 301 心内科, the keeper 1001 (KG01 张保管), the receipt and issue types 1 and
+// 2, purchase method '1', category 2 专用设备 and the asset names 1001 心电监护仪 and 1002 导联线;
+// then the test's own rows (each table's rows stay in the order written); committed.
+inline void insertTwoStoreCodes(HisConnection &db, const char *ownRows)
+{
+    db.execScript(QString::fromUtf8(R"SQL(
+INSERT INTO BM_BMBM00 (BMBH00, BMMC00, BH0000, FLAG00, PYSM00) VALUES (201, '设备库房', '0201', '1', 'sbkf');
+INSERT INTO BM_BMBM00 (BMBH00, BMMC00, BH0000, FLAG00, PYSM00) VALUES (202, '二号库房', '0202', '1', 'ehkf');
+INSERT INTO BM_BMBM00 (BMBH00, BMMC00, BH0000, FLAG00, PYSM00) VALUES (301, '心内科', '0301', '1', 'xnk');
+INSERT INTO bm_sbkfb0 (SXH000, KFBMBH, KFBMMC, TSQLSH) VALUES ('1', 201, '设备库房', '0');
+INSERT INTO bm_sbkfb0 (SXH000, KFBMBH, KFBMMC, TSQLSH) VALUES ('2', 202, '二号库房', '0');
+INSERT INTO BM_YGBM00 (YGBH00, XKH000, ZWXM00, XB0000, BMBH00, CZBZ00, PYSM00)
+    VALUES (1001, 'KG01', '张保管', '男', 201, '1', 'zbg');
+INSERT INTO BM_RCKLX0 (RCLXID, RCLXBH, RCLXMC, RCKBZ0, SFYX00) VALUES (1, '01', '采购入库', '1', 'Y');
+INSERT INTO BM_RCKLX0 (RCLXID, RCLXBH, RCLXMC, RCKBZ0, SFYX00) VALUES (2, '02', '领用出库', '2', 'Y');
+INSERT INTO BM_CGFS00 (CGFS00, CGFSMC, CGFSBH, SFYX00) VALUES ('1', '公开招标', '01', 'Y');
+INSERT INTO BM_SBLB00 (SBLBID, SBLBBH, SBLBMC, SFYX00) VALUES (2, '02', '专用设备', 'Y');
+INSERT INTO BM_SBBM00 (SBID00, SBBH00, SBMC00, GG0000, XH0000, JLDW00, SBLBID, SFYX00, PYSM00)
+    VALUES (1001, '02010001', '心电监护仪', 'BSM-2301', 'A型', '台', 2, 'Y', 'xdjhy');
+INSERT INTO BM_SBBM00 (SBID00, SBBH00, SBMC00, JLDW00, SBLBID, SFYX00, PYSM00)
+    VALUES (1002, '02010002', '导联线', '根', 2, 'Y', 'dlx');
+)SQL"));
+    db.execScript(QString::fromUtf8(ownRows));
+    db.commit();
+}
+
 // The demo rows with the store's keeper KG01 (1002, 库管员, store 201), committed.
 inline void insertDemoStore(HisConnection &db)
 {

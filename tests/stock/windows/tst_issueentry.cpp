@@ -35,27 +35,14 @@ constexpr int kKeeper = 1001;
 constexpr int kOtherKeeper = 1002;
 constexpr int kReceiver = 2001;
 
+// Besides the two stores' codes: the second store's keeper 1002 (KG02 钱保管), the receiver 2001
+// (LY01 赵领用), supplier 1 and the asset name 1005 输液泵.
 const char *const kSeed = R"SQL(
-INSERT INTO BM_BMBM00 (BMBH00, BMMC00, BH0000, FLAG00, PYSM00) VALUES (201, '设备库房', '0201', '1', 'sbkf');
-INSERT INTO BM_BMBM00 (BMBH00, BMMC00, BH0000, FLAG00, PYSM00) VALUES (202, '二号库房', '0202', '1', 'ehkf');
-INSERT INTO BM_BMBM00 (BMBH00, BMMC00, BH0000, FLAG00, PYSM00) VALUES (301, '心内科', '0301', '1', 'xnk');
-INSERT INTO bm_sbkfb0 (SXH000, KFBMBH, KFBMMC, TSQLSH) VALUES ('1', 201, '设备库房', '0');
-INSERT INTO bm_sbkfb0 (SXH000, KFBMBH, KFBMMC, TSQLSH) VALUES ('2', 202, '二号库房', '0');
-INSERT INTO BM_YGBM00 (YGBH00, XKH000, ZWXM00, XB0000, BMBH00, CZBZ00, PYSM00)
-    VALUES (1001, 'KG01', '张保管', '男', 201, '1', 'zbg');
 INSERT INTO BM_YGBM00 (YGBH00, XKH000, ZWXM00, XB0000, BMBH00, CZBZ00, PYSM00)
     VALUES (1002, 'KG02', '钱保管', '女', 202, '1', 'qbg');
 INSERT INTO BM_YGBM00 (YGBH00, XKH000, ZWXM00, XB0000, BMBH00, CZBZ00, PYSM00)
     VALUES (2001, 'LY01', '赵领用', '男', 301, '1', 'zly');
-INSERT INTO BM_RCKLX0 (RCLXID, RCLXBH, RCLXMC, RCKBZ0, SFYX00) VALUES (1, '01', '采购入库', '1', 'Y');
-INSERT INTO BM_RCKLX0 (RCLXID, RCLXBH, RCLXMC, RCKBZ0, SFYX00) VALUES (2, '02', '领用出库', '2', 'Y');
 INSERT INTO BM_CJ0000 (CJID00, CJBH00, CJMC00, SFYX00) VALUES (1, '1', '华东医疗器械有限公司', 'Y');
-INSERT INTO BM_CGFS00 (CGFS00, CGFSMC, CGFSBH, SFYX00) VALUES ('1', '公开招标', '01', 'Y');
-INSERT INTO BM_SBLB00 (SBLBID, SBLBBH, SBLBMC, SFYX00) VALUES (2, '02', '专用设备', 'Y');
-INSERT INTO BM_SBBM00 (SBID00, SBBH00, SBMC00, GG0000, XH0000, JLDW00, SBLBID, SFYX00, PYSM00)
-    VALUES (1001, '02010001', '心电监护仪', 'BSM-2301', 'A型', '台', 2, 'Y', 'xdjhy');
-INSERT INTO BM_SBBM00 (SBID00, SBBH00, SBMC00, JLDW00, SBLBID, SFYX00, PYSM00)
-    VALUES (1002, '02010002', '导联线', '根', 2, 'Y', 'dlx');
 INSERT INTO BM_SBBM00 (SBID00, SBBH00, SBMC00, GG0000, JLDW00, SBLBID, SFYX00, PYSM00)
     VALUES (1005, '02010005', '输液泵', '1/2''''', '台', 2, 'Y', 'syb');
 )SQL";
@@ -71,8 +58,7 @@ struct Fixture : StockDocSetup::DataFixture
 {
     Fixture()
     {
-        db().execScript(QString::fromUtf8(kSeed));
-        db().commit();
+        StockDocSetup::insertTwoStoreCodes(db(), kSeed);
         loginAs(kKeeper, kStore);
         readSystemParams();
     }
