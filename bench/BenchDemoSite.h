@@ -1,7 +1,7 @@
 #pragma once
 
 // The demo database of a workstation for the benchmarks of start-up, login and the shell.
-#include "Ciphers.h"
+#include "DemoPasswords.h"
 #include "HisConnection.h"
 #include "HisDb.h"
 #include "SysLogin.h"
@@ -17,15 +17,8 @@ struct DemoFolder
 
     DemoFolder()
     {
-        HisDb::DemoPasswordForms forms;
-        forms.hashUserPassword = [](qint64 employee, const QString &password) {
-            return HashUserPassword(employee, password);
-        };
-        forms.encryptSalted = [](const QString &salt, const QString &text) {
-            return EncryptSalted(salt, text);
-        };
         HisDb::install();
-        HisDb::createDemoDatabase(dir.path(), forms);
+        HisDb::createDemoDatabase(dir.path(), demoPasswordForms());
     }
     QString path(const QString &name) const { return dir.filePath(name); }
 };

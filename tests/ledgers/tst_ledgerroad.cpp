@@ -6,7 +6,7 @@
 #include "PdfTools.h"
 #include "WindowDriver.h"
 
-#include "Ciphers.h"
+#include "DemoPasswords.h"
 #include "LedgerWindows.h"
 #include "ReportPreviewDialog.h"
 #include "ShellServices.h"
@@ -37,14 +37,7 @@ struct RoadFixture : LedgerFixture, Boxes
 
     RoadFixture()
     {
-        HisDb::DemoPasswordForms forms;
-        forms.hashUserPassword = [](qint64 employee, const QString &password) {
-            return HashUserPassword(employee, password);
-        };
-        forms.encryptSalted = [](const QString &salt, const QString &text) {
-            return EncryptSalted(salt, text);
-        };
-        HisDb::insertLoginDemoRows(db(), forms);
+        HisDb::insertLoginDemoRows(db(), demoPasswordForms());
         HisDb::insertLedgerDemoRows(db());
         loginAs(kDemoAdmin, kStore, QStringLiteral("演示管理员"));
         LoginState.HospitalName = QStringLiteral("Pendrake医院");

@@ -5,7 +5,7 @@
 #include "PdfTools.h"
 #include "WindowDriver.h"
 
-#include "Ciphers.h"
+#include "DemoPasswords.h"
 #include "DataGrid.h"
 #include "LedgerWindows.h"
 #include "ReportPreviewDialog.h"
@@ -38,14 +38,7 @@ struct RoadFixture : LedgerFixture, Boxes
 
     explicit RoadFixture(int department = kStore)
     {
-        HisDb::DemoPasswordForms forms;
-        forms.hashUserPassword = [](qint64 employee, const QString &password) {
-            return HashUserPassword(employee, password);
-        };
-        forms.encryptSalted = [](const QString &salt, const QString &text) {
-            return EncryptSalted(salt, text);
-        };
-        HisDb::insertLoginDemoRows(db(), forms);
+        HisDb::insertLoginDemoRows(db(), demoPasswordForms());
         HisDb::insertLedgerDemoRows(db());
         loginAs(kDemoAdmin, department, QStringLiteral("演示管理员"));
         readSystemParams();

@@ -3,7 +3,7 @@
 // The demo database with its reports, the data module's shared connection on it, the demo
 // administrator logged in to the store room, the workstation folder (for the Templet folder) in a
 // folder of the test's own, and a few posted receipts to report on.
-#include "Ciphers.h"
+#include "DemoPasswords.h"
 #include "HisConnection.h"
 #include "HisDb.h"
 #include "MessageDialogs.h"
@@ -68,14 +68,7 @@ struct Fixture
         module.DBHis->open(database.path());
         frmDB = &module;
         HisDb::insertDemoRows(db());
-        HisDb::DemoPasswordForms forms;
-        forms.hashUserPassword = [](qint64 employee, const QString &password) {
-            return HashUserPassword(employee, password);
-        };
-        forms.encryptSalted = [](const QString &salt, const QString &text) {
-            return EncryptSalted(salt, text);
-        };
-        HisDb::insertLoginDemoRows(db(), forms);
+        HisDb::insertLoginDemoRows(db(), demoPasswordForms());
         login(user);
         AppPath.clear();
         ClearReportParams();

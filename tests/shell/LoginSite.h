@@ -11,6 +11,7 @@
 #include "ApplicationState.h"
 #include "CardReader.h"
 #include "Ciphers.h"
+#include "DemoPasswords.h"
 #include "HisConnection.h"
 #include "HisDb.h"
 #include "IniFile.h"
@@ -28,16 +29,6 @@
 #include <QtTest>
 
 #include <memory>
-
-inline HisDb::DemoPasswordForms cipherForms()
-{
-    HisDb::DemoPasswordForms forms;
-    forms.hashUserPassword = [](qint64 employee, const QString &password) {
-        return HashUserPassword(employee, password);
-    };
-    forms.encryptSalted = [](const QString &salt, const QString &text) { return EncryptSalted(salt, text); };
-    return forms;
-}
 
 // Key material of the old scramble for tests only; a site supplies its own.
 inline CipherSettings withTestOldScramble()
@@ -115,7 +106,7 @@ public:
     LoginSite()
     {
         HisDb::install();
-        HisDb::createDemoDatabase(m_dir.path(), cipherForms());
+        HisDb::createDemoDatabase(m_dir.path(), demoPasswordForms());
         m_startDir = QDir::currentPath();
         QDir::setCurrent(m_dir.path()); // version logs and card files stay in the folder
 

@@ -5,7 +5,7 @@
 // numbers.
 #include "../../ledgers/LedgerFixture.h"
 #include "AssetWindows.h"
-#include "Ciphers.h"
+#include "DemoPasswords.h"
 #include "DataGrid.h"
 #include "HubRules.h"
 #include "PdfTools.h"
@@ -46,14 +46,7 @@ struct HubFixture : LedgerFixture, Boxes
 
     HubFixture()
     {
-        HisDb::DemoPasswordForms forms;
-        forms.hashUserPassword = [](qint64 employee, const QString &password) {
-            return HashUserPassword(employee, password);
-        };
-        forms.encryptSalted = [](const QString &salt, const QString &text) {
-            return EncryptSalted(salt, text);
-        };
-        HisDb::insertLoginDemoRows(db(), forms);
+        HisDb::insertLoginDemoRows(db(), demoPasswordForms());
         HisDb::insertLedgerDemoRows(db(), false);
         loginAs(kDemoAdmin, kStore, QStringLiteral("演示管理员"));
         LoginState.HospitalName = QStringLiteral("示范医院");

@@ -5,7 +5,7 @@
 #include "../AssetFixture.h"
 #include "AssetRecordRules.h"
 #include "AssetWindows.h"
-#include "Ciphers.h"
+#include "DemoPasswords.h"
 #include "HisDb.h"
 #include "MasterDataSupport.h"
 #include "ShellServices.h"
@@ -393,12 +393,7 @@ void TestRegistrationWindows::custodianOfTheLocationQueried()
 void TestRegistrationWindows::openedFromTheMenusAndTheCatalogue()
 {
     AssetFixture f;
-    HisDb::DemoPasswordForms forms;
-    forms.hashUserPassword = [](qint64 employee, const QString &password) {
-        return HashUserPassword(employee, password);
-    };
-    forms.encryptSalted = [](const QString &salt, const QString &text) { return EncryptSalted(salt, text); };
-    HisDb::insertLoginDemoRows(f.db(), forms);
+    HisDb::insertLoginDemoRows(f.db(), demoPasswordForms());
     f.commit();
     loginAs(1001, kStore, QStringLiteral("演示管理员"));
     readSystemParams();

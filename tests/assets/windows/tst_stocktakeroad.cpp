@@ -7,7 +7,7 @@
 #include "WindowDriver.h"
 
 #include "AssetWindows.h"
-#include "Ciphers.h"
+#include "DemoPasswords.h"
 #include "DataGrid.h"
 #include "Gbk.h"
 #include "HisDb.h"
@@ -45,14 +45,7 @@ struct RoadFixture : AssetFixture, WindowDriver, Boxes
 
     RoadFixture()
     {
-        HisDb::DemoPasswordForms forms;
-        forms.hashUserPassword = [](qint64 employee, const QString &password) {
-            return HashUserPassword(employee, password);
-        };
-        forms.encryptSalted = [](const QString &salt, const QString &text) {
-            return EncryptSalted(salt, text);
-        };
-        HisDb::insertLoginDemoRows(db(), forms);
+        HisDb::insertLoginDemoRows(db(), demoPasswordForms());
         HisDb::insertLedgerDemoRows(db(), false);
         loginAs(kDemoAdmin, kStore, QStringLiteral("演示管理员"));
         LoginState.HospitalName = QStringLiteral("Pendrake医院");
