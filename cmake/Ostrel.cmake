@@ -90,6 +90,12 @@ add_library(ostrel_pch STATIC ${CMAKE_SOURCE_DIR}/cmake/pch.cpp)
 target_link_libraries(ostrel_pch PUBLIC ostrel_qt)
 target_compile_options(ostrel_pch PRIVATE ${OSTREL_WARNINGS})
 target_precompile_headers(ostrel_pch PUBLIC ${OSTREL_PCH_HEADERS})
+# clang stamps a precompiled header with the time it was written, and ccache will not trust one
+# that carries a stamp.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  set(OSTREL_PCH_OPTIONS -Xclang -fno-pch-timestamp)
+endif()
+target_compile_options(ostrel_pch PRIVATE ${OSTREL_PCH_OPTIONS})
 set_target_properties(ostrel_pch PROPERTIES AUTOMOC OFF)
 
 option(OSTREL_UNITY_BUILD "Compile each library's sources in batches" ON)
@@ -190,7 +196,7 @@ set_property(TARGET Qt6::Test PROPERTY INTERFACE_COMPILE_DEFINITIONS QT_TESTLIB_
 # file's compile.
 add_library(ostrel_testpch STATIC ${CMAKE_SOURCE_DIR}/cmake/pch.cpp)
 target_link_libraries(ostrel_testpch PUBLIC ostrel_qt Qt6::Test)
-target_compile_options(ostrel_testpch PRIVATE ${OSTREL_WARNINGS} ${OSTREL_TEST_OPTIONS})
+target_compile_options(ostrel_testpch PRIVATE ${OSTREL_WARNINGS} ${OSTREL_TEST_OPTIONS} ${OSTREL_PCH_OPTIONS})
 target_precompile_headers(ostrel_testpch PUBLIC ${OSTREL_PCH_HEADERS} <QtTest>)
 set_target_properties(ostrel_testpch PROPERTIES AUTOMOC OFF)
 
