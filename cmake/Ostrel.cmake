@@ -18,6 +18,53 @@ if(CCACHE_PROGRAM)
   set(CMAKE_C_COMPILER_LAUNCHER ${_ccache})
 endif()
 
+# clang writes the absolute paths of its inputs into a precompiled header, so the header of one
+# clone differs from another's, and ccache, which hashes the header a compile uses, would miss
+# every compile of another clone. The headers are therefore compiled through a wrapper that writes
+# beside each one a checksum of what it is made of (its arguments with the folders left out and the
+# contents of every file it read, from its dependency file), which ccache hashes in its place
+# (CCACHE_PCH_EXTSUM). The checksum is removed before the header is compiled, so none outlives it.
+set(OSTREL_PCH_LAUNCHER ${CMAKE_CXX_COMPILER_LAUNCHER})
+if(CCACHE_PROGRAM AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  set(_sum ${CMAKE_BINARY_DIR}/pch-with-checksum.sh)
+  file(CONFIGURE OUTPUT ${_sum} @ONLY CONTENT [[
+#!/bin/sh
+# Written by cmake/Ostrel.cmake: compiles a precompiled header, then writes its checksum beside it.
+out=
+dep=
+prev=
+for arg; do
+    case "$prev" in
+        -o) out="$arg" ;;
+        -MF) dep="$arg" ;;
+    esac
+    prev="$arg"
+done
+rm -f "$out.sum"
+"$@" || exit $?
+case "$out" in
+    *.pch) ;;
+    *) exit 0 ;;
+esac
+[ -n "$dep" ] && [ -f "$dep" ] || { echo "$0: no dependency file for $out" >&2; exit 1; }
+{
+    printf '%s\n' "$@" | sed -e 's|@CMAKE_BINARY_DIR@|<build>|g' -e 's|@CMAKE_SOURCE_DIR@|<source>|g'
+    sed -e 's/^[^:]*: *//' -e 's/\\$//' "$dep" | tr ' ' '\n' | grep -v '^$' | while read -r file; do
+        cat "$file" || exit 1
+    done
+} | sha256sum >"$out.sum.new" && mv "$out.sum.new" "$out.sum"
+]])
+  file(CHMOD ${_sum} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+    WORLD_READ WORLD_EXECUTE)
+  list(INSERT _ccache 1 CCACHE_PCH_EXTSUM=1)
+  # A compile loads the header by its precompiled file alone: CMake also names the header's own
+  # path, which ccache would hash as it stands (absolute) and so miss in another clone.
+  set(CMAKE_CXX_COMPILE_OPTIONS_USE_PCH -Xclang -include-pch -Xclang <PCH_FILE>)
+  set(OSTREL_PCH_LAUNCHER ${_sum} ${_ccache})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${_ccache})
+  set(CMAKE_C_COMPILER_LAUNCHER ${_ccache})
+endif()
+
 # lld links in a fraction of the time of the default linker.
 include(CheckLinkerFlag)
 check_linker_flag(CXX -fuse-ld=lld OSTREL_HAVE_LLD)
@@ -90,6 +137,13 @@ add_library(ostrel_pch STATIC ${CMAKE_SOURCE_DIR}/cmake/pch.cpp)
 target_link_libraries(ostrel_pch PUBLIC ostrel_qt)
 target_compile_options(ostrel_pch PRIVATE ${OSTREL_WARNINGS})
 target_precompile_headers(ostrel_pch PUBLIC ${OSTREL_PCH_HEADERS})
+# clang stamps a precompiled header with the time it was written, and ccache will not trust one
+# that carries a stamp.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  set(OSTREL_PCH_OPTIONS -Xclang -fno-pch-timestamp)
+endif()
+target_compile_options(ostrel_pch PRIVATE ${OSTREL_PCH_OPTIONS})
+set_target_properties(ostrel_pch PROPERTIES CXX_COMPILER_LAUNCHER "${OSTREL_PCH_LAUNCHER}")
 set_target_properties(ostrel_pch PROPERTIES AUTOMOC OFF)
 
 option(OSTREL_UNITY_BUILD "Compile each library's sources in batches" ON)
@@ -190,9 +244,9 @@ set_property(TARGET Qt6::Test PROPERTY INTERFACE_COMPILE_DEFINITIONS QT_TESTLIB_
 # file's compile.
 add_library(ostrel_testpch STATIC ${CMAKE_SOURCE_DIR}/cmake/pch.cpp)
 target_link_libraries(ostrel_testpch PUBLIC ostrel_qt Qt6::Test)
-target_compile_options(ostrel_testpch PRIVATE ${OSTREL_WARNINGS} ${OSTREL_TEST_OPTIONS})
+target_compile_options(ostrel_testpch PRIVATE ${OSTREL_WARNINGS} ${OSTREL_TEST_OPTIONS} ${OSTREL_PCH_OPTIONS})
 target_precompile_headers(ostrel_testpch PUBLIC ${OSTREL_PCH_HEADERS} <QtTest>)
-set_target_properties(ostrel_testpch PROPERTIES AUTOMOC OFF)
+set_target_properties(ostrel_testpch PROPERTIES AUTOMOC OFF CXX_COMPILER_LAUNCHER "${OSTREL_PCH_LAUNCHER}")
 
 # ostrel_moc_unit_without_pch(TARGET): a test's or benchmark's moc output is included by its own
 # source, so the target's moc compilation unit stays empty; loading the precompiled header (some

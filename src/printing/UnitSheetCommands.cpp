@@ -76,7 +76,7 @@ SheetCommands::SheetCommands(TF1Book *book, QWidget *window)
     connect(button("ToolBtnCenterBorder", QStringLiteral("内框"), QStringLiteral("生成内边框")),
             &QToolButton::clicked, this, [this] { BorderCommand(-1, 1, 0); });
 
-    const auto entry = [this](QMenu *menu, const char *name, const QString &text) {
+    const auto entry = [](QMenu *menu, const char *name, const QString &text) {
         QAction *action = menu->addAction(text);
         action->setObjectName(QLatin1String(name));
         return action;

@@ -67,7 +67,7 @@ void Tfrm_SBGL_ghkp::Build()
     auto *outer = new QVBoxLayout(this);
     auto *top = new QGroupBox(QStringLiteral("更换卡片"), this);
     auto *topGrid = new QGridLayout(top);
-    auto line = [this](const char *name, QWidget *parent) {
+    auto line = [](const char *name, QWidget *parent) {
         auto *edit = new QLineEdit(parent);
         edit->setObjectName(QLatin1String(name));
         return edit;

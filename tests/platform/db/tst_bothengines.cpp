@@ -395,8 +395,8 @@ private slots:
             "select BMBH00, PYSM00, WBSM00 from BM_BMBM00 order by BMBH00",
             "select RCKDH0, DJLX00, SHBZ00, RZRQ00 from SB_RCK000 order by RCKDH0",
             "select DAH000, SBMC00, YZ0000, SFYX00, KCBZ00 from SB_DA0000 order by DAH000",
-            "select TQNF00, TQYF00, count(*) N, sum(BYZJE0) S from SB_GDZCZJ group by TQNF00, TQYF00 "
-            "order by TQNF00, TQYF00",
+            ("select TQNF00, TQYF00, count(*) N, sum(BYZJE0) S from SB_GDZCZJ group by TQNF00, TQYF00 "
+             "order by TQNF00, TQYF00"),
             "select count(*) N from SB_YJHZB0",
         };
         for (const char *statement : statements) {

@@ -149,7 +149,7 @@ void TestPaymentNotice::pickedRowsMustAgree()
     pick(window->DBGridDJ, rows);
     QCOMPARE(window->PickedRows().ids.size(), int(picked.size()));
 
-    const auto pressed = [this](QPushButton *button) {
+    const auto pressed = [](QPushButton *button) {
         MessageDialogs::Script script;
         script.answer(QMessageBox::Ok);
         QTest::mouseClick(button, Qt::LeftButton);

@@ -24,9 +24,6 @@
 
 namespace {
 
-constexpr int kBone = 302;        // 骨科
-constexpr int kBoneKeeper = 2102; // 周保管
-
 struct Fixture : StockWindowFixture
 {
     QStringList cards;
