@@ -164,16 +164,31 @@ static void BM_CachedLookup(benchmark::State &state, Engine engine)
 BENCHMARK_CAPTURE(BM_CachedLookup, embedded, Engine::Embedded)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_CachedLookup, server, Engine::Server)->Unit(benchmark::kMicrosecond);
 
-// Each run draws 500 card numbers of one code: ten runs stay below the four-digit limit.
+// An asset name of its own for each run of a benchmark (code 0204nnnn): ten postings of 500
+// units stay below the four-digit limit of its card numbers, whatever the repetitions.
+int freshAssetName(HisConnection &db)
+{
+    static int names = 0;
+    const int id = 3000 + ++names;
+    db.exec(QStringLiteral("INSERT INTO BM_SBBM00 (SBID00, SBBH00, SBMC00, JLDW00, SBLBID, SFYX00) "
+                           "VALUES (:ID, :CODE, :NAME, '台', 2, 'Y')"),
+            {{QStringLiteral("ID"), id},
+             {QStringLiteral("CODE"), QStringLiteral("0204%1").arg(names, 4, 10, QLatin1Char('0'))},
+             {QStringLiteral("NAME"), QStringLiteral("监护仪%1").arg(names)}});
+    db.commit();
+    return id;
+}
+
 static void BM_PostReceiptOf500Units(benchmark::State &state, Engine engine)
 {
     HisConnection *db = BenchDatabases::get().connection(engine, state);
     if (!db)
         return;
     try {
+        const int asset = freshAssetName(*db);
         for (auto _ : state) {
             state.PauseTiming();
-            const qint64 id = ReceiptWork::enterReceipt(*db, 1, 500, 1001, true);
+            const qint64 id = ReceiptWork::enterReceipt(*db, 1, 500, asset, true);
             state.ResumeTiming();
             ReceiptWork::postReceipt(*db, id);
         }

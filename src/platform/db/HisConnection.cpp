@@ -384,6 +384,28 @@ void HisConnection::rollback()
         raise(QStringLiteral("rollback"), QStringLiteral("ROLLBACK"));
 }
 
+void HisConnection::asOneStatement(const std::function<void()> &work)
+{
+    if (!m_server) {
+        work();
+        return;
+    }
+    m_server->beginGroup();
+    try {
+        work();
+    } catch (...) {
+        m_server->abandonGroup();
+        syncServerState();
+        throw;
+    }
+    try {
+        m_server->endGroup();
+    } catch (...) {
+        syncServerState();
+        throw;
+    }
+}
+
 bool HisConnection::isTransactionText(const QString &sql, bool *isCommit)
 {
     int begin = 0;

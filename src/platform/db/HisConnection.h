@@ -70,6 +70,14 @@ public:
     void rollback();
     bool inTransaction() const { return m_inTransaction; }
 
+    // Runs work of many statements (a stored procedure) as one statement: on the server, where
+    // each statement inside a transaction otherwise runs behind a savepoint of its own, they run
+    // behind one savepoint, and a failure of any of them undoes them all and fails the work (even
+    // a failure the work caught), as a procedure that fails on the hospital's server leaves
+    // nothing of itself. The caller's transaction goes on. On the embedded engine the work runs
+    // as it is. Raises what the work raises.
+    void asOneStatement(const std::function<void()> &work);
+
     // Runs one statement that returns no rows (also "Commit"/"RollBack"). Returns the rows changed.
     int exec(const QString &sql, const QVariantHash &params = {});
 

@@ -278,6 +278,23 @@ void ServerSession::guarded(const std::function<void()> &work)
         work();
         return;
     }
+    if (m_groupDepth > 0) {
+        if (!m_groupSavepoint) {
+            execPlain(QStringLiteral("SAVEPOINT ora_group"));
+            m_groupSavepoint = true;
+        }
+        try {
+            work();
+        } catch (const DbError &e) {
+            // The transaction goes on without the group's work; the group has failed.
+            if (!m_groupFailure)
+                m_groupFailure = e;
+            if (!m_lost && m_inTransaction)
+                execPlain(QStringLiteral("ROLLBACK TO SAVEPOINT ora_group"));
+            throw;
+        }
+        return;
+    }
     execPlain(QStringLiteral("SAVEPOINT ora_statement"));
     try {
         work();
@@ -431,6 +448,50 @@ void ServerSession::begin()
         return;
     execPlain(QStringLiteral("BEGIN"));
     m_inTransaction = true;
+    m_groupSavepoint = false;
+}
+
+void ServerSession::beginGroup()
+{
+    if (m_groupDepth++ == 0) {
+        m_groupSavepoint = false;
+        m_groupFailure.reset();
+    }
+}
+
+void ServerSession::closeGroupSavepoint(bool undo)
+{
+    const bool set = m_groupSavepoint && m_inTransaction && !m_lost;
+    m_groupSavepoint = false;
+    if (!set)
+        return;
+    if (undo)
+        execPlain(QStringLiteral("ROLLBACK TO SAVEPOINT ora_group"));
+    execPlain(QStringLiteral("RELEASE SAVEPOINT ora_group"));
+}
+
+void ServerSession::endGroup()
+{
+    if (m_groupDepth == 0 || --m_groupDepth > 0)
+        return;
+    const std::optional<DbError> failure = std::move(m_groupFailure);
+    m_groupFailure.reset();
+    closeGroupSavepoint(failure.has_value());
+    if (failure)
+        throw *failure;
+}
+
+void ServerSession::abandonGroup() noexcept
+{
+    if (m_groupDepth == 0 || --m_groupDepth > 0)
+        return;
+    m_groupFailure.reset();
+    try {
+        closeGroupSavepoint(true);
+    } catch (const DbError &) {
+        // The exception on its way out tells what failed; a session that cannot undo to its
+        // savepoint has lost its connection (and with it the transaction).
+    }
 }
 
 void ServerSession::commit()
@@ -439,6 +500,7 @@ void ServerSession::commit()
         return;
     // A failed COMMIT (the connection lost meanwhile) raises: nothing is reported as saved that
     // the server has not kept.
+    m_groupSavepoint = false;
     execPlain(QStringLiteral("COMMIT"));
     m_inTransaction = false;
 }
@@ -448,5 +510,6 @@ void ServerSession::rollback()
     if (!m_inTransaction)
         return;
     m_inTransaction = false;
+    m_groupSavepoint = false;
     execPlain(QStringLiteral("ROLLBACK"));
 }

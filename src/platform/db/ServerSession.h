@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DbError.h"
 #include "ServerService.h"
 
 #include <QHash>
@@ -9,6 +10,7 @@
 #include <QVector>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QSqlQuery;
 
@@ -16,7 +18,10 @@ class QSqlQuery;
 // runs statements already translated for the server; HisConnection keeps the transaction rules.
 //
 // A statement that fails inside a transaction undoes only itself, as on the hospital's server:
-// each runs behind a savepoint, so the transaction goes on after a refused statement.
+// each runs behind a savepoint, so the transaction goes on after a refused statement. The
+// statements of a group (a stored procedure's) run behind one savepoint of the group instead: a
+// failure undoes the whole group, as the failure of a procedure on the hospital's server undoes
+// the procedure.
 class ServerSession
 {
 public:
@@ -43,6 +48,19 @@ public:
     void begin();
     void commit();
     void rollback();
+
+    // Opens a group of statements (a group opened inside one joins it). Inside a transaction its
+    // statements run behind one savepoint, taken before the first of them. The failure of any of
+    // them undoes every statement of the group at once, and the group then fails as a whole: a
+    // statement after it still runs (a procedure may read why its write failed), but endGroup()
+    // raises the first failure, even when the procedure caught it, so nothing of a group that
+    // met a failure is ever kept.
+    void beginGroup();
+    // Closes the group; the outermost one releases its savepoint. Raises DbError (with the first
+    // failure's text) when a statement of the group failed.
+    void endGroup();
+    // Closes the group after an exception: undoes its statements. Never raises.
+    void abandonGroup() noexcept;
     bool inTransaction() const { return m_inTransaction; }
 
     // The server's process id of this session (what V$SESSION shows as its SID).
@@ -56,6 +74,7 @@ private:
     QSqlQuery &prepared(const QString &sql, const QVariantHash &params, QStringList *names);
     // Runs work that sends one statement; inside a transaction behind a savepoint.
     void guarded(const std::function<void()> &work);
+    void closeGroupSavepoint(bool undo);
     Rows readRows(QSqlQuery &query);
     [[noreturn]] void raise(const QSqlQuery &query, const QString &sql);
 
@@ -65,5 +84,8 @@ private:
     QHash<QString, QStringList> m_placeholders;              // engine text -> names in order
     bool m_inTransaction = false;
     bool m_lost = false;
+    int m_groupDepth = 0;
+    bool m_groupSavepoint = false; // the open group's savepoint is set in the transaction
+    std::optional<DbError> m_groupFailure;
     qint64 m_pid = 0;
 };
