@@ -3,6 +3,7 @@
 #include "HisConnection.h"
 #include "Query.h"
 #include "ServerService.h"
+#include "StoredProc.h"
 #include "TestServer.h"
 #include "UnitOfWork.h"
 
@@ -146,6 +147,50 @@ private slots:
         db.exec(QStringLiteral("insert into T_A(ID,NAME) values(2,'kept too')"));
         db.commit();
         QCOMPARE(count(*f.server.connect(), QStringLiteral("T_A")), 2);
+    }
+
+    // A stored procedure's statements share one savepoint: one that fails undoes the whole
+    // procedure, even when the procedure caught the failure and went on, and the caller's
+    // transaction (begun before the call or by the procedure itself) goes on without it.
+    void aFailedProcedureUndoesItselfOnly_data()
+    {
+        QTest::addColumn<bool>("transactionBefore");
+        QTest::addColumn<bool>("procedureCatches");
+        QTest::newRow("failure passed on") << true << false;
+        QTest::newRow("failure caught inside") << true << true;
+        QTest::newRow("transaction begun inside") << false << false;
+        QTest::newRow("caught, transaction begun inside") << false << true;
+    }
+    void aFailedProcedureUndoesItselfOnly()
+    {
+        REQUIRE_TEST_SERVER();
+        QFETCH(bool, transactionBefore);
+        QFETCH(bool, procedureCatches);
+        Fixture f;
+        HisConnection &db = *f.db;
+        if (transactionBefore)
+            db.exec(QStringLiteral("insert into T_A(ID,NAME) values(1,'before')"));
+        ProcedureRegistry::add(QStringLiteral("TEST_FAILS_HALFWAY"), [procedureCatches](ProcCall &call) {
+            call.connection.exec(QStringLiteral("insert into T_A(ID,NAME) values(2,'first write')"));
+            try {
+                call.connection.exec(QStringLiteral("insert into T_A(ID,NAME) values('x','bad')"));
+            } catch (const DbError &) {
+                if (!procedureCatches)
+                    throw;
+                call.connection.exec(QStringLiteral("insert into T_A(ID,NAME) values(3,'after')"));
+            }
+        });
+        StoredProc proc(&db, QStringLiteral("TEST_FAILS_HALFWAY"));
+        try {
+            proc.ExecProc();
+            QFAIL("the procedure's failure was not reported");
+        } catch (const DbError &e) {
+            QVERIFY2(e.message().contains(QLatin1String("numeric")), qPrintable(e.message()));
+        }
+        QCOMPARE(count(db, QStringLiteral("T_A"), QStringLiteral(" where ID > 1")), 0);
+        db.exec(QStringLiteral("insert into T_A(ID,NAME) values(4,'later')"));
+        db.commit();
+        QCOMPARE(count(*f.server.connect(), QStringLiteral("T_A")), transactionBefore ? 2 : 1);
     }
 
     // Values stay bound; an empty text is NULL as in the hospital database; numbers read back exactly
