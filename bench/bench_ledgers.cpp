@@ -1,12 +1,11 @@
-// The ledgers' timed paths on a year of 100,000 asset records: 1,000 receipts of 100 monitors
-// through 2024, each receipt issued whole to a ward ten days later (300,000 change lines), 30,000
-// records shared 60/40 with a second department (130,000 department rows), two months of
-// depreciation already run. Measured: the month's depreciation run, the 台账 of the year (the
+// The ledgers' timed paths on the demo's codes and a year of 100,000 asset records
+// (DepreciationYear.h). Measured: the month's depreciation run, the 台账 of the year (the
 // procedure and the read of its lines), 10,000 ledger lines laid out as pages (both passes), and a
 // change-line window opened with a condition.
 #include "BenchMain.h"
 
 #include "DataModuleFixture.h"
+#include "DepreciationYear.h"
 #include "HisPublic.h"
 #include "LedgerRules.h"
 #include "LedgerWindows.h"
@@ -22,50 +21,13 @@
 
 namespace {
 
-const char *const kYear = R"SQL(
-WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000)
-INSERT INTO SB_RCK000 (RCKID0, RCKDH0, LXID00, DJLX00, CKBH00, CBR000, BGY000, YSR000, LRR000, DJRQ00, DJSJ00,
-                       SHBZ00, RZRQ00, RZSJ00, JDBZ00, CJID00, SHR000)
-SELECT i, printf('2024%06d', i), 1, '1', 201, 1011, 1002, 1012, 1002, printf('2024%02d05', (i - 1) % 12 + 1),
-       '09:00:00', '2', printf('2024%02d05', (i - 1) % 12 + 1), '09:00:00', '1', 1, 1002 FROM n;
-WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000)
-INSERT INTO SB_RCKMX0 (RCMXID, RCKID0, SBID00, ZWPM00, GG0000, XH0000, JLDW00, SL0000, DJ0000, ZJE000, CJID00,
-                       CXBZ00)
-SELECT i, i, 1001, '心电监护仪', 'BSM-2301', 'A型', '台', 100, 1000, 100000, 1, 'Z' FROM n;
-WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000)
-INSERT INTO SB_DA0000 (DAXXID, RCMXID, RCKID0, DAH000, SBID00, SBMC00, JLDW00, GG0000, XH0000, SYNX00, SL0000,
-                       DJ0000, YZ0000, JCZL00, SHJSZJ, YZJL00, LJZJ00, JZ0000, XBJE00, QTJFJE, ZCJE00, LJCZZJ,
-                       LJKJXM, LJQTZJ, CFDD00, SSBM00, KSSYSL, RZRQ00, KCBZ00, XQBZ00, SYZT00, CKBH00, SFYX00)
-SELECT i, (i - 1) / 100 + 1, (i - 1) / 100 + 1, printf('02010001%07d', i), 1001, '心电监护仪', '台', 'BSM-2301',
-       'A型', 6, 1, 1000, 1000, 0, '1', 1.39, 27.8, 972.2, 0, 0, 1000, 0, 0, 27.8,
-       CASE ((i - 1) / 100) % 2 WHEN 0 THEN 301 ELSE 101 END, CASE ((i - 1) / 100) % 2 WHEN 0 THEN 301 ELSE 101 END,
-       1, printf('2024%02d05', ((i - 1) / 100) % 12 + 1), '3', '1', '2', 201, 'Y' FROM n;
-WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000)
-INSERT INTO SB_RCK000 (RCKID0, RCKDH0, LXID00, DJLX00, CKBH00, CBR000, BGY000, SYBM00, LRR000, DJRQ00, DJSJ00,
-                       SHBZ00, RZRQ00, RZSJ00, SHR000)
-SELECT 1000 + i, printf('2024%06d', 1000 + i), 3, '3', 201, 2001, 1002,
-       CASE (i - 1) % 2 WHEN 0 THEN 301 ELSE 101 END, 1002, printf('2024%02d15', (i - 1) % 12 + 1), '10:00:00',
-       '2', printf('2024%02d15', (i - 1) % 12 + 1), '10:00:00', 1002 FROM n;
-INSERT INTO SB_RCKMX0 (RCMXID, RCKID0, DAXXID, SBID00, ZWPM00, GG0000, XH0000, JLDW00, SL0000, DJ0000, ZJE000,
-                       CXBZ00)
-SELECT 1000 + DAXXID, 1000 + RCKID0, DAXXID, SBID00, SBMC00, GG0000, XH0000, JLDW00, 1, 1000, 1000, 'Z'
-  FROM SB_DA0000;
-INSERT INTO SB_SYKS00 (SYKSID, DAXXID, BMBH00, SYBFB0, FTJE00, SYZT00, KSQYRQ)
-SELECT DAXXID, DAXXID, SSBM00, CASE WHEN DAXXID % 10 < 3 THEN 60 ELSE 100 END, 0, 'Y', RZRQ00 FROM SB_DA0000;
-INSERT INTO SB_SYKS00 (SYKSID, DAXXID, BMBH00, SYBFB0, FTJE00, SYZT00, KSQYRQ)
-SELECT 200000 + DAXXID, DAXXID, 201, 40, 0, 'Y', RZRQ00 FROM SB_DA0000 WHERE DAXXID % 10 < 3;
-INSERT INTO SB_GDZCZJ (DAXXID, TQNF00, TQYF00, TQKS00, TQYZ00, BYZJE0, BYBTJE, LJZJJE, ZJHJZ0, TQBZ00)
-SELECT s.DAXXID, 2025, m.M, s.BMBH00, 0, 0, 0, 0, 0, '1' FROM SB_SYKS00 s, (SELECT 1 M UNION ALL SELECT 2) m;
-)SQL";
-
 struct Year
 {
     DataModuleFixture data;
     Year()
     {
         HisDb::insertDemoRows(data.db());
-        data.db().execScript(QString::fromUtf8(kYear));
-        data.commit();
+        DepreciationYear::insert(data.db());
         loginAs(1002, 201, QStringLiteral("库管员"));
         readSystemParams();
     }
@@ -82,16 +44,11 @@ void BM_MonthlyDepreciation(benchmark::State &state)
 {
     HisConnection &db = year().data.db();
     for (auto _ : state) {
-        QVariantHash params{{QStringLiteral("AD_TQNF00"), 2025},
-                            {QStringLiteral("AD_TQYF00"), 4},
-                            {QStringLiteral("AD_TQR000"), 1002}};
+        QVariantHash params = DepreciationYear::marchRun();
         ProcedureRegistry::call(QStringLiteral("SP_SB_DAXX00_KSSBTQ"), db, params);
         db.commit();
         state.PauseTiming();
-        db.exec(QStringLiteral("delete from SB_GDZCZJ where TQNF00 = 2025 and TQYF00 = 3"));
-        db.exec(QStringLiteral("update SB_DA0000 set LJZJ00 = 27.8, JZ0000 = 972.2, LJCZZJ = 0, LJKJXM = 0, "
-                               "LJQTZJ = 27.8"));
-        db.commit();
+        DepreciationYear::resetMarch(db);
         state.ResumeTiming();
     }
     state.counters["records"] = 100000;
