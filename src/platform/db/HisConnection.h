@@ -102,7 +102,8 @@ public:
         Batch &operator=(const Batch &) = delete;
         void run(std::initializer_list<QVariant> values) { run(values.begin(), int(values.size())); }
         void run(const QVariantList &values) { run(values.constData(), int(values.size())); }
-        int changed() const { return m_changed; }
+        // The rows changed (on the server, once the runs still queued have run). Raises DbError.
+        int changed();
         // The number of sets still to run, when known: a sequence the statement draws from gives
         // their values in one draw (unused ones are skipped, as after a RollBack).
         void expectRows(qint64 rows);

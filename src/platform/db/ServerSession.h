@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 
 class QSqlQuery;
 
@@ -63,6 +64,16 @@ public:
     void abandonGroup() noexcept;
     bool inTransaction() const { return m_inTransaction; }
 
+    // Queues a run of a writing statement of the open group, inside a transaction (canQueue()):
+    // the runs queued go to the server together, in one round trip, when the queue is full and
+    // before the session runs anything else (flush()). A failure among them fails the group as a
+    // failed statement does (endGroup raises it even when it was raised nowhere else). `changed`,
+    // when given, is added the rows each run changed once it has run.
+    bool canQueue() const { return m_groupDepth > 0 && m_inTransaction && !m_lost; }
+    void queue(const QString &sql, const QVariantHash &params, int *changed);
+    // Runs what is queued. Raises DbError with the first failure (the group's work is undone).
+    void flush();
+
     // The server's process id of this session (what V$SESSION shows as its SID).
     qint64 backendPid() const { return m_pid; }
     // Has the server gone away (the last failure was a lost connection)?
@@ -78,7 +89,35 @@ private:
     Rows readRows(QSqlQuery &query);
     [[noreturn]] void raise(const QSqlQuery &query, const QString &sql);
 
+    // A statement of queued runs, prepared once: an insert of one row of values may also run for
+    // many queued runs at once (`rows` of them, as `manyRows`, prepared when first needed).
+    struct QueuedStatement
+    {
+        QByteArray name;
+        QStringList names; // of the values, in order
+        QString text;      // numbered placeholders
+        int rows = 1;
+        QString manyText;
+        QByteArray manyRows;
+    };
+    struct Queued
+    {
+        QString sql;
+        QueuedStatement *statement = nullptr;
+        std::vector<QByteArray> values;
+        std::vector<bool> nulls;
+        int *changed = nullptr;
+    };
+    QueuedStatement &queuedStatement(const QString &sql);
+    void sendQueued(std::vector<Queued> &runs);
+    void failGroup(const DbError &failure);
+    [[noreturn]] void raiseFailure(const QString &state, const QString &text, const QString &sql,
+                                   bool connectionLost);
+
     QString m_connectionName;
+    std::vector<Queued> m_queue;
+    std::unordered_map<QString, std::unique_ptr<QueuedStatement>> m_queuedStatements; // by engine text
+    bool m_flushing = false;
     QString m_description;
     QHash<QString, std::shared_ptr<QSqlQuery>> m_statements; // prepared, by engine text
     QHash<QString, QStringList> m_placeholders;              // engine text -> names in order

@@ -193,6 +193,62 @@ private slots:
         QCOMPARE(count(*f.server.connect(), QStringLiteral("T_A")), transactionBefore ? 2 : 1);
     }
 
+    // Inside a procedure a batch's runs go to the server many at a time (the rows of an insert many
+    // to a statement): they are all there before the procedure's next statement reads and
+    // changed() counts them; one failing run (the 1,201st) fails the procedure with nothing of it
+    // kept, even when the batch's end is the procedure's end and nothing read or counted after it.
+    void batchRunsOfAProcedure_data()
+    {
+        QTest::addColumn<int>("failingRow"); // 0: none
+        QTest::newRow("all run") << 0;
+        QTest::newRow("one fails") << 1201;
+    }
+    void batchRunsOfAProcedure()
+    {
+        REQUIRE_TEST_SERVER();
+        QFETCH(int, failingRow);
+        Fixture f;
+        HisConnection &db = *f.db;
+        db.exec(QStringLiteral("insert into T_A(ID,NAME) values(0,'before')"));
+        int counted = -1;
+        int updated = -1;
+        ProcedureRegistry::add(QStringLiteral("TEST_BATCH"), [&](ProcCall &call) {
+            {
+                HisConnection::Batch inserts(
+                    call.connection,
+                    QStringLiteral("insert into T_A(ID,NAME,AMOUNT) values(:ID,:NAME,:AMOUNT)"),
+                    {QStringLiteral("ID"), QStringLiteral("NAME"), QStringLiteral("AMOUNT")},
+                    {1, QString(), 0.5});
+                for (int i = 1; i <= 1500; ++i)
+                    inserts.run(
+                        {i, QStringLiteral("n%1").arg(i),
+                         i == failingRow ? QVariant(QStringLiteral("no number")) : QVariant(i + 0.25)});
+            }
+            if (failingRow)
+                return; // the batch's end is the procedure's end
+            counted = count(call.connection, QStringLiteral("T_A"), QStringLiteral(" where ID > 0"));
+            HisConnection::Batch updates(call.connection,
+                                         QStringLiteral("update T_A set NAME = :NAME where ID = :ID"),
+                                         {QStringLiteral("ID"), QStringLiteral("NAME")}, {1, QString()});
+            for (int i = 1; i <= 1500; i += 2)
+                updates.run({i, QStringLiteral("odd")});
+            updated = updates.changed();
+        });
+        StoredProc proc(&db, QStringLiteral("TEST_BATCH"));
+        if (failingRow) {
+            QVERIFY_THROWS_EXCEPTION(DbError, proc.ExecProc());
+        } else {
+            proc.ExecProc();
+            QCOMPARE(counted, 1500);
+            QCOMPARE(updated, 750);
+            QCOMPARE(count(db, QStringLiteral("T_A"), QStringLiteral(" where NAME = 'odd'")), 750);
+            QCOMPARE(count(db, QStringLiteral("T_A"), QStringLiteral(" where AMOUNT = ID + 0.25")), 1500);
+        }
+        QVERIFY(db.inTransaction());
+        db.commit();
+        QCOMPARE(count(*f.server.connect(), QStringLiteral("T_A")), failingRow ? 1 : 1501);
+    }
+
     // Values stay bound; an empty text is NULL as in the hospital database; numbers read back exactly
     // and in the embedded engine's kinds; a date keeps no fractions of a second.
     void boundValuesAndTheirKinds()
