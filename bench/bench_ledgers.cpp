@@ -1,13 +1,12 @@
-// The ledgers' timed paths on a year of 100,000 asset records: 1,000 receipts of 100 monitors
-// through 2024, each receipt issued whole to a ward ten days later (300,000 change lines), 30,000
-// records shared 60/40 with a second department (130,000 department rows), two months of
-// depreciation already run. Measured: the month's depreciation run, the 台账 of the year (the
+// The ledgers' timed paths on the demo's codes and a year of 100,000 asset records
+// (DepreciationYear.h). Measured: the month's depreciation run, the 台账 of the year (the
 // procedure and the read of its lines), 10,000 ledger lines laid out as pages (both passes), and a
 // change-line window opened with a condition.
 #include "BenchDatabase.h"
 #include "BenchMain.h"
 
 #include "DataModuleFixture.h"
+#include "DepreciationYear.h"
 #include "HisPublic.h"
 #include "LedgerRules.h"
 #include "LedgerWindows.h"
@@ -23,15 +22,9 @@
 
 namespace {
 
-// Two months of depreciation already run.
-const char *const kTwoMonths = R"SQL(
-INSERT INTO SB_GDZCZJ (DAXXID, TQNF00, TQYF00, TQKS00, TQYZ00, BYZJE0, BYBTJE, LJZJJE, ZJHJZ0, TQBZ00)
-SELECT s.DAXXID, 2025, m.M, s.BMBH00, 0, 0, 0, 0, 0, '1' FROM SB_SYKS00 s, (SELECT 1 M UNION ALL SELECT 2) m;
-)SQL";
-
 BenchDatabase &year()
 {
-    static BenchDatabase y({kIssuedMonitorYear, kTwoMonths});
+    static BenchDatabase y({kIssuedMonitorYear, DepreciationYear::kTwoMonths});
     return y;
 }
 
@@ -40,16 +33,11 @@ void BM_MonthlyDepreciation(benchmark::State &state)
 {
     HisConnection &db = year().data.db();
     for (auto _ : state) {
-        QVariantHash params{{QStringLiteral("AD_TQNF00"), 2025},
-                            {QStringLiteral("AD_TQYF00"), 4},
-                            {QStringLiteral("AD_TQR000"), 1002}};
+        QVariantHash params = DepreciationYear::marchRun();
         ProcedureRegistry::call(QStringLiteral("SP_SB_DAXX00_KSSBTQ"), db, params);
         db.commit();
         state.PauseTiming();
-        db.exec(QStringLiteral("delete from SB_GDZCZJ where TQNF00 = 2025 and TQYF00 = 3"));
-        db.exec(QStringLiteral("update SB_DA0000 set LJZJ00 = 27.8, JZ0000 = 972.2, LJCZZJ = 0, LJKJXM = 0, "
-                               "LJQTZJ = 27.8"));
-        db.commit();
+        DepreciationYear::resetMarch(db);
         state.ResumeTiming();
     }
     state.counters["records"] = 100000;

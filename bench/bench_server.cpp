@@ -2,16 +2,20 @@
 //  - a cached lookup statement (the popups' search over 3,000 departments) on each engine: the
 //    server's time within twice the embedded engine's;
 //  - posting a receipt of 500 units (SP_SB_RKDSHRZ) on each engine: under 500 ms on the server;
+//  - the monthly depreciation of 100,000 records (SP_SB_DAXX00_KSSBTQ) on each engine: under 5 s
+//    on the server;
 //  - ten client processes each entering and posting 100 receipts of 10 lines at once on the server,
 //    beside one client process doing the same on the server and on the embedded engine: total time
 //    and receipts per second (wall), and the CPU the clients spent (counter client_cpu_s; the CPU
 //    column is this program's own, which only waits).
 // The server is the one OSTREL_TEST_SERVER names (scripts/bench.sh starts a throwaway cluster when
 // it is unset); without one the server's figures are skipped with a message.
+#include "DepreciationYear.h"
 #include "HisConnection.h"
 #include "HisDb.h"
 #include "Query.h"
 #include "ReceiptWork.h"
+#include "StoredProc.h"
 #include "TestDatabase.h"
 #include "TestServer.h"
 
@@ -164,16 +168,31 @@ static void BM_CachedLookup(benchmark::State &state, Engine engine)
 BENCHMARK_CAPTURE(BM_CachedLookup, embedded, Engine::Embedded)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_CachedLookup, server, Engine::Server)->Unit(benchmark::kMicrosecond);
 
-// Each run draws 500 card numbers of one code: ten runs stay below the four-digit limit.
+// An asset name of its own for each run of a benchmark (code 0204nnnn): ten postings of 500
+// units stay below the four-digit limit of its card numbers, whatever the repetitions.
+int freshAssetName(HisConnection &db)
+{
+    static int names = 0;
+    const int id = 3000 + ++names;
+    db.exec(QStringLiteral("INSERT INTO BM_SBBM00 (SBID00, SBBH00, SBMC00, JLDW00, SBLBID, SFYX00) "
+                           "VALUES (:ID, :CODE, :NAME, '台', 2, 'Y')"),
+            {{QStringLiteral("ID"), id},
+             {QStringLiteral("CODE"), QStringLiteral("0204%1").arg(names, 4, 10, QLatin1Char('0'))},
+             {QStringLiteral("NAME"), QStringLiteral("监护仪%1").arg(names)}});
+    db.commit();
+    return id;
+}
+
 static void BM_PostReceiptOf500Units(benchmark::State &state, Engine engine)
 {
     HisConnection *db = BenchDatabases::get().connection(engine, state);
     if (!db)
         return;
     try {
+        const int asset = freshAssetName(*db);
         for (auto _ : state) {
             state.PauseTiming();
-            const qint64 id = ReceiptWork::enterReceipt(*db, 1, 500, 1001, true);
+            const qint64 id = ReceiptWork::enterReceipt(*db, 1, 500, asset, true);
             state.ResumeTiming();
             ReceiptWork::postReceipt(*db, id);
         }
@@ -188,6 +207,72 @@ BENCHMARK_CAPTURE(BM_PostReceiptOf500Units, embedded, Engine::Embedded)
 BENCHMARK_CAPTURE(BM_PostReceiptOf500Units, server, Engine::Server)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
+
+// The databases of the monthly depreciation, one per engine, each with a year of 100,000 records.
+struct DepreciationDatabases
+{
+    std::unique_ptr<TestDatabase> embedded;
+    std::unique_ptr<TestServer> server;
+    std::unique_ptr<HisConnection> serverDb;
+
+    static DepreciationDatabases &get()
+    {
+        static DepreciationDatabases databases;
+        return databases;
+    }
+    static void release()
+    {
+        DepreciationDatabases &d = get();
+        d.serverDb.reset();
+        d.server.reset();
+        d.embedded.reset();
+    }
+    HisConnection *connection(Engine engine)
+    {
+        if (engine == Engine::Embedded) {
+            if (!embedded) {
+                embedded = std::make_unique<TestDatabase>();
+                DepreciationYear::insert(embedded->db());
+            }
+            return &embedded->db();
+        }
+        if (!serverDb) {
+            server = std::make_unique<TestServer>();
+            HisDb::createServerDatabase(server->service(), true);
+            serverDb = server->connect();
+            DepreciationYear::insert(*serverDb);
+        }
+        return serverDb.get();
+    }
+};
+
+// The month of March 2025 over 100,000 records (130,000 rows of departments): under 5 s on the
+// server.
+static void BM_MonthlyDepreciation(benchmark::State &state, Engine engine)
+{
+    if (!BenchDatabases::get().connection(engine, state))
+        return;
+    try {
+        HisConnection &db = *DepreciationDatabases::get().connection(engine);
+        for (auto _ : state) {
+            QVariantHash params = DepreciationYear::marchRun();
+            ProcedureRegistry::call(QStringLiteral("SP_SB_DAXX00_KSSBTQ"), db, params);
+            db.commit();
+            state.PauseTiming();
+            DepreciationYear::resetMarch(db);
+            state.ResumeTiming();
+        }
+    } catch (const std::exception &e) {
+        state.SkipWithError(e.what());
+    }
+    state.counters["records"] = 100000;
+}
+BENCHMARK_CAPTURE(BM_MonthlyDepreciation, embedded, Engine::Embedded)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_MonthlyDepreciation, server, Engine::Server)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // Client processes started at once, each entering and posting 100 receipts of 10 lines: the time
 // until the last one ends.
@@ -246,6 +331,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    DepreciationDatabases::release();
     BenchDatabases::release();
     return 0;
 }

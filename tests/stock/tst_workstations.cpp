@@ -10,6 +10,7 @@
 
 #include <QtTest>
 #include <latch>
+#include <semaphore>
 #include <thread>
 
 namespace {
@@ -56,19 +57,34 @@ QStringList together(const QString &database, const QString &procedure, const QV
     return outcomes;
 }
 
+// Posts the receipt on the connection as the store's keeper: "" when posted, else why not.
+QString postReceipt(HisConnection &connection, qint64 id)
+{
+    QVariantHash values{{QStringLiteral("AS_RCKID0"), id},
+                        {QStringLiteral("AS_LRR000"), kKeeper},
+                        {QStringLiteral("AS_DLKS00"), kStore}};
+    try {
+        ProcedureRegistry::call(QStringLiteral("SP_SB_RKDSHRZ"), connection, values);
+        return ProcedureRegistry::refusal(values);
+    } catch (const DbError &e) {
+        return e.message();
+    }
+}
+
 struct Fixture : StockDocSetup::DataFixture
 {
     // The store's code lists; the committed receipt of three monitors.
-    qint64 receipt()
+    qint64 receipt(int units = 3, bool codes = true)
     {
-        StockDocSetup::insertStoreCodes(db());
+        if (codes)
+            StockDocSetup::insertStoreCodes(db());
         StockDocSetup::Header header;
         header.store = kStore;
         header.keeper = kKeeper;
         header.responsible = kKeeper;
         header.date = OracleFunctions::serverNow().toString(QStringLiteral("yyyyMMdd"));
         const qint64 id = StockDocSetup::insertHeader(header);
-        StockDocSetup::insertLines(id, {{1001, 3, 12000}});
+        StockDocSetup::insertLines(id, {{1001, double(units), 12000}});
         return id;
     }
 };
@@ -94,6 +110,56 @@ private slots:
                          {{QStringLiteral("ID"), id}}),
                  3);
         QCOMPARE(f.status(id), QStringLiteral("2"));
+    }
+
+    // The first postings of one asset code from two workstations, where the code has no card
+    // counter yet (its name was entered before counters came with the names): the second waits
+    // while the first one's posting is open, then both post and no card number is drawn twice.
+    void twoFirstPostingsOfOneCodeBothPost()
+    {
+        Fixture f;
+        const qint64 first = f.receipt(3);
+        const qint64 second = f.receipt(2, false);
+        if (f.db().isServer()) {
+            f.db().execScript(QStringLiteral("DROP SEQUENCE \"sp_sb_getkph000$02010001\""));
+            f.db().commit();
+        }
+        QString firstOutcome = QStringLiteral("not run");
+        QString secondOutcome = QStringLiteral("not run");
+        std::binary_semaphore posted(0);
+        std::binary_semaphore finish(0);
+        std::thread a([&] {
+            try {
+                HisConnection connection;
+                connection.open(f.path());
+                firstOutcome = postReceipt(connection, first);
+                posted.release();
+                finish.acquire();
+                connection.commit();
+            } catch (const DbError &e) {
+                firstOutcome = e.message();
+                posted.release();
+            }
+        });
+        posted.acquire();
+        std::thread b([&] {
+            try {
+                HisConnection connection;
+                connection.open(f.path());
+                secondOutcome = postReceipt(connection, second);
+                connection.commit();
+            } catch (const DbError &e) {
+                secondOutcome = e.message();
+            }
+        });
+        QThread::msleep(500); // the second is waiting for the first one's posting now
+        finish.release();
+        a.join();
+        b.join();
+        QCOMPARE(firstOutcome, QString());
+        QCOMPARE(secondOutcome, QString());
+        QCOMPARE(f.recordsOf(first) + f.recordsOf(second), 5);
+        QCOMPARE(f.count(QStringLiteral("select count(distinct DAH000) from SB_DA0000")), 5);
     }
 
     void exactlyOneClosesAMonth()

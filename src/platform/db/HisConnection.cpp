@@ -10,6 +10,8 @@
 #include <QCoreApplication>
 #include <QHostInfo>
 #include <QRandomGenerator>
+
+#include <exception>
 #include <limits>
 #include <sqlite3.h>
 
@@ -384,6 +386,28 @@ void HisConnection::rollback()
         raise(QStringLiteral("rollback"), QStringLiteral("ROLLBACK"));
 }
 
+void HisConnection::asOneStatement(const std::function<void()> &work)
+{
+    if (!m_server) {
+        work();
+        return;
+    }
+    m_server->beginGroup();
+    try {
+        work();
+    } catch (...) {
+        m_server->abandonGroup();
+        syncServerState();
+        throw;
+    }
+    try {
+        m_server->endGroup();
+    } catch (...) {
+        syncServerState();
+        throw;
+    }
+}
+
 bool HisConnection::isTransactionText(const QString &sql, bool *isCommit)
 {
     int begin = 0;
@@ -597,6 +621,8 @@ HisConnection::Batch::Batch(HisConnection &connection, const QString &sql, const
     const QVariantHash first = valuesByName(sample.constData(), int(sample.size()));
     if (connection.isServer()) {
         // The server's session keeps the statement prepared: each run binds the values by name.
+        // Inside a stored procedure the runs are queued and go to the server many at a time.
+        m_text = connection.engineText(sql, first);
         m_savedAhead = connection.m_rowsAhead;
         connection.m_rowsAhead = 0;
         return;
@@ -640,8 +666,22 @@ void HisConnection::Batch::expectRows(qint64 rows)
     m_connection.m_rowsAhead = rows;
 }
 
+int HisConnection::Batch::changed()
+{
+    if (m_connection.m_server)
+        m_connection.m_server->flush();
+    return m_changed;
+}
+
 HisConnection::Batch::~Batch()
 {
+    if (m_connection.m_server && std::uncaught_exceptions() == 0) {
+        try {
+            m_connection.m_server->flush();
+        } catch (const DbError &) {
+            // the failure is the procedure's: its end raises it (ServerSession::endGroup)
+        }
+    }
     m_connection.m_rowsAhead = m_savedAhead;
     if (m_savedAhead <= 0)
         m_connection.m_drawnAhead.clear();
@@ -663,7 +703,17 @@ void HisConnection::Batch::run(const QVariant *value, int count)
     if (m_connection.isServer()) {
         if (count < m_names.size())
             throw DbError(QStringLiteral("too few values for the statement"), m_sql);
-        m_changed += m_connection.exec(m_sql, valuesByName(value, count));
+        m_connection.beforeServerStatement(m_sql);
+        if (!m_connection.m_server->canQueue()) {
+            m_changed += m_connection.exec(m_sql, valuesByName(value, count));
+            return;
+        }
+        try {
+            m_connection.m_server->queue(m_text, valuesByName(value, count), &m_changed);
+        } catch (...) {
+            m_connection.syncServerState();
+            throw;
+        }
         return;
     }
     if (m_kindsMatter) {

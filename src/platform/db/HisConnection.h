@@ -70,6 +70,14 @@ public:
     void rollback();
     bool inTransaction() const { return m_inTransaction; }
 
+    // Runs work of many statements (a stored procedure) as one statement: on the server, where
+    // each statement inside a transaction otherwise runs behind a savepoint of its own, they run
+    // behind one savepoint, and a failure of any of them undoes them all and fails the work (even
+    // a failure the work caught), as a procedure that fails on the hospital's server leaves
+    // nothing of itself. The caller's transaction goes on. On the embedded engine the work runs
+    // as it is. Raises what the work raises.
+    void asOneStatement(const std::function<void()> &work);
+
     // Runs one statement that returns no rows (also "Commit"/"RollBack"). Returns the rows changed.
     int exec(const QString &sql, const QVariantHash &params = {});
 
@@ -94,7 +102,8 @@ public:
         Batch &operator=(const Batch &) = delete;
         void run(std::initializer_list<QVariant> values) { run(values.begin(), int(values.size())); }
         void run(const QVariantList &values) { run(values.constData(), int(values.size())); }
-        int changed() const { return m_changed; }
+        // The rows changed (on the server, once the runs still queued have run). Raises DbError.
+        int changed();
         // The number of sets still to run, when known: a sequence the statement draws from gives
         // their values in one draw (unused ones are skipped, as after a RollBack).
         void expectRows(qint64 rows);

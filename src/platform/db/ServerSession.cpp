@@ -6,12 +6,16 @@
 
 #include <QAtomicInteger>
 #include <QCoreApplication>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
+#include <QSqlDriver>
 #include <QSqlRecord>
+
+#include <libpq-fe.h>
 
 namespace {
 
@@ -19,7 +23,7 @@ QAtomicInteger<quint64> g_sessions;
 
 // The statement with its :NAME placeholders as the driver's positional "?", the names in order.
 // Quoted texts and names, comments and casts ("::") are left alone.
-QString positional(const QString &sql, QStringList *names)
+QString positional(const QString &sql, QStringList *names, bool numbered = false)
 {
     QString out;
     out.reserve(sql.size());
@@ -55,7 +59,10 @@ QString positional(const QString &sql, QStringList *names)
                              sql.at(j) == QLatin1Char('$') || sql.at(j) == QLatin1Char('#')))
                 ++j;
             names->append(sql.mid(i + 1, j - i - 1).toUpper());
-            out += QLatin1Char('?');
+            if (numbered)
+                out += QLatin1Char('$') + QString::number(names->size());
+            else
+                out += QLatin1Char('?');
             i = j - 1;
         } else {
             out += c;
@@ -138,9 +145,8 @@ bool isConnectionLoss(const QSqlError &error)
 // engine's busy rule words it: the server's text, then the sentence ending in "*"): a deadlock,
 // which the server breaks by failing this statement, and a wait longer than the busy timeout. The
 // caller's unit of work rolls back; nothing was decided on rows the other workstation held.
-void raiseLockFailure(const QSqlError &error, const QString &text, const QString &sql)
+void raiseLockFailure(const QString &state, const QString &text, const QString &sql)
 {
-    const QString state = error.nativeErrorCode();
     if (state == QLatin1String("40P01"))
         throw DbError(text +
                           QStringLiteral(":另一个工作站同时在处理相同的数据，两边互相等候，本次操作已撤销。"
@@ -228,17 +234,25 @@ void ServerSession::raise(const QSqlQuery &query, const QString &sql)
     QString text = error.databaseText().trimmed();
     if (text.isEmpty())
         text = error.text().trimmed();
-    if (isConnectionLoss(error)) {
+    raiseFailure(error.nativeErrorCode(), text, sql, isConnectionLoss(error));
+}
+
+void ServerSession::raiseFailure(const QString &state, const QString &text, const QString &sql,
+                                 bool connectionLost)
+{
+    if (connectionLost) {
         m_lost = true;
         m_inTransaction = false;
         m_statements.clear();
+        m_queue.clear();
+        m_queuedStatements.clear();
         throw DbError(
             QStringLiteral("The connection to the database server %1 was lost: %2; work not committed "
                            "was not saved")
                 .arg(m_description, text),
             sql);
     }
-    raiseLockFailure(error, text, sql);
+    raiseLockFailure(state, text, sql);
     throw DbError(text, sql);
 }
 
@@ -278,6 +292,19 @@ void ServerSession::guarded(const std::function<void()> &work)
         work();
         return;
     }
+    if (m_groupDepth > 0) {
+        if (!m_groupSavepoint) {
+            execPlain(QStringLiteral("SAVEPOINT ora_group"));
+            m_groupSavepoint = true;
+        }
+        try {
+            work();
+        } catch (const DbError &e) {
+            failGroup(e);
+            throw;
+        }
+        return;
+    }
     execPlain(QStringLiteral("SAVEPOINT ora_statement"));
     try {
         work();
@@ -291,6 +318,7 @@ void ServerSession::guarded(const std::function<void()> &work)
 
 ServerSession::Rows ServerSession::select(const QString &sql, const QVariantHash &params)
 {
+    flush();
     Rows rows;
     guarded([&] {
         QStringList names;
@@ -342,6 +370,7 @@ bool preparable(const QString &sql)
 
 int ServerSession::exec(const QString &sql, const QVariantHash &params)
 {
+    flush();
     if (!preparable(sql)) {
         QStringList names;
         positional(sql, &names);
@@ -364,6 +393,7 @@ int ServerSession::exec(const QString &sql, const QVariantHash &params)
 
 void ServerSession::execPlain(const QString &sql)
 {
+    flush();
     if (m_lost)
         throw DbError(QStringLiteral("The connection to the database server %1 was lost").arg(m_description),
                       sql);
@@ -421,6 +451,7 @@ QStringList scriptStatements(const QString &script)
 
 void ServerSession::execScript(const QString &sql)
 {
+    flush();
     for (const QString &statement : scriptStatements(sql))
         guarded([&] { execPlain(statement); });
 }
@@ -431,6 +462,60 @@ void ServerSession::begin()
         return;
     execPlain(QStringLiteral("BEGIN"));
     m_inTransaction = true;
+    m_groupSavepoint = false;
+}
+
+void ServerSession::beginGroup()
+{
+    if (m_groupDepth++ == 0) {
+        m_groupSavepoint = false;
+        m_groupFailure.reset();
+    }
+}
+
+void ServerSession::closeGroupSavepoint(bool undo)
+{
+    const bool set = m_groupSavepoint && m_inTransaction && !m_lost;
+    m_groupSavepoint = false;
+    if (!set)
+        return;
+    if (undo)
+        execPlain(QStringLiteral("ROLLBACK TO SAVEPOINT ora_group"));
+    execPlain(QStringLiteral("RELEASE SAVEPOINT ora_group"));
+}
+
+void ServerSession::endGroup()
+{
+    if (m_groupDepth == 0)
+        return;
+    if (m_groupDepth == 1) {
+        try {
+            flush();
+        } catch (const DbError &) {
+            // kept as the group's failure, raised below
+        }
+    }
+    if (--m_groupDepth > 0)
+        return;
+    const std::optional<DbError> failure = std::move(m_groupFailure);
+    m_groupFailure.reset();
+    closeGroupSavepoint(failure.has_value());
+    if (failure)
+        throw *failure;
+}
+
+void ServerSession::abandonGroup() noexcept
+{
+    if (m_groupDepth == 0 || --m_groupDepth > 0)
+        return;
+    m_queue.clear();
+    m_groupFailure.reset();
+    try {
+        closeGroupSavepoint(true);
+    } catch (const DbError &) {
+        // The exception on its way out tells what failed; a session that cannot undo to its
+        // savepoint has lost its connection (and with it the transaction).
+    }
 }
 
 void ServerSession::commit()
@@ -439,6 +524,8 @@ void ServerSession::commit()
         return;
     // A failed COMMIT (the connection lost meanwhile) raises: nothing is reported as saved that
     // the server has not kept.
+    flush();
+    m_groupSavepoint = false;
     execPlain(QStringLiteral("COMMIT"));
     m_inTransaction = false;
 }
@@ -448,5 +535,319 @@ void ServerSession::rollback()
     if (!m_inTransaction)
         return;
     m_inTransaction = false;
+    m_groupSavepoint = false;
+    m_queue.clear();
     execPlain(QStringLiteral("ROLLBACK"));
+}
+
+void ServerSession::failGroup(const DbError &failure)
+{
+    // The transaction goes on without the group's work; the group has failed.
+    if (!m_groupFailure)
+        m_groupFailure = failure;
+    m_queue.clear();
+    if (!m_lost && m_inTransaction && m_groupSavepoint)
+        execPlain(QStringLiteral("ROLLBACK TO SAVEPOINT ora_group"));
+}
+
+namespace {
+
+// A value as the server reads it from text, for a queued run (the driver's own texts); false for a
+// value that has none (bytes).
+bool queuedText(const QVariant &value, QByteArray *text, bool *null)
+{
+    const QVariant v = serverValue(value);
+    *null = v.isNull();
+    if (*null)
+        return true;
+    switch (v.typeId()) {
+    case QMetaType::QByteArray:
+        return false;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        *text = QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest).toLatin1();
+        return true;
+    default:
+        *text = v.toString().toUtf8();
+        return true;
+    }
+}
+
+// The client library's connection under the driver's session.
+PGconn *clientConnection(const QString &connectionName)
+{
+    const QVariant handle = QSqlDatabase::database(connectionName, false).driver()->handle();
+    if (handle.isValid() &&
+        (qstrcmp(handle.typeName(), "PGconn*") == 0 || qstrcmp(handle.typeName(), "pg_conn*") == 0))
+        return *static_cast<PGconn *const *>(handle.constData());
+    throw DbError(QStringLiteral("The database server's driver gives no connection handle (%1)")
+                      .arg(QString::fromLatin1(handle.typeName())));
+}
+
+} // namespace
+
+namespace {
+
+// An insert of one row of values ("INSERT INTO t (...) VALUES (...)" and nothing after): its head
+// and its row; empty when the statement is none.
+std::pair<QString, QString> insertOfOneRow(const QString &text)
+{
+    static const QRegularExpression form(
+        QStringLiteral("^\\s*(INSERT\\s+INTO\\s+[^()]+\\([^()]*\\)\\s*VALUES)\\s*(\\(.*\\))\\s*$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = form.match(text);
+    if (!m.hasMatch())
+        return {};
+    // the row must be one parenthesis from its first character to its last
+    const QString row = m.captured(2);
+    int depth = 0;
+    for (qsizetype i = 0; i < row.size(); ++i) {
+        const QChar c = row.at(i);
+        if (c == QLatin1Char('\'')) {
+            const qsizetype close = row.indexOf(QLatin1Char('\''), i + 1);
+            if (close < 0)
+                return {};
+            i = close;
+        } else if (c == QLatin1Char('(')) {
+            ++depth;
+        } else if (c == QLatin1Char(')') && --depth == 0 && i + 1 < row.size()) {
+            return {};
+        }
+    }
+    return depth == 0 ? std::pair{m.captured(1), row} : std::pair<QString, QString>{};
+}
+
+// The row with its placeholders $1..$n moved on by `by`.
+QString movedPlaceholders(const QString &row, int by)
+{
+    QString out;
+    out.reserve(row.size() + 16);
+    for (qsizetype i = 0; i < row.size(); ++i) {
+        const QChar c = row.at(i);
+        if (c == QLatin1Char('\'')) {
+            const qsizetype close = row.indexOf(QLatin1Char('\''), i + 1);
+            out += row.mid(i, close - i + 1);
+            i = close;
+        } else if (c == QLatin1Char('$') && i + 1 < row.size() && row.at(i + 1).isDigit()) {
+            qsizetype j = i + 1;
+            while (j < row.size() && row.at(j).isDigit())
+                ++j;
+            out += QLatin1Char('$') + QString::number(row.mid(i + 1, j - i - 1).toInt() + by);
+            i = j - 1;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+ServerSession::QueuedStatement &ServerSession::queuedStatement(const QString &sql)
+{
+    auto found = m_queuedStatements.find(sql);
+    if (found != m_queuedStatements.end())
+        return *found->second;
+    auto statement = std::make_unique<QueuedStatement>();
+    statement->text = positional(sql, &statement->names, true);
+    statement->name = "ostrel_queued_" + QByteArray::number(qulonglong(m_queuedStatements.size() + 1));
+    PGconn *connection = clientConnection(m_connectionName);
+    PGresult *prepared =
+        PQprepare(connection, statement->name.constData(), statement->text.toUtf8().constData(), 0, nullptr);
+    const bool ok = PQresultStatus(prepared) == PGRES_COMMAND_OK;
+    const QString state = QString::fromLatin1(PQresultErrorField(prepared, PG_DIAG_SQLSTATE));
+    const QString message = QString::fromUtf8(PQresultErrorMessage(prepared)).trimmed();
+    PQclear(prepared);
+    if (!ok) {
+        try {
+            raiseFailure(state, message, sql, PQstatus(connection) != CONNECTION_OK);
+        } catch (const DbError &failure) {
+            failGroup(failure);
+            throw;
+        }
+    }
+    // Rows of an insert go many to a statement: the server then runs one statement for them.
+    const auto [head, row] = insertOfOneRow(statement->text);
+    const int values = int(statement->names.size());
+    if (!head.isEmpty() && values > 0) {
+        statement->rows = std::min(100, 30000 / values);
+        QStringList rows;
+        for (int r = 0; r < statement->rows; ++r)
+            rows << movedPlaceholders(row, r * values);
+        statement->manyText = head + QLatin1Char(' ') + rows.join(QStringLiteral(", "));
+    }
+    return *m_queuedStatements.emplace(sql, std::move(statement)).first->second;
+}
+
+void ServerSession::queue(const QString &sql, const QVariantHash &params, int *changed)
+{
+    if (!canQueue()) {
+        const int rows = exec(sql, params);
+        if (changed)
+            *changed += rows;
+        return;
+    }
+    if (!m_groupSavepoint) {
+        execPlain(QStringLiteral("SAVEPOINT ora_group"));
+        m_groupSavepoint = true;
+    }
+    QueuedStatement &statement = queuedStatement(sql);
+    Queued run;
+    run.sql = sql;
+    run.changed = changed;
+    run.statement = &statement;
+    const QStringList &names = statement.names;
+    run.values.resize(size_t(names.size()));
+    run.nulls.resize(size_t(names.size()));
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const auto value = params.constFind(names.at(i));
+        if (value == params.constEnd())
+            throw DbError(QStringLiteral("No value for parameter '%1'").arg(names.at(i)), sql);
+        bool null = false;
+        if (!queuedText(value.value(), &run.values[size_t(i)], &null)) {
+            // bytes go as the driver sends them, alone
+            const int rows = exec(sql, params);
+            if (changed)
+                *changed += rows;
+            return;
+        }
+        run.nulls[size_t(i)] = null;
+    }
+    m_queue.push_back(std::move(run));
+    if (m_queue.size() >= 2000)
+        flush();
+}
+
+void ServerSession::flush()
+{
+    if (m_queue.empty() || m_flushing)
+        return;
+    std::vector<Queued> runs;
+    runs.swap(m_queue);
+    m_flushing = true;
+    try {
+        sendQueued(runs);
+    } catch (...) {
+        m_flushing = false;
+        throw;
+    }
+    m_flushing = false;
+}
+
+// The runs in one round trip: sent one after the other in the client library's pipeline (the rows
+// of an insert many to a statement), then their results read. After a failure the server skips
+// the rest.
+void ServerSession::sendQueued(std::vector<Queued> &runs)
+{
+    PGconn *connection = clientConnection(m_connectionName);
+    // What goes to the server: a statement for the runs [first, first + count).
+    struct Send
+    {
+        const QByteArray *statement;
+        size_t first;
+        size_t count;
+    };
+    std::vector<Send> sends;
+    for (size_t r = 0; r < runs.size();) {
+        QueuedStatement *statement = runs[r].statement;
+        size_t same = 1;
+        while (statement->rows > 1 && same < size_t(statement->rows) && r + same < runs.size() &&
+               runs[r + same].statement == statement)
+            ++same;
+        if (same == size_t(statement->rows) && same > 1) {
+            if (statement->manyRows.isEmpty()) {
+                const QByteArray name = statement->name + "_rows";
+                PGresult *prepared = PQprepare(connection, name.constData(),
+                                               statement->manyText.toUtf8().constData(), 0, nullptr);
+                const bool ok = PQresultStatus(prepared) == PGRES_COMMAND_OK;
+                PQclear(prepared);
+                if (ok)
+                    statement->manyRows = name;
+                else
+                    statement->rows = 1; // runs one by one, as the server takes them
+            }
+            if (!statement->manyRows.isEmpty()) {
+                sends.push_back({&statement->manyRows, r, same});
+                r += same;
+                continue;
+            }
+        }
+        sends.push_back({&statement->name, r, 1});
+        ++r;
+    }
+
+    QString state;
+    QString message;
+    QString failedSql;
+    bool lost = false;
+    // The driver reads a statement's results only as far as it needs them: the end of the last
+    // one may still be waiting (every statement of the session has been read to its end).
+    while (PGresult *left = PQgetResult(connection))
+        PQclear(left);
+    if (PQenterPipelineMode(connection) != 1) {
+        message = QString::fromUtf8(PQerrorMessage(connection)).trimmed();
+        lost = PQstatus(connection) != CONNECTION_OK;
+        failedSql = runs.front().sql;
+    } else {
+        size_t sent = 0;
+        std::vector<const char *> values;
+        for (const Send &send : sends) {
+            values.clear();
+            for (size_t r = send.first; r < send.first + send.count; ++r)
+                for (size_t i = 0; i < runs[r].values.size(); ++i)
+                    values.push_back(runs[r].nulls[i] ? nullptr : runs[r].values[i].constData());
+            if (PQsendQueryPrepared(connection, send.statement->constData(), int(values.size()),
+                                    values.data(), nullptr, nullptr, 0) != 1)
+                break;
+            ++sent;
+        }
+        if (sent < sends.size() || PQpipelineSync(connection) != 1) {
+            message = QString::fromUtf8(PQerrorMessage(connection)).trimmed();
+            failedSql = runs[sends[std::min(sent, sends.size() - 1)].first].sql;
+            lost = true; // the client library cannot send: the session is beyond use
+        } else {
+            for (size_t s = 0; s < sent && !lost; ++s) {
+                const Send &send = sends[s];
+                PGresult *result = PQgetResult(connection);
+                if (!result) {
+                    lost = true;
+                    message = QString::fromUtf8(PQerrorMessage(connection)).trimmed();
+                    failedSql = runs[send.first].sql;
+                    break;
+                }
+                const ExecStatusType status = PQresultStatus(result);
+                if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
+                    const int changedRows = atoi(PQcmdTuples(result));
+                    for (size_t r = send.first; r < send.first + send.count; ++r)
+                        if (runs[r].changed)
+                            *runs[r].changed += send.count > 1 ? 1 : changedRows;
+                } else if (status != PGRES_PIPELINE_ABORTED && message.isEmpty()) {
+                    state = QString::fromLatin1(PQresultErrorField(result, PG_DIAG_SQLSTATE));
+                    message = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
+                    failedSql = runs[send.first].sql;
+                }
+                PQclear(result);
+                while ((result = PQgetResult(connection)) != nullptr) // the end of this statement's results
+                    PQclear(result);
+            }
+            if (!lost) {
+                PGresult *sync = PQgetResult(connection);
+                lost = PQresultStatus(sync) != PGRES_PIPELINE_SYNC;
+                PQclear(sync);
+            }
+        }
+        if (!lost)
+            PQexitPipelineMode(connection);
+        if (lost && message.isEmpty())
+            message = QString::fromUtf8(PQerrorMessage(connection)).trimmed();
+        lost = lost || PQstatus(connection) != CONNECTION_OK;
+    }
+    if (message.isEmpty() && !lost)
+        return;
+    try {
+        raiseFailure(state, message, failedSql, lost);
+    } catch (const DbError &failure) {
+        failGroup(failure);
+        throw;
+    }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DbError.h"
 #include "ServerService.h"
 
 #include <QHash>
@@ -9,6 +10,8 @@
 #include <QVector>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <unordered_map>
 
 class QSqlQuery;
 
@@ -16,7 +19,10 @@ class QSqlQuery;
 // runs statements already translated for the server; HisConnection keeps the transaction rules.
 //
 // A statement that fails inside a transaction undoes only itself, as on the hospital's server:
-// each runs behind a savepoint, so the transaction goes on after a refused statement.
+// each runs behind a savepoint, so the transaction goes on after a refused statement. The
+// statements of a group (a stored procedure's) run behind one savepoint of the group instead: a
+// failure undoes the whole group, as the failure of a procedure on the hospital's server undoes
+// the procedure.
 class ServerSession
 {
 public:
@@ -43,7 +49,30 @@ public:
     void begin();
     void commit();
     void rollback();
+
+    // Opens a group of statements (a group opened inside one joins it). Inside a transaction its
+    // statements run behind one savepoint, taken before the first of them. The failure of any of
+    // them undoes every statement of the group at once, and the group then fails as a whole: a
+    // statement after it still runs (a procedure may read why its write failed), but endGroup()
+    // raises the first failure, even when the procedure caught it, so nothing of a group that
+    // met a failure is ever kept.
+    void beginGroup();
+    // Closes the group; the outermost one releases its savepoint. Raises DbError (with the first
+    // failure's text) when a statement of the group failed.
+    void endGroup();
+    // Closes the group after an exception: undoes its statements. Never raises.
+    void abandonGroup() noexcept;
     bool inTransaction() const { return m_inTransaction; }
+
+    // Queues a run of a writing statement of the open group, inside a transaction (canQueue()):
+    // the runs queued go to the server together, in one round trip, when the queue is full and
+    // before the session runs anything else (flush()). A failure among them fails the group as a
+    // failed statement does (endGroup raises it even when it was raised nowhere else). `changed`,
+    // when given, is added the rows each run changed once it has run.
+    bool canQueue() const { return m_groupDepth > 0 && m_inTransaction && !m_lost; }
+    void queue(const QString &sql, const QVariantHash &params, int *changed);
+    // Runs what is queued. Raises DbError with the first failure (the group's work is undone).
+    void flush();
 
     // The server's process id of this session (what V$SESSION shows as its SID).
     qint64 backendPid() const { return m_pid; }
@@ -56,14 +85,46 @@ private:
     QSqlQuery &prepared(const QString &sql, const QVariantHash &params, QStringList *names);
     // Runs work that sends one statement; inside a transaction behind a savepoint.
     void guarded(const std::function<void()> &work);
+    void closeGroupSavepoint(bool undo);
     Rows readRows(QSqlQuery &query);
     [[noreturn]] void raise(const QSqlQuery &query, const QString &sql);
 
+    // A statement of queued runs, prepared once: an insert of one row of values may also run for
+    // many queued runs at once (`rows` of them, as `manyRows`, prepared when first needed).
+    struct QueuedStatement
+    {
+        QByteArray name;
+        QStringList names; // of the values, in order
+        QString text;      // numbered placeholders
+        int rows = 1;
+        QString manyText;
+        QByteArray manyRows;
+    };
+    struct Queued
+    {
+        QString sql;
+        QueuedStatement *statement = nullptr;
+        std::vector<QByteArray> values;
+        std::vector<bool> nulls;
+        int *changed = nullptr;
+    };
+    QueuedStatement &queuedStatement(const QString &sql);
+    void sendQueued(std::vector<Queued> &runs);
+    void failGroup(const DbError &failure);
+    [[noreturn]] void raiseFailure(const QString &state, const QString &text, const QString &sql,
+                                   bool connectionLost);
+
     QString m_connectionName;
+    std::vector<Queued> m_queue;
+    std::unordered_map<QString, std::unique_ptr<QueuedStatement>> m_queuedStatements; // by engine text
+    bool m_flushing = false;
     QString m_description;
     QHash<QString, std::shared_ptr<QSqlQuery>> m_statements; // prepared, by engine text
     QHash<QString, QStringList> m_placeholders;              // engine text -> names in order
     bool m_inTransaction = false;
     bool m_lost = false;
+    int m_groupDepth = 0;
+    bool m_groupSavepoint = false; // the open group's savepoint is set in the transaction
+    std::optional<DbError> m_groupFailure;
     qint64 m_pid = 0;
 };

@@ -44,7 +44,9 @@ ProcedureRegistry::Outcome ProcedureRegistry::call(const QString &name, HisConne
     if (it == procedures().constEnd())
         throw DbError(QStringLiteral("ORA-06550: identifier '%1' must be declared").arg(name.toUpper()));
     ProcCall call{connection, params};
-    it.value()(call);
+    // On the server a failed procedure leaves nothing of itself, and its statements share one
+    // savepoint instead of one round trip more each.
+    connection.asOneStatement([&] { it.value()(call); });
     return Outcome{call.outputs, std::move(call.result)};
 }
 

@@ -55,7 +55,29 @@ END $$;
 
 // SP_SB_GetKPH000(code) inside SQL: the code and four digits from the code's own sequence, the
 // one the stand-in procedures draw card numbers from, skipping numbers already on a record.
+// A code's counter is made with its asset name and committed with it: made inside a posting, it
+// would go with a RollBack of the posting and hand its numbers out again. Only a code whose name
+// came before its counter (a code changed meanwhile, a database of an earlier version) gets it
+// at its first number, and two workstations doing so at once both go on: the counter's name is
+// locked for the transaction, the later one finds the first one's counter, and a counter made
+// meanwhile by a transaction that did not lock (an earlier version) is taken as it is.
 const char *const kServerCardNumbers = R"SQL(
+CREATE OR REPLACE FUNCTION ostrel_card_counter_name(code text) RETURNS text
+    LANGUAGE sql IMMUTABLE AS $$
+    SELECT lower('sp_sb_getkph000' || chr(36) || regexp_replace(code, '^[\x01-\x20]+|[\x01-\x20]+$', '', 'g')) $$;
+CREATE OR REPLACE FUNCTION ostrel_make_card_counter(counter text) RETURNS void
+    LANGUAGE plpgsql AS $$
+BEGIN
+    IF to_regclass(quote_ident(counter)) IS NOT NULL THEN
+        RETURN;
+    END IF;
+    PERFORM pg_advisory_xact_lock(hashtextextended(counter, 0));
+    BEGIN
+        EXECUTE format('CREATE SEQUENCE IF NOT EXISTS %I', counter);
+    EXCEPTION WHEN unique_violation OR duplicate_table THEN
+        NULL; -- made at the same moment by another transaction: it is there now
+    END;
+END $$;
 CREATE OR REPLACE FUNCTION sp_sb_getkph000(code text) RETURNS text
     LANGUAGE plpgsql VOLATILE AS $$
 DECLARE
@@ -76,8 +98,8 @@ BEGIN
     IF c !~ '^[A-Za-z0-9_#]+$' THEN
         RAISE EXCEPTION 'ORA-02289: sequence does not exist';
     END IF;
-    counter := lower('sp_sb_getkph000' || chr(36) || c);
-    EXECUTE format('CREATE SEQUENCE IF NOT EXISTS %I', counter);
+    counter := ostrel_card_counter_name(c);
+    PERFORM ostrel_make_card_counter(counter);
     LOOP
         serial := nextval(quote_ident(counter));
         IF serial > 9999 THEN
@@ -89,15 +111,13 @@ BEGIN
         END IF;
     END LOOP;
 END $$;
--- A code's counter is made with its asset name and committed with it: made inside a posting, it
--- would go with a RollBack of the posting and hand its numbers out again.
 CREATE OR REPLACE FUNCTION ostrel_card_counter() RETURNS trigger
     LANGUAGE plpgsql AS $$
 DECLARE
     c text := regexp_replace(NEW.sbbh00, '^[\x01-\x20]+|[\x01-\x20]+$', '', 'g');
 BEGIN
     IF c ~ '^[A-Za-z0-9_#]+$' AND char_length(c) + 4 <= 20 THEN
-        EXECUTE format('CREATE SEQUENCE IF NOT EXISTS %I', lower('sp_sb_getkph000' || chr(36) || c));
+        PERFORM ostrel_make_card_counter(ostrel_card_counter_name(c));
     END IF;
     RETURN NEW;
 END $$;
@@ -108,6 +128,19 @@ BEGIN
         CREATE TRIGGER ostrel_card_counter AFTER INSERT OR UPDATE OF SBBH00 ON BM_SBBM00
             FOR EACH ROW EXECUTE FUNCTION ostrel_card_counter();
     END IF;
+END $$;
+-- The names already there get their counters now.
+DO $$
+DECLARE
+    r record;
+BEGIN
+    FOR r IN SELECT DISTINCT regexp_replace(sbbh00, '^[\x01-\x20]+|[\x01-\x20]+$', '', 'g') AS c
+               FROM bm_sbbm00
+    LOOP
+        IF r.c ~ '^[A-Za-z0-9_#]+$' AND char_length(r.c) + 4 <= 20 THEN
+            PERFORM ostrel_make_card_counter(ostrel_card_counter_name(r.c));
+        END IF;
+    END LOOP;
 END $$;
 )SQL";
 

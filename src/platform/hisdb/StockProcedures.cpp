@@ -146,7 +146,7 @@ VALUES (:DAXXID, '1', :FPH000, :FPRQ00, :HTH000, :RCMXID, :RCKID0, :DAH000, :DAH
 const char *const kInsertRecordAccessory = R"SQL(
 INSERT INTO SB_DAFJ00 (DAFJID, DAXXID, XLH000, SBID00, SBMC00, GG0000, XH0000, JLDW00, SL0000, DJ0000,
     ZJE000, CZY000, CZRQ00, CZSJ00, ZJBZ00)
-VALUES (:DAFJID, :DAXXID, :XLH000, :SBID00, :SBMC00, :GG0000, :XH0000, :JLDW00, :SL0000, :DJ0000,
+VALUES (SQ_SB_DAFJ00_DAFJID.NEXTVAL, :DAXXID, :XLH000, :SBID00, :SBMC00, :GG0000, :XH0000, :JLDW00, :SL0000, :DJ0000,
     :ZJE000, :CZY000, :CZRQ00, :CZSJ00, '1')
 )SQL";
 
@@ -226,6 +226,10 @@ void spSbRkdshrz(ProcCall &call)
 
     const QString insertRecord = QString::fromUtf8(kInsertRecord);
     const QString insertAccessory = QString::fromUtf8(kInsertRecordAccessory);
+    // a record's id and card number, in one statement (one round trip on the server)
+    Query keys(&db);
+    keys.SetSQL(QStringLiteral(
+        "SELECT SQ_SB_DA0000_DAXXID.NEXTVAL AS DAXXID, SP_SB_GetKPH000(:CODE) AS DAH000 FROM DUAL"));
     for (const Row &line : lines) {
         const auto accessories = selectRows(
             db,
@@ -274,17 +278,18 @@ void spSbRkdshrz(ProcCall &call)
         };
         const QString code = TextUtil::delphiTrim(text(line, "SBBH00"));
         for (int unit = 0; unit < units; ++unit) {
-            const qint64 recordId = db.nextVal(QStringLiteral("SQ_SB_DA0000_DAXXID"));
+            keys.setParam(QStringLiteral("CODE"), code);
+            keys.Open();
+            const qint64 recordId = keys.value(0, 0).toLongLong();
             record.insert(QStringLiteral("DAXXID"), recordId);
-            record.insert(QStringLiteral("DAH000"), HisDbInternal::nextCardNumber(db, code));
+            record.insert(QStringLiteral("DAH000"), keys.value(0, 1).toString());
             db.exec(insertRecord, record);
             int lineNo = 0;
             for (const Row &accessory : accessories) {
                 const double perUnit = number(accessory, "DJSL00");
                 const double accessoryPrice = number(accessory, "DJ0000");
                 db.exec(insertAccessory,
-                        {{QStringLiteral("DAFJID"), db.nextVal(QStringLiteral("SQ_SB_DAFJ00_DAFJID"))},
-                         {QStringLiteral("DAXXID"), recordId},
+                        {{QStringLiteral("DAXXID"), recordId},
                          {QStringLiteral("XLH000"), ++lineNo},
                          {QStringLiteral("SBID00"), accessory.value(QStringLiteral("SBID00"))},
                          {QStringLiteral("SBMC00"), accessory.value(QStringLiteral("FJSBMC"))},

@@ -3,6 +3,7 @@
 #include "HisConnection.h"
 #include "Query.h"
 #include "ServerService.h"
+#include "StoredProc.h"
 #include "TestServer.h"
 #include "UnitOfWork.h"
 
@@ -146,6 +147,106 @@ private slots:
         db.exec(QStringLiteral("insert into T_A(ID,NAME) values(2,'kept too')"));
         db.commit();
         QCOMPARE(count(*f.server.connect(), QStringLiteral("T_A")), 2);
+    }
+
+    // A stored procedure's statements share one savepoint: one that fails undoes the whole
+    // procedure, even when the procedure caught the failure and went on, and the caller's
+    // transaction (begun before the call or by the procedure itself) goes on without it.
+    void aFailedProcedureUndoesItselfOnly_data()
+    {
+        QTest::addColumn<bool>("transactionBefore");
+        QTest::addColumn<bool>("procedureCatches");
+        QTest::newRow("failure passed on") << true << false;
+        QTest::newRow("failure caught inside") << true << true;
+        QTest::newRow("transaction begun inside") << false << false;
+        QTest::newRow("caught, transaction begun inside") << false << true;
+    }
+    void aFailedProcedureUndoesItselfOnly()
+    {
+        REQUIRE_TEST_SERVER();
+        QFETCH(bool, transactionBefore);
+        QFETCH(bool, procedureCatches);
+        Fixture f;
+        HisConnection &db = *f.db;
+        if (transactionBefore)
+            db.exec(QStringLiteral("insert into T_A(ID,NAME) values(1,'before')"));
+        ProcedureRegistry::add(QStringLiteral("TEST_FAILS_HALFWAY"), [procedureCatches](ProcCall &call) {
+            call.connection.exec(QStringLiteral("insert into T_A(ID,NAME) values(2,'first write')"));
+            try {
+                call.connection.exec(QStringLiteral("insert into T_A(ID,NAME) values('x','bad')"));
+            } catch (const DbError &) {
+                if (!procedureCatches)
+                    throw;
+                call.connection.exec(QStringLiteral("insert into T_A(ID,NAME) values(3,'after')"));
+            }
+        });
+        StoredProc proc(&db, QStringLiteral("TEST_FAILS_HALFWAY"));
+        try {
+            proc.ExecProc();
+            QFAIL("the procedure's failure was not reported");
+        } catch (const DbError &e) {
+            QVERIFY2(e.message().contains(QLatin1String("numeric")), qPrintable(e.message()));
+        }
+        QCOMPARE(count(db, QStringLiteral("T_A"), QStringLiteral(" where ID > 1")), 0);
+        db.exec(QStringLiteral("insert into T_A(ID,NAME) values(4,'later')"));
+        db.commit();
+        QCOMPARE(count(*f.server.connect(), QStringLiteral("T_A")), transactionBefore ? 2 : 1);
+    }
+
+    // Inside a procedure a batch's runs go to the server many at a time (the rows of an insert many
+    // to a statement): they are all there before the procedure's next statement reads and
+    // changed() counts them; one failing run (the 1,201st) fails the procedure with nothing of it
+    // kept, even when the batch's end is the procedure's end and nothing read or counted after it.
+    void batchRunsOfAProcedure_data()
+    {
+        QTest::addColumn<int>("failingRow"); // 0: none
+        QTest::newRow("all run") << 0;
+        QTest::newRow("one fails") << 1201;
+    }
+    void batchRunsOfAProcedure()
+    {
+        REQUIRE_TEST_SERVER();
+        QFETCH(int, failingRow);
+        Fixture f;
+        HisConnection &db = *f.db;
+        db.exec(QStringLiteral("insert into T_A(ID,NAME) values(0,'before')"));
+        int counted = -1;
+        int updated = -1;
+        ProcedureRegistry::add(QStringLiteral("TEST_BATCH"), [&](ProcCall &call) {
+            {
+                HisConnection::Batch inserts(
+                    call.connection,
+                    QStringLiteral("insert into T_A(ID,NAME,AMOUNT) values(:ID,:NAME,:AMOUNT)"),
+                    {QStringLiteral("ID"), QStringLiteral("NAME"), QStringLiteral("AMOUNT")},
+                    {1, QString(), 0.5});
+                for (int i = 1; i <= 1500; ++i)
+                    inserts.run(
+                        {i, QStringLiteral("n%1").arg(i),
+                         i == failingRow ? QVariant(QStringLiteral("no number")) : QVariant(i + 0.25)});
+            }
+            if (failingRow)
+                return; // the batch's end is the procedure's end
+            counted = count(call.connection, QStringLiteral("T_A"), QStringLiteral(" where ID > 0"));
+            HisConnection::Batch updates(call.connection,
+                                         QStringLiteral("update T_A set NAME = :NAME where ID = :ID"),
+                                         {QStringLiteral("ID"), QStringLiteral("NAME")}, {1, QString()});
+            for (int i = 1; i <= 1500; i += 2)
+                updates.run({i, QStringLiteral("odd")});
+            updated = updates.changed();
+        });
+        StoredProc proc(&db, QStringLiteral("TEST_BATCH"));
+        if (failingRow) {
+            QVERIFY_THROWS_EXCEPTION(DbError, proc.ExecProc());
+        } else {
+            proc.ExecProc();
+            QCOMPARE(counted, 1500);
+            QCOMPARE(updated, 750);
+            QCOMPARE(count(db, QStringLiteral("T_A"), QStringLiteral(" where NAME = 'odd'")), 750);
+            QCOMPARE(count(db, QStringLiteral("T_A"), QStringLiteral(" where AMOUNT = ID + 0.25")), 1500);
+        }
+        QVERIFY(db.inTransaction());
+        db.commit();
+        QCOMPARE(count(*f.server.connect(), QStringLiteral("T_A")), failingRow ? 1 : 1501);
     }
 
     // Values stay bound; an empty text is NULL as in the hospital database; numbers read back exactly
