@@ -3,6 +3,7 @@
 #include <QString>
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <sys/mman.h>
 
@@ -17,6 +18,61 @@ constexpr std::uint32_t kTextChunkBytes = 64 * 1024;
 // The distinct texts of a column looked up again when they come back further down; past these a
 // column is taken for one of distinct values (numbers of cards, documents) and not looked up.
 constexpr std::size_t kSharedTextsPerColumn = 256;
+// Large pages let go by a store are kept for the next one (a list read again), up to this many.
+constexpr std::size_t kKeptLargePages = 32;
+
+std::mutex &keptLargePagesLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+std::vector<void *> &keptLargePages()
+{
+    static std::vector<void *> pages;
+    return pages;
+}
+
+// A large page, aligned to its size so that the system can give it as one; null when there is
+// none to be had.
+void *takeLargePage()
+{
+    {
+        const std::lock_guard<std::mutex> guard(keptLargePagesLock());
+        std::vector<void *> &kept = keptLargePages();
+        if (!kept.empty()) {
+            void *page = kept.back();
+            kept.pop_back();
+            return page;
+        }
+    }
+    const std::size_t span = 2 * kLargePageBytes;
+    void *mapped = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        return nullptr;
+    char *start = static_cast<char *>(mapped);
+    char *aligned = reinterpret_cast<char *>((reinterpret_cast<std::uintptr_t>(start) + kLargePageBytes - 1) &
+                                             ~(kLargePageBytes - 1));
+    if (aligned > start)
+        munmap(start, std::size_t(aligned - start));
+    if (start + span > aligned + kLargePageBytes)
+        munmap(aligned + kLargePageBytes, std::size_t(start + span - aligned - kLargePageBytes));
+    madvise(aligned, kLargePageBytes, MADV_HUGEPAGE);
+    return aligned;
+}
+
+void giveBackLargePage(void *page)
+{
+    {
+        const std::lock_guard<std::mutex> guard(keptLargePagesLock());
+        std::vector<void *> &kept = keptLargePages();
+        if (kept.size() < kKeptLargePages) {
+            kept.push_back(page);
+            return;
+        }
+    }
+    munmap(page, kLargePageBytes);
+}
 
 } // namespace
 
@@ -25,19 +81,8 @@ RowStore::Block::Block(std::size_t rows, int width, bool large)
     const std::size_t cells = std::max<std::size_t>(1, rows * std::size_t(width));
     m_bytes = cells * (sizeof(std::uint64_t) + sizeof(Kind));
     if (large && m_bytes <= kLargePageBytes) {
-        // One large page, aligned to its size so that the system can give it as one.
-        const std::size_t span = 2 * kLargePageBytes;
-        void *mapped = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (mapped != MAP_FAILED) {
-            char *start = static_cast<char *>(mapped);
-            char *aligned = reinterpret_cast<char *>(
-                (reinterpret_cast<std::uintptr_t>(start) + kLargePageBytes - 1) & ~(kLargePageBytes - 1));
-            if (aligned > start)
-                munmap(start, std::size_t(aligned - start));
-            if (start + span > aligned + kLargePageBytes)
-                munmap(aligned + kLargePageBytes, std::size_t(start + span - aligned - kLargePageBytes));
-            madvise(aligned, kLargePageBytes, MADV_HUGEPAGE);
-            m_memory = aligned;
+        m_memory = takeLargePage();
+        if (m_memory) {
             m_bytes = kLargePageBytes;
             m_mapped = true;
         }
@@ -51,7 +96,7 @@ RowStore::Block::Block(std::size_t rows, int width, bool large)
 RowStore::Block::~Block()
 {
     if (m_mapped)
-        munmap(m_memory, m_bytes);
+        giveBackLargePage(m_memory);
     else if (m_memory)
         ::operator delete(m_memory);
 }
