@@ -60,53 +60,47 @@ BoundStatement ListStatement(const Conditions &c)
         s.add(QStringLiteral(" and  B.BMMC00 = :BMMC00")).bind(QStringLiteral("BMMC00"), c.department);
     if (!c.asset.isEmpty())
         s.add(QStringLiteral(" and  A.SBMC00 = :SBMC00")).bind(QStringLiteral("SBMC00"), c.asset);
-    // a record's departments side by side
-    s.add(QStringLiteral(" order by A.DAH000, A.DAXXID, G.SYKSID"));
+    // A record's departments side by side. The two ids are never empty: NULLS FIRST is the
+    // engines' own ascending order, so the card number's index gives the rows in this order
+    // without sorting them (with NULLS LAST on them the embedded engine sorts every row).
+    s.add(QStringLiteral(" order by A.DAH000, A.DAXXID NULLS FIRST, G.SYKSID NULLS FIRST"));
     return s;
 }
 
 void OpenList(Query &list, const BoundStatement &statement)
 {
-    // The rows of the list before are let go before the new ones are read: a list of every
-    // record in use is large.
-    list.Close();
-    Query read(list.connection());
-    OpenStatement(read, statement);
-    QStringList names = read.fieldNames();
-    const int value = read.fieldIndex(QStringLiteral("KPYZ00"));
-    const int rate = read.fieldIndex(QStringLiteral("YZJL00"));
-    const int residual = read.fieldIndex(QStringLiteral("JCZL00"));
-    const int net = read.fieldIndex(QStringLiteral("KPJZ00"));
-    const int share = read.fieldIndex(QStringLiteral("FTJE00"));
-    const int percent = read.fieldIndex(QStringLiteral("SYBFB0"));
-    const int record = read.fieldIndex(QStringLiteral("DAXXID"));
-    const int quantity = read.fieldIndex(QStringLiteral("SL0000"));
-    names << QStringLiteral("YZJJE0") << QStringLiteral("JCZJE0") << QStringLiteral("JZ0000")
-          << QStringLiteral("SLHJ00");
-    QVector<QVector<QVariant>> rows;
-    rows.reserve(read.RecordCount());
+    BindStatement(list, statement);
+    struct Fields
+    {
+        int value = -1, rate = -1, residual = -1, net = -1, share = -1, percent = -1, record = -1,
+            quantity = -1;
+    } f;
     QSet<qint64> seen;
-    for (int r = 0; r < read.RecordCount(); ++r) {
-        QVector<QVariant> row(names.size());
-        for (int c = 0; c < read.FieldCount(); ++c)
-            row[c] = read.value(r, c);
-        const qint64 valueCents = Money::toCents(read.value(r, value));
-        const QVariant netValue = read.value(r, net).isNull() ? read.value(r, share) : read.value(r, net);
-        int at = read.FieldCount();
-        row[at++] =
-            Money::fromCents(AssetArithmetic::percentOfCents(valueCents, read.value(r, rate).toDouble()));
-        row[at++] =
-            Money::fromCents(AssetArithmetic::residualCents(valueCents, read.value(r, residual).toDouble()));
-        row[at++] = read.value(r, percent).isNull()
-                        ? QVariant()
-                        : QVariant(Money::fromCents(AssetArithmetic::percentOfCents(
-                              Money::toCents(netValue), read.value(r, percent).toDouble())));
-        const bool first = !seen.contains(read.value(r, record).toLongLong());
-        seen.insert(read.value(r, record).toLongLong());
-        row[at++] = first ? read.value(r, quantity) : QVariant(0);
-        rows << row;
-    }
-    list.OpenRows(names, std::move(rows));
+    const auto compute = [&f, &seen](const Query &q, int r, QVariant *out) {
+        if (f.value < 0) {
+            f = {q.fieldIndex(QStringLiteral("KPYZ00")), q.fieldIndex(QStringLiteral("YZJL00")),
+                 q.fieldIndex(QStringLiteral("JCZL00")), q.fieldIndex(QStringLiteral("KPJZ00")),
+                 q.fieldIndex(QStringLiteral("FTJE00")), q.fieldIndex(QStringLiteral("SYBFB0")),
+                 q.fieldIndex(QStringLiteral("DAXXID")), q.fieldIndex(QStringLiteral("SL0000"))};
+            seen.reserve(q.RecordCount());
+        }
+        const qint64 valueCents = Money::toCents(q.value(r, f.value));
+        out[0] = Money::fromCents(AssetArithmetic::percentOfCents(valueCents, q.value(r, f.rate).toDouble()));
+        out[1] =
+            Money::fromCents(AssetArithmetic::residualCents(valueCents, q.value(r, f.residual).toDouble()));
+        const QVariant percent = q.value(r, f.percent);
+        if (!percent.isNull()) {
+            const QVariant net = q.value(r, f.net);
+            out[2] = Money::fromCents(AssetArithmetic::percentOfCents(
+                Money::toCents(net.isNull() ? q.value(r, f.share) : net), percent.toDouble()));
+        }
+        const qsizetype before = seen.size();
+        seen.insert(q.value(r, f.record).toLongLong());
+        out[3] = seen.size() != before ? q.value(r, f.quantity) : QVariant(qint64(0));
+    };
+    list.Open({QStringLiteral("YZJJE0"), QStringLiteral("JCZJE0"), QStringLiteral("JZ0000"),
+               QStringLiteral("SLHJ00")},
+              compute);
 }
 
 BoundStatement HistoryStatement(const QVariant &record, const QVariant &department)

@@ -13,7 +13,11 @@
 
 #include <exception>
 #include <limits>
+#include <mutex>
 #include <sqlite3.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -121,8 +125,23 @@ HisConnection::~HisConnection()
         g_default = nullptr;
 }
 
+// Large lists are read again and again (every query of a window), and the engine sorts them in
+// blocks of its own: memory they let go is kept for the next read instead of being handed back to
+// the system and taken again page by page (a fresh page costs far more than the work done in it).
+static void keepLargeBlocksForReuse()
+{
+#if defined(__GLIBC__)
+    static std::once_flag once;
+    std::call_once(once, [] {
+        mallopt(M_MMAP_THRESHOLD, 64 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+    });
+#endif
+}
+
 void HisConnection::open(const QString &filePath)
 {
+    keepLargeBlocksForReuse();
     if (ServerService::isService(filePath)) {
         openServer(filePath);
         return;

@@ -2,50 +2,18 @@
 
 #include "HisConnection.h"
 #include "OracleFunctions.h"
+#include "RowStore.h"
 #include "UpdateSql.h"
 #include "TextUtil.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 #include <sqlite3.h>
-#include <string>
 #include <string_view>
 #include <vector>
 
 namespace {
-
-// The last text read in a column. A text repeated down a column (a department's or an asset's
-// name on each of its rows) is read once and shared by the rows, which saves its decoding and
-// its memory on large lists.
-struct ColumnText
-{
-    std::string bytes;
-    QVariant text;
-};
-
-QVariant columnValue(sqlite3_stmt *stmt, int i, ColumnText &last)
-{
-    switch (sqlite3_column_type(stmt, i)) {
-    case SQLITE_INTEGER:
-        return QVariant(static_cast<qint64>(sqlite3_column_int64(stmt, i)));
-    case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(stmt, i));
-    case SQLITE_BLOB:
-        return QVariant(QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt, i)),
-                                   sqlite3_column_bytes(stmt, i)));
-    case SQLITE_NULL:
-        return QVariant();
-    default: {
-        const char *bytes = reinterpret_cast<const char *>(sqlite3_column_text(stmt, i));
-        const std::string_view read(bytes, size_t(sqlite3_column_bytes(stmt, i)));
-        if (last.text.isValid() && read == last.bytes)
-            return last.text;
-        last.bytes.assign(read);
-        last.text = QVariant(QString::fromUtf8(read.data(), qsizetype(read.size())));
-        return last.text;
-    }
-    }
-}
 
 // Parameter names of a statement as written (":NAME"), outside quoted texts and comments.
 QStringList scanParamNames(const QString &sql)
@@ -95,13 +63,13 @@ QString Field::FieldName() const
 QVariant Field::Value() const
 {
     m_query->requireRow();
-    return m_query->m_rows.at(m_query->m_current).values.value(m_column);
+    return m_query->m_store->value(m_query->m_rows.at(m_query->m_current).values, m_column);
 }
 
 QVariant Field::OldValue() const
 {
     m_query->requireRow();
-    return m_query->m_rows.at(m_query->m_current).original.value(m_column);
+    return m_query->m_store->value(m_query->m_rows.at(m_query->m_current).original, m_column);
 }
 
 bool Field::IsNull() const
@@ -189,7 +157,8 @@ void Field::SetValue(const QVariant &value)
 
 // --- Query ---
 
-Query::Query(HisConnection *connection, QObject *parent) : QObject(parent), m_connection(connection)
+Query::Query(HisConnection *connection, QObject *parent)
+    : QObject(parent), m_connection(connection), m_store(std::make_unique<RowStore>())
 {
 }
 
@@ -242,23 +211,54 @@ QStringList Query::paramNames() const
 
 void Query::Open()
 {
+    Open({}, {});
+}
+
+void Query::Open(const QStringList &computedFields, const RowComputer &compute)
+{
     Close();
+    try {
+        readRows(int(computedFields.size()));
+        const int read = int(m_fieldNames.size());
+        for (const QString &name : computedFields)
+            m_fieldNames << name.toUpper();
+        if (compute && !computedFields.isEmpty()) {
+            QVector<QVariant> values(computedFields.size());
+            for (int r = 0; r < m_rows.size(); ++r) {
+                std::fill(values.begin(), values.end(), QVariant());
+                compute(*this, r, values.data());
+                for (int c = 0; c < values.size(); ++c)
+                    m_store->set(m_rows.at(r).values, read + c, values.at(c));
+            }
+        }
+    } catch (...) {
+        m_rows.clear();
+        m_fieldNames.clear();
+        m_store->reset(0);
+        throw;
+    }
+    showRows();
+}
+
+void Query::readRows(int computed)
+{
+    m_fieldNames.clear();
+    m_rows.clear();
     HisConnection *db = connection();
     if (!db)
         throw DbError(QStringLiteral("database is not connected"), m_sql);
-    QVector<Row> rows;
-    QStringList names;
     if (db->isServer()) {
         QVector<QVector<QVariant>> values;
-        db->selectRows(m_sql, m_params, &names, &values);
-        rows.reserve(values.size());
+        db->selectRows(m_sql, m_params, &m_fieldNames, &values);
+        m_store->reset(int(m_fieldNames.size()) + computed);
+        m_rows.reserve(values.size());
         for (QVector<QVariant> &v : values) {
-            Row row;
-            row.values = std::move(v);
-            row.original = row.values;
-            rows.append(std::move(row));
+            const quint32 at = m_store->addRow();
+            for (int c = 0; c < v.size() && c < m_fieldNames.size(); ++c)
+                m_store->set(at, c, v.at(c));
+            v = QVector<QVariant>();
+            m_rows.append(Row{at, at, RowStatus::Unmodified});
         }
-        showRows(std::move(names), std::move(rows));
         return;
     }
     sqlite3_stmt *stmt = db->prepare(m_sql, m_params);
@@ -268,16 +268,34 @@ void Query::Open()
         const HisConnection::StatementRun run(*db);
         const int columns = sqlite3_column_count(stmt);
         for (int i = 0; i < columns; ++i)
-            names << QString::fromUtf8(sqlite3_column_name(stmt, i)).toUpper();
-        std::vector<ColumnText> lastTexts(static_cast<size_t>(columns));
+            m_fieldNames << QString::fromUtf8(sqlite3_column_name(stmt, i)).toUpper();
+        m_store->reset(columns + computed);
         int rc;
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-            Row row;
-            row.values.reserve(columns);
-            for (int i = 0; i < columns; ++i)
-                row.values.append(columnValue(stmt, i, lastTexts[size_t(i)]));
-            row.original = row.values;
-            rows.append(std::move(row));
+            const quint32 at = m_store->addRow();
+            for (int i = 0; i < columns; ++i) {
+                switch (sqlite3_column_type(stmt, i)) {
+                case SQLITE_INTEGER:
+                    m_store->setInteger(at, i, sqlite3_column_int64(stmt, i));
+                    break;
+                case SQLITE_FLOAT:
+                    m_store->setNumber(at, i, sqlite3_column_double(stmt, i));
+                    break;
+                case SQLITE_BLOB:
+                    m_store->set(at, i,
+                                 QVariant(QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt, i)),
+                                                     sqlite3_column_bytes(stmt, i))));
+                    break;
+                case SQLITE_NULL:
+                    break;
+                default: {
+                    const char *bytes = reinterpret_cast<const char *>(sqlite3_column_text(stmt, i));
+                    m_store->setText(at, i, std::string_view(bytes, size_t(sqlite3_column_bytes(stmt, i))));
+                    break;
+                }
+                }
+            }
+            m_rows.append(Row{at, at, RowStatus::Unmodified});
         }
         if (rc != SQLITE_DONE)
             db->raiseEngineError(m_sql);
@@ -287,13 +305,10 @@ void Query::Open()
         throw;
     }
     sqlite3_finalize(stmt);
-    showRows(std::move(names), std::move(rows));
 }
 
-void Query::showRows(QStringList names, QVector<Row> rows)
+void Query::showRows()
 {
-    m_fieldNames = std::move(names);
-    m_rows = std::move(rows);
     m_deleted.clear();
     m_state = State::Browse;
     m_rowsAffected = 0;
@@ -307,30 +322,23 @@ void Query::showRows(QStringList names, QVector<Row> rows)
 void Query::OpenRows(const QStringList &fieldNames, QVector<QVector<QVariant>> rows)
 {
     Close();
-    QVector<Row> read;
-    read.reserve(rows.size());
-    for (QVector<QVariant> &values : rows) {
+    for (const QVector<QVariant> &values : std::as_const(rows))
         if (values.size() != fieldNames.size())
             throw DbError(QStringLiteral("A row of %1 values does not fit %2 fields")
                               .arg(values.size())
                               .arg(fieldNames.size()));
-        Row row;
-        row.values = std::move(values);
-        row.original = row.values;
-        read.append(std::move(row));
+    m_store->reset(int(fieldNames.size()));
+    m_rows.reserve(rows.size());
+    for (QVector<QVariant> &values : rows) {
+        const quint32 at = m_store->addRow();
+        for (int c = 0; c < values.size(); ++c)
+            m_store->set(at, c, values.at(c));
+        values = QVector<QVariant>();
+        m_rows.append(Row{at, at, RowStatus::Unmodified});
     }
-    m_fieldNames.clear();
     for (const QString &name : fieldNames)
         m_fieldNames << name.toUpper();
-    m_rows = std::move(read);
-    m_deleted.clear();
-    m_state = State::Browse;
-    m_rowsAffected = 0;
-    setCurrent(m_rows.isEmpty() ? -1 : 0);
-    m_bof = true;
-    m_eof = m_rows.isEmpty();
-    emit opened();
-    emit reset();
+    showRows();
 }
 
 void Query::ExecSQL()
@@ -347,8 +355,10 @@ void Query::Close()
         return;
     m_state = State::Inactive;
     m_rows.clear();
+    m_rows.squeeze();
     m_deleted.clear();
     m_fieldNames.clear();
+    m_store->reset(0);
     m_current = -1;
     m_eof = m_bof = true;
     m_insertedAt = -1;
@@ -461,7 +471,7 @@ bool Query::Locate(const QString &field, const QVariant &value)
         throw DbError(QStringLiteral("Field '%1' not found").arg(field), m_sql);
     const QString wanted = Field::valueText(value);
     for (int r = 0; r < m_rows.size(); ++r) {
-        if (Field::valueText(m_rows.at(r).values.value(column)) == wanted) {
+        if (Field::valueText(m_store->value(m_rows.at(r).values, column)) == wanted) {
             MoveTo(r);
             return true;
         }
@@ -474,14 +484,14 @@ QVariant Query::value(int row, int column) const
 {
     if (row < 0 || row >= m_rows.size())
         return QVariant();
-    return m_rows.at(row).values.value(column);
+    return m_store->value(m_rows.at(row).values, column);
 }
 
 QVariant Query::oldValue(int row, int column) const
 {
     if (row < 0 || row >= m_rows.size())
         return QVariant();
-    return m_rows.at(row).original.value(column);
+    return m_store->value(m_rows.at(row).original, column);
 }
 
 Query::RowStatus Query::rowStatus(int row) const
@@ -495,6 +505,8 @@ void Query::Edit()
     if (m_state != State::Browse)
         return;
     m_editBackup = m_rows.at(m_current);
+    // The edit writes a copy: the values as read (and as before the edit) stay where they are.
+    m_rows[m_current].values = m_store->copyRow(m_editBackup.values);
     m_state = State::Edit;
 }
 
@@ -503,10 +515,7 @@ void Query::Insert()
     requireActive();
     if (m_state != State::Browse)
         Post();
-    Row row;
-    row.values.resize(m_fieldNames.size());
-    row.original.resize(m_fieldNames.size());
-    row.status = RowStatus::Inserted;
+    const Row row = newRow();
     const int at = m_current < 0 ? 0 : m_current;
     m_rows.insert(at, row);
     m_insertedAt = at;
@@ -522,16 +531,21 @@ void Query::Append()
     requireActive();
     if (m_state != State::Browse)
         Post();
-    Row row;
-    row.values.resize(m_fieldNames.size());
-    row.original.resize(m_fieldNames.size());
-    row.status = RowStatus::Inserted;
-    m_rows.append(row);
+    m_rows.append(newRow());
     m_insertedAt = m_rows.size() - 1;
     m_state = State::Insert;
     emit rowInserted(m_insertedAt);
     setCurrent(m_insertedAt);
     m_eof = m_bof = false;
+}
+
+Query::Row Query::newRow()
+{
+    Row row;
+    row.values = m_store->addRow();
+    row.original = m_store->addRow();
+    row.status = RowStatus::Inserted;
+    return row;
 }
 
 void Query::setValue(int column, const QVariant &value)
@@ -541,7 +555,7 @@ void Query::setValue(int column, const QVariant &value)
         throw DbError(QStringLiteral("Field index %1 out of range").arg(column), m_sql);
     if (m_state == State::Browse)
         Edit();
-    m_rows[m_current].values[column] = value;
+    m_store->set(m_rows.at(m_current).values, column, value);
     emit rowChanged(m_current);
 }
 
@@ -552,8 +566,8 @@ void Query::writeThrough(const char *kind, const Row &row)
     QVariantHash newValues;
     QVariantHash oldValues;
     for (int i = 0; i < m_fieldNames.size(); ++i) {
-        newValues.insert(m_fieldNames.at(i), row.values.value(i));
-        oldValues.insert(m_fieldNames.at(i), row.original.value(i));
+        newValues.insert(m_fieldNames.at(i), m_store->value(row.values, i));
+        oldValues.insert(m_fieldNames.at(i), m_store->value(row.original, i));
     }
     const QByteArray k(kind);
     const UpdateSql::Kind updateKind = k == "insert"   ? UpdateSql::Kind::Insert
@@ -569,7 +583,8 @@ void Query::Post()
     if (m_state == State::Browse || m_state == State::Inactive)
         return;
     Row &row = m_rows[m_current];
-    if (m_state == State::Edit && row.status == RowStatus::Unmodified && row.values != row.original)
+    if (m_state == State::Edit && row.status == RowStatus::Unmodified &&
+        !m_store->sameValues(row.values, row.original))
         row.status = RowStatus::Modified;
     if (!m_cached) {
         // Written at once: a failure leaves the row being edited, as it was typed.
@@ -639,25 +654,33 @@ void Query::ApplyUpdates()
     requireActive();
     Post();
     // Each kind of change runs as one statement prepared once for all its rows.
-    std::vector<UpdateSql::RowValues> rows;
-    const auto write = [this, &rows](UpdateSql::Kind kind) {
-        if (rows.empty())
+    QVector<const Row *> changed;
+    const auto write = [this, &changed](UpdateSql::Kind kind) {
+        if (changed.isEmpty())
             return;
         if (!m_updateObject)
             throw DbError(QStringLiteral("Cannot modify a read-only dataset"), m_sql);
+        std::vector<QVector<QVariant>> held; // reserved: the rows below point into it
+        held.reserve(size_t(changed.size()) * 2);
+        std::vector<UpdateSql::RowValues> rows;
+        for (const Row *row : std::as_const(changed)) {
+            held.push_back(m_store->values(row->values));
+            held.push_back(m_store->values(row->original));
+            rows.push_back({&held[held.size() - 2], &held.back()});
+        }
         m_updateObject->applyRows(*connection(), kind, m_fieldNames, rows);
-        rows.clear();
+        changed.clear();
     };
     for (const Row &row : std::as_const(m_deleted))
-        rows.push_back({&row.values, &row.original});
+        changed << &row;
     write(UpdateSql::Kind::Delete);
     for (const Row &row : std::as_const(m_rows))
         if (row.status == RowStatus::Modified)
-            rows.push_back({&row.values, &row.original});
+            changed << &row;
     write(UpdateSql::Kind::Modify);
     for (const Row &row : std::as_const(m_rows))
         if (row.status == RowStatus::Inserted)
-            rows.push_back({&row.values, &row.original});
+            changed << &row;
     write(UpdateSql::Kind::Insert);
 }
 

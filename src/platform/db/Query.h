@@ -7,9 +7,12 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <functional>
+#include <memory>
 
 class HisConnection;
 class Query;
+class RowStore;
 class UpdateSql;
 
 // One column of the current row of a Query: read it, or (while the query is being edited) set it.
@@ -70,6 +73,12 @@ public:
     QStringList paramNames() const; // as written in the text, in order of first appearance
 
     void Open(); // runs the statement and reads every row; raises DbError
+    // Opens with fields computed from each row read (amounts from the card in cents), kept beside
+    // the fields read without another copy of the rows: `compute` gets the query and a row, whose
+    // fields read it can read with value(), and sets the computed ones in `values`, in the order of
+    // `computedFields`.
+    using RowComputer = std::function<void(const Query &query, int row, QVariant *values)>;
+    void Open(const QStringList &computedFields, const RowComputer &compute);
     // Opens on rows held in memory (the rows a stored procedure returns) instead of running the
     // SQL text: one value per field name in every row. Raises DbError for a row of another width.
     void OpenRows(const QStringList &fieldNames, QVector<QVector<QVariant>> rows);
@@ -133,23 +142,28 @@ signals:
     void reset();
 
 private:
+    // A row of the data set: where its values and its values as read lie in the store (the same
+    // place until it is edited: an edit writes a copy of its own).
     struct Row
     {
-        QVector<QVariant> values;
-        QVector<QVariant> original;
+        quint32 values = 0;
+        quint32 original = 0;
         RowStatus status = RowStatus::Unmodified;
     };
     friend class Field;
     void requireActive() const;
     void requireRow() const;
     void setCurrent(int row);
-    void showRows(QStringList names, QVector<Row> rows); // the rows read, as the open data set
+    void showRows();             // the rows read, as the open data set
+    void readRows(int computed); // runs the statement into the store, leaving `computed` cells free
     void writeThrough(const char *kind, const Row &row);
+    Row newRow(); // empty values, as inserted
 
     HisConnection *m_connection = nullptr;
     QString m_sql;
-    QVariantHash m_params;    // keyed by upper-case name
-    QStringList m_fieldNames; // upper case
+    QVariantHash m_params;             // keyed by upper-case name
+    QStringList m_fieldNames;          // upper case
+    std::unique_ptr<RowStore> m_store; // the rows' values
     QVector<Row> m_rows;
     QVector<Row> m_deleted; // cached deletions, with their values as read
     State m_state = State::Inactive;

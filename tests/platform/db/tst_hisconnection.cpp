@@ -309,6 +309,109 @@ private slots:
         QCOMPARE(q.FieldByName(QStringLiteral("NAME")).AsString(), QStringLiteral("A"));
     }
 
+    // Rows are held lean (texts shared down a column, numbers unboxed): every value still reads
+    // back as read or as set, and an edit changes only its own cell.
+    void rowsKeepEveryValueAsReadAndAsEdited()
+    {
+        TestDatabase t;
+        t.db().execScript(
+            QStringLiteral("CREATE TABLE T_G(ID INTEGER PRIMARY KEY, NAME TEXT, AMOUNT NUMERIC, "
+                           "NOTE TEXT, DATA BLOB)"));
+        // Names repeat down the column, next to each other and apart, among 400 distinct notes.
+        const QStringList names{QStringLiteral("设备科"),
+                                QStringLiteral("设备科"),
+                                QStringLiteral("骨科"),
+                                QStringLiteral("设备科"),
+                                QString(),
+                                QStringLiteral("")};
+        for (int i = 0; i < 400; ++i)
+            t.db().exec(QStringLiteral("insert into T_G values(:ID,:NAME,:AMOUNT,:NOTE,:DATA)"),
+                        {{QStringLiteral("ID"), i},
+                         {QStringLiteral("NAME"), names.at(i % names.size())},
+                         {QStringLiteral("AMOUNT"), i % 3 ? QVariant(i + 0.25) : QVariant(qint64(i) << 40)},
+                         {QStringLiteral("NOTE"), QStringLiteral("第%1行").arg(i)},
+                         {QStringLiteral("DATA"), QByteArray("\0\1", 2)}});
+        t.db().execScript(QStringLiteral("UPDATE T_G SET NAME='' WHERE ID % 6 = 5"));
+        t.db().commit();
+        Query q;
+        q.setCachedUpdates(true);
+        q.SetSQL(QStringLiteral("select ID, NAME, AMOUNT, NOTE, DATA from T_G order by ID"));
+        q.Open();
+        QCOMPARE(q.RecordCount(), 400);
+        for (int r = 0; r < 400; ++r) {
+            const QString name = names.at(r % names.size());
+            QCOMPARE(q.value(r, 1), r % names.size() == 4 ? QVariant() : QVariant(name));
+            if (r % 3)
+                QCOMPARE(q.value(r, 2), QVariant(r + 0.25));
+            else
+                QCOMPARE(q.value(r, 2), QVariant(qint64(r) << 40));
+            QCOMPARE(q.value(r, 3).toString(), QStringLiteral("第%1行").arg(r));
+            QCOMPARE(q.value(r, 4), QVariant(QByteArray("\0\1", 2)));
+        }
+        QVERIFY(q.value(5, 1).isValid()); // the empty text read is a text, not NULL
+        QCOMPARE(q.value(0, 9), QVariant());
+
+        // An edit of a shared text leaves the rows sharing it; Cancel and CancelUpdates put it back.
+        const QDateTime when(QDate(2025, 3, 1), QTime(8, 30));
+        q.MoveTo(1);
+        q.FieldByName(QStringLiteral("NAME")).SetValue(QStringLiteral("内科"));
+        q.FieldByName(QStringLiteral("NOTE")).SetValue(when);
+        q.FieldByName(QStringLiteral("AMOUNT")).SetValue(7);
+        QCOMPARE(q.value(1, 1), QVariant(QStringLiteral("内科")));
+        QCOMPARE(q.value(1, 3), QVariant(when));
+        QCOMPARE(q.value(1, 2), QVariant(7));
+        QCOMPARE(q.oldValue(1, 1), QVariant(QStringLiteral("设备科")));
+        QCOMPARE(q.value(0, 1), QVariant(QStringLiteral("设备科")));
+        QCOMPARE(q.value(3, 1), QVariant(QStringLiteral("设备科")));
+        q.Cancel();
+        QCOMPARE(q.value(1, 1), QVariant(QStringLiteral("设备科")));
+        QCOMPARE(q.value(1, 2), QVariant(1.25));
+        q.FieldByName(QStringLiteral("NAME")).SetValue(QStringLiteral("内科"));
+        q.Post();
+        QCOMPARE(q.rowStatus(1), Query::RowStatus::Modified);
+        q.FieldByName(QStringLiteral("NAME")).SetValue(QStringLiteral("设备科")); // as read again
+        q.Post();
+        QCOMPARE(q.value(1, 1), QVariant(QStringLiteral("设备科")));
+        q.MoveTo(2);
+        q.FieldByName(QStringLiteral("NAME")).SetValue(QString()); // a typed empty value stays as typed
+        q.Post();
+        QCOMPARE(q.value(2, 1).typeId(), QMetaType::QString);
+        QVERIFY(q.value(2, 1).toString().isNull());
+        q.CancelUpdates();
+        QCOMPARE(q.value(2, 1), QVariant(QStringLiteral("骨科")));
+        QCOMPARE(q.rowStatus(1), Query::RowStatus::Unmodified);
+    }
+
+    // Fields computed from each row as it is read sit beside the fields read; a failure while
+    // computing leaves the query closed.
+    void computedFieldsAreKeptBesideTheRowsRead()
+    {
+        TestDatabase t;
+        Query q;
+        q.SetSQL(QStringLiteral("select 2 A, 'x' B from dual union all select 5, 'y' from dual"));
+        q.Open({QStringLiteral("twice"), QStringLiteral("label")},
+               [](const Query &query, int row, QVariant *out) {
+                   out[0] = query.value(row, 0).toLongLong() * 2;
+                   if (row == 1)
+                       out[1] = query.value(row, 1).toString() + QStringLiteral("!");
+               });
+        QCOMPARE(q.fieldNames(), QStringList({"A", "B", "TWICE", "LABEL"}));
+        QCOMPARE(q.FieldByName(QStringLiteral("twice")).AsInteger(), 4);
+        QVERIFY(q.FieldByName(QStringLiteral("LABEL")).IsNull());
+        q.Next();
+        QCOMPARE(q.FieldByName(QStringLiteral("TWICE")).AsInteger(), 10);
+        QCOMPARE(q.FieldByName(QStringLiteral("LABEL")).AsString(), QStringLiteral("y!"));
+
+        QVERIFY_THROWS_EXCEPTION(DbError,
+                                 q.Open({QStringLiteral("C")}, [](const Query &, int row, QVariant *) {
+                                     if (row == 1)
+                                         throw DbError(QStringLiteral("no value"));
+                                 }));
+        QVERIFY(!q.Active());
+        QCOMPARE(q.RecordCount(), 0);
+        QCOMPARE(q.FieldCount(), 0);
+    }
+
     void storedProceduresRunOnTheCallersTransaction()
     {
         TestDatabase t;
