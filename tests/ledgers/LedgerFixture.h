@@ -27,6 +27,37 @@ struct ServerDate
 
 struct LedgerFixture : AssetFixture
 {
+    // The engine fails with the message on every INSERT or UPDATE (the event) of the table whose
+    // row meets the condition on NEW (none: every row), as a disk or the server failing in the
+    // middle of the work; failNoMore takes it away.
+    void failOn(const QString &name, const QString &event, const QString &table, const QString &condition,
+                const QString &message)
+    {
+        if (db().isServer())
+            db().execScript(
+                QStringLiteral("CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS "
+                               "$$ BEGIN RAISE EXCEPTION '%5'; END $$;"
+                               "CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW%4 EXECUTE FUNCTION %1();")
+                    .arg(name, event, table,
+                         condition.isEmpty() ? QString() : QStringLiteral(" WHEN (%1)").arg(condition),
+                         message));
+        else
+            db().execScript(
+                QStringLiteral("CREATE TEMP TRIGGER %1 BEFORE %2 ON %3%4 "
+                               "BEGIN SELECT RAISE(ABORT, '%5'); END;")
+                    .arg(name, event, table,
+                         condition.isEmpty() ? QString() : QStringLiteral(" WHEN %1").arg(condition),
+                         message));
+        commit();
+    }
+    void failNoMore(const QString &name, const QString &table)
+    {
+        db().execScript(db().isServer()
+                            ? QStringLiteral("DROP TRIGGER %1 ON %2; DROP FUNCTION %1();").arg(name, table)
+                            : QStringLiteral("DROP TRIGGER %1;").arg(name));
+        commit();
+    }
+
     // A receipt of monitors posted on the day; returns its id.
     qint64 receiptOn(const QDate &day, int units = 2, double price = 12000)
     {

@@ -271,10 +271,8 @@ void TestDepreciation::failureHalfwayLeavesNothing()
                      departments);
     f.commit();
     // the engine fails on the row of the record in the middle
-    f.db().execScript(QStringLiteral("CREATE TEMP TRIGGER stop_run BEFORE INSERT ON SB_GDZCZJ "
-                                     "WHEN NEW.DAXXID = %1 BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END")
-                          .arg(first + count / 2));
-    f.commit();
+    f.failOn(QStringLiteral("stop_run"), QStringLiteral("INSERT"), QStringLiteral("SB_GDZCZJ"),
+             QStringLiteral("NEW.DAXXID = %1").arg(first + count / 2), QStringLiteral("disk I/O error"));
     qint64 reported = 0;
     qint64 total = 0;
     QString refusal;

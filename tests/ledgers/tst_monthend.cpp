@@ -403,9 +403,8 @@ void TestMonthEnd::failedClosingLeavesNothing()
     Fixture f;
     f.runFebruary();
     // the second closing step fails
-    f.db().execScript(QStringLiteral("CREATE TEMP TRIGGER fail_second_step BEFORE UPDATE ON SB_YJJZ00 "
-                                     "BEGIN SELECT RAISE(ABORT, 'the period cannot be recorded'); END;"));
-    f.commit();
+    f.failOn(QStringLiteral("fail_second_step"), QStringLiteral("UPDATE"), QStringLiteral("SB_YJJZ00"),
+             QString(), QStringLiteral("the period cannot be recorded"));
     f.yes();
     QString caption, detail;
     f.expectErrorDialog(&caption, &detail);
@@ -413,7 +412,7 @@ void TestMonthEnd::failedClosingLeavesNothing()
     QCOMPARE(caption, QStringLiteral("月结出错！"));
     QCOMPARE(f.count(QStringLiteral("select count(*) from SB_YJHZB0")), 0);
     QCOMPARE(f.count(QStringLiteral("select count(*) from SB_YJJZ00")), 0);
-    f.db().execScript(QStringLiteral("DROP TRIGGER fail_second_step;"));
+    f.failNoMore(QStringLiteral("fail_second_step"), QStringLiteral("SB_YJJZ00"));
 }
 
 QTEST_MAIN(TestMonthEnd)

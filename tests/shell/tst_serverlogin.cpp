@@ -6,6 +6,7 @@
 #include "ServerService.h"
 #include "TestServer.h"
 #include "UnitConnect.h"
+#include "UnitLogin.h"
 
 #include <QProcess>
 
@@ -203,6 +204,11 @@ private slots:
         QCOMPARE(column(shared, QStringLiteral("select BZ0000 from XT_XTLJ00 order by BZ0000")),
                  QStringList({site->accounts.bootstrapUser + QStringLiteral("@demo"),
                               site->accounts.schemaUser + QStringLiteral("@demo")}));
+
+        // The database's version as --init-db wrote it, which the login accepts.
+        const QStringList version = column(shared, QStringLiteral("select DBBB00 from XT_DBMS00"));
+        QCOMPARE(version.size(), 1);
+        QCOMPARE(LoginRules::DatabaseVersionError(version.first()), QString());
 
         // The integrated reports' connection: a second session of the owner.
         QVERIFY(ConnectReportADO());

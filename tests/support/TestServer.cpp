@@ -2,6 +2,7 @@
 
 #include "HisConnection.h"
 #include "HisDb.h"
+#include "Query.h"
 #include "ServerDialect.h"
 #include "ServerService.h"
 
@@ -68,6 +69,31 @@ QString schemaTemplate()
 
 } // namespace
 
+namespace {
+
+// A fresh database is a copy of the schema's: copied as files (with a checkpoint, which costs
+// little on the throwaway cluster) it is made about twice as fast as through the write-ahead log,
+// the default since version 15, which knows the choice.
+QString copyStrategy()
+{
+    static const QString strategy = [] {
+        HisConnection::Options options;
+        options.autoCommit = true;
+        options.translate = false;
+        options.databaseName = QStringLiteral("ADMIN");
+        HisConnection connection(options);
+        connection.open(TestServer::runService());
+        Query version(&connection);
+        version.SetSQL(QStringLiteral("SELECT current_setting('server_version_num')"));
+        version.Open();
+        return version.Fields(0).AsString().toInt() >= 150000 ? QStringLiteral(" STRATEGY FILE_COPY")
+                                                              : QString();
+    }();
+    return strategy;
+}
+
+} // namespace
+
 TestServer::TestServer(Content content)
 {
     const ServerService base = runServer();
@@ -75,7 +101,8 @@ TestServer::TestServer(Content content)
     m_name = QStringLiteral("ostrel_t%1_%2").arg(QCoreApplication::applicationPid()).arg(++g_databases);
     admin(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(m_name));
     if (content == Content::StandInSchema)
-        admin(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(m_name, schemaTemplate()));
+        admin(
+            QStringLiteral("CREATE DATABASE %1 TEMPLATE %2%3").arg(m_name, schemaTemplate(), copyStrategy()));
     else
         admin(QStringLiteral("CREATE DATABASE %1").arg(m_name));
     ServerService own = base;

@@ -8,9 +8,11 @@
 #include "SqlTranslator.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QHostInfo>
 #include <QRandomGenerator>
 
+#include <cmath>
 #include <exception>
 #include <limits>
 #include <mutex>
@@ -187,6 +189,7 @@ void HisConnection::openServer(const QString &service, const QString &user, cons
     m_sequences = std::make_unique<SequenceStore>(*m_server); // the server's own sequences
     // The session's own objects (the statistics work table), as on the embedded engine.
     try {
+        learnServerClock();
         for (const auto &ext : extensions())
             ext.second(*this);
     } catch (...) {
@@ -206,8 +209,42 @@ bool HisConnection::startsWriting(const QString &sql)
     return sql.contains(QLatin1String("FOR UPDATE"), Qt::CaseInsensitive);
 }
 
+void HisConnection::learnServerClock()
+{
+    const qint64 before = QDateTime::currentMSecsSinceEpoch();
+    const ServerSession::Rows now =
+        m_server->select(QStringLiteral("SELECT extract(epoch FROM clock_timestamp()) * 1000"), {});
+    const qint64 after = QDateTime::currentMSecsSinceEpoch();
+    m_serverLeadMs = std::llround(now.rows.value(0).value(0).toDouble()) - (before + (after - before) / 2);
+    m_clockShiftSent = 0; // a new session's SYSDATE is the server's own clock
+    m_clockShiftInTransaction = false;
+    OracleFunctions::learnServerClockLeadMs(m_serverLeadMs);
+}
+
+void HisConnection::followProgramClock()
+{
+    const qint64 shift = OracleFunctions::clockShiftFromServerMs(m_serverLeadMs);
+    if (m_clockShiftSent == shift)
+        return;
+    m_server->select(QStringLiteral("SELECT set_config('ostrel.clock_shift', :SHIFT, false)"),
+                     {{QStringLiteral("SHIFT"), QString::number(shift)}});
+    m_clockShiftSent = shift;
+    // A setting made inside a transaction ends with it: a rollback puts the old one back.
+    m_clockShiftInTransaction = m_server->inTransaction();
+}
+
+void HisConnection::clockSettingEnded(bool committed)
+{
+    if (!m_clockShiftInTransaction)
+        return;
+    m_clockShiftInTransaction = false;
+    if (!committed)
+        m_clockShiftSent.reset(); // sent again before the next statement
+}
+
 void HisConnection::beforeServerStatement(const QString &sql)
 {
+    followProgramClock();
     // Writes to the session's own tables (SessionWrites) begin no transaction of the connection.
     if (m_options.autoCommit || m_inTransaction || m_sessionWrites > 0 || !startsWriting(sql))
         return;
@@ -377,7 +414,13 @@ void HisConnection::commit()
                 QStringLiteral("COMMIT"));
         }
         m_inTransaction = false;
-        m_server->commit();
+        try {
+            m_server->commit();
+        } catch (...) {
+            clockSettingEnded(false);
+            throw;
+        }
+        clockSettingEnded(true);
         return;
     }
     if (!m_db || !m_inTransaction)
@@ -392,6 +435,7 @@ void HisConnection::rollback()
 {
     if (m_server) {
         m_inTransaction = false;
+        clockSettingEnded(false);
         if (!m_server->lost())
             m_server->rollback();
         return;
@@ -861,6 +905,7 @@ HisConnection::SessionWrites::~SessionWrites()
 {
     --m_connection.m_sessionWrites;
     if (m_own && m_connection.m_server) {
+        m_connection.clockSettingEnded(false);
         try {
             if (!m_connection.m_server->lost())
                 m_connection.m_server->rollback();
@@ -880,7 +925,13 @@ void HisConnection::SessionWrites::commit()
         return;
     m_own = false;
     if (m_connection.m_server) {
-        m_connection.m_server->commit();
+        try {
+            m_connection.m_server->commit();
+        } catch (...) {
+            m_connection.clockSettingEnded(false);
+            throw;
+        }
+        m_connection.clockSettingEnded(true);
         return;
     }
     if (sqlite3_exec(m_connection.m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {

@@ -10,6 +10,7 @@
 #include <QVector>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct sqlite3;
@@ -248,10 +249,18 @@ private:
     void syncServerState();
     // Begins the implicit transaction on the server for a statement that writes.
     void beforeServerStatement(const QString &sql);
+    // The server's SYSDATE follows the program's clock: the session's setting of how far it is
+    // moved from the server's, sent when it changes (and again after a rollback undid it).
+    void learnServerClock();
+    void followProgramClock();
+    void clockSettingEnded(bool committed);
 
     Options m_options;
     sqlite3 *m_db = nullptr;
     std::unique_ptr<ServerSession> m_server;
+    qint64 m_serverLeadMs = 0;              // how far the server's clock leads the local one
+    std::optional<qint64> m_clockShiftSent; // the session's clock setting, unknown after a rollback
+    bool m_clockShiftInTransaction = false; // sent inside the open transaction: a rollback undoes it
     QString m_filePath;
     bool m_inTransaction = false;
     qint64 m_sessionId = 0;

@@ -18,6 +18,7 @@ namespace OracleFunctions {
 namespace {
 
 std::atomic<qint64> g_clockOffsetMs{0};
+std::atomic<bool> g_clockSet{false}; // the offset was set (moved, or learned from a server)
 
 // ---------------------------------------------------------------------------------------------
 // Errors. A function body throws FunctionError; the entry wrapper turns it into the statement's
@@ -1557,6 +1558,20 @@ QDateTime serverNow()
 void setServerClockOffsetMs(qint64 offsetMs)
 {
     g_clockOffsetMs.store(offsetMs);
+    g_clockSet.store(true);
+}
+
+void learnServerClockLeadMs(qint64 leadMs)
+{
+    bool unset = false;
+    if (g_clockSet.compare_exchange_strong(unset, true))
+        g_clockOffsetMs.store(leadMs);
+}
+
+qint64 clockShiftFromServerMs(qint64 leadMs)
+{
+    const qint64 shift = g_clockOffsetMs.load() - leadMs;
+    return qAbs(shift) < 1000 ? 0 : shift;
 }
 
 qint64 serverClockOffsetMs()

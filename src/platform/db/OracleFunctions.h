@@ -27,4 +27,13 @@ QDateTime serverNow();
 void setServerClockOffsetMs(qint64 offsetMs);
 qint64 serverClockOffsetMs();
 
+// On the database server the program's clock is the server's, moved by what the program moved
+// its own (the demo's past months, tests): a connection learns how far (ms) its server's clock
+// leads the local one; a program whose clock nobody has set yet takes the server's.
+void learnServerClockLeadMs(qint64 leadMs);
+// How far the program's clock stands from a server clock leading the local one by leadMs: what
+// the server's SYSDATE adds to its own clock. Less than a second is the measurement's, not a
+// moved clock (the program learns the server's clock to the second): 0.
+qint64 clockShiftFromServerMs(qint64 leadMs);
+
 } // namespace OracleFunctions

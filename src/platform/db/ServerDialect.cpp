@@ -34,9 +34,14 @@ CREATE OR REPLACE FUNCTION ora_to_number(v text) RETURNS numeric
 CREATE OR REPLACE FUNCTION ora_to_number(v numeric) RETURNS numeric
     LANGUAGE sql IMMUTABLE AS $$ SELECT v $$;
 
--- SYSDATE: the server's clock, one value for the whole statement, to the second.
+-- SYSDATE: the server's clock, moved as far as the client has moved the program's clock (the
+-- session's ostrel.clock_shift, in milliseconds; unset: not moved), one value for the whole
+-- statement, to the second.
 CREATE OR REPLACE FUNCTION ora_sysdate() RETURNS timestamp(0)
-    LANGUAGE sql STABLE AS $$ SELECT date_trunc('second', statement_timestamp())::timestamp(0) $$;
+    LANGUAGE sql STABLE AS $$
+    SELECT date_trunc('second', statement_timestamp()
+               + make_interval(secs => coalesce(nullif(current_setting('ostrel.clock_shift', true), ''), '0')
+                                           ::double precision / 1000))::timestamp(0) $$;
 CREATE OR REPLACE FUNCTION ora_date_add(d timestamp, days numeric) RETURNS timestamp(0)
     LANGUAGE sql IMMUTABLE AS $$ SELECT (d + make_interval(secs => round(days * 86400)::double precision))::timestamp(0) $$;
 

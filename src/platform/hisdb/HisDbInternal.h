@@ -15,6 +15,9 @@ struct sqlite3;
 // The pieces of the stand-in database that HisDb puts together. Not for use outside this folder.
 namespace HisDbInternal {
 
+// The version of the database this schema makes (XT_DBMS00.DBBB00), which the login checks.
+inline const QString kDatabaseVersion = QStringLiteral("05.00.120716");
+
 // Schema, one part per subsystem. Each part is idempotent and leaves its work uncommitted.
 void createShellSchema(HisConnection &connection);         // subsystem 1: system, login, rights, logs
 void createPrintingSchema(HisConnection &connection);      // subsystem 3: print templates, reports

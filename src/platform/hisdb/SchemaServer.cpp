@@ -16,7 +16,9 @@ namespace {
 
 // The input codes of names (SF_YJ_GETPYSM, SF_YJ_GETWBSM): every character of the name after
 // NFKC folding, a Chinese character by its initial from the table, a letter in lower case, a
-// digit as it is; anything else is left out. NULL when nothing is left.
+// digit as it is; anything else is left out. NULL when nothing is left. Each character is looked
+// up by the table's key on its own (a join of the characters with the table would read all of
+// its tens of thousands of rows on every call).
 const char *const kServerInputCodes = R"SQL(
 CREATE TABLE IF NOT EXISTS OSTREL_INPUT_CODES (
     HZ0000 TEXT PRIMARY KEY,
@@ -28,10 +30,10 @@ CREATE OR REPLACE FUNCTION ostrel_initials(v text, wubi boolean) RETURNS text
     SELECT NULLIF(string_agg(CASE WHEN position(t.c IN '0123456789') > 0 THEN t.c
                                   WHEN position(t.c IN 'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz') > 0
                                   THEN lower(t.c)
-                                  WHEN wubi THEN k.wb0000
-                                  ELSE k.py0000 END, '' ORDER BY t.n), '')
-      FROM regexp_split_to_table(normalize(v, NFKC), '') WITH ORDINALITY AS t(c, n)
-      LEFT JOIN ostrel_input_codes k ON k.hz0000 = t.c $$;
+                                  WHEN wubi THEN (SELECT k.wb0000 FROM ostrel_input_codes k WHERE k.hz0000 = t.c)
+                                  ELSE (SELECT k.py0000 FROM ostrel_input_codes k WHERE k.hz0000 = t.c) END,
+                             '' ORDER BY t.n), '')
+      FROM regexp_split_to_table(normalize(v, NFKC), '') WITH ORDINALITY AS t(c, n) $$;
 CREATE OR REPLACE FUNCTION sf_yj_getpysm(v text) RETURNS text
     LANGUAGE sql STABLE AS $$ SELECT ostrel_initials(v, false) $$;
 CREATE OR REPLACE FUNCTION sf_yj_getwbsm(v text) RETURNS text

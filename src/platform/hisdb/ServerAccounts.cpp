@@ -147,12 +147,16 @@ void HisDbInternal::grantFirstStageRights(HisConnection &connection, const HisDb
                               .arg(owner, bootstrap));
     const QString name = accounts.schemaUser.trimmed();
     const QString cipherText = forms.encryptSalted(QStringLiteral("schema"), accounts.schemaPassword);
-    if (connection.exec(
-            QStringLiteral("UPDATE XT_DBMS00 SET SJKKL0 = :SJKKL0, SYZT00 = '1' "
-                           "WHERE Upper(SJKYH0) = :SJKYH0"),
-            {{QStringLiteral("SJKKL0"), cipherText}, {QStringLiteral("SJKYH0"), name.toUpper()}}) == 0)
-        connection.exec(
-            QStringLiteral("INSERT INTO XT_DBMS00 (SJKYH0, SYZT00, SJKKL0) VALUES (:SJKYH0, '1', :SJKKL0)"),
-            {{QStringLiteral("SJKYH0"), name}, {QStringLiteral("SJKKL0"), cipherText}});
+    // The row carries the database's version too: without it the login refuses the database.
+    if (connection.exec(QStringLiteral("UPDATE XT_DBMS00 SET SJKKL0 = :SJKKL0, SYZT00 = '1', "
+                                       "DBBB00 = NVL(DBBB00, :DBBB00) WHERE Upper(SJKYH0) = :SJKYH0"),
+                        {{QStringLiteral("SJKKL0"), cipherText},
+                         {QStringLiteral("DBBB00"), HisDbInternal::kDatabaseVersion},
+                         {QStringLiteral("SJKYH0"), name.toUpper()}}) == 0)
+        connection.exec(QStringLiteral("INSERT INTO XT_DBMS00 (SJKYH0, SYZT00, SJKKL0, DBBB00) "
+                                       "VALUES (:SJKYH0, '1', :SJKKL0, :DBBB00)"),
+                        {{QStringLiteral("SJKYH0"), name},
+                         {QStringLiteral("SJKKL0"), cipherText},
+                         {QStringLiteral("DBBB00"), HisDbInternal::kDatabaseVersion}});
     connection.commit();
 }

@@ -3,6 +3,7 @@
 #include "ChineseInitials.h"
 #include "HisConnection.h"
 #include "HisDb.h"
+#include "OracleFunctions.h"
 #include "Query.h"
 #include "SequenceStore.h"
 #include "ServerDialect.h"
@@ -412,6 +413,45 @@ private slots:
             QVERIFY2(expected.size() > 1, statement);
             QCOMPARE(actual, expected);
         }
+    }
+
+    // SYSDATE is the program's clock on both engines, moved as the demo and the tests move it (also
+    // when the move falls inside a transaction that is then rolled back), and on the server one
+    // value for the whole statement.
+    void sysdateFollowsTheProgramsClock()
+    {
+        REQUIRE_TEST_SERVER();
+        const qint64 saved = OracleFunctions::serverClockOffsetMs();
+        const auto restore = qScopeGuard([saved] { OracleFunctions::setServerClockOffsetMs(saved); });
+        const auto moveTo = [](const QDateTime &at) {
+            OracleFunctions::setServerClockOffsetMs(QDateTime::currentDateTime().msecsTo(at));
+        };
+        const QString hour = QStringLiteral("select to_char(sysdate,'YYYYMMDD HH24') S from dual");
+        const QDateTime moved(QDate(2023, 3, 15), QTime(14, 30, 30));
+        for (HisConnection *db : {&m_embedded->db(), m_serverDb.get()}) {
+            moveTo(moved);
+            QCOMPARE(rowsOf(*db, hour, {}).last(), QStringLiteral("20230315 14"));
+            db->exec(QStringLiteral("insert into T_R(ID,LABEL) values(9,'nine')")); // begins a transaction
+            moveTo(moved.addDays(1));
+            QCOMPARE(rowsOf(*db, hour, {}).last(), QStringLiteral("20230316 14"));
+            db->rollback();
+            QCOMPARE(rowsOf(*db, hour, {}).last(), QStringLiteral("20230316 14"));
+            QCOMPARE(rowsOf(*db, QStringLiteral("select count(*) N from T_R where ID=9"), {}).last(),
+                     QStringLiteral("0"));
+            OracleFunctions::setServerClockOffsetMs(saved);
+            const QString today = OracleFunctions::serverNow().toString(QStringLiteral("yyyyMMdd HH"));
+            QCOMPARE(rowsOf(*db, hour, {}).last(), today);
+        }
+        // The second read of the clock comes after a pause of more than a second.
+        moveTo(moved);
+        const QStringList twice = rowsOf(
+            *m_serverDb,
+            QStringLiteral("select to_char(sysdate,'HH24:MI:SS') A, (select to_char(sysdate,'HH24:MI:SS') "
+                           "from dual where pg_sleep(1.2) is not null) B from dual"),
+            {});
+        const QStringList reads = twice.last().split(QLatin1Char('|'));
+        QVERIFY2(reads.value(0).startsWith(QLatin1String("14:30:")), qPrintable(twice.last()));
+        QCOMPARE(reads.value(1), reads.value(0));
     }
 
     // The login's session statement finds this session on both; DELETE without FROM and NextVal in
