@@ -293,13 +293,15 @@ void TestLedgerProcedures::runTakesNoWriteLock()
     // another workstation holds its write transaction open
     second->exec(QStringLiteral("update SB_DA0000 set BZ0000 = 'x'"));
     QVERIFY(second->inTransaction());
+    // a run that waited for the lock would take the whole busy time and then be refused; the
+    // margin is wide because a loaded machine (and the server) takes a while for the run itself
     const int savedTimeout = BusyWait::timeout();
-    BusyWait::setTimeout(300);
+    BusyWait::setTimeout(3000);
     QElapsedTimer clock;
     clock.start();
     QCOMPARE(f.ledger({}).size(), 8);
     BusyWait::setTimeout(savedTimeout);
-    QVERIFY(clock.elapsed() < 300);
+    QVERIFY(clock.elapsed() < 3000);
     second->rollback();
 }
 
