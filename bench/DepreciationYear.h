@@ -7,6 +7,9 @@
 
 #include "BenchDatabase.h"
 #include "HisConnection.h"
+#include "StoredProc.h"
+
+#include <benchmark/benchmark.h>
 
 namespace DepreciationYear {
 
@@ -39,6 +42,19 @@ inline void resetMarch(HisConnection &db)
     db.exec(QStringLiteral("update SB_DA0000 set LJZJ00 = 27.8, JZ0000 = 972.2, LJCZZJ = 0, LJKJXM = 0, "
                            "LJQTZJ = 27.8"));
     db.commit();
+}
+
+// The measured loop: the run of March, committed, put back between iterations untimed.
+inline void measureMarch(benchmark::State &state, HisConnection &db)
+{
+    for (auto _ : state) {
+        QVariantHash params = marchRun();
+        ProcedureRegistry::call(QStringLiteral("SP_SB_DAXX00_KSSBTQ"), db, params);
+        db.commit();
+        state.PauseTiming();
+        resetMarch(db);
+        state.ResumeTiming();
+    }
 }
 
 } // namespace DepreciationYear

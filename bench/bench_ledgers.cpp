@@ -32,14 +32,7 @@ BenchDatabase &year()
 void BM_MonthlyDepreciation(benchmark::State &state)
 {
     HisConnection &db = year().data.db();
-    for (auto _ : state) {
-        QVariantHash params = DepreciationYear::marchRun();
-        ProcedureRegistry::call(QStringLiteral("SP_SB_DAXX00_KSSBTQ"), db, params);
-        db.commit();
-        state.PauseTiming();
-        DepreciationYear::resetMarch(db);
-        state.ResumeTiming();
-    }
+    DepreciationYear::measureMarch(state, db);
     state.counters["records"] = 100000;
 }
 BENCHMARK(BM_MonthlyDepreciation)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -254,14 +254,7 @@ static void BM_MonthlyDepreciation(benchmark::State &state, Engine engine)
         return;
     try {
         HisConnection &db = *DepreciationDatabases::get().connection(engine);
-        for (auto _ : state) {
-            QVariantHash params = DepreciationYear::marchRun();
-            ProcedureRegistry::call(QStringLiteral("SP_SB_DAXX00_KSSBTQ"), db, params);
-            db.commit();
-            state.PauseTiming();
-            DepreciationYear::resetMarch(db);
-            state.ResumeTiming();
-        }
+        DepreciationYear::measureMarch(state, db);
     } catch (const std::exception &e) {
         state.SkipWithError(e.what());
     }
