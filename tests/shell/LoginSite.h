@@ -16,6 +16,7 @@
 #include "HisDb.h"
 #include "IniFile.h"
 #include "MessageDialogs.h"
+#include "FirstValue.h"
 #include "Query.h"
 #include "SysLogin.h"
 #include "SysParameter.h"
@@ -155,12 +156,7 @@ public:
     QVariant value(const QString &sql, const QVariantHash &params = {})
     {
         Connection db(*this);
-        Query query(db.get());
-        query.SetSQL(sql);
-        for (auto it = params.cbegin(); it != params.cend(); ++it)
-            query.setParam(it.key(), it.value());
-        query.Open();
-        return query.IsEmpty() ? QVariant() : query.Fields(0).Value();
+        return firstValue(*db.get(), sql, params);
     }
     int count(const QString &table, const QString &where = QStringLiteral("1=1"))
     {

@@ -5,6 +5,7 @@
 // statements share it, so the test sees what a window has written and not yet committed, and a
 // "Commit" or "RollBack" of either ends the work of both, as on a workstation. A second connection
 // is opened only where a test means another workstation (openSecond).
+#include "FirstValue.h"
 #include "HisConnection.h"
 #include "HisDb.h"
 #include "Query.h"
@@ -68,12 +69,7 @@ struct DataModuleFixture
     // the one given), or null when it selects none.
     QVariant value(const QString &sql, const QVariantHash &params = {}, HisConnection *on = nullptr)
     {
-        Query q(on ? on : &db());
-        q.SetSQL(sql);
-        for (auto it = params.cbegin(); it != params.cend(); ++it)
-            q.setParam(it.key(), it.value());
-        q.Open();
-        return q.IsEmpty() ? QVariant() : q.value(0, 0);
+        return firstValue(on ? *on : db(), sql, params);
     }
     int count(const QString &sql, const QVariantHash &params = {}) { return value(sql, params).toInt(); }
     // The first column of every row, as text.

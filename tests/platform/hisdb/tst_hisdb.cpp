@@ -3,6 +3,7 @@
 #include "ChineseInitials.h"
 #include "HisConnection.h"
 #include "HisDb.h"
+#include "FirstValue.h"
 #include "Query.h"
 #include "SequenceStore.h"
 #include "StoredProc.h"
@@ -24,12 +25,7 @@ class TestHisDb : public QObject
 
     static QVariant scalar(HisConnection &db, const QString &sql, const QVariantHash &params = {})
     {
-        Query query(&db);
-        query.SetSQL(sql);
-        for (auto it = params.cbegin(); it != params.cend(); ++it)
-            query.setParam(it.key(), it.value());
-        query.Open();
-        return query.IsEmpty() ? QVariant() : query.Fields(0).Value();
+        return firstValue(db, sql, params);
     }
 
     static QString drawNumber(HisConnection &db, const QString &key, const QVariant &store)

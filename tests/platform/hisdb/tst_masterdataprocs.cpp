@@ -3,6 +3,7 @@
 // meet).
 #include "HisConnection.h"
 #include "HisDb.h"
+#include "FirstValue.h"
 #include "Query.h"
 #include "StoredProc.h"
 #include "TestDatabase.h"
@@ -10,16 +11,6 @@
 #include <QtTest>
 
 namespace {
-
-QVariant scalar(HisConnection &db, const QString &sql, const QVariantHash &params = {})
-{
-    Query query(&db);
-    query.SetSQL(sql);
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        query.setParam(it.key(), it.value());
-    query.Open();
-    return query.IsEmpty() ? QVariant() : query.Fields(0).Value();
-}
 
 struct Answer
 {
@@ -138,7 +129,7 @@ class TestMasterDataProcs : public QObject
         Demo() { HisDb::insertDemoRows(db()); }
         int count(const QString &sql, const QVariantHash &params = {})
         {
-            return scalar(db(), sql, params).toInt();
+            return firstValue(db(), sql, params).toInt();
         }
     };
 
@@ -167,12 +158,12 @@ private slots:
         HisConnection db;
         db.open(path);
         HisDb::createSchema(db);
-        QCOMPARE(scalar(db, QStringLiteral("select SBMC00 from BM_SBBM00 where SBID00=1")).toString(),
+        QCOMPARE(firstValue(db, QStringLiteral("select SBMC00 from BM_SBBM00 where SBID00=1")).toString(),
                  QStringLiteral("专用设备"));
         db.exec(QStringLiteral("update BM_SBBM00 set FLSBID=3, SBGFMC='x', LBID00='101' where SBID00=1"));
         db.exec(QStringLiteral("update BM_BMBM00 set KSFLBH='2'"));
         db.commit();
-        QCOMPARE(scalar(db, QStringLiteral("select LBID00 from BM_SBBM00 where SBID00=1")).toString(),
+        QCOMPARE(firstValue(db, QStringLiteral("select LBID00 from BM_SBBM00 where SBID00=1")).toString(),
                  QStringLiteral("101"));
     }
 
@@ -215,8 +206,8 @@ private slots:
                              {{QStringLiteral("K"), QString::fromLatin1(type)}}) >= 2,
                      type);
         for (const char *node : {"02", "0201", "020100"})
-            QCOMPARE(scalar(t.db(), QStringLiteral("select FLAG00 from BM_SBBM00 where SBBH00=:C"),
-                            {{QStringLiteral("C"), QString::fromLatin1(node)}})
+            QCOMPARE(firstValue(t.db(), QStringLiteral("select FLAG00 from BM_SBBM00 where SBBH00=:C"),
+                                {{QStringLiteral("C"), QString::fromLatin1(node)}})
                          .toString(),
                      QStringLiteral("1"));
         // Created twice, the demo keeps one row each.
@@ -339,9 +330,10 @@ private slots:
         QVERIFY(add(QStringLiteral("0"), QString(), QStringLiteral("51"), 301));
         QVERIFY(!add(QStringLiteral("0"), QString(), QStringLiteral("51"), 0));
         QVERIFY(!add(QStringLiteral("0"), QString(), QStringLiteral("02"), 201)); // 02 is shared
-        QCOMPARE(scalar(db, QStringLiteral("select CKBMBH from BM_SBLB00 where SBLBBH='51' order by CKBMBH"))
-                     .toInt(),
-                 201);
+        QCOMPARE(
+            firstValue(db, QStringLiteral("select CKBMBH from BM_SBLB00 where SBLBBH='51' order by CKBMBH"))
+                .toInt(),
+            201);
         // Refusals of shape: empty code, a movement type that is none, an unknown list.
         QVERIFY(!add(QStringLiteral("3"), QStringLiteral("9"), QStringLiteral("61"), 0));
         QVERIFY(!add(QStringLiteral("Z"), QString(), QStringLiteral("61"), 0));
@@ -366,9 +358,10 @@ private slots:
                      supplier(QStringLiteral("1"), 0, QStringLiteral("2"), QStringLiteral("又一家")))
                     .accepted());
         db.commit();
-        QCOMPARE(scalar(db, QStringLiteral("select LXRXM0 from BM_CJ0000 where CJBH00='2' and SFYX00='Y'"))
-                     .toString(),
-                 QStringLiteral("张三"));
+        QCOMPARE(
+            firstValue(db, QStringLiteral("select LXRXM0 from BM_CJ0000 where CJBH00='2' and SFYX00='Y'"))
+                .toString(),
+            QStringLiteral("张三"));
     }
 
     // External units are numbered by the procedure: the next free code past the largest numeric
@@ -397,7 +390,7 @@ private slots:
                      externalUnit(QStringLiteral("4"), 777, QString(), QStringLiteral("快速添加单位")))
                     .accepted());
         db.commit();
-        QCOMPARE(scalar(db, QStringLiteral("select WDDWBH from SB_WDDW00 where WDDWID=777")).toString(),
+        QCOMPARE(firstValue(db, QStringLiteral("select WDDWBH from SB_WDDW00 where WDDWID=777")).toString(),
                  expected);
         // The same id again is refused.
         QVERIFY(!call(db, QStringLiteral("SP_SB_WDDW00_EDIT00"),
@@ -418,10 +411,10 @@ private slots:
                         .accepted());
             db->commit();
         }
-        QCOMPARE(
-            scalar(t.db(), QStringLiteral("select count(distinct WDDWBH) from SB_WDDW00 where WDDWMC='单位'"))
-                .toInt(),
-            2);
+        QCOMPARE(firstValue(t.db(), QStringLiteral(
+                                        "select count(distinct WDDWBH) from SB_WDDW00 where WDDWMC='单位'"))
+                     .toInt(),
+                 2);
         QVERIFY(call(t.db(), QStringLiteral("SP_SB_CJ0000_EDIT00"),
                      supplier(QStringLiteral("1"), 0, QStringLiteral("0003"), QStringLiteral("甲")))
                     .accepted());
@@ -431,8 +424,9 @@ private slots:
                  supplier(QStringLiteral("1"), 0, QStringLiteral("0003"), QStringLiteral("乙")));
         QVERIFY(!second.accepted());
         other->rollback();
-        QCOMPARE(scalar(t.db(), QStringLiteral("select count(*) from BM_CJ0000 where CJBH00='0003'")).toInt(),
-                 1);
+        QCOMPARE(
+            firstValue(t.db(), QStringLiteral("select count(*) from BM_CJ0000 where CJBH00='0003'")).toInt(),
+            1);
     }
 
     // The asset-name procedure resolves the categories by name, refuses an unknown one and a code
@@ -454,7 +448,7 @@ private slots:
         QCOMPARE(row.FieldByName(QStringLiteral("BZ0000")).AsString(), QStringLiteral("进口，含三年保修"));
         QCOMPARE(row.FieldByName(QStringLiteral("FLAG00")).AsString(), QStringLiteral("0"));
 
-        const int names = scalar(db, QStringLiteral("select count(*) from BM_SBBM00")).toInt();
+        const int names = firstValue(db, QStringLiteral("select count(*) from BM_SBBM00")).toInt();
         const Answer unknown = call(db, QStringLiteral("SP_SB_ZCPMZD_EDIT00"),
                                     assetName(QStringLiteral("1"), 0, QStringLiteral("02010004"),
                                               QStringLiteral("x"), QStringLiteral("没有的类别")));
@@ -464,7 +458,7 @@ private slots:
                       assetName(QStringLiteral("1"), 0, QStringLiteral("02010001"), QStringLiteral("x")))
                      .accepted());
         db.rollback();
-        QCOMPARE(scalar(db, QStringLiteral("select count(*) from BM_SBBM00")).toInt(), names);
+        QCOMPARE(firstValue(db, QStringLiteral("select count(*) from BM_SBBM00")).toInt(), names);
     }
 
     // The purchase catalogue takes a new id when adding, whatever id it is given.
@@ -481,16 +475,16 @@ private slots:
         QVERIFY(call(db, QStringLiteral("SP_SB_DAXX00_CGMUWH"), pair(QStringLiteral("1"), 5, 1001, 1))
                     .accepted());
         db.commit();
-        const qint64 first = scalar(db, QStringLiteral("select CGMUID from SB_CGMU00")).toLongLong();
+        const qint64 first = firstValue(db, QStringLiteral("select CGMUID from SB_CGMU00")).toLongLong();
         QVERIFY(call(db, QStringLiteral("SP_SB_DAXX00_CGMUWH"), pair(QStringLiteral("1"), first, 1001, 2))
                     .accepted());
         db.commit();
-        QCOMPARE(scalar(db, QStringLiteral("select count(distinct CGMUID) from SB_CGMU00")).toInt(), 2);
+        QCOMPARE(firstValue(db, QStringLiteral("select count(distinct CGMUID) from SB_CGMU00")).toInt(), 2);
         QVERIFY(!call(db, QStringLiteral("SP_SB_DAXX00_CGMUWH"), pair(QStringLiteral("1"), 0, 1001, 2))
                      .accepted());
         db.rollback();
-        QCOMPARE(scalar(db, QStringLiteral("select CGFSMC from VW_SB_CGMU00 where CGMUID=:ID"),
-                        {{QStringLiteral("ID"), first}})
+        QCOMPARE(firstValue(db, QStringLiteral("select CGFSMC from VW_SB_CGMU00 where CGMUID=:ID"),
+                            {{QStringLiteral("ID"), first}})
                      .toString(),
                  QStringLiteral("公开招标"));
     }

@@ -5,6 +5,7 @@
 // run's server. The program is its own client: started with --post-client it posts and reports.
 #include "HisConnection.h"
 #include "HisDb.h"
+#include "FirstValue.h"
 #include "Query.h"
 #include "ReceiptWork.h"
 #include "TestServer.h"
@@ -21,16 +22,6 @@
 namespace {
 
 constexpr int kClients = 10;
-
-QVariant value(HisConnection &db, const QString &sql, const QVariantHash &params = {})
-{
-    Query query(&db);
-    query.SetSQL(sql);
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        query.setParam(it.key(), it.value());
-    query.Open();
-    return query.IsEmpty() ? QVariant() : query.Fields(0).Value();
-}
 
 // The client: posts the receipts named, in order, and prints one line per receipt ("posted ID" or
 // "refused ID: reason"). With --wait it first prints its session's process id on the server and
@@ -91,7 +82,7 @@ struct ServerSite
     }
     int count(const QString &table, const QString &where, const QVariantHash &params = {})
     {
-        return value(*db, QStringLiteral("select count(*) from %1 where %2").arg(table, where), params)
+        return firstValue(*db, QStringLiteral("select count(*) from %1 where %2").arg(table, where), params)
             .toInt();
     }
 };
@@ -141,9 +132,9 @@ private slots:
                  6);
         QCOMPARE(site.count(QStringLiteral("SB_RCK000"), QStringLiteral("SHBZ00='2'")), 1 + 3 * kClients);
         QCOMPARE(site.count(QStringLiteral("SB_DA0000"), QStringLiteral("1=1")), 6 + 4 * 3 * kClients);
-        QCOMPARE(value(*site.db, QStringLiteral("select count(distinct DAH000) from SB_DA0000")).toInt(),
+        QCOMPARE(firstValue(*site.db, QStringLiteral("select count(distinct DAH000) from SB_DA0000")).toInt(),
                  6 + 4 * 3 * kClients);
-        QCOMPARE(value(*site.db, QStringLiteral("select count(distinct DAXXID) from SB_DA0000")).toInt(),
+        QCOMPARE(firstValue(*site.db, QStringLiteral("select count(distinct DAXXID) from SB_DA0000")).toInt(),
                  6 + 4 * 3 * kClients);
     }
 
@@ -181,8 +172,8 @@ private slots:
         QCOMPARE(site.count(QStringLiteral("SB_DA0000"), QStringLiteral("RCKID0=:ID"),
                             {{QStringLiteral("ID"), big}}),
                  0);
-        QCOMPARE(value(*site.db, QStringLiteral("select SHBZ00 from SB_RCK000 where RCKID0=:ID"),
-                       {{QStringLiteral("ID"), big}})
+        QCOMPARE(firstValue(*site.db, QStringLiteral("select SHBZ00 from SB_RCK000 where RCKID0=:ID"),
+                            {{QStringLiteral("ID"), big}})
                      .toString(),
                  QStringLiteral("1"));
 
