@@ -196,8 +196,10 @@ ServerSession::ServerSession(const ServerService &service, const QString &user, 
     }
     try {
         // Dates and texts as the hospital database writes them; a statement waits at most as long
-        // for another workstation's lock as on the embedded engine.
+        // for another workstation's lock as on the embedded engine. The server's notices (an
+        // object that exists already) are not for the workstation's terminal; warnings still are.
         execPlain(QStringLiteral("SET datestyle TO ISO, YMD"));
+        execPlain(QStringLiteral("SET client_min_messages TO warning"));
         execPlain(QStringLiteral("SET client_encoding TO 'UTF8'"));
         execPlain(QStringLiteral("SET lock_timeout TO %1").arg(qMax(1, BusyWait::timeout())));
         const Rows pid = select(QStringLiteral("SELECT pg_backend_pid()"), {});
