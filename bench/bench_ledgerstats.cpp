@@ -3,7 +3,7 @@
 // second department: 130,000 department rows with their shares), 12 months of depreciation rows
 // for every department row. Measured: the classified ledger's list of every record in use, the
 // history following a row move, one record's page of 120 months to PDF, and each statistics
-// window's statement without conditions.
+// window without conditions, its statement alone and through its query button.
 #include "BenchDatabase.h"
 #include "BenchMain.h"
 
@@ -15,6 +15,7 @@
 #include "Query.h"
 #include "ReportRenderer.h"
 #include "Session.h"
+#include "UnitZIZI_ZBGL00_FKFBZ.h"
 #include "UnitZIZI_ZBGL00_FLZ000.h"
 #include "UnitZIZI_ZJMXZ0_Preview.h"
 
@@ -157,6 +158,26 @@ BENCHMARK(BM_StatisticsWindow)
     ->DenseRange(0, 3)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+// Each statistics window's query button without conditions (the department preset of the grouped
+// window cleared): read, shown in the grid with its footers and painted.
+template <typename Window> void BM_StatisticsWindowShown(benchmark::State &state)
+{
+    inUse();
+    Window window;
+    window.show();
+    QCoreApplication::processEvents();
+    window.BtnRefreshClick();
+    for (auto _ : state) {
+        window.BtnQueryClick();
+        QCoreApplication::processEvents();
+    }
+    state.counters["rows"] = window.Grid->rowCount();
+}
+BENCHMARK(BM_StatisticsWindowShown<TfrmZIZI_ZBGL00_FKFBZ>)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StatisticsWindowShown<TfrmZIZI_ZBGL00_FLFBZ>)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StatisticsWindowShown<TfrmZIZI_ZBGL00_FKFBZ_HZ>)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StatisticsWindowShown<TfrmZIZI_KCGL_ZCKC00>)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -93,6 +93,7 @@ private slots:
     void detailListsEachRecordOnce();
     void summaryCountsSharedRecordsOnceInItsTotal();
     void groupedTotalComesLast();
+    void totalRowsFollowTheDepartmentAndStayWithoutRecords();
     void storeViewCountsRecordsInStore();
     void departmentModeFollowsThePropertyNotTheCaption();
     void valueEditRefusesTextThatIsNoNumber();
@@ -217,6 +218,31 @@ void TestStatisticsWindows::groupedTotalComesLast()
         f.run(AssetStatisticsRules::GroupedStatement(c), fields),
         QStringList({QStringLiteral("心内科|赵领用|1|A型|6000.03"),
                      QStringLiteral("骨科|赵领用|1|A型|4000.02"), QStringLiteral("||1|合计:|10000.05")}));
+}
+
+void TestStatisticsWindows::totalRowsFollowTheDepartmentAndStayWithoutRecords()
+{
+    Fixture f;
+    f.scenario();
+    const QStringList grouped = {QStringLiteral("BMMC00"), QStringLiteral("ZWXM00"), QStringLiteral("SL0000"),
+                                 QStringLiteral("XH0000"), QStringLiteral("YZ0000")};
+    const QStringList summary = {QStringLiteral("BMMC00"), QStringLiteral("ZSL000"),
+                                 QStringLiteral("ZJE000")};
+    // the shared record's other department and the record owned by it stay out of the total
+    Conditions c;
+    c.department = QStringLiteral("心内科");
+    QCOMPARE(
+        f.run(AssetStatisticsRules::GroupedStatement(c), grouped),
+        QStringList({QStringLiteral("心内科|赵领用|1|A型|6000.03"), QStringLiteral("||1|合计:|6000.03")}));
+    QCOMPARE(f.run(AssetStatisticsRules::SummaryStatement(c), summary),
+             QStringList({QStringLiteral(" 合计|1|6000.03"), QStringLiteral("心内科|1|6000.03")}));
+    // no record meets the conditions: the total row alone, empty
+    c = {};
+    c.asset = QStringLiteral("除颤仪");
+    QCOMPARE(f.run(AssetStatisticsRules::GroupedStatement(c), grouped),
+             QStringList({QStringLiteral("|||合计:|")}));
+    QCOMPARE(f.run(AssetStatisticsRules::SummaryStatement(c), summary),
+             QStringList({QStringLiteral(" 合计||")}));
 }
 
 void TestStatisticsWindows::storeViewCountsRecordsInStore()

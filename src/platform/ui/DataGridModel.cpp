@@ -188,11 +188,17 @@ FieldKind DataGridModel::kind(int column) const
     if (m_columns.at(column).kind != FieldKind::Unknown)
         return m_columns.at(column).kind;
     if (m_kindCache.value(column) == FieldKind::Unknown && fieldIndex(column) >= 0) {
-        const FieldKind inferred = inferKind(fieldIndex(column));
-        // A column with no value yet (a query opened empty, lines still to be typed) is read as
-        // text for now and looked at again once it holds values.
-        if (inferred == FieldKind::Unknown)
+        // A column with no value yet (a query opened empty, lines still to be typed, a list whose
+        // column is empty down every row) is read as text for now and looked at again once the
+        // rows or their values change, not at every cell painted.
+        if (m_withoutValues.value(column))
             return FieldKind::String;
+        const FieldKind inferred = inferKind(fieldIndex(column));
+        if (inferred == FieldKind::Unknown) {
+            m_withoutValues.resize(m_columns.size());
+            m_withoutValues[column] = true;
+            return FieldKind::String;
+        }
         m_kindCache[column] = inferred;
     }
     return m_kindCache.value(column);
@@ -581,6 +587,7 @@ QVariant DataGridModel::footerValue(int column) const
 void DataGridModel::footersInvalid()
 {
     m_footerSums.clear();
+    m_withoutValues.clear();
     emit footersChanged();
 }
 

@@ -88,13 +88,16 @@ private:
     void bindColumns();
     void syncAutoColumns();
     FieldKind inferKind(int fieldIndex) const;
-    void footersInvalid(); // the rows shown or their values changed: sums again when next asked
+    // The rows shown or their values changed: sums, and the kinds of columns that had no values,
+    // again when next asked.
+    void footersInvalid();
 
     QPointer<Query> m_query;
     QList<GridColumn> m_columns;
     bool m_autoColumns = true;
     QVector<int> m_fieldOf;                 // per column: the query field index
     mutable QVector<FieldKind> m_kindCache; // per column; Unknown: not yet inferred
+    mutable QVector<bool> m_withoutValues;  // per column: no row held a value when last looked at
     QVector<int> m_rows;                    // shown row -> query row
     QVector<int> m_rowOf;                   // query row -> shown row, -1 when filtered out
     RecordFilter m_filter;
