@@ -5,8 +5,6 @@
 #include "Money.h"
 #include "Query.h"
 
-#include <QSet>
-
 namespace ClassifiedLedgerRules {
 
 namespace {
@@ -75,15 +73,15 @@ void OpenList(Query &list, const BoundStatement &statement)
         int value = -1, rate = -1, residual = -1, net = -1, share = -1, percent = -1, record = -1,
             quantity = -1;
     } f;
-    QSet<qint64> seen;
-    const auto compute = [&f, &seen](const Query &q, int r, QVariant *out) {
-        if (f.value < 0) {
+    // The statement orders by card number and record: a record's rows lie side by side, so its
+    // first row is the one whose record differs from the row before.
+    QVariant previousRecord;
+    const auto compute = [&f, &previousRecord](const Query &q, int r, QVariant *out) {
+        if (f.value < 0)
             f = {q.fieldIndex(QStringLiteral("KPYZ00")), q.fieldIndex(QStringLiteral("YZJL00")),
                  q.fieldIndex(QStringLiteral("JCZL00")), q.fieldIndex(QStringLiteral("KPJZ00")),
                  q.fieldIndex(QStringLiteral("FTJE00")), q.fieldIndex(QStringLiteral("SYBFB0")),
                  q.fieldIndex(QStringLiteral("DAXXID")), q.fieldIndex(QStringLiteral("SL0000"))};
-            seen.reserve(q.RecordCount());
-        }
         const qint64 valueCents = Money::toCents(q.value(r, f.value));
         out[0] = Money::fromCents(AssetArithmetic::percentOfCents(valueCents, q.value(r, f.rate).toDouble()));
         out[1] =
@@ -94,9 +92,10 @@ void OpenList(Query &list, const BoundStatement &statement)
             out[2] = Money::fromCents(AssetArithmetic::percentOfCents(
                 Money::toCents(net.isNull() ? q.value(r, f.share) : net), percent.toDouble()));
         }
-        const qsizetype before = seen.size();
-        seen.insert(q.value(r, f.record).toLongLong());
-        out[3] = seen.size() != before ? q.value(r, f.quantity) : QVariant(qint64(0));
+        QVariant record = q.value(r, f.record);
+        const bool first = r == 0 || record != previousRecord;
+        out[3] = first ? q.value(r, f.quantity) : QVariant(qint64(0));
+        previousRecord = std::move(record);
     };
     list.Open({QStringLiteral("YZJJE0"), QStringLiteral("JCZJE0"), QStringLiteral("JZ0000"),
                QStringLiteral("SLHJ00")},
