@@ -16,7 +16,9 @@ constexpr std::uint32_t kSmallBlocks = 4;
 constexpr std::size_t kLargePageBytes = 2 * 1024 * 1024;
 constexpr std::uint32_t kTextChunkBytes = 64 * 1024;
 // The distinct texts of a column looked up again when they come back further down; past these a
-// column is taken for one of distinct values (numbers of cards, documents) and not looked up.
+// column is taken for one of distinct values (numbers of cards, documents) and its further texts
+// are not kept for looking up. As many texts after them that none of them matches, and the column
+// is no longer looked up at all (only its previous text is compared).
 constexpr std::size_t kSharedTextsPerColumn = 256;
 // Large pages let go by a store are kept for the next one (a list read again), up to this many.
 constexpr std::size_t kKeptLargePages = 32;
@@ -117,6 +119,9 @@ void RowStore::reset(int width)
     m_smallRows = std::uint32_t(std::max<std::size_t>(16, kSmallBlockBytes / perRow));
     m_largeRows = std::uint32_t(std::max<std::size_t>(1, kLargePageBytes / perRow));
     m_rows = 0;
+    m_fillRow = UINT32_MAX;
+    m_fillBits = nullptr;
+    m_fillKinds = nullptr;
     m_blocks.clear();
     m_blocks.shrink_to_fit();
     m_textChunks.clear();
@@ -147,8 +152,11 @@ std::uint32_t RowStore::addRow()
         m_blocks.emplace_back(large ? m_largeRows : m_smallRows, m_width, large);
     }
     ++m_rows;
+    m_fillRow = row;
+    m_fillBits = m_blocks[block].bits + first;
+    m_fillKinds = m_blocks[block].kinds + first;
     // An empty cell's value is never read.
-    std::memset(m_blocks[block].kinds + first, 0, std::size_t(m_width) * sizeof(Kind));
+    std::memset(m_fillKinds, 0, std::size_t(m_width) * sizeof(Kind));
     return row;
 }
 
@@ -163,6 +171,8 @@ std::uint32_t RowStore::copyRow(std::uint32_t from)
 
 RowStore::CellRef RowStore::cell(std::uint32_t row, int column)
 {
+    if (row == m_fillRow)
+        return {m_fillBits[column], m_fillKinds[column]};
     const auto [block, first] = place(row);
     Block &b = m_blocks[block];
     return {b.bits[first + std::size_t(column)], b.kinds[first + std::size_t(column)]};
@@ -184,8 +194,9 @@ QVariant RowStore::value(std::uint32_t row, int column) const
 {
     if (row >= m_rows || column < 0 || column >= m_width)
         return QVariant();
-    const std::uint64_t bits = bitsAt(row, column);
-    switch (kindAt(row, column)) {
+    const auto [block, first] = place(row);
+    const std::uint64_t bits = m_blocks[block].bits[first + std::size_t(column)];
+    switch (m_blocks[block].kinds[first + std::size_t(column)]) {
     case Kind::Null:
         break;
     case Kind::Integer:
@@ -280,13 +291,16 @@ void RowStore::setText(std::uint32_t row, int column, std::string_view utf8)
     if (texts.any && utf8 == texts.last) {
         bits = texts.lastBits;
     } else {
-        const auto known = texts.seen.find(utf8);
+        const bool lookUp = texts.missesWhenFull < kSharedTextsPerColumn;
+        const auto known = lookUp ? texts.seen.find(utf8) : texts.seen.end();
         if (known != texts.seen.end()) {
             bits = known->second;
         } else {
             bits = storeText(utf8);
             if (texts.seen.size() < kSharedTextsPerColumn)
                 texts.seen.emplace(textAt(bits), bits);
+            else if (lookUp)
+                ++texts.missesWhenFull;
         }
         texts.last = textAt(bits);
         texts.lastBits = bits;

@@ -82,6 +82,9 @@ private:
         std::string_view last;
         std::uint64_t lastBits = 0;
         bool any = false;
+        // Lookups that found nothing since `seen` filled up; past a limit the column is taken for
+        // one of distinct values and only compared with its previous text.
+        std::uint32_t missesWhenFull = 0;
         std::unordered_map<std::string_view, std::uint64_t> seen;
     };
 
@@ -97,6 +100,10 @@ private:
     std::uint32_t m_smallRows = 1; // rows of each of the first blocks
     std::uint32_t m_largeRows = 1; // rows of each block after them
     std::uint32_t m_rows = 0;
+    // The row added last, filled cell by cell as it is read: its cells' place, found once.
+    std::uint32_t m_fillRow = UINT32_MAX;
+    std::uint64_t *m_fillBits = nullptr;
+    Kind *m_fillKinds = nullptr;
     std::vector<Block> m_blocks;
     std::vector<std::unique_ptr<char[]>> m_textChunks;
     std::uint32_t m_textUsed = 0; // bytes used of the last chunk
