@@ -269,24 +269,25 @@ void Query::readRows(int computed)
         const int columns = sqlite3_column_count(stmt);
         for (int i = 0; i < columns; ++i)
             m_fieldNames << QString::fromUtf8(sqlite3_column_name(stmt, i)).toUpper();
-        m_store->reset(columns + computed);
+        RowStore &store = *m_store;
+        store.reset(columns + computed);
         int rc;
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-            const quint32 at = m_store->addRow();
+            const quint32 at = store.addRow();
             for (int i = 0; i < columns; ++i) {
                 // The cell's value is read where the engine holds it, with one call on the statement
                 // (the connection is used by one thread at a time).
                 sqlite3_value *cell = sqlite3_column_value(stmt, i);
                 switch (sqlite3_value_type(cell)) {
                 case SQLITE_INTEGER:
-                    m_store->setInteger(at, i, sqlite3_value_int64(cell));
+                    store.setInteger(at, i, sqlite3_value_int64(cell));
                     break;
                 case SQLITE_FLOAT:
-                    m_store->setNumber(at, i, sqlite3_value_double(cell));
+                    store.setNumber(at, i, sqlite3_value_double(cell));
                     break;
                 case SQLITE_BLOB: {
                     const void *bytes = sqlite3_value_blob(cell);
-                    m_store->set(
+                    store.set(
                         at, i,
                         QVariant(QByteArray(static_cast<const char *>(bytes), sqlite3_value_bytes(cell))));
                     break;
@@ -295,7 +296,7 @@ void Query::readRows(int computed)
                     break;
                 default: {
                     const char *bytes = reinterpret_cast<const char *>(sqlite3_value_text(cell));
-                    m_store->setText(at, i, std::string_view(bytes, size_t(sqlite3_value_bytes(cell))));
+                    store.setText(at, i, std::string_view(bytes, size_t(sqlite3_value_bytes(cell))));
                     break;
                 }
                 }

@@ -76,6 +76,30 @@ void giveBackLargePage(void *page)
     munmap(page, kLargePageBytes);
 }
 
+// Compares two texts of a column, most of them short, without a library call for each.
+bool sameBytes(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    const char *x = a.data();
+    const char *y = b.data();
+    std::size_t n = a.size();
+    for (; n >= sizeof(std::uint64_t); n -= sizeof(std::uint64_t)) {
+        std::uint64_t u;
+        std::uint64_t v;
+        std::memcpy(&u, x, sizeof u);
+        std::memcpy(&v, y, sizeof v);
+        if (u != v)
+            return false;
+        x += sizeof u;
+        y += sizeof v;
+    }
+    for (; n > 0; --n)
+        if (*x++ != *y++)
+            return false;
+    return true;
+}
+
 } // namespace
 
 RowStore::Block::Block(std::size_t rows, int width, bool large)
@@ -169,10 +193,8 @@ std::uint32_t RowStore::copyRow(std::uint32_t from)
     return row;
 }
 
-RowStore::CellRef RowStore::cell(std::uint32_t row, int column)
+RowStore::CellRef RowStore::placedCell(std::uint32_t row, int column)
 {
-    if (row == m_fillRow)
-        return {m_fillBits[column], m_fillKinds[column]};
     const auto [block, first] = place(row);
     Block &b = m_blocks[block];
     return {b.bits[first + std::size_t(column)], b.kinds[first + std::size_t(column)]};
@@ -272,23 +294,11 @@ void RowStore::set(std::uint32_t row, int column, const QVariant &value)
     cell(row, column) = {std::uint64_t(m_others.size() - 1), Kind::Other};
 }
 
-void RowStore::setInteger(std::uint32_t row, int column, std::int64_t value)
-{
-    cell(row, column) = {std::uint64_t(value), Kind::Integer};
-}
-
-void RowStore::setNumber(std::uint32_t row, int column, double value)
-{
-    std::uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    cell(row, column) = {bits, Kind::Number};
-}
-
 void RowStore::setText(std::uint32_t row, int column, std::string_view utf8)
 {
     ColumnTexts &texts = m_columnTexts[std::size_t(column)];
     std::uint64_t bits;
-    if (texts.any && utf8 == texts.last) {
+    if (texts.any && sameBytes(utf8, texts.last)) {
         bits = texts.lastBits;
     } else {
         const bool lookUp = texts.missesWhenFull < kSharedTextsPerColumn;

@@ -4,6 +4,7 @@
 #include <QVector>
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
@@ -36,8 +37,16 @@ public:
 
     void set(std::uint32_t row, int column, const QVariant &value);
     void setNull(std::uint32_t row, int column) { cell(row, column) = {0, Kind::Null}; }
-    void setInteger(std::uint32_t row, int column, std::int64_t value);
-    void setNumber(std::uint32_t row, int column, double value);
+    void setInteger(std::uint32_t row, int column, std::int64_t value)
+    {
+        cell(row, column) = {std::uint64_t(value), Kind::Integer};
+    }
+    void setNumber(std::uint32_t row, int column, double value)
+    {
+        std::uint64_t bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        cell(row, column) = {bits, Kind::Number};
+    }
     // A text read from the engine. The same text as the column's previous one, or one of the
     // column's first distinct texts, is shared instead of stored again.
     void setText(std::uint32_t row, int column, std::string_view utf8);
@@ -88,7 +97,14 @@ private:
         std::unordered_map<std::string_view, std::uint64_t> seen;
     };
 
-    CellRef cell(std::uint32_t row, int column);
+    // The row being filled is found at once; any other through its block.
+    CellRef cell(std::uint32_t row, int column)
+    {
+        if (row == m_fillRow)
+            return {m_fillBits[column], m_fillKinds[column]};
+        return placedCell(row, column);
+    }
+    CellRef placedCell(std::uint32_t row, int column);
     // The block of a row and the row's first cell in it.
     std::pair<std::uint32_t, std::size_t> place(std::uint32_t row) const;
     std::uint64_t bitsAt(std::uint32_t row, int column) const;
