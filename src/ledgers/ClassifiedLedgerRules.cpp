@@ -40,6 +40,25 @@ BoundStatement history(const QString &dateColumn, const QVariant &record, const 
     return s;
 }
 
+// A value of the list as QVariant::toDouble() and Money::toCents() read it, the engine's whole
+// numbers and numbers taken as they are (every row of the list goes through these).
+double listNumber(const QVariant &v)
+{
+    return v.typeId() == QMetaType::LongLong ? double(v.toLongLong()) : v.toDouble();
+}
+
+qint64 listCents(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+        return Money::toCents(double(v.toLongLong()));
+    case QMetaType::Double:
+        return Money::toCents(v.toDouble());
+    default:
+        return Money::toCents(v);
+    }
+}
+
 } // namespace
 
 BoundStatement ListStatement(const Conditions &c)
@@ -82,15 +101,16 @@ void OpenList(Query &list, const BoundStatement &statement)
                  q.fieldIndex(QStringLiteral("JCZL00")), q.fieldIndex(QStringLiteral("KPJZ00")),
                  q.fieldIndex(QStringLiteral("FTJE00")), q.fieldIndex(QStringLiteral("SYBFB0")),
                  q.fieldIndex(QStringLiteral("DAXXID")), q.fieldIndex(QStringLiteral("SL0000"))};
-        const qint64 valueCents = Money::toCents(q.value(r, f.value));
-        out[0] = Money::fromCents(AssetArithmetic::percentOfCents(valueCents, q.value(r, f.rate).toDouble()));
+        const qint64 valueCents = listCents(q.value(r, f.value));
+        out[0] =
+            Money::fromCents(AssetArithmetic::percentOfCents(valueCents, listNumber(q.value(r, f.rate))));
         out[1] =
-            Money::fromCents(AssetArithmetic::residualCents(valueCents, q.value(r, f.residual).toDouble()));
+            Money::fromCents(AssetArithmetic::residualCents(valueCents, listNumber(q.value(r, f.residual))));
         const QVariant percent = q.value(r, f.percent);
         if (!percent.isNull()) {
             const QVariant net = q.value(r, f.net);
             out[2] = Money::fromCents(AssetArithmetic::percentOfCents(
-                Money::toCents(net.isNull() ? q.value(r, f.share) : net), percent.toDouble()));
+                listCents(net.isNull() ? q.value(r, f.share) : net), listNumber(percent)));
         }
         QVariant record = q.value(r, f.record);
         const bool first = r == 0 || record != previousRecord;
