@@ -94,7 +94,7 @@ void OpenList(Query &list, const BoundStatement &statement)
     } f;
     // The statement orders by card number and record: a record's rows lie side by side, so its
     // first row is the one whose record differs from the row before.
-    QVariant previousRecord;
+    qint64 previousRecord = 0;
     const auto compute = [&f, &previousRecord](const Query &q, int r, QVariant *out) {
         if (f.value < 0)
             f = {q.fieldIndex(QStringLiteral("KPYZ00")), q.fieldIndex(QStringLiteral("YZJL00")),
@@ -112,10 +112,9 @@ void OpenList(Query &list, const BoundStatement &statement)
             out[2] = Money::fromCents(AssetArithmetic::percentOfCents(
                 listCents(net.isNull() ? q.value(r, f.share) : net), listNumber(percent)));
         }
-        QVariant record = q.value(r, f.record);
-        const bool first = r == 0 || record != previousRecord;
-        out[3] = first ? q.value(r, f.quantity) : QVariant(qint64(0));
-        previousRecord = std::move(record);
+        const qint64 record = q.value(r, f.record).toLongLong(); // the record's id, never empty
+        out[3] = r == 0 || record != previousRecord ? q.value(r, f.quantity) : QVariant(qint64(0));
+        previousRecord = record;
     };
     list.Open({QStringLiteral("YZJJE0"), QStringLiteral("JCZJE0"), QStringLiteral("JZ0000"),
                QStringLiteral("SLHJ00")},
