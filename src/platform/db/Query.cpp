@@ -493,6 +493,11 @@ QVariant Query::value(int row, int column) const
     return m_store->value(m_rows.at(row).values, column);
 }
 
+bool Query::numberAt(int row, int column, double *number) const
+{
+    return row >= 0 && row < m_rows.size() && m_store->numberAt(m_rows.at(row).values, column, number);
+}
+
 QVariant Query::oldValue(int row, int column) const
 {
     if (row < 0 || row >= m_rows.size())

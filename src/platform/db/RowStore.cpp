@@ -238,6 +238,24 @@ QVariant RowStore::value(std::uint32_t row, int column) const
     return QVariant();
 }
 
+bool RowStore::numberAt(std::uint32_t row, int column, double *number) const
+{
+    if (row >= m_rows || column < 0 || column >= m_width)
+        return false;
+    const auto [block, first] = place(row);
+    const std::uint64_t bits = m_blocks[block].bits[first + std::size_t(column)];
+    switch (m_blocks[block].kinds[first + std::size_t(column)]) {
+    case Kind::Integer:
+        *number = double(std::int64_t(bits));
+        return true;
+    case Kind::Number:
+        std::memcpy(number, &bits, sizeof *number);
+        return true;
+    default:
+        return false;
+    }
+}
+
 QVector<QVariant> RowStore::values(std::uint32_t row) const
 {
     QVector<QVariant> result;

@@ -351,6 +351,14 @@ private slots:
             QCOMPARE(q.value(r, 4), QVariant(QByteArray("\0\1", 2)));
         }
         QVERIFY(q.value(5, 1).isValid()); // the empty text read is a text, not NULL
+        // Numbers read without a QVariant: whole numbers and numbers only.
+        double number = 0;
+        QVERIFY(q.numberAt(3, 0, &number) && number == 3);
+        QVERIFY(q.numberAt(1, 2, &number) && number == 1.25);
+        QVERIFY(q.numberAt(3, 2, &number) && number == double(qint64(3) << 40));
+        QVERIFY(!q.numberAt(0, 1, &number)); // a text
+        QVERIFY(!q.numberAt(4, 1, &number)); // NULL
+        QVERIFY(!q.numberAt(700, 0, &number) && !q.numberAt(0, 9, &number));
         QCOMPARE(q.value(0, 9), QVariant());
 
         // An edit of a shared text leaves the rows sharing it; Cancel and CancelUpdates put it back.
