@@ -41,22 +41,23 @@ BoundStatement history(const QString &dateColumn, const QVariant &record, const 
 }
 
 // A value of the list as QVariant::toDouble() and Money::toCents() read it, the engine's whole
-// numbers and numbers taken as they are (every row of the list goes through these).
-double listNumber(const QVariant &v)
+// numbers and numbers taken without a QVariant (every row of the list goes through these).
+double listNumber(const Query &q, int row, int column)
 {
-    return v.typeId() == QMetaType::LongLong ? double(v.toLongLong()) : v.toDouble();
+    double number;
+    return q.numberAt(row, column, &number) ? number : q.value(row, column).toDouble();
 }
 
-qint64 listCents(const QVariant &v)
+qint64 listCents(const Query &q, int row, int column)
 {
-    switch (v.typeId()) {
-    case QMetaType::LongLong:
-        return Money::toCents(double(v.toLongLong()));
-    case QMetaType::Double:
-        return Money::toCents(v.toDouble());
-    default:
-        return Money::toCents(v);
-    }
+    double number;
+    return q.numberAt(row, column, &number) ? Money::toCents(number) : Money::toCents(q.value(row, column));
+}
+
+bool listIsNull(const Query &q, int row, int column)
+{
+    double number;
+    return !q.numberAt(row, column, &number) && q.value(row, column).isNull();
 }
 
 } // namespace
@@ -101,17 +102,12 @@ void OpenList(Query &list, const BoundStatement &statement)
                  q.fieldIndex(QStringLiteral("JCZL00")), q.fieldIndex(QStringLiteral("KPJZ00")),
                  q.fieldIndex(QStringLiteral("FTJE00")), q.fieldIndex(QStringLiteral("SYBFB0")),
                  q.fieldIndex(QStringLiteral("DAXXID")), q.fieldIndex(QStringLiteral("SL0000"))};
-        const qint64 valueCents = listCents(q.value(r, f.value));
-        out[0] =
-            Money::fromCents(AssetArithmetic::percentOfCents(valueCents, listNumber(q.value(r, f.rate))));
-        out[1] =
-            Money::fromCents(AssetArithmetic::residualCents(valueCents, listNumber(q.value(r, f.residual))));
-        const QVariant percent = q.value(r, f.percent);
-        if (!percent.isNull()) {
-            const QVariant net = q.value(r, f.net);
+        const qint64 valueCents = listCents(q, r, f.value);
+        out[0] = Money::fromCents(AssetArithmetic::percentOfCents(valueCents, listNumber(q, r, f.rate)));
+        out[1] = Money::fromCents(AssetArithmetic::residualCents(valueCents, listNumber(q, r, f.residual)));
+        if (!listIsNull(q, r, f.percent))
             out[2] = Money::fromCents(AssetArithmetic::percentOfCents(
-                listCents(net.isNull() ? q.value(r, f.share) : net), listNumber(percent)));
-        }
+                listCents(q, r, listIsNull(q, r, f.net) ? f.share : f.net), listNumber(q, r, f.percent)));
         const qint64 record = q.value(r, f.record).toLongLong(); // the record's id, never empty
         out[3] = r == 0 || record != previousRecord ? q.value(r, f.quantity) : QVariant(qint64(0));
         previousRecord = record;
