@@ -493,9 +493,9 @@ QVariant Query::value(int row, int column) const
     return m_store->value(m_rows.at(row).values, column);
 }
 
-bool Query::numberAt(int row, int column, double *number) const
+bool Query::numberAt(int row, int column, double *number, bool *whole) const
 {
-    return row >= 0 && row < m_rows.size() && m_store->numberAt(m_rows.at(row).values, column, number);
+    return row >= 0 && row < m_rows.size() && m_store->numberAt(m_rows.at(row).values, column, number, whole);
 }
 
 QVariant Query::oldValue(int row, int column) const

@@ -238,7 +238,7 @@ QVariant RowStore::value(std::uint32_t row, int column) const
     return QVariant();
 }
 
-bool RowStore::numberAt(std::uint32_t row, int column, double *number) const
+bool RowStore::numberAt(std::uint32_t row, int column, double *number, bool *whole) const
 {
     if (row >= m_rows || column < 0 || column >= m_width)
         return false;
@@ -247,9 +247,13 @@ bool RowStore::numberAt(std::uint32_t row, int column, double *number) const
     switch (m_blocks[block].kinds[first + std::size_t(column)]) {
     case Kind::Integer:
         *number = double(std::int64_t(bits));
+        if (whole)
+            *whole = true;
         return true;
     case Kind::Number:
         std::memcpy(number, &bits, sizeof *number);
+        if (whole)
+            *whole = false;
         return true;
     default:
         return false;

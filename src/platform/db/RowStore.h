@@ -32,8 +32,9 @@ public:
     std::uint32_t copyRow(std::uint32_t from); // a new row with the values of another
 
     QVariant value(std::uint32_t row, int column) const;
-    // A whole number or a number as a double; false for a cell of any other kind.
-    bool numberAt(std::uint32_t row, int column, double *number) const;
+    // A whole number or a number as a double (`whole`: it is a whole number); false for a cell of
+    // any other kind.
+    bool numberAt(std::uint32_t row, int column, double *number, bool *whole = nullptr) const;
     QVector<QVariant> values(std::uint32_t row) const;
     bool sameValues(std::uint32_t a, std::uint32_t b) const;
 

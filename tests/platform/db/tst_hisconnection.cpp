@@ -353,9 +353,10 @@ private slots:
         QVERIFY(q.value(5, 1).isValid()); // the empty text read is a text, not NULL
         // Numbers read without a QVariant: whole numbers and numbers only.
         double number = 0;
+        bool whole = false;
         QVERIFY(q.numberAt(3, 0, &number) && number == 3);
-        QVERIFY(q.numberAt(1, 2, &number) && number == 1.25);
-        QVERIFY(q.numberAt(3, 2, &number) && number == double(qint64(3) << 40));
+        QVERIFY(q.numberAt(1, 2, &number, &whole) && number == 1.25 && !whole);
+        QVERIFY(q.numberAt(3, 2, &number, &whole) && number == double(qint64(3) << 40) && whole);
         QVERIFY(!q.numberAt(0, 1, &number)); // a text
         QVERIFY(!q.numberAt(4, 1, &number)); // NULL
         QVERIFY(!q.numberAt(700, 0, &number) && !q.numberAt(0, 9, &number));
