@@ -5,8 +5,6 @@
 #include "Money.h"
 #include "Query.h"
 
-#include <QSet>
-
 namespace ClassifiedLedgerRules {
 
 namespace {
@@ -42,6 +40,26 @@ BoundStatement history(const QString &dateColumn, const QVariant &record, const 
     return s;
 }
 
+// A value of the list as QVariant::toDouble() and Money::toCents() read it, the engine's whole
+// numbers and numbers taken without a QVariant (every row of the list goes through these).
+double listNumber(const Query &q, int row, int column)
+{
+    double number;
+    return q.numberAt(row, column, &number) ? number : q.value(row, column).toDouble();
+}
+
+qint64 listCents(const Query &q, int row, int column)
+{
+    double number;
+    return q.numberAt(row, column, &number) ? Money::toCents(number) : Money::toCents(q.value(row, column));
+}
+
+bool listIsNull(const Query &q, int row, int column)
+{
+    double number;
+    return !q.numberAt(row, column, &number) && q.value(row, column).isNull();
+}
+
 } // namespace
 
 BoundStatement ListStatement(const Conditions &c)
@@ -75,28 +93,24 @@ void OpenList(Query &list, const BoundStatement &statement)
         int value = -1, rate = -1, residual = -1, net = -1, share = -1, percent = -1, record = -1,
             quantity = -1;
     } f;
-    QSet<qint64> seen;
-    const auto compute = [&f, &seen](const Query &q, int r, QVariant *out) {
-        if (f.value < 0) {
+    // The statement orders by card number and record: a record's rows lie side by side, so its
+    // first row is the one whose record differs from the row before.
+    qint64 previousRecord = 0;
+    const auto compute = [&f, &previousRecord](const Query &q, int r, QVariant *out) {
+        if (f.value < 0)
             f = {q.fieldIndex(QStringLiteral("KPYZ00")), q.fieldIndex(QStringLiteral("YZJL00")),
                  q.fieldIndex(QStringLiteral("JCZL00")), q.fieldIndex(QStringLiteral("KPJZ00")),
                  q.fieldIndex(QStringLiteral("FTJE00")), q.fieldIndex(QStringLiteral("SYBFB0")),
                  q.fieldIndex(QStringLiteral("DAXXID")), q.fieldIndex(QStringLiteral("SL0000"))};
-            seen.reserve(q.RecordCount());
-        }
-        const qint64 valueCents = Money::toCents(q.value(r, f.value));
-        out[0] = Money::fromCents(AssetArithmetic::percentOfCents(valueCents, q.value(r, f.rate).toDouble()));
-        out[1] =
-            Money::fromCents(AssetArithmetic::residualCents(valueCents, q.value(r, f.residual).toDouble()));
-        const QVariant percent = q.value(r, f.percent);
-        if (!percent.isNull()) {
-            const QVariant net = q.value(r, f.net);
+        const qint64 valueCents = listCents(q, r, f.value);
+        out[0] = Money::fromCents(AssetArithmetic::percentOfCents(valueCents, listNumber(q, r, f.rate)));
+        out[1] = Money::fromCents(AssetArithmetic::residualCents(valueCents, listNumber(q, r, f.residual)));
+        if (!listIsNull(q, r, f.percent))
             out[2] = Money::fromCents(AssetArithmetic::percentOfCents(
-                Money::toCents(net.isNull() ? q.value(r, f.share) : net), percent.toDouble()));
-        }
-        const qsizetype before = seen.size();
-        seen.insert(q.value(r, f.record).toLongLong());
-        out[3] = seen.size() != before ? q.value(r, f.quantity) : QVariant(qint64(0));
+                listCents(q, r, listIsNull(q, r, f.net) ? f.share : f.net), listNumber(q, r, f.percent)));
+        const qint64 record = q.value(r, f.record).toLongLong(); // the record's id, never empty
+        out[3] = r == 0 || record != previousRecord ? q.value(r, f.quantity) : QVariant(qint64(0));
+        previousRecord = record;
     };
     list.Open({QStringLiteral("YZJJE0"), QStringLiteral("JCZJE0"), QStringLiteral("JZ0000"),
                QStringLiteral("SLHJ00")},

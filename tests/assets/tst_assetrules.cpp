@@ -16,6 +16,8 @@ private slots:
     void fundsBalance_data();
     void fundsBalance();
     void residualValue();
+    void percentOfCents_data();
+    void percentOfCents();
     void rateCannotBeComputed();
     void cardNumberSeries_data();
     void cardNumberSeries();
@@ -80,6 +82,30 @@ void TestAssetRules::residualValue()
     QVERIFY(readsAsZero(QStringLiteral(" 0 ")));
     QVERIFY(!readsAsZero(QStringLiteral("0.01")));
     QVERIFY(!readsAsZero(QString()));
+}
+
+void TestAssetRules::percentOfCents_data()
+{
+    QTest::addColumn<qint64>("cents");
+    QTest::addColumn<double>("percent");
+    QTest::addColumn<qint64>("expected");
+    QTest::newRow("monthly amount") << qint64(105000) << 1.58 << qint64(1659);
+    QTest::newRow("half up") << qint64(50) << 1.0 << qint64(1);
+    QTest::newRow("below half") << qint64(49) << 1.0 << qint64(0);
+    QTest::newRow("half away from zero") << qint64(-50) << 1.0 << qint64(-1);
+    QTest::newRow("negative percent") << qint64(150) << -1.0 << qint64(-2);
+    QTest::newRow("percent to four decimals") << qint64(1000000) << 0.00005 << qint64(1);
+    QTest::newRow("product beyond 64 bits") << qint64(4000000000000000) << 60.0 << qint64(2400000000000000);
+    QTest::newRow("negative beyond 64 bits")
+        << qint64(-4000000000000001) << 50.0 << qint64(-2000000000000001);
+}
+
+void TestAssetRules::percentOfCents()
+{
+    QFETCH(qint64, cents);
+    QFETCH(double, percent);
+    QFETCH(qint64, expected);
+    QCOMPARE(AssetArithmetic::percentOfCents(cents, percent), expected);
 }
 
 void TestAssetRules::rateCannotBeComputed()

@@ -269,28 +269,34 @@ void Query::readRows(int computed)
         const int columns = sqlite3_column_count(stmt);
         for (int i = 0; i < columns; ++i)
             m_fieldNames << QString::fromUtf8(sqlite3_column_name(stmt, i)).toUpper();
-        m_store->reset(columns + computed);
+        RowStore &store = *m_store;
+        store.reset(columns + computed);
         int rc;
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-            const quint32 at = m_store->addRow();
+            const quint32 at = store.addRow();
             for (int i = 0; i < columns; ++i) {
-                switch (sqlite3_column_type(stmt, i)) {
+                // The cell's value is read where the engine holds it, with one call on the statement
+                // (the connection is used by one thread at a time).
+                sqlite3_value *cell = sqlite3_column_value(stmt, i);
+                switch (sqlite3_value_type(cell)) {
                 case SQLITE_INTEGER:
-                    m_store->setInteger(at, i, sqlite3_column_int64(stmt, i));
+                    store.setInteger(at, i, sqlite3_value_int64(cell));
                     break;
                 case SQLITE_FLOAT:
-                    m_store->setNumber(at, i, sqlite3_column_double(stmt, i));
+                    store.setNumber(at, i, sqlite3_value_double(cell));
                     break;
-                case SQLITE_BLOB:
-                    m_store->set(at, i,
-                                 QVariant(QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt, i)),
-                                                     sqlite3_column_bytes(stmt, i))));
+                case SQLITE_BLOB: {
+                    const void *bytes = sqlite3_value_blob(cell);
+                    store.set(
+                        at, i,
+                        QVariant(QByteArray(static_cast<const char *>(bytes), sqlite3_value_bytes(cell))));
                     break;
+                }
                 case SQLITE_NULL:
                     break;
                 default: {
-                    const char *bytes = reinterpret_cast<const char *>(sqlite3_column_text(stmt, i));
-                    m_store->setText(at, i, std::string_view(bytes, size_t(sqlite3_column_bytes(stmt, i))));
+                    const char *bytes = reinterpret_cast<const char *>(sqlite3_value_text(cell));
+                    store.setText(at, i, std::string_view(bytes, size_t(sqlite3_value_bytes(cell))));
                     break;
                 }
                 }
@@ -485,6 +491,11 @@ QVariant Query::value(int row, int column) const
     if (row < 0 || row >= m_rows.size())
         return QVariant();
     return m_store->value(m_rows.at(row).values, column);
+}
+
+bool Query::numberAt(int row, int column, double *number, bool *whole) const
+{
+    return row >= 0 && row < m_rows.size() && m_store->numberAt(m_rows.at(row).values, column, number, whole);
 }
 
 QVariant Query::oldValue(int row, int column) const

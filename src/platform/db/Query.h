@@ -111,6 +111,10 @@ public:
 
     // Row values (row index, column index), for models and grids.
     QVariant value(int row, int column) const;
+    // The value as a number without making a QVariant, when it is a whole number or a number (as
+    // value().toDouble() reads it; `whole`: value() gives a qint64); false for any other value
+    // (empty, text, ...), which value() gives.
+    bool numberAt(int row, int column, double *number, bool *whole = nullptr) const;
     QVariant oldValue(int row, int column) const;
     RowStatus rowStatus(int row) const;
 

@@ -16,7 +16,9 @@ constexpr std::uint32_t kSmallBlocks = 4;
 constexpr std::size_t kLargePageBytes = 2 * 1024 * 1024;
 constexpr std::uint32_t kTextChunkBytes = 64 * 1024;
 // The distinct texts of a column looked up again when they come back further down; past these a
-// column is taken for one of distinct values (numbers of cards, documents) and not looked up.
+// column is taken for one of distinct values (numbers of cards, documents) and its further texts
+// are not kept for looking up. As many texts after them that none of them matches, and the column
+// is no longer looked up at all (only its previous text is compared).
 constexpr std::size_t kSharedTextsPerColumn = 256;
 // Large pages let go by a store are kept for the next one (a list read again), up to this many.
 constexpr std::size_t kKeptLargePages = 32;
@@ -74,6 +76,30 @@ void giveBackLargePage(void *page)
     munmap(page, kLargePageBytes);
 }
 
+// Compares two texts of a column, most of them short, without a library call for each.
+bool sameBytes(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    const char *x = a.data();
+    const char *y = b.data();
+    std::size_t n = a.size();
+    for (; n >= sizeof(std::uint64_t); n -= sizeof(std::uint64_t)) {
+        std::uint64_t u;
+        std::uint64_t v;
+        std::memcpy(&u, x, sizeof u);
+        std::memcpy(&v, y, sizeof v);
+        if (u != v)
+            return false;
+        x += sizeof u;
+        y += sizeof v;
+    }
+    for (; n > 0; --n)
+        if (*x++ != *y++)
+            return false;
+    return true;
+}
+
 } // namespace
 
 RowStore::Block::Block(std::size_t rows, int width, bool large)
@@ -117,6 +143,9 @@ void RowStore::reset(int width)
     m_smallRows = std::uint32_t(std::max<std::size_t>(16, kSmallBlockBytes / perRow));
     m_largeRows = std::uint32_t(std::max<std::size_t>(1, kLargePageBytes / perRow));
     m_rows = 0;
+    m_fillRow = UINT32_MAX;
+    m_fillBits = nullptr;
+    m_fillKinds = nullptr;
     m_blocks.clear();
     m_blocks.shrink_to_fit();
     m_textChunks.clear();
@@ -147,8 +176,11 @@ std::uint32_t RowStore::addRow()
         m_blocks.emplace_back(large ? m_largeRows : m_smallRows, m_width, large);
     }
     ++m_rows;
+    m_fillRow = row;
+    m_fillBits = m_blocks[block].bits + first;
+    m_fillKinds = m_blocks[block].kinds + first;
     // An empty cell's value is never read.
-    std::memset(m_blocks[block].kinds + first, 0, std::size_t(m_width) * sizeof(Kind));
+    std::memset(m_fillKinds, 0, std::size_t(m_width) * sizeof(Kind));
     return row;
 }
 
@@ -161,7 +193,7 @@ std::uint32_t RowStore::copyRow(std::uint32_t from)
     return row;
 }
 
-RowStore::CellRef RowStore::cell(std::uint32_t row, int column)
+RowStore::CellRef RowStore::placedCell(std::uint32_t row, int column)
 {
     const auto [block, first] = place(row);
     Block &b = m_blocks[block];
@@ -184,8 +216,9 @@ QVariant RowStore::value(std::uint32_t row, int column) const
 {
     if (row >= m_rows || column < 0 || column >= m_width)
         return QVariant();
-    const std::uint64_t bits = bitsAt(row, column);
-    switch (kindAt(row, column)) {
+    const auto [block, first] = place(row);
+    const std::uint64_t bits = m_blocks[block].bits[first + std::size_t(column)];
+    switch (m_blocks[block].kinds[first + std::size_t(column)]) {
     case Kind::Null:
         break;
     case Kind::Integer:
@@ -203,6 +236,28 @@ QVariant RowStore::value(std::uint32_t row, int column) const
         return m_others[std::size_t(bits)];
     }
     return QVariant();
+}
+
+bool RowStore::numberAt(std::uint32_t row, int column, double *number, bool *whole) const
+{
+    if (row >= m_rows || column < 0 || column >= m_width)
+        return false;
+    const auto [block, first] = place(row);
+    const std::uint64_t bits = m_blocks[block].bits[first + std::size_t(column)];
+    switch (m_blocks[block].kinds[first + std::size_t(column)]) {
+    case Kind::Integer:
+        *number = double(std::int64_t(bits));
+        if (whole)
+            *whole = true;
+        return true;
+    case Kind::Number:
+        std::memcpy(number, &bits, sizeof *number);
+        if (whole)
+            *whole = false;
+        return true;
+    default:
+        return false;
+    }
 }
 
 QVector<QVariant> RowStore::values(std::uint32_t row) const
@@ -261,32 +316,23 @@ void RowStore::set(std::uint32_t row, int column, const QVariant &value)
     cell(row, column) = {std::uint64_t(m_others.size() - 1), Kind::Other};
 }
 
-void RowStore::setInteger(std::uint32_t row, int column, std::int64_t value)
-{
-    cell(row, column) = {std::uint64_t(value), Kind::Integer};
-}
-
-void RowStore::setNumber(std::uint32_t row, int column, double value)
-{
-    std::uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    cell(row, column) = {bits, Kind::Number};
-}
-
 void RowStore::setText(std::uint32_t row, int column, std::string_view utf8)
 {
     ColumnTexts &texts = m_columnTexts[std::size_t(column)];
     std::uint64_t bits;
-    if (texts.any && utf8 == texts.last) {
+    if (texts.any && sameBytes(utf8, texts.last)) {
         bits = texts.lastBits;
     } else {
-        const auto known = texts.seen.find(utf8);
+        const bool lookUp = texts.missesWhenFull < kSharedTextsPerColumn;
+        const auto known = lookUp ? texts.seen.find(utf8) : texts.seen.end();
         if (known != texts.seen.end()) {
             bits = known->second;
         } else {
             bits = storeText(utf8);
             if (texts.seen.size() < kSharedTextsPerColumn)
                 texts.seen.emplace(textAt(bits), bits);
+            else if (lookUp)
+                ++texts.missesWhenFull;
         }
         texts.last = textAt(bits);
         texts.lastBits = bits;

@@ -4,6 +4,7 @@
 #include <QVector>
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
@@ -31,13 +32,24 @@ public:
     std::uint32_t copyRow(std::uint32_t from); // a new row with the values of another
 
     QVariant value(std::uint32_t row, int column) const;
+    // A whole number or a number as a double (`whole`: it is a whole number); false for a cell of
+    // any other kind.
+    bool numberAt(std::uint32_t row, int column, double *number, bool *whole = nullptr) const;
     QVector<QVariant> values(std::uint32_t row) const;
     bool sameValues(std::uint32_t a, std::uint32_t b) const;
 
     void set(std::uint32_t row, int column, const QVariant &value);
     void setNull(std::uint32_t row, int column) { cell(row, column) = {0, Kind::Null}; }
-    void setInteger(std::uint32_t row, int column, std::int64_t value);
-    void setNumber(std::uint32_t row, int column, double value);
+    void setInteger(std::uint32_t row, int column, std::int64_t value)
+    {
+        cell(row, column) = {std::uint64_t(value), Kind::Integer};
+    }
+    void setNumber(std::uint32_t row, int column, double value)
+    {
+        std::uint64_t bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        cell(row, column) = {bits, Kind::Number};
+    }
     // A text read from the engine. The same text as the column's previous one, or one of the
     // column's first distinct texts, is shared instead of stored again.
     void setText(std::uint32_t row, int column, std::string_view utf8);
@@ -82,10 +94,20 @@ private:
         std::string_view last;
         std::uint64_t lastBits = 0;
         bool any = false;
+        // Lookups that found nothing since `seen` filled up; past a limit the column is taken for
+        // one of distinct values and only compared with its previous text.
+        std::uint32_t missesWhenFull = 0;
         std::unordered_map<std::string_view, std::uint64_t> seen;
     };
 
-    CellRef cell(std::uint32_t row, int column);
+    // The row being filled is found at once; any other through its block.
+    CellRef cell(std::uint32_t row, int column)
+    {
+        if (row == m_fillRow)
+            return {m_fillBits[column], m_fillKinds[column]};
+        return placedCell(row, column);
+    }
+    CellRef placedCell(std::uint32_t row, int column);
     // The block of a row and the row's first cell in it.
     std::pair<std::uint32_t, std::size_t> place(std::uint32_t row) const;
     std::uint64_t bitsAt(std::uint32_t row, int column) const;
@@ -97,6 +119,10 @@ private:
     std::uint32_t m_smallRows = 1; // rows of each of the first blocks
     std::uint32_t m_largeRows = 1; // rows of each block after them
     std::uint32_t m_rows = 0;
+    // The row added last, filled cell by cell as it is read: its cells' place, found once.
+    std::uint32_t m_fillRow = UINT32_MAX;
+    std::uint64_t *m_fillBits = nullptr;
+    Kind *m_fillKinds = nullptr;
     std::vector<Block> m_blocks;
     std::vector<std::unique_ptr<char[]>> m_textChunks;
     std::uint32_t m_textUsed = 0; // bytes used of the last chunk

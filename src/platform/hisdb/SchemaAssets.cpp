@@ -124,7 +124,9 @@ CREATE TABLE IF NOT EXISTS SB_SYKS00 (
     FTKJXM NUMERIC,
     FTQTZJ NUMERIC
 );
-CREATE INDEX IF NOT EXISTS SB_SYKS00_DAXXID ON SB_SYKS00 (DAXXID);
+-- By record, with what the lists of departments in use read (state, row, department, share), so
+-- that a list of every record in use finds its departments in the index alone, in row order.
+CREATE INDEX IF NOT EXISTS SB_SYKS00_DAXXID ON SB_SYKS00 (DAXXID, SYZT00, SYKSID, BMBH00, SYBFB0, FTJE00);
 
 -- Accessories of a record, numbered per record by XLH000, with who wrote the line and when.
 -- ZJBZ00: '1' came with a stock document, '2' added directly.

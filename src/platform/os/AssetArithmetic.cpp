@@ -3,6 +3,7 @@
 #include "Money.h"
 
 #include <cmath>
+#include <limits>
 
 namespace AssetArithmetic {
 
@@ -41,10 +42,20 @@ QList<qint64> apportionCents(qint64 amountCents, const QList<double> &percents)
 
 qint64 percentOfCents(qint64 cents, double percent)
 {
-    // cents x percent (in ten-thousandths) / 1 000 000, halves away from zero
+    // cents x percent (in ten-thousandths) / 1 000 000, halves away from zero, in whole numbers
+    // (a list computes this for every row: no floating point, no library call on the way)
     const qint64 units = Money::toFixed(percent, 4);
-    const long double exact = (long double)cents * (long double)units / 1000000.0L;
-    return qint64(exact < 0 ? -std::floor(-exact + 0.5L) : std::floor(exact + 0.5L));
+    constexpr qint64 kMillion = 1000000;
+    qint64 product;
+    if (!__builtin_mul_overflow(cents, units, &product) &&
+        product > -std::numeric_limits<qint64>::max() + kMillion &&
+        product < std::numeric_limits<qint64>::max() - kMillion) {
+        const qint64 whole = ((product < 0 ? -product : product) + kMillion / 2) / kMillion;
+        return product < 0 ? -whole : whole;
+    }
+    const __int128 wide = __int128(cents) * units;
+    const __int128 whole = ((wide < 0 ? -wide : wide) + kMillion / 2) / kMillion;
+    return qint64(wide < 0 ? -whole : whole);
 }
 
 qint64 residualCents(qint64 valueCents, double residualPercent)

@@ -210,20 +210,27 @@ FieldKind DataGridModel::inferKind(int field) const
     FieldKind found = FieldKind::Unknown; // until a value is read
     bool any = false;
     for (int r = 0; r < m_query->RecordCount(); ++r) {
-        const QVariant v = m_query->value(r, field);
-        if (isNull(v))
-            continue;
+        double number;
+        bool whole;
         FieldKind k;
-        if (isDateValue(v))
-            k = FieldKind::DateTime;
-        else if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
-            k = FieldKind::Integer;
-        else if (v.typeId() == QMetaType::Double)
-            k = FieldKind::Float;
-        else if (v.typeId() == QMetaType::QByteArray)
-            return FieldKind::Other;
-        else
-            return FieldKind::String;
+        if (m_query->numberAt(r, field, &number, &whole)) {
+            // a number as read, without making its QVariant (the rows may be many)
+            k = whole ? FieldKind::Integer : FieldKind::Float;
+        } else {
+            const QVariant v = m_query->value(r, field);
+            if (isNull(v))
+                continue;
+            if (isDateValue(v))
+                k = FieldKind::DateTime;
+            else if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
+                k = FieldKind::Integer;
+            else if (v.typeId() == QMetaType::Double)
+                k = FieldKind::Float;
+            else if (v.typeId() == QMetaType::QByteArray)
+                return FieldKind::Other;
+            else
+                return FieldKind::String;
+        }
         if (!any) {
             found = k;
             any = true;
@@ -573,8 +580,14 @@ QVariant DataGridModel::footerValue(int column) const
         if (known != m_footerSums.constEnd())
             return known.value();
         double sum = 0.0;
-        for (int r : m_rows)
-            sum += footerNumber(m_query->value(r, field));
+        for (int r : m_rows) {
+            double number;
+            bool whole;
+            if (m_query->numberAt(r, field, &number, &whole))
+                sum += whole ? number : footerNumber(QVariant(number));
+            else
+                sum += footerNumber(m_query->value(r, field));
+        }
         m_footerSums.insert(field, sum);
         return sum;
     }

@@ -317,19 +317,21 @@ private slots:
         t.db().execScript(
             QStringLiteral("CREATE TABLE T_G(ID INTEGER PRIMARY KEY, NAME TEXT, AMOUNT NUMERIC, "
                            "NOTE TEXT, DATA BLOB)"));
-        // Names repeat down the column, next to each other and apart, among 400 distinct notes.
+        // Names repeat down the column, next to each other and apart, among 600 distinct notes; the
+        // notes of the last 100 rows repeat the first ones, long after the column is taken for one
+        // of distinct texts.
         const QStringList names{QStringLiteral("设备科"),
                                 QStringLiteral("设备科"),
                                 QStringLiteral("骨科"),
                                 QStringLiteral("设备科"),
                                 QString(),
                                 QStringLiteral("")};
-        for (int i = 0; i < 400; ++i)
+        for (int i = 0; i < 700; ++i)
             t.db().exec(QStringLiteral("insert into T_G values(:ID,:NAME,:AMOUNT,:NOTE,:DATA)"),
                         {{QStringLiteral("ID"), i},
                          {QStringLiteral("NAME"), names.at(i % names.size())},
                          {QStringLiteral("AMOUNT"), i % 3 ? QVariant(i + 0.25) : QVariant(qint64(i) << 40)},
-                         {QStringLiteral("NOTE"), QStringLiteral("第%1行").arg(i)},
+                         {QStringLiteral("NOTE"), QStringLiteral("第%1行").arg(i % 600)},
                          {QStringLiteral("DATA"), QByteArray("\0\1", 2)}});
         t.db().execScript(QStringLiteral("UPDATE T_G SET NAME='' WHERE ID % 6 = 5"));
         t.db().commit();
@@ -337,18 +339,27 @@ private slots:
         q.setCachedUpdates(true);
         q.SetSQL(QStringLiteral("select ID, NAME, AMOUNT, NOTE, DATA from T_G order by ID"));
         q.Open();
-        QCOMPARE(q.RecordCount(), 400);
-        for (int r = 0; r < 400; ++r) {
+        QCOMPARE(q.RecordCount(), 700);
+        for (int r = 0; r < 700; ++r) {
             const QString name = names.at(r % names.size());
             QCOMPARE(q.value(r, 1), r % names.size() == 4 ? QVariant() : QVariant(name));
             if (r % 3)
                 QCOMPARE(q.value(r, 2), QVariant(r + 0.25));
             else
                 QCOMPARE(q.value(r, 2), QVariant(qint64(r) << 40));
-            QCOMPARE(q.value(r, 3).toString(), QStringLiteral("第%1行").arg(r));
+            QCOMPARE(q.value(r, 3).toString(), QStringLiteral("第%1行").arg(r % 600));
             QCOMPARE(q.value(r, 4), QVariant(QByteArray("\0\1", 2)));
         }
         QVERIFY(q.value(5, 1).isValid()); // the empty text read is a text, not NULL
+        // Numbers read without a QVariant: whole numbers and numbers only.
+        double number = 0;
+        bool whole = false;
+        QVERIFY(q.numberAt(3, 0, &number) && number == 3);
+        QVERIFY(q.numberAt(1, 2, &number, &whole) && number == 1.25 && !whole);
+        QVERIFY(q.numberAt(3, 2, &number, &whole) && number == double(qint64(3) << 40) && whole);
+        QVERIFY(!q.numberAt(0, 1, &number)); // a text
+        QVERIFY(!q.numberAt(4, 1, &number)); // NULL
+        QVERIFY(!q.numberAt(700, 0, &number) && !q.numberAt(0, 9, &number));
         QCOMPARE(q.value(0, 9), QVariant());
 
         // An edit of a shared text leaves the rows sharing it; Cancel and CancelUpdates put it back.
