@@ -216,7 +216,8 @@ int depreciateMonth(HisConnection &db, const Month &month, qint64 user, qint64 o
     const QDateTime now = OracleFunctions::serverNow();
     const QString date = now.toString(QStringLiteral("yyyyMMdd"));
     const QString time = now.toString(QStringLiteral("HH:mm:ss"));
-    // The rows and the records are written as they are computed.
+    // The rows are written as they are computed, the records' new values after the last row: runs
+    // of one statement in a row go to the server many to a statement.
     HisConnection::Batch rows(db, QString::fromUtf8(kInsertRow),
                               {QStringLiteral("DAXXID"), QStringLiteral("TQNF00"), QStringLiteral("TQYF00"),
                                QStringLiteral("TQKS00"), QStringLiteral("TQYZ00"), QStringLiteral("BYZJE0"),
@@ -244,6 +245,19 @@ int depreciateMonth(HisConnection &db, const Month &month, qint64 user, qint64 o
         const QVariant serial = first.value(0, 0);
         return serial.isNull() ? 1 : month.serial() - serial.toInt() + 1;
     };
+
+    // A record's accumulated values after the month, in cents.
+    struct RecordValues
+    {
+        qint64 id = 0;
+        qint64 accumulated = 0;
+        qint64 net = 0;
+        qint64 fiscal = 0;
+        qint64 science = 0;
+        qint64 other = 0;
+    };
+    std::vector<RecordValues> records;
+    records.reserve(candidates.size());
 
     const int total = int(candidates.size());
     std::vector<Department> active;
@@ -276,11 +290,12 @@ int depreciateMonth(HisConnection &db, const Month &month, qint64 user, qint64 o
                       Money::fromCents(values.at(i) - accumulatedShares.at(i)), user, date, time});
         }
         const FundShares funds = fundShares(amount, input.valueCents, c.fiscalFundCents, c.scienceFundCents);
-        updates.run({c.id, Money::fromCents(accumulated), Money::fromCents(input.valueCents - accumulated),
-                     Money::fromCents(c.fiscalCents + funds.fiscal),
-                     Money::fromCents(c.scienceCents + funds.science),
-                     Money::fromCents(c.otherCents + funds.other)});
+        records.push_back({c.id, accumulated, input.valueCents - accumulated, c.fiscalCents + funds.fiscal,
+                           c.scienceCents + funds.science, c.otherCents + funds.other});
     }
+    for (const RecordValues &r : records)
+        updates.run({r.id, Money::fromCents(r.accumulated), Money::fromCents(r.net),
+                     Money::fromCents(r.fiscal), Money::fromCents(r.science), Money::fromCents(r.other)});
     ProcedureProgress::report(total, total);
     return updates.changed();
 }
