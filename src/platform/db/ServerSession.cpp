@@ -617,28 +617,94 @@ std::pair<QString, QString> insertOfOneRow(const QString &text)
     return depth == 0 ? std::pair{m.captured(1), row} : std::pair<QString, QString>{};
 }
 
-// The row with its placeholders $1..$n moved on by `by`.
-QString movedPlaceholders(const QString &row, int by)
+// The text with each of its placeholders $1..$n (outside quotes) replaced by what `replacement`
+// gives for its number.
+QString replacedPlaceholders(const QString &text, const std::function<QString(int)> &replacement)
 {
     QString out;
-    out.reserve(row.size() + 16);
-    for (qsizetype i = 0; i < row.size(); ++i) {
-        const QChar c = row.at(i);
+    out.reserve(text.size() + 16);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
         if (c == QLatin1Char('\'')) {
-            const qsizetype close = row.indexOf(QLatin1Char('\''), i + 1);
-            out += row.mid(i, close - i + 1);
+            const qsizetype close = text.indexOf(QLatin1Char('\''), i + 1);
+            out += text.mid(i, close - i + 1);
             i = close;
-        } else if (c == QLatin1Char('$') && i + 1 < row.size() && row.at(i + 1).isDigit()) {
+        } else if (c == QLatin1Char('$') && i + 1 < text.size() && text.at(i + 1).isDigit()) {
             qsizetype j = i + 1;
-            while (j < row.size() && row.at(j).isDigit())
+            while (j < text.size() && text.at(j).isDigit())
                 ++j;
-            out += QLatin1Char('$') + QString::number(row.mid(i + 1, j - i - 1).toInt() + by);
+            out += replacement(text.mid(i + 1, j - i - 1).toInt());
             i = j - 1;
         } else {
             out += c;
         }
     }
     return out;
+}
+
+// The row with its placeholders $1..$n moved on by `by`.
+QString movedPlaceholders(const QString &row, int by)
+{
+    return replacedPlaceholders(row, [by](int n) { return QLatin1Char('$') + QString::number(n + by); });
+}
+
+// An update of the rows of one key value ("UPDATE t SET ... WHERE column = $k" and nothing after):
+// its table, assignments, key column and the key's placeholder; an empty table when the statement
+// is none. Assignments that read other tables are not taken.
+struct UpdateByKey
+{
+    QString table;
+    QString assignments;
+    QString keyColumn;
+    int keyPlaceholder = 0;
+};
+
+UpdateByKey updateByKey(const QString &text)
+{
+    static const QRegularExpression form(
+        QStringLiteral("^\\s*UPDATE\\s+([A-Za-z_][A-Za-z0-9_$#]*)\\s+SET\\s+(.+?)\\s+WHERE\\s+"
+                       "([A-Za-z_][A-Za-z0-9_$#]*)\\s*=\\s*\\$(\\d+)\\s*$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression reads(QStringLiteral("\\bSELECT\\b|\\bFROM\\b|\\bWHERE\\b|;"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = form.match(text);
+    if (!m.hasMatch() || m.captured(2).contains(reads) || m.captured(2).count(QLatin1Char('\'')) % 2 != 0)
+        return {};
+    return {m.captured(1), m.captured(2), m.captured(3), m.captured(4).toInt()};
+}
+
+// The name of a value's type as the server inferred it for a statement, for the casts of an
+// update of many rows; empty for a type not among these.
+QString parameterTypeName(Oid type)
+{
+    switch (type) {
+    case 16:
+        return QStringLiteral("boolean");
+    case 20:
+        return QStringLiteral("bigint");
+    case 21:
+        return QStringLiteral("smallint");
+    case 23:
+        return QStringLiteral("integer");
+    case 25:
+        return QStringLiteral("text");
+    case 700:
+        return QStringLiteral("real");
+    case 701:
+        return QStringLiteral("double precision");
+    case 1042:
+        return QStringLiteral("bpchar");
+    case 1043:
+        return QStringLiteral("varchar");
+    case 1082:
+        return QStringLiteral("date");
+    case 1114:
+        return QStringLiteral("timestamp");
+    case 1700:
+        return QStringLiteral("numeric");
+    default:
+        return QString();
+    }
 }
 
 } // namespace
@@ -675,8 +741,53 @@ ServerSession::QueuedStatement &ServerSession::queuedStatement(const QString &sq
         for (int r = 0; r < statement->rows; ++r)
             rows << movedPlaceholders(row, r * values);
         statement->manyText = head + QLatin1Char(' ') + rows.join(QStringLiteral(", "));
+    } else if (values > 0) {
+        prepareUpdateOfManyRows(*statement);
     }
     return *m_queuedStatements.emplace(sql, std::move(statement)).first->second;
+}
+
+// Updates by key go many to a statement: the runs' values as the rows of a list that the table
+// is joined with on the key, each value cast to the type the server gives it in the update of one
+// row (so that the key is compared as there, through its index). Runs whose keys repeat are sent
+// apart (sendQueued), so each row of the table is changed by one run of a statement, as one run
+// after the other would change it.
+void ServerSession::prepareUpdateOfManyRows(QueuedStatement &statement)
+{
+    const UpdateByKey update = updateByKey(statement.text);
+    if (update.table.isEmpty())
+        return;
+    PGconn *connection = clientConnection(m_connectionName);
+    PGresult *described = PQdescribePrepared(connection, statement.name.constData());
+    QStringList types;
+    if (PQresultStatus(described) == PGRES_COMMAND_OK && PQnparams(described) == int(statement.names.size()))
+        for (int i = 0; i < PQnparams(described); ++i)
+            types << parameterTypeName(PQparamtype(described, i));
+    PQclear(described);
+    const int values = int(statement.names.size());
+    if (types.size() != values || types.contains(QString()) || update.keyPlaceholder < 1 ||
+        update.keyPlaceholder > values)
+        return; // one run at a time
+    const QString list = QStringLiteral("ostrel_runs");
+    auto column = [](int n) { return QStringLiteral("ostrel_v%1").arg(n); };
+    statement.rows = std::min(100, 30000 / values);
+    QStringList rows;
+    for (int r = 0; r < statement.rows; ++r) {
+        QStringList row;
+        for (int i = 1; i <= values; ++i)
+            row << QStringLiteral("$%1::%2").arg(r * values + i).arg(types.at(i - 1));
+        rows << QLatin1Char('(') + row.join(QStringLiteral(", ")) + QLatin1Char(')');
+    }
+    QStringList columns;
+    for (int i = 1; i <= values; ++i)
+        columns << column(i);
+    const QString assignments =
+        replacedPlaceholders(update.assignments, [&](int n) { return list + QLatin1Char('.') + column(n); });
+    statement.manyText =
+        QStringLiteral("UPDATE %1 SET %2 FROM (VALUES %3) AS %4 (%5) WHERE %1.%6 = %4.%7")
+            .arg(update.table, assignments, rows.join(QStringLiteral(", ")), list,
+                 columns.join(QStringLiteral(", ")), update.keyColumn, column(update.keyPlaceholder));
+    statement.keyValue = update.keyPlaceholder - 1;
 }
 
 void ServerSession::queue(const QString &sql, const QVariantHash &params, int *changed)
@@ -748,11 +859,23 @@ void ServerSession::sendQueued(std::vector<Queued> &runs)
         size_t count;
     };
     std::vector<Send> sends;
+    std::unordered_map<QByteArray, bool> keys;
     for (size_t r = 0; r < runs.size();) {
         QueuedStatement *statement = runs[r].statement;
         size_t same = 1;
+        // an update by key takes runs of distinct keys that count their rows in one place
+        keys.clear();
+        auto joins = [&](const Queued &run) {
+            if (statement->keyValue < 0)
+                return true;
+            if (run.changed != runs[r].changed)
+                return false;
+            const size_t key = size_t(statement->keyValue);
+            return run.nulls[key] || !std::exchange(keys[run.values[key]], true);
+        };
+        joins(runs[r]);
         while (statement->rows > 1 && same < size_t(statement->rows) && r + same < runs.size() &&
-               runs[r + same].statement == statement)
+               runs[r + same].statement == statement && joins(runs[r + same]))
             ++same;
         if (same == size_t(statement->rows) && same > 1) {
             if (statement->manyRows.isEmpty()) {
@@ -818,9 +941,15 @@ void ServerSession::sendQueued(std::vector<Queued> &runs)
                 const ExecStatusType status = PQresultStatus(result);
                 if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
                     const int changedRows = atoi(PQcmdTuples(result));
-                    for (size_t r = send.first; r < send.first + send.count; ++r)
-                        if (runs[r].changed)
-                            *runs[r].changed += send.count > 1 ? 1 : changedRows;
+                    if (runs[send.first].statement->keyValue >= 0 || send.count == 1) {
+                        // the runs of an update count in one place (see the grouping above)
+                        if (runs[send.first].changed)
+                            *runs[send.first].changed += changedRows;
+                    } else {
+                        for (size_t r = send.first; r < send.first + send.count; ++r)
+                            if (runs[r].changed)
+                                *runs[r].changed += 1;
+                    }
                 } else if (status != PGRES_PIPELINE_ABORTED && message.isEmpty()) {
                     state = QString::fromLatin1(PQresultErrorField(result, PG_DIAG_SQLSTATE));
                     message = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();

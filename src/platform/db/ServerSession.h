@@ -89,8 +89,9 @@ private:
     Rows readRows(QSqlQuery &query);
     [[noreturn]] void raise(const QSqlQuery &query, const QString &sql);
 
-    // A statement of queued runs, prepared once: an insert of one row of values may also run for
-    // many queued runs at once (`rows` of them, as `manyRows`, prepared when first needed).
+    // A statement of queued runs, prepared once: an insert of one row of values, or an update of
+    // the rows of one key, may also run for many queued runs at once (`rows` of them, as
+    // `manyRows`, prepared when first needed).
     struct QueuedStatement
     {
         QByteArray name;
@@ -99,6 +100,7 @@ private:
         int rows = 1;
         QString manyText;
         QByteArray manyRows;
+        int keyValue = -1; // an update by key: the place of the key among the values
     };
     struct Queued
     {
@@ -109,6 +111,8 @@ private:
         int *changed = nullptr;
     };
     QueuedStatement &queuedStatement(const QString &sql);
+    // An update by key: prepares it to run for many queued runs at once, where the server allows.
+    void prepareUpdateOfManyRows(QueuedStatement &statement);
     void sendQueued(std::vector<Queued> &runs);
     void failGroup(const DbError &failure);
     [[noreturn]] void raiseFailure(const QString &state, const QString &text, const QString &sql,
