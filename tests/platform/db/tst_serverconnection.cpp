@@ -249,6 +249,72 @@ private slots:
         QCOMPARE(count(*f.server.connect(), QStringLiteral("T_A")), failingRow ? 1 : 1501);
     }
 
+    // Inside a procedure a batch's updates by key go many to a statement with the effect of one
+    // run after the other: a key run again (soon after or in the same run of a hundred) changes
+    // its row again, in order; a key no row has changes nothing and is not counted; an empty text
+    // sets NULL. One failing run fails the procedure with nothing of it kept.
+    void batchUpdatesByKey_data()
+    {
+        QTest::addColumn<bool>("oneFails");
+        QTest::newRow("all run") << false;
+        QTest::newRow("one fails") << true;
+    }
+    void batchUpdatesByKey()
+    {
+        REQUIRE_TEST_SERVER();
+        QFETCH(bool, oneFails);
+        Fixture f;
+        HisConnection &db = *f.db;
+        db.execScript(QStringLiteral(
+            "insert into T_A(ID,NAME,AMOUNT) select g, 'n', 0 from generate_series(1, 300) g"));
+        db.commit();
+        int updated = -1;
+        ProcedureRegistry::add(QStringLiteral("TEST_BATCH_UPDATES"), [&](ProcCall &call) {
+            HisConnection::Batch updates(
+                call.connection,
+                QStringLiteral("update T_A set AMOUNT = AMOUNT + :N, NAME = :NAME where ID = :ID"),
+                {QStringLiteral("ID"), QStringLiteral("N"), QStringLiteral("NAME")}, {1, 1, QString()});
+            for (int i = 1; i <= 250; ++i) {
+                updates.run({i, 1, QStringLiteral("a")});
+                if (i % 50 == 0) // the key before, again
+                    updates.run({i - 1, 10, QStringLiteral("b%1").arg(i)});
+                if (i == 120)
+                    updates.run({120, 100, QStringLiteral("c")}); // the same key twice in a row
+            }
+            updates.run({999, 1, QStringLiteral("none")});
+            updates.run({QVariant(), 1, QStringLiteral("none")});
+            updates.run({251, 1, QString()});
+            updates.run(
+                {252, oneFails ? QVariant(QStringLiteral("no number")) : QVariant(2), QStringLiteral("z")});
+            updated = updates.changed();
+        });
+        StoredProc proc(&db, QStringLiteral("TEST_BATCH_UPDATES"));
+        if (oneFails) {
+            QVERIFY_THROWS_EXCEPTION(DbError, proc.ExecProc());
+            db.commit();
+            QCOMPARE(count(db, QStringLiteral("T_A"), QStringLiteral(" where AMOUNT = 0 and NAME = 'n'")),
+                     300);
+            return;
+        }
+        proc.ExecProc();
+        db.commit();
+        QCOMPARE(updated, 252 + 5 + 1);
+        Query q(&db);
+        q.SetSQL(QStringLiteral("select ID, NAME, AMOUNT from T_A where AMOUNT <> 1 or NAME is null or "
+                                "NAME <> 'a' order by ID"));
+        q.Open();
+        QStringList rows;
+        for (q.First(); !q.Eof(); q.Next())
+            rows << QStringLiteral("%1 %2 %3")
+                        .arg(q.FieldByName(QStringLiteral("ID")).AsString(),
+                             q.FieldByName(QStringLiteral("NAME")).AsString(),
+                             q.FieldByName(QStringLiteral("AMOUNT")).AsString());
+        const QStringList expected{"49 b50 11",   "99 b100 11",  "120 c 101", "149 b150 11",
+                                   "199 b200 11", "249 b250 11", "251  1",    "252 z 2"};
+        QCOMPARE(rows.mid(0, expected.size()), expected);
+        QCOMPARE(rows.size(), expected.size() + 48); // 253 to 300 untouched
+    }
+
     // Values stay bound; an empty text is NULL as in the hospital database; numbers read back exactly
     // and in the embedded engine's kinds; a date keeps no fractions of a second.
     void boundValuesAndTheirKinds()
