@@ -980,3 +980,115 @@ void ServerSession::sendQueued(std::vector<Queued> &runs)
         throw;
     }
 }
+
+ServerRows::~ServerRows()
+{
+    PQclear(m_result);
+}
+
+QVariant ServerRows::value(qsizetype row, int column) const
+{
+    if (row < 0 || row >= m_count || column < 0 || column >= int(m_numbers.size()) ||
+        PQgetisnull(m_result, int(row), column))
+        return QVariant();
+    const char *text = PQgetvalue(m_result, int(row), column);
+    const int length = PQgetlength(m_result, int(row), column);
+    if (!m_numbers[size_t(column)])
+        return QString::fromUtf8(text, length);
+    // whole numbers as integers, others as doubles (clientValue)
+    const QByteArray number = QByteArray::fromRawData(text, length);
+    bool whole = false;
+    const qint64 integer = number.toLongLong(&whole);
+    if (whole)
+        return integer;
+    return QString::fromLatin1(number).toDouble();
+}
+
+qint64 ServerRows::integer(qsizetype row, int column) const
+{
+    return value(row, column).toLongLong();
+}
+
+std::unique_ptr<ServerRows> ServerSession::selectRows(const QString &sql, const QVariantHash &params)
+{
+    flush();
+    if (m_lost)
+        throw DbError(QStringLiteral("The connection to the database server %1 was lost").arg(m_description),
+                      sql);
+    PGconn *connection = clientConnection(m_connectionName);
+    auto found = m_readStatements.find(sql);
+    if (found == m_readStatements.end()) {
+        ReadStatement statement;
+        const QString text = positional(sql, &statement.names, true);
+        statement.name = "ostrel_read_" + QByteArray::number(qulonglong(m_readStatements.size() + 1));
+        while (PGresult *left = PQgetResult(connection))
+            PQclear(left);
+        guarded([&] {
+            PGresult *prepared =
+                PQprepare(connection, statement.name.constData(), text.toUtf8().constData(), 0, nullptr);
+            const bool ok = PQresultStatus(prepared) == PGRES_COMMAND_OK;
+            const QString state = QString::fromLatin1(PQresultErrorField(prepared, PG_DIAG_SQLSTATE));
+            const QString message = QString::fromUtf8(PQresultErrorMessage(prepared)).trimmed();
+            PQclear(prepared);
+            if (!ok)
+                raiseFailure(state, message, sql, PQstatus(connection) != CONNECTION_OK);
+        });
+        PGresult *described = PQdescribePrepared(connection, statement.name.constData());
+        statement.readable = PQresultStatus(described) == PGRES_COMMAND_OK;
+        for (int c = 0; statement.readable && c < PQnfields(described); ++c) {
+            switch (PQftype(described, c)) {
+            case 20: // bigint, smallint, integer, real, double precision, numeric
+            case 21:
+            case 23:
+            case 700:
+            case 701:
+            case 1700:
+                statement.numbers.push_back(true);
+                break;
+            case 25: // text, varchar, bpchar, name
+            case 1043:
+            case 1042:
+            case 19:
+                statement.numbers.push_back(false);
+                break;
+            default:
+                statement.readable = false;
+            }
+        }
+        PQclear(described);
+        found = m_readStatements.emplace(sql, std::move(statement)).first;
+    }
+    const ReadStatement &statement = found->second;
+    if (!statement.readable)
+        return nullptr;
+    std::vector<QByteArray> texts(size_t(statement.names.size()));
+    std::vector<const char *> values;
+    for (qsizetype i = 0; i < statement.names.size(); ++i) {
+        const auto value = params.constFind(statement.names.at(i));
+        if (value == params.constEnd())
+            throw DbError(QStringLiteral("No value for parameter '%1'").arg(statement.names.at(i)), sql);
+        bool null = false;
+        if (!queuedText(value.value(), &texts[size_t(i)], &null))
+            return nullptr; // bytes go as the driver sends them
+        values.push_back(null ? nullptr : texts[size_t(i)].constData());
+    }
+    auto rows = std::make_unique<ServerRows>();
+    rows->m_numbers = statement.numbers;
+    guarded([&] {
+        while (PGresult *left = PQgetResult(connection))
+            PQclear(left);
+        PGresult *result = PQexecPrepared(connection, statement.name.constData(), int(values.size()),
+                                          values.data(), nullptr, nullptr, 0);
+        if (PQresultStatus(result) != PGRES_TUPLES_OK) {
+            const QString state = QString::fromLatin1(PQresultErrorField(result, PG_DIAG_SQLSTATE));
+            QString message = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
+            if (message.isEmpty())
+                message = QString::fromUtf8(PQerrorMessage(connection)).trimmed();
+            PQclear(result);
+            raiseFailure(state, message, sql, PQstatus(connection) != CONNECTION_OK);
+        }
+        rows->m_result = result;
+        rows->m_count = PQntuples(result);
+    });
+    return rows;
+}

@@ -14,6 +14,28 @@
 #include <unordered_map>
 
 class QSqlQuery;
+struct pg_result;
+
+// The rows of a statement as the server sent them, read at once through the client library and
+// turned into values only as they are asked for (a stored procedure walking a large table). Values
+// as ServerSession::select gives them.
+class ServerRows
+{
+public:
+    ServerRows() = default;
+    ~ServerRows();
+    ServerRows(const ServerRows &) = delete;
+    ServerRows &operator=(const ServerRows &) = delete;
+    qsizetype count() const { return m_count; }
+    QVariant value(qsizetype row, int column) const;
+    qint64 integer(qsizetype row, int column) const;
+
+private:
+    friend class ServerSession;
+    pg_result *m_result = nullptr;
+    qsizetype m_count = 0;
+    std::vector<bool> m_numbers; // per column: a number (else a text)
+};
 
 // The session of a HisConnection on the database server (PostgreSQL through Qt's QPSQL driver). It
 // runs statements already translated for the server; HisConnection keeps the transaction rules.
@@ -40,6 +62,9 @@ public:
 
     // The statement's text with its :NAME placeholders, and the values by upper-case name.
     Rows select(const QString &sql, const QVariantHash &params);
+    // The same rows read at once, for a large read; null when a column is of a kind that only
+    // select() reads (dates, bytes), and select() is to be used.
+    std::unique_ptr<ServerRows> selectRows(const QString &sql, const QVariantHash &params);
     int exec(const QString &sql, const QVariantHash &params);
     // Runs a statement as it stands, without values (transaction commands, schema scripts).
     void execPlain(const QString &sql);
@@ -121,6 +146,15 @@ private:
     QString m_connectionName;
     std::vector<Queued> m_queue;
     std::unordered_map<QString, std::unique_ptr<QueuedStatement>> m_queuedStatements; // by engine text
+    // Statements of selectRows, prepared once: empty `columns` for one that select() reads.
+    struct ReadStatement
+    {
+        QByteArray name;
+        QStringList names; // of the values, in order
+        std::vector<bool> numbers;
+        bool readable = false;
+    };
+    std::unordered_map<QString, ReadStatement> m_readStatements; // by engine text
     bool m_flushing = false;
     QString m_description;
     QHash<QString, std::shared_ptr<QSqlQuery>> m_statements; // prepared, by engine text
