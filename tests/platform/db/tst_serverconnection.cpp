@@ -315,6 +315,43 @@ private slots:
         QCOMPARE(rows.size(), expected.size() + 48); // 253 to 300 untouched
     }
 
+    // A procedure's reader gives each value as a query gives it: texts, NULLs, whole and
+    // fractional numbers, and dates (read the query's way).
+    void readerGivesWhatAQueryGives()
+    {
+        REQUIRE_TEST_SERVER();
+        Fixture f;
+        HisConnection &db = *f.db;
+        db.exec(QStringLiteral("insert into T_A(ID,NAME,AMOUNT,DAY) values(1,'心电 ',12.5,:DAY)"),
+                {{QStringLiteral("DAY"), QDateTime(QDate(2025, 3, 1), QTime(8, 30))}});
+        db.exec(QStringLiteral("insert into T_A(ID,NAME,AMOUNT) values(2,'',-3)"));
+        db.exec(QStringLiteral("insert into T_A(ID,AMOUNT) values(9999999999,0.01)"));
+        const QStringList statements{
+            QStringLiteral("select ID, NAME, AMOUNT, ID * 0.5 HALF from T_A where ID > :LOW order by ID"),
+            QStringLiteral("select ID, DAY from T_A where ID > :LOW order by ID")};
+        for (const QString &sql : statements) {
+            Query query(&db);
+            query.SetSQL(sql);
+            query.setParam(QStringLiteral("LOW"), 0);
+            query.Open();
+            HisConnection::Reader reader(db, sql, {{QStringLiteral("LOW"), 0}});
+            int row = 0;
+            while (reader.next()) {
+                QVERIFY(row < query.RecordCount());
+                for (int c = 0; c < query.fieldNames().size(); ++c) {
+                    const QVariant expected = query.value(row, c);
+                    const QVariant actual = reader.value(c);
+                    QCOMPARE(actual.isNull(), expected.isNull());
+                    QCOMPARE(actual.typeId(), expected.typeId());
+                    QCOMPARE(actual.toString(), expected.toString());
+                }
+                QCOMPARE(reader.integer(0), query.value(row, 0).toLongLong());
+                ++row;
+            }
+            QCOMPARE(row, 3);
+        }
+    }
+
     // Values stay bound; an empty text is NULL as in the hospital database; numbers read back exactly
     // and in the embedded engine's kinds; a date keeps no fractions of a second.
     void boundValuesAndTheirKinds()
