@@ -107,13 +107,14 @@ QList<double> wholePercents(const std::vector<Department> &departments)
     return percents;
 }
 
+// The records that may depreciate; one without an active department is left out where this list
+// meets the departments' (depreciateMonth).
 const char *const kCandidates = R"SQL(
 select d.DAXXID, d.YZ0000, d.YZJL00, d.JCZL00, d.SYNX00, d.LJZJ00, d.XBJE00, d.QTJFJE,
        d.LJCZZJ, d.LJKJXM, d.LJQTZJ, d.RZRQ00
   from SB_DA0000 d
  where d.SHJSZJ = '1' and d.RZRQ00 < :MONTHSTART
    and (nvl(d.SFYX00, 'Y') = 'Y' or (d.SFYX00 = 'N' and d.BFRQ00 >= :MONTHSTART))
-   and exists (select 1 from SB_SYKS00 s where s.DAXXID = d.DAXXID and s.SYZT00 = 'Y')
 )SQL";
 
 const char *const kDepartments = R"SQL(
