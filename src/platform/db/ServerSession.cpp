@@ -211,6 +211,7 @@ ServerSession::ServerSession(const ServerService &service, const QString &user, 
 
 ServerSession::~ServerSession()
 {
+    discardPending();
     m_statements.clear();
     {
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
@@ -509,6 +510,7 @@ void ServerSession::abandonGroup() noexcept
     if (m_groupDepth == 0 || --m_groupDepth > 0)
         return;
     m_queue.clear();
+    discardPending();
     m_groupFailure.reset();
     try {
         closeGroupSavepoint(true);
@@ -537,6 +539,7 @@ void ServerSession::rollback()
     m_inTransaction = false;
     m_groupSavepoint = false;
     m_queue.clear();
+    discardPending();
     execPlain(QStringLiteral("ROLLBACK"));
 }
 
@@ -546,6 +549,7 @@ void ServerSession::failGroup(const DbError &failure)
     if (!m_groupFailure)
         m_groupFailure = failure;
     m_queue.clear();
+    discardPending();
     if (!m_lost && m_inTransaction && m_groupSavepoint)
         execPlain(QStringLiteral("ROLLBACK TO SAVEPOINT ora_group"));
 }
@@ -714,6 +718,7 @@ ServerSession::QueuedStatement &ServerSession::queuedStatement(const QString &sq
     auto found = m_queuedStatements.find(sql);
     if (found != m_queuedStatements.end())
         return *found->second;
+    finishPending(); // a statement is prepared outside the pipeline
     auto statement = std::make_unique<QueuedStatement>();
     statement->text = positional(sql, &statement->names, true);
     statement->name = "ostrel_queued_" + QByteArray::number(qulonglong(m_queuedStatements.size() + 1));
@@ -826,18 +831,21 @@ void ServerSession::queue(const QString &sql, const QVariantHash &params, int *c
     }
     m_queue.push_back(std::move(run));
     if (m_queue.size() >= 2000)
-        flush();
+        sendFullQueue();
 }
 
 void ServerSession::flush()
 {
-    if (m_queue.empty() || m_flushing)
+    if (m_flushing)
         return;
-    std::vector<Queued> runs;
-    runs.swap(m_queue);
     m_flushing = true;
     try {
-        sendQueued(runs);
+        finishPending();
+        if (!m_queue.empty()) {
+            std::vector<Queued> runs;
+            runs.swap(m_queue);
+            sendQueued(runs, true);
+        }
     } catch (...) {
         m_flushing = false;
         throw;
@@ -845,19 +853,54 @@ void ServerSession::flush()
     m_flushing = false;
 }
 
+// A full queue goes to the server while the procedure goes on computing: its results are read
+// before anything else is sent (finishPending), at the latest when the session's next statement
+// runs.
+void ServerSession::sendFullQueue()
+{
+    if (m_flushing)
+        return;
+    m_flushing = true;
+    try {
+        finishPending();
+        std::vector<Queued> runs;
+        runs.swap(m_queue);
+        sendQueued(runs, false);
+    } catch (...) {
+        m_flushing = false;
+        throw;
+    }
+    m_flushing = false;
+}
+
+void ServerSession::finishPending()
+{
+    if (!m_pending)
+        return;
+    Pending pending = std::move(*m_pending);
+    m_pending.reset();
+    readResults(pending, true);
+}
+
+void ServerSession::discardPending() noexcept
+{
+    if (!m_pending)
+        return;
+    Pending pending = std::move(*m_pending);
+    m_pending.reset();
+    try {
+        readResults(pending, false);
+    } catch (...) {
+        // read only to leave the connection ready; what failed is undone with the group
+    }
+}
+
 // The runs in one round trip: sent one after the other in the client library's pipeline (the rows
-// of an insert many to a statement), then their results read. After a failure the server skips
-// the rest.
-void ServerSession::sendQueued(std::vector<Queued> &runs)
+// of an insert or an update by key many to a statement), then their results read, at once
+// (`wait`) or before the next thing the session sends. After a failure the server skips the rest.
+void ServerSession::sendQueued(std::vector<Queued> &runs, bool wait)
 {
     PGconn *connection = clientConnection(m_connectionName);
-    // What goes to the server: a statement for the runs [first, first + count).
-    struct Send
-    {
-        const QByteArray *statement;
-        size_t first;
-        size_t count;
-    };
     std::vector<Send> sends;
     std::unordered_map<QByteArray, bool> keys;
     for (size_t r = 0; r < runs.size();) {
@@ -899,71 +942,96 @@ void ServerSession::sendQueued(std::vector<Queued> &runs)
         ++r;
     }
 
-    QString state;
-    QString message;
-    QString failedSql;
-    bool lost = false;
+    Pending pending;
+    pending.runs.swap(runs);
+    pending.sends.swap(sends);
     // The driver reads a statement's results only as far as it needs them: the end of the last
     // one may still be waiting (every statement of the session has been read to its end).
     while (PGresult *left = PQgetResult(connection))
         PQclear(left);
     if (PQenterPipelineMode(connection) != 1) {
-        message = QString::fromUtf8(PQerrorMessage(connection)).trimmed();
-        lost = PQstatus(connection) != CONNECTION_OK;
-        failedSql = runs.front().sql;
-    } else {
-        size_t sent = 0;
-        std::vector<const char *> values;
-        for (const Send &send : sends) {
-            values.clear();
-            for (size_t r = send.first; r < send.first + send.count; ++r)
-                for (size_t i = 0; i < runs[r].values.size(); ++i)
-                    values.push_back(runs[r].nulls[i] ? nullptr : runs[r].values[i].constData());
-            if (PQsendQueryPrepared(connection, send.statement->constData(), int(values.size()),
-                                    values.data(), nullptr, nullptr, 0) != 1)
-                break;
-            ++sent;
-        }
-        if (sent < sends.size() || PQpipelineSync(connection) != 1) {
-            message = QString::fromUtf8(PQerrorMessage(connection)).trimmed();
-            failedSql = runs[sends[std::min(sent, sends.size() - 1)].first].sql;
-            lost = true; // the client library cannot send: the session is beyond use
-        } else {
-            for (size_t s = 0; s < sent && !lost; ++s) {
-                const Send &send = sends[s];
-                PGresult *result = PQgetResult(connection);
-                if (!result) {
-                    lost = true;
+        pending.message = QString::fromUtf8(PQerrorMessage(connection)).trimmed();
+        pending.lost = PQstatus(connection) != CONNECTION_OK;
+        pending.failedSql = pending.runs.front().sql;
+        pending.entered = false;
+        readResults(pending, true);
+        return;
+    }
+    std::vector<const char *> values;
+    for (const Send &send : pending.sends) {
+        values.clear();
+        for (size_t r = send.first; r < send.first + send.count; ++r)
+            for (size_t i = 0; i < pending.runs[r].values.size(); ++i)
+                values.push_back(pending.runs[r].nulls[i] ? nullptr : pending.runs[r].values[i].constData());
+        if (PQsendQueryPrepared(connection, send.statement->constData(), int(values.size()), values.data(),
+                                nullptr, nullptr, 0) != 1)
+            break;
+        ++pending.sent;
+    }
+    if (pending.sent < pending.sends.size() || PQpipelineSync(connection) != 1) {
+        pending.message = QString::fromUtf8(PQerrorMessage(connection)).trimmed();
+        pending.failedSql =
+            pending.runs[pending.sends[std::min(pending.sent, pending.sends.size() - 1)].first].sql;
+        pending.lost = true; // the client library cannot send: the session is beyond use
+        readResults(pending, true);
+        return;
+    }
+    if (wait) {
+        readResults(pending, true);
+        return;
+    }
+    m_pending = std::move(pending);
+}
+
+// Reads the results of runs sent and leaves the pipeline; when `report`, counts the rows changed
+// and raises the first failure (the group's work is undone).
+void ServerSession::readResults(Pending &pending, bool report)
+{
+    PGconn *connection = clientConnection(m_connectionName);
+    const std::vector<Queued> &runs = pending.runs;
+    QString state;
+    QString message = pending.message;
+    QString failedSql = pending.failedSql;
+    bool lost = pending.lost;
+    if (pending.entered) {
+        for (size_t s = 0; s < pending.sent && !lost; ++s) {
+            const Send &send = pending.sends[s];
+            PGresult *result = PQgetResult(connection);
+            if (!result) {
+                lost = true;
+                if (message.isEmpty()) {
                     message = QString::fromUtf8(PQerrorMessage(connection)).trimmed();
                     failedSql = runs[send.first].sql;
-                    break;
                 }
-                const ExecStatusType status = PQresultStatus(result);
-                if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
-                    const int changedRows = atoi(PQcmdTuples(result));
-                    if (runs[send.first].statement->keyValue >= 0 || send.count == 1) {
-                        // the runs of an update count in one place (see the grouping above)
-                        if (runs[send.first].changed)
-                            *runs[send.first].changed += changedRows;
-                    } else {
-                        for (size_t r = send.first; r < send.first + send.count; ++r)
-                            if (runs[r].changed)
-                                *runs[r].changed += 1;
-                    }
-                } else if (status != PGRES_PIPELINE_ABORTED && message.isEmpty()) {
-                    state = QString::fromLatin1(PQresultErrorField(result, PG_DIAG_SQLSTATE));
-                    message = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
-                    failedSql = runs[send.first].sql;
+                break;
+            }
+            const ExecStatusType status = PQresultStatus(result);
+            if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
+                const int changedRows = atoi(PQcmdTuples(result));
+                if (!report) {
+                    // discarded: nothing is counted
+                } else if (runs[send.first].statement->keyValue >= 0 || send.count == 1) {
+                    // the runs of an update count in one place (see the grouping in sendQueued)
+                    if (runs[send.first].changed)
+                        *runs[send.first].changed += changedRows;
+                } else {
+                    for (size_t r = send.first; r < send.first + send.count; ++r)
+                        if (runs[r].changed)
+                            *runs[r].changed += 1;
                 }
+            } else if (status != PGRES_PIPELINE_ABORTED && message.isEmpty()) {
+                state = QString::fromLatin1(PQresultErrorField(result, PG_DIAG_SQLSTATE));
+                message = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
+                failedSql = runs[send.first].sql;
+            }
+            PQclear(result);
+            while ((result = PQgetResult(connection)) != nullptr) // the end of this statement's results
                 PQclear(result);
-                while ((result = PQgetResult(connection)) != nullptr) // the end of this statement's results
-                    PQclear(result);
-            }
-            if (!lost) {
-                PGresult *sync = PQgetResult(connection);
-                lost = PQresultStatus(sync) != PGRES_PIPELINE_SYNC;
-                PQclear(sync);
-            }
+        }
+        if (!lost && pending.sent == pending.sends.size()) {
+            PGresult *sync = PQgetResult(connection);
+            lost = PQresultStatus(sync) != PGRES_PIPELINE_SYNC;
+            PQclear(sync);
         }
         if (!lost)
             PQexitPipelineMode(connection);
@@ -971,7 +1039,7 @@ void ServerSession::sendQueued(std::vector<Queued> &runs)
             message = QString::fromUtf8(PQerrorMessage(connection)).trimmed();
         lost = lost || PQstatus(connection) != CONNECTION_OK;
     }
-    if (message.isEmpty() && !lost)
+    if (!report || (message.isEmpty() && !lost))
         return;
     try {
         raiseFailure(state, message, failedSql, lost);

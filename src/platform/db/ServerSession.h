@@ -135,16 +135,40 @@ private:
         std::vector<bool> nulls;
         int *changed = nullptr;
     };
+    // What goes to the server for queued runs: a statement for the runs [first, first + count).
+    struct Send
+    {
+        const QByteArray *statement;
+        size_t first;
+        size_t count;
+    };
+    // Runs sent whose results are still to be read, with what failed in sending them.
+    struct Pending
+    {
+        std::vector<Queued> runs;
+        std::vector<Send> sends;
+        size_t sent = 0;
+        bool entered = true; // in the client library's pipeline
+        QString message;
+        QString failedSql;
+        bool lost = false;
+    };
     QueuedStatement &queuedStatement(const QString &sql);
     // An update by key: prepares it to run for many queued runs at once, where the server allows.
     void prepareUpdateOfManyRows(QueuedStatement &statement);
-    void sendQueued(std::vector<Queued> &runs);
+    void sendQueued(std::vector<Queued> &runs, bool wait);
+    void sendFullQueue();
+    void readResults(Pending &pending, bool report);
+    // Reads the results of the runs sent last (raises their first failure), or leaves them.
+    void finishPending();
+    void discardPending() noexcept;
     void failGroup(const DbError &failure);
     [[noreturn]] void raiseFailure(const QString &state, const QString &text, const QString &sql,
                                    bool connectionLost);
 
     QString m_connectionName;
     std::vector<Queued> m_queue;
+    std::optional<Pending> m_pending;
     std::unordered_map<QString, std::unique_ptr<QueuedStatement>> m_queuedStatements; // by engine text
     // Statements of selectRows, prepared once: empty `columns` for one that select() reads.
     struct ReadStatement
