@@ -194,18 +194,25 @@ private slots:
     }
 
     // Inside a procedure a batch's runs go to the server many at a time (the rows of an insert many
-    // to a statement): they are all there before the procedure's next statement reads and
-    // changed() counts them; one failing run (the 1,201st) fails the procedure with nothing of it
-    // kept, even when the batch's end is the procedure's end and nothing read or counted after it.
+    // to a statement, a full queue while the next is filled): they are all there before the
+    // procedure's next statement reads and changed() counts them; one failing run (the 1,201st)
+    // fails the procedure with nothing of it kept, even when the batch's end is the procedure's
+    // end and nothing read or counted after it, or when runs are still on their way as the
+    // procedure fails of itself.
     void batchRunsOfAProcedure_data()
     {
-        QTest::addColumn<int>("failingRow"); // 0: none
-        QTest::newRow("all run") << 0;
-        QTest::newRow("one fails") << 1201;
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("failingRow"); // 0: none, -1: the procedure fails after its runs
+        QTest::newRow("all run") << 1500 << 0;
+        QTest::newRow("one fails") << 1500 << 1201;
+        QTest::newRow("several full queues") << 4500 << 0;
+        QTest::newRow("one fails in an earlier queue") << 4500 << 1201;
+        QTest::newRow("procedure fails with runs on their way") << 2500 << -1;
     }
     void batchRunsOfAProcedure()
     {
         REQUIRE_TEST_SERVER();
+        QFETCH(int, rows);
         QFETCH(int, failingRow);
         Fixture f;
         HisConnection &db = *f.db;
@@ -219,10 +226,13 @@ private slots:
                     QStringLiteral("insert into T_A(ID,NAME,AMOUNT) values(:ID,:NAME,:AMOUNT)"),
                     {QStringLiteral("ID"), QStringLiteral("NAME"), QStringLiteral("AMOUNT")},
                     {1, QString(), 0.5});
-                for (int i = 1; i <= 1500; ++i)
+                for (int i = 1; i <= rows; ++i) {
                     inserts.run(
                         {i, QStringLiteral("n%1").arg(i),
                          i == failingRow ? QVariant(QStringLiteral("no number")) : QVariant(i + 0.25)});
+                    if (failingRow < 0 && i == rows)
+                        throw DbError(QStringLiteral("the procedure's own failure"));
+                }
             }
             if (failingRow)
                 return; // the batch's end is the procedure's end
@@ -230,7 +240,7 @@ private slots:
             HisConnection::Batch updates(call.connection,
                                          QStringLiteral("update T_A set NAME = :NAME where ID = :ID"),
                                          {QStringLiteral("ID"), QStringLiteral("NAME")}, {1, QString()});
-            for (int i = 1; i <= 1500; i += 2)
+            for (int i = 1; i <= rows; i += 2)
                 updates.run({i, QStringLiteral("odd")});
             updated = updates.changed();
         });
@@ -239,14 +249,15 @@ private slots:
             QVERIFY_THROWS_EXCEPTION(DbError, proc.ExecProc());
         } else {
             proc.ExecProc();
-            QCOMPARE(counted, 1500);
-            QCOMPARE(updated, 750);
-            QCOMPARE(count(db, QStringLiteral("T_A"), QStringLiteral(" where NAME = 'odd'")), 750);
-            QCOMPARE(count(db, QStringLiteral("T_A"), QStringLiteral(" where AMOUNT = ID + 0.25")), 1500);
+            QCOMPARE(counted, rows);
+            QCOMPARE(updated, rows / 2);
+            QCOMPARE(count(db, QStringLiteral("T_A"), QStringLiteral(" where NAME = 'odd'")), rows / 2);
+            QCOMPARE(count(db, QStringLiteral("T_A"), QStringLiteral(" where AMOUNT = ID + 0.25")), rows);
         }
         QVERIFY(db.inTransaction());
+        db.exec(QStringLiteral("insert into T_A(ID,NAME) values(-1,'after')")); // the session goes on
         db.commit();
-        QCOMPARE(count(*f.server.connect(), QStringLiteral("T_A")), failingRow ? 1 : 1501);
+        QCOMPARE(count(*f.server.connect(), QStringLiteral("T_A")), failingRow ? 2 : rows + 2);
     }
 
     // Inside a procedure a batch's updates by key go many to a statement with the effect of one
