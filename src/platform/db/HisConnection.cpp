@@ -772,7 +772,7 @@ void HisConnection::Batch::run(const QVariant *value, int count)
             return;
         }
         try {
-            m_connection.m_server->queue(m_text, valuesByName(value, count), &m_changed);
+            m_connection.m_server->queue(m_text, m_names, value, count, &m_changed);
         } catch (...) {
             m_connection.syncServerState();
             throw;

@@ -246,6 +246,8 @@ void ServerSession::raiseFailure(const QString &state, const QString &text, cons
         m_inTransaction = false;
         m_statements.clear();
         m_queue.clear();
+        m_pending.reset();
+        m_lastQueued = nullptr;
         m_queuedStatements.clear();
         throw DbError(
             QStringLiteral("The connection to the database server %1 was lost: %2; work not committed "
@@ -567,6 +569,10 @@ bool queuedText(const QVariant &value, QByteArray *text, bool *null)
     switch (v.typeId()) {
     case QMetaType::QByteArray:
         return false;
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        *text = QByteArray::number(v.toLongLong());
+        return true;
     case QMetaType::Double:
     case QMetaType::Float:
         *text = QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest).toLatin1();
@@ -797,8 +803,25 @@ void ServerSession::prepareUpdateOfManyRows(QueuedStatement &statement)
 
 void ServerSession::queue(const QString &sql, const QVariantHash &params, int *changed)
 {
+    const QStringList names = params.keys();
+    QVariantList values;
+    values.reserve(names.size());
+    for (const QString &name : names)
+        values << params.value(name);
+    queue(sql, names, values.constData(), int(values.size()), changed);
+}
+
+void ServerSession::queue(const QString &sql, const QStringList &names, const QVariant *values, int count,
+                          int *changed)
+{
+    auto byName = [&] {
+        QVariantHash params;
+        for (qsizetype i = 0; i < names.size(); ++i)
+            params.insert(names.at(i), i < count ? values[i] : QVariant());
+        return params;
+    };
     if (!canQueue()) {
-        const int rows = exec(sql, params);
+        const int rows = exec(sql, byName());
         if (changed)
             *changed += rows;
         return;
@@ -807,27 +830,44 @@ void ServerSession::queue(const QString &sql, const QVariantHash &params, int *c
         execPlain(QStringLiteral("SAVEPOINT ora_group"));
         m_groupSavepoint = true;
     }
-    QueuedStatement &statement = queuedStatement(sql);
+    // A batch queues one statement with the same names run after run: both found once.
+    // (the same data as the texts kept here, which hold it: never another text at that place)
+    const bool same = m_lastQueued && sql.constData() == m_lastQueuedText.constData() &&
+                      sql.size() == m_lastQueuedText.size() &&
+                      names.constData() == m_lastQueuedNames.constData() &&
+                      names.size() == m_lastQueuedNames.size();
+    if (!same) {
+        QueuedStatement &statement = queuedStatement(sql);
+        std::vector<int> places;
+        for (const QString &name : statement.names) {
+            const qsizetype place = names.indexOf(name);
+            if (place < 0)
+                throw DbError(QStringLiteral("No value for parameter '%1'").arg(name), sql);
+            places.push_back(int(place));
+        }
+        m_lastQueued = &statement;
+        m_lastQueuedText = sql;
+        m_lastQueuedNames = names;
+        m_lastQueuedPlaces = std::move(places);
+    }
     Queued run;
     run.sql = sql;
     run.changed = changed;
-    run.statement = &statement;
-    const QStringList &names = statement.names;
-    run.values.resize(size_t(names.size()));
-    run.nulls.resize(size_t(names.size()));
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        const auto value = params.constFind(names.at(i));
-        if (value == params.constEnd())
-            throw DbError(QStringLiteral("No value for parameter '%1'").arg(names.at(i)), sql);
+    run.statement = m_lastQueued;
+    const size_t placeholders = m_lastQueuedPlaces.size();
+    run.values.resize(placeholders);
+    run.nulls.resize(placeholders);
+    for (size_t i = 0; i < placeholders; ++i) {
+        const int place = m_lastQueuedPlaces[i];
         bool null = false;
-        if (!queuedText(value.value(), &run.values[size_t(i)], &null)) {
+        if (place >= count || !queuedText(values[place], &run.values[i], &null)) {
             // bytes go as the driver sends them, alone
-            const int rows = exec(sql, params);
+            const int rows = exec(sql, byName());
             if (changed)
                 *changed += rows;
             return;
         }
-        run.nulls[size_t(i)] = null;
+        run.nulls[i] = null;
     }
     m_queue.push_back(std::move(run));
     if (m_queue.size() >= 2000)

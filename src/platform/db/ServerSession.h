@@ -96,6 +96,8 @@ public:
     // when given, is added the rows each run changed once it has run.
     bool canQueue() const { return m_groupDepth > 0 && m_inTransaction && !m_lost; }
     void queue(const QString &sql, const QVariantHash &params, int *changed);
+    // The same with the values in the order of the names given (a batch's runs).
+    void queue(const QString &sql, const QStringList &names, const QVariant *values, int count, int *changed);
     // Runs what is queued. Raises DbError with the first failure (the group's work is undone).
     void flush();
 
@@ -169,6 +171,12 @@ private:
     QString m_connectionName;
     std::vector<Queued> m_queue;
     std::optional<Pending> m_pending;
+    // The statement queued last, by the text and names it was queued with, and the places of its
+    // placeholders' values among them.
+    QueuedStatement *m_lastQueued = nullptr;
+    QString m_lastQueuedText;
+    QStringList m_lastQueuedNames;
+    std::vector<int> m_lastQueuedPlaces;
     std::unordered_map<QString, std::unique_ptr<QueuedStatement>> m_queuedStatements; // by engine text
     // Statements of selectRows, prepared once: empty `columns` for one that select() reads.
     struct ReadStatement
