@@ -90,10 +90,11 @@ public:
     bool inTransaction() const { return m_inTransaction; }
 
     // Queues a run of a writing statement of the open group, inside a transaction (canQueue()):
-    // the runs queued go to the server together, in one round trip, when the queue is full and
-    // before the session runs anything else (flush()). A failure among them fails the group as a
-    // failed statement does (endGroup raises it even when it was raised nowhere else). `changed`,
-    // when given, is added the rows each run changed once it has run.
+    // the runs queued go to the server together, in one round trip, when the queue is full (their
+    // results are read while the next queue fills, before anything else is sent) and before the
+    // session runs anything else (flush()). A failure among them fails the group as a failed
+    // statement does (endGroup raises it even when it was raised nowhere else). `changed`, when
+    // given, is added the rows each run changed once it has run.
     bool canQueue() const { return m_groupDepth > 0 && m_inTransaction && !m_lost; }
     void queue(const QString &sql, const QVariantHash &params, int *changed);
     // The same with the values in the order of the names given (a batch's runs).
@@ -178,7 +179,7 @@ private:
     QStringList m_lastQueuedNames;
     std::vector<int> m_lastQueuedPlaces;
     std::unordered_map<QString, std::unique_ptr<QueuedStatement>> m_queuedStatements; // by engine text
-    // Statements of selectRows, prepared once: empty `columns` for one that select() reads.
+    // Statements of selectRows, prepared once; not `readable` where select() reads them.
     struct ReadStatement
     {
         QByteArray name;
