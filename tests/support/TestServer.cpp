@@ -46,14 +46,31 @@ ServerService runServer()
     return *base;
 }
 
+QString schemaTemplateName()
+{
+    return QStringLiteral("ostrel_t%1_schema").arg(QCoreApplication::applicationPid());
+}
+
+// Drops the program's schema template when the program's application object ends (the copies made
+// from it need it no more). A failure leaves it to the end of the run's throwaway cluster.
+void dropSchemaTemplate()
+{
+    try {
+        TestServer::admin(
+            QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(schemaTemplateName()));
+    } catch (const std::exception &) {
+        // the cluster goes at the end of the run anyway
+    }
+}
+
 // The stand-in schema is made once per test program, in a database that the fresh ones copy.
 QString schemaTemplate()
 {
     static const QString name = [] {
-        const QString templateName =
-            QStringLiteral("ostrel_t%1_schema").arg(QCoreApplication::applicationPid());
+        const QString templateName = schemaTemplateName();
         TestServer::admin(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(templateName));
         TestServer::admin(QStringLiteral("CREATE DATABASE %1").arg(templateName));
+        qAddPostRoutine(dropSchemaTemplate);
         ServerService service = runServer();
         service.dbname = templateName;
         HisDb::install();

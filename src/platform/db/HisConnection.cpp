@@ -772,7 +772,7 @@ void HisConnection::Batch::run(const QVariant *value, int count)
             return;
         }
         try {
-            m_connection.m_server->queue(m_text, valuesByName(value, count), &m_changed);
+            m_connection.m_server->queue(m_text, m_names, value, count, &m_changed);
         } catch (...) {
             m_connection.syncServerState();
             throw;
@@ -811,8 +811,18 @@ HisConnection::Reader::Reader(HisConnection &connection, const QString &sql, con
     : m_connection(connection), m_sql(sql)
 {
     if (connection.isServer()) {
-        QStringList names;
-        connection.selectRows(sql, params, &names, &m_rows);
+        connection.beforeServerStatement(sql);
+        try {
+            m_serverRows = connection.m_server->selectRows(connection.engineText(sql, params), params);
+        } catch (...) {
+            connection.syncServerState();
+            throw;
+        }
+        connection.syncServerState();
+        if (!m_serverRows) {
+            QStringList names;
+            connection.selectRows(sql, params, &names, &m_rows);
+        }
         return;
     }
     m_stmt = connection.prepare(sql, params);
@@ -837,7 +847,7 @@ bool HisConnection::Reader::next()
     if (m_done)
         return false;
     if (m_connection.isServer()) {
-        m_done = ++m_row >= m_rows.size();
+        m_done = ++m_row >= (m_serverRows ? m_serverRows->count() : m_rows.size());
         return !m_done;
     }
     const int rc = sqlite3_step(m_stmt);
@@ -852,6 +862,8 @@ bool HisConnection::Reader::next()
 
 QVariant HisConnection::Reader::value(int column) const
 {
+    if (m_serverRows)
+        return m_serverRows->value(m_row, column);
     if (m_connection.isServer())
         return m_rows.value(m_row).value(column);
     switch (sqlite3_column_type(m_stmt, column)) {
@@ -872,6 +884,8 @@ QVariant HisConnection::Reader::value(int column) const
 
 qint64 HisConnection::Reader::integer(int column) const
 {
+    if (m_serverRows)
+        return m_serverRows->integer(m_row, column);
     if (m_connection.isServer())
         return value(column).toLongLong();
     return sqlite3_column_int64(m_stmt, column);

@@ -16,6 +16,7 @@
 struct sqlite3;
 struct sqlite3_stmt;
 class SequenceStore;
+class ServerRows;
 class ServerSession;
 
 // One database connection with the hospital database's transaction rules:
@@ -147,6 +148,7 @@ public:
         bool m_done = false;
         // On the server the rows are read at once.
         QVector<QVector<QVariant>> m_rows;
+        std::unique_ptr<ServerRows> m_serverRows; // read as the server sent them, where it can
         qsizetype m_row = -1;
     };
 

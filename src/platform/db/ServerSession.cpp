@@ -213,6 +213,7 @@ ServerSession::ServerSession(const ServerService &service, const QString &user, 
 
 ServerSession::~ServerSession()
 {
+    discardPending();
     m_statements.clear();
     {
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
@@ -247,6 +248,8 @@ void ServerSession::raiseFailure(const QString &state, const QString &text, cons
         m_inTransaction = false;
         m_statements.clear();
         m_queue.clear();
+        m_pending.reset();
+        m_lastQueued = nullptr;
         m_queuedStatements.clear();
         throw DbError(
             QStringLiteral("The connection to the database server %1 was lost: %2; work not committed "
@@ -511,6 +514,7 @@ void ServerSession::abandonGroup() noexcept
     if (m_groupDepth == 0 || --m_groupDepth > 0)
         return;
     m_queue.clear();
+    discardPending();
     m_groupFailure.reset();
     try {
         closeGroupSavepoint(true);
@@ -539,6 +543,7 @@ void ServerSession::rollback()
     m_inTransaction = false;
     m_groupSavepoint = false;
     m_queue.clear();
+    discardPending();
     execPlain(QStringLiteral("ROLLBACK"));
 }
 
@@ -548,6 +553,7 @@ void ServerSession::failGroup(const DbError &failure)
     if (!m_groupFailure)
         m_groupFailure = failure;
     m_queue.clear();
+    discardPending();
     if (!m_lost && m_inTransaction && m_groupSavepoint)
         execPlain(QStringLiteral("ROLLBACK TO SAVEPOINT ora_group"));
 }
@@ -565,6 +571,10 @@ bool queuedText(const QVariant &value, QByteArray *text, bool *null)
     switch (v.typeId()) {
     case QMetaType::QByteArray:
         return false;
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        *text = QByteArray::number(v.toLongLong());
+        return true;
     case QMetaType::Double:
     case QMetaType::Float:
         *text = QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest).toLatin1();
@@ -619,28 +629,94 @@ std::pair<QString, QString> insertOfOneRow(const QString &text)
     return depth == 0 ? std::pair{m.captured(1), row} : std::pair<QString, QString>{};
 }
 
-// The row with its placeholders $1..$n moved on by `by`.
-QString movedPlaceholders(const QString &row, int by)
+// The text with each of its placeholders $1..$n (outside quotes) replaced by what `replacement`
+// gives for its number.
+QString replacedPlaceholders(const QString &text, const std::function<QString(int)> &replacement)
 {
     QString out;
-    out.reserve(row.size() + 16);
-    for (qsizetype i = 0; i < row.size(); ++i) {
-        const QChar c = row.at(i);
+    out.reserve(text.size() + 16);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
         if (c == QLatin1Char('\'')) {
-            const qsizetype close = row.indexOf(QLatin1Char('\''), i + 1);
-            out += row.mid(i, close - i + 1);
+            const qsizetype close = text.indexOf(QLatin1Char('\''), i + 1);
+            out += text.mid(i, close - i + 1);
             i = close;
-        } else if (c == QLatin1Char('$') && i + 1 < row.size() && row.at(i + 1).isDigit()) {
+        } else if (c == QLatin1Char('$') && i + 1 < text.size() && text.at(i + 1).isDigit()) {
             qsizetype j = i + 1;
-            while (j < row.size() && row.at(j).isDigit())
+            while (j < text.size() && text.at(j).isDigit())
                 ++j;
-            out += QLatin1Char('$') + QString::number(row.mid(i + 1, j - i - 1).toInt() + by);
+            out += replacement(text.mid(i + 1, j - i - 1).toInt());
             i = j - 1;
         } else {
             out += c;
         }
     }
     return out;
+}
+
+// The row with its placeholders $1..$n moved on by `by`.
+QString movedPlaceholders(const QString &row, int by)
+{
+    return replacedPlaceholders(row, [by](int n) { return QLatin1Char('$') + QString::number(n + by); });
+}
+
+// An update of the rows of one key value ("UPDATE t SET ... WHERE column = $k" and nothing after):
+// its table, assignments, key column and the key's placeholder; an empty table when the statement
+// is none. Assignments that read other tables are not taken.
+struct UpdateByKey
+{
+    QString table;
+    QString assignments;
+    QString keyColumn;
+    int keyPlaceholder = 0;
+};
+
+UpdateByKey updateByKey(const QString &text)
+{
+    static const QRegularExpression form(
+        QStringLiteral("^\\s*UPDATE\\s+([A-Za-z_][A-Za-z0-9_$#]*)\\s+SET\\s+(.+?)\\s+WHERE\\s+"
+                       "([A-Za-z_][A-Za-z0-9_$#]*)\\s*=\\s*\\$(\\d+)\\s*$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression reads(QStringLiteral("\\bSELECT\\b|\\bFROM\\b|\\bWHERE\\b|;"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = form.match(text);
+    if (!m.hasMatch() || m.captured(2).contains(reads) || m.captured(2).count(QLatin1Char('\'')) % 2 != 0)
+        return {};
+    return {m.captured(1), m.captured(2), m.captured(3), m.captured(4).toInt()};
+}
+
+// The name of a value's type as the server inferred it for a statement, for the casts of an
+// update of many rows; empty for a type not among these.
+QString parameterTypeName(Oid type)
+{
+    switch (type) {
+    case 16:
+        return QStringLiteral("boolean");
+    case 20:
+        return QStringLiteral("bigint");
+    case 21:
+        return QStringLiteral("smallint");
+    case 23:
+        return QStringLiteral("integer");
+    case 25:
+        return QStringLiteral("text");
+    case 700:
+        return QStringLiteral("real");
+    case 701:
+        return QStringLiteral("double precision");
+    case 1042:
+        return QStringLiteral("bpchar");
+    case 1043:
+        return QStringLiteral("varchar");
+    case 1082:
+        return QStringLiteral("date");
+    case 1114:
+        return QStringLiteral("timestamp");
+    case 1700:
+        return QStringLiteral("numeric");
+    default:
+        return QString();
+    }
 }
 
 } // namespace
@@ -650,6 +726,7 @@ ServerSession::QueuedStatement &ServerSession::queuedStatement(const QString &sq
     auto found = m_queuedStatements.find(sql);
     if (found != m_queuedStatements.end())
         return *found->second;
+    finishPending(); // a statement is prepared outside the pipeline
     auto statement = std::make_unique<QueuedStatement>();
     statement->text = positional(sql, &statement->names, true);
     statement->name = "ostrel_queued_" + QByteArray::number(qulonglong(m_queuedStatements.size() + 1));
@@ -677,14 +754,76 @@ ServerSession::QueuedStatement &ServerSession::queuedStatement(const QString &sq
         for (int r = 0; r < statement->rows; ++r)
             rows << movedPlaceholders(row, r * values);
         statement->manyText = head + QLatin1Char(' ') + rows.join(QStringLiteral(", "));
+    } else if (values > 0) {
+        prepareUpdateOfManyRows(*statement);
     }
     return *m_queuedStatements.emplace(sql, std::move(statement)).first->second;
 }
 
+// Updates by key go many to a statement: the runs' values as the rows of a list that the table
+// is joined with on the key, each value cast to the type the server gives it in the update of one
+// row (so that the key is compared as there, through its index). Runs whose keys repeat are sent
+// apart (sendQueued), so each row of the table is changed by one run of a statement, as one run
+// after the other would change it.
+void ServerSession::prepareUpdateOfManyRows(QueuedStatement &statement)
+{
+    const UpdateByKey update = updateByKey(statement.text);
+    if (update.table.isEmpty())
+        return;
+    PGconn *connection = clientConnection(m_connectionName);
+    PGresult *described = PQdescribePrepared(connection, statement.name.constData());
+    QStringList types;
+    if (PQresultStatus(described) == PGRES_COMMAND_OK && PQnparams(described) == int(statement.names.size()))
+        for (int i = 0; i < PQnparams(described); ++i)
+            types << parameterTypeName(PQparamtype(described, i));
+    PQclear(described);
+    const int values = int(statement.names.size());
+    if (types.size() != values || types.contains(QString()) || update.keyPlaceholder < 1 ||
+        update.keyPlaceholder > values)
+        return; // one run at a time
+    const QString list = QStringLiteral("ostrel_runs");
+    auto column = [](int n) { return QStringLiteral("ostrel_v%1").arg(n); };
+    statement.rows = std::min(100, 30000 / values);
+    QStringList rows;
+    for (int r = 0; r < statement.rows; ++r) {
+        QStringList row;
+        for (int i = 1; i <= values; ++i)
+            row << QStringLiteral("$%1::%2").arg(r * values + i).arg(types.at(i - 1));
+        rows << QLatin1Char('(') + row.join(QStringLiteral(", ")) + QLatin1Char(')');
+    }
+    QStringList columns;
+    for (int i = 1; i <= values; ++i)
+        columns << column(i);
+    const QString assignments =
+        replacedPlaceholders(update.assignments, [&](int n) { return list + QLatin1Char('.') + column(n); });
+    statement.manyText =
+        QStringLiteral("UPDATE %1 SET %2 FROM (VALUES %3) AS %4 (%5) WHERE %1.%6 = %4.%7")
+            .arg(update.table, assignments, rows.join(QStringLiteral(", ")), list,
+                 columns.join(QStringLiteral(", ")), update.keyColumn, column(update.keyPlaceholder));
+    statement.keyValue = update.keyPlaceholder - 1;
+}
+
 void ServerSession::queue(const QString &sql, const QVariantHash &params, int *changed)
 {
+    const QStringList names = params.keys();
+    QVariantList values;
+    values.reserve(names.size());
+    for (const QString &name : names)
+        values << params.value(name);
+    queue(sql, names, values.constData(), int(values.size()), changed);
+}
+
+void ServerSession::queue(const QString &sql, const QStringList &names, const QVariant *values, int count,
+                          int *changed)
+{
+    auto byName = [&] {
+        QVariantHash params;
+        for (qsizetype i = 0; i < names.size(); ++i)
+            params.insert(names.at(i), i < count ? values[i] : QVariant());
+        return params;
+    };
     if (!canQueue()) {
-        const int rows = exec(sql, params);
+        const int rows = exec(sql, byName());
         if (changed)
             *changed += rows;
         return;
@@ -693,42 +832,62 @@ void ServerSession::queue(const QString &sql, const QVariantHash &params, int *c
         execPlain(QStringLiteral("SAVEPOINT ora_group"));
         m_groupSavepoint = true;
     }
-    QueuedStatement &statement = queuedStatement(sql);
+    // A batch queues one statement with the same names run after run: both found once.
+    // (the same data as the texts kept here, which hold it: never another text at that place)
+    const bool same = m_lastQueued && sql.constData() == m_lastQueuedText.constData() &&
+                      sql.size() == m_lastQueuedText.size() &&
+                      names.constData() == m_lastQueuedNames.constData() &&
+                      names.size() == m_lastQueuedNames.size();
+    if (!same) {
+        QueuedStatement &statement = queuedStatement(sql);
+        std::vector<int> places;
+        for (const QString &name : statement.names) {
+            const qsizetype place = names.indexOf(name);
+            if (place < 0)
+                throw DbError(QStringLiteral("No value for parameter '%1'").arg(name), sql);
+            places.push_back(int(place));
+        }
+        m_lastQueued = &statement;
+        m_lastQueuedText = sql;
+        m_lastQueuedNames = names;
+        m_lastQueuedPlaces = std::move(places);
+    }
     Queued run;
     run.sql = sql;
     run.changed = changed;
-    run.statement = &statement;
-    const QStringList &names = statement.names;
-    run.values.resize(size_t(names.size()));
-    run.nulls.resize(size_t(names.size()));
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        const auto value = params.constFind(names.at(i));
-        if (value == params.constEnd())
-            throw DbError(QStringLiteral("No value for parameter '%1'").arg(names.at(i)), sql);
+    run.statement = m_lastQueued;
+    const size_t placeholders = m_lastQueuedPlaces.size();
+    run.values.resize(placeholders);
+    run.nulls.resize(placeholders);
+    for (size_t i = 0; i < placeholders; ++i) {
+        const int place = m_lastQueuedPlaces[i];
         bool null = false;
-        if (!queuedText(value.value(), &run.values[size_t(i)], &null)) {
+        if (place >= count || !queuedText(values[place], &run.values[i], &null)) {
             // bytes go as the driver sends them, alone
-            const int rows = exec(sql, params);
+            const int rows = exec(sql, byName());
             if (changed)
                 *changed += rows;
             return;
         }
-        run.nulls[size_t(i)] = null;
+        run.nulls[i] = null;
     }
     m_queue.push_back(std::move(run));
     if (m_queue.size() >= 2000)
-        flush();
+        sendFullQueue();
 }
 
 void ServerSession::flush()
 {
-    if (m_queue.empty() || m_flushing)
+    if (m_flushing)
         return;
-    std::vector<Queued> runs;
-    runs.swap(m_queue);
     m_flushing = true;
     try {
-        sendQueued(runs);
+        finishPending();
+        if (!m_queue.empty()) {
+            std::vector<Queued> runs;
+            runs.swap(m_queue);
+            sendQueued(runs, true);
+        }
     } catch (...) {
         m_flushing = false;
         throw;
@@ -736,25 +895,72 @@ void ServerSession::flush()
     m_flushing = false;
 }
 
+// A full queue goes to the server while the procedure goes on computing: its results are read
+// before anything else is sent (finishPending), at the latest when the session's next statement
+// runs.
+void ServerSession::sendFullQueue()
+{
+    if (m_flushing)
+        return;
+    m_flushing = true;
+    try {
+        finishPending();
+        std::vector<Queued> runs;
+        runs.swap(m_queue);
+        sendQueued(runs, false);
+    } catch (...) {
+        m_flushing = false;
+        throw;
+    }
+    m_flushing = false;
+}
+
+void ServerSession::finishPending()
+{
+    if (!m_pending)
+        return;
+    Pending pending = std::move(*m_pending);
+    m_pending.reset();
+    readResults(pending, true);
+}
+
+void ServerSession::discardPending() noexcept
+{
+    if (!m_pending)
+        return;
+    Pending pending = std::move(*m_pending);
+    m_pending.reset();
+    try {
+        readResults(pending, false);
+    } catch (...) {
+        // read only to leave the connection ready; what failed is undone with the group
+    }
+}
+
 // The runs in one round trip: sent one after the other in the client library's pipeline (the rows
-// of an insert many to a statement), then their results read. After a failure the server skips
-// the rest.
-void ServerSession::sendQueued(std::vector<Queued> &runs)
+// of an insert or an update by key many to a statement), then their results read, at once
+// (`wait`) or before the next thing the session sends. After a failure the server skips the rest.
+void ServerSession::sendQueued(std::vector<Queued> &runs, bool wait)
 {
     PGconn *connection = clientConnection(m_connectionName);
-    // What goes to the server: a statement for the runs [first, first + count).
-    struct Send
-    {
-        const QByteArray *statement;
-        size_t first;
-        size_t count;
-    };
     std::vector<Send> sends;
+    std::unordered_map<QByteArray, bool> keys;
     for (size_t r = 0; r < runs.size();) {
         QueuedStatement *statement = runs[r].statement;
         size_t same = 1;
+        // an update by key takes runs of distinct keys that count their rows in one place
+        keys.clear();
+        auto joins = [&](const Queued &run) {
+            if (statement->keyValue < 0)
+                return true;
+            if (run.changed != runs[r].changed)
+                return false;
+            const size_t key = size_t(statement->keyValue);
+            return run.nulls[key] || !std::exchange(keys[run.values[key]], true);
+        };
+        joins(runs[r]);
         while (statement->rows > 1 && same < size_t(statement->rows) && r + same < runs.size() &&
-               runs[r + same].statement == statement)
+               runs[r + same].statement == statement && joins(runs[r + same]))
             ++same;
         if (same == size_t(statement->rows) && same > 1) {
             if (statement->manyRows.isEmpty()) {
@@ -778,65 +984,96 @@ void ServerSession::sendQueued(std::vector<Queued> &runs)
         ++r;
     }
 
-    QString state;
-    QString message;
-    QString failedSql;
-    bool lost = false;
+    Pending pending;
+    pending.runs.swap(runs);
+    pending.sends.swap(sends);
     // The driver reads a statement's results only as far as it needs them: the end of the last
     // one may still be waiting (every statement of the session has been read to its end).
     while (PGresult *left = PQgetResult(connection))
         PQclear(left);
     if (PQenterPipelineMode(connection) != 1) {
-        message = QString::fromUtf8(PQerrorMessage(connection)).trimmed();
-        lost = PQstatus(connection) != CONNECTION_OK;
-        failedSql = runs.front().sql;
-    } else {
-        size_t sent = 0;
-        std::vector<const char *> values;
-        for (const Send &send : sends) {
-            values.clear();
-            for (size_t r = send.first; r < send.first + send.count; ++r)
-                for (size_t i = 0; i < runs[r].values.size(); ++i)
-                    values.push_back(runs[r].nulls[i] ? nullptr : runs[r].values[i].constData());
-            if (PQsendQueryPrepared(connection, send.statement->constData(), int(values.size()),
-                                    values.data(), nullptr, nullptr, 0) != 1)
-                break;
-            ++sent;
-        }
-        if (sent < sends.size() || PQpipelineSync(connection) != 1) {
-            message = QString::fromUtf8(PQerrorMessage(connection)).trimmed();
-            failedSql = runs[sends[std::min(sent, sends.size() - 1)].first].sql;
-            lost = true; // the client library cannot send: the session is beyond use
-        } else {
-            for (size_t s = 0; s < sent && !lost; ++s) {
-                const Send &send = sends[s];
-                PGresult *result = PQgetResult(connection);
-                if (!result) {
-                    lost = true;
+        pending.message = QString::fromUtf8(PQerrorMessage(connection)).trimmed();
+        pending.lost = PQstatus(connection) != CONNECTION_OK;
+        pending.failedSql = pending.runs.front().sql;
+        pending.entered = false;
+        readResults(pending, true);
+        return;
+    }
+    std::vector<const char *> values;
+    for (const Send &send : pending.sends) {
+        values.clear();
+        for (size_t r = send.first; r < send.first + send.count; ++r)
+            for (size_t i = 0; i < pending.runs[r].values.size(); ++i)
+                values.push_back(pending.runs[r].nulls[i] ? nullptr : pending.runs[r].values[i].constData());
+        if (PQsendQueryPrepared(connection, send.statement->constData(), int(values.size()), values.data(),
+                                nullptr, nullptr, 0) != 1)
+            break;
+        ++pending.sent;
+    }
+    if (pending.sent < pending.sends.size() || PQpipelineSync(connection) != 1) {
+        pending.message = QString::fromUtf8(PQerrorMessage(connection)).trimmed();
+        pending.failedSql =
+            pending.runs[pending.sends[std::min(pending.sent, pending.sends.size() - 1)].first].sql;
+        pending.lost = true; // the client library cannot send: the session is beyond use
+        readResults(pending, true);
+        return;
+    }
+    if (wait) {
+        readResults(pending, true);
+        return;
+    }
+    m_pending = std::move(pending);
+}
+
+// Reads the results of runs sent and leaves the pipeline; when `report`, counts the rows changed
+// and raises the first failure (the group's work is undone).
+void ServerSession::readResults(Pending &pending, bool report)
+{
+    PGconn *connection = clientConnection(m_connectionName);
+    const std::vector<Queued> &runs = pending.runs;
+    QString state;
+    QString message = pending.message;
+    QString failedSql = pending.failedSql;
+    bool lost = pending.lost;
+    if (pending.entered) {
+        for (size_t s = 0; s < pending.sent && !lost; ++s) {
+            const Send &send = pending.sends[s];
+            PGresult *result = PQgetResult(connection);
+            if (!result) {
+                lost = true;
+                if (message.isEmpty()) {
                     message = QString::fromUtf8(PQerrorMessage(connection)).trimmed();
                     failedSql = runs[send.first].sql;
-                    break;
                 }
-                const ExecStatusType status = PQresultStatus(result);
-                if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
-                    const int changedRows = atoi(PQcmdTuples(result));
+                break;
+            }
+            const ExecStatusType status = PQresultStatus(result);
+            if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
+                const int changedRows = atoi(PQcmdTuples(result));
+                if (!report) {
+                    // discarded: nothing is counted
+                } else if (runs[send.first].statement->keyValue >= 0 || send.count == 1) {
+                    // the runs of an update count in one place (see the grouping in sendQueued)
+                    if (runs[send.first].changed)
+                        *runs[send.first].changed += changedRows;
+                } else {
                     for (size_t r = send.first; r < send.first + send.count; ++r)
                         if (runs[r].changed)
-                            *runs[r].changed += send.count > 1 ? 1 : changedRows;
-                } else if (status != PGRES_PIPELINE_ABORTED && message.isEmpty()) {
-                    state = QString::fromLatin1(PQresultErrorField(result, PG_DIAG_SQLSTATE));
-                    message = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
-                    failedSql = runs[send.first].sql;
+                            *runs[r].changed += 1;
                 }
+            } else if (status != PGRES_PIPELINE_ABORTED && message.isEmpty()) {
+                state = QString::fromLatin1(PQresultErrorField(result, PG_DIAG_SQLSTATE));
+                message = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
+                failedSql = runs[send.first].sql;
+            }
+            PQclear(result);
+            while ((result = PQgetResult(connection)) != nullptr) // the end of this statement's results
                 PQclear(result);
-                while ((result = PQgetResult(connection)) != nullptr) // the end of this statement's results
-                    PQclear(result);
-            }
-            if (!lost) {
-                PGresult *sync = PQgetResult(connection);
-                lost = PQresultStatus(sync) != PGRES_PIPELINE_SYNC;
-                PQclear(sync);
-            }
+        }
+        if (!lost && pending.sent == pending.sends.size()) {
+            PGresult *sync = PQgetResult(connection);
+            lost = PQresultStatus(sync) != PGRES_PIPELINE_SYNC;
+            PQclear(sync);
         }
         if (!lost)
             PQexitPipelineMode(connection);
@@ -844,7 +1081,7 @@ void ServerSession::sendQueued(std::vector<Queued> &runs)
             message = QString::fromUtf8(PQerrorMessage(connection)).trimmed();
         lost = lost || PQstatus(connection) != CONNECTION_OK;
     }
-    if (message.isEmpty() && !lost)
+    if (!report || (message.isEmpty() && !lost))
         return;
     try {
         raiseFailure(state, message, failedSql, lost);
@@ -852,4 +1089,116 @@ void ServerSession::sendQueued(std::vector<Queued> &runs)
         failGroup(failure);
         throw;
     }
+}
+
+ServerRows::~ServerRows()
+{
+    PQclear(m_result);
+}
+
+QVariant ServerRows::value(qsizetype row, int column) const
+{
+    if (row < 0 || row >= m_count || column < 0 || column >= int(m_numbers.size()) ||
+        PQgetisnull(m_result, int(row), column))
+        return QVariant();
+    const char *text = PQgetvalue(m_result, int(row), column);
+    const int length = PQgetlength(m_result, int(row), column);
+    if (!m_numbers[size_t(column)])
+        return QString::fromUtf8(text, length);
+    // whole numbers as integers, others as doubles (clientValue)
+    const QByteArray number = QByteArray::fromRawData(text, length);
+    bool whole = false;
+    const qint64 integer = number.toLongLong(&whole);
+    if (whole)
+        return integer;
+    return QString::fromLatin1(number).toDouble();
+}
+
+qint64 ServerRows::integer(qsizetype row, int column) const
+{
+    return value(row, column).toLongLong();
+}
+
+std::unique_ptr<ServerRows> ServerSession::selectRows(const QString &sql, const QVariantHash &params)
+{
+    flush();
+    if (m_lost)
+        throw DbError(QStringLiteral("The connection to the database server %1 was lost").arg(m_description),
+                      sql);
+    PGconn *connection = clientConnection(m_connectionName);
+    auto found = m_readStatements.find(sql);
+    if (found == m_readStatements.end()) {
+        ReadStatement statement;
+        const QString text = positional(sql, &statement.names, true);
+        statement.name = "ostrel_read_" + QByteArray::number(qulonglong(m_readStatements.size() + 1));
+        while (PGresult *left = PQgetResult(connection))
+            PQclear(left);
+        guarded([&] {
+            PGresult *prepared =
+                PQprepare(connection, statement.name.constData(), text.toUtf8().constData(), 0, nullptr);
+            const bool ok = PQresultStatus(prepared) == PGRES_COMMAND_OK;
+            const QString state = QString::fromLatin1(PQresultErrorField(prepared, PG_DIAG_SQLSTATE));
+            const QString message = QString::fromUtf8(PQresultErrorMessage(prepared)).trimmed();
+            PQclear(prepared);
+            if (!ok)
+                raiseFailure(state, message, sql, PQstatus(connection) != CONNECTION_OK);
+        });
+        PGresult *described = PQdescribePrepared(connection, statement.name.constData());
+        statement.readable = PQresultStatus(described) == PGRES_COMMAND_OK;
+        for (int c = 0; statement.readable && c < PQnfields(described); ++c) {
+            switch (PQftype(described, c)) {
+            case 20: // bigint, smallint, integer, real, double precision, numeric
+            case 21:
+            case 23:
+            case 700:
+            case 701:
+            case 1700:
+                statement.numbers.push_back(true);
+                break;
+            case 25: // text, varchar, bpchar, name
+            case 1043:
+            case 1042:
+            case 19:
+                statement.numbers.push_back(false);
+                break;
+            default:
+                statement.readable = false;
+            }
+        }
+        PQclear(described);
+        found = m_readStatements.emplace(sql, std::move(statement)).first;
+    }
+    const ReadStatement &statement = found->second;
+    if (!statement.readable)
+        return nullptr;
+    std::vector<QByteArray> texts(size_t(statement.names.size()));
+    std::vector<const char *> values;
+    for (qsizetype i = 0; i < statement.names.size(); ++i) {
+        const auto value = params.constFind(statement.names.at(i));
+        if (value == params.constEnd())
+            throw DbError(QStringLiteral("No value for parameter '%1'").arg(statement.names.at(i)), sql);
+        bool null = false;
+        if (!queuedText(value.value(), &texts[size_t(i)], &null))
+            return nullptr; // bytes go as the driver sends them
+        values.push_back(null ? nullptr : texts[size_t(i)].constData());
+    }
+    auto rows = std::make_unique<ServerRows>();
+    rows->m_numbers = statement.numbers;
+    guarded([&] {
+        while (PGresult *left = PQgetResult(connection))
+            PQclear(left);
+        PGresult *result = PQexecPrepared(connection, statement.name.constData(), int(values.size()),
+                                          values.data(), nullptr, nullptr, 0);
+        if (PQresultStatus(result) != PGRES_TUPLES_OK) {
+            const QString state = QString::fromLatin1(PQresultErrorField(result, PG_DIAG_SQLSTATE));
+            QString message = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
+            if (message.isEmpty())
+                message = QString::fromUtf8(PQerrorMessage(connection)).trimmed();
+            PQclear(result);
+            raiseFailure(state, message, sql, PQstatus(connection) != CONNECTION_OK);
+        }
+        rows->m_result = result;
+        rows->m_count = PQntuples(result);
+    });
+    return rows;
 }

@@ -14,6 +14,28 @@
 #include <unordered_map>
 
 class QSqlQuery;
+struct pg_result;
+
+// The rows of a statement as the server sent them, read at once through the client library and
+// turned into values only as they are asked for (a stored procedure walking a large table). Values
+// as ServerSession::select gives them.
+class ServerRows
+{
+public:
+    ServerRows() = default;
+    ~ServerRows();
+    ServerRows(const ServerRows &) = delete;
+    ServerRows &operator=(const ServerRows &) = delete;
+    qsizetype count() const { return m_count; }
+    QVariant value(qsizetype row, int column) const;
+    qint64 integer(qsizetype row, int column) const;
+
+private:
+    friend class ServerSession;
+    pg_result *m_result = nullptr;
+    qsizetype m_count = 0;
+    std::vector<bool> m_numbers; // per column: a number (else a text)
+};
 
 // The session of a HisConnection on the database server (PostgreSQL through Qt's QPSQL driver). It
 // runs statements already translated for the server; HisConnection keeps the transaction rules.
@@ -40,6 +62,9 @@ public:
 
     // The statement's text with its :NAME placeholders, and the values by upper-case name.
     Rows select(const QString &sql, const QVariantHash &params);
+    // The same rows read at once, for a large read; null when a column is of a kind that only
+    // select() reads (dates, bytes), and select() is to be used.
+    std::unique_ptr<ServerRows> selectRows(const QString &sql, const QVariantHash &params);
     int exec(const QString &sql, const QVariantHash &params);
     // Runs a statement as it stands, without values (transaction commands, schema scripts).
     void execPlain(const QString &sql);
@@ -65,12 +90,15 @@ public:
     bool inTransaction() const { return m_inTransaction; }
 
     // Queues a run of a writing statement of the open group, inside a transaction (canQueue()):
-    // the runs queued go to the server together, in one round trip, when the queue is full and
-    // before the session runs anything else (flush()). A failure among them fails the group as a
-    // failed statement does (endGroup raises it even when it was raised nowhere else). `changed`,
-    // when given, is added the rows each run changed once it has run.
+    // the runs queued go to the server together, in one round trip, when the queue is full (their
+    // results are read while the next queue fills, before anything else is sent) and before the
+    // session runs anything else (flush()). A failure among them fails the group as a failed
+    // statement does (endGroup raises it even when it was raised nowhere else). `changed`, when
+    // given, is added the rows each run changed once it has run.
     bool canQueue() const { return m_groupDepth > 0 && m_inTransaction && !m_lost; }
     void queue(const QString &sql, const QVariantHash &params, int *changed);
+    // The same with the values in the order of the names given (a batch's runs).
+    void queue(const QString &sql, const QStringList &names, const QVariant *values, int count, int *changed);
     // Runs what is queued. Raises DbError with the first failure (the group's work is undone).
     void flush();
 
@@ -89,8 +117,9 @@ private:
     Rows readRows(QSqlQuery &query);
     [[noreturn]] void raise(const QSqlQuery &query, const QString &sql);
 
-    // A statement of queued runs, prepared once: an insert of one row of values may also run for
-    // many queued runs at once (`rows` of them, as `manyRows`, prepared when first needed).
+    // A statement of queued runs, prepared once: an insert of one row of values, or an update of
+    // the rows of one key, may also run for many queued runs at once (`rows` of them, as
+    // `manyRows`, prepared when first needed).
     struct QueuedStatement
     {
         QByteArray name;
@@ -99,6 +128,7 @@ private:
         int rows = 1;
         QString manyText;
         QByteArray manyRows;
+        int keyValue = -1; // an update by key: the place of the key among the values
     };
     struct Queued
     {
@@ -108,15 +138,56 @@ private:
         std::vector<bool> nulls;
         int *changed = nullptr;
     };
+    // What goes to the server for queued runs: a statement for the runs [first, first + count).
+    struct Send
+    {
+        const QByteArray *statement;
+        size_t first;
+        size_t count;
+    };
+    // Runs sent whose results are still to be read, with what failed in sending them.
+    struct Pending
+    {
+        std::vector<Queued> runs;
+        std::vector<Send> sends;
+        size_t sent = 0;
+        bool entered = true; // in the client library's pipeline
+        QString message;
+        QString failedSql;
+        bool lost = false;
+    };
     QueuedStatement &queuedStatement(const QString &sql);
-    void sendQueued(std::vector<Queued> &runs);
+    // An update by key: prepares it to run for many queued runs at once, where the server allows.
+    void prepareUpdateOfManyRows(QueuedStatement &statement);
+    void sendQueued(std::vector<Queued> &runs, bool wait);
+    void sendFullQueue();
+    void readResults(Pending &pending, bool report);
+    // Reads the results of the runs sent last (raises their first failure), or leaves them.
+    void finishPending();
+    void discardPending() noexcept;
     void failGroup(const DbError &failure);
     [[noreturn]] void raiseFailure(const QString &state, const QString &text, const QString &sql,
                                    bool connectionLost);
 
     QString m_connectionName;
     std::vector<Queued> m_queue;
+    std::optional<Pending> m_pending;
+    // The statement queued last, by the text and names it was queued with, and the places of its
+    // placeholders' values among them.
+    QueuedStatement *m_lastQueued = nullptr;
+    QString m_lastQueuedText;
+    QStringList m_lastQueuedNames;
+    std::vector<int> m_lastQueuedPlaces;
     std::unordered_map<QString, std::unique_ptr<QueuedStatement>> m_queuedStatements; // by engine text
+    // Statements of selectRows, prepared once; not `readable` where select() reads them.
+    struct ReadStatement
+    {
+        QByteArray name;
+        QStringList names; // of the values, in order
+        std::vector<bool> numbers;
+        bool readable = false;
+    };
+    std::unordered_map<QString, ReadStatement> m_readStatements; // by engine text
     bool m_flushing = false;
     QString m_description;
     QHash<QString, std::shared_ptr<QSqlQuery>> m_statements; // prepared, by engine text

@@ -107,13 +107,14 @@ QList<double> wholePercents(const std::vector<Department> &departments)
     return percents;
 }
 
+// The records that may depreciate; one without an active department is left out where this list
+// meets the departments' (depreciateMonth).
 const char *const kCandidates = R"SQL(
 select d.DAXXID, d.YZ0000, d.YZJL00, d.JCZL00, d.SYNX00, d.LJZJ00, d.XBJE00, d.QTJFJE,
        d.LJCZZJ, d.LJKJXM, d.LJQTZJ, d.RZRQ00
   from SB_DA0000 d
  where d.SHJSZJ = '1' and d.RZRQ00 < :MONTHSTART
    and (nvl(d.SFYX00, 'Y') = 'Y' or (d.SFYX00 = 'N' and d.BFRQ00 >= :MONTHSTART))
-   and exists (select 1 from SB_SYKS00 s where s.DAXXID = d.DAXXID and s.SYZT00 = 'Y')
 )SQL";
 
 const char *const kDepartments = R"SQL(
@@ -216,7 +217,8 @@ int depreciateMonth(HisConnection &db, const Month &month, qint64 user, qint64 o
     const QDateTime now = OracleFunctions::serverNow();
     const QString date = now.toString(QStringLiteral("yyyyMMdd"));
     const QString time = now.toString(QStringLiteral("HH:mm:ss"));
-    // The rows and the records are written as they are computed.
+    // The rows are written as they are computed, the records' new values after the last row: runs
+    // of one statement in a row go to the server many to a statement.
     HisConnection::Batch rows(db, QString::fromUtf8(kInsertRow),
                               {QStringLiteral("DAXXID"), QStringLiteral("TQNF00"), QStringLiteral("TQYF00"),
                                QStringLiteral("TQKS00"), QStringLiteral("TQYZ00"), QStringLiteral("BYZJE0"),
@@ -244,6 +246,19 @@ int depreciateMonth(HisConnection &db, const Month &month, qint64 user, qint64 o
         const QVariant serial = first.value(0, 0);
         return serial.isNull() ? 1 : month.serial() - serial.toInt() + 1;
     };
+
+    // A record's accumulated values after the month, in cents.
+    struct RecordValues
+    {
+        qint64 id = 0;
+        qint64 accumulated = 0;
+        qint64 net = 0;
+        qint64 fiscal = 0;
+        qint64 science = 0;
+        qint64 other = 0;
+    };
+    std::vector<RecordValues> records;
+    records.reserve(candidates.size());
 
     const int total = int(candidates.size());
     std::vector<Department> active;
@@ -276,11 +291,12 @@ int depreciateMonth(HisConnection &db, const Month &month, qint64 user, qint64 o
                       Money::fromCents(values.at(i) - accumulatedShares.at(i)), user, date, time});
         }
         const FundShares funds = fundShares(amount, input.valueCents, c.fiscalFundCents, c.scienceFundCents);
-        updates.run({c.id, Money::fromCents(accumulated), Money::fromCents(input.valueCents - accumulated),
-                     Money::fromCents(c.fiscalCents + funds.fiscal),
-                     Money::fromCents(c.scienceCents + funds.science),
-                     Money::fromCents(c.otherCents + funds.other)});
+        records.push_back({c.id, accumulated, input.valueCents - accumulated, c.fiscalCents + funds.fiscal,
+                           c.scienceCents + funds.science, c.otherCents + funds.other});
     }
+    for (const RecordValues &r : records)
+        updates.run({r.id, Money::fromCents(r.accumulated), Money::fromCents(r.net),
+                     Money::fromCents(r.fiscal), Money::fromCents(r.science), Money::fromCents(r.other)});
     ProcedureProgress::report(total, total);
     return updates.changed();
 }

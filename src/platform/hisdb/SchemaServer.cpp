@@ -221,6 +221,16 @@ BEGIN
 END $$;
 )SQL";
 
+// Room on every page of the register for a second version of each of its rows: the month's
+// depreciation rewrites every record's accumulated values at once, and a new version written on
+// its own page leaves the eight indexes of the table untouched (none of them holds those values),
+// where one written elsewhere adds an entry to each. The older version is cleared from the page
+// the next time it is written. Only pages filled from now on keep the room (a register filled
+// before gets it from VACUUM FULL).
+const char *const kServerStorage = R"SQL(
+ALTER TABLE SB_DA0000 SET (fillfactor = 50);
+)SQL";
+
 // The lines of the input-code table as ostrel_load_input_codes reads them.
 QString serverInputCodeLines(const std::vector<ChineseInitials::CharacterInitials> &characters)
 {
@@ -244,6 +254,7 @@ void HisDbInternal::createServerObjects(HisConnection &connection)
     connection.execScript(QString::fromUtf8(kServerCardNumbers));
     connection.execScript(QString::fromUtf8(kServerKeys));
     connection.execScript(QString::fromUtf8(kServerLocks));
+    connection.execScript(QString::fromUtf8(kServerStorage));
 
     const std::vector<ChineseInitials::CharacterInitials> *characters = nullptr;
     try {

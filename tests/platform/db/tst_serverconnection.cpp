@@ -194,18 +194,25 @@ private slots:
     }
 
     // Inside a procedure a batch's runs go to the server many at a time (the rows of an insert many
-    // to a statement): they are all there before the procedure's next statement reads and
-    // changed() counts them; one failing run (the 1,201st) fails the procedure with nothing of it
-    // kept, even when the batch's end is the procedure's end and nothing read or counted after it.
+    // to a statement, a full queue while the next is filled): they are all there before the
+    // procedure's next statement reads and changed() counts them; one failing run (the 1,201st)
+    // fails the procedure with nothing of it kept, even when the batch's end is the procedure's
+    // end and nothing read or counted after it, or when runs are still on their way as the
+    // procedure fails of itself.
     void batchRunsOfAProcedure_data()
     {
-        QTest::addColumn<int>("failingRow"); // 0: none
-        QTest::newRow("all run") << 0;
-        QTest::newRow("one fails") << 1201;
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("failingRow"); // 0: none, -1: the procedure fails after its runs
+        QTest::newRow("all run") << 1500 << 0;
+        QTest::newRow("one fails") << 1500 << 1201;
+        QTest::newRow("several full queues") << 4500 << 0;
+        QTest::newRow("one fails in an earlier queue") << 4500 << 1201;
+        QTest::newRow("procedure fails with runs on their way") << 2500 << -1;
     }
     void batchRunsOfAProcedure()
     {
         REQUIRE_TEST_SERVER();
+        QFETCH(int, rows);
         QFETCH(int, failingRow);
         Fixture f;
         HisConnection &db = *f.db;
@@ -219,10 +226,13 @@ private slots:
                     QStringLiteral("insert into T_A(ID,NAME,AMOUNT) values(:ID,:NAME,:AMOUNT)"),
                     {QStringLiteral("ID"), QStringLiteral("NAME"), QStringLiteral("AMOUNT")},
                     {1, QString(), 0.5});
-                for (int i = 1; i <= 1500; ++i)
+                for (int i = 1; i <= rows; ++i) {
                     inserts.run(
                         {i, QStringLiteral("n%1").arg(i),
                          i == failingRow ? QVariant(QStringLiteral("no number")) : QVariant(i + 0.25)});
+                    if (failingRow < 0 && i == rows)
+                        throw DbError(QStringLiteral("the procedure's own failure"));
+                }
             }
             if (failingRow)
                 return; // the batch's end is the procedure's end
@@ -230,7 +240,7 @@ private slots:
             HisConnection::Batch updates(call.connection,
                                          QStringLiteral("update T_A set NAME = :NAME where ID = :ID"),
                                          {QStringLiteral("ID"), QStringLiteral("NAME")}, {1, QString()});
-            for (int i = 1; i <= 1500; i += 2)
+            for (int i = 1; i <= rows; i += 2)
                 updates.run({i, QStringLiteral("odd")});
             updated = updates.changed();
         });
@@ -239,14 +249,118 @@ private slots:
             QVERIFY_THROWS_EXCEPTION(DbError, proc.ExecProc());
         } else {
             proc.ExecProc();
-            QCOMPARE(counted, 1500);
-            QCOMPARE(updated, 750);
-            QCOMPARE(count(db, QStringLiteral("T_A"), QStringLiteral(" where NAME = 'odd'")), 750);
-            QCOMPARE(count(db, QStringLiteral("T_A"), QStringLiteral(" where AMOUNT = ID + 0.25")), 1500);
+            QCOMPARE(counted, rows);
+            QCOMPARE(updated, rows / 2);
+            QCOMPARE(count(db, QStringLiteral("T_A"), QStringLiteral(" where NAME = 'odd'")), rows / 2);
+            QCOMPARE(count(db, QStringLiteral("T_A"), QStringLiteral(" where AMOUNT = ID + 0.25")), rows);
         }
         QVERIFY(db.inTransaction());
+        db.exec(QStringLiteral("insert into T_A(ID,NAME) values(-1,'after')")); // the session goes on
         db.commit();
-        QCOMPARE(count(*f.server.connect(), QStringLiteral("T_A")), failingRow ? 1 : 1501);
+        QCOMPARE(count(*f.server.connect(), QStringLiteral("T_A")), failingRow ? 2 : rows + 2);
+    }
+
+    // Inside a procedure a batch's updates by key go many to a statement with the effect of one
+    // run after the other: a key run again (soon after or in the same run of a hundred) changes
+    // its row again, in order; a key no row has changes nothing and is not counted; an empty text
+    // sets NULL. One failing run fails the procedure with nothing of it kept.
+    void batchUpdatesByKey_data()
+    {
+        QTest::addColumn<bool>("oneFails");
+        QTest::newRow("all run") << false;
+        QTest::newRow("one fails") << true;
+    }
+    void batchUpdatesByKey()
+    {
+        REQUIRE_TEST_SERVER();
+        QFETCH(bool, oneFails);
+        Fixture f;
+        HisConnection &db = *f.db;
+        db.execScript(QStringLiteral(
+            "insert into T_A(ID,NAME,AMOUNT) select g, 'n', 0 from generate_series(1, 300) g"));
+        db.commit();
+        int updated = -1;
+        ProcedureRegistry::add(QStringLiteral("TEST_BATCH_UPDATES"), [&](ProcCall &call) {
+            HisConnection::Batch updates(
+                call.connection,
+                QStringLiteral("update T_A set AMOUNT = AMOUNT + :N, NAME = :NAME where ID = :ID"),
+                {QStringLiteral("ID"), QStringLiteral("N"), QStringLiteral("NAME")}, {1, 1, QString()});
+            for (int i = 1; i <= 250; ++i) {
+                updates.run({i, 1, QStringLiteral("a")});
+                if (i % 50 == 0) // the key before, again
+                    updates.run({i - 1, 10, QStringLiteral("b%1").arg(i)});
+                if (i == 120)
+                    updates.run({120, 100, QStringLiteral("c")}); // the same key twice in a row
+            }
+            updates.run({999, 1, QStringLiteral("none")});
+            updates.run({QVariant(), 1, QStringLiteral("none")});
+            updates.run({251, 1, QString()});
+            updates.run(
+                {252, oneFails ? QVariant(QStringLiteral("no number")) : QVariant(2), QStringLiteral("z")});
+            updated = updates.changed();
+        });
+        StoredProc proc(&db, QStringLiteral("TEST_BATCH_UPDATES"));
+        if (oneFails) {
+            QVERIFY_THROWS_EXCEPTION(DbError, proc.ExecProc());
+            db.commit();
+            QCOMPARE(count(db, QStringLiteral("T_A"), QStringLiteral(" where AMOUNT = 0 and NAME = 'n'")),
+                     300);
+            return;
+        }
+        proc.ExecProc();
+        db.commit();
+        QCOMPARE(updated, 252 + 5 + 1);
+        Query q(&db);
+        q.SetSQL(QStringLiteral("select ID, NAME, AMOUNT from T_A where AMOUNT <> 1 or NAME is null or "
+                                "NAME <> 'a' order by ID"));
+        q.Open();
+        QStringList rows;
+        for (q.First(); !q.Eof(); q.Next())
+            rows << QStringLiteral("%1 %2 %3")
+                        .arg(q.FieldByName(QStringLiteral("ID")).AsString(),
+                             q.FieldByName(QStringLiteral("NAME")).AsString(),
+                             q.FieldByName(QStringLiteral("AMOUNT")).AsString());
+        const QStringList expected{"49 b50 11",   "99 b100 11",  "120 c 101", "149 b150 11",
+                                   "199 b200 11", "249 b250 11", "251  1",    "252 z 2"};
+        QCOMPARE(rows.mid(0, expected.size()), expected);
+        QCOMPARE(rows.size(), expected.size() + 48); // 253 to 300 untouched
+    }
+
+    // A procedure's reader gives each value as a query gives it: texts, NULLs, whole and
+    // fractional numbers, and dates (read the query's way).
+    void readerGivesWhatAQueryGives()
+    {
+        REQUIRE_TEST_SERVER();
+        Fixture f;
+        HisConnection &db = *f.db;
+        db.exec(QStringLiteral("insert into T_A(ID,NAME,AMOUNT,DAY) values(1,'心电 ',12.5,:DAY)"),
+                {{QStringLiteral("DAY"), QDateTime(QDate(2025, 3, 1), QTime(8, 30))}});
+        db.exec(QStringLiteral("insert into T_A(ID,NAME,AMOUNT) values(2,'',-3)"));
+        db.exec(QStringLiteral("insert into T_A(ID,AMOUNT) values(9999999999,0.01)"));
+        const QStringList statements{
+            QStringLiteral("select ID, NAME, AMOUNT, ID * 0.5 HALF from T_A where ID > :LOW order by ID"),
+            QStringLiteral("select ID, DAY from T_A where ID > :LOW order by ID")};
+        for (const QString &sql : statements) {
+            Query query(&db);
+            query.SetSQL(sql);
+            query.setParam(QStringLiteral("LOW"), 0);
+            query.Open();
+            HisConnection::Reader reader(db, sql, {{QStringLiteral("LOW"), 0}});
+            int row = 0;
+            while (reader.next()) {
+                QVERIFY(row < query.RecordCount());
+                for (int c = 0; c < query.fieldNames().size(); ++c) {
+                    const QVariant expected = query.value(row, c);
+                    const QVariant actual = reader.value(c);
+                    QCOMPARE(actual.isNull(), expected.isNull());
+                    QCOMPARE(actual.typeId(), expected.typeId());
+                    QCOMPARE(actual.toString(), expected.toString());
+                }
+                QCOMPARE(reader.integer(0), query.value(row, 0).toLongLong());
+                ++row;
+            }
+            QCOMPARE(row, 3);
+        }
     }
 
     // Values stay bound; an empty text is NULL as in the hospital database; numbers read back exactly
