@@ -873,10 +873,18 @@ void ServerSession::queue(const QString &sql, const QStringList &names, const QV
     }
     m_queue.push_back(std::move(run));
     if (m_queue.size() >= 2000)
-        sendFullQueue();
+        sendQueue(false);
 }
 
 void ServerSession::flush()
+{
+    sendQueue(true);
+}
+
+// A full queue goes to the server while the procedure goes on computing: its results are read
+// before anything else is sent (finishPending), at the latest when the session's next statement
+// runs. A flush sends what is queued and reads every result at once.
+void ServerSession::sendQueue(bool waitForResults)
 {
     if (m_flushing)
         return;
@@ -886,28 +894,8 @@ void ServerSession::flush()
         if (!m_queue.empty()) {
             std::vector<Queued> runs;
             runs.swap(m_queue);
-            sendQueued(runs, true);
+            sendQueued(runs, waitForResults);
         }
-    } catch (...) {
-        m_flushing = false;
-        throw;
-    }
-    m_flushing = false;
-}
-
-// A full queue goes to the server while the procedure goes on computing: its results are read
-// before anything else is sent (finishPending), at the latest when the session's next statement
-// runs.
-void ServerSession::sendFullQueue()
-{
-    if (m_flushing)
-        return;
-    m_flushing = true;
-    try {
-        finishPending();
-        std::vector<Queued> runs;
-        runs.swap(m_queue);
-        sendQueued(runs, false);
     } catch (...) {
         m_flushing = false;
         throw;

@@ -160,7 +160,7 @@ private:
     // An update by key: prepares it to run for many queued runs at once, where the server allows.
     void prepareUpdateOfManyRows(QueuedStatement &statement);
     void sendQueued(std::vector<Queued> &runs, bool wait);
-    void sendFullQueue();
+    void sendQueue(bool waitForResults);
     void readResults(Pending &pending, bool report);
     // Reads the results of the runs sent last (raises their first failure), or leaves them.
     void finishPending();

@@ -51,6 +51,8 @@ CREATE TABLE IF NOT EXISTS BM_BMBM00 (
     PYSM00 TEXT,
     WBSM00 TEXT
 );
+-- Department lookups search the input code by prefix.
+CREATE INDEX IF NOT EXISTS BM_BMBM00_PYSM00 ON BM_BMBM00 (PYSM00);
 
 -- Employees (the users).
 CREATE TABLE IF NOT EXISTS BM_YGBM00 (
