@@ -4,6 +4,7 @@
 // administrator logged in to the store room, the workstation folder (for the Templet folder) in a
 // folder of the test's own, and a few posted receipts to report on.
 #include "DemoPasswords.h"
+#include "FirstValue.h"
 #include "HisConnection.h"
 #include "HisDb.h"
 #include "MessageDialogs.h"
@@ -23,16 +24,6 @@ namespace ReportFixture {
 constexpr int kStore = 201;
 constexpr int kDemoUser = 1001;
 constexpr int kKeeper = 1002;
-
-inline QVariant selectValue(HisConnection &db, const QString &sql, const QVariantHash &params = {})
-{
-    Query q(&db);
-    q.SetSQL(sql);
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        q.setParam(it.key(), it.value());
-    q.Open();
-    return q.IsEmpty() ? QVariant() : q.value(0, 0);
-}
 
 // The next error dialog (ShowErrorMessage) is closed and noted as its caption, "|" and its detail
 // (the whole message and the extra detail).
@@ -99,7 +90,7 @@ struct Fixture
     void commit() { exec(QStringLiteral("Commit")); }
     QVariant value(const QString &sql, const QVariantHash &params = {})
     {
-        return selectValue(db(), sql, params);
+        return firstValue(db(), sql, params);
     }
     int count(const QString &sql, const QVariantHash &params = {}) { return value(sql, params).toInt(); }
 
@@ -153,7 +144,7 @@ struct Fixture
     {
         auto second = database.openSecond();
         const bool notCommitted =
-            selectValue(*second, QStringLiteral("select count(*) from XT_XTCS00 where NAME00='PENDING_ROW'"))
+            firstValue(*second, QStringLiteral("select count(*) from XT_XTCS00 where NAME00='PENDING_ROW'"))
                 .toInt() == 0;
         const bool seenHere =
             count(QStringLiteral("select count(*) from XT_XTCS00 where NAME00='PENDING_ROW'")) == 1;
@@ -164,8 +155,8 @@ struct Fixture
     {
         commit();
         auto second = database.openSecond();
-        return selectValue(*second,
-                           QStringLiteral("select count(*) from XT_XTCS00 where NAME00='PENDING_ROW'"))
+        return firstValue(*second,
+                          QStringLiteral("select count(*) from XT_XTCS00 where NAME00='PENDING_ROW'"))
                    .toInt() == 1;
     }
 };

@@ -27,7 +27,7 @@ void selectDemoReport()
     ptPrivateReportInfo = TPrivateReportInfo();
     ptPrivateReportInfo.ReportName = QStringLiteral("入库汇总表");
     ptPrivateReportInfo.DisplaySQL =
-        selectValue(*frmDB->DBHis, QStringLiteral("select XSSJY0 from XT_BBMC00 where BBXH00=1")).toString();
+        firstValue(*frmDB->DBHis, QStringLiteral("select XSSJY0 from XT_BBMC00 where BBXH00=1")).toString();
     ptPrivateReportInfo.FirstRow = 4;
     ptPrivateReportInfo.FirstCol = 1;
 }
