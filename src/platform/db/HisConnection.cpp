@@ -257,7 +257,9 @@ void HisConnection::selectRows(const QString &sql, const QVariantHash &params, Q
     if (!m_server)
         throw DbError(QStringLiteral("database is not connected"), sql);
     beforeServerStatement(sql);
-    ServerSession::Rows result = m_server->select(engineText(sql, params), params);
+    QVariantHash values = params;
+    const QString text = serverQueryText(sql, &values);
+    ServerSession::Rows result = m_server->select(text, values);
     syncServerState();
     *names = std::move(result.names);
     *rows = std::move(result.rows);
@@ -501,6 +503,13 @@ QString HisConnection::engineText(const QString &sql, const QVariantHash &params
     return translation->textFor(params, [this](const QStringList &tables, const QString &column) {
         return isTextColumn(tables, column);
     });
+}
+
+QString HisConnection::serverQueryText(const QString &sql, QVariantHash *values)
+{
+    if (!m_options.translate)
+        return sql;
+    return SqlTranslator::translation(sql, SqlTarget::Server)->serverTextFor(values);
 }
 
 bool HisConnection::isTextColumn(const QStringList &tables, const QString &column)
@@ -813,16 +822,16 @@ HisConnection::Reader::Reader(HisConnection &connection, const QString &sql, con
     if (connection.isServer()) {
         connection.beforeServerStatement(sql);
         try {
-            m_serverRows = connection.m_server->selectRows(connection.engineText(sql, params), params);
+            QVariantHash values = params;
+            const QString text = connection.serverQueryText(sql, &values);
+            m_serverRows = connection.m_server->selectRows(text, values);
         } catch (...) {
             connection.syncServerState();
             throw;
         }
         connection.syncServerState();
-        if (!m_serverRows) {
-            QStringList names;
-            connection.selectRows(sql, params, &names, &m_rows);
-        }
+        if (!m_serverRows)
+            connection.selectRows(sql, params, &m_names, &m_rows);
         return;
     }
     m_stmt = connection.prepare(sql, params);
@@ -858,6 +867,19 @@ bool HisConnection::Reader::next()
         m_connection.raiseEngineError(m_sql);
     m_connection.statementDone();
     return false;
+}
+
+QStringList HisConnection::Reader::columnNames() const
+{
+    if (m_serverRows)
+        return m_serverRows->names();
+    if (m_connection.isServer())
+        return m_names;
+    QStringList names;
+    const int columns = sqlite3_column_count(m_stmt);
+    for (int i = 0; i < columns; ++i)
+        names << QString::fromUtf8(sqlite3_column_name(m_stmt, i)).toUpper();
+    return names;
 }
 
 QVariant HisConnection::Reader::value(int column) const

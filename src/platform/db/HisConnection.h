@@ -137,6 +137,8 @@ public:
         // Moves to the next row; false after the last.
         bool next();
         bool atEnd() const { return m_done; }
+        // The names of the columns, upper case.
+        QStringList columnNames() const;
         // The current row's value of a column (from 0), as a query reads it.
         QVariant value(int column) const;
         qint64 integer(int column) const;
@@ -148,6 +150,7 @@ public:
         bool m_done = false;
         // On the server the rows are read at once.
         QVector<QVector<QVariant>> m_rows;
+        QStringList m_names;                      // of m_rows
         std::unique_ptr<ServerRows> m_serverRows; // read as the server sent them, where it can
         qsizetype m_row = -1;
     };
@@ -194,6 +197,9 @@ public:
     // The text the engine runs for a statement of the dialect and its parameters (the statement as
     // given when the option to translate is off). Raises DbError.
     QString engineText(const QString &sql, const QVariantHash &params = {});
+    // A query's text for the server, with the values it binds besides the statement's own (the
+    // ranges by which a LIKE of a parameter's beginning finds its rows through an index).
+    QString serverQueryText(const QString &sql, QVariantHash *values);
     // Prepares a statement (translated unless the option is off). The parameters' values decide
     // how a text column compares with them. Raises DbError.
     sqlite3_stmt *prepare(const QString &sql, const QVariantHash &params = {});

@@ -248,15 +248,14 @@ void Query::readRows(int computed)
     if (!db)
         throw DbError(QStringLiteral("database is not connected"), m_sql);
     if (db->isServer()) {
-        QVector<QVector<QVariant>> values;
-        db->selectRows(m_sql, m_params, &m_fieldNames, &values);
-        m_store->reset(int(m_fieldNames.size()) + computed);
-        m_rows.reserve(values.size());
-        for (QVector<QVariant> &v : values) {
+        HisConnection::Reader reader(*db, m_sql, m_params);
+        m_fieldNames = reader.columnNames();
+        const int columns = int(m_fieldNames.size());
+        m_store->reset(columns + computed);
+        while (reader.next()) {
             const quint32 at = m_store->addRow();
-            for (int c = 0; c < v.size() && c < m_fieldNames.size(); ++c)
-                m_store->set(at, c, v.at(c));
-            v = QVector<QVariant>();
+            for (int c = 0; c < columns; ++c)
+                m_store->set(at, c, reader.value(c));
             m_rows.append(Row{at, at, RowStatus::Unmodified});
         }
         return;

@@ -281,6 +281,7 @@ QSqlQuery &ServerSession::prepared(const QString &sql, const QVariantHash &param
         m_placeholders.insert(sql, order);
     }
     *names = m_placeholders.value(sql);
+    choosePlan(sql, !names->isEmpty());
     QSqlQuery &query = *it.value();
     for (qsizetype i = 0; i < names->size(); ++i) {
         const auto value = params.constFind(names->at(i));
@@ -289,6 +290,18 @@ QSqlQuery &ServerSession::prepared(const QString &sql, const QVariantHash &param
         query.bindValue(int(i), serverValue(value.value()));
     }
     return query;
+}
+
+void ServerSession::choosePlan(const QString &text, bool hasValues)
+{
+    if (!hasValues)
+        return;
+    const bool once = !m_inTransaction && text.contains(QLatin1String(" ~>=~ "));
+    if (once == m_planOnce)
+        return;
+    execPlain(once ? QStringLiteral("SET plan_cache_mode = force_generic_plan")
+                   : QStringLiteral("SET plan_cache_mode TO DEFAULT"));
+    m_planOnce = once;
 }
 
 void ServerSession::guarded(const std::function<void()> &work)
@@ -465,6 +478,7 @@ void ServerSession::begin()
 {
     if (m_inTransaction)
         return;
+    choosePlan(QString(), true);
     execPlain(QStringLiteral("BEGIN"));
     m_inTransaction = true;
     m_groupSavepoint = false;
@@ -1084,6 +1098,14 @@ ServerRows::~ServerRows()
     PQclear(m_result);
 }
 
+QStringList ServerRows::names() const
+{
+    QStringList names;
+    for (int c = 0; c < int(m_numbers.size()); ++c)
+        names << QString::fromUtf8(PQfname(m_result, c)).toUpper();
+    return names;
+}
+
 QVariant ServerRows::value(qsizetype row, int column) const
 {
     if (row < 0 || row >= m_count || column < 0 || column >= int(m_numbers.size()) ||
@@ -1170,6 +1192,7 @@ std::unique_ptr<ServerRows> ServerSession::selectRows(const QString &sql, const 
             return nullptr; // bytes go as the driver sends them
         values.push_back(null ? nullptr : texts[size_t(i)].constData());
     }
+    choosePlan(sql, !statement.names.isEmpty());
     auto rows = std::make_unique<ServerRows>();
     rows->m_numbers = statement.numbers;
     guarded([&] {

@@ -27,6 +27,7 @@ public:
     ServerRows(const ServerRows &) = delete;
     ServerRows &operator=(const ServerRows &) = delete;
     qsizetype count() const { return m_count; }
+    QStringList names() const; // of the columns, upper case
     QVariant value(qsizetype row, int column) const;
     qint64 integer(qsizetype row, int column) const;
 
@@ -113,6 +114,13 @@ private:
     QSqlQuery &prepared(const QString &sql, const QVariantHash &params, QStringList *names);
     // Runs work that sends one statement; inside a transaction behind a savepoint.
     void guarded(const std::function<void()> &work);
+    // Before a statement with values runs: the server plans a statement with values anew at each
+    // run where the values may change its plan, as a LIKE's pattern does. A statement that also
+    // compares a column with its pattern's range ("~>=~", SqlTranslator's serverTextFor) runs
+    // instead with the plan made once for it, which finds the rows through the column's index
+    // whatever the pattern; every other statement keeps the server's own choice. Outside a
+    // transaction only, where the setting is kept at once (begin() puts the server's choice back).
+    void choosePlan(const QString &text, bool hasValues);
     void closeGroupSavepoint(bool undo);
     Rows readRows(QSqlQuery &query);
     [[noreturn]] void raise(const QSqlQuery &query, const QString &sql);
@@ -193,6 +201,7 @@ private:
     QHash<QString, std::shared_ptr<QSqlQuery>> m_statements; // prepared, by engine text
     QHash<QString, QStringList> m_placeholders;              // engine text -> names in order
     bool m_inTransaction = false;
+    bool m_planOnce = false; // the session runs statements with values on the plan made once
     bool m_lost = false;
     int m_groupDepth = 0;
     bool m_groupSavepoint = false; // the open group's savepoint is set in the transaction

@@ -966,6 +966,86 @@ void rewriteServerCalls(Nodes &nodes)
     nodes = std::move(out);
 }
 
+// --- LIKE on the server ---------------------------------------------------------------------
+
+// Can a condition begin after nodes[b - 1]?
+bool startsCondition(const Nodes &nodes, int b)
+{
+    static const QSet<QString> words{QStringLiteral("AND"),   QStringLiteral("OR"), QStringLiteral("NOT"),
+                                     QStringLiteral("WHERE"), QStringLiteral("ON"), QStringLiteral("WHEN"),
+                                     QStringLiteral("HAVING")};
+    return b == 0 || (nodes[b - 1].is(TokenKind::Word) && words.contains(nodes[b - 1].token.upper));
+}
+
+// Does the node end a LIKE's pattern?
+bool endsPattern(const Node &n)
+{
+    static const QSet<QString> words{
+        QStringLiteral("AND"),   QStringLiteral("OR"),       QStringLiteral("THEN"),
+        QStringLiteral("ELSE"),  QStringLiteral("WHEN"),     QStringLiteral("END"),
+        QStringLiteral("ORDER"), QStringLiteral("GROUP"),    QStringLiteral("HAVING"),
+        QStringLiteral("UNION"), QStringLiteral("INTERSECT")};
+    return n.is(TokenKind::Comma) || n.is(TokenKind::Semicolon) ||
+           (n.is(TokenKind::Word) && words.contains(n.token.upper));
+}
+
+// "ESCAPE ''" (in a mark, so that no later rewrite takes the '' for NULL).
+Nodes noEscape()
+{
+    return {word(QStringLiteral("ESCAPE")), string(QString())};
+}
+
+// The hospital database's LIKE has no escape character, the server's takes a backslash: a LIKE is
+// written with ESCAPE '' there. "column LIKE :param" (a column alone against a parameter alone) is
+// also put in parentheses and marked: where the value has a fixed beginning, the text the server
+// runs adds the column's range of that beginning (Translation::serverTextFor), by which the
+// statement's plan, made once, still finds the rows through the column's index.
+void rewriteServerLikes(Nodes &nodes)
+{
+    for (int i = 1; i < int(nodes.size()); ++i) {
+        if (!nodes[i].isWord(QLatin1String("LIKE")))
+            continue;
+        const int size = int(nodes.size());
+        if (i + 2 < size && nodes[i + 2].isWord(QLatin1String("ESCAPE")))
+            continue;    // its own escape character
+        int end = i + 1; // the pattern's end
+        while (end < size && !endsPattern(nodes[end]))
+            ++end;
+        const bool lone = end == i + 2 && nodes[i + 1].is(TokenKind::Param) &&
+                          nodes[i + 1].token.text != QLatin1String("?");
+        int b = -1;
+        QString qualifier;
+        QString column;
+        for (const int length : {1, 3, 5}) {
+            if (lone && i - length >= 0 && isColumnReference(nodes, i - length, i, &qualifier, &column) &&
+                startsCondition(nodes, i - length)) {
+                b = i - length;
+                break;
+            }
+        }
+        if (b < 0) {
+            nodes.insert(nodes.begin() + end, mark(noEscape(), kVerbatimMark));
+            i = end;
+            continue;
+        }
+        TranslationState &state = translationState();
+        Nodes like(std::make_move_iterator(nodes.begin() + b), std::make_move_iterator(nodes.begin() + i));
+        state.prefixLikes.push_back({render(like).trimmed(), nodes[i + 1].token.text.mid(1).toUpper()});
+        const bool space = like.front().token.spaceBefore;
+        like.front().token.spaceBefore = false;
+        like.push_back(std::move(nodes[i]));
+        like.push_back(std::move(nodes[i + 1]));
+        append(like, noEscape());
+        Node group = parens(std::move(like));
+        group.token.spaceBefore = space;
+        Nodes marked;
+        marked.push_back(std::move(group));
+        nodes.erase(nodes.begin() + b + 1, nodes.begin() + i + 2);
+        nodes[b] = mark(std::move(marked), prefixLikeMark(int(state.prefixLikes.size()) - 1));
+        i = b;
+    }
+}
+
 } // namespace
 
 TranslationState &translationState()
@@ -1044,8 +1124,10 @@ void rewriteExpression(Nodes &nodes, bool assignments)
         rewriteAssignmentValues(nodes);
     else
         rewriteComparisons(nodes);
-    if (forServer())
+    if (forServer()) {
         rewriteServerCalls(nodes);
+        rewriteServerLikes(nodes);
+    }
 }
 
 void rewriteTableRef(Nodes &ref)

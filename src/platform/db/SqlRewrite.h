@@ -28,6 +28,21 @@ struct NumberComparison
     bool scoped = false;    // its table is known (or cannot be), outer queries add nothing
 };
 
+// "column LIKE :param" on the server, whose rows the column's index can find by the range of the
+// pattern's fixed beginning (SqlTranslator::Translation::serverTextFor).
+struct PrefixLike
+{
+    QString column; // as the statement's text names it
+    QString param;  // upper case, without ':'
+};
+// A mark around text that later rewrites leave as it stands.
+inline constexpr int kVerbatimMark = -1;
+// The mark of the n-th PrefixLike (the marks of NumberComparisons count from 0 upwards).
+inline int prefixLikeMark(int n)
+{
+    return -2 - n;
+}
+
 // What a translation collects besides its text. One per translation under way on a thread.
 struct TranslationState
 {
@@ -36,6 +51,7 @@ struct TranslationState
     QHash<QString, int> repeatedSequences;     // sequence -> NextVals in the statement, when more than one
     QHash<QString, int> sequenceOccurrence;    // sequence -> NextVals written so far
     int derivedTables = 0;                     // unnamed derived tables named for the server
+    std::vector<PrefixLike> prefixLikes;       // by mark number, as prefixLikeMark() gives it
 };
 TranslationState &translationState();
 // Is the statement being translated for the database server?

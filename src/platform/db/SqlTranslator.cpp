@@ -240,6 +240,13 @@ SqlTranslator::Translation SqlTranslator::translationUncached(const QString &ora
         // Only the columns that a query of the statement could place in a table.
         QHash<int, int> index;
         for (const MarkedRange &m : marks) {
+            if (m.mark == kVerbatimMark)
+                continue;
+            if (m.mark < 0) {
+                const PrefixLike &like = state.prefixLikes.at(size_t(prefixLikeMark(0) - m.mark));
+                t.prefixLikes.push_back({m.end - 1, like.column, like.param}); // before its ')'
+                continue;
+            }
             const NumberComparison &c = state.comparisons.at(size_t(m.mark));
             if (c.tables.isEmpty())
                 continue;
@@ -353,6 +360,61 @@ QString SqlTranslator::Translation::textFor(const QVariantHash &params,
         out += QStringView(sql).mid(r.begin, r.end - r.begin);
         out += QLatin1Char(')');
         done = r.end;
+    }
+    if (done == 0)
+        return sql;
+    out += QStringView(sql).mid(done);
+    return out;
+}
+
+bool SqlTranslator::likePrefixRange(const QString &pattern, QString *from, QString *to)
+{
+    qsizetype fixed = 0;
+    while (fixed < pattern.size() && pattern.at(fixed) != QLatin1Char('%') &&
+           pattern.at(fixed) != QLatin1Char('_'))
+        ++fixed;
+    if (!QStringView(pattern).left(fixed).isValidUtf16())
+        return false;
+    std::u32string upper = QStringView(pattern).left(fixed).toString().toStdU32String();
+    // The texts beginning with the part lie below the part with its last character raised by
+    // one; a last character that cannot be raised goes, and the one before it is raised.
+    while (!upper.empty()) {
+        char32_t &last = upper.back();
+        if (last >= 0x10FFFF) {
+            upper.pop_back();
+            continue;
+        }
+        last = last == 0xD7FF ? 0xE000 : last + 1; // characters, not surrogate halves
+        break;
+    }
+    if (upper.empty())
+        return false;
+    *from = pattern.left(fixed);
+    *to = QString::fromStdU32String(upper);
+    return true;
+}
+
+QString SqlTranslator::Translation::serverTextFor(QVariantHash *values) const
+{
+    if (prefixLikes.empty())
+        return sql;
+    QString out;
+    qsizetype done = 0;
+    for (const PrefixLike &like : prefixLikes) {
+        const QVariant value = values->value(like.param);
+        QString from;
+        QString to;
+        if (value.typeId() != QMetaType::QString || !likePrefixRange(value.toString(), &from, &to))
+            continue;
+        const QString fromName = QStringLiteral("ORA_LIKE_FROM_") + like.param;
+        const QString toName = QStringLiteral("ORA_LIKE_TO_") + like.param;
+        values->insert(fromName, from);
+        values->insert(toName, to);
+        if (out.isEmpty())
+            out.reserve(sql.size() + 96);
+        out += QStringView(sql).mid(done, like.at - done);
+        out += QStringLiteral(" AND %1 ~>=~ :%2 AND %1 ~<~ :%3").arg(like.column, fromName, toName);
+        done = like.at;
     }
     if (done == 0)
         return sql;

@@ -50,9 +50,17 @@ struct Translation
         int begin = 0;  // the column's text in `sql`: [begin, end)
         int end = 0;
     };
+    // On the server: "(column LIKE :param ESCAPE '')", a column matched with a parameter alone.
+    struct PrefixLike
+    {
+        int at = 0; // the place of its ')' in `sql`
+        QString column;
+        QString param; // upper case, without ':'
+    };
     QString sql; // as the engine takes it, every column as written
     std::vector<Column> columns;
-    std::vector<Range> ranges; // in text order
+    std::vector<Range> ranges;           // in text order
+    std::vector<PrefixLike> prefixLikes; // in text order
 
     // Answers whether a column of one of the tables (the first that has a column of that name) is
     // declared as text.
@@ -61,7 +69,21 @@ struct Translation
     // `sql`, with ORA_TO_NUMBER() around each column declared as text that is compared only with
     // numbers: literals, or parameters that hold numbers (NULL parameters aside).
     QString textFor(const QVariantHash &params, const TextColumnLookup &isTextColumn) const;
+
+    // `sql` for the server, where each PrefixLike whose parameter holds a pattern with a fixed
+    // beginning also takes the column's range of that beginning: "column ~>=~ :ORA_LIKE_FROM_P
+    // AND column ~<~ :ORA_LIKE_TO_P", compared as the column's pattern index orders texts (by
+    // character code). The range holds every text the pattern matches, so the rows are the same;
+    // the server plans the statement once and still finds them through the index. The values of
+    // the range are put in `values`, beside the statement's own.
+    QString serverTextFor(QVariantHash *values) const;
 };
+
+// The range of texts beginning with a LIKE pattern's fixed part (up to its first % or _): from
+// that part up to (not including) the part with its last character raised by one. False where
+// the pattern has no fixed beginning or the texts after it have no end below the greatest
+// character.
+bool likePrefixRange(const QString &pattern, QString *from, QString *to);
 
 QString translate(const QString &oracleSql, SqlTarget target = SqlTarget::Embedded);
 std::shared_ptr<const Translation> translation(const QString &oracleSql,

@@ -231,6 +231,27 @@ const char *const kServerStorage = R"SQL(
 ALTER TABLE SB_DA0000 SET (fillfactor = 50);
 )SQL";
 
+// Input codes and asset codes are looked up by their beginning (LIKE 'ab%'). The server's texts
+// sort by the rules of the database's language, which an index can serve such a lookup by only
+// where it orders them by character code: the input codes' indexes do so, and the asset codes get
+// one beside the index that orders them for lists.
+const char *const kServerPrefixIndexes = R"SQL(
+DROP INDEX IF EXISTS BM_BMBM00_PYSM00;
+CREATE INDEX BM_BMBM00_PYSM00 ON BM_BMBM00 (PYSM00 text_pattern_ops);
+DROP INDEX IF EXISTS BM_YGBM00_PYSM00;
+CREATE INDEX BM_YGBM00_PYSM00 ON BM_YGBM00 (PYSM00 text_pattern_ops);
+DROP INDEX IF EXISTS BM_YGBM00_WBSM00;
+CREATE INDEX BM_YGBM00_WBSM00 ON BM_YGBM00 (WBSM00 text_pattern_ops);
+DROP INDEX IF EXISTS BM_SBBM00_PYSM00;
+CREATE INDEX BM_SBBM00_PYSM00 ON BM_SBBM00 (PYSM00 text_pattern_ops);
+DROP INDEX IF EXISTS BM_FLBM00_PYSM00;
+CREATE INDEX BM_FLBM00_PYSM00 ON BM_FLBM00 (PYSM00 text_pattern_ops);
+DROP INDEX IF EXISTS BM_FLBM00_WBSM00;
+CREATE INDEX BM_FLBM00_WBSM00 ON BM_FLBM00 (WBSM00 text_pattern_ops);
+CREATE INDEX IF NOT EXISTS BM_SBBM00_SBBH00_PREFIX ON BM_SBBM00 (SBBH00 text_pattern_ops);
+CREATE INDEX IF NOT EXISTS BM_FLBM00_SBBH00_PREFIX ON BM_FLBM00 (SBBH00 text_pattern_ops);
+)SQL";
+
 // The lines of the input-code table as ostrel_load_input_codes reads them.
 QString serverInputCodeLines(const std::vector<ChineseInitials::CharacterInitials> &characters)
 {
@@ -255,6 +276,7 @@ void HisDbInternal::createServerObjects(HisConnection &connection)
     connection.execScript(QString::fromUtf8(kServerKeys));
     connection.execScript(QString::fromUtf8(kServerLocks));
     connection.execScript(QString::fromUtf8(kServerStorage));
+    connection.execScript(QString::fromUtf8(kServerPrefixIndexes));
 
     const std::vector<ChineseInitials::CharacterInitials> *characters = nullptr;
     try {

@@ -69,6 +69,10 @@ void seed(HisConnection &db)
     db.exec(QStringLiteral("insert into T_C(CODE,NAME) values('0003','ke科ke')"));
     db.exec(QStringLiteral("insert into T_C(CODE,NAME) values('0100','a中b')"));
     db.exec(QStringLiteral("insert into T_C(CODE,NAME) values(NULL,NULL)"));
+    // LIKE's own characters, and a backslash, which escapes nothing in the hospital's LIKE.
+    db.exec(QStringLiteral("insert into T_C(CODE,NAME) values('0201','a%b')"));
+    db.exec(QStringLiteral("insert into T_C(CODE,NAME) values('0202','a\\b')"));
+    db.exec(QStringLiteral("insert into T_C(CODE,NAME) values('0203','a_bc')"));
     db.exec(QStringLiteral("Commit"));
 }
 
@@ -197,6 +201,19 @@ private slots:
             << "Select * from (select CODE,NAME from T_C where (NAME Like :BM0000) Order By "
                "Instrb(NAME,:typed),NAME) where Rownum<=:max_rows"
             << QVariantHash{{"BM0000", "%"}, {"typed", "b"}, {"max_rows", 3}};
+        // LIKE with a bound pattern: on the server a fixed beginning also gives the column's
+        // range (the same rows), the other patterns run as written; no escape character.
+        const QString like = QStringLiteral("select CODE, NAME from T_C where NAME like :P order by CODE");
+        for (const char *pattern : {"a%", "a\\%", "a_b%", "a%%b", "%b", "", "心%", "ke科ke", "b%", "a\\"})
+            QTest::addRow("like '%s'", pattern) << like << QVariantHash{{"P", QString::fromUtf8(pattern)}};
+        QTest::newRow("like of qualified columns, either of two, as a lookup asks")
+            << "Select * from (select c.CODE, c.NAME from T_C c where (c.NAME like :P or c.CODE like :P) "
+               "order by c.CODE) where rownum<=3"
+            << QVariantHash{{"P", "02%"}};
+        QTest::newRow("not like and like of literals, like of an expression")
+            << "select CODE from T_C where NAME not like 'a\\%' and CODE like '0%' and "
+               "CODE||NAME like :P order by CODE"
+            << QVariantHash{{"P", "0%a%"}};
         // Masks of the windows' statements.
         QTest::newRow("to_date of unpadded parts and masks in either case")
             << "select to_char(to_date(:text,'YYYY.MM.DD'),'YYYY.MM.DD') A, "
@@ -475,6 +492,29 @@ private slots:
             QCOMPARE(rowsOf(*db, QStringLiteral("select count(*) N from T_K"), {}).last(),
                      QStringLiteral("4"));
         }
+    }
+
+    // A lookup by a pattern's beginning runs on the plan the server made once for it; the setting
+    // that asks for that plan reaches no other statement with values, and no transaction.
+    void lookupPlanStaysWithLookups()
+    {
+        REQUIRE_TEST_SERVER();
+        HisConnection &db = *m_serverDb;
+        const QString mode = QStringLiteral("select current_setting('plan_cache_mode') M from dual");
+        const QString lookup = QStringLiteral("select CODE from T_C where NAME like :P order by CODE");
+        QCOMPARE(rowsOf(db, lookup, {{"P", "a%"}}).size(), 5);
+        QCOMPARE(rowsOf(db, mode, {}).last(), QStringLiteral("force_generic_plan"));
+        rowsOf(db, lookup, {{"P", "%b"}}); // no fixed beginning: the server's own choice
+        QCOMPARE(rowsOf(db, mode, {}).last(), QStringLiteral("auto"));
+        rowsOf(db, lookup, {{"P", "ke%"}});
+        rowsOf(db, QStringLiteral("select ID from T_K where CODE=:C"), {{"C", "A"}});
+        QCOMPARE(rowsOf(db, mode, {}).last(), QStringLiteral("auto"));
+        rowsOf(db, lookup, {{"P", "ke%"}});
+        db.exec(QStringLiteral("insert into T_R(ID,LABEL) values(8,'eight')")); // begins a transaction
+        QCOMPARE(rowsOf(db, mode, {}).last(), QStringLiteral("auto"));
+        QCOMPARE(rowsOf(db, lookup, {{"P", "a%"}}).size(), 5); // inside it: the server's choice
+        QCOMPARE(rowsOf(db, mode, {}).last(), QStringLiteral("auto"));
+        db.rollback();
     }
 };
 

@@ -1069,6 +1069,83 @@ private slots:
         }
     }
 
+    // The range of the texts a LIKE pattern's fixed beginning starts, in character codes.
+    void likePrefixRanges_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<bool>("bounded");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        const QString top = QString::fromUcs4(U"\U0010FFFF");
+        QTest::newRow("prefix") << "ke%" << true << "ke"
+                                << "kf";
+        QTest::newRow("up to the first _") << "k_x%" << true << "k"
+                                           << "l";
+        QTest::newRow("no wildcard") << "abc" << true << "abc"
+                                     << "abd";
+        QTest::newRow("Chinese") << "心%" << true << "心" << QString(QChar(0x5FC3 + 1));
+        QTest::newRow("past the BMP") << QString(QChar(0xFFFF)) + "%" << true << QString(QChar(0xFFFF))
+                                      << QString::fromUcs4(U"\U00010000");
+        QTest::newRow("over the surrogates")
+            << QString(QChar(0xD7FF)) << true << QString(QChar(0xD7FF)) << QString(QChar(0xE000));
+        QTest::newRow("greatest character carries") << "a" + top + "%" << true << "a" + top << "b";
+        QTest::newRow("only greatest characters") << top + top + "%" << false << ""
+                                                  << "";
+        QTest::newRow("wildcard first") << "%ke" << false << ""
+                                        << "";
+        QTest::newRow("_ first") << "_e%" << false << ""
+                                 << "";
+        QTest::newRow("empty") << "" << false << ""
+                               << "";
+    }
+
+    void likePrefixRanges()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(bool, bounded);
+        QString from;
+        QString to;
+        QCOMPARE(SqlTranslator::likePrefixRange(pattern, &from, &to), bounded);
+        if (bounded) {
+            QTEST(from, "from");
+            QTEST(to, "to");
+        }
+    }
+
+    // On the server a LIKE has no escape character; a column alone against a parameter alone
+    // takes the range of the parameter's fixed beginning, where it has one.
+    void serverLikes()
+    {
+        const auto t = SqlTranslator::translation(
+            QStringLiteral("select X from T a where (a.PYSM00 like :P or NAME like :P) and CODE like :C "
+                           "and NAME||CODE like :P and NAME not like 'x%' and NAME like :P||'%'"),
+            SqlTarget::Server);
+        QCOMPARE(t->sql.count(QLatin1String("ESCAPE ''")), 6);
+        QCOMPARE(t->prefixLikes.size(), size_t(3));
+        QVariantHash values{{"P", "ke%"}, {"C", "%1"}};
+        const QString text = t->serverTextFor(&values);
+        QVERIFY2(
+            text.contains(QLatin1String("(a.PYSM00 like :P ESCAPE '' AND a.PYSM00 ~>=~ :ORA_LIKE_FROM_P AND "
+                                        "a.PYSM00 ~<~ :ORA_LIKE_TO_P)")),
+            qPrintable(text));
+        QVERIFY2(
+            text.contains(QLatin1String("(NAME like :P ESCAPE '' AND NAME ~>=~ :ORA_LIKE_FROM_P AND NAME ~<~ "
+                                        ":ORA_LIKE_TO_P)")),
+            qPrintable(text));
+        QVERIFY2(text.contains(QLatin1String("(CODE like :C ESCAPE '')")), qPrintable(text));
+        QCOMPARE(values.value("ORA_LIKE_FROM_P").toString(), QStringLiteral("ke"));
+        QCOMPARE(values.value("ORA_LIKE_TO_P").toString(), QStringLiteral("kf"));
+        QVERIFY(!values.contains("ORA_LIKE_FROM_C"));
+        QVariantHash none{{"P", QVariant()}, {"C", ""}};
+        QCOMPARE(t->serverTextFor(&none), t->sql);
+        QCOMPARE(none.size(), 2);
+        QVERIFY(!SqlTranslator::translate(QStringLiteral("select X from T where NAME like :P"))
+                     .contains("ESCAPE"));
+        QVERIFY(SqlTranslator::translate(QStringLiteral("select X from T where NAME like :P escape '!'"),
+                                         SqlTarget::Server)
+                    .endsWith(QLatin1String("escape '!'")));
+    }
+
     // The cache answers the same text from several threads at once.
     void cacheIsSharedByThreads()
     {
