@@ -1138,6 +1138,15 @@ std::unique_ptr<ServerRows> ServerSession::selectRows(const QString &sql, const 
     PGconn *connection = clientConnection(m_connectionName);
     auto found = m_readStatements.find(sql);
     if (found == m_readStatements.end()) {
+        if (m_readStatements.size() >= 256) {
+            // The windows' few hundred texts; a run of one-off ones (the query windows' own
+            // conditions) starts anew rather than keep them all on the server.
+            QString forget;
+            for (const auto &[text, read] : m_readStatements)
+                forget += QStringLiteral("DEALLOCATE %1;").arg(QString::fromLatin1(read.name));
+            execPlain(forget);
+            m_readStatements.clear();
+        }
         ReadStatement statement;
         const QString text = positional(sql, &statement.names, true);
         statement.name = "ostrel_read_" + QByteArray::number(qulonglong(m_readStatements.size() + 1));

@@ -363,6 +363,26 @@ private slots:
         }
     }
 
+    // A query's statement is prepared once on the server; a run of one-off texts does not pile
+    // them up there, and a text whose statement was let go is prepared again.
+    void oneOffQueriesDoNotPileUpOnTheServer()
+    {
+        REQUIRE_TEST_SERVER();
+        Fixture f;
+        HisConnection &db = *f.db;
+        const auto value = [&db](int k) {
+            Query q(&db);
+            q.SetSQL(QStringLiteral("select count(*) + :N + %1 N from T_A").arg(k));
+            q.setParam(QStringLiteral("N"), 1);
+            q.Open();
+            return q.FieldByName(QStringLiteral("N")).AsInteger();
+        };
+        for (int k = 0; k < 300; ++k)
+            QCOMPARE(value(k), k + 1);
+        QCOMPARE(value(0), 1);
+        QVERIFY(count(db, QStringLiteral("pg_prepared_statements")) <= 256 + 1);
+    }
+
     // Values stay bound; an empty text is NULL as in the hospital database; numbers read back exactly
     // and in the embedded engine's kinds; a date keeps no fractions of a second.
     void boundValuesAndTheirKinds()
