@@ -168,6 +168,26 @@ static void BM_CachedLookup(benchmark::State &state, Engine engine)
 BENCHMARK_CAPTURE(BM_CachedLookup, embedded, Engine::Embedded)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_CachedLookup, server, Engine::Server)->Unit(benchmark::kMicrosecond);
 
+// The least a statement costs through the same path: one row of one bound value, nothing read
+// from a table. On the server: the socket's round trip and the session's own work per statement.
+static void BM_OneValueRoundTrip(benchmark::State &state, Engine engine)
+{
+    HisConnection *db = BenchDatabases::get().connection(engine, state);
+    if (!db)
+        return;
+    Query query(db);
+    query.SetSQL(QStringLiteral("select :N N from dual"));
+    int i = 0;
+    for (auto _ : state) {
+        query.setParam(QStringLiteral("N"), ++i);
+        query.Open();
+        benchmark::DoNotOptimize(query.RecordCount());
+        query.Close();
+    }
+}
+BENCHMARK_CAPTURE(BM_OneValueRoundTrip, embedded, Engine::Embedded)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_OneValueRoundTrip, server, Engine::Server)->Unit(benchmark::kMicrosecond);
+
 // An asset name of its own for each run of a benchmark (code 0204nnnn): ten postings of 500
 // units stay below the four-digit limit of its card numbers, whatever the repetitions.
 int freshAssetName(HisConnection &db)
