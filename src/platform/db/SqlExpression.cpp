@@ -1006,11 +1006,12 @@ void rewriteServerLikes(Nodes &nodes)
         if (!nodes[i].isWord(QLatin1String("LIKE")))
             continue;
         const int size = int(nodes.size());
-        if (i + 2 < size && nodes[i + 2].isWord(QLatin1String("ESCAPE")))
-            continue;    // its own escape character
         int end = i + 1; // the pattern's end
-        while (end < size && !endsPattern(nodes[end]))
-            ++end;
+        bool ownEscape = false;
+        for (; end < size && !endsPattern(nodes[end]); ++end)
+            ownEscape = ownEscape || nodes[end].isWord(QLatin1String("ESCAPE"));
+        if (ownEscape)
+            continue;
         const bool lone = end == i + 2 && nodes[i + 1].is(TokenKind::Param) &&
                           nodes[i + 1].token.text != QLatin1String("?");
         int b = -1;

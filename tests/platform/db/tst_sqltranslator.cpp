@@ -1141,9 +1141,10 @@ private slots:
         QCOMPARE(none.size(), 2);
         QVERIFY(!SqlTranslator::translate(QStringLiteral("select X from T where NAME like :P"))
                      .contains("ESCAPE"));
-        QVERIFY(SqlTranslator::translate(QStringLiteral("select X from T where NAME like :P escape '!'"),
-                                         SqlTarget::Server)
-                    .endsWith(QLatin1String("escape '!'")));
+        for (const QString &own : {QStringLiteral("select X from T where NAME like :P escape '!'"),
+                                   QStringLiteral("select X from T where NAME like :P||'!%' escape '!'")})
+            QVERIFY(SqlTranslator::translate(own, SqlTarget::Server)
+                        .count(QLatin1String("ESCAPE"), Qt::CaseInsensitive) == 1);
     }
 
     // The cache answers the same text from several threads at once.
