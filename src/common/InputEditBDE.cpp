@@ -486,6 +486,17 @@ void TfrmdisplayinputBDE::SetInputText(const QString &text)
     m_settingText = false;
 }
 
+void TfrmdisplayinputBDE::TakeLateKeys()
+{
+    // A key pressed while the popup was on its way reached the edit, and its release reaches the
+    // popup, so the edit never handed it over: it follows what was.
+    const QString late = TextUtil::delphiTrim(m_edit->text());
+    if (late.isEmpty())
+        return;
+    SetInputText(EditInput->text() + late);
+    m_edit->clear();
+}
+
 void TfrmdisplayinputBDE::HandOver(const QString &typed)
 {
     SetInputText(m_showRequested || isVisible() ? EditInput->text() + typed : typed);
@@ -538,6 +549,7 @@ void TfrmdisplayinputBDE::TogglePopup()
                              screenSize));
     show();
     activateWindow();
+    TakeLateKeys();
     Search();
     EditInput->setFocus(Qt::OtherFocusReason);
     EditInput->end(false);

@@ -149,6 +149,8 @@ public:
     // itself. While the popup is on its way or open, the text goes after what the line holds, so
     // that keys typed before the popup took the focus are kept.
     void HandOver(const QString &typed);
+    // Takes over what the edit still holds when the popup opens (see TogglePopup).
+    void TakeLateKeys();
 
     void TogglePopup();
     void Search();

@@ -39,6 +39,7 @@ private slots:
     void popupShowsItsColumnsAndRows();
     void sideBoxShowsOnlyTheCurrentRow();
     void keysTypedBeforeThePopupOpensAreKept();
+    void aKeyReleasedInTheOpenPopupIsKept();
 
 private:
     void type(const QString &firstChar);
@@ -458,6 +459,19 @@ void TestInputEditBDE::keysTypedBeforeThePopupOpensAreKept()
     QTest::keyClick(m_edit, '1');
     QTRY_VERIFY(m_edit->popup()->isVisible());
     QCOMPARE(input->text(), QStringLiteral("KG01"));
+    QCOMPARE(m_edit->text(), QString());
+}
+
+// A key pressed while the popup is on its way, and released once it has opened (typing at a
+// scanner's speed), is kept after the keys before it.
+void TestInputEditBDE::aKeyReleasedInTheOpenPopupIsKept()
+{
+    auto *input = m_edit->popup()->findChild<QLineEdit *>(QStringLiteral("EditInput"));
+    QTest::keyClick(m_edit, 'x');
+    QTest::keyPress(m_edit, 'd');
+    QTRY_VERIFY(m_edit->popup()->isVisible());
+    QTest::keyRelease(input, 'd');
+    QCOMPARE(input->text(), QStringLiteral("xd"));
     QCOMPARE(m_edit->text(), QString());
 }
 
