@@ -39,5 +39,5 @@ build() {
     configure
     local targets=()
     (($#)) && targets=(--target "$@")
-    cmake --build "$BUILD_DIR" -j"$(nproc)" "${targets[@]}"
+    cmake --build "$BUILD_DIR" -j"${OSTREL_JOBS:-$(nproc)}" "${targets[@]}"
 }

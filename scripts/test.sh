@@ -9,4 +9,4 @@ build
 start_test_server
 cd "$BUILD_DIR"
 export QT_QPA_PLATFORM=offscreen
-ctest --output-on-failure -j"$(nproc)" "$@"
+ctest --output-on-failure -j"${OSTREL_JOBS:-$(nproc)}" "$@"
