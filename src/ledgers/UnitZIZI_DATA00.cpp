@@ -8,7 +8,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
-#include <QFileDialog>
+#include "FileDialog.h"
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -184,13 +184,12 @@ void TFrmZIZI_sjbf::FormShow()
 
 void TFrmZIZI_sjbf::SpeedButton1Click()
 {
-    QFileDialog files(this, QStringLiteral("数据保存为 "), QStringLiteral("ZIZI.DMP"),
-                      QStringLiteral("DATABASE files (*.dmp)"));
-    files.setAcceptMode(QFileDialog::AcceptSave);
-    files.selectFile(QStringLiteral("ZIZI.DMP"));
-    if (MessageDialogs::execDialog(files) != QDialog::Accepted || files.selectedFiles().isEmpty())
+    const QString chosen =
+        FileDialog::saveFileName(this, QStringLiteral("数据保存为 "), QStringLiteral("ZIZI.DMP"),
+                                 QStringLiteral("DATABASE files (*.dmp)"));
+    if (chosen.isEmpty())
         return;
-    edCWRJML->setText(QDir::toNativeSeparators(files.selectedFiles().first()));
+    edCWRJML->setText(QDir::toNativeSeparators(chosen));
 }
 
 void TFrmZIZI_sjbf::btnbakupClick()

@@ -18,7 +18,7 @@
 #include "UnitDB.h"
 
 #include <QApplication>
-#include <QFileDialog>
+#include "FileDialog.h"
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -540,12 +540,10 @@ void TFrmBB_FORM::preview(RunData &data, const ReportRow &report)
         QAction *xlsx = bar->addAction(QStringLiteral("导出工作簿"));
         xlsx->setObjectName(QStringLiteral("exportXlsxAction"));
         connect(xlsx, &QAction::triggered, &dialog, [this, &dialog] {
-            QFileDialog files(&dialog, QStringLiteral("导出工作簿"), QString(),
-                              QStringLiteral("xlsx 工作簿 (*.xlsx)"));
-            files.setAcceptMode(QFileDialog::AcceptSave);
-            if (MessageDialogs::execDialog(files) != QDialog::Accepted || files.selectedFiles().isEmpty())
+            QString path = FileDialog::saveFileName(&dialog, QStringLiteral("导出工作簿"), QString(),
+                                                    QStringLiteral("xlsx 工作簿 (*.xlsx)"));
+            if (path.isEmpty())
                 return;
-            QString path = files.selectedFiles().first();
             if (!path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
                 path += QStringLiteral(".xlsx");
             QString error;

@@ -7,7 +7,7 @@
 #include "ReportRenderer.h"
 
 #include <QAction>
-#include <QFileDialog>
+#include "FileDialog.h"
 #include <QPrinter>
 #include <QSaveFile>
 #include <QToolBar>
@@ -167,12 +167,11 @@ void TfrmMZSF_PreviewSFRBB::Preview()
 void TfrmMZSF_PreviewSFRBB::exportWith(const QString &caption, const QString &filter,
                                        bool (TfrmMZSF_PreviewSFRBB::*write)(const QString &, QString *))
 {
-    QFileDialog dialog(this, caption, QString(), filter);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    if (MessageDialogs::execDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const QString path = FileDialog::saveFileName(this, caption, QString(), filter);
+    if (path.isEmpty())
         return;
     QString error;
-    if (!(this->*write)(dialog.selectedFiles().first(), &error))
+    if (!(this->*write)(path, &error))
         ShowErrorMessage(caption, QStringLiteral("导出失败！"), error);
 }
 

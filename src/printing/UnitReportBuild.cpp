@@ -15,7 +15,7 @@
 #include "UnitSheetCommands.h"
 #include "UnitShowReport.h"
 
-#include <QFileDialog>
+#include "FileDialog.h"
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -668,8 +668,8 @@ void TfrmReportBuild::mnuOpenClick()
             // the blank sheet is optional
         }
     } else {
-        QFileDialog dialog(this, QStringLiteral("请选择正确的报表模板"), AppPath + QStringLiteral("Templet"),
-                           QStringLiteral("*.VTS"));
+        FileDialog dialog(this, QStringLiteral("请选择正确的报表模板"), QStringLiteral("*.VTS"),
+                          AppPath + QStringLiteral("Templet"));
         dialog.setFileMode(QFileDialog::ExistingFile);
         dialog.selectFile(m_report->IsEmpty() ? QString()
                                               : m_report->FieldByName(QStringLiteral("MBMC00")).AsString());

@@ -7,7 +7,7 @@
 #include "ReportRenderer.h"
 
 #include <QAction>
-#include <QFileDialog>
+#include "FileDialog.h"
 #include <QLabel>
 #include <QPageSetupDialog>
 #include <QPrinter>
@@ -173,18 +173,16 @@ bool TfrmRpZBPreview::OpenReport(const QString &fileName)
 
 void TfrmRpZBPreview::SaveClick()
 {
-    QFileDialog dialog(this, QStringLiteral("保存报表"), QString(), kFilter);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    if (MessageDialogs::execDialog(dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-        SaveReport(dialog.selectedFiles().first());
+    const QString path = FileDialog::saveFileName(this, QStringLiteral("保存报表"), QString(), kFilter);
+    if (!path.isEmpty())
+        SaveReport(path);
 }
 
 void TfrmRpZBPreview::OpenClick()
 {
-    QFileDialog dialog(this, QStringLiteral("打开报表"), QString(), kFilter);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    if (MessageDialogs::execDialog(dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-        OpenReport(dialog.selectedFiles().first());
+    const QString path = FileDialog::openFileName(this, QStringLiteral("打开报表"), kFilter);
+    if (!path.isEmpty())
+        OpenReport(path);
 }
 
 TfrmRpZBPreview *ShowRpZBPreview(ReportDocument document)

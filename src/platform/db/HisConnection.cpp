@@ -1,5 +1,6 @@
 #include "HisConnection.h"
 
+#include "DatabaseFiles.h"
 #include "OracleFunctions.h"
 #include "SequenceStore.h"
 #include "ServerDialect.h"
@@ -158,10 +159,18 @@ void HisConnection::open(const QString &filePath)
         sqlite3_close(db);
         throw DbError(QStringLiteral("Cannot open database %1: %2").arg(filePath, msg));
     }
+    // From now on only the engine opens these files (file dialogs refuse them).
+    DatabaseFiles::registerOpen(filePath);
+    // The first read waits like every other statement: a workstation that is closing (the last one
+    // writes the log back and removes it) or opening holds the file for a moment.
+    m_busy.install(db);
     // A file that is not a database is refused before anything is written beside it.
-    if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    const int checked = sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
+    m_busy.finish();
+    if (checked != SQLITE_OK) {
         const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
         sqlite3_close(db);
+        DatabaseFiles::unregisterOpen(filePath);
         throw DbError(QStringLiteral("Cannot open database %1: %2").arg(filePath, msg));
     }
     m_db = db;
@@ -364,6 +373,7 @@ void HisConnection::close()
     m_db = nullptr;
     m_sequences.reset();
     m_columnTypes.clear();
+    DatabaseFiles::unregisterOpen(m_filePath); // registered by open() with m_db
 }
 
 void HisConnection::raise(const QString &what, const QString &sql) const

@@ -1,5 +1,7 @@
 #include "MessageDialogs.h"
 
+#include "FileDialog.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QGuiApplication>
@@ -108,6 +110,14 @@ void showMessage(const QString &caption, const QString &text, QMessageBox::Icon 
 
 int execDialog(QDialog &dialog)
 {
+    // A file dialog made another way may have listed a folder with Qt's own icon provider
+    // already, which reads files: FileDialog is the only one.
+    if (auto *files = qobject_cast<QFileDialog *>(&dialog); files && !qobject_cast<FileDialog *>(files)) {
+        if (activeScript || offscreen())
+            qFatal("File dialog \"%s\" not made as a FileDialog", qPrintable(dialog.windowTitle()));
+        files->setOption(QFileDialog::DontUseNativeDialog);
+        files->setIconProvider(FileDialog::iconProvider());
+    }
     if (activeScript || offscreen()) {
         const QString title = QLatin1Char('"') + dialog.windowTitle() + QLatin1Char('"');
         const Script::Answer answer = Script::takeAnswer("Modal dialog without a queued handler", title);

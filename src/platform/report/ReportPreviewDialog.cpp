@@ -7,7 +7,7 @@
 #include "ReportZoomBox.h"
 
 #include <QAction>
-#include <QFileDialog>
+#include "FileDialog.h"
 #include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLabel>
@@ -197,8 +197,8 @@ void ReportPreviewDialog::savePdfAs()
         return;
     const QString suggested =
         (m_document.title().isEmpty() ? QStringLiteral("报表") : m_document.title()) + QStringLiteral(".pdf");
-    QString fileName = QFileDialog::getSaveFileName(this, QStringLiteral("存为PDF"), suggested,
-                                                    QStringLiteral("PDF 文件 (*.pdf)"));
+    QString fileName = FileDialog::saveFileName(this, QStringLiteral("存为PDF"), suggested,
+                                                QStringLiteral("PDF 文件 (*.pdf)"));
     if (fileName.isEmpty())
         return;
     if (!fileName.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))

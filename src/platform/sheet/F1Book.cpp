@@ -6,7 +6,7 @@
 #include "F1Print.h"
 #include "MessageDialogs.h"
 
-#include <QFileDialog>
+#include "FileDialog.h"
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -132,8 +132,8 @@ QList<FileKind> fileKinds()
 
 bool TF1Book::OpenBookDialog(const QString &title, QWidget *owner, QString &path)
 {
-    const QString chosen = QFileDialog::getOpenFileName(owner ? owner : this, title, QString(),
-                                                        QStringLiteral("工作簿文件 (*.vts);;所有文件 (*)"));
+    const QString chosen = FileDialog::openFileName(owner ? owner : this, title,
+                                                    QStringLiteral("工作簿文件 (*.vts);;所有文件 (*)"));
     if (chosen.isEmpty())
         return false;
     path = chosen;
@@ -146,7 +146,7 @@ bool TF1Book::SaveBookDialog(const QString &title, QString &path, int &fileType)
     QStringList filters;
     for (const FileKind &k : kinds)
         filters << k.filter;
-    QFileDialog dialog(this, title);
+    FileDialog dialog(this, title);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilters(filters);
     for (const FileKind &k : kinds) {

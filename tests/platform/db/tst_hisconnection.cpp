@@ -11,10 +11,35 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <thread>
+
+namespace {
+
+// A workstation process of this program (--open-client PATH N): opens the file N times, reads once
+// on each connection and closes it; prints one line per failed open and nothing else.
+int runOpenClient(const QStringList &args)
+{
+    QTextStream out(stdout);
+    const int times = args.value(1).toInt();
+    for (int i = 0; i < times; ++i) {
+        try {
+            HisConnection db;
+            db.open(args.value(0));
+            Query q(&db);
+            q.SetSQL(QStringLiteral("select count(*) from T_O"));
+            q.Open();
+        } catch (const DbError &e) {
+            out << "failed: " << e.message().simplified() << '\n';
+        }
+    }
+    return 0;
+}
+
+} // namespace
 
 class TestHisConnection : public QObject
 {
@@ -476,6 +501,36 @@ private slots:
         QCOMPARE(file.readAll(), bytes);
     }
 
+    // Workstations that open the file all at once, while others close it (the last one to close
+    // writes the log back and removes it, holding the file meanwhile): every open waits its turn,
+    // none fails with "database is locked".
+    void simultaneousOpensWaitTheirTurn()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("hisdb.sqlite"));
+        {
+            HisConnection db;
+            db.open(path);
+            db.execScript(QStringLiteral("CREATE TABLE T_O(ID INTEGER)"));
+            db.commit();
+        }
+        constexpr int kProcesses = 10;
+        constexpr int kOpensEach = 30;
+        std::vector<std::unique_ptr<QProcess>> clients;
+        for (int i = 0; i < kProcesses; ++i) {
+            clients.push_back(std::make_unique<QProcess>());
+            clients.back()->start(QCoreApplication::applicationFilePath(),
+                                  {QStringLiteral("--open-client"), path, QString::number(kOpensEach)});
+        }
+        QString failures;
+        for (auto &client : clients) {
+            QVERIFY(client->waitForFinished(50000));
+            QCOMPARE(client->exitCode(), 0);
+            failures += QString::fromUtf8(client->readAllStandardOutput());
+        }
+        QVERIFY2(failures.isEmpty(), qPrintable(failures));
+    }
+
     // Components that name no connection keep running on the shared one after it reconnects.
     void aReopenedConnectionStaysTheDefault()
     {
@@ -652,5 +707,12 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestHisConnection)
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], "--open-client") == 0)
+        return runOpenClient(app.arguments().mid(2));
+    TestHisConnection test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_hisconnection.moc"

@@ -1,5 +1,6 @@
 // The preview window on the offscreen platform: navigation, zoom, thumbnails and saving as PDF,
 // driven through its components as a user would.
+#include "MessageDialogs.h"
 #include "PdfTools.h"
 #include "ReportPageView.h"
 #include "ReportPreviewDialog.h"
@@ -199,17 +200,15 @@ private slots:
         Preview p(3);
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("preview")); // ".pdf" is added
-        bool answered = false;
-        QTimer::singleShot(0, [&] {
-            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            dialog->selectFile(file);
-            static_cast<QDialog *>(dialog)->accept();
-            answered = true;
+        MessageDialogs::Script script;
+        script.handleDialog([&](QDialog &dialog) {
+            auto *files = qobject_cast<QFileDialog *>(&dialog);
+            QVERIFY(files);
+            files->selectFile(file);
+            QMetaObject::invokeMethod(files, "accept");
         });
         p.trigger("savePdfAction");
-        QVERIFY(answered);
+        QCOMPARE(script.dialogs(), QStringList{QStringLiteral("存为PDF")});
         QCOMPARE(PdfTools::pageCount(file + QStringLiteral(".pdf")), 3);
         QVERIFY(PdfTools::text(file + QStringLiteral(".pdf"), 3).contains(QStringLiteral("第3页内容")));
     }

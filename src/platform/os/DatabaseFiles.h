@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The files of the embedded databases this process has open: each main file and the files the
+// engine keeps beside it (the sequence store "-seq", the journals "-wal", "-shm", "-journal", and
+// the sequence store's own). Only the engine may open them: closing any other descriptor of one of
+// these files drops every lock the process holds on it, and another workstation then takes the
+// database for unused (removes the log under this process, or writes it back over newer work).
+// The connection registers its file while it is open; file dialogs refuse these files.
+namespace DatabaseFiles {
+
+// The suffixes of the files the engine keeps beside a main file.
+QStringList companionSuffixes();
+
+// The connection holds the main file at this path from now on / no more (counted: two
+// connections on one file register it twice).
+void registerOpen(const QString &mainFile);
+void unregisterOpen(const QString &mainFile);
+
+// True when the path names the main file or a companion of a database that is open in this
+// process. Decided from names and the file system's entries alone (no file is opened), so that a
+// symbolic link or another spelling of the folder is recognised too.
+bool isOpenDatabaseFile(const QString &path);
+
+} // namespace DatabaseFiles
