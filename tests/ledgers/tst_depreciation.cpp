@@ -29,6 +29,8 @@ private slots:
     void twoWorkstationsRunOneMonth();
     void failureHalfwayLeavesNothing();
     void newRecordTakesTheLatestMonth();
+    void newRecordCallWithoutARecordIsRefused_data();
+    void newRecordCallWithoutARecordIsRefused();
 };
 
 void TestDepreciation::ruleInCents_data()
@@ -317,6 +319,34 @@ void TestDepreciation::newRecordTakesTheLatestMonth()
     const qint64 lateRecord = f.addRecord(late);
     depreciateNew(lateRecord);
     QCOMPARE(f.depreciationRows(lateRecord), QStringList());
+}
+
+void TestDepreciation::newRecordCallWithoutARecordIsRefused_data()
+{
+    QTest::addColumn<qint64>("record");
+    QTest::newRow("0") << qint64(0);
+    QTest::newRow("-1") << qint64(-1);
+}
+
+void TestDepreciation::newRecordCallWithoutARecordIsRefused()
+{
+    // An id of 0 or less named every record: the month ran again, and only the table's
+    // constraint stopped its duplicates.
+    QFETCH(qint64, record);
+    LedgerFixture f;
+    f.addRecord({});
+    QCOMPARE(f.runMonth(2024, 4), QString()); // March
+    const int before = f.count(QStringLiteral("select count(*) from SB_GDZCZJ"));
+    QVERIFY(before > 0);
+    QVariantHash params{{QStringLiteral("AD_DAXXID"), record}, {QStringLiteral("AD_TQR000"), kKeeper}};
+    try {
+        ProcedureRegistry::call(QStringLiteral("SP_SB_ZJJD00_TQZJ00"), f.db(), params);
+        QFAIL("the call was not refused");
+    } catch (const DbError &e) {
+        QCOMPARE(e.message(), QStringLiteral("档案ID[%1]不正确，不能计提新增档案的折旧！").arg(record));
+    }
+    f.db().rollback();
+    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_GDZCZJ")), before);
 }
 
 QTEST_MAIN(TestDepreciation)

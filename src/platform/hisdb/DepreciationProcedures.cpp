@@ -337,12 +337,16 @@ void spDepreciationRun(ProcCall &call)
 
 // SP_SB_ZJJD00_TQZJ00: AD_DAXXID, AD_TQR000. A record created after the latest month was run
 // takes its depreciation of that month, when it depreciates in it and has no row of it yet.
+// A record id of 0 or less names no record: refused, since the month's run reads it as "every
+// record" and would depreciate the whole month again.
 void spDepreciateNewRecord(ProcCall &call)
 {
     const QString proc = QStringLiteral("SP_SB_ZJJD00_TQZJ00");
     HisConnection &db = call.connection;
     const qint64 record = wholeNumber(call, QStringLiteral("AD_DAXXID"), proc);
     const qint64 user = wholeNumber(call, QStringLiteral("AD_TQR000"), proc);
+    if (record <= 0)
+        throw DbError(QStringLiteral("档案ID[%1]不正确，不能计提新增档案的折旧！").arg(record));
 
     db.startTransaction();
     Query latest(&db);
