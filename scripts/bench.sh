@@ -16,4 +16,6 @@ for bench in "$BUILD_DIR"/bench/bench_*; do
     echo "=== $(basename "$bench")"
     "$bench" "$@" || { echo "$(basename "$bench") failed" >&2; status=1; }
 done
+# The translator's fuzz target, longer than the test run (OSTREL_FUZZ_SECONDS=0 leaves it out).
+[[ "${OSTREL_FUZZ_SECONDS:-300}" == 0 ]] || { echo "=== fuzz_translator"; build fuzz_translator && sh "$ROOT/tests/fuzz/run-fuzz.sh" "$BUILD_DIR/tests/fuzz/fuzz_translator" "$BUILD_DIR/tests/fuzz" "${OSTREL_FUZZ_SECONDS:-300}" "$BUILD_DIR/tests/fuzz/seeds" "$ROOT/tests/platform/db/data/fuzz-cases" || { echo "fuzz_translator failed" >&2; status=1; }; }
 exit $status

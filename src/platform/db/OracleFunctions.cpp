@@ -1329,7 +1329,7 @@ struct DecimalSum
     long double total; // the same in extended binary, for totals too large for `scaled`
     qint64 count;
     bool inexact; // `scaled` no longer holds the total
-    bool real;    // a value was not whole
+    qint64 reals; // values that were not whole
 };
 
 bool addTo(Wide &scaled, Wide value)
@@ -1339,16 +1339,17 @@ bool addTo(Wide &scaled, Wide value)
     return scaled < limit && scaled > -limit;
 }
 
-void addNumber(DecimalSum &sum, const Number &n)
+// Adds the number to the sum, or with `sign` -1 takes it out again (a window that moves on).
+void addNumber(DecimalSum &sum, const Number &n, int sign = 1)
 {
-    ++sum.count;
-    sum.total += n.isInteger ? (long double)n.integer : (long double)n.real;
+    sum.count += sign;
+    sum.total += sign * (n.isInteger ? (long double)n.integer : (long double)n.real);
     if (!n.isInteger)
-        sum.real = true;
+        sum.reals += sign;
     if (sum.inexact)
         return;
     if (n.isInteger) {
-        sum.inexact = !addTo(sum.scaled, Wide(n.integer) * wideUnit());
+        sum.inexact = !addTo(sum.scaled, Wide(sign) * Wide(n.integer) * wideUnit());
         return;
     }
     const Decimal d = roundDecimal(toDecimal(n.real), kSumPlaces);
@@ -1364,7 +1365,7 @@ void addNumber(DecimalSum &sum, const Number &n)
         value = value * 10 + (d.digits[i] - '0');
     for (int k = 0; k < zeros; ++k)
         value *= 10;
-    sum.inexact = !addTo(sum.scaled, d.negative ? -value : value);
+    sum.inexact = !addTo(sum.scaled, (d.negative ? -value : value) * sign);
 }
 
 // The exact total as a double (correctly rounded from its decimal digits).
@@ -1384,7 +1385,7 @@ double scaledValue(Wide scaled)
     return value;
 }
 
-void sumStep(sqlite3_context *context, int argc, sqlite3_value **argv)
+template <int sign> void sumStep(sqlite3_context *context, int argc, sqlite3_value **argv)
 {
     auto *sum = static_cast<DecimalSum *>(sqlite3_aggregate_context(context, sizeof(DecimalSum)));
     if (!sum) {
@@ -1394,7 +1395,7 @@ void sumStep(sqlite3_context *context, int argc, sqlite3_value **argv)
     Call call(context, argc, argv);
     try {
         if (!call.isNull(0))
-            addNumber(*sum, call.number(0));
+            addNumber(*sum, call.number(0), sign);
     } catch (const FunctionError &error) {
         const QByteArray message = error.message.toUtf8();
         sqlite3_result_error(context, message.constData(), int(message.size()));
@@ -1412,7 +1413,7 @@ template <bool average> void sumFinal(sqlite3_context *context)
     if constexpr (average) {
         // The quotient as the decimal it stands for: AVG of 0.1, 0.2 and 0.3 is 0.2.
         total = fromDecimal(toDecimal(total / double(sum->count)));
-    } else if (!sum->real && !sum->inexact) {
+    } else if (sum->reals == 0 && !sum->inexact) {
         const Wide whole = sum->scaled / wideUnit();
         if (whole <= Wide(std::numeric_limits<qint64>::max()) &&
             whole >= Wide(std::numeric_limits<qint64>::min())) {
@@ -1515,17 +1516,18 @@ void registerAll(sqlite3 *db, qint64 sessionId)
     };
     for (const Registration &r : registrations)
         registerFunction(db, r.name, r.argumentCount, r.function, r.deterministic);
-    const auto registerAggregate = [db](const char *name,
-                                        void (*step)(sqlite3_context *, int, sqlite3_value **),
-                                        void (*final)(sqlite3_context *)) {
-        const int rc = sqlite3_create_function_v2(db, name, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                                                  nullptr, step, final, nullptr);
+    // Also over a window ("SUM(x) OVER (...)"): the value so far is the final one, and a row that
+    // leaves the window is taken out again.
+    const auto registerAggregate = [db](const char *name, void (*final)(sqlite3_context *)) {
+        const int rc =
+            sqlite3_create_window_function(db, name, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                           sumStep<1>, final, final, sumStep<-1>, nullptr);
         if (rc != SQLITE_OK)
             throw DbError(QStringLiteral("Cannot register the function %1: %2")
                               .arg(QLatin1String(name), QString::fromUtf8(sqlite3_errstr(rc))));
     };
-    registerAggregate("SUM", sumStep, sumFinal<false>);
-    registerAggregate("AVG", sumStep, sumFinal<true>);
+    registerAggregate("SUM", sumFinal<false>);
+    registerAggregate("AVG", sumFinal<true>);
     registerFunction(db, "USERENV", 1, entry<userenvFunction>, true, new qint64(sessionId),
                      [](void *p) { delete static_cast<qint64 *>(p); });
 }

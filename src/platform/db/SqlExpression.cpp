@@ -260,8 +260,11 @@ int parsePrimary(const Nodes &nodes, int i)
     while (j + 1 < size && nodes[j].is(TokenKind::Dot) &&
            (isName(nodes[j + 1]) || nodes[j + 1].isOperator(QLatin1String("*"))))
         j += 2;
-    if (j < size && nodes[j].isParens())
+    if (j < size && nodes[j].isParens()) {
         ++j; // function call
+        if (j + 1 < size && nodes[j].isWord(QLatin1String("OVER")) && nodes[j + 1].isParens())
+            j += 2; // an analytic function with its window
+    }
     return j;
 }
 
@@ -1047,6 +1050,90 @@ void rewriteServerLikes(Nodes &nodes)
     }
 }
 
+// --- analytic functions --------------------------------------------------------------------------
+
+// "f(...) OVER (...)" at the OVER in nodes[at]: a function both engines compute over a window as the
+// hospital database does.
+void checkAnalyticCall(const Nodes &nodes, size_t at)
+{
+    static const QSet<QString> analytic{
+        QStringLiteral("ROW_NUMBER"), QStringLiteral("RANK"),        QStringLiteral("DENSE_RANK"),
+        QStringLiteral("COUNT"),      QStringLiteral("SUM"),         QStringLiteral("AVG"),
+        QStringLiteral("MIN"),        QStringLiteral("MAX"),         QStringLiteral("LAG"),
+        QStringLiteral("LEAD"),       QStringLiteral("FIRST_VALUE"), QStringLiteral("LAST_VALUE"),
+        QStringLiteral("NTILE")};
+    if (at + 1 >= nodes.size() || !nodes[at + 1].isParens())
+        unsupported(QStringLiteral("OVER without a window in parentheses"));
+    if (at < 2 || !nodes[at - 1].isParens() || !nodes[at - 2].is(TokenKind::Word) ||
+        (at >= 3 && nodes[at - 3].is(TokenKind::Dot)))
+        unsupported(QStringLiteral("OVER after something that is not a function"));
+    const QString &function = nodes[at - 2].token.upper;
+    if (!analytic.contains(function))
+        unsupported(QStringLiteral("the analytic function %1 (OVER)").arg(function));
+}
+
+// The window of an analytic function: [PARTITION BY ...] [ORDER BY ... [ROWS|RANGE ...]], its
+// expressions translated and its order with the hospital database's NULL ordering.
+void rewriteWindow(Node &window)
+{
+    Nodes &spec = window.children;
+    const size_t size = spec.size();
+    const auto byAt = [&](size_t k, const char *w) {
+        return k + 1 < size && spec[k].isWord(QLatin1String(w)) && spec[k + 1].isWord(QLatin1String("BY"));
+    };
+    const auto isFrame = [&](size_t k) {
+        return spec[k].isWord(QLatin1String("ROWS")) || spec[k].isWord(QLatin1String("RANGE"));
+    };
+    size_t at = 0;
+    Nodes partition;
+    Nodes order;
+    Nodes frame;
+    if (byAt(0, "PARTITION")) {
+        at = 2;
+        while (at < size && !byAt(at, "ORDER") && !isFrame(at))
+            partition.push_back(spec[at++]);
+        if (partition.empty())
+            unsupported(QStringLiteral("PARTITION BY without an expression"));
+    }
+    if (byAt(at, "ORDER")) {
+        at += 2;
+        while (at < size && !isFrame(at))
+            order.push_back(spec[at++]);
+        if (order.empty())
+            unsupported(QStringLiteral("ORDER BY without an expression in a window"));
+    }
+    if (at < size && isFrame(at) && !order.empty()) {
+        static const QSet<QString> frameWords{
+            QStringLiteral("ROWS"),      QStringLiteral("RANGE"),     QStringLiteral("BETWEEN"),
+            QStringLiteral("AND"),       QStringLiteral("UNBOUNDED"), QStringLiteral("PRECEDING"),
+            QStringLiteral("FOLLOWING"), QStringLiteral("CURRENT"),   QStringLiteral("ROW")};
+        for (; at < size; ++at) {
+            if (!spec[at].is(TokenKind::Number) &&
+                !(spec[at].is(TokenKind::Word) && frameWords.contains(spec[at].token.upper)))
+                unsupported(QStringLiteral("the window frame \"%1\"").arg(render(spec).trimmed()));
+            frame.push_back(spec[at]);
+        }
+    }
+    if (at < size)
+        unsupported(QStringLiteral("the window \"OVER (%1)\"").arg(render(spec).trimmed()));
+    Nodes out;
+    if (!partition.empty()) {
+        rewriteExpression(partition);
+        append(out, {word(QStringLiteral("PARTITION")), word(QStringLiteral("BY"))});
+        append(out, std::move(partition));
+    }
+    if (!order.empty()) {
+        rewriteExpression(order);
+        addNullOrdering(order);
+        append(out, {word(QStringLiteral("ORDER")), word(QStringLiteral("BY"))});
+        append(out, std::move(order));
+    }
+    append(out, std::move(frame));
+    if (!out.empty())
+        out.front().token.spaceBefore = false;
+    spec = std::move(out);
+}
+
 } // namespace
 
 TranslationState &translationState()
@@ -1111,10 +1198,15 @@ void scopeComparisons(size_t first, const QList<QPair<QString, QString>> &tables
 
 void rewriteExpression(Nodes &nodes, bool assignments)
 {
-    for (Node &n : nodes) {
+    for (size_t k = 0; k < nodes.size(); ++k) {
+        Node &n = nodes[k];
+        if (n.isWord(QLatin1String("OVER")))
+            checkAnalyticCall(nodes, k);
         if (!n.isGroup() || n.kind == Node::Kind::Mark)
             continue;
-        if (isQueryGroup(n))
+        if (k > 0 && nodes[k - 1].isWord(QLatin1String("OVER")))
+            rewriteWindow(n);
+        else if (isQueryGroup(n))
             rewriteQuery(n.children);
         else
             rewriteExpression(n.children);

@@ -434,7 +434,8 @@ void append(Nodes &to, Nodes &&from)
 
 bool startsWithSelect(const Nodes &nodes)
 {
-    return !nodes.empty() && nodes.front().isWord(QLatin1String("SELECT"));
+    return !nodes.empty() &&
+           (nodes.front().isWord(QLatin1String("SELECT")) || nodes.front().isWord(QLatin1String("WITH")));
 }
 
 bool isQueryGroup(const Node &node)

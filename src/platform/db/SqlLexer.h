@@ -107,7 +107,7 @@ void append(Nodes &to, Nodes &&from);
 
 // Is this group a query: "(select ...)"?
 bool isQueryGroup(const Node &node);
-// Does the list start with SELECT?
+// Does the list start a query: SELECT, or WITH name AS (...)?
 bool startsWithSelect(const Nodes &nodes);
 
 // Splits at top-level commas.

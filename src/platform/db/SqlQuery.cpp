@@ -13,9 +13,8 @@ struct Block
 {
     Nodes quantifier; // DISTINCT or ALL, when written
     Nodes selectList;
-    Nodes fromClause; // as written; split into `from` unless written with JOIN
+    Nodes fromClause; // as written, until split into `from`
     bool hasFrom = false;
-    bool ansiJoins = false;
     std::vector<FromItem> from;
     std::vector<Nodes> where; // conjuncts
     Nodes groupBy;
@@ -150,40 +149,139 @@ FromItem parseFromItem(Nodes part)
     return item;
 }
 
+bool startsJoin(const Node &n)
+{
+    static const QLatin1StringView words[] = {QLatin1StringView("JOIN"),   QLatin1StringView("INNER"),
+                                              QLatin1StringView("LEFT"),   QLatin1StringView("RIGHT"),
+                                              QLatin1StringView("FULL"),   QLatin1StringView("CROSS"),
+                                              QLatin1StringView("NATURAL")};
+    for (const QLatin1StringView w : words)
+        if (n.isWord(w))
+            return true;
+    return false;
+}
+
+// The words of a join written out, from `at` on: [NATURAL] [INNER | LEFT|RIGHT|FULL [OUTER]] JOIN
+// or CROSS JOIN. Moves `at` past them; gives the join as the engines take it (OUTER left out).
+Nodes readJoin(const Nodes &clause, size_t &at, bool *needsCondition)
+{
+    const auto wordAt = [&](size_t k, const char *w) {
+        return k < clause.size() && clause[k].isWord(QLatin1String(w));
+    };
+    const size_t begin = at;
+    Nodes join;
+    bool natural = false;
+    if (wordAt(at, "NATURAL")) {
+        natural = true;
+        join.push_back(word(QStringLiteral("NATURAL")));
+        ++at;
+    }
+    bool cross = false;
+    if (wordAt(at, "CROSS") && !natural) {
+        cross = true;
+        join.push_back(word(QStringLiteral("CROSS")));
+        ++at;
+    } else if (wordAt(at, "INNER")) {
+        join.push_back(word(QStringLiteral("INNER")));
+        ++at;
+    } else if (wordAt(at, "LEFT") || wordAt(at, "RIGHT") || wordAt(at, "FULL")) {
+        join.push_back(word(clause[at].token.upper));
+        ++at;
+        if (wordAt(at, "OUTER"))
+            ++at;
+    }
+    if (!wordAt(at, "JOIN")) {
+        const size_t end = std::min(at + 1, clause.size());
+        unsupported(QStringLiteral("the join \"%1\"")
+                        .arg(render(Nodes(clause.begin() + begin, clause.begin() + end)).trimmed()));
+    }
+    join.push_back(word(QStringLiteral("JOIN")));
+    ++at;
+    *needsCondition = !natural && !cross;
+    return join;
+}
+
+// The FROM clause: items separated by commas or by joins written out, each join with its ON
+// condition or USING columns. A join in parentheses is not taken apart.
 void parseFrom(Block &b)
 {
-    for (const Node &n : b.fromClause)
-        if (n.isWord(QLatin1String("JOIN")))
-            b.ansiJoins = true;
-    if (b.ansiJoins) {
-        // Joins written out are kept; only the tables and conditions are translated.
-        for (size_t i = 0; i < b.fromClause.size(); ++i) {
-            if (i == 0 || b.fromClause[i - 1].isWord(QLatin1String("JOIN"))) {
-                Nodes ref(b.fromClause.begin() + i,
-                          b.fromClause.begin() + std::min(i + 3, b.fromClause.size()));
-                const size_t before = ref.size();
-                rewriteTableRef(ref);
-                b.fromClause.erase(b.fromClause.begin() + i, b.fromClause.begin() + before);
-                b.fromClause.insert(b.fromClause.begin() + i, ref.begin(), ref.end());
-            }
-        }
-        rewriteExpression(b.fromClause);
-        return;
-    }
-    for (Nodes &part : splitCommas(std::move(b.fromClause))) {
+    const Nodes clause = std::move(b.fromClause);
+    b.fromClause.clear();
+    const size_t size = clause.size();
+    const auto endsItem = [](const Node &n) {
+        return n.is(TokenKind::Comma) || startsJoin(n) || n.isWord(QLatin1String("ON")) ||
+               n.isWord(QLatin1String("USING"));
+    };
+    size_t at = 0;
+    Nodes join;
+    bool needsCondition = false;
+    while (true) {
+        const size_t begin = at;
+        while (at < size && !endsItem(clause[at]))
+            ++at;
+        Nodes part(clause.begin() + begin, clause.begin() + at);
+        if (part.size() == 1 && part.front().isParens() && !isQueryGroup(part.front()) &&
+            containsWordAtLevel(part.front().children, QLatin1String("JOIN")))
+            unsupported(QStringLiteral("a join in parentheses in the FROM clause"));
         if (!part.empty())
             part.front().token.spaceBefore = true;
-        b.from.push_back(parseFromItem(std::move(part)));
+        FromItem item = parseFromItem(std::move(part));
+        item.join = std::move(join);
+        join.clear();
+        if (at < size && clause[at].isWord(QLatin1String("ON"))) {
+            if (!needsCondition)
+                unsupported(QStringLiteral("ON after a comma, CROSS JOIN or NATURAL JOIN"));
+            const size_t from = ++at;
+            while (at < size && !clause[at].is(TokenKind::Comma) && !startsJoin(clause[at]) &&
+                   !clause[at].isWord(QLatin1String("ON")) && !clause[at].isWord(QLatin1String("USING")))
+                ++at;
+            if (at == from)
+                unsupported(QStringLiteral("ON without a condition"));
+            item.on = splitConjuncts(Nodes(clause.begin() + from, clause.begin() + at));
+        } else if (at < size && clause[at].isWord(QLatin1String("USING"))) {
+            if (!needsCondition)
+                unsupported(QStringLiteral("USING after a comma, CROSS JOIN or NATURAL JOIN"));
+            ++at;
+            bool names = at < size && clause[at].isParens() && !clause[at].children.empty();
+            if (names) {
+                for (const Nodes &column : splitCommas(clause[at].children))
+                    names = names && column.size() == 1 && isName(column.front()) &&
+                            !(column.front().is(TokenKind::Word) && isKeyword(column.front().token.upper));
+            }
+            if (!names)
+                unsupported(QStringLiteral("USING without a list of columns"));
+            Node columns = clause[at++];
+            rewriteExpression(columns.children);
+            item.usingColumns = {columns};
+        } else if (needsCondition) {
+            unsupported(QStringLiteral("JOIN without ON or USING"));
+        }
+        b.from.push_back(std::move(item));
+        if (at >= size)
+            break;
+        if (clause[at].is(TokenKind::Comma)) {
+            ++at;
+            needsCondition = false;
+            continue;
+        }
+        if (!startsJoin(clause[at]))
+            unsupported(QStringLiteral("\"%1\" in the FROM clause").arg(clause[at].token.text));
+        join = readJoin(clause, at, &needsCondition);
     }
+}
+
+bool hasJoinsWrittenOut(const Block &b)
+{
+    return std::any_of(b.from.begin(), b.from.end(), [](const FromItem &f) { return !f.join.empty(); });
 }
 
 Nodes fromNodes(Block &b)
 {
-    if (b.ansiJoins)
-        return std::move(b.fromClause);
     // The server binds a comma more loosely than JOIN: in "a, b LEFT JOIN c ON c.k = a.k" the ON
-    // cannot see a. There the tables before and between the LEFT JOINs are CROSS JOINed, which
-    // binds left to right as the embedded engine reads the commas.
+    // cannot see a. Where (+) joins became LEFT JOINs, the tables before and between them are
+    // CROSS JOINed there, which binds left to right as the embedded engine reads the commas.
+    // (Joins written out by the statement keep its commas: there the ON sees what it sees on the
+    // hospital's database.)
     const bool crossJoins = forServer() && std::any_of(b.from.begin(), b.from.end(),
                                                        [](const FromItem &f) { return f.leftJoin; });
     Nodes out;
@@ -191,14 +289,20 @@ Nodes fromNodes(Block &b)
         FromItem &item = b.from[i];
         if (item.leftJoin)
             append(out, {word(QStringLiteral("LEFT")), word(QStringLiteral("JOIN"))});
+        else if (!item.join.empty())
+            append(out, std::move(item.join));
         else if (i > 0 && crossJoins)
             append(out, {word(QStringLiteral("CROSS")), word(QStringLiteral("JOIN"))});
         else if (i > 0)
             out.push_back(comma());
         append(out, std::move(item.nodes));
-        if (item.leftJoin) {
+        if (!item.on.empty()) {
             out.push_back(word(QStringLiteral("ON")));
             append(out, joinWith(std::move(item.on), word(QStringLiteral("AND"))));
+        }
+        if (!item.usingColumns.empty()) {
+            out.push_back(word(QStringLiteral("USING")));
+            append(out, std::move(item.usingColumns));
         }
     }
     return out;
@@ -237,6 +341,8 @@ Nodes renderBlock(Block &b)
     return out;
 }
 
+} // namespace
+
 // --- NULL ordering: the hospital database sorts NULLs last ascending and first descending ---
 
 void addNullOrdering(Nodes &orderBy)
@@ -252,6 +358,8 @@ void addNullOrdering(Nodes &orderBy)
     }
     orderBy = joinWith(std::move(terms), comma());
 }
+
+namespace {
 
 // --- ROWNUM ---
 
@@ -370,7 +478,7 @@ void replaceRownum(Nodes &nodes, const Nodes &replacement)
 // order over its columns; empty when that order cannot be named in the outer block.
 Nodes derivedTableOrder(const Block &b)
 {
-    if (b.ansiJoins || b.from.size() != 1 || !b.from.front().derived)
+    if (b.from.size() != 1 || !b.from.front().derived)
         return {};
     const QueryInfo &inner = b.from.front().info;
     if (inner.orderBy.empty() || (!inner.selectStar && inner.selectList.empty()))
@@ -416,7 +524,7 @@ Nodes rowNumber(Nodes windowOrder)
 
 Nodes applyLimit(Block &b, Nodes limit, bool inCompound, QueryInfo &info)
 {
-    const bool single = !b.ansiJoins && b.from.size() == 1;
+    const bool single = b.from.size() == 1;
     // Select * from (<ordered query>) where Rownum<=N: the query itself, limited.
     if (!inCompound && isStar(b.selectList) && b.quantifier.empty() && single && b.from.front().derived &&
         !b.from.front().info.hasLimit && b.where.empty() && b.groupBy.empty() && b.having.empty() &&
@@ -507,8 +615,11 @@ bool anyOuterJoinMarker(const std::vector<Nodes> &conjuncts)
 QList<QPair<QString, QString>> blockTables(const Block &b)
 {
     QList<QPair<QString, QString>> tables;
-    for (const FromItem &item : b.from)
-        tables.append({item.id, item.derived || item.nodes.empty() ? QString() : nameId(item.nodes.front())});
+    const QSet<QString> &withNames = translationState().withNames;
+    for (const FromItem &item : b.from) {
+        const QString table = item.derived || item.nodes.empty() ? QString() : nameId(item.nodes.front());
+        tables.append({item.id, withNames.contains(table) ? QString() : table});
+    }
     return tables;
 }
 
@@ -517,7 +628,10 @@ Nodes rewriteBlock(Block &b, bool inCompound, QueryInfo &info)
     const size_t firstComparison = translationState().comparisons.size();
     info.selectStar = isStar(b.selectList);
     parseFrom(b);
-    if (!b.ansiJoins && anyOuterJoinMarker(b.where)) {
+    if (anyOuterJoinMarker(b.where)) {
+        // As on the hospital's database: the old outer join and joins written out do not mix.
+        if (hasJoinsWrittenOut(b))
+            unsupported(QStringLiteral("(+) in a query block with joins written out (JOIN ... ON)"));
         QStringList listed;
         for (const FromItem &item : b.from)
             listed << item.id;
@@ -544,7 +658,7 @@ Nodes rewriteBlock(Block &b, bool inCompound, QueryInfo &info)
     rewriteExpression(b.orderBy);
     if (!b.orderBy.empty())
         addNullOrdering(b.orderBy);
-    scopeComparisons(firstComparison, blockTables(b), !b.ansiJoins);
+    scopeComparisons(firstComparison, blockTables(b));
 
     info.selectList = b.selectList;
     info.orderBy = b.orderBy;
@@ -560,29 +674,125 @@ Nodes rewriteBlock(Block &b, bool inCompound, QueryInfo &info)
 bool isSetOperator(const Node &n)
 {
     return n.isWord(QLatin1String("UNION")) || n.isWord(QLatin1String("INTERSECT")) ||
-           n.isWord(QLatin1String("EXCEPT"));
+           n.isWord(QLatin1String("EXCEPT")) || n.isWord(QLatin1String("MINUS"));
+}
+
+// Does the query read the table `name` (in a FROM list or a join, at any depth)?
+bool readsTable(const Nodes &nodes, const QString &name)
+{
+    bool inFrom = false;
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const Node &n = nodes[i];
+        if (n.isGroup()) {
+            if (readsTable(n.children, name))
+                return true;
+            continue;
+        }
+        if (n.is(TokenKind::Word) && isKeyword(n.token.upper) && !n.isWord(QLatin1String("JOIN")) &&
+            !n.isWord(QLatin1String("AS")))
+            inFrom = n.isWord(QLatin1String("FROM")) || startsJoin(n) || n.isWord(QLatin1String("OUTER")) ||
+                     (inFrom && !(n.isWord(QLatin1String("WHERE")) || n.isWord(QLatin1String("GROUP")) ||
+                                  n.isWord(QLatin1String("ORDER")) || n.isWord(QLatin1String("HAVING")) ||
+                                  n.isWord(QLatin1String("ON")) || n.isWord(QLatin1String("USING")) ||
+                                  isSetOperator(n)));
+        const bool tablePosition = i > 0 && (nodes[i - 1].isWord(QLatin1String("FROM")) ||
+                                             nodes[i - 1].isWord(QLatin1String("JOIN")) ||
+                                             (inFrom && nodes[i - 1].is(TokenKind::Comma)));
+        if (tablePosition && isName(n) && nameId(n) == name &&
+            !(i + 1 < nodes.size() && nodes[i + 1].is(TokenKind::Dot)))
+            return true;
+    }
+    return false;
+}
+
+// "WITH name [(columns)] AS (query), ..." at the head of a query: each query translated. Returns
+// where the query that uses them begins.
+size_t rewriteWith(Nodes &query)
+{
+    const size_t size = query.size();
+    size_t at = 1;
+    while (true) {
+        if (at >= size || !isName(query[at]) ||
+            (query[at].is(TokenKind::Word) && isKeyword(query[at].token.upper)))
+            unsupported(QStringLiteral("WITH without the name of its query"));
+        const QString name = nameId(query[at]);
+        Nodes nameRef{query[at]};
+        rewriteTableRef(nameRef); // quotes an odd name
+        query[at] = nameRef.front();
+        ++at;
+        if (at < size && query[at].isParens() && !isQueryGroup(query[at])) {
+            bool names = !query[at].children.empty();
+            for (const Nodes &column : splitCommas(query[at].children))
+                names = names && column.size() == 1 && isName(column.front());
+            if (!names)
+                unsupported(QStringLiteral("WITH %1 (...) with something else than column names").arg(name));
+            rewriteExpression(query[at].children);
+            ++at;
+        }
+        if (at >= size || !query[at].isWord(QLatin1String("AS")) || at + 1 >= size ||
+            !isQueryGroup(query[at + 1]))
+            unsupported(QStringLiteral("WITH %1 without AS (query)").arg(name));
+        Nodes &body = query[at + 1].children;
+        if (readsTable(body, name))
+            unsupported(QStringLiteral("a WITH query that reads itself (recursive WITH): %1").arg(name));
+        rewriteQuery(body);
+        translationState().withNames.insert(name);
+        at += 2;
+        if (at < size && query[at].is(TokenKind::Comma)) {
+            ++at;
+            continue;
+        }
+        return at;
+    }
 }
 
 } // namespace
 
 QueryInfo rewriteQuery(Nodes &query)
 {
-    // Members of a compound query, and the set operators between them.
+    if (!query.empty() && query.front().isWord(QLatin1String("WITH"))) {
+        const size_t begin = rewriteWith(query);
+        Nodes main(std::make_move_iterator(query.begin() + begin), std::make_move_iterator(query.end()));
+        query.erase(query.begin() + begin, query.end());
+        if (main.empty() || main.front().isWord(QLatin1String("WITH")))
+            unsupported(QStringLiteral("WITH without a query that uses it"));
+        const QueryInfo info = rewriteQuery(main);
+        main.front().token.spaceBefore = true;
+        append(query, std::move(main));
+        query.front().token.spaceBefore = false;
+        return info;
+    }
+
+    // Members of a compound query, and the set operators between them. MINUS is the engines'
+    // EXCEPT.
     std::vector<Nodes> members(1);
     std::vector<Nodes> operators;
     for (Node &n : query) {
         if (isSetOperator(n)) {
-            operators.push_back({n});
+            Node o = n.isWord(QLatin1String("MINUS")) ? word(QStringLiteral("EXCEPT")) : n;
+            o.token.spaceBefore = true;
+            operators.push_back({o});
             members.emplace_back();
         } else if (n.isWord(QLatin1String("ALL")) && members.back().empty() && !operators.empty()) {
+            // The hospital's database has no INTERSECT ALL or MINUS ALL, nor the embedded engine.
+            if (!operators.back().front().isWord(QLatin1String("UNION")))
+                unsupported(QStringLiteral("%1 ALL").arg(operators.back().front().token.upper));
             operators.back().push_back(n);
         } else {
             members.back().push_back(std::move(n));
         }
     }
-    for (const Nodes &m : members)
-        if (!startsWithSelect(m))
+    for (Nodes &m : members) {
+        // "(select ...)" as a member: selected from, as a derived table.
+        if (!m.empty() && isQueryGroup(m.front())) {
+            Nodes derived{word(QStringLiteral("SELECT")), op(QStringLiteral("*")),
+                          word(QStringLiteral("FROM"))};
+            append(derived, std::move(m));
+            m = std::move(derived);
+        }
+        if (m.empty() || !m.front().isWord(QLatin1String("SELECT")))
             unsupported(QStringLiteral("a query that does not begin with SELECT"));
+    }
 
     QueryInfo info;
     if (members.size() == 1) {
@@ -599,8 +809,17 @@ QueryInfo rewriteQuery(Nodes &query)
         blocks.back().limit.clear();
         query.clear();
         for (size_t k = 0; k < blocks.size(); ++k) {
-            if (k > 0)
+            if (k > 0) {
+                // The hospital's database and the embedded engine take the set operators left to
+                // right; the server binds INTERSECT first. There what precedes an INTERSECT is
+                // put in parentheses.
+                if (forServer() && k >= 2 && operators[k - 1].front().isWord(QLatin1String("INTERSECT"))) {
+                    query.front().token.spaceBefore = false;
+                    Node left = parens(std::move(query));
+                    query = {std::move(left)};
+                }
                 append(query, operators[k - 1]);
+            }
             QueryInfo memberInfo;
             append(query, rewriteBlock(blocks[k], true, memberInfo));
         }

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QPair>
+#include <QSet>
 #include <QStringList>
 
 // The rewrites of the statement translator, by level: expressions (SqlExpression.cpp), query
@@ -52,6 +53,7 @@ struct TranslationState
     QHash<QString, int> sequenceOccurrence;    // sequence -> NextVals written so far
     int derivedTables = 0;                     // unnamed derived tables named for the server
     std::vector<PrefixLike> prefixLikes;       // by mark number, as prefixLikeMark() gives it
+    QSet<QString> withNames;                   // the statement's WITH queries (upper case): no tables
 };
 TranslationState &translationState();
 // Is the statement being translated for the database server?
@@ -93,8 +95,13 @@ struct QueryInfo
     Nodes orderBy;           // the final ORDER BY terms (translated)
 };
 
-// A query: one SELECT block or several joined by UNION [ALL] / INTERSECT.
+// A query: [WITH name AS (query), ...] then one SELECT block or several joined by UNION [ALL],
+// INTERSECT and MINUS (EXCEPT to the engines).
 QueryInfo rewriteQuery(Nodes &query);
+
+// Adds the hospital database's NULL ordering to ORDER BY terms that do not name their own:
+// NULLs last ascending, first descending.
+void addNullOrdering(Nodes &orderBy);
 
 // An expression list at any level: SYSDATE and date arithmetic, NextVal, '' as NULL, ||,
 // decimal division, names with # or $, TRIM(... FROM ...), comparisons of computed numbers and of
@@ -117,8 +124,10 @@ struct FromItem
     QString id;            // upper-case alias, or the table name when there is no alias
     bool derived = false;  // "(select ...) [alias]"
     QueryInfo info;        // of a derived table
-    bool leftJoin = false; // joined as LEFT JOIN ... ON `on`
+    bool leftJoin = false; // joined as LEFT JOIN ... ON `on` (a (+) join)
+    Nodes join;            // a join written out: its words ("LEFT JOIN", ...); empty after a comma
     std::vector<Nodes> on;
+    Nodes usingColumns; // the "(a, b)" of JOIN ... USING, when written
 };
 
 // Moves the (+) conditions of a query block into LEFT JOINs: the tables on the (+) side become

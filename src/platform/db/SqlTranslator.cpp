@@ -16,17 +16,11 @@ namespace {
 // clearly). The translator does not know them, so it names them.
 void refuseUnknownConstructs(const std::vector<Token> &tokens)
 {
-    static const QSet<QString> words{QStringLiteral("PRIOR"),
-                                     QStringLiteral("MINUS"),
-                                     QStringLiteral("MERGE"),
-                                     QStringLiteral("PIVOT"),
-                                     QStringLiteral("UNPIVOT"),
-                                     QStringLiteral("RETURNING"),
-                                     QStringLiteral("ROWID"),
-                                     QStringLiteral("SYSTIMESTAMP"),
-                                     QStringLiteral("CURRENT_DATE"),
-                                     QStringLiteral("CURRENT_TIME"),
-                                     QStringLiteral("CURRENT_TIMESTAMP"),
+    static const QSet<QString> words{QStringLiteral("PRIOR"),         QStringLiteral("MERGE"),
+                                     QStringLiteral("PIVOT"),         QStringLiteral("UNPIVOT"),
+                                     QStringLiteral("RETURNING"),     QStringLiteral("ROWID"),
+                                     QStringLiteral("SYSTIMESTAMP"),  QStringLiteral("CURRENT_DATE"),
+                                     QStringLiteral("CURRENT_TIME"),  QStringLiteral("CURRENT_TIMESTAMP"),
                                      QStringLiteral("LOCALTIMESTAMP")};
     // The engine has functions of these names that treat NULL, '' or dates differently.
     static const QSet<QString> functions{QStringLiteral("LTRIM"), QStringLiteral("REPLACE"),
@@ -48,10 +42,12 @@ void refuseUnknownConstructs(const std::vector<Token> &tokens)
             unsupported(QStringLiteral("CONNECT BY"));
         if (u == QLatin1String("START") && next && next->isWord(QLatin1String("WITH")))
             unsupported(QStringLiteral("START WITH"));
+        if (u == QLatin1String("WITHIN") && next && next->isWord(QLatin1String("GROUP")))
+            unsupported(QStringLiteral("WITHIN GROUP"));
+        if (u == QLatin1String("KEEP") && callFollows)
+            unsupported(QStringLiteral("KEEP (DENSE_RANK ...)"));
         if (u == QLatin1String("FOR") && next && next->isWord(QLatin1String("UPDATE")))
             unsupported(QStringLiteral("FOR UPDATE"));
-        if (u == QLatin1String("OVER") && callFollows)
-            unsupported(QStringLiteral("analytic functions (OVER)"));
         if ((u == QLatin1String("DATE") || u == QLatin1String("TIMESTAMP") ||
              u == QLatin1String("INTERVAL")) &&
             next && next->kind == TokenKind::String)
@@ -208,7 +204,7 @@ Nodes translateStatement(Nodes nodes)
     if (nodes.empty())
         throw DbError(QStringLiteral("empty statement"));
     const Node &first = nodes.front();
-    if (first.isWord(QLatin1String("SELECT"))) {
+    if (startsWithSelect(nodes) || isQueryGroup(first)) {
         rewriteQuery(nodes);
         return nodes;
     }

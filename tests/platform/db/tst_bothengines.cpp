@@ -229,6 +229,82 @@ private slots:
             << "select GREATEST(ceil(months_between(last_day(to_date('20240315','YYYYMMDD')),"
                "to_date(:start_month,'yyyymm')))-2,0) N from dual"
             << QVariantHash{{"start_month", "202311"}};
+        // The standard forms sites write in their own report SQL, with the dialect's rewrites
+        // inside them: joins written out, WITH, CASE, analytic functions, set operators.
+        QTest::newRow("left join: '' as NULL and || in ON, schema prefixes, aliases without AS")
+            << "select a.ID, b.LABEL||'-'||a.NAME S from qv_hospital.T_K a left outer join qv_hospital.T_R b "
+               "on b.ID = a.REF and a.NAME <> '' order by a.ID"
+            << none;
+        QTest::newRow("inner join, then a plain join with a text code compared with a number")
+            << "select a.ID, b.LABEL, c.NAME from T_K a inner join T_R b on a.REF = b.ID join T_C c "
+               "on c.CODE = 12 order by a.ID"
+            << none;
+        QTest::newRow("right join keeping the unmatched")
+            << "select b.ID, a.ID K from T_K a right join T_R b on a.REF = b.ID and a.CODE = 'B' "
+               "order by b.ID"
+            << none;
+        QTest::newRow("full outer join, NULLs last")
+            << "select a.ID, b.ID R from T_K a full outer join T_R b on a.REF = b.ID and a.REF < 2 "
+               "order by a.ID, b.ID"
+            << none;
+        QTest::newRow("cross join under a rownum limit")
+            << "select count(*) N from (select a.ID from T_K a cross join T_R b where rownum <= 3)" << none;
+        QTest::newRow("join using, natural join")
+            << "select ID, a.CODE, b.LABEL, (select count(*) from T_K natural join T_R) N from T_K a "
+               "join T_R b using (ID) order by ID"
+            << none;
+        QTest::newRow("left join to a grouped derived table, ordered under rownum")
+            << "select * from (select a.ID, d.N from T_K a left join (select REF, count(*) N from T_K "
+               "group by REF) d on d.REF = a.ID order by d.N desc, a.ID) where rownum <= 3"
+            << none;
+        QTest::newRow("(+) in a subquery of a joined query, scalar subqueries")
+            << "select a.ID, (select max(c.LABEL) from T_R c, T_R d where c.ID = d.ID(+) and c.ID = a.REF) "
+               "L, "
+               "(select count(*) from T_C) N from T_K a inner join T_R b on b.ID = a.REF "
+               "where a.AMOUNT > (select min(AMOUNT) from T_K) order by a.ID"
+            << none;
+        QTest::newRow("with: two queries, one read twice")
+            << "with k as (select ID, REF, NAME from T_K where CODE <> 'C'), r as (select ID, LABEL from "
+               "T_R) "
+               "select k.ID, r.LABEL, (select count(*) from k k2 where k2.ID < k.ID) N from k "
+               "left join r on r.ID = k.REF order by k.NAME, k.ID"
+            << none;
+        QTest::newRow("with naming its columns, in a derived table")
+            << "select * from (with s(c, n) as (select CODE, count(*) from T_K group by CODE) "
+               "select c, n from s order by c desc) where rownum <= 2"
+            << none;
+        QTest::newRow("case, searched and simple, '' never matching")
+            << "select ID, case when AMOUNT > 100 then 'big' when NAME is null then 'none' else 'small' end "
+               "S, "
+               "case CODE when 'A' then 1 when 'B' then 2 else 0 end C, "
+               "case NAME when '' then 'empty' else nvl(NAME, '-') end E from T_K order by ID"
+            << none;
+        QTest::newRow("row_number and rank over partitions, NULLs last in the window")
+            << "select ID, row_number() over (partition by CODE order by AMOUNT desc) RN, "
+               "rank() over (order by NAME) R, dense_rank() over (order by NAME desc) D from T_K order by ID"
+            << none;
+        QTest::newRow("sums over windows: by group, running, moving, decimals exact")
+            << "select ID, sum(AMOUNT) over (partition by CODE) S, sum(AMOUNT) over (order by ID) R, "
+               "sum(AMOUNT) over (order by ID rows between 1 preceding and current row) M, "
+               "count(*) over () N from T_K order by ID"
+            << none;
+        QTest::newRow("lag and lead")
+            << "select ID, lag(ID) over (order by ID) P, lead(CODE, 1, '-') over (order by ID) N from T_K "
+               "order by ID"
+            << none;
+        QTest::newRow("the first row of each group") << "select ID, CODE from (select ID, CODE, row_number() "
+                                                        "over (partition by CODE order by ID desc) "
+                                                        "RN from T_K) where RN = 1 order by CODE"
+                                                     << none;
+        QTest::newRow("minus") << "select CODE from T_K minus select 'B' from dual order by CODE" << none;
+        QTest::newRow("intersect")
+            << "select CODE from T_K intersect select CODE from T_K where ID > 2 order by CODE desc" << none;
+        QTest::newRow("set operators left to right")
+            << "select ID from T_R union select 3 from dual intersect select ID from T_K where ID >= 2 "
+               "order by 1"
+            << none;
+        QTest::newRow("members in parentheses")
+            << "(select ID from T_R) union all (select ID from T_K where ID > 3) order by 1" << none;
     }
 
     void sameRows()

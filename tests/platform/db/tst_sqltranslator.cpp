@@ -5,6 +5,7 @@
 #include "Query.h"
 #include "SequenceStore.h"
 #include "SqlTranslator.h"
+#include "TestDatabase.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -1005,7 +1006,25 @@ private slots:
         };
         add("select level from dual connect by level <= 3", "CONNECT BY");
         add("merge into T using S on (1=1) when matched then update set a=1", "MERGE");
-        add("select a from t minus select a from u", "MINUS");
+        add("select a.x from a join b on a.x = b.x where a.y = b.y(+)", "(+) in a query block with joins");
+        add("select 1 from a join b", "JOIN without ON or USING");
+        add("select 1 from a left join b using ()", "USING without a list of columns");
+        add("select 1 from a cross join b on 1 = 1", "ON after a comma, CROSS JOIN or NATURAL JOIN");
+        add("select 1 from a left b on 1 = 1", "the join \"left b\"");
+        add("select 1 from (a join b on a.x = b.x)", "a join in parentheses");
+        add("select 1 from a join b on a.x = b.x where rownum <= 2 and a.x = rownum", "ROWNUM");
+        add("with t(n) as (select 1 from dual union all select n + 1 from t where n < 3) select n from t",
+            "recursive WITH");
+        add("with t as (select 1 x from dual)", "WITH without a query that uses it");
+        add("with as (select 1 x from dual) select * from t", "WITH without the name");
+        add("with t as select 1 x from dual select * from t", "WITH T without AS (query)");
+        add("select ratio_to_report(x) over () from t", "the analytic function RATIO_TO_REPORT");
+        add("select sum(x) over w from t", "OVER without a window");
+        add("select sum(x) over (order by y range between interval '1' day preceding and current row) from t",
+            "INTERVAL");
+        add("select listagg(x, ',') within group (order by x) from t", "WITHIN GROUP");
+        add("select max(x) keep (dense_rank first order by y) from t", "KEEP");
+        add("select x from a intersect all select x from b", "INTERSECT ALL");
         add("select * from t where rownum > 1", "ROWNUM > 1");
         add("select * from t where rownum = :n", "ROWNUM = :n");
         add("select * from t where rownum <= 3 or a = 1", "ROWNUM");
@@ -1036,6 +1055,39 @@ private slots:
         } catch (const DbError &e) {
             QVERIFY2(e.message().contains(named), qPrintable(e.message()));
             QCOMPARE(e.sql(), sql);
+        }
+    }
+
+    // Texts that once crashed the translator (data/fuzz-cases, kept from fuzz runs and reports):
+    // each gives a statement for both engines or a DbError naming what it lacks, and what the
+    // embedded engine is then given it runs or refuses.
+    void fuzzFindingsNeverCrash_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        const QDir cases(TestDatabase::sourceDir() + QStringLiteral("/tests/platform/db/data/fuzz-cases"));
+        const QFileInfoList files = cases.entryInfoList(QDir::Files, QDir::Name);
+        QVERIFY(!files.isEmpty());
+        for (const QFileInfo &info : files) {
+            QFile file(info.filePath());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QTest::newRow(qPrintable(info.fileName())) << file.readAll();
+        }
+    }
+
+    void fuzzFindingsNeverCrash()
+    {
+        QFETCH(QByteArray, text);
+        const QString sql = QString::fromUtf8(text);
+        for (const SqlTarget target : {SqlTarget::Embedded, SqlTarget::Server}) {
+            try {
+                SqlTranslator::translationUncached(sql, target);
+            } catch (const DbError &e) {
+                QVERIFY2(!e.message().isEmpty(), "a refusal names what it refuses");
+            }
+        }
+        try {
+            sqlite3_finalize(m_db->prepare(sql));
+        } catch (const DbError &) {
         }
     }
 

@@ -1,0 +1,20 @@
+# Writes each statement of the windows' corpus (JSON, "sql" of every entry) and each line of the
+# extra seeds as a file of its own, the fuzz target's seeds.
+#   cmake -DCORPUS=sql-corpus.json -DEXTRA=seeds.sql -DOUT=folder -P seeds.cmake
+file(REMOVE_RECURSE ${OUT})
+file(MAKE_DIRECTORY ${OUT})
+file(READ ${CORPUS} _json)
+string(JSON _count LENGTH "${_json}")
+math(EXPR _last "${_count} - 1")
+foreach(_i RANGE ${_last})
+  string(JSON _sql GET "${_json}" ${_i} sql)
+  file(WRITE ${OUT}/corpus-${_i}.sql "${_sql}")
+endforeach()
+file(STRINGS ${EXTRA} _lines ENCODING UTF-8)
+set(_i 0)
+foreach(_line IN LISTS _lines)
+  if(_line AND NOT _line MATCHES "^#")
+    file(WRITE ${OUT}/extra-${_i}.sql "${_line}")
+    math(EXPR _i "${_i} + 1")
+  endif()
+endforeach()

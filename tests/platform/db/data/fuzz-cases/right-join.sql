@@ -1,0 +1,1 @@
+select 1 from dual a right join dual b on 1=1
