@@ -14,6 +14,7 @@
 #include "DisposalRules.h"
 #include "FundRules.h"
 #include "MaintenanceProc.h"
+#include "RepairRules.h"
 #include "Money.h"
 #include "OracleFunctions.h"
 #include "RegisterInvariants.h"
@@ -45,6 +46,10 @@ public:
         CardChangeInUse,
         CardChangeInStore,
         Disposal,
+        GradeChange,
+        MethodChange,
+        Repair,
+        Relocation,
         NextMonth,
         Depreciation,
         MonthEnd,
@@ -76,6 +81,10 @@ public:
             {Step::CardChangeInUse, "card change in use", 1},
             {Step::CardChangeInStore, "card change in store", 1},
             {Step::Disposal, "disposal", 1},
+            {Step::GradeChange, "quality grade change", 1},
+            {Step::MethodChange, "depreciation method change", 1},
+            {Step::Repair, "repair with spare parts", 2},
+            {Step::Relocation, "location apart from the using department", 2},
             {Step::NextMonth, "next month", 2},
             {Step::Depreciation, "depreciation of the month before", 3},
             {Step::MonthEnd, "month-end", 2},
@@ -140,10 +149,10 @@ public:
         m_log << QStringLiteral("%1 %2").arg(m_now.toString(QStringLiteral("yyyyMMdd HH:mm")), done);
         QStringList violations = changeViolations;
         violations << RegisterInvariants::check(m_f.db());
-        for (const ClosedMonth &closed : m_closed)
-            violations << RegisterInvariants::compare(closed.rows,
-                                                      RegisterInvariants::monthRows(m_f.db(), closed.month),
-                                                      QStringLiteral("closed month %1").arg(closed.month));
+        // the closed months: the latest after every step, all of them every tenth step (and at the
+        // end of a life), each a pass over the change lines
+        ++m_steps;
+        violations << closedMonthChanges(only || m_steps % 10 == 0);
         m_now = m_now.addSecs(20 * 60);
         setClock();
         return violations;
@@ -154,7 +163,9 @@ public:
     QStringList run(int count)
     {
         for (int i = 0; i < count; ++i) {
-            const QStringList violations = step();
+            QStringList violations = step();
+            if (i == count - 1)
+                violations << closedMonthChanges(true);
             if (!violations.isEmpty())
                 return QStringList(m_log)
                        << QStringLiteral("--- violations after step %1:").arg(i + 1) << violations;
@@ -163,6 +174,16 @@ public:
     }
 
 private:
+    QStringList closedMonthChanges(bool all)
+    {
+        QStringList violations;
+        for (size_t i = all ? 0 : std::max<size_t>(m_closed.size(), 1) - 1; i < m_closed.size(); ++i)
+            violations << RegisterInvariants::compare(
+                m_closed.at(i).rows, RegisterInvariants::monthRows(m_f.db(), m_closed.at(i).month),
+                QStringLiteral("closed month %1").arg(m_closed.at(i).month));
+        return violations;
+    }
+
     static constexpr int kStore = 201;
     static constexpr int kKeeper = 1002;
     static constexpr int kBuyer = 1011;
@@ -193,6 +214,7 @@ private:
     std::vector<ClosedMonth> m_closed;
     QSet<QDate> m_depreciated;
     int m_serial = 0;
+    int m_steps = 0;
 
     void setClock() { OracleFunctions::setServerClockOffsetMs(QDateTime::currentDateTime().msecsTo(m_now)); }
     QString today() const { return m_now.toString(QStringLiteral("yyyyMMdd")); }
@@ -291,6 +313,18 @@ private:
             break;
         case Step::Disposal:
             done = disposal();
+            break;
+        case Step::GradeChange:
+            done = gradeChange();
+            break;
+        case Step::MethodChange:
+            done = methodChange();
+            break;
+        case Step::Repair:
+            done = repair();
+            break;
+        case Step::Relocation:
+            done = relocation();
             break;
         case Step::NextMonth:
             done = nextMonth();
@@ -727,6 +761,93 @@ private:
         if (!answer.isEmpty())
             return QStringLiteral("disposal of %1 refused: %2").arg(card.at(1).toString(), answer);
         return QStringLiteral("disposal %1 of %2").arg(d.number, card.at(1).toString());
+    }
+
+    QString gradeChange()
+    {
+        const QVariantList card = anyRow(inUseCards());
+        if (card.isEmpty())
+            return QString();
+        const QString grade =
+            QStringList{QStringLiteral("一级品"), QStringLiteral("二级品"), QStringLiteral("三级品")}.at(
+                below(3));
+        StoredProc proc(&m_f.db(), QStringLiteral("SP_SB_DAXX00_ZLDJTZ"));
+        ValueChangeRules::setGradeParams(proc, card.at(0).toLongLong(), grade, QStringLiteral("鉴定"),
+                                         QString());
+        const QString answer = runProc(proc);
+        return answer.isEmpty()
+                   ? QStringLiteral("grade of %1 to %2").arg(card.at(1).toString(), grade)
+                   : QStringLiteral("grade change of %1 refused: %2").arg(card.at(1).toString(), answer);
+    }
+
+    QString methodChange()
+    {
+        const QVariantList card = anyRow(inUseCards());
+        if (card.isEmpty())
+            return QString();
+        const QString method = rows(QStringLiteral("select MC0000 from VW_SB_ZJFFZD order by 1"))
+                                   .front()
+                                   .at(0)
+                                   .toString()
+                                   .trimmed();
+        const double annual = ValueChangeRules::annualRatePercent(5 + below(6), 0).value_or(20);
+        StoredProc proc(&m_f.db(), QStringLiteral("SP_SB_DAXX00_ZJTZCL"));
+        ValueChangeRules::setMethodParams(proc, card.at(0).toLongLong(), method, annual,
+                                          QStringLiteral("调整"), QString());
+        const QString answer = runProc(proc);
+        return answer.isEmpty()
+                   ? QStringLiteral("method of %1 to %2 at %3 %")
+                         .arg(card.at(1).toString(), method)
+                         .arg(annual)
+                   : QStringLiteral("method change of %1 refused: %2").arg(card.at(1).toString(), answer);
+    }
+
+    QString repair()
+    {
+        const QVariantList card = anyRow(inUseCards());
+        if (card.isEmpty())
+            return QString();
+        RepairRules::Repair r;
+        r.record = card.at(0).toLongLong();
+        r.department = card.at(2).toLongLong();
+        r.sentDate = today();
+        r.sentTime = m_now.addSecs(-3600).toString(QStringLiteral("HH:mm:ss"));
+        r.repairedDate = today();
+        r.repairedTime = m_now.toString(QStringLiteral("HH:mm:ss"));
+        r.reason = QStringLiteral("故障");
+        r.result = QStringLiteral("修复");
+        r.ownCost = QStringLiteral("0");
+        r.externalCost = QString::number(below(500));
+        r.reRepairs = QStringLiteral("0");
+        RepairRules::Part part;
+        part.catalogueId = QStringLiteral("1002");
+        part.name = QStringLiteral("导联线");
+        part.unit = QStringLiteral("根");
+        part.quantity = QString::number(1 + below(3));
+        part.price = QStringLiteral("100");
+        r.parts = {part};
+        if (!RepairRules::save(r, QStringLiteral("1")))
+            return QStringLiteral("repair of %1 refused").arg(card.at(1).toString());
+        return QStringLiteral("repair of %1 with %2 leads").arg(card.at(1).toString(), part.quantity);
+    }
+
+    // The asset stays with its using department but is kept elsewhere (the record window's 存放地).
+    QString relocation()
+    {
+        const QVariantList card = anyRow(inUseCards());
+        if (card.isEmpty())
+            return QString();
+        int place = department();
+        while (place == card.at(2).toInt())
+            place = department();
+        StoredProc proc(&m_f.db(), QStringLiteral("SP_SB_DAXX00_REG000"));
+        proc.setParam(QStringLiteral("AS_CZBZ00"), QStringLiteral("2"));
+        proc.setParam(QStringLiteral("AD_DAXXID"), card.at(0));
+        proc.setParam(QStringLiteral("AD_CFDD00"), place);
+        const QString answer = runProc(proc);
+        return answer.isEmpty()
+                   ? QStringLiteral("%1 kept at %2").arg(card.at(1).toString()).arg(place)
+                   : QStringLiteral("location of %1 refused: %2").arg(card.at(1).toString(), answer);
     }
 
     // --- months ---

@@ -44,7 +44,11 @@ Rows readRows(HisConnection &db, const QString &sql, const QVariantHash &params 
 
 QString text(const QVariant &v)
 {
-    return v.isNull() ? QString() : v.toString().trimmed();
+    if (v.isNull())
+        return QString();
+    if (v.typeId() == QMetaType::Double) // a number as its decimal reads, without the binary noise
+        return QString::number(v.toDouble(), 'g', 12);
+    return v.toString().trimmed();
 }
 
 QString money(qint64 cents)
@@ -386,36 +390,68 @@ QStringList RegisterInvariants::checkDepreciation(HisConnection &connection)
     return violations;
 }
 
-// The change lines (VW_SB_GDZCMX), which every ledger and summary adds up, agree with the cards:
-// for each store room, the quantity of its lines is the number of cards standing in it; for the
-// whole hospital, the quantity of every line is the number of records in the register.
+// The change lines (VW_SB_GDZCMX), which every ledger and summary adds up (a summary's closing is
+// its opening plus the period's lines, so the closing up to now is the sum of every line), agree
+// with the cards: at each store room, the quantity of its lines is the number of cards standing in
+// it and their amount the cards' price (the stock documents' lines carry the price); at each
+// department, the quantity of its lines is the number of records in use there (SSBM00, a shared
+// asset counted once, at its department); for the whole hospital, the quantity of every line is
+// the number of records in the register.
 QStringList RegisterInvariants::checkChangeLines(HisConnection &connection)
 {
     QStringList violations;
     QSet<QString> rooms;
     for (const QVariantList &row : readRows(connection, QStringLiteral("select KFBMBH from bm_sbkfb0")))
         rooms.insert(text(row.at(0)));
-    QMap<QString, qint64> lines;
+    struct Figures
+    {
+        qint64 quantity = 0; // hundredths
+        qint64 cents = 0;
+    };
+    QMap<QString, Figures> lines;
     qint64 total = 0;
     for (const QVariantList &row : readRows(
-             connection, QStringLiteral("select BDKS00, sum(SL0000) from VW_SB_GDZCMX group by BDKS00"))) {
-        const qint64 quantity = Money::toCents(row.at(1));
-        lines[text(row.at(0))] += quantity;
-        total += quantity;
+             connection,
+             QStringLiteral("select BDKS00, sum(SL0000), sum(ZJE000) from VW_SB_GDZCMX group by BDKS00"))) {
+        Figures &f = lines[text(row.at(0))];
+        f.quantity += Money::toCents(row.at(1));
+        f.cents += Money::toCents(row.at(2));
+        total += Money::toCents(row.at(1));
     }
-    QMap<QString, qint64> cards;
+    QMap<QString, Figures> cards;
     qint64 inRegister = 0;
+    QHash<qint64, qint64> prices;
+    for (const QVariantList &row : readRows(
+             connection, QStringLiteral("select DAXXID, DJ0000 from SB_DA0000 where KCBZ00 in ('1', '2')")))
+        prices.insert(row.at(0).toLongLong(), Money::toCents(row.at(1)));
     for (const Record &r : readRecords(connection)) {
-        if (r.inStore)
-            cards[text(r.place)] += 100;
+        if (r.inStore) {
+            Figures &f = cards[text(r.place)];
+            f.quantity += 100;
+            f.cents += prices.value(r.id);
+        }
+        if (r.inUse)
+            cards[text(r.department)].quantity += 100;
         if (r.inRegister)
             inRegister += 100;
     }
-    for (const QString &room : rooms)
-        if (lines.value(room) != cards.value(room))
-            violations << QStringLiteral(
-                              "store %1: its change lines add up to %2 units, %3 cards stand in it")
-                              .arg(room, money(lines.value(room)), money(cards.value(room)));
+    QSet<QString> places;
+    for (auto it = lines.cbegin(); it != lines.cend(); ++it)
+        places.insert(it.key());
+    for (auto it = cards.cbegin(); it != cards.cend(); ++it)
+        places.insert(it.key());
+    for (const QString &place : places) {
+        const Figures l = lines.value(place);
+        const Figures c = cards.value(place);
+        if (l.quantity != c.quantity)
+            violations << QStringLiteral("%1 %2: its change lines add up to %3 units, %4 records stand there")
+                              .arg(rooms.contains(place) ? QStringLiteral("store")
+                                                         : QStringLiteral("department"),
+                                   place, money(l.quantity), money(c.quantity));
+        else if (rooms.contains(place) && l.cents != c.cents)
+            violations << QStringLiteral("store %1: its change lines add up to %2, the cards in it to %3")
+                              .arg(place, money(l.cents), money(c.cents));
+    }
     if (total != inRegister)
         violations << QStringLiteral("the change lines add up to %1 units, the register holds %2 records")
                           .arg(money(total), money(inRegister));

@@ -620,6 +620,10 @@ void spSbTkdsh(ProcCall &call)
         db.exec(QStringLiteral("UPDATE SB_SYKS00 SET SYZT00 = 'N', TYDJID = :RCKID0 WHERE DAXXID = :DAXXID "
                                "AND SYZT00 = 'Y'"),
                 params);
+        // where the card was kept, for a cancel to give back
+        db.exec(QStringLiteral("UPDATE SB_RCKMX0 SET YCFDD0 = :CFDD00 WHERE RCMXID = :RCMXID"),
+                {{QStringLiteral("CFDD00"), line.value(QStringLiteral("CFDD00"))},
+                 {QStringLiteral("RCMXID"), line.value(QStringLiteral("RCMXID"))}});
     }
 }
 
@@ -784,11 +788,13 @@ void cancelStoreReturn(HisConnection &db, qint64 id)
         throw DbError(QStringLiteral("该退库单不存在或未审核，不能取消审核！"));
     const QVariantHash params{{QStringLiteral("RCKID0"), id},
                               {QStringLiteral("SYBM00"), header.value(QStringLiteral("SYBM00"))}};
-    db.exec(
-        QStringLiteral("UPDATE SB_DA0000 SET KCBZ00 = '3', SSBM00 = :SYBM00, CFDD00 = :SYBM00, KSSYSL = 1, "
-                       "SYZT00 = '2' WHERE DAXXID IN (SELECT DAXXID FROM SB_RCKMX0 WHERE RCKID0 = :RCKID0 "
-                       "AND CXBZ00 = '-')"),
-        params);
+    // back where it was kept before the return (its department when that is not known)
+    db.exec(QStringLiteral(
+                "UPDATE SB_DA0000 d SET KCBZ00 = '3', SSBM00 = :SYBM00, CFDD00 = NVL((SELECT MAX(m.YCFDD0) "
+                "FROM SB_RCKMX0 m WHERE m.RCKID0 = :RCKID0 AND m.CXBZ00 = '-' AND m.DAXXID = d.DAXXID), "
+                ":SYBM00), KSSYSL = 1, SYZT00 = '2' WHERE DAXXID IN (SELECT DAXXID FROM SB_RCKMX0 WHERE "
+                "RCKID0 = :RCKID0 AND CXBZ00 = '-')"),
+            params);
     db.exec(QStringLiteral("UPDATE SB_SYKS00 SET SYZT00 = 'Y', TYDJID = NULL WHERE TYDJID = :RCKID0"),
             params);
     // the department count of each card is that of its using departments in force again
