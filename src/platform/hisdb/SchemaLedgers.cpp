@@ -79,9 +79,10 @@ CREATE UNIQUE INDEX IF NOT EXISTS SB_SBYJTJ_JZ_KEY ON SB_SBYJTJ_JZ (CZRQ00, CKBH
 -- The change lines of the fixed assets, one per change of an asset's quantity or value at one place,
 -- signed (a reduction is negative) and dated by its posting. DJLX00: 1 receipt into the store,
 -- 2 return to the supplier, 3 issue to a department, 4 return to the store, 5 external transfer out
--- of the hospital, 7 transfer between departments, 8 scrapping, 9 direct creation of a record
+-- of the hospital, 7 transfer between departments (at the value the asset had then), 8 scrapping, 9 direct creation of a record
 -- (JDBZ00 '2', dated by its booking date, at its department, at its value before any value change),
--- 11 value change (quantity 0, the change of the value as the amount). A move between places (issue,
+-- 11 value change (quantity 0, the change of the value as the amount, at the department that held
+-- the asset then, SYKS00 of the change; without one, where the asset stands). A move between places (issue,
 -- return to the store, transfer) gives a line on each side: negative where the asset leaves,
 -- positive where it arrives; BDKS00/BDKSMC is the place of the line, CKBH00 the store of its
 -- document (of the record for kinds 7 to 11). Lines that come from no stock document (kinds 9 and
@@ -134,7 +135,12 @@ CREATE VIEW IF NOT EXISTS VW_SB_GDZCMX AS
     SELECT b.DBDH00, CAST(7 AS INTEGER), b.DBID00, NULL, '科室调拨', '调拨', s.BDKS00, ks.BMMC00,
            d.DAXXID, d.DAH000, d.SBID00, d.SBMC00, d.GG0000, d.XH0000, d.JLDW00,
            CAST(s.SIGN * COALESCE(d.SL0000, 1) AS NUMERIC), d.DJ0000,
-           CAST(s.SIGN * COALESCE(d.YZ0000, 0) AS NUMERIC), d.SHJSZJ, b.DBSPRQ, b.DBSPSJ, b.DBSPR0,
+           CAST(s.SIGN * (COALESCE(d.YZ0000, 0) -
+                          COALESCE((SELECT SUM(COALESCE(z.XYZ000, 0) - COALESCE(z.YYZ000, 0)) FROM SB_ZCZJTZ z
+                                     WHERE z.DAXXID = d.DAXXID AND z.CZRQ00 IS NOT NULL
+                                       AND z.CZRQ00 || COALESCE(z.CZSJ00, '00:00:00') >
+                                           b.DBSPRQ || COALESCE(b.DBSPSJ, '00:00:00')), 0)) AS NUMERIC),
+           d.SHJSZJ, b.DBSPRQ, b.DBSPSJ, b.DBSPR0,
            b.QRR000, d.CKBH00, d.SFYX00, b.DBYY00, sy.BMMC00, bg.ZWXM00
       FROM SB_DB0000 b
       JOIN SB_DA0000 d ON d.DAXXID = b.DAXXID
@@ -188,14 +194,14 @@ CREATE VIEW IF NOT EXISTS VW_SB_GDZCMX AS
     UNION ALL
     SELECT NULL, CAST(11 AS INTEGER), CAST(0 AS INTEGER), NULL,
            CASE WHEN z.XYZ000 >= z.YYZ000 THEN '资产增值' ELSE '资产减值' END, '价值变动',
-           COALESCE(d.SSBM00, d.CKBH00), ks.BMMC00, d.DAXXID, d.DAH000, d.SBID00, d.SBMC00, d.GG0000,
+           COALESCE(z.SYKS00, d.SSBM00, d.CKBH00), ks.BMMC00, d.DAXXID, d.DAH000, d.SBID00, d.SBMC00, d.GG0000,
            d.XH0000, d.JLDW00, CAST(0 AS NUMERIC), NULL,
            CAST(COALESCE(z.XYZ000, 0) - COALESCE(z.YYZ000, 0) AS NUMERIC), d.SHJSZJ, z.CZRQ00,
            COALESCE(z.CZSJ00, '00:00:00'), z.CZY000, NULL, d.CKBH00, d.SFYX00, z.XGYY00, sy.BMMC00,
            bg.ZWXM00
       FROM SB_ZCZJTZ z
       JOIN SB_DA0000 d ON d.DAXXID = z.DAXXID
-      LEFT JOIN BM_BMBM00 ks ON ks.BMBH00 = COALESCE(d.SSBM00, d.CKBH00)
+      LEFT JOIN BM_BMBM00 ks ON ks.BMBH00 = COALESCE(z.SYKS00, d.SSBM00, d.CKBH00)
       LEFT JOIN BM_BMBM00 sy ON sy.BMBH00 = d.SSBM00
       LEFT JOIN BM_YGBM00 bg ON bg.YGBH00 = d.BGR000
      WHERE z.CZRQ00 IS NOT NULL;

@@ -276,10 +276,12 @@ CREATE VIEW IF NOT EXISTS VW_SB_KCPDMX AS
 
 // Columns that a database made before the posting stamps lacks. TYDJID and TYDH00 of a
 // using-department row: the return to store (RCKID0) or the scrap document ("BF:" number) whose
-// posting ended it, so that cancelling that posting puts back exactly those rows.
+// posting ended it, so that cancelling that posting puts back exactly those rows. YCFDD0 of a
+// return-to-store line: where the card was kept before the return took it into the store, which
+// cancelling the return gives back.
 const HisDbInternal::AddedColumn kAddedColumns[] = {
     {"SB_BF0000", "SHR000", "INTEGER"}, {"SB_BF0000", "SHRQ00", "TEXT"}, {"SB_BF0000", "SHSJ00", "TEXT"},
-    {"SB_SYKS00", "TYDJID", "INTEGER"}, {"SB_SYKS00", "TYDH00", "TEXT"},
+    {"SB_SYKS00", "TYDJID", "INTEGER"}, {"SB_SYKS00", "TYDH00", "TEXT"}, {"SB_RCKMX0", "YCFDD0", "INTEGER"},
 };
 
 const char *const kTransferSequences[] = {

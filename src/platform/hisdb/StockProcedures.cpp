@@ -620,6 +620,10 @@ void spSbTkdsh(ProcCall &call)
         db.exec(QStringLiteral("UPDATE SB_SYKS00 SET SYZT00 = 'N', TYDJID = :RCKID0 WHERE DAXXID = :DAXXID "
                                "AND SYZT00 = 'Y'"),
                 params);
+        // where the card was kept, for a cancel to give back
+        db.exec(QStringLiteral("UPDATE SB_RCKMX0 SET YCFDD0 = :CFDD00 WHERE RCMXID = :RCMXID"),
+                {{QStringLiteral("CFDD00"), line.value(QStringLiteral("CFDD00"))},
+                 {QStringLiteral("RCMXID"), line.value(QStringLiteral("RCMXID"))}});
     }
 }
 
@@ -715,16 +719,29 @@ void cancelIssue(HisConnection &db, qint64 id)
                 cardsOfIssue,
             {{QStringLiteral("RCKID0"), id}});
     // XQBZ00 stays '1' while another posted issue of the card is in force.
-    db.exec(
-        QStringLiteral("UPDATE SB_DA0000 d SET KCBZ00 = '1', CFDD00 = :CKBH00, SSBM00 = NULL, KSSYSL = 0, "
-                       "SYZT00 = '1', CKRQ00 = NULL, CKSJ00 = NULL, "
-                       "QYRQ00 = DECODE(QYRQ00, :RZRQ00, NULL, QYRQ00), "
-                       "XQBZ00 = CASE WHEN EXISTS (SELECT 1 FROM SB_RCKMX0 l, SB_RCK000 h "
-                       "WHERE h.RCKID0 = l.RCKID0 AND l.DAXXID = d.DAXXID AND h.DJLX00 = '3' "
-                       "AND h.SHBZ00 = '2' AND h.RCKID0 <> :RCKID0) THEN '1' ELSE '2' END "
-                       "WHERE DAXXID IN ") +
-            cardsOfIssue,
-        params);
+    db.exec(QStringLiteral(
+                "UPDATE SB_DA0000 d SET KCBZ00 = '1', CFDD00 = :CKBH00, SSBM00 = NULL, KSSYSL = 0, "
+                "SYZT00 = '1', "
+                // the issue stamps of the card's latest other posted issue, if any
+                "CKRQ00 = (SELECT MAX(h.RZRQ00) FROM SB_RCKMX0 l, SB_RCK000 h WHERE h.RCKID0 = "
+                "l.RCKID0 AND l.DAXXID = d.DAXXID AND h.DJLX00 = '3' AND h.SHBZ00 = '2' "
+                "AND l.CXBZ00 = 'Z' AND h.RCKID0 <> :RCKID0), "
+                "CKSJ00 = (SELECT MAX(h.RZSJ00) FROM SB_RCKMX0 l, SB_RCK000 h WHERE h.RCKID0 = "
+                "l.RCKID0 AND l.DAXXID = d.DAXXID AND h.DJLX00 = '3' AND h.SHBZ00 = '2' "
+                "AND l.CXBZ00 = 'Z' AND h.RCKID0 <> :RCKID0 AND h.RZRQ00 = (SELECT MAX(h2.RZRQ00) "
+                "FROM SB_RCKMX0 l2, SB_RCK000 h2 WHERE h2.RCKID0 = l2.RCKID0 AND l2.DAXXID = d.DAXXID "
+                "AND h2.DJLX00 = '3' AND h2.SHBZ00 = '2' AND l2.CXBZ00 = 'Z' AND h2.RCKID0 <> :RCKID0)), "
+                // the date it was put in use stays while another posted issue put it there
+                "QYRQ00 = CASE WHEN EXISTS (SELECT 1 FROM SB_RCKMX0 l, SB_RCK000 h "
+                "WHERE h.RCKID0 = l.RCKID0 AND l.DAXXID = d.DAXXID AND h.DJLX00 = '3' "
+                "AND h.SHBZ00 = '2' AND h.RCKID0 <> :RCKID0) THEN QYRQ00 "
+                "ELSE DECODE(QYRQ00, :RZRQ00, NULL, QYRQ00) END, "
+                "XQBZ00 = CASE WHEN EXISTS (SELECT 1 FROM SB_RCKMX0 l, SB_RCK000 h "
+                "WHERE h.RCKID0 = l.RCKID0 AND l.DAXXID = d.DAXXID AND h.DJLX00 = '3' "
+                "AND h.SHBZ00 = '2' AND h.RCKID0 <> :RCKID0) THEN '1' ELSE '2' END "
+                "WHERE DAXXID IN ") +
+                cardsOfIssue,
+            params);
 }
 
 // Cancels the posting of a return to supplier while every card is still as the posting left it
@@ -771,13 +788,21 @@ void cancelStoreReturn(HisConnection &db, qint64 id)
         throw DbError(QStringLiteral("该退库单不存在或未审核，不能取消审核！"));
     const QVariantHash params{{QStringLiteral("RCKID0"), id},
                               {QStringLiteral("SYBM00"), header.value(QStringLiteral("SYBM00"))}};
-    db.exec(
-        QStringLiteral("UPDATE SB_DA0000 SET KCBZ00 = '3', SSBM00 = :SYBM00, CFDD00 = :SYBM00, KSSYSL = 1, "
-                       "SYZT00 = '2' WHERE DAXXID IN (SELECT DAXXID FROM SB_RCKMX0 WHERE RCKID0 = :RCKID0 "
-                       "AND CXBZ00 = '-')"),
-        params);
+    // back where it was kept before the return (its department when that is not known)
+    db.exec(QStringLiteral(
+                "UPDATE SB_DA0000 d SET KCBZ00 = '3', SSBM00 = :SYBM00, CFDD00 = NVL((SELECT MAX(m.YCFDD0) "
+                "FROM SB_RCKMX0 m WHERE m.RCKID0 = :RCKID0 AND m.CXBZ00 = '-' AND m.DAXXID = d.DAXXID), "
+                ":SYBM00), KSSYSL = 1, SYZT00 = '2' WHERE DAXXID IN (SELECT DAXXID FROM SB_RCKMX0 WHERE "
+                "RCKID0 = :RCKID0 AND CXBZ00 = '-')"),
+            params);
     db.exec(QStringLiteral("UPDATE SB_SYKS00 SET SYZT00 = 'Y', TYDJID = NULL WHERE TYDJID = :RCKID0"),
             params);
+    // the department count of each card is that of its using departments in force again
+    db.exec(
+        QStringLiteral("UPDATE SB_DA0000 d SET KSSYSL = (SELECT COUNT(*) FROM SB_SYKS00 s WHERE s.DAXXID = "
+                       "d.DAXXID AND s.SYZT00 = 'Y') WHERE DAXXID IN (SELECT DAXXID FROM SB_RCKMX0 WHERE "
+                       "RCKID0 = :RCKID0 AND CXBZ00 = '-')"),
+        params);
 }
 
 // Cancels the posting of a transfer while every asset still stands where it took it, with no later

@@ -1,0 +1,902 @@
+#pragma once
+
+// Random lives of assets: seeded sequences of the register's documents and events, each driven
+// through the rules units and stored procedures the windows call, with the register's invariants
+// (RegisterInvariants) checked after every step. A step kind can be switched on and off (the
+// table kinds()); a life that breaks a rule reports the steps that led there.
+//
+// The clock is the program's: each step moves it on by twenty minutes, the step "next month" to
+// the first working day of the next month, where the month just ended is depreciated.
+#include "../assets/AssetFixture.h"
+
+#include "CardChangeRules.h"
+#include "DepartmentListRules.h"
+#include "DisposalRules.h"
+#include "FundRules.h"
+#include "MaintenanceProc.h"
+#include "RepairRules.h"
+#include "Money.h"
+#include "OracleFunctions.h"
+#include "RegisterInvariants.h"
+#include "StoredProc.h"
+#include "UnitOfWork.h"
+#include "ValueChangeRules.h"
+
+#include <QDateTime>
+#include <QSet>
+
+#include <functional>
+#include <optional>
+#include <random>
+
+class RegisterLife
+{
+public:
+    enum class Step {
+        Receipt,
+        Issue,
+        ReturnToStore,
+        ReturnToSupplier,
+        Transfer,
+        SharedTransfer,
+        ExternalTransfer,
+        Scrap,
+        DepartmentSplit,
+        ValueChange,
+        CardChangeInUse,
+        CardChangeInStore,
+        Disposal,
+        GradeChange,
+        MethodChange,
+        Repair,
+        Relocation,
+        NextMonth,
+        Depreciation,
+        MonthEnd,
+        CancelLast,
+        CancelAny,
+    };
+
+    struct Kind
+    {
+        Step step;
+        const char *name;
+        int weight;
+    };
+
+    // Every step kind with its weight in a life.
+    static const std::vector<Kind> &kinds()
+    {
+        static const std::vector<Kind> table = {
+            {Step::Receipt, "receipt", 6},
+            {Step::Issue, "issue", 8},
+            {Step::ReturnToStore, "return to store", 3},
+            {Step::ReturnToSupplier, "return to supplier", 2},
+            {Step::Transfer, "transfer", 4},
+            {Step::SharedTransfer, "transfer of a shared asset", 3},
+            {Step::ExternalTransfer, "external transfer", 1},
+            {Step::Scrap, "scrap", 2},
+            {Step::DepartmentSplit, "department split", 3},
+            {Step::ValueChange, "value change", 2},
+            {Step::CardChangeInUse, "card change in use", 1},
+            {Step::CardChangeInStore, "card change in store", 1},
+            {Step::Disposal, "disposal", 1},
+            {Step::GradeChange, "quality grade change", 1},
+            {Step::MethodChange, "depreciation method change", 1},
+            {Step::Repair, "repair with spare parts", 2},
+            {Step::Relocation, "location apart from the using department", 2},
+            {Step::NextMonth, "next month", 2},
+            {Step::Depreciation, "depreciation of the month before", 3},
+            {Step::MonthEnd, "month-end", 2},
+            {Step::CancelLast, "cancel of the last posting", 4},
+            {Step::CancelAny, "cancel of an earlier posting", 2},
+        };
+        return table;
+    }
+    static QString nameOf(Step step)
+    {
+        for (const Kind &k : kinds())
+            if (k.step == step)
+                return QString::fromLatin1(k.name);
+        return QString();
+    }
+
+    RegisterLife(AssetFixture &fixture, quint32 seed, QSet<Step> enabled)
+        : m_f(fixture), m_random(seed), m_enabled(std::move(enabled)), m_now(QDate(2025, 1, 6), QTime(9, 0))
+    {
+        setClock();
+    }
+    ~RegisterLife() { OracleFunctions::setServerClockOffsetMs(0); }
+
+    // The steps taken so far, one line each.
+    const QStringList &log() const { return m_log; }
+
+    // Takes the steps in order (a fixed case): stops at the first that breaks a rule or finds
+    // nothing to work on, and returns the log with the violations.
+    QStringList runSequence(const QList<Step> &sequence)
+    {
+        for (int i = 0; i < sequence.size(); ++i) {
+            const QStringList violations = step(sequence.at(i));
+            if (!violations.isEmpty())
+                return QStringList(m_log)
+                       << QStringLiteral("--- violations after step %1:").arg(i + 1) << violations;
+        }
+        return {};
+    }
+
+    // Takes one step of an enabled kind that has something to work on, checks the invariants and
+    // returns the violations (with the step that led to them).
+    QStringList step(std::optional<Step> only = std::nullopt)
+    {
+        std::vector<Step> steps;
+        std::vector<int> weights;
+        for (const Kind &k : kinds())
+            if (m_enabled.contains(k.step)) {
+                steps.push_back(k.step);
+                weights.push_back(k.weight);
+            }
+        std::discrete_distribution<int> pick(weights.begin(), weights.end());
+        QString done;
+        QStringList changeViolations;
+        if (only) {
+            m_enabled.insert(*only);
+            done = take(*only, &changeViolations);
+            if (done.isEmpty())
+                return {QStringLiteral("the step \"%1\" found nothing to work on").arg(nameOf(*only))};
+        }
+        for (int attempt = 0; attempt < 20 && done.isEmpty(); ++attempt)
+            done = take(steps.at(size_t(pick(m_random))), &changeViolations);
+        m_log << QStringLiteral("%1 %2").arg(m_now.toString(QStringLiteral("yyyyMMdd HH:mm")), done);
+        QStringList violations = changeViolations;
+        violations << RegisterInvariants::check(m_f.db());
+        // the closed months: the latest after every step, all of them every tenth step (and at the
+        // end of a life), each a pass over the change lines
+        ++m_steps;
+        violations << closedMonthChanges(only || m_steps % 10 == 0);
+        m_now = m_now.addSecs(20 * 60);
+        setClock();
+        return violations;
+    }
+
+    // Runs the steps; stops at the first step that breaks a rule and returns its violations after
+    // the log of the steps.
+    QStringList run(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            QStringList violations = step();
+            if (i == count - 1)
+                violations << closedMonthChanges(true);
+            if (!violations.isEmpty())
+                return QStringList(m_log)
+                       << QStringLiteral("--- violations after step %1:").arg(i + 1) << violations;
+        }
+        return {};
+    }
+
+private:
+    QStringList closedMonthChanges(bool all)
+    {
+        QStringList violations;
+        for (size_t i = all ? 0 : std::max<size_t>(m_closed.size(), 1) - 1; i < m_closed.size(); ++i)
+            violations << RegisterInvariants::compare(
+                m_closed.at(i).rows, RegisterInvariants::monthRows(m_f.db(), m_closed.at(i).month),
+                QStringLiteral("closed month %1").arg(m_closed.at(i).month));
+        return violations;
+    }
+
+    static constexpr int kStore = 201;
+    static constexpr int kKeeper = 1002;
+    static constexpr int kBuyer = 1011;
+    static constexpr int kReceiver = 2001;
+    static constexpr int kInKeeper = 2102;
+
+    struct Posting
+    {
+        StockDoc::Kind kind;
+        QVariant key;
+        QList<qint64> records;
+        RegisterInvariants::Snapshot before;
+        QString description;
+    };
+    struct ClosedMonth
+    {
+        QString month;
+        RegisterInvariants::Snapshot rows;
+    };
+
+    AssetFixture &m_f;
+    std::mt19937 m_random;
+    QSet<Step> m_enabled;
+    QDateTime m_now;
+    QStringList m_log;
+    std::vector<Posting> m_postings; // cancellable, in posting order
+    bool m_lastIsFresh = false;      // the last step was the posting at the back of m_postings
+    std::vector<ClosedMonth> m_closed;
+    QSet<QDate> m_depreciated;
+    int m_serial = 0;
+    int m_steps = 0;
+
+    void setClock() { OracleFunctions::setServerClockOffsetMs(QDateTime::currentDateTime().msecsTo(m_now)); }
+    QString today() const { return m_now.toString(QStringLiteral("yyyyMMdd")); }
+    int below(int n) { return n <= 1 ? 0 : int(std::uniform_int_distribution<int>(0, n - 1)(m_random)); }
+    bool chance(int percent) { return below(100) < percent; }
+    int department() { return QList<int>{301, 302, 101}.at(below(3)); }
+
+    // Rows of a statement as lists of values.
+    std::vector<QVariantList> rows(const QString &sql, const QVariantHash &params = {})
+    {
+        Query q(&m_f.db());
+        q.SetSQL(sql);
+        for (auto it = params.cbegin(); it != params.cend(); ++it)
+            q.setParam(it.key(), it.value());
+        q.Open();
+        std::vector<QVariantList> result;
+        for (int r = 0; r < q.RecordCount(); ++r) {
+            QVariantList row;
+            for (int c = 0; c < q.FieldCount(); ++c)
+                row << q.value(r, c);
+            result.push_back(row);
+        }
+        return result;
+    }
+    // A random row of a statement, or an empty list.
+    QVariantList anyRow(const QString &sql, const QVariantHash &params = {})
+    {
+        const auto all = rows(sql, params);
+        return all.empty() ? QVariantList() : all.at(size_t(below(int(all.size()))));
+    }
+
+    static QString inUseCards()
+    {
+        return QStringLiteral("select DAXXID, DAH000, SSBM00, YZ0000 from SB_DA0000 where KCBZ00 = '3' and "
+                              "SFYX00 = 'Y' and BFRQ00 is null and SSBM00 is not null and DAH000 like 'L%' "
+                              "order by DAXXID");
+    }
+    static QString inStoreCards()
+    {
+        return QStringLiteral(
+            "select DAXXID, DAH000, RCMXID, DJ0000 from SB_DA0000 where KCBZ00 in ('1', '2') "
+            "and SFYX00 = 'Y' and BFRQ00 is null and CFDD00 = 201 and DAH000 like 'L%' "
+            "order by DAXXID");
+    }
+
+    void remember(StockDoc::Kind kind, const QVariant &key, const QList<qint64> &records,
+                  const RegisterInvariants::Snapshot &before, const QString &description)
+    {
+        m_postings.push_back({kind, key, records, before, description});
+        m_lastIsFresh = true;
+    }
+
+    QString take(Step step, QStringList *violations)
+    {
+        if (!m_enabled.contains(step))
+            return QString();
+        const bool fresh = m_lastIsFresh;
+        m_lastIsFresh = false;
+        QString done;
+        switch (step) {
+        case Step::Receipt:
+            done = receipt();
+            break;
+        case Step::Issue:
+            done = issue();
+            break;
+        case Step::ReturnToStore:
+            done = returnToStore();
+            break;
+        case Step::ReturnToSupplier:
+            done = returnToSupplier();
+            break;
+        case Step::Transfer:
+            done = transfer(false);
+            break;
+        case Step::SharedTransfer:
+            done = transfer(true);
+            break;
+        case Step::ExternalTransfer:
+            done = externalTransfer();
+            break;
+        case Step::Scrap:
+            done = scrap();
+            break;
+        case Step::DepartmentSplit:
+            done = split();
+            break;
+        case Step::ValueChange:
+            done = valueChange();
+            break;
+        case Step::CardChangeInUse:
+            done = cardChange(true);
+            break;
+        case Step::CardChangeInStore:
+            done = cardChange(false);
+            break;
+        case Step::Disposal:
+            done = disposal();
+            break;
+        case Step::GradeChange:
+            done = gradeChange();
+            break;
+        case Step::MethodChange:
+            done = methodChange();
+            break;
+        case Step::Repair:
+            done = repair();
+            break;
+        case Step::Relocation:
+            done = relocation();
+            break;
+        case Step::NextMonth:
+            done = nextMonth();
+            break;
+        case Step::Depreciation:
+            done = depreciation();
+            break;
+        case Step::MonthEnd:
+            done = monthEnd();
+            break;
+        case Step::CancelLast:
+            done = fresh ? cancel(m_postings.size() - 1, violations) : QString();
+            break;
+        case Step::CancelAny:
+            done = m_postings.empty() ? QString() : cancel(size_t(below(int(m_postings.size()))), nullptr);
+            break;
+        }
+        if (done.isEmpty())
+            m_lastIsFresh = fresh;
+        return done;
+    }
+
+    // --- documents ---
+
+    QString receipt()
+    {
+        StockDocSetup::Header header;
+        header.type = 1;
+        header.store = kStore;
+        header.keeper = kKeeper;
+        header.responsible = kBuyer;
+        header.date = today();
+        const qint64 id = StockDocSetup::insertHeader(header);
+        const int units = 1 + below(3);
+        const double price = double(100000 + below(2000000)) / 100.0;
+        StockDocSetup::insertLines(id, {{1001, double(units), price}});
+        StockDoc::postReceipt(id, kKeeper, kStore);
+        // the cards of the life are told apart by their numbers
+        m_f.exec(QStringLiteral("update SB_DA0000 set DAH000 = 'L' || DAH000 where RCKID0 = :ID"),
+                 {{QStringLiteral("ID"), id}});
+        m_f.commit();
+        remember(StockDoc::Kind::Receipt, id, {}, {}, QStringLiteral("receipt %1").arg(id));
+        return QStringLiteral("receipt %1 of %2 at %3, posted").arg(id).arg(units).arg(price, 0, 'f', 2);
+    }
+
+    QString issue()
+    {
+        auto cards = rows(inStoreCards());
+        if (cards.empty())
+            return QString();
+        std::shuffle(cards.begin(), cards.end(), m_random);
+        cards.resize(size_t(1 + below(std::min<int>(3, int(cards.size())))));
+        QStringList numbers;
+        QList<qint64> records;
+        for (const QVariantList &c : cards) {
+            numbers << c.at(1).toString();
+            records << c.at(0).toLongLong();
+        }
+        const int to = department();
+        StockDocSetup::Header header;
+        header.kind = StockDoc::Kind::Issue;
+        header.type = 3;
+        header.store = kStore;
+        header.keeper = kKeeper;
+        header.responsible = kReceiver;
+        header.department = to;
+        header.date = today();
+        const qint64 id = StockDocSetup::insertHeader(header);
+        StockDocSetup::insertIssueLines(id, numbers);
+        const auto before = RegisterInvariants::recordRows(m_f.db(), records);
+        const QString refusal = StockDoc::postIssue(id, kKeeper, kStore);
+        if (!refusal.isEmpty())
+            return QStringLiteral("issue %1 of %2 to %3 refused: %4")
+                .arg(id)
+                .arg(numbers.join(QLatin1Char(',')))
+                .arg(to)
+                .arg(refusal);
+        remember(StockDoc::Kind::Issue, id, records, before, QStringLiteral("issue %1").arg(id));
+        return QStringLiteral("issue %1 of %2 to %3, posted")
+            .arg(id)
+            .arg(numbers.join(QLatin1Char(',')))
+            .arg(to);
+    }
+
+    QString returnToStore()
+    {
+        const QVariantList card = anyRow(QStringLiteral(
+            "select a.DAXXID, a.DAH000, a.SSBM00, a.SJMXID, a.CKDH00, a.DJ0000 from VW_SB_SYDA00 a "
+            "where a.DAH000 like 'L%' and a.SJMXID is not null and a.CKBH00 = 201 order by a.DAXXID"));
+        if (card.isEmpty())
+            return QString();
+        StockDocSetup::Header header;
+        header.kind = StockDoc::Kind::ReturnToStore;
+        header.type = 5;
+        header.store = kStore;
+        header.keeper = kKeeper;
+        header.responsible = kReceiver;
+        header.department = card.at(2);
+        header.date = today();
+        const qint64 id = StockDocSetup::insertHeader(header);
+        m_f.exec(
+            QStringLiteral("insert into SB_RCKMX0 (RCMXID, RCKID0, DAXXID, SBID00, ZWPM00, SL0000, DJ0000, "
+                           "ZJE000, CXBZ00, CXMXID, CKDH00) select SQ_SB_RCKMX0_MXID00.NEXTVAL, :ID, DAXXID, "
+                           "SBID00, SBMC00, -1, DJ0000, -DJ0000, '-', :LINE, :ISSUE from SB_DA0000 "
+                           "where DAXXID = :DAXXID"),
+            {{QStringLiteral("ID"), id},
+             {QStringLiteral("LINE"), card.at(3)},
+             {QStringLiteral("ISSUE"), card.at(4)},
+             {QStringLiteral("DAXXID"), card.at(0)}});
+        m_f.commit();
+        const QList<qint64> records{card.at(0).toLongLong()};
+        const auto before = RegisterInvariants::recordRows(m_f.db(), records);
+        QString refusal;
+        try {
+            refusal = StockDoc::postReturn(StockDoc::Kind::ReturnToStore, id, kKeeper, kStore);
+        } catch (const DbError &e) {
+            refusal = e.message();
+        }
+        if (!refusal.isEmpty())
+            return QStringLiteral("return to store %1 of %2 refused: %3")
+                .arg(id)
+                .arg(card.at(1).toString(), refusal);
+        remember(StockDoc::Kind::ReturnToStore, id, records, before,
+                 QStringLiteral("return to store %1").arg(id));
+        return QStringLiteral("return to store %1 of %2 from %3, posted")
+            .arg(id)
+            .arg(card.at(1).toString(), card.at(2).toString());
+    }
+
+    QString returnToSupplier()
+    {
+        const QVariantList card = anyRow(inStoreCards());
+        if (card.isEmpty())
+            return QString();
+        StockDocSetup::Header header;
+        header.kind = StockDoc::Kind::ReturnToSupplier;
+        header.type = 4;
+        header.store = kStore;
+        header.keeper = kKeeper;
+        header.responsible = kBuyer;
+        header.date = today();
+        const qint64 id = StockDocSetup::insertHeader(header);
+        m_f.exec(
+            QStringLiteral("insert into SB_RCKMX0 (RCMXID, RCKID0, DAXXID, SBID00, ZWPM00, SL0000, DJ0000, "
+                           "ZJE000, CXBZ00, CXMXID) select SQ_SB_RCKMX0_MXID00.NEXTVAL, :ID, DAXXID, SBID00, "
+                           "SBMC00, -1, DJ0000, -DJ0000, '-', RCMXID from SB_DA0000 where DAXXID = :DAXXID"),
+            {{QStringLiteral("ID"), id}, {QStringLiteral("DAXXID"), card.at(0)}});
+        m_f.commit();
+        const QList<qint64> records{card.at(0).toLongLong()};
+        const auto before = RegisterInvariants::recordRows(m_f.db(), records);
+        const QString refusal = StockDoc::postReturn(StockDoc::Kind::ReturnToSupplier, id, kKeeper, kStore);
+        if (!refusal.isEmpty())
+            return QStringLiteral("return to supplier %1 of %2 refused: %3")
+                .arg(id)
+                .arg(card.at(1).toString(), refusal);
+        remember(StockDoc::Kind::ReturnToSupplier, id, records, before,
+                 QStringLiteral("return to supplier %1").arg(id));
+        return QStringLiteral("return to supplier %1 of %2, posted").arg(id).arg(card.at(1).toString());
+    }
+
+    QString externalTransfer()
+    {
+        const QVariantList card = anyRow(inUseCards());
+        if (card.isEmpty())
+            return QString();
+        StockDocSetup::Header header;
+        header.kind = StockDoc::Kind::ExternalTransfer;
+        header.type = 9;
+        header.store = kStore;
+        header.keeper = kKeeper;
+        header.responsible = kReceiver;
+        header.department = card.at(2);
+        header.date = today();
+        const qint64 id = StockDocSetup::insertHeader(header);
+        m_f.exec(
+            QStringLiteral("insert into SB_RCKMX0 (RCMXID, RCKID0, DAXXID, SBID00, ZWPM00, SL0000, DJ0000, "
+                           "ZJE000, CXBZ00, CXMXID) select SQ_SB_RCKMX0_MXID00.NEXTVAL, :ID, DAXXID, SBID00, "
+                           "SBMC00, 1, DJ0000, DJ0000, 'Z', RCMXID from SB_DA0000 where DAXXID = :DAXXID"),
+            {{QStringLiteral("ID"), id}, {QStringLiteral("DAXXID"), card.at(0)}});
+        m_f.commit();
+        const QList<qint64> records{card.at(0).toLongLong()};
+        const auto before = RegisterInvariants::recordRows(m_f.db(), records);
+        const QString refusal = StockDoc::postReturn(StockDoc::Kind::ExternalTransfer, id, kKeeper, kStore);
+        if (!refusal.isEmpty())
+            return QStringLiteral("external transfer %1 of %2 refused: %3")
+                .arg(id)
+                .arg(card.at(1).toString(), refusal);
+        // an external transfer is not cancelled (the cancel procedure has no kind for it)
+        Q_UNUSED(before);
+        return QStringLiteral("external transfer %1 of %2, posted").arg(id).arg(card.at(1).toString());
+    }
+
+    // A transfer of one asset from its department (or, for a shared one, from one of its using
+    // departments) to another department.
+    QString transfer(bool shared)
+    {
+        const QVariantList card =
+            shared ? anyRow(QStringLiteral(
+                         "select d.DAXXID, d.DAH000, d.SSBM00, d.CFDD00 from SB_DA0000 d where "
+                         "d.KCBZ00 = '3' and d.SFYX00 = 'Y' and d.BFRQ00 is null and d.DAH000 "
+                         "like 'L%' and (select count(*) from SB_SYKS00 s where s.DAXXID = "
+                         "d.DAXXID and s.SYZT00 = 'Y') > 1 order by d.DAXXID"))
+                   : anyRow(QStringLiteral(
+                         "select d.DAXXID, d.DAH000, d.SSBM00, d.CFDD00 from SB_DA0000 d where "
+                         "d.KCBZ00 = '3' and d.SFYX00 = 'Y' and d.BFRQ00 is null and d.DAH000 "
+                         "like 'L%' and (select count(*) from SB_SYKS00 s where s.DAXXID = "
+                         "d.DAXXID and s.SYZT00 = 'Y') = 1 order by d.DAXXID"));
+        if (card.isEmpty())
+            return QString();
+        int to = department();
+        while (to == card.at(2).toInt())
+            to = department();
+        const QString number = QStringLiteral("LDB%1").arg(++m_serial, 5, 10, QLatin1Char('0'));
+        // the entry takes the asset's keeper as the out keeper
+        m_f.exec(
+            QStringLiteral("insert into SB_DB0000 (DBID00, DBDH00, DAXXID, YKSBH0, XKSBH0, YBGR00, XBGR00, "
+                           "DBDBZ0, DBLRR0, DBLRRQ, DBLRSJ) select SQ_SB_DB0000_DBID00.NEXTVAL, :DH, DAXXID, "
+                           ":FROM, :TO, BGR000, :KEEPER, '1', :USER, :RQ, '10:00:00' from SB_DA0000 "
+                           "where DAXXID = :DAXXID"),
+            {{QStringLiteral("DH"), number},
+             {QStringLiteral("DAXXID"), card.at(0)},
+             {QStringLiteral("FROM"), card.at(2)},
+             {QStringLiteral("TO"), to},
+             {QStringLiteral("KEEPER"), kInKeeper},
+             {QStringLiteral("USER"), kKeeper},
+             {QStringLiteral("RQ"), today()}});
+        m_f.commit();
+        const QList<qint64> records{card.at(0).toLongLong()};
+        const auto before = RegisterInvariants::recordRows(m_f.db(), records);
+        try {
+            StockDoc::postTransfer(number, kKeeper);
+        } catch (const DbError &e) {
+            return QStringLiteral("transfer %1 of %2 refused: %3")
+                .arg(number, card.at(1).toString(), e.message());
+        }
+        remember(StockDoc::Kind::Transfer, number, records, before,
+                 QStringLiteral("transfer %1").arg(number));
+        return QStringLiteral("transfer %1 of %2%3 from %4 to %5, posted")
+            .arg(number, card.at(1).toString(), shared ? QStringLiteral(" (shared)") : QString(),
+                 card.at(2).toString())
+            .arg(to);
+    }
+
+    QString scrap()
+    {
+        const QVariantList card = anyRow(QStringLiteral(
+            "select DAXXID, DAH000, SSBM00 from vm_SB_BFDA00 where DAH000 like 'L%' order by DAXXID"));
+        if (card.isEmpty())
+            return QString();
+        const QString number = QStringLiteral("LBF%1").arg(++m_serial, 5, 10, QLatin1Char('0'));
+        m_f.exec(QStringLiteral(
+                     "insert into SB_BF0000 (BFID00, BFDH00, DAXXID, SYKSBH, BFDBZ0, BFRQ00, CZY000, "
+                     "CZRQ00) values (SQ_SB_BF0000_BFID00.NEXTVAL, :DH, :DAXXID, :DEPT, '1', :RQ, :USER, "
+                     ":RQ)"),
+                 {{QStringLiteral("DH"), number},
+                  {QStringLiteral("DAXXID"), card.at(0)},
+                  {QStringLiteral("DEPT"), card.at(2).isNull() ? QVariant(kStore) : card.at(2)},
+                  {QStringLiteral("USER"), kKeeper},
+                  {QStringLiteral("RQ"), today()}});
+        m_f.commit();
+        const QList<qint64> records{card.at(0).toLongLong()};
+        const auto before = RegisterInvariants::recordRows(m_f.db(), records);
+        try {
+            StockDoc::postScrap(number, today(), kKeeper);
+        } catch (const DbError &e) {
+            return QStringLiteral("scrap %1 of %2 refused: %3")
+                .arg(number, card.at(1).toString(), e.message());
+        }
+        remember(StockDoc::Kind::Scrapping, number, records, before, QStringLiteral("scrap %1").arg(number));
+        return QStringLiteral("scrap %1 of %2, posted").arg(number, card.at(1).toString());
+    }
+
+    // Cancels a posting; right after the posting, every row it touched must be as before it.
+    QString cancel(size_t index, QStringList *violations)
+    {
+        if (index >= m_postings.size())
+            return QString();
+        const Posting posting = m_postings.at(index);
+        try {
+            StockDoc::cancelPosting(posting.kind, posting.key, kKeeper);
+        } catch (const DbError &e) {
+            return QStringLiteral("cancel of %1 refused: %2").arg(posting.description, e.message());
+        }
+        m_postings.erase(m_postings.begin() + qint64(index));
+        if (violations && !posting.records.isEmpty()) {
+            RegisterInvariants::Snapshot after = RegisterInvariants::recordRows(m_f.db(), posting.records);
+            // using-department rows the posting added and the cancel ended stay, ended
+            QHash<QString, QString> &departments = after.tables[QStringLiteral("SB_SYKS00")];
+            for (auto it = departments.begin(); it != departments.end();)
+                if (!posting.before.tables.value(QStringLiteral("SB_SYKS00")).contains(it.key()) &&
+                    it.value().contains(QStringLiteral("SYZT00=N")))
+                    it = departments.erase(it);
+                else
+                    ++it;
+            *violations << RegisterInvariants::compare(
+                posting.before, after, QStringLiteral("cancel of %1").arg(posting.description));
+        }
+        return QStringLiteral("cancel of %1").arg(posting.description);
+    }
+
+    // --- events of the register ---
+
+    // Splits an asset in use between its department and another one (60/40 or 50/50).
+    QString split()
+    {
+        const QVariantList card = anyRow(inUseCards());
+        if (card.isEmpty())
+            return QString();
+        int other = department();
+        while (other == card.at(2).toInt())
+            other = department();
+        const QString first = QString::number(chance(50) ? 60 : 50);
+        const QString second = QString::number(100 - first.toInt());
+        const QList<DepartmentListRules::Row> list{{card.at(2).toString(), QStringLiteral("主"), first},
+                                                   {QString::number(other), QStringLiteral("次"), second}};
+        const qint64 record = card.at(0).toLongLong();
+        if (!DepartmentListRules::save(record, today(), list, Money::toCents(card.at(3))))
+            return QStringLiteral("split of %1 refused").arg(card.at(1).toString());
+        return QStringLiteral("split of %1: %2 %3 %, %4 %5 %")
+            .arg(card.at(1).toString(), card.at(2).toString(), first)
+            .arg(other)
+            .arg(second);
+    }
+
+    QString valueChange()
+    {
+        const QVariantList card =
+            anyRow(QStringLiteral("select DAXXID, DAH000, YZ0000, SYNX00, YZJL00 from SB_DA0000 where SFYX00 "
+                                  "= 'Y' and BFRQ00 is null "
+                                  "and KCBZ00 = '3' and DAH000 like 'L%' order by DAXXID"));
+        if (card.isEmpty())
+            return QString();
+        const qint64 value = Money::toCents(card.at(2)) + (chance(70) ? 1 : -1) * (1000 + below(200000));
+        if (value <= 0)
+            return QString();
+        ValueChangeRules::ValueChange change;
+        change.record = card.at(0).toLongLong();
+        change.kind = rows(QStringLiteral("select MC0000 from VW_SB_ZDLBZD order by 1"))
+                          .front()
+                          .at(0)
+                          .toString()
+                          .trimmed();
+        change.life = QStringLiteral("5");
+        change.value = QString::number(Money::fromCents(value), 'f', 2);
+        change.monthlyRate = 1.67;
+        change.reason = QStringLiteral("调整");
+        change.fiscal = QStringLiteral("0");
+        change.science = QStringLiteral("0");
+        change.other = change.value;
+        const bool redepreciate = chance(30);
+        StoredProc proc(&m_f.db(), redepreciate ? QStringLiteral("SP_SB_DAXX00_YZBDDZ")
+                                                : QStringLiteral("SP_SB_DAXX00_ZCZJTZ"));
+        ValueChangeRules::setValueChangeParams(proc, change, redepreciate);
+        const MaintenanceAnswer answer = runProc(proc);
+        if (!answer.isEmpty())
+            return QStringLiteral("value change of %1 refused: %2").arg(card.at(1).toString(), answer);
+        return QStringLiteral("value change of %1 to %2%3")
+            .arg(card.at(1).toString(), change.value,
+                 redepreciate ? QStringLiteral(" (again from the start)") : QString());
+    }
+
+    using MaintenanceAnswer = QString;
+    // Runs a maintenance procedure in its own unit of work: "" committed, else the refusal (rolled back).
+    MaintenanceAnswer runProc(StoredProc &proc)
+    {
+        try {
+            UnitOfWork unit(&m_f.db());
+            const MaintenanceOutcome outcome = ExecMaintenanceProc(proc);
+            if (!outcome.accepted) {
+                unit.rollback();
+                return outcome.userMessage.isEmpty() ? QStringLiteral("refused") : outcome.userMessage;
+            }
+            unit.commit();
+        } catch (const DbError &e) {
+            return e.message();
+        }
+        return QString();
+    }
+
+    QString cardChange(bool inUse)
+    {
+        const QVariantList card = anyRow(inUse ? inUseCards() : inStoreCards());
+        if (card.isEmpty())
+            return QString();
+        const qint64 newId = m_f.db().nextVal(QStringLiteral("SQ_SB_DA0000_DAXXID"));
+        const QString number = QStringLiteral("LGH%1").arg(++m_serial, 6, 10, QLatin1Char('0'));
+        const auto old =
+            rows(QStringLiteral("select DJ0000, CFDD00, SSBM00 from SB_DA0000 where DAXXID = :ID"),
+                 {{QStringLiteral("ID"), card.at(0)}})
+                .front();
+        QVariantHash params{{QStringLiteral("AD_DAXXID"), card.at(0)},
+                            {QStringLiteral("AD_GHHDAI"), newId},
+                            {QStringLiteral("AD_GHHDAB"), number},
+                            {QStringLiteral("AS_SYBZ00"), QStringLiteral("1")},
+                            {QStringLiteral("AD_SL0000"), 1},
+                            {QStringLiteral("AD_DJ0000"), old.at(0)},
+                            {QStringLiteral("AD_AZFY00"), 0},
+                            {QStringLiteral("AD_FJFY00"), 0},
+                            {QStringLiteral("AD_YZ0000"), old.at(0)},
+                            {QStringLiteral("AD_JCZL00"), 0},
+                            {QStringLiteral("AD_QCZJ00"), 0},
+                            {QStringLiteral("AD_SHJSZJ"), QStringLiteral("1")},
+                            {QStringLiteral("AD_CFDD00"), old.at(1)},
+                            {QStringLiteral("AD_SSBM00"), inUse ? old.at(2) : QVariant(301)},
+                            {QStringLiteral("AS_QYRQ00"), today()},
+                            {QStringLiteral("AS_LRRQ00"), today()},
+                            {QStringLiteral("AD_LRR000"), kKeeper}};
+        const CardChange::Outcome outcome = CardChange::change(params);
+        if (!outcome.refusal.isEmpty())
+            return QStringLiteral("card change of %1 refused: %2")
+                .arg(card.at(1).toString(), outcome.refusal);
+        return QStringLiteral("card change of %1 (%2) to %3")
+            .arg(card.at(1).toString(), inUse ? QStringLiteral("in use") : QStringLiteral("in store"),
+                 number);
+    }
+
+    QString disposal()
+    {
+        const QVariantList card = anyRow(inUseCards());
+        if (card.isEmpty())
+            return QString();
+        DisposalRules::Disposal d;
+        d.record = card.at(0).toLongLong();
+        d.department = card.at(2).toLongLong();
+        d.number = QStringLiteral("LCZ%1").arg(++m_serial, 5, 10, QLatin1Char('0'));
+        d.method = QStringLiteral("出售");
+        d.date = today();
+        d.time = m_now.toString(QStringLiteral("HH:mm:ss"));
+        d.balance = QStringLiteral("0");
+        d.recovered = QStringLiteral("0");
+        StoredProc proc(&m_f.db(), QStringLiteral("SP_SB_DAXX00_CZCL00"));
+        DisposalRules::setDisposalParams(proc, d);
+        const QString answer = runProc(proc);
+        if (!answer.isEmpty())
+            return QStringLiteral("disposal of %1 refused: %2").arg(card.at(1).toString(), answer);
+        return QStringLiteral("disposal %1 of %2").arg(d.number, card.at(1).toString());
+    }
+
+    QString gradeChange()
+    {
+        const QVariantList card = anyRow(inUseCards());
+        if (card.isEmpty())
+            return QString();
+        const QString grade =
+            QStringList{QStringLiteral("一级品"), QStringLiteral("二级品"), QStringLiteral("三级品")}.at(
+                below(3));
+        StoredProc proc(&m_f.db(), QStringLiteral("SP_SB_DAXX00_ZLDJTZ"));
+        ValueChangeRules::setGradeParams(proc, card.at(0).toLongLong(), grade, QStringLiteral("鉴定"),
+                                         QString());
+        const QString answer = runProc(proc);
+        return answer.isEmpty()
+                   ? QStringLiteral("grade of %1 to %2").arg(card.at(1).toString(), grade)
+                   : QStringLiteral("grade change of %1 refused: %2").arg(card.at(1).toString(), answer);
+    }
+
+    QString methodChange()
+    {
+        const QVariantList card = anyRow(inUseCards());
+        if (card.isEmpty())
+            return QString();
+        const QString method = rows(QStringLiteral("select MC0000 from VW_SB_ZJFFZD order by 1"))
+                                   .front()
+                                   .at(0)
+                                   .toString()
+                                   .trimmed();
+        const double annual = ValueChangeRules::annualRatePercent(5 + below(6), 0).value_or(20);
+        StoredProc proc(&m_f.db(), QStringLiteral("SP_SB_DAXX00_ZJTZCL"));
+        ValueChangeRules::setMethodParams(proc, card.at(0).toLongLong(), method, annual,
+                                          QStringLiteral("调整"), QString());
+        const QString answer = runProc(proc);
+        return answer.isEmpty()
+                   ? QStringLiteral("method of %1 to %2 at %3 %")
+                         .arg(card.at(1).toString(), method)
+                         .arg(annual)
+                   : QStringLiteral("method change of %1 refused: %2").arg(card.at(1).toString(), answer);
+    }
+
+    QString repair()
+    {
+        const QVariantList card = anyRow(inUseCards());
+        if (card.isEmpty())
+            return QString();
+        RepairRules::Repair r;
+        r.record = card.at(0).toLongLong();
+        r.department = card.at(2).toLongLong();
+        r.sentDate = today();
+        r.sentTime = m_now.addSecs(-3600).toString(QStringLiteral("HH:mm:ss"));
+        r.repairedDate = today();
+        r.repairedTime = m_now.toString(QStringLiteral("HH:mm:ss"));
+        r.reason = QStringLiteral("故障");
+        r.result = QStringLiteral("修复");
+        r.ownCost = QStringLiteral("0");
+        r.externalCost = QString::number(below(500));
+        r.reRepairs = QStringLiteral("0");
+        RepairRules::Part part;
+        part.catalogueId = QStringLiteral("1002");
+        part.name = QStringLiteral("导联线");
+        part.unit = QStringLiteral("根");
+        part.quantity = QString::number(1 + below(3));
+        part.price = QStringLiteral("100");
+        r.parts = {part};
+        if (!RepairRules::save(r, QStringLiteral("1")))
+            return QStringLiteral("repair of %1 refused").arg(card.at(1).toString());
+        return QStringLiteral("repair of %1 with %2 leads").arg(card.at(1).toString(), part.quantity);
+    }
+
+    // The asset stays with its using department but is kept elsewhere (the record window's 存放地).
+    QString relocation()
+    {
+        const QVariantList card = anyRow(inUseCards());
+        if (card.isEmpty())
+            return QString();
+        int place = department();
+        while (place == card.at(2).toInt())
+            place = department();
+        StoredProc proc(&m_f.db(), QStringLiteral("SP_SB_DAXX00_REG000"));
+        proc.setParam(QStringLiteral("AS_CZBZ00"), QStringLiteral("2"));
+        proc.setParam(QStringLiteral("AD_DAXXID"), card.at(0));
+        proc.setParam(QStringLiteral("AD_CFDD00"), place);
+        const QString answer = runProc(proc);
+        return answer.isEmpty()
+                   ? QStringLiteral("%1 kept at %2").arg(card.at(1).toString()).arg(place)
+                   : QStringLiteral("location of %1 refused: %2").arg(card.at(1).toString(), answer);
+    }
+
+    // --- months ---
+
+    // The clock moves to the next month's first working morning.
+    QString nextMonth()
+    {
+        const QDate next = QDate(m_now.date().year(), m_now.date().month(), 1).addMonths(1);
+        m_now = QDateTime(next.addDays(1), QTime(8, 0));
+        setClock();
+        return QStringLiteral("next month %1").arg(next.toString(QStringLiteral("yyyyMM")));
+    }
+
+    // The month before the present one is depreciated, once.
+    QString depreciation()
+    {
+        const QDate month = QDate(m_now.date().year(), m_now.date().month(), 1).addMonths(-1);
+        if (m_depreciated.contains(month))
+            return QString();
+        QVariantHash params{{QStringLiteral("AD_TQNF00"), m_now.date().year()},
+                            {QStringLiteral("AD_TQYF00"), m_now.date().month()},
+                            {QStringLiteral("AD_TQR000"), kKeeper}};
+        QString refusal;
+        try {
+            UnitOfWork unit(&m_f.db());
+            ProcedureRegistry::call(QStringLiteral("SP_SB_DAXX00_KSSBTQ"), m_f.db(), params);
+            unit.commit();
+        } catch (const DbError &e) {
+            refusal = e.message();
+        }
+        m_depreciated.insert(month);
+        return QStringLiteral("depreciation of %1%2")
+            .arg(month.toString(QStringLiteral("yyyyMM")),
+                 refusal.isEmpty() ? QString() : QStringLiteral(" refused: ") + refusal);
+    }
+
+    // Closes the store's month before the present one, when it is not closed yet.
+    QString monthEnd()
+    {
+        const QDate previous = QDate(m_now.date().year(), m_now.date().month(), 1).addMonths(-1);
+        const QString month = previous.toString(QStringLiteral("yyyyMM"));
+        for (const ClosedMonth &closed : m_closed)
+            if (closed.month == month)
+                return QString();
+        FundRules::YearMonth ym{previous.year(), previous.month()};
+        const FundRules::ClosingOutcome outcome = FundRules::CloseMonth(ym, kStore, kKeeper, {});
+        if (outcome.result != FundRules::ClosingOutcome::Result::Closed)
+            return QStringLiteral("month-end of %1 not done: %2").arg(month, outcome.message);
+        m_closed.push_back({month, RegisterInvariants::monthRows(m_f.db(), month)});
+        return QStringLiteral("month-end of %1").arg(month);
+    }
+};

@@ -1,0 +1,99 @@
+// The register's invariants (RegisterInvariants) on the demo database, and on the demo database
+// broken one rule at a time.
+#include "DataModuleFixture.h"
+#include "HisDb.h"
+#include "RegisterInvariants.h"
+
+#include <QtTest>
+
+namespace {
+
+struct DemoRegister : DataModuleFixture
+{
+    DemoRegister()
+    {
+        HisDb::insertDemoRows(db());
+        HisDb::insertLedgerDemoRows(db());
+        HisDb::insertSummaryDemoRows(db());
+        HisDb::insertEventDemoRows(db());
+    }
+};
+
+// A violation the demo database still shows for a known fault being mended elsewhere.
+bool knownFault(const QString &violation)
+{
+    // each month re-splits the pump's whole accumulated amount by the present shares
+    return violation.startsWith(QStringLiteral("card 020200010001 (DAXXID 3), department")) &&
+           violation.contains(QStringLiteral("its own months"));
+}
+
+} // namespace
+
+class TestRegisterInvariants : public QObject
+{
+    Q_OBJECT
+private slots:
+    void demoDatabase();
+    void brokenRule_data();
+    void brokenRule();
+};
+
+void TestRegisterInvariants::demoDatabase()
+{
+    DemoRegister f;
+    QStringList unknown;
+    for (const QString &violation : RegisterInvariants::check(f.db()))
+        if (!knownFault(violation))
+            unknown << violation;
+    QVERIFY2(unknown.isEmpty(), qPrintable(unknown.join(QLatin1Char('\n'))));
+}
+
+void TestRegisterInvariants::brokenRule_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("violation");
+    // an asset in use of one department (card ZJ20261115, DAXXID 10)
+    QTest::newRow("shares short of 100") << "update SB_SYKS00 set SYBFB0 = 50 where DAXXID = 10"
+                                         << "card ZJ20261115 (DAXXID 10, in use): the percents of its using "
+                                            "departments add up to 50.00, not 100";
+    QTest::newRow("amounts short of the value")
+        << "update SB_SYKS00 set FTJE00 = FTJE00 - 0.01 where DAXXID = 10"
+        << "card ZJ20261115 (DAXXID 10, in use): the amounts of its using departments add up to";
+    QTest::newRow("department twice") << "insert into SB_SYKS00 (SYKSID, DAXXID, BMBH00, SYBFB0, FTJE00, "
+                                         "SYZT00) select 9999, 10, BMBH00, 0, 0, "
+                                         "'Y' from SB_SYKS00 where DAXXID = 10 and SYZT00 = 'Y'"
+                                      << "card ZJ20261115 (DAXXID 10, in use) lists the using department";
+    QTest::newRow("retired and in use")
+        << "update SB_DA0000 set SFYX00 = 'G' where DAXXID = 10"
+        << "card ZJ20261115 (DAXXID 10, retired) has active using departments";
+    QTest::newRow("in store and in use")
+        << "update SB_DA0000 set KCBZ00 = '1', CFDD00 = 201 where DAXXID = 10"
+        << "card ZJ20261115 (DAXXID 10, in store) has active using departments";
+    QTest::newRow("a card in store in no store room")
+        << "update SB_DA0000 set CFDD00 = 301 where DAXXID = (select min(DAXXID) from SB_DA0000 where KCBZ00 "
+           "= '1' "
+           "and SFYX00 = 'Y')"
+        << "cards in store stand in 301, which is no store room";
+    QTest::newRow("net value") << "update SB_DA0000 set JZ0000 = JZ0000 + 1 where DAXXID = 3"
+                               << "card 020200010001 (DAXXID 3): net value";
+    QTest::newRow("a department's accumulated amount")
+        << "update SB_DA0000 set LJZJ00 = LJZJ00 + 1, JZ0000 = JZ0000 - 1 where DAXXID = 3"
+        << "card 020200010001 (DAXXID 3): its departments' accumulated amounts add up to";
+}
+
+void TestRegisterInvariants::brokenRule()
+{
+    QFETCH(QString, statement);
+    QFETCH(QString, violation);
+    DemoRegister f;
+    f.exec(statement);
+    f.commit();
+    const QStringList violations = RegisterInvariants::check(f.db());
+    bool found = false;
+    for (const QString &v : violations)
+        found = found || v.contains(violation);
+    QVERIFY2(found, qPrintable(violations.join(QLatin1Char('\n'))));
+}
+
+QTEST_MAIN(TestRegisterInvariants)
+#include "tst_registerinvariants.moc"

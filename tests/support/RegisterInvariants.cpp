@@ -1,0 +1,600 @@
+#include "RegisterInvariants.h"
+
+#include "HisConnection.h"
+#include "Money.h"
+#include "Query.h"
+
+#include <QMap>
+#include <QSet>
+
+#include <algorithm>
+#include <vector>
+
+// The states of a record, as the postings and events leave them in SB_DA0000:
+// - in the register: SFYX00 'Y' (or empty) and no scrap date BFRQ00; SFYX00 'N' is scrapped,
+//   disposed or returned to the supplier, 'G' retired by a card change or voided with its receipt;
+// - in a store room: in the register with KCBZ00 '1' or '2', the room in CFDD00;
+// - in use: in the register with KCBZ00 '3' (issued, transferred, or created in use), its using
+//   departments the active rows (SYZT00 'Y') of SB_SYKS00, its main department SSBM00;
+// - KCBZ00 '4' left the hospital (returned to the supplier), '5' voided by a cancelled receipt.
+
+namespace {
+
+using Rows = std::vector<QVariantList>;
+
+Rows readRows(HisConnection &db, const QString &sql, const QVariantHash &params = {})
+{
+    Query q(&db);
+    q.SetSQL(sql);
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        q.setParam(it.key(), it.value());
+    q.Open();
+    Rows rows;
+    rows.reserve(size_t(q.RecordCount()));
+    const int columns = q.FieldCount();
+    for (int r = 0; r < q.RecordCount(); ++r) {
+        QVariantList row;
+        row.reserve(columns);
+        for (int c = 0; c < columns; ++c)
+            row << q.value(r, c);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+QString text(const QVariant &v)
+{
+    if (v.isNull())
+        return QString();
+    if (v.typeId() == QMetaType::Double) // a number as its decimal reads, without the binary noise
+        return QString::number(v.toDouble(), 'g', 12);
+    return v.toString().trimmed();
+}
+
+QString money(qint64 cents)
+{
+    return QString::number(Money::fromCents(cents), 'f', 2);
+}
+
+// A record as the rules read it.
+struct Record
+{
+    qint64 id = 0;
+    QString card;
+    bool inRegister = false;
+    bool inStore = false;
+    bool inUse = false;
+    QString state;
+    qint64 valueCents = 0;
+    QVariant department; // SSBM00
+    QVariant place;      // CFDD00
+};
+
+std::vector<Record> readRecords(HisConnection &db)
+{
+    std::vector<Record> records;
+    for (const QVariantList &row :
+         readRows(db, QStringLiteral("select DAXXID, DAH000, SFYX00, BFRQ00, KCBZ00, YZ0000, SSBM00, CFDD00 "
+                                     "from SB_DA0000 order by DAXXID"))) {
+        Record r;
+        r.id = row.at(0).toLongLong();
+        r.card = text(row.at(1));
+        const QString valid = text(row.at(2));
+        const QString stock = text(row.at(4));
+        r.inRegister = (valid.isEmpty() || valid == QLatin1String("Y")) && text(row.at(3)).isEmpty() &&
+                       stock != QLatin1String("5") && stock != QLatin1String("4");
+        r.inStore = r.inRegister && (stock == QLatin1String("1") || stock == QLatin1String("2"));
+        r.inUse = r.inRegister && stock == QLatin1String("3");
+        r.state = r.inUse     ? QStringLiteral("in use")
+                  : r.inStore ? QStringLiteral("in store")
+                  : valid == QLatin1String("G")
+                      ? QStringLiteral("retired")
+                      : QStringLiteral("out of the register (SFYX00 '%1', KCBZ00 '%2', BFRQ00 '%3')")
+                            .arg(valid, stock, text(row.at(3)));
+        r.valueCents = Money::toCents(row.at(5));
+        r.department = row.at(6);
+        r.place = row.at(7);
+        records.push_back(r);
+    }
+    return records;
+}
+
+QString cardOf(const Record &r)
+{
+    return QStringLiteral("card %1 (DAXXID %2, %3)").arg(r.card).arg(r.id).arg(r.state);
+}
+
+} // namespace
+
+QStringList RegisterInvariants::check(HisConnection &connection)
+{
+    QStringList violations;
+    violations << checkUsingDepartments(connection);
+    violations << checkLastMoves(connection);
+    violations << checkStock(connection);
+    violations << checkDepreciation(connection);
+    violations << checkChangeLines(connection);
+    return violations;
+}
+
+// Using departments.
+// - A record in use has active using-department rows; their percents add up to 100 and their
+//   amounts (FTJE00) to the record's value to the cent; no department stands twice; its main
+//   department SSBM00 is one of them.
+// - A record in a store room, retired, scrapped, disposed, returned or voided has no active
+//   using-department row (it is in use nowhere); one in a store room has no main department.
+QStringList RegisterInvariants::checkUsingDepartments(HisConnection &connection)
+{
+    QStringList violations;
+    const std::vector<Record> records = readRecords(connection);
+    QHash<qint64, Rows> active;
+    for (const QVariantList &row :
+         readRows(connection, QStringLiteral("select DAXXID, BMBH00, SYBFB0, FTJE00 from SB_SYKS00 "
+                                             "where SYZT00 = 'Y' order by DAXXID, SYKSID")))
+        active[row.at(0).toLongLong()].push_back(row);
+
+    for (const Record &r : records) {
+        const Rows departments = active.value(r.id);
+        if (!r.inUse) {
+            if (!departments.empty()) {
+                QStringList names;
+                for (const QVariantList &d : departments)
+                    names << text(d.at(1));
+                violations << QStringLiteral("%1 has active using departments %2")
+                                  .arg(cardOf(r), names.join(QLatin1Char(',')));
+            }
+            if (r.inStore && !r.department.isNull())
+                violations
+                    << QStringLiteral("%1 has the using department %2").arg(cardOf(r), text(r.department));
+            continue;
+        }
+        if (departments.empty()) {
+            violations << QStringLiteral("%1 has no active using department").arg(cardOf(r));
+            continue;
+        }
+        qint64 percent = 0; // hundredths of a percent
+        qint64 amount = 0;
+        QSet<QString> seen;
+        bool mainSeen = false;
+        for (const QVariantList &d : departments) {
+            percent += Money::toCents(d.at(2));
+            amount += Money::toCents(d.at(3));
+            const QString department = text(d.at(1));
+            if (seen.contains(department))
+                violations
+                    << QStringLiteral("%1 lists the using department %2 twice").arg(cardOf(r), department);
+            seen.insert(department);
+            mainSeen = mainSeen || department == text(r.department);
+        }
+        if (percent != 10000)
+            violations << QStringLiteral("%1: the percents of its using departments add up to %2, not 100")
+                              .arg(cardOf(r), money(percent));
+        if (amount != r.valueCents)
+            violations << QStringLiteral(
+                              "%1: the amounts of its using departments add up to %2, its value is %3")
+                              .arg(cardOf(r), money(amount), money(r.valueCents));
+        if (!mainSeen)
+            violations << QStringLiteral("%1: its department %2 is none of its using departments")
+                              .arg(cardOf(r), text(r.department));
+    }
+    return violations;
+}
+
+// The last document that moved a record decides where it stands: after a posted issue or transfer
+// the record is in use and the receiving department is one of its using departments; after a
+// posted return to the store it is in that store room. Documents are ordered by their posting
+// stamp (date and time), a record's moves being posted one after the other.
+QStringList RegisterInvariants::checkLastMoves(HisConnection &connection)
+{
+    QStringList violations;
+    struct Move
+    {
+        QString stamp;
+        qint64 order = 0;
+        QString kind;
+        QString to;
+        QString document;
+    };
+    QHash<qint64, Move> last;
+    auto consider = [&last](qint64 record, const Move &move) {
+        auto it = last.find(record);
+        if (it == last.end() || std::tie(it->stamp, it->order) < std::tie(move.stamp, move.order))
+            last.insert(record, move);
+    };
+    for (const QVariantList &row : readRows(
+             connection,
+             QStringLiteral("select distinct m.DAXXID, h.DJLX00, h.SYBM00, h.CKBH00, h.RZRQ00, h.RZSJ00, "
+                            "h.RCKID0, h.RCKDH0 from SB_RCKMX0 m, SB_RCK000 h where h.RCKID0 = m.RCKID0 "
+                            "and h.SHBZ00 = '2' and h.DJLX00 in ('3', '4') and m.DAXXID is not null")))
+        consider(row.at(0).toLongLong(),
+                 {text(row.at(4)) + text(row.at(5)), row.at(6).toLongLong(), text(row.at(1)),
+                  text(row.at(1)) == QLatin1String("3") ? text(row.at(2)) : text(row.at(3)),
+                  text(row.at(7))});
+    for (const QVariantList &row :
+         readRows(connection, QStringLiteral("select DAXXID, XKSBH0, DBSPRQ, DBSPSJ, DBID00, DBDH00 "
+                                             "from SB_DB0000 where DBDBZ0 = '2'")))
+        consider(row.at(0).toLongLong(), {text(row.at(2)) + text(row.at(3)), row.at(4).toLongLong(),
+                                          QStringLiteral("7"), text(row.at(1)), text(row.at(5))});
+
+    QHash<qint64, QSet<QString>> active;
+    for (const QVariantList &row :
+         readRows(connection, QStringLiteral("select DAXXID, BMBH00 from SB_SYKS00 where SYZT00 = 'Y'")))
+        active[row.at(0).toLongLong()].insert(text(row.at(1)));
+
+    for (const Record &r : readRecords(connection)) {
+        if (!r.inRegister)
+            continue;
+        const auto it = last.constFind(r.id);
+        if (it == last.cend())
+            continue;
+        const Move &move = *it;
+        if (move.kind == QLatin1String("4")) {
+            if (!r.inStore || text(r.place) != move.to)
+                violations << QStringLiteral("%1 at %2: its last move, the return to store %3, took it to %4")
+                                  .arg(cardOf(r), text(r.place), move.document, move.to);
+        } else if (!r.inUse || !active.value(r.id).contains(move.to)) {
+            violations << QStringLiteral("%1 (departments %2): its last move, %3 %4, took it to %5")
+                              .arg(cardOf(r), QStringList(active.value(r.id).values()).join(QLatin1Char(',')),
+                                   move.kind == QLatin1String("3") ? QStringLiteral("the issue")
+                                                                   : QStringLiteral("the transfer"),
+                                   move.document, move.to);
+        }
+    }
+    return violations;
+}
+
+// The stock: the cards in each store room (in the register, KCBZ00 '1' or '2', counted by their
+// room CFDD00, at their price) are what the stock queries count: the assets in store
+// (VW_KC_ZCKCS00, by store, count and amount) and the stock that the issue takes from
+// (vw_SB_DA0000_HZ, by room, count and count times price). A card in store stands in a store room.
+QStringList RegisterInvariants::checkStock(HisConnection &connection)
+{
+    QStringList violations;
+    struct Stock
+    {
+        qint64 count = 0;
+        qint64 cents = 0;
+    };
+    QMap<QString, Stock> cards;
+    for (const QVariantList &row : readRows(
+             connection, QStringLiteral("select CFDD00, DJ0000 from SB_DA0000 where KCBZ00 in ('1', '2') "
+                                        "and coalesce(SFYX00, 'Y') = 'Y' and BFRQ00 is null"))) {
+        Stock &s = cards[text(row.at(0))];
+        ++s.count;
+        s.cents += Money::toCents(row.at(1));
+    }
+    QSet<QString> rooms;
+    for (const QVariantList &row : readRows(connection, QStringLiteral("select KFBMBH from bm_sbkfb0")))
+        rooms.insert(text(row.at(0)));
+    for (auto it = cards.cbegin(); it != cards.cend(); ++it)
+        if (!rooms.contains(it.key()))
+            violations << QStringLiteral("%1 cards in store stand in %2, which is no store room")
+                              .arg(it.value().count)
+                              .arg(it.key().isEmpty() ? QStringLiteral("no place") : it.key());
+
+    auto compareWith = [&](const QString &what, const QString &sql) {
+        QMap<QString, Stock> listed;
+        for (const QVariantList &row : readRows(connection, sql)) {
+            Stock &s = listed[text(row.at(0))];
+            s.count += qint64(row.at(1).toDouble());
+            s.cents += Money::toCents(row.at(2));
+        }
+        QSet<QString> places(rooms);
+        for (auto it = cards.cbegin(); it != cards.cend(); ++it)
+            places.insert(it.key());
+        for (auto it = listed.cbegin(); it != listed.cend(); ++it)
+            places.insert(it.key());
+        for (const QString &place : places) {
+            const Stock c = cards.value(place);
+            const Stock l = listed.value(place);
+            if (c.count != l.count || c.cents != l.cents)
+                violations << QStringLiteral("store %1: the cards in store are %2 / %3, %4 lists %5 / %6")
+                                  .arg(place)
+                                  .arg(c.count)
+                                  .arg(money(c.cents), what)
+                                  .arg(l.count)
+                                  .arg(money(l.cents));
+        }
+    };
+    compareWith(QStringLiteral("the assets in store (VW_KC_ZCKCS00)"),
+                QStringLiteral("select CKBH00, sum(KCSL00), sum(JE0000) from VW_KC_ZCKCS00 group by CKBH00"));
+    compareWith(QStringLiteral("the stock to issue (vw_SB_DA0000_HZ)"),
+                QStringLiteral("select CFDD00, sum(KCSL00), sum(KCSL00 * DJ0000) from vw_SB_DA0000_HZ "
+                               "group by CFDD00"));
+    return violations;
+}
+
+// Depreciation.
+// - At most one row per record, department, month and kind of row.
+// - A record's accumulated depreciation LJZJ00 is what it was before its first row (its opening
+//   accumulated amount) plus the amounts of every row; each department's accumulated amount (LJZJJE
+//   of its latest row) is its own monthly amounts plus its share of that opening amount: so the
+//   departments' accumulated amounts add up to LJZJ00, none holds less than its own months, and
+//   with no opening amount each holds exactly its own months.
+// - Net value JZ0000 = value − accumulated, never below the residual value (JCZL00 percent of the
+//   value) once the record has depreciated.
+QStringList RegisterInvariants::checkDepreciation(HisConnection &connection)
+{
+    QStringList violations;
+    for (const QVariantList &row :
+         readRows(connection,
+                  QStringLiteral("select DAXXID, TQKS00, TQNF00, TQYF00, TQBZ00, count(*) from SB_GDZCZJ "
+                                 "group by DAXXID, TQKS00, TQNF00, TQYF00, TQBZ00 having count(*) > 1")))
+        violations << QStringLiteral("DAXXID %1 has %2 depreciation rows for department %3 in %4/%5")
+                          .arg(text(row.at(0)), text(row.at(5)), text(row.at(1)), text(row.at(2)),
+                               text(row.at(3)));
+
+    // per record and department: its own amounts and its latest accumulated amount
+    struct Share
+    {
+        qint64 own = 0;
+        qint64 latest = 0;
+    };
+    QHash<qint64, QMap<QString, Share>> shares;
+    for (const QVariantList &row :
+         readRows(connection,
+                  QStringLiteral("select DAXXID, TQKS00, sum(coalesce(BYZJE0, 0) + coalesce(BYBTJE, 0)) "
+                                 "from SB_GDZCZJ group by DAXXID, TQKS00")))
+        shares[row.at(0).toLongLong()][text(row.at(1))].own = Money::toCents(row.at(2));
+    for (const QVariantList &row :
+         readRows(connection,
+                  QStringLiteral(
+                      "select g.DAXXID, g.TQKS00, sum(g.LJZJJE) from SB_GDZCZJ g where g.TQNF00 * 12 + "
+                      "g.TQYF00 = (select max(x.TQNF00 * 12 + x.TQYF00) from SB_GDZCZJ x where x.DAXXID = "
+                      "g.DAXXID and x.TQKS00 = g.TQKS00) group by g.DAXXID, g.TQKS00")))
+        shares[row.at(0).toLongLong()][text(row.at(1))].latest = Money::toCents(row.at(2));
+
+    for (const QVariantList &row :
+         readRows(connection,
+                  QStringLiteral("select DAXXID, DAH000, YZ0000, LJZJ00, JZ0000, JCZL00, SFYX00, BFRQ00, "
+                                 "KCBZ00 from SB_DA0000 order by DAXXID"))) {
+        const qint64 id = row.at(0).toLongLong();
+        const QString card = QStringLiteral("card %1 (DAXXID %2)").arg(text(row.at(1))).arg(id);
+        const QString valid = text(row.at(6));
+        const bool inRegister = (valid.isEmpty() || valid == QLatin1String("Y")) &&
+                                text(row.at(7)).isEmpty() && text(row.at(8)) != QLatin1String("5");
+        const qint64 value = Money::toCents(row.at(2));
+        const qint64 accumulated = Money::toCents(row.at(3));
+        if (inRegister && !row.at(4).isNull() && Money::toCents(row.at(4)) != value - accumulated)
+            violations << QStringLiteral("%1: net value %2, but value %3 − accumulated %4 = %5")
+                              .arg(card, money(Money::toCents(row.at(4))), money(value), money(accumulated),
+                                   money(value - accumulated));
+        const auto it = shares.constFind(id);
+        if (it == shares.cend())
+            continue;
+        qint64 own = 0;
+        qint64 latest = 0;
+        for (const Share &s : *it) {
+            own += s.own;
+            latest += s.latest;
+        }
+        const qint64 opening = accumulated - own;
+        if (latest != accumulated)
+            violations << QStringLiteral(
+                              "%1: its departments' accumulated amounts add up to %2, the record's is %3")
+                              .arg(card, money(latest), money(accumulated));
+        for (auto s = it->cbegin(); s != it->cend(); ++s) {
+            const qint64 share = s->latest - s->own;
+            if (share < 0 || share > std::max<qint64>(opening, 0) || (opening == 0 && share != 0))
+                violations << QStringLiteral("%1, department %2: accumulated %3, its own months add up to %4 "
+                                             "(opening amount of the record %5)")
+                                  .arg(card, s.key(), money(s->latest), money(s->own), money(opening));
+        }
+        if (inRegister && accumulated > 0) {
+            const qint64 residual = Money::toCents(double(value) * row.at(5).toDouble() / 10000.0);
+            if (value - accumulated < residual)
+                violations << QStringLiteral("%1: net value %2 below its residual value %3")
+                                  .arg(card, money(value - accumulated), money(residual));
+        }
+    }
+    return violations;
+}
+
+// The change lines (VW_SB_GDZCMX), which every ledger and summary adds up (a summary's closing is
+// its opening plus the period's lines, so the closing up to now is the sum of every line), agree
+// with the cards: at each store room, the quantity of its lines is the number of cards standing in
+// it and their amount the cards' price (the stock documents' lines carry the price); at each
+// department, the quantity of its lines is the number of records in use there (SSBM00, a shared
+// asset counted once, at its department); for the whole hospital, the quantity of every line is
+// the number of records in the register.
+QStringList RegisterInvariants::checkChangeLines(HisConnection &connection)
+{
+    QStringList violations;
+    QSet<QString> rooms;
+    for (const QVariantList &row : readRows(connection, QStringLiteral("select KFBMBH from bm_sbkfb0")))
+        rooms.insert(text(row.at(0)));
+    struct Figures
+    {
+        qint64 quantity = 0; // hundredths
+        qint64 cents = 0;
+    };
+    QMap<QString, Figures> lines;
+    qint64 total = 0;
+    for (const QVariantList &row : readRows(
+             connection,
+             QStringLiteral("select BDKS00, sum(SL0000), sum(ZJE000) from VW_SB_GDZCMX group by BDKS00"))) {
+        Figures &f = lines[text(row.at(0))];
+        f.quantity += Money::toCents(row.at(1));
+        f.cents += Money::toCents(row.at(2));
+        total += Money::toCents(row.at(1));
+    }
+    QMap<QString, Figures> cards;
+    qint64 inRegister = 0;
+    QHash<qint64, qint64> prices;
+    for (const QVariantList &row : readRows(
+             connection, QStringLiteral("select DAXXID, DJ0000 from SB_DA0000 where KCBZ00 in ('1', '2')")))
+        prices.insert(row.at(0).toLongLong(), Money::toCents(row.at(1)));
+    for (const Record &r : readRecords(connection)) {
+        if (r.inStore) {
+            Figures &f = cards[text(r.place)];
+            f.quantity += 100;
+            f.cents += prices.value(r.id);
+        }
+        if (r.inUse)
+            cards[text(r.department)].quantity += 100;
+        if (r.inRegister)
+            inRegister += 100;
+    }
+    QSet<QString> places;
+    for (auto it = lines.cbegin(); it != lines.cend(); ++it)
+        places.insert(it.key());
+    for (auto it = cards.cbegin(); it != cards.cend(); ++it)
+        places.insert(it.key());
+    for (const QString &place : places) {
+        const Figures l = lines.value(place);
+        const Figures c = cards.value(place);
+        if (l.quantity != c.quantity)
+            violations << QStringLiteral("%1 %2: its change lines add up to %3 units, %4 records stand there")
+                              .arg(rooms.contains(place) ? QStringLiteral("store")
+                                                         : QStringLiteral("department"),
+                                   place, money(l.quantity), money(c.quantity));
+        else if (rooms.contains(place) && l.cents != c.cents)
+            violations << QStringLiteral("store %1: its change lines add up to %2, the cards in it to %3")
+                              .arg(place, money(l.cents), money(c.cents));
+    }
+    if (total != inRegister)
+        violations << QStringLiteral("the change lines add up to %1 units, the register holds %2 records")
+                          .arg(money(total), money(inRegister));
+    return violations;
+}
+
+namespace {
+
+QString rowText(const QStringList &names, const QVariantList &row, const QSet<QString> &ignored)
+{
+    QStringList parts;
+    for (int c = 0; c < names.size(); ++c)
+        if (!ignored.contains(names.at(c).toUpper()))
+            parts << names.at(c).toUpper() + QLatin1Char('=') + text(row.at(c));
+    return parts.join(QLatin1Char('|'));
+}
+
+void addTable(HisConnection &db, RegisterInvariants::Snapshot &snapshot, const QString &table,
+              const QString &sql, const QVariantHash &params, const QStringList &keyColumns,
+              const QSet<QString> &ignored)
+{
+    Query q(&db);
+    q.SetSQL(sql);
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        q.setParam(it.key(), it.value());
+    q.Open();
+    QStringList names;
+    for (int c = 0; c < q.FieldCount(); ++c)
+        names << q.fieldNames().at(c);
+    QList<int> keys;
+    for (const QString &k : keyColumns)
+        for (int c = 0; c < names.size(); ++c)
+            if (names.at(c).compare(k, Qt::CaseInsensitive) == 0)
+                keys << c;
+    QHash<QString, QString> &rows = snapshot.tables[table];
+    for (int r = 0; r < q.RecordCount(); ++r) {
+        QVariantList row;
+        for (int c = 0; c < names.size(); ++c)
+            row << q.value(r, c);
+        QStringList key;
+        for (int c : keys)
+            key << text(row.at(c));
+        QString k = key.join(QLatin1Char('/'));
+        const QString content = rowText(names, row, ignored);
+        if (keys.isEmpty()) // rows without a key: the row itself, counted
+            k = content;
+        int n = 1;
+        QString unique = k;
+        while (rows.contains(unique))
+            unique = k + QStringLiteral("#%1").arg(++n);
+        rows.insert(unique, content);
+    }
+}
+
+QString idList(const QList<qint64> &records)
+{
+    QStringList ids;
+    for (qint64 id : records)
+        ids << QString::number(id); // numbers the program holds, not typed
+    return ids.isEmpty() ? QStringLiteral("-1") : ids.join(QLatin1Char(','));
+}
+
+} // namespace
+
+RegisterInvariants::Snapshot RegisterInvariants::recordRows(HisConnection &connection,
+                                                            const QList<qint64> &records,
+                                                            const QStringList &ignored)
+{
+    Snapshot s;
+    QSet<QString> skip;
+    for (const QString &c : ignored)
+        skip.insert(c.toUpper());
+    const QString ids = idList(records);
+    addTable(connection, s, QStringLiteral("SB_DA0000"),
+             QStringLiteral("select * from SB_DA0000 where DAXXID in (%1)").arg(ids), {},
+             {QStringLiteral("DAXXID")}, skip);
+    addTable(connection, s, QStringLiteral("SB_SYKS00"),
+             QStringLiteral("select * from SB_SYKS00 where DAXXID in (%1)").arg(ids), {},
+             {QStringLiteral("SYKSID")}, skip);
+    addTable(connection, s, QStringLiteral("SB_GDZCZJ"),
+             QStringLiteral("select * from SB_GDZCZJ where DAXXID in (%1)").arg(ids), {},
+             {QStringLiteral("DAXXID"), QStringLiteral("TQNF00"), QStringLiteral("TQYF00"),
+              QStringLiteral("TQKS00"), QStringLiteral("TQBZ00")},
+             skip);
+    return s;
+}
+
+RegisterInvariants::Snapshot RegisterInvariants::monthRows(HisConnection &connection,
+                                                           const QString &yearMonth)
+{
+    Snapshot s;
+    const QVariantHash month{{QStringLiteral("YM"), yearMonth + QLatin1Char('%')}};
+    addTable(connection, s, QStringLiteral("VW_SB_GDZCMX"),
+             QStringLiteral("select DJLX00, RCKID0, BDKS00, DAXXID, SL0000, ZJE000, RZRQ00 from VW_SB_GDZCMX "
+                            "where RZRQ00 like :YM"),
+             month, {}, {});
+    addTable(connection, s, QStringLiteral("SB_GDZCZJ"),
+             QStringLiteral("select * from SB_GDZCZJ where TQNF00 = :Y and TQYF00 = :M"),
+             {{QStringLiteral("Y"), yearMonth.left(4).toInt()},
+              {QStringLiteral("M"), yearMonth.mid(4, 2).toInt()}},
+             {QStringLiteral("DAXXID"), QStringLiteral("TQKS00"), QStringLiteral("TQBZ00")}, {});
+    addTable(connection, s, QStringLiteral("SB_YJHZB0"),
+             QStringLiteral("select * from SB_YJHZB0 where TQNF00 = :Y and TQYF00 = :M"),
+             {{QStringLiteral("Y"), yearMonth.left(4).toInt()},
+              {QStringLiteral("M"), yearMonth.mid(4, 2).toInt()}},
+             {}, {});
+    return s;
+}
+
+QStringList RegisterInvariants::compare(const Snapshot &before, const Snapshot &after, const QString &what)
+{
+    QStringList differences;
+    QStringList tables = before.tables.keys();
+    for (const QString &t : after.tables.keys())
+        if (!tables.contains(t))
+            tables << t;
+    tables.sort();
+    for (const QString &table : tables) {
+        const QHash<QString, QString> b = before.tables.value(table);
+        const QHash<QString, QString> a = after.tables.value(table);
+        QStringList keys = b.keys();
+        for (const QString &k : a.keys())
+            if (!b.contains(k))
+                keys << k;
+        keys.sort();
+        for (const QString &key : keys) {
+            if (!a.contains(key))
+                differences
+                    << QStringLiteral("%1: %2 row %3 is gone (was %4)").arg(what, table, key, b.value(key));
+            else if (!b.contains(key))
+                differences
+                    << QStringLiteral("%1: %2 row %3 is new (%4)").arg(what, table, key, a.value(key));
+            else if (a.value(key) != b.value(key)) {
+                const QStringList was = b.value(key).split(QLatin1Char('|'));
+                const QStringList is = a.value(key).split(QLatin1Char('|'));
+                QStringList changed;
+                for (int i = 0; i < std::min(was.size(), is.size()); ++i)
+                    if (was.at(i) != is.at(i))
+                        changed << was.at(i) + QStringLiteral(" -> ") + is.at(i).section(QLatin1Char('='), 1);
+                differences << QStringLiteral("%1: %2 row %3 changed: %4")
+                                   .arg(what, table, key, changed.join(QStringLiteral(", ")));
+            }
+        }
+    }
+    return differences;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+// What "the books agree" means for the asset register, as one check a test runs on a database of
+// either engine: check(connection) reads the register and returns every rule it breaks, in words
+// ("" nowhere: an empty list is a register that agrees with itself). A test that changes the
+// register calls it after its work, besides checking the rows it wrote.
+//
+// Two rules are about what a change did rather than how the register stands, so a test that makes
+// the change takes a Snapshot around it: a cancelled posting leaves every row it touched as it was
+// before the posting (Snapshot before posting, compare after the cancel), and a closed month
+// changes no more (Snapshot of the month's rows after the closing, compare after every later step).
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariantHash>
+
+class HisConnection;
+
+class RegisterInvariants
+{
+public:
+    // Every violation of the register's standing rules, in words (see the rules in the .cpp).
+    static QStringList check(HisConnection &connection);
+
+    // The groups of rules, each on its own (check runs them all).
+    static QStringList checkUsingDepartments(HisConnection &connection);
+    static QStringList checkLastMoves(HisConnection &connection);
+    static QStringList checkStock(HisConnection &connection);
+    static QStringList checkDepreciation(HisConnection &connection);
+    static QStringList checkChangeLines(HisConnection &connection);
+
+    // Rows of tables as text, keyed by table and row key, for the rules about a change.
+    struct Snapshot
+    {
+        // table -> row key -> the row's columns as "COLUMN=value" joined by '|'
+        QHash<QString, QHash<QString, QString>> tables;
+    };
+
+    // The rows of the register's tables that belong to the records (every row of SB_DA0000,
+    // SB_SYKS00, SB_GDZCZJ of one of them), with the columns that `ignored` names left out (the
+    // stamps a posting and its cancel leave behind by design).
+    static Snapshot recordRows(HisConnection &connection, const QList<qint64> &records,
+                               const QStringList &ignored = {});
+    // Every row of the register's tables whose date lies in the month (YYYYMM): change lines of
+    // VW_SB_GDZCMX dated in it, the month's depreciation rows and month-end rows.
+    static Snapshot monthRows(HisConnection &connection, const QString &yearMonth);
+    // The differences of two snapshots, in words, each prefixed by `what`.
+    static QStringList compare(const Snapshot &before, const Snapshot &after, const QString &what);
+};
