@@ -160,6 +160,12 @@ void procurementTerm(BoundStatement &s, const InfoListOptions &o)
         s.add(QStringLiteral(" and A.cgfs00=:CGFS00")).bind(QStringLiteral("CGFS00"), o.procurement);
 }
 
+// The using-department rows a record is listed with: its active ones, and those of a scrapped or
+// disposed record that its scrapping or disposal ended (marked "BF:" or "CZ:" with the document's
+// number), so that the records scrapped are listed where they were in use.
+const char *const kUsingRowCondition =
+    "(G.syzt00='Y' or (A.SFYX00='N' and G.syzt00='N' and substr(G.TYDH00,1,3) in ('BF:','CZ:'))) ";
+
 BoundStatement infoStatement(const InfoListOptions &o, const QueryConditions &conditions, bool forPrint)
 {
     BoundStatement s;
@@ -175,7 +181,8 @@ BoundStatement infoStatement(const InfoListOptions &o, const QueryConditions &co
           QStringLiteral(" from  sb_da0000 A,bm_sbbm00 B,bm_sblb00 C,bm_bmbm00 E,BM_SYZT00 F,SB_SYKS00 G") +
           receiptJoins + QStringLiteral("  where A.sbid00 = B.sbid00") + receiptTerms +
           QStringLiteral(" and B.SBLBID = C.SBLBID and A.SYZT00 = F.SYZT00(+) "
-                         " and A.DAXXID=G.daxxid and G.BMBH00=E.BMBH00 and G.syzt00='Y' "));
+                         " and A.DAXXID=G.daxxid and G.BMBH00=E.BMBH00 and ") +
+          QLatin1String(kUsingRowCondition));
     classAndOffice(s, o.depreciationClass, o.storeOnly, o.store);
     s.add(QStringLiteral(" and nvl(BFRQ00,'19000101') <=:CXRQ and QYRQ00<= :CXRQ"))
         .bind(QStringLiteral("CXRQ"), ymd(o.date));

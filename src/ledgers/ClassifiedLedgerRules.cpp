@@ -5,6 +5,10 @@
 #include "Money.h"
 #include "Query.h"
 
+#include <limits>
+#include <map>
+#include <vector>
+
 namespace ClassifiedLedgerRules {
 
 namespace {
@@ -20,23 +24,71 @@ const char *const kList =
     " and D.SBLBID = E.SBLBID  and  A.CFDD00 = H.BMBH00 and A.SFYX00='Y' and A.CJID00 = F.CJID00(+) "
     "and G.SYZT00='Y' ";
 
-// The month's rows of the record at the department; a row without a department (written before
-// records were split) belongs to every one.
-const char *const kHistoryFrom =
-    " from  SB_GDZCZJ A,SB_DA0000 B  where A.DAXXID = B.DAXXID and  B.daxxid=:lvDAXXID "
-    " and nvl(A.TQKS00,:lvTQKS00)=:lvTQKS00 order by TQNF00,TQYF00";
 const char *const kNextMonth = "add_months(to_date((to_char(TQNF00)||decode(length(TQYF00),1,'0')||"
                                "to_char(TQYF00)||'01'),'YYYYMMDD'),1)";
 
+// The departments the record's share at the department came from by posted transfers (and those
+// before them), each with the last month ("YYYYMM" as a number) it stood there: their months
+// belong to the share's history.
+std::map<qint64, int> sourcesOfShare(const QVariant &record, qint64 department)
+{
+    Query transfers;
+    transfers.SetSQL(QStringLiteral("select YKSBH0, XKSBH0, DBSPRQ from SB_DB0000 where DAXXID = :DAXXID "
+                                    "and DBDBZ0 = '2' and YKSBH0 is not null and XKSBH0 is not null"));
+    transfers.setParam(QStringLiteral("DAXXID"), record);
+    transfers.Open();
+    struct Move
+    {
+        qint64 from, to;
+        int month;
+    };
+    std::vector<Move> moves;
+    for (int r = 0; r < transfers.RecordCount(); ++r)
+        moves.push_back({transfers.value(r, 0).toLongLong(), transfers.value(r, 1).toLongLong(),
+                         transfers.value(r, 2).toString().left(6).toInt()});
+    std::map<qint64, int> reached{{department, std::numeric_limits<int>::max()}};
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (const Move &move : moves) {
+            const auto to = reached.find(move.to);
+            if (to == reached.end() || move.month > to->second)
+                continue; // the share was not at the receiving department then
+            const int last = std::min(to->second, move.month);
+            const auto from = reached.find(move.from);
+            if (from == reached.end() || from->second < last) {
+                reached[move.from] = last;
+                grown = true;
+            }
+        }
+    }
+    reached.erase(department);
+    return reached;
+}
+
+// The months of the record's share at the department: its rows of the department, those of the
+// departments the share was transferred from while it stood there, and rows without a department
+// (written before records were split), which belong to every one.
 BoundStatement history(const QString &dateColumn, const QVariant &record, const QVariant &department)
 {
     BoundStatement s;
     s.add(QStringLiteral("select  ") + dateColumn +
           QStringLiteral(" ZJRQ00,(A.BYZJE0+A.BYBTJE) ZJJE00,B.SL0000,B.DJ0000,A.TQYZ00 YZ0000,"
-                         "A.LJZJJE LJZJ00,A.ZJHJZ0 JZ0000,'本月折旧' BZ0000") +
-          QString::fromUtf8(kHistoryFrom));
+                         "A.LJZJJE LJZJ00,A.ZJHJZ0 JZ0000,'本月折旧' BZ0000"
+                         " from  SB_GDZCZJ A,SB_DA0000 B  where A.DAXXID = B.DAXXID and  B.daxxid=:lvDAXXID "
+                         " and (A.TQKS00 is null or A.TQKS00 = :lvTQKS00"));
     s.bind(QStringLiteral("lvDAXXID"), record);
     s.bind(QStringLiteral("lvTQKS00"), department);
+    if (!department.isNull()) {
+        int n = 0;
+        for (const auto &[source, lastMonth] : sourcesOfShare(record, department.toLongLong())) {
+            const QString name = QStringLiteral("lvYKS%1").arg(n);
+            const QString month = QStringLiteral("lvYKSYF%1").arg(n++);
+            s.add(QStringLiteral(" or (A.TQKS00 = :%1 and A.TQNF00*100+A.TQYF00 <= :%2)").arg(name, month));
+            s.bind(name, source);
+            s.bind(month, lastMonth);
+        }
+    }
+    s.add(QStringLiteral(") order by TQNF00,TQYF00"));
     return s;
 }
 

@@ -31,7 +31,8 @@ BoundStatement ListStatement(const Conditions &conditions);
 // record's quantity on its first row only, so that a total counts a shared record once.
 void OpenList(Query &list, const BoundStatement &statement);
 
-// The history of a record at one using department (its rows of that department, one a month), as
+// The history of a record at one using department (its rows of that department, one a month, and
+// those of the departments its share was transferred from, read from the posted transfers), as
 // the window shows it: ZJRQ00 the first day of the month after, as a date; YZ0000 the value used.
 BoundStatement HistoryStatement(const QVariant &record, const QVariant &department);
 // The same rows for the page: ZJRQ00 as the text "YYYYMMDD".

@@ -146,25 +146,39 @@ int PageRows(Mode mode, int userRows)
     return mode == Mode::Classified || mode == Mode::Department ? 28 : userRows;
 }
 
-Voucher FindVoucher(const QString &number, int store)
+Voucher FindVoucher(const VoucherLine &line, int store)
 {
-    const QString voucher = delphiTrim(number);
+    const QString voucher = delphiTrim(line.number);
     if (voucher.isEmpty() || voucher == QLatin1String("0"))
         return {};
-    const QString storeCondition = store == -1 ? QString() : QStringLiteral(" and CKBH00 = :CKBH00 ");
+    // both are numbers of the work table, read as the engine writes them ("3" or "3.0")
+    bool kindRead = false;
+    const int kind = int(delphiTrim(line.lineKind).toDouble(&kindRead));
+    if (!kindRead)
+        return {};
     Query query;
-    query.SetSQL(QStringLiteral(" select  *  from  SB_RCK000  where  RCKDH0 = :RCKDH0 ") + storeCondition +
-                 QStringLiteral(" order by RCKID0 desc"));
-    query.setParam(QStringLiteral("RCKDH0"), voucher);
-    if (store != -1)
-        query.setParam(QStringLiteral("CKBH00"), store);
-    query.Open();
-    if (!query.IsEmpty()) {
-        const QString kind = delphiTrim(query.FieldByName(QStringLiteral("DJLX00")).AsString());
+    if (kind >= 1 && kind <= 5) {
+        // the documents of SB_RCK000: the line's own, by its id, number and kind
+        bool idRead = false;
+        const qint64 id = qint64(delphiTrim(line.documentId).toDouble(&idRead));
+        if (!idRead)
+            return {};
+        query.SetSQL(QStringLiteral(" select  RCKID0  from  SB_RCK000  where  RCKID0 = :RCKID0 "
+                                    " and RCKDH0 = :RCKDH0 and DJLX00 = :DJLX00 ") +
+                     (store == -1 ? QString() : QStringLiteral(" and CKBH00 = :CKBH00 ")));
+        query.setParam(QStringLiteral("RCKID0"), id);
+        query.setParam(QStringLiteral("RCKDH0"), voucher);
+        query.setParam(QStringLiteral("DJLX00"), QString::number(kind));
+        if (store != -1)
+            query.setParam(QStringLiteral("CKBH00"), store);
+        query.Open();
+        if (query.IsEmpty())
+            return {};
         // an external transfer is a document of SB_RCK000 and prints as one
-        return {kind == QLatin1String("5") ? QStringLiteral("6") : kind,
-                query.FieldByName(QStringLiteral("RCKID0")).AsString()};
+        return {kind == 5 ? QStringLiteral("6") : QString::number(kind), QString::number(id)};
     }
+    if (kind != 7)
+        return {}; // scrapping, direct creation and value changes print no stock document
     query.SetSQL(store == -1 ? QStringLiteral(" select  *  from  SB_DB0000  where  DBDH00 = :DBDH00 ")
                              : QStringLiteral(" select  *  from  vw_SB_DB0000  where  DBDH00 = :DBDH00 "
                                               " and CKBH00 = :CKBH00 "));

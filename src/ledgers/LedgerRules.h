@@ -87,15 +87,27 @@ PageTexts PageHeadings(const Conditions &c, const QString &unitCaption);
 // user's rows otherwise.
 int PageRows(Mode mode, int userRows);
 
-// The stock document behind a voucher number: its kind ("1" receipt, "2" return to supplier,
-// "3" issue, "4" return to store, "5" transfer between departments, "6" external transfer) and
-// what its print routine takes (the id, or the transfer's number); no kind when none is found or
-// the number is "0". The number is bound; with a store, only that store's documents are found.
+// The document behind a ledger line: its voucher number (BZ0000), the kind of change line it
+// stands for (XM0011: the DJLX00 of the change lines) and the id of its document (XM0012).
+struct VoucherLine
+{
+    QString number;
+    QString lineKind;
+    QString documentId;
+};
+
+// The stock document behind a ledger line, for its print routine: its kind ("1" receipt, "2"
+// return to supplier, "3" issue, "4" return to store, "5" transfer between departments, "6"
+// external transfer) and what the routine takes (the id, or the transfer's number). Numbers of
+// different series may be equal, so the document is looked up where the line's kind keeps it,
+// by its id and number; no kind when it is not found, when the number is "0" or for a line of no
+// printable document (scrapping, direct creation, value change). With a store, only that store's
+// documents are found.
 struct Voucher
 {
     QString kind;
     QString id;
 };
-Voucher FindVoucher(const QString &number, int store);
+Voucher FindVoucher(const VoucherLine &line, int store);
 
 } // namespace LedgerRules

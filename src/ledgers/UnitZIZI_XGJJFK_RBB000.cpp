@@ -149,7 +149,8 @@ ChangeLinesRequest TfrmZIZI_XGJJFK_RBB000::CellRequest(SummaryRules::Column colu
     const QString department = run.text(QStringLiteral("edBMMC00"));
     if (!department.isEmpty())
         request.conditions << C::equal(QStringLiteral("BDKSMC"), department);
-    request.conditions << C::in(QStringLiteral("DJLX00"), {1, 2, 7, 8, 9, 11})
+    // every kind of line the summary counts, the moves into and out of departments included
+    request.conditions << C::in(QStringLiteral("DJLX00"), {1, 2, 3, 4, 5, 7, 8, 9, 11})
                        << C::isNull(QStringLiteral("BDKSMC"), false);
     if (run.mode != QLatin1String("0"))
         request.conditions << C::equal(QStringLiteral("SHJSZJ"), run.mode);

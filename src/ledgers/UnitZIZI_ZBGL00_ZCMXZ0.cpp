@@ -525,9 +525,12 @@ void TfrmZIZI_ZBGL00_ZCMXZ0::btnPZINFOClick()
 {
     if (!qryGetZCMXZ->Active() || qryGetZCMXZ->IsEmpty())
         return;
-    const QString number = delphiTrim(qryGetZCMXZ->FieldByName(QStringLiteral("BZ0000")).AsString());
+    const LedgerRules::VoucherLine line{
+        delphiTrim(qryGetZCMXZ->FieldByName(QStringLiteral("BZ0000")).AsString()),
+        delphiTrim(qryGetZCMXZ->FieldByName(QStringLiteral("XM0011")).AsString()),
+        delphiTrim(qryGetZCMXZ->FieldByName(QStringLiteral("XM0012")).AsString())};
     try {
-        const LedgerRules::Voucher voucher = LedgerRules::FindVoucher(number, StatisticsRun::StoreParam());
+        const LedgerRules::Voucher voucher = LedgerRules::FindVoucher(line, StatisticsRun::StoreParam());
         if (!voucher.kind.isEmpty())
             PrintVoucher(voucher.id, voucher.kind);
     } catch (const DbError &e) {

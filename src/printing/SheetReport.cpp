@@ -1,5 +1,7 @@
 #include "SheetReport.h"
 
+#include "Unit_TplObj.h"
+
 #include "DbError.h"
 #include "F1BookFile.h"
 #include "HisPublic.h"
@@ -379,7 +381,15 @@ SheetReportFill::Result SheetReportFill::run(bool firstFill)
         m_sheet.viewSetup().FixedRows = firstRow - 1;
 
         m_data.Close();
-        m_data.SetSQL(ptPrivateReportInfo.DisplaySQL);
+        // the report's parameters named in its SQL (":起始日期") are bound with their values
+        NamedValues values;
+        for (const TParamType &slot : ReportParams)
+            if (!slot.Name.isEmpty())
+                values.append({delphiTrim(slot.Name), slot.Value});
+        const TemplateStatement statement = BindTemplateParams(ptPrivateReportInfo.DisplaySQL, values);
+        m_data.SetSQL(statement.Sql);
+        for (auto it = statement.Params.cbegin(); it != statement.Params.cend(); ++it)
+            m_data.setParam(it.key(), it.value());
         m_data.Open(); // an error reaches the caller
         if (m_data.IsEmpty()) {
             ShowError(QStringLiteral("没有您要的统计结果！"));

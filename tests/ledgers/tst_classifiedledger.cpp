@@ -6,6 +6,7 @@
 
 #include "ClassifiedLedgerRules.h"
 #include "DataGrid.h"
+#include "StockDocRules.h"
 #include "ReportPreviewDialog.h"
 #include "SysUserParams.h"
 #include "UnitZIZI_ZBGL00_FLZ000.h"
@@ -90,6 +91,7 @@ private slots:
     void conditionsAreBound();
     void historyOfTheRowsDepartment();
     void windowShowsCardHistoryAndTotals();
+    void transferredRecordKeepsItsHistory();
     void emptyResultIsTold();
     void pagePrintsCardAndHistoryOverPages();
 };
@@ -228,6 +230,43 @@ void TestClassifiedLedger::windowShowsCardHistoryAndTotals()
     QCOMPARE(f.rowCount(), 0);
     QCOMPARE(f.find<DataGrid>("DBGridEh1")->rowCount(), 0);
     QVERIFY(!f.find<QWidget>("btnPrint")->isEnabled());
+}
+
+void TestClassifiedLedger::transferredRecordKeepsItsHistory()
+{
+    Fixture f;
+    f.scenario();
+    QCOMPARE(f.runMonth(2024, 12), QString()); // November, at 心内科
+    QCOMPARE(f.runMonth(2025, 1), QString());  // December, at 心内科
+    // the single record goes to 骨科 on 10 February; January is depreciated there
+    f.exec(QStringLiteral("insert into SB_DB0000 (DBID00,DBDH00,DAXXID,YKSBH0,XKSBH0,YBGR00,XBGR00,DBYY00,"
+                          "DBLRR0,DBLRRQ,DBLRSJ,DBDBZ0) values (SQ_SB_DB0000_DBID00.nextval,'DB0001',:ID,301,"
+                          "302,2001,2102,'科室调整',1002,'20250210','10:00:00','1')"),
+           {{QStringLiteral("ID"), f.single}});
+    f.commit();
+    StockDoc::postTransfer(QStringLiteral("DB0001"), kKeeper);
+    QCOMPARE(f.runMonth(2025, 2), QString());
+    f.open();
+    f.click("BtnQuery");
+    int row = -1;
+    for (int r = 0; r < f.rowCount(); ++r)
+        if (f.cellText(r, "DAH000") ==
+            f.value(QStringLiteral("select DAH000 from SB_DA0000 where DAXXID=:ID"),
+                    {{QStringLiteral("ID"), f.single}})
+                .toString())
+            row = r;
+    QVERIFY(row >= 0);
+    QCOMPARE(f.cellText(row, "BMMC00"), QStringLiteral("骨科"));
+    f.grid()->setCurrentCell(row, 0);
+    // the months at 心内科 before the transfer and January at 骨科, each month once
+    QCOMPARE(f.history(), (QStringList{QStringLiteral("2024-12-01|8,000.00|111.20|111.20|7,888.80"),
+                                       QStringLiteral("2025-01-01|8,000.00|111.20|222.40|7,777.60"),
+                                       QStringLiteral("2025-02-01|8,000.00|111.20|333.60|7,666.40")}));
+    // the shared record's row at 心内科 keeps to its own share's months
+    f.grid()->setCurrentCell(0, 0);
+    QCOMPARE(f.cellText(0, "BMMC00"), QStringLiteral("心内科"));
+    QCOMPARE(f.history().size(), 3);
+    QVERIFY(f.history().first().startsWith(QStringLiteral("2024-12-01|6,000.03|")));
 }
 
 void TestClassifiedLedger::emptyResultIsTold()

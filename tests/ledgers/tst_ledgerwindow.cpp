@@ -79,6 +79,7 @@ private slots:
     void pagePrintsHoldTheirRows();
     void gridPrintHasTwoLevelTitles();
     void vouchersAreFoundByBoundNumber();
+    void voucherOfATransferSharingAStockNumber();
     void doubleClickPreviewsTheReceipt();
     void presetOpensTheDepartmentLedger();
 };
@@ -397,22 +398,68 @@ void TestLedgerWindow::vouchersAreFoundByBoundNumber()
     Fixture f;
     f.scenario();
     using LedgerRules::FindVoucher;
-    QCOMPARE(FindVoucher(f.receiptNumber, -1).kind, QStringLiteral("1"));
-    QCOMPARE(FindVoucher(f.receiptNumber, -1).id, QString::number(f.receiptId));
-    QCOMPARE(FindVoucher(f.issueNumber, -1).kind, QStringLiteral("3"));
-    QCOMPARE(FindVoucher(QStringLiteral("0"), -1).kind, QString());
-    QCOMPARE(FindVoucher(QStringLiteral("' or '1'='1"), -1).kind, QString());
+    using Line = LedgerRules::VoucherLine;
+    const QString receiptId = QString::number(f.receiptId);
+    QCOMPARE(FindVoucher(Line{f.receiptNumber, "1", receiptId}, -1).kind, QStringLiteral("1"));
+    QCOMPARE(FindVoucher(Line{f.receiptNumber, "1.0", receiptId}, -1).id, receiptId);
+    const Line issue{f.issueNumber, "3",
+                     QString::number(f.value("select RCKID0 from SB_RCK000 where "
+                                             "RCKDH0 = :N and DJLX00 = '3'",
+                                             {{QStringLiteral("N"), f.issueNumber}})
+                                         .toLongLong())};
+    QCOMPARE(FindVoucher(issue, -1).kind, QStringLiteral("3"));
+    QCOMPARE(FindVoucher(Line{"0", "1", receiptId}, -1).kind, QString());
+    QCOMPARE(FindVoucher(Line{"' or '1'='1", "1", receiptId}, -1).kind, QString());
+    // the document of another kind or id is not the line's, whatever its number
+    QCOMPARE(FindVoucher(Line{f.receiptNumber, "3", receiptId}, -1).kind, QString());
+    QCOMPARE(FindVoucher(Line{f.receiptNumber, "1", issue.documentId}, -1).kind, QString());
+    QCOMPARE(FindVoucher(Line{f.receiptNumber, QString(), receiptId}, -1).kind, QString());
     // another store's number is not this store's voucher
-    QCOMPARE(FindVoucher(f.receiptNumber, 202).kind, QString());
-    // an external transfer prints as one; a transfer between departments by its number
+    QCOMPARE(FindVoucher(Line{f.receiptNumber, "1", receiptId}, 202).kind, QString());
+    // an external transfer prints as one; a transfer between departments by its number; a scrap
+    // line that shares the receipt's number prints nothing
     f.exec(QStringLiteral("update SB_RCK000 set DJLX00 = '5' where RCKID0 = :ID"),
            {{QStringLiteral("ID"), f.receiptId}});
-    QCOMPARE(FindVoucher(f.receiptNumber, -1).kind, QStringLiteral("6"));
+    QCOMPARE(FindVoucher(Line{f.receiptNumber, "5", receiptId}, -1).kind, QStringLiteral("6"));
     f.exec(QStringLiteral(
         "insert into SB_DB0000 (DBID00, DBDH00, DAXXID, DBDBZ0) values (1, 'DB0001', 1, '2')"));
-    QCOMPARE(FindVoucher(QStringLiteral("DB0001"), -1).kind, QStringLiteral("5"));
-    QCOMPARE(FindVoucher(QStringLiteral("DB0001"), -1).id, QStringLiteral("DB0001"));
+    QCOMPARE(FindVoucher(Line{"DB0001", "7", "1"}, -1).kind, QStringLiteral("5"));
+    QCOMPARE(FindVoucher(Line{"DB0001", "7", "1"}, -1).id, QStringLiteral("DB0001"));
+    QCOMPARE(FindVoucher(Line{f.receiptNumber, "8", "1"}, -1).kind, QString());
     f.db().rollback();
+}
+
+void TestLedgerWindow::voucherOfATransferSharingAStockNumber()
+{
+    Fixture f;
+    f.scenario();
+    // the transfer of the issued monitor to 骨科 on 20 February, numbered as the receipt is
+    f.exec(
+        QStringLiteral(
+            "insert into SB_DB0000 (DBID00, DBDH00, DAXXID, YKSBH0, XKSBH0, DBDBZ0, DBSPRQ, DBSPSJ, DBYY00) "
+            "select 1, :DH, DAXXID, 301, 302, '2', '20240220', '10:00:00', '调往骨科' from SB_DA0000 "
+            "where DAH000 = :DAH"),
+        {{QStringLiteral("DH"), f.receiptNumber}, {QStringLiteral("DAH"), f.cardsOf(f.receiptId).first()}});
+    f.commit();
+    f.open(QStringLiteral("台账"));
+    f.click("BtnQuery");
+    const int transferRow = f.column("MC0000").indexOf(QStringLiteral("科室调拨 心电监护仪"));
+    QVERIFY2(transferRow > 0, qPrintable(f.column("MC0000").join(QLatin1Char(','))));
+    QCOMPARE(f.cellText(transferRow, "BZ0000"), f.receiptNumber);
+    QStringList captions;
+    const auto previewOf = [&](int row) {
+        captions.clear();
+        f.script.handleDialog([&](QDialog &dialog) {
+            captions << dialog.windowTitle();
+            dialog.reject();
+        });
+        f.grid()->setCurrentCell(row, f.WindowDriver::column("MC0000"));
+        f.click("btnPZINFO");
+        return captions;
+    };
+    QCOMPARE(previewOf(transferRow), QStringList{QStringLiteral("打印预览 - 调拨单打印")});
+    // the receipt's own line still previews the receipt
+    QCOMPARE(previewOf(1), QStringList{QStringLiteral("打印预览 - 入库单打印")});
 }
 
 void TestLedgerWindow::doubleClickPreviewsTheReceipt()

@@ -138,6 +138,7 @@ class TestSummaryRoad : public QObject
     Q_OBJECT
 private slots:
     void demoMonth();
+    void departmentsCloseAtWhatTheirCardsHold();
 };
 
 void TestSummaryRoad::demoMonth()
@@ -330,6 +331,56 @@ void TestSummaryRoad::demoMonth()
         QCOMPARE(road.listed(issues, "RCKDH0").contains(issued), !hidden);
         delete issues;
     }
+}
+
+// The department summary up to today against the cards: a store closes at the records standing in
+// it, a department at the records it uses (issues, returns and external transfers move them), and
+// every row's closing is its opening plus its increase less its decrease.
+void TestSummaryRoad::departmentsCloseAtWhatTheirCardsHold()
+{
+    Road road;
+    HisDb::insertEventDemoRows(road.db());
+    const QMap<QString, QString> cards = [&] {
+        QMap<QString, QString> held;
+        for (const QString &row : road.rows(QStringLiteral(
+                 "select trim(B.BMMC00)||'|'||count(*)||'|'||sum(A.YZ0000) from SB_DA0000 A, BM_BMBM00 B "
+                 "where A.SFYX00 = 'Y' and B.BMBH00 = nvl(A.SSBM00, A.CFDD00) group by B.BMMC00")))
+            held.insert(row.section(QLatin1Char('|'), 0, 0), row.section(QLatin1Char('|'), 1));
+        return held;
+    }();
+    QVERIFY(cards.contains(QStringLiteral("心内科")));
+    QVERIFY(cards.contains(QStringLiteral("设备库房")));
+    auto *w = road.open<TfrmZIZI_XGJJFK_RBB000>();
+    w->edFromDate->setDate(road.month);
+    w->edFromTime->setTime(QTime(0, 0, 1));
+    w->edToDate->setDate(QDate::currentDate());
+    w->edToTime->setTime(QTime(23, 59, 59));
+    road.click("BtnQuery");
+    const Query &lines = *w->View()->List;
+    QMap<QString, QString> closing;
+    for (int row = 0; row < lines.RecordCount(); ++row) {
+        const auto cell = [&](const char *field) {
+            return lines.value(row, lines.fieldIndex(QLatin1String(field)));
+        };
+        const QString name = TextUtil::delphiTrim(cell("MC0000").toString());
+        QCOMPARE(Money::toCents(cell("XM0008")), Money::toCents(cell("XM0002")) +
+                                                     Money::toCents(cell("XM0004")) -
+                                                     Money::toCents(cell("XM0006")));
+        QCOMPARE(cell("XM0007").toDouble(),
+                 cell("XM0001").toDouble() + cell("XM0003").toDouble() - cell("XM0005").toDouble());
+        if (name != QStringLiteral("总计") && (cell("XM0007").toDouble() != 0 || cards.contains(name)))
+            closing.insert(
+                name,
+                QStringLiteral("%1|%2").arg(cell("XM0007").toDouble()).arg(Money::toCents(cell("XM0008"))));
+    }
+    QMap<QString, QString> expected;
+    for (auto it = cards.cbegin(); it != cards.cend(); ++it)
+        expected.insert(it.key(),
+                        QStringLiteral("%1|%2")
+                            .arg(it.value().section(QLatin1Char('|'), 0, 0).toDouble())
+                            .arg(Money::toCents(QVariant(it.value().section(QLatin1Char('|'), 1)))));
+    QCOMPARE(closing, expected);
+    road.checkSummary(w);
 }
 
 QTEST_MAIN(TestSummaryRoad)

@@ -124,6 +124,20 @@ QStringList runIntegrated(TFrmBB_FORM *window, MessageDialogs::Script &script, R
     return texts;
 }
 
+// A posted receipt of the store as the receipt window writes it: the supplier on its line, none in
+// its header.
+void addWindowReceipt(Road &road, int id, const QString &date, int supplier, double amount)
+{
+    road.exec(
+        QStringLiteral("insert into SB_RCK000 (RCKID0, RCKDH0, LXID00, DJLX00, CKBH00, DJRQ00, SHBZ00) "
+                       "values (:ID, :DH, 1, '1', 201, :RQ, '2')"),
+        {{"ID", id}, {"DH", QStringLiteral("20240000%1").arg(id, 2, 10, QLatin1Char('0'))}, {"RQ", date}});
+    road.exec(QStringLiteral("insert into SB_RCKMX0 (RCMXID, RCKID0, SBID00, ZWPM00, CJID00, SL0000, DJ0000, "
+                             "ZJE000) values (:MX, :ID, 1001, '心电监护仪', :CJ, 1, :JE, :JE)"),
+              {{"MX", id * 100 + 1}, {"ID", id}, {"CJ", supplier}, {"JE", amount}});
+    road.commit();
+}
+
 } // namespace
 
 class TestReportsRoad : public QObject
@@ -168,8 +182,12 @@ private slots:
             road.value(QStringLiteral("select BBMB00 from XT_BBMC00 where BBXH00=1")).toByteArray());
         QVERIFY(stored.displayText(2, 1).endsWith(QStringLiteral("[制表人]")));
 
-        // 2. The preview asks for the date and the store; the viewer shows the sums, the header and
-        //    the footnote filled in, and prints.
+        // 2. The preview asks for the date and the store; the viewer shows the sums of the store's
+        //    receipts from that date on (one entered through the window, with its supplier on its
+        //    line; none of 2023 and none of another store), the header and the footnote filled in,
+        //    and prints.
+        addWindowReceipt(road, 11, QStringLiteral("20240315"), 2, 400);
+        addWindowReceipt(road, 12, QStringLiteral("20231201"), 1, 5000);
         MessageDialogs::Script script;
         QStringList cells;
         PdfPrinter pdf;
@@ -200,15 +218,15 @@ private slots:
         QVERIFY(cells.contains(QStringLiteral("Pendrake医院入库汇总表")));
         QVERIFY(cells.contains(QStringLiteral("起始日期：2024.01.01    库房：设备库房演示管理员")));
         QVERIFY2(cells.contains(QStringLiteral("北方办公设备公司")) &&
-                     cells.contains(QStringLiteral("50.00")),
+                     cells.contains(QStringLiteral("450.00")),
                  qPrintable(cells.join(QLatin1Char('|'))));
         QVERIFY(cells.contains(QStringLiteral("华东医疗器械有限公司")) &&
-                cells.contains(QStringLiteral("10,388.50")));
+                cells.contains(QStringLiteral("1,500.50")));
         QVERIFY(std::any_of(cells.begin(), cells.end(), [](const QString &c) {
             return c.startsWith(QStringLiteral("制表人：演示管理员"));
         }));
         const QString printed = PdfTools::text(pdf.file);
-        QVERIFY2(printed.contains(QStringLiteral("10,388.50")) &&
+        QVERIFY2(printed.contains(QStringLiteral("1,500.50")) &&
                      printed.contains(QStringLiteral("华东医疗器械有限公司")) &&
                      printed.contains(QStringLiteral("Pendrake医院")),
                  qPrintable(printed));
@@ -246,6 +264,7 @@ private slots:
     void integratedReportsRun()
     {
         Road road;
+        addWindowReceipt(road, 11, QStringLiteral("20240320"), 1, 99.5);
         road.writePending();
         auto *window = road.openFromMenu<TFrmBB_FORM>(QStringLiteral("集成报表"));
         QVERIFY(window);
@@ -264,19 +283,21 @@ private slots:
         };
 
         // 5. The SQL report gives the sums counted by hand: the store's posted receipts of supplier 1
-        //    in 2024 are 2024000001 (1000 + 200.5) and 2024000002 (300).
+        //    in 2024 are 2024000001 (1000 + 200.5), 2024000002 (300) and 2024000011 (99.5), which
+        //    names its supplier on its line only.
         MessageDialogs::Script script;
         fillSummary(QDate(2024, 1, 1), QDate(2024, 12, 31), QStringLiteral("%"));
         QStringList pages = runIntegrated(window, script);
         QVERIFY2(pages.contains(QStringLiteral("华东医疗器械有限公司")),
                  qPrintable(pages.join(QLatin1Char('|'))));
-        QVERIFY(pages.contains(QStringLiteral("2")) && pages.contains(QStringLiteral("1500.5")));
+        QVERIFY2(pages.contains(QStringLiteral("3")) && pages.contains(QStringLiteral("1600")),
+                 qPrintable(pages.join(QLatin1Char('|'))));
         // A hostile value returns nothing and changes nothing.
         fillSummary(QDate(2024, 1, 1), QDate(2024, 12, 31), QStringLiteral("x' or '1'='1"));
         pages = runIntegrated(window, script);
         QVERIFY(!pages.isEmpty());
         QVERIFY(!pages.contains(QStringLiteral("华东医疗器械有限公司")));
-        QCOMPARE(road.count(QStringLiteral("select count(*) from SB_RCK000")), 5);
+        QCOMPARE(road.count(QStringLiteral("select count(*) from SB_RCK000")), 6);
         QVERIFY(road.pendingStill());
 
         // 6. The procedure report runs; a failing pre-processing stops the report without a preview.
@@ -286,8 +307,11 @@ private slots:
         window->GroupBox1->findChild<TCCAdvDatePicker *>(QStringLiteral("param2"))
             ->setDate(QDate(2024, 3, 31));
         pages = runIntegrated(window, script);
-        for (const char *number : {"2024000001", "2024000002", "2024000003"})
+        for (const char *number : {"2024000001", "2024000002", "2024000003", "2024000011"})
             QVERIFY2(pages.contains(QLatin1String(number)), qPrintable(pages.join(QLatin1Char('|'))));
+        // the receipt entered through the window names the supplier of its line
+        const int windowReceipt = pages.indexOf(QStringLiteral("2024000011"));
+        QCOMPARE(pages.mid(windowReceipt, 4).count(QStringLiteral("华东医疗器械有限公司")), 1);
         QVERIFY(!pages.contains(QStringLiteral("2024000004")) &&
                 !pages.contains(QStringLiteral("2024000005")));
 

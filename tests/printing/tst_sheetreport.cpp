@@ -150,14 +150,14 @@ private slots:
         // Placeholders of the header replaced; the title keeps its merge.
         QCOMPARE(s.displayText(1, 1), QStringLiteral("Pendrake医院入库汇总表"));
         QCOMPARE(s.displayText(2, 1), QStringLiteral("起始日期：2024.01.01    库房：设备库房"));
-        // Posted receipts of every store summed by supplier: numbers in the data row's formats.
+        // Posted receipts of the chosen store summed by supplier: numbers in the data row's formats.
         QCOMPARE(s.displayText(4, 1), QStringLiteral("北方办公设备公司"));
         QCOMPARE(s.value(4, 2).toDouble(), 1.0);
         QCOMPARE(s.value(4, 3).toDouble(), 50.0);
         QCOMPARE(s.displayText(5, 1), QStringLiteral("华东医疗器械有限公司"));
-        QCOMPARE(s.value(5, 2).toDouble(), 3.0);
-        QCOMPARE(s.value(5, 3).toDouble(), 10388.5);
-        QCOMPARE(s.displayText(5, 3), QStringLiteral("10,388.50"));
+        QCOMPARE(s.value(5, 2).toDouble(), 2.0);
+        QCOMPARE(s.value(5, 3).toDouble(), 1500.5);
+        QCOMPARE(s.displayText(5, 3), QStringLiteral("1,500.50"));
         for (int row : {4, 5}) {
             for (int col = 1; col <= 3; ++col) {
                 const F1CellStyle &style = s.style(row, col);
@@ -311,7 +311,10 @@ private slots:
     {
         Fixture f;
         f.addReceipts();
+        // without its parameters, and with a statement that names none
         f.exec(QStringLiteral("delete from XT_BBCS00 where BBXH00=1"));
+        f.exec(QStringLiteral("update XT_BBMC00 set XSSJY0 = 'select CJMC00 from BM_CJ0000 where CJID00 = 2' "
+                              "where BBXH00=1"));
         f.commit();
         f.writePending();
         MessageDialogs::Script script;

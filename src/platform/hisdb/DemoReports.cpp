@@ -83,10 +83,14 @@ QByteArray sheetTemplate()
     return F1BookFile::toDocument(sheet, F1FileBookTemplate);
 }
 
+// The posted receipts of the chosen store from the start date on, by the supplier of their lines
+// (the header's where a line names none); the parameters are bound by their names.
 const char *const kSheetReportSql =
     "select c.CJMC00, count(distinct a.RCKID0) DJS, sum(b.ZJE000) JE from SB_RCK000 a, SB_RCKMX0 b, "
-    "BM_CJ0000 c where a.RCKID0 = b.RCKID0 and a.CJID00 = c.CJID00 and a.DJLX00 = '1' and a.SHBZ00 = '2' "
-    "group by c.CJMC00 order by c.CJMC00";
+    "BM_CJ0000 c, bm_sbkfb0 k where a.RCKID0 = b.RCKID0 and nvl(b.CJID00, a.CJID00) = c.CJID00 "
+    "and a.DJLX00 = '1' and a.SHBZ00 = '2' and k.KFBMBH = a.CKBH00 and k.KFBMMC = :库房 "
+    "and a.DJRQ00 >= substr(:起始日期, 1, 4)||substr(:起始日期, 6, 2)||substr(:起始日期, 9, 2) group by "
+    "c.CJMC00 order by c.CJMC00";
 
 // The SQL report: posted receipts of the login store in a period, by supplier.
 const char *const kSummaryDefinition = R"(# 入库汇总(按供应商)

@@ -710,7 +710,7 @@ void spDisposal(ProcCall &call)
             values.insert(column, call.inText(QLatin1String(pair[0])));
         }
         exec(db, QStringLiteral("INSERT INTO SB_BF0000 (%1) VALUES (%2)").arg(columns, placeholders), values);
-        if (!HisDbInternal::retireRecord(db, id, date, QString()))
+        if (!HisDbInternal::retireRecord(db, id, date, HisDbInternal::disposalEndedBy(documentNumber)))
             refuse(QStringLiteral("该资产已经处置，不能重复处置！"),
                    QStringLiteral("%1: record %2 is retired").arg(proc).arg(id));
     });

@@ -119,6 +119,11 @@ inline QString scrapEndedBy(const QString &number)
 {
     return QStringLiteral("BF:") + number;
 }
+// The mark of the using-department rows a disposal ended.
+inline QString disposalEndedBy(const QString &number)
+{
+    return QStringLiteral("CZ:") + number;
+}
 
 // The name under which the depreciation run and the month-end closing lock a month
 // (ProcedureKit::lockName), so that each waits for the other's work on the same month.

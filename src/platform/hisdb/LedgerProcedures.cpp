@@ -199,11 +199,12 @@ std::vector<HisDbInternal::WorkLine> ledgerLines(HisConnection &db, const Ledger
     Query changes(&db);
     changes.SetSQL(
         QStringLiteral("select RZRQ00, min(RZSJ00) RZSJ00, RCKDH0, DJLX00, BDKS00, LXMC00, SBID00, SBMC00, "
-                       "GG0000, XH0000, QRR000, sum(SL0000) SL0000, sum(ZJE000) ZJE000 from VW_SB_GDZCMX") +
+                       "GG0000, XH0000, QRR000, sum(SL0000) SL0000, sum(ZJE000) ZJE000, RCKID0 "
+                       "from VW_SB_GDZCMX") +
         lineConditions(request, changes) +
         QStringLiteral(" and RZRQ00 >= :YEARSTART and RZRQ00 <= :JSRQ00 "
-                       "group by RZRQ00, RCKDH0, DJLX00, BDKS00, LXMC00, SBID00, SBMC00, GG0000, "
-                       "XH0000, QRR000 order by RZRQ00, RZSJ00, RCKDH0, DJLX00, SL0000, BDKS00"));
+                       "group by RZRQ00, RCKDH0, DJLX00, RCKID0, BDKS00, LXMC00, SBID00, SBMC00, GG0000, "
+                       "XH0000, QRR000 order by RZRQ00, RZSJ00, RCKDH0, DJLX00, RCKID0, SL0000, BDKS00"));
     changes.setParam(QStringLiteral("YEARSTART"), qMin(yearStart, request.from));
     changes.setParam(QStringLiteral("JSRQ00"), request.to);
     changes.Open();
@@ -263,6 +264,9 @@ std::vector<HisDbInternal::WorkLine> ledgerLines(HisConnection &db, const Ledger
         line.insert(QStringLiteral("XM0008"), changes.value(row, 4));
         line.insert(QStringLiteral("XM0009"), changes.value(row, 6));
         line.insert(QStringLiteral("XM0010"), changes.value(row, 10));
+        // the kind of the line and its document's id: numbers of different series may be equal
+        line.insert(QStringLiteral("XM0011"), changes.value(row, 3));
+        line.insert(QStringLiteral("XM0012"), changes.value(row, 13));
         lines.push_back(std::move(line));
     }
     if (!month.isEmpty())

@@ -36,8 +36,9 @@ qint64 store(ProcCall &call)
 }
 
 // SP_BB_RKHZ_YCL: AD_CKBH00 (store), AS_QSRQ and AS_ZZRQ (the period) in; AD_ID0000 out, the run
-// under which the posted receipts of the store and period, with their amounts, are in the
-// temporary table BB_RKHZ_TMP of the connection.
+// under which the posted receipts of the store and period are in the temporary table BB_RKHZ_TMP
+// of the connection: a row per receipt and supplier of its lines (the header's where a line names
+// none), with the amount of those lines.
 void spBbRkhzYcl(ProcCall &call)
 {
     const qint64 storeNo = store(call);
@@ -53,10 +54,11 @@ void spBbRkhzYcl(ProcCall &call)
     const qint64 run = sequences.nextVal(kRunSequence);
     call.connection.exec(
         QStringLiteral("insert into BB_RKHZ_TMP (YCLID, RCKID0, RCKDH0, CJID00, DJRQ00, ZJE000) "
-                       "select :YCLID, a.RCKID0, a.RCKDH0, a.CJID00, a.DJRQ00, "
-                       "nvl((select sum(b.ZJE000) from SB_RCKMX0 b where b.RCKID0 = a.RCKID0), 0) "
-                       "from SB_RCK000 a where a.DJLX00 = '1' and a.SHBZ00 = '2' and a.CKBH00 = :CKBH00 "
-                       "and a.DJRQ00 between :QSRQ and :ZZRQ"),
+                       "select :YCLID, a.RCKID0, a.RCKDH0, nvl(b.CJID00, a.CJID00), a.DJRQ00, "
+                       "sum(nvl(b.ZJE000, 0)) from SB_RCK000 a, SB_RCKMX0 b where b.RCKID0 = a.RCKID0 "
+                       "and a.DJLX00 = '1' and a.SHBZ00 = '2' and a.CKBH00 = :CKBH00 "
+                       "and a.DJRQ00 between :QSRQ and :ZZRQ "
+                       "group by a.RCKID0, a.RCKDH0, nvl(b.CJID00, a.CJID00), a.DJRQ00"),
         {{QStringLiteral("YCLID"), run},
          {QStringLiteral("CKBH00"), storeNo},
          {QStringLiteral("QSRQ"), from},
@@ -65,7 +67,8 @@ void spBbRkhzYcl(ProcCall &call)
 }
 
 // SP_BB_RKDQD: AD_CKBH00 (store), AS_QSRQ and AS_ZZRQ (the period) in; returns the posted
-// receipts of the store and period: number, date, supplier, amount.
+// receipts of the store and period: number, date, supplier (the header's, else that of its first
+// line), amount.
 void spBbRkdqd(ProcCall &call)
 {
     const qint64 storeNo = store(call);
@@ -73,9 +76,10 @@ void spBbRkdqd(ProcCall &call)
     const QString to = periodDate(call, "AS_ZZRQ");
     Query rows(&call.connection);
     rows.SetSQL(QStringLiteral(
-        "select a.RCKDH0, a.DJRQ00, c.CJMC00, "
+        "select a.RCKDH0, a.DJRQ00, (select c.CJMC00 from BM_CJ0000 c where c.CJID00 = nvl(a.CJID00, "
+        "(select min(b.CJID00) from SB_RCKMX0 b where b.RCKID0 = a.RCKID0))) CJMC00, "
         "nvl((select sum(b.ZJE000) from SB_RCKMX0 b where b.RCKID0 = a.RCKID0), 0) ZJE000 "
-        "from SB_RCK000 a, BM_CJ0000 c where a.CJID00 = c.CJID00(+) and a.DJLX00 = '1' and a.SHBZ00 = '2' "
+        "from SB_RCK000 a where a.DJLX00 = '1' and a.SHBZ00 = '2' "
         "and a.CKBH00 = :CKBH00 and a.DJRQ00 between :QSRQ and :ZZRQ order by a.DJRQ00, a.RCKDH0"));
     rows.setParam(QStringLiteral("CKBH00"), storeNo);
     rows.setParam(QStringLiteral("QSRQ"), from);

@@ -331,8 +331,10 @@ void writeByRow(ProcCall &call, const std::map<QString, std::pair<QString, Summa
     writeSummary(call, lines);
 }
 
-// The department summary: the lines of kinds 1, 2, 7, 8, 9 and 11 at a department, by the
-// department, of depreciating records (AS_SFJTBZ "1"), of the others ("2") or of all ("0").
+// The department summary: every change line at a department, by the department, of depreciating
+// records (AS_SFJTBZ "1"), of the others ("2") or of all ("0"). Issues, returns to the store and
+// external transfers count too: they move assets into and out of departments, and without them a
+// department's closing balance is not what its cards hold.
 void spDepartmentSummary(ProcCall &call)
 {
     runSummary(call, [&call] {
@@ -341,7 +343,7 @@ void spDepartmentSummary(ProcCall &call)
         SummarySpec spec;
         spec.key = QStringLiteral("BDKSMC");
         spec.increase = QStringLiteral("SL0000 >= 0");
-        spec.where = QStringLiteral(" and DJLX00 in (1, 2, 7, 8, 9, 11) and BDKSMC is not null "
+        spec.where = QStringLiteral(" and DJLX00 in (1, 2, 3, 4, 5, 7, 8, 9, 11) and BDKSMC is not null "
                                     " and (SHJSZJ = :SFJTBZ or :SFJTBZ = '0') ");
         QString mode = summaryText(call, "AS_SFJTBZ");
         if (mode != QLatin1String("1") && mode != QLatin1String("2"))

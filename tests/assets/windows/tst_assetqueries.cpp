@@ -18,6 +18,7 @@
 #include "Query.h"
 #include "ReportPreviewDialog.h"
 #include "StockDocLayout.h"
+#include "StockDocRules.h"
 #include "SysUserParams.h"
 #include "UnitPrintGrid.h"
 #include "UnitZIZI_DAXX00_BAOFEI.h"
@@ -92,6 +93,7 @@ private slots:
     void valueBoundsAreNumbers();
     void informationListRows();
     void informationWindowRoad();
+    void scrappedRecordsAreListedWhereTheyWereUsed();
     void layoutPrintsTotalOnAFurtherPage();
     void depreciationQueryChecksYearAndMonth();
     void eventQueriesListTheDemo_data();
@@ -201,6 +203,39 @@ void TestAssetQueries::informationListRows()
 
 // The condition dialog finds the monitor; its history pages follow it; 信息 opens it read-only; the
 // layout print carries "合计：" and the sum.
+// The monitor of 心内科 scrapped through its scrap document: the status 报废 lists it at 心内科 with
+// its share, "全部" lists it too, and the other statuses do not.
+void TestAssetQueries::scrappedRecordsAreListedWhereTheyWereUsed()
+{
+    QueryFixture f;
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    f.exec(QStringLiteral("insert into SB_BF0000 (BFID00,BFDH00,DAXXID,SYKSBH,BFDBZ0,BFRQ00,CZY000,CZRQ00) "
+                          "select SQ_SB_BF0000_BFID00.nextval,'BF-T1',DAXXID,301,'1',:D,1002,:D "
+                          "from SB_DA0000 where DAH000=:C"),
+           {{"D", today}, {"C", f.inUse}});
+    f.commit();
+    StockDoc::postScrap(QStringLiteral("BF-T1"), today, kKeeper);
+    const QString share = f.value(QStringLiteral("select FTJE00 from SB_SYKS00 s, SB_DA0000 a where "
+                                                 "s.DAXXID=a.DAXXID and a.DAH000=:C and s.TYDH00='BF:BF-T1'"),
+                                  {{"C", f.inUse}})
+                              .toString();
+    QVERIFY(!share.isEmpty());
+    auto *w = f.open<TfrmZIZI_DAXX00_DETAIL>();
+    const auto listedUnder = [&](const QString &status) {
+        w->co_zt->setCurrentIndex(w->co_zt->findText(status));
+        emit w->co_zt->activated(w->co_zt->currentIndex());
+        QStringList rows;
+        for (int row = 0; row < f.rowCount(); ++row)
+            if (f.cellText(row, "DAH000") == f.inUse)
+                rows << f.cellText(row, "BMMC00") + QLatin1Char('|') + f.cellText(row, "SYZTMC");
+        return rows;
+    };
+    f.ok(); // a status that lists nothing says so
+    QCOMPARE(listedUnder(QStringLiteral("使用中")), QStringList());
+    QCOMPARE(listedUnder(QStringLiteral("报废")), QStringList{QStringLiteral("心内科|报废")});
+    QCOMPARE(listedUnder(QStringLiteral("全部")), QStringList{QStringLiteral("心内科|报废")});
+}
+
 void TestAssetQueries::informationWindowRoad()
 {
     QueryFixture f;

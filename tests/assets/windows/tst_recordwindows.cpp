@@ -76,6 +76,7 @@ private slots:
     void departmentListNeedsAWholeHundred();
     void paymentNoticeMarksOnlyWhatWasPrinted();
     void storeAssetFilterIsBound();
+    void storeRecordPutInUseTakesItsInUseDate();
 };
 
 void TestRecordWindows::modesAndTheValueLock()
@@ -342,6 +343,40 @@ void TestRecordWindows::storeAssetFilterIsBound()
     QCOMPARE(script.messages().last().text, QStringLiteral("系统查找不到满足条件的固定资产信息!"));
     QVERIFY(!window.qryGetRKD000->Active());
     QVERIFY(!window.BtnEdit->isEnabled());
+}
+
+// A record of the store opened from 库存信息修改 shows its empty dates as the present; given a using
+// department and saved, it is in use from today.
+void TestRecordWindows::storeRecordPutInUseTakesItsInUseDate()
+{
+    AssetFixture f;
+    const qint64 record = f.records(f.postedReceipt(QStringLiteral("HT-JY"))).first();
+    QCOMPARE(f.column(record, QStringLiteral("QYRQ00")), QString());
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    TfrmZIZI_DAXX00_KCJDCL window;
+    window.SetMode(QStringLiteral("库存资产修改"));
+    window.show();
+    window.edHTH000->setText(QStringLiteral("HT-JY"));
+    window.RunQuery();
+    window.DBGridEh1->setCurrentCell(0, 0);
+    QCOMPARE(window.qryGetKCZCXX->FieldByName(QStringLiteral("DAXXID")).AsInteger(), record);
+    MessageDialogs::Script script;
+    QStringList shown;
+    script.handleDialog([&](QDialog &dialog) {
+        auto *edit = qobject_cast<TfrmZIZI_DAXX00_EDIT00 *>(&dialog);
+        QVERIFY(edit);
+        shown << edit->edQYRQ00->ymd() << edit->edYSRQ00->ymd();
+        edit->edSYBM00->setText(QStringLiteral("心内科"));
+        edit->edSYBM00->ResultList = {QStringLiteral("心内科"), QStringLiteral("0301"), QString(), QString(),
+                                      QStringLiteral("301")};
+        edit->edSYBM00Exit();
+        script.answer(QMessageBox::Ok);
+        QTest::mouseClick(edit->BtnSave, Qt::LeftButton);
+    });
+    QTest::mouseClick(window.BtnEdit, Qt::LeftButton);
+    QCOMPARE(shown, (QStringList{today, today}));
+    QCOMPARE(f.column(record, QStringLiteral("SSBM00")), QStringLiteral("301"));
+    QCOMPARE(f.column(record, QStringLiteral("QYRQ00")), today);
 }
 
 QTEST_MAIN(TestRecordWindows)
