@@ -42,7 +42,9 @@ void BM_ProcessStartToLoginWindow(benchmark::State &state)
     QTemporaryDir runtime;
     QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // Qt's display without a screen that still runs modal windows: the login window is shown
+    // through the dialog routine, which on "offscreen" (the tests' display) wants a test's answer.
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("minimal"));
     env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("ostrel.startup.info=true"));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
 

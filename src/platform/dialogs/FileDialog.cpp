@@ -41,11 +41,13 @@ private:
 };
 
 // An empty folder of the process's own (mode 0700, removed at exit): a dialog is made on it, so
-// that nothing is listed before its icon provider is set.
+// that nothing is listed before its icon provider is set. (Made without a folder, Qt's dialog
+// would list the last folder visited or the working folder, which is the data folder.) Where no
+// temporary folder can be made, the root folder, where no database is kept.
 QString emptyFolder()
 {
     static QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/ostrel-dialog-XXXXXX"));
-    return folder.isValid() ? folder.path() : QString();
+    return folder.isValid() ? folder.path() : QDir::rootPath();
 }
 
 } // namespace
