@@ -4,6 +4,7 @@
 #include "AssetNumbers.h"
 #include "AssetRecordRules.h"
 #include "DbError.h"
+#include "HisConnection.h"
 #include "MaintenanceProc.h"
 #include "ManufacturerRules.h"
 #include "MasterDataSupport.h"
@@ -312,6 +313,8 @@ DirectCreation::addManufacturer(const QString &name, const QString &countryCode,
     AddedManufacturer added;
     try {
         UnitOfWork unit;
+        // The code series first: the code proposed below is still free when it is written.
+        HisConnection::defaultConnection()->claimCodes(QStringLiteral("BM_SBSCCJ"));
         QString pinyin;
         QString wubi;
         MasterData::PinyinWubi(delphiTrim(name), pinyin, wubi);

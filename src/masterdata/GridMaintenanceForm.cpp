@@ -194,7 +194,10 @@ bool GridMaintenanceForm::ApplyInUnitOfWork(const std::function<void(HisConnecti
     HisConnection &db = *HisConnection::defaultConnection();
     UnitOfWork unit(&db);
     // The write lock first: what the checks find is still so when the rows are written.
-    db.startTransaction();
+    if (CodeSeries.isEmpty())
+        db.startTransaction();
+    else
+        db.claimCodes(CodeSeries);
     if (check)
         check(db);
     Query1->ApplyUpdates();

@@ -113,7 +113,12 @@ protected:
     // The text of a field of the query's current row.
     QString RowText(const QString &field) const;
 
-    // One unit of work on the shared connection: takes the write lock, runs `check` (raise DbError
+    // The table whose series of codes a save claims before its checks (HisConnection::claimCodes),
+    // for a grid whose rows carry codes that must stay unique; empty: the write lock alone.
+    QString CodeSeries;
+
+    // One unit of work on the shared connection: takes the write lock (or the claim on
+    // CodeSeries), runs `check` (raise DbError
     // to refuse), applies the cached rows, runs `afterApply` (false: roll back and stop, the rows
     // stay pending), commits and forgets the applied changes. True when committed. Raises DbError
     // after rolling back.

@@ -34,6 +34,7 @@ constexpr int kCountryIdResult = 4; // GJID00 among the lookup's fields
 TfrmZIZI_SCCJWH::TfrmZIZI_SCCJWH(QWidget *parent) : GridMaintenanceForm(parent)
 {
     setWindowTitle(QStringLiteral("生产厂家维护"));
+    CodeSeries = QStringLiteral("BM_SBSCCJ");
     SetButtonShown(BtnDelete, false);
     Manufacturer::SetUpUpdateSql(*UpdateSQL1);
 

@@ -682,8 +682,8 @@ void TfrmZIZI_ZCPM00_ZD0000::btnSaveClick()
     QString code;
     try {
         UnitOfWork unit(&db);
-        // The write lock first: the code computed here is still free when it is written.
-        db.startTransaction();
+        // The code series first: the code computed here is still free when it is written.
+        db.claimCodes(QStringLiteral("BM_SBBM00"));
         if (adding) {
             bool exhausted = false;
             code = Catalogue::NextChildCode(db, FParentCode, Numbering(), &exhausted);

@@ -43,6 +43,7 @@ void checkChangedCodes(HisConnection &db, const Query &rows)
 TfrmZIZI_ZCPM00_ZD0000_EDIT::TfrmZIZI_ZCPM00_ZD0000_EDIT(QWidget *parent) : GridMaintenanceForm(parent)
 {
     setWindowTitle(QStringLiteral("资产品名修改"));
+    CodeSeries = QStringLiteral("BM_SBBM00");
     for (QToolButton *b : {BtnAdd, BtnDelete, BtnOption})
         SetButtonShown(b, false);
     UpdateSQL1->ModifySQL = QStringLiteral(

@@ -1,5 +1,7 @@
 #include "UnitMessage.h"
 
+#include "EngineMessage.h"
+
 #include "DbError.h"
 #include "HisPublic.h"
 #include "SysLogin.h"
@@ -100,6 +102,11 @@ void TfrmMessage::setMessage(const QString &message, const QString &extraDetail)
 
 QString TfrmMessage::shownMessage(const QString &message)
 {
+    // A database error in the user's words: its sentence (the engine's text may hold ':' itself).
+    QString sentence;
+    QString engineText;
+    if (EngineMessage::split(message, &sentence, &engineText))
+        return sentence;
     const int star = message.indexOf(QLatin1Char('*'));
     if (star < 0)
         return message;

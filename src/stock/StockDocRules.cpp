@@ -1,5 +1,6 @@
 #include "StockDocRules.h"
 
+#include "HisConnection.h"
 #include "HisPublic.h"
 #include "PartyRules.h"
 #include "DbError.h"
@@ -418,7 +419,8 @@ StockDoc::TypedNameDictionary supplierDictionary()
                            " where not exists (select 1 from BM_CJ0000 where CJBH00=:CJBH00 and SFYX00='Y')"),
         .codeParam = "CJBH00",
         .failure = QStringLiteral("保存供应商字典时失败！"),
-        .nextCode = &StockDoc::nextSupplierCode};
+        .nextCode = &StockDoc::nextSupplierCode,
+        .codeSeries = "BM_CJ0000"};
     return dictionary;
 }
 
@@ -476,6 +478,10 @@ qint64 StockDoc::addTypedName(const TypedNameDictionary &dictionary, const QStri
     QString pinyin;
     QString wubi;
     GetPyWbCode(name, pinyin, wubi);
+    // The code series first, held to the end of the save: no other workstation proposes the same
+    // code meanwhile.
+    if (dictionary.codeSeries)
+        frmDB->DBHis->claimCodes(QLatin1String(dictionary.codeSeries));
     // A code taken by another workstation between the proposal and the insert is proposed again.
     for (int attempt = 0; attempt < 5; ++attempt) {
         cmd.SetSQL(dictionary.insertSql);

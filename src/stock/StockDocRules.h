@@ -141,6 +141,8 @@ struct TypedNameDictionary
     QString failure; // start of the error text when adding fails
     // The code of a new entry; none: the code is the entry's id.
     std::function<QString()> nextCode;
+    // The table whose code series nextCode draws from, claimed before the code is proposed.
+    const char *codeSeries = nullptr;
 };
 // Suppliers (BM_CJ0000): a new one takes the next supplier code of the dictionary.
 const TypedNameDictionary &suppliers();

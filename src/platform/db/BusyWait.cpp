@@ -1,5 +1,7 @@
 #include "BusyWait.h"
 
+#include "EngineMessage.h"
+
 #include <QString>
 #include <sqlite3.h>
 
@@ -30,10 +32,11 @@ int BusyWait::timeout()
 
 QString BusyWait::lockedMessage(const QString &engineText)
 {
-    return engineText +
-           QStringLiteral(
-               ":另一个工作站正在修改数据库，它的操作还没有结束；本次操作等候%1秒后仍未能写入。请稍后再试。*")
-               .arg(qMax(1, (g_timeout + 999) / 1000));
+    return EngineMessage::worded(
+        engineText,
+        QStringLiteral(
+            "另一个工作站正在修改数据库，它的操作还没有结束；本次操作等候%1秒后仍未能写入。请稍后再试。")
+            .arg(qMax(1, (g_timeout + 999) / 1000)));
 }
 
 void BusyWait::install(sqlite3 *db)

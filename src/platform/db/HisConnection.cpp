@@ -142,6 +142,37 @@ static void keepLargeBlocksForReuse()
 #endif
 }
 
+namespace {
+
+// What an error of the embedded engine is, by its extended result code.
+DbError::Kind embeddedErrorKind(int extendedCode)
+{
+    switch (extendedCode) {
+    case SQLITE_CONSTRAINT_UNIQUE:
+    case SQLITE_CONSTRAINT_PRIMARYKEY:
+    case SQLITE_CONSTRAINT_ROWID:
+        return DbError::Kind::Unique;
+    case SQLITE_CONSTRAINT_NOTNULL:
+        return DbError::Kind::NotNull;
+    default:
+        break;
+    }
+    switch (extendedCode & 0xff) {
+    case SQLITE_CONSTRAINT:
+        return DbError::Kind::Constraint;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return DbError::Kind::Busy;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return DbError::Kind::Corrupt;
+    default:
+        return DbError::Kind::Other;
+    }
+}
+
+} // namespace
+
 void HisConnection::open(const QString &filePath)
 {
     keepLargeBlocksForReuse();
@@ -156,8 +187,10 @@ void HisConnection::open(const QString &filePath)
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+        const int code = db ? sqlite3_extended_errcode(db) : rc;
         sqlite3_close(db);
-        throw DbError(QStringLiteral("Cannot open database %1: %2").arg(filePath, msg));
+        throw DbError::engine(embeddedErrorKind(code),
+                              QStringLiteral("Cannot open database %1: %2").arg(filePath, msg));
     }
     // From now on only the engine opens these files (file dialogs refuse them).
     DatabaseFiles::registerOpen(filePath);
@@ -169,9 +202,11 @@ void HisConnection::open(const QString &filePath)
     m_busy.finish();
     if (checked != SQLITE_OK) {
         const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
+        const int code = sqlite3_extended_errcode(db);
         sqlite3_close(db);
         DatabaseFiles::unregisterOpen(filePath);
-        throw DbError(QStringLiteral("Cannot open database %1: %2").arg(filePath, msg));
+        throw DbError::engine(embeddedErrorKind(code),
+                              QStringLiteral("Cannot open database %1: %2").arg(filePath, msg));
     }
     m_db = db;
     m_filePath = filePath;
@@ -192,6 +227,9 @@ void HisConnection::openServer(const QString &service, const QString &user, cons
     if (!parsed)
         throw DbError(QStringLiteral("\"%1\" names no database server").arg(service));
     m_server = std::make_unique<ServerSession>(*parsed, user, password);
+    m_serverService = service;
+    m_serverUser = user;
+    m_serverPassword = password;
     m_filePath = m_server->description();
     m_inTransaction = false;
     m_sessionId = m_server->backendPid();
@@ -205,6 +243,47 @@ void HisConnection::openServer(const QString &service, const QString &user, cons
         close();
         throw;
     }
+}
+
+void HisConnection::reconnectIfLost()
+{
+    if (m_server && m_server->lost() && !m_inTransaction)
+        reconnect();
+}
+
+void HisConnection::reconnect()
+{
+    const std::optional<ServerService> parsed = ServerService::parse(m_serverService);
+    if (!parsed)
+        throw DbError(QStringLiteral("\"%1\" names no database server").arg(m_serverService));
+    // The lost session stays until a new one is open: a server still away is tried again at the
+    // next statement.
+    auto session = std::make_unique<ServerSession>(*parsed, m_serverUser, m_serverPassword);
+    m_sequences.reset();
+    m_server = std::move(session);
+    m_inTransaction = false;
+    m_sessionId = m_server->backendPid();
+    m_sequences = std::make_unique<SequenceStore>(*m_server);
+    learnServerClock();
+    for (const auto &ext : extensions())
+        ext.second(*this);
+}
+
+template <typename Work> auto HisConnection::onServer(Work &&work) -> decltype(work())
+{
+    reconnectIfLost();
+    const bool unitBegun =
+        m_inTransaction || m_sessionWrites > 0 || m_options.autoCommit || m_server->inGroup();
+    try {
+        return work();
+    } catch (const DbError &) {
+        syncServerState();
+        if (unitBegun || !m_server->lost())
+            throw;
+    }
+    m_inTransaction = false;
+    reconnect();
+    return work();
 }
 
 bool HisConnection::startsWriting(const QString &sql)
@@ -265,10 +344,12 @@ void HisConnection::selectRows(const QString &sql, const QVariantHash &params, Q
 {
     if (!m_server)
         throw DbError(QStringLiteral("database is not connected"), sql);
-    beforeServerStatement(sql);
-    QVariantHash values = params;
-    const QString text = serverQueryText(sql, &values);
-    ServerSession::Rows result = m_server->select(text, values);
+    ServerSession::Rows result = onServer([&] {
+        beforeServerStatement(sql);
+        QVariantHash values = params;
+        const QString text = serverQueryText(sql, &values);
+        return m_server->select(text, values);
+    });
     syncServerState();
     *names = std::move(result.names);
     *rows = std::move(result.rows);
@@ -361,6 +442,9 @@ void HisConnection::close()
         m_server.reset(); // rolls back what is not committed
         m_inTransaction = false;
         m_filePath.clear();
+        m_serverService.clear();
+        m_serverUser.clear();
+        m_serverPassword.clear();
         return;
     }
     if (!m_db)
@@ -385,10 +469,8 @@ void HisConnection::raise(const QString &what, const QString &sql) const
 void HisConnection::raiseEngineError(const QString &sql) const
 {
     m_busy.finish();
-    const int code = m_db ? sqlite3_errcode(m_db) : SQLITE_OK;
-    if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
-        throw DbError(BusyWait::lockedMessage(lastEngineError()), sql);
-    throw DbError(lastEngineError(), sql);
+    const int code = m_db ? sqlite3_extended_errcode(m_db) : SQLITE_OK;
+    throw DbError::engine(embeddedErrorKind(code), lastEngineError(), sql);
 }
 
 QString HisConnection::lastEngineError() const
@@ -401,7 +483,8 @@ QString HisConnection::lastEngineError() const
 void HisConnection::startTransaction()
 {
     if (m_server) {
-        m_server->begin();
+        if (!m_inTransaction)
+            onServer([&] { m_server->begin(); });
         m_inTransaction = true;
         return;
     }
@@ -416,12 +499,27 @@ void HisConnection::startTransaction()
     m_inTransaction = true;
 }
 
+void HisConnection::lockName(const QString &name)
+{
+    startTransaction();
+    if (!m_server)
+        return;
+    try {
+        m_server->select(QStringLiteral("SELECT pg_advisory_xact_lock(hashtextextended(:NAME, 0))"),
+                         {{QStringLiteral("NAME"), name}});
+    } catch (...) {
+        syncServerState();
+        throw;
+    }
+}
+
 void HisConnection::commit()
 {
     if (m_server) {
         if (m_server->lost() && m_inTransaction) {
             m_inTransaction = false;
-            throw DbError(
+            throw DbError::engine(
+                DbError::Kind::ConnectionLost,
                 QStringLiteral("The connection to the database server was lost: the work was not saved"),
                 QStringLiteral("COMMIT"));
         }
@@ -467,6 +565,7 @@ void HisConnection::asOneStatement(const std::function<void()> &work)
         work();
         return;
     }
+    reconnectIfLost();
     m_server->beginGroup();
     try {
         work();
@@ -644,11 +743,11 @@ int HisConnection::exec(const QString &sql, const QVariantHash &params)
         return 0;
     }
     if (m_server) {
-        beforeServerStatement(sql);
-        const QString text = engineText(sql, params);
         try {
-            const int changed = m_server->exec(text, params);
-            return changed;
+            return onServer([&] {
+                beforeServerStatement(sql);
+                return m_server->exec(engineText(sql, params), params);
+            });
         } catch (...) {
             syncServerState();
             throw;
@@ -830,11 +929,13 @@ HisConnection::Reader::Reader(HisConnection &connection, const QString &sql, con
     : m_connection(connection), m_sql(sql)
 {
     if (connection.isServer()) {
-        connection.beforeServerStatement(sql);
         try {
-            QVariantHash values = params;
-            const QString text = connection.serverQueryText(sql, &values);
-            m_serverRows = connection.m_server->selectRows(text, values);
+            m_serverRows = connection.onServer([&] {
+                connection.beforeServerStatement(sql);
+                QVariantHash values = params;
+                const QString text = connection.serverQueryText(sql, &values);
+                return connection.m_server->selectRows(text, values);
+            });
         } catch (...) {
             connection.syncServerState();
             throw;
@@ -982,9 +1083,10 @@ void HisConnection::SessionWrites::commit()
     }
     if (sqlite3_exec(m_connection.m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
         const QString reason = m_connection.lastEngineError();
+        const int code = sqlite3_extended_errcode(m_connection.m_db);
         sqlite3_exec(m_connection.m_db, "ROLLBACK", nullptr, nullptr, nullptr);
         m_connection.statementDone();
-        throw DbError(reason, QStringLiteral("COMMIT"));
+        throw DbError::engine(embeddedErrorKind(code), reason, QStringLiteral("COMMIT"));
     }
     m_connection.statementDone();
 }
@@ -1036,6 +1138,8 @@ void HisConnection::execScript(const QString &script)
 
 qint64 HisConnection::nextVal(const QString &sequenceName)
 {
+    if (m_server && m_rowsAhead <= 0 && m_drawnAhead.isEmpty())
+        return onServer([&] { return sequences().nextVal(sequenceName); });
     if (m_rowsAhead <= 0 && m_drawnAhead.isEmpty())
         return sequences().nextVal(sequenceName);
     // A batch with rows still to run: their values come in one draw.

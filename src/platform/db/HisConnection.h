@@ -68,6 +68,14 @@ public:
 
     // Transactions.
     void startTransaction(); // tolerated inside an open transaction
+    // Begins the transaction and takes a lock of that name, held to the transaction's end: of two
+    // workstations taking the same name, the second waits until the first has committed or rolled
+    // back, and then reads what the first has left. On the embedded engine the transaction's write
+    // lock does this already. Raises DbError (a wait that runs out, in the user's words).
+    void lockName(const QString &name);
+    // The claim on a table's series of codes, taken before a new code is proposed and written, so
+    // that no two workstations write the same code.
+    void claimCodes(const QString &table) { lockName(QStringLiteral("codes of ") + table.toUpper()); }
     void commit();
     void rollback();
     bool inTransaction() const { return m_inTransaction; }
@@ -255,6 +263,15 @@ private:
 
     static bool startsWriting(const QString &sql);
     void syncServerState();
+    // A session the server has ended is replaced by a new one (as the same account) before the
+    // next statement, unless a unit of work was cut by the loss: it must end first (its Commit
+    // raises, its RollBack is quiet). Raises DbError when the server cannot be reached.
+    void reconnectIfLost();
+    void reconnect();
+    // Runs the work of one statement on the server. Where no unit of work had begun and the
+    // statement finds the session ended (the server restarted since the last statement), it runs
+    // once more on a new session: nothing of a unit was lost, and the user's action goes on.
+    template <typename Work> auto onServer(Work &&work) -> decltype(work());
     // Begins the implicit transaction on the server for a statement that writes.
     void beforeServerStatement(const QString &sql);
     // The server's SYSDATE follows the program's clock: the session's setting of how far it is
@@ -266,6 +283,10 @@ private:
     Options m_options;
     sqlite3 *m_db = nullptr;
     std::unique_ptr<ServerSession> m_server;
+    // The service and account the server's session was opened as, to open it again after a loss.
+    QString m_serverService;
+    QString m_serverUser;
+    QString m_serverPassword;
     qint64 m_serverLeadMs = 0;              // how far the server's clock leads the local one
     std::optional<qint64> m_clockShiftSent; // the session's clock setting, unknown after a rollback
     bool m_clockShiftInTransaction = false; // sent inside the open transaction: a rollback undoes it

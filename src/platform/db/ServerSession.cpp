@@ -1,5 +1,7 @@
 #include "ServerSession.h"
 
+#include "EngineMessage.h"
+
 #include "BusyWait.h"
 #include "DbError.h"
 #include "OracleFunctions.h"
@@ -148,12 +150,28 @@ bool isConnectionLoss(const QSqlError &error)
 void raiseLockFailure(const QString &state, const QString &text, const QString &sql)
 {
     if (state == QLatin1String("40P01"))
-        throw DbError(text +
-                          QStringLiteral(":另一个工作站同时在处理相同的数据，两边互相等候，本次操作已撤销。"
-                                         "请再试一次。*"),
-                      sql);
+        throw DbError(
+            EngineMessage::worded(text, QStringLiteral("另一个工作站同时在处理相同的数据，两边互相等候，"
+                                                       "本次操作已撤销。请再试一次。")),
+            sql, DbError::Kind::Busy);
     if (state == QLatin1String("55P03"))
-        throw DbError(BusyWait::lockedMessage(text), sql);
+        throw DbError::engine(DbError::Kind::Busy, text, sql);
+}
+
+// What a failure of the server is, by its state (SQLSTATE).
+DbError::Kind serverErrorKind(const QString &state)
+{
+    if (state == QLatin1String("23505"))
+        return DbError::Kind::Unique;
+    if (state == QLatin1String("23502"))
+        return DbError::Kind::NotNull;
+    if (state.startsWith(QLatin1String("23")))
+        return DbError::Kind::Constraint;
+    if (state == QLatin1String("2200H"))
+        return DbError::Kind::Exhausted;
+    if (state == QLatin1String("XX001") || state == QLatin1String("XX002"))
+        return DbError::Kind::Corrupt;
+    return DbError::Kind::Other;
 }
 
 } // namespace
@@ -172,7 +190,8 @@ ServerSession::ServerSession(const ServerService &service, const QString &user, 
         if (!db.isValid()) {
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(m_connectionName);
-            throw DbError(QStringLiteral("The database server's driver (QPSQL) is not installed"));
+            throw DbError::engine(DbError::Kind::Unreachable,
+                                  QStringLiteral("The database server's driver (QPSQL) is not installed"));
         }
         db.setHostName(service.host);
         if (service.port > 0)
@@ -190,7 +209,8 @@ ServerSession::ServerSession(const ServerService &service, const QString &user, 
             const QString reason = db.lastError().databaseText().trimmed();
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(m_connectionName);
-            throw DbError(
+            throw DbError::engine(
+                DbError::Kind::Unreachable,
                 QStringLiteral("Cannot connect to the database server %1: %2").arg(m_description, reason));
         }
     }
@@ -251,21 +271,23 @@ void ServerSession::raiseFailure(const QString &state, const QString &text, cons
         m_pending.reset();
         m_lastQueued = nullptr;
         m_queuedStatements.clear();
-        throw DbError(
+        throw DbError::engine(
+            DbError::Kind::ConnectionLost,
             QStringLiteral("The connection to the database server %1 was lost: %2; work not committed "
                            "was not saved")
                 .arg(m_description, text),
             sql);
     }
     raiseLockFailure(state, text, sql);
-    throw DbError(text, sql);
+    throw DbError::engine(serverErrorKind(state), text, sql);
 }
 
 QSqlQuery &ServerSession::prepared(const QString &sql, const QVariantHash &params, QStringList *names)
 {
     if (m_lost)
-        throw DbError(QStringLiteral("The connection to the database server %1 was lost").arg(m_description),
-                      sql);
+        throw DbError::engine(
+            DbError::Kind::ConnectionLost,
+            QStringLiteral("The connection to the database server %1 was lost").arg(m_description), sql);
     auto it = m_statements.find(sql);
     if (it == m_statements.end()) {
         QStringList order;
@@ -413,8 +435,9 @@ void ServerSession::execPlain(const QString &sql)
 {
     flush();
     if (m_lost)
-        throw DbError(QStringLiteral("The connection to the database server %1 was lost").arg(m_description),
-                      sql);
+        throw DbError::engine(
+            DbError::Kind::ConnectionLost,
+            QStringLiteral("The connection to the database server %1 was lost").arg(m_description), sql);
     QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
     if (!query.exec(sql))
         raise(query, sql);
@@ -1133,8 +1156,9 @@ std::unique_ptr<ServerRows> ServerSession::selectRows(const QString &sql, const 
 {
     flush();
     if (m_lost)
-        throw DbError(QStringLiteral("The connection to the database server %1 was lost").arg(m_description),
-                      sql);
+        throw DbError::engine(
+            DbError::Kind::ConnectionLost,
+            QStringLiteral("The connection to the database server %1 was lost").arg(m_description), sql);
     PGconn *connection = clientConnection(m_connectionName);
     auto found = m_readStatements.find(sql);
     if (found == m_readStatements.end()) {

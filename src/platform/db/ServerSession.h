@@ -89,6 +89,7 @@ public:
     // Closes the group after an exception: undoes its statements. Never raises.
     void abandonGroup() noexcept;
     bool inTransaction() const { return m_inTransaction; }
+    bool inGroup() const { return m_groupDepth > 0; }
 
     // Queues a run of a writing statement of the open group, inside a transaction (canQueue()):
     // the runs queued go to the server together, in one round trip, when the queue is full (their

@@ -1,5 +1,6 @@
 #include "MessageDialogs.h"
 
+#include "EngineMessage.h"
 #include "FileDialog.h"
 
 #include <QApplication>
@@ -68,8 +69,27 @@ Script::Answer Script::takeAnswer(const char *missing, const QString &descriptio
     return activeScript->m_answers.takeFirst();
 }
 
-QMessageBox::StandardButton ask(const Message &message)
+namespace {
+
+// A database error in the user's words shows its sentence, with the rest (the engine's text and
+// the window's own words before it) as the detail.
+Message inUsersWords(const Message &given)
 {
+    Message message = given;
+    QString sentence;
+    QString engineText;
+    if (EngineMessage::split(given.text, &sentence, &engineText)) {
+        message.text = sentence;
+        message.detail = given.detail.isEmpty() ? engineText : engineText + QLatin1Char('\n') + given.detail;
+    }
+    return message;
+}
+
+} // namespace
+
+QMessageBox::StandardButton ask(const Message &given)
+{
+    const Message message = inUsersWords(given);
     bool real = !activeScript && !offscreen();
     if (!real) {
         const Script::Answer answer =
@@ -92,8 +112,12 @@ QMessageBox::StandardButton ask(const Message &message)
         box.setDefaultButton(message.defaultButton);
     if (!message.detail.isEmpty())
         box.setDetailedText(message.detail);
-    if (!translated)
+    if (!translated) {
         setChineseButtonTexts(box);
+        for (QAbstractButton *button : box.buttons())
+            if (box.buttonRole(button) == QMessageBox::ActionRole)
+                button->setText(QStringLiteral("详细情况"));
+    }
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 

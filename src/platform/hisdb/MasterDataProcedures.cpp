@@ -4,10 +4,10 @@
 // Protocol of them all: AS_CZBZ00 "1" add, "2" modify, "3" delete ("4" quick add of an external
 // unit under the id given); a refusal comes back as a message for the user in AS_YHMSG0 and a
 // detail in AS_SYSMSG, and changes nothing, for every check runs before the first write. Each runs
-// in the caller's transaction and never commits; it takes the write lock first, so that a code it
-// found free is still free when it writes, and another workstation adding at the same moment
-// waits and then sees the code taken. Deleting marks an entry invalid (SFYX00 'N'): documents and
-// records that name it keep their reference.
+// in the caller's transaction and never commits; it claims the table's code series first
+// (HisConnection::claimCodes), so that a code it found free is still free when it writes, and
+// another workstation adding at the same moment waits and then sees the code taken. Deleting marks an entry
+// invalid (SFYX00 'N'): documents and records that name it keep their reference.
 
 #include "HisDbInternal.h"
 #include "ProcedureKit.h"
@@ -269,6 +269,7 @@ void spSblbEdit(ProcCall &call)
         params.insert(QStringLiteral("NX"), life);
 
         // The code must be free among the valid rows of the list that the store sees.
+        db.claimCodes(list.table);
         QString clash = QStringLiteral("SELECT %1, %2 FROM %3 WHERE trim(%4) = :BH AND SFYX00 = 'Y'%5")
                             .arg(list.idColumn, list.nameColumn, list.table, list.codeColumn, kindCondition);
         if (!list.storeColumn.isEmpty())
@@ -395,6 +396,8 @@ void editParty(ProcCall &call, const PartyTable &party)
             p.insert(QStringLiteral("BH"), c);
             return firstRow(db, clashSql, p);
         };
+        // The code series first: a code found free here is still free when it is written.
+        db.claimCodes(table);
         const bool adding = op != QLatin1String("2");
         if (adding && party.numbersItself && (code.isEmpty() || holderOf(code)))
             code = nextPartyCode(firstColumn(
@@ -509,6 +512,7 @@ void spZcpmzdEdit(ProcCall &call)
             categoryByName(db, "BM_SBTJLB", "TJLBID", "TJLBMC", trimmed(call, QStringLiteral("AS_TJLBMC")),
                            store, text("统计类别"));
         // The code is the catalogue's key: no other entry, valid or not, may hold it.
+        db.claimCodes(QStringLiteral("BM_SBBM00"));
         if (const auto holder = firstRow(
                 db,
                 QStringLiteral(

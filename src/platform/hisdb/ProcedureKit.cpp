@@ -107,11 +107,7 @@ int exec(HisConnection &db, const QString &sql, const QVariantHash &params)
 
 void lockName(HisConnection &db, const QString &name)
 {
-    db.startTransaction();
-    if (!db.isServer())
-        return;
-    firstValue(db, QStringLiteral("SELECT OSTREL_LOCK_NAME(:NAME) FROM DUAL"),
-               {{QStringLiteral("NAME"), name}});
+    db.lockName(name);
 }
 
 void lockRow(HisConnection &db, const QString &table, const QString &keyColumn, const QVariant &key)

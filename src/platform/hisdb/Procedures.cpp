@@ -58,10 +58,12 @@ QString HisDbInternal::nextDocumentNumber(HisConnection &connection, const QStri
     sequences.create(counter, 1);
     const qint64 serial = sequences.nextVal(counter);
     if (serial > kLastSerial)
-        throw DbError(QStringLiteral("SP_SB_GETLSH: the numbers of key %1 for store %2 in %3 are used up")
-                          .arg(key)
-                          .arg(store)
-                          .arg(year));
+        throw DbError::engine(
+            DbError::Kind::Exhausted,
+            QStringLiteral("SP_SB_GETLSH: the numbers of key %1 for store %2 in %3 are used up")
+                .arg(key)
+                .arg(store)
+                .arg(year));
     return QString::number(year) + QString::number(serial).rightJustified(6, QLatin1Char('0'));
 }
 

@@ -52,6 +52,8 @@ CREATE TABLE IF NOT EXISTS BM_CJ0000 (
     PYSM00 TEXT,
     WBSM00 TEXT
 );
+-- A code belongs to one valid supplier: two workstations adding at once cannot both keep it.
+CREATE UNIQUE INDEX IF NOT EXISTS BM_CJ0000_CJBH00 ON BM_CJ0000 (CJBH00) WHERE SFYX00 = 'Y';
 
 -- Manufacturers.
 CREATE TABLE IF NOT EXISTS BM_SBSCCJ (
@@ -219,6 +221,7 @@ CREATE TABLE IF NOT EXISTS SB_WDDW00 (
     WBSM00 TEXT,
     SFYX00 TEXT
 );
+CREATE UNIQUE INDEX IF NOT EXISTS SB_WDDW00_WDDWBH ON SB_WDDW00 (WDDWBH) WHERE SFYX00 = 'Y';
 
 -- Summary classes of the asset names and the standard classification (LBID00 is a text whose
 -- prefixes make the tree: 1, 10, 101, 11, 2).
@@ -410,9 +413,9 @@ const struct
 };
 
 // Indexes over added columns, made once the columns exist. The catalogue's tree and numbering
-// read ranges of codes.
+// read ranges of codes; the code is the catalogue's key.
 const char *const kAddedIndexes = R"SQL(
-CREATE INDEX IF NOT EXISTS BM_SBBM00_SBBH00 ON BM_SBBM00 (SBBH00);
+CREATE UNIQUE INDEX IF NOT EXISTS BM_SBBM00_SBBH00 ON BM_SBBM00 (SBBH00);
 CREATE INDEX IF NOT EXISTS BM_SBBM00_SBLBID ON BM_SBBM00 (SBLBID, TJLBID);
 )SQL";
 

@@ -105,7 +105,8 @@ BEGIN
     LOOP
         serial := nextval(quote_ident(counter));
         IF serial > 9999 THEN
-            RAISE EXCEPTION 'SP_SB_GetKPH000: the card numbers of code % are used up', c;
+            RAISE EXCEPTION 'SP_SB_GetKPH000: the card numbers of code % are used up', c
+                USING ERRCODE = 'sequence_generator_limit_exceeded';
         END IF;
         card := c || lpad(serial::text, 4, '0');
         IF NOT EXISTS (SELECT 1 FROM sb_da0000 WHERE dah000 = card) THEN
@@ -212,12 +213,6 @@ BEGIN
     EXECUTE format('SELECT count(*) FROM (SELECT 1 FROM %I WHERE %I = $1 FOR UPDATE) l', lower(tab), lower(col))
         INTO locked USING k;
     RETURN locked;
-END $$;
-CREATE OR REPLACE FUNCTION ostrel_lock_name(name text) RETURNS bigint
-    LANGUAGE plpgsql AS $$
-BEGIN
-    PERFORM pg_advisory_xact_lock(hashtextextended(name, 0));
-    RETURN 1;
 END $$;
 )SQL";
 

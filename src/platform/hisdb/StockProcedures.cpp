@@ -1163,7 +1163,8 @@ QString HisDbInternal::nextCardNumber(HisConnection &connection, const QString &
     for (;;) {
         const qint64 serial = sequences.nextVal(counter);
         if (serial > kLastCardSerial)
-            throw DbError(
+            throw DbError::engine(
+                DbError::Kind::Exhausted,
                 QStringLiteral("SP_SB_GetKPH000: the card numbers of code %1 are used up").arg(code));
         const QString cardNo = code + QString::number(serial).rightJustified(4, QLatin1Char('0'));
         if (selectRows(connection, QStringLiteral("SELECT 1 FROM SB_DA0000 WHERE DAH000 = :DAH000"),

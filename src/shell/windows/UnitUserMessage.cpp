@@ -238,7 +238,9 @@ void PollUserMessages()
         if (!popup->qryMsg->IsEmpty())
             popup->ActivateTray();
     } catch (const DbError &e) {
-        qCWarning(lcPopup) << "The message poll failed:" << e.message();
+        // A server that is away is waited for quietly: a later poll connects again.
+        if (e.kind() != DbError::Kind::ConnectionLost && e.kind() != DbError::Kind::Unreachable)
+            qCWarning(lcPopup) << "The message poll failed:" << e.message();
     }
 }
 

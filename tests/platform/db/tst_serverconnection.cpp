@@ -1,5 +1,6 @@
 // The connection's transaction rules on the database server: the same rules as on the embedded
 // database file, over the server's own sessions (OSTREL_TEST_SERVER, started by scripts/test.sh).
+#include "EngineMessage.h"
 #include "HisConnection.h"
 #include "Query.h"
 #include "ServerService.h"
@@ -8,6 +9,7 @@
 #include "UnitOfWork.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -451,6 +453,102 @@ private slots:
         }
         QVERIFY_THROWS_EXCEPTION(DbError, db.exec(QStringLiteral("Commit")));
         QCOMPARE(count(*f.server.connect(), QStringLiteral("T_A")), 0);
+    }
+
+    // The server ends the session while no unit of work is open (a restart between two actions):
+    // the next statement connects again as the same account and runs, reads and writes alike.
+    void aSessionLostBetweenStatementsIsOpenedAgain()
+    {
+        REQUIRE_TEST_SERVER();
+        Fixture f;
+        HisConnection &db = *f.db;
+        db.exec(QStringLiteral("insert into T_A(ID,NAME) values(1,'kept')"));
+        db.commit();
+        for (const bool reading : {true, false}) {
+            const qint64 before = db.sessionId();
+            TestServer::admin(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(before));
+            QElapsedTimer timer;
+            timer.start();
+            if (reading) {
+                QCOMPARE(count(db, QStringLiteral("T_A")), 1);
+            } else {
+                db.exec(QStringLiteral("insert into T_A(ID,NAME) values(2,'after')"));
+                db.commit();
+            }
+            qInfo("%s after the session was ended: %lld ms", reading ? "read" : "write",
+                  qint64(timer.elapsed()));
+            QVERIFY(db.sessionId() != before);
+        }
+        QCOMPARE(count(*f.server.connect(), QStringLiteral("T_A")), 2);
+        // A procedure's work that finds the session ended is not run again from its middle: it
+        // fails, and the next one runs on a new session.
+        TestServer::admin(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(db.sessionId()));
+        QVERIFY_THROWS_EXCEPTION(DbError, db.asOneStatement([&] {
+            db.exec(QStringLiteral("insert into T_A(ID,NAME) values(100,'in a procedure')"));
+        }));
+        db.rollback();
+        db.asOneStatement(
+            [&] { db.exec(QStringLiteral("insert into T_A(ID,NAME) values(100,'in a procedure')")); });
+        db.commit();
+        QCOMPARE(count(*f.server.connect(), QStringLiteral("T_A")), 3);
+    }
+
+    // A unit of work cut by the loss is rolled back and reported as not saved, in the user's words;
+    // the next unit runs on a new session, and nothing of the cut one is kept.
+    void aUnitCutByTheLossIsNotSavedAndCanBeDoneAgain()
+    {
+        REQUIRE_TEST_SERVER();
+        Fixture f;
+        HisConnection &db = *f.db;
+        try {
+            UnitOfWork unit(&db);
+            db.exec(QStringLiteral("insert into T_A(ID,NAME) values(1,'cut')"));
+            TestServer::admin(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(db.sessionId()));
+            db.exec(QStringLiteral("insert into T_A(ID,NAME) values(2,'cut')"));
+            unit.commit();
+            QFAIL("a unit of work cut by a lost connection was committed");
+        } catch (const DbError &e) {
+            QCOMPARE(e.kind(), DbError::Kind::ConnectionLost);
+            QString sentence;
+            QString engineText;
+            QVERIFY(EngineMessage::split(e.message(), &sentence, &engineText));
+            QVERIFY2(sentence.contains(QStringLiteral("没有保存")), qPrintable(sentence));
+        }
+        QVERIFY(!db.inTransaction());
+        UnitOfWork again(&db);
+        db.exec(QStringLiteral("insert into T_A(ID,NAME) values(1,'again')"));
+        again.commit();
+        const auto other = f.server.connect();
+        QCOMPARE(count(*other, QStringLiteral("T_A")), 1);
+        QCOMPARE(count(*other, QStringLiteral("T_A"), QStringLiteral(" where NAME='again'")), 1);
+    }
+
+    // A server that stays away: each statement says so in the user's words, and the first one
+    // after it is back connects again.
+    void aServerAwayIsWaitedFor()
+    {
+        REQUIRE_TEST_SERVER();
+        Fixture f;
+        const QString account = QStringLiteral("ostrel_away_%1").arg(QCoreApplication::applicationPid());
+        TestServer::admin(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'pw-away' SUPERUSER").arg(account));
+        HisConnection away;
+        away.openServer(f.server.service(), account, QStringLiteral("pw-away"));
+        TestServer::admin(QStringLiteral("ALTER ROLE %1 NOLOGIN").arg(account));
+        TestServer::admin(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(away.sessionId()));
+        for (int i = 0; i < 2; ++i) {
+            try {
+                count(away, QStringLiteral("T_A"));
+                QFAIL("a statement ran without a session");
+            } catch (const DbError &e) {
+                QVERIFY2(e.kind() == DbError::Kind::Unreachable || e.kind() == DbError::Kind::ConnectionLost,
+                         qPrintable(e.message()));
+                QVERIFY2(!e.message().contains(QLatin1String("pw-away")), qPrintable(e.message()));
+            }
+        }
+        TestServer::admin(QStringLiteral("ALTER ROLE %1 LOGIN").arg(account));
+        QCOMPARE(count(away, QStringLiteral("T_A")), 0);
+        away.close();
+        TestServer::admin(QStringLiteral("DROP ROLE %1").arg(account));
     }
 
     // A wrong account or a server that is not there is refused with the server's reason, and the

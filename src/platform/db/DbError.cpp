@@ -1,0 +1,57 @@
+#include "DbError.h"
+
+#include "BusyWait.h"
+#include "EngineMessage.h"
+
+#include <algorithm>
+
+DbError DbError::engine(Kind kind, const QString &engineText, const QString &sql)
+{
+    // Words of the user already stay as they are: a stand-in function's error worded below the
+    // engine, or the system's own message that a trigger or server function raises (the engines'
+    // own texts are never without Latin letters).
+    QString words;
+    QString inner;
+    const bool latin = std::any_of(engineText.cbegin(), engineText.cend(), [](QChar c) {
+        return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+               (c >= QLatin1Char('a') && c <= QLatin1Char('z'));
+    });
+    if (!latin || EngineMessage::split(engineText, &words, &inner))
+        return DbError(engineText, sql, kind);
+    if (kind == Kind::Busy)
+        return DbError(BusyWait::lockedMessage(engineText), sql, kind);
+    return DbError(EngineMessage::worded(engineText, sentence(kind)), sql, kind);
+}
+
+QString DbError::sentence(Kind kind)
+{
+    switch (kind) {
+    case Kind::Unique:
+        return QStringLiteral("要保存的编码、序号或号码已被其他记录使用，数据没有保存。请换一个后再保存。");
+    case Kind::NotNull:
+        return QStringLiteral("有必须填写的内容没有填写，数据没有保存。请填写完整后再保存。");
+    case Kind::Constraint:
+        return QStringLiteral("要保存的数据不符合数据库的规定，或者用到了已不存在的数据，数据没有保存。"
+                              "请检查输入的内容后再试。");
+    case Kind::ConnectionLost:
+        return QStringLiteral("与数据库服务器的连接断开了，本次操作没有保存。请再做一次；"
+                              "如果仍不成功，请检查网络或与系统管理员联系。");
+    case Kind::Unreachable:
+        return QStringLiteral("连接不上数据库服务器。请检查网络和数据库服务器是否正常运行，稍后再试。");
+    case Kind::Busy: {
+        QString sentence;
+        QString engineText;
+        EngineMessage::split(BusyWait::lockedMessage(QString()), &sentence, &engineText);
+        return sentence;
+    }
+    case Kind::Corrupt:
+        return QStringLiteral("数据库文件已经损坏，无法读写。请停止在本机录入数据，"
+                              "并与系统管理员联系，从备份恢复数据库。");
+    case Kind::Exhausted:
+        return QStringLiteral("可用的编号已经用完，无法取得新的号码，本次操作没有完成。请与系统管理员联系。");
+    case Kind::Other:
+        break;
+    }
+    return QStringLiteral("数据库操作失败，本次操作没有完成。请检查输入的内容后再试；"
+                          "如果仍不成功，请把详细情况告诉系统管理员。");
+}

@@ -1,0 +1,203 @@
+// Errors of the database reach the user in the user's words: whatever the engine says (a code
+// used twice, a missing value, a broken rule, another workstation's lock, a lost server, a damaged
+// file, numbers used up, anything else), the box and the error dialog show a Chinese sentence of
+// what happened and what to do, and keep the engine's own text as the detail. Runs on the
+// embedded database and, as its server copy, on the server.
+#include "BusyWait.h"
+#include "DataModuleFixture.h"
+#include "HisPublic.h"
+#include "MessageDialogs.h"
+#include "SequenceStore.h"
+#include "UnitMessage.h"
+
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QtTest>
+
+#include <functional>
+#include <optional>
+
+namespace {
+
+// What the user is shown of the error as windows show it: in the error dialog behind a window's
+// own words, and in a plain box. The shown texts and the details.
+struct Shown
+{
+    QString dialogText;
+    QString dialogDetail;
+    QString boxText;
+    QString boxDetail;
+};
+
+Shown show(const DbError &e)
+{
+    Shown shown;
+    MessageDialogs::Script script;
+    script.handleDialog([&shown](QDialog &dialog) {
+        shown.dialogText = dialog.findChild<QPlainTextEdit *>(QStringLiteral("MemoMsg"))->toPlainText();
+        shown.dialogDetail =
+            dialog.findChild<QPlainTextEdit *>(QStringLiteral("memoMsgDetails"))->toPlainText();
+        QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("btnOK")), Qt::LeftButton);
+    });
+    ShowErrorMessage(QStringLiteral("出错"), QStringLiteral("保存时失败！") + e.message(), e.sql());
+    script.answer(QMessageBox::Ok);
+    MessageDialogs::showMessage(QStringLiteral("出错"), e.message(), QMessageBox::Critical);
+    shown.boxText = script.messages().last().text;
+    shown.boxDetail = script.messages().last().detail;
+    return shown;
+}
+
+bool hasLatinLetters(const QString &text)
+{
+    static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+    return text.contains(latin);
+}
+
+struct Fixture : DataModuleFixture
+{
+    Fixture()
+    {
+        db().execScript(QStringLiteral("create table T_ERR(ID integer primary key, NAME varchar(20) not null,"
+                                       " N integer check (N > 0))"));
+        exec(QStringLiteral("insert into T_ERR(ID, NAME, N) values(1, 'one', 1)"));
+        commit();
+    }
+};
+
+} // namespace
+
+class TestDbErrors : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void everyEngineErrorIsShownInTheUsersWords()
+    {
+        Fixture f;
+        const bool server = TestServer::serverChosen();
+        struct Case
+        {
+            const char *name;
+            DbError::Kind kind;
+            QString engineWords; // in the detail, whatever the case
+            std::function<void()> provoke;
+            bool embedded = true;
+            bool onServer = true;
+        };
+        QTemporaryDir dir;
+        const QString damaged = dir.filePath(QStringLiteral("damaged.sqlite"));
+        const std::vector<Case> cases{
+            {"store room's number used twice", DbError::Kind::Unique, QStringLiteral("sbkfb0"),
+             [&] {
+                 for (int i = 0; i < 2; ++i)
+                     f.exec(QStringLiteral(
+                         "insert into bm_sbkfb0(SXH000, KFBMBH, KFBMMC) values('09', 9, '库房')"));
+             }},
+            {"value missing", DbError::Kind::NotNull, QStringLiteral("name"),
+             [&] { f.exec(QStringLiteral("insert into T_ERR(ID, N) values(2, 1)")); }},
+            {"rule broken", DbError::Kind::Constraint, QStringLiteral("check"),
+             [&] { f.exec(QStringLiteral("insert into T_ERR(ID, NAME, N) values(3, 'three', 0)")); }},
+            {"another workstation's lock", DbError::Kind::Busy, QString(),
+             [&] {
+                 const int timeout = BusyWait::timeout();
+                 BusyWait::setTimeout(300);
+                 const auto holder = f.openSecond();
+                 const auto waiter = f.openSecond();
+                 BusyWait::setTimeout(timeout);
+                 holder->exec(QStringLiteral("update T_ERR set NAME='held' where ID=1"));
+                 waiter->exec(QStringLiteral("update T_ERR set NAME='waits' where ID=1"));
+             }},
+            {"server connection lost", DbError::Kind::ConnectionLost, QStringLiteral("lost"),
+             [&] {
+                 const auto other = f.openSecond();
+                 other->exec(QStringLiteral("update T_ERR set NAME='cut' where ID=1"));
+                 TestServer::admin(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(other->sessionId()));
+                 other->exec(QStringLiteral("update T_ERR set N=2 where ID=1"));
+             },
+             false, true},
+            {"damaged file", DbError::Kind::Corrupt, QStringLiteral("malformed"),
+             [&] {
+                 {
+                     HisConnection file;
+                     file.open(damaged);
+                     file.execScript(QStringLiteral("create table T_PAGES(X varchar(400))"));
+                     for (int i = 0; i < 50; ++i)
+                         file.exec(QStringLiteral("insert into T_PAGES values(:X)"),
+                                   {{QStringLiteral("X"), QString(300, QLatin1Char('x'))}});
+                     file.commit();
+                 }
+                 QFile bytes(damaged);
+                 QVERIFY(bytes.open(QIODevice::ReadWrite));
+                 bytes.seek(4096); // the table's first page
+                 bytes.write(QByteArray(4096, '\xff'));
+                 bytes.close();
+                 HisConnection file;
+                 file.open(damaged);
+                 file.exec(QStringLiteral("select count(*) from T_PAGES where X is not null"));
+             },
+             true, false},
+            {"card numbers used up", DbError::Kind::Exhausted, QStringLiteral("used up"),
+             [&] {
+                 if (server) {
+                     f.value(QStringLiteral("select SP_SB_GetKPH000('T1') from dual"));
+                     f.value(QStringLiteral("select setval('sp_sb_getkph000$t1', 9999) from dual"));
+                 } else {
+                     f.db().sequences().create(QStringLiteral("SP_SB_GetKPH000$T1"), 10000);
+                 }
+                 f.value(QStringLiteral("select SP_SB_GetKPH000('T1') from dual"));
+             }},
+            {"anything else", DbError::Kind::Other, QStringLiteral("no_such_table"),
+             [&] { f.value(QStringLiteral("select * from no_such_table")); }},
+        };
+        for (const Case &c : cases) {
+            if (server ? !c.onServer : !c.embedded)
+                continue;
+            std::optional<DbError> error;
+            try {
+                c.provoke();
+            } catch (const DbError &e) {
+                error = e;
+            }
+            f.db().rollback();
+            QVERIFY2(error, c.name);
+            // The card numbers come from a function the statement calls: its kind is the
+            // statement's, its words are its own.
+            if (c.kind != DbError::Kind::Exhausted || server)
+                QVERIFY2(error->kind() == c.kind,
+                         qPrintable(QString::fromUtf8(c.name) + ": " + error->message()));
+            const Shown shown = show(*error);
+            for (const QString &text : {shown.dialogText, shown.boxText}) {
+                QVERIFY2(!text.isEmpty() && !hasLatinLetters(text),
+                         qPrintable(QString::fromUtf8(c.name) + ": " + text));
+            }
+            QCOMPARE(shown.dialogText, shown.boxText);
+            if (c.kind != DbError::Kind::Other)
+                QVERIFY2(shown.boxText != DbError::sentence(DbError::Kind::Other), c.name);
+            for (const QString &detail : {shown.dialogDetail, shown.boxDetail})
+                QVERIFY2(detail.contains(c.engineWords, Qt::CaseInsensitive),
+                         qPrintable(QString::fromUtf8(c.name) + ": " + detail));
+            QVERIFY2(shown.dialogDetail.contains(QStringLiteral("保存时失败！")), c.name);
+        }
+    }
+
+    // The system's own messages stand as they are, and a message of the error dialog's own form
+    // keeps its rule: the text between the first ':' and the '*'.
+    void ownMessagesStandAsGiven()
+    {
+        MessageDialogs::Script script;
+        script.answer(QMessageBox::Ok);
+        MessageDialogs::showMessage(QStringLiteral("提示"), QStringLiteral("编码内容不能为空,系统操作非法!"),
+                                    QMessageBox::Information);
+        QCOMPARE(script.messages().last().text, QStringLiteral("编码内容不能为空,系统操作非法!"));
+        QCOMPARE(script.messages().last().detail, QString());
+        QCOMPARE(TfrmMessage::shownMessage(QStringLiteral("E1:请稍后再试。*")),
+                 QStringLiteral("请稍后再试。"));
+        QCOMPARE(TfrmMessage::shownMessage(QStringLiteral("a: b: c:请稍后再试。*")),
+                 QStringLiteral("请稍后再试。"));
+    }
+};
+
+QTEST_MAIN(TestDbErrors)
+#include "tst_dberrors.moc"
