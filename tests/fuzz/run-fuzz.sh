@@ -10,6 +10,8 @@ seconds=$3
 shift 3
 rm -rf "$work/fuzz-new"
 mkdir -p "$work/fuzz-new" "$work/fuzz-findings"
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}"
+# No filling of fresh memory (most of AddressSanitizer's cost on the translator's many small
+# allocations); a smaller quarantine of freed memory.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1:max_malloc_fill_size=0:quarantine_size_mb=64}"
 exec "$program" -max_total_time="$seconds" -seed="${OSTREL_FUZZ_SEED:-1}" -timeout=10 -max_len=4096 \
-    -detect_leaks=0 -print_final_stats=1 -artifact_prefix="$work/fuzz-findings/" "$work/fuzz-new" "$@"
+    -dict="$(dirname "$0")/sql.dict" -detect_leaks=0 -print_final_stats=1 -artifact_prefix="$work/fuzz-findings/" "$work/fuzz-new" "$@"

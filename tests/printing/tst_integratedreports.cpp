@@ -410,6 +410,22 @@ private slots:
         QVERIFY(!data.title->Active());
     }
 
+    // A site's report written with the standard forms (it crashed the client before).
+    void reportInStandardSqlRuns()
+    {
+        Fixture f;
+        addReport(f, 24,
+                  QStringLiteral("with d as (select 'a' T from dual union all select 'b' from dual) "
+                                 "select x.T, nvl(y.T, '-') U, row_number() over (order by x.T desc) N "
+                                 "from d x left join d y on y.T = x.T and y.T <> 'b' order by x.T"),
+                  {});
+        Connected c(f);
+        IntegratedReport::RunData data;
+        const auto error = IntegratedReport::Run(c.connection, *IntegratedReport::ReadReport(24), {}, data);
+        QVERIFY2(!error, error ? qPrintable(error->message + error->detail) : "");
+        QCOMPARE(rowsOf(*data.data), (QStringList{QStringLiteral("a|a|2"), QStringLiteral("b|-|1")}));
+    }
+
     void windowBuildsTheInputsAndChecksThem()
     {
         Fixture f;

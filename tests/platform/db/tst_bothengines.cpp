@@ -570,6 +570,19 @@ private slots:
         }
     }
 
+    // A site's INSERT ... WITH ... SELECT writes alike.
+    void insertFromAWithQuery()
+    {
+        REQUIRE_TEST_SERVER();
+        for (HisConnection *db : {&m_embedded->db(), m_serverDb.get()}) {
+            db->exec(QStringLiteral("insert into T_R(ID, LABEL) with x as (select ID, CODE from T_K where "
+                                    "CODE = 'A') select ID + 10, CODE from x"));
+            QCOMPARE(rowsOf(*db, QStringLiteral("select ID, LABEL from T_R where ID > 10 order by ID"), {}),
+                     (QStringList{"ID|LABEL", "11|A", "13|A"}));
+            db->rollback();
+        }
+    }
+
     // A lookup by a pattern's beginning runs on the plan the server made once for it; the setting
     // that asks for that plan reaches no other statement with values, and no transaction.
     void lookupPlanStaysWithLookups()
