@@ -24,6 +24,8 @@ QSet<Step> lifeSteps()
     steps.remove(Step::SharedTransfer);
     // cancelling a transfer puts the asset at its out department, not where it was kept
     steps.remove(Step::Relocation);
+    // cancelling a transfer after a split moves every share of the in department back
+    steps.remove(Step::CancelAny);
     // each month re-splits the record's whole accumulated amount by the present shares
     steps.remove(Step::Depreciation);
     return steps;
@@ -80,6 +82,9 @@ void TestRegisterLife::fixedCases_data()
     // cancelling a return to store put the asset at its department, not where it was kept
     QTest::newRow("cancelled return to store of an asset kept elsewhere")
         << QList<Step>{Step::Receipt, Step::Issue, Step::Relocation, Step::ReturnToStore, Step::CancelLast};
+    // a revalued asset came back to the store at its price, the change left behind at the department
+    QTest::newRow("return to store of a revalued asset, scrapped")
+        << QList<Step>{Step::Receipt, Step::Issue, Step::ValueChange, Step::ReturnToStore, Step::Scrap};
     QTest::newRow("transfer after a closed month's value change") << QList<Step>{
         Step::Receipt, Step::Issue, Step::ValueChange, Step::NextMonth, Step::MonthEnd, Step::Transfer};
 }

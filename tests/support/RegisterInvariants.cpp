@@ -393,7 +393,8 @@ QStringList RegisterInvariants::checkDepreciation(HisConnection &connection)
 // The change lines (VW_SB_GDZCMX), which every ledger and summary adds up (a summary's closing is
 // its opening plus the period's lines, so the closing up to now is the sum of every line), agree
 // with the cards: at each store room, the quantity of its lines is the number of cards standing in
-// it and their amount the cards' price (the stock documents' lines carry the price); at each
+// it and their amount the cards' price with their value changes (the stock documents' lines carry
+// the price, and a value change goes along with the asset); at each
 // department, the quantity of its lines is the number of records in use there (SSBM00, a shared
 // asset counted once, at its department); for the whole hospital, the quantity of every line is
 // the number of records in the register.
@@ -421,9 +422,12 @@ QStringList RegisterInvariants::checkChangeLines(HisConnection &connection)
     QMap<QString, Figures> cards;
     qint64 inRegister = 0;
     QHash<qint64, qint64> prices;
-    for (const QVariantList &row : readRows(
-             connection, QStringLiteral("select DAXXID, DJ0000 from SB_DA0000 where KCBZ00 in ('1', '2')")))
-        prices.insert(row.at(0).toLongLong(), Money::toCents(row.at(1)));
+    for (const QVariantList &row :
+         readRows(connection,
+                  QStringLiteral("select d.DAXXID, d.DJ0000, (select sum(coalesce(z.XYZ000, 0) - "
+                                 "coalesce(z.YYZ000, 0)) from SB_ZCZJTZ z where z.DAXXID = d.DAXXID and "
+                                 "z.CZRQ00 is not null) from SB_DA0000 d where d.KCBZ00 in ('1', '2')")))
+        prices.insert(row.at(0).toLongLong(), Money::toCents(row.at(1)) + Money::toCents(row.at(2)));
     for (const Record &r : readRecords(connection)) {
         if (r.inStore) {
             Figures &f = cards[text(r.place)];
