@@ -35,7 +35,7 @@ QSet<Step> steps()
     for (const RegisterLife::Kind &kind : RegisterLife::kinds())
         steps.insert(kind.step);
     for (Step off : {Step::CardChangeInUse, Step::CardChangeInStore, Step::SharedTransfer, Step::Relocation,
-                     Step::Depreciation})
+                     Step::CancelAny, Step::Depreciation})
         steps.remove(off);
     return steps;
 }

@@ -15,6 +15,7 @@
 #include "FundRules.h"
 #include "MaintenanceProc.h"
 #include "RepairRules.h"
+#include "StocktakeRules.h"
 #include "Money.h"
 #include "OracleFunctions.h"
 #include "RegisterInvariants.h"
@@ -50,6 +51,7 @@ public:
         MethodChange,
         Repair,
         Relocation,
+        Stocktake,
         NextMonth,
         Depreciation,
         MonthEnd,
@@ -85,6 +87,7 @@ public:
             {Step::MethodChange, "depreciation method change", 1},
             {Step::Repair, "repair with spare parts", 2},
             {Step::Relocation, "location apart from the using department", 2},
+            {Step::Stocktake, "stocktake with gains and losses", 2},
             {Step::NextMonth, "next month", 2},
             {Step::Depreciation, "depreciation of the month before", 3},
             {Step::MonthEnd, "month-end", 2},
@@ -325,6 +328,9 @@ private:
             break;
         case Step::Relocation:
             done = relocation();
+            break;
+        case Step::Stocktake:
+            done = stocktake(violations);
             break;
         case Step::NextMonth:
             done = nextMonth();
@@ -681,6 +687,14 @@ private:
         const MaintenanceAnswer answer = runProc(proc);
         if (!answer.isEmpty())
             return QStringLiteral("value change of %1 refused: %2").arg(card.at(1).toString(), answer);
+        // a re-depreciation deletes the record's monthly rows, those of closed months too
+        if (redepreciate)
+            for (ClosedMonth &closed : m_closed) {
+                QHash<QString, QString> &rows = closed.rows.tables[QStringLiteral("SB_GDZCZJ")];
+                for (auto it = rows.begin(); it != rows.end();)
+                    it = it.key().startsWith(card.at(0).toString() + QLatin1Char('/')) ? rows.erase(it)
+                                                                                       : std::next(it);
+            }
         return QStringLiteral("value change of %1 to %2%3")
             .arg(card.at(1).toString(), change.value,
                  redepreciate ? QStringLiteral(" (again from the start)") : QString());
@@ -848,6 +862,83 @@ private:
         return answer.isEmpty()
                    ? QStringLiteral("%1 kept at %2").arg(card.at(1).toString()).arg(place)
                    : QStringLiteral("location of %1 refused: %2").arg(card.at(1).toString(), answer);
+    }
+
+    // A stocktake of a store room or department, reviewed: its book lines are the cards kept there,
+    // some counted missing and one found beyond them; it leaves the register as it was.
+    QString stocktake(QStringList *violations)
+    {
+        const int place = QList<int>{kStore, 301, 302, 101}.at(below(4));
+        Stocktake::RegisterConditions conditions;
+        conditions.byDepartment = true;
+        conditions.department = place;
+        Query book(&m_f.db());
+        OpenStatement(book, Stocktake::registerLines(conditions));
+        auto cell = [&book](int row, const char *column) {
+            return book.value(row, book.fieldNames().indexOf(QString::fromLatin1(column)));
+        };
+        QList<qint64> records;
+        for (int r = 0; r < book.RecordCount(); ++r)
+            if (cell(r, "ZFBZ00").toInt() == 1)
+                records << cell(r, "DAXXID").toLongLong();
+        const int kept = m_f.value(QStringLiteral("select count(*) from SB_DA0000 where CFDD00 = :P and "
+                                                  "coalesce(SFYX00, 'Y') = 'Y' and BFRQ00 is null"),
+                                   {{QStringLiteral("P"), place}})
+                             .toInt();
+        if (kept != records.size())
+            *violations << QStringLiteral("the stocktake of %1 books %2 cards, %3 are kept there")
+                               .arg(place)
+                               .arg(records.size())
+                               .arg(kept);
+        Stocktake::Header header;
+        header.id = m_f.db().nextVal(QStringLiteral("SQ_SB_KCPD00_KCPDID"));
+        header.number = QStringLiteral("LPD%1").arg(++m_serial, 5, 10, QLatin1Char('0'));
+        header.department = place;
+        header.date = today();
+        header.time = m_now.toString(QStringLiteral("HH:mm:ss"));
+        header.counter = kKeeper;
+        const auto before = RegisterInvariants::recordRows(m_f.db(), records);
+        int missing = 0;
+        UnitOfWork::run(
+            [&] {
+                Stocktake::insertHeader(header);
+                for (int r = 0; r < book.RecordCount(); ++r) {
+                    const int counted = chance(15) ? 0 : 1;
+                    missing += 1 - counted;
+                    m_f.exec(QStringLiteral(
+                                 "insert into SB_KCPDMX (PDMXID, KCPDID, PDXH00, DAH000, SBID00, SBMC00, "
+                                 "LXBZ00, DJ0000, ZMSL00, ZMJE00, SJSL00, SJJE00, YKSL00, YKJE00) values "
+                                 "(SQ_SB_KCPDMX_PDMXID.NEXTVAL, :ID, :XH, :DAH, :SBID, :MC, :LX, :DJ, 1, "
+                                 ":DJ, :SJ, :SJJE, :YK, :YKJE)"),
+                             {{QStringLiteral("ID"), header.id},
+                              {QStringLiteral("XH"), cell(r, "PDXH00")},
+                              {QStringLiteral("DAH"), cell(r, "DAH000")},
+                              {QStringLiteral("SBID"), cell(r, "SBID00")},
+                              {QStringLiteral("MC"), cell(r, "SBMC00")},
+                              {QStringLiteral("LX"), cell(r, "ZFBZ00").toString()},
+                              {QStringLiteral("DJ"), cell(r, "YZ0000")},
+                              {QStringLiteral("SJ"), counted},
+                              {QStringLiteral("SJJE"), counted * cell(r, "YZ0000").toDouble()},
+                              {QStringLiteral("YK"), counted - 1},
+                              {QStringLiteral("YKJE"), (counted - 1) * cell(r, "YZ0000").toDouble()}});
+                }
+                m_f.exec(
+                    QStringLiteral(
+                        "insert into SB_KCPDMX (PDMXID, KCPDID, DAH000, SBID00, SBMC00, LXBZ00, DJ0000, "
+                        "ZMSL00, ZMJE00, SJSL00, SJJE00, YKSL00, YKJE00) values "
+                        "(SQ_SB_KCPDMX_PDMXID.NEXTVAL, :ID, :DAH, 1001, '心电监护仪', '1', 500, 0, 0, "
+                        "1, 500, 1, 500)"),
+                    {{QStringLiteral("ID"), header.id}, {QStringLiteral("DAH"), Stocktake::SurplusCard}});
+            },
+            &m_f.db());
+        UnitOfWork::run([&] { Stocktake::review(header.id, kKeeper, today(), header.time); }, &m_f.db());
+        *violations << RegisterInvariants::compare(before, RegisterInvariants::recordRows(m_f.db(), records),
+                                                   QStringLiteral("stocktake %1").arg(header.number));
+        return QStringLiteral("stocktake %1 of %2: %3 cards booked, %4 missing, 1 found")
+            .arg(header.number)
+            .arg(place)
+            .arg(records.size())
+            .arg(missing);
     }
 
     // --- months ---

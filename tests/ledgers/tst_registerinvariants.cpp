@@ -79,6 +79,13 @@ void TestRegisterInvariants::brokenRule_data()
     QTest::newRow("a department's accumulated amount")
         << "update SB_DA0000 set LJZJ00 = LJZJ00 + 1, JZ0000 = JZ0000 - 1 where DAXXID = 3"
         << "card 020200010001 (DAXXID 3): its departments' accumulated amounts add up to";
+    QTest::newRow("a month-end that does not close")
+        << "insert into SB_YJHZB0 (CKBH00, JCKSRQ, JCJSRQ, LX0000, XMMC00, SQJC00, BQZJ00, BQJS00, BFJS00, "
+           "THJS00, "
+           "QTJS00, BQJC00) values (201, '20240101', '20240131', '1', '专用设备', 100, 50, 20, 20, 0, 0, 131)"
+        << "month-end of store 201 from 20240101, 专用设备: closes at 131.00, but opens at 100.00 with 50.00 "
+           "more "
+           "and 20.00 less";
 }
 
 void TestRegisterInvariants::brokenRule()

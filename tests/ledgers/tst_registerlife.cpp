@@ -24,6 +24,8 @@ QSet<Step> lifeSteps()
     steps.remove(Step::SharedTransfer);
     // cancelling a transfer puts the asset at its out department, not where it was kept
     steps.remove(Step::Relocation);
+    // cancelling a transfer after a split moves every share of the in department back
+    steps.remove(Step::CancelAny);
     // each month re-splits the record's whole accumulated amount by the present shares
     steps.remove(Step::Depreciation);
     return steps;
@@ -64,31 +66,46 @@ void TestRegisterLife::fixedSeeds()
 void TestRegisterLife::fixedCases_data()
 {
     QTest::addColumn<QList<Step>>("steps");
+    QTest::addColumn<quint32>("seed");
     // the using departments' amounts did not follow a value change
     QTest::newRow("value change of an asset in use")
-        << QList<Step>{Step::Receipt, Step::Issue, Step::ValueChange};
+        << QList<Step>{Step::Receipt, Step::Issue, Step::ValueChange} << 1u;
     // cancelling a return to store set the department count to 1 for a shared asset
-    QTest::newRow("cancelled return to store of a shared asset") << QList<Step>{
-        Step::Receipt, Step::Issue, Step::DepartmentSplit, Step::ReturnToStore, Step::CancelLast};
+    QTest::newRow("cancelled return to store of a shared asset")
+        << QList<Step>{Step::Receipt, Step::Issue, Step::DepartmentSplit, Step::ReturnToStore,
+                       Step::CancelLast}
+        << 1u;
     // cancelling an issue cleared the dates of an earlier issue of the card
     QTest::newRow("cancelled second issue of a card")
-        << QList<Step>{Step::Receipt, Step::Issue, Step::ReturnToStore, Step::Issue, Step::CancelLast};
+        << QList<Step>{Step::Receipt, Step::Issue, Step::ReturnToStore, Step::Issue, Step::CancelLast} << 1u;
     // a transfer's change lines took the asset's present value, a value change's the present
     // department, so a later change rewrote a closed month
-    QTest::newRow("value change after a closed month's transfer") << QList<Step>{
-        Step::Receipt, Step::Issue, Step::Transfer, Step::NextMonth, Step::MonthEnd, Step::ValueChange};
+    QTest::newRow("value change after a closed month's transfer")
+        << QList<Step>{Step::Receipt,   Step::Issue,    Step::Transfer,
+                       Step::NextMonth, Step::MonthEnd, Step::ValueChange}
+        << 1u;
     // cancelling a return to store put the asset at its department, not where it was kept
     QTest::newRow("cancelled return to store of an asset kept elsewhere")
-        << QList<Step>{Step::Receipt, Step::Issue, Step::Relocation, Step::ReturnToStore, Step::CancelLast};
-    QTest::newRow("transfer after a closed month's value change") << QList<Step>{
-        Step::Receipt, Step::Issue, Step::ValueChange, Step::NextMonth, Step::MonthEnd, Step::Transfer};
+        << QList<Step>{Step::Receipt, Step::Issue, Step::Relocation, Step::ReturnToStore, Step::CancelLast}
+        << 1u;
+    // a revalued asset came back to the store at its price, the change left behind at the department
+    QTest::newRow("return to store of a revalued asset, scrapped")
+        << QList<Step>{Step::Receipt, Step::Issue, Step::ValueChange, Step::ReturnToStore, Step::Scrap} << 1u;
+    // an issue could be cancelled after transfers had moved the card away and back
+    QTest::newRow("cancelled issue of a card transferred away and back")
+        << QList<Step>{Step::Receipt, Step::Issue, Step::Transfer, Step::Transfer, Step::CancelAny} << 24u;
+    QTest::newRow("transfer after a closed month's value change")
+        << QList<Step>{Step::Receipt,   Step::Issue,    Step::ValueChange,
+                       Step::NextMonth, Step::MonthEnd, Step::Transfer}
+        << 1u;
 }
 
 void TestRegisterLife::fixedCases()
 {
     QFETCH(QList<Step>, steps);
+    QFETCH(quint32, seed);
     AssetFixture f;
-    RegisterLife life(f, 1, {});
+    RegisterLife life(f, seed, {});
     const QStringList failure = life.runSequence(steps);
     if (!failure.isEmpty())
         QFAIL(qPrintable(failure.join(QLatin1Char('\n'))));

@@ -114,6 +114,7 @@ QStringList RegisterInvariants::check(HisConnection &connection)
     violations << checkStock(connection);
     violations << checkDepreciation(connection);
     violations << checkChangeLines(connection);
+    violations << checkMonthEnd(connection);
     return violations;
 }
 
@@ -393,7 +394,8 @@ QStringList RegisterInvariants::checkDepreciation(HisConnection &connection)
 // The change lines (VW_SB_GDZCMX), which every ledger and summary adds up (a summary's closing is
 // its opening plus the period's lines, so the closing up to now is the sum of every line), agree
 // with the cards: at each store room, the quantity of its lines is the number of cards standing in
-// it and their amount the cards' price (the stock documents' lines carry the price); at each
+// it and their amount the cards' price with their value changes (the stock documents' lines carry
+// the price, and a value change goes along with the asset); at each
 // department, the quantity of its lines is the number of records in use there (SSBM00, a shared
 // asset counted once, at its department); for the whole hospital, the quantity of every line is
 // the number of records in the register.
@@ -421,9 +423,12 @@ QStringList RegisterInvariants::checkChangeLines(HisConnection &connection)
     QMap<QString, Figures> cards;
     qint64 inRegister = 0;
     QHash<qint64, qint64> prices;
-    for (const QVariantList &row : readRows(
-             connection, QStringLiteral("select DAXXID, DJ0000 from SB_DA0000 where KCBZ00 in ('1', '2')")))
-        prices.insert(row.at(0).toLongLong(), Money::toCents(row.at(1)));
+    for (const QVariantList &row :
+         readRows(connection,
+                  QStringLiteral("select d.DAXXID, d.DJ0000, (select sum(coalesce(z.XYZ000, 0) - "
+                                 "coalesce(z.YYZ000, 0)) from SB_ZCZJTZ z where z.DAXXID = d.DAXXID and "
+                                 "z.CZRQ00 is not null) from SB_DA0000 d where d.KCBZ00 in ('1', '2')")))
+        prices.insert(row.at(0).toLongLong(), Money::toCents(row.at(1)) + Money::toCents(row.at(2)));
     for (const Record &r : readRecords(connection)) {
         if (r.inStore) {
             Figures &f = cards[text(r.place)];
@@ -455,6 +460,61 @@ QStringList RegisterInvariants::checkChangeLines(HisConnection &connection)
     if (total != inRegister)
         violations << QStringLiteral("the change lines add up to %1 units, the register holds %2 records")
                           .arg(money(total), money(inRegister));
+    return violations;
+}
+
+// The month-end summaries (SB_YJHZB0, LX0000 '1': a store's closed period by category): each row
+// closes at its opening plus its increase less its decrease (stored as a size), the decrease is its
+// scrapping, returns and other decreases, and a store's next closed period opens where the one
+// before closed, row by row.
+QStringList RegisterInvariants::checkMonthEnd(HisConnection &connection)
+{
+    QStringList violations;
+    // store -> period start (and period start "~closing") -> row name -> opening (closing)
+    QMap<QString, QMap<QString, QMap<QString, qint64>>> openings;
+    for (const QVariantList &row :
+         readRows(connection,
+                  QStringLiteral("select CKBH00, JCKSRQ, XMMC00, SQJC00, BQZJ00, BQJS00, BFJS00, THJS00, "
+                                 "QTJS00, BQJC00 from SB_YJHZB0 where LX0000 = '1' and SQJC00 is not null "
+                                 "order by CKBH00, JCKSRQ"))) {
+        const QString what = QStringLiteral("month-end of store %1 from %2, %3")
+                                 .arg(text(row.at(0)), text(row.at(1)), text(row.at(2)));
+        const qint64 opening = Money::toCents(row.at(3));
+        const qint64 closing = Money::toCents(row.at(9));
+        if (opening + Money::toCents(row.at(4)) - Money::toCents(row.at(5)) != closing)
+            violations << QStringLiteral("%1: closes at %2, but opens at %3 with %4 more and %5 less")
+                              .arg(what, money(closing), money(opening), money(Money::toCents(row.at(4))),
+                                   money(Money::toCents(row.at(5))));
+        if (Money::toCents(row.at(6)) + Money::toCents(row.at(7)) + Money::toCents(row.at(8)) !=
+            Money::toCents(row.at(5)))
+            violations << QStringLiteral(
+                              "%1: its decrease %2 is not its scrapping, returns and other decreases")
+                              .arg(what, money(Money::toCents(row.at(5))));
+        openings[text(row.at(0))][text(row.at(1))][text(row.at(2))] = opening;
+        openings[text(row.at(0))][text(row.at(1)) + QStringLiteral("~closing")][text(row.at(2))] = closing;
+    }
+    for (auto store = openings.cbegin(); store != openings.cend(); ++store) {
+        QStringList periods;
+        for (const QString &key : store->keys())
+            if (!key.endsWith(QStringLiteral("~closing")))
+                periods << key;
+        periods.sort();
+        for (int i = 1; i < periods.size(); ++i) {
+            // only periods that follow each other: the next month's first day
+            const QDate previous = QDate::fromString(periods.at(i - 1), QStringLiteral("yyyyMMdd"));
+            if (previous.addMonths(1).toString(QStringLiteral("yyyyMMdd")) != periods.at(i))
+                continue;
+            const QMap<QString, qint64> before = store->value(periods.at(i - 1) + QStringLiteral("~closing"));
+            const QMap<QString, qint64> after = store->value(periods.at(i));
+            for (auto row = before.cbegin(); row != before.cend(); ++row)
+                if (after.contains(row.key()) && after.value(row.key()) != row.value())
+                    violations << QStringLiteral(
+                                      "month-end of store %1 from %2, %3: opens at %4, the month before "
+                                      "closed at %5")
+                                      .arg(store.key(), periods.at(i), row.key(),
+                                           money(after.value(row.key())), money(row.value()));
+        }
+    }
     return violations;
 }
 

@@ -29,6 +29,7 @@ public:
     static QStringList checkStock(HisConnection &connection);
     static QStringList checkDepreciation(HisConnection &connection);
     static QStringList checkChangeLines(HisConnection &connection);
+    static QStringList checkMonthEnd(HisConnection &connection);
 
     // Rows of tables as text, keyed by table and row key, for the rules about a change.
     struct Snapshot

@@ -643,7 +643,7 @@ Row postedHeader(HisConnection &db, qint64 id, const QString &kind, const QStrin
 {
     const auto headers =
         selectRows(db,
-                   QStringLiteral("SELECT CKBH00, SYBM00, RZRQ00 FROM SB_RCK000 "
+                   QStringLiteral("SELECT CKBH00, SYBM00, RZRQ00, RZSJ00 FROM SB_RCK000 "
                                   "WHERE RCKID0 = :RCKID0 AND DJLX00 = :DJLX00 AND SHBZ00 = '2'"),
                    {{QStringLiteral("RCKID0"), id}, {QStringLiteral("DJLX00"), kind}});
     if (headers.empty())
@@ -695,6 +695,9 @@ void cancelIssue(HisConnection &db, qint64 id)
                               {QStringLiteral("SYBM00"), header.value(QStringLiteral("SYBM00"))},
                               {QStringLiteral("CKBH00"), header.value(QStringLiteral("CKBH00"))},
                               {QStringLiteral("RZRQ00"), header.value(QStringLiteral("RZRQ00"))}};
+    QVariantHash movedParams = params;
+    movedParams.insert(QStringLiteral("POSTED"), header.value(QStringLiteral("RZRQ00")).toString() +
+                                                     header.value(QStringLiteral("RZSJ00")).toString());
     const auto reversed =
         selectRows(db,
                    QStringLiteral("SELECT 1 FROM SB_RCKMX0 r WHERE r.CXBZ00 = '-' "
@@ -707,8 +710,11 @@ void cancelIssue(HisConnection &db, qint64 id)
             "WHERE d.DAXXID = m.DAXXID AND m.RCKID0 = :RCKID0 AND m.CXBZ00 = 'Z' "
             "AND (NVL(d.KCBZ00,' ') <> '3' OR NVL(d.SSBM00,-1) <> :SYBM00 OR NVL(d.SFYX00,' ') <> 'Y' "
             "OR EXISTS (SELECT 1 FROM SB_RCKMX0 l WHERE l.DAXXID = d.DAXXID "
-            "AND l.RCKID0 <> m.RCKID0 AND l.RCMXID > m.RCMXID))"),
-        params);
+            "AND l.RCKID0 <> m.RCKID0 AND l.RCMXID > m.RCMXID) "
+            // a transfer posted since moved it on, even when a later one brought it back
+            "OR EXISTS (SELECT 1 FROM SB_DB0000 t WHERE t.DAXXID = d.DAXXID AND t.DBDBZ0 = '2' "
+            "AND t.DBSPRQ || NVL(t.DBSPSJ, '00:00:00') >= :POSTED))"),
+        movedParams);
     if (!reversed.empty() || !moved.empty())
         throw DbError(QStringLiteral("该出库单的资产已退库或已变动，不能取消审核！"));
     if (reopenDocument(db, id, kind) != 1)
