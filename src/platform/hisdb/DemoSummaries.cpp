@@ -101,7 +101,8 @@ void HisDbInternal::insertSummaryDemoRows(HisConnection &connection)
           {QStringLiteral("AS_SHKS00"), kStore}});
 
     // the computer transferred to 骨科, entered and posted on one day
-    const QString transfer = QStringLiteral("DB") + text(day(10));
+    // (numbered from the store's series: "DB" and the day is the events' demo's number of that day)
+    const QString transfer = HisDbInternal::nextDocumentNumber(connection, QStringLiteral("SBDBDBH"), kStore);
     connection.exec(
         QStringLiteral(
             "INSERT INTO SB_DB0000 (DBID00, DBDH00, DAXXID, YKSBH0, XKSBH0, DBYY00, DBLRR0, "
