@@ -275,8 +275,9 @@ CREATE VIEW IF NOT EXISTS VW_SB_KCPDMX AS
 )SQL";
 
 // Columns that a database made before the posting stamps lacks. TYDJID and TYDH00 of a
-// using-department row: the return to store (RCKID0) or the scrap document ("BF:" number) whose
-// posting ended it, so that cancelling that posting puts back exactly those rows. YCFDD0 of a
+// using-department row: the return to store (RCKID0), the scrap document ("BF:" number) or the
+// transfer ("DB:" number) whose posting ended it, so that cancelling that posting puts back exactly
+// those rows; a card change ends the old record's rows with "GH:" and the new card. YCFDD0 of a
 // transfer row: where the asset stood before the posting moved it, for the cancel.
 const HisDbInternal::AddedColumn kAddedColumns[] = {
     {"SB_BF0000", "SHR000", "INTEGER"}, {"SB_BF0000", "SHRQ00", "TEXT"}, {"SB_BF0000", "SHSJ00", "TEXT"},
