@@ -1,5 +1,6 @@
 #include "DisposalRules.h"
 
+#include "DbError.h"
 #include "Query.h"
 #include "StoredProc.h"
 #include "SysLogin.h"
@@ -58,6 +59,31 @@ void DisposalRules::setDisposalParams(StoredProc &proc, const Disposal &disposal
 
 void DisposalRules::updateDisposal(qint64 row, const Disposal &disposal)
 {
+    // the disposal's month and the month it moves to must both be open at the record's store
+    Query stored;
+    stored.SetSQL(QStringLiteral("select b.BFRQ00, b.DAXXID, d.CKBH00 from SB_BF0000 b, SB_DA0000 d "
+                                 "where d.DAXXID = b.DAXXID and b.BFID00 = :BFID00"));
+    stored.setParam(QStringLiteral("BFID00"), row);
+    stored.Open();
+    if (stored.IsEmpty())
+        throw DbError(QStringLiteral("该处置记录不存在！"));
+    const QString storedDate = delphiTrim(stored.FieldByName(QStringLiteral("BFRQ00")).AsString());
+    const QVariant record = stored.FieldByName(QStringLiteral("DAXXID")).Value();
+    const QVariant store = stored.FieldByName(QStringLiteral("CKBH00")).Value();
+    for (const QString &day : {storedDate, disposal.date}) {
+        if (day.size() < 8)
+            continue;
+        Query closed;
+        closed.SetSQL(QStringLiteral("select 1 from VW_SB_YJHZB0 where CKBH00 = :CKBH00 and LX0000 = '1' "
+                                     "and JCKSRQ <= :RQ and JCJSRQ >= :RQ"));
+        closed.setParam(QStringLiteral("CKBH00"), store);
+        closed.setParam(QStringLiteral("RQ"), day.left(8));
+        closed.Open();
+        if (!closed.IsEmpty())
+            throw DbError(
+                QStringLiteral("%1年%2月已做过月结，不能再变动该月的资产！").arg(day.left(4), day.mid(4, 2)));
+    }
+
     QString sql = QStringLiteral("Update SB_BF0000 set ");
     Query query;
     QStringList sets;
@@ -88,4 +114,14 @@ void DisposalRules::updateDisposal(qint64 row, const Disposal &disposal)
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         query.setParam(it.key(), it.value());
     query.ExecSQL();
+    // the record retired by the disposal keeps the disposal's date
+    if (disposal.date != storedDate) {
+        Query retired;
+        retired.SetSQL(QStringLiteral("update SB_DA0000 set BFRQ00 = :BFRQ00 where DAXXID = :DAXXID and "
+                                      "BFRQ00 = :OLDRQ"));
+        retired.setParam(QStringLiteral("BFRQ00"), disposal.date);
+        retired.setParam(QStringLiteral("DAXXID"), record);
+        retired.setParam(QStringLiteral("OLDRQ"), storedDate);
+        retired.ExecSQL();
+    }
 }

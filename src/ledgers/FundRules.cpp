@@ -4,6 +4,7 @@
 #include "OracleFunctions.h"
 #include "Query.h"
 #include "StatisticsRun.h"
+#include "StockDocRules.h"
 #include "StoredProc.h"
 #include "TextUtil.h"
 #include "UnitOfWork.h"
@@ -15,6 +16,16 @@ namespace FundRules {
 QString AlreadyClosedText()
 {
     return QStringLiteral("统计的月份已做过月结，如有问题请联系管理员！");
+}
+
+bool CanCloseMonth(int department)
+{
+    return StockDoc::isStore(department);
+}
+
+QString NotAStoreText()
+{
+    return QStringLiteral("所在部门不是仓库，无法进行月结！");
 }
 
 QString ReadYearMonth(const QString &yearText, const QString &monthText, YearMonth *out)
@@ -143,6 +154,11 @@ ClosingOutcome CloseMonth(const YearMonth &month, int store, int user, const QLi
     const QString first = QStringLiteral("%1%2").arg(month.year).arg(month.month, 2, 10, QLatin1Char('0'));
     ClosingOutcome outcome;
     try {
+        if (!CanCloseMonth(store)) {
+            outcome.result = ClosingOutcome::Result::NotAStore;
+            outcome.message = NotAStoreText();
+            return outcome;
+        }
         UnitOfWork unit;
         // the stock summary of the month, by category, into the closing's '1' rows
         StoredProc summary(nullptr, QStringLiteral("SP_SB_DAXX00_ZJHZB0"));

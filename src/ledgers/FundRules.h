@@ -52,10 +52,10 @@ struct FundRow
 // The closing of the store's month from the displayed fund rows, in one unit of work: the stock
 // summary of the month (day 31 as its end, by category) into its '1' rows, the closing steps "0"
 // (the claim) and "1" (the period), the fund rows '0', committed. Anything refused or failing
-// rolls everything back.
+// rolls everything back. A department that is no store room closes nothing (NotAStore).
 struct ClosingOutcome
 {
-    enum class Result { Closed, AlreadyClosed, SummaryRefused, Failed } result = Result::Failed;
+    enum class Result { Closed, AlreadyClosed, NotAStore, SummaryRefused, Failed } result = Result::Failed;
     QString message; // the summary's or the database's
     QString detail;
 };
@@ -63,5 +63,10 @@ ClosingOutcome CloseMonth(const YearMonth &month, int store, int user, const QLi
 
 // "统计的月份已做过月结，如有问题请联系管理员！"
 QString AlreadyClosedText();
+// A month is closed for a store room: the stock of the login department when it is one. Another
+// department has no stock to close ("所在部门不是仓库，无法进行月结！"), and its closing would close
+// nothing.
+bool CanCloseMonth(int department);
+QString NotAStoreText();
 
 } // namespace FundRules

@@ -496,6 +496,10 @@ void TfrmZIZI_XGJJ00_RBB000::TBtnYJClick()
     }
     const FundRules::YearMonth month = m_runMonth;
     try {
+        if (!FundRules::CanCloseMonth(LoginState.CurDeptID)) {
+            ShowWarning(FundRules::NotAStoreText());
+            return;
+        }
         if (FundRules::MonthClosed(LoginState.CurDeptID, month)) {
             ShowWarning(FundRules::AlreadyClosedText());
             return;
@@ -525,6 +529,9 @@ void TfrmZIZI_XGJJ00_RBB000::TBtnYJClick()
         break;
     case FundRules::ClosingOutcome::Result::AlreadyClosed:
         ShowWarning(FundRules::AlreadyClosedText());
+        break;
+    case FundRules::ClosingOutcome::Result::NotAStore:
+        ShowWarning(outcome.message);
         break;
     case FundRules::ClosingOutcome::Result::SummaryRefused:
         ShowErrorMessage(QStringLiteral("操作失败"), outcome.message, outcome.detail);

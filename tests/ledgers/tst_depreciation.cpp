@@ -24,6 +24,7 @@ private slots:
     void badMonthsAreRefused();
     void onlyRecordsInUseBeforeTheMonthDepreciate();
     void departmentsAndFundsShareTheAmount();
+    void eachDepartmentAccumulatesItsOwnMonths();
     void lastMonthOfLifeWritesOffExactly();
     void secondRunIsRefusedAndChangesNothing();
     void twoWorkstationsRunOneMonth();
@@ -189,6 +190,54 @@ void TestDepreciation::departmentsAndFundsShareTheAmount()
     QCOMPARE(f.cents(record, QStringLiteral("LJCZZJ")), 556);
     QCOMPARE(f.cents(record, QStringLiteral("LJKJXM")), 417);
     QCOMPARE(f.cents(record, QStringLiteral("LJQTZJ")), 418);
+}
+
+// The shares of a record change between months (50/50, then one department gives way to another):
+// each department's accumulated amount stays its opening share plus its own months, its net value
+// its share of the value less that, while each month's amount is split as before.
+void TestDepreciation::eachDepartmentAccumulatesItsOwnMonths()
+{
+    LedgerFixture f;
+    LedgerFixture::Record r;
+    r.value = 1001;
+    r.accumulated = 100; // opening: 60.00 to the ward, 40.00 to the office
+    r.booked = QStringLiteral("20231215");
+    r.departments = {{kWard, 60}, {kOffice, 40}};
+    const qint64 record = f.addRecord(r);
+    QCOMPARE(f.runMonth(2024, 2), QString());
+    f.exec(QStringLiteral("update SB_SYKS00 set SYBFB0=50 where DAXXID=:ID"),
+           {{QStringLiteral("ID"), record}});
+    f.commit();
+    QCOMPARE(f.runMonth(2024, 3), QString());
+    // the office's share passes to the store
+    f.exec(QStringLiteral("update SB_SYKS00 set SYZT00='N' where DAXXID=:ID and BMBH00=:KS"),
+           {{QStringLiteral("ID"), record}, {QStringLiteral("KS"), kOffice}});
+    f.exec(QStringLiteral("insert into SB_SYKS00 (SYKSID, DAXXID, BMBH00, SYBFB0, FTJE00, SYZT00) values "
+                          "(SQ_SB_SYKS00_SYKSID.nextval, :ID, :KS, 50, 500.5, 'Y')"),
+           {{QStringLiteral("ID"), record}, {QStringLiteral("KS"), kStore}});
+    f.commit();
+    QCOMPARE(f.runMonth(2024, 4), QString());
+
+    Query q(&f.db());
+    q.SetSQL(QStringLiteral("select TQNF00*12+TQYF00, TQKS00, TQYZ00, BYZJE0, LJZJJE, ZJHJZ0 from SB_GDZCZJ "
+                            "where DAXXID=:ID order by TQNF00, TQYF00, TQKS00"));
+    q.setParam(QStringLiteral("ID"), record);
+    q.Open();
+    QCOMPARE(q.RecordCount(), 6);
+    QMap<qint64, qint64> running{{kWard, 6000}, {kOffice, 4000}, {kStore, 0}};
+    QMap<qint64, qint64> monthTotal;
+    for (int row = 0; row < q.RecordCount(); ++row) {
+        const qint64 department = q.value(row, 1).toLongLong();
+        running[department] += Money::toCents(q.value(row, 3));
+        monthTotal[q.value(row, 0).toLongLong()] += Money::toCents(q.value(row, 3));
+        QCOMPARE(Money::toCents(q.value(row, 4)), running.value(department));
+        QCOMPARE(Money::toCents(q.value(row, 5)),
+                 Money::toCents(q.value(row, 2)) - running.value(department));
+    }
+    for (const qint64 total : monthTotal)
+        QCOMPARE(total, 1391); // 1001.00 x 1.39 %
+    QCOMPARE(running.value(kOffice), 4000 + 556 + 695);
+    QCOMPARE(f.cents(record, QStringLiteral("LJZJ00")), 10000 + 3 * 1391);
 }
 
 void TestDepreciation::lastMonthOfLifeWritesOffExactly()

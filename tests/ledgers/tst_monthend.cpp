@@ -91,6 +91,7 @@ private slots:
     void detailWithRecordsWithoutDepreciation();
     void closingOnceAndTheMonthStaysClosed();
     void closingRefusedWhenFiltered();
+    void closingFromADepartmentThatIsNoStoreIsRefused();
     void failedClosingLeavesNothing();
 };
 
@@ -396,6 +397,42 @@ void TestMonthEnd::closingRefusedWhenFiltered()
     f.click("TBtnYJ");
     QCOMPARE(f.lastText(), QStringLiteral("月结只能在未选科室、未选资产名称的分科统计结果上进行！"));
     QCOMPARE(f.count(QStringLiteral("select count(*) from SB_YJHZB0")), 0);
+}
+
+// Logged in to a department that is no store room the closing would close nothing: the window
+// says why and stores nothing, the rules and the closing step refuse it too, and the store's month
+// stays open (its postings can still be cancelled) until it is closed from the store.
+void TestMonthEnd::closingFromADepartmentThatIsNoStoreIsRefused()
+{
+    Fixture f;
+    LoginState.CurDeptID = kWard;
+    f.runFebruary();
+    f.ok();
+    f.click("TBtnYJ");
+    QCOMPARE(f.lastText(), QStringLiteral("所在部门不是仓库，无法进行月结！"));
+    const FundRules::ClosingOutcome outcome = FundRules::CloseMonth({2024, 2}, kWard, kKeeper, {});
+    QCOMPARE(int(outcome.result), int(FundRules::ClosingOutcome::Result::NotAStore));
+    QVariantHash step{{QStringLiteral("as_TQNF00"), QStringLiteral("2024")},
+                      {QStringLiteral("as_TQYF00"), QStringLiteral("2")},
+                      {QStringLiteral("as_JCKSRQ"), QString()},
+                      {QStringLiteral("as_JCJSRQ"), QString()},
+                      {QStringLiteral("as_LX0000"), QStringLiteral("0")},
+                      {QStringLiteral("as_CKBH00"), QString::number(kWard)},
+                      {QStringLiteral("as_CZY000"), QString::number(kKeeper)}};
+    QVERIFY_THROWS_EXCEPTION(DbError,
+                             ProcedureRegistry::call(QStringLiteral("SP_SB_DAXX00_YJZ000"), f.db(), step));
+    f.db().rollback();
+    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_YJHZB0")), 0);
+    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_YJJZ00")), 0);
+    QVERIFY(!FundRules::MonthClosed(kStore, {2024, 2}));
+
+    // from the store the month closes
+    LoginState.CurDeptID = kStore;
+    f.yes();
+    f.ok();
+    f.click("TBtnYJ");
+    QCOMPARE(f.lastText(), QStringLiteral("月结执行完成！"));
+    QVERIFY(FundRules::MonthClosed(kStore, {2024, 2}));
 }
 
 void TestMonthEnd::failedClosingLeavesNothing()

@@ -1,3 +1,4 @@
+#include "Money.h"
 #include "OracleFunctions.h"
 #include "StockDocSetup.h"
 #include "StoredProc.h"
@@ -70,6 +71,64 @@ struct Fixture : StockDocSetup::DataFixture
         StockDocSetup::insertIssueLines(id, cards);
         return id;
     }
+
+    // The card in use at 301 shared: `percent` stays there, the rest goes to `other`.
+    void share(const QString &card, int percent, int other)
+    {
+        const QVariantHash params{
+            {QStringLiteral("C"), card}, {QStringLiteral("P"), percent}, {QStringLiteral("K"), other}};
+        exec(QStringLiteral("insert into SB_SYKS00 (SYKSID,DAXXID,BMBH00,SYBFB0,FTJE00,SYZT00) select "
+                            "SQ_SB_SYKS00_SYKSID.nextval,DAXXID,:K,100-:P,YZ0000-round(YZ0000*:P/100,2),'Y' "
+                            "from SB_DA0000 where DAH000=:C"),
+             params);
+        exec(QStringLiteral("update SB_SYKS00 set SYBFB0=:P,FTJE00=(select round(d.YZ0000*:P/100,2) from "
+                            "SB_DA0000 d where d.DAXXID=SB_SYKS00.DAXXID) where BMBH00=301 and DAXXID="
+                            "(select DAXXID from SB_DA0000 where DAH000=:C)"),
+             params);
+        commit();
+    }
+    // An entered transfer of the cards from 301 to `to`, committed.
+    void transfer(const QString &number, const QStringList &cards, int to)
+    {
+        for (const QString &card : cards)
+            exec(QStringLiteral("insert into SB_DB0000 (DBID00,DBDH00,DAXXID,YKSBH0,XKSBH0,YBGR00,XBGR00,"
+                                "DBLRR0,DBLRRQ,DBDBZ0) select SQ_SB_DB0000_DBID00.nextval,:N,DAXXID,301,:TO,"
+                                "BGR000,2001,1001,:D,'1' from SB_DA0000 where DAH000=:C"),
+                 {{QStringLiteral("N"), number},
+                  {QStringLiteral("C"), card},
+                  {QStringLiteral("TO"), to},
+                  {QStringLiteral("D"), OracleFunctions::serverNow().toString(QStringLiteral("yyyyMMdd"))}});
+        commit();
+    }
+    // Every using-department row, "card:id:department:percent:cents:state:mark", or only the
+    // active ones as "card:department:percent:cents" when `active`.
+    QStringList useRows(bool active)
+    {
+        Query query(&db());
+        query.SetSQL(QStringLiteral("select d.DAH000,s.SYKSID,s.BMBH00,s.SYBFB0,s.FTJE00,s.SYZT00,s.TYDH00 "
+                                    "from SB_SYKS00 s, SB_DA0000 d where s.DAXXID=d.DAXXID %1 "
+                                    "order by d.DAH000,s.BMBH00,s.SYKSID")
+                         .arg(active ? QStringLiteral("and s.SYZT00='Y'") : QString()));
+        query.Open();
+        QStringList rows;
+        for (int r = 0; r < query.RecordCount(); ++r) {
+            QStringList parts{query.value(r, 0).toString()};
+            if (!active)
+                parts << query.value(r, 1).toString();
+            parts << query.value(r, 2).toString() << QString::number(query.value(r, 3).toDouble())
+                  << QString::number(Money::toCents(query.value(r, 4)));
+            if (!active)
+                parts << query.value(r, 5).toString() << query.value(r, 6).toString();
+            rows << parts.join(QLatin1Char(':'));
+        }
+        return rows;
+    }
+    // "card:SSBM00:CFDD00" of the cards in use.
+    QStringList standing()
+    {
+        return rows(QStringLiteral("select DAH000||':'||SSBM00||':'||CFDD00 from SB_DA0000 where SYZT00='2' "
+                                   "order by DAH000"));
+    }
 };
 
 QString today()
@@ -100,6 +159,7 @@ private slots:
     void issueRefusesCardsNotInThisStore();
     void cancelPaths();
     void cancelIssueRefusedOnceCardsMovedOn();
+    void transferOfSharedAssetsMovesTheOutShareOnly();
     void accessoriesFollowQuantity();
     void cardNumberFunction();
 
@@ -504,6 +564,43 @@ void TestStockDocs::cancelPaths()
     QCOMPARE(
         f.count(QStringLiteral("select count(*) from SB_DA0000 where DAH000='020100010004' and SFYX00='Y'")),
         1);
+}
+
+// A transfer hands on the out department's share alone: into the in department's own share where
+// it holds one, as a row of its own where not; the other departments keep theirs. Its cancel puts
+// back every row as it was, and each asset where it stood, also where that was not its department.
+void TestStockDocs::transferOfSharedAssetsMovesTheOutShareOnly()
+{
+    Fixture f;
+    f.postedReceipt();
+    const QStringList cards{QStringLiteral("020100010001"), QStringLiteral("020100010002")};
+    QCOMPARE(StockDoc::postIssue(f.issue(cards), kKeeper, kStore), QString());
+    f.share(cards[0], 60, 302);
+    f.share(cards[1], 70, 303);
+    f.exec(QStringLiteral("update SB_DA0000 set CFDD00=303 where DAH000=:C"),
+           {{QStringLiteral("C"), cards[1]}});
+    f.commit();
+    const qint64 value = Money::toCents(f.value(
+        QStringLiteral("select YZ0000 from SB_DA0000 where DAH000=:C"), {{QStringLiteral("C"), cards[0]}}));
+    const qint64 seventy = Money::toCents(Money::round(Money::fromCents(value) * 0.7));
+    const QStringList entered = f.useRows(false);
+    const QStringList stood = f.standing();
+    QCOMPARE(stood, (QStringList{cards[0] + ":301:301", cards[1] + ":301:303"}));
+
+    f.transfer(QStringLiteral("DB0001"), cards, 302);
+    StockDoc::postTransfer(QStringLiteral("DB0001"), kKeeper);
+    QCOMPARE(f.useRows(true),
+             (QStringList{QStringLiteral("%1:302:100:%2").arg(cards[0]).arg(value),
+                          QStringLiteral("%1:302:70:%2").arg(cards[1]).arg(seventy),
+                          QStringLiteral("%1:303:30:%2").arg(cards[1]).arg(value - seventy)}));
+    QCOMPARE(f.standing(), (QStringList{cards[0] + ":302:302", cards[1] + ":302:302"}));
+
+    StockDoc::cancelPosting(Kind::Transfer, QStringLiteral("DB0001"), kKeeper);
+    QCOMPARE(f.useRows(false), entered);
+    QCOMPARE(f.standing(), stood);
+    // and posted again, the same
+    StockDoc::postTransfer(QStringLiteral("DB0001"), kKeeper);
+    QCOMPARE(f.useRows(true).size(), 3);
 }
 
 void TestStockDocs::cancelIssueRefusedOnceCardsMovedOn()

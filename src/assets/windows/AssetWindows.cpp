@@ -279,6 +279,11 @@ int EditDisposal(const QVariantHash &row, QWidget *parent)
             window.dates[i]->setDate(stored.isValid() ? stored : QDate::currentDate());
         }
     }
+    // the disposal's own date and time, so that a save without a change keeps them
+    const QDate disposed = StrToDateYMD(text(row, "BFRQ00")).date();
+    window.edBFRQ00->setDate(disposed.isValid() ? disposed : QDate::currentDate());
+    const QTime at = QTime::fromString(TextUtil::delphiTrim(text(row, "BFSJ00")), QStringLiteral("HH:mm:ss"));
+    window.edBFSJ00->setTime(at.isValid() ? at : QTime(0, 0));
     window.setWindowTitle(QStringLiteral("资产处置处理-修改"));
     window.BtnSave->setEnabled(true);
     DisposalEditMethod = TextUtil::delphiTrim(text(row, "BFFS00"));

@@ -579,9 +579,10 @@ void copyRowsToRecord(HisConnection &db, const QString &table, const QString &se
 // card AD_GHHDAB, in the caller's transaction. The new record takes every value passed and the old
 // record's where NULL is passed (an empty text clears, as in SP_SB_DAXX00_REG000), the old
 // record's accessory lines and its active using departments (one row of 100 % for AD_SSBM00 when
-// another department was chosen); the old record is then retired ('G'), guarded on its being valid
-// still, so that of two changes of one card exactly one succeeds. Refusals: an old record no longer
-// valid, an empty card number or one in use, a new id that exists.
+// another department was chosen; none for a record in a store room, which stays where it is); the
+// old record is then retired ('G'), guarded on its being valid still, so that of two changes of one
+// card exactly one succeeds, and its using-department rows end ("GH:" and the new card). Refusals: an old
+// record no longer valid, an empty card number or one in use, a new id that exists.
 void spCardChange(ProcCall &call)
 {
     runRecordProcedure(call, [&call] {
@@ -627,6 +628,14 @@ void spCardChange(ProcCall &call)
                 valueCents == 0 ? 0.0 : double(Money::toCents(residual)) / double(valueCents) * 100;
             values.insert(QStringLiteral("JCZL00"), double(Money::toFixed(percent, 8)) / 1e8);
         }
+        // a record in a store room stays there under its new card, in use nowhere (only an issue
+        // takes it out)
+        const QString stock = delphiTrim(Field::valueText(old->value(QStringLiteral("KCBZ00"))));
+        const bool inStore = stock == QLatin1String("1") || stock == QLatin1String("2");
+        if (inStore) {
+            values.insert(QStringLiteral("SSBM00"), old->value(QStringLiteral("SSBM00")));
+            values.insert(QStringLiteral("CFDD00"), old->value(QStringLiteral("CFDD00")));
+        }
         values.insert(QStringLiteral("DAXXID"), newId);
         values.insert(QStringLiteral("DAH000"), card);
         values.insert(QStringLiteral("SFYX00"), QStringLiteral("Y"));
@@ -650,7 +659,9 @@ void spCardChange(ProcCall &call)
         const QVariant department = values.value(QStringLiteral("SSBM00"));
         const bool otherDepartment = given(call, QStringLiteral("AD_SSBM00")) &&
                                      !sameText(department, old->value(QStringLiteral("SSBM00")));
-        if (otherDepartment) {
+        if (inStore) {
+            // nothing: the new record keeps the old one's place in the store
+        } else if (otherDepartment) {
             exec(db,
                  QStringLiteral(
                      "INSERT INTO SB_SYKS00 (SYKSID, DAXXID, BMBH00, SYBFB0, FTJE00, SYZT00, KSQYRQ) "
@@ -667,11 +678,16 @@ void spCardChange(ProcCall &call)
                 oldId, newId, QStringLiteral("SYKSID"), QStringLiteral("SQ_SB_SYKS00_SYKSID"));
         }
 
-        // the old record retires, while it is valid still
+        // the old record retires, while it is valid still, and is in use no more: its use goes on
+        // under the new card
         if (exec(db, QStringLiteral("UPDATE SB_DA0000 SET SFYX00 = 'G' WHERE DAXXID = :ID AND SFYX00 = 'Y'"),
                  {{QStringLiteral("ID"), oldId}}) == 0)
             refuse(QStringLiteral("原卡片已被更换！"),
                    QStringLiteral("%1: DAXXID %2 was changed meanwhile").arg(proc).arg(oldId));
+        exec(db,
+             QStringLiteral("UPDATE SB_SYKS00 SET SYZT00 = 'N', TYDH00 = :TYDH00 WHERE DAXXID = :ID AND "
+                            "SYZT00 = 'Y'"),
+             {{QStringLiteral("ID"), oldId}, {QStringLiteral("TYDH00"), QStringLiteral("GH:") + card}});
     });
 }
 

@@ -100,23 +100,24 @@ void HisDbInternal::insertSummaryDemoRows(HisConnection &connection)
           {QStringLiteral("AS_SHR000"), kKeeper},
           {QStringLiteral("AS_SHKS00"), kStore}});
 
-    // the computer transferred to 骨科, entered and posted on one day, as its posting leaves it
+    // the computer transferred to 骨科, entered and posted on one day
+    // (numbered from the store's series: "DB" and the day is the events' demo's number of that day)
+    const QString transfer = HisDbInternal::nextDocumentNumber(connection, QStringLiteral("SBDBDBH"), kStore);
     connection.exec(
-        QStringLiteral("INSERT INTO SB_DB0000 (DBID00, DBDH00, DAXXID, YKSBH0, XKSBH0, DBYY00, DBLRR0, "
-                       "DBLRRQ, DBLRSJ, DBSPR0, DBSPRQ, DBSPSJ, DBDBZ0) VALUES (:ID, :DH, :DAXXID, :FROM, "
-                       ":TO, '科室调整', :SPR, :RQ, '09:30:00', :SPR, :RQ, '14:00:00', '2')"),
+        QStringLiteral(
+            "INSERT INTO SB_DB0000 (DBID00, DBDH00, DAXXID, YKSBH0, XKSBH0, DBYY00, DBLRR0, "
+            "DBLRRQ, DBLRSJ, DBDBZ0) VALUES (:ID, :DH, :DAXXID, :FROM, :TO, '科室调整', :SPR, :RQ, "
+            "'09:30:00', '1')"),
         {{QStringLiteral("ID"), connection.nextVal(QStringLiteral("SQ_SB_DB0000_DBID00"))},
-         {QStringLiteral("DH"), QStringLiteral("DB") + text(day(10))},
+         {QStringLiteral("DH"), transfer},
          {QStringLiteral("DAXXID"), computer},
          {QStringLiteral("FROM"), kWard},
          {QStringLiteral("TO"), kBones},
          {QStringLiteral("SPR"), kKeeper},
          {QStringLiteral("RQ"), text(day(10))}});
-    connection.exec(QStringLiteral("UPDATE SB_DA0000 SET SSBM00 = :TO WHERE DAXXID = :DAXXID"),
-                    {{QStringLiteral("TO"), kBones}, {QStringLiteral("DAXXID"), computer}});
-    connection.exec(
-        QStringLiteral("UPDATE SB_SYKS00 SET BMBH00 = :TO WHERE DAXXID = :DAXXID AND SYZT00 = 'Y'"),
-        {{QStringLiteral("TO"), kBones}, {QStringLiteral("DAXXID"), computer}});
+    clock.set(QDateTime(day(10), QTime(14, 0)));
+    post(connection, QStringLiteral("SP_SB_DBDSH0"),
+         {{QStringLiteral("AS_DBDH00"), transfer}, {QStringLiteral("AD_SHR000"), kKeeper}});
 
     // the issued pump scrapped, posted and disposed of
     const QString scrap = QStringLiteral("BF") + text(day(12));

@@ -19,8 +19,11 @@
 #include "StoredProc.h"
 #include "TextUtil.h"
 
+#include <QHash>
+
 #include <climits>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -123,6 +126,21 @@ select s.DAXXID, s.BMBH00, s.SYBFB0
  where d.DAXXID = s.DAXXID and s.SYZT00 = 'Y' and d.SHJSZJ = '1' and d.RZRQ00 < :MONTHSTART
 )SQL";
 
+// The rows of the month before, each department's accumulated amount (second depreciation apart).
+const char *const kPreviousMonth = R"SQL(
+select g.DAXXID, g.TQKS00, g.LJZJJE
+  from SB_GDZCZJ g
+ where g.TQNF00 = :TQNF00 and g.TQYF00 = :TQYF00 and nvl(g.TQBZ00, '1') <> '3'
+)SQL";
+
+// A record's rows before the month, oldest first.
+const char *const kEarlierRows = R"SQL(
+select TQKS00, LJZJJE
+  from SB_GDZCZJ
+ where DAXXID = :DAXXID and TQNF00 * 12 + TQYF00 - 1 < :SERIAL and nvl(TQBZ00, '1') <> '3'
+ order by TQNF00, TQYF00
+)SQL";
+
 const char *const kInsertRow = R"SQL(
 insert into SB_GDZCZJ (DAXXID, TQNF00, TQYF00, TQKS00, TQYZ00, BYZJE0, BYBTJE, LJZJJE, ZJHJZ0, TQBZ00,
                        TQR000, TQRQ00, TQSJ00)
@@ -214,6 +232,56 @@ int depreciateMonth(HisConnection &db, const Month &month, qint64 user, qint64 o
         }
     }
 
+    // What each department of a record carried out of the month before: its accumulated amount.
+    QHash<std::pair<qint64, qint64>, qint64> carriedBefore;
+    {
+        const int before = month.serial() - 1;
+        QVariantHash previous{{QStringLiteral("TQNF00"), before / 12},
+                              {QStringLiteral("TQYF00"), before % 12 + 1}};
+        if (onlyRecord > 0)
+            previous.insert(QStringLiteral("DAXXID"), onlyRecord);
+        HisConnection::Reader rows(
+            db,
+            QString::fromUtf8(kPreviousMonth) +
+                (onlyRecord > 0 ? QStringLiteral(" and g.DAXXID = :DAXXID") : QString()),
+            previous);
+        while (rows.next())
+            carriedBefore[{rows.integer(0), rows.integer(1)}] += Money::toCents(rows.value(2));
+    }
+    // A department without a row of the month before carries its latest earlier row's amount; with
+    // none at all, its share of the record's opening amount while the record has no rows yet, and
+    // nothing once it has (the opening amount went to the departments of its first month).
+    Query history(&db);
+    history.SetSQL(QString::fromUtf8(kEarlierRows));
+    auto carried = [&](const Candidate &c, const std::vector<Department> &active,
+                       const QList<double> &percents) {
+        std::vector<qint64> amounts(active.size(), 0);
+        bool complete = true;
+        for (size_t d = 0; d < active.size(); ++d) {
+            const auto found = carriedBefore.constFind({c.id, active[d].number});
+            if (found == carriedBefore.cend())
+                complete = false;
+            else
+                amounts[d] = found.value();
+        }
+        if (complete || c.accumulatedCents == 0)
+            return amounts;
+        history.setParam(QStringLiteral("DAXXID"), c.id);
+        history.setParam(QStringLiteral("SERIAL"), month.serial());
+        history.Open();
+        if (history.IsEmpty()) {
+            const QList<qint64> opening = AssetArithmetic::apportionCents(c.accumulatedCents, percents);
+            for (size_t d = 0; d < active.size(); ++d)
+                amounts[d] = opening.at(int(d));
+            return amounts;
+        }
+        for (int r = 0; r < history.RecordCount(); ++r) // oldest first: the latest row of each stays
+            for (size_t d = 0; d < active.size(); ++d)
+                if (history.value(r, 0).toLongLong() == active[d].number)
+                    amounts[d] = Money::toCents(history.value(r, 1));
+        return amounts;
+    };
+
     const QDateTime now = OracleFunctions::serverNow();
     const QString date = now.toString(QStringLiteral("yyyyMMdd"));
     const QString time = now.toString(QStringLiteral("HH:mm:ss"));
@@ -283,12 +351,14 @@ int depreciateMonth(HisConnection &db, const Month &month, qint64 user, qint64 o
         const QList<double> percents = wholePercents(active);
         const QList<qint64> amounts = AssetArithmetic::apportionCents(amount, percents);
         const QList<qint64> values = AssetArithmetic::apportionCents(input.valueCents, percents);
-        const QList<qint64> accumulatedShares = AssetArithmetic::apportionCents(accumulated, percents);
+        // each department's accumulated amount goes on from its own: what it carried plus its share
+        const std::vector<qint64> before = carried(c, active, percents);
         for (size_t d = 0; d < active.size(); ++d) {
             const int i = int(d);
+            const qint64 departmentAccumulated = before[d] + amounts.at(i);
             rows.run({c.id, month.year, month.month, active[d].number, Money::fromCents(values.at(i)),
-                      Money::fromCents(amounts.at(i)), Money::fromCents(accumulatedShares.at(i)),
-                      Money::fromCents(values.at(i) - accumulatedShares.at(i)), user, date, time});
+                      Money::fromCents(amounts.at(i)), Money::fromCents(departmentAccumulated),
+                      Money::fromCents(values.at(i) - departmentAccumulated), user, date, time});
         }
         const FundShares funds = fundShares(amount, input.valueCents, c.fiscalFundCents, c.scienceFundCents);
         records.push_back({c.id, accumulated, input.valueCents - accumulated, c.fiscalCents + funds.fiscal,

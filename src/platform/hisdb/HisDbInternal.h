@@ -125,6 +125,13 @@ inline QString disposalEndedBy(const QString &number)
     return QStringLiteral("CZ:") + number;
 }
 
+// The mark of the using-department row that a transfer's posting merged into the in department's
+// row (the in department held a share already), so that cancelling the posting parts them again.
+inline QString transferEndedBy(const QString &number)
+{
+    return QStringLiteral("DB:") + number;
+}
+
 // The name under which the depreciation run and the month-end closing lock a month
 // (ProcedureKit::lockName), so that each waits for the other's work on the same month.
 inline QString monthLockName(int year, int month)

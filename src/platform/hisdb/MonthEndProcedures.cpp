@@ -203,6 +203,11 @@ void spMonthEndStep(ProcCall &call)
     const qint64 store = TextUtil::delphiTrim(call.inText(QStringLiteral("as_CKBH00"))).toLongLong(&ok);
     if (!ok)
         throw DbError(QStringLiteral("%1: as_CKBH00 is no store").arg(proc));
+    // only a store room's month closes: another department's period would hold no document
+    if (!ProcedureKit::firstRow(db, QStringLiteral("select 1 from BM_SBKFB0 where KFBMBH = :CK"),
+                                {{QStringLiteral("CK"), store}}))
+        throw DbError(QStringLiteral("所在部门不是仓库，无法进行月结！"),
+                      QStringLiteral("%1: department %2 is no store room").arg(proc).arg(store));
     const ProcedureKit::Stamp now = ProcedureKit::stampNow();
     if (kind == QLatin1String("0")) {
         const qint64 year = call.inText(QStringLiteral("as_TQNF00")).toLongLong(&ok);

@@ -275,13 +275,16 @@ CREATE VIEW IF NOT EXISTS VW_SB_KCPDMX AS
 )SQL";
 
 // Columns that a database made before the posting stamps lacks. TYDJID and TYDH00 of a
-// using-department row: the return to store (RCKID0) or the scrap document ("BF:" number) whose
-// posting ended it, so that cancelling that posting puts back exactly those rows. YCFDD0 of a
+// using-department row: the return to store (RCKID0), the scrap document ("BF:" number) or the
+// transfer ("DB:" number) whose posting ended it, so that cancelling that posting puts back exactly
+// those rows; a card change ends the old record's rows with "GH:" and the new card. YCFDD0 of a
 // return-to-store line: where the card was kept before the return took it into the store, which
-// cancelling the return gives back.
+// cancelling the return gives back; YCFDD0 of a transfer row: where the asset stood before the
+// posting moved it, for the cancel.
 const HisDbInternal::AddedColumn kAddedColumns[] = {
     {"SB_BF0000", "SHR000", "INTEGER"}, {"SB_BF0000", "SHRQ00", "TEXT"}, {"SB_BF0000", "SHSJ00", "TEXT"},
     {"SB_SYKS00", "TYDJID", "INTEGER"}, {"SB_SYKS00", "TYDH00", "TEXT"}, {"SB_RCKMX0", "YCFDD0", "INTEGER"},
+    {"SB_DB0000", "YCFDD0", "INTEGER"},
 };
 
 const char *const kTransferSequences[] = {

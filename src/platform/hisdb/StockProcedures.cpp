@@ -811,16 +811,116 @@ void cancelStoreReturn(HisConnection &db, qint64 id)
         params);
 }
 
+// The share columns of a using-department row that a transfer moves between departments.
+const char *const kShareColumns[] = {"SYBFB0", "FTJE00", "FTCZZJ", "FTKJXM", "FTQTZJ"};
+
+// A share column's value plus or minus another: percents to four places, amounts in cents.
+QVariant shiftedShare(const char *column, const QVariant &value, const QVariant &by, int sign)
+{
+    if (qstrcmp(column, "SYBFB0") == 0)
+        return std::round((value.toDouble() + sign * by.toDouble()) * 1e4) / 1e4;
+    if (value.isNull() && by.isNull())
+        return QVariant();
+    return Money::fromCents(Money::toCents(value) + sign * Money::toCents(by));
+}
+
+// Adds (sign 1) or takes back (sign -1) the shares of the row `by` on the active row SYKSID.
+void shiftShares(HisConnection &db, const QVariant &target, const Row &by, int sign)
+{
+    const auto rows = selectRows(
+        db,
+        QStringLiteral("SELECT SYBFB0, FTJE00, FTCZZJ, FTKJXM, FTQTZJ FROM SB_SYKS00 WHERE SYKSID = :SYKSID"),
+        {{QStringLiteral("SYKSID"), target}});
+    if (rows.empty())
+        throw DbError(QStringLiteral("使用科室记录%1不存在！").arg(target.toString()));
+    QVariantHash params{{QStringLiteral("SYKSID"), target}};
+    for (const char *column : kShareColumns)
+        params.insert(QLatin1String(column), shiftedShare(column, rows.front().value(QLatin1String(column)),
+                                                          by.value(QLatin1String(column)), sign));
+    db.exec(QStringLiteral("UPDATE SB_SYKS00 SET SYBFB0 = :SYBFB0, FTJE00 = :FTJE00, FTCZZJ = :FTCZZJ, "
+                           "FTKJXM = :FTKJXM, FTQTZJ = :FTQTZJ WHERE SYKSID = :SYKSID"),
+            params);
+}
+
+// The active using-department rows of the record (DAXXID) for the department bound as :column.
+std::vector<Row> activeShares(HisConnection &db, const QVariantHash &params, const QString &column)
+{
+    return selectRows(
+        db,
+        QStringLiteral("SELECT SYKSID, SYBFB0, FTJE00, FTCZZJ, FTKJXM, FTQTZJ FROM SB_SYKS00 "
+                       "WHERE DAXXID = :DAXXID AND BMBH00 = :%1 AND SYZT00 = 'Y' ORDER BY SYKSID")
+            .arg(column),
+        params);
+}
+
+// A posted transfer hands the out department's share of the asset to the in department: the out
+// department's row ends with the transfer's mark, and its share joins the in department's row, or a
+// new row of the in department in use from the posting date when it held none. The other
+// departments' shares stay where they are.
+void passShareToInDepartment(HisConnection &db, const QString &number, const QVariantHash &params,
+                             const QString &date)
+{
+    const auto out = activeShares(db, params, QStringLiteral("YKSBH0"));
+    if (out.empty())
+        return;
+    const auto in = activeShares(db, params, QStringLiteral("XKSBH0"));
+    QVariant target = in.empty() ? QVariant() : in.front().value(QStringLiteral("SYKSID"));
+    for (const Row &row : out) {
+        db.exec(QStringLiteral("UPDATE SB_SYKS00 SET SYZT00 = 'N', TYDH00 = :TYDH00 WHERE SYKSID = :SYKSID"),
+                {{QStringLiteral("TYDH00"), HisDbInternal::transferEndedBy(number)},
+                 {QStringLiteral("SYKSID"), row.value(QStringLiteral("SYKSID"))}});
+        if (target.isValid()) {
+            shiftShares(db, target, row, 1);
+            continue;
+        }
+        target = db.nextVal(QStringLiteral("SQ_SB_SYKS00_SYKSID"));
+        QVariantHash values{{QStringLiteral("SYKSID"), target},
+                            {QStringLiteral("DAXXID"), params.value(QStringLiteral("DAXXID"))},
+                            {QStringLiteral("BMBH00"), params.value(QStringLiteral("XKSBH0"))},
+                            {QStringLiteral("KSQYRQ"), date}};
+        for (const char *column : kShareColumns)
+            values.insert(QLatin1String(column), row.value(QLatin1String(column)));
+        db.exec(
+            QStringLiteral("INSERT INTO SB_SYKS00 (SYKSID, DAXXID, BMBH00, SYBFB0, FTJE00, FTCZZJ, FTKJXM, "
+                           "FTQTZJ, SYZT00, KSQYRQ) VALUES (:SYKSID, :DAXXID, :BMBH00, :SYBFB0, :FTJE00, "
+                           ":FTCZZJ, :FTKJXM, :FTQTZJ, 'Y', :KSQYRQ)"),
+            values);
+    }
+}
+
+// Undoes passShareToInDepartment: each row the posting ended is in force again and its share leaves
+// the in department's row, which goes when nothing is left of it (the posting made it).
+void takeShareBack(HisConnection &db, const QString &number, const QVariantHash &params)
+{
+    const auto ended = selectRows(
+        db,
+        QStringLiteral("SELECT SYKSID, SYBFB0, FTJE00, FTCZZJ, FTKJXM, FTQTZJ FROM SB_SYKS00 WHERE "
+                       "DAXXID = :DAXXID AND TYDH00 = :TYDH00 AND SYZT00 = 'N' ORDER BY SYKSID"),
+        {{QStringLiteral("DAXXID"), params.value(QStringLiteral("DAXXID"))},
+         {QStringLiteral("TYDH00"), HisDbInternal::transferEndedBy(number)}});
+    for (const Row &row : ended) {
+        const auto in = activeShares(db, params, QStringLiteral("XKSBH0"));
+        if (in.empty())
+            throw DbError(QStringLiteral("调入科室已不再使用该资产，不能取消审核！"));
+        const QVariant target = in.front().value(QStringLiteral("SYKSID"));
+        shiftShares(db, target, row, -1);
+        db.exec(QStringLiteral("DELETE FROM SB_SYKS00 WHERE SYKSID = :SYKSID AND SYBFB0 <= 0"),
+                {{QStringLiteral("SYKSID"), target}});
+        db.exec(QStringLiteral("UPDATE SB_SYKS00 SET SYZT00 = 'Y', TYDH00 = NULL WHERE SYKSID = :SYKSID"),
+                {{QStringLiteral("SYKSID"), row.value(QStringLiteral("SYKSID"))}});
+    }
+}
+
 // Cancels the posting of a transfer while every asset still stands where it took it, with no later
-// transfer or scrap row: back to the out department with its keeper and using-department row, the
-// transfer entered again.
+// transfer or scrap row: back to the out department with its keeper, its location before the
+// posting and the using-department rows as they were, the transfer entered again.
 void cancelTransfer(HisConnection &db, const QString &number)
 {
     const auto rows = selectRows(
         db,
         QStringLiteral(
-            "SELECT t.DBID00, t.DAXXID, t.YKSBH0, t.XKSBH0, t.YBGR00, t.DBDBZ0, d.DAH000, d.SSBM00, "
-            "d.SFYX00, d.BFRQ00, (SELECT COUNT(*) FROM SB_DB0000 l WHERE l.DAXXID = t.DAXXID "
+            "SELECT t.DBID00, t.DAXXID, t.YKSBH0, t.XKSBH0, t.YBGR00, t.YCFDD0, t.DBDBZ0, d.DAH000, "
+            "d.SSBM00, d.SFYX00, d.BFRQ00, (SELECT COUNT(*) FROM SB_DB0000 l WHERE l.DAXXID = t.DAXXID "
             "AND l.DBID00 > t.DBID00 AND l.DBDBZ0 = '2') AS LATER, (SELECT COUNT(*) FROM SB_BF0000 b "
             "WHERE b.DAXXID = t.DAXXID) AS SCRAPPED FROM SB_DB0000 t, SB_DA0000 d "
             "WHERE d.DAXXID(+) = t.DAXXID AND t.DBDH00 = :DBDH00 ORDER BY t.DBID00"),
@@ -839,7 +939,7 @@ void cancelTransfer(HisConnection &db, const QString &number)
     }
     const int reopened =
         db.exec(QStringLiteral("UPDATE SB_DB0000 SET DBDBZ0 = '1', DBSPR0 = NULL, DBSPRQ = NULL, "
-                               "DBSPSJ = NULL, QRRQ00 = NULL, QRSJ00 = NULL, QRR000 = NULL "
+                               "DBSPSJ = NULL, QRRQ00 = NULL, QRSJ00 = NULL, QRR000 = NULL, YCFDD0 = NULL "
                                "WHERE DBDH00 = :DBDH00 AND DBDBZ0 = '2'"),
                 {{QStringLiteral("DBDH00"), number}});
     if (reopened != int(rows.size()))
@@ -848,13 +948,14 @@ void cancelTransfer(HisConnection &db, const QString &number)
         const QVariantHash params{{QStringLiteral("DAXXID"), row.value(QStringLiteral("DAXXID"))},
                                   {QStringLiteral("YKSBH0"), row.value(QStringLiteral("YKSBH0"))},
                                   {QStringLiteral("XKSBH0"), row.value(QStringLiteral("XKSBH0"))},
-                                  {QStringLiteral("YBGR00"), row.value(QStringLiteral("YBGR00"))}};
-        db.exec(QStringLiteral("UPDATE SB_DA0000 SET SSBM00 = :YKSBH0, CFDD00 = :YKSBH0, BGR000 = :YBGR00 "
+                                  {QStringLiteral("YBGR00"), row.value(QStringLiteral("YBGR00"))},
+                                  {QStringLiteral("CFDD00"), isNull(row, "YCFDD0")
+                                                                 ? row.value(QStringLiteral("YKSBH0"))
+                                                                 : row.value(QStringLiteral("YCFDD0"))}};
+        db.exec(QStringLiteral("UPDATE SB_DA0000 SET SSBM00 = :YKSBH0, CFDD00 = :CFDD00, BGR000 = :YBGR00 "
                                "WHERE DAXXID = :DAXXID"),
                 params);
-        db.exec(QStringLiteral("UPDATE SB_SYKS00 SET BMBH00 = :YKSBH0 "
-                               "WHERE DAXXID = :DAXXID AND BMBH00 = :XKSBH0 AND SYZT00 = 'Y'"),
-                params);
+        takeShareBack(db, number, params);
     }
 }
 
@@ -1010,8 +1111,8 @@ void spSbDbdcx0(ProcCall &call)
 
 // SP_SB_DBDSH0: AS_DBDH00 (the transfer number), AD_SHR000 (the reviewer). Posts a transfer: every
 // row '1' -> '2' with the reviewer and the review date and time; each asset moves to the in
-// department (SSBM00, CFDD00), takes the in keeper, and its using-department row of the out
-// department passes to the in department with its share. Refused (a database error) unless every
+// department (SSBM00, CFDD00), takes the in keeper, and the out department's share of its use
+// passes to the in department (passShareToInDepartment). Refused (a database error) unless every
 // asset still stands in the out department.
 void spSbDbdsh0(ProcCall &call)
 {
@@ -1027,7 +1128,7 @@ void spSbDbdsh0(ProcCall &call)
         db,
         QStringLiteral(
             "SELECT t.DBID00, t.DAXXID, t.YKSBH0, t.XKSBH0, t.XBGR00, t.DBDBZ0, d.DAH000, d.SSBM00, "
-            "d.SFYX00, d.BFRQ00 FROM SB_DB0000 t, SB_DA0000 d WHERE d.DAXXID(+) = t.DAXXID "
+            "d.CFDD00, d.SFYX00, d.BFRQ00 FROM SB_DB0000 t, SB_DA0000 d WHERE d.DAXXID(+) = t.DAXXID "
             "AND t.DBDH00 = :DBDH00 ORDER BY t.DBID00"),
         {{QStringLiteral("DBDH00"), number}});
     if (rows.empty())
@@ -1071,9 +1172,11 @@ void spSbDbdsh0(ProcCall &call)
                     params);
         if (moved != 1)
             throw DbError(QStringLiteral("卡片号%1已不在调出科室，不能审核！").arg(text(row, "DAH000")));
-        db.exec(QStringLiteral("UPDATE SB_SYKS00 SET BMBH00 = :XKSBH0 "
-                               "WHERE DAXXID = :DAXXID AND BMBH00 = :YKSBH0 AND SYZT00 = 'Y'"),
-                params);
+        // where it stood, for a cancel
+        db.exec(QStringLiteral("UPDATE SB_DB0000 SET YCFDD0 = :YCFDD0 WHERE DBID00 = :DBID00"),
+                {{QStringLiteral("YCFDD0"), row.value(QStringLiteral("CFDD00"))},
+                 {QStringLiteral("DBID00"), row.value(QStringLiteral("DBID00"))}});
+        passShareToInDepartment(db, number, params, now.date);
     }
 }
 

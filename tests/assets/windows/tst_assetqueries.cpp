@@ -100,6 +100,7 @@ private slots:
     void eventQueriesListTheDemo();
     void eventFiltersBindAndCheck();
     void disposalQueryEditsADisposal();
+    void disposalSavedUnchangedKeepsItsDate();
 };
 
 // Each filled field restricts the list; names are bound (an apostrophe is only a character), the
@@ -522,6 +523,59 @@ void TestAssetQueries::disposalQueryEditsADisposal()
     QCOMPARE(summary->DBGridEh2->rowCount(), 1);
     delete summary;
     Param_ZIZI_BFQKTJZCLBTJ = QStringLiteral("0");
+    DisposalLocateID.clear();
+}
+
+// 处置单 saved without a change keeps the disposal's date and time (and the record's); once the
+// disposal's month is closed at the record's store, a change is refused and nothing moves.
+void TestAssetQueries::disposalSavedUnchangedKeepsItsDate()
+{
+    QueryFixture f;
+    Param_ZIZI_BFQKTJZCLBTJ = QStringLiteral("0");
+    const QString stored = QStringLiteral("select b.BFRQ00||'/'||b.BFSJ00||'/'||d.BFRQ00||'/'||b.BFQX00 from "
+                                          "SB_BF0000 b, SB_DA0000 d where d.DAXXID=b.DAXXID");
+    const QString before = f.value(stored).toString();
+    QVERIFY(!before.startsWith(QLatin1String("2000")));
+    auto *w = new TfrmZIZI_DAXX00_BFQKTJ;
+    WindowDriver d(w, "DBGridEh2");
+    w->show();
+    d.click("BtnQuery");
+    QCOMPARE(d.rowCount(), 1);
+    // opens the disposal, types the destination, saves, and leaves a refused change open no more
+    auto save = [&f](const QString &destination) {
+        f.script.handleDialog([destination](QDialog &dialog) {
+            auto *edit = qobject_cast<TfrmZIZI_DAXX00_BAOFEI *>(&dialog);
+            QVERIFY(edit);
+            if (!destination.isEmpty())
+                edit->edBFQX00->setText(destination);
+            QTest::mouseClick(edit->BtnSave, Qt::LeftButton);
+            if (dialog.isVisible())
+                dialog.reject();
+        });
+    };
+    save(QString());
+    f.yes(); // 确定将该固定资产进行处置处理吗?
+    f.no();  // 是否要打印处置申报表
+    d.click("ToolButton1");
+    QCOMPARE(f.lastText(), QStringLiteral("资产处置处理成功,是否要打印处置申报表吗?"));
+    QCOMPARE(f.value(stored).toString(), before);
+
+    f.exec(
+        QStringLiteral("insert into SB_YJHZB0 (CKBH00, LX0000, JCKSRQ, JCJSRQ) select d.CKBH00, '1', "
+                       "substr(b.BFRQ00,1,6)||'01', substr(b.BFRQ00,1,6)||'31' from SB_BF0000 b, SB_DA0000 d "
+                       "where d.DAXXID=b.DAXXID"));
+    f.commit();
+    save(QStringLiteral("别处"));
+    f.yes();
+    QString caption;
+    QString detail;
+    f.expectErrorDialog(&caption, &detail);
+    d.click("ToolButton1");
+    QCOMPARE(caption, QStringLiteral("提示"));
+    QVERIFY2(detail.contains(QStringLiteral("已做过月结")), qPrintable(detail));
+    QCOMPARE(f.value(stored).toString(), before);
+    QVERIFY(!f.db().inTransaction());
+    delete w;
     DisposalLocateID.clear();
 }
 

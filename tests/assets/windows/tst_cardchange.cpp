@@ -34,11 +34,12 @@ struct Fixture : AssetFixture, WindowDriver, Boxes
     {
         receipt = postedReceipt();
         ids = records(receipt);
-        // the first record in use in 心内科, depreciating, with accumulated depreciation
-        exec(QStringLiteral(
-                 "update SB_DA0000 set SSBM00=301, CFDD00=301, SHJSZJ='1', LJZJ00=1200, BGR000=1011, "
-                 "CJID00=1, SYNX00=6, JCZL00=5 where DAXXID=:ID"),
-             {{QStringLiteral("ID"), ids.first()}});
+        // the first record issued to 心内科 and in use there, depreciating, with accumulated
+        // depreciation
+        exec(
+            QStringLiteral("update SB_DA0000 set SSBM00=301, CFDD00=301, KCBZ00='3', SYZT00='2', SHJSZJ='1', "
+                           "LJZJ00=1200, BGR000=1011, CJID00=1, SYNX00=6, JCZL00=5 where DAXXID=:ID"),
+            {{QStringLiteral("ID"), ids.first()}});
         exec(QStringLiteral("insert into SB_SYKS00 (SYKSID, DAXXID, BMBH00, SYBFB0, FTJE00, SYZT00) "
                             "values (9001, :ID, 301, 100, 12000, 'Y')"),
              {{QStringLiteral("ID"), ids.first()}});
@@ -64,6 +65,7 @@ class TestCardChange : public QObject
     Q_OBJECT
 private slots:
     void procedureMakesTheNewRecord();
+    void changedAssetIsInUseOrInStoreOnce();
     void refusalsLeaveNothing();
     void twoWorkstationsChangeOneCard();
     void valueRules();
@@ -97,15 +99,50 @@ void TestCardChange::procedureMakesTheNewRecord()
                      {{QStringLiteral("ID"), id}}),
              1);
     QCOMPARE(f.departments(id), QStringList{QStringLiteral("301:100:12000.00")});
-    // another department chosen: one row of 100 % with the whole value
-    const CardChange::Outcome other = [&] {
-        QVariantHash q = Fixture::params(f.ids.last(), QStringLiteral("NEW-0002"));
-        q.insert(QStringLiteral("AD_SSBM00"), kWard);
-        return CardChange::change(q);
-    }();
-    QVERIFY(other.changed);
-    QCOMPARE(f.departments(other.newId), QStringList{QStringLiteral("301:100:12000.00")});
     QVERIFY(!f.db().inTransaction());
+}
+
+// One asset is in use once and counted once: the retired record's use ends, a record in use moves
+// whole to another department chosen, and a record in the store stays there under its new card,
+// in use nowhere, whatever department the window passes.
+void TestCardChange::changedAssetIsInUseOrInStoreOnce()
+{
+    Fixture f;
+    const QString inStock = QStringLiteral("select sum(KCSL00) from VW_KC_ZCKCS00");
+    const int stocked = f.count(inStock);
+    QVERIFY(stocked > 0);
+    const struct
+    {
+        qint64 old;
+        QString card;
+        QStringList departments;
+        QString place; // SSBM00:CFDD00:KCBZ00 of the new record
+    } cases[] = {
+        {f.ids.first(),
+         QStringLiteral("NEW-0001"),
+         {QStringLiteral("302:100:12000.00")},
+         QStringLiteral("302:301:") + f.AssetFixture::column(f.ids.first(), QStringLiteral("KCBZ00"))},
+        {f.ids.last(),
+         QStringLiteral("NEW-0002"),
+         {},
+         QStringLiteral(":201:") + f.AssetFixture::column(f.ids.last(), QStringLiteral("KCBZ00"))},
+    };
+    for (const auto &c : cases) {
+        QVariantHash p = Fixture::params(c.old, c.card);
+        p.insert(QStringLiteral("AD_SSBM00"), c.old == f.ids.first() ? 302 : kWard);
+        const CardChange::Outcome outcome = CardChange::change(p);
+        QVERIFY2(outcome.changed, qPrintable(outcome.refusal + outcome.detail));
+        QCOMPARE(f.departments(outcome.newId), c.departments);
+        QCOMPARE(f.departments(c.old), QStringList{});
+        QCOMPARE(f.value(QStringLiteral("select nvl(SSBM00,'')||':'||CFDD00||':'||KCBZ00 from SB_DA0000 "
+                                        "where DAXXID=:ID"),
+                         {{QStringLiteral("ID"), outcome.newId}})
+                     .toString(),
+                 c.place);
+    }
+    // the stored record counted in stock once, under its new card
+    QCOMPARE(f.count(inStock), stocked);
+    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_SYKS00 where SYZT00='Y'")), 1);
 }
 
 void TestCardChange::refusalsLeaveNothing()
