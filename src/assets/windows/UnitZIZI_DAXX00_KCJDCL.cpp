@@ -302,20 +302,15 @@ void TfrmZIZI_DAXX00_KCJDCL::btnEditClick()
     }
     const qint64 record = currentRecordText("DAXXID").toLongLong();
     const bool nonDepreciating = currentRecordText("SHJSZJ") == QLatin1String("2");
-    // the record's dates, an empty one as the present: a record put in use here has its in-use date
-    QStringList dates;
-    for (const char *field : {"FPRQ00", "CCRQ00", "QYRQ00", "AZRQ00", "YSRQ00"})
-        dates << currentRecordText(field);
+    // An empty in-use date shows the present, so that a record put in use here is in use from a
+    // date; the other dates stay as the record has them (an unknown invoice date is not made up).
+    const QString inUse = currentRecordText("QYRQ00");
     const int result =
-        EditAssetRecord(record, QStringLiteral("建档"), false, this, [nonDepreciating, &dates](auto &window) {
-            RecordDateEdit *const pickers[] = {window.edFPRQ00, window.edCCRQ00, window.edQYRQ00,
-                                               window.edAZRQ00, window.edYSRQ00};
-            for (int i = 0; i < 5; ++i) {
-                try {
-                    pickers[i]->setDate(StrToDateYMD(dates.at(i)).date());
-                } catch (const std::invalid_argument &) {
-                    // a stored text that is no date stays as the record window read it
-                }
+        EditAssetRecord(record, QStringLiteral("建档"), false, this, [nonDepreciating, &inUse](auto &window) {
+            try {
+                window.edQYRQ00->setDate(StrToDateYMD(inUse).date());
+            } catch (const std::invalid_argument &) {
+                // a stored text that is no date stays as the record window read it
             }
             if (nonDepreciating) {
                 window.edRZRQ00->setEnabled(true);

@@ -345,8 +345,8 @@ void TestRecordWindows::storeAssetFilterIsBound()
     QVERIFY(!window.BtnEdit->isEnabled());
 }
 
-// A record of the store opened from 库存信息修改 shows its empty dates as the present; given a using
-// department and saved, it is in use from today.
+// A record of the store opened from 库存信息修改 shows its empty in-use date as the present (its
+// other dates as they are); given a using department and saved, it is in use from today.
 void TestRecordWindows::storeRecordPutInUseTakesItsInUseDate()
 {
     AssetFixture f;
@@ -365,7 +365,7 @@ void TestRecordWindows::storeRecordPutInUseTakesItsInUseDate()
     script.handleDialog([&](QDialog &dialog) {
         auto *edit = qobject_cast<TfrmZIZI_DAXX00_EDIT00 *>(&dialog);
         QVERIFY(edit);
-        shown << edit->edQYRQ00->ymd() << edit->edYSRQ00->ymd();
+        shown << edit->edQYRQ00->ymd() << edit->edFPRQ00->ymd();
         edit->edSYBM00->setText(QStringLiteral("心内科"));
         edit->edSYBM00->ResultList = {QStringLiteral("心内科"), QStringLiteral("0301"), QString(), QString(),
                                       QStringLiteral("301")};
@@ -374,7 +374,7 @@ void TestRecordWindows::storeRecordPutInUseTakesItsInUseDate()
         QTest::mouseClick(edit->BtnSave, Qt::LeftButton);
     });
     QTest::mouseClick(window.BtnEdit, Qt::LeftButton);
-    QCOMPARE(shown, (QStringList{today, today}));
+    QCOMPARE(shown, (QStringList{today, QString()}));
     QCOMPARE(f.column(record, QStringLiteral("SSBM00")), QStringLiteral("301"));
     QCOMPARE(f.column(record, QStringLiteral("QYRQ00")), today);
 }

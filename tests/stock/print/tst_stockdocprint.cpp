@@ -247,6 +247,8 @@ private slots:
     void receiptFixedLayout();
     void fillerRowsAndTotalRow_data();
     void fillerRowsAndTotalRow();
+    void externalTransferTotalsTheCards_data();
+    void externalTransferTotalsTheCards();
     void receiptSiteVariants();
     void otherKindsFixedLayouts();
     void receiptThroughTemplate();
@@ -427,6 +429,30 @@ void TestStockDocPrint::otherKindsFixedLayouts()
     QCOMPARE(external.dialogs, QStringList{QStringLiteral("打印预览 - 外调单打印")});
     QVERIFY(external.texts().contains(QStringLiteral("外  调   单")));
     QVERIFY(external.texts().contains(QStringLiteral("9000")));
+}
+
+// The total of an external transfer is what leaves the books: the cards' lines, every one of them;
+// an accessory is listed under its card with its own amount, which the card's value holds already.
+void TestStockDocPrint::externalTransferTotalsTheCards_data()
+{
+    QTest::addColumn<QList<Line>>("lines");
+    QTest::addColumn<QString>("total");
+    QTest::newRow("two cards") << QList<Line>{{1001, 1, 12000, {}}, {1003, 1, 100, {}}} << "12100";
+    QTest::newRow("a card with its accessory") << QList<Line>{{1001, 1, 12000, {{1002, 1, 100}}}} << "12000";
+}
+
+void TestStockDocPrint::externalTransferTotalsTheCards()
+{
+    QFETCH(QList<Line>, lines);
+    QFETCH(QString, total);
+    Fixture f;
+    const QString out = QString::number(f.document(Kind::ExternalTransfer, lines));
+    const Printed p = runPrint([out] { PrintExternalTransferDoc(out, 0); });
+    const QStringList texts = p.document.page(p.document.pageCount() - 1).texts();
+    QVERIFY(texts.contains(QStringLiteral("100")));
+    const int totalRow = texts.indexOf(QStringLiteral("合计："));
+    QVERIFY(totalRow >= 0);
+    QCOMPARE(texts.value(totalRow + 1), total);
 }
 
 void TestStockDocPrint::receiptSiteVariants()
