@@ -289,6 +289,7 @@ void TShortIme::UpdateFocusTransferLabel()
     p.setColor(QPalette::WindowText, m_keyPreview ? Qt::green : Qt::red);
     m_focusLabel->setPalette(p);
     m_focusLabel->setText(m_keyPreview ? QStringLiteral("【允许转移】") : QStringLiteral("【禁止转移】"));
+    WidenToLabels();
 }
 
 QString TShortIme::MatchFieldLabel() const
@@ -403,6 +404,16 @@ void TShortIme::BuildMatchMenu()
             captions << c.title;
     }
     m_matchLabel->setText(QStringLiteral("【") + captions.join(QLatin1Char('|')) + QStringLiteral("】"));
+    WidenToLabels();
+}
+
+void TShortIme::WidenToLabels()
+{
+    // The panel is as wide as its captions need: a match list of several fields is read whole.
+    m_bottom->layout()->invalidate();
+    const int needed = m_bottom->layout()->sizeHint().width() + 2; // and the frame's line
+    if (width() < needed)
+        resize(needed, height());
 }
 
 void TShortIme::ChooseMatchField(const QString &field)

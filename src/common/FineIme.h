@@ -156,6 +156,8 @@ private:
     void FocusChanged(QWidget *old, QWidget *now);
     void ReturnToSender();
     void UpdateFocusTransferLabel();
+    // Widens the panel to what its captions need.
+    void WidenToLabels();
 
     QPointer<QWidget> m_sender;
     int m_item = -1;

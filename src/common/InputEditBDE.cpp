@@ -1,6 +1,7 @@
 #include "InputEditBDE.h"
 
 #include "DataGrid.h"
+#include "FieldColours.h"
 #include "Query.h"
 #include "SysUserParams.h"
 #include "TextUtil.h"
@@ -384,9 +385,7 @@ TfrmdisplayinputBDE::TfrmdisplayinputBDE(TInputEditBDE *edit)
 
     EditInput = new QLineEdit(this);
     EditInput->setObjectName(QStringLiteral("EditInput"));
-    QPalette inputPalette = EditInput->palette();
-    inputPalette.setColor(QPalette::Base, palette().color(QPalette::ToolTipBase));
-    EditInput->setPalette(inputPalette);
+    FieldColours::setBase(EditInput, palette().color(QPalette::ToolTipBase));
     StTxtResult = new QLineEdit(this);
     StTxtResult->setObjectName(QStringLiteral("StTxtResult"));
     StTxtResult->setReadOnly(true);

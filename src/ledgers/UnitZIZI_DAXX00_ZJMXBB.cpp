@@ -115,7 +115,6 @@ ChangeReportForm::ChangeReportForm(const Setup &setup, QWidget *parent)
     grid->addWidget(edLBMC00, 1, 1, 1, 2);
     grid->setColumnStretch(8, 1);
     view->AddFilterControl(QString(), GroupBox1);
-    resize(1000, 560);
 
     // subtotal and total lines in fuchsia
     DBGridEh1->setRowColors([this](const Query &query, int row) {

@@ -134,7 +134,6 @@ DistributionLedgerForm::DistributionLedgerForm(const Variant &variant, QWidget *
     grid->addWidget(kinds, 2, 2, 1, 4);
     grid->setColumnStretch(6, 1);
     view->AddFilterControl(QString(), GroupBox1);
-    resize(820, 540);
 
     connect(view, &QueryView::refreshed, this, &DistributionLedgerForm::srcGetPMFBZDataChange);
     connect(BtnQuery, &QPushButton::clicked, this, &DistributionLedgerForm::BtnQueryClick);

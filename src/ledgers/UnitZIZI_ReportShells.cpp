@@ -69,7 +69,6 @@ ReportShellForm::ReportShellForm(const QString &name, const QString &caption, co
         columns << GridColumn(QStringLiteral("F%1").arg(++n), title, 100);
     DBGridEh1->setColumns(columns);
     layout->addWidget(DBGridEh1, 1);
-    resize(900, 500);
     connect(BtnExit, &QPushButton::clicked, this, &ReportShellForm::BtnExitClick);
 }
 

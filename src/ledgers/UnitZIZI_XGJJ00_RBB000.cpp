@@ -27,6 +27,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 namespace {
@@ -195,6 +196,18 @@ TfrmZIZI_XGJJ00_RBB000::TfrmZIZI_XGJJ00_RBB000(QWidget *parent)
     e_yf->setObjectName(QStringLiteral("e_yf"));
     e_yf->setMaxLength(2);
     e_yf->setMaximumWidth(40);
+    // Digits only; a year left empty is this year, a month left empty or past 12 this month.
+    for (QLineEdit *edit : {e_nf, e_yf})
+        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), edit));
+    connect(e_nf, &QLineEdit::editingFinished, this, [this] {
+        if (e_nf->text().trimmed().isEmpty())
+            e_nf->setText(QString::number(OracleFunctions::serverNow().date().year()));
+    });
+    connect(e_yf, &QLineEdit::editingFinished, this, [this] {
+        const int month = e_yf->text().trimmed().toInt();
+        if (e_yf->text().trimmed().isEmpty() || month > 12)
+            e_yf->setText(QString::number(OracleFunctions::serverNow().date().month()));
+    });
     ChkEczjtj = new QCheckBox(QStringLiteral("二次折旧统计"), this);
     ChkEczjtj->setObjectName(QStringLiteral("ChkEczjtj"));
     ChkEczjtj->hide();

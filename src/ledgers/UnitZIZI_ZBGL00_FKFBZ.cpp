@@ -208,7 +208,6 @@ AssetStatisticsForm::AssetStatisticsForm(const Setup &setup, QWidget *parent)
     for (QWidget *w : GroupBox1->findChildren<QWidget *>())
         if (!qobject_cast<QLabel *>(w))
             w->installEventFilter(enter);
-    resize(1000, 560);
 
     view->SetStatements([this](const QueryFilter &) { return Statement(); });
     connect(view, &QueryView::refreshed, this, &AssetStatisticsForm::ResultDataChange);

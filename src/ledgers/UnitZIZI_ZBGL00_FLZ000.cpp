@@ -165,7 +165,6 @@ TfrmZIZI_ZBGL00_FLZ000::TfrmZIZI_ZBGL00_FLZ000(QWidget *parent)
     ckJYRQ00Click();
 
     buildCardPanel();
-    resize(1000, 620);
 
     // the history of the current row's record at the row's department
     view->SetStatements(

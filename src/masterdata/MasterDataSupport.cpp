@@ -1,6 +1,7 @@
 #include "MasterDataSupport.h"
 
 #include "DbError.h"
+#include "FieldColours.h"
 #include "HisPublic.h"
 #include "Query.h"
 #include "StoredProc.h"
@@ -47,10 +48,8 @@ void SetEditable(QWidget *control, bool editable)
         text->setReadOnly(!editable);
     else
         control->setEnabled(editable);
-    QPalette palette = control->palette();
-    palette.setColor(QPalette::Base, editable ? QApplication::palette().color(QPalette::Base)
-                                              : QApplication::palette().color(QPalette::Button));
-    control->setPalette(palette);
+    FieldColours::setBase(control, editable ? QApplication::palette().color(QPalette::Base)
+                                            : QApplication::palette().color(QPalette::Button));
 }
 
 void OpenAssetRecordWindow(const QString &assetCode)

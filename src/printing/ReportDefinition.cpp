@@ -1,6 +1,7 @@
 #include "ReportDefinition.h"
 
 #include "BandedReport.h"
+#include "DisplayFormat.h"
 #include "NumberText.h"
 #include "Query.h"
 
@@ -10,6 +11,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -56,6 +58,7 @@ const QHash<QString, ReportDefinition::ItemKind> &itemKinds()
 }
 
 // Options after the position: size=9 bold italic wrap align=left|center|right font=NAME width=0.2
+// format=#,##0.00 (the numbers its fields show)
 void applyOption(int line, const QString &option, ReportDefinition::Item &item)
 {
     const int eq = int(option.indexOf(QLatin1Char('=')));
@@ -84,6 +87,8 @@ void applyOption(int line, const QString &option, ReportDefinition::Item &item)
             item.barcode = BarcodeType::QrCode;
         else
             refuse(line, QStringLiteral("条码类型“%1”无效").arg(value));
+    } else if (key == QLatin1String("format") && eq > 0 && !value.isEmpty()) {
+        item.numberFormat = value;
     } else if (key == QLatin1String("notext") && eq < 0 && item.kind == ReportDefinition::ItemKind::Barcode) {
         item.barcodeText = false;
     } else if (key == QLatin1String("align") && eq > 0) {
@@ -302,6 +307,26 @@ ReportDefinition ReportDefinition::parse(const QString &text)
     return definition;
 }
 
+QString ReportDefinition::ColumnCaption(const QString &field) const
+{
+    const QString reference = QStringLiteral("[detail.%1]").arg(field);
+    std::optional<qreal> left;
+    for (const Band &band : Bands)
+        if (band.kind == BandKind::Detail)
+            for (const Item &item : band.items)
+                if (!left && item.text.trimmed().compare(reference, Qt::CaseInsensitive) == 0)
+                    left = item.rect.left();
+    if (!left)
+        return QString();
+    for (const Band &band : Bands)
+        if (band.kind == BandKind::ColumnHeader)
+            for (const Item &item : band.items)
+                if ((item.kind == ItemKind::Cell || item.kind == ItemKind::Text) &&
+                    qAbs(item.rect.left() - *left) < 0.5)
+                    return item.text.trimmed();
+    return QString();
+}
+
 bool ReportDefinition::SetMemoText(const QString &name, const QString &text)
 {
     bool found = false;
@@ -322,6 +347,9 @@ struct RowData
 {
     QHash<QString, QString> master;
     QList<QHash<QString, QString>> detail;
+    // The fields that hold numbers (not texts that look like one), for an item's number format.
+    QHash<QString, double> masterNumbers;
+    QList<QHash<QString, double>> detailNumbers;
     QStringList masterFields;
     QStringList detailFields;
 };
@@ -332,6 +360,27 @@ QHash<QString, QString> rowTexts(Query &query)
     for (int column = 0; column < query.FieldCount(); ++column)
         texts.insert(query.fieldNames().at(column), query.Fields(column).AsString());
     return texts;
+}
+
+QHash<QString, double> rowNumbers(Query &query)
+{
+    QHash<QString, double> numbers;
+    for (int column = 0; column < query.FieldCount(); ++column) {
+        const QVariant value = query.Fields(column).Value();
+        const int type = value.typeId();
+        if (type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::Double)
+            numbers.insert(query.fieldNames().at(column), value.toDouble());
+    }
+    return numbers;
+}
+
+// A field's text, or its number under the item's number format when it has one.
+QString formatted(const ReportDefinition::Item &item, const QString &field,
+                  const QHash<QString, QString> &texts, const QHash<QString, double> &numbers)
+{
+    if (item.numberFormat.isEmpty() || !numbers.contains(field))
+        return texts.value(field);
+    return DisplayFormat::formatFloat(item.numberFormat, numbers.value(field));
 }
 
 QString expand(const ReportDefinition::Item &item, const RowData &data, int detailRow, const BandContext &c)
@@ -345,11 +394,12 @@ QString expand(const ReportDefinition::Item &item, const RowData &data, int deta
             result += piece.text;
             break;
         case Piece::Master:
-            result += data.master.value(piece.text);
+            result += formatted(item, piece.text, data.master, data.masterNumbers);
             break;
         case Piece::Detail:
             if (detailRow >= 0)
-                result += data.detail.at(detailRow).value(piece.text);
+                result +=
+                    formatted(item, piece.text, data.detail.at(detailRow), data.detailNumbers.at(detailRow));
             break;
         case Piece::Page:
             result += QString::number(c.pageNumber());
@@ -397,9 +447,12 @@ ReportDocument ReportDefinition::render(Query &master, Query &detail) const
     if (!master.IsEmpty()) {
         master.First();
         data->master = rowTexts(master);
+        data->masterNumbers = rowNumbers(master);
     }
-    for (detail.First(); !detail.Eof(); detail.Next())
+    for (detail.First(); !detail.Eof(); detail.Next()) {
         data->detail << rowTexts(detail);
+        data->detailNumbers << rowNumbers(detail);
+    }
     for (const Band &band : Bands)
         checkFields(band, *data);
 

@@ -47,6 +47,7 @@ public:
         int line = 0;                               // where it is written, for messages
         BarcodeType barcode = BarcodeType::Code128; // bar codes: the symbology
         bool barcodeText = true;                    // bar codes: the data printed under the bars
+        QString numberFormat;                       // the format of the numbers its fields show
     };
     struct Band
     {
@@ -69,6 +70,10 @@ public:
     QString Name;
     PageSetup Page; // A4, portrait, margins 10 mm unless the definition says otherwise
     QList<Band> Bands;
+
+    // The heading of the detail field's column: the text of the column-header cell that starts
+    // where the detail cell showing the field starts; empty when there is none.
+    QString ColumnCaption(const QString &field) const;
 
     // Sets the text of a memo by its name (as the hospital name into MemoYYMC); false when the
     // definition has no memo of that name.

@@ -517,13 +517,18 @@ void TFrmBB_FORM::BitBtn1Click()
 
 void TFrmBB_FORM::preview(RunData &data, const ReportRow &report)
 {
-    // The rows as text, for the workbook export.
+    // The rows as read, for the workbook export.
     m_lastRows.clear();
-    m_lastRows << data.data->fieldNames();
+    m_lastTitles = data.data->fieldNames();
     ReportDocument document;
     try {
         ReportDefinition definition =
             ReportDefinition::fromBytes(report.definition, QStringLiteral("报表定义"));
+        for (QString &title : m_lastTitles) {
+            const QString caption = definition.ColumnCaption(title);
+            if (!caption.isEmpty())
+                title = caption;
+        }
         definition.SetMemoText(QStringLiteral("MemoYYMC"), LoginState.HospitalName);
         document = definition.render(*data.title, *data.data);
     } catch (const ReportDefinitionError &e) {
@@ -552,9 +557,9 @@ void TFrmBB_FORM::preview(RunData &data, const ReportRow &report)
         });
     }
     for (int row = 0; row < data.data->RecordCount(); ++row) {
-        QStringList line;
+        QVariantList line;
         for (int column = 0; column < data.data->FieldCount(); ++column)
-            line << Field::valueText(data.data->value(row, column));
+            line << data.data->value(row, column);
         m_lastRows << line;
     }
     MessageDialogs::execDialog(dialog);
@@ -566,17 +571,17 @@ bool TFrmBB_FORM::ExportRows(const QString &path, QString *error) const
 {
     F1Sheet sheet;
     try {
+        for (int column = 0; column < m_lastTitles.size() && column < F1::MaxCols; ++column)
+            sheet.setText(1, column + 1, m_lastTitles.at(column));
         for (int row = 0; row < m_lastRows.size(); ++row) {
-            const QStringList &line = m_lastRows.at(row);
+            const QVariantList &line = m_lastRows.at(row);
             for (int column = 0; column < line.size() && column < F1::MaxCols; ++column) {
-                double number = 0;
-                bool isNumber = false;
-                if (row > 0)
-                    number = line.at(column).toDouble(&isNumber);
-                if (isNumber)
-                    sheet.setNumber(row + 1, column + 1, number);
+                const QVariant &value = line.at(column);
+                const int type = value.typeId();
+                if (type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::Double)
+                    sheet.setNumber(row + 2, column + 1, value.toDouble());
                 else
-                    sheet.setText(row + 1, column + 1, line.at(column));
+                    sheet.setText(row + 2, column + 1, Field::valueText(value));
             }
         }
         F1BookFile::writeXlsx(sheet, path);

@@ -38,7 +38,10 @@ public:
 
     // The pages of the last run, for the preview (and the tests).
     const ReportDocument *LastDocument() const { return m_lastDocument.get(); }
-    // The rows of the last run as a workbook (xlsx); false with the reason when it cannot be written.
+    // The rows of the last run as a workbook (xlsx), under the report's column headings (a field's
+    // name where the report heads no column with it): numbers as numbers, texts (codes, ids with
+    // leading zeros or more digits than a number keeps) as texts. False with the reason when it
+    // cannot be written.
     bool ExportRows(const QString &path, QString *error) const;
 
 public slots:
@@ -67,7 +70,8 @@ private:
 
     QTreeWidgetItem *m_chosen = nullptr;
     std::unique_ptr<ReportDocument> m_lastDocument;
-    QList<QStringList> m_lastRows; // the last run's rows, titles first
+    QStringList m_lastTitles;       // the last run's column headings
+    QList<QVariantList> m_lastRows; // and its rows, as read
     bool m_shown = false;
     bool m_checkingLookup = false;
 };

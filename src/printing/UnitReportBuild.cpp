@@ -68,6 +68,13 @@ const struct
                      {"数据起始行数", "QSHS00"}, {"数据起始列数", "QSLS00"}, {"使用标志", "SYBZ00"},
                      {"标题起始行数", "QSBT00"}, {"显示列数", "XSLS00"}};
 
+// The fields of the report row that hold whole numbers, with their captions.
+const QHash<QString, QString> kNumberFields = {{QStringLiteral("BBXH00"), QStringLiteral("报表序号")},
+                                               {QStringLiteral("QSHS00"), QStringLiteral("数据起始行数")},
+                                               {QStringLiteral("QSLS00"), QStringLiteral("数据起始列数")},
+                                               {QStringLiteral("QSBT00"), QStringLiteral("标题起始行数")},
+                                               {QStringLiteral("XSLS00"), QStringLiteral("显示列数")}};
+
 QSpinBox *numberField(const char *name, QWidget *parent)
 {
     auto *box = new QSpinBox(parent);
@@ -983,6 +990,26 @@ void TfrmReportBuild::BtnSaveClick()
         m.icon = QMessageBox::Information;
         MessageDialogs::ask(m);
         return;
+    }
+    // The number fields of the report row take whole numbers only: a text would be stored into
+    // the report's number (its key) or into the rows and columns the report is laid out by.
+    for (const auto &[edit, field] : std::as_const(ReportFields)) {
+        if (!kNumberFields.contains(field))
+            continue;
+        const QString text = delphiTrim(qryReports->FieldByName(field).AsString());
+        bool whole = true;
+        if (!text.isEmpty())
+            text.toLongLong(&whole);
+        if (!whole) {
+            MessageDialogs::Message m;
+            m.caption = QStringLiteral("提示");
+            m.text = QStringLiteral("%1必须是整数。").arg(kNumberFields.value(field));
+            m.icon = QMessageBox::Information;
+            MessageDialogs::ask(m);
+            edit->setFocus();
+            edit->selectAll();
+            return;
+        }
     }
     if (!checkRight())
         return;

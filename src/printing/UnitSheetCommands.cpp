@@ -5,9 +5,14 @@
 #include "MessageDialogs.h"
 
 #include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFontDialog>
 #include <QLabel>
+#include <QHBoxLayout>
 #include <QMenuBar>
+#include <QPixmap>
+#include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -209,16 +214,55 @@ void SheetCommands::FontClick()
     font.setItalic(current.Italic);
     font.setUnderline(current.Underline);
     font.setStrikeOut(current.Strikeout);
-    QFontDialog dialog(font, m_window);
+    // The font dialog with its colour, as the sheet keeps a font colour in each cell's format.
+    QDialog dialog(m_window);
+    dialog.setObjectName(QStringLiteral("FontDialog1"));
+    dialog.setWindowTitle(QStringLiteral("字体"));
+    auto *fonts = new QFontDialog(font, &dialog);
+    fonts->setObjectName(QStringLiteral("FontChoice"));
+    fonts->setWindowFlags(Qt::Widget);
+    fonts->setOptions(QFontDialog::NoButtons);
+    auto *colours = new QComboBox(&dialog);
+    colours->setObjectName(QStringLiteral("FontColor"));
+    static const struct
+    {
+        const char *name;
+        QRgb rgb;
+    } kColours[] = {{"黑色", 0x000000},   {"褐红色", 0x800000}, {"绿色", 0x008000},   {"橄榄色", 0x808000},
+                    {"藏青色", 0x000080}, {"紫色", 0x800080},   {"深青色", 0x008080}, {"灰色", 0x808080},
+                    {"银色", 0xC0C0C0},   {"红色", 0xFF0000},   {"酸橙色", 0x00FF00}, {"黄色", 0xFFFF00},
+                    {"蓝色", 0x0000FF},   {"紫红色", 0xFF00FF}, {"水绿色", 0x00FFFF}, {"白色", 0xFFFFFF}};
+    for (const auto &c : kColours) {
+        QPixmap swatch(12, 12);
+        swatch.fill(QColor::fromRgb(c.rgb));
+        colours->addItem(QIcon(swatch), QString::fromUtf8(c.name), QColor::fromRgb(c.rgb));
+    }
+    const int shown = colours->findData(F1::toQColor(current.Color));
+    colours->setCurrentIndex(shown >= 0 ? shown : 0);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto *colourRow = new QHBoxLayout;
+    colourRow->addWidget(new QLabel(QStringLiteral("颜色(&C):"), &dialog));
+    colourRow->addWidget(colours, 1);
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->addWidget(fonts);
+    layout->addLayout(colourRow);
+    layout->addWidget(buttons);
     if (MessageDialogs::execDialog(dialog) != QDialog::Accepted)
         return;
-    const QFont chosen = dialog.selectedFont();
+    const QFont chosen = fonts->currentFont();
     m_book->SetFontName(chosen.family());
     m_book->SetFontSize(chosen.pointSizeF());
     m_book->SetFontBold(chosen.bold());
     m_book->SetFontItalic(chosen.italic());
     m_book->SetFontUnderline(chosen.underline());
     m_book->SetFontStrikeout(chosen.strikeOut());
+    F1CellFormat colour;
+    colour.FontColor = F1::fromQColor(colours->currentData().value<QColor>());
+    m_book->ApplyCellFormat(colour);
 }
 
 void SheetCommands::AlignClick(int horizontal)

@@ -21,6 +21,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -398,32 +399,35 @@ void QueryView::openDetail()
     }
 }
 
+// A picker reports its date when it closes, on Enter and whenever it loses the focus, and the
+// message box below takes the focus from it: the date is put right and remembered before the box
+// shows, so that the check runs once for one change.
 void QueryView::DtpQSRQCloseUp()
 {
-    if (DtpQSRQ->date() == m_lastFrom)
+    if (m_checkingDates || DtpQSRQ->date() == m_lastFrom)
         return;
-    bool corrected = false;
-    if (DtpQSRQ->date() > DtpZZRQ->date()) {
-        ShowInfo(QStringLiteral("起始日期不能大于终止日期!"));
+    const QScopedValueRollback checking(m_checkingDates, true);
+    const bool corrected = DtpQSRQ->date() > DtpZZRQ->date();
+    if (corrected)
         DtpQSRQ->setDate(DtpZZRQ->date());
-        corrected = true;
-    }
     m_lastFrom = DtpQSRQ->date();
+    if (corrected)
+        ShowInfo(QStringLiteral("起始日期不能大于终止日期!"));
     if (corrected ? m_description.queryAfterDateCorrection : m_description.queryOnDateChange)
         Refresh();
 }
 
 void QueryView::DtpZZRQCloseUp()
 {
-    if (DtpZZRQ->date() == m_lastTo)
+    if (m_checkingDates || DtpZZRQ->date() == m_lastTo)
         return;
-    bool corrected = false;
-    if (DtpZZRQ->date() < DtpQSRQ->date()) {
-        ShowInfo(QStringLiteral("终止日期不能小于起始日期!"));
+    const QScopedValueRollback checking(m_checkingDates, true);
+    const bool corrected = DtpZZRQ->date() < DtpQSRQ->date();
+    if (corrected)
         DtpZZRQ->setDate(DtpQSRQ->date());
-        corrected = true;
-    }
     m_lastTo = DtpZZRQ->date();
+    if (corrected)
+        ShowInfo(QStringLiteral("终止日期不能小于起始日期!"));
     if (corrected ? m_description.queryAfterDateCorrection : m_description.queryOnDateChange)
         Refresh();
 }

@@ -246,6 +246,7 @@ private:
     bool m_loading = false;
     QDate m_lastFrom;
     QDate m_lastTo;
+    bool m_checkingDates = false; // a date check is showing its message
     TDBgridEhAgent *m_columnChooser = nullptr;
     TDbGridEhFilter *m_rowFilter = nullptr;
 

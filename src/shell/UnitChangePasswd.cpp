@@ -79,8 +79,7 @@ void showSaveFailure()
 
 PasswordRules::Target PasswordRules::FirstChoiceTarget(const QString &loginType)
 {
-    return loginType == QLatin1String("1") || loginType == QLatin1String("2") ? Target::CardPassword
-                                                                              : Target::LoginPassword;
+    return loginType == QLatin1String("IC") ? Target::CardPassword : Target::LoginPassword;
 }
 
 bool PasswordRules::OldPasswordMatches(Target target, int employee, const QString &oldPassword)

@@ -16,8 +16,8 @@ namespace PasswordRules {
 
 enum class Target { LoginPassword, SecondPassword, CardPassword };
 
-// The password the first choice of the change dialog stands for: the card password where the
-// login uses the staff card (login types "1" and "2"), else the login password.
+// The password the first choice of the change dialog stands for: the card password for the login
+// type "IC", else the login password, which login and lock screen check with the staff card too.
 Target FirstChoiceTarget(const QString &loginType);
 
 // True when the old password is the target's current one. Raises DbError.

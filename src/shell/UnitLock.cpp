@@ -3,6 +3,7 @@
 #include "ApplicationState.h"
 #include "Ciphers.h"
 #include "DbError.h"
+#include "FieldColours.h"
 #include "HisPublic.h"
 #include "Query.h"
 #include "SysLogin.h"
@@ -13,6 +14,7 @@
 #include "UnitLogout.h"
 
 #include <QCloseEvent>
+#include <algorithm>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -54,9 +56,7 @@ TfrmLock::TfrmLock(QWidget *parent) : QDialog(parent)
     edtUser = new QLineEdit(this);
     edtUser->setObjectName(QStringLiteral("edtUser"));
     edtUser->setReadOnly(true);
-    QPalette menu = edtUser->palette();
-    menu.setColor(QPalette::Base, menu.color(QPalette::Button));
-    edtUser->setPalette(menu);
+    FieldColours::setBase(edtUser, edtUser->palette().color(QPalette::Button));
     Label2 = new QLabel(QStringLiteral("用户口令："), this);
     Label2->setObjectName(QStringLiteral("Label2"));
     edtPasswd = new QLineEdit(this);
@@ -116,24 +116,44 @@ bool TfrmLock::CheckUnlock()
     return result > 0 && result == LoginState.CurUserID;
 }
 
+int TfrmLock::RetryDelay(int failed, int firstDelayMs)
+{
+    if (failed < FreeAttempts)
+        return 0;
+    const int doublings = std::min(failed - FreeAttempts, 16);
+    return static_cast<int>(std::min<qint64>(qint64(firstDelayMs) << doublings, MaxRetryDelayMs));
+}
+
+bool TfrmLock::Waiting() const
+{
+    return !m_retryAt.hasExpired();
+}
+
 void TfrmLock::Refused()
 {
     ++m_failed;
-    if (m_failed >= MaxAttempts) {
-        TimerCheckIC->stop();
-        ShowError(QStringLiteral("五次登录不成功,退出系统!"));
-        CloseSessionAfterFailedLogins();
-        TerminateApplication();
-        QDialog::done(QDialog::Rejected);
+    ShowError(QStringLiteral("密码错误！"));
+    // The user may try as often as he likes (the open windows keep their work), but each refusal
+    // past the first few makes him wait longer before the next try.
+    const int delay = RetryDelay(m_failed, FirstRetryDelayMs);
+    m_retryAt = QDeadlineTimer(delay);
+    if (delay > 0) {
+        edtPasswd->setEnabled(false);
+        QTimer::singleShot(delay, this, [this] {
+            edtPasswd->setEnabled(true);
+            edtPasswd->setFocus();
+            edtPasswd->selectAll();
+        });
         return;
     }
-    ShowError(QStringLiteral("密码错误！"));
     edtPasswd->setFocus();
     edtPasswd->selectAll();
 }
 
 void TfrmLock::edtPasswdEnter()
 {
+    if (Waiting())
+        return;
     bool unlocked = false;
     try {
         unlocked = CheckUnlock();
@@ -186,6 +206,10 @@ void TfrmLock::closeEvent(QCloseEvent *event)
 {
     if (ApplicationTerminated()) {
         event->accept();
+        return;
+    }
+    if (Waiting()) {
+        event->ignore();
         return;
     }
     bool unlocked = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QDialog>
 
 class QLabel;
@@ -10,8 +11,9 @@ class QTimer;
 // The lock screen "锁定系统": the client stays locked until the logged-in user proves himself
 // again, with his password (login modes "0" and "1"; in mode "1" his staff card must still be
 // valid) or, in the card-alone mode "2", with his own staff card on the reader; a typed password
-// never unlocks there. Another user's password or card is refused with "密码错误！"; the fifth
-// refusal ends the program.
+// never unlocks there. Another user's password or card is refused with "密码错误！", as often as
+// it comes: the program goes on (the open windows keep their work), but from the third refusal on
+// the password field waits before the next try, twice as long after each further refusal.
 class TfrmLock : public QDialog
 {
     Q_OBJECT
@@ -25,7 +27,15 @@ public:
     QProgressBar *Animate1; // the running indicator
     QTimer *TimerCheckIC;   // the card poll of mode "2"
 
-    static constexpr int MaxAttempts = 5;
+    // Refusals without a wait; the wait after the next one; the longest wait.
+    static constexpr int FreeAttempts = 3;
+    static constexpr int DefaultFirstRetryDelayMs = 1000;
+    static constexpr int MaxRetryDelayMs = 60000;
+    int FirstRetryDelayMs = DefaultFirstRetryDelayMs;
+    // The wait in ms after the failed-th refusal.
+    static int RetryDelay(int failed, int firstDelayMs = DefaultFirstRetryDelayMs);
+    // True while a wait after a refusal runs: nothing is checked then.
+    bool Waiting() const;
     static constexpr int CardPollInterval = 2000;
 
     // The login mode of the system (XT_YYXT00.DLFS00, "Z" read as "0").
@@ -52,10 +62,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // "密码错误！", or after the fifth refusal the end of the program.
+    // "密码错误！", and the wait before the next try.
     void Refused();
 
     QString m_mode;
     int m_failed = 0;
     int m_cardEmployee = 0;
+    QDeadlineTimer m_retryAt{0};
 };

@@ -3,6 +3,7 @@
 #include "ApplicationState.h"
 #include "Ciphers.h"
 #include "DbError.h"
+#include "FieldColours.h"
 #include "FileLookup.h"
 #include "HisConnection.h"
 #include "HisPublic.h"
@@ -426,9 +427,8 @@ void TfrmLogin::deliverEnter()
 void TfrmLogin::setBadgeEditable(bool editable)
 {
     edtUser->setReadOnly(!editable);
-    QPalette palette = edtUser->palette();
-    palette.setColor(QPalette::Base, editable ? QColor(Qt::white) : palette.color(QPalette::Button));
-    edtUser->setPalette(palette);
+    FieldColours::setBase(edtUser,
+                          editable ? QColor(Qt::white) : QApplication::palette().color(QPalette::Button));
 }
 
 void TfrmLogin::focusAndSelect(QLineEdit *edit)

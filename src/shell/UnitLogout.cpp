@@ -2,6 +2,7 @@
 
 #include "ApplicationState.h"
 #include "DbError.h"
+#include "FieldColours.h"
 #include "HisConnection.h"
 #include "HisPublic.h"
 #include "Query.h"
@@ -87,9 +88,7 @@ void TfrmLogout::btnZXClick()
     setBadgeEditable(true);
     edtUser->setFocus();
     cmbDept->setEnabled(true);
-    QPalette palette = cmbDept->palette();
-    palette.setColor(QPalette::Base, Qt::white);
-    cmbDept->setPalette(palette);
+    FieldColours::setBase(cmbDept, Qt::white);
 }
 
 void TfrmLogout::TimerCheckICTimer()

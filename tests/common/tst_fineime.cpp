@@ -6,6 +6,7 @@
 #include "MessageDialogs.h"
 #include "WindowDriver.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -200,6 +201,21 @@ private slots:
 
         QCOMPARE(h.ime->Items.IndexOfTable(QStringLiteral("BM_NONE")), 0);
         QCOMPARE(boxes.lastText(), QStringLiteral("没有找到字典表(BM_NONE)！"));
+    }
+
+    // Matching by several fields, the panel is wide enough to show its captions whole.
+    void theCaptionsOfTheMatchFieldsAreShownWhole()
+    {
+        ImeHost h;
+        h.ime->Items[0].SetMatchField(QStringLiteral("SBBH00;SBMC00;PYSM00;WBSM00"));
+        h.typeOpening('0');
+        QCOMPARE(h.ime->MatchFieldLabel(), QStringLiteral("【编码|名称|拼音首码|五笔首码】"));
+        for (const char *name : {"LabelMatch", "LabelFocus"}) {
+            auto *label = h.ime->findChild<QLabel *>(QLatin1String(name));
+            QVERIFY(label->isVisible());
+            QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width(),
+                     qPrintable(label->text()));
+        }
     }
 
     void placement_data()

@@ -83,6 +83,7 @@ class TestMonthEnd : public QObject
 private slots:
     void monthChecks_data();
     void monthChecks();
+    void typedYearAndMonth();
     void fundRowsAfterTheDepreciation_data();
     void fundRowsAfterTheDepreciation();
     void declinedDepreciationStops();
@@ -128,6 +129,32 @@ void TestMonthEnd::monthChecks()
     QCOMPARE(f.lastText(), message);
     QCOMPARE(QApplication::focusWidget(), f.window->e_nf);
     QCOMPARE(f.count(QStringLiteral("select count(*) from SB_GDZCZJ")), 0);
+}
+
+// The year and month take digits only; left empty (the month also past 12) they are this year and
+// this month.
+void TestMonthEnd::typedYearAndMonth()
+{
+    Fixture f;
+    f.open();
+    QLineEdit *year = f.window->e_nf;
+    QLineEdit *month = f.window->e_yf;
+    const QDate today = OracleFunctions::serverNow().date();
+    year->selectAll();
+    QTest::keyClicks(year, QStringLiteral("2a0b2-3"));
+    QCOMPARE(year->text(), QStringLiteral("2023"));
+    year->clear();
+    QTest::keyClick(year, Qt::Key_Tab);
+    QCOMPARE(year->text(), QString::number(today.year()));
+    month->setFocus();
+    month->selectAll();
+    QTest::keyClicks(month, QStringLiteral("13"));
+    QTest::keyClick(month, Qt::Key_Tab);
+    QCOMPARE(month->text(), QString::number(today.month()));
+    month->setFocus();
+    month->clear();
+    QTest::keyClick(month, Qt::Key_Tab);
+    QCOMPARE(month->text(), QString::number(today.month()));
 }
 
 void TestMonthEnd::fundRowsAfterTheDepreciation_data()

@@ -15,7 +15,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -492,6 +495,21 @@ private slots:
         QString error;
         QVERIFY2(w.window.ExportRows(dir.filePath(QStringLiteral("rows.xlsx")), &error), qPrintable(error));
         QVERIFY(QFileInfo(dir.filePath(QStringLiteral("rows.xlsx"))).size() > 0);
+        // under the report's own column headings, the amounts as numbers
+        const auto part = [&dir](const char *name) {
+            QProcess unzip;
+            unzip.start(
+                QStringLiteral("unzip"),
+                {QStringLiteral("-p"), dir.filePath(QStringLiteral("rows.xlsx")), QLatin1String(name)});
+            unzip.waitForFinished(60000);
+            return QString::fromUtf8(unzip.readAllStandardOutput());
+        };
+        const QString strings = part("xl/sharedStrings.xml");
+        for (const char *heading : {"供应商", "单据数", "金额", "华东医疗器械有限公司"})
+            QVERIFY2(strings.contains(QString::fromUtf8(heading)), heading);
+        QVERIFY(!strings.contains(QStringLiteral("CJMC00")));
+        QVERIFY2(part("xl/worksheets/sheet1.xml").contains(QStringLiteral("<v>1500.5</v>")),
+                 qPrintable(part("xl/worksheets/sheet1.xml")));
 
         // A definition that is not ours: the rows as a table under their field names.
         f.exec(QStringLiteral("update BB_FR3BB0 set bbdata=:D where BBID00=1"),

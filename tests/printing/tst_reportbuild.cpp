@@ -9,8 +9,10 @@
 #include "ReportBuildRules.h"
 #include "ReportFixture.h"
 #include "UnitReportBuild.h"
+#include "UnitSheetCommands.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -298,6 +300,71 @@ private slots:
         QVERIFY(
             f.value(QStringLiteral("select BBMB00 from XT_BBMC00 where BBXH00=7")).toByteArray().isEmpty());
         QVERIFY(!f.db().inTransaction());
+    }
+
+    // A number field holding a text is refused with a message; nothing is stored until it is mended.
+    void aNumberFieldTakesWholeNumbersOnly_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("report number") << "BBXH00"
+                                       << "abc"
+                                       << "报表序号必须是整数。";
+        QTest::newRow("data start row") << "QSHS00"
+                                        << "6a"
+                                        << "数据起始行数必须是整数。";
+        QTest::newRow("shown columns") << "XSLS00"
+                                       << "1.5"
+                                       << "显示列数必须是整数。";
+    }
+    void aNumberFieldTakesWholeNumbersOnly()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        Fixture f;
+        Designer d;
+        d.window.BtnAdvancedClick();
+        d.window.BtnAddClick();
+        const int before = f.count(QStringLiteral("select count(*) from XT_BBMC00"));
+        QLineEdit *number = d.window.findChild<QLineEdit *>(QStringLiteral("edtBBXH00"));
+        QLineEdit *edit = d.window.findChild<QLineEdit *>(QStringLiteral("edt") + field);
+        QTest::keyClicks(number, QStringLiteral("9"));
+        edit->selectAll();
+        QTest::keyClicks(edit, typed);
+        MessageDialogs::Script script;
+        script.answer(QMessageBox::Ok);
+        QTest::mouseClick(d.window.BtnSave, Qt::LeftButton);
+        QCOMPARE(script.messages().value(0).text, message);
+        QCOMPARE(d.window.Mode, QStringLiteral("ADD"));
+        QVERIFY(edit->hasFocus());
+        QCOMPARE(f.count(QStringLiteral("select count(*) from XT_BBMC00")), before);
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("5"));
+        QTest::mouseClick(d.window.BtnSave, Qt::LeftButton);
+        QCOMPARE(d.window.Mode, QStringLiteral("BROWSE"));
+        QCOMPARE(f.count(QStringLiteral("select count(*) from XT_BBMC00")), before + 1);
+    }
+
+    // The font command sets the colour chosen in its dialog into the selected cells' format.
+    void theFontCommandSetsTheColour()
+    {
+        Fixture f;
+        Designer d;
+        d.window.F1Book1->SetSelection(2, 2, 3, 3);
+        MessageDialogs::Script script;
+        script.handleDialog([](QDialog &dialog) {
+            QCOMPARE(dialog.windowTitle(), QStringLiteral("字体"));
+            auto *colour = dialog.findChild<QComboBox *>(QStringLiteral("FontColor"));
+            QVERIFY(colour);
+            colour->setCurrentIndex(colour->findText(QStringLiteral("红色")));
+            dialog.accept();
+        });
+        d.window.Commands->FontClick();
+        QCOMPARE(d.window.F1Book1->ReadFont().Color, F1::fromQColor(Qt::red));
+        d.window.F1Book1->SetSelection(5, 5, 5, 5);
+        QVERIFY(d.window.F1Book1->ReadFont().Color != F1::fromQColor(Qt::red)); // only the selection
     }
 
     void aFailingThirdParameterChangesNothing()

@@ -279,6 +279,7 @@ private slots:
         QCOMPARE(lock.edtPasswd->text(), QStringLiteral("demo2"));
         QCOMPARE(lock.FailedAttempts(), 3);
 
+        QTRY_VERIFY(lock.edtPasswd->isEnabled()); // the wait after the third refusal
         lock.edtPasswd->setText(QStringLiteral("demo"));
         QTest::keyClick(lock.edtPasswd, Qt::Key_Return);
         QVERIFY(!lock.isVisible());
@@ -340,31 +341,65 @@ private slots:
         QVERIFY(!lock.isVisible());
     }
 
-    void theFifthRefusalEndsTheProgram()
+    // No number of refusals ends the program or loses the open windows' work; from the third
+    // refusal on the password field waits before the next try, each wait twice the one before.
+    void refusalsNeverEndTheProgram()
     {
         LoginSite site;
         logIn(QStringLiteral("KG01"));
         const qint64 record = LoginState.LogSerialNo;
-        // Work another window left pending is not committed by the end.
         frmDB->DBHis->exec(QStringLiteral("update BM_BMBM00 set BMMC00='changed' where BMBH00=301"));
         MessageDialogs::Script script;
         TfrmLock lock;
+        lock.FirstRetryDelayMs = 50;
         QVERIFY(showActive(lock));
-        lock.edtPasswd->setText(QStringLiteral("wrong"));
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < 6; ++i) {
+            QTRY_VERIFY(lock.edtPasswd->isEnabled());
+            QVERIFY(lock.edtPasswd->hasFocus());
+            lock.edtPasswd->clear();
+            QTest::keyClicks(lock.edtPasswd, QStringLiteral("wrong"));
             script.answer(QMessageBox::Ok);
-            lock.edtPasswdEnter();
+            QTest::keyClick(lock.edtPasswd, Qt::Key_Return);
+            QCOMPARE(script.messages().last().text, QStringLiteral("密码错误！"));
+            QCOMPARE(lock.edtPasswd->isEnabled(), i + 1 < TfrmLock::FreeAttempts);
         }
-        QCOMPARE(script.messages().size(), 5);
-        QCOMPARE(script.messages().at(3).text, QStringLiteral("密码错误！"));
-        QCOMPARE(script.messages().at(4).text, QStringLiteral("五次登录不成功,退出系统!"));
-        QVERIFY(ApplicationTerminated());
+        QCOMPARE(script.messages().size(), 6);
+        QVERIFY(!ApplicationTerminated());
+        QVERIFY(lock.isVisible());
+        // While it waits, neither Enter nor the close button checks anything.
+        lock.close();
+        QVERIFY(lock.isVisible());
+        QCOMPARE(script.messages().size(), 6);
+        QTRY_VERIFY(lock.edtPasswd->isEnabled());
+        QTest::keyClicks(lock.edtPasswd, QStringLiteral("demo"));
+        QTest::keyClick(lock.edtPasswd, Qt::Key_Return);
         QVERIFY(!lock.isVisible());
+        QCOMPARE(lock.result(), int(QDialog::Accepted));
         QCOMPARE(site.count(QStringLiteral("XT_XTRZ00"),
                             QStringLiteral("LSH000=%1 and TCRQ00 is not null").arg(record)),
-                 1);
+                 0);
         QCOMPARE(site.value(QStringLiteral("select BMMC00 from BM_BMBM00 where BMBH00=301")).toString(),
-                 QStringLiteral("心内科"));
+                 QStringLiteral("changed"));
+        frmDB->DBHis->exec(QStringLiteral("RollBack"));
+    }
+
+    void theWaitGrowsWithTheRefusals_data()
+    {
+        QTest::addColumn<int>("failed");
+        QTest::addColumn<int>("delay");
+        QTest::newRow("first") << 1 << 0;
+        QTest::newRow("second") << 2 << 0;
+        QTest::newRow("third") << 3 << 1000;
+        QTest::newRow("fourth") << 4 << 2000;
+        QTest::newRow("sixth") << 6 << 8000;
+        QTest::newRow("capped") << 10 << 60000;
+        QTest::newRow("far on") << 1000 << 60000;
+    }
+    void theWaitGrowsWithTheRefusals()
+    {
+        QFETCH(int, failed);
+        QFETCH(int, delay);
+        QCOMPARE(TfrmLock::RetryDelay(failed), delay);
     }
 
     // --- About ---

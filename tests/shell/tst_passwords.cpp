@@ -4,6 +4,7 @@
 #include "HisPublic.h"
 #include "OracleFunctions.h"
 #include "UnitChangePasswd.h"
+#include "UnitConnect.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -128,7 +129,40 @@ private slots:
         QVERIFY(!frmDB->DBHis->inTransaction());
     }
 
-    void withCardLoginTheCardPasswordOfEveryCardRowChanges()
+    // A staff-card login (type "1") still checks the login password: that is the one the dialog
+    // changes, typed as the user types, and the next check of login and lock screen takes it.
+    void withCardLoginTheLoginPasswordChanges()
+    {
+        LoginSite site;
+        site.exec(QStringLiteral("insert into IC_YHXX00(ICKH00,ICKNBH,YGBH00,ZT0000,ICKMM0) "
+                                 "values('1990001000000121','1990001000000121',1001,'1',:M)"),
+                  {{"M", HashUserPassword(1001, QStringLiteral("card"))}});
+        site.exec(QStringLiteral("update XT_YYXT00 set DLFS00='1', MMXSF0='1' where XTDM00='G'"));
+        asDemo(site, QStringLiteral("1"));
+        const QString badge = QStringLiteral("DEMO");
+        MessageDialogs::Script script;
+        TfrmChangePasswd form;
+        form.show();
+        QCOMPARE(form.RBtnDLMM->text(), QStringLiteral("登录密码"));
+        QTest::keyClicks(form.edtOldPasswd, QStringLiteral("demo"));
+        QTest::keyClicks(form.edtNewPasswd, QStringLiteral("n3w"));
+        QTest::keyClicks(form.edtAgainPasswd, QStringLiteral("n3w"));
+        script.answer(QMessageBox::Ok);
+        QTest::mouseClick(form.btnYes, Qt::LeftButton);
+        QCOMPARE(script.messages().last().text, QStringLiteral("密码修改成功！"));
+        QCOMPARE(storedHash(site, QStringLiteral("YHKL00")), HashUserPassword(1001, QStringLiteral("n3w")));
+        QCOMPARE(
+            site.count(QStringLiteral("IC_YHXX00"),
+                       QStringLiteral("ICKMM0='%1'").arg(HashUserPassword(1001, QStringLiteral("card")))),
+            1);
+        QCOMPARE(
+            CheckUserPassword(*frmDB->qryCmd, QStringLiteral("G"), badge, QStringLiteral("n3w"), QString()),
+            1001);
+        QVERIFY(CheckUserPassword(*frmDB->qryCmd, QStringLiteral("G"), badge, QStringLiteral("demo"),
+                                  QString()) != 1001);
+    }
+
+    void withTheCardTypeTheCardPasswordOfEveryCardRowChanges()
     {
         LoginSite site;
         for (const char *state : {"1", "0"})
@@ -138,7 +172,7 @@ private slots:
                 {{"C", QStringLiteral("199000100000012") + QLatin1String(state)},
                  {"Z", QLatin1String(state)},
                  {"M", HashUserPassword(1001, QStringLiteral("card"))}});
-        asDemo(site, QStringLiteral("1"));
+        asDemo(site, QStringLiteral("IC"));
         const QString loginHash = storedHash(site, QStringLiteral("YHKL00"));
         MessageDialogs::Script script;
         TfrmChangePasswd form;

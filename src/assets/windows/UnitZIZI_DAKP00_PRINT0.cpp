@@ -1,6 +1,7 @@
 #include "UnitZIZI_DAKP00_PRINT0.h"
 
 #include "DateRoutines.h"
+#include "DisplayFormat.h"
 #include "MessageDialogs.h"
 #include "Query.h"
 #include "ReportPreviewDialog.h"
@@ -62,6 +63,12 @@ QHash<QString, QString> TfrmZIZI_DAKP00_PRINT0::QRSubDetail1BeforePrint(int row)
                 values.insert(QLatin1String(cell.field), text(QLatin1String(cell.field)));
     values.insert(QStringLiteral("RZRQ00"), DateStrToChinese(text(QStringLiteral("RZRQ00"))));
     values.insert(QStringLiteral("QYRQ00"), DateStrToChinese(text(QStringLiteral("QYRQ00"))));
+    // The amount as money ("8,500.50"), as every amount the program shows.
+    bool number = false;
+    const double amount = text(QStringLiteral("YZ0000")).toDouble(&number);
+    if (number)
+        values.insert(QStringLiteral("YZ0000"),
+                      DisplayFormat::formatFloat(QStringLiteral("#,##0.00"), amount));
     values.insert(QStringLiteral("PZH000"), QStringLiteral("  "));
     values.insert(QStringLiteral("HospitalName"), LoginState.HospitalName);
     return values;

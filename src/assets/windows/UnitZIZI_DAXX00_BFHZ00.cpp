@@ -124,6 +124,8 @@ void CategoryCrossTabForm::PrepareOpening()
             DBGridEh1->setColumnTitle(column, titles.at(c));
             if (m_setup.byMethod && c < categories.size())
                 DBGridEh1->setColumnVisible(column, true);
+            else if (titles.at(c).isEmpty())
+                DBGridEh1->setColumnVisible(column, false); // no category of its own: no heading, no amounts
         }
         if (edCZFS00) {
             Query methods;

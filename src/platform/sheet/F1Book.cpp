@@ -104,6 +104,10 @@ void TF1Book::SetSheet(const F1Sheet &sheet)
 
 void TF1Book::WriteBook(const QString &path, int fileType)
 {
+    // A name ending in .xlsx is a workbook spreadsheet programs open, whatever filter the save
+    // dialog showed when the name was typed: our own format under that name opens nowhere.
+    if (path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
+        fileType = F1FileXlsx;
     F1BookFile::write(m_sheet, path, fileType);
 }
 

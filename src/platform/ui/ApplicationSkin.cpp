@@ -1,5 +1,6 @@
 #include "ApplicationSkin.h"
 
+#include "FieldColours.h"
 #include "IniFile.h"
 
 #include <QApplication>
@@ -64,8 +65,47 @@ QString &appliedStyle()
     return name;
 }
 
-void applyLook(const QString &styleName, const QPalette &palette, const QString &styleSheet)
+// Every text of the look stands out from its background by 4.5:1, disabled fields and captions
+// too (their content is still read) and the selected row's: where a pair falls short, the text
+// (for the selection, its background) is moved towards black or white until it does, with a
+// little to spare for the shading styles give a selection or a pressed button.
+QPalette readable(QPalette palette)
 {
+    constexpr double kReadable = 5.0;
+    const struct
+    {
+        QPalette::ColorRole text;
+        QPalette::ColorRole background;
+        bool moveBackground;
+    } pairs[] = {{QPalette::WindowText, QPalette::Window, false},
+                 {QPalette::Text, QPalette::Base, false},
+                 {QPalette::Text, QPalette::AlternateBase, true},
+                 {QPalette::ButtonText, QPalette::Button, false},
+                 {QPalette::ToolTipText, QPalette::ToolTipBase, false},
+                 {QPalette::HighlightedText, QPalette::Highlight, true}};
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        for (const auto &pair : pairs) {
+            const QColor fixed = palette.color(group, pair.moveBackground ? pair.text : pair.background);
+            const QColor moving = palette.color(group, pair.moveBackground ? pair.background : pair.text);
+            if (FieldColours::contrast(fixed, moving) >= kReadable)
+                continue;
+            const QColor extreme = FieldColours::readableOn(fixed);
+            QColor moved = moving;
+            for (int step = 1; step <= 20 && FieldColours::contrast(fixed, moved) < kReadable; ++step) {
+                const double t = step / 20.0;
+                moved = QColor::fromRgbF(float(moving.redF() + (extreme.redF() - moving.redF()) * t),
+                                         float(moving.greenF() + (extreme.greenF() - moving.greenF()) * t),
+                                         float(moving.blueF() + (extreme.blueF() - moving.blueF()) * t));
+            }
+            palette.setColor(group, pair.moveBackground ? pair.background : pair.text, moved);
+        }
+    }
+    return palette;
+}
+
+void applyLook(const QString &styleName, const QPalette &givenPalette, const QString &styleSheet)
+{
+    const QPalette palette = readable(givenPalette);
     // Without a style sheet the application's style is the plain one, not the sheet's wrapper.
     qApp->setStyleSheet(QString());
     if (styleKey().compare(styleName, Qt::CaseInsensitive) != 0)
@@ -135,10 +175,8 @@ bool activate(const QString &filePath)
 
 void deactivate()
 {
-    if (standardLook()) {
-        const StandardLook &look = *standardLook();
-        applyLook(look.styleName, look.palette, look.styleSheet);
-    }
+    const StandardLook &look = captureStandardLook();
+    applyLook(look.styleName, look.palette, look.styleSheet);
     activePath().clear();
 }
 

@@ -308,7 +308,34 @@ void TfrmMain::ShowChild(QWidget *window)
         sub->move(QPoint(qMax(0, (MdiArea->viewport()->width() - sub->width()) / 2),
                          qMax(0, (MdiArea->viewport()->height() - sub->height()) / 2)));
     }
+    ComeForward(sub);
+}
+
+void TfrmMain::ComeForward(QMdiSubWindow *sub)
+{
     MdiArea->setActiveSubWindow(sub);
+    sub->raise();
+    // The window takes the focus (its own choice of field, else its first field) even while a
+    // menu or a closing preview still holds the activation: the working area makes the window
+    // with the focus the active one when the main window is active again, and a child's
+    // mnemonics are its own only while the focus is inside it.
+    QWidget *window = sub->widget();
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && sub->isAncestorOf(focus))
+        return;
+    QWidget *target = window->focusWidget();
+    if (!target || !target->isVisible() || !target->isEnabled()) {
+        target = nullptr;
+        for (QWidget *next = window->nextInFocusChain(); next && next != window;
+             next = next->nextInFocusChain()) {
+            if (window->isAncestorOf(next) && next->isVisible() && next->isEnabled() &&
+                (next->focusPolicy() & Qt::TabFocus)) {
+                target = next;
+                break;
+            }
+        }
+    }
+    (target ? target : window)->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmMain::BringForward(QWidget *window)
@@ -321,8 +348,7 @@ void TfrmMain::BringForward(QWidget *window)
         sub->showNormal();
     else
         sub->show();
-    MdiArea->setActiveSubWindow(sub);
-    sub->raise();
+    ComeForward(sub);
 }
 
 bool TfrmMain::CloseAllChildren()

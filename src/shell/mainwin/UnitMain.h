@@ -134,6 +134,8 @@ private:
     void CreateToolBar();
     void CreateStatusBar();
     QAction *AddAction(const QString &name, const QString &caption, const std::function<void()> &handler);
+    // Makes the child window the active one, on top, with the focus inside it.
+    void ComeForward(QMdiSubWindow *sub);
 
     // Visibility after the menus were built: entries visible exactly when enabled (second level,
     // and the third when `thirdLevel`), toolbar buttons likewise, and the confirmation entries of

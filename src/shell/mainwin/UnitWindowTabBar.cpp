@@ -164,6 +164,17 @@ bool WindowTabBar::eventFilter(QObject *watched, QEvent *event)
                                               : press->position().toPoint();
             const int index = PageControl->tabAt(at);
             m_pressedWindow = index >= 0 ? TabWindowName(index) : QString();
+        } else if (event->type() == QEvent::MouseButtonRelease &&
+                   static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+            // A click on the tab that is already current changes no tab, yet its window may lie
+            // behind another one: it comes forward all the same.
+            const auto *release = static_cast<QMouseEvent *>(event);
+            const QPoint at = watched == this ? PageControl->mapFrom(this, release->position().toPoint())
+                                              : release->position().toPoint();
+            const int index = PageControl->tabAt(at);
+            if (index >= 0 && TabWindowName(index).compare(m_pressedWindow, Qt::CaseInsensitive) == 0)
+                if (QWidget *window = m_main.FindChildWindow(m_pressedWindow))
+                    m_main.BringForward(window);
         } else if (event->type() == QEvent::ContextMenu) {
             // Offered only while the mouse is over a tab.
             const auto *menu = static_cast<QContextMenuEvent *>(event);

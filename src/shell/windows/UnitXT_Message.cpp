@@ -1,6 +1,7 @@
 #include "UnitXT_Message.h"
 
 #include "DbError.h"
+#include "FieldColours.h"
 #include "HisPublic.h"
 #include "InHouseEdits.h"
 #include "MessageDialogs.h"
@@ -166,9 +167,7 @@ void TFrmXT_Message::ReadTextStyle()
     }
     QueryShare->Close();
     RichEdit1->setFont(MessageRules::ViewerFont(font));
-    QPalette palette = RichEdit1->palette();
-    palette.setColor(QPalette::Text, MessageRules::DelphiColour(colour));
-    RichEdit1->setPalette(palette);
+    FieldColours::setText(RichEdit1, MessageRules::DelphiColour(colour));
     RichEdit1->setTextColor(MessageRules::DelphiColour(colour));
 }
 

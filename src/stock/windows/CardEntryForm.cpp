@@ -57,6 +57,26 @@ CardEntryForm::CardEntryForm(StockDoc::Kind kind, const QString &caption, const 
     FinishLayout();
     // The accessories of the current line under the lines.
     auto *column = qobject_cast<QVBoxLayout *>(layout());
+    if (!FSetup.title.isEmpty()) {
+        LblTitle = new QLabel(FSetup.title, this);
+        LblTitle->setObjectName(QStringLiteral("LblTitle"));
+        LblTitle->setAlignment(Qt::AlignCenter);
+        QFont big = LblTitle->font();
+        big.setPointSize(16);
+        big.setBold(true);
+        LblTitle->setFont(big);
+        column->insertWidget(column->indexOf(HeaderPanel), LblTitle);
+    }
+    // The fields this kind does not show, with their captions; Enter passes over them.
+    for (const QString &name : std::as_const(FSetup.hiddenFields)) {
+        QWidget *field = HeaderPanel->findChild<QWidget *>(name);
+        if (!field)
+            continue;
+        field->hide();
+        for (QLabel *caption : HeaderPanel->findChildren<QLabel *>())
+            if (caption->buddy() == field)
+                caption->hide();
+    }
     column->insertWidget(column->indexOf(DbgEhZSB) + 1, DbgEhFJSB);
     connect(QueryZSB, &Query::currentChanged, this, [this] { ShowAccessories(); });
     connect(QueryZSB, &Query::opened, this, [this] { ShowAccessories(); });

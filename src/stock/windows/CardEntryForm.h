@@ -64,6 +64,8 @@ public:
         QList<LookupEdits::LookupColumn> lookupColumns;
         QString lookupCode = QStringLiteral("DAH000");
         int lookupWidth = 600;
+        QString title;            // the heading over the header fields ("退 货 单"); none when empty
+        QStringList hiddenFields; // header fields (and their captions) the kind does not show
     };
 
 protected:
@@ -121,6 +123,7 @@ protected:
     QLineEdit *EditCKDH = nullptr;
     QLineEdit *EditDJZT = nullptr;
     QComboBox *CmbCKLX = nullptr;
+    QLabel *LblTitle = nullptr; // the heading, when the kind has one
     TInputEditBDE *EditLYR = nullptr;
     TInputEditBDE *EditLYKS = nullptr;
     TInputEditBDE *EditBGR = nullptr;

@@ -146,8 +146,13 @@ BoundStatement DocumentQuery::issueSummary(const Filter &filter, bool netting)
     // The moves are the rows vw_SB_RCKJFJ shows for those documents (each line, and each of its
     // accessories under the line's card), read from the line and accessory tables themselves: the
     // view's names are not needed to weigh a card, and a year of lines is weighed at once.
+    QString returnStore;
+    if (filter.loginStore != 0) {
+        statement.bind(QStringLiteral("DLKFBH"), filter.loginStore);
+        returnStore = QStringLiteral(" and CKBH00=:DLKFBH");
+    }
     const auto moves = [&](const QString &kind, bool taken) {
-        const QString documents = postedDocuments(kind, range + store);
+        const QString documents = postedDocuments(kind, range + (taken ? returnStore : store));
         const auto size = [taken](const QString &column) {
             return taken ? QStringLiteral("-abs(%1)").arg(column) : column;
         };

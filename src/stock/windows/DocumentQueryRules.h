@@ -21,6 +21,9 @@ struct Filter
     QVariant supplier; // CJID00 chosen in the supplier lookup; none: any supplier
     // The store rule (SB_KCDWSFFK "Y"): only the login store's documents; 0 every store.
     int store = 0;
+    // The login store: the netted issue summary weighs the returns to store of this store alone,
+    // whatever the store rule says.
+    int loginStore = 0;
 };
 
 // The store the rule restricts a list to: the login store under SB_KCDWSFFK "Y", else 0.

@@ -1,6 +1,7 @@
 #include "NumberedEntryForm.h"
 
 #include "DataGrid.h"
+#include "FieldColours.h"
 #include "GridLayouts.h"
 #include "HisPublic.h"
 #include "InputEditBDE.h"
@@ -259,9 +260,7 @@ void NumberedEntryForm::ColourHeader(const QList<QWidget *> &controls, bool enab
 {
     for (QWidget *control : controls) {
         control->setEnabled(enabled);
-        QPalette palette = control->palette();
-        palette.setColor(QPalette::Base, enabled ? QColor(Qt::white) : kNumberedInfoColour);
-        control->setPalette(palette);
+        FieldColours::setBase(control, enabled ? QColor(Qt::white) : kNumberedInfoColour);
     }
 }
 

@@ -40,7 +40,8 @@ StockDocListForm::Setup setupFor(Kind kind)
                                           : QStringLiteral("frmSB_TKDCX");
     setup.caption = word(kind) + QStringLiteral("单查询");
     setup.typeLabel = word(kind) + QStringLiteral("类型");
-    setup.numberLabel = word(kind) + QStringLiteral("单号");
+    // External transfers are queried without a number: no number field and no caption for one.
+    setup.numberLabel = external(kind) ? QString() : word(kind) + QStringLiteral("单号");
     setup.findButton = true;
     setup.optionButton = false;
     return setup;
@@ -53,7 +54,8 @@ ReturnQueryForm::ReturnQueryForm(Kind kind, QWidget *parent) : StockDocListForm(
     BtnFind->setObjectName(QStringLiteral("TBtnLoolup"));
     BtnExit->setObjectName(QStringLiteral("TBtnExit"));
     CmbLX->setObjectName(QStringLiteral("CmbRKLX"));
-    EdtDH->setObjectName(QStringLiteral("EditRKDH"));
+    if (EdtDH)
+        EdtDH->setObjectName(QStringLiteral("EditRKDH"));
     QList<GridColumn> lines = IssueLineColumns(QStringLiteral("主附"));
     lines.insert(1, toSupplier(kind) || external(kind)
                         ? ListColumn(QStringLiteral("RKDH00"), QStringLiteral("入库单号"), 90)
@@ -67,9 +69,6 @@ ReturnQueryForm::ReturnQueryForm(Kind kind, QWidget *parent) : StockDocListForm(
             << ListColumn(QStringLiteral("SHBZMC"), QStringLiteral("审核标志"))
             << ListColumn(QStringLiteral("CKMC00"), QStringLiteral("仓库名称")),
         lines);
-    // External transfers are queried without a number.
-    if (external(kind))
-        EdtDH->hide();
     ToolButton1 = AddButton(QStringLiteral("ToolButton1"), QStringLiteral("打印(&P)"));
     ToolButton1->setEnabled(false);
     connect(ToolButton1, &QPushButton::clicked, this, &ReturnQueryForm::ToolButton1Click);

@@ -2,6 +2,7 @@
 
 #include "ColumnChooser.h"
 #include "DataGrid.h"
+#include "FieldColours.h"
 #include "GridLayouts.h"
 #include "HisPublic.h"
 #include "InputEditBDE.h"
@@ -160,6 +161,7 @@ void StockEntryForm::AddHeaderField(QGridLayout *grid, int row, int column, cons
 {
     auto *label = new QLabel(caption, HeaderPanel);
     label->setObjectName(QLatin1String(labelName));
+    label->setBuddy(control);
     grid->addWidget(label, row, column);
     grid->addWidget(control, row, column + 1);
 }
@@ -223,9 +225,7 @@ void StockEntryForm::SetMode(int mode)
     if (browse)
         FCellLookups->hide();
     DbgEhZSB->setReadOnly(browse);
-    QPalette palette = DbgEhZSB->palette();
-    palette.setColor(QPalette::Base, browse ? kBrowseColor : QColor(Qt::white));
-    DbgEhZSB->setPalette(palette);
+    FieldColours::setBase(DbgEhZSB, browse ? kBrowseColor : QColor(Qt::white));
 
     if (NumberEdit)
         NumberEdit->setReadOnly(!browse || !FSource.findByNumber);

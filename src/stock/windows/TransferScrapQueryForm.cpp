@@ -67,6 +67,9 @@ TransferScrapQueryForm::TransferScrapQueryForm(Kind kind, QWidget *parent)
         View()->AddFilterControl(QString(), RBSHRQ);
         PrintButton = AddButton(QStringLiteral("ToolButton1"), QStringLiteral("打印(&P)"));
         QList<GridColumn> columns = TransferDocumentColumns(transferStepOn());
+        // One status per document: the name that knows the confirmation, not the posting flag's
+        // own name beside it ("已审核" next to "已确认").
+        columns.last().visible = false;
         columns << ListColumn(QStringLiteral("SHBZMC"), QStringLiteral("状态"));
         SetColumns(columns, TransferRowColumns());
     } else {

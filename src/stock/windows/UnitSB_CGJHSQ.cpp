@@ -2,6 +2,7 @@
 
 #include "CellLookup.h"
 #include "DataGrid.h"
+#include "FieldColours.h"
 #include "GridLayouts.h"
 #include "HisPublic.h"
 #include "InputEditBDE.h"
@@ -33,9 +34,7 @@ const QColor kShaded(0xE0, 0xE0, 0xE0);
 void shade(QWidget *control, bool enabled)
 {
     control->setEnabled(enabled);
-    QPalette palette = control->palette();
-    palette.setColor(QPalette::Base, enabled ? QColor(Qt::white) : kShaded);
-    control->setPalette(palette);
+    FieldColours::setBase(control, enabled ? QColor(Qt::white) : kShaded);
 }
 
 } // namespace

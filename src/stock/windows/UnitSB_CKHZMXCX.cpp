@@ -18,6 +18,7 @@ TfrmSB_CKHZMXCX::TfrmSB_CKHZMXCX(QWidget *parent)
         filter.to = shown.to;
         filter.typeId = shown.typeId;
         filter.store = DocumentQuery::storeByRule(Param_SB_KCDWSFFK, LoginState.CurDeptID);
+        filter.loginStore = LoginState.CurDeptID;
         return DocumentQuery::issueSummary(filter, Param_SB_CKMXHZCXSFBKTK == QLatin1String("Y"));
     });
 }

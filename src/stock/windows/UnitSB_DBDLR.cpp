@@ -2,6 +2,7 @@
 
 #include "CellLookup.h"
 #include "DataGrid.h"
+#include "FieldColours.h"
 #include "HisPublic.h"
 #include "InputEditBDE.h"
 #include "MessageDialogs.h"
@@ -177,9 +178,7 @@ void TfrmSB_DBDLR::ModeChanged(int mode)
     NumberedEntryForm::ModeChanged(mode);
     if (mode == ModeShown) {
         // the reason of a shown document in silver
-        QPalette palette = EditDBYY->palette();
-        palette.setColor(QPalette::Base, kTransferSilver);
-        EditDBYY->setPalette(palette);
+        FieldColours::setBase(EditDBYY, kTransferSilver);
     }
 }
 

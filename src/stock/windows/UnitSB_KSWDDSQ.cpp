@@ -43,6 +43,8 @@ CardEntryForm::CardSetup externalTransferSetup()
     setup.lookupTable = QStringLiteral("vw_sb_WDDA00 a");
     setup.lookupColumns = ExternalTransferEntry::lookupColumns();
     setup.lookupWidth = 500;
+    setup.title = QStringLiteral("科 室 外 调 单");
+    setup.hiddenFields = {QStringLiteral("EditDJZT"), QStringLiteral("PnlRange")};
     return setup;
 }
 

@@ -2,6 +2,7 @@
 
 #include "CellLookup.h"
 #include "DataGrid.h"
+#include "FieldColours.h"
 #include "HisPublic.h"
 #include "InputEditBDE.h"
 #include "MessageDialogs.h"
@@ -259,9 +260,7 @@ void TfrmSB_RKDFJ::SetMode(int mode)
     BtnSave->setEnabled(!browse);
     BtnCancel->setEnabled(!browse);
     DbgEhFJ->setReadOnly(browse);
-    QPalette palette = DbgEhFJ->palette();
-    palette.setColor(QPalette::Base, browse ? kBrowseColor : QColor(Qt::white));
-    DbgEhFJ->setPalette(palette);
+    FieldColours::setBase(DbgEhFJ, browse ? kBrowseColor : QColor(Qt::white));
     if (browse)
         FCellLookups->hide();
     StatusPanels[0]->setText(browse            ? QStringLiteral("浏览")

@@ -2,6 +2,7 @@
 
 #include "CellLookup.h"
 #include "DataGrid.h"
+#include "FieldColours.h"
 #include "GridLayouts.h"
 #include "HisPublic.h"
 #include "InputEditBDE.h"
@@ -385,9 +386,7 @@ void TfrmSB_RKDSR::ModeChanged(int mode)
         for (TInputEditBDE *edit : {EditYSR, EditBGR}) {
             edit->setReadOnly(true);
             edit->setEnabled(false);
-            QPalette palette = edit->palette();
-            palette.setColor(QPalette::Base, QColor(0xE0, 0xE0, 0xE0));
-            edit->setPalette(palette);
+            FieldColours::setBase(edit, QColor(0xE0, 0xE0, 0xE0));
         }
     }
 }

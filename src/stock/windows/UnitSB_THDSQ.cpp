@@ -36,6 +36,9 @@ CardEntryForm::CardSetup returnSetup()
     setup.priceSum = true;
     setup.accessoriesDeleteFailed = QStringLiteral("退货附件明细删除出错！");
     setup.linesDeleteFailed = QStringLiteral("退货明细删除出错！");
+    setup.title = QStringLiteral("退 货 单");
+    setup.hiddenFields = {QStringLiteral("CmbCKMC"), QStringLiteral("EditLYR"), QStringLiteral("EditLYKS"),
+                          QStringLiteral("EditDJZT")};
     return setup;
 }
 

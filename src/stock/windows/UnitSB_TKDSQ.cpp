@@ -41,6 +41,7 @@ CardEntryForm::CardSetup storeReturnSetup()
     setup.lookupColumns = ReturnEntry::storeReturnLookupColumns();
     setup.lookupCode = QStringLiteral("CKDH00");
     setup.lookupWidth = 0;
+    setup.title = QStringLiteral("退 库 单");
     return setup;
 }
 

@@ -87,7 +87,7 @@ void TestEventWindows::cardsPrintOnePageEachWithTheirValues()
 {
     EventFixture f;
     QList<qint64> ids = f.inUse(QStringLiteral("202301"), 3);
-    f.exec(QStringLiteral("update SB_DA0000 set RZRQ00=NULL, BGR000=NULL where DAXXID=:ID"),
+    f.exec(QStringLiteral("update SB_DA0000 set RZRQ00=NULL, BGR000=NULL, YZ0000=8500.5 where DAXXID=:ID"),
            {{QStringLiteral("ID"), ids.at(1)}});
     f.commit();
     Query query;
@@ -120,6 +120,7 @@ void TestEventWindows::cardsPrintOnePageEachWithTheirValues()
         QVERIFY(page2.contains(QStringLiteral("单位:示范医院")));
         QVERIFY(page2.contains(f.column(ids.at(1), QStringLiteral("DAH000"))));
         QVERIFY(page2.contains(QStringLiteral("2000年01月01日")));
+        QVERIFY2(page2.contains(QStringLiteral("8,500.50")), qPrintable(page2)); // an amount as money
     }
 }
 

@@ -102,6 +102,7 @@ private slots:
     void printTitlesText();
     void badArgumentsRaise();
     void xlsxExportHoldsValuesAndLayout();
+    void aNameEndingInXlsxWritesXlsx();
     void typedTextBecomesAValue_data();
     void typedTextBecomesAValue();
     void formattedCellsKeepTheirFormat();
@@ -451,6 +452,27 @@ void TestF1Book::xlsxExportHoldsValuesAndLayout()
 
     // The export cannot be read back as a workbook.
     QVERIFY_THROWS_EXCEPTION(F1Error, book.ReadBook(path));
+}
+
+// A name typed with ".xlsx" under the workbook filter still writes a workbook spreadsheet
+// programs open; other names keep the type asked for.
+void TestF1Book::aNameEndingInXlsxWritesXlsx()
+{
+    TF1Book book;
+    fillReport(book, 2);
+    const QString xlsx = m_dir.filePath(QStringLiteral("typed.XLSX"));
+    book.WriteBook(xlsx, F1FileBook);
+    QFile file(xlsx);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.read(4), QByteArray("PK\x03\x04", 4));
+    const QString sheetXml = run(QStringLiteral("unzip"),
+                                 {QStringLiteral("-p"), xlsx, QStringLiteral("xl/worksheets/sheet1.xml")});
+    QVERIFY(sheetXml.contains(QStringLiteral("sheetData")));
+    const QString own = m_dir.filePath(QStringLiteral("own.vts"));
+    book.WriteBook(own, F1FileBook);
+    TF1Book back;
+    back.ReadBook(own);
+    QCOMPARE(back.TextSRC(1, 1, 1), book.TextSRC(1, 1, 1));
 }
 
 // Setting a cell's text is typing it: what reads as a number or a date becomes one, under a format

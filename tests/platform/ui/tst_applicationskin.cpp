@@ -1,6 +1,7 @@
 // Skin files: what is read from them, what makes one unusable, and that applying one changes the
 // whole application's look while "no skin" (or a bad file) brings the starting look back.
 #include "ApplicationSkin.h"
+#include "FieldColours.h"
 
 #include <QApplication>
 #include <QDir>
@@ -74,8 +75,7 @@ private slots:
         QCOMPARE(ApplicationSkin::styleName().toLower(), QStringLiteral("fusion"));
         QCOMPARE(qApp->styleSheet(), QStringLiteral("QToolTip { color: #f0f0f0; }"));
         // A colour the file does not name stays as it was.
-        QCOMPARE(QApplication::palette().color(QPalette::Highlight),
-                 m_startPalette.color(QPalette::Highlight));
+        QCOMPARE(QApplication::palette().color(QPalette::Base), m_startPalette.color(QPalette::Base));
         QWidget widget;
         QCOMPARE(widget.palette().color(QPalette::Window), QColor(0x35, 0x35, 0x35));
 
@@ -84,6 +84,44 @@ private slots:
         QCOMPARE(QApplication::palette().color(QPalette::Window), m_startPalette.color(QPalette::Window));
         QCOMPARE(ApplicationSkin::styleName(), m_startStyle);
         QVERIFY(qApp->styleSheet().isEmpty());
+    }
+
+    // Whatever a skin or the standard look gives, every text stands out from its background by
+    // 4.5:1, disabled ones and the selection's too; a pair that does already is left alone.
+    void everyTextOfTheLookIsReadable_data()
+    {
+        QTest::addColumn<QString>("palette");
+        QTest::newRow("standard") << QString();
+        QTest::newRow("grey on silver")
+            << QStringLiteral("Window=#c0c0c0\nWindowText=#808080\nBase=#c0c0c0\n"
+                              "Text=#909090\nButton=#c0c0c0\nButtonText=#a0a0a0\n");
+        QTest::newRow("navy on black")
+            << QStringLiteral("Window=#101010\nWindowText=#000080\nBase=#050505\n"
+                              "Text=#000080\nHighlight=#dddddd\nHighlightedText=#ffffff\n");
+    }
+    void everyTextOfTheLookIsReadable()
+    {
+        QFETCH(QString, palette);
+        if (palette.isEmpty())
+            ApplicationSkin::deactivate();
+        else
+            QVERIFY(ApplicationSkin::activate(
+                write(QStringLiteral("look.skn"), QStringLiteral("[Skin]\n[Palette]\n") + palette)));
+        const QPalette look = QApplication::palette();
+        const QList<QPair<QPalette::ColorRole, QPalette::ColorRole>> pairs = {
+            {QPalette::WindowText, QPalette::Window},       {QPalette::Text, QPalette::Base},
+            {QPalette::ButtonText, QPalette::Button},       {QPalette::HighlightedText, QPalette::Highlight},
+            {QPalette::ToolTipText, QPalette::ToolTipBase}, {QPalette::Text, QPalette::AlternateBase}};
+        for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            for (const auto &pair : pairs)
+                QVERIFY2(FieldColours::contrast(look.color(group, pair.first),
+                                                look.color(group, pair.second)) >= 4.5,
+                         qPrintable(QStringLiteral("group %1, roles %2 on %3")
+                                        .arg(group)
+                                        .arg(pair.first)
+                                        .arg(pair.second)));
+        if (!palette.isEmpty()) // the colours the file names that read well stay
+            QCOMPARE(look.color(QPalette::Active, QPalette::Window), QColor::fromString(palette.mid(7, 7)));
     }
 
     void aBadFileGivesTheStandardLook()

@@ -10,7 +10,11 @@
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QPointer>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -28,6 +32,24 @@ public:
     bool FormCloseQuery() override { return !refuse; }
 };
 
+// A working window with a field and a button of its own mnemonic.
+class FieldWindow : public TfrmOperateModel
+{
+    Q_OBJECT
+public:
+    QLineEdit *edit = new QLineEdit(this);
+    QPushButton *button = new QPushButton(QStringLiteral("更新(&U)"), this);
+    int pressed = 0;
+    FieldWindow()
+    {
+        setWindowTitle(QStringLiteral("资产信息修改"));
+        auto *layout = new QVBoxLayout(this);
+        layout->addWidget(edit);
+        layout->addWidget(button);
+        connect(button, &QPushButton::clicked, this, [this] { ++pressed; });
+    }
+};
+
 struct TabSite : MainFixture
 {
     QTemporaryDir folder;
@@ -36,6 +58,16 @@ struct TabSite : MainFixture
     {
         LoginState.ConfigFolder = folder.path() + QLatin1Char('/');
         main->Registry().registerClass<TabWindow>(QStringLiteral("TfrmZIZI_DAXX00_DETAIL"));
+        main->Registry().registerClass<FieldWindow>(QStringLiteral("TfrmZIZI_DAXX00_EDIT00"));
+    }
+    FieldWindow *openFields()
+    {
+        return static_cast<FieldWindow *>(main->OpenChild(QStringLiteral("TfrmZIZI_DAXX00_EDIT00")));
+    }
+    QMdiSubWindow *topWindow() const
+    {
+        const QList<QMdiSubWindow *> stack = main->MdiArea->subWindowList(QMdiArea::StackingOrder);
+        return stack.isEmpty() ? nullptr : stack.last();
     }
     void ini(const QString &key, const QString &value)
     {
@@ -189,6 +221,55 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(strip->PageControl->count(), 1, 1000);
         QVERIFY(site.main->CloseAllChildren());
         QTRY_COMPARE_WITH_TIMEOUT(strip->PageControl->count(), 0, 1000);
+    }
+
+    // A window opened from a menu or brought forward holds the focus, so its own mnemonics are
+    // its own; a click on a tab that is already current still brings its window forward.
+    void aWindowComesForwardWithTheFocus()
+    {
+        TabSite site;
+        WindowTabBar *strip = CreateWindowTabBar(*site.main); // before the showing, as at start-up
+        site.main->show();
+        site.main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(site.main.get()));
+        FieldWindow *first = site.openFields();
+        QCOMPARE(QApplication::focusWidget(), first->edit);
+        FieldWindow *second = site.openFields();
+        QCOMPARE(QApplication::focusWidget(), second->edit);
+        QTest::keyClick(second->edit, Qt::Key_U, Qt::AltModifier);
+        QTRY_COMPARE(second->pressed, 1);
+        QCOMPARE(first->pressed, 0);
+        QVERIFY(!site.main->MMenu->activeAction()); // the 系统 menu stayed shut
+
+        strip->SyncWindowTabs();
+        QCOMPARE(strip->PageControl->currentIndex(), 1);
+        QMdiSubWindow *secondFrame = site.topWindow();
+        QCOMPARE(secondFrame->widget(), second);
+        // The second's tab is current while the first lies over it: a click on that tab.
+        site.main->MdiArea->subWindowList().first()->raise();
+        QVERIFY(site.topWindow() != secondFrame);
+        QTest::mouseClick(strip->PageControl, Qt::LeftButton, Qt::NoModifier,
+                          strip->PageControl->tabRect(1).center());
+        QCOMPARE(site.topWindow(), secondFrame);
+        QCOMPARE(site.activeWindow(), second);
+        QVERIFY(second->isAncestorOf(QApplication::focusWidget()));
+
+        // Opened while another top-level window (a preview) is active: once that closes, the
+        // new window is the one in front, with the focus.
+        QWidget preview;
+        preview.resize(200, 100);
+        preview.show();
+        preview.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&preview));
+        FieldWindow *third = site.openFields();
+        preview.close();
+        site.main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(site.main.get()));
+        QTRY_COMPARE(site.activeWindow(), third);
+        QCOMPARE(site.topWindow()->widget(), third);
+        QCOMPARE(QApplication::focusWidget(), third->edit);
+        strip->SyncWindowTabs();
+        QCOMPARE(strip->TabWindowName(strip->PageControl->currentIndex()), third->objectName());
     }
 
     void theTabImage()

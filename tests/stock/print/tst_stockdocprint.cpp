@@ -261,6 +261,7 @@ private slots:
     void returnReportFile();
     void badReportDefinitions_data();
     void badReportDefinitions();
+    void anItemsNumberFormat();
     void transferLayout_data();
     void transferLayout();
     void transferReportFile();
@@ -713,6 +714,24 @@ text 0 0 190 6 align=right | 第[Page]页 共[Pages]页
     QCOMPARE(damaged.messages.size(), 1);
     QCOMPARE(damaged.messages.first().text, QStringLiteral("FR3打印出现故障!请稍后重试!"));
     QCOMPARE(damaged.dialogs, QStringList{QStringLiteral("打印预览 - 退货单打印")});
+}
+
+// format= writes the numbers among an item's fields in that format; texts and other items stay.
+void TestStockDocPrint::anItemsNumberFormat()
+{
+    const ReportDefinition definition = ReportDefinition::parse(
+        QStringLiteral("band detail 10\n"
+                       "text 0 0 90 5 format=,0.00 | 金额: [detail.YZ0000] [detail.DAH000]\n"
+                       "text 100 0 60 5 | [detail.YZ0000]\n"));
+    Query rows;
+    rows.OpenRows({QStringLiteral("YZ0000"), QStringLiteral("DAH000")},
+                  {{8500.5, QStringLiteral("020100010001")}, {1234567, QStringLiteral("0301")}});
+    const ReportDocument document = definition.render(rows);
+    const QStringList texts = document.page(0).texts();
+    QVERIFY2(texts.contains(QStringLiteral("金额: 8,500.50 020100010001")),
+             qPrintable(texts.join(QLatin1Char('|'))));
+    QVERIFY(texts.contains(QStringLiteral("金额: 1,234,567.00 0301")));
+    QVERIFY(texts.contains(QStringLiteral("8500.5")));
 }
 
 void TestStockDocPrint::badReportDefinitions_data()

@@ -13,7 +13,10 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHeaderView>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 
@@ -98,6 +101,7 @@ private slots:
     void issueNetting_data();
     void issueNetting();
     void summaryWindowTools();
+    void aTypedReversedRangeIsReportedOnce();
 };
 
 // Receipts of every status, named by status, every store or the login store's only by the store
@@ -266,7 +270,9 @@ void TestDocumentQueries::issueNetting_data()
     // returned to another store.
     QTest::newRow("no netting") << false << "N" << QList<double>{1, 0, 1, 1, 1, 1};
     QTest::newRow("no netting, login store") << false << "Y" << QList<double>{1, 0, 1, 1, 0, 1};
-    QTest::newRow("netting, every store") << true << "N" << QList<double>{0, -1, 1, 1, 0, 0};
+    // Returns to store are weighed in the login store only, whatever the store rule: the returns
+    // of cards 5 and 6 to the other store take nothing back.
+    QTest::newRow("netting, every store") << true << "N" << QList<double>{0, -1, 1, 1, 1, 1};
     QTest::newRow("netting, login store") << true << "Y" << QList<double>{0, -1, 1, 1, 0, 1};
 }
 
@@ -291,6 +297,7 @@ void TestDocumentQueries::issueNetting()
     filter.from = QDate(2026, 3, 1);
     filter.to = QDate(2026, 3, 31);
     filter.store = DocumentQuery::storeByRule(storeRule, kStore);
+    filter.loginStore = kStore;
     const auto sums = sumsByPrice(f.db(), DocumentQuery::issueSummary(filter, netting));
     for (int card = 1; card <= 6; ++card) {
         const double expected = quantities.at(card - 1);
@@ -374,6 +381,44 @@ void TestDocumentQueries::summaryWindowTools()
         QCOMPARE(script.messages().first().text, QStringLiteral("终止日期不能小于起始日期!"));
     }
     QVERIFY(issues->View()->List->Active());
+}
+
+// The start date moved past the end date from the keyboard and left with Enter: one box (the box
+// takes the focus from the picker, which reports its date again), the date put right, the focus
+// on to the end date, which takes the next key.
+void TestDocumentQueries::aTypedReversedRangeIsReportedOnce()
+{
+    StockWindowFixture f;
+    auto *window = f.open<TfrmSB_CKHZMXCX>(QStringLiteral("frmSB_CKHZMXCX"));
+    QueryView *view = window->View();
+    const QDate today = view->DtpZZRQ->date();
+    MessageDialogs::Script script;
+    script.showReal();
+    script.showReal(); // a second box would be shown and counted
+    QStringList shown;
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, [&shown] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            shown << box->text();
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    closer.start();
+    view->DtpQSRQ->setFocus();
+    QTRY_VERIFY(view->DtpQSRQ->hasFocus());
+    QTest::keyClick(view->DtpQSRQ, Qt::Key_Up); // a year on
+    QCOMPARE(view->DtpQSRQ->date(), today.addYears(1));
+    QTest::keyClick(view->DtpQSRQ, Qt::Key_Return);
+    QTest::qWait(100);
+    QCOMPARE(shown, QStringList({QStringLiteral("起始日期不能大于终止日期!")}));
+    QCOMPARE(view->DtpQSRQ->date(), today);
+    QTRY_COMPARE(view->window()->focusWidget(), view->DtpZZRQ);
+    QTest::keyClick(view->DtpZZRQ, Qt::Key_Up);
+    QCOMPARE(view->DtpZZRQ->date(), today.addYears(1));
+    QTest::keyClick(view->DtpZZRQ, Qt::Key_Tab);
+    QTest::qWait(50);
+    QCOMPARE(shown.size(), 1);
 }
 
 QTEST_MAIN(TestDocumentQueries)

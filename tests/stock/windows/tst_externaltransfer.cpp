@@ -59,6 +59,12 @@ void TestExternalTransfer::requestWithANewUnitIsSavedPostedAndQueried()
     QVERIFY(entry);
     f.setWindow(entry);
     QCOMPARE(entry->windowTitle(), QStringLiteral("科室外调单申请"));
+    // under its heading; no card range and no status field
+    QCOMPARE(f.find<QLabel>("LblTitle")->text(), QStringLiteral("科 室 外 调 单"));
+    QVERIFY(f.find<QLabel>("LblTitle")->isVisible());
+    QVERIFY(!f.find<QWidget>("PnlRange")->isVisible());
+    QVERIFY(!f.find<QWidget>("EditDJZT")->isVisible());
+    QVERIFY(!f.find<QWidget>("LblDJZT")->isVisible());
     f.click("BtnAdd");
     auto *type = f.find<QComboBox>("CmbCKLX");
     QVERIFY(type->count() > 0 && type->findText(QStringLiteral("退货")) < 0); // the types of kind "6" only
@@ -128,6 +134,10 @@ void TestExternalTransfer::requestWithANewUnitIsSavedPostedAndQueried()
     auto *query = f.open<TfrmSB_WDDCX>(QStringLiteral("frmSB_WDDCX"));
     QVERIFY(query);
     QCOMPARE(query->windowTitle(), QStringLiteral("外调单查询"));
+    // queried without a number: neither a number field nor its caption
+    for (QLabel *caption : query->findChildren<QLabel *>())
+        QVERIFY(!caption->isVisible() || caption->text() != QStringLiteral("外调单号"));
+    QVERIFY(!query->findChild<QLineEdit *>(QStringLiteral("EditRKDH")));
     query->RefreshList();
     QVERIFY(f.ids(query).contains(QString::number(id) + QStringLiteral(":2")));
     QVERIFY(query->QueryDJ->Locate(QStringLiteral("RCKID0"), id));

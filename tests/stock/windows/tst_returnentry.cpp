@@ -142,6 +142,7 @@ private slots:
     void saveRebuildsOnlyItsOwnAccessories();
     void personTypedButNotChosenIsRefused();
     void supplierOfTheSitesThatKeepOne();
+    void theHeaderShowsWhatAReturnHas();
 };
 
 void TestReturnEntry::cardsOfferedForReturn()
@@ -339,6 +340,29 @@ void TestReturnEntry::supplierOfTheSitesThatKeepOne()
     f.find<QLineEdit>("IEdtGHDW")->clear();
     f.click("BtnSave");
     QCOMPARE(f.value(supplier, doc).toInt(), 0);
+}
+
+// The heading "退 货 单" over the header; store, applicant, department and status are not shown,
+// so Enter from the date goes straight to the type, and on to the acceptor.
+void TestReturnEntry::theHeaderShowsWhatAReturnHas()
+{
+    WindowFixture f;
+    f.open();
+    QVERIFY(f.find<QLabel>("LblTitle")->isVisible());
+    QCOMPARE(f.find<QLabel>("LblTitle")->text(), QStringLiteral("退 货 单"));
+    for (const char *hidden :
+         {"CmbCKMC", "EditLYR", "EditLYKS", "EditDJZT", "LblCKMC", "LblLYR", "LblLYKS", "LblDJZT"})
+        QVERIFY2(!f.find<QWidget>(hidden)->isVisible(), hidden);
+    for (const char *shown : {"EditCKDH", "DtpDJRQ", "CmbCKLX", "EditBGR", "EditQSKPH"})
+        QVERIFY2(f.find<QWidget>(shown)->isVisible(), shown);
+    f.click("BtnAdd");
+    auto *date = f.find<QWidget>("DtpDJRQ");
+    date->setFocus();
+    QTest::keyClick(date, Qt::Key_Return);
+    QVERIFY(f.find<QWidget>("CmbCKLX")->hasFocus());
+    QTest::keyClick(f.find<QWidget>("CmbCKLX"), Qt::Key_Return);
+    QVERIFY(f.find<QWidget>("EditBGR")->hasFocus());
+    f.click("BtnCancel");
 }
 
 QTEST_MAIN(TestReturnEntry)

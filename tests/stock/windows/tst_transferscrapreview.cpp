@@ -375,6 +375,15 @@ void TestTransferScrapReview::transferQueryNamesEveryStatus()
     QCOMPARE(window->RBSHRQ->text(), QStringLiteral("确认日期"));
     QCOMPARE(f.listed(window, "DBDH00"), (QStringList{QStringLiteral("DB0001"), QStringLiteral("DB0002")}));
     QCOMPARE(f.listed(window, "SHBZMC"), (QStringList{QStringLiteral("未确认"), QStringLiteral("已确认")}));
+    // the grid shows one status for each document
+    DataGrid *grid = window->View()->Grid;
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        QStringList statuses;
+        for (int column = 0; column < grid->columnCount(); ++column)
+            if (!grid->isColumnHidden(column) && grid->column(column).title == QStringLiteral("状态"))
+                statuses << grid->cellText(row, column);
+        QCOMPARE(statuses.size(), 1);
+    }
     QVERIFY(!window->PrintButton->isEnabled()); // an entered document is not printed
     QVERIFY(window->QueryDJ->Locate(QStringLiteral("DBDH00"), QStringLiteral("DB0002")));
     QVERIFY(window->PrintButton->isEnabled());

@@ -1,0 +1,367 @@
+// Every registered window opened as the demo's administrator on the demo database, in each skin the
+// demo ships, and looked at as the user sees it: a working window fills the working area; no
+// caption or column heading is a bare field name; no caption is cut short; no field lies over a
+// caption; and every text a label, a field or a grid cell draws stands out from its background by
+// at least 4.5:1 (measured on the drawn pixels, so palettes and style sheets count alike).
+#include "ApplicationSkin.h"
+#include "AssetWindows.h"
+#include "DataGrid.h"
+#include "DemoPasswords.h"
+#include "DrawnContrast.h"
+#include "HisConnection.h"
+#include "HisDb.h"
+#include "LedgerWindows.h"
+#include "MasterDataWindows.h"
+#include "MessageDialogs.h"
+#include "PrintingWindows.h"
+#include "Session.h"
+#include "ShellServices.h"
+#include "ShellWindows.h"
+#include "StockWindows.h"
+#include "UnitDB.h"
+#include "UnitMain.h"
+#include "UnitOperateModel.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+constexpr int kDemoAdmin = 1001;
+constexpr int kEquipmentOffice = 101;
+constexpr double kMinimumContrast = 4.5;
+
+// Working windows that the system shows at a size of their own rather than maximised: the two
+// detail lists behind a report cell and the data backup.
+const QStringList kNormalSizeWindows = {QStringLiteral("TfrmZIZI_GDZCMX_INFO00"),
+                                        QStringLiteral("TfrmZIZI_GDZCMX_BFINF0"),
+                                        QStringLiteral("TFrmZIZI_sjbf")};
+
+// A caption that is a bare field name ("XM0010", "BMMC00", "SB_ID"): capitals with digits or
+// underscores and no other character.
+bool isFieldName(const QString &text)
+{
+    static const QRegularExpression name(QStringLiteral("^[A-Z][A-Z0-9_]*[0-9_][A-Z0-9_]*$"));
+    return text.size() >= 4 && name.match(text).hasMatch();
+}
+
+QString plainCaption(QString text)
+{
+    text.remove(QLatin1Char('&'));
+    return text.trimmed();
+}
+
+bool shown(const QWidget *widget, const QWidget *window)
+{
+    return widget->isVisibleTo(window) && widget->isVisible() && widget->width() > 0 && widget->height() > 0;
+}
+
+QRect inWindow(const QWidget *widget, const QWidget *window, const QRect &rect)
+{
+    return QRect(widget->mapTo(window, rect.topLeft()), rect.size());
+}
+
+QString nameOf(const QObject *object)
+{
+    return object->objectName().isEmpty() ? QString::fromLatin1(object->metaObject()->className())
+                                          : object->objectName();
+}
+
+// What the user sees of one window, as a list of findings.
+struct Look
+{
+    QWidget *window;
+    QImage image;
+    QStringList findings;
+
+    explicit Look(QWidget *w) : window(w), image(w->grab().toImage()) {}
+
+    void note(const QString &what) { findings << what; }
+
+    void checkContrast(const QWidget *widget, const QRect &area, const QString &what)
+    {
+        const double ratio = DrawnContrast::inArea(image, inWindow(widget, window, area));
+        if (ratio < kMinimumContrast)
+            note(QStringLiteral("%1 %2: contrast %3").arg(nameOf(widget), what).arg(ratio, 0, 'f', 2));
+    }
+
+    void checkCaption(const QWidget *widget, const QString &caption)
+    {
+        if (isFieldName(plainCaption(caption)))
+            note(QStringLiteral("%1: field name \"%2\" shown").arg(nameOf(widget), caption));
+    }
+
+    void labels()
+    {
+        for (QLabel *label : window->findChildren<QLabel *>()) {
+            if (!shown(label, window) || label->text().trimmed().isEmpty() || !label->pixmap().isNull())
+                continue;
+            const QString text = label->text();
+            checkCaption(label, text);
+            if (!label->wordWrap() && Qt::mightBeRichText(text) == false &&
+                label->fontMetrics().horizontalAdvance(text) > label->contentsRect().width() + 1)
+                note(QStringLiteral("%1: caption \"%2\" cut short").arg(nameOf(label), text));
+            checkContrast(label, label->contentsRect(), QStringLiteral("\"%1\"").arg(text.left(20)));
+            coveredCaption(label);
+        }
+    }
+
+    // A field, button or grid lying over the drawn text of a caption.
+    void coveredCaption(QLabel *label)
+    {
+        const QRect text =
+            inWindow(label, window,
+                     QStyle::alignedRect(label->layoutDirection(), label->alignment(),
+                                         label->fontMetrics().size(0, label->text()), label->contentsRect()))
+                .intersected(inWindow(label, window, label->rect()));
+        const auto leaves = window->findChildren<QWidget *>();
+        for (QWidget *other : leaves) {
+            if (other == label || !shown(other, window) || other->isAncestorOf(label) ||
+                label->isAncestorOf(other))
+                continue;
+            const bool field = qobject_cast<QLineEdit *>(other) || qobject_cast<QComboBox *>(other) ||
+                               qobject_cast<QAbstractSpinBox *>(other) ||
+                               qobject_cast<QAbstractButton *>(other) ||
+                               qobject_cast<QAbstractItemView *>(other) || qobject_cast<QTextEdit *>(other) ||
+                               qobject_cast<QPlainTextEdit *>(other);
+            if (!field || qobject_cast<QAbstractButton *>(other->parentWidget()))
+                continue;
+            const QRect overlap = inWindow(other, window, other->rect()).intersected(text);
+            if (overlap.width() > 2 && overlap.height() > 2)
+                note(QStringLiteral("%1 covers the caption \"%2\"").arg(nameOf(other), label->text()));
+        }
+    }
+
+    void buttons()
+    {
+        for (QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
+            if (!shown(button, window) || button->text().isEmpty() ||
+                qobject_cast<QTabBar *>(button->parent()))
+                continue;
+            checkCaption(button, button->text());
+            // A push button draws its caption inside its frame; a check box or radio button after
+            // its indicator, which its size hint counts exactly.
+            const bool cut = qobject_cast<QPushButton *>(button)
+                                 ? button->fontMetrics().horizontalAdvance(plainCaption(button->text())) >
+                                       button->width() - 4
+                                 : button->sizeHint().width() > button->width() + 1;
+            if (cut && button->icon().isNull())
+                note(QStringLiteral("%1: caption \"%2\" cut short").arg(nameOf(button), button->text()));
+        }
+        for (QGroupBox *box : window->findChildren<QGroupBox *>()) {
+            if (!shown(box, window) || box->title().isEmpty())
+                continue;
+            checkCaption(box, box->title());
+            if (box->fontMetrics().horizontalAdvance(box->title()) + 12 > box->width())
+                note(QStringLiteral("%1: caption \"%2\" cut short").arg(nameOf(box), box->title()));
+        }
+    }
+
+    void fields()
+    {
+        for (QLineEdit *edit : window->findChildren<QLineEdit *>()) {
+            if (!shown(edit, window) || edit->text().trimmed().isEmpty() ||
+                edit->echoMode() != QLineEdit::Normal ||
+                qobject_cast<QAbstractSpinBox *>(edit->parentWidget()) ||
+                qobject_cast<QComboBox *>(edit->parentWidget()))
+                continue;
+            checkContrast(edit, edit->rect().adjusted(3, 3, -3, -3), QStringLiteral("text"));
+        }
+        for (QAbstractSpinBox *box : window->findChildren<QAbstractSpinBox *>())
+            if (shown(box, window) && !box->text().trimmed().isEmpty()) // an empty date shows a blank
+                checkContrast(box, box->rect().adjusted(3, 3, -20, -3), QStringLiteral("text"));
+        for (QComboBox *box : window->findChildren<QComboBox *>())
+            if (shown(box, window) && !box->currentText().isEmpty())
+                checkContrast(box, box->rect().adjusted(3, 3, -22, -3), QStringLiteral("text"));
+        for (QTextEdit *edit : window->findChildren<QTextEdit *>())
+            if (shown(edit, window) && !edit->document()->isEmpty())
+                checkContrast(edit->viewport(), edit->viewport()->rect(), QStringLiteral("text"));
+        for (QPlainTextEdit *edit : window->findChildren<QPlainTextEdit *>())
+            if (shown(edit, window) && !edit->document()->isEmpty())
+                checkContrast(edit->viewport(), edit->viewport()->rect(), QStringLiteral("text"));
+    }
+
+    void grids()
+    {
+        for (QAbstractItemView *view : window->findChildren<QAbstractItemView *>()) {
+            if (!shown(view, window) || !view->model())
+                continue;
+            QAbstractItemModel *model = view->model();
+            if (auto *table = qobject_cast<QTableView *>(view)) {
+                for (int column = 0; column < model->columnCount(); ++column) {
+                    if (table->isColumnHidden(column) || table->columnWidth(column) == 0)
+                        continue;
+                    checkCaption(table->horizontalHeader(),
+                                 model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
+                }
+            }
+            const int rows = std::min(model->rowCount(), 12);
+            for (int row = 0; row < rows; ++row) {
+                for (int column = 0; column < model->columnCount(); ++column) {
+                    const QModelIndex index = model->index(row, column);
+                    const QRect cell = view->visualRect(index).intersected(view->viewport()->rect());
+                    if (cell.isEmpty() || model->data(index, Qt::DisplayRole).toString().trimmed().isEmpty())
+                        continue;
+                    checkContrast(view->viewport(), cell.adjusted(1, 1, -1, -1),
+                                  QStringLiteral("cell %1,%2").arg(row).arg(column));
+                }
+            }
+        }
+    }
+};
+
+// A site in a folder: the demo database with its users and skins, the demo's administrator
+// logged in to the equipment office, and the main window with every window class registered.
+struct CensusSite
+{
+    QTemporaryDir dir;
+    TfrmDB module;
+    std::unique_ptr<TfrmMain> main;
+
+    CensusSite()
+    {
+        HisDb::install();
+        HisDb::createDemoDatabase(dir.path(), demoPasswordForms());
+        module.DBHis->open(QDir(dir.path()).filePath(HisDb::defaultDatabaseFileName()));
+        frmDB = &module;
+        loginAs(kDemoAdmin, kEquipmentOffice, QStringLiteral("演示管理员"));
+        LoginState.ConfigFolder = dir.path() + QLatin1Char('/');
+        readSystemParams();
+        ShellServices.RegisterWindowClasses = [](WindowRegistry &registry) {
+            RegisterShellWindows(registry);
+            RegisterPrintingWindows(registry);
+            RegisterStockWindows(registry);
+            RegisterMasterDataWindows(registry);
+            RegisterAssetWindows(registry);
+            RegisterLedgerWindows(registry);
+        };
+        main = std::make_unique<TfrmMain>();
+        main->resize(1280, 900);
+        main->show();
+        main->activateWindow();
+        if (!QTest::qWaitForWindowActive(main.get()))
+            qWarning("the main window did not become active");
+    }
+    ~CensusSite()
+    {
+        main.reset();
+        ShellServices.RegisterWindowClasses = {};
+        forgetSession();
+        frmDB = nullptr;
+        module.DBHis->close();
+    }
+    QString skinFile(const QString &name) const
+    {
+        return QDir(dir.path()).filePath(QStringLiteral("skins/%1.skn").arg(name));
+    }
+};
+
+} // namespace
+
+class TestWindowCensus : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void everyWindowAsTheUserSeesIt_data()
+    {
+        QTest::addColumn<QString>("skin");
+        QTest::newRow("standard") << QString();
+        QTest::newRow("蓝色经典") << QStringLiteral("蓝色经典");
+        QTest::newRow("夜间") << QStringLiteral("夜间");
+    }
+    void everyWindowAsTheUserSeesIt()
+    {
+        QFETCH(QString, skin);
+        CensusSite site;
+        if (skin.isEmpty())
+            ApplicationSkin::deactivate(); // as a login without a skin of its own
+        else
+            QVERIFY(ApplicationSkin::activate(site.skinFile(skin)));
+        const auto standardLook = qScopeGuard([] { ApplicationSkin::deactivate(); });
+
+        // Boxes a window shows while it opens (an empty list, a missing setting) are closed unread:
+        // the census looks at the windows, not at their first checks.
+        MessageDialogs::Script script;
+        for (int i = 0; i < 1000; ++i)
+            script.showReal();
+        QTimer closer;
+        closer.setInterval(0);
+        connect(&closer, &QTimer::timeout, [] {
+            if (auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+                modal->reject();
+        });
+        closer.start();
+
+        QStringList findings;
+        const QStringList classes = site.main->Registry().classNames();
+        QVERIFY(classes.size() > 50);
+        for (const QString &className : classes) {
+            std::unique_ptr<QWidget> created(site.main->Registry().create(className));
+            QVERIFY2(created, qPrintable(className));
+            QWidget *window = created.get();
+            const bool dialog = qobject_cast<QDialog *>(window) != nullptr;
+            if (dialog) {
+                window->show();
+            } else {
+                QPointer<QWidget> open = created.release();
+                site.main->ShowChild(open);
+                QTest::qWait(0);
+                if (!open)
+                    continue; // closed itself on opening (nothing to show)
+                window = open;
+            }
+            QApplication::processEvents();
+            Look look(window);
+            if (!dialog && qobject_cast<TfrmOperateModel *>(window) &&
+                !kNormalSizeWindows.contains(className)) {
+                QMdiSubWindow *sub = site.main->MdiArea->activeSubWindow();
+                if (!sub || sub->widget() != window || !sub->isMaximized())
+                    look.note(QStringLiteral("opens un-maximised"));
+            }
+            look.labels();
+            look.buttons();
+            look.fields();
+            look.grids();
+            // OSTREL_CENSUS_SHOTS names a folder that receives the picture of each window with findings.
+            const QString shots = qEnvironmentVariable("OSTREL_CENSUS_SHOTS");
+            if (!shots.isEmpty() && !look.findings.isEmpty())
+                look.image.save(QDir(shots).filePath(QStringLiteral("%1-%2.png").arg(skin, className)));
+            for (const QString &finding : std::as_const(look.findings))
+                findings << QStringLiteral("%1 \"%2\": %3").arg(className, window->windowTitle(), finding);
+            if (dialog) {
+                window->hide();
+            } else {
+                delete window; // its frame goes with it
+                QTest::qWait(0);
+            }
+        }
+        findings.removeDuplicates();
+        for (const QString &finding : std::as_const(findings))
+            qInfo().noquote() << finding;
+        QVERIFY2(findings.isEmpty(),
+                 qPrintable(QStringLiteral("%1 findings, listed above").arg(findings.size())));
+    }
+};
+
+QTEST_MAIN(TestWindowCensus)
+#include "tst_windowcensus.moc"
