@@ -2,13 +2,13 @@
 
 #include "DataMaintenanceRules.h"
 #include "DbError.h"
+#include "FileDialog.h"
 #include "HisPublic.h"
 #include "MessageDialogs.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
-#include "FileDialog.h"
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>

@@ -2,6 +2,7 @@
 
 #include "DbError.h"
 #include "F1BookFile.h"
+#include "FileDialog.h"
 #include "GridReport.h"
 #include "HisConnection.h"
 #include "HisPublic.h"
@@ -18,7 +19,6 @@
 #include "UnitDB.h"
 
 #include <QApplication>
-#include "FileDialog.h"
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>

@@ -1,5 +1,6 @@
 #include "UnitMZSF_PreviewSFRBB.h"
 
+#include "FileDialog.h"
 #include "HisPublic.h"
 #include "MessageDialogs.h"
 #include "OracleFunctions.h"
@@ -7,7 +8,6 @@
 #include "ReportRenderer.h"
 
 #include <QAction>
-#include "FileDialog.h"
 #include <QPrinter>
 #include <QSaveFile>
 #include <QToolBar>

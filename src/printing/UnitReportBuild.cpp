@@ -4,6 +4,7 @@
 #include "DbError.h"
 #include "F1Book.h"
 #include "F1BookFile.h"
+#include "FileDialog.h"
 #include "HisPublic.h"
 #include "MessageDialogs.h"
 #include "Query.h"
@@ -15,7 +16,6 @@
 #include "UnitSheetCommands.h"
 #include "UnitShowReport.h"
 
-#include "FileDialog.h"
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -1,5 +1,6 @@
 #include "UnitRpZBPreview.h"
 
+#include "FileDialog.h"
 #include "HisPublic.h"
 #include "MessageDialogs.h"
 #include "ReportPageView.h"
@@ -7,7 +8,6 @@
 #include "ReportRenderer.h"
 
 #include <QAction>
-#include "FileDialog.h"
 #include <QLabel>
 #include <QPageSetupDialog>
 #include <QPrinter>

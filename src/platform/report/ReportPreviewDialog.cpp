@@ -1,5 +1,6 @@
 #include "ReportPreviewDialog.h"
 
+#include "FileDialog.h"
 #include "MessageDialogs.h"
 #include "ReportPageView.h"
 #include "ReportRenderer.h"
@@ -7,7 +8,6 @@
 #include "ReportZoomBox.h"
 
 #include <QAction>
-#include "FileDialog.h"
 #include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLabel>

@@ -4,9 +4,9 @@
 #include "F1NumberFormat.h"
 #include "F1PageSetupDialog.h"
 #include "F1Print.h"
+#include "FileDialog.h"
 #include "MessageDialogs.h"
 
-#include "FileDialog.h"
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
