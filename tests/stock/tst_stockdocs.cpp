@@ -568,7 +568,8 @@ void TestStockDocs::cancelPaths()
 
 // A transfer hands on the out department's share alone: into the in department's own share where
 // it holds one, as a row of its own where not; the other departments keep theirs. Its cancel puts
-// back every row as it was, and each asset where it stood, also where that was not its department.
+// back every row as it was, and each asset where it stood, also where that was not its department;
+// it is refused while the in department's use was registered anew since.
 void TestStockDocs::transferOfSharedAssetsMovesTheOutShareOnly()
 {
     Fixture f;
@@ -594,6 +595,24 @@ void TestStockDocs::transferOfSharedAssetsMovesTheOutShareOnly()
                           QStringLiteral("%1:302:70:%2").arg(cards[1]).arg(seventy),
                           QStringLiteral("%1:303:30:%2").arg(cards[1]).arg(value - seventy)}));
     QCOMPARE(f.standing(), (QStringList{cards[0] + ":302:302", cards[1] + ":302:302"}));
+
+    // while the in department's use of the first card is registered anew at 30 %, the cancel is
+    // refused whole
+    const QString share = QStringLiteral("update SB_SYKS00 set SYBFB0=:P where SYZT00='Y' and BMBH00=302 "
+                                         "and DAXXID=(select DAXXID from SB_DA0000 where DAH000=:C)");
+    f.exec(share, {{QStringLiteral("P"), 30}, {QStringLiteral("C"), cards[0]}});
+    f.commit();
+    const QStringList changed = f.useRows(false);
+    try {
+        StockDoc::cancelPosting(Kind::Transfer, QStringLiteral("DB0001"), kKeeper);
+        QFAIL("the cancel went through");
+    } catch (const DbError &e) {
+        QCOMPARE(e.message(), QStringLiteral("卡片号%1已调拨、报废或变动，不能取消审核！").arg(cards[0]));
+    }
+    QCOMPARE(f.useRows(false), changed);
+    QCOMPARE(f.standing(), (QStringList{cards[0] + ":302:302", cards[1] + ":302:302"}));
+    f.exec(share, {{QStringLiteral("P"), 100}, {QStringLiteral("C"), cards[0]}});
+    f.commit();
 
     StockDoc::cancelPosting(Kind::Transfer, QStringLiteral("DB0001"), kKeeper);
     QCOMPARE(f.useRows(false), entered);

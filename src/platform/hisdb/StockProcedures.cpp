@@ -889,9 +889,11 @@ void passShareToInDepartment(HisConnection &db, const QString &number, const QVa
 }
 
 // Undoes passShareToInDepartment: each row the posting ended is in force again and its share leaves
-// the in department's row, which goes when nothing is left of it (the posting made it).
-void takeShareBack(HisConnection &db, const QString &number, const QVariantHash &params)
+// the in department's row, which goes when nothing is left of it (the posting made it). Refused
+// when the in department no longer holds that share (its use was registered anew since).
+void takeShareBack(HisConnection &db, const QString &number, const QVariantHash &params, const QString &card)
 {
+    const QString changed = QStringLiteral("卡片号%1已调拨、报废或变动，不能取消审核！").arg(card);
     const auto ended = selectRows(
         db,
         QStringLiteral("SELECT SYKSID, SYBFB0, FTJE00, FTCZZJ, FTKJXM, FTQTZJ FROM SB_SYKS00 WHERE "
@@ -900,8 +902,12 @@ void takeShareBack(HisConnection &db, const QString &number, const QVariantHash 
          {QStringLiteral("TYDH00"), HisDbInternal::transferEndedBy(number)}});
     for (const Row &row : ended) {
         const auto in = activeShares(db, params, QStringLiteral("XKSBH0"));
-        if (in.empty())
-            throw DbError(QStringLiteral("调入科室已不再使用该资产，不能取消审核！"));
+        if (in.empty() ||
+            in.front().value(QStringLiteral("SYBFB0")).toDouble() <
+                row.value(QStringLiteral("SYBFB0")).toDouble() ||
+            Money::toCents(in.front().value(QStringLiteral("FTJE00"))) <
+                Money::toCents(row.value(QStringLiteral("FTJE00"))))
+            throw DbError(changed);
         const QVariant target = in.front().value(QStringLiteral("SYKSID"));
         shiftShares(db, target, row, -1);
         db.exec(QStringLiteral("DELETE FROM SB_SYKS00 WHERE SYKSID = :SYKSID AND SYBFB0 <= 0"),
@@ -955,7 +961,7 @@ void cancelTransfer(HisConnection &db, const QString &number)
         db.exec(QStringLiteral("UPDATE SB_DA0000 SET SSBM00 = :YKSBH0, CFDD00 = :CFDD00, BGR000 = :YBGR00 "
                                "WHERE DAXXID = :DAXXID"),
                 params);
-        takeShareBack(db, number, params);
+        takeShareBack(db, number, params, text(row, "DAH000"));
     }
 }
 
