@@ -1,8 +1,8 @@
 // Long random lives of assets (RegisterLife): every kind of step that the fixed lives of the test
-// take, the register's invariants checked after each step, on the embedded engine and on the
-// database server (OSTREL_TEST_SERVER; scripts/bench.sh starts a throwaway cluster when it is
-// unset). Counter steps_per_s: steps taken per second, the check included. A violation fails the
-// run with the steps that led to it.
+// take (RegisterLife::withoutKnownFaults), the register's invariants checked after each step, on the embedded
+// engine and on the database server (OSTREL_TEST_SERVER; scripts/bench.sh starts a throwaway cluster when it
+// is unset). Counter steps_per_s: steps taken per second, the check included. A violation fails the run with
+// the steps that led to it.
 //
 // OSTREL_LIFE_STEPS sets the length of a life (default 20,000), OSTREL_LIFE_SEED its seed (1).
 #include "BenchMain.h"
@@ -12,8 +12,6 @@
 #include <cstdio>
 
 namespace {
-
-using Step = RegisterLife::Step;
 
 int lifeSteps()
 {
@@ -27,19 +25,6 @@ quint32 lifeSeed()
     return seed > 0 ? quint32(seed) : 1u;
 }
 
-// The kinds of the test's fixed lives (tst_registerlife.cpp): every kind but those that still meet
-// a known fault.
-QSet<Step> steps()
-{
-    QSet<Step> steps;
-    for (const RegisterLife::Kind &kind : RegisterLife::kinds())
-        steps.insert(kind.step);
-    for (Step off : {Step::CardChangeInUse, Step::CardChangeInStore, Step::SharedTransfer, Step::Relocation,
-                     Step::CancelAny, Step::Depreciation})
-        steps.remove(off);
-    return steps;
-}
-
 void BM_RegisterLife(benchmark::State &state, bool server)
 {
     if (server && TestServer::runService().isEmpty()) {
@@ -50,7 +35,7 @@ void BM_RegisterLife(benchmark::State &state, bool server)
     const int count = lifeSteps();
     for (auto _ : state) {
         AssetFixture fixture;
-        RegisterLife life(fixture, lifeSeed(), steps());
+        RegisterLife life(fixture, lifeSeed(), RegisterLife::withoutKnownFaults());
         const QStringList failure = life.run(count);
         if (!failure.isEmpty()) {
             std::fprintf(

@@ -8,31 +8,6 @@ Q_DECLARE_METATYPE(QList<RegisterLife::Step>)
 
 using Step = RegisterLife::Step;
 
-namespace {
-
-// The step kinds a fixed life takes: every kind but those that still meet a known fault.
-QSet<Step> lifeSteps()
-{
-    QSet<Step> steps;
-    for (const RegisterLife::Kind &kind : RegisterLife::kinds())
-        steps.insert(kind.step);
-    // the retired record keeps its active using departments (one asset in use twice)
-    steps.remove(Step::CardChangeInUse);
-    // a record in store gets a using department and stays counted in stock
-    steps.remove(Step::CardChangeInStore);
-    // the posting moves the out department's share onto the in department's (listed twice)
-    steps.remove(Step::SharedTransfer);
-    // cancelling a transfer puts the asset at its out department, not where it was kept
-    steps.remove(Step::Relocation);
-    // cancelling a transfer after a split moves every share of the in department back
-    steps.remove(Step::CancelAny);
-    // each month re-splits the record's whole accumulated amount by the present shares
-    steps.remove(Step::Depreciation);
-    return steps;
-}
-
-} // namespace
-
 class TestRegisterLife : public QObject
 {
     Q_OBJECT
@@ -56,7 +31,7 @@ void TestRegisterLife::fixedSeeds()
     QFETCH(quint32, seed);
     QFETCH(int, steps);
     AssetFixture f;
-    RegisterLife life(f, seed, lifeSteps());
+    RegisterLife life(f, seed, RegisterLife::withoutKnownFaults());
     const QStringList failure = life.run(steps);
     if (!failure.isEmpty())
         QFAIL(qPrintable(failure.join(QLatin1Char('\n'))));
