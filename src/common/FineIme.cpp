@@ -411,7 +411,9 @@ void TShortIme::WidenToLabels()
 {
     // The panel is as wide as its captions need: a match list of several fields is read whole.
     m_bottom->layout()->invalidate();
-    const int needed = m_bottom->layout()->sizeHint().width() + 2; // and the frame's line
+    const QMargins margins = layout() ? layout()->contentsMargins() : QMargins();
+    const int needed =
+        m_bottom->layout()->sizeHint().width() + margins.left() + margins.right() + 2 * frameWidth();
     if (width() < needed)
         resize(needed, height());
 }

@@ -152,7 +152,9 @@ void TestMonthEnd::typedYearAndMonth()
     QTest::keyClick(month, Qt::Key_Tab);
     QCOMPARE(month->text(), QString::number(today.month()));
     month->setFocus();
-    month->clear();
+    month->selectAll();
+    QTest::keyClick(month, Qt::Key_Backspace);
+    QCOMPARE(month->text(), QString());
     QTest::keyClick(month, Qt::Key_Tab);
     QCOMPARE(month->text(), QString::number(today.month()));
 }
