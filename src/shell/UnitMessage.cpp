@@ -102,11 +102,12 @@ void TfrmMessage::setMessage(const QString &message, const QString &extraDetail)
 
 QString TfrmMessage::shownMessage(const QString &message)
 {
-    // A database error in the user's words: its sentence (the engine's text may hold ':' itself).
-    QString sentence;
+    // A database error in the user's words: the window's own words and the sentence (the engine's
+    // text may hold ':' itself).
+    QString shown;
     QString engineText;
-    if (EngineMessage::split(message, &sentence, &engineText))
-        return sentence;
+    if (EngineMessage::shown(message, &shown, &engineText))
+        return shown;
     const int star = message.indexOf(QLatin1Char('*'));
     if (star < 0)
         return message;

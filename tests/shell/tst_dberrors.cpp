@@ -172,13 +172,15 @@ private slots:
                 QVERIFY2(!text.isEmpty() && !hasLatinLetters(text),
                          qPrintable(QString::fromUtf8(c.name) + ": " + text));
             }
-            QCOMPARE(shown.dialogText, shown.boxText);
+            QCOMPARE(shown.dialogText,
+                     QStringLiteral("保存时失败！") + shown.boxText); // the window's words stay
             if (c.kind != DbError::Kind::Other)
                 QVERIFY2(shown.boxText != DbError::sentence(DbError::Kind::Other), c.name);
             for (const QString &detail : {shown.dialogDetail, shown.boxDetail})
                 QVERIFY2(detail.contains(c.engineWords, Qt::CaseInsensitive),
                          qPrintable(QString::fromUtf8(c.name) + ": " + detail));
             QVERIFY2(shown.dialogDetail.contains(QStringLiteral("保存时失败！")), c.name);
+            QVERIFY2(!shown.boxDetail.contains(QStringLiteral("数据")), qPrintable(shown.boxDetail));
         }
     }
 
@@ -196,6 +198,19 @@ private slots:
                  QStringLiteral("请稍后再试。"));
         QCOMPARE(TfrmMessage::shownMessage(QStringLiteral("a: b: c:请稍后再试。*")),
                  QStringLiteral("请稍后再试。"));
+        // A window's own words before the engine's text stay, also where they name a table.
+        const struct
+        {
+            const char *text;
+            const char *shown;
+        } windows[] = {
+            {"保存时失败！UNIQUE constraint failed: a.b:请换一个。*", "保存时失败！请换一个。"},
+            {"无法打开表XT_DBMS00!no such table: XT_DBMS00:请检查。*", "无法打开表XT_DBMS00!请检查。"},
+            {"用户izvzo 对XT_XTLJ00 没有Insert权限，请系统管理员赋权！no such table: XT_XTLJ00:请检查。*",
+             "用户izvzo 对XT_XTLJ00 没有Insert权限，请系统管理员赋权！请检查。"},
+        };
+        for (const auto &w : windows)
+            QCOMPARE(TfrmMessage::shownMessage(QString::fromUtf8(w.text)), QString::fromUtf8(w.shown));
     }
 };
 

@@ -164,7 +164,9 @@ private slots:
         QVERIFY(dialog.isVisible());
         QCOMPARE(script.messages().size(), 1);
         QCOMPARE(script.messages().first().icon, QMessageBox::Critical);
-        QVERIFY(script.messages().first().text.contains(QStringLiteral("XT_ERROR0"), Qt::CaseInsensitive));
+        // The engine's words, naming the table, are the box's detail; the box says it in Chinese.
+        QVERIFY(script.messages().first().detail.contains(QStringLiteral("XT_ERROR0"), Qt::CaseInsensitive));
+        QVERIFY(!script.messages().first().text.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))));
         QVERIFY(!dm.module.DBHis->inTransaction());
     }
 

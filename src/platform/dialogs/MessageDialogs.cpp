@@ -71,15 +71,15 @@ Script::Answer Script::takeAnswer(const char *missing, const QString &descriptio
 
 namespace {
 
-// A database error in the user's words shows its sentence, with the rest (the engine's text and
-// the window's own words before it) as the detail.
+// A database error in the user's words shows the window's own words and the sentence, with the
+// engine's text (after the window's words) as the detail.
 Message inUsersWords(const Message &given)
 {
     Message message = given;
-    QString sentence;
+    QString shown;
     QString engineText;
-    if (EngineMessage::split(given.text, &sentence, &engineText)) {
-        message.text = sentence;
+    if (EngineMessage::shown(given.text, &shown, &engineText)) {
+        message.text = shown;
         message.detail = given.detail.isEmpty() ? engineText : engineText + QLatin1Char('\n') + given.detail;
     }
     return message;

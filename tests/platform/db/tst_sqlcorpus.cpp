@@ -1,5 +1,6 @@
 // Every distinct statement shape of the windows (data/sql-corpus.json, with sample binds) goes
 // through the translator, and what comes out is a statement the engine reads.
+#include "EngineMessage.h"
 #include "HisConnection.h"
 #include "HisDb.h"
 #include "Query.h"
@@ -63,7 +64,11 @@ QString lackedObject(const QString &message, const QString &sql)
 {
     static const QRegularExpression missing(
         QStringLiteral("^(?:no such (?:table|column|function): (.+)|table \\S+ has no column named (.+))$"));
-    const QRegularExpressionMatch m = missing.match(message);
+    // The engine's own words, before the user's sentence.
+    QString sentence;
+    QString engineText = message;
+    EngineMessage::split(message, &sentence, &engineText);
+    const QRegularExpressionMatch m = missing.match(engineText);
     if (!m.hasMatch())
         return QString();
     const QString name =

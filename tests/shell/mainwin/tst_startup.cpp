@@ -290,18 +290,21 @@ private slots:
         };
         QString caption;
         QString message;
+        QString detail;
         MessageDialogs::Script script;
         script.handleDialog(logInAs(QStringLiteral("DEMO"), QStringLiteral("demo")));
         script.handleDialog([&](QDialog &dialog) {
             auto &box = static_cast<TfrmMessage &>(dialog);
             caption = box.windowTitle();
             message = box.MemoMsg->toPlainText();
+            detail = box.detailText();
             box.btnOK->click();
         });
         RunApplication(site.dir());
         QCOMPARE(caption, QStringLiteral("错误"));
         QVERIFY2(message.startsWith(QStringLiteral("初始化失败！")), qPrintable(message));
-        QVERIFY(message.contains(QStringLiteral("VW_XT_YHMKQX")));
+        // The engine's words, naming the view, are the dialog's detail.
+        QVERIFY(detail.contains(QStringLiteral("VW_XT_YHMKQX")));
         QVERIFY(ApplicationTerminated());
         QVERIFY(!frmMain && !frmDB);
     }
