@@ -370,7 +370,7 @@ private:
         main.MenuEntry(QStringLiteral("暂时锁定系统"))->trigger();
         site.exec(QStringLiteral("update XT_YYXT00 set DLFS00='0' where XTDM00='G'"));
 
-        // --- password change: today's date; with card login the card password; never empty ---
+        // --- password change: today's date; the login password also with card login; never empty ---
         auto change = [&script](const QString &old, const QString &fresh, const QString &message) {
             return [&script, old, fresh, message](QDialog &dialog) {
                 auto &form = static_cast<TfrmChangePasswd &>(dialog);
@@ -395,12 +395,17 @@ private:
                  today());
         QCOMPARE(site.value(QStringLiteral("select YHKL00 from BM_YGBM00 where YGBH00=1002")).toString(),
                  HashUserPassword(1002, QStringLiteral("kg-2")));
+        // With the staff card the login still checks the login password: that is the one changed.
         LoginState.LoginType = QStringLiteral("1");
+        const QString cardHash =
+            site.value(QStringLiteral("select ICKMM0 from IC_YHXX00 where YGBH00=1002")).toString();
         script.handleDialog(
-            change(QStringLiteral("demo"), QStringLiteral("card-2"), QStringLiteral("密码修改成功！")));
+            change(QStringLiteral("kg-2"), QStringLiteral("card-2"), QStringLiteral("密码修改成功！")));
         main.MenuEntry(QStringLiteral("修改用户口令(&P)"))->trigger();
-        QCOMPARE(site.value(QStringLiteral("select ICKMM0 from IC_YHXX00 where YGBH00=1002")).toString(),
+        QCOMPARE(site.value(QStringLiteral("select YHKL00 from BM_YGBM00 where YGBH00=1002")).toString(),
                  HashUserPassword(1002, QStringLiteral("card-2")));
+        QCOMPARE(site.value(QStringLiteral("select ICKMM0 from IC_YHXX00 where YGBH00=1002")).toString(),
+                 cardHash);
         LoginState.LoginType = QStringLiteral("0");
 
         // --- DLXTMMXQ 30 and a password set 30 days back force a new one ---
