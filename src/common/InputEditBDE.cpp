@@ -350,6 +350,13 @@ void TInputEditBDE::keyReleaseEvent(QKeyEvent *event)
 {
     if (event->isAutoRepeat())
         return;
+    if (testAttribute(Qt::WA_WState_ExplicitShowHide) && testAttribute(Qt::WA_WState_Hidden)) {
+        // The release of a key that took the edit off the window (Enter in a cell lookup) hands
+        // nothing over.
+        LastTypedChar = QChar();
+        QLineEdit::keyReleaseEvent(event);
+        return;
+    }
     LookupHandedOver = false;
     if (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))
         return;
