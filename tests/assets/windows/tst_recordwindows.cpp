@@ -16,6 +16,7 @@
 #include "UnitZIZI_DAXX00_FQFK00.h"
 #include "UnitZIZI_DAXX00_KCJDCL.h"
 #include "UnitZIZI_DAXX00_SYBM00_LIST00.h"
+#include "SysUserParams.h"
 #include "UnitMessage.h"
 #include "WindowDriver.h"
 
@@ -76,6 +77,7 @@ private slots:
     void attachmentLinesOfEveryKindCanBeDeleted();
     void departmentListNeedsAWholeHundred();
     void departmentListIsTyped();
+    void departmentLookupTakesTheUsersInputField();
     void paymentNoticeMarksOnlyWhatWasPrinted();
     void storeAssetFilterIsBound();
 };
@@ -328,6 +330,20 @@ void TestRecordWindows::departmentListIsTyped()
     QCOMPARE(f.departments(record), (QStringList{"302:60:7200.00", "301:40:4800.00"}));
     QCOMPARE(f.column(record, QStringLiteral("KSSYSL")), QStringLiteral("2"));
     QCOMPARE(f.column(record, QStringLiteral("SSBM00")), QStringLiteral("302")); // its first
+}
+
+// A user who searches by pinyin finds 骨科 by "gk" in the modification window's department.
+void TestRecordWindows::departmentLookupTakesTheUsersInputField()
+{
+    AssetFixture f;
+    const qint64 record = f.records(f.postedReceipt()).first();
+    DefaultLookupInputField = svPYM;
+    auto window = editWindow(record, QStringLiteral("修改"));
+    WindowDriver d(window.get());
+    const QString problem = d.pick("edSYBM00", QStringLiteral("gk"));
+    DefaultLookupInputField = svBM;
+    QCOMPARE(problem, QString());
+    QCOMPARE(d.textOf("edSYBM00"), QStringLiteral("骨科"));
 }
 
 void TestRecordWindows::paymentNoticeMarksOnlyWhatWasPrinted()
