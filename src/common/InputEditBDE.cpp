@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QStyleOption>
 #include <QScreen>
 #include <QShortcut>
 #include <QStyledItemDelegate>
@@ -126,8 +127,15 @@ public:
 protected:
     void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override
     {
-        QHeaderView::paintSection(painter, rect, -1);
-        painter->drawText(rect, Qt::AlignCenter, QString::number(logicalIndex));
+        // Drawn as a header section whose text is the row's number from 0 (the model would
+        // number from 1).
+        QStyleOptionHeader option;
+        initStyleOption(&option);
+        option.rect = rect;
+        option.section = logicalIndex;
+        option.text = QString::number(logicalIndex);
+        option.textAlignment = Qt::AlignCenter;
+        style()->drawControl(QStyle::CE_Header, &option, painter, this);
     }
     QSize sectionSizeFromContents(int) const override
     {
@@ -309,6 +317,13 @@ void TInputEditBDE::keyPressEvent(QKeyEvent *event)
             event->accept();
             return;
         }
+        // A key that reaches the edit while its popup is on its way or already open (the window
+        // system has not moved the focus yet) goes after what the popup's input line holds.
+        if (text.at(0) != QLatin1Char(' ') && m_popup->Pending()) {
+            m_popup->TakeLateKey(text);
+            event->accept();
+            return;
+        }
         LastTypedChar = text.at(0);
         QLineEdit::keyPressEvent(event);
         return;
@@ -336,6 +351,13 @@ void TInputEditBDE::keyReleaseEvent(QKeyEvent *event)
 {
     if (event->isAutoRepeat())
         return;
+    if (testAttribute(Qt::WA_WState_ExplicitShowHide) && testAttribute(Qt::WA_WState_Hidden)) {
+        // The release of a key that took the edit off the window (Enter in a cell lookup) hands
+        // nothing over.
+        LastTypedChar = QChar();
+        QLineEdit::keyReleaseEvent(event);
+        return;
+    }
     LookupHandedOver = false;
     if (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))
         return;
@@ -344,6 +366,11 @@ void TInputEditBDE::keyReleaseEvent(QKeyEvent *event)
                          (isKeypad(event) && (isDigitKey(key) || key == Qt::Key_Period));
     if (EnterBh && codeKey)
         return; // the code stays in the edit until Enter or leaving
+    if (codeKey && m_popup->Pending() && TextUtil::delphiTrim(text()).isEmpty()) {
+        LastTypedChar = QChar(); // the key went to the popup when it was pressed
+        QLineEdit::keyReleaseEvent(event);
+        return;
+    }
     const QChar last = LastTypedChar;
     const bool typedCodeChar = last == QLatin1Char('%') || last == QLatin1Char('.') ||
                                (last.unicode() < 128 && last.isLetterOrNumber());
@@ -494,6 +521,19 @@ void TfrmdisplayinputBDE::TakeLateKeys()
         return;
     SetInputText(EditInput->text() + late);
     m_edit->clear();
+}
+
+bool TfrmdisplayinputBDE::Pending() const
+{
+    return m_showRequested || isVisible();
+}
+
+void TfrmdisplayinputBDE::TakeLateKey(const QString &typed)
+{
+    if (isVisible())
+        EditInput->setText(EditInput->text() + typed); // searches again
+    else
+        SetInputText(EditInput->text() + typed); // searched when it opens
 }
 
 void TfrmdisplayinputBDE::HandOver(const QString &typed)

@@ -151,6 +151,10 @@ public:
     void HandOver(const QString &typed);
     // Takes over what the edit still holds when the popup opens (see TogglePopup).
     void TakeLateKeys();
+    // Shown, or asked to show itself: keys the edit still receives belong to the input line.
+    bool Pending() const;
+    // A character typed into the edit while Pending: it follows the input line's text.
+    void TakeLateKey(const QString &typed);
 
     void TogglePopup();
     void Search();

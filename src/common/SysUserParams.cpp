@@ -15,6 +15,7 @@ QString Param_SB_HZSRM;
 QString Param_SB_FZSRM_CXFS;
 int Param_SB_FZSRM_FHJLS;
 QString Param_IPTDRT;
+QString Param_SB_FZSRM_PPFX;
 QString Param_SF_USER_PageDirect;
 double Param_SB_USER_ZBWidth;
 double Param_SB_USER_ZBHeigh;
@@ -88,6 +89,7 @@ const Param userParams[] = {
     {"SB_FZSRM_CXFS", &Param_SB_FZSRM_CXFS, Trim, ""},
     {"SB_FZSRM_FHJLS", &Param_SB_FZSRM_FHJLS, AsStored, "10"},
     {"IPTDRT", &Param_IPTDRT, Trim, ""},
+    {"SB_FZSRM_PPFX", &Param_SB_FZSRM_PPFX, Trim, ""},
     {"SF_USER_PageDirect", &Param_SF_USER_PageDirect, AsStored, ""},
     {"SB_USER_ZBWidth", &Param_SB_USER_ZBWidth, AsStored, "240"},
     {"SB_USER_ZBHeigh", &Param_SB_USER_ZBHeigh, AsStored, "286"},

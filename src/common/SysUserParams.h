@@ -24,10 +24,11 @@ void LoadSysParams();
 void RestoreParamDefaults();
 
 // --- user parameters (XT_YHCS00 of the current user) -------------------------------------------
-extern QString Param_SB_HZSRM;           // Chinese input method of input windows
-extern QString Param_SB_FZSRM_CXFS;      // default input field of lookups ("编码", "名称", ...)
-extern int Param_SB_FZSRM_FHJLS;         // rows a lookup returns (10)
-extern QString Param_IPTDRT;             // "Y": lookups match by prefix, else anywhere
+extern QString Param_SB_HZSRM;      // Chinese input method of input windows
+extern QString Param_SB_FZSRM_CXFS; // default input field of lookups ("编码", "名称", ...)
+extern int Param_SB_FZSRM_FHJLS;    // rows a lookup returns (10)
+extern QString Param_IPTDRT;        // "Y": lookups match by prefix, else anywhere
+extern QString Param_SB_FZSRM_PPFX; // the match mode the options window stored ("向后模糊匹配", ...)
 extern QString Param_SF_USER_PageDirect; // page orientation of statistics and ledger prints
 extern double Param_SB_USER_ZBWidth;     // page width of the asset ledger print (240); system row wins
 extern double Param_SB_USER_ZBHeigh;     // page height of the asset ledger print (286); system row wins

@@ -1,4 +1,5 @@
 #include "UnitZIZI_DAXX00_ZJMXBB.h"
+#include "DateEdit.h"
 
 #include "CellLookup.h"
 #include "DataGrid.h"
@@ -92,8 +93,8 @@ ChangeReportForm::ChangeReportForm(const Setup &setup, QWidget *parent)
         w->setObjectName(QLatin1String(name));
         return w;
     };
-    edFromDate = static_cast<QDateEdit *>(named(new QDateEdit(GroupBox1), "edFromDate"));
-    edToDate = static_cast<QDateEdit *>(named(new QDateEdit(GroupBox1), "edToDate"));
+    edFromDate = static_cast<QDateEdit *>(named(new DateEdit(GroupBox1), "edFromDate"));
+    edToDate = static_cast<QDateEdit *>(named(new DateEdit(GroupBox1), "edToDate"));
     edFromTime = static_cast<QTimeEdit *>(named(new QTimeEdit(GroupBox1), "edFromTime"));
     edToTime = static_cast<QTimeEdit *>(named(new QTimeEdit(GroupBox1), "edToTime"));
     for (QDateEdit *date : {edFromDate, edToDate}) {

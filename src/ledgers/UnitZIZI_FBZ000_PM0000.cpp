@@ -1,4 +1,5 @@
 #include "UnitZIZI_FBZ000_PM0000.h"
+#include "DateEdit.h"
 
 #include "AssetFormKit.h"
 #include "CellLookup.h"
@@ -84,8 +85,8 @@ DistributionLedgerForm::DistributionLedgerForm(const Variant &variant, QWidget *
         w->setObjectName(QLatin1String(name));
         return w;
     };
-    edFromDate = static_cast<QDateEdit *>(named(new QDateEdit(GroupBox1), "edFromDate"));
-    edToDate = static_cast<QDateEdit *>(named(new QDateEdit(GroupBox1), "edToDate"));
+    edFromDate = static_cast<QDateEdit *>(named(new DateEdit(GroupBox1), "edFromDate"));
+    edToDate = static_cast<QDateEdit *>(named(new DateEdit(GroupBox1), "edToDate"));
     for (QDateEdit *date : {edFromDate, edToDate}) {
         date->setCalendarPopup(true);
         date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
@@ -157,6 +158,8 @@ void DistributionLedgerForm::FormShow()
     edFromDate->setDate(today);
     edToDate->setDate(today);
     m_store = Param_SB_KCDWSFFK == QLatin1String("Y") ? LoginState.CurDeptID : -1;
+    for (TInputEditBDE *lookup : {edZCDM00, edKSMC00})
+        lookup->ApplyUserDefaults();
 }
 
 BoundStatement DistributionLedgerForm::LinesStatement() const

@@ -1,4 +1,5 @@
 #include "UnitZIZI_ReportShells.h"
+#include "DateEdit.h"
 
 #include "DataGrid.h"
 #include "DbError.h"
@@ -43,9 +44,9 @@ ReportShellForm::ReportShellForm(const QString &name, const QString &caption, co
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     auto *conditions = new QHBoxLayout(GroupBox1);
     conditions->addWidget(new QLabel(QStringLiteral("统计日期"), GroupBox1));
-    edFromDate = new QDateEdit(GroupBox1);
+    edFromDate = new DateEdit(GroupBox1);
     edFromDate->setObjectName(QStringLiteral("edFromDate"));
-    edToDate = new QDateEdit(GroupBox1);
+    edToDate = new DateEdit(GroupBox1);
     edToDate->setObjectName(QStringLiteral("edToDate"));
     conditions->addWidget(edFromDate);
     conditions->addWidget(new QLabel(QStringLiteral("至"), GroupBox1));

@@ -1,4 +1,5 @@
 #include "UnitZIZI_YJTJ00.h"
+#include "DateEdit.h"
 
 #include "DataGrid.h"
 #include "DbError.h"
@@ -24,7 +25,7 @@ TfrmZIZI_YJTJ00::TfrmZIZI_YJTJ00(QWidget *parent)
                               QStringLiteral("系统查找不到固定资产增减变动信息！")},
                              parent)
 {
-    DtpMonth = new QDateEdit(this);
+    DtpMonth = new DateEdit(this);
     DtpMonth->setObjectName(QStringLiteral("DtpMonth"));
     DtpMonth->setDisplayFormat(QStringLiteral("yyyy-MM"));
     DtpMonth->setCalendarPopup(true);

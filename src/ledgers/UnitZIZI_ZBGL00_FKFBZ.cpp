@@ -1,4 +1,5 @@
 #include "UnitZIZI_ZBGL00_FKFBZ.h"
+#include "DateEdit.h"
 
 #include "AssetFormKit.h"
 #include "CellLookup.h"
@@ -175,8 +176,8 @@ AssetStatisticsForm::AssetStatisticsForm(const Setup &setup, QWidget *parent)
     if (!setup.dateCaption.isEmpty()) {
         ckByRQ = new QCheckBox(setup.dateCaption, GroupBox1);
         place(QString(), named(ckByRQ, "ckByRQ"));
-        FromDate = new QDateEdit(GroupBox1);
-        ToDate = new QDateEdit(GroupBox1);
+        FromDate = new DateEdit(GroupBox1);
+        ToDate = new DateEdit(GroupBox1);
         for (QDateEdit *date : {FromDate, ToDate}) {
             date->setCalendarPopup(true);
             date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));

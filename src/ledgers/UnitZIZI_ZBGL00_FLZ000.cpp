@@ -1,4 +1,5 @@
 #include "UnitZIZI_ZBGL00_FLZ000.h"
+#include "DateEdit.h"
 
 #include "CellLookup.h"
 #include "DataGrid.h"
@@ -144,13 +145,13 @@ TfrmZIZI_ZBGL00_FLZ000::TfrmZIZI_ZBGL00_FLZ000(QWidget *parent)
     Label3 = new QLabel(QStringLiteral("交用日期"));
     Label3->setObjectName(QStringLiteral("Label3"));
     view->AddFilterControl(QString(), Label3);
-    edFromDate = new QDateEdit;
+    edFromDate = new DateEdit;
     edFromDate->setObjectName(QStringLiteral("edFromDate"));
     view->AddFilterControl(QString(), edFromDate);
     Label5 = new QLabel(QStringLiteral("至"));
     Label5->setObjectName(QStringLiteral("Label5"));
     view->AddFilterControl(QString(), Label5);
-    edToDate = new QDateEdit;
+    edToDate = new DateEdit;
     edToDate->setObjectName(QStringLiteral("edToDate"));
     view->AddFilterControl(QString(), edToDate);
     for (QDateEdit *date : {edFromDate, edToDate}) {

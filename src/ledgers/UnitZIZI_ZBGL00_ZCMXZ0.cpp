@@ -1,4 +1,5 @@
 #include "UnitZIZI_ZBGL00_ZCMXZ0.h"
+#include "DateEdit.h"
 
 #include "CellLookup.h"
 #include "DataGrid.h"
@@ -87,9 +88,9 @@ TfrmZIZI_ZBGL00_ZCMXZ0::TfrmZIZI_ZBGL00_ZCMXZ0(QWidget *parent) : TfrmOperateMod
     ckByRQ =
         static_cast<QCheckBox *>(named(new QCheckBox(QStringLiteral("按日期条件(&D)"), GroupBox1), "ckByRQ"));
     Label7 = label("Label7", "日期");
-    edFromDate = static_cast<QDateEdit *>(named(new QDateEdit(GroupBox1), "edFromDate"));
+    edFromDate = static_cast<QDateEdit *>(named(new DateEdit(GroupBox1), "edFromDate"));
     Label8 = label("Label8", "至");
-    edToDate = static_cast<QDateEdit *>(named(new QDateEdit(GroupBox1), "edToDate"));
+    edToDate = static_cast<QDateEdit *>(named(new DateEdit(GroupBox1), "edToDate"));
     for (QDateEdit *date : {edFromDate, edToDate}) {
         date->setCalendarPopup(true);
         date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));

@@ -2,6 +2,7 @@
 // printed as a report page.
 
 #include "QueryView.h"
+#include "DateEdit.h"
 
 #include "CheckRoutines.h"
 #include "DataGrid.h"
@@ -112,7 +113,7 @@ FilterDateRange QueryView::AddDateRange(const QString &checkName, const QString 
     range.toLabel = new QLabel(QStringLiteral("至"), PanelFilter);
     const QDate today = OracleFunctions::serverNow().date();
     for (QDateEdit **picker : {&range.from, &range.to}) {
-        *picker = new QDateEdit(PanelFilter);
+        *picker = new DateEdit(PanelFilter);
         (*picker)->setCalendarPopup(true);
         (*picker)->setDisplayFormat(QStringLiteral("yyyy.MM.dd"));
         (*picker)->setDate(today);

@@ -1,4 +1,5 @@
 #include "QueryView.h"
+#include "DateEdit.h"
 
 #include "ColumnChooser.h"
 #include "DataGrid.h"
@@ -34,7 +35,7 @@ bool isEnter(const QKeyEvent *event)
 
 QDateEdit *datePicker(const QString &name, QWidget *parent)
 {
-    auto *picker = new QDateEdit(parent);
+    auto *picker = new DateEdit(parent);
     picker->setObjectName(name);
     picker->setCalendarPopup(true);
     picker->setDisplayFormat(QStringLiteral("yyyy.MM.dd"));

@@ -1,4 +1,5 @@
 #include "StatisticsReport.h"
+#include "DateEdit.h"
 
 #include "DataGrid.h"
 #include "DbError.h"
@@ -148,9 +149,9 @@ StatisticsReport::PeriodEdits StatisticsReport::CreatePeriodEdits()
 {
     const QDate today = OracleFunctions::serverNow().date();
     PeriodEdits edits;
-    edits.fromDate = new QDateEdit(today, this);
+    edits.fromDate = new DateEdit(today, this);
     edits.fromDate->setObjectName(QStringLiteral("edFromDate"));
-    edits.toDate = new QDateEdit(today, this);
+    edits.toDate = new DateEdit(today, this);
     edits.toDate->setObjectName(QStringLiteral("edToDate"));
     for (QDateEdit *date : {edits.fromDate, edits.toDate}) {
         date->setCalendarPopup(true);

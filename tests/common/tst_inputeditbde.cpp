@@ -40,6 +40,7 @@ private slots:
     void sideBoxShowsOnlyTheCurrentRow();
     void keysTypedBeforeThePopupOpensAreKept();
     void aKeyReleasedInTheOpenPopupIsKept();
+    void keysReachingTheEditAfterThePopupOpenedAreKept();
 
 private:
     void type(const QString &firstChar);
@@ -473,6 +474,21 @@ void TestInputEditBDE::aKeyReleasedInTheOpenPopupIsKept()
     QTest::keyRelease(input, 'd');
     QCOMPARE(input->text(), QStringLiteral("xd"));
     QCOMPARE(m_edit->text(), QString());
+}
+
+// Keys the window system still sends to the edit after the popup has opened (its window not yet
+// active) follow the popup's input line: "3010" is searched whole, nothing stays in the edit.
+void TestInputEditBDE::keysReachingTheEditAfterThePopupOpenedAreKept()
+{
+    auto *input = m_edit->popup()->findChild<QLineEdit *>(QStringLiteral("EditInput"));
+    type(QStringLiteral("3"));
+    for (const char c : {'0', '1', '0'})
+        QTest::keyClick(m_edit, c);
+    QCOMPARE(input->text(), QStringLiteral("3010"));
+    QCOMPARE(m_edit->text(), QString());
+    QTRY_COMPARE(listed(), QStringList{QStringLiteral("王小明")});
+    QTest::keyClick(input, Qt::Key_Return);
+    QCOMPARE(m_edit->text(), QStringLiteral("王小明"));
 }
 
 QTEST_MAIN(TestInputEditBDE)

@@ -107,6 +107,7 @@ private slots:
     void windowShowsDecreasesAsQuantities();
     void windowTellsNoRowsAndPassesTheStore();
     void specificationListsFollowTheChosenName();
+    void departmentIsFoundByTheUsersInputField();
 };
 
 void TestDistribution::byNameByPeriod_data()
@@ -309,6 +310,19 @@ void TestDistribution::windowTellsNoRowsAndPassesTheStore()
     f.click("BtnQuery");
     QCOMPARE(f.lastText(), QStringLiteral("系统查找不到该科室的分布账！"));
     QVERIFY(f.find<QWidget>("edZCDM00")->hasFocus());
+}
+
+// The user searches lookups by pinyin: "gk" typed in the department finds 骨科.
+void TestDistribution::departmentIsFoundByTheUsersInputField()
+{
+    WindowFixture f;
+    f.scenario();
+    DefaultLookupInputField = svPYM;
+    auto *ledger = f.open<TfrmZIZI_FBZ000_KS0000>();
+    const QString problem = f.pick("edKSMC00", QStringLiteral("gk"));
+    DefaultLookupInputField = svBM;
+    QCOMPARE(problem, QString());
+    QCOMPARE(ledger->edKSMC00->text(), QStringLiteral("骨科"));
 }
 
 void TestDistribution::specificationListsFollowTheChosenName()

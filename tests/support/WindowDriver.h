@@ -1,13 +1,19 @@
 #pragma once
 
 // Drives a window through its controls as a store keeper would: controls are found by their
-// objectName, values typed into the cells of its grid (the entry windows' DbgEhZSB unless another
-// is named), rows chosen in lookups through their popups or as a popup leaves them, and the
-// message boxes answered from a script (Boxes) that the test fills before the box is shown.
+// objectName, keys typed into the focused widget (grid cells through the view and its cell
+// editor, dates, lookups and their popups, combos) and what the window shows read back, values
+// written into the cells of its grid (the entry windows' DbgEhZSB unless another is named), rows
+// chosen in lookups through their popups or as a popup leaves them, and the message boxes
+// answered from a script (Boxes) that the test fills before the box is shown.
 #include "DataGrid.h"
 #include "InputEditBDE.h"
 #include "MessageDialogs.h"
 
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -65,6 +71,132 @@ public:
         const int before = g->rowCount();
         QTest::keyClick(g, Qt::Key_Return);
         return g->rowCount() == before + 1;
+    }
+
+    // --- the keyboard -----------------------------------------------------------------------------
+    // Keys go to the widget that has the focus when each key comes, as the window system sends
+    // them: the cell editor a grid opens, the popup a lookup opens, the next field after Enter.
+    // Events posted in between (a popup asked to show itself) run after each key.
+
+    // The widget with the keyboard focus, and its name ("" when none).
+    static QWidget *focused() { return QApplication::focusWidget(); }
+    static QString focusedName() { return focused() ? focused()->objectName() : QString(); }
+    // Brings the window forward and gives the control the focus, as a click on it would.
+    void focus(QWidget *control) const
+    {
+        QWidget *top = control->window();
+        top->activateWindow();
+        if (!QTest::qWaitForWindowActive(top, 2000))
+            qWarning("window %s not active", qPrintable(top->objectName()));
+        control->setFocus(Qt::MouseFocusReason);
+    }
+    void focus(const char *name) const { focus(find<QWidget>(name)); }
+    // Presses and releases one key in the focused widget.
+    static void key(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+    {
+        QTest::keyPress(focusedOrFail(), key, modifiers);
+        QTest::keyRelease(focusedOrFail(), key, modifiers); // where the press moved the focus
+        QCoreApplication::processEvents();
+    }
+    static void enter() { key(Qt::Key_Return); }
+    // Types the characters (ASCII) one key at a time into whichever widget has the focus.
+    static void type(const QString &text)
+    {
+        for (const QChar c : text) {
+            QTest::keyPress(focusedOrFail(), c.toLatin1());
+            QTest::keyRelease(focusedOrFail(), c.toLatin1());
+            QCoreApplication::processEvents();
+        }
+    }
+    static QWidget *focusedOrFail()
+    {
+        QWidget *target = focused();
+        if (!target)
+            qFatal("no widget has the keyboard focus");
+        return target;
+    }
+    // Clicks into the control and types there.
+    void typeInto(const char *name, const QString &text) const
+    {
+        focus(name);
+        type(text);
+    }
+    // A date as a user types it: into the field, then Enter.
+    void typeDate(const char *name, const QString &text) const
+    {
+        typeInto(name, text);
+        enter();
+    }
+    // Puts the cursor on a cell of a table (row -1: the last line), gives the table the focus and
+    // types there: the first key opens the cell editor through the view, the others go into it.
+    // With enter, Enter follows (in the editor, or in the lookup the key opened).
+    void typeInView(QAbstractItemView *view, int row, int column, const QString &text,
+                    bool enter = true) const
+    {
+        const int r = row < 0 ? view->model()->rowCount() - 1 : row;
+        focus(view);
+        view->setCurrentIndex(view->model()->index(r, column));
+        type(text);
+        if (enter)
+            WindowDriver::enter();
+    }
+    // The same in the window's grid, the column named by its field.
+    void typeCell(int row, const char *field, const QString &text, bool enter = true) const
+    {
+        typeInView(grid(), row, column(field), text, enter);
+    }
+    // Types into a lookup edit (by name; with none, into the focused widget, where the first key
+    // may open a lookup over a grid cell) until its popup lists rows for the text, then Enter in the
+    // popup takes the first one listed. Returns "" when the popup closed with a choice, else what
+    // went wrong.
+    QString pick(const char *name, const QString &text) const
+    {
+        if (name)
+            focus(name);
+        type(text);
+        TInputEditBDE *lookup = nullptr;
+        if (!QTest::qWaitFor([this, &lookup] { return (lookup = openLookup()) != nullptr; }, 2000))
+            return QStringLiteral("popup not shown");
+        auto *input = lookup->popup()->findChild<QLineEdit *>(QStringLiteral("EditInput"));
+        DataGrid *shown = lookup->popup()->grid();
+        if (!QTest::qWaitFor([shown] { return shown->rowCount() > 0; }, 2000))
+            return QStringLiteral("nothing listed for ") + input->text();
+        enter();
+        if (!QTest::qWaitFor([lookup] { return !lookup->popup()->isVisible(); }, 2000))
+            return QStringLiteral("popup not closed");
+        QCoreApplication::processEvents(); // the Enter the popup sends its edit
+        return QString();
+    }
+    // The lookup of the window whose popup is open; nullptr when none is.
+    TInputEditBDE *openLookup() const
+    {
+        const auto lookups = m_window ? m_window->findChildren<TInputEditBDE *>() : QList<TInputEditBDE *>();
+        for (TInputEditBDE *lookup : lookups)
+            if (lookup->popup() && lookup->popup()->isVisible())
+                return lookup;
+        return nullptr;
+    }
+    // What a control shows: an edit's or a date field's text, a combo's current text, a label's
+    // text, a check box's or button's caption.
+    QString textOf(const char *name) const { return textOfControl(find<QWidget>(name)); }
+    static QString textOfControl(const QWidget *control)
+    {
+        if (auto *edit = qobject_cast<const QLineEdit *>(control))
+            return edit->text();
+        if (auto *spin = qobject_cast<const QAbstractSpinBox *>(control))
+            return spin->text();
+        if (auto *combo = qobject_cast<const QComboBox *>(control))
+            return combo->currentText();
+        if (auto *label = qobject_cast<const QLabel *>(control))
+            return label->text();
+        if (auto *button = qobject_cast<const QAbstractButton *>(control))
+            return button->text();
+        return QString();
+    }
+    // The text a table view shows in a cell.
+    static QString shownInView(const QAbstractItemView *view, int row, int column)
+    {
+        return view->model()->index(row, column).data(Qt::DisplayRole).toString();
     }
 
     // --- lookups ----------------------------------------------------------------------------------

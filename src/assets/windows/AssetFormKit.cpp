@@ -212,7 +212,7 @@ void AssetFormKit::putDetailParams(QVariantHash &params, const RecordDetails &de
                       details.extraEdits.at(i)->text());
 }
 
-RecordDateEdit::RecordDateEdit(QWidget *parent) : QDateEdit(parent)
+RecordDateEdit::RecordDateEdit(QWidget *parent) : DateEdit(parent)
 {
     setCalendarPopup(true);
     setDisplayFormat(QStringLiteral("yyyy.MM.dd"));
@@ -248,5 +248,5 @@ void RecordDateEdit::keyPressEvent(QKeyEvent *event)
         clearDate();
         return;
     }
-    QDateEdit::keyPressEvent(event);
+    DateEdit::keyPressEvent(event);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CellLookup.h"
+#include "DateEdit.h"
 
 #include <QDateEdit>
 #include <QList>
@@ -101,7 +102,7 @@ void putDetailParams(QVariantHash &params, const RecordDetails &details);
 
 // A date field that shows and keeps an empty date as empty (its lowest date stands for none): the
 // record's dates are "YYYYMMDD" texts, and an empty one stays empty when saved. Delete empties it.
-class RecordDateEdit : public QDateEdit
+class RecordDateEdit : public DateEdit
 {
     Q_OBJECT
 public:

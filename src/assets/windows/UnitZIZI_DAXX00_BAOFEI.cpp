@@ -1,4 +1,5 @@
 #include "UnitZIZI_DAXX00_BAOFEI.h"
+#include "DateEdit.h"
 
 #include "AssetFormKit.h"
 #include "AssetRecordRules.h"
@@ -48,7 +49,7 @@ const char *const kCaptionEdit = "资产处置处理-修改";
 
 QDateEdit *dateEdit(QWidget *parent, const char *name)
 {
-    auto *edit = new QDateEdit(parent);
+    auto *edit = new DateEdit(parent);
     edit->setObjectName(QLatin1String(name));
     edit->setCalendarPopup(true);
     edit->setDisplayFormat(QStringLiteral("yyyy.MM.dd"));
@@ -141,14 +142,7 @@ TfrmZIZI_DAXX00_BAOFEI::TfrmZIZI_DAXX00_BAOFEI(QWidget *parent)
     connect(edCZFSMC, &QComboBox::currentTextChanged, this, &TfrmZIZI_DAXX00_BAOFEI::fieldsChanged);
     edBFQX00->installEventFilter(this);
     EditQGKS->installEventFilter(this);
-    AssetFormKit::onLeave(EditQGKS, [this] {
-        if (!EditQGKS->isVisible())
-            return;
-        if (!EditQGKS->ResultList.isEmpty())
-            edBFQX00->setText(EditQGKS->ResultList.value(0));
-        EditQGKS->clear();
-        EditQGKS->hide();
-    });
+    AssetFormKit::onLeave(EditQGKS, [this] { DeptLookupLeft(); });
     connect(BtnSave, &QPushButton::clicked, this, &TfrmZIZI_DAXX00_BAOFEI::btnSaveClick);
     connect(BtnPrint, &QPushButton::clicked, this, &TfrmZIZI_DAXX00_BAOFEI::btnPrintClick);
     resize(760, 620);
@@ -201,7 +195,10 @@ bool TfrmZIZI_DAXX00_BAOFEI::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         if (watched == EditQGKS && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
-            edBFHYE0->setFocus(); // leaving writes the choice
+            // The choice is taken here: the Enter that follows a pick in the popup comes while
+            // the window is being activated again, when moving the focus tells the lookup nothing.
+            DeptLookupLeft();
+            edBFHYE0->setFocus();
             return true;
         }
     }
@@ -218,6 +215,16 @@ void TfrmZIZI_DAXX00_BAOFEI::ShowDeptLookup(const QString &typed)
     EditQGKS->show();
     EditQGKS->raise();
     EditQGKS->setFocus();
+}
+
+void TfrmZIZI_DAXX00_BAOFEI::DeptLookupLeft()
+{
+    if (!EditQGKS->isVisible())
+        return;
+    if (!EditQGKS->ResultList.isEmpty())
+        edBFQX00->setText(EditQGKS->ResultList.value(0));
+    EditQGKS->clear();
+    EditQGKS->hide();
 }
 
 void TfrmZIZI_DAXX00_BAOFEI::fieldsChanged()

@@ -51,6 +51,8 @@ public:
 
     // Places the department lookup over 去向, seeded with the typed text.
     void ShowDeptLookup(const QString &typed);
+    // Leaving the department lookup: its choice goes into 去向 and it is emptied and hidden.
+    void DeptLookupLeft();
 
 public slots:
     void btnSaveClick();

@@ -1,4 +1,5 @@
 #include "UnitZIZI_DAXX00_CIR001.h"
+#include "DateEdit.h"
 
 #include "AssetFormKit.h"
 #include "AssetQueryRules.h"
@@ -119,9 +120,9 @@ TfrmZIZI_DAXX00_CIR001::TfrmZIZI_DAXX00_CIR001(QWidget *parent) : QDialog(parent
         box->setObjectName(QLatin1String(check));
         auto *first = new QLabel(QString::fromUtf8(label), this);
         auto *until = new QLabel(QStringLiteral("至"), this);
-        from = new QDateEdit(this);
+        from = new DateEdit(this);
         from->setObjectName(QLatin1String(fromName));
-        to = new QDateEdit(this);
+        to = new DateEdit(this);
         to->setObjectName(QLatin1String(toName));
         for (QDateEdit *picker : {from, to}) {
             picker->setCalendarPopup(true);

@@ -1,4 +1,5 @@
 #include "UnitZIZI_DAXX00_DETAIL.h"
+#include "DateEdit.h"
 
 #include "AssetQueryRules.h"
 #include "AssetWindows.h"
@@ -175,7 +176,7 @@ AssetInfoQueryForm::AssetInfoQueryForm(bool departments, const QString &windowNa
         else
             CMB_CGFS->hide();
         connect(CMB_CGFS, &QComboBox::activated, this, &AssetInfoQueryForm::RunQuery);
-        edCXRQ = new QDateEdit(this);
+        edCXRQ = new DateEdit(this);
         edCXRQ->setObjectName(QStringLiteral("edCXRQ"));
         edCXRQ->setCalendarPopup(true);
         edCXRQ->setDisplayFormat(QStringLiteral("yyyy.MM.dd"));

@@ -604,9 +604,9 @@ void TfrmZIZI_DAXX00_EDIT00::showEvent(QShowEvent *event)
 void TfrmZIZI_DAXX00_EDIT00::FormShow()
 {
     ApplyAssetKindLabels();
-    QList<TInputEditBDE *> lookups{InpEdtSCCJ, edCGR000, edGHCJ00, edJGR000, edYSR000};
+    QList<TInputEditBDE *> lookups{InpEdtSCCJ, edCGR000, edGHCJ00, edJGR000, edYSR000, edSYBM00};
     if (m_variant) {
-        lookups << edSBMC00 << edCFD000 << edSYBM00;
+        lookups << edSBMC00 << edCFD000;
         edSYBM00->ResultList.clear();
     }
     for (TInputEditBDE *lookup : lookups)

@@ -1,4 +1,5 @@
 #include "UnitZIZI_DAXX00_FKFK00_EDIT.h"
+#include "DateEdit.h"
 
 #include "AssetFormKit.h"
 #include "AssetRecordRules.h"
@@ -34,7 +35,7 @@ TfrmZIZI_DAXX00_FKFK00_EDIT::TfrmZIZI_DAXX00_FKFK00_EDIT(QWidget *parent)
     field("edFKFSMC", "付款方式", edFKFSMC);
     edFKJE00 = new QLineEdit(this);
     field("edFKJE00", "预付款金额", edFKJE00);
-    edFKRQ00 = new QDateEdit(QDate::currentDate(), this);
+    edFKRQ00 = new DateEdit(QDate::currentDate(), this);
     edFKRQ00->setCalendarPopup(true);
     edFKRQ00->setDisplayFormat(QStringLiteral("yyyy.MM.dd"));
     field("edFKRQ00", "预付款日期", edFKRQ00);

@@ -158,6 +158,14 @@ void TfrmZIZI_DAXX00_INFO00_SYBM00::deleteRow()
 
 void TfrmZIZI_DAXX00_INFO00_SYBM00::enterKey()
 {
+    // Enter typed in the cell editor reaches the grid before the editor has handed its text
+    // over: the cell takes it first, so that the sums see what was typed.
+    const QModelIndex index = SGridKS->currentIndex();
+    if (QWidget *editor = index.isValid() ? SGridKS->indexWidget(index) : nullptr) {
+        SGridKS->itemDelegate()->setModelData(editor, SGridKS->model(), index);
+        QMetaObject::invokeMethod(SGridKS, "closeEditor", Q_ARG(QWidget *, editor),
+                                  Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+    }
     const int row = SGridKS->currentRow();
     const int column = SGridKS->currentColumn();
     if (row < 0)

@@ -51,6 +51,7 @@ TfrmZIZI_DAXX00_SYBM00_LIST00::TfrmZIZI_DAXX00_SYBM00_LIST00(QWidget *parent) : 
     percent.allowedChars = QStringLiteral("0123456789.");
     percent.footerKind = FooterKind::Count;
     DBGridEh1->setColumns({name, percent});
+    DBGridEh1->setReadOnly(false); // the list is edited here; only OK writes it
     EditRules &rules = DBGridEh1->editRules();
     rules.appendOnEnterPastEnd = true;
     rules.ctrlDeleteDeletes = true;
@@ -104,6 +105,7 @@ void TfrmZIZI_DAXX00_SYBM00_LIST00::LoadDepartments(qint64 record)
             m_query->IsEmpty() ? 0 : Money::toCents(m_query->FieldByName(QStringLiteral("YZ0000")).Value());
         if (m_valueCents == 0)
             m_valueCents = DepartmentListRules::recordValueCents(record);
+        DBGridEh1->setCurrentCell(0, DBGridEh1->columnIndexByField(QStringLiteral("BMMC00")));
     } catch (const DbError &e) {
         ShowErrorMessage(windowTitle(), e.message(), e.sql());
     }

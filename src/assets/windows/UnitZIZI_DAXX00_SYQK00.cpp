@@ -1,4 +1,5 @@
 #include "UnitZIZI_DAXX00_SYQK00.h"
+#include "DateEdit.h"
 
 #include "AssetFormKit.h"
 #include "AssetRecordRules.h"
@@ -103,7 +104,7 @@ void TfrmZIZI_DAXX00_SYQK00::openRow(const QString &mode)
     dialog.edBZCS00->setText(text("BZCS00"));
     dialog.edSYSJ00->setText(text("SYSJ00"));
     dialog.edBZSJ00->setText(text("BZSJ00"));
-    dialog.edSJXS00->setCurrentText(text("SJXS00"));
+    dialog.SetTimeUnit(text("SJXS00"));
     dialog.edJFJE00->setText(text("JFJE00"));
     dialog.edCLXHJE->setText(text("CLXHJE"));
     dialog.edQTXHJE->setText(text("QTXHJE"));
@@ -118,7 +119,7 @@ TfrmZIZI_DAXX00_SYQK00_EDIT::TfrmZIZI_DAXX00_SYQK00_EDIT(QWidget *parent)
                        parent)
 {
     setFieldColumns(2);
-    edTJRQ00 = addField(QStringLiteral("edTJRQ00"), QStringLiteral("统计日期"), new QDateEdit(this));
+    edTJRQ00 = addField(QStringLiteral("edTJRQ00"), QStringLiteral("统计日期"), new DateEdit(this));
     edTJRQ00->setCalendarPopup(true);
     edTJRQ00->setDisplayFormat(QStringLiteral("yyyy.MM.dd"));
     edBMMC00 = addField(QStringLiteral("edBMMC00"), QStringLiteral("使用科室"), new QLineEdit(this));
@@ -164,6 +165,16 @@ void TfrmZIZI_DAXX00_SYQK00_EDIT::SetMode(const QString &mode)
     for (QLineEdit *edit : {edSYCS00, edBZCS00, edSYSJ00, edBZSJ00, edJFJE00, edCLXHJE, edQTXHJE, edBZ0000})
         edit->setReadOnly(deleting);
     fieldsChanged();
+}
+
+void TfrmZIZI_DAXX00_SYQK00_EDIT::SetTimeUnit(const QString &unit)
+{
+    // A stored unit the list does not offer (written by another program or an older version) is
+    // shown as stored, so that the row can be changed or deleted as it is.
+    const QString stored = unit.trimmed();
+    if (!stored.isEmpty() && edSJXS00->findText(stored) < 0)
+        edSJXS00->addItem(stored);
+    edSJXS00->setCurrentIndex(stored.isEmpty() ? -1 : edSJXS00->findText(stored));
 }
 
 void TfrmZIZI_DAXX00_SYQK00_EDIT::fieldsChanged()

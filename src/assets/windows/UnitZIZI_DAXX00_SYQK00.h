@@ -68,6 +68,8 @@ public:
     QLineEdit *edDAID00 = nullptr; // hidden
 
     void SetMode(const QString &mode) override;
+    // 时间系数 as stored: a unit the list lacks is added to it so that it shows.
+    void SetTimeUnit(const QString &unit);
 
 public slots:
     void BtnSaveClick();

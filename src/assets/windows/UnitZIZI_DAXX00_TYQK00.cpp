@@ -1,4 +1,5 @@
 #include "UnitZIZI_DAXX00_TYQK00.h"
+#include "DateEdit.h"
 
 #include "AssetRecordRules.h"
 #include "DataGrid.h"
@@ -135,7 +136,7 @@ TfrmZIZI_DAXX00_TYQK00_EDIT::TfrmZIZI_DAXX00_TYQK00_EDIT(QWidget *parent)
               {QStringLiteral("恢复"), QStringLiteral("2")}});
     setFieldColumns(2);
     auto dateEdit = [this] {
-        auto *edit = new QDateEdit(this);
+        auto *edit = new DateEdit(this);
         edit->setCalendarPopup(true);
         edit->setDisplayFormat(QStringLiteral("yyyy.MM.dd"));
         return edit;

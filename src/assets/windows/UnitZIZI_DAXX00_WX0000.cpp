@@ -1,4 +1,5 @@
 #include "UnitZIZI_DAXX00_WX0000.h"
+#include "DateEdit.h"
 
 #include "AssetFormKit.h"
 #include "AssetRecordRules.h"
@@ -43,7 +44,7 @@ const char *const kPartFields[] = {"SBID00", "SBMC00", "GG0000", "XH0000", "JLDW
 
 QDateEdit *dateEdit(QWidget *parent)
 {
-    auto *edit = new QDateEdit(parent);
+    auto *edit = new DateEdit(parent);
     edit->setCalendarPopup(true);
     edit->setDisplayFormat(QStringLiteral("yyyy.MM.dd"));
     return edit;
@@ -262,6 +263,7 @@ TfrmZIZI_DAXX00_ZLWX00::TfrmZIZI_DAXX00_ZLWX00(QWidget *parent)
                        AssetEventColumn("GG0000", "规格", 80), AssetEventColumn("XH0000", "型号", 80),
                        AssetEventColumn("JLDW00", "单位", 50), quantity, price,
                        AssetEventColumn("DAH000", "卡片号", 90), card});
+    SGrid->setReadOnly(false); // the parts are typed here; only 保存 writes them
     SGrid->editRules().appendOnEnterPastEnd = true;
     SGrid->editRules().ctrlDeleteDeletes = false;
     body()->addWidget(SGrid, 1);
@@ -303,6 +305,8 @@ TfrmZIZI_DAXX00_ZLWX00::TfrmZIZI_DAXX00_ZLWX00(QWidget *parent)
         updateCellLocks();
     };
     m_lookups->add(lookup);
+    // Only one of the two lookups serves the grid; the other stays out of sight.
+    (fromCards ? edFJBM00 : edFJKP00)->hide();
     SGrid->setKeyHook([this](QKeyEvent *event) { return gridKey(event); });
     connect(m_parts, &Query::currentChanged, this, &TfrmZIZI_DAXX00_ZLWX00::updateCellLocks);
     connect(SGrid, &DataGrid::columnExited, this, [this] { CheckGridNumbers(); });

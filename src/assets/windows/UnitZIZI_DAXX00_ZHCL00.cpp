@@ -1,4 +1,5 @@
 #include "UnitZIZI_DAXX00_ZHCL00.h"
+#include "DateEdit.h"
 
 #include "AssetCardRules.h"
 #include "AssetFormKit.h"
@@ -145,10 +146,10 @@ TfrmZIZI_DAXX00_ZHCL00::TfrmZIZI_DAXX00_ZHCL00(QWidget *parent)
     place("统计", edTJLBMC, "edTJLBMC");
     ckRZSJ = new QCheckBox(QStringLiteral("按入帐时间(&Z):"), this);
     place("", ckRZSJ, "ckRZSJ");
-    edFromDate = new QDateEdit(this);
+    edFromDate = new DateEdit(this);
     edFromDate->setCalendarPopup(true);
     place("", edFromDate, "edFromDate");
-    edToDate = new QDateEdit(this);
+    edToDate = new DateEdit(this);
     edToDate->setCalendarPopup(true);
     place("", edToDate, "edToDate");
     ckShowFJXX = new QCheckBox(QStringLiteral("显示该档案的附件信息(&F)"), this);

@@ -1,4 +1,5 @@
 #include "Unit_SBGL_ghkp.h"
+#include "DateEdit.h"
 
 #include "AssetEditRules.h"
 #include "AssetFormKit.h"
@@ -16,6 +17,7 @@
 #include "TextUtil.h"
 #include "UnitMessage.h"
 
+#include <algorithm>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -207,7 +209,7 @@ void Tfrm_SBGL_ghkp::Build()
                                                         {"CJID00", "内部号", 40, false}}),
                              QStringLiteral("CJBH00"), QStringLiteral("CJMC00"));
     auto date = [card](const char *name) {
-        auto *edit = new QDateEdit(card);
+        auto *edit = new DateEdit(card);
         edit->setObjectName(QLatin1String(name));
         edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         edit->setCalendarPopup(true);
@@ -544,6 +546,10 @@ void Tfrm_SBGL_ghkp::PickOldCard()
             if (day.isValid())
                 edit->setDate(day);
         }
+        // A card without a factory date gets none later than its other dates: today would be
+        // refused against an in-use date of the past.
+        if (!QDate::fromString(field("CCRQ00"), QStringLiteral("yyyyMMdd")).isValid())
+            edCCRQ00->setDate(std::min({edQYRQ00->date(), edFPRQ00->date(), edRZRQ00->date()}));
     } catch (const DbError &e) {
         ShowErrorMessage(QStringLiteral("提示"), e.message());
     }

@@ -888,6 +888,20 @@ bool DataGrid::keyAllowed(const QKeyEvent *event) const
 
 void DataGrid::keyPressEvent(QKeyEvent *event)
 {
+    // An empty grid that adds lines from the keyboard gets its first line from the first key
+    // typed (a character, Enter or Down), which then goes on as typed in that line.
+    if (rowCount() == 0 && !isReadOnly() && (m_rules.appendOnEnterPastEnd || m_rules.appendOnDown)) {
+        const int key = event->key();
+        const bool typed = !event->text().isEmpty() && event->text().at(0).isPrint() &&
+                           !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        if (typed || key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down) {
+            appendLine();
+            if (!typed) {
+                event->accept();
+                return;
+            }
+        }
+    }
     if (m_keyHook && m_keyHook(event)) {
         event->accept();
         return;

@@ -1,4 +1,5 @@
 #include "GridFilter.h"
+#include "DateEdit.h"
 
 #include "DataGrid.h"
 #include "FormatSettings.h"
@@ -266,8 +267,8 @@ TFrmLookFor_GridEh::TFrmLookFor_GridEh(FieldKind kind, const QString &title, con
             to = today;
         addPair("lblFrom", QStringLiteral("自:"), 52);
         addPair("lblTo", QStringLiteral("止:"), 84);
-        m_fromDate = new QDateEdit(from, this);
-        m_toDate = new QDateEdit(to, this);
+        m_fromDate = new DateEdit(from, this);
+        m_toDate = new DateEdit(to, this);
         m_fromDate->setObjectName(QStringLiteral("dtpFrom"));
         m_toDate->setObjectName(QStringLiteral("dtpTo"));
         for (QDateEdit *e : {m_fromDate, m_toDate}) {

@@ -169,7 +169,7 @@ void TCCAdvEdit::SetValidChars(const QString &chars)
 
 // --- TCCAdvDatePicker ---
 
-TCCAdvDatePicker::TCCAdvDatePicker(QWidget *parent) : QDateEdit(parent)
+TCCAdvDatePicker::TCCAdvDatePicker(QWidget *parent) : DateEdit(parent)
 {
     setCalendarPopup(true);
     auto *calendar = new QCalendarWidget(this);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DateEdit.h"
+
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -119,7 +121,7 @@ public:
 
 // The template windows' date picker: a drop-down calendar with the week from Monday, its days named
 // "一" to "日".
-class TCCAdvDatePicker : public QDateEdit
+class TCCAdvDatePicker : public DateEdit
 {
     Q_OBJECT
 public:

@@ -86,6 +86,11 @@ void fillLookupDefaults()
         if (Param_SB_FZSRM_CXFS == QString::fromUtf8(f.text))
             DefaultLookupInputField = f.field;
     DefaultLookupMatchMode = Param_IPTDRT == QLatin1String("Y") ? pvXHPP : pvQHPP;
+    // The match mode the user chose in the options window comes before the site's default.
+    if (Param_SB_FZSRM_PPFX == QStringLiteral("向后模糊匹配"))
+        DefaultLookupMatchMode = pvXHPP;
+    else if (Param_SB_FZSRM_PPFX == QStringLiteral("前后模糊匹配"))
+        DefaultLookupMatchMode = pvQHPP;
 }
 
 QString asDecimalText(double value)

@@ -1,4 +1,5 @@
 #include "UnitXT_Message.h"
+#include "DateEdit.h"
 
 #include "DbError.h"
 #include "FieldColours.h"
@@ -45,9 +46,9 @@ TFrmXT_Message::TFrmXT_Message(QWidget *parent) : QDialog(parent)
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     CheckBox2 = new QCheckBox(QStringLiteral("分布日期"), this);
     CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
-    DateTimePicker1 = new QDateEdit(this);
+    DateTimePicker1 = new DateEdit(this);
     DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
-    DateTimePicker2 = new QDateEdit(this);
+    DateTimePicker2 = new DateEdit(this);
     DateTimePicker2->setObjectName(QStringLiteral("DateTimePicker2"));
     for (QDateEdit *picker : {DateTimePicker1, DateTimePicker2}) {
         picker->setCalendarPopup(true);

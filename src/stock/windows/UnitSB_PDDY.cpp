@@ -1,4 +1,5 @@
 #include "UnitSB_PDDY.h"
+#include "DateEdit.h"
 
 #include "CellLookup.h"
 #include "DataGrid.h"
@@ -104,7 +105,7 @@ TfrmSB_PDDY::TfrmSB_PDDY(QWidget *parent)
         group->addButton(button);
         kindRow->addWidget(button);
     }
-    edToDate = new QDateEdit(this);
+    edToDate = new DateEdit(this);
     edToDate->setObjectName(QStringLiteral("edToDate"));
     edToDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     edToDate->setCalendarPopup(true);

@@ -72,6 +72,7 @@ private slots:
     void inputChecks_data();
     void inputChecks();
     void windowRoad();
+    void cardWithoutAFactoryDateChangesOnItsDefaults();
     void keys();
 };
 
@@ -347,6 +348,45 @@ void TestCardChange::windowRoad()
     QCOMPARE(f.AssetFixture::column(id, QStringLiteral("LJZJ00")), QStringLiteral("1200"));
     QCOMPARE(f.AssetFixture::column(id, QStringLiteral("FPH000")), QStringLiteral("FP-1"));
     QCOMPARE(f.AssetFixture::column(id, QStringLiteral("SHJSZJ")), QStringLiteral("1")); // still depreciated
+}
+
+// A card in use since before today and without a factory date: the old card picked by typing its
+// number, the factory date defaults to none later than its other dates, and 更 换 takes the
+// defaults as they are.
+void TestCardChange::cardWithoutAFactoryDateChangesOnItsDefaults()
+{
+    Fixture f;
+    const qint64 old = f.ids.first();
+    f.exec(QStringLiteral("update SB_DA0000 set QYRQ00='20240315', FPRQ00='20240310', RZRQ00='20240320', "
+                          "CCRQ00=NULL where DAXXID=:ID"),
+           {{QStringLiteral("ID"), old}});
+    f.commit();
+    auto *window = new Tfrm_SBGL_ghkp;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<Tfrm_SBGL_ghkp> guard(window);
+    f.setWindow(window);
+    window->show();
+    const QString oldCard = f.AssetFixture::column(old, QStringLiteral("DAH000"));
+    QCOMPARE(f.pick("edGHZCDM", oldCard), QString());
+    QTRY_COMPARE(window->OldRecordId(), old); // Enter left the field
+    QCOMPARE(window->edQYRQ00->date(), QDate(2024, 3, 15));
+    QCOMPARE(window->edCCRQ00->date(), QDate(2024, 3, 10));
+    QTest::mouseClick(window->SpeedButton1, Qt::LeftButton);
+    f.typeInto("edFPH000", QStringLiteral("FP-2"));
+    window->edJGR000->setText(QStringLiteral("李采购"));
+    for (QLineEdit *edit : {window->edAZFY00, window->edFJFY00, window->edQCZJ00})
+        if (edit->text().isEmpty())
+            edit->setText(QStringLiteral("0"));
+    window->edJCZ000->setText(QStringLiteral("600"));
+    window->RecalcValues();
+    window->UpdateConfirmButton();
+    QVERIFY(window->BtnConfirm->isEnabled());
+    f.no();
+    QTest::mouseClick(window->BtnConfirm, Qt::LeftButton);
+    QCOMPARE(f.lastText(), QStringLiteral("恭喜,卡片更换成功!是否继续更换下一个资产吗?"));
+    QTRY_VERIFY(guard.isNull());
+    QCOMPARE(f.value(QStringLiteral("select CCRQ00 from SB_DA0000 where FPH000='FP-2'")).toString(),
+             QStringLiteral("20240310"));
 }
 
 void TestCardChange::keys()

@@ -71,16 +71,19 @@ class TestEventWindows : public QObject
 private slots:
     void cardsPrintOnePageEachWithTheirValues();
     void useRowsKeepTheirDepartment();
+    void useRowWithAnUnlistedUnitIsShownAndKept();
     void suspensionsDriveTheUseState();
     void suspensionWindowRestoresAndMarksEndedRows();
     void gradeAndMethodKeepAHistory();
     void methodDialogComputesItsRate();
     void repairKeepsExactlyTheGridsParts();
+    void repairPartsAreTyped();
     void refusedPartLeavesNoRepair();
     void catchUpReachesTheNewDepreciableAmount();
     void valueWindowChecksAndRedepreciates();
     void disposalRetiresTheRecordOnce();
     void disposalWindowSavesAndPrintsTheDeclaration();
+    void disposalDestinationIsPickedFromTheDepartments();
 };
 
 void TestEventWindows::cardsPrintOnePageEachWithTheirValues()
@@ -122,6 +125,63 @@ void TestEventWindows::cardsPrintOnePageEachWithTheirValues()
         QVERIFY(page2.contains(QStringLiteral("2000年01月01日")));
         QVERIFY2(page2.contains(QStringLiteral("8,500.50")), qPrintable(page2)); // an amount as money
     }
+}
+
+// A use row whose time unit is none of the list's (another program wrote 0.8) shows it, and can
+// be changed, keeping it, and deleted. The date and the count are typed.
+void TestEventWindows::useRowWithAnUnlistedUnitIsShownAndKept()
+{
+    EventFixture f;
+    const qint64 record = f.inUse().first();
+    TfrmZIZI_DAXX00_SYQK00 list;
+    list.edSYBMBM->setText(QString::number(kWard));
+    list.edSYBMMC->setText(QStringLiteral("心内科"));
+    list.SetRecord(record);
+    {
+        MessageDialogs::Script script;
+        script.handleDialog([](QDialog &dialog) {
+            WindowDriver d(&dialog);
+            d.typeDate("edTJRQ00", QStringLiteral("2025.06.15"));
+            QCOMPARE(d.textOf("edTJRQ00"), QStringLiteral("2025.06.15"));
+            for (const char *field : {"edSYCS00", "edBZCS00", "edSYSJ00", "edBZSJ00", "edJFJE00"})
+                d.typeInto(field, QStringLiteral("10"));
+            d.focus("edSJXS00");
+            WindowDriver::key(Qt::Key_Down);
+            QCOMPARE(d.textOf("edSJXS00"), QStringLiteral("年"));
+            d.click("BtnSave");
+        });
+        QTest::mouseClick(list.BtnAdd, Qt::LeftButton);
+    }
+    QCOMPARE(f.rows(QStringLiteral("select TJRQ00||':'||SJXS00 from SB_SY0000")),
+             QStringList{QStringLiteral("20250615:年")});
+    f.exec(QStringLiteral("update SB_SY0000 set SJXS00='0.8'"));
+    f.commit();
+    list.SetRecord(record);
+    {
+        MessageDialogs::Script script;
+        script.handleDialog([](QDialog &dialog) {
+            WindowDriver d(&dialog);
+            QCOMPARE(d.textOf("edSJXS00"), QStringLiteral("0.8"));
+            d.focus("edSYCS00");
+            WindowDriver::key(Qt::Key_End);
+            d.type(QStringLiteral("4"));
+            QVERIFY(d.find<QPushButton>("BtnSave")->isEnabled());
+            d.click("BtnSave");
+        });
+        QTest::mouseClick(list.BtnEdit, Qt::LeftButton);
+    }
+    QCOMPARE(f.rows(QStringLiteral("select SYCS00||':'||SJXS00 from SB_SY0000")),
+             QStringList{QStringLiteral("104:0.8")});
+    {
+        MessageDialogs::Script script;
+        script.handleDialog([](QDialog &dialog) {
+            WindowDriver d(&dialog);
+            QCOMPARE(d.textOf("edSJXS00"), QStringLiteral("0.8"));
+            d.click("BtnSave");
+        });
+        QTest::mouseClick(list.BtnDelete, Qt::LeftButton);
+    }
+    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_SY0000")), 0);
 }
 
 void TestEventWindows::useRowsKeepTheirDepartment()
@@ -462,6 +522,47 @@ void TestEventWindows::repairKeepsExactlyTheGridsParts()
     QCOMPARE(RepairRules::checkNumbers({part}).index, -1);
 }
 
+// The parts grid of a new repair takes what is typed: a part picked by its code through the
+// lookup over the name cell, then its quantity and price; the lookup the grid does not use stays
+// hidden (it covered the first caption).
+void TestEventWindows::repairPartsAreTyped()
+{
+    EventFixture f;
+    const qint64 record = f.inUse().first();
+    TfrmZIZI_DAXX00_ZLWX00 dialog;
+    dialog.edDAXXID->setText(QString::number(record));
+    dialog.edSYBMBH->setText(QString::number(kWard));
+    dialog.SetMode(QStringLiteral("添加"));
+    dialog.show();
+    QVERIFY(!dialog.edFJBM00->isVisible());
+    QVERIFY(!dialog.edFJKP00->isVisible());
+    WindowDriver d(&dialog, "SGrid");
+    d.typeDate("edSXRQ00", QDate::currentDate().addDays(-2).toString(QStringLiteral("yyyyMMdd")));
+    d.typeInto("edSXYY00", QStringLiteral("noise"));
+    d.typeInto("edXFQK00", QStringLiteral("fixed"));
+    dialog.edWXR000->setText(QStringLiteral("张工"));
+    d.focus(dialog.SGrid);
+    dialog.SGrid->setCurrentCell(0, d.column("SBMC00"));
+    QCOMPARE(d.pick(nullptr, QStringLiteral("02010002")), QString());
+    QCOMPARE(d.cellText(0, "SBMC00"), QStringLiteral("导联线"));
+    QCOMPARE(d.cellText(0, "JLDW00"), QStringLiteral("根"));
+    QCOMPARE(dialog.SGrid->currentColumn(), d.column("GG0000")); // Enter in the lookup
+    d.typeCell(0, "SL0000", QStringLiteral("3"));
+    QCOMPARE(dialog.SGrid->currentColumn(), d.column("DJ0000"));
+    d.type(QStringLiteral("12.5"));
+    d.enter();
+    QCOMPARE(d.cellText(0, "SL0000"), QStringLiteral("3"));
+    QCOMPARE(d.cellText(0, "DJ0000"), QStringLiteral("12.5"));
+    QVERIFY(dialog.BtnSave->isEnabled());
+    Boxes boxes;
+    boxes.ok();
+    d.click("BtnSave");
+    QCOMPARE(f.rows(QStringLiteral("select SBMC00||':'||SL0000||':'||ZJE000 from SB_WXPJ00")),
+             QStringList{QStringLiteral("导联线:3:37.5")});
+    QCOMPARE(f.rows(QStringLiteral("select SXRQ00 from SB_WX0000")),
+             QStringList{QDate::currentDate().addDays(-2).toString(QStringLiteral("yyyyMMdd"))});
+}
+
 void TestEventWindows::refusedPartLeavesNoRepair()
 {
     EventFixture f;
@@ -671,6 +772,29 @@ void TestEventWindows::disposalRetiresTheRecordOnce()
     QCOMPARE(call(QStringLiteral("SP_SB_DAXX00_CZCL00"), disposal(ids.at(1), QStringLiteral("CZ003"))),
              QStringLiteral("该资产在未审核的报废单[BF9]上，不能处置！"));
     QCOMPARE(f.column(ids.at(1), QStringLiteral("SFYX00")), QStringLiteral("Y"));
+}
+
+// A space in 去向 opens the department lookup over it; the department picked there is taken
+// into 去向, the lookup goes away and Enter has moved on to 处置后余额.
+void TestEventWindows::disposalDestinationIsPickedFromTheDepartments()
+{
+    EventFixture f;
+    const qint64 record = f.inUse().first();
+    TfrmZIZI_DAXX00_BAOFEI window;
+    window.edDAID00->setText(QString::number(record));
+    window.edBMBH00->setText(QString::number(kWard));
+    window.show();
+    WindowDriver d(&window);
+    QCOMPARE(d.pick("edBFQX00", QStringLiteral(" 0302")), QString());
+    QCOMPARE(d.textOf("edBFQX00"), QStringLiteral("骨科"));
+    QVERIFY(!window.EditQGKS->isVisible());
+    QCOMPARE(WindowDriver::focusedName(), QStringLiteral("edBFHYE0"));
+    window.edJBR000->setText(QStringLiteral("库管员"));
+    d.typeInto("edBFDH00", QStringLiteral("CZ-02"));
+    d.focus("edCZFSMC");
+    WindowDriver::key(Qt::Key_Down); // the first method
+    QVERIFY(!d.textOf("edCZFSMC").isEmpty());
+    QVERIFY(window.BtnSave->isEnabled());
 }
 
 void TestEventWindows::disposalWindowSavesAndPrintsTheDeclaration()

@@ -16,7 +16,9 @@
 #include "UnitZIZI_DAXX00_FQFK00.h"
 #include "UnitZIZI_DAXX00_KCJDCL.h"
 #include "UnitZIZI_DAXX00_SYBM00_LIST00.h"
+#include "SysUserParams.h"
 #include "UnitMessage.h"
+#include "WindowDriver.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -74,6 +76,8 @@ private slots:
     void variantDrawsACardNumberOnlyForAnotherEntry();
     void attachmentLinesOfEveryKindCanBeDeleted();
     void departmentListNeedsAWholeHundred();
+    void departmentListIsTyped();
+    void departmentLookupTakesTheUsersInputField();
     void paymentNoticeMarksOnlyWhatWasPrinted();
     void storeAssetFilterIsBound();
     void storeRecordPutInUseTakesItsInUseDate();
@@ -292,6 +296,55 @@ void TestRecordWindows::departmentListNeedsAWholeHundred()
              QStringLiteral("非法数据: 系统要求您所输入的百分比的累加值[0]应等于100,请重新核对!"));
     QVERIFY(window.isVisible());
     QCOMPARE(f.count(QStringLiteral("select count(*) from SB_SYKS00")), 0);
+}
+
+// A record in store has no departments: the first key typed in the empty list gives it a line,
+// a department is picked through the lookup over the name cell (by its code, or Space and then
+// its code), the percents typed, and OK registers what was typed.
+void TestRecordWindows::departmentListIsTyped()
+{
+    AssetFixture f;
+    const qint64 record = f.records(f.postedReceipt()).first();
+    TfrmZIZI_DAXX00_SYBM00_LIST00 window;
+    window.LoadDepartments(record);
+    window.SetInUseDate(QStringLiteral("20240315"));
+    window.show();
+    WindowDriver d(&window, "DBGridEh1");
+    d.focus(window.DBGridEh1);
+    QCOMPARE(d.pick(nullptr, QStringLiteral("0302")), QString());
+    QCOMPARE(d.rowCount(), 1);
+    QCOMPARE(d.cellText(0, "BMMC00"), QStringLiteral("骨科"));
+    QCOMPARE(window.DBGridEh1->currentColumn(), d.column("SYBFB0")); // Enter in the lookup
+    d.type(QStringLiteral("60"));
+    d.enter(); // past the last column: a new line, on its name
+    QCOMPARE(d.rowCount(), 2);
+    QCOMPARE(d.cellText(0, "SYBFB0"), QStringLiteral("60"));
+    QCOMPARE(window.DBGridEh1->currentColumn(), d.column("BMMC00"));
+    QCOMPARE(d.pick(nullptr, QStringLiteral(" 0301")), QString()); // Space opens it empty
+    QCOMPARE(d.cellText(1, "BMMC00"), QStringLiteral("心内科"));
+    d.type(QStringLiteral("40"));
+    d.enter();
+    Boxes boxes;
+    boxes.ok();
+    d.click("BtnConfirm");
+    QCOMPARE(boxes.lastText(), QStringLiteral("恭喜:信息修改成功!"));
+    QCOMPARE(f.departments(record), (QStringList{"302:60:7200.00", "301:40:4800.00"}));
+    QCOMPARE(f.column(record, QStringLiteral("KSSYSL")), QStringLiteral("2"));
+    QCOMPARE(f.column(record, QStringLiteral("SSBM00")), QStringLiteral("302")); // its first
+}
+
+// A user who searches by pinyin finds 骨科 by "gk" in the modification window's department.
+void TestRecordWindows::departmentLookupTakesTheUsersInputField()
+{
+    AssetFixture f;
+    const qint64 record = f.records(f.postedReceipt()).first();
+    DefaultLookupInputField = svPYM;
+    auto window = editWindow(record, QStringLiteral("修改"));
+    WindowDriver d(window.get());
+    const QString problem = d.pick("edSYBM00", QStringLiteral("gk"));
+    DefaultLookupInputField = svBM;
+    QCOMPARE(problem, QString());
+    QCOMPARE(d.textOf("edSYBM00"), QStringLiteral("骨科"));
 }
 
 void TestRecordWindows::paymentNoticeMarksOnlyWhatWasPrinted()

@@ -109,6 +109,7 @@ private slots:
     void failedManufacturerLeavesNone();
     void accessoryRowsDeleteAndLimit();
     void splitDialogHoldsAHundredRows();
+    void splitDialogIsTyped();
     void custodianOfTheLocationQueried();
     void openedFromTheMenusAndTheCatalogue();
     void createdFoundOpenedAndPrinted();
@@ -326,6 +327,42 @@ void TestRegistrationWindows::splitDialogHoldsAHundredRows()
     QTest::keyClick(dialog.SGridKS, Qt::Key_Delete);
     QCOMPARE(dialog.SGridKS->rowCount(), 1);
     QCOMPARE(dialog.Rows().first().name, QString());
+}
+
+// One unit over two departments, typed: a department picked by its code in the name column, the
+// percent typed and Enter gives the quantity from the typed percent; the second row's typed
+// percent stays as typed; OK passes with the quantities adding up to the unit.
+void TestRegistrationWindows::splitDialogIsTyped()
+{
+    AssetFixture f;
+    TfrmZIZI_DAXX00_INFO00_SYBM00 dialog;
+    dialog.edZSL000->setText(QStringLiteral("1"));
+    dialog.show();
+    WindowDriver d(&dialog);
+    QTableWidget *grid = dialog.SGridKS;
+    d.focus(grid);
+    grid->setCurrentCell(0, 1);
+    QCOMPARE(d.pick(nullptr, QStringLiteral("0301")), QString());
+    QCOMPARE(WindowDriver::shownInView(grid, 0, 1), QStringLiteral("心内科"));
+    QCOMPARE(grid->currentColumn(), 2);
+    d.type(QStringLiteral("30"));
+    d.enter();
+    QCOMPARE(WindowDriver::shownInView(grid, 0, 2), QStringLiteral("30"));
+    QCOMPARE(WindowDriver::shownInView(grid, 0, 3), QStringLiteral("0.30"));
+    QCOMPARE(grid->currentColumn(), 3);
+    d.enter(); // a filled quantity: the next row, added
+    QCOMPARE(grid->rowCount(), 2);
+    QCOMPARE(grid->currentRow(), 1);
+    QCOMPARE(d.pick(nullptr, QStringLiteral("0302")), QString());
+    d.type(QStringLiteral("70"));
+    d.enter();
+    QCOMPARE(WindowDriver::shownInView(grid, 1, 2), QStringLiteral("70"));
+    QCOMPARE(WindowDriver::shownInView(grid, 1, 3), QStringLiteral("0.70"));
+    d.click("BtnConfirm");
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    const QList<DirectCreation::DepartmentRow> rows = dialog.Rows();
+    QCOMPARE(rows.at(0).number, QStringLiteral("301"));
+    QCOMPARE(rows.at(1).number, QStringLiteral("302"));
 }
 
 void TestRegistrationWindows::custodianOfTheLocationQueried()

@@ -304,6 +304,24 @@ private slots:
         QCOMPARE(DefaultLookupMatchMode, pvXHPP);
     }
 
+    // The match mode saved in the options window is the user's default at the next login, over
+    // the site's IPTDRT.
+    void theSavedMatchModeIsTheLookupDefault()
+    {
+        MainFixture f;
+        f.exec(QStringLiteral("insert into XT_YHCS00 (YGBH00, NAME00, VALUE0) values (1002, 'IPTDRT', 'Y')"));
+        f.exec(QStringLiteral(
+            "insert into XT_YHCS00 (YGBH00, NAME00, VALUE0) values (1002, 'SB_FZSRM_PPFX', '前后模糊匹配')"));
+        f.commit();
+        f.main->InitMainState();
+        QCOMPARE(DefaultLookupMatchMode, pvQHPP);
+        f.exec(QStringLiteral("update XT_YHCS00 set VALUE0='向后模糊匹配' where NAME00='SB_FZSRM_PPFX'"));
+        f.exec(QStringLiteral("update XT_YHCS00 set VALUE0='N' where NAME00='IPTDRT'"));
+        f.commit();
+        f.main->InitMainState();
+        QCOMPARE(DefaultLookupMatchMode, pvXHPP);
+    }
+
     void aUserParameterThatIsNoNumberFallsBackWithAWarning()
     {
         MainFixture f;

@@ -1,0 +1,131 @@
+// The date field typed as a user writes a date: with or without separators, over the date shown,
+// refused with its message when the calendar lacks the day; the arrow keys still step it.
+
+#include "DateEdit.h"
+#include "MessageDialogs.h"
+
+#include <QLineEdit>
+#include <QVBoxLayout>
+#include <QtTest>
+
+class TestDateEdit : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void typed_data();
+    void typed();
+    void leavingTakesAShortDate();
+    void arrowsStillStep();
+
+private:
+    // A window with the date field (showing 2026.06.15) and a field after it; the date has the
+    // focus.
+    void open(const QString &format);
+    // Types the keys into the widget that has the focus when each comes.
+    static void type(const QString &keys);
+
+    std::unique_ptr<QWidget> m_window;
+    DateEdit *m_date = nullptr;
+    QLineEdit *m_next = nullptr;
+};
+
+void TestDateEdit::open(const QString &format)
+{
+    m_window = std::make_unique<QWidget>();
+    auto *layout = new QVBoxLayout(m_window.get());
+    m_date = new DateEdit(m_window.get());
+    m_date->setDisplayFormat(format);
+    m_date->setDate(QDate(2026, 6, 15));
+    m_next = new QLineEdit(m_window.get());
+    layout->addWidget(m_date);
+    layout->addWidget(m_next);
+    m_window->show();
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    m_date->setFocus(Qt::TabFocusReason);
+}
+
+void TestDateEdit::type(const QString &keys)
+{
+    for (const QChar c : keys) {
+        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+        QCoreApplication::processEvents();
+    }
+}
+
+void TestDateEdit::typed_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<bool>("enter");
+    QTest::addColumn<QDate>("expected");
+    QTest::addColumn<QString>("message");
+
+    const QString day = QStringLiteral("yyyy.MM.dd");
+    const QDate kept(2026, 6, 15);
+    QTest::newRow("digits only, taken at once") << day << "20261101" << false << QDate(2026, 11, 1) << "";
+    QTest::newRow("as written, over the shown year")
+        << day << "2025.06.15" << false << QDate(2025, 6, 15) << "";
+    QTest::newRow("dashes, short month and day") << day << "2025-6-5" << true << QDate(2025, 6, 5) << "";
+    QTest::newRow("slashes") << day << "2024/02/29" << false << QDate(2024, 2, 29) << "";
+    QTest::newRow("no such day") << day << "20260230" << false << kept << "不是合法日期！";
+    QTest::newRow("no such day, written") << day << "2026.2.30" << true << kept << "不是合法日期！";
+    QTest::newRow("no such month") << day << "20261301" << false << kept << "不是合法日期！";
+    QTest::newRow("a year only") << day << "2026" << true << kept << "不是合法日期！";
+    QTest::newRow("dashed display") << QStringLiteral("yyyy-MM-dd") << "20270102" << false
+                                    << QDate(2027, 1, 2) << "";
+    QTest::newRow("month field") << QStringLiteral("yyyy-MM") << "202611" << false << QDate(2026, 11, 1)
+                                 << "";
+}
+
+void TestDateEdit::typed()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, keys);
+    QFETCH(bool, enter);
+    QFETCH(QDate, expected);
+    QFETCH(QString, message);
+    open(format);
+    MessageDialogs::Script script;
+    if (!message.isEmpty())
+        script.answer(QMessageBox::Ok);
+    type(keys);
+    if (enter)
+        QTest::keyClick(m_date, Qt::Key_Return);
+    QCOMPARE(m_date->date(), expected);
+    QCOMPARE(m_date->text(), expected.toString(format)); // shown as the field shows dates
+    QVERIFY(!m_date->isTyping());
+    QCOMPARE(script.messages().isEmpty() ? QString() : script.messages().last().text, message);
+    QCOMPARE(script.pending(), 0);
+    QVERIFY(m_date->hasFocus());
+}
+
+// A date typed short of its last digit is taken when the focus leaves the field.
+void TestDateEdit::leavingTakesAShortDate()
+{
+    open(QStringLiteral("yyyy.MM.dd"));
+    type(QStringLiteral("2027.3.4"));
+    QCOMPARE(m_date->text(), QStringLiteral("2027.3.4")); // shown as typed meanwhile
+    QCOMPARE(m_date->date(), QDate(2026, 6, 15));
+    m_next->setFocus(Qt::TabFocusReason);
+    QCOMPARE(m_date->date(), QDate(2027, 3, 4));
+    QCOMPARE(m_date->text(), QStringLiteral("2027.03.04"));
+    // Backspace takes back a typed key, Escape the whole typing
+    m_date->setFocus(Qt::TabFocusReason);
+    type(QStringLiteral("2028"));
+    QTest::keyClick(m_date, Qt::Key_Backspace);
+    QCOMPARE(m_date->text(), QStringLiteral("202"));
+    QTest::keyClick(m_date, Qt::Key_Escape);
+    QCOMPARE(m_date->text(), QStringLiteral("2027.03.04"));
+}
+
+void TestDateEdit::arrowsStillStep()
+{
+    open(QStringLiteral("yyyy.MM.dd"));
+    QTest::keyClick(m_date, Qt::Key_Up); // the first section: the year
+    QCOMPARE(m_date->date(), QDate(2027, 6, 15));
+}
+
+QTEST_MAIN(TestDateEdit)
+#include "tst_dateedit.moc"
