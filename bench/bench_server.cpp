@@ -1,7 +1,8 @@
 // The hospital database on the database server beside the embedded engine:
 //  - a cached lookup statement (the popups' search over 3,000 departments) on each engine: the
 //    server's time within twice the embedded engine's;
-//  - posting a receipt of 500 units (SP_SB_RKDSHRZ) on each engine: under 500 ms on the server;
+//  - posting a receipt of 500 units (SP_SB_RKDSHRZ) on each engine: under 500 ms on the server,
+//    and within three times the hand-written statements that write the same rows (beside it);
 //  - the monthly depreciation of 100,000 records (SP_SB_DAXX00_KSSBTQ) on each engine: under 5 s
 //    on the server;
 //  - ten client processes each entering and posting 100 receipts of 10 lines at once on the server,
@@ -12,9 +13,11 @@
 // it is unset); without one the server's figures are skipped with a message.
 #include "DepreciationYear.h"
 #include "HisConnection.h"
+#include "FirstValue.h"
 #include "HisDb.h"
 #include "Query.h"
 #include "ReceiptWork.h"
+#include "SequenceStore.h"
 #include "StoredProc.h"
 #include "TestDatabase.h"
 #include "TestServer.h"
@@ -225,6 +228,107 @@ BENCHMARK_CAPTURE(BM_PostReceiptOf500Units, embedded, Engine::Embedded)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
 BENCHMARK_CAPTURE(BM_PostReceiptOf500Units, server, Engine::Server)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+
+// The same rows as BM_PostReceiptOf500Units writes, by hand: the receipt's status, its 500 records
+// and their 500 accessories in three statements of the engine's own SQL (one round trip on the
+// server), the ids and card numbers from the same sequences. The posting's figure beside it.
+static void BM_HandWrittenReceiptOf500Units(benchmark::State &state, Engine engine)
+{
+    HisConnection *db = BenchDatabases::get().connection(engine, state);
+    if (!db)
+        return;
+    constexpr int kUnits = 500;
+    const bool server = engine == Engine::Server;
+    try {
+        const int asset = freshAssetName(*db);
+        const QString code =
+            firstValue(*db, QStringLiteral("select SBBH00 from BM_SBBM00 where SBID00 = :ID"),
+                       {{QStringLiteral("ID"), asset}})
+                .toString();
+        const QString counter = QStringLiteral("SP_SB_GetKPH000$") + code;
+        if (!server)
+            db->sequences().create(counter, 1);
+        for (auto _ : state) {
+            state.PauseTiming();
+            const qint64 id = ReceiptWork::enterReceipt(*db, 1, kUnits, asset, true);
+            state.ResumeTiming();
+            QString unitId, card, accessoryId, units;
+            if (server) {
+                units = QStringLiteral("generate_series(0, %1) AS u(n)").arg(kUnits - 1);
+                unitId = QStringLiteral("nextval('sq_sb_da0000_daxxid')");
+                card =
+                    QStringLiteral("'%1' || lpad(nextval('%2')::text, 4, '0')").arg(code, counter.toLower());
+                accessoryId = QStringLiteral("nextval('sq_sb_dafj00_dafjid')");
+            } else {
+                const qint64 firstId =
+                    db->sequences().nextVals(QStringLiteral("SQ_SB_DA0000_DAXXID"), kUnits).first;
+                const qint64 firstSerial = db->sequences().nextVals(counter, kUnits).first;
+                const qint64 firstAccessory =
+                    db->sequences().nextVals(QStringLiteral("SQ_SB_DAFJ00_DAFJID"), kUnits).first;
+                units = QStringLiteral(
+                            "(WITH RECURSIVE s(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM s WHERE n < %1) "
+                            "SELECT n FROM s) AS u")
+                            .arg(kUnits - 1);
+                unitId = QStringLiteral("%1 + u.n").arg(firstId);
+                card = QStringLiteral("'%1' || substr('0000' || (%2 + u.n), -4)").arg(code).arg(firstSerial);
+                accessoryId = QStringLiteral("%1 + d.DAXXID - %2").arg(firstAccessory).arg(firstId);
+            }
+            const QString stamp = QStringLiteral("'20240105', '10:00:00'");
+            db->execScript(
+                QStringLiteral(
+                    "UPDATE SB_RCK000 SET SHBZ00 = '2', SHR000 = 1001, SHRQ00 = '20240105', SHSJ00 = "
+                    "'10:00:00', "
+                    "SHKS00 = 201, RZRQ00 = '20240105', RZSJ00 = '10:00:00', JDBZ00 = '1' WHERE RCKID0 = "
+                    "%1;\n"
+                    "INSERT INTO SB_DA0000 (DAXXID, DAH000, DABH00, SYBZ00, FPH000, FPRQ00, HTH000, RCMXID, "
+                    "RCKID0, "
+                    "SBID00, SBMC00, JLDW00, GG0000, XH0000, SYNX00, SL0000, DJ0000, FJFY00, AZFY00, YZ0000, "
+                    "JCZL00, QCZJ00, SHJSZJ, YZJL00, LJZJ00, JZ0000, CJID00, GHDWID, CFDD00, SSBM00, KSSYSL, "
+                    "CGR000, YSR000, BGR000, XBJE00, ZCJE00, QTJFJE, FJBZ00, CCBH00, CCRQ00, RKRQ00, RKSJ00, "
+                    "RZRQ00, KCBZ00, XQBZ00, SYZT00, CGFS00, JDBZ00, LRRQ00, LRSJ00, LRR000, CKBH00, WXZCBZ, "
+                    "SFYX00) "
+                    "SELECT k.ID, k.CARD, k.CARD, '1', m.FPH000, m.FPRQ00, m.HTH000, m.RCMXID, m.RCKID0, "
+                    "m.SBID00, "
+                    "m.ZWPM00, "
+                    "m.JLDW00, m.GG0000, m.XH0000, m.SYNX00, 1, m.DJ0000, 0, 0, m.DJ0000, 0, 0, m.SHJSZJ, 0, "
+                    "0, "
+                    "m.DJ0000, m.SCCJID, COALESCE(m.CJID00, h.CJID00), h.CKBH00, NULL, 0, h.CBR000, "
+                    "h.YSR000, "
+                    "h.BGY000, 0, m.DJ0000, 0, m.FJBZ00, NULL, m.SCRQ00, %4, '20240105', '1', '2', '1', "
+                    "h.CGFS00, "
+                    "'1', "
+                    "%4, 1001, h.CKBH00, m.WXZCBZ, 'Y' "
+                    "FROM SB_RCKMX0 m JOIN SB_RCK000 h ON h.RCKID0 = m.RCKID0 "
+                    "CROSS JOIN (SELECT %2 AS ID, %3 AS CARD, u.n FROM %5) k WHERE m.RCKID0 = %1 ORDER BY "
+                    "k.n;\n"
+                    "INSERT INTO SB_DAFJ00 (DAFJID, DAXXID, XLH000, SBID00, SBMC00, GG0000, XH0000, JLDW00, "
+                    "SL0000, DJ0000, ZJE000, CZY000, CZRQ00, CZSJ00, ZJBZ00) "
+                    "SELECT %6, d.DAXXID, 1, f.SBID00, f.FJSBMC, f.GG0000, f.XH0000, f.JLDW00, f.DJSL00, "
+                    "f.DJ0000, round(f.DJSL00 * f.DJ0000, 2), 1001, %4, '1' "
+                    "FROM SB_DA0000 d JOIN SB_RCKFJ0 f ON f.RCMXID = d.RCMXID WHERE d.RCKID0 = %1 "
+                    "ORDER BY d.DAXXID;\n")
+                    .arg(id)
+                    .arg(unitId, card, stamp, units, accessoryId));
+            db->commit();
+        }
+        const qint64 written = firstValue(*db,
+                                          QStringLiteral("select count(*) from SB_DA0000 d, BM_SBBM00 b "
+                                                         "where b.SBID00 = d.SBID00 and b.SBID00 = :ID"),
+                                          {{QStringLiteral("ID"), asset}})
+                                   .toLongLong();
+        if (written != qint64(kUnits) * state.iterations())
+            state.SkipWithError("the hand-written statements did not write every record");
+    } catch (const std::exception &e) {
+        db->rollback();
+        state.SkipWithError(e.what());
+    }
+}
+BENCHMARK_CAPTURE(BM_HandWrittenReceiptOf500Units, embedded, Engine::Embedded)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+BENCHMARK_CAPTURE(BM_HandWrittenReceiptOf500Units, server, Engine::Server)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
 

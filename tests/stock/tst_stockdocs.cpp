@@ -1,5 +1,6 @@
 #include "Money.h"
 #include "OracleFunctions.h"
+#include "SequenceStore.h"
 #include "StockDocSetup.h"
 #include "StoredProc.h"
 
@@ -162,6 +163,7 @@ private slots:
     void transferOfSharedAssetsMovesTheOutShareOnly();
     void accessoriesFollowQuantity();
     void cardNumberFunction();
+    void postingDrawsCardNumbersInOrderSkippingUsedOnes();
 
     void secondWorkstationCannotPostTwice();
     void failureMidwayLeavesNoRow();
@@ -683,6 +685,57 @@ void TestStockDocs::cardNumberFunction()
              QStringLiteral("020100010004"));
     QVERIFY_THROWS_EXCEPTION(
         DbError, f.value(QStringLiteral("select SP_SB_GetKPH000('12345678901234567') from dual")));
+}
+
+// A line of many units takes its card numbers in one go, yet as one by one: in the order of the
+// records, past numbers entered by hand, and never past the last four-digit number.
+void TestStockDocs::postingDrawsCardNumbersInOrderSkippingUsedOnes()
+{
+    Fixture f;
+    ExecSQLText(QStringLiteral("insert into SB_DA0000 (DAXXID, DAH000) values (900001, '020100010002')"));
+    ExecSQLText(QStringLiteral("insert into SB_DA0000 (DAXXID, DAH000) values (900002, '020100010004')"));
+    ExecSQLText(QStringLiteral("Commit"));
+    const qint64 id = f.receipt({{1001, 5, 12000, {{1002, 1, 100}, {1002, 2, 50}}}});
+    StockDoc::postReceipt(id, kKeeper, kStore);
+    Query records(&f.db());
+    records.SetSQL(QStringLiteral("select DAXXID, DAH000 from SB_DA0000 where RCKID0=:ID order by DAXXID"));
+    records.setParam(QStringLiteral("ID"), id);
+    records.Open();
+    QStringList cards;
+    qint64 previous = 0;
+    for (records.First(); !records.Eof(); records.Next()) {
+        cards << records.FieldByName(QStringLiteral("DAH000")).AsString();
+        QVERIFY(records.FieldByName(QStringLiteral("DAXXID")).AsInteger() > previous);
+        previous = records.FieldByName(QStringLiteral("DAXXID")).AsInteger();
+    }
+    QCOMPARE(cards,
+             (QStringList{"020100010001", "020100010003", "020100010005", "020100010006", "020100010007"}));
+    // each record its two accessories, numbered in their order, with their own ids
+    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_DAFJ00 f, SB_DA0000 d where f.DAXXID=d.DAXXID "
+                                    "and d.RCKID0=:ID and ((f.XLH000=1 and f.ZJE000=100) or "
+                                    "(f.XLH000=2 and f.ZJE000=100 and f.SL0000=2))"),
+                     {{QStringLiteral("ID"), id}}),
+             10);
+    QCOMPARE(f.count(QStringLiteral("select count(distinct DAFJID) from SB_DAFJ00")), 10);
+    QCOMPARE(f.value(QStringLiteral(" select  SP_SB_GetKPH000('02010001') KPH000  from  dual ")).toString(),
+             QStringLiteral("020100010008"));
+    ExecSQLText(QStringLiteral("RollBack"));
+
+    // three units where two numbers are left: refused whole, nothing written
+    if (f.db().isServer())
+        f.value(QStringLiteral("select setval('sp_sb_getkph000$02010001', 9997) from dual"));
+    else
+        f.db().sequences().nextVals(QStringLiteral("SP_SB_GetKPH000$02010001"), 9997 - 8);
+    const qint64 tooMany = f.receipt({{1001, 3, 12000, {{1002, 1, 100}}}});
+    try {
+        StockDoc::postReceipt(tooMany, kKeeper, kStore);
+        QFAIL("posted");
+    } catch (const DbError &e) {
+        QVERIFY2(e.message().contains(QStringLiteral("used up")), qPrintable(e.message()));
+    }
+    QCOMPARE(f.status(tooMany), QStringLiteral("1"));
+    QCOMPARE(f.recordsOf(tooMany), 0);
+    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_DAFJ00")), 10);
 }
 
 void TestStockDocs::secondWorkstationCannotPostTwice()

@@ -173,3 +173,23 @@ std::pair<qint64, qint64> SequenceStore::nextVals(const QString &name, qint64 co
     }
     return {last - (count - 1) * step, step};
 }
+
+std::vector<qint64> SequenceStore::nextValues(const QString &name, qint64 count)
+{
+    std::vector<qint64> values;
+    if (count <= 0)
+        return values;
+    values.reserve(size_t(count));
+    if (m_server) {
+        const ServerSession::Rows rows = m_server->select(
+            QStringLiteral("SELECT nextval(:NAME) FROM generate_series(1, %1) AS g ORDER BY g").arg(count),
+            {{QStringLiteral("NAME"), serverSequenceName(name)}});
+        for (const auto &row : rows.rows)
+            values.push_back(row.value(0).toLongLong());
+        return values;
+    }
+    const auto [first, step] = nextVals(name, count);
+    for (qint64 i = 0; i < count; ++i)
+        values.push_back(first + i * step);
+    return values;
+}

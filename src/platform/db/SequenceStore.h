@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <utility>
+#include <vector>
 
 struct sqlite3;
 class ServerSession;
@@ -31,6 +32,10 @@ public:
     // The next `count` values in one draw: the first, and the step between them. Raises DbError
     // for an unknown sequence.
     std::pair<qint64, qint64> nextVals(const QString &name, qint64 count);
+    // The next `count` values, in the order drawn: one draw of the store, or one statement on the
+    // server (whose values, drawn beside another session's, need not follow each other). Raises
+    // DbError for an unknown sequence.
+    std::vector<qint64> nextValues(const QString &name, qint64 count);
 
 private:
     sqlite3 *m_db = nullptr;

@@ -108,6 +108,9 @@ QString nextDocumentNumber(HisConnection &connection, const QString &key, qint64
 
 // SP_SB_GetKPH000: the next card number of an asset-name code, the code and four digits.
 QString nextCardNumber(HisConnection &connection, const QString &assetCode);
+// The next `count` card numbers of an asset-name code, in the order SP_SB_GetKPH000 would hand
+// them out one by one, drawn from the code's counter in blocks. Raises DbError as it does.
+QStringList nextCardNumbers(HisConnection &connection, const QString &assetCode, int count);
 // Retires a record on the date ("YYYYMMDD"): scrap date BFRQ00, no longer valid (SFYX00 'N'), its
 // active using-department rows ended and marked with what ended them (TYDH00), so that a cancel
 // puts back exactly those. The scrap posting and the disposal of a record both end a record's life

@@ -22,6 +22,7 @@
 #include <QSet>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <functional>
@@ -224,12 +225,29 @@ void spSbRkdshrz(ProcCall &call)
     if (posted != 1)
         throw DbError(QStringLiteral("该入库单不存在或已审核！"));
 
-    const QString insertRecord = QString::fromUtf8(kInsertRecord);
-    const QString insertAccessory = QString::fromUtf8(kInsertRecordAccessory);
-    // a record's id and card number, in one statement (one round trip on the server)
-    Query keys(&db);
-    keys.SetSQL(QStringLiteral(
-        "SELECT SQ_SB_DA0000_DAXXID.NEXTVAL AS DAXXID, SP_SB_GetKPH000(:CODE) AS DAH000 FROM DUAL"));
+    // What the posting writes is worked out line by line first (each line's ids and card numbers
+    // drawn in blocks), then written: all the records, then all their accessories, each kind one
+    // statement prepared once.
+    static const QStringList recordNames{
+        QStringLiteral("DAXXID"), QStringLiteral("DAH000"), QStringLiteral("FPH000"),
+        QStringLiteral("FPRQ00"), QStringLiteral("HTH000"), QStringLiteral("RCMXID"),
+        QStringLiteral("RCKID0"), QStringLiteral("SBID00"), QStringLiteral("SBMC00"),
+        QStringLiteral("JLDW00"), QStringLiteral("GG0000"), QStringLiteral("XH0000"),
+        QStringLiteral("SYNX00"), QStringLiteral("DJ0000"), QStringLiteral("SHJSZJ"),
+        QStringLiteral("YZJL00"), QStringLiteral("CJID00"), QStringLiteral("GHDWID"),
+        QStringLiteral("CKBH00"), QStringLiteral("CGR000"), QStringLiteral("YSR000"),
+        QStringLiteral("BGR000"), QStringLiteral("XBJE00"), QStringLiteral("QTJFJE"),
+        QStringLiteral("ZCJE00"), QStringLiteral("FJBZ00"), QStringLiteral("CCBH00"),
+        QStringLiteral("CCRQ00"), QStringLiteral("RQ"),     QStringLiteral("SJ"),
+        QStringLiteral("CGFS00"), QStringLiteral("LRR000"), QStringLiteral("WXZCBZ")};
+    static const QStringList accessoryNames{
+        QStringLiteral("DAXXID"), QStringLiteral("XLH000"), QStringLiteral("SBID00"),
+        QStringLiteral("SBMC00"), QStringLiteral("GG0000"), QStringLiteral("XH0000"),
+        QStringLiteral("JLDW00"), QStringLiteral("SL0000"), QStringLiteral("DJ0000"),
+        QStringLiteral("ZJE000"), QStringLiteral("CZY000"), QStringLiteral("CZRQ00"),
+        QStringLiteral("CZSJ00")};
+    std::vector<QVariantList> records;
+    std::vector<QVariantList> recordAccessories;
     for (const Row &line : lines) {
         const auto accessories = selectRows(
             db,
@@ -241,69 +259,77 @@ void spSbRkdshrz(ProcCall &call)
         const double life = number(line, "SYNX00");
         const bool depreciates = text(line, "SHJSZJ") == QLatin1String("1") && life > 0;
         const bool split = !isNull(line, "DJCZZJ") || !isNull(line, "DJKJXM") || !isNull(line, "DJQTZJ");
-        QVariantHash record{
-            {QStringLiteral("FPH000"), line.value(QStringLiteral("FPH000"))},
-            {QStringLiteral("FPRQ00"), line.value(QStringLiteral("FPRQ00"))},
-            {QStringLiteral("HTH000"), line.value(QStringLiteral("HTH000"))},
-            {QStringLiteral("RCMXID"), line.value(QStringLiteral("RCMXID"))},
-            {QStringLiteral("RCKID0"), id},
-            {QStringLiteral("SBID00"), line.value(QStringLiteral("SBID00"))},
-            {QStringLiteral("SBMC00"), line.value(QStringLiteral("ZWPM00"))},
-            {QStringLiteral("JLDW00"), line.value(QStringLiteral("JLDW00"))},
-            {QStringLiteral("GG0000"), line.value(QStringLiteral("GG0000"))},
-            {QStringLiteral("XH0000"), line.value(QStringLiteral("XH0000"))},
-            {QStringLiteral("SYNX00"), line.value(QStringLiteral("SYNX00"))},
-            {QStringLiteral("DJ0000"), price},
-            {QStringLiteral("SHJSZJ"), line.value(QStringLiteral("SHJSZJ"))},
-            {QStringLiteral("YZJL00"), depreciates ? AssetArithmetic::storedMonthlyRate(life, 0) : 0.0},
-            {QStringLiteral("CJID00"), line.value(QStringLiteral("SCCJID"))},
-            {QStringLiteral("GHDWID"), isNull(line, "CJID00") ? header.value(QStringLiteral("CJID00"))
-                                                              : line.value(QStringLiteral("CJID00"))},
-            {QStringLiteral("CKBH00"), store},
-            {QStringLiteral("CGR000"), header.value(QStringLiteral("CBR000"))},
-            {QStringLiteral("YSR000"), header.value(QStringLiteral("YSR000"))},
-            {QStringLiteral("BGR000"), header.value(QStringLiteral("BGY000"))},
-            {QStringLiteral("XBJE00"), split ? number(line, "DJCZZJ") : 0.0},
-            {QStringLiteral("QTJFJE"), split ? number(line, "DJKJXM") : 0.0},
-            {QStringLiteral("ZCJE00"), split ? number(line, "DJQTZJ") : price},
-            {QStringLiteral("FJBZ00"), line.value(QStringLiteral("FJBZ00"))},
+        // in the order of recordNames, from FPH000 on
+        const QVariantList record{
+            line.value(QStringLiteral("FPH000")),
+            line.value(QStringLiteral("FPRQ00")),
+            line.value(QStringLiteral("HTH000")),
+            line.value(QStringLiteral("RCMXID")),
+            id,
+            line.value(QStringLiteral("SBID00")),
+            line.value(QStringLiteral("ZWPM00")),
+            line.value(QStringLiteral("JLDW00")),
+            line.value(QStringLiteral("GG0000")),
+            line.value(QStringLiteral("XH0000")),
+            line.value(QStringLiteral("SYNX00")),
+            price,
+            line.value(QStringLiteral("SHJSZJ")),
+            depreciates ? AssetArithmetic::storedMonthlyRate(life, 0) : 0.0,
+            line.value(QStringLiteral("SCCJID")),
+            isNull(line, "CJID00") ? header.value(QStringLiteral("CJID00"))
+                                   : line.value(QStringLiteral("CJID00")),
+            store,
+            header.value(QStringLiteral("CBR000")),
+            header.value(QStringLiteral("YSR000")),
+            header.value(QStringLiteral("BGY000")),
+            split ? number(line, "DJCZZJ") : 0.0,
+            split ? number(line, "DJKJXM") : 0.0,
+            split ? number(line, "DJQTZJ") : price,
+            line.value(QStringLiteral("FJBZ00")),
             // one serial number cannot belong to several units
-            {QStringLiteral("CCBH00"), units == 1 ? line.value(QStringLiteral("CCBH00")) : QVariant()},
-            {QStringLiteral("CCRQ00"), line.value(QStringLiteral("SCRQ00"))},
-            {QStringLiteral("RQ"), now.date},
-            {QStringLiteral("SJ"), now.time},
-            {QStringLiteral("CGFS00"), header.value(QStringLiteral("CGFS00"))},
-            {QStringLiteral("LRR000"), user},
-            {QStringLiteral("WXZCBZ"), line.value(QStringLiteral("WXZCBZ"))},
+            units == 1 ? line.value(QStringLiteral("CCBH00")) : QVariant(),
+            line.value(QStringLiteral("SCRQ00")),
+            now.date,
+            now.time,
+            header.value(QStringLiteral("CGFS00")),
+            user,
+            line.value(QStringLiteral("WXZCBZ")),
         };
-        const QString code = TextUtil::delphiTrim(text(line, "SBBH00"));
+        const std::vector<qint64> recordIds =
+            db.sequences().nextValues(QStringLiteral("SQ_SB_DA0000_DAXXID"), units);
+        const QStringList cardNumbers = HisDbInternal::nextCardNumbers(db, text(line, "SBBH00"), units);
         for (int unit = 0; unit < units; ++unit) {
-            keys.setParam(QStringLiteral("CODE"), code);
-            keys.Open();
-            const qint64 recordId = keys.value(0, 0).toLongLong();
-            record.insert(QStringLiteral("DAXXID"), recordId);
-            record.insert(QStringLiteral("DAH000"), keys.value(0, 1).toString());
-            db.exec(insertRecord, record);
+            const qint64 recordId = recordIds[size_t(unit)];
+            QVariantList values{recordId, cardNumbers.at(unit)};
+            values << record;
+            records.push_back(std::move(values));
             int lineNo = 0;
             for (const Row &accessory : accessories) {
                 const double perUnit = number(accessory, "DJSL00");
                 const double accessoryPrice = number(accessory, "DJ0000");
-                db.exec(insertAccessory,
-                        {{QStringLiteral("DAXXID"), recordId},
-                         {QStringLiteral("XLH000"), ++lineNo},
-                         {QStringLiteral("SBID00"), accessory.value(QStringLiteral("SBID00"))},
-                         {QStringLiteral("SBMC00"), accessory.value(QStringLiteral("FJSBMC"))},
-                         {QStringLiteral("GG0000"), accessory.value(QStringLiteral("GG0000"))},
-                         {QStringLiteral("XH0000"), accessory.value(QStringLiteral("XH0000"))},
-                         {QStringLiteral("JLDW00"), accessory.value(QStringLiteral("JLDW00"))},
-                         {QStringLiteral("SL0000"), perUnit},
-                         {QStringLiteral("DJ0000"), accessoryPrice},
-                         {QStringLiteral("ZJE000"), Money::round(perUnit * accessoryPrice)},
-                         {QStringLiteral("CZY000"), user},
-                         {QStringLiteral("CZRQ00"), now.date},
-                         {QStringLiteral("CZSJ00"), now.time}});
+                recordAccessories.push_back(
+                    {recordId, ++lineNo, accessory.value(QStringLiteral("SBID00")),
+                     accessory.value(QStringLiteral("FJSBMC")), accessory.value(QStringLiteral("GG0000")),
+                     accessory.value(QStringLiteral("XH0000")), accessory.value(QStringLiteral("JLDW00")),
+                     perUnit, accessoryPrice, Money::round(perUnit * accessoryPrice), user, now.date,
+                     now.time});
             }
         }
+    }
+    if (!records.empty()) {
+        HisConnection::Batch insertRecords(db, QString::fromUtf8(kInsertRecord), recordNames,
+                                           records.front());
+        for (const QVariantList &values : records)
+            insertRecords.run(values);
+        insertRecords.changed();
+    }
+    if (!recordAccessories.empty()) {
+        HisConnection::Batch insertAccessories(db, QString::fromUtf8(kInsertRecordAccessory), accessoryNames,
+                                               recordAccessories.front());
+        insertAccessories.expectRows(qint64(recordAccessories.size()));
+        for (const QVariantList &values : recordAccessories)
+            insertAccessories.run(values);
+        insertAccessories.changed();
     }
 }
 
@@ -1287,6 +1313,48 @@ QString HisDbInternal::nextCardNumber(HisConnection &connection, const QString &
                 .empty())
             return cardNo;
     }
+}
+
+QStringList HisDbInternal::nextCardNumbers(HisConnection &connection, const QString &assetCode, int count)
+{
+    QStringList cards;
+    if (count <= 0)
+        return cards;
+    // The first through the function itself: it checks the code and makes the code's counter
+    // when it is missing, as each engine does.
+    const auto first =
+        selectRows(connection, QStringLiteral("SELECT SP_SB_GetKPH000(:CODE) AS DAH000 FROM DUAL"),
+                   {{QStringLiteral("CODE"), assetCode}});
+    cards << text(first.front(), "DAH000");
+    const QString code = TextUtil::delphiTrim(assetCode);
+    const QString counter = QStringLiteral("SP_SB_GetKPH000$") + code;
+    while (cards.size() < count) {
+        const std::vector<qint64> serials = connection.sequences().nextValues(counter, count - cards.size());
+        auto cardOf = [&code](qint64 serial) {
+            return code + QString::number(serial).rightJustified(4, QLatin1Char('0'));
+        };
+        // numbers already on a record (entered by hand) are skipped
+        QSet<QString> used;
+        if (serials.front() <= kLastCardSerial) {
+            const auto rows = selectRows(
+                connection,
+                QStringLiteral("SELECT DAH000 FROM SB_DA0000 WHERE DAH000 >= :LOW AND DAH000 <= :HIGH"),
+                {{QStringLiteral("LOW"), cardOf(serials.front())},
+                 {QStringLiteral("HIGH"), cardOf(std::min(serials.back(), kLastCardSerial))}});
+            for (const Row &row : rows)
+                used.insert(text(row, "DAH000"));
+        }
+        for (const qint64 serial : serials) {
+            if (serial > kLastCardSerial)
+                throw DbError::engine(
+                    DbError::Kind::Exhausted,
+                    QStringLiteral("SP_SB_GetKPH000: the card numbers of code %1 are used up").arg(code));
+            const QString card = cardOf(serial);
+            if (!used.contains(card))
+                cards << card;
+        }
+    }
+    return cards;
 }
 
 void HisDbInternal::registerStockProcedures()
