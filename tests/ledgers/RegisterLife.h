@@ -98,23 +98,11 @@ public:
     }
     // The step kinds of the fixed lives and the long ones: every kind but those that still meet a
     // known fault (each switched on again once its fault is mended).
-    static QSet<Step> withoutKnownFaults()
+    static QSet<Step> everyStep()
     {
         QSet<Step> steps;
         for (const Kind &kind : kinds())
             steps.insert(kind.step);
-        // the retired record keeps its active using departments (one asset in use twice)
-        steps.remove(Step::CardChangeInUse);
-        // a record in store gets a using department and stays counted in stock
-        steps.remove(Step::CardChangeInStore);
-        // the posting moves the out department's share onto the in department's (listed twice)
-        steps.remove(Step::SharedTransfer);
-        // cancelling a transfer puts the asset at its out department, not where it was kept
-        steps.remove(Step::Relocation);
-        // cancelling a transfer after a split moves every share of the in department back
-        steps.remove(Step::CancelAny);
-        // each month re-splits the record's whole accumulated amount by the present shares
-        steps.remove(Step::Depreciation);
         return steps;
     }
     static QString nameOf(Step step)

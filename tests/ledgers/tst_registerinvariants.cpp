@@ -19,14 +19,6 @@ struct DemoRegister : DataModuleFixture
     }
 };
 
-// A violation the demo database still shows for a known fault being mended elsewhere.
-bool knownFault(const QString &violation)
-{
-    // each month re-splits the pump's whole accumulated amount by the present shares
-    return violation.startsWith(QStringLiteral("card 020200010001 (DAXXID 3), department")) &&
-           violation.contains(QStringLiteral("its own months"));
-}
-
 } // namespace
 
 class TestRegisterInvariants : public QObject
@@ -41,11 +33,8 @@ private slots:
 void TestRegisterInvariants::demoDatabase()
 {
     DemoRegister f;
-    QStringList unknown;
-    for (const QString &violation : RegisterInvariants::check(f.db()))
-        if (!knownFault(violation))
-            unknown << violation;
-    QVERIFY2(unknown.isEmpty(), qPrintable(unknown.join(QLatin1Char('\n'))));
+    const QStringList violations = RegisterInvariants::check(f.db());
+    QVERIFY2(violations.isEmpty(), qPrintable(violations.join(QLatin1Char('\n'))));
 }
 
 void TestRegisterInvariants::brokenRule_data()
