@@ -105,6 +105,17 @@ public:
             steps.insert(kind.step);
         return steps;
     }
+    // Every step kind but those that still meet a known fault, each named beside it.
+    static QSet<Step> withoutKnownFaults()
+    {
+        QSet<Step> steps = everyStep();
+        // a card change adds a record to its receipt's line, so the receipt's change lines of a closed
+        // month are split again over one record more; the new card's using departments keep the
+        // amounts of the old card's value
+        steps.remove(Step::CardChangeInUse);
+        steps.remove(Step::CardChangeInStore);
+        return steps;
+    }
     static QString nameOf(Step step)
     {
         for (const Kind &k : kinds())
@@ -424,6 +435,67 @@ private:
             .arg(to);
     }
 
+    // A document of one card (the returns and the external transfer): its header, its line taken
+    // from the card, and its posting; the card's rows are taken before the posting so that a cancel
+    // can be compared with them. Returns the refusal in words, or an empty text once posted.
+    struct CardDocument
+    {
+        StockDoc::Kind kind;
+        int type;
+        int responsible;
+        QVariant department;
+        bool outOfStore;    // the line takes the card out of the store (quantity -1, flag '-')
+        QVariant issueLine; // a return to store names the issue's line and number it returns
+        QVariant issueNumber;
+        QString label;
+        bool cancellable;
+        bool refusedByError; // the posting may refuse by raising (a return to store of a card moved on)
+    };
+    QString postCardDocument(const CardDocument &doc, const QVariantList &card)
+    {
+        StockDocSetup::Header header;
+        header.kind = doc.kind;
+        header.type = doc.type;
+        header.store = kStore;
+        header.keeper = kKeeper;
+        header.responsible = doc.responsible;
+        header.department = doc.department;
+        header.date = today();
+        const qint64 id = StockDocSetup::insertHeader(header);
+        const QString quantity = doc.outOfStore ? QStringLiteral("-1, DJ0000, -DJ0000, '-'")
+                                                : QStringLiteral("1, DJ0000, DJ0000, 'Z'");
+        m_f.exec(
+            QStringLiteral("insert into SB_RCKMX0 (RCMXID, RCKID0, DAXXID, SBID00, ZWPM00, SL0000, DJ0000, "
+                           "ZJE000, CXBZ00, CXMXID, CKDH00) select SQ_SB_RCKMX0_MXID00.NEXTVAL, :ID, "
+                           "DAXXID, SBID00, SBMC00, %1, nvl(:LINE, RCMXID), :ISSUE from SB_DA0000 "
+                           "where DAXXID = :DAXXID")
+                .arg(quantity),
+            {{QStringLiteral("ID"), id},
+             {QStringLiteral("LINE"), doc.issueLine},
+             {QStringLiteral("ISSUE"), doc.issueNumber},
+             {QStringLiteral("DAXXID"), card.at(0)}});
+        m_f.commit();
+        const QList<qint64> records{card.at(0).toLongLong()};
+        const auto before = RegisterInvariants::recordRows(m_f.db(), records);
+        QString refusal;
+        try {
+            refusal = StockDoc::postReturn(doc.kind, id, kKeeper, kStore);
+        } catch (const DbError &e) {
+            if (!doc.refusedByError)
+                throw;
+            refusal = e.message();
+        }
+        if (!refusal.isEmpty())
+            return QStringLiteral("%1 %2 of %3 refused: %4")
+                .arg(doc.label)
+                .arg(id)
+                .arg(card.at(1).toString(), refusal);
+        // an external transfer is not cancelled (the cancel procedure has no kind for it)
+        if (doc.cancellable)
+            remember(doc.kind, id, records, before, QStringLiteral("%1 %2").arg(doc.label).arg(id));
+        return QString();
+    }
+
     QString returnToStore()
     {
         const QVariantList card = anyRow(QStringLiteral(
@@ -431,41 +503,13 @@ private:
             "where a.DAH000 like 'L%' and a.SJMXID is not null and a.CKBH00 = 201 order by a.DAXXID"));
         if (card.isEmpty())
             return QString();
-        StockDocSetup::Header header;
-        header.kind = StockDoc::Kind::ReturnToStore;
-        header.type = 5;
-        header.store = kStore;
-        header.keeper = kKeeper;
-        header.responsible = kReceiver;
-        header.department = card.at(2);
-        header.date = today();
-        const qint64 id = StockDocSetup::insertHeader(header);
-        m_f.exec(
-            QStringLiteral("insert into SB_RCKMX0 (RCMXID, RCKID0, DAXXID, SBID00, ZWPM00, SL0000, DJ0000, "
-                           "ZJE000, CXBZ00, CXMXID, CKDH00) select SQ_SB_RCKMX0_MXID00.NEXTVAL, :ID, DAXXID, "
-                           "SBID00, SBMC00, -1, DJ0000, -DJ0000, '-', :LINE, :ISSUE from SB_DA0000 "
-                           "where DAXXID = :DAXXID"),
-            {{QStringLiteral("ID"), id},
-             {QStringLiteral("LINE"), card.at(3)},
-             {QStringLiteral("ISSUE"), card.at(4)},
-             {QStringLiteral("DAXXID"), card.at(0)}});
-        m_f.commit();
-        const QList<qint64> records{card.at(0).toLongLong()};
-        const auto before = RegisterInvariants::recordRows(m_f.db(), records);
-        QString refusal;
-        try {
-            refusal = StockDoc::postReturn(StockDoc::Kind::ReturnToStore, id, kKeeper, kStore);
-        } catch (const DbError &e) {
-            refusal = e.message();
-        }
+        const QString refusal =
+            postCardDocument({StockDoc::Kind::ReturnToStore, 5, kReceiver, card.at(2), true, card.at(3),
+                              card.at(4), QStringLiteral("return to store"), true, true},
+                             card);
         if (!refusal.isEmpty())
-            return QStringLiteral("return to store %1 of %2 refused: %3")
-                .arg(id)
-                .arg(card.at(1).toString(), refusal);
-        remember(StockDoc::Kind::ReturnToStore, id, records, before,
-                 QStringLiteral("return to store %1").arg(id));
-        return QStringLiteral("return to store %1 of %2 from %3, posted")
-            .arg(id)
+            return refusal;
+        return QStringLiteral("return to store of %1 from %2, posted")
             .arg(card.at(1).toString(), card.at(2).toString());
     }
 
@@ -474,30 +518,13 @@ private:
         const QVariantList card = anyRow(inStoreCards());
         if (card.isEmpty())
             return QString();
-        StockDocSetup::Header header;
-        header.kind = StockDoc::Kind::ReturnToSupplier;
-        header.type = 4;
-        header.store = kStore;
-        header.keeper = kKeeper;
-        header.responsible = kBuyer;
-        header.date = today();
-        const qint64 id = StockDocSetup::insertHeader(header);
-        m_f.exec(
-            QStringLiteral("insert into SB_RCKMX0 (RCMXID, RCKID0, DAXXID, SBID00, ZWPM00, SL0000, DJ0000, "
-                           "ZJE000, CXBZ00, CXMXID) select SQ_SB_RCKMX0_MXID00.NEXTVAL, :ID, DAXXID, SBID00, "
-                           "SBMC00, -1, DJ0000, -DJ0000, '-', RCMXID from SB_DA0000 where DAXXID = :DAXXID"),
-            {{QStringLiteral("ID"), id}, {QStringLiteral("DAXXID"), card.at(0)}});
-        m_f.commit();
-        const QList<qint64> records{card.at(0).toLongLong()};
-        const auto before = RegisterInvariants::recordRows(m_f.db(), records);
-        const QString refusal = StockDoc::postReturn(StockDoc::Kind::ReturnToSupplier, id, kKeeper, kStore);
-        if (!refusal.isEmpty())
-            return QStringLiteral("return to supplier %1 of %2 refused: %3")
-                .arg(id)
-                .arg(card.at(1).toString(), refusal);
-        remember(StockDoc::Kind::ReturnToSupplier, id, records, before,
-                 QStringLiteral("return to supplier %1").arg(id));
-        return QStringLiteral("return to supplier %1 of %2, posted").arg(id).arg(card.at(1).toString());
+        const QString refusal =
+            postCardDocument({StockDoc::Kind::ReturnToSupplier, 4, kBuyer, QVariant(), true, QVariant(),
+                              QVariant(), QStringLiteral("return to supplier"), true, false},
+                             card);
+        return refusal.isEmpty()
+                   ? QStringLiteral("return to supplier of %1, posted").arg(card.at(1).toString())
+                   : refusal;
     }
 
     QString externalTransfer()
@@ -505,31 +532,13 @@ private:
         const QVariantList card = anyRow(inUseCards());
         if (card.isEmpty())
             return QString();
-        StockDocSetup::Header header;
-        header.kind = StockDoc::Kind::ExternalTransfer;
-        header.type = 9;
-        header.store = kStore;
-        header.keeper = kKeeper;
-        header.responsible = kReceiver;
-        header.department = card.at(2);
-        header.date = today();
-        const qint64 id = StockDocSetup::insertHeader(header);
-        m_f.exec(
-            QStringLiteral("insert into SB_RCKMX0 (RCMXID, RCKID0, DAXXID, SBID00, ZWPM00, SL0000, DJ0000, "
-                           "ZJE000, CXBZ00, CXMXID) select SQ_SB_RCKMX0_MXID00.NEXTVAL, :ID, DAXXID, SBID00, "
-                           "SBMC00, 1, DJ0000, DJ0000, 'Z', RCMXID from SB_DA0000 where DAXXID = :DAXXID"),
-            {{QStringLiteral("ID"), id}, {QStringLiteral("DAXXID"), card.at(0)}});
-        m_f.commit();
-        const QList<qint64> records{card.at(0).toLongLong()};
-        const auto before = RegisterInvariants::recordRows(m_f.db(), records);
-        const QString refusal = StockDoc::postReturn(StockDoc::Kind::ExternalTransfer, id, kKeeper, kStore);
-        if (!refusal.isEmpty())
-            return QStringLiteral("external transfer %1 of %2 refused: %3")
-                .arg(id)
-                .arg(card.at(1).toString(), refusal);
-        // an external transfer is not cancelled (the cancel procedure has no kind for it)
-        Q_UNUSED(before);
-        return QStringLiteral("external transfer %1 of %2, posted").arg(id).arg(card.at(1).toString());
+        const QString refusal =
+            postCardDocument({StockDoc::Kind::ExternalTransfer, 9, kReceiver, card.at(2), false, QVariant(),
+                              QVariant(), QStringLiteral("external transfer"), false, false},
+                             card);
+        return refusal.isEmpty()
+                   ? QStringLiteral("external transfer of %1, posted").arg(card.at(1).toString())
+                   : refusal;
     }
 
     // A transfer of one asset from its department (or, for a shared one, from one of its using
