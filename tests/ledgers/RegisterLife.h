@@ -110,8 +110,7 @@ public:
     {
         QSet<Step> steps = everyStep();
         // a card change adds a record to its receipt's line, so the receipt's change lines of a closed
-        // month are split again over one record more; the new card's using departments keep the
-        // amounts of the old card's value
+        // month are split again over one record more
         steps.remove(Step::CardChangeInUse);
         steps.remove(Step::CardChangeInStore);
         return steps;

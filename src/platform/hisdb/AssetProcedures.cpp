@@ -676,6 +676,9 @@ void spCardChange(ProcCall &call)
                 db, QStringLiteral("SB_SYKS00"),
                 QStringLiteral("SELECT * FROM SB_SYKS00 WHERE DAXXID = :ID AND SYZT00 = 'Y' ORDER BY SYKSID"),
                 oldId, newId, QStringLiteral("SYKSID"), QStringLiteral("SQ_SB_SYKS00_SYKSID"));
+            // their amounts follow the new card's value, which the change may have given anew
+            HisDbInternal::splitDepartmentAmounts(db, newId,
+                                                  Money::toCents(values.value(QStringLiteral("YZ0000"))));
         }
 
         // the old record retires, while it is valid still, and is in use no more: its use goes on
@@ -709,6 +712,27 @@ bool HisDbInternal::retireRecord(HisConnection &connection, qint64 recordId, con
                                    "WHERE DAXXID = :DAXXID AND SYZT00 = 'Y'"),
                     params);
     return true;
+}
+
+void HisDbInternal::splitDepartmentAmounts(HisConnection &connection, qint64 recordId, qint64 valueCents)
+{
+    Query shares(&connection);
+    shares.SetSQL(QStringLiteral(
+        "SELECT SYKSID, SYBFB0 FROM SB_SYKS00 WHERE DAXXID = :DAXXID AND SYZT00 = 'Y' ORDER BY SYKSID"));
+    shares.setParam(QStringLiteral("DAXXID"), recordId);
+    shares.Open();
+    QList<double> percents;
+    QList<QVariant> rows;
+    for (int r = 0; r < shares.RecordCount(); ++r) {
+        rows << shares.value(r, 0);
+        percents << shares.value(r, 1).toDouble();
+    }
+    shares.Close();
+    const QList<qint64> amounts = AssetArithmetic::apportionCents(valueCents, percents);
+    for (int r = 0; r < rows.size(); ++r)
+        connection.exec(QStringLiteral("UPDATE SB_SYKS00 SET FTJE00 = :FTJE00 WHERE SYKSID = :SYKSID"),
+                        {{QStringLiteral("FTJE00"), Money::fromCents(amounts.at(r))},
+                         {QStringLiteral("SYKSID"), rows.at(r)}});
 }
 
 void HisDbInternal::registerAssetProcedures()

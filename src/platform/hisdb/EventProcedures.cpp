@@ -583,25 +583,7 @@ void valueChange(ProcCall &call, bool redepreciate)
               {QStringLiteral("ZCJE00"), Money::fromCents(other)},
               {QStringLiteral("JZ0000"), Money::fromCents(value - accumulated)},
               {QStringLiteral("DAXXID"), id}});
-        // the using departments' amounts follow the new value, split by their shares (the
-        // remainder on the last), so that they still add up to the value
-        Query shares(&db);
-        shares.SetSQL(QStringLiteral(
-            "SELECT SYKSID, SYBFB0 FROM SB_SYKS00 WHERE DAXXID = :DAXXID AND SYZT00 = 'Y' ORDER BY SYKSID"));
-        shares.setParam(QStringLiteral("DAXXID"), id);
-        shares.Open();
-        QList<double> percents;
-        QList<QVariant> rows;
-        for (int r = 0; r < shares.RecordCount(); ++r) {
-            rows << shares.value(r, 0);
-            percents << shares.value(r, 1).toDouble();
-        }
-        shares.Close();
-        const QList<qint64> amounts = AssetArithmetic::apportionCents(value, percents);
-        for (int r = 0; r < rows.size(); ++r)
-            exec(db, QStringLiteral("UPDATE SB_SYKS00 SET FTJE00 = :FTJE00 WHERE SYKSID = :SYKSID"),
-                 {{QStringLiteral("FTJE00"), Money::fromCents(amounts.at(r))},
-                  {QStringLiteral("SYKSID"), rows.at(r)}});
+        HisDbInternal::splitDepartmentAmounts(db, id, value);
     });
 }
 

@@ -117,6 +117,9 @@ QStringList nextCardNumbers(HisConnection &connection, const QString &assetCode,
 // through it. False when the record is not in the register or was retired already (nothing is
 // changed then).
 bool retireRecord(HisConnection &connection, qint64 recordId, const QString &date, const QString &endedBy);
+// Splits a record's value (in cents) over its active using departments by their shares, the
+// remainder on the last, so that their amounts add up to the value (a value change, a card change).
+void splitDepartmentAmounts(HisConnection &connection, qint64 recordId, qint64 valueCents);
 // The mark of the using-department rows a scrap document's posting ended.
 inline QString scrapEndedBy(const QString &number)
 {

@@ -99,7 +99,8 @@ void TestCardChange::procedureMakesTheNewRecord()
     QCOMPARE(f.count(QStringLiteral("select count(*) from SB_DAFJ00 where DAXXID=:ID"),
                      {{QStringLiteral("ID"), id}}),
              1);
-    QCOMPARE(f.departments(id), QStringList{QStringLiteral("301:100:12000.00")});
+    // its department's amount follows the value the change gave it
+    QCOMPARE(f.departments(id), QStringList{QStringLiteral("301:100:11000.00")});
     QVERIFY(!f.db().inTransaction());
 }
 
