@@ -246,6 +246,12 @@ void spSbRkdshrz(ProcCall &call)
         QStringLiteral("JLDW00"), QStringLiteral("SL0000"), QStringLiteral("DJ0000"),
         QStringLiteral("ZJE000"), QStringLiteral("CZY000"), QStringLiteral("CZRQ00"),
         QStringLiteral("CZSJ00")};
+    auto unitsOf = [&isArea](const Row &line) { return isArea(line) ? 1 : int(number(line, "SL0000")); };
+    qint64 allUnits = 0;
+    for (const Row &line : lines)
+        allUnits += unitsOf(line);
+    const std::vector<qint64> recordIds =
+        db.sequences().nextValues(QStringLiteral("SQ_SB_DA0000_DAXXID"), allUnits);
     std::vector<QVariantList> records;
     std::vector<QVariantList> recordAccessories;
     for (const Row &line : lines) {
@@ -254,7 +260,7 @@ void spSbRkdshrz(ProcCall &call)
             QStringLiteral("SELECT SBID00, FJSBMC, GG0000, XH0000, JLDW00, DJSL00, DJ0000 FROM SB_RCKFJ0 "
                            "WHERE RCMXID = :RCMXID AND CXBZ00 = 'Z' ORDER BY FJMXID"),
             {{QStringLiteral("RCMXID"), line.value(QStringLiteral("RCMXID"))}});
-        const int units = isArea(line) ? 1 : int(number(line, "SL0000"));
+        const int units = unitsOf(line);
         const double price = number(line, "DJ0000");
         const double life = number(line, "SYNX00");
         const bool depreciates = text(line, "SHJSZJ") == QLatin1String("1") && life > 0;
@@ -295,11 +301,9 @@ void spSbRkdshrz(ProcCall &call)
             user,
             line.value(QStringLiteral("WXZCBZ")),
         };
-        const std::vector<qint64> recordIds =
-            db.sequences().nextValues(QStringLiteral("SQ_SB_DA0000_DAXXID"), units);
         const QStringList cardNumbers = HisDbInternal::nextCardNumbers(db, text(line, "SBBH00"), units);
         for (int unit = 0; unit < units; ++unit) {
-            const qint64 recordId = recordIds[size_t(unit)];
+            const qint64 recordId = recordIds[records.size()];
             QVariantList values{recordId, cardNumbers.at(unit)};
             values << record;
             records.push_back(std::move(values));
@@ -1322,11 +1326,11 @@ QStringList HisDbInternal::nextCardNumbers(HisConnection &connection, const QStr
         return cards;
     // The first through the function itself: it checks the code and makes the code's counter
     // when it is missing, as each engine does.
+    const QString code = TextUtil::delphiTrim(assetCode);
     const auto first =
         selectRows(connection, QStringLiteral("SELECT SP_SB_GetKPH000(:CODE) AS DAH000 FROM DUAL"),
-                   {{QStringLiteral("CODE"), assetCode}});
+                   {{QStringLiteral("CODE"), code}});
     cards << text(first.front(), "DAH000");
-    const QString code = TextUtil::delphiTrim(assetCode);
     const QString counter = QStringLiteral("SP_SB_GetKPH000$") + code;
     while (cards.size() < count) {
         const std::vector<qint64> serials = connection.sequences().nextValues(counter, count - cards.size());
