@@ -80,6 +80,7 @@ void TplSheetExport::beginPage()
     m_headerRow = maxRow == 1 ? maxRow + titlesAbove() : maxRow + titlesAbove() + 1;
     m_lastRow = m_headerRow - 1;
     m_bodyRow = m_headerRow;
+    m_pageColumns = 1;
     m_pageStarted = true;
 }
 
@@ -105,7 +106,11 @@ void TplSheetExport::GridHeader(const QList<int> &widths, int levels, int rowHei
     }
     for (int column = 1; column <= widths.size(); ++column)
         m_book->SetColumnWidth(column, column, sheetWidth(widths.at(column - 1)), false);
-    m_book->SetMaxCol(int(widths.size()));
+    // The sheet keeps the widest page's columns: a narrower column window after a wider one must
+    // not cut the columns of the pages already written.
+    m_pageColumns = qMax(1, int(widths.size()));
+    m_widestPage = qMax(m_widestPage, m_pageColumns);
+    m_book->SetMaxCol(m_widestPage);
 
     // The titles above the grid, in the rows just above the header.
     int row = m_headerRow - titlesAbove();
@@ -136,6 +141,8 @@ void TplSheetExport::GridRow(const QMap<int, QString> &cells)
     if (!m_pageStarted)
         beginPage();
     ++m_lastRow;
+    if (!cells.isEmpty())
+        m_pageColumns = qMax(m_pageColumns, cells.lastKey()); // a page without a header row
     for (auto it = cells.cbegin(); it != cells.cend(); ++it)
         m_book->SetTextSRC(1, m_lastRow, it.key(), it.value());
 }
@@ -151,7 +158,7 @@ void TplSheetExport::GridPageEnd(const QList<int> &alignments, const Font &font,
     if (!m_active || !m_pageStarted)
         return;
     m_pageStarted = false;
-    const int columns = qMax(1, m_book->MaxCol());
+    const int columns = m_pageColumns;
     m_book->SetMaxRow(qMax(m_lastRow, 1));
     if (m_lastRow >= m_headerRow) {
         m_book->SetSelection(m_headerRow, 1, m_lastRow, columns);
@@ -187,7 +194,7 @@ void TplSheetExport::GridPageEnd(const QList<int> &alignments, const Font &font,
 
 void TplSheetExport::ExportTitleRow(int row, const Ttitle &title)
 {
-    m_book->SetSelection(row, 1, row, qMax(1, m_book->MaxCol()));
+    m_book->SetSelection(row, 1, row, m_pageColumns);
     F1CellFormat format;
     format.Merged = true;
     format.AlignHorizontal = title.Bold ? F1HAlignCenter : F1HAlignLeft;

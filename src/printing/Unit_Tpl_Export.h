@@ -38,7 +38,7 @@ public:
     void PageBreak() override;
     void GridPageEnd(const QList<int> &alignments, const Font &font, int rowHeight) override;
 
-    // A title in a row of its own: merged over the columns, centred when bold, else left.
+    // A title in a row of its own: merged over the page's columns, centred when bold, else left.
     void ExportTitleRow(int row, const Ttitle &title);
 
 private:
@@ -50,7 +50,9 @@ private:
     bool m_active = false;
     QList<Ttitle> m_titles;
     bool m_pageStarted = false;
-    int m_headerRow = 0; // first header row of the page
-    int m_bodyRow = 0;   // first body row of the page
-    int m_lastRow = 0;   // last row written
+    int m_headerRow = 0;   // first header row of the page
+    int m_bodyRow = 0;     // first body row of the page
+    int m_lastRow = 0;     // last row written
+    int m_pageColumns = 1; // the columns of the page being written
+    int m_widestPage = 0;  // the most columns of any page written
 };

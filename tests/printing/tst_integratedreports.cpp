@@ -20,6 +20,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 using namespace ReportFixture;
@@ -135,6 +136,51 @@ struct Window
         return window.GroupBox1->findChild<T *>(QStringLiteral("param%1").arg(number));
     }
 };
+
+// The cells of a written workbook's first sheet by their reference ("B2"): "s:" and the text for a
+// text cell, "n:" and the value for a number.
+QHash<QString, QString> workbookCells(const QString &path)
+{
+    const auto part = [&path](const char *name) {
+        QProcess unzip;
+        unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), path, QLatin1String(name)});
+        unzip.waitForFinished(60000);
+        return unzip.readAllStandardOutput();
+    };
+    QStringList strings;
+    QXmlStreamReader shared(part("xl/sharedStrings.xml"));
+    while (!shared.atEnd()) {
+        shared.readNext();
+        if (shared.isStartElement() && shared.name() == QLatin1String("si"))
+            strings << QString();
+        else if (shared.isStartElement() && shared.name() == QLatin1String("t") && !strings.isEmpty())
+            strings.last() += shared.readElementText();
+    }
+    QHash<QString, QString> cells;
+    QXmlStreamReader sheet(part("xl/worksheets/sheet1.xml"));
+    QString reference;
+    QString type;
+    while (!sheet.atEnd()) {
+        sheet.readNext();
+        if (!sheet.isStartElement())
+            continue;
+        if (sheet.name() == QLatin1String("c")) {
+            reference = sheet.attributes().value(QLatin1String("r")).toString();
+            type = sheet.attributes().value(QLatin1String("t")).toString();
+        } else if (sheet.name() == QLatin1String("v")) {
+            const QString value = sheet.readElementText();
+            if (type == QLatin1String("s"))
+                cells.insert(reference, QStringLiteral("s:") + strings.value(value.toInt()));
+            else if (type == QLatin1String("str"))
+                cells.insert(reference, QStringLiteral("s:") + value);
+            else
+                cells.insert(reference, QStringLiteral("n:") + value);
+        } else if (sheet.name() == QLatin1String("t") && type == QLatin1String("inlineStr")) {
+            cells.insert(reference, QStringLiteral("s:") + sheet.readElementText());
+        }
+    }
+    return cells;
+}
 
 } // namespace
 
@@ -522,6 +568,44 @@ private slots:
         w.window.BitBtn1Click();
         QVERIFY(pages.contains(QStringLiteral("CJMC00")));
         QVERIFY(pages.contains(QStringLiteral("1500.5")));
+    }
+
+    // Codes with leading zeros and long identity numbers are texts in the workbook, as the report
+    // shows them; amounts and counts read as numbers stay numbers.
+    void workbookKeepsNumberLikeTextsAsTexts()
+    {
+        Fixture f(0);
+        addReport(f, 25,
+                  QStringLiteral("select '0301' DM, '110101199001011234' SFZH, '1.50' WB, 1500.5 JE, 12 SL "
+                                 "from dual union all "
+                                 "select '007', '11010119900101123X', '-2', -3.25, 0 from dual"),
+                  {});
+        Window w;
+        w.window.TreereportClick(w.report(QStringLiteral("报表25")));
+        MessageDialogs::Script script;
+        script.handleDialog([](QDialog &dialog) { dialog.reject(); });
+        w.window.BitBtn1Click();
+        QCOMPARE(script.dialogs().size(), 1);
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("codes.xlsx"));
+        QString error;
+        QVERIFY2(w.window.ExportRows(path, &error), qPrintable(error));
+        const QHash<QString, QString> cells = workbookCells(path);
+        const QList<QPair<const char *, QString>> expected = {{"A1", QStringLiteral("s:DM")},
+                                                              {"E1", QStringLiteral("s:SL")},
+                                                              {"A2", QStringLiteral("s:0301")},
+                                                              {"B2", QStringLiteral("s:110101199001011234")},
+                                                              {"C2", QStringLiteral("s:1.50")},
+                                                              {"D2", QStringLiteral("n:1500.5")},
+                                                              {"E2", QStringLiteral("n:12")},
+                                                              {"A3", QStringLiteral("s:007")},
+                                                              {"B3", QStringLiteral("s:11010119900101123X")},
+                                                              {"C3", QStringLiteral("s:-2")},
+                                                              {"D3", QStringLiteral("n:-3.25")},
+                                                              {"E3", QStringLiteral("n:0")}};
+        for (const auto &[reference, value] : expected)
+            QCOMPARE(cells.value(QLatin1String(reference)), value);
     }
 
     void failingPreprocessingShowsNoPreview()

@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -114,6 +115,67 @@ private slots:
         });
         QVERIFY(ShowTemplatePreview(1));
         QCOMPARE(script.dialogs(), QStringList{QStringLiteral("打印预览")});
+    }
+
+    // Columns wider than the grid print in windows, page after page with the same rows. The
+    // workbook keeps every column of each window, also when a later window is narrower (the
+    // sheet's last column then stays the widest window's), in the sheet and in the xlsx.
+    void workbookKeepsEveryColumnOfAWideGrid()
+    {
+        TestDatabase database;
+        createItems(database.db(), 3);
+        addTemplate(database.db(), 5, QStringLiteral("宽表"), QString(), 210, 297,
+                    {{QStringLiteral("F_MENUSHOW"), 1}});
+        addLabel(database.db(), 5, 1, QStringLiteral("宽表"), QString(), QRect(100, 100, 1800, 100),
+                 {{QStringLiteral("F_FontStyle"), QStringLiteral("1")}});
+        addLabel(database.db(), 5, 2, QStringLiteral("备注"), QString(), QRect(100, 2500, 600, 80));
+        addGrid(database.db(), 5, 1,
+                QStringLiteral("select NAME, DEPT, QTY, PRICE from TST_ITEMS order by ID"), kArea, 100, 100);
+        addColumn(database.db(), 5, 1, 0, QStringLiteral("名称"), QStringLiteral("NAME"), 600);
+        addColumn(database.db(), 5, 1, 1, QStringLiteral("科室"), QStringLiteral("DEPT"), 600);
+        addColumn(database.db(), 5, 1, 2, QStringLiteral("数量"), QStringLiteral("QTY"), 500);
+        addColumn(database.db(), 5, 1, 3, QStringLiteral("单价"), QStringLiteral("PRICE"), 1500);
+        commit(database.db());
+        MessageDialogs::Script script;
+        script.handleDialog([](QDialog &dialog) {
+            TFrm_Tpl_Preview &w = preview(dialog);
+            QCOMPARE(w.PrintPreview->pageCount(), 2);
+            TF1Book *book = w.F1Book1;
+            // Page 1: 名称, 科室 and 数量 under the title; page 2: 单价 alone, the same rows.
+            const QStringList expected = {QStringLiteral("宽表||"),        QStringLiteral("名称|科室|数量"),
+                                          QStringLiteral("物品1|科室1|1"), QStringLiteral("物品2|科室1|2"),
+                                          QStringLiteral("物品3|科室1|3"), QStringLiteral("备注||"),
+                                          QStringLiteral("宽表||"),        QStringLiteral("单价||"),
+                                          QStringLiteral("2.5||"),         QStringLiteral("2.5||"),
+                                          QStringLiteral("2.5||"),         QStringLiteral("备注||")};
+            QStringList found;
+            for (int row = 1; row <= book->MaxRow(); ++row) {
+                QStringList cells;
+                for (int col = 1; col <= 3; ++col)
+                    cells << book->TextSRC(1, row, col);
+                found << cells.join(QLatin1Char('|'));
+            }
+            QCOMPARE(found, expected);
+            QCOMPARE(book->MaxCol(), 3);
+            // Each title is merged over its own page's columns.
+            QCOMPARE(book->sheet().mergeAt(1, 1)->Col2, 3);
+            QCOMPARE(book->sheet().mergeAt(7, 1), std::nullopt);
+
+            QTemporaryDir dir;
+            const QString file = dir.filePath(QStringLiteral("宽表.xlsx"));
+            book->WriteBook(file, F1FileXlsx);
+            QProcess unzip;
+            unzip.start(QStringLiteral("unzip"),
+                        {QStringLiteral("-p"), file, QStringLiteral("xl/worksheets/sheet1.xml")});
+            QVERIFY(unzip.waitForFinished(60000));
+            const QString sheetXml = QString::fromUtf8(unzip.readAllStandardOutput());
+            // The body cells of the second and third columns are written, the numbers as numbers.
+            for (const char *cell : {"<c r=\"B3\"", "<c r=\"C3\"", "<c r=\"C5\""})
+                QVERIFY2(sheetXml.contains(QLatin1String(cell)), cell);
+            QVERIFY(sheetXml.contains(QStringLiteral("<dimension ref=\"A1:C12\"/>")));
+            dialog.reject();
+        });
+        QVERIFY(ShowTemplatePreview(5));
     }
 
     void noExportWithoutTheMenuFlag()
