@@ -807,7 +807,7 @@ void DataGrid::moveEnter()
     const int row = currentRow();
     const int col = currentColumn();
     for (int c = col + 1; c < columnCount(); ++c) {
-        if (!column(c).visible)
+        if (!column(c).visible || m_rules.enterSkipFields.contains(column(c).fieldName, Qt::CaseInsensitive))
             continue;
         if (!cellReadOnly(c) || m_rules.enterStopFields.contains(column(c).fieldName, Qt::CaseInsensitive)) {
             setCurrentCell(row, c);

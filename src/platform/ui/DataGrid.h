@@ -17,6 +17,8 @@ struct EditRules
     // Enter goes to the next visible column, passing over read-only ones except these fields.
     bool enterMovesColumns = true;
     QStringList enterStopFields;
+    // Editable fields Enter passes over all the same (the user reaches them with Tab or the mouse).
+    QStringList enterSkipFields;
     // Enter past the last column runs the line check and appends a line.
     bool appendOnEnterPastEnd = false;
     // Down on the last line runs the line check and appends a line.

@@ -94,6 +94,8 @@ void TransferScrapCancelForm::CancelClick()
             ShowErrorMessage(transfer ? QStringLiteral("取消调拨单审核出错！")
                                       : QStringLiteral("取消该报废单审核出错！"),
                              ErrorText(error));
+            // Another workstation may have cancelled or changed the document meanwhile: show it as it stands.
+            RefreshList();
             SetStatusText(QStringLiteral("浏览"));
             return;
         }

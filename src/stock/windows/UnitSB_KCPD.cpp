@@ -156,6 +156,8 @@ void TfrmSB_KCPD::BuildGrid()
     }
     DbgEhZSB->setColumns(columns);
     DbgEhZSB->editRules().enterStopFields = QStringList{QStringLiteral("SBMC00")};
+    // Enter from the number goes straight to the asset name, past the card number.
+    DbgEhZSB->editRules().enterSkipFields = QStringList{QStringLiteral("DAH000")};
     Stocktake::setLineStatements(*UsqlZSB);
 
     EditZCMC = new TInputEditBDE(DbgEhZSB);

@@ -98,6 +98,7 @@ private slots:
     void modifyKeepsDateAndReplacesLinesAtSave();
     void reviewedStocktakeIsNeitherRewrittenNorDeleted();
     void lineChecks();
+    void enterOrderOfATypedLine();
     void wholeHospitalAndDelete();
     void failedLineApplyLeavesNothing();
     void financeFileAndReview();
@@ -305,6 +306,26 @@ void TestStocktake::lineChecks()
     f.click("TBtnSave");
     QCOMPARE(f.window->Mode(), int(StockEntryForm::ModeBrowse));
     QCOMPARE(f.stored(f.id()).size(), 3);
+}
+
+// Enter goes from the number past the card number to the name, from the name to the counted
+// quantity and from there to the counted amount.
+void TestStocktake::enterOrderOfATypedLine()
+{
+    Fixture f;
+    f.open();
+    f.click("TBtnAdd");
+    f.department(kWardRow);
+    f.typeCell(0, "PDXH00", QStringLiteral("1"));
+    QCOMPARE(f.grid()->currentColumn(), f.column("SBMC00"));
+    f.enter();
+    QCOMPARE(f.grid()->currentColumn(), f.column("SJSL00"));
+    f.type(QStringLiteral("0"));
+    f.enter();
+    QCOMPARE(f.grid()->currentColumn(), f.column("SJJE00"));
+    QCOMPARE(f.cellText(0, "SJJE00"), QStringLiteral("0.00"));
+    QCOMPARE(f.cellText(0, "YKJE00"), QStringLiteral("-12000.00"));
+    QCOMPARE(f.grid()->currentRow(), 0);
 }
 
 void TestStocktake::wholeHospitalAndDelete()

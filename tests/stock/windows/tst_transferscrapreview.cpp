@@ -91,6 +91,7 @@ private slots:
     void secondStepStampsPostedScrap();
     void postedTransferIsCancelledAndPostedAgain();
     void cancelOfATransferWhoseAssetMovedOnIsRefused();
+    void refusedCancelShowsTheOtherWorkstationsCancel();
     void postedScrapIsCancelled();
     void transferQueryNamesEveryStatus();
     void scrapSummaryPrintsThePostedRowsOfThePeriod();
@@ -336,6 +337,33 @@ void TestTransferScrapReview::cancelOfATransferWhoseAssetMovedOnIsRefused()
     QCOMPARE(f.rows(QStringLiteral("select distinct DBDBZ0 from SB_DB0000")),
              QStringList{QStringLiteral("2")});
     QCOMPARE(f.standing(), posted);
+    QVERIFY(!f.db().inTransaction());
+}
+
+// Another workstation cancelled the posting while this one still listed the transfer as posted: the
+// refused cancel shows the list as it now stands.
+void TestTransferScrapReview::refusedCancelShowsTheOtherWorkstationsCancel()
+{
+    Fixture f;
+    f.transfer(QStringLiteral("DB0001"), f.cards);
+    StockDoc::postTransfer(QStringLiteral("DB0001"), kKeeper);
+    auto *window = f.open<TfrmSB_DBDSH_QX>(QStringLiteral("frmSB_DBDSH_QX"));
+    QCOMPARE(f.listed(window, "DBDH00"), QStringList{QStringLiteral("DB0001")});
+    QVERIFY(window->BtnAction->isEnabled());
+    auto second = f.openSecond();
+    StoredProc cancel(second.get(), QStringLiteral("SP_SB_CKDSH_QX"));
+    cancel.setParam(QStringLiteral("AS_RCKID0"), QStringLiteral("DB0001"));
+    cancel.setParam(QStringLiteral("AS_CKLX00"), QStringLiteral("5"));
+    cancel.setParam(QStringLiteral("ad_CZY000"), 1011);
+    cancel.ExecProc();
+    second->exec(QStringLiteral("Commit"));
+
+    const ErrorDialog error = pressIntoErrorDialog(window, {QMessageBox::Yes});
+    QCOMPARE(error.caption, QStringLiteral("取消调拨单审核出错！"));
+    QVERIFY(f.listed(window, "DBDH00").isEmpty());
+    QVERIFY(!window->BtnAction->isEnabled());
+    QCOMPARE(f.rows(QStringLiteral("select distinct DBDBZ0 from SB_DB0000")),
+             QStringList{QStringLiteral("1")});
     QVERIFY(!f.db().inTransaction());
 }
 
