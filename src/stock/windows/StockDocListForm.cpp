@@ -418,6 +418,8 @@ void StockDocListForm::CancelCurrentPosting(StockDoc::Kind kind, const QString &
             StockDoc::cancelPosting(kind, id, LoginState.CurUserID);
         } catch (const std::exception &error) {
             ShowWarning(failure + ErrorText(error));
+            // another workstation may have cancelled or changed the document meanwhile: show it as it stands
+            RefreshList();
             return;
         }
         ShowInfo(success);

@@ -119,6 +119,8 @@ void TestStockCancel::cancelledMeanwhileOnAnotherWorkstation()
     QCOMPARE(f.status(id), QStringLiteral("1"));
     QCOMPARE(f.count(QStringLiteral("select count(*) from SB_DA0000 where KCBZ00='5'")), 2);
     QVERIFY(!f.db().inTransaction());
+    // the list shows the document as it stands now: no longer posted, so no longer listed
+    QVERIFY(listedIds(window).isEmpty());
 }
 
 void TestStockCancel::returnToStoreGoesThroughTheSharedProcedure()
