@@ -1,6 +1,5 @@
 #include "LedgerPages.h"
 
-#include "MessageDialogs.h"
 #include "UnitRpZBPreview.h"
 
 LedgerPages::LedgerPages(QObject *parent) : QObject(parent)
@@ -25,9 +24,7 @@ QList<LedgerPageBuilder::Row> LedgerPages::PrintedRows()
 
 void LedgerPages::QuickRep1Preview()
 {
-    TfrmRpZBPreview preview;
-    preview.SetReport(m_document);
-    MessageDialogs::execDialog(preview);
+    ShowRpZBPreview(m_document);
 }
 
 TextStyle LedgerPages::BandStyle(qreal points, bool bold, Qt::Alignment alignment)

@@ -20,7 +20,9 @@ public:
     QList<LedgerPageBuilder::Row> PrintedRows();
 
 public slots:
-    // The prepared pages in the preview window, modally.
+    // The prepared pages in a preview window of their own, shown without waiting: the ledger stays
+    // usable while the preview is open, and the preview keeps its pages after the ledger's pages
+    // are gone.
     void QuickRep1Preview();
 
 protected:

@@ -18,6 +18,7 @@
 #include <QFocusEvent>
 #include <QFrame>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -85,11 +86,22 @@ QueryView::QueryView(const QueryDescription &description, QWidget *parent)
     m_toolRow->addStretch(1);
     layout->addWidget(PanelTool);
 
-    PanelFilter = new QFrame(this);
+    if (description.filterCaption.isEmpty()) {
+        PanelFilter = new QFrame(this);
+        PanelFilter->setFrameShape(QFrame::StyledPanel);
+        layout->addWidget(PanelFilter);
+    } else {
+        // The group draws the frame and its caption around the panel.
+        auto *group = new QGroupBox(description.filterCaption, this);
+        group->setObjectName(QStringLiteral("GroupFilter"));
+        auto *inside = new QVBoxLayout(group);
+        inside->setContentsMargins(0, 0, 0, 0);
+        PanelFilter = new QFrame(group);
+        inside->addWidget(PanelFilter);
+        layout->addWidget(group);
+    }
     PanelFilter->setObjectName(QStringLiteral("PanelFilter"));
-    PanelFilter->setFrameShape(QFrame::StyledPanel);
     buildFilterPanel();
-    layout->addWidget(PanelFilter);
 
     const bool detail = description.detail || bool(description.detailStatement);
     QWidget *grids = this;

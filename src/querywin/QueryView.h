@@ -54,6 +54,9 @@ struct GridPrintTexts
 struct QueryDescription
 {
     // --- the filter panel, left to right ---
+    // The caption drawn over the panel as its group ("查询(&S)"; its mnemonic puts the cursor in the
+    // first filter); empty: a plain panel.
+    QString filterCaption;
     QString dateLabel;        // caption of the date range ("登记日期"); empty: no date range
     QString typeLabel;        // caption of the type list ("入库类型"); empty: no type list
     QString typeSql;          // the list's values and names: "select id,name from ..."

@@ -7,6 +7,8 @@
 #include "Money.h"
 #include "OracleFunctions.h"
 #include "StoredProc.h"
+#include "UnitRpZBPreview.h"
+#include "WindowDriver.h"
 
 #include <QList>
 #include <QPair>
@@ -24,6 +26,18 @@ struct ServerDate
     ServerDate &operator=(const ServerDate &) = delete;
     qint64 m_saved;
 };
+
+// The ledger preview that the print just clicked opened without waiting: its pages written as the
+// PDF, then the preview closed. Gives its page count, 0 when none was open or the PDF failed.
+inline int saveShownLedgerPreview(const QString &pdf)
+{
+    auto *preview = WindowDriver::shownWindow<TfrmRpZBPreview>();
+    if (!preview || !preview->savePdf(pdf))
+        return 0;
+    const int pages = preview->TotalPages();
+    preview->close();
+    return pages;
+}
 
 struct LedgerFixture : AssetFixture
 {

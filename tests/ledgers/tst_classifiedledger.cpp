@@ -306,15 +306,8 @@ void TestClassifiedLedger::pagePrintsCardAndHistoryOverPages()
     f.click("BtnQuery");
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("card.pdf"));
-    int pages = 0;
-    f.script.handleDialog([&](QDialog &dialog) {
-        auto *preview = qobject_cast<ReportPreviewDialog *>(&dialog);
-        QVERIFY(preview);
-        pages = preview->document().pageCount();
-        QVERIFY(preview->savePdf(file));
-        dialog.reject();
-    });
     f.click("btnPrint");
+    const int pages = saveShownLedgerPreview(file);
     QVERIFY(pages > 1);
     const QString first = PdfTools::text(file, 1);
     QVERIFY2(first.contains(QStringLiteral("固定资产明细分类账")), qPrintable(first));

@@ -141,11 +141,8 @@ void TestLedgerRoad::depreciationLedgersScrapAndChangeLines()
     Param_SB_USER_HS000 = QStringLiteral("5");
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("book.pdf"));
-    f.script.handleDialog([&pdf](QDialog &dialog) {
-        QVERIFY(qobject_cast<ReportPreviewDialog *>(&dialog)->savePdf(pdf));
-        dialog.reject();
-    });
     ledger.click("btnPrint");
+    QVERIFY(saveShownLedgerPreview(pdf) > 0);
     QCOMPARE(PdfTools::pageCount(pdf), 2);
     QVERIFY(PdfTools::text(pdf, 2).contains(QStringLiteral("承上页")));
     QVERIFY(PdfTools::text(pdf, 2).contains(QStringLiteral("本年累计")));
@@ -170,11 +167,8 @@ void TestLedgerRoad::depreciationLedgersScrapAndChangeLines()
     ledger2.find<QDateEdit>("edFromDate")->setDate(QDate(f.lastYear, 1, 1));
     ledger2.find<QDateEdit>("edToDate")->setDate(QDate(f.lastYear, 12, 31));
     ledger2.click("BtnQuery");
-    f.script.handleDialog([&pdf](QDialog &dialog) {
-        QVERIFY(qobject_cast<ReportPreviewDialog *>(&dialog)->savePdf(pdf));
-        dialog.reject();
-    });
     ledger2.click("btnPrint");
+    QVERIFY(saveShownLedgerPreview(pdf) > 0);
     QCOMPARE(PdfTools::pageCount(pdf), 1);
     QCOMPARE(Param_SB_USER_HS000, QStringLiteral("5"));
 

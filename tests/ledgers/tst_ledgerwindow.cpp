@@ -10,6 +10,7 @@
 #include "LedgerRules.h"
 #include "LedgerWindows.h"
 #include "ReportPreviewDialog.h"
+#include "UnitRpZBPreview.h"
 #include "StockDocRules.h"
 #include "UnitPrintGrid.h"
 #include "UnitZIZI_ZBGL00_ZCMXZ0.h"
@@ -330,19 +331,25 @@ void TestLedgerWindow::pagePrintsHoldTheirRows()
     const QString file = dir.filePath(QStringLiteral("ledger.pdf"));
     int pages = 0;
     QString caption;
-    auto savePreview = [&](QDialog &dialog) {
-        caption = dialog.windowTitle();
-        auto *preview = qobject_cast<ReportPreviewDialog *>(&dialog);
+    // The preview is shown without waiting: the ledger goes on taking clicks while it is open.
+    auto savePreview = [&] {
+        auto *preview = WindowDriver::shownWindow<TfrmRpZBPreview>();
         QVERIFY(preview);
-        pages = preview->document().pageCount();
+        QVERIFY(!QApplication::activeModalWidget());
+        caption = preview->windowTitle();
+        pages = preview->TotalPages();
         QVERIFY(preview->savePdf(file));
-        dialog.reject();
+        f.click("BtnQuery");
+        QVERIFY(preview->isVisible());
+        QPointer<TfrmRpZBPreview> closed = preview;
+        preview->close();
+        QTRY_VERIFY(!closed); // freed when closed
     };
     // the department ledger prints 28 rows a page: its eight lines on one page, with blank rows
     f.open(QStringLiteral("分科账"));
     f.click("BtnQuery");
-    f.script.handleDialog(savePreview);
     f.click("btnPrint");
+    savePreview();
     QVERIFY(caption.startsWith(QStringLiteral("打印预览")));
     QCOMPARE(pages, 1);
     const QString text = PdfTools::text(file);
@@ -355,8 +362,8 @@ void TestLedgerWindow::pagePrintsHoldTheirRows()
     // the 台账 prints the user's five rows a page: "承上页" heads the second page
     f.open(QStringLiteral("台账"));
     f.click("BtnQuery");
-    f.script.handleDialog(savePreview);
     f.click("btnPrint");
+    savePreview();
     QCOMPARE(pages, 2);
     QVERIFY(PdfTools::text(file, 2).contains(QStringLiteral("承上页")));
     QVERIFY(PdfTools::text(file, 2).contains(QStringLiteral("本年累计")));

@@ -124,11 +124,8 @@ void TestStatisticsRoad::classifiedLedgerShowsTheSplitRecordItsHistoryAndPage()
     // the page of the card and its history
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("card.pdf"));
-    f.script.handleDialog([&](QDialog &dialog) {
-        QVERIFY(qobject_cast<ReportPreviewDialog *>(&dialog)->savePdf(file));
-        dialog.reject();
-    });
     w.click("btnPrint");
+    QVERIFY(saveShownLedgerPreview(file) > 0);
     const QString text = PdfTools::text(file);
     QVERIFY2(text.contains(QStringLiteral("名称:输液泵")), qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("使用部门:心内科")));

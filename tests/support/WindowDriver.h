@@ -41,6 +41,15 @@ public:
         return child;
     }
     void click(const char *button) const { QTest::mouseClick(find<QAbstractButton>(button), Qt::LeftButton); }
+    // The visible window of its own (not inside another window) of that class, or nullptr: what a
+    // window opens without waiting. The test closes one before the next of its class opens.
+    template <typename T> static T *shownWindow()
+    {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *window = qobject_cast<T *>(top); window && window->isVisible())
+                return window;
+        return nullptr;
+    }
 
     // --- the grid ---------------------------------------------------------------------------------
     DataGrid *grid() const { return find<DataGrid>(qPrintable(m_gridName)); }

@@ -61,6 +61,7 @@ EventQueryForm::EventQueryForm(const Setup &setup, QWidget *parent)
           [&setup] {
               QueryDescription d;
               d.filterColumns = 4;
+              d.filterCaption = QString::fromUtf8(setup.filterCaption);
               d.gridName = QLatin1String(setup.gridName);
               d.queryName = QStringLiteral("qryQuery");
               d.columns = setup.columns;
@@ -310,6 +311,7 @@ TfrmZIZI_DAXX00_FJQKTJ::TfrmZIZI_DAXX00_FJQKTJ(QWidget *parent)
               s.printTitle = "资产附件情况查询";
               s.emptyMessage = "系统查找不到满足条件的信息!";
               s.queryButton = "统计(&U)";
+              s.filterCaption = "查询条件输入(&S)";
               s.refreshButton = false;
               s.filters = QList<Filter>{{Filter::AssetName, "edFJMC00", "附件名称", "A.SBMC00"}}
                           << RecordFilters("B.DAH000", "B.SBMC00", "C.BMMC00")

@@ -51,6 +51,7 @@ protected:
         const char *emptyMessage;
         const char *gridName = "DBGrid1";
         const char *queryButton = "查询(&U)";
+        const char *filterCaption = "查询(&S)";
         bool refreshButton = true;
         QList<Filter> filters;
         QList<GridColumn> columns;

@@ -421,6 +421,21 @@ void TfrmMain::OpenChildByCaption(const QString &caption, const QString &classNa
         OpenChild(className, prepare);
 }
 
+QWidget *TfrmMain::OpenWindow(const QString &className)
+{
+    QWidget *window = m_registry.create(className);
+    if (!window) {
+        ShowNotRegistered(className.mid(1));
+        return nullptr;
+    }
+    window->setParent(this, window->windowFlags() | Qt::Window);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
+}
+
 int TfrmMain::OpenModal(const QString &className, const std::function<void(QWidget *)> &prepare)
 {
     std::unique_ptr<QWidget> window(m_registry.create(className));

@@ -98,6 +98,10 @@ public slots:
     // Shows the child window with the caption, or else opens the class as OpenChild does.
     void OpenChildByCaption(const QString &caption, const QString &className,
                             const std::function<void(QWidget *)> &prepare = {});
+    // Creates the class as a window of its own, not one of the child windows: it stays over the
+    // main window and goes with it, is shown without waiting and brought forward, and is freed when
+    // closed. nullptr (after the error box) when the class is not registered.
+    QWidget *OpenWindow(const QString &className);
     // Creates the class and shows it modally; returns the dialog's result (0 when not registered).
     int OpenModal(const QString &className, const std::function<void(QWidget *)> &prepare = {});
 

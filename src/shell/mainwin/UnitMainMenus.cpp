@@ -49,6 +49,9 @@ void TfrmMain::CreateMenus()
     auto direct = [this](const char *className, Prepare prepare = {}) -> Handler {
         return [this, className, prepare] { OpenChild(text(className), prepare); };
     };
+    auto own = [this](const char *className) -> Handler {
+        return [this, className] { OpenWindow(text(className)); };
+    };
     auto modal = [this](const char *className) -> Handler {
         return [this, className] { OpenModal(text(className)); };
     };
@@ -228,7 +231,7 @@ void TfrmMain::CreateMenus()
     // --- 综合 ---
     QMenu *assets = top("综合(Z)  ");
     governed(assets, "G_ZJJD", "直接建档处理", modal("TfrmZIZI_DAXX00_INFO01"));
-    governed(assets, "S_DAGH", "档案更换卡片", direct("Tfrm_SBGL_ghkp"));
+    governed(assets, "S_DAGH", "档案更换卡片", own("Tfrm_SBGL_ghkp"));
     governed(assets, "G_KUZCJD", "库存信息修改", storeAssets("库存信息修改", "库存资产修改"));
     governed(assets, "G_JBXXXG", "在用信息修改", hub("在用信息修改", "在用资产修改"));
     governed(assets, "G_FJGL", "附件信息处理", hub("附件情况处理", "资产附件处理"));

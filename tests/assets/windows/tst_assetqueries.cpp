@@ -32,6 +32,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTabWidget>
@@ -367,30 +368,33 @@ void TestAssetQueries::eventQueriesListTheDemo_data()
 {
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("grid");
+    QTest::addColumn<QString>("group");
+    const QString query = QStringLiteral("查询(&S)");
     QTest::newRow("use") << "TfrmZIZI_DAXX00_SYQKTJ"
-                         << "DBGrid1";
+                         << "DBGrid1" << query;
     QTest::newRow("accessories") << "TfrmZIZI_DAXX00_FJQKTJ"
-                                 << "DBGrid1";
+                                 << "DBGrid1" << QStringLiteral("查询条件输入(&S)");
     QTest::newRow("payments") << "TfrmZIZI_DAXX00_FQFKQK"
-                              << "DBGrid1";
+                              << "DBGrid1" << query;
     QTest::newRow("repairs") << "TfrmZIZI_DAXX00_WXQKTJ"
-                             << "DBGrid1";
+                             << "DBGrid1" << query;
     QTest::newRow("value changes") << "TfrmZIZI_DAXX00_YZBDTJ"
-                                   << "DBGrid1";
+                                   << "DBGrid1" << query;
     QTest::newRow("suspensions") << "TfrmZIZI_DAXX00_TYQKTJ"
-                                 << "DBGrid1";
+                                 << "DBGrid1" << query;
     QTest::newRow("transfers") << "TfrmZIZI_DAXX00_DBQKTJ"
-                               << "DBGrid1";
+                               << "DBGrid1" << query;
     QTest::newRow("method changes") << "TfrmZIZI_DAXX00_ZJFFCX"
-                                    << "DBGridEh1";
+                                    << "DBGridEh1" << query;
 }
 
-// Each event query lists the demo's rows with no filter, and prints them as a grid with the signature
-// line and as the report page.
+// Each event query shows its filters under their group's caption, lists the demo's rows with no
+// filter, and prints them as a grid with the signature line and as the report page.
 void TestAssetQueries::eventQueriesListTheDemo()
 {
     QFETCH(QString, window);
     QFETCH(QString, grid);
+    QFETCH(QString, group);
     QueryFixture f;
     WindowRegistry registry;
     RegisterAssetWindows(registry);
@@ -400,6 +404,17 @@ void TestAssetQueries::eventQueriesListTheDemo()
     WindowDriver d(w, qPrintable(grid));
     w->show();
     auto *form = qobject_cast<EventQueryForm *>(w);
+    QGroupBox *filters = nullptr;
+    for (QGroupBox *box : w->findChildren<QGroupBox *>())
+        if (box->isVisible() && box->isAncestorOf(form->View()->PanelFilter))
+            filters = box;
+    QVERIFY(filters);
+    QCOMPARE(filters->title(), group);
+    const QStringList fields = {QStringLiteral("edDAH000"), QStringLiteral("edHTH000")};
+    QVERIFY(std::any_of(fields.cbegin(), fields.cend(), [&](const QString &name) {
+        QWidget *field = form->FilterField(name);
+        return field && field->isVisible() && filters->isAncestorOf(field);
+    }));
     QVERIFY(!form->BtnTSDY->isEnabled());
     d.click("BtnQuery");
     QVERIFY(d.rowCount() >= 1);

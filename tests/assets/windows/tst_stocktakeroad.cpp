@@ -29,6 +29,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QPointer>
 #include <QtTest>
 
 namespace {
@@ -228,9 +229,16 @@ void TestStocktakeRoad::countReviewPrintAndChangeACard()
     QVERIFY(texts.contains(QStringLiteral("心电监护仪")));
     QVERIFY(texts.contains(QStringLiteral("合计账面金额:12100")));
 
-    // --- 综合 → 档案更换卡片: the ward's monitor under a new card ---
-    auto *change = f.fromMenu<Tfrm_SBGL_ghkp>("S_DAGH");
+    // --- 综合 → 档案更换卡片: the ward's monitor under a new card, in a window of its own beside
+    // the main window, shown without waiting ---
+    const QList<QWidget *> children = f.main->ChildWindows();
+    f.main->Action(QStringLiteral("S_DAGH"))->trigger();
+    QPointer<Tfrm_SBGL_ghkp> change = WindowDriver::shownWindow<Tfrm_SBGL_ghkp>();
     QVERIFY(change);
+    QVERIFY(change->isWindow());
+    QCOMPARE(change->windowTitle(), QStringLiteral("档案更换卡片"));
+    QCOMPARE(f.main->ChildWindows(), children);
+    QVERIFY(!QApplication::activeModalWidget());
     f.setWindow(change);
     const QString oldCard = wardCards.first();
     const qint64 old = f.value(QStringLiteral("select DAXXID from SB_DA0000 where DAH000=:C"),
@@ -257,6 +265,7 @@ void TestStocktakeRoad::countReviewPrintAndChangeACard()
     QTest::mouseClick(change->BtnConfirm, Qt::LeftButton);
     QCOMPARE(f.lastText(), QStringLiteral("恭喜,卡片更换成功!是否继续更换下一个资产吗?"));
     QCOMPARE(f.pending(), 0);
+    QTRY_VERIFY(!change); // closed and freed
     // the old record leaves the lists; the new one is counted in its place with its values
     QCOMPARE(f.cardsIn(kWard), QStringList{newCard});
     QCOMPARE(f.count(QStringLiteral("select count(*) from vw_SB_DAGHKP where DAH000=:C and SFYX00='Y'"),
