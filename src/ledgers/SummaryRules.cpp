@@ -100,7 +100,7 @@ ColumnRule CategoryColumnRule(Column column, const StatisticsConditions &run, bo
             rule.conditions << C::compare(sign, C::Comparison::GreaterOrEqual, 0);
         break;
     case Column::Decrease:
-        // counted by kind, every line of kinds 8 and 11 is a decrease (a value change has no
+        // counted by kind, every line of kinds 5, 8 and 11 is a decrease (a value change has no
         // quantity), so that the period's lines fall into exactly one of the two columns
         if (!byKind)
             rule.conditions << C::compare(sign, C::Comparison::Less, 0);
@@ -113,13 +113,15 @@ ColumnRule CategoryColumnRule(Column column, const StatisticsConditions &run, bo
     default:
         break;
     }
+    // the kinds the summary counts: issues, returns to the store and transfers cancel out across
+    // the hospital, an external transfer (5) takes an asset out of it
     const QString kind = QStringLiteral("DJLX00");
     switch (column) {
     case Column::Increase:
-        rule.conditions << C::in(kind, byKind ? kinds({1, 2, 9}) : kinds({1, 2, 8, 9, 11}));
+        rule.conditions << C::in(kind, byKind ? kinds({1, 2, 9}) : kinds({1, 2, 5, 8, 9, 11}));
         break;
     case Column::Decrease:
-        rule.conditions << C::in(kind, byKind ? kinds({8, 11}) : kinds({1, 2, 8, 9, 11}));
+        rule.conditions << C::in(kind, byKind ? kinds({5, 8, 11}) : kinds({1, 2, 5, 8, 9, 11}));
         break;
     case Column::Scrap:
         rule.conditions << C::equal(kind, 8);
@@ -128,10 +130,10 @@ ColumnRule CategoryColumnRule(Column column, const StatisticsConditions &run, bo
         rule.conditions << C::equal(kind, 2);
         break;
     case Column::Other:
-        rule.conditions << C::in(kind, kinds({1, 9, 11}));
+        rule.conditions << C::in(kind, kinds({1, 5, 9, 11}));
         break;
     default:
-        rule.conditions << C::in(kind, kinds({1, 2, 8, 9, 11}));
+        rule.conditions << C::in(kind, kinds({1, 2, 5, 8, 9, 11}));
         break;
     }
     return rule;

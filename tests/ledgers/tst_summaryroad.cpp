@@ -6,6 +6,8 @@
 // refused and, with ZIZI_SFXZYJHBYXDRSH "Y", the review and cancel lists hide the month's documents.
 #include "WindowDriver.h"
 
+#include "../stock/StockDocSetup.h"
+
 #include "ChangeReportRules.h"
 #include "DataGrid.h"
 #include "DataModuleFixture.h"
@@ -139,6 +141,7 @@ class TestSummaryRoad : public QObject
 private slots:
     void demoMonth();
     void departmentsCloseAtWhatTheirCardsHold();
+    void categoriesCloseAtTheCardsAfterAnExternalTransfer();
 };
 
 void TestSummaryRoad::demoMonth()
@@ -380,6 +383,73 @@ void TestSummaryRoad::departmentsCloseAtWhatTheirCardsHold()
                             .arg(it.value().section(QLatin1Char('|'), 0, 0).toDouble())
                             .arg(Money::toCents(QVariant(it.value().section(QLatin1Char('|'), 1)))));
     QCOMPARE(closing, expected);
+    road.checkSummary(w);
+}
+
+// An asset in use handed to an external unit leaves the hospital: the category summary up to today
+// takes it off (as another decrease) and still closes at what the cards of the register hold, each
+// row at its opening plus its increase less its decrease, every cell at its change lines.
+void TestSummaryRoad::categoriesCloseAtTheCardsAfterAnExternalTransfer()
+{
+    Road road;
+    const QStringList card = road.rows(QStringLiteral(
+        "select DAXXID||'|'||SSBM00||'|'||YZ0000 from SB_DA0000 where KCBZ00 = '3' and SFYX00 = 'Y' and "
+        "BFRQ00 is null and SSBM00 is not null order by DAXXID"));
+    QVERIFY(!card.isEmpty());
+    const QString record = card.first().section(QLatin1Char('|'), 0, 0);
+    StockDocSetup::Header header;
+    header.kind = StockDoc::Kind::ExternalTransfer;
+    header.type = 9;
+    header.store = 201;
+    header.keeper = 1002;
+    header.responsible = 2001;
+    header.department = card.first().section(QLatin1Char('|'), 1, 1).toInt();
+    header.date = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    const qint64 id = StockDocSetup::insertHeader(header);
+    road.exec(
+        QStringLiteral("insert into SB_RCKMX0 (RCMXID, RCKID0, DAXXID, SBID00, ZWPM00, SL0000, DJ0000, "
+                       "ZJE000, CXBZ00, CXMXID) select SQ_SB_RCKMX0_MXID00.NEXTVAL, :ID, DAXXID, SBID00, "
+                       "SBMC00, 1, DJ0000, DJ0000, 'Z', RCMXID from SB_DA0000 where DAXXID = :DAXXID"),
+        {{QStringLiteral("ID"), id}, {QStringLiteral("DAXXID"), record.toLongLong()}});
+    road.commit();
+    QCOMPARE(StockDoc::postReturn(StockDoc::Kind::ExternalTransfer, id, 1002, 201), QString());
+    QCOMPARE(road.rows(QStringLiteral("select SFYX00 from SB_DA0000 where DAXXID = ") + record),
+             QStringList{QStringLiteral("N")});
+    const QString cards =
+        road.rows(QStringLiteral("select count(*)||'|'||sum(YZ0000) from SB_DA0000 where SFYX00 = 'Y'"))
+            .value(0);
+
+    auto *w = road.open<TfrmZIZI_PMHZB0_RBB000>();
+    w->rbDT0000->setChecked(true);
+    w->edFromDate->setDate(road.month);
+    w->edFromTime->setTime(QTime(0, 0, 1));
+    w->edToDate->setDate(QDate::currentDate());
+    w->edToTime->setTime(QTime(23, 59, 59));
+    road.click("BtnQuery");
+    const Query &lines = *w->View()->List;
+    int total = -1;
+    for (int row = 0; row < lines.RecordCount(); ++row) {
+        const auto cents = [&](const char *field) {
+            return Money::toCents(lines.value(row, lines.fieldIndex(QLatin1String(field))));
+        };
+        const QString name =
+            TextUtil::delphiTrim(lines.value(row, lines.fieldIndex(QStringLiteral("MC0000"))).toString());
+        QVERIFY2(cents("XM0008") == cents("XM0002") + cents("XM0004") - cents("XM0006"), qPrintable(name));
+        QVERIFY2(cents("XM0007") == cents("XM0001") + cents("XM0003") - cents("XM0005"), qPrintable(name));
+        // the decrease is its scrapping, returns and other ways, the external transfer among the last
+        QVERIFY2(cents("XM0006") == cents("XM0012") + cents("XM0014") + cents("XM0016"), qPrintable(name));
+        if (name == QStringLiteral("总计"))
+            total = row;
+    }
+    QVERIFY(total >= 0);
+    const auto cell = [&](const char *field) {
+        return lines.value(total, lines.fieldIndex(QLatin1String(field)));
+    };
+    QCOMPARE(QStringLiteral("%1|%2").arg(cell("XM0007").toDouble()).arg(Money::toCents(cell("XM0008"))),
+             QStringLiteral("%1|%2")
+                 .arg(cards.section(QLatin1Char('|'), 0, 0).toDouble())
+                 .arg(Money::toCents(QVariant(cards.section(QLatin1Char('|'), 1)))));
+    QVERIFY(Money::toCents(cell("XM0016")) > 0);
     road.checkSummary(w);
 }
 

@@ -3,6 +3,7 @@
 #include "HisConnection.h"
 #include "Money.h"
 #include "Query.h"
+#include "StoredProc.h"
 
 #include <QMap>
 #include <QSet>
@@ -115,6 +116,7 @@ QStringList RegisterInvariants::check(HisConnection &connection)
     violations << checkDepreciation(connection);
     violations << checkChangeLines(connection);
     violations << checkMonthEnd(connection);
+    violations << checkCategorySummary(connection);
     return violations;
 }
 
@@ -460,6 +462,63 @@ QStringList RegisterInvariants::checkChangeLines(HisConnection &connection)
     if (total != inRegister)
         violations << QStringLiteral("the change lines add up to %1 units, the register holds %2 records")
                           .arg(money(total), money(inRegister));
+    return violations;
+}
+
+// The category summary (SP_SB_DAXX00_ZJHZB0) of every asset in every store, over all time: each
+// row closes at its opening plus its increase less its decrease, the decrease is its scrapping,
+// returns and other decreases, and the grand total closes at the records in the register, their
+// number and their value.
+QStringList RegisterInvariants::checkCategorySummary(HisConnection &connection)
+{
+    QStringList violations;
+    QVariantHash params{{QStringLiteral("AS_ZCLBMC"), QStringLiteral("所有资产")},
+                        {QStringLiteral("AS_ZCMC00"), QStringLiteral("所有资产")},
+                        {QStringLiteral("AS_XSLBBZ"), QStringLiteral("0")},
+                        {QStringLiteral("AS_CKBH00"), -1},
+                        {QStringLiteral("AS_KSRQ00"), QStringLiteral("19000101")},
+                        {QStringLiteral("AS_KSSJ00"), QStringLiteral("00:00:00")},
+                        {QStringLiteral("AS_JSRQ00"), QStringLiteral("99991231")},
+                        {QStringLiteral("AS_JSSJ00"), QStringLiteral("23:59:59")}};
+    ProcedureRegistry::call(QStringLiteral("SP_SB_DAXX00_ZJHZB0"), connection, params);
+    if (!params.value(QStringLiteral("AS_YHMSG0")).toString().isEmpty())
+        return {QStringLiteral("the category summary refuses: %1")
+                    .arg(params.value(QStringLiteral("AS_YHMSG0")).toString())};
+    qint64 quantity = 0, cents = 0;
+    for (const QVariantList &row : readRows(
+             connection,
+             QStringLiteral("select MC0000, XM0010, XM0001, XM0002, XM0003, XM0004, XM0005, XM0006, XM0007, "
+                            "XM0008, XM0012, XM0014, XM0016 from BM_SBTJ00_TEMP where ID0000 = :ID"),
+             {{QStringLiteral("ID"), params.value(QStringLiteral("AD_ID0000"))}})) {
+        const QString what = QStringLiteral("category summary, %1").arg(text(row.at(0)));
+        qint64 f[11];
+        for (int i = 0; i < 11; ++i)
+            f[i] = Money::toCents(row.at(i + 2));
+        // the decrease is stored negative
+        if (f[0] + f[2] + f[4] != f[6] || f[1] + f[3] + f[5] != f[7])
+            violations << QStringLiteral("%1: closes at %2 / %3, but opens at %4 / %5 with %6 / %7 more and "
+                                         "%8 / %9 less")
+                              .arg(what, money(f[6]), money(f[7]), money(f[0]), money(f[1]), money(f[2]),
+                                   money(f[3]), money(-f[4]), money(-f[5]));
+        if (f[8] + f[9] + f[10] != f[5])
+            violations << QStringLiteral(
+                              "%1: its decrease %2 is not its scrapping, returns and other decreases")
+                              .arg(what, money(-f[5]));
+        if (text(row.at(0)) == QStringLiteral("总计") && row.at(1).toLongLong() == 0) {
+            quantity = f[6];
+            cents = f[7];
+        }
+    }
+    qint64 records = 0, value = 0;
+    for (const Record &r : readRecords(connection))
+        if (r.inRegister) {
+            records += 100;
+            value += r.valueCents;
+        }
+    if (quantity != records || cents != value)
+        violations << QStringLiteral("the category summary closes at %1 units, %2; the register holds %3 "
+                                     "records worth %4")
+                          .arg(money(quantity), money(cents), money(records), money(value));
     return violations;
 }
 

@@ -30,6 +30,7 @@ public:
     static QStringList checkDepreciation(HisConnection &connection);
     static QStringList checkChangeLines(HisConnection &connection);
     static QStringList checkMonthEnd(HisConnection &connection);
+    static QStringList checkCategorySummary(HisConnection &connection);
 
     // Rows of tables as text, keyed by table and row key, for the rules about a change.
     struct Snapshot

@@ -160,7 +160,7 @@ std::map<QString, std::pair<QString, SummaryFigures>> summaryRows(HisConnection 
         select += QLatin1Char(',') + sumWhen(reduction + QStringLiteral(" and DJLX00 = 8"), "ZJE000") +
                   QLatin1Char(',') + sumWhen(reduction + QStringLiteral(" and DJLX00 = 2"), "ZJE000") +
                   QLatin1Char(',') +
-                  sumWhen(reduction + QStringLiteral(" and DJLX00 in (1, 9, 11)"), "ZJE000");
+                  sumWhen(reduction + QStringLiteral(" and DJLX00 in (1, 5, 9, 11)"), "ZJE000");
     Query query(&db);
     query.SetSQL(select +
                  QStringLiteral(" from VW_SB_GDZCMX where RZRQ00 <= :JSRQ00 and RZRQ00||RZSJ00 <= :JSSJ00 ") +
@@ -237,13 +237,10 @@ void spCategorySummary(ProcCall &call)
         const bool byKind =
             ProcedureKit::systemParameter(call.connection, QStringLiteral("ZIZI_ZJHZBBQZJSFTJTH"),
                                           QStringLiteral("N")) == QLatin1String("Y");
-        if (byKind) {
-            spec.where = QStringLiteral(" and DJLX00 in (1, 2, 8, 9, 11) ");
-            spec.increase = QStringLiteral("DJLX00 in (1, 2, 9)");
-        } else {
-            spec.where = QStringLiteral(" and DJLX00 in (1, 2, 8, 9, 11) ");
-            spec.increase = QStringLiteral("SL0000 >= 0");
-        }
+        // Hospital-wide, issues, returns to the store and transfers only move assets between
+        // departments (their lines cancel out); an external transfer takes one out of the hospital.
+        spec.where = QStringLiteral(" and DJLX00 in (1, 2, 5, 8, 9, 11) ");
+        spec.increase = byKind ? QStringLiteral("DJLX00 in (1, 2, 9)") : QStringLiteral("SL0000 >= 0");
         const QString category = summaryFilter(call, "AS_ZCLBMC", "所有资产");
         if (!category.isEmpty()) {
             spec.where +=
