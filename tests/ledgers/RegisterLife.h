@@ -106,15 +106,7 @@ public:
         return steps;
     }
     // Every step kind but those that still meet a known fault, each named beside it.
-    static QSet<Step> withoutKnownFaults()
-    {
-        QSet<Step> steps = everyStep();
-        // a card change adds a record to its receipt's line, so the receipt's change lines of a closed
-        // month are split again over one record more
-        steps.remove(Step::CardChangeInUse);
-        steps.remove(Step::CardChangeInStore);
-        return steps;
-    }
+    static QSet<Step> withoutKnownFaults() { return everyStep(); }
     static QString nameOf(Step step)
     {
         for (const Kind &k : kinds())
@@ -743,7 +735,8 @@ private:
         const qint64 newId = m_f.db().nextVal(QStringLiteral("SQ_SB_DA0000_DAXXID"));
         const QString number = QStringLiteral("LGH%1").arg(++m_serial, 6, 10, QLatin1Char('0'));
         const auto old =
-            rows(QStringLiteral("select DJ0000, CFDD00, SSBM00 from SB_DA0000 where DAXXID = :ID"),
+            rows(QStringLiteral(
+                     "select DJ0000, CFDD00, SSBM00, YZ0000, JZ0000 from SB_DA0000 where DAXXID = :ID"),
                  {{QStringLiteral("ID"), card.at(0)}})
                 .front();
         QVariantHash params{{QStringLiteral("AD_DAXXID"), card.at(0)},
@@ -754,7 +747,9 @@ private:
                             {QStringLiteral("AD_DJ0000"), old.at(0)},
                             {QStringLiteral("AD_AZFY00"), 0},
                             {QStringLiteral("AD_FJFY00"), 0},
-                            {QStringLiteral("AD_YZ0000"), old.at(0)},
+                            // as the window fills them: the old card's value and net value
+                            {QStringLiteral("AD_YZ0000"), old.at(3)},
+                            {QStringLiteral("AD_JZ0000"), old.at(4)},
                             {QStringLiteral("AD_JCZL00"), 0},
                             {QStringLiteral("AD_QCZJ00"), 0},
                             {QStringLiteral("AD_SHJSZJ"), QStringLiteral("1")},

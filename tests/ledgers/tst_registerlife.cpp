@@ -73,6 +73,14 @@ void TestRegisterLife::fixedCases_data()
         << QList<Step>{Step::Receipt,   Step::Issue,    Step::ValueChange,
                        Step::NextMonth, Step::MonthEnd, Step::Transfer}
         << 1u;
+    // a card change added its new record to the receipt's line, which split a closed month's
+    // receipt lines over one record more
+    QTest::newRow("card change in use after a closed month's receipt")
+        << QList<Step>{Step::Receipt, Step::Issue, Step::NextMonth, Step::MonthEnd, Step::CardChangeInUse}
+        << 1u;
+    QTest::newRow("card change in store after a closed month's receipt, then issued")
+        << QList<Step>{Step::Receipt, Step::NextMonth, Step::MonthEnd, Step::CardChangeInStore, Step::Issue}
+        << 1u;
 }
 
 void TestRegisterLife::fixedCases()

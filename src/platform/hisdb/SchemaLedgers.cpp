@@ -92,8 +92,12 @@ CREATE UNIQUE INDEX IF NOT EXISTS SB_SBYJTJ_JZ_KEY ON SB_SBYJTJ_JZ (CZRQ00, CKBH
 -- 11) carry RCKID0 0. A return (to the supplier or to the store) posts its reversal lines (CXBZ00
 -- '-', stored negative): their size counts, the sign is the side's. The ledgers, the summaries and
 -- the detail windows read this one source, so that a report and its drill-down agree.
--- The receipt lines' count of their records still on the books (KCBZ00 not '5'), which the receipt
--- lines of the view divide by, is read from this index alone.
+-- A receipt line lists the records its posting entered that are still on the books (KCBZ00 not
+-- '5'), and divides its quantity and amount by their count. A card change retires a record of the
+-- line ('G') and enters its new record on the same line, with a newer id than every record the
+-- posting entered: so the posting's own records are those below the line's newest k, k being the
+-- line's records retired by a card change, and a card change rewrites no receipt line (the new card
+-- carries the line for its own later lines). These counts are read from this index.
 CREATE INDEX IF NOT EXISTS SB_DA0000_RCMXID_KCBZ00 ON SB_DA0000 (RCMXID, KCBZ00);
 CREATE VIEW IF NOT EXISTS VW_SB_GDZCMX AS
     SELECT h.RCKDH0, CAST(1 AS INTEGER) AS DJLX00, h.RCKID0, h.LXID00, lx.RCLXMC AS LXMC00,
@@ -106,8 +110,15 @@ CREATE VIEW IF NOT EXISTS VW_SB_GDZCMX AS
       FROM SB_RCK000 h
       JOIN SB_RCKMX0 m ON m.RCKID0 = h.RCKID0
       JOIN SB_DA0000 d ON d.RCMXID = m.RCMXID AND COALESCE(d.KCBZ00, ' ') <> '5'
-      JOIN (SELECT RCMXID, COUNT(*) AS UNITS FROM SB_DA0000 WHERE COALESCE(KCBZ00, ' ') <> '5'
-             GROUP BY RCMXID) n ON n.RCMXID = m.RCMXID
+                      AND (SELECT COUNT(*) FROM SB_DA0000 e WHERE e.RCMXID = d.RCMXID AND e.DAXXID > d.DAXXID) >=
+                          (SELECT COUNT(*) FROM SB_DA0000 g WHERE g.RCMXID = d.RCMXID AND g.SFYX00 = 'G'
+                              AND COALESCE(g.KCBZ00, ' ') <> '5')
+      JOIN (SELECT u.RCMXID, COUNT(*) AS UNITS FROM SB_DA0000 u
+             WHERE COALESCE(u.KCBZ00, ' ') <> '5'
+               AND (SELECT COUNT(*) FROM SB_DA0000 e WHERE e.RCMXID = u.RCMXID AND e.DAXXID > u.DAXXID) >=
+                   (SELECT COUNT(*) FROM SB_DA0000 g WHERE g.RCMXID = u.RCMXID AND g.SFYX00 = 'G'
+                       AND COALESCE(g.KCBZ00, ' ') <> '5')
+             GROUP BY u.RCMXID) n ON n.RCMXID = m.RCMXID
       LEFT JOIN BM_RCKLX0 lx ON lx.RCLXID = h.LXID00
       LEFT JOIN BM_BMBM00 ks ON ks.BMBH00 = h.CKBH00
       LEFT JOIN BM_BMBM00 sy ON sy.BMBH00 = d.SSBM00
