@@ -5,6 +5,7 @@
 // and the month-end closing after which a second closing and the cancel of the month's receipt are
 // refused and, with ZIZI_SFXZYJHBYXDRSH "Y", the review and cancel lists hide the month's documents.
 #include "WindowDriver.h"
+#include "RegisterInvariants.h"
 
 #include "../stock/StockDocSetup.h"
 
@@ -451,6 +452,9 @@ void TestSummaryRoad::categoriesCloseAtTheCardsAfterAnExternalTransfer()
                  .arg(Money::toCents(QVariant(cards.section(QLatin1Char('|'), 1)))));
     QVERIFY(Money::toCents(cell("XM0016")) > 0);
     road.checkSummary(w);
+    // the books still agree with each other and with the cards
+    const QStringList broken = RegisterInvariants::check(road.db());
+    QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestSummaryRoad)

@@ -5,6 +5,7 @@
 // month, every event query listing the demo's row and refusing a value bound that is no number, and
 // the disposal query with its summary and the editing of a listed disposal.
 #include "../AssetFixture.h"
+#include "RegisterInvariants.h"
 #include "AssetQueryRules.h"
 #include "AssetWindows.h"
 #include "DataGrid.h"
@@ -592,6 +593,9 @@ void TestAssetQueries::disposalSavedUnchangedKeepsItsDate()
     QVERIFY(!f.db().inTransaction());
     delete w;
     DisposalLocateID.clear();
+    // the books still agree with each other and with the cards
+    const QStringList broken = RegisterInvariants::check(f.db());
+    QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestAssetQueries)
