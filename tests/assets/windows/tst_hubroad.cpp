@@ -7,6 +7,7 @@
 #include "AssetWindows.h"
 #include "DemoPasswords.h"
 #include "DataGrid.h"
+#include "EventQueryForm.h"
 #include "HubRules.h"
 #include "PdfTools.h"
 #include "ReportPreviewDialog.h"
@@ -28,7 +29,9 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -106,6 +109,7 @@ private slots:
     void cardsAndBarcodesOfTheSelection();
     void filterValuesAreBound();
     void valueChangeWaitsForLastMonthsDepreciation();
+    void aQueryWindowsFilterCaptionTakesItsMnemonic();
 };
 
 void TestHubRoad::modesListTheirRecords()
@@ -397,6 +401,51 @@ void TestHubRoad::valueChangeWaitsForLastMonthsDepreciation()
     });
     QTest::mouseClick(hub->BtnEdit, Qt::LeftButton);
     Param_WZ_YYGXH = saved;
+}
+
+// The query window's filter group "查询(&S)" and the menu "查询(&S)" share Alt+S: while the focus is
+// in the window, Alt+S puts the cursor in the window's first filter, each time; elsewhere it opens
+// the menu.
+void TestHubRoad::aQueryWindowsFilterCaptionTakesItsMnemonic()
+{
+    HubFixture f;
+    f.main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.main.get()));
+    f.main->Action(QStringLiteral("T_SYCX"))->trigger();
+    EventQueryForm *query = nullptr;
+    for (QWidget *w : f.main->ChildWindows())
+        if (auto *form = qobject_cast<EventQueryForm *>(w); form && form->isVisible())
+            query = form;
+    QVERIFY(query);
+    auto *group = query->findChild<QGroupBox *>(QStringLiteral("GroupFilter"));
+    QVERIFY(group && group->isVisible());
+    QCOMPARE(group->title(), QStringLiteral("查询(&S)"));
+    WindowDriver d(query, "DBGrid1");
+    QTRY_VERIFY(query->isAncestorOf(QApplication::focusWidget()));
+    QWidget *first = nullptr;
+    for (QWidget *next = group->nextInFocusChain(); next != group && !first; next = next->nextInFocusChain())
+        if (group->isAncestorOf(next) && next->isVisible() && next->isEnabled() &&
+            (next->focusPolicy() & Qt::TabFocus) == Qt::TabFocus)
+            first = next;
+    QVERIFY(first);
+
+    for (int round = 0; round < 3; ++round) {
+        d.focus(d.grid());
+        QCOMPARE(WindowDriver::focused(), d.grid());
+        WindowDriver::key(Qt::Key_S, Qt::AltModifier);
+        QCOMPARE(WindowDriver::focused(), first);
+        QVERIFY(!f.main->MMenu->activeAction()); // the menu stayed shut
+    }
+
+    // No child window holds the focus: the menu opens.
+    query->close();
+    QTRY_VERIFY(f.main->ChildWindows().isEmpty());
+    f.main->setFocus();
+    QTest::keyClick(f.main.get(), Qt::Key_S, Qt::AltModifier);
+    QTRY_VERIFY(f.main->MMenu->activeAction());
+    QCOMPARE(f.main->MMenu->activeAction()->text().trimmed(), QStringLiteral("查询(&S)"));
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : f.main.get(), Qt::Key_Escape);
+    QTest::keyClick(f.main.get(), Qt::Key_Escape);
 }
 
 QTEST_MAIN(TestHubRoad)
