@@ -227,8 +227,9 @@ LookupSetup LookupFromChoice(const QString &choice)
     const int blank = int(rest.indexOf(QLatin1Char(' ')));
     setup.table = blank < 0 ? rest : rest.left(blank);
     setup.filter = blank < 0 ? QString() : rest.mid(blank);
+    // The probe keeps its FROM: without it no choice statement without a WHERE could be opened.
     setup.probe =
-        choice.left(head - 4) + QLatin1Char(' ') + setup.table + QStringLiteral(" where 1=3 ") + setup.filter;
+        choice.left(head) + QLatin1Char(' ') + setup.table + QStringLiteral(" where 1=3 ") + setup.filter;
     return setup;
 }
 

@@ -775,7 +775,9 @@ void TfrmReportBuild::F1Book1DblClick(int, int)
 
 void TfrmReportBuild::Edit1Exit()
 {
-    if (!Edit1->isVisible())
+    // Open while not hidden itself: another page shown over the sheet hides it with its page, and
+    // the text typed still goes into the cell.
+    if (Edit1->isHidden())
         return;
     F1Book1->SetCellText(EditRow, EditCol, Edit1->text());
     Edit1->hide();
@@ -1097,9 +1099,13 @@ void TfrmReportBuild::checkParamCell(int column)
 bool TfrmReportBuild::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == Edit1) {
-        if (event->type() == QEvent::FocusOut &&
-            static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
-            Edit1Exit();
+        // Left for another field of the window; its context menu or another window taking the
+        // activation (a tooltip, another program) leave it open.
+        if (event->type() == QEvent::FocusOut) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+                Edit1Exit();
+        }
         return TfrmOperateModel::eventFilter(watched, event);
     }
     if (event->type() == QEvent::FocusOut) {
@@ -1123,7 +1129,8 @@ bool TfrmReportBuild::eventFilter(QObject *watched, QEvent *event)
             }
             if (auto *widget = qobject_cast<QWidget *>(watched);
                 widget && (qobject_cast<QSpinBox *>(widget) || qobject_cast<QLineEdit *>(widget))) {
-                widget->nextInFocusChain()->setFocus();
+                // The next field in the tab order (a number field's own edit is no field of its own).
+                focusNextChild();
                 return true;
             }
         }

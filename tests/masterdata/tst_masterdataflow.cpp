@@ -22,6 +22,7 @@
 #include "UnitZIZI_ZCPM00_YLZD00.h"
 #include "UnitZIZI_ZCPM00_ZD0000.h"
 #include "UnitZIZI_WDDW00_ZD0000.h"
+#include "WindowDriver.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -89,6 +90,7 @@ private slots:
     void twoManufacturersByContinuousEntry();
     void storeRoomAndPurchaseCatalogue();
     void catalogueChildWithItsSummaryClass();
+    void summaryClassTypedInTheQuickInputPanel();
     void flatEditorProposesACode();
     void twoNamesIntoAStandardClass();
     void serviceItemSharedByTwoEquipments();
@@ -362,6 +364,49 @@ void TestMasterDataFlow::catalogueChildWithItsSummaryClass()
 }
 
 // The flat editor proposes the next code of the chosen category and statistics category.
+// The summary class typed as the user types: the first key opens the panel with it, the next ones
+// follow into its input line and narrow the rows; Esc takes nothing, Enter takes the first row and
+// goes on.
+void TestMasterDataFlow::summaryClassTypedInTheQuickInputPanel()
+{
+    MasterDataFixture f;
+    auto *window = f.openEntry<TfrmZIZI_ZCPM00_ZD0000>(QStringLiteral("资产品名字典表"));
+    QVERIFY(window);
+    QTreeWidgetItem *node = window->Root();
+    for (const char *code : {"02", "0201", "020100", "02010001"}) {
+        node = childByCode(node, QLatin1String(code));
+        QVERIFY2(node, code);
+        clickNode(window->TrvDept, node);
+    }
+    click(window->btnAdd);
+    window->edSBMC00->setText(QStringLiteral("中央监护站"));
+    pick(window->cbSBLBID, QStringLiteral("专用设备"));
+    pick(window->cbTJLBID, QStringLiteral("医疗设备"));
+    WindowDriver d(window);
+
+    d.typeInto("edFLMC00", QStringLiteral("01"));
+    QVERIFY(window->ImeList->isVisible());
+    QCOMPARE(window->ImeList->InputLine()->text(), QStringLiteral("01"));
+    WindowDriver::key(Qt::Key_Escape);
+    QTRY_VERIFY(!window->ImeList->isVisible());
+    QCOMPARE(d.textOf("edFLMC00"), QString());
+    QCOMPARE(d.textOf("edFLSBID"), QString());
+
+    d.typeInto("edFLMC00", QStringLiteral("03"));
+    QVERIFY(window->ImeList->isVisible());
+    QCOMPARE(window->ImeList->InputLine()->text(), QStringLiteral("03"));
+    QTRY_COMPARE(window->ImeList->Grid()->rowCount(), 1);
+    WindowDriver::enter();
+    QTRY_COMPARE(d.textOf("edFLMC00"), QStringLiteral("办公及计算机设备"));
+    QVERIFY(!window->ImeList->isVisible());
+    QCOMPARE(d.textOf("edFLSBID"), QStringLiteral("3"));
+    QTRY_VERIFY(d.focusedName() != QStringLiteral("edFLMC00")); // Enter went on
+    click(window->btnSave);
+    otherWindowRollsBack();
+    QCOMPARE(f.value(QStringLiteral("select FLSBID from BM_SBBM00 where SBBH00='0201000101'")).toString(),
+             QStringLiteral("3"));
+}
+
 void TestMasterDataFlow::flatEditorProposesACode()
 {
     MasterDataFixture f;

@@ -9,6 +9,7 @@
 #include "ReportPreviewDialog.h"
 #include "UnitBB_FORM.h"
 #include "UnitConnect.h"
+#include "WindowDriver.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -265,10 +266,10 @@ private slots:
         QTest::newRow("order, no where")
             << QStringLiteral("select CJMC00,CJID00 from BM_CJ0000 order by CJMC00")
             << QStringLiteral("BM_CJ0000") << QStringLiteral(" order by CJMC00")
-            << QStringLiteral("select CJMC00,CJID00  BM_CJ0000 where 1=3  order by CJMC00");
+            << QStringLiteral("select CJMC00,CJID00 from BM_CJ0000 where 1=3  order by CJMC00");
         QTest::newRow("table alone") << QStringLiteral("select CJMC00,CJID00 FROM BM_CJ0000")
                                      << QStringLiteral("BM_CJ0000") << QString()
-                                     << QStringLiteral("select CJMC00,CJID00  BM_CJ0000 where 1=3 ");
+                                     << QStringLiteral("select CJMC00,CJID00 FROM BM_CJ0000 where 1=3 ");
     }
     void lookupSetUpFromTheChoiceStatement()
     {
@@ -568,6 +569,62 @@ private slots:
         w.window.BitBtn1Click();
         QVERIFY(pages.contains(QStringLiteral("CJMC00")));
         QVERIFY(pages.contains(QStringLiteral("1500.5")));
+    }
+
+    // The inputs typed as the user does: the report chosen in the tree from the keyboard, the date
+    // as written, an entry of the list by its text, a supplier picked in the lookup by its code and
+    // a text, Enter from each input to the next and to 确定; the run takes what was typed.
+    void typedInputsRunTheReport()
+    {
+        Fixture f(0);
+        addReport(f, 26, QStringLiteral("select :D D, :K K, :S S, :T T from dual"),
+                  {param(QStringLiteral("D"), 3, 1),
+                   param(QStringLiteral("K"), 4, 1, QStringLiteral("0"),
+                         QStringLiteral("select 'v1' V, 'AB' T from dual union all "
+                                        "select 'v2', 'CD' from dual")),
+                   param(QStringLiteral("S"), 5, 2, QStringLiteral("0"),
+                         QStringLiteral("select CJMC00,CJID00,PYSM00,WBSM00 from BM_CJ0000")),
+                   param(QStringLiteral("T"), 1, 1)});
+        Window w;
+        WindowDriver d(&w.window);
+        QTreeWidgetItem *report = w.report(QStringLiteral("报表26"));
+        QVERIFY(report);
+        d.focus("Treereport");
+        WindowDriver::key(Qt::Key_Home);
+        for (int i = 0; i < 40 && w.window.Treereport->currentItem() != report; ++i)
+            WindowDriver::key(w.window.Treereport->currentItem()->childCount() > 0 &&
+                                      !w.window.Treereport->currentItem()->isExpanded()
+                                  ? Qt::Key_Right
+                                  : Qt::Key_Down);
+        QCOMPARE(w.window.Treereport->currentItem(), report);
+        WindowDriver::enter();
+        QCOMPARE(d.focusedName(), QStringLiteral("param1"));
+
+        d.type(QStringLiteral("2024.1.5"));
+        WindowDriver::enter();
+        QCOMPARE(d.textOf("param1"), QStringLiteral("2024.01.05"));
+        QCOMPARE(d.focusedName(), QStringLiteral("param2"));
+        d.type(QStringLiteral("CD"));
+        WindowDriver::enter();
+        QCOMPARE(d.textOf("param2"), QStringLiteral("CD"));
+        QCOMPARE(d.focusedName(), QStringLiteral("param3"));
+        QCOMPARE(d.pick(nullptr, QStringLiteral("2")), QString());
+        QCOMPARE(d.textOf("param3"), QStringLiteral("北方办公设备公司"));
+        QTRY_COMPARE(d.focusedName(), QStringLiteral("param4"));
+        d.type(QStringLiteral("x%"));
+        WindowDriver::enter();
+        QCOMPARE(d.focusedName(), QStringLiteral("BitBtn1"));
+
+        MessageDialogs::Script script;
+        QStringList pages;
+        script.handleDialog([&pages](QDialog &dialog) {
+            pages = qobject_cast<ReportPreviewDialog *>(&dialog)->document().page(0).texts();
+            dialog.reject();
+        });
+        WindowDriver::key(Qt::Key_Space);
+        QCOMPARE(script.messages().size(), 0);
+        for (const char *shown : {"20240105", "v2", "2", "x%"})
+            QVERIFY2(pages.contains(QString::fromUtf8(shown)), qPrintable(pages.join(QLatin1Char('|'))));
     }
 
     // Codes with leading zeros and long identity numbers are texts in the workbook, as the report

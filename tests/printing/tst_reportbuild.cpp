@@ -10,6 +10,7 @@
 #include "ReportFixture.h"
 #include "UnitReportBuild.h"
 #include "UnitSheetCommands.h"
+#include "WindowDriver.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -186,6 +187,46 @@ private slots:
         QVERIFY(!f.db().inTransaction());
     }
 
+    // Typed as the user does: a double click on a cell lays the editor over it and the text typed
+    // there goes into the cell when the editor is left; the data start row typed in its field
+    // (Enter moves to the next); the template saved with both.
+    void typedTemplateAndStartRowAreSaved()
+    {
+        Fixture f;
+        addReport(f, 2, QStringLiteral("新模板"), QStringLiteral("0"), QStringLiteral("G"));
+        f.commit();
+        Designer d;
+        WindowDriver w(&d.window);
+        MessageDialogs::Script script;
+        expectErrorDialog(script, nullptr); // no template file yet
+        d.choose(d.node(QStringLiteral("Ostrel"), QStringLiteral("新模板")));
+        TF1Book *book = d.window.F1Book1;
+        const QRect cell = book->RangeRect(F1Range::cell(2, 3));
+        w.focus(book); // the window comes back after the message
+        QTest::mouseClick(book->viewport(), Qt::LeftButton, {},
+                          cell.center() - book->viewport()->geometry().topLeft());
+        QTest::mouseDClick(book->viewport(), Qt::LeftButton, {},
+                           cell.center() - book->viewport()->geometry().topLeft());
+        QTRY_COMPARE(WindowDriver::focusedName(), QStringLiteral("Edit1"));
+        WindowDriver::type(QStringLiteral("Total [A]"));
+        QCOMPARE(w.textOf("Edit1"), QStringLiteral("Total [A]"));
+
+        d.window.PageControl1->setCurrentIndex(1); // 报表参数信息
+        w.focus("speQSHS00");
+        QVERIFY(d.window.Edit1->isHidden());
+        QCOMPARE(book->TextSRC(1, 2, 3), QStringLiteral("Total [A]"));
+        WindowDriver::key(Qt::Key_A, Qt::ControlModifier);
+        WindowDriver::type(QStringLiteral("5"));
+        WindowDriver::enter();
+        QCOMPARE(w.textOf("speQSHS00"), QStringLiteral("5"));
+        QCOMPARE(WindowDriver::focusedName(), QStringLiteral("speQSLS00"));
+        d.window.SaveClick();
+        QCOMPARE(f.value(QStringLiteral("select QSHS00 from XT_BBMC00 where BBXH00=2")).toInt(), 5);
+        const F1Sheet stored = F1BookFile::fromDocument(
+            f.value(QStringLiteral("select BBMB00 from XT_BBMC00 where BBXH00=2")).toByteArray());
+        QCOMPARE(stored.displayText(2, 3), QStringLiteral("Total [A]"));
+    }
+
     void refusedSavesChangeNothing_data()
     {
         QTest::addColumn<int>("user");
@@ -299,6 +340,54 @@ private slots:
         QCOMPARE(f.count(QStringLiteral("select count(*) from XT_BBCS00 where BBXH00=7")), 2);
         QVERIFY(
             f.value(QStringLiteral("select BBMB00 from XT_BBMC00 where BBXH00=7")).toByteArray().isEmpty());
+        QVERIFY(!f.db().inTransaction());
+    }
+
+    // The parameters typed in the grid as the user does: 增加 with the grid last in use appends a
+    // row with the cursor in its first column, Enter moves from column to column, a number column
+    // refuses a text with its title and clears it; what was typed is saved and shown.
+    void typedParametersAreSaved()
+    {
+        Fixture f;
+        Designer d;
+        d.choose(d.node(QStringLiteral("Ostrel"), QStringLiteral("入库汇总表")));
+        d.window.BtnAdvancedClick();
+        WindowDriver w(&d.window, "DBGrid1");
+        const int before = w.rowCount();
+        w.focus("DBGrid1");
+        w.click("BtnAdd");
+        QCOMPARE(d.window.Mode, QStringLiteral("EDIT"));
+        QCOMPARE(w.rowCount(), before + 1);
+        QVERIFY(d.window.DBGrid1->isAncestorOf(WindowDriver::focused()) ||
+                WindowDriver::focused() == d.window.DBGrid1);
+        QCOMPARE(d.window.DBGrid1->currentColumn(), w.column("BBCSXH"));
+
+        MessageDialogs::Script script;
+        script.answer(QMessageBox::Ok);
+        WindowDriver::type(QStringLiteral("x"));
+        WindowDriver::enter();
+        QCOMPARE(script.messages().value(0).text, QStringLiteral("报表参数序号输入有误!"));
+        QCOMPARE(w.cellText(-1, "BBCSXH"), QString());
+        QCOMPARE(d.window.DBGrid1->currentColumn(), w.column("GCCSXH"));
+        w.typeCell(-1, "BBCSXH", QStringLiteral("9"));
+        QCOMPARE(d.window.DBGrid1->currentColumn(), w.column("GCCSXH"));
+        WindowDriver::type(QStringLiteral("3"));
+        WindowDriver::enter();
+        QCOMPARE(d.window.DBGrid1->currentColumn(), w.column("CSMC00"));
+        WindowDriver::type(QStringLiteral("KSBH"));
+        WindowDriver::enter();
+        QCOMPARE(d.window.DBGrid1->currentColumn(), w.column("ZDDM00"));
+        QCOMPARE(WindowDriver::shownInView(d.window.DBGrid1, before, w.column("CSMC00")),
+                 QStringLiteral("KSBH"));
+        QCOMPARE(WindowDriver::shownInView(d.window.DBGrid1, before, w.column("BBCSXH")),
+                 QStringLiteral("9"));
+
+        w.click("BtnSave");
+        QCOMPARE(d.window.Mode, QStringLiteral("BROWSE"));
+        QCOMPARE(f.value(QStringLiteral("select BBCSXH||':'||GCCSXH||':'||CSMC00 from XT_BBCS00 "
+                                        "where BBXH00=1 and BBCSXH=9"))
+                     .toString(),
+                 QStringLiteral("9:3:KSBH"));
         QVERIFY(!f.db().inTransaction());
     }
 

@@ -10,6 +10,7 @@
 #include "SysParameter.h"
 #include "UnitDB.h"
 #include "Unit_Tpl_ParamValue.h"
+#include "WindowDriver.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -119,6 +120,48 @@ private slots:
         q.Open();
         QCOMPARE(q.FieldByName(QStringLiteral("D")).Value(), QVariant(QStringLiteral("20240105")));
         QCOMPARE(q.FieldByName(QStringLiteral("N")).AsFloat(), 12.5);
+    }
+
+    // The same controls typed as the user does, Enter going from each to the next: the number takes
+    // digits and the point only, a list entry is chosen with the arrow keys, a date is typed as
+    // written (short or whole), a time digit by digit.
+    void controlsTakeWhatIsTyped()
+    {
+        TestDatabase database;
+        createItems(database.db(), 3);
+        commit(database.db());
+        SqlParams list{
+            param(QStringLiteral("SL"), 1, 1),
+            param(QStringLiteral("KS"), 2, 0, QStringLiteral("select ID, NAME from TST_ITEMS order by ID")),
+            param(QStringLiteral("RQ"), 4, 0), param(QStringLiteral("SJ"), 5, 1)};
+        TFrm_Tpl_ParamValue dialog;
+        dialog.BuildControls(list, int(list.size()) - 1, 1);
+        dialog.show();
+        WindowDriver d(&dialog);
+        d.typeInto("SL", QStringLiteral("1a2.5"));
+        QCOMPARE(d.textOf("SL"), QStringLiteral("12.5"));
+        WindowDriver::enter();
+        QCOMPARE(d.focusedName(), QStringLiteral("KS"));
+        WindowDriver::key(Qt::Key_Down);
+        QCOMPARE(d.textOf("KS"), QStringLiteral("物品2"));
+        WindowDriver::enter();
+        QCOMPARE(d.focusedName(), QStringLiteral("RQ"));
+        WindowDriver::type(QStringLiteral("2024.1.5"));
+        WindowDriver::enter();
+        QCOMPARE(d.textOf("RQ"), QStringLiteral("2024-01-05"));
+        QCOMPARE(d.focusedName(), QStringLiteral("SJ"));
+        WindowDriver::type(QStringLiteral("20240229"));
+        QCOMPARE(d.textOf("SJ"), QStringLiteral("2024-02-29"));
+        WindowDriver::enter();
+        QCOMPARE(d.focusedName(), QStringLiteral("SJTime"));
+        WindowDriver::type(QStringLiteral("083000"));
+        QCOMPARE(d.textOf("SJTime"), QStringLiteral("08:30:00"));
+
+        dialog.WriteValues(list);
+        QCOMPARE(list.at(0).Param.Value, QStringLiteral("12.5"));
+        QCOMPARE(list.at(1).Param.Value, QStringLiteral("2"));
+        QCOMPARE(list.at(2).Param.Value, QStringLiteral("20240105"));
+        QCOMPARE(list.at(3).Param.Value, QStringLiteral("2024022908:30:00"));
     }
 
     // The lookup searches the table of its choice text, over the columns of its select list.

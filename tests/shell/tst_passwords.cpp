@@ -5,6 +5,7 @@
 #include "OracleFunctions.h"
 #include "UnitChangePasswd.h"
 #include "UnitConnect.h"
+#include "WindowDriver.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -127,6 +128,61 @@ private slots:
                  HashUserPassword(1001, QStringLiteral("s3cret")));
         QCOMPARE(storedHash(site, QStringLiteral("MMQRRQ")), today());
         QVERIFY(!frmDB->DBHis->inTransaction());
+    }
+
+    // Typed as the user does: each password shown as stars, Enter from field to field and on to
+    // 确定, which a key press takes.
+    void theChangeIsTypedFieldByField()
+    {
+        LoginSite site;
+        asDemo(site);
+        MessageDialogs::Script script;
+        TfrmChangePasswd form;
+        form.show();
+        WindowDriver d(&form);
+        d.typeInto("edtOldPasswd", QStringLiteral("demo"));
+        QCOMPARE(form.edtOldPasswd->displayText(), QStringLiteral("****"));
+        WindowDriver::enter();
+        QCOMPARE(d.focusedName(), QStringLiteral("edtNewPasswd"));
+        WindowDriver::type(QStringLiteral("n3w"));
+        WindowDriver::enter();
+        QCOMPARE(d.focusedName(), QStringLiteral("edtAgainPasswd"));
+        WindowDriver::type(QStringLiteral("n3w"));
+        QCOMPARE(form.edtAgainPasswd->displayText(), QStringLiteral("***"));
+        WindowDriver::enter();
+        QCOMPARE(d.focusedName(), QStringLiteral("btnYes"));
+        script.answer(QMessageBox::Ok);
+        WindowDriver::key(Qt::Key_Space);
+        QCOMPARE(script.messages().value(0).text, QStringLiteral("密码修改成功！"));
+        QVERIFY(!form.isVisible());
+        QCOMPARE(storedHash(site, QStringLiteral("YHKL00")), HashUserPassword(1001, QStringLiteral("n3w")));
+    }
+
+    // The forced change typed: the cursor starts in the new password, Enter goes to the repetition
+    // and on to 确定.
+    void theForcedChangeIsTyped()
+    {
+        LoginSite site;
+        site.exec(
+            QStringLiteral("insert into XT_XTCS00(NAME00,VALUE0,SYXT00) values('DLXTMMXQ','90','999')"));
+        asDemo(site);
+        MessageDialogs::Script script;
+        script.handleDialog([&script](QDialog &dialog) {
+            WindowDriver d(&dialog);
+            QTRY_COMPARE(d.focusedName(), QStringLiteral("edtNewPasswd"));
+            WindowDriver::type(QStringLiteral("fresh"));
+            WindowDriver::enter();
+            QCOMPARE(d.focusedName(), QStringLiteral("edtAgainPasswd"));
+            WindowDriver::type(QStringLiteral("fresh"));
+            WindowDriver::enter();
+            QCOMPARE(d.focusedName(), QStringLiteral("Button1"));
+            script.answer(QMessageBox::Ok); // "密码修改成功！"
+            WindowDriver::key(Qt::Key_Space);
+        });
+        QVERIFY(CheckPasswordExpiry());
+        QCOMPARE(script.messages().value(0).text, QStringLiteral("密码修改成功！"));
+        QCOMPARE(storedHash(site, QStringLiteral("YHKL00")), HashUserPassword(1001, QStringLiteral("fresh")));
+        QCOMPARE(storedHash(site, QStringLiteral("MMQRRQ")), today());
     }
 
     // A staff-card login (type "1") still checks the login password: that is the one the dialog

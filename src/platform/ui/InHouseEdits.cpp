@@ -81,7 +81,9 @@ QString TUserMaskEdit::allowedChars() const
 void TUserMaskEdit::keyPressEvent(QKeyEvent *event)
 {
     const QString text = event->text();
-    const bool typedChar = text.size() == 1 && text.at(0) >= QLatin1Char(' ');
+    // A chord with Ctrl or Alt (select all, copy, a mnemonic) is a command, not a typed character.
+    const bool chord = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    const bool typedChar = !chord && text.size() == 1 && text.at(0) >= QLatin1Char(' ');
     if (!m_types || !typedChar) {
         QLineEdit::keyPressEvent(event);
         return;
@@ -147,11 +149,19 @@ void TFormKey::moveFocus(bool forward)
     QWidget *current = QApplication::focusWidget();
     if (!current)
         return;
+    // A control's own parts (the edit inside a date field, whose focus goes back to the field) are
+    // not the next control.
+    const auto takesFocus = [this, current](QWidget *w) {
+        QWidget *target = w;
+        while (target->focusProxy())
+            target = target->focusProxy();
+        return w->window() == m_form && w->isVisibleTo(m_form) && w->isEnabled() &&
+               (w->focusPolicy() & Qt::TabFocus) && target != current && !current->isAncestorOf(w);
+    };
     QWidget *next = current;
     do {
         next = forward ? next->nextInFocusChain() : next->previousInFocusChain();
-    } while (next != current && !(next->window() == m_form && next->isVisibleTo(m_form) &&
-                                  next->isEnabled() && (next->focusPolicy() & Qt::TabFocus)));
+    } while (next != current && !takesFocus(next));
     next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
 }
 

@@ -63,6 +63,8 @@ TFrmXT_Message::TFrmXT_Message(QWidget *parent) : QDialog(parent)
     RichEdit1->setReadOnly(true);
     BitBtn1 = new QPushButton(QStringLiteral("关闭(&C)"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    // Enter that ends a typed date leaves the viewer open: only a click, Alt+C or Esc closes it.
+    BitBtn1->setAutoDefault(false);
 
     qryXXNR = std::make_unique<Query>();
     qryXXNR->setObjectName(QStringLiteral("qryXXNR"));

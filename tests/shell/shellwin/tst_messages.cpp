@@ -10,6 +10,8 @@
 
 #include "InHouseEdits.h"
 
+#include "WindowDriver.h"
+
 #include <QCheckBox>
 #include <QPushButton>
 #include <QSystemTrayIcon>
@@ -372,6 +374,43 @@ private slots:
         QCOMPARE(lines(viewer.RichEdit1).first(), QStringLiteral("标题1"));
         QCOMPARE(lines(viewer.RichEdit1).count(separator), 1);
         viewer.DateTimePicker2->setDate(QDate::currentDate().addDays(-30));
+        QVERIFY(viewer.RichEdit1->toPlainText().trimmed().isEmpty());
+    }
+
+    // The viewer's filters from the keyboard: the publisher chosen with the arrow keys, the date
+    // range ticked with Space, its dates typed as written; each change shows the messages anew.
+    void theViewerFilteredFromTheKeyboard()
+    {
+        MessageSite site;
+        site.message(1, QString());
+        site.message(2, QStringLiteral("201"));
+        site.exec(QStringLiteral("update XT_XTXX00 set CZYKS0=201 where XH0000=2"));
+        TFrmXT_Message viewer;
+        viewer.show();
+        WindowDriver d(&viewer);
+        const QString separator(73, QLatin1Char('-'));
+        QCOMPARE(lines(viewer.RichEdit1).count(separator), 2);
+
+        d.focus("ComKS");
+        WindowDriver::key(Qt::Key_Down);
+        WindowDriver::key(Qt::Key_Down);
+        QCOMPARE(d.textOf("ComKS"), viewer.ComKS->itemText(2));
+        QCOMPARE(lines(viewer.RichEdit1).first(), QStringLiteral("标题2"));
+        QCOMPARE(lines(viewer.RichEdit1).count(separator), 1);
+        WindowDriver::key(Qt::Key_Home);
+        QCOMPARE(d.textOf("ComKS"), QStringLiteral("--全部--"));
+        QCOMPARE(lines(viewer.RichEdit1).count(separator), 2);
+
+        d.focus("CheckBox2");
+        WindowDriver::key(Qt::Key_Space);
+        QVERIFY(viewer.CheckBox2->isChecked());
+        const QDate today = QDate::currentDate();
+        d.typeInto("DateTimePicker1", today.addDays(-1).toString(QStringLiteral("yyyyMMdd")));
+        QCOMPARE(d.textOf("DateTimePicker1"), today.addDays(-1).toString(QStringLiteral("yyyy.MM.dd")));
+        QCOMPARE(lines(viewer.RichEdit1).first(), QStringLiteral("标题1"));
+        QCOMPARE(lines(viewer.RichEdit1).count(separator), 1);
+        d.typeDate("DateTimePicker2", today.addDays(-30).toString(QStringLiteral("yyyy.M.d")));
+        QCOMPARE(d.textOf("DateTimePicker2"), today.addDays(-30).toString(QStringLiteral("yyyy.MM.dd")));
         QVERIFY(viewer.RichEdit1->toPlainText().trimmed().isEmpty());
     }
 

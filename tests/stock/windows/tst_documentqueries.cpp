@@ -96,11 +96,13 @@ class TestDocumentQueries : public QObject
 private slots:
     void receiptQuery();
     void receiptQuerySupplier();
+    void receiptQueryTyped();
     void issueQuery();
     void receiptSummaryCountsPostedLines();
     void issueNetting_data();
     void issueNetting();
     void summaryWindowTools();
+    void issueSummaryTyped();
     void aTypedReversedRangeIsReportedOnce();
 };
 
@@ -175,6 +177,54 @@ void TestDocumentQueries::receiptQuerySupplier()
     QVERIFY(window->EditGHS->ResultList.isEmpty());
     window->RefreshList();
     QCOMPARE(listedIds(window).size(), 2);
+}
+
+// The filters typed as the user does: the dates as written (with and without separators), Enter
+// from date to date, to the type, to the number and to the list; a supplier picked in its lookup by
+// its code narrows the list, and the list shows the document's number.
+void TestDocumentQueries::receiptQueryTyped()
+{
+    StockWindowFixture f;
+    const QDate today = StockWindowFixture::today();
+    const qint64 older = f.receipt({{1001, 1, 5000}}, today.addDays(-3));
+    const qint64 supplied = f.receipt({{1001, 1, 5000}}, today.addDays(-2));
+    f.exec(QStringLiteral("update SB_RCK000 set CJID00=2 where RCKID0=:ID"), {{"ID", supplied}});
+    const qint64 recent = f.receipt({{1003, 1, 800}});
+    f.commit();
+    auto *window = f.open<TfrmSB_RKDCX>(QStringLiteral("frmSB_RKDCX"));
+    WindowDriver d(window, "DBGridDJ");
+    QCOMPARE(listedIds(window), QList<qint64>{recent});
+    QTRY_COMPARE(d.focusedName(), QStringLiteral("DtpQSRQ")); // opening focuses the from-date
+
+    d.typeDate("DtpQSRQ", today.addDays(-3).toString(QStringLiteral("yyyyMMdd")));
+    QCOMPARE(d.textOf("DtpQSRQ"), today.addDays(-3).toString(QStringLiteral("yyyy.MM.dd")));
+    QCOMPARE(d.focusedName(), QStringLiteral("DtpZZRQ"));
+    QCOMPARE(listedIds(window), (QList<qint64>{older, supplied, recent}));
+    d.type(today.addDays(-1).toString(QStringLiteral("yyyy.MM.dd")));
+    d.enter();
+    QCOMPARE(d.textOf("DtpZZRQ"), today.addDays(-1).toString(QStringLiteral("yyyy.MM.dd")));
+    QCOMPARE(listedIds(window), (QList<qint64>{older, supplied}));
+    QCOMPARE(d.focusedName(), QStringLiteral("CmbLX"));
+    d.enter();
+    QCOMPARE(d.focusedName(), QStringLiteral("EdtDH"));
+
+    // The number: letters are not taken, Enter lists that document alone and shows its number.
+    d.type(QStringLiteral("x") + f.numberOf(older));
+    QCOMPARE(d.textOf("EdtDH"), f.numberOf(older));
+    d.enter();
+    QCOMPARE(listedIds(window), QList<qint64>{older});
+    QCOMPARE(d.grid()->cellText(0, d.grid()->columnIndexByField("RCKDH0")), f.numberOf(older));
+    d.focus("EdtDH");
+    WindowDriver::key(Qt::Key_A, Qt::ControlModifier);
+    WindowDriver::key(Qt::Key_Backspace);
+
+    // The supplier by its code: the lookup shows the name, 查询 lists its receipts.
+    QCOMPARE(d.pick("EditGHS", QStringLiteral("2")), QString());
+    QCOMPARE(d.textOf("EditGHS"), QStringLiteral("北方办公设备公司"));
+    QVERIFY(d.focusedName() != QStringLiteral("EditGHS")); // Enter went on
+    d.click("BtnFind");
+    QCOMPARE(listedIds(window), QList<qint64>{supplied});
+    QCOMPARE(d.grid()->cellText(0, d.grid()->columnIndexByField("RCKDH0")), f.numberOf(supplied));
 }
 
 void TestDocumentQueries::issueQuery()
@@ -381,6 +431,53 @@ void TestDocumentQueries::summaryWindowTools()
         QCOMPARE(script.messages().first().text, QStringLiteral("终止日期不能小于起始日期!"));
     }
     QVERIFY(issues->View()->List->Active());
+}
+
+// The grouped detail typed: the range as written, the type chosen with Space and the arrow keys
+// (which queries), Delete clears it again; the grid shows the sums of the typed range.
+void TestDocumentQueries::issueSummaryTyped()
+{
+    StockWindowFixture f;
+    PostedDocuments documents{f};
+    documents.issue(201, "20260305", {1, 3});
+    documents.issue(201, "20260405", {4});
+    f.commit();
+    auto *window = f.open<TfrmSB_CKHZMXCX>(QStringLiteral("frmSB_CKHZMXCX"));
+    WindowDriver d(window);
+    QueryView *view = window->View();
+    d.typeDate("DtpQSRQ", QStringLiteral("20260301"));
+    QCOMPARE(d.focusedName(), QStringLiteral("DtpZZRQ"));
+    d.type(QStringLiteral("2026.03.31"));
+    d.enter();
+    QCOMPARE(d.textOf("DtpQSRQ"), QStringLiteral("2026.03.01"));
+    QCOMPARE(d.textOf("DtpZZRQ"), QStringLiteral("2026.03.31"));
+    QCOMPARE(d.focusedName(), QStringLiteral("CmbLX"));
+    d.click("BtnQuery");
+    DataGrid *grid = view->Grid;
+    const auto shownTotals = [grid] {
+        return QStringList{grid->footerText(grid->columnIndexByField("SL0000")),
+                           grid->footerText(grid->columnIndexByField("ZJE000"))};
+    };
+    QCOMPARE(grid->rowCount(), 2);
+    QCOMPARE(shownTotals().at(0).toDouble(), 2.0);
+    QCOMPARE(shownTotals().at(1).toDouble(), 400.0);
+    QCOMPARE(grid->cellText(0, grid->columnIndexByField("RZRQ00")), QStringLiteral("20260305"));
+
+    // A type without issues, chosen from the keyboard, queries at once; Delete brings all back.
+    d.focus("CmbLX");
+    WindowDriver::key(Qt::Key_Space); // the first entry, the list open
+    QTRY_VERIFY(view->CmbLX->view()->isVisible());
+    const int other = view->CmbLX->findText(QStringLiteral("借用出库"));
+    QVERIFY(other > 0);
+    for (int i = 0; i < other; ++i)
+        WindowDriver::key(Qt::Key_Down);
+    WindowDriver::key(Qt::Key_Return);
+    QTRY_VERIFY(!view->CmbLX->view()->isVisible());
+    QCOMPARE(d.textOf("CmbLX"), view->CmbLX->itemText(other));
+    QCOMPARE(grid->rowCount(), 0);
+    WindowDriver::key(Qt::Key_Delete);
+    QCOMPARE(d.textOf("CmbLX"), QString());
+    QCOMPARE(grid->rowCount(), 2);
 }
 
 // The start date moved past the end date from the keyboard and left with Enter: one box (the box
