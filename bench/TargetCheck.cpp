@@ -218,13 +218,10 @@ int main(int argc, char **argv)
             printf("target not measured: %s\n", qPrintable(t.line));
             continue;
         }
-        QString what = QStringLiteral("%1 %2 %3, target %4 %5")
-                           .arg(t.measure, shown(*value, t.measure),
-                                t.relativeTo.isEmpty()
-                                    ? QString()
-                                    : QStringLiteral("(%1×)").arg(*value / *limit * t.limit, 0, 'f', 2),
-                                t.op, limitText);
-        what = what.simplified();
+        QString what = t.measure + QLatin1Char(' ') + shown(*value, t.measure);
+        if (!t.relativeTo.isEmpty())
+            what += QStringLiteral(" (%1×)").arg(*value / *limit * t.limit, 0, 'f', 2);
+        what += QStringLiteral(", target %1 %2").arg(t.op, limitText);
         if (holds(*value, t.op, *limit)) {
             printf("target met: %s: %s\n", qPrintable(t.benchmark), qPrintable(what));
         } else {
