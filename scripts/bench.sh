@@ -28,8 +28,11 @@ for bench in "$BUILD_DIR"/bench/bench_*; do
     name="$(basename "$bench")"
     echo "=== $name"
     rm -f "$figures"
+    # a program that fails or misses a target is named at the end, the run goes on (not set -e)
+    set +e
     "$bench" --benchmark_out="$figures" --benchmark_out_format=json "$@" | tee "$output"
     code=${PIPESTATUS[0]}
+    set -e
     if [[ $code -ne 0 ]]; then
         failures+=("$name failed (exit code $code)")
     fi
@@ -38,8 +41,11 @@ for bench in "$BUILD_DIR"/bench/bench_*; do
     done < <(grep 'ERROR OCCURRED' "$output")
     source_file="$ROOT/bench/$name.cpp"
     if [[ -f "$source_file" ]] && grep -q '^[[:space:]]*//[[:space:]]*TARGET:' "$source_file"; then
+        set +e
         "$BUILD_DIR/bench/bench-targets" "$source_file" "$figures" | tee "$checked"
-        [[ ${PIPESTATUS[0]} -le 1 ]] || failures+=("$name: its targets could not be read")
+        code=${PIPESTATUS[0]}
+        set -e
+        [[ $code -le 1 ]] || failures+=("$name: its targets could not be read")
         while IFS= read -r line; do
             missed+=("${line#TARGET MISSED: }")
         done < <(grep '^TARGET MISSED: ' "$checked")
