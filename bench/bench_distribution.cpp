@@ -3,7 +3,7 @@
 // departments ten days later (130,000 department rows, 30,000 records shared 60/40), 5,000 transfers
 // between departments, 2,000 records returned to the store and 3,000 scrapped. Measured as the
 // window runs it, the procedure and the read of its lines into the grid: by department over the
-// year shown per year, and over June shown per day; by name over the year per month.
+// year shown per year (under 1 s), and over June shown per day; by name over the year per month.
 #include "BenchDatabase.h"
 #include "BenchMain.h"
 
@@ -113,6 +113,7 @@ void BM_ByDepartmentPerYear(benchmark::State &state)
     runLedger<TfrmZIZI_FBZ000_KS0000>(state, QDate(2024, 1, 1), QDate(2024, 12, 31),
                                       &DistributionLedgerForm::rbYear);
 }
+// TARGET: BM_ByDepartmentPerYear time < 1s
 BENCHMARK(BM_ByDepartmentPerYear)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_ByDepartmentPerDayOfJune(benchmark::State &state)

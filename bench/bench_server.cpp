@@ -5,10 +5,11 @@
 //    and within three times the hand-written statements that write the same rows (beside it);
 //  - the monthly depreciation of 100,000 records (SP_SB_DAXX00_KSSBTQ) on each engine: under 5 s
 //    on the server;
-//  - ten client processes each entering and posting 100 receipts of 10 lines at once on the server,
-//    beside one client process doing the same on the server and on the embedded engine: total time
-//    and receipts per second (wall), and the CPU the clients spent (counter client_cpu_s; the CPU
-//    column is this program's own, which only waits).
+//  - one, ten and thirty client processes each entering and posting 100 receipts of 10 lines at
+//    once on the server, beside one client process doing the same on the embedded engine: total
+//    time and receipts per second (wall), and the CPU the clients spent (counter client_cpu_s; the
+//    CPU column is this program's own, which only waits). Thirty clients post at least 1.5 times
+//    as many receipts per second as ten, and every receipt, record and card number is distinct.
 // The server is the one OSTREL_TEST_SERVER names (scripts/bench.sh starts a throwaway cluster when
 // it is unset); without one the server's figures are skipped with a message.
 #include "DepreciationYear.h"
@@ -39,9 +40,11 @@ enum class Engine { Embedded, Server };
 const QString kLookup = QStringLiteral("Select * from (select BMBH00,BMMC00 from BM_BMBM00 where "
                                        "PYSM00 like :BM0000 order by BMBH00) where Rownum<=30");
 
+constexpr int kMostClients = 30;
+
 void fillDatabase(HisConnection &db)
 {
-    ReceiptWork::insertAssetNames(db, 10);
+    ReceiptWork::insertAssetNames(db, kMostClients);
     QRandomGenerator random(20240101);
     std::vector<QVariantHash> departments;
     for (int i = 1; i <= 3000; ++i) {
@@ -168,6 +171,7 @@ static void BM_CachedLookup(benchmark::State &state, Engine engine)
         query.Close();
     }
 }
+// TARGET: BM_CachedLookup/server time <= 2 * BM_CachedLookup/embedded
 BENCHMARK_CAPTURE(BM_CachedLookup, embedded, Engine::Embedded)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_CachedLookup, server, Engine::Server)->Unit(benchmark::kMicrosecond);
 
@@ -224,6 +228,7 @@ static void BM_PostReceiptOf500Units(benchmark::State &state, Engine engine)
         state.SkipWithError(e.what());
     }
 }
+// TARGET: BM_PostReceiptOf500Units/server time < 500ms
 BENCHMARK_CAPTURE(BM_PostReceiptOf500Units, embedded, Engine::Embedded)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
@@ -325,6 +330,8 @@ static void BM_HandWrittenReceiptOf500Units(benchmark::State &state, Engine engi
         state.SkipWithError(e.what());
     }
 }
+// TARGET: BM_PostReceiptOf500Units/embedded time <= 3 * BM_HandWrittenReceiptOf500Units/embedded
+// TARGET: BM_PostReceiptOf500Units/server time <= 3 * BM_HandWrittenReceiptOf500Units/server
 BENCHMARK_CAPTURE(BM_HandWrittenReceiptOf500Units, embedded, Engine::Embedded)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
@@ -384,6 +391,8 @@ static void BM_MonthlyDepreciation(benchmark::State &state, Engine engine)
     }
     state.counters["records"] = 100000;
 }
+// TARGET: BM_MonthlyDepreciation/server time < 5s
+// TARGET: BM_MonthlyDepreciation/server peak_rss_mb <= 1.2 * BM_MonthlyDepreciation/embedded
 BENCHMARK_CAPTURE(BM_MonthlyDepreciation, embedded, Engine::Embedded)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
@@ -391,19 +400,54 @@ BENCHMARK_CAPTURE(BM_MonthlyDepreciation, server, Engine::Server)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
+// The receipts, records and card numbers the clients wrote, each of which must be distinct.
+struct WrittenNumbers
+{
+    qint64 receipts = 0;
+    qint64 records = 0;
+    bool distinct = false;
+
+    static WrittenNumbers of(HisConnection &db)
+    {
+        WrittenNumbers n;
+        Query query(&db);
+        query.SetSQL(QStringLiteral("select count(*), count(distinct RCKDH0), count(distinct RCKID0) "
+                                    "from SB_RCK000"));
+        query.Open();
+        n.receipts = query.value(0, 0).toLongLong();
+        n.distinct =
+            query.value(0, 1).toLongLong() == n.receipts && query.value(0, 2).toLongLong() == n.receipts;
+        query.Close();
+        query.SetSQL(QStringLiteral("select count(*), count(distinct DAH000), count(distinct DAXXID) "
+                                    "from SB_DA0000"));
+        query.Open();
+        n.records = query.value(0, 0).toLongLong();
+        n.distinct = n.distinct && query.value(0, 1).toLongLong() == n.records &&
+                     query.value(0, 2).toLongLong() == n.records;
+        query.Close();
+        return n;
+    }
+};
+
 // Client processes started at once, each entering and posting 100 receipts of 10 lines: the time
-// until the last one ends.
+// until the last one ends. Targets, beside it: thirty clients post at least 1.5 times as many
+// receipts per second as ten on the server.
+// TARGET: BM_ClientsPostReceipts/server/30 receipts/s >= 1.5 * BM_ClientsPostReceipts/server/10
 static void BM_ClientsPostReceipts(benchmark::State &state, Engine engine)
 {
     const int clients = int(state.range(0));
     constexpr int kReceipts = 100;
     constexpr int kLines = 10;
     BenchDatabases &databases = BenchDatabases::get();
-    if (!databases.connection(engine, state))
+    HisConnection *db = databases.connection(engine, state);
+    if (!db)
         return;
     const QString target = databases.target(engine);
     double cpu = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        const WrittenNumbers before = WrittenNumbers::of(*db);
+        state.ResumeTiming();
         const double cpuBefore = childrenCpuSeconds();
         std::vector<std::unique_ptr<QProcess>> processes;
         for (int c = 1; c <= clients; ++c) {
@@ -423,6 +467,18 @@ static void BM_ClientsPostReceipts(benchmark::State &state, Engine engine)
             state.SkipWithError("a client failed (its reason is above)");
             return;
         }
+        state.PauseTiming();
+        const WrittenNumbers after = WrittenNumbers::of(*db);
+        state.ResumeTiming();
+        if (after.receipts - before.receipts != qint64(clients) * kReceipts ||
+            after.records - before.records != qint64(clients) * kReceipts * kLines) {
+            state.SkipWithError("the clients did not write every receipt and record");
+            return;
+        }
+        if (!after.distinct) {
+            state.SkipWithError("a receipt, record or card number was written twice");
+            return;
+        }
     }
     state.counters["receipts/s"] = benchmark::Counter(
         double(clients) * kReceipts * double(state.iterations()), benchmark::Counter::kIsRate);
@@ -436,6 +492,7 @@ BENCHMARK_CAPTURE(BM_ClientsPostReceipts, embedded, Engine::Embedded)
 BENCHMARK_CAPTURE(BM_ClientsPostReceipts, server, Engine::Server)
     ->Arg(1)
     ->Arg(10)
+    ->Arg(kMostClients)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);

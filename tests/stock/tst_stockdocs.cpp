@@ -164,6 +164,7 @@ private slots:
     void accessoriesFollowQuantity();
     void cardNumberFunction();
     void postingDrawsCardNumbersInOrderSkippingUsedOnes();
+    void postingNumbersLinesInTheirOrderAcrossCodes();
 
     void secondWorkstationCannotPostTwice();
     void failureMidwayLeavesNoRow();
@@ -689,6 +690,35 @@ void TestStockDocs::cardNumberFunction()
 
 // A line of many units takes its card numbers in one go, yet as one by one: in the order of the
 // records, past numbers entered by hand, and never past the last four-digit number.
+// Lines of two asset names taking turns: each line's records carry the next numbers of its own
+// code in the lines' order, and only their own line's accessories.
+void TestStockDocs::postingNumbersLinesInTheirOrderAcrossCodes()
+{
+    Fixture f;
+    const qint64 id = f.receipt({{1001, 2, 12000, {{1002, 1, 100}}},
+                                 {1003, 2.5, 800},
+                                 {1001, 2, 11000, {{1002, 2, 50}, {1002, 1, 30}}}});
+    StockDoc::postReceipt(id, kKeeper, kStore);
+    Query records(&f.db());
+    records.SetSQL(
+        QStringLiteral("select d.DAH000, d.DJ0000, (select count(*) from SB_DAFJ00 a where a.DAXXID = "
+                       "d.DAXXID) N, (select sum(a.ZJE000) from SB_DAFJ00 a where a.DAXXID = "
+                       "d.DAXXID) TOTAL from SB_DA0000 d where d.RCKID0 = :ID order by d.DAXXID"));
+    records.setParam(QStringLiteral("ID"), id);
+    records.Open();
+    QStringList lines;
+    for (records.First(); !records.Eof(); records.Next())
+        lines << QStringLiteral("%1 %2 %3 %4")
+                     .arg(records.FieldByName(QStringLiteral("DAH000")).AsString())
+                     .arg(records.FieldByName(QStringLiteral("DJ0000")).AsFloat())
+                     .arg(records.FieldByName(QStringLiteral("N")).AsInteger())
+                     .arg(records.FieldByName(QStringLiteral("TOTAL")).AsFloat());
+    QCOMPARE(lines,
+             (QStringList{"020100010001 12000 1 100", "020100010002 12000 1 100", "010100010001 800 0 0",
+                          "020100010003 11000 2 130", "020100010004 11000 2 130"}));
+    ExecSQLText(QStringLiteral("RollBack"));
+}
+
 void TestStockDocs::postingDrawsCardNumbersInOrderSkippingUsedOnes()
 {
     Fixture f;

@@ -104,21 +104,33 @@ void runDistribution(ProcCall &call, const QString &proc, bool byAssetName)
         ProcedureProgress::report(0, 0);
         std::map<std::pair<QString, QString>, DistributionKey> keys;
         {
+            // The lines of one document come one after the other: the key and the period of the
+            // line before are looked up again only when they change.
+            DistributionKey *key = nullptr;
+            std::pair<double, double> *period = nullptr;
+            QString periodOfLine;
             HisConnection::Reader lines(call.connection, sql, binds);
             while (lines.next()) {
                 const QString place = lines.value(0).toString();
                 const QString asset = byAssetName ? lines.value(1).toString() : QString();
-                DistributionKey &key = keys[{place, asset}];
-                key.place = place;
-                key.asset = asset;
+                if (!key || key->place != place || key->asset != asset) {
+                    key = &keys[{place, asset}];
+                    key->place = place;
+                    key->asset = asset;
+                    period = nullptr;
+                }
                 const QString date = lines.value(2).toString();
                 const double quantity = lines.value(3).toDouble();
                 if (date < from) {
-                    key.opening += quantity;
+                    key->opening += quantity;
                     continue;
                 }
-                auto &period = key.periods[date.left(periodLength)];
-                (quantity > 0 ? period.first : period.second) += quantity;
+                const QStringView periodOfDate = QStringView(date).left(periodLength);
+                if (!period || periodOfLine != periodOfDate) {
+                    periodOfLine = periodOfDate.toString();
+                    period = &key->periods[periodOfLine];
+                }
+                (quantity > 0 ? period->first : period->second) += quantity;
             }
         }
 

@@ -97,8 +97,10 @@ CREATE UNIQUE INDEX IF NOT EXISTS SB_SBYJTJ_JZ_KEY ON SB_SBYJTJ_JZ (CZRQ00, CKBH
 -- line ('G') and enters its new record on the same line, with a newer id than every record the
 -- posting entered: so the posting's own records are those below the line's newest k, k being the
 -- line's records retired by a card change, and a card change rewrites no receipt line (the new card
--- carries the line for its own later lines). These counts are read from this index.
-CREATE INDEX IF NOT EXISTS SB_DA0000_RCMXID_KCBZ00 ON SB_DA0000 (RCMXID, KCBZ00);
+-- carries the line for its own later lines). These counts are read from this index, the records
+-- retired by a card change by the line and SFYX00 at once; a line without any (nearly all of them)
+-- counts nothing more.
+CREATE INDEX IF NOT EXISTS SB_DA0000_RCMXID_SFYX00 ON SB_DA0000 (RCMXID, SFYX00, KCBZ00);
 CREATE VIEW IF NOT EXISTS VW_SB_GDZCMX AS
     SELECT h.RCKDH0, CAST(1 AS INTEGER) AS DJLX00, h.RCKID0, h.LXID00, lx.RCLXMC AS LXMC00,
            '入库' AS DJLXMC, h.CKBH00 AS BDKS00, ks.BMMC00 AS BDKSMC, d.DAXXID, d.DAH000, d.SBID00,
@@ -110,14 +112,18 @@ CREATE VIEW IF NOT EXISTS VW_SB_GDZCMX AS
       FROM SB_RCK000 h
       JOIN SB_RCKMX0 m ON m.RCKID0 = h.RCKID0
       JOIN SB_DA0000 d ON d.RCMXID = m.RCMXID AND COALESCE(d.KCBZ00, ' ') <> '5'
-                      AND (SELECT COUNT(*) FROM SB_DA0000 e WHERE e.RCMXID = d.RCMXID AND e.DAXXID > d.DAXXID) >=
-                          (SELECT COUNT(*) FROM SB_DA0000 g WHERE g.RCMXID = d.RCMXID AND g.SFYX00 = 'G'
-                              AND COALESCE(g.KCBZ00, ' ') <> '5')
+                      AND (NOT EXISTS (SELECT 1 FROM SB_DA0000 g WHERE g.RCMXID = d.RCMXID AND g.SFYX00 = 'G'
+                                          AND COALESCE(g.KCBZ00, ' ') <> '5')
+                           OR (SELECT COUNT(*) FROM SB_DA0000 e WHERE e.RCMXID = d.RCMXID AND e.DAXXID > d.DAXXID) >=
+                              (SELECT COUNT(*) FROM SB_DA0000 g WHERE g.RCMXID = d.RCMXID AND g.SFYX00 = 'G'
+                                  AND COALESCE(g.KCBZ00, ' ') <> '5'))
       JOIN (SELECT u.RCMXID, COUNT(*) AS UNITS FROM SB_DA0000 u
              WHERE COALESCE(u.KCBZ00, ' ') <> '5'
-               AND (SELECT COUNT(*) FROM SB_DA0000 e WHERE e.RCMXID = u.RCMXID AND e.DAXXID > u.DAXXID) >=
-                   (SELECT COUNT(*) FROM SB_DA0000 g WHERE g.RCMXID = u.RCMXID AND g.SFYX00 = 'G'
-                       AND COALESCE(g.KCBZ00, ' ') <> '5')
+               AND (NOT EXISTS (SELECT 1 FROM SB_DA0000 g WHERE g.RCMXID = u.RCMXID AND g.SFYX00 = 'G'
+                                   AND COALESCE(g.KCBZ00, ' ') <> '5')
+                    OR (SELECT COUNT(*) FROM SB_DA0000 e WHERE e.RCMXID = u.RCMXID AND e.DAXXID > u.DAXXID) >=
+                       (SELECT COUNT(*) FROM SB_DA0000 g WHERE g.RCMXID = u.RCMXID AND g.SFYX00 = 'G'
+                           AND COALESCE(g.KCBZ00, ' ') <> '5'))
              GROUP BY u.RCMXID) n ON n.RCMXID = m.RCMXID
       LEFT JOIN BM_RCKLX0 lx ON lx.RCLXID = h.LXID00
       LEFT JOIN BM_BMBM00 ks ON ks.BMBH00 = h.CKBH00

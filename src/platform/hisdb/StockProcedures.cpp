@@ -26,6 +26,7 @@
 #include <cmath>
 #include <exception>
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -252,14 +253,32 @@ void spSbRkdshrz(ProcCall &call)
         allUnits += unitsOf(line);
     const std::vector<qint64> recordIds =
         db.sequences().nextValues(QStringLiteral("SQ_SB_DA0000_DAXXID"), allUnits);
+    // The accessories of every line in one read, and the card numbers of each asset-name code in
+    // one draw, handed out line by line in the lines' order.
+    std::map<qint64, std::vector<Row>> accessoriesOfLine;
+    for (Row &accessory : selectRows(
+             db,
+             QStringLiteral("SELECT f.RCMXID, f.SBID00, f.FJSBMC, f.GG0000, f.XH0000, f.JLDW00, f.DJSL00, "
+                            "f.DJ0000 FROM SB_RCKFJ0 f, SB_RCKMX0 m "
+                            "WHERE m.RCMXID = f.RCMXID AND m.RCKID0 = :RCKID0 AND m.CXBZ00 = 'Z' "
+                            "AND f.CXBZ00 = 'Z' ORDER BY f.RCMXID, f.FJMXID"),
+             {{QStringLiteral("RCKID0"), id}}))
+        accessoriesOfLine[accessory.value(QStringLiteral("RCMXID")).toLongLong()].push_back(
+            std::move(accessory));
+    std::map<QString, int> unitsOfCode;
+    for (const Row &line : lines)
+        unitsOfCode[text(line, "SBBH00")] += unitsOf(line);
+    std::map<QString, QStringList> cardsOfCode;
+    for (const Row &line : lines) {
+        const QString code = text(line, "SBBH00");
+        if (!cardsOfCode.count(code))
+            cardsOfCode[code] = HisDbInternal::nextCardNumbers(db, code, unitsOfCode[code]);
+    }
     std::vector<QVariantList> records;
     std::vector<QVariantList> recordAccessories;
     for (const Row &line : lines) {
-        const auto accessories = selectRows(
-            db,
-            QStringLiteral("SELECT SBID00, FJSBMC, GG0000, XH0000, JLDW00, DJSL00, DJ0000 FROM SB_RCKFJ0 "
-                           "WHERE RCMXID = :RCMXID AND CXBZ00 = 'Z' ORDER BY FJMXID"),
-            {{QStringLiteral("RCMXID"), line.value(QStringLiteral("RCMXID"))}});
+        const std::vector<Row> &accessories =
+            accessoriesOfLine[line.value(QStringLiteral("RCMXID")).toLongLong()];
         const int units = unitsOf(line);
         const double price = number(line, "DJ0000");
         const double life = number(line, "SYNX00");
@@ -301,10 +320,10 @@ void spSbRkdshrz(ProcCall &call)
             user,
             line.value(QStringLiteral("WXZCBZ")),
         };
-        const QStringList cardNumbers = HisDbInternal::nextCardNumbers(db, text(line, "SBBH00"), units);
+        QStringList &cardNumbers = cardsOfCode[text(line, "SBBH00")];
         for (int unit = 0; unit < units; ++unit) {
             const qint64 recordId = recordIds[records.size()];
-            QVariantList values{recordId, cardNumbers.at(unit)};
+            QVariantList values{recordId, cardNumbers.takeFirst()};
             values << record;
             records.push_back(std::move(values));
             int lineNo = 0;
