@@ -254,12 +254,20 @@ void spSbRkdshrz(ProcCall &call)
         db.sequences().nextValues(QStringLiteral("SQ_SB_DA0000_DAXXID"), allUnits);
     std::vector<QVariantList> records;
     std::vector<QVariantList> recordAccessories;
+    // the accessories of every line, read at once
+    QHash<qint64, std::vector<Row>> accessoriesOfLine;
+    for (Row &accessory : selectRows(
+             db,
+             QStringLiteral("SELECT f.RCMXID, f.SBID00, f.FJSBMC, f.GG0000, f.XH0000, f.JLDW00, f.DJSL00, "
+                            "f.DJ0000 FROM SB_RCKFJ0 f, SB_RCKMX0 m WHERE m.RCMXID = f.RCMXID AND "
+                            "m.RCKID0 = :RCKID0 AND m.CXBZ00 = 'Z' AND f.CXBZ00 = 'Z' "
+                            "ORDER BY f.RCMXID, f.FJMXID"),
+             {{QStringLiteral("RCKID0"), id}}))
+        accessoriesOfLine[accessory.value(QStringLiteral("RCMXID")).toLongLong()].push_back(
+            std::move(accessory));
     for (const Row &line : lines) {
-        const auto accessories = selectRows(
-            db,
-            QStringLiteral("SELECT SBID00, FJSBMC, GG0000, XH0000, JLDW00, DJSL00, DJ0000 FROM SB_RCKFJ0 "
-                           "WHERE RCMXID = :RCMXID AND CXBZ00 = 'Z' ORDER BY FJMXID"),
-            {{QStringLiteral("RCMXID"), line.value(QStringLiteral("RCMXID"))}});
+        const std::vector<Row> accessories =
+            accessoriesOfLine.value(line.value(QStringLiteral("RCMXID")).toLongLong());
         const int units = unitsOf(line);
         const double price = number(line, "DJ0000");
         const double life = number(line, "SYNX00");
