@@ -1,5 +1,6 @@
 #include "Money.h"
 #include "OracleFunctions.h"
+#include "RegisterInvariants.h"
 #include "SequenceStore.h"
 #include "StockDocSetup.h"
 #include "StoredProc.h"
@@ -168,6 +169,7 @@ private slots:
 
     void secondWorkstationCannotPostTwice();
     void failureMidwayLeavesNoRow();
+    void aRecordNamedTwiceRefusesTheDocumentByName();
 };
 
 void TestStockDocs::numberKeys_data()
@@ -837,6 +839,54 @@ void TestStockDocs::failureMidwayLeavesNoRow()
     StockDoc::postReceipt(id, kKeeper, kStore);
     QCOMPARE(f.value(QStringLiteral("select min(DAH000) from SB_DA0000")).toString(),
              QStringLiteral("020100010003"));
+}
+
+// A transfer or a scrap document that names one record twice passes the checks of its rows, but
+// the record can move or retire only once: the posting is refused naming that record, and nothing
+// of it stays.
+void TestStockDocs::aRecordNamedTwiceRefusesTheDocumentByName()
+{
+    Fixture f;
+    f.postedReceipt();
+    const QStringList cards{QStringLiteral("020100010001"), QStringLiteral("020100010002")};
+    QCOMPARE(StockDoc::postIssue(f.issue(cards), kKeeper, kStore), QString());
+    const qint64 second = f.value(QStringLiteral("select DAXXID from SB_DA0000 where DAH000=:C"),
+                                  {{QStringLiteral("C"), cards[1]}})
+                              .toLongLong();
+    const QStringList stood = f.standing();
+    const QStringList used = f.useRows(false);
+    const QString valid =
+        QStringLiteral("select count(*) from SB_DA0000 where SFYX00='Y' and BFRQ00 is null");
+    const int records = f.count(valid);
+    const QStringList broken = RegisterInvariants::check(f.db());
+
+    f.transfer(QStringLiteral("DB0001"), {cards[0], cards[1], cards[1]}, 302);
+    try {
+        StockDoc::postTransfer(QStringLiteral("DB0001"), kKeeper);
+        QFAIL("the transfer was posted");
+    } catch (const DbError &e) {
+        QCOMPARE(e.message(), QStringLiteral("卡片号%1已不在调出科室，不能审核！").arg(cards[1]));
+    }
+    QCOMPARE(f.standing(), stood);
+    QCOMPARE(f.useRows(false), used);
+
+    for (const QString &card : {cards[0], cards[1], cards[1]})
+        f.exec(QStringLiteral("insert into SB_BF0000 (BFID00, BFDH00, DAXXID, SYKSBH, BFDBZ0) select "
+                              "SQ_SB_BF0000_BFID00.nextval, 'BF0001', DAXXID, 301, '1' from SB_DA0000 "
+                              "where DAH000=:C"),
+               {{QStringLiteral("C"), card}});
+    f.commit();
+    try {
+        StockDoc::postScrap(QStringLiteral("BF0001"), today(), kKeeper);
+        QFAIL("the scrap document was posted");
+    } catch (const DbError &e) {
+        QCOMPARE(e.message(), QStringLiteral("资产档案%1不存在或已报废！").arg(second));
+    }
+    QCOMPARE(f.count(valid), records);
+    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_BF0000 where BFDBZ0='1'")), 3);
+    QCOMPARE(f.useRows(false), used);
+    // the refused postings leave the books as they found them
+    QCOMPARE(RegisterInvariants::check(f.db()), broken);
 }
 
 QTEST_GUILESS_MAIN(TestStockDocs)

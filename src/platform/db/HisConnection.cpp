@@ -7,6 +7,7 @@
 #include "ServerService.h"
 #include "ServerSession.h"
 #include "SqlTranslator.h"
+#include "StatementCache.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -211,6 +212,7 @@ void HisConnection::open(const QString &filePath)
     m_db = db;
     m_filePath = filePath;
     m_inTransaction = false;
+    m_statementCache = std::make_unique<StatementCache>();
     try {
         setUpSession();
         m_sequences = std::make_unique<SequenceStore>(filePath);
@@ -453,6 +455,7 @@ void HisConnection::close()
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     m_inTransaction = false;
     statementDone();
+    m_statementCache.reset(); // a statement still running is finalized when given back
     sqlite3_close_v2(m_db);
     m_db = nullptr;
     m_sequences.reset();
@@ -696,9 +699,12 @@ sqlite3_stmt *HisConnection::prepare(const QString &sql, const QVariantHash &par
         throw DbError(QStringLiteral("database is not connected"), sql);
     const QString text = engineText(sql, params);
     const QByteArray utf8 = text.toUtf8();
+    if (sqlite3_stmt *kept = m_statementCache ? m_statementCache->take(utf8) : nullptr)
+        return kept;
     sqlite3_stmt *stmt = nullptr;
     const char *tail = nullptr;
-    if (sqlite3_prepare_v2(m_db, utf8.constData(), utf8.size(), &stmt, &tail) != SQLITE_OK)
+    if (sqlite3_prepare_v3(m_db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
+                           &tail) != SQLITE_OK)
         raise(QStringLiteral("prepare"), sql);
     if (!stmt)
         throw DbError(QStringLiteral("empty statement"), sql);
@@ -709,7 +715,23 @@ sqlite3_stmt *HisConnection::prepare(const QString &sql, const QVariantHash &par
             throw DbError(QStringLiteral("only one statement can be run at a time"), sql);
         }
     }
+    ++m_statementsPrepared;
+    if (m_statementCache)
+        m_statementCache->lend(stmt, utf8);
     return stmt;
+}
+
+void HisConnection::release(sqlite3_stmt *stmt)
+{
+    if (m_statementCache)
+        m_statementCache->give(stmt);
+    else
+        sqlite3_finalize(stmt);
+}
+
+int HisConnection::statementsKept() const
+{
+    return m_statementCache ? m_statementCache->size() : 0;
 }
 
 void HisConnection::bind(sqlite3_stmt *stmt, const QVariantHash &params, const QString &sql)
@@ -765,11 +787,12 @@ int HisConnection::exec(const QString &sql, const QVariantHash &params)
             raise(QStringLiteral("exec"), sql);
         statementDone();
     } catch (...) {
-        sqlite3_finalize(stmt);
+        release(stmt);
         throw;
     }
-    sqlite3_finalize(stmt);
-    return sqlite3_changes(m_db);
+    const int changed = sqlite3_changes(m_db);
+    release(stmt);
+    return changed;
 }
 
 int HisConnection::execBatch(const QString &sql, const std::vector<QVariantHash> &rows)
@@ -831,7 +854,7 @@ HisConnection::Batch::Batch(HisConnection &connection, const QString &sql, const
         connection.beforeStep(m_stmt);
         m_run = std::make_unique<StatementRun>(connection);
     } catch (...) {
-        sqlite3_finalize(m_stmt);
+        connection.release(m_stmt);
         m_stmt = nullptr;
         throw;
     }
@@ -867,7 +890,8 @@ HisConnection::Batch::~Batch()
     if (m_savedAhead <= 0)
         m_connection.m_drawnAhead.clear();
     m_run.reset();
-    sqlite3_finalize(m_stmt);
+    if (m_stmt)
+        m_connection.release(m_stmt);
     m_connection.statementDone();
 }
 
@@ -879,18 +903,19 @@ QVariantHash HisConnection::Batch::valuesByName(const QVariant *values, int coun
     return byName;
 }
 
-void HisConnection::Batch::run(const QVariant *value, int count)
+void HisConnection::Batch::run(const QVariant *value, int count, int *changed)
 {
+    int &counted = changed ? *changed : m_changed;
     if (m_connection.isServer()) {
         if (count < m_names.size())
             throw DbError(QStringLiteral("too few values for the statement"), m_sql);
         m_connection.beforeServerStatement(m_sql);
         if (!m_connection.m_server->canQueue()) {
-            m_changed += m_connection.exec(m_sql, valuesByName(value, count));
+            counted += m_connection.exec(m_sql, valuesByName(value, count));
             return;
         }
         try {
-            m_connection.m_server->queue(m_text, m_names, value, count, &m_changed);
+            m_connection.m_server->queue(m_text, m_names, value, count, &counted);
         } catch (...) {
             m_connection.syncServerState();
             throw;
@@ -902,7 +927,7 @@ void HisConnection::Batch::run(const QVariant *value, int count)
         const QString text = m_connection.engineText(m_sql, byName);
         if (text != m_text) {
             sqlite3_stmt *other = m_connection.prepare(m_sql, byName);
-            sqlite3_finalize(m_stmt);
+            m_connection.release(m_stmt);
             m_stmt = other;
             m_text = text;
         }
@@ -920,7 +945,7 @@ void HisConnection::Batch::run(const QVariant *value, int count)
     }
     if (rc != SQLITE_DONE)
         m_connection.raise(QStringLiteral("exec"), m_sql);
-    m_changed += sqlite3_changes(m_connection.m_db);
+    counted += sqlite3_changes(m_connection.m_db);
     if (m_connection.m_rowsAhead > 0)
         --m_connection.m_rowsAhead;
 }
@@ -950,7 +975,7 @@ HisConnection::Reader::Reader(HisConnection &connection, const QString &sql, con
         connection.bind(m_stmt, params, sql);
         connection.beforeStep(m_stmt);
     } catch (...) {
-        sqlite3_finalize(m_stmt);
+        connection.release(m_stmt);
         m_stmt = nullptr;
         throw;
     }
@@ -958,7 +983,8 @@ HisConnection::Reader::Reader(HisConnection &connection, const QString &sql, con
 
 HisConnection::Reader::~Reader()
 {
-    sqlite3_finalize(m_stmt);
+    if (m_stmt)
+        m_connection.release(m_stmt);
     m_connection.statementDone();
 }
 
@@ -1103,6 +1129,8 @@ void HisConnection::execScript(const QString &script)
     if (!m_db)
         throw DbError(QStringLiteral("database is not connected"), script);
     m_columnTypes.clear(); // a script may declare tables anew
+    if (m_statementCache)
+        m_statementCache->clear();
     const QByteArray utf8 = script.toUtf8();
     const char *rest = utf8.constData();
     while (rest && *rest) {

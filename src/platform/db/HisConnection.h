@@ -18,6 +18,7 @@ struct sqlite3_stmt;
 class SequenceStore;
 class ServerRows;
 class ServerSession;
+class StatementCache;
 
 // One database connection with the hospital database's transaction rules:
 //  - a transaction begins by itself at the first writing statement;
@@ -112,6 +113,13 @@ public:
         Batch &operator=(const Batch &) = delete;
         void run(std::initializer_list<QVariant> values) { run(values.begin(), int(values.size())); }
         void run(const QVariantList &values) { run(values.constData(), int(values.size())); }
+        // As run(), the rows this run changes added to *changed instead of changed()'s count (on
+        // the server once the runs queued have run: after changed()), so that a caller can tell
+        // which runs found their row.
+        void run(const QVariantList &values, int *changed)
+        {
+            run(values.constData(), int(values.size()), changed);
+        }
         // The rows changed (on the server, once the runs still queued have run). Raises DbError.
         int changed();
         // The number of sets still to run, when known: a sequence the statement draws from gives
@@ -119,7 +127,7 @@ public:
         void expectRows(qint64 rows);
 
     private:
-        void run(const QVariant *values, int count);
+        void run(const QVariant *values, int count, int *changed = nullptr);
         QVariantHash valuesByName(const QVariant *values, int count) const;
         HisConnection &m_connection;
         QString m_sql;
@@ -208,9 +216,17 @@ public:
     // A query's text for the server, with the values it binds besides the statement's own (the
     // ranges by which a LIKE of a parameter's beginning finds its rows through an index).
     QString serverQueryText(const QString &sql, QVariantHash *values);
-    // Prepares a statement (translated unless the option is off). The parameters' values decide
-    // how a text column compares with them. Raises DbError.
+    // Prepares a statement (translated unless the option is off), or takes the one kept prepared
+    // from an earlier run of the same text. The parameters' values decide how a text column
+    // compares with them. Give it back with release() when done. Raises DbError.
     sqlite3_stmt *prepare(const QString &sql, const QVariantHash &params = {});
+    // Gives back a statement of prepare(): kept prepared for the next run of its text (a bounded
+    // number of them per connection), reset, its values cleared.
+    void release(sqlite3_stmt *stmt);
+    // The statements the embedded engine has prepared on this connection (runs that found none
+    // kept), and those kept prepared now.
+    qint64 statementsPrepared() const { return m_statementsPrepared; }
+    int statementsKept() const;
     // Binds named values (case-insensitive; an empty text is bound as NULL). Raises DbError.
     void bind(sqlite3_stmt *stmt, const QVariantHash &params, const QString &sql);
     // Called before stepping a statement: begins the implicit transaction for a writing one.
@@ -308,5 +324,7 @@ private:
     qint64 m_rowsAhead = 0;
     QHash<QString, DrawnAhead> m_drawnAhead;
     QHash<QString, QHash<QString, bool>> m_columnTypes; // table -> column -> declared as text
-    mutable BusyWait m_busy;                            // waits for another workstation's transaction
+    std::unique_ptr<StatementCache> m_statementCache;   // the embedded engine's prepared statements
+    qint64 m_statementsPrepared = 0;
+    mutable BusyWait m_busy; // waits for another workstation's transaction
 };

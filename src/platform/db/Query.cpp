@@ -306,10 +306,10 @@ void Query::readRows(int computed)
             db->raiseEngineError(m_sql);
         db->statementDone();
     } catch (...) {
-        sqlite3_finalize(stmt);
+        db->release(stmt);
         throw;
     }
-    sqlite3_finalize(stmt);
+    db->release(stmt);
 }
 
 void Query::showRows()

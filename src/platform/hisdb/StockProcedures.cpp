@@ -429,6 +429,43 @@ int postDocument(HisConnection &db, qint64 id, const QString &kind, qint64 user,
          {QStringLiteral("DJLX00"), kind}});
 }
 
+// Runs a writing statement once for each line's values, as one batch (on the server many runs to a
+// round trip), and raises the refusal with the card number of the first line whose run found no
+// row: where the statement run line by line would have stopped.
+void runForEachLine(HisConnection &db, const QString &sql, const QStringList &names,
+                    const std::vector<Row> &lines, const std::function<QVariantList(const Row &)> &valuesOf,
+                    const std::function<QString(const Row &)> &refusal)
+{
+    if (lines.empty())
+        return;
+    std::vector<int> changed(lines.size(), 0);
+    {
+        HisConnection::Batch batch(db, sql, names, valuesOf(lines.front()));
+        for (size_t i = 0; i < lines.size(); ++i)
+            batch.run(valuesOf(lines[i]), &changed[i]);
+        batch.changed();
+    }
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (changed[i] != 1)
+            throw DbError(refusal(lines[i]));
+}
+
+// The refusal of a line that names its card number.
+std::function<QString(const Row &)> naming(const QString &message)
+{
+    return [message](const Row &line) { return message.arg(text(line, "DAH000")); };
+}
+
+// A return's cards no longer in use end their using-department rows, marked with the document, in
+// one statement over the document's lines of the kind CXBZ00.
+void endUseOfDocumentCards(HisConnection &db, qint64 id, const QString &lineKind)
+{
+    db.exec(QStringLiteral("UPDATE SB_SYKS00 SET SYZT00 = 'N', TYDJID = :RCKID0 WHERE SYZT00 = 'Y' AND "
+                           "DAXXID IN (SELECT m.DAXXID FROM SB_RCKMX0 m WHERE m.RCKID0 = :RCKID0 AND "
+                           "m.CXBZ00 = :CXBZ00)"),
+            {{QStringLiteral("RCKID0"), id}, {QStringLiteral("CXBZ00"), lineKind}});
+}
+
 // --- SP_SB_CKDSH ------------------------------------------------------------------------------
 
 // SP_SB_CKDSH: AS_RCKID0, AS_SHR000 (operator), AS_SHKS00 (store); out RS_CWMS00. Posts an issue:
@@ -560,16 +597,16 @@ void spSbThdsh(ProcCall &call)
     const Stamp now = stampNow();
     if (postDocument(db, id, QStringLiteral("2"), user, store, now) != 1)
         return refuse(QStringLiteral("该退货单不存在或已审核"));
-    for (const Row &line : lines) {
-        const int left =
-            db.exec(QStringLiteral("UPDATE SB_DA0000 SET KCBZ00 = '4', SFYX00 = 'N', CFDD00 = NULL "
-                                   "WHERE DAXXID = :DAXXID AND SFYX00 = 'Y' AND KCBZ00 IN ('1','2') "
-                                   "AND CFDD00 = :CKBH00"),
-                    {{QStringLiteral("DAXXID"), line.value(QStringLiteral("CARDID"))},
-                     {QStringLiteral("CKBH00"), store}});
-        if (left != 1)
-            throw DbError(QStringLiteral("卡片号%1不在库，不能退货").arg(text(line, "DAH000")));
-    }
+    runForEachLine(
+        db,
+        QStringLiteral("UPDATE SB_DA0000 SET KCBZ00 = '4', SFYX00 = 'N', CFDD00 = NULL "
+                       "WHERE DAXXID = :DAXXID AND SFYX00 = 'Y' AND KCBZ00 IN ('1','2') "
+                       "AND CFDD00 = :CKBH00"),
+        {QStringLiteral("DAXXID"), QStringLiteral("CKBH00")}, lines,
+        [store = store](const Row &line) {
+            return QVariantList{line.value(QStringLiteral("CARDID")), store};
+        },
+        naming(QStringLiteral("卡片号%1不在库，不能退货")));
 }
 
 // SP_SB_KSWDDSH: AS_RCKID0, AS_SHR000, AS_SHKS00; out RS_CWMS00. Posts an external transfer
@@ -608,19 +645,14 @@ void spSbKswddsh(ProcCall &call)
     const Stamp now = stampNow();
     if (postDocument(db, id, QStringLiteral("5"), user, store, now) != 1)
         return refuse(QStringLiteral("该外调单不存在或已审核"));
-    for (const Row &line : lines) {
-        const QVariantHash params{{QStringLiteral("DAXXID"), line.value(QStringLiteral("CARDID"))},
-                                  {QStringLiteral("RCKID0"), id}};
-        const int left =
-            db.exec(QStringLiteral("UPDATE SB_DA0000 SET KCBZ00 = '4', SFYX00 = 'N', CFDD00 = NULL "
-                                   "WHERE DAXXID = :DAXXID AND SFYX00 = 'Y'"),
-                    params);
-        if (left != 1)
-            throw DbError(QStringLiteral("卡片号%1已不在册，不能外调").arg(text(line, "DAH000")));
-        db.exec(QStringLiteral("UPDATE SB_SYKS00 SET SYZT00 = 'N', TYDJID = :RCKID0 WHERE DAXXID = :DAXXID "
-                               "AND SYZT00 = 'Y'"),
-                params);
-    }
+    runForEachLine(
+        db,
+        QStringLiteral("UPDATE SB_DA0000 SET KCBZ00 = '4', SFYX00 = 'N', CFDD00 = NULL "
+                       "WHERE DAXXID = :DAXXID AND SFYX00 = 'Y'"),
+        {QStringLiteral("DAXXID")}, lines,
+        [](const Row &line) { return QVariantList{line.value(QStringLiteral("CARDID"))}; },
+        naming(QStringLiteral("卡片号%1已不在册，不能外调")));
+    endUseOfDocumentCards(db, id, QStringLiteral("Z"));
 }
 
 // SP_SB_TKDSH: AS_RCKID0, AS_SHR000, AS_SHKS00. Posts a return to store: each card comes back into
@@ -654,26 +686,25 @@ void spSbTkdsh(ProcCall &call)
     const Stamp now = stampNow();
     if (postDocument(db, id, QStringLiteral("4"), user, store, now) != 1)
         throw DbError(QStringLiteral("该退库单不存在或已审核"));
-    for (const Row &line : lines) {
-        const QVariantHash params{{QStringLiteral("DAXXID"), line.value(QStringLiteral("CARDID"))},
-                                  {QStringLiteral("CKBH00"), store},
-                                  {QStringLiteral("SYBM00"), department},
-                                  {QStringLiteral("RCKID0"), id}};
-        const int back =
-            db.exec(QStringLiteral("UPDATE SB_DA0000 SET KCBZ00 = '1', CFDD00 = :CKBH00, SSBM00 = NULL, "
-                                   "KSSYSL = 0, SYZT00 = '1' WHERE DAXXID = :DAXXID AND KCBZ00 = '3' "
-                                   "AND SSBM00 = :SYBM00 AND SFYX00 = 'Y'"),
-                    params);
-        if (back != 1)
-            throw DbError(QStringLiteral("卡片号%1已不在申请科室，不能退库").arg(text(line, "DAH000")));
-        db.exec(QStringLiteral("UPDATE SB_SYKS00 SET SYZT00 = 'N', TYDJID = :RCKID0 WHERE DAXXID = :DAXXID "
-                               "AND SYZT00 = 'Y'"),
-                params);
-        // where the card was kept, for a cancel to give back
-        db.exec(QStringLiteral("UPDATE SB_RCKMX0 SET YCFDD0 = :CFDD00 WHERE RCMXID = :RCMXID"),
-                {{QStringLiteral("CFDD00"), line.value(QStringLiteral("CFDD00"))},
-                 {QStringLiteral("RCMXID"), line.value(QStringLiteral("RCMXID"))}});
-    }
+    runForEachLine(
+        db,
+        QStringLiteral("UPDATE SB_DA0000 SET KCBZ00 = '1', CFDD00 = :CKBH00, SSBM00 = NULL, "
+                       "KSSYSL = 0, SYZT00 = '1' WHERE DAXXID = :DAXXID AND KCBZ00 = '3' "
+                       "AND SSBM00 = :SYBM00 AND SFYX00 = 'Y'"),
+        {QStringLiteral("DAXXID"), QStringLiteral("CKBH00"), QStringLiteral("SYBM00")}, lines,
+        [store = store, &department](const Row &line) {
+            return QVariantList{line.value(QStringLiteral("CARDID")), store, department};
+        },
+        naming(QStringLiteral("卡片号%1已不在申请科室，不能退库")));
+    endUseOfDocumentCards(db, id, QStringLiteral("-"));
+    // where each card was kept, for a cancel to give back
+    HisConnection::Batch keptAt(
+        db, QStringLiteral("UPDATE SB_RCKMX0 SET YCFDD0 = :CFDD00 WHERE RCMXID = :RCMXID"),
+        {QStringLiteral("CFDD00"), QStringLiteral("RCMXID")},
+        {lines.front().value(QStringLiteral("CFDD00")), lines.front().value(QStringLiteral("RCMXID"))});
+    for (const Row &line : lines)
+        keptAt.run({line.value(QStringLiteral("CFDD00")), line.value(QStringLiteral("RCMXID"))});
+    keptAt.changed();
 }
 
 // --- cancelling -------------------------------------------------------------------------------
@@ -902,42 +933,124 @@ std::vector<Row> activeShares(HisConnection &db, const QVariantHash &params, con
         params);
 }
 
-// A posted transfer hands the out department's share of the asset to the in department: the out
-// department's row ends with the transfer's mark, and its share joins the in department's row, or a
-// new row of the in department in use from the posting date when it held none. The other
-// departments' shares stay where they are.
-void passShareToInDepartment(HisConnection &db, const QString &number, const QVariantHash &params,
-                             const QString &date)
+// A posted transfer hands the out department's share of each asset to the in department: the out
+// department's rows end with the transfer's mark, and their share joins the in department's row,
+// or a new row of the in department in use from the posting date when it held none. The other
+// departments' shares stay where they are. The rows in use of the document's assets are read
+// once and worked out row by row of the document, as each would find them after the rows before;
+// then what changed is written, each kind of change in one batch.
+void passSharesToInDepartments(HisConnection &db, const QString &number, const std::vector<Row> &transferRows,
+                               const QString &date)
 {
-    const auto out = activeShares(db, params, QStringLiteral("YKSBH0"));
-    if (out.empty())
-        return;
-    const auto in = activeShares(db, params, QStringLiteral("XKSBH0"));
-    QVariant target = in.empty() ? QVariant() : in.front().value(QStringLiteral("SYKSID"));
-    for (const Row &row : out) {
-        db.exec(QStringLiteral("UPDATE SB_SYKS00 SET SYZT00 = 'N', TYDH00 = :TYDH00 WHERE SYKSID = :SYKSID"),
-                {{QStringLiteral("TYDH00"), HisDbInternal::transferEndedBy(number)},
-                 {QStringLiteral("SYKSID"), row.value(QStringLiteral("SYKSID"))}});
-        if (target.isValid()) {
-            shiftShares(db, target, row, 1);
-            continue;
-        }
-        target = db.nextVal(QStringLiteral("SQ_SB_SYKS00_SYKSID"));
-        QVariantHash values{{QStringLiteral("SYKSID"), target},
-                            {QStringLiteral("DAXXID"), params.value(QStringLiteral("DAXXID"))},
-                            {QStringLiteral("BMBH00"), params.value(QStringLiteral("XKSBH0"))},
-                            {QStringLiteral("KSQYRQ"), date}};
+    struct Use
+    {
+        QVariant id; // invalid for a row made by this posting, until its id is drawn
+        qint64 department = 0;
+        QVariantList shares; // in the order of kShareColumns
+        bool active = true;
+        bool ended = false;   // ended by this posting
+        bool shifted = false; // its shares changed
+        bool made = false;    // made by this posting, written with its shares
+    };
+    std::vector<Use> uses; // of every asset, by SYKSID; rows made by this posting after them
+    QHash<qint64, std::vector<size_t>> usesOfAsset;
+    const auto active = selectRows(
+        db,
+        QStringLiteral(
+            "SELECT s.SYKSID, s.DAXXID, s.BMBH00, s.SYBFB0, s.FTJE00, s.FTCZZJ, s.FTKJXM, s.FTQTZJ "
+            "FROM SB_SYKS00 s WHERE s.SYZT00 = 'Y' AND s.DAXXID IN (SELECT t.DAXXID FROM "
+            "SB_DB0000 t WHERE t.DBDH00 = :DBDH00) ORDER BY s.SYKSID"),
+        {{QStringLiteral("DBDH00"), number}});
+    for (const Row &row : active) {
+        Use use{row.value(QStringLiteral("SYKSID")), row.value(QStringLiteral("BMBH00")).toLongLong(), {}};
         for (const char *column : kShareColumns)
-            values.insert(QLatin1String(column), row.value(QLatin1String(column)));
-        db.exec(
+            use.shares << row.value(QLatin1String(column));
+        usesOfAsset[row.value(QStringLiteral("DAXXID")).toLongLong()].push_back(uses.size());
+        uses.push_back(std::move(use));
+    }
+    std::vector<std::pair<qint64, size_t>> made; // asset, row made by this posting
+    for (const Row &transfer : transferRows) {
+        const qint64 asset = transfer.value(QStringLiteral("DAXXID")).toLongLong();
+        const qint64 from = transfer.value(QStringLiteral("YKSBH0")).toLongLong();
+        const qint64 to = transfer.value(QStringLiteral("XKSBH0")).toLongLong();
+        std::vector<size_t> out;
+        std::optional<size_t> target;
+        for (const size_t u : usesOfAsset.value(asset)) {
+            if (uses[u].active && uses[u].department == from)
+                out.push_back(u);
+            if (uses[u].active && uses[u].department == to && !target)
+                target = u;
+        }
+        for (const size_t u : out) {
+            uses[u].active = false;
+            uses[u].ended = true;
+            if (target) {
+                Use &in = uses[*target];
+                for (int c = 0; c < int(std::size(kShareColumns)); ++c)
+                    in.shares[c] = shiftedShare(kShareColumns[c], in.shares[c], uses[u].shares[c], 1);
+                in.shifted = true;
+                continue;
+            }
+            target = uses.size();
+            uses.push_back({QVariant(), to, uses[u].shares, true, false, false, true});
+            usesOfAsset[asset].push_back(*target);
+            made.emplace_back(asset, *target);
+        }
+    }
+    if (!made.empty()) {
+        const std::vector<qint64> ids =
+            db.sequences().nextValues(QStringLiteral("SQ_SB_SYKS00_SYKSID"), qint64(made.size()));
+        static const QStringList names{
+            QStringLiteral("SYKSID"), QStringLiteral("DAXXID"), QStringLiteral("BMBH00"),
+            QStringLiteral("SYBFB0"), QStringLiteral("FTJE00"), QStringLiteral("FTCZZJ"),
+            QStringLiteral("FTKJXM"), QStringLiteral("FTQTZJ"), QStringLiteral("KSQYRQ")};
+        std::vector<QVariantList> inserts;
+        for (size_t i = 0; i < made.size(); ++i) {
+            Use &use = uses[made[i].second];
+            use.id = ids[i];
+            inserts.push_back(QVariantList{use.id, made[i].first, use.department} << use.shares << date);
+        }
+        HisConnection::Batch insert(
+            db,
             QStringLiteral("INSERT INTO SB_SYKS00 (SYKSID, DAXXID, BMBH00, SYBFB0, FTJE00, FTCZZJ, FTKJXM, "
                            "FTQTZJ, SYZT00, KSQYRQ) VALUES (:SYKSID, :DAXXID, :BMBH00, :SYBFB0, :FTJE00, "
                            ":FTCZZJ, :FTKJXM, :FTQTZJ, 'Y', :KSQYRQ)"),
-            values);
+            names, inserts.front());
+        for (const QVariantList &values : inserts)
+            insert.run(values);
+        insert.changed();
+    }
+    std::vector<QVariantList> ends;
+    std::vector<QVariantList> shifts;
+    for (const Use &use : uses) {
+        if (use.ended)
+            ends.push_back({HisDbInternal::transferEndedBy(number), use.id});
+        if (use.shifted && !use.made)
+            shifts.push_back(QVariantList(use.shares) << use.id);
+    }
+    if (!ends.empty()) {
+        HisConnection::Batch end(
+            db, QStringLiteral("UPDATE SB_SYKS00 SET SYZT00 = 'N', TYDH00 = :TYDH00 WHERE SYKSID = :SYKSID"),
+            {QStringLiteral("TYDH00"), QStringLiteral("SYKSID")}, ends.front());
+        for (const QVariantList &values : ends)
+            end.run(values);
+        end.changed();
+    }
+    if (!shifts.empty()) {
+        HisConnection::Batch shift(
+            db,
+            QStringLiteral("UPDATE SB_SYKS00 SET SYBFB0 = :SYBFB0, FTJE00 = :FTJE00, FTCZZJ = :FTCZZJ, "
+                           "FTKJXM = :FTKJXM, FTQTZJ = :FTQTZJ WHERE SYKSID = :SYKSID"),
+            {QStringLiteral("SYBFB0"), QStringLiteral("FTJE00"), QStringLiteral("FTCZZJ"),
+             QStringLiteral("FTKJXM"), QStringLiteral("FTQTZJ"), QStringLiteral("SYKSID")},
+            shifts.front());
+        for (const QVariantList &values : shifts)
+            shift.run(values);
+        shift.changed();
     }
 }
 
-// Undoes passShareToInDepartment: each row the posting ended is in force again and its share leaves
+// Undoes passSharesToInDepartments: each row the posting ended is in force again and its share leaves
 // the in department's row, which goes when nothing is left of it (the posting made it). Refused
 // when the in department no longer holds that share (its use was registered anew since).
 void takeShareBack(HisConnection &db, const QString &number, const QVariantHash &params, const QString &card)
@@ -1167,7 +1280,7 @@ void spSbDbdcx0(ProcCall &call)
 // SP_SB_DBDSH0: AS_DBDH00 (the transfer number), AD_SHR000 (the reviewer). Posts a transfer: every
 // row '1' -> '2' with the reviewer and the review date and time; each asset moves to the in
 // department (SSBM00, CFDD00), takes the in keeper, and the out department's share of its use
-// passes to the in department (passShareToInDepartment). Refused (a database error) unless every
+// passes to the in department (passSharesToInDepartments). Refused (a database error) unless every
 // asset still stands in the out department.
 void spSbDbdsh0(ProcCall &call)
 {
@@ -1216,23 +1329,27 @@ void spSbDbdsh0(ProcCall &call)
                                 {QStringLiteral("DBDH00"), number}});
     if (posted != int(rows.size()))
         throw DbError(QStringLiteral("调拨单%1已审核或已作废，不能再审核！").arg(number));
-    for (const Row &row : rows) {
-        const QVariantHash params{{QStringLiteral("DAXXID"), row.value(QStringLiteral("DAXXID"))},
-                                  {QStringLiteral("YKSBH0"), row.value(QStringLiteral("YKSBH0"))},
-                                  {QStringLiteral("XKSBH0"), row.value(QStringLiteral("XKSBH0"))},
-                                  {QStringLiteral("XBGR00"), row.value(QStringLiteral("XBGR00"))}};
-        const int moved =
-            db.exec(QStringLiteral("UPDATE SB_DA0000 SET SSBM00 = :XKSBH0, CFDD00 = :XKSBH0, "
-                                   "BGR000 = :XBGR00 WHERE DAXXID = :DAXXID AND SSBM00 = :YKSBH0"),
-                    params);
-        if (moved != 1)
-            throw DbError(QStringLiteral("卡片号%1已不在调出科室，不能审核！").arg(text(row, "DAH000")));
-        // where it stood, for a cancel
-        db.exec(QStringLiteral("UPDATE SB_DB0000 SET YCFDD0 = :YCFDD0 WHERE DBID00 = :DBID00"),
-                {{QStringLiteral("YCFDD0"), row.value(QStringLiteral("CFDD00"))},
-                 {QStringLiteral("DBID00"), row.value(QStringLiteral("DBID00"))}});
-        passShareToInDepartment(db, number, params, now.date);
-    }
+    runForEachLine(
+        db,
+        QStringLiteral("UPDATE SB_DA0000 SET SSBM00 = :XKSBH0, CFDD00 = :XKSBH0, "
+                       "BGR000 = :XBGR00 WHERE DAXXID = :DAXXID AND SSBM00 = :YKSBH0"),
+        {QStringLiteral("DAXXID"), QStringLiteral("YKSBH0"), QStringLiteral("XKSBH0"),
+         QStringLiteral("XBGR00")},
+        rows,
+        [](const Row &row) {
+            return QVariantList{row.value(QStringLiteral("DAXXID")), row.value(QStringLiteral("YKSBH0")),
+                                row.value(QStringLiteral("XKSBH0")), row.value(QStringLiteral("XBGR00"))};
+        },
+        naming(QStringLiteral("卡片号%1已不在调出科室，不能审核！")));
+    // where each stood, for a cancel
+    HisConnection::Batch stoodAt(
+        db, QStringLiteral("UPDATE SB_DB0000 SET YCFDD0 = :YCFDD0 WHERE DBID00 = :DBID00"),
+        {QStringLiteral("YCFDD0"), QStringLiteral("DBID00")},
+        {rows.front().value(QStringLiteral("CFDD00")), rows.front().value(QStringLiteral("DBID00"))});
+    for (const Row &row : rows)
+        stoodAt.run({row.value(QStringLiteral("CFDD00")), row.value(QStringLiteral("DBID00"))});
+    stoodAt.changed();
+    passSharesToInDepartments(db, number, rows, now.date);
 }
 
 // SP_SB_BFDSH0: AD_BFDH00 (the scrap number), AD_BFRQ00 (the scrap date), ad_CZY000. Posts a scrap
@@ -1282,11 +1399,23 @@ void spSbBfdsh0(ProcCall &call)
                  {QStringLiteral("BFDH00"), number}});
     if (posted != int(rows.size()))
         throw DbError(QStringLiteral("报废单%1已审核，不能再审核！").arg(number));
-    for (const Row &row : rows) {
-        const qint64 record = row.value(QStringLiteral("DAXXID")).toLongLong();
-        if (!HisDbInternal::retireRecord(db, record, date, HisDbInternal::scrapEndedBy(number)))
-            throw DbError(QStringLiteral("资产档案%1不存在或已报废！").arg(record));
-    }
+    // Each record retires (HisDbInternal::retireRecord, for all the document's records at once).
+    runForEachLine(
+        db,
+        QStringLiteral("UPDATE SB_DA0000 SET BFRQ00 = :BFRQ00, SFYX00 = 'N' "
+                       "WHERE DAXXID = :DAXXID AND COALESCE(SFYX00, 'Y') = 'Y' AND BFRQ00 IS NULL"),
+        {QStringLiteral("DAXXID"), QStringLiteral("BFRQ00")}, rows,
+        [&date](const Row &row) {
+            return QVariantList{row.value(QStringLiteral("DAXXID")).toLongLong(), date};
+        },
+        [](const Row &row) {
+            return QStringLiteral("资产档案%1不存在或已报废！")
+                .arg(row.value(QStringLiteral("DAXXID")).toLongLong());
+        });
+    db.exec(QStringLiteral("UPDATE SB_SYKS00 SET SYZT00 = 'N', TYDH00 = :TYDH00 WHERE SYZT00 = 'Y' AND "
+                           "DAXXID IN (SELECT b.DAXXID FROM SB_BF0000 b WHERE b.BFDH00 = :BFDH00)"),
+            {{QStringLiteral("TYDH00"), HisDbInternal::scrapEndedBy(number)},
+             {QStringLiteral("BFDH00"), number}});
 }
 
 // SP_SB_GetKPH000(code) inside SQL.

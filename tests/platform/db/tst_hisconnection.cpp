@@ -693,6 +693,128 @@ private slots:
         QCOMPARE(check.FieldByName(QStringLiteral("L")).AsString(), QStringLiteral("010=1,x=2"));
     }
 
+    // A statement run again is taken prepared from the connection, with this run's values only; a
+    // reader still reading keeps its statement, and the same text run meanwhile gets one of its own.
+    void preparedStatementsAreKeptPerConnection()
+    {
+        TestDatabase t;
+        HisConnection &db = t.db();
+        db.execScript(QStringLiteral("CREATE TABLE T_K(ID INTEGER PRIMARY KEY, NAME TEXT)"));
+        db.execBatch(QStringLiteral("insert into T_K(ID,NAME) values(:ID,:NAME)"),
+                     {{{"ID", 1}, {"NAME", "a"}},
+                      {{"ID", 2}, {"NAME", "b"}},
+                      {{"ID", 3}, {"NAME", "c"}},
+                      {{"ID", 4}, {"NAME", "d"}}});
+        db.commit();
+        const QString select = QStringLiteral("select ID from T_K where ID >= :ID and (NAME = :NAME or "
+                                              ":NAME is null) order by ID");
+        auto ids = [&](const QVariant &from, const QVariant &name) {
+            Query q(&db);
+            q.SetSQL(select);
+            q.setParam(QStringLiteral("ID"), from);
+            q.setParam(QStringLiteral("NAME"), name);
+            q.Open();
+            QList<qint64> read;
+            for (q.First(); !q.Eof(); q.Next())
+                read << q.FieldByName(QStringLiteral("ID")).AsInteger();
+            return read;
+        };
+        QCOMPARE(ids(2, QStringLiteral("c")), QList<qint64>({3}));
+        const qint64 prepared = db.statementsPrepared();
+        // The values of the last run do not stay behind: an empty text is NULL again.
+        QCOMPARE(ids(1, QString()), QList<qint64>({1, 2, 3, 4}));
+        QCOMPARE(ids(4, QStringLiteral("d")), QList<qint64>({4}));
+        QCOMPARE(db.statementsPrepared(), prepared);
+
+        {
+            HisConnection::Reader reader(db, select, {{"ID", 1}, {"NAME", QString()}});
+            QVERIFY(reader.next());
+            QCOMPARE(reader.integer(0), 1);
+            // the same text while the reader is open, by a query and by a second reader
+            QCOMPARE(ids(3, QString()), QList<qint64>({3, 4}));
+            {
+                HisConnection::Reader inner(db, select, {{"ID", 4}, {"NAME", QString()}});
+                QVERIFY(inner.next());
+                QCOMPARE(inner.integer(0), 4);
+                QVERIFY(!inner.next());
+            }
+            QCOMPARE(db.statementsPrepared(), prepared + 1);
+            QList<qint64> rest;
+            while (reader.next())
+                rest << reader.integer(0);
+            QCOMPARE(rest, QList<qint64>({2, 3, 4}));
+        }
+        QCOMPARE(ids(2, QStringLiteral("b")), QList<qint64>({2}));
+        QCOMPARE(db.statementsPrepared(), prepared + 1);
+    }
+
+    // A statement given back holds nothing: a reader left in the middle of its rows keeps no read of
+    // the file (another workstation's commit is seen by the next run), a failed write runs again,
+    // and a changed table is read as it is now.
+    void aKeptStatementHoldsNoReadAndFollowsTheSchema()
+    {
+        TestDatabase t;
+        HisConnection &db = t.db();
+        db.execScript(QStringLiteral("CREATE TABLE T_K(ID INTEGER PRIMARY KEY, NAME TEXT)"));
+        db.execBatch(QStringLiteral("insert into T_K(ID,NAME) values(:ID,'x')"), {{{"ID", 1}}, {{"ID", 2}}});
+        db.commit();
+        const QString select = QStringLiteral("select * from T_K order by ID");
+        {
+            HisConnection::Reader reader(db, select);
+            QVERIFY(reader.next());
+        }
+        auto other = t.openSecond();
+        other->exec(QStringLiteral("insert into T_K(ID,NAME) values(3,'y')"));
+        other->commit();
+        QCOMPARE(count(db, QStringLiteral("T_K")), 3);
+        {
+            HisConnection::Reader reader(db, select);
+            int rows = 0;
+            while (reader.next())
+                ++rows;
+            QCOMPARE(rows, 3);
+        }
+
+        const QString insert = QStringLiteral("insert into T_K(ID,NAME) values(:ID,'z')");
+        QVERIFY_THROWS_EXCEPTION(DbError, db.exec(insert, {{"ID", 1}}));
+        QCOMPARE(db.exec(insert, {{"ID", 4}}), 1);
+        db.commit();
+
+        db.execScript(QStringLiteral("DROP TABLE T_K; CREATE TABLE T_K(ID INTEGER, CODE TEXT, NAME TEXT);"
+                                     "INSERT INTO T_K VALUES(7,'c7','n7'); COMMIT;"));
+        HisConnection::Reader reader(db, select);
+        QCOMPARE(reader.columnNames(), QStringList({"ID", "CODE", "NAME"}));
+        QVERIFY(reader.next());
+        QCOMPARE(reader.value(1).toString(), QStringLiteral("c7"));
+    }
+
+    // At most a fixed number of statements stay prepared: the one used least recently goes first.
+    void keptStatementsAreBounded()
+    {
+        TestDatabase t;
+        HisConnection &db = t.db();
+        auto run = [&](int n) {
+            Query q(&db);
+            q.SetSQL(QStringLiteral("select %1 N from dual").arg(n));
+            q.Open();
+            QCOMPARE(q.FieldByName(QStringLiteral("N")).AsInteger(), n);
+        };
+        run(0);
+        for (int n = 1; n <= 1000; ++n) {
+            run(n);
+            run(0); // used all along: never the least recent
+        }
+        QVERIFY2(db.statementsKept() <= 200, qPrintable(QString::number(db.statementsKept())));
+        const qint64 prepared = db.statementsPrepared();
+        run(0);
+        run(1000);
+        QCOMPARE(db.statementsPrepared(), prepared);
+        run(1); // long gone
+        QCOMPARE(db.statementsPrepared(), prepared + 1);
+        db.close();
+        QCOMPARE(db.statementsKept(), 0);
+    }
+
     void sessionViewsExist()
     {
         TestDatabase t;

@@ -365,6 +365,31 @@ private slots:
         }
     }
 
+    // The session's prepared statement of a text serves a second run of it while a reader of the
+    // first is still open: each reads its own rows with its own values.
+    void aReaderKeepsItsRowsWhileTheSameTextRunsAgain()
+    {
+        REQUIRE_TEST_SERVER();
+        Fixture f;
+        HisConnection &db = *f.db;
+        for (int id = 1; id <= 4; ++id)
+            db.exec(QStringLiteral("insert into T_A(ID,NAME) values(:ID,'x')"), {{QStringLiteral("ID"), id}});
+        db.commit();
+        const QString sql = QStringLiteral("select ID from T_A where ID >= :LOW order by ID");
+        HisConnection::Reader reader(db, sql, {{QStringLiteral("LOW"), 1}});
+        QVERIFY(reader.next());
+        QCOMPARE(reader.integer(0), 1);
+        Query query(&db);
+        query.SetSQL(sql);
+        query.setParam(QStringLiteral("LOW"), 4);
+        query.Open();
+        QCOMPARE(query.RecordCount(), 1);
+        QList<qint64> rest;
+        while (reader.next())
+            rest << reader.integer(0);
+        QCOMPARE(rest, QList<qint64>({2, 3, 4}));
+    }
+
     // A query's statement is prepared once on the server; a run of one-off texts does not pile
     // them up there, and a text whose statement was let go is prepared again.
     void oneOffQueriesDoNotPileUpOnTheServer()

@@ -105,7 +105,7 @@ QString lackedOnServer(const QString &message, const QString &sql)
 bool preparesOn(HisConnection &db, const Entry &e)
 {
     try {
-        sqlite3_finalize(db.prepare(e.sql, e.binds));
+        db.release(db.prepare(e.sql, e.binds));
         return true;
     } catch (const DbError &) {
         return false;
@@ -151,7 +151,7 @@ private slots:
         QStringList failed;
         for (const Entry &e : std::as_const(m_corpus)) {
             try {
-                sqlite3_finalize(db.prepare(e.sql));
+                db.release(db.prepare(e.sql));
             } catch (const DbError &error) {
                 if (lackedObject(error.message(), e.sql).isEmpty())
                     failed << QStringLiteral("%1 %2: %3")
@@ -171,7 +171,7 @@ private slots:
         QStringList failed;
         for (const Entry &e : std::as_const(m_corpus)) {
             try {
-                sqlite3_finalize(t.db().prepare(e.sql));
+                t.db().release(t.db().prepare(e.sql));
                 ++prepared;
             } catch (const DbError &error) {
                 const QString name = lackedObject(error.message(), e.sql);
@@ -201,7 +201,7 @@ private slots:
                 const QString text = t.db().engineText(e.sql, e.binds);
                 if (text.contains(QLatin1String("ORA_TO_NUMBER(")))
                     ++converted;
-                sqlite3_finalize(t.db().prepare(e.sql, e.binds));
+                t.db().release(t.db().prepare(e.sql, e.binds));
             } catch (const DbError &error) {
                 if (lackedObject(error.message(), e.sql).isEmpty())
                     failed << QStringLiteral("%1 %2: %3")

@@ -1086,7 +1086,7 @@ private slots:
             }
         }
         try {
-            sqlite3_finalize(m_db->prepare(sql));
+            m_db->release(m_db->prepare(sql));
         } catch (const DbError &) {
         }
     }
