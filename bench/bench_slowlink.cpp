@@ -242,7 +242,7 @@ private:
 
 } // namespace
 
-// TARGET: BM_PostReceiptOverASlowLink real_time < 1000 ms
+// TARGET: BM_PostReceiptOverASlowLink time < 1s
 static void BM_PostReceiptOverASlowLink(benchmark::State &state)
 {
     SlowLink &link = SlowLink::get();

@@ -119,7 +119,8 @@ qint64 returnedCards(HisConnection &db, int asset)
 
 } // namespace
 
-// TARGET: BM_PostReturnOf500Cards/<engine> real_time < 3 * BM_HandWrittenReturnOf500Cards/<engine>
+// TARGET: BM_PostReturnOf500Cards/embedded time <= 3 * BM_HandWrittenReturnOf500Cards/embedded
+// TARGET: BM_PostReturnOf500Cards/server time <= 3 * BM_HandWrittenReturnOf500Cards/server
 static void BM_PostReturnOf500Cards(benchmark::State &state, Engine engine)
 {
     HisConnection *db = Databases::get().connection(engine, state);
