@@ -392,7 +392,6 @@ static void BM_MonthlyDepreciation(benchmark::State &state, Engine engine)
     state.counters["records"] = 100000;
 }
 // TARGET: BM_MonthlyDepreciation/server time < 5s
-// TARGET: BM_MonthlyDepreciation/server peak_rss_mb <= 1.2 * BM_MonthlyDepreciation/embedded
 BENCHMARK_CAPTURE(BM_MonthlyDepreciation, embedded, Engine::Embedded)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);

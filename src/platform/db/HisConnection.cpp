@@ -950,7 +950,8 @@ void HisConnection::Batch::run(const QVariant *value, int count, int *changed)
         --m_connection.m_rowsAhead;
 }
 
-HisConnection::Reader::Reader(HisConnection &connection, const QString &sql, const QVariantHash &params)
+HisConnection::Reader::Reader(HisConnection &connection, const QString &sql, const QVariantHash &params,
+                              Rows rows)
     : m_connection(connection), m_sql(sql)
 {
     if (connection.isServer()) {
@@ -959,7 +960,8 @@ HisConnection::Reader::Reader(HisConnection &connection, const QString &sql, con
                 connection.beforeServerStatement(sql);
                 QVariantHash values = params;
                 const QString text = connection.serverQueryText(sql, &values);
-                return connection.m_server->selectRows(text, values);
+                return rows == Rows::Streamed ? connection.m_server->openRows(text, values)
+                                              : connection.m_server->selectRows(text, values);
             });
         } catch (...) {
             connection.syncServerState();
@@ -983,6 +985,7 @@ HisConnection::Reader::Reader(HisConnection &connection, const QString &sql, con
 
 HisConnection::Reader::~Reader()
 {
+    m_serverRows.reset(); // closes the server's cursor
     if (m_stmt)
         m_connection.release(m_stmt);
     m_connection.statementDone();
@@ -992,8 +995,18 @@ bool HisConnection::Reader::next()
 {
     if (m_done)
         return false;
+    if (m_serverRows) {
+        try {
+            m_done = !m_serverRows->next();
+        } catch (...) {
+            m_done = true;
+            m_connection.syncServerState();
+            throw;
+        }
+        return !m_done;
+    }
     if (m_connection.isServer()) {
-        m_done = ++m_row >= (m_serverRows ? m_serverRows->count() : m_rows.size());
+        m_done = ++m_row >= m_rows.size();
         return !m_done;
     }
     const int rc = sqlite3_step(m_stmt);
@@ -1022,7 +1035,7 @@ QStringList HisConnection::Reader::columnNames() const
 QVariant HisConnection::Reader::value(int column) const
 {
     if (m_serverRows)
-        return m_serverRows->value(m_row, column);
+        return m_serverRows->value(column);
     if (m_connection.isServer())
         return m_rows.value(m_row).value(column);
     switch (sqlite3_column_type(m_stmt, column)) {
@@ -1044,7 +1057,7 @@ QVariant HisConnection::Reader::value(int column) const
 qint64 HisConnection::Reader::integer(int column) const
 {
     if (m_serverRows)
-        return m_serverRows->integer(m_row, column);
+        return m_serverRows->integer(column);
     if (m_connection.isServer())
         return value(column).toLongLong();
     return sqlite3_column_int64(m_stmt, column);

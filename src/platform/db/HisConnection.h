@@ -142,11 +142,18 @@ public:
     };
 
     // The rows of a statement read one at a time and not kept (a stored procedure walking a large
-    // table while it writes what it computes). Raises DbError.
+    // table while it writes what it computes). On the server they come a block at a time as they
+    // are asked for (a cursor of the server), and the connection runs other statements between
+    // them. Raises DbError, also from next(): a failure met in the middle of the rows (the
+    // statement undoes itself, as a failed statement does, and the caller's unit of work rolls
+    // back), or a connection lost meanwhile.
     class Reader
     {
     public:
-        Reader(HisConnection &connection, const QString &sql, const QVariantHash &params = {});
+        // A reader whose caller keeps every row anyway (a query) takes them in one piece.
+        enum class Rows { Streamed, AllAtOnce };
+        Reader(HisConnection &connection, const QString &sql, const QVariantHash &params = {},
+               Rows rows = Rows::Streamed);
         ~Reader();
         Reader(const Reader &) = delete;
         Reader &operator=(const Reader &) = delete;
@@ -164,10 +171,11 @@ public:
         QString m_sql;
         sqlite3_stmt *m_stmt = nullptr;
         bool m_done = false;
-        // On the server the rows are read at once.
+        // On the server, rows that cannot come as the server sends them (bytes bound as values,
+        // columns of dates or bytes of a reading at once) are read through the driver, at once.
         QVector<QVector<QVariant>> m_rows;
         QStringList m_names;                      // of m_rows
-        std::unique_ptr<ServerRows> m_serverRows; // read as the server sent them, where it can
+        std::unique_ptr<ServerRows> m_serverRows; // read as the server sends them, where it can
         qsizetype m_row = -1;
     };
 

@@ -248,7 +248,7 @@ void Query::readRows(int computed)
     if (!db)
         throw DbError(QStringLiteral("database is not connected"), m_sql);
     if (db->isServer()) {
-        HisConnection::Reader reader(*db, m_sql, m_params);
+        HisConnection::Reader reader(*db, m_sql, m_params, HisConnection::Reader::Rows::AllAtOnce);
         m_fieldNames = reader.columnNames();
         const int columns = int(m_fieldNames.size());
         m_store->reset(columns + computed);

@@ -222,6 +222,9 @@ ServerSession::ServerSession(const ServerService &service, const QString &user, 
         execPlain(QStringLiteral("SET client_min_messages TO warning"));
         execPlain(QStringLiteral("SET client_encoding TO 'UTF8'"));
         execPlain(QStringLiteral("SET lock_timeout TO %1").arg(qMax(1, BusyWait::timeout())));
+        // A streamed read is read to its end: its cursor is planned for all its rows, not for
+        // the first ones.
+        execPlain(QStringLiteral("SET cursor_tuple_fraction TO 1"));
         const Rows pid = select(QStringLiteral("SELECT pg_backend_pid()"), {});
         m_pid = pid.rows.value(0).value(0).toLongLong();
     } catch (...) {
@@ -233,6 +236,8 @@ ServerSession::ServerSession(const ServerService &service, const QString &user, 
 
 ServerSession::~ServerSession()
 {
+    for (ServerRows *rows : m_openRows)
+        rows->m_session = nullptr; // their cursors end with the session
     discardPending();
     m_statements.clear();
     {
@@ -1118,38 +1123,264 @@ void ServerSession::readResults(Pending &pending, bool report)
 
 ServerRows::~ServerRows()
 {
+    if (m_session)
+        m_session->closeRows(*this);
     PQclear(m_result);
+}
+
+ServerRows::Kind ServerRows::kindOf(unsigned int type)
+{
+    switch (type) {
+    case 20: // bigint, smallint, integer, real, double precision, numeric
+    case 21:
+    case 23:
+    case 700:
+    case 701:
+    case 1700:
+        return Kind::Number;
+    case 25: // text, varchar, bpchar, name
+    case 1043:
+    case 1042:
+    case 19:
+        return Kind::Text;
+    case 1114: // timestamp
+        return Kind::Date;
+    case 1082: // date
+        return Kind::Day;
+    case 16:
+        return Kind::Bool;
+    case 17:
+        return Kind::Bytes;
+    default:
+        return Kind::Other;
+    }
+}
+
+void ServerRows::take(pg_result *block)
+{
+    PQclear(m_result);
+    m_result = block;
+    m_count = block ? PQntuples(block) : 0;
+    m_row = -1;
+    if (block && m_kinds.empty())
+        for (int c = 0; c < PQnfields(block); ++c)
+            m_kinds.push_back(kindOf(PQftype(block, c)));
 }
 
 QStringList ServerRows::names() const
 {
     QStringList names;
-    for (int c = 0; c < int(m_numbers.size()); ++c)
+    for (int c = 0; m_result && c < PQnfields(m_result); ++c)
         names << QString::fromUtf8(PQfname(m_result, c)).toUpper();
     return names;
 }
 
-QVariant ServerRows::value(qsizetype row, int column) const
+bool ServerRows::next()
 {
-    if (row < 0 || row >= m_count || column < 0 || column >= int(m_numbers.size()) ||
-        PQgetisnull(m_result, int(row), column))
-        return QVariant();
-    const char *text = PQgetvalue(m_result, int(row), column);
-    const int length = PQgetlength(m_result, int(row), column);
-    if (!m_numbers[size_t(column)])
-        return QString::fromUtf8(text, length);
-    // whole numbers as integers, others as doubles (clientValue)
-    const QByteArray number = QByteArray::fromRawData(text, length);
-    bool whole = false;
-    const qint64 integer = number.toLongLong(&whole);
-    if (whole)
-        return integer;
-    return QString::fromLatin1(number).toDouble();
+    if (m_row < m_count)
+        ++m_row;
+    if (m_row < m_count)
+        return true;
+    if (!m_more)
+        return false;
+    if (!m_session) {
+        m_more = false;
+        throw DbError::engine(DbError::Kind::ConnectionLost,
+                              QStringLiteral("The connection to the database server was lost while its rows "
+                                             "were read"),
+                              m_sql);
+    }
+    m_session->fetch(*this);
+    m_row = 0;
+    return m_count > 0;
 }
 
-qint64 ServerRows::integer(qsizetype row, int column) const
+QVariant ServerRows::value(int column) const
 {
-    return value(row, column).toLongLong();
+    if (m_row < 0 || m_row >= m_count || column < 0 || column >= int(m_kinds.size()) ||
+        PQgetisnull(m_result, int(m_row), column))
+        return QVariant();
+    const char *text = PQgetvalue(m_result, int(m_row), column);
+    const int length = PQgetlength(m_result, int(m_row), column);
+    switch (m_kinds[size_t(column)]) {
+    case Kind::Number: {
+        // whole numbers as integers, others as doubles (clientValue)
+        const QByteArray number = QByteArray::fromRawData(text, length);
+        bool whole = false;
+        const qint64 integer = number.toLongLong(&whole);
+        if (whole)
+            return integer;
+        return QString::fromLatin1(number).toDouble();
+    }
+    case Kind::Date: // dates as date texts (clientValue), to the second
+        return OracleFunctions::dateToText(QDateTime::fromString(QString::fromLatin1(text, qMin(length, 19)),
+                                                                 QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    case Kind::Day:
+        return OracleFunctions::dateToText(
+            QDate::fromString(QString::fromLatin1(text, length), Qt::ISODate).startOfDay());
+    case Kind::Bool:
+        return length > 0 && text[0] == 't';
+    case Kind::Bytes: {
+        size_t size = 0;
+        unsigned char *bytes = PQunescapeBytea(reinterpret_cast<const unsigned char *>(text), &size);
+        const QByteArray value(reinterpret_cast<const char *>(bytes), qsizetype(size));
+        PQfreemem(bytes);
+        return value;
+    }
+    case Kind::Text:
+    case Kind::Other:
+        break;
+    }
+    return QString::fromUtf8(text, length);
+}
+
+qint64 ServerRows::integer(int column) const
+{
+    return value(column).toLongLong();
+}
+
+std::unique_ptr<ServerRows> ServerSession::openRows(const QString &sql, const QVariantHash &params)
+{
+    flush();
+    if (m_lost)
+        throw DbError::engine(
+            DbError::Kind::ConnectionLost,
+            QStringLiteral("The connection to the database server %1 was lost").arg(m_description), sql);
+    QStringList names;
+    const QString text = positional(sql, &names, true);
+    std::vector<QByteArray> texts(size_t(names.size()));
+    std::vector<const char *> values;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const auto value = params.constFind(names.at(i));
+        if (value == params.constEnd())
+            throw DbError(QStringLiteral("No value for parameter '%1'").arg(names.at(i)), sql);
+        bool null = false;
+        if (!queuedText(value.value(), &texts[size_t(i)], &null))
+            return nullptr; // bytes go as the driver sends them
+        values.push_back(null ? nullptr : texts[size_t(i)].constData());
+    }
+    static const QRegularExpression locking(QStringLiteral("\\bFOR\\s+(UPDATE|SHARE|NO\\s+KEY|KEY)\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const bool locks = text.contains(locking);
+    if (locks && !m_inTransaction)
+        return nullptr;
+    auto rows = std::make_unique<ServerRows>();
+    rows->m_cursor = "ostrel_rows_" + QByteArray::number(++m_cursors);
+    rows->m_sql = sql;
+    const QByteArray declare = "DECLARE " + rows->m_cursor + " NO SCROLL CURSOR " +
+                               (locks ? QByteArray() : QByteArrayLiteral("WITH HOLD ")) + "FOR " +
+                               text.toUtf8();
+    PGconn *connection = clientConnection(m_connectionName);
+    guarded([&] {
+        while (PGresult *left = PQgetResult(connection))
+            PQclear(left);
+        PGresult *result = PQexecParams(connection, declare.constData(), int(values.size()), nullptr,
+                                        values.data(), nullptr, nullptr, 0);
+        if (PQresultStatus(result) != PGRES_COMMAND_OK) {
+            const QString state = QString::fromLatin1(PQresultErrorField(result, PG_DIAG_SQLSTATE));
+            QString message = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
+            if (message.isEmpty())
+                message = QString::fromUtf8(PQerrorMessage(connection)).trimmed();
+            PQclear(result);
+            raiseFailure(state, message, sql, PQstatus(connection) != CONNECTION_OK);
+        }
+        PQclear(result);
+    });
+    rows->m_session = this;
+    rows->m_more = true;
+    m_openRows.push_back(rows.get());
+    fetch(*rows);
+    return rows;
+}
+
+void ServerSession::fetch(ServerRows &rows)
+{
+    PGresult *block = cursorCommand("FETCH FORWARD " + QByteArray::number(ServerRows::kBlockRows) + " FROM " +
+                                        rows.m_cursor,
+                                    rows.m_sql, false);
+    rows.take(block);
+    if (rows.m_count < ServerRows::kBlockRows) {
+        rows.m_more = false;
+        closeRows(rows); // the server lets go of the statement at once
+    }
+}
+
+void ServerSession::closeRows(ServerRows &rows) noexcept
+{
+    if (rows.m_session != this)
+        return;
+    rows.m_session = nullptr;
+    std::erase(m_openRows, &rows);
+    if (m_lost)
+        return;
+    try {
+        PQclear(cursorCommand("CLOSE " + rows.m_cursor, rows.m_sql, true));
+    } catch (const DbError &) {
+        // A cursor that is gone already (undone with the savepoint it was declared after, or the
+        // transaction it was locking in) needs no closing; a connection lost is told by the next
+        // statement.
+    }
+}
+
+PGresult *ServerSession::cursorCommand(const QByteArray &command, const QString &sql, bool ownSavepoint)
+{
+    flush();
+    if (m_lost)
+        throw DbError::engine(
+            DbError::Kind::ConnectionLost,
+            QStringLiteral("The connection to the database server %1 was lost").arg(m_description), sql);
+    PGconn *connection = clientConnection(m_connectionName);
+    const bool inGroup = m_inTransaction && m_groupDepth > 0 && !ownSavepoint;
+    if (inGroup && !m_groupSavepoint) {
+        execPlain(QStringLiteral("SAVEPOINT ora_group"));
+        m_groupSavepoint = true;
+    }
+    // A savepoint of its own goes with the command in one round trip.
+    const QByteArray savepoint = !m_inTransaction || inGroup ? QByteArray()
+                                 : ownSavepoint              ? QByteArrayLiteral("ora_cursor")
+                                                             : QByteArrayLiteral("ora_statement");
+    const QByteArray text =
+        savepoint.isEmpty() ? command
+                            : "SAVEPOINT " + savepoint + "; " + command + "; RELEASE SAVEPOINT " + savepoint;
+    while (PGresult *left = PQgetResult(connection))
+        PQclear(left);
+    PGresult *rows = nullptr;
+    QString state;
+    QString message;
+    if (PQsendQuery(connection, text.constData()) != 1) {
+        message = QString::fromUtf8(PQerrorMessage(connection)).trimmed();
+    } else {
+        while (PGresult *result = PQgetResult(connection)) {
+            const ExecStatusType status = PQresultStatus(result);
+            if (status == PGRES_TUPLES_OK && !rows) {
+                rows = result;
+                continue;
+            }
+            if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && message.isEmpty()) {
+                state = QString::fromLatin1(PQresultErrorField(result, PG_DIAG_SQLSTATE));
+                message = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
+                if (message.isEmpty())
+                    message = QString::fromUtf8(PQerrorMessage(connection)).trimmed();
+            }
+            PQclear(result);
+        }
+    }
+    if (message.isEmpty())
+        return rows;
+    PQclear(rows);
+    const bool lost = PQstatus(connection) != CONNECTION_OK;
+    try {
+        if (!lost && !savepoint.isEmpty()) {
+            execPlain(QStringLiteral("ROLLBACK TO SAVEPOINT %1").arg(QString::fromLatin1(savepoint)));
+            if (ownSavepoint)
+                execPlain(QStringLiteral("RELEASE SAVEPOINT %1").arg(QString::fromLatin1(savepoint)));
+        }
+        raiseFailure(state, message, sql, lost);
+    } catch (const DbError &failure) {
+        if (inGroup)
+            failGroup(failure);
+        throw;
+    }
 }
 
 std::unique_ptr<ServerRows> ServerSession::selectRows(const QString &sql, const QVariantHash &params)
@@ -1189,24 +1420,10 @@ std::unique_ptr<ServerRows> ServerSession::selectRows(const QString &sql, const 
         PGresult *described = PQdescribePrepared(connection, statement.name.constData());
         statement.readable = PQresultStatus(described) == PGRES_COMMAND_OK;
         for (int c = 0; statement.readable && c < PQnfields(described); ++c) {
-            switch (PQftype(described, c)) {
-            case 20: // bigint, smallint, integer, real, double precision, numeric
-            case 21:
-            case 23:
-            case 700:
-            case 701:
-            case 1700:
-                statement.numbers.push_back(true);
-                break;
-            case 25: // text, varchar, bpchar, name
-            case 1043:
-            case 1042:
-            case 19:
-                statement.numbers.push_back(false);
-                break;
-            default:
-                statement.readable = false;
-            }
+            // other kinds are read the driver's way (select())
+            const ServerRows::Kind kind = ServerRows::kindOf(PQftype(described, c));
+            statement.kinds.push_back(kind);
+            statement.readable = kind == ServerRows::Kind::Number || kind == ServerRows::Kind::Text;
         }
         PQclear(described);
         found = m_readStatements.emplace(sql, std::move(statement)).first;
@@ -1227,7 +1444,7 @@ std::unique_ptr<ServerRows> ServerSession::selectRows(const QString &sql, const 
     }
     choosePlan(sql, !statement.names.isEmpty());
     auto rows = std::make_unique<ServerRows>();
-    rows->m_numbers = statement.numbers;
+    rows->m_kinds = statement.kinds;
     guarded([&] {
         while (PGresult *left = PQgetResult(connection))
             PQclear(left);
@@ -1241,8 +1458,7 @@ std::unique_ptr<ServerRows> ServerSession::selectRows(const QString &sql, const 
             PQclear(result);
             raiseFailure(state, message, sql, PQstatus(connection) != CONNECTION_OK);
         }
-        rows->m_result = result;
-        rows->m_count = PQntuples(result);
+        rows->take(result);
     });
     return rows;
 }

@@ -16,26 +16,45 @@
 class QSqlQuery;
 struct pg_result;
 
-// The rows of a statement as the server sent them, read at once through the client library and
-// turned into values only as they are asked for (a stored procedure walking a large table). Values
-// as ServerSession::select gives them.
+// The rows of a statement, turned into values only as they are asked for (a stored procedure
+// walking a large table). Either read at once through the client library (ServerSession::
+// selectRows), or streamed: read through a cursor of the server a block of rows at a time, only
+// the block at hand kept (ServerSession::openRows). Values as ServerSession::select gives them.
 class ServerRows
 {
 public:
+    // The rows a streamed read fetches at a time.
+    static constexpr int kBlockRows = 2000;
+
     ServerRows() = default;
-    ~ServerRows();
+    ~ServerRows(); // closes the cursor of a streamed read
     ServerRows(const ServerRows &) = delete;
     ServerRows &operator=(const ServerRows &) = delete;
-    qsizetype count() const { return m_count; }
     QStringList names() const; // of the columns, upper case
-    QVariant value(qsizetype row, int column) const;
-    qint64 integer(qsizetype row, int column) const;
+    // Moves to the next row; false after the last. A streamed read fetches its next block here:
+    // raises DbError (the server's failure of the statement, a lost connection).
+    bool next();
+    QVariant value(int column) const; // of the current row
+    qint64 integer(int column) const;
+
+    // How a column's values are read.
+    enum class Kind { Number, Text, Date, Day, Bool, Bytes, Other };
+    static Kind kindOf(unsigned int type); // by the server's type id
 
 private:
     friend class ServerSession;
+    void take(pg_result *block); // the rows of a block from now on
+
     pg_result *m_result = nullptr;
-    qsizetype m_count = 0;
-    std::vector<bool> m_numbers; // per column: a number (else a text)
+    qsizetype m_count = 0;     // rows of m_result
+    qsizetype m_row = -1;      // the current one among them
+    std::vector<Kind> m_kinds; // per column
+    // A streamed read: its cursor on its session (reset when the session ends first), whether the
+    // cursor may have rows left, and the statement (for messages).
+    ServerSession *m_session = nullptr;
+    QByteArray m_cursor;
+    bool m_more = false;
+    QString m_sql;
 };
 
 // The session of a HisConnection on the database server (PostgreSQL through Qt's QPSQL driver). It
@@ -66,6 +85,13 @@ public:
     // The same rows read at once, for a large read; null when a column is of a kind that only
     // select() reads (dates, bytes), and select() is to be used.
     std::unique_ptr<ServerRows> selectRows(const QString &sql, const QVariantHash &params);
+    // The same rows streamed: a cursor of the server, fetched a block at a time as they are asked
+    // for, while the session runs other statements between the blocks. The cursor is held past
+    // the end of the transaction (and declared outside one, where the server keeps the rows of
+    // the statement for it); one that locks its rows lives in its transaction. Null where a value
+    // is of a kind only select() binds (bytes), or a locking read outside a transaction. Its
+    // first block is fetched here. Raises DbError.
+    std::unique_ptr<ServerRows> openRows(const QString &sql, const QVariantHash &params);
     int exec(const QString &sql, const QVariantHash &params);
     // Runs a statement as it stands, without values (transaction commands, schema scripts).
     void execPlain(const QString &sql);
@@ -112,6 +138,16 @@ public:
     QString description() const;
 
 private:
+    friend class ServerRows;
+    // The next block of a streamed read's rows. Raises DbError (inside a transaction the failed
+    // fetch undoes itself, as a failed statement does; in a group it fails the group).
+    void fetch(ServerRows &rows);
+    // Closes the cursor of a streamed read; a failure to close changes nothing. Never raises.
+    void closeRows(ServerRows &rows) noexcept;
+    // Runs a command on a cursor, inside a transaction behind a savepoint sent with it (its own
+    // when `ownSavepoint`: a failure then never touches the group) and returns the rows it gave
+    // (null for none). Raises DbError.
+    pg_result *cursorCommand(const QByteArray &command, const QString &sql, bool ownSavepoint);
     QSqlQuery &prepared(const QString &sql, const QVariantHash &params, QStringList *names);
     // Runs work that sends one statement; inside a transaction behind a savepoint.
     void guarded(const std::function<void()> &work);
@@ -193,11 +229,13 @@ private:
     {
         QByteArray name;
         QStringList names; // of the values, in order
-        std::vector<bool> numbers;
+        std::vector<ServerRows::Kind> kinds;
         bool readable = false;
     };
     std::unordered_map<QString, ReadStatement> m_readStatements; // by engine text
     bool m_flushing = false;
+    std::vector<ServerRows *> m_openRows; // streamed reads with a cursor open on the session
+    quint64 m_cursors = 0;                // cursors declared, for their names
     QString m_description;
     QHash<QString, std::shared_ptr<QSqlQuery>> m_statements; // prepared, by engine text
     QHash<QString, QStringList> m_placeholders;              // engine text -> names in order

@@ -7,8 +7,10 @@
 #include "Query.h"
 #include "SequenceStore.h"
 #include "ServerDialect.h"
+#include "ServerSession.h"
 #include "TestDatabase.h"
 #include "TestServer.h"
+#include "UnitOfWork.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -74,6 +76,39 @@ void seed(HisConnection &db)
     db.exec(QStringLiteral("insert into T_C(CODE,NAME) values('0202','a\\b')"));
     db.exec(QStringLiteral("insert into T_C(CODE,NAME) values('0203','a_bc')"));
     db.exec(QStringLiteral("Commit"));
+}
+
+// A table T_N of `rows` numbered rows (ID from 1, CODE its text), committed; `lastCode` is the
+// code of one more row after them.
+void makeNumbers(HisConnection &db, int rows, const QString &lastCode = QString())
+{
+    db.execScript(db.isServer() ? QStringLiteral("CREATE TABLE T_N(ID numeric(10), CODE varchar(10))")
+                                : QStringLiteral("CREATE TABLE T_N(ID INTEGER, CODE TEXT)"));
+    db.execScript(
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                       "INSERT INTO T_N (ID, CODE) SELECT i, CAST(i AS TEXT) FROM n")
+            .arg(rows));
+    if (!lastCode.isEmpty())
+        db.exec(QStringLiteral("insert into T_N(ID,CODE) values(:ID,:CODE)"),
+                {{QStringLiteral("ID"), rows + 1}, {QStringLiteral("CODE"), lastCode}});
+    db.commit();
+}
+
+void dropNumbers(HisConnection &db)
+{
+    db.rollback();
+    db.execScript(QStringLiteral("DROP TABLE T_N"));
+    db.commit();
+}
+
+// The cursors the server's session has open (none on the embedded engine).
+int openCursors(HisConnection &db)
+{
+    if (!db.isServer())
+        return 0;
+    return rowsOf(db, QStringLiteral("select count(*) N from pg_cursors where name like 'ostrel%'"), {})
+        .last()
+        .toInt();
 }
 
 } // namespace
@@ -604,6 +639,124 @@ private slots:
         QCOMPARE(rowsOf(db, lookup, {{"P", "a%"}}).size(), 5); // inside it: the server's choice
         QCOMPARE(rowsOf(db, mode, {}).last(), QStringLiteral("auto"));
         db.rollback();
+    }
+
+    // A reader's rows come in their order past the blocks the server sends them in, while the
+    // connection runs other statements between them: a query, a second reader, a write (which
+    // begins the transaction) and a commit.
+    void aReaderStreamsItsRowsBesideOtherStatements()
+    {
+        REQUIRE_TEST_SERVER();
+        const int total = 2 * ServerRows::kBlockRows + 500;
+        for (HisConnection *db : {&m_embedded->db(), m_serverDb.get()}) {
+            makeNumbers(*db, total);
+            {
+                HisConnection::Reader rows(
+                    *db, QStringLiteral("select ID, CODE from T_N where ID >= :LOW order by ID"),
+                    {{QStringLiteral("LOW"), 1}});
+                QCOMPARE(rows.columnNames(), (QStringList{"ID", "CODE"}));
+                int read = 0;
+                while (rows.next()) {
+                    ++read;
+                    QCOMPARE(rows.integer(0), qint64(read));
+                    QCOMPARE(rows.value(1).toString(), QString::number(read));
+                    if (read == 10 || read == ServerRows::kBlockRows + 1) {
+                        QCOMPARE(rowsOf(*db, QStringLiteral("select LABEL from T_R where ID = 2"), {}).last(),
+                                 QStringLiteral("two"));
+                        HisConnection::Reader other(*db, QStringLiteral("select ID from T_R order by ID"));
+                        QVERIFY(other.next());
+                        QCOMPARE(other.integer(0), 1);
+                        db->exec(QStringLiteral("insert into T_R(ID,LABEL) values(:ID,'streamed')"),
+                                 {{QStringLiteral("ID"), 100 + read}});
+                        QVERIFY(db->inTransaction());
+                        QVERIFY(other.next());
+                        QCOMPARE(other.integer(0), 2);
+                    }
+                    if (read == ServerRows::kBlockRows + 1)
+                        db->exec(QStringLiteral("Commit"));
+                }
+                QCOMPARE(read, total);
+                QVERIFY(rows.atEnd());
+                QVERIFY(!rows.next());
+            }
+            QCOMPARE(openCursors(*db), 0);
+            QCOMPARE(
+                rowsOf(*db, QStringLiteral("select count(*) N from T_R where LABEL = 'streamed'"), {}).last(),
+                QStringLiteral("2"));
+            db->exec(QStringLiteral("delete from T_R where LABEL = 'streamed'"));
+            db->commit();
+            dropNumbers(*db);
+        }
+    }
+
+    // A reader left in the middle of its rows, outside a transaction and inside one, lets go of
+    // them: the next statements run, and the server's session keeps no cursor of it.
+    void aReaderLeftMidwayLetsTheNextStatementsRun()
+    {
+        REQUIRE_TEST_SERVER();
+        for (HisConnection *db : {&m_embedded->db(), m_serverDb.get()}) {
+            makeNumbers(*db, 2 * ServerRows::kBlockRows);
+            for (const bool inTransaction : {false, true}) {
+                if (inTransaction)
+                    db->exec(QStringLiteral("insert into T_R(ID,LABEL) values(50,'left')"));
+                {
+                    HisConnection::Reader rows(*db, QStringLiteral("select ID from T_N order by ID"));
+                    for (int i = 1; i <= 5; ++i) {
+                        QVERIFY(rows.next());
+                        QCOMPARE(rows.integer(0), i);
+                    }
+                    QCOMPARE(openCursors(*db), db->isServer() ? 1 : 0);
+                }
+                QCOMPARE(openCursors(*db), 0);
+                QCOMPARE(db->inTransaction(), inTransaction);
+                db->exec(QStringLiteral("update T_N set CODE = 'x' where ID = 1"));
+                db->commit();
+                QCOMPARE(rowsOf(*db, QStringLiteral("select CODE from T_N where ID = 1"), {}).last(),
+                         QStringLiteral("x"));
+            }
+            QCOMPARE(rowsOf(*db, QStringLiteral("select LABEL from T_R where ID = 50"), {}).last(),
+                     QStringLiteral("left"));
+            db->exec(QStringLiteral("delete from T_R where ID = 50"));
+            db->commit();
+            dropNumbers(*db);
+        }
+    }
+
+    // A row that fails far into the rows (a code that is no number) fails the reader where it is
+    // met, past the rows read before it; the unit of work rolls back what it wrote, and the
+    // connection goes on.
+    void anErrorInTheMiddleOfTheRowsIsRaised()
+    {
+        REQUIRE_TEST_SERVER();
+        const int good = 2 * ServerRows::kBlockRows + 10;
+        for (HisConnection *db : {&m_embedded->db(), m_serverDb.get()}) {
+            makeNumbers(*db, good, QStringLiteral("x"));
+            int read = 0;
+            try {
+                UnitOfWork unit(db);
+                db->exec(QStringLiteral("insert into T_R(ID,LABEL) values(60,'undone')"));
+                // no order: the rows come as the table holds them, the failing one last
+                HisConnection::Reader rows(*db, QStringLiteral("select ID from T_N where CODE > 0"));
+                while (rows.next())
+                    ++read;
+                unit.commit();
+                QFAIL("a reader gave no error for a row that fails");
+            } catch (const DbError &e) {
+                // the code that is no number, in the engine's words
+                QVERIFY2(e.message().contains(QLatin1String("ORA-01722")) ||
+                             e.message().contains(QLatin1String("\"x\"")),
+                         qPrintable(e.message()));
+            }
+            QVERIFY2(read >= 2 * ServerRows::kBlockRows, qPrintable(QString::number(read)));
+            QVERIFY(read <= good);
+            QVERIFY(!db->inTransaction());
+            QCOMPARE(openCursors(*db), 0);
+            QCOMPARE(rowsOf(*db, QStringLiteral("select count(*) N from T_R where ID = 60"), {}).last(),
+                     QStringLiteral("0"));
+            QCOMPARE(rowsOf(*db, QStringLiteral("select count(*) N from T_N"), {}).last(),
+                     QString::number(good + 1));
+            dropNumbers(*db);
+        }
     }
 };
 

@@ -4,6 +4,7 @@
 #include "HisConnection.h"
 #include "Query.h"
 #include "ServerService.h"
+#include "ServerSession.h"
 #include "StoredProc.h"
 #include "TestServer.h"
 #include "UnitOfWork.h"
@@ -546,6 +547,45 @@ private slots:
         const auto other = f.server.connect();
         QCOMPARE(count(*other, QStringLiteral("T_A")), 1);
         QCOMPARE(count(*other, QStringLiteral("T_A"), QStringLiteral(" where NAME='again'")), 1);
+    }
+
+    // The session ends while a reader is in the middle of its rows: the reader reports the loss
+    // (never an early end of the rows). Outside a unit of work the next statement runs on a new
+    // session; a unit of work cut by it saves nothing, and its Commit raises.
+    void aSessionLostDuringAReadIsReported()
+    {
+        REQUIRE_TEST_SERVER();
+        Fixture f;
+        HisConnection &db = *f.db;
+        const int total = 2 * ServerRows::kBlockRows;
+        db.execScript(
+            QStringLiteral("INSERT INTO T_A(ID, NAME) SELECT i, 'n' || i FROM generate_series(1, %1) i")
+                .arg(total));
+        db.commit();
+        for (const bool inUnit : {false, true}) {
+            if (inUnit)
+                db.exec(QStringLiteral("insert into T_A(ID,NAME) values(0,'cut')"));
+            const qint64 before = db.sessionId();
+            int read = 0;
+            try {
+                HisConnection::Reader rows(
+                    db, QStringLiteral("select ID, NAME from T_A where ID > 0 order by ID"));
+                QVERIFY(rows.next());
+                TestServer::admin(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(before));
+                for (read = 1; rows.next(); ++read)
+                    QCOMPARE(rows.integer(0), qint64(read + 1));
+                QFAIL("a reader ended its rows on a lost session");
+            } catch (const DbError &e) {
+                QCOMPARE(e.kind(), DbError::Kind::ConnectionLost);
+            }
+            QVERIFY(read < total);
+            if (inUnit) {
+                QVERIFY_THROWS_EXCEPTION(DbError, db.exec(QStringLiteral("Commit")));
+                QVERIFY(!db.inTransaction());
+            }
+            QCOMPARE(count(db, QStringLiteral("T_A")), total);
+            QVERIFY(db.sessionId() != before);
+        }
     }
 
     // A server that stays away: each statement says so in the user's words, and the first one
