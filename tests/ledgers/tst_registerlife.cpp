@@ -81,6 +81,12 @@ void TestRegisterLife::fixedCases_data()
     QTest::newRow("card change in store after a closed month's receipt, then issued")
         << QList<Step>{Step::Receipt, Step::NextMonth, Step::MonthEnd, Step::CardChangeInStore, Step::Issue}
         << 1u;
+    // a return to supplier of a month left open could be cancelled after a later month was closed,
+    // so the next closing opened at other figures than that month had closed at
+    QTest::newRow("cancel of a return to supplier of an open month before a closed one")
+        << QList<Step>{Step::Receipt,  Step::ReturnToSupplier, Step::NextMonth, Step::NextMonth,
+                       Step::MonthEnd, Step::CancelAny,        Step::NextMonth, Step::MonthEnd}
+        << 1u;
 }
 
 void TestRegisterLife::fixedCases()
