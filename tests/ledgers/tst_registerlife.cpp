@@ -87,6 +87,22 @@ void TestRegisterLife::fixedCases_data()
         << QList<Step>{Step::Receipt,  Step::ReturnToSupplier, Step::NextMonth, Step::NextMonth,
                        Step::MonthEnd, Step::CancelAny,        Step::NextMonth, Step::MonthEnd}
         << 1u;
+    // cancelling an issue took the in-use date away from a card that had it before the issue (the
+    // card change gave it), because the issue was posted on that same day
+    QTest::newRow("cancelled issue of a card changed in store the same day")
+        << QList<Step>{Step::Receipt, Step::CardChangeInStore, Step::Issue, Step::CancelLast} << 2u;
+    // a transfer to a department that held a share already left the department count at two, which
+    // the cancel of a later return to store set to the one department it gave back
+    QTest::newRow("cancelled return to store after a shared transfer joined the shares")
+        << QList<Step>{Step::Receipt,        Step::Issue,         Step::DepartmentSplit,
+                       Step::SharedTransfer, Step::ReturnToStore, Step::CancelLast}
+        << 4u;
+    // an external transfer took the card's price out of the books, not its value: a value change of
+    // the record a card change replaced stayed in the category summary
+    QTest::newRow("external transfer of a card changed after a value change")
+        << QList<Step>{Step::Receipt, Step::Issue, Step::ValueChange, Step::CardChangeInUse,
+                       Step::ExternalTransfer}
+        << 3u;
 }
 
 void TestRegisterLife::fixedCases()
