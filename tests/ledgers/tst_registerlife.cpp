@@ -103,6 +103,19 @@ void TestRegisterLife::fixedCases_data()
         << QList<Step>{Step::Receipt, Step::Issue, Step::ValueChange, Step::CardChangeInUse,
                        Step::ExternalTransfer}
         << 3u;
+    // a card change of an asset back in the store after a value change: the store's lines held its
+    // price with the change, the new card its price alone (the change stayed with the old card)
+    QTest::newRow("card change in store of an asset returned after a value change")
+        << QList<Step>{Step::Receipt, Step::Issue, Step::ValueChange, Step::ReturnToStore,
+                       Step::CardChangeInStore}
+        << 1u;
+    // a value change lowered the value of an asset depreciated in full below its accumulated
+    // depreciation: its net value went negative
+    QList<Step> depreciatedInFull{Step::Receipt, Step::Issue};
+    for (int month = 0; month < 62; ++month)
+        depreciatedInFull << Step::NextMonth << Step::Depreciation;
+    QTest::newRow("value lowered below the accumulated depreciation")
+        << (depreciatedInFull << Step::ValueChange) << 5u;
 }
 
 void TestRegisterLife::fixedCases()

@@ -86,7 +86,8 @@ CREATE UNIQUE INDEX IF NOT EXISTS SB_SBYJTJ_JZ_KEY ON SB_SBYJTJ_JZ (CZRQ00, CKBH
 -- (issue, return to the store, transfer) gives a line on each side: negative where the asset leaves,
 -- positive where it arrives; BDKS00/BDKSMC is the place of the line, CKBH00 the store of its
 -- document (of the record for kinds 7 to 11). A line moves the value the asset had when it was
--- posted: a stock document's amount with the asset's value changes before it, a transfer's and an
+-- posted: a stock document's amount with the asset's value changes before it (those under the
+-- cards a card change replaced included: YDAXID), a transfer's and an
 -- external transfer's the value less the changes after it (the value a card change carried over
 -- from the record it replaced included), so that a value change goes along with the asset and no
 -- later change rewrites an earlier line. Lines that come from no stock document (kinds 9 and
@@ -132,7 +133,9 @@ CREATE VIEW IF NOT EXISTS VW_SB_GDZCMX AS
            CAST(s.SIGN * ABS(m.SL0000) AS NUMERIC), m.DJ0000,
            CAST(s.SIGN * (ABS(m.ZJE000) +
                           COALESCE((SELECT SUM(COALESCE(z.XYZ000, 0) - COALESCE(z.YYZ000, 0)) FROM SB_ZCZJTZ z
-                                     WHERE z.DAXXID = d.DAXXID AND z.CZRQ00 IS NOT NULL
+                                     WHERE (z.DAXXID = d.DAXXID OR z.DAXXID IN (SELECT e.DAXXID FROM SB_DA0000 e
+                                              WHERE e.DAXXID = d.YDAXID OR e.YDAXID = d.YDAXID))
+                                       AND z.CZRQ00 IS NOT NULL
                                        AND z.CZRQ00 || COALESCE(z.CZSJ00, '00:00:00') <
                                            h.RZRQ00 || COALESCE(h.RZSJ00, '00:00:00')), 0)) AS NUMERIC),
            d.SHJSZJ,
