@@ -73,15 +73,21 @@ void DisposalRules::updateDisposal(qint64 row, const Disposal &disposal)
     for (const QString &day : {storedDate, disposal.date}) {
         if (day.size() < 8)
             continue;
+        // a closed month settles the books up to its end: a month left open before it is closed too
         Query closed;
-        closed.SetSQL(QStringLiteral("select 1 from VW_SB_YJHZB0 where CKBH00 = :CKBH00 and LX0000 = '1' "
-                                     "and JCKSRQ <= :RQ and JCJSRQ >= :RQ"));
+        closed.SetSQL(QStringLiteral("select min(JCKSRQ) from VW_SB_YJHZB0 where CKBH00 = :CKBH00 and "
+                                     "LX0000 = '1' and JCJSRQ >= :RQ"));
         closed.setParam(QStringLiteral("CKBH00"), store);
         closed.setParam(QStringLiteral("RQ"), day.left(8));
         closed.Open();
-        if (!closed.IsEmpty())
+        const QString first = closed.IsEmpty() ? QString() : delphiTrim(closed.Fields(0).AsString());
+        if (first.isEmpty())
+            continue;
+        if (first <= day.left(8))
             throw DbError(
                 QStringLiteral("%1年%2月已做过月结，不能再变动该月的资产！").arg(day.left(4), day.mid(4, 2)));
+        throw DbError(QStringLiteral("%1年%2月已做过月结，不能再变动该月以前的资产！")
+                          .arg(first.left(4), first.mid(4, 2)));
     }
 
     QString sql = QStringLiteral("Update SB_BF0000 set ");

@@ -81,6 +81,41 @@ void TestRegisterLife::fixedCases_data()
     QTest::newRow("card change in store after a closed month's receipt, then issued")
         << QList<Step>{Step::Receipt, Step::NextMonth, Step::MonthEnd, Step::CardChangeInStore, Step::Issue}
         << 1u;
+    // a return to supplier of a month left open could be cancelled after a later month was closed,
+    // so the next closing opened at other figures than that month had closed at
+    QTest::newRow("cancel of a return to supplier of an open month before a closed one")
+        << QList<Step>{Step::Receipt,  Step::ReturnToSupplier, Step::NextMonth, Step::NextMonth,
+                       Step::MonthEnd, Step::CancelAny,        Step::NextMonth, Step::MonthEnd}
+        << 1u;
+    // cancelling an issue took the in-use date away from a card that had it before the issue (the
+    // card change gave it), because the issue was posted on that same day
+    QTest::newRow("cancelled issue of a card changed in store the same day")
+        << QList<Step>{Step::Receipt, Step::CardChangeInStore, Step::Issue, Step::CancelLast} << 2u;
+    // a transfer to a department that held a share already left the department count at two, which
+    // the cancel of a later return to store set to the one department it gave back
+    QTest::newRow("cancelled return to store after a shared transfer joined the shares")
+        << QList<Step>{Step::Receipt,        Step::Issue,         Step::DepartmentSplit,
+                       Step::SharedTransfer, Step::ReturnToStore, Step::CancelLast}
+        << 4u;
+    // an external transfer took the card's price out of the books, not its value: a value change of
+    // the record a card change replaced stayed in the category summary
+    QTest::newRow("external transfer of a card changed after a value change")
+        << QList<Step>{Step::Receipt, Step::Issue, Step::ValueChange, Step::CardChangeInUse,
+                       Step::ExternalTransfer}
+        << 3u;
+    // a card change of an asset back in the store after a value change: the store's lines held its
+    // price with the change, the new card its price alone (the change stayed with the old card)
+    QTest::newRow("card change in store of an asset returned after a value change")
+        << QList<Step>{Step::Receipt, Step::Issue, Step::ValueChange, Step::ReturnToStore,
+                       Step::CardChangeInStore}
+        << 1u;
+    // a value change lowered the value of an asset depreciated in full below its accumulated
+    // depreciation: its net value went negative
+    QList<Step> depreciatedInFull{Step::Receipt, Step::Issue};
+    for (int month = 0; month < 62; ++month)
+        depreciatedInFull << Step::NextMonth << Step::Depreciation;
+    QTest::newRow("value lowered below the accumulated depreciation")
+        << (depreciatedInFull << Step::ValueChange) << 5u;
 }
 
 void TestRegisterLife::fixedCases()

@@ -397,7 +397,8 @@ QStringList RegisterInvariants::checkDepreciation(HisConnection &connection)
 // its opening plus the period's lines, so the closing up to now is the sum of every line), agree
 // with the cards: at each store room, the quantity of its lines is the number of cards standing in
 // it and their amount the cards' price with their value changes (the stock documents' lines carry
-// the price, and a value change goes along with the asset); at each
+// the price, and a value change goes along with the asset, also under the cards a card change
+// replaced); at each
 // department, the quantity of its lines is the number of records in use there (SSBM00, a shared
 // asset counted once, at its department); for the whole hospital, the quantity of every line is
 // the number of records in the register.
@@ -428,8 +429,10 @@ QStringList RegisterInvariants::checkChangeLines(HisConnection &connection)
     for (const QVariantList &row :
          readRows(connection,
                   QStringLiteral("select d.DAXXID, d.DJ0000, (select sum(coalesce(z.XYZ000, 0) - "
-                                 "coalesce(z.YYZ000, 0)) from SB_ZCZJTZ z where z.DAXXID = d.DAXXID and "
-                                 "z.CZRQ00 is not null) from SB_DA0000 d where d.KCBZ00 in ('1', '2')")))
+                                 "coalesce(z.YYZ000, 0)) from SB_ZCZJTZ z where (z.DAXXID = d.DAXXID or "
+                                 "z.DAXXID in (select e.DAXXID from SB_DA0000 e where e.DAXXID = d.YDAXID or "
+                                 "e.YDAXID = d.YDAXID)) and z.CZRQ00 is not null) from SB_DA0000 d where "
+                                 "d.KCBZ00 in ('1', '2')")))
         prices.insert(row.at(0).toLongLong(), Money::toCents(row.at(1)) + Money::toCents(row.at(2)));
     for (const Record &r : readRecords(connection)) {
         if (r.inStore) {

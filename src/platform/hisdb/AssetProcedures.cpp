@@ -639,6 +639,9 @@ void spCardChange(ProcCall &call)
         values.insert(QStringLiteral("DAXXID"), newId);
         values.insert(QStringLiteral("DAH000"), card);
         values.insert(QStringLiteral("SFYX00"), QStringLiteral("Y"));
+        // the asset's first record, whose value changes (and those of every later card) go along
+        if (values.value(QStringLiteral("YDAXID")).isNull())
+            values.insert(QStringLiteral("YDAXID"), oldId);
 
         QStringList columns = values.keys();
         columns.sort();

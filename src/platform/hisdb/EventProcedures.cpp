@@ -46,10 +46,11 @@ QVariantHash record(HisConnection &db, const ProcCall &call, const QString &proc
     const qint64 id = wholeNumber(call, QStringLiteral("AD_DAXXID"), QStringLiteral("档案编号"));
     // another workstation's event of the record waits until this one has ended
     lockRow(db, QStringLiteral("SB_DA0000"), QStringLiteral("DAXXID"), id);
-    const auto row = firstRow(db,
-                              QStringLiteral("SELECT DAXXID, SSBM00, ZLDJ00, ZJFF00, YZJL00, YZ0000, SYNX00, "
-                                             "LJZJ00, BFRQ00, SFYX00 FROM SB_DA0000 WHERE DAXXID = :DAXXID"),
-                              {{QStringLiteral("DAXXID"), id}});
+    const auto row = firstRow(
+        db,
+        QStringLiteral("SELECT DAXXID, SSBM00, ZLDJ00, ZJFF00, YZJL00, YZ0000, SYNX00, "
+                       "LJZJ00, BFRQ00, SFYX00, CKBH00, JCZL00 FROM SB_DA0000 WHERE DAXXID = :DAXXID"),
+        {{QStringLiteral("DAXXID"), id}});
     if (!row)
         refuse(QStringLiteral("该资产档案不存在！"),
                QStringLiteral("%1: no record DAXXID %2").arg(proc).arg(id));
@@ -532,6 +533,16 @@ void valueChange(ProcCall &call, bool redepreciate)
                        .arg(other)
                        .arg(value));
         const qint64 accumulated = redepreciate ? 0 : Money::toCents(stored.value(QStringLiteral("LJZJ00")));
+        // a catch-up keeps the depreciation taken: the new value must still hold it and the residual
+        const qint64 residual = Money::toCents(Money::fromCents(value) *
+                                               stored.value(QStringLiteral("JCZL00")).toDouble() / 100.0);
+        if (value - accumulated < residual)
+            refuse(QStringLiteral("变动后原值不能小于累计折旧与残值之和！"),
+                   QStringLiteral("%1: value %2 cents, accumulated %3, residual %4")
+                       .arg(proc)
+                       .arg(value)
+                       .arg(accumulated)
+                       .arg(residual));
         const Stamp now = stampNow();
         // the change line of the value change is dated today at the record's store
         if (const QString closed =

@@ -66,8 +66,8 @@ void registerDistributionProcedures();
 void registerSummaryProcedures();
 // The fund summary and the month-end closing step (MonthEndProcedures.cpp).
 void registerMonthEndProcedures();
-// The refusal of a write dated inside a closed month-end period of the store (its date
-// "YYYYMMDD"); empty when the date is open (or no date or store is given).
+// The refusal of a write dated inside a closed month-end period of the store, or before one (its
+// date "YYYYMMDD"); empty when the date is open (or no date or store is given).
 QString closedPeriodRefusal(HisConnection &connection, const QVariant &store, const QString &date);
 void registerEventProcedures();
 

@@ -5,7 +5,7 @@
 // A store's month is closed by one closing: "0" claims it in SB_YJJZ00, whose unique key lets
 // exactly one of two workstations through; "1" records the closed period on the claim. The period
 // the closing writes (its '1' rows of SB_YJHZB0, JCKSRQ..JCJSRQ, day 31 for every month) refuses
-// every later write dated inside it for that store.
+// every later write dated inside it, or before it, for that store.
 
 #include "HisDbInternal.h"
 
@@ -277,16 +277,24 @@ void spMonthEndStep(ProcCall &call)
 QString HisDbInternal::closedPeriodRefusal(HisConnection &connection, const QVariant &store,
                                            const QString &date)
 {
-    const QString day = TextUtil::delphiTrim(date);
+    const QString day = TextUtil::delphiTrim(date).left(8);
     if (day.isEmpty() || store.isNull())
         return QString();
-    if (!ProcedureKit::firstRow(
-            connection,
-            QStringLiteral("select 1 from SB_YJHZB0 where CKBH00 = :CK and LX0000 = '1' and "
-                           "JCKSRQ <= :RQ and JCJSRQ >= :RQ"),
-            {{QStringLiteral("CK"), store}, {QStringLiteral("RQ"), day.left(8)}}))
+    // A closed month settles the store's books up to its end: the next closing opens where it
+    // closed. So a date inside a closed period is refused, and so is one before it, in a month
+    // that was left open.
+    const QString first =
+        ProcedureKit::firstValue(connection,
+                                 QStringLiteral("select min(JCKSRQ) from SB_YJHZB0 where CKBH00 = :CK and "
+                                                "LX0000 = '1' and JCJSRQ >= :RQ"),
+                                 {{QStringLiteral("CK"), store}, {QStringLiteral("RQ"), day}})
+            .toString();
+    if (first.isEmpty())
         return QString();
-    return QStringLiteral("%1年%2月已做过月结，不能再变动该月的资产！").arg(day.left(4), day.mid(4, 2));
+    if (first <= day)
+        return QStringLiteral("%1年%2月已做过月结，不能再变动该月的资产！").arg(day.left(4), day.mid(4, 2));
+    return QStringLiteral("%1年%2月已做过月结，不能再变动该月以前的资产！")
+        .arg(first.left(4), first.mid(4, 2));
 }
 
 void HisDbInternal::registerMonthEndProcedures()

@@ -15,7 +15,9 @@ const char *const kAssetsScript = R"SQL(
 -- economic use; LJCZZJ, LJKJXM and LJQTZJ the accumulated depreciation of the fiscal, science and
 -- education, and other funds. KCBZ00: '1'/'2' in a store room, '3' issued for
 -- use, '5' voided by a cancelled receipt. XQBZ00: '2' never issued, '1' issued at least once.
--- SFYX00: 'Y' in the register, 'N' scrapped, 'G' left out of every list.
+-- SFYX00: 'Y' in the register, 'N' scrapped, 'G' left out of every list. YDAXID: on a record that
+-- a card change entered, the first record of the asset (the one the first card change retired), so
+-- that the asset's value changes under its earlier cards go along with it.
 CREATE TABLE IF NOT EXISTS SB_DA0000 (
     DAXXID INTEGER PRIMARY KEY,
     SYBZ00 TEXT,
@@ -104,7 +106,8 @@ CREATE TABLE IF NOT EXISTS SB_DA0000 (
     BFRQ00 TEXT,
     LJCZZJ NUMERIC,
     LJKJXM NUMERIC,
-    LJQTZJ NUMERIC
+    LJQTZJ NUMERIC,
+    YDAXID INTEGER
 );
 CREATE UNIQUE INDEX IF NOT EXISTS SB_DA0000_DAH000 ON SB_DA0000 (DAH000);
 CREATE INDEX IF NOT EXISTS SB_DA0000_RCKID0 ON SB_DA0000 (RCKID0);
@@ -189,7 +192,7 @@ const HisDbInternal::AddedColumn kAddedColumns[] = {
     {"SB_SYKS00", "FTCZZJ", "NUMERIC"}, {"SB_SYKS00", "FTKJXM", "NUMERIC"},
     {"SB_SYKS00", "FTQTZJ", "NUMERIC"}, {"SB_DAFJ00", "CZY000", "INTEGER"},
     {"SB_DAFJ00", "CZRQ00", "TEXT"},    {"SB_DAFJ00", "CZSJ00", "TEXT"},
-    {"SB_DAFJ00", "ZJBZ00", "TEXT"},
+    {"SB_DAFJ00", "ZJBZ00", "TEXT"},    {"SB_DA0000", "YDAXID", "INTEGER"},
 };
 
 const char *const kAssetSequences[] = {
@@ -205,6 +208,8 @@ void HisDbInternal::createAssetsSchema(HisConnection &connection)
 {
     connection.execScript(QString::fromUtf8(kAssetsScript));
     HisDbInternal::addColumnsIfMissing(connection, kAddedColumns);
+    connection.execScript(
+        QStringLiteral("CREATE INDEX IF NOT EXISTS SB_DA0000_YDAXID ON SB_DA0000 (YDAXID);"));
     for (const char *name : kAssetSequences)
         if (!connection.sequences().exists(QString::fromLatin1(name)))
             connection.sequences().create(QString::fromLatin1(name), 1);

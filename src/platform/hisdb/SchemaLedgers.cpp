@@ -86,9 +86,11 @@ CREATE UNIQUE INDEX IF NOT EXISTS SB_SBYJTJ_JZ_KEY ON SB_SBYJTJ_JZ (CZRQ00, CKBH
 -- (issue, return to the store, transfer) gives a line on each side: negative where the asset leaves,
 -- positive where it arrives; BDKS00/BDKSMC is the place of the line, CKBH00 the store of its
 -- document (of the record for kinds 7 to 11). A line moves the value the asset had when it was
--- posted: a stock document's amount with the asset's value changes before it, a transfer's the
--- value less the changes after it, so that a value change goes along with the asset and no later
--- change rewrites an earlier line. Lines that come from no stock document (kinds 9 and
+-- posted: a stock document's amount with the asset's value changes before it (those under the
+-- cards a card change replaced included: YDAXID), a transfer's and an
+-- external transfer's the value less the changes after it (the value a card change carried over
+-- from the record it replaced included), so that a value change goes along with the asset and no
+-- later change rewrites an earlier line. Lines that come from no stock document (kinds 9 and
 -- 11) carry RCKID0 0. A return (to the supplier or to the store) posts its reversal lines (CXBZ00
 -- '-', stored negative): their size counts, the sign is the side's. The ledgers, the summaries and
 -- the detail windows read this one source, so that a report and its drill-down agree.
@@ -137,7 +139,9 @@ CREATE VIEW IF NOT EXISTS VW_SB_GDZCMX AS
            CAST(s.SIGN * ABS(m.SL0000) AS NUMERIC), m.DJ0000,
            CAST(s.SIGN * (ABS(m.ZJE000) +
                           COALESCE((SELECT SUM(COALESCE(z.XYZ000, 0) - COALESCE(z.YYZ000, 0)) FROM SB_ZCZJTZ z
-                                     WHERE z.DAXXID = d.DAXXID AND z.CZRQ00 IS NOT NULL
+                                     WHERE (z.DAXXID = d.DAXXID OR z.DAXXID IN (SELECT e.DAXXID FROM SB_DA0000 e
+                                              WHERE e.DAXXID = d.YDAXID OR e.YDAXID = d.YDAXID))
+                                       AND z.CZRQ00 IS NOT NULL
                                        AND z.CZRQ00 || COALESCE(z.CZSJ00, '00:00:00') <
                                            h.RZRQ00 || COALESCE(h.RZSJ00, '00:00:00')), 0)) AS NUMERIC),
            d.SHJSZJ,
@@ -193,10 +197,10 @@ CREATE VIEW IF NOT EXISTS VW_SB_GDZCMX AS
     SELECT h.RCKDH0, CAST(5 AS INTEGER), h.RCKID0, h.LXID00, lx.RCLXMC, '外调', h.SYBM00, ks.BMMC00,
            d.DAXXID, d.DAH000, d.SBID00, d.SBMC00, d.GG0000, d.XH0000, d.JLDW00,
            CAST(-m.SL0000 AS NUMERIC), m.DJ0000,
-           CAST(-(m.ZJE000 +
+           CAST(-(COALESCE(d.YZ0000, 0) -
                   COALESCE((SELECT SUM(COALESCE(z.XYZ000, 0) - COALESCE(z.YYZ000, 0)) FROM SB_ZCZJTZ z
                              WHERE z.DAXXID = d.DAXXID AND z.CZRQ00 IS NOT NULL
-                               AND z.CZRQ00 || COALESCE(z.CZSJ00, '00:00:00') <
+                               AND z.CZRQ00 || COALESCE(z.CZSJ00, '00:00:00') >
                                    h.RZRQ00 || COALESCE(h.RZSJ00, '00:00:00')), 0)) AS NUMERIC),
            d.SHJSZJ, h.RZRQ00, h.RZSJ00,
            h.SHR000, h.QRR000, h.CKBH00, d.SFYX00, h.BZ0000, sy.BMMC00, bg.ZWXM00

@@ -280,11 +280,12 @@ CREATE VIEW IF NOT EXISTS VW_SB_KCPDMX AS
 // those rows; a card change ends the old record's rows with "GH:" and the new card. YCFDD0 of a
 // return-to-store line: where the card was kept before the return took it into the store, which
 // cancelling the return gives back; YCFDD0 of a transfer row: where the asset stood before the
-// posting moved it, for the cancel.
+// posting moved it, for the cancel. YQYRQ0 of an issue line: the in-use date the card had before
+// the issue ('0' when it had none), which cancelling the issue gives back.
 const HisDbInternal::AddedColumn kAddedColumns[] = {
     {"SB_BF0000", "SHR000", "INTEGER"}, {"SB_BF0000", "SHRQ00", "TEXT"}, {"SB_BF0000", "SHSJ00", "TEXT"},
     {"SB_SYKS00", "TYDJID", "INTEGER"}, {"SB_SYKS00", "TYDH00", "TEXT"}, {"SB_RCKMX0", "YCFDD0", "INTEGER"},
-    {"SB_DB0000", "YCFDD0", "INTEGER"},
+    {"SB_DB0000", "YCFDD0", "INTEGER"}, {"SB_RCKMX0", "YQYRQ0", "TEXT"},
 };
 
 const char *const kTransferSequences[] = {

@@ -497,7 +497,7 @@ void spSbCkdsh(ProcCall &call)
     const auto lines = selectRows(
         db,
         QStringLiteral("SELECT m.RCMXID, m.DAXXID, d.DAXXID AS CARDID, d.DAH000, d.KCBZ00, d.CFDD00, "
-                       "d.SFYX00, d.YZ0000 FROM SB_RCKMX0 m, SB_DA0000 d "
+                       "d.SFYX00, d.YZ0000, d.QYRQ00 FROM SB_RCKMX0 m, SB_DA0000 d "
                        "WHERE d.DAXXID(+) = m.DAXXID AND m.RCKID0 = :RCKID0 AND m.CXBZ00 = 'Z' "
                        "ORDER BY m.RCMXID"),
         {{QStringLiteral("RCKID0"), id}});
@@ -534,6 +534,11 @@ void spSbCkdsh(ProcCall &call)
                  {QStringLiteral("RQ"), now.date},
                  {QStringLiteral("BMBH00"), department},
                  {QStringLiteral("FTJE00"), line.value(QStringLiteral("YZ0000"))}});
+        // the in-use date the card had ('0' for none), for a cancel to give back
+        const QString inUseSince = text(line, "QYRQ00");
+        db.exec(QStringLiteral("UPDATE SB_RCKMX0 SET YQYRQ0 = :QYRQ00 WHERE RCMXID = :RCMXID"),
+                {{QStringLiteral("QYRQ00"), inUseSince.isEmpty() ? QStringLiteral("0") : inUseSince},
+                 {QStringLiteral("RCMXID"), line.value(QStringLiteral("RCMXID"))}});
     }
 }
 
@@ -817,8 +822,13 @@ void cancelIssue(HisConnection &db, qint64 id)
                 "AND l.CXBZ00 = 'Z' AND h.RCKID0 <> :RCKID0 AND h.RZRQ00 = (SELECT MAX(h2.RZRQ00) "
                 "FROM SB_RCKMX0 l2, SB_RCK000 h2 WHERE h2.RCKID0 = l2.RCKID0 AND l2.DAXXID = d.DAXXID "
                 "AND h2.DJLX00 = '3' AND h2.SHBZ00 = '2' AND l2.CXBZ00 = 'Z' AND h2.RCKID0 <> :RCKID0)), "
-                // the date it was put in use stays while another posted issue put it there
-                "QYRQ00 = CASE WHEN EXISTS (SELECT 1 FROM SB_RCKMX0 l, SB_RCK000 h "
+                // the in-use date the card had before the issue ('0': none); an issue posted
+                // before it was kept leaves the date while another posted issue put it there
+                "QYRQ00 = CASE WHEN (SELECT MAX(l.YQYRQ0) FROM SB_RCKMX0 l WHERE l.RCKID0 = :RCKID0 "
+                "AND l.DAXXID = d.DAXXID AND l.CXBZ00 = 'Z') IS NOT NULL THEN (SELECT DECODE(MAX(l.YQYRQ0), "
+                "'0', NULL, MAX(l.YQYRQ0)) FROM SB_RCKMX0 l WHERE l.RCKID0 = :RCKID0 AND l.DAXXID = "
+                "d.DAXXID AND l.CXBZ00 = 'Z') "
+                "WHEN EXISTS (SELECT 1 FROM SB_RCKMX0 l, SB_RCK000 h "
                 "WHERE h.RCKID0 = l.RCKID0 AND l.DAXXID = d.DAXXID AND h.DJLX00 = '3' "
                 "AND h.SHBZ00 = '2' AND h.RCKID0 <> :RCKID0) THEN QYRQ00 "
                 "ELSE DECODE(QYRQ00, :RZRQ00, NULL, QYRQ00) END, "
@@ -828,6 +838,8 @@ void cancelIssue(HisConnection &db, qint64 id)
                 "WHERE DAXXID IN ") +
                 cardsOfIssue,
             params);
+    db.exec(QStringLiteral("UPDATE SB_RCKMX0 SET YQYRQ0 = NULL WHERE RCKID0 = :RCKID0"),
+            {{QStringLiteral("RCKID0"), id}});
 }
 
 // Cancels the posting of a return to supplier while every card is still as the posting left it
@@ -931,6 +943,16 @@ std::vector<Row> activeShares(HisConnection &db, const QVariantHash &params, con
                        "WHERE DAXXID = :DAXXID AND BMBH00 = :%1 AND SYZT00 = 'Y' ORDER BY SYKSID")
             .arg(column),
         params);
+}
+
+// The department count of a transfer's records: their using departments in force.
+void countUsingDepartments(HisConnection &db, const QString &number)
+{
+    db.exec(
+        QStringLiteral("UPDATE SB_DA0000 d SET KSSYSL = (SELECT COUNT(*) FROM SB_SYKS00 s WHERE s.DAXXID = "
+                       "d.DAXXID AND s.SYZT00 = 'Y') WHERE DAXXID IN (SELECT t.DAXXID FROM SB_DB0000 t "
+                       "WHERE t.DBDH00 = :DBDH00)"),
+        {{QStringLiteral("DBDH00"), number}});
 }
 
 // A posted transfer hands the out department's share of each asset to the in department: the out
@@ -1125,6 +1147,7 @@ void cancelTransfer(HisConnection &db, const QString &number)
                 params);
         takeShareBack(db, number, params, text(row, "DAH000"));
     }
+    countUsingDepartments(db, number);
 }
 
 // Cancels the posting of a scrap document while every record is still retired by it (no disposal
@@ -1350,6 +1373,8 @@ void spSbDbdsh0(ProcCall &call)
         stoodAt.run({row.value(QStringLiteral("CFDD00")), row.value(QStringLiteral("DBID00"))});
     stoodAt.changed();
     passSharesToInDepartments(db, number, rows, now.date);
+    // a share that joined the in department's own leaves one department fewer
+    countUsingDepartments(db, number);
 }
 
 // SP_SB_BFDSH0: AD_BFDH00 (the scrap number), AD_BFRQ00 (the scrap date), ad_CZY000. Posts a scrap
