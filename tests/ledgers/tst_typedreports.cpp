@@ -103,6 +103,7 @@ class TestTypedReports : public QObject
 private slots:
     void typedPeriodRunsTheReport_data();
     void typedPeriodRunsTheReport();
+    void summaryFiltersFitTheWindow();
     void monthsTypedAsWritten();
     void ledgerTypedAndItsPreview();
     void classifiedLedgerTyped();
@@ -121,7 +122,13 @@ void TestTypedReports::typedPeriodRunsTheReport_data()
     QTest::newRow("issue cross-tab") << TypedRun{
         [] { return new TfrmZIZI_DAXX00_LYBB00; }, none, true, "edBMMC00", "DBGridEh1", "filter"};
     QTest::newRow("decrease cross-tab")
-        << TypedRun{[] { return new TfrmZIZI_DAXX00_JSBB00; }, none, true, nullptr};
+        << TypedRun{[] { return new TfrmZIZI_DAXX00_JSBB00; },
+                    [](Demo &d, StatisticsReport *) {
+                        d.focus("edCZFS00");
+                        WindowDriver::key(Qt::Key_Down); // the first disposal method
+                        QVERIFY(!d.textOf("edCZFS00").isEmpty());
+                    },
+                    true, nullptr};
     QTest::newRow("category summary by dates")
         << TypedRun{[] { return new TfrmZIZI_PMHZB0_RBB000; },
                     [](Demo &d, StatisticsReport *) { d.click("rbDT0000"); }, true, nullptr, "DBGridEh2"};
@@ -161,6 +168,8 @@ void TestTypedReports::typedPeriodRunsTheReport()
         QCOMPARE(w->RunConditions().from.time(), QTime(0, 0, 1));
         QCOMPARE(w->RunConditions().to.time(), QTime(23, 59, 59));
     }
+    if (auto *method = w->findChild<QComboBox *>(QStringLiteral("edCZFS00")))
+        QCOMPARE(w->RunConditions().text(QStringLiteral("filter")), method->currentText());
     auto *grid = d.find<DataGrid>(run.grid);
     QVERIFY(grid->isVisible());
     QVERIFY2(grid->rowCount() > 1, qPrintable(d.lastText()));
@@ -174,6 +183,38 @@ void TestTypedReports::typedPeriodRunsTheReport()
         QVERIFY(w->HasRun());
         QCOMPARE(w->RunConditions().text(QLatin1String(run.runKey ? run.runKey : run.lookup)),
                  QStringLiteral("心内科"));
+    }
+}
+
+// Every filter of a summary is inside its window at a common screen's width, where it can be
+// clicked and typed into (one row of them ran off the window's right edge).
+void TestTypedReports::summaryFiltersFitTheWindow()
+{
+    Demo d;
+    for (QWidget *w : {static_cast<QWidget *>(new TfrmZIZI_PMHZB0_RBB000),
+                       static_cast<QWidget *>(new TfrmZIZI_XGJJFK_RBB000),
+                       static_cast<QWidget *>(new TfrmZIZI_KUICUN_RBB000)}) {
+        w->resize(1000, 700);
+        d.open(w);
+        // a window in the main window's area is no wider than the area, whatever its fields need
+        QVERIFY2(
+            w->minimumSizeHint().width() <= 1000,
+            qPrintable(QStringLiteral("%1 needs %2").arg(w->objectName()).arg(w->minimumSizeHint().width())));
+        const auto typedOrClicked = [](const QWidget *field) {
+            return qobject_cast<const QAbstractButton *>(field) || qobject_cast<const QLineEdit *>(field) ||
+                   qobject_cast<const QAbstractSpinBox *>(field) || qobject_cast<const QComboBox *>(field);
+        };
+        for (QWidget *field : w->findChildren<QWidget *>()) {
+            if (!field->isVisible() || field->objectName().isEmpty() || !typedOrClicked(field))
+                continue;
+            const QRect shown(field->mapTo(w, QPoint(0, 0)), field->size());
+            QVERIFY2(w->rect().contains(shown), qPrintable(QStringLiteral("%1 %2 at %3..%4 of %5")
+                                                               .arg(w->objectName(), field->objectName())
+                                                               .arg(shown.left())
+                                                               .arg(shown.right())
+                                                               .arg(w->width())));
+        }
+        delete w;
     }
 }
 
@@ -221,6 +262,16 @@ void TestTypedReports::ledgerTypedAndItsPreview()
     w->SetLedgerMode(QStringLiteral("台账"));
     d.open(w);
     d.setWindow(w);
+    // Alt and a letter in the asset name is a button's key, not typing: no popup when Alt goes up
+    d.focus("edZCDM00");
+    QWidget *edit = WindowDriver::focused();
+    QTest::keyPress(edit, Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyPress(edit, Qt::Key_Q, Qt::AltModifier);
+    QTest::keyRelease(edit, Qt::Key_Q, Qt::AltModifier);
+    QTest::keyRelease(edit, Qt::Key_Alt, Qt::NoModifier);
+    QTest::qWait(50);
+    QVERIFY(!d.openLookup());
+    QCOMPARE(d.textOf("edZCDM00"), QString());
     QCOMPARE(d.pick("edZCDM00", QStringLiteral("02020001")), QString());
     QCOMPARE(d.textOf("edZCDM00"), QStringLiteral("输液泵"));
     QTest::mouseClick(w->ckByRQ, Qt::LeftButton);

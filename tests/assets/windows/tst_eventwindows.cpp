@@ -9,6 +9,7 @@
 #include "PdfTools.h"
 #include "Query.h"
 #include "ReportPreviewDialog.h"
+#include "RegisterInvariants.h"
 #include "ReportRenderer.h"
 #include "RepairRules.h"
 #include "StoredProc.h"
@@ -561,6 +562,8 @@ void TestEventWindows::repairPartsAreTyped()
              QStringList{QStringLiteral("导联线:3:37.5")});
     QCOMPARE(f.rows(QStringLiteral("select SXRQ00 from SB_WX0000")),
              QStringList{QDate::currentDate().addDays(-2).toString(QStringLiteral("yyyyMMdd"))});
+    const QStringList broken = RegisterInvariants::check(f.db());
+    QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QLatin1Char('\n'))));
 }
 
 void TestEventWindows::refusedPartLeavesNoRepair()
@@ -795,6 +798,17 @@ void TestEventWindows::disposalDestinationIsPickedFromTheDepartments()
     WindowDriver::key(Qt::Key_Down); // the first method
     QVERIFY(!d.textOf("edCZFSMC").isEmpty());
     QVERIFY(window.BtnSave->isEnabled());
+    // saved as typed: the record leaves the register for 骨科 and the books still agree
+    Boxes boxes;
+    boxes.yes();
+    boxes.no(); // no declaration printed
+    d.click("BtnSave");
+    QCOMPARE(window.result(), int(QDialog::Accepted));
+    QCOMPARE(f.column(record, QStringLiteral("SFYX00")), QStringLiteral("N"));
+    QCOMPARE(f.rows(QStringLiteral("select BFQX00||':'||BFDH00 from SB_BF0000")),
+             QStringList{QStringLiteral("骨科:CZ-02")});
+    const QStringList broken = RegisterInvariants::check(f.db());
+    QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QLatin1Char('\n'))));
 }
 
 void TestEventWindows::disposalWindowSavesAndPrintsTheDeclaration()
