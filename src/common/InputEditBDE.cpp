@@ -311,6 +311,13 @@ void TInputEditBDE::keyPressEvent(QKeyEvent *event)
     }
     const QString text = event->text();
     const bool printable = text.size() == 1 && text.at(0) >= QLatin1Char(' ');
+    if (printable && (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        // Alt+letter is a button's or a menu's key and Ctrl+letter a command: nothing is typed,
+        // and the release of Alt opens no popup for the letter
+        LastTypedChar = QChar();
+        event->ignore();
+        return;
+    }
     if (printable) {
         // Characters: only space, "%", ".", digits and ASCII letters reach the text.
         if (!acceptedChar(text.at(0))) {

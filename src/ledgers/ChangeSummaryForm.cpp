@@ -40,6 +40,8 @@ QueryDescription summaryDescription(const QString &nameTitle, const QString &amo
     d.queryName = QStringLiteral("qryGetZCZJHZ");
     d.columns = summaryColumns(nameTitle, amount);
     d.rowSelect = false;
+    // the period's six fields make the first row; the window's own filters follow in rows below
+    d.filterColumns = 6;
     return d;
 }
 

@@ -95,8 +95,8 @@ ChangeReportForm::ChangeReportForm(const Setup &setup, QWidget *parent)
     };
     edFromDate = static_cast<QDateEdit *>(named(new DateEdit(GroupBox1), "edFromDate"));
     edToDate = static_cast<QDateEdit *>(named(new DateEdit(GroupBox1), "edToDate"));
-    edFromTime = static_cast<QTimeEdit *>(named(new QTimeEdit(GroupBox1), "edFromTime"));
-    edToTime = static_cast<QTimeEdit *>(named(new QTimeEdit(GroupBox1), "edToTime"));
+    edFromTime = static_cast<QTimeEdit *>(named(new TimeEdit(GroupBox1), "edFromTime"));
+    edToTime = static_cast<QTimeEdit *>(named(new TimeEdit(GroupBox1), "edToTime"));
     for (QDateEdit *date : {edFromDate, edToDate}) {
         date->setCalendarPopup(true);
         date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));

@@ -284,7 +284,9 @@ void TfrmZIZI_XGJJ00_RBB000::PrepareOpening()
     rbFKTJClick();
     for (QPushButton *b : {BtnPrint, BtnTSDY})
         b->setEnabled(false);
+    // the year shown is selected: a year typed on opening replaces it
     e_nf->setFocus();
+    e_nf->selectAll();
 }
 
 void TfrmZIZI_XGJJ00_RBB000::rbFKTJClick()

@@ -8,8 +8,10 @@
 #include "ReportRenderer.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QPageSetupDialog>
+#include <QPointer>
 #include <QPrinter>
 #include <QStatusBar>
 #include <QToolBar>
@@ -187,9 +189,19 @@ void TfrmRpZBPreview::OpenClick()
 
 TfrmRpZBPreview *ShowRpZBPreview(ReportDocument document)
 {
-    auto *window = new TfrmRpZBPreview;
+    // Over the window it was opened from, which has the keyboard back when the preview closes.
+    QPointer<QWidget> opener = QApplication::activeWindow();
+    auto *window = new TfrmRpZBPreview(opener);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->SetReport(std::move(document));
+    QObject::connect(window, &QDialog::finished, window, [opener] {
+        if (opener && opener->isVisible()) {
+            opener->raise();
+            opener->activateWindow();
+        }
+    });
     window->show();
+    window->raise();
+    window->activateWindow();
     return window;
 }

@@ -485,7 +485,8 @@ void QueryView::enterFrom(QWidget *control)
     for (qsizetype i = at + 1; at >= 0 && i < m_enterOrder.size(); ++i) {
         QWidget *next = m_enterOrder.at(i);
         if (next->isVisibleTo(this) && next->isEnabled()) {
-            next->setFocus(Qt::OtherFocusReason);
+            // as Tab would: the field's text is selected, so what is typed next replaces it
+            next->setFocus(Qt::TabFocusReason);
             return;
         }
     }

@@ -157,9 +157,9 @@ StatisticsReport::PeriodEdits StatisticsReport::CreatePeriodEdits()
         date->setCalendarPopup(true);
         date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     }
-    edits.fromTime = new QTimeEdit(statisticsTime(Param_SF_TJKSSJ, QTime(8, 0)), this);
+    edits.fromTime = new TimeEdit(statisticsTime(Param_SF_TJKSSJ, QTime(8, 0)), this);
     edits.fromTime->setObjectName(QStringLiteral("edFromTime"));
-    edits.toTime = new QTimeEdit(statisticsTime(Param_SF_TJJSSJ, QTime(17, 0)), this);
+    edits.toTime = new TimeEdit(statisticsTime(Param_SF_TJJSSJ, QTime(17, 0)), this);
     edits.toTime->setObjectName(QStringLiteral("edToTime"));
     for (QTimeEdit *time : {edits.fromTime, edits.toTime})
         time->setDisplayFormat(QStringLiteral("HH:mm:ss"));

@@ -81,7 +81,7 @@ TfrmZIZI_DAXX00_BAOFEI::TfrmZIZI_DAXX00_BAOFEI(QWidget *parent)
         resultGrid->addWidget(field, row, column * 2 + 1);
     };
     edBFRQ00 = dateEdit(result, "edBFRQ00");
-    edBFSJ00 = new QTimeEdit(result);
+    edBFSJ00 = new TimeEdit(result);
     edBFSJ00->setObjectName(QStringLiteral("edBFSJ00"));
     edBFSJ00->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     edBFQX00 = new QLineEdit(result);

@@ -84,12 +84,13 @@ CategoryCrossTabForm::CategoryCrossTabForm(const Setup &setup, QWidget *parent)
     } else {
         edBMMC00 = new TInputEditBDE(this);
         edBMMC00->setObjectName(QStringLiteral("edBMMC00"));
-        LookupEdits::setUpLookup(
-            edBMMC00, QStringLiteral("VW_SB_SYBMBM"),
-            {QStringLiteral("BMMC00,部门名称,140,是"), QStringLiteral("BH0000,编号,60,是"),
-             QStringLiteral("PYSM00,拼音编码,60,是"), QStringLiteral("WBSM00,五笔编码,60,是"),
-             QStringLiteral("BMBH00,部门编号,40,否")},
-            QStringLiteral("BH0000"), QStringLiteral("BMMC00"));
+        LookupEdits::setUpLookup(edBMMC00, QStringLiteral("VW_SB_SYBMBM"),
+                                 LookupEdits::lookupFields({{"BMMC00", "部门名称", 140, true},
+                                                            {"BH0000", "编号", 60, true},
+                                                            {"PYSM00", "拼音编码", 60, true},
+                                                            {"WBSM00", "五笔编码", 60, true},
+                                                            {"BMBH00", "部门编号", 40, false}}),
+                                 QStringLiteral("BH0000"), QStringLiteral("BMMC00"));
         view->AddFilterControl(QStringLiteral("科室名称"), edBMMC00);
         // a changed filter closes the result: prints and drill-down wait for the next run
         connect(edBMMC00, &QLineEdit::textChanged, this, &CategoryCrossTabForm::edBMMC00Change);

@@ -142,7 +142,7 @@ TfrmZIZI_DAXX00_TYQK00_EDIT::TfrmZIZI_DAXX00_TYQK00_EDIT(QWidget *parent)
         return edit;
     };
     auto timeEdit = [this] {
-        auto *edit = new QTimeEdit(this);
+        auto *edit = new TimeEdit(this);
         edit->setDisplayFormat(QStringLiteral("HH:mm:ss"));
         return edit;
     };

@@ -52,7 +52,7 @@ QDateEdit *dateEdit(QWidget *parent)
 
 QTimeEdit *timeEdit(QWidget *parent)
 {
-    auto *edit = new QTimeEdit(parent);
+    auto *edit = new TimeEdit(parent);
     edit->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     return edit;
 }

@@ -9,18 +9,141 @@
 
 namespace {
 
-bool isSeparator(QChar c)
+bool isDateSeparator(QChar c)
 {
     return c == QLatin1Char('.') || c == QLatin1Char('-') || c == QLatin1Char('/');
 }
 
 } // namespace
 
-DateEdit::DateEdit(QWidget *parent) : QDateEdit(parent)
+// --- typing ---------------------------------------------------------------------------------------
+
+TypedDateTime::TypedDateTime(QLineEdit *line, Rules rules) : m_line(line), m_rules(std::move(rules))
 {
 }
 
-DateEdit::DateEdit(QDate date, QWidget *parent) : QDateEdit(date, parent)
+void TypedDateTime::show()
+{
+    // Shown as typed; the field's own handling of its text (sections, cursor) stays out of it.
+    const QSignalBlocker quiet(m_line);
+    m_line->setText(m_typed);
+    m_line->setCursorPosition(int(m_typed.size()));
+    m_line->update();
+}
+
+void TypedDateTime::stop()
+{
+    m_typing = false;
+    m_typed.clear();
+    m_rules.shown();
+}
+
+bool TypedDateTime::takeTyped()
+{
+    const QString typed = m_typed;
+    m_typing = false;
+    m_typed.clear();
+    if (!m_rules.take(typed)) {
+        m_rules.shown();
+        MessageDialogs::showMessage(QStringLiteral("提示"), QStringLiteral("不是合法日期！"),
+                                    QMessageBox::Information);
+        return false;
+    }
+    m_rules.shown();
+    return true;
+}
+
+bool TypedDateTime::keyPress(QKeyEvent *event)
+{
+    const QString text = event->text();
+    const QChar c = text.size() == 1 ? text.at(0) : QChar();
+    const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (plain && (c.isDigit() || (m_typing && m_rules.separator(c)))) {
+        if (!m_typing) {
+            m_typing = true;
+            m_typed.clear();
+        }
+        if (m_typed.size() < 10)
+            m_typed += c;
+        show();
+        if (m_rules.complete(m_typed))
+            takeTyped();
+        event->accept();
+        return true;
+    }
+    if (!m_typing)
+        return false;
+    switch (event->key()) {
+    case Qt::Key_Backspace:
+        m_typed.chop(1);
+        if (m_typed.isEmpty())
+            stop();
+        else
+            show();
+        event->accept();
+        return true;
+    case Qt::Key_Escape:
+        stop();
+        event->accept();
+        return true;
+    default:
+        if (!takeTyped()) {
+            event->accept(); // the field keeps the focus after a refusal
+            return true;
+        }
+        return false; // the key does its own work after the value is taken (Enter moves on)
+    }
+}
+
+void TypedDateTime::focusOut()
+{
+    if (m_typing)
+        takeTyped();
+}
+
+// --- dates ----------------------------------------------------------------------------------------
+
+namespace {
+
+TypedDateTime::Rules dateRules(DateEdit *edit, const std::function<bool()> &withDay,
+                               const std::function<void()> &shown)
+{
+    TypedDateTime::Rules rules;
+    rules.separator = isDateSeparator;
+    rules.complete = [withDay](const QString &typed) {
+        const QStringList parts = typed.split(QRegularExpression(QStringLiteral("[.\\-/]")));
+        const int wanted = withDay() ? 3 : 2;
+        if (parts.size() == 1)
+            return typed.size() == (withDay() ? 8 : 6);
+        return parts.size() == wanted && parts.last().size() == 2;
+    };
+    rules.take = [edit, withDay](const QString &typed) {
+        const QDate date = DateEdit::parseTyped(typed, withDay());
+        if (!date.isValid() || date < edit->minimumDate() || date > edit->maximumDate())
+            return false;
+        edit->setDate(date);
+        return true;
+    };
+    rules.shown = shown;
+    return rules;
+}
+
+} // namespace
+
+DateEdit::DateEdit(QWidget *parent) : DateEdit(QDate(2000, 1, 1), parent)
+{
+}
+
+DateEdit::DateEdit(QDate date, QWidget *parent)
+    : QDateEdit(date, parent),
+      m_input(lineEdit(), dateRules(
+                              this, [this] { return withDay(); },
+                              [this] {
+                                  // the field shows its date again
+                                  lineEdit()->setText(textFromDateTime(dateTime()));
+                                  if (this->date() == minimumDate() && !specialValueText().isEmpty())
+                                      lineEdit()->setText(specialValueText());
+                              }))
 {
 }
 
@@ -50,116 +173,91 @@ bool DateEdit::withDay() const
     return displayFormat().contains(QLatin1Char('d'));
 }
 
-bool DateEdit::typedComplete() const
-{
-    const QStringList parts = m_typed.split(QRegularExpression(QStringLiteral("[.\\-/]")));
-    const int wanted = withDay() ? 3 : 2;
-    if (parts.size() == 1)
-        return m_typed.size() == (withDay() ? 8 : 6);
-    return parts.size() == wanted && parts.last().size() == 2;
-}
-
-void DateEdit::showTyped()
-{
-    // Shown as typed; the field's own handling of its text (sections, cursor) stays out of it.
-    const QSignalBlocker quiet(lineEdit());
-    lineEdit()->setText(m_typed);
-    lineEdit()->setCursorPosition(int(m_typed.size()));
-    lineEdit()->update();
-}
-
-void DateEdit::stopTyping()
-{
-    m_typing = false;
-    m_typed.clear();
-    // The field shows its date again.
-    lineEdit()->setText(textFromDateTime(dateTime()));
-    if (date() == minimumDate() && !specialValueText().isEmpty())
-        lineEdit()->setText(specialValueText());
-}
-
-bool DateEdit::takeTyped()
-{
-    const QDate typed = parseTyped(m_typed, withDay());
-    if (!typed.isValid() || typed < minimumDate() || typed > maximumDate()) {
-        stopTyping();
-        MessageDialogs::showMessage(QStringLiteral("提示"), QStringLiteral("不是合法日期！"),
-                                    QMessageBox::Information);
-        return false;
-    }
-    m_typing = false;
-    m_typed.clear();
-    setDate(typed);
-    stopTyping();
-    return true;
-}
-
 QValidator::State DateEdit::validate(QString &input, int &pos) const
 {
-    if (m_typing)
+    if (m_input.typing())
         return QValidator::Intermediate; // the typed text is ours until it is taken
     return QDateEdit::validate(input, pos);
 }
 
 void DateEdit::keyPressEvent(QKeyEvent *event)
 {
-    if (!typesDates()) {
-        QDateEdit::keyPressEvent(event);
+    if (typesDates() && m_input.keyPress(event))
         return;
-    }
-    const QString text = event->text();
-    const QChar c = text.size() == 1 ? text.at(0) : QChar();
-    const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-    if (plain && (c.isDigit() || (m_typing && isSeparator(c)))) {
-        if (!m_typing) {
-            m_typing = true;
-            m_typed.clear();
-        }
-        if (m_typed.size() < 10)
-            m_typed += c;
-        showTyped();
-        if (typedComplete())
-            takeTyped();
-        event->accept();
-        return;
-    }
-    if (!m_typing) {
-        QDateEdit::keyPressEvent(event);
-        return;
-    }
-    switch (event->key()) {
-    case Qt::Key_Backspace:
-        m_typed.chop(1);
-        if (m_typed.isEmpty())
-            stopTyping();
-        else
-            showTyped();
-        event->accept();
-        return;
-    case Qt::Key_Escape:
-        stopTyping();
-        event->accept();
-        return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (!takeTyped()) {
-            event->accept(); // the field keeps the focus after a refusal
-            return;
-        }
-        break;
-    default:
-        if (!takeTyped()) {
-            event->accept();
-            return;
-        }
-        break;
-    }
     QDateEdit::keyPressEvent(event);
 }
 
 void DateEdit::focusOutEvent(QFocusEvent *event)
 {
-    if (m_typing)
-        takeTyped();
+    m_input.focusOut();
     QDateEdit::focusOutEvent(event);
+}
+
+// --- times ----------------------------------------------------------------------------------------
+
+namespace {
+
+TypedDateTime::Rules timeRules(TimeEdit *edit, const std::function<void()> &shown)
+{
+    TypedDateTime::Rules rules;
+    rules.separator = [](QChar c) { return c == QLatin1Char(':'); };
+    rules.complete = [](const QString &typed) {
+        const QStringList parts = typed.split(QLatin1Char(':'));
+        if (parts.size() == 1)
+            return typed.size() == 6;
+        return parts.size() == 3 && parts.last().size() == 2;
+    };
+    rules.take = [edit](const QString &typed) {
+        const QTime time = TimeEdit::parseTyped(typed);
+        if (!time.isValid() || time < edit->minimumTime() || time > edit->maximumTime())
+            return false;
+        edit->setTime(time);
+        return true;
+    };
+    rules.shown = shown;
+    return rules;
+}
+
+} // namespace
+
+TimeEdit::TimeEdit(QWidget *parent) : TimeEdit(QTime(0, 0), parent)
+{
+}
+
+TimeEdit::TimeEdit(QTime time, QWidget *parent)
+    : QTimeEdit(time, parent),
+      m_input(lineEdit(), timeRules(this, [this] { lineEdit()->setText(textFromDateTime(dateTime())); }))
+{
+}
+
+QTime TimeEdit::parseTyped(const QString &text)
+{
+    static const QRegularExpression plain(QStringLiteral("^(\\d{2})(\\d{2})(\\d{2})?$"));
+    static const QRegularExpression written(QStringLiteral("^(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?$"));
+    QRegularExpressionMatch m = plain.match(text);
+    if (!m.hasMatch())
+        m = written.match(text);
+    if (!m.hasMatch())
+        return QTime();
+    return QTime(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+}
+
+QValidator::State TimeEdit::validate(QString &input, int &pos) const
+{
+    if (m_input.typing())
+        return QValidator::Intermediate;
+    return QTimeEdit::validate(input, pos);
+}
+
+void TimeEdit::keyPressEvent(QKeyEvent *event)
+{
+    if (!isReadOnly() && m_input.keyPress(event))
+        return;
+    QTimeEdit::keyPressEvent(event);
+}
+
+void TimeEdit::focusOutEvent(QFocusEvent *event)
+{
+    m_input.focusOut();
+    QTimeEdit::focusOutEvent(event);
 }

@@ -1,13 +1,46 @@
 #pragma once
 
 #include <QDateEdit>
+#include <QTimeEdit>
+#include <functional>
+
+// What a date or time field keeps of a value being typed over it, as written: the first digit
+// starts a new value in place of the one shown, the text is shown as typed, a complete text is taken
+// at once, a shorter one on Enter, Tab or leaving the field; Backspace takes back a character and
+// Esc gives the value shown before. A text that names no value is refused with "不是合法日期！" and
+// the field keeps the value it had. DateEdit and TimeEdit type through it.
+class TypedDateTime
+{
+public:
+    struct Rules
+    {
+        std::function<bool(QChar)> separator;          // besides digits, while typing
+        std::function<bool(const QString &)> complete; // taken at once
+        std::function<bool(const QString &)> take;     // sets the field's value; false: no value
+        std::function<void()> shown;                   // the field shows its value again
+    };
+    TypedDateTime(QLineEdit *line, Rules rules);
+
+    bool typing() const { return m_typing; }
+    // The key, used (true) or left to the field.
+    bool keyPress(QKeyEvent *event);
+    void focusOut();
+
+private:
+    bool takeTyped();
+    void show();
+    void stop();
+
+    QLineEdit *m_line;
+    Rules m_rules;
+    bool m_typing = false;
+    QString m_typed;
+};
 
 // The date field of every window. Besides the arrow keys and the calendar, a date is typed as it
 // is written, with or without separators: "20261101", "2026.11.01", "2026-11-1", "2026/11/1"
-// (a field that shows only the month takes "202611" or "2026.11"). The first digit typed starts
-// a new date in place of the one shown; a complete date is taken at once, a shorter one on Enter,
-// Tab or leaving the field. A date the calendar lacks is refused with "不是合法日期！" and the
-// field keeps the date it had.
+// (a field that shows only the month takes "202611" or "2026.11"). A date the calendar lacks is
+// refused with "不是合法日期！" and the field keeps the date it had.
 class DateEdit : public QDateEdit
 {
     Q_OBJECT
@@ -19,7 +52,7 @@ public:
     // date when the text is not a date as written or names no day of the calendar.
     static QDate parseTyped(const QString &text, bool withDay);
     // A date being typed and not yet taken.
-    bool isTyping() const { return m_typing; }
+    bool isTyping() const { return m_input.typing(); }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -29,12 +62,29 @@ protected:
 private:
     bool typesDates() const;
     bool withDay() const;
-    bool typedComplete() const;
-    // Takes the typed date; false (after the message) when the calendar lacks it.
-    bool takeTyped();
-    void showTyped();
-    void stopTyping();
 
-    bool m_typing = false;
-    QString m_typed;
+    TypedDateTime m_input;
+};
+
+// The time field of every window (the statistics day's start and end): besides the arrow keys, a
+// time is typed as it is written, "083000", "08:30:00", "8:30" (seconds 0); a time the clock
+// lacks ("25:00") is refused as a date is.
+class TimeEdit : public QTimeEdit
+{
+    Q_OBJECT
+public:
+    explicit TimeEdit(QWidget *parent = nullptr);
+    TimeEdit(QTime time, QWidget *parent = nullptr);
+
+    // The time a typed text stands for; invalid when the text is no time as written.
+    static QTime parseTyped(const QString &text);
+    bool isTyping() const { return m_input.typing(); }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    QValidator::State validate(QString &input, int &pos) const override;
+
+private:
+    TypedDateTime m_input;
 };

@@ -795,6 +795,15 @@ void TestEventWindows::disposalDestinationIsPickedFromTheDepartments()
     WindowDriver::key(Qt::Key_Down); // the first method
     QVERIFY(!d.textOf("edCZFSMC").isEmpty());
     QVERIFY(window.BtnSave->isEnabled());
+    // saved as typed: the record leaves the register for 骨科
+    Boxes boxes;
+    boxes.yes();
+    boxes.no(); // no declaration printed
+    d.click("BtnSave");
+    QCOMPARE(window.result(), int(QDialog::Accepted));
+    QCOMPARE(f.column(record, QStringLiteral("SFYX00")), QStringLiteral("N"));
+    QCOMPARE(f.rows(QStringLiteral("select BFQX00||':'||BFDH00 from SB_BF0000")),
+             QStringList{QStringLiteral("骨科:CZ-02")});
 }
 
 void TestEventWindows::disposalWindowSavesAndPrintsTheDeclaration()

@@ -1,5 +1,6 @@
 // The date field typed as a user writes a date: with or without separators, over the date shown,
-// refused with its message when the calendar lacks the day; the arrow keys still step it.
+// refused with its message when the calendar lacks the day; the arrow keys still step it. The time
+// field the same way with a time.
 
 #include "DateEdit.h"
 #include "MessageDialogs.h"
@@ -17,6 +18,8 @@ private slots:
     void typed();
     void leavingTakesAShortDate();
     void arrowsStillStep();
+    void typedTime_data();
+    void typedTime();
 
 private:
     // A window with the date field (showing 2026.06.15) and a field after it; the date has the
@@ -125,6 +128,48 @@ void TestDateEdit::arrowsStillStep()
     open(QStringLiteral("yyyy.MM.dd"));
     QTest::keyClick(m_date, Qt::Key_Up); // the first section: the year
     QCOMPARE(m_date->date(), QDate(2027, 6, 15));
+}
+
+void TestDateEdit::typedTime_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<bool>("enter");
+    QTest::addColumn<QTime>("expected");
+    QTest::addColumn<QString>("message");
+    const QTime kept(8, 0);
+    QTest::newRow("digits only, taken at once") << "000001" << false << QTime(0, 0, 1) << "";
+    QTest::newRow("as written") << "23:59:59" << false << QTime(23, 59, 59) << "";
+    QTest::newRow("hours and minutes") << "8:30" << true << QTime(8, 30) << "";
+    QTest::newRow("no such hour") << "250000" << false << kept << "不是合法日期！";
+    QTest::newRow("no such minute, written") << "12:61" << true << kept << "不是合法日期！";
+}
+
+void TestDateEdit::typedTime()
+{
+    QFETCH(QString, keys);
+    QFETCH(bool, enter);
+    QFETCH(QTime, expected);
+    QFETCH(QString, message);
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *time = new TimeEdit(QTime(8, 0), &window);
+    time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    layout->addWidget(time);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    time->setFocus(Qt::MouseFocusReason); // a click into the field, anywhere
+    MessageDialogs::Script script;
+    if (!message.isEmpty())
+        script.answer(QMessageBox::Ok);
+    type(keys);
+    if (enter)
+        QTest::keyClick(time, Qt::Key_Return);
+    QCOMPARE(time->time(), expected);
+    QCOMPARE(time->text(), expected.toString(QStringLiteral("HH:mm:ss")));
+    QVERIFY(!time->isTyping());
+    QCOMPARE(script.messages().isEmpty() ? QString() : script.messages().last().text, message);
+    QCOMPARE(script.pending(), 0);
 }
 
 QTEST_MAIN(TestDateEdit)

@@ -1,0 +1,460 @@
+// The ledgers, summaries and reports as the user fills them in: dates, times, months and years typed
+// into their fields, departments and asset names picked in their lookups by what is typed, then the
+// run, and what the window shows for it. The demo database's month just ended has a receipt, an
+// issue, a transfer, a scrapping and a record created directly.
+#include "WindowDriver.h"
+#include "RegisterInvariants.h"
+
+#include "DataGrid.h"
+#include "DataModuleFixture.h"
+#include "HisDb.h"
+#include "LedgerWindows.h"
+#include "Query.h"
+#include "Session.h"
+#include "SysUserParams.h"
+#include "UnitRpZBPreview.h"
+#include "UnitZIZI_DAXX00_BFHZ00.h"
+#include "UnitZIZI_FBZ000_PM0000.h"
+#include "UnitZIZI_PMHZB0_RBB000.h"
+#include "UnitZIZI_ReportShells.h"
+#include "UnitZIZI_XGJJ00_RBB000.h"
+#include "UnitZIZI_XGJJFK_RBB000.h"
+#include "UnitZIZI_YJTJ00.h"
+#include "UnitZIZI_ZBGL00_FKFBZ.h"
+#include "UnitZIZI_ZBGL00_FLZ000.h"
+#include "UnitZIZI_ZBGL00_ZCMXZ0.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTimeEdit>
+#include <QtTest>
+#include <functional>
+
+namespace {
+
+struct Demo : DataModuleFixture, WindowDriver, Boxes
+{
+    QDate month = QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1).addMonths(-1);
+    QDate last = month.addDays(month.daysInMonth() - 1);
+
+    Demo()
+    {
+        HisDb::insertDemoRows(db());
+        HisDb::insertLedgerDemoRows(db());
+        HisDb::insertSummaryDemoRows(db());
+        loginAs(1012, 201, QStringLiteral("王验收"));
+        readSystemParams();
+        InstallChangeLinesOpener();
+    }
+    ~Demo()
+    {
+        QList<QPointer<QWidget>> opened;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName().startsWith(QLatin1String("frmZIZI_")) || qobject_cast<TfrmRpZBPreview *>(w))
+                opened << w;
+        for (const QPointer<QWidget> &w : opened)
+            delete w.data();
+        forgetSession();
+    }
+    QWidget *open(QWidget *w)
+    {
+        setWindow(w);
+        w->show();
+        w->activateWindow();
+        [&] { QVERIFY(QTest::qWaitForWindowActive(w)); }();
+        return w;
+    }
+    static QString ymd(const QDate &d) { return d.toString(QStringLiteral("yyyyMMdd")); }
+    static QString dotted(const QDate &d) { return d.toString(QStringLiteral("yyyy.MM.dd")); }
+    // The texts a grid shows in a column, row by row.
+    static QStringList shownColumn(const DataGrid *grid, const char *field)
+    {
+        QStringList texts;
+        const int column = grid->columnIndexByField(QLatin1String(field));
+        for (int row = 0; row < grid->rowCount(); ++row)
+            texts << shownInView(grid, row, column);
+        return texts;
+    }
+};
+
+// A statistics window and what is typed into it before "统计(&U)".
+struct TypedRun
+{
+    std::function<StatisticsReport *()> make;
+    std::function<void(Demo &, StatisticsReport *)> prepare; // what the user clicks first
+    bool times = true;                                       // the period has time fields
+    const char *lookup = nullptr;                            // a department lookup, picked by its code
+    const char *grid = "DBGridEh1";
+    const char *runKey = nullptr; // where the run keeps the lookup's text (its name when none)
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(TypedRun)
+
+class TestTypedReports : public QObject
+{
+    Q_OBJECT
+private slots:
+    void typedPeriodRunsTheReport_data();
+    void typedPeriodRunsTheReport();
+    void summaryFiltersFitTheWindow();
+    void monthsTypedAsWritten();
+    void ledgerTypedAndItsPreview();
+    void classifiedLedgerTyped();
+    void assetStatisticsTyped_data();
+    void assetStatisticsTyped();
+    void fundSummaryAndMonthEndTyped();
+    void shellsTakeTypedDates();
+};
+
+void TestTypedReports::typedPeriodRunsTheReport_data()
+{
+    QTest::addColumn<TypedRun>("run");
+    const auto none = [](Demo &, StatisticsReport *) {};
+    QTest::newRow("scrap cross-tab") << TypedRun{
+        [] { return new TfrmZIZI_DAXX00_BFHZ00; }, none, true, "edBMMC00", "DBGridEh1", "filter"};
+    QTest::newRow("issue cross-tab") << TypedRun{
+        [] { return new TfrmZIZI_DAXX00_LYBB00; }, none, true, "edBMMC00", "DBGridEh1", "filter"};
+    QTest::newRow("decrease cross-tab")
+        << TypedRun{[] { return new TfrmZIZI_DAXX00_JSBB00; },
+                    [](Demo &d, StatisticsReport *) {
+                        d.focus("edCZFS00");
+                        WindowDriver::key(Qt::Key_Down); // the first disposal method
+                        QVERIFY(!d.textOf("edCZFS00").isEmpty());
+                    },
+                    true, nullptr};
+    QTest::newRow("category summary by dates")
+        << TypedRun{[] { return new TfrmZIZI_PMHZB0_RBB000; },
+                    [](Demo &d, StatisticsReport *) { d.click("rbDT0000"); }, true, nullptr, "DBGridEh2"};
+    QTest::newRow("department summary")
+        << TypedRun{[] { return new TfrmZIZI_XGJJFK_RBB000; }, none, true, "edBMMC00"};
+    QTest::newRow("stores' summary") << TypedRun{[] { return new TfrmZIZI_KUICUN_RBB000; }, none, true,
+                                                 nullptr};
+    QTest::newRow("distribution by name")
+        << TypedRun{[] { return new TfrmZIZI_FBZ000_PM0000; }, none, false, "edKSMC00", "DBGrid1"};
+    QTest::newRow("distribution by department")
+        << TypedRun{[] { return new TfrmZIZI_FBZ000_KS0000; }, none, false, "edKSMC00", "DBGrid1"};
+}
+
+// The period typed as written (digits alone, and with dots), the times typed over the ones shown,
+// a department picked by its code: the run is for what was typed, and the window shows its rows.
+void TestTypedReports::typedPeriodRunsTheReport()
+{
+    QFETCH(TypedRun, run);
+    Demo d;
+    auto *w = static_cast<StatisticsReport *>(d.open(run.make()));
+    run.prepare(d, w);
+    d.typeDate("edFromDate", Demo::ymd(d.month));
+    d.typeDate("edToDate", Demo::dotted(d.last));
+    QCOMPARE(d.find<QDateEdit>("edFromDate")->date(), d.month);
+    QCOMPARE(d.find<QDateEdit>("edToDate")->date(), d.last);
+    if (run.times) {
+        d.typeDate("edFromTime", QStringLiteral("000001"));
+        d.typeDate("edToTime", QStringLiteral("23:59:59"));
+        QCOMPARE(d.textOf("edFromTime"), QStringLiteral("00:00:01"));
+        QCOMPARE(d.textOf("edToTime"), QStringLiteral("23:59:59"));
+    }
+    d.click("BtnQuery");
+    QVERIFY2(w->HasRun(), qPrintable(d.lastText()));
+    QCOMPARE(w->RunConditions().from.date(), d.month);
+    QCOMPARE(w->RunConditions().to.date(), d.last);
+    if (run.times) {
+        QCOMPARE(w->RunConditions().from.time(), QTime(0, 0, 1));
+        QCOMPARE(w->RunConditions().to.time(), QTime(23, 59, 59));
+    }
+    if (auto *method = w->findChild<QComboBox *>(QStringLiteral("edCZFS00")))
+        QCOMPARE(w->RunConditions().text(QStringLiteral("filter")), method->currentText());
+    auto *grid = d.find<DataGrid>(run.grid);
+    QVERIFY(grid->isVisible());
+    QVERIFY2(grid->rowCount() > 1, qPrintable(d.lastText()));
+    const QStringList names = Demo::shownColumn(grid, "MC0000");
+    QVERIFY2(!names.join(QString()).trimmed().isEmpty(), qPrintable(names.join(QLatin1Char('|'))));
+
+    if (run.lookup) {
+        QCOMPARE(d.pick(run.lookup, QStringLiteral("0301")), QString());
+        QCOMPARE(d.textOf(run.lookup), QStringLiteral("心内科"));
+        d.click("BtnQuery");
+        QVERIFY(w->HasRun());
+        QCOMPARE(w->RunConditions().text(QLatin1String(run.runKey ? run.runKey : run.lookup)),
+                 QStringLiteral("心内科"));
+    }
+}
+
+// Every filter of a summary is inside its window at a common screen's width, where it can be
+// clicked and typed into (one row of them ran off the window's right edge).
+void TestTypedReports::summaryFiltersFitTheWindow()
+{
+    Demo d;
+    for (QWidget *w : {static_cast<QWidget *>(new TfrmZIZI_PMHZB0_RBB000),
+                       static_cast<QWidget *>(new TfrmZIZI_XGJJFK_RBB000),
+                       static_cast<QWidget *>(new TfrmZIZI_KUICUN_RBB000)}) {
+        w->resize(1000, 700);
+        d.open(w);
+        // a window in the main window's area is no wider than the area, whatever its fields need
+        QVERIFY2(
+            w->minimumSizeHint().width() <= 1000,
+            qPrintable(QStringLiteral("%1 needs %2").arg(w->objectName()).arg(w->minimumSizeHint().width())));
+        const auto typedOrClicked = [](const QWidget *field) {
+            return qobject_cast<const QAbstractButton *>(field) || qobject_cast<const QLineEdit *>(field) ||
+                   qobject_cast<const QAbstractSpinBox *>(field) || qobject_cast<const QComboBox *>(field);
+        };
+        for (QWidget *field : w->findChildren<QWidget *>()) {
+            if (!field->isVisible() || field->objectName().isEmpty() || !typedOrClicked(field))
+                continue;
+            const QRect shown(field->mapTo(w, QPoint(0, 0)), field->size());
+            QVERIFY2(w->rect().contains(shown), qPrintable(QStringLiteral("%1 %2 at %3..%4 of %5")
+                                                               .arg(w->objectName(), field->objectName())
+                                                               .arg(shown.left())
+                                                               .arg(shown.right())
+                                                               .arg(w->width())));
+        }
+        delete w;
+    }
+}
+
+// The category summary's month is typed over the one shown; the monthly report's month is typed as
+// "YYYYMM", and the current month, which the report may not store yet, is refused.
+void TestTypedReports::monthsTypedAsWritten()
+{
+    Demo d;
+    {
+        auto *w = static_cast<TfrmZIZI_PMHZB0_RBB000 *>(d.open(new TfrmZIZI_PMHZB0_RBB000));
+        const int wanted = d.month.year() == QDate::currentDate().year() ? d.month.month() : 1;
+        // Enter from 按月份 comes into the month with its text selected: what is typed replaces it
+        d.focus("rbMonth");
+        d.enter();
+        QCOMPARE(WindowDriver::focusedName(), QStringLiteral("edMonth0"));
+        d.type(QString::number(wanted));
+        d.enter();
+        QCOMPARE(d.textOf("edMonth0"), QString::number(wanted));
+        d.click("BtnQuery");
+        QVERIFY2(w->HasRun(), qPrintable(d.lastText()));
+        QCOMPARE(w->RunConditions().from.date(), QDate(QDate::currentDate().year(), wanted, 1));
+        delete w;
+    }
+    auto *w = static_cast<TfrmZIZI_YJTJ00 *>(d.open(new TfrmZIZI_YJTJ00));
+    d.ok();
+    d.typeDate("DtpMonth", QDate::currentDate().toString(QStringLiteral("yyyyMM")));
+    QCOMPARE(d.lastText(), QStringLiteral("不是合法日期！"));
+    QCOMPARE(d.find<QDateEdit>("DtpMonth")->date().month(), d.last.month());
+    d.typeDate("DtpMonth", d.month.toString(QStringLiteral("yyyy.MM")));
+    QCOMPARE(d.textOf("DtpMonth"), d.month.toString(QStringLiteral("yyyy-MM")));
+    d.click("BtnQuery");
+    QVERIFY2(w->HasRun(), qPrintable(d.lastText()));
+    QCOMPARE(w->RunConditions().from.date(), d.month);
+    const QStringList names = Demo::shownColumn(w->DBGridEh2, "MC0000");
+    QVERIFY2(names.size() > 1 && names.contains(QStringLiteral("总计")),
+             qPrintable(names.join(QLatin1Char('|'))));
+}
+
+// The ledger of one asset name picked by its code over a typed period; its pages open in a preview
+// that comes forward with the focus, and closing it gives the ledger back the focus.
+void TestTypedReports::ledgerTypedAndItsPreview()
+{
+    Demo d;
+    auto *w = new TfrmZIZI_ZBGL00_ZCMXZ0;
+    w->SetLedgerMode(QStringLiteral("台账"));
+    d.open(w);
+    d.setWindow(w);
+    // Alt and a letter in the asset name is a button's key, not typing: no popup when Alt goes up
+    d.focus("edZCDM00");
+    QWidget *edit = WindowDriver::focused();
+    QTest::keyPress(edit, Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyPress(edit, Qt::Key_Q, Qt::AltModifier);
+    QTest::keyRelease(edit, Qt::Key_Q, Qt::AltModifier);
+    QTest::keyRelease(edit, Qt::Key_Alt, Qt::NoModifier);
+    QTest::qWait(50);
+    QVERIFY(!d.openLookup());
+    QCOMPARE(d.textOf("edZCDM00"), QString());
+    QCOMPARE(d.pick("edZCDM00", QStringLiteral("02020001")), QString());
+    QCOMPARE(d.textOf("edZCDM00"), QStringLiteral("输液泵"));
+    QTest::mouseClick(w->ckByRQ, Qt::LeftButton);
+    QVERIFY(w->edFromDate->isEnabled());
+    d.typeDate("edFromDate", Demo::ymd(d.month));
+    d.typeDate("edToDate", Demo::dotted(d.last));
+    QCOMPARE(d.textOf("lbJLDW00"), QStringLiteral("单位:台"));
+    d.click("BtnQuery");
+    const QStringList texts = Demo::shownColumn(w->DBGridEh1, "MC0000");
+    QVERIFY2(w->DBGridEh1->rowCount() > 0, qPrintable(d.lastText()));
+    QVERIFY2(!texts.join(QString()).trimmed().isEmpty(), qPrintable(texts.join(QLatin1Char('|'))));
+    QVERIFY2(w->DBGridEh1->column(1).caption().startsWith(QStringLiteral("%1年").arg(d.month.year())),
+             qPrintable(w->DBGridEh1->column(1).caption()));
+    QVERIFY(w->btnPrint->isEnabled());
+
+    d.click("btnPrint");
+    auto *preview = WindowDriver::shownWindow<TfrmRpZBPreview>();
+    QVERIFY(preview);
+    QVERIFY(preview->TotalPages() > 0);
+    QVERIFY(QTest::qWaitFor([preview] { return QApplication::activeWindow() == preview; }, 2000));
+    QVERIFY(WindowDriver::focused() && WindowDriver::focused()->window() == preview);
+    preview->close();
+    QVERIFY(QTest::qWaitFor([w] { return QApplication::activeWindow() == w->window(); }, 2000));
+    QVERIFY(WindowDriver::focused() && WindowDriver::focused()->window() == w->window());
+}
+
+// The detail classified ledger of an asset name picked by its code, with a typed 交用日期 range:
+// only that name is listed and the card shows the current row.
+void TestTypedReports::classifiedLedgerTyped()
+{
+    Demo d;
+    auto *w = static_cast<TfrmZIZI_ZBGL00_FLZ000 *>(d.open(new TfrmZIZI_ZBGL00_FLZ000));
+    QCOMPARE(d.pick("edZCDM00", QStringLiteral("02010001")), QString());
+    QCOMPARE(d.textOf("edZCDM00"), QStringLiteral("心电监护仪"));
+    QTest::mouseClick(w->ckJYRQ00, Qt::LeftButton);
+    d.typeDate("edFromDate", QStringLiteral("20000101"));
+    d.typeDate("edToDate", QDate::currentDate().toString(QStringLiteral("yyyy-M-d")));
+    QCOMPARE(w->edToDate->date(), QDate::currentDate());
+    d.click("BtnQuery");
+    QVERIFY2(w->DBGridEh2->rowCount() > 0, qPrintable(d.lastText()));
+    const QStringList names = Demo::shownColumn(w->DBGridEh2, "SBMC00");
+    QVERIFY2(names.count(QStringLiteral("心电监护仪")) == names.size(),
+             qPrintable(names.join(QLatin1Char('|'))));
+    QCOMPARE(w->CardField(QStringLiteral("SBMC00"))->text(), QStringLiteral("心电监护仪"));
+    d.ok();
+    d.typeDate("edFromDate", QStringLiteral("20991301"));
+    QCOMPARE(d.lastText(), QStringLiteral("不是合法日期！"));
+    QCOMPARE(w->edFromDate->date(), QDate(2000, 1, 1));
+}
+
+void TestTypedReports::assetStatisticsTyped_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("lookup"); // a department lookup, or the asset name
+    QTest::addColumn<QString>("code");   // typed into it
+    QTest::addColumn<QString>("shown");  // what it shows then
+    QTest::addColumn<QString>("column"); // the grid column that shows only that
+    QTest::newRow("在用固定资产明细统计") << "FKFBZ"
+                                          << "edSYBMMC"
+                                          << "0301"
+                                          << "心内科"
+                                          << "BMMC00";
+    QTest::newRow("在用资产信息统计") << "FLFBZ"
+                                      << "edSYBMMC"
+                                      << "0301"
+                                      << "心内科"
+                                      << "BMMC00";
+    QTest::newRow("资产信息汇总查询(科室)") << "FKFBZ_HZ"
+                                            << "edZCMC00"
+                                            << "02010001"
+                                            << "心电监护仪"
+                                            << "SBMC00";
+    QTest::newRow("资产库存查询") << "ZCKC00"
+                                  << "edZCMC00"
+                                  << "02020001"
+                                  << "输液泵"
+                                  << "SBMC00";
+}
+
+// A lookup picked by its code and a value range typed with a stray letter (dropped): the list shows
+// the picked department's or name's rows only, besides its total.
+void TestTypedReports::assetStatisticsTyped()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, lookup);
+    QFETCH(QString, code);
+    QFETCH(QString, shown);
+    QFETCH(QString, column);
+    Demo d;
+    AssetStatisticsForm *w = nullptr;
+    if (window == QLatin1String("FKFBZ"))
+        w = new TfrmZIZI_ZBGL00_FKFBZ;
+    else if (window == QLatin1String("FLFBZ"))
+        w = new TfrmZIZI_ZBGL00_FLFBZ;
+    else if (window == QLatin1String("FKFBZ_HZ"))
+        w = new TfrmZIZI_ZBGL00_FKFBZ_HZ;
+    else
+        w = new TfrmZIZI_KCGL_ZCKC00;
+    d.open(w);
+    if (auto *department = w->edSYBMMC; department && lookup != QLatin1String("edSYBMMC")) {
+        department->selectAll();
+        department->clear(); // the login department preset
+        department->ResultList.clear();
+    }
+    QCOMPARE(d.pick(qPrintable(lookup), code), QString());
+    QCOMPARE(d.textOf(qPrintable(lookup)), shown);
+    if (w->edFromDJ) {
+        d.typeInto("edFromDJ", QStringLiteral("1x0"));
+        QCOMPARE(d.textOf("edFromDJ"), QStringLiteral("10"));
+        d.typeInto("edToDJ00", QStringLiteral("9999999"));
+    }
+    if (w->ckByRQ) {
+        QTest::mouseClick(w->ckByRQ, Qt::LeftButton);
+        d.typeDate(qPrintable(w->FromDate->objectName()), QStringLiteral("20000101"));
+        d.typeDate(qPrintable(w->ToDate->objectName()), Demo::ymd(QDate::currentDate()));
+        QCOMPARE(w->FromDate->date(), QDate(2000, 1, 1));
+    }
+    d.click("BtnQuery");
+    QVERIFY2(w->Grid->rowCount() > 0, qPrintable(d.lastText()));
+    QStringList others;
+    for (const QString &text : Demo::shownColumn(w->Grid, qPrintable(column)))
+        if (!text.trimmed().isEmpty() && text != shown && !text.contains(QStringLiteral("合计")))
+            others << text;
+    QVERIFY2(others.isEmpty(), qPrintable(others.join(QLatin1Char('|'))));
+}
+
+// The fund summary opens with the focus in its year: a year and a month typed over the ones shown
+// (letters ignored), the month's depreciation run when asked, and the month closed; what the
+// closing stored keeps the books in agreement.
+void TestTypedReports::fundSummaryAndMonthEndTyped()
+{
+    Demo d;
+    auto *w = static_cast<TfrmZIZI_XGJJ00_RBB000 *>(d.open(new TfrmZIZI_XGJJ00_RBB000));
+    QCOMPARE(WindowDriver::focusedName(), QStringLiteral("e_nf"));
+    d.type(QStringLiteral("x2019"));
+    QCOMPARE(d.textOf("e_nf"), QStringLiteral("2019"));
+    d.enter();
+    QCOMPARE(WindowDriver::focusedName(), QStringLiteral("e_yf"));
+    d.type(QStringLiteral("a13"));
+    QCOMPARE(d.textOf("e_yf"), QStringLiteral("13"));
+    d.enter(); // past 12: this month
+    QCOMPARE(d.textOf("e_yf"), QString::number(QDate::currentDate().month()));
+    // the report's month typed over both
+    d.focus("e_nf");
+    d.key(Qt::Key_A, Qt::ControlModifier);
+    d.type(QString::number(d.month.year()));
+    d.enter();
+    d.type(QString::number(d.month.month()));
+    d.enter();
+    QCOMPARE(d.textOf("e_nf"), QString::number(d.month.year()));
+    QCOMPARE(d.textOf("e_yf"), QString::number(d.month.month()));
+
+    d.yes();
+    d.ok();
+    d.click("BtnQuery");
+    QVERIFY2(w->DBGridEh1->rowCount() > 1, qPrintable(d.lastText()));
+    QVERIFY(Demo::shownColumn(w->DBGridEh1, "BMMC00").contains(QStringLiteral("心内科")));
+
+    d.yes();
+    d.ok();
+    d.click("TBtnYJ");
+    QCOMPARE(d.lastText(), QStringLiteral("月结执行完成！"));
+    QVERIFY(d.count(QStringLiteral("select count(*) from SB_YJHZB0 where TQNF00 = :Y and TQYF00 = :M "
+                                   "and LX0000 = '0'"),
+                    {{QStringLiteral("Y"), d.month.year()}, {QStringLiteral("M"), d.month.month()}}) > 0);
+    const QStringList broken = RegisterInvariants::check(d.db());
+    QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QLatin1Char('\n'))));
+}
+
+// The two report shells take their dates typed as written.
+void TestTypedReports::shellsTakeTypedDates()
+{
+    Demo d;
+    for (QWidget *w : {static_cast<QWidget *>(new TfrmZIZI_ZJTZDZ_RBB000),
+                       static_cast<QWidget *>(new TfrmZIZI_CGZXQK_RBB000)}) {
+        d.open(w);
+        d.typeDate("edFromDate", QStringLiteral("20250601"));
+        d.typeDate("edToDate", QStringLiteral("2025-6-30"));
+        QCOMPARE(d.find<QDateEdit>("edFromDate")->date(), QDate(2025, 6, 1));
+        QCOMPARE(d.find<QDateEdit>("edToDate")->date(), QDate(2025, 6, 30));
+        delete w;
+    }
+}
+
+QTEST_MAIN(TestTypedReports)
+#include "tst_typedreports.moc"
