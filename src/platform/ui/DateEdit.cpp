@@ -16,15 +16,12 @@ bool isSeparator(QChar c)
 
 } // namespace
 
-DateEdit::DateEdit(QWidget *parent) : QDateEdit(parent)
+DateTyping::DateTyping(QDateTimeEdit *field, QLineEdit *line, std::function<QString()> shownText)
+    : m_field(field), m_line(line), m_shownText(std::move(shownText))
 {
 }
 
-DateEdit::DateEdit(QDate date, QWidget *parent) : QDateEdit(date, parent)
-{
-}
-
-QDate DateEdit::parseTyped(const QString &text, bool withDay)
+QDate DateTyping::parseTyped(const QString &text, bool withDay)
 {
     static const QRegularExpression plainDay(QStringLiteral("^(\\d{4})(\\d{2})(\\d{2})$"));
     static const QRegularExpression writtenDay(
@@ -39,18 +36,17 @@ QDate DateEdit::parseTyped(const QString &text, bool withDay)
     return QDate(m.captured(1).toInt(), m.captured(2).toInt(), withDay ? m.captured(3).toInt() : 1);
 }
 
-bool DateEdit::typesDates() const
+bool DateTyping::typesDates() const
 {
-    const QString format = displayFormat();
-    return !isReadOnly() && format.contains(QLatin1String("yyyy")) && !format.contains(QLatin1Char('H'));
+    return !m_field->isReadOnly() && m_field->displayFormat().contains(QLatin1String("yyyy"));
 }
 
-bool DateEdit::withDay() const
+bool DateTyping::withDay() const
 {
-    return displayFormat().contains(QLatin1Char('d'));
+    return m_field->displayFormat().contains(QLatin1Char('d'));
 }
 
-bool DateEdit::typedComplete() const
+bool DateTyping::typedComplete() const
 {
     const QStringList parts = m_typed.split(QRegularExpression(QStringLiteral("[.\\-/]")));
     const int wanted = withDay() ? 3 : 2;
@@ -59,29 +55,29 @@ bool DateEdit::typedComplete() const
     return parts.size() == wanted && parts.last().size() == 2;
 }
 
-void DateEdit::showTyped()
+void DateTyping::showTyped()
 {
     // Shown as typed; the field's own handling of its text (sections, cursor) stays out of it.
-    const QSignalBlocker quiet(lineEdit());
-    lineEdit()->setText(m_typed);
-    lineEdit()->setCursorPosition(int(m_typed.size()));
-    lineEdit()->update();
+    const QSignalBlocker quiet(m_line);
+    m_line->setText(m_typed);
+    m_line->setCursorPosition(int(m_typed.size()));
+    m_line->update();
 }
 
-void DateEdit::stopTyping()
+void DateTyping::stopTyping()
 {
     m_typing = false;
     m_typed.clear();
     // The field shows its date again.
-    lineEdit()->setText(textFromDateTime(dateTime()));
-    if (date() == minimumDate() && !specialValueText().isEmpty())
-        lineEdit()->setText(specialValueText());
+    m_line->setText(m_shownText());
+    if (m_field->date() == m_field->minimumDate() && !m_field->specialValueText().isEmpty())
+        m_line->setText(m_field->specialValueText());
 }
 
-bool DateEdit::takeTyped()
+bool DateTyping::takeTyped()
 {
     const QDate typed = parseTyped(m_typed, withDay());
-    if (!typed.isValid() || typed < minimumDate() || typed > maximumDate()) {
+    if (!typed.isValid() || typed < m_field->minimumDate() || typed > m_field->maximumDate()) {
         stopTyping();
         MessageDialogs::showMessage(QStringLiteral("提示"), QStringLiteral("不是合法日期！"),
                                     QMessageBox::Information);
@@ -89,24 +85,15 @@ bool DateEdit::takeTyped()
     }
     m_typing = false;
     m_typed.clear();
-    setDate(typed);
+    m_field->setDate(typed); // a shown time stays
     stopTyping();
     return true;
 }
 
-QValidator::State DateEdit::validate(QString &input, int &pos) const
+bool DateTyping::keyPress(QKeyEvent *event)
 {
-    if (m_typing)
-        return QValidator::Intermediate; // the typed text is ours until it is taken
-    return QDateEdit::validate(input, pos);
-}
-
-void DateEdit::keyPressEvent(QKeyEvent *event)
-{
-    if (!typesDates()) {
-        QDateEdit::keyPressEvent(event);
-        return;
-    }
+    if (!typesDates())
+        return false;
     const QString text = event->text();
     const QChar c = text.size() == 1 ? text.at(0) : QChar();
     const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
@@ -121,12 +108,10 @@ void DateEdit::keyPressEvent(QKeyEvent *event)
         if (typedComplete())
             takeTyped();
         event->accept();
-        return;
+        return true;
     }
-    if (!m_typing) {
-        QDateEdit::keyPressEvent(event);
-        return;
-    }
+    if (!m_typing)
+        return false;
     switch (event->key()) {
     case Qt::Key_Backspace:
         m_typed.chop(1);
@@ -135,31 +120,77 @@ void DateEdit::keyPressEvent(QKeyEvent *event)
         else
             showTyped();
         event->accept();
-        return;
+        return true;
     case Qt::Key_Escape:
         stopTyping();
         event->accept();
-        return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (!takeTyped()) {
-            event->accept(); // the field keeps the focus after a refusal
-            return;
-        }
-        break;
+        return true;
     default:
+        // Enter, Tab or any other key takes the date first; after a refusal the field keeps the
+        // focus and the key goes no further.
         if (!takeTyped()) {
             event->accept();
-            return;
+            return true;
         }
-        break;
+        return false;
     }
-    QDateEdit::keyPressEvent(event);
+}
+
+void DateTyping::focusOut()
+{
+    if (m_typing)
+        takeTyped();
+}
+
+DateEdit::DateEdit(QWidget *parent)
+    : QDateEdit(parent), m_typing(this, lineEdit(), [this] { return textFromDateTime(dateTime()); })
+{
+}
+
+DateEdit::DateEdit(QDate date, QWidget *parent)
+    : QDateEdit(date, parent), m_typing(this, lineEdit(), [this] { return textFromDateTime(dateTime()); })
+{
+}
+
+QValidator::State DateEdit::validate(QString &input, int &pos) const
+{
+    if (m_typing.isTyping())
+        return QValidator::Intermediate; // the typed text is ours until it is taken
+    return QDateEdit::validate(input, pos);
+}
+
+void DateEdit::keyPressEvent(QKeyEvent *event)
+{
+    if (!m_typing.keyPress(event))
+        QDateEdit::keyPressEvent(event);
 }
 
 void DateEdit::focusOutEvent(QFocusEvent *event)
 {
-    if (m_typing)
-        takeTyped();
+    m_typing.focusOut();
     QDateEdit::focusOutEvent(event);
+}
+
+DateTimeEdit::DateTimeEdit(QWidget *parent)
+    : QDateTimeEdit(parent), m_typing(this, lineEdit(), [this] { return textFromDateTime(dateTime()); })
+{
+}
+
+QValidator::State DateTimeEdit::validate(QString &input, int &pos) const
+{
+    if (m_typing.isTyping())
+        return QValidator::Intermediate;
+    return QDateTimeEdit::validate(input, pos);
+}
+
+void DateTimeEdit::keyPressEvent(QKeyEvent *event)
+{
+    if (!m_typing.keyPress(event))
+        QDateTimeEdit::keyPressEvent(event);
+}
+
+void DateTimeEdit::focusOutEvent(QFocusEvent *event)
+{
+    m_typing.focusOut();
+    QDateTimeEdit::focusOutEvent(event);
 }

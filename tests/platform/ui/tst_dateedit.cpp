@@ -17,6 +17,7 @@ private slots:
     void typed();
     void leavingTakesAShortDate();
     void arrowsStillStep();
+    void dateAndTimeFieldKeepsItsTime();
 
 private:
     // A window with the date field (showing 2026.06.15) and a field after it; the date has the
@@ -125,6 +126,30 @@ void TestDateEdit::arrowsStillStep()
     open(QStringLiteral("yyyy.MM.dd"));
     QTest::keyClick(m_date, Qt::Key_Up); // the first section: the year
     QCOMPARE(m_date->date(), QDate(2027, 6, 15));
+}
+
+// A document's date and time field takes the typed day and keeps its time; a day the calendar
+// lacks is refused there too.
+void TestDateEdit::dateAndTimeFieldKeepsItsTime()
+{
+    QWidget window;
+    auto *field = new DateTimeEdit(&window);
+    field->setDisplayFormat(QStringLiteral("yyyy.MM.dd HH:mm:ss"));
+    const QDateTime shown(QDate(2026, 6, 15), QTime(10, 20, 30));
+    field->setDateTime(shown);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    field->setFocus(Qt::TabFocusReason);
+    type(QStringLiteral("20261101"));
+    QCOMPARE(field->dateTime(), QDateTime(QDate(2026, 11, 1), QTime(10, 20, 30)));
+    QCOMPARE(field->text(), QStringLiteral("2026.11.01 10:20:30"));
+    MessageDialogs::Script script;
+    script.answer(QMessageBox::Ok);
+    type(QStringLiteral("20260230"));
+    QCOMPARE(script.messages().value(0).text, QStringLiteral("不是合法日期！"));
+    QCOMPARE(field->dateTime(), QDateTime(QDate(2026, 11, 1), QTime(10, 20, 30)));
+    QVERIFY(!field->isTyping());
 }
 
 QTEST_MAIN(TestDateEdit)
