@@ -339,8 +339,10 @@ void TestTypedEntries::entryIsTyped()
         QCOMPARE(ui.pick("EditDJR", QStringLiteral("zly")), QString());
         QTest::mouseClick(cancel->BtnRefresh, Qt::LeftButton);
         QCOMPARE(listedKeys(cancel, entry.key), QStringList());
-        ui.key(Qt::Key_A, Qt::ControlModifier);
-        ui.key(Qt::Key_Backspace);
+        ui.focus("EditDJR");
+        ui.key(Qt::Key_End);
+        while (!ui.textOf("EditDJR").isEmpty()) // the name taken back, key by key
+            ui.key(Qt::Key_Backspace);
         QCOMPARE(ui.pick(nullptr, QStringLiteral("kgy")), QString());
         QCOMPARE(ui.textOf("EditDJR"), QStringLiteral("库管员"));
         QTest::mouseClick(cancel->BtnRefresh, Qt::LeftButton);
