@@ -109,10 +109,9 @@ bool DepartmentListRules::save(qint64 record, const QString &inUseDate, const QL
             ShowErrorMessage(QStringLiteral("操作失败"), outcome.userMessage, outcome.systemMessage);
             return false;
         }
-        // The record belongs to the last department of the list; a single one is also where it
-        // stands.
-        const QString last =
-            registered.isEmpty() ? QString() : TextUtil::delphiTrim(registered.last().department);
+        // The record belongs to its first department; a single one is also where it stands.
+        const QString first =
+            registered.isEmpty() ? QString() : TextUtil::delphiTrim(registered.first().department);
         Query update;
         update.SetSQL(
             registered.size() == 1
@@ -121,7 +120,7 @@ bool DepartmentListRules::save(qint64 record, const QString &inUseDate, const QL
                 : QStringLiteral(" Update SB_DA0000  set  KSSYSL=:KSSYSL,SSBM00=:BMBH00 "
                                  "where DAXXID=:DAXXID"));
         update.setParam(QStringLiteral("KSSYSL"), registered.size());
-        update.setParam(QStringLiteral("BMBH00"), last);
+        update.setParam(QStringLiteral("BMBH00"), first);
         update.setParam(QStringLiteral("DAXXID"), record);
         update.ExecSQL();
         unit.commit();

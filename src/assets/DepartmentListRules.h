@@ -35,7 +35,7 @@ CheckResult check(const QList<Row> &rows);
 QList<qint64> amounts(const QList<Row> &rows, qint64 valueCents);
 
 // Registers the list anew (the clearing call, then one call per department in list order) and
-// updates the record: its department count, its department (the last row's) and, for a single
+// updates the record: its department count, its department (the first row's) and, for a single
 // department, its storage location. One unit of work: a refusal rolls everything back and is
 // shown ("操作失败"). True when it was committed.
 bool save(qint64 record, const QString &inUseDate, const QList<Row> &rows, qint64 valueCents);

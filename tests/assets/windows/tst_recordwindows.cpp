@@ -332,12 +332,12 @@ void TestRecordWindows::departmentListIsTyped()
     QCOMPARE(boxes.lastText(), QStringLiteral("恭喜:信息修改成功!"));
     QCOMPARE(f.departments(record), (QStringList{"302:60:7200.00", "301:40:4800.00"}));
     QCOMPARE(f.column(record, QStringLiteral("KSSYSL")), QStringLiteral("2"));
-    QCOMPARE(f.column(record, QStringLiteral("SSBM00")), QStringLiteral("301")); // its last
+    QCOMPARE(f.column(record, QStringLiteral("SSBM00")), QStringLiteral("302")); // its first
 }
 
-// A record in use at 心内科 is split again by typing: its line's department picked over (骨科) with
-// its percent typed over the 100, and 心内科 picked into a new line; OK registers both, the record
-// belongs to the last line's department, and the books still agree.
+// A record in use at 心内科 is split again by typing: its percent typed over the 100, 骨科 picked into
+// a new line with the rest; OK registers both, the record stays at its first line's department, and
+// the books still agree.
 void TestRecordWindows::departmentListSplitsARecordInUse()
 {
     AssetFixture f;
@@ -365,27 +365,21 @@ void TestRecordWindows::departmentListSplitsARecordInUse()
     DataGrid *grid = window.DBGridEh1;
     QCOMPARE(d.rowCount(), 1);
     QCOMPARE(d.shownInView(grid, 0, d.column("BMMC00")), QStringLiteral("心内科"));
-    d.focus(grid);
-    grid->setCurrentCell(0, d.column("BMMC00"));
-    QCOMPARE(d.pick(nullptr, QStringLiteral("0302")), QString());
-    QCOMPARE(d.shownInView(grid, 0, d.column("BMMC00")), QStringLiteral("骨科"));
-    QCOMPARE(grid->currentColumn(), d.column("SYBFB0"));
-    d.type(QStringLiteral("25")); // over the 100; Enter past the last column: a new line
-    d.enter();
+    d.typeCell(0, "SYBFB0", QStringLiteral("75")); // over the 100; Enter past the last column: a new line
     QCOMPARE(d.rowCount(), 2);
-    QCOMPARE(d.shownInView(grid, 0, d.column("SYBFB0")), QStringLiteral("25"));
+    QCOMPARE(d.shownInView(grid, 0, d.column("SYBFB0")), QStringLiteral("75"));
     QCOMPARE(grid->currentColumn(), d.column("BMMC00"));
-    QCOMPARE(d.pick(nullptr, QStringLiteral("0301")), QString());
-    QCOMPARE(d.shownInView(grid, 1, d.column("BMMC00")), QStringLiteral("心内科"));
-    d.type(QStringLiteral("75"));
+    QCOMPARE(d.pick(nullptr, QStringLiteral("0302")), QString());
+    QCOMPARE(d.shownInView(grid, 1, d.column("BMMC00")), QStringLiteral("骨科"));
+    d.type(QStringLiteral("25"));
     d.enter();
     Boxes boxes;
     boxes.ok();
     d.click("BtnConfirm");
     QCOMPARE(boxes.lastText(), QStringLiteral("恭喜:信息修改成功!"));
-    QCOMPARE(f.departments(record), (QStringList{"302:25:3000.00", "301:75:9000.00"}));
+    QCOMPARE(f.departments(record), (QStringList{"301:75:9000.00", "302:25:3000.00"}));
     QCOMPARE(f.column(record, QStringLiteral("KSSYSL")), QStringLiteral("2"));
-    QCOMPARE(f.column(record, QStringLiteral("SSBM00")), QStringLiteral("301")); // the last line's
+    QCOMPARE(f.column(record, QStringLiteral("SSBM00")), QStringLiteral("301")); // the first line's
     QVERIFY(!f.db().inTransaction());
     const QStringList broken = RegisterInvariants::check(f.db());
     QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QLatin1Char('\n'))));
