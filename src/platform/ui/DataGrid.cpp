@@ -493,6 +493,16 @@ int DataGrid::currentRow() const
     return currentIndex().isValid() ? currentIndex().row() : -1;
 }
 
+void DataGrid::setCurrentColumn(int column)
+{
+    if (currentRow() < 0) {
+        if (column >= 0 && column < columnCount())
+            m_lastColumn = column;
+        return;
+    }
+    setCurrentCell(currentRow(), column);
+}
+
 int DataGrid::currentColumn() const
 {
     return currentIndex().isValid() ? currentIndex().column() : m_lastColumn;

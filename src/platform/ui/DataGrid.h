@@ -76,7 +76,9 @@ public:
     int currentRow() const;
     int currentColumn() const;
     void setCurrentCell(int row, int column);
-    void setCurrentColumn(int column) { setCurrentCell(currentRow(), column); }
+    // Moves the cursor to the column of the current row; with no current row (an empty grid), the
+    // column the first line opens on.
+    void setCurrentColumn(int column);
     QString cellText(int row, int column) const { return m_model->displayText(row, column); }
     QVariant cellValue(int row, int column) const { return m_model->value(row, column); }
     // Cells of the row that show a non-blank text, over the visible columns.

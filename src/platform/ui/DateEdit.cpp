@@ -105,7 +105,8 @@ void TypedDateTime::focusOut()
 
 namespace {
 
-TypedDateTime::Rules dateRules(DateEdit *edit, const std::function<bool()> &withDay,
+// A field that shows a time as well takes the typed day and keeps its time.
+TypedDateTime::Rules dateRules(QDateTimeEdit *edit, const std::function<bool()> &withDay,
                                const std::function<void()> &shown)
 {
     TypedDateTime::Rules rules;
@@ -191,6 +192,34 @@ void DateEdit::focusOutEvent(QFocusEvent *event)
 {
     m_input.focusOut();
     QDateEdit::focusOutEvent(event);
+}
+
+DateTimeEdit::DateTimeEdit(QWidget *parent)
+    : QDateTimeEdit(parent),
+      m_input(lineEdit(), dateRules(
+                              this, [this] { return displayFormat().contains(QLatin1Char('d')); },
+                              [this] { lineEdit()->setText(textFromDateTime(dateTime())); }))
+{
+}
+
+QValidator::State DateTimeEdit::validate(QString &input, int &pos) const
+{
+    if (m_input.typing())
+        return QValidator::Intermediate;
+    return QDateTimeEdit::validate(input, pos);
+}
+
+void DateTimeEdit::keyPressEvent(QKeyEvent *event)
+{
+    if (!isReadOnly() && displayFormat().contains(QLatin1String("yyyy")) && m_input.keyPress(event))
+        return;
+    QDateTimeEdit::keyPressEvent(event);
+}
+
+void DateTimeEdit::focusOutEvent(QFocusEvent *event)
+{
+    m_input.focusOut();
+    QDateTimeEdit::focusOutEvent(event);
 }
 
 // --- times ----------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateEdit>
+#include <QDateTimeEdit>
 #include <QTimeEdit>
 #include <functional>
 
@@ -63,6 +64,24 @@ private:
     bool typesDates() const;
     bool withDay() const;
 
+    TypedDateTime m_input;
+};
+
+// The date and time field of a document: its date typed as written (as DateEdit), its time kept.
+class DateTimeEdit : public QDateTimeEdit
+{
+    Q_OBJECT
+public:
+    explicit DateTimeEdit(QWidget *parent = nullptr);
+
+    bool isTyping() const { return m_input.typing(); }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    QValidator::State validate(QString &input, int &pos) const override;
+
+private:
     TypedDateTime m_input;
 };
 

@@ -2,6 +2,7 @@
 
 #include "ColumnChooser.h"
 #include "DataGrid.h"
+#include "DateEdit.h"
 #include "FieldColours.h"
 #include "GridLayouts.h"
 #include "HisPublic.h"
@@ -149,7 +150,7 @@ void StockEntryForm::CreateHeaderBasics(const QString &numberEditName)
     StatusEdit = new QLineEdit(HeaderPanel);
     StatusEdit->setObjectName(QStringLiteral("EditDJZT"));
     StatusEdit->setReadOnly(true);
-    DtpDJRQ = new QDateTimeEdit(HeaderPanel);
+    DtpDJRQ = new DateTimeEdit(HeaderPanel); // a date typed as written keeps the time
     DtpDJRQ->setObjectName(QStringLiteral("DtpDJRQ"));
     DtpDJRQ->setDisplayFormat(QStringLiteral("yyyy.MM.dd HH:mm:ss"));
     DtpDJRQ->setCalendarPopup(true);

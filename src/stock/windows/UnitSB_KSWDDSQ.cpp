@@ -84,6 +84,8 @@ TfrmSB_KSWDDSQ::TfrmSB_KSWDDSQ(QWidget *parent)
     AddHeaderField(HeaderGrid, 2, 0, QStringLiteral("出库单位"), "LblCKDW", EcmbCKDW);
     AddHeaderField(HeaderGrid, 2, 2, QStringLiteral("财务意见"), "LblCWYJ", EdtCWYJ);
     connect(EdtCWYJ, &QLineEdit::returnPressed, this, [this] { HeaderEnter(EdtCWYJ); });
+    // Enter in the unit typed or chosen goes on to the approver.
+    connect(EcmbCKDW->lineEdit(), &QLineEdit::returnPressed, this, [this] { HeaderEnter(EcmbCKDW); });
     // date, type, department, applicant, unit, approver, opinion
     HeaderEnterOrder = QList<QWidget *>{DtpDJRQ, CmbCKLX, EditLYKS, EditLYR, EcmbCKDW, EditBGR, EdtCWYJ};
     SetMode(ModeBrowse);

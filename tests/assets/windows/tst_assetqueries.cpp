@@ -95,6 +95,7 @@ private slots:
     void valueBoundsAreNumbers();
     void informationListRows();
     void informationWindowRoad();
+    void informationListIsTyped();
     void scrappedRecordsAreListedWhereTheyWereUsed();
     void layoutPrintsTotalOnAFurtherPage();
     void depreciationQueryChecksYearAndMonth();
@@ -237,6 +238,41 @@ void TestAssetQueries::scrappedRecordsAreListedWhereTheyWereUsed()
     QCOMPARE(listedUnder(QStringLiteral("使用中")), QStringList());
     QCOMPARE(listedUnder(QStringLiteral("报废")), QStringList{QStringLiteral("心内科|报废")});
     QCOMPARE(listedUnder(QStringLiteral("全部")), QStringList{QStringLiteral("心内科|报废")});
+}
+
+// The query date typed as written and the status taken from the keyboard: a date before the
+// monitors came into use lists nothing; today lists the monitor in use, and "全部" (Home in the
+// status list) the one not in use as well.
+void TestAssetQueries::informationListIsTyped()
+{
+    QueryFixture f;
+    auto *w = f.open<TfrmZIZI_DAXX00_DETAIL>();
+    const QDate before(QDate::currentDate().year() - 1, 3, 1);
+    f.typeDate("edCXRQ", before.toString(QStringLiteral("yyyyMMdd")));
+    QCOMPARE(f.textOf("edCXRQ"), before.toString(w->edCXRQ->displayFormat()));
+    f.ok();
+    f.click("BtnRefresh");
+    QCOMPARE(f.lastText(), QStringLiteral("系统查找不到满足条件的相关记录！"));
+    QCOMPARE(f.rowCount(), 0);
+    QVERIFY(!w->btnDetail->isEnabled());
+
+    f.typeDate("edCXRQ", QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
+    f.click("BtnRefresh");
+    QStringList shown;
+    for (int row = 0; row < f.rowCount(); ++row)
+        shown << f.shownInView(f.grid(), row, f.WindowDriver::column("DAH000"));
+    QVERIFY(shown.contains(f.inUse));
+    QVERIFY(!shown.contains(f.inStore));
+    QVERIFY(w->btnDetail->isEnabled());
+
+    f.focus("co_zt");
+    f.key(Qt::Key_Home); // 全部, and the list follows
+    QCOMPARE(f.textOf("co_zt"), QStringLiteral("全部"));
+    shown.clear();
+    for (int row = 0; row < f.rowCount(); ++row)
+        shown << f.shownInView(f.grid(), row, f.WindowDriver::column("DAH000"));
+    QVERIFY(shown.contains(f.inUse));
+    QVERIFY(shown.contains(f.inStore));
 }
 
 void TestAssetQueries::informationWindowRoad()

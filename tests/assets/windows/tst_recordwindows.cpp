@@ -9,6 +9,7 @@
 #include "InHouseEdits.h"
 #include "InputEditBDE.h"
 #include "MessageDialogs.h"
+#include "RegisterInvariants.h"
 #include "ReportPreviewDialog.h"
 #include "UnitZIZI_DAXX00_EDIT00.h"
 #include "UnitZIZI_DAXX00_FJGL00.h"
@@ -77,6 +78,7 @@ private slots:
     void attachmentLinesOfEveryKindCanBeDeleted();
     void departmentListNeedsAWholeHundred();
     void departmentListIsTyped();
+    void departmentListSplitsARecordInUse();
     void departmentLookupTakesTheUsersInputField();
     void paymentNoticeMarksOnlyWhatWasPrinted();
     void storeAssetFilterIsBound();
@@ -333,7 +335,56 @@ void TestRecordWindows::departmentListIsTyped()
     QCOMPARE(f.column(record, QStringLiteral("SSBM00")), QStringLiteral("302")); // its first
 }
 
-// A user who searches by pinyin finds 骨科 by "gk" in the modification window's department.
+// A record in use at 心内科 is split again by typing: its percent typed over the 100, 骨科 picked into
+// a new line with the rest; OK registers both, the record stays at its first line's department, and
+// the books still agree.
+void TestRecordWindows::departmentListSplitsARecordInUse()
+{
+    AssetFixture f;
+    const qint64 receipt = f.postedReceipt();
+    const qint64 record = f.records(receipt).first();
+    StockDocSetup::Header header;
+    header.kind = StockDoc::Kind::Issue;
+    header.type = 2;
+    header.store = kStore;
+    header.keeper = kKeeper;
+    header.responsible = 2001;
+    header.department = kWard;
+    header.jdbz = QStringLiteral("1");
+    header.date = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    const qint64 issue = StockDocSetup::insertHeader(header);
+    StockDocSetup::insertIssueLines(issue, {f.column(record, QStringLiteral("DAH000"))});
+    QCOMPARE(StockDoc::postIssue(issue, kKeeper, kStore), QString());
+    QCOMPARE(f.departments(record), QStringList{"301:100:12000.00"});
+
+    TfrmZIZI_DAXX00_SYBM00_LIST00 window;
+    window.LoadDepartments(record);
+    window.SetInUseDate(header.date);
+    window.show();
+    WindowDriver d(&window, "DBGridEh1");
+    DataGrid *grid = window.DBGridEh1;
+    QCOMPARE(d.rowCount(), 1);
+    QCOMPARE(d.shownInView(grid, 0, d.column("BMMC00")), QStringLiteral("心内科"));
+    d.typeCell(0, "SYBFB0", QStringLiteral("75")); // over the 100; Enter past the last column: a new line
+    QCOMPARE(d.rowCount(), 2);
+    QCOMPARE(d.shownInView(grid, 0, d.column("SYBFB0")), QStringLiteral("75"));
+    QCOMPARE(grid->currentColumn(), d.column("BMMC00"));
+    QCOMPARE(d.pick(nullptr, QStringLiteral("0302")), QString());
+    QCOMPARE(d.shownInView(grid, 1, d.column("BMMC00")), QStringLiteral("骨科"));
+    d.type(QStringLiteral("25"));
+    d.enter();
+    Boxes boxes;
+    boxes.ok();
+    d.click("BtnConfirm");
+    QCOMPARE(boxes.lastText(), QStringLiteral("恭喜:信息修改成功!"));
+    QCOMPARE(f.departments(record), (QStringList{"301:75:9000.00", "302:25:3000.00"}));
+    QCOMPARE(f.column(record, QStringLiteral("KSSYSL")), QStringLiteral("2"));
+    QCOMPARE(f.column(record, QStringLiteral("SSBM00")), QStringLiteral("301")); // the first line's
+    QVERIFY(!f.db().inTransaction());
+    const QStringList broken = RegisterInvariants::check(f.db());
+    QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QLatin1Char('\n'))));
+}
+
 void TestRecordWindows::departmentLookupTakesTheUsersInputField()
 {
     AssetFixture f;
@@ -399,7 +450,8 @@ void TestRecordWindows::storeAssetFilterIsBound()
 }
 
 // A record of the store opened from 库存信息修改 shows its empty in-use date as the present (its
-// other dates as they are); given a using department and saved, it is in use from today.
+// other dates as they are); given a using department picked by its code and saved, it is in use
+// from today.
 void TestRecordWindows::storeRecordPutInUseTakesItsInUseDate()
 {
     AssetFixture f;
@@ -419,10 +471,9 @@ void TestRecordWindows::storeRecordPutInUseTakesItsInUseDate()
         auto *edit = qobject_cast<TfrmZIZI_DAXX00_EDIT00 *>(&dialog);
         QVERIFY(edit);
         shown << edit->edQYRQ00->ymd() << edit->edFPRQ00->ymd();
-        edit->edSYBM00->setText(QStringLiteral("心内科"));
-        edit->edSYBM00->ResultList = {QStringLiteral("心内科"), QStringLiteral("0301"), QString(), QString(),
-                                      QStringLiteral("301")};
-        edit->edSYBM00Exit();
+        WindowDriver d(edit);
+        QCOMPARE(d.pick("edSYBM00", QStringLiteral("0301")), QString());
+        QCOMPARE(d.textOf("edSYBM00"), QStringLiteral("心内科"));
         script.answer(QMessageBox::Ok);
         QTest::mouseClick(edit->BtnSave, Qt::LeftButton);
     });

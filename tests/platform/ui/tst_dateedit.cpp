@@ -20,6 +20,7 @@ private slots:
     void arrowsStillStep();
     void typedTime_data();
     void typedTime();
+    void dateAndTimeFieldKeepsItsTime();
 
 private:
     // A window with the date field (showing 2026.06.15) and a field after it; the date has the
@@ -170,6 +171,30 @@ void TestDateEdit::typedTime()
     QVERIFY(!time->isTyping());
     QCOMPARE(script.messages().isEmpty() ? QString() : script.messages().last().text, message);
     QCOMPARE(script.pending(), 0);
+}
+
+// A document's date and time field takes the typed day and keeps its time; a day the calendar
+// lacks is refused there too.
+void TestDateEdit::dateAndTimeFieldKeepsItsTime()
+{
+    QWidget window;
+    auto *field = new DateTimeEdit(&window);
+    field->setDisplayFormat(QStringLiteral("yyyy.MM.dd HH:mm:ss"));
+    const QDateTime shown(QDate(2026, 6, 15), QTime(10, 20, 30));
+    field->setDateTime(shown);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    field->setFocus(Qt::TabFocusReason);
+    type(QStringLiteral("20261101"));
+    QCOMPARE(field->dateTime(), QDateTime(QDate(2026, 11, 1), QTime(10, 20, 30)));
+    QCOMPARE(field->text(), QStringLiteral("2026.11.01 10:20:30"));
+    MessageDialogs::Script script;
+    script.answer(QMessageBox::Ok);
+    type(QStringLiteral("20260230"));
+    QCOMPARE(script.messages().value(0).text, QStringLiteral("不是合法日期！"));
+    QCOMPARE(field->dateTime(), QDateTime(QDate(2026, 11, 1), QTime(10, 20, 30)));
+    QVERIFY(!field->isTyping());
 }
 
 QTEST_MAIN(TestDateEdit)

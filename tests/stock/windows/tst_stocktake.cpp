@@ -99,6 +99,7 @@ private slots:
     void reviewedStocktakeIsNeitherRewrittenNorDeleted();
     void lineChecks();
     void enterOrderOfATypedLine();
+    void countIsTyped();
     void wholeHospitalAndDelete();
     void failedLineApplyLeavesNothing();
     void financeFileAndReview();
@@ -326,6 +327,57 @@ void TestStocktake::enterOrderOfATypedLine()
     QCOMPARE(f.cellText(0, "SJJE00"), QStringLiteral("0.00"));
     QCOMPARE(f.cellText(0, "YKJE00"), QStringLiteral("-12000.00"));
     QCOMPARE(f.grid()->currentRow(), 0);
+}
+
+// The whole count typed: 增加 ends on the department; the date clicked and typed, Enter to the
+// department picked by its code, Enter into the department's lines; the card counted at 0, Enter past the
+// last column into a new line, the surplus asset picked by its code in the name cell with its count and
+// amount, and 保存.
+void TestStocktake::countIsTyped()
+{
+    Fixture f;
+    const TSRMValue inputField = DefaultLookupInputField;
+    DefaultLookupInputField = svBM; // this user finds by code
+    f.open();
+    DefaultLookupInputField = inputField;
+    f.focus("TBtnAdd");
+    f.click("TBtnAdd");
+    QTRY_COMPARE(f.focusedName(), QStringLiteral("EditLYKS")); // 增加 ends on the department
+    f.focus("DtpDJRQ");
+    const QDate day = StockWindowFixture::today().addDays(-1);
+    f.type(day.toString(QStringLiteral("yyyyMMdd")));
+    f.enter();
+    QTRY_COMPARE(f.focusedName(), QStringLiteral("EditLYKS"));
+    QCOMPARE(f.pick(nullptr, QStringLiteral("0301")), QString());
+    QCOMPARE(f.textOf("EditLYKS"), QStringLiteral("心内科"));
+    QTRY_COMPARE(f.focusedName(), QStringLiteral("DbgEhZSB"));
+    QCOMPARE(f.rowCount(), 2);
+    QCOMPARE(f.shownInView(f.grid(), 0, f.column("DAH000")), f.cards.first());
+
+    f.typeCell(0, "SJSL00", QStringLiteral("0"));
+    QCOMPARE(f.grid()->currentColumn(), f.column("SJJE00"));
+    QCOMPARE(f.shownInView(f.grid(), 0, f.column("YKJE00")), QStringLiteral("-12000.00"));
+    QVERIFY(f.nextLine());
+    QCOMPARE(f.grid()->currentRow(), 2);
+    f.typeCell(2, "PDXH00", QStringLiteral("3"));
+    QCOMPARE(f.grid()->currentColumn(), f.column("SBMC00"));
+    QCOMPARE(f.pick(nullptr, QStringLiteral("02010002")), QString());
+    QCOMPARE(f.shownInView(f.grid(), 2, f.column("SBMC00")), QStringLiteral("导联线"));
+    f.typeCell(2, "SJSL00", QStringLiteral("2"));
+    f.type(QStringLiteral("800"));
+    f.enter();
+    QCOMPARE(f.shownInView(f.grid(), 2, f.column("YKJE00")), QStringLiteral("800.00"));
+
+    f.click("TBtnSave");
+    QCOMPARE(f.window->Mode(), int(StockEntryForm::ModeBrowse));
+    QCOMPARE(f.value(QStringLiteral("select PDRQ00||'|'||CKBH00 from SB_KCPD00 where KCPDID=:ID"),
+                     {{QStringLiteral("ID"), f.id()}})
+                 .toString(),
+             day.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("|301"));
+    QCOMPARE(f.stored(f.id()),
+             (QStringList{f.cards.first() + QStringLiteral("|心电监护仪|1|12000|0|0|-1|-12000"),
+                          f.cards.first() + QStringLiteral("|★导联线|1|100|1|100||"),
+                          QStringLiteral("盘盈资产|导联线|0|0|2|800|2|800")}));
 }
 
 void TestStocktake::wholeHospitalAndDelete()
