@@ -81,6 +81,12 @@ void TestRegisterLife::fixedCases_data()
     QTest::newRow("card change in store after a closed month's receipt, then issued")
         << QList<Step>{Step::Receipt, Step::NextMonth, Step::MonthEnd, Step::CardChangeInStore, Step::Issue}
         << 1u;
+    // a transfer could be cancelled after its asset had gone back to the store and been issued again
+    // to the same department: the cancel took it to the transfer's out department
+    QTest::newRow("cancelled transfer of an asset returned and issued again")
+        << QList<Step>{Step::Receipt,       Step::Issue, Step::Transfer,
+                       Step::ReturnToStore, Step::Issue, Step::CancelAny}
+        << 12u;
 }
 
 void TestRegisterLife::fixedCases()

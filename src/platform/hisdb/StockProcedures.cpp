@@ -948,8 +948,10 @@ void takeShareBack(HisConnection &db, const QString &number, const QVariantHash 
 }
 
 // Cancels the posting of a transfer while every asset still stands where it took it, with no later
-// transfer or scrap row: back to the out department with its keeper, its location before the
-// posting and the using-department rows as they were, the transfer entered again.
+// transfer or scrap row and on no stock document posted after it (a return to the store and a new
+// issue may bring it back to the same department; the issue that put it in use may share the
+// transfer's second): back to the out department with its keeper, its location before the posting
+// and the using-department rows as they were, the transfer entered again.
 void cancelTransfer(HisConnection &db, const QString &number)
 {
     const auto rows = selectRows(
@@ -957,7 +959,10 @@ void cancelTransfer(HisConnection &db, const QString &number)
         QStringLiteral(
             "SELECT t.DBID00, t.DAXXID, t.YKSBH0, t.XKSBH0, t.YBGR00, t.YCFDD0, t.DBDBZ0, d.DAH000, "
             "d.SSBM00, d.SFYX00, d.BFRQ00, (SELECT COUNT(*) FROM SB_DB0000 l WHERE l.DAXXID = t.DAXXID "
-            "AND l.DBID00 > t.DBID00 AND l.DBDBZ0 = '2') AS LATER, (SELECT COUNT(*) FROM SB_BF0000 b "
+            "AND l.DBID00 > t.DBID00 AND l.DBDBZ0 = '2') + (SELECT COUNT(*) FROM SB_RCKMX0 m, SB_RCK000 h "
+            "WHERE m.DAXXID = t.DAXXID AND h.RCKID0 = m.RCKID0 AND h.SHBZ00 = '2' AND h.RZRQ00 || "
+            "NVL(h.RZSJ00, '00:00:00') > t.DBSPRQ || NVL(t.DBSPSJ, '00:00:00')) AS LATER, "
+            "(SELECT COUNT(*) FROM SB_BF0000 b "
             "WHERE b.DAXXID = t.DAXXID) AS SCRAPPED FROM SB_DB0000 t, SB_DA0000 d "
             "WHERE d.DAXXID(+) = t.DAXXID AND t.DBDH00 = :DBDH00 ORDER BY t.DBID00"),
         {{QStringLiteral("DBDH00"), number}});
