@@ -805,7 +805,6 @@ private:
             return QString();
         touch(card.at(0));
         const qint64 newId = m_f.db().nextVal(QStringLiteral("SQ_SB_DA0000_DAXXID"));
-        touch(newId);
         const QString number = QStringLiteral("LGH%1").arg(++m_serial, 6, 10, QLatin1Char('0'));
         const auto old =
             rows(QStringLiteral(
@@ -832,6 +831,7 @@ private:
                             {QStringLiteral("AS_LRRQ00"), today()},
                             {QStringLiteral("AD_LRR000"), kKeeper}};
         const CardChange::Outcome outcome = CardChange::change(params);
+        touch(outcome.newId);
         if (!outcome.refusal.isEmpty())
             return QStringLiteral("card change of %1 refused: %2")
                 .arg(card.at(1).toString(), outcome.refusal);
