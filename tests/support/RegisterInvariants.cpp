@@ -466,10 +466,19 @@ QStringList RegisterInvariants::checkRecords(HisConnection &connection, const QL
 // the price, and a value change goes along with the asset); at each
 // department, the quantity of its lines is the number of records in use there (SSBM00, a shared
 // asset counted once, at its department); for the whole hospital, the quantity of every line is
-// the number of records in the register.
+// the number of records in the register. The ledgers and the cross-tabs leave out the lines of
+// records off the books (SFYX00 'G'), which therefore add up to nothing at each place.
 QStringList RegisterInvariants::checkChangeLines(HisConnection &connection)
 {
     QStringList violations;
+    for (const QVariantList &row : readRows(
+             connection, QStringLiteral("select BDKS00, sum(SL0000), sum(ZJE000) from VW_SB_GDZCMX where "
+                                        "SFYX00 = 'G' group by BDKS00")))
+        if (Money::toCents(row.at(1)) != 0 || Money::toCents(row.at(2)) != 0)
+            violations << QStringLiteral(
+                              "%1: the ledgers leave out change lines of %2 units, %3 (SFYX00 'G')")
+                              .arg(text(row.at(0)), money(Money::toCents(row.at(1))),
+                                   money(Money::toCents(row.at(2))));
     QSet<QString> rooms;
     for (const QVariantList &row : readRows(connection, QStringLiteral("select KFBMBH from bm_sbkfb0")))
         rooms.insert(text(row.at(0)));
