@@ -35,8 +35,11 @@ const char *const kFrom = " from  VW_SB_GDZCMX A,BM_SBBM00 B ,BM_SBLB00 C ";
 
 BoundStatement DetailStatement(const Conditions &c)
 {
+    // the kinds of line that add to or take from the hospital's assets: receipts, returns to the
+    // supplier, external transfers out of the hospital, scrapping, direct creation and value
+    // changes (the moves between the store and the departments leave the total as it is)
     const QString where = QStringLiteral(
-        " where  A.DJLX00  in (1,2,8,9,11)  and  A.SBID00 = B.SBID00  and  B.SBLBID = C.SBLBID  ");
+        " where  A.DJLX00  in (1,2,5,8,9,11)  and  A.SBID00 = B.SBID00  and  B.SBLBID = C.SBLBID  ");
     const QString voucher = c.showVoucher ? QStringLiteral("A.RCKDH0,") : QString();
     const QString noVoucher = c.showVoucher ? QStringLiteral("to_char(NULL) RCKDH0,") : QString();
     BoundStatement s;
@@ -67,8 +70,9 @@ BoundStatement DetailStatement(const Conditions &c)
 
 BoundStatement SummaryStatement(const Conditions &c)
 {
+    // the same kinds but the value changes, the lines of records off the books ('G') left out
     const QString where = QStringLiteral(" where  A.SBID00 = B.SBID00  and  B.SBLBID = C.SBLBID and "
-                                         "a.SFYX00<>'G' and a.djlx00 in ('1','2','8','9') ");
+                                         "a.SFYX00<>'G' and a.djlx00 in ('1','2','5','8','9') ");
     const QString date = c.purchaseDate ? QStringLiteral(",A.RZRQ00 RZRQ00") : QString();
     BoundStatement s;
     s.add(QStringLiteral(

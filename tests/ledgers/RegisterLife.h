@@ -7,6 +7,10 @@
 //
 // The clock is the program's: each step moves it on by twenty minutes, the step "next month" to
 // the first working day of the next month, where the month just ended is depreciated.
+//
+// A long life need not read the whole register after every step: with setFullCheckEvery(n) a step
+// checks the rules of the records it touched (and, after a depreciation run or a month-end, the
+// depreciation or the month-end rows), the whole register every n-th step and at the end of run().
 #include "../assets/AssetFixture.h"
 
 #include "CardChangeRules.h"
@@ -125,6 +129,10 @@ public:
     // The steps taken so far, one line each.
     const QStringList &log() const { return m_log; }
 
+    // Checks the whole register every n-th step only (1, the default: after every step); the other
+    // steps check what they touched.
+    void setFullCheckEvery(int steps) { m_fullEvery = std::max(steps, 1); }
+
     // Takes the steps in order (a fixed case): stops at the first that breaks a rule or finds
     // nothing to work on, and returns the log with the violations.
     QStringList runSequence(const QList<Step> &sequence)
@@ -150,6 +158,9 @@ public:
                 weights.push_back(k.weight);
             }
         std::discrete_distribution<int> pick(weights.begin(), weights.end());
+        m_touched.clear();
+        m_touchedDepreciation = false;
+        m_touchedMonthEnd = false;
         QString done;
         QStringList changeViolations;
         if (only) {
@@ -162,11 +173,23 @@ public:
             done = take(steps.at(size_t(pick(m_random))), &changeViolations);
         m_log << QStringLiteral("%1 %2").arg(m_now.toString(QStringLiteral("yyyyMMdd HH:mm")), done);
         QStringList violations = changeViolations;
-        violations << RegisterInvariants::check(m_f.db());
-        // the closed months: the latest after every step, all of them every tenth step (and at the
-        // end of a life), each a pass over the change lines
         ++m_steps;
-        violations << closedMonthChanges(only || m_steps % 10 == 0);
+        const bool full = only || m_fullEvery == 1 || m_steps % m_fullEvery == 0;
+        if (full) {
+            violations << RegisterInvariants::check(m_f.db());
+            m_lastFull = m_steps;
+        } else {
+            violations << RegisterInvariants::checkRecords(
+                m_f.db(), QList<qint64>(m_touched.cbegin(), m_touched.cend()));
+            if (m_touchedDepreciation)
+                violations << RegisterInvariants::checkDepreciation(m_f.db());
+            if (m_touchedMonthEnd)
+                violations << RegisterInvariants::checkMonthEnd(m_f.db());
+        }
+        // the closed months: the latest after every step, all of them every tenth step (and at the
+        // end of a life), each a pass over the change lines; in a long life all of them with each
+        // check of the whole register
+        violations << closedMonthChanges(only || (m_fullEvery == 1 ? m_steps % 10 == 0 : full));
         m_now = m_now.addSecs(20 * 60);
         setClock();
         return violations;
@@ -177,12 +200,22 @@ public:
     QStringList run(int count)
     {
         for (int i = 0; i < count; ++i) {
+            const int lastFull = m_lastFull;
             QStringList violations = step();
-            if (i == count - 1)
+            if (i == count - 1) {
+                if (m_lastFull != m_steps)
+                    violations << RegisterInvariants::check(m_f.db());
                 violations << closedMonthChanges(true);
+            }
             if (!violations.isEmpty())
                 return QStringList(m_log)
-                       << QStringLiteral("--- violations after step %1:").arg(i + 1) << violations;
+                       << QStringLiteral("--- violations after step %1%2:")
+                              .arg(i + 1)
+                              .arg(m_fullEvery == 1 ? QString()
+                                                    : QStringLiteral(" (the whole register last agreed "
+                                                                     "after step %1)")
+                                                          .arg(lastFull))
+                       << violations;
         }
         return {};
     }
@@ -229,6 +262,12 @@ private:
     QSet<QDate> m_depreciated;
     int m_serial = 0;
     int m_steps = 0;
+    int m_fullEvery = 1;
+    int m_lastFull = 0;
+    // what the present step touched: its records, and whether it ran the depreciation or a month-end
+    QSet<qint64> m_touched;
+    bool m_touchedDepreciation = false;
+    bool m_touchedMonthEnd = false;
 
     void setClock() { OracleFunctions::setServerClockOffsetMs(QDateTime::currentDateTime().msecsTo(m_now)); }
     QString today() const { return m_now.toString(QStringLiteral("yyyyMMdd")); }
@@ -274,9 +313,26 @@ private:
             "order by DAXXID");
     }
 
+    void touch(const QVariant &record) { m_touched.insert(record.toLongLong()); }
+    void touch(const QList<qint64> &records)
+    {
+        for (qint64 record : records)
+            m_touched.insert(record);
+    }
+    // The records of a receipt, and those that card changes entered on its lines.
+    void touchReceipt(const QVariant &receipt)
+    {
+        for (const QVariantList &row :
+             rows(QStringLiteral("select DAXXID from SB_DA0000 where RCKID0 = :ID or RCMXID in "
+                                 "(select RCMXID from SB_RCKMX0 where RCKID0 = :ID)"),
+                  {{QStringLiteral("ID"), receipt}}))
+            touch(row.at(0));
+    }
+
     void remember(StockDoc::Kind kind, const QVariant &key, const QList<qint64> &records,
                   const RegisterInvariants::Snapshot &before, const QString &description)
     {
+        touch(records);
         m_postings.push_back({kind, key, records, before, description});
         m_lastIsFresh = true;
     }
@@ -383,6 +439,7 @@ private:
         m_f.exec(QStringLiteral("update SB_DA0000 set DAH000 = 'L' || DAH000 where RCKID0 = :ID"),
                  {{QStringLiteral("ID"), id}});
         m_f.commit();
+        touchReceipt(id);
         remember(StockDoc::Kind::Receipt, id, {}, {}, QStringLiteral("receipt %1").arg(id));
         return QStringLiteral("receipt %1 of %2 at %3, posted").arg(id).arg(units).arg(price, 0, 'f', 2);
     }
@@ -412,6 +469,7 @@ private:
         const qint64 id = StockDocSetup::insertHeader(header);
         StockDocSetup::insertIssueLines(id, numbers);
         const auto before = RegisterInvariants::recordRows(m_f.db(), records);
+        touch(records);
         const QString refusal = StockDoc::postIssue(id, kKeeper, kStore);
         if (!refusal.isEmpty())
             return QStringLiteral("issue %1 of %2 to %3 refused: %4")
@@ -468,6 +526,7 @@ private:
         m_f.commit();
         const QList<qint64> records{card.at(0).toLongLong()};
         const auto before = RegisterInvariants::recordRows(m_f.db(), records);
+        touch(records);
         QString refusal;
         try {
             refusal = StockDoc::postReturn(doc.kind, id, kKeeper, kStore);
@@ -494,6 +553,7 @@ private:
             "where a.DAH000 like 'L%' and a.SJMXID is not null and a.CKBH00 = 201 order by a.DAXXID"));
         if (card.isEmpty())
             return QString();
+        touch(card.at(0));
         const QString refusal =
             postCardDocument({StockDoc::Kind::ReturnToStore, 5, kReceiver, card.at(2), true, card.at(3),
                               card.at(4), QStringLiteral("return to store"), true, true},
@@ -509,6 +569,7 @@ private:
         const QVariantList card = anyRow(inStoreCards());
         if (card.isEmpty())
             return QString();
+        touch(card.at(0));
         const QString refusal =
             postCardDocument({StockDoc::Kind::ReturnToSupplier, 4, kBuyer, QVariant(), true, QVariant(),
                               QVariant(), QStringLiteral("return to supplier"), true, false},
@@ -523,6 +584,7 @@ private:
         const QVariantList card = anyRow(inUseCards());
         if (card.isEmpty())
             return QString();
+        touch(card.at(0));
         const QString refusal =
             postCardDocument({StockDoc::Kind::ExternalTransfer, 9, kReceiver, card.at(2), false, QVariant(),
                               QVariant(), QStringLiteral("external transfer"), false, false},
@@ -549,6 +611,7 @@ private:
                          "d.DAXXID and s.SYZT00 = 'Y') = 1 order by d.DAXXID"));
         if (card.isEmpty())
             return QString();
+        touch(card.at(0));
         int to = department();
         while (to == card.at(2).toInt())
             to = department();
@@ -569,6 +632,7 @@ private:
         m_f.commit();
         const QList<qint64> records{card.at(0).toLongLong()};
         const auto before = RegisterInvariants::recordRows(m_f.db(), records);
+        touch(records);
         try {
             StockDoc::postTransfer(number, kKeeper);
         } catch (const DbError &e) {
@@ -589,6 +653,7 @@ private:
             "select DAXXID, DAH000, SSBM00 from vm_SB_BFDA00 where DAH000 like 'L%' order by DAXXID"));
         if (card.isEmpty())
             return QString();
+        touch(card.at(0));
         const QString number = QStringLiteral("LBF%1").arg(++m_serial, 5, 10, QLatin1Char('0'));
         m_f.exec(QStringLiteral(
                      "insert into SB_BF0000 (BFID00, BFDH00, DAXXID, SYKSBH, BFDBZ0, BFRQ00, CZY000, "
@@ -602,6 +667,7 @@ private:
         m_f.commit();
         const QList<qint64> records{card.at(0).toLongLong()};
         const auto before = RegisterInvariants::recordRows(m_f.db(), records);
+        touch(records);
         try {
             StockDoc::postScrap(number, today(), kKeeper);
         } catch (const DbError &e) {
@@ -618,6 +684,9 @@ private:
         if (index >= m_postings.size())
             return QString();
         const Posting posting = m_postings.at(index);
+        touch(posting.records);
+        if (posting.kind == StockDoc::Kind::Receipt)
+            touchReceipt(posting.key);
         try {
             StockDoc::cancelPosting(posting.kind, posting.key, kKeeper);
         } catch (const DbError &e) {
@@ -648,6 +717,7 @@ private:
         const QVariantList card = anyRow(inUseCards());
         if (card.isEmpty())
             return QString();
+        touch(card.at(0));
         int other = department();
         while (other == card.at(2).toInt())
             other = department();
@@ -672,6 +742,7 @@ private:
                                   "and KCBZ00 = '3' and DAH000 like 'L%' order by DAXXID"));
         if (card.isEmpty())
             return QString();
+        touch(card.at(0));
         const qint64 value = Money::toCents(card.at(2)) + (chance(70) ? 1 : -1) * (1000 + below(200000));
         if (value <= 0)
             return QString();
@@ -732,6 +803,7 @@ private:
         const QVariantList card = anyRow(inUse ? inUseCards() : inStoreCards());
         if (card.isEmpty())
             return QString();
+        touch(card.at(0));
         const qint64 newId = m_f.db().nextVal(QStringLiteral("SQ_SB_DA0000_DAXXID"));
         const QString number = QStringLiteral("LGH%1").arg(++m_serial, 6, 10, QLatin1Char('0'));
         const auto old =
@@ -759,6 +831,7 @@ private:
                             {QStringLiteral("AS_LRRQ00"), today()},
                             {QStringLiteral("AD_LRR000"), kKeeper}};
         const CardChange::Outcome outcome = CardChange::change(params);
+        touch(outcome.newId);
         if (!outcome.refusal.isEmpty())
             return QStringLiteral("card change of %1 refused: %2")
                 .arg(card.at(1).toString(), outcome.refusal);
@@ -772,6 +845,7 @@ private:
         const QVariantList card = anyRow(inUseCards());
         if (card.isEmpty())
             return QString();
+        touch(card.at(0));
         DisposalRules::Disposal d;
         d.record = card.at(0).toLongLong();
         d.department = card.at(2).toLongLong();
@@ -794,6 +868,7 @@ private:
         const QVariantList card = anyRow(inUseCards());
         if (card.isEmpty())
             return QString();
+        touch(card.at(0));
         const QString grade =
             QStringList{QStringLiteral("一级品"), QStringLiteral("二级品"), QStringLiteral("三级品")}.at(
                 below(3));
@@ -811,6 +886,7 @@ private:
         const QVariantList card = anyRow(inUseCards());
         if (card.isEmpty())
             return QString();
+        touch(card.at(0));
         const QString method = rows(QStringLiteral("select MC0000 from VW_SB_ZJFFZD order by 1"))
                                    .front()
                                    .at(0)
@@ -833,6 +909,7 @@ private:
         const QVariantList card = anyRow(inUseCards());
         if (card.isEmpty())
             return QString();
+        touch(card.at(0));
         RepairRules::Repair r;
         r.record = card.at(0).toLongLong();
         r.department = card.at(2).toLongLong();
@@ -863,6 +940,7 @@ private:
         const QVariantList card = anyRow(inUseCards());
         if (card.isEmpty())
             return QString();
+        touch(card.at(0));
         int place = department();
         while (place == card.at(2).toInt())
             place = department();
@@ -910,6 +988,7 @@ private:
         header.time = m_now.toString(QStringLiteral("HH:mm:ss"));
         header.counter = kKeeper;
         const auto before = RegisterInvariants::recordRows(m_f.db(), records);
+        touch(records);
         int missing = 0;
         UnitOfWork::run(
             [&] {
@@ -974,6 +1053,7 @@ private:
                             {QStringLiteral("AD_TQYF00"), m_now.date().month()},
                             {QStringLiteral("AD_TQR000"), kKeeper}};
         QString refusal;
+        m_touchedDepreciation = true;
         try {
             UnitOfWork unit(&m_f.db());
             ProcedureRegistry::call(QStringLiteral("SP_SB_DAXX00_KSSBTQ"), m_f.db(), params);
@@ -996,6 +1076,7 @@ private:
             if (closed.month == month)
                 return QString();
         FundRules::YearMonth ym{previous.year(), previous.month()};
+        m_touchedMonthEnd = true;
         const FundRules::ClosingOutcome outcome = FundRules::CloseMonth(ym, kStore, kKeeper, {});
         if (outcome.result != FundRules::ClosingOutcome::Result::Closed)
             return QStringLiteral("month-end of %1 not done: %2").arg(month, outcome.message);

@@ -68,6 +68,10 @@ void TestRegisterInvariants::brokenRule_data()
     QTest::newRow("a department's accumulated amount")
         << "update SB_DA0000 set LJZJ00 = LJZJ00 + 1, JZ0000 = JZ0000 - 1 where DAXXID = 3"
         << "card 020200010001 (DAXXID 3): its departments' accumulated amounts add up to";
+    // a record in use voided as with a cancelled receipt: its issue lines left out of the ledgers
+    QTest::newRow("lines the ledgers leave out")
+        << "update SB_DA0000 set SFYX00 = 'G', KCBZ00 = '5' where DAXXID = 10"
+        << "302: the ledgers leave out change lines of 1.00 units, 3500.00";
     QTest::newRow("a month-end that does not close")
         << "insert into SB_YJHZB0 (CKBH00, JCKSRQ, JCJSRQ, LX0000, XMMC00, SQJC00, BQZJ00, BQJS00, BFJS00, "
            "THJS00, "

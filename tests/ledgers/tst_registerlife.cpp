@@ -116,6 +116,16 @@ void TestRegisterLife::fixedCases_data()
         depreciatedInFull << Step::NextMonth << Step::Depreciation;
     QTest::newRow("value lowered below the accumulated depreciation")
         << (depreciatedInFull << Step::ValueChange) << 5u;
+    // an issue could be cancelled after a value change of its asset: the store took the asset back at
+    // a value its change lines never brought there
+    QTest::newRow("cancelled issue of a revalued asset")
+        << QList<Step>{Step::Receipt, Step::Issue, Step::ValueChange, Step::CancelAny} << 5u;
+    // a transfer could be cancelled after its asset had gone back to the store and been issued again
+    // to the same department: the cancel took it to the transfer's out department
+    QTest::newRow("cancelled transfer of an asset returned and issued again")
+        << QList<Step>{Step::Receipt,       Step::Issue, Step::Transfer,
+                       Step::ReturnToStore, Step::Issue, Step::CancelAny}
+        << 12u;
 }
 
 void TestRegisterLife::fixedCases()

@@ -9,6 +9,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 // The states of a record, as the postings and events leave them in SB_DA0000:
@@ -71,12 +72,31 @@ struct Record
     QVariant place;      // CFDD00
 };
 
-std::vector<Record> readRecords(HisConnection &db)
+// The records a check looks at: every record, or only those of a list (the records a step touched).
+struct Scope
+{
+    std::optional<QList<qint64>> records;
+
+    // " and COLUMN in (...)" for a scope of some records, else nothing.
+    QString only(const QString &column) const
+    {
+        if (!records)
+            return QString();
+        QStringList ids;
+        for (qint64 id : *records)
+            ids << QString::number(id); // numbers the program holds, not typed
+        return QStringLiteral(" and %1 in (%2) ")
+            .arg(column, ids.isEmpty() ? QStringLiteral("-1") : ids.join(QLatin1Char(',')));
+    }
+};
+
+std::vector<Record> readRecords(HisConnection &db, const Scope &scope = {})
 {
     std::vector<Record> records;
     for (const QVariantList &row :
          readRows(db, QStringLiteral("select DAXXID, DAH000, SFYX00, BFRQ00, KCBZ00, YZ0000, SSBM00, CFDD00 "
-                                     "from SB_DA0000 order by DAXXID"))) {
+                                     "from SB_DA0000 where 1 = 1 %1 order by DAXXID")
+                          .arg(scope.only(QStringLiteral("DAXXID"))))) {
         Record r;
         r.id = row.at(0).toLongLong();
         r.card = text(row.at(1));
@@ -126,14 +146,17 @@ QStringList RegisterInvariants::check(HisConnection &connection)
 //   department SSBM00 is one of them.
 // - A record in a store room, retired, scrapped, disposed, returned or voided has no active
 //   using-department row (it is in use nowhere); one in a store room has no main department.
-QStringList RegisterInvariants::checkUsingDepartments(HisConnection &connection)
+namespace {
+
+QStringList usingDepartments(HisConnection &connection, const Scope &scope)
 {
     QStringList violations;
-    const std::vector<Record> records = readRecords(connection);
+    const std::vector<Record> records = readRecords(connection, scope);
     QHash<qint64, Rows> active;
     for (const QVariantList &row :
          readRows(connection, QStringLiteral("select DAXXID, BMBH00, SYBFB0, FTJE00 from SB_SYKS00 "
-                                             "where SYZT00 = 'Y' order by DAXXID, SYKSID")))
+                                             "where SYZT00 = 'Y' %1 order by DAXXID, SYKSID")
+                                  .arg(scope.only(QStringLiteral("DAXXID")))))
         active[row.at(0).toLongLong()].push_back(row);
 
     for (const Record &r : records) {
@@ -183,11 +206,20 @@ QStringList RegisterInvariants::checkUsingDepartments(HisConnection &connection)
     return violations;
 }
 
+} // namespace
+
+QStringList RegisterInvariants::checkUsingDepartments(HisConnection &connection)
+{
+    return usingDepartments(connection, {});
+}
+
 // The last document that moved a record decides where it stands: after a posted issue or transfer
 // the record is in use and the receiving department is one of its using departments; after a
 // posted return to the store it is in that store room. Documents are ordered by their posting
 // stamp (date and time), a record's moves being posted one after the other.
-QStringList RegisterInvariants::checkLastMoves(HisConnection &connection)
+namespace {
+
+QStringList lastMoves(HisConnection &connection, const Scope &scope)
 {
     QStringList violations;
     struct Move
@@ -208,23 +240,26 @@ QStringList RegisterInvariants::checkLastMoves(HisConnection &connection)
              connection,
              QStringLiteral("select distinct m.DAXXID, h.DJLX00, h.SYBM00, h.CKBH00, h.RZRQ00, h.RZSJ00, "
                             "h.RCKID0, h.RCKDH0 from SB_RCKMX0 m, SB_RCK000 h where h.RCKID0 = m.RCKID0 "
-                            "and h.SHBZ00 = '2' and h.DJLX00 in ('3', '4') and m.DAXXID is not null")))
+                            "and h.SHBZ00 = '2' and h.DJLX00 in ('3', '4') and m.DAXXID is not null %1")
+                 .arg(scope.only(QStringLiteral("m.DAXXID")))))
         consider(row.at(0).toLongLong(),
                  {text(row.at(4)) + text(row.at(5)), row.at(6).toLongLong(), text(row.at(1)),
                   text(row.at(1)) == QLatin1String("3") ? text(row.at(2)) : text(row.at(3)),
                   text(row.at(7))});
     for (const QVariantList &row :
          readRows(connection, QStringLiteral("select DAXXID, XKSBH0, DBSPRQ, DBSPSJ, DBID00, DBDH00 "
-                                             "from SB_DB0000 where DBDBZ0 = '2'")))
+                                             "from SB_DB0000 where DBDBZ0 = '2' %1")
+                                  .arg(scope.only(QStringLiteral("DAXXID")))))
         consider(row.at(0).toLongLong(), {text(row.at(2)) + text(row.at(3)), row.at(4).toLongLong(),
                                           QStringLiteral("7"), text(row.at(1)), text(row.at(5))});
 
     QHash<qint64, QSet<QString>> active;
     for (const QVariantList &row :
-         readRows(connection, QStringLiteral("select DAXXID, BMBH00 from SB_SYKS00 where SYZT00 = 'Y'")))
+         readRows(connection, QStringLiteral("select DAXXID, BMBH00 from SB_SYKS00 where SYZT00 = 'Y' %1")
+                                  .arg(scope.only(QStringLiteral("DAXXID")))))
         active[row.at(0).toLongLong()].insert(text(row.at(1)));
 
-    for (const Record &r : readRecords(connection)) {
+    for (const Record &r : readRecords(connection, scope)) {
         if (!r.inRegister)
             continue;
         const auto it = last.constFind(r.id);
@@ -244,6 +279,13 @@ QStringList RegisterInvariants::checkLastMoves(HisConnection &connection)
         }
     }
     return violations;
+}
+
+} // namespace
+
+QStringList RegisterInvariants::checkLastMoves(HisConnection &connection)
+{
+    return lastMoves(connection, {});
 }
 
 // The stock: the cards in each store room (in the register, KCBZ00 '1' or '2', counted by their
@@ -316,13 +358,17 @@ QStringList RegisterInvariants::checkStock(HisConnection &connection)
 //   with no opening amount each holds exactly its own months.
 // - Net value JZ0000 = value − accumulated, never below the residual value (JCZL00 percent of the
 //   value) once the record has depreciated.
-QStringList RegisterInvariants::checkDepreciation(HisConnection &connection)
+namespace {
+
+QStringList depreciation(HisConnection &connection, const Scope &scope)
 {
     QStringList violations;
     for (const QVariantList &row :
          readRows(connection,
                   QStringLiteral("select DAXXID, TQKS00, TQNF00, TQYF00, TQBZ00, count(*) from SB_GDZCZJ "
-                                 "group by DAXXID, TQKS00, TQNF00, TQYF00, TQBZ00 having count(*) > 1")))
+                                 "where 1 = 1 %1 group by DAXXID, TQKS00, TQNF00, TQYF00, TQBZ00 "
+                                 "having count(*) > 1")
+                      .arg(scope.only(QStringLiteral("DAXXID")))))
         violations << QStringLiteral("DAXXID %1 has %2 depreciation rows for department %3 in %4/%5")
                           .arg(text(row.at(0)), text(row.at(5)), text(row.at(1)), text(row.at(2)),
                                text(row.at(3)));
@@ -337,20 +383,23 @@ QStringList RegisterInvariants::checkDepreciation(HisConnection &connection)
     for (const QVariantList &row :
          readRows(connection,
                   QStringLiteral("select DAXXID, TQKS00, sum(coalesce(BYZJE0, 0) + coalesce(BYBTJE, 0)) "
-                                 "from SB_GDZCZJ group by DAXXID, TQKS00")))
+                                 "from SB_GDZCZJ where 1 = 1 %1 group by DAXXID, TQKS00")
+                      .arg(scope.only(QStringLiteral("DAXXID")))))
         shares[row.at(0).toLongLong()][text(row.at(1))].own = Money::toCents(row.at(2));
     for (const QVariantList &row :
          readRows(connection,
                   QStringLiteral(
                       "select g.DAXXID, g.TQKS00, sum(g.LJZJJE) from SB_GDZCZJ g where g.TQNF00 * 12 + "
                       "g.TQYF00 = (select max(x.TQNF00 * 12 + x.TQYF00) from SB_GDZCZJ x where x.DAXXID = "
-                      "g.DAXXID and x.TQKS00 = g.TQKS00) group by g.DAXXID, g.TQKS00")))
+                      "g.DAXXID and x.TQKS00 = g.TQKS00) %1 group by g.DAXXID, g.TQKS00")
+                      .arg(scope.only(QStringLiteral("g.DAXXID")))))
         shares[row.at(0).toLongLong()][text(row.at(1))].latest = Money::toCents(row.at(2));
 
     for (const QVariantList &row :
          readRows(connection,
                   QStringLiteral("select DAXXID, DAH000, YZ0000, LJZJ00, JZ0000, JCZL00, SFYX00, BFRQ00, "
-                                 "KCBZ00 from SB_DA0000 order by DAXXID"))) {
+                                 "KCBZ00 from SB_DA0000 where 1 = 1 %1 order by DAXXID")
+                      .arg(scope.only(QStringLiteral("DAXXID"))))) {
         const qint64 id = row.at(0).toLongLong();
         const QString card = QStringLiteral("card %1 (DAXXID %2)").arg(text(row.at(1))).arg(id);
         const QString valid = text(row.at(6));
@@ -393,6 +442,23 @@ QStringList RegisterInvariants::checkDepreciation(HisConnection &connection)
     return violations;
 }
 
+} // namespace
+
+QStringList RegisterInvariants::checkDepreciation(HisConnection &connection)
+{
+    return depreciation(connection, {});
+}
+
+QStringList RegisterInvariants::checkRecords(HisConnection &connection, const QList<qint64> &records)
+{
+    const Scope scope{records};
+    QStringList violations;
+    violations << usingDepartments(connection, scope);
+    violations << lastMoves(connection, scope);
+    violations << depreciation(connection, scope);
+    return violations;
+}
+
 // The change lines (VW_SB_GDZCMX), which every ledger and summary adds up (a summary's closing is
 // its opening plus the period's lines, so the closing up to now is the sum of every line), agree
 // with the cards: at each store room, the quantity of its lines is the number of cards standing in
@@ -401,10 +467,19 @@ QStringList RegisterInvariants::checkDepreciation(HisConnection &connection)
 // replaced); at each
 // department, the quantity of its lines is the number of records in use there (SSBM00, a shared
 // asset counted once, at its department); for the whole hospital, the quantity of every line is
-// the number of records in the register.
+// the number of records in the register. The ledgers and the cross-tabs leave out the lines of
+// records off the books (SFYX00 'G'), which therefore add up to nothing at each place.
 QStringList RegisterInvariants::checkChangeLines(HisConnection &connection)
 {
     QStringList violations;
+    for (const QVariantList &row : readRows(
+             connection, QStringLiteral("select BDKS00, sum(SL0000), sum(ZJE000) from VW_SB_GDZCMX where "
+                                        "SFYX00 = 'G' group by BDKS00")))
+        if (Money::toCents(row.at(1)) != 0 || Money::toCents(row.at(2)) != 0)
+            violations << QStringLiteral(
+                              "%1: the ledgers leave out change lines of %2 units, %3 (SFYX00 'G')")
+                              .arg(text(row.at(0)), money(Money::toCents(row.at(1))),
+                                   money(Money::toCents(row.at(2))));
     QSet<QString> rooms;
     for (const QVariantList &row : readRows(connection, QStringLiteral("select KFBMBH from bm_sbkfb0")))
         rooms.insert(text(row.at(0)));

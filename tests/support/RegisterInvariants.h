@@ -31,6 +31,10 @@ public:
     static QStringList checkChangeLines(HisConnection &connection);
     static QStringList checkMonthEnd(HisConnection &connection);
     static QStringList checkCategorySummary(HisConnection &connection);
+    // The rules about single records (using departments, last moves, depreciation) for the given
+    // records only: the check after a step of a long life that touched them, the rules about the
+    // whole register (stock, change lines, summaries, month-end) waiting for the next check().
+    static QStringList checkRecords(HisConnection &connection, const QList<qint64> &records);
 
     // Rows of tables as text, keyed by table and row key, for the rules about a change.
     struct Snapshot

@@ -102,6 +102,11 @@ CREATE UNIQUE INDEX IF NOT EXISTS SB_SBYJTJ_JZ_KEY ON SB_SBYJTJ_JZ (CZRQ00, CKBH
 -- carries the line for its own later lines). These counts are read from this index, the records
 -- retired by a card change by the line and SFYX00 at once; a line without any (nearly all of them)
 -- counts nothing more.
+-- SFYX00 is the line's validity, which the statistics leave out when 'G': a record voided with its
+-- receipt is off the books, but a card change retires the card, not the asset, so the lines of a
+-- record it retired stay valid (the asset's history before the change; its new card carries the
+-- later ones). A directly created record is the exception: its new card carries a creation line of
+-- its own (kind 9, at the value and department it took), so the old card's lines stay 'G'.
 CREATE INDEX IF NOT EXISTS SB_DA0000_RCMXID_SFYX00 ON SB_DA0000 (RCMXID, SFYX00, KCBZ00);
 CREATE VIEW IF NOT EXISTS VW_SB_GDZCMX AS
     SELECT h.RCKDH0, CAST(1 AS INTEGER) AS DJLX00, h.RCKID0, h.LXID00, lx.RCLXMC AS LXMC00,
@@ -109,7 +114,9 @@ CREATE VIEW IF NOT EXISTS VW_SB_GDZCMX AS
            d.SBMC00, d.GG0000, d.XH0000, d.JLDW00,
            CAST(m.SL0000 * 1.0 / n.UNITS AS NUMERIC) AS SL0000, m.DJ0000,
            CAST(m.ZJE000 * 1.0 / n.UNITS AS NUMERIC) AS ZJE000, d.SHJSZJ, h.RZRQ00, h.RZSJ00,
-           h.SHR000 AS RZR000, h.QRR000, h.CKBH00, d.SFYX00, h.BZ0000, sy.BMMC00 AS SYKSMC,
+           h.SHR000 AS RZR000, h.QRR000, h.CKBH00, 
+           CASE WHEN d.SFYX00 = 'G' AND COALESCE(d.JDBZ00, ' ') <> '2' AND COALESCE(d.KCBZ00, ' ') <> '5'
+                THEN 'Y' ELSE d.SFYX00 END AS SFYX00, h.BZ0000, sy.BMMC00 AS SYKSMC,
            bg.ZWXM00 AS BGRXM0
       FROM SB_RCK000 h
       JOIN SB_RCKMX0 m ON m.RCKID0 = h.RCKID0
@@ -145,7 +152,9 @@ CREATE VIEW IF NOT EXISTS VW_SB_GDZCMX AS
                                        AND z.CZRQ00 || COALESCE(z.CZSJ00, '00:00:00') <
                                            h.RZRQ00 || COALESCE(h.RZSJ00, '00:00:00')), 0)) AS NUMERIC),
            d.SHJSZJ,
-           h.RZRQ00, h.RZSJ00, h.SHR000, h.QRR000, h.CKBH00, d.SFYX00, h.BZ0000, sy.BMMC00, bg.ZWXM00
+           h.RZRQ00, h.RZSJ00, h.SHR000, h.QRR000, h.CKBH00,
+           CASE WHEN d.SFYX00 = 'G' AND COALESCE(d.JDBZ00, ' ') <> '2' AND COALESCE(d.KCBZ00, ' ') <> '5'
+                THEN 'Y' ELSE d.SFYX00 END AS SFYX00, h.BZ0000, sy.BMMC00, bg.ZWXM00
       FROM SB_RCK000 h
       JOIN SB_RCKMX0 m ON m.RCKID0 = h.RCKID0
       JOIN SB_DA0000 d ON d.DAXXID = m.DAXXID
@@ -171,7 +180,9 @@ CREATE VIEW IF NOT EXISTS VW_SB_GDZCMX AS
                                        AND z.CZRQ00 || COALESCE(z.CZSJ00, '00:00:00') >
                                            b.DBSPRQ || COALESCE(b.DBSPSJ, '00:00:00')), 0)) AS NUMERIC),
            d.SHJSZJ, b.DBSPRQ, b.DBSPSJ, b.DBSPR0,
-           b.QRR000, d.CKBH00, d.SFYX00, b.DBYY00, sy.BMMC00, bg.ZWXM00
+           b.QRR000, d.CKBH00, 
+           CASE WHEN d.SFYX00 = 'G' AND COALESCE(d.JDBZ00, ' ') <> '2' AND COALESCE(d.KCBZ00, ' ') <> '5'
+                THEN 'Y' ELSE d.SFYX00 END AS SFYX00, b.DBYY00, sy.BMMC00, bg.ZWXM00
       FROM SB_DB0000 b
       JOIN SB_DA0000 d ON d.DAXXID = b.DAXXID
       JOIN (SELECT DBID00, YKSBH0 AS BDKS00, -1 AS SIGN FROM SB_DB0000
@@ -186,7 +197,9 @@ CREATE VIEW IF NOT EXISTS VW_SB_GDZCMX AS
            d.DAXXID, d.DAH000, d.SBID00, d.SBMC00, d.GG0000, d.XH0000, d.JLDW00,
            CAST(-COALESCE(d.SL0000, 1) AS NUMERIC), d.DJ0000, CAST(-COALESCE(d.YZ0000, 0) AS NUMERIC),
            d.SHJSZJ, COALESCE(b.SHRQ00, b.BFRQ00), COALESCE(b.SHSJ00, '00:00:00'), b.SHR000, b.QRR000,
-           d.CKBH00, d.SFYX00, b.SYBMYJ, sy.BMMC00, bg.ZWXM00
+           d.CKBH00, 
+           CASE WHEN d.SFYX00 = 'G' AND COALESCE(d.JDBZ00, ' ') <> '2' AND COALESCE(d.KCBZ00, ' ') <> '5'
+                THEN 'Y' ELSE d.SFYX00 END AS SFYX00, b.SYBMYJ, sy.BMMC00, bg.ZWXM00
       FROM SB_BF0000 b
       JOIN SB_DA0000 d ON d.DAXXID = b.DAXXID
       LEFT JOIN BM_BMBM00 ks ON ks.BMBH00 = b.SYKSBH
@@ -203,7 +216,9 @@ CREATE VIEW IF NOT EXISTS VW_SB_GDZCMX AS
                                AND z.CZRQ00 || COALESCE(z.CZSJ00, '00:00:00') >
                                    h.RZRQ00 || COALESCE(h.RZSJ00, '00:00:00')), 0)) AS NUMERIC),
            d.SHJSZJ, h.RZRQ00, h.RZSJ00,
-           h.SHR000, h.QRR000, h.CKBH00, d.SFYX00, h.BZ0000, sy.BMMC00, bg.ZWXM00
+           h.SHR000, h.QRR000, h.CKBH00,
+           CASE WHEN d.SFYX00 = 'G' AND COALESCE(d.JDBZ00, ' ') <> '2' AND COALESCE(d.KCBZ00, ' ') <> '5'
+                THEN 'Y' ELSE d.SFYX00 END AS SFYX00, h.BZ0000, sy.BMMC00, bg.ZWXM00
       FROM SB_RCK000 h
       JOIN SB_RCKMX0 m ON m.RCKID0 = h.RCKID0
       JOIN SB_DA0000 d ON d.DAXXID = m.DAXXID
@@ -220,7 +235,9 @@ CREATE VIEW IF NOT EXISTS VW_SB_GDZCMX AS
                            WHERE z.DAXXID = d.DAXXID
                              AND z.ZJID00 = (SELECT MIN(z2.ZJID00) FROM SB_ZCZJTZ z2
                                               WHERE z2.DAXXID = d.DAXXID)), d.YZ0000, 0) AS NUMERIC),
-           d.SHJSZJ, d.RZRQ00, COALESCE(d.LRSJ00, '00:00:00'), d.LRR000, NULL, d.CKBH00, d.SFYX00,
+           d.SHJSZJ, d.RZRQ00, COALESCE(d.LRSJ00, '00:00:00'), d.LRR000, NULL, d.CKBH00, 
+           CASE WHEN d.SFYX00 = 'G' AND COALESCE(d.JDBZ00, ' ') <> '2' AND COALESCE(d.KCBZ00, ' ') <> '5'
+                THEN 'Y' ELSE d.SFYX00 END AS SFYX00,
            d.BZ0000, sy.BMMC00, bg.ZWXM00
       FROM SB_DA0000 d
       LEFT JOIN BM_BMBM00 ks ON ks.BMBH00 = COALESCE(d.SSBM00, d.CKBH00)
@@ -233,7 +250,9 @@ CREATE VIEW IF NOT EXISTS VW_SB_GDZCMX AS
            COALESCE(z.SYKS00, d.SSBM00, d.CKBH00), ks.BMMC00, d.DAXXID, d.DAH000, d.SBID00, d.SBMC00, d.GG0000,
            d.XH0000, d.JLDW00, CAST(0 AS NUMERIC), NULL,
            CAST(COALESCE(z.XYZ000, 0) - COALESCE(z.YYZ000, 0) AS NUMERIC), d.SHJSZJ, z.CZRQ00,
-           COALESCE(z.CZSJ00, '00:00:00'), z.CZY000, NULL, d.CKBH00, d.SFYX00, z.XGYY00, sy.BMMC00,
+           COALESCE(z.CZSJ00, '00:00:00'), z.CZY000, NULL, d.CKBH00, 
+           CASE WHEN d.SFYX00 = 'G' AND COALESCE(d.JDBZ00, ' ') <> '2' AND COALESCE(d.KCBZ00, ' ') <> '5'
+                THEN 'Y' ELSE d.SFYX00 END AS SFYX00, z.XGYY00, sy.BMMC00,
            bg.ZWXM00
       FROM SB_ZCZJTZ z
       JOIN SB_DA0000 d ON d.DAXXID = z.DAXXID

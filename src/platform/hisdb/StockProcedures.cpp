@@ -771,7 +771,8 @@ void spSbRkdshQx(ProcCall &call)
             {{QStringLiteral("RCKID0"), id}});
 }
 
-// Cancels the posting of an issue while every card is still where the issue put it.
+// Cancels the posting of an issue while every card is still where the issue put it, with no value
+// change since.
 void cancelIssue(HisConnection &db, qint64 id)
 {
     const QString kind = QStringLiteral("3");
@@ -798,7 +799,11 @@ void cancelIssue(HisConnection &db, qint64 id)
             "AND l.RCKID0 <> m.RCKID0 AND l.RCMXID > m.RCMXID) "
             // a transfer posted since moved it on, even when a later one brought it back
             "OR EXISTS (SELECT 1 FROM SB_DB0000 t WHERE t.DAXXID = d.DAXXID AND t.DBDBZ0 = '2' "
-            "AND t.DBSPRQ || NVL(t.DBSPSJ, '00:00:00') >= :POSTED))"),
+            "AND t.DBSPRQ || NVL(t.DBSPSJ, '00:00:00') >= :POSTED) "
+            // a value change since was booked at the department: the store would take the asset
+            // back at a value its lines never brought there
+            "OR EXISTS (SELECT 1 FROM SB_ZCZJTZ z WHERE z.DAXXID = d.DAXXID AND z.CZRQ00 IS NOT NULL "
+            "AND z.CZRQ00 || NVL(z.CZSJ00, '00:00:00') >= :POSTED))"),
         movedParams);
     if (!reversed.empty() || !moved.empty())
         throw DbError(QStringLiteral("该出库单的资产已退库或已变动，不能取消审核！"));
@@ -1102,8 +1107,9 @@ void takeShareBack(HisConnection &db, const QString &number, const QVariantHash 
 }
 
 // Cancels the posting of a transfer while every asset still stands where it took it, with no later
-// transfer or scrap row: back to the out department with its keeper, its location before the
-// posting and the using-department rows as they were, the transfer entered again.
+// transfer or scrap row and no return to the store posted since (after which a new issue may
+// bring it back to the same department): back to the out department with its keeper, its location
+// before the posting and the using-department rows as they were, the transfer entered again.
 void cancelTransfer(HisConnection &db, const QString &number)
 {
     const auto rows = selectRows(
@@ -1111,7 +1117,10 @@ void cancelTransfer(HisConnection &db, const QString &number)
         QStringLiteral(
             "SELECT t.DBID00, t.DAXXID, t.YKSBH0, t.XKSBH0, t.YBGR00, t.YCFDD0, t.DBDBZ0, d.DAH000, "
             "d.SSBM00, d.SFYX00, d.BFRQ00, (SELECT COUNT(*) FROM SB_DB0000 l WHERE l.DAXXID = t.DAXXID "
-            "AND l.DBID00 > t.DBID00 AND l.DBDBZ0 = '2') AS LATER, (SELECT COUNT(*) FROM SB_BF0000 b "
+            "AND l.DBID00 > t.DBID00 AND l.DBDBZ0 = '2') + (SELECT COUNT(*) FROM SB_RCKMX0 m, SB_RCK000 h "
+            "WHERE m.DAXXID = t.DAXXID AND h.RCKID0 = m.RCKID0 AND h.SHBZ00 = '2' AND h.DJLX00 = '4' "
+            "AND h.RZRQ00 || NVL(h.RZSJ00, '00:00:00') >= t.DBSPRQ || NVL(t.DBSPSJ, '00:00:00')) AS LATER, "
+            "(SELECT COUNT(*) FROM SB_BF0000 b "
             "WHERE b.DAXXID = t.DAXXID) AS SCRAPPED FROM SB_DB0000 t, SB_DA0000 d "
             "WHERE d.DAXXID(+) = t.DAXXID AND t.DBDH00 = :DBDH00 ORDER BY t.DBID00"),
         {{QStringLiteral("DBDH00"), number}});

@@ -1,0 +1,229 @@
+// The books across a card change and an external transfer: two monitors received in January and
+// issued to 心内科 in February; in March one changes its card and the other leaves the hospital. The
+// reports of each period (the increase and decrease reports, the department's ledger, the issue
+// cross-tab) count the old card's history, the external transfer is a decrease of the hospital, and
+// every report closes where the cards stand; the register's invariants hold throughout.
+#include "LedgerFixture.h"
+
+#include "CardChangeRules.h"
+#include "ChangeReportRules.h"
+#include "RegisterInvariants.h"
+
+#include <QtTest>
+
+namespace {
+
+struct Fixture : LedgerFixture
+{
+    QString oldCard;
+    QString leaving;
+
+    void scenario()
+    {
+        const qint64 receipt = receiptOn(QDate(2024, 1, 10));
+        const QStringList cards = cardsOf(receipt);
+        oldCard = cards.at(0);
+        leaving = cards.at(1);
+        issueOn(QDate(2024, 2, 5), cards);
+        cardChange(QDate(2024, 3, 10));
+        externalTransfer(QDate(2024, 3, 20));
+    }
+
+    // The first card, in use, under the new card GH0001, at its value and department.
+    void cardChange(const QDate &day)
+    {
+        const ServerDate server(day, QTime(10, 0));
+        const QVariant id = value(QStringLiteral("select DAXXID from SB_DA0000 where DAH000 = :C"),
+                                  {{QStringLiteral("C"), oldCard}});
+        const QString date = day.toString(QStringLiteral("yyyyMMdd"));
+        QVariantHash params{{QStringLiteral("AD_DAXXID"), id},
+                            {QStringLiteral("AD_GHHDAB"), QStringLiteral("GH0001")},
+                            {QStringLiteral("AS_SYBZ00"), QStringLiteral("1")},
+                            {QStringLiteral("AD_SL0000"), 1},
+                            {QStringLiteral("AD_AZFY00"), 0},
+                            {QStringLiteral("AD_FJFY00"), 0},
+                            {QStringLiteral("AD_JCZL00"), 0},
+                            {QStringLiteral("AD_QCZJ00"), 0},
+                            {QStringLiteral("AD_SHJSZJ"), QStringLiteral("1")},
+                            {QStringLiteral("AS_QYRQ00"), date},
+                            {QStringLiteral("AS_LRRQ00"), date},
+                            {QStringLiteral("AD_LRR000"), kKeeper}};
+        for (const char *column : {"DJ0000", "YZ0000", "JZ0000", "CFDD00", "SSBM00"})
+            params.insert(
+                QStringLiteral("AD_") + QLatin1String(column),
+                value(
+                    QStringLiteral("select %1 from SB_DA0000 where DAXXID = :ID").arg(QLatin1String(column)),
+                    {{QStringLiteral("ID"), id}}));
+        const CardChange::Outcome outcome = CardChange::change(params);
+        QVERIFY2(outcome.changed, qPrintable(outcome.refusal));
+    }
+
+    // The second card leaves the hospital from 心内科 (外调).
+    void externalTransfer(const QDate &day)
+    {
+        const ServerDate server(day, QTime(10, 0));
+        StockDocSetup::Header header;
+        header.kind = StockDoc::Kind::ExternalTransfer;
+        header.type = 9;
+        header.store = kStore;
+        header.keeper = kKeeper;
+        header.responsible = 2001;
+        header.department = kWard;
+        header.date = day.toString(QStringLiteral("yyyyMMdd"));
+        const qint64 id = StockDocSetup::insertHeader(header);
+        exec(
+            QStringLiteral("insert into SB_RCKMX0 (RCMXID, RCKID0, DAXXID, SBID00, ZWPM00, SL0000, DJ0000, "
+                           "ZJE000, CXBZ00, CXMXID) select SQ_SB_RCKMX0_MXID00.NEXTVAL, :ID, DAXXID, SBID00, "
+                           "SBMC00, 1, DJ0000, DJ0000, 'Z', RCMXID from SB_DA0000 where DAH000 = :C"),
+            {{QStringLiteral("ID"), id}, {QStringLiteral("C"), leaving}});
+        commit();
+        QCOMPARE(StockDoc::postReturn(StockDoc::Kind::ExternalTransfer, id, kKeeper, kStore), QString());
+    }
+
+    static ChangeReportRules::Conditions period(const QDate &from, const QDate &to)
+    {
+        ChangeReportRules::Conditions c;
+        c.from = from;
+        c.to = to;
+        c.fromTime = QStringLiteral("00:00:00");
+        c.toTime = QStringLiteral("23:59:59");
+        return c;
+    }
+    // The grand-total line of a change report, "quantity|amount".
+    QString reportTotal(const BoundStatement &statement, const QString &totalColumn)
+    {
+        Query q;
+        OpenStatement(q, statement);
+        for (q.First(); !q.Eof(); q.Next())
+            if (Field::valueText(q.FieldByName(totalColumn).Value()) == QStringLiteral("  总计"))
+                return QStringLiteral("%1|%2")
+                    .arg(q.FieldByName(QStringLiteral("SL0000")).AsFloat())
+                    .arg(q.FieldByName(QStringLiteral("ZJE000")).AsFloat(), 0, 'f', 2);
+        return QString();
+    }
+
+    // The department ledger of 心内科 over the period: its month totals ("本月合计",
+    // "month|in|amount|out|amount") and its last balance ("quantity|amount").
+    QStringList wardLedger(const QString &from, const QString &to)
+    {
+        QVariantHash params{{QStringLiteral("AS_KSMC00"), QStringLiteral("心内科")},
+                            {QStringLiteral("AS_ZCMC00"), QStringLiteral("所有资产")},
+                            {QStringLiteral("AS_GG0000"), QStringLiteral("所有规格")},
+                            {QStringLiteral("AS_XH0000"), QStringLiteral("所有型号")},
+                            {QStringLiteral("AS_KSRQ00"), from},
+                            {QStringLiteral("AS_JSRQ00"), to},
+                            {QStringLiteral("AS_CKBH00"), -1}};
+        ProcedureRegistry::call(QStringLiteral("SP_SB_DAXX00_MXZ000"), db(), params);
+        Query q(&db());
+        q.SetSQL(QStringLiteral("select CZRQ00, MC0000, XM0001, XM0002, XM0003, XM0004, XM0005, XM0006 from "
+                                "BM_SBTJ00_TEMP where ID0000 = :ID order by CZRQ00, XM0007"));
+        q.setParam(QStringLiteral("ID"), params.value(QStringLiteral("AD_ID0000")));
+        q.Open();
+        QStringList result;
+        QString balance;
+        for (q.First(); !q.Eof(); q.Next()) {
+            balance =
+                QStringLiteral("%1|%2").arg(q.Fields(6).AsFloat()).arg(q.Fields(7).AsFloat(), 0, 'f', 2);
+            if (q.Fields(1).AsString() == QStringLiteral("本月合计"))
+                result << QStringLiteral("%1|%2|%3|%4|%5")
+                              .arg(q.Fields(0).AsString().left(6))
+                              .arg(q.Fields(2).AsFloat())
+                              .arg(q.Fields(3).AsFloat(), 0, 'f', 2)
+                              .arg(q.Fields(4).AsFloat())
+                              .arg(q.Fields(5).AsFloat(), 0, 'f', 2);
+        }
+        return result << balance;
+    }
+
+    // What the cards say stands in use at 心内科, "quantity|amount".
+    QString wardCards()
+    {
+        return value(QStringLiteral("select count(*) || '|' || sum(YZ0000) from SB_DA0000 where KCBZ00 = '3' "
+                                    "and SFYX00 = 'Y' and SSBM00 = :WARD"),
+                     {{QStringLiteral("WARD"), kWard}})
+            .toString();
+    }
+
+    // The 心内科 line of the issue cross-tab of the period, its total column.
+    QString issuedToWard(const QString &from, const QString &to)
+    {
+        QVariantHash params{
+            {QStringLiteral("AS_KSMC00"), QStringLiteral("所有科室")}, {QStringLiteral("AS_KSRQ00"), from},
+            {QStringLiteral("AS_KSSJ00"), QStringLiteral("00:00:00")}, {QStringLiteral("AS_JSRQ00"), to},
+            {QStringLiteral("AS_JSSJ00"), QStringLiteral("23:59:59")}, {QStringLiteral("AS_CKBH00"), -1}};
+        ProcedureRegistry::call(QStringLiteral("SP_SB_DAXX00_LYHZTJ"), db(), params);
+        return QString::number(
+            value(QStringLiteral("select XMHJ00 from BM_SBTJ00_TEMP where ID0000 = :ID and "
+                                 "MC0000 = '心内科'"),
+                  {{QStringLiteral("ID"), params.value(QStringLiteral("AD_ID0000"))}})
+                .toDouble(),
+            'f', 2);
+    }
+};
+
+} // namespace
+
+class TestCardChangeBooks : public QObject
+{
+    Q_OBJECT
+private slots:
+    void changeReportsCountTheOldCardAndTheExternalTransfer();
+    void departmentLedgerClosesWhereTheCardsStand();
+};
+
+// The periods before and after the card change: the receipt of both monitors stays an increase of
+// January, the external transfer is March's decrease, and the whole period adds up to the register.
+void TestCardChangeBooks::changeReportsCountTheOldCardAndTheExternalTransfer()
+{
+    Fixture f;
+    f.scenario();
+    QVERIFY2(RegisterInvariants::check(f.db()).isEmpty(),
+             qPrintable(RegisterInvariants::check(f.db()).join(QLatin1Char('\n'))));
+    QCOMPARE(f.value(QStringLiteral("select SFYX00 from SB_DA0000 where DAH000 = :C"),
+                     {{QStringLiteral("C"), f.oldCard}})
+                 .toString(),
+             QStringLiteral("G"));
+
+    const struct
+    {
+        QDate from, to;
+        QString total;
+    } periods[] = {{QDate(2024, 1, 1), QDate(2024, 1, 31), QStringLiteral("2|24000.00")},
+                   {QDate(2024, 3, 1), QDate(2024, 3, 31), QStringLiteral("-1|-12000.00")},
+                   {QDate(2024, 1, 1), QDate(2024, 3, 31), QStringLiteral("1|12000.00")}};
+    for (const auto &p : periods) {
+        const auto c = Fixture::period(p.from, p.to);
+        QCOMPARE(f.reportTotal(ChangeReportRules::DetailStatement(c), QStringLiteral("SBLBMC")), p.total);
+        QCOMPARE(f.reportTotal(ChangeReportRules::SummaryStatement(c), QStringLiteral("LXMC00")), p.total);
+    }
+    // the whole period closes at the register: one monitor left, under its new card
+    QCOMPARE(
+        f.value(QStringLiteral("select count(*) || '|' || sum(YZ0000) from SB_DA0000 where SFYX00 = 'Y'"))
+            .toString(),
+        QStringLiteral("1|12000"));
+    // February's issue of both monitors, the old card's among them
+    QCOMPARE(f.issuedToWard(QStringLiteral("20240201"), QStringLiteral("20240229")),
+             QStringLiteral("24000.00"));
+}
+
+// The department ledger of 心内科: February takes in both monitors, March gives one away, and the
+// balance is the card in use there, before and after the card change.
+void TestCardChangeBooks::departmentLedgerClosesWhereTheCardsStand()
+{
+    Fixture f;
+    f.scenario();
+    QCOMPARE(f.wardLedger(QStringLiteral("20240101"), QStringLiteral("20240229")),
+             (QStringList{QStringLiteral("202402|2|24000.00|0|0.00"), QStringLiteral("2|24000.00")}));
+    QCOMPARE(f.wardLedger(QStringLiteral("20240101"), QStringLiteral("20240331")),
+             (QStringList{QStringLiteral("202402|2|24000.00|0|0.00"),
+                          QStringLiteral("202403|0|0.00|1|12000.00"), QStringLiteral("1|12000.00")}));
+    QCOMPARE(f.wardCards(), QStringLiteral("1|12000"));
+    // March alone opens at February's balance
+    QCOMPARE(f.wardLedger(QStringLiteral("20240301"), QStringLiteral("20240331")),
+             (QStringList{QStringLiteral("202403|0|0.00|1|12000.00"), QStringLiteral("1|12000.00")}));
+    QVERIFY2(RegisterInvariants::check(f.db()).isEmpty(),
+             qPrintable(RegisterInvariants::check(f.db()).join(QLatin1Char('\n'))));
+}
+
+QTEST_MAIN(TestCardChangeBooks)
+#include "tst_cardchangebooks.moc"
