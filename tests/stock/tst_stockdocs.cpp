@@ -6,6 +6,7 @@
 #include "StoredProc.h"
 
 #include <QtTest>
+#include <sqlite3.h>
 
 using StockDoc::Kind;
 
@@ -170,6 +171,8 @@ private slots:
     void secondWorkstationCannotPostTwice();
     void failureMidwayLeavesNoRow();
     void aRecordNamedTwiceRefusesTheDocumentByName();
+    void aCardMovedAfterTheChecksIsNamed_data();
+    void aCardMovedAfterTheChecksIsNamed();
 };
 
 void TestStockDocs::numberKeys_data()
@@ -887,6 +890,97 @@ void TestStockDocs::aRecordNamedTwiceRefusesTheDocumentByName()
     QCOMPARE(f.useRows(false), used);
     // the refused postings leave the books as they found them
     QCOMPARE(RegisterInvariants::check(f.db()), broken);
+}
+
+void TestStockDocs::aCardMovedAfterTheChecksIsNamed_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("statusChange"); // the document's status column, where the trigger waits
+    QTest::addColumn<QString>("move");         // what the other workstation does to a card
+    QTest::newRow("return to supplier") << "return"
+                                        << "SHBZ00 ON SB_RCK000"
+                                        << "CFDD00 = 202";
+    QTest::newRow("transfer") << "transfer"
+                              << "DBDBZ0 ON SB_DB0000"
+                              << "SSBM00 = 303, CFDD00 = 303";
+    QTest::newRow("scrap") << "scrap"
+                           << "BFDBZ0 ON SB_BF0000"
+                           << "SFYX00 = 'N'";
+}
+
+// Another workstation moves the second and third cards of a document after the posting has checked
+// them and before it changes them (a trigger on the document's status stands for it): the posting
+// is refused naming the second card, the first the posting could not change, and nothing of it
+// stays.
+void TestStockDocs::aCardMovedAfterTheChecksIsNamed()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, statusChange);
+    QFETCH(QString, move);
+    Fixture f;
+    if (f.db().isServer())
+        QSKIP("the trigger standing for the other workstation is the embedded engine's");
+    f.postedReceipt();
+    const QStringList cards{QStringLiteral("020100010001"), QStringLiteral("020100010002"),
+                            QStringLiteral("020100010003")};
+    if (kind != QLatin1String("return"))
+        QCOMPARE(StockDoc::postIssue(f.issue(cards), kKeeper, kStore), QString());
+    const QString register_ = QStringLiteral(
+        "select DAH000||':'||KCBZ00||':'||SFYX00||':'||nvl(CFDD00,0)||':'||nvl(SSBM00,0)||':'||"
+        "nvl(BGR000,0)||':'||nvl(BFRQ00,'-') from SB_DA0000 order by DAH000");
+    const QStringList before = f.rows(register_);
+    const QStringList used = f.useRows(false);
+    const QString trigger =
+        QStringLiteral("CREATE TRIGGER another_workstation AFTER UPDATE OF %1 BEGIN UPDATE SB_DA0000 SET "
+                       "%2 WHERE DAH000 IN ('%3', '%4'); END")
+            .arg(statusChange, move, cards[2], cards[1]);
+    QCOMPARE(sqlite3_exec(f.db().handle(), trigger.toUtf8().constData(), nullptr, nullptr, nullptr),
+             SQLITE_OK);
+
+    const qint64 second = f.value(QStringLiteral("select DAXXID from SB_DA0000 where DAH000=:C"),
+                                  {{QStringLiteral("C"), cards[1]}})
+                              .toLongLong();
+    QString refusal;
+    QString expected;
+    QString open;
+    try {
+        if (kind == QLatin1String("return")) {
+            const qint64 id = f.newDocument(Kind::ReturnToSupplier);
+            for (const QString &card : cards)
+                f.exec(QStringLiteral(
+                           "insert into SB_RCKMX0 (RCMXID,RCKID0,DAXXID,SBID00,ZWPM00,SL0000,DJ0000,"
+                           "ZJE000,CXBZ00,CXMXID) select SQ_SB_RCKMX0_MXID00.nextval,:ID,DAXXID,"
+                           "SBID00,SBMC00,-1,DJ0000,-DJ0000,'-',RCMXID from SB_DA0000 where DAH000=:C"),
+                       {{QStringLiteral("ID"), id}, {QStringLiteral("C"), card}});
+            f.commit();
+            expected = QStringLiteral("卡片号%1不在库，不能退货").arg(cards[1]);
+            open = QStringLiteral("select SHBZ00 from SB_RCK000 where RCKID0=%1").arg(id);
+            refusal = StockDoc::postReturn(Kind::ReturnToSupplier, id, kKeeper, kStore);
+        } else if (kind == QLatin1String("transfer")) {
+            f.transfer(QStringLiteral("DB0001"), cards, 302);
+            expected = QStringLiteral("卡片号%1已不在调出科室，不能审核！").arg(cards[1]);
+            open = QStringLiteral("select max(DBDBZ0) from SB_DB0000");
+            StockDoc::postTransfer(QStringLiteral("DB0001"), kKeeper);
+        } else {
+            for (const QString &card : cards)
+                f.exec(
+                    QStringLiteral("insert into SB_BF0000 (BFID00, BFDH00, DAXXID, SYKSBH, BFDBZ0) select "
+                                   "SQ_SB_BF0000_BFID00.nextval, 'BF0001', DAXXID, 301, '1' from SB_DA0000 "
+                                   "where DAH000=:C"),
+                    {{QStringLiteral("C"), card}});
+            f.commit();
+            expected = QStringLiteral("资产档案%1不存在或已报废！").arg(second);
+            open = QStringLiteral("select max(BFDBZ0) from SB_BF0000");
+            StockDoc::postScrap(QStringLiteral("BF0001"), today(), kKeeper);
+        }
+    } catch (const DbError &e) {
+        refusal = e.message();
+    }
+    QCOMPARE(refusal, expected);
+    QVERIFY(!f.db().inTransaction());
+    QCOMPARE(f.value(open).toString(), QStringLiteral("1"));
+    QCOMPARE(f.rows(register_), before);
+    QCOMPARE(f.useRows(false), used);
 }
 
 QTEST_GUILESS_MAIN(TestStockDocs)

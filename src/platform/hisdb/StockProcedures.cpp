@@ -450,6 +450,46 @@ void runForEachLine(HisConnection &db, const QString &sql, const QStringList &na
             throw DbError(refusal(lines[i]));
 }
 
+// The statement that changes all of a document's cards at once (`update`, where each card meets
+// its condition), and the SELECT of the DAXXID of the document's cards that show what it writes
+// (`shown`), with their parameters.
+struct DocumentCards
+{
+    QString update;
+    QString shown;
+    QVariantHash params;
+};
+
+// Changes the cards of the document's lines (their card in `cardColumn`) in one statement, and
+// raises the refusal of the first line, in the document's order, whose card it did not change:
+// the first whose card does not now show what it writes, where the statement run line by line
+// would have stopped. A card another workstation has put in the same state meanwhile cannot be
+// told from one changed here; when no card is left unchanged the first line is named. A document
+// that names a card twice runs line by line (runForEachLine), its second line finding the row
+// changed already, as before.
+void runForDocumentCards(HisConnection &db, const DocumentCards &cards, const char *cardColumn,
+                         const QString &sql, const QStringList &names, const std::vector<Row> &lines,
+                         const std::function<QVariantList(const Row &)> &valuesOf,
+                         const std::function<QString(const Row &)> &refusal)
+{
+    if (lines.empty())
+        return;
+    QSet<qint64> named;
+    for (const Row &line : lines)
+        named.insert(line.value(QLatin1String(cardColumn)).toLongLong());
+    if (named.size() != qsizetype(lines.size()))
+        return runForEachLine(db, sql, names, lines, valuesOf, refusal);
+    if (db.exec(cards.update, cards.params) == int(lines.size()))
+        return;
+    QSet<qint64> shown;
+    for (const Row &row : selectRows(db, cards.shown, cards.params))
+        shown.insert(row.value(QStringLiteral("DAXXID")).toLongLong());
+    for (const Row &line : lines)
+        if (!shown.contains(line.value(QLatin1String(cardColumn)).toLongLong()))
+            throw DbError(refusal(line));
+    throw DbError(refusal(lines.front()));
+}
+
 // The refusal of a line that names its card number.
 std::function<QString(const Row &)> naming(const QString &message)
 {
@@ -602,8 +642,17 @@ void spSbThdsh(ProcCall &call)
     const Stamp now = stampNow();
     if (postDocument(db, id, QStringLiteral("2"), user, store, now) != 1)
         return refuse(QStringLiteral("该退货单不存在或已审核"));
-    runForEachLine(
+    runForDocumentCards(
         db,
+        {QStringLiteral("UPDATE SB_DA0000 SET KCBZ00 = '4', SFYX00 = 'N', CFDD00 = NULL "
+                        "WHERE DAXXID IN (SELECT m.DAXXID FROM SB_RCKMX0 m WHERE m.RCKID0 = :RCKID0 "
+                        "AND m.CXBZ00 = '-') AND SFYX00 = 'Y' AND KCBZ00 IN ('1','2') "
+                        "AND CFDD00 = :CKBH00"),
+         QStringLiteral("SELECT d.DAXXID FROM SB_DA0000 d WHERE d.DAXXID IN (SELECT m.DAXXID FROM "
+                        "SB_RCKMX0 m WHERE m.RCKID0 = :RCKID0 AND m.CXBZ00 = '-') AND d.KCBZ00 = '4' "
+                        "AND d.SFYX00 = 'N' AND d.CFDD00 IS NULL"),
+         {{QStringLiteral("RCKID0"), id}, {QStringLiteral("CKBH00"), store}}},
+        "CARDID",
         QStringLiteral("UPDATE SB_DA0000 SET KCBZ00 = '4', SFYX00 = 'N', CFDD00 = NULL "
                        "WHERE DAXXID = :DAXXID AND SFYX00 = 'Y' AND KCBZ00 IN ('1','2') "
                        "AND CFDD00 = :CKBH00"),
@@ -650,8 +699,16 @@ void spSbKswddsh(ProcCall &call)
     const Stamp now = stampNow();
     if (postDocument(db, id, QStringLiteral("5"), user, store, now) != 1)
         return refuse(QStringLiteral("该外调单不存在或已审核"));
-    runForEachLine(
+    runForDocumentCards(
         db,
+        {QStringLiteral("UPDATE SB_DA0000 SET KCBZ00 = '4', SFYX00 = 'N', CFDD00 = NULL "
+                        "WHERE DAXXID IN (SELECT m.DAXXID FROM SB_RCKMX0 m WHERE m.RCKID0 = :RCKID0 "
+                        "AND m.CXBZ00 = 'Z') AND SFYX00 = 'Y'"),
+         QStringLiteral("SELECT d.DAXXID FROM SB_DA0000 d WHERE d.DAXXID IN (SELECT m.DAXXID FROM "
+                        "SB_RCKMX0 m WHERE m.RCKID0 = :RCKID0 AND m.CXBZ00 = 'Z') AND d.KCBZ00 = '4' "
+                        "AND d.SFYX00 = 'N' AND d.CFDD00 IS NULL"),
+         {{QStringLiteral("RCKID0"), id}}},
+        "CARDID",
         QStringLiteral("UPDATE SB_DA0000 SET KCBZ00 = '4', SFYX00 = 'N', CFDD00 = NULL "
                        "WHERE DAXXID = :DAXXID AND SFYX00 = 'Y'"),
         {QStringLiteral("DAXXID")}, lines,
@@ -691,8 +748,20 @@ void spSbTkdsh(ProcCall &call)
     const Stamp now = stampNow();
     if (postDocument(db, id, QStringLiteral("4"), user, store, now) != 1)
         throw DbError(QStringLiteral("该退库单不存在或已审核"));
-    runForEachLine(
+    runForDocumentCards(
         db,
+        {QStringLiteral("UPDATE SB_DA0000 SET KCBZ00 = '1', CFDD00 = :CKBH00, SSBM00 = NULL, "
+                        "KSSYSL = 0, SYZT00 = '1' WHERE DAXXID IN (SELECT m.DAXXID FROM SB_RCKMX0 m "
+                        "WHERE m.RCKID0 = :RCKID0 AND m.CXBZ00 = '-') AND KCBZ00 = '3' "
+                        "AND SSBM00 = :SYBM00 AND SFYX00 = 'Y'"),
+         QStringLiteral("SELECT d.DAXXID FROM SB_DA0000 d WHERE d.DAXXID IN (SELECT m.DAXXID FROM "
+                        "SB_RCKMX0 m WHERE m.RCKID0 = :RCKID0 AND m.CXBZ00 = '-') AND d.KCBZ00 = '1' "
+                        "AND d.CFDD00 = :CKBH00 AND d.SSBM00 IS NULL AND d.KSSYSL = 0 "
+                        "AND d.SYZT00 = '1'"),
+         {{QStringLiteral("RCKID0"), id},
+          {QStringLiteral("CKBH00"), store},
+          {QStringLiteral("SYBM00"), department}}},
+        "CARDID",
         QStringLiteral("UPDATE SB_DA0000 SET KCBZ00 = '1', CFDD00 = :CKBH00, SSBM00 = NULL, "
                        "KSSYSL = 0, SYZT00 = '1' WHERE DAXXID = :DAXXID AND KCBZ00 = '3' "
                        "AND SSBM00 = :SYBM00 AND SFYX00 = 'Y'"),
@@ -1361,8 +1430,19 @@ void spSbDbdsh0(ProcCall &call)
                                 {QStringLiteral("DBDH00"), number}});
     if (posted != int(rows.size()))
         throw DbError(QStringLiteral("调拨单%1已审核或已作废，不能再审核！").arg(number));
-    runForEachLine(
+    // each card takes the in department and keeper of its own row of the transfer
+    const QString rowOfCard =
+        QStringLiteral("FROM SB_DB0000 t WHERE t.DBDH00 = :DBDH00 AND t.DAXXID = d.DAXXID)");
+    runForDocumentCards(
         db,
+        {QStringLiteral("UPDATE SB_DA0000 d SET SSBM00 = (SELECT t.XKSBH0 %1, CFDD00 = (SELECT t.XKSBH0 %1, "
+                        "BGR000 = (SELECT t.XBGR00 %1 WHERE DAXXID IN (SELECT t.DAXXID FROM SB_DB0000 t "
+                        "WHERE t.DBDH00 = :DBDH00) AND SSBM00 = (SELECT t.YKSBH0 %1")
+             .arg(rowOfCard),
+         QStringLiteral("SELECT d.DAXXID FROM SB_DA0000 d, SB_DB0000 t WHERE t.DAXXID = d.DAXXID "
+                        "AND t.DBDH00 = :DBDH00 AND d.SSBM00 = t.XKSBH0 AND d.CFDD00 = t.XKSBH0"),
+         {{QStringLiteral("DBDH00"), number}}},
+        "DAXXID",
         QStringLiteral("UPDATE SB_DA0000 SET SSBM00 = :XKSBH0, CFDD00 = :XKSBH0, "
                        "BGR000 = :XBGR00 WHERE DAXXID = :DAXXID AND SSBM00 = :YKSBH0"),
         {QStringLiteral("DAXXID"), QStringLiteral("YKSBH0"), QStringLiteral("XKSBH0"),
@@ -1434,8 +1514,15 @@ void spSbBfdsh0(ProcCall &call)
     if (posted != int(rows.size()))
         throw DbError(QStringLiteral("报废单%1已审核，不能再审核！").arg(number));
     // Each record retires (HisDbInternal::retireRecord, for all the document's records at once).
-    runForEachLine(
+    runForDocumentCards(
         db,
+        {QStringLiteral("UPDATE SB_DA0000 SET BFRQ00 = :BFRQ00, SFYX00 = 'N' WHERE DAXXID IN "
+                        "(SELECT b.DAXXID FROM SB_BF0000 b WHERE b.BFDH00 = :BFDH00) "
+                        "AND COALESCE(SFYX00, 'Y') = 'Y' AND BFRQ00 IS NULL"),
+         QStringLiteral("SELECT d.DAXXID FROM SB_DA0000 d WHERE d.DAXXID IN (SELECT b.DAXXID FROM "
+                        "SB_BF0000 b WHERE b.BFDH00 = :BFDH00) AND d.BFRQ00 = :BFRQ00 AND d.SFYX00 = 'N'"),
+         {{QStringLiteral("BFDH00"), number}, {QStringLiteral("BFRQ00"), date}}},
+        "DAXXID",
         QStringLiteral("UPDATE SB_DA0000 SET BFRQ00 = :BFRQ00, SFYX00 = 'N' "
                        "WHERE DAXXID = :DAXXID AND COALESCE(SFYX00, 'Y') = 'Y' AND BFRQ00 IS NULL"),
         {QStringLiteral("DAXXID"), QStringLiteral("BFRQ00")}, rows,
