@@ -324,6 +324,7 @@ void TInputEditBDE::keyPressEvent(QKeyEvent *event)
             event->accept();
             return;
         }
+        m_typedKeys.insert(key);
         // A key that reaches the edit while its popup is on its way or already open (the window
         // system has not moved the focus yet) goes after what the popup's input line holds.
         if (text.at(0) != QLatin1Char(' ') && m_popup->Pending()) {
@@ -339,6 +340,7 @@ void TInputEditBDE::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    m_typedKeys.insert(key);
     if (isEnterKey(key))
         LastTypedChar = QLatin1Char('\r');
     if (isEnterKey(key) && EnterBh && !LookupHandedOver) {
@@ -358,6 +360,7 @@ void TInputEditBDE::keyReleaseEvent(QKeyEvent *event)
 {
     if (event->isAutoRepeat())
         return;
+    const bool typedHere = m_typedKeys.remove(event->key());
     if (testAttribute(Qt::WA_WState_ExplicitShowHide) && testAttribute(Qt::WA_WState_Hidden)) {
         // The release of a key that took the edit off the window (Enter in a cell lookup) hands
         // nothing over.
@@ -371,6 +374,13 @@ void TInputEditBDE::keyReleaseEvent(QKeyEvent *event)
     const int key = event->key();
     const bool codeKey = isDigitKey(key) || isLetterKey(key) ||
                          (isKeypad(event) && (isDigitKey(key) || key == Qt::Key_Period));
+    if (codeKey && !typedHere) {
+        // The letter of an Alt+letter that a button or the menu took before the edit saw it,
+        // let go after Alt (as the window system often delivers it): nothing was typed.
+        LastTypedChar = QChar();
+        QLineEdit::keyReleaseEvent(event);
+        return;
+    }
     if (EnterBh && codeKey)
         return; // the code stays in the edit until Enter or leaving
     if (codeKey && m_popup->Pending() && TextUtil::delphiTrim(text()).isEmpty()) {
@@ -401,6 +411,7 @@ void TInputEditBDE::handOver()
 
 void TInputEditBDE::focusOutEvent(QFocusEvent *event)
 {
+    m_typedKeys.clear(); // what is let go from now on is let go elsewhere
     // Focus that goes to another window (the popup) does not leave the edit.
     if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason &&
         !LookupHandedOver)

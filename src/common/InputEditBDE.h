@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QVariantHash>
 #include <QWidget>
@@ -129,6 +130,9 @@ private:
 
     QString m_dataBaseName;
     TfrmdisplayinputBDE *m_popup = nullptr;
+    // Keys whose press the edit took as typing and whose release has not come yet: only their
+    // release hands the text over.
+    QSet<int> m_typedKeys;
 };
 
 // The search window of one lookup edit: an input line, the input-field and match-mode buttons,

@@ -21,9 +21,11 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
+#include <functional>
 
 namespace {
 
@@ -88,6 +90,7 @@ class TestLedgerRoad : public QObject
     Q_OBJECT
 private slots:
     void depreciationLedgersScrapAndChangeLines();
+    void altLetterInTheLedgersLookupPressesItsButton();
 };
 
 void TestLedgerRoad::depreciationLedgersScrapAndChangeLines()
@@ -238,6 +241,55 @@ void TestLedgerRoad::depreciationLedgersScrapAndChangeLines()
     // the opening line, the March and the June issue, each month with its two totals
     QCOMPARE(department->qryGetZCMXZ->RecordCount(), 7);
     QVERIFY(!f.db().inTransaction());
+}
+
+// Alt and a letter typed in the 台账's asset-name lookup press the window's button of that letter
+// before the menu bar's entry (统计(&U) before 系统(&U), 清屏(&R) before 入库(&R)), and never open
+// the lookup's list, whether the letter is let go before Alt or after it.
+void TestLedgerRoad::altLetterInTheLedgersLookupPressesItsButton()
+{
+    RoadFixture f;
+    f.main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.main.get()));
+    f.main->Action(QStringLiteral("Z_TZ"))->trigger();
+    auto *w = f.child<TfrmZIZI_ZBGL00_ZCMXZ0>();
+    QVERIFY(w);
+    WindowDriver d(w, "DBGridEh1");
+    const struct
+    {
+        const char *way;
+        std::function<void(Qt::Key)> press;
+    } ways[] = {
+        {"letter let go first", [](Qt::Key letter) { WindowDriver::altKey(letter, false); }},
+        {"Alt let go first", [](Qt::Key letter) { WindowDriver::altKey(letter, true); }},
+        {"key click",
+         [](Qt::Key letter) {
+             QTest::keyClick(WindowDriver::focusedOrFail(), letter, Qt::AltModifier);
+             QCoreApplication::processEvents();
+         }},
+    };
+    const auto nothingElseOpened = [&] {
+        QTest::qWait(150); // the button's press, and any popup asked to show itself
+        return !d.openLookup() && !w->edZCDM00->popup()->Pending() && !f.main->MMenu->activeAction();
+    };
+    for (const auto &way : ways) {
+        QVERIFY2(!w->qryGetZCMXZ->Active(), way.way);
+        d.focus("edZCDM00");
+        way.press(Qt::Key_U);
+        QTRY_VERIFY2(w->qryGetZCMXZ->Active(), way.way);
+        QVERIFY2(w->DBGridEh1->rowCount() > 0, qPrintable(f.lastText()));
+        QVERIFY2(nothingElseOpened(), way.way);
+        QCOMPARE(WindowDriver::focused(), w->edZCDM00);
+
+        QCOMPARE(d.pick("edZCDM00", QStringLiteral("02020001")), QString());
+        QCOMPARE(d.textOf("edZCDM00"), QStringLiteral("输液泵"));
+        d.focus("edZCDM00");
+        way.press(Qt::Key_R);
+        QTRY_VERIFY2(!w->qryGetZCMXZ->Active(), way.way);
+        QVERIFY2(nothingElseOpened(), way.way);
+        QCOMPARE(d.textOf("edZCDM00"), QString());
+        QVERIFY(w->edZCDM00->ResultList.isEmpty());
+    }
 }
 
 QTEST_MAIN(TestLedgerRoad)

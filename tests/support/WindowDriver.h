@@ -108,6 +108,21 @@ public:
         QCoreApplication::processEvents();
     }
     static void enter() { key(Qt::Key_Return); }
+    // Alt and a letter as the window system delivers them to the focused widget: Alt down, the
+    // letter down, then the letter let go before Alt or (as often under a window manager) after it.
+    static void altKey(Qt::Key letter, bool altUpFirst)
+    {
+        const QString text = QString(QChar(letter)).toLower();
+        QTest::simulateEvent(focusedOrFail(), true, Qt::Key_Alt, Qt::NoModifier, QString(), false);
+        QTest::simulateEvent(focusedOrFail(), true, letter, Qt::AltModifier, text, false);
+        if (altUpFirst)
+            QTest::simulateEvent(focusedOrFail(), false, Qt::Key_Alt, Qt::AltModifier, QString(), false);
+        QTest::simulateEvent(focusedOrFail(), false, letter, altUpFirst ? Qt::NoModifier : Qt::AltModifier,
+                             text, false);
+        if (!altUpFirst)
+            QTest::simulateEvent(focusedOrFail(), false, Qt::Key_Alt, Qt::AltModifier, QString(), false);
+        QCoreApplication::processEvents();
+    }
     // Types the characters (ASCII) one key at a time into whichever widget has the focus.
     static void type(const QString &text)
     {
