@@ -14,10 +14,12 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QStyleOption>
 #include <QScreen>
 #include <QShortcut>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QToolButton>
 
 bool LookupHandedOver = false;
@@ -29,6 +31,56 @@ QString LookupSQLText;
 bool TfrmdisplayinputBDE::FirstColumnBold = false;
 
 namespace {
+
+// Sends the edit the Enter that tells its window the popup closed, once the edit's window is
+// active again: moved on by that Enter while its window is still inactive, the edit would never be
+// told it lost the focus, and what its window does on leaving it (filling the lists that depend on
+// the chosen row) would not run. A window that does not come forward in a moment gets it as well.
+class ChosenEnter : public QObject
+{
+public:
+    static void send(QWidget *edit)
+    {
+        QWidget *host = edit->window();
+        if (host->isActiveWindow()) {
+            post(edit);
+            return;
+        }
+        new ChosenEnter(edit, host);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::WindowActivate)
+            done();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    ChosenEnter(QWidget *edit, QWidget *host) : QObject(host), m_edit(edit)
+    {
+        host->installEventFilter(this);
+        QTimer::singleShot(500, this, &ChosenEnter::done);
+    }
+    static void post(QWidget *edit)
+    {
+        QCoreApplication::postEvent(
+            edit, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")));
+    }
+    void done()
+    {
+        if (m_sent)
+            return;
+        m_sent = true;
+        if (m_edit)
+            post(m_edit);
+        deleteLater();
+    }
+
+    QPointer<QWidget> m_edit;
+    bool m_sent = false;
+};
 
 const QString kPatternParam = QStringLiteral("BM0000");
 const QString kTypedParam = QStringLiteral("BM0001");
@@ -582,10 +634,8 @@ void TfrmdisplayinputBDE::TogglePopup()
     m_showRequested = false;
     if (m_tag == 0) {
         hide();
-        if (m_edit) {
-            QCoreApplication::postEvent(m_edit, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return,
-                                                              Qt::NoModifier, QStringLiteral("\r")));
-        }
+        if (m_edit)
+            ChosenEnter::send(m_edit);
         return;
     }
     // The edit must have the focus: of the application, or of its window while that is being

@@ -235,6 +235,8 @@ TfrmZIZI_XGJJ00_RBB000::TfrmZIZI_XGJJ00_RBB000(QWidget *parent)
     view->AddFilterControl(QStringLiteral("显示合计："), EcmbXSFS);
     view->AddFilterControl(QString(), b_ts);
     view->AddFilterControl(QString(), Animate1);
+    // Enter in the month goes on to the lookup of the chosen mode
+    view->SetEnterNext(e_yf, {edSYKSMC, edZCDM00});
 
     Label1 = new QLabel(QStringLiteral(" 计提修购基金汇总表 "), this);
     Label1->setObjectName(QStringLiteral("Label1"));

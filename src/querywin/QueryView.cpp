@@ -479,8 +479,26 @@ void QueryView::ClearRowFilter()
         m_rowFilter->ClearFilter();
 }
 
+void QueryView::SetEnterNext(QWidget *control, const QList<QWidget *> &next, std::function<void()> action)
+{
+    EnterNext &entry = m_enterNext[control];
+    entry.fields.clear();
+    for (QWidget *field : next)
+        entry.fields << field;
+    entry.action = std::move(action);
+}
+
 void QueryView::enterFrom(QWidget *control)
 {
+    const EnterNext entry = m_enterNext.value(control);
+    if (entry.action)
+        entry.action();
+    for (const QPointer<QWidget> &next : entry.fields) {
+        if (next && next->isVisibleTo(this) && next->isEnabled()) {
+            next->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
     const qsizetype at = m_enterOrder.indexOf(control);
     for (qsizetype i = at + 1; at >= 0 && i < m_enterOrder.size(); ++i) {
         QWidget *next = m_enterOrder.at(i);

@@ -5,6 +5,7 @@
 #include "QueryCondition.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QVariant>
@@ -153,6 +154,9 @@ public:
     // Appends a captioned control to the panel (without a caption it takes the caption's place
     // too); it takes its place in the Enter order.
     void AddFilterControl(const QString &caption, QWidget *control);
+    // Enter in the control goes to the first of these that is shown and enabled (the field of
+    // the mode chosen), before the panel's own order; with an action, that runs first (a refresh).
+    void SetEnterNext(QWidget *control, const QList<QWidget *> &next, std::function<void()> action = {});
     QueryFilter Filter() const;
 
     // --- filter fields that become bound conditions (QueryFilterFields.cpp) ---
@@ -244,6 +248,12 @@ private:
     QGridLayout *m_filterGrid = nullptr; // with filterColumns
     int m_filterControls = 0;
     QList<QWidget *> m_enterOrder;
+    struct EnterNext
+    {
+        QList<QPointer<QWidget>> fields;
+        std::function<void()> action;
+    };
+    QHash<QWidget *, EnterNext> m_enterNext;
     QVariant m_currentKey;
     QVariant m_rememberedKey;
     bool m_loading = false;

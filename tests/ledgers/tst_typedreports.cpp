@@ -8,6 +8,7 @@
 #include "DataGrid.h"
 #include "DataModuleFixture.h"
 #include "HisDb.h"
+#include "LedgerRules.h"
 #include "LedgerWindows.h"
 #include "Query.h"
 #include "Session.h"
@@ -91,6 +92,9 @@ struct TypedRun
     const char *lookup = nullptr;                            // a department lookup, picked by its code
     const char *grid = "DBGridEh1";
     const char *runKey = nullptr; // where the run keeps the lookup's text (its name when none)
+    const char *list = nullptr;   // a list of categories, 专用设备 taken with the Down key
+    const char *asset = nullptr;  // the asset-name lookup, picked by the pump's code
+    bool variants = false;        // the name brings its specifications and models (规格, 型号)
 };
 
 } // namespace
@@ -106,10 +110,13 @@ private slots:
     void summaryFiltersFitTheWindow();
     void monthsTypedAsWritten();
     void ledgerTypedAndItsPreview();
+    void ledgerCategoriesChosenByKeys();
+    void departmentLedgerTyped();
     void classifiedLedgerTyped();
     void assetStatisticsTyped_data();
     void assetStatisticsTyped();
     void fundSummaryAndMonthEndTyped();
+    void fundSummaryLookupsTyped();
     void shellsTakeTypedDates();
 };
 
@@ -131,13 +138,26 @@ void TestTypedReports::typedPeriodRunsTheReport_data()
                     true, nullptr};
     QTest::newRow("category summary by dates")
         << TypedRun{[] { return new TfrmZIZI_PMHZB0_RBB000; },
-                    [](Demo &d, StatisticsReport *) { d.click("rbDT0000"); }, true, nullptr, "DBGridEh2"};
+                    [](Demo &d, StatisticsReport *) { d.click("rbDT0000"); },
+                    true,
+                    nullptr,
+                    "DBGridEh2",
+                    nullptr,
+                    "edLBMC00",
+                    "edZCDM00"};
     QTest::newRow("department summary")
         << TypedRun{[] { return new TfrmZIZI_XGJJFK_RBB000; }, none, true, "edBMMC00"};
     QTest::newRow("stores' summary") << TypedRun{[] { return new TfrmZIZI_KUICUN_RBB000; }, none, true,
                                                  nullptr};
-    QTest::newRow("distribution by name")
-        << TypedRun{[] { return new TfrmZIZI_FBZ000_PM0000; }, none, false, "edKSMC00", "DBGrid1"};
+    QTest::newRow("distribution by name") << TypedRun{[] { return new TfrmZIZI_FBZ000_PM0000; },
+                                                      none,
+                                                      false,
+                                                      "edKSMC00",
+                                                      "DBGrid1",
+                                                      nullptr,
+                                                      nullptr,
+                                                      "edZCDM00",
+                                                      true};
     QTest::newRow("distribution by department")
         << TypedRun{[] { return new TfrmZIZI_FBZ000_KS0000; }, none, false, "edKSMC00", "DBGrid1"};
 }
@@ -184,6 +204,45 @@ void TestTypedReports::typedPeriodRunsTheReport()
         QCOMPARE(w->RunConditions().text(QLatin1String(run.runKey ? run.runKey : run.lookup)),
                  QStringLiteral("心内科"));
     }
+
+    // a name taken from the list with the keys, the asset name picked by its code; the name's
+    // specification and model come into their lists when the name is left, and what is typed over
+    // them is what the run takes
+    QString listed;
+    if (run.list) {
+        d.focus(run.list);
+        const int items = d.find<QComboBox>(run.list)->count();
+        for (int i = 0; i < items && d.textOf(run.list) != QStringLiteral("专用设备"); ++i)
+            WindowDriver::key(Qt::Key_Down);
+        listed = d.textOf(run.list);
+        QCOMPARE(listed, QStringLiteral("专用设备"));
+    }
+    if (!run.asset)
+        return;
+    QCOMPARE(d.pick(run.asset, QStringLiteral("02020001")), QString());
+    QCOMPARE(d.textOf(run.asset), QStringLiteral("输液泵"));
+    if (run.variants) {
+        d.focus("edXH0000");
+        QCOMPARE(d.textOf("edGG0000"), QStringLiteral("ZNB-XD"));
+        QCOMPARE(d.textOf("edXH0000"), QStringLiteral("B型"));
+        WindowDriver::key(Qt::Key_A, Qt::ControlModifier);
+        WindowDriver::key(Qt::Key_Delete); // every model
+        QCOMPARE(d.textOf("edXH0000"), QString());
+        d.focus("edGG0000");
+        WindowDriver::key(Qt::Key_A, Qt::ControlModifier);
+        d.type(QStringLiteral("ZNB-XD")); // typed over
+        QCOMPARE(d.textOf("edGG0000"), QStringLiteral("ZNB-XD"));
+    }
+    d.click("BtnQuery");
+    QVERIFY2(w->HasRun(), qPrintable(d.lastText()));
+    QCOMPARE(w->RunConditions().text(QLatin1String(run.asset)), QStringLiteral("输液泵"));
+    if (run.list)
+        QCOMPARE(w->RunConditions().text(QLatin1String(run.list)), listed);
+    if (run.variants) {
+        QCOMPARE(w->RunConditions().text(QStringLiteral("edGG0000")), QStringLiteral("ZNB-XD"));
+        QCOMPARE(w->RunConditions().text(QStringLiteral("edXH0000")), QString());
+    }
+    QVERIFY2(grid->rowCount() > 0, qPrintable(d.lastText()));
 }
 
 // Every filter of a summary is inside its window at a common screen's width, where it can be
@@ -296,6 +355,98 @@ void TestTypedReports::ledgerTypedAndItsPreview()
     preview->close();
     QVERIFY(QTest::qWaitFor([w] { return QApplication::activeWindow() == w->window(); }, 2000));
     QVERIFY(WindowDriver::focused() && WindowDriver::focused()->window() == w->window());
+}
+
+// The classified ledger's categories are chosen with the keys in their combos, and choosing one
+// empties the other: the run is the chosen category's ledger, which lists that category's names
+// only (the computer is a general device, the monitors and pumps special equipment).
+void TestTypedReports::ledgerCategoriesChosenByKeys()
+{
+    Demo d;
+    auto *w = new TfrmZIZI_ZBGL00_ZCMXZ0;
+    w->SetLedgerMode(QStringLiteral("分类账"));
+    d.open(w);
+    QTest::mouseClick(w->ckByRQ, Qt::LeftButton);
+    d.typeDate("edFromDate", QStringLiteral("20000101"));
+    d.typeDate("edToDate", Demo::ymd(QDate::currentDate()));
+    d.focus("co_flz_sblb");
+    d.key(Qt::Key_Down); // past the empty first item
+    d.key(Qt::Key_Down);
+    QCOMPARE(d.textOf("co_flz_sblb"), QStringLiteral("专用设备"));
+    d.click("BtnQuery");
+    QVERIFY2(w->DBGridEh1->rowCount() > 0, qPrintable(d.lastText()));
+    QCOMPARE(LedgerRules::ProcedureFor(w->Conditions()), QStringLiteral("SP_SB_DAXX00_SBLBMX"));
+    QStringList specifications = Demo::shownColumn(w->DBGridEh1, "GG0000");
+    QVERIFY2(specifications.contains(QStringLiteral("BSM-2301")) &&
+                 !specifications.contains(QStringLiteral("i5/16G")),
+             qPrintable(specifications.join(QLatin1Char('|'))));
+
+    // a statistics category chosen by a letter-free key empties the equipment category
+    d.focus("co_flz_tjlb");
+    d.key(Qt::Key_Down);
+    QVERIFY(!d.textOf("co_flz_tjlb").isEmpty());
+    QCOMPARE(d.textOf("co_flz_sblb"), QString());
+    d.click("BtnQuery");
+    QCOMPARE(LedgerRules::ProcedureFor(w->Conditions()), QStringLiteral("SP_SB_DAXX00_TJLBMX"));
+    QVERIFY2(w->DBGridEh1->rowCount() > 0, qPrintable(d.lastText()));
+
+    // and back: the equipment category chosen from the end of its list empties the other again
+    d.focus("co_flz_sblb");
+    d.key(Qt::Key_End);
+    QCOMPARE(d.textOf("co_flz_sblb"), QStringLiteral("通用设备"));
+    QCOMPARE(d.textOf("co_flz_tjlb"), QString());
+    d.click("BtnQuery");
+    QVERIFY2(w->DBGridEh1->rowCount() > 0, qPrintable(d.lastText()));
+    specifications = Demo::shownColumn(w->DBGridEh1, "GG0000");
+    QVERIFY2(specifications.contains(QStringLiteral("i5/16G")) &&
+                 !specifications.contains(QStringLiteral("BSM-2301")),
+             qPrintable(specifications.join(QLatin1Char('|'))));
+}
+
+// The department ledger of a department picked by its code, for an asset picked by its code with a
+// specification chosen by the keys from the ones its records have and a model typed: the lines
+// are that department's, of that specification.
+void TestTypedReports::departmentLedgerTyped()
+{
+    Demo d;
+    auto *w = new TfrmZIZI_ZBGL00_ZCMXZ0;
+    w->SetLedgerMode(QStringLiteral("分科账"));
+    d.open(w);
+    QCOMPARE(d.pick("edZCDM00", QStringLiteral("02010001")), QString());
+    QCOMPARE(d.textOf("edZCDM00"), QStringLiteral("心电监护仪"));
+    // leaving the name lists its records' specifications and models
+    d.focus("edGG0000");
+    QCOMPARE(d.textOf("lbJLDW00"), QStringLiteral("单位:台"));
+    QCOMPARE(d.textOf("edGG0000"), QString());
+    d.key(Qt::Key_Down);
+    QCOMPARE(d.textOf("edGG0000"), QStringLiteral("BSM-2301"));
+    d.focus("edXH0000");
+    d.key(Qt::Key_A, Qt::ControlModifier);
+    d.type(QStringLiteral("X9"));
+    QCOMPARE(d.textOf("edXH0000"), QStringLiteral("X9"));
+    d.key(Qt::Key_A, Qt::ControlModifier);
+    d.key(Qt::Key_Delete);
+    QCOMPARE(d.textOf("edXH0000"), QString());
+    QCOMPARE(d.pick("edKSMC00", QStringLiteral("0301")), QString());
+    QCOMPARE(d.textOf("edKSMC00"), QStringLiteral("心内科"));
+    QTest::mouseClick(w->ckByRQ, Qt::LeftButton);
+    d.typeDate("edFromDate", QStringLiteral("20000101"));
+    d.typeDate("edToDate", Demo::ymd(QDate::currentDate()));
+    const LedgerRules::Conditions c = w->Conditions();
+    QCOMPARE(c.department, QStringLiteral("心内科"));
+    QCOMPARE(c.specification, QStringLiteral("BSM-2301"));
+    QCOMPARE(c.model, QString());
+    d.click("BtnQuery");
+    QVERIFY2(w->DBGridEh1->rowCount() > 0, qPrintable(d.lastText()));
+    const QStringList departments = Demo::shownColumn(w->DBGridEh1, "BMMC00");
+    const QStringList specifications = Demo::shownColumn(w->DBGridEh1, "GG0000");
+    for (int row = 0; row < departments.size(); ++row) {
+        if (departments.at(row).isEmpty())
+            continue; // the month's and year's totals
+        QCOMPARE(departments.at(row), QStringLiteral("心内科"));
+        QCOMPARE(specifications.at(row), QStringLiteral("BSM-2301"));
+    }
+    QVERIFY(departments.contains(QStringLiteral("心内科")));
 }
 
 // The detail classified ledger of an asset name picked by its code, with a typed 交用日期 range:
@@ -437,6 +588,54 @@ void TestTypedReports::fundSummaryAndMonthEndTyped()
     QVERIFY(d.count(QStringLiteral("select count(*) from SB_YJHZB0 where TQNF00 = :Y and TQYF00 = :M "
                                    "and LX0000 = '0'"),
                     {{QStringLiteral("Y"), d.month.year()}, {QStringLiteral("M"), d.month.month()}}) > 0);
+    const QStringList broken = RegisterInvariants::check(d.db());
+    QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QLatin1Char('\n'))));
+}
+
+// The fund summary of one department picked by its code after Enter from the month, then, by asset
+// name, of one name picked by its code: each run lists that one besides its totals, and the month
+// is not closed on a filtered summary.
+void TestTypedReports::fundSummaryLookupsTyped()
+{
+    Demo d;
+    auto *w = static_cast<TfrmZIZI_XGJJ00_RBB000 *>(d.open(new TfrmZIZI_XGJJ00_RBB000));
+    const auto others = [w](const QString &shown) {
+        QStringList texts;
+        for (const QString &text : Demo::shownColumn(w->DBGridEh1, "BMMC00"))
+            if (!text.trimmed().isEmpty() && text.trimmed() != shown && !text.contains(QStringLiteral("计")))
+                texts << text;
+        return texts.join(QLatin1Char('|'));
+    };
+    d.type(QString::number(d.month.year()));
+    d.enter();
+    d.type(QString::number(d.month.month()));
+    d.enter();
+    QCOMPARE(WindowDriver::focusedName(), QStringLiteral("edSYKSMC"));
+    QCOMPARE(d.pick(nullptr, QStringLiteral("0301")), QString());
+    QCOMPARE(d.textOf("edSYKSMC"), QStringLiteral("心内科"));
+    d.yes(); // the month's depreciation
+    d.ok();
+    d.click("BtnQuery");
+    QVERIFY2(w->DBGridEh1->rowCount() > 0, qPrintable(d.lastText()));
+    QCOMPARE(w->RunConditions().text(QStringLiteral("filter")), QStringLiteral("心内科"));
+    QVERIFY(Demo::shownColumn(w->DBGridEh1, "BMMC00").contains(QStringLiteral("心内科")));
+    QCOMPARE(others(QStringLiteral("心内科")), QString());
+    d.ok();
+    d.click("TBtnYJ"); // not on a filtered summary
+    QCOMPARE(d.lastText(), QStringLiteral("月结只能在未选科室、未选资产名称的分科统计结果上进行！"));
+    QCOMPARE(d.count(QStringLiteral("select count(*) from SB_YJHZB0 where TQNF00 = :Y and TQYF00 = :M"),
+                     {{QStringLiteral("Y"), d.month.year()}, {QStringLiteral("M"), d.month.month()}}),
+             0);
+
+    d.click("rbFLTJ");
+    QCOMPARE(WindowDriver::focusedName(), QStringLiteral("edZCDM00"));
+    QCOMPARE(d.pick(nullptr, QStringLiteral("02010001")), QString());
+    QCOMPARE(d.textOf("edZCDM00"), QStringLiteral("心电监护仪"));
+    d.click("BtnQuery");
+    QVERIFY2(w->DBGridEh1->rowCount() > 0, qPrintable(d.lastText()));
+    QCOMPARE(w->RunConditions().text(QStringLiteral("filter")), QStringLiteral("心电监护仪"));
+    QVERIFY(Demo::shownColumn(w->DBGridEh1, "BMMC00").contains(QStringLiteral("心电监护仪")));
+    QCOMPARE(others(QStringLiteral("心电监护仪")), QString());
     const QStringList broken = RegisterInvariants::check(d.db());
     QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QLatin1Char('\n'))));
 }

@@ -100,10 +100,11 @@ TfrmSB_PDSH::TfrmSB_PDSH(QWidget *parent) : StockDocListForm(setup(), parent)
     LookupEdits::setUpLookup(EditLYKS, QStringLiteral("vw_SB_BMBM00"), LookupEdits::departmentLookupFields(),
                              QStringLiteral("BH0000"), QStringLiteral("BMMC00"));
     View()->AddFilterControl(QStringLiteral("科室名称"), EditLYKS);
-    connect(EditLYKS, &QLineEdit::returnPressed, this, [this] {
-        RefreshList();
-        EdtDH->setFocus(Qt::OtherFocusReason);
-    });
+    // Enter goes from the last date to the department, from the department (refreshing) to the
+    // number, and from the number to the list
+    View()->SetEnterNext(DtpZZRQ, {EditLYKS});
+    View()->SetEnterNext(EditLYKS, {EdtDH}, [this] { RefreshList(); });
+    View()->SetEnterNext(EdtDH, {DBGridDJ});
 
     SetColumns(headerColumns(), lineColumns());
     DBGridDJ->setReadOnly(true);

@@ -104,6 +104,7 @@ private slots:
     void failedLineApplyLeavesNothing();
     void financeFileAndReview();
     void reviewedMeanwhileByAnotherUser();
+    void reviewFiltersTyped();
     void sheetTotalRowAlwaysPrints();
     void countingSheets();
 };
@@ -554,6 +555,65 @@ void TestStocktake::reviewedMeanwhileByAnotherUser()
     QVERIFY(!f.db().inTransaction());
 }
 
+// The review's filters as typed: a first date after the last is put back to it, Enter goes on to
+// the department, which is picked by its code and refreshes; a number typed finds only that one.
+void TestStocktake::reviewFiltersTyped()
+{
+    ReviewFixture f;
+    f.open();
+    f.savedCount();
+    auto *review = f.StockWindowFixture::open<TfrmSB_PDSH>(QStringLiteral("frmSB_PDSH"));
+    QVERIFY(review);
+    f.setWindow(review);
+    const auto listed = [review] {
+        QStringList numbers;
+        const int column = review->DBGridDJ->columnIndexByField(QStringLiteral("PDDH00"));
+        for (int row = 0; row < review->DBGridDJ->rowCount(); ++row)
+            numbers << WindowDriver::shownInView(review->DBGridDJ, row, column);
+        return numbers;
+    };
+    const QDate today = StockWindowFixture::today();
+    QCOMPARE(WindowDriver::focusedName(), QStringLiteral("DtpQSRQ"));
+    QCOMPARE(listed().size(), 1);
+    const QString number = listed().first();
+    f.ok();
+    f.type(today.addDays(1).toString(QStringLiteral("yyyyMMdd")));
+    f.enter();
+    QCOMPARE(f.lastText(), QStringLiteral("起始日期不能大于终止日期!"));
+    QCOMPARE(review->DtpQSRQ->date(), today);
+    f.focus("DtpQSRQ");
+    f.type(QStringLiteral("20000101"));
+    f.enter();
+    QCOMPARE(WindowDriver::focusedName(), QStringLiteral("DtpZZRQ"));
+    f.enter();
+    QCOMPARE(WindowDriver::focusedName(), QStringLiteral("EditLYKS"));
+    QCOMPARE(f.pick(nullptr, QStringLiteral("0201")), QString());
+    QCOMPARE(f.textOf("EditLYKS"), QStringLiteral("设备库房"));
+    QTRY_COMPARE(listed(), QStringList()); // another department's stocktakes: none
+    f.focus("EditLYKS");
+    f.key(Qt::Key_A, Qt::ControlModifier);
+    f.key(Qt::Key_Delete);
+    QCOMPARE(f.pick(nullptr, QStringLiteral("0301")), QString());
+    QCOMPARE(f.textOf("EditLYKS"), QStringLiteral("心内科"));
+    QTRY_COMPARE(listed(), QStringList{number});
+    QCOMPARE(review->DBGridDJ->cellText(0, review->DBGridDJ->columnIndexByField(QStringLiteral("CKMC00"))),
+             QStringLiteral("心内科"));
+
+    // another number (its last digit changed), then the number itself; Enter goes on to the list
+    const QChar last = number.back();
+    f.typeInto("EditRKDH",
+               number.chopped(1) + (last == QLatin1Char('9') ? QLatin1Char('8') : QLatin1Char('9')));
+    f.enter();
+    QCOMPARE(WindowDriver::focusedName(), QStringLiteral("DbgEhRKDZB"));
+    QCOMPARE(listed(), QStringList());
+    f.focus("EditRKDH");
+    f.key(Qt::Key_End);
+    f.key(Qt::Key_Backspace);
+    f.type(QString(last));
+    f.enter();
+    QCOMPARE(listed(), QStringList{number});
+}
+
 void TestStocktake::sheetTotalRowAlwaysPrints()
 {
     // lines that fill the last page exactly get a further page ending with the total row
@@ -609,9 +669,13 @@ void TestStocktake::countingSheets()
     QCOMPARE(f.cellText(0, "ZFBZ00"), QStringLiteral("主件"));
     QCOMPARE(f.cellText(1, "SBMC00"), QStringLiteral("★导联线"));
     QCOMPARE(f.grid()->footerText(f.column("YZ0000")), QStringLiteral("12100.00"));
-    window->edToDate->setDate(StockWindowFixture::today().addDays(-1));
+    // the cut-off typed: the day before the posting lists nothing, the day itself both lines
+    f.typeDate("edToDate", StockWindowFixture::today().addDays(-1).toString(QStringLiteral("yyyyMMdd")));
+    QCOMPARE(window->edToDate->date(), StockWindowFixture::today().addDays(-1));
     QCOMPARE(f.rowCount(), 0);
-    window->edToDate->setDate(StockWindowFixture::today());
+    f.typeDate("edToDate", StockWindowFixture::today().toString(QStringLiteral("yyyy.MM.dd")));
+    QCOMPARE(window->edToDate->date(), StockWindowFixture::today());
+    QCOMPARE(f.rowCount(), 2);
 
     const auto printed = [&f](QPushButton *button) {
         QStringList texts;

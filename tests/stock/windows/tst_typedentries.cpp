@@ -47,6 +47,9 @@ struct Case
     const char *key;              // RCKID0, or the number of a document known by its number
     const char *numberEdit;       // that number's edit in the entry window
     const char *cancel = nullptr; // the window that cancels the posting, where it is of these kinds
+    // The second confirmation of the posted document, and the answers to its stamp's boxes.
+    const char *confirm = nullptr;
+    QList<QMessageBox::StandardButton> stampAnswers = {};
 };
 
 QString savedCardDocument(StockWindowFixture &f, StockEntryForm *window, const QString &columns)
@@ -87,6 +90,24 @@ void typeFrom(WindowDriver &ui, StockDocListForm *window, const QString &day)
     QTest::mouseClick(window->BtnRefresh, Qt::LeftButton);
 }
 
+// The applicant picked by the pinyin of another user lists nothing; taken back key by key and the
+// keeper picked instead, the document is listed again.
+void applicantFinds(WindowDriver &ui, StockDocListForm *window, const char *keyField, const QString &key)
+{
+    ui.setWindow(window);
+    QCOMPARE(ui.pick("EditDJR", QStringLiteral("zly")), QString());
+    QTest::mouseClick(window->BtnRefresh, Qt::LeftButton);
+    QCOMPARE(listedKeys(window, keyField), QStringList());
+    ui.focus("EditDJR");
+    ui.key(Qt::Key_End);
+    while (!ui.textOf("EditDJR").isEmpty()) // the name taken back, key by key
+        ui.key(Qt::Key_Backspace);
+    QCOMPARE(ui.pick(nullptr, QStringLiteral("kgy")), QString());
+    QCOMPARE(ui.textOf("EditDJR"), QStringLiteral("库管员"));
+    QTest::mouseClick(window->BtnRefresh, Qt::LeftButton);
+    QCOMPARE(listedKeys(window, keyField), QStringList{key});
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Case)
@@ -120,7 +141,10 @@ void TestTypedEntries::entryIsTyped_data()
         {QMessageBox::Yes, QMessageBox::No},
         "frmSB_THDCX",
         "RCKID0",
-        nullptr};
+        nullptr,
+        nullptr,
+        "frmSB_THDQR",
+        {QMessageBox::Yes, QMessageBox::No}};
     QTest::newRow("退库单输入") << Case{
         "frmSB_TKDSQ",
         "BtnAdd",
@@ -142,7 +166,10 @@ void TestTypedEntries::entryIsTyped_data()
         {QMessageBox::Yes, QMessageBox::No},
         "frmSB_TKDCX",
         "RCKID0",
-        nullptr};
+        nullptr,
+        nullptr,
+        "frmSB_TKDQR",
+        {QMessageBox::Yes, QMessageBox::No}};
     QTest::newRow("外调单申请") << Case{
         "frmSB_KSWDDSQ",
         "BtnAdd",
@@ -197,7 +224,9 @@ void TestTypedEntries::entryIsTyped_data()
         "frmSB_BFDCX",
         "BFDH00",
         "EditBFDH",
-        "frmSB_BFDSH_QX"};
+        "frmSB_BFDSH_QX",
+        "frmSB_BFDQR",
+        {QMessageBox::Yes, QMessageBox::Ok, QMessageBox::No}};
     QTest::newRow("调拨单输入") << Case{
         "frmSB_DBDLR",
         "TBtnAdd",
@@ -227,7 +256,9 @@ void TestTypedEntries::entryIsTyped_data()
         "frmSB_DBDCX",
         "DBDH00",
         "EditDBDH",
-        "frmSB_DBDSH_QX"};
+        "frmSB_DBDSH_QX",
+        "frmSB_DBDQR",
+        {QMessageBox::Yes, QMessageBox::Ok, QMessageBox::No}};
 }
 
 void TestTypedEntries::entryIsTyped()
@@ -327,6 +358,42 @@ void TestTypedEntries::entryIsTyped()
     QVERIFY(query);
     typeFrom(ui, query, typedDay);
     QVERIFY(listedKeys(query, entry.key).contains(key));
+
+    // Its second confirmation finds it by the dates typed (an end typed before the start is put
+    // right) and by its applicant, and stamps it: it leaves the list, stamped by the keeper.
+    if (entry.confirm) {
+        auto *confirm = f.open<StockDocListForm>(QLatin1String(entry.confirm));
+        QVERIFY(confirm);
+        QVERIFY(!listedKeys(confirm, entry.key).contains(key));
+        typeFrom(ui, confirm, typedDay);
+        ui.ok();
+        ui.focus("DtpZZRQ");
+        ui.type(day.addDays(-1).toString(QStringLiteral("yyyyMMdd")));
+        ui.enter();
+        QCOMPARE(ui.lastText(), QStringLiteral("终止日期不能小于起始日期!"));
+        QCOMPARE(ui.find<QDateTimeEdit>("DtpZZRQ")->date(), day);
+        QTest::mouseClick(confirm->BtnRefresh, Qt::LeftButton);
+        QCOMPARE(listedKeys(confirm, entry.key), QStringList{key});
+        if (confirm->EditDJR)
+            applicantFinds(ui, confirm, entry.key, key);
+        QVERIFY(confirm->QueryDJ->Locate(QLatin1String(entry.key), key));
+        for (QMessageBox::StandardButton answer : entry.stampAnswers)
+            ui.answer(answer);
+        QTest::mouseClick(confirm->BtnAction, Qt::LeftButton);
+        QCOMPARE(ui.pending(), 0);
+        QCOMPARE(listedKeys(confirm, entry.key), QStringList());
+        const QString table =
+            QLatin1String(entry.key) == QLatin1String("RCKID0")   ? QStringLiteral("SB_RCK000")
+            : QLatin1String(entry.key) == QLatin1String("DBDH00") ? QStringLiteral("SB_DB0000")
+                                                                  : QStringLiteral("SB_BF0000");
+        QCOMPARE(f.value(QStringLiteral("select QRR000||'/'||length(QRRQ00) from %1 where %2=:K")
+                             .arg(table, QLatin1String(entry.key)),
+                         {{QStringLiteral("K"), key}})
+                     .toString(),
+                 QStringLiteral("%1/8").arg(kKeeper));
+        const QStringList afterStamp = RegisterInvariants::check(f.db());
+        QVERIFY2(afterStamp.isEmpty(), qPrintable(afterStamp.join(QLatin1Char('\n'))));
+    }
     if (!entry.cancel)
         return;
 
@@ -335,19 +402,8 @@ void TestTypedEntries::entryIsTyped()
     QVERIFY(cancel);
     typeFrom(ui, cancel, typedDay);
     QCOMPARE(listedKeys(cancel, entry.key), QStringList{key});
-    if (cancel->EditDJR) {
-        QCOMPARE(ui.pick("EditDJR", QStringLiteral("zly")), QString());
-        QTest::mouseClick(cancel->BtnRefresh, Qt::LeftButton);
-        QCOMPARE(listedKeys(cancel, entry.key), QStringList());
-        ui.focus("EditDJR");
-        ui.key(Qt::Key_End);
-        while (!ui.textOf("EditDJR").isEmpty()) // the name taken back, key by key
-            ui.key(Qt::Key_Backspace);
-        QCOMPARE(ui.pick(nullptr, QStringLiteral("kgy")), QString());
-        QCOMPARE(ui.textOf("EditDJR"), QStringLiteral("库管员"));
-        QTest::mouseClick(cancel->BtnRefresh, Qt::LeftButton);
-        QCOMPARE(listedKeys(cancel, entry.key), QStringList{key});
-    }
+    if (cancel->EditDJR)
+        applicantFinds(ui, cancel, entry.key, key);
     QVERIFY(cancel->QueryDJ->Locate(QLatin1String(entry.key), key));
     ui.yes();
     ui.ok();
