@@ -126,6 +126,13 @@ void TestRegisterLife::fixedCases_data()
         << QList<Step>{Step::Receipt,       Step::Issue, Step::Transfer,
                        Step::ReturnToStore, Step::Issue, Step::CancelAny}
         << 12u;
+    // a card change in store copies the issue stamps of the card it replaces; cancelling the new
+    // card's issue cleared them and marked the card never issued, the card it replaced having
+    // been issued before
+    QTest::newRow("cancelled issue of a card changed in store after a return")
+        << QList<Step>{Step::Receipt,           Step::Issue, Step::ReturnToStore,
+                       Step::CardChangeInStore, Step::Issue, Step::CancelLast}
+        << 1u;
 }
 
 void TestRegisterLife::fixedCases()

@@ -281,11 +281,13 @@ CREATE VIEW IF NOT EXISTS VW_SB_KCPDMX AS
 // return-to-store line: where the card was kept before the return took it into the store, which
 // cancelling the return gives back; YCFDD0 of a transfer row: where the asset stood before the
 // posting moved it, for the cancel. YQYRQ0 of an issue line: the in-use date the card had before
-// the issue ('0' when it had none), which cancelling the issue gives back.
+// the issue ('0' when it had none), which cancelling the issue gives back, with its issue stamps
+// YCKRQ0, YCKSJ0 and YXQBZ0 (CKRQ00, CKSJ00 and XQBZ00 before the issue, YXQBZ0 '0' when it had none).
 const HisDbInternal::AddedColumn kAddedColumns[] = {
     {"SB_BF0000", "SHR000", "INTEGER"}, {"SB_BF0000", "SHRQ00", "TEXT"}, {"SB_BF0000", "SHSJ00", "TEXT"},
     {"SB_SYKS00", "TYDJID", "INTEGER"}, {"SB_SYKS00", "TYDH00", "TEXT"}, {"SB_RCKMX0", "YCFDD0", "INTEGER"},
-    {"SB_DB0000", "YCFDD0", "INTEGER"}, {"SB_RCKMX0", "YQYRQ0", "TEXT"},
+    {"SB_DB0000", "YCFDD0", "INTEGER"}, {"SB_RCKMX0", "YQYRQ0", "TEXT"}, {"SB_RCKMX0", "YCKRQ0", "TEXT"},
+    {"SB_RCKMX0", "YCKSJ0", "TEXT"},    {"SB_RCKMX0", "YXQBZ0", "TEXT"},
 };
 
 const char *const kTransferSequences[] = {

@@ -536,10 +536,11 @@ void spSbCkdsh(ProcCall &call)
 
     const auto lines = selectRows(
         db,
-        QStringLiteral("SELECT m.RCMXID, m.DAXXID, d.DAXXID AS CARDID, d.DAH000, d.KCBZ00, d.CFDD00, "
-                       "d.SFYX00, d.YZ0000, d.QYRQ00 FROM SB_RCKMX0 m, SB_DA0000 d "
-                       "WHERE d.DAXXID(+) = m.DAXXID AND m.RCKID0 = :RCKID0 AND m.CXBZ00 = 'Z' "
-                       "ORDER BY m.RCMXID"),
+        QStringLiteral(
+            "SELECT m.RCMXID, m.DAXXID, d.DAXXID AS CARDID, d.DAH000, d.KCBZ00, d.CFDD00, "
+            "d.SFYX00, d.YZ0000, d.QYRQ00, d.CKRQ00, d.CKSJ00, d.XQBZ00 FROM SB_RCKMX0 m, SB_DA0000 d "
+            "WHERE d.DAXXID(+) = m.DAXXID AND m.RCKID0 = :RCKID0 AND m.CXBZ00 = 'Z' "
+            "ORDER BY m.RCMXID"),
         {{QStringLiteral("RCKID0"), id}});
     if (lines.empty())
         return refuse(QStringLiteral("该出库单没有明细"));
@@ -574,10 +575,16 @@ void spSbCkdsh(ProcCall &call)
                  {QStringLiteral("RQ"), now.date},
                  {QStringLiteral("BMBH00"), department},
                  {QStringLiteral("FTJE00"), line.value(QStringLiteral("YZ0000"))}});
-        // the in-use date the card had ('0' for none), for a cancel to give back
+        // the in-use date the card had ('0' for none) and its issue stamps, for a cancel to give
+        // back (a card change copies them from the card it replaces, whose issues are not its own)
         const QString inUseSince = text(line, "QYRQ00");
-        db.exec(QStringLiteral("UPDATE SB_RCKMX0 SET YQYRQ0 = :QYRQ00 WHERE RCMXID = :RCMXID"),
+        const QString stamp = text(line, "XQBZ00");
+        db.exec(QStringLiteral("UPDATE SB_RCKMX0 SET YQYRQ0 = :QYRQ00, YCKRQ0 = :CKRQ00, YCKSJ0 = :CKSJ00, "
+                               "YXQBZ0 = :XQBZ00 WHERE RCMXID = :RCMXID"),
                 {{QStringLiteral("QYRQ00"), inUseSince.isEmpty() ? QStringLiteral("0") : inUseSince},
+                 {QStringLiteral("CKRQ00"), line.value(QStringLiteral("CKRQ00"))},
+                 {QStringLiteral("CKSJ00"), line.value(QStringLiteral("CKSJ00"))},
+                 {QStringLiteral("XQBZ00"), stamp.isEmpty() ? QStringLiteral("0") : stamp},
                  {QStringLiteral("RCMXID"), line.value(QStringLiteral("RCMXID"))}});
     }
 }
@@ -883,36 +890,43 @@ void cancelIssue(HisConnection &db, qint64 id)
     db.exec(QStringLiteral("UPDATE SB_SYKS00 SET SYZT00 = 'N' WHERE SYZT00 = 'Y' AND DAXXID IN ") +
                 cardsOfIssue,
             {{QStringLiteral("RCKID0"), id}});
-    // XQBZ00 stays '1' while another posted issue of the card is in force.
-    db.exec(QStringLiteral(
-                "UPDATE SB_DA0000 d SET KCBZ00 = '1', CFDD00 = :CKBH00, SSBM00 = NULL, KSSYSL = 0, "
-                "SYZT00 = '1', "
-                // the issue stamps of the card's latest other posted issue, if any
-                "CKRQ00 = (SELECT MAX(h.RZRQ00) FROM SB_RCKMX0 l, SB_RCK000 h WHERE h.RCKID0 = "
-                "l.RCKID0 AND l.DAXXID = d.DAXXID AND h.DJLX00 = '3' AND h.SHBZ00 = '2' "
-                "AND l.CXBZ00 = 'Z' AND h.RCKID0 <> :RCKID0), "
-                "CKSJ00 = (SELECT MAX(h.RZSJ00) FROM SB_RCKMX0 l, SB_RCK000 h WHERE h.RCKID0 = "
-                "l.RCKID0 AND l.DAXXID = d.DAXXID AND h.DJLX00 = '3' AND h.SHBZ00 = '2' "
-                "AND l.CXBZ00 = 'Z' AND h.RCKID0 <> :RCKID0 AND h.RZRQ00 = (SELECT MAX(h2.RZRQ00) "
-                "FROM SB_RCKMX0 l2, SB_RCK000 h2 WHERE h2.RCKID0 = l2.RCKID0 AND l2.DAXXID = d.DAXXID "
-                "AND h2.DJLX00 = '3' AND h2.SHBZ00 = '2' AND l2.CXBZ00 = 'Z' AND h2.RCKID0 <> :RCKID0)), "
-                // the in-use date the card had before the issue ('0': none); an issue posted
-                // before it was kept leaves the date while another posted issue put it there
-                "QYRQ00 = CASE WHEN (SELECT MAX(l.YQYRQ0) FROM SB_RCKMX0 l WHERE l.RCKID0 = :RCKID0 "
-                "AND l.DAXXID = d.DAXXID AND l.CXBZ00 = 'Z') IS NOT NULL THEN (SELECT DECODE(MAX(l.YQYRQ0), "
-                "'0', NULL, MAX(l.YQYRQ0)) FROM SB_RCKMX0 l WHERE l.RCKID0 = :RCKID0 AND l.DAXXID = "
-                "d.DAXXID AND l.CXBZ00 = 'Z') "
-                "WHEN EXISTS (SELECT 1 FROM SB_RCKMX0 l, SB_RCK000 h "
-                "WHERE h.RCKID0 = l.RCKID0 AND l.DAXXID = d.DAXXID AND h.DJLX00 = '3' "
-                "AND h.SHBZ00 = '2' AND h.RCKID0 <> :RCKID0) THEN QYRQ00 "
-                "ELSE DECODE(QYRQ00, :RZRQ00, NULL, QYRQ00) END, "
-                "XQBZ00 = CASE WHEN EXISTS (SELECT 1 FROM SB_RCKMX0 l, SB_RCK000 h "
-                "WHERE h.RCKID0 = l.RCKID0 AND l.DAXXID = d.DAXXID AND h.DJLX00 = '3' "
-                "AND h.SHBZ00 = '2' AND h.RCKID0 <> :RCKID0) THEN '1' ELSE '2' END "
-                "WHERE DAXXID IN ") +
-                cardsOfIssue,
-            params);
-    db.exec(QStringLiteral("UPDATE SB_RCKMX0 SET YQYRQ0 = NULL WHERE RCKID0 = :RCKID0"),
+    // The issue line keeps what the card had before the issue: its in-use date (YQYRQ0, '0' for
+    // none) and its issue stamps (YCKRQ0, YCKSJ0, YXQBZ0, '0' for no XQBZ00). A line posted before
+    // it kept them has none; the card then takes the stamps of its latest other posted issue, if
+    // any, and XQBZ00 stays '1' while such an issue is in force.
+    const QString ofLine = QStringLiteral(
+        " FROM SB_RCKMX0 l WHERE l.RCKID0 = :RCKID0 AND l.DAXXID = d.DAXXID AND l.CXBZ00 = 'Z')");
+    const QString stampsKept =
+        QStringLiteral("(SELECT MAX(l.YXQBZ0)") + ofLine + QStringLiteral(" IS NOT NULL");
+    const QString otherIssue = QStringLiteral(
+        " FROM SB_RCKMX0 l, SB_RCK000 h WHERE h.RCKID0 = l.RCKID0 AND l.DAXXID = d.DAXXID AND h.DJLX00 = '3' "
+        "AND h.SHBZ00 = '2' AND h.RCKID0 <> :RCKID0");
+    const QString otherIssueLine = otherIssue + QStringLiteral(" AND l.CXBZ00 = 'Z'");
+    db.exec(
+        QStringLiteral("UPDATE SB_DA0000 d SET KCBZ00 = '1', CFDD00 = :CKBH00, SSBM00 = NULL, KSSYSL = 0, "
+                       "SYZT00 = '1', CKRQ00 = CASE WHEN ") +
+            stampsKept + QStringLiteral(" THEN (SELECT MAX(l.YCKRQ0)") + ofLine +
+            QStringLiteral(" ELSE (SELECT MAX(h.RZRQ00)") + otherIssueLine +
+            QStringLiteral(") END, CKSJ00 = CASE WHEN ") + stampsKept +
+            QStringLiteral(" THEN (SELECT MAX(l.YCKSJ0)") + ofLine +
+            QStringLiteral(" ELSE (SELECT MAX(h.RZSJ00)") + otherIssueLine +
+            QStringLiteral(" AND h.RZRQ00 = (SELECT MAX(h2.RZRQ00) FROM SB_RCKMX0 l2, SB_RCK000 h2 "
+                           "WHERE h2.RCKID0 = l2.RCKID0 AND l2.DAXXID = d.DAXXID AND h2.DJLX00 = '3' "
+                           "AND h2.SHBZ00 = '2' AND l2.CXBZ00 = 'Z' AND h2.RCKID0 <> :RCKID0)) END, "
+                           // an issue posted before the in-use date was kept leaves the date
+                           // while another posted issue put it there
+                           "QYRQ00 = CASE WHEN (SELECT MAX(l.YQYRQ0)") +
+            ofLine +
+            QStringLiteral(" IS NOT NULL THEN (SELECT DECODE(MAX(l.YQYRQ0), '0', NULL, MAX(l.YQYRQ0))") +
+            ofLine + QStringLiteral(" WHEN EXISTS (SELECT 1") + otherIssue +
+            QStringLiteral(") THEN QYRQ00 ELSE DECODE(QYRQ00, :RZRQ00, NULL, QYRQ00) END, "
+                           "XQBZ00 = CASE WHEN ") +
+            stampsKept + QStringLiteral(" THEN (SELECT DECODE(MAX(l.YXQBZ0), '0', NULL, MAX(l.YXQBZ0))") +
+            ofLine + QStringLiteral(" WHEN EXISTS (SELECT 1") + otherIssue +
+            QStringLiteral(") THEN '1' ELSE '2' END WHERE DAXXID IN ") + cardsOfIssue,
+        params);
+    db.exec(QStringLiteral("UPDATE SB_RCKMX0 SET YQYRQ0 = NULL, YCKRQ0 = NULL, YCKSJ0 = NULL, YXQBZ0 = NULL "
+                           "WHERE RCKID0 = :RCKID0"),
             {{QStringLiteral("RCKID0"), id}});
 }
 
