@@ -162,6 +162,7 @@ private slots:
     void issueRefusesCardsNotInThisStore();
     void cancelPaths();
     void cancelIssueRefusedOnceCardsMovedOn();
+    void cancelIssueGivesBackTheStampsKept();
     void transferOfSharedAssetsMovesTheOutShareOnly();
     void accessoriesFollowQuantity();
     void cardNumberFunction();
@@ -657,6 +658,38 @@ void TestStockDocs::cancelIssueRefusedOnceCardsMovedOn()
         QFAIL("cancelled");
     } catch (const DbError &e) {
         QCOMPARE(e.message(), QStringLiteral("该退库单不存在或未审核，不能取消审核！"));
+    }
+}
+
+// A card changed in store carries the issue stamps of the card it replaced: the issue keeps them on
+// its line and its cancel gives them back. A line posted before the stamps were kept has none: the
+// card then takes those of its latest other posted issue (here none).
+void TestStockDocs::cancelIssueGivesBackTheStampsKept()
+{
+    for (const bool keptOnLine : {true, false}) {
+        Fixture f;
+        f.postedReceipt();
+        ExecSQLText(QStringLiteral("update SB_DA0000 set CKRQ00='20241203', CKSJ00='10:15:00', XQBZ00='1' "
+                                   "where DAH000='020100010001'"));
+        ExecSQLText(QStringLiteral("Commit"));
+        // the fixture's receipt holds accessories the register does not count: the books stand as
+        // they did before the issue
+        const QStringList before = RegisterInvariants::check(f.db());
+        const qint64 issue = f.issue({"020100010001"});
+        QCOMPARE(StockDoc::postIssue(issue, kKeeper, kStore), QString());
+        if (!keptOnLine) {
+            ExecSQLText(QStringLiteral("update SB_RCKMX0 set YCKRQ0=null, YCKSJ0=null, YXQBZ0=null "
+                                       "where RCKID0=:ID"),
+                        {{QStringLiteral("ID"), issue}});
+            ExecSQLText(QStringLiteral("Commit"));
+        }
+        StockDoc::cancelPosting(Kind::Issue, issue, kKeeper);
+        QCOMPARE(f.value(QStringLiteral("select nvl(CKRQ00,'-')||' '||nvl(CKSJ00,'-')||' '||nvl(XQBZ00,'-') "
+                                        "from SB_DA0000 where DAH000='020100010001'"))
+                     .toString(),
+                 keptOnLine ? QStringLiteral("20241203 10:15:00 1") : QStringLiteral("- - 2"));
+        QCOMPARE(f.count(QStringLiteral("select count(*) from SB_RCKMX0 where YXQBZ0 is not null")), 0);
+        QCOMPARE(RegisterInvariants::check(f.db()), before);
     }
 }
 
