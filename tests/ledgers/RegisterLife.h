@@ -15,6 +15,7 @@
 
 #include "CardChangeRules.h"
 #include "DepartmentListRules.h"
+#include "DirectCreationRules.h"
 #include "DisposalRules.h"
 #include "FundRules.h"
 #include "MaintenanceProc.h"
@@ -39,6 +40,7 @@ class RegisterLife
 public:
     enum class Step {
         Receipt,
+        DirectCreation,
         Issue,
         ReturnToStore,
         ReturnToSupplier,
@@ -75,6 +77,7 @@ public:
     {
         static const std::vector<Kind> table = {
             {Step::Receipt, "receipt", 6},
+            {Step::DirectCreation, "direct creation", 2},
             {Step::Issue, "issue", 8},
             {Step::ReturnToStore, "return to store", 3},
             {Step::ReturnToSupplier, "return to supplier", 2},
@@ -348,6 +351,9 @@ private:
         case Step::Receipt:
             done = receipt();
             break;
+        case Step::DirectCreation:
+            done = directCreation();
+            break;
         case Step::Issue:
             done = issue();
             break;
@@ -442,6 +448,56 @@ private:
         touchReceipt(id);
         remember(StockDoc::Kind::Receipt, id, {}, {}, QStringLiteral("receipt %1").arg(id));
         return QStringLiteral("receipt %1 of %2 at %3, posted").arg(id).arg(units).arg(price, 0, 'f', 2);
+    }
+
+    // A record created directly in use at a department, booked today (not cancellable: no posting).
+    QString directCreation()
+    {
+        const int at = department();
+        const qint64 valueCents = 100000 + below(2000000);
+        const QString value = QString::number(Money::fromCents(valueCents), 'f', 2);
+        DirectCreation::Request r;
+        r.record = DirectCreation::creationDefaults();
+        for (const char *date : {"AS_RKRQ00", "AS_CKRQ00", "AS_LRRQ00", "AS_RZRQ00", "AS_QYRQ00"})
+            r.record.insert(QLatin1String(date), today());
+        for (const char *time : {"AS_RKSJ00", "AS_CKSJ00", "AS_LRSJ00"})
+            r.record.insert(QLatin1String(time), m_now.toString(QStringLiteral("HH:mm:ss")));
+        const QVariantHash card{{QStringLiteral("AD_SBID00"), 1001},
+                                {QStringLiteral("AS_SBMC00"), QStringLiteral("心电监护仪")},
+                                {QStringLiteral("AS_GG0000"), QStringLiteral("BSM-2301")},
+                                {QStringLiteral("AS_XH0000"), QStringLiteral("A型")},
+                                {QStringLiteral("AS_JLDW00"), QStringLiteral("台")},
+                                {QStringLiteral("AD_SYNX00"), 5},
+                                {QStringLiteral("AD_DJ0000"), value},
+                                {QStringLiteral("AD_AZFY00"), 0},
+                                {QStringLiteral("AD_FJFY00"), 0},
+                                {QStringLiteral("AD_YZ0000"), value},
+                                {QStringLiteral("AD_JZ0000"), value},
+                                {QStringLiteral("AD_JCZL00"), 0},
+                                {QStringLiteral("AD_QCZJ00"), 0},
+                                {QStringLiteral("AD_SHJSZJ"), QStringLiteral("1")},
+                                {QStringLiteral("AS_ZJFFMC"), QStringLiteral("平均年限法")},
+                                {QStringLiteral("AD_YZJL00"), 1.67},
+                                {QStringLiteral("AS_JJYT00"), QStringLiteral("医疗")},
+                                {QStringLiteral("AS_WHQK00"), QString()},
+                                {QStringLiteral("AS_CGFS00"), QString()},
+                                {QStringLiteral("AS_JDLBMC"), QStringLiteral("购入")},
+                                {QStringLiteral("AD_XBJE00"), 0},
+                                {QStringLiteral("AD_QTJFJE"), 0},
+                                {QStringLiteral("AD_ZCJE00"), value}};
+        for (auto it = card.cbegin(); it != card.cend(); ++it)
+            r.record.insert(it.key(), it.value());
+        r.assetCode = QStringLiteral("02010001");
+        r.firstCard = QStringLiteral("LZJ%1").arg(++m_serial, 6, 10, QLatin1Char('0'));
+        r.firstFile = r.firstCard;
+        r.departments = {{QString::number(at), QString(), QStringLiteral("100"), QStringLiteral("1")}};
+        r.inUseDate = today();
+        r.amounts = {valueCents, 0, 0, valueCents};
+        const DirectCreation::Outcome outcome = DirectCreation::save(r, &m_f.db());
+        touch(outcome.records);
+        if (!outcome.saved)
+            return QStringLiteral("direct creation of %1 refused: %2").arg(r.firstCard, outcome.message);
+        return QStringLiteral("direct creation of %1 at %2 worth %3").arg(r.firstCard).arg(at).arg(value);
     }
 
     QString issue()

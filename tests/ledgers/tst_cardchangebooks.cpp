@@ -2,12 +2,18 @@
 // issued to 心内科 in February; in March one changes its card and the other leaves the hospital. The
 // reports of each period (the increase and decrease reports, the department's ledger, the issue
 // cross-tab) count the old card's history, the external transfer is a decrease of the hospital, and
-// every report closes where the cards stand; the register's invariants hold throughout.
+// every report closes where the cards stand; the register's invariants hold throughout. A monitor
+// created directly on the register, revalued and then changed to a new card, counts once in every
+// period, with its creation in the month it was created.
 #include "LedgerFixture.h"
 
 #include "CardChangeRules.h"
 #include "ChangeReportRules.h"
+#include "DirectCreationRules.h"
+#include "MaintenanceProc.h"
 #include "RegisterInvariants.h"
+#include "UnitOfWork.h"
+#include "ValueChangeRules.h"
 
 #include <QtTest>
 
@@ -25,19 +31,91 @@ struct Fixture : LedgerFixture
         oldCard = cards.at(0);
         leaving = cards.at(1);
         issueOn(QDate(2024, 2, 5), cards);
-        cardChange(QDate(2024, 3, 10));
+        cardChange(QDate(2024, 3, 10), oldCard, QStringLiteral("GH0001"));
         externalTransfer(QDate(2024, 3, 20));
     }
 
-    // The first card, in use, under the new card GH0001, at its value and department.
-    void cardChange(const QDate &day)
+    // A monitor worth 10,000.00 created directly in use at 心内科 on the day; returns its card.
+    QString directCreation(const QDate &day)
+    {
+        const ServerDate server(day, QTime(9, 30));
+        const QString date = day.toString(QStringLiteral("yyyyMMdd"));
+        DirectCreation::Request r;
+        r.record = DirectCreation::creationDefaults();
+        const QVariantHash card{{QStringLiteral("AD_SBID00"), 1001},
+                                {QStringLiteral("AS_SBMC00"), QStringLiteral("心电监护仪")},
+                                {QStringLiteral("AS_GG0000"), QStringLiteral("BSM-2301")},
+                                {QStringLiteral("AS_XH0000"), QStringLiteral("A型")},
+                                {QStringLiteral("AS_JLDW00"), QStringLiteral("台")},
+                                {QStringLiteral("AD_SYNX00"), 6},
+                                {QStringLiteral("AD_DJ0000"), 10000},
+                                {QStringLiteral("AD_AZFY00"), 0},
+                                {QStringLiteral("AD_FJFY00"), 0},
+                                {QStringLiteral("AD_YZ0000"), 10000},
+                                {QStringLiteral("AD_JZ0000"), 10000},
+                                {QStringLiteral("AD_JCZL00"), 0},
+                                {QStringLiteral("AD_QCZJ00"), 0},
+                                {QStringLiteral("AD_SHJSZJ"), QStringLiteral("1")},
+                                {QStringLiteral("AS_ZJFFMC"), QStringLiteral("平均年限法")},
+                                {QStringLiteral("AD_YZJL00"), 1.39},
+                                {QStringLiteral("AS_JJYT00"), QStringLiteral("医疗")},
+                                {QStringLiteral("AS_JDLBMC"), QStringLiteral("购入")},
+                                {QStringLiteral("AS_RZRQ00"), date},
+                                {QStringLiteral("AS_QYRQ00"), date},
+                                {QStringLiteral("AS_RKRQ00"), date},
+                                {QStringLiteral("AS_CKRQ00"), date},
+                                {QStringLiteral("AS_LRRQ00"), date},
+                                {QStringLiteral("AD_XBJE00"), 0},
+                                {QStringLiteral("AD_QTJFJE"), 0},
+                                {QStringLiteral("AD_ZCJE00"), 10000}};
+        for (auto it = card.cbegin(); it != card.cend(); ++it)
+            r.record.insert(it.key(), it.value());
+        r.assetCode = QStringLiteral("02010001");
+        r.firstCard = QStringLiteral("ZJ0001");
+        r.firstFile = r.firstCard;
+        r.departments = {
+            {QString::number(kWard), QStringLiteral("心内科"), QStringLiteral("100"), QStringLiteral("1")}};
+        r.inUseDate = date;
+        r.amounts = {1000000, 0, 0, 1000000};
+        const DirectCreation::Outcome outcome = DirectCreation::save(r, &db());
+        if (!outcome.saved)
+            qFatal("direct creation refused: %s", qPrintable(outcome.message + outcome.detail));
+        return r.firstCard;
+    }
+
+    // The card's value raised to the amount on the day (a catch-up of the depreciation).
+    void valueChange(const QDate &day, const QString &card, const QString &newValue)
+    {
+        const ServerDate server(day, QTime(10, 0));
+        ValueChangeRules::ValueChange change;
+        change.record = value(QStringLiteral("select DAXXID from SB_DA0000 where DAH000 = :C"),
+                              {{QStringLiteral("C"), card}})
+                            .toLongLong();
+        change.kind = value(QStringLiteral("select min(MC0000) from VW_SB_ZDLBZD")).toString().trimmed();
+        change.life = QStringLiteral("6");
+        change.value = newValue;
+        change.monthlyRate = 1.39;
+        change.reason = QStringLiteral("加装");
+        change.fiscal = QStringLiteral("0");
+        change.science = QStringLiteral("0");
+        change.other = newValue;
+        StoredProc proc(&db(), QStringLiteral("SP_SB_DAXX00_ZCZJTZ"));
+        ValueChangeRules::setValueChangeParams(proc, change, false);
+        UnitOfWork unit(&db());
+        const MaintenanceOutcome outcome = ExecMaintenanceProc(proc);
+        QVERIFY2(outcome.accepted, qPrintable(outcome.userMessage));
+        unit.commit();
+    }
+
+    // The card, in use, under the new card, at its value and department.
+    void cardChange(const QDate &day, const QString &card, const QString &newCard)
     {
         const ServerDate server(day, QTime(10, 0));
         const QVariant id = value(QStringLiteral("select DAXXID from SB_DA0000 where DAH000 = :C"),
-                                  {{QStringLiteral("C"), oldCard}});
+                                  {{QStringLiteral("C"), card}});
         const QString date = day.toString(QStringLiteral("yyyyMMdd"));
         QVariantHash params{{QStringLiteral("AD_DAXXID"), id},
-                            {QStringLiteral("AD_GHHDAB"), QStringLiteral("GH0001")},
+                            {QStringLiteral("AD_GHHDAB"), newCard},
                             {QStringLiteral("AS_SYBZ00"), QStringLiteral("1")},
                             {QStringLiteral("AD_SL0000"), 1},
                             {QStringLiteral("AD_AZFY00"), 0},
@@ -169,6 +247,7 @@ class TestCardChangeBooks : public QObject
 private slots:
     void changeReportsCountTheOldCardAndTheExternalTransfer();
     void departmentLedgerClosesWhereTheCardsStand();
+    void directlyCreatedCardCountsOnceAcrossItsCardChange();
 };
 
 // The periods before and after the card change: the receipt of both monitors stays an increase of
@@ -223,6 +302,42 @@ void TestCardChangeBooks::departmentLedgerClosesWhereTheCardsStand()
              (QStringList{QStringLiteral("202403|0|0.00|1|12000.00"), QStringLiteral("1|12000.00")}));
     QVERIFY2(RegisterInvariants::check(f.db()).isEmpty(),
              qPrintable(RegisterInvariants::check(f.db()).join(QLatin1Char('\n'))));
+}
+
+// A monitor created directly at 心内科 in January, revalued in February and changed to a new card
+// in March: January takes it in at its value, February its increase, March nothing, and every period
+// up to March closes at the one new card standing there.
+void TestCardChangeBooks::directlyCreatedCardCountsOnceAcrossItsCardChange()
+{
+    Fixture f;
+    const QString card = f.directCreation(QDate(2024, 1, 10));
+    f.valueChange(QDate(2024, 2, 12), card, QStringLiteral("11000"));
+    f.cardChange(QDate(2024, 3, 10), card, QStringLiteral("GH0002"));
+    QVERIFY2(RegisterInvariants::check(f.db()).isEmpty(),
+             qPrintable(RegisterInvariants::check(f.db()).join(QLatin1Char('\n'))));
+    QCOMPARE(f.wardCards(), QStringLiteral("1|11000"));
+
+    // the detail report counts the value change, the summary by kind of change leaves it out
+    const struct
+    {
+        QDate from, to;
+        QString detail, summary;
+    } periods[] = {
+        {QDate(2024, 1, 1), QDate(2024, 1, 31), QStringLiteral("1|10000.00"), QStringLiteral("1|10000.00")},
+        {QDate(2024, 2, 1), QDate(2024, 2, 29), QStringLiteral("0|1000.00"), QStringLiteral("0|0.00")},
+        {QDate(2024, 3, 1), QDate(2024, 3, 31), QStringLiteral("0|0.00"), QStringLiteral("0|0.00")},
+        {QDate(2024, 1, 1), QDate(2024, 3, 31), QStringLiteral("1|11000.00"), QStringLiteral("1|10000.00")}};
+    for (const auto &p : periods) {
+        const auto c = Fixture::period(p.from, p.to);
+        QCOMPARE(f.reportTotal(ChangeReportRules::DetailStatement(c), QStringLiteral("SBLBMC")), p.detail);
+        QCOMPARE(f.reportTotal(ChangeReportRules::SummaryStatement(c), QStringLiteral("LXMC00")), p.summary);
+    }
+    QCOMPARE(f.wardLedger(QStringLiteral("20240101"), QStringLiteral("20240331")),
+             (QStringList{QStringLiteral("202401|1|10000.00|0|0.00"),
+                          QStringLiteral("202402|0|1000.00|0|0.00"), QStringLiteral("1|11000.00")}));
+    // March alone opens and closes at the card standing there
+    QCOMPARE(f.wardLedger(QStringLiteral("20240301"), QStringLiteral("20240331")),
+             (QStringList{QStringLiteral("1|11000.00")}));
 }
 
 QTEST_MAIN(TestCardChangeBooks)

@@ -133,6 +133,19 @@ void TestRegisterLife::fixedCases_data()
         << QList<Step>{Step::Receipt,           Step::Issue, Step::ReturnToStore,
                        Step::CardChangeInStore, Step::Issue, Step::CancelLast}
         << 1u;
+    // a card change of a directly created record gave its new card a creation line of its own and
+    // left the old card's out of the ledgers only: the summaries counted the asset twice, and a
+    // closed month took the new card's creation line
+    QTest::newRow("card change in use of a directly created record")
+        << QList<Step>{Step::DirectCreation, Step::CardChangeInUse} << 1u;
+    QTest::newRow("card change of a directly created record revalued in a closed month")
+        << QList<Step>{Step::DirectCreation, Step::ValueChange, Step::NextMonth, Step::MonthEnd,
+                       Step::CardChangeInUse}
+        << 1u;
+    // the creation line of a directly created record stood at its present department: a transfer
+    // moved it there, besides its own lines
+    QTest::newRow("transfer of a directly created record")
+        << QList<Step>{Step::DirectCreation, Step::Transfer} << 1u;
 }
 
 void TestRegisterLife::fixedCases()
