@@ -146,6 +146,10 @@ void TestRegisterLife::fixedCases_data()
     // moved it there, besides its own lines
     QTest::newRow("transfer of a directly created record")
         << QList<Step>{Step::DirectCreation, Step::Transfer} << 1u;
+    // a transfer could be cancelled after a value change of its asset: the using departments took
+    // back their amounts of the value before the change
+    QTest::newRow("cancelled transfer of a revalued asset")
+        << QList<Step>{Step::Receipt, Step::Issue, Step::Transfer, Step::ValueChange, Step::CancelAny} << 6u;
 }
 
 void TestRegisterLife::fixedCases()

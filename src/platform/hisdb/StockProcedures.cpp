@@ -1190,9 +1190,9 @@ void takeShareBack(HisConnection &db, const QString &number, const QVariantHash 
 }
 
 // Cancels the posting of a transfer while every asset still stands where it took it, with no later
-// transfer or scrap row and no return to the store posted since (after which a new issue may
-// bring it back to the same department): back to the out department with its keeper, its location
-// before the posting and the using-department rows as they were, the transfer entered again.
+// transfer or scrap row, no return to the store posted since (after which a new issue may bring it
+// back to the same department) and no value change since: back to the out department with its keeper, its
+// location before the posting and the using-department rows as they were, the transfer entered again.
 void cancelTransfer(HisConnection &db, const QString &number)
 {
     const auto rows = selectRows(
@@ -1202,7 +1202,11 @@ void cancelTransfer(HisConnection &db, const QString &number)
             "d.SSBM00, d.SFYX00, d.BFRQ00, (SELECT COUNT(*) FROM SB_DB0000 l WHERE l.DAXXID = t.DAXXID "
             "AND l.DBID00 > t.DBID00 AND l.DBDBZ0 = '2') + (SELECT COUNT(*) FROM SB_RCKMX0 m, SB_RCK000 h "
             "WHERE m.DAXXID = t.DAXXID AND h.RCKID0 = m.RCKID0 AND h.SHBZ00 = '2' AND h.DJLX00 = '4' "
-            "AND h.RZRQ00 || NVL(h.RZSJ00, '00:00:00') >= t.DBSPRQ || NVL(t.DBSPSJ, '00:00:00')) AS LATER, "
+            "AND h.RZRQ00 || NVL(h.RZSJ00, '00:00:00') >= t.DBSPRQ || NVL(t.DBSPSJ, '00:00:00')) "
+            // a value change since was booked at the in department, and the using departments'
+            // amounts the cancel would give back are those of the value before it
+            "+ (SELECT COUNT(*) FROM SB_ZCZJTZ z WHERE z.DAXXID = t.DAXXID AND z.CZRQ00 IS NOT NULL "
+            "AND z.CZRQ00 || NVL(z.CZSJ00, '00:00:00') >= t.DBSPRQ || NVL(t.DBSPSJ, '00:00:00')) AS LATER, "
             "(SELECT COUNT(*) FROM SB_BF0000 b "
             "WHERE b.DAXXID = t.DAXXID) AS SCRAPPED FROM SB_DB0000 t, SB_DA0000 d "
             "WHERE d.DAXXID(+) = t.DAXXID AND t.DBDH00 = :DBDH00 ORDER BY t.DBID00"),
