@@ -4,8 +4,10 @@
 #include "LedgerFixture.h"
 
 #include "AssetArithmetic.h"
+#include "AssetQueryRules.h"
 #include "BusyWait.h"
 #include "ProcedureProgress.h"
+#include "RegisterInvariants.h"
 #include "SequenceStore.h"
 
 #include <QtTest>
@@ -25,6 +27,7 @@ private slots:
     void onlyRecordsInUseBeforeTheMonthDepreciate();
     void departmentsAndFundsShareTheAmount();
     void eachDepartmentAccumulatesItsOwnMonths();
+    void transferLeavesTheAccumulatedAmountWithTheOutDepartment();
     void lastMonthOfLifeWritesOffExactly();
     void secondRunIsRefusedAndChangesNothing();
     void twoWorkstationsRunOneMonth();
@@ -238,6 +241,51 @@ void TestDepreciation::eachDepartmentAccumulatesItsOwnMonths()
         QCOMPARE(total, 1391); // 1001.00 x 1.39 %
     QCOMPARE(running.value(kOffice), 4000 + 556 + 695);
     QCOMPARE(f.cents(record, QStringLiteral("LJZJ00")), 10000 + 3 * 1391);
+}
+
+// A monitor depreciated two months at 心内科 and then transferred to 设备科: 设备科's months start from
+// its own amount, 心内科 keeps what it accumulated, and the record's accumulated amount is all four
+// months. The month's depreciation list shows 设备科's line as the run wrote it.
+void TestDepreciation::transferLeavesTheAccumulatedAmountWithTheOutDepartment()
+{
+    LedgerFixture f;
+    LedgerFixture::Record r;
+    r.booked = QStringLiteral("20231215");
+    const qint64 record = f.addRecord(r);
+    QCOMPARE(f.runMonth(2024, 2), QString());
+    QCOMPARE(f.runMonth(2024, 3), QString());
+    {
+        const ServerDate server(QDate(2024, 3, 5));
+        f.exec(
+            QStringLiteral("insert into SB_DB0000 (DBID00, DBDH00, DAXXID, YKSBH0, XKSBH0, DBDBZ0, DBLRR0, "
+                           "DBLRRQ, DBLRSJ) values (SQ_SB_DB0000_DBID00.NEXTVAL, 'DB0001', :ID, :FROM, :TO, "
+                           "'1', :USER, '20240305', '10:00:00')"),
+            {{QStringLiteral("ID"), record},
+             {QStringLiteral("FROM"), kWard},
+             {QStringLiteral("TO"), kOffice},
+             {QStringLiteral("USER"), kKeeper}});
+        f.commit();
+        StockDoc::postTransfer(QStringLiteral("DB0001"), kKeeper);
+    }
+    QCOMPARE(f.runMonth(2024, 4), QString());
+    QCOMPARE(f.runMonth(2024, 5), QString());
+    QCOMPARE(f.depreciationRows(record),
+             (QStringList{QStringLiteral("2024/1 301:12000.00|166.80|166.80|11833.20"),
+                          QStringLiteral("2024/2 301:12000.00|166.80|333.60|11666.40"),
+                          QStringLiteral("2024/3 101:12000.00|166.80|166.80|11833.20"),
+                          QStringLiteral("2024/4 101:12000.00|166.80|333.60|11666.40")}));
+    QCOMPARE(f.cents(record, QStringLiteral("LJZJ00")), 4 * 16680);
+    QCOMPARE(f.cents(record, QStringLiteral("JZ0000")), 1200000 - 4 * 16680);
+    QVERIFY2(RegisterInvariants::checkDepreciation(f.db()).isEmpty(),
+             qPrintable(RegisterInvariants::checkDepreciation(f.db()).join(QLatin1Char('\n'))));
+
+    Query list;
+    OpenStatement(list, AssetQueryRules::depreciationList(2024, 4, {}, false, kStore));
+    QCOMPARE(list.RecordCount(), 1);
+    QCOMPARE(list.FieldByName(QStringLiteral("BMMC00")).AsString(), QStringLiteral("设备科"));
+    QCOMPARE(Money::toCents(list.FieldByName(QStringLiteral("BYZJE0")).Value()), 16680);
+    QCOMPARE(Money::toCents(list.FieldByName(QStringLiteral("LJZJ00")).Value()), 2 * 16680);
+    QCOMPARE(Money::toCents(list.FieldByName(QStringLiteral("JZ0000")).Value()), 1200000 - 2 * 16680);
 }
 
 void TestDepreciation::lastMonthOfLifeWritesOffExactly()
