@@ -11,6 +11,8 @@
 #include <QElapsedTimer>
 #include <QtTest>
 
+#include <sqlite3.h>
+
 namespace {
 
 struct LedgerCall
@@ -107,6 +109,7 @@ private slots:
     void runTakesNoWriteLock();
     void protocolReadsOnlyItsRun();
     void storeParamFollowsTheSwitch();
+    void changeLinesAreReadArmByArm();
 };
 
 void TestLedgerProcedures::ledgerListsChangesWithBalancesAndTotals()
@@ -352,6 +355,32 @@ void TestLedgerProcedures::storeParamFollowsTheSwitch()
     QCOMPARE(StatisticsRun::StoreParam(), -1);
     Param_SB_KCDWSFFK = QStringLiteral("Y");
     QCOMPARE(StatisticsRun::StoreParam(), kStore);
+}
+
+// The change lines give every column the same type in each of their arms, so that the embedded
+// engine reads a query over them as the union of the arms with the query's conditions in each,
+// computing only what the query names: a report of quantities looks up no value changes for the
+// amounts. One arm with a column of another type (a bare NULL or text) would make it compute every
+// line in full first.
+void TestLedgerProcedures::changeLinesAreReadArmByArm()
+{
+    Fixture f;
+    if (f.db().isServer())
+        QSKIP("the plan is the embedded engine's");
+    // the engine's own plan, which the connection's statements do not read
+    sqlite3_stmt *plan = nullptr;
+    QCOMPARE(sqlite3_prepare_v2(f.db().handle(),
+                                "EXPLAIN QUERY PLAN select BDKSMC, SBMC00, RZRQ00, SL0000 from VW_SB_GDZCMX "
+                                "where RZRQ00 <= '20241231'",
+                                -1, &plan, nullptr),
+             SQLITE_OK);
+    QStringList steps;
+    while (sqlite3_step(plan) == SQLITE_ROW)
+        steps << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(plan, 3)));
+    sqlite3_finalize(plan);
+    const QString text = steps.join(QLatin1Char('\n'));
+    QVERIFY2(!text.contains(QStringLiteral("CO-ROUTINE")), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("SB_ZCZJTZ_DAXXID")), qPrintable(text));
 }
 
 QTEST_MAIN(TestLedgerProcedures)

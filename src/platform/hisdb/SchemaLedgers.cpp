@@ -99,9 +99,9 @@ CREATE UNIQUE INDEX IF NOT EXISTS SB_SBYJTJ_JZ_KEY ON SB_SBYJTJ_JZ (CZRQ00, CKBH
 -- line ('G') and enters its new record on the same line, with a newer id than every record the
 -- posting entered: so the posting's own records are those below the line's newest k, k being the
 -- line's records retired by a card change, and a card change rewrites no receipt line (the new card
--- carries the line for its own later lines). These counts are read from this index, the records
--- retired by a card change by the line and SFYX00 at once; a line without any (nearly all of them)
--- counts nothing more.
+-- carries the line for its own later lines). These counts are read from this index in one pass
+-- over the lines (n): a line without a record retired by a card change (nearly all of them) counts
+-- nothing more, only the others count their records one by one.
 -- SFYX00 is the line's validity, which the statistics leave out when 'G': a record voided with its
 -- receipt is off the books, but a card change retires the card, not the asset, so the lines of a
 -- record it retired stay valid (the asset's history before the change; its new card carries the
@@ -109,7 +109,14 @@ CREATE UNIQUE INDEX IF NOT EXISTS SB_SBYJTJ_JZ_KEY ON SB_SBYJTJ_JZ (CZRQ00, CKBH
 -- asset's first record's only (YDAXID empty), at the department it was created in (the out
 -- department of its first transfer, else where it stands), so that neither a card change nor a
 -- transfer moves or repeats it.
+-- Each arm gives every column the type the first arm gives it (the CASTs of literals, NULLs and
+-- expressions): so the embedded engine reads a query over the view as the union of its arms, each
+-- with the query's conditions, and computes only the columns and joins the query uses (a report of
+-- quantities reads no amounts). An arm with a column of another type makes it compute every line
+-- in full first.
 CREATE INDEX IF NOT EXISTS SB_DA0000_RCMXID_SFYX00 ON SB_DA0000 (RCMXID, SFYX00, KCBZ00);
+-- The directly created records, few among the received ones, for their creation lines.
+CREATE INDEX IF NOT EXISTS SB_DA0000_JDBZ00_RZRQ00 ON SB_DA0000 (RZRQ00) WHERE JDBZ00 = '2';
 CREATE VIEW IF NOT EXISTS VW_SB_GDZCMX AS
     SELECT h.RCKDH0, CAST(1 AS INTEGER) AS DJLX00, h.RCKID0, h.LXID00, lx.RCLXMC AS LXMC00,
            '入库' AS DJLXMC, h.CKBH00 AS BDKS00, ks.BMMC00 AS BDKSMC, d.DAXXID, d.DAH000, d.SBID00,
@@ -121,20 +128,19 @@ CREATE VIEW IF NOT EXISTS VW_SB_GDZCMX AS
            bg.ZWXM00 AS BGRXM0
       FROM SB_RCK000 h
       JOIN SB_RCKMX0 m ON m.RCKID0 = h.RCKID0
+      JOIN (SELECT r.RCMXID, r.RETIRED,
+                   CASE WHEN r.RETIRED = 0 THEN r.KEPT
+                        ELSE (SELECT COUNT(*) FROM SB_DA0000 u
+                               WHERE u.RCMXID = r.RCMXID AND COALESCE(u.KCBZ00, ' ') <> '5'
+                                 AND (SELECT COUNT(*) FROM SB_DA0000 e
+                                       WHERE e.RCMXID = u.RCMXID AND e.DAXXID > u.DAXXID) >= r.RETIRED) END AS UNITS
+              FROM (SELECT g.RCMXID, SUM(CASE WHEN COALESCE(g.KCBZ00, ' ') <> '5' THEN 1 ELSE 0 END) AS KEPT,
+                           SUM(CASE WHEN g.SFYX00 = 'G' AND COALESCE(g.KCBZ00, ' ') <> '5' THEN 1 ELSE 0 END)
+                               AS RETIRED
+                      FROM SB_DA0000 g GROUP BY g.RCMXID) r) n ON n.RCMXID = m.RCMXID
       JOIN SB_DA0000 d ON d.RCMXID = m.RCMXID AND COALESCE(d.KCBZ00, ' ') <> '5'
-                      AND (NOT EXISTS (SELECT 1 FROM SB_DA0000 g WHERE g.RCMXID = d.RCMXID AND g.SFYX00 = 'G'
-                                          AND COALESCE(g.KCBZ00, ' ') <> '5')
-                           OR (SELECT COUNT(*) FROM SB_DA0000 e WHERE e.RCMXID = d.RCMXID AND e.DAXXID > d.DAXXID) >=
-                              (SELECT COUNT(*) FROM SB_DA0000 g WHERE g.RCMXID = d.RCMXID AND g.SFYX00 = 'G'
-                                  AND COALESCE(g.KCBZ00, ' ') <> '5'))
-      JOIN (SELECT u.RCMXID, COUNT(*) AS UNITS FROM SB_DA0000 u
-             WHERE COALESCE(u.KCBZ00, ' ') <> '5'
-               AND (NOT EXISTS (SELECT 1 FROM SB_DA0000 g WHERE g.RCMXID = u.RCMXID AND g.SFYX00 = 'G'
-                                   AND COALESCE(g.KCBZ00, ' ') <> '5')
-                    OR (SELECT COUNT(*) FROM SB_DA0000 e WHERE e.RCMXID = u.RCMXID AND e.DAXXID > u.DAXXID) >=
-                       (SELECT COUNT(*) FROM SB_DA0000 g WHERE g.RCMXID = u.RCMXID AND g.SFYX00 = 'G'
-                           AND COALESCE(g.KCBZ00, ' ') <> '5'))
-             GROUP BY u.RCMXID) n ON n.RCMXID = m.RCMXID
+                      AND (n.RETIRED = 0 OR (SELECT COUNT(*) FROM SB_DA0000 e
+                                              WHERE e.RCMXID = d.RCMXID AND e.DAXXID > d.DAXXID) >= n.RETIRED)
       LEFT JOIN BM_RCKLX0 lx ON lx.RCLXID = h.LXID00
       LEFT JOIN BM_BMBM00 ks ON ks.BMBH00 = h.CKBH00
       LEFT JOIN BM_BMBM00 sy ON sy.BMBH00 = d.SSBM00
@@ -171,7 +177,8 @@ CREATE VIEW IF NOT EXISTS VW_SB_GDZCMX AS
      WHERE h.DJLX00 IN ('2', '3', '4') AND h.SHBZ00 = '2'
        AND m.CXBZ00 = CASE h.DJLX00 WHEN '3' THEN 'Z' ELSE '-' END
     UNION ALL
-    SELECT b.DBDH00, CAST(7 AS INTEGER), b.DBID00, NULL, '科室调拨', '调拨', s.BDKS00, ks.BMMC00,
+    SELECT b.DBDH00, CAST(7 AS INTEGER), b.DBID00, CAST(NULL AS INTEGER), CAST('科室调拨' AS TEXT), '调拨',
+           s.BDKS00, ks.BMMC00,
            d.DAXXID, d.DAH000, d.SBID00, d.SBMC00, d.GG0000, d.XH0000, d.JLDW00,
            CAST(s.SIGN * COALESCE(d.SL0000, 1) AS NUMERIC), d.DJ0000,
            CAST(s.SIGN * (COALESCE(d.YZ0000, 0) -
@@ -192,10 +199,12 @@ CREATE VIEW IF NOT EXISTS VW_SB_GDZCMX AS
       LEFT JOIN BM_YGBM00 bg ON bg.YGBH00 = d.BGR000
      WHERE b.DBDBZ0 = '2'
     UNION ALL
-    SELECT b.BFDH00, CAST(8 AS INTEGER), b.BFID00, NULL, '资产报废', '报废', b.SYKSBH, ks.BMMC00,
+    SELECT b.BFDH00, CAST(8 AS INTEGER), b.BFID00, CAST(NULL AS INTEGER), CAST('资产报废' AS TEXT), '报废',
+           b.SYKSBH, ks.BMMC00,
            d.DAXXID, d.DAH000, d.SBID00, d.SBMC00, d.GG0000, d.XH0000, d.JLDW00,
            CAST(-COALESCE(d.SL0000, 1) AS NUMERIC), d.DJ0000, CAST(-COALESCE(d.YZ0000, 0) AS NUMERIC),
-           d.SHJSZJ, COALESCE(b.SHRQ00, b.BFRQ00), COALESCE(b.SHSJ00, '00:00:00'), b.SHR000, b.QRR000,
+           d.SHJSZJ, CAST(COALESCE(b.SHRQ00, b.BFRQ00) AS TEXT), CAST(COALESCE(b.SHSJ00, '00:00:00') AS TEXT),
+           b.SHR000, b.QRR000,
            d.CKBH00, 
            CASE WHEN d.SFYX00 = 'G' AND COALESCE(d.KCBZ00, ' ') <> '5' THEN 'Y' ELSE d.SFYX00 END AS SFYX00, b.SYBMYJ, sy.BMMC00, bg.ZWXM00
       FROM SB_BF0000 b
@@ -225,14 +234,15 @@ CREATE VIEW IF NOT EXISTS VW_SB_GDZCMX AS
       LEFT JOIN BM_YGBM00 bg ON bg.YGBH00 = d.BGR000
      WHERE h.DJLX00 = '5' AND h.SHBZ00 = '2' AND m.CXBZ00 = 'Z'
     UNION ALL
-    SELECT NULL, CAST(9 AS INTEGER), CAST(0 AS INTEGER), NULL, '直接建档', '建档',
-           COALESCE(t.YKSBH0, d.SSBM00, d.CKBH00), ks.BMMC00, d.DAXXID, d.DAH000, d.SBID00, d.SBMC00, d.GG0000,
+    SELECT CAST(NULL AS TEXT), CAST(9 AS INTEGER), CAST(0 AS INTEGER), CAST(NULL AS INTEGER),
+           CAST('直接建档' AS TEXT), '建档', CAST(COALESCE(t.YKSBH0, d.SSBM00, d.CKBH00) AS INTEGER), ks.BMMC00, d.DAXXID, d.DAH000, d.SBID00, d.SBMC00, d.GG0000,
            d.XH0000, d.JLDW00, CAST(COALESCE(d.SL0000, 1) AS NUMERIC), d.DJ0000,
            CAST(COALESCE((SELECT z.YYZ000 FROM SB_ZCZJTZ z
                            WHERE z.DAXXID = d.DAXXID
                              AND z.ZJID00 = (SELECT MIN(z2.ZJID00) FROM SB_ZCZJTZ z2
                                               WHERE z2.DAXXID = d.DAXXID)), d.YZ0000, 0) AS NUMERIC),
-           d.SHJSZJ, d.RZRQ00, COALESCE(d.LRSJ00, '00:00:00'), d.LRR000, NULL, d.CKBH00, 
+           d.SHJSZJ, d.RZRQ00, CAST(COALESCE(d.LRSJ00, '00:00:00') AS TEXT), d.LRR000, CAST(NULL AS INTEGER),
+           d.CKBH00,
            CASE WHEN d.SFYX00 = 'G' AND COALESCE(d.KCBZ00, ' ') <> '5' THEN 'Y' ELSE d.SFYX00 END AS SFYX00,
            d.BZ0000, sy.BMMC00, bg.ZWXM00
       FROM SB_DA0000 d
@@ -247,12 +257,12 @@ CREATE VIEW IF NOT EXISTS VW_SB_GDZCMX AS
       LEFT JOIN BM_YGBM00 bg ON bg.YGBH00 = d.BGR000
      WHERE d.JDBZ00 = '2' AND d.RZRQ00 IS NOT NULL AND d.YDAXID IS NULL
     UNION ALL
-    SELECT NULL, CAST(11 AS INTEGER), CAST(0 AS INTEGER), NULL,
-           CASE WHEN z.XYZ000 >= z.YYZ000 THEN '资产增值' ELSE '资产减值' END, '价值变动',
-           COALESCE(z.SYKS00, d.SSBM00, d.CKBH00), ks.BMMC00, d.DAXXID, d.DAH000, d.SBID00, d.SBMC00, d.GG0000,
-           d.XH0000, d.JLDW00, CAST(0 AS NUMERIC), NULL,
+    SELECT CAST(NULL AS TEXT), CAST(11 AS INTEGER), CAST(0 AS INTEGER), CAST(NULL AS INTEGER),
+           CAST(CASE WHEN z.XYZ000 >= z.YYZ000 THEN '资产增值' ELSE '资产减值' END AS TEXT), '价值变动',
+           CAST(COALESCE(z.SYKS00, d.SSBM00, d.CKBH00) AS INTEGER), ks.BMMC00, d.DAXXID, d.DAH000, d.SBID00, d.SBMC00, d.GG0000,
+           d.XH0000, d.JLDW00, CAST(0 AS NUMERIC), CAST(NULL AS NUMERIC),
            CAST(COALESCE(z.XYZ000, 0) - COALESCE(z.YYZ000, 0) AS NUMERIC), d.SHJSZJ, z.CZRQ00,
-           COALESCE(z.CZSJ00, '00:00:00'), z.CZY000, NULL, d.CKBH00, 
+           CAST(COALESCE(z.CZSJ00, '00:00:00') AS TEXT), z.CZY000, CAST(NULL AS INTEGER), d.CKBH00,
            CASE WHEN d.SFYX00 = 'G' AND COALESCE(d.KCBZ00, ' ') <> '5' THEN 'Y' ELSE d.SFYX00 END AS SFYX00, z.XGYY00, sy.BMMC00,
            bg.ZWXM00
       FROM SB_ZCZJTZ z
