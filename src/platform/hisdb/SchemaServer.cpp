@@ -152,8 +152,8 @@ END $$;
 // it, as the embedded engine's next row id is one past the largest. Every insert of such a table
 // runs the statement's trigger, so each table has a function of its own, its statements written
 // out (planned once in a session, not anew at each insert); the row's trigger runs only for a key
-// given as NULL. The generic functions serve the triggers an earlier version made until they are
-// made anew here.
+// given as NULL. The generic functions stay for the triggers of a database an earlier version
+// made (made in this form wherever the server's objects are made again).
 const char *const kServerKeys = R"SQL(
 CREATE OR REPLACE FUNCTION ostrel_keys_past_given() RETURNS trigger
     LANGUAGE plpgsql AS $$
