@@ -8,7 +8,9 @@
 //  - one, ten and thirty client processes each entering and posting 100 receipts of 10 lines at
 //    once on the server, beside one client process doing the same on the embedded engine: total
 //    time and receipts per second (wall), and the CPU the clients spent (counter client_cpu_s; the
-//    CPU column is this program's own, which only waits). Thirty clients post at least 1.5 times
+//    CPU column is this program's own, which only waits) and their sessions on the server
+//    (server_cpu_s, where the server runs on this machine): with the machine's cores they tell
+//    whether the machine or the posting limits the throughput. Thirty clients post at least 1.5 times
 //    as many receipts per second as ten, and every receipt, record and card number is distinct.
 // The server is the one OSTREL_TEST_SERVER names (scripts/bench.sh starts a throwaway cluster when
 // it is unset); without one the server's figures are skipped with a message.
@@ -24,10 +26,12 @@
 #include "TestServer.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -125,16 +129,38 @@ private:
     }
 };
 
+// The CPU seconds a process of this machine has spent so far; -1 when it cannot be read (another
+// machine's, or gone).
+double processCpuSeconds(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray text = stat.readAll();
+    // the fields after the name (which may hold spaces) in its parentheses: utime and stime are
+    // the 12th and 13th of them
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return -1;
+    return double(fields.at(11).toLongLong() + fields.at(12).toLongLong()) / double(sysconf(_SC_CLK_TCK));
+}
+
 // A client process: enters and posts its receipts, each of lines of one unit of its own asset name.
+// Prints the CPU seconds its session on the server spent ("server_cpu 1.23"), where the server
+// runs on this machine.
 int runReceiptClient(const QString &target, int client, int receipts, int lines)
 {
     try {
         HisDb::install();
         HisConnection db;
         db.open(target);
+        const double serverBefore = processCpuSeconds(db.sessionId());
         for (int r = 0; r < receipts; ++r)
             ReceiptWork::postReceipt(
                 db, ReceiptWork::enterReceipt(db, lines, 1, ReceiptWork::kClientAsset + client));
+        const double serverAfter = processCpuSeconds(db.sessionId());
+        if (serverBefore >= 0 && serverAfter >= 0)
+            printf("server_cpu %.3f\n", serverAfter - serverBefore);
     } catch (const std::exception &e) {
         fprintf(stderr, "client %d: %s\n", client, e.what());
         return 1;
@@ -443,6 +469,8 @@ static void BM_ClientsPostReceipts(benchmark::State &state, Engine engine)
         return;
     const QString target = databases.target(engine);
     double cpu = 0;
+    double serverCpu = 0;
+    bool serverCpuRead = true;
     for (auto _ : state) {
         state.PauseTiming();
         const WrittenNumbers before = WrittenNumbers::of(*db);
@@ -458,9 +486,13 @@ static void BM_ClientsPostReceipts(benchmark::State &state, Engine engine)
             processes.push_back(std::move(process));
         }
         bool failed = false;
-        for (auto &process : processes)
+        for (auto &process : processes) {
             failed |= !process->waitForFinished(600000) || process->exitStatus() != QProcess::NormalExit ||
                       process->exitCode() != 0;
+            const QByteArray said = process->readAllStandardOutput().trimmed();
+            serverCpuRead = serverCpuRead && said.startsWith("server_cpu ");
+            serverCpu += said.mid(11).toDouble();
+        }
         cpu += childrenCpuSeconds() - cpuBefore;
         if (failed) {
             state.SkipWithError("a client failed (its reason is above)");
@@ -482,6 +514,8 @@ static void BM_ClientsPostReceipts(benchmark::State &state, Engine engine)
     state.counters["receipts/s"] = benchmark::Counter(
         double(clients) * kReceipts * double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["client_cpu_s"] = cpu / double(state.iterations());
+    if (serverCpuRead) // the clients' sessions on the server, where it runs on this machine
+        state.counters["server_cpu_s"] = serverCpu / double(state.iterations());
 }
 BENCHMARK_CAPTURE(BM_ClientsPostReceipts, embedded, Engine::Embedded)
     ->Arg(1)

@@ -271,6 +271,7 @@ void ServerSession::raiseFailure(const QString &state, const QString &text, cons
     if (connectionLost) {
         m_lost = true;
         m_inTransaction = false;
+        m_statementSavepoint = false;
         m_statements.clear();
         m_queue.clear();
         m_pending.reset();
@@ -350,21 +351,64 @@ void ServerSession::guarded(const std::function<void()> &work)
         }
         return;
     }
-    execPlain(QStringLiteral("SAVEPOINT ora_statement"));
+    // The statement's savepoint is set in the same round trip that releases the one before it,
+    // and stays set after the statement (until the next one, or the end of the transaction): a
+    // statement costs one round trip for its savepoint instead of two.
+    execCommands(m_statementSavepoint ? "RELEASE SAVEPOINT ora_statement; SAVEPOINT ora_statement"
+                                      : "SAVEPOINT ora_statement");
+    m_statementSavepoint = true;
     try {
         work();
     } catch (const DbError &) {
         if (!m_lost)
-            execPlain(QStringLiteral("ROLLBACK TO SAVEPOINT ora_statement"));
+            execCommands("ROLLBACK TO SAVEPOINT ora_statement; RELEASE SAVEPOINT ora_statement");
+        m_statementSavepoint = false;
         throw;
     }
-    execPlain(QStringLiteral("RELEASE SAVEPOINT ora_statement"));
 }
+
+namespace {
+
+// The server prepares only these statements; others (schema changes, settings) run as they stand.
+bool preparable(const QString &sql)
+{
+    static const QStringList kinds{QStringLiteral("SELECT"), QStringLiteral("INSERT"),
+                                   QStringLiteral("UPDATE"), QStringLiteral("DELETE"),
+                                   QStringLiteral("WITH"),   QStringLiteral("VALUES"),
+                                   QStringLiteral("(")};
+    const QString head = sql.trimmed().left(8).toUpper();
+    for (const QString &kind : kinds)
+        if (head.startsWith(kind))
+            return true;
+    return false;
+}
+
+} // namespace
 
 ServerSession::Rows ServerSession::select(const QString &sql, const QVariantHash &params)
 {
     flush();
     Rows rows;
+    if (m_inTransaction && m_groupDepth == 0 && !m_lost && preparable(sql)) {
+        // The statement and its savepoint in one round trip, where the values go as texts and
+        // the columns come back as the driver gives them (whole numbers, numbers, texts).
+        const ReadStatement &statement = clientStatement(sql);
+        std::vector<QByteArray> texts;
+        std::vector<const char *> values;
+        if (statement.asDriverReads && clientValues(statement, params, sql, &texts, &values)) {
+            ServerRows read;
+            read.m_kinds = statement.kinds;
+            read.take(runBehindSavepoint(statement.name, values, sql));
+            rows.names = read.names();
+            while (read.next()) {
+                QVector<QVariant> row(qsizetype(statement.kinds.size()));
+                for (int c = 0; c < int(statement.kinds.size()); ++c)
+                    row[c] = read.value(c);
+                rows.rows.append(std::move(row));
+            }
+            return rows;
+        }
+    }
     guarded([&] {
         QStringList names;
         QSqlQuery &query = prepared(sql, params, &names);
@@ -395,24 +439,6 @@ ServerSession::Rows ServerSession::readRows(QSqlQuery &query)
     return rows;
 }
 
-namespace {
-
-// The server prepares only these statements; others (schema changes, settings) run as they stand.
-bool preparable(const QString &sql)
-{
-    static const QStringList kinds{QStringLiteral("SELECT"), QStringLiteral("INSERT"),
-                                   QStringLiteral("UPDATE"), QStringLiteral("DELETE"),
-                                   QStringLiteral("WITH"),   QStringLiteral("VALUES"),
-                                   QStringLiteral("(")};
-    const QString head = sql.trimmed().left(8).toUpper();
-    for (const QString &kind : kinds)
-        if (head.startsWith(kind))
-            return true;
-    return false;
-}
-
-} // namespace
-
 int ServerSession::exec(const QString &sql, const QVariantHash &params)
 {
     flush();
@@ -423,6 +449,18 @@ int ServerSession::exec(const QString &sql, const QVariantHash &params)
             throw DbError(QStringLiteral("Values cannot be bound in this statement"), sql);
         guarded([&] { execPlain(sql); });
         return 0;
+    }
+    if (m_inTransaction && m_groupDepth == 0 && !m_lost) {
+        // The statement and its savepoint in one round trip, where its values go as texts.
+        const ReadStatement &statement = clientStatement(sql);
+        std::vector<QByteArray> texts;
+        std::vector<const char *> values;
+        if (clientValues(statement, params, sql, &texts, &values)) {
+            PGresult *result = runBehindSavepoint(statement.name, values, sql);
+            const int changed = std::max(atoi(PQcmdTuples(result)), 0);
+            PQclear(result);
+            return changed;
+        }
     }
     int changed = 0;
     guarded([&] {
@@ -510,6 +548,7 @@ void ServerSession::begin()
     execPlain(QStringLiteral("BEGIN"));
     m_inTransaction = true;
     m_groupSavepoint = false;
+    m_statementSavepoint = false;
 }
 
 void ServerSession::beginGroup()
@@ -574,6 +613,7 @@ void ServerSession::commit()
     // the server has not kept.
     flush();
     m_groupSavepoint = false;
+    m_statementSavepoint = false; // the end of the transaction releases it
     execPlain(QStringLiteral("COMMIT"));
     m_inTransaction = false;
 }
@@ -584,6 +624,7 @@ void ServerSession::rollback()
         return;
     m_inTransaction = false;
     m_groupSavepoint = false;
+    m_statementSavepoint = false;
     m_queue.clear();
     discardPending();
     execPlain(QStringLiteral("ROLLBACK"));
@@ -762,6 +803,33 @@ QString parameterTypeName(Oid type)
 }
 
 } // namespace
+
+// The session's own commands (savepoints) in one round trip, by the client library: the driver
+// would tell only the first one's failure. Raises the first failure.
+void ServerSession::execCommands(const char *commands)
+{
+    flush();
+    if (m_lost)
+        throw DbError::engine(
+            DbError::Kind::ConnectionLost,
+            QStringLiteral("The connection to the database server %1 was lost").arg(m_description),
+            QString::fromLatin1(commands));
+    PGconn *connection = clientConnection(m_connectionName);
+    while (PGresult *left = PQgetResult(connection))
+        PQclear(left);
+    PGresult *result = PQexec(connection, commands); // the first failure, else the last result
+    const ExecStatusType status = PQresultStatus(result);
+    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
+        PQclear(result);
+        return;
+    }
+    const QString state = QString::fromLatin1(PQresultErrorField(result, PG_DIAG_SQLSTATE));
+    QString message = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
+    if (message.isEmpty())
+        message = QString::fromUtf8(PQerrorMessage(connection)).trimmed();
+    PQclear(result);
+    raiseFailure(state, message, QString::fromLatin1(commands), PQstatus(connection) != CONNECTION_OK);
+}
 
 ServerSession::QueuedStatement &ServerSession::queuedStatement(const QString &sql)
 {
@@ -1383,6 +1451,140 @@ PGresult *ServerSession::cursorCommand(const QByteArray &command, const QString 
     }
 }
 
+const ServerSession::ReadStatement &ServerSession::clientStatement(const QString &sql)
+{
+    PGconn *connection = clientConnection(m_connectionName);
+    auto found = m_readStatements.find(sql);
+    if (found != m_readStatements.end())
+        return found->second;
+    if (m_readStatements.size() >= 256) {
+        // The windows' few hundred texts; a run of one-off ones (the query windows' own
+        // conditions) starts anew rather than keep them all on the server.
+        QString forget;
+        for (const auto &[text, read] : m_readStatements)
+            forget += QStringLiteral("DEALLOCATE %1;").arg(QString::fromLatin1(read.name));
+        execPlain(forget);
+        m_readStatements.clear();
+    }
+    ReadStatement statement;
+    const QString text = positional(sql, &statement.names, true);
+    statement.name = "ostrel_read_" + QByteArray::number(qulonglong(m_readStatements.size() + 1));
+    while (PGresult *left = PQgetResult(connection))
+        PQclear(left);
+    guarded([&] {
+        PGresult *prepared =
+            PQprepare(connection, statement.name.constData(), text.toUtf8().constData(), 0, nullptr);
+        const bool ok = PQresultStatus(prepared) == PGRES_COMMAND_OK;
+        const QString state = QString::fromLatin1(PQresultErrorField(prepared, PG_DIAG_SQLSTATE));
+        const QString message = QString::fromUtf8(PQresultErrorMessage(prepared)).trimmed();
+        PQclear(prepared);
+        if (!ok)
+            raiseFailure(state, message, sql, PQstatus(connection) != CONNECTION_OK);
+    });
+    PGresult *described = PQdescribePrepared(connection, statement.name.constData());
+    statement.readable = PQresultStatus(described) == PGRES_COMMAND_OK;
+    for (int c = 0; statement.readable && c < PQnfields(described); ++c) {
+        // other kinds are read the driver's way (select())
+        const ServerRows::Kind kind = ServerRows::kindOf(PQftype(described, c));
+        statement.kinds.push_back(kind);
+        statement.readable = kind == ServerRows::Kind::Number || kind == ServerRows::Kind::Text;
+        // bigint, numeric and texts: read here as the driver reads them (select())
+        const Oid type = PQftype(described, c);
+        statement.asDriverReads = statement.asDriverReads &&
+                                  (type == 20 || type == 1700 || type == 25 || type == 1043 || type == 1042);
+    }
+    statement.asDriverReads = statement.asDriverReads && statement.readable;
+    PQclear(described);
+    return m_readStatements.emplace(sql, std::move(statement)).first->second;
+}
+
+bool ServerSession::clientValues(const ReadStatement &statement, const QVariantHash &params,
+                                 const QString &sql, std::vector<QByteArray> *texts,
+                                 std::vector<const char *> *values)
+{
+    texts->assign(size_t(statement.names.size()), QByteArray());
+    values->clear();
+    for (qsizetype i = 0; i < statement.names.size(); ++i) {
+        const auto value = params.constFind(statement.names.at(i));
+        if (value == params.constEnd())
+            throw DbError(QStringLiteral("No value for parameter '%1'").arg(statement.names.at(i)), sql);
+        bool null = false;
+        if (!queuedText(value.value(), &(*texts)[size_t(i)], &null))
+            return false; // bytes go as the driver sends them
+        values->push_back(null ? nullptr : (*texts)[size_t(i)].constData());
+    }
+    return true;
+}
+
+// The statement's savepoint (releasing the one before it), then the statement, sent together in
+// the client library's pipeline: one round trip. A failing statement is undone to its savepoint.
+PGresult *ServerSession::runBehindSavepoint(const QByteArray &name, const std::vector<const char *> &values,
+                                            const QString &sql)
+{
+    choosePlan(sql, !values.empty());
+    PGconn *connection = clientConnection(m_connectionName);
+    while (PGresult *left = PQgetResult(connection))
+        PQclear(left);
+    std::vector<const char *> commands;
+    if (m_statementSavepoint)
+        commands.push_back("RELEASE SAVEPOINT ora_statement");
+    commands.push_back("SAVEPOINT ora_statement");
+    bool sent = PQenterPipelineMode(connection) == 1;
+    for (const char *command : commands)
+        sent = sent && PQsendQueryParams(connection, command, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+    sent = sent && PQsendQueryPrepared(connection, name.constData(), int(values.size()), values.data(),
+                                       nullptr, nullptr, 0) == 1;
+    sent = sent && PQpipelineSync(connection) == 1;
+    if (!sent) // the client library cannot send: the session is beyond use
+        raiseFailure(QString(), QString::fromUtf8(PQerrorMessage(connection)).trimmed(), sql, true);
+    // one result for each command, then the statement's, then the pipeline's end
+    PGresult *rows = nullptr;
+    QString state;
+    QString message;
+    bool savepointSet = false;
+    bool lost = false;
+    for (size_t i = 0; i <= commands.size() && !lost; ++i) {
+        PGresult *result = PQgetResult(connection);
+        if (!result) {
+            lost = true;
+            break;
+        }
+        const ExecStatusType status = PQresultStatus(result);
+        const bool ok = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+        if (!ok && status != PGRES_PIPELINE_ABORTED && message.isEmpty()) {
+            state = QString::fromLatin1(PQresultErrorField(result, PG_DIAG_SQLSTATE));
+            message = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
+        }
+        if (i + 1 == commands.size())
+            savepointSet = ok;
+        if (i == commands.size() && ok)
+            rows = result;
+        else
+            PQclear(result);
+        while ((result = PQgetResult(connection)) != nullptr) // the end of this command's results
+            PQclear(result);
+    }
+    if (!lost) {
+        PGresult *sync = PQgetResult(connection);
+        lost = PQresultStatus(sync) != PGRES_PIPELINE_SYNC;
+        PQclear(sync);
+    }
+    if (!lost)
+        PQexitPipelineMode(connection);
+    lost = lost || PQstatus(connection) != CONNECTION_OK;
+    if (rows && !lost) {
+        m_statementSavepoint = true;
+        return rows;
+    }
+    PQclear(rows);
+    if (message.isEmpty())
+        message = QString::fromUtf8(PQerrorMessage(connection)).trimmed();
+    m_statementSavepoint = false;
+    if (!lost && savepointSet)
+        execCommands("ROLLBACK TO SAVEPOINT ora_statement; RELEASE SAVEPOINT ora_statement");
+    raiseFailure(state, message, sql, lost);
+}
+
 std::unique_ptr<ServerRows> ServerSession::selectRows(const QString &sql, const QVariantHash &params)
 {
     flush();
@@ -1391,60 +1593,20 @@ std::unique_ptr<ServerRows> ServerSession::selectRows(const QString &sql, const 
             DbError::Kind::ConnectionLost,
             QStringLiteral("The connection to the database server %1 was lost").arg(m_description), sql);
     PGconn *connection = clientConnection(m_connectionName);
-    auto found = m_readStatements.find(sql);
-    if (found == m_readStatements.end()) {
-        if (m_readStatements.size() >= 256) {
-            // The windows' few hundred texts; a run of one-off ones (the query windows' own
-            // conditions) starts anew rather than keep them all on the server.
-            QString forget;
-            for (const auto &[text, read] : m_readStatements)
-                forget += QStringLiteral("DEALLOCATE %1;").arg(QString::fromLatin1(read.name));
-            execPlain(forget);
-            m_readStatements.clear();
-        }
-        ReadStatement statement;
-        const QString text = positional(sql, &statement.names, true);
-        statement.name = "ostrel_read_" + QByteArray::number(qulonglong(m_readStatements.size() + 1));
-        while (PGresult *left = PQgetResult(connection))
-            PQclear(left);
-        guarded([&] {
-            PGresult *prepared =
-                PQprepare(connection, statement.name.constData(), text.toUtf8().constData(), 0, nullptr);
-            const bool ok = PQresultStatus(prepared) == PGRES_COMMAND_OK;
-            const QString state = QString::fromLatin1(PQresultErrorField(prepared, PG_DIAG_SQLSTATE));
-            const QString message = QString::fromUtf8(PQresultErrorMessage(prepared)).trimmed();
-            PQclear(prepared);
-            if (!ok)
-                raiseFailure(state, message, sql, PQstatus(connection) != CONNECTION_OK);
-        });
-        PGresult *described = PQdescribePrepared(connection, statement.name.constData());
-        statement.readable = PQresultStatus(described) == PGRES_COMMAND_OK;
-        for (int c = 0; statement.readable && c < PQnfields(described); ++c) {
-            // other kinds are read the driver's way (select())
-            const ServerRows::Kind kind = ServerRows::kindOf(PQftype(described, c));
-            statement.kinds.push_back(kind);
-            statement.readable = kind == ServerRows::Kind::Number || kind == ServerRows::Kind::Text;
-        }
-        PQclear(described);
-        found = m_readStatements.emplace(sql, std::move(statement)).first;
-    }
-    const ReadStatement &statement = found->second;
+    const ReadStatement &statement = clientStatement(sql);
     if (!statement.readable)
         return nullptr;
-    std::vector<QByteArray> texts(size_t(statement.names.size()));
+    std::vector<QByteArray> texts;
     std::vector<const char *> values;
-    for (qsizetype i = 0; i < statement.names.size(); ++i) {
-        const auto value = params.constFind(statement.names.at(i));
-        if (value == params.constEnd())
-            throw DbError(QStringLiteral("No value for parameter '%1'").arg(statement.names.at(i)), sql);
-        bool null = false;
-        if (!queuedText(value.value(), &texts[size_t(i)], &null))
-            return nullptr; // bytes go as the driver sends them
-        values.push_back(null ? nullptr : texts[size_t(i)].constData());
-    }
-    choosePlan(sql, !statement.names.isEmpty());
+    if (!clientValues(statement, params, sql, &texts, &values))
+        return nullptr;
     auto rows = std::make_unique<ServerRows>();
     rows->m_kinds = statement.kinds;
+    if (m_inTransaction && m_groupDepth == 0) {
+        rows->take(runBehindSavepoint(statement.name, values, sql));
+        return rows;
+    }
+    choosePlan(sql, !statement.names.isEmpty());
     guarded([&] {
         while (PGresult *left = PQgetResult(connection))
             PQclear(left);

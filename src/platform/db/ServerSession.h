@@ -151,6 +151,8 @@ private:
     QSqlQuery &prepared(const QString &sql, const QVariantHash &params, QStringList *names);
     // Runs work that sends one statement; inside a transaction behind a savepoint.
     void guarded(const std::function<void()> &work);
+    // Sends the session's own commands (savepoints) in one round trip. Raises DbError.
+    void execCommands(const char *commands);
     // Before a statement with values runs: the server plans a statement with values anew at each
     // run where the values may change its plan, as a LIKE's pattern does. A statement that also
     // compares a column with its pattern's range ("~>=~", SqlTranslator's serverTextFor) runs
@@ -231,8 +233,20 @@ private:
         QStringList names; // of the values, in order
         std::vector<ServerRows::Kind> kinds;
         bool readable = false;
+        bool asDriverReads = true; // its columns come as select() reads them through the driver
     };
     std::unordered_map<QString, ReadStatement> m_readStatements; // by engine text
+    // The statement of a text prepared by the client library, once. Raises DbError.
+    const ReadStatement &clientStatement(const QString &sql);
+    // The statement's values as the client library sends them; false where one cannot go so
+    // (bytes). Raises DbError for a value missing.
+    bool clientValues(const ReadStatement &statement, const QVariantHash &params, const QString &sql,
+                      std::vector<QByteArray> *texts, std::vector<const char *> *values);
+    // Inside a transaction, outside a group: runs the prepared statement behind the statement's
+    // savepoint sent with it, in one round trip. Returns its result; raises DbError (the
+    // statement undone).
+    pg_result *runBehindSavepoint(const QByteArray &name, const std::vector<const char *> &values,
+                                  const QString &sql);
     bool m_flushing = false;
     std::vector<ServerRows *> m_openRows; // streamed reads with a cursor open on the session
     quint64 m_cursors = 0;                // cursors declared, for their names
@@ -243,7 +257,8 @@ private:
     bool m_planOnce = false; // the session runs statements with values on the plan made once
     bool m_lost = false;
     int m_groupDepth = 0;
-    bool m_groupSavepoint = false; // the open group's savepoint is set in the transaction
+    bool m_groupSavepoint = false;     // the open group's savepoint is set in the transaction
+    bool m_statementSavepoint = false; // the last statement's savepoint is still set (guarded)
     std::optional<DbError> m_groupFailure;
     qint64 m_pid = 0;
 };

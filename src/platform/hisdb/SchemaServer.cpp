@@ -149,7 +149,11 @@ END $$;
 
 // A key column declared as the embedded engine's row id is an identity column on the server: an
 // insert without the key draws the next one. An insert that gives its key moves the identity past
-// it, as the embedded engine's next row id is one past the largest.
+// it, as the embedded engine's next row id is one past the largest. Every insert of such a table
+// runs the statement's trigger, so each table has a function of its own, its statements written
+// out (planned once in a session, not anew at each insert); the row's trigger runs only for a key
+// given as NULL. The generic functions stay for the triggers of a database an earlier version
+// made (made in this form wherever the server's objects are made again).
 const char *const kServerKeys = R"SQL(
 CREATE OR REPLACE FUNCTION ostrel_keys_past_given() RETURNS trigger
     LANGUAGE plpgsql AS $$
@@ -173,23 +177,44 @@ BEGIN
     END IF;
     RETURN NEW;
 END $$;
-DO $$
+DO $keys$
 DECLARE
     r record;
+    own text;
 BEGIN
-    FOR r IN SELECT c.table_name, c.column_name FROM information_schema.columns c
+    FOR r IN SELECT c.table_name, c.column_name,
+                    format('%I.%I', c.table_schema, c.table_name)::regclass AS tab,
+                    pg_get_serial_sequence(format('%I.%I', c.table_schema, c.table_name), c.column_name) AS counter
+               FROM information_schema.columns c
               WHERE c.table_schema = current_schema() AND c.is_identity = 'YES'
-                AND NOT EXISTS (SELECT 1 FROM pg_trigger g
-                                 WHERE g.tgname = 'ostrel_keys_past_given'
-                                   AND g.tgrelid = format('%I.%I', c.table_schema, c.table_name)::regclass)
     LOOP
-        EXECUTE format('CREATE TRIGGER ostrel_keys_past_given AFTER INSERT ON %I '
-                       'REFERENCING NEW TABLE AS ostrel_given_keys FOR EACH STATEMENT '
-                       'EXECUTE FUNCTION ostrel_keys_past_given(%L)', r.table_name, r.column_name);
-        EXECUTE format('CREATE TRIGGER ostrel_key_when_null BEFORE INSERT ON %I '
-                       'FOR EACH ROW EXECUTE FUNCTION ostrel_key_when_null(%L)', r.table_name, r.column_name);
+        own := 'ostrel_keys_past_given_' || lower(r.table_name);
+        IF NOT EXISTS (SELECT 1 FROM pg_trigger g JOIN pg_proc p ON p.oid = g.tgfoid
+                        WHERE g.tgname = 'ostrel_keys_past_given' AND g.tgrelid = r.tab AND p.proname = own) THEN
+            EXECUTE format($f$CREATE OR REPLACE FUNCTION %I() RETURNS trigger LANGUAGE plpgsql AS $b$
+DECLARE
+    top bigint;
+BEGIN
+    SELECT max(%I) INTO top FROM ostrel_given_keys;
+    IF top > COALESCE(pg_sequence_last_value(%L::regclass), 0) THEN
+        PERFORM setval(%L::regclass, top);
+    END IF;
+    RETURN NULL;
+END $b$ $f$, own, r.column_name, r.counter, r.counter);
+            EXECUTE format('DROP TRIGGER IF EXISTS ostrel_keys_past_given ON %s', r.tab);
+            EXECUTE format('CREATE TRIGGER ostrel_keys_past_given AFTER INSERT ON %s '
+                           'REFERENCING NEW TABLE AS ostrel_given_keys FOR EACH STATEMENT '
+                           'EXECUTE FUNCTION %I()', r.tab, own);
+        END IF;
+        IF NOT EXISTS (SELECT 1 FROM pg_trigger g
+                        WHERE g.tgname = 'ostrel_key_when_null' AND g.tgrelid = r.tab AND g.tgqual IS NOT NULL) THEN
+            EXECUTE format('DROP TRIGGER IF EXISTS ostrel_key_when_null ON %s', r.tab);
+            EXECUTE format('CREATE TRIGGER ostrel_key_when_null BEFORE INSERT ON %s FOR EACH ROW '
+                           'WHEN (NEW.%I IS NULL) EXECUTE FUNCTION ostrel_key_when_null(%L)',
+                           r.tab, r.column_name, r.column_name);
+        END IF;
     END LOOP;
-END $$;
+END $keys$;
 )SQL";
 
 // The locks a stand-in procedure takes before it decides (ProcedureKit::lockRow, lockName): a

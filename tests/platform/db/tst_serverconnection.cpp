@@ -152,6 +152,61 @@ private slots:
         QCOMPARE(count(*f.server.connect(), QStringLiteral("T_A")), 2);
     }
 
+    // A statement's savepoint stays set until the next statement releases it: a failure later in
+    // the transaction undoes only the failing statement, whatever ran in between (a reader whose
+    // rows come a block at a time, a procedure that failed as a whole), and a transaction that
+    // ends leaves nothing for the next one to release.
+    void aFailureUndoesOnlyItselfBetweenReadsAndProcedures()
+    {
+        REQUIRE_TEST_SERVER();
+        Fixture f;
+        HisConnection &db = *f.db;
+        // rows past a reader's first block: 1, 2, 4 ... 2,048
+        db.exec(QStringLiteral("insert into T_A(ID,NAME) values(1,'row')"));
+        int rows = 1;
+        while (rows <= ServerRows::kBlockRows) {
+            db.exec(QStringLiteral("insert into T_A(ID,NAME) select ID + :N, NAME from T_A"),
+                    {{QStringLiteral("N"), rows}});
+            rows *= 2;
+        }
+        HisConnection::Reader reader(db, QStringLiteral("select ID from T_A order by ID"));
+        QVERIFY(reader.next());
+        QVERIFY_THROWS_EXCEPTION(DbError,
+                                 db.exec(QStringLiteral("insert into T_A(ID,NAME) values('x','bad')")));
+        ProcedureRegistry::add(QStringLiteral("TEST_FAILS_AT_ONCE"), [](ProcCall &call) {
+            call.connection.exec(QStringLiteral("insert into T_A(ID,NAME) values(-1,'undone')"));
+            call.connection.exec(QStringLiteral("insert into T_NONE values(1)"));
+        });
+        StoredProc proc(&db, QStringLiteral("TEST_FAILS_AT_ONCE"));
+        QVERIFY_THROWS_EXCEPTION(DbError, proc.ExecProc());
+        db.exec(QStringLiteral("insert into T_A(ID,NAME) values(:ID,'last')"),
+                {{QStringLiteral("ID"), rows + 1}});
+        QVERIFY_THROWS_EXCEPTION(DbError, db.exec(QStringLiteral("insert into T_NONE values(2)")));
+        qint64 last = reader.integer(0);
+        int read = 1;
+        while (reader.next()) {
+            QCOMPARE(reader.integer(0), last + 1);
+            last = reader.integer(0);
+            ++read;
+        }
+        QCOMPARE(read, rows); // the reader's rows as they stood when it opened, past its first block
+        db.commit();
+        auto other = f.server.connect();
+        QCOMPARE(count(*other, QStringLiteral("T_A")), rows + 1);
+        QCOMPARE(count(*other, QStringLiteral("T_A"), QStringLiteral(" where ID < 1")), 0);
+
+        // The next transaction starts with nothing set: its statements, a failure among them and
+        // a rollback behave as in the first.
+        db.exec(QStringLiteral("delete from T_A where ID = 1"));
+        QVERIFY_THROWS_EXCEPTION(DbError, db.exec(QStringLiteral("delete from T_NONE")));
+        db.exec(QStringLiteral("delete from T_A where ID = 2"));
+        db.rollback();
+        db.exec(QStringLiteral("delete from T_A where ID = 3"));
+        db.commit();
+        QCOMPARE(count(*other, QStringLiteral("T_A")), rows);
+        QCOMPARE(count(*other, QStringLiteral("T_A"), QStringLiteral(" where ID in (1, 2)")), 2);
+    }
+
     // A stored procedure's statements share one savepoint: one that fails undoes the whole
     // procedure, even when the procedure caught the failure and went on, and the caller's
     // transaction (begun before the call or by the procedure itself) goes on without it.
