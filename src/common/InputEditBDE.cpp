@@ -656,6 +656,14 @@ void TfrmdisplayinputBDE::TogglePopup()
                              screenSize));
     show();
     activateWindow();
+    // A window manager that maps the popup's frame only after telling the program it is shown
+    // refuses that first activation (the window cannot take the keyboard yet): ask again while the
+    // showing settles, or the keys typed next would reach no window.
+    for (const int delay : {50, 250, 600})
+        QTimer::singleShot(delay, this, [this] {
+            if (isVisible() && !isActiveWindow())
+                activateWindow();
+        });
     TakeLateKeys();
     Search();
     EditInput->setFocus(Qt::OtherFocusReason);

@@ -132,11 +132,13 @@ public:
             QCoreApplication::processEvents();
         }
     }
+    // Where a key goes: the focused widget, or the active window itself when none of its widgets
+    // has the focus (the main window with no child window open), as the window system sends it.
     static QWidget *focusedOrFail()
     {
-        QWidget *target = focused();
+        QWidget *target = focused() ? focused() : QApplication::activeWindow();
         if (!target)
-            qFatal("no widget has the keyboard focus");
+            qFatal("no window has the keyboard");
         return target;
     }
     // Clicks into the control and types there.

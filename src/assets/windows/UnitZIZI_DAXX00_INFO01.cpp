@@ -899,9 +899,13 @@ bool TfrmZIZI_DAXX00_INFO01::eventFilter(QObject *watched, QEvent *event)
 
 void TfrmZIZI_DAXX00_INFO01::keyPressEvent(QKeyEvent *event)
 {
-    // Enter moves on (TFormKey); it must not close the window.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+    // Enter that no field took moves on to the next field, as Tab does (shown where it goes); it
+    // must not close the window.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        setAttribute(Qt::WA_KeyboardFocusChange);
+        focusNextChild();
         return;
+    }
     QDialog::keyPressEvent(event);
 }
 

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QLibraryInfo>
+#include <QPointer>
 #include <QPushButton>
 #include <QTranslator>
 
@@ -59,6 +60,32 @@ bool offscreen()
     return QGuiApplication::platformName() == QLatin1String("offscreen");
 }
 
+// The window that had the keyboard before a box or dialog was shown gets it back when it closes.
+// A window manager whose keyboard follows the pointer (or a box without a parent window) leaves
+// the keyboard nowhere when the box goes away: the user could not go on from the keyboard (the
+// menus' letters would open nothing) until he clicked the window.
+class KeyboardBack
+{
+public:
+    explicit KeyboardBack(const QWidget *shown) : m_window(QApplication::activeWindow()), m_shown(shown) {}
+    ~KeyboardBack()
+    {
+        if (!m_window || !m_window->isVisible() || m_window->isMinimized())
+            return;
+        // A window that came up meanwhile (another dialog, a window the dialog opened) keeps it.
+        if (QWidget *now = QApplication::activeWindow(); now && now != m_shown && now->isVisible())
+            return;
+        m_window->raise();
+        m_window->activateWindow();
+    }
+    KeyboardBack(const KeyboardBack &) = delete;
+    KeyboardBack &operator=(const KeyboardBack &) = delete;
+
+private:
+    QPointer<QWidget> m_window;
+    QPointer<const QWidget> m_shown;
+};
+
 } // namespace
 
 // The next queued answer; a fatal end when there is none (a script alive, or the offscreen display).
@@ -108,6 +135,7 @@ QMessageBox::StandardButton ask(const Message &given)
 
     const bool translated = installStockTranslation(); // before the buttons are made
     QMessageBox box(message.icon, message.caption, message.text, message.buttons);
+    const KeyboardBack keyboardBack(&box);
     if (message.defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(message.defaultButton);
     if (!message.detail.isEmpty())
@@ -142,6 +170,7 @@ int execDialog(QDialog &dialog)
         files->setOption(QFileDialog::DontUseNativeDialog);
         files->setIconProvider(FileDialog::iconProvider());
     }
+    const KeyboardBack keyboardBack(&dialog);
     if (activeScript || offscreen()) {
         const QString title = QLatin1Char('"') + dialog.windowTitle() + QLatin1Char('"');
         const Script::Answer answer = Script::takeAnswer("Modal dialog without a queued handler", title);

@@ -184,6 +184,9 @@ void RunApplication(const QString &programFolder)
         // The first showing's preparation runs here, so that its failure ends the start-up.
         mainWindow->FormShow();
         mainWindow->showMaximized();
+        // The login window and the messages after it are gone: nothing would give the main window
+        // the keyboard under a window manager whose keyboard follows the pointer.
+        bringToFront(mainWindow.get());
         qCInfo(lcStartup) << "main window shown";
         QObject::connect(instance.get(), &SingleInstance::activationRequested, mainWindow.get(),
                          [window = mainWindow.get()] { bringToFront(window); });

@@ -405,7 +405,10 @@ void StockEntryForm::HeaderEnter(QWidget *from)
     for (qsizetype i = at + 1; i < HeaderEnterOrder.size(); ++i) {
         QWidget *to = HeaderEnterOrder.at(i);
         if (to->isVisibleTo(this) && to->isEnabled() && (to->focusPolicy() & Qt::TabFocus)) {
-            to->setFocus(Qt::OtherFocusReason);
+            // As Tab moves it: a list or a check box is drawn with its focus frame only when the
+            // keyboard moved the focus, and the user must see where the next key goes.
+            to->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+            to->setFocus(Qt::TabFocusReason);
             return;
         }
     }

@@ -27,7 +27,9 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QStyleOption>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
@@ -110,6 +112,7 @@ private slots:
     void accessoryRowsDeleteAndLimit();
     void splitDialogHoldsAHundredRows();
     void splitDialogIsTyped();
+    void theCardIsTypedFromTheAssetCode();
     void custodianOfTheLocationQueried();
     void openedFromTheMenusAndTheCatalogue();
     void createdFoundOpenedAndPrinted();
@@ -363,6 +366,35 @@ void TestRegistrationWindows::splitDialogIsTyped()
     const QList<DirectCreation::DepartmentRow> rows = dialog.Rows();
     QCOMPARE(rows.at(0).number, QStringLiteral("301"));
     QCOMPARE(rows.at(1).number, QStringLiteral("302"));
+}
+
+// From the keyboard: the asset code picked in its lookup fills the catalogue's name and goes on to
+// the specification; Enter in each field goes on to the next one, and into a list that shows it
+// has the keyboard.
+void TestRegistrationWindows::theCardIsTypedFromTheAssetCode()
+{
+    Fixture f;
+    f.window = new TfrmZIZI_DAXX00_INFO01;
+    f.setWindow(f.window);
+    f.window->show();
+    QCOMPARE(f.pick("edZCDM00", QStringLiteral("02020001")), QString());
+    QCOMPARE(f.textOf("edSBMC00"), QStringLiteral("输液泵"));
+    QTRY_COMPARE(f.focusedName(), QStringLiteral("edGG0000"));
+    QCOMPARE(f.textOf("edGG0000"), QStringLiteral("ZNB-XD")); // the catalogue's
+    f.enter();
+    QCOMPARE(f.focusedName(), QStringLiteral("edXH0000"));
+    QCOMPARE(f.textOf("edXH0000"), QStringLiteral("B型"));
+    f.enter();
+    QVERIFY(f.focusedName() != QStringLiteral("edXH0000"));
+
+    // Enter from a list moves on as well, and the list it reaches is drawn with its focus frame.
+    f.focus("edZJFF00");
+    f.enter();
+    QCOMPARE(f.focusedName(), QStringLiteral("edWHZT00"));
+    QStyleOption shown;
+    shown.initFrom(f.find<QComboBox>("edWHZT00"));
+    QVERIFY(shown.state.testFlags(QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange));
+    QVERIFY(f.window->isVisible());
 }
 
 void TestRegistrationWindows::custodianOfTheLocationQueried()

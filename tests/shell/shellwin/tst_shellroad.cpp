@@ -26,6 +26,7 @@
 #include "UnitWindowTabBar.h"
 #include "UnitXT_Message.h"
 #include "UnitZSKYCXKQH.h"
+#include "WindowDriver.h"
 #include "UpdateFiles.h"
 #include "hisPrivate.h"
 
@@ -38,6 +39,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTextEdit>
@@ -96,6 +98,11 @@ void rightClickTab(WindowTabBar *strip, int index)
     QTest::mousePress(strip->PageControl, Qt::RightButton, Qt::NoModifier, at);
     QContextMenuEvent menu(QContextMenuEvent::Mouse, at, strip->PageControl->mapToGlobal(at));
     QCoreApplication::sendEvent(strip->PageControl, &menu);
+}
+
+QString activeName()
+{
+    return QApplication::activeWindow() ? QApplication::activeWindow()->objectName() : QString();
 }
 
 QString today()
@@ -185,6 +192,84 @@ private slots:
 
         QVERIFY(walked);
         QCOMPARE(loginTitles, QStringList({"系统维护通知", "库房盘点安排"}));
+        QCOMPARE(script.pending(), 0);
+    }
+
+    // From the keyboard alone: the login window takes the badge without a click, the message
+    // viewer shown after the login closes by its Alt+C, and the main window then has the keyboard,
+    // so that its menus' letters open them; a box over the main window gives the keyboard back
+    // when it closes.
+    void theKeyboardGoesOnAfterTheLoginMessages()
+    {
+        LoginSite site;
+        delete frmDB; // start-up makes its own data module
+        frmDB = nullptr;
+        site.exec(QStringLiteral("update BM_YGBM00 set MMQRRQ=NULL"));
+        InstallShellServices(ShellServices);
+        ShellServices.RegisterWindowClasses = [](WindowRegistry &registry) {
+            RegisterShellWindows(registry);
+        };
+
+        MessageDialogs::Script script;
+        QString loginFocus;
+        script.handleDialog([&loginFocus](QDialog &dialog) {
+            auto &form = static_cast<TfrmLogin &>(dialog);
+            QTRY_COMPARE(QApplication::activeWindow(), &form);
+            loginFocus = WindowDriver::focusedName();
+            WindowDriver::type(QStringLiteral("DEMO"));
+            WindowDriver::enter();
+            WindowDriver::type(QStringLiteral("demo"));
+            WindowDriver::enter();
+            QTRY_VERIFY(form.DeptsLoaded);
+            if (form.isVisible() && form.cmbDept->count() > 1) // the department offered first
+                QTest::keyClick(WindowDriver::focusedOrFail(), Qt::Key_Return); // the login closes on it
+            QTRY_VERIFY(!form.isVisible());
+        });
+        QString viewerTitle;
+        script.handleDialog([&viewerTitle](QDialog &viewer) {
+            QTRY_COMPARE(QApplication::activeWindow(), &viewer);
+            viewerTitle = viewer.windowTitle();
+            WindowDriver::altKey(Qt::Key_C, false);
+            QTRY_VERIFY(!viewer.isVisible());
+        });
+
+        QString afterViewer;
+        QString menuOpened;
+        QString afterBox;
+        const auto createTabBar = ShellServices.CreateWindowTabBar;
+        ShellServices.CreateWindowTabBar = [&, createTabBar](TfrmMain &main) {
+            createTabBar(main);
+            QTimer::singleShot(0, &main, [&] {
+                QTest::qWait(50); // the window system's activation
+                afterViewer = activeName();
+                if (QApplication::activeWindow()) {
+                    WindowDriver::altKey(Qt::Key_B, true);
+                    if (QAction *open = main.MMenu->activeAction();
+                        open && open->menu() && open->menu()->isVisible())
+                        menuOpened = open->text().trimmed();
+                    WindowDriver::key(Qt::Key_Escape);
+                    WindowDriver::key(Qt::Key_Escape);
+                }
+                // A box over the main window, closed from the keyboard.
+                script.showReal();
+                QTimer::singleShot(0, [] {
+                    if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+                        QTest::keyClick(box, Qt::Key_Escape);
+                });
+                MessageDialogs::showMessage(QStringLiteral("提示"), QStringLiteral("已保存"),
+                                            QMessageBox::Information);
+                QTest::qWait(50);
+                afterBox = activeName();
+                TerminateApplication();
+            });
+        };
+        RunApplication(site.dir());
+
+        QCOMPARE(loginFocus, QStringLiteral("edtUser"));
+        QCOMPARE(viewerTitle, QStringLiteral("系统消息提示"));
+        QCOMPARE(afterViewer, QStringLiteral("frmMain"));
+        QCOMPARE(menuOpened, QStringLiteral("报表(&B)"));
+        QCOMPARE(afterBox, QStringLiteral("frmMain"));
         QCOMPARE(script.pending(), 0);
     }
 

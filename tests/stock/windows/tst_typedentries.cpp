@@ -11,6 +11,7 @@
 #include "RegisterInvariants.h"
 
 #include <QDateTimeEdit>
+#include <QStyleOptionComboBox>
 
 #include <functional>
 
@@ -308,11 +309,17 @@ void TestTypedEntries::entryIsTyped()
             ui.type(step.text);
             ui.enter();
             break;
-        case Step::List:
+        case Step::List: {
+            // Enter moved the keyboard there as Tab does, so the list is drawn with its focus
+            // frame: the user sees where the next key goes.
+            QStyleOptionComboBox shown;
+            shown.initFrom(ui.find<QWidget>(step.control));
+            QVERIFY(shown.state.testFlags(QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange));
             ui.key(Qt::Key_Down);
             QVERIFY(!ui.textOf(step.control).isEmpty());
             ui.enter();
             break;
+        }
         }
     }
     QCOMPARE(ui.find<QDateTimeEdit>("DtpDJRQ")->date(), day);
