@@ -2,6 +2,7 @@
 
 #include "DatabaseFiles.h"
 #include "OracleFunctions.h"
+#include "RowStore.h"
 #include "SequenceStore.h"
 #include "ServerDialect.h"
 #include "ServerService.h"
@@ -1030,6 +1031,14 @@ QStringList HisConnection::Reader::columnNames() const
     for (int i = 0; i < columns; ++i)
         names << QString::fromUtf8(sqlite3_column_name(m_stmt, i)).toUpper();
     return names;
+}
+
+void HisConnection::Reader::store(RowStore &rows, std::uint32_t row, int column) const
+{
+    if (m_serverRows)
+        m_serverRows->store(rows, row, column);
+    else
+        rows.set(row, column, value(column));
 }
 
 QVariant HisConnection::Reader::value(int column) const

@@ -5,6 +5,7 @@
 #include "BusyWait.h"
 #include "DbError.h"
 #include "OracleFunctions.h"
+#include "RowStore.h"
 
 #include <QAtomicInteger>
 #include <QCoreApplication>
@@ -1195,6 +1196,22 @@ bool ServerRows::next()
     return m_count > 0;
 }
 
+namespace {
+
+// A number as the server writes it: a whole number as an integer (true), any other as a double
+// (clientValue).
+bool serverNumber(const char *text, int length, qint64 *integer, double *number)
+{
+    const QByteArray digits = QByteArray::fromRawData(text, length);
+    bool whole = false;
+    *integer = digits.toLongLong(&whole);
+    if (!whole)
+        *number = QString::fromLatin1(digits).toDouble();
+    return whole;
+}
+
+} // namespace
+
 QVariant ServerRows::value(int column) const
 {
     if (m_row < 0 || m_row >= m_count || column < 0 || column >= int(m_kinds.size()) ||
@@ -1204,13 +1221,11 @@ QVariant ServerRows::value(int column) const
     const int length = PQgetlength(m_result, int(m_row), column);
     switch (m_kinds[size_t(column)]) {
     case Kind::Number: {
-        // whole numbers as integers, others as doubles (clientValue)
-        const QByteArray number = QByteArray::fromRawData(text, length);
-        bool whole = false;
-        const qint64 integer = number.toLongLong(&whole);
-        if (whole)
+        qint64 integer = 0;
+        double number = 0;
+        if (serverNumber(text, length, &integer, &number))
             return integer;
-        return QString::fromLatin1(number).toDouble();
+        return number;
     }
     case Kind::Date: // dates as date texts (clientValue), to the second
         return OracleFunctions::dateToText(QDateTime::fromString(QString::fromLatin1(text, qMin(length, 19)),
@@ -1237,6 +1252,41 @@ QVariant ServerRows::value(int column) const
 qint64 ServerRows::integer(int column) const
 {
     return value(column).toLongLong();
+}
+
+void ServerRows::store(RowStore &rows, std::uint32_t row, int column) const
+{
+    if (m_row < 0 || m_row >= m_count || column < 0 || column >= int(m_kinds.size())) {
+        rows.setNull(row, column);
+        return;
+    }
+    if (PQgetisnull(m_result, int(m_row), column)) {
+        rows.setNull(row, column);
+        return;
+    }
+    const char *text = PQgetvalue(m_result, int(m_row), column);
+    const int length = PQgetlength(m_result, int(m_row), column);
+    switch (m_kinds[size_t(column)]) {
+    case Kind::Number: {
+        qint64 integer = 0;
+        double number = 0;
+        if (serverNumber(text, length, &integer, &number))
+            rows.setInteger(row, column, integer);
+        else
+            rows.setNumber(row, column, number);
+        return;
+    }
+    case Kind::Text:
+    case Kind::Other:
+        if (length > 0) { // an empty text is kept as value() gives it
+            rows.setText(row, column, std::string_view(text, size_t(length)));
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    rows.set(row, column, value(column));
 }
 
 std::unique_ptr<ServerRows> ServerSession::openRows(const QString &sql, const QVariantHash &params)

@@ -8,12 +8,14 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <unordered_map>
 
 class QSqlQuery;
+class RowStore;
 struct pg_result;
 
 // The rows of a statement, turned into values only as they are asked for (a stored procedure
@@ -36,6 +38,9 @@ public:
     bool next();
     QVariant value(int column) const; // of the current row
     qint64 integer(int column) const;
+    // Puts the current row's value of a column into a cell of a query's rows, as value() gives
+    // it: whole numbers, numbers and texts straight from the bytes the server sent.
+    void store(RowStore &rows, std::uint32_t row, int column) const;
 
     // How a column's values are read.
     enum class Kind { Number, Text, Date, Day, Bool, Bytes, Other };
