@@ -293,9 +293,9 @@ bool HisConnection::startsWriting(const QString &sql)
 {
     // Reads outside a transaction see committed data; anything else (and a read that locks rows)
     // begins the transaction, as on the hospital's server.
-    const QString head = sql.left(12).trimmed().toUpper();
-    if (!head.startsWith(QLatin1String("SELECT")) && !head.startsWith(QLatin1String("WITH")) &&
-        !head.startsWith(QLatin1Char('(')))
+    const QStringView head = QStringView(sql).left(12).trimmed();
+    if (!head.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive) &&
+        !head.startsWith(QLatin1String("WITH"), Qt::CaseInsensitive) && !head.startsWith(QLatin1Char('(')))
         return true;
     return sql.contains(QLatin1String("FOR UPDATE"), Qt::CaseInsensitive);
 }

@@ -309,7 +309,7 @@ QSqlQuery &ServerSession::prepared(const QString &sql, const QVariantHash &param
         m_placeholders.insert(sql, order);
     }
     *names = m_placeholders.value(sql);
-    choosePlan(sql, !names->isEmpty());
+    choosePlan(comparesRange(sql), !names->isEmpty());
     QSqlQuery &query = *it.value();
     for (qsizetype i = 0; i < names->size(); ++i) {
         const auto value = params.constFind(names->at(i));
@@ -320,11 +320,16 @@ QSqlQuery &ServerSession::prepared(const QString &sql, const QVariantHash &param
     return query;
 }
 
-void ServerSession::choosePlan(const QString &text, bool hasValues)
+bool ServerSession::comparesRange(const QString &text)
+{
+    return text.contains(QLatin1String(" ~>=~ "));
+}
+
+void ServerSession::choosePlan(bool comparesRange, bool hasValues)
 {
     if (!hasValues)
         return;
-    const bool once = !m_inTransaction && text.contains(QLatin1String(" ~>=~ "));
+    const bool once = !m_inTransaction && comparesRange;
     if (once == m_planOnce)
         return;
     execPlain(once ? QStringLiteral("SET plan_cache_mode = force_generic_plan")
@@ -507,7 +512,7 @@ void ServerSession::begin()
 {
     if (m_inTransaction)
         return;
-    choosePlan(QString(), true);
+    choosePlan(false, true);
     execPlain(QStringLiteral("BEGIN"));
     m_inTransaction = true;
     m_groupSavepoint = false;
@@ -1170,6 +1175,8 @@ void ServerRows::take(pg_result *block)
 
 QStringList ServerRows::names() const
 {
+    if (!m_names.isEmpty())
+        return m_names;
     QStringList names;
     for (int c = 0; m_result && c < PQnfields(m_result); ++c)
         names << QString::fromUtf8(PQfname(m_result, c)).toUpper();
@@ -1469,7 +1476,9 @@ std::unique_ptr<ServerRows> ServerSession::selectRows(const QString &sql, const 
         });
         PGresult *described = PQdescribePrepared(connection, statement.name.constData());
         statement.readable = PQresultStatus(described) == PGRES_COMMAND_OK;
+        statement.comparesRange = comparesRange(sql);
         for (int c = 0; statement.readable && c < PQnfields(described); ++c) {
+            statement.columns << QString::fromUtf8(PQfname(described, c)).toUpper();
             // other kinds are read the driver's way (select())
             const ServerRows::Kind kind = ServerRows::kindOf(PQftype(described, c));
             statement.kinds.push_back(kind);
@@ -1492,9 +1501,10 @@ std::unique_ptr<ServerRows> ServerSession::selectRows(const QString &sql, const 
             return nullptr; // bytes go as the driver sends them
         values.push_back(null ? nullptr : texts[size_t(i)].constData());
     }
-    choosePlan(sql, !statement.names.isEmpty());
+    choosePlan(statement.comparesRange, !statement.names.isEmpty());
     auto rows = std::make_unique<ServerRows>();
     rows->m_kinds = statement.kinds;
+    rows->m_names = statement.columns;
     guarded([&] {
         while (PGresult *left = PQgetResult(connection))
             PQclear(left);

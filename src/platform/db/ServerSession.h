@@ -60,6 +60,7 @@ private:
     QByteArray m_cursor;
     bool m_more = false;
     QString m_sql;
+    QStringList m_names; // of the columns, when the statement's description gave them
 };
 
 // The session of a HisConnection on the database server (PostgreSQL through Qt's QPSQL driver). It
@@ -162,7 +163,8 @@ private:
     // instead with the plan made once for it, which finds the rows through the column's index
     // whatever the pattern; every other statement keeps the server's own choice. Outside a
     // transaction only, where the setting is kept at once (begin() puts the server's choice back).
-    void choosePlan(const QString &text, bool hasValues);
+    void choosePlan(bool comparesRange, bool hasValues);
+    static bool comparesRange(const QString &text);
     void closeGroupSavepoint(bool undo);
     Rows readRows(QSqlQuery &query);
     [[noreturn]] void raise(const QSqlQuery &query, const QString &sql);
@@ -235,6 +237,8 @@ private:
         QByteArray name;
         QStringList names; // of the values, in order
         std::vector<ServerRows::Kind> kinds;
+        QStringList columns; // upper case
+        bool comparesRange = false;
         bool readable = false;
     };
     std::unordered_map<QString, ReadStatement> m_readStatements; // by engine text

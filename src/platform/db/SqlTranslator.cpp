@@ -253,6 +253,8 @@ SqlTranslator::Translation SqlTranslator::translationUncached(const QString &ora
             }
             t.ranges.push_back({it.value(), m.begin, m.end});
         }
+        if (!t.prefixLikes.empty())
+            t.rangedSql = t.withRanges(std::vector<bool>(t.prefixLikes.size(), true));
         return t;
     } catch (const DbError &e) {
         throw DbError(e.message(), oracleSql);
@@ -394,22 +396,38 @@ QString SqlTranslator::Translation::serverTextFor(QVariantHash *values) const
 {
     if (prefixLikes.empty())
         return sql;
-    QString out;
-    qsizetype done = 0;
-    for (const PrefixLike &like : prefixLikes) {
+    std::vector<bool> ranged(prefixLikes.size());
+    bool all = true;
+    for (size_t i = 0; i < prefixLikes.size(); ++i) {
+        const PrefixLike &like = prefixLikes[i];
         const QVariant value = values->value(like.param);
         QString from;
         QString to;
-        if (value.typeId() != QMetaType::QString || !likePrefixRange(value.toString(), &from, &to))
+        ranged[i] = value.typeId() == QMetaType::QString && likePrefixRange(value.toString(), &from, &to);
+        all = all && ranged[i];
+        if (!ranged[i])
             continue;
-        const QString fromName = QStringLiteral("ORA_LIKE_FROM_") + like.param;
-        const QString toName = QStringLiteral("ORA_LIKE_TO_") + like.param;
-        values->insert(fromName, from);
-        values->insert(toName, to);
+        values->insert(QStringLiteral("ORA_LIKE_FROM_") + like.param, from);
+        values->insert(QStringLiteral("ORA_LIKE_TO_") + like.param, to);
+    }
+    if (all && !rangedSql.isEmpty())
+        return rangedSql;
+    return withRanges(ranged);
+}
+
+QString SqlTranslator::Translation::withRanges(const std::vector<bool> &ranged) const
+{
+    QString out;
+    qsizetype done = 0;
+    for (size_t i = 0; i < prefixLikes.size(); ++i) {
+        if (!ranged[i])
+            continue;
+        const PrefixLike &like = prefixLikes[i];
         if (out.isEmpty())
             out.reserve(sql.size() + 96);
         out += QStringView(sql).mid(done, like.at - done);
-        out += QStringLiteral(" AND %1 ~>=~ :%2 AND %1 ~<~ :%3").arg(like.column, fromName, toName);
+        out += QStringLiteral(" AND %1 ~>=~ :ORA_LIKE_FROM_%2 AND %1 ~<~ :ORA_LIKE_TO_%2")
+                   .arg(like.column, like.param);
         done = like.at;
     }
     if (done == 0)

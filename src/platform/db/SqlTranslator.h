@@ -61,6 +61,7 @@ struct Translation
     std::vector<Column> columns;
     std::vector<Range> ranges;           // in text order
     std::vector<PrefixLike> prefixLikes; // in text order
+    QString rangedSql;                   // `sql` with the range of every PrefixLike (the usual server text)
 
     // Answers whether a column of one of the tables (the first that has a column of that name) is
     // declared as text.
@@ -77,6 +78,8 @@ struct Translation
     // the server plans the statement once and still finds them through the index. The values of
     // the range are put in `values`, beside the statement's own.
     QString serverTextFor(QVariantHash *values) const;
+    // `sql` with the ranges of the PrefixLikes marked.
+    QString withRanges(const std::vector<bool> &ranged) const;
 };
 
 // The range of texts beginning with a LIKE pattern's fixed part (up to its first % or _): from
