@@ -66,6 +66,20 @@ void fillDatabase(HisConnection &db)
     db.commit();
 }
 
+// The departments a site looks up were entered long before: the server has vacuumed and analysed
+// their table since (its autovacuum does so within a minute of a fill), so that the lookups find
+// its pages marked all-visible and planned with its statistics. The figures are of that state, not
+// of the first minute after the benchmark's own fill.
+void settle(const QString &service)
+{
+    HisConnection::Options options;
+    options.autoCommit = true; // VACUUM runs outside a transaction
+    options.translate = false;
+    HisConnection plain(options);
+    plain.openServer(service);
+    plain.exec(QStringLiteral("VACUUM ANALYZE BM_BMBM00"));
+}
+
 // The database of each engine, made once for the program's benchmarks.
 struct BenchDatabases
 {
@@ -121,6 +135,7 @@ private:
             HisDb::createServerDatabase(server->service(), true);
             serverDb = server->connect();
             fillDatabase(*serverDb);
+            settle(server->service());
         } catch (const std::exception &e) {
             serverMissing =
                 QStringLiteral("The server's database could not be made: ") + QString::fromUtf8(e.what());

@@ -2,6 +2,7 @@
 
 #include "DatabaseFiles.h"
 #include "OracleFunctions.h"
+#include "RowStore.h"
 #include "SequenceStore.h"
 #include "ServerDialect.h"
 #include "ServerService.h"
@@ -292,9 +293,9 @@ bool HisConnection::startsWriting(const QString &sql)
 {
     // Reads outside a transaction see committed data; anything else (and a read that locks rows)
     // begins the transaction, as on the hospital's server.
-    const QString head = sql.left(12).trimmed().toUpper();
-    if (!head.startsWith(QLatin1String("SELECT")) && !head.startsWith(QLatin1String("WITH")) &&
-        !head.startsWith(QLatin1Char('(')))
+    const QStringView head = QStringView(sql).left(12).trimmed();
+    if (!head.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive) &&
+        !head.startsWith(QLatin1String("WITH"), Qt::CaseInsensitive) && !head.startsWith(QLatin1Char('(')))
         return true;
     return sql.contains(QLatin1String("FOR UPDATE"), Qt::CaseInsensitive);
 }
@@ -1030,6 +1031,14 @@ QStringList HisConnection::Reader::columnNames() const
     for (int i = 0; i < columns; ++i)
         names << QString::fromUtf8(sqlite3_column_name(m_stmt, i)).toUpper();
     return names;
+}
+
+void HisConnection::Reader::store(RowStore &rows, std::uint32_t row, int column) const
+{
+    if (m_serverRows)
+        m_serverRows->store(rows, row, column);
+    else
+        rows.set(row, column, value(column));
 }
 
 QVariant HisConnection::Reader::value(int column) const

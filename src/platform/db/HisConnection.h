@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -15,6 +16,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+class RowStore;
 class SequenceStore;
 class ServerRows;
 class ServerSession;
@@ -164,6 +166,9 @@ public:
         QStringList columnNames() const;
         // The current row's value of a column (from 0), as a query reads it.
         QVariant value(int column) const;
+        // The same value put into a cell of a query's rows (on the server without a QVariant in
+        // between).
+        void store(RowStore &rows, std::uint32_t row, int column) const;
         qint64 integer(int column) const;
 
     private:

@@ -255,7 +255,7 @@ void Query::readRows(int computed)
         while (reader.next()) {
             const quint32 at = m_store->addRow();
             for (int c = 0; c < columns; ++c)
-                m_store->set(at, c, reader.value(c));
+                reader.store(*m_store, at, c);
             m_rows.append(Row{at, at, RowStatus::Unmodified});
         }
         return;

@@ -5,6 +5,7 @@
 #include "BusyWait.h"
 #include "DbError.h"
 #include "OracleFunctions.h"
+#include "RowStore.h"
 
 #include <QAtomicInteger>
 #include <QCoreApplication>
@@ -309,7 +310,7 @@ QSqlQuery &ServerSession::prepared(const QString &sql, const QVariantHash &param
         m_placeholders.insert(sql, order);
     }
     *names = m_placeholders.value(sql);
-    choosePlan(sql, !names->isEmpty());
+    choosePlan(comparesRange(sql), !names->isEmpty());
     QSqlQuery &query = *it.value();
     for (qsizetype i = 0; i < names->size(); ++i) {
         const auto value = params.constFind(names->at(i));
@@ -320,11 +321,16 @@ QSqlQuery &ServerSession::prepared(const QString &sql, const QVariantHash &param
     return query;
 }
 
-void ServerSession::choosePlan(const QString &text, bool hasValues)
+bool ServerSession::comparesRange(const QString &text)
+{
+    return text.contains(QLatin1String(" ~>=~ "));
+}
+
+void ServerSession::choosePlan(bool comparesRange, bool hasValues)
 {
     if (!hasValues)
         return;
-    const bool once = !m_inTransaction && text.contains(QLatin1String(" ~>=~ "));
+    const bool once = !m_inTransaction && comparesRange;
     if (once == m_planOnce)
         return;
     execPlain(once ? QStringLiteral("SET plan_cache_mode = force_generic_plan")
@@ -398,6 +404,7 @@ ServerSession::Rows ServerSession::select(const QString &sql, const QVariantHash
         if (statement.asDriverReads && clientValues(statement, params, sql, &texts, &values)) {
             ServerRows read;
             read.m_kinds = statement.kinds;
+            read.m_names = statement.columns;
             read.take(runBehindSavepoint(statement.name, values, sql));
             rows.names = read.names();
             while (read.next()) {
@@ -544,7 +551,7 @@ void ServerSession::begin()
 {
     if (m_inTransaction)
         return;
-    choosePlan(QString(), true);
+    choosePlan(false, true);
     execPlain(QStringLiteral("BEGIN"));
     m_inTransaction = true;
     m_groupSavepoint = false;
@@ -1237,6 +1244,8 @@ void ServerRows::take(pg_result *block)
 
 QStringList ServerRows::names() const
 {
+    if (!m_names.isEmpty())
+        return m_names;
     QStringList names;
     for (int c = 0; m_result && c < PQnfields(m_result); ++c)
         names << QString::fromUtf8(PQfname(m_result, c)).toUpper();
@@ -1263,6 +1272,22 @@ bool ServerRows::next()
     return m_count > 0;
 }
 
+namespace {
+
+// A number as the server writes it: a whole number as an integer (true), any other as a double
+// (clientValue).
+bool serverNumber(const char *text, int length, qint64 *integer, double *number)
+{
+    const QByteArray digits = QByteArray::fromRawData(text, length);
+    bool whole = false;
+    *integer = digits.toLongLong(&whole);
+    if (!whole)
+        *number = QString::fromLatin1(digits).toDouble();
+    return whole;
+}
+
+} // namespace
+
 QVariant ServerRows::value(int column) const
 {
     if (m_row < 0 || m_row >= m_count || column < 0 || column >= int(m_kinds.size()) ||
@@ -1272,13 +1297,11 @@ QVariant ServerRows::value(int column) const
     const int length = PQgetlength(m_result, int(m_row), column);
     switch (m_kinds[size_t(column)]) {
     case Kind::Number: {
-        // whole numbers as integers, others as doubles (clientValue)
-        const QByteArray number = QByteArray::fromRawData(text, length);
-        bool whole = false;
-        const qint64 integer = number.toLongLong(&whole);
-        if (whole)
+        qint64 integer = 0;
+        double number = 0;
+        if (serverNumber(text, length, &integer, &number))
             return integer;
-        return QString::fromLatin1(number).toDouble();
+        return number;
     }
     case Kind::Date: // dates as date texts (clientValue), to the second
         return OracleFunctions::dateToText(QDateTime::fromString(QString::fromLatin1(text, qMin(length, 19)),
@@ -1305,6 +1328,41 @@ QVariant ServerRows::value(int column) const
 qint64 ServerRows::integer(int column) const
 {
     return value(column).toLongLong();
+}
+
+void ServerRows::store(RowStore &rows, std::uint32_t row, int column) const
+{
+    if (m_row < 0 || m_row >= m_count || column < 0 || column >= int(m_kinds.size())) {
+        rows.setNull(row, column);
+        return;
+    }
+    if (PQgetisnull(m_result, int(m_row), column)) {
+        rows.setNull(row, column);
+        return;
+    }
+    const char *text = PQgetvalue(m_result, int(m_row), column);
+    const int length = PQgetlength(m_result, int(m_row), column);
+    switch (m_kinds[size_t(column)]) {
+    case Kind::Number: {
+        qint64 integer = 0;
+        double number = 0;
+        if (serverNumber(text, length, &integer, &number))
+            rows.setInteger(row, column, integer);
+        else
+            rows.setNumber(row, column, number);
+        return;
+    }
+    case Kind::Text:
+    case Kind::Other:
+        if (length > 0) { // an empty text is kept as value() gives it
+            rows.setText(row, column, std::string_view(text, size_t(length)));
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    rows.set(row, column, value(column));
 }
 
 std::unique_ptr<ServerRows> ServerSession::openRows(const QString &sql, const QVariantHash &params)
@@ -1483,7 +1541,9 @@ const ServerSession::ReadStatement &ServerSession::clientStatement(const QString
     });
     PGresult *described = PQdescribePrepared(connection, statement.name.constData());
     statement.readable = PQresultStatus(described) == PGRES_COMMAND_OK;
+    statement.comparesRange = comparesRange(sql);
     for (int c = 0; statement.readable && c < PQnfields(described); ++c) {
+        statement.columns << QString::fromUtf8(PQfname(described, c)).toUpper();
         // other kinds are read the driver's way (select())
         const ServerRows::Kind kind = ServerRows::kindOf(PQftype(described, c));
         statement.kinds.push_back(kind);
@@ -1521,7 +1581,7 @@ bool ServerSession::clientValues(const ReadStatement &statement, const QVariantH
 PGresult *ServerSession::runBehindSavepoint(const QByteArray &name, const std::vector<const char *> &values,
                                             const QString &sql)
 {
-    choosePlan(sql, !values.empty());
+    choosePlan(false, !values.empty()); // inside a transaction no plan is kept for good
     PGconn *connection = clientConnection(m_connectionName);
     while (PGresult *left = PQgetResult(connection))
         PQclear(left);
@@ -1602,11 +1662,12 @@ std::unique_ptr<ServerRows> ServerSession::selectRows(const QString &sql, const 
         return nullptr;
     auto rows = std::make_unique<ServerRows>();
     rows->m_kinds = statement.kinds;
+    rows->m_names = statement.columns;
     if (m_inTransaction && m_groupDepth == 0) {
         rows->take(runBehindSavepoint(statement.name, values, sql));
         return rows;
     }
-    choosePlan(sql, !statement.names.isEmpty());
+    choosePlan(statement.comparesRange, !statement.names.isEmpty());
     guarded([&] {
         while (PGresult *left = PQgetResult(connection))
             PQclear(left);

@@ -8,12 +8,14 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <unordered_map>
 
 class QSqlQuery;
+class RowStore;
 struct pg_result;
 
 // The rows of a statement, turned into values only as they are asked for (a stored procedure
@@ -36,6 +38,9 @@ public:
     bool next();
     QVariant value(int column) const; // of the current row
     qint64 integer(int column) const;
+    // Puts the current row's value of a column into a cell of a query's rows, as value() gives
+    // it: whole numbers, numbers and texts straight from the bytes the server sent.
+    void store(RowStore &rows, std::uint32_t row, int column) const;
 
     // How a column's values are read.
     enum class Kind { Number, Text, Date, Day, Bool, Bytes, Other };
@@ -55,6 +60,7 @@ private:
     QByteArray m_cursor;
     bool m_more = false;
     QString m_sql;
+    QStringList m_names; // of the columns, when the statement's description gave them
 };
 
 // The session of a HisConnection on the database server (PostgreSQL through Qt's QPSQL driver). It
@@ -159,7 +165,8 @@ private:
     // instead with the plan made once for it, which finds the rows through the column's index
     // whatever the pattern; every other statement keeps the server's own choice. Outside a
     // transaction only, where the setting is kept at once (begin() puts the server's choice back).
-    void choosePlan(const QString &text, bool hasValues);
+    void choosePlan(bool comparesRange, bool hasValues);
+    static bool comparesRange(const QString &text);
     void closeGroupSavepoint(bool undo);
     Rows readRows(QSqlQuery &query);
     [[noreturn]] void raise(const QSqlQuery &query, const QString &sql);
@@ -232,6 +239,8 @@ private:
         QByteArray name;
         QStringList names; // of the values, in order
         std::vector<ServerRows::Kind> kinds;
+        QStringList columns; // upper case
+        bool comparesRange = false;
         bool readable = false;
         bool asDriverReads = true; // its columns come as select() reads them through the driver
     };

@@ -253,6 +253,14 @@ SqlTranslator::Translation SqlTranslator::translationUncached(const QString &ora
             }
             t.ranges.push_back({it.value(), m.begin, m.end});
         }
+        const QLatin1String noEscape(" ESCAPE ''");
+        for (Translation::PrefixLike &like : t.prefixLikes)
+            if (QStringView(t.sql).left(like.at).endsWith(noEscape))
+                like.escapeAt = like.at - int(noEscape.size());
+        if (!t.prefixLikes.empty()) {
+            const std::vector<bool> every(t.prefixLikes.size(), true);
+            t.rangedSql = t.withRanges(every, every);
+        }
         return t;
     } catch (const DbError &e) {
         throw DbError(e.message(), oracleSql);
@@ -394,22 +402,49 @@ QString SqlTranslator::Translation::serverTextFor(QVariantHash *values) const
 {
     if (prefixLikes.empty())
         return sql;
-    QString out;
-    qsizetype done = 0;
-    for (const PrefixLike &like : prefixLikes) {
+    std::vector<bool> ranged(prefixLikes.size());
+    std::vector<bool> plain(prefixLikes.size());
+    bool all = true;
+    for (size_t i = 0; i < prefixLikes.size(); ++i) {
+        const PrefixLike &like = prefixLikes[i];
         const QVariant value = values->value(like.param);
+        const QString pattern = value.typeId() == QMetaType::QString ? value.toString() : QString();
         QString from;
         QString to;
-        if (value.typeId() != QMetaType::QString || !likePrefixRange(value.toString(), &from, &to))
+        ranged[i] = likePrefixRange(pattern, &from, &to);
+        plain[i] = !pattern.isEmpty() && !pattern.contains(QLatin1Char('\\'));
+        all = all && ranged[i] && plain[i];
+        if (!ranged[i])
             continue;
-        const QString fromName = QStringLiteral("ORA_LIKE_FROM_") + like.param;
-        const QString toName = QStringLiteral("ORA_LIKE_TO_") + like.param;
-        values->insert(fromName, from);
-        values->insert(toName, to);
+        values->insert(QStringLiteral("ORA_LIKE_FROM_") + like.param, from);
+        values->insert(QStringLiteral("ORA_LIKE_TO_") + like.param, to);
+    }
+    if (all && !rangedSql.isEmpty())
+        return rangedSql;
+    return withRanges(ranged, plain);
+}
+
+QString SqlTranslator::Translation::withRanges(const std::vector<bool> &ranged,
+                                               const std::vector<bool> &plain) const
+{
+    QString out;
+    qsizetype done = 0;
+    for (size_t i = 0; i < prefixLikes.size(); ++i) {
+        const PrefixLike &like = prefixLikes[i];
+        const bool dropEscape = plain[i] && like.escapeAt >= 0;
+        if (!ranged[i] && !dropEscape)
+            continue;
         if (out.isEmpty())
             out.reserve(sql.size() + 96);
+        if (dropEscape) {
+            out += QStringView(sql).mid(done, like.escapeAt - done);
+            done = like.at;
+        }
+        if (!ranged[i])
+            continue;
         out += QStringView(sql).mid(done, like.at - done);
-        out += QStringLiteral(" AND %1 ~>=~ :%2 AND %1 ~<~ :%3").arg(like.column, fromName, toName);
+        out += QStringLiteral(" AND %1 ~>=~ :ORA_LIKE_FROM_%2 AND %1 ~<~ :ORA_LIKE_TO_%2")
+                   .arg(like.column, like.param);
         done = like.at;
     }
     if (done == 0)

@@ -55,12 +55,15 @@ struct Translation
     {
         int at = 0; // the place of its ')' in `sql`
         QString column;
-        QString param; // upper case, without ':'
+        QString param;     // upper case, without ':'
+        int escapeAt = -1; // the place of its " ESCAPE ''" in `sql`
     };
     QString sql; // as the engine takes it, every column as written
     std::vector<Column> columns;
     std::vector<Range> ranges;           // in text order
     std::vector<PrefixLike> prefixLikes; // in text order
+    // `sql` with every PrefixLike ranged and without its ESCAPE '' (the usual server text).
+    QString rangedSql;
 
     // Answers whether a column of one of the tables (the first that has a column of that name) is
     // declared as text.
@@ -75,8 +78,13 @@ struct Translation
     // AND column ~<~ :ORA_LIKE_TO_P", compared as the column's pattern index orders texts (by
     // character code). The range holds every text the pattern matches, so the rows are the same;
     // the server plans the statement once and still finds them through the index. The values of
-    // the range are put in `values`, beside the statement's own.
+    // the range are put in `values`, beside the statement's own. A PrefixLike whose pattern holds
+    // no backslash also goes without its ESCAPE '' (the server's LIKE escapes by a backslash only):
+    // a plan made once would otherwise work out the pattern's escaping anew for every row.
     QString serverTextFor(QVariantHash *values) const;
+    // `sql` with the ranges of the PrefixLikes marked `ranged`, and without the ESCAPE '' of those
+    // marked `plain`.
+    QString withRanges(const std::vector<bool> &ranged, const std::vector<bool> &plain) const;
 };
 
 // The range of texts beginning with a LIKE pattern's fixed part (up to its first % or _): from

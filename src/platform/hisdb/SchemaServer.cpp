@@ -254,10 +254,13 @@ ALTER TABLE SB_DA0000 SET (fillfactor = 50);
 // Input codes and asset codes are looked up by their beginning (LIKE 'ab%'). The server's texts
 // sort by the rules of the database's language, which an index can serve such a lookup by only
 // where it orders them by character code: the input codes' indexes do so, and the asset codes get
-// one beside the index that orders them for lists.
+// one beside the index that orders them for lists. The departments' input-code index also carries
+// every column the department lookups read (from the table or its view), so that the server
+// answers the lookups typed all day from the index alone: a settled table's pages, which the
+// server has vacuumed, are not visited.
 const char *const kServerPrefixIndexes = R"SQL(
 DROP INDEX IF EXISTS BM_BMBM00_PYSM00;
-CREATE INDEX BM_BMBM00_PYSM00 ON BM_BMBM00 (PYSM00 text_pattern_ops);
+CREATE INDEX BM_BMBM00_PYSM00 ON BM_BMBM00 (PYSM00 text_pattern_ops) INCLUDE (BMBH00, BH0000, BMMC00, WBSM00);
 DROP INDEX IF EXISTS BM_YGBM00_PYSM00;
 CREATE INDEX BM_YGBM00_PYSM00 ON BM_YGBM00 (PYSM00 text_pattern_ops);
 DROP INDEX IF EXISTS BM_YGBM00_WBSM00;

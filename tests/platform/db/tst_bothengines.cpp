@@ -237,9 +237,11 @@ private slots:
                "Instrb(NAME,:typed),NAME) where Rownum<=:max_rows"
             << QVariantHash{{"BM0000", "%"}, {"typed", "b"}, {"max_rows", 3}};
         // LIKE with a bound pattern: on the server a fixed beginning also gives the column's
-        // range (the same rows), the other patterns run as written; no escape character.
+        // range (the same rows), the other patterns run as written; no escape character, whether
+        // the pattern holds a backslash or not; case counts.
         const QString like = QStringLiteral("select CODE, NAME from T_C where NAME like :P order by CODE");
-        for (const char *pattern : {"a%", "a\\%", "a_b%", "a%%b", "%b", "", "心%", "ke科ke", "b%", "a\\"})
+        for (const char *pattern :
+             {"a%", "a\\%", "a_b%", "a%%b", "%b", "", "心%", "ke科ke", "b%", "a\\", "a\\b", "Ke%", "A_%"})
             QTest::addRow("like '%s'", pattern) << like << QVariantHash{{"P", QString::fromUtf8(pattern)}};
         QTest::newRow("like of qualified columns, either of two, as a lookup asks")
             << "Select * from (select c.CODE, c.NAME from T_C c where (c.NAME like :P or c.CODE like :P) "

@@ -1165,7 +1165,8 @@ private slots:
     }
 
     // On the server a LIKE has no escape character; a column alone against a parameter alone
-    // takes the range of the parameter's fixed beginning, where it has one.
+    // takes the range of the parameter's fixed beginning, where it has one, and goes without its
+    // ESCAPE '' where the pattern holds no backslash (the server's only escape character).
     void serverLikes()
     {
         const auto t = SqlTranslator::translation(
@@ -1176,18 +1177,24 @@ private slots:
         QCOMPARE(t->prefixLikes.size(), size_t(3));
         QVariantHash values{{"P", "ke%"}, {"C", "%1"}};
         const QString text = t->serverTextFor(&values);
-        QVERIFY2(
-            text.contains(QLatin1String("(a.PYSM00 like :P ESCAPE '' AND a.PYSM00 ~>=~ :ORA_LIKE_FROM_P AND "
-                                        "a.PYSM00 ~<~ :ORA_LIKE_TO_P)")),
-            qPrintable(text));
-        QVERIFY2(
-            text.contains(QLatin1String("(NAME like :P ESCAPE '' AND NAME ~>=~ :ORA_LIKE_FROM_P AND NAME ~<~ "
-                                        ":ORA_LIKE_TO_P)")),
-            qPrintable(text));
-        QVERIFY2(text.contains(QLatin1String("(CODE like :C ESCAPE '')")), qPrintable(text));
+        QVERIFY2(text.contains(QLatin1String("(a.PYSM00 like :P AND a.PYSM00 ~>=~ :ORA_LIKE_FROM_P AND "
+                                             "a.PYSM00 ~<~ :ORA_LIKE_TO_P)")),
+                 qPrintable(text));
+        QVERIFY2(text.contains(QLatin1String(
+                     "(NAME like :P AND NAME ~>=~ :ORA_LIKE_FROM_P AND NAME ~<~ :ORA_LIKE_TO_P)")),
+                 qPrintable(text));
+        QVERIFY2(text.contains(QLatin1String("(CODE like :C)")), qPrintable(text));
+        QCOMPARE(text.count(QLatin1String("ESCAPE ''")), 3); // the patterns that are not a parameter alone
         QCOMPARE(values.value("ORA_LIKE_FROM_P").toString(), QStringLiteral("ke"));
         QCOMPARE(values.value("ORA_LIKE_TO_P").toString(), QStringLiteral("kf"));
         QVERIFY(!values.contains("ORA_LIKE_FROM_C"));
+        QVariantHash backslash{{"P", "a\\%"}, {"C", "%\\"}};
+        const QString escaped = t->serverTextFor(&backslash);
+        QVERIFY2(escaped.contains(QLatin1String("(NAME like :P ESCAPE '' AND NAME ~>=~ :ORA_LIKE_FROM_P AND "
+                                                "NAME ~<~ :ORA_LIKE_TO_P)")),
+                 qPrintable(escaped));
+        QVERIFY2(escaped.contains(QLatin1String("(CODE like :C ESCAPE '')")), qPrintable(escaped));
+        QCOMPARE(backslash.value("ORA_LIKE_FROM_P").toString(), QStringLiteral("a\\"));
         QVariantHash none{{"P", QVariant()}, {"C", ""}};
         QCOMPARE(t->serverTextFor(&none), t->sql);
         QCOMPARE(none.size(), 2);
