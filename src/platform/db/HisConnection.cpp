@@ -1072,6 +1072,14 @@ qint64 HisConnection::Reader::integer(int column) const
     return sqlite3_column_int64(m_stmt, column);
 }
 
+QByteArray HisConnection::Reader::utf8(int column) const
+{
+    if (m_serverRows || m_connection.isServer())
+        return value(column).toString().toUtf8();
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+    return text ? QByteArray::fromRawData(text, sqlite3_column_bytes(m_stmt, column)) : QByteArray();
+}
+
 HisConnection::SessionWrites::SessionWrites(HisConnection &connection) : m_connection(connection)
 {
     if (m_connection.m_server) {

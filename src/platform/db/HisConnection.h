@@ -170,6 +170,10 @@ public:
         // between).
         void store(RowStore &rows, std::uint32_t row, int column) const;
         qint64 integer(int column) const;
+        // The current row's value of a column as text in UTF-8 (empty for NULL). On the embedded
+        // engine these are the engine's own bytes, not copied and valid until the next row: a
+        // caller comparing the texts of many rows converts only those it keeps.
+        QByteArray utf8(int column) const;
 
     private:
         HisConnection &m_connection;

@@ -105,30 +105,39 @@ void runDistribution(ProcCall &call, const QString &proc, bool byAssetName)
         std::map<std::pair<QString, QString>, DistributionKey> keys;
         {
             // The lines of one document come one after the other: the key and the period of the
-            // line before are looked up again only when they change.
+            // line before are looked up again only when they change. Their texts are compared as
+            // the engine gives them; only a key or a period that changes is taken out of it.
+            const QByteArray fromText = from.toUtf8();
             DistributionKey *key = nullptr;
+            QByteArray placeOfKey;
+            QByteArray assetOfKey;
             std::pair<double, double> *period = nullptr;
-            QString periodOfLine;
+            QByteArray periodOfLine;
             HisConnection::Reader lines(call.connection, sql, binds);
             while (lines.next()) {
-                const QString place = lines.value(0).toString();
-                const QString asset = byAssetName ? lines.value(1).toString() : QString();
-                if (!key || key->place != place || key->asset != asset) {
-                    key = &keys[{place, asset}];
-                    key->place = place;
-                    key->asset = asset;
+                const QByteArray place = lines.utf8(0);
+                const QByteArray asset = byAssetName ? lines.utf8(1) : QByteArray();
+                if (!key || placeOfKey != place || assetOfKey != asset) {
+                    placeOfKey = QByteArray(place.constData(), place.size());
+                    assetOfKey = QByteArray(asset.constData(), asset.size());
+                    const QString placeText = QString::fromUtf8(place);
+                    const QString assetText = QString::fromUtf8(asset);
+                    key = &keys[{placeText, assetText}];
+                    key->place = placeText;
+                    key->asset = assetText;
                     period = nullptr;
                 }
-                const QString date = lines.value(2).toString();
+                const QByteArray date = lines.utf8(2);
                 const double quantity = lines.value(3).toDouble();
-                if (date < from) {
+                if (date < fromText) {
                     key->opening += quantity;
                     continue;
                 }
-                const QStringView periodOfDate = QStringView(date).left(periodLength);
+                const QByteArrayView periodOfDate =
+                    QByteArrayView(date).first(qMin<qsizetype>(periodLength, date.size()));
                 if (!period || periodOfLine != periodOfDate) {
-                    periodOfLine = periodOfDate.toString();
-                    period = &key->periods[periodOfLine];
+                    periodOfLine = periodOfDate.toByteArray();
+                    period = &key->periods[QString::fromUtf8(periodOfDate)];
                 }
                 (quantity > 0 ? period->first : period->second) += quantity;
             }

@@ -691,6 +691,20 @@ private slots:
         }
     }
 
+    // A reader gives a row's texts in UTF-8 alike, a number as its text and NULL as nothing.
+    void aReaderGivesItsTextsInUtf8()
+    {
+        REQUIRE_TEST_SERVER();
+        for (HisConnection *db : {&m_embedded->db(), m_serverDb.get()}) {
+            HisConnection::Reader row(*db, QStringLiteral("select '心内科' A, null B, 12 C from dual"));
+            QVERIFY(row.next());
+            QCOMPARE(row.utf8(0), QStringLiteral("心内科").toUtf8());
+            QVERIFY(row.utf8(1).isEmpty());
+            QCOMPARE(row.utf8(2), QByteArray("12"));
+            QVERIFY(!row.next());
+        }
+    }
+
     // A reader left in the middle of its rows, outside a transaction and inside one, lets go of
     // them: the next statements run, and the server's session keeps no cursor of it.
     void aReaderLeftMidwayLetsTheNextStatementsRun()
