@@ -11,9 +11,11 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 // --- AssetEventList ---------------------------------------------------------------------------------
@@ -159,6 +161,37 @@ AssetEventDialog::AssetEventDialog(const QString &objectName, const QString &cap
     buttons->addWidget(BtnCancel);
     layout->addLayout(buttons);
     connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void AssetEventDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // The user types at once into the first field he can type in, without a click. The buttons,
+    // made before the fields, would otherwise take the keyboard first: 取消 focused unseen, the
+    // typed keys lost.
+    QWidget *focused = focusWidget();
+    if (focused && focused != BtnSave && focused != BtnCancel)
+        return;
+    for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        auto *line = qobject_cast<QLineEdit *>(w);
+        if (w == BtnSave || w == BtnCancel || !isAncestorOf(w) || !w->isVisibleTo(this) || !w->isEnabled() ||
+            !(w->focusPolicy() & Qt::TabFocus) || (line && line->isReadOnly()))
+            continue;
+        w->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+}
+
+void AssetEventDialog::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        !(event->modifiers() & ~Qt::KeypadModifier)) {
+        // As Tab: the next field is drawn with its focus frame.
+        setAttribute(Qt::WA_KeyboardFocusChange);
+        focusNextChild();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void AssetEventDialog::SetMode(const QString &mode)

@@ -113,6 +113,11 @@ protected:
     // message and detail, and enables BtnSave again. Returns whether it accepted.
     bool saveThrough(StoredProc &proc);
 
+    // The first field takes the keyboard when the dialog shows; Enter that no field takes moves on
+    // to the next field.
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     QString m_caption;
     QString m_mode;

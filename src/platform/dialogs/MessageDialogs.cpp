@@ -9,6 +9,7 @@
 #include <QLibraryInfo>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QTranslator>
 
 namespace MessageDialogs {
@@ -77,6 +78,14 @@ public:
             return;
         m_window->raise();
         m_window->activateWindow();
+        // The window system may refuse that request when it comes before the closed window's
+        // focus has gone back (the request carries the time of the last key): ask again while no
+        // window of the program has the keyboard.
+        for (const int delay : {50, 250})
+            QTimer::singleShot(delay, m_window, [window = m_window] {
+                if (window && window->isVisible() && !QApplication::activeWindow())
+                    window->activateWindow();
+            });
     }
     KeyboardBack(const KeyboardBack &) = delete;
     KeyboardBack &operator=(const KeyboardBack &) = delete;

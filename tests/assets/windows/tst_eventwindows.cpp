@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOptionComboBox>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -71,6 +72,7 @@ class TestEventWindows : public QObject
 private slots:
     void cardsPrintOnePageEachWithTheirValues();
     void useRowsKeepTheirDepartment();
+    void aUseRowIsTypedFieldByField();
     void useRowWithAnUnlistedUnitIsShownAndKept();
     void suspensionsDriveTheUseState();
     void suspensionWindowRestoresAndMarksEndedRows();
@@ -182,6 +184,52 @@ void TestEventWindows::useRowWithAnUnlistedUnitIsShownAndKept()
         QTest::mouseClick(list.BtnDelete, Qt::LeftButton);
     }
     QCOMPARE(f.count(QStringLiteral("select count(*) from SB_SY0000")), 0);
+}
+
+// The use row from the keyboard: the first field has the keyboard as the dialog shows, and Enter
+// goes from field to field (the list among them drawn with its focus frame) up to the save.
+void TestEventWindows::aUseRowIsTypedFieldByField()
+{
+    EventFixture f;
+    const qint64 record = f.inUse().first();
+    TfrmZIZI_DAXX00_SYQK00 list;
+    list.edSYBMBM->setText(QString::number(kWard));
+    list.edSYBMMC->setText(QStringLiteral("心内科"));
+    list.SetRecord(record);
+    MessageDialogs::Script script;
+    QStringList steps;
+    script.handleDialog([&steps](QDialog &dialog) {
+        auto &row = static_cast<TfrmZIZI_DAXX00_SYQK00_EDIT &>(dialog);
+        QTRY_COMPARE(QApplication::activeWindow(), &row);
+        steps << WindowDriver::focusedName();
+        WindowDriver::type(QStringLiteral("20261110"));
+        WindowDriver::enter();
+        WindowDriver::enter(); // past the department, which the list gave
+        for (const QString &typed : {"12", "20", "5.5", "8"}) {
+            steps << WindowDriver::focusedName();
+            WindowDriver::type(typed);
+            WindowDriver::enter();
+        }
+        steps << WindowDriver::focusedName();
+        QStyleOptionComboBox shown;
+        shown.initFrom(row.edSJXS00);
+        QVERIFY(shown.state.testFlags(QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange));
+        WindowDriver::key(Qt::Key_Down); // 年
+        WindowDriver::key(Qt::Key_Down); // 月
+        WindowDriver::enter();
+        steps << WindowDriver::focusedName();
+        WindowDriver::type(QStringLiteral("360.5"));
+        WindowDriver::enter();
+        QVERIFY(row.isVisible()); // Enter never closes it
+        QVERIFY(row.BtnSave->isEnabled());
+        QTest::mouseClick(row.BtnSave, Qt::LeftButton);
+    });
+    QTest::mouseClick(list.BtnAdd, Qt::LeftButton);
+    QCOMPARE(steps, QStringList({"edTJRQ00", "edSYCS00", "edBZCS00", "edSYSJ00", "edBZSJ00", "edSJXS00",
+                                 "edJFJE00"}));
+    QCOMPARE(f.rows(QStringLiteral("select TJRQ00||':'||SYKS00||':'||SYCS00||':'||BZCS00||':'||SJXS00||':'||"
+                                   "JFJE00 from SB_SY0000")),
+             QStringList{QStringLiteral("20261110:301:12:20:月:360.5")});
 }
 
 void TestEventWindows::useRowsKeepTheirDepartment()
