@@ -80,8 +80,8 @@ CREATE UNIQUE INDEX IF NOT EXISTS SB_SBYJTJ_JZ_KEY ON SB_SBYJTJ_JZ (CZRQ00, CKBH
 -- signed (a reduction is negative) and dated by its posting. DJLX00: 1 receipt into the store,
 -- 2 return to the supplier, 3 issue to a department, 4 return to the store, 5 external transfer out
 -- of the hospital, 7 transfer between departments, 8 scrapping, 9 direct creation of a record
--- (JDBZ00 '2', dated by its booking date, at the department it was created in, at its value before
--- any value change), 11 value change (quantity 0, the change of the value as the amount, at the department that held
+-- (JDBZ00 '2', dated by its booking date, where it was created, at its value before any value change),
+-- 11 value change (quantity 0, the change of the value as the amount, at the department that held
 -- the asset then, SYKS00 of the change; without one, where the asset stands). A move between places
 -- (issue, return to the store, transfer) gives a line on each side: negative where the asset leaves,
 -- positive where it arrives; BDKS00/BDKSMC is the place of the line, CKBH00 the store of its
@@ -117,7 +117,8 @@ CREATE VIEW IF NOT EXISTS VW_SB_GDZCMX AS
            CAST(m.SL0000 * 1.0 / n.UNITS AS NUMERIC) AS SL0000, m.DJ0000,
            CAST(m.ZJE000 * 1.0 / n.UNITS AS NUMERIC) AS ZJE000, d.SHJSZJ, h.RZRQ00, h.RZSJ00,
            h.SHR000 AS RZR000, h.QRR000, h.CKBH00, 
-           CASE WHEN d.SFYX00 = 'G' AND COALESCE(d.KCBZ00, ' ') <> '5' THEN 'Y' ELSE d.SFYX00 END AS SFYX00, h.BZ0000, sy.BMMC00 AS SYKSMC,
+           CASE WHEN d.SFYX00 = 'G' AND COALESCE(d.KCBZ00, ' ') <> '5'
+                THEN 'Y' ELSE d.SFYX00 END AS SFYX00, h.BZ0000, sy.BMMC00 AS SYKSMC,
            bg.ZWXM00 AS BGRXM0
       FROM SB_RCK000 h
       JOIN SB_RCKMX0 m ON m.RCKID0 = h.RCKID0
@@ -154,7 +155,8 @@ CREATE VIEW IF NOT EXISTS VW_SB_GDZCMX AS
                                            h.RZRQ00 || COALESCE(h.RZSJ00, '00:00:00')), 0)) AS NUMERIC),
            d.SHJSZJ,
            h.RZRQ00, h.RZSJ00, h.SHR000, h.QRR000, h.CKBH00,
-           CASE WHEN d.SFYX00 = 'G' AND COALESCE(d.KCBZ00, ' ') <> '5' THEN 'Y' ELSE d.SFYX00 END AS SFYX00, h.BZ0000, sy.BMMC00, bg.ZWXM00
+           CASE WHEN d.SFYX00 = 'G' AND COALESCE(d.KCBZ00, ' ') <> '5'
+                THEN 'Y' ELSE d.SFYX00 END AS SFYX00, h.BZ0000, sy.BMMC00, bg.ZWXM00
       FROM SB_RCK000 h
       JOIN SB_RCKMX0 m ON m.RCKID0 = h.RCKID0
       JOIN SB_DA0000 d ON d.DAXXID = m.DAXXID
@@ -181,7 +183,8 @@ CREATE VIEW IF NOT EXISTS VW_SB_GDZCMX AS
                                            b.DBSPRQ || COALESCE(b.DBSPSJ, '00:00:00')), 0)) AS NUMERIC),
            d.SHJSZJ, b.DBSPRQ, b.DBSPSJ, b.DBSPR0,
            b.QRR000, d.CKBH00, 
-           CASE WHEN d.SFYX00 = 'G' AND COALESCE(d.KCBZ00, ' ') <> '5' THEN 'Y' ELSE d.SFYX00 END AS SFYX00, b.DBYY00, sy.BMMC00, bg.ZWXM00
+           CASE WHEN d.SFYX00 = 'G' AND COALESCE(d.KCBZ00, ' ') <> '5'
+                THEN 'Y' ELSE d.SFYX00 END AS SFYX00, b.DBYY00, sy.BMMC00, bg.ZWXM00
       FROM SB_DB0000 b
       JOIN SB_DA0000 d ON d.DAXXID = b.DAXXID
       JOIN (SELECT DBID00, YKSBH0 AS BDKS00, -1 AS SIGN FROM SB_DB0000
@@ -197,7 +200,8 @@ CREATE VIEW IF NOT EXISTS VW_SB_GDZCMX AS
            CAST(-COALESCE(d.SL0000, 1) AS NUMERIC), d.DJ0000, CAST(-COALESCE(d.YZ0000, 0) AS NUMERIC),
            d.SHJSZJ, COALESCE(b.SHRQ00, b.BFRQ00), COALESCE(b.SHSJ00, '00:00:00'), b.SHR000, b.QRR000,
            d.CKBH00, 
-           CASE WHEN d.SFYX00 = 'G' AND COALESCE(d.KCBZ00, ' ') <> '5' THEN 'Y' ELSE d.SFYX00 END AS SFYX00, b.SYBMYJ, sy.BMMC00, bg.ZWXM00
+           CASE WHEN d.SFYX00 = 'G' AND COALESCE(d.KCBZ00, ' ') <> '5'
+                THEN 'Y' ELSE d.SFYX00 END AS SFYX00, b.SYBMYJ, sy.BMMC00, bg.ZWXM00
       FROM SB_BF0000 b
       JOIN SB_DA0000 d ON d.DAXXID = b.DAXXID
       LEFT JOIN BM_BMBM00 ks ON ks.BMBH00 = b.SYKSBH
@@ -215,7 +219,8 @@ CREATE VIEW IF NOT EXISTS VW_SB_GDZCMX AS
                                    h.RZRQ00 || COALESCE(h.RZSJ00, '00:00:00')), 0)) AS NUMERIC),
            d.SHJSZJ, h.RZRQ00, h.RZSJ00,
            h.SHR000, h.QRR000, h.CKBH00,
-           CASE WHEN d.SFYX00 = 'G' AND COALESCE(d.KCBZ00, ' ') <> '5' THEN 'Y' ELSE d.SFYX00 END AS SFYX00, h.BZ0000, sy.BMMC00, bg.ZWXM00
+           CASE WHEN d.SFYX00 = 'G' AND COALESCE(d.KCBZ00, ' ') <> '5'
+                THEN 'Y' ELSE d.SFYX00 END AS SFYX00, h.BZ0000, sy.BMMC00, bg.ZWXM00
       FROM SB_RCK000 h
       JOIN SB_RCKMX0 m ON m.RCKID0 = h.RCKID0
       JOIN SB_DA0000 d ON d.DAXXID = m.DAXXID
@@ -226,14 +231,15 @@ CREATE VIEW IF NOT EXISTS VW_SB_GDZCMX AS
      WHERE h.DJLX00 = '5' AND h.SHBZ00 = '2' AND m.CXBZ00 = 'Z'
     UNION ALL
     SELECT NULL, CAST(9 AS INTEGER), CAST(0 AS INTEGER), NULL, '直接建档', '建档',
-           COALESCE(t.YKSBH0, d.SSBM00, d.CKBH00), ks.BMMC00, d.DAXXID, d.DAH000, d.SBID00, d.SBMC00, d.GG0000,
-           d.XH0000, d.JLDW00, CAST(COALESCE(d.SL0000, 1) AS NUMERIC), d.DJ0000,
+           COALESCE(t.YKSBH0, d.SSBM00, d.CKBH00), ks.BMMC00, d.DAXXID, d.DAH000, d.SBID00, d.SBMC00,
+           d.GG0000, d.XH0000, d.JLDW00, CAST(COALESCE(d.SL0000, 1) AS NUMERIC), d.DJ0000,
            CAST(COALESCE((SELECT z.YYZ000 FROM SB_ZCZJTZ z
                            WHERE z.DAXXID = d.DAXXID
                              AND z.ZJID00 = (SELECT MIN(z2.ZJID00) FROM SB_ZCZJTZ z2
                                               WHERE z2.DAXXID = d.DAXXID)), d.YZ0000, 0) AS NUMERIC),
            d.SHJSZJ, d.RZRQ00, COALESCE(d.LRSJ00, '00:00:00'), d.LRR000, NULL, d.CKBH00, 
-           CASE WHEN d.SFYX00 = 'G' AND COALESCE(d.KCBZ00, ' ') <> '5' THEN 'Y' ELSE d.SFYX00 END AS SFYX00,
+           CASE WHEN d.SFYX00 = 'G' AND COALESCE(d.KCBZ00, ' ') <> '5'
+                THEN 'Y' ELSE d.SFYX00 END AS SFYX00,
            d.BZ0000, sy.BMMC00, bg.ZWXM00
       FROM SB_DA0000 d
       LEFT JOIN SB_DB0000 t ON t.DBID00 =
@@ -253,7 +259,8 @@ CREATE VIEW IF NOT EXISTS VW_SB_GDZCMX AS
            d.XH0000, d.JLDW00, CAST(0 AS NUMERIC), NULL,
            CAST(COALESCE(z.XYZ000, 0) - COALESCE(z.YYZ000, 0) AS NUMERIC), d.SHJSZJ, z.CZRQ00,
            COALESCE(z.CZSJ00, '00:00:00'), z.CZY000, NULL, d.CKBH00, 
-           CASE WHEN d.SFYX00 = 'G' AND COALESCE(d.KCBZ00, ' ') <> '5' THEN 'Y' ELSE d.SFYX00 END AS SFYX00, z.XGYY00, sy.BMMC00,
+           CASE WHEN d.SFYX00 = 'G' AND COALESCE(d.KCBZ00, ' ') <> '5'
+                THEN 'Y' ELSE d.SFYX00 END AS SFYX00, z.XGYY00, sy.BMMC00,
            bg.ZWXM00
       FROM SB_ZCZJTZ z
       JOIN SB_DA0000 d ON d.DAXXID = z.DAXXID
