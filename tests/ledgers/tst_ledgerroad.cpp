@@ -196,8 +196,12 @@ void TestLedgerRoad::depreciationLedgersScrapAndChangeLines()
     scrap->EditZZKPHKeyDown();
     QCOMPARE(entry.rowCount(), 2);
     f.ok();
-    entry.click("TBtnSave");
-    QCOMPARE(f.lastText(), QStringLiteral("报废设备输入成功！"));
+    // saved from the keyboard: Alt+S presses 保存 before the menu bar's 查询(&S)
+    f.main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.main.get()));
+    entry.focus("EditBMYJ");
+    WindowDriver::altKey(Qt::Key_S, false);
+    QTRY_COMPARE(f.lastText(), QStringLiteral("报废设备输入成功！"));
     const QString number = scrap->EditBFDH->text();
     // modified: the second row removed
     entry.click("TBtnEdit");

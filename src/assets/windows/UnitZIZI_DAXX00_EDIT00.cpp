@@ -767,7 +767,7 @@ void TfrmZIZI_DAXX00_EDIT00::assetNameLeft()
                         ? QStringLiteral("面积*")
                         : QStringLiteral("数量*"));
     ApplyAssetKindLabels();
-    edGG0000->setFocus();
+    FocusAsEnter(edGG0000);
 }
 
 AssetFormKit::RecordDetails TfrmZIZI_DAXX00_EDIT00::RecordDetailFields() const

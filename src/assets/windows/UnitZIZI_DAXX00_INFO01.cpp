@@ -421,7 +421,7 @@ void TfrmZIZI_DAXX00_INFO01::FormShow()
             if (isBlank(edit->text()))
                 edit->setText(QStringLiteral("0"));
         takeCatalogueEntry(m_presetCode);
-        edGG0000->setFocus();
+        FocusAsEnter(edGG0000);
     } else {
         edZCDM00->setFocus();
     }
@@ -546,7 +546,7 @@ void TfrmZIZI_DAXX00_INFO01::edZCDM00Exit()
         setQuantityCaption();
         ApplyAssetKindLabels();
         changeHandler();
-        edGG0000->setFocus();
+        FocusAsEnter(edGG0000);
     }
 }
 

@@ -68,11 +68,19 @@ bool offscreen()
 class KeyboardBack
 {
 public:
-    explicit KeyboardBack(const QWidget *shown) : m_window(QApplication::activeWindow()), m_shown(shown) {}
+    // A box asked right after another (审核 then 是否打印) comes up before the window system has
+    // given the keyboard back after the first: no window of the program has it then, and the
+    // window the first box gave it back to is the one to give it back to again.
+    explicit KeyboardBack(const QWidget *shown)
+        : m_window(QApplication::activeWindow() ? QApplication::activeWindow() : lastGivenBack().data()),
+          m_shown(shown)
+    {
+    }
     ~KeyboardBack()
     {
         if (!m_window || !m_window->isVisible() || m_window->isMinimized())
             return;
+        lastGivenBack() = m_window;
         // A window that came up meanwhile (another dialog, a window the dialog opened) keeps it.
         if (QWidget *now = QApplication::activeWindow(); now && now != m_shown && now->isVisible())
             return;
@@ -91,6 +99,12 @@ public:
     KeyboardBack &operator=(const KeyboardBack &) = delete;
 
 private:
+    static QPointer<QWidget> &lastGivenBack()
+    {
+        static QPointer<QWidget> window;
+        return window;
+    }
+
     QPointer<QWidget> m_window;
     QPointer<const QWidget> m_shown;
 };

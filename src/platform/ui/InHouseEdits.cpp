@@ -162,7 +162,17 @@ void TFormKey::moveFocus(bool forward)
     do {
         next = forward ? next->nextInFocusChain() : next->previousInFocusChain();
     } while (next != current && !takesFocus(next));
-    next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    FocusAsEnter(next, forward);
+}
+
+void FocusAsEnter(QWidget *field, bool forward)
+{
+    if (!field)
+        return;
+    // The reason Tab gives: a line edit selects its text on it, and a list or a check box is drawn
+    // with its focus frame only when the keyboard moved the focus.
+    field->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+    field->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
 }
 
 // --- TCCAdvEdit ---

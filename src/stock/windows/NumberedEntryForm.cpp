@@ -34,14 +34,16 @@ NumberedEntryForm::NumberedEntryForm(StockDoc::Kind kind, const QString &caption
                                      QWidget *parent)
     : StockEntryForm(kind, caption, parent), FSetup(setup)
 {
-    // The tool bar of these windows: their own names and order, a print button, no options.
+    // The tool bar of these windows: their own names and order, a print button, no options. 保存
+    // takes Alt+S as in every other entry window: the tool bar takes no keyboard focus, and
+    // without its letter a document could not be saved from the keyboard.
     TBtnPrint =
         AddToolButton(QStringLiteral("TBtnPrint"), QStringLiteral("打印(&P)"), [this] { TBtnPrintClick(); });
     ArrangeToolButtons({{&TBtnAdd, BtnAdd, "TBtnAdd", "增加(&A)"},
                         {&TBtnDelete, BtnDelete, "TBtnDelete", "删除(&D)"},
                         {&TBtnEdit, BtnEdit, "TBtnEdit", "修改(&E)"},
                         {&TBtnRefresh, BtnRefresh, "TBtnRefresh", "刷新(R)"},
-                        {&TBtnSave, BtnSave, "TBtnSave", "保存"},
+                        {&TBtnSave, BtnSave, "TBtnSave", "保存(&S)"},
                         {&TBtnPrint, TBtnPrint, "TBtnPrint", "打印(&P)"},
                         {&TBtnCancel, BtnCancel, "TBtnCancel", "取消(&C)"},
                         {&TBtnSYD, BtnPrior, "TBtnSYD", "上一单(&F)"},

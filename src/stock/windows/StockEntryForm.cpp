@@ -6,6 +6,7 @@
 #include "FieldColours.h"
 #include "GridLayouts.h"
 #include "HisPublic.h"
+#include "InHouseEdits.h"
 #include "InputEditBDE.h"
 #include "MessageDialogs.h"
 #include "Query.h"
@@ -405,10 +406,7 @@ void StockEntryForm::HeaderEnter(QWidget *from)
     for (qsizetype i = at + 1; i < HeaderEnterOrder.size(); ++i) {
         QWidget *to = HeaderEnterOrder.at(i);
         if (to->isVisibleTo(this) && to->isEnabled() && (to->focusPolicy() & Qt::TabFocus)) {
-            // As Tab moves it: a list or a check box is drawn with its focus frame only when the
-            // keyboard moved the focus, and the user must see where the next key goes.
-            to->window()->setAttribute(Qt::WA_KeyboardFocusChange);
-            to->setFocus(Qt::TabFocusReason);
+            FocusAsEnter(to);
             return;
         }
     }

@@ -369,8 +369,8 @@ void TestRegistrationWindows::splitDialogIsTyped()
 }
 
 // From the keyboard: the asset code picked in its lookup fills the catalogue's name and goes on to
-// the specification; Enter in each field goes on to the next one, and into a list that shows it
-// has the keyboard.
+// the specification, whose text a typed one replaces; Enter in each field goes on to the next one
+// (its text replaced by what is typed too), and into a list that shows it has the keyboard.
 void TestRegistrationWindows::theCardIsTypedFromTheAssetCode()
 {
     Fixture f;
@@ -381,9 +381,14 @@ void TestRegistrationWindows::theCardIsTypedFromTheAssetCode()
     QCOMPARE(f.textOf("edSBMC00"), QStringLiteral("输液泵"));
     QTRY_COMPARE(f.focusedName(), QStringLiteral("edGG0000"));
     QCOMPARE(f.textOf("edGG0000"), QStringLiteral("ZNB-XD")); // the catalogue's
+    // What is typed there replaces the catalogue's value, as in a field Enter moved into.
+    f.type(QStringLiteral("ZNB-2"));
+    QCOMPARE(f.textOf("edGG0000"), QStringLiteral("ZNB-2"));
     f.enter();
     QCOMPARE(f.focusedName(), QStringLiteral("edXH0000"));
     QCOMPARE(f.textOf("edXH0000"), QStringLiteral("B型"));
+    f.type(QStringLiteral("XD-2"));
+    QCOMPARE(f.textOf("edXH0000"), QStringLiteral("XD-2"));
     f.enter();
     QVERIFY(f.focusedName() != QStringLiteral("edXH0000"));
 

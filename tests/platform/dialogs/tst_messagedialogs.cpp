@@ -61,6 +61,36 @@ private slots:
     }
 
     // The cause behind a message sits behind the box's details button, and a script records it.
+    // Two boxes asked one after the other (审核入账 then 是否打印): the second comes up before the
+    // window system has given the keyboard back after the first, and its closing still gives the
+    // keyboard back to the window that had it before the first.
+    void aBoxRightAfterABoxGivesTheKeyboardBack()
+    {
+        QWidget window;
+        window.setWindowTitle(QStringLiteral("退库单审核"));
+        window.show();
+        window.activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), &window);
+        MessageDialogs::Script script;
+        script.showReal();
+        const auto answerAfter = [this](int delay) {
+            QTimer::singleShot(delay, this, [] {
+                if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+                    box->button(QMessageBox::Yes)->click();
+                else if (QWidget *modal = QApplication::activeModalWidget())
+                    modal->close();
+            });
+        };
+        answerAfter(0);
+        QCOMPARE(MessageDialogs::ask(question()), QMessageBox::Yes);
+        QApplication::setActiveWindow(nullptr); // the keyboard not given back yet
+        // answered once the first box's own late requests for the keyboard are over
+        answerAfter(400);
+        script.showReal();
+        QCOMPARE(MessageDialogs::ask(question()), QMessageBox::Yes);
+        QTRY_COMPARE(QApplication::activeWindow(), &window);
+    }
+
     void detailGoesBehindTheBox()
     {
         MessageDialogs::Script script;
