@@ -830,12 +830,20 @@ void ServerSession::execCommands(const char *commands)
         PQclear(result);
         return;
     }
+    raiseResult(result, QString::fromLatin1(commands));
+}
+
+// The failure a result of the client library reports (the result cleared), raised as raiseFailure
+// raises it.
+void ServerSession::raiseResult(pg_result *result, const QString &sql)
+{
+    PGconn *connection = clientConnection(m_connectionName);
     const QString state = QString::fromLatin1(PQresultErrorField(result, PG_DIAG_SQLSTATE));
     QString message = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
     if (message.isEmpty())
         message = QString::fromUtf8(PQerrorMessage(connection)).trimmed();
     PQclear(result);
-    raiseFailure(state, message, QString::fromLatin1(commands), PQstatus(connection) != CONNECTION_OK);
+    raiseFailure(state, message, sql, PQstatus(connection) != CONNECTION_OK);
 }
 
 ServerSession::QueuedStatement &ServerSession::queuedStatement(const QString &sql)
@@ -850,18 +858,15 @@ ServerSession::QueuedStatement &ServerSession::queuedStatement(const QString &sq
     PGconn *connection = clientConnection(m_connectionName);
     PGresult *prepared =
         PQprepare(connection, statement->name.constData(), statement->text.toUtf8().constData(), 0, nullptr);
-    const bool ok = PQresultStatus(prepared) == PGRES_COMMAND_OK;
-    const QString state = QString::fromLatin1(PQresultErrorField(prepared, PG_DIAG_SQLSTATE));
-    const QString message = QString::fromUtf8(PQresultErrorMessage(prepared)).trimmed();
-    PQclear(prepared);
-    if (!ok) {
+    if (PQresultStatus(prepared) != PGRES_COMMAND_OK) {
         try {
-            raiseFailure(state, message, sql, PQstatus(connection) != CONNECTION_OK);
+            raiseResult(prepared, sql);
         } catch (const DbError &failure) {
             failGroup(failure);
             throw;
         }
     }
+    PQclear(prepared);
     // Rows of an insert go many to a statement: the server then runs one statement for them.
     const auto [head, row] = insertOfOneRow(statement->text);
     const int values = int(statement->names.size());
@@ -1403,12 +1408,7 @@ std::unique_ptr<ServerRows> ServerSession::openRows(const QString &sql, const QV
         PGresult *result = PQexecParams(connection, declare.constData(), int(values.size()), nullptr,
                                         values.data(), nullptr, nullptr, 0);
         if (PQresultStatus(result) != PGRES_COMMAND_OK) {
-            const QString state = QString::fromLatin1(PQresultErrorField(result, PG_DIAG_SQLSTATE));
-            QString message = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
-            if (message.isEmpty())
-                message = QString::fromUtf8(PQerrorMessage(connection)).trimmed();
-            PQclear(result);
-            raiseFailure(state, message, sql, PQstatus(connection) != CONNECTION_OK);
+            raiseResult(result, sql);
         }
         PQclear(result);
     });
@@ -1532,12 +1532,9 @@ const ServerSession::ReadStatement &ServerSession::clientStatement(const QString
     guarded([&] {
         PGresult *prepared =
             PQprepare(connection, statement.name.constData(), text.toUtf8().constData(), 0, nullptr);
-        const bool ok = PQresultStatus(prepared) == PGRES_COMMAND_OK;
-        const QString state = QString::fromLatin1(PQresultErrorField(prepared, PG_DIAG_SQLSTATE));
-        const QString message = QString::fromUtf8(PQresultErrorMessage(prepared)).trimmed();
+        if (PQresultStatus(prepared) != PGRES_COMMAND_OK)
+            raiseResult(prepared, sql);
         PQclear(prepared);
-        if (!ok)
-            raiseFailure(state, message, sql, PQstatus(connection) != CONNECTION_OK);
     });
     PGresult *described = PQdescribePrepared(connection, statement.name.constData());
     statement.readable = PQresultStatus(described) == PGRES_COMMAND_OK;
@@ -1674,12 +1671,7 @@ std::unique_ptr<ServerRows> ServerSession::selectRows(const QString &sql, const 
         PGresult *result = PQexecPrepared(connection, statement.name.constData(), int(values.size()),
                                           values.data(), nullptr, nullptr, 0);
         if (PQresultStatus(result) != PGRES_TUPLES_OK) {
-            const QString state = QString::fromLatin1(PQresultErrorField(result, PG_DIAG_SQLSTATE));
-            QString message = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
-            if (message.isEmpty())
-                message = QString::fromUtf8(PQerrorMessage(connection)).trimmed();
-            PQclear(result);
-            raiseFailure(state, message, sql, PQstatus(connection) != CONNECTION_OK);
+            raiseResult(result, sql);
         }
         rows->take(result);
     });

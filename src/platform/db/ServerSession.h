@@ -222,6 +222,7 @@ private:
     void failGroup(const DbError &failure);
     [[noreturn]] void raiseFailure(const QString &state, const QString &text, const QString &sql,
                                    bool connectionLost);
+    [[noreturn]] void raiseResult(pg_result *result, const QString &sql);
 
     QString m_connectionName;
     std::vector<Queued> m_queue;

@@ -63,7 +63,7 @@ public:
 
 // Gives a field the keyboard as Enter moves it there from the field before: its text selected, so
 // that what is typed replaces it, and its focus frame drawn. A window that moves the keyboard by
-// code after a pick or a check (to the specification after the asset code) goes through it too.
+// code after a pick or a check (to 规格 after the asset code) goes through it too.
 void FocusAsEnter(QWidget *field, bool forward = true);
 
 enum MoveOption { moEnter = 0x1, moUpDn = 0x2 };

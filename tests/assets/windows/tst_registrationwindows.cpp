@@ -369,7 +369,7 @@ void TestRegistrationWindows::splitDialogIsTyped()
 }
 
 // From the keyboard: the asset code picked in its lookup fills the catalogue's name and goes on to
-// the specification, whose text a typed one replaces; Enter in each field goes on to the next one
+// 规格, whose text a typed one replaces; Enter in each field goes on to the next one
 // (its text replaced by what is typed too), and into a list that shows it has the keyboard.
 void TestRegistrationWindows::theCardIsTypedFromTheAssetCode()
 {
