@@ -277,6 +277,22 @@ function(ostrel_tests)
   endforeach()
 endfunction()
 
+# A second run of the named test programs on a display of their own with a window manager
+# (tests/support/with-display.sh: Xvfb, twm, Qt's xcb platform), CTest's "<name>_xcb" copies. There
+# the window manager decides which window is active and where the keyboard goes, which the
+# offscreen platform never does. Skipped where Xvfb or twm is not installed.
+function(ostrel_display_tests)
+  foreach(_target ${ARGN})
+    add_test(NAME ${_target}_xcb
+             COMMAND ${CMAKE_SOURCE_DIR}/tests/support/with-display.sh $<TARGET_FILE:${_target}>)
+    set_tests_properties(${_target}_xcb PROPERTIES
+      ENVIRONMENT "OSTREL_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+      LABELS display
+      SKIP_RETURN_CODE 77
+      TIMEOUT 120)
+  endforeach()
+endfunction()
+
 # A second run of the named test programs on the database server: their fixtures (TestDatabase,
 # DataModuleFixture) then open a fresh server database with the stand-in schema
 # (OSTREL_TEST_ENGINE=server). scripts/test.sh starts the server and names it in
