@@ -1,15 +1,16 @@
-// The department books when a record leaves the register by disposal: two monitors received in
-// January, one issued to 心内科 in February, one of them disposed of in March through the disposal
-// procedure as its window calls it. The disposal leaves the books where the record counts (a record
-// in store at its store room, one in use at its department), so that 固定资产分科增减汇总表 and the
-// department ledger close where the cards stand, as 固定资产增减汇总表 does; a disposal row saved
-// without its place reads at the same place.
+// The department books when an event of a record is booked where the record counts (a record in
+// store at its store room, one in use at its department): two monitors received in January, one
+// issued to 心内科 in February. One of them disposed of in March through the disposal procedure as
+// its window calls it leaves 固定资产分科增减汇总表 and the department ledger where the cards stand,
+// as 固定资产增减汇总表 does; a disposal row saved without its place reads at the same place. The
+// one in store revalued in March and issued afterwards takes its new value along.
 #include "LedgerFixture.h"
 
 #include "DisposalRules.h"
 #include "MaintenanceProc.h"
 #include "RegisterInvariants.h"
 #include "UnitOfWork.h"
+#include "ValueChangeRules.h"
 
 #include <QtTest>
 
@@ -56,6 +57,32 @@ struct Fixture : LedgerFixture
         return QString();
     }
 
+    // The catch-up of the card's value to the amount (the hub's 增值、销减处理), committed.
+    QString revalue(const QString &card, const QString &amount)
+    {
+        const ServerDate server(QDate(2024, 3, 12), QTime(10, 0));
+        ValueChangeRules::ValueChange change;
+        change.record = value(QStringLiteral("select DAXXID from SB_DA0000 where DAH000 = :C"),
+                              {{QStringLiteral("C"), card}})
+                            .toLongLong();
+        change.kind = value(QStringLiteral("select min(MC0000) from VW_SB_ZDLBZD")).toString().trimmed();
+        change.life = QStringLiteral("6");
+        change.value = amount;
+        change.monthlyRate = 1.39;
+        change.reason = QStringLiteral("加装");
+        change.fiscal = QStringLiteral("0");
+        change.science = QStringLiteral("0");
+        change.other = amount;
+        StoredProc proc(&db(), QStringLiteral("SP_SB_DAXX00_ZCZJTZ"));
+        ValueChangeRules::setValueChangeParams(proc, change, false);
+        UnitOfWork unit(&db());
+        const MaintenanceOutcome outcome = ExecMaintenanceProc(proc);
+        if (!outcome.accepted)
+            return outcome.userMessage;
+        unit.commit();
+        return QString();
+    }
+
     QString march(bool byDepartment, const QString &name)
     {
         return summaryRow(byDepartment, name, QStringLiteral("20240301"), QStringLiteral("20240331"));
@@ -70,6 +97,7 @@ class TestDepartmentBooks : public QObject
 private slots:
     void disposalLeavesTheBooksWhereTheRecordCounts_data();
     void disposalLeavesTheBooksWhereTheRecordCounts();
+    void storeRecordRevaluedThenIssuedTakesItsValueAlong();
 };
 
 void TestDepartmentBooks::disposalLeavesTheBooksWhereTheRecordCounts_data()
@@ -118,6 +146,23 @@ void TestDepartmentBooks::disposalLeavesTheBooksWhereTheRecordCounts()
     f.exec(QStringLiteral("update SB_BF0000 set SYKSBH = null"));
     f.commit();
     expectMarch();
+}
+
+// The value change of the monitor in store is booked at the store room, so that its issue, which
+// takes the new value out of the store, leaves the store at nothing and brings 心内科 the new value.
+void TestDepartmentBooks::storeRecordRevaluedThenIssuedTakesItsValueAlong()
+{
+    Fixture f;
+    QCOMPARE(f.revalue(f.inStore, QStringLiteral("12500")), QString());
+    QCOMPARE(f.value(QStringLiteral("select SYKS00 from SB_ZCZJTZ")).toInt(), kStore);
+    f.issueOn(QDate(2024, 3, 20), {f.inStore});
+    QCOMPARE(f.march(true, QStringLiteral("设备库房")),
+             QStringLiteral("1/12000.00|0/500.00|1/12500.00|0/0.00"));
+    QCOMPARE(f.march(true, QStringLiteral("心内科")),
+             QStringLiteral("1/12000.00|1/12500.00|0/0.00|2/24500.00"));
+    QStringList violations = RegisterInvariants::check(f.db());
+    violations << RegisterInvariants::checkPeriods(f.db());
+    QVERIFY2(violations.isEmpty(), qPrintable(violations.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestDepartmentBooks)

@@ -79,15 +79,20 @@ CREATE UNIQUE INDEX IF NOT EXISTS SB_SBYJTJ_JZ_KEY ON SB_SBYJTJ_JZ (CZRQ00, CKBH
 -- The change lines of the fixed assets, one per change of an asset's quantity or value at one place,
 -- signed (a reduction is negative) and dated by its posting. DJLX00: 1 receipt into the store,
 -- 2 return to the supplier, 3 issue to a department, 4 return to the store, 5 external transfer out
--- of the hospital, 7 transfer between departments, 8 scrapping, 9 direct creation of a record
+-- of the hospital, 7 transfer between departments, 8 scrapping or disposal (at the department of its
+-- row, SYKSBH; a row without one where the record counted: its department, or its store room for a
+-- record in store), 9 direct creation of a record
 -- (JDBZ00 '2', dated by its booking date, at the department it was created in, at its value before
 -- any value change), 11 value change (quantity 0, the change of the value as the amount, at the department that held
--- the asset then, SYKS00 of the change; without one, where the asset stands). A move between places
+-- the asset then, SYKS00 of the change, the store room for an asset in store; without one, where the
+-- asset stands). A move between places
 -- (issue, return to the store, transfer) gives a line on each side: negative where the asset leaves,
 -- positive where it arrives; BDKS00/BDKSMC is the place of the line, CKBH00 the store of its
 -- document (of the record for kinds 7 to 11). A line moves the value the asset had when it was
 -- posted: a stock document's amount with the asset's value changes before it (those under the
--- cards a card change replaced included: YDAXID), a transfer's and an
+-- cards a card change replaced included: YDAXID; a document takes the price of its card, so what
+-- card changes added to the first card's price comes off, their new value being a change of its
+-- own), a transfer's and an
 -- external transfer's the value less the changes after it (the value a card change carried over
 -- from the record it replaced included), so that a value change goes along with the asset and no
 -- later change rewrites an earlier line. Lines that come from no stock document (kinds 9 and
