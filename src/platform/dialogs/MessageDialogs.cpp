@@ -103,15 +103,37 @@ QWidget *owningWindow(const QWidget *shown)
     return nullptr;
 }
 
-// A dialog made without a parent window is made transient for its owner.
-void makeTransientFor(QWidget &shown, const QWidget *owner)
+// A dialog made without a parent window is made transient for its owner as it is shown (its
+// window exists then, and the window system learns it before the window appears).
+class TransientFor : public QObject
 {
-    if (!owner || shown.parentWidget())
-        return;
-    shown.winId(); // its window exists from now on
-    if (QWindow *window = shown.windowHandle())
-        window->setTransientParent(owner->windowHandle());
-}
+public:
+    TransientFor(QWidget &shown, QWidget *owner) : m_shown(&shown), m_owner(owner)
+    {
+        if (owner && !shown.parentWidget())
+            shown.installEventFilter(this);
+    }
+    ~TransientFor() override
+    {
+        if (m_shown)
+            m_shown->removeEventFilter(this);
+    }
+    TransientFor(const TransientFor &) = delete;
+    TransientFor &operator=(const TransientFor &) = delete;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_shown && event->type() == QEvent::Show && m_owner && !m_shown->parentWidget())
+            if (QWindow *window = m_shown->windowHandle())
+                window->setTransientParent(m_owner->windowHandle());
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_shown;
+    QPointer<QWidget> m_owner;
+};
 
 // The owner gets the keyboard back when the box or dialog closes. A window manager whose keyboard
 // follows the pointer (or a box without a parent window) leaves the keyboard nowhere when the box
@@ -127,13 +149,17 @@ public:
             return;
         lastGivenBack() = m_window;
         // A window that came up meanwhile (another dialog, a window the dialog opened) keeps it.
-        if (QWidget *now = QApplication::activeWindow(); now && now != m_shown && now->isVisible())
+        QWidget *now = QApplication::activeWindow();
+        if (now && now != m_shown && now != m_window && now->isVisible())
             return;
-        m_window->raise();
-        m_window->activateWindow();
+        if (now != m_window) {
+            m_window->raise();
+            m_window->activateWindow();
+        }
         // The window system may refuse that request when it comes before the closed window's
-        // focus has gone back (the request carries the time of the last key): ask again while no
-        // window of the program has the keyboard, unless another box or dialog came up since.
+        // focus has gone back (the request carries the time of the last key), or take the
+        // keyboard from the window when the closed one goes: ask again while no window of the
+        // program has the keyboard, unless another box or dialog came up since.
         const int serial = shownSerial();
         for (const int delay : {50, 250})
             QTimer::singleShot(delay, m_window, [window = m_window, serial] {
@@ -244,7 +270,7 @@ int execDialog(QDialog &dialog)
         files->setIconProvider(FileDialog::iconProvider());
     }
     QWidget *owner = owningWindow(&dialog);
-    makeTransientFor(dialog, owner);
+    const TransientFor transientFor(dialog, owner);
     const KeyboardBack keyboardBack(owner, &dialog);
     if (activeScript || offscreen()) {
         const QString title = QLatin1Char('"') + dialog.windowTitle() + QLatin1Char('"');

@@ -135,7 +135,7 @@ private slots:
         bool inFrontAfterTheBox = false;
         script.showReal();
         QTimer::singleShot(0, this, [&] {
-            if (!QTest::qWaitForWindowActive(&dialog))
+            if (!QTest::qWaitFor([&] { return QApplication::activeWindow() == &dialog; }))
                 qWarning("the dialog did not get the keyboard");
             dialogWindow = WindowStacking::xWindow(&dialog);
             dialogTransientFor = WindowStacking::transientFor(&dialog);
