@@ -279,15 +279,11 @@ int execDialog(QDialog &dialog)
         if (!answer.real) {
             if (!answer.handler)
                 qFatal("Modal dialog %s where a message box was expected", qPrintable(title));
-            // Shown as it would be run: modal (the other windows wait for it, and the keyboard the
-            // window manager gives one of them comes back to it), in front, with the keyboard.
-            const bool modal = dialog.isModal();
-            dialog.setModal(true);
+            // Shown as a modal dialog comes up: in front, with the keyboard.
             dialog.show();
             dialog.raise();
             dialog.activateWindow();
             answer.handler(dialog);
-            dialog.setModal(modal);
             if (dialog.isVisible())
                 qFatal("Modal dialog %s left open by its test handler", qPrintable(title));
             return dialog.result();
