@@ -7,7 +7,6 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QLibraryInfo>
-#include <QMainWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -65,7 +64,7 @@ bool offscreen()
 
 // The window a box or dialog belongs to, and gets the keyboard back when it closes: the modal
 // window open (every other window waits for it), else the active window, else the window the
-// keyboard was last given back to, else the main window. A box asked right after another (审核
+// keyboard was last given back to. A box asked right after another (审核
 // then 是否打印) comes up before the window system has given the keyboard back after the first: no
 // window of the program is active then, and the window the first box gave it back to is the one.
 // The box or dialog is transient for that window, so that the window manager keeps it in front
@@ -97,9 +96,6 @@ QWidget *owningWindow(const QWidget *shown)
     for (QWidget *window : candidates)
         if (window && canOwn(window->window(), shown))
             return window->window();
-    for (QWidget *top : QApplication::topLevelWidgets())
-        if (qobject_cast<QMainWindow *>(top) && canOwn(top, shown))
-            return top;
     return nullptr;
 }
 
