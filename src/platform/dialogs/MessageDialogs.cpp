@@ -75,13 +75,42 @@ QPointer<QWidget> &lastGivenBack()
     return window;
 }
 
-// Counts the boxes and dialogs shown: a window given the keyboard back is not asked again for it
-// once another one came up.
+// Counts the boxes and dialogs asked for and every window of the program shown: a window given
+// the keyboard back is not asked again for it once another one came up (a late request would take
+// the keyboard from the window the user opened meanwhile).
 int &shownSerial()
 {
     static int serial = 0;
     return serial;
 }
+
+class WindowsShown : public QObject
+{
+public:
+    static void watch()
+    {
+        static WindowsShown *watcher = nullptr;
+        if (!watcher && qApp) {
+            watcher = new WindowsShown(qApp);
+            qApp->installEventFilter(watcher);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            const auto *widget = static_cast<const QWidget *>(watched);
+            if (widget->isWindow() && widget->windowType() != Qt::Popup &&
+                widget->windowType() != Qt::ToolTip)
+                ++shownSerial();
+        }
+        return false;
+    }
+
+private:
+    using QObject::QObject;
+};
 
 bool canOwn(const QWidget *window, const QWidget *shown)
 {
@@ -155,7 +184,8 @@ public:
         // The window system may refuse that request when it comes before the closed window's
         // focus has gone back (the request carries the time of the last key), or take the
         // keyboard from the window when the closed one goes: ask again while no window of the
-        // program has the keyboard, unless another box or dialog came up since.
+        // program has the keyboard, unless another box, dialog or window came up since.
+        WindowsShown::watch();
         const int serial = shownSerial();
         for (const int delay : {50, 250})
             QTimer::singleShot(delay, m_window, [window = m_window, serial] {
