@@ -68,9 +68,10 @@ bool hasRow(const QString &sql, const QVariantHash &params)
     return found;
 }
 
-void showSaveFailure()
+// The cause (a full disk, a database that cannot be written, ...) follows in the user's words.
+void showSaveFailure(const DbError &e)
 {
-    ShowErrorMessage(QStringLiteral("提示"), QStringLiteral("修改密码失败！"));
+    ShowErrorMessage(QStringLiteral("提示"), QStringLiteral("修改密码失败！") + e.message(), e.sql());
 }
 
 } // namespace
@@ -251,8 +252,8 @@ void TfrmChangePasswd::btnYesClick()
     }
     try {
         PasswordRules::StorePassword(target, user, again);
-    } catch (const DbError &) {
-        showSaveFailure(); // rolled back; the dialog stays open
+    } catch (const DbError &e) {
+        showSaveFailure(e); // rolled back; the dialog stays open
         return;
     }
     ShowInfo(QStringLiteral("密码修改成功！"));
@@ -349,8 +350,8 @@ void TFrmConfirmpasswd::Button1Click()
     }
     try {
         PasswordRules::StorePassword(PasswordRules::Target::LoginPassword, LoginState.CurUserID, newPassword);
-    } catch (const DbError &) {
-        showSaveFailure();
+    } catch (const DbError &e) {
+        showSaveFailure(e);
         return;
     }
     ShowInfo(QStringLiteral("密码修改成功！"));

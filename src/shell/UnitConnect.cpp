@@ -3,6 +3,7 @@
 #include "ApplicationState.h"
 #include "Ciphers.h"
 #include "DbError.h"
+#include "EngineMessage.h"
 #include "FileLookup.h"
 #include "HisConnection.h"
 #include "HisPublic.h"
@@ -27,7 +28,8 @@ Q_LOGGING_CATEGORY(lcConnect, "ostrel.shell.connect")
 
 const QString kMain = QStringLiteral("MAIN");
 
-// An error box captioned with the client label; the cause, when known, behind its details button.
+// An error box captioned with the client label; the cause, when known, behind its details button
+// (a text in the user's words shows its engine text there by itself).
 bool fail(const QString &clientLabel, const QString &text, const QString &cause)
 {
     if (!text.isEmpty())
@@ -35,6 +37,37 @@ bool fail(const QString &clientLabel, const QString &text, const QString &cause)
                                     QMessageBox::Critical, cause);
     TerminateApplication();
     return false;
+}
+
+// Login.INI names no database the client can open: the engine's words (the detail) and the
+// user's sentence of what is wrong with it.
+[[noreturn]] void raiseLoginIniProblem(const QString &engineText, const QString &sentence)
+{
+    throw DbError(EngineMessage::worded(engineText, sentence));
+}
+
+// The database file Login.INI names is not there: the file missing, no database named in it (a
+// file that is no INI file names none), or a name of a file that does not exist.
+[[noreturn]] void raiseMissingDatabase(const QString &serverName, const QString &path)
+{
+    const QString folder = WorkstationFolder();
+    const IniFile loginIni(FileLookup::findInFolder(folder, QStringLiteral("Login.INI")));
+    const QString missing = QStringLiteral("The database %1 does not exist").arg(path);
+    if (!loginIni.exists())
+        raiseLoginIniProblem(missing + QStringLiteral("; there is no Login.INI in %1").arg(folder),
+                             QStringLiteral("程序所在的文件夹中没有 Login.INI，不知道要连接哪个数据库。"
+                                            "请把本工作站的 Login.INI 放回程序所在的文件夹，"
+                                            "或与系统管理员联系。"));
+    if (delphiTrim(loginIni.readString(kMain, QStringLiteral("SERVERNAME"))).isEmpty())
+        raiseLoginIniProblem(
+            missing + QStringLiteral("; %1 names no database ([MAIN] SERVERNAME)").arg(loginIni.filePath()),
+            QStringLiteral("Login.INI 中没有写明要连接的数据库（[MAIN] 节的 SERVERNAME），"
+                           "或者这个文件已经损坏。请在 Login.INI 中写明数据库，"
+                           "或与系统管理员联系。"));
+    raiseLoginIniProblem(missing +
+                             QStringLiteral(" (SERVERNAME=%1 in %2)").arg(serverName, loginIni.filePath()),
+                         QStringLiteral("Login.INI 中 SERVERNAME 指定的数据库文件不存在。请检查 SERVERNAME "
+                                        "是否写对、数据库文件是否被移走或删除，或与系统管理员联系。"));
 }
 
 // Opens the database of the server for an account. A database server checks the account and its
@@ -45,13 +78,27 @@ void openServer(HisConnection &connection, const QString &serverName, const QStr
                 const QString &password)
 {
     if (ServerService::isService(serverName)) {
+        try {
+            ServerService::parse(serverName);
+        } catch (const DbError &e) {
+            raiseLoginIniProblem(e.message(),
+                                 QStringLiteral("Login.INI 中 SERVERNAME 写的数据库服务器不完整或写法不对。"
+                                                "请改正 Login.INI，或与系统管理员联系。"));
+        }
         connection.openServer(serverName, delphiTrim(user), password);
         return;
     }
     const QString path = ServerDatabasePath(serverName);
     if (!QFileInfo(path).isFile())
-        throw DbError(QStringLiteral("The database %1 does not exist").arg(path));
+        raiseMissingDatabase(serverName, path);
     connection.open(path);
+}
+
+// The error in the user's words: an error of the engine or of Login.INI is already; any other
+// failure gets the sentence of its kind.
+QString inUsersWords(const DbError &e)
+{
+    return DbError::engine(e.kind(), e.message()).message();
 }
 
 struct Session
@@ -225,7 +272,7 @@ bool ConnectDatabase(HisConnection &bootstrap, HisConnection &shared, Query &boo
         openServer(bootstrap, serverName, bootstrapName, bootstrapPassword);
     } catch (const DbError &e) {
         qCWarning(lcConnect) << "First connection failed:" << e.message();
-        return fail(clientLabel, QStringLiteral("第一次连接数据库失败！"), e.message());
+        return fail(clientLabel, QStringLiteral("第一次连接数据库失败！") + inUsersWords(e), QString());
     }
 
     Session session;
@@ -245,6 +292,10 @@ bool ConnectDatabase(HisConnection &bootstrap, HisConnection &shared, Query &boo
     } catch (const DbError &e) {
         qCWarning(lcConnect) << "First connection record:" << e.message();
         rollBack(bootstrapQuery);
+        // A disk that is full or cannot be written is no missing right of the account: the same
+        // words as when the first connection cannot open the database for that reason.
+        if (e.kind() == DbError::Kind::DiskFull || e.kind() == DbError::Kind::ReadOnly)
+            return fail(clientLabel, QStringLiteral("第一次连接数据库失败！") + inUsersWords(e), QString());
         return fail(clientLabel,
                     QStringLiteral("用户") + bootstrapName + QStringLiteral(" 对") + schemaUser +
                         QStringLiteral(".XT_XTLJ00 没有Insert权限，请系统管理员赋权！"),

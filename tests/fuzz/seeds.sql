@@ -23,3 +23,10 @@ select a.x from a join b on a.x = b.x where a.y = b.y(+)
 with t(n) as (select 1 from dual union all select n+1 from t where n < 3) select n from t
 insert into T_R(ID, LABEL) with x as (select 9 ID, 'nine' L from dual) select ID, L from x
 select decode(a.CODE, 'A', 1, 2) || to_char(sysdate, 'YYYY') from T_K a join T_R b on b.ID = a.REF where trunc(1) = 1
+select ID, trunc(AMOUNT) A, trunc(AMOUNT, -1) B, trunc(-7.95, 1) C, trunc(:P, 1.9) D from T_K
+select to_char(trunc(sysdate) - 0.5, 'YYYYMMDD HH24:MI:SS') A, trunc(sysdate) - trunc(to_date(:D, 'YYYYMMDD')) B from dual
+select CODE, to_number(CODE) + 1 N, to_number(' -1.5e1 ') E from T_C where to_number(CODE) > 10
+select ID, nvl2(NAME, 'named', 'unnamed') A, nvl2(REF, REF * 2, 0) B, nvl2(DAY, to_char(DAY, 'YYYYMMDD'), 'none') C from T_K
+select sysdate - to_date('20260301', 'YYYYMMDD') N, (to_date(:A, 'YYYYMMDD') - to_date(:B, 'YYYYMMDD')) * 24 H from dual
+select a.DAY - b.DAY N, a.DAY - trunc(b.DAY) T, a.DAY - b.ID D from T_K a, T_K b where a.ID = b.REF
+select to_char(to_date('99991231', 'yyyymmdd') + 1, 'YYYYMMDD') D from dual

@@ -282,9 +282,10 @@ private slots:
         QTest::addColumn<QString>("breakSql");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("cause"); // shown behind the box's details button
-        QTest::newRow("no database") << ""
-                                     << "第一次连接数据库失败！"
-                                     << "missing.sqlite does not exist";
+        QTest::newRow("no database")
+            << ""
+            << "第一次连接数据库失败！Login.INI 中 SERVERNAME 指定的数据库文件不存在。"
+            << "missing.sqlite does not exist";
         QTest::newRow("no connection table")
             << "drop table XT_XTLJ00"
             << "用户izvzo 对qv_Hospital.XT_XTLJ00 没有Insert权限，请系统管理员赋权！"
@@ -317,6 +318,56 @@ private slots:
         QVERIFY2(script.messages().at(0).text.startsWith(message), qPrintable(script.messages().at(0).text));
         QVERIFY2(script.messages().at(0).detail.contains(cause), qPrintable(script.messages().at(0).detail));
         QVERIFY(!QFile::exists(QDir(site.dir()).filePath(QStringLiteral("missing.sqlite"))));
+    }
+
+    // Login.INI missing, naming no database (no file of that kind at all), naming a file that is
+    // not there or a server written wrongly: the box says which, in the user's words, and keeps
+    // the engine's text behind the details button.
+    void loginIniFaultsAreShownInTheUsersWords_data()
+    {
+        QTest::addColumn<QString>("loginIni"); // the file's whole text; null: no file
+        QTest::addColumn<QString>("sentence");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("no Login.INI") << QString() << "程序所在的文件夹中没有 Login.INI"
+                                      << "there is no Login.INI";
+        QTest::newRow("no database named") << "[MAIN]\nUSERNAME=qv_Hospital\n"
+                                           << "Login.INI 中没有写明要连接的数据库"
+                                           << "HISDB does not exist";
+        QTest::newRow("no INI file") << "\x01\x02 this is no INI file\n"
+                                     << "Login.INI 中没有写明要连接的数据库"
+                                     << "names no database";
+        QTest::newRow("a file that is not there") << "[MAIN]\nSERVERNAME=missing.sqlite\n"
+                                                  << "Login.INI 中 SERVERNAME 指定的数据库文件不存在"
+                                                  << "missing.sqlite does not exist";
+        QTest::newRow("a server written wrongly")
+            << "[MAIN]\nSERVERNAME=pg:port=abc\n"
+            << "Login.INI 中 SERVERNAME 写的数据库服务器不完整或写法不对"
+            << "no port number";
+    }
+    void loginIniFaultsAreShownInTheUsersWords()
+    {
+        QFETCH(QString, loginIni);
+        QFETCH(QString, sentence);
+        QFETCH(QString, cause);
+        LoginSite site;
+        QFile ini(QDir(site.dir()).filePath(QStringLiteral("Login.INI")));
+        if (loginIni.isNull()) {
+            QVERIFY(ini.remove());
+        } else {
+            QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ini.write(loginIni.toUtf8());
+            ini.close();
+        }
+        MessageDialogs::Script script;
+        script.answer(QMessageBox::Ok);
+        QCOMPARE(connectAndLogin(QStringLiteral("DEMO"), QStringLiteral("demo")), int(LoginNoConnection));
+        QVERIFY(ApplicationTerminated());
+        QCOMPARE(script.messages().size(), 1);
+        const MessageDialogs::Message &box = script.messages().at(0);
+        QVERIFY2(box.text.startsWith(QStringLiteral("第一次连接数据库失败！") + sentence),
+                 qPrintable(box.text));
+        QVERIFY2(box.text.endsWith(QStringLiteral("或与系统管理员联系。")), qPrintable(box.text));
+        QVERIFY2(box.detail.contains(cause), qPrintable(box.detail));
     }
 
     void cipherKeyMaterialFromLoginIni()

@@ -1,8 +1,8 @@
 // Errors of the database reach the user in the user's words: whatever the engine says (a code
 // used twice, a missing value, a broken rule, another workstation's lock, a lost server, a damaged
-// file, numbers used up, anything else), the box and the error dialog show a Chinese sentence of
-// what happened and what to do, and keep the engine's own text as the detail. Runs on the
-// embedded database and, as its server copy, on the server.
+// file, numbers used up, a full disk, a folder or server that cannot be written, anything else), the box and
+// the error dialog show a Chinese sentence of what happened and what to do, and keep the engine's own text as
+// the detail. Runs on the embedded database and, as its server copy, on the server.
 #include "BusyWait.h"
 #include "DataModuleFixture.h"
 #include "HisPublic.h"
@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <optional>
+#include <unistd.h>
 
 namespace {
 
@@ -88,6 +89,8 @@ private slots:
         };
         QTemporaryDir dir;
         const QString damaged = dir.filePath(QStringLiteral("damaged.sqlite"));
+        QTemporaryDir readOnlyDir;
+        const QString readOnly = readOnlyDir.filePath(QStringLiteral("hisdb.sqlite"));
         const std::vector<Case> cases{
             {"store room's number used twice", DbError::Kind::Unique, QStringLiteral("sbkfb0"),
              [&] {
@@ -148,6 +151,57 @@ private slots:
                  }
                  f.value(QStringLiteral("select SP_SB_GetKPH000('T1') from dual"));
              }},
+            {"full disk", DbError::Kind::DiskFull, QStringLiteral("full"),
+             [&] {
+                 // The engine's own limit on the file's size, set to the pages it has: the
+                 // engine fails as on a disk with no room left.
+                 f.db().execScript(QStringLiteral("PRAGMA max_page_count = 1"));
+                 const auto roomAgain = qScopeGuard(
+                     [&] { f.db().execScript(QStringLiteral("PRAGMA max_page_count = 1073741823")); });
+                 f.exec(QStringLiteral("insert into T_ERR(ID, NAME, N) values(5, :NAME, 1)"),
+                        {{QStringLiteral("NAME"), QString(200000, QLatin1Char('x'))}});
+             },
+             true, false},
+            {"data folder that cannot be written", DbError::Kind::ReadOnly, QStringLiteral("readonly"),
+             [&] {
+                 {
+                     HisConnection file;
+                     file.open(readOnly);
+                     file.execScript(QStringLiteral("create table T_RO(X varchar(10))"));
+                     file.commit();
+                 }
+                 // The folder made read-only stops a user; the superuser writes anyway, so for
+                 // him the engine's own read-only mode stands for it.
+                 const QFileDevice::Permissions before = QFile::permissions(readOnlyDir.path());
+                 const auto writableAgain =
+                     qScopeGuard([&] { QFile::setPermissions(readOnlyDir.path(), before); });
+                 const bool superuser = geteuid() == 0;
+                 if (!superuser)
+                     QFile::setPermissions(readOnlyDir.path(),
+                                           QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+                 HisConnection file;
+                 file.open(readOnly);
+                 if (superuser)
+                     file.execScript(QStringLiteral("PRAGMA query_only = 1"));
+                 file.exec(QStringLiteral("insert into T_RO(X) values('x')"));
+             },
+             true, false},
+            {"server that only reads", DbError::Kind::ReadOnly, QStringLiteral("read-only"),
+             [&] {
+                 const QString database =
+                     f.value(QStringLiteral("select current_database() from dual")).toString();
+                 TestServer::admin(
+                     QStringLiteral("ALTER DATABASE \"%1\" SET default_transaction_read_only = on")
+                         .arg(database));
+                 const auto writableAgain = qScopeGuard([&] {
+                     TestServer::admin(
+                         QStringLiteral("ALTER DATABASE \"%1\" RESET default_transaction_read_only")
+                             .arg(database));
+                 });
+                 const auto other = f.openSecond();
+                 other->exec(QStringLiteral("update T_ERR set NAME='only read' where ID=1"));
+             },
+             false, true},
             {"anything else", DbError::Kind::Other, QStringLiteral("no_such_table"),
              [&] { f.value(QStringLiteral("select * from no_such_table")); }},
         };

@@ -9,6 +9,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -282,11 +283,20 @@ private slots:
         TfrmChangePasswd form;
         form.show();
         fill(form, QStringLiteral("demo"), QStringLiteral("x1"), QStringLiteral("x1"));
-        script.handleDialog([](QDialog &dialog) {
+        QString shown;
+        QString detail;
+        script.handleDialog([&](QDialog &dialog) {
             QCOMPARE(dialog.windowTitle(), QStringLiteral("提示"));
+            shown = dialog.findChild<QPlainTextEdit *>(QStringLiteral("MemoMsg"))->toPlainText();
+            detail = dialog.findChild<QPlainTextEdit *>(QStringLiteral("memoMsgDetails"))->toPlainText();
             dialog.accept();
         });
         form.btnYesClick();
+        // The window's words, then what went wrong in the user's words; the engine's own text behind
+        // the details.
+        QVERIFY2(shown.startsWith(QStringLiteral("修改密码失败！")) && shown.size() > 8, qPrintable(shown));
+        QVERIFY2(!shown.contains(QLatin1String("disk full")), qPrintable(shown));
+        QVERIFY2(detail.contains(QLatin1String("disk full")), qPrintable(detail));
         QVERIFY(form.isVisible());
         QVERIFY(!frmDB->DBHis->inTransaction());
         QCOMPARE(storedHash(site, QStringLiteral("YHKL00")), HashUserPassword(1001, QStringLiteral("demo")));

@@ -4,6 +4,8 @@
 #include "EngineMessage.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <sqlite3.h>
 
 DbError DbError::engine(Kind kind, const QString &engineText, const QString &sql)
 {
@@ -49,9 +51,81 @@ QString DbError::sentence(Kind kind)
                               "并与系统管理员联系，从备份恢复数据库。");
     case Kind::Exhausted:
         return QStringLiteral("可用的编号已经用完，无法取得新的号码，本次操作没有完成。请与系统管理员联系。");
+    case Kind::DiskFull:
+        return QStringLiteral("存放数据库的磁盘已经满了，本次操作没有完成。"
+                              "请删除该磁盘上不用的文件，或请系统管理员扩大磁盘空间后再试。");
+    case Kind::ReadOnly:
+        return QStringLiteral("数据库现在不能写入（数据文件夹或数据库文件是只读的、没有写入权限，"
+                              "或者数据库服务器只允许读取），本次操作没有完成。"
+                              "请与系统管理员联系，让数据库可以写入后再试。");
     case Kind::Other:
         break;
     }
     return QStringLiteral("数据库操作失败，本次操作没有完成。请检查输入的内容后再试；"
                           "如果仍不成功，请把详细情况告诉系统管理员。");
+}
+
+DbError::Kind DbError::embeddedKind(int extendedCode, int systemErrno)
+{
+    switch (extendedCode) {
+    case SQLITE_CONSTRAINT_UNIQUE:
+    case SQLITE_CONSTRAINT_PRIMARYKEY:
+    case SQLITE_CONSTRAINT_ROWID:
+        return Kind::Unique;
+    case SQLITE_CONSTRAINT_NOTNULL:
+        return Kind::NotNull;
+    default:
+        break;
+    }
+    switch (extendedCode & 0xff) {
+    case SQLITE_CONSTRAINT:
+        return Kind::Constraint;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return Kind::Busy;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return Kind::Corrupt;
+    case SQLITE_FULL:
+        return Kind::DiskFull;
+    case SQLITE_READONLY:
+        return Kind::ReadOnly;
+    case SQLITE_CANTOPEN:
+    case SQLITE_IOERR:
+    case SQLITE_PERM:
+        // A file the engine could not create, open or write (its log beside the database, on a
+        // read-only or full disk): the system's reason tells which.
+        switch (systemErrno) {
+        case ENOSPC:
+        case EDQUOT:
+            return Kind::DiskFull;
+        case EROFS:
+        case EACCES:
+        case EPERM:
+            return Kind::ReadOnly;
+        default:
+            return Kind::Other;
+        }
+    default:
+        return Kind::Other;
+    }
+}
+
+DbError::Kind DbError::serverKind(const QString &state)
+{
+    if (state == QLatin1String("23505"))
+        return Kind::Unique;
+    if (state == QLatin1String("23502"))
+        return Kind::NotNull;
+    if (state.startsWith(QLatin1String("23")))
+        return Kind::Constraint;
+    if (state == QLatin1String("2200H"))
+        return Kind::Exhausted;
+    if (state == QLatin1String("XX001") || state == QLatin1String("XX002"))
+        return Kind::Corrupt;
+    if (state == QLatin1String("53100"))
+        return Kind::DiskFull;
+    if (state == QLatin1String("25006"))
+        return Kind::ReadOnly; // a read-only transaction or database, a standby server
+    return Kind::Other;
 }

@@ -23,6 +23,8 @@ public:
         Busy,           // another workstation's lock did not end in time, or a deadlock
         Corrupt,        // the database file is damaged or is no database
         Exhausted,      // the numbers of a sequence or of a code's cards are used up
+        DiskFull,       // the disk that holds the database has no room left
+        ReadOnly,       // the database's folder or file cannot be written (or the server only reads)
     };
 
     explicit DbError(const QString &message, const QString &sql = QString(), Kind kind = Kind::Other)
@@ -33,6 +35,11 @@ public:
     static DbError engine(Kind kind, const QString &engineText, const QString &sql = QString());
     // The user's sentence of a kind (Busy: of a wait for another workstation that ran out).
     static QString sentence(Kind kind);
+    // What an error of the embedded engine is, by its extended result code and, where the engine
+    // could not open, read or write a file, by the system's reason (the engine's system errno).
+    static Kind embeddedKind(int extendedCode, int systemErrno = 0);
+    // What a failure of the database server is, by its state (SQLSTATE).
+    static Kind serverKind(const QString &state);
 
     QString message() const { return m_message; }
     QString sql() const { return m_sql; }

@@ -12,14 +12,17 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QHostInfo>
 #include <QRandomGenerator>
 
+#include <cerrno>
 #include <cmath>
 #include <exception>
 #include <limits>
 #include <mutex>
 #include <sqlite3.h>
+#include <unistd.h>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -144,36 +147,19 @@ static void keepLargeBlocksForReuse()
 #endif
 }
 
-namespace {
-
-// What an error of the embedded engine is, by its extended result code.
-DbError::Kind embeddedErrorKind(int extendedCode)
+// Why the engine could not open the database file. Where it could not make its log beside the
+// file it names no reason of the system: a folder that cannot be written is one.
+static DbError::Kind openFailureKind(sqlite3 *db, const QString &filePath)
 {
-    switch (extendedCode) {
-    case SQLITE_CONSTRAINT_UNIQUE:
-    case SQLITE_CONSTRAINT_PRIMARYKEY:
-    case SQLITE_CONSTRAINT_ROWID:
-        return DbError::Kind::Unique;
-    case SQLITE_CONSTRAINT_NOTNULL:
-        return DbError::Kind::NotNull;
-    default:
-        break;
+    const int code = sqlite3_extended_errcode(db);
+    const DbError::Kind kind = DbError::embeddedKind(code, sqlite3_system_errno(db));
+    if (kind == DbError::Kind::Other && (code & 0xff) == SQLITE_CANTOPEN) {
+        const QByteArray folder = QFileInfo(filePath).absolutePath().toLocal8Bit();
+        if (::access(folder.constData(), W_OK) != 0 && (errno == EROFS || errno == EACCES))
+            return DbError::Kind::ReadOnly;
     }
-    switch (extendedCode & 0xff) {
-    case SQLITE_CONSTRAINT:
-        return DbError::Kind::Constraint;
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        return DbError::Kind::Busy;
-    case SQLITE_CORRUPT:
-    case SQLITE_NOTADB:
-        return DbError::Kind::Corrupt;
-    default:
-        return DbError::Kind::Other;
-    }
+    return kind;
 }
-
-} // namespace
 
 void HisConnection::open(const QString &filePath)
 {
@@ -189,10 +175,9 @@ void HisConnection::open(const QString &filePath)
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
-        const int code = db ? sqlite3_extended_errcode(db) : rc;
+        const DbError::Kind kind = db ? openFailureKind(db, filePath) : DbError::embeddedKind(rc);
         sqlite3_close(db);
-        throw DbError::engine(embeddedErrorKind(code),
-                              QStringLiteral("Cannot open database %1: %2").arg(filePath, msg));
+        throw DbError::engine(kind, QStringLiteral("Cannot open database %1: %2").arg(filePath, msg));
     }
     // From now on only the engine opens these files (file dialogs refuse them).
     DatabaseFiles::registerOpen(filePath);
@@ -204,11 +189,10 @@ void HisConnection::open(const QString &filePath)
     m_busy.finish();
     if (checked != SQLITE_OK) {
         const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
-        const int code = sqlite3_extended_errcode(db);
+        const DbError::Kind kind = openFailureKind(db, filePath);
         sqlite3_close(db);
         DatabaseFiles::unregisterOpen(filePath);
-        throw DbError::engine(embeddedErrorKind(code),
-                              QStringLiteral("Cannot open database %1: %2").arg(filePath, msg));
+        throw DbError::engine(kind, QStringLiteral("Cannot open database %1: %2").arg(filePath, msg));
     }
     m_db = db;
     m_filePath = filePath;
@@ -473,8 +457,10 @@ void HisConnection::raise(const QString &what, const QString &sql) const
 void HisConnection::raiseEngineError(const QString &sql) const
 {
     m_busy.finish();
-    const int code = m_db ? sqlite3_extended_errcode(m_db) : SQLITE_OK;
-    throw DbError::engine(embeddedErrorKind(code), lastEngineError(), sql);
+    const DbError::Kind kind =
+        m_db ? DbError::embeddedKind(sqlite3_extended_errcode(m_db), sqlite3_system_errno(m_db))
+             : DbError::Kind::Other;
+    throw DbError::engine(kind, lastEngineError(), sql);
 }
 
 QString HisConnection::lastEngineError() const
@@ -1139,10 +1125,11 @@ void HisConnection::SessionWrites::commit()
     }
     if (sqlite3_exec(m_connection.m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
         const QString reason = m_connection.lastEngineError();
-        const int code = sqlite3_extended_errcode(m_connection.m_db);
+        const DbError::Kind kind = DbError::embeddedKind(sqlite3_extended_errcode(m_connection.m_db),
+                                                         sqlite3_system_errno(m_connection.m_db));
         sqlite3_exec(m_connection.m_db, "ROLLBACK", nullptr, nullptr, nullptr);
         m_connection.statementDone();
-        throw DbError::engine(embeddedErrorKind(code), reason, QStringLiteral("COMMIT"));
+        throw DbError::engine(kind, reason, QStringLiteral("COMMIT"));
     }
     m_connection.statementDone();
 }

@@ -262,6 +262,22 @@ Decimal roundDecimal(Decimal d, qint64 places)
     return d;
 }
 
+// Cuts off the digits after `places` decimal places (negative: tens, hundreds, ...), toward zero.
+Decimal truncDecimal(Decimal d, qint64 places)
+{
+    const qint64 keep = d.point + places; // digits that stay
+    if (keep >= d.length)
+        return d;
+    if (keep <= 0)
+        return Decimal();
+    d.length = int(keep);
+    while (d.length > 0 && d.digits[d.length - 1] == '0')
+        --d.length;
+    if (d.length == 0)
+        return Decimal();
+    return d;
+}
+
 // The digits after the decimal point.
 int decimalPlaces(const Decimal &d)
 {
@@ -807,6 +823,12 @@ void nvlFunction(Call &call)
     call.setValue(call.isNull(0) ? 1 : 0);
 }
 
+// NVL2(a, b, c): b when a is not NULL, else c.
+void nvl2Function(Call &call)
+{
+    call.setValue(call.isNull(0) ? 2 : 1);
+}
+
 void toCharFunction(Call &call)
 {
     if (call.count() == 1) {
@@ -1189,6 +1211,46 @@ void modFunction(Call &call)
     call.setNumber(realNumber(std::fmod(m.toDouble(), n.toDouble())));
 }
 
+// TRUNC(n, [d]): n cut toward zero at d decimal places; a negative d cuts to tens, hundreds, ...
+// TRUNC(date): the day, at midnight.
+void truncFunction(Call &call)
+{
+    if (call.anyNull()) {
+        call.setNull();
+        return;
+    }
+    if (!call.isNumeric(0)) {
+        if (const std::optional<OraDate> d = parseDateText(call.text(0))) {
+            if (call.count() == 2)
+                fail(QStringLiteral("Not supported on the embedded database: TRUNC of a date with a format"));
+            call.setDate(OraDate{d->date, 0});
+            return;
+        }
+    }
+    const Number n = call.number(0);
+    const qint64 places = call.count() == 2 ? call.wholeNumber(1) : 0;
+    if (n.isInteger) {
+        if (places >= 0) {
+            call.setNumber(n);
+            return;
+        }
+        if (places <= -19) {
+            call.setNumber(integerNumber(0));
+            return;
+        }
+        qint64 unit = 1;
+        for (qint64 k = 0; k < -places; ++k)
+            unit *= 10;
+        call.setNumber(integerNumber(n.integer - n.integer % unit)); // % keeps the sign: toward zero
+        return;
+    }
+    if (!std::isfinite(n.real)) {
+        call.setNumber(n);
+        return;
+    }
+    call.setNumber(realNumber(fromDecimal(truncDecimal(toDecimal(n.real), places))));
+}
+
 // ORA_DECIMAL(x): a real as the decimal it stands for, to ten decimal places, so that computed
 // numbers compare as the hospital database's decimal numbers do. Anything else passes unchanged.
 void decimalFunction(Call &call)
@@ -1214,8 +1276,8 @@ void decimalFunction(Call &call)
     call.setNumber(realNumber(fromDecimal(roundDecimal(toDecimal(value), 10))));
 }
 
-// ORA_TO_NUMBER(x): a text as the number it reads as (ORA-01722 when it reads as none), as the
-// hospital database converts a text column compared with a number.
+// ORA_TO_NUMBER(x) and TO_NUMBER(x): a text as the number it reads as (ORA-01722 when it reads as
+// none), as the hospital database converts a text column compared with a number.
 void toNumberFunction(Call &call)
 {
     if (call.isNull(0)) {
@@ -1281,17 +1343,70 @@ void sysdateFunction(Call &call)
 }
 
 // A date plus a number of days (fractions are parts of a day, to the second).
+OraDate addDays(const OraDate &d, double days)
+{
+    const double seconds = std::round(days * kSecondsPerDay);
+    if (!std::isfinite(seconds) || std::fabs(seconds) > 1.0e12)
+        failYearRange();
+    return addSeconds(d, qint64(seconds));
+}
+
 void dateAddFunction(Call &call)
 {
     if (call.anyNull()) {
         call.setNull();
         return;
     }
-    const OraDate d = call.date(0);
-    const double seconds = std::round(call.number(1).toDouble() * kSecondsPerDay);
-    if (!std::isfinite(seconds) || std::fabs(seconds) > 1.0e12)
-        failYearRange();
-    call.setDate(addSeconds(d, qint64(seconds)));
+    call.setDate(addDays(call.date(0), call.number(1).toDouble()));
+}
+
+// The days from b to a, with the fraction of a day (to the second).
+Number daysBetween(const OraDate &a, const OraDate &b)
+{
+    const qint64 seconds = b.date.daysTo(a.date) * kSecondsPerDay + (a.seconds - b.seconds);
+    if (seconds % kSecondsPerDay == 0)
+        return integerNumber(seconds / kSecondsPerDay);
+    return realNumber(double(seconds) / kSecondsPerDay);
+}
+
+// ORA_DATE_DIFF(a, b): date - date.
+void dateDiffFunction(Call &call)
+{
+    if (call.anyNull()) {
+        call.setNull();
+        return;
+    }
+    call.setNumber(daysBetween(call.date(0), call.date(1)));
+}
+
+// ORA_MINUS(a, b): column - column, whatever the columns hold: the days between two dates, a date
+// less a number of days, else the difference of numbers (a text read as a number).
+void minusFunction(Call &call)
+{
+    if (call.anyNull()) {
+        call.setNull();
+        return;
+    }
+    const std::optional<OraDate> a = call.isNumeric(0) ? std::nullopt : parseDateText(call.text(0));
+    const std::optional<OraDate> b = call.isNumeric(1) ? std::nullopt : parseDateText(call.text(1));
+    if (a && b) {
+        call.setNumber(daysBetween(*a, *b));
+        return;
+    }
+    if (a) {
+        call.setDate(addDays(*a, -call.number(1).toDouble()));
+        return;
+    }
+    if (b)
+        fail(QStringLiteral("ORA-00932: inconsistent datatypes: expected NUMBER got DATE"));
+    const Number x = call.number(0);
+    const Number y = call.number(1);
+    qint64 difference = 0;
+    if (x.isInteger && y.isInteger && !__builtin_sub_overflow(x.integer, y.integer, &difference)) {
+        call.setNumber(integerNumber(difference));
+        return;
+    }
+    call.setNumber(realNumber(x.toDouble() - y.toDouble()));
 }
 
 // Oracle's ||: NULL operands are skipped, and an empty result is NULL.
@@ -1479,6 +1594,7 @@ void registerAll(sqlite3 *db, qint64 sessionId)
     static const Registration registrations[] = {
         {"DECODE", -1, entry<decodeFunction>, true},
         {"NVL", 2, entry<nvlFunction>, true},
+        {"NVL2", 3, entry<nvl2Function>, true},
         {"TO_CHAR", 1, entry<toCharFunction>, true},
         {"TO_CHAR", 2, entry<toCharFunction>, true},
         {"TO_DATE", 1, entry<toDateFunction>, false},
@@ -1506,12 +1622,17 @@ void registerAll(sqlite3 *db, qint64 sessionId)
         {"ROUND", 1, entry<roundFunction>, true},
         {"ROUND", 2, entry<roundFunction>, true},
         {"MOD", 2, entry<modFunction>, true},
+        {"TRUNC", 1, entry<truncFunction>, true},
+        {"TRUNC", 2, entry<truncFunction>, true},
+        {"TO_NUMBER", 1, entry<toNumberFunction>, true},
         {"ORA_DECIMAL", 1, entry<decimalFunction>, true},
         {"ORA_TO_NUMBER", 1, entry<toNumberFunction>, true},
         {"ORA_TRIM", 3, entry<trimFromFunction>, true},
         {"EMPTY_BLOB", 0, entry<emptyBlobFunction>, true},
         {"ORA_SYSDATE", 0, entry<sysdateFunction>, false},
         {"ORA_DATE_ADD", 2, entry<dateAddFunction>, true},
+        {"ORA_DATE_DIFF", 2, entry<dateDiffFunction>, true},
+        {"ORA_MINUS", 2, entry<minusFunction>, true},
         {"ORA_CONCAT", -1, entry<concatFunction>, true},
     };
     for (const Registration &r : registrations)

@@ -8,6 +8,16 @@
 
 namespace {
 
+// A failure of the store's file in the user's words, as the database's own failures are (a full
+// disk, a folder that cannot be written).
+[[noreturn]] void raiseStoreError(sqlite3 *db, const QString &what)
+{
+    const DbError::Kind kind =
+        db ? DbError::embeddedKind(sqlite3_extended_errcode(db), sqlite3_system_errno(db))
+           : DbError::Kind::Other;
+    throw DbError::engine(kind, what);
+}
+
 // One prepared statement run to completion; raises DbError with the store's message.
 class Statement
 {
@@ -43,7 +53,8 @@ public:
 private:
     [[noreturn]] void fail() const
     {
-        throw DbError(QStringLiteral("sequence store: %1").arg(QString::fromUtf8(sqlite3_errmsg(m_db))));
+        raiseStoreError(m_db,
+                        QStringLiteral("sequence store: %1").arg(QString::fromUtf8(sqlite3_errmsg(m_db))));
     }
     sqlite3 *m_db;
     sqlite3_stmt *m_stmt = nullptr;
@@ -52,7 +63,7 @@ private:
 void run(sqlite3 *db, const char *sql)
 {
     if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-        throw DbError(QStringLiteral("sequence store: %1").arg(QString::fromUtf8(sqlite3_errmsg(db))));
+        raiseStoreError(db, QStringLiteral("sequence store: %1").arg(QString::fromUtf8(sqlite3_errmsg(db))));
 }
 
 } // namespace
@@ -69,9 +80,12 @@ SequenceStore::SequenceStore(const QString &databaseFilePath) : m_path(storePath
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
         const QString msg = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("out of memory");
+        const DbError::Kind kind =
+            m_db ? DbError::embeddedKind(sqlite3_extended_errcode(m_db), sqlite3_system_errno(m_db))
+                 : DbError::Kind::Other;
         sqlite3_close(m_db);
         m_db = nullptr;
-        throw DbError(QStringLiteral("Cannot open sequence store %1: %2").arg(m_path, msg));
+        throw DbError::engine(kind, QStringLiteral("Cannot open sequence store %1: %2").arg(m_path, msg));
     }
     sqlite3_busy_timeout(m_db, 10000);
     try {

@@ -29,10 +29,31 @@ CREATE OR REPLACE FUNCTION ora_text(v timestamp) RETURNS text
 CREATE OR REPLACE FUNCTION ora_text(v text) RETURNS text
     LANGUAGE sql IMMUTABLE AS $$ SELECT NULLIF(v, '') $$;
 
+-- A text as a number: blanks around, a sign, digits with a decimal point, an exponent. A text with
+-- any other character (NaN, Infinity, 1_000, 0x1F) is no number, as in the hospital database. (The
+-- failure takes the value, so that the planner folds it only where the value is a constant.)
+CREATE OR REPLACE FUNCTION ora_invalid_number(v text) RETURNS numeric LANGUAGE plpgsql IMMUTABLE AS $$
+BEGIN
+    RAISE EXCEPTION 'ORA-01722: invalid number' USING ERRCODE = '22018';
+END $$;
 CREATE OR REPLACE FUNCTION ora_to_number(v text) RETURNS numeric
-    LANGUAGE sql IMMUTABLE AS $$ SELECT NULLIF(btrim(v), '')::numeric $$;
+    LANGUAGE sql IMMUTABLE AS $$
+    SELECT CASE WHEN translate(v, E'0123456789.+-eE \t\n\r', '') <> '' THEN ora_invalid_number(v)
+                ELSE NULLIF(btrim(v), '')::numeric END $$;
 CREATE OR REPLACE FUNCTION ora_to_number(v numeric) RETURNS numeric
     LANGUAGE sql IMMUTABLE AS $$ SELECT v $$;
+CREATE OR REPLACE FUNCTION ora_to_number(v timestamp) RETURNS numeric
+    LANGUAGE sql IMMUTABLE AS $$ SELECT ora_invalid_number(ora_text(v)) $$;
+
+-- A DATE holds the years 1 to 9999: a result beyond them is an error, as in the hospital database.
+CREATE OR REPLACE FUNCTION ora_date_in_range(d timestamp) RETURNS timestamp(0) LANGUAGE plpgsql IMMUTABLE AS $$
+BEGIN
+    IF d >= '10000-01-01'::timestamp OR d < '0001-01-01'::timestamp THEN
+        RAISE EXCEPTION 'ORA-01841: (full) year must be between -4713 and +9999, and not be 0'
+            USING ERRCODE = '22008';
+    END IF;
+    RETURN d;
+END $$;
 
 -- SYSDATE: the server's clock, moved as far as the client has moved the program's clock (the
 -- session's ostrel.clock_shift, in milliseconds; unset: not moved), one value for the whole
@@ -43,7 +64,8 @@ CREATE OR REPLACE FUNCTION ora_sysdate() RETURNS timestamp(0)
                + make_interval(secs => coalesce(nullif(current_setting('ostrel.clock_shift', true), ''), '0')
                                            ::double precision / 1000))::timestamp(0) $$;
 CREATE OR REPLACE FUNCTION ora_date_add(d timestamp, days numeric) RETURNS timestamp(0)
-    LANGUAGE sql IMMUTABLE AS $$ SELECT (d + make_interval(secs => round(days * 86400)::double precision))::timestamp(0) $$;
+    LANGUAGE sql IMMUTABLE AS $$
+    SELECT ora_date_in_range((d + make_interval(secs => round(days * 86400)::double precision))::timestamp(0)) $$;
 
 -- date ± number of days, as the hospital database reckons it.
 CREATE OR REPLACE FUNCTION ora_date_sub(d timestamp, days numeric) RETURNS timestamp(0)
@@ -70,7 +92,7 @@ CREATE OR REPLACE FUNCTION ora_to_char(v text) RETURNS text
 
 CREATE OR REPLACE FUNCTION ora_to_date(v text, mask text) RETURNS timestamp(0)
     LANGUAGE sql STABLE AS $$ SELECT CASE WHEN NULLIF(btrim(v), '') IS NULL THEN NULL
-                                          ELSE to_timestamp(v, mask)::timestamp(0) END $$;
+                                          ELSE ora_date_in_range(to_timestamp(v, mask)::timestamp(0)) END $$;
 CREATE OR REPLACE FUNCTION ora_to_date(v timestamp, mask text) RETURNS timestamp(0)
     LANGUAGE sql IMMUTABLE AS $$ SELECT v::timestamp(0) $$;
 
@@ -128,10 +150,11 @@ CREATE OR REPLACE FUNCTION ora_length(v numeric) RETURNS integer
 -- ADD_MONTHS: the last day of a month stays the last day.
 CREATE OR REPLACE FUNCTION ora_add_months(d timestamp, months numeric) RETURNS timestamp(0)
     LANGUAGE sql IMMUTABLE AS $$
-    SELECT CASE WHEN d::date = (date_trunc('month', d) + interval '1 month - 1 day')::date
+    SELECT ora_date_in_range(
+           CASE WHEN d::date = (date_trunc('month', d) + interval '1 month - 1 day')::date
                 THEN (date_trunc('month', d + make_interval(months => trunc(months)::int))
                       + interval '1 month - 1 day' + (d - date_trunc('day', d)))::timestamp(0)
-                ELSE (d + make_interval(months => trunc(months)::int))::timestamp(0) END $$;
+                ELSE (d + make_interval(months => trunc(months)::int))::timestamp(0) END) $$;
 CREATE OR REPLACE FUNCTION ora_last_day(d timestamp) RETURNS timestamp(0)
     LANGUAGE sql IMMUTABLE AS $$
     SELECT (date_trunc('month', d) + interval '1 month - 1 day' + (d - date_trunc('day', d)))::timestamp(0) $$;
@@ -158,7 +181,19 @@ CREATE OR REPLACE FUNCTION ora_ceil(v numeric) RETURNS numeric LANGUAGE sql IMMU
 CREATE OR REPLACE FUNCTION ora_round(v numeric, places numeric DEFAULT 0) RETURNS numeric
     LANGUAGE sql IMMUTABLE AS $$ SELECT round(v, trunc(places)::int) $$;
 CREATE OR REPLACE FUNCTION ora_round(v timestamp) RETURNS timestamp(0)
-    LANGUAGE sql IMMUTABLE AS $$ SELECT date_trunc('day', v + interval '12 hours')::timestamp(0) $$;
+    LANGUAGE sql IMMUTABLE AS $$ SELECT ora_date_in_range(date_trunc('day', v + interval '12 hours')::timestamp(0)) $$;
+-- TRUNC: a number cut toward zero at so many decimal places (a text read as a number); a date to
+-- its day. A date with a format is not translated.
+CREATE OR REPLACE FUNCTION ora_trunc(v numeric, places numeric DEFAULT 0) RETURNS numeric
+    LANGUAGE sql IMMUTABLE AS $$ SELECT trunc(v, trunc(places)::int) $$;
+CREATE OR REPLACE FUNCTION ora_trunc(v text, places numeric DEFAULT 0) RETURNS numeric
+    LANGUAGE sql IMMUTABLE AS $$ SELECT trunc(ora_to_number(v), trunc(places)::int) $$;
+CREATE OR REPLACE FUNCTION ora_trunc(v timestamp) RETURNS timestamp(0)
+    LANGUAGE sql IMMUTABLE AS $$ SELECT date_trunc('day', v)::timestamp(0) $$;
+CREATE OR REPLACE FUNCTION ora_trunc(v timestamp, fmt text) RETURNS timestamp(0) LANGUAGE plpgsql IMMUTABLE AS $$
+BEGIN
+    RAISE EXCEPTION 'Not supported on the database server: TRUNC of a date with a format' USING ERRCODE = '0A000';
+END $$;
 CREATE OR REPLACE FUNCTION ora_mod(a numeric, b numeric) RETURNS numeric
     LANGUAGE sql IMMUTABLE AS $$ SELECT CASE WHEN b = 0 THEN a ELSE mod(a, b) END $$;
 CREATE OR REPLACE FUNCTION ora_userenv(what text) RETURNS text
@@ -320,6 +355,17 @@ CREATE OR REPLACE FUNCTION ora_nvl(a numeric, b text) RETURNS numeric
     LANGUAGE sql IMMUTABLE AS $$ SELECT COALESCE(a, ora_to_number(b)) $$;
 CREATE OR REPLACE FUNCTION ora_nvl(a timestamp, b timestamp) RETURNS timestamp(0)
     LANGUAGE sql IMMUTABLE AS $$ SELECT COALESCE(a, b)::timestamp(0) $$;
+-- NVL2(a, b, c): b when a is not NULL, else c, in b's type as NVL takes them.
+CREATE OR REPLACE FUNCTION ora_nvl2(a anyelement, b text, c text) RETURNS text
+    LANGUAGE sql IMMUTABLE AS $$ SELECT CASE WHEN a IS NULL THEN c ELSE b END $$;
+CREATE OR REPLACE FUNCTION ora_nvl2(a anyelement, b numeric, c numeric) RETURNS numeric
+    LANGUAGE sql IMMUTABLE AS $$ SELECT CASE WHEN a IS NULL THEN c ELSE b END $$;
+CREATE OR REPLACE FUNCTION ora_nvl2(a anyelement, b text, c numeric) RETURNS text
+    LANGUAGE sql IMMUTABLE AS $$ SELECT CASE WHEN a IS NULL THEN ora_text(c) ELSE b END $$;
+CREATE OR REPLACE FUNCTION ora_nvl2(a anyelement, b numeric, c text) RETURNS numeric
+    LANGUAGE sql IMMUTABLE AS $$ SELECT CASE WHEN a IS NULL THEN ora_to_number(c) ELSE b END $$;
+CREATE OR REPLACE FUNCTION ora_nvl2(a anyelement, b timestamp, c timestamp) RETURNS timestamp(0)
+    LANGUAGE sql IMMUTABLE AS $$ SELECT CASE WHEN a IS NULL THEN c ELSE b END::timestamp(0) $$;
 
 -- A text in arithmetic is read as a number, as the hospital database does.
 CREATE OR REPLACE FUNCTION ora_text_plus(a text, b numeric) RETURNS numeric

@@ -159,22 +159,6 @@ void raiseLockFailure(const QString &state, const QString &text, const QString &
         throw DbError::engine(DbError::Kind::Busy, text, sql);
 }
 
-// What a failure of the server is, by its state (SQLSTATE).
-DbError::Kind serverErrorKind(const QString &state)
-{
-    if (state == QLatin1String("23505"))
-        return DbError::Kind::Unique;
-    if (state == QLatin1String("23502"))
-        return DbError::Kind::NotNull;
-    if (state.startsWith(QLatin1String("23")))
-        return DbError::Kind::Constraint;
-    if (state == QLatin1String("2200H"))
-        return DbError::Kind::Exhausted;
-    if (state == QLatin1String("XX001") || state == QLatin1String("XX002"))
-        return DbError::Kind::Corrupt;
-    return DbError::Kind::Other;
-}
-
 } // namespace
 
 ServerSession::ServerSession(const ServerService &service, const QString &user, const QString &password)
@@ -286,7 +270,7 @@ void ServerSession::raiseFailure(const QString &state, const QString &text, cons
             sql);
     }
     raiseLockFailure(state, text, sql);
-    throw DbError::engine(serverErrorKind(state), text, sql);
+    throw DbError::engine(DbError::serverKind(state), text, sql);
 }
 
 QSqlQuery &ServerSession::prepared(const QString &sql, const QVariantHash &params, QStringList *names)

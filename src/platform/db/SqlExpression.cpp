@@ -5,6 +5,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 namespace Sql {
 
 void unsupported(const QString &construct)
@@ -196,6 +198,10 @@ void rewriteTokens(Nodes &nodes)
                 continue;
             }
         }
+        if (n.isWord(QLatin1String("TO_NUMBER")) && !afterDot && i + 1 < size && nodes[i + 1].isParens() &&
+            std::any_of(nodes[i + 1].children.cbegin(), nodes[i + 1].children.cend(),
+                        [](const Node &arg) { return arg.is(TokenKind::Comma); }))
+            unsupported(QStringLiteral("TO_NUMBER with a format"));
         if (n.isWord(QLatin1String("SYSDATE")) && !afterDot && !(i + 1 < size && nodes[i + 1].isParens())) {
             Node call = word(QStringLiteral("ORA_SYSDATE"));
             call.token.spaceBefore = n.token.spaceBefore;
@@ -325,27 +331,37 @@ bool parseChain(const Nodes &nodes, int i, Chain &chain)
     return true;
 }
 
-// Is the term a single call that yields a date (possibly in parentheses)?
+// Is the term a single call that yields a date (possibly in parentheses)? Calls inside parentheses
+// may have their server names already. TRUNC yields a date when its one argument is one.
 bool isDateTerm(const Nodes &nodes, std::pair<int, int> range)
 {
     static const QSet<QString> dateFunctions{QStringLiteral("ORA_SYSDATE"), QStringLiteral("ORA_DATE_ADD"),
-                                             QStringLiteral("TO_DATE"), QStringLiteral("ADD_MONTHS"),
-                                             QStringLiteral("LAST_DAY")};
+                                             QStringLiteral("TO_DATE"),     QStringLiteral("ORA_TO_DATE"),
+                                             QStringLiteral("ADD_MONTHS"),  QStringLiteral("ORA_ADD_MONTHS"),
+                                             QStringLiteral("LAST_DAY"),    QStringLiteral("ORA_LAST_DAY")};
     const auto [b, e] = range;
     if (e == b + 1 && nodes[b].isParens() && !isQueryGroup(nodes[b]))
         return isDateTerm(nodes[b].children, {0, int(nodes[b].children.size())});
-    return e == b + 2 && nodes[b].is(TokenKind::Word) && dateFunctions.contains(nodes[b].token.upper) &&
-           nodes[b + 1].isParens();
+    if (e != b + 2 || !nodes[b].is(TokenKind::Word) || !nodes[b + 1].isParens())
+        return false;
+    const QString &function = nodes[b].token.upper;
+    if (function == QLatin1String("TRUNC") || function == QLatin1String("ORA_TRUNC")) {
+        const Nodes &args = nodes[b + 1].children;
+        return !args.empty() && std::none_of(args.cbegin(), args.cend(), [](const Node &n) {
+            return n.is(TokenKind::Comma);
+        }) && isDateTerm(args, {0, int(args.size())});
+    }
+    return dateFunctions.contains(function);
 }
 
 // A call that passes one of its arguments through (NVL, DECODE, ...) with a date among them: the
 // engine would do arithmetic on the date's text.
 bool mayPassDateThrough(const Nodes &nodes, std::pair<int, int> range)
 {
-    static const QSet<QString> passThrough{QStringLiteral("NVL"),      QStringLiteral("DECODE"),
-                                           QStringLiteral("GREATEST"), QStringLiteral("LEAST"),
-                                           QStringLiteral("COALESCE"), QStringLiteral("NULLIF"),
-                                           QStringLiteral("MAX"),      QStringLiteral("MIN")};
+    static const QSet<QString> passThrough{
+        QStringLiteral("NVL"),      QStringLiteral("NVL2"),  QStringLiteral("DECODE"),
+        QStringLiteral("GREATEST"), QStringLiteral("LEAST"), QStringLiteral("COALESCE"),
+        QStringLiteral("NULLIF"),   QStringLiteral("MAX"),   QStringLiteral("MIN")};
     const auto [b, e] = range;
     if (e == b + 1 && nodes[b].isParens() && !isQueryGroup(nodes[b]))
         return mayPassDateThrough(nodes[b].children, {0, int(nodes[b].children.size())});
@@ -410,19 +426,27 @@ Nodes concatOperand(Nodes term)
 
 bool isColumnReference(const Nodes &nodes, int b, int e, QString *qualifier, QString *column);
 
-// "column - column" on the server, whose columns may be dates: there the difference of two dates
-// is an interval, in the hospital database the days between them. ORA_MINUS gives the days for
-// dates and the difference for numbers (a text read as a number).
-bool isServerColumnDifference(const Nodes &nodes, const Chain &chain)
+// "column - column", whose columns may hold dates (of a derived table, or on the server): the
+// engines would subtract the dates' texts or give an interval, the hospital database gives the days
+// between them. ORA_MINUS gives the days for dates, a date for a date less days, and the difference
+// for numbers (a text read as a number). TRUNC of a column counts as a column (a date to its day, or
+// a number).
+bool isColumnDifference(const Nodes &nodes, const Chain &chain)
 {
-    if (!forServer() || chain.ops.empty() || chain.ops.front() != QLatin1String("-"))
+    if (chain.ops.empty() || chain.ops.front() != QLatin1String("-"))
         return false;
-    QString qualifier;
-    QString column;
-    const auto [lb, le] = chain.terms[0];
-    const auto [rb, re] = chain.terms[1];
-    return isColumnReference(nodes, lb, le, &qualifier, &column) &&
-           isColumnReference(nodes, rb, re, &qualifier, &column);
+    const auto columnLike = [&nodes](std::pair<int, int> range) {
+        QString qualifier;
+        QString column;
+        const auto [b, e] = range;
+        if (isColumnReference(nodes, b, e, &qualifier, &column))
+            return true;
+        if (e != b + 2 || !nodes[b].isWord(QLatin1String("TRUNC")) || !nodes[b + 1].isParens())
+            return false;
+        const Nodes &args = nodes[b + 1].children;
+        return isColumnReference(args, 0, int(args.size()), &qualifier, &column);
+    };
+    return columnLike(chain.terms[0]) && columnLike(chain.terms[1]);
 }
 
 // An operand of the date arithmetic that the chain wraps in a call: on the server its own calls
@@ -459,7 +483,7 @@ Nodes rebuildChain(const Nodes &nodes, const Chain &chain)
         }
         accIsConcat = false;
         const bool termIsDate = isDateTerm(nodes, chain.terms[k + 1]);
-        if (accIsDate && termIsDate && o == QLatin1String("-") && forServer()) {
+        if (accIsDate && termIsDate && o == QLatin1String("-")) {
             // The days from one date to the other, with the fraction of a day.
             acc = call(QStringLiteral("ORA_DATE_DIFF"), dateOperand(std::move(acc)),
                        dateOperand(std::move(term)));
@@ -479,8 +503,9 @@ Nodes rebuildChain(const Nodes &nodes, const Chain &chain)
             acc = call(QStringLiteral("ORA_DATE_ADD"), dateOperand(std::move(term)),
                        dateOperand(std::move(acc)));
             accIsDate = true;
-        } else if (k == 0 && isServerColumnDifference(nodes, chain)) {
-            acc = call(QStringLiteral("ORA_MINUS"), std::move(acc), std::move(term));
+        } else if (k == 0 && isColumnDifference(nodes, chain)) {
+            acc =
+                call(QStringLiteral("ORA_MINUS"), dateOperand(std::move(acc)), dateOperand(std::move(term)));
         } else {
             acc.push_back(op(o));
             append(acc, std::move(term));
@@ -501,7 +526,7 @@ bool chainNeedsRebuild(const Nodes &nodes, const Chain &chain)
     for (const QString &o : chain.ops)
         if (o == QLatin1String("||"))
             return true;
-    if (isServerColumnDifference(nodes, chain))
+    if (isColumnDifference(nodes, chain))
         return true;
     for (const auto &range : chain.terms)
         if (isDateTerm(nodes, range))
@@ -541,10 +566,12 @@ bool isComparison(const Node &n)
     return n.is(TokenKind::Operator) && operators.contains(n.token.text);
 }
 
+// An operator of arithmetic, or the call that stands for one (a difference of columns or dates).
 bool isArithmetic(const Node &n)
 {
     return n.isOperator(QLatin1String("+")) || n.isOperator(QLatin1String("-")) ||
-           n.isOperator(QLatin1String("*")) || n.isOperator(QLatin1String("/"));
+           n.isOperator(QLatin1String("*")) || n.isOperator(QLatin1String("/")) ||
+           n.isWord(QLatin1String("ORA_MINUS")) || n.isWord(QLatin1String("ORA_DATE_DIFF"));
 }
 
 // Arithmetic anywhere in the list, subqueries aside.
@@ -829,6 +856,9 @@ const QHash<QString, QString> &serverFunctionNames()
         {QStringLiteral("CEIL"), QStringLiteral("ORA_CEIL")},
         {QStringLiteral("ROUND"), QStringLiteral("ORA_ROUND")},
         {QStringLiteral("MOD"), QStringLiteral("ORA_MOD")},
+        {QStringLiteral("TRUNC"), QStringLiteral("ORA_TRUNC")},
+        {QStringLiteral("NVL2"), QStringLiteral("ORA_NVL2")},
+        {QStringLiteral("TO_NUMBER"), QStringLiteral("ORA_TO_NUMBER")},
         {QStringLiteral("USERENV"), QStringLiteral("ORA_USERENV")},
         {QStringLiteral("EMPTY_BLOB"), QStringLiteral("ORA_EMPTY_BLOB")},
     };

@@ -23,8 +23,7 @@ void refuseUnknownConstructs(const std::vector<Token> &tokens)
                                      QStringLiteral("CURRENT_TIME"),  QStringLiteral("CURRENT_TIMESTAMP"),
                                      QStringLiteral("LOCALTIMESTAMP")};
     // The engine has functions of these names that treat NULL, '' or dates differently.
-    static const QSet<QString> functions{QStringLiteral("LTRIM"), QStringLiteral("REPLACE"),
-                                         QStringLiteral("TRUNC")};
+    static const QSet<QString> functions{QStringLiteral("LTRIM"), QStringLiteral("REPLACE")};
     const size_t size = tokens.size();
     for (size_t i = 0; i < size; ++i) {
         const Token &t = tokens[i];

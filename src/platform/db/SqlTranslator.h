@@ -15,9 +15,11 @@
 //    ORA_NEXTVAL;
 //  - the database server (PostgreSQL): the result relies on the functions that
 //    ServerDialect::script() creates in the schema (ORA_CONCAT, ORA_TEXT, ORA_SUBSTR,
-//    ...). DECODE becomes CASE, NVL ORA_NVL (the second value in the first one's type), date - date
-//    the days between them (ORA_DATE_DIFF), SEQ.NextVal the server's nextval, names are folded to
-//    lower case as the server keeps them; numbers are exact there, so nothing is rounded.
+//    ...). DECODE becomes CASE, NVL ORA_NVL (the second value in the first one's type),
+//    SEQ.NextVal the server's nextval, names are folded to lower case as the server keeps them;
+//    numbers are exact there, so nothing is rounded.
+// On both, date - date is the days between them (ORA_DATE_DIFF), column - column ORA_MINUS (the
+// days between dates, a date less days, or the difference of numbers).
 //
 // Numbers compare as the hospital database's decimal numbers do: where a comparison (=, <>, <, >,
 // <=, >=, BETWEEN, IN) takes a number computed by arithmetic, that number is rounded by

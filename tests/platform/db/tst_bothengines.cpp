@@ -266,6 +266,39 @@ private slots:
             << "select GREATEST(ceil(months_between(last_day(to_date('20240315','YYYYMMDD')),"
                "to_date(:start_month,'yyyymm')))-2,0) N from dual"
             << QVariantHash{{"start_month", "202311"}};
+        // Functions of sites' reports: TRUNC of numbers toward zero and of dates to the day,
+        // TO_NUMBER of texts, NVL2, date - date as days with the fraction of a day.
+        QTest::newRow("trunc of numbers, toward zero, at decimal places either side")
+            << "select ID, trunc(AMOUNT) A, trunc(AMOUNT,1) B, trunc(AMOUNT,-1) C, trunc(-AMOUNT) D, "
+               "trunc(1234.5678,2) E, trunc(-7.95,1) F, trunc(-1234,-2) G, trunc(:P,1.9) H, trunc(REF) I "
+               "from T_K order by ID"
+            << QVariantHash{{"P", "12.75"}};
+        QTest::newRow("trunc of a date to its day, and days from it")
+            << "select ID, to_char(trunc(DAY),'YYYYMMDD HH24:MI:SS') A, "
+               "to_char(trunc(to_date(:T,'YYYYMMDD HH24MISS')) - 0.5,'YYYYMMDD HH24:MI:SS') B, "
+               "DAY - trunc(DAY) C from T_K where DAY is not null order by ID"
+            << QVariantHash{{"T", "20260301 133000"}};
+        QTest::newRow("to_number of texts, numbers and NULL")
+            << "select CODE, to_number(CODE) N, to_number(CODE) + 1 M, to_number(' -1.5e1 ') E, "
+               "to_number('.5') F, to_number(12) G, to_number(:EMPTY) H from T_C where CODE is not null "
+               "order by CODE"
+            << QVariantHash{{"EMPTY", ""}};
+        QTest::newRow("nvl2 of texts, numbers and dates")
+            << "select ID, nvl2(NAME,'named','unnamed') A, nvl2(REF, REF * 2, 0) B, "
+               "nvl2(DAY, to_char(DAY,'YYYYMMDD'), 'none') C, nvl2(CODE, NAME, 'x') D, "
+               "to_char(nvl2(REF, to_date('20260101','YYYYMMDD'), to_date('20270101','YYYYMMDD')),'YYYY') E "
+               "from T_K order by ID"
+            << none;
+        QTest::newRow("date - date: of dates, of columns, of days truncated")
+            << "select to_date('20260302 120000','YYYYMMDD HH24MISS') - to_date(:D,'YYYYMMDD') N, "
+               "sysdate - (sysdate - 2) M, trunc(sysdate) - trunc(sysdate - 3) T, "
+               "to_date('20260301','YYYYMMDD') - to_date('20250301 000001','YYYYMMDD HH24MISS') Y, "
+               "(to_date('20240301','YYYYMMDD') - to_date('20240228','YYYYMMDD')) * 24 H from dual"
+            << QVariantHash{{"D", "20260301"}};
+        QTest::newRow("date column - date column, and a date column less a number column")
+            << "select a.ID, a.DAY - b.DAY N, b.DAY - a.DAY M, to_char(a.DAY - a.ID,'YYYYMMDD HH24:MI') D "
+               "from T_K a, T_K b where b.ID = 4 and a.DAY is not null order by a.ID"
+            << none;
         // The standard forms sites write in their own report SQL, with the dialect's rewrites
         // inside them: joins written out, WITH, CASE, analytic functions, set operators.
         QTest::newRow("left join: '' as NULL and || in ON, schema prefixes, aliases without AS")
@@ -365,6 +398,54 @@ private slots:
         QCOMPARE(server, embedded);
     }
 
+    // What neither engine can give the hospital database's answer for is refused by both: a date
+    // beyond the years 1 to 9999, a text that is no number, the forms not translated.
+    void bothEnginesRefuseAlike_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("a day after 9999-12-31")
+            << "select to_char(to_date('99991231','yyyymmdd')+1,'YYYYMMDD') D from dual"
+            << "ORA-01841";
+        QTest::newRow("a month after December 9999")
+            << "select to_char(add_months(to_date('99991215','yyyymmdd'),1),'YYYYMMDD') D from dual"
+            << "ORA-01841";
+        QTest::newRow("a day before the year 1")
+            << "select to_char(to_date('00010101','yyyymmdd')-1,'YYYYMMDD') D from dual"
+            << "ORA-01841";
+        QTest::newRow("a date column moved past 9999")
+            << "select a.DAY - b.N D from T_K a, (select -3000000 N from dual) b where a.ID = 1"
+            << "ORA-01841";
+        QTest::newRow("to_number of a word") << "select to_number('abc') N from dual"
+                                             << "";
+        QTest::newRow("to_number of NaN") << "select to_number(:T) N from dual"
+                                          << "";
+        QTest::newRow("to_number of Infinity, compared")
+            << "select ID N from T_K where to_number(decode(ID, 2, 'Infinity', '1')) > 0"
+            << "";
+        QTest::newRow("to_number with a format") << "select to_number('1,234.5','9,999.9') N from dual"
+                                                 << "TO_NUMBER with a format";
+        QTest::newRow("trunc of a date with a format") << "select trunc(sysdate,'MM') D from dual"
+                                                       << "TRUNC of a date with a format";
+    }
+
+    void bothEnginesRefuseAlike()
+    {
+        REQUIRE_TEST_SERVER();
+        QFETCH(QString, sql);
+        QFETCH(QString, named);
+        for (HisConnection *db : {&m_embedded->db(), m_serverDb.get()}) {
+            try {
+                const QStringList rows = rowsOf(*db, sql, {{QStringLiteral("T"), QStringLiteral("NaN")}});
+                QFAIL(qPrintable(QStringLiteral("%1: %2").arg(db->isServer() ? "server" : "embedded",
+                                                              rows.join(QLatin1Char(';')))));
+            } catch (const DbError &e) {
+                QVERIFY2(e.message().contains(named), qPrintable(e.message()));
+            }
+            db->rollback();
+        }
+    }
+
     // A date that does not exist, or text that does not fit the mask, raises on both engines.
     void invalidDatesRaise()
     {
@@ -381,35 +462,44 @@ private slots:
         }
     }
 
-    // Dates on the server (the embedded engine keeps no DATE columns and refuses date - date):
-    // date - date is the days between, with the fraction of a day, also of two columns; a date
-    // column takes a number of days either way.
-    void dateArithmeticOnTheServer()
+    // date - date is the days between, with the fraction of a day, also of two columns, on either
+    // engine (sameRows holds them to each other, this to the calendar).
+    void dateMinusDateIsDays()
+    {
+        REQUIRE_TEST_SERVER();
+        for (HisConnection *db : {&m_embedded->db(), m_serverDb.get()}) {
+            QCOMPARE(rowsOf(*db,
+                            QStringLiteral("select to_date('20260302 120000','YYYYMMDD HH24MISS') - "
+                                           "to_date(:D,'YYYYMMDD') N, sysdate - (sysdate - 2) M from dual"),
+                            {{QStringLiteral("D"), QStringLiteral("20260301")}}),
+                     (QStringList{QStringLiteral("N|M"), QStringLiteral("1.5|2")}));
+            const QStringList between =
+                rowsOf(*db,
+                       QStringLiteral(
+                           "select a.ID, a.DAY - b.DAY N, b.DAY - a.DAY M from T_K a, T_K b where b.ID = 4 "
+                           "and a.DAY is not null order by a.ID"),
+                       {});
+            QCOMPARE(between.size(), 4);
+            const struct
+            {
+                const char *id;
+                double days;
+            } expected[] = {{"1", 31 + 8.5 / 24}, {"2", 60 - 1.0 / 86400}, {"4", 0}};
+            for (int i = 0; i < 3; ++i) {
+                const QStringList row = between.at(i + 1).split(QLatin1Char('|'));
+                QCOMPARE(row.at(0), QLatin1String(expected[i].id));
+                QVERIFY2(qAbs(row.at(1).toDouble() - expected[i].days) < 1e-9, qPrintable(between.at(i + 1)));
+                QVERIFY2(qAbs(row.at(2).toDouble() + expected[i].days) < 1e-9, qPrintable(between.at(i + 1)));
+            }
+        }
+    }
+
+    // A DATE column plus or minus a number on the server (no table of the embedded engine keeps a
+    // DATE: its stored dates are "YYYYMMDD" texts).
+    void dateColumnArithmeticOnTheServer()
     {
         REQUIRE_TEST_SERVER();
         HisConnection &db = *m_serverDb;
-        QCOMPARE(rowsOf(db,
-                        QStringLiteral("select to_date('20260302 120000','YYYYMMDD HH24MISS') - "
-                                       "to_date(:D,'YYYYMMDD') N, sysdate - (sysdate - 2) M from dual"),
-                        {{QStringLiteral("D"), QStringLiteral("20260301")}}),
-                 (QStringList{QStringLiteral("N|M"), QStringLiteral("1.5|2")}));
-        const QStringList between = rowsOf(
-            db,
-            QStringLiteral("select a.ID, a.DAY - b.DAY N, b.DAY - a.DAY M from T_K a, T_K b where b.ID = 4 "
-                           "and a.DAY is not null order by a.ID"),
-            {});
-        QCOMPARE(between.size(), 4);
-        const struct
-        {
-            const char *id;
-            double days;
-        } expected[] = {{"1", 31 + 8.5 / 24}, {"2", 60 - 1.0 / 86400}, {"4", 0}};
-        for (int i = 0; i < 3; ++i) {
-            const QStringList row = between.at(i + 1).split(QLatin1Char('|'));
-            QCOMPARE(row.at(0), QLatin1String(expected[i].id));
-            QVERIFY2(qAbs(row.at(1).toDouble() - expected[i].days) < 1e-9, qPrintable(between.at(i + 1)));
-            QVERIFY2(qAbs(row.at(2).toDouble() + expected[i].days) < 1e-9, qPrintable(between.at(i + 1)));
-        }
         QCOMPARE(
             rowsOf(db,
                    QStringLiteral("select to_char(DAY + 1.5,'YYYYMMDD HH24:MI:SS') A, "

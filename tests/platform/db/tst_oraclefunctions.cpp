@@ -337,6 +337,28 @@ void TestOracleFunctions::values_data()
         {"ora_to_number('1.50')", "1.5r"},
         {"ora_to_number(7)", "7"},
         {"ora_to_number('')", "null"},
+        // TRUNC: toward zero at d places (negative: tens, ...); a date to its day
+        {"trunc(-15,-1)", "-10"},
+        {"trunc(9223372036854775807,-1)", "9223372036854775800"},
+        {"trunc(5,-19)", "0"},
+        {"trunc(2.999,2)", "2.99r"},
+        {"trunc(-2.5)", "-2"},
+        {"trunc(0.0001,2)", "0"},
+        {"trunc('7.9')", "7"},
+        {"trunc('2024-03-05 23:59:59')", "'2024-03-05 00:00:00'"},
+        {"trunc(5,NULL)", "null"},
+        {"trunc('')", "null"},
+        // NVL2: '' is NULL
+        {"nvl2('',1,2)", "2"},
+        {"nvl2(0,'a','b')", "'a'"},
+        {"nvl2(NULL,1,NULL)", "null"},
+        // date - date, column - column
+        {"ora_date_diff('2024-03-01 00:00:00','2024-02-28 12:00:00')", "1.5r"},
+        {"ora_date_diff('2024-01-01 00:00:00','2025-01-01 00:00:00')", "-366"},
+        {"ora_minus('2024-03-01 06:00:00',0.25)", "'2024-03-01 00:00:00'"},
+        {"ora_minus('0012','0003')", "9"},
+        {"ora_minus(-9223372036854775808,1)", "-9.22337203685478e+18r"},
+        {"ora_minus(5,'')", "null"},
         // TRIM(LEADING|TRAILING|BOTH c FROM s)
         {"ora_trim('00120','0','L')", "'120'"},
         {"ora_trim('01200','0','T')", "'012'"},
@@ -399,6 +421,13 @@ void TestOracleFunctions::errors_data()
         {"mod('x',2)", "ORA-01722"},
         {"(select sum(x) from (select 'abc' x))", "ORA-01722"},
         {"ora_to_number('12a')", "ORA-01722"},
+        {"to_number('NaN')", "ORA-01722"},
+        {"trunc('x')", "ORA-01722"},
+        {"trunc('2024-03-05 23:59:59','MM')", "TRUNC of a date with a format"},
+        {"ora_date_diff(5,'2024-01-01 00:00:00')", "ORA-00932"},
+        {"ora_minus(5,'2024-01-01 00:00:00')", "ORA-00932"},
+        {"ora_minus('abc',1)", "ORA-01722"},
+        {"ora_minus('0001-01-01 00:00:00',1)", "ORA-01841"},
         {"ora_trim('abc','ab','B')", "ORA-30001"},
     });
 }

@@ -1035,7 +1035,8 @@ private slots:
         add("select a.x from a, b where a.x = b.x(+) and b.y(+) = (select 1 from dual)", "subquery");
         add("select a.x from a, b where x(+) = b.x", "(+)");
         add("select x(+) from t", "(+)");
-        add("select sysdate - to_date('20240101','YYYYMMDD') from dual", "two dates");
+        add("select sysdate + to_date('20240101','YYYYMMDD') from dual", "two dates");
+        add("select to_number(CODE, '9999') from T", "TO_NUMBER with a format");
         add("select nvl(to_date(:d,'YYYYMMDD'), sysdate) + 1 from dual", "date arithmetic");
         add("select SQ_X.CURRVAL from dual", "CURRVAL");
         add("select ltrim(x) from t", "LTRIM");
@@ -1091,8 +1092,7 @@ private slots:
         }
     }
 
-    // The server target takes date - date (the days between), but refuses by name what has no
-    // meaning there either.
+    // The server target refuses by name what has no meaning there either.
     void serverRefusals_data()
     {
         QTest::addColumn<QString>("sql");
