@@ -53,10 +53,23 @@ protected:
             break;
         case QEvent::ShortcutOverride:
         case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-            if (watched->isWidgetType() && static_cast<QWidget *>(watched)->window() == m_host)
-                done();
+        case QEvent::KeyRelease: {
+            if (m_sending || !watched->isWidgetType() || static_cast<QWidget *>(watched)->window() != m_host)
+                break;
+            done();
+            // A key aimed at the edit just left goes where that Enter put the keyboard (until this
+            // object goes, at the next turn of the event loop).
+            QWidget *focus = QApplication::focusWidget();
+            if (event->type() != QEvent::ShortcutOverride && watched == m_edit.data() && focus &&
+                focus != watched) {
+                const auto *key = static_cast<QKeyEvent *>(event);
+                QKeyEvent moved(key->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(),
+                                key->count());
+                QCoreApplication::sendEvent(focus, &moved);
+                return true;
+            }
             break;
+        }
         default:
             break;
         }
@@ -74,10 +87,11 @@ private:
         if (m_sent)
             return;
         m_sent = true;
-        qApp->removeEventFilter(this);
         if (m_edit) {
             QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+            m_sending = true;
             QCoreApplication::sendEvent(m_edit, &enter);
+            m_sending = false;
         }
         deleteLater();
     }
@@ -85,6 +99,7 @@ private:
     QPointer<QWidget> m_edit;
     QWidget *m_host;
     bool m_sent = false;
+    bool m_sending = false;
 };
 
 const QString kPatternParam = QStringLiteral("BM0000");

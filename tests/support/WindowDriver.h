@@ -171,6 +171,24 @@ public:
             QCoreApplication::processEvents();
         }
     }
+    // Types the text ("\r": Enter) without waiting between the keys for what each one does (a
+    // popup to come up, the window manager to give it the keyboard): the keys queue up in the window
+    // system and go where it sends them, as a quick typist's do. Offscreen, where nothing waits, as
+    // type() and enter().
+    static void typeAhead(const QString &text)
+    {
+        if (WindowSystemKeys::available()) {
+            if (!WindowSystemKeys::typeAhead(text))
+                qFatal("the keyboard has no key for a character of %s", qPrintable(text));
+            return;
+        }
+        for (const QChar c : text) {
+            if (c == QLatin1Char('\r'))
+                enter();
+            else
+                type(QString(c));
+        }
+    }
     // Where a key goes: the focused widget, or the active window itself when none of its widgets
     // has the focus (the main window with no child window open), as the window system sends it.
     static QWidget *focusedOrFail()

@@ -108,11 +108,14 @@ public:
         return {0, false};
     }
 
-    void send(xcb_keycode_t code, bool press)
+    void send(xcb_keycode_t code, bool press, bool wait = true)
     {
         xcb_test_fake_input(m_connection, press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, code, XCB_CURRENT_TIME,
                             XCB_NONE, 0, 0, 0);
-        waitForDelivery();
+        if (wait)
+            waitForDelivery();
+        else
+            xcb_flush(m_connection);
     }
 
     bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
@@ -173,6 +176,7 @@ private:
         m_ready = true;
     }
 
+public:
     // Sends the marker after what went before and runs the program's events until it is back.
     void waitForDelivery()
     {
@@ -201,6 +205,7 @@ private:
         QCoreApplication::processEvents();
     }
 
+private:
     xcb_connection_t *m_connection;
     bool m_ready = false;
     int m_minCode = 0;
@@ -232,21 +237,43 @@ bool send(Qt::Key key, bool press)
     return true;
 }
 
-bool typeChar(QChar c)
+namespace {
+
+bool typeOne(Keyboard *keyboard, QChar c, bool wait)
 {
-    Keyboard *keyboard = Keyboard::instance();
-    if (!keyboard || c.unicode() < 0x20 || c.unicode() >= 0x7f)
+    const quint32 keysym = c == QLatin1Char('\r') ? keysymOf(Qt::Key_Return) : c.unicode();
+    if (keysym != keysymOf(Qt::Key_Return) && (c.unicode() < 0x20 || c.unicode() >= 0x7f))
         return false;
-    const auto [code, shifted] = keyboard->keyFor(c.unicode());
+    const auto [code, shifted] = keyboard->keyFor(keysym);
     const auto [shift, unused] = keyboard->keyFor(kShiftKeysym);
     if (!code || (shifted && !shift))
         return false;
     if (shifted)
-        keyboard->send(shift, true);
-    keyboard->send(code, true);
-    keyboard->send(code, false);
+        keyboard->send(shift, true, wait);
+    keyboard->send(code, true, wait);
+    keyboard->send(code, false, wait);
     if (shifted)
-        keyboard->send(shift, false);
+        keyboard->send(shift, false, wait);
+    return true;
+}
+
+} // namespace
+
+bool typeChar(QChar c)
+{
+    Keyboard *keyboard = Keyboard::instance();
+    return keyboard && typeOne(keyboard, c, true);
+}
+
+bool typeAhead(const QString &text)
+{
+    Keyboard *keyboard = Keyboard::instance();
+    if (!keyboard)
+        return false;
+    for (const QChar c : text)
+        if (!typeOne(keyboard, c, false))
+            return false;
+    keyboard->waitForDelivery();
     return true;
 }
 
@@ -261,6 +288,10 @@ bool send(Qt::Key, bool)
     return false;
 }
 bool typeChar(QChar)
+{
+    return false;
+}
+bool typeAhead(const QString &)
 {
     return false;
 }

@@ -78,6 +78,7 @@ private slots:
     void attachmentLinesOfEveryKindCanBeDeleted();
     void departmentListNeedsAWholeHundred();
     void departmentListIsTyped();
+    void departmentListRowAddedByEnterIsTypedStraightOn();
     void departmentListSplitsARecordInUse();
     void departmentLookupTakesTheUsersInputField();
     void paymentNoticeMarksOnlyWhatWasPrinted();
@@ -333,6 +334,26 @@ void TestRecordWindows::departmentListIsTyped()
     QCOMPARE(f.departments(record), (QStringList{"302:60:7200.00", "301:40:4800.00"}));
     QCOMPARE(f.column(record, QStringLiteral("KSSYSL")), QStringLiteral("2"));
     QCOMPARE(f.column(record, QStringLiteral("SSBM00")), QStringLiteral("302")); // its first
+}
+
+// The departments typed straight on, not waiting for the lookup's popup: its letters and Enter at
+// once, in the first line and in the line Enter appended.
+void TestRecordWindows::departmentListRowAddedByEnterIsTypedStraightOn()
+{
+    AssetFixture f;
+    const qint64 record = f.records(f.postedReceipt()).first();
+    TfrmZIZI_DAXX00_SYBM00_LIST00 window;
+    window.LoadDepartments(record);
+    window.show();
+    WindowDriver d(&window, "DBGridEh1");
+    d.focus(window.DBGridEh1);
+    d.typeAhead(QStringLiteral("0302\r60\r0301\r40\r"));
+    QTest::qWait(100); // nothing more comes of it
+    QStringList shown;
+    for (int row = 0; row < d.rowCount(); ++row)
+        shown << d.cellText(row, "BMMC00") << d.cellText(row, "SYBFB0");
+    QCOMPARE(shown, (QStringList{"骨科", "60", "心内科", "40", "", ""})); // and the new line
+    QVERIFY(!d.openLookup());
 }
 
 // A record in use at 心内科 is split again by typing: its percent typed over the 100, 骨科 picked into
