@@ -79,6 +79,7 @@ private slots:
     void departmentListNeedsAWholeHundred();
     void departmentListIsTyped();
     void departmentListRowAddedByEnterIsTypedStraightOn();
+    void departmentListSavesThePercentBeingTyped();
     void departmentListSplitsARecordInUse();
     void departmentLookupTakesTheUsersInputField();
     void paymentNoticeMarksOnlyWhatWasPrinted();
@@ -354,6 +355,31 @@ void TestRecordWindows::departmentListRowAddedByEnterIsTypedStraightOn()
         shown << d.cellText(row, "BMMC00") << d.cellText(row, "SYBFB0");
     QCOMPARE(shown, (QStringList{"骨科", "60", "心内科", "40", "", ""})); // and the new line
     QVERIFY(!d.openLookup());
+}
+
+// 确定 by its key while a percent is still being typed (no Enter): the grid shows it, so it counts.
+void TestRecordWindows::departmentListSavesThePercentBeingTyped()
+{
+    AssetFixture f;
+    const qint64 record = f.records(f.postedReceipt()).first();
+    TfrmZIZI_DAXX00_SYBM00_LIST00 window;
+    window.LoadDepartments(record);
+    window.SetInUseDate(QStringLiteral("20240315"));
+    window.show();
+    WindowDriver d(&window, "DBGridEh1");
+    d.focus(window.DBGridEh1);
+    QCOMPARE(d.pick(nullptr, QStringLiteral("0302")), QString());
+    d.type(QStringLiteral("50"));
+    d.enter();
+    QCOMPARE(d.pick(nullptr, QStringLiteral("0301")), QString());
+    d.type(QStringLiteral("50"));
+    QCOMPARE(WindowDriver::textOfControl(WindowDriver::focused()), QStringLiteral("50"));
+    Boxes boxes;
+    boxes.ok();
+    d.altKey(Qt::Key_Q, false);
+    QTRY_COMPARE(boxes.lastText(),
+                 QStringLiteral("恭喜:信息修改成功!")); // (the button's click comes a moment later)
+    QCOMPARE(f.departments(record), (QStringList{"302:50:6000.00", "301:50:6000.00"}));
 }
 
 // A record in use at 心内科 is split again by typing: its percent typed over the 100, 骨科 picked into
