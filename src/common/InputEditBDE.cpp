@@ -5,6 +5,7 @@
 #include "Query.h"
 #include "SysUserParams.h"
 #include "TextUtil.h"
+#include "WindowActivation.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -709,15 +710,7 @@ void TfrmdisplayinputBDE::TogglePopup()
     move(LookupPopupPosition(m_edit->mapToGlobal(QPoint(0, m_edit->height())), m_edit->height(), size(),
                              screenSize));
     show();
-    activateWindow();
-    // A window manager that maps the popup's frame only after telling the program it is shown
-    // refuses that first activation (the window cannot take the keyboard yet): ask again while the
-    // showing settles, or the keys typed next would reach no window.
-    for (const int delay : {50, 250, 600})
-        QTimer::singleShot(delay, this, [this] {
-            if (isVisible() && !isActiveWindow())
-                activateWindow();
-        });
+    ActivateShownWindow(this);
     TakeLateKeys();
     Search();
     EditInput->setFocus(Qt::OtherFocusReason);

@@ -257,7 +257,9 @@ public:
     {
         if (!QTest::qWaitFor([lookup] { return lookup->window()->isActiveWindow(); }, 2000))
             qWarning("the lookup's window did not get the keyboard back");
-        QCoreApplication::processEvents(); // the Enter the popup sends its edit
+        // The Enter the popup sends its edit: the window moves on from it (a lookup where Enter
+        // stays is given a moment).
+        (void)QTest::qWaitFor([lookup] { return focused() != lookup || !lookup->isVisible(); }, 300);
         QCoreApplication::processEvents();
     }
     // The lookup of the window whose popup is open; nullptr when none is.
