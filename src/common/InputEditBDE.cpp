@@ -60,7 +60,9 @@ protected:
             done();
             // A key aimed at the edit just left goes where that Enter put the keyboard (until this
             // object goes, at the next turn of the event loop).
-            QWidget *focus = QApplication::focusWidget();
+            // (The window's own focus widget: the window system may not have given it the keyboard
+            // back yet.)
+            QWidget *focus = m_host->focusWidget();
             if (event->type() != QEvent::ShortcutOverride && watched == m_edit.data() && focus &&
                 focus != watched) {
                 const auto *key = static_cast<QKeyEvent *>(event);
@@ -924,6 +926,17 @@ bool TfrmdisplayinputBDE::eventFilter(QObject *watched, QEvent *event)
 {
     if (m_holding && watched != this && heldKey(watched, event))
         return true;
+    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) && !isVisible() &&
+        m_edit && (watched == EditInput || watched == DbGridEhInputHint)) {
+        // Typed on after the choice, before the window system has moved the keyboard back: the key
+        // belongs to the edit's window, where the choice's Enter goes first.
+        const auto *key = static_cast<QKeyEvent *>(event);
+        QWidget *focus = m_edit->window()->focusWidget();
+        QKeyEvent moved(key->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(),
+                        key->count());
+        QCoreApplication::sendEvent(focus ? focus : m_edit.data(), &moved);
+        return true;
+    }
     if (event->type() == QEvent::KeyPress && watched == EditInput) {
         auto *key = static_cast<QKeyEvent *>(event);
         switch (key->key()) {

@@ -372,7 +372,7 @@ void TestRegistrationWindows::splitDialogIsTyped()
 // Typed straight on, as a user types who does not wait for the lookup's popup: the department's
 // letters and Enter right after them, in the first row and in the row Enter added. Under a window
 // manager the popup gets the keyboard only after it is on the screen, and the Enter typed before
-// that chooses in it all the same.
+// that chooses in it all the same; the keys typed right after the Enter that chose go to the grid.
 void TestRegistrationWindows::splitRowAddedByEnterIsTypedStraightOn()
 {
     AssetFixture f;
@@ -383,7 +383,11 @@ void TestRegistrationWindows::splitRowAddedByEnterIsTypedStraightOn()
     QTableWidget *grid = dialog.SGridKS;
     d.focus(grid);
     grid->setCurrentCell(0, 1);
-    d.typeAhead(QStringLiteral("0301\r30\r\r0302\r70\r"));
+    d.typeAhead(QStringLiteral("0301\r30\r\r"));
+    // and once the popup has the keyboard, its Enter and the percent at once
+    d.type(QStringLiteral("0302"));
+    QVERIFY(QTest::qWaitFor([&d] { return d.openLookup() && d.openLookup()->popup()->isActiveWindow(); }));
+    d.typeAhead(QStringLiteral("\r70\r"));
     QTest::qWait(100); // nothing more comes of it
     QCOMPARE(grid->rowCount(), 2);
     QStringList shown;
