@@ -68,19 +68,30 @@ public:
     // Puts the cursor on the cell (row -1: the last line) and types the key there.
     void typeInCell(int row, const char *field, Qt::Key key, Qt::KeyboardModifiers modifiers = {}) const
     {
-        focus(grid());
+        if (WindowSystemKeys::available()) {
+            focus(grid());
+            grid()->setCurrentCell(row < 0 ? rowCount() - 1 : row, column(field));
+            WindowDriver::key(key, modifiers);
+            return;
+        }
         grid()->setCurrentCell(row < 0 ? rowCount() - 1 : row, column(field));
-        WindowDriver::key(key, modifiers);
+        grid()->setFocus();
+        QTest::keyClick(grid(), key, modifiers);
     }
     // Enter on the last line's last column: the line is checked and, when it passes, a line
     // appended. False when no line was appended.
     bool nextLine() const
     {
         DataGrid *g = grid();
-        focus(g);
-        g->setCurrentCell(g->rowCount() - 1, g->columnCount() - 1);
         const int before = g->rowCount();
-        enter();
+        if (WindowSystemKeys::available()) {
+            focus(g);
+            g->setCurrentCell(g->rowCount() - 1, g->columnCount() - 1);
+            enter();
+        } else {
+            g->setCurrentCell(g->rowCount() - 1, g->columnCount() - 1);
+            QTest::keyClick(g, Qt::Key_Return);
+        }
         return g->rowCount() == before + 1;
     }
 
@@ -304,17 +315,30 @@ public:
                          const char *listedField = nullptr, QStringList *listed = nullptr) const
     {
         DataGrid *g = grid();
-        focus(g);
+        const bool windowSystem = WindowSystemKeys::available();
+        if (windowSystem)
+            focus(g);
         g->setCurrentCell(row < 0 ? g->rowCount() - 1 : row, column(field));
         // The key goes down in the grid and comes up in the lookup laid over the cell.
-        type(text.left(1));
+        const char first = text.at(0).toLatin1();
+        if (windowSystem) {
+            type(text.left(1));
+        } else {
+            g->setFocus();
+            QTest::keyPress(g, first);
+        }
         auto *lookup = find<TInputEditBDE>(lookupName);
         if (!lookup->isVisible())
             return QStringLiteral("lookup not opened");
+        if (!windowSystem)
+            QTest::keyRelease(lookup, first);
         if (!QTest::qWaitFor([lookup] { return lookup->popup()->isVisible(); }, 2000))
             return QStringLiteral("popup not shown");
         auto *input = lookup->popup()->findChild<QLineEdit *>(QStringLiteral("EditInput"));
-        type(text.mid(1));
+        if (windowSystem)
+            type(text.mid(1));
+        else
+            QTest::keyClicks(input, text.mid(1));
         DataGrid *shown = lookup->popup()->grid();
         if (!QTest::qWaitFor([shown] { return shown->rowCount() > 0; }, 2000))
             return QStringLiteral("nothing listed for ") + input->text();
@@ -323,10 +347,14 @@ public:
             for (int r = 0; r < shown->rowCount(); ++r)
                 *listed << shown->cellText(r, c);
         }
-        enter();
-        if (!QTest::qWaitFor([lookup] { return !lookup->popup()->isVisible(); }, 2000))
-            return QStringLiteral("popup not closed");
-        settleChoice(lookup);
+        if (windowSystem) {
+            enter();
+            if (!QTest::qWaitFor([lookup] { return !lookup->popup()->isVisible(); }, 2000))
+                return QStringLiteral("popup not closed");
+            settleChoice(lookup);
+        } else {
+            QTest::keyClick(input, Qt::Key_Return);
+        }
         if (!QTest::qWaitFor([lookup] { return !lookup->isVisible(); }, 2000))
             return QStringLiteral("lookup not closed");
         return QString();
