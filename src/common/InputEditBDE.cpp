@@ -5,6 +5,7 @@
 #include "Query.h"
 #include "SysUserParams.h"
 #include "TextUtil.h"
+#include "WindowActivation.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -36,50 +37,72 @@ namespace {
 // active again: moved on by that Enter while its window is still inactive, the edit would never be
 // told it lost the focus, and what its window does on leaving it (filling the lists that depend on
 // the chosen row) would not run. A window that does not come forward in a moment gets it as well.
+// A key the user types meanwhile that reaches the window comes after that Enter: typed on at once
+// after the choice, it belongs to the next field, never to the lookup being left.
 class ChosenEnter : public QObject
 {
 public:
-    static void send(QWidget *edit)
-    {
-        QWidget *host = edit->window();
-        if (host->isActiveWindow()) {
-            post(edit);
-            return;
-        }
-        new ChosenEnter(edit, host);
-    }
+    static void send(QWidget *edit) { new ChosenEnter(edit); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::WindowActivate)
+        switch (event->type()) {
+        case QEvent::WindowActivate:
+            if (watched == m_host)
+                QTimer::singleShot(0, this, &ChosenEnter::done);
+            break;
+        case QEvent::ShortcutOverride:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease: {
+            if (m_sending || !watched->isWidgetType() || static_cast<QWidget *>(watched)->window() != m_host)
+                break;
             done();
+            // A key aimed at the edit just left goes where that Enter put the keyboard (until this
+            // object goes, at the next turn of the event loop).
+            // (The window's own focus widget: the window system may not have given it the keyboard
+            // back yet.)
+            QWidget *focus = m_host->focusWidget();
+            if (event->type() != QEvent::ShortcutOverride && watched == m_edit.data() && focus &&
+                focus != watched) {
+                const auto *key = static_cast<QKeyEvent *>(event);
+                QKeyEvent moved(key->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(),
+                                key->count());
+                QCoreApplication::sendEvent(focus, &moved);
+                return true;
+            }
+            break;
+        }
+        default:
+            break;
+        }
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    ChosenEnter(QWidget *edit, QWidget *host) : QObject(host), m_edit(edit)
+    explicit ChosenEnter(QWidget *edit) : QObject(edit->window()), m_edit(edit), m_host(edit->window())
     {
-        host->installEventFilter(this);
-        QTimer::singleShot(500, this, &ChosenEnter::done);
-    }
-    static void post(QWidget *edit)
-    {
-        QCoreApplication::postEvent(
-            edit, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")));
+        qApp->installEventFilter(this);
+        QTimer::singleShot(m_host->isActiveWindow() ? 0 : 500, this, &ChosenEnter::done);
     }
     void done()
     {
         if (m_sent)
             return;
         m_sent = true;
-        if (m_edit)
-            post(m_edit);
+        if (m_edit) {
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+            m_sending = true;
+            QCoreApplication::sendEvent(m_edit, &enter);
+            m_sending = false;
+        }
         deleteLater();
     }
 
     QPointer<QWidget> m_edit;
+    QWidget *m_host;
     bool m_sent = false;
+    bool m_sending = false;
 };
 
 const QString kPatternParam = QStringLiteral("BM0000");
@@ -377,13 +400,6 @@ void TInputEditBDE::keyPressEvent(QKeyEvent *event)
             return;
         }
         m_typedKeys.insert(key);
-        // A key that reaches the edit while its popup is on its way or already open (the window
-        // system has not moved the focus yet) goes after what the popup's input line holds.
-        if (text.at(0) != QLatin1Char(' ') && m_popup->Pending()) {
-            m_popup->TakeLateKey(text);
-            event->accept();
-            return;
-        }
         LastTypedChar = text.at(0);
         QLineEdit::keyPressEvent(event);
         return;
@@ -566,7 +582,10 @@ TfrmdisplayinputBDE::TfrmdisplayinputBDE(TInputEditBDE *edit)
     layout->setColumnStretch(1, 1);
 }
 
-TfrmdisplayinputBDE::~TfrmdisplayinputBDE() = default;
+TfrmdisplayinputBDE::~TfrmdisplayinputBDE()
+{
+    HoldKeyboard(false);
+}
 
 void TfrmdisplayinputBDE::SetDatabaseName(const QString &)
 {
@@ -598,31 +617,66 @@ bool TfrmdisplayinputBDE::Pending() const
     return m_showRequested || isVisible();
 }
 
-void TfrmdisplayinputBDE::TakeLateKey(const QString &typed)
-{
-    if (isVisible())
-        EditInput->setText(EditInput->text() + typed); // searches again
-    else
-        SetInputText(EditInput->text() + typed); // searched when it opens
-}
-
 void TfrmdisplayinputBDE::HandOver(const QString &typed)
 {
     SetInputText(m_showRequested || isVisible() ? EditInput->text() + typed : typed);
     m_tag = 1;
     m_showRequested = true;
+    HoldKeyboard(true);
     QCoreApplication::postEvent(this, new ShowLookupEvent(0xFFFF, 0xFFFF));
+}
+
+void TfrmdisplayinputBDE::HoldKeyboard(bool hold)
+{
+    if (hold == m_holding)
+        return;
+    m_holding = hold;
+    if (hold)
+        qApp->installEventFilter(this);
+    else
+        qApp->removeEventFilter(this);
+}
+
+bool TfrmdisplayinputBDE::heldKey(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
+        return false;
+    if (!m_edit || !watched->isWidgetType() || static_cast<QWidget *>(watched)->window() != m_edit->window())
+        return false;
+    if (type == QEvent::ShortcutOverride) {
+        event->accept(); // no shortcut of the window: the key is typed into the popup
+        return true;
+    }
+    if (!isVisible() && m_showRequested)
+        TogglePopup(); // shown now, with the rows listed for what was typed before
+    if (!isVisible())
+        return false;
+    const auto *key = static_cast<QKeyEvent *>(event);
+    QKeyEvent copy(type, key->key(), key->modifiers(), key->text(), key->isAutoRepeat(), key->count());
+    QCoreApplication::sendEvent(EditInput, &copy);
+    return true;
 }
 
 bool TfrmdisplayinputBDE::event(QEvent *event)
 {
     if (event->type() == ShowLookupEvent::WM_SHOWLOOKUP) {
         const auto *request = static_cast<ShowLookupEvent *>(event);
-        if (request->wParam == 0xFFFF && request->lParam == 0xFFFF)
+        // (A key of the popup's typed before the request came showed it already.)
+        if (request->wParam == 0xFFFF && request->lParam == 0xFFFF && m_showRequested)
             TogglePopup();
         return true;
     }
-    if (event->type() == QEvent::WindowActivate)
+    if ((event->type() == QEvent::WindowActivate && isVisible()) ||
+        (event->type() == QEvent::Hide && !m_showRequested))
+        HoldKeyboard(false); // the window system gives the popup the keys from now on, or it is gone
+    if (event->type() == QEvent::WindowActivate && !isVisible() && m_edit) {
+        // Closed before the window manager had put it on the screen, the popup still takes the
+        // keyboard once it is put there (and leaves it nowhere when taken off again): the edit's
+        // window has it back.
+        if (QWidget *host = m_edit->window(); host->isVisible())
+            host->activateWindow();
+    } else if (event->type() == QEvent::WindowActivate)
         SyncButtons();
     else if (event->type() == QEvent::WindowDeactivate && !m_toggling && isVisible())
         hide();
@@ -633,6 +687,7 @@ void TfrmdisplayinputBDE::TogglePopup()
 {
     m_showRequested = false;
     if (m_tag == 0) {
+        HoldKeyboard(false);
         hide();
         if (m_edit)
             ChosenEnter::send(m_edit);
@@ -643,8 +698,10 @@ void TfrmdisplayinputBDE::TogglePopup()
     QWidget *focus = QApplication::focusWidget();
     if (!focus && m_edit)
         focus = m_edit->window()->focusWidget();
-    if (!qobject_cast<TInputEditBDE *>(focus) || !m_edit)
+    if (!qobject_cast<TInputEditBDE *>(focus) || !m_edit) {
+        HoldKeyboard(false);
         return;
+    }
     m_toggling = true;
     QWidget *host = QApplication::activeWindow();
     LookupHostForm = host ? host : m_edit->window();
@@ -655,15 +712,7 @@ void TfrmdisplayinputBDE::TogglePopup()
     move(LookupPopupPosition(m_edit->mapToGlobal(QPoint(0, m_edit->height())), m_edit->height(), size(),
                              screenSize));
     show();
-    activateWindow();
-    // A window manager that maps the popup's frame only after telling the program it is shown
-    // refuses that first activation (the window cannot take the keyboard yet): ask again while the
-    // showing settles, or the keys typed next would reach no window.
-    for (const int delay : {50, 250, 600})
-        QTimer::singleShot(delay, this, [this] {
-            if (isVisible() && !isActiveWindow())
-                activateWindow();
-        });
+    ActivateShownWindow(this);
     TakeLateKeys();
     Search();
     EditInput->setFocus(Qt::OtherFocusReason);
@@ -796,6 +845,7 @@ void TfrmdisplayinputBDE::ChooseCurrent()
         if (!m_edit->ResultList.isEmpty())
             m_edit->setText(m_edit->ResultList.first());
         m_tag = 0;
+        giveKeyboardBack();
         hide();
         m_edit->window()->activateWindow();
         m_edit->setFocus(Qt::OtherFocusReason);
@@ -808,6 +858,7 @@ void TfrmdisplayinputBDE::ChooseCurrent()
         m_edit->setText(m_edit->ResultList.value(0));
         m_edit->end(false);
         m_tag = 0;
+        giveKeyboardBack();
         TogglePopup();
     } catch (const std::exception &error) {
         qWarning("Writing the lookup choice failed: %s", error.what());
@@ -817,6 +868,17 @@ void TfrmdisplayinputBDE::ChooseCurrent()
     m_edit->setFocus(Qt::OtherFocusReason);
 }
 
+void TfrmdisplayinputBDE::giveKeyboardBack()
+{
+    // Asked before the popup goes: the keyboard moves straight to the edit's window. Asked after,
+    // it would fall back to no window for a moment, and what is typed then would be lost.
+    if (!isActiveWindow() || !m_edit || !m_edit->window()->isVisible())
+        return;
+    m_toggling = true; // (the popup is not closed by losing the keyboard)
+    m_edit->window()->activateWindow();
+    m_toggling = false;
+}
+
 void TfrmdisplayinputBDE::Cancel()
 {
     if (!m_edit)
@@ -824,6 +886,7 @@ void TfrmdisplayinputBDE::Cancel()
     if (!m_edit->ResultList.isEmpty())
         m_edit->setText(m_edit->ResultList.first());
     m_tag = 0;
+    giveKeyboardBack();
     TogglePopup();
     m_edit->window()->activateWindow();
     m_edit->setFocus(Qt::OtherFocusReason);
@@ -861,6 +924,19 @@ void TfrmdisplayinputBDE::StepMatchMode()
 
 bool TfrmdisplayinputBDE::eventFilter(QObject *watched, QEvent *event)
 {
+    if (m_holding && watched != this && heldKey(watched, event))
+        return true;
+    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) && !isVisible() &&
+        m_edit && (watched == EditInput || watched == DbGridEhInputHint)) {
+        // Typed on after the choice, before the window system has moved the keyboard back: the key
+        // belongs to the edit's window, where the choice's Enter goes first.
+        const auto *key = static_cast<QKeyEvent *>(event);
+        QWidget *focus = m_edit->window()->focusWidget();
+        QKeyEvent moved(key->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(),
+                        key->count());
+        QCoreApplication::sendEvent(focus ? focus : m_edit.data(), &moved);
+        return true;
+    }
     if (event->type() == QEvent::KeyPress && watched == EditInput) {
         auto *key = static_cast<QKeyEvent *>(event);
         switch (key->key()) {

@@ -155,10 +155,13 @@ public:
     void HandOver(const QString &typed);
     // Takes over what the edit still holds when the popup opens (see TogglePopup).
     void TakeLateKeys();
-    // Shown, or asked to show itself: keys the edit still receives belong to the input line.
+    // Shown, or asked to show itself.
     bool Pending() const;
-    // A character typed into the edit while Pending: it follows the input line's text.
-    void TakeLateKey(const QString &typed);
+    // From the moment the popup is asked to show itself until the window system gives it the
+    // keyboard (or it closes), every key that reaches the edit's window goes to the input line:
+    // what the user types after the first letter, Enter among it, is the popup's, whenever the
+    // window manager gets round to putting the popup on the screen.
+    void HoldKeyboard(bool hold);
 
     void TogglePopup();
     void Search();
@@ -188,6 +191,8 @@ private:
     void SyncButtons();
     void BuildGridColumns();
     bool handleReleasedKey(QKeyEvent *event);
+    bool heldKey(QObject *watched, QEvent *event);
+    void giveKeyboardBack();
     void showCurrentRow(int queryRow);
 
     QPointer<TInputEditBDE> m_edit;
@@ -195,6 +200,7 @@ private:
     bool m_showRequested = false; // a WM_SHOWLOOKUP is on its way
     bool m_settingText = false;
     bool m_toggling = false;
+    bool m_holding = false;
     QLineEdit *EditInput = nullptr;
     QLineEdit *StTxtResult = nullptr;
     QToolButton *TlBtnInputField = nullptr;

@@ -179,13 +179,7 @@ void GridMaintenanceForm::ReloadAt(const QString &field, const QVariant &value)
 
 void GridMaintenanceForm::CommitGridEditor()
 {
-    const QModelIndex index = DBGridEh1->currentIndex();
-    QWidget *editor = index.isValid() ? DBGridEh1->indexWidget(index) : nullptr;
-    if (!editor)
-        return;
-    QMetaObject::invokeMethod(DBGridEh1, "commitData", Qt::DirectConnection, Q_ARG(QWidget *, editor));
-    QMetaObject::invokeMethod(DBGridEh1, "closeEditor", Qt::DirectConnection, Q_ARG(QWidget *, editor),
-                              Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+    DBGridEh1->CommitEditor();
 }
 
 bool GridMaintenanceForm::ApplyInUnitOfWork(const std::function<void(HisConnection &)> &check,

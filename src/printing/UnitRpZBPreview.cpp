@@ -1,5 +1,7 @@
 #include "UnitRpZBPreview.h"
 
+#include "WindowActivation.h"
+
 #include "FileDialog.h"
 #include "HisPublic.h"
 #include "MessageDialogs.h"
@@ -201,7 +203,6 @@ TfrmRpZBPreview *ShowRpZBPreview(ReportDocument document)
         }
     });
     window->show();
-    window->raise();
-    window->activateWindow();
+    ActivateShownWindow(window);
     return window;
 }

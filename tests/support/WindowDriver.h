@@ -9,6 +9,7 @@
 #include "DataGrid.h"
 #include "InputEditBDE.h"
 #include "MessageDialogs.h"
+#include "WindowSystemKeys.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -24,6 +25,11 @@
 class WindowDriver
 {
 public:
+    // How long the driver waits for what a key or click makes a window do (a popup shown, rows
+    // listed, a window active): long, because the display lane runs beside the whole suite, and a
+    // wait that passes costs only the time it takes.
+    static constexpr int kWaitMs = 10000;
+
     explicit WindowDriver(QWidget *window = nullptr, const char *gridName = "DbgEhZSB")
         : m_window(window), m_gridName(QLatin1String(gridName))
     {
@@ -67,6 +73,12 @@ public:
     // Puts the cursor on the cell (row -1: the last line) and types the key there.
     void typeInCell(int row, const char *field, Qt::Key key, Qt::KeyboardModifiers modifiers = {}) const
     {
+        if (WindowSystemKeys::available()) {
+            focus(grid());
+            grid()->setCurrentCell(row < 0 ? rowCount() - 1 : row, column(field));
+            WindowDriver::key(key, modifiers);
+            return;
+        }
         grid()->setCurrentCell(row < 0 ? rowCount() - 1 : row, column(field));
         grid()->setFocus();
         QTest::keyClick(grid(), key, modifiers);
@@ -76,16 +88,26 @@ public:
     bool nextLine() const
     {
         DataGrid *g = grid();
-        g->setCurrentCell(g->rowCount() - 1, g->columnCount() - 1);
         const int before = g->rowCount();
-        QTest::keyClick(g, Qt::Key_Return);
+        if (WindowSystemKeys::available()) {
+            focus(g);
+            g->setCurrentCell(g->rowCount() - 1, g->columnCount() - 1);
+            enter();
+        } else {
+            g->setCurrentCell(g->rowCount() - 1, g->columnCount() - 1);
+            QTest::keyClick(g, Qt::Key_Return);
+        }
         return g->rowCount() == before + 1;
     }
 
     // --- the keyboard -----------------------------------------------------------------------------
     // Keys go to the widget that has the focus when each key comes, as the window system sends
     // them: the cell editor a grid opens, the popup a lookup opens, the next field after Enter.
-    // Events posted in between (a popup asked to show itself) run after each key.
+    // Events posted in between (a popup asked to show itself) run after each key. On a display
+    // (the display lane) every key goes down and up in the X server, which gives it to the window
+    // that has the keyboard there (WindowSystemKeys): a key typed while no window of the program
+    // has it is lost, as it is for the user. Offscreen, where the program's active window always
+    // has the keyboard, the keys are Qt's test events sent to the focus widget.
 
     // The widget with the keyboard focus, and its name ("" when none).
     static QWidget *focused() { return QApplication::focusWidget(); }
@@ -95,7 +117,7 @@ public:
     {
         QWidget *top = control->window();
         top->activateWindow();
-        if (!QTest::qWaitForWindowActive(top, 2000))
+        if (!QTest::qWaitForWindowActive(top, kWaitMs))
             qWarning("window %s not active", qPrintable(top->objectName()));
         control->setFocus(Qt::MouseFocusReason);
     }
@@ -103,6 +125,27 @@ public:
     // Presses and releases one key in the focused widget.
     static void key(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
     {
+        if (WindowSystemKeys::available()) {
+            if (key == Qt::Key_Backtab) {
+                key = Qt::Key_Tab;
+                modifiers |= Qt::ShiftModifier;
+            }
+            QList<Qt::Key> held;
+            if (modifiers & Qt::ControlModifier)
+                held << Qt::Key_Control;
+            if (modifiers & Qt::AltModifier)
+                held << Qt::Key_Alt;
+            if (modifiers & Qt::ShiftModifier)
+                held << Qt::Key_Shift;
+            for (Qt::Key modifier : held)
+                WindowSystemKeys::send(modifier, true);
+            if (!WindowSystemKeys::send(key, true))
+                qFatal("the keyboard has no key %x", key);
+            WindowSystemKeys::send(key, false);
+            for (auto it = held.crbegin(); it != held.crend(); ++it)
+                WindowSystemKeys::send(*it, false);
+            return;
+        }
         QTest::keyPress(focusedOrFail(), key, modifiers);
         QTest::keyRelease(focusedOrFail(), key, modifiers); // where the press moved the focus
         QCoreApplication::processEvents();
@@ -112,6 +155,13 @@ public:
     // letter down, then the letter let go before Alt or (as often under a window manager) after it.
     static void altKey(Qt::Key letter, bool altUpFirst)
     {
+        if (WindowSystemKeys::available()) {
+            WindowSystemKeys::send(Qt::Key_Alt, true);
+            WindowSystemKeys::send(letter, true);
+            WindowSystemKeys::send(altUpFirst ? Qt::Key_Alt : letter, false);
+            WindowSystemKeys::send(altUpFirst ? letter : Qt::Key_Alt, false);
+            return;
+        }
         const QString text = QString(QChar(letter)).toLower();
         QTest::simulateEvent(focusedOrFail(), true, Qt::Key_Alt, Qt::NoModifier, QString(), false);
         QTest::simulateEvent(focusedOrFail(), true, letter, Qt::AltModifier, text, false);
@@ -127,9 +177,32 @@ public:
     static void type(const QString &text)
     {
         for (const QChar c : text) {
+            if (WindowSystemKeys::available()) {
+                if (!WindowSystemKeys::typeChar(c))
+                    qFatal("the keyboard has no key for %c", c.toLatin1());
+                continue;
+            }
             QTest::keyPress(focusedOrFail(), c.toLatin1());
             QTest::keyRelease(focusedOrFail(), c.toLatin1());
             QCoreApplication::processEvents();
+        }
+    }
+    // Types the text ("\r": Enter) without waiting between the keys for what each one does (a
+    // popup to come up, the window manager to give it the keyboard): the keys queue up in the window
+    // system and go where it sends them, as a quick typist's do. Offscreen, where nothing waits, as
+    // type() and enter().
+    static void typeAhead(const QString &text)
+    {
+        if (WindowSystemKeys::available()) {
+            if (!WindowSystemKeys::typeAhead(text))
+                qFatal("the keyboard has no key for a character of %s", qPrintable(text));
+            return;
+        }
+        for (const QChar c : text) {
+            if (c == QLatin1Char('\r'))
+                enter();
+            else
+                type(QString(c));
         }
     }
     // Where a key goes: the focused widget, or the active window itself when none of its widgets
@@ -181,17 +254,29 @@ public:
             focus(name);
         type(text);
         TInputEditBDE *lookup = nullptr;
-        if (!QTest::qWaitFor([this, &lookup] { return (lookup = openLookup()) != nullptr; }, 2000))
+        if (!QTest::qWaitFor([this, &lookup] { return (lookup = openLookup()) != nullptr; }, kWaitMs))
             return QStringLiteral("popup not shown");
         auto *input = lookup->popup()->findChild<QLineEdit *>(QStringLiteral("EditInput"));
         DataGrid *shown = lookup->popup()->grid();
-        if (!QTest::qWaitFor([shown] { return shown->rowCount() > 0; }, 2000))
+        if (!QTest::qWaitFor([shown] { return shown->rowCount() > 0; }, kWaitMs))
             return QStringLiteral("nothing listed for ") + input->text();
         enter();
-        if (!QTest::qWaitFor([lookup] { return !lookup->popup()->isVisible(); }, 2000))
+        if (!QTest::qWaitFor([lookup] { return !lookup->popup()->isVisible(); }, kWaitMs))
             return QStringLiteral("popup not closed");
-        QCoreApplication::processEvents(); // the Enter the popup sends its edit
+        settleChoice(lookup);
         return QString();
+    }
+    // The window system gives the lookup's window the keyboard back after a choice, and the popup
+    // then sends its edit the Enter that takes the row: what the user sees a moment after the
+    // choice.
+    static void settleChoice(QWidget *lookup)
+    {
+        if (!QTest::qWaitFor([lookup] { return lookup->window()->isActiveWindow(); }, kWaitMs))
+            qWarning("the lookup's window did not get the keyboard back");
+        // The Enter the popup sends its edit: the window moves on from it (a lookup where Enter
+        // stays is given a moment).
+        (void)QTest::qWaitFor([lookup] { return focused() != lookup || !lookup->isVisible(); }, 300);
+        QCoreApplication::processEvents();
     }
     // The lookup of the window whose popup is open; nullptr when none is.
     TInputEditBDE *openLookup() const
@@ -235,29 +320,47 @@ public:
                          const char *listedField = nullptr, QStringList *listed = nullptr) const
     {
         DataGrid *g = grid();
+        const bool windowSystem = WindowSystemKeys::available();
+        if (windowSystem)
+            focus(g);
         g->setCurrentCell(row < 0 ? g->rowCount() - 1 : row, column(field));
-        g->setFocus();
         // The key goes down in the grid and comes up in the lookup laid over the cell.
         const char first = text.at(0).toLatin1();
-        QTest::keyPress(g, first);
+        if (windowSystem) {
+            type(text.left(1));
+        } else {
+            g->setFocus();
+            QTest::keyPress(g, first);
+        }
         auto *lookup = find<TInputEditBDE>(lookupName);
         if (!lookup->isVisible())
             return QStringLiteral("lookup not opened");
-        QTest::keyRelease(lookup, first);
-        if (!QTest::qWaitFor([lookup] { return lookup->popup()->isVisible(); }, 2000))
+        if (!windowSystem)
+            QTest::keyRelease(lookup, first);
+        if (!QTest::qWaitFor([lookup] { return lookup->popup()->isVisible(); }, kWaitMs))
             return QStringLiteral("popup not shown");
         auto *input = lookup->popup()->findChild<QLineEdit *>(QStringLiteral("EditInput"));
-        QTest::keyClicks(input, text.mid(1));
+        if (windowSystem)
+            type(text.mid(1));
+        else
+            QTest::keyClicks(input, text.mid(1));
         DataGrid *shown = lookup->popup()->grid();
-        if (!QTest::qWaitFor([shown] { return shown->rowCount() > 0; }, 2000))
+        if (!QTest::qWaitFor([shown] { return shown->rowCount() > 0; }, kWaitMs))
             return QStringLiteral("nothing listed for ") + input->text();
         if (listed) {
             const int c = shown->columnIndexByField(QLatin1String(listedField));
             for (int r = 0; r < shown->rowCount(); ++r)
                 *listed << shown->cellText(r, c);
         }
-        QTest::keyClick(input, Qt::Key_Return);
-        if (!QTest::qWaitFor([lookup] { return !lookup->isVisible(); }, 2000))
+        if (windowSystem) {
+            enter();
+            if (!QTest::qWaitFor([lookup] { return !lookup->popup()->isVisible(); }, kWaitMs))
+                return QStringLiteral("popup not closed");
+            settleChoice(lookup);
+        } else {
+            QTest::keyClick(input, Qt::Key_Return);
+        }
+        if (!QTest::qWaitFor([lookup] { return !lookup->isVisible(); }, kWaitMs))
             return QStringLiteral("lookup not closed");
         return QString();
     }

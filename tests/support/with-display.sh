@@ -5,7 +5,7 @@
 # window manager decides which window is active and where a new one goes, so faults of focus,
 # activation and stacking show. Exits 77 (the test is skipped) where Xvfb or twm is not installed.
 set -u
-for tool in Xvfb twm xwininfo; do
+for tool in Xvfb twm xwininfo xdotool; do
     command -v "$tool" >/dev/null || { echo "$tool is not installed: the display lane is skipped"; exit 77; }
 done
 dir=$(mktemp -d "${TMPDIR:-/tmp}/ostrel-display.XXXXXX")
@@ -25,9 +25,9 @@ for _ in $(seq 200); do [ -s "$dir/display" ] && break; sleep 0.05; done
 [ -s "$dir/display" ] || { echo "Xvfb did not start:"; cat "$dir/xvfb.log"; exit 1; }
 export DISPLAY=":$(tr -d '[:space:]' <"$dir/display")"
 
-# The settings of the walks by hand: new windows placed at once, the keyboard follows the pointer
-# (which rests where no window is unless a test moves it), no focus from the title bar. twm ends at
-# once when a font it names is missing: it takes the X server's own "fixed".
+# The settings of the walks by hand: new windows placed at once, the keyboard follows the pointer,
+# no focus from the title bar. twm ends at once when a font it names is missing: it takes the X
+# server's own "fixed".
 printf 'RandomPlacement\nNoGrabServer\nUsePPosition "on"\nNoTitleFocus\n' >"$dir/twmrc"
 for font in TitleFont MenuFont IconFont ResizeFont IconManagerFont; do
     printf '%s "fixed"\n' "$font" >>"$dir/twmrc"
@@ -40,6 +40,11 @@ for _ in $(seq 200); do
     kill -0 "$wm" 2>/dev/null || { echo "twm did not start:"; cat "$dir/twm.log"; exit 1; }
     sleep 0.05
 done
+
+# The pointer rests in the screen's bottom left corner, where no window of the program opens (a
+# popup or a box that came up under it would take the keyboard from the window manager, and lose it
+# again by a pixel); a test that wants the keyboard somewhere gives a window the focus itself.
+xdotool mousemove 0 899 || { echo "the pointer could not be moved aside"; exit 1; }
 
 export QT_QPA_PLATFORM=xcb
 export XDG_RUNTIME_DIR="$dir"

@@ -2,6 +2,7 @@
 
 #include "AssetFormKit.h"
 #include "CellLookup.h"
+#include "DataGrid.h"
 #include "HisPublic.h"
 #include "InputEditBDE.h"
 #include "MessageDialogs.h"
@@ -160,12 +161,7 @@ void TfrmZIZI_DAXX00_INFO00_SYBM00::enterKey()
 {
     // Enter typed in the cell editor reaches the grid before the editor has handed its text
     // over: the cell takes it first, so that the sums see what was typed.
-    const QModelIndex index = SGridKS->currentIndex();
-    if (QWidget *editor = index.isValid() ? SGridKS->indexWidget(index) : nullptr) {
-        SGridKS->itemDelegate()->setModelData(editor, SGridKS->model(), index);
-        QMetaObject::invokeMethod(SGridKS, "closeEditor", Q_ARG(QWidget *, editor),
-                                  Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
-    }
+    CommitCellEditor(SGridKS);
     const int row = SGridKS->currentRow();
     const int column = SGridKS->currentColumn();
     if (row < 0)
@@ -260,6 +256,7 @@ void TfrmZIZI_DAXX00_INFO00_SYBM00::keyPressEvent(QKeyEvent *event)
 
 void TfrmZIZI_DAXX00_INFO00_SYBM00::BtnConfirmClick()
 {
+    CommitCellEditor(SGridKS); // what is typed in a cell counts without Enter
     lookupLeft();
     const int row = SGridKS->currentRow();
     const int column = SGridKS->currentColumn();

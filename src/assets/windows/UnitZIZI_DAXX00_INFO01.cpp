@@ -6,6 +6,7 @@
 #include "AssetNumbers.h"
 #include "AssetRecordRules.h"
 #include "CellLookup.h"
+#include "DataGrid.h"
 #include "DbError.h"
 #include "HisPublic.h"
 #include "InHouseEdits.h"
@@ -1067,6 +1068,7 @@ QVariantHash TfrmZIZI_DAXX00_INFO01::recordParams() const
 
 void TfrmZIZI_DAXX00_INFO01::BtnConfirmClick()
 {
+    CommitCellEditor(SGrid); // an accessory's value typed and not yet confirmed with Enter counts
     if (!checkBeforeSave())
         return;
     BtnConfirm->setEnabled(false);

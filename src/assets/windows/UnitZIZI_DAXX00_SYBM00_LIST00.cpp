@@ -146,6 +146,7 @@ void TfrmZIZI_DAXX00_SYBM00_LIST00::SetViewOnly()
 
 void TfrmZIZI_DAXX00_SYBM00_LIST00::BtnConfirmClick()
 {
+    DBGridEh1->CommitEditor(); // a percent typed and not yet confirmed with Enter counts
     m_lookups->close();
     if (m_query->state() != Query::State::Browse && m_query->Active())
         m_query->Post();

@@ -452,6 +452,7 @@ bool TfrmZIZI_DAXX00_ZLWX00::CheckGridNumbers()
 
 void TfrmZIZI_DAXX00_ZLWX00::BtnSaveClick()
 {
+    SGrid->CommitEditor(); // a part's number typed and not yet confirmed with Enter counts
     m_lookups->close();
     if (AssetRecordRules::isBlank(edFXCS00->text()))
         edFXCS00->setText(QStringLiteral("0"));

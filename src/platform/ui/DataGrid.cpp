@@ -735,15 +735,27 @@ void DataGrid::titleClicked(int column)
 
 // --- editing ---
 
+void CommitCellEditor(QAbstractItemView *view)
+{
+    const QModelIndex index = view->currentIndex();
+    QWidget *editor = index.isValid() ? view->indexWidget(index) : nullptr;
+    if (!editor)
+        return;
+    QMetaObject::invokeMethod(view, "commitData", Qt::DirectConnection, Q_ARG(QWidget *, editor));
+    QMetaObject::invokeMethod(view, "closeEditor", Qt::DirectConnection, Q_ARG(QWidget *, editor),
+                              Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+}
+
+void DataGrid::CommitEditor()
+{
+    CommitCellEditor(this);
+}
+
 void DataGrid::setReadOnly(bool readOnly)
 {
     // A value still in the cell editor goes into the line first.
-    if (readOnly && state() == QAbstractItemView::EditingState) {
-        if (QWidget *editor = indexWidget(currentIndex())) {
-            commitData(editor);
-            closeEditor(editor, QAbstractItemDelegate::NoHint);
-        }
-    }
+    if (readOnly)
+        CommitEditor();
     m_model->setEditable(!readOnly);
     setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
                              : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |

@@ -120,6 +120,10 @@ public:
 
     // --- editing ---
     void setReadOnly(bool readOnly);
+    // Writes what the open cell editor holds into its cell and closes it: every save, check or
+    // button that reads the lines calls it first, so that a value typed and not yet confirmed with
+    // Enter counts as shown (CommitCellEditor for the views of other kinds).
+    void CommitEditor();
     bool isReadOnly() const { return !m_model->editable(); }
     EditRules &editRules() { return m_rules; }
     void setEditRules(const EditRules &rules) { m_rules = rules; }
@@ -180,3 +184,7 @@ private:
     bool m_applyingColumns = false;
     bool m_layingOut = false;
 };
+
+// Writes what the view's open cell editor holds into its cell and closes the editor; nothing when
+// none is open.
+void CommitCellEditor(QAbstractItemView *view);

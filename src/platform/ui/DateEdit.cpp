@@ -74,6 +74,16 @@ bool TypedDateTime::keyPress(QKeyEvent *event)
     if (!m_typing)
         return false;
     switch (event->key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_CapsLock:
+        // Shift held for the ":" of a time, or the Alt of a button's key, ends nothing: the
+        // key it goes with decides
+        event->accept();
+        return true;
     case Qt::Key_Backspace:
         m_typed.chop(1);
         if (m_typed.isEmpty())

@@ -120,6 +120,9 @@ void CardEntryForm::BuildHeader()
         connect(edit, &QLineEdit::returnPressed, this, [this, edit] { HeaderEnter(edit); });
     // The store list is never enabled: Enter in it goes on to the type.
     HeaderEnterOrder = {DtpDJRQ, EditLYR, EditLYKS, CmbCKMC, CmbCKLX, EditBGR};
+    // Tab and Shift+Tab go through the head in the order Enter does, not in the order it was made.
+    for (int i = 0; i + 1 < HeaderEnterOrder.size(); ++i)
+        setTabOrder(HeaderEnterOrder.at(i), HeaderEnterOrder.at(i + 1));
 
     PnlRange = new QWidget(HeaderPanel);
     PnlRange->setObjectName(QStringLiteral("PnlRange"));

@@ -384,13 +384,7 @@ void StockEntryForm::LoadDocument()
 
 void StockEntryForm::CommitGridEditor()
 {
-    const QModelIndex index = DbgEhZSB->currentIndex();
-    QWidget *editor = index.isValid() ? DbgEhZSB->indexWidget(index) : nullptr;
-    if (!editor)
-        return;
-    QMetaObject::invokeMethod(DbgEhZSB, "commitData", Qt::DirectConnection, Q_ARG(QWidget *, editor));
-    QMetaObject::invokeMethod(DbgEhZSB, "closeEditor", Qt::DirectConnection, Q_ARG(QWidget *, editor),
-                              Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+    DbgEhZSB->CommitEditor();
 }
 
 int StockEntryForm::LineCount() const

@@ -336,13 +336,7 @@ bool TfrmSB_RKDFJ::CheckRows()
 
 void TfrmSB_RKDFJ::CommitGridEditor()
 {
-    const QModelIndex index = DbgEhFJ->currentIndex();
-    QWidget *editor = index.isValid() ? DbgEhFJ->indexWidget(index) : nullptr;
-    if (!editor)
-        return;
-    QMetaObject::invokeMethod(DbgEhFJ, "commitData", Qt::DirectConnection, Q_ARG(QWidget *, editor));
-    QMetaObject::invokeMethod(DbgEhFJ, "closeEditor", Qt::DirectConnection, Q_ARG(QWidget *, editor),
-                              Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+    DbgEhFJ->CommitEditor();
 }
 
 // --- the buttons ----------------------------------------------------------------------------------

@@ -79,6 +79,8 @@ private slots:
     void attachmentLinesOfEveryKindCanBeDeleted();
     void departmentListNeedsAWholeHundred();
     void departmentListIsTyped();
+    void departmentListRowAddedByEnterIsTypedStraightOn();
+    void departmentListTakesThePercentBeingTyped();
     void departmentListIsSavedWithTheRecord();
     void departmentLookupTakesTheUsersInputField();
     void paymentNoticeMarksOnlyWhatWasPrinted();
@@ -335,6 +337,52 @@ void TestRecordWindows::departmentListIsTyped()
         typed << row.department + QLatin1Char(':') + row.name + QLatin1Char(':') + row.percent;
     QCOMPARE(typed, (QStringList{QStringLiteral("302:骨科:60"), QStringLiteral("301:心内科:40")}));
     QCOMPARE(f.departments(record), QStringList());
+}
+
+// The departments typed straight on, not waiting for the lookup's popup: its letters and Enter at
+// once, in the first line and in the line Enter appended.
+void TestRecordWindows::departmentListRowAddedByEnterIsTypedStraightOn()
+{
+    AssetFixture f;
+    const qint64 record = f.records(f.postedReceipt()).first();
+    TfrmZIZI_DAXX00_SYBM00_LIST00 window;
+    window.LoadDepartments(record);
+    window.show();
+    WindowDriver d(&window, "DBGridEh1");
+    d.focus(window.DBGridEh1);
+    d.typeAhead(QStringLiteral("0302\r60\r0301\r40\r"));
+    QTest::qWait(100); // nothing more comes of it
+    QStringList shown;
+    for (int row = 0; row < d.rowCount(); ++row)
+        shown << d.cellText(row, "BMMC00") << d.cellText(row, "SYBFB0");
+    QCOMPARE(shown, (QStringList{"骨科", "60", "心内科", "40", "", ""})); // and the new line
+    QVERIFY(!d.openLookup());
+}
+
+// 确定 by its key while a percent is still being typed (no Enter): the grid shows it, so it counts.
+void TestRecordWindows::departmentListTakesThePercentBeingTyped()
+{
+    AssetFixture f;
+    const qint64 record = f.records(f.postedReceipt()).first();
+    TfrmZIZI_DAXX00_SYBM00_LIST00 window;
+    window.LoadDepartments(record);
+    window.SetInUseDate(QStringLiteral("20240315"));
+    window.show();
+    WindowDriver d(&window, "DBGridEh1");
+    d.focus(window.DBGridEh1);
+    QCOMPARE(d.pick(nullptr, QStringLiteral("0302")), QString());
+    d.type(QStringLiteral("50"));
+    d.enter();
+    QCOMPARE(d.pick(nullptr, QStringLiteral("0301")), QString());
+    d.type(QStringLiteral("50"));
+    QCOMPARE(WindowDriver::textOfControl(WindowDriver::focused()), QStringLiteral("50"));
+    Boxes boxes; // no box: a refusal of the percent would end the test
+    d.altKey(Qt::Key_Q, false);
+    QTRY_COMPARE(window.result(), int(QDialog::Accepted)); // (the button's click comes a moment later)
+    QStringList taken;
+    for (const DepartmentListRules::Row &row : window.Departments())
+        taken << row.department + QLatin1Char(':') + row.percent;
+    QCOMPARE(taken, (QStringList{QStringLiteral("302:50"), QStringLiteral("301:50")}));
 }
 
 // A record in use at 心内科 is split again in its modification window: in the department list its

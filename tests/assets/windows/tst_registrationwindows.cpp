@@ -112,6 +112,7 @@ private slots:
     void accessoryRowsDeleteAndLimit();
     void splitDialogHoldsAHundredRows();
     void splitDialogIsTyped();
+    void splitRowAddedByEnterIsTypedStraightOn();
     void theCardIsTypedFromTheAssetCode();
     void custodianOfTheLocationQueried();
     void openedFromTheMenusAndTheCatalogue();
@@ -366,6 +367,37 @@ void TestRegistrationWindows::splitDialogIsTyped()
     const QList<DirectCreation::DepartmentRow> rows = dialog.Rows();
     QCOMPARE(rows.at(0).number, QStringLiteral("301"));
     QCOMPARE(rows.at(1).number, QStringLiteral("302"));
+}
+
+// Typed straight on, as a user types who does not wait for the lookup's popup: the department's
+// letters and Enter right after them, in the first row and in the row Enter added. Under a window
+// manager the popup gets the keyboard only after it is on the screen, and the Enter typed before
+// that chooses in it all the same; the keys typed right after the Enter that chose go to the grid.
+void TestRegistrationWindows::splitRowAddedByEnterIsTypedStraightOn()
+{
+    AssetFixture f;
+    TfrmZIZI_DAXX00_INFO00_SYBM00 dialog;
+    dialog.edZSL000->setText(QStringLiteral("1"));
+    dialog.show();
+    WindowDriver d(&dialog);
+    QTableWidget *grid = dialog.SGridKS;
+    d.focus(grid);
+    grid->setCurrentCell(0, 1);
+    d.typeAhead(QStringLiteral("0301\r30\r\r"));
+    // and once the popup has the keyboard, its Enter and the percent at once
+    d.type(QStringLiteral("0302"));
+    // (a window manager slow to give it, under the load of a whole test run, leaves the keys held
+    // by the popup instead, as in the first row)
+    (void)QTest::qWaitFor([&d] { return d.openLookup() && d.openLookup()->popup()->isActiveWindow(); }, 2000);
+    d.typeAhead(QStringLiteral("\r70\r"));
+    QTest::qWait(100); // nothing more comes of it
+    QCOMPARE(grid->rowCount(), 2);
+    QStringList shown;
+    for (int row = 0; row < 2; ++row)
+        for (int column = 1; column < 4; ++column)
+            shown << WindowDriver::shownInView(grid, row, column);
+    QCOMPARE(shown, (QStringList{"心内科", "30", "0.30", "骨科", "70", "0.70"}));
+    QVERIFY(!d.openLookup());
 }
 
 // From the keyboard: the asset code picked in its lookup fills the catalogue's name and goes on to

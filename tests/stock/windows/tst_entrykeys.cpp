@@ -3,6 +3,8 @@
 #include "StockWindowFixture.h"
 #include "WindowDriver.h"
 
+#include "SysUserParams.h"
+#include "UnitSB_CKDSR.h"
 #include "UnitSB_RKDSR.h"
 
 #include <QComboBox>
@@ -33,6 +35,23 @@ struct Fixture : StockWindowFixture, WindowDriver, Boxes
     }
 };
 
+// 出库单输入, its user looking people up by the initials of their names.
+struct IssueFixture : StockWindowFixture, WindowDriver, Boxes
+{
+    QPointer<TfrmSB_CKDSR> window;
+    const TSRMValue kept = DefaultLookupInputField;
+
+    IssueFixture()
+    {
+        exec(QStringLiteral("update BM_YGBM00 set PYSM00='zly' where YGBH00=2001"));
+        commit();
+        DefaultLookupInputField = svPYM;
+        window = StockWindowFixture::open<TfrmSB_CKDSR>(QStringLiteral("frmSB_CKDSR"));
+        setWindow(window);
+    }
+    ~IssueFixture() { DefaultLookupInputField = kept; }
+};
+
 } // namespace
 
 class TestEntryKeys : public QObject
@@ -41,6 +60,7 @@ class TestEntryKeys : public QObject
 
 private slots:
     void entryButtonsWinOverTheMenuBar();
+    void staffLookupKeepsWhatWasGiven();
 };
 
 // While the window's button is enabled, its letter presses it, whichever field has the focus (a
@@ -87,6 +107,25 @@ void TestEntryKeys::entryButtonsWinOverTheMenuBar()
     QTest::keyClick(type, Qt::Key_C, Qt::AltModifier);
     QTRY_COMPARE(f.window->Mode(), int(StockEntryForm::ModeBrowse));
     QVERIFY(!issues->isVisible());
+}
+
+// The receiver typed by his initials and Enter at once is taken (never an empty field moved on
+// from), and the keyboard goes on to the department; Shift+Tab back into the filled field leaves
+// him there, with no popup.
+void TestEntryKeys::staffLookupKeepsWhatWasGiven()
+{
+    IssueFixture f;
+    QVERIFY(f.window);
+    f.click("BtnAdd");
+    f.focus("EditLYR");
+    f.typeAhead(QStringLiteral("zly\r")); // Enter before the window manager has shown the popup
+    QTRY_COMPARE(f.textOf("EditLYR"), QStringLiteral("赵领用"));
+    QTRY_COMPARE(WindowDriver::focusedName(), QStringLiteral("EditLYKS"));
+    f.key(Qt::Key_Backtab);
+    QTRY_COMPARE(WindowDriver::focusedName(), QStringLiteral("EditLYR"));
+    QTest::qWait(200);
+    QCOMPARE(f.textOf("EditLYR"), QStringLiteral("赵领用"));
+    QVERIFY(!f.openLookup());
 }
 
 QTEST_MAIN(TestEntryKeys)

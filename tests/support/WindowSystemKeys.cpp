@@ -1,0 +1,301 @@
+#include "WindowSystemKeys.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QTimer>
+#include <QList>
+#include <QVector>
+
+#ifdef OSTREL_HAVE_XTEST
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+#endif
+
+namespace WindowSystemKeys {
+
+#ifdef OSTREL_HAVE_XTEST
+
+namespace {
+
+constexpr quint32 kShiftKeysym = 0xffe1;
+
+// The X keysym of a key of Qt's, 0 for none.
+quint32 keysymOf(Qt::Key key)
+{
+    if (key >= Qt::Key_A && key <= Qt::Key_Z)
+        return quint32(key - Qt::Key_A + 'a');
+    if (key >= 0x20 && key < 0x7f)
+        return quint32(key);
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F12)
+        return 0xffbe + quint32(key - Qt::Key_F1);
+    switch (key) {
+    case Qt::Key_Return:
+        return 0xff0d;
+    case Qt::Key_Enter:
+        return 0xff8d;
+    case Qt::Key_Tab:
+        return 0xff09;
+    case Qt::Key_Escape:
+        return 0xff1b;
+    case Qt::Key_Backspace:
+        return 0xff08;
+    case Qt::Key_Delete:
+        return 0xffff;
+    case Qt::Key_Insert:
+        return 0xff63;
+    case Qt::Key_Home:
+        return 0xff50;
+    case Qt::Key_End:
+        return 0xff57;
+    case Qt::Key_Left:
+        return 0xff51;
+    case Qt::Key_Up:
+        return 0xff52;
+    case Qt::Key_Right:
+        return 0xff53;
+    case Qt::Key_Down:
+        return 0xff54;
+    case Qt::Key_PageUp:
+        return 0xff55;
+    case Qt::Key_PageDown:
+        return 0xff56;
+    case Qt::Key_Shift:
+        return kShiftKeysym;
+    case Qt::Key_Control:
+        return 0xffe3;
+    case Qt::Key_Alt:
+        return 0xffe9;
+    default:
+        return 0;
+    }
+}
+
+// The program's connection to the X server, the keyboard's map, and a window of our own to which
+// a message goes after each key: the server sends events to one program in the order it made
+// them, so once that message has come back the key has come before it (or gone to another
+// program's window).
+class Keyboard : public QAbstractNativeEventFilter
+{
+public:
+    static Keyboard *instance()
+    {
+        static Keyboard *keyboard = nullptr;
+        static bool tried = false;
+        if (!tried) {
+            tried = true;
+            auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+            if (x11 && x11->connection()) {
+                keyboard = new Keyboard(x11->connection());
+                if (!keyboard->m_ready) {
+                    delete keyboard;
+                    keyboard = nullptr;
+                }
+            }
+        }
+        return keyboard;
+    }
+
+    // The key code and whether Shift gives the keysym; code 0 when no key gives it.
+    std::pair<xcb_keycode_t, bool> keyFor(quint32 keysym) const
+    {
+        for (int level = 0; level < 2 && level < m_perCode; ++level)
+            for (int code = 0; code * m_perCode < m_keysyms.size(); ++code)
+                if (m_keysyms.at(code * m_perCode + level) == keysym)
+                    return {xcb_keycode_t(m_minCode + code), level == 1};
+        return {0, false};
+    }
+
+    void send(xcb_keycode_t code, bool press, bool wait = true)
+    {
+        xcb_test_fake_input(m_connection, press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, code, XCB_CURRENT_TIME,
+                            XCB_NONE, 0, 0, 0);
+        if (wait)
+            waitForDelivery();
+        else
+            xcb_flush(m_connection);
+    }
+
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
+            return false;
+        const auto *client = static_cast<const xcb_client_message_event_t *>(message);
+        if (client->window != m_marker || client->type != m_atom)
+            return false;
+        m_delivered = client->data.data32[0];
+        for (const auto &[serial, loop] : m_waiting)
+            if (serial <= m_delivered)
+                loop->quit();
+        return true;
+    }
+
+private:
+    explicit Keyboard(xcb_connection_t *connection) : m_connection(connection)
+    {
+        const xcb_query_extension_reply_t *xtest = xcb_get_extension_data(connection, &xcb_test_id);
+        if (!xtest || !xtest->present)
+            return;
+        const xcb_setup_t *setup = xcb_get_setup(connection);
+        m_minCode = setup->min_keycode;
+        const int count = setup->max_keycode - setup->min_keycode + 1;
+        xcb_get_keyboard_mapping_reply_t *mapping = xcb_get_keyboard_mapping_reply(
+            connection, xcb_get_keyboard_mapping(connection, setup->min_keycode, count), nullptr);
+        if (!mapping)
+            return;
+        m_perCode = mapping->keysyms_per_keycode;
+        const xcb_keysym_t *keysyms = xcb_get_keyboard_mapping_keysyms(mapping);
+        const int length = xcb_get_keyboard_mapping_keysyms_length(mapping);
+        m_keysyms.reserve(length);
+        for (int i = 0; i < length; ++i)
+            m_keysyms << keysyms[i];
+        free(mapping);
+
+        const QByteArray name("OSTREL_KEY_DELIVERED");
+        xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, false, name.size(), name.constData()), nullptr);
+        if (!atom)
+            return;
+        m_atom = atom->atom;
+        free(atom);
+        xcb_screen_t *screen = xcb_setup_roots_iterator(setup).data;
+        m_marker = xcb_generate_id(connection);
+        xcb_create_window(connection, 0, m_marker, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                          XCB_COPY_FROM_PARENT, 0, nullptr);
+        // A key the program is slow to let go of (a press that opens a dialog that waits) must not
+        // repeat.
+        const uint32_t repeatOff = XCB_AUTO_REPEAT_MODE_OFF;
+        xcb_change_keyboard_control(connection, XCB_KB_AUTO_REPEAT_MODE, &repeatOff);
+        xcb_flush(connection);
+        QCoreApplication::instance()->installNativeEventFilter(this);
+        m_ready = true;
+    }
+
+public:
+    // Sends the marker after what went before and runs the program's events until it is back.
+    void waitForDelivery()
+    {
+        const quint32 serial = ++m_sent;
+        xcb_client_message_event_t message = {};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = m_marker;
+        message.type = m_atom;
+        message.data.data32[0] = serial;
+        xcb_send_event(m_connection, false, m_marker, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char *>(&message));
+        xcb_flush(m_connection);
+        if (m_delivered < serial) {
+            // (A key typed while this one is handled, from a dialog it opened, waits in a loop of
+            // its own inside this one.)
+            QEventLoop loop;
+            m_waiting.append({serial, &loop});
+            QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+            loop.exec();
+            m_waiting.removeIf([&loop](const auto &waiting) { return waiting.second == &loop; });
+            if (m_delivered < serial)
+                qWarning("the X server did not hand a key on within 5 s");
+        }
+        // What the key posted (a popup asked to show itself, the focus moved on) runs now.
+        QCoreApplication::processEvents();
+    }
+
+private:
+    xcb_connection_t *m_connection;
+    bool m_ready = false;
+    int m_minCode = 0;
+    int m_perCode = 0;
+    QVector<quint32> m_keysyms;
+    xcb_atom_t m_atom = XCB_NONE;
+    xcb_window_t m_marker = XCB_NONE;
+    quint32 m_sent = 0;
+    quint32 m_delivered = 0;
+    QList<std::pair<quint32, QEventLoop *>> m_waiting;
+};
+
+} // namespace
+
+bool available()
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb") && Keyboard::instance();
+}
+
+bool send(Qt::Key key, bool press)
+{
+    Keyboard *keyboard = Keyboard::instance();
+    const quint32 keysym = keysymOf(key);
+    const auto [code, shifted] =
+        keyboard && keysym ? keyboard->keyFor(keysym) : std::pair<xcb_keycode_t, bool>{};
+    if (!code)
+        return false;
+    keyboard->send(code, press);
+    return true;
+}
+
+namespace {
+
+bool typeOne(Keyboard *keyboard, QChar c, bool wait)
+{
+    const quint32 keysym = c == QLatin1Char('\r') ? keysymOf(Qt::Key_Return) : c.unicode();
+    if (keysym != keysymOf(Qt::Key_Return) && (c.unicode() < 0x20 || c.unicode() >= 0x7f))
+        return false;
+    const auto [code, shifted] = keyboard->keyFor(keysym);
+    const auto [shift, unused] = keyboard->keyFor(kShiftKeysym);
+    if (!code || (shifted && !shift))
+        return false;
+    if (shifted)
+        keyboard->send(shift, true, wait);
+    keyboard->send(code, true, wait);
+    keyboard->send(code, false, wait);
+    if (shifted)
+        keyboard->send(shift, false, wait);
+    return true;
+}
+
+} // namespace
+
+bool typeChar(QChar c)
+{
+    Keyboard *keyboard = Keyboard::instance();
+    return keyboard && typeOne(keyboard, c, true);
+}
+
+bool typeAhead(const QString &text)
+{
+    Keyboard *keyboard = Keyboard::instance();
+    if (!keyboard)
+        return false;
+    for (const QChar c : text)
+        if (!typeOne(keyboard, c, false))
+            return false;
+    keyboard->waitForDelivery();
+    return true;
+}
+
+#else // without the XTEST headers the keys go through Qt's test events
+
+bool available()
+{
+    return false;
+}
+bool send(Qt::Key, bool)
+{
+    return false;
+}
+bool typeChar(QChar)
+{
+    return false;
+}
+bool typeAhead(const QString &)
+{
+    return false;
+}
+
+#endif
+
+} // namespace WindowSystemKeys

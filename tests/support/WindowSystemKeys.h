@@ -1,0 +1,26 @@
+#pragma once
+
+// Keys typed through the X server, as a keyboard types them: on Qt's xcb platform (the display
+// lane) a key goes down and up in the server (its XTEST extension), which sends it to the window
+// that has the keyboard there — the one the window manager made active or a program gave the
+// focus to — and Qt then to that window's focus widget. A key typed while no window of the program
+// has the keyboard is lost, as it is for the user. Each call returns once the server has handed
+// the key on (the program's own windows have then taken it).
+#include <QString>
+#include <Qt>
+
+namespace WindowSystemKeys {
+
+// True on the xcb platform when the X server has the XTEST extension; the keys then go through it.
+bool available();
+
+// Presses or lets go of the key; false when the keyboard has no key for it.
+bool send(Qt::Key key, bool press);
+// Types the character (a key, with Shift where the keyboard needs it); false when it has none.
+bool typeChar(QChar c);
+// Types the text ("\r": Enter) as fast as the server takes the keys, without waiting for the
+// program or the window manager between them, as a quick typist or a pasted text does; returns
+// once the server has handed on the last one.
+bool typeAhead(const QString &text);
+
+} // namespace WindowSystemKeys
