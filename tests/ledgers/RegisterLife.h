@@ -146,6 +146,9 @@ public:
              QStringLiteral("a card change's new value is missing from the category summary")},
             {Step::CardChangeNewValueInStore,
              QStringLiteral("a card change's new value is missing from the summaries and the stock")},
+            {Step::CardChangeCustodian,
+             QStringLiteral("a card change of a revalued asset passes price and costs as its value, a new "
+                            "value missing from the category summary")},
             {Step::RecordSaveInStore,
              QStringLiteral("the record window's save gives a record in store a using department and "
                             "leaves it in store")},
