@@ -26,6 +26,7 @@ class TestRegisterInvariants : public QObject
     Q_OBJECT
 private slots:
     void demoDatabase();
+    void demoRecordsCountTheirDepartments();
     void brokenRule_data();
     void brokenRule();
 };
@@ -35,6 +36,22 @@ void TestRegisterInvariants::demoDatabase()
     DemoRegister f;
     const QStringList violations = RegisterInvariants::check(f.db());
     QVERIFY2(violations.isEmpty(), qPrintable(violations.join(QLatin1Char('\n'))));
+}
+
+// Each record of the demo counts its active using departments (KSSYSL), and the disposed one
+// keeps the department row its disposal ended.
+void TestRegisterInvariants::demoRecordsCountTheirDepartments()
+{
+    DemoRegister f;
+    QCOMPARE(
+        f.rows(QStringLiteral("select DAH000 from SB_DA0000 d where SFYX00 = 'Y' and KSSYSL <> (select "
+                              "count(*) from SB_SYKS00 s where s.DAXXID = d.DAXXID and s.SYZT00 = 'Y')")),
+        QStringList());
+    QCOMPARE(
+        f.rows(QStringLiteral("select s.BMBH00||':'||s.TYDH00 from SB_SYKS00 s, SB_DA0000 d where "
+                              "s.DAXXID = d.DAXXID and d.SFYX00 = 'N' and d.DAXXID in (select DAXXID from "
+                              "SB_BF0000 where BFDH00 = 'CZ0001')")),
+        QStringList{QStringLiteral("302:CZ:CZ0001")});
 }
 
 void TestRegisterInvariants::brokenRule_data()
