@@ -34,7 +34,8 @@ private slots:
 void TestRegisterInvariants::demoDatabase()
 {
     DemoRegister f;
-    const QStringList violations = RegisterInvariants::check(f.db());
+    QStringList violations = RegisterInvariants::check(f.db());
+    violations << RegisterInvariants::checkPeriods(f.db());
     QVERIFY2(violations.isEmpty(), qPrintable(violations.join(QLatin1Char('\n'))));
 }
 
@@ -89,6 +90,18 @@ void TestRegisterInvariants::brokenRule_data()
     QTest::newRow("lines the ledgers leave out")
         << "update SB_DA0000 set SFYX00 = 'G', KCBZ00 = '5' where DAXXID = 10"
         << "302: the ledgers leave out change lines of 1.00 units, 3500.00";
+    // the demo's value increase of a record at 骨科 (302) booked at 眼科 (303)
+    QTest::newRow("a value change booked where the asset does not count")
+        << "update SB_ZCZJTZ set SYKS00 = 303 where XYZ000 <> YYZ000"
+        << "固定资产分科增减汇总表 20261101-20261130, 眼科: closes at 0.00 / 500.00, the register holds 0.00 "
+           "/ "
+           "0.00 there";
+    QTest::newRow("change lines at a place without a name") << "delete from BM_BMBM00 where BMBH00 = 302"
+                                                            << "have a place without a name (302)";
+    QTest::newRow("a depreciation row at a department the fund summary cannot name")
+        << "update SB_GDZCZJ set TQKS00 = TQKS00 + 90000 where TQNF00 * 100 + TQYF00 = (select max(TQNF00 * "
+           "100 + TQYF00) from SB_GDZCZJ)"
+        << "whose depreciation rows of the month are";
     QTest::newRow("a month-end that does not close")
         << "insert into SB_YJHZB0 (CKBH00, JCKSRQ, JCJSRQ, LX0000, XMMC00, SQJC00, BQZJ00, BQJS00, BFJS00, "
            "THJS00, "

@@ -728,6 +728,41 @@ void spCardChange(ProcCall &call)
                                                   Money::toCents(values.value(QStringLiteral("YZ0000"))));
         }
 
+        // A new value is a change of the asset's value, booked as a value change of the new card
+        // where the asset counts (its change line): the books then follow the card, and the lines
+        // of later documents take the value from there on.
+        const qint64 oldValue = Money::toCents(old->value(QStringLiteral("YZ0000")));
+        const qint64 newValue = Money::toCents(values.value(QStringLiteral("YZ0000")));
+        if (newValue != oldValue) {
+            const Stamp now = stampNow();
+            if (const QString closed =
+                    HisDbInternal::closedPeriodRefusal(db, old->value(QStringLiteral("CKBH00")), now.date);
+                !closed.isEmpty())
+                refuse(closed, QStringLiteral("%1: closed month-end period").arg(proc));
+            exec(db,
+                 QStringLiteral(
+                     "INSERT INTO SB_ZCZJTZ (ZJID00, DAXXID, JDLB00, YYZ000, XYZ000, YSYNX0, XGNX00, YYZJL0, "
+                     "XYZJL0, YLJZJ0, TZLX00, XGYY00, CZY000, CZRQ00, CZSJ00, SYKS00, XGR000, XGRQ00, "
+                     "XGSJ00, TZCS00) VALUES (:ZJID00, :DAXXID, :JDLB00, :YYZ000, :XYZ000, :YSYNX0, "
+                     ":XGNX00, :YYZJL0, :XYZJL0, :YLJZJ0, '3', :XGYY00, :CZY000, :CZRQ00, :CZSJ00, :SYKS00, "
+                     ":CZY000, :CZRQ00, :CZSJ00, 1)"),
+                 {{QStringLiteral("ZJID00"), db.nextVal(QStringLiteral("SQ_SB_ZCZJTZ_ZJID00"))},
+                  {QStringLiteral("DAXXID"), newId},
+                  {QStringLiteral("JDLB00"), values.value(QStringLiteral("JDLB00"))},
+                  {QStringLiteral("YYZ000"), Money::fromCents(oldValue)},
+                  {QStringLiteral("XYZ000"), Money::fromCents(newValue)},
+                  {QStringLiteral("YSYNX0"), old->value(QStringLiteral("SYNX00"))},
+                  {QStringLiteral("XGNX00"), values.value(QStringLiteral("SYNX00"))},
+                  {QStringLiteral("YYZJL0"), old->value(QStringLiteral("YZJL00"))},
+                  {QStringLiteral("XYZJL0"), values.value(QStringLiteral("YZJL00"))},
+                  {QStringLiteral("YLJZJ0"), old->value(QStringLiteral("LJZJ00"))},
+                  {QStringLiteral("XGYY00"), QStringLiteral("更换卡片")},
+                  {QStringLiteral("CZY000"), values.value(QStringLiteral("LRR000"))},
+                  {QStringLiteral("CZRQ00"), now.date},
+                  {QStringLiteral("CZSJ00"), now.time},
+                  {QStringLiteral("SYKS00"), HisDbInternal::recordPlace(values)}});
+        }
+
         // the old record retires, while it is valid still, and is in use no more: its use goes on
         // under the new card
         if (exec(db, QStringLiteral("UPDATE SB_DA0000 SET SFYX00 = 'G' WHERE DAXXID = :ID AND SFYX00 = 'Y'"),
@@ -759,6 +794,13 @@ bool HisDbInternal::retireRecord(HisConnection &connection, qint64 recordId, con
                                    "WHERE DAXXID = :DAXXID AND SYZT00 = 'Y'"),
                     params);
     return true;
+}
+
+QVariant HisDbInternal::recordPlace(const QVariantHash &record)
+{
+    const QString stock = delphiTrim(Field::valueText(record.value(QStringLiteral("KCBZ00"))));
+    const bool inStore = stock == QLatin1String("1") || stock == QLatin1String("2");
+    return record.value(inStore ? QStringLiteral("CFDD00") : QStringLiteral("SSBM00"));
 }
 
 void HisDbInternal::splitDepartmentAmounts(HisConnection &connection, qint64 recordId, qint64 valueCents)
