@@ -140,21 +140,6 @@ public:
     static const QHash<Step, QString> &knownFaults()
     {
         static const QHash<Step, QString> faults = {
-            {Step::DisposalInStore,
-             QStringLiteral("the disposal of a record in store books its change line at no department")},
-            {Step::CardChangeNewValueInUse,
-             QStringLiteral("a card change's new value is missing from the category summary")},
-            {Step::CardChangeNewValueInStore,
-             QStringLiteral("a card change's new value is missing from the summaries and the stock")},
-            {Step::CardChangeCustodian,
-             QStringLiteral("a card change of a revalued asset passes price and costs as its value, a new "
-                            "value missing from the category summary")},
-            {Step::RecordSaveInStore,
-             QStringLiteral("the record window's save gives a record in store a using department and "
-                            "leaves it in store")},
-            {Step::DepartmentListInStore,
-             QStringLiteral("the using-department list registers departments of a record in store, "
-                            "which stays in store, and a cancel leaves them")},
             {Step::ResplitMove,
              QStringLiteral("the using-department list moves the asset to another department without a "
                             "change line")},
@@ -267,6 +252,8 @@ public:
                 if (m_lastFull != m_steps)
                     violations << RegisterInvariants::check(m_f.db());
                 violations << closedMonthChanges(true);
+                // every month the life went through, each report of it
+                violations << RegisterInvariants::checkPeriods(m_f.db());
             }
             if (!violations.isEmpty())
                 return QStringList(m_log)
@@ -908,9 +895,9 @@ private:
         const QString second = QString::number(100 - first.toInt());
         const QList<DepartmentListRules::Row> list{{card.at(2).toString(), QStringLiteral("主"), first},
                                                    {QString::number(other), QStringLiteral("次"), second}};
-        const qint64 record = card.at(0).toLongLong();
-        if (!DepartmentListRules::save(record, today(), list, Money::toCents(card.at(3))))
-            return QStringLiteral("split of %1 refused").arg(card.at(1).toString());
+        const AssetEditRules::SaveOutcome outcome = saveWithList(card.at(0), list);
+        if (!outcome.saved)
+            return QStringLiteral("split of %1 refused: %2").arg(card.at(1).toString(), outcome.message);
         return QStringLiteral("split of %1: %2 %3 %, %4 %5 %")
             .arg(card.at(1).toString(), card.at(2).toString(), first)
             .arg(other)
@@ -1174,11 +1161,9 @@ private:
             .arg(d.number, card.at(1).toString(), inUse ? QString() : QStringLiteral(" (in store)"));
     }
 
-    // The record window of a record in store (库存信息修改 → 修改), saved after a using department was
-    // picked in its lookup: the record as loaded, the picked department, the use status "in use"
-    // and the in-use date shown (today when the record has none); the window registers the
-    // department at 100 % of the value with the record. Whatever the window answers is taken; a
-    // refused save leaves nothing behind.
+    // The record window of a record in store (库存信息修改 → 修改): the window offers it no using
+    // department (only an issue puts it into use) and saves it as loaded. A save that names a
+    // department all the same, as another workstation's window might, is refused and leaves nothing.
     QString recordSaveInStore(QStringList *violations)
     {
         const QVariantList card = anyRow(inStoreCards());
@@ -1190,23 +1175,27 @@ private:
         const int to = department();
         AssetEditRules::SaveRequest request = recordWindowSave(card.at(0), QString::number(to));
         request.registerDepartment = true;
-        const AssetEditRules::SaveOutcome outcome = AssetEditRules::save(request);
-        if (!outcome.saved) {
-            *violations << RegisterInvariants::compare(
-                before, RegisterInvariants::recordRows(m_f.db(), records),
-                QStringLiteral("refused save of %1").arg(card.at(1).toString()));
-            return QStringLiteral("record window's save of %1 with department %2 refused: %3")
+        const AssetEditRules::SaveOutcome named = AssetEditRules::save(request);
+        if (named.saved)
+            return QStringLiteral("record window's save of %1 (in store) with department %2")
                 .arg(card.at(1).toString())
-                .arg(to)
-                .arg(outcome.message);
-        }
-        return QStringLiteral("record window's save of %1 (in store) with department %2")
+                .arg(to);
+        *violations << RegisterInvariants::compare(
+            before, RegisterInvariants::recordRows(m_f.db(), records),
+            QStringLiteral("refused save of %1").arg(card.at(1).toString()));
+        const AssetEditRules::SaveOutcome plain =
+            AssetEditRules::save(recordWindowSave(card.at(0), QString()));
+        return QStringLiteral("record window's save of %1 (in store): with department %2 refused (%3), "
+                              "without %4")
             .arg(card.at(1).toString())
-            .arg(to);
+            .arg(to)
+            .arg(named.message,
+                 plain.saved ? QStringLiteral("saved") : QStringLiteral("refused: ") + plain.message);
     }
 
     // The record window of a record in store, its using departments given in the list ("...",
-    // one department or two), then saved or cancelled (取消). A cancel leaves nothing behind.
+    // one department or two), then saved or cancelled (取消); the window offers neither, but a save
+    // with them is refused and a cancel writes nothing: either leaves the record's rows as they were.
     QString departmentListInStore(QStringList *violations)
     {
         const QVariantList card = anyRow(inStoreCards());
@@ -1226,30 +1215,31 @@ private:
                              {QString::number(first), QStringLiteral("主"), QStringLiteral("60")},
                              {QString::number(second), QStringLiteral("次"), QStringLiteral("40")}};
         const bool save = chance(50);
-        const QString inUseDate = recordWindowSave(card.at(0), QString()).inUseDate;
-        const bool listed =
-            DepartmentListRules::save(card.at(0).toLongLong(), inUseDate, list,
-                                      DepartmentListRules::recordValueCents(card.at(0).toLongLong()));
-        QString answer = listed ? QString() : QStringLiteral("the list refused");
-        if (listed && save) {
-            // the window reads the record's department back after the list and saves with it
-            const QString department =
-                Field::valueText(m_f.value(QStringLiteral("select SSBM00 from SB_DA0000 where DAXXID = :ID"),
-                                           {{QStringLiteral("ID"), card.at(0)}}));
-            const AssetEditRules::SaveOutcome outcome =
-                AssetEditRules::save(recordWindowSave(card.at(0), department));
-            if (!outcome.saved)
-                answer = QStringLiteral("the save refused: ") + outcome.message;
+        QString answer = QStringLiteral("cancelled");
+        if (save) {
+            const AssetEditRules::SaveOutcome outcome = saveWithList(card.at(0), list);
+            answer = outcome.saved ? QStringLiteral("saved") : QStringLiteral("refused: ") + outcome.message;
         }
-        if (!save || !answer.isEmpty())
+        if (answer != QLatin1String("saved"))
             *violations << RegisterInvariants::compare(
                 before, RegisterInvariants::recordRows(m_f.db(), records),
                 QStringLiteral("%1 of %2")
                     .arg(save ? QStringLiteral("refused save") : QStringLiteral("cancel"),
                          card.at(1).toString()));
-        return QStringLiteral("using-department list of %1 (in store): %2 %3%4")
-            .arg(card.at(1).toString(), QString::number(list.size()), QStringLiteral("department(s), "),
-                 save ? (answer.isEmpty() ? QStringLiteral("saved") : answer) : QStringLiteral("cancelled"));
+        return QStringLiteral("using-department list of %1 (in store), %2 department(s): %3")
+            .arg(card.at(1).toString())
+            .arg(list.size())
+            .arg(answer);
+    }
+
+    // The record window's save after its using departments were given in the list ("..."): the
+    // record as loaded, its department the list's first, the list registered with the save.
+    AssetEditRules::SaveOutcome saveWithList(const QVariant &record,
+                                             const QList<DepartmentListRules::Row> &list)
+    {
+        AssetEditRules::SaveRequest request = recordWindowSave(record, list.front().department);
+        request.departmentList = list;
+        return AssetEditRules::save(request);
     }
 
     // What the record window saves of a record left as loaded but for its using department: the
@@ -1362,8 +1352,8 @@ private:
             list << DepartmentListRules::Row{QString::number(departments.at(i)),
                                              QStringLiteral("科室%1").arg(i + 1), percents.at(i)};
         const qint64 record = card.at(0).toLongLong();
-        if (!DepartmentListRules::save(record, today(), list, Money::toCents(card.at(4))))
-            return QStringLiteral("re-split of %1 refused").arg(card.at(1).toString());
+        if (const AssetEditRules::SaveOutcome outcome = saveWithList(card.at(0), list); !outcome.saved)
+            return QStringLiteral("re-split of %1 refused: %2").arg(card.at(1).toString(), outcome.message);
         QStringList shares;
         for (const DepartmentListRules::Row &row : list)
             shares << row.department + QLatin1Char(' ') + row.percent + QStringLiteral(" %");

@@ -150,6 +150,10 @@ void TestRegisterLife::fixedCases_data()
     // back their amounts of the value before the change
     QTest::newRow("cancelled transfer of a revalued asset")
         << QList<Step>{Step::Receipt, Step::Issue, Step::Transfer, Step::ValueChange, Step::CancelAny} << 6u;
+    // a card changed in store at a new price: the assets in store listed it at its receipt line's
+    // price, the stock the issue takes from at its own
+    QTest::newRow("card change in store at a new price")
+        << QList<Step>{Step::Receipt, Step::CardChangeNewValueInStore} << 1u;
     // the list of a shared asset named another department first: the asset's department changed
     // without a change line, so the department's books lost it before the transfer that followed
     QTest::newRow("re-split giving a shared asset another department")
