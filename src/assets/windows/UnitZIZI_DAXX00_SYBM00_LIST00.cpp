@@ -10,6 +10,7 @@
 #include "MessageDialogs.h"
 #include "Money.h"
 #include "Query.h"
+#include "TextUtil.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -123,9 +124,12 @@ void TfrmZIZI_DAXX00_SYBM00_LIST00::ShowDepartments(const QList<DepartmentListRu
                              QStringLiteral("YZ0000"), QStringLiteral("FTJE00"), QStringLiteral("SYKSID"),
                              QStringLiteral("DAXXID")};
     QVector<QVector<QVariant>> shown;
-    for (const DepartmentListRules::Row &row : rows)
-        shown.append({row.name, row.percent, row.department, Money::fromCents(m_valueCents), QVariant(),
-                      QVariant(), m_record});
+    for (const DepartmentListRules::Row &row : rows) {
+        bool number = false;
+        const double percent = TextUtil::delphiTrim(row.percent).toDouble(&number);
+        shown.append({row.name, number ? QVariant(percent) : QVariant(row.percent), row.department,
+                      Money::fromCents(m_valueCents), QVariant(), QVariant(), m_record});
+    }
     m_query->Close();
     m_query->OpenRows(fields, shown);
     DBGridEh1->setCurrentCell(0, DBGridEh1->columnIndexByField(QStringLiteral("BMMC00")));
