@@ -8,8 +8,9 @@
 // OSTREL_LIFE_STEPS sets the length of a life (default 20,000), OSTREL_LIFE_SEED its seed (1),
 // OSTREL_LIFE_FULL_EVERY how often the whole register is checked (default every 200th step; 1 after every
 // step, as the tests do), OSTREL_LIFE_WITHOUT the kinds of step left out, by their names separated by
-// commas (e.g. "month-end,cancel of an earlier posting"). Each life also prints on stderr how far it got
-// and how fast, a broken one too.
+// commas (e.g. "month-end,cancel of an earlier posting"), OSTREL_LIFE_WITH kinds that still meet a known
+// fault taken all the same ("every": all of them). Each life also prints on stderr how far it got and how
+// fast, a broken one too.
 #include "BenchMain.h"
 #include "../tests/ledgers/RegisterLife.h"
 #include "TestServer.h"
@@ -41,11 +42,16 @@ quint32 lifeSeed()
 QSet<RegisterLife::Step> lifeKinds()
 {
     QSet<RegisterLife::Step> kinds = RegisterLife::withoutKnownFaults();
+    const QStringList with =
+        qEnvironmentVariable("OSTREL_LIFE_WITH").split(QLatin1Char(','), Qt::SkipEmptyParts);
     const QStringList without =
         qEnvironmentVariable("OSTREL_LIFE_WITHOUT").split(QLatin1Char(','), Qt::SkipEmptyParts);
-    for (const RegisterLife::Kind &kind : RegisterLife::kinds())
+    for (const RegisterLife::Kind &kind : RegisterLife::kinds()) {
+        if (with.contains(QStringLiteral("every")) || with.contains(QString::fromLatin1(kind.name)))
+            kinds.insert(kind.step);
         if (without.contains(QString::fromLatin1(kind.name)))
             kinds.remove(kind.step);
+    }
     return kinds;
 }
 

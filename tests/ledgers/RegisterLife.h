@@ -13,6 +13,9 @@
 // depreciation or the month-end rows), the whole register every n-th step and at the end of run().
 #include "../assets/AssetFixture.h"
 
+#include "AssetArithmetic.h"
+#include "AssetEditRules.h"
+#include "AssetRecordRules.h"
 #include "CardChangeRules.h"
 #include "DepartmentListRules.h"
 #include "DirectCreationRules.h"
@@ -29,6 +32,7 @@
 #include "ValueChangeRules.h"
 
 #include <QDateTime>
+#include <QMap>
 #include <QSet>
 
 #include <functional>
@@ -52,7 +56,17 @@ public:
         ValueChange,
         CardChangeInUse,
         CardChangeInStore,
+        CardChangeNewValueInUse,
+        CardChangeNewValueInStore,
+        CardChangeCustodian,
+        CardChangePriceLeft,
         Disposal,
+        DisposalInStore,
+        RecordSaveInStore,
+        DepartmentListInStore,
+        ShareTransfer,
+        ResplitTransfer,
+        ResplitMove,
         GradeChange,
         MethodChange,
         Repair,
@@ -89,7 +103,17 @@ public:
             {Step::ValueChange, "value change", 2},
             {Step::CardChangeInUse, "card change in use", 1},
             {Step::CardChangeInStore, "card change in store", 1},
+            {Step::CardChangeNewValueInUse, "card change in use with a new value", 1},
+            {Step::CardChangeNewValueInStore, "card change in store with a new value", 1},
+            {Step::CardChangeCustodian, "card change with a custodian picked", 1},
+            {Step::CardChangePriceLeft, "card change of a revalued asset leaving its price", 1},
             {Step::Disposal, "disposal", 1},
+            {Step::DisposalInStore, "disposal of a record in store", 1},
+            {Step::RecordSaveInStore, "record window's save of a record in store with a department", 1},
+            {Step::DepartmentListInStore, "using-department list of a record in store", 1},
+            {Step::ShareTransfer, "transfer of one share of a shared asset", 2},
+            {Step::ResplitTransfer, "re-split of a shared asset then a transfer", 2},
+            {Step::ResplitMove, "re-split giving a shared asset another department", 1},
             {Step::GradeChange, "quality grade change", 1},
             {Step::MethodChange, "depreciation method change", 1},
             {Step::Repair, "repair with spare parts", 2},
@@ -112,8 +136,27 @@ public:
             steps.insert(kind.step);
         return steps;
     }
-    // Every step kind but those that still meet a known fault, each named beside it.
-    static QSet<Step> withoutKnownFaults() { return everyStep(); }
+    // The step kinds that still meet a known fault, each with the fault in words.
+    static const QHash<Step, QString> &knownFaults()
+    {
+        static const QHash<Step, QString> faults = {
+            {Step::ResplitMove,
+             QStringLiteral("the using-department list moves the asset to another department without a "
+                            "change line")},
+            {Step::CardChangePriceLeft,
+             QStringLiteral("a card change passes price and costs as the asset value and so undoes an "
+                            "earlier value change")},
+        };
+        return faults;
+    }
+    // Every step kind but those that still meet a known fault.
+    static QSet<Step> withoutKnownFaults()
+    {
+        QSet<Step> steps = everyStep();
+        for (auto it = knownFaults().cbegin(); it != knownFaults().cend(); ++it)
+            steps.remove(it.key());
+        return steps;
+    }
     static QString nameOf(Step step)
     {
         for (const Kind &k : kinds())
@@ -209,6 +252,8 @@ public:
                 if (m_lastFull != m_steps)
                     violations << RegisterInvariants::check(m_f.db());
                 violations << closedMonthChanges(true);
+                // every month the life went through, each report of it
+                violations << RegisterInvariants::checkPeriods(m_f.db());
             }
             if (!violations.isEmpty())
                 return QStringList(m_log)
@@ -316,6 +361,36 @@ private:
             "order by DAXXID");
     }
 
+    // Records in use at more than one department.
+    static QString sharedCards()
+    {
+        return QStringLiteral(
+            "select d.DAXXID, d.DAH000, d.SSBM00, d.CFDD00, d.YZ0000 from SB_DA0000 d where "
+            "d.KCBZ00 = '3' and d.SFYX00 = 'Y' and d.BFRQ00 is null and d.DAH000 "
+            "like 'L%' and (select count(*) from SB_SYKS00 s where s.DAXXID = "
+            "d.DAXXID and s.SYZT00 = 'Y') > 1 order by d.DAXXID");
+    }
+    // The active shares of a record: department -> "percent % amount".
+    QMap<int, QString> activeShares(const QVariant &record)
+    {
+        QMap<int, QString> shares;
+        for (const QVariantList &row :
+             rows(QStringLiteral("select BMBH00, SYBFB0, FTJE00 from SB_SYKS00 where DAXXID = :ID and "
+                                 "SYZT00 = 'Y' order by SYKSID"),
+                  {{QStringLiteral("ID"), record}}))
+            shares[row.at(0).toInt()] += QStringLiteral("%1 % %2")
+                                             .arg(row.at(1).toDouble())
+                                             .arg(Money::toCents(row.at(2)) / 100.0, 0, 'f', 2);
+        return shares;
+    }
+    static QString sharesText(const QMap<int, QString> &shares)
+    {
+        QStringList parts;
+        for (auto it = shares.cbegin(); it != shares.cend(); ++it)
+            parts << QStringLiteral("%1: %2").arg(it.key()).arg(it.value());
+        return parts.join(QStringLiteral(", "));
+    }
+
     void touch(const QVariant &record) { m_touched.insert(record.toLongLong()); }
     void touch(const QList<qint64> &records)
     {
@@ -387,8 +462,38 @@ private:
         case Step::CardChangeInStore:
             done = cardChange(false);
             break;
+        case Step::CardChangeNewValueInUse:
+            done = cardChangeAnew(true, CardChangeKind::NewPrice, violations);
+            break;
+        case Step::CardChangeNewValueInStore:
+            done = cardChangeAnew(false, CardChangeKind::NewPrice, violations);
+            break;
+        case Step::CardChangeCustodian:
+            done = cardChangeAnew(chance(50), CardChangeKind::Custodian, violations);
+            break;
+        case Step::CardChangePriceLeft:
+            done = cardChangeAnew(true, CardChangeKind::PriceLeft, violations);
+            break;
         case Step::Disposal:
-            done = disposal();
+            done = disposal(true);
+            break;
+        case Step::DisposalInStore:
+            done = disposal(false);
+            break;
+        case Step::RecordSaveInStore:
+            done = recordSaveInStore(violations);
+            break;
+        case Step::DepartmentListInStore:
+            done = departmentListInStore(violations);
+            break;
+        case Step::ShareTransfer:
+            done = shareTransfer(violations);
+            break;
+        case Step::ResplitTransfer:
+            done = resplit(false, violations);
+            break;
+        case Step::ResplitMove:
+            done = resplit(true, violations);
             break;
         case Step::GradeChange:
             done = gradeChange();
@@ -655,11 +760,7 @@ private:
     QString transfer(bool shared)
     {
         const QVariantList card =
-            shared ? anyRow(QStringLiteral(
-                         "select d.DAXXID, d.DAH000, d.SSBM00, d.CFDD00 from SB_DA0000 d where "
-                         "d.KCBZ00 = '3' and d.SFYX00 = 'Y' and d.BFRQ00 is null and d.DAH000 "
-                         "like 'L%' and (select count(*) from SB_SYKS00 s where s.DAXXID = "
-                         "d.DAXXID and s.SYZT00 = 'Y') > 1 order by d.DAXXID"))
+            shared ? anyRow(sharedCards())
                    : anyRow(QStringLiteral(
                          "select d.DAXXID, d.DAH000, d.SSBM00, d.CFDD00 from SB_DA0000 d where "
                          "d.KCBZ00 = '3' and d.SFYX00 = 'Y' and d.BFRQ00 is null and d.DAH000 "
@@ -671,6 +772,21 @@ private:
         int to = department();
         while (to == card.at(2).toInt())
             to = department();
+        QString refusal;
+        const QString number = postTransfer(card, to, &refusal);
+        if (number.isEmpty())
+            return refusal;
+        return QStringLiteral("transfer %1 of %2%3 from %4 to %5, posted")
+            .arg(number, card.at(1).toString(), shared ? QStringLiteral(" (shared)") : QString(),
+                 card.at(2).toString())
+            .arg(to);
+    }
+
+    // Enters a transfer of the asset (DAXXID, DAH000, SSBM00) from its department to `to` as the
+    // transfer window does (the out department and keeper the asset lookup gives), posts it and
+    // keeps it for a cancel. Returns its number, or "" with the refusal in words.
+    QString postTransfer(const QVariantList &card, int to, QString *refusal)
+    {
         const QString number = QStringLiteral("LDB%1").arg(++m_serial, 5, 10, QLatin1Char('0'));
         // the entry takes the asset's keeper as the out keeper
         m_f.exec(
@@ -692,15 +808,13 @@ private:
         try {
             StockDoc::postTransfer(number, kKeeper);
         } catch (const DbError &e) {
-            return QStringLiteral("transfer %1 of %2 refused: %3")
-                .arg(number, card.at(1).toString(), e.message());
+            *refusal = QStringLiteral("transfer %1 of %2 refused: %3")
+                           .arg(number, card.at(1).toString(), e.message());
+            return QString();
         }
         remember(StockDoc::Kind::Transfer, number, records, before,
                  QStringLiteral("transfer %1").arg(number));
-        return QStringLiteral("transfer %1 of %2%3 from %4 to %5, posted")
-            .arg(number, card.at(1).toString(), shared ? QStringLiteral(" (shared)") : QString(),
-                 card.at(2).toString())
-            .arg(to);
+        return number;
     }
 
     QString scrap()
@@ -781,9 +895,9 @@ private:
         const QString second = QString::number(100 - first.toInt());
         const QList<DepartmentListRules::Row> list{{card.at(2).toString(), QStringLiteral("主"), first},
                                                    {QString::number(other), QStringLiteral("次"), second}};
-        const qint64 record = card.at(0).toLongLong();
-        if (!DepartmentListRules::save(record, today(), list, Money::toCents(card.at(3))))
-            return QStringLiteral("split of %1 refused").arg(card.at(1).toString());
+        const AssetEditRules::SaveOutcome outcome = saveWithList(card.at(0), list);
+        if (!outcome.saved)
+            return QStringLiteral("split of %1 refused: %2").arg(card.at(1).toString(), outcome.message);
         return QStringLiteral("split of %1: %2 %3 %, %4 %5 %")
             .arg(card.at(1).toString(), card.at(2).toString(), first)
             .arg(other)
@@ -896,19 +1010,146 @@ private:
                  number);
     }
 
-    QString disposal()
+    // A card change as the window makes it: the old record as the window loads it, the asset value,
+    // net value, funds and monthly rate recalculated from the price (the window passes price and
+    // costs as the asset value). The user types a new price, or leaves it and picks a keeper in the
+    // employee lookup, or leaves it on an asset whose value a value change has made other than
+    // price and costs: its new card keeps the value. A record in store keeps its place and takes no
+    // department.
+    enum class CardChangeKind { NewPrice, Custodian, PriceLeft };
+    QString cardChangeAnew(bool inUse, CardChangeKind kind, QStringList *violations)
     {
-        const QVariantList card = anyRow(inUseCards());
+        const QVariantList card =
+            anyRow(kind != CardChangeKind::PriceLeft
+                       ? (inUse ? inUseCards() : inStoreCards())
+                       : QStringLiteral("select DAXXID, DAH000 from SB_DA0000 where KCBZ00 in ('1', '2', "
+                                        "'3') and SFYX00 = 'Y' and BFRQ00 is null and DAH000 like 'L%' and "
+                                        "YZ0000 <> DJ0000 + coalesce(AZFY00, 0) + coalesce(FJFY00, 0) "
+                                        "order by DAXXID"));
+        if (card.isEmpty())
+            return QString();
+        touch(card.at(0));
+        Query old(&m_f.db());
+        old.SetSQL(CardChange::oldRecordSql());
+        old.setParam(QStringLiteral("DAXXID"), card.at(0));
+        old.Open();
+        auto field = [&old](const char *name) {
+            return Field::valueText(old.value(0, old.fieldNames().indexOf(QLatin1String(name))));
+        };
+        using namespace AssetRecordRules;
+        // a new price: up to a fifth less or a third more
+        const qint64 oldPrice = cents(field("DJ0000"));
+        const QString price =
+            kind != CardChangeKind::NewPrice
+                ? field("DJ0000")
+                : plainNumber(std::max<qint64>(oldPrice + oldPrice * (below(54) - 20) / 100, 100));
+        const QString value = fixed2(cents(assetValue(price, field("AZFY00"), field("FJFY00"))));
+        const QString accumulated = field("LJZJ00").isEmpty() ? QStringLiteral("0") : field("LJZJ00");
+        const Funds funds = balanceFunds(value, {field("XBJE00"), field("ZCJE00"), field("QTJFJE")});
+        const QDate inUseDate = QDate::fromString(field("QYRQ00"), QStringLiteral("yyyyMMdd")).isValid()
+                                    ? QDate::fromString(field("QYRQ00"), QStringLiteral("yyyyMMdd"))
+                                    : m_now.date();
+        QString rate = QStringLiteral("0.00");
+        const bool depreciates = field("SHJSZJ") == QLatin1String("1");
+        if (depreciates) {
+            CardChange::Values values;
+            values.assetValue = value;
+            values.residual = field("JCZL00");
+            values.years = field("SYNX00");
+            values.depreciates = true;
+            values.inUseDate = inUseDate;
+            values.today = m_now.date();
+            rate = CardChange::recalc(values, [](double residualRate, double years) {
+                       return AssetArithmetic::monthlyRatePercent(years, residualRate).value_or(0);
+                   }).rate;
+            if (cents(rate) == 0)
+                return QStringLiteral("card change of %1 to %2 refused by the window: no monthly rate")
+                    .arg(card.at(1).toString(), value);
+        }
+        QVariant keeper;
+        QString keeperName;
+        if (kind == CardChangeKind::Custodian) {
+            const QVariantList picked = employeePick();
+            keeper = picked.at(3);
+            keeperName = picked.at(0).toString();
+        }
+        const QString number = QStringLiteral("LGH%1").arg(++m_serial, 6, 10, QLatin1Char('0'));
+        auto orNull = [](const QString &text) { return text.isEmpty() ? QVariant() : QVariant(text); };
+        QVariantHash params{
+            {QStringLiteral("AD_DAXXID"), card.at(0)},
+            {QStringLiteral("AD_GHHDAB"), number},
+            {QStringLiteral("AS_SYBZ00"), QStringLiteral("1")},
+            {QStringLiteral("AD_SL0000"), 1},
+            {QStringLiteral("AD_DJ0000"), price},
+            {QStringLiteral("AD_AZFY00"), field("AZFY00")},
+            {QStringLiteral("AD_FJFY00"), field("FJFY00")},
+            {QStringLiteral("AD_YZ0000"), value},
+            {QStringLiteral("AD_JCZL00"), field("JCZL00")},
+            {QStringLiteral("AD_QCZJ00"), field("QCZJ00").isEmpty() ? QStringLiteral("0") : field("QCZJ00")},
+            {QStringLiteral("AD_SHJSZJ"), depreciates ? QStringLiteral("1") : QStringLiteral("2")},
+            {QStringLiteral("AS_ZJFFMC"), field("ZJFFMC")},
+            {QStringLiteral("AD_YZJL00"), rate},
+            {QStringLiteral("AD_LJZJ00"), accumulated},
+            {QStringLiteral("AD_JZ0000"), netValue(value, accumulated)},
+            {QStringLiteral("AD_CFDD00"), orNull(field("CFDD00"))},
+            {QStringLiteral("AD_SSBM00"), orNull(field("SSBM00"))},
+            {QStringLiteral("AD_BGR000"), keeper},
+            {QStringLiteral("AD_XBJE00"), funds.fiscal},
+            {QStringLiteral("AD_ZCJE00"), funds.other},
+            {QStringLiteral("AD_QTJFJE"), funds.science},
+            {QStringLiteral("AS_QYRQ00"), inUseDate.toString(QStringLiteral("yyyyMMdd"))},
+            {QStringLiteral("AS_LRRQ00"), today()},
+            {QStringLiteral("AD_LRR000"), kKeeper}};
+        const CardChange::Outcome outcome = CardChange::change(params);
+        touch(outcome.newId);
+        if (!outcome.refusal.isEmpty())
+            return QStringLiteral("card change of %1 to %2 refused: %3")
+                .arg(card.at(1).toString(), value, outcome.refusal);
+        const auto changed = rows(QStringLiteral("select YZ0000, BGR000 from SB_DA0000 where DAXXID = :ID"),
+                                  {{QStringLiteral("ID"), outcome.newId}})
+                                 .front();
+        if (kind == CardChangeKind::PriceLeft && Money::toCents(changed.at(0)) != cents(field("YZ0000")))
+            *violations << QStringLiteral("card change of %1 to %2, its price left: the asset was worth %3, "
+                                          "its new card %4")
+                               .arg(card.at(1).toString(), number, field("YZ0000"),
+                                    fixed2(Money::toCents(changed.at(0))));
+        if (kind == CardChangeKind::Custodian && changed.at(1).toString() != keeper.toString())
+            *violations << QStringLiteral("card change of %1 to %2: %3 was picked as the keeper, the new "
+                                          "card names %4")
+                               .arg(card.at(1).toString(), number, keeper.toString(),
+                                    changed.at(1).toString());
+        return QStringLiteral("card change of %1 (%2) to %3 at %4%5")
+            .arg(card.at(1).toString(), inUse ? QStringLiteral("in use") : QStringLiteral("in store"), number,
+                 value,
+                 kind == CardChangeKind::Custodian ? QStringLiteral(", kept by %1").arg(keeperName)
+                                                   : QString());
+    }
+
+    // A row of the employee lookup, in its order: name, sex, badge, number, pinyin and wubi codes.
+    QVariantList employeePick()
+    {
+        return anyRow(QStringLiteral(
+            "select ZWXM00, XB0000, XKH000, YGBH00, PYSM00, WBSM00 from vw_SB_YGBM00 order by YGBH00"));
+    }
+
+    // A disposal from the event hub (处置情况处理), which lists the store's records in use and in store
+    // alike: the window passes the record's department (none, 0, for one in store), a destination, a
+    // handler picked in the employee lookup and a method of its list.
+    QString disposal(bool inUse)
+    {
+        const QVariantList card = anyRow(inUse ? inUseCards() : inStoreCards());
         if (card.isEmpty())
             return QString();
         touch(card.at(0));
         DisposalRules::Disposal d;
         d.record = card.at(0).toLongLong();
-        d.department = card.at(2).toLongLong();
+        d.department = inUse ? card.at(2).toLongLong() : 0;
         d.number = QStringLiteral("LCZ%1").arg(++m_serial, 5, 10, QLatin1Char('0'));
         d.method = QStringLiteral("出售");
         d.date = today();
         d.time = m_now.toString(QStringLiteral("HH:mm:ss"));
+        d.destination = QStringLiteral("外单位");
+        d.handler = QString::number(kBuyer);
         d.balance = QStringLiteral("0");
         d.recovered = QStringLiteral("0");
         StoredProc proc(&m_f.db(), QStringLiteral("SP_SB_DAXX00_CZCL00"));
@@ -916,7 +1157,226 @@ private:
         const QString answer = runProc(proc);
         if (!answer.isEmpty())
             return QStringLiteral("disposal of %1 refused: %2").arg(card.at(1).toString(), answer);
-        return QStringLiteral("disposal %1 of %2").arg(d.number, card.at(1).toString());
+        return QStringLiteral("disposal %1 of %2%3")
+            .arg(d.number, card.at(1).toString(), inUse ? QString() : QStringLiteral(" (in store)"));
+    }
+
+    // The record window of a record in store (库存信息修改 → 修改): the window offers it no using
+    // department (only an issue puts it into use) and saves it as loaded. A save that names a
+    // department all the same, as another workstation's window might, is refused and leaves nothing.
+    QString recordSaveInStore(QStringList *violations)
+    {
+        const QVariantList card = anyRow(inStoreCards());
+        if (card.isEmpty())
+            return QString();
+        touch(card.at(0));
+        const QList<qint64> records{card.at(0).toLongLong()};
+        const auto before = RegisterInvariants::recordRows(m_f.db(), records);
+        const int to = department();
+        AssetEditRules::SaveRequest request = recordWindowSave(card.at(0), QString::number(to));
+        request.registerDepartment = true;
+        const AssetEditRules::SaveOutcome named = AssetEditRules::save(request);
+        if (named.saved)
+            return QStringLiteral("record window's save of %1 (in store) with department %2")
+                .arg(card.at(1).toString())
+                .arg(to);
+        *violations << RegisterInvariants::compare(
+            before, RegisterInvariants::recordRows(m_f.db(), records),
+            QStringLiteral("refused save of %1").arg(card.at(1).toString()));
+        const AssetEditRules::SaveOutcome plain =
+            AssetEditRules::save(recordWindowSave(card.at(0), QString()));
+        return QStringLiteral("record window's save of %1 (in store): with department %2 refused (%3), "
+                              "without %4")
+            .arg(card.at(1).toString())
+            .arg(to)
+            .arg(named.message,
+                 plain.saved ? QStringLiteral("saved") : QStringLiteral("refused: ") + plain.message);
+    }
+
+    // The record window of a record in store, its using departments given in the list ("...",
+    // one department or two), then saved or cancelled (取消); the window offers neither, but a save
+    // with them is refused and a cancel writes nothing: either leaves the record's rows as they were.
+    QString departmentListInStore(QStringList *violations)
+    {
+        const QVariantList card = anyRow(inStoreCards());
+        if (card.isEmpty())
+            return QString();
+        touch(card.at(0));
+        const QList<qint64> records{card.at(0).toLongLong()};
+        const auto before = RegisterInvariants::recordRows(m_f.db(), records);
+        const int first = department();
+        int second = department();
+        while (second == first)
+            second = department();
+        const QList<DepartmentListRules::Row> list =
+            chance(50) ? QList<DepartmentListRules::Row>{{QString::number(first), QStringLiteral("主"),
+                                                          QStringLiteral("100")}}
+                       : QList<DepartmentListRules::Row>{
+                             {QString::number(first), QStringLiteral("主"), QStringLiteral("60")},
+                             {QString::number(second), QStringLiteral("次"), QStringLiteral("40")}};
+        const bool save = chance(50);
+        QString answer = QStringLiteral("cancelled");
+        if (save) {
+            const AssetEditRules::SaveOutcome outcome = saveWithList(card.at(0), list);
+            answer = outcome.saved ? QStringLiteral("saved") : QStringLiteral("refused: ") + outcome.message;
+        }
+        if (answer != QLatin1String("saved"))
+            *violations << RegisterInvariants::compare(
+                before, RegisterInvariants::recordRows(m_f.db(), records),
+                QStringLiteral("%1 of %2")
+                    .arg(save ? QStringLiteral("refused save") : QStringLiteral("cancel"),
+                         card.at(1).toString()));
+        return QStringLiteral("using-department list of %1 (in store), %2 department(s): %3")
+            .arg(card.at(1).toString())
+            .arg(list.size())
+            .arg(answer);
+    }
+
+    // The record window's save after its using departments were given in the list ("..."): the
+    // record as loaded, its department the list's first, the list registered with the save.
+    AssetEditRules::SaveOutcome saveWithList(const QVariant &record,
+                                             const QList<DepartmentListRules::Row> &list)
+    {
+        AssetEditRules::SaveRequest request = recordWindowSave(record, list.front().department);
+        request.departmentList = list;
+        return AssetEditRules::save(request);
+    }
+
+    // What the record window saves of a record left as loaded but for its using department: the
+    // record procedure's parameters (a NULL one keeps its column, as the fields the window writes
+    // back unchanged) and the in-use date and value the department is registered with.
+    AssetEditRules::SaveRequest recordWindowSave(const QVariant &record, const QString &department)
+    {
+        Query loaded(&m_f.db());
+        loaded.SetSQL(AssetEditRules::loadSql());
+        loaded.setParam(QStringLiteral("lvDAXXID"), record);
+        loaded.Open();
+        auto field = [&loaded](const char *name) {
+            return Field::valueText(loaded.value(0, loaded.fieldNames().indexOf(QLatin1String(name))));
+        };
+        // an empty date shows, and is saved, as today
+        auto date = [&](const char *name) { return field(name).isEmpty() ? today() : field(name); };
+        using namespace AssetRecordRules;
+        const QString accumulated = field("LJZJ00").isEmpty() ? QStringLiteral("0") : field("LJZJ00");
+        AssetEditRules::SaveRequest request;
+        request.record = record.toLongLong();
+        request.params = {
+            {QStringLiteral("AD_DAXXID"), record},
+            {QStringLiteral("AS_SYBZ00"), QStringLiteral("1")},
+            {QStringLiteral("AD_RCMXID"), 0},
+            {QStringLiteral("AS_DAH000"), field("DAH000")},
+            {QStringLiteral("AD_SL0000"), 1},
+            {QStringLiteral("AD_DJ0000"), field("DJ0000")},
+            {QStringLiteral("AD_YZ0000"), field("YZ0000")},
+            {QStringLiteral("AD_LJZJ00"), accumulated},
+            {QStringLiteral("AD_JZ0000"), plainNumber(cents(field("YZ0000")) - cents(accumulated))},
+            {QStringLiteral("AD_CFDD00"), field("CFDD00")},
+            {QStringLiteral("AS_QYRQ00"), date("QYRQ00")},
+            {QStringLiteral("AS_RZRQ00"), date("RZRQ00")},
+            {QStringLiteral("AD_SSBM00"), department},
+            {QStringLiteral("AD_KSSYSL"), QVariant()},
+            {QStringLiteral("AD_SYZT00"), department.isEmpty() ? QStringLiteral("1") : QStringLiteral("2")},
+            {QStringLiteral("AS_LRRQ00"), today()},
+            {QStringLiteral("AS_LRSJ00"), m_now.toString(QStringLiteral("HH:mm:ss"))},
+            {QStringLiteral("AD_LRR000"), kKeeper},
+            {QStringLiteral("AS_CKBH00"), kStore},
+            {QStringLiteral("AS_CZBZ00"), QStringLiteral("2")}};
+        request.department = department;
+        request.previousDepartment = field("SSBM00");
+        request.inUseDate = date("QYRQ00");
+        request.value = field("YZ0000");
+        return request;
+    }
+
+    // One share of a shared asset moves: the transfer takes the share of its department (the one
+    // the transfer window's asset lookup gives) to a department that holds none. Every other share
+    // stays as it was; the moved one keeps its percent and amount.
+    QString shareTransfer(QStringList *violations)
+    {
+        const QVariantList card = anyRow(sharedCards());
+        if (card.isEmpty())
+            return QString();
+        touch(card.at(0));
+        const QMap<int, QString> before = activeShares(card.at(0));
+        QList<int> free;
+        for (int d : {301, 302, 101})
+            if (!before.contains(d))
+                free << d;
+        if (free.isEmpty())
+            return QString();
+        const int to = free.at(below(int(free.size())));
+        QString refusal;
+        const QString number = postTransfer(card, to, &refusal);
+        if (number.isEmpty())
+            return refusal;
+        QMap<int, QString> expected = before;
+        expected.insert(to, expected.take(card.at(2).toInt()));
+        const QMap<int, QString> after = activeShares(card.at(0));
+        if (after != expected)
+            *violations << QStringLiteral("transfer %1 of %2 from %3 to %4: its shares were %5, are %6, "
+                                          "should be %7")
+                               .arg(number, card.at(1).toString(), card.at(2).toString())
+                               .arg(to)
+                               .arg(sharesText(before), sharesText(after), sharesText(expected));
+        return QStringLiteral("transfer %1 of the share of %2 in %3 to %4, posted")
+            .arg(number, card.at(1).toString(), card.at(2).toString())
+            .arg(to);
+    }
+
+    // A shared asset's using departments given anew in the list, then the asset transferred from
+    // its department. The list holds two or three departments; the asset's department stays first
+    // (it keeps its department), or with `move` another department comes first and takes it.
+    QString resplit(bool move, QStringList *violations)
+    {
+        const QVariantList card = anyRow(sharedCards());
+        if (card.isEmpty())
+            return QString();
+        touch(card.at(0));
+        const int main = card.at(2).toInt();
+        QList<int> others;
+        for (int d : {301, 302, 101})
+            if (d != main)
+                others << d;
+        std::shuffle(others.begin(), others.end(), m_random);
+        QList<int> departments{main};
+        departments << others;
+        if (move)
+            std::swap(departments[0], departments[1 + below(2)]);
+        const QStringList percents =
+            chance(50) ? QStringList{QStringLiteral("50"), QStringLiteral("30"), QStringLiteral("20")}
+                       : QStringList{QStringLiteral("70"), QStringLiteral("30")};
+        if (percents.size() == 2 && !move && chance(50))
+            departments.removeAt(1); // the second department of the two gives way to the third
+        QList<DepartmentListRules::Row> list;
+        for (int i = 0; i < percents.size(); ++i)
+            list << DepartmentListRules::Row{QString::number(departments.at(i)),
+                                             QStringLiteral("科室%1").arg(i + 1), percents.at(i)};
+        const qint64 record = card.at(0).toLongLong();
+        if (const AssetEditRules::SaveOutcome outcome = saveWithList(card.at(0), list); !outcome.saved)
+            return QStringLiteral("re-split of %1 refused: %2").arg(card.at(1).toString(), outcome.message);
+        QStringList shares;
+        for (const DepartmentListRules::Row &row : list)
+            shares << row.department + QLatin1Char(' ') + row.percent + QStringLiteral(" %");
+        const QString resplit = QStringLiteral("re-split of %1: %2")
+                                    .arg(card.at(1).toString(), shares.join(QStringLiteral(", ")));
+        // the whole register after the list when every step checks it, else the record
+        for (const QString &violation : m_fullEvery == 1
+                                            ? RegisterInvariants::check(m_f.db())
+                                            : RegisterInvariants::checkRecords(m_f.db(), {record}))
+            *violations << QStringLiteral("after the %1: %2").arg(resplit, violation);
+        const QVariant department =
+            m_f.value(QStringLiteral("select SSBM00 from SB_DA0000 where DAXXID = :ID"),
+                      {{QStringLiteral("ID"), record}});
+        int to = this->department();
+        while (to == department.toInt())
+            to = this->department();
+        QString refusal;
+        const QString number = postTransfer({card.at(0), card.at(1), department}, to, &refusal);
+        return QStringLiteral("%1; %2").arg(resplit, number.isEmpty()
+                                                         ? refusal
+                                                         : QStringLiteral("transfer %1 from %2 to %3, posted")
+                                                               .arg(number, department.toString())
+                                                               .arg(to));
     }
 
     QString gradeChange()

@@ -150,12 +150,27 @@ void TestRegisterLife::fixedCases_data()
     // back their amounts of the value before the change
     QTest::newRow("cancelled transfer of a revalued asset")
         << QList<Step>{Step::Receipt, Step::Issue, Step::Transfer, Step::ValueChange, Step::CancelAny} << 6u;
+    // a card changed in store at a new price: the assets in store listed it at its receipt line's
+    // price, the stock the issue takes from at its own
+    QTest::newRow("card change in store at a new price")
+        << QList<Step>{Step::Receipt, Step::CardChangeNewValueInStore} << 1u;
+    // the list of a shared asset named another department first: the asset's department changed
+    // without a change line, so the department's books lost it before the transfer that followed
+    QTest::newRow("re-split giving a shared asset another department")
+        << QList<Step>{Step::Receipt, Step::Issue, Step::DepartmentSplit, Step::ResplitMove} << 1u;
+    // a card change passes price and costs as the asset's value: a value change before it was lost
+    QTest::newRow("card change of a revalued asset leaving its price")
+        << QList<Step>{Step::Receipt, Step::Issue, Step::ValueChange, Step::CardChangePriceLeft} << 1u;
 }
 
 void TestRegisterLife::fixedCases()
 {
     QFETCH(QList<Step>, steps);
     QFETCH(quint32, seed);
+    for (const Step step : steps)
+        if (RegisterLife::knownFaults().contains(step))
+            QSKIP(qPrintable(QStringLiteral("still meets a known fault: ") +
+                             RegisterLife::knownFaults().value(step)));
     AssetFixture f;
     RegisterLife life(f, seed, {});
     const QStringList failure = life.runSequence(steps);

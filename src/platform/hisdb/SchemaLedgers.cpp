@@ -299,14 +299,15 @@ CREATE TEMP TABLE IF NOT EXISTS BM_SBTJ00_TEMP (
 );
 )SQL";
 
-// The assets in store: one row per receipt line whose records are still in a store room (KCBZ00
-// '1' or '2'), with their count, the count times the price, the receipt's number, date and
-// confirmer, and the records' production date.
+// The assets in store: one row per receipt line and price whose records are still in a store room
+// (KCBZ00 '1' or '2'), with their count, the count times the price, the receipt's number, date and
+// confirmer, and the records' production date. The price is the card's, as the stock the issue
+// takes from counts it: a card changed in store at a new price is worth that price, under its line.
 const char *const kStockAssetsView = R"SQL(
 CREATE VIEW IF NOT EXISTS VW_KC_ZCKCS00 AS
     SELECT b.SBID00, b.SBBH00, b.SBMC00, b.PYSM00, b.WBSM00, b.GG0000, b.XH0000, b.JLDW00,
-           m.DJ0000, COUNT(*) AS KCSL00, m.BZ0000, d.CKBH00, h.RCKDH0, h.DJRQ00,
-           qr.ZWXM00 AS SHRXM0, ROUND(COUNT(*) * m.DJ0000, 2) AS JE0000, MAX(d.CCRQ00) AS SCRQ00,
+           d.DJ0000, COUNT(*) AS KCSL00, m.BZ0000, d.CKBH00, h.RCKDH0, h.DJRQ00,
+           qr.ZWXM00 AS SHRXM0, ROUND(COUNT(*) * d.DJ0000, 2) AS JE0000, MAX(d.CCRQ00) AS SCRQ00,
            COALESCE(m.ZCZH00, '') AS ZCZH00
       FROM SB_DA0000 d
       JOIN SB_RCKMX0 m ON m.RCMXID = d.RCMXID
@@ -315,7 +316,7 @@ CREATE VIEW IF NOT EXISTS VW_KC_ZCKCS00 AS
       LEFT JOIN BM_YGBM00 qr ON qr.YGBH00 = h.SHR000
      WHERE d.KCBZ00 IN ('1', '2') AND d.SFYX00 = 'Y'
      GROUP BY m.RCMXID, d.CKBH00, b.SBID00, b.SBBH00, b.SBMC00, b.PYSM00, b.WBSM00, b.GG0000, b.XH0000,
-              b.JLDW00, m.DJ0000, m.BZ0000, h.RCKDH0, h.DJRQ00, qr.ZWXM00, m.ZCZH00;
+              b.JLDW00, d.DJ0000, m.BZ0000, h.RCKDH0, h.DJRQ00, qr.ZWXM00, m.ZCZH00;
 )SQL";
 
 } // namespace
