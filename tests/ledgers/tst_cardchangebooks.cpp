@@ -8,6 +8,7 @@
 #include "LedgerFixture.h"
 
 #include "CardChangeRules.h"
+#include "DbError.h"
 #include "ChangeReportRules.h"
 #include "DepartmentListRules.h"
 #include "DirectCreationRules.h"
@@ -467,6 +468,24 @@ void TestCardChangeBooks::cardChangeToAnotherDepartmentMovesTheAsset()
                                  {{QStringLiteral("B"), department}})
                              .toString();
     QCOMPARE(f.summaryRow(true, name, from, to), arrives);
+    // the move stands as a posted and confirmed transfer of the old card, which no cancel undoes
+    QCOMPARE(f.value(QStringLiteral("select YKSBH0||':'||XKSBH0||':'||DBYY00||':'||DBDBZ0||':'||QRRQ00 from "
+                                    "SB_DB0000 where DBDH00 = 'GH:GH0004' and DAXXID = (select DAXXID from "
+                                    "SB_DA0000 where DAH000 = :C)"),
+                     {{QStringLiteral("C"), card}})
+                 .toString(),
+             QStringLiteral("301:%1:更换卡片:2:20240310").arg(department));
+    QVariantHash cancel{{QStringLiteral("AS_RCKID0"), QStringLiteral("GH:GH0004")},
+                        {QStringLiteral("AS_CKLX00"), QStringLiteral("5")},
+                        {QStringLiteral("ad_CZY000"), kKeeper}};
+    QString refused;
+    try {
+        ProcedureRegistry::call(QStringLiteral("SP_SB_CKDSH_QX"), f.db(), cancel);
+    } catch (const DbError &e) {
+        refused = e.message();
+    }
+    f.db().rollback();
+    QCOMPARE(refused, QStringLiteral("卡片号%1已调拨、报废或变动，不能取消审核！").arg(card));
     QStringList violations = RegisterInvariants::check(f.db());
     violations << RegisterInvariants::checkPeriods(f.db());
     QVERIFY2(violations.isEmpty(), qPrintable(violations.join(QLatin1Char('\n'))));

@@ -622,11 +622,13 @@ void copyRowsToRecord(HisConnection &db, const QString &table, const QString &se
 // SP_SB_DAXX00_GHKP: re-issues the valid record AD_DAXXID as the new record AD_GHHDAI under the new
 // card AD_GHHDAB, in the caller's transaction. The new record takes every value passed and the old
 // record's where NULL is passed (an empty text clears, as in SP_SB_DAXX00_REG000), the old
-// record's accessory lines and its active using departments (one row of 100 % for AD_SSBM00 when
-// another department was chosen; none for a record in a store room, which stays where it is); the
-// old record is then retired ('G'), guarded on its being valid still, so that of two changes of one
-// card exactly one succeeds, and its using-department rows end ("GH:" and the new card). Refusals: an old
-// record no longer valid, an empty card number or one in use, a new id that exists.
+// record's accessory lines and its active using departments (none for a record in a store room,
+// which stays where it is), and counts them (KSSYSL). Another department chosen for a record in use
+// is a transfer of the old card, posted first (HisDbInternal::cardChangeTransfer). The old record is
+// then retired ('G'), guarded on its being valid still, so that of two changes of one card exactly
+// one succeeds, and its using-department rows end ("GH:" and the new card). Refusals: an old record
+// no longer valid, an empty card number or one in use, a new id that exists, a department that
+// does not exist, a move or a new value in a closed month-end period.
 void spCardChange(ProcCall &call)
 {
     runRecordProcedure(call, [&call] {

@@ -163,20 +163,25 @@ void TestCardChange::refusalsLeaveNothing()
     {
         qint64 old;
         QString card;
+        QVariant department;
         QString refusal;
     } cases[] = {
-        {f.ids.first(), usedCard, QStringLiteral("卡片号[%1]已被使用，请重新输入！").arg(usedCard)},
-        {f.ids.first(), QStringLiteral("  "), QStringLiteral("卡片号不能为空！")},
-        {999999, QStringLiteral("NEW-9"), QStringLiteral("原卡片已无效，不能更换！")},
+        {f.ids.first(), usedCard, {}, QStringLiteral("卡片号[%1]已被使用，请重新输入！").arg(usedCard)},
+        {f.ids.first(), QStringLiteral("  "), {}, QStringLiteral("卡片号不能为空！")},
+        {999999, QStringLiteral("NEW-9"), {}, QStringLiteral("原卡片已无效，不能更换！")},
+        {f.ids.first(), QStringLiteral("NEW-9"), 999, QStringLiteral("使用部门[999]不存在！")},
     };
     for (const auto &c : cases) {
-        const CardChange::Outcome outcome = CardChange::change(Fixture::params(c.old, c.card));
+        QVariantHash p = Fixture::params(c.old, c.card);
+        p.insert(QStringLiteral("AD_SSBM00"), c.department);
+        const CardChange::Outcome outcome = CardChange::change(p);
         QVERIFY(!outcome.changed);
         QCOMPARE(outcome.refusal, c.refusal);
         QCOMPARE(f.recordCount(), before);
         QVERIFY(!f.db().inTransaction());
     }
     QCOMPARE(f.AssetFixture::column(f.ids.first(), QStringLiteral("SFYX00")), QStringLiteral("Y"));
+    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_DB0000")), 0);
 }
 
 void TestCardChange::twoWorkstationsChangeOneCard()
