@@ -1,4 +1,5 @@
 #include "MessageDialogs.h"
+#include "WindowMnemonics.h"
 
 #include "EngineMessage.h"
 #include "FileDialog.h"
@@ -193,6 +194,7 @@ int execDialog(QDialog &dialog)
         files->setOption(QFileDialog::DontUseNativeDialog);
         files->setIconProvider(FileDialog::iconProvider());
     }
+    WindowMnemonics::install(); // Alt+letter of the dialog's captions, as in every window
     const KeyboardBack keyboardBack(&dialog);
     if (activeScript || offscreen()) {
         const QString title = QLatin1Char('"') + dialog.windowTitle() + QLatin1Char('"');
