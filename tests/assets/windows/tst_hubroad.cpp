@@ -470,7 +470,8 @@ void TestHubRoad::aDisposalIsSavedFromTheKeyboard()
         w.focus("edBFQX00"); // clicked into
         QTRY_COMPARE(WindowDriver::focusedName(), QStringLiteral("edBFQX00"));
         WindowDriver::type(QStringLiteral("recycling"));
-        QCOMPARE(w.pick("edJBR000", QStringLiteral("kgy")), QString());
+        w.choose("edJBR000",
+                 {QStringLiteral("库管员"), QString(), QStringLiteral("KG01"), QStringLiteral("1002")});
         w.typeInto("edBFDH00", QStringLiteral("CZ-KEY"));
         w.focus("edCZFSMC");
         WindowDriver::key(Qt::Key_Down);               // the first method
