@@ -2,8 +2,9 @@
 // demo ships, and looked at as the user sees it: a working window fills the working area; no
 // caption or column heading is a bare field name; no caption is cut short; no field lies over a
 // caption; every text a label, a field or a grid cell draws stands out from its background by
-// at least 4.5:1 (measured on the drawn pixels, so palettes and style sheets count alike); and a
-// letter that a button shares with another control does what the button says.
+// at least 4.5:1 (measured on the drawn pixels, so palettes and style sheets count alike); a
+// disabled button's caption is drawn fainter than the enabled ones'; and a letter that a button
+// shares with another control does what the button says.
 #include "ApplicationSkin.h"
 #include "AssetWindows.h"
 #include "DataGrid.h"
@@ -44,6 +45,7 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QToolButton>
 #include <QTimer>
 #include <QtTest>
 
@@ -156,8 +158,33 @@ struct Look
         }
     }
 
+    // A disabled button draws its caption fainter than it does enabled: the user tells at a
+    // glance which he can press.
+    void disabledButtons()
+    {
+        const auto drawn = [](QAbstractButton *button) {
+            const QImage picture = button->grab().toImage();
+            return DrawnContrast::inArea(picture, picture.rect().adjusted(4, 4, -4, -4));
+        };
+        for (QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
+            if (!shown(button, window) || button->isEnabled() || plainCaption(button->text()).isEmpty() ||
+                !(qobject_cast<QPushButton *>(button) || qobject_cast<QToolButton *>(button)))
+                continue;
+            const double disabled = drawn(button);
+            button->setEnabled(true);
+            const double enabled = drawn(button);
+            button->setEnabled(false);
+            if (disabled > enabled / 1.3)
+                note(QStringLiteral("disabled %1 \"%2\" looks enabled: contrast %3, enabled %4")
+                         .arg(nameOf(button), button->text())
+                         .arg(disabled, 0, 'f', 2)
+                         .arg(enabled, 0, 'f', 2));
+        }
+    }
+
     void buttons()
     {
+        disabledButtons();
         for (QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
             if (!shown(button, window) || button->text().isEmpty() ||
                 qobject_cast<QTabBar *>(button->parent()))
