@@ -53,6 +53,7 @@ INSERT INTO SB_DA0000 (DAXXID, SYBZ00, RCMXID, RCKID0, DAH000, SBID00, SBMC00, S
                        SHJSZJ, CFDD00, KCBZ00, SYZT00, JDBZ00, CKBH00, SFYX00)
 SELECT 200000 + i, '1', 1, 1, printf('02010002%07d', i), 1001, '心电监护仪', 6, 1, 1000, 1000, '1', 201, '1', '1',
        '1', 201, 'Y' FROM n;
+UPDATE SB_DA0000 SET KCBZ00 = '3', SYZT00 = '2', SSBM00 = 301, CFDD00 = 301 WHERE DAXXID = 54322;
 )SQL";
 
 BenchDatabase &year()
@@ -107,6 +108,7 @@ void BM_LoadRecordIntoModificationWindow(benchmark::State &state)
 }
 BENCHMARK(BM_LoadRecordIntoModificationWindow)->Unit(benchmark::kMillisecond);
 
+// A record issued to 心内科 saved with its department registered again.
 void BM_SaveRecordWithDepartment(benchmark::State &state)
 {
     year();

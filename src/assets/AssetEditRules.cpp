@@ -2,6 +2,7 @@
 
 #include "DbError.h"
 #include "MaintenanceProc.h"
+#include "Money.h"
 #include "Query.h"
 #include "StoredProc.h"
 #include "SysLogin.h"
@@ -138,7 +139,10 @@ AssetEditRules::SaveOutcome AssetEditRules::save(const SaveRequest &request)
         for (auto it = request.params.cbegin(); it != request.params.cend(); ++it)
             proc.setParam(it.key(), it.value());
         MaintenanceOutcome outcome = ExecMaintenanceProc(proc);
-        if (outcome.accepted && request.registerDepartment) {
+        if (outcome.accepted && request.departmentList) {
+            outcome = DepartmentListRules::registerList(
+                request.record, request.inUseDate, *request.departmentList, Money::toCents(request.value));
+        } else if (outcome.accepted && request.registerDepartment) {
             if (request.endOtherDepartments)
                 outcome = department(QStringLiteral("0"), QString(), 0, 0);
             if (outcome.accepted)
@@ -161,4 +165,10 @@ AssetEditRules::SaveOutcome AssetEditRules::save(const SaveRequest &request)
     } catch (const DbError &e) {
         return {false, e.message(), e.sql()};
     }
+}
+
+bool AssetEditRules::inStore(const QString &stockFlag)
+{
+    const QString flag = delphiTrim(stockFlag);
+    return flag == QLatin1String("1") || flag == QLatin1String("2");
 }

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "DepartmentListRules.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariantHash>
 #include <QtGlobal>
+
+#include <optional>
 
 // What the record modification windows read and write: the record with the names behind its
 // codes, the name lists of their combos, the value lock, and the save (the record procedure, the
@@ -50,6 +54,9 @@ struct SaveRequest
     QString department;
     QString previousDepartment;       // the department the record had when loaded ("" for none)
     bool endOtherDepartments = false; // the record was split: the new department takes it whole
+    // The list edited in the using-department list (使用科室列表), registered anew in place of the
+    // single department, its amounts apportioned from `value`.
+    std::optional<QList<DepartmentListRules::Row>> departmentList;
     QString inUseDate;
     QString value; // 原值
 };
@@ -59,8 +66,13 @@ struct SaveOutcome
     QString message; // a refusal or a database error
     QString detail;
 };
-// One unit of work: the record procedure, then (when asked) the department, then the record's
-// department count; committed when all accepted, rolled back otherwise.
+// One unit of work: the record procedure, then the department list or (when asked) the single
+// department with the record's department count; committed when all accepted, rolled back
+// otherwise. Nothing of an edit is written before its save: a cancelled edit leaves no trace.
 SaveOutcome save(const SaveRequest &request);
+
+// Whether a record stands in a store room (its stock flag KCBZ00 "1" or "2"): only an issue puts
+// it into use, so it takes no using department here.
+bool inStore(const QString &stockFlag);
 
 } // namespace AssetEditRules

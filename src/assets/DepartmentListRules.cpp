@@ -82,8 +82,8 @@ QList<qint64> DepartmentListRules::amounts(const QList<Row> &rows, qint64 valueC
     return AssetArithmetic::apportionCents(valueCents, percents);
 }
 
-bool DepartmentListRules::save(qint64 record, const QString &inUseDate, const QList<Row> &rows,
-                               qint64 valueCents)
+MaintenanceOutcome DepartmentListRules::registerList(qint64 record, const QString &inUseDate,
+                                                     const QList<Row> &rows, qint64 valueCents)
 {
     const QList<Row> registered = takingPart(rows);
     const QList<qint64> shares = amounts(rows, valueCents);
@@ -98,31 +98,39 @@ bool DepartmentListRules::save(qint64 record, const QString &inUseDate, const QL
         proc.setParam(QStringLiteral("ad_CZY000"), LoginState.CurUserID);
         return ExecMaintenanceProc(proc);
     };
+    MaintenanceOutcome outcome = call(QStringLiteral("0"), 0, 0);
+    for (int i = 0; outcome.accepted && i < registered.size(); ++i)
+        outcome = call(TextUtil::delphiTrim(registered.at(i).department), percentOf(registered.at(i).percent),
+                       shares.at(i));
+    if (!outcome.accepted)
+        return outcome;
+    // The record belongs to its first department; a single one is also where it stands.
+    const QString first =
+        registered.isEmpty() ? QString() : TextUtil::delphiTrim(registered.first().department);
+    Query update;
+    update.SetSQL(registered.size() == 1
+                      ? QStringLiteral(" Update SB_DA0000  set  KSSYSL=:KSSYSL,CFDD00=:BMBH00,SSBM00=:BMBH00 "
+                                       "where DAXXID=:DAXXID")
+                      : QStringLiteral(" Update SB_DA0000  set  KSSYSL=:KSSYSL,SSBM00=:BMBH00 "
+                                       "where DAXXID=:DAXXID"));
+    update.setParam(QStringLiteral("KSSYSL"), registered.size());
+    update.setParam(QStringLiteral("BMBH00"), first);
+    update.setParam(QStringLiteral("DAXXID"), record);
+    update.ExecSQL();
+    return outcome;
+}
+
+bool DepartmentListRules::save(qint64 record, const QString &inUseDate, const QList<Row> &rows,
+                               qint64 valueCents)
+{
     try {
         UnitOfWork unit;
-        MaintenanceOutcome outcome = call(QStringLiteral("0"), 0, 0);
-        for (int i = 0; outcome.accepted && i < registered.size(); ++i)
-            outcome = call(TextUtil::delphiTrim(registered.at(i).department),
-                           percentOf(registered.at(i).percent), shares.at(i));
+        const MaintenanceOutcome outcome = registerList(record, inUseDate, rows, valueCents);
         if (!outcome.accepted) {
             unit.rollback();
             ShowErrorMessage(QStringLiteral("操作失败"), outcome.userMessage, outcome.systemMessage);
             return false;
         }
-        // The record belongs to its first department; a single one is also where it stands.
-        const QString first =
-            registered.isEmpty() ? QString() : TextUtil::delphiTrim(registered.first().department);
-        Query update;
-        update.SetSQL(
-            registered.size() == 1
-                ? QStringLiteral(" Update SB_DA0000  set  KSSYSL=:KSSYSL,CFDD00=:BMBH00,SSBM00=:BMBH00 "
-                                 "where DAXXID=:DAXXID")
-                : QStringLiteral(" Update SB_DA0000  set  KSSYSL=:KSSYSL,SSBM00=:BMBH00 "
-                                 "where DAXXID=:DAXXID"));
-        update.setParam(QStringLiteral("KSSYSL"), registered.size());
-        update.setParam(QStringLiteral("BMBH00"), first);
-        update.setParam(QStringLiteral("DAXXID"), record);
-        update.ExecSQL();
         unit.commit();
         return true;
     } catch (const DbError &e) {

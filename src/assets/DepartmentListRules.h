@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MaintenanceProc.h"
+
 #include <QList>
 #include <QString>
 #include <QtGlobal>
@@ -34,10 +36,17 @@ CheckResult check(const QList<Row> &rows);
 // leave), in row order.
 QList<qint64> amounts(const QList<Row> &rows, qint64 valueCents);
 
-// Registers the list anew (the clearing call, then one call per department in list order) and
-// updates the record: its department count, its department (the first row's) and, for a single
-// department, its storage location. One unit of work: a refusal rolls everything back and is
-// shown ("操作失败"). True when it was committed.
+// Registers the list anew (the clearing call, then one call per department in list order, the
+// amounts apportioned from valueCents) and updates the record: its department count, its
+// department (the first row's) and, for a single department, its storage location. Runs in the
+// caller's unit of work and ends it neither way; stops at the first refusal, which it returns.
+// Raises DbError.
+MaintenanceOutcome registerList(qint64 record, const QString &inUseDate, const QList<Row> &rows,
+                                qint64 valueCents);
+
+// The list registered as a unit of work of its own (a distribution of a record in use, apart from
+// a save of the record): a refusal rolls everything back and is shown ("操作失败"). True when it
+// was committed. The record window registers its list with the record's save instead.
 bool save(qint64 record, const QString &inUseDate, const QList<Row> &rows, qint64 valueCents);
 
 } // namespace DepartmentListRules

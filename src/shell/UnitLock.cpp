@@ -14,7 +14,6 @@
 #include "UnitLogout.h"
 
 #include <QCloseEvent>
-#include <algorithm>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -22,6 +21,8 @@
 #include <QProgressBar>
 #include <QShowEvent>
 #include <QTimer>
+#include <algorithm>
+#include <utility>
 
 using TextUtil::delphiTrim;
 
@@ -66,6 +67,13 @@ TfrmLock::TfrmLock(QWidget *parent) : QDialog(parent)
     Animate1->setObjectName(QStringLiteral("Animate1"));
     Animate1->setTextVisible(false);
     Animate1->setMaximumHeight(10);
+    lblWait = new QLabel(this);
+    lblWait->setObjectName(QStringLiteral("lblWait"));
+    lblWait->setWordWrap(true);
+    lblWait->hide();
+    m_waitTicks = new QTimer(this);
+    m_waitTicks->setInterval(1000);
+    connect(m_waitTicks, &QTimer::timeout, this, &TfrmLock::WaitTick);
     TimerCheckIC = new QTimer(this);
     TimerCheckIC->setObjectName(QStringLiteral("TimerCheckIC"));
     TimerCheckIC->setInterval(CardPollInterval);
@@ -76,6 +84,7 @@ TfrmLock::TfrmLock(QWidget *parent) : QDialog(parent)
     layout->addWidget(edtUser, 1, 1);
     layout->addWidget(Label2, 2, 0);
     layout->addWidget(edtPasswd, 2, 1);
+    layout->addWidget(lblWait, 3, 0, 1, 2);
     setTabOrder(edtPasswd, edtUser);
     resize(320, 120);
 
@@ -134,26 +143,42 @@ void TfrmLock::Refused()
     ++m_failed;
     ShowError(QStringLiteral("密码错误！"));
     // The user may try as often as he likes (the open windows keep their work), but each refusal
-    // past the first few makes him wait longer before the next try.
+    // past the first few makes him wait longer before the next check. He may type meanwhile.
     const int delay = RetryDelay(m_failed, FirstRetryDelayMs);
     m_retryAt = QDeadlineTimer(delay);
-    if (delay > 0) {
-        edtPasswd->setEnabled(false);
-        QTimer::singleShot(delay, this, [this] {
-            edtPasswd->setEnabled(true);
-            edtPasswd->setFocus();
-            edtPasswd->selectAll();
-        });
-        return;
-    }
+    m_checkAsked = false;
     edtPasswd->setFocus();
     edtPasswd->selectAll();
+    if (delay > 0) {
+        WaitTick();
+        m_waitTicks->start(std::min(delay, 1000));
+    }
+}
+
+void TfrmLock::WaitTick()
+{
+    if (!Waiting()) {
+        m_waitTicks->stop();
+        lblWait->hide();
+        if (std::exchange(m_checkAsked, false) && isVisible())
+            edtPasswdEnter();
+        return;
+    }
+    const int seconds = int((m_retryAt.remainingTime() + 999) / 1000);
+    lblWait->setText(
+        m_checkAsked ? QStringLiteral("已连续输错%1次口令，%2秒后核对所输口令。").arg(m_failed).arg(seconds)
+                     : QStringLiteral("已连续输错%1次口令，请等待%2秒后再试。").arg(m_failed).arg(seconds));
+    lblWait->show();
+    m_waitTicks->setInterval(int(std::min<qint64>(std::max<qint64>(m_retryAt.remainingTime(), 1), 1000)));
 }
 
 void TfrmLock::edtPasswdEnter()
 {
-    if (Waiting())
+    if (Waiting()) {
+        m_checkAsked = true;
+        WaitTick();
         return;
+    }
     bool unlocked = false;
     try {
         unlocked = CheckUnlock();
@@ -210,6 +235,8 @@ void TfrmLock::closeEvent(QCloseEvent *event)
     }
     if (Waiting()) {
         event->ignore();
+        m_checkAsked = true;
+        WaitTick();
         return;
     }
     bool unlocked = false;

@@ -13,7 +13,9 @@ class QTimer;
 // valid) or, in the card-alone mode "2", with his own staff card on the reader; a typed password
 // never unlocks there. Another user's password or card is refused with "密码错误！", as often as
 // it comes: the program goes on (the open windows keep their work), but from the third refusal on
-// the password field waits before the next try, twice as long after each further refusal.
+// the next check waits, twice as long after each further refusal. The window says how long
+// (lblWait, counting down); the password field goes on taking what is typed meanwhile, and Enter
+// or the close button pressed during the wait checks it as soon as the wait is over.
 class TfrmLock : public QDialog
 {
     Q_OBJECT
@@ -25,6 +27,7 @@ public:
     QLabel *Label2;
     QLineEdit *edtPasswd;
     QProgressBar *Animate1; // the running indicator
+    QLabel *lblWait;        // how long the check waits after repeated refusals
     QTimer *TimerCheckIC;   // the card poll of mode "2"
 
     // Refusals without a wait; the wait after the next one; the longest wait.
@@ -34,7 +37,7 @@ public:
     int FirstRetryDelayMs = DefaultFirstRetryDelayMs;
     // The wait in ms after the failed-th refusal.
     static int RetryDelay(int failed, int firstDelayMs = DefaultFirstRetryDelayMs);
-    // True while a wait after a refusal runs: nothing is checked then.
+    // True while a wait after a refusal runs: a check asked for then is made when it ends.
     bool Waiting() const;
     static constexpr int CardPollInterval = 2000;
 
@@ -64,9 +67,13 @@ protected:
 private:
     // "密码错误！", and the wait before the next try.
     void Refused();
+    // The wait's line, once a second while it lasts; the check asked for during it when it ends.
+    void WaitTick();
 
     QString m_mode;
     int m_failed = 0;
     int m_cardEmployee = 0;
     QDeadlineTimer m_retryAt{0};
+    QTimer *m_waitTicks;
+    bool m_checkAsked = false; // Enter or the close button during the wait
 };

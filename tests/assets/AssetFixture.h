@@ -45,6 +45,23 @@ struct AssetFixture : StockDocSetup::DataFixture
         return id;
     }
 
+    // The record issued to the department by a posted issue: in use there, 100 %.
+    void issued(qint64 record, int department = kWard)
+    {
+        StockDocSetup::Header header;
+        header.kind = StockDoc::Kind::Issue;
+        header.type = 2;
+        header.store = kStore;
+        header.keeper = kKeeper;
+        header.responsible = 2001;
+        header.department = department;
+        header.jdbz = QStringLiteral("1");
+        header.date = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+        const qint64 issue = StockDocSetup::insertHeader(header);
+        StockDocSetup::insertIssueLines(issue, {column(record, QStringLiteral("DAH000"))});
+        QCOMPARE(StockDoc::postIssue(issue, kKeeper, kStore), QString());
+    }
+
     // The records of a receipt, by card number.
     QList<qint64> records(qint64 receipt)
     {

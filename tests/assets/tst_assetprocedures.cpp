@@ -5,6 +5,7 @@
 #include "BusyWait.h"
 #include "DepartmentListRules.h"
 #include "MessageDialogs.h"
+#include "RegisterInvariants.h"
 #include "StoredProc.h"
 
 #include <QtTest>
@@ -69,6 +70,7 @@ private slots:
     void departmentsAreAddedClearedAndReplaced();
     void refusedDepartmentLeavesTheListAsItWas();
     void saveWhoseDepartmentFailsLeavesTheRecord();
+    void storeRecordGoesIntoUseOnlyByAnIssue();
     void accessoriesKeepTheFlagInStep();
     void paymentsStopAtTheUnpaidRest();
     void twoWorkstationsPayOneContract();
@@ -231,8 +233,7 @@ void TestAssetProcedures::refusedDepartmentLeavesTheListAsItWas()
 {
     AssetFixture f;
     const qint64 record = f.records(f.postedReceipt()).first();
-    call(f.db(), QStringLiteral("SP_SB_DAXX00_KSSYDJ"), department(record, kWard, 100, 12000));
-    f.commit();
+    f.issued(record);
     // the third department is refused: the list and the record stay as they were
     const QList<DepartmentListRules::Row> rows{
         {QStringLiteral("301"), QStringLiteral("心内科"), QStringLiteral("30")},
@@ -242,7 +243,7 @@ void TestAssetProcedures::refusedDepartmentLeavesTheListAsItWas()
     script.handleDialog([](QDialog &dialog) { dialog.accept(); }); // the error dialog
     QVERIFY(!DepartmentListRules::save(record, QStringLiteral("20240301"), rows, 1200000));
     QCOMPARE(f.departments(record), QStringList{QStringLiteral("301:100:12000.00")});
-    QCOMPARE(f.column(record, QStringLiteral("KSSYSL")), QStringLiteral("0"));
+    QCOMPARE(f.column(record, QStringLiteral("KSSYSL")), QStringLiteral("1"));
     QVERIFY(!f.db().inTransaction());
 
     // a whole list: the first row's department owns the record; amounts in cents, the last the rest
@@ -260,6 +261,7 @@ void TestAssetProcedures::saveWhoseDepartmentFailsLeavesTheRecord()
 {
     AssetFixture f;
     const qint64 record = f.records(f.postedReceipt()).first();
+    f.issued(record);
     AssetEditRules::SaveRequest request;
     request.record = record;
     request.params = {{QStringLiteral("AD_DAXXID"), record},
@@ -273,9 +275,47 @@ void TestAssetProcedures::saveWhoseDepartmentFailsLeavesTheRecord()
     QVERIFY(!outcome.saved);
     QCOMPARE(outcome.message, QStringLiteral("使用科室[999]不存在！"));
     QCOMPARE(f.column(record, QStringLiteral("BZ0000")), QString());
-    QCOMPARE(f.column(record, QStringLiteral("SSBM00")), QString());
-    QCOMPARE(f.departments(record), QStringList());
+    QCOMPARE(f.column(record, QStringLiteral("SSBM00")), QStringLiteral("301"));
+    QCOMPARE(f.departments(record), QStringList{QStringLiteral("301:100:12000.00")});
     QVERIFY(!f.db().inTransaction());
+}
+
+// A record in a store room goes into use by an issue only: a rewrite that gives it a using
+// department, the use status or the stock flag of one in use, and a department registered for it,
+// are refused and change nothing; the rest of a rewrite and the clearing call pass.
+void TestAssetProcedures::storeRecordGoesIntoUseOnlyByAnIssue()
+{
+    AssetFixture f;
+    const qint64 record = f.records(f.postedReceipt()).first();
+    const QString refused = QStringLiteral("该资产尚在库房，只能由出库单出库使用，不能登记使用部门！");
+    const struct
+    {
+        const char *param;
+        QVariant value;
+    } rewrites[] = {{"AD_SSBM00", kWard}, {"AD_SYZT00", "2"}, {"AS_KCBZ00", "3"}, {"AS_KCBZ00", ""}};
+    for (const auto &r : rewrites) {
+        const QVariantHash out = call(f.db(), QStringLiteral("SP_SB_DAXX00_REG000"),
+                                      rewrite(record, {{r.param, r.value}, {"AS_BZ0000", "used?"}}));
+        QCOMPARE(refusal(out), refused);
+        f.db().rollback();
+    }
+    QCOMPARE(
+        refusal(call(f.db(), QStringLiteral("SP_SB_DAXX00_KSSYDJ"), department(record, kWard, 100, 12000))),
+        refused);
+    QCOMPARE(refusal(call(f.db(), QStringLiteral("SP_SB_DAXX00_KSSYDJ"), department(record, 0, 0, 0))),
+             QString());
+    QCOMPARE(refusal(call(f.db(), QStringLiteral("SP_SB_DAXX00_REG000"),
+                          rewrite(record, {{"AD_SSBM00", ""}, {"AD_SYZT00", "1"}, {"AS_BZ0000", "kept"}}))),
+             QString());
+    f.commit();
+    QCOMPARE(f.value(QStringLiteral("select KCBZ00||':'||nvl(SSBM00,'')||':'||SYZT00||':'||BZ0000 from "
+                                    "SB_DA0000 where DAXXID=:ID"),
+                     {{QStringLiteral("ID"), record}})
+                 .toString(),
+             QStringLiteral("1::1:kept"));
+    QCOMPARE(f.departments(record), QStringList());
+    const QStringList broken = RegisterInvariants::check(f.db());
+    QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QLatin1Char('\n'))));
 }
 
 void TestAssetProcedures::accessoriesKeepTheFlagInStep()
@@ -360,6 +400,7 @@ void TestAssetProcedures::twoWorkstationsSaveDepartmentLists()
 {
     AssetFixture f;
     const qint64 record = f.records(f.postedReceipt()).first();
+    f.issued(record);
     auto second = f.openSecond();
     const int savedTimeout = BusyWait::timeout();
     BusyWait::setTimeout(5000);

@@ -200,6 +200,44 @@ struct LedgerFixture : AssetFixture
         return result;
     }
 
+    // A row of a summary for the period (the whole days from..to, "YYYYMMDD"), run and read as its
+    // window does: 固定资产分科增减汇总表 (every department) by the department's name, or
+    // 固定资产增减汇总表 (every row) by the row's name ("总计"); "opening|increase|decrease|closing",
+    // each "quantity/amount". Empty when the summary has no such row.
+    QString summaryRow(bool byDepartment, const QString &name, const QString &from, const QString &to)
+    {
+        QVariantHash params{{QStringLiteral("AS_KSRQ00"), from},
+                            {QStringLiteral("AS_KSSJ00"), QStringLiteral("00:00:00")},
+                            {QStringLiteral("AS_JSRQ00"), to},
+                            {QStringLiteral("AS_JSSJ00"), QStringLiteral("23:59:59")},
+                            {QStringLiteral("AS_CKBH00"), -1}};
+        if (byDepartment) {
+            params.insert(QStringLiteral("AS_KSMC00"), QStringLiteral("所有科室"));
+            params.insert(QStringLiteral("AS_SFJTBZ"), QStringLiteral("0"));
+        } else {
+            params.insert(QStringLiteral("AS_ZCLBMC"), QStringLiteral("所有资产"));
+            params.insert(QStringLiteral("AS_ZCMC00"), QStringLiteral("所有资产"));
+            params.insert(QStringLiteral("AS_XSLBBZ"), QStringLiteral("0"));
+        }
+        ProcedureRegistry::call(byDepartment ? QStringLiteral("SP_SB_DAXX00_ZJHZFK")
+                                             : QStringLiteral("SP_SB_DAXX00_ZJHZB0"),
+                                db(), params);
+        Query q(&db());
+        q.SetSQL(QStringLiteral("select XM0001, XM0002, XM0003, XM0004, abs(XM0005), abs(XM0006), XM0007, "
+                                "XM0008 from BM_SBTJ00_TEMP where ID0000 = :ID and rtrim(MC0000) = :MC"));
+        q.setParam(QStringLiteral("ID"), params.value(QStringLiteral("AD_ID0000")));
+        q.setParam(QStringLiteral("MC"), name);
+        q.Open();
+        if (q.RecordCount() == 0)
+            return QString();
+        QStringList figures;
+        for (int i = 0; i < 4; ++i)
+            figures << QStringLiteral("%1/%2")
+                           .arg(q.value(0, 2 * i).toDouble())
+                           .arg(q.value(0, 2 * i + 1).toDouble(), 0, 'f', 2);
+        return figures.join(QLatin1Char('|'));
+    }
+
     qint64 cents(qint64 record, const QString &column)
     {
         return Money::toCents(value(QStringLiteral("select %1 from SB_DA0000 where DAXXID=:ID").arg(column),

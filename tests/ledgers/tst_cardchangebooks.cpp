@@ -107,8 +107,10 @@ struct Fixture : LedgerFixture
         unit.commit();
     }
 
-    // The card, in use, under the new card, at its value and department.
-    void cardChange(const QDate &day, const QString &card, const QString &newCard)
+    // The card under the new card, at its department, at its value or at a new purchase price (its
+    // value then, as the window computes it).
+    void cardChange(const QDate &day, const QString &card, const QString &newCard,
+                    std::optional<double> price = std::nullopt)
     {
         const ServerDate server(day, QTime(10, 0));
         const QVariant id = value(QStringLiteral("select DAXXID from SB_DA0000 where DAH000 = :C"),
@@ -132,6 +134,11 @@ struct Fixture : LedgerFixture
                 value(
                     QStringLiteral("select %1 from SB_DA0000 where DAXXID = :ID").arg(QLatin1String(column)),
                     {{QStringLiteral("ID"), id}}));
+        if (price) {
+            params.insert(QStringLiteral("AD_DJ0000"), *price);
+            params.insert(QStringLiteral("AD_YZ0000"), *price);
+            params.insert(QStringLiteral("AD_JZ0000"), *price);
+        }
         const CardChange::Outcome outcome = CardChange::change(params);
         QVERIFY2(outcome.changed, qPrintable(outcome.refusal));
     }
@@ -248,6 +255,8 @@ private slots:
     void changeReportsCountTheOldCardAndTheExternalTransfer();
     void departmentLedgerClosesWhereTheCardsStand();
     void directlyCreatedCardCountsOnceAcrossItsCardChange();
+    void newValueOfACardChangeIsInTheSummaries_data();
+    void newValueOfACardChangeIsInTheSummaries();
 };
 
 // The periods before and after the card change: the receipt of both monitors stays an increase of
@@ -338,6 +347,54 @@ void TestCardChangeBooks::directlyCreatedCardCountsOnceAcrossItsCardChange()
     // March alone opens and closes at the card standing there
     QCOMPARE(f.wardLedger(QStringLiteral("20240301"), QStringLiteral("20240331")),
              (QStringList{QStringLiteral("1|11000.00")}));
+}
+
+void TestCardChangeBooks::newValueOfACardChangeIsInTheSummaries_data()
+{
+    QTest::addColumn<bool>("inUse");
+    QTest::addColumn<QString>("store");
+    QTest::addColumn<QString>("ward");
+    QTest::addColumn<QString>("departments"); // the department summary's 总计: the issue moves it
+    // issued in February, its card changed in March at 26,000.00
+    QTest::newRow("in use") << true << QStringLiteral("0/0.00|0/0.00|0/0.00|0/0.00")
+                            << QStringLiteral("1/25000.00|0/1000.00|0/0.00|1/26000.00")
+                            << QStringLiteral("1/25000.00|0/1000.00|0/0.00|1/26000.00");
+    // its card changed in store in March at 26,000.00, then issued: the store gives away the new value
+    QTest::newRow("in store, then issued")
+        << false << QStringLiteral("1/25000.00|0/1000.00|1/26000.00|0/0.00")
+        << QStringLiteral("0/0.00|1/26000.00|0/0.00|1/26000.00")
+        << QStringLiteral("1/25000.00|1/27000.00|1/26000.00|1/26000.00");
+}
+
+// A monitor received at 25,000.00 in January whose card is changed in March with the purchase price
+// 26,000.00: both summaries of March take the 1,000.00 more, where the monitor counts, and close at
+// the new card's value.
+void TestCardChangeBooks::newValueOfACardChangeIsInTheSummaries()
+{
+    QFETCH(bool, inUse);
+    QFETCH(QString, store);
+    QFETCH(QString, ward);
+    QFETCH(QString, departments);
+    Fixture f;
+    const QString card = f.cardsOf(f.receiptOn(QDate(2024, 1, 10), 1, 25000)).at(0);
+    if (inUse)
+        f.issueOn(QDate(2024, 2, 5), {card});
+    f.cardChange(QDate(2024, 3, 10), card, QStringLiteral("GH0003"), 26000);
+    if (!inUse)
+        f.issueOn(QDate(2024, 3, 20), {QStringLiteral("GH0003")});
+    QCOMPARE(f.wardCards(), QStringLiteral("1|26000"));
+
+    const QString from = QStringLiteral("20240301");
+    const QString to = QStringLiteral("20240331");
+    QCOMPARE(f.summaryRow(false, QStringLiteral("总计"), from, to),
+             QStringLiteral("1/25000.00|0/1000.00|0/0.00|1/26000.00"));
+    const QString department = f.summaryRow(true, QStringLiteral("设备库房"), from, to);
+    QCOMPARE(department.isEmpty() ? QStringLiteral("0/0.00|0/0.00|0/0.00|0/0.00") : department, store);
+    QCOMPARE(f.summaryRow(true, QStringLiteral("心内科"), from, to), ward);
+    QCOMPARE(f.summaryRow(true, QStringLiteral("总计"), from, to), departments);
+    QStringList violations = RegisterInvariants::check(f.db());
+    violations << RegisterInvariants::checkPeriods(f.db());
+    QVERIFY2(violations.isEmpty(), qPrintable(violations.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestCardChangeBooks)

@@ -26,6 +26,7 @@ class TestRegisterInvariants : public QObject
     Q_OBJECT
 private slots:
     void demoDatabase();
+    void demoRecordsCountTheirDepartments();
     void brokenRule_data();
     void brokenRule();
 };
@@ -33,8 +34,25 @@ private slots:
 void TestRegisterInvariants::demoDatabase()
 {
     DemoRegister f;
-    const QStringList violations = RegisterInvariants::check(f.db());
+    QStringList violations = RegisterInvariants::check(f.db());
+    violations << RegisterInvariants::checkPeriods(f.db());
     QVERIFY2(violations.isEmpty(), qPrintable(violations.join(QLatin1Char('\n'))));
+}
+
+// Each record of the demo counts its active using departments (KSSYSL), and the disposed one
+// keeps the department row its disposal ended.
+void TestRegisterInvariants::demoRecordsCountTheirDepartments()
+{
+    DemoRegister f;
+    QCOMPARE(
+        f.rows(QStringLiteral("select DAH000 from SB_DA0000 d where SFYX00 = 'Y' and KSSYSL <> (select "
+                              "count(*) from SB_SYKS00 s where s.DAXXID = d.DAXXID and s.SYZT00 = 'Y')")),
+        QStringList());
+    QCOMPARE(
+        f.rows(QStringLiteral("select s.BMBH00||':'||s.TYDH00 from SB_SYKS00 s, SB_DA0000 d where "
+                              "s.DAXXID = d.DAXXID and d.SFYX00 = 'N' and d.DAXXID in (select DAXXID from "
+                              "SB_BF0000 where BFDH00 = 'CZ0001')")),
+        QStringList{QStringLiteral("302:CZ:CZ0001")});
 }
 
 void TestRegisterInvariants::brokenRule_data()
@@ -72,6 +90,18 @@ void TestRegisterInvariants::brokenRule_data()
     QTest::newRow("lines the ledgers leave out")
         << "update SB_DA0000 set SFYX00 = 'G', KCBZ00 = '5' where DAXXID = 10"
         << "302: the ledgers leave out change lines of 1.00 units, 3500.00";
+    // the demo's value increase of a record at 骨科 (302) booked at 眼科 (303)
+    QTest::newRow("a value change booked where the asset does not count")
+        << "update SB_ZCZJTZ set SYKS00 = 303 where XYZ000 <> YYZ000"
+        << "固定资产分科增减汇总表 20261101-20261130, 眼科: closes at 0.00 / 500.00, the register holds 0.00 "
+           "/ "
+           "0.00 there";
+    QTest::newRow("change lines at a place without a name") << "delete from BM_BMBM00 where BMBH00 = 302"
+                                                            << "have a place without a name (302)";
+    QTest::newRow("a depreciation row at a department the fund summary cannot name")
+        << "update SB_GDZCZJ set TQKS00 = TQKS00 + 90000 where TQNF00 * 100 + TQYF00 = (select max(TQNF00 * "
+           "100 + TQYF00) from SB_GDZCZJ)"
+        << "whose depreciation rows of the month are";
     QTest::newRow("a month-end that does not close")
         << "insert into SB_YJHZB0 (CKBH00, JCKSRQ, JCJSRQ, LX0000, XMMC00, SQJC00, BQZJ00, BQJS00, BFJS00, "
            "THJS00, "

@@ -279,7 +279,7 @@ private slots:
         QCOMPARE(lock.edtPasswd->text(), QStringLiteral("demo2"));
         QCOMPARE(lock.FailedAttempts(), 3);
 
-        QTRY_VERIFY(lock.edtPasswd->isEnabled()); // the wait after the third refusal
+        QTRY_VERIFY(!lock.Waiting()); // the wait after the third refusal
         lock.edtPasswd->setText(QStringLiteral("demo"));
         QTest::keyClick(lock.edtPasswd, Qt::Key_Return);
         QVERIFY(!lock.isVisible());
@@ -342,7 +342,9 @@ private slots:
     }
 
     // No number of refusals ends the program or loses the open windows' work; from the third
-    // refusal on the password field waits before the next try, each wait twice the one before.
+    // refusal on the next check waits, each wait twice the one before. The window says how long,
+    // and what is typed meanwhile stays: Enter (or the close button) during the wait checks it
+    // when the wait is over.
     void refusalsNeverEndTheProgram()
     {
         LoginSite site;
@@ -354,27 +356,32 @@ private slots:
         lock.FirstRetryDelayMs = 50;
         QVERIFY(showActive(lock));
         for (int i = 0; i < 6; ++i) {
-            QTRY_VERIFY(lock.edtPasswd->isEnabled());
+            QTRY_VERIFY(!lock.Waiting());
             QVERIFY(lock.edtPasswd->hasFocus());
-            lock.edtPasswd->clear();
-            QTest::keyClicks(lock.edtPasswd, QStringLiteral("wrong"));
+            QTest::keyClicks(lock.edtPasswd, QStringLiteral("wrong")); // over the refused one, selected
+            QCOMPARE(lock.edtPasswd->text(), QStringLiteral("wrong"));
             script.answer(QMessageBox::Ok);
             QTest::keyClick(lock.edtPasswd, Qt::Key_Return);
             QCOMPARE(script.messages().last().text, QStringLiteral("密码错误！"));
-            QCOMPARE(lock.edtPasswd->isEnabled(), i + 1 < TfrmLock::FreeAttempts);
+            QVERIFY(lock.edtPasswd->isEnabled());
+            QCOMPARE(lock.lblWait->isVisible(), i + 1 >= TfrmLock::FreeAttempts);
         }
         QCOMPARE(script.messages().size(), 6);
         QVERIFY(!ApplicationTerminated());
         QVERIFY(lock.isVisible());
-        // While it waits, neither Enter nor the close button checks anything.
+        QVERIFY(lock.Waiting());
+        QCOMPARE(lock.lblWait->text(), QStringLiteral("已连续输错6次口令，请等待1秒后再试。"));
+        // The close button during the wait checks nothing yet; the password typed meanwhile is
+        // checked as the wait ends, and unlocks.
+        QTest::keyClicks(lock.edtPasswd, QStringLiteral("demo"));
         lock.close();
         QVERIFY(lock.isVisible());
+        QCOMPARE(lock.edtPasswd->text(), QStringLiteral("demo"));
+        QCOMPARE(lock.lblWait->text(), QStringLiteral("已连续输错6次口令，1秒后核对所输口令。"));
         QCOMPARE(script.messages().size(), 6);
-        QTRY_VERIFY(lock.edtPasswd->isEnabled());
-        QTest::keyClicks(lock.edtPasswd, QStringLiteral("demo"));
-        QTest::keyClick(lock.edtPasswd, Qt::Key_Return);
-        QVERIFY(!lock.isVisible());
+        QTRY_VERIFY(!lock.isVisible());
         QCOMPARE(lock.result(), int(QDialog::Accepted));
+        QCOMPARE(script.messages().size(), 6);
         QCOMPARE(site.count(QStringLiteral("XT_XTRZ00"),
                             QStringLiteral("LSH000=%1 and TCRQ00 is not null").arg(record)),
                  0);

@@ -1,5 +1,6 @@
 #include "RegisterInvariants.h"
 
+#include "DbError.h"
 #include "HisConnection.h"
 #include "Money.h"
 #include "Query.h"
@@ -9,6 +10,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -44,6 +46,14 @@ Rows readRows(HisConnection &db, const QString &sql, const QVariantHash &params 
     return rows;
 }
 
+QString text(const QVariant &v);
+
+QVariant firstValue(HisConnection &db, const QString &sql)
+{
+    const Rows rows = readRows(db, sql);
+    return rows.empty() || rows.front().isEmpty() ? QVariant() : rows.front().front();
+}
+
 QString text(const QVariant &v)
 {
     if (v.isNull())
@@ -70,6 +80,13 @@ struct Record
     qint64 valueCents = 0;
     QVariant department; // SSBM00
     QVariant place;      // CFDD00
+    QString asset;       // SBID00
+    QString assetName;   // SBMC00
+
+    // Where the record counts in the books, wholly: a record in store at its store room, one in use
+    // at its department (its using departments' shares only apportion its depreciation); nowhere
+    // when it is out of the register.
+    QString countsAt() const { return inStore ? text(place) : inUse ? text(department) : QString(); }
 };
 
 // The records a check looks at: every record, or only those of a list (the records a step touched).
@@ -94,8 +111,8 @@ std::vector<Record> readRecords(HisConnection &db, const Scope &scope = {})
 {
     std::vector<Record> records;
     for (const QVariantList &row :
-         readRows(db, QStringLiteral("select DAXXID, DAH000, SFYX00, BFRQ00, KCBZ00, YZ0000, SSBM00, CFDD00 "
-                                     "from SB_DA0000 where 1 = 1 %1 order by DAXXID")
+         readRows(db, QStringLiteral("select DAXXID, DAH000, SFYX00, BFRQ00, KCBZ00, YZ0000, SSBM00, CFDD00, "
+                                     "SBID00, SBMC00 from SB_DA0000 where 1 = 1 %1 order by DAXXID")
                           .arg(scope.only(QStringLiteral("DAXXID"))))) {
         Record r;
         r.id = row.at(0).toLongLong();
@@ -115,6 +132,8 @@ std::vector<Record> readRecords(HisConnection &db, const Scope &scope = {})
         r.valueCents = Money::toCents(row.at(5));
         r.department = row.at(6);
         r.place = row.at(7);
+        r.asset = text(row.at(8));
+        r.assetName = text(row.at(9));
         records.push_back(r);
     }
     return records;
@@ -137,6 +156,7 @@ QStringList RegisterInvariants::check(HisConnection &connection)
     violations << checkChangeLines(connection);
     violations << checkMonthEnd(connection);
     violations << checkCategorySummary(connection);
+    violations << checkLatestReports(connection);
     return violations;
 }
 
@@ -461,14 +481,16 @@ QStringList RegisterInvariants::checkRecords(HisConnection &connection, const QL
 
 // The change lines (VW_SB_GDZCMX), which every ledger and summary adds up (a summary's closing is
 // its opening plus the period's lines, so the closing up to now is the sum of every line), agree
-// with the cards: at each store room, the quantity of its lines is the number of cards standing in
-// it and their amount the cards' price with their value changes (the stock documents' lines carry
-// the price, and a value change goes along with the asset, also under the cards a card change
-// replaced); at each
-// department, the quantity of its lines is the number of records in use there (SSBM00, a shared
-// asset counted once, at its department); for the whole hospital, the quantity of every line is
-// the number of records in the register. The ledgers and the cross-tabs leave out the lines of
-// records off the books (SFYX00 'G'), which therefore add up to nothing at each place.
+// with the cards by the one rule of places: a record counts wholly at one place, a record in store
+// at its store room (CFDD00), one in use at its department (SSBM00; a shared asset counted once,
+// at its department, its using departments' shares apportioning only its depreciation). At each
+// place the quantity of its lines is the number of records counted there and their amount the
+// records' value (YZ0000): the lines carry the value an asset had when it moved, and every change
+// of its value (a value change, a card change that gave it a new value) is a line where it counted
+// then. For the whole hospital, the quantity of every line is the number of records in the
+// register. Every line has a place that has a name (the department reports list places by name).
+// The ledgers and the cross-tabs leave out the lines of records off the books (SFYX00 'G'), which
+// therefore add up to nothing at each place.
 QStringList RegisterInvariants::checkChangeLines(HisConnection &connection)
 {
     QStringList violations;
@@ -480,6 +502,14 @@ QStringList RegisterInvariants::checkChangeLines(HisConnection &connection)
                               "%1: the ledgers leave out change lines of %2 units, %3 (SFYX00 'G')")
                               .arg(text(row.at(0)), money(Money::toCents(row.at(1))),
                                    money(Money::toCents(row.at(2))));
+    for (const QVariantList &row : readRows(
+             connection, QStringLiteral("select DJLX00, count(*), min(DAH000), min(BDKS00) from VW_SB_GDZCMX "
+                                        "where BDKSMC is null group by DJLX00")))
+        violations << QStringLiteral("%1 change lines of kind %2 have a place without a name (%3), card %4 "
+                                     "among them: the department reports leave them out")
+                          .arg(text(row.at(1)), text(row.at(0)),
+                               text(row.at(3)).isEmpty() ? QStringLiteral("none") : text(row.at(3)),
+                               text(row.at(2)));
     QSet<QString> rooms;
     for (const QVariantList &row : readRows(connection, QStringLiteral("select KFBMBH from bm_sbkfb0")))
         rooms.insert(text(row.at(0)));
@@ -500,25 +530,15 @@ QStringList RegisterInvariants::checkChangeLines(HisConnection &connection)
     }
     QMap<QString, Figures> cards;
     qint64 inRegister = 0;
-    QHash<qint64, qint64> prices;
-    for (const QVariantList &row :
-         readRows(connection,
-                  QStringLiteral("select d.DAXXID, d.DJ0000, (select sum(coalesce(z.XYZ000, 0) - "
-                                 "coalesce(z.YYZ000, 0)) from SB_ZCZJTZ z where (z.DAXXID = d.DAXXID or "
-                                 "z.DAXXID in (select e.DAXXID from SB_DA0000 e where e.DAXXID = d.YDAXID or "
-                                 "e.YDAXID = d.YDAXID)) and z.CZRQ00 is not null) from SB_DA0000 d where "
-                                 "d.KCBZ00 in ('1', '2')")))
-        prices.insert(row.at(0).toLongLong(), Money::toCents(row.at(1)) + Money::toCents(row.at(2)));
     for (const Record &r : readRecords(connection)) {
-        if (r.inStore) {
-            Figures &f = cards[text(r.place)];
+        if (!r.inRegister)
+            continue;
+        inRegister += 100;
+        if (r.inStore || r.inUse) {
+            Figures &f = cards[r.countsAt()];
             f.quantity += 100;
-            f.cents += prices.value(r.id);
+            f.cents += r.valueCents;
         }
-        if (r.inUse)
-            cards[text(r.department)].quantity += 100;
-        if (r.inRegister)
-            inRegister += 100;
     }
     QSet<QString> places;
     for (auto it = lines.cbegin(); it != lines.cend(); ++it)
@@ -528,18 +548,577 @@ QStringList RegisterInvariants::checkChangeLines(HisConnection &connection)
     for (const QString &place : places) {
         const Figures l = lines.value(place);
         const Figures c = cards.value(place);
+        const QString what = rooms.contains(place) ? QStringLiteral("store") : QStringLiteral("department");
         if (l.quantity != c.quantity)
             violations << QStringLiteral("%1 %2: its change lines add up to %3 units, %4 records stand there")
-                              .arg(rooms.contains(place) ? QStringLiteral("store")
-                                                         : QStringLiteral("department"),
-                                   place, money(l.quantity), money(c.quantity));
-        else if (rooms.contains(place) && l.cents != c.cents)
-            violations << QStringLiteral("store %1: its change lines add up to %2, the cards in it to %3")
-                              .arg(place, money(l.cents), money(c.cents));
+                              .arg(what, place, money(l.quantity), money(c.quantity));
+        else if (l.cents != c.cents)
+            violations << QStringLiteral(
+                              "%1 %2: its change lines add up to %3, the records there are worth %4")
+                              .arg(what, place, money(l.cents), money(c.cents));
     }
     if (total != inRegister)
         violations << QStringLiteral("the change lines add up to %1 units, the register holds %2 records")
                           .arg(money(total), money(inRegister));
+    return violations;
+}
+
+// The reports of a period, run as their windows run them (the stand-in procedures with the
+// windows' inputs, their rows read back from the statistics work table as the windows read them),
+// each against the register by the one rule of places:
+// - 固定资产增减汇总表 (SP_SB_DAXX00_ZJHZB0, every row) and 固定资产分科增减汇总表
+//   (SP_SB_DAXX00_ZJHZFK, every department, 计提 and 不计提): every row opens, takes its increase and
+//   decrease and closes (opening + increase − decrease = closing, count and amount); the categories
+//   add up their asset names, the grand totals their rows; the hospital's total opens and closes
+//   the same in both (a line without a place falls out of the department summary only);
+// - 固定资产明细账（分科） (SP_SB_DAXX00_MXZ000 for each department of the department summary):
+//   it opens and closes where the department summary's row does, each line's balance is the one
+//   before it with the line's increase and decrease, each month's total adds up its lines;
+// - the distribution by department (SP_SB_DAXX00_KSFBZ0, every asset name in every place): the
+//   balance of each place and asset name at the end of the period;
+// - 计提修购基金分类分科汇总表 (SP_SB_DAXX00_XGJJBB by department) of each month of the period that
+//   has depreciation rows: each department's row is its depreciation rows of the month (by the
+//   using departments' shares, the one place where the shares count), the groups and "合计" add up
+//   their rows, the net value is the value less the accumulated depreciation;
+// - when the period ends with the latest change line or later, the closings are the register:
+//   each place (department or store room, by name) closes at the records counted there, each asset
+//   name and category at its records in the register, their number and their value (YZ0000).
+namespace {
+
+struct Flow
+{
+    qint64 quantity[4] = {0, 0, 0, 0}; // hundredths: opening, increase, decrease (a size), closing
+    qint64 cents[4] = {0, 0, 0, 0};
+
+    void add(const Flow &o)
+    {
+        for (int i = 0; i < 4; ++i) {
+            quantity[i] += o.quantity[i];
+            cents[i] += o.cents[i];
+        }
+    }
+    QString at(int i) const { return QStringLiteral("%1 / %2").arg(money(quantity[i]), money(cents[i])); }
+    bool same(int i, const Flow &o, int j) const
+    {
+        return quantity[i] == o.quantity[j] && cents[i] == o.cents[j];
+    }
+};
+
+// opening + increase − decrease = closing; reported in words under `what`.
+void checkFlow(const Flow &f, const QString &what, QStringList &violations)
+{
+    if (f.quantity[0] + f.quantity[1] - f.quantity[2] != f.quantity[3] ||
+        f.cents[0] + f.cents[1] - f.cents[2] != f.cents[3])
+        violations << QStringLiteral("%1: closes at %2, but opens at %3 with %4 more and %5 less")
+                          .arg(what, f.at(3), f.at(0), f.at(1), f.at(2));
+}
+
+// The flow of a row read as the summaries read it: XM0001 ... XM0008 (the decrease as a size).
+Flow flowOf(const QVariantList &row, int first)
+{
+    Flow f;
+    for (int i = 0; i < 4; ++i) {
+        f.quantity[i] = Money::toCents(row.at(first + 2 * i));
+        f.cents[i] = Money::toCents(row.at(first + 2 * i + 1));
+    }
+    return f;
+}
+
+struct Counted
+{
+    qint64 quantity = 0; // hundredths
+    qint64 cents = 0;
+    void add(qint64 value)
+    {
+        quantity += 100;
+        cents += value;
+    }
+    QString text() const { return QStringLiteral("%1 / %2").arg(money(quantity), money(cents)); }
+};
+
+// The register as the reports count it, now.
+struct RegisterFigures
+{
+    QMap<QString, Counted> places;      // by the place's name
+    QMap<QString, Counted> assets;      // by asset name id (SBID00)
+    QMap<QString, Counted> categories;  // by category name
+    QMap<QString, Counted> placeAssets; // by place name + '|' + asset name (SBMC00)
+    Counted total;
+    QStringList unnamed; // places with records but no name
+};
+
+RegisterFigures registerFigures(HisConnection &db)
+{
+    RegisterFigures figures;
+    QHash<QString, QString> names;
+    for (const QVariantList &row : readRows(db, QStringLiteral("select BMBH00, BMMC00 from BM_BMBM00")))
+        names.insert(text(row.at(0)), text(row.at(1)));
+    QHash<QString, QString> categoryOf;
+    for (const QVariantList &row :
+         readRows(db, QStringLiteral("select M.SBID00, N.SBLBMC from BM_SBBM00 M, BM_SBLB00 N where "
+                                     "M.SBLBID = N.SBLBID")))
+        categoryOf.insert(text(row.at(0)), text(row.at(1)));
+    for (const Record &r : readRecords(db)) {
+        if (!r.inRegister)
+            continue;
+        figures.total.add(r.valueCents);
+        figures.assets[r.asset].add(r.valueCents);
+        if (categoryOf.contains(r.asset))
+            figures.categories[categoryOf.value(r.asset)].add(r.valueCents);
+        if (!r.inStore && !r.inUse)
+            continue;
+        const QString place = names.value(r.countsAt());
+        if (place.isEmpty()) {
+            figures.unnamed << QStringLiteral("%1 at %2").arg(cardOf(r), r.countsAt());
+            continue;
+        }
+        figures.places[place].add(r.valueCents);
+        figures.placeAssets[place + QLatin1Char('|') + r.assetName].add(r.valueCents);
+    }
+    return figures;
+}
+
+// Runs a statistics procedure with its window's inputs; its run id, or a violation.
+std::optional<QVariant> runReport(HisConnection &db, const QString &procedure, QVariantHash params,
+                                  const QString &what, QStringList &violations)
+{
+    try {
+        ProcedureRegistry::call(procedure, db, params);
+    } catch (const DbError &e) {
+        violations << QStringLiteral("%1 fails: %2").arg(what, e.message());
+        return std::nullopt;
+    }
+    const QString refusal = text(params.value(QStringLiteral("AS_YHMSG0")));
+    if (!refusal.isEmpty()) {
+        violations << QStringLiteral("%1 refuses: %2").arg(what, refusal);
+        return std::nullopt;
+    }
+    return params.value(QStringLiteral("AD_ID0000"));
+}
+
+QVariantHash periodInputs(const QString &from, const QString &to)
+{
+    return {{QStringLiteral("AS_KSRQ00"), from},
+            {QStringLiteral("AS_KSSJ00"), QStringLiteral("00:00:00")},
+            {QStringLiteral("AS_JSRQ00"), to},
+            {QStringLiteral("AS_JSSJ00"), QStringLiteral("23:59:59")}};
+}
+
+// Compares a closing with the register's figures, when the register is the period's close.
+void compareClosing(const Flow &f, const Counted &c, const QString &what, QStringList &violations)
+{
+    if (f.quantity[3] != c.quantity || f.cents[3] != c.cents)
+        violations
+            << QStringLiteral("%1: closes at %2, the register holds %3 there").arg(what, f.at(3), c.text());
+}
+
+// The category summary of the period (every row); its grand total's flow.
+std::optional<Flow> categorySummary(HisConnection &db, const QString &period, const QVariantHash &inputs,
+                                    const RegisterFigures *now, QStringList &violations)
+{
+    const QString what = QStringLiteral("固定资产增减汇总表 %1").arg(period);
+    QVariantHash params = inputs;
+    params.insert(QStringLiteral("AS_ZCLBMC"), QStringLiteral("所有资产"));
+    params.insert(QStringLiteral("AS_ZCMC00"), QStringLiteral("所有资产"));
+    params.insert(QStringLiteral("AS_XSLBBZ"), QStringLiteral("0"));
+    params.insert(QStringLiteral("AS_CKBH00"), -1);
+    const auto run = runReport(db, QStringLiteral("SP_SB_DAXX00_ZJHZB0"), params, what, violations);
+    if (!run)
+        return std::nullopt;
+    // the rows as the window reads them
+    const Rows rows =
+        readRows(db,
+                 QStringLiteral(
+                     " select BZ0000,MC0000,XM0001,XM0002,XM0003,XM0004,abs(XM0005) XM0005,abs(XM0006) "
+                     "XM0006,XM0007,XM0008,XM0010,abs(XM0012) XM0012,abs(XM0014) XM0014,abs(XM0016) XM0016  "
+                     "from BM_SBTJ00_TEMP   where  ID0000 =:lvID0000  order by  BZ0000,XM0010 "),
+                 {{QStringLiteral("lvID0000"), *run}});
+    std::optional<Flow> total;
+    Flow categoriesTotal;
+    QMap<QString, Flow> namesOfCategory; // by BZ0000
+    QMap<QString, std::pair<QString, Flow>> categories;
+    for (const QVariantList &row : rows) {
+        const QString name = text(row.at(1));
+        const QString id = text(row.at(10));
+        const Flow f = flowOf(row, 2);
+        const QString line = QStringLiteral("%1, %2").arg(what, name);
+        checkFlow(f, line, violations);
+        if (Money::toCents(row.at(11)) + Money::toCents(row.at(12)) + Money::toCents(row.at(13)) !=
+            f.cents[2])
+            violations << QStringLiteral(
+                              "%1: its decrease %2 is not its scrapping, returns and other decreases")
+                              .arg(line, money(f.cents[2]));
+        if (text(row.at(0)) == QStringLiteral("总计")) {
+            total = f;
+            if (now)
+                compareClosing(f, now->total, line, violations);
+        } else if (id == QLatin1String("0")) {
+            categories.insert(text(row.at(0)), {name, f});
+            categoriesTotal.add(f);
+            if (now)
+                compareClosing(f, now->categories.value(name), line, violations);
+        } else {
+            namesOfCategory[text(row.at(0))].add(f);
+            if (now)
+                compareClosing(f, now->assets.value(id), line, violations);
+        }
+    }
+    for (auto it = categories.cbegin(); it != categories.cend(); ++it)
+        for (int i = 0; i < 4; ++i)
+            if (!it->second.same(i, namesOfCategory.value(it.key()), i)) {
+                violations << QStringLiteral("%1, %2: its asset names add up to %3, the category reads %4")
+                                  .arg(what, it->first, namesOfCategory.value(it.key()).at(i),
+                                       it->second.at(i));
+                break;
+            }
+    if (total && !(total->same(0, categoriesTotal, 0) && total->same(3, categoriesTotal, 3)))
+        violations << QStringLiteral("%1: 总计 opens at %2 and closes at %3, its categories at %4 and %5")
+                          .arg(what, total->at(0), total->at(3), categoriesTotal.at(0),
+                               categoriesTotal.at(3));
+    if (now && rows.empty() && now->total.quantity != 0)
+        violations << QStringLiteral("%1 has no rows, the register holds %2").arg(what, now->total.text());
+    if (now)
+        for (auto it = now->assets.cbegin(); it != now->assets.cend(); ++it) {
+            bool listed = false;
+            for (const QVariantList &row : rows)
+                listed = listed || text(row.at(10)) == it.key();
+            if (!listed)
+                violations << QStringLiteral("%1 lists no asset name %2, the register holds %3 of it")
+                                  .arg(what, it.key(), it->text());
+        }
+    return total;
+}
+
+// The department ledger of one department: opens and closes with the department summary's row,
+// every balance carried on.
+void departmentLedger(HisConnection &db, const QString &period, const QString &from, const QString &to,
+                      const QString &department, const Flow &summary, QStringList &violations)
+{
+    const QString what = QStringLiteral("固定资产明细账（分科） %1 of %2").arg(period, department);
+    QVariantHash params{{QStringLiteral("AS_KSMC00"), department},
+                        {QStringLiteral("AS_ZCMC00"), QStringLiteral("所有资产")},
+                        {QStringLiteral("AS_GG0000"), QStringLiteral("所有规格")},
+                        {QStringLiteral("AS_XH0000"), QStringLiteral("所有型号")},
+                        {QStringLiteral("AS_KSRQ00"), from},
+                        {QStringLiteral("AS_JSRQ00"), to},
+                        {QStringLiteral("AS_CKBH00"), -1},
+                        {QStringLiteral("AS_TJLB00"), QStringLiteral("1")}};
+    const auto run = runReport(db, QStringLiteral("SP_SB_DAXX00_MXZ000"), params, what, violations);
+    if (!run)
+        return;
+    const Rows rows =
+        readRows(db,
+                 QStringLiteral("select CZRQ00, MC0000, XM0001, XM0002, XM0003, XM0004, XM0005, XM0006 from "
+                                "BM_SBTJ00_TEMP A where ID0000 = :lvID0000 order by CZRQ00, XM0007, BZ0000"),
+                 {{QStringLiteral("lvID0000"), *run}});
+    qint64 quantity = 0, cents = 0;
+    qint64 monthIn[2] = {0, 0}, monthOut[2] = {0, 0};
+    bool opened = false;
+    for (const QVariantList &row : rows) {
+        const QString name = text(row.at(1));
+        const qint64 in[2] = {Money::toCents(row.at(2)), Money::toCents(row.at(3))};
+        const qint64 out[2] = {Money::toCents(row.at(4)), Money::toCents(row.at(5))};
+        const qint64 balance[2] = {Money::toCents(row.at(6)), Money::toCents(row.at(7))};
+        const QString line = QStringLiteral("%1, %2 %3").arg(what, text(row.at(0)), name);
+        if (name == QStringLiteral("期初结存")) {
+            opened = true;
+            quantity = balance[0];
+            cents = balance[1];
+            if (quantity != summary.quantity[0] || cents != summary.cents[0])
+                violations << QStringLiteral("%1: opens at %2 / %3, 固定资产分科增减汇总表 at %4")
+                                  .arg(line, money(quantity), money(cents), summary.at(0));
+            continue;
+        }
+        if (name == QStringLiteral("本月合计")) {
+            if (in[0] != monthIn[0] || in[1] != monthIn[1] || out[0] != monthOut[0] || out[1] != monthOut[1])
+                violations << QStringLiteral(
+                                  "%1: %2 / %3 more and %4 / %5 less, its lines %6 / %7 and %8 / %9")
+                                  .arg(line, money(in[0]), money(in[1]), money(out[0]), money(out[1]),
+                                       money(monthIn[0]), money(monthIn[1]), money(monthOut[0]),
+                                       money(monthOut[1]));
+            monthIn[0] = monthIn[1] = monthOut[0] = monthOut[1] = 0;
+        } else if (name != QStringLiteral("本年累计")) {
+            quantity += in[0] - out[0];
+            cents += in[1] - out[1];
+            monthIn[0] += in[0];
+            monthIn[1] += in[1];
+            monthOut[0] += out[0];
+            monthOut[1] += out[1];
+        }
+        if (balance[0] != quantity || balance[1] != cents)
+            violations << QStringLiteral(
+                              "%1: its balance %2 / %3, the balance before it with its change %4 / %5")
+                              .arg(line, money(balance[0]), money(balance[1]), money(quantity), money(cents));
+    }
+    if (!opened && (summary.quantity[0] != 0 || summary.cents[0] != 0 || summary.quantity[3] != 0 ||
+                    summary.cents[3] != 0))
+        violations << QStringLiteral("%1 has no rows, 固定资产分科增减汇总表 opens at %2 and closes at %3")
+                          .arg(what, summary.at(0), summary.at(3));
+    else if (quantity != summary.quantity[3] || cents != summary.cents[3])
+        violations << QStringLiteral("%1: closes at %2 / %3, 固定资产分科增减汇总表 at %4")
+                          .arg(what, money(quantity), money(cents), summary.at(3));
+}
+
+// The department summary of the period (every department, 计提 and 不计提), each department's ledger.
+void departmentSummary(HisConnection &db, const QString &period, const QString &from, const QString &to,
+                       const std::optional<Flow> &hospital, const RegisterFigures *now,
+                       QStringList &violations)
+{
+    const QString what = QStringLiteral("固定资产分科增减汇总表 %1").arg(period);
+    QVariantHash params = periodInputs(from, to);
+    params.insert(QStringLiteral("AS_KSMC00"), QStringLiteral("所有科室"));
+    params.insert(QStringLiteral("AS_SFJTBZ"), QStringLiteral("0"));
+    params.insert(QStringLiteral("AS_CKBH00"), -1);
+    const auto run = runReport(db, QStringLiteral("SP_SB_DAXX00_ZJHZFK"), params, what, violations);
+    if (!run)
+        return;
+    const Rows rows = readRows(
+        db,
+        QStringLiteral(" select rtrim(MC0000) MC0000,XM0001,XM0002,XM0003,XM0004,abs(XM0005) XM0005,"
+                       "abs(XM0006) XM0006,XM0007,XM0008  from BM_SBTJ00_TEMP   where  ID0000 =:lvID0000 "
+                       " order by  MC0000 "),
+        {{QStringLiteral("lvID0000"), *run}});
+    Flow departments;
+    std::optional<Flow> total;
+    QSet<QString> listed;
+    for (const QVariantList &row : rows) {
+        const QString name = text(row.at(0));
+        const Flow f = flowOf(row, 1);
+        checkFlow(f, QStringLiteral("%1, %2").arg(what, name), violations);
+        if (name == QStringLiteral("总计")) {
+            total = f;
+            continue;
+        }
+        listed.insert(name);
+        departments.add(f);
+        if (now)
+            compareClosing(f, now->places.value(name), QStringLiteral("%1, %2").arg(what, name), violations);
+        departmentLedger(db, period, from, to, name, f, violations);
+    }
+    if (total)
+        for (int i = 0; i < 4; ++i)
+            if (!total->same(i, departments, i)) {
+                violations << QStringLiteral("%1: 总计 reads %2, its departments add up to %3")
+                                  .arg(what, total->at(i), departments.at(i));
+                break;
+            }
+    const Flow whole = total.value_or(Flow());
+    if (hospital && !(whole.same(0, *hospital, 0) && whole.same(3, *hospital, 3)))
+        violations << QStringLiteral("%1: 总计 opens at %2 and closes at %3, 固定资产增减汇总表 at %4 and %5")
+                          .arg(what, whole.at(0), whole.at(3), hospital->at(0), hospital->at(3));
+    if (now) {
+        for (auto it = now->places.cbegin(); it != now->places.cend(); ++it)
+            if (!listed.contains(it.key()))
+                violations
+                    << QStringLiteral("%1 lists no %2, where %3 stand").arg(what, it.key(), it->text());
+        for (const QString &unnamed : now->unnamed)
+            violations << QStringLiteral("%1 cannot list %2: the place has no name").arg(what, unnamed);
+    }
+}
+
+// The distribution by department from the first change to the period's end: each place's asset
+// names at the register's count.
+void distribution(HisConnection &db, const QString &to, const RegisterFigures &now, QStringList &violations)
+{
+    const QString what = QStringLiteral("the distribution by department up to %1").arg(to);
+    QVariantHash params{{QStringLiteral("AS_KSMC00"), QStringLiteral("所有科室")},
+                        {QStringLiteral("AS_ZCMC00"), QStringLiteral("所有资产")},
+                        {QStringLiteral("AS_KSRQ00"), QStringLiteral("19000101")},
+                        {QStringLiteral("AS_JSRQ00"), to},
+                        {QStringLiteral("AS_XSLX00"), QStringLiteral("3")},
+                        {QStringLiteral("AS_CKBH00"), -1}};
+    const auto run = runReport(db, QStringLiteral("SP_SB_DAXX00_KSFBZ0"), params, what, violations);
+    if (!run)
+        return;
+    QMap<QString, qint64> balances; // place|asset name -> the balance of its last period
+    for (const QVariantList &row :
+         readRows(db,
+                  QStringLiteral("select BZ0000, MC0000, XM0003 from BM_SBTJ00_TEMP where ID0000 = :ID "
+                                 "order by BZ0000, MC0000, CZRQ00"),
+                  {{QStringLiteral("ID"), *run}}))
+        balances.insert(text(row.at(0)) + QLatin1Char('|') + text(row.at(1)), Money::toCents(row.at(2)));
+    QSet<QString> keys;
+    for (auto it = balances.cbegin(); it != balances.cend(); ++it)
+        keys.insert(it.key());
+    for (auto it = now.placeAssets.cbegin(); it != now.placeAssets.cend(); ++it)
+        keys.insert(it.key());
+    for (const QString &key : keys)
+        if (balances.value(key) != now.placeAssets.value(key).quantity)
+            violations << QStringLiteral("%1, %2: %3 units, the register holds %4")
+                              .arg(what, QString(key).replace(QLatin1Char('|'), QStringLiteral(", ")),
+                                   money(balances.value(key)), money(now.placeAssets.value(key).quantity));
+}
+
+// The fund summary by department of a depreciated month: each department's row is its depreciation
+// rows of the month (by share), the groups and the total add up.
+void fundSummary(HisConnection &db, int year, int month, QStringList &violations)
+{
+    const QString what = QStringLiteral("计提修购基金分类分科汇总表 %1-%2").arg(year).arg(month);
+    QVariantHash params{{QStringLiteral("AD_CKBH00"), -1},
+                        {QStringLiteral("AD_TQNF00"), year},
+                        {QStringLiteral("AD_TQYF00"), month},
+                        {QStringLiteral("AS_TJFS00"), QStringLiteral("0")},
+                        {QStringLiteral("AS_XSFS00"), QStringLiteral("0")},
+                        {QStringLiteral("AS_SBMC00"), QString()}};
+    const auto run = runReport(db, QStringLiteral("SP_SB_DAXX00_XGJJBB"), params, what, violations);
+    if (!run)
+        return;
+    // value, accrual, catch-up, accumulated, net value, in cents
+    using Fund = std::array<qint64, 5>;
+    auto fundOf = [](const QVariantList &row, int first) {
+        Fund f;
+        for (int i = 0; i < 5; ++i)
+            f[size_t(i)] = Money::toCents(row.at(first + i));
+        return f;
+    };
+    auto fundText = [](const Fund &f) {
+        return QStringLiteral("%1 | %2 | %3 | %4 | %5")
+            .arg(money(f[0]), money(f[1]), money(f[2]), money(f[3]), money(f[4]));
+    };
+    auto add = [](Fund &a, const Fund &b) {
+        for (size_t i = 0; i < 5; ++i)
+            a[i] += b[i];
+    };
+    QMap<QString, Fund> expected; // by department number
+    for (const QVariantList &row : readRows(
+             db,
+             QStringLiteral(
+                 "select D.TQKS00, sum(coalesce(D.TQYZ00, 0)), sum(coalesce(D.BYZJE0, 0)), "
+                 "sum(coalesce(D.BYBTJE, 0)), sum(coalesce(D.LJZJJE, 0)), sum(coalesce(D.ZJHJZ0, 0)) "
+                 "from SB_GDZCZJ D, SB_DA0000 A where A.DAXXID = D.DAXXID and D.TQNF00 = :Y and "
+                 "D.TQYF00 = :M and A.SHJSZJ = '1' and substr(A.RZRQ00, 1, 6) <= :NY and "
+                 "coalesce(D.TQBZ00, '1') <> '3' group by D.TQKS00"),
+             {{QStringLiteral("Y"), year},
+              {QStringLiteral("M"), month},
+              {QStringLiteral("NY"), QStringLiteral("%1%2").arg(year).arg(month, 2, 10, QLatin1Char('0'))}}))
+        expected.insert(text(row.at(0)), fundOf(row, 1));
+    // the rows as the window reads them, in its order
+    const Rows rows =
+        readRows(db,
+                 QStringLiteral("select MC0000, BMBH00, XM0003, XM0004, XM0005, XM0006, XM0007, BZ0000 from "
+                                "BM_SBTJ00_TEMP a where ID0000 = :lvID0000 order by CZRQ00, BMBH00"),
+                 {{QStringLiteral("lvID0000"), *run}});
+    Fund group{}, all{};
+    QSet<QString> listed;
+    for (const QVariantList &row : rows) {
+        const QString name = text(row.at(0));
+        const Fund f = fundOf(row, 2);
+        const QString line = QStringLiteral("%1, %2").arg(what, name);
+        if (f[4] != f[0] - f[3])
+            violations << QStringLiteral("%1: net value %2, value %3 less accumulated %4")
+                              .arg(line, money(f[4]), money(f[0]), money(f[3]));
+        if (name == QStringLiteral("合计")) {
+            if (f != all)
+                violations << QStringLiteral("%1 reads %2, its departments add up to %3")
+                                  .arg(line, fundText(f), fundText(all));
+            continue;
+        }
+        if (row.at(1).isNull()) { // a group's subtotal
+            if (f != group)
+                violations << QStringLiteral("%1 reads %2, its departments add up to %3")
+                                  .arg(line, fundText(f), fundText(group));
+            group = {};
+            continue;
+        }
+        const QString department = text(row.at(1));
+        listed.insert(department);
+        add(group, f);
+        add(all, f);
+        if (f != expected.value(department))
+            violations << QStringLiteral("%1 reads %2, the month's depreciation rows of the department %3")
+                              .arg(line, fundText(f), fundText(expected.value(department)));
+    }
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+        if (!listed.contains(it.key()))
+            violations << QStringLiteral(
+                              "%1 lists no department %2, whose depreciation rows of the month are %3")
+                              .arg(what, it.key(), fundText(it.value()));
+}
+
+} // namespace
+
+QStringList RegisterInvariants::checkReports(HisConnection &connection, const QString &from,
+                                             const QString &to)
+{
+    QStringList violations;
+    const QString period = QStringLiteral("%1-%2").arg(from, to);
+    // the register is the period's close when no change line comes after it
+    const QString latest =
+        text(firstValue(connection, QStringLiteral("select max(RZRQ00) from VW_SB_GDZCMX")));
+    std::optional<RegisterFigures> now;
+    if (latest <= to)
+        now = registerFigures(connection);
+    const RegisterFigures *current = now ? &*now : nullptr;
+    const std::optional<Flow> hospital =
+        categorySummary(connection, period, periodInputs(from, to), current, violations);
+    departmentSummary(connection, period, from, to, hospital, current, violations);
+    if (now)
+        distribution(connection, to, *now, violations);
+    for (const QVariantList &row :
+         readRows(connection,
+                  QStringLiteral("select distinct TQNF00, TQYF00 from SB_GDZCZJ where TQNF00 * 100 + TQYF00 "
+                                 "between :F and :T order by TQNF00, TQYF00"),
+                  {{QStringLiteral("F"), from.left(6).toInt()}, {QStringLiteral("T"), to.left(6).toInt()}}))
+        fundSummary(connection, row.at(0).toInt(), row.at(1).toInt(), violations);
+    return violations;
+}
+
+namespace {
+
+// The months of the change lines and the depreciation rows, first to last ("YYYYMM").
+QStringList reportMonths(HisConnection &db)
+{
+    const Rows rows = readRows(db, QStringLiteral("select min(RZRQ00), max(RZRQ00) from VW_SB_GDZCMX"));
+    QString first = rows.empty() ? QString() : text(rows.front().at(0)).left(6);
+    QString last = rows.empty() ? QString() : text(rows.front().at(1)).left(6);
+    for (const QVariantList &row :
+         readRows(db, QStringLiteral(
+                          "select min(TQNF00 * 100 + TQYF00), max(TQNF00 * 100 + TQYF00) from SB_GDZCZJ"))) {
+        const QString firstDepreciated = text(row.at(0));
+        const QString lastDepreciated = text(row.at(1));
+        if (!firstDepreciated.isEmpty() && (first.isEmpty() || firstDepreciated < first))
+            first = firstDepreciated;
+        if (!lastDepreciated.isEmpty() && (last.isEmpty() || lastDepreciated > last))
+            last = lastDepreciated;
+    }
+    QStringList months;
+    if (first.isEmpty())
+        return months;
+    for (QDate month = QDate::fromString(first + QStringLiteral("01"), QStringLiteral("yyyyMMdd"));
+         month.isValid() && month.toString(QStringLiteral("yyyyMM")) <= last; month = month.addMonths(1))
+        months << month.toString(QStringLiteral("yyyyMM"));
+    return months;
+}
+
+QString lastDayOf(const QString &yearMonth)
+{
+    const QDate first = QDate::fromString(yearMonth + QStringLiteral("01"), QStringLiteral("yyyyMMdd"));
+    return first.addDays(first.daysInMonth() - 1).toString(QStringLiteral("yyyyMMdd"));
+}
+
+} // namespace
+
+QStringList RegisterInvariants::checkLatestReports(HisConnection &connection)
+{
+    const QStringList months = reportMonths(connection);
+    if (months.isEmpty())
+        return checkReports(connection, QStringLiteral("19000101"), QStringLiteral("19000101"));
+    QStringList violations =
+        checkReports(connection, months.last() + QStringLiteral("01"), lastDayOf(months.last()));
+    // the fund summary of the latest depreciated month, when that lies before
+    const QString depreciated =
+        text(firstValue(connection, QStringLiteral("select max(TQNF00 * 100 + TQYF00) from SB_GDZCZJ")));
+    if (!depreciated.isEmpty() && depreciated < months.last())
+        fundSummary(connection, depreciated.left(4).toInt(), depreciated.mid(4, 2).toInt(), violations);
+    return violations;
+}
+
+QStringList RegisterInvariants::checkPeriods(HisConnection &connection)
+{
+    QStringList violations;
+    const QStringList months = reportMonths(connection);
+    for (const QString &month : months)
+        violations << checkReports(connection, month + QStringLiteral("01"), lastDayOf(month));
     return violations;
 }
 

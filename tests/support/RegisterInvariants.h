@@ -31,6 +31,18 @@ public:
     static QStringList checkChangeLines(HisConnection &connection);
     static QStringList checkMonthEnd(HisConnection &connection);
     static QStringList checkCategorySummary(HisConnection &connection);
+    // The reports of the period (dates "YYYYMMDD", from the first day's start to the last day's
+    // end), run as their windows run them: the general and the department increase and decrease
+    // summaries, the department ledger of every department, the distribution by department and the
+    // fund summary of each depreciated month, each adding up and, when no change line comes after
+    // the period, closing at the register by the rule of places (see the .cpp).
+    static QStringList checkReports(HisConnection &connection, const QString &from, const QString &to);
+    // The reports of the latest month that has change lines or depreciation rows (check() runs it).
+    static QStringList checkLatestReports(HisConnection &connection);
+    // The reports of every month from the first change line or depreciation row to the last: a
+    // pass over every report for each month, for the end of a long test or life rather than every
+    // step.
+    static QStringList checkPeriods(HisConnection &connection);
     // The rules about single records (using departments, last moves, depreciation) for the given
     // records only: the check after a step of a long life that touched them, the rules about the
     // whole register (stock, change lines, summaries, month-end) waiting for the next check().

@@ -91,12 +91,20 @@ int EditAssetRecord(qint64 record, const QString &mode, bool nonDepreciating, QW
     return MessageDialogs::execDialog(*window);
 }
 
-bool EditUsingDepartments(qint64 record, const QString &inUseDate, QWidget *parent)
+bool EditUsingDepartments(qint64 record, const QString &inUseDate, bool viewOnly,
+                          std::optional<QList<DepartmentListRules::Row>> *departments, QWidget *parent)
 {
     TfrmZIZI_DAXX00_SYBM00_LIST00 window(parent);
     window.LoadDepartments(record);
     window.SetInUseDate(inUseDate);
-    return MessageDialogs::execDialog(window) == QDialog::Accepted;
+    if (departments->has_value())
+        window.ShowDepartments(**departments);
+    if (viewOnly)
+        window.SetViewOnly();
+    if (MessageDialogs::execDialog(window) != QDialog::Accepted)
+        return false;
+    *departments = window.Departments();
+    return true;
 }
 
 void ShowRecordAttachments(qint64 record, const AttachmentHeader &header, bool viewOnly, QWidget *parent)

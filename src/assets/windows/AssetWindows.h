@@ -1,11 +1,13 @@
 #pragma once
 
+#include "DepartmentListRules.h"
 #include "QueryCondition.h"
 
 #include <QString>
 #include <QVariantHash>
 
 #include <functional>
+#include <optional>
 
 class QWidget;
 class TfrmZIZI_DAXX00_EDIT00;
@@ -21,8 +23,12 @@ void RegisterAssetWindows(WindowRegistry &registry);
 int EditAssetRecord(qint64 record, const QString &mode, bool nonDepreciating, QWidget *parent,
                     const std::function<void(TfrmZIZI_DAXX00_EDIT00 &)> &prepare = {});
 
-// The using departments of a record (modal); true when the list was registered and committed.
-bool EditUsingDepartments(qint64 record, const QString &inUseDate, QWidget *parent);
+// The using departments of a record (modal), as its record window edits them: the list shows
+// *departments when it holds one (edited earlier and not saved yet), else the record's. True after
+// OK, with the checked list in *departments; nothing is written (the record's save registers it).
+// viewOnly only shows the list.
+bool EditUsingDepartments(qint64 record, const QString &inUseDate, bool viewOnly,
+                          std::optional<QList<DepartmentListRules::Row>> *departments, QWidget *parent);
 
 // What the attachment list shows of its record above the lines.
 struct AttachmentHeader

@@ -513,6 +513,17 @@ void TfrmZIZI_DAXX00_EDIT00::LoadRecord(qint64 record)
         rbInCK->setChecked(!inUse);
         edSYBM00->setText(inUse ? AssetEditRules::departmentName(m_loadedDepartment) : QString());
         edSYBM00->ResultList.clear();
+        m_departmentList.reset();
+        m_departmentsHandled = m_departmentPicked = false;
+        // A record in a store room is put into use by an issue only: no using department here.
+        m_inStore = AssetEditRules::inStore(text(row, "KCBZ00"));
+        if (m_mode != QStringLiteral("查询")) {
+            for (QWidget *control : std::initializer_list<QWidget *>{edSYBM00, btnAddSYBM}) {
+                control->setEnabled(!m_inStore);
+                control->setToolTip(m_inStore ? QStringLiteral("在库资产须经出库单出库后才有使用部门")
+                                              : QString());
+            }
+        }
 
         // A record without a method keeps none.
         m_loadedMethod = AssetEditRules::methodName(text(row, "ZJFF00"));
@@ -723,6 +734,7 @@ void TfrmZIZI_DAXX00_EDIT00::departmentLeft()
     }
     m_departmentsHandled = false;
     m_departmentPicked = true;
+    m_departmentList.reset(); // the picked department takes the record whole
     if (!m_variant)
         edSYBM00->setText(edSYBM00->ResultList.value(0));
     edSYBMBH->setText(TextUtil::delphiTrim(edSYBM00->ResultList.value(4)));
@@ -932,6 +944,8 @@ void TfrmZIZI_DAXX00_EDIT00::BtnSaveClick()
         request.registerDepartment = active <= 1 || m_departmentPicked;
         request.endOtherDepartments = active > 1;
     }
+    if (m_departmentsHandled)
+        request.departmentList = m_departmentList;
     const AssetEditRules::SaveOutcome outcome = AssetEditRules::save(request);
     if (!outcome.saved) {
         ShowErrorMessage(QStringLiteral("操作失败"), outcome.message, outcome.detail);
@@ -947,29 +961,23 @@ void TfrmZIZI_DAXX00_EDIT00::BtnSaveClick()
 
 void TfrmZIZI_DAXX00_EDIT00::btnAddSYBMClick()
 {
-    const bool registered = EditUsingDepartments(m_record, edQYRQ00->ymd(), this);
-    if (m_variant && !registered)
+    // The list edited there is kept until the record is saved, and registered with it.
+    std::optional<QList<DepartmentListRules::Row>> list = m_departmentList;
+    if (!EditUsingDepartments(m_record, edQYRQ00->ymd(), m_mode == QStringLiteral("查询"), &list, this))
         return;
-    try {
-        Query query;
-        query.SetSQL(QStringLiteral(" select b.bmbh00,b.bmmc00  from  sb_da0000 a,bm_bmbm00 b  where  "
-                                    "a.SSBM00=b.bmbh00 and a.daxxid =:lvdaxxid "));
-        query.setParam(QStringLiteral("lvdaxxid"), m_record);
-        query.Open();
-        edSYBM00->setText(query.IsEmpty() ? QString()
-                                          : query.FieldByName(QStringLiteral("bmmc00")).AsString());
-        edSYBMBH->setText(query.IsEmpty() ? QString()
-                                          : query.FieldByName(QStringLiteral("bmbh00")).AsString());
-        edSYBM00->ResultList.clear();
-        if (registered)
-            m_loadedDepartment = edSYBMBH->text(); // the record's department is now this one
-    } catch (const DbError &e) {
-        ShowErrorMessage(windowTitle(), e.message(), e.sql());
-    }
-    if (registered) {
-        m_departmentsHandled = true;
-        m_departmentPicked = false;
-    }
+    m_departmentList = list;
+    // the record belongs to the list's first department
+    DepartmentListRules::Row first;
+    for (const DepartmentListRules::Row &row : *list)
+        if (!isBlank(row.name)) {
+            first = row;
+            break;
+        }
+    edSYBM00->setText(first.name);
+    edSYBMBH->setText(TextUtil::delphiTrim(first.department));
+    edSYBM00->ResultList.clear();
+    m_departmentsHandled = true;
+    m_departmentPicked = false;
 }
 
 void TfrmZIZI_DAXX00_EDIT00::BtnEditClick()

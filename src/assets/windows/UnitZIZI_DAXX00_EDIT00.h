@@ -1,11 +1,14 @@
 #pragma once
 
 #include "AssetFormKit.h"
+#include "DepartmentListRules.h"
 
 #include <QDialog>
 #include <QHash>
 #include <QList>
 #include <QStringList>
+
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -22,8 +25,11 @@ class TInputEditBDE;
 // read-only view of any record. Its caller sets the mode ("查询" view, "修改" modify, any other
 // text such as "建档" as designed), loads the record and shows it modally; it closes with OK after
 // a successful save. Saving rewrites the record through SP_SB_DAXX00_REG000, registers its using
-// department through SP_SB_DAXX00_KSSYDJ (unless the department list was edited, or the record is
-// split over several departments and none was picked) and commits, all as one unit of work.
+// departments through SP_SB_DAXX00_KSSYDJ (the list edited in the department list, else the one
+// department, unless the record is split over several departments and none was picked) and
+// commits, all as one unit of work: cancelling the window leaves the record and its departments as
+// they were. A record in a store room takes no using department here (only an issue puts it into
+// use): its 使用部门 and "..." are closed while it is modified.
 //
 // TfrmZIZI_DAXX00_EDIT01 is its variant for records that do not depreciate.
 class TfrmZIZI_DAXX00_EDIT00 : public QDialog
@@ -180,6 +186,9 @@ private:
     bool m_loading = false;
     bool m_departmentsHandled = false;
     bool m_departmentPicked = false;
+    bool m_inStore = false; // the record stands in a store room
+    // The list edited in the department list, registered by the save.
+    std::optional<QList<DepartmentListRules::Row>> m_departmentList;
     QString m_mode;
     qint64 m_record = 0;
     QString m_loadedDepartment;       // SSBM00 when loaded

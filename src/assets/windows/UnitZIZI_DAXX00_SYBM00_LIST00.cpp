@@ -1,5 +1,6 @@
 #include "UnitZIZI_DAXX00_SYBM00_LIST00.h"
 
+#include "AssetRecordRules.h"
 #include "CellLookup.h"
 #include "DataGrid.h"
 #include "DbError.h"
@@ -9,6 +10,7 @@
 #include "MessageDialogs.h"
 #include "Money.h"
 #include "Query.h"
+#include "TextUtil.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -116,6 +118,32 @@ void TfrmZIZI_DAXX00_SYBM00_LIST00::SetInUseDate(const QString &ymd)
     m_inUseDate = ymd;
 }
 
+void TfrmZIZI_DAXX00_SYBM00_LIST00::ShowDepartments(const QList<DepartmentListRules::Row> &rows)
+{
+    const QStringList fields{QStringLiteral("BMMC00"), QStringLiteral("SYBFB0"), QStringLiteral("BMBH00"),
+                             QStringLiteral("YZ0000"), QStringLiteral("FTJE00"), QStringLiteral("SYKSID"),
+                             QStringLiteral("DAXXID")};
+    QVector<QVector<QVariant>> shown;
+    for (const DepartmentListRules::Row &row : rows) {
+        bool number = false;
+        const double percent = TextUtil::delphiTrim(row.percent).toDouble(&number);
+        shown.append({row.name, number ? QVariant(percent) : QVariant(row.percent), row.department,
+                      Money::fromCents(m_valueCents), QVariant(), QVariant(), m_record});
+    }
+    m_query->Close();
+    m_query->OpenRows(fields, shown);
+    DBGridEh1->setCurrentCell(0, DBGridEh1->columnIndexByField(QStringLiteral("BMMC00")));
+}
+
+void TfrmZIZI_DAXX00_SYBM00_LIST00::SetViewOnly()
+{
+    BtnConfirm->hide();
+    DBGridEh1->setReadOnly(true);
+    DBGridEh1->editRules().appendOnEnterPastEnd = false;
+    DBGridEh1->editRules().ctrlDeleteDeletes = false;
+    DBGridEh1->setKeyHook({});
+}
+
 void TfrmZIZI_DAXX00_SYBM00_LIST00::BtnConfirmClick()
 {
     m_lookups->close();
@@ -140,9 +168,9 @@ void TfrmZIZI_DAXX00_SYBM00_LIST00::BtnConfirmClick()
         return;
     }
     DBGridEh1->setFocus();
-    if (!DepartmentListRules::save(m_record, m_inUseDate, rows, m_valueCents))
-        return;
-    MessageDialogs::showMessage(QStringLiteral("系统提示"), QStringLiteral("恭喜:信息修改成功!"),
-                                QMessageBox::Information);
+    m_departments.clear();
+    for (const DepartmentListRules::Row &row : rows)
+        if (!AssetRecordRules::isBlank(row.name)) // a line left without a department takes no part
+            m_departments.append(row);
     accept();
 }

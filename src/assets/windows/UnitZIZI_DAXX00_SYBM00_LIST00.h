@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DepartmentListRules.h"
+
 #include <QDialog>
 
 class DataGrid;
@@ -9,8 +11,9 @@ class QPushButton;
 class TInputEditBDE;
 
 // The using departments of an existing record ("使用科室列表"): the active departments with their
-// percents, edited in the grid (the department picked through a lookup over its cell); OK registers
-// the whole list anew with the record's department count and department, and closes with OK.
+// percents, edited in the grid (the department picked through a lookup over its cell); OK checks
+// the list and closes with OK, handing it to the record window, whose save registers it with the
+// record in one unit of work (a cancelled edit of the record leaves the departments as they were).
 class TfrmZIZI_DAXX00_SYBM00_LIST00 : public QDialog
 {
     Q_OBJECT
@@ -26,6 +29,12 @@ public:
     Q_INVOKABLE void LoadDepartments(qint64 record);
     Q_INVOKABLE void SetInUseDate(const QString &ymd);
     qint64 AssetValueCents() const { return m_valueCents; }
+    // Shows a list edited before and not saved yet in place of the record's (after the load).
+    void ShowDepartments(const QList<DepartmentListRules::Row> &rows);
+    // The list is only shown: no 确定, nothing edited (the record shown, not modified).
+    void SetViewOnly();
+    // The list as checked by OK: its lines with a department.
+    QList<DepartmentListRules::Row> Departments() const { return m_departments; }
 
 public slots:
     void BtnConfirmClick();
@@ -36,4 +45,5 @@ private:
     qint64 m_record = 0;
     qint64 m_valueCents = 0;
     QString m_inUseDate;
+    QList<DepartmentListRules::Row> m_departments;
 };

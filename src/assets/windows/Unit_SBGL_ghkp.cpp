@@ -176,8 +176,15 @@ void Tfrm_SBGL_ghkp::Build()
     edZLDJ00 = combo("edZLDJ00");
     edZLDJ00->addItems({QStringLiteral("一级品"), QStringLiteral("二级品"), QStringLiteral("三级品"),
                         QStringLiteral("四级品")});
+    // the custodian: name, badge, input codes and the employee number (entry 4, as every lookup here)
     edJGR000 = lookup("edJGR000", card);
-    LookupEdits::setUpEmployeeLookup(edJGR000);
+    LookupEdits::setUpLookup(edJGR000, QStringLiteral("BM_YGBM00"),
+                             LookupEdits::lookupFields({{"ZWXM00", "姓名", 80, true},
+                                                        {"XKH000", "胸卡号", 70, true},
+                                                        {"PYSM00", "拼音首码", 70, true},
+                                                        {"WBSM00", "五笔首码", 70, true},
+                                                        {"YGBH00", "员工编号", 70, false}}),
+                             QStringLiteral("XKH000"), QStringLiteral("ZWXM00"));
     edCFD000 = lookup("edCFD000", card);
     edCFD000->setReadOnly(true);
     edBMMC00 = lookup("edBMMC00", card);
@@ -431,7 +438,21 @@ void Tfrm_SBGL_ghkp::ClearForm()
     }
     FOldId = 0;
     FDepartment = FLocation = FCustodian = FSupplier = FManufacturer = QVariant();
+    ShowStoreState(false);
     BtnConfirm->setEnabled(false);
+}
+
+void Tfrm_SBGL_ghkp::ShowStoreState(bool inStore)
+{
+    rbInUse->setChecked(!inStore);
+    RadioButton5->setChecked(inStore);
+    // a card of the store stays there under its new card: it takes no using department
+    edBMMC00->setEnabled(!inStore);
+    if (inStore) {
+        edBMMC00->clear();
+        edBMMC00->ResultList.clear();
+        FDepartment = QVariant();
+    }
 }
 
 void Tfrm_SBGL_ghkp::KeepPicked(TInputEditBDE *edit, QVariant &number)
@@ -528,6 +549,7 @@ void Tfrm_SBGL_ghkp::PickOldCard()
         FLocation = orNull(old.FieldByName(QStringLiteral("CFDD00")).Value());
         FSupplier = orNull(old.FieldByName(QStringLiteral("GHDWID")).Value());
         FDepartment = orNull(old.FieldByName(QStringLiteral("SSBM00")).Value());
+        ShowStoreState(AssetEditRules::inStore(field("KCBZ00")));
         // the custodian and the manufacturer stay the record's unless others are picked
         FCustodian = FManufacturer = QVariant();
         // the record keeps its depreciation flag
@@ -590,8 +612,9 @@ void Tfrm_SBGL_ghkp::UpdateConfirmButton()
     for (QLineEdit *edit :
          {edAZFY00, edFJFY00, edJCZ000, edQCZJ00, static_cast<QLineEdit *>(edJGR000), edSL0000})
         filled = filled && !text(edit).isEmpty();
-    filled =
-        filled && FDepartment.toLongLong() > 0 && FLocation.toLongLong() > 0 && !text(edBMMC00).isEmpty();
+    // a card in use names its using department; one of the store has none
+    filled = filled && FLocation.toLongLong() > 0 &&
+             (!rbInUse->isChecked() || (FDepartment.toLongLong() > 0 && !text(edBMMC00).isEmpty()));
     BtnConfirm->setEnabled(filled);
 }
 

@@ -16,7 +16,8 @@ class TInputEditBDE;
 // replace, the window fills the new card from it (keeping its accumulated depreciation, its
 // depreciation flag, custodian and manufacturer unless changed), the user completes it and takes
 // a new card number, and "更 换" asks SP_SB_DAXX00_GHKP for the new record in one unit of work.
-// Non-modal; several changes one after another.
+// A card of the store shows 在库资产 and needs no using department. Non-modal; several changes one
+// after another.
 class Tfrm_SBGL_ghkp : public TfrmOperateModel
 {
     Q_OBJECT
@@ -68,6 +69,8 @@ private:
     void FillLists();
     // The number of a lookup's picked row (entry 4), kept as it is left.
     void KeepPicked(TInputEditBDE *edit, QVariant &number);
+    // 在用资产 or 在库资产 as the old card stands; a card of the store takes no using department.
+    void ShowStoreState(bool inStore);
     QVariantHash ProcedureParams(const QString &assetValue, const QString &rate, const QString &net) const;
 
     qint64 FOldId = 0;

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QTranslator>
+#include <QWindow>
 
 namespace MessageDialogs {
 
@@ -62,37 +63,104 @@ bool offscreen()
     return QGuiApplication::platformName() == QLatin1String("offscreen");
 }
 
-// The window that had the keyboard before a box or dialog was shown gets it back when it closes.
-// A window manager whose keyboard follows the pointer (or a box without a parent window) leaves
-// the keyboard nowhere when the box goes away: the user could not go on from the keyboard (the
-// menus' letters would open nothing) until he clicked the window.
+// The window a box or dialog belongs to, and gets the keyboard back when it closes: the modal
+// window open (every other window waits for it), else the active window, else the window the
+// keyboard was last given back to. A box asked right after another (审核
+// then 是否打印) comes up before the window system has given the keyboard back after the first: no
+// window of the program is active then, and the window the first box gave it back to is the one.
+// The box or dialog is transient for that window, so that the window manager keeps it in front
+// of it; and the window that waits for a modal one is never raised over it.
+QPointer<QWidget> &lastGivenBack()
+{
+    static QPointer<QWidget> window;
+    return window;
+}
+
+// Counts the boxes and dialogs shown: a window given the keyboard back is not asked again for it
+// once another one came up.
+int &shownSerial()
+{
+    static int serial = 0;
+    return serial;
+}
+
+bool canOwn(const QWidget *window, const QWidget *shown)
+{
+    return window && window != shown && window->isVisible() && !window->isMinimized() &&
+           window->windowType() != Qt::Popup && window->windowType() != Qt::ToolTip;
+}
+
+QWidget *owningWindow(const QWidget *shown)
+{
+    QWidget *const candidates[] = {QApplication::activeModalWidget(), QApplication::activeWindow(),
+                                   lastGivenBack().data()};
+    for (QWidget *window : candidates)
+        if (window && canOwn(window->window(), shown))
+            return window->window();
+    return nullptr;
+}
+
+// A dialog made without a parent window is made transient for its owner as it is shown (its
+// window exists then, and the window system learns it before the window appears).
+class TransientFor : public QObject
+{
+public:
+    TransientFor(QWidget &shown, QWidget *owner) : m_shown(&shown), m_owner(owner)
+    {
+        if (owner && !shown.parentWidget())
+            shown.installEventFilter(this);
+    }
+    ~TransientFor() override
+    {
+        if (m_shown)
+            m_shown->removeEventFilter(this);
+    }
+    TransientFor(const TransientFor &) = delete;
+    TransientFor &operator=(const TransientFor &) = delete;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_shown && event->type() == QEvent::Show && m_owner && !m_shown->parentWidget())
+            if (QWindow *window = m_shown->windowHandle())
+                window->setTransientParent(m_owner->windowHandle());
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_shown;
+    QPointer<QWidget> m_owner;
+};
+
+// The owner gets the keyboard back when the box or dialog closes. A window manager whose keyboard
+// follows the pointer (or a box without a parent window) leaves the keyboard nowhere when the box
+// goes away: the user could not go on from the keyboard (the menus' letters would open nothing)
+// until he clicked the window.
 class KeyboardBack
 {
 public:
-    // A box asked right after another (审核 then 是否打印) comes up before the window system has
-    // given the keyboard back after the first: no window of the program has it then, and the
-    // window the first box gave it back to is the one to give it back to again.
-    explicit KeyboardBack(const QWidget *shown)
-        : m_window(QApplication::activeWindow() ? QApplication::activeWindow() : lastGivenBack().data()),
-          m_shown(shown)
-    {
-    }
+    KeyboardBack(QWidget *owner, const QWidget *shown) : m_window(owner), m_shown(shown) { ++shownSerial(); }
     ~KeyboardBack()
     {
         if (!m_window || !m_window->isVisible() || m_window->isMinimized())
             return;
         lastGivenBack() = m_window;
         // A window that came up meanwhile (another dialog, a window the dialog opened) keeps it.
-        if (QWidget *now = QApplication::activeWindow(); now && now != m_shown && now->isVisible())
+        QWidget *now = QApplication::activeWindow();
+        if (now && now != m_shown && now != m_window && now->isVisible())
             return;
-        m_window->raise();
-        m_window->activateWindow();
+        if (now != m_window) {
+            m_window->raise();
+            m_window->activateWindow();
+        }
         // The window system may refuse that request when it comes before the closed window's
-        // focus has gone back (the request carries the time of the last key): ask again while no
-        // window of the program has the keyboard.
+        // focus has gone back (the request carries the time of the last key), or take the
+        // keyboard from the window when the closed one goes: ask again while no window of the
+        // program has the keyboard, unless another box or dialog came up since.
+        const int serial = shownSerial();
         for (const int delay : {50, 250})
-            QTimer::singleShot(delay, m_window, [window = m_window] {
-                if (window && window->isVisible() && !QApplication::activeWindow())
+            QTimer::singleShot(delay, m_window, [window = m_window, serial] {
+                if (window && window->isVisible() && !QApplication::activeWindow() && serial == shownSerial())
                     window->activateWindow();
             });
     }
@@ -100,12 +168,6 @@ public:
     KeyboardBack &operator=(const KeyboardBack &) = delete;
 
 private:
-    static QPointer<QWidget> &lastGivenBack()
-    {
-        static QPointer<QWidget> window;
-        return window;
-    }
-
     QPointer<QWidget> m_window;
     QPointer<const QWidget> m_shown;
 };
@@ -158,19 +220,29 @@ QMessageBox::StandardButton ask(const Message &given)
     }
 
     const bool translated = installStockTranslation(); // before the buttons are made
-    QMessageBox box(message.icon, message.caption, message.text, message.buttons);
-    const KeyboardBack keyboardBack(&box);
+    QWidget *owner = owningWindow(nullptr);
+    // The box is a child of its owner, which may go away while it is shown (and take the box).
+    const QPointer<QMessageBox> box =
+        new QMessageBox(message.icon, message.caption, message.text, message.buttons, owner);
+    const KeyboardBack keyboardBack(owner, box);
     if (message.defaultButton != QMessageBox::NoButton)
-        box.setDefaultButton(message.defaultButton);
+        box->setDefaultButton(message.defaultButton);
     if (!message.detail.isEmpty())
-        box.setDetailedText(message.detail);
+        box->setDetailedText(message.detail);
     if (!translated) {
-        setChineseButtonTexts(box);
-        for (QAbstractButton *button : box.buttons())
-            if (box.buttonRole(button) == QMessageBox::ActionRole)
+        setChineseButtonTexts(*box);
+        for (QAbstractButton *button : box->buttons())
+            if (box->buttonRole(button) == QMessageBox::ActionRole)
                 button->setText(QStringLiteral("详细情况"));
     }
-    return static_cast<QMessageBox::StandardButton>(box.exec());
+    const int chosen = box->exec();
+    const QMessageBox::StandardButton escape = message.buttons & QMessageBox::Cancel ? QMessageBox::Cancel
+                                               : message.buttons & QMessageBox::No   ? QMessageBox::No
+                                                                                     : QMessageBox::Ok;
+    if (!box)
+        return escape;
+    delete box.data();
+    return static_cast<QMessageBox::StandardButton>(chosen);
 }
 
 void showMessage(const QString &caption, const QString &text, QMessageBox::Icon icon, const QString &detail)
@@ -195,7 +267,9 @@ int execDialog(QDialog &dialog)
         files->setIconProvider(FileDialog::iconProvider());
     }
     WindowMnemonics::install(); // Alt+letter of the dialog's captions, as in every window
-    const KeyboardBack keyboardBack(&dialog);
+    QWidget *owner = owningWindow(&dialog);
+    const TransientFor transientFor(dialog, owner);
+    const KeyboardBack keyboardBack(owner, &dialog);
     if (activeScript || offscreen()) {
         const QString title = QLatin1Char('"') + dialog.windowTitle() + QLatin1Char('"');
         const Script::Answer answer = Script::takeAnswer("Modal dialog without a queued handler", title);
@@ -203,7 +277,10 @@ int execDialog(QDialog &dialog)
         if (!answer.real) {
             if (!answer.handler)
                 qFatal("Modal dialog %s where a message box was expected", qPrintable(title));
+            // Shown as a modal dialog comes up: in front, with the keyboard.
             dialog.show();
+            dialog.raise();
+            dialog.activateWindow();
             answer.handler(dialog);
             if (dialog.isVisible())
                 qFatal("Modal dialog %s left open by its test handler", qPrintable(title));

@@ -175,11 +175,46 @@ void checkValueLock(HisConnection &db, const QVariantHash &stored, const QVarian
                    .arg(changed.join(QLatin1Char(','))));
 }
 
+// Whether a record stands in a store room (KCBZ00 '1' or '2') in the register.
+bool standsInStore(const QVariantHash &record)
+{
+    const QString stock = delphiTrim(Field::valueText(record.value(QStringLiteral("KCBZ00"))));
+    return (stock == QLatin1String("1") || stock == QLatin1String("2")) &&
+           Field::valueText(record.value(QStringLiteral("SFYX00"))) != QLatin1String("N") &&
+           Field::valueText(record.value(QStringLiteral("SFYX00"))) != QLatin1String("G");
+}
+
+const QString kOnlyIssuedIntoUse = QStringLiteral("该资产尚在库房，只能由出库单出库使用，不能登记使用部门！");
+
+// A record in a store room goes into use only by the posting of an issue: a rewrite gives it no
+// using department, no use status "in use" and no stock flag but the store's.
+void refuseUseOfStoreRecord(const QVariantHash &stored, const QVariantHash &values, const QString &proc)
+{
+    if (!standsInStore(stored))
+        return;
+    QStringList given;
+    if (values.contains(QStringLiteral("SSBM00")) && !values.value(QStringLiteral("SSBM00")).isNull())
+        given << QStringLiteral("SSBM00");
+    if (values.contains(QStringLiteral("SYZT00")) &&
+        sameText(values.value(QStringLiteral("SYZT00")), QStringLiteral("2")))
+        given << QStringLiteral("SYZT00");
+    if (values.contains(QStringLiteral("KCBZ00"))) {
+        const QString stock = delphiTrim(Field::valueText(values.value(QStringLiteral("KCBZ00"))));
+        if (stock != QLatin1String("1") && stock != QLatin1String("2"))
+            given << QStringLiteral("KCBZ00");
+    }
+    if (!given.isEmpty())
+        refuse(kOnlyIssuedIntoUse, QStringLiteral("%1: DAXXID %2 is in a store room; given %3")
+                                       .arg(proc, Field::valueText(stored.value(QStringLiteral("DAXXID"))),
+                                            given.join(QLatin1Char(','))));
+}
+
 // SP_SB_DAXX00_REG000: AS_CZBZ00 "1" creates the record AD_DAXXID, "2" rewrites it. On a rewrite a
 // NULL parameter keeps its column; the receipt line the record came from is kept whatever is
-// passed. The residual value comes as an amount (AD_JCZL00) and is stored as a percentage of the
-// asset value; the method, purchase way, condition and increase method come by name and are
-// stored as their codes.
+// passed; a record in a store room stays there (refused a using department, the use status "in
+// use" or another stock flag). The residual value comes as an amount (AD_JCZL00) and is stored as a
+// percentage of the asset value; the method, purchase way, condition and increase method come by
+// name and are stored as their codes.
 void spRecordRegister(ProcCall &call)
 {
     runRecordProcedure(call, [&call] {
@@ -252,8 +287,10 @@ void spRecordRegister(ProcCall &call)
                       {QStringLiteral("ID"), id}}))
             refuse(QStringLiteral("卡片号[%1]已被其他资产使用，请重新输入！").arg(card),
                    QStringLiteral("%1: DAH000 '%2' belongs to another record").arg(proc, card));
-        if (!create)
+        if (!create) {
+            refuseUseOfStoreRecord(*stored, values, proc);
             checkValueLock(db, *stored, values);
+        }
 
         QStringList columns = values.keys();
         columns.sort();
@@ -292,8 +329,9 @@ void spRecordRegister(ProcCall &call)
 // ad_CZY000, and either AS_SFQCJD with the fund shares ad_FTCZZJ, ad_FTKJXM, ad_FTQTZJ (direct
 // creation) or ad_YBMBH0 (the windows of an existing record). Department 0 is the clearing call:
 // every active row of the record ends. Otherwise an active row of the department is added, after
-// the row of ad_YBMBH0 (when given) has ended. The record row need not exist yet. The active
-// shares of a record never add up to more than 100.
+// the row of ad_YBMBH0 (when given) has ended. The record row need not exist yet; one in a store
+// room is refused (only an issue puts it into use). The active shares of a record never add up to
+// more than 100.
 void spDepartmentRegister(ProcCall &call)
 {
     runRecordProcedure(call, [&call] {
@@ -312,6 +350,12 @@ void spDepartmentRegister(ProcCall &call)
                  recordParam);
             return;
         }
+        if (const auto stored = firstRow(
+                db, QStringLiteral("SELECT DAXXID, KCBZ00, SFYX00 FROM SB_DA0000 WHERE DAXXID = :DAXXID"),
+                recordParam);
+            stored && standsInStore(*stored))
+            refuse(kOnlyIssuedIntoUse,
+                   QStringLiteral("%1: DAXXID %2 is in a store room").arg(proc).arg(record));
         if (!firstRow(db, QStringLiteral("SELECT 1 FROM BM_BMBM00 WHERE BMBH00 = :BMBH00"),
                       {{QStringLiteral("BMBH00"), department}}))
             refuse(QStringLiteral("使用科室[%1]不存在！").arg(department),
@@ -684,6 +728,41 @@ void spCardChange(ProcCall &call)
                                                   Money::toCents(values.value(QStringLiteral("YZ0000"))));
         }
 
+        // A new value is a change of the asset's value, booked as a value change of the new card
+        // where the asset counts (its change line): the books then follow the card, and the lines
+        // of later documents take the value from there on.
+        const qint64 oldValue = Money::toCents(old->value(QStringLiteral("YZ0000")));
+        const qint64 newValue = Money::toCents(values.value(QStringLiteral("YZ0000")));
+        if (newValue != oldValue) {
+            const Stamp now = stampNow();
+            if (const QString closed =
+                    HisDbInternal::closedPeriodRefusal(db, old->value(QStringLiteral("CKBH00")), now.date);
+                !closed.isEmpty())
+                refuse(closed, QStringLiteral("%1: closed month-end period").arg(proc));
+            exec(db,
+                 QStringLiteral(
+                     "INSERT INTO SB_ZCZJTZ (ZJID00, DAXXID, JDLB00, YYZ000, XYZ000, YSYNX0, XGNX00, YYZJL0, "
+                     "XYZJL0, YLJZJ0, TZLX00, XGYY00, CZY000, CZRQ00, CZSJ00, SYKS00, XGR000, XGRQ00, "
+                     "XGSJ00, TZCS00) VALUES (:ZJID00, :DAXXID, :JDLB00, :YYZ000, :XYZ000, :YSYNX0, "
+                     ":XGNX00, :YYZJL0, :XYZJL0, :YLJZJ0, '3', :XGYY00, :CZY000, :CZRQ00, :CZSJ00, :SYKS00, "
+                     ":CZY000, :CZRQ00, :CZSJ00, 1)"),
+                 {{QStringLiteral("ZJID00"), db.nextVal(QStringLiteral("SQ_SB_ZCZJTZ_ZJID00"))},
+                  {QStringLiteral("DAXXID"), newId},
+                  {QStringLiteral("JDLB00"), values.value(QStringLiteral("JDLB00"))},
+                  {QStringLiteral("YYZ000"), Money::fromCents(oldValue)},
+                  {QStringLiteral("XYZ000"), Money::fromCents(newValue)},
+                  {QStringLiteral("YSYNX0"), old->value(QStringLiteral("SYNX00"))},
+                  {QStringLiteral("XGNX00"), values.value(QStringLiteral("SYNX00"))},
+                  {QStringLiteral("YYZJL0"), old->value(QStringLiteral("YZJL00"))},
+                  {QStringLiteral("XYZJL0"), values.value(QStringLiteral("YZJL00"))},
+                  {QStringLiteral("YLJZJ0"), old->value(QStringLiteral("LJZJ00"))},
+                  {QStringLiteral("XGYY00"), QStringLiteral("更换卡片")},
+                  {QStringLiteral("CZY000"), values.value(QStringLiteral("LRR000"))},
+                  {QStringLiteral("CZRQ00"), now.date},
+                  {QStringLiteral("CZSJ00"), now.time},
+                  {QStringLiteral("SYKS00"), HisDbInternal::recordPlace(values)}});
+        }
+
         // the old record retires, while it is valid still, and is in use no more: its use goes on
         // under the new card
         if (exec(db, QStringLiteral("UPDATE SB_DA0000 SET SFYX00 = 'G' WHERE DAXXID = :ID AND SFYX00 = 'Y'"),
@@ -715,6 +794,13 @@ bool HisDbInternal::retireRecord(HisConnection &connection, qint64 recordId, con
                                    "WHERE DAXXID = :DAXXID AND SYZT00 = 'Y'"),
                     params);
     return true;
+}
+
+QVariant HisDbInternal::recordPlace(const QVariantHash &record)
+{
+    const QString stock = delphiTrim(Field::valueText(record.value(QStringLiteral("KCBZ00"))));
+    const bool inStore = stock == QLatin1String("1") || stock == QLatin1String("2");
+    return record.value(inStore ? QStringLiteral("CFDD00") : QStringLiteral("SSBM00"));
 }
 
 void HisDbInternal::splitDepartmentAmounts(HisConnection &connection, qint64 recordId, qint64 valueCents)

@@ -124,19 +124,25 @@ void HisDbInternal::insertEventDemoRows(HisConnection &connection)
                        "ZCJE00, QTJFJE, FJBZ00, QYRQ00, RZRQ00, KCBZ00, SYZT00, JDBZ00, LRRQ00, CKBH00, "
                        "WXZCBZ, SFYX00, BFRQ00, ZJFF00) VALUES (:ID, '1', 0, :CARD, :CARD, 1003, '输液泵', "
                        "'台', 'ZNB-XD', 'B型', 6, 1, 8500, 0, 0, 8500, 0, 0, '1', 1.39, 8500, 0, 1, 302, "
-                       "302, 0, 0, 8500, 0, '2', :BOUGHT, :BOUGHT, '3', '1', '2', :BOUGHT, 201, '0', 'N', "
-                       ":D1, '31')"),
-        {{QStringLiteral("ID"), pump},
-         {QStringLiteral("CARD"), card},
-         {QStringLiteral("BOUGHT"), bought},
-         {QStringLiteral("D1"), day}});
+                       "302, 1, 0, 8500, 0, '2', :BOUGHT, :BOUGHT, '3', '2', '2', :BOUGHT, 201, '0', 'Y', "
+                       "NULL, '31')"),
+        {{QStringLiteral("ID"), pump}, {QStringLiteral("CARD"), card}, {QStringLiteral("BOUGHT"), bought}});
+    // in use by 骨科 until the disposal ended its use, as the disposal leaves it
+    connection.exec(QStringLiteral("INSERT INTO SB_SYKS00 (SYKSID, DAXXID, BMBH00, SYBFB0, FTJE00, SYZT00, "
+                                   "KSQYRQ) VALUES (:SYKSID, :DAXXID, 302, 100, 8500, 'Y', :BOUGHT)"),
+                    {{QStringLiteral("SYKSID"), connection.nextVal(QStringLiteral("SQ_SB_SYKS00_SYKSID"))},
+                     {QStringLiteral("DAXXID"), pump},
+                     {QStringLiteral("BOUGHT"), bought}});
+    const QString disposal = QStringLiteral("CZ0001");
     connection.exec(
         QStringLiteral(
             "INSERT INTO SB_BF0000 (BFID00, BFDH00, DAXXID, SYKSBH, BFDBZ0, BFRQ00, BFSJ00, BFFS00, BFQX00, "
             "JBR000, CZY000, CZRQ00, BFHYE0, HSJE00, CZLY00, CZLYQZ, CZLYRQ, SYBMYJ, SYBMQZ, SYBMRQ) "
-            "VALUES (:ID, 'CZ0001', :DAXXID, 302, '2', :D1, '15:00:00', '报废', '回收站', 2101, 1012, :D1, "
+            "VALUES (:ID, :BFDH00, :DAXXID, 302, '2', :D1, '15:00:00', '报废', '回收站', 2101, 1012, :D1, "
             "0, 200, '超过使用年限，无法修复', '孙主任', :D1, '同意处置', '孙主任', :D1)"),
         {{QStringLiteral("ID"), connection.nextVal(QStringLiteral("SQ_SB_BF0000_BFID00"))},
+         {QStringLiteral("BFDH00"), disposal},
          {QStringLiteral("DAXXID"), pump},
          {QStringLiteral("D1"), day}});
+    HisDbInternal::retireRecord(connection, pump.toLongLong(), day, HisDbInternal::disposalEndedBy(disposal));
 }

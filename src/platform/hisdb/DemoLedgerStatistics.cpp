@@ -192,8 +192,9 @@ void HisDbInternal::insertStatisticsDemoRecords(HisConnection &connection)
          {QStringLiteral("BMBH00"), kDemoOrthopaedics},
          {QStringLiteral("FT"), Money::fromCents(Money::toCents(value) - share)},
          {QStringLiteral("QY"), issued.toString(QStringLiteral("yyyyMMdd"))}});
-    connection.exec(QStringLiteral("UPDATE SB_DA0000 SET BGR000 = 2001, CFDD00 = :WARD WHERE DAXXID = :ID"),
-                    {{QStringLiteral("WARD"), kDemoWard}, {QStringLiteral("ID"), pump}});
+    connection.exec(
+        QStringLiteral("UPDATE SB_DA0000 SET BGR000 = 2001, CFDD00 = :WARD, KSSYSL = 2 WHERE DAXXID = :ID"),
+        {{QStringLiteral("WARD"), kDemoWard}, {QStringLiteral("ID"), pump}});
 }
 
 void HisDbInternal::insertStatisticsDemoMovements(HisConnection &connection)

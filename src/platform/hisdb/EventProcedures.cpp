@@ -48,8 +48,8 @@ QVariantHash record(HisConnection &db, const ProcCall &call, const QString &proc
     lockRow(db, QStringLiteral("SB_DA0000"), QStringLiteral("DAXXID"), id);
     const auto row = firstRow(
         db,
-        QStringLiteral("SELECT DAXXID, SSBM00, ZLDJ00, ZJFF00, YZJL00, YZ0000, SYNX00, "
-                       "LJZJ00, BFRQ00, SFYX00, CKBH00, JCZL00 FROM SB_DA0000 WHERE DAXXID = :DAXXID"),
+        QStringLiteral("SELECT DAXXID, SSBM00, ZLDJ00, ZJFF00, YZJL00, YZ0000, SYNX00, LJZJ00, BFRQ00, "
+                       "SFYX00, CKBH00, JCZL00, KCBZ00, CFDD00 FROM SB_DA0000 WHERE DAXXID = :DAXXID"),
         {{QStringLiteral("DAXXID"), id}});
     if (!row)
         refuse(QStringLiteral("该资产档案不存在！"),
@@ -567,7 +567,8 @@ void valueChange(ProcCall &call, bool redepreciate)
               {QStringLiteral("XYZJL0"), rate},
               {QStringLiteral("YLJZJ0"), stored.value(QStringLiteral("LJZJ00"))},
               {QStringLiteral("TZLX00"), redepreciate ? QStringLiteral("2") : QStringLiteral("1")},
-              {QStringLiteral("SYKS00"), stored.value(QStringLiteral("SSBM00"))},
+              // booked where the asset counts now, a store room for one in store
+              {QStringLiteral("SYKS00"), HisDbInternal::recordPlace(stored)},
               {QStringLiteral("XGYY00"), call.inText(QStringLiteral("AS_XGYY00"))},
               {QStringLiteral("BZ0000"), call.inText(QStringLiteral("AS_BZ0000"))},
               {QStringLiteral("CZY000"),
@@ -657,7 +658,11 @@ void spDisposal(ProcCall &call)
                    QStringLiteral("%1: AS_BFFS00 is empty").arg(proc));
         if (date.size() != 8)
             refuse(QStringLiteral("处置时间不正确！"), QStringLiteral("%1: AS_BFRQ00 '%2'").arg(proc, date));
+        // The disposal leaves the books where the record counts (a record in store at its store
+        // room): the department the window passes is the one it listed, which another workstation
+        // may have moved the record from since.
         const qint64 department = wholeNumber(call, QStringLiteral("AD_SYKSBH"), QStringLiteral("使用部门"));
+        const QVariant place = HisDbInternal::recordPlace(stored);
         const Stamp now = stampNow();
         for (const QString &day : {date, now.date})
             if (const QString closed =
@@ -668,8 +673,9 @@ void spDisposal(ProcCall &call)
             {QStringLiteral("BFID00"), db.nextVal(QStringLiteral("SQ_SB_BF0000_BFID00"))},
             {QStringLiteral("BFDH00"), documentNumber},
             {QStringLiteral("DAXXID"), id},
-            {QStringLiteral("SYKSBH"),
-             department > 0 ? QVariant(department) : stored.value(QStringLiteral("SSBM00"))},
+            {QStringLiteral("SYKSBH"), !place.isNull()  ? place
+                                       : department > 0 ? QVariant(department)
+                                                        : QVariant()},
             {QStringLiteral("BFRQ00"), date},
             {QStringLiteral("BFSJ00"), trimmed(call, QStringLiteral("AS_BFSJ00"))},
             {QStringLiteral("BFFS00"), method},

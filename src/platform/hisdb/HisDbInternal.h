@@ -120,6 +120,10 @@ bool retireRecord(HisConnection &connection, qint64 recordId, const QString &dat
 // Splits a record's value (in cents) over its active using departments by their shares, the
 // remainder on the last, so that their amounts add up to the value (a value change, a card change).
 void splitDepartmentAmounts(HisConnection &connection, qint64 recordId, qint64 valueCents);
+// Where a record of the register counts, wholly, in the books (the place of its change lines): a
+// record in a store room (KCBZ00 '1' or '2') at the room, CFDD00; any other at its department,
+// SSBM00, however its using departments share it. The record's row needs KCBZ00, CFDD00, SSBM00.
+QVariant recordPlace(const QVariantHash &record);
 // The mark of the using-department rows a scrap document's posting ended.
 inline QString scrapEndedBy(const QString &number)
 {

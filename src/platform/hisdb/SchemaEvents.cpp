@@ -120,7 +120,8 @@ CREATE TABLE IF NOT EXISTS SB_ZJTZ00 (
 );
 
 -- Value changes: JDLB00 the code of the kind of change, old and new value, life and monthly rate.
--- TZLX00: '1' catch-up, '2' re-depreciation.
+-- TZLX00: '1' catch-up, '2' re-depreciation, '3' the new value a card change gave the asset (on the
+-- new card, XGYY00 naming it).
 CREATE TABLE IF NOT EXISTS SB_ZCZJTZ (
     ZJID00 INTEGER PRIMARY KEY,
     DAXXID INTEGER NOT NULL,

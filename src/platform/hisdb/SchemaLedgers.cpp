@@ -79,15 +79,20 @@ CREATE UNIQUE INDEX IF NOT EXISTS SB_SBYJTJ_JZ_KEY ON SB_SBYJTJ_JZ (CZRQ00, CKBH
 -- The change lines of the fixed assets, one per change of an asset's quantity or value at one place,
 -- signed (a reduction is negative) and dated by its posting. DJLX00: 1 receipt into the store,
 -- 2 return to the supplier, 3 issue to a department, 4 return to the store, 5 external transfer out
--- of the hospital, 7 transfer between departments, 8 scrapping, 9 direct creation of a record
+-- of the hospital, 7 transfer between departments, 8 scrapping or disposal (at the department of its
+-- row, SYKSBH; a row without one where the record counted: its department, or its store room for a
+-- record in store), 9 direct creation of a record
 -- (JDBZ00 '2', dated by its booking date, at the department it was created in, at its value before
 -- any value change), 11 value change (quantity 0, the change of the value as the amount, at the department that held
--- the asset then, SYKS00 of the change; without one, where the asset stands). A move between places
+-- the asset then, SYKS00 of the change, the store room for an asset in store; without one, where the
+-- asset stands). A move between places
 -- (issue, return to the store, transfer) gives a line on each side: negative where the asset leaves,
 -- positive where it arrives; BDKS00/BDKSMC is the place of the line, CKBH00 the store of its
 -- document (of the record for kinds 7 to 11). A line moves the value the asset had when it was
 -- posted: a stock document's amount with the asset's value changes before it (those under the
--- cards a card change replaced included: YDAXID), a transfer's and an
+-- cards a card change replaced included: YDAXID; a document takes the price of its card, so what
+-- card changes added to the first card's price comes off, their new value being a change of its
+-- own), a transfer's and an
 -- external transfer's the value less the changes after it (the value a card change carried over
 -- from the record it replaced included), so that a value change goes along with the asset and no
 -- later change rewrites an earlier line. Lines that come from no stock document (kinds 9 and
@@ -151,7 +156,8 @@ CREATE VIEW IF NOT EXISTS VW_SB_GDZCMX AS
            CASE h.DJLX00 WHEN '2' THEN '退货' WHEN '3' THEN '出库' ELSE '退库' END,
            s.BDKS00, ks.BMMC00, d.DAXXID, d.DAH000, d.SBID00, d.SBMC00, d.GG0000, d.XH0000, d.JLDW00,
            CAST(s.SIGN * ABS(m.SL0000) AS NUMERIC), m.DJ0000,
-           CAST(s.SIGN * (ABS(m.ZJE000) +
+           CAST(s.SIGN * (ABS(m.ZJE000) -
+                          COALESCE((SELECT d.DJ0000 - r.DJ0000 FROM SB_DA0000 r WHERE r.DAXXID = d.YDAXID), 0) +
                           COALESCE((SELECT SUM(COALESCE(z.XYZ000, 0) - COALESCE(z.YYZ000, 0)) FROM SB_ZCZJTZ z
                                      WHERE (z.DAXXID = d.DAXXID OR z.DAXXID IN (SELECT e.DAXXID FROM SB_DA0000 e
                                               WHERE e.DAXXID = d.YDAXID OR e.YDAXID = d.YDAXID))
@@ -200,7 +206,7 @@ CREATE VIEW IF NOT EXISTS VW_SB_GDZCMX AS
      WHERE b.DBDBZ0 = '2'
     UNION ALL
     SELECT b.BFDH00, CAST(8 AS INTEGER), b.BFID00, CAST(NULL AS INTEGER), CAST('资产报废' AS TEXT), '报废',
-           b.SYKSBH, ks.BMMC00,
+           CAST(COALESCE(b.SYKSBH, d.SSBM00, d.CFDD00) AS INTEGER), ks.BMMC00,
            d.DAXXID, d.DAH000, d.SBID00, d.SBMC00, d.GG0000, d.XH0000, d.JLDW00,
            CAST(-COALESCE(d.SL0000, 1) AS NUMERIC), d.DJ0000, CAST(-COALESCE(d.YZ0000, 0) AS NUMERIC),
            d.SHJSZJ, CAST(COALESCE(b.SHRQ00, b.BFRQ00) AS TEXT), CAST(COALESCE(b.SHSJ00, '00:00:00') AS TEXT),
@@ -209,7 +215,7 @@ CREATE VIEW IF NOT EXISTS VW_SB_GDZCMX AS
            CASE WHEN d.SFYX00 = 'G' AND COALESCE(d.KCBZ00, ' ') <> '5' THEN 'Y' ELSE d.SFYX00 END AS SFYX00, b.SYBMYJ, sy.BMMC00, bg.ZWXM00
       FROM SB_BF0000 b
       JOIN SB_DA0000 d ON d.DAXXID = b.DAXXID
-      LEFT JOIN BM_BMBM00 ks ON ks.BMBH00 = b.SYKSBH
+      LEFT JOIN BM_BMBM00 ks ON ks.BMBH00 = COALESCE(b.SYKSBH, d.SSBM00, d.CFDD00)
       LEFT JOIN BM_BMBM00 sy ON sy.BMBH00 = d.SSBM00
       LEFT JOIN BM_YGBM00 bg ON bg.YGBH00 = d.BGR000
      WHERE b.BFDBZ0 = '2'

@@ -15,7 +15,9 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QStatusBar>
+#include <QShowEvent>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 ReportPreviewDialog::ReportPreviewDialog(QWidget *parent)
@@ -86,6 +88,31 @@ ReportPreviewDialog::ReportPreviewDialog(QWidget *parent)
 }
 
 ReportPreviewDialog::~ReportPreviewDialog() = default;
+
+void ReportPreviewDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        reachToolBarsFromKeyboard();
+}
+
+void ReportPreviewDialog::reachToolBarsFromKeyboard()
+{
+    for (QToolBar *bar : findChildren<QToolBar *>()) {
+        for (QAction *action : bar->actions()) {
+            // Tab goes through the buttons too (a tool bar's buttons take no focus by themselves).
+            if (QWidget *button = bar->widgetForAction(action); qobject_cast<QToolButton *>(button))
+                button->setFocusPolicy(Qt::TabFocus);
+            // The letter of the caption presses the button from anywhere in the window: the tool
+            // buttons show the caption without taking its letter.
+            const QKeySequence letter = QKeySequence::mnemonic(action->text());
+            if (letter.isEmpty() || action->shortcuts().contains(letter))
+                continue;
+            action->setShortcuts(action->shortcuts() << letter);
+            addAction(action);
+        }
+    }
+}
 
 void ReportPreviewDialog::buildActions()
 {

@@ -45,7 +45,13 @@ signals:
     // Pages of the document were printed or saved as PDF.
     void documentOutput();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    // The tool bars' buttons are reached with Tab, and a caption's letter (打印(&P)) presses its
+    // button with Alt, as the buttons of any other window.
+    void reachToolBarsFromKeyboard();
     void buildActions();
     void pageChanged(int page);
     void pageTyped();

@@ -46,6 +46,8 @@ Q_LOGGING_CATEGORY(lcMain, "ostrel.shell.main")
 
 constexpr int statusPanelCount = 5;
 constexpr int hintPanel = 3;
+// The property of a working window's frame that says it was opened maximised.
+constexpr char openedMaximised[] = "ostrelOpenedMaximised";
 
 // All items "N", then the list's items, trimmed, in order; items beyond the array are ignored.
 template <std::size_t N> void fillList(std::array<QString, N> &target, const QString &text, QChar separator)
@@ -167,6 +169,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     MdiArea->setObjectName(QStringLiteral("MdiArea"));
     MdiArea->viewport()->installEventFilter(this);
     setCentralWidget(MdiArea);
+    connect(MdiArea, &QMdiArea::subWindowActivated, this, &TfrmMain::KeepMaximised);
     // Alt+letter inside a child window presses the child's own button before the menu bar's
     // entry of the same letter.
     WindowMnemonics::install();
@@ -305,8 +308,14 @@ void TfrmMain::ShowChild(QWidget *window)
 {
     const bool maximized = window->windowState() & Qt::WindowMaximized;
     QMdiSubWindow *sub = MdiArea->addSubWindow(window);
+    sub->setProperty(openedMaximised, maximized);
     // A window that closes itself takes its frame with it.
     connect(window, &QObject::destroyed, sub, &QObject::deleteLater);
+    // Whether the window in front was maximised as it went (the working area restores it after).
+    connect(window, &QObject::destroyed, this, [this, sub = QPointer<QMdiSubWindow>(sub)] {
+        if (sub && sub == m_lastActive)
+            m_lastActiveMaximised = sub->isMaximized();
+    });
     window->show();
     if (maximized) {
         sub->showMaximized();
@@ -316,6 +325,20 @@ void TfrmMain::ShowChild(QWidget *window)
                          qMax(0, (MdiArea->viewport()->height() - sub->height()) / 2)));
     }
     ComeForward(sub);
+}
+
+void TfrmMain::KeepMaximised(QMdiSubWindow *sub)
+{
+    if (!sub)
+        return; // the main window lost the keyboard: the windows stay as they are
+    if (sub != m_lastActive) {
+        const bool previousGone = !m_lastActive || !m_lastActive->widget() || !m_lastActive->isVisible();
+        if (previousGone && m_lastActiveMaximised && sub->property(openedMaximised).toBool() &&
+            !sub->isMaximized())
+            sub->showMaximized();
+    }
+    m_lastActive = sub;
+    m_lastActiveMaximised = sub->isMaximized();
 }
 
 void TfrmMain::ComeForward(QMdiSubWindow *sub)

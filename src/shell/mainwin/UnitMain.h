@@ -3,6 +3,7 @@
 #include "WindowRegistry.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QPixmap>
 #include <array>
 #include <functional>
@@ -140,6 +141,9 @@ private:
     QAction *AddAction(const QString &name, const QString &caption, const std::function<void()> &handler);
     // Makes the child window the active one, on top, with the focus inside it.
     void ComeForward(QMdiSubWindow *sub);
+    // A window that comes forward after the maximised one before it went (closed or freed) is
+    // maximised too, when it was opened so: the working windows stay maximised.
+    void KeepMaximised(QMdiSubWindow *sub);
 
     // Visibility after the menus were built: entries visible exactly when enabled (second level,
     // and the third when `thirdLevel`), toolbar buttons likewise, and the confirmation entries of
@@ -158,6 +162,8 @@ private:
 
     WindowRegistry m_registry;
     QList<QLabel *> m_panels;
+    QPointer<QMdiSubWindow> m_lastActive; // and whether it was maximised
+    bool m_lastActiveMaximised = false;
     QMenu *m_windowMenu = nullptr;
     QList<QAction *> m_windowListEntries;
     bool m_prepared = false;

@@ -46,8 +46,9 @@ using namespace AssetQueryRules;
 
 struct QueryFixture : AssetFixture, WindowDriver, Boxes
 {
-    QString inUse;   // the demo monitor in 心内科
-    QString inStore; // the other, not in use
+    QString inUse;    // the demo monitor in 心内科
+    QString inStore;  // the other, not in use
+    QString disposed; // the pump of 骨科 disposed of last month
     QueryFixture() : WindowDriver(nullptr, "DBGridEh1")
     {
         HisDb::insertLedgerDemoRows(db(), false);
@@ -56,6 +57,7 @@ struct QueryFixture : AssetFixture, WindowDriver, Boxes
             value(QStringLiteral("select DAH000 from SB_DA0000 where SSBM00=301 and SFYX00='Y'")).toString();
         inStore = value(QStringLiteral("select DAH000 from SB_DA0000 where SSBM00 is null and SFYX00='Y'"))
                       .toString();
+        disposed = value(QStringLiteral("select DAH000 from SB_DA0000 where SFYX00='N'")).toString();
     }
     ~QueryFixture() { delete window(); }
 
@@ -115,7 +117,8 @@ void TestAssetQueries::dialogConditionsSelect()
     f.exec(QStringLiteral("update SB_DA0000 set JDLB00='42', GHDWID=null where DAH000=:C"),
            {{"C", f.inStore}});
     f.commit();
-    const QStringList both = QStringList{f.inUse, f.inStore};
+    // "全部" lists the disposed pump too, where it was in use
+    const QStringList both = QStringList{f.inUse, f.inStore, f.disposed};
 
     ConditionInput none;
     QCOMPARE(dialogConditions(none).conditions.size(), 0);
@@ -136,7 +139,7 @@ void TestAssetQueries::dialogConditionsSelect()
     QCOMPARE(f.listed(method), QStringList{f.inStore});
     ConditionInput supplier;
     supplier.supplier = f.value(QStringLiteral("select CJMC00 from BM_CJ0000 where CJID00=1")).toString();
-    QCOMPARE(f.listed(supplier), QStringList{f.inUse});
+    QCOMPARE(f.listed(supplier), (QStringList{f.inUse, f.disposed}));
     ConditionInput department;
     department.department = QStringLiteral(" 心内科 ");
     QCOMPARE(f.listed(department), QStringList{f.inUse});
@@ -156,7 +159,7 @@ void TestAssetQueries::valueBoundsAreNumbers()
     const ConditionResult ok = dialogConditions(from);
     QCOMPARE(ok.conditions.size(), 1);
     QCOMPARE(ok.conditions.first().values.first().typeId(), QMetaType::Double);
-    QCOMPARE(f.listed(from).size(), 2);
+    QCOMPARE(f.listed(from).size(), 3);
     ConditionInput bad;
     bad.netTo = QStringLiteral("1.2.3");
     QCOMPARE(dialogConditions(bad).badNumberField, QStringLiteral("edTOJZ00"));
@@ -225,19 +228,21 @@ void TestAssetQueries::scrappedRecordsAreListedWhereTheyWereUsed()
                               .toString();
     QVERIFY(!share.isEmpty());
     auto *w = f.open<TfrmZIZI_DAXX00_DETAIL>();
-    const auto listedUnder = [&](const QString &status) {
+    const auto listedUnder = [&](const QString &status, const QString &card) {
         w->co_zt->setCurrentIndex(w->co_zt->findText(status));
         emit w->co_zt->activated(w->co_zt->currentIndex());
         QStringList rows;
         for (int row = 0; row < f.rowCount(); ++row)
-            if (f.cellText(row, "DAH000") == f.inUse)
+            if (f.cellText(row, "DAH000") == card)
                 rows << f.cellText(row, "BMMC00") + QLatin1Char('|') + f.cellText(row, "SYZTMC");
         return rows;
     };
     f.ok(); // a status that lists nothing says so
-    QCOMPARE(listedUnder(QStringLiteral("使用中")), QStringList());
-    QCOMPARE(listedUnder(QStringLiteral("报废")), QStringList{QStringLiteral("心内科|报废")});
-    QCOMPARE(listedUnder(QStringLiteral("全部")), QStringList{QStringLiteral("心内科|报废")});
+    QCOMPARE(listedUnder(QStringLiteral("使用中"), f.inUse), QStringList());
+    QCOMPARE(listedUnder(QStringLiteral("报废"), f.inUse), QStringList{QStringLiteral("心内科|报废")});
+    QCOMPARE(listedUnder(QStringLiteral("全部"), f.inUse), QStringList{QStringLiteral("心内科|报废")});
+    // so is the demo's pump, disposed of where 骨科 used it
+    QCOMPARE(listedUnder(QStringLiteral("报废"), f.disposed), QStringList{QStringLiteral("骨科|报废")});
 }
 
 // The query date typed as written and the status taken from the keyboard: a date before the

@@ -1,6 +1,6 @@
 // The road of one asset through the windows on the demo database: a receipt with a contract and an
 // accessory line is posted in the receipt review, the stock asset window shows its records, a
-// record is completed in the modification window and split over two departments, it is then in
+// record is completed in the modification window (still in the store), issued to 心内科, then in
 // use and refused there; its contract is paid in instalments with a payment notice.
 #include "../AssetFixture.h"
 #include "AssetFormKit.h"
@@ -19,7 +19,6 @@
 #include "UnitZIZI_DAXX00_FKFK00_EDIT.h"
 #include "UnitZIZI_DAXX00_FQFK00.h"
 #include "UnitZIZI_DAXX00_KCJDCL.h"
-#include "UnitZIZI_DAXX00_SYBM00_LIST00.h"
 #include "WindowDriver.h"
 
 #include <QCheckBox>
@@ -113,7 +112,7 @@ void TestAssetRoad::fromReceiptToRegisterAndPayments()
              QStringLiteral("导联线"));
     QCOMPARE(assets->BtnEdit->text(), QStringLiteral("修改(&E)"));
 
-    // --- completing the first record in its modification window, split 60/40 ---
+    // --- completing the first record in its modification window; it stays in the store ---
     const qint64 record = f.records(receipt).first();
     locate(assets->qryGetKCZCXX, "DAXXID", record);
     const QString stockIn = f.column(record, QStringLiteral("RKRQ00"));
@@ -126,6 +125,9 @@ void TestAssetRoad::fromReceiptToRegisterAndPayments()
             QVERIFY(edit.edGG0000->isReadOnly());
             QVERIFY(!edit.edGRJ000->isReadOnly()); // no depreciation yet: the values may change
             QVERIFY(edit.edFPRQ00->isEmptyDate());
+            // in the store until issued: no using department here
+            QVERIFY(!edit.edSYBM00->isEnabled());
+            QVERIFY(!edit.btnAddSYBM->isEnabled());
             edit.edJCZ000->setText(QStringLiteral("600"));
             edit.edSYNX00->clear();
             QTest::keyClicks(edit.edSYNX00, QStringLiteral("5")); // the rate follows the life
@@ -135,27 +137,8 @@ void TestAssetRoad::fromReceiptToRegisterAndPayments()
             edit.edCCBH00->setText(QStringLiteral("SN-778"));
             edit.edQYRQ00->setYmd(QStringLiteral("20240315"));
             edit.edJJYT00->setCurrentText(QStringLiteral("医疗"));
-            QTest::mouseClick(edit.btnAddSYBM, Qt::LeftButton); // the departments, next dialog
-            QVERIFY(edit.DepartmentsHandled());
-            QCOMPARE(edit.edSYBMBH->text(), QStringLiteral("301"));
             QTest::mouseClick(edit.BtnSave, Qt::LeftButton);
         });
-        script.handleDialog([&](QDialog &dialog) {
-            auto &list = static_cast<TfrmZIZI_DAXX00_SYBM00_LIST00 &>(dialog);
-            QCOMPARE(list.windowTitle(), QStringLiteral("使用科室列表"));
-            QCOMPARE(list.DBGridEh1->rowCount(), 0);
-            Query *rows = list.query();
-            for (const auto &row : {std::pair{301, 60}, std::pair{101, 40}}) {
-                rows->Append();
-                rows->FieldByName(QStringLiteral("BMBH00")).SetValue(row.first);
-                rows->FieldByName(QStringLiteral("BMMC00"))
-                    .SetValue(row.first == 301 ? QStringLiteral("心内科") : QStringLiteral("设备科"));
-                rows->FieldByName(QStringLiteral("SYBFB0")).SetValue(row.second);
-                rows->Post();
-            }
-            QTest::mouseClick(list.BtnConfirm, Qt::LeftButton);
-        });
-        script.answer(QMessageBox::Ok); // 恭喜:信息修改成功!
         script.answer(QMessageBox::Ok); // 恭喜:档案信息修改成功!
         QTest::mouseClick(assets->BtnEdit, Qt::LeftButton);
         QCOMPARE(caption, QStringLiteral("资产档案修改"));
@@ -170,10 +153,15 @@ void TestAssetRoad::fromReceiptToRegisterAndPayments()
     QCOMPARE(f.column(record, QStringLiteral("FPH000")), QStringLiteral("FP-0001"));
     QCOMPARE(f.column(record, QStringLiteral("FPRQ00")), QString()); // an empty date stays empty
     QCOMPARE(f.column(record, QStringLiteral("JJYT00")), QStringLiteral("医疗"));
-    QCOMPARE(f.column(record, QStringLiteral("SSBM00")), QStringLiteral("301"));
-    QCOMPARE(f.column(record, QStringLiteral("KSSYSL")), QStringLiteral("2"));
-    QCOMPARE(f.departments(record), (QStringList{"301:60:7200.00", "101:40:4800.00"}));
+    QCOMPARE(f.column(record, QStringLiteral("KCBZ00")), QStringLiteral("1"));
+    QCOMPARE(f.column(record, QStringLiteral("SSBM00")), QString());
+    QCOMPARE(f.departments(record), QStringList());
     QVERIFY(!f.db().inTransaction());
+
+    // --- issued to 心内科 ---
+    f.issued(record);
+    assets->RunQuery();
+    QCOMPARE(f.departments(record), QStringList{"301:100:12000.00"});
 
     // --- the record is in use now: fuchsia, and refused here ---
     QCOMPARE(assets->DBGridEh1->rowCount(), 2);

@@ -8,7 +8,9 @@
 #include "DataGrid.h"
 #include "InputEditBDE.h"
 #include "MessageDialogs.h"
+#include "RegisterInvariants.h"
 #include "StoredProc.h"
+#include "SysUserParams.h"
 #include "Unit_SBGL_ghkp.h"
 
 #include <QAbstractItemView>
@@ -17,6 +19,7 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QToolButton>
 
 namespace {
@@ -73,6 +76,8 @@ private slots:
     void inputChecks();
     void windowRoad();
     void cardWithoutAFactoryDateChangesOnItsDefaults();
+    void custodianPickedForACardInUseOrInStore_data();
+    void custodianPickedForACardInUseOrInStore();
     void keys();
 };
 
@@ -388,6 +393,67 @@ void TestCardChange::cardWithoutAFactoryDateChangesOnItsDefaults()
     QTRY_VERIFY(guard.isNull());
     QCOMPARE(f.value(QStringLiteral("select CCRQ00 from SB_DA0000 where FPH000='FP-2'")).toString(),
              QStringLiteral("20240310"));
+}
+
+void TestCardChange::custodianPickedForACardInUseOrInStore_data()
+{
+    QTest::addColumn<bool>("inStore");
+    QTest::newRow("in use at 心内科, no custodian") << false;
+    QTest::newRow("in the store") << true;
+}
+
+// A card without a custodian gets one picked in the lookup by its pinyin initials ("zbg", 周保管),
+// as typed; the new card keeps the employee's number. A card in use keeps its department; one of
+// the store shows 在库资产, needs no using department for 更 换 and stays in the store.
+void TestCardChange::custodianPickedForACardInUseOrInStore()
+{
+    QFETCH(bool, inStore);
+    struct : AssetFixture, WindowDriver, Boxes
+    {
+    } f;
+    const QList<qint64> ids = f.records(f.postedReceipt());
+    f.issued(ids.first());
+    const qint64 old = inStore ? ids.last() : ids.first();
+    f.exec(QStringLiteral("update SB_DA0000 set BGR000=NULL where DAXXID=:ID"),
+           {{QStringLiteral("ID"), old}});
+    f.commit(); // a card without a custodian
+    auto *window = new Tfrm_SBGL_ghkp;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<Tfrm_SBGL_ghkp> guard(window);
+    f.setWindow(window);
+    window->show();
+    QCOMPARE(f.pick("edGHZCDM", f.AssetFixture::column(old, QStringLiteral("DAH000"))), QString());
+    QTRY_COMPARE(window->OldRecordId(), old);
+    QCOMPARE(window->RadioButton5->isChecked(), inStore);
+    QCOMPARE(window->edBMMC00->isEnabled(), !inStore);
+    QCOMPARE(f.textOf("edBMMC00"), inStore ? QString() : QStringLiteral("心内科"));
+    f.click("SpeedButton1");
+    f.typeInto("edFPH000", QStringLiteral("FP-3"));
+    for (const char *field : {"edAZFY00", "edFJFY00", "edQCZJ00"})
+        if (f.textOf(field).isEmpty())
+            f.typeInto(field, QStringLiteral("0"));
+    const TSRMValue inputField = DefaultLookupInputField;
+    DefaultLookupInputField = svPYM;
+    window->edJGR000->ApplyUserDefaults();
+    const QString picked = f.pick("edJGR000", QStringLiteral("zbg"));
+    DefaultLookupInputField = inputField;
+    QCOMPARE(picked, QString());
+    QCOMPARE(f.textOf("edJGR000"), QStringLiteral("周保管"));
+    QTRY_VERIFY(window->BtnConfirm->isEnabled());
+    f.no(); // no next card: the window closes
+    f.click("BtnConfirm");
+    QCOMPARE(f.lastText(), QStringLiteral("恭喜,卡片更换成功!是否继续更换下一个资产吗?"));
+    QTRY_VERIFY(guard.isNull());
+    const QVariant id = f.value(QStringLiteral("select DAXXID from SB_DA0000 where FPH000='FP-3'"));
+    QCOMPARE(f.value(QStringLiteral("select BGR000||':'||KCBZ00||':'||nvl(SSBM00,'') from SB_DA0000 "
+                                    "where DAXXID=:ID"),
+                     {{QStringLiteral("ID"), id}})
+                 .toString(),
+             inStore ? QStringLiteral("2102:1:") : QStringLiteral("2102:3:301"));
+    QCOMPARE(f.departments(id.toLongLong()),
+             inStore ? QStringList() : QStringList{QStringLiteral("301:100:12000.00")});
+    const QStringList broken = RegisterInvariants::check(f.db());
+    QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QLatin1Char('\n'))));
 }
 
 void TestCardChange::keys()

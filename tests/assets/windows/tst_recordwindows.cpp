@@ -1,5 +1,6 @@
 // The record windows one at a time: the modification window and its variant (modes, the value
-// lock, what a save keeps and clears, the department split, refusals), the department list, the
+// lock, what a save keeps and clears, the department split saved with the record or cancelled with
+// it, a store record kept out of use, refusals), the department list, the
 // accessory list with its line dialog, the contract payments and the stock asset window's filter.
 #include "../AssetFixture.h"
 #include "AssetFormKit.h"
@@ -78,11 +79,11 @@ private slots:
     void attachmentLinesOfEveryKindCanBeDeleted();
     void departmentListNeedsAWholeHundred();
     void departmentListIsTyped();
-    void departmentListSplitsARecordInUse();
+    void departmentListIsSavedWithTheRecord();
     void departmentLookupTakesTheUsersInputField();
     void paymentNoticeMarksOnlyWhatWasPrinted();
     void storeAssetFilterIsBound();
-    void storeRecordPutInUseTakesItsInUseDate();
+    void storeRecordTakesNoDepartmentHere();
 };
 
 void TestRecordWindows::modesAndTheValueLock()
@@ -169,6 +170,7 @@ void TestRecordWindows::splitStaysUnlessADepartmentIsPicked()
 {
     AssetFixture f;
     const qint64 record = f.records(f.postedReceipt()).first();
+    f.issued(record);
     QVERIFY(
         DepartmentListRules::save(record, QStringLiteral("20240301"),
                                   {{QStringLiteral("301"), QStringLiteral("心内科"), QStringLiteral("60")},
@@ -300,9 +302,9 @@ void TestRecordWindows::departmentListNeedsAWholeHundred()
     QCOMPARE(f.count(QStringLiteral("select count(*) from SB_SYKS00")), 0);
 }
 
-// A record in store has no departments: the first key typed in the empty list gives it a line,
-// a department is picked through the lookup over the name cell (by its code, or Space and then
-// its code), the percents typed, and OK registers what was typed.
+// A record without departments: the first key typed in the empty list gives it a line, a
+// department is picked through the lookup over the name cell (by its code, or Space and then its
+// code), the percents typed, and OK hands what was typed to the record window, writing nothing.
 void TestRecordWindows::departmentListIsTyped()
 {
     AssetFixture f;
@@ -326,57 +328,73 @@ void TestRecordWindows::departmentListIsTyped()
     QCOMPARE(d.cellText(1, "BMMC00"), QStringLiteral("心内科"));
     d.type(QStringLiteral("40"));
     d.enter();
-    Boxes boxes;
-    boxes.ok();
     d.click("BtnConfirm");
-    QCOMPARE(boxes.lastText(), QStringLiteral("恭喜:信息修改成功!"));
-    QCOMPARE(f.departments(record), (QStringList{"302:60:7200.00", "301:40:4800.00"}));
-    QCOMPARE(f.column(record, QStringLiteral("KSSYSL")), QStringLiteral("2"));
-    QCOMPARE(f.column(record, QStringLiteral("SSBM00")), QStringLiteral("302")); // its first
+    QCOMPARE(window.result(), int(QDialog::Accepted));
+    QStringList typed;
+    for (const DepartmentListRules::Row &row : window.Departments())
+        typed << row.department + QLatin1Char(':') + row.name + QLatin1Char(':') + row.percent;
+    QCOMPARE(typed, (QStringList{QStringLiteral("302:骨科:60"), QStringLiteral("301:心内科:40")}));
+    QCOMPARE(f.departments(record), QStringList());
 }
 
-// A record in use at 心内科 is split again by typing: its percent typed over the 100, 骨科 picked into
-// a new line with the rest; OK registers both, the record stays at its first line's department, and
-// the books still agree.
-void TestRecordWindows::departmentListSplitsARecordInUse()
+// A record in use at 心内科 is split again in its modification window: in the department list its
+// percent is typed over the 100 and 骨科 picked into a new line with the rest. The list is written
+// with the record's save (the record stays at its first line's department, the books agree); a
+// list edited and then cancelled with the record window leaves the departments as they were.
+void TestRecordWindows::departmentListIsSavedWithTheRecord()
 {
     AssetFixture f;
-    const qint64 receipt = f.postedReceipt();
-    const qint64 record = f.records(receipt).first();
-    StockDocSetup::Header header;
-    header.kind = StockDoc::Kind::Issue;
-    header.type = 2;
-    header.store = kStore;
-    header.keeper = kKeeper;
-    header.responsible = 2001;
-    header.department = kWard;
-    header.jdbz = QStringLiteral("1");
-    header.date = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
-    const qint64 issue = StockDocSetup::insertHeader(header);
-    StockDocSetup::insertIssueLines(issue, {f.column(record, QStringLiteral("DAH000"))});
-    QCOMPARE(StockDoc::postIssue(issue, kKeeper, kStore), QString());
+    const qint64 record = f.records(f.postedReceipt()).first();
+    f.issued(record);
     QCOMPARE(f.departments(record), QStringList{"301:100:12000.00"});
-
-    TfrmZIZI_DAXX00_SYBM00_LIST00 window;
-    window.LoadDepartments(record);
-    window.SetInUseDate(header.date);
-    window.show();
-    WindowDriver d(&window, "DBGridEh1");
-    DataGrid *grid = window.DBGridEh1;
-    QCOMPARE(d.rowCount(), 1);
-    QCOMPARE(d.shownInView(grid, 0, d.column("BMMC00")), QStringLiteral("心内科"));
-    d.typeCell(0, "SYBFB0", QStringLiteral("75")); // over the 100; Enter past the last column: a new line
-    QCOMPARE(d.rowCount(), 2);
-    QCOMPARE(d.shownInView(grid, 0, d.column("SYBFB0")), QStringLiteral("75"));
-    QCOMPARE(grid->currentColumn(), d.column("BMMC00"));
-    QCOMPARE(d.pick(nullptr, QStringLiteral("0302")), QString());
-    QCOMPARE(d.shownInView(grid, 1, d.column("BMMC00")), QStringLiteral("骨科"));
-    d.type(QStringLiteral("25"));
-    d.enter();
-    Boxes boxes;
-    boxes.ok();
-    d.click("BtnConfirm");
-    QCOMPARE(boxes.lastText(), QStringLiteral("恭喜:信息修改成功!"));
+    const auto typeSplit = [](QDialog &dialog, const QString &first, const char *second,
+                              const QString &rest) {
+        auto &list = static_cast<TfrmZIZI_DAXX00_SYBM00_LIST00 &>(dialog);
+        WindowDriver d(&list, "DBGridEh1");
+        QCOMPARE(d.rowCount(), 1);
+        QCOMPARE(d.shownInView(list.DBGridEh1, 0, d.column("BMMC00")), QStringLiteral("心内科"));
+        d.typeCell(0, "SYBFB0", first); // over the 100; Enter past the last column: a new line
+        QCOMPARE(d.rowCount(), 2);
+        QCOMPARE(list.DBGridEh1->currentColumn(), d.column("BMMC00"));
+        QCOMPARE(d.pick(nullptr, QLatin1String(second)), QString());
+        d.type(rest);
+        d.enter();
+        d.click("BtnConfirm");
+    };
+    for (const bool saved : {false, true}) {
+        auto window = editWindow(record, QStringLiteral("修改"));
+        WindowDriver d(window.get());
+        Boxes boxes;
+        boxes.script.handleDialog([&](QDialog &dialog) {
+            typeSplit(dialog, saved ? QStringLiteral("75") : QStringLiteral("50"), saved ? "0302" : "0101",
+                      saved ? QStringLiteral("25") : QStringLiteral("50"));
+        });
+        d.click("btnAddSYBM");
+        QCOMPARE(boxes.pending(), 0);
+        QVERIFY(window->DepartmentsHandled());
+        QCOMPARE(d.textOf("edSYBM00"), QStringLiteral("心内科"));         // the list's first
+        QCOMPARE(f.departments(record), QStringList{"301:100:12000.00"}); // nothing written yet
+        if (saved) {
+            boxes.ok();
+            d.click("BtnSave");
+            QCOMPARE(boxes.lastText(), QStringLiteral("恭喜:档案信息修改成功!"));
+            QCOMPARE(window->result(), int(QDialog::Accepted));
+        } else {
+            // the list reopened shows what was edited, not what is stored
+            boxes.script.handleDialog([](QDialog &dialog) {
+                auto &list = static_cast<TfrmZIZI_DAXX00_SYBM00_LIST00 &>(dialog);
+                WindowDriver l(&list, "DBGridEh1");
+                QCOMPARE(l.rowCount(), 2);
+                QCOMPARE(l.shownInView(list.DBGridEh1, 1, l.column("BMMC00")), QStringLiteral("设备科"));
+                l.click("BtnExit");
+            });
+            d.click("btnAddSYBM");
+            d.click("BtnCancel");
+            QCOMPARE(window->result(), int(QDialog::Rejected));
+            QCOMPARE(f.departments(record), QStringList{"301:100:12000.00"});
+            QCOMPARE(f.column(record, QStringLiteral("KSSYSL")), QStringLiteral("1"));
+        }
+    }
     QCOMPARE(f.departments(record), (QStringList{"301:75:9000.00", "302:25:3000.00"}));
     QCOMPARE(f.column(record, QStringLiteral("KSSYSL")), QStringLiteral("2"));
     QCOMPARE(f.column(record, QStringLiteral("SSBM00")), QStringLiteral("301")); // the first line's
@@ -389,9 +407,12 @@ void TestRecordWindows::departmentLookupTakesTheUsersInputField()
 {
     AssetFixture f;
     const qint64 record = f.records(f.postedReceipt()).first();
+    f.issued(record);
     DefaultLookupInputField = svPYM;
     auto window = editWindow(record, QStringLiteral("修改"));
     WindowDriver d(window.get());
+    d.focus("edSYBM00");
+    WindowDriver::key(Qt::Key_Backspace); // its department, 心内科, emptied
     const QString problem = d.pick("edSYBM00", QStringLiteral("gk"));
     DefaultLookupInputField = svBM;
     QCOMPARE(problem, QString());
@@ -450,9 +471,10 @@ void TestRecordWindows::storeAssetFilterIsBound()
 }
 
 // A record of the store opened from 库存信息修改 shows its empty in-use date as the present (its
-// other dates as they are); given a using department picked by its code and saved, it is in use
-// from today.
-void TestRecordWindows::storeRecordPutInUseTakesItsInUseDate()
+// other dates as they are). Only an issue puts it into use: its 使用部门 and the department list are
+// closed, here and in the variant's modification, and a save leaves it in the store with no using
+// department, the books agreeing.
+void TestRecordWindows::storeRecordTakesNoDepartmentHere()
 {
     AssetFixture f;
     const qint64 record = f.records(f.postedReceipt(QStringLiteral("HT-JY"))).first();
@@ -465,22 +487,37 @@ void TestRecordWindows::storeRecordPutInUseTakesItsInUseDate()
     window.RunQuery();
     window.DBGridEh1->setCurrentCell(0, 0);
     QCOMPARE(window.qryGetKCZCXX->FieldByName(QStringLiteral("DAXXID")).AsInteger(), record);
-    MessageDialogs::Script script;
+    Boxes boxes;
     QStringList shown;
-    script.handleDialog([&](QDialog &dialog) {
+    boxes.script.handleDialog([&](QDialog &dialog) {
         auto *edit = qobject_cast<TfrmZIZI_DAXX00_EDIT00 *>(&dialog);
         QVERIFY(edit);
         shown << edit->edQYRQ00->ymd() << edit->edFPRQ00->ymd();
+        QVERIFY(edit->rbInCK->isChecked());
+        QVERIFY(!edit->edSYBM00->isEnabled());
+        QVERIFY(!edit->btnAddSYBM->isEnabled());
         WindowDriver d(edit);
-        QCOMPARE(d.pick("edSYBM00", QStringLiteral("0301")), QString());
-        QCOMPARE(d.textOf("edSYBM00"), QStringLiteral("心内科"));
-        script.answer(QMessageBox::Ok);
-        QTest::mouseClick(edit->BtnSave, Qt::LeftButton);
+        d.typeInto("edFPH000", QStringLiteral("FP-9"));
+        boxes.ok();
+        d.click("BtnSave");
     });
     QTest::mouseClick(window.BtnEdit, Qt::LeftButton);
+    QCOMPARE(boxes.pending(), 0);
+    QCOMPARE(boxes.lastText(), QStringLiteral("恭喜:档案信息修改成功!"));
     QCOMPARE(shown, (QStringList{today, QString()}));
-    QCOMPARE(f.column(record, QStringLiteral("SSBM00")), QStringLiteral("301"));
-    QCOMPARE(f.column(record, QStringLiteral("QYRQ00")), today);
+    QCOMPARE(
+        f.value(QStringLiteral("select KCBZ00||':'||CFDD00||':'||nvl(SSBM00,'')||':'||SYZT00||':'||FPH000 "
+                               "from SB_DA0000 where DAXXID=:ID"),
+                {{QStringLiteral("ID"), record}})
+            .toString(),
+        QStringLiteral("1:201::1:FP-9"));
+    QCOMPARE(f.departments(record), QStringList());
+    const QStringList broken = RegisterInvariants::check(f.db());
+    QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QLatin1Char('\n'))));
+
+    auto variant = editWindow(record, QStringLiteral("修改"), true);
+    QVERIFY(!variant->edSYBM00->isEnabled());
+    QVERIFY(!variant->btnAddSYBM->isEnabled());
 }
 
 QTEST_MAIN(TestRecordWindows)

@@ -1,9 +1,11 @@
 // The one routine of message boxes and modal dialogs: real boxes with Chinese stock buttons, queued
 // answers for tests, and a loud end (never a hang) for a box nobody answers.
 #include "MessageDialogs.h"
+#include "WindowStacking.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QMainWindow>
 #include <QProcess>
 #include <QPushButton>
 #include <QTimer>
@@ -91,6 +93,67 @@ private slots:
         QTRY_COMPARE(QApplication::activeWindow(), &window);
     }
 
+    // A box belongs to the window the user works in, a dialog made without a parent to the window
+    // it was opened over: each is transient for it (the window manager keeps it in front of it).
+    // The error box of 修改用户口令, asked while the window system has not given the dialog the
+    // keyboard (under a window manager whose keyboard follows the pointer, while the pointer is
+    // off it), once answered leaves the dialog in front of the main window, which waits for it:
+    // it was the main window, the last one given the keyboard back, that came up over the dialog,
+    // and the program looked frozen.
+    void aModalDialogStaysInFrontOfTheWindowThatWaitsForIt()
+    {
+        if (!WindowStacking::available())
+            QSKIP("stacking is the window manager's: the display lane only");
+        QMainWindow main;
+        main.setWindowTitle(QStringLiteral("Ostrel"));
+        main.resize(900, 650);
+        main.show();
+        main.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        MessageDialogs::Script script;
+        const auto closeBoxLater = [this](quint32 *transientFor) {
+            QTimer::singleShot(0, this, [transientFor] {
+                QWidget *box = QApplication::activeModalWidget();
+                if (!box)
+                    return;
+                if (transientFor)
+                    *transientFor = WindowStacking::transientFor(box);
+                box->close();
+            });
+        };
+        script.showReal(); // a box over the main window first: it gets the keyboard back
+        closeBoxLater(nullptr);
+        MessageDialogs::showMessage(QStringLiteral("提示"), QStringLiteral("已保存"),
+                                    QMessageBox::Information);
+
+        QDialog dialog;
+        dialog.setWindowTitle(QStringLiteral("修改用户口令"));
+        dialog.resize(320, 160);
+        quint32 dialogWindow = 0; // its X window while it is shown
+        quint32 dialogTransientFor = 0;
+        quint32 boxTransientFor = 0;
+        bool inFrontAfterTheBox = false;
+        script.showReal();
+        QTimer::singleShot(0, this, [&] {
+            if (!QTest::qWaitFor([&] { return QApplication::activeWindow() == &dialog; }))
+                qWarning("the dialog did not get the keyboard");
+            dialogWindow = WindowStacking::xWindow(&dialog);
+            dialogTransientFor = WindowStacking::transientFor(&dialog);
+            QApplication::setActiveWindow(nullptr);
+            script.showReal();
+            closeBoxLater(&boxTransientFor);
+            MessageDialogs::showMessage(QStringLiteral("Ostrel"), QStringLiteral("原口令错误！"),
+                                        QMessageBox::Critical);
+            QTest::qWait(300); // what the closed box asked for is done
+            inFrontAfterTheBox = WindowStacking::inFront(&dialog, &main);
+            dialog.reject();
+        });
+        MessageDialogs::execDialog(dialog);
+        QVERIFY(inFrontAfterTheBox);
+        QCOMPARE(dialogTransientFor, WindowStacking::xWindow(&main));
+        QCOMPARE(boxTransientFor, dialogWindow);
+    }
+
     void detailGoesBehindTheBox()
     {
         MessageDialogs::Script script;
@@ -162,6 +225,9 @@ private slots:
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QLatin1String(childVariable), what);
+        // The tests' display, also where this program runs under a window manager: an unscripted
+        // box would wait for a user there.
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         child.setProcessEnvironment(env);
         child.start(QCoreApplication::applicationFilePath(), {});
         QVERIFY(child.waitForFinished(60000));

@@ -5,6 +5,7 @@
 #include "ReportPageView.h"
 #include "ReportPreviewDialog.h"
 #include "ReportThumbnailView.h"
+#include "WindowStacking.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 #include <QtTest>
 
 namespace {
@@ -211,6 +213,67 @@ private slots:
         QCOMPARE(script.dialogs(), QStringList{QStringLiteral("存为PDF")});
         QCOMPARE(PdfTools::pageCount(file + QStringLiteral(".pdf")), 3);
         QVERIFY(PdfTools::text(file + QStringLiteral(".pdf"), 3).contains(QStringLiteral("第3页内容")));
+    }
+
+    // The tool bar answers the keyboard as the buttons of any other window: Tab goes through its
+    // buttons, Alt and a caption's letter press one (存为PDF(&S), 关闭(&X)). Opened over a window, the
+    // preview stays in front of it with the keyboard once the PDF is written.
+    void theToolBarAnswersTheKeyboard()
+    {
+        QWidget main;
+        main.setWindowTitle(QStringLiteral("入库单审核"));
+        main.resize(900, 650);
+        main.show();
+        main.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        ReportPreviewDialog preview;
+        preview.setDocument(pages(2));
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("入库单.pdf"));
+        MessageDialogs::Script script;
+        script.showReal();
+        QStringList tabbedTo;
+        bool inFront = false;
+        bool activeAfterSaving = false;
+        QTimer::singleShot(0, this, [&] {
+            const auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+                QWidget *target =
+                    QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+                if (target)
+                    QTest::keyClick(target, key, modifiers);
+            };
+            // (a window counts as active for Qt while the window it is transient for is)
+            if (QTest::qWaitFor([&] { return QApplication::activeWindow() == &preview; })) {
+                for (int n = 0; n < 40; ++n) {
+                    press(Qt::Key_Tab);
+                    if (auto *button = qobject_cast<QToolButton *>(QApplication::focusWidget());
+                        button && button->defaultAction())
+                        tabbedTo << button->defaultAction()->text();
+                }
+                script.handleDialog([&](QDialog &dialog) {
+                    auto *files = qobject_cast<QFileDialog *>(&dialog);
+                    QVERIFY(files);
+                    files->selectFile(file);
+                    QMetaObject::invokeMethod(files, "accept");
+                });
+                press(Qt::Key_S, Qt::AltModifier);
+                activeAfterSaving =
+                    QTest::qWaitFor([&] { return QApplication::activeWindow() == &preview; }, 2000);
+                QTest::qWait(300); // the window manager has done what was asked
+                inFront = !WindowStacking::available() || WindowStacking::inFront(&preview, &main);
+                press(Qt::Key_X, Qt::AltModifier);
+            }
+            if (preview.isVisible()) // the test goes on whatever the keys did
+                preview.done(-1);
+        });
+        const int closedWith = MessageDialogs::execDialog(preview);
+        for (const QString &caption : {"打印(&P)", "存为PDF(&S)", "关闭(&X)"})
+            QVERIFY2(tabbedTo.contains(caption), qPrintable(tabbedTo.join(QLatin1Char(' '))));
+        QCOMPARE(script.dialogs(), QStringList({preview.windowTitle(), QStringLiteral("存为PDF")}));
+        QCOMPARE(PdfTools::pageCount(file), 2);
+        QVERIFY(activeAfterSaving);
+        QVERIFY(inFront);
+        QCOMPARE(closedWith, int(QDialog::Rejected)); // by 关闭(&X)
     }
 
     void emptyDocumentOffersNothing()

@@ -5,11 +5,13 @@
 #include "Query.h"
 #include "UnitMenuRights.h"
 #include "UnitOperateModel.h"
+#include "UnitWindowTabBar.h"
 
 #include <QDialog>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTimer>
 #include <QToolBar>
 #include <QtTest>
 
@@ -34,6 +36,19 @@ public:
 class TestDialog : public QDialog
 {
     Q_OBJECT
+};
+
+// A window that refuses to work here and closes itself as soon as it is shown (入库单输入 outside
+// a store).
+class SelfClosingWindow : public TfrmOperateModel
+{
+    Q_OBJECT
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        TfrmOperateModel::showEvent(event);
+        QTimer::singleShot(0, this, &QWidget::close);
+    }
 };
 
 class FailingWindow : public TfrmOperateModel
@@ -207,6 +222,38 @@ private slots:
         window->close();
         QTRY_VERIFY(window.isNull());
         QTRY_VERIFY(f.main->MdiArea->subWindowList().isEmpty());
+    }
+
+    // The working windows stay maximised whichever of them is closed (by its own 退出, which frees
+    // it, or by its frame), also after one that closed itself as it opened: the one that comes
+    // forward fills the working area, not its own size somewhere in it.
+    void closingAMaximisedWindowLeavesTheNextMaximised()
+    {
+        MainFixture f;
+        f.main->resize(1000, 700);
+        CreateWindowTabBar(*f.main);
+        f.main->show();
+        for (const char *name : {"TfrmSB_RKDSH", "TfrmSB_CKDSH", "TfrmSB_DBDSH"})
+            f.main->Registry().registerClass<TestWindow>(QLatin1String(name));
+        f.main->Registry().registerClass<SelfClosingWindow>(QStringLiteral("TfrmSB_RKDSR"));
+        QMdiArea *area = f.main->MdiArea;
+        for (const char *name : {"frmSB_RKDSH", "frmSB_CKDSH", "frmSB_DBDSH", "frmSB_RKDSR"})
+            f.main->OpenFormByName(QLatin1String(name));
+        QTRY_COMPARE(area->subWindowList().size(), 3);
+        f.main->BringForward(f.main->FindChildWindow(QStringLiteral("frmSB_DBDSH"))); // its tab
+        for (const bool byItself : {true, false}) {
+            QPointer<QMdiSubWindow> active = area->activeSubWindow();
+            QVERIFY(active && active->isMaximized());
+            if (byItself)
+                active->widget()->close();
+            else
+                active->close();
+            QTRY_VERIFY(!active);
+            QMdiSubWindow *next = area->activeSubWindow();
+            QVERIFY(next);
+            QVERIFY2(next->isMaximized(), qPrintable(next->widget()->objectName()));
+            QVERIFY(area->viewport()->rect().contains(next->geometry()));
+        }
     }
 
     void mainStateFromTheParameters_data()
