@@ -30,6 +30,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCursor>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -467,7 +468,11 @@ void TestHubRoad::aDisposalIsSavedFromTheKeyboard()
     bool accepted = false;
     f.script.handleDialog([&](QDialog &dialog) {
         WindowDriver w(&dialog);
-        w.focus("edBFQX00"); // clicked into
+        // The user moves the mouse onto the window once it is there and clicks into the field:
+        // under a window manager whose keyboard follows the pointer the window has it then.
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCursor::setPos(dialog.frameGeometry().center());
+        w.focus("edBFQX00");
         QTRY_COMPARE(WindowDriver::focusedName(), QStringLiteral("edBFQX00"));
         WindowDriver::type(QStringLiteral("recycling"));
         w.choose("edJBR000",
