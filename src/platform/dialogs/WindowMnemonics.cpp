@@ -103,13 +103,14 @@ protected:
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->modifiers() != Qt::AltModifier || key->isAutoRepeat())
             return QObject::eventFilter(watched, event);
-        // Without a field that has the keyboard, the active window itself has it.
-        QWidget *focus = QApplication::focusWidget();
-        if (!focus)
-            focus = QApplication::activeWindow();
-        if (!focus || !focus->window()->isActiveWindow())
+        // The widget the key is delivered to is where the user types (the window's own delivery
+        // comes first; its widget gets the key next). It is not always the application's focus
+        // widget: under a window manager whose keyboard follows the pointer a window may get keys
+        // without ever being told it is active.
+        auto *receiver = qobject_cast<QWidget *>(watched);
+        if (!receiver || !receiver->isVisible())
             return QObject::eventFilter(watched, event);
-        const Choice choice = choose(focus, key->key());
+        const Choice choice = choose(receiver, key->key());
         if (!choice)
             return QObject::eventFilter(watched, event);
         // Taken before any shortcut of the window and before the field with the focus, which
