@@ -136,6 +136,24 @@ private:
 // follows the pointer (or a box without a parent window) leaves the keyboard nowhere when the box
 // goes away: the user could not go on from the keyboard (the menus' letters would open nothing)
 // until he clicked the window.
+// The program's windows on the screen (not its popups and tips).
+QList<QPointer<QWidget>> windowsUp()
+{
+    QList<QPointer<QWidget>> up;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->windowType() != Qt::Popup && top->windowType() != Qt::ToolTip)
+            up << top;
+    return up;
+}
+
+bool windowCameUp(const QList<QPointer<QWidget>> &before)
+{
+    for (const QPointer<QWidget> &top : windowsUp())
+        if (!before.contains(top))
+            return true;
+    return false;
+}
+
 class KeyboardBack
 {
 public:
@@ -156,11 +174,15 @@ public:
         // The window system may refuse that request when it comes before the closed window's
         // focus has gone back (the request carries the time of the last key), or take the
         // keyboard from the window when the closed one goes: ask again while no window of the
-        // program has the keyboard, unless another box or dialog came up since.
+        // program has the keyboard, unless another box or dialog or another window came up since
+        // (one the user opened right away takes the keyboard as it comes up, when for a moment no
+        // window has it).
         const int serial = shownSerial();
+        const QList<QPointer<QWidget>> upBefore = windowsUp();
         for (const int delay : {50, 250})
-            QTimer::singleShot(delay, m_window, [window = m_window, serial] {
-                if (window && window->isVisible() && !QApplication::activeWindow() && serial == shownSerial())
+            QTimer::singleShot(delay, m_window, [window = m_window, serial, upBefore] {
+                if (window && window->isVisible() && !QApplication::activeWindow() &&
+                    serial == shownSerial() && !windowCameUp(upBefore))
                     window->activateWindow();
             });
     }
