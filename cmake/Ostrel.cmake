@@ -296,7 +296,8 @@ endfunction()
 # A second run of the named test programs on the database server: their fixtures (TestDatabase,
 # DataModuleFixture) then open a fresh server database with the stand-in schema
 # (OSTREL_TEST_ENGINE=server). scripts/test.sh starts the server and names it in
-# OSTREL_TEST_SERVER; without it these runs are skipped.
+# OSTREL_TEST_SERVER; without it these runs are skipped. Every server copy of the run shares the
+# one server, so a copy that takes half a minute alone takes two under the whole run's load.
 function(ostrel_server_tests)
   foreach(_target ${ARGN})
     add_test(NAME ${_target}_server
@@ -304,6 +305,6 @@ function(ostrel_server_tests)
     set_tests_properties(${_target}_server PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;OSTREL_SOURCE_DIR=${CMAKE_SOURCE_DIR};OSTREL_TEST_ENGINE=server"
       SKIP_RETURN_CODE 77
-      TIMEOUT 60)
+      TIMEOUT 180)
   endforeach()
 endfunction()

@@ -30,3 +30,7 @@ select ID, nvl2(NAME, 'named', 'unnamed') A, nvl2(REF, REF * 2, 0) B, nvl2(DAY, 
 select sysdate - to_date('20260301', 'YYYYMMDD') N, (to_date(:A, 'YYYYMMDD') - to_date(:B, 'YYYYMMDD')) * 24 H from dual
 select a.DAY - b.DAY N, a.DAY - trunc(b.DAY) T, a.DAY - b.ID D from T_K a, T_K b where a.ID = b.REF
 select to_char(to_date('99991231', 'yyyymmdd') + 1, 'YYYYMMDD') D from dual
+select to_char(D + 1, 'YYYYMMDD') A, 1 + d.D B, D - d.N C, d.D - e.D E from (select to_date('20261215', 'yyyymmdd') D, 3 N from dual) d, (select sysdate D from dual) e
+with w(N, D) as (select 2, trunc(sysdate) from dual union all select null, null from dual) select D + N, (select max(D) from w) - 1 from w order by D - 1
+select nvl(D, sysdate) + 1, decode(ID, 1, D, 2, D + 1) - 1, case when ID > 1 then D end + 0.5, round(D) + 1, D - round(D) from (select ID, to_date(CODE, 'YYYYMMDD') D from T_K)
+select (select D + 1 from T_R where ID = 1) N, D * 24, -D, 1 - D from (select sysdate D from dual)

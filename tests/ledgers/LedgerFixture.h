@@ -203,8 +203,10 @@ struct LedgerFixture : AssetFixture
     // A row of a summary for the period (the whole days from..to, "YYYYMMDD"), run and read as its
     // window does: 固定资产分科增减汇总表 (every department) by the department's name, or
     // 固定资产增减汇总表 (every row) by the row's name ("总计"); "opening|increase|decrease|closing",
-    // each "quantity/amount". Empty when the summary has no such row.
-    QString summaryRow(bool byDepartment, const QString &name, const QString &from, const QString &to)
+    // each "quantity/amount". Empty when the summary has no such row. The department summary of
+    // every record (mode "0"), of the depreciating ones ("1") or of the others ("2").
+    QString summaryRow(bool byDepartment, const QString &name, const QString &from, const QString &to,
+                       const QString &mode = QStringLiteral("0"))
     {
         QVariantHash params{{QStringLiteral("AS_KSRQ00"), from},
                             {QStringLiteral("AS_KSSJ00"), QStringLiteral("00:00:00")},
@@ -213,7 +215,7 @@ struct LedgerFixture : AssetFixture
                             {QStringLiteral("AS_CKBH00"), -1}};
         if (byDepartment) {
             params.insert(QStringLiteral("AS_KSMC00"), QStringLiteral("所有科室"));
-            params.insert(QStringLiteral("AS_SFJTBZ"), QStringLiteral("0"));
+            params.insert(QStringLiteral("AS_SFJTBZ"), mode);
         } else {
             params.insert(QStringLiteral("AS_ZCLBMC"), QStringLiteral("所有资产"));
             params.insert(QStringLiteral("AS_ZCMC00"), QStringLiteral("所有资产"));

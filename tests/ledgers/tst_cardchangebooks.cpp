@@ -8,7 +8,9 @@
 #include "LedgerFixture.h"
 
 #include "CardChangeRules.h"
+#include "DbError.h"
 #include "ChangeReportRules.h"
+#include "DepartmentListRules.h"
 #include "DirectCreationRules.h"
 #include "MaintenanceProc.h"
 #include "RegisterInvariants.h"
@@ -110,7 +112,7 @@ struct Fixture : LedgerFixture
     // The card under the new card, at its department, at its value or at a new purchase price (its
     // value then, as the window computes it).
     void cardChange(const QDate &day, const QString &card, const QString &newCard,
-                    std::optional<double> price = std::nullopt)
+                    std::optional<double> price = std::nullopt, const QVariantHash &chosen = {})
     {
         const ServerDate server(day, QTime(10, 0));
         const QVariant id = value(QStringLiteral("select DAXXID from SB_DA0000 where DAH000 = :C"),
@@ -139,6 +141,8 @@ struct Fixture : LedgerFixture
             params.insert(QStringLiteral("AD_YZ0000"), *price);
             params.insert(QStringLiteral("AD_JZ0000"), *price);
         }
+        for (auto it = chosen.cbegin(); it != chosen.cend(); ++it)
+            params.insert(it.key(), it.value());
         const CardChange::Outcome outcome = CardChange::change(params);
         QVERIFY2(outcome.changed, qPrintable(outcome.refusal));
     }
@@ -257,6 +261,10 @@ private slots:
     void directlyCreatedCardCountsOnceAcrossItsCardChange();
     void newValueOfACardChangeIsInTheSummaries_data();
     void newValueOfACardChangeIsInTheSummaries();
+    void cardChangeToAnotherDepartmentMovesTheAsset_data();
+    void cardChangeToAnotherDepartmentMovesTheAsset();
+    void cardChangeOfTheDepreciationFlagMovesTheHistory_data();
+    void cardChangeOfTheDepreciationFlagMovesTheHistory();
 };
 
 // The periods before and after the card change: the receipt of both monitors stays an increase of
@@ -392,6 +400,145 @@ void TestCardChangeBooks::newValueOfACardChangeIsInTheSummaries()
     QCOMPARE(department.isEmpty() ? QStringLiteral("0/0.00|0/0.00|0/0.00|0/0.00") : department, store);
     QCOMPARE(f.summaryRow(true, QStringLiteral("心内科"), from, to), ward);
     QCOMPARE(f.summaryRow(true, QStringLiteral("总计"), from, to), departments);
+    QStringList violations = RegisterInvariants::check(f.db());
+    violations << RegisterInvariants::checkPeriods(f.db());
+    QVERIFY2(violations.isEmpty(), qPrintable(violations.join(QLatin1Char('\n'))));
+}
+
+void TestCardChangeBooks::cardChangeToAnotherDepartmentMovesTheAsset_data()
+{
+    QTest::addColumn<int>("sharedWith"); // the second using department from February 20th, or 0
+    QTest::addColumn<QString>("share");  // its percent
+    QTest::addColumn<int>("department"); // the 使用部门 chosen in the card change
+    QTest::addColumn<double>("price");   // the new card's purchase price
+    QTest::addColumn<QStringList>("departments");
+    QTest::addColumn<QString>("arrives"); // the chosen department's March
+    QTest::newRow("one department") << 0 << QString() << 302 << 12000.0
+                                    << QStringList{QStringLiteral("302:100:12000.00")}
+                                    << QStringLiteral("0/0.00|1/12000.00|0/0.00|1/12000.00");
+    // the department's share goes to the one chosen, the other shares stay
+    QTest::newRow("shared, to a third department")
+        << 302 << QStringLiteral("40") << 303 << 12000.0
+        << QStringList{QStringLiteral("302:40:4800.00"), QStringLiteral("303:60:7200.00")}
+        << QStringLiteral("0/0.00|1/12000.00|0/0.00|1/12000.00");
+    // it joins the share the chosen department holds; the new value arrives with the asset
+    QTest::newRow("shared, to its other department, at a new price")
+        << 302 << QStringLiteral("50") << 302 << 13000.0 << QStringList{QStringLiteral("302:100:13000.00")}
+        << QStringLiteral("0/0.00|1/13000.00|0/0.00|1/13000.00");
+}
+
+// A monitor issued to 心内科 in February whose card is changed in March with another 使用部门: the
+// asset leaves 心内科 and arrives at the department chosen, in the summary by department, the
+// department ledger and the distribution, as a transfer would move it; its using departments follow
+// and count themselves.
+void TestCardChangeBooks::cardChangeToAnotherDepartmentMovesTheAsset()
+{
+    QFETCH(int, sharedWith);
+    QFETCH(QString, share);
+    QFETCH(int, department);
+    QFETCH(double, price);
+    QFETCH(QStringList, departments);
+    QFETCH(QString, arrives);
+    Fixture f;
+    const QString card = f.cardsOf(f.receiptOn(QDate(2024, 1, 10), 1)).at(0);
+    f.issueOn(QDate(2024, 2, 5), {card});
+    if (sharedWith != 0) {
+        const ServerDate server(QDate(2024, 2, 20));
+        const qint64 record = f.value(QStringLiteral("select DAXXID from SB_DA0000 where DAH000 = :C"),
+                                      {{QStringLiteral("C"), card}})
+                                  .toLongLong();
+        const QList<DepartmentListRules::Row> list{
+            {QString::number(kWard), QStringLiteral("心内科"), QString::number(100 - share.toInt())},
+            {QString::number(sharedWith), QStringLiteral("其他"), share}};
+        QVERIFY(DepartmentListRules::save(record, QStringLiteral("20240220"), list, 1200000));
+    }
+    f.cardChange(QDate(2024, 3, 10), card, QStringLiteral("GH0004"), price,
+                 {{QStringLiteral("AD_SSBM00"), department}});
+    const qint64 id =
+        f.value(QStringLiteral("select DAXXID from SB_DA0000 where DAH000 = 'GH0004'")).toLongLong();
+    QCOMPARE(f.departments(id), departments);
+    QCOMPARE(f.AssetFixture::column(id, QStringLiteral("SSBM00")), QString::number(department));
+    QCOMPARE(f.AssetFixture::column(id, QStringLiteral("KSSYSL")), QString::number(departments.size()));
+
+    const QString from = QStringLiteral("20240301");
+    const QString to = QStringLiteral("20240331");
+    QCOMPARE(f.summaryRow(true, QStringLiteral("心内科"), from, to),
+             QStringLiteral("1/12000.00|0/0.00|1/12000.00|0/0.00"));
+    const QString name = f.value(QStringLiteral("select BMMC00 from BM_BMBM00 where BMBH00 = :B"),
+                                 {{QStringLiteral("B"), department}})
+                             .toString();
+    QCOMPARE(f.summaryRow(true, name, from, to), arrives);
+    // the move stands as a posted and confirmed transfer of the old card, which no cancel undoes
+    QCOMPARE(f.value(QStringLiteral("select YKSBH0||':'||XKSBH0||':'||DBYY00||':'||DBDBZ0||':'||QRRQ00 from "
+                                    "SB_DB0000 where DBDH00 = 'GH:GH0004' and DAXXID = (select DAXXID from "
+                                    "SB_DA0000 where DAH000 = :C)"),
+                     {{QStringLiteral("C"), card}})
+                 .toString(),
+             QStringLiteral("301:%1:更换卡片:2:20240310").arg(department));
+    QVariantHash cancel{{QStringLiteral("AS_RCKID0"), QStringLiteral("GH:GH0004")},
+                        {QStringLiteral("AS_CKLX00"), QStringLiteral("5")},
+                        {QStringLiteral("ad_CZY000"), kKeeper}};
+    QString refused;
+    try {
+        ProcedureRegistry::call(QStringLiteral("SP_SB_CKDSH_QX"), f.db(), cancel);
+    } catch (const DbError &e) {
+        refused = e.message();
+    }
+    f.db().rollback();
+    QCOMPARE(refused, QStringLiteral("卡片号%1已调拨、报废或变动，不能取消审核！").arg(card));
+    QStringList violations = RegisterInvariants::check(f.db());
+    violations << RegisterInvariants::checkPeriods(f.db());
+    QVERIFY2(violations.isEmpty(), qPrintable(violations.join(QLatin1Char('\n'))));
+}
+
+void TestCardChangeBooks::cardChangeOfTheDepreciationFlagMovesTheHistory_data()
+{
+    QTest::addColumn<QString>("before"); // SHJSZJ of the old card
+    QTest::addColumn<QString>("after");  // of the new card
+    QTest::addColumn<int>("department"); // another 使用部门 chosen, or 0
+    QTest::newRow("stops depreciating") << QStringLiteral("1") << QStringLiteral("2") << 0;
+    QTest::newRow("starts depreciating") << QStringLiteral("2") << QStringLiteral("1") << 0;
+    QTest::newRow("stops depreciating, to 骨科") << QStringLiteral("1") << QStringLiteral("2") << 302;
+}
+
+// A monitor in use at 心内科 since February whose card change in March switches 是否计提: the
+// summary by department of the depreciating assets and that of the others each close where the
+// cards say, the asset's history counted under its new card's flag.
+void TestCardChangeBooks::cardChangeOfTheDepreciationFlagMovesTheHistory()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(int, department);
+    Fixture f;
+    const QString card = f.cardsOf(f.receiptOn(QDate(2024, 1, 10), 1)).at(0);
+    f.exec(QStringLiteral("update SB_DA0000 set SHJSZJ = :F where DAH000 = :C"),
+           {{QStringLiteral("F"), before}, {QStringLiteral("C"), card}});
+    f.commit();
+    f.issueOn(QDate(2024, 2, 5), {card});
+    QVariantHash chosen{{QStringLiteral("AD_SHJSZJ"), after}};
+    if (department != 0)
+        chosen.insert(QStringLiteral("AD_SSBM00"), department);
+    f.cardChange(QDate(2024, 3, 10), card, QStringLiteral("GH0005"), std::nullopt, chosen);
+
+    const QString from = QStringLiteral("20240301");
+    const QString to = QStringLiteral("20240331");
+    // under the old flag nothing of it, ever
+    QCOMPARE(f.summaryRow(true, QStringLiteral("心内科"), QStringLiteral("20240101"), to, before), QString());
+    QCOMPARE(f.summaryRow(true, QStringLiteral("总计"), QStringLiteral("20240101"), to, before), QString());
+    // under the new one its whole history
+    if (department == 0) {
+        QCOMPARE(f.summaryRow(true, QStringLiteral("心内科"), from, to, after),
+                 QStringLiteral("1/12000.00|0/0.00|0/0.00|1/12000.00"));
+    } else {
+        QCOMPARE(f.summaryRow(true, QStringLiteral("心内科"), from, to, after),
+                 QStringLiteral("1/12000.00|0/0.00|1/12000.00|0/0.00"));
+        QCOMPARE(f.summaryRow(true, QStringLiteral("骨科"), from, to, after),
+                 QStringLiteral("0/0.00|1/12000.00|0/0.00|1/12000.00"));
+    }
+    // the receipt into the store, the issue out of it into 心内科, and the move
+    QCOMPARE(f.summaryRow(true, QStringLiteral("总计"), QStringLiteral("20240101"), to, after),
+             department == 0 ? QStringLiteral("0/0.00|2/24000.00|1/12000.00|1/12000.00")
+                             : QStringLiteral("0/0.00|3/36000.00|2/24000.00|1/12000.00"));
     QStringList violations = RegisterInvariants::check(f.db());
     violations << RegisterInvariants::checkPeriods(f.db());
     QVERIFY2(violations.isEmpty(), qPrintable(violations.join(QLatin1Char('\n'))));

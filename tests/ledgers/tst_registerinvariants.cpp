@@ -70,6 +70,9 @@ void TestRegisterInvariants::brokenRule_data()
                                          "SYZT00) select 9999, 10, BMBH00, 0, 0, "
                                          "'Y' from SB_SYKS00 where DAXXID = 10 and SYZT00 = 'Y'"
                                       << "card ZJ20261115 (DAXXID 10, in use) lists the using department";
+    QTest::newRow("a count of using departments")
+        << "update SB_DA0000 set KSSYSL = 2 where DAXXID = 10"
+        << "card ZJ20261115 (DAXXID 10, in use) counts 2 using departments (KSSYSL), 1 are in force";
     QTest::newRow("retired and in use")
         << "update SB_DA0000 set SFYX00 = 'G' where DAXXID = 10"
         << "card ZJ20261115 (DAXXID 10, retired) has active using departments";

@@ -78,10 +78,12 @@ struct Record
     bool inUse = false;
     QString state;
     qint64 valueCents = 0;
-    QVariant department; // SSBM00
-    QVariant place;      // CFDD00
-    QString asset;       // SBID00
-    QString assetName;   // SBMC00
+    QVariant department;      // SSBM00
+    QVariant place;           // CFDD00
+    QString asset;            // SBID00
+    QString assetName;        // SBMC00
+    QString depreciates;      // SHJSZJ: '1' it depreciates, '2' it does not
+    QVariant departmentCount; // KSSYSL
 
     // Where the record counts in the books, wholly: a record in store at its store room, one in use
     // at its department (its using departments' shares only apportion its depreciation); nowhere
@@ -112,7 +114,8 @@ std::vector<Record> readRecords(HisConnection &db, const Scope &scope = {})
     std::vector<Record> records;
     for (const QVariantList &row :
          readRows(db, QStringLiteral("select DAXXID, DAH000, SFYX00, BFRQ00, KCBZ00, YZ0000, SSBM00, CFDD00, "
-                                     "SBID00, SBMC00 from SB_DA0000 where 1 = 1 %1 order by DAXXID")
+                                     "SBID00, SBMC00, SHJSZJ, KSSYSL from SB_DA0000 where 1 = 1 %1 "
+                                     "order by DAXXID")
                           .arg(scope.only(QStringLiteral("DAXXID"))))) {
         Record r;
         r.id = row.at(0).toLongLong();
@@ -134,6 +137,8 @@ std::vector<Record> readRecords(HisConnection &db, const Scope &scope = {})
         r.place = row.at(7);
         r.asset = text(row.at(8));
         r.assetName = text(row.at(9));
+        r.depreciates = text(row.at(10));
+        r.departmentCount = row.at(11);
         records.push_back(r);
     }
     return records;
@@ -163,7 +168,7 @@ QStringList RegisterInvariants::check(HisConnection &connection)
 // Using departments.
 // - A record in use has active using-department rows; their percents add up to 100 and their
 //   amounts (FTJE00) to the record's value to the cent; no department stands twice; its main
-//   department SSBM00 is one of them.
+//   department SSBM00 is one of them; its count of using departments KSSYSL is their number.
 // - A record in a store room, retired, scrapped, disposed, returned or voided has no active
 //   using-department row (it is in use nowhere); one in a store room has no main department.
 namespace {
@@ -222,6 +227,11 @@ QStringList usingDepartments(HisConnection &connection, const Scope &scope)
         if (!mainSeen)
             violations << QStringLiteral("%1: its department %2 is none of its using departments")
                               .arg(cardOf(r), text(r.department));
+        if (r.departmentCount.isNull() ||
+            qint64(departments.size()) * 100 != Money::toCents(r.departmentCount))
+            violations << QStringLiteral("%1 counts %2 using departments (KSSYSL), %3 are in force")
+                              .arg(cardOf(r), text(r.departmentCount))
+                              .arg(departments.size());
     }
     return violations;
 }
@@ -567,7 +577,8 @@ QStringList RegisterInvariants::checkChangeLines(HisConnection &connection)
 // windows' inputs, their rows read back from the statistics work table as the windows read them),
 // each against the register by the one rule of places:
 // - 固定资产增减汇总表 (SP_SB_DAXX00_ZJHZB0, every row) and 固定资产分科增减汇总表
-//   (SP_SB_DAXX00_ZJHZFK, every department, 计提 and 不计提): every row opens, takes its increase and
+//   (SP_SB_DAXX00_ZJHZFK, every department; of all assets, and of the depreciating ones (计提) and
+//   the others (不计提) apart): every row opens, takes its increase and
 //   decrease and closes (opening + increase − decrease = closing, count and amount); the categories
 //   add up their asset names, the grand totals their rows; the hospital's total opens and closes
 //   the same in both (a line without a place falls out of the department summary only);
@@ -581,8 +592,9 @@ QStringList RegisterInvariants::checkChangeLines(HisConnection &connection)
 //   using departments' shares, the one place where the shares count), the groups and "合计" add up
 //   their rows, the net value is the value less the accumulated depreciation;
 // - when the period ends with the latest change line or later, the closings are the register:
-//   each place (department or store room, by name) closes at the records counted there, each asset
-//   name and category at its records in the register, their number and their value (YZ0000).
+//   each place (department or store room, by name) closes at the records counted there (in the
+//   summary of 计提 or 不计提 those whose card says so, SHJSZJ '1' or '2'), each asset name and
+//   category at its records in the register, their number and their value (YZ0000).
 namespace {
 
 struct Flow
@@ -639,10 +651,11 @@ struct Counted
 // The register as the reports count it, now.
 struct RegisterFigures
 {
-    QMap<QString, Counted> places;      // by the place's name
-    QMap<QString, Counted> assets;      // by asset name id (SBID00)
-    QMap<QString, Counted> categories;  // by category name
-    QMap<QString, Counted> placeAssets; // by place name + '|' + asset name (SBMC00)
+    QMap<QString, Counted> places;                      // by the place's name
+    QMap<QString, QMap<QString, Counted>> placesOfFlag; // by SHJSZJ, then by the place's name
+    QMap<QString, Counted> assets;                      // by asset name id (SBID00)
+    QMap<QString, Counted> categories;                  // by category name
+    QMap<QString, Counted> placeAssets;                 // by place name + '|' + asset name (SBMC00)
     Counted total;
     QStringList unnamed; // places with records but no name
 };
@@ -673,6 +686,7 @@ RegisterFigures registerFigures(HisConnection &db)
             continue;
         }
         figures.places[place].add(r.valueCents);
+        figures.placesOfFlag[r.depreciates][place].add(r.valueCents);
         figures.placeAssets[place + QLatin1Char('|') + r.assetName].add(r.valueCents);
     }
     return figures;
@@ -859,15 +873,24 @@ void departmentLedger(HisConnection &db, const QString &period, const QString &f
                           .arg(what, money(quantity), money(cents), summary.at(3));
 }
 
-// The department summary of the period (every department, 计提 and 不计提), each department's ledger.
+// The department summary of the period (every department) of every asset (mode "0"), with each
+// department's ledger, or of the depreciating assets ("1", 计提) or the others ("2", 不计提), each
+// closing at the records of its kind (SHJSZJ) counted at each place.
 void departmentSummary(HisConnection &db, const QString &period, const QString &from, const QString &to,
-                       const std::optional<Flow> &hospital, const RegisterFigures *now,
+                       const QString &mode, const std::optional<Flow> &hospital, const RegisterFigures *now,
                        QStringList &violations)
 {
-    const QString what = QStringLiteral("固定资产分科增减汇总表 %1").arg(period);
+    const bool all = mode == QLatin1String("0");
+    const QString what = QStringLiteral("固定资产分科增减汇总表 %1%2")
+                             .arg(period, all                          ? QString()
+                                          : mode == QLatin1String("1") ? QStringLiteral(" 计提")
+                                                                       : QStringLiteral(" 不计提"));
+    const QMap<QString, Counted> places = !now  ? QMap<QString, Counted>()
+                                          : all ? now->places
+                                                : now->placesOfFlag.value(mode);
     QVariantHash params = periodInputs(from, to);
     params.insert(QStringLiteral("AS_KSMC00"), QStringLiteral("所有科室"));
-    params.insert(QStringLiteral("AS_SFJTBZ"), QStringLiteral("0"));
+    params.insert(QStringLiteral("AS_SFJTBZ"), mode);
     params.insert(QStringLiteral("AS_CKBH00"), -1);
     const auto run = runReport(db, QStringLiteral("SP_SB_DAXX00_ZJHZFK"), params, what, violations);
     if (!run)
@@ -892,8 +915,9 @@ void departmentSummary(HisConnection &db, const QString &period, const QString &
         listed.insert(name);
         departments.add(f);
         if (now)
-            compareClosing(f, now->places.value(name), QStringLiteral("%1, %2").arg(what, name), violations);
-        departmentLedger(db, period, from, to, name, f, violations);
+            compareClosing(f, places.value(name), QStringLiteral("%1, %2").arg(what, name), violations);
+        if (all)
+            departmentLedger(db, period, from, to, name, f, violations);
     }
     if (total)
         for (int i = 0; i < 4; ++i)
@@ -903,16 +927,17 @@ void departmentSummary(HisConnection &db, const QString &period, const QString &
                 break;
             }
     const Flow whole = total.value_or(Flow());
-    if (hospital && !(whole.same(0, *hospital, 0) && whole.same(3, *hospital, 3)))
+    if (all && hospital && !(whole.same(0, *hospital, 0) && whole.same(3, *hospital, 3)))
         violations << QStringLiteral("%1: 总计 opens at %2 and closes at %3, 固定资产增减汇总表 at %4 and %5")
                           .arg(what, whole.at(0), whole.at(3), hospital->at(0), hospital->at(3));
     if (now) {
-        for (auto it = now->places.cbegin(); it != now->places.cend(); ++it)
+        for (auto it = places.cbegin(); it != places.cend(); ++it)
             if (!listed.contains(it.key()))
                 violations
                     << QStringLiteral("%1 lists no %2, where %3 stand").arg(what, it.key(), it->text());
-        for (const QString &unnamed : now->unnamed)
-            violations << QStringLiteral("%1 cannot list %2: the place has no name").arg(what, unnamed);
+        if (all)
+            for (const QString &unnamed : now->unnamed)
+                violations << QStringLiteral("%1 cannot list %2: the place has no name").arg(what, unnamed);
     }
 }
 
@@ -1051,7 +1076,8 @@ QStringList RegisterInvariants::checkReports(HisConnection &connection, const QS
     const RegisterFigures *current = now ? &*now : nullptr;
     const std::optional<Flow> hospital =
         categorySummary(connection, period, periodInputs(from, to), current, violations);
-    departmentSummary(connection, period, from, to, hospital, current, violations);
+    for (const char *mode : {"0", "1", "2"})
+        departmentSummary(connection, period, from, to, QLatin1String(mode), hospital, current, violations);
     if (now)
         distribution(connection, to, *now, violations);
     for (const QVariantList &row :

@@ -33,7 +33,8 @@ public:
     static QStringList checkCategorySummary(HisConnection &connection);
     // The reports of the period (dates "YYYYMMDD", from the first day's start to the last day's
     // end), run as their windows run them: the general and the department increase and decrease
-    // summaries, the department ledger of every department, the distribution by department and the
+    // summaries (the latter also of the depreciating assets and of the others apart), the department
+    // ledger of every department, the distribution by department and the
     // fund summary of each depreciated month, each adding up and, when no change line comes after
     // the period, closing at the register by the rule of places (see the .cpp).
     static QStringList checkReports(HisConnection &connection, const QString &from, const QString &to);

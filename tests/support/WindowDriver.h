@@ -260,6 +260,10 @@ public:
         DataGrid *shown = lookup->popup()->grid();
         if (!QTest::qWaitFor([shown] { return shown->rowCount() > 0; }, kWaitMs))
             return QStringLiteral("nothing listed for ") + input->text();
+        // Enter once the popup has the keyboard, as a user sees it ready: a window manager slow to
+        // activate it leaves the keyboard with the edit meanwhile, where Enter opens it again.
+        if (!QTest::qWaitFor([input] { return QApplication::focusWidget() == input; }, kWaitMs))
+            return QStringLiteral("the popup did not take the keyboard");
         enter();
         if (!QTest::qWaitFor([lookup] { return !lookup->popup()->isVisible(); }, kWaitMs))
             return QStringLiteral("popup not closed");

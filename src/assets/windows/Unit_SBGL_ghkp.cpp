@@ -552,9 +552,13 @@ void Tfrm_SBGL_ghkp::PickOldCard()
         ShowStoreState(AssetEditRules::inStore(field("KCBZ00")));
         // the custodian and the manufacturer stay the record's unless others are picked
         FCustodian = FManufacturer = QVariant();
-        // the record keeps its depreciation flag
-        edSFJT00->setCurrentText(field("SHJSZJ") == QLatin1String("1") ? QStringLiteral("是")
-                                                                       : QStringLiteral("否"));
+        // the new card starts as not depreciating, its rate shown as the record has it: the user
+        // chooses "是" for one that goes on depreciating (the books follow the flag the new card
+        // takes)
+        {
+            const QSignalBlocker quiet(edSFJT00);
+            edSFJT00->setCurrentText(QStringLiteral("否"));
+        }
         const std::pair<QComboBox *, const char *> lists[] = {{edZJFF00, "ZJFFMC"}, {edWHZT00, "WHQKMC"},
                                                               {edJDLB00, "JDLBMC"}, {edJJYT00, "JJYT00"},
                                                               {edCGFS00, "CGFSMC"}, {edZLDJ00, "ZLDJ00"}};

@@ -1133,15 +1133,27 @@ void greatestFunction(Call &call)
 }
 
 // ROUND(n, [d]): half away from zero at d decimal places; a negative d rounds to tens,
-// hundreds, ... A date is not rounded here.
+// hundreds, ... ROUND(date): the nearest day, noon rounding up.
 void roundFunction(Call &call)
 {
     if (call.anyNull()) {
         call.setNull();
         return;
     }
-    if (!call.isNumeric(0) && parseDateText(call.text(0)))
-        fail(QStringLiteral("Not supported on the embedded database: ROUND of a date"));
+    if (!call.isNumeric(0)) {
+        if (const std::optional<OraDate> d = parseDateText(call.text(0))) {
+            if (call.count() == 2)
+                fail(QStringLiteral("Not supported on the embedded database: ROUND of a date with a format"));
+            if (d->seconds < kSecondsPerDay / 2) {
+                call.setDate(OraDate{d->date, 0});
+                return;
+            }
+            const QDate next = d->date.addDays(1);
+            checkYear(next.year());
+            call.setDate(OraDate{next, 0});
+            return;
+        }
+    }
     const Number n = call.number(0);
     const qint64 places = call.count() == 2 ? call.wholeNumber(1) : 0;
     if (n.isInteger) {

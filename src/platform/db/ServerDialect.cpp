@@ -182,6 +182,10 @@ CREATE OR REPLACE FUNCTION ora_round(v numeric, places numeric DEFAULT 0) RETURN
     LANGUAGE sql IMMUTABLE AS $$ SELECT round(v, trunc(places)::int) $$;
 CREATE OR REPLACE FUNCTION ora_round(v timestamp) RETURNS timestamp(0)
     LANGUAGE sql IMMUTABLE AS $$ SELECT ora_date_in_range(date_trunc('day', v + interval '12 hours')::timestamp(0)) $$;
+CREATE OR REPLACE FUNCTION ora_round(v timestamp, fmt text) RETURNS timestamp(0) LANGUAGE plpgsql IMMUTABLE AS $$
+BEGIN
+    RAISE EXCEPTION 'Not supported on the database server: ROUND of a date with a format' USING ERRCODE = '0A000';
+END $$;
 -- TRUNC: a number cut toward zero at so many decimal places (a text read as a number); a date to
 -- its day. A date with a format is not translated.
 CREATE OR REPLACE FUNCTION ora_trunc(v numeric, places numeric DEFAULT 0) RETURNS numeric

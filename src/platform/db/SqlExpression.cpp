@@ -331,49 +331,204 @@ bool parseChain(const Nodes &nodes, int i, Chain &chain)
     return true;
 }
 
-// Is the term a single call that yields a date (possibly in parentheses)? Calls inside parentheses
-// may have their server names already. TRUNC yields a date when its one argument is one.
-bool isDateTerm(const Nodes &nodes, std::pair<int, int> range)
+// --- what a value holds ---------------------------------------------------------------------------
+
+// The expressions are looked at once their inner groups are translated, and select lists once
+// translated whole: calls may have their server names, DECODE may be a CASE.
+
+using Range = std::pair<int, int>;
+
+bool isColumnReference(const Nodes &nodes, int b, int e, QString *qualifier, QString *column);
+ValueKind kindOf(const Nodes &nodes, Range range);
+
+// The arguments of a call, or the items of a list: the ranges between its top-level commas.
+void commaRanges(const Nodes &nodes, std::vector<Range> &ranges)
 {
-    static const QSet<QString> dateFunctions{QStringLiteral("ORA_SYSDATE"), QStringLiteral("ORA_DATE_ADD"),
-                                             QStringLiteral("TO_DATE"),     QStringLiteral("ORA_TO_DATE"),
-                                             QStringLiteral("ADD_MONTHS"),  QStringLiteral("ORA_ADD_MONTHS"),
-                                             QStringLiteral("LAST_DAY"),    QStringLiteral("ORA_LAST_DAY")};
-    const auto [b, e] = range;
-    if (e == b + 1 && nodes[b].isParens() && !isQueryGroup(nodes[b]))
-        return isDateTerm(nodes[b].children, {0, int(nodes[b].children.size())});
-    if (e != b + 2 || !nodes[b].is(TokenKind::Word) || !nodes[b + 1].isParens())
-        return false;
-    const QString &function = nodes[b].token.upper;
-    if (function == QLatin1String("TRUNC") || function == QLatin1String("ORA_TRUNC")) {
-        const Nodes &args = nodes[b + 1].children;
-        return !args.empty() && std::none_of(args.cbegin(), args.cend(), [](const Node &n) {
-            return n.is(TokenKind::Comma);
-        }) && isDateTerm(args, {0, int(args.size())});
+    ranges.clear();
+    int begin = 0;
+    const int size = int(nodes.size());
+    for (int i = 0; i <= size; ++i) {
+        if (i == size || nodes[i].is(TokenKind::Comma)) {
+            ranges.push_back({begin, i});
+            begin = i + 1;
+        }
     }
-    return dateFunctions.contains(function);
 }
 
-// A call that passes one of its arguments through (NVL, DECODE, ...) with a date among them: the
-// engine would do arithmetic on the date's text.
-bool mayPassDateThrough(const Nodes &nodes, std::pair<int, int> range)
+// One of several values (NVL's, DECODE's results, CASE's branches): a date when every one is, doubtful
+// when some may be. A NULL after the first takes the others' type; a NULL first, the hospital
+// database's text.
+class OneOf
 {
-    static const QSet<QString> passThrough{
-        QStringLiteral("NVL"),      QStringLiteral("NVL2"),  QStringLiteral("DECODE"),
-        QStringLiteral("GREATEST"), QStringLiteral("LEAST"), QStringLiteral("COALESCE"),
-        QStringLiteral("NULLIF"),   QStringLiteral("MAX"),   QStringLiteral("MIN")};
-    const auto [b, e] = range;
-    if (e == b + 1 && nodes[b].isParens() && !isQueryGroup(nodes[b]))
-        return mayPassDateThrough(nodes[b].children, {0, int(nodes[b].children.size())});
-    if (e != b + 2 || !nodes[b].is(TokenKind::Word) || !passThrough.contains(nodes[b].token.upper) ||
-        !nodes[b + 1].isParens())
-        return false;
-    for (const Nodes &arg : splitCommas(nodes[b + 1].children)) {
-        const std::pair<int, int> all{0, int(arg.size())};
-        if (!arg.empty() && (isDateTerm(arg, all) || mayPassDateThrough(arg, all)))
-            return true;
+public:
+    void add(const Nodes &nodes, Range range)
+    {
+        const bool first = m_count++ == 0;
+        if (range.second == range.first + 1 && nodes[range.first].isWord(QLatin1String("NULL"))) {
+            m_other = m_other || first;
+            return;
+        }
+        switch (kindOf(nodes, range)) {
+        case ValueKind::Date:
+            m_date = true;
+            break;
+        case ValueKind::Doubtful:
+            m_doubtful = true;
+            break;
+        case ValueKind::Other:
+            m_other = true;
+            break;
+        }
     }
-    return false;
+    ValueKind kind() const
+    {
+        if (m_doubtful || (m_date && m_other))
+            return ValueKind::Doubtful;
+        return m_date ? ValueKind::Date : ValueKind::Other;
+    }
+
+private:
+    int m_count = 0;
+    bool m_date = false;
+    bool m_other = false;
+    bool m_doubtful = false;
+};
+
+// A call's value. Dates come from the date functions (and TRUNC or ROUND of a date); NVL, DECODE,
+// MAX and the like give one of their arguments.
+ValueKind callKind(const QString &function, const Nodes &arguments)
+{
+    static const QSet<QString> dates{QStringLiteral("ORA_SYSDATE"), QStringLiteral("ORA_DATE_ADD"),
+                                     QStringLiteral("TO_DATE"),     QStringLiteral("ORA_TO_DATE"),
+                                     QStringLiteral("ADD_MONTHS"),  QStringLiteral("ORA_ADD_MONTHS"),
+                                     QStringLiteral("LAST_DAY"),    QStringLiteral("ORA_LAST_DAY")};
+    // The functions whose value is one of their arguments: {first, then} gives argument `first`
+    // and, where it is no NULL, argument `then` (LAG's default); then -1: every argument from
+    // `first` on; -2: DECODE's results and its default.
+    static const QHash<QString, std::pair<int, int>> passing{
+        {QStringLiteral("TRUNC"), {0, 0}},      {QStringLiteral("ORA_TRUNC"), {0, 0}},
+        {QStringLiteral("ROUND"), {0, 0}},      {QStringLiteral("ORA_ROUND"), {0, 0}},
+        {QStringLiteral("MAX"), {0, 0}},        {QStringLiteral("MIN"), {0, 0}},
+        {QStringLiteral("NULLIF"), {0, 0}},     {QStringLiteral("FIRST_VALUE"), {0, 0}},
+        {QStringLiteral("LAST_VALUE"), {0, 0}}, {QStringLiteral("LAG"), {0, 2}},
+        {QStringLiteral("LEAD"), {0, 2}},       {QStringLiteral("NVL"), {0, -1}},
+        {QStringLiteral("ORA_NVL"), {0, -1}},   {QStringLiteral("COALESCE"), {0, -1}},
+        {QStringLiteral("GREATEST"), {0, -1}},  {QStringLiteral("ORA_GREATEST"), {0, -1}},
+        {QStringLiteral("LEAST"), {0, -1}},     {QStringLiteral("NVL2"), {1, -1}},
+        {QStringLiteral("ORA_NVL2"), {1, -1}},  {QStringLiteral("DECODE"), {2, -2}},
+        {QStringLiteral("ORA_MINUS"), {0, 1}}};
+    if (dates.contains(function))
+        return ValueKind::Date;
+    const auto it = passing.constFind(function);
+    if (it == passing.constEnd())
+        return ValueKind::Other;
+    std::vector<Range> args;
+    commaRanges(arguments, args);
+    Range &front = args.front();
+    if (front.first < front.second && (arguments[front.first].isWord(QLatin1String("DISTINCT")) ||
+                                       arguments[front.first].isWord(QLatin1String("ALL"))))
+        ++front.first;
+    const auto [first, then] = it.value();
+    const int count = int(args.size());
+    if (function == QLatin1String("ORA_MINUS")) {
+        // column - column: a date less days is a date, the days between dates a number.
+        const bool dateLessDays = count == 2 && kindOf(arguments, args[0]) == ValueKind::Date &&
+                                  kindOf(arguments, args[1]) == ValueKind::Other;
+        return dateLessDays ? ValueKind::Date : ValueKind::Other;
+    }
+    OneOf value;
+    if (then == -2) {
+        for (int k = first; k < count; k += 2)
+            value.add(arguments, args[size_t(k)]);
+        if (count > first && count % 2 == 0)
+            value.add(arguments, args[size_t(count - 1)]);
+    } else if (then == -1) {
+        for (int k = first; k < count; ++k)
+            value.add(arguments, args[size_t(k)]);
+    } else {
+        if (first < count)
+            value.add(arguments, args[size_t(first)]);
+        if (then != first && then < count)
+            value.add(arguments, args[size_t(then)]);
+    }
+    return value.kind();
+}
+
+// CASE ... END: one of its branches (THEN ..., ELSE ...); the missing ELSE is a NULL.
+ValueKind caseKind(const Nodes &body)
+{
+    OneOf value;
+    const int size = int(body.size());
+    for (int i = 0; i < size; ++i) {
+        if (!body[i].isWord(QLatin1String("THEN")) && !body[i].isWord(QLatin1String("ELSE")))
+            continue;
+        int end = i + 1;
+        while (end < size && !body[end].isWord(QLatin1String("WHEN")) &&
+               !body[end].isWord(QLatin1String("ELSE")))
+            ++end;
+        value.add(body, {i + 1, end});
+        i = end - 1;
+    }
+    return value.kind();
+}
+
+// A primary as parsePrimary() gives it: a group, a literal, a name, a call.
+ValueKind primaryKind(const Nodes &nodes, int b, int e)
+{
+    const Node &n = nodes[b];
+    if (e == b + 1 && n.isGroup()) {
+        if (n.kind == Node::Kind::Case)
+            return caseKind(n.children);
+        if (isQueryGroup(n))
+            return n.valueKind;
+        return kindOf(n.children, {0, int(n.children.size())}); // parentheses, a mark
+    }
+    if (n.is(TokenKind::Number) || n.is(TokenKind::String) || n.is(TokenKind::Param))
+        return ValueKind::Other;
+    if (e == b + 1 && n.isWord(QLatin1String("SYSDATE")))
+        return ValueKind::Date;
+    if (n.is(TokenKind::Word) && e > b + 1 && nodes[b + 1].isParens() &&
+        (e == b + 2 || (e == b + 4 && nodes[b + 2].isWord(QLatin1String("OVER")))))
+        return callKind(n.token.upper, nodes[b + 1].children);
+    QString qualifier;
+    QString column;
+    if (isColumnReference(nodes, b, e, &qualifier, &column))
+        return columnKind(qualifier, column);
+    return ValueKind::Other;
+}
+
+// A term of a chain: a primary alone is what it holds; a product, a quotient or a signed value is
+// a number.
+ValueKind termKind(const Nodes &nodes, std::pair<int, int> range)
+{
+    const auto [b, e] = range;
+    if (b >= e || parsePrimary(nodes, b) != e)
+        return ValueKind::Other;
+    return primaryKind(nodes, b, e);
+}
+
+// A date multiplied, divided or given a sign: the hospital database refuses it, the engines would
+// compute with the date's text (or refuse it less clearly).
+void refuseDateFactors(const Nodes &nodes, std::pair<int, int> term)
+{
+    const auto [b, e] = term;
+    int i = b;
+    while (i < e && isSign(nodes[i]))
+        ++i;
+    int end = parsePrimary(nodes, i);
+    if (i == b && end == e)
+        return; // a primary alone
+    while (end > i) {
+        if (primaryKind(nodes, i, end) != ValueKind::Other)
+            unsupported(QStringLiteral("a date multiplied, divided or given a sign: \"%1\"")
+                            .arg(render(Nodes(nodes.begin() + b, nodes.begin() + e)).trimmed()));
+        if (end >= e)
+            return;
+        i = end + 1; // after the * or /
+        while (i < e && isSign(nodes[i]))
+            ++i;
+        end = parsePrimary(nodes, i);
+    }
 }
 
 Nodes slice(const Nodes &nodes, std::pair<int, int> range)
@@ -424,8 +579,6 @@ Nodes concatOperand(Nodes term)
     return out;
 }
 
-bool isColumnReference(const Nodes &nodes, int b, int e, QString *qualifier, QString *column);
-
 // "column - column", whose columns may hold dates (of a derived table, or on the server): the
 // engines would subtract the dates' texts or give an interval, the hospital database gives the days
 // between them. ORA_MINUS gives the days for dates, a date for a date less days, and the difference
@@ -459,11 +612,12 @@ Nodes dateOperand(Nodes term)
 }
 
 // Builds the chain anew: a||b||c as ORA_CONCAT(a,b,c) (NULL operands skipped, as the hospital
-// database does), date±n as ORA_DATE_ADD(date, ±n).
-Nodes rebuildChain(const Nodes &nodes, const Chain &chain)
+// database does), date±n and n+date as ORA_DATE_ADD(date, ±n), date-date as ORA_DATE_DIFF. `kinds`
+// are what its terms hold.
+Nodes rebuildChain(const Nodes &nodes, const Chain &chain, const std::vector<ValueKind> &kinds)
 {
     Nodes acc = slice(nodes, chain.terms.front());
-    bool accIsDate = isDateTerm(nodes, chain.terms.front());
+    bool accIsDate = kinds.front() == ValueKind::Date;
     bool accIsConcat = false;
     for (size_t k = 0; k < chain.ops.size(); ++k) {
         const QString &o = chain.ops[k];
@@ -482,7 +636,7 @@ Nodes rebuildChain(const Nodes &nodes, const Chain &chain)
             continue;
         }
         accIsConcat = false;
-        const bool termIsDate = isDateTerm(nodes, chain.terms[k + 1]);
+        const bool termIsDate = kinds[k + 1] == ValueKind::Date;
         if (accIsDate && termIsDate && o == QLatin1String("-")) {
             // The days from one date to the other, with the fraction of a day.
             acc = call(QStringLiteral("ORA_DATE_DIFF"), dateOperand(std::move(acc)),
@@ -492,7 +646,12 @@ Nodes rebuildChain(const Nodes &nodes, const Chain &chain)
         }
         if (accIsDate && termIsDate)
             unsupported(QStringLiteral("arithmetic between two dates"));
-        if (accIsDate) {
+        if (k == 0 && isColumnDifference(nodes, chain)) {
+            // Either column may hold a date the translation does not know of (a table's on the
+            // server): ORA_MINUS tells at run time.
+            acc =
+                call(QStringLiteral("ORA_MINUS"), dateOperand(std::move(acc)), dateOperand(std::move(term)));
+        } else if (accIsDate) {
             if (o == QLatin1String("-"))
                 term = negated(std::move(term));
             acc = call(QStringLiteral("ORA_DATE_ADD"), dateOperand(std::move(acc)),
@@ -503,9 +662,6 @@ Nodes rebuildChain(const Nodes &nodes, const Chain &chain)
             acc = call(QStringLiteral("ORA_DATE_ADD"), dateOperand(std::move(term)),
                        dateOperand(std::move(acc)));
             accIsDate = true;
-        } else if (k == 0 && isColumnDifference(nodes, chain)) {
-            acc =
-                call(QStringLiteral("ORA_MINUS"), dateOperand(std::move(acc)), dateOperand(std::move(term)));
         } else {
             acc.push_back(op(o));
             append(acc, std::move(term));
@@ -514,40 +670,48 @@ Nodes rebuildChain(const Nodes &nodes, const Chain &chain)
     return acc;
 }
 
-bool chainNeedsRebuild(const Nodes &nodes, const Chain &chain)
+// Does the chain need building anew? Fills `kinds` with what its terms hold. Raises DbError for
+// arithmetic on a value that may or may not be a date.
+bool chainNeedsRebuild(const Nodes &nodes, const Chain &chain, std::vector<ValueKind> &kinds)
 {
     if (chain.ops.empty())
         return false;
-    for (size_t k = 0; k < chain.ops.size(); ++k) {
-        if (chain.ops[k] != QLatin1String("||") &&
-            (mayPassDateThrough(nodes, chain.terms[k]) || mayPassDateThrough(nodes, chain.terms[k + 1])))
-            unsupported(QStringLiteral("date arithmetic on the result of NVL, DECODE or the like"));
-    }
-    for (const QString &o : chain.ops)
-        if (o == QLatin1String("||"))
-            return true;
-    if (isColumnDifference(nodes, chain))
-        return true;
+    kinds.clear();
     for (const auto &range : chain.terms)
-        if (isDateTerm(nodes, range))
-            return true;
-    return false;
+        kinds.push_back(termKind(nodes, range));
+    bool rebuild = false;
+    for (size_t k = 0; k < chain.ops.size(); ++k) {
+        if (chain.ops[k] == QLatin1String("||")) {
+            rebuild = true;
+            continue;
+        }
+        for (const size_t t : {k, k + 1}) {
+            if (kinds[t] == ValueKind::Doubtful)
+                unsupported(QStringLiteral("date arithmetic on \"%1\", which may or may not be a date")
+                                .arg(render(slice(nodes, chain.terms[t])).trimmed()));
+            rebuild = rebuild || kinds[t] == ValueKind::Date;
+        }
+    }
+    return rebuild || isColumnDifference(nodes, chain);
 }
 
 void rewriteChains(Nodes &nodes)
 {
     Chain chain;
+    std::vector<ValueKind> kinds;
     int i = 0;
     while (i < int(nodes.size())) {
         if (!parseChain(nodes, i, chain)) {
             ++i;
             continue;
         }
-        if (!chainNeedsRebuild(nodes, chain)) {
+        for (const auto &range : chain.terms)
+            refuseDateFactors(nodes, range);
+        if (!chainNeedsRebuild(nodes, chain, kinds)) {
             i = chain.end;
             continue;
         }
-        Nodes rebuilt = rebuildChain(nodes, chain);
+        Nodes rebuilt = rebuildChain(nodes, chain, kinds);
         rebuilt.front().token.spaceBefore = nodes[i].token.spaceBefore;
         const int count = int(rebuilt.size());
         nodes.erase(nodes.begin() + i, nodes.begin() + chain.end);
@@ -681,8 +845,6 @@ int markColumn(Nodes &nodes, int b, int e, NumberComparison comparison)
     nodes.insert(nodes.begin() + b, mark(std::move(column), number));
     return b + 1;
 }
-
-using Range = std::pair<int, int>;
 
 // What an operand of a comparison needs, decided on the statement as written: a computed number
 // is rounded; a column compared only with numbers is marked.
@@ -1182,6 +1344,89 @@ TranslationScope::~TranslationScope()
     g_state = m_previous;
 }
 
+ColumnScope::ColumnScope(std::vector<ColumnSource> sources)
+{
+    translationState().scopes.push_back(std::move(sources));
+}
+
+ColumnScope::~ColumnScope()
+{
+    translationState().scopes.pop_back();
+}
+
+namespace {
+
+const OutputColumn *findColumn(const QueryColumns &columns, const QString &name)
+{
+    for (const OutputColumn &c : columns.known)
+        if (c.name == name)
+            return &c;
+    return nullptr;
+}
+
+} // namespace
+
+ValueKind columnKind(const QString &qualifier, const QString &column)
+{
+    const std::vector<std::vector<ColumnSource>> &scopes = translationState().scopes;
+    bool hidden = false; // a table of an inner block may have the column
+    for (auto scope = scopes.crbegin(); scope != scopes.crend(); ++scope) {
+        bool tables = false;
+        for (const ColumnSource &source : *scope) {
+            if (!qualifier.isEmpty() && source.id != qualifier)
+                continue;
+            if (const OutputColumn *c = findColumn(source.columns, column))
+                return hidden && c->kind != ValueKind::Other ? ValueKind::Doubtful : c->kind;
+            if (!qualifier.isEmpty())
+                return ValueKind::Other; // a table's, or none
+            tables = tables || !source.columns.complete;
+        }
+        hidden = hidden || tables;
+    }
+    return ValueKind::Other;
+}
+
+namespace {
+
+// What the expression nodes[range] holds.
+ValueKind kindOf(const Nodes &nodes, Range range)
+{
+    Chain chain;
+    if (range.first >= range.second || !parseChain(nodes, range.first, chain) || chain.end != range.second)
+        return ValueKind::Other; // a condition, a list, ...
+    ValueKind value = termKind(nodes, chain.terms.front());
+    for (size_t k = 0; k < chain.ops.size(); ++k) {
+        const ValueKind term = termKind(nodes, chain.terms[k + 1]);
+        const QString &o = chain.ops[k];
+        if (o == QLatin1String("||"))
+            value = ValueKind::Other;
+        else if (value == ValueKind::Doubtful || term == ValueKind::Doubtful)
+            value = ValueKind::Doubtful;
+        else if (value == ValueKind::Date)
+            value = term == ValueKind::Date ? ValueKind::Other : ValueKind::Date; // days, or a date
+        else
+            value = term == ValueKind::Date && o == QLatin1String("+") ? ValueKind::Date : ValueKind::Other;
+    }
+    return value;
+}
+
+} // namespace
+
+ValueKind expressionKind(const Nodes &nodes, int begin, int end)
+{
+    return kindOf(nodes, {begin, end});
+}
+
+ValueKind soleColumnKind(const QueryColumns &columns)
+{
+    if (columns.complete && columns.known.size() == 1)
+        return columns.known.front().kind;
+    for (const OutputColumn &c : columns.known)
+        if (c.kind != ValueKind::Other)
+            return ValueKind::Doubtful;
+    return ValueKind::Other;
+}
+
 void countSequences(const Nodes &statement)
 {
     QHash<QString, int> count;
@@ -1237,7 +1482,7 @@ void rewriteExpression(Nodes &nodes, bool assignments)
         if (k > 0 && nodes[k - 1].isWord(QLatin1String("OVER")))
             rewriteWindow(n);
         else if (isQueryGroup(n))
-            rewriteQuery(n.children);
+            n.valueKind = soleColumnKind(rewriteQuery(n.children).columns);
         else
             rewriteExpression(n.children);
     }

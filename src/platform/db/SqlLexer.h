@@ -38,6 +38,11 @@ struct Token
 // literal the dialect does not know.
 std::vector<Token> tokenize(const QString &sql);
 
+// What a value holds as far as the translator can tell: a DATE, something else (a number, a text),
+// or either of them by the values it meets (NVL of a date and a text, a column an inner table may
+// also have).
+enum class ValueKind : unsigned char { Other, Date, Doubtful };
+
 // A token, or a group: "( ... )" or "CASE ... END" with its content as children. A mark is a group
 // that the translator puts around a column reference whose text it must find again in the output
 // (see render()); it renders as its children.
@@ -47,7 +52,8 @@ struct Node
     Kind kind = Kind::Token;
     Token token; // for a group: the "(" or the CASE word
     std::vector<Node> children;
-    int mark = -1; // of a mark: its number
+    int mark = -1;                          // of a mark: its number
+    ValueKind valueKind = ValueKind::Other; // of a subquery, once translated: what its column holds
 
     bool isGroup() const { return kind != Kind::Token; }
     bool isParens() const { return kind == Kind::Parens; }

@@ -623,6 +623,75 @@ QList<QPair<QString, QString>> blockTables(const Block &b)
     return tables;
 }
 
+// The columns a FROM item gives: a derived table's or a WITH query's as its select list gives
+// them, DUAL's one, a table's unknown.
+ColumnSource fromItemColumns(const FromItem &item)
+{
+    if (item.derived)
+        return {item.id, item.info.columns};
+    const QString table = item.nodes.empty() ? QString() : nameId(item.nodes.front());
+    const QHash<QString, QueryColumns> &withColumns = translationState().withColumns;
+    if (const auto it = withColumns.constFind(table); it != withColumns.constEnd())
+        return {item.id, it.value()};
+    if (table == QLatin1String("DUAL"))
+        return {item.id, QueryColumns{{{QStringLiteral("DUMMY")}}, true}};
+    return {item.id, QueryColumns{{}, false}};
+}
+
+// The columns of a translated select list, with the FROM items' columns in the innermost scope.
+QueryColumns selectListColumns(const Nodes &list)
+{
+    QueryColumns columns;
+    const std::vector<ColumnSource> &sources = translationState().scopes.back();
+    const auto addAll = [&columns](const QueryColumns &from) {
+        columns.known.insert(columns.known.end(), from.known.begin(), from.known.end());
+        columns.complete = columns.complete && from.complete;
+    };
+    const int size = int(list.size());
+    int b = 0;
+    while (b < size) {
+        int e = b;
+        while (e < size && !list[e].is(TokenKind::Comma))
+            ++e;
+        const int n = e - b;
+        if (n == 0) {
+            b = e + 1;
+            continue;
+        }
+        const Node &last = list[e - 1];
+        if (n == 1 && last.isOperator(QLatin1String("*"))) {
+            for (const ColumnSource &source : sources)
+                addAll(source.columns);
+        } else if (n == 3 && isName(list[b]) && list[b + 1].is(TokenKind::Dot) &&
+                   last.isOperator(QLatin1String("*"))) {
+            const QString id = nameId(list[b]);
+            const auto source = std::find_if(sources.begin(), sources.end(),
+                                             [&id](const ColumnSource &s) { return s.id == id; });
+            if (source != sources.end())
+                addAll(source->columns);
+            else
+                columns.complete = false;
+        } else {
+            OutputColumn column;
+            int end = e;
+            if (n >= 2 && isName(last) && !list[e - 2].is(TokenKind::Dot) &&
+                !list[e - 2].is(TokenKind::Operator) &&
+                !(last.is(TokenKind::Word) && isKeyword(last.token.upper))) {
+                column.name = nameId(last); // its alias
+                end = list[e - 2].isWord(QLatin1String("AS")) ? e - 2 : e - 1;
+            } else if (isName(last) && (n == 1 || list[e - 2].is(TokenKind::Dot)) &&
+                       !last.isWord(QLatin1String("NULL"))) {
+                column.name = nameId(last); // a column under its own name
+            }
+            column.kind = expressionKind(list, b, end);
+            column.null = end == b + 1 && list[b].isWord(QLatin1String("NULL"));
+            columns.known.push_back(std::move(column));
+        }
+        b = e + 1;
+    }
+    return columns;
+}
+
 Nodes rewriteBlock(Block &b, bool inCompound, QueryInfo &info)
 {
     const size_t firstComparison = translationState().comparisons.size();
@@ -645,9 +714,15 @@ Nodes rewriteBlock(Block &b, bool inCompound, QueryInfo &info)
         replaceRownum(b.selectList, rowNumber(derivedTableOrder(b)));
     }
 
+    std::vector<ColumnSource> sources;
+    sources.reserve(b.from.size());
+    for (const FromItem &item : b.from)
+        sources.push_back(fromItemColumns(item));
+    ColumnScope scope(std::move(sources));
     rewriteExpression(b.selectList);
     if (forServer())
         aliasesWithAs(b.selectList);
+    info.columns = selectListColumns(b.selectList);
     for (Nodes &c : b.where)
         rewriteExpression(c);
     for (FromItem &item : b.from)
@@ -655,9 +730,12 @@ Nodes rewriteBlock(Block &b, bool inCompound, QueryInfo &info)
             rewriteExpression(c);
     rewriteExpression(b.groupBy);
     rewriteExpression(b.having);
-    rewriteExpression(b.orderBy);
-    if (!b.orderBy.empty())
+    if (!b.orderBy.empty()) {
+        // ORDER BY names the select list's aliases before the columns of the FROM items.
+        ColumnScope aliases({{QString(), {info.columns.known, true}}});
+        rewriteExpression(b.orderBy);
         addNullOrdering(b.orderBy);
+    }
     scopeComparisons(firstComparison, blockTables(b));
 
     info.selectList = b.selectList;
@@ -705,6 +783,62 @@ bool readsTable(const Nodes &nodes, const QString &name)
     return false;
 }
 
+// A query's columns under the names a list gives them ("WITH name (a, b) AS ..."), in their places.
+QueryColumns renamed(QueryColumns columns, const Nodes &names)
+{
+    const std::vector<Nodes> list = splitCommas(names);
+    if (!columns.complete || columns.known.size() != list.size()) {
+        // Which is which is not known: each may be any of them.
+        const ValueKind each = soleColumnKind(QueryColumns{columns.known, false});
+        columns.known.clear();
+        for (const Nodes &name : list)
+            columns.known.push_back({nameId(name.front()), each});
+        columns.complete = true;
+        return columns;
+    }
+    for (size_t i = 0; i < list.size(); ++i)
+        columns.known[i].name = nameId(list[i].front());
+    return columns;
+}
+
+// The columns of a compound query: the first member's names, each holding a date where every
+// member's column does (or is NULL there), Other where none does.
+QueryColumns compoundColumns(const std::vector<QueryColumns> &members)
+{
+    QueryColumns out = members.front();
+    bool inPlace = true;
+    for (const QueryColumns &m : members)
+        inPlace = inPlace && m.complete && m.known.size() == out.known.size();
+    if (!inPlace) {
+        ValueKind any = ValueKind::Other;
+        for (const QueryColumns &m : members)
+            if (soleColumnKind(QueryColumns{m.known, false}) != ValueKind::Other)
+                any = ValueKind::Doubtful;
+        for (OutputColumn &c : out.known)
+            c.kind = any;
+        out.complete = false;
+        return out;
+    }
+    for (size_t i = 0; i < out.known.size(); ++i) {
+        bool date = false;
+        bool other = false;
+        bool doubtful = false;
+        for (const QueryColumns &m : members) {
+            const OutputColumn &c = m.known[i];
+            if (c.null)
+                continue;
+            date = date || c.kind == ValueKind::Date;
+            other = other || c.kind == ValueKind::Other;
+            doubtful = doubtful || c.kind == ValueKind::Doubtful;
+        }
+        out.known[i].kind = doubtful || (date && other) ? ValueKind::Doubtful
+                            : date                      ? ValueKind::Date
+                                                        : ValueKind::Other;
+        out.known[i].null = !date && !other && !doubtful;
+    }
+    return out;
+}
+
 // "WITH name [(columns)] AS (query), ..." at the head of a query: each query translated. Returns
 // where the query that uses them begins.
 size_t rewriteWith(Nodes &query)
@@ -735,8 +869,11 @@ size_t rewriteWith(Nodes &query)
         Nodes &body = query[at + 1].children;
         if (readsTable(body, name))
             unsupported(QStringLiteral("a WITH query that reads itself (recursive WITH): %1").arg(name));
-        rewriteQuery(body);
+        QueryColumns columns = rewriteQuery(body).columns;
+        if (query[at - 1].isParens())
+            columns = renamed(std::move(columns), query[at - 1].children);
         translationState().withNames.insert(name);
+        translationState().withColumns.insert(name, std::move(columns));
         at += 2;
         if (at < size && query[at].is(TokenKind::Comma)) {
             ++at;
@@ -808,6 +945,7 @@ QueryInfo rewriteQuery(Nodes &query)
         blocks.back().orderBy.clear();
         blocks.back().limit.clear();
         query.clear();
+        std::vector<QueryColumns> memberColumns;
         for (size_t k = 0; k < blocks.size(); ++k) {
             if (k > 0) {
                 // The hospital's database and the embedded engine take the set operators left to
@@ -822,8 +960,11 @@ QueryInfo rewriteQuery(Nodes &query)
             }
             QueryInfo memberInfo;
             append(query, rewriteBlock(blocks[k], true, memberInfo));
+            memberColumns.push_back(std::move(memberInfo.columns));
         }
+        info.columns = compoundColumns(memberColumns);
         if (!order.empty()) {
+            ColumnScope columns({{QString(), {info.columns.known, true}}});
             rewriteExpression(order);
             addNullOrdering(order);
             append(query, {word(QStringLiteral("ORDER")), word(QStringLiteral("BY"))});

@@ -44,6 +44,31 @@ inline int prefixLikeMark(int n)
     return -2 - n;
 }
 
+// A column a query gives: its name (upper case; empty for an expression without alias) and what
+// it holds.
+struct OutputColumn
+{
+    QString name;
+    ValueKind kind = ValueKind::Other;
+    bool null = false; // the NULL literal
+};
+
+// The columns of a query, or of a FROM item. A table's are not known: a table of the embedded
+// engine holds no DATE (its dates are "YYYYMMDD" texts), so a column of a table is Other.
+struct QueryColumns
+{
+    std::vector<OutputColumn> known;
+    bool complete = true; // every column is known, in its place (no "*" over a table)
+};
+
+// The columns one FROM item gives a query block: id is its alias or the table's name (upper
+// case), empty for the aliases of a select list (which ORDER BY may name).
+struct ColumnSource
+{
+    QString id;
+    QueryColumns columns;
+};
+
 // What a translation collects besides its text. One per translation under way on a thread.
 struct TranslationState
 {
@@ -54,6 +79,10 @@ struct TranslationState
     int derivedTables = 0;                     // unnamed derived tables named for the server
     std::vector<PrefixLike> prefixLikes;       // by mark number, as prefixLikeMark() gives it
     QSet<QString> withNames;                   // the statement's WITH queries (upper case): no tables
+    QHash<QString, QueryColumns> withColumns;  // the columns of each WITH query
+    // The column names in reach: the FROM items of each query block being translated, outermost
+    // block first.
+    std::vector<std::vector<ColumnSource>> scopes;
 };
 TranslationState &translationState();
 // Is the statement being translated for the database server?
@@ -75,6 +104,28 @@ private:
     TranslationState *m_previous;
 };
 
+// Makes a query block's FROM items (or a select list's aliases) the innermost scope of the column
+// names while it lives.
+class ColumnScope
+{
+public:
+    explicit ColumnScope(std::vector<ColumnSource> sources);
+    ~ColumnScope();
+    ColumnScope(const ColumnScope &) = delete;
+    ColumnScope &operator=(const ColumnScope &) = delete;
+};
+
+// What [qualifier.]column holds, found from the innermost scope outwards. A column that an inner
+// block's table may also have hides what an outer block's query gives under that name: Doubtful
+// where that is a date.
+ValueKind columnKind(const QString &qualifier, const QString &column);
+
+// What the expression nodes[begin, end) (a select-list item without its alias) holds.
+ValueKind expressionKind(const Nodes &nodes, int begin, int end);
+
+// The value of one query's single column (a subquery used as a value).
+ValueKind soleColumnKind(const QueryColumns &columns);
+
 // Counts the NextVals of each sequence in the statement (into translationState()), so that every
 // NextVal of one sequence gives one value per row. Raises DbError where that cannot hold.
 void countSequences(const Nodes &statement);
@@ -93,6 +144,7 @@ struct QueryInfo
     bool selectStar = false; // a single block selecting "*"
     Nodes selectList;        // of a single block
     Nodes orderBy;           // the final ORDER BY terms (translated)
+    QueryColumns columns;    // the columns it gives
 };
 
 // A query: [WITH name AS (query), ...] then one SELECT block or several joined by UNION [ALL],

@@ -18,8 +18,10 @@
 //    ...). DECODE becomes CASE, NVL ORA_NVL (the second value in the first one's type),
 //    SEQ.NextVal the server's nextval, names are folded to lower case as the server keeps them;
 //    numbers are exact there, so nothing is rounded.
-// On both, date - date is the days between them (ORA_DATE_DIFF), column - column ORA_MINUS (the
-// days between dates, a date less days, or the difference of numbers).
+// On both, date ± n is ORA_DATE_ADD, date - date the days between them (ORA_DATE_DIFF), whether
+// the date is a date function's value or a column a query of the statement selects as one;
+// column - column is ORA_MINUS (the days between dates, a date less days, or the difference of
+// numbers). What may or may not be a date is refused.
 //
 // Numbers compare as the hospital database's decimal numbers do: where a comparison (=, <>, <, >,
 // <=, >=, BETWEEN, IN) takes a number computed by arithmetic, that number is rounded by

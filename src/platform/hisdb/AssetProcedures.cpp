@@ -622,11 +622,13 @@ void copyRowsToRecord(HisConnection &db, const QString &table, const QString &se
 // SP_SB_DAXX00_GHKP: re-issues the valid record AD_DAXXID as the new record AD_GHHDAI under the new
 // card AD_GHHDAB, in the caller's transaction. The new record takes every value passed and the old
 // record's where NULL is passed (an empty text clears, as in SP_SB_DAXX00_REG000), the old
-// record's accessory lines and its active using departments (one row of 100 % for AD_SSBM00 when
-// another department was chosen; none for a record in a store room, which stays where it is); the
-// old record is then retired ('G'), guarded on its being valid still, so that of two changes of one
-// card exactly one succeeds, and its using-department rows end ("GH:" and the new card). Refusals: an old
-// record no longer valid, an empty card number or one in use, a new id that exists.
+// record's accessory lines and its active using departments (none for a record in a store room,
+// which stays where it is), and counts them (KSSYSL). Another department chosen for a record in use
+// is a transfer of the old card, posted first (HisDbInternal::cardChangeTransfer). The old record is
+// then retired ('G'), guarded on its being valid still, so that of two changes of one card exactly
+// one succeeds, and its using-department rows end ("GH:" and the new card). Refusals: an old record
+// no longer valid, an empty card number or one in use, a new id that exists, a department that
+// does not exist, a move or a new value in a closed month-end period.
 void spCardChange(ProcCall &call)
 {
     runRecordProcedure(call, [&call] {
@@ -687,6 +689,59 @@ void spCardChange(ProcCall &call)
         if (values.value(QStringLiteral("YDAXID")).isNull())
             values.insert(QStringLiteral("YDAXID"), oldId);
 
+        // Another using department chosen for a record in use moves the asset there as a transfer
+        // does, before the new card takes its place: a posted transfer of the old card (its change
+        // lines out of the old department and into the new one, at the value it had), the old
+        // department's share of its use passing to the new one, the other shares staying.
+        const QVariant department = values.value(QStringLiteral("SSBM00"));
+        const QVariant oldDepartment = old->value(QStringLiteral("SSBM00"));
+        const bool moves = !inStore && !department.isNull() && !oldDepartment.isNull() &&
+                           department.toLongLong() != oldDepartment.toLongLong();
+        if (moves && !firstRow(db, QStringLiteral("SELECT 1 FROM BM_BMBM00 WHERE BMBH00 = :BMBH00"),
+                               {{QStringLiteral("BMBH00"), department.toLongLong()}}))
+            refuse(
+                QStringLiteral("使用部门[%1]不存在！").arg(department.toLongLong()),
+                QStringLiteral("%1: AD_SSBM00 %2 is no department").arg(proc).arg(department.toLongLong()));
+        const qint64 oldValue = Money::toCents(old->value(QStringLiteral("YZ0000")));
+        const qint64 newValue = Money::toCents(values.value(QStringLiteral("YZ0000")));
+        const Stamp now = stampNow();
+        if (moves || newValue != oldValue) {
+            if (const QString closed =
+                    HisDbInternal::closedPeriodRefusal(db, old->value(QStringLiteral("CKBH00")), now.date);
+                !closed.isEmpty())
+                refuse(closed, QStringLiteral("%1: closed month-end period").arg(proc));
+        }
+        if (moves) {
+            // a department the record stood in before: the location goes along, as a transfer takes it
+            if (sameText(values.value(QStringLiteral("CFDD00")), old->value(QStringLiteral("CFDD00"))) &&
+                sameText(old->value(QStringLiteral("CFDD00")), oldDepartment))
+                values.insert(QStringLiteral("CFDD00"), department.toLongLong());
+            const QString number = HisDbInternal::cardChangeTransfer(card);
+            const QVariant user = values.value(QStringLiteral("LRR000"));
+            exec(db,
+                 QStringLiteral(
+                     "INSERT INTO SB_DB0000 (DBID00, DBDH00, DAXXID, YKSBH0, XKSBH0, YBGR00, XBGR00, "
+                     "DBYY00, DBLRR0, DBLRRQ, DBLRSJ, DBDBZ0) VALUES (:DBID00, :DBDH00, :DAXXID, "
+                     ":YKSBH0, :XKSBH0, :YBGR00, :XBGR00, :DBYY00, :DBLRR0, :DBLRRQ, :DBLRSJ, '1')"),
+                 {{QStringLiteral("DBID00"), db.nextVal(QStringLiteral("SQ_SB_DB0000_DBID00"))},
+                  {QStringLiteral("DBDH00"), number},
+                  {QStringLiteral("DAXXID"), oldId},
+                  {QStringLiteral("YKSBH0"), oldDepartment.toLongLong()},
+                  {QStringLiteral("XKSBH0"), department.toLongLong()},
+                  {QStringLiteral("YBGR00"), old->value(QStringLiteral("BGR000"))},
+                  {QStringLiteral("XBGR00"), values.value(QStringLiteral("BGR000"))},
+                  {QStringLiteral("DBYY00"), QStringLiteral("更换卡片")},
+                  {QStringLiteral("DBLRR0"), user},
+                  {QStringLiteral("DBLRRQ"), now.date},
+                  {QStringLiteral("DBLRSJ"), now.time}});
+            HisDbInternal::postTransfer(db, number, user.toLongLong());
+            // nothing left to confirm: the card change moved it
+            exec(db,
+                 QStringLiteral("UPDATE SB_DB0000 SET QRRQ00 = DBSPRQ, QRSJ00 = DBSPSJ, QRR000 = DBSPR0 "
+                                "WHERE DBDH00 = :DBDH00"),
+                 {{QStringLiteral("DBDH00"), number}});
+        }
+
         QStringList columns = values.keys();
         columns.sort();
         QStringList binds;
@@ -702,13 +757,11 @@ void spCardChange(ProcCall &call)
                          QStringLiteral("SELECT * FROM SB_DAFJ00 WHERE DAXXID = :ID ORDER BY DAFJID"), oldId,
                          newId, QStringLiteral("DAFJID"), QStringLiteral("SQ_SB_DAFJ00_DAFJID"));
 
-        // the using departments: the old record's active ones, or the one chosen instead
-        const QVariant department = values.value(QStringLiteral("SSBM00"));
-        const bool otherDepartment = given(call, QStringLiteral("AD_SSBM00")) &&
-                                     !sameText(department, old->value(QStringLiteral("SSBM00")));
+        // the using departments: the old record's active ones (after the move), or the one chosen
+        // for a record in use that had no department
         if (inStore) {
             // nothing: the new record keeps the old one's place in the store
-        } else if (otherDepartment) {
+        } else if (oldDepartment.isNull() && !department.isNull()) {
             exec(db,
                  QStringLiteral(
                      "INSERT INTO SB_SYKS00 (SYKSID, DAXXID, BMBH00, SYBFB0, FTJE00, SYZT00, KSQYRQ) "
@@ -724,21 +777,19 @@ void spCardChange(ProcCall &call)
                 QStringLiteral("SELECT * FROM SB_SYKS00 WHERE DAXXID = :ID AND SYZT00 = 'Y' ORDER BY SYKSID"),
                 oldId, newId, QStringLiteral("SYKSID"), QStringLiteral("SQ_SB_SYKS00_SYKSID"));
             // their amounts follow the new card's value, which the change may have given anew
-            HisDbInternal::splitDepartmentAmounts(db, newId,
-                                                  Money::toCents(values.value(QStringLiteral("YZ0000"))));
+            HisDbInternal::splitDepartmentAmounts(db, newId, newValue);
         }
+        // the number of its using departments in force
+        exec(
+            db,
+            QStringLiteral("UPDATE SB_DA0000 SET KSSYSL = (SELECT COUNT(*) FROM SB_SYKS00 s WHERE s.DAXXID = "
+                           ":ID AND s.SYZT00 = 'Y') WHERE DAXXID = :ID"),
+            {{QStringLiteral("ID"), newId}});
 
         // A new value is a change of the asset's value, booked as a value change of the new card
         // where the asset counts (its change line): the books then follow the card, and the lines
         // of later documents take the value from there on.
-        const qint64 oldValue = Money::toCents(old->value(QStringLiteral("YZ0000")));
-        const qint64 newValue = Money::toCents(values.value(QStringLiteral("YZ0000")));
         if (newValue != oldValue) {
-            const Stamp now = stampNow();
-            if (const QString closed =
-                    HisDbInternal::closedPeriodRefusal(db, old->value(QStringLiteral("CKBH00")), now.date);
-                !closed.isEmpty())
-                refuse(closed, QStringLiteral("%1: closed month-end period").arg(proc));
             exec(db,
                  QStringLiteral(
                      "INSERT INTO SB_ZCZJTZ (ZJID00, DAXXID, JDLB00, YYZ000, XYZ000, YSYNX0, XGNX00, YYZJL0, "
@@ -772,7 +823,8 @@ void spCardChange(ProcCall &call)
         exec(db,
              QStringLiteral("UPDATE SB_SYKS00 SET SYZT00 = 'N', TYDH00 = :TYDH00 WHERE DAXXID = :ID AND "
                             "SYZT00 = 'Y'"),
-             {{QStringLiteral("ID"), oldId}, {QStringLiteral("TYDH00"), QStringLiteral("GH:") + card}});
+             {{QStringLiteral("ID"), oldId},
+              {QStringLiteral("TYDH00"), HisDbInternal::cardChangeTransfer(card)}});
     });
 }
 

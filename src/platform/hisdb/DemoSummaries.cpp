@@ -140,9 +140,10 @@ void HisDbInternal::insertSummaryDemoRows(HisConnection &connection)
         QStringLiteral(
             "INSERT INTO SB_DA0000 (DAXXID, DAH000, SBID00, SBMC00, GG0000, XH0000, JLDW00, SL0000, DJ0000, "
             "YZ0000, JZ0000, LJZJ00, SHJSZJ, SFYX00, JDBZ00, KCBZ00, SYZT00, RZRQ00, QYRQ00, LRRQ00, LRSJ00, "
-            "LRR000, CKBH00, SSBM00, SYNX00, YZJL00, ZCJE00, XBJE00, QTJFJE) SELECT :ID, :DAH, SBID00, "
-            "SBMC00, GG0000, XH0000, JLDW00, 1, 3000, 3500, 3500, 0, '1', 'Y', '2', '3', '2', :RQ, :RQ, "
-            ":RQ, '11:00:00', :LRR, :CK, :KS, 5, 1.67, 3500, 0, 0 FROM BM_SBBM00 WHERE SBID00 = 1004"),
+            "LRR000, CKBH00, SSBM00, KSSYSL, SYNX00, YZJL00, ZCJE00, XBJE00, QTJFJE) SELECT :ID, :DAH, "
+            "SBID00, SBMC00, GG0000, XH0000, JLDW00, 1, 3000, 3500, 3500, 0, '1', 'Y', '2', '3', '2', :RQ, "
+            ":RQ, :RQ, '11:00:00', :LRR, :CK, :KS, 1, 5, 1.67, 3500, 0, 0 FROM BM_SBBM00 WHERE SBID00 = "
+            "1004"),
         {{QStringLiteral("ID"), created},
          {QStringLiteral("DAH"), QStringLiteral("ZJ") + text(day(15))},
          {QStringLiteral("RQ"), text(day(15))},

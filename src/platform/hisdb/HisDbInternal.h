@@ -135,6 +135,17 @@ inline QString disposalEndedBy(const QString &number)
     return QStringLiteral("CZ:") + number;
 }
 
+// Posts the entered transfer of the number (SP_SB_DBDSH0) for the user: each asset moves to the in
+// department with the out department's share of its use. Raises DbError when a row is posted
+// already or an asset no longer stands in the out department.
+void postTransfer(HisConnection &connection, const QString &number, qint64 user);
+// The transfer a card change books when it gives a record in use another using department: the
+// old card moves there before the new card takes its place (its number, DBDH00).
+inline QString cardChangeTransfer(const QString &newCard)
+{
+    return QStringLiteral("GH:") + newCard;
+}
+
 // The mark of the using-department row that a transfer's posting merged into the in department's
 // row (the in department held a share already), so that cancelling the posting parts them again.
 inline QString transferEndedBy(const QString &number)

@@ -107,6 +107,10 @@ CREATE UNIQUE INDEX IF NOT EXISTS SB_SBYJTJ_JZ_KEY ON SB_SBYJTJ_JZ (CZRQ00, CKBH
 -- carries the line for its own later lines). These counts are read from this index in one pass
 -- over the lines (n): a line without a record retired by a card change (nearly all of them) counts
 -- nothing more, only the others count their records one by one.
+-- SHJSZJ is whether the asset depreciates, as its card says now: the lines of a card a card change
+-- retired take the flag of the asset's newest card (the highest id of the cards of its first record,
+-- YDAXID), so that a card change that switches the flag takes the asset's whole history from the
+-- summary of the one kind to that of the other, as a change of the flag on the card itself does.
 -- SFYX00 is the line's validity, which the statistics leave out when 'G': a record voided with its
 -- receipt is off the books, but a card change retires the card, not the asset, so the lines of a
 -- record it retired stay valid (the asset's history before the change; its new card carries the
@@ -127,7 +131,10 @@ CREATE VIEW IF NOT EXISTS VW_SB_GDZCMX AS
            '入库' AS DJLXMC, h.CKBH00 AS BDKS00, ks.BMMC00 AS BDKSMC, d.DAXXID, d.DAH000, d.SBID00,
            d.SBMC00, d.GG0000, d.XH0000, d.JLDW00,
            CAST(m.SL0000 * 1.0 / n.UNITS AS NUMERIC) AS SL0000, m.DJ0000,
-           CAST(m.ZJE000 * 1.0 / n.UNITS AS NUMERIC) AS ZJE000, d.SHJSZJ, h.RZRQ00, h.RZSJ00,
+           CAST(m.ZJE000 * 1.0 / n.UNITS AS NUMERIC) AS ZJE000,
+           CAST(CASE WHEN d.SFYX00 = 'G' THEN COALESCE((SELECT c.SHJSZJ FROM SB_DA0000 c WHERE c.DAXXID =
+                (SELECT MAX(e.DAXXID) FROM SB_DA0000 e WHERE e.YDAXID = COALESCE(d.YDAXID, d.DAXXID))),
+                d.SHJSZJ) ELSE d.SHJSZJ END AS TEXT) AS SHJSZJ, h.RZRQ00, h.RZSJ00,
            h.SHR000 AS RZR000, h.QRR000, h.CKBH00, 
            CASE WHEN d.SFYX00 = 'G' AND COALESCE(d.KCBZ00, ' ') <> '5' THEN 'Y' ELSE d.SFYX00 END AS SFYX00, h.BZ0000, sy.BMMC00 AS SYKSMC,
            bg.ZWXM00 AS BGRXM0
@@ -164,7 +171,9 @@ CREATE VIEW IF NOT EXISTS VW_SB_GDZCMX AS
                                        AND z.CZRQ00 IS NOT NULL
                                        AND z.CZRQ00 || COALESCE(z.CZSJ00, '00:00:00') <
                                            h.RZRQ00 || COALESCE(h.RZSJ00, '00:00:00')), 0)) AS NUMERIC),
-           d.SHJSZJ,
+           CAST(CASE WHEN d.SFYX00 = 'G' THEN COALESCE((SELECT c.SHJSZJ FROM SB_DA0000 c WHERE c.DAXXID =
+                (SELECT MAX(e.DAXXID) FROM SB_DA0000 e WHERE e.YDAXID = COALESCE(d.YDAXID, d.DAXXID))),
+                d.SHJSZJ) ELSE d.SHJSZJ END AS TEXT),
            h.RZRQ00, h.RZSJ00, h.SHR000, h.QRR000, h.CKBH00,
            CASE WHEN d.SFYX00 = 'G' AND COALESCE(d.KCBZ00, ' ') <> '5' THEN 'Y' ELSE d.SFYX00 END AS SFYX00, h.BZ0000, sy.BMMC00, bg.ZWXM00
       FROM SB_RCK000 h
@@ -192,7 +201,9 @@ CREATE VIEW IF NOT EXISTS VW_SB_GDZCMX AS
                                      WHERE z.DAXXID = d.DAXXID AND z.CZRQ00 IS NOT NULL
                                        AND z.CZRQ00 || COALESCE(z.CZSJ00, '00:00:00') >
                                            b.DBSPRQ || COALESCE(b.DBSPSJ, '00:00:00')), 0)) AS NUMERIC),
-           d.SHJSZJ, b.DBSPRQ, b.DBSPSJ, b.DBSPR0,
+           CAST(CASE WHEN d.SFYX00 = 'G' THEN COALESCE((SELECT c.SHJSZJ FROM SB_DA0000 c WHERE c.DAXXID =
+                (SELECT MAX(e.DAXXID) FROM SB_DA0000 e WHERE e.YDAXID = COALESCE(d.YDAXID, d.DAXXID))),
+                d.SHJSZJ) ELSE d.SHJSZJ END AS TEXT), b.DBSPRQ, b.DBSPSJ, b.DBSPR0,
            b.QRR000, d.CKBH00, 
            CASE WHEN d.SFYX00 = 'G' AND COALESCE(d.KCBZ00, ' ') <> '5' THEN 'Y' ELSE d.SFYX00 END AS SFYX00, b.DBYY00, sy.BMMC00, bg.ZWXM00
       FROM SB_DB0000 b
@@ -209,7 +220,10 @@ CREATE VIEW IF NOT EXISTS VW_SB_GDZCMX AS
            CAST(COALESCE(b.SYKSBH, d.SSBM00, d.CFDD00) AS INTEGER), ks.BMMC00,
            d.DAXXID, d.DAH000, d.SBID00, d.SBMC00, d.GG0000, d.XH0000, d.JLDW00,
            CAST(-COALESCE(d.SL0000, 1) AS NUMERIC), d.DJ0000, CAST(-COALESCE(d.YZ0000, 0) AS NUMERIC),
-           d.SHJSZJ, CAST(COALESCE(b.SHRQ00, b.BFRQ00) AS TEXT), CAST(COALESCE(b.SHSJ00, '00:00:00') AS TEXT),
+           CAST(CASE WHEN d.SFYX00 = 'G' THEN COALESCE((SELECT c.SHJSZJ FROM SB_DA0000 c WHERE c.DAXXID =
+                (SELECT MAX(e.DAXXID) FROM SB_DA0000 e WHERE e.YDAXID = COALESCE(d.YDAXID, d.DAXXID))),
+                d.SHJSZJ) ELSE d.SHJSZJ END AS TEXT),
+           CAST(COALESCE(b.SHRQ00, b.BFRQ00) AS TEXT), CAST(COALESCE(b.SHSJ00, '00:00:00') AS TEXT),
            b.SHR000, b.QRR000,
            d.CKBH00, 
            CASE WHEN d.SFYX00 = 'G' AND COALESCE(d.KCBZ00, ' ') <> '5' THEN 'Y' ELSE d.SFYX00 END AS SFYX00, b.SYBMYJ, sy.BMMC00, bg.ZWXM00
@@ -228,7 +242,9 @@ CREATE VIEW IF NOT EXISTS VW_SB_GDZCMX AS
                              WHERE z.DAXXID = d.DAXXID AND z.CZRQ00 IS NOT NULL
                                AND z.CZRQ00 || COALESCE(z.CZSJ00, '00:00:00') >
                                    h.RZRQ00 || COALESCE(h.RZSJ00, '00:00:00')), 0)) AS NUMERIC),
-           d.SHJSZJ, h.RZRQ00, h.RZSJ00,
+           CAST(CASE WHEN d.SFYX00 = 'G' THEN COALESCE((SELECT c.SHJSZJ FROM SB_DA0000 c WHERE c.DAXXID =
+                (SELECT MAX(e.DAXXID) FROM SB_DA0000 e WHERE e.YDAXID = COALESCE(d.YDAXID, d.DAXXID))),
+                d.SHJSZJ) ELSE d.SHJSZJ END AS TEXT), h.RZRQ00, h.RZSJ00,
            h.SHR000, h.QRR000, h.CKBH00,
            CASE WHEN d.SFYX00 = 'G' AND COALESCE(d.KCBZ00, ' ') <> '5' THEN 'Y' ELSE d.SFYX00 END AS SFYX00, h.BZ0000, sy.BMMC00, bg.ZWXM00
       FROM SB_RCK000 h
@@ -247,7 +263,10 @@ CREATE VIEW IF NOT EXISTS VW_SB_GDZCMX AS
                            WHERE z.DAXXID = d.DAXXID
                              AND z.ZJID00 = (SELECT MIN(z2.ZJID00) FROM SB_ZCZJTZ z2
                                               WHERE z2.DAXXID = d.DAXXID)), d.YZ0000, 0) AS NUMERIC),
-           d.SHJSZJ, d.RZRQ00, CAST(COALESCE(d.LRSJ00, '00:00:00') AS TEXT), d.LRR000, CAST(NULL AS INTEGER),
+           CAST(CASE WHEN d.SFYX00 = 'G' THEN COALESCE((SELECT c.SHJSZJ FROM SB_DA0000 c WHERE c.DAXXID =
+                (SELECT MAX(e.DAXXID) FROM SB_DA0000 e WHERE e.YDAXID = COALESCE(d.YDAXID, d.DAXXID))),
+                d.SHJSZJ) ELSE d.SHJSZJ END AS TEXT), d.RZRQ00,
+           CAST(COALESCE(d.LRSJ00, '00:00:00') AS TEXT), d.LRR000, CAST(NULL AS INTEGER),
            d.CKBH00,
            CASE WHEN d.SFYX00 = 'G' AND COALESCE(d.KCBZ00, ' ') <> '5' THEN 'Y' ELSE d.SFYX00 END AS SFYX00,
            d.BZ0000, sy.BMMC00, bg.ZWXM00
@@ -267,7 +286,10 @@ CREATE VIEW IF NOT EXISTS VW_SB_GDZCMX AS
            CAST(CASE WHEN z.XYZ000 >= z.YYZ000 THEN '资产增值' ELSE '资产减值' END AS TEXT), '价值变动',
            CAST(COALESCE(z.SYKS00, d.SSBM00, d.CKBH00) AS INTEGER), ks.BMMC00, d.DAXXID, d.DAH000, d.SBID00, d.SBMC00, d.GG0000,
            d.XH0000, d.JLDW00, CAST(0 AS NUMERIC), CAST(NULL AS NUMERIC),
-           CAST(COALESCE(z.XYZ000, 0) - COALESCE(z.YYZ000, 0) AS NUMERIC), d.SHJSZJ, z.CZRQ00,
+           CAST(COALESCE(z.XYZ000, 0) - COALESCE(z.YYZ000, 0) AS NUMERIC),
+           CAST(CASE WHEN d.SFYX00 = 'G' THEN COALESCE((SELECT c.SHJSZJ FROM SB_DA0000 c WHERE c.DAXXID =
+                (SELECT MAX(e.DAXXID) FROM SB_DA0000 e WHERE e.YDAXID = COALESCE(d.YDAXID, d.DAXXID))),
+                d.SHJSZJ) ELSE d.SHJSZJ END AS TEXT), z.CZRQ00,
            CAST(COALESCE(z.CZSJ00, '00:00:00') AS TEXT), z.CZY000, CAST(NULL AS INTEGER), d.CKBH00,
            CASE WHEN d.SFYX00 = 'G' AND COALESCE(d.KCBZ00, ' ') <> '5' THEN 'Y' ELSE d.SFYX00 END AS SFYX00, z.XGYY00, sy.BMMC00,
            bg.ZWXM00

@@ -1396,92 +1396,16 @@ void spSbDbdcx0(ProcCall &call)
 
 // --- transfers and scrapping -------------------------------------------------------------------
 
-// SP_SB_DBDSH0: AS_DBDH00 (the transfer number), AD_SHR000 (the reviewer). Posts a transfer: every
-// row '1' -> '2' with the reviewer and the review date and time; each asset moves to the in
-// department (SSBM00, CFDD00), takes the in keeper, and the out department's share of its use
-// passes to the in department (passSharesToInDepartments). Refused (a database error) unless every
-// asset still stands in the out department.
+// SP_SB_DBDSH0: AS_DBDH00 (the transfer number), AD_SHR000 (the reviewer). Posts a transfer
+// (HisDbInternal::postTransfer).
 void spSbDbdsh0(ProcCall &call)
 {
     const QString proc = QStringLiteral("SP_SB_DBDSH0");
-    HisConnection &db = call.connection;
     const QString number = TextUtil::delphiTrim(call.inText(QStringLiteral("AS_DBDH00")));
     const qint64 user = numberParam(call, QStringLiteral("AD_SHR000"), proc);
     if (number.isEmpty())
         throw DbError(QStringLiteral("调拨单号不能为空！"));
-
-    ProcedureKit::lockRow(db, QStringLiteral("SB_DB0000"), QStringLiteral("DBDH00"), number);
-    const auto rows = selectRows(
-        db,
-        QStringLiteral(
-            "SELECT t.DBID00, t.DAXXID, t.YKSBH0, t.XKSBH0, t.XBGR00, t.DBDBZ0, d.DAH000, d.SSBM00, "
-            "d.CFDD00, d.SFYX00, d.BFRQ00 FROM SB_DB0000 t, SB_DA0000 d WHERE d.DAXXID(+) = t.DAXXID "
-            "AND t.DBDH00 = :DBDH00 ORDER BY t.DBID00"),
-        {{QStringLiteral("DBDH00"), number}});
-    if (rows.empty())
-        throw DbError(QStringLiteral("调拨单%1不存在！").arg(number));
-    if (const QString closed =
-            closedPeriodOfDocument(db,
-                                   QStringLiteral("SELECT d.CKBH00, '' FROM SB_DB0000 t, SB_DA0000 d WHERE "
-                                                  "d.DAXXID = t.DAXXID AND t.DBDH00 = :DH"),
-                                   {{QStringLiteral("DH"), number}});
-        !closed.isEmpty())
-        throw DbError(closed);
-    for (const Row &row : rows) {
-        if (text(row, "DBDBZ0") != StatusOpenText)
-            throw DbError(QStringLiteral("调拨单%1已审核或已作废，不能再审核！").arg(number));
-        const bool inOutDepartment = text(row, "SFYX00") == QLatin1String("Y") && isNull(row, "BFRQ00") &&
-                                     !isNull(row, "SSBM00") &&
-                                     row.value(QStringLiteral("SSBM00")).toLongLong() ==
-                                         row.value(QStringLiteral("YKSBH0")).toLongLong();
-        if (!inOutDepartment)
-            throw DbError(QStringLiteral("卡片号%1已不在调出科室，不能审核！").arg(text(row, "DAH000")));
-    }
-
-    const Stamp now = stampNow();
-    const int posted = db.exec(QStringLiteral("UPDATE SB_DB0000 SET DBDBZ0 = '2', DBSPR0 = :DBSPR0, "
-                                              "DBSPRQ = :RQ, DBSPSJ = :SJ "
-                                              "WHERE DBDH00 = :DBDH00 AND DBDBZ0 = '1'"),
-                               {{QStringLiteral("DBSPR0"), user},
-                                {QStringLiteral("RQ"), now.date},
-                                {QStringLiteral("SJ"), now.time},
-                                {QStringLiteral("DBDH00"), number}});
-    if (posted != int(rows.size()))
-        throw DbError(QStringLiteral("调拨单%1已审核或已作废，不能再审核！").arg(number));
-    // each card takes the in department and keeper of its own row of the transfer
-    const QString rowOfCard =
-        QStringLiteral("FROM SB_DB0000 t WHERE t.DBDH00 = :DBDH00 AND t.DAXXID = d.DAXXID)");
-    runForDocumentCards(
-        db,
-        {QStringLiteral("UPDATE SB_DA0000 d SET SSBM00 = (SELECT t.XKSBH0 %1, CFDD00 = (SELECT t.XKSBH0 %1, "
-                        "BGR000 = (SELECT t.XBGR00 %1 WHERE DAXXID IN (SELECT t.DAXXID FROM SB_DB0000 t "
-                        "WHERE t.DBDH00 = :DBDH00) AND SSBM00 = (SELECT t.YKSBH0 %1")
-             .arg(rowOfCard),
-         QStringLiteral("SELECT d.DAXXID FROM SB_DA0000 d, SB_DB0000 t WHERE t.DAXXID = d.DAXXID "
-                        "AND t.DBDH00 = :DBDH00 AND d.SSBM00 = t.XKSBH0 AND d.CFDD00 = t.XKSBH0"),
-         {{QStringLiteral("DBDH00"), number}}},
-        "DAXXID",
-        QStringLiteral("UPDATE SB_DA0000 SET SSBM00 = :XKSBH0, CFDD00 = :XKSBH0, "
-                       "BGR000 = :XBGR00 WHERE DAXXID = :DAXXID AND SSBM00 = :YKSBH0"),
-        {QStringLiteral("DAXXID"), QStringLiteral("YKSBH0"), QStringLiteral("XKSBH0"),
-         QStringLiteral("XBGR00")},
-        rows,
-        [](const Row &row) {
-            return QVariantList{row.value(QStringLiteral("DAXXID")), row.value(QStringLiteral("YKSBH0")),
-                                row.value(QStringLiteral("XKSBH0")), row.value(QStringLiteral("XBGR00"))};
-        },
-        naming(QStringLiteral("卡片号%1已不在调出科室，不能审核！")));
-    // where each stood, for a cancel
-    HisConnection::Batch stoodAt(
-        db, QStringLiteral("UPDATE SB_DB0000 SET YCFDD0 = :YCFDD0 WHERE DBID00 = :DBID00"),
-        {QStringLiteral("YCFDD0"), QStringLiteral("DBID00")},
-        {rows.front().value(QStringLiteral("CFDD00")), rows.front().value(QStringLiteral("DBID00"))});
-    for (const Row &row : rows)
-        stoodAt.run({row.value(QStringLiteral("CFDD00")), row.value(QStringLiteral("DBID00"))});
-    stoodAt.changed();
-    passSharesToInDepartments(db, number, rows, now.date);
-    // a share that joined the in department's own leaves one department fewer
-    countUsingDepartments(db, number);
+    HisDbInternal::postTransfer(call.connection, number, user);
 }
 
 // SP_SB_BFDSH0: AD_BFDH00 (the scrap number), AD_BFRQ00 (the scrap date), ad_CZY000. Posts a scrap
@@ -1577,6 +1501,86 @@ void cardNumberFunction(sqlite3_context *context, int argc, sqlite3_value **argv
 }
 
 } // namespace
+
+// Posts a transfer: every row '1' -> '2' with the reviewer and the review date and time; each asset
+// moves to the in department (SSBM00, CFDD00), takes the in keeper, and the out department's share
+// of its use passes to the in department (passSharesToInDepartments). Refused (a database error)
+// unless every asset still stands in the out department.
+void HisDbInternal::postTransfer(HisConnection &db, const QString &number, qint64 user)
+{
+    ProcedureKit::lockRow(db, QStringLiteral("SB_DB0000"), QStringLiteral("DBDH00"), number);
+    const auto rows = selectRows(
+        db,
+        QStringLiteral(
+            "SELECT t.DBID00, t.DAXXID, t.YKSBH0, t.XKSBH0, t.XBGR00, t.DBDBZ0, d.DAH000, d.SSBM00, "
+            "d.CFDD00, d.SFYX00, d.BFRQ00 FROM SB_DB0000 t, SB_DA0000 d WHERE d.DAXXID(+) = t.DAXXID "
+            "AND t.DBDH00 = :DBDH00 ORDER BY t.DBID00"),
+        {{QStringLiteral("DBDH00"), number}});
+    if (rows.empty())
+        throw DbError(QStringLiteral("调拨单%1不存在！").arg(number));
+    if (const QString closed =
+            closedPeriodOfDocument(db,
+                                   QStringLiteral("SELECT d.CKBH00, '' FROM SB_DB0000 t, SB_DA0000 d WHERE "
+                                                  "d.DAXXID = t.DAXXID AND t.DBDH00 = :DH"),
+                                   {{QStringLiteral("DH"), number}});
+        !closed.isEmpty())
+        throw DbError(closed);
+    for (const Row &row : rows) {
+        if (text(row, "DBDBZ0") != StatusOpenText)
+            throw DbError(QStringLiteral("调拨单%1已审核或已作废，不能再审核！").arg(number));
+        const bool inOutDepartment = text(row, "SFYX00") == QLatin1String("Y") && isNull(row, "BFRQ00") &&
+                                     !isNull(row, "SSBM00") &&
+                                     row.value(QStringLiteral("SSBM00")).toLongLong() ==
+                                         row.value(QStringLiteral("YKSBH0")).toLongLong();
+        if (!inOutDepartment)
+            throw DbError(QStringLiteral("卡片号%1已不在调出科室，不能审核！").arg(text(row, "DAH000")));
+    }
+
+    const Stamp now = stampNow();
+    const int posted = db.exec(QStringLiteral("UPDATE SB_DB0000 SET DBDBZ0 = '2', DBSPR0 = :DBSPR0, "
+                                              "DBSPRQ = :RQ, DBSPSJ = :SJ "
+                                              "WHERE DBDH00 = :DBDH00 AND DBDBZ0 = '1'"),
+                               {{QStringLiteral("DBSPR0"), user},
+                                {QStringLiteral("RQ"), now.date},
+                                {QStringLiteral("SJ"), now.time},
+                                {QStringLiteral("DBDH00"), number}});
+    if (posted != int(rows.size()))
+        throw DbError(QStringLiteral("调拨单%1已审核或已作废，不能再审核！").arg(number));
+    // each card takes the in department and keeper of its own row of the transfer
+    const QString rowOfCard =
+        QStringLiteral("FROM SB_DB0000 t WHERE t.DBDH00 = :DBDH00 AND t.DAXXID = d.DAXXID)");
+    runForDocumentCards(
+        db,
+        {QStringLiteral("UPDATE SB_DA0000 d SET SSBM00 = (SELECT t.XKSBH0 %1, CFDD00 = (SELECT t.XKSBH0 %1, "
+                        "BGR000 = (SELECT t.XBGR00 %1 WHERE DAXXID IN (SELECT t.DAXXID FROM SB_DB0000 t "
+                        "WHERE t.DBDH00 = :DBDH00) AND SSBM00 = (SELECT t.YKSBH0 %1")
+             .arg(rowOfCard),
+         QStringLiteral("SELECT d.DAXXID FROM SB_DA0000 d, SB_DB0000 t WHERE t.DAXXID = d.DAXXID "
+                        "AND t.DBDH00 = :DBDH00 AND d.SSBM00 = t.XKSBH0 AND d.CFDD00 = t.XKSBH0"),
+         {{QStringLiteral("DBDH00"), number}}},
+        "DAXXID",
+        QStringLiteral("UPDATE SB_DA0000 SET SSBM00 = :XKSBH0, CFDD00 = :XKSBH0, "
+                       "BGR000 = :XBGR00 WHERE DAXXID = :DAXXID AND SSBM00 = :YKSBH0"),
+        {QStringLiteral("DAXXID"), QStringLiteral("YKSBH0"), QStringLiteral("XKSBH0"),
+         QStringLiteral("XBGR00")},
+        rows,
+        [](const Row &row) {
+            return QVariantList{row.value(QStringLiteral("DAXXID")), row.value(QStringLiteral("YKSBH0")),
+                                row.value(QStringLiteral("XKSBH0")), row.value(QStringLiteral("XBGR00"))};
+        },
+        naming(QStringLiteral("卡片号%1已不在调出科室，不能审核！")));
+    // where each stood, for a cancel
+    HisConnection::Batch stoodAt(
+        db, QStringLiteral("UPDATE SB_DB0000 SET YCFDD0 = :YCFDD0 WHERE DBID00 = :DBID00"),
+        {QStringLiteral("YCFDD0"), QStringLiteral("DBID00")},
+        {rows.front().value(QStringLiteral("CFDD00")), rows.front().value(QStringLiteral("DBID00"))});
+    for (const Row &row : rows)
+        stoodAt.run({row.value(QStringLiteral("CFDD00")), row.value(QStringLiteral("DBID00"))});
+    stoodAt.changed();
+    passSharesToInDepartments(db, number, rows, now.date);
+    // a share that joined the in department's own leaves one department fewer
+    countUsingDepartments(db, number);
+}
 
 // The counter of a code lives in the sequence store, so a number is never handed out twice; a
 // number already on a record (entered by hand) is skipped.

@@ -79,6 +79,8 @@ private slots:
     void custodianPickedForACardInUseOrInStore_data();
     void custodianPickedForACardInUseOrInStore();
     void keys();
+    void pickedCardIsNotDepreciatingUnlessChosen_data();
+    void pickedCardIsNotDepreciatingUnlessChosen();
 };
 
 void TestCardChange::procedureMakesTheNewRecord()
@@ -110,8 +112,8 @@ void TestCardChange::procedureMakesTheNewRecord()
 }
 
 // One asset is in use once and counted once: the retired record's use ends, a record in use moves
-// whole to another department chosen, and a record in the store stays there under its new card,
-// in use nowhere, whatever department the window passes.
+// whole to another department chosen (its location with it, as a transfer takes it), and a record in
+// the store stays there under its new card, in use nowhere, whatever department the window passes.
 void TestCardChange::changedAssetIsInUseOrInStoreOnce()
 {
     Fixture f;
@@ -128,7 +130,7 @@ void TestCardChange::changedAssetIsInUseOrInStoreOnce()
         {f.ids.first(),
          QStringLiteral("NEW-0001"),
          {QStringLiteral("302:100:12000.00")},
-         QStringLiteral("302:301:") + f.AssetFixture::column(f.ids.first(), QStringLiteral("KCBZ00"))},
+         QStringLiteral("302:302:") + f.AssetFixture::column(f.ids.first(), QStringLiteral("KCBZ00"))},
         {f.ids.last(),
          QStringLiteral("NEW-0002"),
          {},
@@ -161,20 +163,25 @@ void TestCardChange::refusalsLeaveNothing()
     {
         qint64 old;
         QString card;
+        QVariant department;
         QString refusal;
     } cases[] = {
-        {f.ids.first(), usedCard, QStringLiteral("卡片号[%1]已被使用，请重新输入！").arg(usedCard)},
-        {f.ids.first(), QStringLiteral("  "), QStringLiteral("卡片号不能为空！")},
-        {999999, QStringLiteral("NEW-9"), QStringLiteral("原卡片已无效，不能更换！")},
+        {f.ids.first(), usedCard, {}, QStringLiteral("卡片号[%1]已被使用，请重新输入！").arg(usedCard)},
+        {f.ids.first(), QStringLiteral("  "), {}, QStringLiteral("卡片号不能为空！")},
+        {999999, QStringLiteral("NEW-9"), {}, QStringLiteral("原卡片已无效，不能更换！")},
+        {f.ids.first(), QStringLiteral("NEW-9"), 999, QStringLiteral("使用部门[999]不存在！")},
     };
     for (const auto &c : cases) {
-        const CardChange::Outcome outcome = CardChange::change(Fixture::params(c.old, c.card));
+        QVariantHash p = Fixture::params(c.old, c.card);
+        p.insert(QStringLiteral("AD_SSBM00"), c.department);
+        const CardChange::Outcome outcome = CardChange::change(p);
         QVERIFY(!outcome.changed);
         QCOMPARE(outcome.refusal, c.refusal);
         QCOMPARE(f.recordCount(), before);
         QVERIFY(!f.db().inTransaction());
     }
     QCOMPARE(f.AssetFixture::column(f.ids.first(), QStringLiteral("SFYX00")), QStringLiteral("Y"));
+    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_DB0000")), 0);
 }
 
 void TestCardChange::twoWorkstationsChangeOneCard()
@@ -317,7 +324,8 @@ void TestCardChange::windowRoad()
     window->PickOldCard();
     QCOMPARE(window->OldRecordId(), old);
     QCOMPARE(window->edSBMC00->text(), QStringLiteral("心电监护仪"));
-    QCOMPARE(window->edSFJT00->currentText(), QStringLiteral("是")); // the record's flag
+    QCOMPARE(window->edSFJT00->currentText(), QStringLiteral("否")); // as picked
+    window->edSFJT00->setCurrentText(QStringLiteral("是"));          // it goes on depreciating
     QCOMPARE(window->edLJZJ00->text(), QStringLiteral("1200"));      // kept, not reset
     QCOMPARE(window->edBMMC00->text(), QStringLiteral("心内科"));
     // "更 换" waits for the card number and the required fields
@@ -514,6 +522,70 @@ void TestCardChange::keys()
     window.edWHZT00->hidePopup();
     QCOMPARE(window.edWHZT00->currentIndex(), 0);
     QCOMPARE(f.pending(), 0);
+}
+
+void TestCardChange::pickedCardIsNotDepreciatingUnlessChosen_data()
+{
+    QTest::addColumn<bool>("choose");      // 是 chosen with the keyboard
+    QTest::addColumn<QString>("flag");     // SHJSZJ of the new card
+    QTest::addColumn<bool>("depreciates"); // a monthly rate above 0
+    QTest::newRow("as picked") << false << QStringLiteral("2") << false;
+    QTest::newRow("是 chosen") << true << QStringLiteral("1") << true;
+}
+
+// A depreciating card in use picked by typing its number: 是否计提 shows "否" with the record's
+// rate, and 更 换 without a choice makes a card that does not depreciate, with no rate; "是" chosen
+// keeps it depreciating at the rate the change computes. Either way the summaries of 计提 and 不计提
+// close where the cards say.
+void TestCardChange::pickedCardIsNotDepreciatingUnlessChosen()
+{
+    QFETCH(bool, choose);
+    QFETCH(QString, flag);
+    QFETCH(bool, depreciates);
+    struct : AssetFixture, WindowDriver, Boxes
+    {
+    } f;
+    const qint64 old = f.records(f.postedReceipt()).first();
+    f.issued(old);
+    f.exec(QStringLiteral("update SB_DA0000 set SHJSZJ='1', YZJL00=1.32, SYNX00=6 where DAXXID=:ID"),
+           {{QStringLiteral("ID"), old}});
+    f.commit();
+    auto *window = new Tfrm_SBGL_ghkp;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<Tfrm_SBGL_ghkp> guard(window);
+    f.setWindow(window);
+    window->show();
+    QCOMPARE(f.textOf("edSFJT00"), QStringLiteral("是")); // the empty window's first item
+    QCOMPARE(f.pick("edGHZCDM", f.AssetFixture::column(old, QStringLiteral("DAH000"))), QString());
+    QTRY_COMPARE(window->OldRecordId(), old);
+    QCOMPARE(f.textOf("edSFJT00"), QStringLiteral("否"));
+    QCOMPARE(f.textOf("edYZJL00"), QStringLiteral("1.32"));
+    f.click("SpeedButton1");
+    f.typeInto("edFPH000", QStringLiteral("FP-4"));
+    for (const char *field : {"edAZFY00", "edFJFY00", "edQCZJ00", "edJCZ000"})
+        if (f.textOf(field).isEmpty())
+            f.typeInto(field, QStringLiteral("0"));
+    f.focus("edJCZ000");
+    f.enter(); // leaving 净 残 值 recalculates
+    if (choose) {
+        f.focus("edSFJT00");
+        f.key(Qt::Key_Up);
+        QCOMPARE(f.textOf("edSFJT00"), QStringLiteral("是"));
+    }
+    QTRY_VERIFY(window->BtnConfirm->isEnabled());
+    f.no(); // no next card: the window closes
+    f.click("BtnConfirm");
+    QCOMPARE(f.lastText(), QStringLiteral("恭喜,卡片更换成功!是否继续更换下一个资产吗?"));
+    QTRY_VERIFY(guard.isNull());
+    const qint64 id =
+        f.value(QStringLiteral("select DAXXID from SB_DA0000 where FPH000='FP-4'")).toLongLong();
+    QCOMPARE(f.AssetFixture::column(id, QStringLiteral("SHJSZJ")), flag);
+    QCOMPARE(
+        f.value(QStringLiteral("select YZJL00 from SB_DA0000 where DAXXID=:ID"), {{QStringLiteral("ID"), id}})
+                .toDouble() > 0,
+        depreciates);
+    const QStringList broken = RegisterInvariants::check(f.db());
+    QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestCardChange)

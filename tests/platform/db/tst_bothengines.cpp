@@ -299,6 +299,38 @@ private slots:
             << "select a.ID, a.DAY - b.DAY N, b.DAY - a.DAY M, to_char(a.DAY - a.ID,'YYYYMMDD HH24:MI') D "
                "from T_K a, T_K b where b.ID = 4 and a.DAY is not null order by a.ID"
             << none;
+        // A DATE selected as a column of a derived table, a WITH query or a subquery (a table of the
+        // embedded engine keeps none: its dates are "YYYYMMDD" texts).
+        const QString dates = QStringLiteral(
+            "(select ID, to_date(to_char(DAY,'YYYYMMDD HH24MISS'),'YYYYMMDD HH24MISS') D from T_K)");
+        QTest::newRow("a date column of a derived table plus and minus days")
+            << "select ID, to_char(D + 1,'YYYYMMDD HH24:MI:SS') A, to_char(1 + D,'YYYYMMDD') B, "
+               "to_char(D - 0.25,'YYYYMMDD HH24:MI') C, to_char(d.D + d.ID,'YYYYMMDD') E, "
+               "to_char(D - ID,'YYYYMMDD') F from " +
+                   dates + " d order by ID"
+            << none;
+        QTest::newRow("date columns of a WITH query compared, ordered, shown, days between them")
+            << "with k as " + dates +
+                   ", t as (select ID, trunc(D) T from k) "
+                   "select k.ID, k.D, to_char(k.D,'YYYY-MM-DD HH24:MI:SS') S, k.D - t.T H, "
+                   "k.D - to_date(:D,'YYYYMMDD') N, to_date(:D,'YYYYMMDD') - k.D M from k, t "
+                   "where t.ID = k.ID and k.D > to_date('20260101','YYYYMMDD') and k.D < sysdate + 3000 "
+                   "order by k.D desc"
+            << QVariantHash{{"D", "20260301"}};
+        QTest::newRow("dates of nested queries, a union and a subquery, their greatest and least")
+            << "select to_char(max(D) + 1,'YYYYMMDD') A, to_char(min(D) - 1,'YYYYMMDD') B, "
+               "to_char((select max(D) from (select add_months(to_date('20260131','yyyymmdd'),1) D from "
+               "dual)) + 1,'YYYYMMDD') C from (select * from (select to_date(:D,'YYYYMMDD') D from dual "
+               "union all select null from dual union all select last_day(to_date('20260210','yyyymmdd')) "
+               "from dual))"
+            << QVariantHash{{"D", "20260315"}};
+        QTest::newRow("NVL, DECODE, CASE and ROUND of date columns, then days")
+            << "select ID, to_char(nvl(D, to_date('20260101','YYYYMMDD')) + 1,'YYYYMMDD') A, "
+               "to_char(decode(ID, 1, D, 2, D + 1) - 1,'YYYYMMDD HH24:MI') B, "
+               "to_char(case when ID > 1 then D end + 0.5,'YYYYMMDD HH24:MI') C, "
+               "to_char(round(D) + 1,'YYYYMMDD HH24:MI') R, D - round(D) E from " +
+                   dates + " order by ID"
+            << none;
         // The standard forms sites write in their own report SQL, with the dialect's rewrites
         // inside them: joins written out, WITH, CASE, analytic functions, set operators.
         QTest::newRow("left join: '' as NULL and || in ON, schema prefixes, aliases without AS")
@@ -416,6 +448,23 @@ private slots:
         QTest::newRow("a date column moved past 9999")
             << "select a.DAY - b.N D from T_K a, (select -3000000 N from dual) b where a.ID = 1"
             << "ORA-01841";
+        QTest::newRow("a date column of a query moved past 9999")
+            << "select to_char(D + 1,'YYYYMMDD') D from (select to_date('99991231','yyyymmdd') D from dual)"
+            << "ORA-01841";
+        QTest::newRow("a number minus a date column") << "select 1 - D N from (select sysdate D from dual)"
+                                                      << "a number minus a date";
+        QTest::newRow("a date column times a number") << "select D * 24 N from (select sysdate D from dual)"
+                                                      << "a date multiplied";
+        QTest::newRow("NVL of a date column and a text, plus days")
+            << "select nvl(D, 'x') + 1 N from (select sysdate D from dual)"
+            << "may or may not be a date";
+        // T_R has no column D, but a table of the subquery could have: which D is meant is not known
+        // when the statement is translated.
+        QTest::newRow("a name a table of a subquery may also have")
+            << "select (select D + 1 from T_R where ID = 1) N from (select sysdate D from dual)"
+            << "may or may not be a date";
+        QTest::newRow("round of a date with a format") << "select round(sysdate,'MM') D from dual"
+                                                       << "ROUND of a date with a format";
         QTest::newRow("to_number of a word") << "select to_number('abc') N from dual"
                                              << "";
         QTest::newRow("to_number of NaN") << "select to_number(:T) N from dual"

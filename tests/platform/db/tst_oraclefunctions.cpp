@@ -346,6 +346,9 @@ void TestOracleFunctions::values_data()
         {"trunc(0.0001,2)", "0"},
         {"trunc('7.9')", "7"},
         {"trunc('2024-03-05 23:59:59')", "'2024-03-05 00:00:00'"},
+        // ROUND of a date: the nearest day, noon rounding up
+        {"round('2024-02-29 11:59:59')", "'2024-02-29 00:00:00'"},
+        {"round('2024-02-29 12:00:00')", "'2024-03-01 00:00:00'"},
         {"trunc(5,NULL)", "null"},
         {"trunc('')", "null"},
         // NVL2: '' is NULL
@@ -416,7 +419,8 @@ void TestOracleFunctions::errors_data()
         {"lpad('x',4000000000,'0')", "too big"},
         {"add_months('2024-01-01 00:00:00',9223372036854775807)", "ORA-01841"},
         {"round('abc')", "ORA-01722"},
-        {"round('2024-01-01 12:00:00')", "ROUND of a date"},
+        {"round('2024-01-01 12:00:00','MM')", "ROUND of a date with a format"},
+        {"round('9999-12-31 12:00:00')", "ORA-01841"},
         {"round(9223372036854775807,-1)", "ORA-01426"},
         {"mod('x',2)", "ORA-01722"},
         {"(select sum(x) from (select 'abc' x))", "ORA-01722"},

@@ -643,6 +643,58 @@ private slots:
             QStringLiteral("0"));
     }
 
+    // A DATE that a query selects as a column (of a derived table, a WITH query, a subquery) takes
+    // the date arithmetic of the hospital database: days added and taken, the days between two.
+    void dateColumnsOfQueries_data()
+    {
+        addCaseColumns();
+        const QStringList x{QStringLiteral("X")};
+        const auto add = [&](const char *name, const char *sql, const QStringList &expected) {
+            QTest::newRow(name) << QString::fromUtf8(sql) << QVariantHash{} << x << expected << true;
+        };
+        add("a derived table's date plus, minus and under a number",
+            "select to_char(D + 1,'YYYYMMDD')||' '||to_char(1 + D,'YYYYMMDD')||' '||"
+            "to_char(D - 0.5,'YYYYMMDD HH24:MI')||' '||to_char(d.D + d.N,'YYYYMMDD') X "
+            "from (select to_date('20261215','yyyymmdd') D, 3 N from dual) d",
+            {QStringLiteral("20261216 20261216 20261214 12:00 20261218")});
+        add("a WITH query's columns, named by its list",
+            "with w(N, D) as (select 2, trunc(to_date('20261215 1830','yyyymmdd hh24mi')) from dual) "
+            "select to_char(D + N,'YYYYMMDD HH24:MI') X from w",
+            {QStringLiteral("20261217 00:00")});
+        add("select * over a derived table's derived table",
+            "select to_char(x.D + 1,'YYYYMMDD') X from "
+            "(select * from (select add_months(to_date('20260131','yyyymmdd'),1) D from dual)) x",
+            {QStringLiteral("20260301")});
+        add("a subquery's date, its greatest",
+            "select to_char((select max(D) from (select last_day(to_date('20260210','yyyymmdd')) D from "
+            "dual)) - 1,'YYYYMMDD') X from dual",
+            {QStringLiteral("20260227")});
+        add("a union's dates, NULL in one member",
+            "select to_char(D + 1,'YYYYMMDD') X from (select to_date('20261231','yyyymmdd') D from dual "
+            "union all select null from dual) order by 1",
+            {QStringLiteral("20270101"), QStringLiteral("NULL")});
+        add("NVL, DECODE and CASE of dates, ROUND of a date",
+            "select to_char(nvl(D, sysdate) + 1,'YYYYMMDD')||' '||"
+            "to_char(case when D > sysdate then D end - 1,'YYYYMMDD')||' '||"
+            "to_char(decode(1, 2, sysdate, D) + 2,'YYYYMMDD')||' '||to_char(round(D) + 1,'YYYYMMDD') X "
+            "from (select to_date('99990101 1200','yyyymmdd hh24mi') D from dual)",
+            {QStringLiteral("99990102 99981231 99990103 99990103")});
+        add("days between the dates of two queries",
+            "select d.D - e.D X from (select to_date('20260301 1800','yyyymmdd hh24mi') D from dual) d, "
+            "(select to_date('20260228','yyyymmdd') D from dual) e",
+            {QStringLiteral("1.75")});
+        add("a subquery over dual reading an outer query's date",
+            "select to_char((select D + 1 from dual),'YYYYMMDD') X from "
+            "(select to_date('20260228','yyyymmdd') D from dual)",
+            {QStringLiteral("20260301")});
+        add("an alias of a date in ORDER BY",
+            "select x.D E, to_char(x.D,'YYYYMMDD') X from (select to_date('20260301','yyyymmdd') D from dual "
+            "union all select to_date('20260210','yyyymmdd') from dual) x order by to_char(E - 1,'DD')",
+            {QStringLiteral("20260210"), QStringLiteral("20260301")});
+    }
+
+    void dateColumnsOfQueries() { runCase(); }
+
     void sessionObjectsAndConcatenation()
     {
         const QStringList session = rows(QStringLiteral("select SID, a.SERIAL# from v$session a"), {},
@@ -1037,7 +1089,16 @@ private slots:
         add("select x(+) from t", "(+)");
         add("select sysdate + to_date('20240101','YYYYMMDD') from dual", "two dates");
         add("select to_number(CODE, '9999') from T", "TO_NUMBER with a format");
-        add("select nvl(to_date(:d,'YYYYMMDD'), sysdate) + 1 from dual", "date arithmetic");
+        add("select nvl(to_date(:d,'YYYYMMDD'), '20240101') + 1 from dual", "date arithmetic");
+        add("select decode(x, 1, null, sysdate) - 1 from t", "date arithmetic");
+        add("select D + 1 from (select sysdate D from dual union all select 'x' from dual)",
+            "date arithmetic");
+        // D may be a column of T, which hides the outer query's.
+        add("select (select D + 1 from T where ID = 1) from (select sysdate D from dual)", "date arithmetic");
+        add("select 1 - D from (select sysdate D from dual)", "a number minus a date");
+        add("select D + E from (select sysdate D, sysdate E from dual)", "two dates");
+        add("select D * 24 from (select sysdate D from dual)", "a date multiplied");
+        add("select -D from (select sysdate D from dual)", "given a sign");
         add("select SQ_X.CURRVAL from dual", "CURRVAL");
         add("select ltrim(x) from t", "LTRIM");
         add("select x from t for update", "FOR UPDATE");
@@ -1101,8 +1162,8 @@ private slots:
                                      << "two dates";
         QTest::newRow("number - date") << "select 1 - sysdate from dual"
                                        << "a number minus a date";
-        QTest::newRow("arithmetic on NVL of dates")
-            << "select nvl(to_date(:d,'YYYYMMDD'), sysdate) - sysdate from dual"
+        QTest::newRow("arithmetic on NVL of a date and a text")
+            << "select nvl(to_date(:d,'YYYYMMDD'), 'x') - sysdate from dual"
             << "date arithmetic";
         QTest::newRow("(+) on two tables") << "select a.x from a, b, c where a.x(+) = b.x + c.x(+)"
                                            << "two tables";
