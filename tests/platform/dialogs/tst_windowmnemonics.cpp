@@ -183,6 +183,8 @@ private slots:
         connect(action, &QAction::triggered, &window, [&shortcut] { ++shortcut; });
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow(); // a shortcut acts in the active window
+        QTRY_COMPARE(QApplication::activeWindow(), &window);
         for (QWidget *field : std::initializer_list<QWidget *>{window.other, note}) {
             field->setFocus();
             QTest::keyClick(field, Qt::Key_O, Qt::AltModifier);
