@@ -195,11 +195,14 @@ BoundStatement infoStatement(const InfoListOptions &o, const QueryConditions &co
         s.add(QStringLiteral(" and A.SFYX00='Y' and A.SYZT00=:SYZT00"))
             .bind(QStringLiteral("SYZT00"), o.status);
 
-    // Records without an active using department: "未使用", whole value, the office as department.
+    // Records without an active using department, whole value, the office as department: "未使用"
+    // those in the register, "报废" those scrapped or disposed of in store (one retired in use is
+    // listed above, by the using departments its scrapping or disposal ended).
     s.add(QStringLiteral(" union all  select ") +
           (forPrint ? QStringLiteral("A.CKBH00") : QStringLiteral("i.sccjzw, E.bmbh00")) +
-          QStringLiteral(",C.SBLBBH,B.SBBH00,E.BMMC00,B.TJLBID,C.SBLBMC,'未使用' SYZTMC,DECODE(A.JDBZ00,'2',"
-                         "'直接建档','库存建档') JDBZMC,A.*,A.YZ0000 FTJE00,B.GJBM00,") +
+          QStringLiteral(
+              ",C.SBLBBH,B.SBBH00,E.BMMC00,B.TJLBID,C.SBLBMC,DECODE(A.SFYX00,'N','报废','未使用') "
+              "SYZTMC,DECODE(A.JDBZ00,'2','直接建档','库存建档') JDBZMC,A.*,A.YZ0000 FTJE00,B.GJBM00,") +
           QLatin1String(kReviewDateColumn) +
           QStringLiteral(" from  sb_da0000 A,bm_sbbm00 B,bm_sblb00 C,bm_bmbm00 E") + receiptJoins +
           QStringLiteral("  where A.sbid00 = B.sbid00") + receiptTerms +
@@ -207,10 +210,18 @@ BoundStatement infoStatement(const InfoListOptions &o, const QueryConditions &co
                          "sb_syks00 where daxxid=a.daxxid and syzt00='Y') "));
     classAndOffice(s, o.depreciationClass, o.storeOnly, o.store);
     procurementTerm(s, o);
-    s.add(QStringLiteral(" and nvl(BFRQ00,'19000101') <=:CXRQ and RZRQ00<= :CXRQ and A.SFYX00='Y'"));
-    // Only "全部" and the status "not in use" list them.
-    if (o.status != QLatin1String("1") && o.status != QLatin1String("9"))
-        s.add(QStringLiteral(" and 1=0"));
+    s.add(QStringLiteral(" and nvl(BFRQ00,'19000101') <=:CXRQ and RZRQ00<= :CXRQ"));
+    // "全部" lists both, the status "not in use" the records in the register, "报废" the others.
+    const bool inRegister = o.status == QLatin1String("1") || o.status == QLatin1String("9");
+    const bool retired = o.status == QLatin1String("8") || o.status == QLatin1String("9");
+    const QString inRegisterTerm = QStringLiteral("A.SFYX00='Y'");
+    const QString retiredInStore =
+        QStringLiteral("(A.SFYX00='N' and A.BFRQ00 is not null and not exists (select 1 from sb_syks00 "
+                       "where daxxid=a.daxxid and syzt00='N' and substr(TYDH00,1,3) in ('BF:','CZ:')))");
+    s.add(inRegister && retired ? QStringLiteral(" and (%1 or %2)").arg(inRegisterTerm, retiredInStore)
+          : inRegister          ? QStringLiteral(" and ") + inRegisterTerm
+          : retired             ? QStringLiteral(" and ") + retiredInStore
+                                : QStringLiteral(" and 1=0"));
     s.add(QStringLiteral(") x where 1=1 "));
     AppendConditions(s, conditions);
     s.add(forPrint ? QStringLiteral(" order by bmbh00")

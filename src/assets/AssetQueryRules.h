@@ -80,8 +80,9 @@ struct InfoListOptions
     bool storeOnly = false;
 };
 
-// The list of the asset information query (one row per active using department of a record, and
-// one "未使用" row per record without one), the dialog's conditions, ordered.
+// The list of the asset information query (one row per active using department of a record, one
+// per using department a scrapping or disposal ended, and one "未使用" or "报废" row per record
+// without either), the dialog's conditions, ordered.
 BoundStatement infoList(const InfoListOptions &options, const QueryConditions &conditions);
 // The same for the print of the layout: no manufacturer columns, ordered by department.
 BoundStatement infoPrint(const InfoListOptions &options, const QueryConditions &conditions);

@@ -9,18 +9,22 @@
 #include "AssetQueryRules.h"
 #include "AssetWindows.h"
 #include "DataGrid.h"
+#include "DisposalRules.h"
 #include "EventQueryForm.h"
 #include "F1Book.h"
 #include "HisDb.h"
 #include "InHouseEdits.h"
 #include "InputEditBDE.h"
+#include "MaintenanceProc.h"
 #include "MessageDialogs.h"
 #include "PdfTools.h"
 #include "Query.h"
 #include "ReportPreviewDialog.h"
 #include "StockDocLayout.h"
 #include "StockDocRules.h"
+#include "StoredProc.h"
 #include "SysUserParams.h"
+#include "UnitOfWork.h"
 #include "UnitPrintGrid.h"
 #include "UnitZIZI_DAXX00_BAOFEI.h"
 #include "UnitZIZI_DAXX00_BFQKTJ.h"
@@ -99,6 +103,8 @@ private slots:
     void informationWindowRoad();
     void informationListIsTyped();
     void scrappedRecordsAreListedWhereTheyWereUsed();
+    void recordsRetiredInStoreAreListedAsScrapped_data();
+    void recordsRetiredInStoreAreListedAsScrapped();
     void layoutPrintsTotalOnAFurtherPage();
     void depreciationQueryChecksYearAndMonth();
     void eventQueriesListTheDemo_data();
@@ -243,6 +249,71 @@ void TestAssetQueries::scrappedRecordsAreListedWhereTheyWereUsed()
     QCOMPARE(listedUnder(QStringLiteral("全部"), f.inUse), QStringList{QStringLiteral("心内科|报废")});
     // so is the demo's pump, disposed of where 骨科 used it
     QCOMPARE(listedUnder(QStringLiteral("报废"), f.disposed), QStringList{QStringLiteral("骨科|报废")});
+}
+
+void TestAssetQueries::recordsRetiredInStoreAreListedAsScrapped_data()
+{
+    QTest::addColumn<bool>("disposal");
+    QTest::newRow("disposed of from the hub") << true;
+    QTest::newRow("scrapped by a scrap document") << false;
+}
+
+// The monitor in store retired without a using department: its disposal (the procedure as the hub
+// calls it for a record listed without a department) or its posted scrap document. The status 报废
+// and "全部" list it once at the store, 未使用 no more; the monitor scrapped in use stays listed once.
+void TestAssetQueries::recordsRetiredInStoreAreListedAsScrapped()
+{
+    QFETCH(bool, disposal);
+    QueryFixture f;
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    const qint64 record =
+        f.value(QStringLiteral("select DAXXID from SB_DA0000 where DAH000=:C"), {{"C", f.inStore}})
+            .toLongLong();
+    if (disposal) {
+        DisposalRules::Disposal d;
+        d.record = record;
+        d.number = QStringLiteral("CZ-T1");
+        d.method = QStringLiteral("报废");
+        d.date = today;
+        d.time = QStringLiteral("10:00:00");
+        d.destination = QStringLiteral("回收站");
+        d.handler = QStringLiteral("2001");
+        d.balance = QStringLiteral("0");
+        d.recovered = QStringLiteral("0");
+        StoredProc proc(&f.db(), QStringLiteral("SP_SB_DAXX00_CZCL00"));
+        DisposalRules::setDisposalParams(proc, d);
+        UnitOfWork unit(&f.db());
+        QVERIFY(ExecMaintenanceProc(proc).accepted);
+        unit.commit();
+    } else {
+        f.exec(
+            QStringLiteral("insert into SB_BF0000 (BFID00,BFDH00,DAXXID,SYKSBH,BFDBZ0,BFRQ00,CZY000,CZRQ00) "
+                           "values (SQ_SB_BF0000_BFID00.nextval,'BF-T2',:ID,:S,'1',:D,1002,:D)"),
+            {{"ID", record}, {"S", kStore}, {"D", today}});
+        f.commit();
+        StockDoc::postScrap(QStringLiteral("BF-T2"), today, kKeeper);
+    }
+    QCOMPARE(
+        f.value(QStringLiteral("select SFYX00 from SB_DA0000 where DAXXID=:ID"), {{"ID", record}}).toString(),
+        QStringLiteral("N"));
+    QCOMPARE(RegisterInvariants::check(f.db()), QStringList());
+
+    auto *w = f.open<TfrmZIZI_DAXX00_DETAIL>();
+    const auto listedUnder = [&](const QString &status, const QString &card) {
+        w->co_zt->setCurrentIndex(w->co_zt->findText(status));
+        emit w->co_zt->activated(w->co_zt->currentIndex());
+        QStringList rows;
+        for (int row = 0; row < f.rowCount(); ++row)
+            if (f.cellText(row, "DAH000") == card)
+                rows << f.cellText(row, "BMMC00") + QLatin1Char('|') + f.cellText(row, "SYZTMC");
+        return rows;
+    };
+    const QStringList atTheStore{QStringLiteral("设备库房|报废")};
+    QCOMPARE(listedUnder(QStringLiteral("报废"), f.inStore), atTheStore);
+    QCOMPARE(listedUnder(QStringLiteral("全部"), f.inStore), atTheStore);
+    QCOMPARE(listedUnder(QStringLiteral("报废"), f.disposed), QStringList{QStringLiteral("骨科|报废")});
+    f.ok(); // nothing else is not in use
+    QCOMPARE(listedUnder(QStringLiteral("未使用"), f.inStore), QStringList());
 }
 
 // The query date typed as written and the status taken from the keyboard: a date before the
