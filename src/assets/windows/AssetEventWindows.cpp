@@ -241,7 +241,7 @@ GridColumn AssetEventColumn(const char *field, const char *title, int width, con
     return c;
 }
 
-bool AssetEventDialog::saveThrough(StoredProc &proc)
+bool AssetEventDialog::saveThrough(StoredProc &proc, const std::function<void()> &beforeClosing)
 {
     BtnSave->setEnabled(false);
     proc.setParam(QStringLiteral("AS_CZBZ00"), m_code);
@@ -249,6 +249,8 @@ bool AssetEventDialog::saveThrough(StoredProc &proc)
         BtnSave->setEnabled(true);
         return false;
     }
+    if (beforeClosing)
+        beforeClosing();
     accept();
     return true;
 }

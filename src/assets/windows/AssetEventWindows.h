@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QDialog>
 #include <QList>
 #include <QPair>
@@ -110,8 +112,9 @@ protected:
 
     // Calls the procedure (its parameters set, as_CZBZ00 included) in a unit of work: commits and
     // closes the dialog with OK when it accepts; otherwise rolls back, shows "操作失败" with its
-    // message and detail, and enables BtnSave again. Returns whether it accepted.
-    bool saveThrough(StoredProc &proc);
+    // message and detail, and enables BtnSave again. Returns whether it accepted. `beforeClosing`
+    // runs after an accepted save while the dialog is still shown (a question about what was saved).
+    bool saveThrough(StoredProc &proc, const std::function<void()> &beforeClosing = {});
 
     // The first field takes the keyboard when the dialog shows; Enter that no field takes moves on
     // to the next field.

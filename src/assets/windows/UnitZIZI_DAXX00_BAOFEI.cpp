@@ -288,6 +288,16 @@ void TfrmZIZI_DAXX00_BAOFEI::btnSaveClick()
     disposal.handler = edJBR000->ResultList.size() > 3 ? edJBR000->ResultList.value(3) : QString();
     disposal.balance = edBFHYE0->text();
     disposal.recovered = edHSJE00->text();
+    // Asked while the window still shows what was saved, in front of the window it came from.
+    const auto offerDeclaration = [this] {
+        MessageDialogs::Message m;
+        m.caption = QStringLiteral("恭喜");
+        m.text = QStringLiteral("资产处置处理成功,是否要打印处置申报表吗?");
+        m.icon = QMessageBox::Question;
+        m.buttons = QMessageBox::Yes | QMessageBox::No;
+        if (MessageDialogs::ask(m) == QMessageBox::Yes)
+            btnPrintClick();
+    };
     if (editing() && !delphiTrim(DisposalEditID).isEmpty()) {
         try {
             UnitOfWork unit;
@@ -297,20 +307,13 @@ void TfrmZIZI_DAXX00_BAOFEI::btnSaveClick()
             ShowErrorMessage(QStringLiteral("提示"), QStringLiteral("保存数据出错!"), e.message());
             return;
         }
-    } else {
-        StoredProc proc;
-        DisposalRules::setDisposalParams(proc, disposal);
-        if (!saveThrough(proc))
-            return;
+        offerDeclaration();
+        accept();
+        return;
     }
-    MessageDialogs::Message m;
-    m.caption = QStringLiteral("恭喜");
-    m.text = QStringLiteral("资产处置处理成功,是否要打印处置申报表吗?");
-    m.icon = QMessageBox::Question;
-    m.buttons = QMessageBox::Yes | QMessageBox::No;
-    if (MessageDialogs::ask(m) == QMessageBox::Yes)
-        btnPrintClick();
-    accept();
+    StoredProc proc;
+    DisposalRules::setDisposalParams(proc, disposal);
+    saveThrough(proc, offerDeclaration);
 }
 
 void TfrmZIZI_DAXX00_BAOFEI::btnPrintClick()

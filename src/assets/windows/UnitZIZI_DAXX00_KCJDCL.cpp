@@ -302,8 +302,9 @@ void TfrmZIZI_DAXX00_KCJDCL::btnEditClick()
     }
     const qint64 record = currentRecordText("DAXXID").toLongLong();
     const bool nonDepreciating = currentRecordText("SHJSZJ") == QLatin1String("2");
-    // An empty in-use date shows the present, so that a record put in use here is in use from a
-    // date; the other dates stay as the record has them (an unknown invoice date is not made up).
+    // An empty in-use date shows the present; the other dates stay as the record has them (an
+    // unknown invoice date is not made up). The save keeps a store record's in-use date as it is:
+    // only the issue that puts it into use gives it one.
     const QString inUse = currentRecordText("QYRQ00");
     const int result =
         EditAssetRecord(record, QStringLiteral("建档"), false, this, [nonDepreciating, &inUse](auto &window) {

@@ -21,6 +21,11 @@ namespace {
 
 enum class Claim { None, Command, Caption, Toggle };
 
+bool isLetter(int key)
+{
+    return (key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9);
+}
+
 // The first field inside the control that takes the focus from the keyboard.
 QWidget *firstFieldOf(QWidget *control)
 {
@@ -101,7 +106,7 @@ protected:
         if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
             return QObject::eventFilter(watched, event);
         auto *key = static_cast<QKeyEvent *>(event);
-        if (key->modifiers() != Qt::AltModifier || key->isAutoRepeat())
+        if (key->modifiers() != Qt::AltModifier || !isLetter(key->key()))
             return QObject::eventFilter(watched, event);
         // The widget the key is delivered to is where the user types (the window's own delivery
         // comes first; its widget gets the key next). It is not always the application's focus
@@ -110,9 +115,16 @@ protected:
         auto *receiver = qobject_cast<QWidget *>(watched);
         if (!receiver || !receiver->isVisible())
             return QObject::eventFilter(watched, event);
-        const Choice choice = choose(receiver, key->key());
-        if (!choice)
+        const Choice choice = key->isAutoRepeat() ? Choice() : choose(receiver, key->key());
+        if (!choice) {
+            // Alt and a letter is a command, never typing: a letter that nothing of the window
+            // claims (nor a shortcut, which had the key before) puts no letter into the field.
+            if (event->type() == QEvent::KeyPress) {
+                key->accept();
+                return true;
+            }
             return QObject::eventFilter(watched, event);
+        }
         // Taken before any shortcut of the window and before the field with the focus, which
         // might read the letter.
         if (event->type() == QEvent::KeyPress)
@@ -135,8 +147,7 @@ void install()
 
 Choice choose(QWidget *focus, int key)
 {
-    const bool letter = (key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9);
-    if (!focus || !letter)
+    if (!focus || !isLetter(key))
         return {};
     const QKeySequence pressed(QKeyCombination(Qt::AltModifier, Qt::Key(key)));
     QWidget *scope = scopeOf(focus);

@@ -212,9 +212,9 @@ void refuseUseOfStoreRecord(const QVariantHash &stored, const QVariantHash &valu
 // SP_SB_DAXX00_REG000: AS_CZBZ00 "1" creates the record AD_DAXXID, "2" rewrites it. On a rewrite a
 // NULL parameter keeps its column; the receipt line the record came from is kept whatever is
 // passed; a record in a store room stays there (refused a using department, the use status "in
-// use" or another stock flag). The residual value comes as an amount (AD_JCZL00) and is stored as a
-// percentage of the asset value; the method, purchase way, condition and increase method come by
-// name and are stored as their codes.
+// use" or another stock flag) and keeps its in-use date. The residual value comes as an amount (AD_JCZL00)
+// and is stored as a percentage of the asset value; the method, purchase way, condition and increase method
+// come by name and are stored as their codes.
 void spRecordRegister(ProcCall &call)
 {
     runRecordProcedure(call, [&call] {
@@ -290,6 +290,10 @@ void spRecordRegister(ProcCall &call)
         if (!create) {
             refuseUseOfStoreRecord(*stored, values, proc);
             checkValueLock(db, *stored, values);
+            // a record in a store room is in use from the day an issue puts it there: a window that
+            // shows it the present as its in-use date does not give it one
+            if (standsInStore(*stored))
+                values.remove(QStringLiteral("QYRQ00"));
         }
 
         QStringList columns = values.keys();

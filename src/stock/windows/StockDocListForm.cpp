@@ -99,7 +99,7 @@ StockDocListForm::StockDocListForm(const Setup &setup, QWidget *parent)
     if (!setup.actionName.isEmpty())
         BtnAction = view->AddButton(setup.actionName, setup.actionCaption);
     if (entryDate) {
-        BtnRefresh = view->AddButton(QStringLiteral("BtnRefresh"), QStringLiteral("刷新(R)"));
+        BtnRefresh = view->AddButton(QStringLiteral("BtnRefresh"), QStringLiteral("刷新(&R)"));
         if (setup.optionButton) {
             BtnOption = view->AddButton(QStringLiteral("BtnOption"), QStringLiteral("选项(&O)"));
             connect(BtnOption, &QPushButton::clicked, this, &StockDocListForm::BtnOptionClick);

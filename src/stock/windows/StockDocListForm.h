@@ -80,7 +80,7 @@ public:
     TExpandComboBox *CmbLX = nullptr; // entry-date layout with a type list
     TUserMaskEdit *EdtDH = nullptr;
     QPushButton *BtnAction = nullptr;  // the window's action: post, stamp or cancel; may be none
-    QPushButton *BtnRefresh = nullptr; // "刷新(R)" or "查找(L)"
+    QPushButton *BtnRefresh = nullptr; // "刷新(&R)" or "查找(L)"
     QPushButton *BtnFind = nullptr;    // "查询(L)" of the query windows
     QPushButton *BtnOption = nullptr;  // entry-date layout only
     QPushButton *BtnExit = nullptr;

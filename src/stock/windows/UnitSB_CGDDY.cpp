@@ -70,7 +70,7 @@ TfrmSB_CGDDY::TfrmSB_CGDDY(QWidget *parent) : QDialog(parent)
     layout->addWidget(m_view);
 
     BtnDY = m_view->AddButton(QStringLiteral("BtnDY"), QStringLiteral("调用(&A)"));
-    BtnRefresh = m_view->AddButton(QStringLiteral("BtnRefresh"), QStringLiteral("刷新(R)"));
+    BtnRefresh = m_view->AddButton(QStringLiteral("BtnRefresh"), QStringLiteral("刷新(&R)"));
     BtnExit = m_view->AddButton(QStringLiteral("BtnExit"), QStringLiteral("退出(&X)"));
     BtnDY->setEnabled(false);
     connect(BtnDY, &QPushButton::clicked, this, &TfrmSB_CGDDY::BtnDYClick);

@@ -254,7 +254,9 @@ void TestHubRoad::eventsThroughTheHub()
             disposal.opinions[0]->setText(QStringLiteral("无法修复"));
             f.script.answer(QMessageBox::Yes);
             f.script.answer(QMessageBox::Yes);
-            f.script.handleDialog([&text, &dir](QDialog &preview) {
+            f.script.handleDialog([&text, &dir, &disposal](QDialog &preview) {
+                // the window stays on the screen while it asks and prints what it saved
+                QVERIFY(disposal.isVisible());
                 const QString pdf = dir.filePath(QStringLiteral("d.pdf"));
                 QVERIFY(static_cast<ReportPreviewDialog &>(preview).savePdf(pdf));
                 text = PdfTools::text(pdf);

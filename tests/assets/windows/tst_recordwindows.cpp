@@ -521,7 +521,7 @@ void TestRecordWindows::storeAssetFilterIsBound()
 // A record of the store opened from 库存信息修改 shows its empty in-use date as the present (its
 // other dates as they are). Only an issue puts it into use: its 使用部门 and the department list are
 // closed, here and in the variant's modification, and a save leaves it in the store with no using
-// department, the books agreeing.
+// department and no in-use date (the issue gives it one), the books agreeing.
 void TestRecordWindows::storeRecordTakesNoDepartmentHere()
 {
     AssetFixture f;
@@ -559,6 +559,7 @@ void TestRecordWindows::storeRecordTakesNoDepartmentHere()
                 {{QStringLiteral("ID"), record}})
             .toString(),
         QStringLiteral("1:201::1:FP-9"));
+    QCOMPARE(f.column(record, QStringLiteral("QYRQ00")), QString());
     QCOMPARE(f.departments(record), QStringList());
     const QStringList broken = RegisterInvariants::check(f.db());
     QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QLatin1Char('\n'))));

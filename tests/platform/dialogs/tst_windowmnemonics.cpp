@@ -3,6 +3,7 @@
 // when nothing else has the letter; the letter acts in the window the key is delivered to.
 #include "WindowMnemonics.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QDialog>
 #include <QGroupBox>
@@ -13,6 +14,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -164,6 +166,37 @@ private slots:
         books->hide();
         altKey(child->other, Qt::Key_S);
         QCOMPARE(child->pressed, (QStringList{QStringLiteral("BtnBooks"), QStringLiteral("BtnSave")}));
+    }
+
+    // Alt and a letter nothing of the window claims types nothing into the field (确定(&Q) read as
+    // 确定(O) put an "o" into the password or the percent), while a shortcut of the window keeps
+    // the letter.
+    void aLetterNothingClaimsTypesNothing()
+    {
+        Window window;
+        auto *note = new QPlainTextEdit(&window);
+        window.layout()->addWidget(note);
+        int shortcut = 0;
+        auto *action = new QAction(&window);
+        action->setShortcut(QKeySequence(Qt::ALT | Qt::Key_M));
+        window.addAction(action);
+        connect(action, &QAction::triggered, &window, [&shortcut] { ++shortcut; });
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow(); // a shortcut acts in the active window
+        QTRY_COMPARE(QApplication::activeWindow(), &window);
+        for (QWidget *field : std::initializer_list<QWidget *>{window.other, note}) {
+            field->setFocus();
+            QTest::keyClick(field, Qt::Key_O, Qt::AltModifier);
+            QKeyEvent held(QEvent::KeyPress, Qt::Key_O, Qt::AltModifier, QStringLiteral("o"), true);
+            QApplication::sendEvent(field, &held); // the letter held down
+            QTest::keyClick(field, Qt::Key_M, Qt::AltModifier);
+            QTest::keyClick(field, Qt::Key_A);
+        }
+        QCOMPARE(window.other->text(), QStringLiteral("a"));
+        QCOMPARE(note->toPlainText(), QStringLiteral("a"));
+        QCOMPARE(shortcut, 2);
+        QVERIFY(window.pressed.isEmpty());
     }
 };
 

@@ -11,6 +11,7 @@
 #include "UnitSB_CKDSH.h"
 #include "UnitSB_RKDQR.h"
 #include "UnitSB_RKDSH.h"
+#include "WindowMnemonics.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -540,6 +541,12 @@ void TestStockReview::filterPanel()
     selectDocument(window, recent);
     window->RefreshList();
     QCOMPARE(window->CurrentId(), recent);
+
+    // 刷新(R) answers the letter its caption shows: a receipt entered meanwhile is listed
+    const qint64 later = f.receipt({{1001, 1, 100, {}}});
+    WindowMnemonics::install();
+    QTest::keyClick(window->DBGridDJ, Qt::Key_R, Qt::AltModifier);
+    QTRY_COMPARE(listedIds(window), (QList<qint64>{old, recent, later}));
 
     // a number typed: only digits reach the edit; Enter goes to the list, and leaving reloads
     window->EdtDH->setFocus();
