@@ -683,8 +683,7 @@ bool TfrmdisplayinputBDE::event(QEvent *event)
         // Closed before the window manager had put it on the screen, the popup still takes the
         // keyboard once it is put there (and leaves it nowhere when taken off again): the edit's
         // window has it back.
-        if (QWidget *host = m_edit->window(); host->isVisible())
-            host->activateWindow();
+        GiveKeyboardBack(m_edit->window(), this);
     } else if (event->type() == QEvent::WindowActivate)
         SyncButtons();
     else if (event->type() == QEvent::WindowDeactivate && !m_toggling && isVisible())
@@ -856,7 +855,6 @@ void TfrmdisplayinputBDE::ChooseCurrent()
         m_tag = 0;
         giveKeyboardBack();
         hide();
-        m_edit->window()->activateWindow();
         m_edit->setFocus(Qt::OtherFocusReason);
         return;
     }
@@ -871,9 +869,9 @@ void TfrmdisplayinputBDE::ChooseCurrent()
         TogglePopup();
     } catch (const std::exception &error) {
         qWarning("Writing the lookup choice failed: %s", error.what());
+        giveKeyboardBack();
         hide();
     }
-    m_edit->window()->activateWindow();
     m_edit->setFocus(Qt::OtherFocusReason);
 }
 
@@ -881,10 +879,10 @@ void TfrmdisplayinputBDE::giveKeyboardBack()
 {
     // Asked before the popup goes: the keyboard moves straight to the edit's window. Asked after,
     // it would fall back to no window for a moment, and what is typed then would be lost.
-    if (!isActiveWindow() || !m_edit || !m_edit->window()->isVisible())
+    if (!m_edit)
         return;
     m_toggling = true; // (the popup is not closed by losing the keyboard)
-    m_edit->window()->activateWindow();
+    GiveKeyboardBack(m_edit->window(), this);
     m_toggling = false;
 }
 
@@ -897,7 +895,6 @@ void TfrmdisplayinputBDE::Cancel()
     m_tag = 0;
     giveKeyboardBack();
     TogglePopup();
-    m_edit->window()->activateWindow();
     m_edit->setFocus(Qt::OtherFocusReason);
 }
 

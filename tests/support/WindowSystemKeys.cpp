@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QTimer>
+#include <QWidget>
 #include <QWindow>
 #include <QList>
 #include <QVector>
@@ -219,7 +220,14 @@ public:
         QCoreApplication::processEvents();
     }
 
-private:
+    // The keyboard to whichever window is under the pointer, at the server's time.
+    void dropFocus()
+    {
+        xcb_set_input_focus(m_connection, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_INPUT_FOCUS_POINTER_ROOT,
+                            XCB_CURRENT_TIME);
+        waitForDelivery();
+    }
+
     // The window that has the keyboard in the X server (0: none, 1: whichever is under the pointer).
     xcb_window_t inputFocus() const
     {
@@ -230,6 +238,7 @@ private:
         return focus;
     }
 
+private:
     xcb_connection_t *m_connection;
     bool m_ready = false;
     quint32 m_presses = 0; // key presses the server gave the program's windows
@@ -302,6 +311,22 @@ bool typeAhead(const QString &text)
     return true;
 }
 
+bool dropKeyboard()
+{
+    Keyboard *keyboard = Keyboard::instance();
+    if (!keyboard)
+        return false;
+    keyboard->dropFocus();
+    return true;
+}
+
+bool hasKeyboard(const QWidget *window)
+{
+    Keyboard *keyboard = Keyboard::instance();
+    return keyboard && window && window->isVisible() &&
+           keyboard->inputFocus() == xcb_window_t(window->winId());
+}
+
 #else // without the XTEST headers the keys go through Qt's test events
 
 bool available()
@@ -317,6 +342,14 @@ bool typeChar(QChar)
     return false;
 }
 bool typeAhead(const QString &)
+{
+    return false;
+}
+bool dropKeyboard()
+{
+    return false;
+}
+bool hasKeyboard(const QWidget *)
 {
     return false;
 }

@@ -9,6 +9,8 @@
 #include <QString>
 #include <Qt>
 
+class QWidget;
+
 namespace WindowSystemKeys {
 
 // True on the xcb platform when the X server has the XTEST extension; the keys then go through it.
@@ -22,5 +24,13 @@ bool typeChar(QChar c);
 // program or the window manager between them, as a quick typist or a pasted text does; returns
 // once the server has handed on the last one.
 bool typeAhead(const QString &text);
+
+// Gives the keyboard to whichever window is under the pointer, at the X server's own time, as a
+// window manager whose keyboard follows the pointer does when the window that had it goes away: a
+// request of the program's made just before (it carries the time of the last key) is overruled, and
+// one made after with that old time is refused. False off the xcb platform.
+bool dropKeyboard();
+// True when the X server gives the keys to the window itself.
+bool hasKeyboard(const QWidget *window);
 
 } // namespace WindowSystemKeys

@@ -1,4 +1,5 @@
 #include "MessageDialogs.h"
+#include "WindowActivation.h"
 #include "WindowMnemonics.h"
 
 #include "EngineMessage.h"
@@ -10,7 +11,6 @@
 #include <QLibraryInfo>
 #include <QPointer>
 #include <QPushButton>
-#include <QTimer>
 #include <QTranslator>
 #include <QWindow>
 
@@ -76,43 +76,6 @@ QPointer<QWidget> &lastGivenBack()
     return window;
 }
 
-// Counts the boxes and dialogs asked for and every window of the program shown: a window given
-// the keyboard back is not asked again for it once another one came up (a late request would take
-// the keyboard from the window the user opened meanwhile).
-int &shownSerial()
-{
-    static int serial = 0;
-    return serial;
-}
-
-class WindowsShown : public QObject
-{
-public:
-    static void watch()
-    {
-        static WindowsShown *watcher = nullptr;
-        if (!watcher && qApp) {
-            watcher = new WindowsShown(qApp);
-            qApp->installEventFilter(watcher);
-        }
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Show && watched->isWidgetType()) {
-            const auto *widget = static_cast<const QWidget *>(watched);
-            if (widget->isWindow() && widget->windowType() != Qt::Popup &&
-                widget->windowType() != Qt::ToolTip)
-                ++shownSerial();
-        }
-        return false;
-    }
-
-private:
-    using QObject::QObject;
-};
-
 bool canOwn(const QWidget *window, const QWidget *shown)
 {
     return window && window != shown && window->isVisible() && !window->isMinimized() &&
@@ -161,38 +124,17 @@ private:
     QPointer<QWidget> m_owner;
 };
 
-// The owner gets the keyboard back when the box or dialog closes. A window manager whose keyboard
-// follows the pointer (or a box without a parent window) leaves the keyboard nowhere when the box
-// goes away: the user could not go on from the keyboard (the menus' letters would open nothing)
-// until he clicked the window.
+// The owner gets the keyboard back when the box or dialog closes (GiveKeyboardBack).
 class KeyboardBack
 {
 public:
-    KeyboardBack(QWidget *owner, const QWidget *shown) : m_window(owner), m_shown(shown) { ++shownSerial(); }
+    KeyboardBack(QWidget *owner, const QWidget *shown) : m_window(owner), m_shown(shown) { WindowComing(); }
     ~KeyboardBack()
     {
         if (!m_window || !m_window->isVisible() || m_window->isMinimized())
             return;
         lastGivenBack() = m_window;
-        // A window that came up meanwhile (another dialog, a window the dialog opened) keeps it.
-        QWidget *now = QApplication::activeWindow();
-        if (now && now != m_shown && now != m_window && now->isVisible())
-            return;
-        if (now != m_window) {
-            m_window->raise();
-            m_window->activateWindow();
-        }
-        // The window system may refuse that request when it comes before the closed window's
-        // focus has gone back (the request carries the time of the last key), or take the
-        // keyboard from the window when the closed one goes: ask again while no window of the
-        // program has the keyboard, unless another box, dialog or window came up since.
-        WindowsShown::watch();
-        const int serial = shownSerial();
-        for (const int delay : {50, 250})
-            QTimer::singleShot(delay, m_window, [window = m_window, serial] {
-                if (window && window->isVisible() && !QApplication::activeWindow() && serial == shownSerial())
-                    window->activateWindow();
-            });
+        GiveKeyboardBack(m_window, m_shown);
     }
     KeyboardBack(const KeyboardBack &) = delete;
     KeyboardBack &operator=(const KeyboardBack &) = delete;

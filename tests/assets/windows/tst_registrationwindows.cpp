@@ -24,6 +24,7 @@
 #include "UnitZIZI_DAXX00_INFO01.h"
 #include "UnitZIZI_DAXX00_XGKSBG.h"
 #include "WindowDriver.h"
+#include "WindowSystemKeys.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -113,6 +114,7 @@ private slots:
     void splitDialogHoldsAHundredRows();
     void splitDialogIsTyped();
     void splitRowAddedByEnterIsTypedStraightOn();
+    void aChoiceKeepsTheKeyboardWhenTheWindowManagerDropsItLate();
     void theCardIsTypedFromTheAssetCode();
     void custodianOfTheLocationQueried();
     void openedFromTheMenusAndTheCatalogue();
@@ -398,6 +400,32 @@ void TestRegistrationWindows::splitRowAddedByEnterIsTypedStraightOn()
             shown << WindowDriver::shownInView(grid, row, column);
     QCOMPARE(shown, (QStringList{"心内科", "30", "0.30", "骨科", "70", "0.70"}));
     QVERIFY(!d.openLookup());
+}
+
+// A window manager whose keyboard follows the pointer gives it to the pointer's window (none of the
+// program's) when the lookup's popup that had it goes, after the program asked for it back and at
+// a later time than the program's request: the dialog has it again without a click, and the
+// percent typed next reaches the row.
+void TestRegistrationWindows::aChoiceKeepsTheKeyboardWhenTheWindowManagerDropsItLate()
+{
+    if (!WindowSystemKeys::available())
+        QSKIP("the keyboard of a real window system (the display lane)");
+    AssetFixture f;
+    TfrmZIZI_DAXX00_INFO00_SYBM00 dialog;
+    dialog.edZSL000->setText(QStringLiteral("1"));
+    dialog.show();
+    WindowDriver d(&dialog);
+    QTableWidget *grid = dialog.SGridKS;
+    d.focus(grid);
+    grid->setCurrentCell(0, 1);
+    QCOMPARE(d.pick(nullptr, QStringLiteral("0302")), QString());
+    QCOMPARE(WindowDriver::shownInView(grid, 0, 1), QStringLiteral("骨科"));
+
+    QVERIFY(WindowSystemKeys::dropKeyboard());
+    QTRY_VERIFY(WindowSystemKeys::hasKeyboard(&dialog));
+    d.type(QStringLiteral("70"));
+    d.enter();
+    QCOMPARE(WindowDriver::shownInView(grid, 0, 2), QStringLiteral("70"));
 }
 
 // From the keyboard: the asset code picked in its lookup fills the catalogue's name and goes on to

@@ -1,0 +1,23 @@
+#pragma once
+
+class QWidget;
+
+// Brings a window just shown forward and asks the window system to give it the keyboard, and asks
+// again while it is shown without it: a window manager that puts a new window on the screen only
+// after the program has shown it refuses the first request (the window cannot take the keyboard
+// yet), and the keys typed next would reach no window of the program.
+void ActivateShownWindow(QWidget *window);
+
+// Gives the keyboard back to a window when a window in front of it (a box, a dialog, a lookup's
+// popup: `closing`) closes, unless another window of the program took it meanwhile, and asks again
+// for a moment while no window of the program has it, unless another window came up since. A
+// window manager whose keyboard follows the pointer leaves the keyboard nowhere when the window
+// that had it goes away, and may do so after the program's request: its own request carries the
+// server's time, the program's the time of the last key, so the program's is refused until the
+// program has learned a later time. Without asking again no key would reach the program (not even
+// the menus' letters) until the user clicked a window.
+void GiveKeyboardBack(QWidget *window, const QWidget *closing);
+
+// A window is about to come up (a box or dialog asked for): a window given the keyboard back
+// earlier is not asked again for it.
+void WindowComing();
