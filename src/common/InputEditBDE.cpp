@@ -377,6 +377,11 @@ bool TInputEditBDE::ResolveTypedCode(const QString &typedText)
 
 void TInputEditBDE::keyPressEvent(QKeyEvent *event)
 {
+    if (isReadOnly()) {
+        // A read-only lookup only shows its value: no key empties it or opens the popup.
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
     LastExactLookupFound = false;
     const int key = event->key();
     if (key == Qt::Key_Backspace || key == Qt::Key_Delete) {
@@ -428,6 +433,10 @@ void TInputEditBDE::keyReleaseEvent(QKeyEvent *event)
 {
     if (event->isAutoRepeat())
         return;
+    if (isReadOnly()) {
+        QLineEdit::keyReleaseEvent(event);
+        return;
+    }
     const bool typedHere = m_typedKeys.remove(event->key());
     if (testAttribute(Qt::WA_WState_ExplicitShowHide) && testAttribute(Qt::WA_WState_Hidden)) {
         // The release of a key that took the edit off the window (Enter in a cell lookup) hands
@@ -482,7 +491,7 @@ void TInputEditBDE::focusOutEvent(QFocusEvent *event)
     m_typedKeys.clear(); // what is let go from now on is let go elsewhere
     // Focus that goes to another window (the popup) does not leave the edit.
     if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason &&
-        !LookupHandedOver)
+        !LookupHandedOver && !isReadOnly())
         ResolveTypedCode(TextUtil::delphiTrim(text()));
     QLineEdit::focusOutEvent(event);
 }

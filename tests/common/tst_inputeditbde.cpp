@@ -33,6 +33,7 @@ private slots:
     void lookup();
     void rowLimitAndQuotedText();
     void editKeys();
+    void readOnlyLookupKeepsItsValue();
     void exactCode();
     void popupKeys();
     void buttonsCycle();
@@ -291,6 +292,27 @@ void TestInputEditBDE::editKeys()
     QKeyEvent home(QEvent::KeyPress, Qt::Key_Home, Qt::NoModifier); // swallowed
     QCoreApplication::sendEvent(m_edit, &home);
     QCOMPARE(m_edit->cursorPosition(), 4);
+}
+
+// A read-only lookup (a row shown for deleting) is tabbed through and typed at: it keeps the
+// value it shows and its row, and no popup opens.
+void TestInputEditBDE::readOnlyLookupKeepsItsValue()
+{
+    for (const bool enterBh : {false, true}) {
+        m_edit->EnterBh = enterBh;
+        m_edit->setText(QStringLiteral("张三"));
+        m_edit->ResultList = QStringList{"张三", "1001"};
+        m_edit->setReadOnly(true);
+        m_edit->setFocus();
+        for (const Qt::Key key :
+             {Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_A, Qt::Key_7, Qt::Key_Space, Qt::Key_Return})
+            QTest::keyClick(m_edit, key);
+        m_next->setFocus(); // leaving it
+        QTest::qWait(50);   // (a popup would have been asked for by a posted event)
+        QCOMPARE(m_edit->text(), QStringLiteral("张三"));
+        QCOMPARE(m_edit->ResultList, (QStringList{"张三", "1001"}));
+        QVERIFY(!m_edit->popup()->Pending());
+    }
 }
 
 void TestInputEditBDE::exactCode()

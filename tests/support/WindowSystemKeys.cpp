@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QTimer>
+#include <QWindow>
 #include <QList>
 #include <QVector>
 
@@ -110,12 +111,23 @@ public:
 
     void send(xcb_keycode_t code, bool press, bool wait = true)
     {
+        const quint32 pressesBefore = m_presses;
         xcb_test_fake_input(m_connection, press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, code, XCB_CURRENT_TIME,
                             XCB_NONE, 0, 0, 0);
-        if (wait)
-            waitForDelivery();
-        else
+        if (!wait) {
             xcb_flush(m_connection);
+            return;
+        }
+        waitForDelivery();
+        // The server gave the key to a window of another program, or to none: the user's key would
+        // have been lost there too. Said in the test's log, so that a failure it causes tells why.
+        if (press && m_presses == pressesBefore) {
+            const QWindow *focus = QGuiApplication::focusWindow();
+            qWarning("key %u went to no window of the program: the X server's keyboard is on window 0x%x, "
+                     "the program's focus window is %s (0x%llx)",
+                     unsigned(code), unsigned(inputFocus()), focus ? qPrintable(focus->objectName()) : "none",
+                     focus ? qulonglong(focus->winId()) : 0ULL);
+        }
     }
 
     bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
@@ -123,6 +135,8 @@ public:
         if (type != "xcb_generic_event_t")
             return false;
         const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        if ((event->response_type & 0x7f) == XCB_KEY_PRESS)
+            ++m_presses;
         if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
             return false;
         const auto *client = static_cast<const xcb_client_message_event_t *>(message);
@@ -206,8 +220,19 @@ public:
     }
 
 private:
+    // The window that has the keyboard in the X server (0: none, 1: whichever is under the pointer).
+    xcb_window_t inputFocus() const
+    {
+        xcb_get_input_focus_reply_t *reply =
+            xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr);
+        const xcb_window_t focus = reply ? reply->focus : XCB_NONE;
+        free(reply);
+        return focus;
+    }
+
     xcb_connection_t *m_connection;
     bool m_ready = false;
+    quint32 m_presses = 0; // key presses the server gave the program's windows
     int m_minCode = 0;
     int m_perCode = 0;
     QVector<quint32> m_keysyms;

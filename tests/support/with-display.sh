@@ -19,9 +19,16 @@ finish() {
 trap finish EXIT
 trap 'exit 130' INT TERM
 
-Xvfb -displayfd 3 -screen 0 1366x900x24 -nolisten tcp 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
+# -noreset: the server resets whenever its last client leaves, and a reset drops every connection
+# still being set up; the first check below that twm is up would otherwise, by leaving, cut twm's
+# own connection off now and then ("unable to open display").
+Xvfb -displayfd 3 -noreset -screen 0 1366x900x24 -nolisten tcp 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
 xserver=$!
-for _ in $(seq 200); do [ -s "$dir/display" ] && break; sleep 0.05; done
+for _ in $(seq 600); do
+    [ -s "$dir/display" ] && break
+    kill -0 "$xserver" 2>/dev/null || break
+    sleep 0.05
+done
 [ -s "$dir/display" ] || { echo "Xvfb did not start:"; cat "$dir/xvfb.log"; exit 1; }
 export DISPLAY=":$(tr -d '[:space:]' <"$dir/display")"
 
@@ -35,11 +42,12 @@ done
 twm -f "$dir/twmrc" >"$dir/twm.log" 2>&1 &
 wm=$!
 # twm is ready once it has made its own windows under the root window.
-for _ in $(seq 200); do
+for _ in $(seq 600); do
     xwininfo -root -children 2>/dev/null | grep -q -E '^ +[1-9][0-9]* child' && break
     kill -0 "$wm" 2>/dev/null || { echo "twm did not start:"; cat "$dir/twm.log"; exit 1; }
     sleep 0.05
 done
+xwininfo -root -children 2>/dev/null | grep -q -E '^ +[1-9][0-9]* child' || { echo "twm did not start in time"; exit 1; }
 
 # The pointer rests in the screen's bottom left corner, where no window of the program opens (a
 # popup or a box that came up under it would take the keyboard from the window manager, and lose it
