@@ -143,9 +143,6 @@ public:
             {Step::ResplitMove,
              QStringLiteral("the using-department list moves the asset to another department without a "
                             "change line")},
-            {Step::CardChangePriceLeft,
-             QStringLiteral("a card change passes price and costs as the asset value and so undoes an "
-                            "earlier value change")},
         };
         return faults;
     }
@@ -1010,10 +1007,10 @@ private:
                  number);
     }
 
-    // A card change as the window makes it: the old record as the window loads it, the asset value,
-    // net value, funds and monthly rate recalculated from the price (the window passes price and
-    // costs as the asset value). The user types a new price, or leaves it and picks a keeper in the
-    // employee lookup, or leaves it on an asset whose value a value change has made other than
+    // A card change as the window makes it: the old record as the window loads it, the asset value
+    // (price and costs with what value changes gave the asset), net value, funds and monthly rate
+    // recalculated from the price. The user types a new price, or leaves it and picks a keeper in
+    // the employee lookup, or leaves it on an asset whose value a value change has made other than
     // price and costs: its new card keeps the value. A record in store keeps its place and takes no
     // department.
     enum class CardChangeKind { NewPrice, Custodian, PriceLeft };
@@ -1043,7 +1040,12 @@ private:
             kind != CardChangeKind::NewPrice
                 ? field("DJ0000")
                 : plainNumber(std::max<qint64>(oldPrice + oldPrice * (below(54) - 20) / 100, 100));
-        const QString value = fixed2(cents(assetValue(price, field("AZFY00"), field("FJFY00"))));
+        // blank costs are typed as 0 (the window needs them filled)
+        const QString installation = field("AZFY00").isEmpty() ? QStringLiteral("0") : field("AZFY00");
+        const QString additional = field("FJFY00").isEmpty() ? QStringLiteral("0") : field("FJFY00");
+        const QString value = CardChange::assetValue(
+            price, installation, additional,
+            CardChange::revaluationCents(field("YZ0000"), field("DJ0000"), installation, additional));
         const QString accumulated = field("LJZJ00").isEmpty() ? QStringLiteral("0") : field("LJZJ00");
         const Funds funds = balanceFunds(value, {field("XBJE00"), field("ZCJE00"), field("QTJFJE")});
         const QDate inUseDate = QDate::fromString(field("QYRQ00"), QStringLiteral("yyyyMMdd")).isValid()
@@ -1081,8 +1083,8 @@ private:
             {QStringLiteral("AS_SYBZ00"), QStringLiteral("1")},
             {QStringLiteral("AD_SL0000"), 1},
             {QStringLiteral("AD_DJ0000"), price},
-            {QStringLiteral("AD_AZFY00"), field("AZFY00")},
-            {QStringLiteral("AD_FJFY00"), field("FJFY00")},
+            {QStringLiteral("AD_AZFY00"), installation},
+            {QStringLiteral("AD_FJFY00"), additional},
             {QStringLiteral("AD_YZ0000"), value},
             {QStringLiteral("AD_JCZL00"), field("JCZL00")},
             {QStringLiteral("AD_QCZJ00"), field("QCZJ00").isEmpty() ? QStringLiteral("0") : field("QCZJ00")},
