@@ -250,19 +250,23 @@ void TfrmPrintGrid::Fill()
     }
 
     // One row per record. Cells get their format by column; numbers of a footer grid then go right.
+    // The records are read where they lie: the grid's current row (and what hangs on it, a detail
+    // list, the row 修改 or 删除 act on) stays where the user left it.
     int r = R0;
     QList<int> fieldColumns;
-    for (const PrintGridColumn &col : columns)
+    for (const PrintGridColumn &col : columns) {
         fieldColumns << (col.Visible ? dataSet->fieldIndex(col.FieldName) : -1);
+        if (col.Visible && fieldColumns.last() < 0)
+            dataSet->FieldByName(col.FieldName); // raises the field-not-found error
+    }
     QList<QPair<int, int>> numericCells;
-    for (dataSet->First(); !dataSet->Eof(); dataSet->Next()) {
+    for (int record = 0; record < dataSet->RecordCount(); ++record) {
         for (int i = 1; i <= N; ++i) {
             const PrintGridColumn &col = columns.at(i - 1);
             if (!col.Visible)
                 continue;
-            if (fieldColumns.at(i - 1) < 0)
-                dataSet->FieldByName(col.FieldName); // raises the field-not-found error
-            const QString value = TextUtil::delphiTrim(dataSet->Fields(fieldColumns.at(i - 1)).AsString());
+            const QString value =
+                TextUtil::delphiTrim(Field::valueText(dataSet->value(record, fieldColumns.at(i - 1))));
             F1Book1->SetTextSRC(1, r, i, value);
             if (withFooters && IsNumericStr(value))
                 numericCells.append({r, i});

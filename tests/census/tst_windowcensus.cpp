@@ -1,8 +1,10 @@
 // Every registered window opened as the demo's administrator on the demo database, in each skin the
 // demo ships, and looked at as the user sees it: a working window fills the working area; no
 // caption or column heading is a bare field name; no caption is cut short; no field lies over a
-// caption; and every text a label, a field or a grid cell draws stands out from its background by
-// at least 4.5:1 (measured on the drawn pixels, so palettes and style sheets count alike).
+// caption; every text a label, a field or a grid cell draws stands out from its background by
+// at least 4.5:1 (measured on the drawn pixels, so palettes and style sheets count alike); a
+// disabled button's caption is drawn fainter than the enabled ones'; and a letter that a button
+// shares with another control does what the button says.
 #include "ApplicationSkin.h"
 #include "AssetWindows.h"
 #include "DataGrid.h"
@@ -24,6 +26,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
+#include <QCheckBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -33,12 +36,16 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QToolButton>
 #include <QTimer>
 #include <QtTest>
 
@@ -151,8 +158,33 @@ struct Look
         }
     }
 
+    // A disabled button draws its caption fainter than it does enabled: the user tells at a
+    // glance which he can press.
+    void disabledButtons()
+    {
+        const auto drawn = [](QAbstractButton *button) {
+            const QImage picture = button->grab().toImage();
+            return DrawnContrast::inArea(picture, picture.rect().adjusted(4, 4, -4, -4));
+        };
+        for (QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
+            if (!shown(button, window) || button->isEnabled() || plainCaption(button->text()).isEmpty() ||
+                !(qobject_cast<QPushButton *>(button) || qobject_cast<QToolButton *>(button)))
+                continue;
+            const double disabled = drawn(button);
+            button->setEnabled(true);
+            const double enabled = drawn(button);
+            button->setEnabled(false);
+            if (disabled > enabled / 1.3)
+                note(QStringLiteral("disabled %1 \"%2\" looks enabled: contrast %3, enabled %4")
+                         .arg(nameOf(button), button->text())
+                         .arg(disabled, 0, 'f', 2)
+                         .arg(enabled, 0, 'f', 2));
+        }
+    }
+
     void buttons()
     {
+        disabledButtons();
         for (QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
             if (!shown(button, window) || button->text().isEmpty() ||
                 qobject_cast<QTabBar *>(button->parent()))
@@ -228,6 +260,112 @@ struct Look
         }
     }
 };
+
+// Alt and a letter that a button shares with another control of the window (or a child window's
+// button with the main window's menu bar), or that a check box shares with the menu bar: the first
+// press does what the button or the menu says (a button is pressed; else, unless a caption only
+// moves the cursor, the menu opens) and ticks or chooses no box. The buttons' signals are held back
+// meanwhile: the census presses nothing for real.
+struct LetterClaim
+{
+    QWidget *control;
+    bool command;
+    bool toggle;
+};
+
+void sharedLetters(Look &look, QMenuBar *menuBar)
+{
+    QWidget *window = look.window;
+    QMap<int, QList<LetterClaim>> claims;
+    const auto letterOf = [](const QString &text) {
+        const QKeySequence sequence = QKeySequence::mnemonic(text);
+        return sequence.isEmpty() ? 0 : int(sequence[0].key());
+    };
+    QList<QAbstractButton *> buttons;
+    for (QWidget *control : window->findChildren<QWidget *>()) {
+        if (!shown(control, window) || !control->isEnabled())
+            continue;
+        if (auto *button = qobject_cast<QAbstractButton *>(control)) {
+            buttons << button;
+            const bool toggle = button->isCheckable() || qobject_cast<QCheckBox *>(button) ||
+                                qobject_cast<QRadioButton *>(button);
+            if (const int key = letterOf(button->text()))
+                claims[key] << LetterClaim{button, !toggle, toggle};
+        } else if (auto *group = qobject_cast<QGroupBox *>(control)) {
+            if (const int key = letterOf(group->title()))
+                claims[key] << LetterClaim{group, false, group->isCheckable()};
+        } else if (auto *label = qobject_cast<QLabel *>(control); label && label->buddy()) {
+            if (const int key = letterOf(label->text()))
+                claims[key] << LetterClaim{label, false, false};
+        }
+    }
+    QMap<int, QAction *> menus;
+    const bool child = menuBar && window->window() == menuBar->window() && window != menuBar->window();
+    if (child)
+        for (QAction *action : menuBar->actions())
+            if (action->isVisible() && action->isEnabled())
+                if (const int key = letterOf(action->text()))
+                    menus.insert(key, action);
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus || !window->isAncestorOf(focus))
+        focus = window;
+    for (auto it = claims.cbegin(); it != claims.cend(); ++it) {
+        const QList<LetterClaim> &shared = it.value();
+        QAction *menu = menus.value(it.key());
+        const bool command = std::any_of(shared.cbegin(), shared.cend(), [](auto c) { return c.command; });
+        const bool toggle = std::any_of(shared.cbegin(), shared.cend(), [](auto c) { return c.toggle; });
+        if (!(command && shared.size() + (menu ? 1 : 0) > 1) && !(toggle && menu))
+            continue;
+        QList<bool> ticked;
+        for (const LetterClaim &claim : shared)
+            if (auto *box = qobject_cast<QAbstractButton *>(claim.control))
+                ticked << box->isChecked();
+        std::vector<std::unique_ptr<QSignalBlocker>> held;
+        for (QAbstractButton *button : std::as_const(buttons))
+            held.push_back(std::make_unique<QSignalBlocker>(button));
+        // The window has the keyboard, as when the user has just opened it (a menu closed offscreen
+        // stays the active window).
+        window->window()->activateWindow();
+        if (!QTest::qWaitForWindowActive(window->window()))
+            look.note(QStringLiteral("does not become the active window"));
+        QTest::keyClick(focus, Qt::Key(it.key()), Qt::AltModifier);
+        QString did;
+        QAbstractButton *pressed = nullptr;
+        for (const LetterClaim &claim : shared)
+            if (auto *button = qobject_cast<QAbstractButton *>(claim.control); button && button->isDown())
+                pressed = button;
+        const bool menuOpened = menu && menu->menu() && menu->menu()->isVisible();
+        int i = 0;
+        for (const LetterClaim &claim : shared)
+            if (auto *box = qobject_cast<QAbstractButton *>(claim.control);
+                box && box->isChecked() != ticked.at(i++))
+                did = QStringLiteral("ticks %1").arg(nameOf(box));
+        if (did.isEmpty() && command &&
+            !(pressed && !qobject_cast<QCheckBox *>(pressed) && !qobject_cast<QRadioButton *>(pressed) &&
+              !menuOpened))
+            did = menuOpened ? QStringLiteral("opens the menu") : QStringLiteral("presses no button");
+        // (a group's or a label's caption, which only moves the cursor, may keep the letter)
+        const bool caption =
+            std::any_of(shared.cbegin(), shared.cend(), [](auto c) { return !c.command && !c.toggle; });
+        if (did.isEmpty() && !command && !caption && !menuOpened)
+            did = QStringLiteral("does not open the menu");
+        if (!did.isEmpty()) {
+            QStringList names;
+            for (const LetterClaim &claim : shared)
+                names << nameOf(claim.control);
+            if (menu)
+                names << menu->text().trimmed();
+            look.note(QStringLiteral("Alt+%1, shared by %2, %3")
+                          .arg(QKeySequence(it.key()).toString(), names.join(QStringLiteral(", ")), did));
+        }
+        if (pressed)
+            QTRY_VERIFY_WITH_TIMEOUT(!pressed->isDown(), 1000); // its click, held back
+        while (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+        if (menuBar)
+            menuBar->setActiveAction(nullptr);
+    }
+}
 
 // A site in a folder: the demo database with its users and skins, the demo's administrator
 // logged in to the equipment office, and the main window with every window class registered.
@@ -342,6 +480,8 @@ private slots:
             look.buttons();
             look.fields();
             look.grids();
+            if (skin.isEmpty())
+                sharedLetters(look, site.main->MMenu);
             // OSTREL_CENSUS_SHOTS names a folder that receives the picture of each window with findings.
             const QString shots = qEnvironmentVariable("OSTREL_CENSUS_SHOTS");
             if (!shots.isEmpty() && !look.findings.isEmpty())

@@ -1,6 +1,7 @@
 // The change-line windows: the lines of the conditions a report hands over, in card order with
 // their sums; scrapping lines shown positive in their own window; nothing found told with no window
 // left; the print; and the department ledger opened for the current line.
+#include "FormatSettings.h"
 #include "LedgerFixture.h"
 #include "WindowDriver.h"
 
@@ -129,7 +130,7 @@ void TestChangeLines::scrappingLinesShowPositive()
     f.open(request({QueryCondition::equal(QStringLiteral("DJLX00"), QStringLiteral("8"))}));
     QCOMPARE(f.cellText(0, "SL0000"), QStringLiteral("-1"));
     QCOMPARE(f.cellText(0, "ZJE000"), QStringLiteral("-12000.00"));
-    QCOMPARE(f.cellText(0, "RZRQ00"), QStringLiteral("20240311")); // dated by its posting
+    QCOMPARE(f.cellText(0, "RZRQ00"), dateToStr(QDate(2024, 3, 11))); // dated by its posting
 }
 
 void TestChangeLines::nothingFoundLeavesNoWindow()

@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QtTest>
 
 namespace {
@@ -177,7 +178,9 @@ void TestStatisticsRoad::distributionLedgersShowTheTransfer()
         QHash<QString, QPair<QString, int>> last;
         for (int row = 0; row < w.rowCount(); ++row) {
             const QString name = w.cellText(row, "MC0000");
-            const QString period = w.cellText(row, "CZRQ00");
+            // the period as kept: a day shows in the date format
+            const QString period =
+                w.cellText(row, "CZRQ00").remove(QRegularExpression(QStringLiteral("\\D")));
             const int balance = w.cellText(row, "XM0003").toInt();
             if (last.contains(name)) {
                 [&] { QVERIFY2(last[name].first < period, qPrintable(name + QLatin1Char(' ') + period)); }();

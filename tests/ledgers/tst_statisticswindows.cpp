@@ -367,7 +367,7 @@ void TestStatisticsWindows::storeQueryClosesForADepartmentThatIsNoStore()
     f.click("BtnQuery");
     QCOMPARE(f.rowCount(), 1);
     QCOMPARE(f.grid()->footerText(f.WindowDriver::column("DJRQ00")), QStringLiteral("合计"));
-    QCOMPARE(f.grid()->footerText(f.WindowDriver::column("JE0000")), QStringLiteral("10000"));
+    QCOMPARE(f.grid()->footerText(f.WindowDriver::column("JE0000")), QStringLiteral("10000.00"));
     QVERIFY(!f.grid()->column(f.WindowDriver::column("SCRQ00")).visible);
     delete f.window;
 

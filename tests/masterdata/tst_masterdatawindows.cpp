@@ -268,6 +268,33 @@ private slots:
         QVERIFY2(all.contains(QStringLiteral("制表人: 演示管理员")), qPrintable(all));
     }
 
+    // Printing the list leaves the row the user chose current: 修改 then changes that row.
+    void printKeepsTheCurrentRow()
+    {
+        MasterDataFixture f;
+        auto *w = f.openEntry<TfrmZIZI_ZCLB00_ZD0000>(QStringLiteral("统计分类字典表"));
+        DataGrid *grid = w->Grid();
+        QVERIFY(grid->rowCount() > 2);
+        const int codeColumn = grid->columnIndexByField(QStringLiteral("BH0000"));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          grid->visualRect(grid->model()->index(1, codeColumn)).center());
+        const QString chosen = grid->cellText(1, codeColumn);
+        QCOMPARE(w->edSBLBBH->text(), chosen);
+        Boxes boxes;
+        int printed = 0;
+        boxes.script.handleDialog([&printed](QDialog &dialog) {
+            printed = static_cast<TfrmPrintGrid &>(dialog).F1Book1->MaxRow();
+            dialog.close();
+        });
+        click(w, "SpeedButton1");
+        QVERIFY(printed > grid->rowCount());
+        QCOMPARE(grid->currentRow(), 1);
+        QCOMPARE(w->List()->RecNo(), grid->queryRow(1));
+        QCOMPARE(w->edSBLBBH->text(), chosen);
+        click(w, "btnEdit");
+        QCOMPARE(w->edSBLBBH->text(), chosen);
+    }
+
     // --- suppliers and external units ---------------------------------------------------------------
 
     // Another workstation took the proposed code meanwhile: the user is told and gets a new

@@ -14,6 +14,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -267,6 +269,65 @@ private slots:
         script.handleDialog([](QDialog &dialog) { dialog.reject(); });
         QVERIFY(!f.window->SaveBook(dir.filePath(QStringLiteral("no/such/folder/c.vts")), F1FileBook));
         QCOMPARE(script.dialogs().size(), 1);
+    }
+
+    // 保存 writes the format the typed name's extension names, whichever filter the dialog shows;
+    // a name without one gets the filter's.
+    void savedFormatFollowsTheTypedName_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("filter"); // empty: the dialog's default
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("xlsx");
+        QTest::newRow("xlsx under the default filter") << "list.xlsx"
+                                                       << ""
+                                                       << "list.xlsx" << true;
+        QTest::newRow("capitals") << "list.XLSX"
+                                  << ""
+                                  << "list.XLSX" << true;
+        QTest::newRow("vts under the xlsx filter") << "list.vts"
+                                                   << "xlsx 工作簿 (*.xlsx)"
+                                                   << "list.vts" << false;
+        QTest::newRow("no extension") << "list"
+                                      << ""
+                                      << "list.vts" << false;
+        QTest::newRow("no extension, xlsx filter") << "list"
+                                                   << "xlsx 工作簿 (*.xlsx)"
+                                                   << "list.xlsx" << true;
+    }
+    void savedFormatFollowsTheTypedName()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, filter);
+        QFETCH(QString, file);
+        QFETCH(bool, xlsx);
+        TestDatabase database;
+        createItems(database.db(), 2);
+        ItemGrid items;
+        DataGridPrintSource source(&items.grid);
+        const Filled f = fill(source, QStringLiteral("设备清单"), QString());
+        QTemporaryDir dir;
+        MessageDialogs::Script script;
+        script.handleDialog([&](QDialog &dialog) {
+            auto *files = qobject_cast<QFileDialog *>(&dialog);
+            QVERIFY(files);
+            files->setDirectory(dir.path());
+            if (!filter.isEmpty())
+                files->selectNameFilter(filter);
+            auto *name = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name);
+            name->setFocus();
+            QTest::keyClicks(name, typed);
+            QTest::keyClick(name, Qt::Key_Return);
+            QVERIFY(!dialog.isVisible());
+        });
+        QTest::mouseClick(f.window->findChild<QToolButton *>(QStringLiteral("ToolBtnSave")), Qt::LeftButton);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{file});
+        QFile saved(dir.filePath(file));
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.read(2) == "PK", xlsx); // an xlsx workbook is a zip archive
+        if (!xlsx)
+            QCOMPARE(F1BookFile::read(dir.filePath(file)).displayText(4, 2), QStringLiteral("物品2"));
     }
 
     void refreshLaysOutAnew()

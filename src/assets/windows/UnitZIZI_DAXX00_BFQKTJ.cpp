@@ -63,6 +63,7 @@ QueryDescription describe(bool summary)
 {
     QueryDescription d;
     d.filterColumns = 4;
+    d.filterCaption = QStringLiteral("查询(&S)");
     d.queryAtOpening = false;
     d.rowSelect = true;
     d.numberMessage = QStringLiteral("非法数据，请重新输入原值！");

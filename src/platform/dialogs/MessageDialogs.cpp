@@ -1,4 +1,5 @@
 #include "MessageDialogs.h"
+#include "WindowMnemonics.h"
 
 #include "EngineMessage.h"
 #include "FileDialog.h"
@@ -295,6 +296,7 @@ int execDialog(QDialog &dialog)
         files->setOption(QFileDialog::DontUseNativeDialog);
         files->setIconProvider(FileDialog::iconProvider());
     }
+    WindowMnemonics::install(); // Alt+letter of the dialog's captions, as in every window
     QWidget *owner = owningWindow(&dialog);
     const TransientFor transientFor(dialog, owner);
     const KeyboardBack keyboardBack(owner, &dialog);

@@ -102,13 +102,19 @@ void TF1Book::SetSheet(const F1Sheet &sheet)
     sheetChanged();
 }
 
+int TF1Book::FileTypeOfName(const QString &path, int fileType)
+{
+    const QString suffix = QFileInfo(path).suffix();
+    if (suffix.compare(QLatin1String("xlsx"), Qt::CaseInsensitive) == 0)
+        return F1FileXlsx;
+    if (suffix.compare(QLatin1String("vts"), Qt::CaseInsensitive) == 0)
+        return fileType == F1FileBookTemplate ? F1FileBookTemplate : F1FileBook;
+    return fileType;
+}
+
 void TF1Book::WriteBook(const QString &path, int fileType)
 {
-    // A name ending in .xlsx is a workbook spreadsheet programs open, whatever filter the save
-    // dialog showed when the name was typed: our own format under that name opens nowhere.
-    if (path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
-        fileType = F1FileXlsx;
-    F1BookFile::write(m_sheet, path, fileType);
+    F1BookFile::write(m_sheet, path, FileTypeOfName(path, fileType));
 }
 
 void TF1Book::WriteBookFile(const QString &path, int fileType)
@@ -160,10 +166,10 @@ bool TF1Book::SaveBookDialog(const QString &title, QString &path, int &fileType)
     if (MessageDialogs::execDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     const int kind = std::max<int>(0, filters.indexOf(dialog.selectedNameFilter()));
-    fileType = kinds.at(kind).type;
     path = dialog.selectedFiles().first();
     if (QFileInfo(path).suffix().isEmpty())
         path += QLatin1Char('.') + kinds.at(kind).suffix;
+    fileType = FileTypeOfName(path, kinds.at(kind).type);
     return true;
 }
 

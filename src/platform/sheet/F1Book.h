@@ -27,13 +27,19 @@ public:
     // F1FileXlsx (13) an export. Reading replaces the whole workbook, or nothing when it fails.
     void ReadBook(const QString &path);
     void ReadBookTyped(const QString &path, int &fileType);
+    // Writes the type the name's extension names: ".xlsx" an xlsx workbook and ".vts" the workbook
+    // document (the template when that is asked for), whatever type was asked for (the filter the
+    // save dialog showed when the user typed the name); another name the type asked for.
     void WriteBook(const QString &path, int fileType);
+    static int FileTypeOfName(const QString &path, int fileType);
     void WriteBookFile(const QString &path, int fileType);
     // Replaces the whole workbook by one laid out away from the screen (a report's fill), as a
     // read would; the selection goes to (1, 1).
     void SetSheet(const F1Sheet &sheet);
     // File dialogs; false when cancelled.
     bool OpenBookDialog(const QString &title, QWidget *owner, QString &path);
+    // The save dialog gives the name typed (with the filter's extension when it has none) and the
+    // type its extension names.
     bool SaveBookDialog(const QString &title, QString &path, int &fileType);
 
     // Cells. The sheet argument must be 1. Texts read back as shown (numbers in their format).

@@ -9,6 +9,7 @@
 #include <QMetaEnum>
 #include <QStyle>
 #include <QStyleFactory>
+#include <algorithm>
 #include <optional>
 
 namespace ApplicationSkin {
@@ -65,13 +66,123 @@ QString &appliedStyle()
     return name;
 }
 
+QColor mixed(const QColor &from, const QColor &to, double t)
+{
+    return QColor::fromRgbF(float(from.redF() + (to.redF() - from.redF()) * t),
+                            float(from.greenF() + (to.greenF() - from.greenF()) * t),
+                            float(from.blueF() + (to.blueF() - from.blueF()) * t));
+}
+
+// The least contrast of the colour with any of the backgrounds.
+double leastContrast(const QColor &colour, const QList<QColor> &backgrounds)
+{
+    double least = 21;
+    for (const QColor &background : backgrounds)
+        least = std::min(least, FieldColours::contrast(colour, background));
+    return least;
+}
+
+// The colour moved from `moving` towards `extreme` until it stands out from every one of the
+// backgrounds by `ratio`, or as far as it goes.
+QColor movedUntil(const QColor &moving, const QColor &extreme, const QList<QColor> &backgrounds, double ratio)
+{
+    QColor moved = moving;
+    for (int step = 1; step <= 20 && leastContrast(moved, backgrounds) < ratio; ++step)
+        moved = mixed(moving, extreme, step / 20.0);
+    return moved;
+}
+
+// The colour moved from `moving` towards black or white (whichever stands out more from `fixed`)
+// until it stands out from `fixed` by `ratio`, or as far as it goes.
+QColor standingOut(const QColor &fixed, const QColor &moving, double ratio)
+{
+    return movedUntil(moving, FieldColours::readableOn(fixed), {fixed}, ratio);
+}
+
+// The text moved towards its background as far as it still stands out by `ratio` from each of the
+// backgrounds it is drawn on.
+QColor fadedTowards(const QColor &text, const QColor &background, const QList<QColor> &under, double ratio)
+{
+    if (leastContrast(text, under) < ratio)
+        return text;
+    double lo = 0; // stands out enough
+    double hi = 1; // the background itself
+    for (int i = 0; i < 16; ++i) {
+        const double t = (lo + hi) / 2;
+        (leastContrast(mixed(text, background, t), under) >= ratio ? lo : hi) = t;
+    }
+    return mixed(text, background, lo);
+}
+
+// The colours a button is drawn in: the styles shade it, a gradient up to about a quarter lighter
+// than its colour (more on a dark one) and an edge a little darker.
+QList<QColor> buttonShades(const QColor &button)
+{
+    return {button, button.lighter(130), button.darker(110)};
+}
+
+// What a control's own text is drawn on: a caption on the window, a field's text on the field
+// (every other line of a grid too), a button's caption on the button's shades or, a flat one's,
+// on the window.
+struct OwnText
+{
+    QPalette::ColorRole text;
+    QPalette::ColorRole background; // the one a disabled text fades towards
+};
+const OwnText kOwnTexts[] = {{QPalette::WindowText, QPalette::Window},
+                             {QPalette::Text, QPalette::Base},
+                             {QPalette::ButtonText, QPalette::Button}};
+
+QList<QColor> drawnOn(const QPalette &palette, QPalette::ColorGroup group, QPalette::ColorRole text)
+{
+    switch (text) {
+    case QPalette::Text:
+        return {palette.color(group, QPalette::Base), palette.color(group, QPalette::AlternateBase)};
+    case QPalette::ButtonText:
+        return buttonShades(palette.color(group, QPalette::Button)) << palette.color(group, QPalette::Window);
+    default:
+        return {palette.color(group, QPalette::Window)};
+    }
+}
+
 // Every text of the look stands out from its background by 4.5:1, disabled fields and captions
 // too (their content is still read) and the selected row's: where a pair falls short, the text
 // (for the selection, its background) is moved towards black or white until it does, with a
 // little to spare for the shading styles give a selection or a pressed button.
+//
+// A disabled control looks disabled: a caption's, a field's and a button's text of the disabled
+// group is the enabled one faded towards its background until it stands out just readably, and
+// the enabled one stands out half as much again, moved towards black or white where the look gives
+// less (a button's colour moved away from its caption where that does not do). A skin names one
+// colour for all three groups, so without this a disabled 保存 would look as the enabled 增加
+// beside it.
 QPalette readable(QPalette palette)
 {
     constexpr double kReadable = 5.0;
+    constexpr double kEnabled = kReadable * 1.5;
+    for (const OwnText &own : kOwnTexts) {
+        const QColor background = palette.color(QPalette::Active, own.background);
+        const QColor text =
+            movedUntil(palette.color(QPalette::Active, own.text), FieldColours::readableOn(background),
+                       drawnOn(palette, QPalette::Active, own.text), kEnabled);
+        for (const auto group : {QPalette::Active, QPalette::Inactive})
+            palette.setColor(group, own.text, text);
+        if (own.text == QPalette::ButtonText &&
+            leastContrast(text, drawnOn(palette, QPalette::Active, own.text)) < kEnabled) {
+            QColor button = background;
+            const QColor away = FieldColours::readableOn(text);
+            for (int step = 1; step <= 20 && leastContrast(text, buttonShades(button)) < kEnabled; ++step)
+                button = mixed(background, away, step / 20.0);
+            for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+                palette.setColor(group, QPalette::Button, button);
+        }
+    }
+    for (const OwnText &own : kOwnTexts)
+        palette.setColor(QPalette::Disabled, own.text,
+                         fadedTowards(palette.color(QPalette::Active, own.text),
+                                      palette.color(QPalette::Disabled, own.background),
+                                      drawnOn(palette, QPalette::Disabled, own.text), kReadable));
+
     const struct
     {
         QPalette::ColorRole text;
@@ -87,17 +198,9 @@ QPalette readable(QPalette palette)
         for (const auto &pair : pairs) {
             const QColor fixed = palette.color(group, pair.moveBackground ? pair.text : pair.background);
             const QColor moving = palette.color(group, pair.moveBackground ? pair.background : pair.text);
-            if (FieldColours::contrast(fixed, moving) >= kReadable)
-                continue;
-            const QColor extreme = FieldColours::readableOn(fixed);
-            QColor moved = moving;
-            for (int step = 1; step <= 20 && FieldColours::contrast(fixed, moved) < kReadable; ++step) {
-                const double t = step / 20.0;
-                moved = QColor::fromRgbF(float(moving.redF() + (extreme.redF() - moving.redF()) * t),
-                                         float(moving.greenF() + (extreme.greenF() - moving.greenF()) * t),
-                                         float(moving.blueF() + (extreme.blueF() - moving.blueF()) * t));
-            }
-            palette.setColor(group, pair.moveBackground ? pair.background : pair.text, moved);
+            if (FieldColours::contrast(fixed, moving) < kReadable)
+                palette.setColor(group, pair.moveBackground ? pair.background : pair.text,
+                                 standingOut(fixed, moving, kReadable));
         }
     }
     return palette;

@@ -1,4 +1,6 @@
 #include "DataGrid.h"
+#include "FieldFormats.h"
+#include "FormatSettings.h"
 
 #include "DbError.h"
 #include "DisplayFormat.h"
@@ -406,7 +408,18 @@ Query *DataGrid::query() const
 
 void DataGrid::setColumns(const QList<GridColumn> &columns)
 {
-    m_model->setColumns(columns);
+    // A column of dates or of times is wide enough for one: a cut date or time reads as another.
+    QList<GridColumn> shown = columns;
+    const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 6;
+    const int dateWidth = fontMetrics().horizontalAdvance(dateToStr(QDate(2000, 12, 28))) + margins;
+    const int timeWidth = fontMetrics().horizontalAdvance(QStringLiteral("00:00:00")) + margins;
+    for (GridColumn &c : shown) {
+        if (FieldFormats::isDateField(c.fieldName))
+            c.width = std::max(c.width, dateWidth);
+        else if (FieldFormats::isTimeField(c.fieldName))
+            c.width = std::max(c.width, timeWidth);
+    }
+    m_model->setColumns(shown);
 }
 
 int DataGrid::columnIndexByField(const QString &fieldName) const

@@ -2,6 +2,7 @@
 
 #include "DbError.h"
 #include "DisplayFormat.h"
+#include "FieldFormats.h"
 #include "FormatSettings.h"
 #include "OracleFunctions.h"
 #include "Query.h"
@@ -34,6 +35,14 @@ QString dateTimeText(const QDateTime &dt)
         return QString();
     const QString date = dateToStr(dt.date());
     return dt.time() == QTime(0, 0) ? date : date + QLatin1Char(' ') + timeToStr(dt.time());
+}
+
+// The number format a column shows its numbers in: its own, else the amounts' for an amount field.
+QString numberFormatOf(const GridColumn &c)
+{
+    if (!c.displayFormat.isEmpty())
+        return c.displayFormat;
+    return FieldFormats::isAmountField(c.fieldName) ? FieldFormats::amountFormat() : QString();
 }
 
 bool isNull(const QVariant &v)
@@ -456,14 +465,17 @@ QString DataGridModel::displayText(int row, int column) const
         return dateTimeText(dateValue(v));
     // The display formats are number formats: a value typed into a line is text until the
     // document is read again, and shows in the column's format as soon as it reads as a number.
-    if (!c.displayFormat.isEmpty() && (isNumberKind(k) || k == FieldKind::String)) {
+    const QString format = numberFormatOf(c);
+    if (!format.isEmpty() && (isNumberKind(k) || k == FieldKind::String)) {
         bool ok = false;
         const double d = TextUtil::delphiTrim(raw).toDouble(&ok);
         if (ok)
-            return DisplayFormat::formatFloat(c.displayFormat, d);
+            return DisplayFormat::formatFloat(format, d);
     }
     if (!c.editMask.isEmpty())
         return DisplayFormat::formatMaskText(c.editMask, raw);
+    if (c.displayFormat.isEmpty() && FieldFormats::isDateField(c.fieldName))
+        return FieldFormats::storedDateText(raw); // kept as "YYYYMMDD", shown in the date format
     return raw;
 }
 
@@ -611,7 +623,7 @@ QString DataGridModel::footerText(int column) const
     const GridColumn &c = m_columns.at(column);
     const QVariant v = footerValue(column);
     if (c.footerKind == FooterKind::Sum)
-        return DisplayFormat::formatFloat(c.footerFormat.isEmpty() ? c.displayFormat : c.footerFormat,
+        return DisplayFormat::formatFloat(c.footerFormat.isEmpty() ? numberFormatOf(c) : c.footerFormat,
                                           v.toDouble());
     return v.toString();
 }

@@ -12,6 +12,7 @@
 #include "UnitLoginLog.h"
 #include "UnitMenuRights.h"
 #include "UnitRootModel.h"
+#include "WindowMnemonics.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -170,8 +171,8 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     setCentralWidget(MdiArea);
     connect(MdiArea, &QMdiArea::subWindowActivated, this, &TfrmMain::KeepMaximised);
     // Alt+letter inside a child window presses the child's own button before the menu bar's
-    // entry of the same letter (see eventFilter).
-    qApp->installEventFilter(this);
+    // entry of the same letter.
+    WindowMnemonics::install();
 
     ActionListMenu = new QObject(this);
     ActionListMenu->setObjectName(QStringLiteral("ActionListMenu"));
@@ -622,93 +623,7 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == MdiArea->viewport() && event->type() == QEvent::Resize && !img_bk.isNull())
         CopyBackground();
-    // The menu bar and the child window's controls both claim their mnemonics in this window, so
-    // a letter they share would only move the focus or open the menu by turns. Where the focus is
-    // inside a child window, its own control wins: the key is taken before any shortcut (and before
-    // the focused field, which might read the letter) and does what the control's mnemonic does (a
-    // button is pressed, a group's or a label's caption puts the cursor in its field). A control
-    // hidden or disabled leaves the key to the menu bar.
-    if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (QWidget *target = ChildMnemonicTarget(key)) {
-            if (event->type() == QEvent::KeyPress)
-                TriggerMnemonic(target);
-            key->accept();
-            return true;
-        }
-    }
     return QMainWindow::eventFilter(watched, event);
-}
-
-namespace {
-
-// The mnemonic of a control's caption, or an empty sequence when it has none that can act.
-QKeySequence mnemonicOf(const QWidget *control)
-{
-    if (!control->isVisible() || !control->isEnabled())
-        return {};
-    if (auto *button = qobject_cast<const QAbstractButton *>(control))
-        return QKeySequence::mnemonic(button->text());
-    if (auto *group = qobject_cast<const QGroupBox *>(control))
-        return QKeySequence::mnemonic(group->title());
-    if (auto *label = qobject_cast<const QLabel *>(control)) {
-        const QWidget *buddy = label->buddy();
-        if (buddy && buddy->isVisible() && buddy->isEnabled())
-            return QKeySequence::mnemonic(label->text());
-    }
-    return {};
-}
-
-// The first field inside the control that takes the focus from the keyboard.
-QWidget *firstFieldIn(QWidget *control)
-{
-    for (QWidget *next = control->nextInFocusChain(); next && next != control;
-         next = next->nextInFocusChain())
-        if (control->isAncestorOf(next) && next->isVisible() && next->isEnabled() &&
-            (next->focusPolicy() & Qt::TabFocus) == Qt::TabFocus)
-            return next;
-    return nullptr;
-}
-
-} // namespace
-
-QWidget *TfrmMain::ChildMnemonicTarget(const QKeyEvent *key) const
-{
-    if (key->modifiers() != Qt::AltModifier || !isActiveWindow())
-        return nullptr;
-    QMdiSubWindow *sub = MdiArea->activeSubWindow();
-    QWidget *focus = QApplication::focusWidget();
-    if (!sub || !sub->widget() || !focus || !sub->isAncestorOf(focus))
-        return nullptr;
-    const QKeySequence pressed(QKeyCombination(Qt::AltModifier, Qt::Key(key->key())));
-    QWidget *found = nullptr;
-    for (QWidget *control : sub->widget()->findChildren<QWidget *>()) {
-        if (control->window() != this || mnemonicOf(control) != pressed)
-            continue;
-        if (found)
-            return nullptr; // the child's own ambiguity stays Qt's to handle
-        found = control;
-    }
-    return found;
-}
-
-void TfrmMain::TriggerMnemonic(QWidget *target)
-{
-    if (auto *button = qobject_cast<QAbstractButton *>(target)) {
-        button->animateClick();
-        return;
-    }
-    if (auto *group = qobject_cast<QGroupBox *>(target)) {
-        if (group->isCheckable()) {
-            group->setChecked(!group->isChecked());
-            group->setFocus(Qt::ShortcutFocusReason);
-        } else if (QWidget *field = firstFieldIn(group)) {
-            field->setFocus(Qt::ShortcutFocusReason);
-        }
-        return;
-    }
-    if (auto *label = qobject_cast<QLabel *>(target); label && label->buddy())
-        label->buddy()->setFocus(Qt::ShortcutFocusReason);
 }
 
 void TfrmMain::showEvent(QShowEvent *event)

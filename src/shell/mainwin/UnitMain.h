@@ -156,13 +156,6 @@ private:
     void RebuildWindowList();
     void ShowNotRegistered(const QString &windowName);
     QMdiSubWindow *SubWindowOf(QWidget *window) const;
-    // The one visible, enabled control of the child window holding the focus whose mnemonic is the
-    // key (Alt+letter): a button, a group's caption or a label's (with a field to go to); nullptr
-    // when the focus is elsewhere or no control or several have it.
-    QWidget *ChildMnemonicTarget(const QKeyEvent *key) const;
-    // What the mnemonic does: a button is pressed, a group puts the cursor in its first field (a
-    // group with a check box is ticked or unticked), a label in its field.
-    static void TriggerMnemonic(QWidget *target);
 
     bool FormCloseQuery();
     void FormClose();

@@ -541,6 +541,11 @@ void TestAssetQueries::disposalQueryEditsADisposal()
     auto *w = new TfrmZIZI_DAXX00_BFQKTJ;
     WindowDriver d(w, "DBGridEh2");
     w->show();
+    // the filters are the group 查询(&S): its letter puts the cursor in the card number
+    QCOMPARE(d.find<QGroupBox>("GroupFilter")->title(), QStringLiteral("查询(&S)"));
+    d.focus("DBGridEh2");
+    WindowDriver::altKey(Qt::Key_S, false);
+    QCOMPARE(WindowDriver::focusedName(), QStringLiteral("edDAH000"));
     d.click("BtnQuery");
     QCOMPARE(d.rowCount(), 1);
     QCOMPARE(d.cellText(0, "BMMC00"), QStringLiteral("骨科"));

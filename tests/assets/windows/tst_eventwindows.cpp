@@ -19,6 +19,7 @@
 #include "UnitZIZI_DAXX00_SYQK00.h"
 #include "UnitZIZI_DAXX00_TYQK00.h"
 #include "UnitZIZI_DAXX00_WX0000.h"
+#include "FormatSettings.h"
 #include "UnitZIZI_DAXX00_ZLDJTZ.h"
 #include "UseRules.h"
 #include "ValueChangeRules.h"
@@ -523,6 +524,22 @@ void TestEventWindows::repairKeepsExactlyTheGridsParts()
     }
     QCOMPARE(list.DBGridEh1->rowCount(), 1);
     QCOMPARE(list.DBGrid1->rowCount(), 2);
+    // the list shows its dates in the date format and its times whole ("09:00:…" reads as no time)
+    DataGrid *repairs = list.DBGridEh1;
+    const QString sent =
+        f.rows(QStringLiteral("select SXRQ00 from SB_WX0000")).value(0); // kept as "YYYYMMDD"
+    QCOMPARE(repairs->cellText(0, repairs->columnIndexByField(QStringLiteral("SXRQ00"))),
+             dateToStr(QDate::fromString(sent, QStringLiteral("yyyyMMdd"))));
+    const int margins =
+        2 * (repairs->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, repairs) + 1);
+    for (const char *field : {"SXRQ00", "SXSJ00", "XFRQ00", "XFSJ00"}) {
+        const int column = repairs->columnIndexByField(QLatin1String(field));
+        const QString shown = repairs->cellText(0, column);
+        QVERIFY2(repairs->fontMetrics().horizontalAdvance(shown) + margins <= repairs->columnWidth(column),
+                 qPrintable(QStringLiteral("%1 \"%2\" in %3 pixels")
+                                .arg(field, shown)
+                                .arg(repairs->columnWidth(column))));
+    }
     QCOMPARE(f.rows(QStringLiteral("select SBMC00||':'||ZJE000 from SB_WXPJ00 order by WXPJID")),
              (QStringList{QStringLiteral("电源:250.5"), QStringLiteral("导线:30")}));
     QCOMPARE(f.rows(QStringLiteral("select PJJE00||':'||SYBM00 from SB_WX0000")),
@@ -600,7 +617,7 @@ void TestEventWindows::repairPartsAreTyped()
     d.type(QStringLiteral("12.5"));
     d.enter();
     QCOMPARE(d.cellText(0, "SL0000"), QStringLiteral("3"));
-    QCOMPARE(d.cellText(0, "DJ0000"), QStringLiteral("12.5"));
+    QCOMPARE(d.cellText(0, "DJ0000"), QStringLiteral("12.50"));
     QVERIFY(dialog.BtnSave->isEnabled());
     Boxes boxes;
     boxes.ok();

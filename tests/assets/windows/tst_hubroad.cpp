@@ -10,6 +10,7 @@
 #include "EventQueryForm.h"
 #include "HubRules.h"
 #include "PdfTools.h"
+#include "RegisterInvariants.h"
 #include "ReportPreviewDialog.h"
 #include "ShellServices.h"
 #include "UnitMain.h"
@@ -29,6 +30,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCursor>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -110,6 +112,7 @@ private slots:
     void filterValuesAreBound();
     void valueChangeWaitsForLastMonthsDepreciation();
     void aQueryWindowsFilterCaptionTakesItsMnemonic();
+    void aDisposalIsSavedFromTheKeyboard();
 };
 
 void TestHubRoad::modesListTheirRecords()
@@ -446,6 +449,56 @@ void TestHubRoad::aQueryWindowsFilterCaptionTakesItsMnemonic()
     QCOMPARE(f.main->MMenu->activeAction()->text().trimmed(), QStringLiteral("查询(&S)"));
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : f.main.get(), Qt::Key_Escape);
     QTest::keyClick(f.main.get(), Qt::Key_Escape);
+}
+
+// The disposal window gives S to its group 固定资产处置申报情况(&S) and to 保存(&S): Alt+S saves,
+// wherever the cursor is, the first time; the hub opens it by Alt+E (处置(&E)) and the
+// record leaves the register.
+void TestHubRoad::aDisposalIsSavedFromTheKeyboard()
+{
+    HubFixture f;
+    f.main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.main.get()));
+    TfrmZIZI_DAXX00_ZHCL00 *hub = f.open("G_CZCL");
+    QVERIFY(hub);
+    WindowDriver d(hub, "DBGridEh1");
+    const int before = hub->DBGridEh1->rowCount();
+    const QString card = d.cellText(0, "DAH000");
+    QString question;
+    bool accepted = false;
+    f.script.handleDialog([&](QDialog &dialog) {
+        WindowDriver w(&dialog);
+        // The user moves the mouse onto the window once it is there and clicks into the field:
+        // under a window manager whose keyboard follows the pointer the window has it then.
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCursor::setPos(dialog.frameGeometry().center());
+        w.focus("edBFQX00");
+        QTRY_COMPARE(WindowDriver::focusedName(), QStringLiteral("edBFQX00"));
+        WindowDriver::type(QStringLiteral("recycling"));
+        w.choose("edJBR000",
+                 {QStringLiteral("库管员"), QString(), QStringLiteral("KG01"), QStringLiteral("1002")});
+        w.typeInto("edBFDH00", QStringLiteral("CZ-KEY"));
+        w.focus("edCZFSMC");
+        WindowDriver::key(Qt::Key_Down);               // the first method
+        w.typeInto("edCZYY00", QStringLiteral("old")); // inside the group of the same letter
+        f.script.answer(QMessageBox::Yes);             // 确定将该固定资产进行处置处理吗?
+        f.script.answer(QMessageBox::No);              // no declaration printed
+        WindowDriver::altKey(Qt::Key_S, true);
+        QTRY_VERIFY(!dialog.isVisible());
+        question = f.script.messages().value(f.script.messages().size() - 2).text;
+        accepted = dialog.result() == QDialog::Accepted;
+    });
+    d.focus("DBGridEh1");
+    WindowDriver::altKey(Qt::Key_E, false);
+    QTRY_VERIFY(accepted);
+    QCOMPARE(question, QStringLiteral("确定将该固定资产进行处置处理吗?"));
+    QCOMPARE(f.rows(QStringLiteral(
+                 "select BFDH00||':'||BFQX00||':'||CZLY00 from SB_BF0000 where BFDH00='CZ-KEY'")),
+             QStringList{QStringLiteral("CZ-KEY:recycling:old")});
+    QCOMPARE(hub->DBGridEh1->rowCount(), before - 1);
+    QVERIFY(!f.cards(hub).contains(card));
+    const QStringList broken = RegisterInvariants::check(f.db());
+    QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestHubRoad)

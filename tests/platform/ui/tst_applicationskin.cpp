@@ -1,11 +1,13 @@
 // Skin files: what is read from them, what makes one unusable, and that applying one changes the
 // whole application's look while "no skin" (or a bad file) brings the starting look back.
 #include "ApplicationSkin.h"
+#include "DrawnContrast.h"
 #include "FieldColours.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -122,6 +124,42 @@ private slots:
                                         .arg(pair.second)));
         if (!palette.isEmpty()) // the colours the file names that read well stay
             QCOMPARE(look.color(QPalette::Active, QPalette::Window), QColor::fromString(palette.mid(7, 7)));
+    }
+
+    // A disabled button is drawn fainter than an enabled one, still readably, whatever the look:
+    // a skin names one colour for every state, a dark skin's buttons are shaded lighter, a skin's
+    // caption may hardly stand out even enabled.
+    void aDisabledButtonLooksDisabled_data()
+    {
+        QTest::addColumn<QString>("palette");
+        QTest::newRow("standard") << QString();
+        QTest::newRow("dark") << QStringLiteral("Window=#353535\nWindowText=#f0f0f0\nButton=#454545\n"
+                                                "ButtonText=#f0f0f0\n");
+        QTest::newRow("grey on silver")
+            << QStringLiteral("Window=#c0c0c0\nButton=#c0c0c0\nButtonText=#a0a0a0\n");
+    }
+    void aDisabledButtonLooksDisabled()
+    {
+        QFETCH(QString, palette);
+        if (palette.isEmpty())
+            ApplicationSkin::deactivate();
+        else
+            QVERIFY(ApplicationSkin::activate(write(
+                QStringLiteral("look.skn"), QStringLiteral("[Skin]\nStyle=Fusion\n[Palette]\n") + palette)));
+        QWidget window;
+        QPushButton enabled(QStringLiteral("增加(&A)"), &window);
+        QPushButton disabled(QStringLiteral("保存(&S)"), &window);
+        disabled.setEnabled(false);
+        for (QPushButton *button : {&enabled, &disabled})
+            button->resize(90, 28);
+        const auto drawn = [](QPushButton &button) {
+            const QImage picture = button.grab().toImage();
+            return DrawnContrast::inArea(picture, picture.rect().adjusted(4, 4, -4, -4));
+        };
+        const double on = drawn(enabled);
+        const double off = drawn(disabled);
+        QVERIFY2(off >= 4.5, qPrintable(QString::number(off)));
+        QVERIFY2(on >= off * 1.3, qPrintable(QStringLiteral("enabled %1, disabled %2").arg(on).arg(off)));
     }
 
     void aBadFileGivesTheStandardLook()

@@ -3,6 +3,7 @@
 // issues against returns to store as a table over fixture rows; and the query-window base they
 // stand on (date correction, type keys, the remembered row, re-sorting, the grid filter).
 #include "DocumentQueryRules.h"
+#include "FormatSettings.h"
 #include "PrintCapture.h"
 #include "StockWindowFixture.h"
 #include "UnitSB_CKDCX.h"
@@ -391,10 +392,10 @@ void TestDocumentQueries::summaryWindowTools()
     const int price = grid->columnIndexByField("DJ0000");
     emit grid->horizontalHeader()->sectionClicked(price);
     QVERIFY2(view->List->SQL().contains(QStringLiteral("ORDER BY DJ0000")), qPrintable(view->List->SQL()));
-    QCOMPARE(grid->cellText(0, price), QStringLiteral("100"));
+    QCOMPARE(grid->cellText(0, price), QStringLiteral("100.00"));
     emit grid->horizontalHeader()->sectionClicked(price);
     QVERIFY(view->List->SQL().contains(QStringLiteral("DJ0000 DESC")));
-    QCOMPARE(grid->cellText(0, price), QStringLiteral("12000"));
+    QCOMPARE(grid->cellText(0, price), QStringLiteral("12000.00"));
 
     // A double click asks for the value of the clicked column and keeps the rows that hold it.
     grid->setCurrentCell(0, grid->columnIndexByField("ZWPM00"));
@@ -461,7 +462,7 @@ void TestDocumentQueries::issueSummaryTyped()
     QCOMPARE(grid->rowCount(), 2);
     QCOMPARE(shownTotals().at(0).toDouble(), 2.0);
     QCOMPARE(shownTotals().at(1).toDouble(), 400.0);
-    QCOMPARE(grid->cellText(0, grid->columnIndexByField("RZRQ00")), QStringLiteral("20260305"));
+    QCOMPARE(grid->cellText(0, grid->columnIndexByField("RZRQ00")), dateToStr(QDate(2026, 3, 5)));
 
     // A type without issues, chosen from the keyboard, queries at once; Delete brings all back.
     d.focus("CmbLX");

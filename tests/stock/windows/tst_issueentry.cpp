@@ -553,7 +553,7 @@ void TestIssueEntry::batchByNameAndQuantity()
                        QLatin1Char('*') +
                        listed->cellText(r, listed->columnIndexByField(QStringLiteral("KCSL00")));
     offered.sort();
-    QCOMPARE(offered, (QStringList{"11000*1", "12000*2"}));
+    QCOMPARE(offered, (QStringList{"11000.00*1", "12000.00*2"}));
     QTest::keyClick(name->popup()->findChild<QLineEdit *>(QStringLiteral("EditInput")), Qt::Key_Escape);
 
     f.choose("EdtDAK1", {"心电监护仪", "1001", "BSM-2301", "A型", "台", "2", "12000", "xdjhy", ""});

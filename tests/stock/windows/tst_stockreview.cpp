@@ -2,6 +2,7 @@
 // them, posting and stamping with the user's answers, two workstations on one document, and the
 // list filters.
 #include "BusyWait.h"
+#include "FormatSettings.h"
 #include "HisApplication.h"
 #include "StockWindowFixture.h"
 #include "UnitMessage.h"
@@ -61,6 +62,7 @@ private slots:
     void menusOpenTheWindowsOfTheConfirmStep_data();
     void menusOpenTheWindowsOfTheConfirmStep();
     void postingAReceipt();
+    void theListShowsDatesAndAmountsAsTheEntry();
     void registeringCardsHandsTheReceiptToTheAssetWindow();
     void declinedPostingLeavesTheReceiptOpen();
     void confirmationThenReview();
@@ -197,6 +199,26 @@ void TestStockReview::postingAReceipt()
     QVERIFY(listedIds(window).isEmpty()); // reloaded
     QCOMPARE(window->CurrentId(), 0);
     QCOMPARE(window->DBGridMX->rowCount(), 0);
+}
+
+// The review shows the document's date in the date format and its amounts with two decimals, as
+// the entry window showed them, not as they are kept ("20261215", "11800.5").
+void TestStockReview::theListShowsDatesAndAmountsAsTheEntry()
+{
+    StockWindowFixture f;
+    const QDate date = StockWindowFixture::today();
+    f.receipt({{1001, 2, 11800.5, {}}}, date);
+    auto *window = f.open<TfrmSB_RKDSH>(QStringLiteral("frmSB_RKDSH"));
+    DataGrid *documents = window->DBGridDJ;
+    DataGrid *lines = window->DBGridMX;
+    QCOMPARE(documents->rowCount(), 1);
+    QCOMPARE(documents->cellText(0, documents->columnIndexByField(QStringLiteral("DJRQ00"))),
+             dateToStr(date));
+    QCOMPARE(lines->cellText(0, lines->columnIndexByField(QStringLiteral("DJ0000"))),
+             QStringLiteral("11800.50"));
+    QCOMPARE(lines->cellText(0, lines->columnIndexByField(QStringLiteral("ZJE000"))),
+             QStringLiteral("23601.00"));
+    QCOMPARE(lines->cellText(0, lines->columnIndexByField(QStringLiteral("SL0000"))), QStringLiteral("2"));
 }
 
 void TestStockReview::registeringCardsHandsTheReceiptToTheAssetWindow()

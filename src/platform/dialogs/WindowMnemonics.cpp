@@ -1,0 +1,217 @@
+#include "WindowMnemonics.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QRadioButton>
+
+#include <algorithm>
+
+namespace WindowMnemonics {
+
+namespace {
+
+enum class Claim { None, Command, Caption, Toggle };
+
+// The first field inside the control that takes the focus from the keyboard.
+QWidget *firstFieldOf(QWidget *control)
+{
+    for (QWidget *next = control->nextInFocusChain(); next && next != control;
+         next = next->nextInFocusChain())
+        if (control->isAncestorOf(next) && next->isVisible() && next->isEnabled() &&
+            (next->focusPolicy() & Qt::TabFocus) == Qt::TabFocus)
+            return next;
+    return nullptr;
+}
+
+// The letter a control claims and what kind of claim it is; none for a hidden or disabled control,
+// a caption with nowhere to go, or a control that has no caption of its own.
+Claim claimOf(QWidget *control, QKeySequence *letter)
+{
+    if (!control->isVisible() || !control->isEnabled())
+        return Claim::None;
+    if (auto *button = qobject_cast<QAbstractButton *>(control)) {
+        *letter = QKeySequence::mnemonic(button->text());
+        const bool toggle = button->isCheckable() || qobject_cast<QCheckBox *>(button) ||
+                            qobject_cast<QRadioButton *>(button);
+        return toggle ? Claim::Toggle : Claim::Command;
+    }
+    if (auto *group = qobject_cast<QGroupBox *>(control)) {
+        *letter = QKeySequence::mnemonic(group->title());
+        if (group->isCheckable())
+            return Claim::Toggle;
+        return firstFieldOf(group) ? Claim::Caption : Claim::None;
+    }
+    if (auto *label = qobject_cast<QLabel *>(control)) {
+        const QWidget *buddy = label->buddy();
+        if (!buddy || !buddy->isVisible() || !buddy->isEnabled())
+            return Claim::None;
+        *letter = QKeySequence::mnemonic(label->text());
+        return Claim::Caption;
+    }
+    return Claim::None;
+}
+
+// The window whose controls claim letters where `focus` has the keyboard: the child window of the
+// main window holding it, else its own window.
+QWidget *scopeOf(QWidget *focus)
+{
+    for (QWidget *w = focus; w && !w->isWindow(); w = w->parentWidget())
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(w))
+            return sub->widget();
+    return focus->window();
+}
+
+// Whether the control is one of the scope's own: not in another window, nor, for a window holding
+// child windows, inside one of them.
+bool belongsTo(const QWidget *control, const QWidget *scope)
+{
+    if (control->window() != scope->window())
+        return false;
+    for (const QWidget *w = control->parentWidget(); w && w != scope; w = w->parentWidget())
+        if (qobject_cast<const QMdiSubWindow *>(w))
+            return false;
+    return true;
+}
+
+// Top to bottom, then left to right, as the window shows them.
+bool readsBefore(const QWidget *a, const QWidget *b)
+{
+    const QPoint pa = a->mapTo(a->window(), QPoint(0, 0));
+    const QPoint pb = b->mapTo(b->window(), QPoint(0, 0));
+    return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+}
+
+class MnemonicFilter : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->modifiers() != Qt::AltModifier || key->isAutoRepeat())
+            return QObject::eventFilter(watched, event);
+        // The widget the key is delivered to is where the user types (the window's own delivery
+        // comes first; its widget gets the key next). It is not always the application's focus
+        // widget: under a window manager whose keyboard follows the pointer a window may get keys
+        // without ever being told it is active.
+        auto *receiver = qobject_cast<QWidget *>(watched);
+        if (!receiver || !receiver->isVisible())
+            return QObject::eventFilter(watched, event);
+        const Choice choice = choose(receiver, key->key());
+        if (!choice)
+            return QObject::eventFilter(watched, event);
+        // Taken before any shortcut of the window and before the field with the focus, which
+        // might read the letter.
+        if (event->type() == QEvent::KeyPress)
+            trigger(choice);
+        key->accept();
+        return true;
+    }
+};
+
+} // namespace
+
+void install()
+{
+    static QPointer<MnemonicFilter> filter;
+    if (filter || !qApp)
+        return;
+    filter = new MnemonicFilter(qApp);
+    qApp->installEventFilter(filter);
+}
+
+Choice choose(QWidget *focus, int key)
+{
+    const bool letter = (key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9);
+    if (!focus || !letter)
+        return {};
+    const QKeySequence pressed(QKeyCombination(Qt::AltModifier, Qt::Key(key)));
+    QWidget *scope = scopeOf(focus);
+    if (!scope)
+        return {};
+    QList<QWidget *> commands, captions, toggles;
+    for (QWidget *control : scope->findChildren<QWidget *>()) {
+        QKeySequence claimed;
+        const Claim claim = claimOf(control, &claimed);
+        if (claim == Claim::None || claimed != pressed || !belongsTo(control, scope))
+            continue;
+        (claim == Claim::Command ? commands : claim == Claim::Caption ? captions : toggles) << control;
+    }
+    Choice choice;
+    if (!commands.isEmpty()) {
+        choice.control = *std::min_element(commands.cbegin(), commands.cend(), readsBefore);
+        return choice;
+    }
+    if (!captions.isEmpty()) {
+        if (captions.size() == 1)
+            choice.control = captions.first();
+        return choice; // several: Qt moves the cursor from one to the next
+    }
+    if (toggles.isEmpty())
+        return choice; // the menu bar's letter, if any, is the menu bar's own
+    for (QMenuBar *bar : scope->window()->findChildren<QMenuBar *>()) {
+        if (!bar->isVisible() || !belongsTo(bar, scope->window()))
+            continue;
+        for (QAction *action : bar->actions()) {
+            if (action->isVisible() && action->isEnabled() && !action->isSeparator() &&
+                QKeySequence::mnemonic(action->text()) == pressed) {
+                choice.menu = action;
+                choice.menuBar = bar;
+                return choice;
+            }
+        }
+    }
+    if (toggles.size() == 1)
+        choice.control = toggles.first();
+    return choice; // several: Qt moves the cursor between them and ticks none
+}
+
+void trigger(const Choice &choice)
+{
+    if (choice.menu && choice.menuBar) {
+        // Opened as its own letter opens it: the menu shown with its first entry chosen.
+        choice.menuBar->setActiveAction(choice.menu);
+        if (QMenu *menu = choice.menu->menu()) {
+            for (QAction *entry : menu->actions()) {
+                if (entry->isVisible() && entry->isEnabled() && !entry->isSeparator()) {
+                    menu->setActiveAction(entry);
+                    break;
+                }
+            }
+        }
+        return;
+    }
+    QWidget *target = choice.control;
+    if (!target)
+        return;
+    if (auto *group = qobject_cast<QGroupBox *>(target)) {
+        if (group->isCheckable()) {
+            group->setChecked(!group->isChecked());
+            group->setFocus(Qt::ShortcutFocusReason);
+        } else if (QWidget *field = firstFieldOf(group)) {
+            field->setFocus(Qt::ShortcutFocusReason);
+        }
+        return;
+    }
+    if (auto *button = qobject_cast<QAbstractButton *>(target)) {
+        button->animateClick();
+        return;
+    }
+    if (auto *label = qobject_cast<QLabel *>(target); label && label->buddy())
+        label->buddy()->setFocus(Qt::ShortcutFocusReason);
+}
+
+} // namespace WindowMnemonics

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+// How the grids show the values of the system's fields that the database keeps in a raw form, so
+// that every list, review and query shows them as the entry windows do: a date kept as a
+// "YYYYMMDD" text (a field named with RQ, 日期: DJRQ00, RZRQ00, BFRQ00, ...) in the system's date
+// format, an amount (a field named with JE, 金额, and the register's other money fields: 单价
+// DJ0000, 原值 YZ0000, 净值 JZ0000, 累计折旧 LJZJ00, 余额 BFHYE0, ...) with the currency's
+// decimals, and a column of dates or of times ("HH:NN:SS", a field named with SJ, 时间) never
+// narrower than the text of one. A window that gives a column a display format of its own keeps it.
+namespace FieldFormats {
+
+bool isDateField(const QString &fieldName);
+bool isTimeField(const QString &fieldName);
+bool isAmountField(const QString &fieldName);
+
+// The number format of amounts: "0.00" with the currency's decimals.
+QString amountFormat();
+
+// A stored date text ("20261215") in the system's date format ("2026.12.15"); any other text as it
+// stands.
+QString storedDateText(const QString &text);
+
+} // namespace FieldFormats

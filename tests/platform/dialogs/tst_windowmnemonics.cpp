@@ -1,0 +1,171 @@
+// Alt and a letter that several controls of one window claim: a button is pressed before a
+// caption moves the cursor, a caption before the menu bar opens, and a check box is ticked only
+// when nothing else has the letter; the letter acts in the window the key is delivered to.
+#include "WindowMnemonics.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QtTest>
+
+namespace {
+
+// A disposal-like window: a group and 保存 share S, a box and a button J, two buttons T, two boxes
+// K; a box alone has V.
+struct Window : QDialog
+{
+    QGroupBox *declaration = new QGroupBox(QStringLiteral("申报情况(&S)"), this);
+    QLineEdit *reason = new QLineEdit(declaration);
+    QLineEdit *other = new QLineEdit(this);
+    QCheckBox *accrued = new QCheckBox(QStringLiteral("计提(&J)"), this);
+    QCheckBox *shown = new QCheckBox(QStringLiteral("显示(&V)"), this);
+    QCheckBox *first = new QCheckBox(QStringLiteral("甲(&K)"), this);
+    QCheckBox *second = new QCheckBox(QStringLiteral("乙(&K)"), this);
+    QPushButton *save = button("BtnSave", "保存(&S)");
+    QPushButton *books = button("BtnBooks", "账簿(&J)");
+    QPushButton *print = button("BtnPrint", "打印(&T)");
+    QPushButton *total = button("BtnTotal", "汇总(&T)");
+    QStringList pressed;
+
+    Window()
+    {
+        auto *layout = new QVBoxLayout(this);
+        (new QVBoxLayout(declaration))->addWidget(reason);
+        for (QWidget *w : std::initializer_list<QWidget *>{declaration, other, accrued, shown, first, second})
+            layout->addWidget(w);
+        auto *row = new QHBoxLayout;
+        for (QPushButton *b : {save, books, print, total})
+            row->addWidget(b);
+        layout->addLayout(row);
+    }
+    QPushButton *button(const char *name, const char *caption)
+    {
+        auto *b = new QPushButton(QString::fromUtf8(caption), this);
+        b->setObjectName(QLatin1String(name));
+        connect(b, &QPushButton::clicked, this, [this, b] { pressed << b->objectName(); });
+        return b;
+    }
+};
+
+// Alt and the letter in the widget; a button pressed clicks once its press has been shown.
+void altKey(QWidget *to, Qt::Key letter)
+{
+    QTest::keyClick(to, letter, Qt::AltModifier);
+    const auto buttons = to->window()->findChildren<QAbstractButton *>();
+    (void)QTest::qWaitFor([&buttons] {
+        return std::none_of(buttons.cbegin(), buttons.cend(), [](QAbstractButton *b) { return b->isDown(); });
+    });
+}
+
+} // namespace
+
+class TestWindowMnemonics : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { WindowMnemonics::install(); }
+
+    void theFirstKindThatHasTheLetterActs_data()
+    {
+        QTest::addColumn<int>("letter");
+        QTest::addColumn<QString>("pressed"); // the button clicked, if any
+        QTest::addColumn<QString>("ticked");  // the boxes ticked afterwards
+        QTest::newRow("保存 before its group") << int(Qt::Key_S) << "BtnSave"
+                                               << "";
+        QTest::newRow("a button before a box") << int(Qt::Key_J) << "BtnBooks"
+                                               << "";
+        QTest::newRow("two buttons: the first") << int(Qt::Key_T) << "BtnPrint"
+                                                << "";
+        QTest::newRow("a box alone is ticked") << int(Qt::Key_V) << ""
+                                               << "显示(&V)";
+        QTest::newRow("two boxes: neither") << int(Qt::Key_K) << ""
+                                            << "";
+    }
+    void theFirstKindThatHasTheLetterActs()
+    {
+        QFETCH(int, letter);
+        QFETCH(QString, pressed);
+        QFETCH(QString, ticked);
+        Window window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.reason->setFocus(); // inside the group of S
+        altKey(window.reason, Qt::Key(letter));
+        QCOMPARE(window.pressed, pressed.isEmpty() ? QStringList() : QStringList{pressed});
+        QStringList boxes;
+        for (QCheckBox *box : {window.accrued, window.shown, window.first, window.second})
+            if (box->isChecked())
+                boxes << box->text();
+        QCOMPARE(boxes.join(QLatin1Char(',')), ticked);
+    }
+
+    // A caption alone moves the cursor into its group; a disabled button leaves the letter to it.
+    void aCaptionMovesTheCursor()
+    {
+        Window window;
+        window.save->setEnabled(false);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.other->setFocus();
+        altKey(window.other, Qt::Key_S);
+        QVERIFY(window.pressed.isEmpty());
+        QCOMPARE(window.focusWidget(), window.reason);
+    }
+
+    // The key acts in the window it is delivered to, also when another window is the active one (a
+    // window manager may hand a window the keyboard without activating it).
+    void theWindowTheKeyReaches()
+    {
+        Window active;
+        Window typedInto;
+        typedInto.show();
+        active.show();
+        active.activateWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(&typedInto));
+        QVERIFY(QTest::qWaitForWindowExposed(&active));
+        active.reason->setFocus();
+        altKey(typedInto.other, Qt::Key_S);
+        QCOMPARE(typedInto.pressed, QStringList{QStringLiteral("BtnSave")});
+        QVERIFY(active.pressed.isEmpty());
+    }
+
+    // In a child window of a main window the menu bar's entry opens before a box of the child is
+    // ticked, and a button of the child is pressed before the menu opens.
+    void theMenuBarBeforeABoxOfAChildWindow()
+    {
+        QMainWindow main;
+        QMenu *books = main.menuBar()->addMenu(QStringLiteral("账簿(&J)"));
+        books->addAction(QStringLiteral("固定资产台账"));
+        main.menuBar()->addMenu(QStringLiteral("保存菜单(&S)"))->addAction(QStringLiteral("x"));
+        auto *area = new QMdiArea(&main);
+        main.setCentralWidget(area);
+        auto *child = new Window;
+        area->addSubWindow(child)->show();
+        main.resize(800, 600);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        child->other->setFocus();
+        altKey(child->other, Qt::Key_J);
+        QCOMPARE(child->pressed, QStringList{QStringLiteral("BtnBooks")});
+        child->books->setEnabled(false);
+        altKey(child->other, Qt::Key_J);
+        QTRY_VERIFY(books->isVisible());
+        QVERIFY(!child->accrued->isChecked());
+        books->hide();
+        altKey(child->other, Qt::Key_S);
+        QCOMPARE(child->pressed, (QStringList{QStringLiteral("BtnBooks"), QStringLiteral("BtnSave")}));
+    }
+};
+
+QTEST_MAIN(TestWindowMnemonics)
+#include "tst_windowmnemonics.moc"
