@@ -28,13 +28,27 @@ QString oldCardFilter(bool storesKeptApart)
     return storesKeptApart ? QStringLiteral(" SFYX00='Y' and CKBH00=:CKBH00") : QStringLiteral("SFYX00='Y'");
 }
 
+qint64 revaluationCents(const QString &value, const QString &price, const QString &installation,
+                        const QString &additional)
+{
+    const QString sum = AssetRecordRules::assetValue(price, installation, additional);
+    return sum.isEmpty() || isBlank(value) ? 0 : cents(value) - cents(sum);
+}
+
+QString assetValue(const QString &price, const QString &installation, const QString &additional,
+                   qint64 revaluationCents)
+{
+    const QString sum = AssetRecordRules::assetValue(price, installation, additional);
+    return sum.isEmpty() ? QString() : AssetRecordRules::fixed2(cents(sum) + revaluationCents);
+}
+
 Computed recalc(const Values &v, const std::function<double(double, double)> &rateOf)
 {
     Computed out;
     out.assetValue = v.assetValue;
-    const QString sum = AssetRecordRules::assetValue(v.price, v.installation, v.additional);
-    if (!sum.isEmpty())
-        out.assetValue = AssetRecordRules::fixed2(cents(sum));
+    const QString value = assetValue(v.price, v.installation, v.additional, v.revaluation);
+    if (!value.isEmpty())
+        out.assetValue = value;
     if (!isBlank(out.assetValue) && !isBlank(v.accumulated))
         out.netValue = AssetRecordRules::netValue(out.assetValue, v.accumulated);
     out.rate = QStringLiteral("0.00");

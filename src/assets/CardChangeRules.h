@@ -21,12 +21,23 @@ QString oldRecordSql();
 // the store (:CKBH00 bound).
 QString oldCardFilter(bool storesKeptApart);
 
+// What the old record is worth beyond its price and costs (the value changes it had), in cents:
+// its value less price, installation and additional costs; 0 while one of them is blank.
+qint64 revaluationCents(const QString &value, const QString &price, const QString &installation,
+                        const QString &additional);
+// The asset value the window shows for the price and costs: their sum with what value changes gave
+// the asset, "0.00"; "" while one of the three is blank. So a card change that leaves the price
+// leaves the value, and a typed price moves the value by as much as the price moved.
+QString assetValue(const QString &price, const QString &installation, const QString &additional,
+                   qint64 revaluationCents);
+
 // The fields the recalculation reads, as typed.
 struct Values
 {
     QString price;            // 购 入 价
     QString installation;     // 安装费用
     QString additional;       // 附加费用
+    qint64 revaluation = 0;   // what value changes gave the old record, in cents (revaluationCents)
     QString assetValue;       // 资产原值 (typed; recalculated from the three when all are filled)
     QString accumulated;      // 累计折旧
     QString residual;         // 净 残 值, an amount

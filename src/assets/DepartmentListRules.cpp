@@ -82,6 +82,18 @@ QList<qint64> DepartmentListRules::amounts(const QList<Row> &rows, qint64 valueC
     return AssetArithmetic::apportionCents(valueCents, percents);
 }
 
+QString DepartmentListRules::departmentAfter(const QList<Row> &rows, const QString &current)
+{
+    const QList<Row> registered = takingPart(rows);
+    if (registered.isEmpty())
+        return QString();
+    const QString kept = TextUtil::delphiTrim(current);
+    for (const Row &row : registered)
+        if (!kept.isEmpty() && TextUtil::delphiTrim(row.department) == kept)
+            return kept;
+    return TextUtil::delphiTrim(registered.first().department);
+}
+
 MaintenanceOutcome DepartmentListRules::registerList(qint64 record, const QString &inUseDate,
                                                      const QList<Row> &rows, qint64 valueCents)
 {
@@ -104,17 +116,33 @@ MaintenanceOutcome DepartmentListRules::registerList(qint64 record, const QStrin
                        shares.at(i));
     if (!outcome.accepted)
         return outcome;
-    // The record belongs to its first department; a single one is also where it stands.
-    const QString first =
-        registered.isEmpty() ? QString() : TextUtil::delphiTrim(registered.first().department);
+    // The record keeps its department while the list names it, else it moves to the first row's:
+    // the record procedure books the move; a single department is also where it stands.
+    Query current;
+    current.SetSQL(QStringLiteral("select SSBM00 from SB_DA0000 where DAXXID=:DAXXID"));
+    current.setParam(QStringLiteral("DAXXID"), record);
+    current.Open();
+    const QString had = current.IsEmpty() ? QString() : Field::valueText(current.value(0, 0));
+    current.Close();
+    const QString department = departmentAfter(rows, had);
+    if (!department.isEmpty() && department != TextUtil::delphiTrim(had)) {
+        StoredProc move(nullptr, QStringLiteral("SP_SB_DAXX00_REG000"));
+        move.setParam(QStringLiteral("AD_DAXXID"), record);
+        move.setParam(QStringLiteral("AS_CZBZ00"), QStringLiteral("2"));
+        move.setParam(QStringLiteral("AD_SSBM00"), department);
+        move.setParam(QStringLiteral("AD_LRR000"), LoginState.CurUserID);
+        outcome = ExecMaintenanceProc(move);
+        if (!outcome.accepted)
+            return outcome;
+    }
     Query update;
-    update.SetSQL(registered.size() == 1
-                      ? QStringLiteral(" Update SB_DA0000  set  KSSYSL=:KSSYSL,CFDD00=:BMBH00,SSBM00=:BMBH00 "
-                                       "where DAXXID=:DAXXID")
-                      : QStringLiteral(" Update SB_DA0000  set  KSSYSL=:KSSYSL,SSBM00=:BMBH00 "
-                                       "where DAXXID=:DAXXID"));
+    update.SetSQL(
+        registered.size() == 1
+            ? QStringLiteral(" Update SB_DA0000  set  KSSYSL=:KSSYSL,CFDD00=:BMBH00 where DAXXID=:DAXXID")
+            : QStringLiteral(" Update SB_DA0000  set  KSSYSL=:KSSYSL where DAXXID=:DAXXID"));
     update.setParam(QStringLiteral("KSSYSL"), registered.size());
-    update.setParam(QStringLiteral("BMBH00"), first);
+    if (registered.size() == 1)
+        update.setParam(QStringLiteral("BMBH00"), department);
     update.setParam(QStringLiteral("DAXXID"), record);
     update.ExecSQL();
     return outcome;

@@ -36,9 +36,15 @@ CheckResult check(const QList<Row> &rows);
 // leave), in row order.
 QList<qint64> amounts(const QList<Row> &rows, qint64 valueCents);
 
+// The department a record has after the list (its main department, where it counts in the books):
+// the one it has while that is still among the rows that take part, else the first of them (the
+// record moves there, booked as a transfer). "" when no row takes part.
+QString departmentAfter(const QList<Row> &rows, const QString &current);
+
 // Registers the list anew (the clearing call, then one call per department in list order, the
 // amounts apportioned from valueCents) and updates the record: its department count, its
-// department (the first row's) and, for a single department, its storage location. Runs in the
+// department (departmentAfter; another one moves it there through SP_SB_DAXX00_REG000, which books
+// the move as a transfer) and, for a single department, its storage location. Runs in the
 // caller's unit of work and ends it neither way; stops at the first refusal, which it returns.
 // Raises DbError.
 MaintenanceOutcome registerList(qint64 record, const QString &inUseDate, const QList<Row> &rows,

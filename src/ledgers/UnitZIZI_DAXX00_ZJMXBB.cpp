@@ -81,7 +81,7 @@ ChangeReportForm::ChangeReportForm(const Setup &setup, QWidget *parent)
     BtnPrint = view->AddButton(QStringLiteral("BtnPrint"), QStringLiteral("打印(&P)"));
     BtnPrint->setToolTip(QStringLiteral("打印列表"));
     BtnTSDY = view->AddButton(QStringLiteral("BtnTSDY"), QStringLiteral("打印(&T)"));
-    btnMXZ000 = view->AddButton(QStringLiteral("btnMXZ000"), QStringLiteral("明细账(M)"));
+    btnMXZ000 = view->AddButton(QStringLiteral("btnMXZ000"), QStringLiteral("明细账(&M)"));
     BtnExit = view->AddButton(QStringLiteral("BtnExit"), QStringLiteral("退出(&X)"));
     for (QPushButton *b : {BtnPrint, BtnTSDY, btnMXZ000})
         b->setEnabled(false);

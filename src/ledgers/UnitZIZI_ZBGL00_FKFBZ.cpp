@@ -118,7 +118,7 @@ AssetStatisticsForm::AssetStatisticsForm(const Setup &setup, QWidget *parent)
     Result = view->List;
     BtnQuery = view->AddButton(QStringLiteral("BtnQuery"), setup.queryCaption);
     if (setup.filter)
-        ToolButton1 = view->AddButton(QStringLiteral("ToolButton1"), QStringLiteral("过滤(S)"));
+        ToolButton1 = view->AddButton(QStringLiteral("ToolButton1"), QStringLiteral("过滤(&S)"));
     if (!setup.chooserCaption.isEmpty())
         btn1 = view->AddButton(QStringLiteral("btn1"), setup.chooserCaption);
     BtnRefresh = view->AddButton(QStringLiteral("BtnRefresh"), QStringLiteral("清屏(&R)"));
@@ -403,7 +403,7 @@ AssetStatisticsForm::Setup detailSetup()
     s.dateCaption = QStringLiteral("按交用日期(&D)");
     s.pickerNamesRQ = true;
     s.filter = true;
-    s.chooserCaption = QStringLiteral("选项(O)");
+    s.chooserCaption = QStringLiteral("选项(&O)");
     s.saveLayouts = true;
     s.printsTestRows = true;
     GridColumn name = statColumn("SBMC00", "资产名称", 120, FooterKind::Count);

@@ -63,7 +63,7 @@ public:
         QString dateCaption;        // the date filter's tick box; empty: none
         bool pickerNamesRQ = false; // edFromRQ/edToRQ00 rather than edFromDate/edToDate
         bool filter = false;
-        QString chooserCaption; // "选项(O)" / "选项"; empty: none
+        QString chooserCaption; // "选项(&O)" / "选项"; empty: none
         bool saveLayouts = false;
         bool printsTestRows = false; // the print buttons stay enabled; the prints test for rows
         bool plainGrid = false;

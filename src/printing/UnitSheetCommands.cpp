@@ -117,7 +117,7 @@ SheetCommands::SheetCommands(TF1Book *book, QWidget *window)
     connect(entry(format, "F1", QStringLiteral("字体(&F)...")), &QAction::triggered, this,
             &SheetCommands::FontClick);
     format->addSeparator();
-    connect(entry(format, "G1", QStringLiteral("普通格式(G)")), &QAction::triggered, m_book,
+    connect(entry(format, "G1", QStringLiteral("普通格式(&G)")), &QAction::triggered, m_book,
             &TF1Book::FormatAsGeneral);
     connect(entry(format, "C1", QStringLiteral("货币格式(&C)")), &QAction::triggered, m_book,
             &TF1Book::FormatAsCurrency);

@@ -246,7 +246,8 @@ void TestAssetProcedures::refusedDepartmentLeavesTheListAsItWas()
     QCOMPARE(f.column(record, QStringLiteral("KSSYSL")), QStringLiteral("1"));
     QVERIFY(!f.db().inTransaction());
 
-    // a whole list: the first row's department owns the record; amounts in cents, the last the rest
+    // a whole list: amounts in cents, the last the rest; the record keeps its department while the
+    // list names it
     QVERIFY(
         DepartmentListRules::save(record, QStringLiteral("20240301"),
                                   {{QStringLiteral("101"), QStringLiteral("设备科"), QStringLiteral("50")},
@@ -254,7 +255,19 @@ void TestAssetProcedures::refusedDepartmentLeavesTheListAsItWas()
                                   100001));
     QCOMPARE(f.departments(record), (QStringList{"101:50:500.01", "301:50:500.00"}));
     QCOMPARE(f.column(record, QStringLiteral("KSSYSL")), QStringLiteral("2"));
-    QCOMPARE(f.column(record, QStringLiteral("SSBM00")), QStringLiteral("101"));
+    QCOMPARE(f.column(record, QStringLiteral("SSBM00")), QStringLiteral("301"));
+    QCOMPARE(f.value(QStringLiteral("select count(*) from SB_DB0000")).toInt(), 0);
+    // a list without it: the record moves to its first row's department, booked as a transfer
+    QVERIFY(DepartmentListRules::save(
+        record, QStringLiteral("20240301"),
+        {{QStringLiteral("101"), QStringLiteral("设备科"), QStringLiteral("100")}}, 100001));
+    QCOMPARE(f.departments(record), QStringList{"101:100:1000.01"});
+    QCOMPARE(f.column(record, QStringLiteral("SSBM00")) + QLatin1Char(':') +
+                 f.column(record, QStringLiteral("CFDD00")),
+             QStringLiteral("101:101"));
+    QCOMPARE(f.rows(QStringLiteral("select YKSBH0||'>'||XKSBH0||':'||DBDBZ0 from SB_DB0000")),
+             QStringList{QStringLiteral("301>101:2")});
+    QVERIFY(!f.db().inTransaction());
 }
 
 void TestAssetProcedures::saveWhoseDepartmentFailsLeavesTheRecord()
@@ -273,7 +286,7 @@ void TestAssetProcedures::saveWhoseDepartmentFailsLeavesTheRecord()
     request.value = QStringLiteral("12000");
     const AssetEditRules::SaveOutcome outcome = AssetEditRules::save(request);
     QVERIFY(!outcome.saved);
-    QCOMPARE(outcome.message, QStringLiteral("使用科室[999]不存在！"));
+    QCOMPARE(outcome.message, QStringLiteral("使用部门[999]不存在！"));
     QCOMPARE(f.column(record, QStringLiteral("BZ0000")), QString());
     QCOMPARE(f.column(record, QStringLiteral("SSBM00")), QStringLiteral("301"));
     QCOMPARE(f.departments(record), QStringList{QStringLiteral("301:100:12000.00")});

@@ -501,6 +501,49 @@ private slots:
         QVERIFY2(findings.isEmpty(),
                  qPrintable(QStringLiteral("%1 findings, listed above").arg(findings.size())));
     }
+
+    // A button whose caption shows a letter in brackets is pressed by Alt and that letter, before a
+    // group or a main-menu entry of the same letter.
+    void captionLetterPressesItsButton_data()
+    {
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<QString>("buttonName");
+        QTest::addColumn<int>("key");
+        QTest::newRow("receipt query 查询(L)")
+            << QStringLiteral("TfrmSB_RKDCX") << QStringLiteral("BtnFind") << int(Qt::Key_L);
+        QTest::newRow("scrap review 查找(L)")
+            << QStringLiteral("TfrmSB_BFDSH") << QStringLiteral("TBtnLoolup") << int(Qt::Key_L);
+        QTest::newRow("stocktake print 刷新(R), beside the menu 入库(R)")
+            << QStringLiteral("TfrmSB_PDDY") << QStringLiteral("TBtnRefresh") << int(Qt::Key_R);
+        QTest::newRow("asset statistics 过滤(S), beside the group 统计条件(S)")
+            << QStringLiteral("TfrmZIZI_ZBGL00_FKFBZ") << QStringLiteral("ToolButton1") << int(Qt::Key_S);
+        QTest::newRow("asset statistics 选项(O)")
+            << QStringLiteral("TfrmZIZI_ZBGL00_FKFBZ") << QStringLiteral("btn1") << int(Qt::Key_O);
+    }
+    void captionLetterPressesItsButton()
+    {
+        QFETCH(QString, className);
+        QFETCH(QString, buttonName);
+        QFETCH(int, key);
+        CensusSite site;
+        QPointer<QWidget> window = site.main->Registry().create(className);
+        QVERIFY(window);
+        site.main->ShowChild(window);
+        QTest::qWait(0);
+        QVERIFY2(window, "the window closed itself on opening");
+        const auto closeWindow = qScopeGuard([&window] { delete window.data(); });
+        auto *button = window->findChild<QAbstractButton *>(buttonName);
+        QVERIFY(button);
+        QVERIFY(button->isVisibleTo(window) && button->isEnabled());
+        const QSignalBlocker held(button); // pressed, not acted on
+        window->window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window->window()));
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : window.data(), Qt::Key(key), Qt::AltModifier);
+        QVERIFY2(button->isDown(), qPrintable(QStringLiteral("%1 is not pressed").arg(button->text())));
+        QVERIFY(!QApplication::activePopupWidget());
+        QTRY_VERIFY_WITH_TIMEOUT(!button->isDown(), 1000);
+    }
 };
 
 QTEST_MAIN(TestWindowCensus)

@@ -60,9 +60,11 @@ public:
         CardChangeNewValueInStore,
         CardChangeCustodian,
         CardChangePriceLeft,
+        CardChangeToDepartment,
         Disposal,
         DisposalInStore,
         RecordSaveInStore,
+        RecordSaveToDepartment,
         DepartmentListInStore,
         ShareTransfer,
         ResplitTransfer,
@@ -107,9 +109,12 @@ public:
             {Step::CardChangeNewValueInStore, "card change in store with a new value", 1},
             {Step::CardChangeCustodian, "card change with a custodian picked", 1},
             {Step::CardChangePriceLeft, "card change of a revalued asset leaving its price", 1},
+            {Step::CardChangeToDepartment, "card change to another department", 1},
             {Step::Disposal, "disposal", 1},
             {Step::DisposalInStore, "disposal of a record in store", 1},
             {Step::RecordSaveInStore, "record window's save of a record in store with a department", 1},
+            {Step::RecordSaveToDepartment, "record window's save of a record in use with another department",
+             1},
             {Step::DepartmentListInStore, "using-department list of a record in store", 1},
             {Step::ShareTransfer, "transfer of one share of a shared asset", 2},
             {Step::ResplitTransfer, "re-split of a shared asset then a transfer", 2},
@@ -139,14 +144,7 @@ public:
     // The step kinds that still meet a known fault, each with the fault in words.
     static const QHash<Step, QString> &knownFaults()
     {
-        static const QHash<Step, QString> faults = {
-            {Step::ResplitMove,
-             QStringLiteral("the using-department list moves the asset to another department without a "
-                            "change line")},
-            {Step::CardChangePriceLeft,
-             QStringLiteral("a card change passes price and costs as the asset value and so undoes an "
-                            "earlier value change")},
-        };
+        static const QHash<Step, QString> faults = {};
         return faults;
     }
     // Every step kind but those that still meet a known fault.
@@ -316,6 +314,8 @@ private:
     QSet<qint64> m_touched;
     bool m_touchedDepreciation = false;
     bool m_touchedMonthEnd = false;
+    // 是否计提 of the card change to another department, "是" and "否" by turns
+    bool m_cardChangeFlag = false;
 
     void setClock() { OracleFunctions::setServerClockOffsetMs(QDateTime::currentDateTime().msecsTo(m_now)); }
     QString today() const { return m_now.toString(QStringLiteral("yyyyMMdd")); }
@@ -474,6 +474,9 @@ private:
         case Step::CardChangePriceLeft:
             done = cardChangeAnew(true, CardChangeKind::PriceLeft, violations);
             break;
+        case Step::CardChangeToDepartment:
+            done = cardChangeAnew(true, CardChangeKind::Department, violations);
+            break;
         case Step::Disposal:
             done = disposal(true);
             break;
@@ -482,6 +485,9 @@ private:
             break;
         case Step::RecordSaveInStore:
             done = recordSaveInStore(violations);
+            break;
+        case Step::RecordSaveToDepartment:
+            done = recordSaveToDepartment(violations);
             break;
         case Step::DepartmentListInStore:
             done = departmentListInStore(violations);
@@ -1010,22 +1016,28 @@ private:
                  number);
     }
 
-    // A card change as the window makes it: the old record as the window loads it, the asset value,
-    // net value, funds and monthly rate recalculated from the price (the window passes price and
-    // costs as the asset value). The user types a new price, or leaves it and picks a keeper in the
-    // employee lookup, or leaves it on an asset whose value a value change has made other than
+    // A card change as the window makes it: the old record as the window loads it, the asset value
+    // (price and costs with what value changes gave the asset), net value, funds and monthly rate
+    // recalculated from the price. The user types a new price, or leaves it and picks a keeper in
+    // the employee lookup, or leaves it on an asset whose value a value change has made other than
     // price and costs: its new card keeps the value. A record in store keeps its place and takes no
-    // department.
-    enum class CardChangeKind { NewPrice, Custodian, PriceLeft };
+    // department. Or the user picks another 使用部门 for a record in use, single or shared (now and
+    // then one of the departments it shares), and 是否计提 "是" and "否" by turns: the new card stands
+    // there, as a transfer moves the old one.
+    enum class CardChangeKind { NewPrice, Custodian, PriceLeft, Department };
     QString cardChangeAnew(bool inUse, CardChangeKind kind, QStringList *violations)
     {
-        const QVariantList card =
-            anyRow(kind != CardChangeKind::PriceLeft
-                       ? (inUse ? inUseCards() : inStoreCards())
-                       : QStringLiteral("select DAXXID, DAH000 from SB_DA0000 where KCBZ00 in ('1', '2', "
-                                        "'3') and SFYX00 = 'Y' and BFRQ00 is null and DAH000 like 'L%' and "
-                                        "YZ0000 <> DJ0000 + coalesce(AZFY00, 0) + coalesce(FJFY00, 0) "
-                                        "order by DAXXID"));
+        // a move to another department takes a shared record half the time, when there is one
+        QVariantList card =
+            kind == CardChangeKind::Department && chance(50) ? anyRow(sharedCards()) : QVariantList();
+        if (card.isEmpty())
+            card = anyRow(
+                kind != CardChangeKind::PriceLeft
+                    ? (inUse ? inUseCards() : inStoreCards())
+                    : QStringLiteral("select DAXXID, DAH000 from SB_DA0000 where KCBZ00 in ('1', '2', "
+                                     "'3') and SFYX00 = 'Y' and BFRQ00 is null and DAH000 like 'L%' and "
+                                     "YZ0000 <> DJ0000 + coalesce(AZFY00, 0) + coalesce(FJFY00, 0) "
+                                     "order by DAXXID"));
         if (card.isEmpty())
             return QString();
         touch(card.at(0));
@@ -1043,14 +1055,33 @@ private:
             kind != CardChangeKind::NewPrice
                 ? field("DJ0000")
                 : plainNumber(std::max<qint64>(oldPrice + oldPrice * (below(54) - 20) / 100, 100));
-        const QString value = fixed2(cents(assetValue(price, field("AZFY00"), field("FJFY00"))));
+        // blank costs are typed as 0 (the window needs them filled)
+        const QString installation = field("AZFY00").isEmpty() ? QStringLiteral("0") : field("AZFY00");
+        const QString additional = field("FJFY00").isEmpty() ? QStringLiteral("0") : field("FJFY00");
+        const QString value = CardChange::assetValue(
+            price, installation, additional,
+            CardChange::revaluationCents(field("YZ0000"), field("DJ0000"), installation, additional));
         const QString accumulated = field("LJZJ00").isEmpty() ? QStringLiteral("0") : field("LJZJ00");
         const Funds funds = balanceFunds(value, {field("XBJE00"), field("ZCJE00"), field("QTJFJE")});
         const QDate inUseDate = QDate::fromString(field("QYRQ00"), QStringLiteral("yyyyMMdd")).isValid()
                                     ? QDate::fromString(field("QYRQ00"), QStringLiteral("yyyyMMdd"))
                                     : m_now.date();
         QString rate = QStringLiteral("0.00");
-        const bool depreciates = field("SHJSZJ") == QLatin1String("1");
+        bool depreciates = field("SHJSZJ") == QLatin1String("1");
+        QVariant department = field("SSBM00").isEmpty() ? QVariant() : QVariant(field("SSBM00"));
+        if (kind == CardChangeKind::Department) {
+            depreciates = (m_cardChangeFlag = !m_cardChangeFlag);
+            QList<int> shared;
+            for (const int d : activeShares(card.at(0)).keys())
+                if (d != field("SSBM00").toInt())
+                    shared << d;
+            int to = this->department();
+            while (to == field("SSBM00").toInt())
+                to = this->department();
+            if (!shared.isEmpty() && chance(50))
+                to = shared.at(below(int(shared.size())));
+            department = to;
+        }
         if (depreciates) {
             CardChange::Values values;
             values.assetValue = value;
@@ -1081,8 +1112,8 @@ private:
             {QStringLiteral("AS_SYBZ00"), QStringLiteral("1")},
             {QStringLiteral("AD_SL0000"), 1},
             {QStringLiteral("AD_DJ0000"), price},
-            {QStringLiteral("AD_AZFY00"), field("AZFY00")},
-            {QStringLiteral("AD_FJFY00"), field("FJFY00")},
+            {QStringLiteral("AD_AZFY00"), installation},
+            {QStringLiteral("AD_FJFY00"), additional},
             {QStringLiteral("AD_YZ0000"), value},
             {QStringLiteral("AD_JCZL00"), field("JCZL00")},
             {QStringLiteral("AD_QCZJ00"), field("QCZJ00").isEmpty() ? QStringLiteral("0") : field("QCZJ00")},
@@ -1092,7 +1123,7 @@ private:
             {QStringLiteral("AD_LJZJ00"), accumulated},
             {QStringLiteral("AD_JZ0000"), netValue(value, accumulated)},
             {QStringLiteral("AD_CFDD00"), orNull(field("CFDD00"))},
-            {QStringLiteral("AD_SSBM00"), orNull(field("SSBM00"))},
+            {QStringLiteral("AD_SSBM00"), department},
             {QStringLiteral("AD_BGR000"), keeper},
             {QStringLiteral("AD_XBJE00"), funds.fiscal},
             {QStringLiteral("AD_ZCJE00"), funds.other},
@@ -1105,9 +1136,19 @@ private:
         if (!outcome.refusal.isEmpty())
             return QStringLiteral("card change of %1 to %2 refused: %3")
                 .arg(card.at(1).toString(), value, outcome.refusal);
-        const auto changed = rows(QStringLiteral("select YZ0000, BGR000 from SB_DA0000 where DAXXID = :ID"),
-                                  {{QStringLiteral("ID"), outcome.newId}})
-                                 .front();
+        const auto changed =
+            rows(QStringLiteral("select YZ0000, BGR000, SSBM00, SHJSZJ from SB_DA0000 where DAXXID = :ID"),
+                 {{QStringLiteral("ID"), outcome.newId}})
+                .front();
+        if (kind == CardChangeKind::Department &&
+            (changed.at(2).toString() != department.toString() ||
+             changed.at(3).toString() != (depreciates ? QLatin1String("1") : QLatin1String("2"))))
+            *violations << QStringLiteral(
+                               "card change of %1 to %2 at %3, 是否计提 %4: the new card stands at %5, "
+                               "SHJSZJ %6")
+                               .arg(card.at(1).toString(), number, department.toString(),
+                                    depreciates ? QStringLiteral("是") : QStringLiteral("否"),
+                                    changed.at(2).toString(), changed.at(3).toString());
         if (kind == CardChangeKind::PriceLeft && Money::toCents(changed.at(0)) != cents(field("YZ0000")))
             *violations << QStringLiteral("card change of %1 to %2, its price left: the asset was worth %3, "
                                           "its new card %4")
@@ -1122,7 +1163,11 @@ private:
             .arg(card.at(1).toString(), inUse ? QStringLiteral("in use") : QStringLiteral("in store"), number,
                  value,
                  kind == CardChangeKind::Custodian ? QStringLiteral(", kept by %1").arg(keeperName)
-                                                   : QString());
+                 : kind == CardChangeKind::Department
+                     ? QStringLiteral(", from %1 to %2, 是否计提 %3")
+                           .arg(field("SSBM00"), department.toString(),
+                                depreciates ? QStringLiteral("是") : QStringLiteral("否"))
+                     : QString());
     }
 
     // A row of the employee lookup, in its order: name, sex, badge, number, pinyin and wubi codes.
@@ -1193,6 +1238,42 @@ private:
                  plain.saved ? QStringLiteral("saved") : QStringLiteral("refused: ") + plain.message);
     }
 
+    // The record window of a record in use (the hub's 在用资产修改), another 使用部门 picked and saved:
+    // the record moves there whole, as a transfer moves it (a shared one given up its split), and
+    // stands there alone.
+    QString recordSaveToDepartment(QStringList *violations)
+    {
+        const QVariantList card = anyRow(inUseCards());
+        if (card.isEmpty())
+            return QString();
+        touch(card.at(0));
+        int to = department();
+        while (to == card.at(2).toInt())
+            to = department();
+        AssetEditRules::SaveRequest request = recordWindowSave(card.at(0), QString::number(to));
+        request.registerDepartment = true;
+        request.endOtherDepartments = activeShares(card.at(0)).size() > 1;
+        const AssetEditRules::SaveOutcome outcome = AssetEditRules::save(request);
+        if (!outcome.saved)
+            return QStringLiteral("record window's save of %1 with department %2 refused: %3")
+                .arg(card.at(1).toString())
+                .arg(to)
+                .arg(outcome.message);
+        const QMap<int, QString> after = activeShares(card.at(0));
+        const QString department =
+            Field::valueText(m_f.value(QStringLiteral("select SSBM00 from SB_DA0000 where DAXXID = :ID"),
+                                       {{QStringLiteral("ID"), card.at(0)}}));
+        if (department != QString::number(to) || after.keys() != QList<int>{to})
+            *violations << QStringLiteral("record window's save of %1 with department %2: it stands at %3, "
+                                          "its shares are %4")
+                               .arg(card.at(1).toString())
+                               .arg(to)
+                               .arg(department, sharesText(after));
+        return QStringLiteral("record window's save of %1 (in use at %2) with department %3")
+            .arg(card.at(1).toString(), card.at(2).toString())
+            .arg(to);
+    }
+
     // The record window of a record in store, its using departments given in the list ("...",
     // one department or two), then saved or cancelled (取消); the window offers neither, but a save
     // with them is refused and a cancel writes nothing: either leaves the record's rows as they were.
@@ -1233,11 +1314,16 @@ private:
     }
 
     // The record window's save after its using departments were given in the list ("..."): the
-    // record as loaded, its department the list's first, the list registered with the save.
+    // record as loaded, its department the one it has while the list names it, else the list's first
+    // (as the window shows it), the list registered with the save.
     AssetEditRules::SaveOutcome saveWithList(const QVariant &record,
                                              const QList<DepartmentListRules::Row> &list)
     {
-        AssetEditRules::SaveRequest request = recordWindowSave(record, list.front().department);
+        const QString department = DepartmentListRules::departmentAfter(
+            list,
+            Field::valueText(m_f.value(QStringLiteral("select SSBM00 from SB_DA0000 where DAXXID = :ID"),
+                                       {{QStringLiteral("ID"), record}})));
+        AssetEditRules::SaveRequest request = recordWindowSave(record, department);
         request.departmentList = list;
         return AssetEditRules::save(request);
     }
@@ -1324,8 +1410,9 @@ private:
     }
 
     // A shared asset's using departments given anew in the list, then the asset transferred from
-    // its department. The list holds two or three departments; the asset's department stays first
-    // (it keeps its department), or with `move` another department comes first and takes it.
+    // its department. The list holds two or three departments; the asset's department stays first,
+    // or with `move` another department comes first: the asset keeps its department while the list
+    // still names it, else it moves to the first, booked as a transfer.
     QString resplit(bool move, QStringList *violations)
     {
         const QVariantList card = anyRow(sharedCards());

@@ -3,9 +3,14 @@
 // issued to 心内科 in February. One of them disposed of in March through the disposal procedure as
 // its window calls it leaves 固定资产分科增减汇总表 and the department ledger where the cards stand,
 // as 固定资产增减汇总表 does; a disposal row saved without its place reads at the same place. The
-// one in store revalued in March and issued afterwards takes its new value along.
+// one in store revalued in March and issued afterwards takes its new value along. The one in use
+// given another department in March by the record window or the using-department list moves there
+// as a transfer moves it, or keeps its department while the list still names it.
 #include "LedgerFixture.h"
 
+#include "AssetEditRules.h"
+#include "DbError.h"
+#include "DepartmentListRules.h"
 #include "DisposalRules.h"
 #include "MaintenanceProc.h"
 #include "RegisterInvariants.h"
@@ -87,6 +92,56 @@ struct Fixture : LedgerFixture
     {
         return summaryRow(byDepartment, name, QStringLiteral("20240301"), QStringLiteral("20240331"));
     }
+
+    qint64 idOf(const QString &card)
+    {
+        return value(QStringLiteral("select DAXXID from SB_DA0000 where DAH000 = :C"),
+                     {{QStringLiteral("C"), card}})
+            .toLongLong();
+    }
+
+    // A list of "department:percent" as the using-department list hands it back.
+    static QList<DepartmentListRules::Row> listOf(const QStringList &rows)
+    {
+        QList<DepartmentListRules::Row> list;
+        for (const QString &row : rows)
+            list << DepartmentListRules::Row{row.section(QLatin1Char(':'), 0, 0), QStringLiteral("科室"),
+                                             row.section(QLatin1Char(':'), 1, 1)};
+        return list;
+    }
+
+    // The record window's save of the card on March 12th (在用资产修改): the record as loaded but for
+    // the department shown, which the user picked (the split, if any, given up) or the list put
+    // there (registered with the save). The refusal, or "".
+    QString saveRecord(const QString &card, const QString &picked, const QStringList &list)
+    {
+        const ServerDate server(QDate(2024, 3, 12), QTime(10, 0));
+        const qint64 id = idOf(card);
+        const QString had = AssetFixture::column(id, QStringLiteral("SSBM00"));
+        const QString department =
+            list.isEmpty() ? picked : DepartmentListRules::departmentAfter(listOf(list), had);
+        AssetEditRules::SaveRequest r;
+        r.record = id;
+        r.params = {
+            {QStringLiteral("AD_DAXXID"), id},
+            {QStringLiteral("AS_CZBZ00"), QStringLiteral("2")},
+            {QStringLiteral("AD_SSBM00"), department},
+            {QStringLiteral("AD_SYZT00"), department.isEmpty() ? QStringLiteral("1") : QStringLiteral("2")},
+            {QStringLiteral("AD_CFDD00"), AssetFixture::column(id, QStringLiteral("CFDD00"))},
+            {QStringLiteral("AD_LRR000"), kKeeper}};
+        r.department = department;
+        r.previousDepartment = had;
+        r.inUseDate = QStringLiteral("20240205");
+        r.value = AssetFixture::column(id, QStringLiteral("YZ0000"));
+        if (!list.isEmpty()) {
+            r.departmentList = listOf(list);
+        } else if (!department.isEmpty()) {
+            r.registerDepartment = true;
+            r.endOtherDepartments = departments(id).size() > 1;
+        }
+        const AssetEditRules::SaveOutcome outcome = AssetEditRules::save(r);
+        return outcome.saved ? QString() : outcome.message;
+    }
 };
 
 } // namespace
@@ -98,6 +153,9 @@ private slots:
     void disposalLeavesTheBooksWhereTheRecordCounts_data();
     void disposalLeavesTheBooksWhereTheRecordCounts();
     void storeRecordRevaluedThenIssuedTakesItsValueAlong();
+    void departmentChangeOfAnAssetInUseIsATransfer_data();
+    void departmentChangeOfAnAssetInUseIsATransfer();
+    void assetInUseKeepsADepartment();
 };
 
 void TestDepartmentBooks::disposalLeavesTheBooksWhereTheRecordCounts_data()
@@ -162,6 +220,122 @@ void TestDepartmentBooks::storeRecordRevaluedThenIssuedTakesItsValueAlong()
              QStringLiteral("1/12000.00|1/12500.00|0/0.00|2/24500.00"));
     QStringList violations = RegisterInvariants::check(f.db());
     violations << RegisterInvariants::checkPeriods(f.db());
+    QVERIFY2(violations.isEmpty(), qPrintable(violations.join(QLatin1Char('\n'))));
+}
+
+void TestDepartmentBooks::departmentChangeOfAnAssetInUseIsATransfer_data()
+{
+    QTest::addColumn<QStringList>("split"); // its using departments from February 20th, or none
+    QTest::addColumn<QString>("picked");    // the 使用部门 picked in the record window
+    QTest::addColumn<QStringList>("list");  // or the list given in it ("...")
+    QTest::addColumn<QStringList>("departments");
+    QTest::addColumn<QString>("place"); // SSBM00:CFDD00
+    QTest::addColumn<QString>("moved"); // the department it moved to, or none
+    const QStringList split{QStringLiteral("301:60"), QStringLiteral("101:40")};
+    QTest::newRow("another department picked")
+        << QStringList() << QStringLiteral("302") << QStringList() << QStringList{"302:100:12000.00"}
+        << QStringLiteral("302:302") << QStringLiteral("302");
+    QTest::newRow("another department picked for a shared asset")
+        << split << QStringLiteral("302") << QStringList() << QStringList{"302:100:12000.00"}
+        << QStringLiteral("302:302") << QStringLiteral("302");
+    // the list still names 心内科 (not first): the asset stays there, its shares anew
+    QTest::newRow("list naming its department")
+        << split << QString() << QStringList{"101:70", "301:30"}
+        << QStringList{"101:70:8400.00", "301:30:3600.00"} << QStringLiteral("301:301") << QString();
+    // the list without 心内科: the asset moves to the first department listed
+    QTest::newRow("list without its department") << split << QString() << QStringList{"302:50", "101:50"}
+                                                 << QStringList{"302:50:6000.00", "101:50:6000.00"}
+                                                 << QStringLiteral("302:302") << QStringLiteral("302");
+    QTest::newRow("list of one other department")
+        << QStringList() << QString() << QStringList{"101:100"} << QStringList{"101:100:12000.00"}
+        << QStringLiteral("101:101") << QStringLiteral("101");
+}
+
+// The monitor issued to 心内科 in February (its department split from February 20th in some rows)
+// is given another department in March by the record window, picking it or listing the departments
+// that use it: where the list still names 心内科 the asset stays there; otherwise it moves to the
+// department picked or listed first as a transfer moves it (a posted transfer no cancel undoes), so
+// that 固定资产分科增减汇总表 takes it out of 心内科 and into that department, the distribution and
+// the ledgers alike.
+void TestDepartmentBooks::departmentChangeOfAnAssetInUseIsATransfer()
+{
+    QFETCH(QStringList, split);
+    QFETCH(QString, picked);
+    QFETCH(QStringList, list);
+    QFETCH(QStringList, departments);
+    QFETCH(QString, place);
+    QFETCH(QString, moved);
+    Fixture f;
+    const qint64 id = f.idOf(f.inUse);
+    if (!split.isEmpty()) {
+        const ServerDate server(QDate(2024, 2, 20));
+        QVERIFY(DepartmentListRules::save(id, QStringLiteral("20240205"), Fixture::listOf(split), 1200000));
+    }
+    QCOMPARE(f.saveRecord(f.inUse, picked, list), QString());
+    QCOMPARE(f.departments(id), departments);
+    QCOMPARE(f.AssetFixture::column(id, QStringLiteral("SSBM00")) + QLatin1Char(':') +
+                 f.AssetFixture::column(id, QStringLiteral("CFDD00")),
+             place);
+    QCOMPARE(f.AssetFixture::column(id, QStringLiteral("KSSYSL")), QString::number(departments.size()));
+    const auto transfers =
+        f.rows(QStringLiteral("select YKSBH0||':'||XKSBH0||':'||DBYY00||':'||DBDBZ0||':'||QRRQ00 from "
+                              "SB_DB0000 where DAXXID = :ID"),
+               {{QStringLiteral("ID"), id}});
+    if (moved.isEmpty()) {
+        QCOMPARE(transfers, QStringList());
+        QCOMPARE(f.march(true, QStringLiteral("心内科")),
+                 QStringLiteral("1/12000.00|0/0.00|0/0.00|1/12000.00"));
+    } else {
+        QCOMPARE(transfers, QStringList{QStringLiteral("301:%1:修改使用部门:2:20240312").arg(moved)});
+        QCOMPARE(f.march(true, QStringLiteral("心内科")),
+                 QStringLiteral("1/12000.00|0/0.00|1/12000.00|0/0.00"));
+        const QString name = f.value(QStringLiteral("select BMMC00 from BM_BMBM00 where BMBH00 = :B"),
+                                     {{QStringLiteral("B"), moved}})
+                                 .toString();
+        QCOMPARE(f.march(true, name), QStringLiteral("0/0.00|1/12000.00|0/0.00|1/12000.00"));
+        // the move stands with the change of the record: no cancel of the transfer undoes it
+        const QString number = f.value(QStringLiteral("select DBDH00 from SB_DB0000 where DAXXID = :ID"),
+                                       {{QStringLiteral("ID"), id}})
+                                   .toString();
+        QVariantHash cancel{{QStringLiteral("AS_RCKID0"), number},
+                            {QStringLiteral("AS_CKLX00"), QStringLiteral("5")},
+                            {QStringLiteral("ad_CZY000"), kKeeper}};
+        QString refused;
+        try {
+            ProcedureRegistry::call(QStringLiteral("SP_SB_CKDSH_QX"), f.db(), cancel);
+        } catch (const DbError &e) {
+            refused = e.message();
+        }
+        f.db().rollback();
+        QCOMPARE(refused, QStringLiteral("卡片号%1已调拨、报废或变动，不能取消审核！").arg(f.inUse));
+    }
+    QStringList violations = RegisterInvariants::check(f.db());
+    violations << RegisterInvariants::checkPeriods(f.db());
+    QVERIFY2(violations.isEmpty(), qPrintable(violations.join(QLatin1Char('\n'))));
+}
+
+// A record in use is refused a department that does not exist and none at all (it leaves its
+// department only by a document); either refusal leaves its rows as they were.
+void TestDepartmentBooks::assetInUseKeepsADepartment()
+{
+    Fixture f;
+    const QList<qint64> records{f.idOf(f.inUse)};
+    const RegisterInvariants::Snapshot before = RegisterInvariants::recordRows(f.db(), records);
+    const struct
+    {
+        QString department;
+        QString refusal;
+    } cases[] = {{QStringLiteral("999"), QStringLiteral("使用部门[999]不存在！")},
+                 {QString(), QStringLiteral("该资产正在使用，使用部门不能为空！")}};
+    for (const auto &c : cases) {
+        QCOMPARE(f.saveRecord(f.inUse, c.department, {}), c.refusal);
+        QVERIFY(!f.db().inTransaction());
+        QCOMPARE(
+            RegisterInvariants::compare(before, RegisterInvariants::recordRows(f.db(), records), c.refusal),
+            QStringList());
+    }
+    QCOMPARE(f.value(QStringLiteral("select count(*) from SB_DB0000")).toInt(), 0);
+    const QStringList violations = RegisterInvariants::check(f.db());
     QVERIFY2(violations.isEmpty(), qPrintable(violations.join(QLatin1Char('\n'))));
 }
 

@@ -158,7 +158,11 @@ void TestRegisterLife::fixedCases_data()
     // without a change line, so the department's books lost it before the transfer that followed
     QTest::newRow("re-split giving a shared asset another department")
         << QList<Step>{Step::Receipt, Step::Issue, Step::DepartmentSplit, Step::ResplitMove} << 1u;
-    // a card change passes price and costs as the asset's value: a value change before it was lost
+    // the record window gave an asset in use another department without a change line, and the
+    // department of its last move was none of its using departments any more
+    QTest::newRow("record window's save of an asset in use with another department")
+        << QList<Step>{Step::Receipt, Step::Issue, Step::RecordSaveToDepartment} << 1u;
+    // a card change passed price and costs as the asset's value: a value change before it was lost
     QTest::newRow("card change of a revalued asset leaving its price")
         << QList<Step>{Step::Receipt, Step::Issue, Step::ValueChange, Step::CardChangePriceLeft} << 1u;
 }

@@ -966,15 +966,16 @@ void TfrmZIZI_DAXX00_EDIT00::btnAddSYBMClick()
     if (!EditUsingDepartments(m_record, edQYRQ00->ymd(), m_mode == QStringLiteral("查询"), &list, this))
         return;
     m_departmentList = list;
-    // the record belongs to the list's first department
-    DepartmentListRules::Row first;
+    // the record keeps its department while the list names it, else it takes the list's first
+    const QString department = DepartmentListRules::departmentAfter(*list, m_loadedDepartment);
+    DepartmentListRules::Row chosen;
     for (const DepartmentListRules::Row &row : *list)
-        if (!isBlank(row.name)) {
-            first = row;
+        if (!isBlank(row.name) && TextUtil::delphiTrim(row.department) == department) {
+            chosen = row;
             break;
         }
-    edSYBM00->setText(first.name);
-    edSYBMBH->setText(TextUtil::delphiTrim(first.department));
+    edSYBM00->setText(chosen.name);
+    edSYBMBH->setText(department);
     edSYBM00->ResultList.clear();
     m_departmentsHandled = true;
     m_departmentPicked = false;

@@ -313,9 +313,9 @@ void Tfrm_SBGL_ghkp::Build()
     connect(edGRJ000, &QLineEdit::textChanged, this, [this] {
         // the asset value and the funds follow the price as it is typed
         const QString value =
-            AssetRecordRules::assetValue(edGRJ000->text(), edAZFY00->text(), edFJFY00->text());
+            CardChange::assetValue(edGRJ000->text(), edAZFY00->text(), edFJFY00->text(), FRevaluation);
         if (!value.isEmpty())
-            edZCJE00->setText(AssetRecordRules::fixed2(AssetRecordRules::cents(value)));
+            edZCJE00->setText(value);
         const AssetRecordRules::Funds funds = AssetRecordRules::balanceFunds(
             edZCJE00->text(), {edXBJF00->text(), edZCJF00->text(), edQTJF00->text()});
         edXBJF00->setText(funds.fiscal);
@@ -437,6 +437,7 @@ void Tfrm_SBGL_ghkp::ClearForm()
         box->setCurrentIndex(box->count() > 0 ? 0 : -1);
     }
     FOldId = 0;
+    FRevaluation = 0;
     FDepartment = FLocation = FCustodian = FSupplier = FManufacturer = QVariant();
     ShowStoreState(false);
     BtnConfirm->setEnabled(false);
@@ -540,6 +541,9 @@ void Tfrm_SBGL_ghkp::PickOldCard()
             const QSignalBlocker quiet(edit);
             edit->setText(field(name));
         }
+        // what value changes gave the asset beyond its price and costs stays in its value
+        FRevaluation =
+            CardChange::revaluationCents(field("YZ0000"), field("DJ0000"), field("AZFY00"), field("FJFY00"));
         const std::pair<TInputEditBDE *, const char *> names[] = {
             {edJGR000, "BGRXM0"}, {edCFD000, "CFDDMC"}, {edBMMC00, "SSBMMC"}, {edGHCJ00, "GHDWMC"}};
         for (const auto &[edit, name] : names) {
@@ -628,6 +632,7 @@ void Tfrm_SBGL_ghkp::RecalcValues()
     values.price = edGRJ000->text();
     values.installation = edAZFY00->text();
     values.additional = edFJFY00->text();
+    values.revaluation = FRevaluation;
     values.assetValue = edZCJE00->text();
     values.accumulated = edLJZJ00->text();
     values.residual = edJCZ000->text();
@@ -725,10 +730,10 @@ void Tfrm_SBGL_ghkp::BtnConfirmClick()
             field->setFocus(Qt::OtherFocusReason);
         return;
     }
-    // the rate and the value passed are computed from the one asset value: price + costs
-    const QString sum = AssetRecordRules::assetValue(edGRJ000->text(), edAZFY00->text(), edFJFY00->text());
-    const QString assetValue =
-        sum.isEmpty() ? text(edZCJE00) : AssetRecordRules::fixed2(AssetRecordRules::cents(sum));
+    // the rate and the value passed are the asset value shown (资产原值, which follows the price and
+    // costs typed and keeps what value changes gave the asset), not price + costs alone: a card
+    // change that leaves the price leaves the asset's value
+    const QString assetValue = AssetRecordRules::fixed2(AssetRecordRules::cents(text(edZCJE00)));
     QString rate = QStringLiteral("0.00");
     if (edSFJT00->currentText() != QStringLiteral("否")) {
         CardChange::Values values;

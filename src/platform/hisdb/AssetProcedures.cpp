@@ -209,12 +209,73 @@ void refuseUseOfStoreRecord(const QVariantHash &stored, const QVariantHash &valu
                                             given.join(QLatin1Char(','))));
 }
 
+// Whether a record of the register stands in use at a department (valid, not in a store room, its
+// department SSBM00 given): it leaves that department only as a transfer moves it.
+bool standsInUse(const QVariantHash &record)
+{
+    return Field::valueText(record.value(QStringLiteral("SFYX00"))) == QLatin1String("Y") &&
+           delphiTrim(Field::valueText(record.value(QStringLiteral("BFRQ00")))).isEmpty() &&
+           !standsInStore(record) && !record.value(QStringLiteral("SSBM00")).isNull() &&
+           !delphiTrim(Field::valueText(record.value(QStringLiteral("SSBM00")))).isEmpty();
+}
+
+// The checks of a move of a record in use to the department, before anything is written: the
+// department exists, and the month-end period of today is open.
+void checkMove(HisConnection &db, const QVariantHash &record, qint64 to, const QString &proc,
+               const Stamp &now)
+{
+    if (!firstRow(db, QStringLiteral("SELECT 1 FROM BM_BMBM00 WHERE BMBH00 = :BMBH00"),
+                  {{QStringLiteral("BMBH00"), to}}))
+        refuse(QStringLiteral("使用部门[%1]不存在！").arg(to),
+               QStringLiteral("%1: AD_SSBM00 %2 is no department").arg(proc).arg(to));
+    if (const QString closed =
+            HisDbInternal::closedPeriodRefusal(db, record.value(QStringLiteral("CKBH00")), now.date);
+        !closed.isEmpty())
+        refuse(closed, QStringLiteral("%1: closed month-end period").arg(proc));
+}
+
+// Moves a record in use from its department to another as a transfer does: a transfer row posted
+// (HisDbInternal::postTransfer) and confirmed at once, for nothing is left to confirm. Its change
+// lines leave the one department and reach the other at the value the record has, the old
+// department's share of its use passes to the new one, and it takes the keeper given. The number
+// is the one given, else the rewrite's (HisDbInternal::recordChangeTransfer); the reason is written
+// with it. Checked first by checkMove.
+void bookMove(HisConnection &db, const QVariantHash &record, qint64 to, const QVariant &keeper,
+              const QString &givenNumber, const QString &reason, const QVariant &user, const Stamp &now)
+{
+    const QVariant row = db.nextVal(QStringLiteral("SQ_SB_DB0000_DBID00"));
+    const QString number =
+        givenNumber.isEmpty() ? HisDbInternal::recordChangeTransfer(row.toLongLong()) : givenNumber;
+    exec(db,
+         QStringLiteral("INSERT INTO SB_DB0000 (DBID00, DBDH00, DAXXID, YKSBH0, XKSBH0, YBGR00, XBGR00, "
+                        "DBYY00, DBLRR0, DBLRRQ, DBLRSJ, DBDBZ0) VALUES (:DBID00, :DBDH00, :DAXXID, "
+                        ":YKSBH0, :XKSBH0, :YBGR00, :XBGR00, :DBYY00, :DBLRR0, :DBLRRQ, :DBLRSJ, '1')"),
+         {{QStringLiteral("DBID00"), row},
+          {QStringLiteral("DBDH00"), number},
+          {QStringLiteral("DAXXID"), record.value(QStringLiteral("DAXXID"))},
+          {QStringLiteral("YKSBH0"), record.value(QStringLiteral("SSBM00")).toLongLong()},
+          {QStringLiteral("XKSBH0"), to},
+          {QStringLiteral("YBGR00"), record.value(QStringLiteral("BGR000"))},
+          {QStringLiteral("XBGR00"), keeper},
+          {QStringLiteral("DBYY00"), reason},
+          {QStringLiteral("DBLRR0"), user},
+          {QStringLiteral("DBLRRQ"), now.date},
+          {QStringLiteral("DBLRSJ"), now.time}});
+    HisDbInternal::postTransfer(db, number, user.toLongLong());
+    exec(db,
+         QStringLiteral("UPDATE SB_DB0000 SET QRRQ00 = DBSPRQ, QRSJ00 = DBSPSJ, QRR000 = DBSPR0 "
+                        "WHERE DBDH00 = :DBDH00"),
+         {{QStringLiteral("DBDH00"), number}});
+}
+
 // SP_SB_DAXX00_REG000: AS_CZBZ00 "1" creates the record AD_DAXXID, "2" rewrites it. On a rewrite a
 // NULL parameter keeps its column; the receipt line the record came from is kept whatever is
 // passed; a record in a store room stays there (refused a using department, the use status "in
-// use" or another stock flag) and keeps its in-use date. The residual value comes as an amount (AD_JCZL00)
-// and is stored as a percentage of the asset value; the method, purchase way, condition and increase method
-// come by name and are stored as their codes.
+// use" or another stock flag) and keeps its in-use date. A record in use keeps a department: another
+// one given moves it there as a transfer does (bookMove, before the record is written; its location
+// goes along when it was kept at its department and no other is given), and none is refused. The
+// residual value comes as an amount (AD_JCZL00) and is stored as a percentage of the asset value; the
+// method, purchase way, condition and increase method come by name and are stored as their codes.
 void spRecordRegister(ProcCall &call)
 {
     runRecordProcedure(call, [&call] {
@@ -295,6 +356,27 @@ void spRecordRegister(ProcCall &call)
             if (standsInStore(*stored))
                 values.remove(QStringLiteral("QYRQ00"));
         }
+        // another department for a record in use: a move, booked as a transfer
+        const Stamp now = stampNow();
+        std::optional<qint64> moveTo;
+        if (!create && values.contains(QStringLiteral("SSBM00")) && standsInUse(*stored)) {
+            const QVariant department = values.value(QStringLiteral("SSBM00"));
+            if (department.isNull())
+                refuse(QStringLiteral("该资产正在使用，使用部门不能为空！"),
+                       QStringLiteral("%1: DAXXID %2 is in use; AD_SSBM00 is empty").arg(proc).arg(id));
+            if (department.toLongLong() != stored->value(QStringLiteral("SSBM00")).toLongLong()) {
+                checkMove(db, *stored, department.toLongLong(), proc, now);
+                moveTo = department.toLongLong();
+                // the location stays unless another is given, or goes along when it was the department
+                const QVariant location = stored->value(QStringLiteral("CFDD00"));
+                if (!values.contains(QStringLiteral("CFDD00")) ||
+                    sameText(values.value(QStringLiteral("CFDD00")), location))
+                    values.insert(QStringLiteral("CFDD00"),
+                                  sameText(location, stored->value(QStringLiteral("SSBM00")))
+                                      ? QVariant(*moveTo)
+                                      : location);
+            }
+        }
 
         QStringList columns = values.keys();
         columns.sort();
@@ -315,6 +397,11 @@ void spRecordRegister(ProcCall &call)
                  params);
             return;
         }
+        if (moveTo)
+            bookMove(db, *stored, *moveTo,
+                     values.value(QStringLiteral("BGR000"), stored->value(QStringLiteral("BGR000"))),
+                     QString(), QStringLiteral("修改使用部门"),
+                     values.value(QStringLiteral("LRR000"), stored->value(QStringLiteral("LRR000"))), now);
         if (columns.isEmpty())
             return;
         QStringList sets;
@@ -333,9 +420,10 @@ void spRecordRegister(ProcCall &call)
 // ad_CZY000, and either AS_SFQCJD with the fund shares ad_FTCZZJ, ad_FTKJXM, ad_FTQTZJ (direct
 // creation) or ad_YBMBH0 (the windows of an existing record). Department 0 is the clearing call:
 // every active row of the record ends. Otherwise an active row of the department is added, after
-// the row of ad_YBMBH0 (when given) has ended. The record row need not exist yet; one in a store
-// room is refused (only an issue puts it into use). The active shares of a record never add up to
-// more than 100.
+// the row of ad_YBMBH0 (when given) has ended, and with it any row the department holds (the share
+// that a move by the rewrite before it passed there): the new row replaces both. The record row need
+// not exist yet; one in a store room is refused (only an issue puts it into use). The active shares
+// of a record never add up to more than 100.
 void spDepartmentRegister(ProcCall &call)
 {
     runRecordProcedure(call, [&call] {
@@ -375,9 +463,11 @@ void spDepartmentRegister(ProcCall &call)
 
         if (previous != 0)
             exec(db,
-                 QStringLiteral("UPDATE SB_SYKS00 SET SYZT00 = 'N' "
-                                "WHERE DAXXID = :DAXXID AND BMBH00 = :BMBH00 AND SYZT00 = 'Y'"),
-                 {{QStringLiteral("DAXXID"), record}, {QStringLiteral("BMBH00"), previous}});
+                 QStringLiteral("UPDATE SB_SYKS00 SET SYZT00 = 'N' WHERE DAXXID = :DAXXID AND "
+                                "(BMBH00 = :BMBH00 OR BMBH00 = :DEPARTMENT) AND SYZT00 = 'Y'"),
+                 {{QStringLiteral("DAXXID"), record},
+                  {QStringLiteral("BMBH00"), previous},
+                  {QStringLiteral("DEPARTMENT"), department}});
         Query active(&db);
         prepare(active,
                 QStringLiteral("SELECT SYBFB0 FROM SB_SYKS00 WHERE DAXXID = :DAXXID AND SYZT00 = 'Y'"),
@@ -701,15 +791,12 @@ void spCardChange(ProcCall &call)
         const QVariant oldDepartment = old->value(QStringLiteral("SSBM00"));
         const bool moves = !inStore && !department.isNull() && !oldDepartment.isNull() &&
                            department.toLongLong() != oldDepartment.toLongLong();
-        if (moves && !firstRow(db, QStringLiteral("SELECT 1 FROM BM_BMBM00 WHERE BMBH00 = :BMBH00"),
-                               {{QStringLiteral("BMBH00"), department.toLongLong()}}))
-            refuse(
-                QStringLiteral("使用部门[%1]不存在！").arg(department.toLongLong()),
-                QStringLiteral("%1: AD_SSBM00 %2 is no department").arg(proc).arg(department.toLongLong()));
         const qint64 oldValue = Money::toCents(old->value(QStringLiteral("YZ0000")));
         const qint64 newValue = Money::toCents(values.value(QStringLiteral("YZ0000")));
         const Stamp now = stampNow();
-        if (moves || newValue != oldValue) {
+        if (moves)
+            checkMove(db, *old, department.toLongLong(), proc, now);
+        if (newValue != oldValue) {
             if (const QString closed =
                     HisDbInternal::closedPeriodRefusal(db, old->value(QStringLiteral("CKBH00")), now.date);
                 !closed.isEmpty())
@@ -720,30 +807,9 @@ void spCardChange(ProcCall &call)
             if (sameText(values.value(QStringLiteral("CFDD00")), old->value(QStringLiteral("CFDD00"))) &&
                 sameText(old->value(QStringLiteral("CFDD00")), oldDepartment))
                 values.insert(QStringLiteral("CFDD00"), department.toLongLong());
-            const QString number = HisDbInternal::cardChangeTransfer(card);
-            const QVariant user = values.value(QStringLiteral("LRR000"));
-            exec(db,
-                 QStringLiteral(
-                     "INSERT INTO SB_DB0000 (DBID00, DBDH00, DAXXID, YKSBH0, XKSBH0, YBGR00, XBGR00, "
-                     "DBYY00, DBLRR0, DBLRRQ, DBLRSJ, DBDBZ0) VALUES (:DBID00, :DBDH00, :DAXXID, "
-                     ":YKSBH0, :XKSBH0, :YBGR00, :XBGR00, :DBYY00, :DBLRR0, :DBLRRQ, :DBLRSJ, '1')"),
-                 {{QStringLiteral("DBID00"), db.nextVal(QStringLiteral("SQ_SB_DB0000_DBID00"))},
-                  {QStringLiteral("DBDH00"), number},
-                  {QStringLiteral("DAXXID"), oldId},
-                  {QStringLiteral("YKSBH0"), oldDepartment.toLongLong()},
-                  {QStringLiteral("XKSBH0"), department.toLongLong()},
-                  {QStringLiteral("YBGR00"), old->value(QStringLiteral("BGR000"))},
-                  {QStringLiteral("XBGR00"), values.value(QStringLiteral("BGR000"))},
-                  {QStringLiteral("DBYY00"), QStringLiteral("更换卡片")},
-                  {QStringLiteral("DBLRR0"), user},
-                  {QStringLiteral("DBLRRQ"), now.date},
-                  {QStringLiteral("DBLRSJ"), now.time}});
-            HisDbInternal::postTransfer(db, number, user.toLongLong());
-            // nothing left to confirm: the card change moved it
-            exec(db,
-                 QStringLiteral("UPDATE SB_DB0000 SET QRRQ00 = DBSPRQ, QRSJ00 = DBSPSJ, QRR000 = DBSPR0 "
-                                "WHERE DBDH00 = :DBDH00"),
-                 {{QStringLiteral("DBDH00"), number}});
+            bookMove(db, *old, department.toLongLong(), values.value(QStringLiteral("BGR000")),
+                     HisDbInternal::cardChangeTransfer(card), QStringLiteral("更换卡片"),
+                     values.value(QStringLiteral("LRR000")), now);
         }
 
         QStringList columns = values.keys();

@@ -145,6 +145,18 @@ inline QString cardChangeTransfer(const QString &newCard)
 {
     return QStringLiteral("GH:") + newCard;
 }
+// The transfer a rewrite of a record (SP_SB_DAXX00_REG000) books when it gives a record in use
+// another department: its number (DBDH00), after the transfer row's id.
+inline QString recordChangeTransfer(qint64 transferRow)
+{
+    return QStringLiteral("XG:") + QString::number(transferRow);
+}
+// Whether a transfer is one that a card change or a rewrite of a record booked: it is no document
+// of its own, so no cancel undoes it.
+inline bool bookedByRecordChange(const QString &number)
+{
+    return number.startsWith(QLatin1String("GH:")) || number.startsWith(QLatin1String("XG:"));
+}
 
 // The mark of the using-department row that a transfer's posting merged into the in department's
 // row (the in department held a share already), so that cancelling the posting parts them again.

@@ -1214,7 +1214,9 @@ void cancelTransfer(HisConnection &db, const QString &number)
     if (rows.empty() || text(rows.front(), "DBDBZ0") != QLatin1String("2"))
         throw DbError(QStringLiteral("该调拨单不存在或未审核，不能取消审核！"));
     for (const Row &row : rows) {
-        const bool inPlace = text(row, "SFYX00") == QLatin1String("Y") && isNull(row, "BFRQ00") &&
+        // a move that a change of the record booked stands with that change
+        const bool inPlace = !HisDbInternal::bookedByRecordChange(number) &&
+                             text(row, "SFYX00") == QLatin1String("Y") && isNull(row, "BFRQ00") &&
                              row.value(QStringLiteral("SSBM00")).toLongLong() ==
                                  row.value(QStringLiteral("XKSBH0")).toLongLong() &&
                              row.value(QStringLiteral("LATER")).toInt() == 0 &&

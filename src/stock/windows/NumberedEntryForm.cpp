@@ -42,7 +42,7 @@ NumberedEntryForm::NumberedEntryForm(StockDoc::Kind kind, const QString &caption
     ArrangeToolButtons({{&TBtnAdd, BtnAdd, "TBtnAdd", "增加(&A)"},
                         {&TBtnDelete, BtnDelete, "TBtnDelete", "删除(&D)"},
                         {&TBtnEdit, BtnEdit, "TBtnEdit", "修改(&E)"},
-                        {&TBtnRefresh, BtnRefresh, "TBtnRefresh", "刷新(R)"},
+                        {&TBtnRefresh, BtnRefresh, "TBtnRefresh", "刷新(&R)"},
                         {&TBtnSave, BtnSave, "TBtnSave", "保存(&S)"},
                         {&TBtnPrint, TBtnPrint, "TBtnPrint", "打印(&P)"},
                         {&TBtnCancel, BtnCancel, "TBtnCancel", "取消(&C)"},

@@ -54,7 +54,7 @@ StockDocListForm::Setup setupFor(Kind kind)
     setup.actionCaption = QStringLiteral("审核(&A)");
     setup.numberLabel = word(kind) + QStringLiteral("单号");
     setup.findButton = true;
-    setup.findCaption = QStringLiteral("查找(L)");
+    setup.findCaption = QStringLiteral("查找(&L)");
     setup.optionButton = false;
     if (kind == Kind::Transfer) {
         setup.keyField = QStringLiteral("DBDH00");

@@ -43,7 +43,7 @@ QueryDescription describe(const StockDocListForm::Setup &setup)
                                       .arg(StockDoc::typeCategory(setup.kind));
         description.multiSelect = setup.multiSelect;
     } else {
-        // The cancel windows: the number or the posting dates, asked for with Enter or "查找(L)".
+        // The cancel windows: the number or the posting dates, asked for with Enter or "查找(&L)".
         description.dateLabel = QStringLiteral("审核日期");
         description.numberFirst = true;
         description.rowSelect = true;
@@ -91,11 +91,11 @@ StockDocListForm::StockDocListForm(const Setup &setup, QWidget *parent)
 
     const bool entryDate = setup.layout == FilterLayout::EntryDate;
     if (!entryDate)
-        BtnRefresh = view->AddButton(QStringLiteral("BtnFind"), QStringLiteral("查找(L)"));
+        BtnRefresh = view->AddButton(QStringLiteral("BtnFind"), QStringLiteral("查找(&L)"));
     if (entryDate && setup.findButton)
         BtnFind =
             view->AddButton(QStringLiteral("BtnFind"),
-                            setup.findCaption.isEmpty() ? QStringLiteral("查询(L)") : setup.findCaption);
+                            setup.findCaption.isEmpty() ? QStringLiteral("查询(&L)") : setup.findCaption);
     if (!setup.actionName.isEmpty())
         BtnAction = view->AddButton(setup.actionName, setup.actionCaption);
     if (entryDate) {

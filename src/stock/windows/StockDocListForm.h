@@ -58,7 +58,7 @@ public:
         QString typeLabel;         // "入库类型"; empty: no type list (entry dates)
         QString typeSql;           // the type list's ids and names; empty: the types of the kind
         QString numberLabel;       // "入库单号"; empty: no number edit (entry dates)
-        bool findButton = false;   // "查询(L)" (BtnFind) first, the entry-date windows that query
+        bool findButton = false;   // "查询(&L)" (BtnFind) first, the entry-date windows that query
         bool optionButton = true;  // "选项(&O)" (entry dates)
         bool keeperLookup = false; // Space in the keeper column opens the employee lookup
         bool multiSelect = false;  // several rows are picked, in order
@@ -69,7 +69,7 @@ public:
         // A key that is a document number (text), not an id: CurrentId() stays 0 and the window
         // reads CurrentKey().
         bool numberKey = false;
-        QString findCaption; // of BtnFind; empty: "查询(L)"
+        QString findCaption; // of BtnFind; empty: "查询(&L)"
         // The applicant lookup EditDJR ("申请人") among the filters (transfers); leaving it lists
         // again.
         bool applicantFilter = false;
@@ -80,8 +80,8 @@ public:
     TExpandComboBox *CmbLX = nullptr; // entry-date layout with a type list
     TUserMaskEdit *EdtDH = nullptr;
     QPushButton *BtnAction = nullptr;  // the window's action: post, stamp or cancel; may be none
-    QPushButton *BtnRefresh = nullptr; // "刷新(&R)" or "查找(L)"
-    QPushButton *BtnFind = nullptr;    // "查询(L)" of the query windows
+    QPushButton *BtnRefresh = nullptr; // "刷新(&R)" or "查找(&L)"
+    QPushButton *BtnFind = nullptr;    // "查询(&L)" of the query windows
     QPushButton *BtnOption = nullptr;  // entry-date layout only
     QPushButton *BtnExit = nullptr;
     TInputEditBDE *EditDJR = nullptr; // the applicant, where the setup asks for it

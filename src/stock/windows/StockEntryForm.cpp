@@ -56,8 +56,8 @@ StockEntryForm::StockEntryForm(StockDoc::Kind kind, const QString &caption, QWid
         AddToolButton(QStringLiteral("BtnSave"), QStringLiteral("保存(&S)"), [this] { BtnSaveClick(); });
     BtnCancel =
         AddToolButton(QStringLiteral("BtnCancel"), QStringLiteral("取消(&C)"), [this] { BtnCancelClick(); });
-    BtnRefresh =
-        AddToolButton(QStringLiteral("BtnRefresh"), QStringLiteral("刷新(R)"), [this] { BtnRefreshClick(); });
+    BtnRefresh = AddToolButton(QStringLiteral("BtnRefresh"), QStringLiteral("刷新(&R)"),
+                               [this] { BtnRefreshClick(); });
     BtnOption =
         AddToolButton(QStringLiteral("BtnOption"), QStringLiteral("选项(&O)"), [this] { BtnOptionClick(); });
     BtnPrior =

@@ -60,7 +60,7 @@ StockSummaryQuery::StockSummaryQuery(StockDoc::Kind kind, const QString &windowN
           }(),
           parent)
 {
-    BtnQuery = View()->AddButton(QStringLiteral("BtnQuery"), QStringLiteral("查询(L)"));
+    BtnQuery = View()->AddButton(QStringLiteral("BtnQuery"), QStringLiteral("查询(&L)"));
     BtnPrint = View()->AddButton(QStringLiteral("BtnPrint"), QStringLiteral("打印(&P)"));
     BtnExit = View()->AddButton(QStringLiteral("BtnExit"), QStringLiteral("退出(&X)"));
     connect(BtnQuery, &QPushButton::clicked, View(), &QueryView::Refresh);

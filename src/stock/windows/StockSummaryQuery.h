@@ -7,7 +7,7 @@ class QPushButton;
 
 // The grouped details of receipts and issues ("入库汇总明细查询", "出库汇总明细查询"): the lines
 // of posted documents summed by posting date, type, asset name and price over a posting-date
-// range and a type ("<全部>" for every type). Nothing is queried at opening; "查询(L)" and every
+// range and a type ("<全部>" for every type). Nothing is queried at opening; "查询(&L)" and every
 // change of type query; a double click filters the rows by the clicked column and a title click
 // re-sorts them; "打印(&P)" prints the grid under the hospital's name.
 class StockSummaryQuery : public QueryWindow

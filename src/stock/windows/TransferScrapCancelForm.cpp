@@ -32,7 +32,7 @@ StockDocListForm::Setup setupFor(Kind kind)
     setup.numberKey = true;
     setup.applicantFilter = isTransfer(kind);
     setup.findButton = true;
-    setup.findCaption = QStringLiteral("查找(L)");
+    setup.findCaption = QStringLiteral("查找(&L)");
     setup.optionButton = false;
     return setup;
 }

@@ -41,7 +41,7 @@ StockDocListForm::Setup setupFor(Kind kind)
     setup.numberKey = true;
     setup.applicantFilter = isTransfer(kind);
     setup.findButton = true;
-    setup.findCaption = isTransfer(kind) ? QStringLiteral("查询(L)") : QStringLiteral("查找(L)");
+    setup.findCaption = isTransfer(kind) ? QStringLiteral("查询(&L)") : QStringLiteral("查找(&L)");
     setup.optionButton = false;
     return setup;
 }

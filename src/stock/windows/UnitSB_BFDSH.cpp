@@ -26,7 +26,7 @@ StockDocListForm::Setup setupFor(bool confirmStepOn)
     setup.keyField = QStringLiteral("BFDH00");
     setup.numberKey = true;
     setup.findButton = true;
-    setup.findCaption = QStringLiteral("查找(L)");
+    setup.findCaption = QStringLiteral("查找(&L)");
     setup.optionButton = false;
     return setup;
 }

@@ -30,7 +30,7 @@ StockDocListForm::Setup setupFor(bool confirmStepOn)
     setup.keyField = QStringLiteral("DBDH00");
     setup.numberKey = true;
     setup.findButton = true;
-    setup.findCaption = QStringLiteral("查找(L)");
+    setup.findCaption = QStringLiteral("查找(&L)");
     setup.optionButton = false;
     setup.applicantFilter = true;
     return setup;

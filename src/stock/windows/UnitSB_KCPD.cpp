@@ -64,7 +64,7 @@ TfrmSB_KCPD::TfrmSB_KCPD(QWidget *parent)
     ArrangeToolButtons({{&TBtnAdd, BtnAdd, "TBtnAdd", "增加(&A)"},
                         {&TBtnDelete, BtnDelete, "TBtnDelete", "删除(&D)"},
                         {&TBtnEdit, BtnEdit, "TBtnEdit", "修改(&E)"},
-                        {&TBtnRefresh, BtnRefresh, "TBtnRefresh", "刷新(R)"},
+                        {&TBtnRefresh, BtnRefresh, "TBtnRefresh", "刷新(&R)"},
                         {&TBtnSave, BtnSave, "TBtnSave", "保存(&S)"},
                         {&TBtnCancel, BtnCancel, "TBtnCancel", "取消(&C)"},
                         {&TBtnSYD, BtnPrior, "TBtnSYD", "上一单(&F)"},

@@ -81,7 +81,7 @@ TfrmSB_PDDY::TfrmSB_PDDY(QWidget *parent)
     ToolButton2 = view->AddButton(QStringLiteral("ToolButton2"), QStringLiteral("特殊打印"));
     ToolButton3 = view->AddButton(QStringLiteral("ToolButton3"), QStringLiteral("过滤(&F)"));
     TBnSelect = view->AddButton(QStringLiteral("TBnSelect"), QStringLiteral("选项(&O)"));
-    TBtnRefresh = view->AddButton(QStringLiteral("TBtnRefresh"), QStringLiteral("刷新(R)"));
+    TBtnRefresh = view->AddButton(QStringLiteral("TBtnRefresh"), QStringLiteral("刷新(&R)"));
     TBtnExit = view->AddButton(QStringLiteral("TBtnExit"), QStringLiteral("退出(&X)"));
 
     EditLYKS = new TInputEditBDE(this);

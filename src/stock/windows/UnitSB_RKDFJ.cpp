@@ -56,7 +56,7 @@ TfrmSB_RKDFJ::TfrmSB_RKDFJ(QWidget *parent) : QDialog(parent)
     BtnEdit = button("BtnEdit", QStringLiteral("修改(&E)"), &TfrmSB_RKDFJ::BtnEditClick);
     BtnSave = button("BtnSave", QStringLiteral("保存(&S)"), &TfrmSB_RKDFJ::BtnSaveClick);
     BtnCancel = button("BtnCancel", QStringLiteral("取消(&C)"), &TfrmSB_RKDFJ::BtnCancelClick);
-    BtnRefresh = button("BtnRefresh", QStringLiteral("刷新(R)"), nullptr);
+    BtnRefresh = button("BtnRefresh", QStringLiteral("刷新(&R)"), nullptr);
     BtnExit = button("BtnExit", QStringLiteral("退出(&X)"), &TfrmSB_RKDFJ::BtnExitClick);
     // The refresh button of the design has no use here.
     for (QAction *action : toolBar->actions())

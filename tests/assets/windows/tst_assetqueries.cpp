@@ -89,6 +89,18 @@ struct QueryFixture : AssetFixture, WindowDriver, Boxes
         w->show();
         return w;
     }
+    // The rows of the card that the information list shows under the status chosen in its list, as
+    // "department|status".
+    QStringList listedUnder(TfrmZIZI_DAXX00_DETAIL *w, const QString &status, const QString &card)
+    {
+        w->co_zt->setCurrentIndex(w->co_zt->findText(status));
+        emit w->co_zt->activated(w->co_zt->currentIndex());
+        QStringList rows;
+        for (int row = 0; row < rowCount(); ++row)
+            if (cellText(row, "DAH000") == card)
+                rows << cellText(row, "BMMC00") + QLatin1Char('|') + cellText(row, "SYZTMC");
+        return rows;
+    }
 };
 
 } // namespace
@@ -234,21 +246,12 @@ void TestAssetQueries::scrappedRecordsAreListedWhereTheyWereUsed()
                               .toString();
     QVERIFY(!share.isEmpty());
     auto *w = f.open<TfrmZIZI_DAXX00_DETAIL>();
-    const auto listedUnder = [&](const QString &status, const QString &card) {
-        w->co_zt->setCurrentIndex(w->co_zt->findText(status));
-        emit w->co_zt->activated(w->co_zt->currentIndex());
-        QStringList rows;
-        for (int row = 0; row < f.rowCount(); ++row)
-            if (f.cellText(row, "DAH000") == card)
-                rows << f.cellText(row, "BMMC00") + QLatin1Char('|') + f.cellText(row, "SYZTMC");
-        return rows;
-    };
     f.ok(); // a status that lists nothing says so
-    QCOMPARE(listedUnder(QStringLiteral("使用中"), f.inUse), QStringList());
-    QCOMPARE(listedUnder(QStringLiteral("报废"), f.inUse), QStringList{QStringLiteral("心内科|报废")});
-    QCOMPARE(listedUnder(QStringLiteral("全部"), f.inUse), QStringList{QStringLiteral("心内科|报废")});
+    QCOMPARE(f.listedUnder(w, QStringLiteral("使用中"), f.inUse), QStringList());
+    QCOMPARE(f.listedUnder(w, QStringLiteral("报废"), f.inUse), QStringList{QStringLiteral("心内科|报废")});
+    QCOMPARE(f.listedUnder(w, QStringLiteral("全部"), f.inUse), QStringList{QStringLiteral("心内科|报废")});
     // so is the demo's pump, disposed of where 骨科 used it
-    QCOMPARE(listedUnder(QStringLiteral("报废"), f.disposed), QStringList{QStringLiteral("骨科|报废")});
+    QCOMPARE(f.listedUnder(w, QStringLiteral("报废"), f.disposed), QStringList{QStringLiteral("骨科|报废")});
 }
 
 void TestAssetQueries::recordsRetiredInStoreAreListedAsScrapped_data()
@@ -299,21 +302,12 @@ void TestAssetQueries::recordsRetiredInStoreAreListedAsScrapped()
     QCOMPARE(RegisterInvariants::check(f.db()), QStringList());
 
     auto *w = f.open<TfrmZIZI_DAXX00_DETAIL>();
-    const auto listedUnder = [&](const QString &status, const QString &card) {
-        w->co_zt->setCurrentIndex(w->co_zt->findText(status));
-        emit w->co_zt->activated(w->co_zt->currentIndex());
-        QStringList rows;
-        for (int row = 0; row < f.rowCount(); ++row)
-            if (f.cellText(row, "DAH000") == card)
-                rows << f.cellText(row, "BMMC00") + QLatin1Char('|') + f.cellText(row, "SYZTMC");
-        return rows;
-    };
     const QStringList atTheStore{QStringLiteral("设备库房|报废")};
-    QCOMPARE(listedUnder(QStringLiteral("报废"), f.inStore), atTheStore);
-    QCOMPARE(listedUnder(QStringLiteral("全部"), f.inStore), atTheStore);
-    QCOMPARE(listedUnder(QStringLiteral("报废"), f.disposed), QStringList{QStringLiteral("骨科|报废")});
+    QCOMPARE(f.listedUnder(w, QStringLiteral("报废"), f.inStore), atTheStore);
+    QCOMPARE(f.listedUnder(w, QStringLiteral("全部"), f.inStore), atTheStore);
+    QCOMPARE(f.listedUnder(w, QStringLiteral("报废"), f.disposed), QStringList{QStringLiteral("骨科|报废")});
     f.ok(); // nothing else is not in use
-    QCOMPARE(listedUnder(QStringLiteral("未使用"), f.inStore), QStringList());
+    QCOMPARE(f.listedUnder(w, QStringLiteral("未使用"), f.inStore), QStringList());
 }
 
 // The query date typed as written and the status taken from the keyboard: a date before the

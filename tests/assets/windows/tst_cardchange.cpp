@@ -4,14 +4,19 @@
 #include "../AssetFixture.h"
 #include "WindowDriver.h"
 
+#include "AssetRecordRules.h"
 #include "CardChangeRules.h"
 #include "DataGrid.h"
 #include "InputEditBDE.h"
+#include "MaintenanceProc.h"
 #include "MessageDialogs.h"
+#include "Money.h"
 #include "RegisterInvariants.h"
 #include "StoredProc.h"
 #include "SysUserParams.h"
 #include "Unit_SBGL_ghkp.h"
+#include "UnitOfWork.h"
+#include "ValueChangeRules.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -81,6 +86,8 @@ private slots:
     void keys();
     void pickedCardIsNotDepreciatingUnlessChosen_data();
     void pickedCardIsNotDepreciatingUnlessChosen();
+    void revaluedCardKeepsItsValue_data();
+    void revaluedCardKeepsItsValue();
 };
 
 void TestCardChange::procedureMakesTheNewRecord()
@@ -234,6 +241,14 @@ void TestCardChange::valueRules()
     v.inUseDate = QDate(2000, 1, 1);
     QCOMPARE(CardChange::recalc(v, [](double, double) { return 2.0; }).yearDepreciation,
              QStringLiteral("10500.00"));
+    // an asset revalued from 10,500.00 to 11,250.40 keeps what the change gave it
+    v.revaluation =
+        CardChange::revaluationCents(QStringLiteral("11250.4"), v.price, v.installation, v.additional);
+    QCOMPARE(v.revaluation, 75040);
+    QCOMPARE(CardChange::recalc(v, [](double, double) { return 2.0; }).assetValue,
+             QStringLiteral("11250.40"));
+    QCOMPARE(CardChange::revaluationCents(QStringLiteral("11250.4"), QString(), v.installation, v.additional),
+             0);
 }
 
 void TestCardChange::inputChecks_data()
@@ -584,6 +599,85 @@ void TestCardChange::pickedCardIsNotDepreciatingUnlessChosen()
         f.value(QStringLiteral("select YZJL00 from SB_DA0000 where DAXXID=:ID"), {{QStringLiteral("ID"), id}})
                 .toDouble() > 0,
         depreciates);
+    const QStringList broken = RegisterInvariants::check(f.db());
+    QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QLatin1Char('\n'))));
+}
+
+void TestCardChange::revaluedCardKeepsItsValue_data()
+{
+    QTest::addColumn<QString>("price"); // typed into 购 入 价, or none
+    QTest::addColumn<QString>("value"); // 资产原值 shown and given to the new card
+    QTest::newRow("price left") << QString() << QStringLiteral("12500.00");
+    QTest::newRow("price typed") << QStringLiteral("13000") << QStringLiteral("13500.00");
+}
+
+// A monitor bought at 12,000.00, in use at 心内科 and revalued to 12,500.00, picked in the card change
+// by typing its number: 资产原值 shows 12,500.00 and keeps the 500.00 of the value change when the
+// residual value is typed and left (which recalculates) or a new price is typed; the new card takes
+// the value shown, and the books agree.
+void TestCardChange::revaluedCardKeepsItsValue()
+{
+    QFETCH(QString, price);
+    QFETCH(QString, value);
+    struct : AssetFixture, WindowDriver, Boxes
+    {
+    } f;
+    const qint64 old = f.records(f.postedReceipt()).first();
+    f.issued(old);
+    {
+        ValueChangeRules::ValueChange change;
+        change.record = old;
+        change.kind = f.value(QStringLiteral("select min(MC0000) from VW_SB_ZDLBZD")).toString().trimmed();
+        change.life = QStringLiteral("6");
+        change.value = QStringLiteral("12500");
+        change.monthlyRate = 1.39;
+        change.reason = QStringLiteral("加装");
+        change.fiscal = QStringLiteral("0");
+        change.science = QStringLiteral("0");
+        change.other = change.value;
+        StoredProc proc(&f.db(), QStringLiteral("SP_SB_DAXX00_ZCZJTZ"));
+        ValueChangeRules::setValueChangeParams(proc, change, false);
+        UnitOfWork unit(&f.db());
+        QVERIFY(ExecMaintenanceProc(proc).accepted);
+        unit.commit();
+    }
+    QCOMPARE(f.AssetFixture::column(old, QStringLiteral("DJ0000")), QStringLiteral("12000"));
+    auto *window = new Tfrm_SBGL_ghkp;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<Tfrm_SBGL_ghkp> guard(window);
+    f.setWindow(window);
+    window->show();
+    QCOMPARE(f.pick("edGHZCDM", f.AssetFixture::column(old, QStringLiteral("DAH000"))), QString());
+    QTRY_COMPARE(window->OldRecordId(), old);
+    QCOMPARE(f.textOf("edZCJE00"), QStringLiteral("12500"));
+    f.click("SpeedButton1");
+    f.typeInto("edFPH000", QStringLiteral("FP-5"));
+    for (const char *field : {"edAZFY00", "edFJFY00", "edQCZJ00"})
+        if (f.textOf(field).isEmpty())
+            f.typeInto(field, QStringLiteral("0"));
+    const auto retype = [&f](const char *field, const QString &text) {
+        f.focus(field);
+        f.key(Qt::Key_A, Qt::ControlModifier); // over what the field shows
+        f.type(text);
+    };
+    if (!price.isEmpty())
+        retype("edGRJ000", price);
+    retype("edJCZ000", QStringLiteral("600"));
+    f.enter(); // leaving 净 残 值 recalculates
+    QCOMPARE(f.textOf("edZCJE00"), value);
+    QCOMPARE(f.textOf("edJZ0000"), value); // nothing depreciated yet
+    QTRY_VERIFY(window->BtnConfirm->isEnabled());
+    f.no(); // no next card: the window closes
+    f.click("BtnConfirm");
+    QCOMPARE(f.lastText(), QStringLiteral("恭喜,卡片更换成功!是否继续更换下一个资产吗?"));
+    QTRY_VERIFY(guard.isNull());
+    const qint64 id =
+        f.value(QStringLiteral("select DAXXID from SB_DA0000 where FPH000='FP-5'")).toLongLong();
+    QCOMPARE(
+        AssetRecordRules::fixed2(Money::toCents(f.value(
+            QStringLiteral("select YZ0000 from SB_DA0000 where DAXXID=:ID"), {{QStringLiteral("ID"), id}}))),
+        value);
+    QCOMPARE(f.departments(id), QStringList{QStringLiteral("301:100:") + value});
     const QStringList broken = RegisterInvariants::check(f.db());
     QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QLatin1Char('\n'))));
 }

@@ -82,6 +82,7 @@ private slots:
     void departmentListRowAddedByEnterIsTypedStraightOn();
     void departmentListTakesThePercentBeingTyped();
     void departmentListIsSavedWithTheRecord();
+    void departmentListKeepsTheRecordAtItsDepartment();
     void departmentLookupTakesTheUsersInputField();
     void paymentNoticeMarksOnlyWhatWasPrinted();
     void storeAssetFilterIsBound();
@@ -447,6 +448,40 @@ void TestRecordWindows::departmentListIsSavedWithTheRecord()
     QCOMPARE(f.column(record, QStringLiteral("KSSYSL")), QStringLiteral("2"));
     QCOMPARE(f.column(record, QStringLiteral("SSBM00")), QStringLiteral("301")); // the first line's
     QVERIFY(!f.db().inTransaction());
+    const QStringList broken = RegisterInvariants::check(f.db());
+    QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QLatin1Char('\n'))));
+}
+
+// A record in use at 心内科 whose list names 设备科 first: confirming the list shows 心内科 still, and
+// the save leaves the record there (no move of it is booked).
+void TestRecordWindows::departmentListKeepsTheRecordAtItsDepartment()
+{
+    AssetFixture f;
+    const qint64 record = f.records(f.postedReceipt()).first();
+    f.issued(record);
+    QVERIFY(
+        DepartmentListRules::save(record, QStringLiteral("20240301"),
+                                  {{QStringLiteral("101"), QStringLiteral("设备科"), QStringLiteral("40")},
+                                   {QStringLiteral("301"), QStringLiteral("心内科"), QStringLiteral("60")}},
+                                  1200000));
+    QCOMPARE(f.column(record, QStringLiteral("SSBM00")), QStringLiteral("301"));
+    auto window = editWindow(record, QStringLiteral("修改"));
+    WindowDriver d(window.get());
+    Boxes boxes;
+    boxes.script.handleDialog([](QDialog &dialog) {
+        auto &list = static_cast<TfrmZIZI_DAXX00_SYBM00_LIST00 &>(dialog);
+        WindowDriver l(&list, "DBGridEh1");
+        QCOMPARE(l.shownInView(list.DBGridEh1, 0, l.column("BMMC00")), QStringLiteral("设备科"));
+        l.click("BtnConfirm");
+    });
+    d.click("btnAddSYBM");
+    QCOMPARE(d.textOf("edSYBM00"), QStringLiteral("心内科"));
+    boxes.ok();
+    d.click("BtnSave");
+    QCOMPARE(boxes.lastText(), QStringLiteral("恭喜:档案信息修改成功!"));
+    QCOMPARE(f.column(record, QStringLiteral("SSBM00")), QStringLiteral("301"));
+    QCOMPARE(f.departments(record), (QStringList{"101:40:4800.00", "301:60:7200.00"}));
+    QCOMPARE(f.value(QStringLiteral("select count(*) from SB_DB0000")).toInt(), 0);
     const QStringList broken = RegisterInvariants::check(f.db());
     QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QLatin1Char('\n'))));
 }
