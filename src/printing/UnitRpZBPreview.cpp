@@ -196,12 +196,8 @@ TfrmRpZBPreview *ShowRpZBPreview(ReportDocument document)
     auto *window = new TfrmRpZBPreview(opener);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->SetReport(std::move(document));
-    QObject::connect(window, &QDialog::finished, window, [opener] {
-        if (opener && opener->isVisible()) {
-            opener->raise();
-            opener->activateWindow();
-        }
-    });
+    QObject::connect(window, &QDialog::finished, window,
+                     [opener, window] { GiveKeyboardBack(opener, window); });
     window->show();
     ActivateShownWindow(window);
     return window;
