@@ -240,7 +240,9 @@ private slots:
         ShellServices.CreateWindowTabBar = [&, createTabBar](TfrmMain &main) {
             createTabBar(main);
             QTimer::singleShot(0, &main, [&] {
-                QTest::qWait(50); // the window system's activation
+                // the window system's activation, slow when the machine is busy
+                (void)QTest::qWaitFor([] { return QApplication::activeWindow() != nullptr; },
+                                      WindowDriver::kWaitMs);
                 afterViewer = activeName();
                 if (QApplication::activeWindow()) {
                     WindowDriver::altKey(Qt::Key_B, true);
@@ -258,7 +260,8 @@ private slots:
                 });
                 MessageDialogs::showMessage(QStringLiteral("提示"), QStringLiteral("已保存"),
                                             QMessageBox::Information);
-                QTest::qWait(50);
+                (void)QTest::qWaitFor([] { return activeName() == QLatin1String("frmMain"); },
+                                      WindowDriver::kWaitMs);
                 afterBox = activeName();
                 TerminateApplication();
             });
