@@ -686,8 +686,14 @@ bool TfrmdisplayinputBDE::event(QEvent *event)
         GiveKeyboardBack(m_edit->window(), this);
     } else if (event->type() == QEvent::WindowActivate)
         SyncButtons();
-    else if (event->type() == QEvent::WindowDeactivate && !m_toggling && isVisible())
+    else if (event->type() == QEvent::WindowDeactivate && !m_toggling && isVisible()) {
+        // The keyboard went elsewhere: the popup closes with no choice, and the edit's window has
+        // the keyboard back unless another window of the program took it (a window manager that
+        // took it from the popup may leave it nowhere).
         hide();
+        if (m_edit)
+            GiveKeyboardBack(m_edit->window(), this);
+    }
     return QWidget::event(event);
 }
 

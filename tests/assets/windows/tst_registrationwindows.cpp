@@ -115,6 +115,7 @@ private slots:
     void splitDialogIsTyped();
     void splitRowAddedByEnterIsTypedStraightOn();
     void aChoiceKeepsTheKeyboardWhenTheWindowManagerDropsItLate();
+    void anOpenPopupThatLosesTheKeyboardGivesItBack();
     void theCardIsTypedFromTheAssetCode();
     void custodianOfTheLocationQueried();
     void openedFromTheMenusAndTheCatalogue();
@@ -426,6 +427,31 @@ void TestRegistrationWindows::aChoiceKeepsTheKeyboardWhenTheWindowManagerDropsIt
     d.type(QStringLiteral("70"));
     d.enter();
     QCOMPARE(WindowDriver::shownInView(grid, 0, 2), QStringLiteral("70"));
+}
+
+// The window manager takes the keyboard from an open popup and leaves it nowhere: the popup closes
+// and its window has the keyboard back, so the user goes on typing without a click.
+void TestRegistrationWindows::anOpenPopupThatLosesTheKeyboardGivesItBack()
+{
+    if (!WindowSystemKeys::available())
+        QSKIP("the keyboard of a real window system (the display lane)");
+    AssetFixture f;
+    TfrmZIZI_DAXX00_INFO00_SYBM00 dialog;
+    dialog.edZSL000->setText(QStringLiteral("1"));
+    dialog.show();
+    WindowDriver d(&dialog);
+    QTableWidget *grid = dialog.SGridKS;
+    d.focus(grid);
+    grid->setCurrentCell(0, 1);
+    d.type(QStringLiteral("gk"));
+    TInputEditBDE *lookup = nullptr;
+    QTRY_VERIFY((lookup = d.openLookup()) != nullptr);
+    auto *input = lookup->popup()->findChild<QLineEdit *>(QStringLiteral("EditInput"));
+    QTRY_COMPARE(QApplication::focusWidget(), input);
+
+    QVERIFY(WindowSystemKeys::dropKeyboard());
+    QTRY_VERIFY(!lookup->popup()->isVisible());
+    QTRY_VERIFY(WindowSystemKeys::hasKeyboard(&dialog));
 }
 
 // From the keyboard: the asset code picked in its lookup fills the catalogue's name and goes on to
