@@ -101,6 +101,22 @@ struct Fixture : AssetFixture, WindowDriver, Boxes
 
 } // namespace
 
+// The split dialog of one unit shown, its first row's department cell current and the grid
+// having the keyboard: where the user types a department's initials.
+struct SplitDialogAtADepartment
+{
+    AssetFixture f;
+    TfrmZIZI_DAXX00_INFO00_SYBM00 dialog;
+    WindowDriver d{&dialog};
+    SplitDialogAtADepartment()
+    {
+        dialog.edZSL000->setText(QStringLiteral("1"));
+        dialog.show();
+        d.focus(dialog.SGridKS);
+        dialog.SGridKS->setCurrentCell(0, 1);
+    }
+};
+
 class TestRegistrationWindows : public QObject
 {
     Q_OBJECT
@@ -341,14 +357,10 @@ void TestRegistrationWindows::splitDialogHoldsAHundredRows()
 // percent stays as typed; OK passes with the quantities adding up to the unit.
 void TestRegistrationWindows::splitDialogIsTyped()
 {
-    AssetFixture f;
-    TfrmZIZI_DAXX00_INFO00_SYBM00 dialog;
-    dialog.edZSL000->setText(QStringLiteral("1"));
-    dialog.show();
-    WindowDriver d(&dialog);
+    SplitDialogAtADepartment split;
+    TfrmZIZI_DAXX00_INFO00_SYBM00 &dialog = split.dialog;
+    WindowDriver &d = split.d;
     QTableWidget *grid = dialog.SGridKS;
-    d.focus(grid);
-    grid->setCurrentCell(0, 1);
     QCOMPARE(d.pick(nullptr, QStringLiteral("0301")), QString());
     QCOMPARE(WindowDriver::shownInView(grid, 0, 1), QStringLiteral("心内科"));
     QCOMPARE(grid->currentColumn(), 2);
@@ -378,14 +390,10 @@ void TestRegistrationWindows::splitDialogIsTyped()
 // that chooses in it all the same; the keys typed right after the Enter that chose go to the grid.
 void TestRegistrationWindows::splitRowAddedByEnterIsTypedStraightOn()
 {
-    AssetFixture f;
-    TfrmZIZI_DAXX00_INFO00_SYBM00 dialog;
-    dialog.edZSL000->setText(QStringLiteral("1"));
-    dialog.show();
-    WindowDriver d(&dialog);
+    SplitDialogAtADepartment split;
+    TfrmZIZI_DAXX00_INFO00_SYBM00 &dialog = split.dialog;
+    WindowDriver &d = split.d;
     QTableWidget *grid = dialog.SGridKS;
-    d.focus(grid);
-    grid->setCurrentCell(0, 1);
     d.typeAhead(QStringLiteral("0301\r30\r\r"));
     // and once the popup has the keyboard, its Enter and the percent at once
     d.type(QStringLiteral("0302"));
@@ -411,14 +419,10 @@ void TestRegistrationWindows::aChoiceKeepsTheKeyboardWhenTheWindowManagerDropsIt
 {
     if (!WindowSystemKeys::available())
         QSKIP("the keyboard of a real window system (the display lane)");
-    AssetFixture f;
-    TfrmZIZI_DAXX00_INFO00_SYBM00 dialog;
-    dialog.edZSL000->setText(QStringLiteral("1"));
-    dialog.show();
-    WindowDriver d(&dialog);
+    SplitDialogAtADepartment split;
+    TfrmZIZI_DAXX00_INFO00_SYBM00 &dialog = split.dialog;
+    WindowDriver &d = split.d;
     QTableWidget *grid = dialog.SGridKS;
-    d.focus(grid);
-    grid->setCurrentCell(0, 1);
     QCOMPARE(d.pick(nullptr, QStringLiteral("0302")), QString());
     QCOMPARE(WindowDriver::shownInView(grid, 0, 1), QStringLiteral("骨科"));
 
@@ -435,14 +439,9 @@ void TestRegistrationWindows::anOpenPopupThatLosesTheKeyboardGivesItBack()
 {
     if (!WindowSystemKeys::available())
         QSKIP("the keyboard of a real window system (the display lane)");
-    AssetFixture f;
-    TfrmZIZI_DAXX00_INFO00_SYBM00 dialog;
-    dialog.edZSL000->setText(QStringLiteral("1"));
-    dialog.show();
-    WindowDriver d(&dialog);
-    QTableWidget *grid = dialog.SGridKS;
-    d.focus(grid);
-    grid->setCurrentCell(0, 1);
+    SplitDialogAtADepartment split;
+    TfrmZIZI_DAXX00_INFO00_SYBM00 &dialog = split.dialog;
+    WindowDriver &d = split.d;
     d.type(QStringLiteral("gk"));
     TInputEditBDE *lookup = nullptr;
     QTRY_VERIFY((lookup = d.openLookup()) != nullptr);
