@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QHash>
 
 #include <cmath>
 
@@ -38,10 +39,12 @@ void createFromGrid(const DataGrid *grid, ReportLayout *report, ReportBandLayout
     if (titleLabel)
         titleLabel->text = title;
     QList<GridReportColumn> columns;
+    QHash<QString, int> gridColumnOf; // the printed field's column in the grid
     for (int i = 0; i < grid->columnCount(); ++i) {
         const GridColumn &c = grid->column(i);
         if (!c.visible)
             continue;
+        gridColumnOf.insert(c.fieldName, i);
         GridReportColumn column;
         column.field = c.fieldName;
         column.title = c.caption();
@@ -53,14 +56,13 @@ void createFromGrid(const DataGrid *grid, ReportLayout *report, ReportBandLayout
     columns = LayoutGridReportColumns(columns, bandWidth, Param_SF_PRINTSCALE == QLatin1String("Y"));
     BuildGridReport(*columnHeaderBand, *detailBand, columns, fontSize);
 
-    // The rows the grid shows (its filter and order), read from its data set.
-    Query *query = grid->query();
+    // The rows the grid shows (its filter and order), each cell as the grid shows it (its display
+    // format: an amount with its separators and decimals, a zero left blank).
     ReportLayout::DataSource source;
     source.rowCount = [grid] { return grid->rowCount(); };
-    source.text = [grid, query](int row, const QString &field) {
-        const int queryRow = grid->queryRow(row);
-        const int column = query->fieldIndex(field);
-        return column < 0 ? QString() : Field::valueText(query->value(queryRow, column));
+    source.text = [grid, gridColumnOf](int row, const QString &field) {
+        const int column = gridColumnOf.value(field, -1);
+        return column < 0 ? QString() : grid->cellText(row, column);
     };
     report->setDataSource(source);
     QApplication::restoreOverrideCursor();

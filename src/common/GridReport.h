@@ -41,9 +41,10 @@ void BuildGridReport(ReportBandLayout &columnHeaderBand, ReportBandLayout &detai
 void BindReportToDataSet(ReportLayout &report, Query &dataSet);
 
 // The visible columns of the grid, in the grid's order, into the report: the title label's caption
-// becomes the title, widths follow Param_SF_PRINTSCALE, and the report reads the rows the grid
-// shows. Nothing happens when the grid has no columns or its data set is closed.
-// The two differ only in the font size: 8 for a plain grid, 9 for the data grid of the windows.
+// becomes the title, widths follow Param_SF_PRINTSCALE, and the report prints the rows the grid
+// shows, each cell as the grid shows it (FieldFormats::cellText). Nothing happens when the grid has no
+// columns or its data set is closed. The two differ only in the font size: 8 for a plain grid, 9 for the data
+// grid of the windows.
 void CreateReportFromDBGrid(const DataGrid *grid, ReportLayout *report, ReportBandLayout *columnHeaderBand,
                             ReportBandLayout *detailBand, ReportElement *titleLabel, const QString &title);
 void CreateReportFromDBGridEh(const DataGrid *grid, ReportLayout *report, ReportBandLayout *columnHeaderBand,

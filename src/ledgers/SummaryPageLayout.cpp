@@ -1,6 +1,6 @@
 #include "SummaryPageLayout.h"
 
-#include "DisplayFormat.h"
+#include "FieldFormats.h"
 #include "MessageDialogs.h"
 #include "MoneyRoutines.h"
 #include "OracleFunctions.h"
@@ -173,14 +173,17 @@ void SummaryPageLayout::SetQuery(Query *query)
 {
     ReportLayout::DataSource source;
     source.rowCount = [query] { return query->Active() ? query->RecordCount() : 0; };
-    source.text = [query](int row, const QString &field) {
+    // the figures in the amount format, as the window's grid shows them
+    GridColumn name(QStringLiteral("MC0000"), QString());
+    GridColumn figure;
+    figure.displayFormat = MoneyDisplayFormat;
+    source.text = [query, name, figure](int row, const QString &field) {
         const int column = query->fieldIndex(field);
         if (column < 0)
             return QString();
-        const QVariant value = query->value(row, column);
-        if (field == QLatin1String("MC0000"))
-            return value.toString();
-        return DisplayFormat::formatFloat(MoneyDisplayFormat, value.toDouble());
+        const bool isName = field == QLatin1String("MC0000");
+        return FieldFormats::cellText(isName ? name : figure, isName ? FieldKind::String : FieldKind::Float,
+                                      query->value(row, column));
     };
     QuickRep1.setDataSource(source);
 }

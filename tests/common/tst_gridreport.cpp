@@ -1,8 +1,11 @@
 // Reports built from grids: the column layout (the grid's widths or scaled to the band), hidden
-// columns, alignment by kind of value, and a grid that gives nothing to build.
+// columns, alignment by kind of value, the cells as the grid shows them, and a grid that gives
+// nothing to build.
 #include "DataGrid.h"
+#include "FieldFormats.h"
 #include "GridReport.h"
 #include "HisConnection.h"
+#include "MoneyRoutines.h"
 #include "Query.h"
 #include "ReportLayout.h"
 #include "SysUserParams.h"
@@ -105,6 +108,42 @@ private slots:
         ReportLayout plain;
         CreateReportFromDBGrid(&items.grid, &plain, &plain.ColumnHeader, &plain.Detail, nullptr, QString());
         QCOMPARE(plain.Detail.elements().at(1).style.pointSize, 8.0);
+    }
+
+    // Each cell printed as the grid shows it: an amount in the column's display format (a zero
+    // blank), a stored date in the date format, a listed value by its text.
+    void printsWhatTheGridShows()
+    {
+        TestDatabase t;
+        Query query;
+        query.SetSQL(QStringLiteral("select 63401 XM0002, 0 XM0004, '20261215' DJRQ00, '1' ZT0000 from dual "
+                                    "union all select 1234.5, 49501, null, '2' from dual"));
+        query.Open();
+        DataGrid grid;
+        grid.setQuery(&query);
+        GridColumn increase(QStringLiteral("XM0002"), QStringLiteral("本期增加"), 100);
+        increase.displayFormat = MoneyDisplayFormat;
+        GridColumn decrease(QStringLiteral("XM0004"), QStringLiteral("本期减少"), 100);
+        decrease.displayFormat = MoneyDisplayFormat;
+        GridColumn state(QStringLiteral("ZT0000"), QStringLiteral("状态"), 60);
+        state.keyList = QStringList{QStringLiteral("1"), QStringLiteral("2")};
+        state.pickList = QStringList{QStringLiteral("在用"), QStringLiteral("停用")};
+        grid.setColumns(
+            {increase, decrease, GridColumn(QStringLiteral("DJRQ00"), QStringLiteral("日期"), 80), state});
+        ReportLayout report;
+        CreateReportFromDBGridEh(&grid, &report, &report.ColumnHeader, &report.Detail, nullptr, QString());
+        for (int row = 0; row < grid.rowCount(); ++row) {
+            QStringList shown;
+            for (int column = 0; column < grid.columnCount(); ++column)
+                shown << grid.cellText(row, column);
+            QCOMPARE(report.rowTexts(row), shown);
+        }
+        QCOMPARE(report.rowTexts(0).at(0), QStringLiteral("63,401.00"));
+        QCOMPARE(report.rowTexts(0).at(1).trimmed(), QString());
+        QCOMPARE(report.rowTexts(0).at(2), FieldFormats::storedDateText(QStringLiteral("20261215")));
+        QCOMPARE(report.rowTexts(1).mid(0, 2),
+                 (QStringList{QStringLiteral("1,234.50"), QStringLiteral("49,501.00")}));
+        QCOMPARE(report.rowTexts(1).at(3), QStringLiteral("停用"));
     }
 
     void nothingToBuildLeavesTheReportAlone()

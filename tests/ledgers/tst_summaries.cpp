@@ -367,6 +367,19 @@ void TestSummaries::printsReachPaper()
     f.click("BtnPrint");
     const QString amounts = PdfTools::text(dir.filePath(QStringLiteral("amounts.pdf")));
     QVERIFY2(amounts.contains(QStringLiteral("固定资产增减汇总表")), qPrintable(amounts));
+    // the page prints each amount as the grid shows it, with separators and decimals
+    const QStringList words = amounts.split(QRegularExpression(QStringLiteral("\\s+")));
+    for (int row = 0; row < w->DBGridEh2->rowCount(); ++row)
+        for (int column = 1; column < w->DBGridEh2->columnCount(); ++column) {
+            if (!w->DBGridEh2->column(column).visible)
+                continue;
+            const QString shown = w->DBGridEh2->cellText(row, column).trimmed();
+            const QString kept = Field::valueText(w->DBGridEh2->cellValue(row, column));
+            if (shown.isEmpty())
+                continue;
+            QVERIFY2(words.contains(shown), qPrintable(shown + QStringLiteral(" not in ") + amounts));
+            QVERIFY2(shown == kept || !words.contains(kept), qPrintable(kept + QStringLiteral(" printed")));
+        }
     w->ckSL->click();
     f.script.handleDialog(save(QStringLiteral("quantities.pdf")));
     f.click("BtnPrint");

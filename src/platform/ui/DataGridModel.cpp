@@ -3,8 +3,6 @@
 #include "DbError.h"
 #include "DisplayFormat.h"
 #include "FieldFormats.h"
-#include "FormatSettings.h"
-#include "OracleFunctions.h"
 #include "Query.h"
 #include "TextUtil.h"
 
@@ -15,35 +13,8 @@
 
 namespace {
 
-bool isDateValue(const QVariant &v)
-{
-    return v.typeId() == QMetaType::QDateTime ||
-           (v.typeId() == QMetaType::QString && OracleFunctions::isDateText(v.toString()));
-}
-
-QDateTime dateValue(const QVariant &v)
-{
-    if (v.typeId() == QMetaType::QDateTime)
-        return v.toDateTime();
-    return OracleFunctions::dateFromText(v.toString());
-}
-
-// A date as the windows show it: the short date, and the time only when it has one.
-QString dateTimeText(const QDateTime &dt)
-{
-    if (!dt.isValid())
-        return QString();
-    const QString date = dateToStr(dt.date());
-    return dt.time() == QTime(0, 0) ? date : date + QLatin1Char(' ') + timeToStr(dt.time());
-}
-
-// The number format a column shows its numbers in: its own, else the amounts' for an amount field.
-QString numberFormatOf(const GridColumn &c)
-{
-    if (!c.displayFormat.isEmpty())
-        return c.displayFormat;
-    return FieldFormats::isAmountField(c.fieldName) ? FieldFormats::amountFormat() : QString();
-}
+using FieldFormats::dateValue;
+using FieldFormats::isDateValue;
 
 bool isNull(const QVariant &v)
 {
@@ -450,33 +421,7 @@ QString DataGridModel::displayText(int row, int column) const
 {
     if (column < 0 || column >= m_columns.size())
         return QString();
-    const GridColumn &c = m_columns.at(column);
-    const QVariant v = value(row, column);
-    const QString raw = Field::valueText(v);
-    if (!c.keyList.isEmpty() && !c.pickList.isEmpty()) {
-        const int i = c.keyList.indexOf(raw);
-        if (i >= 0)
-            return c.pickList.value(i);
-    }
-    if (isNull(v))
-        return QString();
-    const FieldKind k = kind(column);
-    if (k == FieldKind::DateTime && isDateValue(v))
-        return dateTimeText(dateValue(v));
-    // The display formats are number formats: a value typed into a line is text until the
-    // document is read again, and shows in the column's format as soon as it reads as a number.
-    const QString format = numberFormatOf(c);
-    if (!format.isEmpty() && (isNumberKind(k) || k == FieldKind::String)) {
-        bool ok = false;
-        const double d = TextUtil::delphiTrim(raw).toDouble(&ok);
-        if (ok)
-            return DisplayFormat::formatFloat(format, d);
-    }
-    if (!c.editMask.isEmpty())
-        return DisplayFormat::formatMaskText(c.editMask, raw);
-    if (c.displayFormat.isEmpty() && FieldFormats::isDateField(c.fieldName))
-        return FieldFormats::storedDateText(raw); // kept as "YYYYMMDD", shown in the date format
-    return raw;
+    return FieldFormats::cellText(m_columns.at(column), kind(column), value(row, column));
 }
 
 int DataGridModel::rowCount(const QModelIndex &parent) const
@@ -623,7 +568,7 @@ QString DataGridModel::footerText(int column) const
     const GridColumn &c = m_columns.at(column);
     const QVariant v = footerValue(column);
     if (c.footerKind == FooterKind::Sum)
-        return DisplayFormat::formatFloat(c.footerFormat.isEmpty() ? numberFormatOf(c) : c.footerFormat,
-                                          v.toDouble());
+        return DisplayFormat::formatFloat(
+            c.footerFormat.isEmpty() ? FieldFormats::numberFormat(c) : c.footerFormat, v.toDouble());
     return v.toString();
 }

@@ -1,6 +1,10 @@
 #include "FieldFormats.h"
 
+#include "DisplayFormat.h"
 #include "FormatSettings.h"
+#include "OracleFunctions.h"
+#include "Query.h"
+#include "TextUtil.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -25,6 +29,20 @@ const QSet<QString> &otherAmountFields()
         QStringLiteral("AZFY00"), QStringLiteral("FJFY00"), // 费用
     };
     return fields;
+}
+
+// A date as the windows show it: the short date, and the time only when it has one.
+QString dateTimeText(const QDateTime &dt)
+{
+    if (!dt.isValid())
+        return QString();
+    const QString date = dateToStr(dt.date());
+    return dt.time() == QTime(0, 0) ? date : date + QLatin1Char(' ') + timeToStr(dt.time());
+}
+
+bool isEmptyValue(const QVariant &v)
+{
+    return v.isNull() || !v.isValid() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
 }
 
 } // namespace
@@ -61,6 +79,54 @@ QString storedDateText(const QString &text)
             return text;
     const QDate date = QDate::fromString(text, QStringLiteral("yyyyMMdd"));
     return date.isValid() ? dateToStr(date) : text;
+}
+
+bool isDateValue(const QVariant &value)
+{
+    return value.typeId() == QMetaType::QDateTime ||
+           (value.typeId() == QMetaType::QString && OracleFunctions::isDateText(value.toString()));
+}
+
+QDateTime dateValue(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QDateTime)
+        return value.toDateTime();
+    return OracleFunctions::dateFromText(value.toString());
+}
+
+QString numberFormat(const GridColumn &column)
+{
+    if (!column.displayFormat.isEmpty())
+        return column.displayFormat;
+    return isAmountField(column.fieldName) ? amountFormat() : QString();
+}
+
+QString cellText(const GridColumn &column, FieldKind kind, const QVariant &value)
+{
+    const QString raw = Field::valueText(value);
+    if (!column.keyList.isEmpty() && !column.pickList.isEmpty()) {
+        const int i = column.keyList.indexOf(raw);
+        if (i >= 0)
+            return column.pickList.value(i);
+    }
+    if (isEmptyValue(value))
+        return QString();
+    if (kind == FieldKind::DateTime && isDateValue(value))
+        return dateTimeText(dateValue(value));
+    // The display formats are number formats: a value typed into a line is text until the
+    // document is read again, and shows in the column's format as soon as it reads as a number.
+    const QString format = numberFormat(column);
+    if (!format.isEmpty() && (isNumberKind(kind) || kind == FieldKind::String)) {
+        bool ok = false;
+        const double d = TextUtil::delphiTrim(raw).toDouble(&ok);
+        if (ok)
+            return DisplayFormat::formatFloat(format, d);
+    }
+    if (!column.editMask.isEmpty())
+        return DisplayFormat::formatMaskText(column.editMask, raw);
+    if (column.displayFormat.isEmpty() && isDateField(column.fieldName))
+        return storedDateText(raw); // kept as "YYYYMMDD", shown in the date format
+    return raw;
 }
 
 } // namespace FieldFormats

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "GridColumn.h"
+
+#include <QDateTime>
 #include <QString>
+#include <QVariant>
 
 // How the grids show the values of the system's fields that the database keeps in a raw form, so
 // that every list, review and query shows them as the entry windows do: a date kept as a
@@ -21,5 +25,19 @@ QString amountFormat();
 // A stored date text ("20261215") in the system's date format ("2026.12.15"); any other text as it
 // stands.
 QString storedDateText(const QString &text);
+
+// A value that reads as a date: a date and time, or a text in the engine's date form.
+bool isDateValue(const QVariant &value);
+QDateTime dateValue(const QVariant &value);
+
+// The number format a column shows its numbers in: its own, else the amounts' for an amount field.
+QString numberFormat(const GridColumn &column);
+
+// The text a cell of the column shows for a value of the given kind: the pick list's text of a
+// listed value, nothing for an empty one, a date in the short date format (its time when it has
+// one), a number (or a text that reads as one) in the column's number format, a text through the
+// column's edit mask, a stored date in the system's date format. The grids show their cells with it
+// and the pages made from a grid or its rows print with it, so that a page shows what the grid does.
+QString cellText(const GridColumn &column, FieldKind kind, const QVariant &value);
 
 } // namespace FieldFormats
