@@ -99,7 +99,6 @@ ChangeReportForm::ChangeReportForm(const Setup &setup, QWidget *parent)
     edToTime = static_cast<QTimeEdit *>(named(new TimeEdit(GroupBox1), "edToTime"));
     for (QDateEdit *date : {edFromDate, edToDate}) {
         date->setCalendarPopup(true);
-        date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     }
     for (QTimeEdit *time : {edFromTime, edToTime})
         time->setDisplayFormat(QStringLiteral("HH:mm:ss"));

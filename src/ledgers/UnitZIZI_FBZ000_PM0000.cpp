@@ -89,7 +89,6 @@ DistributionLedgerForm::DistributionLedgerForm(const Variant &variant, QWidget *
     edToDate = static_cast<QDateEdit *>(named(new DateEdit(GroupBox1), "edToDate"));
     for (QDateEdit *date : {edFromDate, edToDate}) {
         date->setCalendarPopup(true);
-        date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     }
     grid->addWidget(new QLabel(QStringLiteral("日期"), GroupBox1), 0, 0);
     grid->addWidget(edFromDate, 0, 1);

@@ -54,7 +54,6 @@ ReportShellForm::ReportShellForm(const QString &name, const QString &caption, co
     conditions->addStretch();
     for (QDateEdit *date : {edFromDate, edToDate}) {
         date->setCalendarPopup(true);
-        date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     }
     layout->addWidget(GroupBox1);
 

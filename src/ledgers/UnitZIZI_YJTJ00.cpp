@@ -27,7 +27,7 @@ TfrmZIZI_YJTJ00::TfrmZIZI_YJTJ00(QWidget *parent)
 {
     DtpMonth = new DateEdit(this);
     DtpMonth->setObjectName(QStringLiteral("DtpMonth"));
-    DtpMonth->setDisplayFormat(QStringLiteral("yyyy-MM"));
+    DtpMonth->setDisplayFormat(DateEdit::monthFormat());
     DtpMonth->setCalendarPopup(true);
     View()->AddFilterControl(QString(), DtpMonth);
     // a stored month covers every category and asset name: the filters and the date mode are hidden

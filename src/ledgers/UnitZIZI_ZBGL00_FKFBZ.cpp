@@ -180,7 +180,6 @@ AssetStatisticsForm::AssetStatisticsForm(const Setup &setup, QWidget *parent)
         ToDate = new DateEdit(GroupBox1);
         for (QDateEdit *date : {FromDate, ToDate}) {
             date->setCalendarPopup(true);
-            date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
             date->setDate(OracleFunctions::serverNow().date());
         }
         named(FromDate, setup.pickerNamesRQ ? "edFromRQ" : "edFromDate");

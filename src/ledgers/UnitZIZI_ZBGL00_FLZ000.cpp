@@ -156,7 +156,6 @@ TfrmZIZI_ZBGL00_FLZ000::TfrmZIZI_ZBGL00_FLZ000(QWidget *parent)
     view->AddFilterControl(QString(), edToDate);
     for (QDateEdit *date : {edFromDate, edToDate}) {
         date->setCalendarPopup(true);
-        date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         date->setDate(serverToday());
     }
     CheckBox1 = new QCheckBox(QStringLiteral("显示分类账(&X)"));

@@ -93,7 +93,6 @@ TfrmZIZI_ZBGL00_ZCMXZ0::TfrmZIZI_ZBGL00_ZCMXZ0(QWidget *parent) : TfrmOperateMod
     edToDate = static_cast<QDateEdit *>(named(new DateEdit(GroupBox1), "edToDate"));
     for (QDateEdit *date : {edFromDate, edToDate}) {
         date->setCalendarPopup(true);
-        date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         date->setDate(serverToday());
     }
     conditions->addWidget(ckByRQ, 0, 0);

@@ -262,7 +262,6 @@ bool TFrmBB_FORM::loadReport(qint64 id)
             break;
         case 3: {
             auto *date = new TCCAdvDatePicker(GroupBox1);
-            date->setDisplayFormat(QStringLiteral("yyyy.MM.dd"));
             date->setDate(OracleFunctions::serverNow().date());
             control = date;
             break;

@@ -162,7 +162,6 @@ void TFrm_Tpl_ParamValue::BuildControls(const SqlParams &params, int lastIndex, 
     int left = kFirstLeft;
     const auto datePicker = [&](QWidget *parent, const QRect &geometry) {
         auto *picker = new TCCAdvDatePicker(parent);
-        picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         picker->setDate(initialDate(templateId));
         picker->setGeometry(geometry);
         return picker;

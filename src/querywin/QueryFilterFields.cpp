@@ -115,7 +115,6 @@ FilterDateRange QueryView::AddDateRange(const QString &checkName, const QString 
     for (QDateEdit **picker : {&range.from, &range.to}) {
         *picker = new DateEdit(PanelFilter);
         (*picker)->setCalendarPopup(true);
-        (*picker)->setDisplayFormat(QStringLiteral("yyyy.MM.dd"));
         (*picker)->setDate(today);
     }
     range.from->setObjectName(fromName);

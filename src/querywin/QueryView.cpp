@@ -39,7 +39,6 @@ QDateEdit *datePicker(const QString &name, QWidget *parent)
     auto *picker = new DateEdit(parent);
     picker->setObjectName(name);
     picker->setCalendarPopup(true);
-    picker->setDisplayFormat(QStringLiteral("yyyy.MM.dd"));
     return picker;
 }
 

@@ -155,7 +155,6 @@ StatisticsReport::PeriodEdits StatisticsReport::CreatePeriodEdits()
     edits.toDate->setObjectName(QStringLiteral("edToDate"));
     for (QDateEdit *date : {edits.fromDate, edits.toDate}) {
         date->setCalendarPopup(true);
-        date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     }
     edits.fromTime = new TimeEdit(statisticsTime(Param_SF_TJKSSJ, QTime(8, 0)), this);
     edits.fromTime->setObjectName(QStringLiteral("edFromTime"));

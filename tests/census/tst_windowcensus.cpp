@@ -3,11 +3,13 @@
 // caption or column heading is a bare field name; no caption is cut short; no field lies over a
 // caption; every text a label, a field or a grid cell draws stands out from its background by
 // at least 4.5:1 (measured on the drawn pixels, so palettes and style sheets count alike); a
-// disabled button's caption is drawn fainter than the enabled ones'; and a letter that a button
-// shares with another control does what the button says.
+// disabled button's caption is drawn fainter than the enabled ones'; every date field shows the
+// system's date format; and a letter that a button shares with another control does what the
+// button says.
 #include "ApplicationSkin.h"
 #include "AssetWindows.h"
 #include "DataGrid.h"
+#include "DateEdit.h"
 #include "DemoPasswords.h"
 #include "DrawnContrast.h"
 #include "HisConnection.h"
@@ -29,6 +31,7 @@
 #include <QCheckBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QDialog>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -230,6 +233,20 @@ struct Look
         for (QPlainTextEdit *edit : window->findChildren<QPlainTextEdit *>())
             if (shown(edit, window) && !edit->document()->isEmpty())
                 checkContrast(edit->viewport(), edit->viewport()->rect(), QStringLiteral("text"));
+    }
+
+    // Every date field, shown or waiting for its mode, writes its date in the system's format
+    // ("2026.12.15", a field of months "2026.12"), with its time after it where it has one.
+    void dates()
+    {
+        for (QDateTimeEdit *edit : window->findChildren<QDateTimeEdit *>()) {
+            const QString format = edit->displayFormat();
+            if (!format.contains(QLatin1String("yyyy")))
+                continue; // a time field
+            const QString day = format.section(QLatin1Char(' '), 0, 0);
+            if (day != DateEdit::systemFormat() && day != DateEdit::monthFormat())
+                note(QStringLiteral("%1: date shown as %2").arg(nameOf(edit), format));
+        }
     }
 
     void grids()
@@ -480,6 +497,7 @@ private slots:
             look.buttons();
             look.fields();
             look.grids();
+            look.dates();
             if (skin.isEmpty())
                 sharedLetters(look, site.main->MMenu);
             // OSTREL_CENSUS_SHOTS names a folder that receives the picture of each window with findings.

@@ -303,7 +303,7 @@ void TestTypedReports::monthsTypedAsWritten()
     QCOMPARE(d.lastText(), QStringLiteral("不是合法日期！"));
     QCOMPARE(d.find<QDateEdit>("DtpMonth")->date().month(), d.last.month());
     d.typeDate("DtpMonth", d.month.toString(QStringLiteral("yyyy.MM")));
-    QCOMPARE(d.textOf("DtpMonth"), d.month.toString(QStringLiteral("yyyy-MM")));
+    QCOMPARE(d.textOf("DtpMonth"), d.month.toString(QStringLiteral("yyyy.MM")));
     d.click("BtnQuery");
     QVERIFY2(w->HasRun(), qPrintable(d.lastText()));
     QCOMPARE(w->RunConditions().from.date(), d.month);

@@ -148,10 +148,10 @@ private slots:
         QCOMPARE(d.focusedName(), QStringLiteral("RQ"));
         WindowDriver::type(QStringLiteral("2024.1.5"));
         WindowDriver::enter();
-        QCOMPARE(d.textOf("RQ"), QStringLiteral("2024-01-05"));
+        QCOMPARE(d.textOf("RQ"), QStringLiteral("2024.01.05"));
         QCOMPARE(d.focusedName(), QStringLiteral("SJ"));
         WindowDriver::type(QStringLiteral("20240229"));
-        QCOMPARE(d.textOf("SJ"), QStringLiteral("2024-02-29"));
+        QCOMPARE(d.textOf("SJ"), QStringLiteral("2024.02.29"));
         WindowDriver::enter();
         QCOMPARE(d.focusedName(), QStringLiteral("SJTime"));
         WindowDriver::type(QStringLiteral("083000"));

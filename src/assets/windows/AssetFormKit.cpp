@@ -215,7 +215,6 @@ void AssetFormKit::putDetailParams(QVariantHash &params, const RecordDetails &de
 RecordDateEdit::RecordDateEdit(QWidget *parent) : DateEdit(parent)
 {
     setCalendarPopup(true);
-    setDisplayFormat(QStringLiteral("yyyy.MM.dd"));
     setMinimumDate(kNoDate);
     setSpecialValueText(QStringLiteral(" "));
     setDate(kNoDate);

@@ -126,7 +126,6 @@ TfrmZIZI_DAXX00_CIR001::TfrmZIZI_DAXX00_CIR001(QWidget *parent) : QDialog(parent
         to->setObjectName(QLatin1String(toName));
         for (QDateEdit *picker : {from, to}) {
             picker->setCalendarPopup(true);
-            picker->setDisplayFormat(QStringLiteral("yyyy.MM.dd"));
         }
         dates->addWidget(box, dateRow, 0);
         dates->addWidget(first, dateRow, 1);

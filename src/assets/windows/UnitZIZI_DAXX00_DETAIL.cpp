@@ -179,7 +179,6 @@ AssetInfoQueryForm::AssetInfoQueryForm(bool departments, const QString &windowNa
         edCXRQ = new DateEdit(this);
         edCXRQ->setObjectName(QStringLiteral("edCXRQ"));
         edCXRQ->setCalendarPopup(true);
-        edCXRQ->setDisplayFormat(QStringLiteral("yyyy.MM.dd"));
         view->AddFilterControl(QStringLiteral("查询时间"), edCXRQ);
     }
 

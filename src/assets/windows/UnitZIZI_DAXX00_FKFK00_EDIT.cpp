@@ -37,7 +37,6 @@ TfrmZIZI_DAXX00_FKFK00_EDIT::TfrmZIZI_DAXX00_FKFK00_EDIT(QWidget *parent)
     field("edFKJE00", "预付款金额", edFKJE00);
     edFKRQ00 = new DateEdit(QDate::currentDate(), this);
     edFKRQ00->setCalendarPopup(true);
-    edFKRQ00->setDisplayFormat(QStringLiteral("yyyy.MM.dd"));
     field("edFKRQ00", "预付款日期", edFKRQ00);
     edBZ0000 = new QLineEdit(this);
     field("edBZ0000", "备注", edBZ0000);

@@ -138,7 +138,6 @@ TfrmZIZI_DAXX00_TYQK00_EDIT::TfrmZIZI_DAXX00_TYQK00_EDIT(QWidget *parent)
     auto dateEdit = [this] {
         auto *edit = new DateEdit(this);
         edit->setCalendarPopup(true);
-        edit->setDisplayFormat(QStringLiteral("yyyy.MM.dd"));
         return edit;
     };
     auto timeEdit = [this] {

@@ -46,7 +46,6 @@ QDateEdit *dateEdit(QWidget *parent)
 {
     auto *edit = new DateEdit(parent);
     edit->setCalendarPopup(true);
-    edit->setDisplayFormat(QStringLiteral("yyyy.MM.dd"));
     return edit;
 }
 

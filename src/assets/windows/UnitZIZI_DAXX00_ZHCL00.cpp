@@ -155,7 +155,6 @@ TfrmZIZI_DAXX00_ZHCL00::TfrmZIZI_DAXX00_ZHCL00(QWidget *parent)
     ckShowFJXX = new QCheckBox(QStringLiteral("显示该档案的附件信息(&F)"), this);
     place("", ckShowFJXX, "ckShowFJXX");
     for (QDateEdit *date : {edFromDate, edToDate}) {
-        date->setDisplayFormat(QStringLiteral("yyyy.MM.dd"));
         date->setEnabled(false);
     }
     for (QLineEdit *edit : {edFromYZ, edToYZ00})

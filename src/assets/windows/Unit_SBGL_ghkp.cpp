@@ -218,7 +218,6 @@ void Tfrm_SBGL_ghkp::Build()
     auto date = [card](const char *name) {
         auto *edit = new DateEdit(card);
         edit->setObjectName(QLatin1String(name));
-        edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         edit->setCalendarPopup(true);
         return edit;
     };

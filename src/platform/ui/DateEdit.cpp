@@ -156,6 +156,7 @@ DateEdit::DateEdit(QDate date, QWidget *parent)
                                       lineEdit()->setText(specialValueText());
                               }))
 {
+    setDisplayFormat(systemFormat());
 }
 
 QDate DateEdit::parseTyped(const QString &text, bool withDay)
@@ -210,6 +211,7 @@ DateTimeEdit::DateTimeEdit(QWidget *parent)
                               this, [this] { return displayFormat().contains(QLatin1Char('d')); },
                               [this] { lineEdit()->setText(textFromDateTime(dateTime())); }))
 {
+    setDisplayFormat(DateEdit::systemFormat() + QStringLiteral(" HH:mm:ss"));
 }
 
 QValidator::State DateTimeEdit::validate(QString &input, int &pos) const

@@ -38,9 +38,9 @@ private:
     QString m_typed;
 };
 
-// The date field of every window. Besides the arrow keys and the calendar, a date is typed as it
-// is written, with or without separators: "20261101", "2026.11.01", "2026-11-1", "2026/11/1"
-// (a field that shows only the month takes "202611" or "2026.11"). A date the calendar lacks is
+// The date field of every window, in the system's date format. Besides the arrow keys and the calendar, a
+// date is typed as it is written, with or without separators: "20261101", "2026.11.01", "2026-11-1",
+// "2026/11/1" (a field that shows only the month takes "202611" or "2026.11"). A date the calendar lacks is
 // refused with "不是合法日期！" and the field keeps the date it had.
 class DateEdit : public QDateEdit
 {
@@ -48,6 +48,11 @@ class DateEdit : public QDateEdit
 public:
     explicit DateEdit(QWidget *parent = nullptr);
     DateEdit(QDate date, QWidget *parent = nullptr);
+
+    // The system's date format, which every date field shows ("2026.12.15") and a new one starts
+    // with; a field of months shows the year and month alike ("2026.12").
+    static QString systemFormat() { return QStringLiteral("yyyy.MM.dd"); }
+    static QString monthFormat() { return QStringLiteral("yyyy.MM"); }
 
     // The day a typed text stands for (the first of the month when withDay is false); an invalid
     // date when the text is not a date as written or names no day of the calendar.

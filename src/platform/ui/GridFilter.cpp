@@ -1,8 +1,8 @@
 #include "GridFilter.h"
 #include "DateEdit.h"
+#include "FormatSettings.h"
 
 #include "DataGrid.h"
-#include "FormatSettings.h"
 #include "MessageDialogs.h"
 #include "OracleFunctions.h"
 #include "Query.h"
@@ -98,24 +98,6 @@ void showMessage(const QString &text)
     m.caption = QApplication::applicationDisplayName();
     m.text = text;
     MessageDialogs::ask(m);
-}
-
-// The short date format written as a date edit's display format.
-QString dateEditFormat()
-{
-    QString out;
-    for (const QChar c : formatSettings().shortDateFormat) {
-        const QChar lower = c.toLower();
-        if (lower == QLatin1Char('m'))
-            out += QLatin1Char('M');
-        else if (lower == QLatin1Char('d') || lower == QLatin1Char('y'))
-            out += lower;
-        else if (c == QLatin1Char('/'))
-            out += QLatin1Char('\'') + QString(formatSettings().dateSeparator) + QLatin1Char('\'');
-        else
-            out += QLatin1Char('\'') + QString(c) + QLatin1Char('\'');
-    }
-    return out;
 }
 
 } // namespace
@@ -273,7 +255,6 @@ TFrmLookFor_GridEh::TFrmLookFor_GridEh(FieldKind kind, const QString &title, con
         m_toDate->setObjectName(QStringLiteral("dtpTo"));
         for (QDateEdit *e : {m_fromDate, m_toDate}) {
             e->setCalendarPopup(true);
-            e->setDisplayFormat(dateEditFormat());
             e->installEventFilter(this);
         }
         m_fromDate->setGeometry(64, 52, 200, 22);

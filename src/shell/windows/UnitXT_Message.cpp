@@ -52,7 +52,6 @@ TFrmXT_Message::TFrmXT_Message(QWidget *parent) : QDialog(parent)
     DateTimePicker2->setObjectName(QStringLiteral("DateTimePicker2"));
     for (QDateEdit *picker : {DateTimePicker1, DateTimePicker2}) {
         picker->setCalendarPopup(true);
-        picker->setDisplayFormat(QStringLiteral("yyyy.MM.dd"));
     }
     auto *deptLabel = new QLabel(QStringLiteral("发布科室"), this);
     ComKS = new TExpandComboBox(this);

@@ -1,6 +1,7 @@
 #include "NumberedEntryForm.h"
 
 #include "DataGrid.h"
+#include "DateEdit.h"
 #include "FieldColours.h"
 #include "GridLayouts.h"
 #include "HisPublic.h"
@@ -174,7 +175,7 @@ QGridLayout *NumberedEntryForm::CreateNumberedHeader(const QString &numberEditNa
     CreateHeaderBasics(numberEditName);
     StatusEdit->hide();
     CmbCKMC->hide();
-    DtpDJRQ->setDisplayFormat(QStringLiteral("yyyy.MM.dd"));
+    DtpDJRQ->setDisplayFormat(DateEdit::systemFormat()); // the day without its time
     return grid;
 }
 

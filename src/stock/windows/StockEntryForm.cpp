@@ -153,7 +153,6 @@ void StockEntryForm::CreateHeaderBasics(const QString &numberEditName)
     StatusEdit->setReadOnly(true);
     DtpDJRQ = new DateTimeEdit(HeaderPanel); // a date typed as written keeps the time
     DtpDJRQ->setObjectName(QStringLiteral("DtpDJRQ"));
-    DtpDJRQ->setDisplayFormat(QStringLiteral("yyyy.MM.dd HH:mm:ss"));
     DtpDJRQ->setCalendarPopup(true);
     DtpDJRQ->installEventFilter(this);
 }

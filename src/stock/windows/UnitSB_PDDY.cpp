@@ -107,7 +107,6 @@ TfrmSB_PDDY::TfrmSB_PDDY(QWidget *parent)
     }
     edToDate = new DateEdit(this);
     edToDate->setObjectName(QStringLiteral("edToDate"));
-    edToDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     edToDate->setCalendarPopup(true);
     view->AddFilterControl(QStringLiteral("科室名称"), EditLYKS);
     view->AddFilterControl(QStringLiteral("资产类别"), edZCLB00);
