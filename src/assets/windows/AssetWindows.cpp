@@ -222,7 +222,7 @@ int ShowAssetEvent(const QString &mode, const AssetEventRecord &record, QWidget 
         TfrmZIZI_DAXX00_BAOFEI window(parent);
         fillCard(window, row);
         fill(window, row, {{"edDAID00", "DAXXID"}, {"edFPH000", "FPH000"}, {"edBMBH00", "SSBM00"}});
-        window.edQYRQ00->setText(DateStrToChinese(text(row, "QYRQ00")));
+        window.SetInUseDate(text(row, "QYRQ00"));
         return MessageDialogs::execDialog(window);
     }
     if (mode == QStringLiteral("增值、销减处理")) {
@@ -266,7 +266,7 @@ int EditDisposal(const QVariantHash &row, QWidget *parent)
           {"edBFQX00", "BFQX00"},
           {"edBFHYE0", "BFHYE0"},
           {"edHSJE00", "HSJE00"}});
-    window.edQYRQ00->setText(DateStrToChinese(text(row, "QYRQ00")));
+    window.SetInUseDate(text(row, "QYRQ00"));
     // The handler field shows the using department's name; the stored handler stays unless one is
     // picked anew.
     window.edJBR000->setText(text(row, "BMMC00"));

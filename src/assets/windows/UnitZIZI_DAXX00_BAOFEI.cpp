@@ -204,6 +204,12 @@ bool TfrmZIZI_DAXX00_BAOFEI::eventFilter(QObject *watched, QEvent *event)
     return AssetEventDialog::eventFilter(watched, event);
 }
 
+void TfrmZIZI_DAXX00_BAOFEI::SetInUseDate(const QString &stored)
+{
+    // DateStrToChinese writes a blank date as the first day of 2000, a day the record never saw
+    edQYRQ00->setText(TextUtil::delphiTrim(stored).isEmpty() ? QString() : DateStrToChinese(stored));
+}
+
 void TfrmZIZI_DAXX00_BAOFEI::ShowDeptLookup(const QString &typed)
 {
     QRect rect = edBFQX00->geometry();

@@ -49,6 +49,9 @@ public:
     QDateEdit *dates[8] = {};
     QPushButton *BtnPrint = nullptr;
 
+    // 启用日期 from the record's stored date ("YYYYMMDD"), written in Chinese; a record never put
+    // into use shows nothing.
+    void SetInUseDate(const QString &stored);
     // Places the department lookup over 去向, seeded with the typed text.
     void ShowDeptLookup(const QString &typed);
     // Leaving the department lookup: its choice goes into 去向 and it is emptied and hidden.

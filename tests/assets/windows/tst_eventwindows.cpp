@@ -2,6 +2,7 @@
 // suspensions with the use state they drive, the quality grade and the depreciation method; the
 // stand-in procedures behind them with their refusals.
 #include "AssetCardRules.h"
+#include "AssetWindows.h"
 #include "DataGrid.h"
 #include "EventFixture.h"
 #include "MessageDialogs.h"
@@ -87,6 +88,8 @@ private slots:
     void disposalRetiresTheRecordOnce();
     void disposalWindowSavesAndPrintsTheDeclaration();
     void disposalDestinationIsPickedFromTheDepartments();
+    void disposalShowsTheInUseDate_data();
+    void disposalShowsTheInUseDate();
 };
 
 void TestEventWindows::cardsPrintOnePageEachWithTheirValues()
@@ -917,6 +920,43 @@ void TestEventWindows::disposalWindowSavesAndPrintsTheDeclaration()
     QVERIFY(text.contains(QStringLiteral("心电监护仪")));
     QVERIFY(text.contains(QStringLiteral("老化")));
     QVERIFY(text.contains(QStringLiteral("注:资产处置方式指调拨")));
+}
+
+// 启用日期 of the disposal window, opened by the hub and by the disposal query: the record's date
+// in Chinese, nothing at all for a record never put into use.
+void TestEventWindows::disposalShowsTheInUseDate_data()
+{
+    QTest::addColumn<bool>("fromHub");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("shown");
+    for (const bool hub : {true, false}) {
+        const char *entry = hub ? "hub" : "disposal query";
+        QTest::addRow("%s, in use", entry) << hub << "20240315" << QStringLiteral("2024年03月15日");
+        QTest::addRow("%s, never in use", entry) << hub << "" << QString();
+    }
+}
+
+void TestEventWindows::disposalShowsTheInUseDate()
+{
+    QFETCH(bool, fromHub);
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
+    EventFixture f;
+    const QVariantHash row{{QStringLiteral("DAXXID"), f.inUse().first()},
+                           {QStringLiteral("DAH000"), QStringLiteral("K-1")},
+                           {QStringLiteral("SBMC00"), QStringLiteral("心电监护仪")},
+                           {QStringLiteral("QYRQ00"), stored}};
+    QString text = QStringLiteral("(not shown)");
+    MessageDialogs::Script script;
+    script.handleDialog([&text](QDialog &dialog) {
+        text = static_cast<TfrmZIZI_DAXX00_BAOFEI &>(dialog).edQYRQ00->text();
+        dialog.reject();
+    });
+    if (fromHub)
+        ShowAssetEvent(QStringLiteral("资产处置处理"), AssetEventRecord{row}, nullptr);
+    else
+        EditDisposal(row, nullptr);
+    QCOMPARE(text, shown);
 }
 
 QTEST_MAIN(TestEventWindows)
