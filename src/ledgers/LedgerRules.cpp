@@ -146,10 +146,15 @@ int PageRows(Mode mode, int userRows)
     return mode == Mode::Classified || mode == Mode::Department ? 28 : userRows;
 }
 
+QString VoucherText(const QString &stored)
+{
+    return delphiTrim(stored) == kNoVoucher ? QString() : stored;
+}
+
 Voucher FindVoucher(const VoucherLine &line, int store)
 {
     const QString voucher = delphiTrim(line.number);
-    if (voucher.isEmpty() || voucher == QLatin1String("0"))
+    if (voucher.isEmpty() || voucher == kNoVoucher)
         return {};
     // both are numbers of the work table, read as the engine writes them ("3" or "3.0")
     bool kindRead = false;

@@ -87,6 +87,12 @@ PageTexts PageHeadings(const Conditions &c, const QString &unitCaption);
 // user's rows otherwise.
 int PageRows(Mode mode, int userRows);
 
+// The voucher number (BZ0000) of a line without a document (the opening balance, the month's and
+// the year's totals), as the work table keeps it; the ledger shows and prints it as nothing.
+inline const QString kNoVoucher = QStringLiteral("0");
+// A line's voucher as the ledger grid shows it and its pages print it.
+QString VoucherText(const QString &stored);
+
 // The document behind a ledger line: its voucher number (BZ0000), the kind of change line it
 // stands for (XM0011: the DJLX00 of the change lines) and the id of its document (XM0012).
 struct VoucherLine

@@ -1,6 +1,7 @@
 #include "UnitZIZI_MXZ000_Preview.h"
 
 #include "DisplayFormat.h"
+#include "LedgerRules.h"
 #include "MoneyRoutines.h"
 #include "Query.h"
 #include "SysUserParams.h"
@@ -119,7 +120,8 @@ QList<LedgerPageBuilder::Line> LedgerPageLayout::Lines() const
     };
     for (int row = 0; row < q.RecordCount(); ++row) {
         LedgerPageBuilder::Line line;
-        line.texts = {cell(row, month), cell(row, day), cell(row, voucher), cell(row, text)};
+        line.texts = {cell(row, month), cell(row, day), LedgerRules::VoucherText(cell(row, voucher)),
+                      cell(row, text)};
         line.values = QList<double>(4, 0.0);
         for (int i = 0; i < 6; ++i) {
             const double value = numbers[i] < 0 ? 0.0 : q.value(row, numbers[i]).toDouble();

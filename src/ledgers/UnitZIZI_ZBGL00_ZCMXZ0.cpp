@@ -203,6 +203,11 @@ TfrmZIZI_ZBGL00_ZCMXZ0::TfrmZIZI_ZBGL00_ZCMXZ0(QWidget *parent) : TfrmOperateMod
         column("XM0006", "本期结存|金额(元)", 100),
         column("XM0010", "确认人", 70),
     });
+    // a line without a document (opening balance, totals) shows no voucher
+    DBGridEh1->updateColumn(DBGridEh1->columnIndexByField(QStringLiteral("BZ0000")), [](GridColumn &c) {
+        c.keyList = {LedgerRules::kNoVoucher};
+        c.pickList = {QString()};
+    });
     layout->addWidget(DBGridEh1, 1);
     setMinimumSize(900, 500);
 

@@ -40,7 +40,8 @@ struct Fixture : LedgerFixture
                   {QStringLiteral("CZRQ00"), QStringLiteral("20240301")},
                   {QStringLiteral("MC0000"),
                    total ? QStringLiteral("本月合计") : QStringLiteral("第%1行").arg(i)},
-                  {QStringLiteral("BZ0000"), QStringLiteral("V%1").arg(i)},
+                  // a total has no document: voucher "0", as the ledger procedures write it
+                  {QStringLiteral("BZ0000"), total ? QStringLiteral("0") : QStringLiteral("V%1").arg(i)},
                   {QStringLiteral("QTY"), total ? 1000 : i},
                   {QStringLiteral("AMOUNT"), total ? 100000.0 : i * 100.0},
                   {QStringLiteral("ORDER"), i}});
@@ -147,6 +148,8 @@ void TestLedgerPages::totalLinesAreNotCarried()
     const QList<Row> rows = layout.PrintedRows();
     QCOMPARE(rows.at(2).texts.at(3), QStringLiteral("本月合计"));
     QCOMPARE(rows.at(2).texts.at(0), QString()); // no month on a total line
+    QCOMPARE(rows.at(2).texts.at(2), QString()); // and no voucher
+    QCOMPARE(rows.at(1).texts.at(2), QStringLiteral("V2"));
     QCOMPARE(rows.at(4).kind, RowKind::CarryForward);
     // lines 1, 2 and 4 add up; the balance is line 4's
     QCOMPARE(rows.at(4).texts.at(4), QStringLiteral("7"));

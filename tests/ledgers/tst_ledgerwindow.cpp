@@ -513,7 +513,10 @@ void TestLedgerWindow::presetOpensTheDepartmentLedger()
     f.setWindow(f.window);
     QCOMPARE(f.window->windowTitle(), QStringLiteral("固定资产明细账（分科）"));
     QCOMPARE(f.find<QDateEdit>("edFromDate")->date(), QDate(2024, 2, 1)); // kept when shown
+    QCOMPARE(f.textOf("edFromDate"), QStringLiteral("2024.02.01"));       // the system's date format
     QCOMPARE(f.column("MC0000"), (QStringList{"期初结存", "领用出库 心电监护仪", "本月合计", "本年累计"}));
+    // the opening balance and the totals have no document: no voucher shown
+    QCOMPARE(f.column("BZ0000"), (QStringList{QString(), f.issueNumber, QString(), QString()}));
 }
 
 QTEST_MAIN(TestLedgerWindow)
