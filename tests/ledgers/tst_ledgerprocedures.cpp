@@ -101,6 +101,7 @@ private slots:
     void departmentLedgerReadsItsSide();
     void periodOpensWithTheBalanceBeforeIt();
     void yearTotalsRestartInJanuary();
+    void disposalsAreNamedByTheirWay();
     void conditionsAreBoundValues_data();
     void conditionsAreBoundValues();
     void refusalsWriteNothing_data();
@@ -177,6 +178,32 @@ void TestLedgerProcedures::yearTotalsRestartInJanuary()
     QCOMPARE(lines.size(), 7);
     QCOMPARE(lines.at(3), QStringLiteral("20231231|本年累计|0|1|5000.00|0|0.00|1|5000.00"));
     QCOMPARE(lines.at(6), QStringLiteral("20240131|本年累计|0|1|3000.00|0|0.00|2|8000.00"));
+}
+
+// A disposal's line names the way it went: a sale "资产出售", a scrapping (or a disposal of no
+// stated way) "资产报废".
+void TestLedgerProcedures::disposalsAreNamedByTheirWay()
+{
+    Fixture f;
+    const QStringList cards = f.cardsOf(f.receiptOn(QDate(2024, 1, 10)));
+    const QString ways[] = {QStringLiteral("出售"), QString()};
+    for (int i = 0; i < 2; ++i)
+        f.exec(
+            QStringLiteral("insert into SB_BF0000 (BFID00, BFDH00, DAXXID, SYKSBH, BFDBZ0, BFRQ00, SHRQ00, "
+                           "SHSJ00, BFFS00) select :ID, :DH, DAXXID, 201, '2', '20240305', '20240305', "
+                           ":SJ, :FS from SB_DA0000 where DAH000 = :DAH"),
+            {{QStringLiteral("ID"), i + 1},
+             {QStringLiteral("DH"), QStringLiteral("CZ%1").arg(i + 1)},
+             {QStringLiteral("SJ"), QStringLiteral("09:0%1:00").arg(i)},
+             {QStringLiteral("FS"), ways[i]},
+             {QStringLiteral("DAH"), cards.at(i)}});
+    f.commit();
+    QStringList disposals;
+    for (const QString &line : f.ledger({}))
+        if (line.startsWith(QLatin1String("20240305|")))
+            disposals << line.section(QLatin1Char('|'), 1, 2);
+    QCOMPARE(disposals, (QStringList{QStringLiteral("资产出售 心电监护仪|CZ1"),
+                                     QStringLiteral("资产报废 心电监护仪|CZ2")}));
 }
 
 void TestLedgerProcedures::conditionsAreBoundValues_data()

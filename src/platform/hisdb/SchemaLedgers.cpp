@@ -81,7 +81,8 @@ CREATE UNIQUE INDEX IF NOT EXISTS SB_SBYJTJ_JZ_KEY ON SB_SBYJTJ_JZ (CZRQ00, CKBH
 -- 2 return to the supplier, 3 issue to a department, 4 return to the store, 5 external transfer out
 -- of the hospital, 7 transfer between departments, 8 scrapping or disposal (at the department of its
 -- row, SYKSBH; a row without one where the record counted: its department, or its store room for a
--- record in store), 9 direct creation of a record
+-- record in store; named by its way, "资产" + BFFS00: 资产出售, 资产报损, ..., 资产报废 without one),
+-- 9 direct creation of a record
 -- (JDBZ00 '2', dated by its booking date, at the department it was created in, at its value before
 -- any value change), 11 value change (quantity 0, the change of the value as the amount, at the department that held
 -- the asset then, SYKS00 of the change, the store room for an asset in store; without one, where the
@@ -216,7 +217,8 @@ CREATE VIEW IF NOT EXISTS VW_SB_GDZCMX AS
       LEFT JOIN BM_YGBM00 bg ON bg.YGBH00 = d.BGR000
      WHERE b.DBDBZ0 = '2'
     UNION ALL
-    SELECT b.BFDH00, CAST(8 AS INTEGER), b.BFID00, CAST(NULL AS INTEGER), CAST('资产报废' AS TEXT), '报废',
+    SELECT b.BFDH00, CAST(8 AS INTEGER), b.BFID00, CAST(NULL AS INTEGER),
+           CAST('资产' || COALESCE(NULLIF(TRIM(b.BFFS00), ''), '报废') AS TEXT), '报废',
            CAST(COALESCE(b.SYKSBH, d.SSBM00, d.CFDD00) AS INTEGER), ks.BMMC00,
            d.DAXXID, d.DAH000, d.SBID00, d.SBMC00, d.GG0000, d.XH0000, d.JLDW00,
            CAST(-COALESCE(d.SL0000, 1) AS NUMERIC), d.DJ0000, CAST(-COALESCE(d.YZ0000, 0) AS NUMERIC),
