@@ -125,6 +125,7 @@ private slots:
     void categoryCellsEqualTheirLines_data();
     void categoryCellsEqualTheirLines();
     void sisterCellsEqualTheirLines();
+    void departmentsWithNothingAreLeftOut();
     void displayModesAndMarkers();
     void monthModeAndReversedPeriod();
     void refusalKeepsTheRows();
@@ -214,6 +215,29 @@ void TestSummaries::sisterCellsEqualTheirLines()
         f.click("BtnQuery");
         f.checkCellsAgainstTheirLines({});
     }
+}
+
+// A department whose change lines come to nothing before and in the period (its assets came and
+// went before it) is no row of the department summary, in either depreciation mode.
+void TestSummaries::departmentsWithNothingAreLeftOut()
+{
+    Fixture f;
+    auto *w = f.open<TfrmZIZI_XGJJFK_RBB000>();
+    // after 12 March: 骨科's monitor came on 20 February and left the hospital on 12 March
+    w->edFromDate->setDate(QDate(2024, 3, 13));
+    w->edToDate->setDate(QDate(2024, 3, 31));
+    f.click("BtnQuery");
+    QCOMPARE(f.names(), (QStringList{QStringLiteral("心内科"), QStringLiteral("总计")}));
+    // only the records that do not depreciate, the moved monitor made one: each place it passed
+    // through holds nothing of them after 12 March, so nothing is listed
+    f.exec(QStringLiteral("update SB_DA0000 set SHJSZJ = '2' where DAH000 = :DAH"),
+           {{QStringLiteral("DAH"), f.cards.at(0)}});
+    f.commit();
+    w->ckJT->setChecked(false);
+    f.ok();
+    f.click("BtnQuery");
+    QCOMPARE(f.lastText(), QStringLiteral("系统查找不到固定资产增减变动信息！"));
+    QCOMPARE(w->DBGridEh1->rowCount(), 0);
 }
 
 void TestSummaries::displayModesAndMarkers()

@@ -24,6 +24,7 @@
 #include <QMap>
 #include <QTime>
 
+#include <cmath>
 #include <map>
 #include <vector>
 
@@ -108,6 +109,14 @@ struct SummaryFigures
         scrapCents += o.scrapCents;
         returnCents += o.returnCents;
         otherCents += o.otherCents;
+    }
+    // Nothing to show: no quantity and no amount in any of the four figures.
+    bool empty() const
+    {
+        for (int i = 0; i < 4; ++i)
+            if (std::abs(quantity[i]) > 1e-9 || cents[i] != 0)
+                return false;
+        return true;
     }
     HisDbInternal::WorkLine line(const QString &name) const
     {
@@ -311,18 +320,21 @@ void spCategorySummary(ProcCall &call)
     });
 }
 
-// Rows by one column and a grand total "总计".
+// Rows by one column and a grand total "总计". A row whose lines come to nothing in every figure
+// (its assets came and went before the period) is left out: a blank row tells nothing.
 void writeByRow(ProcCall &call, const std::map<QString, std::pair<QString, SummaryFigures>> &rows)
 {
     SummaryFigures total;
     std::vector<HisDbInternal::WorkLine> lines;
-    if (rows.empty()) {
-        writeSummary(call, lines); // nothing before or in the period
-        return;
-    }
     for (const auto &[key, row] : rows) {
+        if (row.second.empty())
+            continue;
         total.add(row.second);
         lines.push_back(row.second.line(key));
+    }
+    if (lines.empty()) {
+        writeSummary(call, lines); // nothing before or in the period
+        return;
     }
     lines.push_back(total.line(QStringLiteral("总计")));
     writeSummary(call, lines);
