@@ -137,6 +137,14 @@ QString LoginRules::SystemVersionErrorText(const QString &systemVersion)
            TestNumber;
 }
 
+QString LoginRules::QueryDatabaseNote(const QString &serverName, const QString &queryServerName)
+{
+    const QString query = delphiTrim(queryServerName);
+    const bool named = !query.isEmpty() && query != QLatin1String("N");
+    return named && delphiTrim(serverName) == query ? QStringLiteral("请注意：您当前登录的是查询库!")
+                                                    : QString();
+}
+
 QString LoginRules::AutoLoginPassword(const QString &iniValue)
 {
     static const QRegularExpression cipherText(
@@ -290,7 +298,7 @@ void TfrmLogin::FormShow()
     const QString main = QStringLiteral("MAIN");
     const QString server = ini.readString(main, QStringLiteral("SERVERNAME"), QStringLiteral("N"));
     const QString queryServer = ini.readString(main, QStringLiteral("CXKSERVERNAME"), QStringLiteral("N"));
-    Label7->setText(server == queryServer ? QStringLiteral("请注意：您当前登录的是查询库!") : QString());
+    Label7->setText(LoginRules::QueryDatabaseNote(server, queryServer));
     if (QScreen *screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
     Timer1->start();

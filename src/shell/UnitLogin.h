@@ -34,6 +34,11 @@ QString SystemVersionErrorText(const QString &systemVersion);
 // The automatic-login password of Login.INI: a salted cipher text is deciphered, any other value
 // is the password itself.
 QString AutoLoginPassword(const QString &iniValue);
+// The note of Label7, read from Login.INI's MAIN section with the default "N": "请注意：您当前登录的是
+// 查询库!" when CXKSERVERNAME names the query database and SERVERNAME is that one; empty otherwise,
+// also where neither names a database (a missing or broken Login.INI, both "N" or blank), so that
+// only the file's real fault is told.
+QString QueryDatabaseNote(const QString &serverName, const QString &queryServerName);
 // Characters the badge and password fields take from the keyboard.
 bool IsBadgeChar(QChar c);
 bool IsPasswordChar(QChar c);

@@ -499,6 +499,44 @@ private slots:
         QCOMPARE(LoginState.CurDeptID, 101); // the first department offered
     }
 
+    // The query-database note only where Login.INI names the query database and it is the one
+    // logged in to: a missing or broken file names no database, and the login tells its real fault
+    // without it.
+    void queryDatabaseNote_data()
+    {
+        QTest::addColumn<QString>("loginIni"); // the file's whole text; null: no file
+        QTest::addColumn<bool>("noted");
+        QTest::newRow("no Login.INI") << QString() << false;
+        QTest::newRow("no database named") << "[MAIN]\nUSERNAME=qv_Hospital\n" << false;
+        QTest::newRow("both empty") << "[MAIN]\nSERVERNAME=\nCXKSERVERNAME=\n" << false;
+        QTest::newRow("no INI file") << "\x01\x02 this is no INI file\n" << false;
+        QTest::newRow("no query database") << "[MAIN]\nSERVERNAME=hisdb.sqlite\n" << false;
+        QTest::newRow("another query database")
+            << "[MAIN]\nSERVERNAME=hisdb.sqlite\nCXKSERVERNAME=hisdb-cx.sqlite\n"
+            << false;
+        QTest::newRow("the query database")
+            << "[MAIN]\nSERVERNAME=hisdb-cx.sqlite\nCXKSERVERNAME=hisdb-cx.sqlite\n"
+            << true;
+    }
+    void queryDatabaseNote()
+    {
+        QFETCH(QString, loginIni);
+        QFETCH(bool, noted);
+        LoginSite site;
+        QFile ini(QDir(site.dir()).filePath(QStringLiteral("Login.INI")));
+        if (loginIni.isNull()) {
+            QVERIFY(ini.remove());
+        } else {
+            QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ini.write(loginIni.toUtf8());
+            ini.close();
+        }
+        MessageDialogs::Script script;
+        TfrmLogin form;
+        QVERIFY(showActive(form));
+        QCOMPARE(form.Label7->text(), noted ? QStringLiteral("请注意：您当前登录的是查询库!") : QString());
+    }
+
     void leavingTheWindow()
     {
         LoginSite site;
