@@ -18,7 +18,32 @@ bool isBlank(const QString &text)
 
 qint64 cents(const QString &text)
 {
-    return Money::toCents(QVariant(TextUtil::delphiTrim(text)));
+    // A typed amount beyond the limit counts for nothing in the figures the window works out as
+    // it is typed, as one that is no number does; the check before the save names the field.
+    const Money::Typed typed = Money::readTyped(text, true);
+    return typed.reading == Money::Reading::OutOfRange ? 0
+                                                       : Money::toCents(QVariant(TextUtil::delphiTrim(text)));
+}
+
+AmountFault checkAmounts(const QList<std::pair<QString, QString>> &typed)
+{
+    static const struct
+    {
+        const char *field;
+        const char *label;
+        bool negativeAllowed;
+    } amounts[] = {{"edGRJ000", "购入价", false},   {"edAZFY00", "安装费用", false},
+                   {"edFJFY00", "附加费用", false}, {"edQCZJ00", "期初折旧", false},
+                   {"edJCZ000", "净残值", false},   {"edXBJF00", "财政资金", true},
+                   {"edZCJF00", "其他资金", true},  {"edQTJF00", "科教资金", true}};
+    for (const auto &[field, text] : typed)
+        for (const auto &amount : amounts)
+            if (field == QLatin1String(amount.field))
+                if (const QString message =
+                        AmountMessage(QString::fromUtf8(amount.label), text, amount.negativeAllowed);
+                    !message.isEmpty())
+                    return {field, message};
+    return {};
 }
 
 QString plainNumber(qint64 cents)
@@ -51,6 +76,10 @@ QString assetValue(const QString &price, const QString &installation, const QStr
 {
     if (isBlank(price) || isBlank(installation) || isBlank(additional))
         return QString();
+    // nor is there a value while one of them lies beyond the limit of amounts
+    for (const QString *part : {&price, &installation, &additional})
+        if (Money::readTyped(*part, true).reading == Money::Reading::OutOfRange)
+            return QString();
     return plainNumber(cents(price) + cents(installation) + cents(additional));
 }
 

@@ -6,6 +6,7 @@
 #include <QtGlobal>
 
 #include <optional>
+#include <utility>
 
 // The value rules of an asset record, as every window that creates or changes one computes them:
 // the asset value, the balance of the three funds, the residual value as an amount and as a
@@ -18,8 +19,21 @@ namespace AssetRecordRules {
 
 // Whether a field's text is empty (after the Delphi trim).
 bool isBlank(const QString &text);
-// A field's amount in cents (an empty or non-numeric text is 0).
+// A field's amount in cents (an empty or non-numeric text is 0, and so is one beyond the limit of
+// amounts, which the checks before a save refuse by name).
 qint64 cents(const QString &text);
+// The amounts a record window takes (the card change's and the direct creation's, whose controls
+// bear the same names: 购入价 edGRJ000, 安装费用 edAZFY00, 附加费用 edFJFY00, 期初折旧 edQCZJ00,
+// 净残值 edJCZ000 and the funds edXBJF00, edZCJF00, edQTJF00, which balance one another so that one
+// may come out below zero): the first typed text (control name, text) that is no amount the system
+// takes, with its message (AmountMessage); an empty message when all are. Other names are passed by.
+struct AmountFault
+{
+    QString field;
+    QString message;
+};
+AmountFault checkAmounts(const QList<std::pair<QString, QString>> &typed);
+
 // An amount as a plain number text: no thousands separators, no trailing zeros ("550", "500.5").
 QString plainNumber(qint64 cents);
 // An amount with two decimals ("0.00").
@@ -28,7 +42,7 @@ QString fixed2(qint64 cents);
 bool readsAsZero(const QString &text);
 
 // Asset value = price + installation + additional cost, as a plain number text; "" when any of
-// the three is empty.
+// the three is empty or beyond the limit of amounts.
 QString assetValue(const QString &price, const QString &installation, const QString &additional);
 
 // The three fund fields.

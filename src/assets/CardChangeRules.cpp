@@ -1,6 +1,7 @@
 #include "CardChangeRules.h"
 
 #include "AssetRecordRules.h"
+#include "CheckRoutines.h"
 #include "DbError.h"
 #include "NumberText.h"
 #include "Query.h"
@@ -102,13 +103,18 @@ Refusal check(const Input &in)
     if (value < 0)
         return {QStringLiteral("原值不能是小于零的数值,请重新输入!"), QStringLiteral("系统提示"),
                 QStringLiteral("edZCJE00")};
-    // a blank number field counts as 0; anything else must read as a number
+    if (const QString message = AmountMessage(QStringLiteral("原值"), in.assetValue); !message.isEmpty())
+        return {message, QStringLiteral("系统提示"), QStringLiteral("edZCJE00")};
+    // a blank number field counts as 0; anything else must read as a number, and as an amount
     for (const auto &[field, text] : in.numbers) {
         double number = 0;
         const QString typed = TextUtil::delphiTrim(text);
         if (!typed.isEmpty() && !NumberText::tryStrToFloat(typed, &number))
             return {QStringLiteral("非法数据，请输入数值型数据！"), QStringLiteral("警告"), field};
     }
+    if (const AssetRecordRules::AmountFault fault = AssetRecordRules::checkAmounts(in.numbers);
+        !fault.message.isEmpty())
+        return {fault.message, QStringLiteral("系统提示"), fault.field};
     return {};
 }
 

@@ -1,5 +1,6 @@
 #include "PaymentRules.h"
 
+#include "CheckRoutines.h"
 #include "Money.h"
 #include "Query.h"
 #include "StoredProc.h"
@@ -57,6 +58,11 @@ QString PaymentRules::paymentListSql()
 {
     return QStringLiteral("select B.ZWXM00,A.*  from  sb_fk0000 A,BM_YGBM00 B  where A.CZY000 = B.YGBH00 and "
                           "A.HTH000 = :HTH000 order by A.FKID00");
+}
+
+QString PaymentRules::amountFault(const QString &amount)
+{
+    return AmountMessage(QStringLiteral("预付款金额"), amount);
 }
 
 void PaymentRules::setProcParams(StoredProc &proc, const Payment &payment)

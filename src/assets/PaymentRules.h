@@ -40,6 +40,9 @@ struct Payment
     QString method;
     QString remark;
 };
+// Why the typed payment (预付款金额) is no amount the system takes; empty when it is one.
+QString amountFault(const QString &amount);
+
 // Sets the parameters of SP_SB_DAXX00_FQFKQK (the operation code is set by the caller).
 void setProcParams(StoredProc &proc, const Payment &payment);
 

@@ -62,7 +62,22 @@ RepairRules::BadNumber RepairRules::checkNumbers(const QList<Part> &parts)
             return {i, false, QStringLiteral("系统要求您所输入的数量是数值,请重新输入!")};
         if (!isNumber(parts.at(i).price))
             return {i, true, QStringLiteral("系统要求您所输入的单价是数值,请重新输入!")};
+        if (const QString message = AmountMessage(QStringLiteral("单价"), parts.at(i).price);
+            !message.isEmpty())
+            return {i, true, message};
     }
+    return {};
+}
+
+RepairRules::CostFault RepairRules::checkCosts(const QString &ownCost, const QString &externalCost)
+{
+    const std::pair<const char *, const char *> costs[] = {{"edZXJE00", "自修金额"},
+                                                           {"edWXJE00", "外修金额"}};
+    const QString *texts[] = {&ownCost, &externalCost};
+    for (int i = 0; i < 2; ++i)
+        if (const QString message = AmountMessage(QString::fromUtf8(costs[i].second), *texts[i]);
+            !message.isEmpty())
+            return {QLatin1String(costs[i].first), message};
     return {};
 }
 

@@ -26,8 +26,8 @@ struct Part
     QString catalogueId, name, specification, model, unit, quantity, price, card, cardRecord;
 };
 
-// The first part whose quantity, then price, is no number (a blank one counts as 0): its index and
-// the message, or index -1.
+// The first part whose quantity, then price, is no number (a blank one counts as 0), or whose price
+// is no amount the system takes: its index and the message, or index -1.
 struct BadNumber
 {
     int index = -1;
@@ -35,6 +35,15 @@ struct BadNumber
     QString message;
 };
 BadNumber checkNumbers(const QList<Part> &parts);
+
+// The first of the repair's costs (自修金额, 外修金额) that is no amount the system takes: the
+// control's name and the message; an empty message when both are amounts or blank.
+struct CostFault
+{
+    QString field;
+    QString message;
+};
+CostFault checkCosts(const QString &ownCost, const QString &externalCost);
 
 // The check of the dates: the message and whether it concerns the date (else the time); empty when
 // the repair moment lies strictly after the sending moment.

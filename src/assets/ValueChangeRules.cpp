@@ -1,6 +1,7 @@
 #include "ValueChangeRules.h"
 
 #include "AssetArithmetic.h"
+#include "CheckRoutines.h"
 #include "StoredProc.h"
 #include "SysLogin.h"
 #include "TextUtil.h"
@@ -68,6 +69,26 @@ int ValueChangeRules::monthsAlreadyDepreciated(const QString &startMonth, const 
     const int todaySerial = today.year() * 12 + today.month() - 1;
     // months_between(last_day(today), first of the start month), rounded up, less 2
     return qMax(todaySerial - startSerial - 1, 0);
+}
+
+ValueChangeRules::AmountFault ValueChangeRules::checkAmounts(const ValueChange &change)
+{
+    const struct
+    {
+        const char *field;
+        const char *label;
+        const QString &text;
+        bool negativeAllowed;
+    } amounts[] = {{"edYZ0001", "变动后原值", change.value, false},
+                   {"edXBJE01", "财政资金", change.fiscal, true},
+                   {"edQTJFJE1", "科教项目资金", change.science, true},
+                   {"edZCJE01", "其他资金", change.other, true}};
+    for (const auto &amount : amounts)
+        if (const QString message =
+                AmountMessage(QString::fromUtf8(amount.label), amount.text, amount.negativeAllowed);
+            !message.isEmpty())
+            return {QLatin1String(amount.field), message};
+    return {};
 }
 
 void ValueChangeRules::setValueChangeParams(StoredProc &proc, const ValueChange &change, bool redepreciate)

@@ -43,6 +43,15 @@ struct ValueChange
     QString reason, remark;
     QString fiscal, science, other; // the new split
 };
+// The first amount of the change the system does not take, as the window names it: the new value
+// (变动后原值, never below zero), then the three funds (which balance one another, so one may be
+// negative). The control's name and the message; an empty message when all are amounts or blank.
+struct AmountFault
+{
+    QString field;
+    QString message;
+};
+AmountFault checkAmounts(const ValueChange &change);
 // The parameters of SP_SB_DAXX00_ZCZJTZ (catch-up) or SP_SB_DAXX00_YZBDDZ (re-depreciation).
 void setValueChangeParams(StoredProc &proc, const ValueChange &change, bool redepreciate);
 

@@ -1,6 +1,7 @@
 #include "CheckRoutines.h"
 
 #include "MessageDialogs.h"
+#include "Money.h"
 #include "NumberText.h"
 #include "Query.h"
 #include "TextUtil.h"
@@ -16,6 +17,24 @@ QString GetAssetKind(const QString &className)
     if (!className.contains(QStringLiteral("设备")) && className.contains(QStringLiteral("交通")))
         return QStringLiteral("车辆");
     return QStringLiteral("设备");
+}
+
+QString AmountMessage(const QString &label, const QString &text, bool negativeAllowed)
+{
+    switch (Money::readTyped(text, negativeAllowed).reading) {
+    case Money::Reading::Blank:
+    case Money::Reading::Amount:
+        return QString();
+    case Money::Reading::NotNumber:
+        return QStringLiteral("%1必须是数值，请重新输入！").arg(label);
+    case Money::Reading::Negative:
+        return QStringLiteral("%1不能小于零，请重新输入！").arg(label);
+    case Money::Reading::Decimals:
+        return QStringLiteral("%1最多只能有两位小数，请重新输入！").arg(label);
+    case Money::Reading::OutOfRange:
+        break;
+    }
+    return QStringLiteral("%1超出范围：金额的绝对值不能大于%2，请重新输入！").arg(label, Money::limitText());
 }
 
 bool CheckNumeric(const QString &text)

@@ -16,6 +16,12 @@ QString GetAssetKind(const QString &className);
 // "非法数据，请输入数值型数据！" and false.
 bool CheckNumeric(const QString &text);
 
+// Why a typed amount is not taken, naming the field (its label, as "购入价") and, beyond the limit
+// every amount keeps (Money::kLimitCents), the limit: no number, a negative one where none is
+// taken, more than two decimals, out of range. Empty for an amount, and for a blank (which each
+// window treats as it always has).
+QString AmountMessage(const QString &label, const QString &text, bool negativeAllowed = false);
+
 // The trimmed text as a whole number; 0 when it is none.
 int SafeStrToInt(const QString &text);
 

@@ -5,11 +5,13 @@
 #include "BusyWait.h"
 #include "DepartmentListRules.h"
 #include "MessageDialogs.h"
+#include "Money.h"
 #include "RegisterInvariants.h"
 #include "StoredProc.h"
 
 #include <QtTest>
 
+#include <functional>
 #include <thread>
 
 namespace {
@@ -75,6 +77,7 @@ private slots:
     void paymentsStopAtTheUnpaidRest();
     void twoWorkstationsPayOneContract();
     void twoWorkstationsSaveDepartmentLists();
+    void amountsBeyondTheLimitAreErrors();
 };
 
 void TestAssetProcedures::postingLeavesRecordsAsTheWindowsNeedThem()
@@ -438,6 +441,113 @@ void TestAssetProcedures::twoWorkstationsSaveDepartmentLists()
     QVERIFY2(list == QStringList{QStringLiteral("201:100:12000.00")} ||
                  list == (QStringList{QStringLiteral("301:50:6000.00"), QStringLiteral("101:50:6000.00")}),
              qPrintable(list.join(QLatin1Char(','))));
+}
+
+// An amount beyond the limit raises the error a column of fixed precision raises, on either engine,
+// whichever procedure takes it: nothing of the call is written and the register keeps its rules.
+void TestAssetProcedures::amountsBeyondTheLimitAreErrors()
+{
+    AssetFixture f;
+    const qint64 receipt = f.postedReceipt();
+    const qint64 record = f.records(receipt).first();
+    f.issued(record);
+    const struct
+    {
+        const char *procedure;
+        std::function<QVariantHash()> params;
+    } cases[] = {
+        {"SP_SB_DAXX00_REG000",
+         [&] {
+             return rewrite(record, {{"AD_YZ0000", "1e20"}});
+         }},
+        {"SP_SB_DAXX00_REG000",
+         [&] {
+             return rewrite(record, {{"AD_DJ0000", "1000000000000000.01"}});
+         }},
+        {"SP_SB_DAXX00_GHKP",
+         [&] {
+             return QVariantHash{
+                 {QStringLiteral("AD_DAXXID"), record},
+                 {QStringLiteral("AD_GHHDAI"), f.db().nextVal(QStringLiteral("SQ_SB_DA0000_DAXXID"))},
+                 {QStringLiteral("AD_GHHDAB"), QStringLiteral("NEW-1")},
+                 {QStringLiteral("AD_DJ0000"), "100000000000000000000"},
+                 {QStringLiteral("AD_YZ0000"), "100000000000000000000"}};
+         }},
+        {"SP_SB_DAXX00_KSSYDJ", [&] { return department(record, kWard, 100, 1e20); }},
+        {"SP_SB_DAXX00_FQFKQK", [&] { return payment(QStringLiteral("HT-2024-01"), "10000000000"); }},
+        {"SP_SB_DAXX00_ZCZJTZ",
+         [&] {
+             return QVariantHash{
+                 {QStringLiteral("AD_DAXXID"), record},  {QStringLiteral("AS_ZJFSMC"), "购入"},
+                 {QStringLiteral("AD_XGNX00"), 5},       {QStringLiteral("AD_XYZ000"), "1e20"},
+                 {QStringLiteral("AD_XYZJL0"), 1.67},    {QStringLiteral("AD_CZZJ00"), 0},
+                 {QStringLiteral("AD_KJXMZJ"), 0},       {QStringLiteral("AD_QTZJ00"), "1e20"},
+                 {QStringLiteral("AD_CZY000"), kKeeper}, {QStringLiteral("AS_XGYY00"), "调整"}};
+         }},
+        {"SP_SB_DAXX00_WXREG0",
+         [&] {
+             return QVariantHash{
+                 {QStringLiteral("AD_WXID00"), f.db().nextVal(QStringLiteral("SQ_SB_WX0000_WXID00"))},
+                 {QStringLiteral("AD_DAXXID"), record},
+                 {QStringLiteral("AS_SXYY00"), "故障"},
+                 {QStringLiteral("AS_WXQK00"), "修复"},
+                 {QStringLiteral("AD_ZXJE00"), 0},
+                 {QStringLiteral("AD_WXJE00"), "1e20"},
+                 {QStringLiteral("AS_CZBZ00"), "1"},
+                 {QStringLiteral("AD_CZY000"), kKeeper}};
+         }},
+    };
+    const QStringList tables{QStringLiteral("SB_DA0000"), QStringLiteral("SB_SYKS00"),
+                             QStringLiteral("SB_FK0000"), QStringLiteral("SB_ZCZJTZ"),
+                             QStringLiteral("SB_WX0000")};
+    const auto counts = [&] {
+        QStringList all;
+        for (const QString &table : tables)
+            all << f.value(QStringLiteral("select count(*) from %1").arg(table)).toString();
+        return all.join(QLatin1Char('/'));
+    };
+    const QString countsBefore = counts();
+    const RegisterInvariants::Snapshot before = RegisterInvariants::recordRows(f.db(), {record});
+    for (const auto &c : cases) {
+        const QString name = QLatin1String(c.procedure);
+        QVariantHash params = c.params();
+        try {
+            ProcedureRegistry::call(name, f.db(), params);
+            QFAIL(qPrintable(name + QStringLiteral(" took an amount beyond the limit")));
+        } catch (const DbError &e) {
+            QVERIFY2(e.message().contains(QStringLiteral("ORA-01438")), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(Money::limitText()), qPrintable(e.message()));
+            QCOMPARE(e.kind(), DbError::Kind::Constraint);
+        }
+        f.db().rollback();
+        QCOMPARE(counts(), countsBefore);
+        QCOMPARE(RegisterInvariants::compare(before, RegisterInvariants::recordRows(f.db(), {record}), name),
+                 QStringList());
+    }
+
+    // a receipt that holds such a price is not posted
+    StockDocSetup::Header header;
+    header.store = kStore;
+    header.keeper = kKeeper;
+    header.responsible = kBuyer;
+    header.date = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    const qint64 absurd = StockDocSetup::insertHeader(header);
+    StockDocSetup::insertLines(absurd, {{1001, 1, 1e20}});
+    try {
+        StockDoc::postReceipt(absurd, kKeeper, kStore);
+        QFAIL("a receipt at a price beyond the limit was posted");
+    } catch (const DbError &e) {
+        QVERIFY2(e.message().contains(Money::limitText()), qPrintable(e.message()));
+    }
+    QCOMPARE(f.value(QStringLiteral("select count(*) from SB_DA0000 where RCKID0=:ID"),
+                     {{QStringLiteral("ID"), absurd}})
+                 .toInt(),
+             0);
+    QCOMPARE(f.value(QStringLiteral("select SHBZ00 from SB_RCK000 where RCKID0=:ID"),
+                     {{QStringLiteral("ID"), absurd}})
+                 .toString(),
+             QStringLiteral("1"));
+    QCOMPARE(RegisterInvariants::check(f.db()), QStringList());
 }
 
 QTEST_MAIN(TestAssetProcedures)

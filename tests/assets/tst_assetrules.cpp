@@ -2,7 +2,11 @@
 // database's procedures.
 #include "AssetArithmetic.h"
 #include "AssetRecordRules.h"
+#include "Money.h"
 #include "DepartmentListRules.h"
+#include "PaymentRules.h"
+#include "RepairRules.h"
+#include "ValueChangeRules.h"
 
 #include <QtTest>
 
@@ -27,6 +31,7 @@ private slots:
     void apportionmentGivesTheRemainderToTheLast();
     void departmentListCheck_data();
     void departmentListCheck();
+    void amountsOfTheWindows();
 };
 
 void TestAssetRules::valueAndMonthlyDepreciation()
@@ -237,6 +242,70 @@ void TestAssetRules::departmentListCheck()
     QCOMPARE(result.message, message);
     if (!message.isEmpty())
         QCOMPARE(result.row, row);
+}
+
+// Each window that takes an amount refuses one beyond the limit, below zero where it takes none or
+// with a third decimal, naming its field; the figures worked out while typing leave such an amount out.
+void TestAssetRules::amountsOfTheWindows()
+{
+    const QString beyond = QStringLiteral("超出范围：金额的绝对值不能大于9,999,999,999.99，请重新输入！");
+    const auto valueChange = [](const QString &value, const QString &fiscal) {
+        ValueChangeRules::ValueChange change;
+        change.value = value;
+        change.fiscal = fiscal;
+        const ValueChangeRules::AmountFault fault = ValueChangeRules::checkAmounts(change);
+        return std::pair{fault.field, fault.message};
+    };
+    const auto record = [](const QString &field, const QString &text) {
+        const AmountFault fault = checkAmounts({{field, text}});
+        return std::pair{fault.field, fault.message};
+    };
+    const auto repairCosts = [](const QString &own, const QString &external) {
+        const RepairRules::CostFault fault = RepairRules::checkCosts(own, external);
+        return std::pair{fault.field, fault.message};
+    };
+    const auto part = [](const QString &price) {
+        RepairRules::Part p;
+        p.catalogueId = QStringLiteral("1002");
+        p.quantity = QStringLiteral("1");
+        p.price = price;
+        const RepairRules::BadNumber bad = RepairRules::checkNumbers({p});
+        return std::pair{bad.price ? QStringLiteral("DJ0000") : QString(), bad.message};
+    };
+    const struct
+    {
+        const char *name;
+        std::pair<QString, QString> fault;
+        QString field;
+        QString message;
+    } cases[] = {
+        {"record price 1e20", record("edGRJ000", "1e20"), "edGRJ000", "购入价" + beyond},
+        {"record residual below zero", record("edJCZ000", "-1"), "edJCZ000",
+         "净残值不能小于零，请重新输入！"},
+        {"record fund below zero balances", record("edZCJF00", "-100"), "", ""},
+        {"record price with three decimals", record("edAZFY00", "0.125"), "edAZFY00",
+         "安装费用最多只能有两位小数，请重新输入！"},
+        {"new value beyond", valueChange("10000000000", "0"), "edYZ0001", "变动后原值" + beyond},
+        {"new value below zero", valueChange("-5", "0"), "edYZ0001", "变动后原值不能小于零，请重新输入！"},
+        {"fund of a new value", valueChange("100", "1e20"), "edXBJE01", "财政资金" + beyond},
+        {"the largest new value", valueChange("9999999999.99", "0"), "", ""},
+        {"repair cost beyond", repairCosts("0", "100000000000"), "edWXJE00", "外修金额" + beyond},
+        {"own repair cost below zero", repairCosts("-1", "0"), "edZXJE00",
+         "自修金额不能小于零，请重新输入！"},
+        {"part price beyond", part("1e20"), "DJ0000", "单价" + beyond},
+        {"payment beyond",
+         {QString(), PaymentRules::amountFault("1000000000000000.01")},
+         "",
+         "预付款金额" + beyond},
+    };
+    for (const auto &c : cases) {
+        QCOMPARE(c.fault.second, c.message);
+        QVERIFY2(c.fault.first == c.field, c.name);
+    }
+    // typed, a price beyond the limit makes no value and counts for nothing until it is refused
+    QCOMPARE(assetValue(QStringLiteral("1e20"), QStringLiteral("0"), QStringLiteral("0")), QString());
+    QCOMPARE(cents(QStringLiteral("100000000000000000000")), qint64(0));
+    QCOMPARE(cents(QStringLiteral("9999999999.99")), Money::kLimitCents);
 }
 
 QTEST_MAIN(TestAssetRules)

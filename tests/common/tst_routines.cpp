@@ -221,6 +221,32 @@ private slots:
         }
     }
 
+    // Why a typed amount is not taken, in the words every window that takes one uses.
+    void typedAmounts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("negativeAllowed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("blank is the window's to judge") << "" << false << "";
+        QTest::newRow("the limit") << "9999999999.99" << false << "";
+        QTest::newRow("beyond the limit")
+            << "1e20" << false << "购入价超出范围：金额的绝对值不能大于9,999,999,999.99，请重新输入！";
+        QTest::newRow("a cent lost in a double")
+            << "1000000000000000.01" << false
+            << "购入价超出范围：金额的绝对值不能大于9,999,999,999.99，请重新输入！";
+        QTest::newRow("negative") << "-100" << false << "购入价不能小于零，请重新输入！";
+        QTest::newRow("negative where taken") << "-100" << true << "";
+        QTest::newRow("three decimals") << "12.345" << false << "购入价最多只能有两位小数，请重新输入！";
+        QTest::newRow("no number") << "12a" << false << "购入价必须是数值，请重新输入！";
+    }
+    void typedAmounts()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, negativeAllowed);
+        QFETCH(QString, message);
+        QCOMPARE(AmountMessage(QStringLiteral("购入价"), text, negativeAllowed), message);
+    }
+
     void duplicateTexts()
     {
         QString repeated = QStringLiteral("unchanged");

@@ -22,6 +22,9 @@
 #include "DisposalRules.h"
 #include "FundRules.h"
 #include "MaintenanceProc.h"
+#include "MessageDialogs.h"
+#include "PaymentRules.h"
+#include "ReceiptEntryRules.h"
 #include "RepairRules.h"
 #include "StocktakeRules.h"
 #include "Money.h"
@@ -32,7 +35,10 @@
 #include "ValueChangeRules.h"
 
 #include <QDateTime>
+#include <QDialog>
+#include <QLabel>
 #include <QMap>
+#include <QPlainTextEdit>
 #include <QSet>
 
 #include <functional>
@@ -79,6 +85,7 @@ public:
         MonthEnd,
         CancelLast,
         CancelAny,
+        AmountOutOfRange,
     };
 
     struct Kind
@@ -129,6 +136,7 @@ public:
             {Step::MonthEnd, "month-end", 2},
             {Step::CancelLast, "cancel of the last posting", 4},
             {Step::CancelAny, "cancel of an earlier posting", 2},
+            {Step::AmountOutOfRange, "an amount beyond the limit at a window that takes one", 1},
         };
         return table;
     }
@@ -316,6 +324,8 @@ private:
     bool m_touchedMonthEnd = false;
     // 是否计提 of the card change to another department, "是" and "否" by turns
     bool m_cardChangeFlag = false;
+    // the window an amount beyond the limit is typed at next
+    int m_amountWindow = 0;
 
     void setClock() { OracleFunctions::setServerClockOffsetMs(QDateTime::currentDateTime().msecsTo(m_now)); }
     QString today() const { return m_now.toString(QStringLiteral("yyyyMMdd")); }
@@ -530,6 +540,9 @@ private:
             break;
         case Step::CancelAny:
             done = m_postings.empty() ? QString() : cancel(size_t(below(int(m_postings.size()))), nullptr);
+            break;
+        case Step::AmountOutOfRange:
+            done = amountOutOfRange(violations);
             break;
         }
         if (done.isEmpty())
@@ -1633,6 +1646,172 @@ private:
             .arg(place)
             .arg(records.size())
             .arg(missing);
+    }
+
+    // An amount beyond the limit typed at one of the windows that take an amount: the window's check
+    // refuses it naming the limit, and the procedure it would call, or the posting of a document that
+    // held it, refuses it as a column of fixed precision does. Nothing is written.
+    QString amountOutOfRange(QStringList *violations)
+    {
+        const QString amount =
+            QStringList{QStringLiteral("1e20"), QStringLiteral("100000000000000000000"),
+                        QStringLiteral("10000000000"), QStringLiteral("1000000000000000.01")}
+                .at(below(4));
+        // the windows by turns, so that a few such steps try every one
+        const char *const windows[] = {"receipt", "card change", "value change", "direct creation",
+                                       "repair",  "payment",     "stocktake"};
+        const QString window = QLatin1String(windows[m_amountWindow++ % 7]);
+        const QVariantList card = anyRow(inUseCards());
+        if (card.isEmpty() && (window == QLatin1String("card change") ||
+                               window == QLatin1String("value change") || window == QLatin1String("repair")))
+            return QString();
+        static const char *const tables[] = {"SB_DA0000", "SB_DAFJ00", "SB_SYKS00", "VW_SB_GDZCMX",
+                                             "SB_ZCZJTZ", "SB_WX0000", "SB_WXPJ00", "SB_FK0000",
+                                             "SB_RCK000", "SB_RCKMX0"};
+        const auto counts = [this] {
+            QStringList all;
+            for (const char *table : tables)
+                all << QStringLiteral("%1 %2")
+                           .arg(QLatin1String(table))
+                           .arg(m_f.value(QStringLiteral("select count(*) from %1").arg(QLatin1String(table)))
+                                    .toLongLong());
+            return all.join(QStringLiteral(", "));
+        };
+        const QList<qint64> records =
+            card.isEmpty() ? QList<qint64>() : QList<qint64>{card.at(0).toLongLong()};
+        const QString countsBefore = counts();
+        const auto rowsBefore = RegisterInvariants::recordRows(m_f.db(), records);
+        touch(records);
+        QString checked; // the window's message
+        QString refused; // what the procedure or posting answered
+        if (window == QLatin1String("receipt")) {
+            const double price = amount.toDouble();
+            checked =
+                ReceiptEntry::checkLine({{QStringLiteral("ZWPM00"), QStringLiteral("心电监护仪")},
+                                         {QStringLiteral("SL0000"), 1.0},
+                                         {QStringLiteral("DJ0000"), price},
+                                         {QStringLiteral("ZJE000"), ReceiptEntry::amountOf(1.0, price)}},
+                                        {})
+                    .message;
+            StockDocSetup::Header header;
+            header.store = kStore;
+            header.keeper = kKeeper;
+            header.responsible = kBuyer;
+            header.date = today();
+            const qint64 id = StockDocSetup::insertHeader(header);
+            StockDocSetup::insertLines(id, {{1001, 1.0, price}});
+            try {
+                StockDoc::postReceipt(id, kKeeper, kStore);
+            } catch (const DbError &e) {
+                refused = e.message();
+            }
+            // the document the window would not have saved goes again
+            m_f.exec(QStringLiteral("delete from SB_RCKMX0 where RCKID0 = :ID"),
+                     {{QStringLiteral("ID"), id}});
+            m_f.exec(QStringLiteral("delete from SB_RCK000 where RCKID0 = :ID"),
+                     {{QStringLiteral("ID"), id}});
+            m_f.commit();
+        } else if (window == QLatin1String("card change") || window == QLatin1String("direct creation")) {
+            checked = AssetRecordRules::checkAmounts({{QStringLiteral("edGRJ000"), amount}}).message;
+            QVariantHash params{{QStringLiteral("AS_SYBZ00"), QStringLiteral("1")},
+                                {QStringLiteral("AD_SL0000"), 1},
+                                {QStringLiteral("AD_DJ0000"), amount},
+                                {QStringLiteral("AD_AZFY00"), 0},
+                                {QStringLiteral("AD_FJFY00"), 0},
+                                {QStringLiteral("AD_YZ0000"), amount},
+                                {QStringLiteral("AD_JZ0000"), amount},
+                                {QStringLiteral("AD_SHJSZJ"), QStringLiteral("2")}};
+            if (window == QLatin1String("card change")) {
+                params.insert(QStringLiteral("AD_DAXXID"), card.at(0));
+                params.insert(QStringLiteral("AD_GHHDAB"),
+                              QStringLiteral("LGH%1").arg(++m_serial, 6, 10, QLatin1Char('0')));
+                refused = CardChange::change(params).refusal;
+            } else {
+                DirectCreation::Request r;
+                r.record = DirectCreation::creationDefaults();
+                for (auto it = params.cbegin(); it != params.cend(); ++it)
+                    r.record.insert(it.key(), it.value());
+                r.record.insert(QStringLiteral("AD_SBID00"), 1001);
+                r.record.insert(QStringLiteral("AS_SBMC00"), QStringLiteral("心电监护仪"));
+                r.assetCode = QStringLiteral("02010001");
+                r.firstCard = QStringLiteral("LZJ%1").arg(++m_serial, 6, 10, QLatin1Char('0'));
+                r.firstFile = r.firstCard;
+                r.departments = {
+                    {QString::number(department()), QString(), QStringLiteral("100"), QStringLiteral("1")}};
+                r.inUseDate = today();
+                refused = DirectCreation::save(r, &m_f.db()).message;
+            }
+        } else if (window == QLatin1String("value change")) {
+            ValueChangeRules::ValueChange change;
+            change.record = card.at(0).toLongLong();
+            change.kind = rows(QStringLiteral("select MC0000 from VW_SB_ZDLBZD order by 1"))
+                              .front()
+                              .at(0)
+                              .toString()
+                              .trimmed();
+            change.life = QStringLiteral("5");
+            change.value = amount;
+            change.monthlyRate = 1.67;
+            change.reason = QStringLiteral("调整");
+            change.fiscal = QStringLiteral("0");
+            change.science = QStringLiteral("0");
+            change.other = amount;
+            checked = ValueChangeRules::checkAmounts(change).message;
+            StoredProc proc(&m_f.db(), QStringLiteral("SP_SB_DAXX00_ZCZJTZ"));
+            ValueChangeRules::setValueChangeParams(proc, change, chance(30));
+            refused = runProc(proc);
+        } else if (window == QLatin1String("repair")) {
+            checked = RepairRules::checkCosts(QStringLiteral("0"), amount).message;
+            RepairRules::Repair r;
+            r.record = card.at(0).toLongLong();
+            r.department = card.at(2).toLongLong();
+            r.sentDate = r.repairedDate = today();
+            r.sentTime = m_now.addSecs(-3600).toString(QStringLiteral("HH:mm:ss"));
+            r.repairedTime = m_now.toString(QStringLiteral("HH:mm:ss"));
+            r.reason = QStringLiteral("故障");
+            r.result = QStringLiteral("修复");
+            r.ownCost = QStringLiteral("0");
+            r.externalCost = amount;
+            // the save tells the user why in its error dialog
+            MessageDialogs::Script script;
+            QString shown;
+            script.handleDialog([&shown](QDialog &dialog) {
+                for (const QLabel *label : dialog.findChildren<QLabel *>())
+                    shown += label->text();
+                for (const QPlainTextEdit *text : dialog.findChildren<QPlainTextEdit *>())
+                    shown += text->toPlainText();
+                dialog.accept();
+            });
+            if (!RepairRules::save(r, QStringLiteral("1")))
+                refused = shown;
+        } else if (window == QLatin1String("payment")) {
+            checked = PaymentRules::amountFault(amount);
+            PaymentRules::Payment payment;
+            payment.contract = QStringLiteral("LHT%1").arg(++m_serial);
+            payment.supplierId = QStringLiteral("1");
+            payment.date = today();
+            payment.amount = amount;
+            payment.method = QStringLiteral("转账");
+            StoredProc proc(&m_f.db(), QStringLiteral("SP_SB_DAXX00_FQFKQK"));
+            PaymentRules::setProcParams(proc, payment);
+            proc.setParam(QStringLiteral("as_CZBZ00"), QStringLiteral("1"));
+            refused = runProc(proc);
+        } else {
+            // the stocktake's lines are the window's own rows: its check is all that stands
+            checked = Stocktake::countedAmountFault(amount.toDouble());
+            refused = checked;
+        }
+        if (!checked.contains(Money::limitText()))
+            *violations << QStringLiteral("the %1 window took %2: \"%3\"").arg(window, amount, checked);
+        if (!refused.contains(Money::limitText()))
+            *violations << QStringLiteral("the %1's procedure took %2: \"%3\"").arg(window, amount, refused);
+        if (counts() != countsBefore)
+            *violations << QStringLiteral("the %1 refusing %2 wrote rows: %3, before %4")
+                               .arg(window, amount, counts(), countsBefore);
+        *violations << RegisterInvariants::compare(rowsBefore,
+                                                   RegisterInvariants::recordRows(m_f.db(), records),
+                                                   QStringLiteral("the %1 refusing %2").arg(window, amount));
+        return QStringLiteral("%1 refusing %2").arg(window, amount);
     }
 
     // --- months ---

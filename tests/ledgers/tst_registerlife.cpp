@@ -165,6 +165,15 @@ void TestRegisterLife::fixedCases_data()
     // a card change passed price and costs as the asset's value: a value change before it was lost
     QTest::newRow("card change of a revalued asset leaving its price")
         << QList<Step>{Step::Receipt, Step::Issue, Step::ValueChange, Step::CardChangePriceLeft} << 1u;
+    // a card change stored 1e20 and the sums wrapped; every window that takes an amount, by turns,
+    // refuses one beyond the limit and writes nothing
+    QTest::newRow("an amount beyond the limit at every window")
+        << QList<Step>{Step::Receipt,          Step::Issue,
+                       Step::AmountOutOfRange, Step::AmountOutOfRange,
+                       Step::AmountOutOfRange, Step::AmountOutOfRange,
+                       Step::AmountOutOfRange, Step::AmountOutOfRange,
+                       Step::AmountOutOfRange}
+        << 1u;
 }
 
 void TestRegisterLife::fixedCases()

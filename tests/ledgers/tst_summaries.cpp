@@ -129,6 +129,7 @@ private slots:
     void displayModesAndMarkers();
     void monthModeAndReversedPeriod();
     void refusalKeepsTheRows();
+    void sumBeyondCentsIsAnError();
     void drillDownOpensTheLines();
     void printsReachPaper();
     void monthlyReportStoredOnce();
@@ -325,6 +326,29 @@ void TestSummaries::refusalKeepsTheRows()
     f.click("BtnQuery");
     QCOMPARE(f.lastText(), QStringLiteral("系统查找不到固定资产增减变动信息！"));
     QCOMPARE(QApplication::focusWidget(), w->edZCDM00);
+}
+
+// An amount stored before the limit was kept (1e20) cannot be summed in cents: the summary fails
+// with the database's error instead of showing a wrapped negative figure.
+void TestSummaries::sumBeyondCentsIsAnError()
+{
+    Fixture f;
+    f.exec(QStringLiteral("update SB_RCKMX0 set ZJE000 = 1e20"), {});
+    QVariantHash params{{QStringLiteral("AS_ZCLBMC"), QStringLiteral("所有资产")},
+                        {QStringLiteral("AS_ZCMC00"), QStringLiteral("所有资产")},
+                        {QStringLiteral("AS_XSLBBZ"), QStringLiteral("0")},
+                        {QStringLiteral("AS_CKBH00"), -1},
+                        {QStringLiteral("AS_KSRQ00"), QStringLiteral("20000101")},
+                        {QStringLiteral("AS_KSSJ00"), QStringLiteral("00:00:00")},
+                        {QStringLiteral("AS_JSRQ00"), QStringLiteral("20991231")},
+                        {QStringLiteral("AS_JSSJ00"), QStringLiteral("23:59:59")}};
+    try {
+        ProcedureRegistry::call(QStringLiteral("SP_SB_DAXX00_ZJHZB0"), f.db(), params);
+        QFAIL("the summary added up amounts beyond 64-bit cents");
+    } catch (const DbError &e) {
+        QVERIFY2(e.message().contains(QStringLiteral("ORA-01426")), qPrintable(e.message()));
+    }
+    f.db().rollback();
 }
 
 void TestSummaries::drillDownOpensTheLines()

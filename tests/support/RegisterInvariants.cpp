@@ -149,11 +149,40 @@ QString cardOf(const Record &r)
     return QStringLiteral("card %1 (DAXXID %2, %3)").arg(r.card).arg(r.id).arg(r.state);
 }
 
+// Amounts: every amount of a record and of its using departments lies within the limit of amounts
+// (Money::kLimitCents), which the windows and procedures that take one keep; the sums of the other
+// rules then stay exact in cents.
+QStringList amountsInRange(HisConnection &db, const Scope &scope)
+{
+    static const char *const columns[] = {"DJ0000", "AZFY00", "FJFY00", "YZ0000", "QCZJ00",
+                                          "LJZJ00", "JZ0000", "XBJE00", "ZCJE00", "QTJFJE"};
+    QStringList select;
+    for (const char *column : columns)
+        select << QLatin1String(column);
+    QStringList violations;
+    const auto checkRows = [&violations](const Rows &rows, const QStringList &names, const QString &what) {
+        for (const QVariantList &row : rows)
+            for (int c = 1; c < row.size(); ++c)
+                if (!row.at(c).isNull() && !Money::inRange(row.at(c).toDouble()))
+                    violations << QStringLiteral("%1 %2: %3 %4 lies beyond the limit of amounts")
+                                      .arg(what, text(row.at(0)), names.at(c - 1), text(row.at(c)));
+    };
+    checkRows(readRows(db, QStringLiteral("select DAXXID, %1 from SB_DA0000 where 1 = 1 %2")
+                               .arg(select.join(QStringLiteral(", ")), scope.only(QStringLiteral("DAXXID")))),
+              select, QStringLiteral("record DAXXID"));
+    checkRows(readRows(db, QStringLiteral("select SYKSID, FTJE00 from SB_SYKS00 where 1 = 1 %1")
+                               .arg(scope.only(QStringLiteral("DAXXID")))),
+              {QStringLiteral("FTJE00")}, QStringLiteral("using department SYKSID"));
+    return violations;
+}
+
 } // namespace
 
 QStringList RegisterInvariants::check(HisConnection &connection)
 {
-    QStringList violations;
+    QStringList violations = amountsInRange(connection, {});
+    if (!violations.isEmpty())
+        return violations; // the sums of the other rules would not fit
     violations << checkUsingDepartments(connection);
     violations << checkLastMoves(connection);
     violations << checkStock(connection);
@@ -209,7 +238,7 @@ QStringList usingDepartments(HisConnection &connection, const Scope &scope)
         bool mainSeen = false;
         for (const QVariantList &d : departments) {
             percent += Money::toCents(d.at(2));
-            amount += Money::toCents(d.at(3));
+            amount = Money::add(amount, Money::toCents(d.at(3)));
             const QString department = text(d.at(1));
             if (seen.contains(department))
                 violations
@@ -336,7 +365,7 @@ QStringList RegisterInvariants::checkStock(HisConnection &connection)
                                         "and coalesce(SFYX00, 'Y') = 'Y' and BFRQ00 is null"))) {
         Stock &s = cards[text(row.at(0))];
         ++s.count;
-        s.cents += Money::toCents(row.at(1));
+        s.cents = Money::add(s.cents, Money::toCents(row.at(1)));
     }
     QSet<QString> rooms;
     for (const QVariantList &row : readRows(connection, QStringLiteral("select KFBMBH from bm_sbkfb0")))
@@ -352,7 +381,7 @@ QStringList RegisterInvariants::checkStock(HisConnection &connection)
         for (const QVariantList &row : readRows(connection, sql)) {
             Stock &s = listed[text(row.at(0))];
             s.count += qint64(row.at(1).toDouble());
-            s.cents += Money::toCents(row.at(2));
+            s.cents = Money::add(s.cents, Money::toCents(row.at(2)));
         }
         QSet<QString> places(rooms);
         for (auto it = cards.cbegin(); it != cards.cend(); ++it)
@@ -482,7 +511,9 @@ QStringList RegisterInvariants::checkDepreciation(HisConnection &connection)
 QStringList RegisterInvariants::checkRecords(HisConnection &connection, const QList<qint64> &records)
 {
     const Scope scope{records};
-    QStringList violations;
+    QStringList violations = amountsInRange(connection, scope);
+    if (!violations.isEmpty())
+        return violations;
     violations << usingDepartments(connection, scope);
     violations << lastMoves(connection, scope);
     violations << depreciation(connection, scope);
@@ -535,7 +566,7 @@ QStringList RegisterInvariants::checkChangeLines(HisConnection &connection)
              QStringLiteral("select BDKS00, sum(SL0000), sum(ZJE000) from VW_SB_GDZCMX group by BDKS00"))) {
         Figures &f = lines[text(row.at(0))];
         f.quantity += Money::toCents(row.at(1));
-        f.cents += Money::toCents(row.at(2));
+        f.cents = Money::add(f.cents, Money::toCents(row.at(2)));
         total += Money::toCents(row.at(1));
     }
     QMap<QString, Figures> cards;
@@ -547,7 +578,7 @@ QStringList RegisterInvariants::checkChangeLines(HisConnection &connection)
         if (r.inStore || r.inUse) {
             Figures &f = cards[r.countsAt()];
             f.quantity += 100;
-            f.cents += r.valueCents;
+            f.cents = Money::add(f.cents, r.valueCents);
         }
     }
     QSet<QString> places;
@@ -606,7 +637,7 @@ struct Flow
     {
         for (int i = 0; i < 4; ++i) {
             quantity[i] += o.quantity[i];
-            cents[i] += o.cents[i];
+            cents[i] = Money::add(cents[i], o.cents[i]);
         }
     }
     QString at(int i) const { return QStringLiteral("%1 / %2").arg(money(quantity[i]), money(cents[i])); }
@@ -643,7 +674,7 @@ struct Counted
     void add(qint64 value)
     {
         quantity += 100;
-        cents += value;
+        cents = Money::add(cents, value);
     }
     QString text() const { return QStringLiteral("%1 / %2").arg(money(quantity), money(cents)); }
 };
@@ -853,7 +884,7 @@ void departmentLedger(HisConnection &db, const QString &period, const QString &f
             monthIn[0] = monthIn[1] = monthOut[0] = monthOut[1] = 0;
         } else if (name != QStringLiteral("本年累计")) {
             quantity += in[0] - out[0];
-            cents += in[1] - out[1];
+            cents = Money::add(cents, in[1] - out[1]);
             monthIn[0] += in[0];
             monthIn[1] += in[1];
             monthOut[0] += out[0];
@@ -1196,7 +1227,7 @@ QStringList RegisterInvariants::checkCategorySummary(HisConnection &connection)
     for (const Record &r : readRecords(connection))
         if (r.inRegister) {
             records += 100;
-            value += r.valueCents;
+            value = Money::add(value, r.valueCents);
         }
     if (quantity != records || cents != value)
         violations << QStringLiteral("the category summary closes at %1 units, %2; the register holds %3 "

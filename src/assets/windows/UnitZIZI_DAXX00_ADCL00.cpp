@@ -143,7 +143,7 @@ void TfrmZIZI_DAXX00_ADCL00::edZJLBMCChange()
     const QString life = delphiTrim(edSYNX01->text());
     const QString value = delphiTrim(edYZ0001->text());
     if (life.isEmpty() || value.isEmpty() || life == QLatin1String("0") || value == QLatin1String("0") ||
-        isBlank(edZJLBMC->currentText()))
+        isBlank(edZJLBMC->currentText()) || !Money::inRange(value.toDouble()))
         return;
     const QString split = AssetFormKit::priceSplitSwitch();
     double rate = 0;
@@ -181,6 +181,16 @@ void TfrmZIZI_DAXX00_ADCL00::BtnSaveClick()
         tell(QStringLiteral("警告"), QStringLiteral("非法数据!系统不允许使用年限为0!"), edSYNX01);
         return;
     }
+    ValueChangeRules::ValueChange change;
+    change.value = edYZ0001->text();
+    change.fiscal = edXBJE01->text();
+    change.science = edQTJFJE1->text();
+    change.other = edZCJE01->text();
+    if (const ValueChangeRules::AmountFault fault = ValueChangeRules::checkAmounts(change);
+        !fault.message.isEmpty()) {
+        tell(QStringLiteral("系统提示"), fault.message, findChild<QWidget *>(fault.field));
+        return;
+    }
     const qint64 value = Money::toCents(delphiTrim(edYZ0001->text()));
     if (life == delphiTrim(edSYNX00->text()).toDouble() &&
         value == Money::toCents(delphiTrim(edYZ0000->text()))) {
@@ -213,17 +223,12 @@ void TfrmZIZI_DAXX00_ADCL00::BtnSaveClick()
     if (redepreciate && !AskQuestion(QStringLiteral("重新折旧将调整资产原值且删除旧的折旧记录，是否继续？"),
                                      QStringLiteral("操作提示")))
         return;
-    ValueChangeRules::ValueChange change;
     change.record = edDAID00->text().toLongLong();
     change.kind = edZJLBMC->currentText();
     change.life = edSYNX01->text();
-    change.value = edYZ0001->text();
     change.monthlyRate = rate;
     change.reason = edBDYY00->text();
     change.remark = edBZ0000->text();
-    change.fiscal = edXBJE01->text();
-    change.science = edQTJFJE1->text();
-    change.other = edZCJE01->text();
     StoredProc proc;
     ValueChangeRules::setValueChangeParams(proc, change, redepreciate);
     if (!saveThrough(proc))

@@ -918,6 +918,18 @@ QVariantHash TfrmZIZI_DAXX00_EDIT00::registerParams()
 
 void TfrmZIZI_DAXX00_EDIT00::BtnSaveClick()
 {
+    QList<std::pair<QString, QString>> typed;
+    for (QLineEdit *edit : {edGRJ000, edAZFY00, edFJFY00, edXBJF00, edZCJF00, edQTJF00})
+        typed.append({edit->objectName(), edit->text()});
+    AssetRecordRules::AmountFault fault = AssetRecordRules::checkAmounts(typed);
+    if (fault.message.isEmpty())
+        fault = {edYZ0000->objectName(), AmountMessage(QStringLiteral("原值"), edYZ0000->text())};
+    if (!fault.message.isEmpty()) {
+        MessageDialogs::showMessage(QStringLiteral("系统提示"), fault.message, QMessageBox::Warning);
+        if (auto *field = findChild<QWidget *>(fault.field))
+            field->setFocus();
+        return;
+    }
     CheckFunds();
     takeLookupNumbers();
     fillGaps();

@@ -107,6 +107,11 @@ bool TfrmZIZI_DAXX00_FKFK00_EDIT::edFKJE00Exit()
 {
     if (AssetRecordRules::isBlank(edFKJE00->text()))
         edFKJE00->setText(QStringLiteral("0"));
+    if (const QString message = PaymentRules::amountFault(edFKJE00->text()); !message.isEmpty()) {
+        MessageDialogs::showMessage(QStringLiteral("系统提示"), message, QMessageBox::Information);
+        edFKJE00->setFocus();
+        return false;
+    }
     const qint64 amount = AssetRecordRules::cents(edFKJE00->text());
     if (amount > AssetRecordRules::cents(edWFKJE0->text())) {
         MessageDialogs::showMessage(QStringLiteral("系统提示"),

@@ -6,6 +6,7 @@
 #include "AssetNumbers.h"
 #include "AssetRecordRules.h"
 #include "CellLookup.h"
+#include "CheckRoutines.h"
 #include "DataGrid.h"
 #include "DbError.h"
 #include "HisPublic.h"
@@ -970,6 +971,13 @@ bool TfrmZIZI_DAXX00_INFO01::checkBeforeSave()
     for (const auto &list : lists)
         if (list.combo->findText(list.combo->currentText()) < 0)
             return stop(QStringLiteral("提示"), QString::fromUtf8(list.text), list.combo);
+    // the amounts typed, before the value they make up (which a price beyond the limit leaves empty)
+    QList<std::pair<QString, QString>> typed;
+    for (QLineEdit *edit : {edGRJ000, edAZFY00, edFJFY00, edQCZJ00, edJCZ000, edXBJF00, edZCJF00, edQTJF00})
+        typed.append({edit->objectName(), edit->text()});
+    if (const AssetRecordRules::AmountFault fault = AssetRecordRules::checkAmounts(typed);
+        !fault.message.isEmpty())
+        return stop(QStringLiteral("系统提示"), fault.message, findChild<QWidget *>(fault.field));
     bool ok = false;
     const double value = delphiTrim(edZCJE00->text()).toDouble(&ok);
     if (!ok)
@@ -978,6 +986,8 @@ bool TfrmZIZI_DAXX00_INFO01::checkBeforeSave()
     if (value < 0)
         return stop(QStringLiteral("系统提示"), QStringLiteral("原值不能是小于零的数值,请重新输入!"),
                     edZCJE00);
+    if (const QString message = AmountMessage(QStringLiteral("原值"), edZCJE00->text()); !message.isEmpty())
+        return stop(QStringLiteral("系统提示"), message, edZCJE00);
     // The rate again; a value of 0 leaves no rate to compute.
     edYZJL00->setText(QStringLiteral("0.00"));
     edYZJJE0->setText(QStringLiteral("0.00"));

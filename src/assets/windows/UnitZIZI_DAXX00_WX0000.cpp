@@ -469,6 +469,15 @@ void TfrmZIZI_DAXX00_ZLWX00::BtnSaveClick()
             edXFSJ00->setFocus();
         return;
     }
+    if (const RepairRules::CostFault cost = OperationCode() == QLatin1String("3")
+                                                ? RepairRules::CostFault()
+                                                : RepairRules::checkCosts(edZXJE00->text(), edWXJE00->text());
+        !cost.message.isEmpty()) {
+        MessageDialogs::showMessage(QStringLiteral("提示"), cost.message, QMessageBox::Information);
+        if (auto *field = findChild<QWidget *>(cost.field))
+            field->setFocus();
+        return;
+    }
     if (OperationCode() != QLatin1String("3") && !CheckGridNumbers())
         return;
     BtnSave->setEnabled(false);

@@ -1,6 +1,9 @@
 #include "StoredProc.h"
 
+#include "DbError.h"
+#include "EngineMessage.h"
 #include "HisConnection.h"
+#include "Money.h"
 #include "Query.h"
 #include "TextUtil.h"
 
@@ -46,7 +49,16 @@ ProcedureRegistry::Outcome ProcedureRegistry::call(const QString &name, HisConne
     ProcCall call{connection, params};
     // On the server a failed procedure leaves nothing of itself, and its statements share one
     // savepoint instead of one round trip more each.
-    connection.asOneStatement([&] { it.value()(call); });
+    try {
+        connection.asOneStatement([&] { it.value()(call); });
+    } catch (const Money::Overflow &) {
+        // a sum of amounts beyond 64-bit cents: the error a database raises, never a wrapped figure
+        throw DbError(
+            EngineMessage::worded(QStringLiteral("ORA-01426: numeric overflow"),
+                                  QStringLiteral("金额的合计超出了可以计算的范围，本次操作没有完成。"
+                                                 "请检查有无超出范围的金额，或与系统管理员联系。")),
+            QString(), DbError::Kind::Other);
+    }
     return Outcome{call.outputs, std::move(call.result)};
 }
 

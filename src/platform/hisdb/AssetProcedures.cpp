@@ -34,6 +34,7 @@ using namespace ProcedureKit;
 enum class Kind {
     Text,   // stored as passed (an empty text is NULL)
     Number, // a number (an empty text is NULL)
+    Amount, // an amount, kept as a column of fixed precision keeps it (ProcedureKit::amount)
 };
 
 struct RecordParam
@@ -52,17 +53,17 @@ const RecordParam kRecordParams[] = {
     {"AD_SBID00", "SBID00", Kind::Number, "资产名称"},   {"AS_SBMC00", "SBMC00", Kind::Text, "资产名称"},
     {"AS_JLDW00", "JLDW00", Kind::Text, "计量单位"},     {"AD_SYNX00", "SYNX00", Kind::Number, "使用年限"},
     {"AS_GG0000", "GG0000", Kind::Text, "规格"},         {"AS_XH0000", "XH0000", Kind::Text, "型号"},
-    {"AD_SL0000", "SL0000", Kind::Number, "数量"},       {"AD_DJ0000", "DJ0000", Kind::Number, "购入价"},
-    {"AD_FJFY00", "FJFY00", Kind::Number, "附加费用"},   {"AD_AZFY00", "AZFY00", Kind::Number, "安装费用"},
-    {"AD_YZ0000", "YZ0000", Kind::Number, "原值"},       {"AD_QCZJ00", "QCZJ00", Kind::Number, "期初折旧"},
+    {"AD_SL0000", "SL0000", Kind::Number, "数量"},       {"AD_DJ0000", "DJ0000", Kind::Amount, "购入价"},
+    {"AD_FJFY00", "FJFY00", Kind::Amount, "附加费用"},   {"AD_AZFY00", "AZFY00", Kind::Amount, "安装费用"},
+    {"AD_YZ0000", "YZ0000", Kind::Amount, "原值"},       {"AD_QCZJ00", "QCZJ00", Kind::Amount, "期初折旧"},
     {"AD_SHJSZJ", "SHJSZJ", Kind::Text, "是否计提"},     {"AD_YZJL00", "YZJL00", Kind::Number, "月折旧率"},
-    {"AD_LJZJ00", "LJZJ00", Kind::Number, "累计折旧"},   {"AD_JZ0000", "JZ0000", Kind::Number, "净值"},
+    {"AD_LJZJ00", "LJZJ00", Kind::Amount, "累计折旧"},   {"AD_JZ0000", "JZ0000", Kind::Amount, "净值"},
     {"AD_CJID00", "CJID00", Kind::Number, "生产厂家"},   {"AD_GHDWID", "GHDWID", Kind::Number, "供货单位"},
     {"AD_CFDD00", "CFDD00", Kind::Number, "存放地"},     {"AD_SSBM00", "SSBM00", Kind::Number, "使用部门"},
     {"AD_KSSYSL", "KSSYSL", Kind::Number, "使用科室数"}, {"AD_CGR000", "CGR000", Kind::Number, "采购员"},
     {"AD_YSR000", "YSR000", Kind::Number, "验收员"},     {"AD_BGR000", "BGR000", Kind::Number, "保管员"},
-    {"AD_XBJE00", "XBJE00", Kind::Number, "财政资金"},   {"AD_ZCJE00", "ZCJE00", Kind::Number, "其他资金"},
-    {"AD_QTJFJE", "QTJFJE", Kind::Number, "科教资金"},   {"AS_FJBZ00", "FJBZ00", Kind::Text, "附件标志"},
+    {"AD_XBJE00", "XBJE00", Kind::Amount, "财政资金"},   {"AD_ZCJE00", "ZCJE00", Kind::Amount, "其他资金"},
+    {"AD_QTJFJE", "QTJFJE", Kind::Amount, "科教资金"},   {"AS_FJBZ00", "FJBZ00", Kind::Text, "附件标志"},
     {"AS_CCBH00", "CCBH00", Kind::Text, "出厂编号"},     {"AS_CCRQ00", "CCRQ00", Kind::Text, "出厂日期"},
     {"AS_RKRQ00", "RKRQ00", Kind::Text, "入库日期"},     {"AS_RKSJ00", "RKSJ00", Kind::Text, "入库时间"},
     {"AS_CKRQ00", "CKRQ00", Kind::Text, "出库日期"},     {"AS_CKSJ00", "CKSJ00", Kind::Text, "出库时间"},
@@ -111,8 +112,10 @@ const char *const kLockedTexts[] = {"RZRQ00", "QYRQ00", "JDLB00", "ZLDJ00"};
 QVariant columnValue(const ProcCall &call, const RecordParam &p)
 {
     const QString name = QLatin1String(p.param);
-    if (p.kind == Kind::Number) {
-        const std::optional<double> value = number(call, name, QString::fromUtf8(p.what));
+    if (p.kind != Kind::Text) {
+        const std::optional<double> value = p.kind == Kind::Amount
+                                                ? amount(call, name, QString::fromUtf8(p.what))
+                                                : number(call, name, QString::fromUtf8(p.what));
         return value ? QVariant(*value) : QVariant();
     }
     const QString text = call.inText(name);
@@ -329,7 +332,7 @@ void spRecordRegister(ProcCall &call)
         }
         if (create || given(call, QStringLiteral("AD_JCZL00"))) {
             const double residual =
-                number(call, QStringLiteral("AD_JCZL00"), QStringLiteral("净残值")).value_or(0);
+                amount(call, QStringLiteral("AD_JCZL00"), QStringLiteral("净残值")).value_or(0);
             const QVariant assetValue = values.contains(QStringLiteral("YZ0000"))
                                             ? values.value(QStringLiteral("YZ0000"))
                                             : stored->value(QStringLiteral("YZ0000"));
@@ -458,7 +461,7 @@ void spDepartmentRegister(ProcCall &call)
             refuse(QStringLiteral("使用科室的百分比必须大于0且不超过100！"),
                    QStringLiteral("%1: AD_SYBFB0 %2").arg(proc).arg(share));
         const double amount =
-            number(call, QStringLiteral("AD_FTJE00"), QStringLiteral("分摊金额")).value_or(0);
+            ProcedureKit::amount(call, QStringLiteral("AD_FTJE00"), QStringLiteral("分摊金额")).value_or(0);
         const qint64 previous = wholeNumber(call, QStringLiteral("AD_YBMBH0"), QStringLiteral("原使用科室"));
 
         if (previous != 0)
@@ -544,9 +547,10 @@ void spAccessoryRegister(ProcCall &call)
             const double quantity =
                 number(call, QStringLiteral("AD_SL0000"), QStringLiteral("数量")).value_or(0);
             const double price =
-                number(call, QStringLiteral("AD_DJ0000"), QStringLiteral("单价")).value_or(0);
+                amount(call, QStringLiteral("AD_DJ0000"), QStringLiteral("单价")).value_or(0);
             const std::optional<double> catalogue =
                 number(call, QStringLiteral("AD_SBID00"), QStringLiteral("附件名称"));
+            checkAmount(quantity * price, QStringLiteral("ZJE000"), QStringLiteral("金额"));
             QVariantHash params{
                 {QStringLiteral("DAXXID"), record},
                 {QStringLiteral("XLH000"),
@@ -649,8 +653,8 @@ void spPaymentRegister(ProcCall &call)
         if (!supplier)
             refuse(QStringLiteral("该合同没有供货商，不能登记付款！"),
                    QStringLiteral("%1: AD_CJID00 is empty").arg(proc));
-        const qint64 amount =
-            Money::toCents(number(call, QStringLiteral("AD_FKJE00"), QStringLiteral("付款金额")).value_or(0));
+        const qint64 amount = Money::toCents(
+            ProcedureKit::amount(call, QStringLiteral("AD_FKJE00"), QStringLiteral("付款金额")).value_or(0));
         if (amount <= 0)
             refuse(QStringLiteral("付款金额必须大于零！"),
                    QStringLiteral("%1: AD_FKJE00 %2").arg(proc).arg(amount));
@@ -762,7 +766,7 @@ void spCardChange(ProcCall &call)
                               number(call, QLatin1String(param), QStringLiteral("入库明细")).value_or(0));
         if (given(call, QStringLiteral("AD_JCZL00"))) {
             const double residual =
-                number(call, QStringLiteral("AD_JCZL00"), QStringLiteral("净残值")).value_or(0);
+                amount(call, QStringLiteral("AD_JCZL00"), QStringLiteral("净残值")).value_or(0);
             const qint64 valueCents = Money::toCents(values.value(QStringLiteral("YZ0000")));
             const double percent =
                 valueCents == 0 ? 0.0 : double(Money::toCents(residual)) / double(valueCents) * 100;

@@ -63,6 +63,12 @@ QVariant numberOrNull(const ProcCall &call, const QString &name, const QString &
     return value ? QVariant(*value) : QVariant();
 }
 
+QVariant amountOrNull(const ProcCall &call, const QString &name, const QString &what)
+{
+    const std::optional<double> value = amount(call, name, what);
+    return value ? QVariant(*value) : QVariant();
+}
+
 // The code of a name in one of the name lists (ID0000, MC0000); refused when the list lacks it.
 QString codeOfName(HisConnection &db, const QString &list, const QString &name, const QString &what,
                    const QString &proc)
@@ -283,11 +289,11 @@ void spRepairRegister(ProcCall &call)
             {QStringLiteral("WXQK00"), call.inText(QStringLiteral("AS_WXQK00"))},
             {QStringLiteral("WXR000"), call.inText(QStringLiteral("AS_WXR000"))},
             {QStringLiteral("ZXJE00"),
-             numberOrNull(call, QStringLiteral("AD_ZXJE00"), QStringLiteral("自修金额"))},
+             amountOrNull(call, QStringLiteral("AD_ZXJE00"), QStringLiteral("自修金额"))},
             {QStringLiteral("ZXKS00"),
              numberOrNull(call, QStringLiteral("AD_ZXKS00"), QStringLiteral("自修科室"))},
             {QStringLiteral("WXJE00"),
-             numberOrNull(call, QStringLiteral("AD_WXJE00"), QStringLiteral("外修金额"))},
+             amountOrNull(call, QStringLiteral("AD_WXJE00"), QStringLiteral("外修金额"))},
             {QStringLiteral("WXDWID"),
              numberOrNull(call, QStringLiteral("AD_WXDWID"), QStringLiteral("外修厂家"))},
             {QStringLiteral("HXCS00"),
@@ -350,13 +356,15 @@ void spRepairPart(ProcCall &call)
         const std::optional<double> quantity =
             number(call, QStringLiteral("AD_SL0000"), QStringLiteral("配件[%1]的数量").arg(name));
         const std::optional<double> price =
-            number(call, QStringLiteral("AD_DJ0000"), QStringLiteral("配件[%1]的单价").arg(name));
+            amount(call, QStringLiteral("AD_DJ0000"), QStringLiteral("配件[%1]的单价").arg(name));
         if (quantity.value_or(0) <= 0)
             refuse(QStringLiteral("配件[%1]的数量必须大于零！").arg(name),
                    QStringLiteral("%1: AD_SL0000 of '%2' is %3").arg(proc, name).arg(quantity.value_or(0)));
         const qint64 card = wholeNumber(call, QStringLiteral("AD_DAXXID"), QStringLiteral("卡片"));
         const qint64 priceCents = Money::toCents(price.value_or(0));
         const long double exact = (long double)priceCents * (long double)*quantity;
+        checkAmount(double(exact / 100), QStringLiteral("ZJE000"),
+                    QStringLiteral("配件[%1]的金额").arg(name));
         const qint64 amount = qint64(std::floor(exact + 0.5L));
         QVariantHash values{
             {QStringLiteral("WXID00"), repair},
@@ -509,7 +517,7 @@ void valueChange(ProcCall &call, bool redepreciate)
             refuse(QStringLiteral("非法数据!系统不允许使用年限为0!"),
                    QStringLiteral("%1: AD_XGNX00 %2").arg(proc).arg(life));
         const qint64 value = Money::toCents(
-            number(call, QStringLiteral("AD_XYZ000"), QStringLiteral("变动后原值")).value_or(0));
+            amount(call, QStringLiteral("AD_XYZ000"), QStringLiteral("变动后原值")).value_or(0));
         if (value <= 0)
             refuse(QStringLiteral("变动后原值必须大于零！"),
                    QStringLiteral("%1: AD_XYZ000 %2 cents").arg(proc).arg(value));
@@ -519,11 +527,11 @@ void valueChange(ProcCall &call, bool redepreciate)
             refuse(QStringLiteral("系统无法计算出月折旧率的值,请核对您所输入的项目是否正确!"),
                    QStringLiteral("%1: AD_XYZJL0 %2").arg(proc).arg(rate));
         const qint64 fiscal =
-            Money::toCents(number(call, QStringLiteral("AD_CZZJ00"), QStringLiteral("财政")).value_or(0));
+            Money::toCents(amount(call, QStringLiteral("AD_CZZJ00"), QStringLiteral("财政")).value_or(0));
         const qint64 science = Money::toCents(
-            number(call, QStringLiteral("AD_KJXMZJ"), QStringLiteral("科教项目资金")).value_or(0));
+            amount(call, QStringLiteral("AD_KJXMZJ"), QStringLiteral("科教项目资金")).value_or(0));
         const qint64 other =
-            Money::toCents(number(call, QStringLiteral("AD_QTZJ00"), QStringLiteral("其他资金")).value_or(0));
+            Money::toCents(amount(call, QStringLiteral("AD_QTZJ00"), QStringLiteral("其他资金")).value_or(0));
         if (fiscal + science + other != value)
             refuse(QStringLiteral("操作失败! 原因:固定资产的 变动后原值<>其中：财政+科教项目资金+其他资金 !"),
                    QStringLiteral("%1: %2 + %3 + %4 cents != %5")
@@ -684,10 +692,10 @@ void spDisposal(ProcCall &call)
              numberOrNull(call, QStringLiteral("AD_JBR000"), QStringLiteral("经办人"))},
             {QStringLiteral("BFHYE0"),
              Money::fromCents(Money::toCents(
-                 number(call, QStringLiteral("AD_BFHYE0"), QStringLiteral("处置后余额")).value_or(0)))},
+                 amount(call, QStringLiteral("AD_BFHYE0"), QStringLiteral("处置后余额")).value_or(0)))},
             {QStringLiteral("HSJE00"),
              Money::fromCents(Money::toCents(
-                 number(call, QStringLiteral("AD_HSJE00"), QStringLiteral("回收金额")).value_or(0)))},
+                 amount(call, QStringLiteral("AD_HSJE00"), QStringLiteral("回收金额")).value_or(0)))},
             {QStringLiteral("CZY000"),
              wholeNumber(call, QStringLiteral("AD_CZY000"), QStringLiteral("操作员"))},
             {QStringLiteral("CZRQ00"), now.date},

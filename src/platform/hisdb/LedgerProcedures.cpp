@@ -149,18 +149,18 @@ struct Movement
     {
         if (quantity > 0 || (quantity == 0 && cents >= 0)) {
             inQuantity += quantity;
-            inCents += cents;
+            inCents = Money::add(inCents, cents);
         } else {
             outQuantity -= quantity;
-            outCents -= cents;
+            outCents = Money::add(outCents, -cents);
         }
     }
     void add(const Movement &other)
     {
         inQuantity += other.inQuantity;
-        inCents += other.inCents;
+        inCents = Money::add(inCents, other.inCents);
         outQuantity += other.outQuantity;
-        outCents += other.outCents;
+        outCents = Money::add(outCents, other.outCents);
     }
 };
 
@@ -251,7 +251,7 @@ std::vector<HisDbInternal::WorkLine> ledgerLines(HisConnection &db, const Ledger
         monthly.add(movement);
         yearToDate.add(movement);
         balanceQuantity += quantity;
-        balanceCents += cents;
+        balanceCents = Money::add(balanceCents, cents);
         const QString voucher = delphiTrim(changes.value(row, 2).toString());
         HisDbInternal::WorkLine line =
             ledgerLine(date,

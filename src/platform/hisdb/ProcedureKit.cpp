@@ -2,7 +2,10 @@
 
 #include "ProcedureKit.h"
 
+#include "DbError.h"
+#include "EngineMessage.h"
 #include "HisConnection.h"
+#include "Money.h"
 #include "OracleFunctions.h"
 #include "Query.h"
 #include "StoredProc.h"
@@ -64,6 +67,27 @@ std::optional<double> number(const ProcCall &call, const QString &name, const QS
 qint64 wholeNumber(const ProcCall &call, const QString &name, const QString &what)
 {
     return qint64(number(call, name, what).value_or(0));
+}
+
+std::optional<double> amount(const ProcCall &call, const QString &name, const QString &what)
+{
+    const std::optional<double> value = number(call, name, what);
+    if (value)
+        checkAmount(*value, name, what);
+    return value;
+}
+
+void checkAmount(double value, const QString &column, const QString &what)
+{
+    if (Money::inRange(value))
+        return;
+    throw DbError(EngineMessage::worded(
+                      QStringLiteral("ORA-01438: value larger than specified precision allowed for this "
+                                     "column (%1 = %2, NUMBER(12,2))")
+                          .arg(column, QString::number(value, 'g', 17)),
+                      QStringLiteral("%1超出范围：金额的绝对值不能大于%2，数据没有保存。")
+                          .arg(what, Money::limitText())),
+                  QString(), DbError::Kind::Constraint);
 }
 
 // --- statements ---------------------------------------------------------------------------------

@@ -36,6 +36,13 @@ QString trimmed(const ProcCall &call, const QString &name);
 // A number parameter; none when it is NULL or empty. A text that is no number is refused.
 std::optional<double> number(const ProcCall &call, const QString &name, const QString &what);
 qint64 wholeNumber(const ProcCall &call, const QString &name, const QString &what);
+// An amount parameter, as number() reads it; beyond the limit of amounts (Money::kLimitCents) it
+// raises the error a database column of twelve digits with two decimals raises (ORA-01438, a
+// DbError of Kind::Constraint naming the field and the limit), which leaves the caller's unit of
+// work to roll back: nothing is written.
+std::optional<double> amount(const ProcCall &call, const QString &name, const QString &what);
+// The same check of an amount a procedure works out (a line's quantity times its price).
+void checkAmount(double value, const QString &column, const QString &what);
 
 Query &prepare(Query &query, const QString &sql, const QVariantHash &params);
 std::optional<QVariantHash> firstRow(HisConnection &db, const QString &sql, const QVariantHash &params = {});

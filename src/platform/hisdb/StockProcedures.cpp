@@ -163,6 +163,12 @@ void checkReceiptLine(const Row &line, int lineNo, bool isAreaCategory)
         throw DbError(QStringLiteral("资产“%1”的数量必须是大于0的整数，不能审核！").arg(name));
     if (TextUtil::delphiTrim(text(line, "SBBH00")).isEmpty())
         throw DbError(QStringLiteral("资产“%1”没有资产编码，无法生成卡片号！").arg(name));
+    // the price and its funds become each record's value and funds
+    const std::pair<const char *, const char *> amounts[] = {
+        {"DJ0000", "单价"}, {"DJCZZJ", "财政资金"}, {"DJKJXM", "科教项目"}, {"DJQTZJ", "其他资金"}};
+    for (const auto &[column, what] : amounts)
+        ProcedureKit::checkAmount(number(line, column), QLatin1String(column),
+                                  QStringLiteral("资产“%1”的%2").arg(name, QString::fromUtf8(what)));
 }
 
 // SP_SB_RKDSHRZ: AS_RCKID0, AS_LRR000 (the user), AS_DLKS00 (the login store). Posts a receipt:

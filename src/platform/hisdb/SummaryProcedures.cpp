@@ -104,11 +104,11 @@ struct SummaryFigures
     {
         for (int i = 0; i < 4; ++i) {
             quantity[i] += o.quantity[i];
-            cents[i] += o.cents[i];
+            cents[i] = Money::add(cents[i], o.cents[i]);
         }
-        scrapCents += o.scrapCents;
-        returnCents += o.returnCents;
-        otherCents += o.otherCents;
+        scrapCents = Money::add(scrapCents, o.scrapCents);
+        returnCents = Money::add(returnCents, o.returnCents);
+        otherCents = Money::add(otherCents, o.otherCents);
     }
     // Nothing to show: no quantity and no amount in any of the four figures.
     bool empty() const
@@ -464,11 +464,11 @@ void runCrossTab(ProcCall &call, const CrossTabSpec &spec)
             row.resize(spec.columns + 1, 0);
             const auto column = columnOf.constFind(query.value(r, 1).toString());
             if (column != columnOf.cend()) {
-                row[*column] += cents;
-                total[*column] += cents;
+                row[*column] = Money::add(row[*column], cents);
+                total[*column] = Money::add(total[*column], cents);
             }
-            row[spec.columns] += cents; // the line total counts every category
-            total[spec.columns] += cents;
+            row[spec.columns] = Money::add(row[spec.columns], cents); // the line total counts every category
+            total[spec.columns] = Money::add(total[spec.columns], cents);
         }
         if (rows.empty()) {
             writeSummary(call, {});

@@ -1,6 +1,9 @@
 #include "Money.h"
 
+#include "NumberText.h"
 #include "TextUtil.h"
+
+#include <QRegularExpression>
 
 #include <charconv>
 #include <cmath>
@@ -35,12 +38,66 @@ qint64 roundShortestDecimal(double amount, int decimals)
 
 } // namespace
 
+Overflow::Overflow() : std::overflow_error("金额超出了可计算的范围（合计溢出）")
+{
+}
+
+qint64 add(qint64 a, qint64 b)
+{
+    qint64 sum = 0;
+    if (__builtin_add_overflow(a, b, &sum))
+        throw Overflow();
+    return sum;
+}
+
+QString limitText()
+{
+    return QStringLiteral("9,999,999,999.99");
+}
+
+bool inRange(double amount)
+{
+    // beyond the limit by far the rounding to the cent itself would not fit
+    return std::isfinite(amount) && std::fabs(amount) < 1e11 && std::abs(toCents(amount)) <= kLimitCents;
+}
+
+Typed readTyped(const QString &text, bool negativeAllowed)
+{
+    const QString typed = TextUtil::delphiTrim(text);
+    if (typed.isEmpty())
+        return {};
+    double value = 0;
+    if (!NumberText::tryStrToFloat(typed, &value)) {
+        // a number written right that no double holds (1e400) is beyond the limit too
+        static const QRegularExpression number(
+            QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
+        return {number.match(typed).hasMatch() ? Reading::OutOfRange : Reading::NotNumber, 0};
+    }
+    if (value < 0 && !negativeAllowed)
+        return {Reading::Negative, 0};
+    if (!inRange(value))
+        return {Reading::OutOfRange, 0};
+    // Within the limit a double keeps the decimal it was typed as: its shortest form shows whether
+    // that had more than two decimals.
+    char buffer[64];
+    const auto written =
+        std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::fixed);
+    const std::string_view digits(buffer, written.ptr - buffer);
+    const size_t point = digits.find('.');
+    if (point != std::string_view::npos && digits.size() - point - 1 > 2)
+        return {Reading::Decimals, 0};
+    return {Reading::Amount, toCents(value)};
+}
+
 qint64 toFixed(double amount, int decimals)
 {
     if (!std::isfinite(amount))
         return 0;
     decimals = qBound(0, decimals, 9);
     const double scaled = amount * kPowers[decimals];
+    // 2^63: the first magnitude that no 64-bit whole number holds
+    if (std::fabs(scaled) >= 9223372036854775808.0)
+        throw Overflow();
     // Far from a half the binary product rounds the same way as the decimal; near one (1.005 is
     // 1.00499999... in binary) the decimal the number reads as decides.
     // The margin grows with the amount, as the product's error does.
@@ -79,6 +136,11 @@ double round(double amount)
 
 bool same(const QVariant &a, const QVariant &b)
 {
+    // amounts far beyond the limit (typed, not yet refused) have no cents to compare
+    const double x = a.toDouble();
+    const double y = b.toDouble();
+    if (std::fabs(x) >= 1e15 || std::fabs(y) >= 1e15)
+        return x == y;
     return toCents(a) == toCents(b);
 }
 
@@ -86,7 +148,7 @@ qint64 sumCents(std::initializer_list<QVariant> amounts)
 {
     qint64 sum = 0;
     for (const QVariant &amount : amounts)
-        sum += toCents(amount);
+        sum = add(sum, toCents(amount));
     return sum;
 }
 

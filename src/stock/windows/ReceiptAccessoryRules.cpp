@@ -1,5 +1,6 @@
 #include "ReceiptAccessoryRules.h"
 
+#include "CheckRoutines.h"
 #include "Money.h"
 #include "Query.h"
 #include "TextUtil.h"
@@ -136,7 +137,9 @@ QVariant ReceiptAccessory::amountOf(const QVariant &quantity, const QVariant &pr
 {
     if (blank(quantity) || blank(price))
         return QVariant();
-    return Money::round(quantity.toDouble() * price.toDouble());
+    // a product beyond the limit stays as it is, for the row check to refuse by name
+    const double product = quantity.toDouble() * price.toDouble();
+    return Money::inRange(product) ? Money::round(product) : product;
 }
 
 QStringList ReceiptAccessory::checkedFields()
@@ -153,6 +156,13 @@ ReceiptAccessory::RowFault ReceiptAccessory::checkRow(const QVariantHash &row)
     for (const auto &[field, label] : required) {
         if (blank(row.value(QLatin1String(field))))
             return {QLatin1String(field), QString::fromUtf8(label) + QStringLiteral("不能为空!")};
+    }
+    const std::pair<const char *, const char *> amounts[] = {{"DJ0000", "单价"}, {"ZJE000", "金额"}};
+    for (const auto &[field, label] : amounts) {
+        const QString message =
+            AmountMessage(QString::fromUtf8(label), Field::valueText(row.value(QLatin1String(field))), true);
+        if (!message.isEmpty())
+            return {QLatin1String(field), message};
     }
     return {};
 }

@@ -1,5 +1,6 @@
 #include "ReceiptEntryRules.h"
 
+#include "CheckRoutines.h"
 #include "HisPublic.h"
 #include "Money.h"
 #include "Query.h"
@@ -118,7 +119,9 @@ void ReceiptEntry::setLineStatements(UpdateSql &updateSql)
 
 double ReceiptEntry::amountOf(const QVariant &quantity, const QVariant &price)
 {
-    return Money::round(quantity.toDouble() * price.toDouble());
+    // a product beyond the limit stays as it is, for the line check to refuse by name
+    const double product = quantity.toDouble() * price.toDouble();
+    return Money::inRange(product) ? Money::round(product) : product;
 }
 
 QVariant ReceiptEntry::lineAmount(const QVariant &quantity, const QVariant &price, bool zeroPriceAllowed,
@@ -159,8 +162,27 @@ ReceiptEntry::LineFault ReceiptEntry::checkLine(const QVariantHash &line, const 
         const QVariant v = value(field);
         if (QLatin1String(field) == QLatin1String("SL0000") && !blank(v) && v.toDouble() == 0)
             return {QLatin1String(field), QStringLiteral("数量不能为零或为空!")};
+        if (QLatin1String(field) == QLatin1String("SL0000") && v.toDouble() < 0)
+            return {QLatin1String(field), QStringLiteral("数量不能小于零!")};
+        // a price the receipt does not take leaves the line without an amount: say why first
+        if (QLatin1String(field) == QLatin1String("DJ0000") ||
+            QLatin1String(field) == QLatin1String("ZJE000")) {
+            const QString message = AmountMessage(QString::fromUtf8(label), Field::valueText(v));
+            if (!message.isEmpty())
+                return {QLatin1String(field), message};
+        }
         if (blank(v))
             return {QLatin1String(field), QString::fromUtf8(label) + QStringLiteral("不能为空!")};
+    }
+    if (rules.priceSplit) {
+        const std::pair<const char *, const char *> funds[] = {
+            {"DJCZZJ", "财政资金"}, {"DJKJXM", "科教项目"}, {"DJQTZJ", "其他资金"}};
+        for (const auto &[field, label] : funds) {
+            const QString message =
+                AmountMessage(QString::fromUtf8(label), Field::valueText(value(field)), true);
+            if (!message.isEmpty())
+                return {QLatin1String(field), message};
+        }
     }
     if (rules.priceSplit &&
         !fundsMatchPrice(value("DJ0000"), value("DJCZZJ"), value("DJKJXM"), value("DJQTZJ")))

@@ -1,5 +1,6 @@
 #include "StocktakeRules.h"
 
+#include "CheckRoutines.h"
 #include "FileLookup.h"
 #include "Gbk.h"
 #include "IniFile.h"
@@ -152,7 +153,14 @@ BoundStatement summaryFileLines(RegisterConditions conditions)
 
 double bookAmount(const QVariant &unitValue, const QVariant &quantityValue)
 {
-    return Money::fromCents(Money::toCents(Money::toCents(unitValue) * quantity(quantityValue) / 100.0));
+    // a product beyond the limit stays as it is, for the line check to refuse by name
+    const double product = double(Money::toCents(unitValue)) * quantity(quantityValue) / 100.0;
+    return Money::inRange(product) ? Money::fromCents(Money::toCents(product)) : product;
+}
+
+QString countedAmountFault(const QVariant &countedAmount)
+{
+    return AmountMessage(QStringLiteral("实际金额"), Field::valueText(countedAmount));
 }
 
 LineValues recompute(const LineValues &line, bool surplus)
@@ -168,13 +176,19 @@ LineValues recompute(const LineValues &line, bool surplus)
     const double counted = quantity(line.countedQuantity);
     out.diffQuantity = quantity(counted - quantity(line.bookQuantity));
     if (surplus) {
-        out.diffAmount = blank(line.countedAmount)
+        out.diffAmount = blank(line.countedAmount) || !Money::inRange(line.countedAmount.toDouble())
                              ? QVariant()
                              : QVariant(Money::fromCents(Money::toCents(line.countedAmount) -
                                                          Money::toCents(line.bookAmount)));
         return out;
     }
-    const qint64 countedCents = Money::toCents(bookAmount(line.unitValue, counted));
+    const double countedAmount = bookAmount(line.unitValue, counted);
+    if (!Money::inRange(countedAmount)) {
+        out.countedAmount = countedAmount;
+        out.diffAmount = QVariant();
+        return out;
+    }
+    const qint64 countedCents = Money::toCents(countedAmount);
     out.countedAmount = Money::fromCents(countedCents);
     out.diffAmount = Money::fromCents(countedCents - Money::toCents(line.bookAmount));
     return out;

@@ -71,8 +71,12 @@ struct LineValues
 // A surplus line: its counted amount is typed; the differences follow quantity and amount in
 // either order of typing. An empty counted quantity empties what follows from it.
 LineValues recompute(const LineValues &line, bool surplus);
-// Book (and first counted) amount of a register row: unit value x quantity in cents.
+// Book (and first counted) amount of a register row: unit value x quantity in cents. A product
+// beyond the limit of amounts is left as it is (and recompute then leaves the difference empty),
+// for countedAmountFault to refuse.
 double bookAmount(const QVariant &unitValue, const QVariant &quantity);
+// Why a line's counted amount (实际金额) is no amount the system takes; empty when it is one.
+QString countedAmountFault(const QVariant &countedAmount);
 
 // The snapshot: appends one line per register row to the lines (in insert state each).
 void appendRegisterRows(Query &lines, Query &registerRows, qint64 stocktakeId);

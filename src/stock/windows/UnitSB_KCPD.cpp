@@ -378,6 +378,14 @@ bool TfrmSB_KCPD::CheckLines()
             DbgEhZSB->setCurrentCell(DbgEhZSB->gridModel()->rowOf(row), column);
             return false;
         }
+        if (const QString fault =
+                Stocktake::countedAmountFault(q.value(row, q.fieldIndex(QStringLiteral("SJJE00"))));
+            !fault.isEmpty()) {
+            ShowWarning(fault);
+            DbgEhZSB->setCurrentCell(DbgEhZSB->gridModel()->rowOf(row),
+                                     DbgEhZSB->columnIndexByField(QStringLiteral("SJJE00")));
+            return false;
+        }
     }
     return true;
 }

@@ -80,6 +80,7 @@ private slots:
     void inputChecks_data();
     void inputChecks();
     void windowRoad();
+    void priceBeyondTheLimitIsRefusedByName();
     void cardWithoutAFactoryDateChangesOnItsDefaults();
     void custodianPickedForACardInUseOrInStore_data();
     void custodianPickedForACardInUseOrInStore();
@@ -290,6 +291,32 @@ void TestCardChange::inputChecks_data()
                                      << "100"
                                      << "1.2.3"
                                      << "非法数据，请输入数值型数据！";
+    // amounts beyond the limit, below zero or with more than two decimals, each with its reason
+    QTest::newRow("value 1e20") << 0 << "心内科"
+                                << "平均年限法"
+                                << "1e20"
+                                << "100"
+                                << "原值超出范围：金额的绝对值不能大于9,999,999,999.99，请重新输入！";
+    QTest::newRow("a 21-digit price") << 0 << "心内科"
+                                      << "平均年限法"
+                                      << "100"
+                                      << "100000000000000000000"
+                                      << "购入价超出范围：金额的绝对值不能大于9,999,999,999.99，请重新输入！";
+    QTest::newRow("price with three decimals") << 0 << "心内科"
+                                               << "平均年限法"
+                                               << "100"
+                                               << "1.005"
+                                               << "购入价最多只能有两位小数，请重新输入！";
+    QTest::newRow("pasted negative price") << 0 << "心内科"
+                                           << "平均年限法"
+                                           << "100"
+                                           << "-5"
+                                           << "购入价不能小于零，请重新输入！";
+    QTest::newRow("the largest value") << 0 << "心内科"
+                                       << "平均年限法"
+                                       << "9999999999.99"
+                                       << "9999999999.99"
+                                       << "";
     QTest::newRow("all well") << 0 << "心内科"
                               << "平均年限法"
                               << "100"
@@ -319,35 +346,40 @@ void TestCardChange::inputChecks()
     in.numbers = {{QStringLiteral("edAZFY00"), QStringLiteral("0")}, {QStringLiteral("edGRJ000"), price}};
     const CardChange::Refusal refusal = CardChange::check(in);
     QCOMPARE(refusal.message, message);
-    if (price == QLatin1String("1.2.3"))
+    if (price == QLatin1String("1.2.3") || message.startsWith(QStringLiteral("购入价")))
         QCOMPARE(refusal.field, QStringLiteral("edGRJ000"));
 }
 
-void TestCardChange::windowRoad()
+namespace {
+
+// The window with the first record picked as the old card and every required field filled, as the
+// user fills them: 更 换 is enabled.
+Tfrm_SBGL_ghkp *readyWindow(Fixture &f)
 {
-    Fixture f;
     auto *window = new Tfrm_SBGL_ghkp;
     window->setAttribute(Qt::WA_DeleteOnClose);
-    QPointer<Tfrm_SBGL_ghkp> guard(window);
     f.setWindow(window);
     window->show();
-    QVERIFY(!window->BtnConfirm->isEnabled());
+    if (window->BtnConfirm->isEnabled())
+        return nullptr;
     const qint64 old = f.ids.first();
     const QString oldCard = f.AssetFixture::column(old, QStringLiteral("DAH000"));
     f.choose("edGHZCDM", {oldCard, QStringLiteral("心电监护仪"), QStringLiteral("BSM-2301"),
                           QStringLiteral("A型"), QStringLiteral("12000"), QString::number(old)});
     window->PickOldCard();
-    QCOMPARE(window->OldRecordId(), old);
-    QCOMPARE(window->edSBMC00->text(), QStringLiteral("心电监护仪"));
-    QCOMPARE(window->edSFJT00->currentText(), QStringLiteral("否")); // as picked
-    window->edSFJT00->setCurrentText(QStringLiteral("是"));          // it goes on depreciating
-    QCOMPARE(window->edLJZJ00->text(), QStringLiteral("1200"));      // kept, not reset
-    QCOMPARE(window->edBMMC00->text(), QStringLiteral("心内科"));
+    if (window->OldRecordId() != old || window->edSBMC00->text() != QStringLiteral("心电监护仪") ||
+        window->edSFJT00->currentText() != QStringLiteral("否")) // as picked
+        return nullptr;
+    window->edSFJT00->setCurrentText(QStringLiteral("是"));   // it goes on depreciating
+    if (window->edLJZJ00->text() != QStringLiteral("1200") || // kept, not reset
+        window->edBMMC00->text() != QStringLiteral("心内科"))
+        return nullptr;
     // "更 换" waits for the card number and the required fields
-    QVERIFY(!window->BtnConfirm->isEnabled());
+    if (window->BtnConfirm->isEnabled())
+        return nullptr;
     QTest::mouseClick(window->SpeedButton1, Qt::LeftButton);
-    QVERIFY(!window->edDAH000->text().isEmpty());
-    QCOMPARE(window->edDABH00->text(), window->edDAH000->text());
+    if (window->edDAH000->text().isEmpty() || window->edDABH00->text() != window->edDAH000->text())
+        return nullptr;
     window->edFPH000->setText(QStringLiteral("FP-1"));
     window->edCCRQ00->setDate(QDate(2000, 1, 1));
     window->edJGR000->setText(QStringLiteral("李采购"));
@@ -357,7 +389,18 @@ void TestCardChange::windowRoad()
     window->edJCZ000->setText(QStringLiteral("600"));
     window->RecalcValues();
     window->UpdateConfirmButton();
-    QVERIFY(window->BtnConfirm->isEnabled());
+    return window->BtnConfirm->isEnabled() ? window : nullptr;
+}
+
+} // namespace
+
+void TestCardChange::windowRoad()
+{
+    Fixture f;
+    Tfrm_SBGL_ghkp *window = readyWindow(f);
+    QVERIFY(window);
+    QPointer<Tfrm_SBGL_ghkp> guard(window);
+    const QString oldCard = f.AssetFixture::column(f.ids.first(), QStringLiteral("DAH000"));
     const QString card = window->edDAH000->text();
     f.no(); // no next card: the window closes
     QTest::mouseClick(window->BtnConfirm, Qt::LeftButton);
@@ -377,6 +420,44 @@ void TestCardChange::windowRoad()
     QCOMPARE(f.AssetFixture::column(id, QStringLiteral("LJZJ00")), QStringLiteral("1200"));
     QCOMPARE(f.AssetFixture::column(id, QStringLiteral("FPH000")), QStringLiteral("FP-1"));
     QCOMPARE(f.AssetFixture::column(id, QStringLiteral("SHJSZJ")), QStringLiteral("1")); // still depreciated
+}
+
+// A price typed beyond the limit of amounts (twenty-one digits, 1e20) is refused by name before
+// anything is written; so is one with a third decimal.
+void TestCardChange::priceBeyondTheLimitIsRefusedByName()
+{
+    Fixture f;
+    const int before = f.recordCount();
+    // the fixture's record is put in use by hand: the register's rules stand as they did
+    const QStringList violations = RegisterInvariants::check(f.db());
+    Tfrm_SBGL_ghkp *window = readyWindow(f);
+    QVERIFY(window);
+    QPointer<Tfrm_SBGL_ghkp> guard(window);
+    const struct
+    {
+        const char *typed;
+        const char *message;
+    } cases[] = {
+        {"100000000000000000000", "购入价超出范围：金额的绝对值不能大于9,999,999,999.99，请重新输入！"},
+        {"1000000000000000.01", "购入价超出范围：金额的绝对值不能大于9,999,999,999.99，请重新输入！"},
+        {"12000.005", "购入价最多只能有两位小数，请重新输入！"}};
+    for (const auto &c : cases) {
+        window->edGRJ000->setFocus();
+        window->edGRJ000->selectAll();
+        QTest::keyClick(window->edGRJ000, Qt::Key_Backspace);
+        QTest::keyClicks(window->edGRJ000, QLatin1String(c.typed));
+        QCOMPARE(window->edGRJ000->text(), QLatin1String(c.typed));
+        QTest::keyClick(window->edGRJ000, Qt::Key_Tab); // leaving it works the values out again
+        f.ok();
+        QTest::mouseClick(window->BtnConfirm, Qt::LeftButton);
+        QCOMPARE(f.pending(), 0);
+        QCOMPARE(f.lastText(), QString::fromUtf8(c.message));
+        QCOMPARE(window->focusWidget(), window->edGRJ000);
+        QVERIFY(!guard.isNull());
+        QCOMPARE(f.recordCount(), before);
+    }
+    QCOMPARE(RegisterInvariants::check(f.db()), violations);
+    window->close();
 }
 
 // A card in use since before today and without a factory date: the old card picked by typing its

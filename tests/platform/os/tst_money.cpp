@@ -16,6 +16,9 @@ private slots:
     void fromTexts();
     void fourDecimals();
     void comparesAndSums();
+    void typedAmounts_data();
+    void typedAmounts();
+    void overflowIsAnError();
 };
 
 void TestMoney::toCents_data()
@@ -76,6 +79,59 @@ void TestMoney::comparesAndSums()
     QVERIFY(!Money::same(0.3, 0.31));
     QCOMPARE(Money::sumCents({0.1, 0.2, QVariant()}), Money::toCents(0.3));
     QCOMPARE(Money::sumCents({60, 30, 9}), qint64(9900));
+}
+
+void TestMoney::typedAmounts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("negativeAllowed");
+    QTest::addColumn<int>("reading");
+    QTest::addColumn<qint64>("cents");
+    using R = Money::Reading;
+    QTest::newRow("blank") << " " << false << int(R::Blank) << qint64(0);
+    QTest::newRow("an amount") << "12000.5" << false << int(R::Amount) << qint64(1200050);
+    QTest::newRow("the limit") << "9999999999.99" << false << int(R::Amount) << Money::kLimitCents;
+    QTest::newRow("the limit, negative") << "-9999999999.99" << true << int(R::Amount) << -Money::kLimitCents;
+    QTest::newRow("a cent beyond") << "10000000000" << false << int(R::OutOfRange) << qint64(0);
+    QTest::newRow("written with an exponent") << "1e20" << false << int(R::OutOfRange) << qint64(0);
+    QTest::newRow("twenty-one digits") << "100000000000000000000" << false << int(R::OutOfRange) << qint64(0);
+    // no double holds it: beyond the limit, not "no number"
+    QTest::newRow("beyond a double") << "1e400" << false << int(R::OutOfRange) << qint64(0);
+    // a double would read it as 1000000000000000 without the cent
+    QTest::newRow("a cent a double loses")
+        << "1000000000000000.01" << false << int(R::OutOfRange) << qint64(0);
+    QTest::newRow("three decimals") << "1.005" << false << int(R::Decimals) << qint64(0);
+    QTest::newRow("trailing zeros are no decimals") << "12.500" << false << int(R::Amount) << qint64(1250);
+    QTest::newRow("negative") << "-100" << false << int(R::Negative) << qint64(0);
+    QTest::newRow("negative where taken") << "-100" << true << int(R::Amount) << qint64(-10000);
+    QTest::newRow("no number") << "1.2.3" << false << int(R::NotNumber) << qint64(0);
+}
+
+void TestMoney::typedAmounts()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, negativeAllowed);
+    QFETCH(int, reading);
+    QFETCH(qint64, cents);
+    const Money::Typed typed = Money::readTyped(text, negativeAllowed);
+    QCOMPARE(int(typed.reading), reading);
+    QCOMPARE(typed.cents, cents);
+}
+
+void TestMoney::overflowIsAnError()
+{
+    // the sum of nine million amounts at the limit still fits
+    QCOMPARE(Money::add(Money::kLimitCents * 9'000'000, Money::kLimitCents), Money::kLimitCents * 9'000'001);
+    QVERIFY_THROWS_EXCEPTION(Money::Overflow,
+                             Money::add(std::numeric_limits<qint64>::max(), Money::kLimitCents));
+    QVERIFY_THROWS_EXCEPTION(Money::Overflow, Money::add(std::numeric_limits<qint64>::min(), -1));
+    // an amount whose cents no 64-bit number holds: an error, never a wrapped figure
+    QVERIFY_THROWS_EXCEPTION(Money::Overflow, Money::toCents(1e20));
+    QVERIFY_THROWS_EXCEPTION(Money::Overflow, Money::toCents(QVariant(QStringLiteral("-1e20"))));
+    QVERIFY_THROWS_EXCEPTION(Money::Overflow, Money::sumCents({9e16, 9e16})); // each fits, the sum does not
+    QVERIFY(!Money::inRange(1e20));
+    QVERIFY(!Money::inRange(std::numeric_limits<double>::infinity()));
+    QVERIFY(Money::inRange(-9999999999.99));
 }
 
 QTEST_APPLESS_MAIN(TestMoney)

@@ -68,6 +68,8 @@ private slots:
     void newReceiptThroughTheWindow();
     void lineChecks_data();
     void lineChecks();
+    void priceTypedBeyondTheLimit_data();
+    void priceTypedBeyondTheLimit();
     void lineLimit();
     void keeperRule_data();
     void keeperRule();
@@ -241,6 +243,35 @@ void TestReceiptEntry::checkLineRules_data()
     QTest::newRow("zero price, not allowed")
         << completeLine({{"DJ0000", 0}, {"ZJE000", QVariant()}}) << false << false << "ZJE000"
         << "金额不能为空!";
+    // amounts beyond the limit, below zero or with more than two decimals, each with its own reason
+    // (the amount as the window works it out from quantity and price)
+    const QString beyond = QStringLiteral("超出范围：金额的绝对值不能大于9,999,999,999.99，请重新输入！");
+    const auto priced = [](const QVariant &quantity, const QVariant &price) {
+        return completeLine({{"SL0000", quantity},
+                             {"DJ0000", price},
+                             {"ZJE000", ReceiptEntry::lineAmount(quantity, price, false, QVariant())}});
+    };
+    QTest::newRow("price 1e20") << priced(1, 1e20) << false << false << "DJ0000"
+                                << "单价" + beyond;
+    QTest::newRow("a 21-digit price typed")
+        << priced(1, "100000000000000000000") << false << false << "DJ0000"
+        << "单价" + beyond;
+    QTest::newRow("a price whose cent a double loses")
+        << priced(1, 1000000000000000.01) << false << false << "DJ0000"
+        << "单价" + beyond;
+    QTest::newRow("the largest price") << priced(1, 9999999999.99) << false << false << ""
+                                       << "";
+    QTest::newRow("an amount beyond the limit") << priced(5, 9000000000.0) << false << false << "ZJE000"
+                                                << "金额" + beyond;
+    QTest::newRow("negative price") << priced(1, -100) << false << false << "DJ0000"
+                                    << "单价不能小于零，请重新输入！";
+    QTest::newRow("negative quantity") << priced(-5, 100) << false << false << "SL0000"
+                                       << "数量不能小于零!";
+    QTest::newRow("three decimals") << priced(1, "12.345") << false << false << "DJ0000"
+                                    << "单价最多只能有两位小数，请重新输入！";
+    QTest::newRow("a fund beyond the limit")
+        << completeLine({{"DJCZZJ", 1e20}, {"DJKJXM", "0"}, {"DJQTZJ", "0"}}) << true << false << "DJCZZJ"
+        << "财政资金" + beyond;
     QTest::newRow("funds add up") << completeLine(funds60_30_10) << true << false << ""
                                   << "";
     QTest::newRow("funds in cents") << completeLine({{"DJ0000", "0.3"}, {"DJCZZJ", "0.1"}, {"DJKJXM", "0.2"}})
@@ -524,6 +555,35 @@ void TestReceiptEntry::lineChecks()
         QCOMPARE(m_window->Mode(), 1);
         QCOMPARE(value("select count(*) from SB_RCK000").toInt(), 0);
     }
+}
+
+void TestReceiptEntry::priceTypedBeyondTheLimit_data()
+{
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("message");
+    const QString beyond = QStringLiteral("单价超出范围：金额的绝对值不能大于9,999,999,999.99，请重新输入！");
+    QTest::newRow("twenty-one digits") << "100000000000000000000" << beyond;
+    QTest::newRow("a cent a double loses") << "1000000000000000.01" << beyond;
+    QTest::newRow("three decimals") << "12.345"
+                                    << "单价最多只能有两位小数，请重新输入！";
+}
+
+// The price typed into the line's cell: refused by name and limit, nothing saved.
+void TestReceiptEntry::priceTypedBeyondTheLimit()
+{
+    QFETCH(QString, price);
+    QFETCH(QString, message);
+    open();
+    beginReceipt();
+    chooseAsset(0);
+    m_ui.typeCell(0, "SL0000", QStringLiteral("1"));
+    m_ui.typeCell(0, "DJ0000", price);
+    m_boxes->ok();
+    m_ui.click("BtnSave");
+    QCOMPARE(m_boxes->lastText(), message);
+    QCOMPARE(m_ui.grid()->currentColumn(), m_ui.column("DJ0000"));
+    QCOMPARE(m_window->Mode(), 1);
+    QCOMPARE(value("select count(*) from SB_RCK000").toInt(), 0);
 }
 
 void TestReceiptEntry::lineLimit()

@@ -127,6 +127,12 @@ void TestStocktake::countedLineArithmetic_data()
         << true << QVariantList{0.0, 0.0, 0.0, 2, none} << QVariantList{none, 2.0, none};
     QTest::newRow("surplus amount then quantity")
         << true << QVariantList{0.0, 0.0, 0.0, 2, 800.0} << QVariantList{800.0, 2.0, 800.0};
+    // beyond the limit of amounts the counted amount stays as worked out, for the line check to
+    // refuse, and no difference is worked out from it
+    QTest::newRow("a count beyond the limit") << false << QVariantList{12000.0, 1, 12000.0, 10000000, 12000.0}
+                                              << QVariantList{120000000000.0, 9999999.0, none};
+    QTest::newRow("a surplus amount beyond the limit")
+        << true << QVariantList{0.0, 0.0, 0.0, 1, 100000000000.0} << QVariantList{100000000000.0, 1.0, none};
 }
 
 void TestStocktake::countedLineArithmetic()
@@ -301,6 +307,14 @@ void TestStocktake::lineChecks()
     QVERIFY(!f.nextLine());
     QCOMPARE(f.lastText(), QStringLiteral("实际金额不能为空!"));
     QCOMPARE(f.grid()->currentColumn(), f.column("SJJE00"));
+    // so does one beyond the limit of amounts, typed, by name
+    f.typeCell(2, "SJJE00", QStringLiteral("100000000000"), false);
+    f.ok();
+    QVERIFY(!f.nextLine());
+    QCOMPARE(f.lastText(),
+             QStringLiteral("实际金额超出范围：金额的绝对值不能大于9,999,999,999.99，请重新输入！"));
+    QCOMPARE(f.grid()->currentColumn(), f.column("SJJE00"));
+    QCOMPARE(Stocktake::countedAmountFault(QStringLiteral("9999999999.99")), QString());
     // a trailing line with only its number is dropped on save
     f.typeCount(2, "SJJE00", 800);
     QVERIFY(f.nextLine());
