@@ -5,6 +5,7 @@
 #include "StoredProc.h"
 #include "SysLogin.h"
 #include "TextUtil.h"
+#include "OracleFunctions.h"
 
 #include <QDateTime>
 
@@ -36,7 +37,7 @@ qint64 AttachmentRules::amountCents(const QString &quantity, const QString &pric
 
 void AttachmentRules::setProcParams(StoredProc &proc, const Line &line)
 {
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = OracleFunctions::serverNow();
     proc.setStoredProcName(QStringLiteral("SP_SB_DAXX00_FJREG0"));
     proc.clearParams();
     proc.setParam(QStringLiteral("ad_DAFJID"), line.line);

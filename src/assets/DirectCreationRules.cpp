@@ -14,6 +14,7 @@
 #include "SysLogin.h"
 #include "TextUtil.h"
 #include "UnitOfWork.h"
+#include "OracleFunctions.h"
 
 #include <QDateTime>
 
@@ -57,12 +58,12 @@ void setRecordProcParams(StoredProc &proc, const QVariantHash &params)
 
 QString nowDate()
 {
-    return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd"));
+    return OracleFunctions::serverNow().toString(QStringLiteral("yyyyMMdd"));
 }
 
 QString nowTime()
 {
-    return QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss"));
+    return OracleFunctions::serverNow().toString(QStringLiteral("HH:mm:ss"));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "SysLogin.h"
 #include "TextUtil.h"
 #include "UnitOfWork.h"
+#include "OracleFunctions.h"
 
 #include <QDateTime>
 
@@ -89,7 +90,7 @@ QString SuspensionRules::refreshState(qint64 record, const QString &today)
 
 void SuspensionRules::setPeriodParams(StoredProc &proc, const Period &period)
 {
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = OracleFunctions::serverNow();
     proc.setStoredProcName(QStringLiteral("SP_SB_DAXX00_TYQK00"));
     proc.clearParams();
     proc.setParam(QStringLiteral("ad_TYID00"), period.period);

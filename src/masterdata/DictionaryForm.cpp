@@ -12,6 +12,7 @@
 #include "SysLogin.h"
 #include "TextUtil.h"
 #include "UnitPrintGrid.h"
+#include "OracleFunctions.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -406,7 +407,7 @@ void DictionaryForm::PrintList()
     PrintGrid(DBGridEh1, windowTitle(), QStringLiteral(" "),
               QStringLiteral("审核人:_________    制表人: ") + LoginState.CurUserName +
                   QStringLiteral("   制表时间:") +
-                  QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")),
+                  OracleFunctions::serverNow().date().toString(QStringLiteral("yyyy-MM-dd")),
               QString());
 }
 

@@ -14,6 +14,7 @@
 #include "TextUtil.h"
 #include "UnitDB.h"
 #include "UnitPrintGrid.h"
+#include "OracleFunctions.h"
 
 #include <QDate>
 #include <QLineEdit>
@@ -397,6 +398,6 @@ void TfrmZIZI_ZCPM00_YLZD00::PrintList()
     PrintGrid(DBGridEh1, QStringLiteral("资产品名字典表"),
               QStringLiteral("制表人:") + LoginState.CurUserName + QStringLiteral("         "),
               QStringLiteral("                             制表时间:") +
-                  QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")),
+                  OracleFunctions::serverNow().date().toString(QStringLiteral("yyyy-MM-dd")),
               QString());
 }

@@ -3,6 +3,7 @@
 #include "SysLogin.h"
 #include "SysUserParams.h"
 #include "UnitPrintGrid.h"
+#include "OracleFunctions.h"
 
 QString GridSignatureFooter(const QString &userName, const QDate &date)
 {
@@ -14,6 +15,6 @@ QString GridSignatureFooter(const QString &userName, const QDate &date)
 
 void PrintGridSigned(const DataGrid *grid, const QString &title, const QString &subtitle)
 {
-    PrintGrid(grid, title, subtitle, GridSignatureFooter(LoginState.CurUserName, QDate::currentDate()),
-              QString());
+    PrintGrid(grid, title, subtitle,
+              GridSignatureFooter(LoginState.CurUserName, OracleFunctions::serverNow().date()), QString());
 }

@@ -6,26 +6,13 @@
 
 #include "Money.h"
 #include "OracleFunctions.h"
+#include "ServerDate.h"
 #include "StoredProc.h"
 #include "UnitRpZBPreview.h"
 #include "WindowDriver.h"
 
 #include <QList>
 #include <QPair>
-
-// The server's clock set to the date (10 o'clock) for the life of the object.
-struct ServerDate
-{
-    explicit ServerDate(const QDate &date, const QTime &time = QTime(10, 0))
-        : m_saved(OracleFunctions::serverClockOffsetMs())
-    {
-        OracleFunctions::setServerClockOffsetMs(QDateTime::currentDateTime().msecsTo(QDateTime(date, time)));
-    }
-    ~ServerDate() { OracleFunctions::setServerClockOffsetMs(m_saved); }
-    ServerDate(const ServerDate &) = delete;
-    ServerDate &operator=(const ServerDate &) = delete;
-    qint64 m_saved;
-};
 
 // The ledger preview that the print just clicked opened without waiting: its pages written as the
 // PDF, then the preview closed. Gives its page count, 0 when none was open or the PDF failed.

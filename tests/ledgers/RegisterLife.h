@@ -883,15 +883,8 @@ private:
         }
         m_postings.erase(m_postings.begin() + qint64(index));
         if (violations && !posting.records.isEmpty()) {
-            RegisterInvariants::Snapshot after = RegisterInvariants::recordRows(m_f.db(), posting.records);
-            // using-department rows the posting added and the cancel ended stay, ended
-            QHash<QString, QString> &departments = after.tables[QStringLiteral("SB_SYKS00")];
-            for (auto it = departments.begin(); it != departments.end();)
-                if (!posting.before.tables.value(QStringLiteral("SB_SYKS00")).contains(it.key()) &&
-                    it.value().contains(QStringLiteral("SYZT00=N")))
-                    it = departments.erase(it);
-                else
-                    ++it;
+            const RegisterInvariants::Snapshot after =
+                RegisterInvariants::recordRows(m_f.db(), posting.records);
             *violations << RegisterInvariants::compare(
                 posting.before, after, QStringLiteral("cancel of %1").arg(posting.description));
         }

@@ -27,6 +27,7 @@ class TestRegisterInvariants : public QObject
 private slots:
     void demoDatabase();
     void demoRecordsCountTheirDepartments();
+    void demoIssueLinesNameTheirDocuments();
     void brokenRule_data();
     void brokenRule();
 };
@@ -53,6 +54,22 @@ void TestRegisterInvariants::demoRecordsCountTheirDepartments()
                               "s.DAXXID = d.DAXXID and d.SFYX00 = 'N' and d.DAXXID in (select DAXXID from "
                               "SB_BF0000 where BFDH00 = 'CZ0001')")),
         QStringList{QStringLiteral("302:CZ:CZ0001")});
+}
+
+// Every issue line of the demo names its issue (CKDH00) and the receipt of its card (RKDH00), as
+// the issue window writes them: a return to store finds the line of the issue it reverses by them.
+void TestRegisterInvariants::demoIssueLinesNameTheirDocuments()
+{
+    DemoRegister f;
+    QVERIFY(f.rows(QStringLiteral("select 1 from SB_RCKMX0 m, SB_RCK000 h where h.RCKID0 = m.RCKID0 and "
+                                  "h.DJLX00 = '3'"))
+                .size() > 3);
+    QCOMPARE(f.rows(QStringLiteral(
+                 "select h.RCKDH0||':'||d.DAH000||':'||nvl(m.CKDH00,'-')||':'||nvl(m.RKDH00,'-') from "
+                 "SB_RCKMX0 m, SB_RCK000 h, SB_DA0000 d, SB_RCK000 r where h.RCKID0 = m.RCKID0 and "
+                 "h.DJLX00 = '3' and m.CXBZ00 = 'Z' and d.DAXXID = m.DAXXID and r.RCKID0 = d.RCKID0 and "
+                 "(m.CKDH00 is null or m.CKDH00 <> h.RCKDH0 or m.RKDH00 is null or m.RKDH00 <> r.RCKDH0)")),
+             QStringList());
 }
 
 void TestRegisterInvariants::brokenRule_data()

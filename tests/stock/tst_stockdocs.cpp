@@ -163,6 +163,7 @@ private slots:
     void cancelPaths();
     void cancelIssueRefusedOnceCardsMovedOn();
     void cancelIssueGivesBackTheStampsKept();
+    void cancelIssueLeavesTheUsingDepartmentsAsBefore();
     void transferOfSharedAssetsMovesTheOutShareOnly();
     void accessoriesFollowQuantity();
     void cardNumberFunction();
@@ -691,6 +692,46 @@ void TestStockDocs::cancelIssueGivesBackTheStampsKept()
         QCOMPARE(f.count(QStringLiteral("select count(*) from SB_RCKMX0 where YXQBZ0 is not null")), 0);
         QCOMPARE(RegisterInvariants::check(f.db()), before);
     }
+}
+
+// The issue's cancel takes away the using-department rows its posting added: the cards' rows, and
+// the register, are as they were before the posting, also for a card that was in use before
+// (ended rows of an earlier issue and return stay as they were).
+void TestStockDocs::cancelIssueLeavesTheUsingDepartmentsAsBefore()
+{
+    Fixture f;
+    f.postedReceipt();
+    const QStringList cards{QStringLiteral("020100010001"), QStringLiteral("020100010002")};
+    QList<qint64> records;
+    for (const QString &card : cards)
+        records << f.value(QStringLiteral("select DAXXID from SB_DA0000 where DAH000=:C"),
+                           {{QStringLiteral("C"), card}})
+                       .toLongLong();
+    // the second card was in use once: issued and returned to store
+    const qint64 earlier = f.issue({cards.last()});
+    QCOMPARE(StockDoc::postIssue(earlier, kKeeper, kStore), QString());
+    const qint64 back = f.newDocument(Kind::ReturnToStore);
+    f.exec(QStringLiteral("insert into SB_RCKMX0 (RCMXID,RCKID0,DAXXID,SBID00,ZWPM00,SL0000,DJ0000,ZJE000,"
+                          "CXBZ00,CXMXID) select SQ_SB_RCKMX0_MXID00.nextval,:ID,m.DAXXID,m.SBID00,m.ZWPM00,"
+                          "-1,m.DJ0000,-m.DJ0000,'-',m.RCMXID from SB_RCKMX0 m where m.RCKID0=:ISSUE"),
+           {{QStringLiteral("ID"), back}, {QStringLiteral("ISSUE"), earlier}});
+    f.commit();
+    QCOMPARE(StockDoc::postReturn(Kind::ReturnToStore, back, kKeeper, kStore), QString());
+    QCOMPARE(f.useRows(false).size(), 1);
+
+    const QStringList books = RegisterInvariants::check(f.db());
+    const RegisterInvariants::Snapshot before = RegisterInvariants::recordRows(f.db(), records);
+    const qint64 issue = f.issue(cards);
+    QCOMPARE(StockDoc::postIssue(issue, kKeeper, kStore), QString());
+    QCOMPARE(f.useRows(true), QStringList({QStringLiteral("020100010001:301:100:1200000"),
+                                           QStringLiteral("020100010002:301:100:1200000")}));
+    StockDoc::cancelPosting(Kind::Issue, issue, kKeeper);
+
+    QCOMPARE(RegisterInvariants::compare(before, RegisterInvariants::recordRows(f.db(), records),
+                                         QStringLiteral("cancel")),
+             QStringList());
+    QCOMPARE(f.useRows(false).size(), 1);
+    QCOMPARE(RegisterInvariants::check(f.db()), books);
 }
 
 void TestStockDocs::accessoriesFollowQuantity()

@@ -31,6 +31,7 @@
 #include "WindowRegistry.h"
 
 #include "InputEditBDE.h"
+#include "OracleFunctions.h"
 
 #include <QDateEdit>
 #include <QLineEdit>
@@ -284,12 +285,12 @@ int EditDisposal(const QVariantHash &row, QWidget *parent)
             window.signatures[i]->setText(text(row, signature[i]));
         if (window.dates[i]) {
             const QDate stored = StrToDateYMD(text(row, date[i])).date();
-            window.dates[i]->setDate(stored.isValid() ? stored : QDate::currentDate());
+            window.dates[i]->setDate(stored.isValid() ? stored : OracleFunctions::serverNow().date());
         }
     }
     // the disposal's own date and time, so that a save without a change keeps them
     const QDate disposed = StrToDateYMD(text(row, "BFRQ00")).date();
-    window.edBFRQ00->setDate(disposed.isValid() ? disposed : QDate::currentDate());
+    window.edBFRQ00->setDate(disposed.isValid() ? disposed : OracleFunctions::serverNow().date());
     const QTime at = QTime::fromString(TextUtil::delphiTrim(text(row, "BFSJ00")), QStringLiteral("HH:mm:ss"));
     window.edBFSJ00->setTime(at.isValid() ? at : QTime(0, 0));
     window.setWindowTitle(QStringLiteral("资产处置处理-修改"));

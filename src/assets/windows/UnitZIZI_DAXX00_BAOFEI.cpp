@@ -19,6 +19,7 @@
 #include "TextUtil.h"
 #include "UnitMessage.h"
 #include "UnitOfWork.h"
+#include "OracleFunctions.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -158,7 +159,7 @@ void TfrmZIZI_DAXX00_BAOFEI::showEvent(QShowEvent *event)
     if (!m_filled) {
         m_filled = true;
         if (!editing()) {
-            const QDateTime now = QDateTime::currentDateTime();
+            const QDateTime now = OracleFunctions::serverNow();
             for (QDateEdit *date : dates)
                 date->setDate(now.date());
             edBFRQ00->setDate(now.date());

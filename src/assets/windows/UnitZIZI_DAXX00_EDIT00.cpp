@@ -17,6 +17,7 @@
 #include "SysLogin.h"
 #include "SysUserParams.h"
 #include "TextUtil.h"
+#include "OracleFunctions.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -842,7 +843,7 @@ void TfrmZIZI_DAXX00_EDIT00::fillGaps()
 
 QVariantHash TfrmZIZI_DAXX00_EDIT00::registerParams()
 {
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = OracleFunctions::serverNow();
     auto t = [](const QLineEdit *edit) { return edit->text(); };
     QVariantHash p;
     p.insert(QStringLiteral("AD_DAXXID"), m_record);

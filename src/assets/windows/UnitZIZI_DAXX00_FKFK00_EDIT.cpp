@@ -11,6 +11,7 @@
 #include "Query.h"
 #include "StoredProc.h"
 #include "TextUtil.h"
+#include "OracleFunctions.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -35,7 +36,7 @@ TfrmZIZI_DAXX00_FKFK00_EDIT::TfrmZIZI_DAXX00_FKFK00_EDIT(QWidget *parent)
     field("edFKFSMC", "付款方式", edFKFSMC);
     edFKJE00 = new QLineEdit(this);
     field("edFKJE00", "预付款金额", edFKJE00);
-    edFKRQ00 = new DateEdit(QDate::currentDate(), this);
+    edFKRQ00 = new DateEdit(OracleFunctions::serverNow().date(), this);
     edFKRQ00->setCalendarPopup(true);
     field("edFKRQ00", "预付款日期", edFKRQ00);
     edBZ0000 = new QLineEdit(this);
@@ -93,7 +94,7 @@ void TfrmZIZI_DAXX00_FKFK00_EDIT::SetMode(const QString &mode)
             field->setEnabled(false);
     } else {
         edFKFSMC->setEditable(false);
-        edFKRQ00->setDate(QDate::currentDate());
+        edFKRQ00->setDate(OracleFunctions::serverNow().date());
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "MessageDialogs.h"
 #include "ReportPreviewDialog.h"
+#include "OracleFunctions.h"
 
 #include <QDateTime>
 
@@ -31,7 +32,7 @@ ReportDocument TfrmZIZI_DAXX00_FQFKPrint::Document() const
 
     TextStyle plain;
     plain.pointSize = 11;
-    const QString printed = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QString printed = OracleFunctions::serverNow().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     page.addText(QRectF(0, fromMm(16), fromMm(60), fromMm(7)), QStringLiteral("财务科:"), plain);
     page.addText(QRectF(fromMm(70), fromMm(16), fromMm(110), fromMm(7)),
                  QStringLiteral("打印日期:") + printed, plain);

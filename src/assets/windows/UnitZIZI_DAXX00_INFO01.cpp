@@ -20,6 +20,7 @@
 #include "TextUtil.h"
 #include "UnitMessage.h"
 #include "UnitZIZI_DAXX00_INFO00_SYBM00.h"
+#include "OracleFunctions.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -403,7 +404,7 @@ void TfrmZIZI_DAXX00_INFO01::showEvent(QShowEvent *event)
 
 void TfrmZIZI_DAXX00_INFO01::FormShow()
 {
-    const QDate today = QDate::currentDate();
+    const QDate today = OracleFunctions::serverNow().date();
     const QString ymd = today.toString(QStringLiteral("yyyyMMdd"));
     for (RecordDateEdit *date : {edFPRQ00, edCCRQ00, edRZRQ00, edQYRQ00, edAZRQ00, edYSRQ00})
         date->setYmd(ymd);
@@ -631,7 +632,7 @@ void TfrmZIZI_DAXX00_INFO01::CalcValues()
     // 本年折旧: the months since the in-use month at the monthly amount, never above the value.
     if (!isBlank(edYZJJE0->text()) && edQYRQ00->isEnabled() && !edQYRQ00->isEmptyDate()) {
         const QDate inUse = edQYRQ00->date();
-        const QDate today = QDate::currentDate();
+        const QDate today = OracleFunctions::serverNow().date();
         const int months = inUse.year() == today.year()
                                ? today.month() - inUse.month()
                                : (today.year() * 12 + today.month()) - (inUse.year() * 12 + inUse.month());

@@ -9,6 +9,7 @@
 #include "Query.h"
 #include "StoredProc.h"
 #include "UseRules.h"
+#include "OracleFunctions.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -157,7 +158,7 @@ void TfrmZIZI_DAXX00_SYQK00_EDIT::SetMode(const QString &mode)
 {
     AssetEventDialog::SetMode(mode);
     if (OperationCode() == QLatin1String("1"))
-        edTJRQ00->setDate(QDate::currentDate());
+        edTJRQ00->setDate(OracleFunctions::serverNow().date());
     const bool deleting = OperationCode() == QLatin1String("3");
     edTJRQ00->setEnabled(!deleting);
     edSJXS00->setEnabled(!deleting);

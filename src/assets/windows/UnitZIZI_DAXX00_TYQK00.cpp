@@ -11,6 +11,7 @@
 #include "StoredProc.h"
 #include "UnitMessage.h"
 #include "UseRules.h"
+#include "OracleFunctions.h"
 
 #include <QDateEdit>
 #include <QLineEdit>
@@ -69,7 +70,8 @@ void TfrmZIZI_DAXX00_TYQK00::SetRecord(qint64 record)
 void TfrmZIZI_DAXX00_TYQK00::RefreshList()
 {
     try {
-        SuspensionRules::refreshState(m_record, QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
+        SuspensionRules::refreshState(
+            m_record, OracleFunctions::serverNow().date().toString(QStringLiteral("yyyyMMdd")));
     } catch (const DbError &e) {
         ShowErrorMessage(windowTitle(), e.message(), e.sql());
     }
@@ -167,8 +169,8 @@ void TfrmZIZI_DAXX00_TYQK00_EDIT::SetMode(const QString &mode)
 {
     AssetEventDialog::SetMode(mode);
     if (mode == QStringLiteral("添加")) {
-        edTYKSRQ->setDate(QDate::currentDate());
-        edTYJSRQ->setDate(QDate::currentDate().addDays(1));
+        edTYKSRQ->setDate(OracleFunctions::serverNow().date());
+        edTYJSRQ->setDate(OracleFunctions::serverNow().date().addDays(1));
     }
     const bool restoring = mode == QStringLiteral("恢复");
     for (QWidget *field : {static_cast<QWidget *>(edTYKSRQ), static_cast<QWidget *>(edTYKSSJ),
@@ -200,7 +202,7 @@ void TfrmZIZI_DAXX00_TYQK00_EDIT::BtnSaveClick()
     period.startDate = edTYKSRQ->date().toString(QStringLiteral("yyyyMMdd"));
     period.startTime = edTYKSSJ->time().toString(QStringLiteral("HH:mm:ss"));
     if (Mode() == QStringLiteral("恢复")) {
-        const QDateTime now = QDateTime::currentDateTime();
+        const QDateTime now = OracleFunctions::serverNow();
         period.endDate = now.toString(QStringLiteral("yyyyMMdd"));
         period.endTime = now.toString(QStringLiteral("HH:mm:ss"));
         // a period restored before its start ends where it began

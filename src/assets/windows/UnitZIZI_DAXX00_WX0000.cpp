@@ -13,6 +13,7 @@
 #include "Query.h"
 #include "SysUserParams.h"
 #include "UnitMessage.h"
+#include "OracleFunctions.h"
 
 #include <QDateEdit>
 #include <QKeyEvent>
@@ -333,7 +334,7 @@ void TfrmZIZI_DAXX00_ZLWX00::SetMode(const QString &mode)
         ShowErrorMessage(windowTitle(), e.message(), e.sql());
     }
     if (OperationCode() == QLatin1String("1")) {
-        const QDateTime now = QDateTime::currentDateTime();
+        const QDateTime now = OracleFunctions::serverNow();
         edSXRQ00->setDate(now.date());
         edSXSJ00->setTime(now.time());
         edXFRQ00->setDate(now.date());

@@ -24,6 +24,7 @@
 #include "UnitMessage.h"
 #include "UnitZIZI_DAKP00_PRINT0.h"
 #include "ValueChangeRules.h"
+#include "OracleFunctions.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -233,8 +234,8 @@ void TfrmZIZI_DAXX00_ZHCL00::FormShow()
 {
     if (Param_WZ_YYGXH == QLatin1String("6"))
         ckRZSJ->setText(QStringLiteral("交用日期"));
-    edFromDate->setDate(QDate::currentDate().addDays(-7));
-    edToDate->setDate(QDate::currentDate());
+    edFromDate->setDate(OracleFunctions::serverNow().date().addDays(-7));
+    edToDate->setDate(OracleFunctions::serverNow().date());
     try {
         Query query;
         auto fill = [&query](TExpandComboBox *combo, const QString &sql, const char *field, bool bindStore) {
@@ -337,7 +338,7 @@ bool TfrmZIZI_DAXX00_ZHCL00::valueChangeChecks(qint64 record, int &months)
     try {
         Query query;
         if (Param_WZ_YYGXH == QLatin1String("1")) {
-            const QDate previous = QDate::currentDate().addMonths(-1);
+            const QDate previous = OracleFunctions::serverNow().date().addMonths(-1);
             query.SetSQL(QStringLiteral("select 1 from SB_GDZCZJ where DAXXID=:DAXXID"));
             query.setParam(QStringLiteral("DAXXID"), record);
             query.Open();
@@ -368,7 +369,7 @@ bool TfrmZIZI_DAXX00_ZHCL00::valueChangeChecks(qint64 record, int &months)
     else if (!delphiTrim(currentText("QYRQ00")).isEmpty())
         start = delphiTrim(currentText("QYRQ00")).left(6);
     if (!start.isEmpty())
-        months = ValueChangeRules::monthsAlreadyDepreciated(start, QDate::currentDate());
+        months = ValueChangeRules::monthsAlreadyDepreciated(start, OracleFunctions::serverNow().date());
     return true;
 }
 

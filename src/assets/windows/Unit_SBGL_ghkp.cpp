@@ -16,6 +16,7 @@
 #include "SysUserParams.h"
 #include "TextUtil.h"
 #include "UnitMessage.h"
+#include "OracleFunctions.h"
 
 #include <algorithm>
 #include <QComboBox>
@@ -428,7 +429,7 @@ void Tfrm_SBGL_ghkp::ClearForm()
     }
     edGHZCDM->QueryOption.FilterStr = CardChange::oldCardFilter(Param_SB_KCDWSFFK == QLatin1String("Y"));
     edGHZCDM->QueryOption.FilterParams = {{QStringLiteral("CKBH00"), LoginState.CurDeptID}};
-    const QDate today = QDate::currentDate();
+    const QDate today = OracleFunctions::serverNow().date();
     for (QDateEdit *edit : {edRZRQ00, edQYRQ00, edFPRQ00, edCCRQ00})
         edit->setDate(today);
     for (QComboBox *box : findChildren<QComboBox *>()) {
@@ -638,7 +639,7 @@ void Tfrm_SBGL_ghkp::RecalcValues()
     values.years = edSYLX00->text();
     values.depreciates = edSFJT00->currentText() != QStringLiteral("否");
     values.inUseDate = edQYRQ00->date();
-    values.today = QDate::currentDate();
+    values.today = OracleFunctions::serverNow().date();
     const CardChange::Computed computed = CardChange::recalc(values, &GetMonthDepreciationRate);
     edZCJE00->setText(computed.assetValue);
     if (!computed.netValue.isEmpty())
@@ -700,7 +701,8 @@ QVariantHash Tfrm_SBGL_ghkp::ProcedureParams(const QString &assetValue, const QS
             {QStringLiteral("AS_JJYT00"), delphiTrim(edJJYT00->currentText())},
             {QStringLiteral("AS_CGFS00"), delphiTrim(edCGFS00->currentText())},
             {QStringLiteral("AS_WHQK00"), delphiTrim(edWHZT00->currentText())},
-            {QStringLiteral("AS_LRRQ00"), QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))},
+            {QStringLiteral("AS_LRRQ00"),
+             OracleFunctions::serverNow().date().toString(QStringLiteral("yyyyMMdd"))},
             {QStringLiteral("AD_LRR000"), LoginState.CurUserID}};
 }
 
@@ -741,7 +743,7 @@ void Tfrm_SBGL_ghkp::BtnConfirmClick()
         values.years = edSYLX00->text();
         values.depreciates = true;
         values.inUseDate = edQYRQ00->date();
-        values.today = QDate::currentDate();
+        values.today = OracleFunctions::serverNow().date();
         const CardChange::Computed computed = CardChange::recalc(values, &GetMonthDepreciationRate);
         rate = computed.rate;
         edYZJL00->setText(computed.rate);

@@ -90,8 +90,10 @@ void HisDbInternal::insertSummaryDemoRows(HisConnection &connection)
         connection.exec(
             QStringLiteral(
                 "INSERT INTO SB_RCKMX0 (RCMXID, RCKID0, DAXXID, SBID00, ZWPM00, GG0000, XH0000, JLDW00, "
-                "SL0000, DJ0000, ZJE000, CXBZ00) SELECT :RCMXID, :RCKID0, DAXXID, SBID00, SBMC00, GG0000, "
-                "XH0000, JLDW00, 1, DJ0000, DJ0000, 'Z' FROM SB_DA0000 WHERE DAXXID = :DAXXID"),
+                "SL0000, DJ0000, ZJE000, RKDH00, CKDH00, CXBZ00) SELECT :RCMXID, :RCKID0, DAXXID, SBID00, "
+                "SBMC00, GG0000, XH0000, JLDW00, 1, DJ0000, DJ0000, (SELECT RCKDH0 FROM SB_RCK000 WHERE "
+                "RCKID0 = d.RCKID0), (SELECT RCKDH0 FROM SB_RCK000 WHERE RCKID0 = :RCKID0), 'Z' "
+                "FROM SB_DA0000 d WHERE DAXXID = :DAXXID"),
             {{QStringLiteral("RCMXID"), connection.nextVal(QStringLiteral("SQ_SB_RCKMX0_MXID00"))},
              {QStringLiteral("RCKID0"), issue},
              {QStringLiteral("DAXXID"), record}});

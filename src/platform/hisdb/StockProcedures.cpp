@@ -893,8 +893,10 @@ void cancelIssue(HisConnection &db, qint64 id)
         throw DbError(QStringLiteral("该出库单不存在或未审核，不能取消审核！"));
     const QString cardsOfIssue = QStringLiteral(
         "(SELECT DAXXID FROM SB_RCKMX0 WHERE RCKID0 = :RCKID0 AND CXBZ00 = 'Z' AND DAXXID IS NOT NULL)");
-    db.exec(QStringLiteral("UPDATE SB_SYKS00 SET SYZT00 = 'N' WHERE SYZT00 = 'Y' AND DAXXID IN ") +
-                cardsOfIssue,
+    // The rows in force are the ones the posting added (a card in a store room has none, and
+    // nothing has moved the cards since): they go, and the card's using departments are those it
+    // had before the issue.
+    db.exec(QStringLiteral("DELETE FROM SB_SYKS00 WHERE SYZT00 = 'Y' AND DAXXID IN ") + cardsOfIssue,
             {{QStringLiteral("RCKID0"), id}});
     // The issue line keeps what the card had before the issue: its in-use date (YQYRQ0, '0' for
     // none) and its issue stamps (YCKRQ0, YCKSJ0, YXQBZ0, '0' for no XQBZ00). A line posted before

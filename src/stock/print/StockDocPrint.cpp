@@ -600,7 +600,7 @@ void PrintStocktakeSheet(qint64 id, const QString &department, const QString &da
         layout.Labels.insert(QStringLiteral("QRLabRQ"), dateText);
         layout.Labels.insert(QStringLiteral("QRLabSJ"), timeText);
         layout.Labels.insert(QStringLiteral("QRLabDYRQ"),
-                             QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+                             OracleFunctions::serverNow().date().toString(QStringLiteral("yyyy-MM-dd")));
         showLayoutPreview(layout.prepare());
     });
 }
@@ -627,7 +627,7 @@ void PrintCountingSheet(StockDocLayout layout, const BoundStatement &rows, const
         layout.Labels.insert(QStringLiteral("QRLabKS"), department);
         layout.Labels.insert(QStringLiteral("QRLabZJ"), grandTotal);
         layout.Labels.insert(QStringLiteral("QRLabDYRQ"),
-                             QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+                             OracleFunctions::serverNow().date().toString(QStringLiteral("yyyy-MM-dd")));
         showLayoutPreview(layout.prepare());
     });
 }

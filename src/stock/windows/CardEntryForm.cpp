@@ -12,6 +12,7 @@
 #include "SysUserParams.h"
 #include "TextUtil.h"
 #include "UpdateSql.h"
+#include "OracleFunctions.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -253,7 +254,7 @@ bool CardEntryForm::FormShow()
     FillStoreList();
     for (TInputEditBDE *edit : {EditLYR, EditLYKS, EditBGR})
         edit->ApplyUserDefaults();
-    DtpDJRQ->setDateTime(QDateTime::currentDateTime());
+    DtpDJRQ->setDateTime(OracleFunctions::serverNow());
     ForgetDocument();
     LoadDocument();
     SetMode(ModeBrowse);

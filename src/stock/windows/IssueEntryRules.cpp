@@ -40,8 +40,9 @@ int positionOf(const QList<LookupColumn> &fields, const QString &field)
     return -1;
 }
 
-// In stock: on the shelf of a store room.
-const char *const kInStock = "((KCBZ00='1') or (KCBZ00='2'))";
+// In stock: a valid record (not disposed of, returned or replaced) on the shelf of a store room, as
+// the posting takes it.
+const char *const kInStock = "SFYX00='Y' and ((KCBZ00='1') or (KCBZ00='2'))";
 
 // Every line column the window writes, in the order of the statements.
 const char *const kLineColumns[] = {"RCKID0", "RKDH00", "DAXXID", "HTH000", "FPH000", "FPRQ00", "FJBZ00",

@@ -12,6 +12,7 @@
 #include "SysUserParams.h"
 #include "SysLogin.h"
 #include "TextUtil.h"
+#include "OracleFunctions.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -61,7 +62,7 @@ bool NumberedEntryForm::FormShow()
 {
     for (const HeadLookup &lookup : FHeadLookups)
         lookup.edit->ApplyUserDefaults();
-    DtpDJRQ->setDateTime(QDateTime::currentDateTime());
+    DtpDJRQ->setDateTime(OracleFunctions::serverNow());
     if (!StockDoc::isStore(LoginState.CurDeptID)) {
         ShowWarning(Texts.notAStore);
         return false;

@@ -29,7 +29,7 @@ const QStringList kReversalColumns{"RCKID0", "HTH000", "FPH000", "FPRQ00", "FJBZ
 QString ReturnEntry::supplierReturnCardCondition()
 {
     return QStringLiteral(
-        "CFDD00=:CKBH00 and ((KCBZ00='1') or (KCBZ00='2'))"
+        "CFDD00=:CKBH00 and SFYX00='Y' and ((KCBZ00='1') or (KCBZ00='2'))"
         " and ((XQBZ00='2') or ((XQBZ00='1')"
         " and (DAXXID IN (select DAXXID from SB_RCKMX0 where RCKID0=:RCKID0 and CXBZ00='-')))"
         " or ((XQBZ00='1') and (DAXXID IN (select DAXXID from SB_RCKMX0 where CKDH00 is not null"

@@ -16,6 +16,7 @@
 #include "SysUserParams.h"
 #include "UnitOfWork.h"
 #include "UpdateSql.h"
+#include "OracleFunctions.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -206,7 +207,7 @@ void StockEntryForm::SetMode(int mode)
         if (NumberEdit)
             NumberEdit->clear();
         if (DtpDJRQ)
-            DtpDJRQ->setDateTime(QDateTime::currentDateTime());
+            DtpDJRQ->setDateTime(OracleFunctions::serverNow());
         ClearHeader();
         ModeChanged(mode);
         return;
@@ -244,7 +245,7 @@ void StockEntryForm::SetMode(int mode)
         if (mode == ModeAdd && QueryZSB->Active()) {
             QueryZSB->Append();
             if (DtpDJRQ) {
-                DtpDJRQ->setDateTime(QDateTime::currentDateTime());
+                DtpDJRQ->setDateTime(OracleFunctions::serverNow());
                 DtpDJRQ->setFocus(Qt::OtherFocusReason);
             }
         } else if (mode == ModeEdit && QueryZSB->Active() && !QueryZSB->IsEmpty()) {

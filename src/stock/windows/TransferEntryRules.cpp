@@ -63,9 +63,24 @@ void setLineStatements(UpdateSql &update)
     update.DeleteSQL = QStringLiteral("delete from SB_DB0000 where DBID00 = :OLD_DBID00 and DBDBZ0 = '1'");
 }
 
+namespace {
+
+// The asset's present value, read from its record: the lookup's view gives only the unit price.
+QVariant presentValue(const QVariant &asset)
+{
+    Query value(frmDB->DBHis.get());
+    value.SetSQL(
+        QStringLiteral("select nvl(YZ0000, DJ0000 * SL0000) YZ0000 from SB_DA0000 where DAXXID=:DAXXID"));
+    value.setParam(QStringLiteral("DAXXID"), asset);
+    value.Open();
+    return value.IsEmpty() ? QVariant() : value.FieldByName(QStringLiteral("YZ0000")).Value();
+}
+
+} // namespace
+
 void putAsset(Query &rows, const Asset &asset, const Head &head, bool fromRange)
 {
-    NumberedRows::putAsset(rows, asset, asset.price);
+    NumberedRows::putAsset(rows, asset, presentValue(asset.id));
     auto set = [&rows](const char *field, const QVariant &value) {
         rows.FieldByName(QLatin1String(field)).SetValue(value);
     };

@@ -40,11 +40,12 @@ struct Head
 };
 
 // An asset as the asset lookup and the card range give it (vw_SB_DBDA00), with the department
-// it is used in and its keeper; its price is also the row's amount.
+// it is used in and its keeper.
 using Asset = NumberedRows::Asset;
 
-// Puts the asset and the head into the current row (in edit or insert state). The row's out
-// department is the asset's own (lookup) or the head's (card range, fromRange).
+// Puts the asset and the head into the current row (in edit or insert state). The row's amount is
+// the asset's present value (after any value change), as the saved row shows it; its out department
+// is the asset's own (lookup) or the head's (card range, fromRange).
 void putAsset(Query &rows, const Asset &asset, const Head &head, bool fromRange);
 // Empties what an asset filled into the current row; it stays an entered row.
 void clearAsset(Query &rows);

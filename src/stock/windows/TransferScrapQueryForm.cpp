@@ -9,6 +9,7 @@
 #include "SysUserParams.h"
 #include "UnitMessage.h"
 #include "UnitPrintGrid.h"
+#include "OracleFunctions.h"
 
 #include <QDate>
 #include <QDateEdit>
@@ -151,7 +152,7 @@ void TransferScrapQueryForm::SummaryPrintClick()
                   QStringLiteral("统计日期:") + filter.from.toString(format) + QStringLiteral("至") +
                       filter.to.toString(format),
                   QStringLiteral(" 制表人: ") + LoginState.CurUserName + QStringLiteral("   制表时间:") +
-                      QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")),
+                      OracleFunctions::serverNow().date().toString(QStringLiteral("yyyy-MM-dd")),
                   QString());
     });
 }

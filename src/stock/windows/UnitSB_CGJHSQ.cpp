@@ -209,7 +209,7 @@ bool TfrmSB_CGJHSQ::FormShow()
     CmbCGLX->setCurrentIndex(-1);
     for (TInputEditBDE *edit : {EditCGR, EditCGKS, EditYSR})
         edit->ApplyUserDefaults();
-    DtpDJRQ->setDateTime(QDateTime::currentDateTime());
+    DtpDJRQ->setDateTime(OracleFunctions::serverNow());
     LoadDocument();
     SetMode(ModeBrowse);
     LoadGridLayouts(SystemTitle(), this);

@@ -11,6 +11,7 @@
 #include "SysLogin.h"
 #include "SysUserParams.h"
 #include "TextUtil.h"
+#include "OracleFunctions.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -164,7 +165,7 @@ void TfrmSB_DBDLR::ShowHeader(Query &row)
 void TfrmSB_DBDLR::NewDocumentBegun()
 {
     ClearHeader();
-    DtpDJRQ->setDateTime(QDateTime::currentDateTime());
+    DtpDJRQ->setDateTime(OracleFunctions::serverNow());
     DtpDJRQ->setFocus(Qt::OtherFocusReason);
 }
 

@@ -10,6 +10,7 @@
 #include "SysLogin.h"
 #include "TextUtil.h"
 #include "UnitMessage.h"
+#include "OracleFunctions.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -190,7 +191,7 @@ void TfrmSB_KCPD::BuildGrid()
 bool TfrmSB_KCPD::FormShow()
 {
     ForgetDocument();
-    DtpDJRQ->setDateTime(QDateTime::currentDateTime());
+    DtpDJRQ->setDateTime(OracleFunctions::serverNow());
     EditLYKS->ApplyUserDefaults();
     LoadDocument();
     SetMode(ModeBrowse);

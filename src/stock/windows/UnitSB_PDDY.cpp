@@ -15,6 +15,7 @@
 #include "TextUtil.h"
 #include "UnitMessage.h"
 #include "UnitPrintGrid.h"
+#include "OracleFunctions.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -151,7 +152,7 @@ void TfrmSB_PDDY::Opened()
     }
     {
         const QSignalBlocker quiet(edToDate);
-        edToDate->setDate(QDate::currentDate());
+        edToDate->setDate(OracleFunctions::serverNow().date());
     }
     RdBtnKBD->setChecked(true);
     EditLYKSExit();
@@ -271,7 +272,7 @@ void TfrmSB_PDDY::ToolButton2Click()
     texts.subtitle = QStringLiteral("科室:") + (department.isEmpty() ? QStringLiteral("<全院>") : department);
     texts.footer = QStringLiteral("审核人:_________    制表人: ") + LoginState.CurUserName +
                    QStringLiteral("   制表时间:") +
-                   QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+                   OracleFunctions::serverNow().date().toString(QStringLiteral("yyyy-MM-dd"));
     try {
         PrintGrid(View()->Grid, texts.title, texts.subtitle, texts.footer, QString());
     } catch (const DbError &error) {

@@ -18,6 +18,7 @@
 #include "UnitDB.h"
 #include "UnitMain.h"
 #include "UpdateSql.h"
+#include "OracleFunctions.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -306,7 +307,7 @@ bool TfrmSB_RKDSR::FormShow()
     EditGHDW->InputFieldIndex = svPYM;
     FPlanId.clear();
     ForgetDocument();
-    DtpDJRQ->setDateTime(QDateTime::currentDateTime());
+    DtpDJRQ->setDateTime(OracleFunctions::serverNow());
     FillLists();
     LoadDocument();
     SetMode(ModeBrowse);

@@ -12,6 +12,7 @@
 #include "ReportPreviewDialog.h"
 #include "ReportRenderer.h"
 #include "RepairRules.h"
+#include "ServerDate.h"
 #include "StoredProc.h"
 #include "UnitOfWork.h"
 #include "UnitZIZI_DAKP00_PRINT0.h"
@@ -360,22 +361,27 @@ void TestEventWindows::suspensionWindowRestoresAndMarksEndedRows()
 {
     EventFixture f;
     const qint64 record = f.inUse().first();
+    // the server's clock days ahead of the workstation's: the dates proposed and stamped are its
+    const QDate day = QDate::currentDate().addDays(3);
+    const ServerDate server(day, QTime(9, 0));
     TfrmZIZI_DAXX00_TYQK00 list;
     list.edSYBMBM->setText(QString::number(kWard));
     list.SetRecord(record);
     {
         MessageDialogs::Script script;
-        script.handleDialog([](QDialog &dialog) {
+        script.handleDialog([day](QDialog &dialog) {
             auto &edit = static_cast<TfrmZIZI_DAXX00_TYQK00_EDIT &>(dialog);
             QCOMPARE(edit.windowTitle(), QStringLiteral("固定资产停用处理 -> 添加"));
-            QCOMPARE(edit.edTYKSRQ->date(), QDate::currentDate());
-            QCOMPARE(edit.edTYJSRQ->date(), QDate::currentDate().addDays(1));
+            QCOMPARE(edit.edTYKSRQ->date(), day);
+            QCOMPARE(edit.edTYJSRQ->date(), day.addDays(1));
             QVERIFY(!edit.BtnSave->isEnabled());
             edit.edTYYY00->setText(QStringLiteral("待修"));
             QTest::mouseClick(edit.BtnSave, Qt::LeftButton);
         });
         QTest::mouseClick(list.BtnAdd, Qt::LeftButton);
     }
+    QCOMPARE(f.rows(QStringLiteral("select TYKSRQ||':'||CZRQ00 from SB_TY0000")),
+             QStringList{day.toString(QStringLiteral("yyyyMMdd:yyyyMMdd"))});
     QCOMPARE(f.column(record, QStringLiteral("SYZT00")), QStringLiteral("3"));
     QCOMPARE(list.DBGridEh1->rowCount(), 1);
     {

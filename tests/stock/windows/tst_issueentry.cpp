@@ -237,6 +237,7 @@ private slots:
     void lineLimit();
 
     void issueOfTwoCardsThroughTheWindow();
+    void disposedCardIsOfferedNowhere();
     void batchByRangeOffersOnlyTheLoginStore();
     void batchByNameAndQuantity();
     void cardOnAnotherOpenIssueIsIssuedOnce();
@@ -511,6 +512,28 @@ void TestIssueEntry::issueOfTwoCardsThroughTheWindow()
     // the review posts it: the cards leave the store
     QCOMPARE(StockDoc::postIssue(id, kKeeper, kStore), QString());
     QCOMPARE(f.count(QStringLiteral("select count(*) from SB_DA0000 where KCBZ00='3' and SSBM00=301")), 2);
+}
+
+// A card disposed of in the store is no longer a valid record: the card lookup, the range and the
+// name with quantity offer it no more (its posting would refuse it).
+void TestIssueEntry::disposedCardIsOfferedNowhere()
+{
+    WindowFixture f;
+    // as the disposal leaves it: not valid, with its date
+    ExecSQLText(QStringLiteral("update SB_DA0000 set SFYX00='N', BFRQ00=:D where DAH000='020100010002'"),
+                {{QStringLiteral("D"), today()}});
+    ExecSQLText(QStringLiteral("Commit"));
+    f.open();
+    f.begin();
+    QCOMPARE(f.chooseCard(0, QStringLiteral("0")),
+             (QStringList{"020100010001", "020100010003", "020100050001", "020100050002"}));
+    QCOMPARE(f.Fixture::range(QStringLiteral("020100010001"), QStringLiteral("020100010003")),
+             (QStringList{"020100010001", "020100010003"}));
+    QCOMPARE(f.batch(IssueEntry::cardsOfNameSql(), {{QStringLiteral("SBID00"), 1001},
+                                                    {QStringLiteral("GG0000"), QStringLiteral("BSM-2301")},
+                                                    {QStringLiteral("XH0000"), QStringLiteral("A型")},
+                                                    {QStringLiteral("DJ0000"), 12000}}),
+             QStringList{"020100010001"});
 }
 
 void TestIssueEntry::batchByRangeOffersOnlyTheLoginStore()

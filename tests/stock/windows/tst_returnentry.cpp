@@ -164,6 +164,11 @@ void TestReturnEntry::cardsOfferedForReturn()
     range.setParam(QStringLiteral("RCKID0"), 0);
     range.Open();
     QCOMPARE(range.RecordCount(), 2);
+    // a card disposed of in the store is no valid record to return
+    ExecSQLText(QStringLiteral("update SB_DA0000 set SFYX00='N', BFRQ00=:D where DAH000='020100010003'"),
+                {{QStringLiteral("D"), today()}});
+    ExecSQLText(QStringLiteral("Commit"));
+    QCOMPARE(f.offered(), QStringList{"020100010001"});
 }
 
 void TestReturnEntry::reversedLineAmounts_data()

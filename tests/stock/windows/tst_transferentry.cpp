@@ -81,6 +81,7 @@ class TestTransferEntry : public QObject
 private slots:
     void opensInAStoreOnly();
     void transferIsSavedAndFlowsToTheReview();
+    void rowsShowThePresentValue();
     void headIsChecked_data();
     void headIsChecked();
     void modificationWritesTheHeadIntoEveryRow();
@@ -161,6 +162,39 @@ void TestTransferEntry::transferIsSavedAndFlowsToTheReview()
                {{QStringLiteral("A"), f.cards.first()}, {QStringLiteral("B"), f.cards.last()}}),
         QStringList{QStringLiteral("302:2102")});
     delete review;
+}
+
+// After a value change the row's amount is the asset's present value, by the lookup and by the
+// range alike, as the saved row (and the review over the same view) shows it; the unit price is
+// the card's.
+void TestTransferEntry::rowsShowThePresentValue()
+{
+    Fixture f;
+    // as value changes leave them: 12,000.00 received, worth 12,500.00 and 11,800.00 now
+    f.exec(QStringLiteral("update SB_DA0000 set YZ0000=12500 where DAH000=:C"),
+           {{QStringLiteral("C"), f.cards.first()}});
+    f.exec(QStringLiteral("update SB_DA0000 set YZ0000=11800 where DAH000=:C"),
+           {{QStringLiteral("C"), f.cards.last()}});
+    f.commit();
+    f.open();
+    f.begin();
+    QCOMPARE(f.chooseInCell(-1, "SBMC00", "EditDAK", f.cards.first()), QString());
+    f.addRange(f.cards.last(), f.cards.last());
+    auto shown = [&f] {
+        QStringList rows;
+        for (int row = 0; row < f.rowCount(); ++row)
+            rows << f.cellText(row, "DAH000") + QLatin1Char(' ') + f.cellText(row, "SBDJ00") +
+                        QLatin1Char(' ') + f.cellText(row, "SBJE00");
+        return rows;
+    };
+    const QStringList entered{f.cards.first() + QStringLiteral(" 12000.00 12500.00"),
+                              f.cards.last() + QStringLiteral(" 12000.00 11800.00")};
+    QCOMPARE(shown(), entered);
+    f.ok();
+    f.click("TBtnSave");
+    QCOMPARE(f.lastText(), QStringLiteral("设备调拨输入成功！"));
+    QCOMPARE(f.window->Mode(), int(StockEntryForm::ModeShown));
+    QCOMPARE(shown(), entered);
 }
 
 void TestTransferEntry::headIsChecked_data()
