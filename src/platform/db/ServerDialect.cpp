@@ -447,6 +447,65 @@ void ServerDialect::install(HisConnection &connection)
     connection.commit();
 }
 
+namespace {
+
+// Where the statement that begins at `from` ends: its ';' outside texts, quoted names and comments
+// (or the script's end).
+qsizetype statementEnd(const QString &script, qsizetype from)
+{
+    qsizetype i = from;
+    while (i < script.size()) {
+        const QChar c = script.at(i);
+        if (c == u';')
+            return i;
+        if (c == u'\'' || c == u'"') {
+            const qsizetype close = script.indexOf(c, i + 1);
+            i = close < 0 ? script.size() : close + 1;
+        } else if (c == u'-' && i + 1 < script.size() && script.at(i + 1) == u'-') {
+            const qsizetype lineEnd = script.indexOf(u'\n', i);
+            i = lineEnd < 0 ? script.size() : lineEnd + 1;
+        } else {
+            ++i;
+        }
+    }
+    return script.size();
+}
+
+// The schema's views are made anew on the server, as a new version of the program defines them. The
+// server keeps a view's columns as they were when it was made ("a.*" among them): one whose columns
+// have changed since (a column added to its table, a column of its own) cannot be replaced, and is
+// dropped and made again, with the views over it, which the schema's scripts make after it.
+QString replacedViews(const QString &script)
+{
+    static const QRegularExpression createView(
+        QStringLiteral("\\bCREATE\\s+VIEW\\s+IF\\s+NOT\\s+EXISTS\\s+([A-Za-z0-9_$#]+)\\s+AS\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    QString out;
+    qsizetype done = 0;
+    QRegularExpressionMatchIterator it = createView.globalMatch(script);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        if (match.capturedStart() < done)
+            continue;
+        const qsizetype end = statementEnd(script, match.capturedEnd());
+        const QString name = match.captured(1);
+        const QString query = script.mid(match.capturedEnd(), end - match.capturedEnd());
+        out += script.mid(done, match.capturedStart() - done);
+        out += QStringLiteral("DO $ostrel_view$ BEGIN\n"
+                              "    EXECUTE $ostrel_sql$CREATE OR REPLACE VIEW %1 AS%2$ostrel_sql$;\n"
+                              "EXCEPTION WHEN invalid_table_definition THEN\n"
+                              "    EXECUTE $ostrel_sql$DROP VIEW %1 CASCADE$ostrel_sql$;\n"
+                              "    EXECUTE $ostrel_sql$CREATE VIEW %1 AS%2$ostrel_sql$;\n"
+                              "END $ostrel_view$")
+                   .arg(name, query);
+        done = end;
+    }
+    out += script.mid(done);
+    return out;
+}
+
+} // namespace
+
 QString ServerDialect::schemaScript(const QString &embeddedScript)
 {
     struct Rule
@@ -455,9 +514,6 @@ QString ServerDialect::schemaScript(const QString &embeddedScript)
         QString replacement;
     };
     static const Rule rules[] = {
-        {QRegularExpression(QStringLiteral("\\bCREATE\\s+VIEW\\s+IF\\s+NOT\\s+EXISTS\\b"),
-                            QRegularExpression::CaseInsensitiveOption),
-         QStringLiteral("CREATE OR REPLACE VIEW")},
         {QRegularExpression(QStringLiteral("\\s+COLLATE\\s+RTRIM\\b"),
                             QRegularExpression::CaseInsensitiveOption),
          QString()},
@@ -479,7 +535,7 @@ QString ServerDialect::schemaScript(const QString &embeddedScript)
     QString script = embeddedScript;
     for (const Rule &rule : rules)
         script.replace(rule.pattern, rule.replacement);
-    return script;
+    return replacedViews(script);
 }
 
 namespace ServerDialect {
