@@ -3,7 +3,6 @@
 
 #include "HisConnection.h"
 #include "HisDbInternal.h"
-#include "ProcedureKit.h"
 #include "Query.h"
 #include "UnitOfWork.h"
 
@@ -303,17 +302,11 @@ void HisDb::createServerDatabase(const QString &service, bool empty, const DemoP
     connection.openServer(service);
     if (accounts)
         HisDbInternal::actAsSchemaOwner(connection, *accounts);
-    // A database made before keeps its rows: the demo's go only into a schema made anew.
-    const bool madeBefore =
-        ProcedureKit::firstValue(connection,
-                                 QStringLiteral("select count(*) from pg_tables where schemaname = "
-                                                "current_schema() and tablename = 'xt_dbms00'"))
-            .toInt() > 0;
     ServerDialect::install(connection);
     createSchema(connection);
     if (accounts)
         HisDbInternal::grantFirstStageRights(connection, *accounts, forms);
-    if (empty || madeBefore)
+    if (empty)
         return;
     insertEveryDemoRow(connection, forms);
 }

@@ -747,7 +747,7 @@ private slots:
     }
 
     // `--init-db SERVICE`: the whole demo written by the stand-in procedures on the server gives
-    // the rows it gives on the embedded engine.
+    // the rows it gives on the embedded engine, also after a second run.
     void initDbDemoOnTheServer()
     {
         REQUIRE_TEST_SERVER();
@@ -761,7 +761,6 @@ private slots:
         } catch (const DbError &e) {
             QFAIL(qPrintable(e.message() + QLatin1Char('\n') + e.sql().left(2000)));
         }
-        auto server = demo.connect();
         const char *const statements[] = {
             "select SBID00, SBMC00, PYSM00, WBSM00 from BM_SBBM00 order by SBID00",
             "select BMBH00, PYSM00, WBSM00 from BM_BMBM00 order by BMBH00",
@@ -771,18 +770,29 @@ private slots:
              "order by TQNF00, TQYF00"),
             "select count(*) N from SB_YJHZB0",
         };
-        for (const char *statement : statements) {
-            const QString sql = QString::fromLatin1(statement);
-            QStringList expected;
-            QStringList actual;
-            try {
-                expected = rowsOf(embedded, sql, {});
-                actual = rowsOf(*server, sql, {});
-            } catch (const DbError &e) {
-                QFAIL(qPrintable(sql + QStringLiteral(": ") + e.message()));
+        // Run again on the complete database, it keeps the rows as they are.
+        for (const bool again : {false, true}) {
+            if (again) {
+                try {
+                    HisDb::createServerDatabase(demo.service(), false);
+                } catch (const DbError &e) {
+                    QFAIL(qPrintable(QStringLiteral("run again: ") + e.message()));
+                }
             }
-            QVERIFY2(expected.size() > 1, statement);
-            QCOMPARE(actual, expected);
+            auto server = demo.connect();
+            for (const char *statement : statements) {
+                const QString sql = QString::fromLatin1(statement);
+                QStringList expected;
+                QStringList actual;
+                try {
+                    expected = rowsOf(embedded, sql, {});
+                    actual = rowsOf(*server, sql, {});
+                } catch (const DbError &e) {
+                    QFAIL(qPrintable(sql + QStringLiteral(": ") + e.message()));
+                }
+                QVERIFY2(expected.size() > 1, statement);
+                QCOMPARE(actual, expected);
+            }
         }
     }
 
