@@ -592,6 +592,8 @@ private slots:
                                                               rows.join(QLatin1Char(';')))));
             } catch (const DbError &e) {
                 QVERIFY2(e.message().contains(named), qPrintable(e.message()));
+                // in the dialect's words, not the inner workings of the server's functions
+                QVERIFY2(!e.message().contains(QLatin1String("CONTEXT")), qPrintable(e.message()));
             }
             db->rollback();
         }
