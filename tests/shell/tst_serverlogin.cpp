@@ -51,18 +51,9 @@ public:
     ServerSite()
     {
         dropped.accounts = accounts;
-        QProcess init;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("OSTREL_SCHEMA_PASSWORD"), accounts.schemaPassword);
-        environment.insert(QStringLiteral("OSTREL_BOOTSTRAP_PASSWORD"), accounts.bootstrapPassword);
-        init.setProcessEnvironment(environment);
-        init.start(QStringLiteral(OSTREL_PROGRAM_PATH),
-                   {QStringLiteral("--init-db"), server.service(), QStringLiteral("--empty"),
-                    QStringLiteral("--schema-user"), accounts.schemaUser, QStringLiteral("--bootstrap-user"),
-                    accounts.bootstrapUser, QStringLiteral("--first-login"),
-                    QDir(dir.path()).filePath(QStringLiteral("FirstLogin.INI"))});
-        if (!init.waitForFinished(50000) || init.exitStatus() != QProcess::NormalExit || init.exitCode() != 0)
-            throw std::runtime_error("ostrel --init-db failed: " + init.readAllStandardError().toStdString());
+        const QString failure = initDb();
+        if (!failure.isEmpty())
+            throw std::runtime_error("ostrel --init-db failed: " + failure.toStdString());
         HisDb::install();
         auto owner = asOwner();
         owner->exec(QStringLiteral(
@@ -77,6 +68,26 @@ public:
         IniFile login(QDir(dir.path()).filePath(QStringLiteral("Login.INI")));
         login.writeString(QStringLiteral("MAIN"), QStringLiteral("SERVERNAME"), workstation.text());
         login.writeString(QStringLiteral("MAIN"), QStringLiteral("USERNAME"), accounts.schemaUser);
+    }
+
+    // `ostrel --init-db SERVICE --empty` with the accounts' passwords of the moment: what it said
+    // when it failed, else nothing.
+    QString initDb() const
+    {
+        QProcess init;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("OSTREL_SCHEMA_PASSWORD"), accounts.schemaPassword);
+        environment.insert(QStringLiteral("OSTREL_BOOTSTRAP_PASSWORD"), accounts.bootstrapPassword);
+        init.setProcessEnvironment(environment);
+        init.start(QStringLiteral(OSTREL_PROGRAM_PATH),
+                   {QStringLiteral("--init-db"), server.service(), QStringLiteral("--empty"),
+                    QStringLiteral("--schema-user"), accounts.schemaUser, QStringLiteral("--bootstrap-user"),
+                    accounts.bootstrapUser, QStringLiteral("--first-login"),
+                    QDir(dir.path()).filePath(QStringLiteral("FirstLogin.INI"))});
+        if (!init.waitForFinished(50000) || init.exitStatus() != QProcess::NormalExit || init.exitCode() != 0)
+            return QString::fromUtf8(init.readAllStandardError()) +
+                   QStringLiteral(" (exit code %1)").arg(init.exitCode());
+        return QString();
     }
 
     void writeFirstLogin(const QString &password)
@@ -348,6 +359,42 @@ private slots:
             owner->commit();
         } else {
             TestServer::admin(mendIt);
+        }
+        WorkstationLogin workstation(*site);
+        QCOMPARE(workstation.connectAndLogin(QStringLiteral("DEMO"), QStringLiteral("demo")), 1001);
+    }
+
+    // `--init-db` run again on the site's complete database gives both accounts new passwords and
+    // keeps every row and every view; the workstations log in with the new FirstLogin.INI. (Last:
+    // the site has new passwords after it.)
+    void aSecondRunGivesNewPasswordsAndKeepsTheData()
+    {
+        REQUIRE_TEST_SERVER();
+        const QString views =
+            QStringLiteral("select count(*) from pg_views where schemaname = current_schema()");
+        const QString rows = QStringLiteral("select (select count(*) from XT_YYXT00) || '/' || "
+                                            "(select count(*) from BM_YGBM00 where YGBH00 = 1001) from dual");
+        QStringList before;
+        {
+            auto owner = site->asOwner();
+            before = column(*owner, views) + column(*owner, rows);
+        }
+        const HisDb::ServerAccounts old = site->accounts;
+        site->accounts.schemaPassword = old.schemaPassword + QStringLiteral("-2");
+        site->accounts.bootstrapPassword = old.bootstrapPassword + QStringLiteral("-2");
+        const QString failure = site->initDb();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+
+        auto owner = site->asOwner();
+        QCOMPARE(column(*owner, views) + column(*owner, rows), before);
+        QCOMPARE(before.last(), QStringLiteral("1/1"));
+        QVERIFY(site->asBootstrap()->isOpen());
+        try {
+            site->as(old.schemaUser, old.schemaPassword);
+            QFAIL("the schema owner's old password still logs in");
+        } catch (const DbError &e) {
+            QVERIFY2(e.message().contains(QLatin1String("password authentication failed")),
+                     qPrintable(e.message()));
         }
         WorkstationLogin workstation(*site);
         QCOMPARE(workstation.connectAndLogin(QStringLiteral("DEMO"), QStringLiteral("demo")), 1001);

@@ -301,6 +301,139 @@ std::optional<qint64> scaledInteger(const Decimal &d, int places)
 }
 
 // ---------------------------------------------------------------------------------------------
+// Number format models of TO_CHAR: 9 and 0 digits, "." or D the decimal mark, "," or G a group
+// separator, FM in front. The server's ora_number_format does the same, step for step.
+
+struct NumberMask
+{
+    bool fillMode = false; // FM: no blanks around, no trailing zeros of 9s after the mark
+    QString integerPart;   // '9', '0' and ',' before the decimal mark
+    QString fractionPart;  // '9' and '0' after it
+    bool hasMark = false;  // a decimal mark at all
+    int width = 0;         // characters of the mask after FM
+};
+
+NumberMask parseNumberMask(const QString &mask)
+{
+    NumberMask m;
+    QString rest = mask.toUpper();
+    if (rest.startsWith(QLatin1String("FM"))) {
+        m.fillMode = true;
+        rest = rest.mid(2);
+    }
+    m.width = int(rest.size());
+    int digits = 0;
+    for (const QChar c : std::as_const(rest)) {
+        if (c == u'9' || c == u'0') {
+            (m.hasMark ? m.fractionPart : m.integerPart) += c;
+            ++digits;
+        } else if (c == u',' || c == u'G') {
+            // a group separator only between digits of the whole part
+            if (m.hasMark || m.integerPart.isEmpty())
+                fail(QStringLiteral("ORA-01481: invalid number format model"));
+            m.integerPart += u',';
+        } else if (c == u'.' || c == u'D') {
+            if (m.hasMark)
+                fail(QStringLiteral("ORA-01481: invalid number format model"));
+            m.hasMark = true;
+        } else {
+            fail(QStringLiteral("TO_CHAR of a number with the format '%1' is not supported").arg(mask));
+        }
+    }
+    if (digits == 0)
+        fail(QStringLiteral("TO_CHAR of a number with the format '%1' is not supported").arg(mask));
+    return m;
+}
+
+QString formatNumber(const Number &n, const QString &maskText)
+{
+    const NumberMask mask = parseNumberMask(maskText);
+    const int places = int(mask.fractionPart.size());
+    // The value rounded to the mask's places, half away from zero: its digits before and after
+    // the decimal point.
+    bool negative = false;
+    QString whole;
+    QString fraction;
+    if (n.isInteger) {
+        negative = n.integer < 0;
+        const quint64 magnitude = negative ? quint64(0) - quint64(n.integer) : quint64(n.integer);
+        if (magnitude != 0)
+            whole = QString::number(magnitude);
+    } else {
+        if (!std::isfinite(n.real))
+            failInvalidNumber();
+        const Decimal d = roundDecimal(toDecimal(n.real), places);
+        negative = d.negative && d.length > 0;
+        const QString digits = QString::fromLatin1(d.digits, d.length);
+        if (d.point > 0) {
+            whole = digits.left(d.point).leftJustified(d.point, u'0');
+            fraction = digits.mid(d.point);
+        } else {
+            fraction = QString(-d.point, u'0') + digits;
+        }
+    }
+    fraction = fraction.leftJustified(places, u'0', true);
+    int wholeDigits = 0;
+    int firstZero = -1; // the first digit position that shows a zero, counted from the left
+    for (const QChar c : mask.integerPart) {
+        if (c == u',')
+            continue;
+        if (c == u'0' && firstZero < 0)
+            firstZero = wholeDigits;
+        ++wholeDigits;
+    }
+    if (whole.size() > wholeDigits)
+        return QString(mask.width + 1, u'#');
+
+    // The whole part, right-aligned in its positions: the positions before the number's first
+    // digit are blanks (and so are separators among them) unless a 0 of the mask is at or
+    // before them.
+    QString body;
+    bool shown = false;
+    int position = 0;
+    const int firstDigitAt = wholeDigits - int(whole.size());
+    for (const QChar c : mask.integerPart) {
+        if (c == u',') {
+            body += shown ? u',' : u' ';
+            continue;
+        }
+        if (position >= firstDigitAt) {
+            body += whole.at(position - firstDigitAt);
+            shown = true;
+        } else if (firstZero >= 0 && position >= firstZero) {
+            body += u'0';
+            shown = true;
+        } else {
+            body += u' ';
+        }
+        ++position;
+    }
+    if (mask.hasMark) {
+        QString after = fraction;
+        if (mask.fillMode) {
+            int keep = places;
+            while (keep > 0 && mask.fractionPart.at(keep - 1) == u'9' && after.at(keep - 1) == u'0')
+                --keep;
+            after.truncate(keep);
+        }
+        body += u'.' + after;
+    }
+    // A number shows at least one digit: a zero in the last whole position.
+    if (!shown && !std::any_of(body.cbegin(), body.cend(), [](QChar c) { return c.isDigit(); })) {
+        const qsizetype last = mask.hasMark ? body.indexOf(u'.') - 1 : body.size() - 1;
+        if (last >= 0)
+            body[last] = u'0';
+    }
+    qsizetype lead = 0;
+    while (lead < body.size() && body.at(lead) == u' ')
+        ++lead;
+    const QString sign = negative ? QStringLiteral("-") : QStringLiteral(" ");
+    if (mask.fillMode)
+        return (negative ? sign : QString()) + body.mid(lead);
+    return QString(lead, u' ') + sign + body.mid(lead);
+}
+
+// ---------------------------------------------------------------------------------------------
 // Dates. Inside the functions a date is a calendar day plus seconds since midnight, which keeps
 // date arithmetic clear of the local time zone's gaps.
 
@@ -851,7 +984,7 @@ void toCharFunction(Call &call)
         if (!parseNumber(call.text(0)))
             failInvalidNumber();
     }
-    fail(QStringLiteral("TO_CHAR of a number with the format '%1' is not supported").arg(mask));
+    call.setText(formatNumber(call.number(0), mask));
 }
 
 void toDateFunction(Call &call)
@@ -932,10 +1065,10 @@ void substrbFunction(Call &call)
     call.setText(out);
 }
 
-// INSTRB(text, search, [position], [occurrence]): the GBK byte position of a match, 0 when there
-// is none. Matches start on whole characters. A negative position searches backwards from that
-// many bytes before the end.
-void instrbFunction(Call &call)
+// INSTR(text, search, [position], [occurrence]): the position of a match, 0 when there is none.
+// Overlapping matches count. A negative position searches backwards from that far before the end;
+// position 0 finds nothing. INSTRB counts GBK bytes, its matches starting on whole characters.
+void findPosition(Call &call, bool bytes)
 {
     if (call.anyNull()) {
         call.setNull();
@@ -951,12 +1084,12 @@ void instrbFunction(Call &call)
         call.setNumber(integerNumber(0));
         return;
     }
-    const QList<int> widths = gbkWidths(chars);
-    QList<qint64> offsets; // byte offset of each character
-    qint64 totalBytes = 0;
+    const QList<int> widths = bytes ? gbkWidths(chars) : QList<int>(chars.size(), 1);
+    QList<qint64> offsets; // offset of each character
+    qint64 total = 0;
     for (const int w : widths) {
-        offsets.append(totalBytes);
-        totalBytes += w;
+        offsets.append(total);
+        total += w;
     }
     const auto matchesAt = [&](qsizetype i) {
         if (i + search.size() > chars.size())
@@ -971,13 +1104,23 @@ void instrbFunction(Call &call)
                 result = offsets.at(i) + 1;
         }
     } else {
-        const qint64 lastStart = totalBytes + position; // 0-based
+        const qint64 lastStart = total + position; // 0-based
         for (qsizetype i = chars.size() - 1; i >= 0 && result == 0; --i) {
             if (offsets.at(i) <= lastStart && matchesAt(i) && ++found == occurrence)
                 result = offsets.at(i) + 1;
         }
     }
     call.setNumber(integerNumber(result));
+}
+
+void instrFunction(Call &call)
+{
+    findPosition(call, false);
+}
+
+void instrbFunction(Call &call)
+{
+    findPosition(call, true);
 }
 
 // LPAD and RPAD pad to a length in characters; a longer text is cut to its first characters.
@@ -1100,9 +1243,9 @@ void lastDayFunction(Call &call)
     call.setDate(OraDate{QDate(d.date.year(), d.date.month(), d.date.daysInMonth()), d.seconds});
 }
 
-// GREATEST compares in the type of its first argument: numbers numerically, texts in the
-// database's GBK byte order. Any NULL gives NULL.
-void greatestFunction(Call &call)
+// GREATEST and LEAST compare in the type of their first argument: numbers numerically, texts in
+// the database's GBK byte order. Any NULL gives NULL.
+void extremeValue(Call &call, int sign)
 {
     if (call.count() < 1)
         fail(QStringLiteral("ORA-00938: not enough arguments for function"));
@@ -1114,7 +1257,7 @@ void greatestFunction(Call &call)
         Number best = call.number(0);
         for (int i = 1; i < call.count(); ++i) {
             const Number n = call.number(i);
-            if (compareNumbers(n, best) > 0)
+            if (compareNumbers(n, best) * sign > 0)
                 best = n;
         }
         call.setNumber(best);
@@ -1124,12 +1267,22 @@ void greatestFunction(Call &call)
     QByteArray bestBytes = Gbk::encode(call.text(0));
     for (int i = 1; i < call.count(); ++i) {
         const QByteArray bytes = Gbk::encode(call.text(i));
-        if (bytes > bestBytes) {
+        if ((sign > 0 && bytes > bestBytes) || (sign < 0 && bytes < bestBytes)) {
             best = i;
             bestBytes = bytes;
         }
     }
     call.setText(call.text(best));
+}
+
+void greatestFunction(Call &call)
+{
+    extremeValue(call, 1);
+}
+
+void leastFunction(Call &call)
+{
+    extremeValue(call, -1);
 }
 
 // ROUND(n, [d]): half away from zero at d decimal places; a negative d rounds to tens,
@@ -1615,6 +1768,9 @@ void registerAll(sqlite3 *db, qint64 sessionId)
         {"SUBSTR", 3, entry<substrFunction>, true},
         {"SUBSTRB", 2, entry<substrbFunction>, true},
         {"SUBSTRB", 3, entry<substrbFunction>, true},
+        {"INSTR", 2, entry<instrFunction>, true},
+        {"INSTR", 3, entry<instrFunction>, true},
+        {"INSTR", 4, entry<instrFunction>, true},
         {"INSTRB", 2, entry<instrbFunction>, true},
         {"INSTRB", 3, entry<instrbFunction>, true},
         {"INSTRB", 4, entry<instrbFunction>, true},
@@ -1630,6 +1786,7 @@ void registerAll(sqlite3 *db, qint64 sessionId)
         {"MONTHS_BETWEEN", 2, entry<monthsBetweenFunction>, true},
         {"LAST_DAY", 1, entry<lastDayFunction>, true},
         {"GREATEST", -1, entry<greatestFunction>, true},
+        {"LEAST", -1, entry<leastFunction>, true},
         {"CEIL", 1, entry<ceilFunction>, true},
         {"ROUND", 1, entry<roundFunction>, true},
         {"ROUND", 2, entry<roundFunction>, true},

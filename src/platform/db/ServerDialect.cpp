@@ -83,8 +83,134 @@ CREATE OR REPLACE FUNCTION ora_to_char(v timestamp, mask text) RETURNS text
     LANGUAGE sql IMMUTABLE AS $$ SELECT NULLIF(to_char(v, mask), '') $$;
 CREATE OR REPLACE FUNCTION ora_to_char(v timestamp) RETURNS text
     LANGUAGE sql IMMUTABLE AS $$ SELECT to_char(v, 'YYYY-MM-DD HH24:MI:SS') $$;
+-- Number format models: 9 and 0 digits, "." or D the decimal mark, "," or G a group separator, FM
+-- in front; as the embedded engine's TO_CHAR does, step for step.
+CREATE OR REPLACE FUNCTION ora_number_format(v numeric, mask text) RETURNS text
+    LANGUAGE plpgsql IMMUTABLE AS $$
+DECLARE
+    m text := upper(mask);
+    fill boolean := false;
+    whole_mask text := '';
+    fraction_mask text := '';
+    has_mark boolean := false;
+    width integer;
+    digits integer := 0;
+    c text;
+    places integer;
+    r numeric;
+    negative boolean;
+    whole text;
+    fraction text;
+    whole_digits integer := 0;
+    first_zero integer := -1;
+    first_digit_at integer;
+    body text := '';
+    shown boolean := false;
+    pos integer := 0;
+    keep integer;
+    lead integer := 0;
+    last integer;
+BEGIN
+    IF v IS NULL OR mask IS NULL OR mask = '' THEN
+        RETURN NULL;
+    END IF;
+    IF left(m, 2) = 'FM' THEN
+        fill := true;
+        m := substr(m, 3);
+    END IF;
+    width := char_length(m);
+    FOR i IN 1 .. width LOOP
+        c := substr(m, i, 1);
+        IF c IN ('9', '0') THEN
+            IF has_mark THEN
+                fraction_mask := fraction_mask || c;
+            ELSE
+                whole_mask := whole_mask || c;
+            END IF;
+            digits := digits + 1;
+        ELSIF c IN (',', 'G') THEN
+            IF has_mark OR whole_mask = '' THEN
+                RAISE EXCEPTION 'ORA-01481: invalid number format model' USING ERRCODE = '22023';
+            END IF;
+            whole_mask := whole_mask || ',';
+        ELSIF c IN ('.', 'D') THEN
+            IF has_mark THEN
+                RAISE EXCEPTION 'ORA-01481: invalid number format model' USING ERRCODE = '22023';
+            END IF;
+            has_mark := true;
+        ELSE
+            RAISE EXCEPTION 'TO_CHAR of a number with the format ''%'' is not supported', mask
+                USING ERRCODE = '0A000';
+        END IF;
+    END LOOP;
+    IF digits = 0 THEN
+        RAISE EXCEPTION 'TO_CHAR of a number with the format ''%'' is not supported', mask USING ERRCODE = '0A000';
+    END IF;
+    places := char_length(fraction_mask);
+    r := round(v, places);
+    negative := r < 0;
+    r := abs(r);
+    whole := trunc(r)::text;
+    IF whole = '0' THEN
+        whole := '';
+    END IF;
+    fraction := rpad(split_part(r::text, '.', 2), places, '0');
+    FOR i IN 1 .. char_length(whole_mask) LOOP
+        c := substr(whole_mask, i, 1);
+        CONTINUE WHEN c = ',';
+        IF c = '0' AND first_zero < 0 THEN
+            first_zero := whole_digits;
+        END IF;
+        whole_digits := whole_digits + 1;
+    END LOOP;
+    IF char_length(whole) > whole_digits THEN
+        RETURN repeat('#', width + 1);
+    END IF;
+    first_digit_at := whole_digits - char_length(whole);
+    FOR i IN 1 .. char_length(whole_mask) LOOP
+        c := substr(whole_mask, i, 1);
+        IF c = ',' THEN
+            body := body || CASE WHEN shown THEN ',' ELSE ' ' END;
+            CONTINUE;
+        END IF;
+        IF pos >= first_digit_at THEN
+            body := body || substr(whole, pos - first_digit_at + 1, 1);
+            shown := true;
+        ELSIF first_zero >= 0 AND pos >= first_zero THEN
+            body := body || '0';
+            shown := true;
+        ELSE
+            body := body || ' ';
+        END IF;
+        pos := pos + 1;
+    END LOOP;
+    IF has_mark THEN
+        IF fill THEN
+            keep := places;
+            WHILE keep > 0 AND substr(fraction_mask, keep, 1) = '9' AND substr(fraction, keep, 1) = '0' LOOP
+                keep := keep - 1;
+            END LOOP;
+            fraction := left(fraction, keep);
+        END IF;
+        body := body || '.' || fraction;
+    END IF;
+    -- A number shows at least one digit: a zero in the last whole position.
+    IF NOT shown AND body !~ '[0-9]' THEN
+        last := CASE WHEN has_mark THEN position('.' IN body) - 1 ELSE char_length(body) END;
+        IF last >= 1 THEN
+            body := overlay(body PLACING '0' FROM last FOR 1);
+        END IF;
+    END IF;
+    WHILE lead < char_length(body) AND substr(body, lead + 1, 1) = ' ' LOOP
+        lead := lead + 1;
+    END LOOP;
+    IF fill THEN
+        RETURN CASE WHEN negative THEN '-' ELSE '' END || substr(body, lead + 1);
+    END IF;
+    RETURN repeat(' ', lead) || CASE WHEN negative THEN '-' ELSE ' ' END || substr(body, lead + 1);
+END $$;
 CREATE OR REPLACE FUNCTION ora_to_char(v numeric, mask text) RETURNS text
-    LANGUAGE sql IMMUTABLE AS $$ SELECT NULLIF(to_char(v, mask), '') $$;
+    LANGUAGE sql IMMUTABLE AS $$ SELECT ora_number_format(v, mask) $$;
 CREATE OR REPLACE FUNCTION ora_to_char(v numeric) RETURNS text
     LANGUAGE sql IMMUTABLE AS $$ SELECT ora_text(v) $$;
 CREATE OR REPLACE FUNCTION ora_to_char(v text) RETURNS text
@@ -108,28 +234,55 @@ CREATE OR REPLACE FUNCTION ora_substr(v text, pos numeric, len numeric DEFAULT N
                                    CASE WHEN len IS NULL THEN char_length(v) + 1 ELSE trunc(len)::int END), '')
            END $$;
 
+-- INSTR: overlapping matches count; a negative position searches backwards from that far before
+-- the end; position 0 finds nothing.
 CREATE OR REPLACE FUNCTION ora_instr(v text, part text, pos numeric DEFAULT 1, occurrence numeric DEFAULT 1)
     RETURNS integer LANGUAGE plpgsql IMMUTABLE AS $$
 DECLARE
-    found integer := 0;
+    p numeric;
+    wanted numeric;
+    n integer;
+    plen integer;
+    found integer;
     at integer;
-    n integer := 0;
+    hits integer := 0;
 BEGIN
-    IF v IS NULL OR part IS NULL OR pos IS NULL OR pos < 1 OR occurrence < 1 THEN
+    IF v IS NULL OR v = '' OR part IS NULL OR part = '' OR pos IS NULL OR occurrence IS NULL THEN
         RETURN NULL;
     END IF;
-    at := trunc(pos)::int;
-    LOOP
-        found := strpos(substr(v, at), part);
-        IF found = 0 THEN
-            RETURN 0;
+    p := trunc(pos);
+    wanted := trunc(occurrence);
+    IF wanted < 1 THEN
+        RAISE EXCEPTION 'ORA-01428: argument ''%'' is out of range', wanted USING ERRCODE = '22003';
+    END IF;
+    n := char_length(v);
+    IF p = 0 OR p > n OR -p > n THEN
+        RETURN 0;
+    END IF;
+    IF p > 0 THEN
+        at := p::integer;
+        LOOP
+            found := strpos(substr(v, at), part);
+            IF found = 0 THEN
+                RETURN 0;
+            END IF;
+            hits := hits + 1;
+            IF hits = wanted THEN
+                RETURN at + found - 1;
+            END IF;
+            at := at + found;
+        END LOOP;
+    END IF;
+    plen := char_length(part);
+    FOR i IN REVERSE n + p::integer + 1 .. 1 LOOP
+        IF substr(v, i, plen) = part THEN
+            hits := hits + 1;
+            IF hits = wanted THEN
+                RETURN i;
+            END IF;
         END IF;
-        n := n + 1;
-        IF n = occurrence THEN
-            RETURN at + found - 1;
-        END IF;
-        at := at + found;
     END LOOP;
+    RETURN 0;
 END $$;
 
 CREATE OR REPLACE FUNCTION ora_lpad(v text, len numeric, fill text DEFAULT ' ') RETURNS text
@@ -170,13 +323,27 @@ CREATE OR REPLACE FUNCTION ora_months_between(a timestamp, b timestamp) RETURNS 
                      + (extract(epoch FROM (a - date_trunc('month', a))) - extract(epoch FROM (b - date_trunc('month', b))))::numeric
                        / (31 * 86400) END $$;
 
--- GREATEST is NULL when any value is.
-CREATE OR REPLACE FUNCTION ora_greatest(VARIADIC v anyarray) RETURNS anyelement
-    LANGUAGE sql IMMUTABLE AS $$
-    SELECT CASE WHEN array_position(v, NULL) IS NOT NULL THEN NULL ELSE (SELECT max(x) FROM unnest(v) x) END $$;
+-- GREATEST and LEAST are NULL when any value is. Numbers, texts (literals among them) and dates each
+-- by their own: one of any type alike made whole numbers ambiguous.
+DROP FUNCTION IF EXISTS ora_greatest(VARIADIC anyarray);
 CREATE OR REPLACE FUNCTION ora_greatest(VARIADIC v numeric[]) RETURNS numeric
     LANGUAGE sql IMMUTABLE AS $$
     SELECT CASE WHEN array_position(v, NULL) IS NOT NULL THEN NULL ELSE (SELECT max(x) FROM unnest(v) x) END $$;
+CREATE OR REPLACE FUNCTION ora_greatest(VARIADIC v text[]) RETURNS text
+    LANGUAGE sql IMMUTABLE AS $$
+    SELECT CASE WHEN array_position(v, NULL) IS NOT NULL THEN NULL ELSE (SELECT max(x) FROM unnest(v) x) END $$;
+CREATE OR REPLACE FUNCTION ora_greatest(VARIADIC v timestamp[]) RETURNS timestamp(0)
+    LANGUAGE sql IMMUTABLE AS $$
+    SELECT CASE WHEN array_position(v, NULL) IS NOT NULL THEN NULL ELSE (SELECT max(x) FROM unnest(v) x) END $$;
+CREATE OR REPLACE FUNCTION ora_least(VARIADIC v numeric[]) RETURNS numeric
+    LANGUAGE sql IMMUTABLE AS $$
+    SELECT CASE WHEN array_position(v, NULL) IS NOT NULL THEN NULL ELSE (SELECT min(x) FROM unnest(v) x) END $$;
+CREATE OR REPLACE FUNCTION ora_least(VARIADIC v text[]) RETURNS text
+    LANGUAGE sql IMMUTABLE AS $$
+    SELECT CASE WHEN array_position(v, NULL) IS NOT NULL THEN NULL ELSE (SELECT min(x) FROM unnest(v) x) END $$;
+CREATE OR REPLACE FUNCTION ora_least(VARIADIC v timestamp[]) RETURNS timestamp(0)
+    LANGUAGE sql IMMUTABLE AS $$
+    SELECT CASE WHEN array_position(v, NULL) IS NOT NULL THEN NULL ELSE (SELECT min(x) FROM unnest(v) x) END $$;
 CREATE OR REPLACE FUNCTION ora_ceil(v numeric) RETURNS numeric LANGUAGE sql IMMUTABLE AS $$ SELECT ceil(v) $$;
 CREATE OR REPLACE FUNCTION ora_round(v numeric, places numeric DEFAULT 0) RETURNS numeric
     LANGUAGE sql IMMUTABLE AS $$ SELECT round(v, trunc(places)::int) $$;
@@ -280,6 +447,65 @@ void ServerDialect::install(HisConnection &connection)
     connection.commit();
 }
 
+namespace {
+
+// Where the statement that begins at `from` ends: its ';' outside texts, quoted names and comments
+// (or the script's end).
+qsizetype statementEnd(const QString &script, qsizetype from)
+{
+    qsizetype i = from;
+    while (i < script.size()) {
+        const QChar c = script.at(i);
+        if (c == u';')
+            return i;
+        if (c == u'\'' || c == u'"') {
+            const qsizetype close = script.indexOf(c, i + 1);
+            i = close < 0 ? script.size() : close + 1;
+        } else if (c == u'-' && i + 1 < script.size() && script.at(i + 1) == u'-') {
+            const qsizetype lineEnd = script.indexOf(u'\n', i);
+            i = lineEnd < 0 ? script.size() : lineEnd + 1;
+        } else {
+            ++i;
+        }
+    }
+    return script.size();
+}
+
+// The schema's views are made anew on the server, as a new version of the program defines them. The
+// server keeps a view's columns as they were when it was made ("a.*" among them): one whose columns
+// have changed since (a column added to its table, a column of its own) cannot be replaced, and is
+// dropped and made again, with the views over it, which the schema's scripts make after it.
+QString replacedViews(const QString &script)
+{
+    static const QRegularExpression createView(
+        QStringLiteral("\\bCREATE\\s+VIEW\\s+IF\\s+NOT\\s+EXISTS\\s+([A-Za-z0-9_$#]+)\\s+AS\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    QString out;
+    qsizetype done = 0;
+    QRegularExpressionMatchIterator it = createView.globalMatch(script);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        if (match.capturedStart() < done)
+            continue;
+        const qsizetype end = statementEnd(script, match.capturedEnd());
+        const QString name = match.captured(1);
+        const QString query = script.mid(match.capturedEnd(), end - match.capturedEnd());
+        out += script.mid(done, match.capturedStart() - done);
+        out += QStringLiteral("DO $ostrel_view$ BEGIN\n"
+                              "    EXECUTE $ostrel_sql$CREATE OR REPLACE VIEW %1 AS%2$ostrel_sql$;\n"
+                              "EXCEPTION WHEN invalid_table_definition THEN\n"
+                              "    EXECUTE $ostrel_sql$DROP VIEW %1 CASCADE$ostrel_sql$;\n"
+                              "    EXECUTE $ostrel_sql$CREATE VIEW %1 AS%2$ostrel_sql$;\n"
+                              "END $ostrel_view$")
+                   .arg(name, query);
+        done = end;
+    }
+    out += script.mid(done);
+    return out;
+}
+
+} // namespace
+
 QString ServerDialect::schemaScript(const QString &embeddedScript)
 {
     struct Rule
@@ -288,9 +514,6 @@ QString ServerDialect::schemaScript(const QString &embeddedScript)
         QString replacement;
     };
     static const Rule rules[] = {
-        {QRegularExpression(QStringLiteral("\\bCREATE\\s+VIEW\\s+IF\\s+NOT\\s+EXISTS\\b"),
-                            QRegularExpression::CaseInsensitiveOption),
-         QStringLiteral("CREATE OR REPLACE VIEW")},
         {QRegularExpression(QStringLiteral("\\s+COLLATE\\s+RTRIM\\b"),
                             QRegularExpression::CaseInsensitiveOption),
          QString()},
@@ -312,7 +535,7 @@ QString ServerDialect::schemaScript(const QString &embeddedScript)
     QString script = embeddedScript;
     for (const Rule &rule : rules)
         script.replace(rule.pattern, rule.replacement);
-    return script;
+    return replacedViews(script);
 }
 
 namespace ServerDialect {
@@ -371,6 +594,18 @@ CREATE OR REPLACE FUNCTION ora_nvl2(a anyelement, b numeric, c text) RETURNS num
 CREATE OR REPLACE FUNCTION ora_nvl2(a anyelement, b timestamp, c timestamp) RETURNS timestamp(0)
     LANGUAGE sql IMMUTABLE AS $$ SELECT CASE WHEN a IS NULL THEN c ELSE b END::timestamp(0) $$;
 
+-- NVL2 as the translator writes it: whether the first value is there, then b or c in b's type.
+CREATE OR REPLACE FUNCTION ora_nvl2(present boolean, b text, c text) RETURNS text
+    LANGUAGE sql IMMUTABLE AS $$ SELECT CASE WHEN present THEN b ELSE c END $$;
+CREATE OR REPLACE FUNCTION ora_nvl2(present boolean, b numeric, c numeric) RETURNS numeric
+    LANGUAGE sql IMMUTABLE AS $$ SELECT CASE WHEN present THEN b ELSE c END $$;
+CREATE OR REPLACE FUNCTION ora_nvl2(present boolean, b text, c numeric) RETURNS text
+    LANGUAGE sql IMMUTABLE AS $$ SELECT CASE WHEN present THEN b ELSE ora_text(c) END $$;
+CREATE OR REPLACE FUNCTION ora_nvl2(present boolean, b numeric, c text) RETURNS numeric
+    LANGUAGE sql IMMUTABLE AS $$ SELECT CASE WHEN present THEN b ELSE ora_to_number(c) END $$;
+CREATE OR REPLACE FUNCTION ora_nvl2(present boolean, b timestamp, c timestamp) RETURNS timestamp(0)
+    LANGUAGE sql IMMUTABLE AS $$ SELECT CASE WHEN present THEN b ELSE c END::timestamp(0) $$;
+
 -- A text in arithmetic is read as a number, as the hospital database does.
 CREATE OR REPLACE FUNCTION ora_text_plus(a text, b numeric) RETURNS numeric
     LANGUAGE sql IMMUTABLE AS $$ SELECT ora_to_number(a) + b $$;
@@ -388,6 +623,14 @@ CREATE OR REPLACE FUNCTION ora_text_divided(a text, b numeric) RETURNS numeric
     LANGUAGE sql IMMUTABLE AS $$ SELECT ora_to_number(a) / b $$;
 CREATE OR REPLACE FUNCTION ora_divided_text(a numeric, b text) RETURNS numeric
     LANGUAGE sql IMMUTABLE AS $$ SELECT a / ora_to_number(b) $$;
+CREATE OR REPLACE FUNCTION ora_text_plus_text(a text, b text) RETURNS numeric
+    LANGUAGE sql IMMUTABLE AS $$ SELECT ora_to_number(a) + ora_to_number(b) $$;
+CREATE OR REPLACE FUNCTION ora_text_minus_text(a text, b text) RETURNS numeric
+    LANGUAGE sql IMMUTABLE AS $$ SELECT ora_to_number(a) - ora_to_number(b) $$;
+CREATE OR REPLACE FUNCTION ora_text_times_text(a text, b text) RETURNS numeric
+    LANGUAGE sql IMMUTABLE AS $$ SELECT ora_to_number(a) * ora_to_number(b) $$;
+CREATE OR REPLACE FUNCTION ora_text_divided_text(a text, b text) RETURNS numeric
+    LANGUAGE sql IMMUTABLE AS $$ SELECT ora_to_number(a) / ora_to_number(b) $$;
 DO $$ BEGIN
     IF NOT EXISTS (SELECT 1 FROM pg_operator o JOIN pg_namespace n ON n.oid = o.oprnamespace
                     WHERE o.oprname = '+' AND n.nspname = current_schema()
@@ -400,6 +643,16 @@ DO $$ BEGIN
         CREATE OPERATOR * (LEFTARG = numeric, RIGHTARG = text, FUNCTION = ora_times_text);
         CREATE OPERATOR / (LEFTARG = text, RIGHTARG = numeric, FUNCTION = ora_text_divided);
         CREATE OPERATOR / (LEFTARG = numeric, RIGHTARG = text, FUNCTION = ora_divided_text);
+    END IF;
+    -- Two texts (TO_CHAR(d, 'yyyy') - TO_CHAR(e, 'yyyy')): both read as numbers. A schema made
+    -- before has the operators above and not these.
+    IF NOT EXISTS (SELECT 1 FROM pg_operator o JOIN pg_namespace n ON n.oid = o.oprnamespace
+                    WHERE o.oprname = '-' AND n.nspname = current_schema()
+                      AND o.oprleft = 'text'::regtype AND o.oprright = 'text'::regtype) THEN
+        CREATE OPERATOR + (LEFTARG = text, RIGHTARG = text, FUNCTION = ora_text_plus_text);
+        CREATE OPERATOR - (LEFTARG = text, RIGHTARG = text, FUNCTION = ora_text_minus_text);
+        CREATE OPERATOR * (LEFTARG = text, RIGHTARG = text, FUNCTION = ora_text_times_text);
+        CREATE OPERATOR / (LEFTARG = text, RIGHTARG = text, FUNCTION = ora_text_divided_text);
     END IF;
 END $$;
 

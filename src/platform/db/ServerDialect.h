@@ -20,9 +20,10 @@ QString translatorFunctions();
 void install(HisConnection &connection);
 
 // A schema script of the stand-in database (written for the embedded engine: CREATE ... IF NOT
-// EXISTS, INTEGER/TEXT/NUMERIC columns, IFNULL) as the server takes it: views are replaced, whole
-// numbers are bigint, COLLATE RTRIM goes (the server compares texts as the hospital database does).
-// Only the schema's own scripts go through it, never the windows' statements.
+// EXISTS, INTEGER/TEXT/NUMERIC columns, IFNULL) as the server takes it: views are replaced (dropped
+// and made again where their columns changed), whole numbers are bigint, COLLATE RTRIM goes (the
+// server compares texts as the hospital database does). Only the schema's own scripts go through
+// it, never the windows' statements.
 QString schemaScript(const QString &embeddedScript);
 
 } // namespace ServerDialect

@@ -250,6 +250,26 @@ void ServerSession::raise(const QSqlQuery &query, const QString &sql)
     raiseFailure(error.nativeErrorCode(), text, sql, isConnectionLoss(error));
 }
 
+// A failure that the dialect's own functions raise (an ORA- error, a format refused) says what
+// went wrong in its first line; the server's CONTEXT lines after it name only those functions
+// (ora_number_format, ora_to_char, ...), which tell the user nothing.
+QString ServerSession::withoutDialectContext(const QString &text)
+{
+    const qsizetype context = text.indexOf(QLatin1String("\nCONTEXT:"));
+    if (context < 0)
+        return text;
+    static const QRegularExpression dialectFunction(QStringLiteral("function \"?ora_"));
+    static const QRegularExpression stateLine(QStringLiteral("^\\([0-9A-Z]{5}\\)$"));
+    QStringList kept;
+    for (const QString &line : text.mid(context + 1).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (stateLine.match(line.trimmed()).hasMatch())
+            kept << line; // the driver's "(SQLSTATE)"
+        else if (!line.contains(dialectFunction))
+            return text;
+    }
+    return (QStringList{text.left(context).trimmed()} + kept).join(QLatin1Char('\n'));
+}
+
 void ServerSession::raiseFailure(const QString &state, const QString &text, const QString &sql,
                                  bool connectionLost)
 {
@@ -270,7 +290,7 @@ void ServerSession::raiseFailure(const QString &state, const QString &text, cons
             sql);
     }
     raiseLockFailure(state, text, sql);
-    throw DbError::engine(DbError::serverKind(state), text, sql);
+    throw DbError::engine(DbError::serverKind(state), withoutDialectContext(text), sql);
 }
 
 QSqlQuery &ServerSession::prepared(const QString &sql, const QVariantHash &params, QStringList *names)

@@ -223,6 +223,8 @@ private:
     [[noreturn]] void raiseFailure(const QString &state, const QString &text, const QString &sql,
                                    bool connectionLost);
     [[noreturn]] void raiseResult(pg_result *result, const QString &sql);
+    // The failure's text without the server's CONTEXT when that names only the dialect's functions.
+    static QString withoutDialectContext(const QString &text);
 
     QString m_connectionName;
     std::vector<Queued> m_queue;

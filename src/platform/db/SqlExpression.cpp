@@ -414,9 +414,9 @@ ValueKind callKind(const QString &function, const Nodes &arguments)
         {QStringLiteral("LEAD"), {0, 2}},       {QStringLiteral("NVL"), {0, -1}},
         {QStringLiteral("ORA_NVL"), {0, -1}},   {QStringLiteral("COALESCE"), {0, -1}},
         {QStringLiteral("GREATEST"), {0, -1}},  {QStringLiteral("ORA_GREATEST"), {0, -1}},
-        {QStringLiteral("LEAST"), {0, -1}},     {QStringLiteral("NVL2"), {1, -1}},
-        {QStringLiteral("ORA_NVL2"), {1, -1}},  {QStringLiteral("DECODE"), {2, -2}},
-        {QStringLiteral("ORA_MINUS"), {0, 1}}};
+        {QStringLiteral("LEAST"), {0, -1}},     {QStringLiteral("ORA_LEAST"), {0, -1}},
+        {QStringLiteral("NVL2"), {1, -1}},      {QStringLiteral("ORA_NVL2"), {1, -1}},
+        {QStringLiteral("DECODE"), {2, -2}},    {QStringLiteral("ORA_MINUS"), {0, 1}}};
     if (dates.contains(function))
         return ValueKind::Date;
     const auto it = passing.constFind(function);
@@ -1015,6 +1015,7 @@ const QHash<QString, QString> &serverFunctionNames()
         {QStringLiteral("MONTHS_BETWEEN"), QStringLiteral("ORA_MONTHS_BETWEEN")},
         {QStringLiteral("LAST_DAY"), QStringLiteral("ORA_LAST_DAY")},
         {QStringLiteral("GREATEST"), QStringLiteral("ORA_GREATEST")},
+        {QStringLiteral("LEAST"), QStringLiteral("ORA_LEAST")},
         {QStringLiteral("CEIL"), QStringLiteral("ORA_CEIL")},
         {QStringLiteral("ROUND"), QStringLiteral("ORA_ROUND")},
         {QStringLiteral("MOD"), QStringLiteral("ORA_MOD")},
@@ -1148,6 +1149,23 @@ void rewriteServerCalls(Nodes &nodes)
                                  (args[0].is(TokenKind::Param) || args[0].isWord(QLatin1String("NULL")));
             n.token.text = untyped ? QStringLiteral("COALESCE") : QStringLiteral("ORA_NVL");
             n.token.upper = n.token.text;
+        }
+        if (call && n.token.upper == QLatin1String("NVL2")) {
+            // Only whether the first value is there counts: ORA_NVL2 takes that, so that the
+            // server need not type a value it cannot type by itself (NULL, a literal).
+            std::vector<Nodes> args = splitCommas(nodes[i + 1].children);
+            if (args.size() == 3 && !args[0].empty()) {
+                args[0].front().token.spaceBefore = false;
+                if (args[0].size() == 1 && args[0].front().is(TokenKind::Param)) // a value of any type
+                    args[0] = {
+                        word(QStringLiteral("CAST")),
+                        parens({args[0].front(), word(QStringLiteral("AS")), word(QStringLiteral("text"))})};
+                Nodes present{parens(std::move(args[0])), word(QStringLiteral("IS")),
+                              word(QStringLiteral("NOT")), word(QStringLiteral("NULL"))};
+                present.front().token.spaceBefore = false;
+                args[0] = std::move(present);
+                nodes[i + 1].children = joinWith(std::move(args), comma());
+            }
         }
         if (call) {
             const auto it = serverFunctionNames().constFind(n.token.upper);

@@ -638,6 +638,95 @@ ColumnSource fromItemColumns(const FromItem &item)
     return {item.id, QueryColumns{{}, false}};
 }
 
+// --- column headers ---
+
+// The hospital database names a select-list item without alias by its text: in upper case, without
+// blanks ("COUNT(*)", "NVL(NAME,'-')"), a column by its own name. The engines name such an item in
+// their own ways (by the translated text, by the function, "?column?"), so the translation names it
+// as the hospital database does. The server keeps names of at most 63 bytes: a longer header is cut
+// there on both engines.
+struct ColumnHeader
+{
+    QString text;           // empty: the item has an alias, or is "*"
+    bool reference = false; // a column: the engines name it alike while it stays one
+};
+
+bool isReferenceShape(const Nodes &item)
+{
+    const size_t n = item.size();
+    if (n != 1 && n != 3 && n != 5)
+        return false;
+    for (size_t i = 0; i < n; ++i) {
+        if (i % 2 == 0 ? !isName(item[i]) : !item[i].is(TokenKind::Dot))
+            return false;
+    }
+    return !item.back().isWord(QLatin1String("NULL"));
+}
+
+bool hasAlias(const Nodes &item)
+{
+    const size_t n = item.size();
+    return n >= 2 && isName(item[n - 1]) && !item[n - 2].is(TokenKind::Dot) &&
+           !item[n - 2].is(TokenKind::Operator) &&
+           !(item[n - 1].is(TokenKind::Word) && isKeyword(item[n - 1].token.upper));
+}
+
+QString headerText(const Nodes &item)
+{
+    QString text = render(item);
+    text.removeIf([](QChar c) { return c.isSpace(); });
+    text = text.toUpper();
+    constexpr int kMaxNameBytes = 63;
+    QByteArray utf8 = text.toUtf8();
+    if (utf8.size() <= kMaxNameBytes)
+        return text;
+    qsizetype cut = kMaxNameBytes;
+    while (cut > 0 && (uchar(utf8.at(cut)) & 0xC0) == 0x80)
+        --cut; // not inside a character
+    return QString::fromUtf8(utf8.left(cut));
+}
+
+std::vector<ColumnHeader> columnHeaders(const Nodes &selectList)
+{
+    std::vector<ColumnHeader> headers;
+    for (const Nodes &item : splitCommas(selectList)) {
+        ColumnHeader header;
+        const bool star =
+            !item.empty() && item.back().isOperator(QLatin1String("*")) &&
+            (item.size() == 1 || (item.size() >= 2 && item[item.size() - 2].is(TokenKind::Dot)));
+        if (!item.empty() && !star && !hasAlias(item)) {
+            header.reference = isReferenceShape(item);
+            header.text = header.reference ? nameId(item.back()) : headerText(item);
+        }
+        headers.push_back(std::move(header));
+    }
+    return headers;
+}
+
+// Gives the translated items without alias the headers their text gave them before translation.
+void nameUnnamedColumns(Nodes &selectList, const std::vector<ColumnHeader> &headers, QueryColumns &columns)
+{
+    std::vector<Nodes> items = splitCommas(std::move(selectList));
+    if (items.size() != headers.size()) {
+        selectList = joinWith(std::move(items), comma());
+        return;
+    }
+    const bool namesInPlace = columns.known.size() == items.size();
+    for (size_t k = 0; k < items.size(); ++k) {
+        const ColumnHeader &header = headers[k];
+        Nodes &item = items[k];
+        if (header.text.isEmpty() || item.empty() || hasAlias(item))
+            continue;
+        if (header.reference && isReferenceShape(item) && nameId(item.back()) == header.text)
+            continue;
+        item.push_back(word(QStringLiteral("AS")));
+        item.push_back(quotedName(header.text));
+        if (namesInPlace)
+            columns.known[k].name = header.text;
+    }
+    selectList = joinWith(std::move(items), comma());
+}
+
 // The columns of a translated select list, with the FROM items' columns in the innermost scope.
 QueryColumns selectListColumns(const Nodes &list)
 {
@@ -707,6 +796,7 @@ Nodes rewriteBlock(Block &b, bool inCompound, QueryInfo &info)
         if (!rewriteOuterJoins(b.from, b.where))
             expandStar(b.selectList, listed);
     }
+    const std::vector<ColumnHeader> headers = columnHeaders(b.selectList);
     Nodes limit = extractRownumLimit(b.where);
     if (containsWordAtLevel(b.selectList, QLatin1String("ROWNUM"))) {
         if (!b.groupBy.empty() || !b.having.empty() || hasAggregate(b.selectList))
@@ -723,6 +813,7 @@ Nodes rewriteBlock(Block &b, bool inCompound, QueryInfo &info)
     if (forServer())
         aliasesWithAs(b.selectList);
     info.columns = selectListColumns(b.selectList);
+    nameUnnamedColumns(b.selectList, headers, info.columns);
     for (Nodes &c : b.where)
         rewriteExpression(c);
     for (FromItem &item : b.from)

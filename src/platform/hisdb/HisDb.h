@@ -90,7 +90,8 @@ struct ServerAccounts
 // administrator: it creates the two accounts (or sets their passwords), the owner's schema, and
 // everything in it as the owner; the bootstrap account gets only what the first stage of the
 // login needs, and XT_DBMS00 the owner's password (the password forms are needed then).
-// Raises DbError.
+// Run again on a database made before, it makes what is missing, replaces the views and functions,
+// and keeps every row (the demo rows go in only where they are missing). Raises DbError.
 void createServerDatabase(const QString &service, bool empty, const DemoPasswordForms &forms = {},
                           const ServerAccounts *accounts = nullptr);
 

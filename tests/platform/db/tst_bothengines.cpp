@@ -430,6 +430,101 @@ private slots:
         QCOMPARE(server, embedded);
     }
 
+    // The hospital database's own answers, on both engines: NVL2 of values the server cannot type,
+    // INSTR with a start and an occurrence, number format models, GREATEST and LEAST, texts in
+    // arithmetic, and the headers of columns without alias.
+    void oracleAnswers_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QVariantHash>("params");
+        QTest::addColumn<QStringList>("expected");
+        const QVariantHash none;
+        QTest::newRow("nvl2 of NULL, a literal, an empty text")
+            << "select nvl2(null, 1, 2) A, nvl2('x', 1, 2) B, nvl2(:E, 'a', 'b') C, nvl2(NAME, 3, 4) D "
+               "from T_K where ID = 2"
+            << QVariantHash{{"E", ""}} << QStringList{"A|B|C|D", "2|1|b|4"};
+        QTest::newRow("instr from a start, an occurrence, backwards")
+            << "select instr('ke科ke','ke',1,2) A, instr('abcabc','bc',-1) B, instr('abcabc','bc',-1,2) C, "
+               "instr('abcabc','bc',-3) D, instr('aaa','aa',1,2) E, instr('abc','b',0) F, instr('abc','b',5) "
+               "G, "
+               "instr('abc','d') H, instr('abc','') I, instr('abcabc','c',2,2) J, instr('abc','a',-4) K "
+               "from dual"
+            << none << QStringList{"A|B|C|D|E|F|G|H|I|J|K", "4|5|2|2|2|0|0|0|<null>|6|0"};
+        QTest::newRow("instr of columns")
+            << "select CODE, instr(NAME,'ke',-1) A, instr(NAME,'b',1,1) B from T_C where CODE like '0%' "
+               "order by CODE"
+            << none << QStringList{"CODE|A|B", "0003|4|0", "0012|0|0", "0100|0|3",
+                                   "0201|0|3", "0202|0|3", "0203|0|3"};
+        QTest::newRow("to_char of numbers with FM9990.00")
+            << "select to_char(1234.5,'FM9990.00') A, to_char(0.5,'FM9990.00') B, to_char(-3,'FM9990.00') C, "
+               "to_char(0,'FM9990.00') D, to_char(2.005,'FM9990.00') E, to_char(12345,'FM9990.00') F, "
+               "to_char(AMOUNT,'FM9990.00') G from T_K where ID = 1"
+            << none << QStringList{"A|B|C|D|E|F|G", "1234.50|0.50|-3.00|0.00|2.01|########|0.10"};
+        QTest::newRow("to_char of numbers with groups")
+            << "select to_char(123456.785,'FM999,990.00') A, to_char(1234.5,'FM999,990.00') B, "
+               "to_char(-1234,'FM999,990.00') C, to_char(0.4,'FM999,990.00') D, "
+               "to_char(1234567,'FM999,990.00') E, to_char(1234,'FM9G999D99') F from dual"
+            << none << QStringList{"A|B|C|D|E|F", "123,456.79|1,234.50|-1,234.00|0.40|###########|1,234."};
+        QTest::newRow("to_char of numbers without FM: a place for the sign, blanks before")
+            << "select '[' || to_char(12.5,'9990.00') || ']' A, '[' || to_char(-12.5,'9990.00') || ']' B, "
+               "'[' || to_char(0.25,'9.99') || ']' C, '[' || to_char(7,'999') || ']' D, "
+               "'[' || to_char(0,'999') || ']' E, '[' || to_char(1234,'9,999') || ']' F, "
+               "'[' || to_char(5,'0999') || ']' G, '[' || to_char(123,'9,999') || ']' H from dual"
+            << none
+            << QStringList{"A|B|C|D|E|F|G|H",
+                           "[   12.50]|[  -12.50]|[  .25]|[   7]|[   0]|[ 1,234]|[ 0005]|[   123]"};
+        QTest::newRow("to_char of fractions with FM: the 9s drop their trailing zeros")
+            << "select to_char(1.5,'FM9.99') A, to_char(1,'FM9.99') B, to_char(0.5,'FM9.99') C, "
+               "to_char(1.5,'FM9.90') D, to_char(AMOUNT,'FM99990.9999') E from T_K where ID = 2"
+            << none << QStringList{"A|B|C|D|E", "1.5|1.|.5|1.50|1234.5"};
+        QTest::newRow("greatest and least of numbers, texts and dates")
+            << "select greatest(1, 3, 2) A, least('b', 'a') B, least(2, 10) C, greatest('2', '10') D, "
+               "least(1, null) E, to_char(least(to_date('20260301','yyyymmdd'), "
+               "to_date('20250101','yyyymmdd')),"
+               "'yyyymmdd') F, to_char(greatest(DAY, to_date('20260201','yyyymmdd')),'yyyymmdd') G, "
+               "least(AMOUNT, 1) H from T_K where ID = 1"
+            << none << QStringList{"A|B|C|D|E|F|G|H", "3|a|2|2|<null>|20250101|20260201|0.1"};
+        QTest::newRow("texts in arithmetic are numbers")
+            << "select to_char(to_date('20260301','yyyymmdd'),'yyyy') - "
+               "to_char(to_date('20240101','yyyymmdd'),"
+               "'yyyy') A, to_char(DAY,'mm') + to_char(DAY,'dd') B, to_char(DAY,'yyyy') * 2 C from T_K "
+               "where ID = 2"
+            << none << QStringList{"A|B|C", "2|30|4052"};
+        QTest::newRow("headers of columns without alias")
+            << "select ID, a.CODE, nvl(NAME, '-'), 'a b', null, sysdate - sysdate, ID + 1, "
+               "to_char(DAY, 'yyyy'), CODE || NAME from T_K a where ID = 1"
+            << none
+            << QStringList{
+                   "ID|CODE|NVL(NAME,'-')|'AB'|NULL|SYSDATE-SYSDATE|ID+1|TO_CHAR(DAY,'YYYY')|CODE||NAME",
+                   "1|A|pump|a b|<null>|0|2|2026|Apump"};
+        QTest::newRow("headers of aggregates, through a derived table, and aliases kept")
+            << "select * from (select count(*), max(ID), sum(AMOUNT) + 1, count(*) n from T_K)" << none
+            << QStringList{"COUNT(*)|MAX(ID)|SUM(AMOUNT)+1|N", "4|4|1245.8|4"};
+        QTest::newRow("a header cut at the server's length of a name")
+            << "select '0123456789012345678901234567890123456789012345678901234567890123456789' from dual"
+            << none
+            << QStringList{"'01234567890123456789012345678901234567890123456789012345678901",
+                           "0123456789012345678901234567890123456789012345678901234567890123456789"};
+    }
+
+    void oracleAnswers()
+    {
+        REQUIRE_TEST_SERVER();
+        QFETCH(QString, sql);
+        QFETCH(QVariantHash, params);
+        QFETCH(QStringList, expected);
+        for (HisConnection *db : {&m_embedded->db(), m_serverDb.get()}) {
+            const char *engine = db->isServer() ? "server" : "embedded";
+            try {
+                const QStringList rows = rowsOf(*db, sql, params);
+                QVERIFY2(rows == expected,
+                         qPrintable(QStringLiteral("%1: %2").arg(engine, rows.join(u'\n'))));
+            } catch (const DbError &e) {
+                QFAIL(qPrintable(QStringLiteral("%1: %2").arg(engine, e.message())));
+            }
+        }
+    }
+
     // What neither engine can give the hospital database's answer for is refused by both: a date
     // beyond the years 1 to 9999, a text that is no number, the forms not translated.
     void bothEnginesRefuseAlike_data()
@@ -476,6 +571,13 @@ private slots:
                                                  << "TO_NUMBER with a format";
         QTest::newRow("trunc of a date with a format") << "select trunc(sysdate,'MM') D from dual"
                                                        << "TRUNC of a date with a format";
+        QTest::newRow("to_char of a number with a format model not known")
+            << "select to_char(AMOUNT,'$9990.00') D from T_K"
+            << "TO_CHAR of a number with the format '$9990.00'";
+        QTest::newRow("to_char of a number with two decimal marks") << "select to_char(1,'9.9.9') D from dual"
+                                                                    << "ORA-01481";
+        QTest::newRow("instr of a zeroth occurrence") << "select instr('abc','b',1,0) D from dual"
+                                                      << "ORA-01428";
     }
 
     void bothEnginesRefuseAlike()
@@ -490,6 +592,8 @@ private slots:
                                                               rows.join(QLatin1Char(';')))));
             } catch (const DbError &e) {
                 QVERIFY2(e.message().contains(named), qPrintable(e.message()));
+                // in the dialect's words, not the inner workings of the server's functions
+                QVERIFY2(!e.message().contains(QLatin1String("CONTEXT")), qPrintable(e.message()));
             }
             db->rollback();
         }
@@ -645,7 +749,7 @@ private slots:
     }
 
     // `--init-db SERVICE`: the whole demo written by the stand-in procedures on the server gives
-    // the rows it gives on the embedded engine.
+    // the rows it gives on the embedded engine, also after a second run.
     void initDbDemoOnTheServer()
     {
         REQUIRE_TEST_SERVER();
@@ -659,7 +763,6 @@ private slots:
         } catch (const DbError &e) {
             QFAIL(qPrintable(e.message() + QLatin1Char('\n') + e.sql().left(2000)));
         }
-        auto server = demo.connect();
         const char *const statements[] = {
             "select SBID00, SBMC00, PYSM00, WBSM00 from BM_SBBM00 order by SBID00",
             "select BMBH00, PYSM00, WBSM00 from BM_BMBM00 order by BMBH00",
@@ -669,18 +772,29 @@ private slots:
              "order by TQNF00, TQYF00"),
             "select count(*) N from SB_YJHZB0",
         };
-        for (const char *statement : statements) {
-            const QString sql = QString::fromLatin1(statement);
-            QStringList expected;
-            QStringList actual;
-            try {
-                expected = rowsOf(embedded, sql, {});
-                actual = rowsOf(*server, sql, {});
-            } catch (const DbError &e) {
-                QFAIL(qPrintable(sql + QStringLiteral(": ") + e.message()));
+        // Run again on the complete database, it keeps the rows as they are.
+        for (const bool again : {false, true}) {
+            if (again) {
+                try {
+                    HisDb::createServerDatabase(demo.service(), false);
+                } catch (const DbError &e) {
+                    QFAIL(qPrintable(QStringLiteral("run again: ") + e.message()));
+                }
             }
-            QVERIFY2(expected.size() > 1, statement);
-            QCOMPARE(actual, expected);
+            auto server = demo.connect();
+            for (const char *statement : statements) {
+                const QString sql = QString::fromLatin1(statement);
+                QStringList expected;
+                QStringList actual;
+                try {
+                    expected = rowsOf(embedded, sql, {});
+                    actual = rowsOf(*server, sql, {});
+                } catch (const DbError &e) {
+                    QFAIL(qPrintable(sql + QStringLiteral(": ") + e.message()));
+                }
+                QVERIFY2(expected.size() > 1, statement);
+                QCOMPARE(actual, expected);
+            }
         }
     }
 
