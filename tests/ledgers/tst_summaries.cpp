@@ -104,6 +104,19 @@ struct Fixture : SummaryFixture, WindowDriver, Boxes
             }
         }
     }
+    // Every row as its name and figures.
+    QStringList shownRows()
+    {
+        QStringList texts;
+        const Query &lines = *window->View()->List;
+        for (int row = 0; row < lines.RecordCount(); ++row) {
+            QStringList cells;
+            for (int c = 0; c < lines.FieldCount(); ++c)
+                cells << Field::valueText(lines.value(row, c));
+            texts << cells.join(QLatin1Char('|'));
+        }
+        return texts;
+    }
     QStringList names()
     {
         QStringList texts;
@@ -209,10 +222,13 @@ void TestSummaries::sisterCellsEqualTheirLines()
         f.period();
         f.click("BtnQuery");
         f.checkCellsAgainstTheirLines({});
+        // the store left blank stands for every store room, here the one: no department's lines
+        const QStringList everyStore = f.shownRows();
         // one store by its name
         w->edCKMC00->setEditText(QStringLiteral("设备库房"));
         f.click("BtnQuery");
         f.checkCellsAgainstTheirLines({});
+        QCOMPARE(everyStore, f.shownRows());
     }
 }
 

@@ -157,6 +157,7 @@ QStringList RegisterInvariants::check(HisConnection &connection)
     violations << checkUsingDepartments(connection);
     violations << checkLastMoves(connection);
     violations << checkStock(connection);
+    violations << checkStoreBooks(connection);
     violations << checkDepreciation(connection);
     violations << checkChangeLines(connection);
     violations << checkMonthEnd(connection);
@@ -319,9 +320,10 @@ QStringList RegisterInvariants::checkLastMoves(HisConnection &connection)
 }
 
 // The stock: the cards in each store room (in the register, KCBZ00 '1' or '2', counted by their
-// room CFDD00, at their price) are what the stock queries count: the assets in store
-// (VW_KC_ZCKCS00, by store, count and amount) and the stock that the issue takes from
-// (vw_SB_DA0000_HZ, by room, count and count times price). A card in store stands in a store room.
+// room CFDD00) are what the stock queries count: the assets in store (VW_KC_ZCKCS00, by store,
+// count and amount, their value) and the stock that the issue takes from (vw_SB_DA0000_HZ, by room,
+// count and count times price). A card in store stands in a store room,
+// and that room is the store that keeps it (CKBH00, by which the assets in store list it).
 QStringList RegisterInvariants::checkStock(HisConnection &connection)
 {
     QStringList violations;
@@ -330,13 +332,23 @@ QStringList RegisterInvariants::checkStock(HisConnection &connection)
         qint64 count = 0;
         qint64 cents = 0;
     };
-    QMap<QString, Stock> cards;
-    for (const QVariantList &row : readRows(
-             connection, QStringLiteral("select CFDD00, DJ0000 from SB_DA0000 where KCBZ00 in ('1', '2') "
-                                        "and coalesce(SFYX00, 'Y') = 'Y' and BFRQ00 is null"))) {
+    QMap<QString, Stock> cards;  // at their price
+    QMap<QString, Stock> values; // at their value
+    for (const QVariantList &row :
+         readRows(connection,
+                  QStringLiteral(
+                      "select CFDD00, DJ0000, CKBH00, DAH000, DAXXID, YZ0000 from SB_DA0000 where KCBZ00 "
+                      "in ('1', '2') and coalesce(SFYX00, 'Y') = 'Y' and BFRQ00 is null"))) {
         Stock &s = cards[text(row.at(0))];
         ++s.count;
         s.cents += Money::toCents(row.at(1));
+        Stock &v = values[text(row.at(0))];
+        ++v.count;
+        v.cents += Money::toCents(row.at(5));
+        if (text(row.at(2)) != text(row.at(0)))
+            violations << QStringLiteral(
+                              "card %1 (DAXXID %2, in store) stands in %3 but is kept by %4 (CKBH00)")
+                              .arg(text(row.at(3)), text(row.at(4)), text(row.at(0)), text(row.at(2)));
     }
     QSet<QString> rooms;
     for (const QVariantList &row : readRows(connection, QStringLiteral("select KFBMBH from bm_sbkfb0")))
@@ -347,7 +359,7 @@ QStringList RegisterInvariants::checkStock(HisConnection &connection)
                               .arg(it.value().count)
                               .arg(it.key().isEmpty() ? QStringLiteral("no place") : it.key());
 
-    auto compareWith = [&](const QString &what, const QString &sql) {
+    auto compareWith = [&](const QString &what, const QString &sql, const QMap<QString, Stock> &held) {
         QMap<QString, Stock> listed;
         for (const QVariantList &row : readRows(connection, sql)) {
             Stock &s = listed[text(row.at(0))];
@@ -355,12 +367,12 @@ QStringList RegisterInvariants::checkStock(HisConnection &connection)
             s.cents += Money::toCents(row.at(2));
         }
         QSet<QString> places(rooms);
-        for (auto it = cards.cbegin(); it != cards.cend(); ++it)
+        for (auto it = held.cbegin(); it != held.cend(); ++it)
             places.insert(it.key());
         for (auto it = listed.cbegin(); it != listed.cend(); ++it)
             places.insert(it.key());
         for (const QString &place : places) {
-            const Stock c = cards.value(place);
+            const Stock c = held.value(place);
             const Stock l = listed.value(place);
             if (c.count != l.count || c.cents != l.cents)
                 violations << QStringLiteral("store %1: the cards in store are %2 / %3, %4 lists %5 / %6")
@@ -372,10 +384,12 @@ QStringList RegisterInvariants::checkStock(HisConnection &connection)
         }
     };
     compareWith(QStringLiteral("the assets in store (VW_KC_ZCKCS00)"),
-                QStringLiteral("select CKBH00, sum(KCSL00), sum(JE0000) from VW_KC_ZCKCS00 group by CKBH00"));
+                QStringLiteral("select CKBH00, sum(KCSL00), sum(JE0000) from VW_KC_ZCKCS00 group by CKBH00"),
+                values);
     compareWith(QStringLiteral("the stock to issue (vw_SB_DA0000_HZ)"),
                 QStringLiteral("select CFDD00, sum(KCSL00), sum(KCSL00 * DJ0000) from vw_SB_DA0000_HZ "
-                               "group by CFDD00"));
+                               "group by CFDD00"),
+                cards);
     return violations;
 }
 
@@ -1145,6 +1159,107 @@ QStringList RegisterInvariants::checkPeriods(HisConnection &connection)
     const QStringList months = reportMonths(connection);
     for (const QString &month : months)
         violations << checkReports(connection, month + QStringLiteral("01"), lastDayOf(month));
+    return violations;
+}
+
+// The books of the store rooms (VW_SB_CKBMBM), over all time:
+// - 资产库存查询 (VW_KC_ZCKCS00, by its store CKBH00) lists at each store room what the department
+//   books (固定资产分科增减汇总表 of every asset) close at there, count and amount;
+// - 库存固定资产变动表 (SP_SB_DAXX00_KCZCBD), with the store left blank (every store room) and for
+//   each store room by its name: every row opens, takes its increase and decrease and closes; its
+//   asset names close at the records in store there, by asset name (SBMC00), and its 总计 at all of
+//   them, their number and their value (YZ0000). A department is no store: nothing in use counts.
+QStringList RegisterInvariants::checkStoreBooks(HisConnection &connection)
+{
+    QStringList violations;
+    const QString from = QStringLiteral("19000101");
+    const QString to = QStringLiteral("99991231");
+    QMap<QString, QString> rooms; // number -> name
+    for (const QVariantList &row :
+         readRows(connection, QStringLiteral("select BMBH00, BMMC00 from VW_SB_CKBMBM")))
+        rooms.insert(text(row.at(0)), text(row.at(1)));
+    QMap<QString, QMap<QString, Counted>> inStore; // store number ("" for every store room) -> asset name
+    for (const Record &r : readRecords(connection)) {
+        if (!r.inStore || !rooms.contains(text(r.place)))
+            continue;
+        for (const QString &store : {QString(), text(r.place)}) {
+            inStore[store][r.assetName].add(r.valueCents);
+            inStore[store][QStringLiteral("总计")].add(r.valueCents);
+        }
+    }
+
+    // the department books at each store room against the assets in store listed there
+    QVariantHash params = periodInputs(from, to);
+    params.insert(QStringLiteral("AS_KSMC00"), QStringLiteral("所有科室"));
+    params.insert(QStringLiteral("AS_SFJTBZ"), QStringLiteral("0"));
+    params.insert(QStringLiteral("AS_CKBH00"), -1);
+    const QString books = QStringLiteral("固定资产分科增减汇总表");
+    if (const auto run =
+            runReport(connection, QStringLiteral("SP_SB_DAXX00_ZJHZFK"), params, books, violations)) {
+        QMap<QString, Flow> departments;
+        for (const QVariantList &row :
+             readRows(connection,
+                      QStringLiteral(
+                          "select rtrim(MC0000) MC0000,XM0001,XM0002,XM0003,XM0004,abs(XM0005) XM0005,"
+                          "abs(XM0006) XM0006,XM0007,XM0008 from BM_SBTJ00_TEMP where ID0000 = :lvID0000"),
+                      {{QStringLiteral("lvID0000"), *run}}))
+            departments.insert(text(row.at(0)), flowOf(row, 1));
+        QMap<QString, Counted> listed;
+        for (const QVariantList &row :
+             readRows(connection,
+                      QStringLiteral(
+                          "select CKBH00, sum(KCSL00), sum(JE0000) from VW_KC_ZCKCS00 group by CKBH00"))) {
+            Counted &c = listed[text(row.at(0))];
+            c.quantity += Money::toCents(row.at(1));
+            c.cents += Money::toCents(row.at(2));
+        }
+        for (auto it = listed.cbegin(); it != listed.cend(); ++it)
+            if (!rooms.contains(it.key()))
+                violations << QStringLiteral("资产库存查询 lists %1 at %2, which is no store room")
+                                  .arg(it->text(), it.key());
+        for (auto room = rooms.cbegin(); room != rooms.cend(); ++room) {
+            const Flow f = departments.value(room.value());
+            const Counted c = listed.value(room.key());
+            if (f.quantity[3] != c.quantity || f.cents[3] != c.cents)
+                violations << QStringLiteral("store %1 (%2): 资产库存查询 lists %3, %4 closes at %5")
+                                  .arg(room.key(), room.value(), c.text(), books, f.at(3));
+        }
+    }
+
+    // the store summary, blank and for each store room
+    QStringList stores{QString()};
+    for (auto room = rooms.cbegin(); room != rooms.cend(); ++room)
+        stores << room.key();
+    for (const QString &store : stores) {
+        const QString what = QStringLiteral("库存固定资产变动表 of %1")
+                                 .arg(store.isEmpty() ? QStringLiteral("所有科室") : rooms.value(store));
+        QVariantHash inputs = periodInputs(from, to);
+        inputs.insert(QStringLiteral("AS_CKMC00"),
+                      store.isEmpty() ? QStringLiteral("所有科室") : rooms.value(store));
+        const auto run =
+            runReport(connection, QStringLiteral("SP_SB_DAXX00_KCZCBD"), inputs, what, violations);
+        if (!run)
+            continue;
+        const QMap<QString, Counted> held = inStore.value(store);
+        QSet<QString> named;
+        for (const QVariantList &row :
+             readRows(connection,
+                      QStringLiteral(
+                          " select rtrim(MC0000) MC0000,XM0001,XM0002,XM0003,XM0004,abs(XM0005) XM0005,"
+                          "abs(XM0006) XM0006,XM0007,XM0008  from BM_SBTJ00_TEMP   where  ID0000 =:lvID0000 "
+                          " order by  MC0000 "),
+                      {{QStringLiteral("lvID0000"), *run}})) {
+            const QString name = text(row.at(0));
+            const Flow f = flowOf(row, 1);
+            named.insert(name);
+            checkFlow(f, QStringLiteral("%1, %2").arg(what, name), violations);
+            compareClosing(f, held.value(name), QStringLiteral("%1, %2").arg(what, name), violations);
+        }
+        for (auto it = held.cbegin(); it != held.cend(); ++it)
+            if (!named.contains(it.key()))
+                violations << QStringLiteral("%1 lists no %2, of which %3 are in store")
+                                  .arg(what, it.key(), it->text());
+    }
     return violations;
 }
 
