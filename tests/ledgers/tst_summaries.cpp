@@ -155,7 +155,8 @@ void TestSummaries::changeLinesOfEveryKind()
                            "from VW_SB_GDZCMX where DJLX00 in (5, 7, 9, 11) order by DJLX00, SL0000")),
         (QStringList{QStringLiteral("5 302 -1 -12000 20240312 9001"),
                      QStringLiteral("7 301 -1 -12000 20240220 1"), QStringLiteral("7 302 1 12000 20240220 1"),
-                     QStringLiteral("9 301 1 5000 20240303 0"), QStringLiteral("11 301 0 600 20240310 0")}));
+                     QStringLiteral("9 301 1 5000 20240303 0"),
+                     QStringLiteral("11 301 0 600 20240310 1")})); // a value change: its own row
     // the kinds that were there stay as they were: the receipt's two lines, the four
     QCOMPARE(f.rows(QStringLiteral(
                  "select DJLX00||':'||count(*) from VW_SB_GDZCMX where DJLX00 in (1, 2, 3, 4, 8) "
