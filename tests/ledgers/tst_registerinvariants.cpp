@@ -91,8 +91,7 @@ void TestRegisterInvariants::brokenRule_data()
     QTest::newRow("the assets in store against the department books")
         << "update SB_DA0000 set YZ0000 = YZ0000 + 1, JZ0000 = JZ0000 + 1 where DAXXID = (select min(DAXXID) "
            "from SB_DA0000 where KCBZ00 = '1' and SFYX00 = 'Y')"
-        << "store 201 (设备库房): 资产库存查询 lists 4.00 / 34201.50, 固定资产分科增减汇总表 closes at 4.00 "
-           "/ 34200.50";
+        << "设备库房: closes at 4.00 / 34200.50, 资产库存查询 lists 4.00 / 34201.50 there";
     QTest::newRow("the stores' summary against the records in store")
         << "update SB_DA0000 set YZ0000 = YZ0000 + 1, JZ0000 = JZ0000 + 1 where DAXXID = (select min(DAXXID) "
            "from SB_DA0000 where KCBZ00 = '1' and SFYX00 = 'Y')"

@@ -605,6 +605,8 @@ QStringList RegisterInvariants::checkChangeLines(HisConnection &connection)
 //   has depreciation rows: each department's row is its depreciation rows of the month (by the
 //   using departments' shares, the one place where the shares count), the groups and "合计" add up
 //   their rows, the net value is the value less the accumulated depreciation;
+// - 资产库存查询 (VW_KC_ZCKCS00, by the name of its store) lists at each store room what the
+//   department summary closes at there, when the period ends with the latest change line or later;
 // - when the period ends with the latest change line or later, the closings are the register:
 //   each place (department or store room, by name) closes at the records counted there (in the
 //   summary of 计提 or 不计提 those whose card says so, SHJSZJ '1' or '2'), each asset name and
@@ -672,6 +674,8 @@ struct RegisterFigures
     QMap<QString, Counted> placeAssets;                 // by place name + '|' + asset name (SBMC00)
     Counted total;
     QStringList unnamed; // places with records but no name
+    // 资产库存查询 (VW_KC_ZCKCS00) by the name of its store, at every store room (VW_SB_CKBMBM)
+    QMap<QString, Counted> storeRoomsListed;
 };
 
 RegisterFigures registerFigures(HisConnection &db)
@@ -702,6 +706,15 @@ RegisterFigures registerFigures(HisConnection &db)
         figures.places[place].add(r.valueCents);
         figures.placesOfFlag[r.depreciates][place].add(r.valueCents);
         figures.placeAssets[place + QLatin1Char('|') + r.assetName].add(r.valueCents);
+    }
+    for (const QVariantList &row : readRows(db, QStringLiteral("select BMMC00 from VW_SB_CKBMBM")))
+        figures.storeRoomsListed.insert(text(row.at(0)), Counted());
+    for (const QVariantList &row : readRows(
+             db,
+             QStringLiteral("select CKBH00, sum(KCSL00), sum(JE0000) from VW_KC_ZCKCS00 group by CKBH00"))) {
+        Counted &c = figures.storeRoomsListed[names.value(text(row.at(0)), text(row.at(0)))];
+        c.quantity += Money::toCents(row.at(1));
+        c.cents += Money::toCents(row.at(2));
     }
     return figures;
 }
@@ -932,6 +945,12 @@ void departmentSummary(HisConnection &db, const QString &period, const QString &
             compareClosing(f, places.value(name), QStringLiteral("%1, %2").arg(what, name), violations);
         if (all)
             departmentLedger(db, period, from, to, name, f, violations);
+        if (all && now && now->storeRoomsListed.contains(name)) {
+            const Counted listed = now->storeRoomsListed.value(name);
+            if (f.quantity[3] != listed.quantity || f.cents[3] != listed.cents)
+                violations << QStringLiteral("%1, %2: closes at %3, 资产库存查询 lists %4 there")
+                                  .arg(what, name, f.at(3), listed.text());
+        }
     }
     if (total)
         for (int i = 0; i < 4; ++i)
@@ -949,6 +968,11 @@ void departmentSummary(HisConnection &db, const QString &period, const QString &
             if (!listed.contains(it.key()))
                 violations
                     << QStringLiteral("%1 lists no %2, where %3 stand").arg(what, it.key(), it->text());
+        if (all)
+            for (auto it = now->storeRoomsListed.cbegin(); it != now->storeRoomsListed.cend(); ++it)
+                if (!listed.contains(it.key()) && it->quantity != 0)
+                    violations << QStringLiteral("%1 lists no %2, where 资产库存查询 lists %3")
+                                      .arg(what, it.key(), it->text());
         if (all)
             for (const QString &unnamed : now->unnamed)
                 violations << QStringLiteral("%1 cannot list %2: the place has no name").arg(what, unnamed);
@@ -1162,9 +1186,8 @@ QStringList RegisterInvariants::checkPeriods(HisConnection &connection)
     return violations;
 }
 
-// The books of the store rooms (VW_SB_CKBMBM), over all time:
-// - 资产库存查询 (VW_KC_ZCKCS00, by its store CKBH00) lists at each store room what the department
-//   books (固定资产分科增减汇总表 of every asset) close at there, count and amount;
+// The stores' summary of the store rooms (VW_SB_CKBMBM), over all time (资产库存查询 against the
+// department books at every store room is part of the reports of a period, checkReports):
 // - 库存固定资产变动表 (SP_SB_DAXX00_KCZCBD), with the store left blank (every store room) and for
 //   each store room by its name: every row opens, takes its increase and decrease and closes; its
 //   asset names close at the records in store there, by asset name (SBMC00), and its 总计 at all of
@@ -1185,44 +1208,6 @@ QStringList RegisterInvariants::checkStoreBooks(HisConnection &connection)
         for (const QString &store : {QString(), text(r.place)}) {
             inStore[store][r.assetName].add(r.valueCents);
             inStore[store][QStringLiteral("总计")].add(r.valueCents);
-        }
-    }
-
-    // the department books at each store room against the assets in store listed there
-    QVariantHash params = periodInputs(from, to);
-    params.insert(QStringLiteral("AS_KSMC00"), QStringLiteral("所有科室"));
-    params.insert(QStringLiteral("AS_SFJTBZ"), QStringLiteral("0"));
-    params.insert(QStringLiteral("AS_CKBH00"), -1);
-    const QString books = QStringLiteral("固定资产分科增减汇总表");
-    if (const auto run =
-            runReport(connection, QStringLiteral("SP_SB_DAXX00_ZJHZFK"), params, books, violations)) {
-        QMap<QString, Flow> departments;
-        for (const QVariantList &row :
-             readRows(connection,
-                      QStringLiteral(
-                          "select rtrim(MC0000) MC0000,XM0001,XM0002,XM0003,XM0004,abs(XM0005) XM0005,"
-                          "abs(XM0006) XM0006,XM0007,XM0008 from BM_SBTJ00_TEMP where ID0000 = :lvID0000"),
-                      {{QStringLiteral("lvID0000"), *run}}))
-            departments.insert(text(row.at(0)), flowOf(row, 1));
-        QMap<QString, Counted> listed;
-        for (const QVariantList &row :
-             readRows(connection,
-                      QStringLiteral(
-                          "select CKBH00, sum(KCSL00), sum(JE0000) from VW_KC_ZCKCS00 group by CKBH00"))) {
-            Counted &c = listed[text(row.at(0))];
-            c.quantity += Money::toCents(row.at(1));
-            c.cents += Money::toCents(row.at(2));
-        }
-        for (auto it = listed.cbegin(); it != listed.cend(); ++it)
-            if (!rooms.contains(it.key()))
-                violations << QStringLiteral("资产库存查询 lists %1 at %2, which is no store room")
-                                  .arg(it->text(), it.key());
-        for (auto room = rooms.cbegin(); room != rooms.cend(); ++room) {
-            const Flow f = departments.value(room.value());
-            const Counted c = listed.value(room.key());
-            if (f.quantity[3] != c.quantity || f.cents[3] != c.cents)
-                violations << QStringLiteral("store %1 (%2): 资产库存查询 lists %3, %4 closes at %5")
-                                  .arg(room.key(), room.value(), c.text(), books, f.at(3));
         }
     }
 

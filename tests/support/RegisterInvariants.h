@@ -27,8 +27,7 @@ public:
     static QStringList checkUsingDepartments(HisConnection &connection);
     static QStringList checkLastMoves(HisConnection &connection);
     static QStringList checkStock(HisConnection &connection);
-    // The books of the store rooms: the assets in store against the department books, and the
-    // stores' summary, of every store room and of each, against the records in store.
+    // The stores' summary, of every store room and of each, against the records in store.
     static QStringList checkStoreBooks(HisConnection &connection);
     static QStringList checkDepreciation(HisConnection &connection);
     static QStringList checkChangeLines(HisConnection &connection);
