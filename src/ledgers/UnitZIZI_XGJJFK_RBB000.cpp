@@ -214,8 +214,11 @@ void TfrmZIZI_KUICUN_RBB000::PrepareOpening()
         stores.SetSQL(QStringLiteral("select  *  from   VW_SB_CKBMBM "));
         stores.Open();
         const int name = stores.fieldIndex(QStringLiteral("BMMC00"));
-        for (int r = 0; r < stores.RecordCount(); ++r)
+        const int number = stores.fieldIndex(QStringLiteral("BMBH00"));
+        for (int r = 0; r < stores.RecordCount(); ++r) {
             edCKMC00->addItem(delphiTrim(stores.value(r, name).toString()));
+            m_storeRooms << stores.value(r, number);
+        }
     } catch (const DbError &e) {
         ShowErrorMessage(windowTitle(), e.message(), e.sql());
     }
@@ -254,6 +257,9 @@ ChangeLinesRequest TfrmZIZI_KUICUN_RBB000::CellRequest(SummaryRules::Column colu
     const QString store = run.text(QStringLiteral("edCKMC00"));
     if (!store.isEmpty())
         request.conditions << C::equal(QStringLiteral("BDKSMC"), store);
+    else // every store room, as the run counted them; none leaves no line
+        request.conditions << C::in(QStringLiteral("BDKS00"),
+                                    m_storeRooms.isEmpty() ? QVariantList{QVariant()} : m_storeRooms);
     return request;
 }
 

@@ -53,4 +53,7 @@ protected:
     BoundStatement LinesStatement() const override;
     QWidget *NotFoundFocus() const override;
     QString GridPrintSubtitle() const override;
+
+private:
+    QVariantList m_storeRooms; // BMBH00 of the store rooms the list offers: what a blank store stands for
 };

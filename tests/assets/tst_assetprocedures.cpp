@@ -6,6 +6,7 @@
 #include "DepartmentListRules.h"
 #include "MessageDialogs.h"
 #include "Money.h"
+#include "OracleFunctions.h"
 #include "RegisterInvariants.h"
 #include "StoredProc.h"
 
@@ -72,6 +73,8 @@ private slots:
     void departmentsAreAddedClearedAndReplaced();
     void refusedDepartmentLeavesTheListAsItWas();
     void saveWhoseDepartmentFailsLeavesTheRecord();
+    void rewriteKeepsTheStore();
+    void moveStartsTheDepartmentsUseThatDay();
     void storeRecordGoesIntoUseOnlyByAnIssue();
     void accessoriesKeepTheFlagInStep();
     void paymentsStopAtTheUnpaidRest();
@@ -294,6 +297,68 @@ void TestAssetProcedures::saveWhoseDepartmentFailsLeavesTheRecord()
     QCOMPARE(f.column(record, QStringLiteral("SSBM00")), QStringLiteral("301"));
     QCOMPARE(f.departments(record), QStringList{QStringLiteral("301:100:12000.00")});
     QVERIFY(!f.db().inTransaction());
+}
+
+// A rewrite names a store (the record windows once passed the user's department): the record keeps
+// the store that keeps it, in store or in use; only a stock document moves it to another.
+void TestAssetProcedures::rewriteKeepsTheStore()
+{
+    AssetFixture f;
+    const QList<qint64> records = f.records(f.postedReceipt());
+    f.issued(records.at(1));
+    for (const qint64 record : records) {
+        QCOMPARE(refusal(call(f.db(), QStringLiteral("SP_SB_DAXX00_REG000"),
+                              rewrite(record, {{"AS_CKBH00", kOffice}, {"AS_BZ0000", "edited at 101"}}))),
+                 QString());
+        QCOMPARE(f.column(record, QStringLiteral("CKBH00")), QString::number(kStore));
+        QCOMPARE(f.column(record, QStringLiteral("BZ0000")), QStringLiteral("edited at 101"));
+    }
+    f.commit();
+    QCOMPARE(f.value(QStringLiteral("select count(*) from VW_KC_ZCKCS00 where CKBH00=:S"),
+                     {{QStringLiteral("S"), kStore}})
+                 .toInt(),
+             1);
+    const QStringList broken = RegisterInvariants::check(f.db());
+    QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QLatin1Char('\n'))));
+}
+
+// The record window gives a record in use issued long ago another department: the new department's
+// use starts on the day of the move, in one active row, not at the record's in-use date.
+void TestAssetProcedures::moveStartsTheDepartmentsUseThatDay()
+{
+    AssetFixture f;
+    const qint64 record = f.records(f.postedReceipt()).first();
+    f.issued(record);
+    f.exec(QStringLiteral("update SB_DA0000 set QYRQ00='20240301' where DAXXID=:ID"),
+           {{QStringLiteral("ID"), record}});
+    f.exec(QStringLiteral("update SB_SYKS00 set KSQYRQ='20240301' where DAXXID=:ID"),
+           {{QStringLiteral("ID"), record}});
+    f.commit();
+    // the move an hour after the issue
+    OracleFunctions::setServerClockOffsetMs(3600 * 1000);
+    const auto back = qScopeGuard([] { OracleFunctions::setServerClockOffsetMs(0); });
+    AssetEditRules::SaveRequest request;
+    request.record = record;
+    request.params = {{QStringLiteral("AD_DAXXID"), record},
+                      {QStringLiteral("AS_CZBZ00"), QStringLiteral("2")},
+                      {QStringLiteral("AD_SSBM00"), QStringLiteral("302")}};
+    request.registerDepartment = true;
+    request.department = QStringLiteral("302");
+    request.previousDepartment = QString::number(kWard);
+    request.inUseDate = QStringLiteral("20240301");
+    request.value = QStringLiteral("12000");
+    const AssetEditRules::SaveOutcome outcome = AssetEditRules::save(request);
+    QVERIFY2(outcome.saved, qPrintable(outcome.message));
+    QCOMPARE(f.departments(record), QStringList{QStringLiteral("302:100:12000.00")});
+    const QString today =
+        Field::valueText(f.value(QStringLiteral("select to_char(sysdate,'yyyymmdd') from dual")));
+    QCOMPARE(
+        f.rows(QStringLiteral("select BMBH00||':'||KSQYRQ from SB_SYKS00 where DAXXID=:ID and SYZT00='Y'"),
+               {{QStringLiteral("ID"), record}}),
+        QStringList{QStringLiteral("302:") + today});
+    QCOMPARE(f.column(record, QStringLiteral("QYRQ00")), QStringLiteral("20240301"));
+    const QStringList broken = RegisterInvariants::check(f.db());
+    QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QLatin1Char('\n'))));
 }
 
 // A record in a store room goes into use by an issue only: a rewrite that gives it a using

@@ -71,6 +71,7 @@ public:
         DisposalInStore,
         RecordSaveInStore,
         RecordSaveToDepartment,
+        RecordSaveElsewhere,
         DepartmentListInStore,
         ShareTransfer,
         ResplitTransfer,
@@ -122,6 +123,7 @@ public:
             {Step::RecordSaveInStore, "record window's save of a record in store with a department", 1},
             {Step::RecordSaveToDepartment, "record window's save of a record in use with another department",
              1},
+            {Step::RecordSaveElsewhere, "record window's save by a user at another department", 1},
             {Step::DepartmentListInStore, "using-department list of a record in store", 1},
             {Step::ShareTransfer, "transfer of one share of a shared asset", 2},
             {Step::ResplitTransfer, "re-split of a shared asset then a transfer", 2},
@@ -498,6 +500,9 @@ private:
             break;
         case Step::RecordSaveToDepartment:
             done = recordSaveToDepartment(violations);
+            break;
+        case Step::RecordSaveElsewhere:
+            done = recordSaveElsewhere(violations);
             break;
         case Step::DepartmentListInStore:
             done = departmentListInStore(violations);
@@ -1275,9 +1280,63 @@ private:
                                .arg(card.at(1).toString())
                                .arg(to)
                                .arg(department, sharesText(after));
+        // the department's use starts with the move, not at the record's in-use date
+        const QString start = Field::valueText(
+            m_f.value(QStringLiteral("select max(KSQYRQ) from SB_SYKS00 where DAXXID = :ID and SYZT00 = 'Y'"),
+                      {{QStringLiteral("ID"), card.at(0)}}));
+        if (start != today())
+            *violations << QStringLiteral(
+                               "record window's save of %1 with department %2: its use there starts "
+                               "%3, the move was %4")
+                               .arg(card.at(1).toString())
+                               .arg(to)
+                               .arg(start, today());
         return QStringLiteral("record window's save of %1 (in use at %2) with department %3")
             .arg(card.at(1).toString(), card.at(2).toString())
             .arg(to);
+    }
+
+    // The record window's save of a record left as loaded, by a user logged in at another department
+    // (设备科 or a ward), the caller naming that department as the store: the record keeps its store,
+    // its place and its department (a record moves between stores only by a stock document).
+    QString recordSaveElsewhere(QStringList *violations)
+    {
+        QVariantList card = anyRow(chance(50) ? inStoreCards() : inUseCards());
+        if (card.isEmpty())
+            card = anyRow(inStoreCards());
+        if (card.isEmpty())
+            card = anyRow(inUseCards());
+        if (card.isEmpty())
+            return QString();
+        touch(card.at(0));
+        const QString where =
+            QStringLiteral("select CKBH00, CFDD00, SSBM00 from SB_DA0000 where DAXXID = :ID");
+        const QVariantHash id{{QStringLiteral("ID"), card.at(0)}};
+        const QVariantList before = rows(where, id).front();
+        const int at = QList<int>{101, 301, 302}.at(below(3));
+        const int loggedIn = LoginState.CurDeptID;
+        LoginState.CurDeptID = at;
+        const QString department = Field::valueText(before.at(2));
+        AssetEditRules::SaveRequest request = recordWindowSave(card.at(0), department);
+        request.params.insert(QStringLiteral("AS_CKBH00"), at);
+        // the window registers the department it shows, unless the record is split over several
+        request.registerDepartment = !department.isEmpty() && activeShares(card.at(0)).size() <= 1;
+        const AssetEditRules::SaveOutcome outcome = AssetEditRules::save(request);
+        LoginState.CurDeptID = loggedIn;
+        const QVariantList after = rows(where, id).front();
+        auto shown = [](const QVariantList &row) {
+            return QStringLiteral("store %1, place %2, department %3")
+                .arg(Field::valueText(row.at(0)), Field::valueText(row.at(1)), Field::valueText(row.at(2)));
+        };
+        if (shown(after) != shown(before))
+            *violations << QStringLiteral("record window's save of %1 at %2: %3 before, %4 after")
+                               .arg(card.at(1).toString())
+                               .arg(at)
+                               .arg(shown(before), shown(after));
+        return QStringLiteral("record window's save of %1 by a user at %2: %3")
+            .arg(card.at(1).toString())
+            .arg(at)
+            .arg(outcome.saved ? QStringLiteral("saved") : QStringLiteral("refused: ") + outcome.message);
     }
 
     // The record window of a record in store, its using departments given in the list ("...",
@@ -1371,7 +1430,7 @@ private:
             {QStringLiteral("AS_LRRQ00"), today()},
             {QStringLiteral("AS_LRSJ00"), m_now.toString(QStringLiteral("HH:mm:ss"))},
             {QStringLiteral("AD_LRR000"), kKeeper},
-            {QStringLiteral("AS_CKBH00"), kStore},
+            {QStringLiteral("AS_CKBH00"), field("CKBH00")},
             {QStringLiteral("AS_CZBZ00"), QStringLiteral("2")}};
         request.department = department;
         request.previousDepartment = field("SSBM00");

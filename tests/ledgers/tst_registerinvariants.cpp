@@ -101,6 +101,19 @@ void TestRegisterInvariants::brokenRule_data()
            "= '1' "
            "and SFYX00 = 'Y')"
         << "cards in store stand in 301, which is no store room";
+    QTest::newRow("a card in store kept by a department")
+        << "update SB_DA0000 set CKBH00 = 101 where DAXXID = (select min(DAXXID) from SB_DA0000 where KCBZ00 "
+           "= '1' and SFYX00 = 'Y')"
+        << "card 020100010002 (DAXXID 2, in store) stands in 201 but is kept by 101 (CKBH00)";
+    QTest::newRow("the assets in store against the department books")
+        << "update SB_DA0000 set YZ0000 = YZ0000 + 1, JZ0000 = JZ0000 + 1 where DAXXID = (select min(DAXXID) "
+           "from SB_DA0000 where KCBZ00 = '1' and SFYX00 = 'Y')"
+        << "设备库房: closes at 4.00 / 34200.50, 资产库存查询 lists 4.00 / 34201.50 there";
+    QTest::newRow("the stores' summary against the records in store")
+        << "update SB_DA0000 set YZ0000 = YZ0000 + 1, JZ0000 = JZ0000 + 1 where DAXXID = (select min(DAXXID) "
+           "from SB_DA0000 where KCBZ00 = '1' and SFYX00 = 'Y')"
+        << "库存固定资产变动表 of 所有科室, 总计: closes at 4.00 / 34200.50, the register holds 4.00 / "
+           "34201.50";
     QTest::newRow("net value") << "update SB_DA0000 set JZ0000 = JZ0000 + 1 where DAXXID = 3"
                                << "card 020200010001 (DAXXID 3): net value";
     QTest::newRow("a department's accumulated amount")

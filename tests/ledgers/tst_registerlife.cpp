@@ -174,6 +174,13 @@ void TestRegisterLife::fixedCases_data()
                        Step::AmountOutOfRange, Step::AmountOutOfRange,
                        Step::AmountOutOfRange}
         << 1u;
+    // the record window moved an asset in use with its department's use dated from its first issue
+    QTest::newRow("record window's save of an asset in use with another department a month on")
+        << QList<Step>{Step::Receipt, Step::Issue, Step::NextMonth, Step::RecordSaveToDepartment} << 1u;
+    // the record window saved a record with the user's department as its store
+    QTest::newRow("record window's save by a user at another department")
+        << QList<Step>{Step::Receipt, Step::RecordSaveElsewhere, Step::Issue, Step::RecordSaveElsewhere}
+        << 1u;
 }
 
 void TestRegisterLife::fixedCases()

@@ -104,6 +104,19 @@ struct Fixture : SummaryFixture, WindowDriver, Boxes
             }
         }
     }
+    // Every row as its name and figures.
+    QStringList shownRows()
+    {
+        QStringList texts;
+        const Query &lines = *window->View()->List;
+        for (int row = 0; row < lines.RecordCount(); ++row) {
+            QStringList cells;
+            for (int c = 0; c < lines.FieldCount(); ++c)
+                cells << Field::valueText(lines.value(row, c));
+            texts << cells.join(QLatin1Char('|'));
+        }
+        return texts;
+    }
     QStringList names()
     {
         QStringList texts;
@@ -144,7 +157,8 @@ void TestSummaries::changeLinesOfEveryKind()
                            "from VW_SB_GDZCMX where DJLX00 in (5, 7, 9, 11) order by DJLX00, SL0000")),
         (QStringList{QStringLiteral("5 302 -1 -12000 20240312 9001"),
                      QStringLiteral("7 301 -1 -12000 20240220 1"), QStringLiteral("7 302 1 12000 20240220 1"),
-                     QStringLiteral("9 301 1 5000 20240303 0"), QStringLiteral("11 301 0 600 20240310 0")}));
+                     QStringLiteral("9 301 1 5000 20240303 0"),
+                     QStringLiteral("11 301 0 600 20240310 1")})); // a value change: its own row
     // the kinds that were there stay as they were: the receipt's two lines, the four
     QCOMPARE(f.rows(QStringLiteral(
                  "select DJLX00||':'||count(*) from VW_SB_GDZCMX where DJLX00 in (1, 2, 3, 4, 8) "
@@ -211,10 +225,13 @@ void TestSummaries::sisterCellsEqualTheirLines()
         f.period();
         f.click("BtnQuery");
         f.checkCellsAgainstTheirLines({});
+        // the store left blank stands for every store room, here the one: no department's lines
+        const QStringList everyStore = f.shownRows();
         // one store by its name
         w->edCKMC00->setEditText(QStringLiteral("设备库房"));
         f.click("BtnQuery");
         f.checkCellsAgainstTheirLines({});
+        QCOMPARE(everyStore, f.shownRows());
     }
 }
 

@@ -186,6 +186,7 @@ QStringList RegisterInvariants::check(HisConnection &connection)
     violations << checkUsingDepartments(connection);
     violations << checkLastMoves(connection);
     violations << checkStock(connection);
+    violations << checkStoreBooks(connection);
     violations << checkDepreciation(connection);
     violations << checkChangeLines(connection);
     violations << checkMonthEnd(connection);
@@ -348,9 +349,10 @@ QStringList RegisterInvariants::checkLastMoves(HisConnection &connection)
 }
 
 // The stock: the cards in each store room (in the register, KCBZ00 '1' or '2', counted by their
-// room CFDD00, at their price) are what the stock queries count: the assets in store
-// (VW_KC_ZCKCS00, by store, count and amount) and the stock that the issue takes from
-// (vw_SB_DA0000_HZ, by room, count and count times price). A card in store stands in a store room.
+// room CFDD00) are what the stock queries count: the assets in store (VW_KC_ZCKCS00, by store,
+// count and amount, their value) and the stock that the issue takes from (vw_SB_DA0000_HZ, by room,
+// count and count times price). A card in store stands in a store room,
+// and that room is the store that keeps it (CKBH00, by which the assets in store list it).
 QStringList RegisterInvariants::checkStock(HisConnection &connection)
 {
     QStringList violations;
@@ -359,13 +361,23 @@ QStringList RegisterInvariants::checkStock(HisConnection &connection)
         qint64 count = 0;
         qint64 cents = 0;
     };
-    QMap<QString, Stock> cards;
-    for (const QVariantList &row : readRows(
-             connection, QStringLiteral("select CFDD00, DJ0000 from SB_DA0000 where KCBZ00 in ('1', '2') "
-                                        "and coalesce(SFYX00, 'Y') = 'Y' and BFRQ00 is null"))) {
+    QMap<QString, Stock> cards;  // at their price
+    QMap<QString, Stock> values; // at their value
+    for (const QVariantList &row :
+         readRows(connection,
+                  QStringLiteral(
+                      "select CFDD00, DJ0000, CKBH00, DAH000, DAXXID, YZ0000 from SB_DA0000 where KCBZ00 "
+                      "in ('1', '2') and coalesce(SFYX00, 'Y') = 'Y' and BFRQ00 is null"))) {
         Stock &s = cards[text(row.at(0))];
         ++s.count;
         s.cents = Money::add(s.cents, Money::toCents(row.at(1)));
+        Stock &v = values[text(row.at(0))];
+        ++v.count;
+        v.cents = Money::add(v.cents, Money::toCents(row.at(5)));
+        if (text(row.at(2)) != text(row.at(0)))
+            violations << QStringLiteral(
+                              "card %1 (DAXXID %2, in store) stands in %3 but is kept by %4 (CKBH00)")
+                              .arg(text(row.at(3)), text(row.at(4)), text(row.at(0)), text(row.at(2)));
     }
     QSet<QString> rooms;
     for (const QVariantList &row : readRows(connection, QStringLiteral("select KFBMBH from bm_sbkfb0")))
@@ -376,7 +388,7 @@ QStringList RegisterInvariants::checkStock(HisConnection &connection)
                               .arg(it.value().count)
                               .arg(it.key().isEmpty() ? QStringLiteral("no place") : it.key());
 
-    auto compareWith = [&](const QString &what, const QString &sql) {
+    auto compareWith = [&](const QString &what, const QString &sql, const QMap<QString, Stock> &held) {
         QMap<QString, Stock> listed;
         for (const QVariantList &row : readRows(connection, sql)) {
             Stock &s = listed[text(row.at(0))];
@@ -384,12 +396,12 @@ QStringList RegisterInvariants::checkStock(HisConnection &connection)
             s.cents = Money::add(s.cents, Money::toCents(row.at(2)));
         }
         QSet<QString> places(rooms);
-        for (auto it = cards.cbegin(); it != cards.cend(); ++it)
+        for (auto it = held.cbegin(); it != held.cend(); ++it)
             places.insert(it.key());
         for (auto it = listed.cbegin(); it != listed.cend(); ++it)
             places.insert(it.key());
         for (const QString &place : places) {
-            const Stock c = cards.value(place);
+            const Stock c = held.value(place);
             const Stock l = listed.value(place);
             if (c.count != l.count || c.cents != l.cents)
                 violations << QStringLiteral("store %1: the cards in store are %2 / %3, %4 lists %5 / %6")
@@ -401,10 +413,12 @@ QStringList RegisterInvariants::checkStock(HisConnection &connection)
         }
     };
     compareWith(QStringLiteral("the assets in store (VW_KC_ZCKCS00)"),
-                QStringLiteral("select CKBH00, sum(KCSL00), sum(JE0000) from VW_KC_ZCKCS00 group by CKBH00"));
+                QStringLiteral("select CKBH00, sum(KCSL00), sum(JE0000) from VW_KC_ZCKCS00 group by CKBH00"),
+                values);
     compareWith(QStringLiteral("the stock to issue (vw_SB_DA0000_HZ)"),
                 QStringLiteral("select CFDD00, sum(KCSL00), sum(KCSL00 * DJ0000) from vw_SB_DA0000_HZ "
-                               "group by CFDD00"));
+                               "group by CFDD00"),
+                cards);
     return violations;
 }
 
@@ -622,6 +636,8 @@ QStringList RegisterInvariants::checkChangeLines(HisConnection &connection)
 //   has depreciation rows: each department's row is its depreciation rows of the month (by the
 //   using departments' shares, the one place where the shares count), the groups and "合计" add up
 //   their rows, the net value is the value less the accumulated depreciation;
+// - 资产库存查询 (VW_KC_ZCKCS00, by the name of its store) lists at each store room what the
+//   department summary closes at there, when the period ends with the latest change line or later;
 // - when the period ends with the latest change line or later, the closings are the register:
 //   each place (department or store room, by name) closes at the records counted there (in the
 //   summary of 计提 or 不计提 those whose card says so, SHJSZJ '1' or '2'), each asset name and
@@ -689,6 +705,8 @@ struct RegisterFigures
     QMap<QString, Counted> placeAssets;                 // by place name + '|' + asset name (SBMC00)
     Counted total;
     QStringList unnamed; // places with records but no name
+    // 资产库存查询 (VW_KC_ZCKCS00) by the name of its store, at every store room (VW_SB_CKBMBM)
+    QMap<QString, Counted> storeRoomsListed;
 };
 
 RegisterFigures registerFigures(HisConnection &db)
@@ -719,6 +737,15 @@ RegisterFigures registerFigures(HisConnection &db)
         figures.places[place].add(r.valueCents);
         figures.placesOfFlag[r.depreciates][place].add(r.valueCents);
         figures.placeAssets[place + QLatin1Char('|') + r.assetName].add(r.valueCents);
+    }
+    for (const QVariantList &row : readRows(db, QStringLiteral("select BMMC00 from VW_SB_CKBMBM")))
+        figures.storeRoomsListed.insert(text(row.at(0)), Counted());
+    for (const QVariantList &row : readRows(
+             db,
+             QStringLiteral("select CKBH00, sum(KCSL00), sum(JE0000) from VW_KC_ZCKCS00 group by CKBH00"))) {
+        Counted &c = figures.storeRoomsListed[names.value(text(row.at(0)), text(row.at(0)))];
+        c.quantity += Money::toCents(row.at(1));
+        c.cents += Money::toCents(row.at(2));
     }
     return figures;
 }
@@ -949,6 +976,12 @@ void departmentSummary(HisConnection &db, const QString &period, const QString &
             compareClosing(f, places.value(name), QStringLiteral("%1, %2").arg(what, name), violations);
         if (all)
             departmentLedger(db, period, from, to, name, f, violations);
+        if (all && now && now->storeRoomsListed.contains(name)) {
+            const Counted listed = now->storeRoomsListed.value(name);
+            if (f.quantity[3] != listed.quantity || f.cents[3] != listed.cents)
+                violations << QStringLiteral("%1, %2: closes at %3, 资产库存查询 lists %4 there")
+                                  .arg(what, name, f.at(3), listed.text());
+        }
     }
     if (total)
         for (int i = 0; i < 4; ++i)
@@ -966,6 +999,11 @@ void departmentSummary(HisConnection &db, const QString &period, const QString &
             if (!listed.contains(it.key()))
                 violations
                     << QStringLiteral("%1 lists no %2, where %3 stand").arg(what, it.key(), it->text());
+        if (all)
+            for (auto it = now->storeRoomsListed.cbegin(); it != now->storeRoomsListed.cend(); ++it)
+                if (!listed.contains(it.key()) && it->quantity != 0)
+                    violations << QStringLiteral("%1 lists no %2, where 资产库存查询 lists %3")
+                                      .arg(what, it.key(), it->text());
         if (all)
             for (const QString &unnamed : now->unnamed)
                 violations << QStringLiteral("%1 cannot list %2: the place has no name").arg(what, unnamed);
@@ -1176,6 +1214,68 @@ QStringList RegisterInvariants::checkPeriods(HisConnection &connection)
     const QStringList months = reportMonths(connection);
     for (const QString &month : months)
         violations << checkReports(connection, month + QStringLiteral("01"), lastDayOf(month));
+    return violations;
+}
+
+// The stores' summary of the store rooms (VW_SB_CKBMBM), over all time (资产库存查询 against the
+// department books at every store room is part of the reports of a period, checkReports):
+// - 库存固定资产变动表 (SP_SB_DAXX00_KCZCBD), with the store left blank (every store room) and for
+//   each store room by its name: every row opens, takes its increase and decrease and closes; its
+//   asset names close at the records in store there, by asset name (SBMC00), and its 总计 at all of
+//   them, their number and their value (YZ0000). A department is no store: nothing in use counts.
+QStringList RegisterInvariants::checkStoreBooks(HisConnection &connection)
+{
+    QStringList violations;
+    const QString from = QStringLiteral("19000101");
+    const QString to = QStringLiteral("99991231");
+    QMap<QString, QString> rooms; // number -> name
+    for (const QVariantList &row :
+         readRows(connection, QStringLiteral("select BMBH00, BMMC00 from VW_SB_CKBMBM")))
+        rooms.insert(text(row.at(0)), text(row.at(1)));
+    QMap<QString, QMap<QString, Counted>> inStore; // store number ("" for every store room) -> asset name
+    for (const Record &r : readRecords(connection)) {
+        if (!r.inStore || !rooms.contains(text(r.place)))
+            continue;
+        for (const QString &store : {QString(), text(r.place)}) {
+            inStore[store][r.assetName].add(r.valueCents);
+            inStore[store][QStringLiteral("总计")].add(r.valueCents);
+        }
+    }
+
+    // the store summary, blank and for each store room
+    QStringList stores{QString()};
+    for (auto room = rooms.cbegin(); room != rooms.cend(); ++room)
+        stores << room.key();
+    for (const QString &store : stores) {
+        const QString what = QStringLiteral("库存固定资产变动表 of %1")
+                                 .arg(store.isEmpty() ? QStringLiteral("所有科室") : rooms.value(store));
+        QVariantHash inputs = periodInputs(from, to);
+        inputs.insert(QStringLiteral("AS_CKMC00"),
+                      store.isEmpty() ? QStringLiteral("所有科室") : rooms.value(store));
+        const auto run =
+            runReport(connection, QStringLiteral("SP_SB_DAXX00_KCZCBD"), inputs, what, violations);
+        if (!run)
+            continue;
+        const QMap<QString, Counted> held = inStore.value(store);
+        QSet<QString> named;
+        for (const QVariantList &row :
+             readRows(connection,
+                      QStringLiteral(
+                          " select rtrim(MC0000) MC0000,XM0001,XM0002,XM0003,XM0004,abs(XM0005) XM0005,"
+                          "abs(XM0006) XM0006,XM0007,XM0008  from BM_SBTJ00_TEMP   where  ID0000 =:lvID0000 "
+                          " order by  MC0000 "),
+                      {{QStringLiteral("lvID0000"), *run}})) {
+            const QString name = text(row.at(0));
+            const Flow f = flowOf(row, 1);
+            named.insert(name);
+            checkFlow(f, QStringLiteral("%1, %2").arg(what, name), violations);
+            compareClosing(f, held.value(name), QStringLiteral("%1, %2").arg(what, name), violations);
+        }
+        for (auto it = held.cbegin(); it != held.cend(); ++it)
+            if (!named.contains(it.key()))
+                violations << QStringLiteral("%1 lists no %2, of which %3 are in store")
+                                  .arg(what, it.key(), it->text());
+    }
     return violations;
 }
 

@@ -27,6 +27,8 @@ public:
     static QStringList checkUsingDepartments(HisConnection &connection);
     static QStringList checkLastMoves(HisConnection &connection);
     static QStringList checkStock(HisConnection &connection);
+    // The stores' summary, of every store room and of each, against the records in store.
+    static QStringList checkStoreBooks(HisConnection &connection);
     static QStringList checkDepreciation(HisConnection &connection);
     static QStringList checkChangeLines(HisConnection &connection);
     static QStringList checkMonthEnd(HisConnection &connection);

@@ -911,7 +911,8 @@ QVariantHash TfrmZIZI_DAXX00_EDIT00::registerParams()
                                               ? QStringLiteral("0")
                                               : TextUtil::delphiTrim(t(edBXQ000)));
     p.insert(QStringLiteral("AS_BZ0000"), t(edBZ0000));
-    p.insert(QStringLiteral("AS_CKBH00"), LoginState.CurDeptID);
+    // A record changes its store only by a stock document: it keeps its own, whoever edits it.
+    p.insert(QStringLiteral("AS_CKBH00"), text(m_loaded, "CKBH00"));
     p.insert(QStringLiteral("AS_CZBZ00"), QStringLiteral("2"));
     p.insert(QStringLiteral("AS_WXZCBZ"), ckWXZCBZ->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     return p;

@@ -272,11 +272,11 @@ void bookMove(HisConnection &db, const QVariantHash &record, qint64 to, const QV
 }
 
 // SP_SB_DAXX00_REG000: AS_CZBZ00 "1" creates the record AD_DAXXID, "2" rewrites it. On a rewrite a
-// NULL parameter keeps its column; the receipt line the record came from is kept whatever is
-// passed; a record in a store room stays there (refused a using department, the use status "in
-// use" or another stock flag) and keeps its in-use date. A record in use keeps a department: another
-// one given moves it there as a transfer does (bookMove, before the record is written; its location
-// goes along when it was kept at its department and no other is given), and none is refused. The
+// NULL parameter keeps its column; the receipt line the record came from and the store that keeps
+// it (CKBH00) are kept whatever is passed; a record in a store room stays there (refused a using department,
+// the use status "in use" or another stock flag) and keeps its in-use date. A record in use keeps a
+// department: another one given moves it there as a transfer does (bookMove, before the record is written;
+// its location goes along when it was kept at its department and no other is given), and none is refused. The
 // residual value comes as an amount (AD_JCZL00) and is stored as a percentage of the asset value; the
 // method, purchase way, condition and increase method come by name and are stored as their codes.
 void spRecordRegister(ProcCall &call)
@@ -352,6 +352,8 @@ void spRecordRegister(ProcCall &call)
             refuse(QStringLiteral("卡片号[%1]已被其他资产使用，请重新输入！").arg(card),
                    QStringLiteral("%1: DAH000 '%2' belongs to another record").arg(proc, card));
         if (!create) {
+            // a record changes its store only by a stock document, whichever store the caller names
+            values.remove(QStringLiteral("CKBH00"));
             refuseUseOfStoreRecord(*stored, values, proc);
             checkValueLock(db, *stored, values);
             // a record in a store room is in use from the day an issue puts it there: a window that
@@ -424,9 +426,10 @@ void spRecordRegister(ProcCall &call)
 // creation) or ad_YBMBH0 (the windows of an existing record). Department 0 is the clearing call:
 // every active row of the record ends. Otherwise an active row of the department is added, after
 // the row of ad_YBMBH0 (when given) has ended, and with it any row the department holds (the share
-// that a move by the rewrite before it passed there): the new row replaces both. The record row need
-// not exist yet; one in a store room is refused (only an issue puts it into use). The active shares
-// of a record never add up to more than 100.
+// that a move by the rewrite before it passed there): the new row replaces both. A row that takes
+// the record over from another department starts (KSQYRQ) when the department's use started, the day
+// of the move, not at the record's in-use date. The record row need not exist yet; one in a store room is
+// refused (only an issue puts it into use). The active shares of a record never add up to more than 100.
 void spDepartmentRegister(ProcCall &call)
 {
     runRecordProcedure(call, [&call] {
@@ -464,6 +467,20 @@ void spDepartmentRegister(ProcCall &call)
             ProcedureKit::amount(call, QStringLiteral("AD_FTJE00"), QStringLiteral("分摊金额")).value_or(0);
         const qint64 previous = wholeNumber(call, QStringLiteral("AD_YBMBH0"), QStringLiteral("原使用科室"));
 
+        // The department's use starts with the call, as the window shows it, unless the call hands
+        // it the record of another department (a move): then it starts the day it took the record
+        // over, the start of the row it held (the share the move passed there), else today.
+        QVariant start = trimmed(call, QStringLiteral("AS_QYRQ00"));
+        if (previous != 0 && previous != department) {
+            const auto held =
+                firstRow(db,
+                         QStringLiteral("SELECT KSQYRQ FROM SB_SYKS00 WHERE DAXXID = :DAXXID "
+                                        "AND BMBH00 = :BMBH00 AND SYZT00 = 'Y' ORDER BY SYKSID"),
+                         {{QStringLiteral("DAXXID"), record}, {QStringLiteral("BMBH00"), department}});
+            start = held && !delphiTrim(Field::valueText(held->value(QStringLiteral("KSQYRQ")))).isEmpty()
+                        ? held->value(QStringLiteral("KSQYRQ"))
+                        : QVariant(stampNow().date);
+        }
         if (previous != 0)
             exec(db,
                  QStringLiteral("UPDATE SB_SYKS00 SET SYZT00 = 'N' WHERE DAXXID = :DAXXID AND "
@@ -499,7 +516,7 @@ void spDepartmentRegister(ProcCall &call)
               {QStringLiteral("BMBH00"), department},
               {QStringLiteral("SYBFB0"), double(shareUnits) / 10000},
               {QStringLiteral("FTJE00"), Money::round(amount)},
-              {QStringLiteral("QYRQ00"), trimmed(call, QStringLiteral("AS_QYRQ00"))},
+              {QStringLiteral("QYRQ00"), start},
               {QStringLiteral("FTCZZJ"), optionalNumber("AD_FTCZZJ", "财政资金")},
               {QStringLiteral("FTKJXM"), optionalNumber("AD_FTKJXM", "科教资金")},
               {QStringLiteral("FTQTZJ"), optionalNumber("AD_FTQTZJ", "其他资金")}});

@@ -119,6 +119,9 @@ CREATE UNIQUE INDEX IF NOT EXISTS SB_SBYJTJ_JZ_KEY ON SB_SBYJTJ_JZ (CZRQ00, CKBH
 -- asset's first record's only (YDAXID empty), at the department it was created in (the out
 -- department of its first transfer, else where it stands), so that neither a card change nor a
 -- transfer moves or repeats it.
+-- RCKID0 is the line's document (a stock document, a transfer, a disposal, a value change's row),
+-- 0 for the creation of a record created directly: the stores' summary counts the lines of
+-- documents, the value changes of a record in store among them.
 -- Each arm gives every column the type the first arm gives it (the CASTs of literals, NULLs and
 -- expressions): so the embedded engine reads a query over the view as the union of its arms, each
 -- with the query's conditions, and computes only the columns and joins the query uses (a report of
@@ -284,7 +287,7 @@ CREATE VIEW IF NOT EXISTS VW_SB_GDZCMX AS
       LEFT JOIN BM_YGBM00 bg ON bg.YGBH00 = d.BGR000
      WHERE d.JDBZ00 = '2' AND d.RZRQ00 IS NOT NULL AND d.YDAXID IS NULL
     UNION ALL
-    SELECT CAST(NULL AS TEXT), CAST(11 AS INTEGER), CAST(0 AS INTEGER), CAST(NULL AS INTEGER),
+    SELECT CAST(NULL AS TEXT), CAST(11 AS INTEGER), CAST(z.ZJID00 AS INTEGER), CAST(NULL AS INTEGER),
            CAST(CASE WHEN z.XYZ000 >= z.YYZ000 THEN '资产增值' ELSE '资产减值' END AS TEXT), '价值变动',
            CAST(COALESCE(z.SYKS00, d.SSBM00, d.CKBH00) AS INTEGER), ks.BMMC00, d.DAXXID, d.DAH000, d.SBID00, d.SBMC00, d.GG0000,
            d.XH0000, d.JLDW00, CAST(0 AS NUMERIC), CAST(NULL AS NUMERIC),
@@ -331,7 +334,7 @@ const char *const kStockAssetsView = R"SQL(
 CREATE VIEW IF NOT EXISTS VW_KC_ZCKCS00 AS
     SELECT b.SBID00, b.SBBH00, b.SBMC00, b.PYSM00, b.WBSM00, b.GG0000, b.XH0000, b.JLDW00,
            d.DJ0000, COUNT(*) AS KCSL00, m.BZ0000, d.CKBH00, h.RCKDH0, h.DJRQ00,
-           qr.ZWXM00 AS SHRXM0, ROUND(COUNT(*) * d.DJ0000, 2) AS JE0000, MAX(d.CCRQ00) AS SCRQ00,
+           qr.ZWXM00 AS SHRXM0, ROUND(SUM(d.YZ0000), 2) AS JE0000, MAX(d.CCRQ00) AS SCRQ00,
            COALESCE(m.ZCZH00, '') AS ZCZH00
       FROM SB_DA0000 d
       JOIN SB_RCKMX0 m ON m.RCMXID = d.RCMXID

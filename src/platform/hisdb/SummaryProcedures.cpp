@@ -369,7 +369,7 @@ void spDepartmentSummary(ProcCall &call)
 }
 
 // The stores' summary: the lines of stock documents (RCKID0 not 0) by asset name, at the store
-// named (all places when none is).
+// named, or at every store room (VW_SB_CKBMBM) when none is: a department is no store.
 void spStoreSummary(ProcCall &call)
 {
     runSummary(call, [&call] {
@@ -383,6 +383,8 @@ void spStoreSummary(ProcCall &call)
         if (!store.isEmpty()) {
             spec.where += QStringLiteral(" and BDKSMC = :BDKSMC ");
             spec.binds.insert(QStringLiteral("BDKSMC"), store);
+        } else {
+            spec.where += QStringLiteral(" and BDKS00 in (select BMBH00 from VW_SB_CKBMBM) ");
         }
         writeByRow(call, summaryRows(call.connection, period, spec));
     });

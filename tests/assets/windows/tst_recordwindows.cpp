@@ -87,6 +87,7 @@ private slots:
     void paymentNoticeMarksOnlyWhatWasPrinted();
     void storeAssetFilterIsBound();
     void storeRecordTakesNoDepartmentHere();
+    void saveKeepsTheRecordsStore();
 };
 
 void TestRecordWindows::modesAndTheValueLock()
@@ -602,6 +603,32 @@ void TestRecordWindows::storeRecordTakesNoDepartmentHere()
     auto variant = editWindow(record, QStringLiteral("修改"), true);
     QVERIFY(!variant->edSYBM00->isEnabled());
     QVERIFY(!variant->btnAddSYBM->isEnabled());
+}
+
+// A user logged in at 设备科 saves records of the store room as loaded, one in store and one in use:
+// each keeps its store, and the assets in store still list the one in store there.
+void TestRecordWindows::saveKeepsTheRecordsStore()
+{
+    AssetFixture f;
+    const QList<qint64> records = f.records(f.postedReceipt());
+    f.issued(records.at(1));
+    LoginState.CurDeptID = kOffice;
+    const std::pair<qint64, const char *> edits[] = {{records.at(0), "建档"}, {records.at(1), "修改"}};
+    for (const auto &[record, mode] : edits) {
+        auto window = editWindow(record, QString::fromUtf8(mode));
+        WindowDriver d(window.get());
+        d.typeInto("edBZ0000", QStringLiteral("edited at 101"));
+        QCOMPARE(save(*window), QStringList{QStringLiteral("恭喜:档案信息修改成功!")});
+        QCOMPARE(f.column(record, QStringLiteral("BZ0000")), QStringLiteral("edited at 101"));
+        QCOMPARE(f.column(record, QStringLiteral("CKBH00")), QString::number(kStore));
+    }
+    QCOMPARE(f.column(records.at(0), QStringLiteral("CFDD00")), QString::number(kStore));
+    QCOMPARE(f.value(QStringLiteral("select sum(KCSL00) from VW_KC_ZCKCS00 where CKBH00=:S"),
+                     {{QStringLiteral("S"), kStore}})
+                 .toInt(),
+             1);
+    const QStringList broken = RegisterInvariants::check(f.db());
+    QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestRecordWindows)
