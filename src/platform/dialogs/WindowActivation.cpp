@@ -1,11 +1,16 @@
 #include "WindowActivation.h"
+#include "WindowMnemonics.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -87,6 +92,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         const QEvent::Type type = event->type();
+        if (type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride)
+            return keyToInactiveWindow(watched, event);
         if ((type != QEvent::Show && type != QEvent::Hide && type != QEvent::WindowActivate) ||
             !watched->isWidgetType())
             return false;
@@ -100,6 +107,8 @@ protected:
             recent().removeAll(widget);
             recent().removeAll(nullptr);
             recent().append(widget);
+            if (widget == m_keysFor)
+                QMetaObject::invokeMethod(this, &WindowsShown::replayKeys, Qt::QueuedConnection);
         } else if (!event->spontaneous()) {
             handOn(widget);
         }
@@ -108,6 +117,90 @@ protected:
 
 private:
     using QObject::QObject;
+
+    // A window manager whose keyboard follows the pointer gives a window the keys without making
+    // it the active window (the pointer moved onto it). The window is asked to become the active
+    // one; meanwhile a key that would be lost goes where it would once the window is active: a
+    // window that never had the keyboard has no field for it, so its first field takes it; and
+    // Alt and a letter that no control of the window claims (the menu bar's, whose letters answer
+    // only in the active window) waits until the window is active, or half a second.
+    bool keyToInactiveWindow(QObject *watched, QEvent *event)
+    {
+        if (event->type() == QEvent::ShortcutOverride || !watched->isWidgetType() || !event->spontaneous())
+            return false;
+        auto *receiver = static_cast<QWidget *>(watched);
+        QWidget *window = receiver->window();
+        // (Only while no window of the program has the keyboard, and the program is not moving
+        // it itself: a key typed ahead into a window being left would take the keyboard back there.)
+        if (!isWindowOfItsOwn(window) || QApplication::activeWindow() || QApplication::activePopupWidget() ||
+            (QApplication::activeModalWidget() && QApplication::activeModalWidget() != window) ||
+            pendingHandBack().timer)
+            return false;
+        const auto *key = static_cast<const QKeyEvent *>(event);
+        if (key->type() == QEvent::KeyPress)
+            window->activateWindow();
+        if (key->type() == QEvent::KeyPress && key->modifiers() == Qt::AltModifier &&
+            ((key->key() >= Qt::Key_A && key->key() <= Qt::Key_Z) ||
+             (key->key() >= Qt::Key_0 && key->key() <= Qt::Key_9)) &&
+            !WindowMnemonics::choose(receiver, key->key())) {
+            if (m_keysFor != window) {
+                replayKeys();
+                m_keysFor = window;
+                QTimer::singleShot(500, this, &WindowsShown::replayKeys);
+            }
+            m_keys.push_back(copyOf(*key));
+            return true;
+        }
+        if (receiver != window)
+            return false;
+        if (!window->focusWidget())
+            focusFirstField(window);
+        QWidget *field = window->focusWidget();
+        if (!field || field == window)
+            return false;
+        const std::unique_ptr<QKeyEvent> copy = copyOf(*key);
+        QCoreApplication::sendEvent(field, copy.get());
+        return true;
+    }
+
+    static std::unique_ptr<QKeyEvent> copyOf(const QKeyEvent &key)
+    {
+        return std::make_unique<QKeyEvent>(key.type(), key.key(), key.modifiers(), key.text(),
+                                           key.isAutoRepeat(), key.count());
+    }
+
+    static void focusFirstField(QWidget *window)
+    {
+        for (QWidget *next = window->nextInFocusChain(); next && next != window;
+             next = next->nextInFocusChain())
+            if (window->isAncestorOf(next) && next->isVisible() && next->isEnabled() &&
+                (next->focusPolicy() & Qt::TabFocus)) {
+                next->setFocus(Qt::TabFocusReason);
+                return;
+            }
+    }
+
+    // The keys held for the window go to its focus widget, as the window system would send them.
+    void replayKeys()
+    {
+        const QPointer<QWidget> window = m_keysFor;
+        std::vector<std::unique_ptr<QKeyEvent>> keys;
+        keys.swap(m_keys);
+        m_keysFor = nullptr;
+        if (!window || !window->isVisible())
+            return;
+        for (const auto &key : keys) {
+            QWidget *target = QApplication::focusWidget();
+            if (!target || target->window() != window)
+                target = window->focusWidget() ? window->focusWidget() : window.data();
+            QCoreApplication::sendEvent(target, key.get());
+            if (!window)
+                return;
+        }
+    }
+
+    QPointer<QWidget> m_keysFor;
+    std::vector<std::unique_ptr<QKeyEvent>> m_keys;
 
     static QList<QPointer<QWidget>> &recent()
     {

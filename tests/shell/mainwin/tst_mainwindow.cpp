@@ -14,8 +14,10 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QLineEdit>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QToolBar>
 #include <QtTest>
@@ -611,6 +613,53 @@ private slots:
         QCOMPARE(opened, QStringList({"系统(&U)", "账簿(&J)", "报表(&B)", "查询(&S)", "报表(&B)", "综合(Z)",
                                       "报表(&B)"}));
         QTRY_COMPARE(QApplication::activeWindow(), f.main.get());
+    }
+
+    // twm gives the keyboard to the window the pointer moves onto without making it the active
+    // window: a dialog that came up without the keyboard, and the main window, take the keys typed
+    // there at once, into the dialog's first field and to the menus' letters.
+    void aWindowThePointerGivesTheKeyboardTakesTheKeys()
+    {
+        if (!WindowSystemKeys::available())
+            QSKIP("the keyboard of a real window system (the display lane)");
+        MainFixture f(1001);
+        f.main->resize(1000, 700);
+        f.main->show();
+        WindowDriver d(f.main.get());
+        d.focus(f.main.get());
+        QDialog dialog(f.main.get());
+        dialog.setAttribute(Qt::WA_ShowWithoutActivating);
+        auto *edit = new QLineEdit(&dialog);
+        auto *layout = new QHBoxLayout(&dialog);
+        layout->addWidget(edit);
+        layout->addWidget(new QPushButton(QStringLiteral("确定"), &dialog));
+        const QPoint corner = QCursor::pos(); // where the pointer rests, outside the program's windows
+        const auto backToTheCorner = qScopeGuard([corner] { QCursor::setPos(corner); });
+        QVERIFY(WindowSystemKeys::dropKeyboard());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QTRY_COMPARE(QApplication::activeWindow(), nullptr);
+
+        const QPoint onDialog = dialog.mapToGlobal(dialog.rect().center());
+        QCursor::setPos(onDialog);
+        QTRY_COMPARE(QCursor::pos(), onDialog);
+        WindowDriver::type(QStringLiteral("12"));
+        QTRY_COMPARE(edit->text(), QStringLiteral("12"));
+        QTRY_COMPARE(QApplication::activeWindow(), &dialog);
+        WindowDriver::type(QStringLiteral("3"));
+        QCOMPARE(edit->text(), QStringLiteral("123"));
+
+        QVERIFY(WindowSystemKeys::dropKeyboard());
+        const QPoint onMain = f.main->mapToGlobal(QPoint(500, 500));
+        QCursor::setPos(onMain);
+        QTRY_COMPARE(QCursor::pos(), onMain);
+        QTRY_COMPARE(QApplication::activeWindow(), nullptr);
+        WindowDriver::altKey(Qt::Key_U, false);
+        QAction *entry = nullptr;
+        QTRY_VERIFY((entry = f.main->MMenu->activeAction()) && entry->menu() && entry->menu()->isVisible());
+        QCOMPARE(entry->text().trimmed(), QStringLiteral("系统(&U)"));
+        WindowDriver::key(Qt::Key_Escape);
+        WindowDriver::key(Qt::Key_Escape);
     }
 };
 
