@@ -1,22 +1,61 @@
 #include "WindowActivation.h"
+#include "WindowMnemonics.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
 // Counts the windows of the program shown (and the boxes and dialogs asked for): a window given
-// the keyboard back is not asked again for it once another one came up (a late request would take
-// the keyboard from the window the user opened meanwhile).
+// the keyboard back, or just shown, is not asked again for it once another one came up (a late
+// request would take the keyboard from the window the user opened meanwhile).
 int &shownSerial()
 {
     static int serial = 0;
     return serial;
 }
 
+// The window shown last: a window asked for the keyboard as it comes up counts its own showing.
+QPointer<QWidget> &lastShown()
+{
+    static QPointer<QWidget> window;
+    return window;
+}
+
+// The one hand-back under way (there is one keyboard): a later one replaces it.
+struct HandBack
+{
+    QPointer<QTimer> timer;
+    QPointer<const QWidget> closing;
+};
+HandBack &pendingHandBack()
+{
+    static HandBack handBack;
+    return handBack;
+}
+
+bool isWindowOfItsOwn(const QWidget *widget)
+{
+    return widget->isWindow() && widget->windowType() != Qt::Popup && widget->windowType() != Qt::ToolTip &&
+           widget->windowType() != Qt::Desktop;
+}
+
+bool canTakeKeyboard(const QWidget *window, const QWidget *closing)
+{
+    return window && window != closing && isWindowOfItsOwn(window) && window->isVisible() &&
+           !window->isMinimized();
+}
+
+// Watches the windows of the program: counts those shown, remembers the order in which they had
+// the keyboard, and hands the keyboard on when the one that had it closes.
 class WindowsShown : public QObject
 {
 public:
@@ -29,31 +68,180 @@ public:
         }
     }
 
+    // The window the keyboard goes to when `closing` goes: the window it belongs to, else the one
+    // that had the keyboard last, else any window of the program still shown.
+    static QWidget *nextWindow(const QWidget *closing)
+    {
+        if (QWidget *parent = closing->parentWidget(); parent && canTakeKeyboard(parent->window(), closing))
+            return parent->window();
+        if (const QWindow *handle = closing->windowHandle())
+            if (const QWindow *owner = handle->transientParent())
+                for (QWidget *top : QApplication::topLevelWidgets())
+                    if (top->windowHandle() == owner && canTakeKeyboard(top, closing))
+                        return top;
+        for (auto it = recent().crbegin(); it != recent().crend(); ++it)
+            if (canTakeKeyboard(it->data(), closing))
+                return it->data();
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (canTakeKeyboard(top, closing))
+                return top;
+        return nullptr;
+    }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Show && watched->isWidgetType()) {
-            const auto *widget = static_cast<const QWidget *>(watched);
-            if (widget->isWindow() && widget->windowType() != Qt::Popup &&
-                widget->windowType() != Qt::ToolTip)
-                ++shownSerial();
+        const QEvent::Type type = event->type();
+        if (type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride)
+            return keyToInactiveWindow(watched, event);
+        if ((type != QEvent::Show && type != QEvent::Hide && type != QEvent::WindowActivate) ||
+            !watched->isWidgetType())
+            return false;
+        auto *widget = static_cast<QWidget *>(watched);
+        if (!isWindowOfItsOwn(widget))
+            return false;
+        if (type == QEvent::Show) {
+            ++shownSerial();
+            lastShown() = widget;
+        } else if (type == QEvent::WindowActivate) {
+            recent().removeAll(widget);
+            recent().removeAll(nullptr);
+            recent().append(widget);
+            if (widget == m_keysFor)
+                QMetaObject::invokeMethod(this, &WindowsShown::replayKeys, Qt::QueuedConnection);
+        } else if (!event->spontaneous()) {
+            handOn(widget);
         }
         return false;
     }
 
 private:
     using QObject::QObject;
+
+    // A window manager whose keyboard follows the pointer gives a window the keys without making
+    // it the active window (the pointer moved onto it). The window is asked to become the active
+    // one; meanwhile a key that would be lost goes where it would once the window is active: a
+    // window that never had the keyboard has no field for it, so its first field takes it; and
+    // Alt and a letter that no control of the window claims (the menu bar's, whose letters answer
+    // only in the active window) waits until the window is active, or half a second.
+    bool keyToInactiveWindow(QObject *watched, QEvent *event)
+    {
+        if (event->type() == QEvent::ShortcutOverride || !watched->isWidgetType() || !event->spontaneous())
+            return false;
+        auto *receiver = static_cast<QWidget *>(watched);
+        QWidget *window = receiver->window();
+        // (Only while no window of the program has the keyboard, and the program is not moving
+        // it itself: a key typed ahead into a window being left would take the keyboard back there.)
+        if (!isWindowOfItsOwn(window) || QApplication::activeWindow() || QApplication::activePopupWidget() ||
+            (QApplication::activeModalWidget() && QApplication::activeModalWidget() != window) ||
+            pendingHandBack().timer)
+            return false;
+        const auto *key = static_cast<const QKeyEvent *>(event);
+        if (key->type() == QEvent::KeyPress)
+            window->activateWindow();
+        if (key->type() == QEvent::KeyPress && key->modifiers() == Qt::AltModifier &&
+            ((key->key() >= Qt::Key_A && key->key() <= Qt::Key_Z) ||
+             (key->key() >= Qt::Key_0 && key->key() <= Qt::Key_9)) &&
+            !WindowMnemonics::choose(receiver, key->key())) {
+            if (m_keysFor != window) {
+                replayKeys();
+                m_keysFor = window;
+                QTimer::singleShot(500, this, &WindowsShown::replayKeys);
+            }
+            m_keys.push_back(copyOf(*key));
+            return true;
+        }
+        if (receiver != window)
+            return false;
+        if (!window->focusWidget())
+            focusFirstField(window);
+        QWidget *field = window->focusWidget();
+        if (!field || field == window)
+            return false;
+        const std::unique_ptr<QKeyEvent> copy = copyOf(*key);
+        QCoreApplication::sendEvent(field, copy.get());
+        return true;
+    }
+
+    static std::unique_ptr<QKeyEvent> copyOf(const QKeyEvent &key)
+    {
+        return std::make_unique<QKeyEvent>(key.type(), key.key(), key.modifiers(), key.text(),
+                                           key.isAutoRepeat(), key.count());
+    }
+
+    static void focusFirstField(QWidget *window)
+    {
+        for (QWidget *next = window->nextInFocusChain(); next && next != window;
+             next = next->nextInFocusChain())
+            if (window->isAncestorOf(next) && next->isVisible() && next->isEnabled() &&
+                (next->focusPolicy() & Qt::TabFocus)) {
+                next->setFocus(Qt::TabFocusReason);
+                return;
+            }
+    }
+
+    // The keys held for the window go to its focus widget, as the window system would send them.
+    void replayKeys()
+    {
+        const QPointer<QWidget> window = m_keysFor;
+        std::vector<std::unique_ptr<QKeyEvent>> keys;
+        keys.swap(m_keys);
+        m_keysFor = nullptr;
+        if (!window || !window->isVisible())
+            return;
+        for (const auto &key : keys) {
+            QWidget *target = QApplication::focusWidget();
+            if (!target || target->window() != window)
+                target = window->focusWidget() ? window->focusWidget() : window.data();
+            QCoreApplication::sendEvent(target, key.get());
+            if (!window)
+                return;
+        }
+    }
+
+    QPointer<QWidget> m_keysFor;
+    std::vector<std::unique_ptr<QKeyEvent>> m_keys;
+
+    static QList<QPointer<QWidget>> &recent()
+    {
+        static QList<QPointer<QWidget>> windows;
+        return windows;
+    }
+
+    // A window closes that had the keyboard (or while no window of the program has it): a window
+    // manager whose keyboard follows the pointer leaves it nowhere, so the next window asks for
+    // it, unless the closing window's own hand-back is under way already.
+    static void handOn(QWidget *closing)
+    {
+        QWidget *active = QApplication::activeWindow();
+        if (active && active != closing)
+            return;
+        if (pendingHandBack().timer && pendingHandBack().closing == closing)
+            return;
+        if (QWidget *next = nextWindow(closing))
+            GiveKeyboardBack(next, closing);
+    }
 };
 
 } // namespace
+
+void WatchWindows()
+{
+    WindowsShown::watch();
+}
 
 void ActivateShownWindow(QWidget *window)
 {
     window->raise();
     window->activateWindow();
+    // Asked again while it is shown without the keyboard, until another window comes up.
+    WindowsShown::watch();
+    const int serial = shownSerial() - (lastShown() == window ? 1 : 0);
     for (const int delay : {50, 250, 600, 1500})
-        QTimer::singleShot(delay, window, [window] {
-            if (window->isVisible() && !window->isActiveWindow())
+        QTimer::singleShot(delay, window, [window, serial] {
+            const bool anotherCameUp =
+                shownSerial() > serial + 1 || (shownSerial() == serial + 1 && lastShown() != window);
+            if (!anotherCameUp && window->isVisible() && !window->isActiveWindow())
                 window->activateWindow();
         });
 }
@@ -75,7 +263,11 @@ void GiveKeyboardBack(QWidget *window, const QWidget *closing)
     // asked again. Asked every 50 ms for a second while no window of the program has the keyboard.
     WindowsShown::watch();
     const int serial = shownSerial();
+    HandBack &pending = pendingHandBack();
+    delete pending.timer.data();
     auto *timer = new QTimer(window);
+    pending.timer = timer;
+    pending.closing = closing;
     timer->setInterval(50);
     QObject::connect(timer, &QTimer::timeout, window, [window, timer, serial, asked = 0]() mutable {
         if (++asked > 20 || serial != shownSerial() || !window->isVisible()) {

@@ -18,6 +18,14 @@ void ActivateShownWindow(QWidget *window);
 // the menus' letters) until the user clicked a window.
 void GiveKeyboardBack(QWidget *window, const QWidget *closing);
 
+// Watches the program's windows from now on: when a window that has the keyboard closes, the
+// keyboard goes to the next window of the program (the one it belongs to, else the one that had
+// the keyboard before it), through GiveKeyboardBack, unless its own hand-back was asked already.
+// A window manager whose keyboard follows the pointer leaves it nowhere otherwise. Such a window
+// manager also gives a window the keys without making it active (the pointer moved onto it): the
+// window is then asked to become the active one, and the keys it gets meanwhile are not lost.
+void WatchWindows();
+
 // A window is about to come up (a box or dialog asked for): a window given the keyboard back
 // earlier is not asked again for it.
 void WindowComing();

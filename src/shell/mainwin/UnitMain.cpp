@@ -12,6 +12,7 @@
 #include "UnitLoginLog.h"
 #include "UnitMenuRights.h"
 #include "UnitRootModel.h"
+#include "WindowActivation.h"
 #include "WindowMnemonics.h"
 
 #include <QAbstractButton>
@@ -173,6 +174,8 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     // Alt+letter inside a child window presses the child's own button before the menu bar's
     // entry of the same letter.
     WindowMnemonics::install();
+    // A window that closes gives the keyboard to the next one (this one when no other is open).
+    WatchWindows();
 
     ActionListMenu = new QObject(this);
     ActionListMenu->setObjectName(QStringLiteral("ActionListMenu"));

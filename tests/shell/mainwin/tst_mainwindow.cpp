@@ -6,11 +6,18 @@
 #include "UnitMenuRights.h"
 #include "UnitOperateModel.h"
 #include "UnitWindowTabBar.h"
+#include "WindowDriver.h"
+#include "WindowSystemKeys.h"
 
 #include <QDialog>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QLineEdit>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QToolBar>
 #include <QtTest>
@@ -36,6 +43,24 @@ public:
 class TestDialog : public QDialog
 {
     Q_OBJECT
+};
+
+class RunDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    RunDialog()
+    {
+        auto *ok = new QPushButton(QStringLiteral("确定(&Q)"), this);
+        auto *cancel = new QPushButton(QStringLiteral("取消(&C)"), this);
+        ok->setAutoDefault(false);
+        cancel->setAutoDefault(false);
+        auto *layout = new QHBoxLayout(this);
+        layout->addWidget(ok);
+        layout->addWidget(cancel);
+        connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+        setFixedSize(380, 160);
+    }
 };
 
 // A window that refuses to work here and closes itself as soon as it is shown (入库单输入 outside
@@ -512,6 +537,129 @@ private slots:
                                         "&2 子窗体模板--业务类"}));
         f.entry(QStringLiteral("关闭所有窗口"))->trigger();
         QTRY_VERIFY(f.main->ChildWindows().isEmpty());
+    }
+
+    // Under a window manager whose keyboard follows the pointer (the pointer rests outside the
+    // program's windows), with no child window open: when the depreciation run's dialog or the
+    // card change (a window of its own) closes, the main window has the keyboard again, so that
+    // the menus' letters open them; Left and Right then move from one menu to the next.
+    void theKeyboardGoesToTheMainWindowWhenAWindowCloses_data()
+    {
+        QTest::addColumn<bool>("ownWindow");
+        // (the window of its own first: the hand-back of a modal dialog would start the watch of
+        // the windows that it is about)
+        QTest::newRow("window of its own") << true;
+        QTest::newRow("modal dialog") << false;
+    }
+    void theKeyboardGoesToTheMainWindowWhenAWindowCloses()
+    {
+        if (!WindowSystemKeys::available())
+            QSKIP("the keyboard of a real window system (the display lane)");
+        QFETCH(bool, ownWindow);
+        MainFixture f(1001);
+        f.main->Registry().registerClass<RunDialog>(QStringLiteral("TfrmZIZI_ZHEJIU_COMPUTE"));
+        f.main->Registry().registerClass<TestWindow>(QStringLiteral("Tfrm_SBGL_ghkp"));
+        for (const char *module : {"Z_ZJJS", "S_DAGH"})
+            f.addGrantedModule(QLatin1String(module), 1001);
+        f.commit();
+        f.main->resize(1000, 700);
+        f.main->show();
+        WindowDriver d(f.main.get());
+        d.focus(f.main.get());
+        auto openMenu = [&f] {
+            QAction *entry = f.main->MMenu->activeAction();
+            return entry && entry->menu() && entry->menu()->isVisible() ? entry->text().trimmed() : QString();
+        };
+
+        if (ownWindow) {
+            f.action("S_DAGH")->trigger();
+            QWidget *card = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT((card = QApplication::activeWindow()) && card != f.main.get(),
+                                     WindowDriver::kWaitMs);
+            card->close();
+        } else {
+            // Opened from its menu and closed by its 取消(&C), all from the keyboard.
+            MessageDialogs::Script script;
+            script.showReal();
+            QTimer closer;
+            closer.setInterval(50);
+            QObject::connect(&closer, &QTimer::timeout, [&closer] {
+                QWidget *dialog = QApplication::activeModalWidget();
+                if (!dialog || QApplication::activeWindow() != dialog)
+                    return;
+                closer.stop();
+                WindowDriver::altKey(Qt::Key_C, false);
+            });
+            closer.start();
+            WindowDriver::altKey(Qt::Key_J, false);
+            QCOMPARE(openMenu(), QStringLiteral("账簿(&J)"));
+            WindowDriver::key(Qt::Key_Return); // 固定资产折旧计算
+            QVERIFY(!closer.isActive());
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), f.main.get(), WindowDriver::kWaitMs);
+        QVERIFY(WindowSystemKeys::hasKeyboard(f.main.get()));
+
+        QStringList opened;
+        for (const Qt::Key letter : {Qt::Key_U, Qt::Key_J, Qt::Key_B, Qt::Key_S}) {
+            WindowDriver::altKey(letter, false);
+            opened << openMenu();
+            if (letter != Qt::Key_S)
+                WindowDriver::key(Qt::Key_Escape), WindowDriver::key(Qt::Key_Escape);
+        }
+        for (const Qt::Key arrow : {Qt::Key_Left, Qt::Key_Left, Qt::Key_Right})
+            WindowDriver::key(arrow), opened << openMenu();
+        WindowDriver::key(Qt::Key_Escape);
+        WindowDriver::key(Qt::Key_Escape);
+        QCOMPARE(opened, QStringList({"系统(&U)", "账簿(&J)", "报表(&B)", "查询(&S)", "报表(&B)", "综合(Z)",
+                                      "报表(&B)"}));
+        QTRY_COMPARE(QApplication::activeWindow(), f.main.get());
+    }
+
+    // twm gives the keyboard to the window the pointer moves onto without making it the active
+    // window: a dialog that came up without the keyboard, and the main window, take the keys typed
+    // there at once, into the dialog's first field and to the menus' letters.
+    void aWindowThePointerGivesTheKeyboardTakesTheKeys()
+    {
+        if (!WindowSystemKeys::available())
+            QSKIP("the keyboard of a real window system (the display lane)");
+        MainFixture f(1001);
+        f.main->resize(1000, 700);
+        f.main->show();
+        WindowDriver d(f.main.get());
+        d.focus(f.main.get());
+        QDialog dialog(f.main.get());
+        dialog.setAttribute(Qt::WA_ShowWithoutActivating);
+        auto *edit = new QLineEdit(&dialog);
+        auto *layout = new QHBoxLayout(&dialog);
+        layout->addWidget(edit);
+        layout->addWidget(new QPushButton(QStringLiteral("确定"), &dialog));
+        const QPoint corner = QCursor::pos(); // where the pointer rests, outside the program's windows
+        const auto backToTheCorner = qScopeGuard([corner] { QCursor::setPos(corner); });
+        QVERIFY(WindowSystemKeys::dropKeyboard());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QTRY_COMPARE(QApplication::activeWindow(), nullptr);
+
+        const QPoint onDialog = dialog.mapToGlobal(dialog.rect().center());
+        QCursor::setPos(onDialog);
+        QTRY_COMPARE(QCursor::pos(), onDialog);
+        WindowDriver::type(QStringLiteral("12"));
+        QTRY_COMPARE(edit->text(), QStringLiteral("12"));
+        QTRY_COMPARE(QApplication::activeWindow(), &dialog);
+        WindowDriver::type(QStringLiteral("3"));
+        QCOMPARE(edit->text(), QStringLiteral("123"));
+
+        QVERIFY(WindowSystemKeys::dropKeyboard());
+        const QPoint onMain = f.main->mapToGlobal(QPoint(500, 500));
+        QCursor::setPos(onMain);
+        QTRY_COMPARE(QCursor::pos(), onMain);
+        QTRY_COMPARE(QApplication::activeWindow(), nullptr);
+        WindowDriver::altKey(Qt::Key_U, false);
+        QAction *entry = nullptr;
+        QTRY_VERIFY((entry = f.main->MMenu->activeAction()) && entry->menu() && entry->menu()->isVisible());
+        QCOMPARE(entry->text().trimmed(), QStringLiteral("系统(&U)"));
+        WindowDriver::key(Qt::Key_Escape);
+        WindowDriver::key(Qt::Key_Escape);
     }
 };
 
