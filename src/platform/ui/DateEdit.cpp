@@ -204,6 +204,18 @@ void DateEdit::focusOutEvent(QFocusEvent *event)
     QDateEdit::focusOutEvent(event);
 }
 
+// Tab while a value is being typed: the sections the field would move between are those of the value
+// shown, not of the text typed. The typed value is taken and Tab leaves the field; a refused one
+// keeps it.
+bool DateEdit::focusNextPrevChild(bool next)
+{
+    if (!m_input.typing())
+        return QDateEdit::focusNextPrevChild(next);
+    if (m_input.leave())
+        QWidget::focusNextPrevChild(next);
+    return true;
+}
+
 DateTimeEdit::DateTimeEdit(QWidget *parent)
     : QDateTimeEdit(parent),
       m_input(lineEdit(), dateRules(
@@ -230,6 +242,15 @@ void DateTimeEdit::focusOutEvent(QFocusEvent *event)
 {
     m_input.focusOut();
     QDateTimeEdit::focusOutEvent(event);
+}
+
+bool DateTimeEdit::focusNextPrevChild(bool next)
+{
+    if (!m_input.typing())
+        return QDateTimeEdit::focusNextPrevChild(next);
+    if (m_input.leave())
+        QWidget::focusNextPrevChild(next);
+    return true;
 }
 
 // --- times ----------------------------------------------------------------------------------------
@@ -299,4 +320,13 @@ void TimeEdit::focusOutEvent(QFocusEvent *event)
 {
     m_input.focusOut();
     QTimeEdit::focusOutEvent(event);
+}
+
+bool TimeEdit::focusNextPrevChild(bool next)
+{
+    if (!m_input.typing())
+        return QTimeEdit::focusNextPrevChild(next);
+    if (m_input.leave())
+        QWidget::focusNextPrevChild(next);
+    return true;
 }

@@ -26,6 +26,9 @@ public:
     // The key, used (true) or left to the field.
     bool keyPress(QKeyEvent *event);
     void focusOut();
+    // Tab or Shift+Tab while typing: the typed text is taken (true) or refused (false, with the
+    // message), before the field would look for its sections in it.
+    bool leave() { return takeTyped(); }
 
 private:
     bool takeTyped();
@@ -58,6 +61,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
     QValidator::State validate(QString &input, int &pos) const override;
 
 private:
@@ -79,6 +83,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
     QValidator::State validate(QString &input, int &pos) const override;
 
 private:
@@ -102,6 +107,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
     QValidator::State validate(QString &input, int &pos) const override;
 
 private:
