@@ -372,7 +372,8 @@ void sharedLetters(Look &look, QMenuBar *menuBar)
             const bool expected = single && claim.toggle;
             if (changed && !expected)
                 did << QStringLiteral("ticks %1").arg(nameOf(box));
-            if (expected && !box->isChecked())
+            // (a radio button is chosen, a box ticked or cleared)
+            if (expected && !(qobject_cast<QRadioButton *>(box) ? box->isChecked() : changed))
                 did << QStringLiteral("does not tick %1").arg(nameOf(box));
         }
         if (!command && !single) {

@@ -695,6 +695,11 @@ void TestTypedReports::timesAndDatesTypedOverTheirText()
         d.key(Qt::Key_A, Qt::ControlModifier);
         d.type(QStringLiteral("083000"));
         QCOMPARE(d.textOf(field), QStringLiteral("08:30:00"));
+        d.type(QStringLiteral("07")); // begun, then selected and typed again
+        d.key(Qt::Key_A, Qt::ControlModifier);
+        d.type(QStringLiteral("103000"));
+        QCOMPARE(d.textOf(field), QStringLiteral("10:30:00"));
+        QCOMPARE(d.lastText(), QString());
         d.key(Qt::Key_A, Qt::ControlModifier);
         d.type(QStringLiteral("0915"));
         d.key(Qt::Key_Tab);

@@ -38,6 +38,7 @@ private:
     QLineEdit *m_line;
     Rules m_rules;
     bool m_typing = false;
+    bool m_retype = false; // Ctrl+A while typing: the next digit starts again
     QString m_typed;
 };
 
