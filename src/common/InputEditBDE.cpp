@@ -367,6 +367,7 @@ bool TInputEditBDE::ResolveTypedCode(const QString &typedText)
         ResultList = row;
         setText(Field::valueText(query->value(0, 0)));
         LookupHandedOver = true;
+        m_typing = false;
         return true;
     } catch (const DbError &error) {
         // The user sees "no match"; the cause goes to the log.
@@ -387,6 +388,12 @@ void TInputEditBDE::keyPressEvent(QKeyEvent *event)
     if (key == Qt::Key_Backspace || key == Qt::Key_Delete) {
         ResultList.clear();
         clear();
+        m_typing = false;
+        return;
+    }
+    if (event->matches(QKeySequence::SelectAll) || event->matches(QKeySequence::Copy)) {
+        // Commands on the text shown, not typing: its letter's release opens no popup.
+        QLineEdit::keyPressEvent(event);
         return;
     }
     const QString text = event->text();
@@ -404,9 +411,13 @@ void TInputEditBDE::keyPressEvent(QKeyEvent *event)
             event->accept();
             return;
         }
+        if (!m_typing && !m_popup->Pending()) {
+            m_shownBeforeTyping = this->text(); // what a search that chooses nothing gives back
+            m_typing = true;
+        }
         m_typedKeys.insert(key);
         LastTypedChar = text.at(0);
-        QLineEdit::keyPressEvent(event);
+        QLineEdit::keyPressEvent(event); // typed over a selection, the letter replaces it
         return;
     }
     if (!keyPassesToEdit(event)) {
@@ -482,6 +493,7 @@ void TInputEditBDE::handOver()
         ResultList.clear();
     clear();
     repaint();
+    m_typing = false;
     m_popup->HandOver(typed);
     LookupHandedOver = true;
 }
@@ -489,6 +501,8 @@ void TInputEditBDE::handOver()
 void TInputEditBDE::focusOutEvent(QFocusEvent *event)
 {
     m_typedKeys.clear(); // what is let go from now on is let go elsewhere
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+        m_typing = false;
     // Focus that goes to another window (the popup) does not leave the edit.
     if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason &&
         !LookupHandedOver && !isReadOnly())
@@ -690,6 +704,8 @@ bool TfrmdisplayinputBDE::event(QEvent *event)
         // The keyboard went elsewhere: the popup closes with no choice, and the edit's window has
         // the keyboard back unless another window of the program took it (a window manager that
         // took it from the popup may leave it nowhere).
+        if (m_tag == 1) // (not as a choice or a cancel hides it)
+            GiveValueBack();
         hide();
         if (m_edit)
             GiveKeyboardBack(m_edit->window(), this);
@@ -848,6 +864,14 @@ void TfrmdisplayinputBDE::showCurrentRow(int queryRow)
                              : QString());
 }
 
+void TfrmdisplayinputBDE::GiveValueBack()
+{
+    if (!m_edit)
+        return;
+    const QString before = m_edit->ShownBeforeTyping();
+    m_edit->setText(!before.isEmpty() || m_edit->ResultList.isEmpty() ? before : m_edit->ResultList.first());
+}
+
 void TfrmdisplayinputBDE::ChooseCurrent()
 {
     if (!m_edit)
@@ -856,8 +880,7 @@ void TfrmdisplayinputBDE::ChooseCurrent()
     if (row < 0) {
         // Nothing listed, nothing chosen: the edit keeps what it held and the focus, and the window
         // is not told to move on.
-        if (!m_edit->ResultList.isEmpty())
-            m_edit->setText(m_edit->ResultList.first());
+        GiveValueBack();
         m_tag = 0;
         giveKeyboardBack();
         hide();
@@ -896,8 +919,7 @@ void TfrmdisplayinputBDE::Cancel()
 {
     if (!m_edit)
         return;
-    if (!m_edit->ResultList.isEmpty())
-        m_edit->setText(m_edit->ResultList.first());
+    GiveValueBack();
     m_tag = 0;
     giveKeyboardBack();
     TogglePopup();

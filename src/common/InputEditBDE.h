@@ -119,6 +119,9 @@ public:
     bool ResolveTypedCode(const QString &typedText);
 
     TfrmdisplayinputBDE *popup() const { return m_popup; }
+    // What the edit showed before the user typed the text its popup searches: a search that
+    // chooses nothing gives it back, so that only the user empties a lookup.
+    QString ShownBeforeTyping() const { return m_shownBeforeTyping; }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -133,6 +136,8 @@ private:
     // Keys whose press the edit took as typing and whose release has not come yet: only their
     // release hands the text over.
     QSet<int> m_typedKeys;
+    QString m_shownBeforeTyping;
+    bool m_typing = false; // typed since the edit last showed a value of its own
 };
 
 // The search window of one lookup edit: an input line, the input-field and match-mode buttons,
@@ -193,6 +198,8 @@ private:
     bool handleReleasedKey(QKeyEvent *event);
     bool heldKey(QObject *watched, QEvent *event);
     void giveKeyboardBack();
+    // Cancelled or nothing chosen: the edit shows again what it showed before the typing.
+    void GiveValueBack();
     void showCurrentRow(int queryRow);
 
     QPointer<TInputEditBDE> m_edit;

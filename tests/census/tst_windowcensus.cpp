@@ -279,16 +279,28 @@ struct Look
 };
 
 // Alt and a letter that a button shares with another control of the window (or a child window's
-// button with the main window's menu bar), or that a check box shares with the menu bar: the first
-// press does what the button or the menu says (a button is pressed; else, unless a caption only
-// moves the cursor, the menu opens) and ticks or chooses no box. The buttons' signals are held back
-// meanwhile: the census presses nothing for real.
+// button with the main window's menu bar): the first press does what the button says (it is
+// pressed) and ticks or chooses no box, nor opens the menu. A letter that boxes or captions share
+// with each other or with the menu bar is the window's: one box is ticked or chosen, one caption
+// moves the cursor, several take turns at each press, ticking none, and the menu stays shut. The
+// buttons' signals are held back meanwhile: the census presses nothing for real.
 struct LetterClaim
 {
     QWidget *control;
     bool command;
     bool toggle;
 };
+
+// Whether the cursor is at the claim: the control, inside its group, or in a label's buddy.
+bool holdsCursor(const LetterClaim &claim, const QWidget *focus)
+{
+    if (!focus)
+        return false;
+    if (claim.control == focus || claim.control->isAncestorOf(focus))
+        return true;
+    const auto *label = qobject_cast<QLabel *>(claim.control);
+    return label && label->buddy() && (label->buddy() == focus || label->buddy()->isAncestorOf(focus));
+}
 
 void sharedLetters(Look &look, QMenuBar *menuBar)
 {
@@ -323,15 +335,11 @@ void sharedLetters(Look &look, QMenuBar *menuBar)
             if (action->isVisible() && action->isEnabled())
                 if (const int key = letterOf(action->text()))
                     menus.insert(key, action);
-    QWidget *focus = QApplication::focusWidget();
-    if (!focus || !window->isAncestorOf(focus))
-        focus = window;
     for (auto it = claims.cbegin(); it != claims.cend(); ++it) {
         const QList<LetterClaim> &shared = it.value();
         QAction *menu = menus.value(it.key());
         const bool command = std::any_of(shared.cbegin(), shared.cend(), [](auto c) { return c.command; });
-        const bool toggle = std::any_of(shared.cbegin(), shared.cend(), [](auto c) { return c.toggle; });
-        if (!(command && shared.size() + (menu ? 1 : 0) > 1) && !(toggle && menu))
+        if (shared.size() + (menu ? 1 : 0) < 2)
             continue;
         QList<bool> ticked;
         for (const LetterClaim &claim : shared)
@@ -345,27 +353,63 @@ void sharedLetters(Look &look, QMenuBar *menuBar)
         window->window()->activateWindow();
         if (!QTest::qWaitForWindowActive(window->window()))
             look.note(QStringLiteral("does not become the active window"));
-        QTest::keyClick(focus, Qt::Key(it.key()), Qt::AltModifier);
-        QString did;
-        QAbstractButton *pressed = nullptr;
-        for (const LetterClaim &claim : shared)
-            if (auto *button = qobject_cast<QAbstractButton *>(claim.control); button && button->isDown())
-                pressed = button;
-        const bool menuOpened = menu && menu->menu() && menu->menu()->isVisible();
+        QWidget *focus = QApplication::focusWidget();
+        if (!focus || !window->isAncestorOf(focus))
+            focus = window;
+        const auto pressedDown = [&shared] {
+            for (const LetterClaim &claim : shared)
+                if (auto *button = qobject_cast<QAbstractButton *>(claim.control); button && button->isDown())
+                    return button;
+            return static_cast<QAbstractButton *>(nullptr);
+        };
+        const auto press = [&] {
+            QWidget *to = QApplication::focusWidget();
+            QTest::keyClick(to && window->isAncestorOf(to) ? to : focus, Qt::Key(it.key()), Qt::AltModifier);
+            QAbstractButton *pressed = pressedDown();
+            const bool menuOpened = menu && menu->menu() && menu->menu()->isVisible();
+            if (pressed) // its click, held back
+                (void)QTest::qWaitFor([pressed] { return !pressed->isDown(); }, 1000);
+            return std::make_pair(pressed, menuOpened);
+        };
+        const auto [pressed, menuOpened] = press();
+        QStringList did;
+        if (menuOpened)
+            did << QStringLiteral("opens the menu");
+        if (command) {
+            if (!pressed || qobject_cast<QCheckBox *>(pressed) || qobject_cast<QRadioButton *>(pressed))
+                did << QStringLiteral("presses no button");
+        }
         int i = 0;
-        for (const LetterClaim &claim : shared)
-            if (auto *box = qobject_cast<QAbstractButton *>(claim.control);
-                box && box->isChecked() != ticked.at(i++))
-                did = QStringLiteral("ticks %1").arg(nameOf(box));
-        if (did.isEmpty() && command &&
-            !(pressed && !qobject_cast<QCheckBox *>(pressed) && !qobject_cast<QRadioButton *>(pressed) &&
-              !menuOpened))
-            did = menuOpened ? QStringLiteral("opens the menu") : QStringLiteral("presses no button");
-        // (a group's or a label's caption, which only moves the cursor, may keep the letter)
-        const bool caption =
-            std::any_of(shared.cbegin(), shared.cend(), [](auto c) { return !c.command && !c.toggle; });
-        if (did.isEmpty() && !command && !caption && !menuOpened)
-            did = QStringLiteral("does not open the menu");
+        const bool single = !command && shared.size() == 1;
+        for (const LetterClaim &claim : shared) {
+            auto *box = qobject_cast<QAbstractButton *>(claim.control);
+            if (!box)
+                continue;
+            const bool changed = box->isChecked() != ticked.at(i++);
+            const bool expected = single && claim.toggle;
+            if (changed && !expected)
+                did << QStringLiteral("ticks %1").arg(nameOf(box));
+            // (a radio button is chosen, a box ticked or cleared)
+            if (expected && !(qobject_cast<QRadioButton *>(box) ? box->isChecked() : changed))
+                did << QStringLiteral("does not tick %1").arg(nameOf(box));
+        }
+        if (!command && !single) {
+            // each press moves the cursor to the next of them
+            QList<QWidget *> visited;
+            for (int turn = 0; turn < shared.size(); ++turn) {
+                if (turn > 0 && press().second)
+                    did << QStringLiteral("opens the menu");
+                for (const LetterClaim &claim : shared)
+                    if (holdsCursor(claim, QApplication::focusWidget()) && !visited.contains(claim.control))
+                        visited << claim.control;
+            }
+            if (visited.size() != shared.size())
+                did << QStringLiteral("visits %1 of %2").arg(visited.size()).arg(shared.size());
+        } else if (single && !shared.first().toggle &&
+                   !holdsCursor(shared.first(), QApplication::focusWidget())) {
+            did << QStringLiteral("does not move the cursor");
+        }
+        did.removeDuplicates();
         if (!did.isEmpty()) {
             QStringList names;
             for (const LetterClaim &claim : shared)
@@ -373,15 +417,50 @@ void sharedLetters(Look &look, QMenuBar *menuBar)
             if (menu)
                 names << menu->text().trimmed();
             look.note(QStringLiteral("Alt+%1, shared by %2, %3")
-                          .arg(QKeySequence(it.key()).toString(), names.join(QStringLiteral(", ")), did));
+                          .arg(QKeySequence(it.key()).toString(), names.join(QStringLiteral(", ")),
+                               did.join(QStringLiteral(", "))));
         }
-        if (pressed)
-            QTRY_VERIFY_WITH_TIMEOUT(!pressed->isDown(), 1000); // its click, held back
+        // the boxes as they were
+        i = 0;
+        for (const LetterClaim &claim : shared)
+            if (auto *box = qobject_cast<QAbstractButton *>(claim.control))
+                box->setChecked(ticked.at(i++));
         while (QWidget *popup = QApplication::activePopupWidget())
             popup->close();
         if (menuBar)
             menuBar->setActiveAction(nullptr);
     }
+}
+
+// A caption, menu or menu entry that shows a letter in brackets ("刷新(R)") has it: Alt and the
+// letter answers (a label through its field).
+void shownLetters(Look &look)
+{
+    static const QRegularExpression shownLetter(QStringLiteral("\\((?:&)?([A-Za-z0-9])\\)"));
+    QWidget *window = look.window;
+    const auto check = [&look](const QObject *control, const QString &text, bool answers) {
+        const QRegularExpressionMatch m = shownLetter.match(text);
+        if (!m.hasMatch())
+            return;
+        const QKeySequence letter(
+            QKeyCombination(Qt::AltModifier, Qt::Key(m.captured(1).toUpper().at(0).unicode())));
+        if (QKeySequence::mnemonic(text) != letter || !answers)
+            look.note(QStringLiteral("%1 \"%2\" shows a letter it has not").arg(nameOf(control), text));
+    };
+    for (QWidget *control : window->findChildren<QWidget *>()) {
+        if (!shown(control, window))
+            continue;
+        if (auto *button = qobject_cast<QAbstractButton *>(control))
+            check(button, button->text(), true);
+        else if (auto *group = qobject_cast<QGroupBox *>(control))
+            check(group, group->title(), true);
+        else if (auto *label = qobject_cast<QLabel *>(control))
+            check(label, label->text(), label->buddy() != nullptr);
+    }
+    for (QMenu *menu : window->findChildren<QMenu *>())
+        for (QAction *entry : menu->actions())
+            if (entry->isVisible())
+                check(entry, entry->text(), true);
 }
 
 // A site in a folder: the demo database with its users and skins, the demo's administrator
@@ -498,8 +577,10 @@ private slots:
             look.fields();
             look.grids();
             look.dates();
-            if (skin.isEmpty())
+            if (skin.isEmpty()) {
+                shownLetters(look);
                 sharedLetters(look, site.main->MMenu);
+            }
             // OSTREL_CENSUS_SHOTS names a folder that receives the picture of each window with findings.
             const QString shots = qEnvironmentVariable("OSTREL_CENSUS_SHOTS");
             if (!shots.isEmpty() && !look.findings.isEmpty())

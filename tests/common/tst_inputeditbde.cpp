@@ -7,6 +7,7 @@
 #include "Query.h"
 #include "TestDatabase.h"
 
+#include <QClipboard>
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QToolButton>
@@ -42,6 +43,8 @@ private slots:
     void keysTypedBeforeThePopupOpensAreKept();
     void aKeyReleasedInTheOpenPopupIsKept();
     void keysReachingTheEditAfterThePopupOpenedAreKept();
+    void aFilledLookupIsRetyped_data();
+    void aFilledLookupIsRetyped();
 
 private:
     void type(const QString &firstChar);
@@ -511,6 +514,85 @@ void TestInputEditBDE::keysReachingTheEditAfterThePopupOpenedAreKept()
     QTRY_COMPARE(listed(), QStringList{QStringLiteral("王小明")});
     QTest::keyClick(input, Qt::Key_Return);
     QCOMPARE(m_edit->text(), QStringLiteral("王小明"));
+}
+
+void TestInputEditBDE::aFilledLookupIsRetyped_data()
+{
+    QTest::addColumn<bool>("ctrlUpFirst");  // Ctrl let go before the letter, as a window system may
+    QTest::addColumn<bool>("chosenBefore"); // the value was chosen in the popup, or written by the window
+    QTest::newRow("letter let go first, written") << false << false;
+    QTest::newRow("Ctrl let go first, written") << true << false;
+    QTest::newRow("Ctrl let go first, chosen") << true << true;
+}
+
+// A filled lookup: Ctrl+A selects its text and Ctrl+C copies it without opening the popup, letters
+// typed over the selection search for themselves alone, and a search that chooses nothing (Enter
+// with nothing listed, Escape) leaves the value it showed.
+void TestInputEditBDE::aFilledLookupIsRetyped()
+{
+    QFETCH(bool, ctrlUpFirst);
+    QFETCH(bool, chosenBefore);
+    auto *input = m_edit->popup()->findChild<QLineEdit *>(QStringLiteral("EditInput"));
+    m_edit->InputFieldIndex = svPYM;
+    const auto command = [this, ctrlUpFirst](Qt::Key letter) {
+        QTest::keyPress(m_edit, Qt::Key_Control);
+        QTest::keyPress(m_edit, letter, Qt::ControlModifier);
+        if (ctrlUpFirst)
+            QTest::keyRelease(m_edit, Qt::Key_Control, Qt::ControlModifier);
+        QTest::keyRelease(m_edit, letter, ctrlUpFirst ? Qt::NoModifier : Qt::ControlModifier);
+        if (!ctrlUpFirst)
+            QTest::keyRelease(m_edit, Qt::Key_Control, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+    };
+    const auto fill = [this] {
+        m_edit->setFocus();
+        m_edit->setText(QStringLiteral("张三"));
+        m_edit->ResultList.clear();
+    };
+    const auto selectAll = [&] {
+        command(Qt::Key_A);
+        QCOMPARE(m_edit->selectedText(), QStringLiteral("张三"));
+        QVERIFY(!m_edit->popup()->Pending());
+    };
+    fill();
+    if (chosenBefore) {
+        type(QStringLiteral("z"));
+        input->setText(QStringLiteral("zs"));
+        QTest::keyClick(input, Qt::Key_Return);
+        QCOMPARE(m_edit->text(), QStringLiteral("张三"));
+        QCOMPARE(m_edit->ResultList.value(1), QStringLiteral("1001"));
+    }
+    selectAll();
+    command(Qt::Key_C);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("张三"));
+    QVERIFY(!m_edit->popup()->Pending());
+    QCOMPARE(m_edit->text(), QStringLiteral("张三"));
+
+    // typed over the selection: the search is the letters alone
+    QTest::keyClicks(m_edit, QStringLiteral("l"));
+    QTRY_VERIFY(m_edit->popup()->isVisible());
+    QTest::keyClicks(input, QStringLiteral("s"));
+    QCOMPARE(input->text(), QStringLiteral("ls"));
+    QCOMPARE(listed(), QStringList{QStringLiteral("李四")});
+    QTest::keyClick(input, Qt::Key_Escape);
+    QCOMPARE(m_edit->text(), QStringLiteral("张三"));
+
+    // nothing listed: Enter leaves the value shown, and the row chosen with it
+    const QStringList row = m_edit->ResultList;
+    selectAll();
+    QTest::keyClicks(m_edit, QStringLiteral("q"));
+    QTRY_VERIFY(m_edit->popup()->isVisible());
+    QCOMPARE(listed(), QStringList());
+    QTest::keyClick(input, Qt::Key_Return);
+    QVERIFY(!m_edit->popup()->isVisible());
+    QCOMPARE(m_edit->text(), QStringLiteral("张三"));
+    QCOMPARE(m_edit->ResultList, row);
+    QTRY_VERIFY(m_edit->hasFocus());
+
+    // the user empties it
+    QTest::keyClick(m_edit, Qt::Key_Delete);
+    QCOMPARE(m_edit->text(), QString());
+    QVERIFY(m_edit->ResultList.isEmpty());
 }
 
 QTEST_MAIN(TestInputEditBDE)

@@ -118,6 +118,7 @@ private slots:
     void fundSummaryAndMonthEndTyped();
     void fundSummaryLookupsTyped();
     void shellsTakeTypedDates();
+    void timesAndDatesTypedOverTheirText();
 };
 
 void TestTypedReports::typedPeriodRunsTheReport_data()
@@ -409,6 +410,8 @@ void TestTypedReports::ledgerCategoriesChosenByKeys()
 void TestTypedReports::departmentLedgerTyped()
 {
     Demo d;
+    DefaultLookupInputField = svPYM; // the demo's users look departments up by their initials
+    const auto defaultField = qScopeGuard([] { DefaultLookupInputField = svBM; });
     auto *w = new TfrmZIZI_ZBGL00_ZCMXZ0;
     w->SetLedgerMode(QStringLiteral("分科账"));
     d.open(w);
@@ -428,6 +431,31 @@ void TestTypedReports::departmentLedgerTyped()
     d.key(Qt::Key_Delete);
     QCOMPARE(d.textOf("edXH0000"), QString());
     QCOMPARE(d.pick("edKSMC00", QStringLiteral("0301")), QString());
+    QCOMPARE(d.textOf("edKSMC00"), QStringLiteral("心内科"));
+    // typed over: Ctrl+A selects the department and opens nothing; the initials typed over it find
+    // 骨科 alone; a search that finds nothing leaves the department shown
+    const auto selectAll = [&] {
+        d.focus("edKSMC00");
+        d.key(Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(w->edKSMC00->selectedText(), d.textOf("edKSMC00"));
+        QTest::qWait(100); // (a popup would have been asked for by a posted event)
+        QVERIFY(!w->edKSMC00->popup()->Pending());
+    };
+    selectAll();
+    QCOMPARE(d.pick(nullptr, QStringLiteral("gk")), QString());
+    QCOMPARE(d.textOf("edKSMC00"), QStringLiteral("骨科"));
+    selectAll();
+    d.type(QStringLiteral("qq"));
+    auto *popupInput = w->edKSMC00->popup()->findChild<QLineEdit *>(QStringLiteral("EditInput"));
+    QTRY_COMPARE(QApplication::focusWidget(), popupInput);
+    QCOMPARE(popupInput->text(), QStringLiteral("qq"));
+    QCOMPARE(w->edKSMC00->popup()->grid()->rowCount(), 0);
+    d.enter();
+    QTRY_VERIFY(!w->edKSMC00->popup()->isVisible());
+    WindowDriver::settleChoice(w->edKSMC00);
+    QCOMPARE(d.textOf("edKSMC00"), QStringLiteral("骨科"));
+    selectAll();
+    QCOMPARE(d.pick(nullptr, QStringLiteral("0301")), QString());
     QCOMPARE(d.textOf("edKSMC00"), QStringLiteral("心内科"));
     QTest::mouseClick(w->ckByRQ, Qt::LeftButton);
     d.typeDate("edFromDate", QStringLiteral("20000101"));
@@ -653,6 +681,40 @@ void TestTypedReports::shellsTakeTypedDates()
         QCOMPARE(d.find<QDateEdit>("edToDate")->date(), QDate(2025, 6, 30));
         delete w;
     }
+}
+
+// A time or a date is typed over the one shown, selected by Ctrl+A or not; one typed in part and
+// left by Tab is taken, and the field never looks for its sections in the text being typed.
+void TestTypedReports::timesAndDatesTypedOverTheirText()
+{
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("setSelection")));
+    Demo d;
+    d.open(new TfrmZIZI_XGJJFK_RBB000);
+    for (const char *field : {"edFromTime", "edToTime"}) {
+        d.focus(field);
+        d.key(Qt::Key_A, Qt::ControlModifier);
+        d.type(QStringLiteral("083000"));
+        QCOMPARE(d.textOf(field), QStringLiteral("08:30:00"));
+        d.type(QStringLiteral("07")); // begun, then selected and typed again
+        d.key(Qt::Key_A, Qt::ControlModifier);
+        d.type(QStringLiteral("103000"));
+        QCOMPARE(d.textOf(field), QStringLiteral("10:30:00"));
+        QCOMPARE(d.lastText(), QString());
+        d.key(Qt::Key_A, Qt::ControlModifier);
+        d.type(QStringLiteral("0915"));
+        d.key(Qt::Key_Tab);
+        QCOMPARE(d.find<QTimeEdit>(field)->time(), QTime(9, 15));
+        QVERIFY(WindowDriver::focusedName() != QLatin1String(field));
+    }
+    for (const char *field : {"edFromDate", "edToDate"}) {
+        d.focus(field);
+        d.key(Qt::Key_A, Qt::ControlModifier);
+        d.type(QStringLiteral("%1.%2.1").arg(d.month.year()).arg(d.month.month()));
+        d.key(Qt::Key_Tab);
+        QCOMPARE(d.find<QDateEdit>(field)->date(), d.month);
+        QVERIFY(WindowDriver::focusedName() != QLatin1String(field));
+    }
+    QCOMPARE(d.lastText(), QString());
 }
 
 QTEST_MAIN(TestTypedReports)

@@ -26,6 +26,12 @@ bool isLetter(int key)
     return (key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9);
 }
 
+bool isToggle(const QAbstractButton *button)
+{
+    return button->isCheckable() || qobject_cast<const QCheckBox *>(button) ||
+           qobject_cast<const QRadioButton *>(button);
+}
+
 // The first field inside the control that takes the focus from the keyboard.
 QWidget *firstFieldOf(QWidget *control)
 {
@@ -45,9 +51,7 @@ Claim claimOf(QWidget *control, QKeySequence *letter)
         return Claim::None;
     if (auto *button = qobject_cast<QAbstractButton *>(control)) {
         *letter = QKeySequence::mnemonic(button->text());
-        const bool toggle = button->isCheckable() || qobject_cast<QCheckBox *>(button) ||
-                            qobject_cast<QRadioButton *>(button);
-        return toggle ? Claim::Toggle : Claim::Command;
+        return isToggle(button) ? Claim::Toggle : Claim::Command;
     }
     if (auto *group = qobject_cast<QGroupBox *>(control)) {
         *letter = QKeySequence::mnemonic(group->title());
@@ -85,6 +89,26 @@ bool belongsTo(const QWidget *control, const QWidget *scope)
         if (qobject_cast<const QMdiSubWindow *>(w))
             return false;
     return true;
+}
+
+// Where the cursor goes for the control's letter: a group's first field, a label's buddy, the box
+// itself.
+QWidget *fieldOf(QWidget *control)
+{
+    if (auto *group = qobject_cast<QGroupBox *>(control); group && !group->isCheckable())
+        return firstFieldOf(group);
+    if (auto *label = qobject_cast<QLabel *>(control))
+        return label->buddy();
+    return control;
+}
+
+// Whether the cursor is at the control or in the field its caption leads to.
+bool holdsFocus(QWidget *control, const QWidget *focus)
+{
+    if (control == focus || control->isAncestorOf(focus))
+        return true;
+    const QWidget *field = fieldOf(control);
+    return field && (field == focus || field->isAncestorOf(focus));
 }
 
 // Top to bottom, then left to right, as the window shows them.
@@ -166,13 +190,23 @@ Choice choose(QWidget *focus, int key)
         choice.control = *std::min_element(commands.cbegin(), commands.cend(), readsBefore);
         return choice;
     }
-    if (!captions.isEmpty()) {
-        if (captions.size() == 1)
-            choice.control = captions.first();
-        return choice; // several: Qt moves the cursor from one to the next
+    // A caption's or a box's letter is the window's own: it wins over the menu bar's.
+    QList<QWidget *> controls = captions + toggles;
+    if (controls.size() == 1) {
+        choice.control = controls.first();
+        return choice;
     }
-    if (toggles.isEmpty())
-        return choice; // the menu bar's letter, if any, is the menu bar's own
+    if (!controls.isEmpty()) {
+        // Several: each press moves the cursor to the next, in the window's order, ticking none.
+        std::stable_sort(controls.begin(), controls.end(), readsBefore);
+        const auto holding = std::find_if(controls.cbegin(), controls.cend(),
+                                          [focus](QWidget *control) { return holdsFocus(control, focus); });
+        choice.control = holding == controls.cend()
+                             ? controls.first()
+                             : controls.at((holding - controls.cbegin() + 1) % controls.size());
+        choice.moveOnly = true;
+        return choice;
+    }
     for (QMenuBar *bar : scope->window()->findChildren<QMenuBar *>()) {
         if (!bar->isVisible() || !belongsTo(bar, scope->window()))
             continue;
@@ -185,9 +219,7 @@ Choice choose(QWidget *focus, int key)
             }
         }
     }
-    if (toggles.size() == 1)
-        choice.control = toggles.first();
-    return choice; // several: Qt moves the cursor between them and ticks none
+    return choice; // the menu bar's letter, if any, is the menu bar's own
 }
 
 void trigger(const Choice &choice)
@@ -208,6 +240,11 @@ void trigger(const Choice &choice)
     QWidget *target = choice.control;
     if (!target)
         return;
+    if (choice.moveOnly) {
+        if (QWidget *field = fieldOf(target))
+            field->setFocus(Qt::ShortcutFocusReason);
+        return;
+    }
     if (auto *group = qobject_cast<QGroupBox *>(target)) {
         if (group->isCheckable()) {
             group->setChecked(!group->isChecked());
@@ -218,6 +255,9 @@ void trigger(const Choice &choice)
         return;
     }
     if (auto *button = qobject_cast<QAbstractButton *>(target)) {
+        // A box or a radio button is ticked or chosen where the cursor goes, as its click would.
+        if (isToggle(button) && button->focusPolicy() != Qt::NoFocus)
+            button->setFocus(Qt::ShortcutFocusReason);
         button->animateClick();
         return;
     }

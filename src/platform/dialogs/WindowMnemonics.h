@@ -9,14 +9,14 @@ class QWidget;
 //
 // A window is a dialog or window of its own, or a child window of the main window (whose menu bar
 // claims its letters in the same window). Its visible, enabled controls claim a letter by kind:
-//   1. a button (push or tool button) is pressed: a command wins over anything else;
-//   2. a group's caption puts the cursor in the group's first field, a label's in its field;
-//   3. an entry of the window's menu bar opens its menu;
-//   4. a check box, a radio button or a group with a check box is ticked or chosen.
-// The first kind that has the letter acts; of two buttons of one letter the first in the window's
-// order (top to bottom, left to right) is pressed. Two claims of a later kind are left to Qt, which
-// moves the cursor between them and ticks nothing. So the first press of a letter always does what
-// its button or menu says, and never silently ticks a check box beside them.
+//   1. a button (push or tool button) is pressed: a command wins over anything else; of two
+//      buttons of one letter the first in the window's order (top to bottom, left to right);
+//   2. a group's caption puts the cursor in the group's first field, a label's in its field, a
+//      check box or a radio button is ticked or chosen; where several of these show the letter,
+//      each press moves the cursor to the next of them, in the window's order, and ticks none;
+//   3. an entry of the window's menu bar opens its menu.
+// So a letter that a control of the window shows does what that control says, before the main
+// menu's entry of the same letter, and a box is never ticked in passing.
 namespace WindowMnemonics {
 
 // What a letter does in a window: one of these is set when the window has a claim that acts.
@@ -25,6 +25,7 @@ struct Choice
     QWidget *control = nullptr; // a button to press, a caption's field to go to, a box to tick
     QAction *menu = nullptr;    // a menu bar entry to open
     QMenuBar *menuBar = nullptr;
+    bool moveOnly = false; // one of several claims of kind 2: the cursor only moves to it
 
     explicit operator bool() const { return control || menu; }
 };

@@ -34,6 +34,7 @@ void TypedDateTime::show()
 void TypedDateTime::stop()
 {
     m_typing = false;
+    m_retype = false;
     m_typed.clear();
     m_rules.shown();
 }
@@ -42,6 +43,7 @@ bool TypedDateTime::takeTyped()
 {
     const QString typed = m_typed;
     m_typing = false;
+    m_retype = false;
     m_typed.clear();
     if (!m_rules.take(typed)) {
         m_rules.shown();
@@ -58,9 +60,17 @@ bool TypedDateTime::keyPress(QKeyEvent *event)
     const QString text = event->text();
     const QChar c = text.size() == 1 ? text.at(0) : QChar();
     const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-    if (plain && (c.isDigit() || (m_typing && m_rules.separator(c)))) {
-        if (!m_typing) {
+    if (m_typing && event->matches(QKeySequence::SelectAll)) {
+        // What is being typed is selected: the next digit starts it again.
+        m_line->selectAll();
+        m_retype = true;
+        event->accept();
+        return true;
+    }
+    if (plain && (c.isDigit() || (m_typing && !m_retype && m_rules.separator(c)))) {
+        if (!m_typing || m_retype) {
             m_typing = true;
+            m_retype = false;
             m_typed.clear();
         }
         if (m_typed.size() < 10)
@@ -85,6 +95,9 @@ bool TypedDateTime::keyPress(QKeyEvent *event)
         event->accept();
         return true;
     case Qt::Key_Backspace:
+        if (m_retype)
+            m_typed.clear(); // the selection goes
+        m_retype = false;
         m_typed.chop(1);
         if (m_typed.isEmpty())
             stop();
@@ -205,6 +218,18 @@ void DateEdit::focusOutEvent(QFocusEvent *event)
     QDateEdit::focusOutEvent(event);
 }
 
+// Tab while a value is being typed: the sections the field would move between are those of the value
+// shown, not of the text typed. The typed value is taken and Tab leaves the field; a refused one
+// keeps it.
+bool DateEdit::focusNextPrevChild(bool next)
+{
+    if (!m_input.typing())
+        return QDateEdit::focusNextPrevChild(next);
+    if (m_input.leave())
+        QWidget::focusNextPrevChild(next);
+    return true;
+}
+
 DateTimeEdit::DateTimeEdit(QWidget *parent)
     : QDateTimeEdit(parent),
       m_input(lineEdit(), dateRules(
@@ -232,6 +257,15 @@ void DateTimeEdit::focusOutEvent(QFocusEvent *event)
 {
     m_input.focusOut();
     QDateTimeEdit::focusOutEvent(event);
+}
+
+bool DateTimeEdit::focusNextPrevChild(bool next)
+{
+    if (!m_input.typing())
+        return QDateTimeEdit::focusNextPrevChild(next);
+    if (m_input.leave())
+        QWidget::focusNextPrevChild(next);
+    return true;
 }
 
 // --- times ----------------------------------------------------------------------------------------
@@ -301,4 +335,13 @@ void TimeEdit::focusOutEvent(QFocusEvent *event)
 {
     m_input.focusOut();
     QTimeEdit::focusOutEvent(event);
+}
+
+bool TimeEdit::focusNextPrevChild(bool next)
+{
+    if (!m_input.typing())
+        return QTimeEdit::focusNextPrevChild(next);
+    if (m_input.leave())
+        QWidget::focusNextPrevChild(next);
+    return true;
 }

@@ -26,6 +26,9 @@ public:
     // The key, used (true) or left to the field.
     bool keyPress(QKeyEvent *event);
     void focusOut();
+    // Tab or Shift+Tab while typing: the typed text is taken (true) or refused (false, with the
+    // message), before the field would look for its sections in it.
+    bool leave() { return takeTyped(); }
 
 private:
     bool takeTyped();
@@ -35,6 +38,7 @@ private:
     QLineEdit *m_line;
     Rules m_rules;
     bool m_typing = false;
+    bool m_retype = false; // Ctrl+A while typing: the next digit starts again
     QString m_typed;
 };
 
@@ -63,6 +67,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
     QValidator::State validate(QString &input, int &pos) const override;
 
 private:
@@ -84,6 +89,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
     QValidator::State validate(QString &input, int &pos) const override;
 
 private:
@@ -107,6 +113,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
     QValidator::State validate(QString &input, int &pos) const override;
 
 private:

@@ -162,7 +162,7 @@ void TfrmMain::CreateMenus()
     AddAction(QStringLiteral("S_Exit"), text("退出 "), [this] { close(); });
 
     // --- 计划 ---
-    QMenu *plan = top("计划(Y)  ");
+    QMenu *plan = top("计划(&Y)  ");
     governed(plan, "R_CGDSQ", "采购单输入", byName("frmSB_CGJHSQ"));
     switchedOff(plan, "采购单审核");
     switchedOff(plan, "采购单汇总");
@@ -229,7 +229,7 @@ void TfrmMain::CreateMenus()
              byCaption("固定资产明细分类账", "TfrmZIZI_ZBGL00_FLZ000"));
 
     // --- 综合 ---
-    QMenu *assets = top("综合(Z)  ");
+    QMenu *assets = top("综合(&Z)  ");
     governed(assets, "G_ZJJD", "直接建档处理", modal("TfrmZIZI_DAXX00_INFO01"));
     governed(assets, "S_DAGH", "档案更换卡片", own("Tfrm_SBGL_ghkp"));
     governed(assets, "G_KUZCJD", "库存信息修改", storeAssets("库存信息修改", "库存资产修改"));

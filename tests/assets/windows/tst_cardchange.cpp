@@ -543,6 +543,18 @@ void TestCardChange::custodianPickedForACardInUseOrInStore()
     DefaultLookupInputField = inputField;
     QCOMPARE(picked, QString());
     QCOMPARE(f.textOf("edJGR000"), QStringLiteral("周保管"));
+    // selected and typed over with initials that find no one: Enter leaves the custodian
+    f.focus("edJGR000");
+    WindowDriver::key(Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(window->edJGR000->selectedText(), QStringLiteral("周保管"));
+    WindowDriver::type(QStringLiteral("qq"));
+    auto *input = window->edJGR000->popup()->findChild<QLineEdit *>(QStringLiteral("EditInput"));
+    QTRY_COMPARE(QApplication::focusWidget(), input);
+    QCOMPARE(input->text(), QStringLiteral("qq"));
+    WindowDriver::enter();
+    QTRY_VERIFY(!window->edJGR000->popup()->isVisible());
+    WindowDriver::settleChoice(window->edJGR000);
+    QCOMPARE(f.textOf("edJGR000"), QStringLiteral("周保管"));
     QTRY_VERIFY(window->BtnConfirm->isEnabled());
     f.no(); // no next card: the window closes
     f.click("BtnConfirm");

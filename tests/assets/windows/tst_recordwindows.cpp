@@ -493,14 +493,38 @@ void TestRecordWindows::departmentLookupTakesTheUsersInputField()
     const qint64 record = f.records(f.postedReceipt()).first();
     f.issued(record);
     DefaultLookupInputField = svPYM;
+    const auto defaultField = qScopeGuard([] { DefaultLookupInputField = svBM; });
     auto window = editWindow(record, QStringLiteral("修改"));
     WindowDriver d(window.get());
+    // Ctrl+A selects the department; initials typed over it that find nothing, and Enter, leave it
+    const auto selectAll = [&d, &window] {
+        d.focus("edSYBM00");
+        WindowDriver::key(Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(window->edSYBM00->selectedText(), d.textOf("edSYBM00"));
+    };
+    const auto typeNobody = [&window] {
+        WindowDriver::type(QStringLiteral("qq"));
+        auto *input = window->edSYBM00->popup()->findChild<QLineEdit *>(QStringLiteral("EditInput"));
+        QTRY_COMPARE(QApplication::focusWidget(), input);
+        QCOMPARE(input->text(), QStringLiteral("qq"));
+        WindowDriver::enter();
+        QTRY_VERIFY(!window->edSYBM00->popup()->isVisible());
+        WindowDriver::settleChoice(window->edSYBM00);
+    };
+    selectAll();
+    typeNobody();
+    QCOMPARE(d.textOf("edSYBM00"), QStringLiteral("心内科")); // as the record has it
     d.focus("edSYBM00");
-    WindowDriver::key(Qt::Key_Backspace); // its department, 心内科, emptied
-    const QString problem = d.pick("edSYBM00", QStringLiteral("gk"));
-    DefaultLookupInputField = svBM;
-    QCOMPARE(problem, QString());
+    WindowDriver::key(Qt::Key_Backspace); // emptied by the user
+    QCOMPARE(d.textOf("edSYBM00"), QString());
+    QCOMPARE(d.pick("edSYBM00", QStringLiteral("gk")), QString());
     QCOMPARE(d.textOf("edSYBM00"), QStringLiteral("骨科"));
+    selectAll();
+    typeNobody();
+    QCOMPARE(d.textOf("edSYBM00"), QStringLiteral("骨科"));
+    selectAll();
+    QCOMPARE(d.pick(nullptr, QStringLiteral("xnk")), QString());
+    QCOMPARE(d.textOf("edSYBM00"), QStringLiteral("心内科"));
 }
 
 void TestRecordWindows::paymentNoticeMarksOnlyWhatWasPrinted()

@@ -1,9 +1,10 @@
 // Alt and a letter that several controls of one window claim: a button is pressed before a
-// caption moves the cursor, a caption before the menu bar opens, and a check box is ticked only
-// when nothing else has the letter; the letter acts in the window the key is delivered to.
+// caption moves the cursor or a box is ticked, and those before the menu bar opens; several
+// captions or boxes of one letter take turns; the letter acts in the window the key is delivered to.
 #include "WindowMnemonics.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
 #include <QGroupBox>
@@ -141,13 +142,33 @@ private slots:
         QVERIFY(active.pressed.isEmpty());
     }
 
-    // In a child window of a main window the menu bar's entry opens before a box of the child is
-    // ticked, and a button of the child is pressed before the menu opens.
-    void theMenuBarBeforeABoxOfAChildWindow()
+    // Where several boxes or captions of one window show the letter, each press moves the cursor
+    // to the next of them in the window's order, and ticks none.
+    void severalClaimsTakeTurns()
+    {
+        Window window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.other->setFocus();
+        for (QWidget *next : std::initializer_list<QWidget *>{window.first, window.second, window.first}) {
+            altKey(window.focusWidget(), Qt::Key_K);
+            QCOMPARE(window.focusWidget(), next);
+        }
+        QVERIFY(!window.first->isChecked() && !window.second->isChecked());
+    }
+
+    // In a child window of a main window a button of the child is pressed before the menu bar's
+    // entry opens, and so is a box of the child ticked (or the cursor moved between two): a letter
+    // the window shows is the window's. A letter only the menu bar has opens its menu.
+    void theChildWindowsLettersBeforeTheMenuBar()
     {
         QMainWindow main;
         QMenu *books = main.menuBar()->addMenu(QStringLiteral("账簿(&J)"));
         books->addAction(QStringLiteral("固定资产台账"));
+        QMenu *stocktake = main.menuBar()->addMenu(QStringLiteral("盘点(&K)"));
+        stocktake->addAction(QStringLiteral("盘点登记"));
+        QMenu *reports = main.menuBar()->addMenu(QStringLiteral("报表(&B)"));
+        reports->addAction(QStringLiteral("集成报表"));
         main.menuBar()->addMenu(QStringLiteral("保存菜单(&S)"))->addAction(QStringLiteral("x"));
         auto *area = new QMdiArea(&main);
         main.setCentralWidget(area);
@@ -161,11 +182,19 @@ private slots:
         QCOMPARE(child->pressed, QStringList{QStringLiteral("BtnBooks")});
         child->books->setEnabled(false);
         altKey(child->other, Qt::Key_J);
-        QTRY_VERIFY(books->isVisible());
-        QVERIFY(!child->accrued->isChecked());
-        books->hide();
-        altKey(child->other, Qt::Key_S);
+        QVERIFY(child->accrued->isChecked());
+        QCOMPARE(main.focusWidget(), child->accrued);
+        altKey(child->accrued, Qt::Key_K);
+        QCOMPARE(main.focusWidget(), child->first);
+        altKey(child->first, Qt::Key_K);
+        QCOMPARE(main.focusWidget(), child->second);
+        QVERIFY(!child->first->isChecked() && !child->second->isChecked());
+        QVERIFY(!books->isVisible() && !stocktake->isVisible());
+        altKey(child->second, Qt::Key_S);
         QCOMPARE(child->pressed, (QStringList{QStringLiteral("BtnBooks"), QStringLiteral("BtnSave")}));
+        altKey(child->second, Qt::Key_B);
+        QTRY_VERIFY(reports->isVisible());
+        reports->hide();
     }
 
     // Alt and a letter nothing of the window claims types nothing into the field (确定(&Q) read as

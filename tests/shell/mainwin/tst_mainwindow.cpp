@@ -14,9 +14,10 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
-#include <QLineEdit>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTimer>
 #include <QToolBar>
@@ -519,6 +520,54 @@ private slots:
         QTRY_COMPARE(f.main->ChildWindows().size(), 1);
         QCOMPARE(script.messages().size(), 0);
         QCOMPARE(script.dialogs().size(), 0);
+    }
+
+    // A menu whose caption shows a letter opens by Alt and that letter, and an entry that shows one
+    // has it (计划(Y) and 综合(Z) showed theirs and opened nothing).
+    void everyLetterAMenuShowsOpensIt()
+    {
+        MainFixture f(0); // the super user: every menu of a module
+        for (const char *module : {"R_CGDSQ", "K_PDDY", "Z_TZ", "G_ZJJD"})
+            f.addGrantedModule(QLatin1String(module), 0);
+        f.main->show();
+        WindowDriver(f.main.get()).focus(f.main.get());
+        static const QRegularExpression shownLetter(QStringLiteral("\\((?:&)?([A-Z0-9])\\)"));
+        const auto letterOf = [](const QString &text) {
+            const QRegularExpressionMatch m = shownLetter.match(text);
+            return m.hasMatch() ? Qt::Key(m.captured(1).at(0).unicode()) : Qt::Key(0);
+        };
+        QStringList faults;
+        QStringList opened;
+        const std::function<void(QMenu *)> entries = [&](QMenu *menu) {
+            for (QAction *entry : menu->actions()) {
+                if (const Qt::Key key = letterOf(entry->text());
+                    key && QKeySequence::mnemonic(entry->text()) != QKeySequence(Qt::ALT | key))
+                    faults << entry->text() + QStringLiteral(" has not its letter");
+                if (entry->menu())
+                    entries(entry->menu());
+            }
+        };
+        for (QAction *top : f.main->MMenu->actions()) {
+            if (!top->isVisible() || top->isSeparator() || !top->menu())
+                continue;
+            entries(top->menu());
+            const Qt::Key key = letterOf(top->text());
+            if (!key)
+                continue;
+            WindowDriver::altKey(key, false);
+            if (QTest::qWaitFor([top] { return top->menu()->isVisible(); }, 2000))
+                opened << top->text().trimmed();
+            else
+                faults << top->text().trimmed() + QStringLiteral(" does not open");
+            while (QWidget *popup = QApplication::activePopupWidget())
+                popup->close();
+            f.main->MMenu->setActiveAction(nullptr);
+            WindowDriver(f.main.get()).focus(f.main.get());
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        QVERIFY2(opened.contains(QStringLiteral("计划(&Y)")), qPrintable(opened.join(QLatin1Char(','))));
+        QVERIFY(opened.contains(QStringLiteral("综合(&Z)")));
+        QVERIFY(opened.size() >= 10);
     }
 
     void windowMenuListsTheOpenWindows()

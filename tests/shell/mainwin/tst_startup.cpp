@@ -133,12 +133,12 @@ private slots:
         QTest::addColumn<QStringList>("menus");
         QTest::newRow("DEMO sees every menu")
             << "DEMO" << 1001
-            << QStringList({"系统(&U)", "计划(Y)", "入库(&R)", "出库(&C)", "盘点(&K)", "账簿(&J)", "综合(Z)",
-                            "报表(&B)", "查询(&S)", "公共模块", "窗口(&W)", "帮助(&H)"});
+            << QStringList({"系统(&U)", "计划(&Y)", "入库(&R)", "出库(&C)", "盘点(&K)", "账簿(&J)",
+                            "综合(&Z)", "报表(&B)", "查询(&S)", "公共模块", "窗口(&W)", "帮助(&H)"});
         QTest::newRow("KG01 sees his granted entries")
             << "KG01" << 1002
-            << QStringList({"系统(&U)", "计划(Y)", "入库(&R)", "出库(&C)", "综合(Z)", "报表(&B)", "查询(&S)",
-                            "公共模块", "窗口(&W)", "帮助(&H)"});
+            << QStringList({"系统(&U)", "计划(&Y)", "入库(&R)", "出库(&C)", "综合(&Z)", "报表(&B)",
+                            "查询(&S)", "公共模块", "窗口(&W)", "帮助(&H)"});
     }
     void aUserLogsInWorksAndLeaves()
     {
