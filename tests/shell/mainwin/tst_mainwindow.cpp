@@ -659,7 +659,7 @@ private slots:
             WindowDriver::key(arrow), opened << openMenu();
         WindowDriver::key(Qt::Key_Escape);
         WindowDriver::key(Qt::Key_Escape);
-        QCOMPARE(opened, QStringList({"系统(&U)", "账簿(&J)", "报表(&B)", "查询(&S)", "报表(&B)", "综合(Z)",
+        QCOMPARE(opened, QStringList({"系统(&U)", "账簿(&J)", "报表(&B)", "查询(&S)", "报表(&B)", "综合(&Z)",
                                       "报表(&B)"}));
         QTRY_COMPARE(QApplication::activeWindow(), f.main.get());
     }
