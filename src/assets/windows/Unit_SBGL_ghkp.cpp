@@ -16,6 +16,7 @@
 #include "SysUserParams.h"
 #include "TextUtil.h"
 #include "UnitMessage.h"
+#include "WindowKeys.h"
 
 #include <algorithm>
 #include <QComboBox>
@@ -298,6 +299,7 @@ void Tfrm_SBGL_ghkp::Build()
     BtnConfirm->setObjectName(QStringLiteral("BtnConfirm"));
     BtnExit = new QPushButton(QStringLiteral("退 出"), this);
     BtnExit->setObjectName(QStringLiteral("BtnExit"));
+    WindowKeys::setCancelButton(this, BtnExit);
     bottom->addWidget(BtnConfirm);
     bottom->addWidget(BtnExit);
     outer->addLayout(bottom);

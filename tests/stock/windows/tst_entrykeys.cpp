@@ -84,6 +84,8 @@ private slots:
     void entryButtonsWinOverTheMenuBar();
     void staffLookupKeepsWhatWasGiven();
     void tabLeavesTheLines();
+    void enterPassesEveryFieldASaveRequires_data();
+    void enterPassesEveryFieldASaveRequires();
 };
 
 // While the window's button is enabled, its letter presses it, whichever field has the focus (a
@@ -178,6 +180,47 @@ void TestEntryKeys::tabLeavesTheLines()
     WindowDriver::key(Qt::Key_Backtab);
     QTRY_VERIFY2(f.inHeader(), qPrintable(WindowDriver::focusedName()));
     QVERIFY(WindowDriver::focused()->isEnabled());
+}
+
+// From 登记日期 Enter goes through the header to the lines, and passes every field that saving
+// the document requires (what the header check names), so a save never stops at one Enter left out.
+void TestEntryKeys::enterPassesEveryFieldASaveRequires_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QStringList>("required");
+    QTest::newRow("入库单输入") << "frmSB_RKDSR" << QStringList{"CmbCKMC", "CmbRKLX", "EditBGR"};
+    QTest::newRow("出库单输入") << "frmSB_CKDSR"
+                                << QStringList{"EditLYR", "EditLYKS", "CmbCKMC", "CmbCKLX", "EditBGR"};
+    QTest::newRow("退货单申请") << "frmSB_THDSQ"
+                                << QStringList{"EditLYR", "EditLYKS", "CmbCKMC", "CmbCKLX", "EditBGR"};
+    QTest::newRow("退库单申请") << "frmSB_TKDSQ"
+                                << QStringList{"EditLYR", "EditLYKS", "CmbCKMC", "CmbCKLX", "EditBGR"};
+    QTest::newRow("科室外调单申请") << "frmSB_KSWDDSQ" << QStringList{"EditLYR", "EditLYKS", "CmbCKMC",
+                                                                      "CmbCKLX", "EditBGR",  "EcmbCKDW"};
+    QTest::newRow("采购计划申请") << "frmSB_CGJHSQ" << QStringList{"EditCGR", "EditCGKS", "CmbCGLX"};
+}
+
+void TestEntryKeys::enterPassesEveryFieldASaveRequires()
+{
+    QFETCH(QString, window);
+    QFETCH(QStringList, required);
+    StockWindowFixture f;
+    WindowDriver d(f.open<StockEntryForm>(window));
+    QVERIFY(d.window());
+    d.click("BtnAdd");
+    d.focus("DtpDJRQ");
+    QStringList passed;
+    for (int i = 0; i < 20 && WindowDriver::focusedName() != QLatin1String("DbgEhZSB"); ++i) {
+        passed << WindowDriver::focusedName();
+        WindowDriver::enter();
+    }
+    QCOMPARE(WindowDriver::focusedName(), QStringLiteral("DbgEhZSB"));
+    for (const QString &name : std::as_const(required)) {
+        QWidget *field = d.find<QWidget>(qPrintable(name));
+        if (field->isVisibleTo(d.window()) && field->isEnabled())
+            QVERIFY2(passed.contains(name),
+                     qPrintable(name + QStringLiteral(" left out: ") + passed.join(QLatin1Char(','))));
+    }
 }
 
 QTEST_MAIN(TestEntryKeys)
