@@ -17,6 +17,7 @@
 #include "SysLogin.h"
 #include "TextUtil.h"
 #include "UnitDB.h"
+#include "WindowKeys.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -109,6 +110,7 @@ TFrmBB_FORM::TFrmBB_FORM(QWidget *parent)
     BitBtn1->setEnabled(false);
     BitBtn1->setAutoDefault(false);
     BitBtn2->setAutoDefault(false);
+    WindowKeys::setCancelButton(this, BitBtn2);
 
     auto *right = new QVBoxLayout;
     right->addWidget(GroupBox1, 1);
@@ -247,6 +249,7 @@ bool TFrmBB_FORM::loadReport(qint64 id)
 
     int y = 30;
     QWidget *first = nullptr;
+    QWidget *last = nullptr;
     for (const ReportParam &p : std::as_const(Params)) {
         if (p.ControlName.isEmpty())
             continue;
@@ -335,7 +338,14 @@ bool TFrmBB_FORM::loadReport(qint64 id)
         control->show();
         if (!first)
             first = control;
+        last = control;
         y += 30;
+    }
+    // Tab goes from the tree through the inputs to 确定 and 取消, as the window reads (the inputs
+    // are made after the buttons).
+    if (last) {
+        setTabOrder(last, BitBtn1);
+        setTabOrder(BitBtn1, BitBtn2);
     }
     if (first)
         first->setFocus();

@@ -6,6 +6,7 @@
 
 #include "OracleFunctions.h"
 #include "UnitZIZI_ZHEJIU_COMPUTE.h"
+#include "WindowMnemonics.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -71,9 +72,12 @@ void TestDepreciationWindow::noLeavesEverythingAsItWas()
     Fixture f;
     f.addRecord({});
     const ServerDate server(QDate(2024, 3, 5));
+    WindowMnemonics::install(); // the keys of every window
     f.open();
     f.no();
-    f.click("BtnConfirm");
+    f.focus("BtnConfirm");
+    WindowDriver::enter(); // on the focused 确定(Q), as Space
+    QTRY_COMPARE(f.pending(), 0);
     QCOMPARE(f.lastText(), QStringLiteral("确定进行固定资产折旧计算吗?"));
     QCOMPARE(f.lastCaption(), QStringLiteral("折旧计算"));
     QVERIFY(f.window->isVisible());

@@ -10,6 +10,7 @@
 #include "UnitBB_FORM.h"
 #include "UnitConnect.h"
 #include "WindowDriver.h"
+#include "WindowMnemonics.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -190,6 +191,8 @@ class TestIntegratedReports : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { WindowMnemonics::install(); } // the keys of every window
+
     void whoSeesWhichReport_data()
     {
         QTest::addColumn<int>("user");
@@ -621,10 +624,42 @@ private slots:
             pages = qobject_cast<ReportPreviewDialog *>(&dialog)->document().page(0).texts();
             dialog.reject();
         });
-        WindowDriver::key(Qt::Key_Space);
+        WindowDriver::enter(); // on 确定, as Space
+        QCOMPARE(script.dialogs().size(), 1);
         QCOMPARE(script.messages().size(), 0);
         for (const char *shown : {"20240105", "v2", "2", "x%"})
             QVERIFY2(pages.contains(QString::fromUtf8(shown)), qPrintable(pages.join(QLatin1Char('|'))));
+    }
+
+    // Tab goes from the last input straight to 确定, then 取消, then back to the tree; Esc closes
+    // the window as its 取消 does.
+    void tabReachesTheButtonsAndEscCloses()
+    {
+        Fixture f(0);
+        addReport(f, 27, QStringLiteral("select :T T from dual"),
+                  {param(QStringLiteral("N"), 1, 1), param(QStringLiteral("T"), 1, 1)});
+        QPointer<TFrmBB_FORM> window = new TFrmBB_FORM; // freed as it closes
+        window->resize(800, 500);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        WindowDriver d(window);
+        const auto found = window->Treereport->findItems(QStringLiteral("报表27"), Qt::MatchRecursive);
+        QCOMPARE(found.size(), 1);
+        QTreeWidgetItem *report = found.first();
+        d.focus("Treereport");
+        window->Treereport->setCurrentItem(report);
+        WindowDriver::enter();
+        QCOMPARE(d.focusedName(), QStringLiteral("param1"));
+        QStringList stops;
+        for (int i = 0; i < 5; ++i) {
+            WindowDriver::key(Qt::Key_Tab);
+            stops << d.focusedName();
+        }
+        QCOMPARE(stops,
+                 (QStringList{QStringLiteral("param2"), QStringLiteral("BitBtn1"), QStringLiteral("BitBtn2"),
+                              QStringLiteral("Treereport"), QStringLiteral("param1")}));
+        WindowDriver::key(Qt::Key_Escape);
+        QTRY_VERIFY(!window || !window->isVisible());
     }
 
     // Codes with leading zeros and long identity numbers are texts in the workbook, as the report

@@ -147,7 +147,8 @@ public:
             return;
         }
         QTest::keyPress(focusedOrFail(), key, modifiers);
-        QTest::keyRelease(focusedOrFail(), key, modifiers); // where the press moved the focus
+        if (QWidget *to = focused()) // where the press moved the focus; none when it closed the window
+            QTest::keyRelease(to, key, modifiers);
         QCoreApplication::processEvents();
     }
     static void enter() { key(Qt::Key_Return); }

@@ -17,6 +17,7 @@
 #include "TextUtil.h"
 #include "UnitMessage.h"
 #include "OracleFunctions.h"
+#include "WindowKeys.h"
 
 #include <algorithm>
 #include <QComboBox>
@@ -298,6 +299,7 @@ void Tfrm_SBGL_ghkp::Build()
     BtnConfirm->setObjectName(QStringLiteral("BtnConfirm"));
     BtnExit = new QPushButton(QStringLiteral("退 出"), this);
     BtnExit->setObjectName(QStringLiteral("BtnExit"));
+    WindowKeys::setCancelButton(this, BtnExit);
     bottom->addWidget(BtnConfirm);
     bottom->addWidget(BtnExit);
     outer->addLayout(bottom);

@@ -1,4 +1,5 @@
 #include "WindowMnemonics.h"
+#include "WindowKeys.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -167,6 +168,7 @@ void install()
         return;
     filter = new MnemonicFilter(qApp);
     qApp->installEventFilter(filter);
+    WindowKeys::install(); // Enter on a focused button, in the same windows
 }
 
 Choice choose(QWidget *focus, int key)

@@ -750,13 +750,23 @@ void DataGrid::titleClicked(int column)
 
 void CommitCellEditor(QAbstractItemView *view)
 {
+    // The view's editor of the current cell; a lookup laid over a cell is no editor of the view
+    // and commits its own way.
     const QModelIndex index = view->currentIndex();
     QWidget *editor = index.isValid() ? view->indexWidget(index) : nullptr;
     if (!editor)
         return;
+    QAbstractItemDelegate *delegate = view->itemDelegateForIndex(index);
     QMetaObject::invokeMethod(view, "commitData", Qt::DirectConnection, Q_ARG(QWidget *, editor));
     QMetaObject::invokeMethod(view, "closeEditor", Qt::DirectConnection, Q_ARG(QWidget *, editor),
                               Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+    // Qt's own delegate answers Enter in its editor with a commit and close queued for later; the
+    // editor closed here is no longer the view's by then, so that late commit is dropped.
+    if (delegate && !delegate->signalsBlocked()) {
+        delegate->blockSignals(true);
+        QMetaObject::invokeMethod(
+            delegate, [delegate] { delegate->blockSignals(false); }, Qt::QueuedConnection);
+    }
 }
 
 void DataGrid::CommitEditor()
@@ -858,33 +868,36 @@ void DataGrid::moveEnter()
         setCurrentCell(row + 1, shown.first());
 }
 
-void DataGrid::moveTab(bool forward)
+bool DataGrid::moveTab(bool forward)
 {
     const QList<int> shown = visibleColumns();
     const int row = currentRow();
     if (shown.isEmpty() || row < 0)
-        return;
+        return false;
     const int at = shown.indexOf(currentColumn());
     if (forward) {
         if (at + 1 < shown.size())
             setCurrentCell(row, shown.at(at + 1));
         else if (row + 1 < rowCount())
             setCurrentCell(row + 1, shown.first());
+        else
+            return false;
     } else {
         if (at > 0)
             setCurrentCell(row, shown.at(at - 1));
         else if (row > 0)
             setCurrentCell(row - 1, shown.last());
+        else
+            return false;
     }
+    return true;
 }
 
 bool DataGrid::handleGridKey(int key, Qt::KeyboardModifiers modifiers)
 {
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-    if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && m_rules.tabWraps) {
-        moveTab(key == Qt::Key_Tab && !(modifiers & Qt::ShiftModifier));
-        return true;
-    }
+    if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && m_rules.tabWraps)
+        return moveTab(key == Qt::Key_Tab && !(modifiers & Qt::ShiftModifier));
     if (isReadOnly())
         return false;
     if (key == Qt::Key_Insert && modifiers == Qt::NoModifier)
@@ -943,6 +956,13 @@ void DataGrid::keyPressEvent(QKeyEvent *event)
     }
     if (handleGridKey(event->key(), event->modifiers())) {
         event->accept();
+        return;
+    }
+    if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) && m_rules.tabWraps) {
+        // Past the last cell of the last line, or before the first of the first: the keyboard
+        // leaves the grid for the next or previous control (the view's focusNextPrevChild moves
+        // it when the key is not taken).
+        event->ignore();
         return;
     }
     if (!keyAllowed(event)) {

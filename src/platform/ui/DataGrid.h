@@ -25,7 +25,9 @@ struct EditRules
     bool appendOnDown = false;
     // Fields an appended line copies from the line just left.
     QStringList copyOnAppend;
-    // Tab and Shift+Tab move one column, wrapping to the next or previous line.
+    // Tab and Shift+Tab move one column, wrapping to the next or previous line; past the last
+    // cell of the last line, or before the first of the first, they leave the grid for the next
+    // or previous control.
     bool tabWraps = true;
     // Ctrl+Delete deletes the current line after a confirmation.
     bool ctrlDeleteDeletes = true;
@@ -138,6 +140,7 @@ public:
     bool deleteCurrentLine();
 
     // Handles a navigation or editing key as the grid's rules say; used by the cell editors too.
+    // False for a key the grid leaves to others (Tab at the grid's edge among them).
     bool handleGridKey(int key, Qt::KeyboardModifiers modifiers);
 
 signals:
@@ -161,7 +164,7 @@ private:
     void sectionDragged(int oldVisual, int newVisual);
     void reportError(const QString &message) const;
     void moveEnter();
-    void moveTab(bool forward);
+    bool moveTab(bool forward); // false at the grid's edge: nothing moved
     bool keyAllowed(const QKeyEvent *event) const;
     bool cellReadOnly(int column) const;
     QList<int> visibleColumns() const;

@@ -538,6 +538,7 @@ void StockEntryForm::showEvent(QShowEvent *event)
     if (FShown)
         return;
     FShown = true;
+    PlaceGridAfterHeader();
     bool keep = false;
     try {
         keep = FormShow();
@@ -546,6 +547,31 @@ void StockEntryForm::showEvent(QShowEvent *event)
     }
     if (!keep)
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
+// The grid is made before the windows' header fields, so that it would come first in the Tab
+// order: Shift+Tab out of the lines then went to the toolbar rather than back into the header.
+// The order becomes the header's fields, the lines, then what the window shows under them.
+void StockEntryForm::PlaceGridAfterHeader()
+{
+    QWidget *lastOfHeader = nullptr;
+    QList<QWidget *> below;
+    int guard = 0;
+    for (QWidget *w = nextInFocusChain(); w && w != this && ++guard < 10000; w = w->nextInFocusChain()) {
+        if (!isAncestorOf(w) || !(w->focusPolicy() & Qt::TabFocus) || w->focusProxy())
+            continue;
+        if (HeaderPanel->isAncestorOf(w))
+            lastOfHeader = w;
+        else if (w != DbgEhZSB && !DbgEhZSB->isAncestorOf(w) && !ToolBar->isAncestorOf(w))
+            below << w;
+    }
+    if (!lastOfHeader)
+        return;
+    QWidget *previous = lastOfHeader;
+    for (QWidget *next : QList<QWidget *>{DbgEhZSB} + below) {
+        setTabOrder(previous, next);
+        previous = next;
+    }
 }
 
 void StockEntryForm::FormClose(CloseAction &action)

@@ -308,6 +308,8 @@ protected:
     void FormClose(CloseAction &action) override;
 
 private:
+    // Puts the lines after the header's last field in the Tab order.
+    void PlaceGridAfterHeader();
     void BrowseStep(int direction);
     void LoadDocumentByNumber();
     void FindByNumberOnRows(const QString &number);

@@ -3,6 +3,7 @@
 // rules and checks as tables, and the window's road from the pick to a changed card.
 #include "../AssetFixture.h"
 #include "WindowDriver.h"
+#include "WindowMnemonics.h"
 
 #include "AssetRecordRules.h"
 #include "CardChangeRules.h"
@@ -85,6 +86,7 @@ private slots:
     void custodianPickedForACardInUseOrInStore_data();
     void custodianPickedForACardInUseOrInStore();
     void keys();
+    void escCloses();
     void pickedCardIsNotDepreciatingUnlessChosen_data();
     void pickedCardIsNotDepreciatingUnlessChosen();
     void revaluedCardKeepsItsValue_data();
@@ -570,6 +572,21 @@ void TestCardChange::custodianPickedForACardInUseOrInStore()
              inStore ? QStringList() : QStringList{QStringLiteral("301:100:12000.00")});
     const QStringList broken = RegisterInvariants::check(f.db());
     QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QLatin1Char('\n'))));
+}
+
+// Esc closes the window as its 退 出 does.
+void TestCardChange::escCloses()
+{
+    Fixture f;
+    WindowMnemonics::install(); // the keys of every window
+    for (const char *field : {"edHTH000", "edFPH000"}) {
+        QPointer<Tfrm_SBGL_ghkp> window = new Tfrm_SBGL_ghkp; // freed as it closes
+        f.setWindow(window);
+        window->show();
+        f.focus(field);
+        WindowDriver::key(Qt::Key_Escape);
+        QTRY_VERIFY2(!window, field);
+    }
 }
 
 void TestCardChange::keys()

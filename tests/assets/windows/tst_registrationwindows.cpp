@@ -354,9 +354,11 @@ void TestRegistrationWindows::splitDialogHoldsAHundredRows()
 
 // One unit over two departments, typed: a department picked by its code in the name column, the
 // percent typed and Enter gives the quantity from the typed percent; the second row's typed
-// percent stays as typed; OK passes with the quantities adding up to the unit.
+// percent stays as typed; OK passes with the quantities adding up to the unit. Enter in a cell
+// hands its text over once: Qt's view never hears of an editor already closed.
 void TestRegistrationWindows::splitDialogIsTyped()
 {
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("editor that does not belong to this view")));
     SplitDialogAtADepartment split;
     TfrmZIZI_DAXX00_INFO00_SYBM00 &dialog = split.dialog;
     WindowDriver &d = split.d;
@@ -390,6 +392,7 @@ void TestRegistrationWindows::splitDialogIsTyped()
 // that chooses in it all the same; the keys typed right after the Enter that chose go to the grid.
 void TestRegistrationWindows::splitRowAddedByEnterIsTypedStraightOn()
 {
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("editor that does not belong to this view")));
     SplitDialogAtADepartment split;
     TfrmZIZI_DAXX00_INFO00_SYBM00 &dialog = split.dialog;
     WindowDriver &d = split.d;

@@ -227,6 +227,52 @@ private slots:
         QCOMPARE(shortcut, 2);
         QVERIFY(window.pressed.isEmpty());
     }
+
+    // Enter on a focused button presses it, as Space does, in a dialog (whose default button loses
+    // Enter to it) as in a window of its own; a field that takes Enter itself keeps it, and Enter in
+    // a field presses nothing.
+    void enterPressesTheFocusedButton()
+    {
+        Window dialog;
+        QLineEdit *moves = dialog.other;
+        QObject::connect(moves, &QLineEdit::returnPressed, &dialog, [&dialog] { dialog.save->setFocus(); });
+        for (QPushButton *b : {dialog.save, dialog.books, dialog.print, dialog.total})
+            b->setAutoDefault(false);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.books->setFocus();
+        QTest::keyClick(dialog.books, Qt::Key_Return);
+        QCOMPARE(dialog.pressed, QStringList{QStringLiteral("BtnBooks")});
+        dialog.pressed.clear();
+        moves->setFocus();
+        QTest::keyClick(moves, Qt::Key_Return);
+        QCOMPARE(dialog.focusWidget(), dialog.save);
+        QCOMPARE(dialog.pressed, QStringList());
+        QTest::keyClick(dialog.save, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(dialog.pressed, QStringList{QStringLiteral("BtnSave")});
+        dialog.pressed.clear();
+        dialog.save->setEnabled(false);
+        dialog.print->setDefault(true);
+        dialog.books->setFocus();
+        QTest::keyClick(dialog.books, Qt::Key_Return);
+        QCOMPARE(dialog.pressed, QStringList{QStringLiteral("BtnBooks")});
+        dialog.pressed.clear();
+        dialog.reason->setFocus();
+        QTest::keyClick(dialog.reason, Qt::Key_Return);
+        QCOMPARE(dialog.pressed, QStringList{QStringLiteral("BtnPrint")}); // the dialog's default, as before
+        dialog.pressed.clear();
+
+        QWidget window;
+        auto *button = new QPushButton(QStringLiteral("确定"), &window);
+        int clicks = 0;
+        QObject::connect(button, &QPushButton::clicked, &window, [&clicks] { ++clicks; });
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        button->setAutoDefault(false);
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_Return);
+        QCOMPARE(clicks, 1);
+    }
 };
 
 QTEST_MAIN(TestWindowMnemonics)

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 #include <QtTest>
 
 namespace {
@@ -408,6 +409,78 @@ private slots:
         QCOMPARE(t.grid.currentColumn(), t.col("FLAG")); // the hidden date column is passed over
         QTest::keyClick(&t.grid, Qt::Key_Insert);
         QCOMPARE(t.query.RecordCount(), 3);
+    }
+
+    // Tab past the last cell of the last line leaves the grid for the next control, Shift+Tab
+    // before the first cell of the first line for the previous one, from the cell editor too;
+    // inside the grid both wrap from line to line, read-only or not. An empty grid is passed.
+    void tabLeavesTheGridAtItsEdges_data()
+    {
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("editable") << false;
+        QTest::newRow("read-only") << true;
+    }
+    void tabLeavesTheGridAtItsEdges()
+    {
+        QFETCH(bool, readOnly);
+        LineDb data;
+        Query query(&data.db);
+        query.SetSQL(QStringLiteral("select * from T_LINE order by ID"));
+        query.Open();
+        QWidget window;
+        auto *before = new QLineEdit(&window);
+        auto *grid = new DataGrid(&window);
+        auto *after = new QLineEdit(&window);
+        auto *layout = new QVBoxLayout(&window);
+        for (QWidget *w :
+             {static_cast<QWidget *>(before), static_cast<QWidget *>(grid), static_cast<QWidget *>(after)})
+            layout->addWidget(w);
+        grid->setQuery(&query);
+        grid->setColumns(lineColumns());
+        grid->setReadOnly(readOnly);
+        window.resize(900, 300);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        const int last = grid->columnIndexByField(QStringLiteral("REMARK"));
+
+        grid->setFocus();
+        grid->setCurrentCell(1, last);
+        QTest::keyClick(grid, Qt::Key_Tab);
+        QCOMPARE(grid->currentRow(), 2);
+        QCOMPARE(grid->currentColumn(), 0);
+        QVERIFY(grid->hasFocus());
+        grid->setCurrentCell(2, last);
+        QTest::keyClick(grid, Qt::Key_Tab);
+        QVERIFY(after->hasFocus());
+
+        grid->setFocus();
+        grid->setCurrentCell(1, 0);
+        QTest::keyClick(grid, Qt::Key_Backtab);
+        QCOMPARE(grid->currentRow(), 0);
+        QCOMPARE(grid->currentColumn(), last);
+        QVERIFY(grid->hasFocus());
+        grid->setCurrentCell(0, 0);
+        QTest::keyClick(grid, Qt::Key_Tab, Qt::ShiftModifier);
+        QVERIFY(before->hasFocus());
+
+        if (!readOnly) {
+            // typed over the last cell: the text counts, and Tab goes on out of the grid
+            grid->setFocus();
+            grid->setCurrentCell(2, last);
+            QTest::keyClicks(grid, QStringLiteral("x"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(Field::valueText(query.value(2, query.fieldIndex(QStringLiteral("REMARK")))),
+                     QStringLiteral("x"));
+            QVERIFY(after->hasFocus());
+        }
+
+        query.Close();
+        query.SetSQL(QStringLiteral("select * from T_LINE where ID < 0"));
+        query.Open();
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Tab);
+        QVERIFY(after->hasFocus());
     }
 
     void ctrlDeleteAsksFirst()

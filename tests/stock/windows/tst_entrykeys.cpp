@@ -52,6 +52,28 @@ struct IssueFixture : StockWindowFixture, WindowDriver, Boxes
     ~IssueFixture() { DefaultLookupInputField = kept; }
 };
 
+// 入库单输入 showing an entered receipt.
+struct ReceiptWithLines : StockWindowFixture, WindowDriver, Boxes
+{
+    QPointer<TfrmSB_RKDSR> window;
+
+    ReceiptWithLines()
+    {
+        receipt({{1001, 1, 5000}});
+        window = StockWindowFixture::open<TfrmSB_RKDSR>(QStringLiteral("frmSB_RKDSR"));
+        setWindow(window);
+    }
+    int lastShownColumn() const
+    {
+        int last = -1;
+        for (int c = 0; c < grid()->columnCount(); ++c)
+            if (grid()->column(c).visible)
+                last = c;
+        return last;
+    }
+    bool inHeader() const { return find<QWidget>("PnlHeader")->isAncestorOf(focused()); }
+};
+
 } // namespace
 
 class TestEntryKeys : public QObject
@@ -61,6 +83,9 @@ class TestEntryKeys : public QObject
 private slots:
     void entryButtonsWinOverTheMenuBar();
     void staffLookupKeepsWhatWasGiven();
+    void tabLeavesTheLines();
+    void enterPassesEveryFieldASaveRequires_data();
+    void enterPassesEveryFieldASaveRequires();
 };
 
 // While the window's button is enabled, its letter presses it, whichever field has the focus (a
@@ -126,6 +151,76 @@ void TestEntryKeys::staffLookupKeepsWhatWasGiven()
     QTest::qWait(200);
     QCOMPARE(f.textOf("EditLYR"), QStringLiteral("赵领用"));
     QVERIFY(!f.openLookup());
+}
+
+// Tab and Shift+Tab wrap across the lines and leave them at their ends: Shift+Tab before the first
+// cell goes back into the header (also while entering, where a header field left empty is
+// mended), Tab after the last cell goes on out of the grid.
+void TestEntryKeys::tabLeavesTheLines()
+{
+    ReceiptWithLines f;
+    QVERIFY(f.window);
+    DataGrid *grid = f.grid();
+    QVERIFY(grid->rowCount() > 0);
+    f.focus(grid);
+    grid->setCurrentCell(0, 0);
+    WindowDriver::key(Qt::Key_Backtab);
+    QTRY_VERIFY2(f.inHeader(), qPrintable(WindowDriver::focusedName()));
+
+    f.focus(grid);
+    grid->setCurrentCell(grid->rowCount() - 1, f.lastShownColumn());
+    WindowDriver::key(Qt::Key_Tab);
+    QTRY_VERIFY(!grid->hasFocus());
+    QVERIFY(!grid->isAncestorOf(WindowDriver::focused()));
+
+    f.click("BtnAdd");
+    QCOMPARE(f.window->Mode(), int(StockEntryForm::ModeAdd));
+    f.focus(grid);
+    grid->setCurrentCell(0, 0);
+    WindowDriver::key(Qt::Key_Backtab);
+    QTRY_VERIFY2(f.inHeader(), qPrintable(WindowDriver::focusedName()));
+    QVERIFY(WindowDriver::focused()->isEnabled());
+}
+
+// From 登记日期 Enter goes through the header to the lines, and passes every field that saving
+// the document requires (what the header check names), so a save never stops at one Enter left out.
+void TestEntryKeys::enterPassesEveryFieldASaveRequires_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QStringList>("required");
+    QTest::newRow("入库单输入") << "frmSB_RKDSR" << QStringList{"CmbCKMC", "CmbRKLX", "EditBGR"};
+    QTest::newRow("出库单输入") << "frmSB_CKDSR"
+                                << QStringList{"EditLYR", "EditLYKS", "CmbCKMC", "CmbCKLX", "EditBGR"};
+    QTest::newRow("退货单申请") << "frmSB_THDSQ"
+                                << QStringList{"EditLYR", "EditLYKS", "CmbCKMC", "CmbCKLX", "EditBGR"};
+    QTest::newRow("退库单申请") << "frmSB_TKDSQ"
+                                << QStringList{"EditLYR", "EditLYKS", "CmbCKMC", "CmbCKLX", "EditBGR"};
+    QTest::newRow("科室外调单申请") << "frmSB_KSWDDSQ" << QStringList{"EditLYR", "EditLYKS", "CmbCKMC",
+                                                                      "CmbCKLX", "EditBGR",  "EcmbCKDW"};
+    QTest::newRow("采购计划申请") << "frmSB_CGJHSQ" << QStringList{"EditCGR", "EditCGKS", "CmbCGLX"};
+}
+
+void TestEntryKeys::enterPassesEveryFieldASaveRequires()
+{
+    QFETCH(QString, window);
+    QFETCH(QStringList, required);
+    StockWindowFixture f;
+    WindowDriver d(f.open<StockEntryForm>(window));
+    QVERIFY(d.window());
+    d.click("BtnAdd");
+    d.focus("DtpDJRQ");
+    QStringList passed;
+    for (int i = 0; i < 20 && WindowDriver::focusedName() != QLatin1String("DbgEhZSB"); ++i) {
+        passed << WindowDriver::focusedName();
+        WindowDriver::enter();
+    }
+    QCOMPARE(WindowDriver::focusedName(), QStringLiteral("DbgEhZSB"));
+    for (const QString &name : std::as_const(required)) {
+        QWidget *field = d.find<QWidget>(qPrintable(name));
+        if (field->isVisibleTo(d.window()) && field->isEnabled())
+            QVERIFY2(passed.contains(name),
+                     qPrintable(name + QStringLiteral(" left out: ") + passed.join(QLatin1Char(','))));
+    }
 }
 
 QTEST_MAIN(TestEntryKeys)
