@@ -921,6 +921,26 @@ private:
             .arg(second);
     }
 
+    // The value change window's fields for a new value, the whole change carried by other funds.
+    ValueChangeRules::ValueChange valueChangeTo(qint64 record, const QString &value)
+    {
+        ValueChangeRules::ValueChange change;
+        change.record = record;
+        change.kind = rows(QStringLiteral("select MC0000 from VW_SB_ZDLBZD order by 1"))
+                          .front()
+                          .at(0)
+                          .toString()
+                          .trimmed();
+        change.life = QStringLiteral("5");
+        change.value = value;
+        change.monthlyRate = 1.67;
+        change.reason = QStringLiteral("调整");
+        change.fiscal = QStringLiteral("0");
+        change.science = QStringLiteral("0");
+        change.other = value;
+        return change;
+    }
+
     QString valueChange()
     {
         const QVariantList card =
@@ -933,20 +953,8 @@ private:
         const qint64 value = Money::toCents(card.at(2)) + (chance(70) ? 1 : -1) * (1000 + below(200000));
         if (value <= 0)
             return QString();
-        ValueChangeRules::ValueChange change;
-        change.record = card.at(0).toLongLong();
-        change.kind = rows(QStringLiteral("select MC0000 from VW_SB_ZDLBZD order by 1"))
-                          .front()
-                          .at(0)
-                          .toString()
-                          .trimmed();
-        change.life = QStringLiteral("5");
-        change.value = QString::number(Money::fromCents(value), 'f', 2);
-        change.monthlyRate = 1.67;
-        change.reason = QStringLiteral("调整");
-        change.fiscal = QStringLiteral("0");
-        change.science = QStringLiteral("0");
-        change.other = change.value;
+        const ValueChangeRules::ValueChange change =
+            valueChangeTo(card.at(0).toLongLong(), QString::number(Money::fromCents(value), 'f', 2));
         const bool redepreciate = chance(30);
         StoredProc proc(&m_f.db(), redepreciate ? QStringLiteral("SP_SB_DAXX00_YZBDDZ")
                                                 : QStringLiteral("SP_SB_DAXX00_ZCZJTZ"));
@@ -1794,20 +1802,7 @@ private:
                 refused = DirectCreation::save(r, &m_f.db()).message;
             }
         } else if (window == QLatin1String("value change")) {
-            ValueChangeRules::ValueChange change;
-            change.record = card.at(0).toLongLong();
-            change.kind = rows(QStringLiteral("select MC0000 from VW_SB_ZDLBZD order by 1"))
-                              .front()
-                              .at(0)
-                              .toString()
-                              .trimmed();
-            change.life = QStringLiteral("5");
-            change.value = amount;
-            change.monthlyRate = 1.67;
-            change.reason = QStringLiteral("调整");
-            change.fiscal = QStringLiteral("0");
-            change.science = QStringLiteral("0");
-            change.other = amount;
+            const ValueChangeRules::ValueChange change = valueChangeTo(card.at(0).toLongLong(), amount);
             checked = ValueChangeRules::checkAmounts(change).message;
             StoredProc proc(&m_f.db(), QStringLiteral("SP_SB_DAXX00_ZCZJTZ"));
             ValueChangeRules::setValueChangeParams(proc, change, chance(30));

@@ -25,6 +25,7 @@
 #include "UnitLoginLog.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -135,6 +136,17 @@ public:
 
     QString dir() const { return m_dir.path(); }
     QString databasePath() const { return QDir(m_dir.path()).filePath(HisDb::defaultDatabaseFileName()); }
+
+    // Puts the workstation's Login.INI in place with this text; a null text takes it away.
+    bool writeLoginIni(const QString &text)
+    {
+        QFile ini(QDir(m_dir.path()).filePath(QStringLiteral("Login.INI")));
+        if (text.isNull())
+            return ini.remove();
+        if (!ini.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return false;
+        return ini.write(text.toUtf8()) >= 0;
+    }
 
     // Opens the shared connection as the login leaves it (for the routines after the check).
     void openShared() { frmDB->DBHis->open(databasePath()); }

@@ -350,14 +350,7 @@ private slots:
         QFETCH(QString, sentence);
         QFETCH(QString, cause);
         LoginSite site;
-        QFile ini(QDir(site.dir()).filePath(QStringLiteral("Login.INI")));
-        if (loginIni.isNull()) {
-            QVERIFY(ini.remove());
-        } else {
-            QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            ini.write(loginIni.toUtf8());
-            ini.close();
-        }
+        QVERIFY(site.writeLoginIni(loginIni));
         MessageDialogs::Script script;
         script.answer(QMessageBox::Ok);
         QCOMPARE(connectAndLogin(QStringLiteral("DEMO"), QStringLiteral("demo")), int(LoginNoConnection));

@@ -523,14 +523,7 @@ private slots:
         QFETCH(QString, loginIni);
         QFETCH(bool, noted);
         LoginSite site;
-        QFile ini(QDir(site.dir()).filePath(QStringLiteral("Login.INI")));
-        if (loginIni.isNull()) {
-            QVERIFY(ini.remove());
-        } else {
-            QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            ini.write(loginIni.toUtf8());
-            ini.close();
-        }
+        QVERIFY(site.writeLoginIni(loginIni));
         MessageDialogs::Script script;
         TfrmLogin form;
         QVERIFY(showActive(form));
