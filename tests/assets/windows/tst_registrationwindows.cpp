@@ -404,13 +404,17 @@ void TestRegistrationWindows::splitRowAddedByEnterIsTypedStraightOn()
     // by the popup instead, as in the first row)
     (void)QTest::qWaitFor([&d] { return d.openLookup() && d.openLookup()->popup()->isActiveWindow(); }, 2000);
     d.typeAhead(QStringLiteral("\r70\r"));
+    // keys that went through the window system arrive when a loaded machine delivers them
+    const auto shown = [grid] {
+        QStringList texts;
+        for (int row = 0; row < grid->rowCount(); ++row)
+            for (int column = 1; column < 4; ++column)
+                texts << WindowDriver::shownInView(grid, row, column);
+        return texts;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(shown(), (QStringList{"心内科", "30", "0.30", "骨科", "70", "0.70"}), 5000);
     QTest::qWait(100); // nothing more comes of it
     QCOMPARE(grid->rowCount(), 2);
-    QStringList shown;
-    for (int row = 0; row < 2; ++row)
-        for (int column = 1; column < 4; ++column)
-            shown << WindowDriver::shownInView(grid, row, column);
-    QCOMPARE(shown, (QStringList{"心内科", "30", "0.30", "骨科", "70", "0.70"}));
     QVERIFY(!d.openLookup());
 }
 
