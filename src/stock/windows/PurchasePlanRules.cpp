@@ -1,4 +1,5 @@
 #include "PurchasePlanRules.h"
+#include "CheckRoutines.h"
 
 #include "HisPublic.h"
 #include "Query.h"
@@ -105,7 +106,14 @@ PurchasePlan::LineFault PurchasePlan::checkLine(const QVariantHash &line)
                                                               {"YTID00", "用途"},
                                                               {"DHBMMC", "订货部门"}};
     for (const auto &[field, label] : required) {
-        if (blank(line.value(QLatin1String(field))))
+        const QVariant value = line.value(QLatin1String(field));
+        // a price the plan does not take is said before anything else of the line
+        if (QLatin1String(field) == QLatin1String("DJ0000")) {
+            const QString message = AmountMessage(QString::fromUtf8(label), Field::valueText(value));
+            if (!message.isEmpty())
+                return {QLatin1String(field), message};
+        }
+        if (blank(value))
             return {QLatin1String(field), QString::fromUtf8(label) + QStringLiteral("不能为空!")};
     }
     return {};

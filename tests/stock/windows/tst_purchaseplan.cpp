@@ -214,6 +214,14 @@ void TestPurchasePlan::lineChecks_data()
                             << "用途不能为空!";
     QTest::newRow("no ordering department") << without("DHBMMC") << "DHBMMC"
                                             << "订货部门不能为空!";
+    // a price is an amount: within the limit every amount keeps, not below zero, to the cent
+    QTest::newRow("price beyond the limit")
+        << without("DJ0000", "1e20") << "DJ0000"
+        << "单价超出范围：金额的绝对值不能大于9,999,999,999.99，请重新输入！";
+    QTest::newRow("negative price") << without("DJ0000", "-100") << "DJ0000"
+                                    << "单价不能小于零，请重新输入！";
+    QTest::newRow("price with a third decimal") << without("DJ0000", "1.005") << "DJ0000"
+                                                << "单价最多只能有两位小数，请重新输入！";
     // A quantity of 0 is a quantity: only a blank one is refused.
     QTest::newRow("zero quantity") << without("SL0000", 0) << ""
                                    << "";
