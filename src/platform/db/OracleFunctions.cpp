@@ -2,6 +2,7 @@
 
 #include "DbError.h"
 #include "Gbk.h"
+#include "ServerClock.h"
 
 #include <QSet>
 #include <sqlite3.h>
@@ -16,9 +17,6 @@
 
 namespace OracleFunctions {
 namespace {
-
-std::atomic<qint64> g_clockOffsetMs{0};
-std::atomic<bool> g_clockSet{false}; // the offset was set (moved, or learned from a server)
 
 // ---------------------------------------------------------------------------------------------
 // Errors. A function body throws FunctionError; the entry wrapper turns it into the statement's
@@ -1844,31 +1842,28 @@ QDateTime dateFromText(const QString &text)
 
 QDateTime serverNow()
 {
-    return QDateTime::currentDateTime().addMSecs(g_clockOffsetMs.load());
+    return ServerClock::now();
 }
 
 void setServerClockOffsetMs(qint64 offsetMs)
 {
-    g_clockOffsetMs.store(offsetMs);
-    g_clockSet.store(true);
+    ServerClock::setOffsetMs(offsetMs);
 }
 
 void learnServerClockLeadMs(qint64 leadMs)
 {
-    bool unset = false;
-    if (g_clockSet.compare_exchange_strong(unset, true))
-        g_clockOffsetMs.store(leadMs);
+    ServerClock::learnOffsetMs(leadMs);
 }
 
 qint64 clockShiftFromServerMs(qint64 leadMs)
 {
-    const qint64 shift = g_clockOffsetMs.load() - leadMs;
+    const qint64 shift = ServerClock::offsetMs() - leadMs;
     return qAbs(shift) < 1000 ? 0 : shift;
 }
 
 qint64 serverClockOffsetMs()
 {
-    return g_clockOffsetMs.load();
+    return ServerClock::offsetMs();
 }
 
 } // namespace OracleFunctions

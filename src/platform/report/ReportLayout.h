@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PageModel.h"
+#include "ServerClock.h"
 
 #include <QDate>
 
@@ -70,7 +71,7 @@ public:
     ReportBandLayout Summary;
     bool SummaryOnNewPage = false;
     ReportBandLayout PageFooter;
-    QDate PrintDate = QDate::currentDate(); // what date elements show
+    QDate PrintDate = ServerClock::now().date(); // what date elements show
 
     // The rows: how many, and the text of a field in a row (from 0).
     struct DataSource

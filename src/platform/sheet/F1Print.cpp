@@ -2,6 +2,7 @@
 
 #include "F1Render.h"
 #include "PdfTextMap.h"
+#include "ServerClock.h"
 
 #include <QDateTime>
 #include <functional>
@@ -109,10 +110,10 @@ HeaderParts headerParts(const QString &text, int pageNumber, int pageCount)
             *current += QString::number(pageCount);
             break;
         case 'D':
-            *current += QDate::currentDate().toString(QStringLiteral("yyyy.MM.dd"));
+            *current += ServerClock::now().date().toString(QStringLiteral("yyyy.MM.dd"));
             break;
         case 'T':
-            *current += QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+            *current += ServerClock::now().time().toString(QStringLiteral("HH:mm:ss"));
             break;
         case '&':
             *current += QLatin1Char('&');

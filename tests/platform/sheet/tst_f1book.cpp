@@ -3,6 +3,7 @@
 #include "F1NumberFormat.h"
 #include "F1PageSetupDialog.h"
 #include "F1Print.h"
+#include "ServerClock.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -109,6 +110,7 @@ private slots:
     void exportedTypedNumbersAreNumbers();
     void printedPdfReadsAsTyped();
     void printSpreadsOverPagesWithRepeatedTitles();
+    void headerDateAndTimeAreTheServers();
     void pageBreakEndsThePage();
     void viewDrawsFormatsAndReportsClicks();
     void inCellEditingFollowsItsSwitch();
@@ -623,6 +625,26 @@ void TestF1Book::printedPdfReadsAsTyped()
     QCOMPARE(book.printTo(&printer), 1);
     const QString text = run(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
     QVERIFY2(text.contains(words), qPrintable(text));
+}
+
+// &D and &T of a header or footer print the server's day and time, not the workstation's.
+void TestF1Book::headerDateAndTimeAreTheServers()
+{
+    const qint64 before = ServerClock::offsetMs();
+    const auto restore = qScopeGuard([before] { ServerClock::setOffsetMs(before); });
+    ServerClock::setOffsetMs(qint64(40) * 24 * 3600 * 1000);
+    TF1Book book;
+    fillReport(book, 3);
+    book.SetPrintFooter(QStringLiteral("&C&D"));
+    const QString path = m_dir.filePath(QStringLiteral("dated.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    QCOMPARE(book.printTo(&printer), 1);
+    const QString text = run(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    const QString serverDay = ServerClock::now().date().toString(QStringLiteral("yyyy.MM.dd"));
+    QVERIFY2(text.contains(serverDay), qPrintable(text));
+    QVERIFY(!text.contains(QDate::currentDate().toString(QStringLiteral("yyyy.MM.dd"))));
 }
 
 void TestF1Book::printSpreadsOverPagesWithRepeatedTitles()
