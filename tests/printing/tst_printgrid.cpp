@@ -270,6 +270,8 @@ private slots:
         QVERIFY(shown.cell(2, 3) != QStringLiteral("20250316"));
         QCOMPARE(QStringList({shown.cell(4, 1), shown.cell(4, 2)}),
                  QStringList({QStringLiteral("18,338.00"), QStringLiteral("237.70")}));
+        // still a number in the sheet, summed where the sheet is exported
+        QCOMPARE(shown.book().sheet().value(2, 1).typeId(), int(QMetaType::Double));
         // numbers go right however they show; a code shown by its text goes left, as in the grid
         QCOMPARE(shown.book().sheet().style(2, 1).AlignHorizontal, int(F1HAlignRight));
         QCOMPARE(shown.book().sheet().style(2, 2).AlignHorizontal, int(F1HAlignRight));
