@@ -1,7 +1,7 @@
 // The ledgers, summaries and reports as the user fills them in: dates, times, months and years typed
 // into their fields, departments and asset names picked in their lookups by what is typed, then the
-// run, and what the window shows for it. The demo database's month just ended has a receipt, an
-// issue, a transfer, a scrapping and a record created directly.
+// run, what the window shows for it and what its grid print gives. The demo database's month just
+// ended has a receipt, an issue, a transfer, a scrapping and a record created directly.
 #include "WindowDriver.h"
 #include "RegisterInvariants.h"
 
@@ -765,6 +765,9 @@ void TestTypedReports::depreciationQueryTypedAndPrinted()
     const QDate depreciated = d.month.addMonths(-1);
     auto *w = static_cast<TfrmZIZI_DAXX00_ZJQKCX *>(d.open(new TfrmZIZI_DAXX00_ZJQKCX));
     QCOMPARE(WindowDriver::focusedName(), QStringLiteral("e_nf"));
+    d.type(QStringLiteral("2019")); // over the year shown
+    QCOMPARE(d.textOf("e_nf"), QStringLiteral("2019"));
+    d.key(Qt::Key_A, Qt::ControlModifier);
     d.type(QString::number(depreciated.year()));
     QCOMPARE(d.textOf("e_nf"), QString::number(depreciated.year()));
     d.enter();
