@@ -263,10 +263,9 @@ void TfrmPrintGrid::Fill()
     }
 
     // One row per record, each cell as the grid shows it. Cells get their format by column; in a
-    // footer grid a number then goes right: kept as one and shown as one (separators aside), not
-    // a listed code shown by its text. The records are read
-    // where they lie: the grid's current row (and what hangs on it, a detail list, the row 修改 or
-    // 删除 act on) stays where the user left it.
+    // footer grid a number then goes right: kept as one and shown as one (separators aside), not a
+    // listed code shown by its text. The records are read where they lie: the grid's current row
+    // (and what hangs on it, a detail list, the row 修改 or 删除 act on) stays where the user left it.
     int r = R0;
     QList<int> fieldColumns;
     for (const PrintGridColumn &col : columns) {
