@@ -2,13 +2,13 @@
 
 #include "DataGrid.h"
 #include "F1Book.h"
+#include "FieldFormats.h"
 #include "Gbk.h"
 #include "HisPublic.h"
 #include "MessageDialogs.h"
 #include "Query.h"
 #include "TextUtil.h"
 #include "UnitSheetCommands.h"
-#include "Unit_TplObj.h"
 
 #include <QFile>
 #include <QHeaderView>
@@ -78,9 +78,22 @@ bool DataGridPrintSource::SumListActive() const
     return false;
 }
 
-QVariant DataGridPrintSource::FooterValue(int column) const
+QString PrintGridSource::CellText(int, const QVariant &value) const
 {
-    return m_grid->footerValue(column);
+    return Field::valueText(value);
+}
+
+QString DataGridPrintSource::CellText(int column, const QVariant &value) const
+{
+    const GridColumn &c = m_grid->column(column);
+    if (!m_grid->isReadOnly() && !c.readOnly)
+        return Field::valueText(value);
+    return FieldFormats::cellText(c, m_grid->columnKind(column), value);
+}
+
+QString DataGridPrintSource::FooterText(int column) const
+{
+    return m_grid->footerText(column);
 }
 
 // --- the window ----------------------------------------------------------------------------------------
@@ -249,9 +262,10 @@ void TfrmPrintGrid::Fill()
         return;
     }
 
-    // One row per record. Cells get their format by column; numbers of a footer grid then go right.
-    // The records are read where they lie: the grid's current row (and what hangs on it, a detail
-    // list, the row 修改 or 删除 act on) stays where the user left it.
+    // One row per record, each cell as the grid shows it. Cells get their format by column; in a
+    // footer grid a number then goes right: kept as one and shown as one (separators aside), not a
+    // listed code shown by its text. The records are read where they lie: the grid's current row
+    // (and what hangs on it, a detail list, the row 修改 or 删除 act on) stays where the user left it.
     int r = R0;
     QList<int> fieldColumns;
     for (const PrintGridColumn &col : columns) {
@@ -265,10 +279,11 @@ void TfrmPrintGrid::Fill()
             const PrintGridColumn &col = columns.at(i - 1);
             if (!col.Visible)
                 continue;
-            const QString value =
-                TextUtil::delphiTrim(Field::valueText(dataSet->value(record, fieldColumns.at(i - 1))));
-            F1Book1->SetTextSRC(1, r, i, value);
-            if (withFooters && IsNumericStr(value))
+            const QVariant value = dataSet->value(record, fieldColumns.at(i - 1));
+            const QString shown = TextUtil::delphiTrim(data.Grid->CellText(i - 1, value));
+            F1Book1->SetTextSRC(1, r, i, shown);
+            if (withFooters && IsNumericStr(TextUtil::delphiTrim(Field::valueText(value))) &&
+                IsNumericStr(QString(shown).remove(QLatin1Char(','))))
                 numericCells.append({r, i});
         }
         ++r;
@@ -294,12 +309,12 @@ void TfrmPrintGrid::Fill()
         F1Book1->ApplyCellFormat(right);
     }
 
-    // Totals from the grid's footers.
+    // Totals as the grid's footers show them.
     if (withFooters && data.Grid->SumListActive()) {
         for (int j = 0; j < N; ++j) {
             const PrintGridColumn &col = columns.at(j);
             if (col.Footer == FooterKind::Sum || col.Footer == FooterKind::Count)
-                F1Book1->SetTextSRC(1, r, j + 1, TemplateNumberText(data.Grid->FooterValue(j).toDouble()));
+                F1Book1->SetTextSRC(1, r, j + 1, TextUtil::delphiTrim(data.Grid->FooterText(j)));
             else if (col.Footer == FooterKind::Text)
                 F1Book1->SetTextSRC(1, r, j + 1, col.FooterText);
             F1Book1->SetSelection(r, j + 1, r, j + 1);

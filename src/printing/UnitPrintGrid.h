@@ -23,9 +23,9 @@ struct PrintGridColumn
     QString FooterText; // for a text footer
 };
 
-// What grid printing needs of a grid: its columns, its data set and its footers. A grid of the
-// footer kind (the data grid of the windows) right-aligns numbers and prints a totals row from its
-// footer values; a plain grid does neither.
+// What grid printing needs of a grid: its columns, its data set, the texts its cells show and its
+// footers. A grid of the footer kind (the data grid of the windows) right-aligns numbers and prints
+// a totals row from its footers; a plain grid does neither.
 class PrintGridSource
 {
 public:
@@ -35,8 +35,11 @@ public:
     virtual double TitleFontSize() const = 0;
     virtual bool HasFooters() const = 0;
     virtual bool SumListActive() const = 0;
-    // The sum or count of a column (position among all columns), as the grid's footer shows it.
-    virtual QVariant FooterValue(int column) const = 0;
+    // The text a cell of a column (position among all columns) prints for a value of the data set;
+    // by default the value as kept.
+    virtual QString CellText(int column, const QVariant &value) const;
+    // The sum or count of a column, as the grid's footer shows it.
+    virtual QString FooterText(int column) const = 0;
 };
 
 // The data grid of the windows as a print source.
@@ -49,7 +52,10 @@ public:
     double TitleFontSize() const override;
     bool HasFooters() const override { return true; }
     bool SumListActive() const override;
-    QVariant FooterValue(int column) const override;
+    // A cell the user cannot edit prints as the grid shows it (amounts with their separators, dates
+    // in the date format, a zero the format leaves blank blank); an editable cell its value as kept.
+    QString CellText(int column, const QVariant &value) const override;
+    QString FooterText(int column) const override;
 
 private:
     const DataGrid *m_grid;

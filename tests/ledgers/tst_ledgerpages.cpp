@@ -1,13 +1,15 @@
 // The ledger pages: R ruled rows a page, the carry-forward row at the head of every later page with
 // the sums so far (total lines left out, the balance of the last ordinary line), blank rows down to
 // the foot of the last page, the row height from the page's metrics, the page settings from the
-// user's parameters, and both layouts printed to PDF.
+// user's parameters, and both layouts printed to PDF; the summaries' pages print their largest
+// amounts whole.
 #include "LedgerFixture.h"
 #include "PdfTools.h"
 #include "WindowDriver.h"
 
 #include "LedgerPageBuilder.h"
 #include "ReportRenderer.h"
+#include "SummaryPageLayout.h"
 #include "UnitZIZI_MXZ000_Preview.h"
 
 #include <QTemporaryDir>
@@ -78,6 +80,8 @@ private slots:
     void pageSettingsComeFromTheUser_data();
     void pageSettingsComeFromTheUser();
     void bothLayoutsPrintToPdf();
+    void summaryPagesPrintAmountsWhole_data();
+    void summaryPagesPrintAmountsWhole();
 };
 
 void TestLedgerPages::sixtyLinesOnPagesOfTwentyEight()
@@ -237,6 +241,65 @@ void TestLedgerPages::bothLayoutsPrintToPdf()
         // quantities as amounts in the 台账, plainly in the other ledgers: line 29's increase
         QVERIFY(second.contains(book ? QStringLiteral("29.00") : QStringLiteral("2,900.00")));
         QVERIFY(PdfTools::text(file, 1).contains(QStringLiteral("示范医院")));
+    }
+}
+
+void TestLedgerPages::summaryPagesPrintAmountsWhole_data()
+{
+    QTest::addColumn<int>("layout");
+    QTest::newRow("固定资产增减汇总表") << 0;
+    QTest::newRow("固定资产分科增减汇总表") << 1;
+    QTest::newRow("库存固定资产变动汇总表") << 2;
+}
+
+// A summary's total of eleven digits before the point prints whole inside its amount column, on
+// the page's own paper and on the narrow paper a user may set.
+void TestLedgerPages::summaryPagesPrintAmountsWhole()
+{
+    QFETCH(int, layout);
+    Fixture f;
+    std::unique_ptr<SummaryPageLayout> page;
+    if (layout == 0)
+        page = std::make_unique<TfrmZIZI_PMHZB0_Preview>();
+    else if (layout == 1)
+        page = std::make_unique<TfrmZIZI_PMHZFK_Preview>();
+    else
+        page = std::make_unique<TfrmZIZI_KUICUN_RBB000_Preview>();
+    Query rows;
+    rows.SetSQL(QStringLiteral("select '合计' MC0000, 12 XM0001, 19999988112.98 XM0002, 3 XM0003, "
+                               "9999999999.99 XM0004, 1 XM0005, -9999999999.99 XM0006, 14 XM0007, "
+                               "19999988112.98 XM0008 from dual"));
+    rows.Open();
+    page->SetQuery(&rows);
+    const QString amount = QStringLiteral("19,999,988,112.98");
+    QTemporaryDir dir;
+    for (const double width : {0.0, 180.0}) {
+        if (width > 0)
+            page->SetPage(width, 297, false);
+        const QString file = dir.filePath(QStringLiteral("summary%1.pdf").arg(width));
+        QString error;
+        QVERIFY2(ReportRenderer::writePdf(page->Prepare(), file, &error), qPrintable(error));
+        const QStringList words = PdfTools::text(file).split(QRegularExpression(QStringLiteral("\\s+")));
+        for (const QString &figure :
+             {amount, QStringLiteral("9,999,999,999.99"), QStringLiteral("-9,999,999,999.99")})
+            QVERIFY2(words.contains(figure),
+                     qPrintable(figure + QLatin1Char(' ') + words.join(QLatin1Char(' '))));
+        // the opening amount's column, from the page's left edge, in points
+        const ReportElement *opening = nullptr;
+        for (const ReportElement &e : page->QuickRep1.Detail.elements())
+            if (e.field == QLatin1String("XM0002"))
+                opening = &e;
+        QVERIFY(opening);
+        const qreal points = 72 / ReportUnits::perInch;
+        const qreal left = (page->QuickRep1.Page.margins.left() + opening->rect.left()) * points;
+        const qreal right = (page->QuickRep1.Page.margins.left() + opening->rect.right()) * points;
+        const QRectF word = PdfTools::wordBox(file, amount);
+        QVERIFY2(word.left() >= left - 0.5 && word.right() <= right + 0.5,
+                 qPrintable(QStringLiteral("%1..%2 outside %3..%4")
+                                .arg(word.left())
+                                .arg(word.right())
+                                .arg(left)
+                                .arg(right)));
     }
 }
 

@@ -1,20 +1,24 @@
 // The ledgers, summaries and reports as the user fills them in: dates, times, months and years typed
 // into their fields, departments and asset names picked in their lookups by what is typed, then the
-// run, and what the window shows for it. The demo database's month just ended has a receipt, an
-// issue, a transfer, a scrapping and a record created directly.
+// run, what the window shows for it and what its grid print gives. The demo database's month just
+// ended has a receipt, an issue, a transfer, a scrapping and a record created directly.
 #include "WindowDriver.h"
 #include "RegisterInvariants.h"
 
 #include "DataGrid.h"
 #include "DataModuleFixture.h"
+#include "F1Book.h"
 #include "HisDb.h"
 #include "LedgerRules.h"
 #include "LedgerWindows.h"
+#include "PdfTools.h"
 #include "Query.h"
 #include "Session.h"
 #include "SysUserParams.h"
+#include "UnitPrintGrid.h"
 #include "UnitRpZBPreview.h"
 #include "UnitZIZI_DAXX00_BFHZ00.h"
+#include "UnitZIZI_DAXX00_ZJQKCX.h"
 #include "UnitZIZI_FBZ000_PM0000.h"
 #include "UnitZIZI_PMHZB0_RBB000.h"
 #include "UnitZIZI_ReportShells.h"
@@ -30,8 +34,10 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTimeEdit>
 #include <QtTest>
 #include <functional>
@@ -69,6 +75,68 @@ struct Demo : DataModuleFixture, WindowDriver, Boxes
         w->activateWindow();
         [&] { QVERIFY(QTest::qWaitForWindowActive(w)); }();
         return w;
+    }
+    // The grid print the key just pressed opens: its sheet's rows (the texts of each, blanks left
+    // out) and the words of the sheet printed to a PDF.
+    struct GridPrint
+    {
+        QStringList rows;
+        QStringList words;
+    };
+    GridPrint printGrid(Qt::Key letter)
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("grid.pdf"));
+        GridPrint result;
+        bool printed = false;
+        script.handleDialog([&](QDialog &dialog) {
+            auto *print = qobject_cast<TfrmPrintGrid *>(&dialog);
+            QVERIFY(print);
+            const TF1Book &book = *print->F1Book1;
+            for (int row = 1; row <= book.MaxRow(); ++row) {
+                QStringList texts;
+                for (int column = 1; column <= book.MaxCol(); ++column)
+                    if (!book.TextSRC(1, row, column).isEmpty())
+                        texts << book.TextSRC(1, row, column);
+                result.rows << texts.join(QLatin1Char(' '));
+            }
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(file);
+            printed = print->F1Book1->printTo(&printer) > 0;
+            dialog.reject();
+        });
+        altKey(letter, false);
+        if (QTest::qWaitFor([&] { return printed; }))
+            result.words = PdfTools::text(file).split(QRegularExpression(QStringLiteral("\\s+")));
+        return result;
+    }
+    // Each row of a grid as it shows it: its visible cells' texts left to right, blanks left out.
+    static QStringList shownRows(const DataGrid *grid)
+    {
+        QStringList rows;
+        for (int row = 0; row < grid->rowCount(); ++row) {
+            QStringList texts;
+            for (int column = 0; column < grid->columnCount(); ++column) {
+                const QString text = grid->cellText(row, column).trimmed();
+                if (grid->column(column).visible && !text.isEmpty())
+                    texts << text;
+            }
+            rows << texts.join(QLatin1Char(' '));
+        }
+        return rows;
+    }
+    // The grid printed as it shows: every row in the sheet, every figure (an amount, a date) on paper.
+    static void checkPrintedAsShown(const DataGrid *grid, const GridPrint &print)
+    {
+        QVERIFY(!print.words.isEmpty());
+        for (const QString &row : shownRows(grid)) {
+            QVERIFY2(print.rows.contains(row),
+                     qPrintable(row + QStringLiteral("\nnot in\n") + print.rows.join(QLatin1Char('\n'))));
+            for (const QString &word : row.split(QLatin1Char(' ')))
+                if (word.contains(QRegularExpression(QStringLiteral("^-?[\\d,.]+[.-]\\d\\d$"))))
+                    QVERIFY2(print.words.contains(word), qPrintable(word + QStringLiteral(" not printed")));
+        }
     }
     static QString ymd(const QDate &d) { return d.toString(QStringLiteral("yyyyMMdd")); }
     static QString dotted(const QDate &d) { return d.toString(QStringLiteral("yyyy.MM.dd")); }
@@ -117,6 +185,8 @@ private slots:
     void assetStatisticsTyped();
     void fundSummaryAndMonthEndTyped();
     void fundSummaryLookupsTyped();
+    void fundSummaryPrintedAsShown();
+    void depreciationQueryTypedAndPrinted();
     void shellsTakeTypedDates();
     void timesAndDatesTypedOverTheirText();
 };
@@ -666,6 +736,60 @@ void TestTypedReports::fundSummaryLookupsTyped()
     QCOMPARE(others(QStringLiteral("心电监护仪")), QString());
     const QStringList broken = RegisterInvariants::check(d.db());
     QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QLatin1Char('\n'))));
+}
+
+// 打印(T) of the fund summary prints every row as the grid shows it: the amounts with their
+// separators and two decimals, a catch-up accrual of nothing blank.
+void TestTypedReports::fundSummaryPrintedAsShown()
+{
+    Demo d;
+    auto *w = static_cast<TfrmZIZI_XGJJ00_RBB000 *>(d.open(new TfrmZIZI_XGJJ00_RBB000));
+    d.type(QString::number(d.month.year()));
+    d.enter();
+    d.type(QString::number(d.month.month()));
+    d.yes(); // the month's depreciation
+    d.ok();
+    d.altKey(Qt::Key_U, false);
+    QTRY_VERIFY2(w->DBGridEh1->rowCount() > 1, qPrintable(d.lastText()));
+    const QStringList catchUp = Demo::shownColumn(w->DBGridEh1, "BYBTJE");
+    QVERIFY2(catchUp.contains(QStringLiteral("  ")), qPrintable(catchUp.join(QLatin1Char('|'))));
+    Demo::checkPrintedAsShown(w->DBGridEh1, d.printGrid(Qt::Key_T));
+}
+
+// 折旧情况查询 opens on the year, selected; the year and the month are typed over with Ctrl+A; the
+// list shows its amounts with separators, and 打印(P) prints the rows as shown, dates in the date
+// format.
+void TestTypedReports::depreciationQueryTypedAndPrinted()
+{
+    Demo d;
+    const QDate depreciated = d.month.addMonths(-1);
+    auto *w = static_cast<TfrmZIZI_DAXX00_ZJQKCX *>(d.open(new TfrmZIZI_DAXX00_ZJQKCX));
+    QCOMPARE(WindowDriver::focusedName(), QStringLiteral("e_nf"));
+    d.type(QStringLiteral("2019")); // over the year shown
+    QCOMPARE(d.textOf("e_nf"), QStringLiteral("2019"));
+    d.key(Qt::Key_A, Qt::ControlModifier);
+    d.type(QString::number(depreciated.year()));
+    QCOMPARE(d.textOf("e_nf"), QString::number(depreciated.year()));
+    d.enter();
+    QCOMPARE(WindowDriver::focusedName(), QStringLiteral("e_yf"));
+    d.key(Qt::Key_A, Qt::ControlModifier);
+    d.type(QStringLiteral("x") + QString::number(depreciated.month()));
+    QCOMPARE(d.textOf("e_yf"), QString::number(depreciated.month()));
+    d.altKey(Qt::Key_R, false);
+    DataGrid *grid = w->View()->Grid;
+    QTRY_VERIFY2(grid->rowCount() > 0, qPrintable(d.lastText()));
+    const QRegularExpression amount(QStringLiteral("^-?\\d{1,3}(,\\d{3})*\\.\\d{2}$"));
+    const QStringList values = Demo::shownColumn(grid, "YZ0000");
+    QVERIFY2(values.join(QString()).contains(QLatin1Char(',')), qPrintable(values.join(QLatin1Char('|'))));
+    for (const char *field : {"YZ0000", "BYZJE0", "LJZJ00", "JZ0000"})
+        for (const QString &text : Demo::shownColumn(grid, field))
+            QVERIFY2(text.trimmed().isEmpty() || amount.match(text).hasMatch(), qPrintable(text));
+
+    const Demo::GridPrint print = d.printGrid(Qt::Key_P);
+    Demo::checkPrintedAsShown(grid, print);
+    const QString entered =
+        Field::valueText(grid->cellValue(0, grid->columnIndexByField(QStringLiteral("RZRQ00"))));
+    QVERIFY2(!print.words.contains(entered), qPrintable(entered));
 }
 
 // The two report shells take their dates typed as written.

@@ -37,7 +37,7 @@ public:
     double TitleFontSize() const override { return 10; }
     bool HasFooters() const override { return false; }
     bool SumListActive() const override { return false; }
-    QVariant FooterValue(int) const override { return {}; }
+    QString FooterText(int) const override { return {}; }
 
 private:
     Query *m_query;
@@ -213,6 +213,78 @@ private slots:
             QCOMPARE(plain.book().sheet().style(2 + i, 1).AlignHorizontal, int(F1HAlignLeft));
         }
         QCOMPARE(plain.book().MaxRow(), 2 + int(values.size())); // no totals row in a plain grid
+    }
+
+    // A cell the user cannot edit prints as the grid shows it: an amount with its separators, a zero
+    // the amount format leaves blank blank, a stored date in the date format, a coded value by its
+    // text, the totals as the footer shows them; a number kept still goes right. An editable cell
+    // prints its value as kept.
+    void cellsPrintAsTheGridShowsThem()
+    {
+        TestDatabase database;
+        database.db().execScript(
+            QStringLiteral("CREATE TABLE TST_FUND (ID INTEGER, BYZJE0 NUMERIC, BYBTJE NUMERIC, DJRQ00 TEXT, "
+                           "ZT0000 TEXT)"));
+        insertRow(database.db(), QStringLiteral("TST_FUND"),
+                  {{QStringLiteral("ID"), 1},
+                   {QStringLiteral("BYZJE0"), 17100.3},
+                   {QStringLiteral("BYBTJE"), 0},
+                   {QStringLiteral("DJRQ00"), QStringLiteral("20250316")},
+                   {QStringLiteral("ZT0000"), QStringLiteral("1")}});
+        insertRow(database.db(), QStringLiteral("TST_FUND"),
+                  {{QStringLiteral("ID"), 2},
+                   {QStringLiteral("BYZJE0"), 1237.7},
+                   {QStringLiteral("BYBTJE"), 237.7},
+                   {QStringLiteral("DJRQ00"), QStringLiteral("20250401")},
+                   {QStringLiteral("ZT0000"), QStringLiteral("2")}});
+        commit(database.db());
+        Query query;
+        query.SetSQL(QStringLiteral("select BYZJE0, BYBTJE, DJRQ00, ZT0000 from TST_FUND order by ID"));
+        query.Open();
+        DataGrid grid;
+        grid.setQuery(&query);
+        const QString money = QStringLiteral("#,##0.00;;'  '");
+        GridColumn accrual(QStringLiteral("BYZJE0"), QStringLiteral("本月计提"));
+        accrual.displayFormat = money;
+        accrual.footerKind = FooterKind::Sum;
+        GridColumn catchUp(QStringLiteral("BYBTJE"), QStringLiteral("本月补提"));
+        catchUp.displayFormat = money;
+        catchUp.footerKind = FooterKind::Sum;
+        GridColumn date(QStringLiteral("DJRQ00"), QStringLiteral("日期"));
+        GridColumn state(QStringLiteral("ZT0000"), QStringLiteral("状态"));
+        state.keyList = QStringList{QStringLiteral("1"), QStringLiteral("2")};
+        state.pickList = QStringList{QStringLiteral("在用"), QStringLiteral("停用")};
+        grid.setColumns({accrual, catchUp, date, state});
+        DataGridPrintSource source(&grid);
+
+        // Read-only: every cell and total as the grid shows it (header in row 1, data from row 2).
+        grid.setReadOnly(true);
+        const Filled shown = fill(source, QString(), QString());
+        for (int row = 0; row < 2; ++row)
+            for (int column = 0; column < 4; ++column)
+                QCOMPARE(shown.cell(2 + row, 1 + column), grid.cellText(row, column).trimmed());
+        QCOMPARE(QStringList({shown.cell(2, 1), shown.cell(2, 2), shown.cell(3, 2), shown.cell(3, 4)}),
+                 QStringList({QStringLiteral("17,100.30"), QString(), QStringLiteral("237.70"),
+                              QStringLiteral("停用")}));
+        QCOMPARE(shown.cell(2, 3), grid.cellText(0, 2));
+        QVERIFY(shown.cell(2, 3) != QStringLiteral("20250316"));
+        QCOMPARE(QStringList({shown.cell(4, 1), shown.cell(4, 2)}),
+                 QStringList({QStringLiteral("18,338.00"), QStringLiteral("237.70")}));
+        // still a number in the sheet, summed where the sheet is exported
+        QCOMPARE(shown.book().sheet().value(2, 1).typeId(), int(QMetaType::Double));
+        // numbers go right however they show; a code shown by its text goes left, as in the grid
+        QCOMPARE(shown.book().sheet().style(2, 1).AlignHorizontal, int(F1HAlignRight));
+        QCOMPARE(shown.book().sheet().style(2, 2).AlignHorizontal, int(F1HAlignRight));
+        QCOMPARE(shown.book().sheet().style(2, 4).AlignHorizontal, int(F1HAlignLeft));
+
+        // Editable: the cells the user edits print as kept, a read-only column of it as shown.
+        grid.setReadOnly(false);
+        grid.setColumnReadOnly(3, true);
+        const Filled kept = fill(source, QString(), QString());
+        QCOMPARE(QStringList({kept.cell(2, 1), kept.cell(2, 2), kept.cell(2, 3), kept.cell(2, 4)}),
+                 QStringList({QStringLiteral("17100.3"), QStringLiteral("0"), QStringLiteral("20250316"),
+                              QStringLiteral("在用")}));
+        QCOMPARE(kept.cell(4, 1), QStringLiteral("18,338.00")); // a total is never edited
     }
 
     // Exported as a workbook, the quantities and the total are numbers a spreadsheet program sums:

@@ -4,6 +4,7 @@
 #include "AssetWindows.h"
 #include "DataGrid.h"
 #include "MessageDialogs.h"
+#include "MoneyRoutines.h"
 #include "OracleFunctions.h"
 #include "Query.h"
 #include "SignedGridPrint.h"
@@ -14,13 +15,22 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 
 namespace {
 
-GridColumn footed(const char *field, const char *title, int width, const char *format, FooterKind kind)
+GridColumn footed(const char *field, const char *title, int width, FooterKind kind)
 {
-    GridColumn column = ListColumn(field, title, width, format);
+    GridColumn column = ListColumn(QString::fromUtf8(field), QString::fromUtf8(title), width);
     column.footerKind = kind;
+    return column;
+}
+
+// The amounts as the report grids of the register show them, with thousands separators.
+GridColumn amount(const char *field, const char *title, int width)
+{
+    GridColumn column = footed(field, title, width, FooterKind::Sum);
+    column.displayFormat = MoneyDisplayFormat;
     return column;
 }
 
@@ -33,14 +43,14 @@ QueryDescription describe()
     card.footerKind = FooterKind::Text;
     card.footerText = QStringLiteral("合计：");
     d.columns = {card,
-                 footed("SBMC00", "资产名称", 120, "", FooterKind::Count),
+                 footed("SBMC00", "资产名称", 120, FooterKind::Count),
                  ListColumn(QStringLiteral("SBLBMC"), QStringLiteral("资产类别"), 90),
                  ListColumn(QStringLiteral("RZRQ00"), QStringLiteral("入帐日期"), 70),
                  ListColumn(QStringLiteral("SYNX00"), QStringLiteral("使用年限"), 60),
-                 footed("YZ0000", "原值", 90, "0.00", FooterKind::Sum),
-                 footed("BYZJE0", "本月折旧", 80, "0.00", FooterKind::Sum),
-                 footed("LJZJ00", "累计折旧", 90, "0.00", FooterKind::Sum),
-                 footed("JZ0000", "净值", 90, "0.00", FooterKind::Sum),
+                 amount("YZ0000", "原值", 90),
+                 amount("BYZJE0", "本月折旧", 80),
+                 amount("LJZJ00", "累计折旧", 90),
+                 amount("JZ0000", "净值", 90),
                  ListColumn(QStringLiteral("BMMC00"), QStringLiteral("使用科室"), 90),
                  ListColumn(QStringLiteral("KSSYSL"), QStringLiteral("科室数"), 50)};
     d.keyField = QStringLiteral("DAXXID");
@@ -80,8 +90,10 @@ TfrmZIZI_DAXX00_ZJQKCX::TfrmZIZI_DAXX00_ZJQKCX(QWidget *parent)
     e_yf->setMaxLength(2);
     view->AddFilterControl(QStringLiteral("折旧日期："), e_nf);
     view->AddFilterControl(QStringLiteral("年"), e_yf);
+    // Digits only, typed or pasted; the editing keys (Ctrl+A among them) work as in any edit.
+    for (QLineEdit *edit : {e_nf, e_yf})
+        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), edit));
     e_nf->installEventFilter(this);
-    e_yf->installEventFilter(this);
 
     view->SetStatements([this](const QueryFilter &) {
         return AssetQueryRules::depreciationList(
@@ -104,6 +116,13 @@ void TfrmZIZI_DAXX00_ZJQKCX::PrepareOpening()
     const QDate today = OracleFunctions::serverNow().date();
     e_nf->setText(today.toString(QStringLiteral("yyyy")));
     e_yf->setText(today.toString(QStringLiteral("MM")));
+}
+
+void TfrmZIZI_DAXX00_ZJQKCX::Opened()
+{
+    // The keyboard starts on the year, selected: a year typed on opening replaces it.
+    e_nf->setFocus(Qt::OtherFocusReason);
+    e_nf->selectAll();
 }
 
 void TfrmZIZI_DAXX00_ZJQKCX::RunQuery()
@@ -153,18 +172,12 @@ void TfrmZIZI_DAXX00_ZJQKCX::btnDetailClick()
 
 bool TfrmZIZI_DAXX00_ZJQKCX::eventFilter(QObject *watched, QEvent *event)
 {
-    if ((watched == e_nf || watched == e_yf) && event->type() == QEvent::KeyPress) {
+    if (watched == e_nf && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
-        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        if (enter && watched == e_nf) {
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             e_yf->setFocus(Qt::OtherFocusReason);
             return true;
         }
-        const QString text = key->text();
-        const bool passes = enter || key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Escape ||
-                            text.isEmpty() || (text.size() == 1 && text.at(0).isDigit());
-        if (!passes)
-            return true;
     }
     return QueryWindow::eventFilter(watched, event);
 }

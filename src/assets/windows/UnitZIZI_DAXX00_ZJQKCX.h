@@ -33,6 +33,7 @@ public slots:
 
 protected:
     void PrepareOpening() override;
+    void Opened() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

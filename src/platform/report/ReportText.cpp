@@ -21,6 +21,52 @@ qreal emOf(const TextStyle &style)
     return ReportUnits::fromPoints(style.pointSize > 0 ? style.pointSize : TextStyle().pointSize);
 }
 
+// A figure: an amount, a quantity, a percentage or a date in digits, and nothing else. Cut at its
+// box's edge it would read as another figure ("…9,988,112.98" for 19,999,988,112.98), and broken
+// over two lines as two figures.
+bool isFigure(const QString &text)
+{
+    bool digit = false;
+    for (const QChar c : text) {
+        if (c.isDigit())
+            digit = true;
+        else if (!QStringLiteral(" ,.+-%/:\u00a5\uffe5$").contains(c))
+            return false;
+    }
+    return digit;
+}
+
+qreal naturalWidth(const QString &text, const QFont &font)
+{
+    QTextLayout layout(text, font, ReportText::layoutDevice());
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    return line.isValid() ? line.naturalTextWidth() : 0;
+}
+
+// The style a text is set in: as given, except that a figure stays on one line and, where its box
+// would cut it, is set smaller until it fits the box's width: it prints whole, never cut.
+TextStyle fittedStyle(const QString &text, const TextStyle &style, qreal width)
+{
+    if (!isFigure(text))
+        return style;
+    TextStyle fitted = style;
+    fitted.wordWrap = false;
+    if (!(style.clip || style.ellipsis) || width <= 0)
+        return fitted;
+    if (fitted.pointSize <= 0)
+        fitted.pointSize = TextStyle().pointSize;
+    // Advances do not shrink quite in proportion to the size: a step or two more may be needed.
+    for (int step = 0; step < 8; ++step) {
+        const qreal natural = naturalWidth(text, ReportFonts::font(fitted));
+        if (natural <= width + tolerance)
+            break;
+        fitted.pointSize *= qMin<qreal>(width / natural, 0.99);
+    }
+    return fitted;
+}
+
 QTextOption optionFor(const TextStyle &style, bool wrap)
 {
     QTextOption option(style.alignment & Qt::AlignHorizontal_Mask);
@@ -74,13 +120,14 @@ QSizeF ReportText::measure(const QString &text, const TextStyle &style, qreal wi
     return QSizeF(widest, set.m_lineCount * lineHeight(style));
 }
 
-ReportText::ReportText(const QString &text, const TextStyle &style, const QRectF &rect)
-    : m_rect(rect), m_font(ReportFonts::font(style)), m_color(style.color), m_clip(style.clip),
-      m_width(qMax<qreal>(rect.width(), 0))
+ReportText::ReportText(const QString &text, const TextStyle &givenStyle, const QRectF &rect)
+    : m_rect(rect), m_color(givenStyle.color), m_clip(givenStyle.clip), m_width(qMax<qreal>(rect.width(), 0))
 {
     QString flat = text;
     flat.remove(QLatin1Char('\r'));
     flat.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    const TextStyle style = fittedStyle(flat, givenStyle, m_width);
+    m_font = ReportFonts::font(style);
 
     m_layout = std::make_unique<QTextLayout>(flat, m_font, layoutDevice());
     m_layout->setTextOption(optionFor(style, style.wordWrap));

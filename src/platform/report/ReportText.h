@@ -16,7 +16,9 @@ struct TextStyle;
 // How a text is set in its box, the same way on screen, printer and PDF: laid out once in units, in
 // lines 1.1 em apart (the line pitch of the Song faces the layouts were drawn for), aligned in the box
 // horizontally and vertically, wrapped at words when asked, clipped to the box, and with "…" where
-// the text is cut. "&" is literal and tabs are expanded.
+// the text is cut. A figure (digits with signs, separators, "%", a currency sign, a date's dots) is
+// never wrapped or cut: where it is wider than a box that would cut it, it is set smaller to fit.
+// "&" is literal and tabs are expanded.
 class ReportText
 {
 public:

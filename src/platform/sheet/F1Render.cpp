@@ -232,6 +232,20 @@ QRectF spillRect(const F1Sheet &sheet, const F1Layout &layout, const Placement &
     return out;
 }
 
+// A number wider than its cell is drawn smaller until it fits: cut at the cell's edge it would read
+// as another number.
+QFont numberFont(const QFont &font, const QString &text, double width)
+{
+    QFont fitted = font;
+    for (int step = 0; step < 8 && width > 0 && fitted.pixelSize() > 1; ++step) {
+        const double needed = QFontMetricsF(fitted).horizontalAdvance(text);
+        if (needed <= width)
+            break;
+        fitted.setPixelSize(std::max(1, int(fitted.pixelSize() * std::min(width / needed, 0.99))));
+    }
+    return fitted;
+}
+
 void paintText(QPainter &p, const F1Sheet &sheet, const F1Layout &layout, const Placement &placement, int row,
                int col, const QRectF &rect, bool mayspill)
 {
@@ -241,7 +255,7 @@ void paintText(QPainter &p, const F1Sheet &sheet, const F1Layout &layout, const 
     const F1CellStyle &s = sheet.style(row, col);
     const bool isNumber = value.typeId() == QMetaType::Double;
     const QString text = sheet.displayText(row, col);
-    const QFont font = F1Render::cellFont(sheet, s);
+    QFont font = F1Render::cellFont(sheet, s);
     const int flags = textFlags(s, isNumber);
     QRectF area = rect;
     if (mayspill && !isNumber && !s.WordWrap) {
@@ -249,6 +263,8 @@ void paintText(QPainter &p, const F1Sheet &sheet, const F1Layout &layout, const 
         if (needed > rect.width())
             area = spillRect(sheet, layout, placement, row, placement.colPosition(col), rect, needed, flags);
     }
+    if (isNumber)
+        font = numberFont(font, text, rect.width() - 2 * TextPadding);
     p.setFont(font);
     p.setPen(F1::toQColor(s.FontColor));
     p.drawText(area.adjusted(TextPadding, 0, -TextPadding, 0), flags, text);

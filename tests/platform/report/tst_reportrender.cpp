@@ -198,6 +198,60 @@ private slots:
         }
     }
 
+    // A figure never prints cut: wider than a box that clips, elides or wraps it, it is set smaller
+    // on one line and lies whole inside the box on paper. Other texts keep their cut.
+    void figuresPrintWhole_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("wrap");
+        QTest::addColumn<bool>("ellipsis");
+        QTest::addColumn<bool>("whole");
+        const QString amount = QStringLiteral("19,999,988,112.98");
+        QTest::newRow("amount, clipped box") << amount << false << false << true;
+        QTest::newRow("amount, box with an ellipsis") << amount << false << true << true;
+        QTest::newRow("amount, wrapping box one line high") << amount << true << true << true;
+        QTest::newRow("negative amount with its currency sign")
+            << QStringLiteral("-¥9,999,999,999.99") << false << false << true;
+        QTest::newRow("date") << QStringLiteral("2025.03.16") << false << false << true;
+        QTest::newRow("a name is cut") << QStringLiteral("心电监护仪心电监护仪") << false << false << false;
+    }
+
+    void figuresPrintWhole()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, wrap);
+        QFETCH(bool, ellipsis);
+        QFETCH(bool, whole);
+        TextStyle s = style(QStringLiteral("宋体"), 9);
+        s.alignment = Qt::AlignRight | Qt::AlignVCenter;
+        s.wordWrap = wrap;
+        s.ellipsis = ellipsis;
+        const QRectF box(200, 100, 120, ReportText::lineHeight(s));
+        const ReportText set(text, s, box);
+        QCOMPARE(!set.isCut(), whole);
+        if (!whole)
+            return;
+        QCOMPARE(set.shownLineCount(), 1);
+
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("figure.pdf"));
+        ReportDocument document;
+        document.setPageSetup(smallPaper());
+        document.addPage().addText(box, text, s);
+        QString error;
+        QVERIFY2(ReportRenderer::writePdf(document, file, &error), qPrintable(error));
+        QCOMPARE(PdfTools::text(file).trimmed(), text);
+        const qreal points = 72 / ReportUnits::perInch;
+        const QRectF word = PdfTools::wordBox(file, text);
+        QVERIFY(!word.isEmpty());
+        QVERIFY2(word.left() >= box.left() * points - 0.5 && word.right() <= box.right() * points + 0.5,
+                 qPrintable(QStringLiteral("%1..%2 outside %3..%4")
+                                .arg(word.left())
+                                .arg(word.right())
+                                .arg(box.left() * points)
+                                .arg(box.right() * points)));
+    }
+
     void linesBoxesAndMarginsLandWhereTheySay()
     {
         PageSetup setup = smallPaper();

@@ -109,6 +109,7 @@ private slots:
     void formattedCellsKeepTheirFormat();
     void exportedTypedNumbersAreNumbers();
     void printedPdfReadsAsTyped();
+    void numbersWiderThanTheirCellPrintWhole();
     void printSpreadsOverPagesWithRepeatedTitles();
     void headerDateAndTimeAreTheServers();
     void pageBreakEndsThePage();
@@ -625,6 +626,34 @@ void TestF1Book::printedPdfReadsAsTyped()
     QCOMPARE(book.printTo(&printer), 1);
     const QString text = run(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
     QVERIFY2(text.contains(words), qPrintable(text));
+}
+
+// A number wider than its cell prints whole inside it, smaller, never cut at the cell's edge.
+void TestF1Book::numbersWiderThanTheirCellPrintWhole()
+{
+    TF1Book book;
+    book.SetColumnWidth(1, 2, 60 * F1::UnitsPerPixel, false);
+    const QString amount = QStringLiteral("19,999,988,112.98");
+    book.SetTextSRC(1, 1, 2, amount);
+    book.SetMaxRow(1);
+    book.SetMaxCol(2);
+    const QString path = m_dir.filePath(QStringLiteral("wide.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    QCOMPARE(book.printTo(&printer), 1);
+    const QString boxes =
+        run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("xMin=\"([\\d.]+)\"[^>]*xMax=\"([\\d.]+)\"[^>]*>%1<")
+                               .arg(QRegularExpression::escape(amount)))
+            .match(boxes);
+    QVERIFY2(m.hasMatch(), qPrintable(boxes.left(2000)));
+    const double leftPt = book.PrintSetup().LeftMargin / 25.4 * 72;
+    const double cellPt = 60 * 0.75; // a 60-pixel column at 96 dpi
+    QVERIFY2(m.captured(1).toDouble() >= leftPt + cellPt - 0.5 &&
+                 m.captured(2).toDouble() <= leftPt + 2 * cellPt + 0.5,
+             qPrintable(m.captured(0)));
 }
 
 // &D and &T of a header or footer print the server's day and time, not the workstation's.
