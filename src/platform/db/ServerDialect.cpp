@@ -720,12 +720,20 @@ CREATE OR REPLACE FUNCTION ora_minus(a numeric, b text) RETURNS numeric
 CREATE OR REPLACE FUNCTION ora_minus(a text, b text) RETURNS numeric
     LANGUAGE sql IMMUTABLE AS $$ SELECT ora_to_number(a) - ora_to_number(b) $$;
 
+-- A letter or a digit, as the embedded engine tells a date's parts from its separators.
+CREATE OR REPLACE FUNCTION ora_is_alnum(c text) RETURNS boolean
+    LANGUAGE sql IMMUTABLE AS $$
+    SELECT c ~ '^[A-Za-z0-9]$' OR ascii(c) <@ '@ALNUM@'::int4multirange $$;
+
 -- Date masks: YYYY MM DD HH24 MI SS in any case, "quoted text", any other character but a letter
 -- kept as it stands; as the embedded engine's TO_CHAR and TO_DATE read them. The mask's items in
--- order: 'E' and an element, or 'L' and a literal text (a quoted text is an item of its own).
+-- order: 'E' and an element, 'S' and a separator (a text without letters or digits), or 'L' and
+-- another literal text (a quoted text is an item of its own). A mask written in the statement is
+-- read once, when the statement is planned.
 CREATE OR REPLACE FUNCTION ora_date_items(mask text) RETURNS text[] LANGUAGE plpgsql IMMUTABLE AS $$
 DECLARE
     items text[] := '{}';
+    literals text[] := '{}';
     run text := '';
     i integer := 1;
     n integer := char_length(mask);
@@ -742,11 +750,11 @@ BEGIN
                 RAISE EXCEPTION 'ORA-01821: date format not recognized: ''%''', mask USING ERRCODE = '22007';
             END IF;
             IF run <> '' THEN
-                items := items || ('L' || run);
+                items := items || run;
                 run := '';
             END IF;
             IF closing > 1 THEN
-                items := items || ('L' || substr(mask, i + 1, closing - 1));
+                items := items || substr(mask, i + 1, closing - 1);
             END IF;
             i := i + closing + 1;
         ELSIF c ~ '^[A-Za-z]$' THEN
@@ -754,10 +762,10 @@ BEGIN
             FOREACH element IN ARRAY ARRAY['HH24', 'YYYY', 'MM', 'DD', 'MI', 'SS'] LOOP
                 IF upper(substr(mask, i, char_length(element))) = element THEN
                     IF run <> '' THEN
-                        items := items || ('L' || run);
+                        items := items || run;
                         run := '';
                     END IF;
-                    items := items || ('E' || element);
+                    items := items || (E'\x01' || element);
                     i := i + char_length(element);
                     matched := true;
                     EXIT;
@@ -773,124 +781,105 @@ BEGIN
         END IF;
     END LOOP;
     IF run <> '' THEN
-        items := items || ('L' || run);
+        items := items || run;
     END IF;
-    RETURN items;
+    -- Each item with its kind in front.
+    FOR k IN 1 .. coalesce(array_length(items, 1), 0) LOOP
+        IF left(items[k], 1) = E'\x01' THEN
+            literals := literals || ('E' || substr(items[k], 2));
+        ELSIF EXISTS (SELECT 1 FROM regexp_split_to_table(items[k], '') ch WHERE ora_is_alnum(ch)) THEN
+            literals := literals || ('L' || items[k]);
+        ELSE
+            literals := literals || ('S' || items[k]);
+        END IF;
+    END LOOP;
+    RETURN literals;
 END $$;
 -- The mask as the server's to_char takes it: elements in upper case (the server reads 'Mm' or 'Yyyy'
--- otherwise), every literal text quoted. A mask written in the statement is read once, when the
--- statement is planned.
+-- otherwise), every literal text quoted.
 CREATE OR REPLACE FUNCTION ora_date_mask(mask text) RETURNS text LANGUAGE sql IMMUTABLE AS $$
     SELECT string_agg(CASE WHEN left(item, 1) = 'E' THEN substr(item, 2)
                            ELSE '"' || replace(substr(item, 2), '\', '\\') || '"' END, '' ORDER BY k)
       FROM unnest(ora_date_items(mask)) WITH ORDINALITY AS t(item, k) $$;
+-- (STABLE as the server's to_char is: so it is written into the statement, and its mask is read once.)
 CREATE OR REPLACE FUNCTION ora_to_char(v timestamp, mask text) RETURNS text
-    LANGUAGE sql IMMUTABLE AS $$ SELECT NULLIF(to_char(v, ora_date_mask(mask)), '') $$;
-
--- A letter or a digit, as the embedded engine tells a date's parts from its separators.
-CREATE OR REPLACE FUNCTION ora_is_alnum(c text) RETURNS boolean
-    LANGUAGE sql IMMUTABLE AS $$
-    SELECT c ~ '^[A-Za-z0-9]$' OR ascii(c) <@ '@ALNUM@'::int4multirange $$;
+    LANGUAGE sql STABLE AS $$ SELECT NULLIF(to_char(v, ora_date_mask(mask)), '') $$;
 
 -- TO_DATE: a number part may be shorter than its element when a separator follows ("2006.3.7");
 -- any run of characters that are no letters or digits matches a separator of the mask, and
 -- separators may be left out when the parts are given in full ("20261215" for YYYY-MM-DD); time
 -- parts at the end may be left out; a year or month the mask leaves out is the current one. The
 -- date is checked strictly. Blanks alone are no date (NULL).
-CREATE OR REPLACE FUNCTION ora_to_date(v text, mask text) RETURNS timestamp(0) LANGUAGE plpgsql STABLE AS $$
+CREATE OR REPLACE FUNCTION ora_parse_date(v text, items text[]) RETURNS timestamp(0) LANGUAGE plpgsql STABLE AS $$
 DECLARE
-    items text[];
+    rest text; -- the text not read yet
     item text;
-    literal text;
-    n integer := char_length(v);
-    pos integer := 1;
-    p integer;
+    part text;
+    seen text := '';
     y integer := 0;
     mo integer := 0;
     d integer := 1;
     h integer := 0;
     mi integer := 0;
     s integer := 0;
-    seen text[] := '{}';
-    value integer;
-    digits integer;
-    width integer;
     today timestamp;
 BEGIN
-    IF NULLIF(btrim(v, E' \t\n\r'), '') IS NULL OR NULLIF(mask, '') IS NULL THEN
+    IF NULLIF(btrim(v, E' \t\n\r'), '') IS NULL OR items IS NULL THEN
         RETURN NULL;
     END IF;
-    items := ora_date_items(mask);
-    WHILE pos <= n AND substr(v, pos, 1) IN (' ', E'\t', E'\n', E'\r') LOOP
-        pos := pos + 1;
-    END LOOP;
+    rest := ltrim(v, E' \t\n\r');
     FOR k IN 1 .. coalesce(array_length(items, 1), 0) LOOP
         item := items[k];
+        IF left(item, 1) = 'S' THEN
+            WHILE rest <> '' AND NOT ora_is_alnum(left(rest, 1)) LOOP
+                rest := substr(rest, 2);
+            END LOOP;
+            CONTINUE;
+        END IF;
         IF left(item, 1) = 'L' THEN
-            literal := substr(item, 2);
-            IF NOT EXISTS (SELECT 1 FROM regexp_split_to_table(literal, '') ch WHERE ora_is_alnum(ch)) THEN
-                WHILE pos <= n AND NOT ora_is_alnum(substr(v, pos, 1)) LOOP
-                    pos := pos + 1;
-                END LOOP;
-            ELSE
-                IF upper(substr(v, pos, char_length(literal))) <> upper(literal) THEN
-                    RAISE EXCEPTION 'ORA-01861: literal does not match format string' USING ERRCODE = '22007';
-                END IF;
-                pos := pos + char_length(literal);
+            IF upper(left(rest, char_length(item) - 1)) <> upper(substr(item, 2)) THEN
+                RAISE EXCEPTION 'ORA-01861: literal does not match format string' USING ERRCODE = '22007';
             END IF;
+            rest := substr(rest, char_length(item));
             CONTINUE;
         END IF;
         item := substr(item, 2);
-        IF item = ANY (seen) THEN
+        IF position(' ' || item || ' ' IN seen) > 0 THEN
             RAISE EXCEPTION 'ORA-01810: format code appears twice' USING ERRCODE = '22007';
         END IF;
-        seen := seen || item;
-        p := pos;
-        WHILE p <= n AND substr(v, p, 1) IN (' ', E'\t', E'\n', E'\r') LOOP
-            p := p + 1;
-        END LOOP;
-        IF p > n THEN
+        seen := seen || ' ' || item || ' ';
+        IF ltrim(rest, E' \t\n\r') = '' THEN
             -- Only time parts at the end of the mask may be left out.
             IF items[k:] && ARRAY['EYYYY', 'EMM', 'EDD'] THEN
                 RAISE EXCEPTION 'ORA-01840: input value not long enough for date format' USING ERRCODE = '22007';
             END IF;
             EXIT;
         END IF;
-        width := CASE item WHEN 'YYYY' THEN 4 ELSE 2 END;
-        value := 0;
-        digits := 0;
-        WHILE digits < width AND pos <= n AND substr(v, pos, 1) BETWEEN '0' AND '9' LOOP
-            value := value * 10 + ascii(substr(v, pos, 1)) - 48;
-            digits := digits + 1;
-            pos := pos + 1;
-        END LOOP;
-        IF digits = 0 THEN
+        part := substring(left(rest, CASE item WHEN 'YYYY' THEN 4 ELSE 2 END) FROM '^[0-9]+');
+        IF part IS NULL THEN
             RAISE EXCEPTION 'ORA-01858: a non-numeric character was found where a numeric was expected'
                 USING ERRCODE = '22007';
         END IF;
+        rest := substr(rest, char_length(part) + 1);
         CASE item
-            WHEN 'YYYY' THEN y := value;
-            WHEN 'MM' THEN mo := value;
-            WHEN 'DD' THEN d := value;
-            WHEN 'HH24' THEN h := value;
-            WHEN 'MI' THEN mi := value;
-            ELSE s := value;
+            WHEN 'YYYY' THEN y := part::integer;
+            WHEN 'MM' THEN mo := part::integer;
+            WHEN 'DD' THEN d := part::integer;
+            WHEN 'HH24' THEN h := part::integer;
+            WHEN 'MI' THEN mi := part::integer;
+            ELSE s := part::integer;
         END CASE;
     END LOOP;
-    p := pos;
-    WHILE p <= n AND substr(v, p, 1) IN (' ', E'\t', E'\n', E'\r') LOOP
-        p := p + 1;
-    END LOOP;
-    IF p <= n THEN
+    IF ltrim(rest, E' \t\n\r') <> '' THEN
         RAISE EXCEPTION 'ORA-01830: date format picture ends before converting entire input string'
             USING ERRCODE = '22007';
     END IF;
-    IF NOT 'YYYY' = ANY (seen) OR NOT 'MM' = ANY (seen) THEN
+    IF position(' YYYY ' IN seen) = 0 OR position(' MM ' IN seen) = 0 THEN
         today := ora_sysdate();
-        IF NOT 'YYYY' = ANY (seen) THEN
+        IF position(' YYYY ' IN seen) = 0 THEN
             y := extract(year FROM today);
         END IF;
-        IF NOT 'MM' = ANY (seen) THEN
+        IF position(' MM ' IN seen) = 0 THEN
             mo := extract(month FROM today);
         END IF;
     END IF;
@@ -918,6 +907,8 @@ BEGIN
     END IF;
     RETURN make_timestamp(y, mo, d, h, mi, s);
 END $$;
+CREATE OR REPLACE FUNCTION ora_to_date(v text, mask text) RETURNS timestamp(0)
+    LANGUAGE sql STABLE AS $$ SELECT ora_parse_date(v, ora_date_items(mask)) $$;
 CREATE OR REPLACE FUNCTION ora_to_date(v numeric, mask text) RETURNS timestamp(0)
     LANGUAGE sql STABLE AS $$ SELECT ora_to_date(ora_text(v), mask) $$;
 
