@@ -460,7 +460,12 @@ void HisConnection::raiseEngineError(const QString &sql) const
     const DbError::Kind kind =
         m_db ? DbError::embeddedKind(sqlite3_extended_errcode(m_db), sqlite3_system_errno(m_db))
              : DbError::Kind::Other;
-    throw DbError::engine(kind, lastEngineError(), sql);
+    QString text = lastEngineError();
+    // A function the engine does not know, as the hospital database names one (and the server's
+    // failure is worded: ServerDialect::inDialectWords).
+    if (text.startsWith(QLatin1String("no such function: ")))
+        text = QStringLiteral("ORA-00904: \"%1\": invalid identifier").arg(text.mid(18).toUpper());
+    throw DbError::engine(kind, text, sql);
 }
 
 QString HisConnection::lastEngineError() const

@@ -991,6 +991,14 @@ void toDateFunction(Call &call)
         call.setNull();
         return;
     }
+    // Blanks alone are no date, as an empty text is none.
+    if (!call.isNumeric(0)) {
+        const QString text = call.text(0);
+        if (std::all_of(text.cbegin(), text.cend(), isBlank)) {
+            call.setNull();
+            return;
+        }
+    }
     if (call.count() == 1) {
         call.setDate(call.date(0));
         return;
@@ -1200,6 +1208,23 @@ void lengthFunction(Call &call)
         return;
     }
     call.setNumber(integerNumber(characters(call.text(0)).size()));
+}
+
+// LENGTHB: the bytes of the text in the hospital's GBK (a number counted as TO_CHAR writes it).
+void lengthbFunction(Call &call)
+{
+    if (call.isNull(0)) {
+        call.setNull();
+        return;
+    }
+    if (sqlite3_value_type(call.value(0)) == SQLITE_BLOB) {
+        call.setNumber(integerNumber(sqlite3_value_bytes(call.value(0))));
+        return;
+    }
+    qint64 bytes = 0;
+    for (const int width : gbkWidths(characters(call.text(0))))
+        bytes += width;
+    call.setNumber(integerNumber(bytes));
 }
 
 void addMonthsFunction(Call &call)
@@ -1416,6 +1441,28 @@ void truncFunction(Call &call)
 
 // ORA_DECIMAL(x): a real as the decimal it stands for, to ten decimal places, so that computed
 // numbers compare as the hospital database's decimal numbers do. Anything else passes unchanged.
+// ORA_DIVISOR(b): the divisor of a division, which the hospital database refuses when it is zero
+// (the engine would give NULL, and an update would store it as the value).
+void divisorFunction(Call &call)
+{
+    if (!call.isNull(0) && call.number(0).toDouble() == 0)
+        fail(QStringLiteral("ORA-01476: divisor is equal to zero"));
+    call.setValue(0);
+}
+
+// ORA_COMPARAND(value, other): a quoted value (a literal, a parameter) as it is compared with
+// `other`, a value the statement computes. The hospital database compares a text with a number as
+// numbers: where `other` is a number, the text is read as one (ORA-01722 when it is none).
+void comparandFunction(Call &call)
+{
+    if (!call.isNull(0) && !call.isNumeric(0) && call.isNumeric(1) &&
+        sqlite3_value_type(call.value(0)) == SQLITE_TEXT) {
+        call.setNumber(call.number(0));
+        return;
+    }
+    call.setValue(0);
+}
+
 void decimalFunction(Call &call)
 {
     if (sqlite3_value_type(call.value(0)) != SQLITE_FLOAT) {
@@ -1780,6 +1827,7 @@ void registerAll(sqlite3 *db, qint64 sessionId)
         {"RTRIM", 1, entry<rtrimFunction>, true},
         {"RTRIM", 2, entry<rtrimFunction>, true},
         {"LENGTH", 1, entry<lengthFunction>, true},
+        {"LENGTHB", 1, entry<lengthbFunction>, true},
         {"ADD_MONTHS", 2, entry<addMonthsFunction>, true},
         {"MONTHS_BETWEEN", 2, entry<monthsBetweenFunction>, true},
         {"LAST_DAY", 1, entry<lastDayFunction>, true},
@@ -1793,6 +1841,8 @@ void registerAll(sqlite3 *db, qint64 sessionId)
         {"TRUNC", 2, entry<truncFunction>, true},
         {"TO_NUMBER", 1, entry<toNumberFunction>, true},
         {"ORA_DECIMAL", 1, entry<decimalFunction>, true},
+        {"ORA_DIVISOR", 1, entry<divisorFunction>, true},
+        {"ORA_COMPARAND", 2, entry<comparandFunction>, true},
         {"ORA_TO_NUMBER", 1, entry<toNumberFunction>, true},
         {"ORA_TRIM", 3, entry<trimFromFunction>, true},
         {"EMPTY_BLOB", 0, entry<emptyBlobFunction>, true},

@@ -79,8 +79,6 @@ DO $$ BEGIN
     END IF;
 END $$;
 
-CREATE OR REPLACE FUNCTION ora_to_char(v timestamp, mask text) RETURNS text
-    LANGUAGE sql IMMUTABLE AS $$ SELECT NULLIF(to_char(v, mask), '') $$;
 CREATE OR REPLACE FUNCTION ora_to_char(v timestamp) RETURNS text
     LANGUAGE sql IMMUTABLE AS $$ SELECT to_char(v, 'YYYY-MM-DD HH24:MI:SS') $$;
 -- Number format models: 9 and 0 digits, "." or D the decimal mark, "," or G a group separator, FM
@@ -216,9 +214,6 @@ CREATE OR REPLACE FUNCTION ora_to_char(v numeric) RETURNS text
 CREATE OR REPLACE FUNCTION ora_to_char(v text) RETURNS text
     LANGUAGE sql IMMUTABLE AS $$ SELECT NULLIF(v, '') $$;
 
-CREATE OR REPLACE FUNCTION ora_to_date(v text, mask text) RETURNS timestamp(0)
-    LANGUAGE sql STABLE AS $$ SELECT CASE WHEN NULLIF(btrim(v), '') IS NULL THEN NULL
-                                          ELSE ora_date_in_range(to_timestamp(v, mask)::timestamp(0)) END $$;
 CREATE OR REPLACE FUNCTION ora_to_date(v timestamp, mask text) RETURNS timestamp(0)
     LANGUAGE sql IMMUTABLE AS $$ SELECT v::timestamp(0) $$;
 
@@ -441,6 +436,31 @@ SELECT current_database()::varchar AS instance_name,
 )SQL") + ServerDialect::translatorFunctions();
 }
 
+QString ServerDialect::inDialectWords(const QString &state, const QString &text)
+{
+    QString first = text.section(QLatin1Char('\n'), 0, 0).trimmed();
+    if (first.startsWith(QLatin1String("ERROR:")))
+        first = first.mid(6).trimmed();
+    if (state == QLatin1String("22012"))
+        return QStringLiteral("ORA-01476: divisor is equal to zero");
+    if (state == QLatin1String("22P02")) {
+        static const QRegularExpression number(QStringLiteral(
+            "^invalid input syntax for type (integer|bigint|smallint|numeric|double precision|real):"));
+        return number.match(first).hasMatch() ? QStringLiteral("ORA-01722: invalid number") : text;
+    }
+    if (state == QLatin1String("42804"))
+        return QStringLiteral("ORA-00932: inconsistent datatypes: ") + first;
+    if (state == QLatin1String("42883")) {
+        // A function of the dialect's own that does not take such values, or one that is not there.
+        static const QRegularExpression function(QStringLiteral("^function (?:\\w+\\.)?\"?(\\w+)\"?\\("));
+        const QRegularExpressionMatch match = function.match(first);
+        if (!match.hasMatch() || match.captured(1).startsWith(QLatin1String("ora_"), Qt::CaseInsensitive))
+            return QStringLiteral("ORA-00932: inconsistent datatypes: ") + first;
+        return QStringLiteral("ORA-00904: \"%1\": invalid identifier").arg(match.captured(1).toUpper());
+    }
+    return text;
+}
+
 void ServerDialect::install(HisConnection &connection)
 {
     connection.execScript(script());
@@ -565,6 +585,24 @@ QString gbkSingleByteRanges()
     return QLatin1Char('{') + ranges.join(QLatin1Char(',')) + QLatin1Char('}');
 }
 
+// The code points beyond ASCII (in the basic plane) that are letters or digits, as the embedded
+// engine's TO_DATE tells a date's parts from its separators, as the ranges of a multirange literal.
+QString letterOrDigitRanges()
+{
+    QStringList ranges;
+    int start = -1;
+    for (int cp = 0x80; cp <= 0x10000; ++cp) {
+        const bool alnum = cp < 0x10000 && QChar(char16_t(cp)).isLetterOrNumber();
+        if (alnum && start < 0)
+            start = cp;
+        if (!alnum && start >= 0) {
+            ranges << QStringLiteral("[%1,%2)").arg(start).arg(cp);
+            start = -1;
+        }
+    }
+    return QLatin1Char('{') + ranges.join(QLatin1Char(',')) + QLatin1Char('}');
+}
+
 } // namespace
 
 QString translatorFunctions()
@@ -682,6 +720,198 @@ CREATE OR REPLACE FUNCTION ora_minus(a numeric, b text) RETURNS numeric
 CREATE OR REPLACE FUNCTION ora_minus(a text, b text) RETURNS numeric
     LANGUAGE sql IMMUTABLE AS $$ SELECT ora_to_number(a) - ora_to_number(b) $$;
 
+-- A letter or a digit, as the embedded engine tells a date's parts from its separators.
+CREATE OR REPLACE FUNCTION ora_is_alnum(c text) RETURNS boolean
+    LANGUAGE sql IMMUTABLE AS $$
+    SELECT c ~ '^[A-Za-z0-9]$' OR ascii(c) <@ '@ALNUM@'::int4multirange $$;
+
+-- Date masks: YYYY MM DD HH24 MI SS in any case, "quoted text", any other character but a letter
+-- kept as it stands; as the embedded engine's TO_CHAR and TO_DATE read them. The mask's items in
+-- order: 'E' and an element, 'S' and a separator (a text without letters or digits), or 'L' and
+-- another literal text (a quoted text is an item of its own). A mask written in the statement is
+-- read once, when the statement is planned.
+CREATE OR REPLACE FUNCTION ora_date_items(mask text) RETURNS text[] LANGUAGE plpgsql IMMUTABLE AS $$
+DECLARE
+    items text[] := '{}';
+    literals text[] := '{}';
+    run text := '';
+    i integer := 1;
+    n integer := char_length(mask);
+    c text;
+    closing integer;
+    element text;
+    matched boolean;
+BEGIN
+    WHILE i <= n LOOP
+        c := substr(mask, i, 1);
+        IF c = '"' THEN
+            closing := strpos(substr(mask, i + 1), '"');
+            IF closing = 0 THEN
+                RAISE EXCEPTION 'ORA-01821: date format not recognized: ''%''', mask USING ERRCODE = '22007';
+            END IF;
+            IF run <> '' THEN
+                items := items || run;
+                run := '';
+            END IF;
+            IF closing > 1 THEN
+                items := items || substr(mask, i + 1, closing - 1);
+            END IF;
+            i := i + closing + 1;
+        ELSIF c ~ '^[A-Za-z]$' THEN
+            matched := false;
+            FOREACH element IN ARRAY ARRAY['HH24', 'YYYY', 'MM', 'DD', 'MI', 'SS'] LOOP
+                IF upper(substr(mask, i, char_length(element))) = element THEN
+                    IF run <> '' THEN
+                        items := items || run;
+                        run := '';
+                    END IF;
+                    items := items || (E'\x01' || element);
+                    i := i + char_length(element);
+                    matched := true;
+                    EXIT;
+                END IF;
+            END LOOP;
+            IF NOT matched THEN
+                RAISE EXCEPTION 'ORA-01821: date format not recognized: ''%''',
+                    substring(substr(mask, i) FROM '^[A-Za-z0-9]*') USING ERRCODE = '22007';
+            END IF;
+        ELSE
+            run := run || c;
+            i := i + 1;
+        END IF;
+    END LOOP;
+    IF run <> '' THEN
+        items := items || run;
+    END IF;
+    -- Each item with its kind in front.
+    FOR k IN 1 .. coalesce(array_length(items, 1), 0) LOOP
+        IF left(items[k], 1) = E'\x01' THEN
+            literals := literals || ('E' || substr(items[k], 2));
+        ELSIF EXISTS (SELECT 1 FROM regexp_split_to_table(items[k], '') ch WHERE ora_is_alnum(ch)) THEN
+            literals := literals || ('L' || items[k]);
+        ELSE
+            literals := literals || ('S' || items[k]);
+        END IF;
+    END LOOP;
+    RETURN literals;
+END $$;
+-- The mask as the server's to_char takes it: elements in upper case (the server reads 'Mm' or 'Yyyy'
+-- otherwise), every literal text quoted.
+CREATE OR REPLACE FUNCTION ora_date_mask(mask text) RETURNS text LANGUAGE sql IMMUTABLE AS $$
+    SELECT string_agg(CASE WHEN left(item, 1) = 'E' THEN substr(item, 2)
+                           ELSE '"' || replace(substr(item, 2), '\', '\\') || '"' END, '' ORDER BY k)
+      FROM unnest(ora_date_items(mask)) WITH ORDINALITY AS t(item, k) $$;
+-- (STABLE as the server's to_char is: so it is written into the statement, and its mask is read once.)
+CREATE OR REPLACE FUNCTION ora_to_char(v timestamp, mask text) RETURNS text
+    LANGUAGE sql STABLE AS $$ SELECT NULLIF(to_char(v, ora_date_mask(mask)), '') $$;
+
+-- TO_DATE: a number part may be shorter than its element when a separator follows ("2006.3.7");
+-- any run of characters that are no letters or digits matches a separator of the mask, and
+-- separators may be left out when the parts are given in full ("20261215" for YYYY-MM-DD); time
+-- parts at the end may be left out; a year or month the mask leaves out is the current one. The
+-- date is checked strictly. Blanks alone are no date (NULL).
+CREATE OR REPLACE FUNCTION ora_parse_date(v text, items text[]) RETURNS timestamp(0) LANGUAGE plpgsql STABLE AS $$
+DECLARE
+    rest text; -- the text not read yet
+    item text;
+    part text;
+    seen text := '';
+    y integer := 0;
+    mo integer := 0;
+    d integer := 1;
+    h integer := 0;
+    mi integer := 0;
+    s integer := 0;
+    today timestamp;
+BEGIN
+    IF NULLIF(btrim(v, E' \t\n\r'), '') IS NULL OR items IS NULL THEN
+        RETURN NULL;
+    END IF;
+    rest := ltrim(v, E' \t\n\r');
+    FOR k IN 1 .. coalesce(array_length(items, 1), 0) LOOP
+        item := items[k];
+        IF left(item, 1) = 'S' THEN
+            WHILE rest <> '' AND NOT ora_is_alnum(left(rest, 1)) LOOP
+                rest := substr(rest, 2);
+            END LOOP;
+            CONTINUE;
+        END IF;
+        IF left(item, 1) = 'L' THEN
+            IF upper(left(rest, char_length(item) - 1)) <> upper(substr(item, 2)) THEN
+                RAISE EXCEPTION 'ORA-01861: literal does not match format string' USING ERRCODE = '22007';
+            END IF;
+            rest := substr(rest, char_length(item));
+            CONTINUE;
+        END IF;
+        item := substr(item, 2);
+        IF position(' ' || item || ' ' IN seen) > 0 THEN
+            RAISE EXCEPTION 'ORA-01810: format code appears twice' USING ERRCODE = '22007';
+        END IF;
+        seen := seen || ' ' || item || ' ';
+        IF ltrim(rest, E' \t\n\r') = '' THEN
+            -- Only time parts at the end of the mask may be left out.
+            IF items[k:] && ARRAY['EYYYY', 'EMM', 'EDD'] THEN
+                RAISE EXCEPTION 'ORA-01840: input value not long enough for date format' USING ERRCODE = '22007';
+            END IF;
+            EXIT;
+        END IF;
+        part := substring(left(rest, CASE item WHEN 'YYYY' THEN 4 ELSE 2 END) FROM '^[0-9]+');
+        IF part IS NULL THEN
+            RAISE EXCEPTION 'ORA-01858: a non-numeric character was found where a numeric was expected'
+                USING ERRCODE = '22007';
+        END IF;
+        rest := substr(rest, char_length(part) + 1);
+        CASE item
+            WHEN 'YYYY' THEN y := part::integer;
+            WHEN 'MM' THEN mo := part::integer;
+            WHEN 'DD' THEN d := part::integer;
+            WHEN 'HH24' THEN h := part::integer;
+            WHEN 'MI' THEN mi := part::integer;
+            ELSE s := part::integer;
+        END CASE;
+    END LOOP;
+    IF ltrim(rest, E' \t\n\r') <> '' THEN
+        RAISE EXCEPTION 'ORA-01830: date format picture ends before converting entire input string'
+            USING ERRCODE = '22007';
+    END IF;
+    IF position(' YYYY ' IN seen) = 0 OR position(' MM ' IN seen) = 0 THEN
+        today := ora_sysdate();
+        IF position(' YYYY ' IN seen) = 0 THEN
+            y := extract(year FROM today);
+        END IF;
+        IF position(' MM ' IN seen) = 0 THEN
+            mo := extract(month FROM today);
+        END IF;
+    END IF;
+    IF y < 1 OR y > 9999 THEN
+        RAISE EXCEPTION 'ORA-01841: (full) year must be between -4713 and +9999, and not be 0'
+            USING ERRCODE = '22008';
+    END IF;
+    IF mo < 1 OR mo > 12 THEN
+        RAISE EXCEPTION 'ORA-01843: not a valid month' USING ERRCODE = '22008';
+    END IF;
+    IF d < 1 OR d > 31 THEN
+        RAISE EXCEPTION 'ORA-01847: day of month must be between 1 and last day of month' USING ERRCODE = '22008';
+    END IF;
+    IF d > extract(day FROM make_date(y, mo, 1) + interval '1 month - 1 day') THEN
+        RAISE EXCEPTION 'ORA-01839: date not valid for month specified' USING ERRCODE = '22008';
+    END IF;
+    IF h > 23 THEN
+        RAISE EXCEPTION 'ORA-01850: hour must be between 0 and 23' USING ERRCODE = '22008';
+    END IF;
+    IF mi > 59 THEN
+        RAISE EXCEPTION 'ORA-01851: minutes must be between 0 and 59' USING ERRCODE = '22008';
+    END IF;
+    IF s > 59 THEN
+        RAISE EXCEPTION 'ORA-01852: seconds must be between 0 and 59' USING ERRCODE = '22008';
+    END IF;
+    RETURN make_timestamp(y, mo, d, h, mi, s);
+END $$;
+CREATE OR REPLACE FUNCTION ora_to_date(v text, mask text) RETURNS timestamp(0)
+    LANGUAGE sql STABLE AS $$ SELECT ora_parse_date(v, ora_date_items(mask)) $$;
+CREATE OR REPLACE FUNCTION ora_to_date(v numeric, mask text) RETURNS timestamp(0)
+    LANGUAGE sql STABLE AS $$ SELECT ora_to_date(ora_text(v), mask) $$;
+
 -- Bytes of a character in the hospital's GBK text: one for ASCII and for what GBK cannot hold
 -- (written as '?'), two for the rest.
 CREATE OR REPLACE FUNCTION ora_gbk_width(c text) RETURNS integer
@@ -744,6 +974,14 @@ BEGIN
     END LOOP;
     RETURN NULLIF(cut, '');
 END $$;
+-- LENGTHB: the bytes of the text in the hospital's GBK.
+CREATE OR REPLACE FUNCTION ora_lengthb(v text) RETURNS integer
+    LANGUAGE sql IMMUTABLE AS $$
+    SELECT CASE WHEN v IS NULL OR v = '' THEN NULL
+                ELSE (SELECT sum(ora_gbk_width(ch))::integer FROM regexp_split_to_table(v, '') ch) END $$;
+CREATE OR REPLACE FUNCTION ora_lengthb(v numeric) RETURNS integer
+    LANGUAGE sql IMMUTABLE AS $$ SELECT char_length(ora_text(v)) $$;
+
 CREATE OR REPLACE FUNCTION ora_substrb(v text, pos numeric) RETURNS text
     LANGUAGE sql IMMUTABLE AS $$ SELECT ora_substrb_bytes(v, pos, NULL, true) $$;
 CREATE OR REPLACE FUNCTION ora_substrb(v text, pos numeric, len numeric) RETURNS text
@@ -808,7 +1046,8 @@ BEGIN
     RETURN 0;
 END $$;
 )SQL")
-                                         .replace(QLatin1String("@RANGES@"), gbkSingleByteRanges());
+                                         .replace(QLatin1String("@RANGES@"), gbkSingleByteRanges())
+                                         .replace(QLatin1String("@ALNUM@"), letterOrDigitRanges());
     return functions;
 }
 

@@ -16,6 +16,10 @@ QString script();
 // The part of the script for the translator's calls and operators: NVL of mixed types, texts in
 // arithmetic, LPAD/RPAD of numbers, date - date, SUBSTRB/INSTRB by GBK bytes.
 QString translatorFunctions();
+// A failure of the server (its SQLSTATE and text) in the hospital database's words where the server
+// words it otherwise: a zero divisor, a text that is no number, values of types that do not agree, a
+// function the server does not know. Any other text stays as it is.
+QString inDialectWords(const QString &state, const QString &text);
 // Runs the script on an open server connection and commits. Raises DbError.
 void install(HisConnection &connection);
 

@@ -6,6 +6,7 @@
 #include "DbError.h"
 #include "OracleFunctions.h"
 #include "RowStore.h"
+#include "ServerDialect.h"
 
 #include <QAtomicInteger>
 #include <QCoreApplication>
@@ -290,7 +291,8 @@ void ServerSession::raiseFailure(const QString &state, const QString &text, cons
             sql);
     }
     raiseLockFailure(state, text, sql);
-    throw DbError::engine(DbError::serverKind(state), withoutDialectContext(text), sql);
+    throw DbError::engine(DbError::serverKind(state),
+                          ServerDialect::inDialectWords(state, withoutDialectContext(text)), sql);
 }
 
 QSqlQuery &ServerSession::prepared(const QString &sql, const QVariantHash &params, QStringList *names)

@@ -6,6 +6,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <optional>
 
 namespace Sql {
 
@@ -141,6 +142,42 @@ Nodes trimFrom(const Node &arguments)
     return {word(QStringLiteral("ORA_TRIM")), parens(std::move(out))};
 }
 
+int parsePrimary(const Nodes &nodes, int i);
+bool isSign(const Node &n);
+void rewriteTokens(Nodes &nodes);
+
+// Is the divisor nodes[b, e) a number literal other than zero (with its signs)?
+bool isNonZeroNumber(const Nodes &nodes, int b, int e)
+{
+    while (b < e && isSign(nodes[b]))
+        ++b;
+    return e == b + 1 && nodes[b].is(TokenKind::Number) && nodes[b].token.text.toDouble() != 0;
+}
+
+// The divisor of a "/" at nodes[at]: its signs and the value after them, as ORA_DIVISOR(...), which
+// refuses a zero as the hospital database does (the embedded engine gives NULL). A number literal
+// other than zero stays as it is. Returns the index of the divisor's last node, or `at`.
+int divisorAfter(Nodes &nodes, int at, Nodes &out)
+{
+    int primary = at + 1;
+    while (primary < int(nodes.size()) && isSign(nodes[primary]))
+        ++primary;
+    const int end = parsePrimary(nodes, primary);
+    if (end < 0 || isNonZeroNumber(nodes, at + 1, end))
+        return at;
+    Nodes divisor(std::make_move_iterator(nodes.begin() + at + 1),
+                  std::make_move_iterator(nodes.begin() + end));
+    rewriteTokens(divisor);
+    divisor.front().token.spaceBefore = false;
+    Node call = word(QStringLiteral("ORA_DIVISOR"));
+    call.token.spaceBefore = false;
+    out.push_back(std::move(call));
+    Node group = parens(std::move(divisor));
+    group.token.spaceBefore = false;
+    out.push_back(std::move(group));
+    return end - 1;
+}
+
 // Word-level rewrites of one list (its groups are done by the caller).
 void rewriteTokens(Nodes &nodes)
 {
@@ -226,6 +263,9 @@ void rewriteTokens(Nodes &nodes)
             out.push_back(std::move(one));
             n.token.spaceBefore = false;
             out.push_back(std::move(n));
+            // The server refuses a zero divisor by itself.
+            if (!forServer())
+                i = divisorAfter(nodes, i, out);
             continue;
         }
         if (needsQuotes(n)) {
@@ -416,7 +456,8 @@ ValueKind callKind(const QString &function, const Nodes &arguments)
         {QStringLiteral("GREATEST"), {0, -1}},  {QStringLiteral("ORA_GREATEST"), {0, -1}},
         {QStringLiteral("LEAST"), {0, -1}},     {QStringLiteral("ORA_LEAST"), {0, -1}},
         {QStringLiteral("NVL2"), {1, -1}},      {QStringLiteral("ORA_NVL2"), {1, -1}},
-        {QStringLiteral("DECODE"), {2, -2}},    {QStringLiteral("ORA_MINUS"), {0, 1}}};
+        {QStringLiteral("DECODE"), {2, -2}},    {QStringLiteral("ORA_MINUS"), {0, 1}},
+        {QStringLiteral("ORA_DIVISOR"), {0, 0}}};
     if (dates.contains(function))
         return ValueKind::Date;
     const auto it = passing.constFind(function);
@@ -505,6 +546,97 @@ ValueKind termKind(const Nodes &nodes, std::pair<int, int> range)
     if (b >= e || parsePrimary(nodes, b) != e)
         return ValueKind::Other;
     return primaryKind(nodes, b, e);
+}
+
+// What a value is as far as its text tells, without the rows: a number (a number literal,
+// arithmetic, a function that gives one), a text (a quoted text, ||, a function that gives one), or
+// either (a column, NVL, DECODE, a subquery, a date, ...).
+enum class TextType { Number, Text, Either };
+
+TextType callType(const QString &function)
+{
+    static const QSet<QString> numbers{QStringLiteral("COUNT"),         QStringLiteral("SUM"),
+                                       QStringLiteral("AVG"),           QStringLiteral("LENGTH"),
+                                       QStringLiteral("LENGTHB"),       QStringLiteral("INSTR"),
+                                       QStringLiteral("INSTRB"),        QStringLiteral("ABS"),
+                                       QStringLiteral("CEIL"),          QStringLiteral("FLOOR"),
+                                       QStringLiteral("MOD"),           QStringLiteral("SIGN"),
+                                       QStringLiteral("POWER"),         QStringLiteral("SQRT"),
+                                       QStringLiteral("ROUND"),         QStringLiteral("TRUNC"),
+                                       QStringLiteral("TO_NUMBER"),     QStringLiteral("MONTHS_BETWEEN"),
+                                       QStringLiteral("ROW_NUMBER"),    QStringLiteral("RANK"),
+                                       QStringLiteral("DENSE_RANK"),    QStringLiteral("NTILE"),
+                                       QStringLiteral("ORA_DECIMAL"),   QStringLiteral("ORA_TO_NUMBER"),
+                                       QStringLiteral("ORA_DATE_DIFF"), QStringLiteral("ORA_LENGTH"),
+                                       QStringLiteral("ORA_LENGTHB"),   QStringLiteral("ORA_INSTR"),
+                                       QStringLiteral("ORA_INSTRB"),    QStringLiteral("ORA_CEIL"),
+                                       QStringLiteral("ORA_MOD"),       QStringLiteral("ORA_ROUND"),
+                                       QStringLiteral("ORA_TRUNC"),     QStringLiteral("ORA_MONTHS_BETWEEN")};
+    static const QSet<QString> texts{
+        QStringLiteral("TO_CHAR"),    QStringLiteral("SUBSTR"),      QStringLiteral("SUBSTRB"),
+        QStringLiteral("TRIM"),       QStringLiteral("LTRIM"),       QStringLiteral("RTRIM"),
+        QStringLiteral("LPAD"),       QStringLiteral("RPAD"),        QStringLiteral("UPPER"),
+        QStringLiteral("LOWER"),      QStringLiteral("REPLACE"),     QStringLiteral("CHR"),
+        QStringLiteral("ORA_CONCAT"), QStringLiteral("ORA_TRIM"),    QStringLiteral("ORA_TO_CHAR"),
+        QStringLiteral("ORA_SUBSTR"), QStringLiteral("ORA_SUBSTRB"), QStringLiteral("ORA_LPAD"),
+        QStringLiteral("ORA_RPAD"),   QStringLiteral("ORA_RTRIM"),   QStringLiteral("ORA_TEXT")};
+    if (numbers.contains(function))
+        return TextType::Number;
+    return texts.contains(function) ? TextType::Text : TextType::Either;
+}
+
+TextType textType(const Nodes &nodes, int b, int e)
+{
+    Chain chain;
+    if (b >= e || !parseChain(nodes, b, chain) || chain.end != e || kindOf(nodes, {b, e}) != ValueKind::Other)
+        return TextType::Either; // a condition, a list, a date
+    if (std::find(chain.ops.cbegin(), chain.ops.cend(), QLatin1String("||")) != chain.ops.cend())
+        return TextType::Text;
+    if (!chain.ops.empty())
+        return TextType::Number;
+    int i = b;
+    while (i < e && isSign(nodes[i]))
+        ++i;
+    if (i > b || parsePrimary(nodes, i) != e)
+        return TextType::Number; // a signed value, a product, a quotient
+    const Node &n = nodes[i];
+    if (n.is(TokenKind::Number))
+        return TextType::Number;
+    if (n.is(TokenKind::String))
+        return n.token.text == QLatin1String("''") ? TextType::Either : TextType::Text; // '' is NULL
+    if (e == i + 1 && n.isParens() && !isQueryGroup(n))
+        return textType(n.children, 0, int(n.children.size()));
+    if (n.is(TokenKind::Word) && e > i + 1 && nodes[i + 1].isParens() &&
+        (e == i + 2 || (e == i + 4 && nodes[i + 2].isWord(QLatin1String("OVER")))))
+        return callType(n.token.upper);
+    return TextType::Either;
+}
+
+// CASE whose branches give a number and a text: the hospital database refuses it (the server
+// refuses it in its own words, the embedded engine would give either).
+void refuseMixedCase(const Nodes &body)
+{
+    std::optional<TextType> first;
+    const int size = int(body.size());
+    for (int i = 0; i < size; ++i) {
+        if (!body[i].isWord(QLatin1String("THEN")) && !body[i].isWord(QLatin1String("ELSE")))
+            continue;
+        int end = i + 1;
+        while (end < size && !body[end].isWord(QLatin1String("WHEN")) &&
+               !body[end].isWord(QLatin1String("ELSE")))
+            ++end;
+        const TextType type = textType(body, i + 1, end);
+        i = end - 1;
+        if (type == TextType::Either)
+            continue;
+        if (!first)
+            first = type;
+        else if (*first != type)
+            throw DbError(
+                *first == TextType::Number
+                    ? QStringLiteral("ORA-00932: inconsistent datatypes: expected NUMBER got CHAR")
+                    : QStringLiteral("ORA-00932: inconsistent datatypes: expected CHAR got NUMBER"));
+    }
 }
 
 // A date multiplied, divided or given a sign: the hospital database refuses it, the engines would
@@ -847,13 +979,46 @@ int markColumn(Nodes &nodes, int b, int e, NumberComparison comparison)
 }
 
 // What an operand of a comparison needs, decided on the statement as written: a computed number
-// is rounded; a column compared only with numbers is marked.
+// is rounded; a column compared only with numbers is marked; a quoted value compared with a number
+// the statement computes is read as a number.
 struct OperandRewrite
 {
     bool round = false;
     bool markIt = false;
     NumberComparison comparison;
+    bool toNumber = false; // compared with a number: ORA_TO_NUMBER(value)
+    Nodes comparand;       // compared with a number or a text: ORA_COMPARAND(value, comparand)
 };
+
+// A text literal or a parameter: a value the engine keeps as it was given.
+bool isQuotedValue(const Nodes &nodes, int b, int e)
+{
+    return e == b + 1 && (nodes[b].is(TokenKind::String) || nodes[b].is(TokenKind::Param));
+}
+
+// The hospital database compares a text with a number as numbers. A column is converted as its
+// declaration asks (Translation::textFor); a value the statement computes carries no declaration, so
+// on the embedded engine a quoted value compared with it is read as a number where the value is a
+// number: known from the text, or at run time (ORA_COMPARAND). The server compares them so itself.
+void decideQuoted(const Nodes &nodes, Range operand, const Nodes &otherNodes, Range other, OperandRewrite &r)
+{
+    QString qualifier;
+    QString column;
+    const auto [ob, oe] = other;
+    if (forServer() || !isQuotedValue(nodes, operand.first, operand.second) || ob >= oe ||
+        isQuotedValue(otherNodes, ob, oe) || isColumnReference(otherNodes, ob, oe, &qualifier, &column))
+        return;
+    switch (textType(otherNodes, ob, oe)) {
+    case TextType::Number:
+        r.toNumber = true;
+        break;
+    case TextType::Either:
+        r.comparand = slice(otherNodes, other);
+        break;
+    case TextType::Text:
+        break;
+    }
+}
 
 // The operand against the other operands of its comparison, which are ranges of `otherNodes`.
 OperandRewrite decide(const Nodes &nodes, Range operand, const Nodes &otherNodes,
@@ -865,6 +1030,10 @@ OperandRewrite decide(const Nodes &nodes, Range operand, const Nodes &otherNodes
         r.round = true;
         return r;
     }
+    if (!others.empty() && isQuotedValue(nodes, b, e)) {
+        decideQuoted(nodes, operand, otherNodes, others.front(), r);
+        return r;
+    }
     if (!isColumnReference(nodes, b, e, &r.comparison.qualifier, &r.comparison.column))
         return r;
     for (const auto &[ob, oe] : others)
@@ -874,6 +1043,23 @@ OperandRewrite decide(const Nodes &nodes, Range operand, const Nodes &otherNodes
     return r;
 }
 
+// The operand [b, e) as the argument of a call; returns the operand's new end.
+int wrapOperand(Nodes &nodes, int b, int e, const QString &function, Nodes extra = {})
+{
+    Nodes operand(std::make_move_iterator(nodes.begin() + b), std::make_move_iterator(nodes.begin() + e));
+    Node call = word(function);
+    call.token.spaceBefore = operand.front().token.spaceBefore;
+    operand.front().token.spaceBefore = false;
+    if (!extra.empty()) {
+        extra.front().token.spaceBefore = true;
+        operand.push_back(comma());
+        append(operand, std::move(extra));
+    }
+    nodes.erase(nodes.begin() + b, nodes.begin() + e);
+    nodes.insert(nodes.begin() + b, {call, parens(std::move(operand))});
+    return b + 2;
+}
+
 // Applies the rewrite to [b, e); returns the operand's new end.
 int apply(Nodes &nodes, Range operand, OperandRewrite &r)
 {
@@ -881,6 +1067,11 @@ int apply(Nodes &nodes, Range operand, OperandRewrite &r)
         return roundOperand(nodes, operand.first, operand.second);
     if (r.markIt)
         return markColumn(nodes, operand.first, operand.second, std::move(r.comparison));
+    if (r.toNumber)
+        return wrapOperand(nodes, operand.first, operand.second, QStringLiteral("ORA_TO_NUMBER"));
+    if (!r.comparand.empty())
+        return wrapOperand(nodes, operand.first, operand.second, QStringLiteral("ORA_COMPARAND"),
+                           std::move(r.comparand));
     return operand.second;
 }
 
@@ -921,8 +1112,13 @@ int rewriteInList(Nodes &nodes, int valueBegin, int valueEnd, int listAt)
     OperandRewrite value = decide(nodes, {valueBegin, valueEnd}, list, items);
     for (int k = int(items.size()) - 1; k >= 0; --k) {
         const auto [b, e] = items[size_t(k)];
-        if (b < e && isComputed(list, b, e))
+        if (b < e && isComputed(list, b, e)) {
             roundOperand(list, b, e);
+            continue;
+        }
+        OperandRewrite item;
+        decideQuoted(list, {b, e}, nodes, {valueBegin, valueEnd}, item);
+        apply(list, {b, e}, item);
     }
     return apply(nodes, {valueBegin, valueEnd}, value) - valueEnd;
 }
@@ -1011,6 +1207,7 @@ const QHash<QString, QString> &serverFunctionNames()
         {QStringLiteral("TRIM"), QStringLiteral("ORA_TRIM")},
         {QStringLiteral("RTRIM"), QStringLiteral("ORA_RTRIM")},
         {QStringLiteral("LENGTH"), QStringLiteral("ORA_LENGTH")},
+        {QStringLiteral("LENGTHB"), QStringLiteral("ORA_LENGTHB")},
         {QStringLiteral("ADD_MONTHS"), QStringLiteral("ORA_ADD_MONTHS")},
         {QStringLiteral("MONTHS_BETWEEN"), QStringLiteral("ORA_MONTHS_BETWEEN")},
         {QStringLiteral("LAST_DAY"), QStringLiteral("ORA_LAST_DAY")},
@@ -1497,6 +1694,8 @@ void rewriteExpression(Nodes &nodes, bool assignments)
             checkAnalyticCall(nodes, k);
         if (!n.isGroup() || n.kind == Node::Kind::Mark)
             continue;
+        if (n.kind == Node::Kind::Case)
+            refuseMixedCase(n.children);
         if (k > 0 && nodes[k - 1].isWord(QLatin1String("OVER")))
             rewriteWindow(n);
         else if (isQueryGroup(n))

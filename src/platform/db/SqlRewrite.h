@@ -156,8 +156,9 @@ QueryInfo rewriteQuery(Nodes &query);
 void addNullOrdering(Nodes &orderBy);
 
 // An expression list at any level: SYSDATE and date arithmetic, NextVal, '' as NULL, ||,
-// decimal division, names with # or $, TRIM(... FROM ...), comparisons of computed numbers and of
-// columns with numbers. Recurses into parentheses and subqueries. With `assignments` the top level
+// decimal division (a zero divisor refused), names with # or $, TRIM(... FROM ...), comparisons of
+// computed numbers, of columns with numbers and of quoted values with computed numbers; CASE of a
+// number and a text refused. Recurses into parentheses and subqueries. With `assignments` the top level
 // is the SET list of an UPDATE, whose "=" assign rather than compare.
 void rewriteExpression(Nodes &nodes, bool assignments = false);
 

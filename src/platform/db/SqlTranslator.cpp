@@ -4,13 +4,28 @@
 #include "SqlRewrite.h"
 
 #include <QCache>
+#include <QLocale>
 #include <QHash>
 #include <QMutex>
 #include <QSet>
 
+#include <cmath>
+
 using namespace Sql;
 
 namespace {
+
+// A number literal beyond the hospital database's numbers (below 10^126): the engines would read it
+// as infinity, or as a number no column of the hospital's holds.
+void refuseNumberBeyondRange(const QString &literal)
+{
+    if (literal.size() < 126 && !literal.contains(QLatin1Char('e'), Qt::CaseInsensitive))
+        return;
+    bool ok = false;
+    const double value = QLocale::c().toDouble(literal, &ok);
+    if (std::isinf(value) || std::fabs(value) >= 1e126)
+        throw DbError(QStringLiteral("ORA-01426: numeric overflow"));
+}
 
 // Constructs of the dialect that the engine would run with another meaning (or refuse less
 // clearly). The translator does not know them, so it names them.
@@ -27,6 +42,8 @@ void refuseUnknownConstructs(const std::vector<Token> &tokens)
     const size_t size = tokens.size();
     for (size_t i = 0; i < size; ++i) {
         const Token &t = tokens[i];
+        if (t.kind == TokenKind::Number)
+            refuseNumberBeyondRange(t.text);
         if (t.kind != TokenKind::Word)
             continue;
         if (i > 0 && tokens[i - 1].kind == TokenKind::Dot) {

@@ -407,6 +407,16 @@ private slots:
             << none;
         QTest::newRow("members in parentheses")
             << "(select ID from T_R) union all (select ID from T_K where ID > 3) order by 1" << none;
+        QTest::newRow("divisions by numbers, columns and NULL")
+            << "select ID, AMOUNT / 2 A, AMOUNT / REF B, REF / -4 C, 7 / (REF + 1) D from T_K order by ID"
+            << none;
+        QTest::newRow("a number at the edge of the hospital's range")
+            << "select 9.99e125 A, -1e125 B, 1e-130 C from dual" << none;
+        QTest::newRow("date masks in any case, with quoted text")
+            << "select ID, to_char(DAY,'Yyyy-Mm-dD hH24:Mi:sS') A, to_char(DAY,'YYYY\"年\"MM\"月\"DD\"日\"') "
+               "B, "
+               "to_char(DAY,'\"day\" DD \"at\" HH24') C from T_K where DAY is not null order by ID"
+            << none;
     }
 
     void sameRows()
@@ -500,6 +510,40 @@ private slots:
         QTest::newRow("headers of aggregates, through a derived table, and aliases kept")
             << "select * from (select count(*), max(ID), sum(AMOUNT) + 1, count(*) n from T_K)" << none
             << QStringList{"COUNT(*)|MAX(ID)|SUM(AMOUNT)+1|N", "4|4|1245.8|4"};
+        // A quoted number compared with a number the statement computes is read as a number; with a
+        // text, it stays a text.
+        QTest::newRow("quoted numbers compared with computed numbers")
+            << "select ID, case when nvl(REF,0)='1' then 'y' else 'n' end A, "
+               "case when length(NAME)='4' then 'y' else 'n' end B, case when 10>'9' then 'y' else 'n' end "
+               "C, "
+               "case when 1='1' then 'y' else 'n' end D, case when REF*2 between '3' and '18' then 'y' end "
+               "E, "
+               "case when length(CODE) in ('1','2') then 'y' end F, case when nvl(REF,0)=:R then 'y' end G, "
+               "case when to_char(REF)='01' then 'y' end H, case when '2'=ID+1 then 'y' end I from T_K order "
+               "by ID"
+            << QVariantHash{{"R", "9"}}
+            << QStringList{"ID|A|B|C|D|E|F|G|H|I", "1|y|y|y|y|<null>|y|<null>|<null>|y",
+                           "2|n|n|y|y|y|y|<null>|<null>|<null>", "3|n|n|y|y|<null>|y|<null>|<null>|<null>",
+                           "4|n|n|y|y|y|y|y|<null>|<null>"};
+        QTest::newRow("a count compared with a quoted number")
+            << "select CODE, count(*) N from T_K group by CODE having count(*)>'1'" << none
+            << QStringList{"CODE|N", "A|2"};
+        QTest::newRow("lengthb counts the hospital's bytes")
+            << "select lengthb(NAME) A, lengthb('ke科ke') B, lengthb(12.5) C, lengthb(:E) D, lengthb(CODE) E "
+               "from T_C where CODE = '0012'"
+            << QVariantHash{{"E", ""}} << QStringList{"A|B|C|D|E", "8|6|4|<null>|4"};
+        // Separators may be left out where the parts are given in full, and a part may be shorter
+        // where a separator follows; blanks alone are no date.
+        QTest::newRow("to_date of texts that leave out separators or pad parts")
+            << "select to_char(to_date('20261215','YYYY-MM-DD'),'YYYYMMDD') A, "
+               "to_char(to_date('2026-1-5','YYYY-MM-DD'),'YYYYMMDD') B, "
+               "to_char(to_date(' 2026/01/05 08:09 ','yyyy.mm.dd hh24:mi'),'YYYYMMDD HH24:MI:SS') C, "
+               "to_char(to_date('2026年1月5日','YYYY\"年\"MM\"月\"DD\"日\"'),'YYYYMMDD') D, "
+               "to_char(to_date('202602','YYYYMM'),'YYYYMMDD') E, to_date('   ','YYYYMMDD') F, "
+               "to_char(to_date('20260105','YYYYMMDD HH24:MI'),'YYYYMMDD HH24:MI') G from dual"
+            << none
+            << QStringList{"A|B|C|D|E|F|G", "20261215|20260105|20260105 08:09:00|20260105|20260201|<null>|"
+                                            "20260105 00:00"};
         QTest::newRow("a header cut at the server's length of a name")
             << "select '0123456789012345678901234567890123456789012345678901234567890123456789' from dual"
             << none
@@ -578,6 +622,44 @@ private slots:
                                                                     << "ORA-01481";
         QTest::newRow("instr of a zeroth occurrence") << "select instr('abc','b',1,0) D from dual"
                                                       << "ORA-01428";
+        QTest::newRow("a number divided by zero") << "select 1/0 N from dual"
+                                                  << "ORA-01476";
+        QTest::newRow("a column divided by a zero it computes")
+            << "select ID, AMOUNT / (REF - REF) N from T_K"
+            << "ORA-01476";
+        QTest::newRow("a number beyond the range") << "select 1e400 N from dual"
+                                                   << "ORA-01426";
+        QTest::newRow("a number just beyond the range") << "select ID from T_K where AMOUNT < 1e126"
+                                                        << "ORA-01426";
+        QTest::newRow("a quoted text that is no number, compared with a number")
+            << "select ID from T_K where ID + 1 = 'abc'"
+            << "ORA-01722";
+        QTest::newRow("case giving a number or a text")
+            << "select case when ID > 1 then 1 else 'a' end N from T_K"
+            << "ORA-00932";
+        QTest::newRow("case giving a text or a number")
+            << "select case CODE when 'A' then NAME || 'x' when 'B' then REF + 1 end N from T_K"
+            << "ORA-00932";
+        QTest::newRow("a function neither knows") << "select lengthx(CODE) N from T_K"
+                                                  << "ORA-00904: \"LENGTHX\"";
+        const std::pair<const char *, const char *> unknownElements[] = {
+            {"D", "D"},   {"DAY", "DAY"}, {"MON", "MON"}, {"YY", "YY"},
+            {"DDD", "D"}, {"HH", "HH"},   {"AM", "AM"}};
+        for (const auto &[element, named] : unknownElements)
+            QTest::addRow("to_char of a date with %s", element)
+                << QStringLiteral("select to_char(DAY,'YYYY-%1') N from T_K where ID = 1").arg(element)
+                << QStringLiteral("ORA-01821: date format not recognized: '%1'").arg(named);
+        QTest::newRow("to_date with a mask element not known")
+            << "select to_date('2026-JAN-01','YYYY-MON-DD') N from dual"
+            << "ORA-01821: date format not recognized: 'MON'";
+        QTest::newRow("to_date of a month 13") << "select to_date('2026-13-01','YYYY-MM-DD') N from dual"
+                                               << "ORA-01843";
+        QTest::newRow("to_date of February 30") << "select to_date('20260230','YYYYMMDD') N from dual"
+                                                << "ORA-01839";
+        QTest::newRow("to_date of a text too short") << "select to_date('2026','YYYYMMDD') N from dual"
+                                                     << "ORA-01840";
+        QTest::newRow("to_date of a text too long") << "select to_date('20260101x','YYYYMMDD') N from dual"
+                                                    << "ORA-01830";
     }
 
     void bothEnginesRefuseAlike()
@@ -596,6 +678,33 @@ private slots:
                 QVERIFY2(!e.message().contains(QLatin1String("CONTEXT")), qPrintable(e.message()));
             }
             db->rollback();
+        }
+    }
+
+    // An update that would store a value the hospital database cannot hold (a quotient by zero, a
+    // number beyond its range) is refused on both engines and changes nothing.
+    void aValueItCannotHoldIsNotWritten()
+    {
+        REQUIRE_TEST_SERVER();
+        const std::pair<const char *, const char *> updates[] = {
+            {"update T_K set AMOUNT = AMOUNT / 0 where ID = 1", "ORA-01476"},
+            {"update T_K set AMOUNT = AMOUNT / (REF - 1) where ID = 1", "ORA-01476"},
+            {"update T_K set AMOUNT = 1e400 where ID = 1", "ORA-01426"},
+        };
+        for (HisConnection *db : {&m_embedded->db(), m_serverDb.get()}) {
+            for (const auto &[sql, named] : updates) {
+                try {
+                    UnitOfWork unit(db);
+                    db->exec(QString::fromLatin1(sql));
+                    unit.commit();
+                    QFAIL(qPrintable(QStringLiteral("%1: written: %2")
+                                         .arg(db->isServer() ? "server" : "embedded", QLatin1String(sql))));
+                } catch (const DbError &e) {
+                    QVERIFY2(e.message().contains(QLatin1String(named)), qPrintable(e.message()));
+                }
+                QCOMPARE(rowsOf(*db, QStringLiteral("select AMOUNT from T_K where ID = 1"), {}).last(),
+                         QStringLiteral("0.1"));
+            }
         }
     }
 

@@ -243,7 +243,8 @@ private slots:
             proc.ExecProc();
             QFAIL("the procedure's failure was not reported");
         } catch (const DbError &e) {
-            QVERIFY2(e.message().contains(QLatin1String("numeric")), qPrintable(e.message()));
+            // a text that is no number, in the hospital database's words
+            QVERIFY2(e.message().contains(QLatin1String("ORA-01722")), qPrintable(e.message()));
         }
         QCOMPARE(count(db, QStringLiteral("T_A"), QStringLiteral(" where ID > 1")), 0);
         db.exec(QStringLiteral("insert into T_A(ID,NAME) values(4,'later')"));

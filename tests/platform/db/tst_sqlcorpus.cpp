@@ -63,7 +63,8 @@ QList<Entry> loadCorpus()
 QString lackedObject(const QString &message, const QString &sql)
 {
     static const QRegularExpression missing(
-        QStringLiteral("^(?:no such (?:table|column|function): (.+)|table \\S+ has no column named (.+))$"));
+        QStringLiteral("^(?:no such (?:table|column): (.+)|table \\S+ has no column named (.+)|"
+                       "ORA-00904: \"(.+)\": invalid identifier)$"));
     // The engine's own words, before the user's sentence.
     QString sentence;
     QString engineText = message;
@@ -71,8 +72,7 @@ QString lackedObject(const QString &message, const QString &sql)
     const QRegularExpressionMatch m = missing.match(engineText);
     if (!m.hasMatch())
         return QString();
-    const QString name =
-        (m.captured(1).isEmpty() ? m.captured(2) : m.captured(1)).section(QLatin1Char('.'), -1);
+    const QString name = m.captured(m.lastCapturedIndex()).section(QLatin1Char('.'), -1);
     const QRegularExpression named(QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(name)),
                                    QRegularExpression::CaseInsensitiveOption);
     return sql.contains(named) ? name.toUpper() : QString();
@@ -90,12 +90,13 @@ const QSet<int> &serverGaps()
 QString lackedOnServer(const QString &message, const QString &sql)
 {
     static const QRegularExpression missing(
-        QStringLiteral("(?:relation|column|function) "
-                       "\"?(?:[a-z_0-9$#]+\\.)?([A-Za-z_0-9$#]+)\"?(?:\\(.*\\))? does not exist"));
+        QStringLiteral("(?:(?:relation|column) "
+                       "\"?(?:[a-z_0-9$#]+\\.)?([A-Za-z_0-9$#]+)\"?(?:\\(.*\\))? does not exist|"
+                       "ORA-00904: \"([A-Za-z_0-9$#]+)\": invalid identifier)"));
     const QRegularExpressionMatch m = missing.match(message);
     if (!m.hasMatch())
         return QString();
-    const QString name = m.captured(1);
+    const QString name = m.captured(m.lastCapturedIndex());
     const QRegularExpression named(QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(name)),
                                    QRegularExpression::CaseInsensitiveOption);
     return sql.contains(named) ? name.toUpper() : QString();
