@@ -152,6 +152,7 @@ private slots:
     void statusNamesInSqlAndCode();
     void closedPeriodBoundaries();
     void numbersAndIdsAreDrawnOnce();
+    void numbersOfRowDocumentsAreOneSeriesPastThoseInUse();
     void storeRule();
     void ownOpenDocuments();
     void stampIsIdempotent();
@@ -315,6 +316,41 @@ void TestStockDocs::numbersAndIdsAreDrawnOnce()
     QCOMPARE(StockDoc::drawDocumentNumber(Kind::Issue, kStore, QStringLiteral("Y")), year + "000001");
     QCOMPARE(StockDoc::drawDocumentNumber(Kind::Issue, kStore, QStringLiteral("N")), year + "000001");
     QCOMPARE(StockDoc::drawDocumentNumber(Kind::Receipt, kStore, QStringLiteral("N")), year + "000002");
+}
+
+// Scrap and transfer documents are known by their number alone: every store room draws from one
+// series per table, which passes over numbers rows carry already (a disposal's number typed by
+// hand, numbers of an earlier series, posted or not).
+void TestStockDocs::numbersOfRowDocumentsAreOneSeriesPastThoseInUse()
+{
+    Fixture f;
+    const QString year = today().left(4);
+    f.exec(QStringLiteral("insert into SB_BF0000 (BFID00, BFDH00, BFDBZ0) values (901, :N1, '2')"),
+           {{QStringLiteral("N1"), year + "000001"}});
+    f.exec(QStringLiteral("insert into SB_BF0000 (BFID00, BFDH00, BFDBZ0) values (902, :N2, '1')"),
+           {{QStringLiteral("N2"), year + "000002"}});
+    f.exec(QStringLiteral("insert into SB_BF0000 (BFID00, BFDH00, BFDBZ0) values (903, :N4, '2')"),
+           {{QStringLiteral("N4"), year + "000004"}});
+    f.exec(QStringLiteral("insert into SB_BF0000 (BFID00, BFDH00, BFDBZ0) values (904, :X, '2')"),
+           {{QStringLiteral("X"), year + "00000x"}});
+    f.exec(QStringLiteral("insert into SB_DB0000 (DBID00, DBDH00, DBDBZ0) values (901, :N1, '2')"),
+           {{QStringLiteral("N1"), year + "000001"}});
+    f.commit();
+    const auto draw = [](Kind kind, int store, const char *param) {
+        return StockDoc::drawDocumentNumber(kind, store, QLatin1String(param));
+    };
+    QCOMPARE(draw(Kind::Scrapping, kOtherStore, "N"), year + "000003");
+    QCOMPARE(draw(Kind::Scrapping, kStore, "N"), year + "000005");
+    QCOMPARE(draw(Kind::Scrapping, kOtherStore, "Y"), year + "000006"); // the kind's own key too
+    QCOMPARE(draw(Kind::Transfer, kStore, "N"), year + "000002");
+    QCOMPARE(draw(Kind::Transfer, kOtherStore, "Y"), year + "000003");
+    // a number taken after it was passed over is no number drawn again
+    f.exec(QStringLiteral("insert into SB_BF0000 (BFID00, BFDH00, BFDBZ0) values (905, :N7, '2')"),
+           {{QStringLiteral("N7"), year + "000007"}});
+    f.commit();
+    QCOMPARE(draw(Kind::Scrapping, kStore, "N"), year + "000008");
+    // documents of a header count per store room as before
+    QCOMPARE(draw(Kind::Receipt, kOtherStore, "N"), year + "000001");
 }
 
 void TestStockDocs::storeRule()

@@ -409,13 +409,15 @@ struct Boxes
         return shown().isEmpty() ? QMessageBox::NoIcon : shown().last().icon;
     }
 
-    // The next dialog is the error dialog: its caption and detail are kept, and it is closed with
-    // OK.
-    void expectErrorDialog(QString *caption, QString *detail)
+    // The next dialog is the error dialog: its caption, detail and the message it shows are kept,
+    // and it is closed with OK.
+    void expectErrorDialog(QString *caption, QString *detail, QString *message = nullptr)
     {
-        script.handleDialog([caption, detail](QDialog &dialog) {
+        script.handleDialog([caption, detail, message](QDialog &dialog) {
             *caption = dialog.windowTitle();
             *detail = dialog.findChild<QPlainTextEdit *>(QStringLiteral("memoMsgDetails"))->toPlainText();
+            if (message)
+                *message = dialog.findChild<QPlainTextEdit *>(QStringLiteral("MemoMsg"))->toPlainText();
             QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("btnOK")), Qt::LeftButton);
         });
     }

@@ -12,6 +12,19 @@ const QString &UpdateSql::text(Kind kind) const
     return sql;
 }
 
+QString UpdateSql::refusal(Kind kind) const
+{
+    const QString &own = kind == Kind::Insert   ? InsertRefusal
+                         : kind == Kind::Modify ? ModifyRefusal
+                                                : DeleteRefusal;
+    if (!own.isEmpty())
+        return own;
+    if (kind == Kind::Insert)
+        return QStringLiteral("有一行数据没有写入数据库（它所属的单据或数据已被其他工作站改动），"
+                              "数据没有保存。请刷新后再试。");
+    return QStringLiteral("有一行数据已被其他工作站修改、删除或审核，数据没有保存。请刷新后再试。");
+}
+
 void UpdateSql::apply(HisConnection &connection, Kind kind, const QVariantHash &newValues,
                       const QVariantHash &oldValues) const
 {
@@ -29,7 +42,8 @@ void UpdateSql::apply(HisConnection &connection, Kind kind, const QVariantHash &
         else
             throw DbError(QStringLiteral("Field '%1' not found").arg(name), sql);
     }
-    connection.exec(sql, params);
+    if (connection.exec(sql, params) == 0)
+        throw DbError(refusal(kind), sql);
 }
 
 void UpdateSql::applyRows(HisConnection &connection, Kind kind, const QStringList &fieldNames,
@@ -69,8 +83,16 @@ void UpdateSql::applyRows(HisConnection &connection, Kind kind, const QStringLis
             values << (source.original ? row.original : row.values)->value(source.field);
         return values;
     };
-    HisConnection::Batch batch(connection, sql, names, valuesOf(rows.front()));
-    batch.expectRows(qint64(rows.size()));
-    for (const RowValues &row : rows)
-        batch.run(valuesOf(row));
+    // Each row's changes are counted apart (on the server once the runs have all been sent).
+    std::vector<int> changed(rows.size(), 0);
+    {
+        HisConnection::Batch batch(connection, sql, names, valuesOf(rows.front()));
+        batch.expectRows(qint64(rows.size()));
+        for (size_t i = 0; i < rows.size(); ++i)
+            batch.run(valuesOf(rows[i]), &changed[i]);
+        batch.changed();
+    }
+    for (const int count : changed)
+        if (count == 0)
+            throw DbError(refusal(kind), sql);
 }

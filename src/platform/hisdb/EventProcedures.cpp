@@ -666,6 +666,16 @@ void spDisposal(ProcCall &call)
                    QStringLiteral("%1: AS_BFFS00 is empty").arg(proc));
         if (date.size() != 8)
             refuse(QStringLiteral("处置时间不正确！"), QStringLiteral("%1: AS_BFRQ00 '%2'").arg(proc, date));
+        // Scrap documents are known by their number: a disposal under the number of one not yet
+        // posted would become one of its rows, and the document could be posted no more.
+        if (firstValue(db,
+                       QStringLiteral("SELECT BFDH00 FROM SB_BF0000 WHERE BFDH00 = :BFDH00 AND "
+                                      "COALESCE(BFDBZ0, '1') = '1'"),
+                       {{QStringLiteral("BFDH00"), documentNumber}})
+                .isValid())
+            refuse(QStringLiteral("处置单号%1已被未审核的报废单使用，请换一个处置单号！").arg(documentNumber),
+                   QStringLiteral("%1: %2 is the number of a scrap document not yet posted")
+                       .arg(proc, documentNumber));
         // The disposal leaves the books where the record counts (a record in store at its store
         // room): the department the window passes is the one it listed, which another workstation
         // may have moved the record from since.

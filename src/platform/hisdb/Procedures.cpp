@@ -11,6 +11,7 @@
 #include "StoredProc.h"
 #include "TextUtil.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -45,18 +46,87 @@ void spYkGetPyWb(ProcCall &call)
     }
 }
 
+// Documents made of rows that share a number (scrapping, transfers) are known by their number
+// alone: posting, printing, stepping and cancelling find them by it. The keys of a table draw one
+// series for every store room, and pass over a number that rows of the table carry already (a
+// disposal's number typed by hand, a number an earlier series gave).
+struct NumberedRowsKey
+{
+    const char *key;
+    const char *table;
+    const char *column;
+};
+constexpr NumberedRowsKey kNumberedRowsKeys[] = {{"SBBFBH", "SB_BF0000", "BFDH00"},
+                                                 {"SBBFDBH", "SB_BF0000", "BFDH00"},
+                                                 {"SBDBBH", "SB_DB0000", "DBDH00"},
+                                                 {"SBDBDBH", "SB_DB0000", "DBDH00"}};
+
+const NumberedRowsKey *numberedRowsKey(const QString &key)
+{
+    for (const NumberedRowsKey &known : kNumberedRowsKeys)
+        if (key == QLatin1String(known.key))
+            return &known;
+    return nullptr;
+}
+
+QString documentNumber(int year, qint64 serial)
+{
+    return QString::number(year) + QString::number(serial).rightJustified(6, QLatin1Char('0'));
+}
+
+// The first serial from `serial` on whose number no row of the table carries.
+qint64 firstUnusedSerial(HisConnection &connection, const NumberedRowsKey &rows, int year, qint64 serial)
+{
+    // table and column are the program's own names
+    HisConnection::Reader used(connection,
+                               QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %1 >= :FIRST AND %1 <= :LAST "
+                                              "ORDER BY %1")
+                                   .arg(QLatin1String(rows.column), QLatin1String(rows.table)),
+                               {{QStringLiteral("FIRST"), documentNumber(year, serial)},
+                                {QStringLiteral("LAST"), documentNumber(year, kLastSerial)}});
+    // Numbers of ten digits sort as numbers whatever the engine's order of texts; a text with
+    // anything else in it is no number this key hands out.
+    const auto isNumber = [](const QString &text) {
+        return text.size() == 10 && std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+                   return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+               });
+    };
+    while (used.next()) {
+        const QString number = used.value(0).toString();
+        if (!isNumber(number))
+            continue;
+        if (number != documentNumber(year, serial))
+            break; // a gap before it
+        ++serial;
+    }
+    return serial;
+}
+
 } // namespace
 
 // The counters live in the sequence store, not in the shared transaction: a "RollBack" sent by
 // any window must not hand a number out a second time while another window still holds it.
-// They run per number key, store and year of the server date.
+// They run per number key, store and year of the server date; those of documents made of rows
+// per table and year.
 QString HisDbInternal::nextDocumentNumber(HisConnection &connection, const QString &key, qint64 store)
 {
     const int year = OracleFunctions::serverNow().date().year();
-    const QString counter = QStringLiteral("SP_SB_GETLSH$%1$%2$%3").arg(key).arg(store).arg(year);
+    const NumberedRowsKey *rows = numberedRowsKey(key);
+    const QString counter =
+        rows ? QStringLiteral("SP_SB_GETLSH$%1$%2").arg(QLatin1String(rows->table)).arg(year)
+             : QStringLiteral("SP_SB_GETLSH$%1$%2$%3").arg(key).arg(store).arg(year);
     SequenceStore &sequences = connection.sequences();
     sequences.create(counter, 1);
-    const qint64 serial = sequences.nextVal(counter);
+    qint64 serial = sequences.nextVal(counter);
+    while (rows && serial <= kLastSerial) {
+        const qint64 unused = firstUnusedSerial(connection, *rows, year, serial);
+        if (unused == serial)
+            break;
+        // Draw past the numbers in use; the last value drawn is checked again (another
+        // workstation may have drawn some of those between).
+        const std::vector<qint64> drawn = sequences.nextValues(counter, unused - serial);
+        serial = *std::max_element(drawn.cbegin(), drawn.cend());
+    }
     if (serial > kLastSerial)
         throw DbError::engine(
             DbError::Kind::Exhausted,
@@ -64,7 +134,7 @@ QString HisDbInternal::nextDocumentNumber(HisConnection &connection, const QStri
                 .arg(key)
                 .arg(store)
                 .arg(year));
-    return QString::number(year) + QString::number(serial).rightJustified(6, QLatin1Char('0'));
+    return documentNumber(year, serial);
 }
 
 void HisDbInternal::registerProcedures()

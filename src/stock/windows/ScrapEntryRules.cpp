@@ -55,6 +55,11 @@ void setLineStatements(UpdateSql &update)
         "BFDBZ0 = :BFDBZ0, SYBMYJ = :SYBMYJ, SYBMRQ = :SYBMRQ, CWBM00 = :CWBM00, CWBMRQ = :CWBMRQ "
         "where BFID00 = :OLD_BFID00 and BFDBZ0 = '1'");
     update.DeleteSQL = QStringLiteral("delete from SB_BF0000 where BFID00 = :OLD_BFID00 and BFDBZ0 = '1'");
+    update.InsertRefusal = QStringLiteral("该报废单号已被另一张已审核的报废单或处置单使用，数据没有保存。"
+                                          "请取消后重新增加报废单。");
+    update.ModifyRefusal =
+        QStringLiteral("该报废单已被其他工作站修改、删除或审核，数据没有保存。请取消后重试。");
+    update.DeleteRefusal = update.ModifyRefusal;
 }
 
 void putAsset(Query &rows, const Asset &asset, const Head &head)

@@ -22,7 +22,8 @@ namespace ScrapEntry {
 // The rows of a document as the grid shows them: vm_SB_BFMX00 of :NUMBER in the store :CKBH00.
 QString lineSelectSql();
 // The statements that write the cached rows: a new row draws its id in its insert and joins no
-// posted document; a changed or removed row is written only while it is entered ("1").
+// posted document; a changed or removed row is written only while it is entered ("1"). A row
+// refused so fails the save, saying why.
 void setLineStatements(UpdateSql &update);
 
 // What every row of a document carries besides its asset.

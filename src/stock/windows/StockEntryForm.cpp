@@ -791,8 +791,10 @@ void StockEntryForm::BtnSaveClick()
             ShowWarning(refused.warning);
         return;
     } catch (const DbError &e) {
-        // Every line stays in the grid and the mode is kept: the next save repeats it all.
-        ShowErrorMessage(QStringLiteral("提示"), Texts.saveFailed, e.message());
+        // Every line stays in the grid and the mode is kept: the next save repeats it all. The
+        // user reads why after the window's words (a number another document holds, a row posted
+        // meanwhile, or the database's sentence).
+        ShowErrorMessage(QStringLiteral("提示"), Texts.saveFailed + e.message());
         return;
     } catch (const std::exception &e) {
         // Any other failure ends the unit of work the same way: nothing of it stays pending.

@@ -1,6 +1,7 @@
 #include "TransferEntryRules.h"
 
 #include "CellLookup.h"
+#include "DbError.h"
 #include "Query.h"
 #include "TextUtil.h"
 #include "UnitDB.h"
@@ -61,6 +62,11 @@ void setLineStatements(UpdateSql &update)
         "DBLRR0 = :DBLRR0, DBLRRQ = :DBLRRQ, DBLRSJ = :DBLRSJ "
         "where DBID00 = :OLD_DBID00 and DBDBZ0 = '1'");
     update.DeleteSQL = QStringLiteral("delete from SB_DB0000 where DBID00 = :OLD_DBID00 and DBDBZ0 = '1'");
+    update.InsertRefusal = QStringLiteral("该调拨单号已被另一张已审核的调拨单使用，数据没有保存。"
+                                          "请取消后重新增加调拨单。");
+    update.ModifyRefusal =
+        QStringLiteral("该调拨单已被其他工作站修改、删除或审核，数据没有保存。请取消后重试。");
+    update.DeleteRefusal = update.ModifyRefusal;
 }
 
 namespace {
@@ -159,12 +165,20 @@ Asset assetOfRow(Query &assets)
 
 int writeHeadToRows(const Head &head, int store)
 {
+    const QString number = TextUtil::delphiTrim(head.number);
+    const QString ofDocument = QStringLiteral(" where DBDH00 = :DBDH00") + QString::fromUtf8(kRowsOfStore);
+    Query count(frmDB->DBHis.get());
+    count.SetSQL(QStringLiteral("select count(*) from SB_DB0000") + ofDocument);
+    count.setParam(QStringLiteral("DBDH00"), number);
+    count.setParam(QStringLiteral("CKBH00"), store);
+    count.Open();
+    const int rows = int(count.Fields(0).AsInteger());
     Query &query = *frmDB->qryCmd;
     query.Close();
     query.SetSQL(QStringLiteral("update SB_DB0000 set XKSBH0 = :XKSBH0, DBYY00 = :DBYY00, DBLRRQ = :DBLRRQ, "
                                 "DBLRSJ = :DBLRSJ, XBGR00 = :XBGR00, YKSFZR = :YKSFZR, XKSFZR = :XKSFZR, "
-                                "DBLRR0 = :DBLRR0 where DBDH00 = :DBDH00 and DBDBZ0 = '1'") +
-                 QString::fromUtf8(kRowsOfStore));
+                                "DBLRR0 = :DBLRR0") +
+                 ofDocument + QStringLiteral(" and DBDBZ0 = '1'"));
     query.setParam(QStringLiteral("XKSBH0"), head.inDept);
     query.setParam(QStringLiteral("DBYY00"), head.reason);
     query.setParam(QStringLiteral("DBLRRQ"), head.entered.date().toString(QStringLiteral("yyyyMMdd")));
@@ -173,9 +187,13 @@ int writeHeadToRows(const Head &head, int store)
     query.setParam(QStringLiteral("YKSFZR"), head.outHead);
     query.setParam(QStringLiteral("XKSFZR"), head.inHead);
     query.setParam(QStringLiteral("DBLRR0"), head.user);
-    query.setParam(QStringLiteral("DBDH00"), TextUtil::delphiTrim(head.number));
+    query.setParam(QStringLiteral("DBDH00"), number);
     query.setParam(QStringLiteral("CKBH00"), store);
     query.ExecSQL();
+    // A row of the document no longer entered keeps its old head: the save must not stand.
+    if (query.RowsAffected() < rows)
+        throw DbError(QStringLiteral("该调拨单已被其他工作站审核，数据没有保存。请取消后重试。"),
+                      query.SQL());
     return query.RowsAffected();
 }
 

@@ -22,7 +22,8 @@ namespace TransferEntry {
 // the user :LRR000.
 QString lineSelectSql();
 // The statements that write the cached rows: a new row draws its id in its insert and joins no
-// posted document; a changed or removed row is written only while it is entered ("1").
+// posted document; a changed or removed row is written only while it is entered ("1"). A row
+// refused so fails the save, saying why.
 void setLineStatements(UpdateSql &update);
 
 // What every row of a document carries besides its asset.
@@ -60,7 +61,9 @@ Asset assetOfLookup(const QStringList &chosen);
 BoundStatement cardRange(const QString &first, const QString &last, const QVariant &outDept, int store);
 Asset assetOfRow(Query &assets);
 
-// Writes the head into every entered row of the document of the store; the rows written.
+// Writes the head into every entered row of the document of the store; the rows written. Raises
+// DbError when a row of the document is no longer entered (posted meanwhile): it would keep its
+// old head.
 int writeHeadToRows(const Head &head, int store);
 // Locks the entered rows of the number of the store (a posting waits for the unit of work); the
 // rows found, 0 when the document was posted or is another store's.

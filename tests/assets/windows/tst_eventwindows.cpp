@@ -820,7 +820,7 @@ QVariantHash disposal(qint64 record, const QString &number)
 void TestEventWindows::disposalRetiresTheRecordOnce()
 {
     EventFixture f;
-    const QList<qint64> ids = f.inUse();
+    const QList<qint64> ids = f.inUse(QStringLiteral("202301"), 3);
     // two workstations dispose of the same record: the second finds it disposed
     auto second = f.openSecond();
     QVariantHash first = disposal(ids.at(0), QStringLiteral("CZ001"));
@@ -846,6 +846,11 @@ void TestEventWindows::disposalRetiresTheRecordOnce()
     QCOMPARE(call(QStringLiteral("SP_SB_DAXX00_CZCL00"), disposal(ids.at(1), QStringLiteral("CZ003"))),
              QStringLiteral("该资产在未审核的报废单[BF9]上，不能处置！"));
     QCOMPARE(f.column(ids.at(1), QStringLiteral("SFYX00")), QStringLiteral("Y"));
+    // and so is the number of that document, typed for another record
+    QCOMPARE(call(QStringLiteral("SP_SB_DAXX00_CZCL00"), disposal(ids.at(2), QStringLiteral("BF9"))),
+             QStringLiteral("处置单号BF9已被未审核的报废单使用，请换一个处置单号！"));
+    QCOMPARE(f.column(ids.at(2), QStringLiteral("SFYX00")), QStringLiteral("Y"));
+    QCOMPARE(f.rows(QStringLiteral("select count(*) from SB_BF0000 where BFDH00 = 'BF9'")), QStringList{"1"});
 }
 
 // A space in 去向 opens the department lookup over it; the department picked there is taken

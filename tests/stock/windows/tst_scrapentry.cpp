@@ -6,6 +6,7 @@
 #include "WindowDriver.h"
 
 #include "BusyWait.h"
+#include "RegisterInvariants.h"
 #include "ScrapEntryRules.h"
 #include "UnitSB_BFDSR.h"
 
@@ -54,6 +55,25 @@ struct Fixture : StockWindowFixture, WindowDriver, Boxes
             {{QStringLiteral("N"), number}});
     }
     QString number() const { return window->EditBFDH->text(); }
+    // Another workstation disposes of the card under a number typed by hand (处置情况处理).
+    void disposedMeanwhile(const QString &card, const QString &disposalNumber)
+    {
+        auto second = openSecond();
+        QVariantHash params{{QStringLiteral("AD_DAXXID"),
+                             value(QStringLiteral("select DAXXID from SB_DA0000 where DAH000=:C"),
+                                   {{QStringLiteral("C"), card}})},
+                            {QStringLiteral("AD_SYKSBH"), kWard},
+                            {QStringLiteral("AS_BFDH00"), disposalNumber},
+                            {QStringLiteral("AS_BFFS00"), QStringLiteral("报废")},
+                            {QStringLiteral("AS_BFRQ00"), today().toString(QStringLiteral("yyyyMMdd"))},
+                            {QStringLiteral("AS_BFSJ00"), QStringLiteral("10:00:00")},
+                            {QStringLiteral("AS_BFQX00"), QStringLiteral("回收站")},
+                            {QStringLiteral("AD_CZY000"), kKeeper}};
+        second->startTransaction();
+        ProcedureRegistry::call(QStringLiteral("SP_SB_DAXX00_CZCL00"), *second, params);
+        QCOMPARE(ProcedureRegistry::refusal(params), QString());
+        second->commit();
+    }
     bool enabled(const char *button) { return find<QToolButton>(button)->isEnabled(); }
     void addRange(const QString &first, const QString &last) { enterCardRange(*this, window, first, last); }
     // A document of the two cards saved by the window.
@@ -83,6 +103,7 @@ private slots:
     void deleteRemovesTheDocument();
     void postedMeanwhileIsToldNotRewritten();
     void saveAndDeleteOnTwoWorkstations();
+    void aNumberTakenMeanwhileFailsTheSaveByName();
     void numberFieldFindsEnteredDocumentsOnly();
     void previousAndNextFollowTheNumbers();
     void rulesBindTheirValues();
@@ -356,6 +377,42 @@ void TestScrapEntry::saveAndDeleteOnTwoWorkstations()
     BusyWait::setTimeout(savedTimeout);
     QCOMPARE(f.lastText(), QStringLiteral("该报废单已经审核，不能修改"));
     QCOMPARE(f.stored(number), QStringList());
+}
+
+// The number drawn at Add is typed meanwhile into a disposal (posted at once) on another
+// workstation: the save's insert finds the number taken, the save fails saying so and keeps
+// nothing; the next document draws past the number.
+void TestScrapEntry::aNumberTakenMeanwhileFailsTheSaveByName()
+{
+    Fixture f;
+    f.open();
+    f.begin();
+    const QString number = f.number();
+    f.addRange(f.cards.first(), f.cards.first());
+    f.disposedMeanwhile(f.cards.last(), number);
+    QString caption;
+    QString detail;
+    QString shown;
+    f.expectErrorDialog(&caption, &detail, &shown);
+    f.click("TBtnSave");
+    QCOMPARE(caption, QStringLiteral("提示"));
+    QCOMPARE(shown, QStringLiteral("报废设备输入失败！请检查输入信息是否完整！"
+                                   "该报废单号已被另一张已审核的报废单或处置单使用，数据没有保存。"
+                                   "请取消后重新增加报废单。"));
+    QCOMPARE(f.value(QStringLiteral("select count(*) from SB_BF0000 where BFDBZ0='1'")).toInt(), 0);
+    QCOMPARE(f.window->Mode(), int(StockEntryForm::ModeAdd));
+    QCOMPARE(f.rowCount(), 1);
+    QVERIFY(!f.db().inTransaction());
+    QCOMPARE(RegisterInvariants::check(f.db()), QStringList());
+
+    f.click("TBtnCancel");
+    f.begin();
+    QVERIFY2(f.number() > number, qPrintable(f.number()));
+    f.addRange(f.cards.first(), f.cards.first());
+    f.ok();
+    f.click("TBtnSave");
+    QCOMPARE(f.lastText(), QStringLiteral("报废设备输入成功！"));
+    QCOMPARE(f.stored(f.number()), QStringList{f.cards.first() + QStringLiteral(":301:2001:1012:1")});
 }
 
 void TestScrapEntry::numberFieldFindsEnteredDocumentsOnly()

@@ -6,6 +6,7 @@
 #include "StockWindowFixture.h"
 #include "WindowDriver.h"
 
+#include "RegisterInvariants.h"
 #include "TransferEntryRules.h"
 #include "UnitSB_DBDLR.h"
 #include "UnitSB_DBDSH.h"
@@ -86,6 +87,8 @@ private slots:
     void headIsChecked();
     void modificationWritesTheHeadIntoEveryRow();
     void postedDocumentIsNeitherModifiedNorDeleted();
+    void aNumberTakenMeanwhileFailsTheSaveByName();
+    void aRowPostedMeanwhileFailsTheModification();
     void deleteRemovesTheDocument();
     void onlyTheUsersOwnDocumentsAreShown();
     void rulesBindTheirValues();
@@ -302,6 +305,71 @@ void TestTransferEntry::postedDocumentIsNeitherModifiedNorDeleted()
     f.click("TBtnDelete");
     QCOMPARE(f.lastText(), QStringLiteral("该调拨单已经审核无法删除"));
     QCOMPARE(f.stored(number).size(), 2);
+}
+
+// Another workstation (a client of the numbering per store room) enters and posts a transfer of
+// the other card under the number drawn here: the save's insert finds the number taken by a posted
+// document, fails saying so and keeps nothing.
+void TestTransferEntry::aNumberTakenMeanwhileFailsTheSaveByName()
+{
+    Fixture f;
+    f.open();
+    f.begin();
+    const QString number = f.number();
+    f.addRange(f.cards.first(), f.cards.first());
+    auto second = f.openSecond();
+    second->exec(QStringLiteral("insert into SB_DB0000 (DBID00, DBDH00, DAXXID, YKSBH0, XKSBH0, XBGR00, "
+                                "DBLRR0, DBLRRQ, DBLRSJ, DBDBZ0) select 990, :N, DAXXID, 301, 302, 2102, "
+                                "1001, :D, '09:00:00', '1' from SB_DA0000 where DAH000 = :C"),
+                 {{QStringLiteral("N"), number},
+                  {QStringLiteral("D"), StockWindowFixture::today().toString(QStringLiteral("yyyyMMdd"))},
+                  {QStringLiteral("C"), f.cards.last()}});
+    StoredProc post(second.get(), QStringLiteral("SP_SB_DBDSH0"));
+    post.setParam(QStringLiteral("AS_DBDH00"), number);
+    post.setParam(QStringLiteral("AD_SHR000"), 1001);
+    post.ExecProc();
+    second->commit();
+    QString caption;
+    QString detail;
+    QString shown;
+    f.expectErrorDialog(&caption, &detail, &shown);
+    f.click("TBtnSave");
+    QCOMPARE(shown, QStringLiteral("设备调拨输入失败！请检查输入信息是否完整！"
+                                   "该调拨单号已被另一张已审核的调拨单使用，数据没有保存。"
+                                   "请取消后重新增加调拨单。"));
+    QCOMPARE(f.stored(number), QStringList{f.cards.last() + QStringLiteral(":301:302:0:2102:::1001:2")});
+    QCOMPARE(f.window->Mode(), int(StockEntryForm::ModeAdd));
+    QVERIFY(!f.db().inTransaction());
+    QCOMPARE(RegisterInvariants::check(f.db()), QStringList());
+}
+
+// One row of the document is no longer entered when the modification is saved (another client
+// posted it under the same number): the head written into every row would leave that row with
+// its old head, so the save fails saying so and keeps nothing.
+void TestTransferEntry::aRowPostedMeanwhileFailsTheModification()
+{
+    Fixture f;
+    f.open();
+    const QString number = f.savedDocument();
+    f.click("TBtnEdit");
+    auto second = f.openSecond();
+    second->exec(QStringLiteral("update SB_DB0000 set DBDBZ0='2' where DBID00 = (select max(DBID00) from "
+                                "SB_DB0000 where DBDH00=:N)"),
+                 {{QStringLiteral("N"), number}});
+    second->commit();
+    f.choose("EditBGR", kWardHead);
+    QString caption;
+    QString detail;
+    QString shown;
+    f.expectErrorDialog(&caption, &detail, &shown);
+    f.click("TBtnSave");
+    QCOMPARE(shown, QStringLiteral("设备调拨输入失败！请检查输入信息是否完整！"
+                                   "该调拨单已被其他工作站审核，数据没有保存。请取消后重试。"));
+    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_DB0000 where DBDH00=:N and XBGR00=2102"),
+                     {{QStringLiteral("N"), number}}),
+             2);
+    QCOMPARE(f.window->Mode(), int(StockEntryForm::ModeEdit));
+    QVERIFY(!f.db().inTransaction());
 }
 
 void TestTransferEntry::deleteRemovesTheDocument()
