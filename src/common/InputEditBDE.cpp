@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QCursor>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -701,6 +702,13 @@ bool TfrmdisplayinputBDE::event(QEvent *event)
     } else if (event->type() == QEvent::WindowActivate)
         SyncButtons();
     else if (event->type() == QEvent::WindowDeactivate && !m_toggling && isVisible()) {
+        if (KeysStillComeHere()) {
+            // A window manager whose keyboard follows the pointer left it to the pointer, which is
+            // over the popup (the popup came up under it): the keys typed still come here, and the
+            // popup asks for the keyboard again rather than close on what is being typed.
+            GiveKeyboardBack(this, nullptr);
+            return QWidget::event(event);
+        }
         // The keyboard went elsewhere: the popup closes with no choice, and the edit's window has
         // the keyboard back unless another window of the program took it (a window manager that
         // took it from the popup may leave it nowhere).
@@ -711,6 +719,13 @@ bool TfrmdisplayinputBDE::event(QEvent *event)
             GiveKeyboardBack(m_edit->window(), this);
     }
     return QWidget::event(event);
+}
+
+bool TfrmdisplayinputBDE::KeysStillComeHere() const
+{
+    // No window of the program has the keyboard, and the pointer rests on the popup: the window
+    // system sends the keys to the window under the pointer.
+    return !QApplication::activeWindow() && QApplication::topLevelAt(QCursor::pos()) == this;
 }
 
 void TfrmdisplayinputBDE::TogglePopup()

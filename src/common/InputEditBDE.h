@@ -198,6 +198,9 @@ private:
     bool handleReleasedKey(QKeyEvent *event);
     bool heldKey(QObject *watched, QEvent *event);
     void giveKeyboardBack();
+    // Whether the window system still sends the popup the keys while no window of the program is
+    // active (a window manager whose keyboard follows the pointer, the pointer on the popup).
+    bool KeysStillComeHere() const;
     // Cancelled or nothing chosen: the edit shows again what it showed before the typing.
     void GiveValueBack();
     void showCurrentRow(int queryRow);

@@ -213,7 +213,9 @@ void AssetEventDialog::placeField(const QString &name, const QString &caption, Q
     field->setObjectName(name);
     const int row = m_fieldCount / m_fieldColumns;
     const int column = (m_fieldCount % m_fieldColumns) * 2;
-    m_form->addWidget(new QLabel(caption, this), row, column);
+    auto *label = new QLabel(caption, this);
+    label->setBuddy(field); // a caption that shows a letter puts the cursor in its field
+    m_form->addWidget(label, row, column);
     m_form->addWidget(field, row, column + 1);
     ++m_fieldCount;
 }

@@ -4,6 +4,7 @@
 #include "CellLookup.h"
 #include "CheckRoutines.h"
 #include "DataGrid.h"
+#include "InHouseEdits.h"
 #include "InputEditBDE.h"
 #include "SysParameter.h"
 #include "TextUtil.h"
@@ -15,6 +16,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 
 namespace {
 
@@ -83,6 +85,45 @@ private:
     bool m_check;
 };
 
+class TabRing : public QObject
+{
+public:
+    explicit TabRing(const QList<QWidget *> &fields) : QObject(fields.first())
+    {
+        for (QWidget *field : fields) {
+            m_fields << field;
+            field->installEventFilter(this);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        const bool enter = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !modifiers;
+        const bool forward = enter || (key->key() == Qt::Key_Tab && !modifiers);
+        const bool back =
+            key->key() == Qt::Key_Backtab || (key->key() == Qt::Key_Tab && modifiers == Qt::ShiftModifier);
+        if (!forward && !back)
+            return false;
+        const qsizetype at = m_fields.indexOf(static_cast<QWidget *>(watched));
+        for (qsizetype i = at + (forward ? 1 : -1); i >= 0 && i < m_fields.size(); i += forward ? 1 : -1) {
+            QWidget *next = m_fields.at(i);
+            if (next && next->isVisible() && next->isEnabled()) {
+                FocusAsEnter(next, forward);
+                return true;
+            }
+        }
+        return false; // past the ends: the window's order goes on from here
+    }
+
+private:
+    QList<QPointer<QWidget>> m_fields;
+};
+
 const QDate kNoDate(1900, 1, 1);
 
 } // namespace
@@ -90,6 +131,12 @@ const QDate kNoDate(1900, 1, 1);
 void AssetFormKit::onLeave(QWidget *field, const std::function<void()> &handler)
 {
     new LeaveWatcher(field, handler);
+}
+
+void AssetFormKit::tabAmong(const QList<QWidget *> &fields)
+{
+    if (!fields.isEmpty())
+        new TabRing(fields);
 }
 
 void AssetFormKit::acceptNumbers(QLineEdit *edit, bool decimals, bool checkAfterKey)

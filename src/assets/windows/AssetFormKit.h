@@ -41,6 +41,12 @@ void hideFundColumnsWithoutSplit(DataGrid *grid);
 // Enter are taken; after each key a text that is no number (CheckNumeric, which warns) is emptied.
 void acceptNumbers(QLineEdit *edit, bool decimals, bool checkAfterKey = true);
 
+// Fields kept out of the window's Tab order (Tab from the other fields passes them by) that the
+// keyboard still reaches, through the letters of their captions or a check that puts the cursor in
+// one: once it is in one of them, Tab and Enter go on to the next of them and Shift+Tab back to the
+// one before, and past the last (or before the first) on through the window's order as usual.
+void tabAmong(const QList<QWidget *> &fields);
+
 // The fields of a record window's page laid out three a row, each after the label of its caption.
 class FieldGrid
 {

@@ -54,15 +54,19 @@ TfrmZIZI_DAXX00_ADCL00::TfrmZIZI_DAXX00_ADCL00(QWidget *parent)
     edYZ0001 = addField(QStringLiteral("edYZ0001"), QStringLiteral("变动后原值"), new QLineEdit(this));
     edXYZJL0 = addField(QStringLiteral("edXYZJL0"), QStringLiteral("新月折旧率"), new QLineEdit(this));
     edXYZJL0->setReadOnly(true);
+    edXYZJL0->setFocusPolicy(Qt::ClickFocus); // computed: nothing to type, not in the tab order
     edBDYY00 = addField(QStringLiteral("edBDYY00"), QStringLiteral("调整原因"), new QLineEdit(this));
     edBZ0000 = addField(QStringLiteral("edBZ0000"), QStringLiteral("备注"), new QLineEdit(this));
-    edXBJE01 = addField(QStringLiteral("edXBJE01"), QStringLiteral("其中：财政"), new QLineEdit(this));
-    edQTJFJE1 = addField(QStringLiteral("edQTJFJE1"), QStringLiteral("科教项目资金"), new QLineEdit(this));
-    edZCJE01 = addField(QStringLiteral("edZCJE01"), QStringLiteral("其他资金"), new QLineEdit(this));
+    edXBJE01 = addField(QStringLiteral("edXBJE01"), QStringLiteral("其中：财政(&C)"), new QLineEdit(this));
+    edQTJFJE1 =
+        addField(QStringLiteral("edQTJFJE1"), QStringLiteral("科教项目资金(&K)"), new QLineEdit(this));
+    edZCJE01 = addField(QStringLiteral("edZCJE01"), QStringLiteral("其他资金(&Q)"), new QLineEdit(this));
     for (QLineEdit *edit : {edXBJE01, edQTJFJE1, edZCJE01}) {
-        edit->setFocusPolicy(Qt::ClickFocus); // editable, not in the tab order
+        edit->setFocusPolicy(Qt::ClickFocus); // editable, not in the tab order of the other fields
         AssetFormKit::acceptNumbers(edit, true);
     }
+    // The keyboard reaches the split by the captions' letters (or the sum check) and goes on among it.
+    AssetFormKit::tabAmong({edXBJE01, edQTJFJE1, edZCJE01});
     auto *radios = new QHBoxLayout;
     RRbtnCT = new QRadioButton(QStringLiteral("重新折旧"), this);
     RRbtnCT->setObjectName(QStringLiteral("RRbtnCT"));
@@ -162,7 +166,7 @@ void tell(const QString &caption, const QString &text, QWidget *focus)
 {
     MessageDialogs::showMessage(caption, text, QMessageBox::Warning);
     if (focus)
-        focus->setFocus();
+        FocusAsEnter(focus); // its text selected: what is typed replaces it
 }
 
 } // namespace

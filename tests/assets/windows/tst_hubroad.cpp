@@ -100,6 +100,19 @@ struct HubFixture : LedgerFixture, Boxes
 const QString kInUse = QStringLiteral("020100010001");
 const QString kInStore = QStringLiteral("020100010002");
 
+// The month just ended depreciated, as a value change asks first.
+void depreciateLastMonth()
+{
+    UnitOfWork unit;
+    StoredProc run;
+    run.setStoredProcName(QStringLiteral("SP_SB_DAXX00_KSSBTQ"));
+    run.setParam(QStringLiteral("AD_TQNF00"), QDate::currentDate().year());
+    run.setParam(QStringLiteral("AD_TQYF00"), QDate::currentDate().month());
+    run.setParam(QStringLiteral("AD_TQR000"), kDemoAdmin);
+    run.ExecProc();
+    unit.commit();
+}
+
 } // namespace
 
 class TestHubRoad : public QObject
@@ -113,6 +126,7 @@ private slots:
     void valueChangeWaitsForLastMonthsDepreciation();
     void aQueryWindowsFilterCaptionTakesItsMnemonic();
     void aDisposalIsSavedFromTheKeyboard();
+    void aValueDecreaseIsSavedFromTheKeyboard();
 };
 
 void TestHubRoad::modesListTheirRecords()
@@ -378,16 +392,7 @@ void TestHubRoad::valueChangeWaitsForLastMonthsDepreciation()
     f.ok();
     QTest::mouseClick(hub->BtnEdit, Qt::LeftButton);
     QCOMPARE(f.lastText(), QStringLiteral("请先进行固定资产折旧计算！"));
-    {
-        UnitOfWork unit;
-        StoredProc run;
-        run.setStoredProcName(QStringLiteral("SP_SB_DAXX00_KSSBTQ"));
-        run.setParam(QStringLiteral("AD_TQNF00"), QDate::currentDate().year());
-        run.setParam(QStringLiteral("AD_TQYF00"), QDate::currentDate().month());
-        run.setParam(QStringLiteral("AD_TQR000"), kDemoAdmin);
-        run.ExecProc();
-        unit.commit();
-    }
+    depreciateLastMonth();
     // now it opens, with the months since the in-use month less one
     const QDate inUseMonth =
         QDate::fromString(f.column(f.value(QStringLiteral("select DAXXID from SB_DA0000 where DAH000=:C"),
@@ -459,6 +464,7 @@ void TestHubRoad::aQueryWindowsFilterCaptionTakesItsMnemonic()
 void TestHubRoad::aDisposalIsSavedFromTheKeyboard()
 {
     HubFixture f;
+    const QPoint pointerBefore = QCursor::pos();
     f.main->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(f.main.get()));
     TfrmZIZI_DAXX00_ZHCL00 *hub = f.open("G_CZCL");
@@ -493,12 +499,97 @@ void TestHubRoad::aDisposalIsSavedFromTheKeyboard()
     d.focus("DBGridEh1");
     WindowDriver::altKey(Qt::Key_E, false);
     QTRY_VERIFY(accepted);
+    QCursor::setPos(pointerBefore); // the keys are typed: the mouse goes back where it rested
     QCOMPARE(question, QStringLiteral("确定将该固定资产进行处置处理吗?"));
     QCOMPARE(f.rows(QStringLiteral(
                  "select BFDH00||':'||BFQX00||':'||CZLY00 from SB_BF0000 where BFDH00='CZ-KEY'")),
              QStringList{QStringLiteral("CZ-KEY:recycling:old")});
     QCOMPARE(hub->DBGridEh1->rowCount(), before - 1);
     QVERIFY(!f.cards(hub).contains(card));
+    const QStringList broken = RegisterInvariants::check(f.db());
+    QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QLatin1Char('\n'))));
+}
+
+// A decrease of the demo's card in use typed and saved from the keyboard alone: the hub opens the
+// window by Alt+E (增减值(&E)), Enter goes from field to field past the computed rate, and Tab
+// from the remark passes the new split by. The save's sum check puts the keyboard in the split's
+// 财政 (its text selected, to be typed over), Tab and Shift+Tab go among the split, the letter of
+// 其他资金(&Q) goes there, and 保存(&S) saves: the record has its new value, all of it in 其他资金, and the
+// books agree.
+void TestHubRoad::aValueDecreaseIsSavedFromTheKeyboard()
+{
+    HubFixture f;
+    depreciateLastMonth();
+    const qint64 record = f.value(QStringLiteral("select DAXXID from SB_DA0000 where DAH000=:C"),
+                                  {{QStringLiteral("C"), kInUse}})
+                              .toLongLong();
+    QCOMPARE(f.rows(QStringLiteral("select YZ0000||'/'||XBJE00||'/'||QTJFJE||'/'||ZCJE00 from SB_DA0000 "
+                                   "where DAXXID=:ID"),
+                    {{QStringLiteral("ID"), record}}),
+             QStringList{QStringLiteral("12000/0/0/12000")});
+    f.main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.main.get()));
+    TfrmZIZI_DAXX00_ZHCL00 *hub = f.open("G_ZJZCL");
+    QVERIFY(hub);
+    WindowDriver d(hub, "DBGridEh1");
+    d.focus("DBGridEh1");
+    for (int i = 0;
+         i < hub->DBGridEh1->rowCount() && d.cellText(hub->DBGridEh1->currentRow(), "DAH000") != kInUse; ++i)
+        WindowDriver::key(Qt::Key_Down);
+    QCOMPARE(d.cellText(hub->DBGridEh1->currentRow(), "DAH000"), kInUse);
+
+    QStringList passed; // where Enter and Tab went
+    QString afterCheck;
+    bool accepted = false;
+    f.script.handleDialog([&](QDialog &dialog) {
+        WindowDriver w(&dialog);
+        QTRY_COMPARE(WindowDriver::focusedName(), QStringLiteral("edZJLBMC"));
+        WindowDriver::key(Qt::Key_Down); // 购入
+        WindowDriver::enter();
+        passed << WindowDriver::focusedName(); // the life, kept
+        WindowDriver::enter();
+        passed << WindowDriver::focusedName();
+        WindowDriver::type(QStringLiteral("10000")); // over the value shown
+        WindowDriver::enter();
+        passed << WindowDriver::focusedName();
+        WindowDriver::type(QStringLiteral("partly removed"));
+        WindowDriver::enter();
+        passed << WindowDriver::focusedName();
+        WindowDriver::type(QStringLiteral("by keys"));
+        WindowDriver::key(Qt::Key_Tab);
+        passed << WindowDriver::focusedName();
+        f.script.answer(QMessageBox::Ok); // the sum check
+        WindowDriver::altKey(Qt::Key_S, true);
+        QTRY_COMPARE(WindowDriver::focusedName(), QStringLiteral("edXBJE01"));
+        QCOMPARE(dialog.findChild<QLineEdit *>(QStringLiteral("edXBJE01"))->selectedText(),
+                 QStringLiteral("0"));
+        afterCheck = f.script.messages().value(f.script.messages().size() - 1).text;
+        WindowDriver::key(Qt::Key_Tab);
+        passed << WindowDriver::focusedName();
+        WindowDriver::key(Qt::Key_Backtab);
+        passed << WindowDriver::focusedName();
+        WindowDriver::altKey(Qt::Key_Q, false);
+        passed << WindowDriver::focusedName();
+        WindowDriver::type(QStringLiteral("10000")); // over the 12000 shown
+        f.script.answer(QMessageBox::No);            // 是否打印?
+        WindowDriver::altKey(Qt::Key_S, true);
+        QTRY_VERIFY(!dialog.isVisible());
+        accepted = dialog.result() == QDialog::Accepted;
+    });
+    WindowDriver::altKey(Qt::Key_E, false);
+    QTRY_VERIFY(accepted);
+    QCOMPARE(passed, (QStringList{"edSYNX01", "edYZ0001", "edBDYY00", "edBZ0000", "RRbtnCT", "edQTJFJE1",
+                                  "edXBJE01", "edZCJE01"}));
+    QCOMPARE(afterCheck,
+             QStringLiteral("操作失败! 原因:固定资产的 变动后原值<>其中：财政+科教项目资金+其他资金 !"));
+    QCOMPARE(f.rows(QStringLiteral("select JDLB00||':'||YYZ000||'>'||XYZ000||':'||TZLX00||':'||XGYY00 "
+                                   "from SB_ZCZJTZ where DAXXID=:ID"),
+                    {{QStringLiteral("ID"), record}}),
+             QStringList{QStringLiteral("41:12000>10000:1:partly removed")});
+    QCOMPARE(f.rows(QStringLiteral("select YZ0000||'/'||XBJE00||'/'||QTJFJE||'/'||ZCJE00 from SB_DA0000 "
+                                   "where DAXXID=:ID"),
+                    {{QStringLiteral("ID"), record}}),
+             QStringList{QStringLiteral("10000/0/0/10000")});
     const QStringList broken = RegisterInvariants::check(f.db());
     QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QLatin1Char('\n'))));
 }

@@ -8,6 +8,7 @@
 #include "UnitSB_RKDSR.h"
 
 #include <QComboBox>
+#include <QCursor>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
@@ -52,6 +53,21 @@ struct IssueFixture : StockWindowFixture, WindowDriver, Boxes
     ~IssueFixture() { DefaultLookupInputField = kept; }
 };
 
+// 入库单输入, its user looking people and asset names up by their pinyin initials.
+struct PinyinReceiptFixture : StockWindowFixture, WindowDriver, Boxes
+{
+    QPointer<TfrmSB_RKDSR> window;
+    const TSRMValue kept = DefaultLookupInputField;
+
+    PinyinReceiptFixture()
+    {
+        DefaultLookupInputField = svPYM;
+        window = StockWindowFixture::open<TfrmSB_RKDSR>(QStringLiteral("frmSB_RKDSR"));
+        setWindow(window);
+    }
+    ~PinyinReceiptFixture() { DefaultLookupInputField = kept; }
+};
+
 // 入库单输入 showing an entered receipt.
 struct ReceiptWithLines : StockWindowFixture, WindowDriver, Boxes
 {
@@ -86,6 +102,7 @@ private slots:
     void tabLeavesTheLines();
     void enterPassesEveryFieldASaveRequires_data();
     void enterPassesEveryFieldASaveRequires();
+    void aNewReceiptsFirstAssetKeepsItsKeys();
 };
 
 // While the window's button is enabled, its letter presses it, whichever field has the focus (a
@@ -221,6 +238,77 @@ void TestEntryKeys::enterPassesEveryFieldASaveRequires()
             QVERIFY2(passed.contains(name),
                      qPrintable(name + QStringLiteral(" left out: ") + passed.join(QLatin1Char(','))));
     }
+}
+
+// New receipts typed one after the other as the keeper types them, the mouse resting on the
+// window where the asset's popup comes up: the header by Enter and its lookups, the invoice and its
+// date, then the asset by its initials. A window manager whose keyboard follows the pointer leaves
+// the keyboard to the pointer when the popup comes up under it, at times only after the program
+// took the popup's leaving the keyboard for a move elsewhere: the keys still reach the popup, and
+// what was typed is chosen from.
+void TestEntryKeys::aNewReceiptsFirstAssetKeepsItsKeys()
+{
+    if (!WindowSystemKeys::available())
+        QSKIP("the keyboard of a real window system (the display lane)");
+    PinyinReceiptFixture f;
+    QVERIFY(f.window);
+    DataGrid *grid = f.grid();
+    const QPoint pointerBefore = QCursor::pos();
+    const QString day = StockWindowFixture::today().toString(QStringLiteral("yyyyMMdd"));
+    for (int round = 1; round <= 3; ++round) {
+        f.focus("BtnAdd");
+        f.click("BtnAdd");
+        QTRY_COMPARE(WindowDriver::focusedName(), QStringLiteral("DtpDJRQ"));
+        f.enter();
+        QCOMPARE(f.pick(nullptr, QStringLiteral("kgy")), QString()); // 采购人
+        QCOMPARE(f.pick(nullptr, QStringLiteral("kgy")), QString()); // 验收人
+        QTRY_COMPARE(WindowDriver::focusedName(), QStringLiteral("CmbRKLX"));
+        f.key(Qt::Key_Down);
+        f.enter();
+        QCOMPARE(f.pick(nullptr, QStringLiteral("kgy")), QString()); // 保管人
+        QTRY_COMPARE(WindowDriver::focusedName(), QStringLiteral("DbgEhZSB"));
+        QCOMPARE(grid->currentColumn(), f.column("FPH000"));
+        f.type(QStringLiteral("FP-%1").arg(round));
+        f.enter();
+        f.type(day);
+        f.enter();
+        QCOMPARE(grid->currentColumn(), f.column("ZWPM00"));
+        // the mouse rests where the popup comes up, under the name's cell
+        const QRect cell = grid->currentCellRect();
+        QCursor::setPos(grid->mapToGlobal(cell.bottomLeft() + QPoint(cell.width(), 120)));
+
+        QSignalSpy focusWindow(qApp, &QGuiApplication::focusWindowChanged);
+        f.type(QStringLiteral("s"));
+        TInputEditBDE *lookup = nullptr;
+        QTRY_VERIFY((lookup = f.openLookup()) != nullptr);
+        TfrmdisplayinputBDE *popup = lookup->popup();
+        QTRY_VERIFY(popup->isActiveWindow());
+        QVERIFY(QApplication::topLevelAt(QCursor::pos()) == popup);
+        // The window manager leaves the keyboard to the pointer; the program sees no window of its
+        // own with the keyboard.
+        focusWindow.clear();
+        QVERIFY(WindowSystemKeys::dropKeyboard());
+        const auto noWindowHadIt = [&focusWindow] {
+            for (const QList<QVariant> &change : std::as_const(focusWindow))
+                if (!change.at(0).value<QWindow *>())
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY(noWindowHadIt());
+        f.type(QStringLiteral("yb"));
+        QCOMPARE(popup->findChild<QLineEdit *>(QStringLiteral("EditInput"))->text(), QStringLiteral("syb"));
+        QTRY_VERIFY(popup->grid()->rowCount() > 0);
+        f.enter();
+        QTRY_VERIFY(!popup->isVisible());
+        WindowDriver::settleChoice(lookup);
+        QCOMPARE(WindowDriver::shownInView(grid, 0, f.column("ZWPM00")), QStringLiteral("输液泵"));
+        QCOMPARE(f.cellText(0, "SBBH00"), QStringLiteral("02020001"));
+        QCOMPARE(f.cellText(0, "FPH000"), QStringLiteral("FP-%1").arg(round));
+
+        f.click("BtnCancel");
+        QCOMPARE(f.window->Mode(), int(StockEntryForm::ModeBrowse));
+    }
+    QCursor::setPos(pointerBefore);
 }
 
 QTEST_MAIN(TestEntryKeys)
