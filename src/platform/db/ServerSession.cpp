@@ -209,8 +209,9 @@ QString refusedLoginState(const ServerService &service, const QString &database,
                 break;
             polled = PQconnectPoll(connection);
         }
-        // "FATAL:  28P01: password authentication failed ...", the severity in the server's language.
-        static const QRegularExpression answered(QStringLiteral(":\\s+([0-9A-Z]{5}):\\s"));
+        // "FATAL:  28P01: password authentication failed ...", the severity in the server's language
+        // (a state has a digit, a severity such as FATAL none).
+        static const QRegularExpression answered(QStringLiteral(":\\s+((?=[A-Z]*[0-9])[0-9A-Z]{5}):\\s"));
         const QRegularExpressionMatch match = answered.match(QString::fromUtf8(PQerrorMessage(connection)));
         if (PQstatus(connection) == CONNECTION_BAD && match.hasMatch())
             state = match.captured(1);
