@@ -677,7 +677,7 @@ private slots:
     {
         QTest::addColumn<QString>("account");
         QTest::addColumn<QString>("password");
-        QTest::addColumn<QString>("database"); // empty: the test's own
+        QTest::addColumn<QString>("database"); // empty: the run's own
         QTest::addColumn<int>("kind");
         const QString account = refusedAccount();
         QTest::newRow("wrong password") << account << "n0t-the-pw"
@@ -698,13 +698,13 @@ private slots:
         QFETCH(QString, password);
         QFETCH(QString, database);
         QFETCH(int, kind);
-        TestServer server;
         const QString off = refusedAccount() + QStringLiteral("_off");
         TestServer::admin(QStringLiteral("DROP ROLE IF EXISTS %1").arg(refusedAccount()));
         TestServer::admin(QStringLiteral("DROP ROLE IF EXISTS %1").arg(off));
         TestServer::admin(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'pw-refused'").arg(refusedAccount()));
         TestServer::admin(QStringLiteral("CREATE ROLE %1 NOLOGIN PASSWORD 'pw-refused'").arg(off));
-        ServerService service = *ServerService::parse(server.service());
+        // The run's own database takes the logins: nothing is written there.
+        ServerService service = *ServerService::parse(TestServer::runService());
         if (!database.isEmpty())
             service.dbname = database;
         HisConnection db;
