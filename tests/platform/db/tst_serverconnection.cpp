@@ -699,10 +699,10 @@ private slots:
         QFETCH(QString, database);
         QFETCH(int, kind);
         const QString off = refusedAccount() + QStringLiteral("_off");
-        TestServer::admin(QStringLiteral("DROP ROLE IF EXISTS %1").arg(refusedAccount()));
-        TestServer::admin(QStringLiteral("DROP ROLE IF EXISTS %1").arg(off));
-        TestServer::admin(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'pw-refused'").arg(refusedAccount()));
-        TestServer::admin(QStringLiteral("CREATE ROLE %1 NOLOGIN PASSWORD 'pw-refused'").arg(off));
+        TestServer::admin(QStringLiteral("DO $$ BEGIN DROP ROLE IF EXISTS %1; DROP ROLE IF EXISTS %2; "
+                                         "CREATE ROLE %1 LOGIN PASSWORD 'pw-refused'; "
+                                         "CREATE ROLE %2 NOLOGIN PASSWORD 'pw-refused'; END $$")
+                              .arg(refusedAccount(), off));
         // The run's own database takes the logins: nothing is written there.
         ServerService service = *ServerService::parse(TestServer::runService());
         if (!database.isEmpty())
@@ -718,8 +718,8 @@ private slots:
                      qPrintable(e.message()));
             QVERIFY2(!e.message().contains(password), qPrintable(e.message()));
         }
-        TestServer::admin(QStringLiteral("DROP ROLE %1").arg(refusedAccount()));
-        TestServer::admin(QStringLiteral("DROP ROLE %1").arg(off));
+        TestServer::admin(
+            QStringLiteral("DO $$ BEGIN DROP ROLE %1; DROP ROLE %2; END $$").arg(refusedAccount(), off));
         QVERIFY(!db.isOpen());
     }
 
