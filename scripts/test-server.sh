@@ -35,11 +35,14 @@ stop_test_server() {
     TEST_SERVER_DIR=""
 }
 
-# Who may log in, over the socket only: the harness's own superuser without a password; every
-# other account (the schema owners and bootstrap accounts the login tests create) with its password.
+# Who may log in, over the socket only: the harness's own superuser, and the ordinary account that
+# owns the databases of the tests that run as a site's schema owner (OSTREL_TEST_ACCOUNT), without a
+# password; every other account (the schema owners and bootstrap accounts the login tests create)
+# with its password.
 write_test_server_hba() {
     as_server_owner tee "$TEST_SERVER_DIR/data/pg_hba.conf" >/dev/null <<'HBA'
 local all ostrel_test trust
+local all ostrel_owner trust
 local all all scram-sha-256
 HBA
 }
@@ -64,6 +67,11 @@ start_test_server() {
             start >/dev/null; then
         cat "$TEST_SERVER_DIR"/*.log >&2 2>/dev/null || true
         echo "The test database server did not start." >&2
+        return 1
+    fi
+    if ! as_server_owner "$TEST_SERVER_BIN/psql" -X -q -h "$TEST_SERVER_DIR/socket" -U ostrel_test \
+        -d postgres -c "CREATE ROLE ostrel_owner LOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE" >/dev/null; then
+        echo "The test database server's ordinary account was not made." >&2
         return 1
     fi
     export OSTREL_TEST_SERVER="pg:host=$TEST_SERVER_DIR/socket;dbname=postgres;user=ostrel_test"

@@ -17,6 +17,7 @@
 #include "hisPrivate.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QTextStream>
 #include <exception>
 #include <optional>
@@ -80,6 +81,28 @@ std::optional<InitOptions> readInitOptions(const QStringList &args)
     return options;
 }
 
+// What `--init-db SERVICE` made, in one line (the passwords never).
+QString madeOnServer(const InitOptions &options)
+{
+    const QString owner = options.accounts.schemaUser.trimmed().toLower();
+    const bool demoPasswords = !qEnvironmentVariableIsSet("OSTREL_SCHEMA_PASSWORD") ||
+                               !qEnvironmentVariableIsSet("OSTREL_BOOTSTRAP_PASSWORD");
+    QString line =
+        QStringLiteral("ostrel: on %1: schema owner %2 with its schema %2 (tables, views, sequences, "
+                       "server functions%3), bootstrap account %4")
+            .arg(options.target, owner,
+                 options.empty ? QStringLiteral(", no rows") : QStringLiteral(", the demo rows"),
+                 options.accounts.bootstrapUser.trimmed().toLower());
+    if (demoPasswords)
+        line +=
+            QStringLiteral(" (the demo's passwords: set OSTREL_SCHEMA_PASSWORD and OSTREL_BOOTSTRAP_PASSWORD "
+                           "for a real site)");
+    if (!options.firstLoginFile.isEmpty())
+        line += QStringLiteral("; the workstations' FirstLogin.INI: %1")
+                    .arg(QFileInfo(options.firstLoginFile).absoluteFilePath());
+    return line;
+}
+
 int initDatabase(const InitOptions &options)
 {
     try {
@@ -102,6 +125,7 @@ int initDatabase(const InitOptions &options)
                     QStringLiteral("MAIN"), QStringLiteral("FirstPass"),
                     EncryptSalted(QStringLiteral("pass"), options.accounts.bootstrapPassword));
             }
+            QTextStream(stdout) << madeOnServer(options) << '\n';
         } else if (options.empty || options.accountsNamed)
             throw std::runtime_error("--empty and the accounts go with a database server's service");
         else

@@ -1,5 +1,6 @@
 #include "UnitZIZI_CJ0000_ZD0000.h"
 
+#include "ColumnLengths.h"
 #include "DataGrid.h"
 #include "DbError.h"
 #include "HisPublic.h"
@@ -32,6 +33,7 @@ TfrmZIZI_CJ0000_ZD0000::TfrmZIZI_CJ0000_ZD0000(const Party::Description &party, 
     edBH0000 = edit("edBH0000");
     edBH0000->setMaxLength(10);
     edMC0000 = edit("edMC0000");
+    edMC0000->setMaxLength(ColumnLengths::kName);
     cbGJMC00 = new QComboBox(EditPanel);
     cbGJMC00->setObjectName(QStringLiteral("cbGJMC00"));
     cbGJMC00->setEditable(true);

@@ -3,6 +3,7 @@
 #include "AssetNumbers.h"
 #include "CellLookup.h"
 #include "ColumnChooser.h"
+#include "ColumnLengths.h"
 #include "DataGrid.h"
 #include "DateRoutines.h"
 #include "DbError.h"
@@ -43,6 +44,7 @@ TfrmZIZI_SCCJWH::TfrmZIZI_SCCJWH(QWidget *parent) : GridMaintenanceForm(parent)
     voided.keyList = {QStringLiteral("1"), QStringLiteral("0")};
     GridColumn code(QStringLiteral("SCCJBH"), QStringLiteral("编号"), 60);
     GridColumn name(QStringLiteral("SCCJZW"), QStringLiteral("名称"), 220);
+    name.maxLength = ColumnLengths::kName;
     name.footerKind = FooterKind::Text;
     name.footerText = QStringLiteral("合 计");
     GridColumn country(QStringLiteral("GJMC00"), QStringLiteral("国家名称"), 90);

@@ -1,5 +1,6 @@
 #include "UnitZIZI_ZCLB00_ZD0000.h"
 
+#include "ColumnLengths.h"
 #include "DataGrid.h"
 #include "HisPublic.h"
 #include "MasterDataSupport.h"
@@ -24,7 +25,7 @@ TfrmZIZI_ZCLB00_ZD0000::TfrmZIZI_ZCLB00_ZD0000(QWidget *parent) : DictionaryForm
         return e;
     };
     edSBLBBH = edit("edSBLBBH", 10);
-    edSBLBMC = edit("edSBLBMC");
+    edSBLBMC = edit("edSBLBMC", ColumnLengths::kName);
     edPYBM00 = edit("edPYBM00");
     edWBBM00 = edit("edWBBM00");
     edSYNX00 = edit("edSYNX00", 10);

@@ -1,6 +1,7 @@
 #include "UnitZIZI_ZCPM00_YLZD00.h"
 
 #include "CatalogueRules.h"
+#include "ColumnLengths.h"
 #include "DataGrid.h"
 #include "DbError.h"
 #include "HisConnection.h"
@@ -57,7 +58,7 @@ TfrmZIZI_ZCPM00_YLZD00::TfrmZIZI_ZCPM00_YLZD00(QWidget *parent) : DictionaryForm
         return c;
     };
     edSBBH00 = edit("edSBBH00", 10);
-    edSBMC00 = edit("edSBMC00");
+    edSBMC00 = edit("edSBMC00", ColumnLengths::kName);
     edPYBM00 = edit("edPYBM00");
     edWBBM00 = edit("edWBBM00");
     edLBMC00 = combo("edLBMC00", false);

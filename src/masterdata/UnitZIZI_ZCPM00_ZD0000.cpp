@@ -1,6 +1,7 @@
 #include "UnitZIZI_ZCPM00_ZD0000.h"
 
 #include "CellLookup.h"
+#include "ColumnLengths.h"
 #include "DbError.h"
 #include "FineIme.h"
 #include "HisConnection.h"
@@ -151,6 +152,7 @@ TfrmZIZI_ZCPM00_ZD0000::TfrmZIZI_ZCPM00_ZD0000(QWidget *parent) : TfrmOperateMod
     edSBID00 = edit("edSBID00");
     edSBBH00 = edit("edSBBH00");
     edSBMC00 = edit("edSBMC00");
+    edSBMC00->setMaxLength(ColumnLengths::kName);
     edSBGFMC = edit("edSBGFMC");
     edPYSM00 = edit("edPYSM00");
     edWBSM00 = edit("edWBSM00");

@@ -5,6 +5,7 @@
 // class, and the department mappings. Every change survives another window's "RollBack".
 #include "MasterDataFixture.h"
 
+#include "ColumnLengths.h"
 #include "DataGrid.h"
 #include "FineIme.h"
 #include "HisPublic.h"
@@ -224,11 +225,17 @@ void TestMasterDataFlow::supplierAndExternalUnit()
     QCOMPARE(units->edBH0000->text(), QStringLiteral("0002"));
     QVERIFY(units->edBH0000->isReadOnly());
     QVERIFY(units->edMC0000->hasFocus());
-    units->edMC0000->setText(QStringLiteral("县医院"));
+    // Typed past the length of the column, the name stops at it and is kept as it shows.
+    const QString typed = QStringLiteral("County Hospital ") + QString(60, QLatin1Char('x'));
+    QTest::keyClicks(units->edMC0000, typed);
+    const QString name = typed.left(ColumnLengths::kName);
+    QCOMPARE(units->edMC0000->text(), name);
     click(units->findChild<QToolButton *>(QStringLiteral("btnSave")));
     otherWindowRollsBack();
-    QCOMPARE(f.value(QStringLiteral("select WDDWBH from SB_WDDW00 where WDDWMC='县医院'")).toString(),
-             QStringLiteral("0002"));
+    QCOMPARE(
+        f.value(QStringLiteral("select WDDWBH from SB_WDDW00 where WDDWMC=:N"), {{QStringLiteral("N"), name}})
+            .toString(),
+        QStringLiteral("0002"));
 }
 
 // Two manufacturers entered in one go: Enter past the last column stores the row and appends the

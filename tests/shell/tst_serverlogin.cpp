@@ -87,6 +87,7 @@ public:
         if (!init.waitForFinished(50000) || init.exitStatus() != QProcess::NormalExit || init.exitCode() != 0)
             return QString::fromUtf8(init.readAllStandardError()) +
                    QStringLiteral(" (exit code %1)").arg(init.exitCode());
+        initSaid = QString::fromUtf8(init.readAllStandardOutput());
         return QString();
     }
 
@@ -117,7 +118,8 @@ public:
     QStringList passwords() const { return {accounts.schemaPassword, accounts.bootstrapPassword}; }
 
     HisDb::ServerAccounts accounts = testAccounts();
-    AccountsDropped dropped; // after the database
+    mutable QString initSaid; // what the last `--init-db` printed
+    AccountsDropped dropped;  // after the database
     TestServer server;
     QTemporaryDir dir;
 };
@@ -194,6 +196,22 @@ private slots:
         site = std::make_unique<ServerSite>();
     }
     void cleanupTestCase() { site.reset(); }
+
+    // `--init-db` on the server says in one line what it made, without a password.
+    void initDbSaysWhatItMade()
+    {
+        REQUIRE_TEST_SERVER();
+        const QStringList lines = site->initSaid.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 1);
+        const QString &line = lines.first();
+        for (const QString &named : {site->server.databaseName(), site->accounts.schemaUser.toLower(),
+                                     site->accounts.bootstrapUser.toLower(), QStringLiteral("no rows"),
+                                     QDir(site->dir.path()).filePath(QStringLiteral("FirstLogin.INI"))})
+            QVERIFY2(line.contains(named), qPrintable(line + QStringLiteral(" lacks ") + named));
+        QVERIFY2(!line.contains(QLatin1String("demo's passwords")), qPrintable(line));
+        for (const QString &password : site->passwords())
+            QVERIFY2(!line.contains(password), qPrintable(line));
+    }
 
     void bothStagesLogInAsTheirOwnAccounts()
     {
@@ -285,29 +303,38 @@ private slots:
         QTest::addColumn<QString>("mendIt");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("cause");
+        QTest::addColumn<int>("kind"); // whose sentence says what to do
         const QString boot = testAccounts().bootstrapUser;
         const QString owner = testAccounts().schemaUser.toLower();
-        QTest::newRow("bootstrap password wrong") << "FirstPass"
-                                                  << ""
-                                                  << "第一次连接数据库失败！"
-                                                  << "password authentication failed";
-        QTest::newRow("bootstrap account locked") << "ALTER ROLE " + boot + " NOLOGIN"
-                                                  << "ALTER ROLE " + boot + " LOGIN"
-                                                  << "第一次连接数据库失败！"
-                                                  << "not permitted to log in";
-        QTest::newRow("schema password wrong") << "SJKKL0"
-                                               << ""
-                                               << "数据库连接失败！"
-                                               << "password authentication failed";
+        QTest::newRow("bootstrap password wrong")
+            << "FirstPass"
+            << ""
+            << "第一次连接数据库失败！"
+            << "password authentication failed" << int(DbError::Kind::WrongPassword);
+        QTest::newRow("bootstrap account locked")
+            << "ALTER ROLE " + boot + " NOLOGIN"
+            << "ALTER ROLE " + boot + " LOGIN"
+            << "第一次连接数据库失败！"
+            << "not permitted to log in" << int(DbError::Kind::LoginRefused);
+        QTest::newRow("database name wrong") << "SERVERNAME"
+                                             << ""
+                                             << "第一次连接数据库失败！"
+                                             << "does not exist" << int(DbError::Kind::NoDatabase);
+        QTest::newRow("schema password wrong")
+            << "SJKKL0"
+            << ""
+            << "数据库连接失败！"
+            << "password authentication failed" << int(DbError::Kind::WrongPassword);
         QTest::newRow("schema owner locked") << "ALTER ROLE " + owner + " NOLOGIN"
                                              << "ALTER ROLE " + owner + " LOGIN"
                                              << "数据库连接失败！"
-                                             << "not permitted to log in";
+                                             << "not permitted to log in" << int(DbError::Kind::LoginRefused);
         // The server gives an expired account the reason of a wrong password.
-        QTest::newRow("schema owner expired") << "ALTER ROLE " + owner + " VALID UNTIL '2000-01-01'"
-                                              << "ALTER ROLE " + owner + " VALID UNTIL 'infinity'"
-                                              << "数据库连接失败！"
-                                              << "password authentication failed";
+        QTest::newRow("schema owner expired")
+            << "ALTER ROLE " + owner + " VALID UNTIL '2000-01-01'"
+            << "ALTER ROLE " + owner + " VALID UNTIL 'infinity'"
+            << "数据库连接失败！"
+            << "password authentication failed" << int(DbError::Kind::WrongPassword);
     }
     void wrongOrLockedAccountsAreRefused()
     {
@@ -316,9 +343,18 @@ private slots:
         QFETCH(QString, mendIt);
         QFETCH(QString, message);
         QFETCH(QString, cause);
+        QFETCH(int, kind);
         const QString wrong = QStringLiteral("Wr0ng-pw");
+        const QString loginIni = QDir(site->dir.path()).filePath(QStringLiteral("Login.INI"));
+        const QString service =
+            IniFile(loginIni).readString(QStringLiteral("MAIN"), QStringLiteral("SERVERNAME"));
         if (breakIt == QLatin1String("FirstPass")) {
             site->writeFirstLogin(wrong);
+        } else if (breakIt == QLatin1String("SERVERNAME")) {
+            ServerService elsewhere = *ServerService::parse(service);
+            elsewhere.dbname += QStringLiteral("_gone");
+            IniFile(loginIni).writeString(QStringLiteral("MAIN"), QStringLiteral("SERVERNAME"),
+                                          elsewhere.text());
         } else if (breakIt == QLatin1String("SJKKL0")) {
             auto owner = site->asOwner();
             owner->exec(QStringLiteral("update XT_DBMS00 set SJKKL0=:K"),
@@ -341,6 +377,8 @@ private slots:
             QCOMPARE(box.caption, QStringLiteral("Ostrel"));
             QVERIFY2(box.text.startsWith(message), qPrintable(box.text));
             QVERIFY2(box.detail.contains(cause), qPrintable(box.detail));
+            // Each refusal in its own sentence of what to do; the network's is for a server away.
+            QVERIFY2(box.text.endsWith(DbError::sentence(DbError::Kind(kind))), qPrintable(box.text));
             const QStringList passwords = site->passwords() << wrong;
             for (const QString &text : QStringList{box.text, box.detail} + LogCapture::lines())
                 for (const QString &password : passwords)
@@ -351,6 +389,8 @@ private slots:
         // Mended, the same workstation logs in again.
         if (breakIt == QLatin1String("FirstPass")) {
             site->writeFirstLogin(site->accounts.bootstrapPassword);
+        } else if (breakIt == QLatin1String("SERVERNAME")) {
+            IniFile(loginIni).writeString(QStringLiteral("MAIN"), QStringLiteral("SERVERNAME"), service);
         } else if (breakIt == QLatin1String("SJKKL0")) {
             auto owner = site->asOwner(); // its own password is as it was
             owner->exec(QStringLiteral("update XT_DBMS00 set SJKKL0=:K"),

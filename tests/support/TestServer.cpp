@@ -46,6 +46,29 @@ ServerService runServer()
     return *base;
 }
 
+// The account that owns a test's databases and that the test connects as: OSTREL_TEST_ACCOUNT, an
+// ordinary account as a site's schema owner is; unset, the run's administrator.
+QString testAccount()
+{
+    return qEnvironmentVariable("OSTREL_TEST_ACCOUNT");
+}
+
+// " OWNER account" for a statement that creates a test's database, and the service that reaches
+// the database as that account.
+QString ownerClause()
+{
+    return testAccount().isEmpty() ? QString() : QStringLiteral(" OWNER ") + testAccount();
+}
+
+ServerService serviceOf(const QString &databaseName)
+{
+    ServerService service = runServer();
+    service.dbname = databaseName;
+    if (!testAccount().isEmpty())
+        service.user = testAccount();
+    return service;
+}
+
 QString schemaTemplateName()
 {
     return QStringLiteral("ostrel_t%1_schema").arg(QCoreApplication::applicationPid());
@@ -69,13 +92,11 @@ QString schemaTemplate()
     static const QString name = [] {
         const QString templateName = schemaTemplateName();
         TestServer::admin(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(templateName));
-        TestServer::admin(QStringLiteral("CREATE DATABASE %1").arg(templateName));
+        TestServer::admin(QStringLiteral("CREATE DATABASE %1%2").arg(templateName, ownerClause()));
         qAddPostRoutine(dropSchemaTemplate);
-        ServerService service = runServer();
-        service.dbname = templateName;
         HisDb::install();
         HisConnection connection;
-        connection.open(service.text());
+        connection.open(serviceOf(templateName).text());
         ServerDialect::install(connection);
         HisDb::createSchema(connection);
         connection.close();
@@ -113,18 +134,15 @@ QString copyStrategy()
 
 TestServer::TestServer(Content content)
 {
-    const ServerService base = runServer();
     // Test programs run side by side: the process id and a counter keep their databases apart.
     m_name = QStringLiteral("ostrel_t%1_%2").arg(QCoreApplication::applicationPid()).arg(++g_databases);
     admin(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(m_name));
     if (content == Content::StandInSchema)
-        admin(
-            QStringLiteral("CREATE DATABASE %1 TEMPLATE %2%3").arg(m_name, schemaTemplate(), copyStrategy()));
+        admin(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2%3%4")
+                  .arg(m_name, schemaTemplate(), copyStrategy(), ownerClause()));
     else
-        admin(QStringLiteral("CREATE DATABASE %1").arg(m_name));
-    ServerService own = base;
-    own.dbname = m_name;
-    m_service = own.text();
+        admin(QStringLiteral("CREATE DATABASE %1%2").arg(m_name, ownerClause()));
+    m_service = serviceOf(m_name).text();
 }
 
 TestServer::~TestServer()

@@ -21,7 +21,9 @@ public:
     TestServer(const TestServer &) = delete;
     TestServer &operator=(const TestServer &) = delete;
 
-    // The service of the fresh database ("pg:host=…;dbname=…;user=…").
+    // The service of the fresh database ("pg:host=…;dbname=…;user=…"). Its account is the run's
+    // administrator, or the ordinary account that OSTREL_TEST_ACCOUNT names (which then owns the
+    // database and its schema, as a site's schema owner does).
     QString service() const { return m_service; }
     QString databaseName() const { return m_name; }
     // A new connection on the fresh database (a workstation).

@@ -40,6 +40,18 @@ QString DbError::sentence(Kind kind)
                               "如果仍不成功，请检查网络或与系统管理员联系。");
     case Kind::Unreachable:
         return QStringLiteral("连接不上数据库服务器。请检查网络和数据库服务器是否正常运行，稍后再试。");
+    case Kind::WrongPassword:
+        return QStringLiteral("数据库服务器不接受这个账户的密码（密码不对，或者已经过期），没有连接上。"
+                              "请系统管理员核对这个账户在数据库服务器上的密码和有效期，"
+                              "并让本机 FirstLogin.INI 和数据库中保存的密码与它一致。");
+    case Kind::NoDatabase:
+        return QStringLiteral("数据库服务器上没有要连接的数据库，没有连接上。"
+                              "请检查 Login.INI 中 SERVERNAME 的数据库名（dbname）是否写对，"
+                              "或与系统管理员联系。");
+    case Kind::LoginRefused:
+        return QStringLiteral("数据库服务器不允许这个账户登录（账户已停用或不存在，"
+                              "或者服务器不允许从本机登录），没有连接上。请与系统管理员联系，"
+                              "让这个账户可以从本机登录数据库。");
     case Kind::Busy: {
         QString sentence;
         QString engineText;
@@ -109,6 +121,19 @@ DbError::Kind DbError::embeddedKind(int extendedCode, int systemErrno)
     default:
         return Kind::Other;
     }
+}
+
+DbError::Kind DbError::loginKind(const QString &state)
+{
+    if (state == QLatin1String("28P01"))
+        return Kind::WrongPassword;
+    if (state == QLatin1String("3D000"))
+        return Kind::NoDatabase;
+    // No login right, no entry of the server's access rules for this computer, no right to
+    // connect to the database.
+    if (state == QLatin1String("28000") || state == QLatin1String("42501"))
+        return Kind::LoginRefused;
+    return Kind::Unreachable; // not answered, or a server that cannot take a session now
 }
 
 DbError::Kind DbError::serverKind(const QString &state)

@@ -19,7 +19,10 @@ public:
         NotNull,        // a value that must be given is missing
         Constraint,     // a check of the schema, or a reference to a row that is not there
         ConnectionLost, // the server's session ended: its work is not saved
-        Unreachable,    // the server cannot be reached (or refuses the account)
+        Unreachable,    // the server cannot be reached
+        WrongPassword,  // the server refuses the account's password (wrong, or expired)
+        NoDatabase,     // the server has no database of the name the service gives
+        LoginRefused,   // the server lets the account not log in (no login right, or not from here)
         Busy,           // another workstation's lock did not end in time, or a deadlock
         Corrupt,        // the database file is damaged or is no database
         Exhausted,      // the numbers of a sequence or of a code's cards are used up
@@ -40,6 +43,9 @@ public:
     static Kind embeddedKind(int extendedCode, int systemErrno = 0);
     // What a failure of the database server is, by its state (SQLSTATE).
     static Kind serverKind(const QString &state);
+    // Why the database server refused a login, by the state it answered with (empty: it did not
+    // answer, and is unreachable).
+    static Kind loginKind(const QString &state);
 
     QString message() const { return m_message; }
     QString sql() const { return m_sql; }

@@ -534,9 +534,12 @@ QString ServerDialect::schemaScript(const QString &embeddedScript)
         QString replacement;
     };
     static const Rule rules[] = {
-        {QRegularExpression(QStringLiteral("\\s+COLLATE\\s+RTRIM\\b"),
+        // A code the menus compare with blank-padded literals ('0 ', '+ '): the server's
+        // blank-padded character type compares it ignoring trailing blanks, as the embedded
+        // engine's RTRIM collation does.
+        {QRegularExpression(QStringLiteral("\\bTEXT\\s+COLLATE\\s+RTRIM\\b"),
                             QRegularExpression::CaseInsensitiveOption),
-         QString()},
+         QStringLiteral("bpchar")},
         // A key declared as the embedded engine's row id: the server draws it when an insert
         // leaves it out.
         {QRegularExpression(QStringLiteral("\\bINTEGER\\s+PRIMARY\\s+KEY\\b"),

@@ -10,6 +10,8 @@
 
 #include <QAtomicInteger>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -20,6 +22,7 @@
 #include <QSqlRecord>
 
 #include <libpq-fe.h>
+#include <poll.h>
 
 namespace {
 
@@ -160,6 +163,66 @@ void raiseLockFailure(const QString &state, const QString &text, const QString &
         throw DbError::engine(DbError::Kind::Busy, text, sql);
 }
 
+// How long a login waits for the server to answer, in seconds.
+constexpr int kConnectTimeout = 10;
+
+// The state (SQLSTATE) the server answered a refused login with: the login is tried again through
+// the client library, whose verbose message carries the state (the driver keeps none of a failed
+// login, and the server words its reason in its own language). Empty when the server did not
+// answer.
+QString refusedLoginState(const ServerService &service, const QString &database, const QString &account,
+                          const QString &password)
+{
+    const QByteArray host = service.host.toUtf8();
+    const QByteArray port = service.port > 0 ? QByteArray::number(service.port) : QByteArray();
+    const QByteArray dbname = database.toUtf8();
+    const QByteArray user = account.toUtf8();
+    const QByteArray secret = password.toUtf8();
+    const QByteArray timeout = QByteArray::number(kConnectTimeout);
+    std::vector<const char *> keys;
+    std::vector<const char *> values;
+    const auto set = [&](const char *key, const QByteArray &value) {
+        if (!value.isEmpty()) {
+            keys.push_back(key);
+            values.push_back(value.constData());
+        }
+    };
+    set("host", host);
+    set("port", port);
+    set("dbname", dbname);
+    set("user", user);
+    set("password", secret);
+    set("connect_timeout", timeout);
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    PGconn *connection = PQconnectStartParams(keys.data(), values.data(), 0);
+    if (!connection)
+        return QString();
+    PQsetErrorVerbosity(connection, PQERRORS_VERBOSE);
+    QString state;
+    if (PQstatus(connection) != CONNECTION_BAD) {
+        // Waits as a blocking login does, on the session's socket, at most as long.
+        QDeadlineTimer deadline{std::chrono::seconds(kConnectTimeout)};
+        PostgresPollingStatusType polled = PGRES_POLLING_WRITING;
+        while (polled != PGRES_POLLING_OK && polled != PGRES_POLLING_FAILED) {
+            pollfd ready{PQsocket(connection), short(polled == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
+            if (ready.fd < 0 || poll(&ready, 1, int(deadline.remainingTime())) <= 0)
+                break;
+            polled = PQconnectPoll(connection);
+        }
+        // "FATAL:  28P01: password authentication failed ...", the severity in the server's language
+        // (a state has a digit, a severity such as FATAL none).
+        static const QRegularExpression answered(QStringLiteral(":\\s+((?=[A-Z]*[0-9])[0-9A-Z]{5}):\\s"));
+        const QRegularExpressionMatch match = answered.match(QString::fromUtf8(PQerrorMessage(connection)));
+        if (PQstatus(connection) == CONNECTION_BAD && match.hasMatch())
+            state = match.captured(1);
+        else if (PQconnectionNeedsPassword(connection))
+            state = QStringLiteral("28P01"); // the server asked for a password and was given none
+    }
+    PQfinish(connection);
+    return state;
+}
+
 } // namespace
 
 ServerSession::ServerSession(const ServerService &service, const QString &user, const QString &password)
@@ -182,21 +245,31 @@ ServerSession::ServerSession(const ServerService &service, const QString &user, 
         db.setHostName(service.host);
         if (service.port > 0)
             db.setPort(service.port);
-        db.setDatabaseName(service.dbname.isEmpty() ? account : service.dbname);
+        const QString database = service.dbname.isEmpty() ? account : service.dbname;
+        db.setDatabaseName(database);
         db.setUserName(account);
         db.setPassword(password); // given to the driver apart, never part of a shown text
         // The program's name is what V$SESSION shows as PROGRAM, as on the embedded engine.
         QString program = QCoreApplication::applicationFilePath().section(QLatin1Char('/'), -1);
         program.remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.+-]")));
-        db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=%1")
+        db.setConnectOptions(QStringLiteral("connect_timeout=%1;application_name=%2")
+                                 .arg(kConnectTimeout)
                                  .arg(program.isEmpty() ? QStringLiteral("ostrel") : program.left(60)));
         db.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        QElapsedTimer waited;
+        waited.start();
         if (!db.open()) {
             const QString reason = db.lastError().databaseText().trimmed();
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(m_connectionName);
+            // A server that answered tells why it refused (a password, a database, an account
+            // that may not log in); one that let the login wait out its time is not asked twice.
+            const DbError::Kind kind =
+                waited.elapsed() < kConnectTimeout * 1000
+                    ? DbError::loginKind(refusedLoginState(service, database, account, password))
+                    : DbError::Kind::Unreachable;
             throw DbError::engine(
-                DbError::Kind::Unreachable,
+                kind,
                 QStringLiteral("Cannot connect to the database server %1: %2").arg(m_description, reason));
         }
     }

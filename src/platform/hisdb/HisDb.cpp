@@ -230,6 +230,7 @@ void HisDb::createSchema(HisConnection &connection)
             // view's tables when it is made)
             HisDbInternal::createEventSchema(connection);
             HisDbInternal::createLedgerSchema(connection);
+            HisDbInternal::createLengthChecks(connection);
             if (connection.isServer())
                 HisDbInternal::createServerObjects(connection);
         },

@@ -28,6 +28,10 @@ void createAssetsSchema(HisConnection &connection);        // subsystem 7: the a
 void createLedgerSchema(HisConnection &connection);        // subsystem 9: depreciation, ledgers
 void createEventSchema(HisConnection &connection);         // subsystem 8: the events of an asset's life
 
+// The declared lengths of names, held alike by either engine (SchemaLengths.cpp). After the tables;
+// idempotent.
+void createLengthChecks(HisConnection &connection);
+
 // On the database server: the functions the embedded engine registers in C++ (input codes, card
 // numbers) and the input-code table they read, identity keys past given keys, and the procedures'
 // locks (SchemaServer.cpp). After the tables; idempotent.

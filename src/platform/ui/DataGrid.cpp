@@ -208,6 +208,8 @@ public:
         const DisplayFormat::EditMask mask = DisplayFormat::parseEditMask(c.editMask);
         if (!mask.isEmpty())
             edit->setInputMask(mask.qtInputMask);
+        if (c.maxLength > 0)
+            edit->setMaxLength(c.maxLength);
         return edit;
     }
 

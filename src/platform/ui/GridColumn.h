@@ -69,10 +69,12 @@ struct GridColumn
     // A check box in place of the text: keyList[0] is the ticked value, keyList[1] the unticked.
     bool checkBox = false;
 
-    // Editing aids: characters a typed value may hold (empty: any), and an edit mask in the
-    // hospital programs' notation ("0000\.00\.00;0;_": mask; 0 = literals not stored; blank).
+    // Editing aids: characters a typed value may hold (empty: any), an edit mask in the
+    // hospital programs' notation ("0000\.00\.00;0;_": mask; 0 = literals not stored; blank), and
+    // the most characters it may hold.
     QString allowedChars;
     QString editMask;
+    int maxLength = 0; // 0: any
 
     FooterKind footerKind = FooterKind::None;
     QString footerText;

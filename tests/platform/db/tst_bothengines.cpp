@@ -1,6 +1,8 @@
 // Statements of the hospital's dialect give the same rows on the embedded engine and on the
 // database server, over the same seeded rows: one construct of the translator after another.
 #include "ChineseInitials.h"
+#include "ColumnLengths.h"
+#include "FirstValue.h"
 #include "HisConnection.h"
 #include "HisDb.h"
 #include "OracleFunctions.h"
@@ -566,6 +568,109 @@ private slots:
             } catch (const DbError &e) {
                 QFAIL(qPrintable(QStringLiteral("%1: %2").arg(engine, e.message())));
             }
+        }
+    }
+
+    // The system codes that the menus compare with blank-padded literals ('0 ', '+ ') compare
+    // ignoring trailing blanks on both engines, in the stand-in schema as each engine makes it:
+    // against literals, bound values and each other, and a code is held once however padded.
+    void blankPaddedCodesCompareAlike()
+    {
+        REQUIRE_TEST_SERVER();
+        TestServer schema(TestServer::Content::StandInSchema);
+        const std::unique_ptr<HisConnection> server = schema.connect();
+        struct Case
+        {
+            const char *sql;
+            QVariantHash params;
+            int count;
+        };
+        const Case cases[] = {
+            {"select count(*) from XT_XTMK00 where XTDM00 = '0 '", {}, 1},
+            {"select count(*) from XT_XTMK00 where XTDM00 = '+'", {}, 1},
+            {"select count(*) from XT_XTMK00 where XTDM00 = :S", {{"S", "0 "}}, 1},
+            {"select count(*) from XT_XTMK00 where XTDM00 = :S", {{"S", "+"}}, 1},
+            {"select count(*) from XT_XTMK00 where XTDM00 in ('0 ', '+ ')", {}, 2},
+            {"select count(*) from XT_XTMK00 A, XT_YHMKQX B where A.XTDM00 = B.XTDM00", {}, 2},
+            {"select count(*) from VW_XT_YHMKQX where XTDM00 = '0 '", {}, 1},
+            {"select count(*) from XT_XTMK00 where XTDM00 = '0  x'", {}, 0},
+        };
+        for (HisConnection *db : {&m_embedded->db(), server.get()}) {
+            const char *engine = db->isServer() ? "server" : "embedded";
+            db->exec(QStringLiteral("insert into XT_XTMK00 (XTDM00, MKDM00) values ('0', '0@5')"));
+            db->exec(QStringLiteral("insert into XT_XTMK00 (XTDM00, MKDM00) values ('+ ', '+$3')"));
+            db->exec(
+                QStringLiteral("insert into XT_YHMKQX (XTDM00, MKDM00, YGBH00) values ('0 ', '0@5', 1)"));
+            db->exec(QStringLiteral("insert into XT_YHMKQX (XTDM00, MKDM00, YGBH00) values ('+', '+$3', 1)"));
+            for (const Case &c : cases)
+                QVERIFY2(firstValue(*db, QLatin1String(c.sql), c.params).toInt() == c.count,
+                         qPrintable(QStringLiteral("%1: %2").arg(engine, QLatin1String(c.sql))));
+            db->exec(QStringLiteral("insert into XT_YYXT00 (XTDM00, XTMC00) values ('G', 'x')"));
+            try {
+                db->exec(QStringLiteral("insert into XT_YYXT00 (XTDM00, XTMC00) values ('G ', 'y')"));
+                QFAIL(qPrintable(QStringLiteral("%1: a code held twice").arg(engine)));
+            } catch (const DbError &e) {
+                QVERIFY2(e.kind() == DbError::Kind::Unique, qPrintable(e.message()));
+            }
+            db->rollback();
+        }
+    }
+
+    // A name longer than its column is refused alike by both engines, by the column's name, with
+    // nothing written (a name of megabytes too, more than the server's index of the names could
+    // take); a name as long as the column is kept.
+    void namesBeyondTheirLengthAreRefusedAlike()
+    {
+        REQUIRE_TEST_SERVER();
+        TestServer schema(TestServer::Content::StandInSchema);
+        const std::unique_ptr<HisConnection> server = schema.connect();
+        const QString fits(ColumnLengths::kName, QChar(0x79D1));
+        const QString tooLong = fits + QLatin1Char('x');
+        const QString huge(5 * 1024 * 1024, QLatin1Char('a'));
+        struct Write
+        {
+            const char *sql;
+            QString name;
+            const char *column;
+        };
+        const Write refused[] = {
+            {"insert into BM_BMBM00 (BMBH00, BMMC00, PYSM00) values (9002, :N, 'x')", tooLong,
+             "\"BM_BMBM00\".\"BMMC00\""},
+            {"insert into BM_BMBM00 (BMBH00, BMMC00, PYSM00) values (9003, :N, 'x')", huge,
+             "\"BM_BMBM00\".\"BMMC00\""},
+            {"update BM_BMBM00 set BMMC00 = :N where BMBH00 = 9001", tooLong, "\"BM_BMBM00\".\"BMMC00\""},
+            {"insert into BM_SBBM00 (SBID00, SBBH00, SBMC00) values (9001, '9001', :N)", tooLong,
+             "\"BM_SBBM00\".\"SBMC00\""},
+            {"insert into BM_CJ0000 (CJID00, CJBH00, CJMC00, SFYX00) values (9001, '9001', :N, 'Y')", tooLong,
+             "\"BM_CJ0000\".\"CJMC00\""},
+        };
+        for (HisConnection *db : {&m_embedded->db(), server.get()}) {
+            const char *engine = db->isServer() ? "server" : "embedded";
+            db->exec(QStringLiteral("insert into BM_BMBM00 (BMBH00, BMMC00, PYSM00) values (9001, :N, 'x')"),
+                     {{QStringLiteral("N"), fits}});
+            for (const Write &write : refused) {
+                try {
+                    db->exec(QLatin1String(write.sql), {{QStringLiteral("N"), write.name}});
+                    QFAIL(qPrintable(
+                        QStringLiteral("%1: %2 took a name too long").arg(engine, QLatin1String(write.sql))));
+                } catch (const DbError &e) {
+                    QVERIFY2(e.kind() == DbError::Kind::Constraint, qPrintable(e.message()));
+                    QVERIFY2(e.message().contains(QLatin1String("ORA-12899")) &&
+                                 e.message().contains(QLatin1String(write.column)),
+                             qPrintable(QStringLiteral("%1: %2").arg(engine, e.message())));
+                    QVERIFY(e.message().size() < 2000); // the value itself is not repeated
+                }
+            }
+            QCOMPARE(firstValue(*db, QStringLiteral("select count(*) from BM_BMBM00 where BMBH00 >= 9001"))
+                         .toInt(),
+                     1);
+            QCOMPARE(firstValue(*db, QStringLiteral("select BMMC00 from BM_BMBM00 where BMBH00 = 9001"))
+                         .toString(),
+                     fits);
+            QCOMPARE(
+                firstValue(*db, QStringLiteral("select count(*) from BM_SBBM00 where SBID00 = 9001")).toInt(),
+                0);
+            db->rollback();
         }
     }
 

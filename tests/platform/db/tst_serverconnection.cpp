@@ -661,7 +661,7 @@ private slots:
                 count(away, QStringLiteral("T_A"));
                 QFAIL("a statement ran without a session");
             } catch (const DbError &e) {
-                QVERIFY2(e.kind() == DbError::Kind::Unreachable || e.kind() == DbError::Kind::ConnectionLost,
+                QVERIFY2(e.kind() == DbError::Kind::LoginRefused || e.kind() == DbError::Kind::ConnectionLost,
                          qPrintable(e.message()));
                 QVERIFY2(!e.message().contains(QLatin1String("pw-away")), qPrintable(e.message()));
             }
@@ -672,24 +672,75 @@ private slots:
         TestServer::admin(QStringLiteral("DROP ROLE %1").arg(account));
     }
 
-    // A wrong account or a server that is not there is refused with the server's reason, and the
-    // password never shows in the message.
+    // A refused login says why, by the server's answer (a password, a database, an account that
+    // may not log in) or its silence, with the server's reason and never the password.
+    void aRefusedConnectionSaysWhy_data()
+    {
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("database"); // empty: the run's own
+        QTest::addColumn<int>("kind");
+        const QString account = refusedAccount();
+        QTest::newRow("wrong password") << account << "n0t-the-pw"
+                                        << "" << int(DbError::Kind::WrongPassword);
+        QTest::newRow("unknown account") << "no_such_account"
+                                         << "s3cret-pw"
+                                         << "" << int(DbError::Kind::WrongPassword);
+        QTest::newRow("no such database") << account << "pw-refused"
+                                          << "no_such_database" << int(DbError::Kind::NoDatabase);
+        QTest::newRow("may not log in") << account + "_off"
+                                        << "pw-refused"
+                                        << "" << int(DbError::Kind::LoginRefused);
+    }
     void aRefusedConnectionSaysWhy()
     {
         REQUIRE_TEST_SERVER();
-        TestServer server;
+        QFETCH(QString, account);
+        QFETCH(QString, password);
+        QFETCH(QString, database);
+        QFETCH(int, kind);
+        const QString off = refusedAccount() + QStringLiteral("_off");
+        TestServer::admin(QStringLiteral("DO $$ BEGIN DROP ROLE IF EXISTS %1; DROP ROLE IF EXISTS %2; "
+                                         "CREATE ROLE %1 LOGIN PASSWORD 'pw-refused'; "
+                                         "CREATE ROLE %2 NOLOGIN PASSWORD 'pw-refused'; END $$")
+                              .arg(refusedAccount(), off));
+        // The run's own database takes the logins: nothing is written there.
+        ServerService service = *ServerService::parse(TestServer::runService());
+        if (!database.isEmpty())
+            service.dbname = database;
         HisConnection db;
         try {
-            db.openServer(server.service(), QStringLiteral("no_such_account"), QStringLiteral("s3cret-pw"));
-            QFAIL("an unknown account connected");
+            db.openServer(service.text(), account, password);
+            QFAIL("a refused login connected");
         } catch (const DbError &e) {
-            QVERIFY2(e.message().contains(QLatin1String("no_such_account")), qPrintable(e.message()));
-            QVERIFY2(!e.message().contains(QLatin1String("s3cret-pw")), qPrintable(e.message()));
+            QCOMPARE(int(e.kind()), kind);
+            QVERIFY2(e.message().contains(account), qPrintable(e.message()));
+            QVERIFY2(e.message().endsWith(DbError::sentence(e.kind()) + QLatin1Char('*')),
+                     qPrintable(e.message()));
+            QVERIFY2(!e.message().contains(password), qPrintable(e.message()));
         }
+        TestServer::admin(
+            QStringLiteral("DO $$ BEGIN DROP ROLE %1; DROP ROLE %2; END $$").arg(refusedAccount(), off));
         QVERIFY(!db.isOpen());
+    }
+
+    // A server that is not there: the network's sentence.
+    void anAbsentServerIsUnreachable()
+    {
         QTemporaryDir empty;
-        QVERIFY_THROWS_EXCEPTION(DbError,
-                                 db.open(QStringLiteral("pg:host=%1;port=5999;dbname=x").arg(empty.path())));
+        HisConnection db;
+        try {
+            db.open(QStringLiteral("pg:host=%1;port=5999;dbname=x").arg(empty.path()));
+            QFAIL("a server that is not there connected");
+        } catch (const DbError &e) {
+            QCOMPARE(e.kind(), DbError::Kind::Unreachable);
+        }
+    }
+
+private:
+    static QString refusedAccount()
+    {
+        return QStringLiteral("ostrel_refused_%1").arg(QCoreApplication::applicationPid());
     }
 };
 

@@ -545,6 +545,17 @@ private slots:
         QCOMPARE(t.value(1, "REMARK"), QStringLiteral("20060307"));
         QCOMPARE(t.grid.cellText(1, t.col("REMARK")), QStringLiteral("2006.03.07"));
 
+        // A column of a declared length takes no more characters than that, typed as they come.
+        t.grid.updateColumn(t.col("REMARK"), [](GridColumn &c) {
+            c.editMask.clear();
+            c.maxLength = 5;
+        });
+        t.grid.setCurrentCell(2, t.col("REMARK"));
+        QTest::keyClicks(&t.grid, QStringLiteral("a")); // opens the cell's editor
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("bcdefgh"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(t.value(2, "REMARK"), QStringLiteral("abcde"));
+
         // A read-only check box does not toggle; an editable one does.
         t.grid.setCurrentCell(1, t.col("FLAG"));
         QTest::keyClick(&t.grid, Qt::Key_Space);

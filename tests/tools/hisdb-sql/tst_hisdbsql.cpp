@@ -6,6 +6,7 @@
 #include "Query.h"
 #include "StoredProc.h"
 #include "ServerDialect.h"
+#include "ServerService.h"
 #include "TestDatabase.h"
 #include "TestServer.h"
 
@@ -103,6 +104,38 @@ private slots:
         o = tool({service, "select NAME, 0.1+0.2 X, nvl('', 'empty') E from T_TOOL where 0.1+0.2 = 0.3"});
         QCOMPARE(o.status, 0);
         QCOMPARE(o.out, QStringLiteral("NAME\tX\tE\n甲\t0.3\tempty\n"));
+    }
+
+    // The account of a service that needs a password gets it as the help says: from PGPASSWORD
+    // (or ~/.pgpass), never from the command line.
+    void aServerPasswordComesFromTheEnvironment()
+    {
+        REQUIRE_TEST_SERVER();
+        QVERIFY(QString::fromLatin1(HisDbSql::usage()).contains(QLatin1String("PGPASSWORD")));
+        TestServer server;
+        const QString account = QStringLiteral("ostrel_tool_%1").arg(QCoreApplication::applicationPid());
+        TestServer::admin(QStringLiteral("DROP ROLE IF EXISTS %1").arg(account));
+        TestServer::admin(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'tool pw'").arg(account));
+        {
+            auto db = server.connect();
+            ServerDialect::install(*db);
+            db->execScript(QStringLiteral("GRANT SELECT ON dual TO %1").arg(account));
+            db->commit();
+        }
+        ServerService service = *ServerService::parse(server.service());
+        service.user = account;
+        const QByteArray asAccount = service.text().toUtf8();
+
+        Outcome o = tool({asAccount, "select 1 X from dual"});
+        QCOMPARE(o.status, 1);
+        QVERIFY2(o.err.contains(DbError::sentence(DbError::Kind::WrongPassword)), qPrintable(o.err));
+        qputenv("PGPASSWORD", "tool pw");
+        o = tool({asAccount, "select 1 X from dual"});
+        qunsetenv("PGPASSWORD");
+        QCOMPARE(o.status, 0);
+        QCOMPARE(o.out, QStringLiteral("X\n1\n"));
+        TestServer::admin(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(server.databaseName()));
+        TestServer::admin(QStringLiteral("DROP ROLE %1").arg(account));
     }
 
     void callPrintsTheOutputParameters()
