@@ -83,6 +83,7 @@ private slots:
     void methodDialogComputesItsRate();
     void repairKeepsExactlyTheGridsParts();
     void repairPartsAreTyped();
+    void refusedPartLeavesNoRepair_data();
     void refusedPartLeavesNoRepair();
     void catchUpReachesTheNewDepreciableAmount();
     void valueWindowChecksAndRedepreciates();
@@ -637,8 +638,23 @@ void TestEventWindows::repairPartsAreTyped()
              QStringList{QDate::currentDate().addDays(-2).toString(QStringLiteral("yyyyMMdd"))});
 }
 
+void TestEventWindows::refusedPartLeavesNoRepair_data()
+{
+    QTest::addColumn<QStringList>("parts");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a part of no quantity")
+        << QStringList{QStringLiteral("1002:轴承:1:50"), QStringLiteral("1002:螺丝:0:1")}
+        << QStringLiteral("配件[螺丝]的数量必须大于零！");
+    // each part within the limit of amounts, the repair's parts amount beyond it
+    QTest::newRow("parts together beyond the limit")
+        << QStringList{QStringLiteral("1002:主板:1:6000000000"), QStringLiteral("1002:电源:1:4000000000")}
+        << QStringLiteral("维修配件金额合计超出范围：金额的绝对值不能大于9,999,999,999.99，数据没有保存。");
+}
+
 void TestEventWindows::refusedPartLeavesNoRepair()
 {
+    QFETCH(QStringList, parts);
+    QFETCH(QString, message);
     EventFixture f;
     const qint64 record = f.inUse().first();
     TfrmZIZI_DAXX00_ZLWX00 dialog;
@@ -649,13 +665,13 @@ void TestEventWindows::refusedPartLeavesNoRepair()
     dialog.edSXYY00->setText(QStringLiteral("异响"));
     dialog.edXFQK00->setText(QStringLiteral("已修"));
     dialog.edWXR000->setText(QStringLiteral("李工"));
-    fillParts(dialog,
-              {QStringLiteral("1002:轴承:1:50"), QStringLiteral("1002:螺丝:0:1")}); // the second is refused
+    fillParts(dialog, parts);
     Boxes boxes;
     QString caption, detail;
     boxes.expectErrorDialog(&caption, &detail);
     QTest::mouseClick(dialog.BtnSave, Qt::LeftButton);
     QCOMPARE(caption, QStringLiteral("操作失败"));
+    QVERIFY2(detail.contains(message), qPrintable(detail));
     QVERIFY(dialog.BtnSave->isEnabled());
     QCOMPARE(f.count(QStringLiteral("select count(*) from SB_WX0000")), 0);
     QCOMPARE(f.count(QStringLiteral("select count(*) from SB_WXPJ00")), 0);
