@@ -76,7 +76,13 @@ TfrmSB_KCPD::TfrmSB_KCPD(QWidget *parent)
     BuildHeader();
     BuildGrid();
     FinishLayout();
-    connect(QueryZSB, &Query::rowChanged, this, [this](int row) { RecomputeLine(row); });
+    // the field events of the counted quantity and amount
+    connect(QueryZSB, &Query::fieldChanged, this, [this](int row, int column) {
+        if (column == QueryZSB->fieldIndex(QStringLiteral("SJSL00")))
+            RecomputeLine(row, Stocktake::Typed::Quantity);
+        else if (column == QueryZSB->fieldIndex(QStringLiteral("SJJE00")))
+            RecomputeLine(row, Stocktake::Typed::Amount);
+    });
     SetMode(ModeBrowse);
 }
 
@@ -323,7 +329,7 @@ QString TfrmSB_KCPD::LineSelectSql() const
     return Stocktake::lineSelectSql();
 }
 
-void TfrmSB_KCPD::RecomputeLine(int row)
+void TfrmSB_KCPD::RecomputeLine(int row, Stocktake::Typed typed)
 {
     if (FRecomputing || row < 0 || row != QueryZSB->RecNo() || (Mode() != ModeAdd && Mode() != ModeEdit))
         return;
@@ -336,7 +342,7 @@ void TfrmSB_KCPD::RecomputeLine(int row)
         Stocktake::LineValues line{value("DJ0000"), value("ZMSL00"), value("ZMJE00"), value("SJSL00"),
                                    value("SJJE00"), value("YKSL00"), value("YKJE00")};
         const bool surplus = Field::valueText(value("DAH000")) == Stocktake::SurplusCard;
-        const Stocktake::LineValues out = Stocktake::recompute(line, surplus);
+        const Stocktake::LineValues out = Stocktake::recompute(line, surplus, typed);
         const std::pair<const char *, QVariant> results[] = {
             {"SJJE00", out.countedAmount}, {"YKSL00", out.diffQuantity}, {"YKJE00", out.diffAmount}};
         for (const auto &[field, result] : results)
