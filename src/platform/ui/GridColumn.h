@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+
+#include <functional>
 #include <QStringList>
 #include <Qt>
 
@@ -73,6 +75,9 @@ struct GridColumn
     // hospital programs' notation ("0000\.00\.00;0;_": mask; 0 = literals not stored; blank).
     QString allowedChars;
     QString editMask;
+    // A check of the text a typed key would make of the cell's: a message refuses the key (the
+    // grid shows it, the text stays as it was); empty lets it in. Amount columns name their fault.
+    std::function<QString(const QString &textAfterKey)> typedFault;
 
     FooterKind footerKind = FooterKind::None;
     QString footerText;

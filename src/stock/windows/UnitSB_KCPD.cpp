@@ -11,6 +11,7 @@
 #include "TextUtil.h"
 #include "UnitMessage.h"
 #include "OracleFunctions.h"
+#include "AmountInput.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -151,7 +152,7 @@ void TfrmSB_KCPD::BuildGrid()
     add("ZMJE00", "账面金额", 90, true);
     GridColumn &counted = add("SJSL00", "实际数量", 60, false);
     counted.allowedChars = QStringLiteral("0123456789.");
-    add("SJJE00", "实际金额", 90, false);
+    AmountInput::column(add("SJJE00", "实际金额", 90, false));
     add("YKSL00", "盈亏数量", 60, true);
     add("YKJE00", "盈亏金额", 90, true);
     for (GridColumn &column : columns) {

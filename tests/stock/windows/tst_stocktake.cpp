@@ -322,8 +322,15 @@ void TestStocktake::lineChecks()
     QVERIFY(!f.nextLine());
     QCOMPARE(f.lastText(), QStringLiteral("实际金额不能为空!"));
     QCOMPARE(f.grid()->currentColumn(), f.column("SJJE00"));
-    // so does one beyond the limit of amounts, typed, by name
+    // a digit that would take it beyond the limit of amounts is refused by name as it is typed
+    f.ok(2);
     f.typeCell(2, "SJJE00", QStringLiteral("100000000000"), false);
+    QCOMPARE(f.lastText(),
+             QStringLiteral("实际金额超出范围：金额的绝对值不能大于9,999,999,999.99，请重新输入！"));
+    f.grid()->CommitEditor();
+    QCOMPARE(Money::toCents(f.cell(2, "SJJE00")), 100000000000);
+    // and one that comes in beyond it otherwise stops the line, by name
+    QVERIFY(f.setCell(2, "SJJE00", 100000000000.0));
     f.ok();
     QVERIFY(!f.nextLine());
     QCOMPARE(f.lastText(),
@@ -420,6 +427,9 @@ void TestStocktake::amountTypedOnACardIsKept()
     f.department(kWardRow);
     f.typeCell(0, "SJSL00", QStringLiteral("1"));
     QCOMPARE(f.grid()->currentColumn(), f.column("SJJE00"));
+    f.ok(); // an amount below zero is refused by name as it is typed
+    f.type(QStringLiteral("-"));
+    QCOMPARE(f.lastText(), QStringLiteral("实际金额不能小于零，请重新输入！"));
     f.type(QStringLiteral("11000"));
     f.enter();
     QVERIFY(f.grid()->currentRow() > 0); // moved on
