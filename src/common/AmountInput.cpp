@@ -3,6 +3,7 @@
 #include "CheckRoutines.h"
 #include "GridColumn.h"
 #include "HisPublic.h"
+#include "InHouseEdits.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -29,14 +30,7 @@ protected:
         if (text.isEmpty() || !text.at(0).isPrint() ||
             (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
             return false; // editing and moving keys
-        QString after = m_edit->text();
-        int at = m_edit->cursorPosition();
-        if (m_edit->hasSelectedText()) {
-            at = m_edit->selectionStart();
-            after.remove(at, m_edit->selectedText().size());
-        }
-        after.insert(at, text);
-        const QString fault = TypingAmountMessage(m_label, after, m_negativeAllowed);
+        const QString fault = TypingAmountMessage(m_label, TextAfterTyping(m_edit, text), m_negativeAllowed);
         if (fault.isEmpty())
             return false;
         ShowWarning(fault);

@@ -1,6 +1,7 @@
 #include "DataGrid.h"
 #include "FieldFormats.h"
 #include "FormatSettings.h"
+#include "InHouseEdits.h"
 
 #include "DbError.h"
 #include "DisplayFormat.h"
@@ -321,17 +322,8 @@ protected:
                                !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
             if (typed && !c.allowedChars.isEmpty() && !c.allowedChars.contains(text.at(0)))
                 return true; // a character the column does not take
-            if (typed && c.typedFault) {
-                QString after = edit->text();
-                int at = edit->cursorPosition();
-                if (edit->hasSelectedText()) {
-                    at = edit->selectionStart();
-                    after.remove(at, edit->selectedText().size());
-                }
-                after.insert(at, text);
-                if (DataGrid::refuseTyped(c, after))
-                    return true;
-            }
+            if (typed && c.typedFault && DataGrid::refuseTyped(c, TextAfterTyping(edit, text)))
+                return true;
         }
         return QStyledItemDelegate::eventFilter(object, event);
     }
