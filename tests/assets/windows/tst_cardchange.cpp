@@ -615,15 +615,19 @@ void TestCardChange::keys()
         QTest::keyClick(QApplication::focusWidget(), key);
     };
 
-    // number fields: other keys are dropped; a text that is no number is refused and emptied
+    // amount fields: a key the amount cannot take is refused by name and the text stays
+    f.ok(2);
     type(window.edGRJ000, QStringLiteral("12a,5.5"));
+    QCOMPARE(f.pending(), 0);
+    QCOMPARE(f.lastText(), QStringLiteral("购入价必须是数值，请重新输入！"));
     QCOMPARE(window.edGRJ000->text(), QStringLiteral("125.5"));
     f.ok();
     type(window.edGRJ000, QStringLiteral("."));
-    QCOMPARE(f.lastText(), QStringLiteral("非法数据，请输入数值型数据！"));
-    QCOMPARE(window.edGRJ000->text(), QString());
-    type(window.edQTJF00, QStringLiteral("x7"));
-    QCOMPARE(window.edQTJF00->text(), QStringLiteral("7"));
+    QCOMPARE(f.lastText(), QStringLiteral("购入价必须是数值，请重新输入！"));
+    QCOMPARE(window.edGRJ000->text(), QStringLiteral("125.5"));
+    // a fund balances the others and takes a minus
+    type(window.edQTJF00, QStringLiteral("-7"));
+    QCOMPARE(window.edQTJF00->text(), QStringLiteral("-7"));
 
     // Enter moves on to the next control, from an edit, a list and a date alike
     press(window.edGRJ000, Qt::Key_Return);
