@@ -25,24 +25,26 @@ qint64 cents(const QString &text)
                                                        : Money::toCents(QVariant(TextUtil::delphiTrim(text)));
 }
 
+const AmountField *amountField(const QString &field)
+{
+    static const AmountField amounts[] = {{"edGRJ000", "购入价", false},   {"edAZFY00", "安装费用", false},
+                                          {"edFJFY00", "附加费用", false}, {"edQCZJ00", "期初折旧", false},
+                                          {"edJCZ000", "净残值", false},   {"edXBJF00", "财政资金", true},
+                                          {"edZCJF00", "其他资金", true},  {"edQTJF00", "科教资金", true}};
+    for (const AmountField &amount : amounts)
+        if (field == QLatin1String(amount.field))
+            return &amount;
+    return nullptr;
+}
+
 AmountFault checkAmounts(const QList<std::pair<QString, QString>> &typed)
 {
-    static const struct
-    {
-        const char *field;
-        const char *label;
-        bool negativeAllowed;
-    } amounts[] = {{"edGRJ000", "购入价", false},   {"edAZFY00", "安装费用", false},
-                   {"edFJFY00", "附加费用", false}, {"edQCZJ00", "期初折旧", false},
-                   {"edJCZ000", "净残值", false},   {"edXBJF00", "财政资金", true},
-                   {"edZCJF00", "其他资金", true},  {"edQTJF00", "科教资金", true}};
     for (const auto &[field, text] : typed)
-        for (const auto &amount : amounts)
-            if (field == QLatin1String(amount.field))
-                if (const QString message =
-                        AmountMessage(QString::fromUtf8(amount.label), text, amount.negativeAllowed);
-                    !message.isEmpty())
-                    return {field, message};
+        if (const AmountField *amount = amountField(field))
+            if (const QString message =
+                    AmountMessage(QString::fromUtf8(amount->label), text, amount->negativeAllowed);
+                !message.isEmpty())
+                return {field, message};
     return {};
 }
 

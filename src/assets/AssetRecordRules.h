@@ -33,6 +33,14 @@ struct AmountFault
     QString message;
 };
 AmountFault checkAmounts(const QList<std::pair<QString, QString>> &typed);
+// The label and sign of one of those amounts by its control name (for its key filter), or null.
+struct AmountField
+{
+    const char *field;
+    const char *label;
+    bool negativeAllowed;
+};
+const AmountField *amountField(const QString &field);
 
 // An amount as a plain number text: no thousands separators, no trailing zeros ("550", "500.5").
 QString plainNumber(qint64 cents);

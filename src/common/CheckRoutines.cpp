@@ -21,7 +21,17 @@ QString GetAssetKind(const QString &className)
 
 QString AmountMessage(const QString &label, const QString &text, bool negativeAllowed)
 {
-    switch (Money::readTyped(text, negativeAllowed).reading) {
+    return AmountMessage(label, Money::readTyped(text, negativeAllowed).reading);
+}
+
+QString TypingAmountMessage(const QString &label, const QString &text, bool negativeAllowed)
+{
+    return AmountMessage(label, Money::readTyping(text, negativeAllowed).reading);
+}
+
+QString AmountMessage(const QString &label, Money::Reading reading)
+{
+    switch (reading) {
     case Money::Reading::Blank:
     case Money::Reading::Amount:
         return QString();

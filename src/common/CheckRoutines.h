@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Money.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +23,11 @@ bool CheckNumeric(const QString &text);
 // taken, more than two decimals, out of range. Empty for an amount, and for a blank (which each
 // window treats as it always has).
 QString AmountMessage(const QString &label, const QString &text, bool negativeAllowed = false);
+// The same message for what the amount rule read (empty for an amount or a blank).
+QString AmountMessage(const QString &label, Money::Reading reading);
+// Why a text being typed into an amount field cannot become an amount the field takes (the
+// message AmountMessage gives, Money::readTyping), empty while it can.
+QString TypingAmountMessage(const QString &label, const QString &text, bool negativeAllowed = false);
 
 // The trimmed text as a whole number; 0 when it is none.
 int SafeStrToInt(const QString &text);

@@ -3,8 +3,6 @@
 #include "Query.h"
 #include "TextUtil.h"
 
-#include <QFileInfo>
-
 namespace DataMaintenanceRules {
 
 QString BackupPath(const QVariant &stored)
@@ -21,21 +19,17 @@ QString ReadBackupPath()
     return BackupPath(q.IsEmpty() ? QVariant() : q.Fields(0).Value());
 }
 
-QString FolderPart(const QString &path)
+QString NoBackupText()
 {
-    const qsizetype at = qMax(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));
-    return at < 0 ? QString() : path.left(at + 1);
+    return QStringLiteral("本系统不做数据备份，没有写任何文件。\n"
+                          "数据由数据库管理员备份：医院的数据库服务器由其管理员备份；"
+                          "单机使用的数据文件，请在所有客户端退出后复制整个数据文件夹。");
 }
 
-PathCheck CheckPath(const QString &path)
+QString NoCleanUpText()
 {
-    const QString trimmed = TextUtil::delphiTrim(path);
-    if (trimmed.isEmpty())
-        return PathCheck::Empty;
-    const QString folder = FolderPart(trimmed);
-    const bool usable = QFileInfo(trimmed).isDir() || (!folder.isEmpty() && QFileInfo(folder).isDir()) ||
-                        QFileInfo(trimmed).isFile();
-    return usable ? PathCheck::Usable : PathCheck::Missing;
+    return QStringLiteral("本系统不做数据整理，没有清理任何数据。\n"
+                          "数据整理由数据库管理员在数据库上进行。");
 }
 
 } // namespace DataMaintenanceRules

@@ -3,20 +3,18 @@
 #include <QString>
 #include <QVariant>
 
-// The backup window's path: where it comes from and how it is checked. The path is only looked at
-// (does it name a folder or a file), never opened or written.
+// The backup window's path and what the backup and clean-up windows tell the user: the path is
+// only shown, never opened or written.
 namespace DataMaintenanceRules {
 
 // The stored backup path (XT_XTCS00 SB_SJ_BAKUPPATH), or "C:\DATA\ZIZI.DMP" when there is none.
 QString BackupPath(const QVariant &stored);
 // Reads the stored path. Raises DbError.
 QString ReadBackupPath();
-// The folder part of a path: up to and including its last "\" or "/"; "" without either.
-QString FolderPart(const QString &path);
 
-enum class PathCheck { Empty, Missing, Usable };
-// Empty after trimming; Missing when neither the path nor its folder part is an existing folder
-// and the path is not an existing file; else Usable.
-PathCheck CheckPath(const QString &path);
+// What 备 份 and 确定 of the clean-up answer: this client neither backs up nor cleans the
+// database, and who does.
+QString NoBackupText();
+QString NoCleanUpText();
 
 } // namespace DataMaintenanceRules

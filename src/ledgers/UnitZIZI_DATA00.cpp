@@ -7,7 +7,6 @@
 #include "MessageDialogs.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,7 +17,7 @@
 
 namespace {
 
-// The busy display: a bar that moves without an end.
+// The busy display of the layout. No work runs here, so it never shows.
 QProgressBar *busyDisplay(QWidget *parent)
 {
     auto *bar = new QProgressBar(parent);
@@ -30,10 +29,9 @@ QProgressBar *busyDisplay(QWidget *parent)
     return bar;
 }
 
-void startBusy(QProgressBar *bar)
+void tellNothingDone(const QString &text)
 {
-    bar->setRange(0, 0);
-    bar->setVisible(true);
+    MessageDialogs::ask({QStringLiteral("提示"), text, QMessageBox::Information, QMessageBox::Ok});
 }
 
 } // namespace
@@ -73,6 +71,7 @@ TfrmZIZI_DATA00_SJZL00::TfrmZIZI_DATA00_SJZL00(QWidget *parent) : QDialog(parent
     CheckBox5 = box("CheckBox5", "资产档案库");
     Label1 = new QLabel(QStringLiteral("系统正在清理数据，请稍候....."), this);
     Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setVisible(false); // nothing is ever being cleaned
     layout->addWidget(Label1);
     Animate1 = busyDisplay(this);
     layout->addWidget(Animate1);
@@ -91,37 +90,14 @@ TfrmZIZI_DATA00_SJZL00::TfrmZIZI_DATA00_SJZL00(QWidget *parent) : QDialog(parent
     connect(BtnCancel, &QPushButton::clicked, this, &TfrmZIZI_DATA00_SJZL00::BtnCancelClick);
 }
 
-bool TfrmZIZI_DATA00_SJZL00::FormCloseQuery() const
-{
-    return BtnOK->isEnabled();
-}
-
 void TfrmZIZI_DATA00_SJZL00::BtnOKClick()
 {
-    startBusy(Animate1);
-    BtnOK->setEnabled(false);
+    tellNothingDone(DataMaintenanceRules::NoCleanUpText());
 }
 
 void TfrmZIZI_DATA00_SJZL00::BtnCancelClick()
 {
-    BtnOK->setEnabled(true);
     close();
-}
-
-void TfrmZIZI_DATA00_SJZL00::closeEvent(QCloseEvent *event)
-{
-    if (!FormCloseQuery()) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
-}
-
-void TfrmZIZI_DATA00_SJZL00::reject()
-{
-    // Escape, as the title bar, is refused while the clean-up shows as running
-    if (FormCloseQuery())
-        QDialog::reject();
 }
 
 // --- 数据备份 -------------------------------------------------------------------------------------
@@ -194,26 +170,7 @@ void TFrmZIZI_sjbf::SpeedButton1Click()
 
 void TFrmZIZI_sjbf::btnbakupClick()
 {
-    using DataMaintenanceRules::PathCheck;
-    switch (DataMaintenanceRules::CheckPath(edCWRJML->text())) {
-    case PathCheck::Empty:
-        MessageDialogs::ask({QStringLiteral("提示"), QStringLiteral("请先输入备份数据的存放目录！"),
-                             QMessageBox::Information, QMessageBox::Ok});
-        edCWRJML->setFocus();
-        return;
-    case PathCheck::Missing:
-        MessageDialogs::ask({QStringLiteral("提示"), QStringLiteral("备份数据的存放目录不存在，请重新输入！"),
-                             QMessageBox::Information, QMessageBox::Ok});
-        edCWRJML->setFocus();
-        return;
-    case PathCheck::Usable:
-        break;
-    }
-    if (MessageDialogs::ask({QStringLiteral("提示"), QStringLiteral("是否要进行备份数据！"),
-                             QMessageBox::Question, QMessageBox::Yes | QMessageBox::No}) != QMessageBox::Yes)
-        return;
-    btnbakup->setEnabled(false);
-    startBusy(Animate1);
+    tellNothingDone(DataMaintenanceRules::NoBackupText());
 }
 
 void TFrmZIZI_sjbf::btnExitClick()

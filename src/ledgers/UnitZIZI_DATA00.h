@@ -26,8 +26,8 @@ public:
     explicit TfrmZIZI_DATA00_Down00(QWidget *parent = nullptr);
 };
 
-// "系统数据整理": what would be cleaned, ticked; "确定(&Q)" shows the busy display and waits for
-// "取消(&C)", the only way out until then. Nothing is cleaned.
+// "系统数据整理": what would be cleaned, ticked. This client cleans nothing: "确定(&Q)" says so and
+// who does it; "取消(&C)" closes.
 class TfrmZIZI_DATA00_SJZL00 : public QDialog
 {
     Q_OBJECT
@@ -44,20 +44,13 @@ public:
     QPushButton *BtnOK = nullptr;
     QPushButton *BtnCancel = nullptr;
 
-    // The window may close only while "确定(&Q)" is enabled.
-    bool FormCloseQuery() const;
-
 public slots:
     void BtnOKClick();
     void BtnCancelClick();
-
-protected:
-    void closeEvent(QCloseEvent *event) override;
-    void reject() override;
 };
 
-// "数据备份": the folder of the backup, from the system parameters or chosen; "备 份" checks it and
-// asks, then shows the busy display. No backup file is written.
+// "数据备份": the folder of the backup, from the system parameters or chosen. This client makes no
+// backup: "备 份" says so and who does; no file is written.
 class TFrmZIZI_sjbf : public TfrmOperateModel
 {
     Q_OBJECT

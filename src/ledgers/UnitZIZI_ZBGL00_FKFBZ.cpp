@@ -18,6 +18,7 @@
 #include "SysUserParams.h"
 #include "TextUtil.h"
 #include "UnitPrintGrid.h"
+#include "AmountInput.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -169,7 +170,7 @@ AssetStatisticsForm::AssetStatisticsForm(const Setup &setup, QWidget *parent)
         edFromDJ = new QLineEdit(GroupBox1);
         edToDJ00 = new QLineEdit(GroupBox1);
         for (QLineEdit *edit : {edFromDJ, edToDJ00})
-            AssetFormKit::acceptNumbers(edit, true);
+            AmountInput::accept(edit, QStringLiteral("原值"));
         place(QStringLiteral("原 值"), named(edFromDJ, "edFromDJ"));
         place(QStringLiteral("至"), named(edToDJ00, "edToDJ00"));
     }

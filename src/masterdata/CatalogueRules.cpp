@@ -1,6 +1,7 @@
 #include "CatalogueRules.h"
 
 #include "HisConnection.h"
+#include "MasterDataSupport.h"
 #include "Query.h"
 #include "TextUtil.h"
 
@@ -201,6 +202,32 @@ void UpdateParentFlag(HisConnection &db, const QString &code)
     for (auto it = params.cbegin(); it != params.cend(); ++it)
         query.setParam(it.key(), it.value());
     query.ExecSQL();
+}
+
+Uses UsesOf(HisConnection &db, qint64 nameId)
+{
+    const QVariantHash params{{QStringLiteral("ID"), nameId}};
+    const auto count = [&](const char *table) {
+        return MasterData::CountRows(
+            QStringLiteral("select count(*) from %1 where SBID00=:ID").arg(QLatin1String(table)), params,
+            &db);
+    };
+    Uses uses;
+    for (const char *table : {"SB_DA0000", "SB_DAFJ00"})
+        uses.cards += count(table);
+    for (const char *table : {"SB_RCKMX0", "SB_RCKFJ0", "SB_CGJHMX", "SB_KCPDMX", "SB_WXPJ00"})
+        uses.documentLines += count(table);
+    return uses;
+}
+
+QString DeleteRefusal(const Uses &uses, const QString &name)
+{
+    if (uses.cards == 0 && uses.documentLines == 0)
+        return QString();
+    return QStringLiteral("资产名称“%1”还在使用，不能删除：卡片（含附件）%2条，单据明细%3条。")
+        .arg(TextUtil::delphiTrim(name))
+        .arg(uses.cards)
+        .arg(uses.documentLines);
 }
 
 Statement TreeLevel(const QString &parent, const Numbering &numbering, bool graded)

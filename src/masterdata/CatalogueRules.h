@@ -53,6 +53,18 @@ QString NextChildCode(HisConnection &db, const QString &parent, const Numbering 
 // followed by "99", else "0". Runs in the caller's unit of work (commits nothing). Raises DbError.
 void UpdateParentFlag(HisConnection &db, const QString &code);
 
+// What still carries an asset name (SBID00): the cards, valid or not, with their accessory lines,
+// and the lines of documents (stock documents and their accessories, purchase plans, stocktakes,
+// the parts of repairs). Raises DbError.
+struct Uses
+{
+    qint64 cards = 0;
+    qint64 documentLines = 0;
+};
+Uses UsesOf(HisConnection &db, qint64 nameId);
+// Why the entry may not be deleted, with the counts; empty when nothing carries it.
+QString DeleteRefusal(const Uses &uses, const QString &name);
+
 // A statement and its bound values.
 struct Statement
 {

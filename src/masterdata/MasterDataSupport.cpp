@@ -40,6 +40,16 @@ qint64 LoginStore()
     return LoginState.CurDeptID;
 }
 
+qint64 CountRows(const QString &sql, const QVariantHash &params, HisConnection *connection)
+{
+    Query q(connection);
+    q.SetSQL(sql);
+    for (const QString &name : q.paramNames())
+        q.setParam(name, params.value(name));
+    q.Open();
+    return q.Fields(0).Value().toLongLong();
+}
+
 void SetEditable(QWidget *control, bool editable)
 {
     if (auto *edit = qobject_cast<QLineEdit *>(control))

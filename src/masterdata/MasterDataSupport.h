@@ -4,7 +4,9 @@
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <QVariantHash>
 
+class HisConnection;
 class Query;
 class QWidget;
 
@@ -19,6 +21,10 @@ QString SystemSwitch(const QString &name, const QString &defaultValue);
 
 // The login department (the store of stock documents) as a whole number.
 qint64 LoginStore();
+
+// The number of rows a "select count(*)" finds, with the values of the names its text binds (on
+// the shared connection without one). Raises DbError.
+qint64 CountRows(const QString &sql, const QVariantHash &params, HisConnection *connection = nullptr);
 
 // Editable controls are drawn in the window colour, read-only ones in the menu colour.
 void SetEditable(QWidget *control, bool editable);

@@ -1,6 +1,7 @@
 #include "StoreRoomRules.h"
 
 #include "HisPublic.h"
+#include "MasterDataSupport.h"
 #include "TextUtil.h"
 
 #include <QVariantHash>
@@ -31,6 +32,37 @@ QString Check(const Row &row)
     if (TextUtil::delphiTrim(row.department).isEmpty())
         return QStringLiteral("库房不能空!");
     return QString();
+}
+
+Uses UsesOf(const QString &number, const QString &department)
+{
+    bool numeric = false;
+    const qint64 store = TextUtil::delphiTrim(department).toLongLong(&numeric);
+    if (!numeric)
+        return {}; // no store department: nothing can name it
+    const QVariantHash params{{QStringLiteral("SXH000"), number}, {QStringLiteral("CK"), store}};
+    const auto count = [&params](const QString &sql) { return MasterData::CountRows(sql, params); };
+    // Another row of the same department keeps the store.
+    if (count(QStringLiteral("select count(*) from bm_sbkfb0 where KFBMBH=:CK and SXH000<>:SXH000")) > 0)
+        return {};
+    Uses uses;
+    uses.cardsInStore = count(QStringLiteral(
+        "select count(*) from SB_DA0000 where CKBH00=:CK and KCBZ00 in ('1','2') and nvl(SFYX00,'Y')='Y' "
+        "and BFRQ00 is null"));
+    uses.documents = count(QStringLiteral("select count(*) from SB_RCK000 where CKBH00=:CK")) +
+                     count(QStringLiteral("select count(*) from SB_CGJH00 where CKBH00=:CK"));
+    return uses;
+}
+
+QString Refusal(const Uses &uses, const QString &departmentName, bool changing)
+{
+    if (uses.cardsInStore == 0 && uses.documents == 0)
+        return QString();
+    return QStringLiteral("库房“%1”还在使用，%2：在库的有效卡片%3张，使用该库房的单据%4张。")
+        .arg(TextUtil::delphiTrim(departmentName),
+             changing ? QStringLiteral("不能改为其他科室") : QStringLiteral("不能删除"))
+        .arg(uses.cardsInStore)
+        .arg(uses.documents);
 }
 
 void Insert(const Row &row)

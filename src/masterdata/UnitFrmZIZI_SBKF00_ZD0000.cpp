@@ -149,10 +149,23 @@ void TFrmZIZI_SBKF00_ZD0000::BtnSaveClick()
     }
     try {
         UnitOfWork unit;
-        if (Mode() == ModeAdd)
+        if (Mode() == ModeAdd) {
             StoreRoom::Insert(row);
-        else
-            StoreRoom::Update(RowText(QStringLiteral("SXH000")), row);
+        } else {
+            const QString key = RowText(QStringLiteral("SXH000"));
+            const QString department = RowText(QStringLiteral("KFBMBH"));
+            // another department would leave the cards and documents of this one without their store
+            if (row.department != department) {
+                const QString refusal = StoreRoom::Refusal(StoreRoom::UsesOf(key, department),
+                                                           RowText(QStringLiteral("KFBMMC")), true);
+                if (!refusal.isEmpty()) {
+                    unit.rollback();
+                    ShowWarning(refusal);
+                    return;
+                }
+            }
+            StoreRoom::Update(key, row);
+        }
         unit.commit();
     } catch (const DbError &e) {
         ShowErrorMessage(QStringLiteral("出错"), e.message(), e.sql());
@@ -176,7 +189,17 @@ void TFrmZIZI_SBKF00_ZD0000::BtnDeleteClick()
         return;
     try {
         UnitOfWork unit;
-        StoreRoom::Remove(RowText(QStringLiteral("SXH000")), RowText(QStringLiteral("KFBMBH")));
+        const QString number = RowText(QStringLiteral("SXH000"));
+        const QString department = RowText(QStringLiteral("KFBMBH"));
+        // cards in store and documents would be left in a room that no longer exists
+        const QString refusal =
+            StoreRoom::Refusal(StoreRoom::UsesOf(number, department), RowText(QStringLiteral("KFBMMC")));
+        if (!refusal.isEmpty()) {
+            unit.rollback();
+            ShowWarning(refusal);
+            return;
+        }
+        StoreRoom::Remove(number, department);
         unit.commit();
     } catch (const DbError &e) {
         ShowErrorMessage(QStringLiteral("出错"), e.message(), e.sql());

@@ -773,6 +773,19 @@ void TfrmZIZI_ZCPM00_ZD0000::BtnDeleteClick()
                   QStringLiteral("请删除具体的项目！"));
         return;
     }
+    // cards and documents that carry the name would be left pointing at nothing
+    try {
+        const QString refusal = Catalogue::DeleteRefusal(
+            Catalogue::UsesOf(*frmDB->DBHis, RowOf(QStringLiteral("SBID00")).toLongLong()),
+            RowOf(QStringLiteral("SBMC00")));
+        if (!refusal.isEmpty()) {
+            ShowWarning(refusal);
+            return;
+        }
+    } catch (const DbError &e) {
+        errorDialog(QStringLiteral("出错"), e.message(), e.sql());
+        return;
+    }
     if (!AskQuestion(QStringLiteral("真得要删除记录吗?") + QLatin1Char('\n') +
                          QStringLiteral("删除将可能引起统计错误！"),
                      QStringLiteral("确认")))

@@ -221,30 +221,54 @@ private slots:
         }
     }
 
-    // Why a typed amount is not taken, in the words every window that takes one uses.
+    // Why a typed amount is not taken, in the words every window that takes one uses: when it is
+    // saved, and while it is typed (the key that would make the text is refused by that message).
     void typedAmounts_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("negativeAllowed");
         QTest::addColumn<QString>("message");
-        QTest::newRow("blank is the window's to judge") << "" << false << "";
-        QTest::newRow("the limit") << "9999999999.99" << false << "";
+        QTest::addColumn<QString>("typing"); // "=": the same as when saved
+        const QString negative = QStringLiteral("购入价不能小于零，请重新输入！");
+        const QString noNumber = QStringLiteral("购入价必须是数值，请重新输入！");
+        QTest::newRow("blank is the window's to judge") << "" << false << ""
+                                                        << "=";
+        QTest::newRow("the limit") << "9999999999.99" << false << ""
+                                   << "=";
         QTest::newRow("beyond the limit")
-            << "1e20" << false << "购入价超出范围：金额的绝对值不能大于9,999,999,999.99，请重新输入！";
+            << "1e20" << false << "购入价超出范围：金额的绝对值不能大于9,999,999,999.99，请重新输入！"
+            << "=";
+        QTest::newRow("a digit past the limit")
+            << "99999999999" << false << "购入价超出范围：金额的绝对值不能大于9,999,999,999.99，请重新输入！"
+            << "=";
         QTest::newRow("a cent lost in a double")
             << "1000000000000000.01" << false
-            << "购入价超出范围：金额的绝对值不能大于9,999,999,999.99，请重新输入！";
-        QTest::newRow("negative") << "-100" << false << "购入价不能小于零，请重新输入！";
-        QTest::newRow("negative where taken") << "-100" << true << "";
-        QTest::newRow("three decimals") << "12.345" << false << "购入价最多只能有两位小数，请重新输入！";
-        QTest::newRow("no number") << "12a" << false << "购入价必须是数值，请重新输入！";
+            << "购入价超出范围：金额的绝对值不能大于9,999,999,999.99，请重新输入！"
+            << "=";
+        QTest::newRow("negative") << "-100" << false << negative << "=";
+        QTest::newRow("negative where taken") << "-100" << true << ""
+                                              << "=";
+        QTest::newRow("three decimals") << "12.345" << false << "购入价最多只能有两位小数，请重新输入！"
+                                        << "=";
+        QTest::newRow("no number") << "12a" << false << noNumber << "=";
+        // the beginnings of an amount are taken while typing; a minus where none is taken is not
+        QTest::newRow("a minus begun") << "-" << true << noNumber << "";
+        QTest::newRow("a minus where none is taken") << "-" << false << noNumber << negative;
+        QTest::newRow("a point begun") << "." << false << noNumber << "";
+        QTest::newRow("a point after digits") << "12." << false << ""
+                                              << "";
+        QTest::newRow("an exponent begun") << "1e" << false << noNumber << noNumber;
+        QTest::newRow("a second point") << "1.2." << false << noNumber << noNumber;
     }
     void typedAmounts()
     {
         QFETCH(QString, text);
         QFETCH(bool, negativeAllowed);
         QFETCH(QString, message);
+        QFETCH(QString, typing);
         QCOMPARE(AmountMessage(QStringLiteral("购入价"), text, negativeAllowed), message);
+        QCOMPARE(TypingAmountMessage(QStringLiteral("购入价"), text, negativeAllowed),
+                 typing == QLatin1String("=") ? message : typing);
     }
 
     void duplicateTexts()

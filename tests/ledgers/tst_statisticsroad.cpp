@@ -353,13 +353,14 @@ void TestStatisticsRoad::unfinishedWindowsOpenFromTheirEntries()
                               ? QStringLiteral("数据上传")
                               : QStringLiteral("数据接收"));
     }
-    // the clean-up refuses to close after "确定(&Q)" until "取消(&C)"
+    // the clean-up says it cleans nothing, and closes
     f.main->MenuEntry(QStringLiteral("数据整理"))->trigger();
     QPointer<TfrmZIZI_DATA00_SJZL00> cleanUp = f.child<TfrmZIZI_DATA00_SJZL00>();
     QVERIFY(cleanUp);
     WindowDriver c(cleanUp);
+    f.ok();
     c.click("BtnOK");
-    QVERIFY(!cleanUp->close());
+    QVERIFY(f.lastText().startsWith(QStringLiteral("本系统不做数据整理")));
     QVERIFY(cleanUp->isVisible());
     c.click("BtnCancel");
     QTRY_VERIFY(!cleanUp || !cleanUp->isVisible());

@@ -301,8 +301,10 @@ void TestStatisticsWindows::valueEditRefusesTextThatIsNoNumber()
     f.scenario();
     f.open<TfrmZIZI_ZBGL00_FKFBZ>();
     auto *lowest = f.find<QLineEdit>("edFromDJ");
-    // letters never reach the edit; a second point is refused at the next key
+    // a letter is refused by name and never reaches the edit
+    f.ok();
     QTest::keyClicks(lowest, QStringLiteral("9a000"));
+    QCOMPARE(f.lastText(), QStringLiteral("原值必须是数值，请重新输入！"));
     QCOMPARE(lowest->text(), QStringLiteral("9000"));
     lowest->setText(QStringLiteral("1.2.3"));
     f.ok();

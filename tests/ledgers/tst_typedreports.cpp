@@ -628,7 +628,9 @@ void TestTypedReports::assetStatisticsTyped()
     QCOMPARE(d.pick(qPrintable(lookup), code), QString());
     QCOMPARE(d.textOf(qPrintable(lookup)), shown);
     if (w->edFromDJ) {
+        d.ok(); // a letter in an amount is refused by name, the text stays
         d.typeInto("edFromDJ", QStringLiteral("1x0"));
+        QCOMPARE(d.lastText(), QStringLiteral("原值必须是数值，请重新输入！"));
         QCOMPARE(d.textOf("edFromDJ"), QStringLiteral("10"));
         d.typeInto("edToDJ00", QStringLiteral("9999999"));
     }

@@ -1,17 +1,18 @@
-// The windows laid out without work of their own: what they show, the clean-up dialog that cannot
-// be closed while it shows as running, and the backup window's path, which is only looked at.
+// The windows laid out without work of their own: what they show, and the clean-up and backup
+// dialogs, which say plainly that this client cleans and backs up nothing, and who does.
 #include "LedgerFixture.h"
 #include "WindowDriver.h"
 
 #include "DataGrid.h"
-#include "DataMaintenanceRules.h"
 #include "UnitZIZI_DATA00.h"
 #include "UnitZIZI_ReportShells.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QTemporaryDir>
@@ -41,10 +42,8 @@ class TestUnfinishedWindows : public QObject
     Q_OBJECT
 private slots:
     void reportShellsShowTheirTitlesAndNoRows();
-    void cleanUpRefusesToCloseUntilCancelled();
-    void backupPathComesFromParametersOrDefault();
-    void backupPathIsCheckedNeverWritten_data();
-    void backupPathIsCheckedNeverWritten();
+    void cleanUpSaysNothingIsCleaned();
+    void backupSaysNoBackupIsMade();
 };
 
 void TestUnfinishedWindows::reportShellsShowTheirTitlesAndNoRows()
@@ -69,25 +68,30 @@ void TestUnfinishedWindows::reportShellsShowTheirTitlesAndNoRows()
     QVERIFY(!purchase->isVisible());
 }
 
-void TestUnfinishedWindows::cleanUpRefusesToCloseUntilCancelled()
+void TestUnfinishedWindows::cleanUpSaysNothingIsCleaned()
 {
     Fixture f;
     auto *dialog = f.open<TfrmZIZI_DATA00_SJZL00>();
-    QVERIFY(dialog->close()); // idle: it closes
-    dialog->show();
+    f.find<QCheckBox>("CheckBox4")->setChecked(true);
+    const int records = f.count(QStringLiteral("select count(*) from SB_DA0000"));
+    f.ok();
     f.click("BtnOK");
-    QVERIFY(!f.find<QWidget>("BtnOK")->isEnabled());
-    QVERIFY(f.find<QProgressBar>("Animate1")->isVisible());
-    // neither the title bar nor Escape closes it now
-    QVERIFY(!dialog->close());
+    QCOMPARE(f.lastCaption(), QStringLiteral("提示"));
+    QVERIFY2(f.lastText().contains(QStringLiteral("本系统不做数据整理")), qPrintable(f.lastText()));
+    QVERIFY(f.lastText().contains(QStringLiteral("数据库管理员")));
+    // no busy display pretends to work, and the window closes as any other
+    QVERIFY(!f.find<QProgressBar>("Animate1")->isVisible());
+    QVERIFY(!f.find<QLabel>("Label1")->isVisible());
+    QVERIFY(f.find<QWidget>("BtnOK")->isEnabled());
+    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_DA0000")), records);
     QTest::keyClick(dialog, Qt::Key_Escape);
-    QVERIFY(dialog->isVisible());
+    QVERIFY(!dialog->isVisible());
+    dialog->show();
     f.click("BtnCancel");
     QVERIFY(!dialog->isVisible());
-    QVERIFY(f.find<QWidget>("BtnOK")->isEnabled());
 }
 
-void TestUnfinishedWindows::backupPathComesFromParametersOrDefault()
+void TestUnfinishedWindows::backupSaysNoBackupIsMade()
 {
     Fixture f;
     auto *backup = f.open<TFrmZIZI_sjbf>();
@@ -110,42 +114,15 @@ void TestUnfinishedWindows::backupPathComesFromParametersOrDefault()
     });
     f.click("SpeedButton1");
     QCOMPARE(QDir::fromNativeSeparators(backup->edCWRJML->text()), dir.filePath(QStringLiteral("B.DMP")));
-    // asked, then shown as running; nothing is written
-    f.yes();
+    // told plainly that no backup is made and who makes one; nothing shows as running
+    f.ok();
     f.click("btnbakup");
-    QCOMPARE(f.lastText(), QStringLiteral("是否要进行备份数据！"));
-    QVERIFY(!f.find<QWidget>("btnbakup")->isEnabled());
-    QVERIFY(f.find<QProgressBar>("Animate1")->isVisible());
+    QCOMPARE(f.lastCaption(), QStringLiteral("提示"));
+    QVERIFY2(f.lastText().contains(QStringLiteral("本系统不做数据备份")), qPrintable(f.lastText()));
+    QVERIFY(f.lastText().contains(QStringLiteral("数据库管理员")));
+    QVERIFY(f.find<QWidget>("btnbakup")->isEnabled());
+    QVERIFY(!f.find<QProgressBar>("Animate1")->isVisible());
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
-}
-
-void TestUnfinishedWindows::backupPathIsCheckedNeverWritten_data()
-{
-    QTest::addColumn<QString>("path"); // "<dir>" stands for a folder that exists
-    QTest::addColumn<int>("check");
-    QTest::addColumn<QString>("folder");
-    using DataMaintenanceRules::PathCheck;
-    QTest::newRow("blank") << "   " << int(PathCheck::Empty) << "";
-    QTest::newRow("file in an existing folder") << "<dir>/ZIZI.DMP" << int(PathCheck::Usable) << "<dir>/";
-    QTest::newRow("the folder itself") << "<dir>" << int(PathCheck::Usable) << "<parent>";
-    QTest::newRow("missing folder") << "<dir>/nowhere/ZIZI.DMP" << int(PathCheck::Missing)
-                                    << "<dir>/nowhere/";
-    QTest::newRow("drive path here") << "C:\\DATA\\ZIZI.DMP" << int(PathCheck::Missing) << "C:\\DATA\\";
-    QTest::newRow("mixed separators") << "C:\\DATA/sub\\x.dmp" << int(PathCheck::Missing) << "C:\\DATA/sub\\";
-}
-
-void TestUnfinishedWindows::backupPathIsCheckedNeverWritten()
-{
-    QFETCH(QString, path);
-    QFETCH(int, check);
-    QFETCH(QString, folder);
-    QTemporaryDir dir;
-    path.replace(QStringLiteral("<dir>"), dir.path());
-    folder.replace(QStringLiteral("<dir>"), dir.path());
-    folder.replace(QStringLiteral("<parent>"), DataMaintenanceRules::FolderPart(dir.path()));
-    QCOMPARE(int(DataMaintenanceRules::CheckPath(path)), check);
-    QCOMPARE(DataMaintenanceRules::FolderPart(path.trimmed()), folder);
-    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
 
 QTEST_MAIN(TestUnfinishedWindows)

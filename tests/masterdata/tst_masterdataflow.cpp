@@ -326,6 +326,16 @@ void TestMasterDataFlow::catalogueChildWithItsSummaryClass()
     QCOMPARE(window->edSBMC00->text(), QStringLiteral("心电监护仪"));
     QCOMPARE(f.value(QStringLiteral("select FLAG00 from BM_SBBM00 where SBBH00='02010001'")).toString(),
              QStringLiteral("0"));
+    // the documents' lines carry the name: it is not deleted
+    {
+        Boxes boxes;
+        boxes.ok();
+        click(window->BtnDelete);
+        QVERIFY2(boxes.lastText().startsWith(QStringLiteral("资产名称“心电监护仪”还在使用，不能删除：")),
+                 qPrintable(boxes.lastText()));
+        QCOMPARE(f.count(QStringLiteral("select count(*) from BM_SBBM00 where SBBH00='02010001'")), 1);
+        QCOMPARE(window->edSBMC00->text(), QStringLiteral("心电监护仪"));
+    }
 
     click(window->btnAdd);
     QCOMPARE(window->edSBBH00->text(), QStringLiteral("0201000101"));

@@ -4,6 +4,7 @@
 // checks, clash and print; store rooms, purchase catalogue, shares and the standard classes'
 // refusals.
 #include "MasterDataFixture.h"
+#include "RegisterInvariants.h"
 
 #include "DataGrid.h"
 #include "FineIme.h"
@@ -645,6 +646,13 @@ private slots:
     void storeRoomQuestions()
     {
         MasterDataFixture f;
+        // the demo's register: cards in store room 201
+        HisDb::insertLedgerDemoRows(f.db());
+        HisDb::insertSummaryDemoRows(f.db());
+        // and a store room nothing uses
+        f.exec(QStringLiteral(
+            "insert into bm_sbkfb0 (SXH000,KFBMBH,KFBMMC,TSQLSH) values ('9',301,'心内科','0')"));
+        f.commit();
         auto *w = f.openEntry<TFrmZIZI_SBKF00_ZD0000>(QStringLiteral("设备库房字典"));
         WindowDriver d(w, "DBGridEh1");
         Boxes boxes;
@@ -662,12 +670,32 @@ private slots:
         boxes.answer(QMessageBox::Cancel);
         d.click("BtnDelete");
         QCOMPARE(boxes.lastCaption(), QStringLiteral("删除警告"));
-        QCOMPARE(f.count(QStringLiteral("select count(*) from bm_sbkfb0")), 1);
+        QCOMPARE(f.count(QStringLiteral("select count(*) from bm_sbkfb0")), 2);
+        // the demo's store keeps its cards and documents: refused with the counts, nothing deleted
+        boxes.ok(2);
+        d.click("BtnDelete");
+        QCOMPARE(boxes.lastText(), QStringLiteral("库房“设备库房”还在使用，不能删除：在库的有效卡片4张，"
+                                                  "使用该库房的单据10张。"));
+        ExecSQLText(QStringLiteral("RollBack"));
+        QCOMPARE(f.count(QStringLiteral("select count(*) from bm_sbkfb0")), 2);
+        QCOMPARE(RegisterInvariants::checkStock(f.db()), QStringList());
+        // nor is it given another department while they stand there
+        d.click("BtnEdit");
+        d.choose("InpEdtKF", {QStringLiteral("心内科"), QStringLiteral("301")});
+        boxes.ok();
+        d.click("BtnSave");
+        QVERIFY2(boxes.lastText().contains(QStringLiteral("不能改为其他科室")), qPrintable(boxes.lastText()));
+        d.click("BtnCancel");
+        QCOMPARE(f.count(QStringLiteral("select count(*) from bm_sbkfb0 where KFBMBH=201")), 1);
+        // a store room nothing uses goes
+        d.focus("DBGridEh1");
+        d.key(Qt::Key_Down);
+        QCOMPARE(w->edSXH000->text(), QStringLiteral("9"));
         boxes.ok(2);
         d.click("BtnDelete");
         QCOMPARE(boxes.lastText(), QStringLiteral("删除成功!"));
         ExecSQLText(QStringLiteral("RollBack"));
-        QCOMPARE(f.count(QStringLiteral("select count(*) from bm_sbkfb0")), 0);
+        QCOMPARE(f.rows(QStringLiteral("select SXH000 from bm_sbkfb0")), QStringList{QStringLiteral("1")});
     }
 
     void purchaseCatalogueNeedsAChosenName()

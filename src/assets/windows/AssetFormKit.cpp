@@ -8,6 +8,7 @@
 #include "InputEditBDE.h"
 #include "SysParameter.h"
 #include "TextUtil.h"
+#include "AmountInput.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -142,6 +143,14 @@ void AssetFormKit::tabAmong(const QList<QWidget *> &fields)
 void AssetFormKit::acceptNumbers(QLineEdit *edit, bool decimals, bool checkAfterKey)
 {
     new NumberKeys(edit, decimals, checkAfterKey);
+}
+
+void AssetFormKit::acceptRecordNumber(QLineEdit *edit)
+{
+    if (const AssetRecordRules::AmountField *amount = AssetRecordRules::amountField(edit->objectName()))
+        AmountInput::accept(edit, QString::fromUtf8(amount->label), amount->negativeAllowed);
+    else
+        acceptNumbers(edit, true);
 }
 
 QString AssetFormKit::priceSplitSwitch()

@@ -37,9 +37,13 @@ QString priceSplitSwitch();
 // Without the price split the grid's fund columns XBJE00, QTJFJE and ZCJE00 are hidden.
 void hideFundColumnsWithoutSplit(DataGrid *grid);
 
-// Number fields: only digits (and the decimal point when decimals are allowed), Backspace and
-// Enter are taken; after each key a text that is no number (CheckNumeric, which warns) is emptied.
+// Number fields that hold no amount (quantities, counts, years, areas): only digits (and the
+// decimal point when decimals are allowed), Backspace and Enter are taken; after each key a text
+// that is no number (CheckNumeric, which warns) is emptied. Amount fields take AmountInput::accept.
 void acceptNumbers(QLineEdit *edit, bool decimals, bool checkAfterKey = true);
+// A number field of the record (card) windows: one of the record's amounts
+// (AssetRecordRules::amountField) takes the amount rule, any other the number filter.
+void acceptRecordNumber(QLineEdit *edit);
 
 // Fields kept out of the window's Tab order (Tab from the other fields passes them by) that the
 // keyboard still reaches, through the letters of their captions or a check that puts the cursor in

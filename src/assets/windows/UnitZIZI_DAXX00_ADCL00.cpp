@@ -18,6 +18,7 @@
 #include "TextUtil.h"
 #include "UnitMessage.h"
 #include "ValueChangeRules.h"
+#include "AmountInput.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -61,9 +62,12 @@ TfrmZIZI_DAXX00_ADCL00::TfrmZIZI_DAXX00_ADCL00(QWidget *parent)
     edQTJFJE1 =
         addField(QStringLiteral("edQTJFJE1"), QStringLiteral("科教项目资金(&K)"), new QLineEdit(this));
     edZCJE01 = addField(QStringLiteral("edZCJE01"), QStringLiteral("其他资金(&Q)"), new QLineEdit(this));
-    for (QLineEdit *edit : {edXBJE01, edQTJFJE1, edZCJE01}) {
+    // the funds balance one another, so one may come out below zero
+    const std::pair<QLineEdit *, const char *> funds[] = {
+        {edXBJE01, "财政资金"}, {edQTJFJE1, "科教项目资金"}, {edZCJE01, "其他资金"}};
+    for (const auto &[edit, label] : funds) {
         edit->setFocusPolicy(Qt::ClickFocus); // editable, not in the tab order of the other fields
-        AssetFormKit::acceptNumbers(edit, true);
+        AmountInput::accept(edit, QString::fromUtf8(label), true);
     }
     // The keyboard reaches the split by the captions' letters (or the sum check) and goes on among it.
     AssetFormKit::tabAmong({edXBJE01, edQTJFJE1, edZCJE01});
@@ -80,7 +84,7 @@ TfrmZIZI_DAXX00_ADCL00::TfrmZIZI_DAXX00_ADCL00(QWidget *parent)
     BtnExit = BtnCancel;
     BtnExit->setObjectName(QStringLiteral("BtnExit"));
     BtnExit->setText(QStringLiteral("退出(&X)"));
-    AssetFormKit::acceptNumbers(edYZ0001, true, false);
+    AmountInput::accept(edYZ0001, QStringLiteral("变动后原值"));
     resize(640, 360);
 
     connect(edZJLBMC, &QComboBox::currentTextChanged, this, &TfrmZIZI_DAXX00_ADCL00::edZJLBMCChange);

@@ -20,6 +20,7 @@
 #include "UnitMessage.h"
 #include "UnitOfWork.h"
 #include "OracleFunctions.h"
+#include "AmountInput.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -135,8 +136,8 @@ TfrmZIZI_DAXX00_BAOFEI::TfrmZIZI_DAXX00_BAOFEI(QWidget *parent)
     BtnPrint->setAutoDefault(false);
     if (auto *buttons = qobject_cast<QBoxLayout *>(BtnSave->parentWidget()->layout()->itemAt(1)->layout()))
         buttons->insertWidget(1, BtnPrint);
-    AssetFormKit::acceptNumbers(edBFHYE0, true);
-    AssetFormKit::acceptNumbers(edHSJE00, true);
+    AmountInput::accept(edBFHYE0, QStringLiteral("处置后余额"));
+    AmountInput::accept(edHSJE00, QStringLiteral("回收金额"));
     for (QLineEdit *edit : {edBFQX00, static_cast<QLineEdit *>(edJBR000), edBFDH00})
         connect(edit, &QLineEdit::textChanged, this, &TfrmZIZI_DAXX00_BAOFEI::fieldsChanged);
     connect(edCZFSMC, &QComboBox::currentTextChanged, this, &TfrmZIZI_DAXX00_BAOFEI::fieldsChanged);

@@ -12,6 +12,7 @@
 #include "Query.h"
 #include "SysLogin.h"
 #include "TextUtil.h"
+#include "AmountInput.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -160,8 +161,10 @@ TfrmZIZI_DAXX00_CIR001::TfrmZIZI_DAXX00_CIR001(QWidget *parent) : QDialog(parent
     edTOYZ00 = edit("至", "edTOYZ00");
     edFromJZ = edit("净值", "edFromJZ");
     edTOJZ00 = edit("至", "edTOJZ00");
-    for (QLineEdit *value : {edFromYZ, edTOYZ00, edFromJZ, edTOJZ00})
-        AssetFormKit::acceptNumbers(value, true);
+    for (QLineEdit *value : {edFromYZ, edTOYZ00})
+        AmountInput::accept(value, QStringLiteral("原值"));
+    for (QLineEdit *value : {edFromJZ, edTOJZ00})
+        AmountInput::accept(value, QStringLiteral("净值"));
     edWHZT00 = list("完好状态", "edWHZT00");
     edCGFS00 = list("采购方式", "edCGFS00");
     edSFJT00 = list("是否计提", "edSFJT00");

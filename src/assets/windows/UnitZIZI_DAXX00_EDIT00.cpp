@@ -310,8 +310,9 @@ void TfrmZIZI_DAXX00_EDIT00::build()
             if (!fund->isReadOnly())
                 fundRule();
         });
-    for (QLineEdit *edit : {edXBJF00, edZCJF00, edQTJF00, edBXQ000})
-        AssetFormKit::acceptNumbers(edit, edit != edBXQ000);
+    for (QLineEdit *edit : {edXBJF00, edZCJF00, edQTJF00})
+        AssetFormKit::acceptRecordNumber(edit);
+    AssetFormKit::acceptNumbers(edBXQ000, false);
     AssetFormKit::onLeave(edSYBM00, [this] { departmentLeft(); });
     AssetFormKit::onLeave(InpEdtSCCJ, [this] {
         if (InpEdtSCCJ->ResultList.size() > 4) {

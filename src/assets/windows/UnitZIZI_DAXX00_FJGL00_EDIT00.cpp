@@ -11,6 +11,7 @@
 #include "StoredProc.h"
 #include "SysUserParams.h"
 #include "TextUtil.h"
+#include "AmountInput.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -60,7 +61,7 @@ TfrmZIZI_DAXX00_FJGL00_EDIT00::TfrmZIZI_DAXX00_FJGL00_EDIT00(QWidget *parent)
     edSBID00->hide();
     resize(360, 320);
 
-    AssetFormKit::acceptNumbers(edDJ0000, true);
+    AmountInput::accept(edDJ0000, QStringLiteral("单价"));
     AssetFormKit::acceptNumbers(edSL0000, false, false);
     AssetFormKit::onLeave(edFJMC00, [this] { edFJMC00Exit(); });
     AssetFormKit::onLeave(edSL0000, [this] { edSL0000Exit(); });

@@ -12,6 +12,7 @@
 #include "StoredProc.h"
 #include "TextUtil.h"
 #include "OracleFunctions.h"
+#include "AmountInput.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -54,7 +55,7 @@ TfrmZIZI_DAXX00_FKFK00_EDIT::TfrmZIZI_DAXX00_FKFK00_EDIT(QWidget *parent)
     resize(340, 240);
 
     fillMethods();
-    AssetFormKit::acceptNumbers(edFKJE00, true);
+    AmountInput::accept(edFKJE00, QStringLiteral("预付款金额"));
     AssetFormKit::onLeave(edFKJE00, [this] {
         if (OperationCode() != QLatin1String("3"))
             edFKJE00Exit();

@@ -121,7 +121,7 @@ void TfrmZIZI_DAXX00_INFO01::build()
     AssetFormKit::FieldGrid form;
     auto number = [&](const char *caption, const char *name) {
         QLineEdit *edit = form.line(caption, name);
-        AssetFormKit::acceptNumbers(edit, true);
+        AssetFormKit::acceptRecordNumber(edit);
         return edit;
     };
     auto combo = [&](const char *caption, const char *name) {

@@ -10,6 +10,7 @@
 #include "StoredProc.h"
 #include "UseRules.h"
 #include "OracleFunctions.h"
+#include "AmountInput.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -143,8 +144,11 @@ TfrmZIZI_DAXX00_SYQK00_EDIT::TfrmZIZI_DAXX00_SYQK00_EDIT(QWidget *parent)
 
     AssetFormKit::acceptNumbers(edSYCS00, false, false);
     AssetFormKit::acceptNumbers(edBZCS00, false, false);
-    for (QLineEdit *edit : {edJFJE00, edCLXHJE, edQTXHJE, edSYSJ00, edBZSJ00})
+    for (QLineEdit *edit : {edSYSJ00, edBZSJ00})
         AssetFormKit::acceptNumbers(edit, true);
+    AmountInput::accept(edJFJE00, QStringLiteral("收费额"));
+    AmountInput::accept(edCLXHJE, QStringLiteral("材料消耗"));
+    AmountInput::accept(edQTXHJE, QStringLiteral("其它消耗"));
     for (QLineEdit *edit :
          {edBMMC00, edSYCS00, edBZCS00, edSYSJ00, edBZSJ00, edJFJE00, edCLXHJE, edQTXHJE, edBZ0000})
         connect(edit, &QLineEdit::textChanged, this, &TfrmZIZI_DAXX00_SYQK00_EDIT::fieldsChanged);

@@ -14,6 +14,7 @@
 #include "SysUserParams.h"
 #include "UnitMessage.h"
 #include "OracleFunctions.h"
+#include "AmountInput.h"
 
 #include <QDateEdit>
 #include <QKeyEvent>
@@ -227,10 +228,9 @@ TfrmZIZI_DAXX00_ZLWX00::TfrmZIZI_DAXX00_ZLWX00(QWidget *parent)
     edSYBMBH = addHiddenField(QStringLiteral("edSYBMBH"));
     edZXKSBH = addHiddenField(QStringLiteral("edZXKSBH"));
     edWXCJBH = addHiddenField(QStringLiteral("edWXCJBH"));
-    edZXJE00->setMaxLength(12);
-    edWXJE00->setMaxLength(12);
-    AssetFormKit::acceptNumbers(edZXJE00, true);
-    AssetFormKit::acceptNumbers(edWXJE00, true);
+    // the costs take every amount the system keeps, and what they cannot take is refused by name
+    AmountInput::accept(edZXJE00, QStringLiteral("自修金额"));
+    AmountInput::accept(edWXJE00, QStringLiteral("外修金额"));
     AssetFormKit::acceptNumbers(edFXCS00, false, false);
     AssetFormKit::onLeave(edZXKS00, [this] {
         if (edZXKS00->ResultList.size() > 4)
@@ -256,7 +256,7 @@ TfrmZIZI_DAXX00_ZLWX00::TfrmZIZI_DAXX00_ZLWX00(QWidget *parent)
     GridColumn quantity(QStringLiteral("SL0000"), QStringLiteral("数量"), 50);
     quantity.allowedChars = QStringLiteral("0123456789.");
     GridColumn price(QStringLiteral("DJ0000"), QStringLiteral("单价"), 70);
-    price.allowedChars = QStringLiteral("0123456789.");
+    AmountInput::column(price);
     GridColumn card(QStringLiteral("DAXXID"), QStringLiteral("DAXXID"), 40);
     card.visible = false;
     SGrid->setColumns({id, AssetEventColumn("SBMC00", "配件名称", 140),

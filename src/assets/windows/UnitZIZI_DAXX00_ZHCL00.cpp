@@ -25,6 +25,7 @@
 #include "UnitZIZI_DAKP00_PRINT0.h"
 #include "ValueChangeRules.h"
 #include "OracleFunctions.h"
+#include "AmountInput.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -159,7 +160,7 @@ TfrmZIZI_DAXX00_ZHCL00::TfrmZIZI_DAXX00_ZHCL00(QWidget *parent)
         date->setEnabled(false);
     }
     for (QLineEdit *edit : {edFromYZ, edToYZ00})
-        AssetFormKit::acceptNumbers(edit, true);
+        AmountInput::accept(edit, QStringLiteral("原值"));
 
     DBGridEh1 = view->Grid;
     qryGetDAXX00 = view->List;

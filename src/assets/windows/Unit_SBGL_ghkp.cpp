@@ -348,9 +348,9 @@ QList<QLineEdit *> Tfrm_SBGL_ghkp::NumberFields() const
 
 void Tfrm_SBGL_ghkp::SetUpKeys()
 {
-    // Digits, the decimal point, Backspace and Enter only; a text that is no number is emptied.
+    // Amounts as the amount rule takes them; what they cannot take is refused by name.
     for (QLineEdit *edit : NumberFields())
-        AssetFormKit::acceptNumbers(edit, true);
+        AssetFormKit::acceptRecordNumber(edit);
     // The window sees Enter (and Space on the lists) before its controls. A lookup settles Enter
     // itself (a typed code is looked up first) and moves on when it lets Enter through.
     for (QWidget *control : findChildren<QWidget *>()) {

@@ -566,6 +566,7 @@ void Query::setValue(int column, const QVariant &value)
     if (m_state == State::Browse)
         Edit();
     m_store->set(m_rows.at(m_current).values, column, value);
+    emit fieldChanged(m_current, column);
     emit rowChanged(m_current);
 }
 

@@ -141,6 +141,9 @@ signals:
     void closed();
     void currentChanged(int row);
     void rowChanged(int row);
+    // A value was set into the row (a field's change, before rowChanged): windows whose work
+    // depends on which field was typed (the counted quantity or the counted amount) listen here.
+    void fieldChanged(int row, int column);
     void rowInserted(int row);
     void rowRemoved(int row);
     void reset();

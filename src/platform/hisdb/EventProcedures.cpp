@@ -230,12 +230,19 @@ void spSuspensionRegister(ProcCall &call)
 
 // --- SP_SB_DAXX00_WXREG0, SP_SB_DAXX00_WXPJ00 -----------------------------------------------------
 
+// The repair's parts amount is the sum of its parts, in cents; beyond the limit of amounts it is
+// refused as every amount is, before it is written.
 void updatePartsAmount(HisConnection &db, qint64 repair)
 {
-    exec(db,
-         QStringLiteral("UPDATE SB_WX0000 SET PJJE00 = (SELECT COALESCE(SUM(ZJE000), 0) FROM SB_WXPJ00 p "
-                        "WHERE p.WXID00 = :WXID00) WHERE WXID00 = :WXID00"),
-         {{QStringLiteral("WXID00"), repair}});
+    const QVariantHash key{{QStringLiteral("WXID00"), repair}};
+    Query parts(&db);
+    prepare(parts, QStringLiteral("SELECT ZJE000 FROM SB_WXPJ00 WHERE WXID00 = :WXID00"), key).Open();
+    qint64 cents = 0;
+    for (int row = 0; row < parts.RecordCount(); ++row)
+        cents = Money::add(cents, Money::toCents(parts.value(row, 0)));
+    checkAmount(Money::fromCents(cents), QStringLiteral("PJJE00"), QStringLiteral("维修配件金额合计"));
+    exec(db, QStringLiteral("UPDATE SB_WX0000 SET PJJE00 = :PJJE00 WHERE WXID00 = :WXID00"),
+         {{QStringLiteral("WXID00"), repair}, {QStringLiteral("PJJE00"), Money::fromCents(cents)}});
 }
 
 // The repair row AD_WXID00 (drawn by the caller from SQ_SB_WX0000_WXID00): "1" adds it, "2" changes

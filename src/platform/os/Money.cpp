@@ -89,6 +89,16 @@ Typed readTyped(const QString &text, bool negativeAllowed)
     return {Reading::Amount, toCents(value)};
 }
 
+Typed readTyping(const QString &text, bool negativeAllowed)
+{
+    const QString typed = TextUtil::delphiTrim(text);
+    static const QRegularExpression beginning(QStringLiteral("^[+-]?\\.?$"));
+    if (!typed.isEmpty() && beginning.match(typed).hasMatch())
+        return {typed.startsWith(QLatin1Char('-')) && !negativeAllowed ? Reading::Negative : Reading::Blank,
+                0};
+    return readTyped(text, negativeAllowed);
+}
+
 qint64 toFixed(double amount, int decimals)
 {
     if (!std::isfinite(amount))

@@ -31,6 +31,9 @@ struct Typed
     qint64 cents = 0;
 };
 Typed readTyped(const QString &text, bool negativeAllowed);
+// The same reading of a text still being typed: the beginning of an amount (a sign, a point, or
+// both, alone) reads as a blank, a minus sign where no negative is taken as a negative.
+Typed readTyping(const QString &text, bool negativeAllowed);
 
 // A sum or a conversion whose cents do not fit in 64 bits: an error, never a wrapped number.
 class Overflow : public std::overflow_error

@@ -1,6 +1,7 @@
 #include "DataGrid.h"
 #include "FieldFormats.h"
 #include "FormatSettings.h"
+#include "InHouseEdits.h"
 
 #include "DbError.h"
 #include "DisplayFormat.h"
@@ -319,11 +320,12 @@ protected:
         if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
             const GridColumn &c = m_grid->column(m_grid->currentColumn());
             const QString text = key->text();
-            if (!c.allowedChars.isEmpty() && !text.isEmpty() && text.at(0).isPrint() &&
-                !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
-                !c.allowedChars.contains(text.at(0)))
+            const bool typed = !text.isEmpty() && text.at(0).isPrint() &&
+                               !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+            if (typed && !c.allowedChars.isEmpty() && !c.allowedChars.contains(text.at(0)))
                 return true; // a character the column does not take
-            Q_UNUSED(edit);
+            if (typed && c.typedFault && DataGrid::refuseTyped(c, TextAfterTyping(edit, text)))
+                return true;
         }
         return QStyledItemDelegate::eventFilter(object, event);
     }
@@ -928,12 +930,24 @@ bool DataGrid::keyAllowed(const QKeyEvent *event) const
 {
     if (isReadOnly() || currentColumn() < 0 || currentColumn() >= columnCount())
         return true;
-    const QString &allowed = column(currentColumn()).allowedChars;
+    const GridColumn &c = column(currentColumn());
     const QString text = event->text();
-    if (allowed.isEmpty() || text.isEmpty() || !text.at(0).isPrint() ||
+    if (text.isEmpty() || !text.at(0).isPrint() ||
         (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
         return true;
-    return allowed.contains(text.at(0));
+    if (!c.allowedChars.isEmpty() && !c.allowedChars.contains(text.at(0)))
+        return false;
+    // the key opens the cell's editor with the cell's text selected: it becomes the text
+    return cellReadOnly(currentColumn()) || !refuseTyped(c, text);
+}
+
+bool DataGrid::refuseTyped(const GridColumn &column, const QString &textAfterKey)
+{
+    const QString fault = column.typedFault ? column.typedFault(textAfterKey) : QString();
+    if (fault.isEmpty())
+        return false;
+    MessageDialogs::showMessage(QApplication::applicationDisplayName(), fault, QMessageBox::Warning);
+    return true;
 }
 
 void DataGrid::keyPressEvent(QKeyEvent *event)

@@ -143,6 +143,10 @@ public:
     // False for a key the grid leaves to others (Tab at the grid's edge among them).
     bool handleGridKey(int key, Qt::KeyboardModifiers modifiers);
 
+    // Whether the column refuses the text a typed key would make of the cell's (GridColumn::
+    // typedFault): its message is shown and the key goes nowhere.
+    static bool refuseTyped(const GridColumn &column, const QString &textAfterKey);
+
 signals:
     void lineAppended(int queryRow);
     // The cursor left a column for another one (the row may have changed too).

@@ -8,6 +8,17 @@
 #include <QValidator>
 #include <stdexcept>
 
+QString TextAfterTyping(const QLineEdit *edit, const QString &typed)
+{
+    QString after = edit->text();
+    int at = edit->cursorPosition();
+    if (edit->hasSelectedText()) {
+        at = edit->selectionStart();
+        after.remove(at, edit->selectedText().size());
+    }
+    return after.insert(at, typed);
+}
+
 namespace {
 
 // Accepts a text made only of the given characters (pasted text included).

@@ -11,6 +11,9 @@
 
 // Small input controls the windows use in place of the plain ones.
 
+// The text a typed key makes of the edit's: the selection replaced, or the key put at the cursor.
+QString TextAfterTyping(const QLineEdit *edit, const QString &typed);
+
 // Character classes of a TUserMaskEdit.
 enum TUserMaskValue {
     uvInt = 0x01,         // 0-9

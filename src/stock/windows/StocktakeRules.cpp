@@ -163,11 +163,11 @@ QString countedAmountFault(const QVariant &countedAmount)
     return AmountMessage(QStringLiteral("实际金额"), Field::valueText(countedAmount));
 }
 
-LineValues recompute(const LineValues &line, bool surplus)
+LineValues recompute(const LineValues &line, bool surplus, Typed typed)
 {
     LineValues out = line;
     if (blank(line.countedQuantity)) {
-        if (!surplus)
+        if (!surplus && typed == Typed::Quantity)
             out.countedAmount = QVariant();
         out.diffQuantity = QVariant();
         out.diffAmount = QVariant();
@@ -175,7 +175,7 @@ LineValues recompute(const LineValues &line, bool surplus)
     }
     const double counted = quantity(line.countedQuantity);
     out.diffQuantity = quantity(counted - quantity(line.bookQuantity));
-    if (surplus) {
+    if (surplus || typed == Typed::Amount) {
         out.diffAmount = blank(line.countedAmount) || !Money::inRange(line.countedAmount.toDouble())
                              ? QVariant()
                              : QVariant(Money::fromCents(Money::toCents(line.countedAmount) -

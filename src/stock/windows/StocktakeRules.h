@@ -66,11 +66,15 @@ struct LineValues
     QVariant diffQuantity;    // YKSL00
     QVariant diffAmount;      // YKJE00
 };
-// Recomputes a line after a count was typed. A register line: counted amount = unit value x
-// counted quantity, rounded to cents once; differences counted - book, the amount exact in cents.
-// A surplus line: its counted amount is typed; the differences follow quantity and amount in
-// either order of typing. An empty counted quantity empties what follows from it.
-LineValues recompute(const LineValues &line, bool surplus);
+// What was typed into a line: its counted quantity or its counted amount.
+enum class Typed { Quantity, Amount };
+// Recomputes a line after a count was typed. A quantity on a register line: counted amount = unit
+// value x counted quantity, rounded to cents once; differences counted - book, the amount exact in
+// cents. On a surplus line the counted amount is the one typed. An amount typed on any line is
+// kept as typed, and the difference amount follows it (counted - book amount), so that what the
+// user typed is never replaced without a word. An empty counted quantity empties what follows
+// from it.
+LineValues recompute(const LineValues &line, bool surplus, Typed typed = Typed::Quantity);
 // Book (and first counted) amount of a register row: unit value x quantity in cents. A product
 // beyond the limit of amounts is left as it is (and recompute then leaves the difference empty),
 // for countedAmountFault to refuse.

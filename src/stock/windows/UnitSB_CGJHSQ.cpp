@@ -13,6 +13,7 @@
 #include "TextUtil.h"
 #include "UnitPrintGrid.h"
 #include "UpdateSql.h"
+#include "AmountInput.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -133,7 +134,7 @@ void TfrmSB_CGJHSQ::BuildGrid()
     sl.footerKind = FooterKind::Sum;
     add("JLDW00", "单位", 40).readOnly = true;
     GridColumn &dj = add("DJ0000", "单价", 80);
-    dj.allowedChars = money;
+    AmountInput::column(dj);
     dj.displayFormat = QStringLiteral("0.00");
     add("CJMC00", "供货商", 150);
     GridColumn &yt = add("YTID00", "用途", 60);

@@ -11,6 +11,7 @@
 #include "TextUtil.h"
 #include "UnitMessage.h"
 #include "OracleFunctions.h"
+#include "AmountInput.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -76,7 +77,13 @@ TfrmSB_KCPD::TfrmSB_KCPD(QWidget *parent)
     BuildHeader();
     BuildGrid();
     FinishLayout();
-    connect(QueryZSB, &Query::rowChanged, this, [this](int row) { RecomputeLine(row); });
+    // the field events of the counted quantity and amount
+    connect(QueryZSB, &Query::fieldChanged, this, [this](int row, int column) {
+        if (column == QueryZSB->fieldIndex(QStringLiteral("SJSL00")))
+            RecomputeLine(row, Stocktake::Typed::Quantity);
+        else if (column == QueryZSB->fieldIndex(QStringLiteral("SJJE00")))
+            RecomputeLine(row, Stocktake::Typed::Amount);
+    });
     SetMode(ModeBrowse);
 }
 
@@ -145,7 +152,7 @@ void TfrmSB_KCPD::BuildGrid()
     add("ZMJE00", "账面金额", 90, true);
     GridColumn &counted = add("SJSL00", "实际数量", 60, false);
     counted.allowedChars = QStringLiteral("0123456789.");
-    add("SJJE00", "实际金额", 90, false);
+    AmountInput::column(add("SJJE00", "实际金额", 90, false));
     add("YKSL00", "盈亏数量", 60, true);
     add("YKJE00", "盈亏金额", 90, true);
     for (GridColumn &column : columns) {
@@ -323,7 +330,7 @@ QString TfrmSB_KCPD::LineSelectSql() const
     return Stocktake::lineSelectSql();
 }
 
-void TfrmSB_KCPD::RecomputeLine(int row)
+void TfrmSB_KCPD::RecomputeLine(int row, Stocktake::Typed typed)
 {
     if (FRecomputing || row < 0 || row != QueryZSB->RecNo() || (Mode() != ModeAdd && Mode() != ModeEdit))
         return;
@@ -336,7 +343,7 @@ void TfrmSB_KCPD::RecomputeLine(int row)
         Stocktake::LineValues line{value("DJ0000"), value("ZMSL00"), value("ZMJE00"), value("SJSL00"),
                                    value("SJJE00"), value("YKSL00"), value("YKJE00")};
         const bool surplus = Field::valueText(value("DAH000")) == Stocktake::SurplusCard;
-        const Stocktake::LineValues out = Stocktake::recompute(line, surplus);
+        const Stocktake::LineValues out = Stocktake::recompute(line, surplus, typed);
         const std::pair<const char *, QVariant> results[] = {
             {"SJJE00", out.countedAmount}, {"YKSL00", out.diffQuantity}, {"YKJE00", out.diffAmount}};
         for (const auto &[field, result] : results)

@@ -4,6 +4,10 @@
 
 #include <QVariant>
 
+namespace Stocktake {
+enum class Typed;
+}
+
 class QLabel;
 class QLineEdit;
 
@@ -64,7 +68,7 @@ protected:
 private:
     void BuildHeader();
     void BuildGrid();
-    void RecomputeLine(int row);
+    void RecomputeLine(int row, Stocktake::Typed typed);
     // The department's number as stored: 0 when the department text is empty.
     QVariant StoredDepartment() const;
     void ShowDepartment(const QString &name);

@@ -12,6 +12,7 @@
 #include "TextUtil.h"
 #include "UnitOfWork.h"
 #include "UpdateSql.h"
+#include "AmountInput.h"
 
 #include <QAbstractItemDelegate>
 #include <QKeyEvent>
@@ -151,7 +152,7 @@ void TfrmSB_RKDFJ::BuildGrid()
     add("GG0000", "规格", 80, false);
     add("XH0000", "型号", 80, false);
     GridColumn &price = add("DJ0000", "单价", 80, false);
-    price.allowedChars = QStringLiteral("0123456789.");
+    AmountInput::column(price, true);
     price.displayFormat = QStringLiteral("0.00");
     price.footerKind = FooterKind::Sum;
     add("DJSL00", "单件数量", 70, false).allowedChars = QStringLiteral("0123456789");

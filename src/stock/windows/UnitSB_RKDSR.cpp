@@ -19,6 +19,7 @@
 #include "UnitMain.h"
 #include "UpdateSql.h"
 #include "OracleFunctions.h"
+#include "AmountInput.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -164,10 +165,11 @@ void TfrmSB_RKDSR::BuildGrid()
     sl.allowedChars = money;
     sl.footerKind = FooterKind::Sum;
     add("JLDW00", "单位", 40).readOnly = true;
+    // the price, and the funds that balance one another (one may come out below zero)
     for (const auto &[field, title] : {std::pair{"DJ0000", "单价"}, std::pair{"DJCZZJ", "财政资金"},
                                        std::pair{"DJKJXM", "科教项目"}, std::pair{"DJQTZJ", "其他资金"}}) {
         GridColumn &c = add(field, title, 80);
-        c.allowedChars = money;
+        AmountInput::column(c, QLatin1String(field) != QLatin1String("DJ0000"));
         c.displayFormat = QStringLiteral("0.00");
     }
     GridColumn &zje = add("ZJE000", "金额", 90);

@@ -435,29 +435,38 @@ void TestCardChange::priceBeyondTheLimitIsRefusedByName()
     Tfrm_SBGL_ghkp *window = readyWindow(f);
     QVERIFY(window);
     QPointer<Tfrm_SBGL_ghkp> guard(window);
+    // typed: the key that the price cannot take is refused by name and the price stays as it was
     const struct
     {
         const char *typed;
+        const char *kept;
         const char *message;
     } cases[] = {
-        {"100000000000000000000", "购入价超出范围：金额的绝对值不能大于9,999,999,999.99，请重新输入！"},
-        {"1000000000000000.01", "购入价超出范围：金额的绝对值不能大于9,999,999,999.99，请重新输入！"},
-        {"12000.005", "购入价最多只能有两位小数，请重新输入！"}};
+        {"99999999999", "9999999999", "购入价超出范围：金额的绝对值不能大于9,999,999,999.99，请重新输入！"},
+        {"12000.005", "12000.00", "购入价最多只能有两位小数，请重新输入！"},
+        {"-5", "5", "购入价不能小于零，请重新输入！"}};
     for (const auto &c : cases) {
         window->edGRJ000->setFocus();
         window->edGRJ000->selectAll();
         QTest::keyClick(window->edGRJ000, Qt::Key_Backspace);
-        QTest::keyClicks(window->edGRJ000, QLatin1String(c.typed));
-        QCOMPARE(window->edGRJ000->text(), QLatin1String(c.typed));
-        QTest::keyClick(window->edGRJ000, Qt::Key_Tab); // leaving it works the values out again
         f.ok();
-        QTest::mouseClick(window->BtnConfirm, Qt::LeftButton);
+        QTest::keyClicks(window->edGRJ000, QLatin1String(c.typed));
         QCOMPARE(f.pending(), 0);
         QCOMPARE(f.lastText(), QString::fromUtf8(c.message));
-        QCOMPARE(window->focusWidget(), window->edGRJ000);
-        QVERIFY(!guard.isNull());
-        QCOMPARE(f.recordCount(), before);
+        QCOMPARE(window->edGRJ000->text(), QLatin1String(c.kept));
     }
+    // a price that comes in otherwise (pasted) is refused by the check before anything is written
+    window->edGRJ000->setFocus();
+    window->edGRJ000->setText(QStringLiteral("1000000000000000.01"));
+    QTest::keyClick(window->edGRJ000, Qt::Key_Tab); // leaving it works the values out again
+    f.ok();
+    QTest::mouseClick(window->BtnConfirm, Qt::LeftButton);
+    QCOMPARE(f.pending(), 0);
+    QCOMPARE(f.lastText(),
+             QStringLiteral("购入价超出范围：金额的绝对值不能大于9,999,999,999.99，请重新输入！"));
+    QCOMPARE(window->focusWidget(), window->edGRJ000);
+    QVERIFY(!guard.isNull());
+    QCOMPARE(f.recordCount(), before);
     QCOMPARE(RegisterInvariants::check(f.db()), violations);
     window->close();
 }
@@ -606,15 +615,19 @@ void TestCardChange::keys()
         QTest::keyClick(QApplication::focusWidget(), key);
     };
 
-    // number fields: other keys are dropped; a text that is no number is refused and emptied
+    // amount fields: a key the amount cannot take is refused by name and the text stays
+    f.ok(2);
     type(window.edGRJ000, QStringLiteral("12a,5.5"));
+    QCOMPARE(f.pending(), 0);
+    QCOMPARE(f.lastText(), QStringLiteral("购入价必须是数值，请重新输入！"));
     QCOMPARE(window.edGRJ000->text(), QStringLiteral("125.5"));
     f.ok();
     type(window.edGRJ000, QStringLiteral("."));
-    QCOMPARE(f.lastText(), QStringLiteral("非法数据，请输入数值型数据！"));
-    QCOMPARE(window.edGRJ000->text(), QString());
-    type(window.edQTJF00, QStringLiteral("x7"));
-    QCOMPARE(window.edQTJF00->text(), QStringLiteral("7"));
+    QCOMPARE(f.lastText(), QStringLiteral("购入价必须是数值，请重新输入！"));
+    QCOMPARE(window.edGRJ000->text(), QStringLiteral("125.5"));
+    // a fund balances the others and takes a minus
+    type(window.edQTJF00, QStringLiteral("-7"));
+    QCOMPARE(window.edQTJF00->text(), QStringLiteral("-7"));
 
     // Enter moves on to the next control, from an edit, a list and a date alike
     press(window.edGRJ000, Qt::Key_Return);

@@ -83,6 +83,8 @@ private slots:
     void methodDialogComputesItsRate();
     void repairKeepsExactlyTheGridsParts();
     void repairPartsAreTyped();
+    void repairCostsTakeWholeAmounts();
+    void refusedPartLeavesNoRepair_data();
     void refusedPartLeavesNoRepair();
     void catchUpReachesTheNewDepreciableAmount();
     void valueWindowChecksAndRedepreciates();
@@ -637,8 +639,82 @@ void TestEventWindows::repairPartsAreTyped()
              QStringList{QDate::currentDate().addDays(-2).toString(QStringLiteral("yyyyMMdd"))});
 }
 
+// The repair's costs take every amount the system keeps, to the cent; a key that would make a
+// cost something the amount rule refuses (a minus, an exponent, a digit past the limit, a third
+// decimal) is refused by the field's name and the text stays; the parts' price likewise.
+void TestEventWindows::repairCostsTakeWholeAmounts()
+{
+    EventFixture f;
+    const qint64 record = f.inUse().first();
+    TfrmZIZI_DAXX00_ZLWX00 dialog;
+    dialog.edDAXXID->setText(QString::number(record));
+    dialog.edSYBMBH->setText(QString::number(kWard));
+    dialog.SetMode(QStringLiteral("添加"));
+    dialog.show();
+    WindowDriver d(&dialog, "SGrid");
+    d.typeDate("edSXRQ00", QDate::currentDate().addDays(-2).toString(QStringLiteral("yyyyMMdd")));
+    d.typeInto("edSXYY00", QStringLiteral("noise"));
+    d.typeInto("edXFQK00", QStringLiteral("fixed"));
+    dialog.edWXR000->setText(QStringLiteral("张工"));
+    d.typeInto("edZXJE00", QStringLiteral("9999999999.99"));
+    QCOMPARE(d.textOf("edZXJE00"), QStringLiteral("9999999999.99"));
+    Boxes boxes;
+    const struct
+    {
+        const char *field;
+        const char *typed;
+        const char *kept;
+        const char *message;
+    } refused[] = {
+        {"edZXJE00", "9", "9999999999.99",
+         "自修金额超出范围：金额的绝对值不能大于9,999,999,999.99，请重新输入！"},
+        {"edWXJE00", "-5", "5", "外修金额不能小于零，请重新输入！"},
+        {"edWXJE00", "e3", "53", "外修金额必须是数值，请重新输入！"},
+        {"edWXJE00", "000000000", "5300000000",
+         "外修金额超出范围：金额的绝对值不能大于9,999,999,999.99，请重新输入！"},
+        {"edWXJE00", ".125", "5300000000.12", "外修金额最多只能有两位小数，请重新输入！"},
+    };
+    for (const auto &r : refused) {
+        boxes.ok();
+        d.typeInto(r.field, QString::fromUtf8(r.typed));
+        QCOMPARE(boxes.pending(), 0);
+        QCOMPARE(boxes.lastText(), QString::fromUtf8(r.message));
+        QCOMPARE(d.textOf(r.field), QString::fromUtf8(r.kept));
+    }
+    d.focus(dialog.SGrid);
+    dialog.SGrid->setCurrentCell(0, d.column("SBMC00"));
+    QCOMPARE(d.pick(nullptr, QStringLiteral("02010002")), QString());
+    d.typeCell(0, "SL0000", QStringLiteral("1"));
+    boxes.ok();
+    d.type(QStringLiteral("-"));
+    QCOMPARE(boxes.lastText(), QStringLiteral("单价不能小于零，请重新输入！"));
+    d.type(QStringLiteral("12.5"));
+    d.enter();
+    QCOMPARE(d.cellText(0, "DJ0000"), QStringLiteral("12.50"));
+    boxes.ok();
+    d.click("BtnSave");
+    QCOMPARE(Money::toCents(f.value(QStringLiteral("select ZXJE00 from SB_WX0000"))), Money::kLimitCents);
+    QCOMPARE(Money::toCents(f.value(QStringLiteral("select WXJE00 from SB_WX0000"))), 530000000012);
+    QCOMPARE(Money::toCents(f.value(QStringLiteral("select PJJE00 from SB_WX0000"))), 1250);
+}
+
+void TestEventWindows::refusedPartLeavesNoRepair_data()
+{
+    QTest::addColumn<QStringList>("parts");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a part of no quantity")
+        << QStringList{QStringLiteral("1002:轴承:1:50"), QStringLiteral("1002:螺丝:0:1")}
+        << QStringLiteral("配件[螺丝]的数量必须大于零！");
+    // each part within the limit of amounts, the repair's parts amount beyond it
+    QTest::newRow("parts together beyond the limit")
+        << QStringList{QStringLiteral("1002:主板:1:6000000000"), QStringLiteral("1002:电源:1:4000000000")}
+        << QStringLiteral("维修配件金额合计超出范围：金额的绝对值不能大于9,999,999,999.99，数据没有保存。");
+}
+
 void TestEventWindows::refusedPartLeavesNoRepair()
 {
+    QFETCH(QStringList, parts);
+    QFETCH(QString, message);
     EventFixture f;
     const qint64 record = f.inUse().first();
     TfrmZIZI_DAXX00_ZLWX00 dialog;
@@ -649,13 +725,13 @@ void TestEventWindows::refusedPartLeavesNoRepair()
     dialog.edSXYY00->setText(QStringLiteral("异响"));
     dialog.edXFQK00->setText(QStringLiteral("已修"));
     dialog.edWXR000->setText(QStringLiteral("李工"));
-    fillParts(dialog,
-              {QStringLiteral("1002:轴承:1:50"), QStringLiteral("1002:螺丝:0:1")}); // the second is refused
+    fillParts(dialog, parts);
     Boxes boxes;
     QString caption, detail;
     boxes.expectErrorDialog(&caption, &detail);
     QTest::mouseClick(dialog.BtnSave, Qt::LeftButton);
     QCOMPARE(caption, QStringLiteral("操作失败"));
+    QVERIFY2(detail.contains(message), qPrintable(detail));
     QVERIFY(dialog.BtnSave->isEnabled());
     QCOMPARE(f.count(QStringLiteral("select count(*) from SB_WX0000")), 0);
     QCOMPARE(f.count(QStringLiteral("select count(*) from SB_WXPJ00")), 0);

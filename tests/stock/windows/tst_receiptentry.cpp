@@ -560,27 +560,41 @@ void TestReceiptEntry::lineChecks()
 void TestReceiptEntry::priceTypedBeyondTheLimit_data()
 {
     QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("kept");
     QTest::addColumn<QString>("message");
     const QString beyond = QStringLiteral("单价超出范围：金额的绝对值不能大于9,999,999,999.99，请重新输入！");
-    QTest::newRow("twenty-one digits") << "100000000000000000000" << beyond;
-    QTest::newRow("a cent a double loses") << "1000000000000000.01" << beyond;
+    QTest::newRow("a digit past the limit") << "99999999999"
+                                            << "9999999999" << beyond;
     QTest::newRow("three decimals") << "12.345"
+                                    << "12.34"
                                     << "单价最多只能有两位小数，请重新输入！";
+    QTest::newRow("a minus") << "-5"
+                             << "5"
+                             << "单价不能小于零，请重新输入！";
 }
 
-// The price typed into the line's cell: refused by name and limit, nothing saved.
+// The price typed into the line's cell: the key it cannot take is refused by name and limit, the
+// price stays as it was; one that comes in beyond the limit otherwise is refused at the save,
+// nothing saved.
 void TestReceiptEntry::priceTypedBeyondTheLimit()
 {
     QFETCH(QString, price);
+    QFETCH(QString, kept);
     QFETCH(QString, message);
     open();
     beginReceipt();
     chooseAsset(0);
     m_ui.typeCell(0, "SL0000", QStringLiteral("1"));
+    m_boxes->ok();
     m_ui.typeCell(0, "DJ0000", price);
+    QCOMPARE(m_boxes->pending(), 0);
+    QCOMPARE(m_boxes->lastText(), message);
+    QCOMPARE(Money::toCents(m_ui.cell(0, "DJ0000")), Money::toCents(kept));
+    setCell(0, "DJ0000", QStringLiteral("1000000000000000.01"));
     m_boxes->ok();
     m_ui.click("BtnSave");
-    QCOMPARE(m_boxes->lastText(), message);
+    QCOMPARE(m_boxes->lastText(),
+             QStringLiteral("单价超出范围：金额的绝对值不能大于9,999,999,999.99，请重新输入！"));
     QCOMPARE(m_ui.grid()->currentColumn(), m_ui.column("DJ0000"));
     QCOMPARE(m_window->Mode(), 1);
     QCOMPARE(value("select count(*) from SB_RCK000").toInt(), 0);

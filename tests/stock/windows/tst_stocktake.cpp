@@ -100,6 +100,7 @@ private slots:
     void lineChecks();
     void enterOrderOfATypedLine();
     void countIsTyped();
+    void amountTypedOnACardIsKept();
     void wholeHospitalAndDelete();
     void failedLineApplyLeavesNothing();
     void financeFileAndReview();
@@ -112,36 +113,50 @@ private slots:
 void TestStocktake::countedLineArithmetic_data()
 {
     QTest::addColumn<bool>("surplus");
+    QTest::addColumn<bool>("amountTyped"); // else the counted quantity was typed
     QTest::addColumn<QVariantList>("in");  // unit, book qty, book amount, counted qty, counted amount
     QTest::addColumn<QVariantList>("out"); // counted amount, diff qty, diff amount
     const QVariant none;
-    QTest::newRow("card counted 0") << false << QVariantList{12000.0, 1, 12000.0, 0, 12000.0}
+    QTest::newRow("card counted 0") << false << false << QVariantList{12000.0, 1, 12000.0, 0, 12000.0}
                                     << QVariantList{0.0, -1.0, -12000.0};
     QTest::newRow("accessory of two found three")
-        << false << QVariantList{0.35, 2, 0.70, 3, 0.70} << QVariantList{1.05, 1.0, 0.35};
+        << false << false << QVariantList{0.35, 2, 0.70, 3, 0.70} << QVariantList{1.05, 1.0, 0.35};
     QTest::newRow("cents rounded once")
-        << false << QVariantList{0.333, 3, 1.0, 1.5, none} << QVariantList{0.50, -1.5, -0.50};
-    QTest::newRow("count emptied") << false << QVariantList{100.0, 1, 100.0, none, 100.0}
+        << false << false << QVariantList{0.333, 3, 1.0, 1.5, none} << QVariantList{0.50, -1.5, -0.50};
+    QTest::newRow("count emptied") << false << false << QVariantList{100.0, 1, 100.0, none, 100.0}
                                    << QVariantList{none, none, none};
     QTest::newRow("surplus quantity first")
-        << true << QVariantList{0.0, 0.0, 0.0, 2, none} << QVariantList{none, 2.0, none};
+        << true << false << QVariantList{0.0, 0.0, 0.0, 2, none} << QVariantList{none, 2.0, none};
     QTest::newRow("surplus amount then quantity")
-        << true << QVariantList{0.0, 0.0, 0.0, 2, 800.0} << QVariantList{800.0, 2.0, 800.0};
+        << true << false << QVariantList{0.0, 0.0, 0.0, 2, 800.0} << QVariantList{800.0, 2.0, 800.0};
     // beyond the limit of amounts the counted amount stays as worked out, for the line check to
     // refuse, and no difference is worked out from it
-    QTest::newRow("a count beyond the limit") << false << QVariantList{12000.0, 1, 12000.0, 10000000, 12000.0}
-                                              << QVariantList{120000000000.0, 9999999.0, none};
+    QTest::newRow("a count beyond the limit")
+        << false << false << QVariantList{12000.0, 1, 12000.0, 10000000, 12000.0}
+        << QVariantList{120000000000.0, 9999999.0, none};
+    // an amount typed on a card's line is kept, and the difference follows it
+    QTest::newRow("an amount typed on a card")
+        << false << true << QVariantList{12000.0, 1, 12000.0, 1, 9000.0}
+        << QVariantList{9000.0, 0.0, -3000.0};
+    QTest::newRow("an amount typed before the count")
+        << false << true << QVariantList{12000.0, 1, 12000.0, none, 9000.0}
+        << QVariantList{9000.0, none, none};
+    QTest::newRow("an amount typed on a surplus line")
+        << true << true << QVariantList{0.0, 0.0, 0.0, 2, 800.0} << QVariantList{800.0, 2.0, 800.0};
     QTest::newRow("a surplus amount beyond the limit")
-        << true << QVariantList{0.0, 0.0, 0.0, 1, 100000000000.0} << QVariantList{100000000000.0, 1.0, none};
+        << true << false << QVariantList{0.0, 0.0, 0.0, 1, 100000000000.0}
+        << QVariantList{100000000000.0, 1.0, none};
 }
 
 void TestStocktake::countedLineArithmetic()
 {
     QFETCH(bool, surplus);
+    QFETCH(bool, amountTyped);
     QFETCH(QVariantList, in);
     QFETCH(QVariantList, out);
     Stocktake::LineValues line{in[0], in[1], in[2], in[3], in[4], QVariant(), QVariant()};
-    const Stocktake::LineValues result = Stocktake::recompute(line, surplus);
+    const Stocktake::LineValues result = Stocktake::recompute(
+        line, surplus, amountTyped ? Stocktake::Typed::Amount : Stocktake::Typed::Quantity);
     const QVariant got[] = {result.countedAmount, result.diffQuantity, result.diffAmount};
     for (int i = 0; i < 3; ++i) {
         const bool empty = !out[i].isValid();
@@ -307,8 +322,15 @@ void TestStocktake::lineChecks()
     QVERIFY(!f.nextLine());
     QCOMPARE(f.lastText(), QStringLiteral("实际金额不能为空!"));
     QCOMPARE(f.grid()->currentColumn(), f.column("SJJE00"));
-    // so does one beyond the limit of amounts, typed, by name
+    // a digit that would take it beyond the limit of amounts is refused by name as it is typed
+    f.ok(2);
     f.typeCell(2, "SJJE00", QStringLiteral("100000000000"), false);
+    QCOMPARE(f.lastText(),
+             QStringLiteral("实际金额超出范围：金额的绝对值不能大于9,999,999,999.99，请重新输入！"));
+    f.grid()->CommitEditor();
+    QCOMPARE(Money::toCents(f.cell(2, "SJJE00")), 100000000000);
+    // and one that comes in beyond it otherwise stops the line, by name
+    QVERIFY(f.setCell(2, "SJJE00", 100000000000.0));
     f.ok();
     QVERIFY(!f.nextLine());
     QCOMPARE(f.lastText(),
@@ -393,6 +415,35 @@ void TestStocktake::countIsTyped()
              (QStringList{f.cards.first() + QStringLiteral("|心电监护仪|1|12000|0|0|-1|-12000"),
                           f.cards.first() + QStringLiteral("|★导联线|1|100|1|100||"),
                           QStringLiteral("盘盈资产|导联线|0|0|2|800|2|800")}));
+}
+
+// An amount typed on a card's line stays as typed when the cursor moves on, and the difference
+// follows it; a count typed afterwards works the amount out again from the count.
+void TestStocktake::amountTypedOnACardIsKept()
+{
+    Fixture f;
+    f.open();
+    f.click("TBtnAdd");
+    f.department(kWardRow);
+    f.typeCell(0, "SJSL00", QStringLiteral("1"));
+    QCOMPARE(f.grid()->currentColumn(), f.column("SJJE00"));
+    f.ok(); // an amount below zero is refused by name as it is typed
+    f.type(QStringLiteral("-"));
+    QCOMPARE(f.lastText(), QStringLiteral("实际金额不能小于零，请重新输入！"));
+    f.type(QStringLiteral("11000"));
+    f.enter();
+    QVERIFY(f.grid()->currentRow() > 0); // moved on
+    QCOMPARE(f.shownInView(f.grid(), 0, f.column("SJJE00")), QStringLiteral("11000.00"));
+    QCOMPARE(f.shownInView(f.grid(), 0, f.column("YKJE00")), QStringLiteral("-1000.00"));
+    f.typeCell(1, "SJSL00", QStringLiteral("2"));
+    f.typeCell(1, "SJSL00", QStringLiteral("1"));
+    QCOMPARE(f.shownInView(f.grid(), 1, f.column("SJJE00")), QStringLiteral("100.00"));
+    QCOMPARE(f.shownInView(f.grid(), 0, f.column("SJJE00")), QStringLiteral("11000.00"));
+    f.click("TBtnSave");
+    QCOMPARE(f.window->Mode(), int(StockEntryForm::ModeBrowse));
+    QCOMPARE(f.stored(f.id()),
+             (QStringList{f.cards.first() + QStringLiteral("|心电监护仪|1|12000|1|11000|0|-1000"),
+                          f.cards.first() + QStringLiteral("|★导联线|1|100|1|100|0|0")}));
 }
 
 void TestStocktake::wholeHospitalAndDelete()
