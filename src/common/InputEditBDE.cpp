@@ -24,6 +24,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
+
 bool LookupHandedOver = false;
 bool LastExactLookupFound = false;
 QChar LastTypedChar;
@@ -298,18 +300,21 @@ LookupStatement BuildLookupSQL(const TQueryOption &option, TDBTValue dbType, TPP
 }
 
 QPoint LookupPopupPosition(const QPoint &editBottomLeft, int editHeight, const QSize &popupSize,
-                           const QSize &screenSize)
+                           const QRect &screen)
 {
     const int x = editBottomLeft.x();
     const int y = editBottomLeft.y();
-    int left = x - 1;
-    if (x + popupSize.width() >= screenSize.width()) {
-        left = screenSize.width() - popupSize.width();
-        if (left < 0)
-            left = 1;
+    int left = std::max(x - 1, screen.left());
+    if (x + popupSize.width() >= screen.left() + screen.width()) {
+        left = screen.left() + screen.width() - popupSize.width();
+        if (left < screen.left())
+            left = screen.left() + 1;
     }
-    const int top =
-        y + popupSize.height() < screenSize.height() ? y - 2 : y - editHeight - popupSize.height() - 2;
+    int top = y + popupSize.height() < screen.top() + screen.height()
+                  ? y - 2
+                  : y - editHeight - popupSize.height() - 2;
+    if (top < screen.top())
+        top = screen.top();
     return QPoint(left, top);
 }
 
@@ -752,10 +757,8 @@ void TfrmdisplayinputBDE::TogglePopup()
     LookupHostForm = host ? host : m_edit->window();
     if (m_edit->DispWinWidth > 0)
         resize(m_edit->DispWinWidth, height());
-    const QScreen *screen = m_edit->screen();
-    const QSize screenSize = screen ? screen->size() : QSize(1024, 768);
-    move(LookupPopupPosition(m_edit->mapToGlobal(QPoint(0, m_edit->height())), m_edit->height(), size(),
-                             screenSize));
+    m_placings = 3;
+    move(PositionAtEdit());
     show();
     ActivateShownWindow(this);
     TakeLateKeys();
@@ -763,6 +766,32 @@ void TfrmdisplayinputBDE::TogglePopup()
     EditInput->setFocus(Qt::OtherFocusReason);
     EditInput->end(false);
     m_toggling = false;
+}
+
+// Beside the edit and whole on the screen the edit is on, with the frame the window manager gives
+// it as far as that is known yet.
+QPoint TfrmdisplayinputBDE::PositionAtEdit() const
+{
+    const QPoint editBottomLeft = m_edit->mapToGlobal(QPoint(0, m_edit->height()));
+    const QScreen *screen = QGuiApplication::screenAt(editBottomLeft);
+    if (!screen)
+        screen = m_edit->screen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    return LookupPopupPosition(editBottomLeft, m_edit->height(), frameGeometry().size(), area);
+}
+
+// The window manager may map the popup where it stood before rather than where it was put, and
+// learns its frame only once it shows: the popup is put back in place a few times at most.
+void TfrmdisplayinputBDE::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    if (!isVisible() || !m_edit || m_placings == 0)
+        return;
+    const QPoint wanted = PositionAtEdit();
+    if (pos() != wanted) {
+        --m_placings;
+        move(wanted);
+    }
 }
 
 void TfrmdisplayinputBDE::showEvent(QShowEvent *event)

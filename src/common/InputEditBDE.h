@@ -61,11 +61,12 @@ LookupStatement BuildLookupSQL(const TQueryOption &option, TDBTValue dbType, TPP
 // The pattern a match mode makes of the typed text (already trimmed and lowered).
 QString LookupPattern(TPPFXValue ppfx, const QString &x);
 
-// Top-left corner of a popup of the given size opened at an edit whose lower-left corner is at
-// editBottomLeft (screen coordinates): under the edit, above it near the screen's bottom, with its
-// right side at the screen's edge near the right.
+// Top-left corner of a popup of the given size (its frame included) opened at an edit whose
+// lower-left corner is at editBottomLeft (screen coordinates): under the edit, above it near the
+// screen's bottom, with its right side at the screen's edge near the right; never off the screen
+// (the screen's part that windows may use) to the left or the top.
 QPoint LookupPopupPosition(const QPoint &editBottomLeft, int editHeight, const QSize &popupSize,
-                           const QSize &screenSize);
+                           const QRect &screen);
 
 // --- state shared by every lookup edit of the process ---------------------------------------------
 extern bool LookupHandedOver;            // the typed text went to a popup, or the code was resolved
@@ -190,9 +191,11 @@ public:
 protected:
     bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QPoint PositionAtEdit() const;
     void SyncButtons();
     void BuildGridColumns();
     bool handleReleasedKey(QKeyEvent *event);
@@ -211,6 +214,7 @@ private:
     bool m_settingText = false;
     bool m_toggling = false;
     bool m_holding = false;
+    int m_placings = 0; // times the popup, shown, may still be put back beside its edit
     QLineEdit *EditInput = nullptr;
     QLineEdit *StTxtResult = nullptr;
     QToolButton *TlBtnInputField = nullptr;

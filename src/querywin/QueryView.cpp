@@ -501,7 +501,8 @@ void QueryView::enterFrom(QWidget *control)
     const qsizetype at = m_enterOrder.indexOf(control);
     for (qsizetype i = at + 1; at >= 0 && i < m_enterOrder.size(); ++i) {
         QWidget *next = m_enterOrder.at(i);
-        if (next->isVisibleTo(this) && next->isEnabled()) {
+        // a caption among the filters (科室名称) cannot show the keyboard: Enter passes it
+        if (next->isVisibleTo(this) && next->isEnabled() && next->focusPolicy() != Qt::NoFocus) {
             // as Tab would: the field's text is selected, so what is typed next replaces it
             next->setFocus(Qt::TabFocusReason);
             return;

@@ -4,8 +4,8 @@
 // caption; every text a label, a field or a grid cell draws stands out from its background by
 // at least 4.5:1 (measured on the drawn pixels, so palettes and style sheets count alike); a
 // disabled button's caption is drawn fainter than the enabled ones'; every date field shows the
-// system's date format; and a letter that a button shares with another control does what the
-// button says.
+// system's date format; and a letter that several controls share only moves the keyboard between
+// them, in the registered windows and in the dialogs they open, which are listed.
 #include "ApplicationSkin.h"
 #include "AssetWindows.h"
 #include "DataGrid.h"
@@ -25,6 +25,20 @@
 #include "UnitDB.h"
 #include "UnitMain.h"
 #include "UnitOperateModel.h"
+#include "UnitPrintGrid.h"
+#include "UnitShowReport.h"
+#include "UnitZIZI_DAXX00_ADCL00.h"
+#include "UnitZIZI_DAXX00_BAOFEI.h"
+#include "UnitZIZI_DAXX00_CIR001.h"
+#include "UnitZIZI_DAXX00_FJGL00_EDIT00.h"
+#include "UnitZIZI_DAXX00_FKFK00_EDIT.h"
+#include "UnitZIZI_DAXX00_INFO00_SYBM00.h"
+#include "UnitZIZI_DAXX00_SYQK00.h"
+#include "UnitZIZI_DAXX00_TYQK00.h"
+#include "UnitZIZI_DAXX00_WX0000.h"
+#include "UnitZIZI_DAXX00_ZLDJTZ.h"
+#include "UnitZIZI_XGJJ00_RBB000.h"
+#include "Unit_Tpl_ParamValue.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -52,6 +66,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -278,12 +293,12 @@ struct Look
     }
 };
 
-// Alt and a letter that a button shares with another control of the window (or a child window's
-// button with the main window's menu bar): the first press does what the button says (it is
-// pressed) and ticks or chooses no box, nor opens the menu. A letter that boxes or captions share
-// with each other or with the menu bar is the window's: one box is ticked or chosen, one caption
-// moves the cursor, several take turns at each press, ticking none, and the menu stays shut. The
-// buttons' signals are held back meanwhile: the census presses nothing for real.
+// Alt and a letter that several controls of the window show (or one control and, for a child window,
+// the main window's menu bar): one control acts at once before the menu bar (its button pressed,
+// its box ticked or chosen, the cursor put in its caption's field); several act on none, each press
+// moving the keyboard to the next of them until every one has been reached, and the menu stays
+// shut. The buttons' signals are held back meanwhile: the census presses nothing for real. Each
+// letter that controls share is listed in `sharedOut`.
 struct LetterClaim
 {
     QWidget *control;
@@ -302,7 +317,7 @@ bool holdsCursor(const LetterClaim &claim, const QWidget *focus)
     return label && label->buddy() && (label->buddy() == focus || label->buddy()->isAncestorOf(focus));
 }
 
-void sharedLetters(Look &look, QMenuBar *menuBar)
+void sharedLetters(Look &look, QMenuBar *menuBar, QStringList *sharedOut)
 {
     QWidget *window = look.window;
     QMap<int, QList<LetterClaim>> claims;
@@ -338,9 +353,14 @@ void sharedLetters(Look &look, QMenuBar *menuBar)
     for (auto it = claims.cbegin(); it != claims.cend(); ++it) {
         const QList<LetterClaim> &shared = it.value();
         QAction *menu = menus.value(it.key());
-        const bool command = std::any_of(shared.cbegin(), shared.cend(), [](auto c) { return c.command; });
         if (shared.size() + (menu ? 1 : 0) < 2)
             continue;
+        QStringList names;
+        for (const LetterClaim &claim : shared)
+            names << nameOf(claim.control);
+        if (shared.size() > 1)
+            *sharedOut << QStringLiteral("Alt+%1: %2")
+                              .arg(QKeySequence(it.key()).toString(), names.join(QStringLiteral(", ")));
         QList<bool> ticked;
         for (const LetterClaim &claim : shared)
             if (auto *box = qobject_cast<QAbstractButton *>(claim.control))
@@ -371,16 +391,22 @@ void sharedLetters(Look &look, QMenuBar *menuBar)
                 (void)QTest::qWaitFor([pressed] { return !pressed->isDown(); }, 1000);
             return std::make_pair(pressed, menuOpened);
         };
-        const auto [pressed, menuOpened] = press();
+        const bool single = shared.size() == 1;
         QStringList did;
-        if (menuOpened)
-            did << QStringLiteral("opens the menu");
-        if (command) {
-            if (!pressed || qobject_cast<QCheckBox *>(pressed) || qobject_cast<QRadioButton *>(pressed))
+        QList<QWidget *> reached;
+        for (int turn = 0; turn < shared.size(); ++turn) {
+            const auto [pressed, menuOpened] = press();
+            if (menuOpened)
+                did << QStringLiteral("opens the menu");
+            if (pressed && !single)
+                did << QStringLiteral("presses %1").arg(nameOf(pressed));
+            if (single && shared.first().command && !pressed)
                 did << QStringLiteral("presses no button");
+            for (const LetterClaim &claim : shared)
+                if (holdsCursor(claim, QApplication::focusWidget()) && !reached.contains(claim.control))
+                    reached << claim.control;
         }
         int i = 0;
-        const bool single = !command && shared.size() == 1;
         for (const LetterClaim &claim : shared) {
             auto *box = qobject_cast<QAbstractButton *>(claim.control);
             if (!box)
@@ -393,27 +419,12 @@ void sharedLetters(Look &look, QMenuBar *menuBar)
             if (expected && !(qobject_cast<QRadioButton *>(box) ? box->isChecked() : changed))
                 did << QStringLiteral("does not tick %1").arg(nameOf(box));
         }
-        if (!command && !single) {
-            // each press moves the cursor to the next of them
-            QList<QWidget *> visited;
-            for (int turn = 0; turn < shared.size(); ++turn) {
-                if (turn > 0 && press().second)
-                    did << QStringLiteral("opens the menu");
-                for (const LetterClaim &claim : shared)
-                    if (holdsCursor(claim, QApplication::focusWidget()) && !visited.contains(claim.control))
-                        visited << claim.control;
-            }
-            if (visited.size() != shared.size())
-                did << QStringLiteral("visits %1 of %2").arg(visited.size()).arg(shared.size());
-        } else if (single && !shared.first().toggle &&
-                   !holdsCursor(shared.first(), QApplication::focusWidget())) {
+        if (!single && reached.size() != shared.size())
+            did << QStringLiteral("reaches %1 of %2").arg(reached.size()).arg(shared.size());
+        if (single && !shared.first().command && !shared.first().toggle && reached.isEmpty())
             did << QStringLiteral("does not move the cursor");
-        }
         did.removeDuplicates();
         if (!did.isEmpty()) {
-            QStringList names;
-            for (const LetterClaim &claim : shared)
-                names << nameOf(claim.control);
             if (menu)
                 names << menu->text().trimmed();
             look.note(QStringLiteral("Alt+%1, shared by %2, %3")
@@ -461,6 +472,45 @@ void shownLetters(Look &look)
         for (QAction *entry : menu->actions())
             if (entry->isVisible())
                 check(entry, entry->text(), true);
+}
+
+// The letters that several controls of a window share, each once, for the reader of the census.
+void listSharedLetters(QStringList list)
+{
+    list.removeDuplicates();
+    qInfo().noquote()
+        << QStringLiteral("Letters that several controls of a window share (%1):").arg(list.size());
+    for (const QString &line : std::as_const(list))
+        qInfo().noquote() << QStringLiteral("  ") + line;
+}
+
+// The windows that registered windows open, each made as its opener makes it before loading it.
+template <typename T> std::function<QWidget *()> made()
+{
+    return [] { return new T; };
+}
+QList<std::pair<QString, std::function<QWidget *()>>> openedByOtherWindows()
+{
+    return {
+        {QStringLiteral("TfrmZIZI_DAXX00_CIR001"), made<TfrmZIZI_DAXX00_CIR001>()},
+        {QStringLiteral("TfrmZIZI_DAXX00_ADCL00"), made<TfrmZIZI_DAXX00_ADCL00>()},
+        {QStringLiteral("TfrmZIZI_DAXX00_BAOFEI"), made<TfrmZIZI_DAXX00_BAOFEI>()},
+        {QStringLiteral("TfrmZIZI_DAXX00_ZHEJIU"), made<TfrmZIZI_DAXX00_ZHEJIU>()},
+        {QStringLiteral("TfrmZIZI_DAXX00_ZLDJTZ"), made<TfrmZIZI_DAXX00_ZLDJTZ>()},
+        {QStringLiteral("TfrmZIZI_DAXX00_ZLWX00"), made<TfrmZIZI_DAXX00_ZLWX00>()},
+        {QStringLiteral("TfrmZIZI_DAXX00_SYQK00_EDIT"), made<TfrmZIZI_DAXX00_SYQK00_EDIT>()},
+        {QStringLiteral("TfrmZIZI_DAXX00_TYQK00_EDIT"), made<TfrmZIZI_DAXX00_TYQK00_EDIT>()},
+        {QStringLiteral("TfrmZIZI_DAXX00_FJGL00_EDIT00"), made<TfrmZIZI_DAXX00_FJGL00_EDIT00>()},
+        {QStringLiteral("TfrmZIZI_DAXX00_FKFK00_EDIT"), made<TfrmZIZI_DAXX00_FKFK00_EDIT>()},
+        {QStringLiteral("TfrmZIZI_DAXX00_INFO00_SYBM00"), made<TfrmZIZI_DAXX00_INFO00_SYBM00>()},
+        {QStringLiteral("TfrmZIZI_XGJJ00_ZJMXXX"),
+         [] {
+             return new TfrmZIZI_XGJJ00_ZJMXXX(FundRules::YearMonth{2024, 3});
+         }},
+        {QStringLiteral("TfrmPrintGrid"), made<TfrmPrintGrid>()},
+        {QStringLiteral("TfrmShowReport"), made<TfrmShowReport>()},
+        {QStringLiteral("TFrm_Tpl_ParamValue"), made<TFrm_Tpl_ParamValue>()},
+    };
 }
 
 // A site in a folder: the demo database with its users and skins, the demo's administrator
@@ -547,6 +597,7 @@ private slots:
         closer.start();
 
         QStringList findings;
+        QStringList sharedList;
         const QStringList classes = site.main->Registry().classNames();
         QVERIFY(classes.size() > 50);
         for (const QString &className : classes) {
@@ -579,7 +630,11 @@ private slots:
             look.dates();
             if (skin.isEmpty()) {
                 shownLetters(look);
-                sharedLetters(look, site.main->MMenu);
+                QStringList shared;
+                sharedLetters(look, site.main->MMenu, &shared);
+                for (const QString &letter : std::as_const(shared))
+                    sharedList
+                        << QStringLiteral("%1 \"%2\" %3").arg(className, window->windowTitle(), letter);
             }
             // OSTREL_CENSUS_SHOTS names a folder that receives the picture of each window with findings.
             const QString shots = qEnvironmentVariable("OSTREL_CENSUS_SHOTS");
@@ -594,6 +649,8 @@ private slots:
                 QTest::qWait(0);
             }
         }
+        if (skin.isEmpty())
+            listSharedLetters(sharedList);
         findings.removeDuplicates();
         for (const QString &finding : std::as_const(findings))
             qInfo().noquote() << finding;
@@ -601,8 +658,45 @@ private slots:
                  qPrintable(QStringLiteral("%1 findings, listed above").arg(findings.size())));
     }
 
+    // The windows that other windows open (dialogs of conditions, of events, of printing), which the
+    // registry does not name: their letters as in every registered window.
+    void lettersOfTheWindowsOthersOpen()
+    {
+        CensusSite site;
+        MessageDialogs::Script script;
+        for (int i = 0; i < 1000; ++i)
+            script.showReal();
+        QTimer closer;
+        closer.setInterval(0);
+        connect(&closer, &QTimer::timeout, [] {
+            if (auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+                modal->reject();
+        });
+        closer.start();
+        QStringList findings;
+        QStringList sharedList;
+        for (const auto &[className, create] : openedByOtherWindows()) {
+            std::unique_ptr<QWidget> window(create());
+            window->show();
+            QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+            Look look(window.get());
+            shownLetters(look);
+            QStringList shared;
+            sharedLetters(look, nullptr, &shared);
+            for (const QString &letter : std::as_const(shared))
+                sharedList << QStringLiteral("%1 \"%2\" %3").arg(className, window->windowTitle(), letter);
+            for (const QString &finding : std::as_const(look.findings))
+                findings << QStringLiteral("%1 \"%2\": %3").arg(className, window->windowTitle(), finding);
+        }
+        listSharedLetters(sharedList);
+        for (const QString &finding : std::as_const(findings))
+            qInfo().noquote() << finding;
+        QVERIFY2(findings.isEmpty(),
+                 qPrintable(QStringLiteral("%1 findings, listed above").arg(findings.size())));
+    }
+
     // A button whose caption shows a letter in brackets is pressed by Alt and that letter, before a
-    // group or a main-menu entry of the same letter.
+    // main-menu entry of the same letter.
     void captionLetterPressesItsButton_data()
     {
         QTest::addColumn<QString>("className");
@@ -614,8 +708,6 @@ private slots:
             << QStringLiteral("TfrmSB_BFDSH") << QStringLiteral("TBtnLoolup") << int(Qt::Key_L);
         QTest::newRow("stocktake print 刷新(R), beside the menu 入库(R)")
             << QStringLiteral("TfrmSB_PDDY") << QStringLiteral("TBtnRefresh") << int(Qt::Key_R);
-        QTest::newRow("asset statistics 过滤(S), beside the group 统计条件(S)")
-            << QStringLiteral("TfrmZIZI_ZBGL00_FKFBZ") << QStringLiteral("ToolButton1") << int(Qt::Key_S);
         QTest::newRow("asset statistics 选项(O)")
             << QStringLiteral("TfrmZIZI_ZBGL00_FKFBZ") << QStringLiteral("btn1") << int(Qt::Key_O);
     }

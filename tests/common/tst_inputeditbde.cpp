@@ -166,21 +166,30 @@ void TestInputEditBDE::statement()
 
 void TestInputEditBDE::popupPosition_data()
 {
+    QTest::addColumn<QRect>("screen");
     QTest::addColumn<QPoint>("editBottomLeft");
     QTest::addColumn<QPoint>("expected");
-    // Screen 1024 x 768, popup 400 x 289, edit 20 high.
-    QTest::newRow("under the edit") << QPoint(100, 200) << QPoint(99, 198);
-    QTest::newRow("right edge") << QPoint(700, 200) << QPoint(624, 198);
-    QTest::newRow("bottom: above the edit") << QPoint(100, 600) << QPoint(99, 600 - 20 - 289 - 2);
+    // Popup 400 x 289, edit 20 high.
+    const QRect first(0, 0, 1024, 768);
+    QTest::newRow("under the edit") << first << QPoint(100, 200) << QPoint(99, 198);
+    QTest::newRow("right edge") << first << QPoint(700, 200) << QPoint(624, 198);
+    QTest::newRow("bottom: above the edit") << first << QPoint(100, 600) << QPoint(99, 600 - 20 - 289 - 2);
+    QTest::newRow("low screen: at its top") << QRect(0, 0, 1024, 300) << QPoint(100, 150) << QPoint(99, 0);
+    // a second screen to the right of the first, a panel over its top
+    const QRect second(1024, 30, 1280, 994);
+    QTest::newRow("second screen, right edge") << second << QPoint(2100, 200) << QPoint(1904, 198);
+    QTest::newRow("second screen, edit off its left") << second << QPoint(1000, 200) << QPoint(1024, 198);
 }
 
 void TestInputEditBDE::popupPosition()
 {
+    QFETCH(QRect, screen);
     QFETCH(QPoint, editBottomLeft);
     QFETCH(QPoint, expected);
-    QCOMPARE(LookupPopupPosition(editBottomLeft, 20, QSize(400, 289), QSize(1024, 768)), expected);
-    // A popup wider than the screen starts at 1.
-    QCOMPARE(LookupPopupPosition(QPoint(10, 10), 20, QSize(1100, 289), QSize(1024, 768)).x(), 1);
+    QCOMPARE(LookupPopupPosition(editBottomLeft, 20, QSize(400, 289), screen), expected);
+    // A popup wider than the screen starts at its left edge and one.
+    QCOMPARE(LookupPopupPosition(screen.topLeft() + QPoint(10, 10), 20, QSize(1400, 289), screen).x(),
+             screen.left() + 1);
 }
 
 // Types the first character into the edit (which hands it to the popup) and waits for the popup.

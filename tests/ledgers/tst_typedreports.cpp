@@ -28,6 +28,7 @@
 #include "UnitZIZI_ZBGL00_FKFBZ.h"
 #include "UnitZIZI_ZBGL00_FLZ000.h"
 #include "UnitZIZI_ZBGL00_ZCMXZ0.h"
+#include "WindowMnemonics.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -187,6 +188,7 @@ private slots:
     void fundSummaryLookupsTyped();
     void fundSummaryPrintedAsShown();
     void depreciationQueryTypedAndPrinted();
+    void fundSummaryLetterSharedWithTheMonthEnd();
     void shellsTakeTypedDates();
     void timesAndDatesTypedOverTheirText();
 };
@@ -792,6 +794,42 @@ void TestTypedReports::depreciationQueryTypedAndPrinted()
     const QString entered =
         Field::valueText(grid->cellValue(0, grid->columnIndexByField(QStringLiteral("RZRQ00"))));
     QVERIFY2(!print.words.contains(entered), qPrintable(entered));
+}
+
+// The summary shows 分类统计(L) and 月结(L): after a run by 统计(U), Alt+L moves the keyboard to
+// 分类统计 (Enter there goes on to the department and closes nothing), again to 月结 without
+// pressing it, and round again, where Space chooses the asset-name summary. No question is asked
+// and the month stays open.
+void TestTypedReports::fundSummaryLetterSharedWithTheMonthEnd()
+{
+    Demo d;
+    WindowMnemonics::install(); // the keys of every window
+    auto *w = static_cast<TfrmZIZI_XGJJ00_RBB000 *>(d.open(new TfrmZIZI_XGJJ00_RBB000));
+    d.type(QString::number(d.month.year()));
+    d.enter();
+    d.type(QString::number(d.month.month()));
+    d.enter();
+    d.yes(); // the month's depreciation
+    d.ok();
+    WindowDriver::altKey(Qt::Key_U, false);
+    QTRY_VERIFY2(w->DBGridEh1->rowCount() > 1, qPrintable(d.lastText()));
+    QTRY_COMPARE(d.pending(), 0);
+    const int asked = d.shown().size();
+    WindowDriver::altKey(Qt::Key_L, false);
+    QTRY_COMPARE(WindowDriver::focusedName(), QStringLiteral("rbFLTJ"));
+    d.enter(); // on to the department, past its caption
+    QTRY_COMPARE(WindowDriver::focusedName(), QStringLiteral("edSYKSMC"));
+    WindowDriver::altKey(Qt::Key_L, true);
+    QTRY_COMPARE(WindowDriver::focusedName(), QStringLiteral("rbFLTJ"));
+    WindowDriver::altKey(Qt::Key_L, false);
+    QTRY_COMPARE(WindowDriver::focusedName(), QStringLiteral("TBtnYJ"));
+    WindowDriver::altKey(Qt::Key_L, false);
+    QTRY_COMPARE(WindowDriver::focusedName(), QStringLiteral("rbFLTJ"));
+    QVERIFY(w->rbFKTJ->isChecked());
+    WindowDriver::key(Qt::Key_Space);
+    QTRY_VERIFY(w->rbFLTJ->isChecked());
+    QCOMPARE(d.shown().size(), asked);
+    QCOMPARE(d.count(QStringLiteral("select count(*) from SB_YJHZB0")), 0);
 }
 
 // The two report shells take their dates typed as written.

@@ -11,6 +11,8 @@
 #include "UnitMessage.h"
 #include "UnitPrintGrid.h"
 #include "UnitSheetCommands.h"
+#include "WindowDriver.h"
+#include "WindowMnemonics.h"
 
 #include <QDir>
 #include <QFile>
@@ -546,6 +548,21 @@ private slots:
         window.findChild<QAction *>(QStringLiteral("T2"))->trigger();
         QCOMPARE(book.sheet().style(3, 3).AlignVertical, int(F1VAlignTop));
         QCOMPARE(book.sheet().style(3, 3).AlignHorizontal, int(F1HAlignRight));
+    }
+
+    // 退出(X) of the menu bar, an entry without a menu, closes the window by its letter, also with
+    // the keyboard on 打印 (which the next Enter would press).
+    void exitByTheMenuBarsLetter()
+    {
+        TestDatabase database;
+        WindowMnemonics::install(); // the keys of every window
+        TfrmPrintGrid window;
+        window.show();
+        WindowDriver d(&window);
+        d.focus(window.findChild<QToolButton *>(QStringLiteral("ToolBtnPrint")));
+        QCOMPARE(WindowDriver::focusedName(), QStringLiteral("ToolBtnPrint"));
+        WindowDriver::altKey(Qt::Key_X, false);
+        QTRY_VERIFY(!window.isVisible());
     }
 };
 

@@ -179,28 +179,28 @@ Choice choose(QWidget *focus, int key)
     QWidget *scope = scopeOf(focus);
     if (!scope)
         return {};
-    QList<QWidget *> commands, captions, toggles;
+    // The buttons, and the captions and boxes, that show the letter.
+    QList<QWidget *> commands, fields;
     for (QWidget *control : scope->findChildren<QWidget *>()) {
         QKeySequence claimed;
         const Claim claim = claimOf(control, &claimed);
         if (claim == Claim::None || claimed != pressed || !belongsTo(control, scope))
             continue;
-        (claim == Claim::Command ? commands : claim == Claim::Caption ? captions : toggles) << control;
+        (claim == Claim::Command ? commands : fields) << control;
     }
     Choice choice;
-    if (!commands.isEmpty()) {
-        choice.control = *std::min_element(commands.cbegin(), commands.cend(), readsBefore);
+    if (commands.size() + fields.size() == 1) {
+        // The letter of one control acts at once, before the menu bar's.
+        choice.control = commands.isEmpty() ? fields.first() : commands.first();
         return choice;
     }
-    // A caption's or a box's letter is the window's own: it wins over the menu bar's.
-    QList<QWidget *> controls = captions + toggles;
-    if (controls.size() == 1) {
-        choice.control = controls.first();
-        return choice;
-    }
-    if (!controls.isEmpty()) {
-        // Several: each press moves the cursor to the next, in the window's order, ticking none.
-        std::stable_sort(controls.begin(), controls.end(), readsBefore);
+    if (!commands.isEmpty() || !fields.isEmpty()) {
+        // Several: each press moves the keyboard to the next of them and acts on none; Space or
+        // Enter then acts on the one reached. The fields and boxes come before the buttons, each in
+        // the window's order, so that Enter right after the letter starts no command.
+        std::stable_sort(fields.begin(), fields.end(), readsBefore);
+        std::stable_sort(commands.begin(), commands.end(), readsBefore);
+        const QList<QWidget *> controls = fields + commands;
         const auto holding = std::find_if(controls.cbegin(), controls.cend(),
                                           [focus](QWidget *control) { return holdsFocus(control, focus); });
         choice.control = holding == controls.cend()
@@ -227,14 +227,19 @@ Choice choose(QWidget *focus, int key)
 void trigger(const Choice &choice)
 {
     if (choice.menu && choice.menuBar) {
+        QMenu *menu = choice.menu->menu();
+        if (!menu) {
+            // An entry of the bar that is a command of its own (退出(&X)) is carried out, once the
+            // key has been taken (it may close the window the key was given to).
+            QMetaObject::invokeMethod(choice.menu, &QAction::trigger, Qt::QueuedConnection);
+            return;
+        }
         // Opened as its own letter opens it: the menu shown with its first entry chosen.
         choice.menuBar->setActiveAction(choice.menu);
-        if (QMenu *menu = choice.menu->menu()) {
-            for (QAction *entry : menu->actions()) {
-                if (entry->isVisible() && entry->isEnabled() && !entry->isSeparator()) {
-                    menu->setActiveAction(entry);
-                    break;
-                }
+        for (QAction *entry : menu->actions()) {
+            if (entry->isVisible() && entry->isEnabled() && !entry->isSeparator()) {
+                menu->setActiveAction(entry);
+                break;
             }
         }
         return;

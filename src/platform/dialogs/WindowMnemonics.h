@@ -8,24 +8,25 @@ class QWidget;
 // caption ("保存(&S)") does when the window holds more than one claim to it.
 //
 // A window is a dialog or window of its own, or a child window of the main window (whose menu bar
-// claims its letters in the same window). Its visible, enabled controls claim a letter by kind:
-//   1. a button (push or tool button) is pressed: a command wins over anything else; of two
-//      buttons of one letter the first in the window's order (top to bottom, left to right);
-//   2. a group's caption puts the cursor in the group's first field, a label's in its field, a
-//      check box or a radio button is ticked or chosen; where several of these show the letter,
-//      each press moves the cursor to the next of them, in the window's order, and ticks none;
-//   3. an entry of the window's menu bar opens its menu.
-// So a letter that a control of the window shows does what that control says, before the main
-// menu's entry of the same letter, and a box is never ticked in passing.
+// claims its letters in the same window). Its visible, enabled controls claim a letter: a button
+// (push or tool button) to be pressed, a group's caption or a label to put the cursor in its field,
+// a check box, a radio button or a group with a check box to be ticked or chosen.
+//   - A letter that one control shows acts at once, before the menu bar's entry of that letter.
+//   - A letter that several controls show acts on none: each press moves the keyboard to the next
+//     of them (the fields and boxes in the window's order, top to bottom and left to right, then the
+//     buttons in that order), and Space or Enter then acts on the one the user has reached.
+//   - A letter that no control shows is the menu bar's: its menu opens, or an entry of the bar
+//     without a menu is carried out.
+// So a letter never presses a command or ticks a box that the user did not choose.
 namespace WindowMnemonics {
 
 // What a letter does in a window: one of these is set when the window has a claim that acts.
 struct Choice
 {
     QWidget *control = nullptr; // a button to press, a caption's field to go to, a box to tick
-    QAction *menu = nullptr;    // a menu bar entry to open
+    QAction *menu = nullptr;    // a menu bar entry to open or carry out
     QMenuBar *menuBar = nullptr;
-    bool moveOnly = false; // one of several claims of kind 2: the cursor only moves to it
+    bool moveOnly = false; // one of several controls of the letter: the keyboard only moves to it
 
     explicit operator bool() const { return control || menu; }
 };

@@ -863,13 +863,12 @@ void DataGrid::moveEnter()
             return;
         }
     }
-    if (m_rules.appendOnEnterPastEnd) {
-        appendLine();
-        return;
-    }
+    // Past the last column: the next line that is there; only the last line is followed by a new one.
     const QList<int> shown = visibleColumns();
     if (row + 1 < rowCount() && !shown.isEmpty())
         setCurrentCell(row + 1, shown.first());
+    else if (m_rules.appendOnEnterPastEnd && row + 1 >= rowCount())
+        appendLine();
 }
 
 bool DataGrid::moveTab(bool forward)

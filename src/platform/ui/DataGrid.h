@@ -19,7 +19,8 @@ struct EditRules
     QStringList enterStopFields;
     // Editable fields Enter passes over all the same (the user reaches them with Tab or the mouse).
     QStringList enterSkipFields;
-    // Enter past the last column runs the line check and appends a line.
+    // Enter past the last column of the last line runs the line check and appends a line (of
+    // another line, it goes on to the next one).
     bool appendOnEnterPastEnd = false;
     // Down on the last line runs the line check and appends a line.
     bool appendOnDown = false;

@@ -220,6 +220,7 @@ void NumberedEntryForm::BuildAssetGrid(const NumberedRows::AssetSource &source, 
     add("SBGG00", "规格", 90);
     add("SBXH00", "型号", 90);
     GridColumn &quantity = add("SBSL00", "数量", 50);
+    quantity.kind = FieldKind::Float; // a number, also as the lookup hands it over: on the right
     if (countQuantity)
         quantity.footerKind = FooterKind::Count;
     add("SBDW00", "单位", 40);

@@ -65,6 +65,11 @@ void TfrmSB_DBDLR::BuildHeader()
     QGridLayout *grid = CreateNumberedHeader(QStringLiteral("EditDBDH"));
     EditDBDH = NumberEdit;
 
+    // Made in the order the header shows them, which Tab follows: 调拨原因 on the first line.
+    EditDBYY = new QLineEdit(HeaderPanel);
+    EditDBYY->setObjectName(QStringLiteral("EditDBYY"));
+    EditDBYY->setMaxLength(200);
+    connect(EditDBYY, &QLineEdit::returnPressed, this, [this] { HeaderEnter(EditDBYY); });
     auto lookup = [this](const char *name) {
         auto *edit = new TInputEditBDE(HeaderPanel);
         edit->setObjectName(QLatin1String(name));
@@ -80,10 +85,6 @@ void TfrmSB_DBDLR::BuildHeader()
                                  QStringLiteral("BH0000"), QStringLiteral("BMMC00"));
     for (TInputEditBDE *edit : {EditDCFZ, EditDRFZ, EditBGR})
         LookupEdits::setUpEmployeeLookup(edit);
-    EditDBYY = new QLineEdit(HeaderPanel);
-    EditDBYY->setObjectName(QStringLiteral("EditDBYY"));
-    EditDBYY->setMaxLength(200);
-    connect(EditDBYY, &QLineEdit::returnPressed, this, [this] { HeaderEnter(EditDBYY); });
 
     AddHeadLookup(EditDCKS, kTransferDepartmentNumber);
     AddHeadLookup(EditDCFZ, kTransferEmployeeNumber);

@@ -162,6 +162,7 @@ void TfrmSB_RKDSR::BuildGrid()
     add("GG0000", "规格", 80);
     add("XH0000", "型号", 80);
     GridColumn &sl = add("SL0000", "数量", 60);
+    sl.kind = FieldKind::Float; // numbers, also while typed as text: on the right
     sl.allowedChars = money;
     sl.footerKind = FooterKind::Sum;
     add("JLDW00", "单位", 40).readOnly = true;
@@ -169,6 +170,7 @@ void TfrmSB_RKDSR::BuildGrid()
     for (const auto &[field, title] : {std::pair{"DJ0000", "单价"}, std::pair{"DJCZZJ", "财政资金"},
                                        std::pair{"DJKJXM", "科教项目"}, std::pair{"DJQTZJ", "其他资金"}}) {
         GridColumn &c = add(field, title, 80);
+        c.kind = FieldKind::Float; // on the right, also while typed
         AmountInput::column(c, QLatin1String(field) != QLatin1String("DJ0000"));
         c.displayFormat = QStringLiteral("0.00");
     }

@@ -458,9 +458,9 @@ void TestHubRoad::aQueryWindowsFilterCaptionTakesItsMnemonic()
     QTest::keyClick(f.main.get(), Qt::Key_Escape);
 }
 
-// The disposal window gives S to its group 固定资产处置申报情况(&S) and to 保存(&S): Alt+S saves,
-// wherever the cursor is, the first time; the hub opens it by Alt+E (处置(&E)) and the
-// record leaves the register.
+// The disposal window gives S to its group 固定资产处置申报情况(&S) and to 保存(&S): from inside the
+// group Alt+S moves the keyboard to 保存, pressing nothing, and Enter saves; the hub opens it by
+// Alt+E (处置(&E)) and the record leaves the register.
 void TestHubRoad::aDisposalIsSavedFromTheKeyboard()
 {
     HubFixture f;
@@ -489,9 +489,12 @@ void TestHubRoad::aDisposalIsSavedFromTheKeyboard()
         w.focus("edCZFSMC");
         WindowDriver::key(Qt::Key_Down);               // the first method
         w.typeInto("edCZYY00", QStringLiteral("old")); // inside the group of the same letter
-        f.script.answer(QMessageBox::Yes);             // 确定将该固定资产进行处置处理吗?
-        f.script.answer(QMessageBox::No);              // no declaration printed
         WindowDriver::altKey(Qt::Key_S, true);
+        QTRY_COMPARE(WindowDriver::focusedName(), QStringLiteral("BtnSave"));
+        QVERIFY(dialog.isVisible());
+        f.script.answer(QMessageBox::Yes); // 确定将该固定资产进行处置处理吗?
+        f.script.answer(QMessageBox::No);  // no declaration printed
+        WindowDriver::enter();
         QTRY_VERIFY(!dialog.isVisible());
         question = f.script.messages().value(f.script.messages().size() - 2).text;
         accepted = dialog.result() == QDialog::Accepted;

@@ -80,6 +80,7 @@ private slots:
     void departmentListNeedsAWholeHundred();
     void departmentListIsTyped();
     void departmentListRowAddedByEnterIsTypedStraightOn();
+    void departmentListEnterWalksTheRowsThatAreThere();
     void departmentListTakesThePercentBeingTyped();
     void departmentListIsSavedWithTheRecord();
     void departmentListKeepsTheRecordAtItsDepartment();
@@ -359,6 +360,47 @@ void TestRecordWindows::departmentListRowAddedByEnterIsTypedStraightOn()
         shown << d.cellText(row, "BMMC00") << d.cellText(row, "SYBFB0");
     QCOMPARE(shown, (QStringList{"骨科", "60", "心内科", "40", "", ""})); // and the new line
     QVERIFY(!d.openLookup());
+}
+
+// A record split 50/50 is split again by typing the shares: Enter past a percent goes to the next
+// line that is there, and only past the last line to a new one, which takes no part.
+void TestRecordWindows::departmentListEnterWalksTheRowsThatAreThere()
+{
+    AssetFixture f;
+    const qint64 record = f.records(f.postedReceipt()).first();
+    f.issued(record);
+    QVERIFY(
+        DepartmentListRules::save(record, QStringLiteral("20240301"),
+                                  {{QStringLiteral("301"), QStringLiteral("心内科"), QStringLiteral("50")},
+                                   {QStringLiteral("302"), QStringLiteral("骨科"), QStringLiteral("50")}},
+                                  1200000));
+    TfrmZIZI_DAXX00_SYBM00_LIST00 window;
+    window.LoadDepartments(record);
+    window.SetInUseDate(QStringLiteral("20240301"));
+    window.show();
+    WindowDriver d(&window, "DBGridEh1");
+    d.typeCell(0, "SYBFB0", QStringLiteral("55"));
+    QCOMPARE(d.rowCount(), 2);
+    QCOMPARE(window.DBGridEh1->currentRow(), 1);
+    QCOMPARE(window.DBGridEh1->currentColumn(), d.column("BMMC00"));
+    d.enter(); // over the name to its percent
+    QCOMPARE(window.DBGridEh1->currentColumn(), d.column("SYBFB0"));
+    d.type(QStringLiteral("45"));
+    d.enter(); // past the last line: a new one
+    QCOMPARE(d.rowCount(), 3);
+    QCOMPARE(window.DBGridEh1->currentRow(), 2);
+    QStringList shown;
+    for (int row = 0; row < d.rowCount(); ++row)
+        shown << d.cellText(row, "BMMC00") + QLatin1Char(':') + d.cellText(row, "SYBFB0");
+    QCOMPARE(shown, (QStringList{"心内科:55", "骨科:45", ":"}));
+    d.click("BtnConfirm");
+    QCOMPARE(window.result(), int(QDialog::Accepted));
+    QStringList taken;
+    for (const DepartmentListRules::Row &row : window.Departments())
+        taken << row.department + QLatin1Char(':') + row.percent;
+    QCOMPARE(taken, (QStringList{QStringLiteral("301:55"), QStringLiteral("302:45")}));
+    const QStringList broken = RegisterInvariants::check(f.db());
+    QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QLatin1Char('\n'))));
 }
 
 // 确定 by its key while a percent is still being typed (no Enter): the grid shows it, so it counts.

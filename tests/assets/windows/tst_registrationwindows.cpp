@@ -24,10 +24,11 @@
 #include "UnitZIZI_DAXX00_INFO01.h"
 #include "UnitZIZI_DAXX00_XGKSBG.h"
 #include "WindowDriver.h"
+#include "WindowMnemonics.h"
 #include "WindowSystemKeys.h"
 
 #include <QAction>
-#include <QComboBox>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QStyleOption>
@@ -134,6 +135,7 @@ private slots:
     void anOpenPopupThatLosesTheKeyboardGivesItBack();
     void theCardIsTypedFromTheAssetCode();
     void custodianOfTheLocationQueried();
+    void conditionDialogLetterSharedWithCancel();
     void openedFromTheMenusAndTheCatalogue();
     void createdFoundOpenedAndPrinted();
 };
@@ -554,6 +556,36 @@ void TestRegistrationWindows::custodianOfTheLocationQueried()
     QCOMPARE(window->DBGridEh1->rowCount(), 2);
     window->close();
     QTRY_VERIFY(!guard);
+}
+
+// The condition dialog shows 按出厂日期(C) and 取消(C): Alt+C moves the keyboard to the box, where
+// Space ticks it, and on to 取消 without closing the dialog; 确定(Q), its letter alone, takes the
+// card and the date range ticked.
+void TestRegistrationWindows::conditionDialogLetterSharedWithCancel()
+{
+    AssetFixture f;
+    WindowMnemonics::install(); // the keys of every window
+    TfrmZIZI_DAXX00_CIR001 dialog;
+    dialog.show();
+    WindowDriver d(&dialog);
+    d.typeInto("edDAH000", QStringLiteral("A01"));
+    WindowDriver::altKey(Qt::Key_C, false);
+    QTRY_COMPARE(WindowDriver::focusedName(), QStringLiteral("ckCSRQ"));
+    WindowDriver::key(Qt::Key_Space);
+    QTRY_VERIFY(dialog.ckCSRQ->isChecked());
+    QVERIFY(dialog.edFromCSRQ->isEnabled());
+    WindowDriver::altKey(Qt::Key_C, true);
+    QTRY_COMPARE(WindowDriver::focusedName(), QStringLiteral("BtnCancel"));
+    WindowDriver::altKey(Qt::Key_C, false);
+    QTRY_COMPARE(WindowDriver::focusedName(), QStringLiteral("ckCSRQ"));
+    QVERIFY(dialog.isVisible());
+    QVERIFY(dialog.ckCSRQ->isChecked());
+    WindowDriver::altKey(Qt::Key_Q, false);
+    QTRY_COMPARE(dialog.result(), int(QDialog::Accepted));
+    QStringList columns;
+    for (const QueryCondition &condition : dialog.Conditions())
+        columns << condition.column;
+    QCOMPARE(columns, (QStringList{"x.DAH000", "x.CCRQ00", "x.CCRQ00"}));
 }
 
 void TestRegistrationWindows::openedFromTheMenusAndTheCatalogue()

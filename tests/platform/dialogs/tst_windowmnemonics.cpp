@@ -1,6 +1,7 @@
-// Alt and a letter that several controls of one window claim: a button is pressed before a
-// caption moves the cursor or a box is ticked, and those before the menu bar opens; several
-// captions or boxes of one letter take turns; the letter acts in the window the key is delivered to.
+// Alt and a letter: the letter of one control acts at once, before the menu bar's; a letter that
+// several controls of one window show moves the keyboard from one to the next, pressing and ticking
+// none, and Space or Enter acts on the one reached; the letter acts in the window the key is
+// delivered to; an entry of the menu bar without a menu is carried out by its letter.
 #include "WindowMnemonics.h"
 
 #include <QAction>
@@ -23,32 +24,43 @@
 namespace {
 
 // A disposal-like window: a group and 保存 share S, a box and a button J, two buttons T, two boxes
-// K; a box alone has V.
+// K; a box alone has V, a button alone X.
 struct Window : QDialog
 {
     QGroupBox *declaration = new QGroupBox(QStringLiteral("申报情况(&S)"), this);
     QLineEdit *reason = new QLineEdit(declaration);
     QLineEdit *other = new QLineEdit(this);
-    QCheckBox *accrued = new QCheckBox(QStringLiteral("计提(&J)"), this);
-    QCheckBox *shown = new QCheckBox(QStringLiteral("显示(&V)"), this);
-    QCheckBox *first = new QCheckBox(QStringLiteral("甲(&K)"), this);
-    QCheckBox *second = new QCheckBox(QStringLiteral("乙(&K)"), this);
+    QCheckBox *accrued = box("ckAccrued", "计提(&J)");
+    QCheckBox *shown = box("ckShown", "显示(&V)");
+    QCheckBox *first = box("ckFirst", "甲(&K)");
+    QCheckBox *second = box("ckSecond", "乙(&K)");
     QPushButton *save = button("BtnSave", "保存(&S)");
     QPushButton *books = button("BtnBooks", "账簿(&J)");
     QPushButton *print = button("BtnPrint", "打印(&T)");
     QPushButton *total = button("BtnTotal", "汇总(&T)");
+    QPushButton *exit = button("BtnExit", "退出(&X)");
     QStringList pressed;
 
     Window()
     {
+        reason->setObjectName(QStringLiteral("edReason"));
+        other->setObjectName(QStringLiteral("edOther"));
         auto *layout = new QVBoxLayout(this);
         (new QVBoxLayout(declaration))->addWidget(reason);
         for (QWidget *w : std::initializer_list<QWidget *>{declaration, other, accrued, shown, first, second})
             layout->addWidget(w);
         auto *row = new QHBoxLayout;
-        for (QPushButton *b : {save, books, print, total})
+        for (QPushButton *b : {save, books, print, total, exit}) {
+            b->setAutoDefault(false);
             row->addWidget(b);
+        }
         layout->addLayout(row);
+    }
+    QCheckBox *box(const char *name, const char *caption)
+    {
+        auto *b = new QCheckBox(QString::fromUtf8(caption), this);
+        b->setObjectName(QLatin1String(name));
+        return b;
     }
     QPushButton *button(const char *name, const char *caption)
     {
@@ -56,6 +68,14 @@ struct Window : QDialog
         b->setObjectName(QLatin1String(name));
         connect(b, &QPushButton::clicked, this, [this, b] { pressed << b->objectName(); });
         return b;
+    }
+    QStringList ticked() const
+    {
+        QStringList boxes;
+        for (QCheckBox *box : findChildren<QCheckBox *>())
+            if (box->isChecked())
+                boxes << box->objectName();
+        return boxes;
     }
 };
 
@@ -78,51 +98,77 @@ class TestWindowMnemonics : public QObject
 private slots:
     void initTestCase() { WindowMnemonics::install(); }
 
-    void theFirstKindThatHasTheLetterActs_data()
-    {
-        QTest::addColumn<int>("letter");
-        QTest::addColumn<QString>("pressed"); // the button clicked, if any
-        QTest::addColumn<QString>("ticked");  // the boxes ticked afterwards
-        QTest::newRow("保存 before its group") << int(Qt::Key_S) << "BtnSave"
-                                               << "";
-        QTest::newRow("a button before a box") << int(Qt::Key_J) << "BtnBooks"
-                                               << "";
-        QTest::newRow("two buttons: the first") << int(Qt::Key_T) << "BtnPrint"
-                                                << "";
-        QTest::newRow("a box alone is ticked") << int(Qt::Key_V) << ""
-                                               << "显示(&V)";
-        QTest::newRow("two boxes: neither") << int(Qt::Key_K) << ""
-                                            << "";
-    }
-    void theFirstKindThatHasTheLetterActs()
-    {
-        QFETCH(int, letter);
-        QFETCH(QString, pressed);
-        QFETCH(QString, ticked);
-        Window window;
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.reason->setFocus(); // inside the group of S
-        altKey(window.reason, Qt::Key(letter));
-        QCOMPARE(window.pressed, pressed.isEmpty() ? QStringList() : QStringList{pressed});
-        QStringList boxes;
-        for (QCheckBox *box : {window.accrued, window.shown, window.first, window.second})
-            if (box->isChecked())
-                boxes << box->text();
-        QCOMPARE(boxes.join(QLatin1Char(',')), ticked);
-    }
-
-    // A caption alone moves the cursor into its group; a disabled button leaves the letter to it.
-    void aCaptionMovesTheCursor()
+    // A letter that one control shows acts at once: its button is pressed, its box ticked, the
+    // cursor put in its caption's field (a disabled button leaves the letter to the group).
+    void theLetterOfOneControlActs()
     {
         Window window;
         window.save->setEnabled(false);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.other->setFocus();
-        altKey(window.other, Qt::Key_S);
-        QVERIFY(window.pressed.isEmpty());
+        altKey(window.other, Qt::Key_X);
+        QCOMPARE(window.pressed, QStringList{QStringLiteral("BtnExit")});
+        altKey(window.other, Qt::Key_V);
+        QCOMPARE(window.ticked(), QStringList{QStringLiteral("ckShown")});
+        altKey(window.shown, Qt::Key_S);
         QCOMPARE(window.focusWidget(), window.reason);
+        QCOMPARE(window.pressed, QStringList{QStringLiteral("BtnExit")});
+    }
+
+    // A letter that several controls show: each press moves the keyboard to the next of them, the
+    // fields and boxes first, then the buttons, each in the window's order, round again; nothing is
+    // pressed or ticked.
+    void aSharedLetterMovesTheKeyboard_data()
+    {
+        QTest::addColumn<int>("letter");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QStringList>("reached"); // the focus after each press
+        QTest::newRow("a group and 保存")
+            << int(Qt::Key_S) << "edOther" << QStringList{"edReason", "BtnSave", "edReason"};
+        QTest::newRow("from inside the group")
+            << int(Qt::Key_S) << "edReason" << QStringList{"BtnSave", "edReason"};
+        QTest::newRow("a box before a button")
+            << int(Qt::Key_J) << "edOther" << QStringList{"ckAccrued", "BtnBooks", "ckAccrued"};
+        QTest::newRow("two buttons") << int(Qt::Key_T) << "edOther"
+                                     << QStringList{"BtnPrint", "BtnTotal", "BtnPrint"};
+        QTest::newRow("two boxes") << int(Qt::Key_K) << "edOther"
+                                   << QStringList{"ckFirst", "ckSecond", "ckFirst"};
+    }
+    void aSharedLetterMovesTheKeyboard()
+    {
+        QFETCH(int, letter);
+        QFETCH(QString, from);
+        QFETCH(QStringList, reached);
+        Window window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.findChild<QWidget *>(from)->setFocus();
+        for (const QString &next : std::as_const(reached)) {
+            altKey(window.focusWidget(), Qt::Key(letter));
+            QCOMPARE(window.focusWidget()->objectName(), next);
+        }
+        QCOMPARE(window.pressed, QStringList());
+        QCOMPARE(window.ticked(), QStringList());
+    }
+
+    // Space or Enter acts on the control the letter reached: the box is ticked, the button pressed.
+    void spaceOrEnterActsOnTheOneReached()
+    {
+        Window window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.other->setFocus();
+        altKey(window.other, Qt::Key_J);
+        QTest::keyClick(window.focusWidget(), Qt::Key_Space);
+        QCOMPARE(window.ticked(), QStringList{QStringLiteral("ckAccrued")});
+        altKey(window.focusWidget(), Qt::Key_J);
+        QTest::keyClick(window.focusWidget(), Qt::Key_Return);
+        QCOMPARE(window.pressed, QStringList{QStringLiteral("BtnBooks")});
+        altKey(window.focusWidget(), Qt::Key_T);
+        altKey(window.focusWidget(), Qt::Key_T);
+        QTest::keyClick(window.focusWidget(), Qt::Key_Space);
+        QCOMPARE(window.pressed, (QStringList{QStringLiteral("BtnBooks"), QStringLiteral("BtnTotal")}));
     }
 
     // The key acts in the window it is delivered to, also when another window is the active one (a
@@ -137,29 +183,15 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&typedInto));
         QVERIFY(QTest::qWaitForWindowExposed(&active));
         active.reason->setFocus();
-        altKey(typedInto.other, Qt::Key_S);
-        QCOMPARE(typedInto.pressed, QStringList{QStringLiteral("BtnSave")});
+        altKey(typedInto.other, Qt::Key_X);
+        QCOMPARE(typedInto.pressed, QStringList{QStringLiteral("BtnExit")});
         QVERIFY(active.pressed.isEmpty());
     }
 
-    // Where several boxes or captions of one window show the letter, each press moves the cursor
-    // to the next of them in the window's order, and ticks none.
-    void severalClaimsTakeTurns()
-    {
-        Window window;
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.other->setFocus();
-        for (QWidget *next : std::initializer_list<QWidget *>{window.first, window.second, window.first}) {
-            altKey(window.focusWidget(), Qt::Key_K);
-            QCOMPARE(window.focusWidget(), next);
-        }
-        QVERIFY(!window.first->isChecked() && !window.second->isChecked());
-    }
-
-    // In a child window of a main window a button of the child is pressed before the menu bar's
-    // entry opens, and so is a box of the child ticked (or the cursor moved between two): a letter
-    // the window shows is the window's. A letter only the menu bar has opens its menu.
+    // In a child window of a main window the letters the child shows are the child's, before the
+    // menu bar's entries of the same letters: one button is pressed, one box ticked, and the keyboard
+    // moves between several, opening no menu. A letter only the menu bar has opens its menu, and
+    // an entry of the bar without a menu is carried out.
     void theChildWindowsLettersBeforeTheMenuBar()
     {
         QMainWindow main;
@@ -169,7 +201,11 @@ private slots:
         stocktake->addAction(QStringLiteral("盘点登记"));
         QMenu *reports = main.menuBar()->addMenu(QStringLiteral("报表(&B)"));
         reports->addAction(QStringLiteral("集成报表"));
-        main.menuBar()->addMenu(QStringLiteral("保存菜单(&S)"))->addAction(QStringLiteral("x"));
+        QMenu *exits = main.menuBar()->addMenu(QStringLiteral("退出菜单(&X)"));
+        exits->addAction(QStringLiteral("x"));
+        int closed = 0;
+        connect(main.menuBar()->addAction(QStringLiteral("关闭(&C)")), &QAction::triggered, &main,
+                [&closed] { ++closed; });
         auto *area = new QMdiArea(&main);
         main.setCentralWidget(area);
         auto *child = new Window;
@@ -178,10 +214,14 @@ private slots:
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
         child->other->setFocus();
+        altKey(child->other, Qt::Key_X);
+        QCOMPARE(child->pressed, QStringList{QStringLiteral("BtnExit")});
         altKey(child->other, Qt::Key_J);
-        QCOMPARE(child->pressed, QStringList{QStringLiteral("BtnBooks")});
+        QCOMPARE(main.focusWidget(), child->accrued);
+        altKey(child->accrued, Qt::Key_J);
+        QCOMPARE(main.focusWidget(), child->books);
         child->books->setEnabled(false);
-        altKey(child->other, Qt::Key_J);
+        altKey(main.focusWidget(), Qt::Key_J);
         QVERIFY(child->accrued->isChecked());
         QCOMPARE(main.focusWidget(), child->accrued);
         altKey(child->accrued, Qt::Key_K);
@@ -189,12 +229,16 @@ private slots:
         altKey(child->first, Qt::Key_K);
         QCOMPARE(main.focusWidget(), child->second);
         QVERIFY(!child->first->isChecked() && !child->second->isChecked());
-        QVERIFY(!books->isVisible() && !stocktake->isVisible());
-        altKey(child->second, Qt::Key_S);
-        QCOMPARE(child->pressed, (QStringList{QStringLiteral("BtnBooks"), QStringLiteral("BtnSave")}));
+        QVERIFY(!books->isVisible() && !stocktake->isVisible() && !exits->isVisible());
+        QCOMPARE(child->pressed, QStringList{QStringLiteral("BtnExit")});
         altKey(child->second, Qt::Key_B);
         QTRY_VERIFY(reports->isVisible());
         reports->hide();
+        main.menuBar()->setActiveAction(nullptr);
+        child->second->setFocus();
+        altKey(child->second, Qt::Key_C);
+        QTRY_COMPARE(closed, 1);
+        QVERIFY(!main.menuBar()->activeAction());
     }
 
     // Alt and a letter nothing of the window claims types nothing into the field (确定(&Q) read as

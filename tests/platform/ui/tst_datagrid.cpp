@@ -346,11 +346,19 @@ private slots:
         }
         QCOMPARE(exited.count(), 6);
         QCOMPARE(exited.at(1).at(0).toInt(), t.col("INVNO"));
-        // Past the last column: the line check refuses, nothing appended.
+        // Past the last column of a line that has a next one: on to that line, nothing checked
+        // nor appended.
+        QTest::keyClick(&t.grid, Qt::Key_Return);
+        QCOMPARE(t.grid.currentRow(), 1);
+        QCOMPARE(t.grid.currentColumn(), 0);
+        QCOMPARE(checks, 0);
+        QCOMPARE(t.query.RecordCount(), 3);
+        // Past the last column of the last line: the line check refuses, nothing appended.
+        t.grid.setCurrentCell(2, t.col("REMARK"));
         QTest::keyClick(&t.grid, Qt::Key_Return);
         QCOMPARE(checks, 1);
         QCOMPARE(t.query.RecordCount(), 3);
-        QCOMPARE(t.grid.currentRow(), 0);
+        QCOMPARE(t.grid.currentRow(), 2);
         // It passes: a line is appended at the end, copying the invoice number of the line left.
         pass = true;
         QSignalSpy appended(&t.grid, &DataGrid::lineAppended);
@@ -359,7 +367,7 @@ private slots:
         QCOMPARE(appended.count(), 1);
         QCOMPARE(t.grid.currentRow(), 3);
         QCOMPARE(t.grid.currentColumn(), 0);
-        QCOMPARE(t.value(3, "INVNO"), QStringLiteral("F1"));
+        QCOMPARE(t.value(3, "INVNO"), QStringLiteral("F2"));
         QCOMPARE(t.query.RecNo(), 3);
     }
 

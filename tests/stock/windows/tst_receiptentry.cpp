@@ -468,6 +468,13 @@ void TestReceiptEntry::newReceiptThroughTheWindow()
     fillLine(0, QStringLiteral("2"), QStringLiteral("12000.50"));
     QCOMPARE(m_ui.cell(0, "ZJE000").toDouble(), 24001.0);
     QCOMPARE(m_ui.cell(0, "SHJSZJ").toString(), QStringLiteral("1"));
+    // the quantity typed shows on the right, as the price and the amount
+    const auto horizontal = [this](const char *field) {
+        const QModelIndex cell = m_ui.grid()->model()->index(0, m_ui.column(field));
+        return cell.data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHorizontal_Mask;
+    };
+    for (const char *field : {"SL0000", "DJ0000", "ZJE000"})
+        QVERIFY2(horizontal(field) == Qt::AlignRight, field);
     setCell(0, "FPH000", QStringLiteral("FP-001"));
     setCell(0, "FPRQ00", QStringLiteral("20260105"));
 
@@ -499,6 +506,7 @@ void TestReceiptEntry::newReceiptThroughTheWindow()
     QCOMPARE(value("select RKDH00 from SB_RCKMX0 where RCKID0=:ID", {{"ID", id}}).toString(), number);
     QCOMPARE(m_ui.grid()->rowCount(), 1);
     QCOMPARE(m_ui.find<QLineEdit>("EditBGR")->text(), QStringLiteral("库管员"));
+    QCOMPARE(horizontal("SL0000"), Qt::AlignRight);
 }
 
 void TestReceiptEntry::lineChecks_data()

@@ -83,6 +83,7 @@ private slots:
     void opensInAStoreOnly();
     void transferIsSavedAndFlowsToTheReview();
     void rowsShowThePresentValue();
+    void headAndLinesFollowTheScreen();
     void headIsChecked_data();
     void headIsChecked();
     void modificationWritesTheHeadIntoEveryRow();
@@ -198,6 +199,46 @@ void TestTransferEntry::rowsShowThePresentValue()
     QCOMPARE(f.lastText(), QStringLiteral("设备调拨输入成功！"));
     QCOMPARE(f.window->Mode(), int(StockEntryForm::ModeShown));
     QCOMPARE(shown(), entered);
+}
+
+// Tab goes through the head in the order the screen shows it, line by line, and Shift+Tab back;
+// the lines show their quantity on the right, as their amounts.
+void TestTransferEntry::headAndLinesFollowTheScreen()
+{
+    Fixture f;
+    f.open();
+    f.click("TBtnAdd");
+    const auto field = [] {
+        QWidget *w = WindowDriver::focused();
+        while (w && w->objectName().startsWith(QLatin1String("qt_")))
+            w = w->parentWidget(); // a date's own edit
+        return w ? w->objectName() : QString();
+    };
+    const QStringList order{"DtpDJRQ",  "EditDBYY", "EditDCKS", "EditDCFZ",
+                            "EditDRKS", "EditDRFZ", "EditBGR",  "EditQSKPH"};
+    f.focus("EditDBYY");
+    QStringList forward{"DtpDJRQ", field()};
+    for (int i = 2; i < order.size(); ++i) {
+        WindowDriver::key(Qt::Key_Tab);
+        forward << field();
+    }
+    QCOMPARE(forward, order);
+    QStringList back{field()};
+    for (int i = 1; i < order.size(); ++i) {
+        WindowDriver::key(Qt::Key_Backtab);
+        back.prepend(field());
+    }
+    QCOMPARE(back, order);
+
+    f.begin();
+    f.addRange(f.cards.first(), f.cards.last());
+    QVERIFY(f.rowCount() > 0);
+    const auto horizontal = [&f](const char *field) {
+        const QModelIndex cell = f.grid()->model()->index(0, f.column(field));
+        return cell.data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHorizontal_Mask;
+    };
+    QCOMPARE(horizontal("SBSL00"), Qt::AlignRight);
+    QCOMPARE(horizontal("SBJE00"), Qt::AlignRight);
 }
 
 void TestTransferEntry::headIsChecked_data()
