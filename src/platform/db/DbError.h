@@ -20,7 +20,9 @@ public:
         Constraint,     // a check of the schema, or a reference to a row that is not there
         ConnectionLost, // the server's session ended: its work is not saved
         Unreachable,    // the server cannot be reached (or refuses the account)
-        Busy,           // another workstation's lock did not end in time, or a deadlock
+        Busy,           // another workstation's lock did not end in time
+        Conflict,       // the server broke a deadlock or a serialization failure: the unit of work
+                        // may simply run again (UnitOfWork::run does)
         Corrupt,        // the database file is damaged or is no database
         Exhausted,      // the numbers of a sequence or of a code's cards are used up
         DiskFull,       // the disk that holds the database has no room left
