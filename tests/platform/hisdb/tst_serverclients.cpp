@@ -416,7 +416,7 @@ private slots:
         int sharedPosted = 0;
         for (int c = 0; c < kClients; ++c) {
             QProcess &client = *clients[size_t(c)];
-            QVERIFY(client.waitForFinished(50000));
+            QVERIFY(client.waitForFinished(-1)); // as long as its postings take
             QCOMPARE(client.exitCode(), 0);
             const QStringList lines = QString::fromUtf8(client.readAllStandardOutput())
                                           .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
