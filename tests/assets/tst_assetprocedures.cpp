@@ -629,7 +629,7 @@ void TestAssetProcedures::retiredRecordTakesNoWrite()
     const qint64 disposed = records.at(1);
     f.issued(changed);
     f.issued(disposed);
-    const qint64 newId = f.db().nextVal(QStringLiteral("SQ_SB_DA0000_DAXXID")).toLongLong();
+    const qint64 newId = f.db().nextVal(QStringLiteral("SQ_SB_DA0000_DAXXID"));
     QCOMPARE(refusal(call(f.db(), QStringLiteral("SP_SB_DAXX00_GHKP"),
                           {{QStringLiteral("AD_DAXXID"), changed},
                            {QStringLiteral("AD_GHHDAI"), newId},

@@ -17,12 +17,16 @@
 #include "Query.h"
 #include "ReceiptWork.h"
 #include "RegisterInvariants.h"
+#include "ServerService.h"
 #include "StoredProc.h"
 #include "TestServer.h"
 #include "UnitOfWork.h"
 
 #include <QMap>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTextStream>
 #include <QtTest>
 
@@ -205,7 +209,7 @@ private:
             const std::optional<qint64> card = oneOf(inStore);
             if (!card)
                 return std::nullopt;
-            const qint64 issue = m_db.nextVal(QStringLiteral("SQ_SB_RCK000_RCKID0")).toLongLong();
+            const qint64 issue = m_db.nextVal(QStringLiteral("SQ_SB_RCK000_RCKID0"));
             UnitOfWork::run(
                 [&] {
                     m_db.exec(
@@ -392,6 +396,43 @@ struct ServerSite
     }
 };
 
+// A table held by a session of the test's own, straight through the server's driver (the dialect
+// takes no LOCK): a statement that writes it waits until release(), inside its transaction.
+class TableHold
+{
+public:
+    TableHold(const TestServer &server, const QString &table)
+    {
+        const std::optional<ServerService> service = ServerService::parse(server.service());
+        QVERIFY(service);
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), kName);
+        db.setHostName(service->host);
+        db.setDatabaseName(service->dbname);
+        db.setUserName(service->user);
+        QVERIFY2(db.open(), qPrintable(db.lastError().text()));
+        QVERIFY(db.transaction());
+        QSqlQuery lock(db);
+        QVERIFY2(lock.exec(QStringLiteral("LOCK TABLE %1 IN SHARE MODE").arg(table.toLower())),
+                 qPrintable(lock.lastError().text()));
+    }
+    ~TableHold()
+    {
+        release();
+        QSqlDatabase::removeDatabase(kName);
+    }
+    void release()
+    {
+        QSqlDatabase db = QSqlDatabase::database(kName, false);
+        if (db.isOpen()) {
+            db.rollback();
+            db.close();
+        }
+    }
+
+private:
+    static inline const QString kName = QStringLiteral("table-hold");
+};
+
 } // namespace
 
 class TestServerClients : public QObject
@@ -451,7 +492,7 @@ private slots:
         // The posting writes the records' accessories last: while the test holds the table, the
         // posting waits there inside its transaction, its header and records written, however fast
         // or slow the machine.
-        site.db->exec(QStringLiteral("LOCK TABLE SB_DAFJ00 IN SHARE MODE"));
+        TableHold hold(site.server, QStringLiteral("SB_DAFJ00"));
         auto client = startClient(site.server.service(), {big}, {QStringLiteral("--announce")});
         QString output;
         QTRY_VERIFY_WITH_TIMEOUT(
@@ -469,7 +510,7 @@ private slots:
                                   1, 60000);
         ::kill(pid_t(client->processId()), SIGKILL);
         QVERIFY(client->waitForFinished(60000));
-        site.db->rollback();
+        hold.release();
         // The server notices the lost session and rolls its work back.
         QTRY_COMPARE_WITH_TIMEOUT(site.count(QStringLiteral("pg_stat_activity"), QStringLiteral("pid=:P"),
                                              {{QStringLiteral("P"), session}}),
