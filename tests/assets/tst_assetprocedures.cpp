@@ -639,7 +639,9 @@ void TestAssetProcedures::retiredRecordTakesNoWrite()
                           {{QStringLiteral("AD_DAXXID"), disposed},
                            {QStringLiteral("AS_BFDH00"), QStringLiteral("CZ-1")},
                            {QStringLiteral("AS_BFFS00"), QStringLiteral("报废")},
-                           {QStringLiteral("AS_BFRQ00"), OracleFunctions::serverNow().toString("yyyyMMdd")},
+                           {QStringLiteral("AS_BFRQ00"),
+                            OracleFunctions::serverNow().toString(QStringLiteral("yyyyMMdd"))},
+                           {QStringLiteral("AD_SYKSBH"), kWard},
                            {QStringLiteral("AD_CZY000"), kKeeper}})),
              QString());
     f.commit();
@@ -708,7 +710,10 @@ void TestAssetProcedures::retiredRecordTakesNoWrite()
          }},
         {"SP_SB_DAXX00_CZCL00",
          [&](qint64 r) {
-             return event(r, {{"AS_BFDH00", "CZ-2"}, {"AS_BFFS00", "报废"}, {"AS_BFRQ00", "20240301"}});
+             return event(r, {{"AS_BFDH00", "CZ-2"},
+                              {"AS_BFFS00", "报废"},
+                              {"AS_BFRQ00", "20240301"},
+                              {"AD_SYKSBH", kWard}});
          }},
     };
     const QStringList tables{

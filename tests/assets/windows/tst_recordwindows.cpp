@@ -18,6 +18,7 @@
 #include "UnitZIZI_DAXX00_FQFK00.h"
 #include "UnitZIZI_DAXX00_KCJDCL.h"
 #include "UnitZIZI_DAXX00_SYBM00_LIST00.h"
+#include "StoredProc.h"
 #include "SysUserParams.h"
 #include "UnitMessage.h"
 #include "WindowDriver.h"
