@@ -134,33 +134,35 @@ AssetEditRules::SaveOutcome AssetEditRules::save(const SaveRequest &request)
         return ExecMaintenanceProc(proc);
     };
     try {
-        UnitOfWork unit;
-        StoredProc proc(nullptr, QStringLiteral("SP_SB_DAXX00_REG000"));
-        for (auto it = request.params.cbegin(); it != request.params.cend(); ++it)
-            proc.setParam(it.key(), it.value());
-        MaintenanceOutcome outcome = ExecMaintenanceProc(proc);
-        if (outcome.accepted && request.departmentList) {
-            outcome = DepartmentListRules::registerList(
-                request.record, request.inUseDate, *request.departmentList, Money::toCents(request.value));
-        } else if (outcome.accepted && request.registerDepartment) {
-            if (request.endOtherDepartments)
-                outcome = department(QStringLiteral("0"), QString(), 0, 0);
-            if (outcome.accepted)
-                outcome = department(request.department, request.previousDepartment, 100, request.value);
-            if (outcome.accepted) {
-                Query count;
-                count.SetSQL(
-                    QStringLiteral("update SB_DA0000 set KSSYSL = (select count(*) from SB_SYKS00 "
-                                   "where DAXXID = :DAXXID and SYZT00 = 'Y') where DAXXID = :DAXXID"));
-                count.setParam(QStringLiteral("DAXXID"), request.record);
-                count.ExecSQL();
+        const MaintenanceOutcome outcome = UnitOfWork::run([&](UnitOfWork &unit) {
+            StoredProc proc(nullptr, QStringLiteral("SP_SB_DAXX00_REG000"));
+            for (auto it = request.params.cbegin(); it != request.params.cend(); ++it)
+                proc.setParam(it.key(), it.value());
+            MaintenanceOutcome answer = ExecMaintenanceProc(proc);
+            if (answer.accepted && request.departmentList) {
+                answer =
+                    DepartmentListRules::registerList(request.record, request.inUseDate,
+                                                      *request.departmentList, Money::toCents(request.value));
+            } else if (answer.accepted && request.registerDepartment) {
+                if (request.endOtherDepartments)
+                    answer = department(QStringLiteral("0"), QString(), 0, 0);
+                if (answer.accepted)
+                    answer = department(request.department, request.previousDepartment, 100, request.value);
+                if (answer.accepted) {
+                    Query count;
+                    count.SetSQL(
+                        QStringLiteral("update SB_DA0000 set KSSYSL = (select count(*) from SB_SYKS00 "
+                                       "where DAXXID = :DAXXID and SYZT00 = 'Y') where DAXXID = :DAXXID"));
+                    count.setParam(QStringLiteral("DAXXID"), request.record);
+                    count.ExecSQL();
+                }
             }
-        }
-        if (!outcome.accepted) {
-            unit.rollback();
+            if (!answer.accepted)
+                unit.rollback();
+            return answer;
+        });
+        if (!outcome.accepted)
             return {false, outcome.userMessage, outcome.systemMessage};
-        }
-        unit.commit();
         return {true, QString(), QString()};
     } catch (const DbError &e) {
         return {false, e.message(), e.sql()};

@@ -120,32 +120,35 @@ Refusal check(const Input &in)
 
 Outcome change(QVariantHash params)
 {
-    Outcome outcome;
     try {
-        UnitOfWork unit;
-        Query next;
-        next.SetSQL(QStringLiteral(" select  SQ_SB_DA0000_DAXXID.nextval  NUM  from  dual"));
-        next.Open();
-        outcome.newId = next.FieldByName(QStringLiteral("NUM")).AsInteger();
-        StoredProc proc(frmDB->DBHis.get(), QStringLiteral("SP_SB_DAXX00_GHKP"));
-        params.insert(QStringLiteral("AD_GHHDAI"), outcome.newId);
-        for (auto it = params.cbegin(); it != params.cend(); ++it)
-            proc.setParam(it.key(), it.value());
-        proc.ExecProc();
-        outcome.refusal = TextUtil::delphiTrim(proc.paramText(QStringLiteral("AS_YHMSG0")));
-        outcome.detail = proc.paramText(QStringLiteral("AS_SYSMSG"));
-        if (!outcome.refusal.isEmpty()) {
-            unit.rollback();
+        // run again from its new id when the server broke a conflict with another workstation
+        return UnitOfWork::run([&params](UnitOfWork &unit) {
+            Outcome outcome;
+            Query next;
+            next.SetSQL(QStringLiteral(" select  SQ_SB_DA0000_DAXXID.nextval  NUM  from  dual"));
+            next.Open();
+            outcome.newId = next.FieldByName(QStringLiteral("NUM")).AsInteger();
+            StoredProc proc(frmDB->DBHis.get(), QStringLiteral("SP_SB_DAXX00_GHKP"));
+            params.insert(QStringLiteral("AD_GHHDAI"), outcome.newId);
+            for (auto it = params.cbegin(); it != params.cend(); ++it)
+                proc.setParam(it.key(), it.value());
+            proc.ExecProc();
+            outcome.refusal = TextUtil::delphiTrim(proc.paramText(QStringLiteral("AS_YHMSG0")));
+            outcome.detail = proc.paramText(QStringLiteral("AS_SYSMSG"));
+            if (!outcome.refusal.isEmpty()) {
+                unit.rollback();
+                return outcome;
+            }
+            outcome.changed = true;
             return outcome;
-        }
-        unit.commit();
-        outcome.changed = true;
+        });
     } catch (const DbError &e) {
         // rolled back as the unit of work ended
+        Outcome outcome;
         outcome.changed = false;
         outcome.refusal = e.message();
+        return outcome;
     }
-    return outcome;
 }
 
 } // namespace CardChange

@@ -152,14 +152,16 @@ bool DepartmentListRules::save(qint64 record, const QString &inUseDate, const QL
                                qint64 valueCents)
 {
     try {
-        UnitOfWork unit;
-        const MaintenanceOutcome outcome = registerList(record, inUseDate, rows, valueCents);
+        const MaintenanceOutcome outcome = UnitOfWork::run([&](UnitOfWork &unit) {
+            MaintenanceOutcome answer = registerList(record, inUseDate, rows, valueCents);
+            if (!answer.accepted)
+                unit.rollback();
+            return answer;
+        });
         if (!outcome.accepted) {
-            unit.rollback();
             ShowErrorMessage(QStringLiteral("操作失败"), outcome.userMessage, outcome.systemMessage);
             return false;
         }
-        unit.commit();
         return true;
     } catch (const DbError &e) {
         ShowErrorMessage(QStringLiteral("操作失败"), e.message(), e.sql());

@@ -19,14 +19,18 @@ MaintenanceOutcome ExecMaintenanceProc(StoredProc &proc)
 bool RunMaintenanceProc(StoredProc &proc, const QString &caption)
 {
     try {
-        UnitOfWork unit(proc.connection());
-        const MaintenanceOutcome outcome = ExecMaintenanceProc(proc);
+        const MaintenanceOutcome outcome = UnitOfWork::run(
+            [&proc](UnitOfWork &unit) {
+                MaintenanceOutcome answer = ExecMaintenanceProc(proc);
+                if (!answer.accepted)
+                    unit.rollback();
+                return answer;
+            },
+            proc.connection());
         if (!outcome.accepted) {
-            unit.rollback();
             ShowErrorMessage(caption, outcome.userMessage, outcome.systemMessage);
             return false;
         }
-        unit.commit();
         return true;
     } catch (const DbError &e) {
         ShowErrorMessage(caption, e.message(), e.sql());

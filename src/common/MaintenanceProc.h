@@ -22,6 +22,7 @@ MaintenanceOutcome ExecMaintenanceProc(StoredProc &proc);
 // that an accepted change is durable at once and no later "RollBack" of another window loses it:
 // commits when the procedure accepts; rolls back when it refuses or a database error occurs, and
 // shows the error dialog (the caption given, AS_YHMSG0 or the database's message, and the detail).
-// Returns whether the procedure accepted. Called inside a unit of work of the caller, it joins
+// Returns whether the procedure accepted. A conflict with another workstation that the server
+// broke runs the call again (UnitOfWork::run). Called inside a unit of work of the caller, it joins
 // that unit: an accepted call commits nothing yet, and a refused one fails the caller's unit.
 bool RunMaintenanceProc(StoredProc &proc, const QString &caption = QStringLiteral("操作失败"));

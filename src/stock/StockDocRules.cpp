@@ -351,15 +351,14 @@ QString StockDoc::postReturn(Kind kind, qint64 id, int user, int store)
     proc.setParam(QStringLiteral("AS_RCKID0"), QString::number(id));
     proc.setParam(QStringLiteral("AS_SHR000"), QString::number(user));
     proc.setParam(QStringLiteral("AS_SHKS00"), QString::number(store));
-    proc.setParam(QStringLiteral("RS_CWMS00"), QString());
-    UnitOfWork unit;
-    proc.ExecProc();
-    const QString refusal = proc.paramText(QStringLiteral("RS_CWMS00"));
-    if (refusal.isEmpty())
-        unit.commit();
-    else
-        unit.rollback();
-    return refusal;
+    return UnitOfWork::run([&proc](UnitOfWork &unit) {
+        proc.setParam(QStringLiteral("RS_CWMS00"), QString());
+        proc.ExecProc();
+        const QString refusal = proc.paramText(QStringLiteral("RS_CWMS00"));
+        if (!refusal.isEmpty())
+            unit.rollback();
+        return refusal;
+    });
 }
 
 void StockDoc::postTransfer(const QString &number, int user)

@@ -81,6 +81,7 @@ private slots:
     void twoWorkstationsPayOneContract();
     void twoWorkstationsSaveDepartmentLists();
     void amountsBeyondTheLimitAreErrors();
+    void retiredRecordTakesNoWrite();
 };
 
 void TestAssetProcedures::postingLeavesRecordsAsTheWindowsNeedThem()
@@ -617,3 +618,134 @@ void TestAssetProcedures::amountsBeyondTheLimitAreErrors()
 
 QTEST_MAIN(TestAssetProcedures)
 #include "tst_assetprocedures.moc"
+
+// A window opened on a record before another workstation retired it (re-issued under a new card,
+// or disposed of) writes nothing to it: every procedure that writes a record refuses it by name.
+void TestAssetProcedures::retiredRecordTakesNoWrite()
+{
+    AssetFixture f;
+    const QList<qint64> records = f.records(f.postedReceipt());
+    const qint64 changed = records.at(0);
+    const qint64 disposed = records.at(1);
+    f.issued(changed);
+    f.issued(disposed);
+    const qint64 newId = f.db().nextVal(QStringLiteral("SQ_SB_DA0000_DAXXID"));
+    QCOMPARE(refusal(call(f.db(), QStringLiteral("SP_SB_DAXX00_GHKP"),
+                          {{QStringLiteral("AD_DAXXID"), changed},
+                           {QStringLiteral("AD_GHHDAI"), newId},
+                           {QStringLiteral("AD_GHHDAB"), QStringLiteral("NEW-1")}})),
+             QString());
+    QCOMPARE(refusal(call(f.db(), QStringLiteral("SP_SB_DAXX00_CZCL00"),
+                          {{QStringLiteral("AD_DAXXID"), disposed},
+                           {QStringLiteral("AS_BFDH00"), QStringLiteral("CZ-1")},
+                           {QStringLiteral("AS_BFFS00"), QStringLiteral("报废")},
+                           {QStringLiteral("AS_BFRQ00"),
+                            OracleFunctions::serverNow().toString(QStringLiteral("yyyyMMdd"))},
+                           {QStringLiteral("AD_SYKSBH"), kWard},
+                           {QStringLiteral("AD_CZY000"), kKeeper}})),
+             QString());
+    f.commit();
+
+    const auto event = [](qint64 record, const QVariantHash &more) {
+        QVariantHash params{{QStringLiteral("AD_DAXXID"), record}, {QStringLiteral("AD_CZY000"), kKeeper}};
+        for (auto it = more.cbegin(); it != more.cend(); ++it)
+            params.insert(it.key(), it.value());
+        return params;
+    };
+    const struct
+    {
+        const char *procedure;
+        std::function<QVariantHash(qint64)> params;
+    } writes[] = {
+        {"SP_SB_DAXX00_REG000",
+         [](qint64 r) {
+             return rewrite(r, {{"AD_SSBM00", 302}, {"AS_BZ0000", "moved"}});
+         }},
+        {"SP_SB_DAXX00_KSSYDJ", [](qint64 r) { return department(r, 302, 100, 12000, kWard); }},
+        {"SP_SB_DAXX00_KSSYDJ", [](qint64 r) { return department(r, 0, 0, 0); }},
+        {"SP_SB_DAXX00_FJREG0",
+         [&](qint64 r) {
+             return event(r, {{"AD_DAFJID", 0},
+                              {"AS_SBMC00", "导联线"},
+                              {"AD_SL0000", 1},
+                              {"AD_DJ0000", 10},
+                              {"AS_CZBZ00", "1"}});
+         }},
+        {"SP_SB_DAXX00_SYREG0",
+         [&](qint64 r) {
+             return event(
+                 r, {{"AD_SYID00", 0}, {"AS_TJRQ00", "20240301"}, {"AD_SYKS00", kWard}, {"AS_CZBZ00", "1"}});
+         }},
+        {"SP_SB_DAXX00_TYQK00",
+         [&](qint64 r) {
+             return event(r, {{"AS_TYKSRQ", "20240301"},
+                              {"AS_TYJSRQ", "20240302"},
+                              {"AS_TYYY00", "故障"},
+                              {"AS_CZBZ00", "1"}});
+         }},
+        {"SP_SB_DAXX00_WXREG0",
+         [&](qint64 r) {
+             return event(r, {{"AD_WXID00", f.db().nextVal(QStringLiteral("SQ_SB_WX0000_WXID00"))},
+                              {"AS_SXYY00", "故障"},
+                              {"AS_WXQK00", "修复"},
+                              {"AS_CZBZ00", "1"}});
+         }},
+        {"SP_SB_DAXX00_ZLDJTZ",
+         [&](qint64 r) {
+             return event(r, {{"AS_XZLDJ0", "2"}});
+         }},
+        {"SP_SB_DAXX00_ZJTZCL",
+         [&](qint64 r) {
+             return event(r, {{"AS_ZJFFMC", "平均年限法"}, {"AD_XGZJE0", 20}});
+         }},
+        {"SP_SB_DAXX00_ZCZJTZ",
+         [&](qint64 r) {
+             return event(r, {{"AS_ZJFSMC", "购入"},
+                              {"AD_XGNX00", 5},
+                              {"AD_XYZ000", 100},
+                              {"AD_XYZJL0", 1.67},
+                              {"AD_CZZJ00", 100},
+                              {"AD_KJXMZJ", 0},
+                              {"AD_QTZJ00", 0}});
+         }},
+        {"SP_SB_DAXX00_CZCL00",
+         [&](qint64 r) {
+             return event(r, {{"AS_BFDH00", "CZ-2"},
+                              {"AS_BFFS00", "报废"},
+                              {"AS_BFRQ00", "20240301"},
+                              {"AD_SYKSBH", kWard}});
+         }},
+    };
+    const QStringList tables{
+        QStringLiteral("SB_DA0000"), QStringLiteral("SB_SYKS00"), QStringLiteral("SB_DAFJ00"),
+        QStringLiteral("SB_SY0000"), QStringLiteral("SB_TY0000"), QStringLiteral("SB_WX0000"),
+        QStringLiteral("SB_ZLDJTZ"), QStringLiteral("SB_ZJTZ00"), QStringLiteral("SB_ZCZJTZ"),
+        QStringLiteral("SB_BF0000"), QStringLiteral("SB_DB0000")};
+    const auto counts = [&] {
+        QStringList all;
+        for (const QString &table : tables)
+            all << f.value(QStringLiteral("select count(*) from %1").arg(table)).toString();
+        return all.join(QLatin1Char('/'));
+    };
+    const QString countsBefore = counts();
+    const RegisterInvariants::Snapshot before =
+        RegisterInvariants::recordRows(f.db(), {changed, disposed, newId});
+    for (const auto &[record, refused] :
+         {std::pair{changed, QStringLiteral("该资产已更换卡片，原卡片的档案不能再修改，请在新卡片上操作！")},
+          std::pair{disposed, QString()}}) {
+        for (const auto &w : writes) {
+            const QString name = QLatin1String(w.procedure);
+            const QString answer = refusal(call(f.db(), name, w.params(record)));
+            f.db().rollback();
+            QVERIFY2(refused.isEmpty() ? !answer.isEmpty() : answer == refused,
+                     qPrintable(QStringLiteral("%1 on record %2: '%3'").arg(name).arg(record).arg(answer)));
+            QCOMPARE(counts(), countsBefore);
+        }
+    }
+    QCOMPARE(RegisterInvariants::compare(before,
+                                         RegisterInvariants::recordRows(f.db(), {changed, disposed, newId}),
+                                         QStringLiteral("after the refusals")),
+             QStringList());
+    const QStringList broken = RegisterInvariants::check(f.db());
+    QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QLatin1Char('\n'))));
+}

@@ -8,7 +8,6 @@
 #include "BusyWait.h"
 #include "StatisticsRun.h"
 
-#include <QElapsedTimer>
 #include <QtTest>
 
 #include <sqlite3.h>
@@ -323,15 +322,13 @@ void TestLedgerProcedures::runTakesNoWriteLock()
     // another workstation holds its write transaction open
     second->exec(QStringLiteral("update SB_DA0000 set BZ0000 = 'x'"));
     QVERIFY(second->inTransaction());
-    // a run that waited for the lock would take the whole busy time and then be refused; the
-    // margin is wide because a loaded machine (and the server) takes a while for the run itself
+    // a run that waited for the lock would be refused at once (no busy time on the embedded file;
+    // the server's session would wait its whole lock timeout and then be refused), however fast or
+    // slow the machine runs the run itself
     const int savedTimeout = BusyWait::timeout();
-    BusyWait::setTimeout(3000);
-    QElapsedTimer clock;
-    clock.start();
+    BusyWait::setTimeout(0);
     QCOMPARE(f.ledger({}).size(), 8);
     BusyWait::setTimeout(savedTimeout);
-    QVERIFY(clock.elapsed() < 3000);
     second->rollback();
 }
 

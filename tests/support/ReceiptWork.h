@@ -14,6 +14,18 @@ namespace ReceiptWork {
 // client draws its own card numbers. Commits.
 constexpr int kClientAsset = 2000;
 
+// The clients' own names alone, on a database that has the category and 1001 already (the demo's).
+inline void insertClientAssetNames(HisConnection &db, int clients)
+{
+    for (int client = 1; client <= clients; ++client)
+        db.exec(QStringLiteral("INSERT INTO BM_SBBM00 (SBID00, SBBH00, SBMC00, JLDW00, SBLBID, SFYX00) "
+                               "VALUES (:ID, :CODE, :NAME, '台', 2, 'Y')"),
+                {{QStringLiteral("ID"), kClientAsset + client},
+                 {QStringLiteral("CODE"), QStringLiteral("0203%1").arg(client, 4, 10, QLatin1Char('0'))},
+                 {QStringLiteral("NAME"), QStringLiteral("输液泵%1").arg(client)}});
+    db.commit();
+}
+
 inline void insertAssetNames(HisConnection &db, int clients)
 {
     db.execScript(QStringLiteral(
@@ -22,13 +34,7 @@ inline void insertAssetNames(HisConnection &db, int clients)
         "VALUES (1001, '02010001', '心电监护仪', '台', 2, 'Y');\n"
         "INSERT INTO BM_SBBM00 (SBID00, SBBH00, SBMC00, JLDW00, SBLBID, SFYX00) "
         "VALUES (1002, '02010002', '导联线', '根', 2, 'Y');\n"));
-    for (int client = 1; client <= clients; ++client)
-        db.exec(QStringLiteral("INSERT INTO BM_SBBM00 (SBID00, SBBH00, SBMC00, JLDW00, SBLBID, SFYX00) "
-                               "VALUES (:ID, :CODE, :NAME, '台', 2, 'Y')"),
-                {{QStringLiteral("ID"), kClientAsset + client},
-                 {QStringLiteral("CODE"), QStringLiteral("0203%1").arg(client, 4, 10, QLatin1Char('0'))},
-                 {QStringLiteral("NAME"), QStringLiteral("输液泵%1").arg(client)}});
-    db.commit();
+    insertClientAssetNames(db, clients);
 }
 
 // An open receipt of the store 201 with `lines` lines of `units` units of one asset name; with

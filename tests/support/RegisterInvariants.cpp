@@ -276,7 +276,10 @@ QStringList RegisterInvariants::checkUsingDepartments(HisConnection &connection)
 // The last document that moved a record decides where it stands: after a posted issue or transfer
 // the record is in use and the receiving department is one of its using departments; after a
 // posted return to the store it is in that store room. Documents are ordered by their posting
-// stamp (date and time), a record's moves being posted one after the other.
+// stamp (date and time), a record's moves being posted one after the other. Moves of one record
+// posted within the same second (workstations at work side by side) come in the only order the
+// register allows: an issue takes a record from the store, a transfer moves one in use, a return
+// brings it back to the store.
 namespace {
 
 QStringList lastMoves(HisConnection &connection, const Scope &scope)
@@ -285,6 +288,7 @@ QStringList lastMoves(HisConnection &connection, const Scope &scope)
     struct Move
     {
         QString stamp;
+        int rank = 0; // within one second: the issue, then the transfer, then the return
         qint64 order = 0;
         QString kind;
         QString to;
@@ -293,7 +297,8 @@ QStringList lastMoves(HisConnection &connection, const Scope &scope)
     QHash<qint64, Move> last;
     auto consider = [&last](qint64 record, const Move &move) {
         auto it = last.find(record);
-        if (it == last.end() || std::tie(it->stamp, it->order) < std::tie(move.stamp, move.order))
+        if (it == last.end() ||
+            std::tie(it->stamp, it->rank, it->order) < std::tie(move.stamp, move.rank, move.order))
             last.insert(record, move);
     };
     for (const QVariantList &row : readRows(
@@ -303,14 +308,15 @@ QStringList lastMoves(HisConnection &connection, const Scope &scope)
                             "and h.SHBZ00 = '2' and h.DJLX00 in ('3', '4') and m.DAXXID is not null %1")
                  .arg(scope.only(QStringLiteral("m.DAXXID")))))
         consider(row.at(0).toLongLong(),
-                 {text(row.at(4)) + text(row.at(5)), row.at(6).toLongLong(), text(row.at(1)),
+                 {text(row.at(4)) + text(row.at(5)), text(row.at(1)) == QLatin1String("3") ? 0 : 2,
+                  row.at(6).toLongLong(), text(row.at(1)),
                   text(row.at(1)) == QLatin1String("3") ? text(row.at(2)) : text(row.at(3)),
                   text(row.at(7))});
     for (const QVariantList &row :
          readRows(connection, QStringLiteral("select DAXXID, XKSBH0, DBSPRQ, DBSPSJ, DBID00, DBDH00 "
                                              "from SB_DB0000 where DBDBZ0 = '2' %1")
                                   .arg(scope.only(QStringLiteral("DAXXID")))))
-        consider(row.at(0).toLongLong(), {text(row.at(2)) + text(row.at(3)), row.at(4).toLongLong(),
+        consider(row.at(0).toLongLong(), {text(row.at(2)) + text(row.at(3)), 1, row.at(4).toLongLong(),
                                           QStringLiteral("7"), text(row.at(1)), text(row.at(5))});
 
     QHash<qint64, QSet<QString>> active;

@@ -58,6 +58,8 @@ QString DbError::sentence(Kind kind)
         EngineMessage::split(BusyWait::lockedMessage(QString()), &sentence, &engineText);
         return sentence;
     }
+    case Kind::Conflict:
+        return QStringLiteral("另一个工作站同时在修改相同的资产，本次操作已撤销。请再试一次。");
     case Kind::Corrupt:
         return QStringLiteral("数据库文件已经损坏，无法读写。请停止在本机录入数据，"
                               "并与系统管理员联系，从备份恢复数据库。");
@@ -144,6 +146,8 @@ DbError::Kind DbError::serverKind(const QString &state)
         return Kind::NotNull;
     if (state.startsWith(QLatin1String("23")))
         return Kind::Constraint;
+    if (state == QLatin1String("40P01") || state == QLatin1String("40001"))
+        return Kind::Conflict; // a deadlock broken, a serialization failure
     if (state == QLatin1String("2200H"))
         return Kind::Exhausted;
     if (state == QLatin1String("XX001") || state == QLatin1String("XX002"))

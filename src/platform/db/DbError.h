@@ -23,7 +23,9 @@ public:
         WrongPassword,  // the server refuses the account's password (wrong, or expired)
         NoDatabase,     // the server has no database of the name the service gives
         LoginRefused,   // the server lets the account not log in (no login right, or not from here)
-        Busy,           // another workstation's lock did not end in time, or a deadlock
+        Busy,           // another workstation's lock did not end in time
+        Conflict,       // the server broke a deadlock or a serialization failure: the unit of work
+                        // may simply run again (UnitOfWork::run does)
         Corrupt,        // the database file is damaged or is no database
         Exhausted,      // the numbers of a sequence or of a code's cards are used up
         DiskFull,       // the disk that holds the database has no room left

@@ -148,17 +148,12 @@ bool isConnectionLoss(const QSqlError &error)
     return state.isEmpty() && error.type() != QSqlError::NoError;
 }
 
-// A wait for another session's lock that the server ended, in the user's words (as the embedded
-// engine's busy rule words it: the server's text, then the sentence ending in "*"): a deadlock,
-// which the server breaks by failing this statement, and a wait longer than the busy timeout. The
-// caller's unit of work rolls back; nothing was decided on rows the other workstation held.
+// A wait for another session's lock longer than the busy timeout, in the user's words (as the
+// embedded engine's busy rule words it: the server's text, then the sentence ending in "*"). The
+// caller's unit of work rolls back; nothing was decided on rows the other workstation held. A
+// deadlock the server broke is a conflict (DbError::serverKind), which a unit of work runs again.
 void raiseLockFailure(const QString &state, const QString &text, const QString &sql)
 {
-    if (state == QLatin1String("40P01"))
-        throw DbError(
-            EngineMessage::worded(text, QStringLiteral("另一个工作站同时在处理相同的数据，两边互相等候，"
-                                                       "本次操作已撤销。请再试一次。")),
-            sql, DbError::Kind::Busy);
     if (state == QLatin1String("55P03"))
         throw DbError::engine(DbError::Kind::Busy, text, sql);
 }

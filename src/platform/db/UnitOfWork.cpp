@@ -65,3 +65,12 @@ void UnitOfWork::rollback()
         m_connection->m_unitFailed = true;
     }
 }
+
+bool UnitOfWork::runAgain(const DbError &error, bool outermost, int attempt)
+{
+    if (error.kind() != DbError::Kind::Conflict || !outermost || attempt >= kAttempts)
+        return false;
+    qCInfo(lcUnitOfWork) << "attempt" << attempt
+                         << "met another workstation's work; running it again:" << error.message();
+    return true;
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DbError.h"
+
 #include <type_traits>
 #include <utility>
 
@@ -35,21 +37,53 @@ public:
     bool isOutermost() const { return m_outermost; }
 
     // Runs work() in a unit of work and commits when it returns; rolls back and rethrows when it
-    // throws. Returns what work() returns.
+    // throws. Returns what work() returns. work may take the unit (UnitOfWork &) to roll back a
+    // refusal itself, after which nothing is committed.
+    //
+    // A conflict with another workstation that the database server broke (a deadlock, a
+    // serialization failure: DbError::Kind::Conflict) leaves nothing of the unit, so the outermost
+    // unit runs work() again, up to kAttempts times in all, before the error reaches the caller. work
+    // must therefore read what it decides on inside the unit, and do nothing beyond the database
+    // that it cannot do twice. A unit inside another cannot run again alone: the error goes to the
+    // outer one.
+    static constexpr int kAttempts = 5;
     template <typename Work> static auto run(Work &&work, HisConnection *connection = nullptr)
     {
-        UnitOfWork unit(connection);
-        if constexpr (std::is_void_v<decltype(work())>) {
-            std::forward<Work>(work)();
-            unit.commit();
-        } else {
-            auto result = std::forward<Work>(work)();
-            unit.commit();
-            return result;
+        for (int attempt = 1;; ++attempt) {
+            bool outermost = false;
+            try {
+                UnitOfWork unit(connection);
+                outermost = unit.isOutermost();
+                if constexpr (std::is_invocable_v<Work &, UnitOfWork &>) {
+                    if constexpr (std::is_void_v<std::invoke_result_t<Work &, UnitOfWork &>>) {
+                        work(unit);
+                        unit.commit();
+                        return;
+                    } else {
+                        auto result = work(unit);
+                        unit.commit();
+                        return result;
+                    }
+                } else if constexpr (std::is_void_v<std::invoke_result_t<Work &>>) {
+                    work();
+                    unit.commit();
+                    return;
+                } else {
+                    auto result = work();
+                    unit.commit();
+                    return result;
+                }
+            } catch (const DbError &e) {
+                if (!runAgain(e, outermost, attempt))
+                    throw;
+            }
         }
     }
 
 private:
+    // Whether run() tries the work again after this failure of its attempt (logged when it does).
+    static bool runAgain(const DbError &error, bool outermost, int attempt);
+
     HisConnection *m_connection;
     bool m_outermost = false;
     bool m_ended = false;

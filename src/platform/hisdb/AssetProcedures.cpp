@@ -304,10 +304,8 @@ void spRecordRegister(ProcCall &call)
             if (!stored)
                 refuse(QStringLiteral("该资产档案不存在！"),
                        QStringLiteral("%1: no record DAXXID %2").arg(proc).arg(id));
-            if (Field::valueText(stored->value(QStringLiteral("SFYX00"))) == QLatin1String("N") ||
-                !delphiTrim(Field::valueText(stored->value(QStringLiteral("BFRQ00")))).isEmpty())
-                refuse(QStringLiteral("该资产已报废，不能修改档案！"),
-                       QStringLiteral("%1: DAXXID %2 is scrapped").arg(proc).arg(id));
+            // a window opened before the record was retired (a card change, a disposal) writes nothing
+            refuseRetiredRecord(*stored, proc, QStringLiteral("该资产已报废，不能修改档案！"));
         }
 
         // The values to write, by column: every given parameter (all of them on creation).
@@ -442,16 +440,19 @@ void spDepartmentRegister(ProcCall &call)
         const qint64 department = wholeNumber(call, QStringLiteral("AD_BMBH00"), QStringLiteral("使用科室"));
         lockRow(db, QStringLiteral("SB_DA0000"), QStringLiteral("DAXXID"), record);
         const QVariantHash recordParam{{QStringLiteral("DAXXID"), record}};
+        const auto stored = firstRow(
+            db, QStringLiteral("SELECT DAXXID, KCBZ00, SFYX00, BFRQ00 FROM SB_DA0000 WHERE DAXXID = :DAXXID"),
+            recordParam);
+        // the record need not be written yet (a record created directly registers them first)
+        if (stored)
+            refuseRetiredRecord(*stored, proc);
         if (department == 0) {
             exec(db,
                  QStringLiteral("UPDATE SB_SYKS00 SET SYZT00 = 'N' WHERE DAXXID = :DAXXID AND SYZT00 = 'Y'"),
                  recordParam);
             return;
         }
-        if (const auto stored = firstRow(
-                db, QStringLiteral("SELECT DAXXID, KCBZ00, SFYX00 FROM SB_DA0000 WHERE DAXXID = :DAXXID"),
-                recordParam);
-            stored && standsInStore(*stored))
+        if (stored && standsInStore(*stored))
             refuse(kOnlyIssuedIntoUse,
                    QStringLiteral("%1: DAXXID %2 is in a store room").arg(proc).arg(record));
         if (!firstRow(db, QStringLiteral("SELECT 1 FROM BM_BMBM00 WHERE BMBH00 = :BMBH00"),
@@ -539,11 +540,7 @@ void spAccessoryRegister(ProcCall &call)
             refuse(QStringLiteral("操作类型不正确：%1").arg(op),
                    QStringLiteral("%1: AS_CZBZ00 '%2'").arg(proc, op));
         const qint64 record = wholeNumber(call, QStringLiteral("AD_DAXXID"), QStringLiteral("档案编号"));
-        lockRow(db, QStringLiteral("SB_DA0000"), QStringLiteral("DAXXID"), record);
-        if (!firstRow(db, QStringLiteral("SELECT 1 FROM SB_DA0000 WHERE DAXXID = :DAXXID"),
-                      {{QStringLiteral("DAXXID"), record}}))
-            refuse(QStringLiteral("该资产档案不存在！"),
-                   QStringLiteral("%1: no record DAXXID %2").arg(proc).arg(record));
+        lockValidRecord(db, record, proc);
         qint64 line = wholeNumber(call, QStringLiteral("AD_DAFJID"), QStringLiteral("附件编号"));
         const QVariantHash lineParams{{QStringLiteral("DAFJID"), line}, {QStringLiteral("DAXXID"), record}};
         if (op != QLatin1String("1") &&

@@ -39,22 +39,14 @@ QString operation(const ProcCall &call, const QString &proc, const QStringList &
     return op;
 }
 
-// The record of the call's AD_DAXXID, locked, with the columns the events read; refused when it is
-// missing.
-QVariantHash record(HisConnection &db, const ProcCall &call, const QString &proc)
+// The record of the call's AD_DAXXID, locked, with its columns; refused when it is missing or no
+// longer valid (ProcedureKit::lockValidRecord: retired by a card change, disposed of), with the
+// message given for a disposed record.
+QVariantHash record(HisConnection &db, const ProcCall &call, const QString &proc,
+                    const QString &disposedMessage = QString())
 {
     const qint64 id = wholeNumber(call, QStringLiteral("AD_DAXXID"), QStringLiteral("档案编号"));
-    // another workstation's event of the record waits until this one has ended
-    lockRow(db, QStringLiteral("SB_DA0000"), QStringLiteral("DAXXID"), id);
-    const auto row = firstRow(
-        db,
-        QStringLiteral("SELECT DAXXID, SSBM00, ZLDJ00, ZJFF00, YZJL00, YZ0000, SYNX00, LJZJ00, BFRQ00, "
-                       "SFYX00, CKBH00, JCZL00, KCBZ00, CFDD00 FROM SB_DA0000 WHERE DAXXID = :DAXXID"),
-        {{QStringLiteral("DAXXID"), id}});
-    if (!row)
-        refuse(QStringLiteral("该资产档案不存在！"),
-               QStringLiteral("%1: no record DAXXID %2").arg(proc).arg(id));
-    return *row;
+    return lockValidRecord(db, id, proc, disposedMessage);
 }
 
 QVariant numberOrNull(const ProcCall &call, const QString &name, const QString &what)
@@ -343,9 +335,13 @@ void spRepairPart(ProcCall &call)
         const QString op = operation(call, proc, {kOpAdd, kOpChange, kOpDelete});
         const qint64 repair = wholeNumber(call, QStringLiteral("AD_WXID00"), QStringLiteral("维修编号"));
         const qint64 part = wholeNumber(call, QStringLiteral("AD_WXPJID"), QStringLiteral("配件编号"));
-        const bool repairExists =
-            bool(firstRow(db, QStringLiteral("SELECT 1 FROM SB_WX0000 WHERE WXID00 = :WXID00"),
-                          {{QStringLiteral("WXID00"), repair}}));
+        // the parts are the repaired record's: written only while it is valid, its lock held
+        const QVariant repaired =
+            firstValue(db, QStringLiteral("SELECT DAXXID FROM SB_WX0000 WHERE WXID00 = :WXID00"),
+                       {{QStringLiteral("WXID00"), repair}});
+        const bool repairExists = repaired.isValid();
+        if (repairExists && !repaired.isNull())
+            lockValidRecord(db, repaired.toLongLong(), proc);
         if (op == kOpDelete) {
             if (part > 0)
                 exec(db, QStringLiteral("DELETE FROM SB_WXPJ00 WHERE WXPJID = :WXPJID AND WXID00 = :WXID00"),
@@ -510,11 +506,8 @@ void valueChange(ProcCall &call, bool redepreciate)
         const QString proc =
             redepreciate ? QStringLiteral("SP_SB_DAXX00_YZBDDZ") : QStringLiteral("SP_SB_DAXX00_ZCZJTZ");
         HisConnection &db = call.connection;
-        const QVariantHash stored = record(db, call, proc);
+        const QVariantHash stored = record(db, call, proc, QStringLiteral("该资产已处置，不能调整原值！"));
         const qint64 id = stored.value(QStringLiteral("DAXXID")).toLongLong();
-        if (!stored.value(QStringLiteral("BFRQ00")).isNull())
-            refuse(QStringLiteral("该资产已处置，不能调整原值！"),
-                   QStringLiteral("%1: record %2 disposed").arg(proc).arg(id));
         const QString kind =
             codeOfName(db, QStringLiteral("VW_SB_ZDLBZD"), trimmed(call, QStringLiteral("AS_ZJFSMC")),
                        QStringLiteral("增减方式"), proc);
@@ -644,13 +637,8 @@ void spDisposal(ProcCall &call)
     runRecordProcedure(call, [&call] {
         const QString proc = QStringLiteral("SP_SB_DAXX00_CZCL00");
         HisConnection &db = call.connection;
-        const QVariantHash stored = record(db, call, proc);
+        const QVariantHash stored = record(db, call, proc, QStringLiteral("该资产已经处置，不能重复处置！"));
         const qint64 id = stored.value(QStringLiteral("DAXXID")).toLongLong();
-        if (!stored.value(QStringLiteral("BFRQ00")).isNull() ||
-            TextUtil::delphiTrim(Field::valueText(stored.value(QStringLiteral("SFYX00")))) !=
-                QLatin1String("Y"))
-            refuse(QStringLiteral("该资产已经处置，不能重复处置！"),
-                   QStringLiteral("%1: record %2 is retired").arg(proc).arg(id));
         if (const auto open =
                 firstValue(db,
                            QStringLiteral("SELECT BFDH00 FROM SB_BF0000 WHERE DAXXID = :DAXXID AND "

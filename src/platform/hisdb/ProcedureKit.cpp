@@ -13,6 +13,8 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+
 namespace ProcedureKit {
 
 using TextUtil::delphiTrim;
@@ -146,6 +148,64 @@ void lockRow(HisConnection &db, const QString &table, const QString &keyColumn, 
         textKey ? QStringLiteral("SELECT OSTREL_LOCK_TEXT_ROW(:TAB, :COL, :KEY) FROM DUAL")
                 : QStringLiteral("SELECT OSTREL_LOCK_ROW(:TAB, :COL, :KEY) FROM DUAL"),
         {{QStringLiteral("TAB"), table}, {QStringLiteral("COL"), keyColumn}, {QStringLiteral("KEY"), key}});
+}
+
+QList<qint64> lockRows(HisConnection &db, const QString &table, const QString &keyColumn,
+                       const QString &keysSql, const QVariantHash &params)
+{
+    db.startTransaction();
+    Query keys(&db);
+    prepare(keys, keysSql, params).Open();
+    QList<qint64> ids;
+    for (int row = 0; row < keys.RecordCount(); ++row)
+        if (!keys.value(row, 0).isNull())
+            ids << keys.value(row, 0).toLongLong();
+    keys.Close();
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    if (!db.isServer() || ids.isEmpty())
+        return ids;
+    QStringList texts;
+    texts.reserve(ids.size());
+    for (const qint64 id : ids)
+        texts << QString::number(id);
+    firstValue(db, QStringLiteral("SELECT OSTREL_LOCK_ROWS(:TAB, :COL, :KEYS) FROM DUAL"),
+               {{QStringLiteral("TAB"), table},
+                {QStringLiteral("COL"), keyColumn},
+                {QStringLiteral("KEYS"), texts.join(QLatin1Char(','))}});
+    return ids;
+}
+
+void refuseRetiredRecord(const QVariantHash &record, const QString &proc, const QString &disposedMessage)
+{
+    const QString valid = delphiTrim(Field::valueText(record.value(QStringLiteral("SFYX00"))));
+    const QString id = Field::valueText(record.value(QStringLiteral("DAXXID")));
+    if (valid == QLatin1String("G")) {
+        if (delphiTrim(Field::valueText(record.value(QStringLiteral("KCBZ00")))) == QLatin1String("5"))
+            refuse(QStringLiteral("该资产档案已随入库单的取消审核作废，不能再修改！"),
+                   QStringLiteral("%1: DAXXID %2 was voided with its receipt").arg(proc, id));
+        refuse(QStringLiteral("该资产已更换卡片，原卡片的档案不能再修改，请在新卡片上操作！"),
+               QStringLiteral("%1: DAXXID %2 was retired by a card change").arg(proc, id));
+    }
+    if (valid == QLatin1String("N") ||
+        !delphiTrim(Field::valueText(record.value(QStringLiteral("BFRQ00")))).isEmpty())
+        refuse(disposedMessage.isEmpty() ? QStringLiteral("该资产已报废、处置或退货，不能再修改！")
+                                         : disposedMessage,
+               QStringLiteral("%1: DAXXID %2 is disposed of or scrapped").arg(proc, id));
+}
+
+QVariantHash lockValidRecord(HisConnection &db, qint64 id, const QString &proc,
+                             const QString &disposedMessage)
+{
+    // another workstation's change of the record waits until this one has ended
+    lockRow(db, QStringLiteral("SB_DA0000"), QStringLiteral("DAXXID"), id);
+    const auto record = firstRow(db, QStringLiteral("SELECT * FROM SB_DA0000 WHERE DAXXID = :DAXXID"),
+                                 {{QStringLiteral("DAXXID"), id}});
+    if (!record)
+        refuse(QStringLiteral("该资产档案不存在！"),
+               QStringLiteral("%1: no record DAXXID %2").arg(proc).arg(id));
+    refuseRetiredRecord(*record, proc, disposedMessage);
+    return *record;
 }
 
 Stamp stampNow()

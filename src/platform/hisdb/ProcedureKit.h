@@ -5,6 +5,7 @@
 // transaction without the procedure's writes, for every check runs before the first write), the
 // reading of parameters and short statements on the caller's connection.
 
+#include <QList>
 #include <QString>
 #include <QVariant>
 #include <QVariantHash>
@@ -61,6 +62,22 @@ int exec(HisConnection &db, const QString &sql, const QVariantHash &params);
 // wait that runs out, in the user's words).
 void lockName(HisConnection &db, const QString &name);
 void lockRow(HisConnection &db, const QString &table, const QString &keyColumn, const QVariant &key);
+// Locks the rows of the whole-number keys that the statement selects (its first column), in
+// ascending key order, as lockRow locks one: the records a document's posting or cancel changes,
+// before it reads their state. Returns the keys, ascending.
+QList<qint64> lockRows(HisConnection &db, const QString &table, const QString &keyColumn,
+                       const QString &keysSql, const QVariantHash &params);
+
+// The record (SB_DA0000) of the id, locked (lockRow) and read, with every column. Refused
+// (refuse) when there is none, or when it is no longer valid: retired by a card change or voided
+// with its receipt (SFYX00 'G'), disposed of, scrapped or returned ('N' or a disposal date; the
+// message given, else a general one). A record procedure writes only a valid record.
+QVariantHash lockValidRecord(HisConnection &db, qint64 id, const QString &proc,
+                             const QString &disposedMessage = QString());
+// The refusal of a record that is no longer valid, as lockValidRecord refuses it; nothing for a
+// valid one.
+void refuseRetiredRecord(const QVariantHash &record, const QString &proc,
+                         const QString &disposedMessage = QString());
 
 struct Stamp
 {

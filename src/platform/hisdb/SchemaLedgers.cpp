@@ -128,6 +128,11 @@ CREATE UNIQUE INDEX IF NOT EXISTS SB_SBYJTJ_JZ_KEY ON SB_SBYJTJ_JZ (CZRQ00, CKBH
 -- quantities reads no amounts). An arm with a column of another type makes it compute every line
 -- in full first.
 CREATE INDEX IF NOT EXISTS SB_DA0000_RCMXID_SFYX00 ON SB_DA0000 (RCMXID, SFYX00, KCBZ00);
+-- The records of a line newer than one of them, counted from the index alone: a card changed again
+-- and again leaves its line thousands of records, each of which counts the newer ones, and counted
+-- through the register's key or the index above every count read every record of the line (or of
+-- the register above it) from the table.
+CREATE INDEX IF NOT EXISTS SB_DA0000_RCMXID_DAXXID ON SB_DA0000 (RCMXID, DAXXID);
 -- The directly created records, few among the received ones, for their creation lines.
 CREATE INDEX IF NOT EXISTS SB_DA0000_JDBZ00_RZRQ00 ON SB_DA0000 (RZRQ00) WHERE JDBZ00 = '2';
 CREATE VIEW IF NOT EXISTS VW_SB_GDZCMX AS

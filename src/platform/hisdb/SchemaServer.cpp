@@ -217,10 +217,21 @@ END $b$ $f$, own, r.column_name, r.counter, r.counter);
 END $keys$;
 )SQL";
 
-// The locks a stand-in procedure takes before it decides (ProcedureKit::lockRow, lockName): a
-// row of a table by its key, and a name (a month) that has no row of its own. Both are held to
-// the end of the transaction.
+// The locks a stand-in procedure takes before it decides (ProcedureKit::lockRow, lockRows,
+// lockName): a row of a table by its key, the rows of several keys (a comma-separated list) in
+// ascending key order, and a name (a month) that has no row of its own. All are held to the end
+// of the transaction.
 const char *const kServerLocks = R"SQL(
+CREATE OR REPLACE FUNCTION ostrel_lock_rows(tab text, col text, ks text) RETURNS bigint
+    LANGUAGE plpgsql AS $$
+DECLARE
+    locked bigint;
+BEGIN
+    EXECUTE format('SELECT count(*) FROM (SELECT 1 FROM %I WHERE %I = ANY($1) ORDER BY %I FOR UPDATE) l',
+                   lower(tab), lower(col), lower(col))
+        INTO locked USING string_to_array(ks, ',')::bigint[];
+    RETURN locked;
+END $$;
 CREATE OR REPLACE FUNCTION ostrel_lock_row(tab text, col text, k bigint) RETURNS bigint
     LANGUAGE plpgsql AS $$
 DECLARE

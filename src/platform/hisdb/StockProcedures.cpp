@@ -418,6 +418,31 @@ bool standsInStore(const Row &line, qint64 store)
            line.value(QStringLiteral("CFDD00")).toLongLong() == store;
 }
 
+// The records a document's posting or cancel changes, locked in ascending id order
+// (ProcedureKit::lockRows) after the document and before it reads where they stand: a card change,
+// a record save or a disposal of one of them that began first ends first, and one that comes later
+// waits. The cards of a stock document's lines, of a transfer's rows, of a scrap document's rows.
+void lockDocumentCards(HisConnection &db, qint64 id)
+{
+    ProcedureKit::lockRows(db, QStringLiteral("SB_DA0000"), QStringLiteral("DAXXID"),
+                           QStringLiteral("SELECT DAXXID FROM SB_RCKMX0 WHERE RCKID0 = :RCKID0"),
+                           {{QStringLiteral("RCKID0"), id}});
+}
+
+void lockTransferCards(HisConnection &db, const QString &number)
+{
+    ProcedureKit::lockRows(db, QStringLiteral("SB_DA0000"), QStringLiteral("DAXXID"),
+                           QStringLiteral("SELECT DAXXID FROM SB_DB0000 WHERE DBDH00 = :DBDH00"),
+                           {{QStringLiteral("DBDH00"), number}});
+}
+
+void lockScrapCards(HisConnection &db, const QString &number)
+{
+    ProcedureKit::lockRows(db, QStringLiteral("SB_DA0000"), QStringLiteral("DAXXID"),
+                           QStringLiteral("SELECT DAXXID FROM SB_BF0000 WHERE BFDH00 = :BFDH00"),
+                           {{QStringLiteral("BFDH00"), number}});
+}
+
 // Marks an open document of the kind posted: status '2' with the reviewer, the store and the
 // posting date; 0 when it was posted meanwhile.
 int postDocument(HisConnection &db, qint64 id, const QString &kind, qint64 user, qint64 store,
@@ -524,6 +549,7 @@ void spSbCkdsh(ProcCall &call)
     const auto refuse = answerInMessage(call);
 
     ProcedureKit::lockRow(db, QStringLiteral("SB_RCK000"), QStringLiteral("RCKID0"), id);
+    lockDocumentCards(db, id);
     const auto headers = selectRows(
         db,
         QStringLiteral("SELECT DJLX00, SHBZ00, CKBH00, SYBM00, CBR000 FROM SB_RCK000 WHERE RCKID0 = :RCKID0"),
@@ -640,6 +666,7 @@ void spSbThdsh(ProcCall &call)
     const auto refuse = answerInMessage(call);
 
     ProcedureKit::lockRow(db, QStringLiteral("SB_RCK000"), QStringLiteral("RCKID0"), id);
+    lockDocumentCards(db, id);
     if (!openReturnHeader(call, db, id, QStringLiteral("2"), store, QStringLiteral("退货单"), refuse))
         return;
     if (const QString closed = closedPeriod(db, store); !closed.isEmpty())
@@ -687,6 +714,7 @@ void spSbKswddsh(ProcCall &call)
     const auto refuse = answerInMessage(call);
 
     ProcedureKit::lockRow(db, QStringLiteral("SB_RCK000"), QStringLiteral("RCKID0"), id);
+    lockDocumentCards(db, id);
     if (!openReturnHeader(call, db, id, QStringLiteral("5"), store, QStringLiteral("外调单"), refuse))
         return;
     if (selectRows(db,
@@ -742,6 +770,7 @@ void spSbTkdsh(ProcCall &call)
     const auto refuse = [&refusal](const QString &message) { refusal = message; };
 
     ProcedureKit::lockRow(db, QStringLiteral("SB_RCK000"), QStringLiteral("RCKID0"), id);
+    lockDocumentCards(db, id);
     const auto header =
         openReturnHeader(call, db, id, QStringLiteral("4"), store, QStringLiteral("退库单"), refuse);
     if (!header)
@@ -830,6 +859,9 @@ void spSbRkdshQx(ProcCall &call)
         throw DbError(QStringLiteral("%1: AS_CKLX00 must be '1', not '%2'").arg(proc, kind));
 
     ProcedureKit::lockRow(db, QStringLiteral("SB_RCK000"), QStringLiteral("RCKID0"), id);
+    ProcedureKit::lockRows(db, QStringLiteral("SB_DA0000"), QStringLiteral("DAXXID"),
+                           QStringLiteral("SELECT DAXXID FROM SB_DA0000 WHERE RCKID0 = :RCKID0"),
+                           {{QStringLiteral("RCKID0"), id}});
     const Row header = postedHeader(db, id, kind, QStringLiteral("该入库单不存在或未审核，不能取消审核！"));
     if (const QString closed = closedPeriod(db, header.value(QStringLiteral("CKBH00")),
                                             header.value(QStringLiteral("RZRQ00")).toString());
@@ -1308,6 +1340,10 @@ void spSbCkdshQx(ProcCall &call)
         ProcedureKit::lockRow(
             db, kind == QLatin1String("5") ? QStringLiteral("SB_DB0000") : QStringLiteral("SB_BF0000"),
             kind == QLatin1String("5") ? QStringLiteral("DBDH00") : QStringLiteral("BFDH00"), key);
+        if (kind == QLatin1String("5"))
+            lockTransferCards(db, key);
+        else
+            lockScrapCards(db, key);
         const QString closed = closedPeriodOfDocument(
             db,
             kind == QLatin1String("5")
@@ -1331,6 +1367,7 @@ void spSbCkdshQx(ProcCall &call)
             QStringLiteral("%1: cancelling documents of kind '%2' is not available").arg(proc, kind));
     const qint64 id = numberParam(call, QStringLiteral("AS_RCKID0"), proc);
     ProcedureKit::lockRow(db, QStringLiteral("SB_RCK000"), QStringLiteral("RCKID0"), id);
+    lockDocumentCards(db, id);
     if (const QString closed = closedPeriodOfDocument(
             db, QStringLiteral("SELECT CKBH00, RZRQ00 FROM SB_RCK000 WHERE RCKID0 = :ID"),
             {{QStringLiteral("ID"), id}});
@@ -1434,6 +1471,7 @@ void spSbBfdsh0(ProcCall &call)
         throw DbError(QStringLiteral("%1: AD_BFRQ00 is not a date 'YYYYMMDD': '%2'").arg(proc, date));
 
     ProcedureKit::lockRow(db, QStringLiteral("SB_BF0000"), QStringLiteral("BFDH00"), number);
+    lockScrapCards(db, number);
     const auto rows =
         selectRows(db,
                    QStringLiteral("SELECT b.BFID00, b.DAXXID, b.BFDBZ0, d.DAH000, d.SFYX00, d.BFRQ00 "
@@ -1519,6 +1557,7 @@ void cardNumberFunction(sqlite3_context *context, int argc, sqlite3_value **argv
 void HisDbInternal::postTransfer(HisConnection &db, const QString &number, qint64 user)
 {
     ProcedureKit::lockRow(db, QStringLiteral("SB_DB0000"), QStringLiteral("DBDH00"), number);
+    lockTransferCards(db, number);
     const auto rows = selectRows(
         db,
         QStringLiteral(

@@ -18,6 +18,7 @@
 #include "UnitZIZI_DAXX00_FQFK00.h"
 #include "UnitZIZI_DAXX00_KCJDCL.h"
 #include "UnitZIZI_DAXX00_SYBM00_LIST00.h"
+#include "StoredProc.h"
 #include "SysUserParams.h"
 #include "UnitMessage.h"
 #include "WindowDriver.h"
@@ -75,6 +76,7 @@ private slots:
     void zeroValueCannotDepreciate();
     void splitStaysUnlessADepartmentIsPicked();
     void refusalRollsBackAndSaveComesBack();
+    void saveOfARecordChangedMeanwhileIsRefused();
     void variantDrawsACardNumberOnlyForAnotherEntry();
     void attachmentLinesOfEveryKindCanBeDeleted();
     void departmentListNeedsAWholeHundred();
@@ -215,6 +217,37 @@ void TestRecordWindows::refusalRollsBackAndSaveComesBack()
     QVERIFY(window->isVisible());
     QCOMPARE(f.column(records[0], QStringLiteral("BZ0000")), QString());
     QVERIFY(!f.db().inTransaction());
+}
+
+// The window was opened on a record that another workstation then re-issued under a new card: its
+// save writes nothing to the retired record and says why.
+void TestRecordWindows::saveOfARecordChangedMeanwhileIsRefused()
+{
+    AssetFixture f;
+    const qint64 record = f.records(f.postedReceipt()).first();
+    f.issued(record);
+    auto window = editWindow(record, QStringLiteral("修改"));
+    {
+        auto other = f.openSecond();
+        QVariantHash params{
+            {QStringLiteral("AD_DAXXID"), record},
+            {QStringLiteral("AD_GHHDAI"), other->nextVal(QStringLiteral("SQ_SB_DA0000_DAXXID"))},
+            {QStringLiteral("AD_GHHDAB"), QStringLiteral("NEW-1")}};
+        ProcedureRegistry::call(QStringLiteral("SP_SB_DAXX00_GHKP"), *other, params);
+        QCOMPARE(ProcedureRegistry::refusal(params), QString());
+        other->commit();
+    }
+    window->edBZ0000->setFocus();
+    QTest::keyClicks(window->edBZ0000, QStringLiteral("moved"));
+    const QStringList shown = save(*window, true);
+    QVERIFY2(shown.join(QLatin1Char('|')).contains(QStringLiteral("该资产已更换卡片")),
+             qPrintable(shown.join('|')));
+    QVERIFY(window->isVisible());
+    QCOMPARE(f.column(record, QStringLiteral("BZ0000")), QString());
+    QCOMPARE(f.column(record, QStringLiteral("SFYX00")), QStringLiteral("G"));
+    QVERIFY(!f.db().inTransaction());
+    const QStringList broken = RegisterInvariants::check(f.db());
+    QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QLatin1Char('\n'))));
 }
 
 void TestRecordWindows::variantDrawsACardNumberOnlyForAnotherEntry()

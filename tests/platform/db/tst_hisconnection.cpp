@@ -15,6 +15,8 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -95,7 +97,11 @@ private slots:
         auto other = t.openSecond();
         other->exec(QStringLiteral("insert into T_W values(1)"));
         QList<bool> told;
-        BusyWait::setHook([&told](bool waiting) { told << waiting; });
+        std::atomic<bool> isWaiting = false;
+        BusyWait::setHook([&told, &isWaiting](bool waiting) {
+            told << waiting;
+            isWaiting = waiting;
+        });
         BusyWait::setTimeout(300);
         const auto restore = qScopeGuard([] {
             BusyWait::setHook({});
@@ -121,8 +127,10 @@ private slots:
         // The other workstation commits while this one waits: the write goes through.
         told.clear();
         BusyWait::setTimeout(10000);
-        std::thread committer([&other] {
-            QThread::msleep(100);
+        // it commits once the write waits for it, however long the write takes to get there
+        std::thread committer([&other, &isWaiting] {
+            while (!isWaiting)
+                QThread::msleep(1);
             other->commit();
         });
         Query insert(&t.db());

@@ -1,5 +1,6 @@
 // The connection's transaction rules on the database server: the same rules as on the embedded
 // database file, over the server's own sessions (OSTREL_TEST_SERVER, started by scripts/test.sh).
+#include "DbError.h"
 #include "EngineMessage.h"
 #include "HisConnection.h"
 #include "Query.h"
@@ -14,6 +15,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <atomic>
+#include <latch>
+#include <mutex>
+#include <thread>
+#include <utility>
 
 class TestServerConnection : public QObject
 {
@@ -133,6 +140,69 @@ private slots:
             unit.commit();
         }
         QCOMPARE(count(*other, QStringLiteral("T_A")), 2);
+    }
+
+    // Two workstations that each hold a row the other wants: the server breaks the deadlock by
+    // failing one of them, whose unit of work then runs again once the other has ended, so both
+    // are saved and neither user sees the deadlock.
+    void aUnitOfWorkBrokenByADeadlockRunsAgain()
+    {
+        REQUIRE_TEST_SERVER();
+        Fixture f;
+        f.db->exec(QStringLiteral("insert into T_A(ID,AMOUNT) values(1,0)"));
+        f.db->exec(QStringLiteral("insert into T_A(ID,AMOUNT) values(2,0)"));
+        f.db->commit();
+        std::latch bothHoldOne(2);
+        std::atomic<int> attempts = 0;
+        QStringList errors;
+        std::mutex errorsLock;
+        auto workstation = [&](int first, int second, int amount) {
+            try {
+                auto db = f.server.connect();
+                bool firstAttempt = true;
+                UnitOfWork::run(
+                    [&] {
+                        ++attempts;
+                        const QString add =
+                            QStringLiteral("update T_A set AMOUNT = AMOUNT + :N where ID = :ID");
+                        db->exec(add, {{QStringLiteral("N"), amount}, {QStringLiteral("ID"), first}});
+                        if (std::exchange(firstAttempt, false))
+                            bothHoldOne.arrive_and_wait();
+                        db->exec(add, {{QStringLiteral("N"), amount}, {QStringLiteral("ID"), second}});
+                    },
+                    db.get());
+            } catch (const DbError &e) {
+                const std::lock_guard guard(errorsLock);
+                errors << e.message();
+            }
+        };
+        std::thread a(workstation, 1, 2, 1);
+        std::thread b(workstation, 2, 1, 10);
+        a.join();
+        b.join();
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
+        QCOMPARE(attempts.load(), 3);
+        // each added once to each row: the attempt the server broke left nothing
+        QCOMPARE(count(*f.db, QStringLiteral("T_A"), QStringLiteral(" where AMOUNT = 11")), 2);
+
+        // Inside another unit it cannot run again alone: the conflict reaches the caller, in words.
+        const DbError conflict(EngineMessage::worded(QStringLiteral("deadlock detected"),
+                                                     DbError::sentence(DbError::Kind::Conflict)),
+                               QString(), DbError::Kind::Conflict);
+        int inner = 0;
+        try {
+            UnitOfWork outer(f.db.get());
+            UnitOfWork::run(
+                [&] {
+                    ++inner;
+                    throw conflict;
+                },
+                f.db.get());
+            QFAIL("the conflict did not reach the caller");
+        } catch (const DbError &e) {
+            QCOMPARE(e.kind(), DbError::Kind::Conflict);
+        }
+        QCOMPARE(inner, 1);
     }
 
     // As on the hospital's server, a failing statement undoes only itself: the transaction's
