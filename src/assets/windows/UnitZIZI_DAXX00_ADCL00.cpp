@@ -239,10 +239,11 @@ void TfrmZIZI_DAXX00_ADCL00::BtnSaveClick()
     change.remark = edBZ0000->text();
     StoredProc proc;
     ValueChangeRules::setValueChangeParams(proc, change, redepreciate);
-    if (!saveThrough(proc))
-        return;
-    if (AskQuestion(QStringLiteral("是否打印?"), QStringLiteral("询问")))
-        PrintZCBDQKKP(delphiTrim(edDAID00->text()));
+    // the question is asked while the window still shows what was saved
+    saveThrough(proc, [this] {
+        if (AskQuestion(QStringLiteral("是否打印?"), QStringLiteral("询问")))
+            PrintZCBDQKKP(delphiTrim(edDAID00->text()));
+    });
 }
 
 void TfrmZIZI_DAXX00_ADCL00::PrintZCBDQKKP(const QString &record)

@@ -211,7 +211,15 @@ void TfrmZIZI_DAXX00_XGKSBG::BtnSaveClick()
     }
     try {
         UnitOfWork unit;
-        CustodianChange::setCustodian(LoginState.CurDeptID, m_queriedLocation, m_custodian);
+        // the records listed may have left the location meanwhile: then nothing is changed
+        if (CustodianChange::setCustodian(LoginState.CurDeptID, m_queriedLocation, m_custodian) == 0) {
+            unit.rollback();
+            ShowWarning(QStringLiteral("该存放地点已没有可修改的档案，保管人没有修改！请重新查询。"));
+            m_location = m_queriedLocation;
+            runQuery();
+            edCFBMMC->setFocus();
+            return;
+        }
         unit.commit();
     } catch (const DbError &e) {
         ShowErrorMessage(QStringLiteral("提示"), QStringLiteral("保存数据出错!"), e.message());

@@ -865,9 +865,27 @@ void TestEventWindows::valueWindowChecksAndRedepreciates()
     QTest::mouseClick(window.BtnSave, Qt::LeftButton);
     QCOMPARE(f.column(record, QStringLiteral("YZ0000")), QStringLiteral("12000"));
     window.edBZ0000->setText(QStringLiteral("再试"));
+    // the change report is asked for and previewed while the window still shows the change
+    QTemporaryDir folder;
+    const QString workingDir = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(folder.path()));
+    QFile layout(folder.filePath(QStringLiteral("资产增减变动情况表.fr3")));
+    QVERIFY(layout.open(QIODevice::WriteOnly));
+    layout.write(QStringLiteral("report 资产增减变动情况表\npage 210 100\nmargins 5 5 5 5\n"
+                                "band detail 10\nmemo M1 0 0 100 5 | [frxDBDataset1.DAH000]\n")
+                     .toUtf8());
+    layout.close();
+    bool shownWhilePreviewed = false;
     boxes.yes();
-    boxes.no(); // no print
+    boxes.yes(); // print
+    boxes.script.handleDialog([&window, &shownWhilePreviewed](QDialog &preview) {
+        shownWhilePreviewed = window.isVisible();
+        preview.reject();
+    });
     QTest::mouseClick(window.BtnSave, Qt::LeftButton);
+    QDir::setCurrent(workingDir);
+    QCOMPARE(boxes.pending(), 0);
+    QVERIFY(shownWhilePreviewed);
     QCOMPARE(window.result(), int(QDialog::Accepted));
     QCOMPARE(f.column(record, QStringLiteral("YZ0000")), QStringLiteral("13000"));
     QCOMPARE(f.rows(QStringLiteral("select TZLX00||':'||JDLB00 from SB_ZCZJTZ")),

@@ -554,6 +554,18 @@ void TestRegistrationWindows::custodianOfTheLocationQueried()
         custodians << f.column(id, QStringLiteral("BGR000"));
     QCOMPARE(custodians, (QStringList{"2102", "2102", "2001", "2001"}));
     QCOMPARE(window->DBGridEh1->rowCount(), 2);
+    // the records listed left the location on another workstation: nothing is changed, and the
+    // save does not say it changed the custodian
+    f.exec(QStringLiteral("update SB_DA0000 set CFDD00=302 where DAXXID in (:A, :B)"),
+           {{QStringLiteral("A"), ids.at(0)}, {QStringLiteral("B"), ids.at(1)}});
+    f.commit();
+    driver.choose("EditBGR", {"库管员", "", "KG01", "2001", "", ""});
+    boxes.ok();
+    QTest::mouseClick(window->BtnSave, Qt::LeftButton);
+    QCOMPARE(boxes.lastText(), QStringLiteral("该存放地点已没有可修改的档案，保管人没有修改！请重新查询。"));
+    QCOMPARE(window->DBGridEh1->rowCount(), 0);
+    QVERIFY(!window->BtnSave->isEnabled());
+    QCOMPARE(f.column(ids.at(0), QStringLiteral("BGR000")), QStringLiteral("2102"));
     window->close();
     QTRY_VERIFY(!guard);
 }
