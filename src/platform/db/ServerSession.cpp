@@ -279,6 +279,9 @@ ServerSession::ServerSession(const ServerService &service, const QString &user, 
         // A streamed read is read to its end: its cursor is planned for all its rows, not for
         // the first ones.
         execPlain(QStringLiteral("SET cursor_tuple_fraction TO 1"));
+        // The server would compile a statement it plans as costly (the summaries over the change
+        // lines) before running it: seconds that the client's statements never win back.
+        execPlain(QStringLiteral("SET jit TO off"));
         const Rows pid = select(QStringLiteral("SELECT pg_backend_pid()"), {});
         m_pid = pid.rows.value(0).value(0).toLongLong();
     } catch (...) {
