@@ -559,6 +559,28 @@ struct CensusSite
     }
 };
 
+// Boxes a window shows while it opens (an empty list, a missing setting) are closed unread while
+// this lives: the census looks at the windows, not at their first checks.
+class UnreadBoxes
+{
+public:
+    UnreadBoxes()
+    {
+        for (int i = 0; i < 1000; ++i)
+            m_script.showReal();
+        m_closer.setInterval(0);
+        QObject::connect(&m_closer, &QTimer::timeout, [] {
+            if (auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+                modal->reject();
+        });
+        m_closer.start();
+    }
+
+private:
+    MessageDialogs::Script m_script;
+    QTimer m_closer;
+};
+
 } // namespace
 
 class TestWindowCensus : public QObject
@@ -583,18 +605,7 @@ private slots:
             QVERIFY(ApplicationSkin::activate(site.skinFile(skin)));
         const auto standardLook = qScopeGuard([] { ApplicationSkin::deactivate(); });
 
-        // Boxes a window shows while it opens (an empty list, a missing setting) are closed unread:
-        // the census looks at the windows, not at their first checks.
-        MessageDialogs::Script script;
-        for (int i = 0; i < 1000; ++i)
-            script.showReal();
-        QTimer closer;
-        closer.setInterval(0);
-        connect(&closer, &QTimer::timeout, [] {
-            if (auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
-                modal->reject();
-        });
-        closer.start();
+        const UnreadBoxes unread;
 
         QStringList findings;
         QStringList sharedList;
@@ -663,16 +674,7 @@ private slots:
     void lettersOfTheWindowsOthersOpen()
     {
         CensusSite site;
-        MessageDialogs::Script script;
-        for (int i = 0; i < 1000; ++i)
-            script.showReal();
-        QTimer closer;
-        closer.setInterval(0);
-        connect(&closer, &QTimer::timeout, [] {
-            if (auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
-                modal->reject();
-        });
-        closer.start();
+        const UnreadBoxes unread;
         QStringList findings;
         QStringList sharedList;
         for (const auto &[className, create] : openedByOtherWindows()) {

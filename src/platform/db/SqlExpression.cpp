@@ -495,10 +495,10 @@ ValueKind callKind(const QString &function, const Nodes &arguments)
     return value.kind();
 }
 
-// CASE ... END: one of its branches (THEN ..., ELSE ...); the missing ELSE is a NULL.
-ValueKind caseKind(const Nodes &body)
+// The results of CASE ... END's branches (what follows each THEN and the ELSE), in order.
+std::vector<std::pair<int, int>> caseResults(const Nodes &body)
 {
-    OneOf value;
+    std::vector<std::pair<int, int>> results;
     const int size = int(body.size());
     for (int i = 0; i < size; ++i) {
         if (!body[i].isWord(QLatin1String("THEN")) && !body[i].isWord(QLatin1String("ELSE")))
@@ -507,9 +507,18 @@ ValueKind caseKind(const Nodes &body)
         while (end < size && !body[end].isWord(QLatin1String("WHEN")) &&
                !body[end].isWord(QLatin1String("ELSE")))
             ++end;
-        value.add(body, {i + 1, end});
+        results.emplace_back(i + 1, end);
         i = end - 1;
     }
+    return results;
+}
+
+// CASE ... END: one of its branches (THEN ..., ELSE ...); the missing ELSE is a NULL.
+ValueKind caseKind(const Nodes &body)
+{
+    OneOf value;
+    for (const std::pair<int, int> &result : caseResults(body))
+        value.add(body, result);
     return value.kind();
 }
 
@@ -617,16 +626,8 @@ TextType textType(const Nodes &nodes, int b, int e)
 void refuseMixedCase(const Nodes &body)
 {
     std::optional<TextType> first;
-    const int size = int(body.size());
-    for (int i = 0; i < size; ++i) {
-        if (!body[i].isWord(QLatin1String("THEN")) && !body[i].isWord(QLatin1String("ELSE")))
-            continue;
-        int end = i + 1;
-        while (end < size && !body[end].isWord(QLatin1String("WHEN")) &&
-               !body[end].isWord(QLatin1String("ELSE")))
-            ++end;
-        const TextType type = textType(body, i + 1, end);
-        i = end - 1;
+    for (const auto &[b, e] : caseResults(body)) {
+        const TextType type = textType(body, b, e);
         if (type == TextType::Either)
             continue;
         if (!first)
