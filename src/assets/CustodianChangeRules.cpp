@@ -1,6 +1,7 @@
 #include "CustodianChangeRules.h"
 
 #include "Query.h"
+#include "UnitOfWork.h"
 
 namespace {
 
@@ -25,12 +26,17 @@ QString CustodianChange::listSql()
 int CustodianChange::setCustodian(qint64 office, const QVariant &location, const QVariant &custodian,
                                   HisConnection *connection)
 {
-    Query update(connection);
-    update.SetSQL(QStringLiteral(" update sb_da0000 set BGR000=:BGR000 where DAXXID in (select A.DAXXID") +
-                  QLatin1String(kListedRecords) + QLatin1Char(')'));
-    update.setParam(QStringLiteral("BGR000"), custodian);
-    update.setParam(QStringLiteral("CKBH00"), office);
-    update.setParam(QStringLiteral("CFDD00"), location);
-    update.ExecSQL();
-    return update.RowsAffected();
+    return UnitOfWork::run(
+        [&] {
+            Query update(connection);
+            update.SetSQL(
+                QStringLiteral(" update sb_da0000 set BGR000=:BGR000 where DAXXID in (select A.DAXXID") +
+                QLatin1String(kListedRecords) + QLatin1Char(')'));
+            update.setParam(QStringLiteral("BGR000"), custodian);
+            update.setParam(QStringLiteral("CKBH00"), office);
+            update.setParam(QStringLiteral("CFDD00"), location);
+            update.ExecSQL();
+            return update.RowsAffected();
+        },
+        connection);
 }

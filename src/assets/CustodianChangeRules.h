@@ -15,7 +15,8 @@ namespace CustodianChange {
 QString listSql();
 
 // Sets the custodian of the records the list shows for the office and location; returns how many
-// records changed. Runs in the caller's unit of work. Raises DbError.
+// records changed. One unit of work, run again after a conflict with another workstation
+// (UnitOfWork::run); inside a caller's unit of work it joins it. Raises DbError.
 int setCustodian(qint64 office, const QVariant &location, const QVariant &custodian,
                  HisConnection *connection = nullptr);
 

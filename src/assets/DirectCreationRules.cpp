@@ -196,102 +196,124 @@ DirectCreation::Numbers DirectCreation::nextNumbers(const Numbers &previous, con
     return {AssetRecordRules::nextInSeries(previous.card), AssetRecordRules::nextInSeries(previous.file)};
 }
 
-DirectCreation::Outcome DirectCreation::save(const Request &request, HisConnection *connection)
+namespace {
+
+// One attempt of DirectCreation::save inside its unit of work: every unit's record, accessory
+// lines, using departments and depreciation; a refusal rolls the unit back. numbers ends at the
+// last record's.
+DirectCreation::Outcome writeCreatedRecords(const DirectCreation::Request &request,
+                                            const QList<DirectCreation::PlannedRecord> &records,
+                                            HisConnection *connection, UnitOfWork &unit,
+                                            DirectCreation::Numbers &numbers)
 {
-    Outcome outcome;
-    auto refused = [&outcome](const MaintenanceOutcome &answer) {
+    using namespace DirectCreation;
+    Outcome attempt;
+    auto refused = [&attempt, &unit](const MaintenanceOutcome &answer) {
         if (answer.accepted)
             return false;
-        outcome.message = answer.userMessage;
-        outcome.detail = answer.systemMessage;
+        unit.rollback();
+        attempt.message = answer.userMessage;
+        attempt.detail = answer.systemMessage;
         return true;
     };
+    numbers = {request.firstCard, request.firstFile};
+    for (int i = 0; i < records.size(); ++i) {
+        const PlannedRecord &planned = records.at(i);
+        if (i > 0)
+            numbers = nextNumbers(numbers, request.assetCode, request.drawEachCard);
+
+        Query next(connection);
+        next.SetSQL(QStringLiteral(" select  SQ_SB_DA0000_DAXXID.nextval  NUM  from  dual"));
+        next.Open();
+        const qint64 id = next.FieldByName(QStringLiteral("NUM")).AsInteger();
+
+        // The record comes first: its accessory lines and departments belong to it.
+        StoredProc reg(connection, QStringLiteral("SP_SB_DAXX00_REG000"));
+        setRecordProcParams(reg, request.record);
+        reg.setParam(QStringLiteral("AD_DAXXID"), id);
+        reg.setParam(QStringLiteral("AS_DAH000"), numbers.card);
+        reg.setParam(QStringLiteral("AS_DABH00"), numbers.file);
+        reg.setParam(QStringLiteral("AD_SSBM00"), planned.department);
+        reg.setParam(QStringLiteral("AD_CFDD00"),
+                     AssetRecordRules::isBlank(request.storage) ? planned.department : request.storage);
+        reg.setParam(QStringLiteral("AD_KSSYSL"),
+                     planned.shared ? countedRows(request.departments).size() : 1);
+        reg.setParam(QStringLiteral("AS_FJBZ00"),
+                     request.accessories.isEmpty() ? QStringLiteral("2") : QStringLiteral("1"));
+        reg.setParam(QStringLiteral("AS_CZBZ00"), QStringLiteral("1"));
+        if (refused(ExecMaintenanceProc(reg)))
+            return attempt;
+
+        for (int line = 0; line < request.accessories.size(); ++line) {
+            const AccessoryLine &a = request.accessories.at(line);
+            StoredProc fj(connection, QStringLiteral("SP_SB_DAXX00_FJREG0"));
+            fj.setParam(QStringLiteral("AD_DAFJID"), 0);
+            fj.setParam(QStringLiteral("AD_DAXXID"), id);
+            fj.setParam(QStringLiteral("AD_XLH000"), line + 1);
+            fj.setParam(QStringLiteral("AD_SBID00"), delphiTrim(a.catalogueId));
+            fj.setParam(QStringLiteral("AS_SBMC00"), a.name);
+            fj.setParam(QStringLiteral("AS_GG0000"), a.specification);
+            fj.setParam(QStringLiteral("AS_XH0000"), a.model);
+            fj.setParam(QStringLiteral("AS_JLDW00"), a.unit);
+            fj.setParam(QStringLiteral("AD_SL0000"),
+                        AssetRecordRules::isBlank(a.quantity) ? QStringLiteral("0") : delphiTrim(a.quantity));
+            fj.setParam(QStringLiteral("AD_DJ0000"),
+                        AssetRecordRules::isBlank(a.price) ? QStringLiteral("0") : delphiTrim(a.price));
+            fj.setParam(QStringLiteral("AS_BZ0000"), a.remark);
+            fj.setParam(QStringLiteral("AD_CZY000"), LoginState.CurUserID);
+            fj.setParam(QStringLiteral("AS_CZRQ00"), nowDate());
+            fj.setParam(QStringLiteral("AS_CZSJ00"), nowTime());
+            fj.setParam(QStringLiteral("AS_ZJBZ00"), QStringLiteral("2"));
+            fj.setParam(QStringLiteral("AS_CZBZ00"), QStringLiteral("1"));
+            if (refused(ExecMaintenanceProc(fj)))
+                return attempt;
+        }
+
+        for (const Share &share : planned.shares) {
+            StoredProc ks(connection, QStringLiteral("SP_SB_DAXX00_KSSYDJ"));
+            ks.setParam(QStringLiteral("AD_DAXXID"), id);
+            ks.setParam(QStringLiteral("AD_BMBH00"), share.department);
+            ks.setParam(QStringLiteral("AD_FTJE00"), Money::fromCents(share.value));
+            ks.setParam(QStringLiteral("AD_SYBFB0"), share.percent);
+            ks.setParam(QStringLiteral("AS_QYRQ00"), request.inUseDate);
+            ks.setParam(QStringLiteral("AS_SFQCJD"), QStringLiteral("Y"));
+            ks.setParam(QStringLiteral("AD_FTCZZJ"), Money::fromCents(share.fiscal));
+            ks.setParam(QStringLiteral("AD_FTKJXM"), Money::fromCents(share.science));
+            ks.setParam(QStringLiteral("AD_FTQTZJ"), Money::fromCents(share.other));
+            ks.setParam(QStringLiteral("AD_CZY000"), LoginState.CurUserID);
+            if (refused(ExecMaintenanceProc(ks)))
+                return attempt;
+        }
+
+        if (request.depreciateAtOnce) {
+            StoredProc tq(connection, QStringLiteral("SP_SB_ZJJD00_TQZJ00"));
+            tq.setParam(QStringLiteral("AD_DAXXID"), id);
+            tq.setParam(QStringLiteral("AD_TQR000"), LoginState.CurUserID);
+            tq.ExecProc();
+        }
+        attempt.records << id;
+    }
+    attempt.saved = true;
+    return attempt;
+}
+
+} // namespace
+
+DirectCreation::Outcome DirectCreation::save(const Request &request, HisConnection *connection)
+{
     const QList<PlannedRecord> records =
         plan(request.departments, request.count, request.areaCategory, request.amounts);
+    Outcome outcome;
+    Numbers numbers;
     try {
-        UnitOfWork unit(connection);
-        Numbers numbers{request.firstCard, request.firstFile};
-        QList<qint64> created;
-        for (int i = 0; i < records.size(); ++i) {
-            const PlannedRecord &planned = records.at(i);
-            if (i > 0)
-                numbers = nextNumbers(numbers, request.assetCode, request.drawEachCard);
-
-            Query next(connection);
-            next.SetSQL(QStringLiteral(" select  SQ_SB_DA0000_DAXXID.nextval  NUM  from  dual"));
-            next.Open();
-            const qint64 id = next.FieldByName(QStringLiteral("NUM")).AsInteger();
-
-            // The record comes first: its accessory lines and departments belong to it.
-            StoredProc reg(connection, QStringLiteral("SP_SB_DAXX00_REG000"));
-            setRecordProcParams(reg, request.record);
-            reg.setParam(QStringLiteral("AD_DAXXID"), id);
-            reg.setParam(QStringLiteral("AS_DAH000"), numbers.card);
-            reg.setParam(QStringLiteral("AS_DABH00"), numbers.file);
-            reg.setParam(QStringLiteral("AD_SSBM00"), planned.department);
-            reg.setParam(QStringLiteral("AD_CFDD00"),
-                         AssetRecordRules::isBlank(request.storage) ? planned.department : request.storage);
-            reg.setParam(QStringLiteral("AD_KSSYSL"),
-                         planned.shared ? countedRows(request.departments).size() : 1);
-            reg.setParam(QStringLiteral("AS_FJBZ00"),
-                         request.accessories.isEmpty() ? QStringLiteral("2") : QStringLiteral("1"));
-            reg.setParam(QStringLiteral("AS_CZBZ00"), QStringLiteral("1"));
-            if (refused(ExecMaintenanceProc(reg)))
-                return outcome;
-
-            for (int line = 0; line < request.accessories.size(); ++line) {
-                const AccessoryLine &a = request.accessories.at(line);
-                StoredProc fj(connection, QStringLiteral("SP_SB_DAXX00_FJREG0"));
-                fj.setParam(QStringLiteral("AD_DAFJID"), 0);
-                fj.setParam(QStringLiteral("AD_DAXXID"), id);
-                fj.setParam(QStringLiteral("AD_XLH000"), line + 1);
-                fj.setParam(QStringLiteral("AD_SBID00"), delphiTrim(a.catalogueId));
-                fj.setParam(QStringLiteral("AS_SBMC00"), a.name);
-                fj.setParam(QStringLiteral("AS_GG0000"), a.specification);
-                fj.setParam(QStringLiteral("AS_XH0000"), a.model);
-                fj.setParam(QStringLiteral("AS_JLDW00"), a.unit);
-                fj.setParam(QStringLiteral("AD_SL0000"), AssetRecordRules::isBlank(a.quantity)
-                                                             ? QStringLiteral("0")
-                                                             : delphiTrim(a.quantity));
-                fj.setParam(QStringLiteral("AD_DJ0000"),
-                            AssetRecordRules::isBlank(a.price) ? QStringLiteral("0") : delphiTrim(a.price));
-                fj.setParam(QStringLiteral("AS_BZ0000"), a.remark);
-                fj.setParam(QStringLiteral("AD_CZY000"), LoginState.CurUserID);
-                fj.setParam(QStringLiteral("AS_CZRQ00"), nowDate());
-                fj.setParam(QStringLiteral("AS_CZSJ00"), nowTime());
-                fj.setParam(QStringLiteral("AS_ZJBZ00"), QStringLiteral("2"));
-                fj.setParam(QStringLiteral("AS_CZBZ00"), QStringLiteral("1"));
-                if (refused(ExecMaintenanceProc(fj)))
-                    return outcome;
-            }
-
-            for (const Share &share : planned.shares) {
-                StoredProc ks(connection, QStringLiteral("SP_SB_DAXX00_KSSYDJ"));
-                ks.setParam(QStringLiteral("AD_DAXXID"), id);
-                ks.setParam(QStringLiteral("AD_BMBH00"), share.department);
-                ks.setParam(QStringLiteral("AD_FTJE00"), Money::fromCents(share.value));
-                ks.setParam(QStringLiteral("AD_SYBFB0"), share.percent);
-                ks.setParam(QStringLiteral("AS_QYRQ00"), request.inUseDate);
-                ks.setParam(QStringLiteral("AS_SFQCJD"), QStringLiteral("Y"));
-                ks.setParam(QStringLiteral("AD_FTCZZJ"), Money::fromCents(share.fiscal));
-                ks.setParam(QStringLiteral("AD_FTKJXM"), Money::fromCents(share.science));
-                ks.setParam(QStringLiteral("AD_FTQTZJ"), Money::fromCents(share.other));
-                ks.setParam(QStringLiteral("AD_CZY000"), LoginState.CurUserID);
-                if (refused(ExecMaintenanceProc(ks)))
-                    return outcome;
-            }
-
-            if (request.depreciateAtOnce) {
-                StoredProc tq(connection, QStringLiteral("SP_SB_ZJJD00_TQZJ00"));
-                tq.setParam(QStringLiteral("AD_DAXXID"), id);
-                tq.setParam(QStringLiteral("AD_TQR000"), LoginState.CurUserID);
-                tq.ExecProc();
-            }
-            created << id;
-        }
-        unit.commit();
-        outcome.saved = true;
-        outcome.records = created;
+        // Run again after a conflict, from the first numbers and with new ids.
+        outcome = UnitOfWork::run(
+            [&](UnitOfWork &unit) {
+                return writeCreatedRecords(request, records, connection, unit, numbers);
+            },
+            connection);
+        if (!outcome.saved)
+            return outcome;
         // The numbers a further asset of this window would start from.
         try {
             const Numbers following = nextNumbers(numbers, request.assetCode, request.drawEachCard);

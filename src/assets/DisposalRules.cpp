@@ -5,6 +5,7 @@
 #include "StoredProc.h"
 #include "SysLogin.h"
 #include "TextUtil.h"
+#include "UnitOfWork.h"
 
 using TextUtil::delphiTrim;
 
@@ -57,7 +58,9 @@ void DisposalRules::setDisposalParams(StoredProc &proc, const Disposal &disposal
     proc.setParam(QStringLiteral("ad_CZY000"), LoginState.CurUserID);
 }
 
-void DisposalRules::updateDisposal(qint64 row, const Disposal &disposal)
+namespace {
+
+void writeDisposalEdit(qint64 row, const DisposalRules::Disposal &disposal)
 {
     // the disposal's month and the month it moves to must both be open at the record's store
     Query stored;
@@ -94,10 +97,10 @@ void DisposalRules::updateDisposal(qint64 row, const Disposal &disposal)
     Query query;
     QStringList sets;
     QVariantHash values;
-    for (int i = 0; i < kOffices; ++i)
+    for (int i = 0; i < DisposalRules::kOffices; ++i)
         for (int part = 0; part < 3; ++part) {
             const QString column = QLatin1String(kOfficeParams[i][part]);
-            const Opinion &o = disposal.offices[i];
+            const DisposalRules::Opinion &o = disposal.offices[i];
             sets << column + QStringLiteral("=:") + column;
             values.insert(column, part == 0 ? o.text : part == 1 ? o.signature : o.date);
         }
@@ -130,4 +133,11 @@ void DisposalRules::updateDisposal(qint64 row, const Disposal &disposal)
         retired.setParam(QStringLiteral("OLDRQ"), storedDate);
         retired.ExecSQL();
     }
+}
+
+} // namespace
+
+void DisposalRules::updateDisposal(qint64 row, const Disposal &disposal)
+{
+    UnitOfWork::run([&] { writeDisposalEdit(row, disposal); });
 }

@@ -36,9 +36,10 @@ struct Disposal
 // SP_SB_DAXX00_CZCL00 with the disposal's values.
 void setDisposalParams(StoredProc &proc, const Disposal &disposal);
 // Changes the stored row BFID00 (declaration, method, date and time, destination, amounts, and the
-// handler when one was chosen) with bound values, in the caller's unit of work; the record retired
-// on the old date takes the new one. Refused (DbError) when the stored or the new date lies in a
-// closed month-end period of the record's store. Raises DbError.
+// handler when one was chosen) with bound values; the record retired on the old date takes the new
+// one. One unit of work, run again after a conflict with another workstation (UnitOfWork::run);
+// inside a caller's unit of work it joins it. Refused (DbError) when the stored or the new date lies
+// in a closed month-end period of the record's store. Raises DbError.
 void updateDisposal(qint64 row, const Disposal &disposal);
 
 } // namespace DisposalRules

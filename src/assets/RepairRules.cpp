@@ -94,64 +94,68 @@ bool RepairRules::save(Repair &repair, const QString &operationCode)
 {
     const qint64 drawn = repair.repair;
     try {
-        UnitOfWork unit;
-        if (operationCode == QLatin1String("1")) {
-            Query query;
-            query.SetSQL(QStringLiteral(" select   SQ_SB_WX0000_WXID00.nextval  NUM  from  dual "));
-            query.Open();
-            repair.repair = query.FieldByName(QStringLiteral("NUM")).AsInteger();
-        }
-        StoredProc proc;
-        proc.setStoredProcName(QStringLiteral("SP_SB_DAXX00_WXREG0"));
-        proc.setParam(QStringLiteral("ad_WXID00"), repair.repair);
-        proc.setParam(QStringLiteral("ad_DAXXID"), repair.record);
-        proc.setParam(QStringLiteral("ad_SYBM00"),
-                      repair.department > 0 ? QVariant(repair.department) : QVariant());
-        proc.setParam(QStringLiteral("as_SXRQ00"), repair.sentDate);
-        proc.setParam(QStringLiteral("as_SXSJ00"), repair.sentTime);
-        proc.setParam(QStringLiteral("as_SXYY00"), repair.reason);
-        proc.setParam(QStringLiteral("as_XFRQ00"), repair.repairedDate);
-        proc.setParam(QStringLiteral("as_XFSJ00"), repair.repairedTime);
-        proc.setParam(QStringLiteral("as_WXQK00"), repair.result);
-        proc.setParam(QStringLiteral("as_WXR000"), repair.repairer);
-        proc.setParam(QStringLiteral("ad_ZXJE00"), orZero(repair.ownCost));
-        proc.setParam(QStringLiteral("ad_ZXKS00"), numberOrNull(repair.ownDepartment));
-        proc.setParam(QStringLiteral("ad_WXJE00"), orZero(repair.externalCost));
-        proc.setParam(QStringLiteral("ad_WXDWID"), numberOrNull(repair.externalRepairer));
-        proc.setParam(QStringLiteral("ad_PJJE00"), 0);
-        proc.setParam(QStringLiteral("ad_HXCS00"), orZero(repair.reRepairs));
-        proc.setParam(QStringLiteral("as_BZ0000"), repair.remark);
-        proc.setParam(QStringLiteral("as_CZBZ00"), operationCode);
-        proc.setParam(QStringLiteral("ad_CZY000"), LoginState.CurUserID);
-        MaintenanceOutcome outcome = ExecMaintenanceProc(proc);
-        for (const Part &part : std::as_const(repair.parts)) {
-            if (!outcome.accepted)
-                break;
-            if (delphiTrim(part.catalogueId).isEmpty())
-                continue;
-            StoredProc partProc;
-            partProc.setStoredProcName(QStringLiteral("SP_SB_DAXX00_WXPJ00"));
-            partProc.setParam(QStringLiteral("ad_WXPJID"), 0);
-            partProc.setParam(QStringLiteral("ad_WXID00"), repair.repair);
-            partProc.setParam(QStringLiteral("ad_SBID00"), delphiTrim(part.catalogueId));
-            partProc.setParam(QStringLiteral("as_SBMC00"), part.name);
-            partProc.setParam(QStringLiteral("as_GG0000"), part.specification);
-            partProc.setParam(QStringLiteral("as_XH0000"), part.model);
-            partProc.setParam(QStringLiteral("as_JLDW00"), part.unit);
-            partProc.setParam(QStringLiteral("ad_SL0000"), orZero(part.quantity));
-            partProc.setParam(QStringLiteral("ad_DJ0000"), orZero(part.price));
-            partProc.setParam(QStringLiteral("ad_DAXXID"), orZero(part.cardRecord));
-            partProc.setParam(QStringLiteral("as_CZBZ00"), operationCode);
-            partProc.setParam(QStringLiteral("ad_CZY000"), LoginState.CurUserID);
-            outcome = ExecMaintenanceProc(partProc);
-        }
+        // Run again after a conflict, from a new id for a new repair.
+        const MaintenanceOutcome outcome = UnitOfWork::run([&](UnitOfWork &unit) {
+            repair.repair = drawn;
+            if (operationCode == QLatin1String("1")) {
+                Query query;
+                query.SetSQL(QStringLiteral(" select   SQ_SB_WX0000_WXID00.nextval  NUM  from  dual "));
+                query.Open();
+                repair.repair = query.FieldByName(QStringLiteral("NUM")).AsInteger();
+            }
+            StoredProc proc;
+            proc.setStoredProcName(QStringLiteral("SP_SB_DAXX00_WXREG0"));
+            proc.setParam(QStringLiteral("ad_WXID00"), repair.repair);
+            proc.setParam(QStringLiteral("ad_DAXXID"), repair.record);
+            proc.setParam(QStringLiteral("ad_SYBM00"),
+                          repair.department > 0 ? QVariant(repair.department) : QVariant());
+            proc.setParam(QStringLiteral("as_SXRQ00"), repair.sentDate);
+            proc.setParam(QStringLiteral("as_SXSJ00"), repair.sentTime);
+            proc.setParam(QStringLiteral("as_SXYY00"), repair.reason);
+            proc.setParam(QStringLiteral("as_XFRQ00"), repair.repairedDate);
+            proc.setParam(QStringLiteral("as_XFSJ00"), repair.repairedTime);
+            proc.setParam(QStringLiteral("as_WXQK00"), repair.result);
+            proc.setParam(QStringLiteral("as_WXR000"), repair.repairer);
+            proc.setParam(QStringLiteral("ad_ZXJE00"), orZero(repair.ownCost));
+            proc.setParam(QStringLiteral("ad_ZXKS00"), numberOrNull(repair.ownDepartment));
+            proc.setParam(QStringLiteral("ad_WXJE00"), orZero(repair.externalCost));
+            proc.setParam(QStringLiteral("ad_WXDWID"), numberOrNull(repair.externalRepairer));
+            proc.setParam(QStringLiteral("ad_PJJE00"), 0);
+            proc.setParam(QStringLiteral("ad_HXCS00"), orZero(repair.reRepairs));
+            proc.setParam(QStringLiteral("as_BZ0000"), repair.remark);
+            proc.setParam(QStringLiteral("as_CZBZ00"), operationCode);
+            proc.setParam(QStringLiteral("ad_CZY000"), LoginState.CurUserID);
+            MaintenanceOutcome answer = ExecMaintenanceProc(proc);
+            for (const Part &part : std::as_const(repair.parts)) {
+                if (!answer.accepted)
+                    break;
+                if (delphiTrim(part.catalogueId).isEmpty())
+                    continue;
+                StoredProc partProc;
+                partProc.setStoredProcName(QStringLiteral("SP_SB_DAXX00_WXPJ00"));
+                partProc.setParam(QStringLiteral("ad_WXPJID"), 0);
+                partProc.setParam(QStringLiteral("ad_WXID00"), repair.repair);
+                partProc.setParam(QStringLiteral("ad_SBID00"), delphiTrim(part.catalogueId));
+                partProc.setParam(QStringLiteral("as_SBMC00"), part.name);
+                partProc.setParam(QStringLiteral("as_GG0000"), part.specification);
+                partProc.setParam(QStringLiteral("as_XH0000"), part.model);
+                partProc.setParam(QStringLiteral("as_JLDW00"), part.unit);
+                partProc.setParam(QStringLiteral("ad_SL0000"), orZero(part.quantity));
+                partProc.setParam(QStringLiteral("ad_DJ0000"), orZero(part.price));
+                partProc.setParam(QStringLiteral("ad_DAXXID"), orZero(part.cardRecord));
+                partProc.setParam(QStringLiteral("as_CZBZ00"), operationCode);
+                partProc.setParam(QStringLiteral("ad_CZY000"), LoginState.CurUserID);
+                answer = ExecMaintenanceProc(partProc);
+            }
+            if (!answer.accepted)
+                unit.rollback();
+            return answer;
+        });
         if (!outcome.accepted) {
-            unit.rollback();
             repair.repair = drawn;
             ShowErrorMessage(QStringLiteral("操作失败"), outcome.userMessage, outcome.systemMessage);
             return false;
         }
-        unit.commit();
         return true;
     } catch (const DbError &e) {
         repair.repair = drawn;

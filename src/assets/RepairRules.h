@@ -69,6 +69,7 @@ struct Repair
 // SP_SB_DAXX00_WXREG0, then each part through SP_SB_DAXX00_WXPJ00 with id 0, all with the
 // operation code. A refusal rolls everything back and shows "操作失败" with its message; returns
 // whether everything was accepted and committed. A new repair draws its id first (written back).
+// A conflict with another workstation runs the unit of work again (UnitOfWork::run).
 bool save(Repair &repair, const QString &operationCode);
 
 } // namespace RepairRules

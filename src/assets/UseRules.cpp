@@ -55,37 +55,41 @@ QString SuspensionRules::listSql()
 
 QString SuspensionRules::refreshState(qint64 record, const QString &today)
 {
-    UnitOfWork unit;
-    Query query;
-    query.SetSQL(QStringLiteral(" Update SB_TY0000  set  TYBZ00 ='2' where DAXXID=:DAXXID and TYBZ00='1' and "
-                                "TYJSRQ <= :TODAY"));
-    query.setParam(QStringLiteral("DAXXID"), record);
-    query.setParam(QStringLiteral("TODAY"), today);
-    query.ExecSQL();
     const QString tomorrow =
         QDate::fromString(today, QStringLiteral("yyyyMMdd")).addDays(1).toString(QStringLiteral("yyyyMMdd"));
-    query.SetSQL(
-        QStringLiteral(" select  NVL(min(TYKSRQ),:TOMORROW) TYKSRQ  from  SB_TY0000  where  DAXXID = :DAXXID "
-                       "and TYBZ00='1'"));
-    query.setParam(QStringLiteral("DAXXID"), record);
-    query.setParam(QStringLiteral("TOMORROW"), tomorrow);
-    query.Open();
-    const QString earliest = TextUtil::delphiTrim(query.FieldByName(QStringLiteral("TYKSRQ")).AsString());
-    const QString state = earliest < tomorrow ? QStringLiteral("3") : QStringLiteral("2");
-    query.Close();
-    // only a record in use or suspended moves between the two
-    query.SetSQL(QStringLiteral(
-        " Update SB_DA0000  set  SYZT00 =:SYZT00 where DAXXID=:DAXXID and SYZT00 in ('2','3')"));
-    query.setParam(QStringLiteral("SYZT00"), state);
-    query.setParam(QStringLiteral("DAXXID"), record);
-    query.ExecSQL();
-    query.SetSQL(QStringLiteral("select SYZT00 from SB_DA0000 where DAXXID=:DAXXID"));
-    query.setParam(QStringLiteral("DAXXID"), record);
-    query.Open();
-    const QString result = TextUtil::delphiTrim(query.FieldByName(QStringLiteral("SYZT00")).AsString());
-    query.Close();
-    unit.commit();
-    return result;
+    // Run again after a conflict. The record is written before its periods, in the order the
+    // suspension procedure takes them: its state comes from the periods that stay active.
+    return UnitOfWork::run([&] {
+        Query query;
+        query.SetSQL(QStringLiteral(
+            " select  NVL(min(TYKSRQ),:TOMORROW) TYKSRQ  from  SB_TY0000  where  DAXXID = :DAXXID "
+            "and TYBZ00='1' and (TYJSRQ > :TODAY or TYJSRQ is null)"));
+        query.setParam(QStringLiteral("DAXXID"), record);
+        query.setParam(QStringLiteral("TOMORROW"), tomorrow);
+        query.setParam(QStringLiteral("TODAY"), today);
+        query.Open();
+        const QString earliest = TextUtil::delphiTrim(query.FieldByName(QStringLiteral("TYKSRQ")).AsString());
+        const QString state = earliest < tomorrow ? QStringLiteral("3") : QStringLiteral("2");
+        query.Close();
+        // only a record in use or suspended moves between the two
+        query.SetSQL(QStringLiteral(
+            " Update SB_DA0000  set  SYZT00 =:SYZT00 where DAXXID=:DAXXID and SYZT00 in ('2','3')"));
+        query.setParam(QStringLiteral("SYZT00"), state);
+        query.setParam(QStringLiteral("DAXXID"), record);
+        query.ExecSQL();
+        query.SetSQL(
+            QStringLiteral(" Update SB_TY0000  set  TYBZ00 ='2' where DAXXID=:DAXXID and TYBZ00='1' and "
+                           "TYJSRQ <= :TODAY"));
+        query.setParam(QStringLiteral("DAXXID"), record);
+        query.setParam(QStringLiteral("TODAY"), today);
+        query.ExecSQL();
+        query.SetSQL(QStringLiteral("select SYZT00 from SB_DA0000 where DAXXID=:DAXXID"));
+        query.setParam(QStringLiteral("DAXXID"), record);
+        query.Open();
+        const QString result = TextUtil::delphiTrim(query.FieldByName(QStringLiteral("SYZT00")).AsString());
+        query.Close();
+        return result;
+    });
 }
 
 void SuspensionRules::setPeriodParams(StoredProc &proc, const Period &period)

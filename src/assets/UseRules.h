@@ -32,7 +32,8 @@ namespace SuspensionRules {
 // The periods of a record with the department's and the operator's names; binds :lvDAXXID.
 QString listSql();
 
-// Brings the periods and the use state of the record up to date, in a unit of work of its own:
+// Brings the periods and the use state of the record up to date, in a unit of work of its own (run
+// again after a conflict with another workstation):
 // active periods ending today or earlier end ("2"); the record is suspended ("3") while an active
 // period has begun by today, otherwise in use ("2"). A record not in use ("1" or no state) keeps
 // its state. Returns the record's state afterwards. Raises DbError.

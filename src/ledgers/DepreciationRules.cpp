@@ -33,14 +33,16 @@ void RunDepreciation(StoredProc &procedure, const QString &year, const QString &
     const int m = TextUtil::delphiTrim(month).toInt(&monthOk);
     if (!yearOk || !monthOk)
         throw DbError(QStringLiteral("折旧的年份或月份不是数字：%1年%2月").arg(year, month));
-    UnitOfWork unit(procedure.connection());
-    procedure.Close();
-    procedure.clearParams();
-    procedure.setParam(QStringLiteral("AD_TQNF00"), y);
-    procedure.setParam(QStringLiteral("AD_TQYF00"), m);
-    procedure.setParam(QStringLiteral("AD_TQR000"), user);
-    procedure.ExecProc();
-    unit.commit();
+    UnitOfWork::run(
+        [&] {
+            procedure.Close();
+            procedure.clearParams();
+            procedure.setParam(QStringLiteral("AD_TQNF00"), y);
+            procedure.setParam(QStringLiteral("AD_TQYF00"), m);
+            procedure.setParam(QStringLiteral("AD_TQR000"), user);
+            procedure.ExecProc();
+        },
+        procedure.connection());
 }
 
 } // namespace DepreciationRules

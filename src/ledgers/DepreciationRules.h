@@ -24,8 +24,8 @@ QString MonthLine(const RunMonth &month);
 
 // Runs the procedure for the year and month (given as the window holds them, as text) and the
 // operator in one unit of work: committed when it succeeds, rolled back when it fails, so that
-// a run reported as done stays done whatever the program does next. Raises DbError (the
-// database's reason) after the rollback.
+// a run reported as done stays done whatever the program does next; run again after a conflict
+// with another workstation. Raises DbError (the database's reason) after the rollback.
 void RunDepreciation(StoredProc &procedure, const QString &year, const QString &month, int user);
 
 } // namespace DepreciationRules

@@ -149,6 +149,108 @@ bool MonthClosed(int store, const YearMonth &month)
     return query.value(0, 0).toInt() > 0;
 }
 
+namespace {
+
+// The closing's statements in the unit of work given; a refused summary rolls it back.
+ClosingOutcome writeClosing(UnitOfWork &unit, const YearMonth &month, const QString &first, int store,
+                            int user, const QList<FundRow> &rows)
+{
+    ClosingOutcome outcome;
+    // the stock summary of the month, by category, into the closing's '1' rows
+    StoredProc summary(nullptr, QStringLiteral("SP_SB_DAXX00_ZJHZB0"));
+    summary.setParam(QStringLiteral("AS_ZCLBMC"), QStringLiteral("所有资产"));
+    summary.setParam(QStringLiteral("AS_ZCMC00"), QStringLiteral("所有资产"));
+    summary.setParam(QStringLiteral("AS_XSLBBZ"), QStringLiteral("1"));
+    summary.setParam(QStringLiteral("AS_CKBH00"), store);
+    summary.setParam(QStringLiteral("AS_KSRQ00"), first + QStringLiteral("01"));
+    summary.setParam(QStringLiteral("AS_KSSJ00"), QStringLiteral("00:00:00"));
+    summary.setParam(QStringLiteral("AS_JSRQ00"), first + QStringLiteral("31"));
+    summary.setParam(QStringLiteral("AS_JSSJ00"), QStringLiteral("23:59:59"));
+    const StatisticsRun::Outcome run = StatisticsRun::Run(summary);
+    if (run.refused()) {
+        unit.rollback();
+        outcome.result = ClosingOutcome::Result::SummaryRefused;
+        outcome.message = run.userMessage;
+        outcome.detail = run.systemMessage;
+        return outcome;
+    }
+    Query insert;
+    insert.SetSQL(QStringLiteral(
+        "insert into "
+        "SB_YJHZB0(JCKSRQ,JCJSRQ,XMMC00,SQJC00,BQZJ00,BQJS00,BFJS00,THJS00,QTJS00,BQJC00,CKBH00,"
+        "CZRQ00,CZSJ00,CZY000,LX0000) select :JCKSRQ,:JCJSRQ,MC0000,XM0002,XM0004,abs(XM0006) XM0006,"
+        "abs(XM0012) XM0012,abs(XM0014) XM0014,abs(XM0016) "
+        "XM0016,XM0008,:CKBH00,to_char(sysdate,'YYYYMMDD'),"
+        "to_char(sysdate,'HH24:MI:SS'),:CZY000,'1' from BM_SBTJ00_TEMP where ID0000 =:lvID0000 and  "
+        "XM0010  = 0 "));
+    insert.setParam(QStringLiteral("JCKSRQ"), first + QStringLiteral("01"));
+    insert.setParam(QStringLiteral("JCJSRQ"), first + QStringLiteral("31"));
+    insert.setParam(QStringLiteral("CKBH00"), store);
+    insert.setParam(QStringLiteral("CZY000"), user);
+    insert.setParam(QStringLiteral("lvID0000"), run.runId);
+    insert.ExecSQL();
+    if (insert.RowsAffected() == 0) {
+        // a month without any change line still closes its period
+        Query empty;
+        empty.SetSQL(QStringLiteral(
+            "insert into SB_YJHZB0(JCKSRQ,JCJSRQ,XMMC00,CKBH00,CZRQ00,CZSJ00,CZY000,LX0000) values "
+            "(:JCKSRQ,"
+            ":JCJSRQ,'总计',:CKBH00,to_char(sysdate,'YYYYMMDD'),to_char(sysdate,'HH24:MI:SS'),:CZY000,'1'"
+            ")"));
+        empty.setParam(QStringLiteral("JCKSRQ"), first + QStringLiteral("01"));
+        empty.setParam(QStringLiteral("JCJSRQ"), first + QStringLiteral("31"));
+        empty.setParam(QStringLiteral("CKBH00"), store);
+        empty.setParam(QStringLiteral("CZY000"), user);
+        empty.ExecSQL();
+    }
+
+    StoredProc step(nullptr, QStringLiteral("SP_SB_DAXX00_YJZ000"));
+    auto closingStep = [&](const QString &year, const QString &monthText, const QString &from,
+                           const QString &to, const QString &kind) {
+        step.Close();
+        step.clearParams();
+        step.setParam(QStringLiteral("as_TQNF00"), year);
+        step.setParam(QStringLiteral("as_TQYF00"), monthText);
+        step.setParam(QStringLiteral("as_JCKSRQ"), from);
+        step.setParam(QStringLiteral("as_JCJSRQ"), to);
+        step.setParam(QStringLiteral("as_LX0000"), kind);
+        step.setParam(QStringLiteral("as_CKBH00"), QString::number(store));
+        step.setParam(QStringLiteral("as_CZY000"), QString::number(user));
+        step.ExecProc();
+    };
+    closingStep(QString::number(month.year), QString::number(month.month), QString(), QString(),
+                QStringLiteral("0"));
+    closingStep(QStringLiteral("0"), QStringLiteral("0"), first + QStringLiteral("01"),
+                first + QStringLiteral("31"), QStringLiteral("1"));
+
+    const QDateTime now = OracleFunctions::serverNow();
+    Query fund;
+    fund.SetSQL(
+        QStringLiteral("insert into SB_YJHZB0(TQNF00,TQYF00,XMMC00,YZ0000,BYBTJE,JZ0000,LJZJ00,BYZJE0,"
+                       "CZY000,CZRQ00,CZSJ00,CKBH00,LX0000) values(:TQNF00,:TQYF00,:XMMC00,:YZ0000,"
+                       ":BYBTJE,:JZ0000,:LJZJ00,:BYZJE0,:CZY000,:CZRQ00,:CZSJ00,:CKBH00,:LX0000)"));
+    for (const FundRow &row : rows) {
+        fund.setParam(QStringLiteral("TQNF00"), month.year);
+        fund.setParam(QStringLiteral("TQYF00"), month.month);
+        fund.setParam(QStringLiteral("XMMC00"), row.name);
+        fund.setParam(QStringLiteral("YZ0000"), row.value);
+        fund.setParam(QStringLiteral("BYBTJE"), row.catchUp);
+        fund.setParam(QStringLiteral("JZ0000"), row.net);
+        fund.setParam(QStringLiteral("LJZJ00"), row.accumulated);
+        fund.setParam(QStringLiteral("BYZJE0"), row.accrual);
+        fund.setParam(QStringLiteral("CZY000"), user);
+        fund.setParam(QStringLiteral("CZRQ00"), now.toString(QStringLiteral("yyyyMMdd")));
+        fund.setParam(QStringLiteral("CZSJ00"), now.toString(QStringLiteral("HH:mm:ss")));
+        fund.setParam(QStringLiteral("CKBH00"), store);
+        fund.setParam(QStringLiteral("LX0000"), QStringLiteral("0"));
+        fund.ExecSQL();
+    }
+    outcome.result = ClosingOutcome::Result::Closed;
+    return outcome;
+}
+
+} // namespace
+
 ClosingOutcome CloseMonth(const YearMonth &month, int store, int user, const QList<FundRow> &rows)
 {
     const QString first = QStringLiteral("%1%2").arg(month.year).arg(month.month, 2, 10, QLatin1Char('0'));
@@ -159,98 +261,9 @@ ClosingOutcome CloseMonth(const YearMonth &month, int store, int user, const QLi
             outcome.message = NotAStoreText();
             return outcome;
         }
-        UnitOfWork unit;
-        // the stock summary of the month, by category, into the closing's '1' rows
-        StoredProc summary(nullptr, QStringLiteral("SP_SB_DAXX00_ZJHZB0"));
-        summary.setParam(QStringLiteral("AS_ZCLBMC"), QStringLiteral("所有资产"));
-        summary.setParam(QStringLiteral("AS_ZCMC00"), QStringLiteral("所有资产"));
-        summary.setParam(QStringLiteral("AS_XSLBBZ"), QStringLiteral("1"));
-        summary.setParam(QStringLiteral("AS_CKBH00"), store);
-        summary.setParam(QStringLiteral("AS_KSRQ00"), first + QStringLiteral("01"));
-        summary.setParam(QStringLiteral("AS_KSSJ00"), QStringLiteral("00:00:00"));
-        summary.setParam(QStringLiteral("AS_JSRQ00"), first + QStringLiteral("31"));
-        summary.setParam(QStringLiteral("AS_JSSJ00"), QStringLiteral("23:59:59"));
-        const StatisticsRun::Outcome run = StatisticsRun::Run(summary);
-        if (run.refused()) {
-            unit.rollback();
-            outcome.result = ClosingOutcome::Result::SummaryRefused;
-            outcome.message = run.userMessage;
-            outcome.detail = run.systemMessage;
-            return outcome;
-        }
-        Query insert;
-        insert.SetSQL(QStringLiteral(
-            "insert into "
-            "SB_YJHZB0(JCKSRQ,JCJSRQ,XMMC00,SQJC00,BQZJ00,BQJS00,BFJS00,THJS00,QTJS00,BQJC00,CKBH00,"
-            "CZRQ00,CZSJ00,CZY000,LX0000) select :JCKSRQ,:JCJSRQ,MC0000,XM0002,XM0004,abs(XM0006) XM0006,"
-            "abs(XM0012) XM0012,abs(XM0014) XM0014,abs(XM0016) "
-            "XM0016,XM0008,:CKBH00,to_char(sysdate,'YYYYMMDD'),"
-            "to_char(sysdate,'HH24:MI:SS'),:CZY000,'1' from BM_SBTJ00_TEMP where ID0000 =:lvID0000 and  "
-            "XM0010  = 0 "));
-        insert.setParam(QStringLiteral("JCKSRQ"), first + QStringLiteral("01"));
-        insert.setParam(QStringLiteral("JCJSRQ"), first + QStringLiteral("31"));
-        insert.setParam(QStringLiteral("CKBH00"), store);
-        insert.setParam(QStringLiteral("CZY000"), user);
-        insert.setParam(QStringLiteral("lvID0000"), run.runId);
-        insert.ExecSQL();
-        if (insert.RowsAffected() == 0) {
-            // a month without any change line still closes its period
-            Query empty;
-            empty.SetSQL(QStringLiteral(
-                "insert into SB_YJHZB0(JCKSRQ,JCJSRQ,XMMC00,CKBH00,CZRQ00,CZSJ00,CZY000,LX0000) values "
-                "(:JCKSRQ,"
-                ":JCJSRQ,'总计',:CKBH00,to_char(sysdate,'YYYYMMDD'),to_char(sysdate,'HH24:MI:SS'),:CZY000,'1'"
-                ")"));
-            empty.setParam(QStringLiteral("JCKSRQ"), first + QStringLiteral("01"));
-            empty.setParam(QStringLiteral("JCJSRQ"), first + QStringLiteral("31"));
-            empty.setParam(QStringLiteral("CKBH00"), store);
-            empty.setParam(QStringLiteral("CZY000"), user);
-            empty.ExecSQL();
-        }
-
-        StoredProc step(nullptr, QStringLiteral("SP_SB_DAXX00_YJZ000"));
-        auto closingStep = [&](const QString &year, const QString &monthText, const QString &from,
-                               const QString &to, const QString &kind) {
-            step.Close();
-            step.clearParams();
-            step.setParam(QStringLiteral("as_TQNF00"), year);
-            step.setParam(QStringLiteral("as_TQYF00"), monthText);
-            step.setParam(QStringLiteral("as_JCKSRQ"), from);
-            step.setParam(QStringLiteral("as_JCJSRQ"), to);
-            step.setParam(QStringLiteral("as_LX0000"), kind);
-            step.setParam(QStringLiteral("as_CKBH00"), QString::number(store));
-            step.setParam(QStringLiteral("as_CZY000"), QString::number(user));
-            step.ExecProc();
-        };
-        closingStep(QString::number(month.year), QString::number(month.month), QString(), QString(),
-                    QStringLiteral("0"));
-        closingStep(QStringLiteral("0"), QStringLiteral("0"), first + QStringLiteral("01"),
-                    first + QStringLiteral("31"), QStringLiteral("1"));
-
-        const QDateTime now = OracleFunctions::serverNow();
-        Query fund;
-        fund.SetSQL(
-            QStringLiteral("insert into SB_YJHZB0(TQNF00,TQYF00,XMMC00,YZ0000,BYBTJE,JZ0000,LJZJ00,BYZJE0,"
-                           "CZY000,CZRQ00,CZSJ00,CKBH00,LX0000) values(:TQNF00,:TQYF00,:XMMC00,:YZ0000,"
-                           ":BYBTJE,:JZ0000,:LJZJ00,:BYZJE0,:CZY000,:CZRQ00,:CZSJ00,:CKBH00,:LX0000)"));
-        for (const FundRow &row : rows) {
-            fund.setParam(QStringLiteral("TQNF00"), month.year);
-            fund.setParam(QStringLiteral("TQYF00"), month.month);
-            fund.setParam(QStringLiteral("XMMC00"), row.name);
-            fund.setParam(QStringLiteral("YZ0000"), row.value);
-            fund.setParam(QStringLiteral("BYBTJE"), row.catchUp);
-            fund.setParam(QStringLiteral("JZ0000"), row.net);
-            fund.setParam(QStringLiteral("LJZJ00"), row.accumulated);
-            fund.setParam(QStringLiteral("BYZJE0"), row.accrual);
-            fund.setParam(QStringLiteral("CZY000"), user);
-            fund.setParam(QStringLiteral("CZRQ00"), now.toString(QStringLiteral("yyyyMMdd")));
-            fund.setParam(QStringLiteral("CZSJ00"), now.toString(QStringLiteral("HH:mm:ss")));
-            fund.setParam(QStringLiteral("CKBH00"), store);
-            fund.setParam(QStringLiteral("LX0000"), QStringLiteral("0"));
-            fund.ExecSQL();
-        }
-        unit.commit();
-        outcome.result = ClosingOutcome::Result::Closed;
+        // run again after a conflict with another workstation
+        outcome = UnitOfWork::run(
+            [&](UnitOfWork &unit) { return writeClosing(unit, month, first, store, user, rows); });
     } catch (const DbError &e) {
         // rolled back when the unit ended
         outcome.result = e.message().contains(AlreadyClosedText()) ? ClosingOutcome::Result::AlreadyClosed

@@ -51,8 +51,9 @@ struct FundRow
 
 // The closing of the store's month from the displayed fund rows, in one unit of work: the stock
 // summary of the month (day 31 as its end, by category) into its '1' rows, the closing steps "0"
-// (the claim) and "1" (the period), the fund rows '0', committed. Anything refused or failing
-// rolls everything back. A department that is no store room closes nothing (NotAStore).
+// (the claim) and "1" (the period), the fund rows '0', committed; run again after a conflict with
+// another workstation. Anything refused or failing rolls everything back. A department that is no
+// store room closes nothing (NotAStore).
 struct ClosingOutcome
 {
     enum class Result { Closed, AlreadyClosed, NotAStore, SummaryRefused, Failed } result = Result::Failed;

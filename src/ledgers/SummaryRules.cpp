@@ -242,6 +242,58 @@ double storedSet(const QString &key, int store)
     return query.IsEmpty() ? 0 : query.value(0, 0).toDouble();
 }
 
+// Runs the summary of the month and stores its rows under a new id, in the unit of work given; a
+// refusal rolls it back.
+StoredMonth writeStoredMonth(UnitOfWork &unit, const QDate &first, const QString &key, int store)
+{
+    StoredMonth result;
+    StoredProc summary(nullptr, QStringLiteral("SP_SB_DAXX00_ZJHZB0"));
+    summary.setParam(QStringLiteral("AS_ZCLBMC"), QStringLiteral("所有资产"));
+    summary.setParam(QStringLiteral("AS_ZCMC00"), QStringLiteral("所有资产"));
+    summary.setParam(QStringLiteral("AS_XSLBBZ"),
+                     QStringLiteral("0")); // every row; the mode applies on reading
+    summary.setParam(QStringLiteral("AS_CKBH00"), store);
+    summary.setParam(QStringLiteral("AS_KSRQ00"), key);
+    summary.setParam(QStringLiteral("AS_KSSJ00"), QStringLiteral("00:00:01"));
+    summary.setParam(QStringLiteral("AS_JSRQ00"),
+                     first.addDays(first.daysInMonth() - 1).toString(QStringLiteral("yyyyMMdd")));
+    summary.setParam(QStringLiteral("AS_JSSJ00"), QStringLiteral("23:59:59"));
+    const StatisticsRun::Outcome run = StatisticsRun::Run(summary);
+    if (run.refused()) {
+        unit.rollback();
+        result.refusal = run.userMessage;
+        result.detail = run.systemMessage;
+        return result;
+    }
+    const qint64 id = HisConnection::defaultConnection()->nextVal(QStringLiteral("SQ_SB_SBYJTJ_ID0000"));
+    Query claim;
+    claim.SetSQL(QStringLiteral("insert into SB_SBYJTJ_JZ (ID0000, CZRQ00, CKBH00) values (:ID0000, :CZRQ00, "
+                                ":CKBH00)"));
+    claim.setParam(QStringLiteral("ID0000"), id);
+    claim.setParam(QStringLiteral("CZRQ00"), key);
+    claim.setParam(QStringLiteral("CKBH00"), store);
+    claim.ExecSQL();
+    Query copy;
+    copy.SetSQL(QStringLiteral(
+        "insert into "
+        "SB_SBYJTJ(ID0000,CKBH00,MC0000,BMBH00,CZRQ00,XMHJ00,BZ0000,GG0000,XH0000,XM0001,XM0002,"
+        "XM0003,XM0004,XM0005,XM0006,XM0007,XM0008,XM0009,XM0010,XM0011,XM0012,XM0013,XM0014,XM0015,"
+        "XM0016,"
+        "XM0017,XM0018,XM0019,XM0020) select "
+        ":ID0000,:CKBH00,MC0000,BMBH00,:CZRQ00,XMHJ00,BZ0000,GG0000,XH0000,"
+        "XM0001,XM0002,XM0003,XM0004,XM0005,XM0006,XM0007,XM0008,XM0009,XM0010,XM0011,XM0012,XM0013,"
+        "XM0014,"
+        "XM0015,XM0016,XM0017,XM0018,XM0019,XM0020 from BM_SBTJ00_TEMP where ID0000=:lvID0000"));
+    copy.setParam(QStringLiteral("ID0000"), id);
+    copy.setParam(QStringLiteral("CKBH00"), store);
+    copy.setParam(QStringLiteral("CZRQ00"), key);
+    copy.setParam(QStringLiteral("lvID0000"), run.runId);
+    copy.ExecSQL();
+    result.id = double(id);
+    result.storedNow = true;
+    return result;
+}
+
 } // namespace
 
 StoredMonth StoreMonth(int year, int month, int store)
@@ -253,53 +305,8 @@ StoredMonth StoreMonth(int year, int month, int store)
     if (result.id != 0)
         return result;
     try {
-        UnitOfWork unit;
-        StoredProc summary(nullptr, QStringLiteral("SP_SB_DAXX00_ZJHZB0"));
-        summary.setParam(QStringLiteral("AS_ZCLBMC"), QStringLiteral("所有资产"));
-        summary.setParam(QStringLiteral("AS_ZCMC00"), QStringLiteral("所有资产"));
-        summary.setParam(QStringLiteral("AS_XSLBBZ"),
-                         QStringLiteral("0")); // every row; the mode applies on reading
-        summary.setParam(QStringLiteral("AS_CKBH00"), store);
-        summary.setParam(QStringLiteral("AS_KSRQ00"), key);
-        summary.setParam(QStringLiteral("AS_KSSJ00"), QStringLiteral("00:00:01"));
-        summary.setParam(QStringLiteral("AS_JSRQ00"),
-                         first.addDays(first.daysInMonth() - 1).toString(QStringLiteral("yyyyMMdd")));
-        summary.setParam(QStringLiteral("AS_JSSJ00"), QStringLiteral("23:59:59"));
-        const StatisticsRun::Outcome run = StatisticsRun::Run(summary);
-        if (run.refused()) {
-            unit.rollback();
-            result.refusal = run.userMessage;
-            result.detail = run.systemMessage;
-            return result;
-        }
-        const qint64 id = HisConnection::defaultConnection()->nextVal(QStringLiteral("SQ_SB_SBYJTJ_ID0000"));
-        Query claim;
-        claim.SetSQL(
-            QStringLiteral("insert into SB_SBYJTJ_JZ (ID0000, CZRQ00, CKBH00) values (:ID0000, :CZRQ00, "
-                           ":CKBH00)"));
-        claim.setParam(QStringLiteral("ID0000"), id);
-        claim.setParam(QStringLiteral("CZRQ00"), key);
-        claim.setParam(QStringLiteral("CKBH00"), store);
-        claim.ExecSQL();
-        Query copy;
-        copy.SetSQL(QStringLiteral(
-            "insert into "
-            "SB_SBYJTJ(ID0000,CKBH00,MC0000,BMBH00,CZRQ00,XMHJ00,BZ0000,GG0000,XH0000,XM0001,XM0002,"
-            "XM0003,XM0004,XM0005,XM0006,XM0007,XM0008,XM0009,XM0010,XM0011,XM0012,XM0013,XM0014,XM0015,"
-            "XM0016,"
-            "XM0017,XM0018,XM0019,XM0020) select "
-            ":ID0000,:CKBH00,MC0000,BMBH00,:CZRQ00,XMHJ00,BZ0000,GG0000,XH0000,"
-            "XM0001,XM0002,XM0003,XM0004,XM0005,XM0006,XM0007,XM0008,XM0009,XM0010,XM0011,XM0012,XM0013,"
-            "XM0014,"
-            "XM0015,XM0016,XM0017,XM0018,XM0019,XM0020 from BM_SBTJ00_TEMP where ID0000=:lvID0000"));
-        copy.setParam(QStringLiteral("ID0000"), id);
-        copy.setParam(QStringLiteral("CKBH00"), store);
-        copy.setParam(QStringLiteral("CZRQ00"), key);
-        copy.setParam(QStringLiteral("lvID0000"), run.runId);
-        copy.ExecSQL();
-        unit.commit();
-        result.id = double(id);
-        result.storedNow = true;
+        // run again after a conflict with another workstation, from a new run of the summary
+        result = UnitOfWork::run([&](UnitOfWork &unit) { return writeStoredMonth(unit, first, key, store); });
     } catch (const DbError &) {
         // another workstation stored the month meanwhile: its set is the month's
         result.id = storedSet(key, store);

@@ -18,7 +18,6 @@
 #include "SysLogin.h"
 #include "TextUtil.h"
 #include "UnitMessage.h"
-#include "UnitOfWork.h"
 #include "OracleFunctions.h"
 #include "AmountInput.h"
 
@@ -307,9 +306,7 @@ void TfrmZIZI_DAXX00_BAOFEI::btnSaveClick()
     };
     if (editing() && !delphiTrim(DisposalEditID).isEmpty()) {
         try {
-            UnitOfWork unit;
             DisposalRules::updateDisposal(delphiTrim(DisposalEditID).toLongLong(), disposal);
-            unit.commit();
         } catch (const DbError &e) {
             ShowErrorMessage(QStringLiteral("提示"), QStringLiteral("保存数据出错!"), e.message());
             return;

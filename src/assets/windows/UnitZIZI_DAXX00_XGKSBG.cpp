@@ -13,7 +13,6 @@
 #include "SysLogin.h"
 #include "TextUtil.h"
 #include "UnitMessage.h"
-#include "UnitOfWork.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -209,21 +208,20 @@ void TfrmZIZI_DAXX00_XGKSBG::BtnSaveClick()
         EditBGR->setFocus();
         return;
     }
+    int changed = 0;
     try {
-        UnitOfWork unit;
-        // the records listed may have left the location meanwhile: then nothing is changed
-        if (CustodianChange::setCustodian(LoginState.CurDeptID, m_queriedLocation, m_custodian) == 0) {
-            unit.rollback();
-            ShowWarning(QStringLiteral("该存放地点已没有可修改的档案，保管人没有修改！请重新查询。"));
-            m_location = m_queriedLocation;
-            runQuery();
-            edCFBMMC->setFocus();
-            return;
-        }
-        unit.commit();
+        changed = CustodianChange::setCustodian(LoginState.CurDeptID, m_queriedLocation, m_custodian);
     } catch (const DbError &e) {
         ShowErrorMessage(QStringLiteral("提示"), QStringLiteral("保存数据出错!"), e.message());
         EditBGR->setFocus();
+        return;
+    }
+    // the records listed may have left the location meanwhile: then nothing is changed
+    if (changed == 0) {
+        ShowWarning(QStringLiteral("该存放地点已没有可修改的档案，保管人没有修改！请重新查询。"));
+        m_location = m_queriedLocation;
+        runQuery();
+        edCFBMMC->setFocus();
         return;
     }
     ShowInfo(QStringLiteral("保管人修改成功！"));

@@ -115,6 +115,11 @@ QList<double> wholePercents(const std::vector<Department> &departments)
 const char *const kCandidates = R"SQL(
 select d.DAXXID, d.YZ0000, d.YZJL00, d.JCZL00, d.SYNX00, d.LJZJ00, d.XBJE00, d.QTJFJE,
        d.LJCZZJ, d.LJKJXM, d.LJQTZJ, d.RZRQ00
+)SQL";
+const char *const kCandidateIds = R"SQL(
+select d.DAXXID
+)SQL";
+const char *const kCandidateRows = R"SQL(
   from SB_DA0000 d
  where d.SHJSZJ = '1' and d.RZRQ00 < :MONTHSTART
    and (nvl(d.SFYX00, 'Y') = 'Y' or (d.SFYX00 = 'N' and d.BFRQ00 >= :MONTHSTART))
@@ -196,9 +201,10 @@ int depreciateMonth(HisConnection &db, const Month &month, qint64 user, qint64 o
     std::vector<Candidate> candidates;
     std::vector<Department> departments;
     {
-        HisConnection::Reader records(
-            db, QString::fromUtf8(kCandidates) + recordCondition + QStringLiteral(" order by d.DAXXID"),
-            params);
+        HisConnection::Reader records(db,
+                                      QString::fromUtf8(kCandidates) + QString::fromUtf8(kCandidateRows) +
+                                          recordCondition + QStringLiteral(" order by d.DAXXID"),
+                                      params);
         HisConnection::Reader active(db,
                                      QString::fromUtf8(kDepartments) + recordCondition +
                                          QStringLiteral(" order by s.DAXXID, s.SYKSID"),
@@ -402,6 +408,11 @@ void spDepreciationRun(ProcCall &call)
     if (monthHasRows(db, target))
         throw DbError(
             QStringLiteral("%1年%2月的折旧已经计算过，不能重复计算！").arg(target.year).arg(target.month));
+    // The records it writes, in ascending id order as every procedure takes them, before it reads
+    // their values: a record another workstation is changing is depreciated on the value it leaves.
+    ProcedureKit::lockRows(db, QStringLiteral("SB_DA0000"), QStringLiteral("DAXXID"),
+                           QString::fromUtf8(kCandidateIds) + QString::fromUtf8(kCandidateRows),
+                           {{QStringLiteral("MONTHSTART"), target.firstDay()}});
     depreciateMonth(db, target, user, 0);
 }
 

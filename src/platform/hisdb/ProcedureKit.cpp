@@ -154,25 +154,32 @@ QList<qint64> lockRows(HisConnection &db, const QString &table, const QString &k
                        const QString &keysSql, const QVariantHash &params)
 {
     db.startTransaction();
-    Query keys(&db);
-    prepare(keys, keysSql, params).Open();
     QList<qint64> ids;
-    for (int row = 0; row < keys.RecordCount(); ++row)
-        if (!keys.value(row, 0).isNull())
-            ids << keys.value(row, 0).toLongLong();
-    keys.Close();
+    {
+        HisConnection::Reader keys(db, keysSql, params);
+        while (keys.next())
+            if (!keys.value(0).isNull())
+                ids << keys.integer(0);
+    }
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-    if (!db.isServer() || ids.isEmpty())
+    if (!db.isServer())
         return ids;
-    QStringList texts;
-    texts.reserve(ids.size());
-    for (const qint64 id : ids)
-        texts << QString::number(id);
-    firstValue(db, QStringLiteral("SELECT OSTREL_LOCK_ROWS(:TAB, :COL, :KEYS) FROM DUAL"),
-               {{QStringLiteral("TAB"), table},
-                {QStringLiteral("COL"), keyColumn},
-                {QStringLiteral("KEYS"), texts.join(QLatin1Char(','))}});
+    // In blocks of ascending keys: the month's depreciation locks the whole register, which goes to
+    // the server without one text of every key.
+    constexpr qsizetype kBlock = 10000;
+    for (qsizetype from = 0; from < ids.size(); from += kBlock) {
+        QString keys;
+        for (qsizetype i = from; i < qMin(from + kBlock, ids.size()); ++i) {
+            if (i > from)
+                keys += QLatin1Char(',');
+            keys += QString::number(ids.at(i));
+        }
+        firstValue(db, QStringLiteral("SELECT OSTREL_LOCK_ROWS(:TAB, :COL, :KEYS) FROM DUAL"),
+                   {{QStringLiteral("TAB"), table},
+                    {QStringLiteral("COL"), keyColumn},
+                    {QStringLiteral("KEYS"), keys}});
+    }
     return ids;
 }
 

@@ -530,9 +530,8 @@ void CardEntryForm::BeforeApplyLines()
 {
     try {
         IssueEntry::removeOwnAccessories(CurrentId());
-    } catch (const DbError &) {
-        ShowWarning(QStringLiteral("保存出错！"));
-        throw StepFailed();
+    } catch (const DbError &e) {
+        FailStep(e, [] { ShowWarning(QStringLiteral("保存出错！")); });
     }
 }
 
@@ -547,9 +546,8 @@ int CardEntryForm::DeleteDocument(const QString &plan)
     const auto step = [](const std::function<void()> &statement, const QString &failure) {
         try {
             statement();
-        } catch (const DbError &) {
-            ShowWarning(failure);
-            throw StepFailed();
+        } catch (const DbError &e) {
+            FailStep(e, [failure] { ShowWarning(failure); });
         }
     };
     const QVariant id = CurrentId();

@@ -443,10 +443,25 @@ void StockEntryForm::RegisterTypedName(int row, const StockDoc::TypedNameDiction
     try {
         id.SetValue(StockDoc::addTypedName(dictionary, name));
     } catch (const DbError &e) {
-        MessageDialogs::showMessage(QStringLiteral("出错"), dictionary.failure + e.message(),
-                                    QMessageBox::Critical);
-        throw StepFailed();
+        FailStep(e, [text = dictionary.failure + e.message()] {
+            MessageDialogs::showMessage(QStringLiteral("出错"), text, QMessageBox::Critical);
+        });
     }
+}
+
+void StockEntryForm::StepFailed::tell() const
+{
+    if (report)
+        report();
+    else if (!warning.isEmpty())
+        ShowWarning(warning);
+}
+
+void StockEntryForm::FailStep(const DbError &error, std::function<void()> report)
+{
+    if (error.kind() == DbError::Kind::Conflict)
+        throw error;
+    throw StepFailed(std::move(report));
 }
 
 // --- the store ------------------------------------------------------------------------------------
@@ -593,10 +608,10 @@ void StockEntryForm::BtnAddClick()
         OpenLines(-1);
         // Drawing the id and the number is a unit of work of its own: the save that follows, or
         // a cancel, never inherits what the draw wrote.
-        UnitOfWork draw;
-        const qint64 id = FSource.headerOnRows ? 0 : StockDoc::drawDocumentId(FSource);
-        const QString number = StockDoc::drawDocumentNumber(FKind, LoginState.CurDeptID, Param_SB_GZDJHDL);
-        draw.commit();
+        const auto [id, number] = UnitOfWork::run([this] {
+            return std::pair(FSource.headerOnRows ? 0 : StockDoc::drawDocumentId(FSource),
+                             StockDoc::drawDocumentNumber(FKind, LoginState.CurDeptID, Param_SB_GZDJHDL));
+        });
         FCurrentId = id;
         CurrentNumber = number;
         CurrentLineId = 0;
@@ -720,19 +735,21 @@ void StockEntryForm::BtnDeleteClick()
         // One unit of work: a step that fails leaves it uncommitted, and it rolls back as it ends,
         // before the failure is shown.
         try {
-            UnitOfWork unit;
-            if (DeleteDocument(plan) == 0) {
+            const bool deleted = UnitOfWork::run([&](UnitOfWork &unit) {
+                if (DeleteDocument(plan) != 0)
+                    return true;
                 // Posted (or deleted) by someone else since the status was read.
                 unit.rollback();
+                return false;
+            });
+            if (!deleted) {
                 ShowWarning(NotDeletableText());
                 LoadDocument();
                 SetMode(BrowseMode());
                 return;
             }
-            unit.commit();
         } catch (const StepFailed &refused) {
-            if (!refused.warning.isEmpty())
-                ShowWarning(refused.warning);
+            refused.tell();
             LoadDocument();
             SetMode(BrowseMode());
             return;
@@ -772,23 +789,28 @@ void StockEntryForm::BtnSaveClick()
     // The save is one unit of work: any failure leaves it uncommitted, and it rolls back as the
     // try block ends, before the failure is shown.
     try {
-        UnitOfWork unit;
         QueryZSB->Post();
-        if (FMode == ModeAdd && FNewHeader) {
-            InsertHeader();
-        } else if (FMode == ModeEdit && UpdateHeader() == 0) {
-            // Posted (or deleted) by someone else since editing began: nothing is rewritten.
-            unit.rollback();
+        // Run again after a conflict: the cached lines stay as they are until CommitUpdates, so
+        // each run writes them once.
+        const bool saved = UnitOfWork::run([this](UnitOfWork &unit) {
+            if (FMode == ModeAdd && FNewHeader) {
+                InsertHeader();
+            } else if (FMode == ModeEdit && UpdateHeader() == 0) {
+                // Posted (or deleted) by someone else since editing began: nothing is rewritten.
+                unit.rollback();
+                return false;
+            }
+            BeforeApplyLines();
+            QueryZSB->ApplyUpdates();
+            AfterApplyLines();
+            return true;
+        });
+        if (!saved) {
             ShowWarning(NotEditableText());
             return;
         }
-        BeforeApplyLines();
-        QueryZSB->ApplyUpdates();
-        AfterApplyLines();
-        unit.commit();
     } catch (const StepFailed &refused) {
-        if (!refused.warning.isEmpty())
-            ShowWarning(refused.warning);
+        refused.tell();
         return;
     } catch (const DbError &e) {
         // Every line stays in the grid and the mode is kept: the next save repeats it all. The

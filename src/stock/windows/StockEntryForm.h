@@ -10,6 +10,8 @@
 #include <functional>
 #include <stdexcept>
 
+class DbError;
+
 class DataGrid;
 class Query;
 class QComboBox;
@@ -47,8 +49,11 @@ class UpdateSql;
 //    step succeeded and rolled back otherwise; cancel and closing send "RollBack".
 //
 // Saving is one unit of work: header (insert or guarded update), BeforeApplyLines, the cached
-// lines, AfterApplyLines, commit. A failure rolls it back, shows the error dialog and leaves the
-// window in its mode with every line kept, so the next save repeats the whole sequence.
+// lines, AfterApplyLines, commit. A conflict with another workstation that the server broke runs
+// it again (UnitOfWork::run): the cached lines stay as they were until the commit, so the second
+// run writes them once. A failure rolls it back, shows the error dialog and leaves the window in
+// its mode with every line kept, so the next save repeats the whole sequence. Deleting runs the
+// same way.
 // Editing and deleting re-read the status first, and the statements themselves only touch a
 // document that is still open, so a document posted meanwhile is never rewritten.
 //
@@ -180,15 +185,25 @@ protected:
     QList<QWidget *> HeaderEnterOrder;
     void HeaderEnter(QWidget *from);
 
-    // Raised by a hook that has already told the user why its step failed, or that leaves a
-    // warning for the base to show once the unit of work is rolled back: the base rolls back
-    // (and shows the warning). Any DbError a hook raises is shown by the base.
+    // Raised by a hook whose step failed, with what to tell the user: a warning, or the step's own
+    // message (report). The base rolls back and tells it once the unit of work has ended, never
+    // while it is open (a save that runs again after a conflict shows nothing twice). Any DbError
+    // a hook raises is shown by the base.
     struct StepFailed : std::runtime_error
     {
-        StepFailed() : std::runtime_error("entry step failed") {}
         explicit StepFailed(const QString &text) : std::runtime_error("entry step refused"), warning(text) {}
+        explicit StepFailed(std::function<void()> shown)
+            : std::runtime_error("entry step failed"), report(std::move(shown))
+        {
+        }
         QString warning;
+        std::function<void()> report;
+        // Tells the user why (after the unit of work has ended).
+        void tell() const;
     };
+    // The database failure of a hook's step: StepFailed with the step's own message, except a
+    // conflict with another workstation, which passes on as it is so that the save runs again.
+    [[noreturn]] static void FailStep(const DbError &error, std::function<void()> report);
 
     // Fills CmbCKMC from the store rooms. Raises DbError.
     void FillStoreList();
@@ -237,8 +252,10 @@ protected:
     virtual bool CheckLines() { return true; }
     // Header checks before saving; false after the window's warning.
     virtual bool CheckHeader() { return true; }
-    // The save's statements, inside its unit of work (raise DbError on failure, or StepFailed
-    // after telling the user; the base then rolls back):
+    // The save's statements, inside its unit of work, which runs them again after a conflict with
+    // another workstation (raise DbError on failure, or StepFailed with what to tell the user,
+    // through FailStep where a step's DbError is caught; the base then rolls back). They show
+    // nothing themselves and keep nothing in memory that a second run would not set again:
     virtual void InsertHeader() = 0;
     // Update of the header; must carry the open-status condition and return the rows changed.
     virtual int UpdateHeader() = 0;

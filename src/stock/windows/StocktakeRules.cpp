@@ -8,6 +8,7 @@
 #include "Query.h"
 #include "TextUtil.h"
 #include "UnitDB.h"
+#include "UnitOfWork.h"
 #include "UpdateSql.h"
 
 #include <QDir>
@@ -311,6 +312,8 @@ int deleteStocktake(qint64 id)
     try {
         deleteStoredLines(id);
     } catch (const DbError &e) {
+        if (e.kind() == DbError::Kind::Conflict)
+            throw; // the unit of work runs again
         throw LinesDeleteFailed{e.message()};
     }
     Query remove;
@@ -348,16 +351,18 @@ BoundStatement entered(const QString &fromDate, const QString &toDate, const QVa
 
 int review(qint64 id, int reviewer, const QString &date, const QString &time)
 {
-    Query update;
-    update.SetSQL(
-        QStringLiteral("Update SB_KCPD00 set SHR000=:SHR000,SHRQ00=:SHRQ00,SHSJ00=:SHSJ00,PDBZ00='2'"
-                       " where KCPDID=:KCPDID and PDBZ00='1'"));
-    update.setParam(QStringLiteral("SHR000"), reviewer);
-    update.setParam(QStringLiteral("SHRQ00"), date);
-    update.setParam(QStringLiteral("SHSJ00"), time);
-    update.setParam(QStringLiteral("KCPDID"), id);
-    update.ExecSQL();
-    return update.RowsAffected();
+    return UnitOfWork::run([&] {
+        Query update;
+        update.SetSQL(
+            QStringLiteral("Update SB_KCPD00 set SHR000=:SHR000,SHRQ00=:SHRQ00,SHSJ00=:SHSJ00,PDBZ00='2'"
+                           " where KCPDID=:KCPDID and PDBZ00='1'"));
+        update.setParam(QStringLiteral("SHR000"), reviewer);
+        update.setParam(QStringLiteral("SHRQ00"), date);
+        update.setParam(QStringLiteral("SHSJ00"), time);
+        update.setParam(QStringLiteral("KCPDID"), id);
+        update.ExecSQL();
+        return update.RowsAffected();
+    });
 }
 
 BoundStatement printedLines(qint64 id)

@@ -111,7 +111,8 @@ int updateHeader(const Header &header);
 // Deletes the stored lines of an entered stocktake (a new snapshot replaces them).
 void deleteStoredLines(qint64 id);
 // Deletes the lines, then the header, of an entered stocktake. Returns the header rows deleted (0
-// once it was reviewed, when nothing is deleted). Raises LinesDeleteFailed or DbError.
+// once it was reviewed, when nothing is deleted). Raises LinesDeleteFailed or DbError (a conflict
+// with another workstation always as DbError).
 struct LinesDeleteFailed
 {
     QString message;
@@ -125,7 +126,8 @@ QString status(qint64 id);
 // The entered stocktakes of a period, a department and a number, in id order.
 BoundStatement entered(const QString &fromDate, const QString &toDate, const QVariant &department,
                        const QString &number);
-// Stamps an entered stocktake reviewed; the rows changed (0 when another user was first).
+// Stamps an entered stocktake reviewed, as a unit of work of its own (run again after a conflict
+// with another workstation); the rows changed (0 when another user was first).
 int review(qint64 id, int reviewer, const QString &date, const QString &time);
 // VW_SB_KCPDMX of a stocktake in line order.
 BoundStatement printedLines(qint64 id);

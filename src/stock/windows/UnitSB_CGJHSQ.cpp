@@ -389,16 +389,14 @@ int TfrmSB_CGJHSQ::DeleteDocument(const QString &)
     const QVariant id = CurrentId();
     try {
         PurchasePlan::deleteLines(id);
-    } catch (const DbError &) {
-        ShowWarning(QStringLiteral("采购单明细删除出错！"));
-        throw StepFailed();
+    } catch (const DbError &e) {
+        FailStep(e, [] { ShowWarning(QStringLiteral("采购单明细删除出错！")); });
     }
     try {
         // A plan called up meanwhile deletes nothing: the base then rolls its lines back.
         return PurchasePlan::deleteHeader(id);
-    } catch (const DbError &) {
-        ShowWarning(QStringLiteral("采购单删除出错！"));
-        throw StepFailed();
+    } catch (const DbError &e) {
+        FailStep(e, [] { ShowWarning(QStringLiteral("采购单删除出错！")); });
     }
 }
 

@@ -140,9 +140,8 @@ void TfrmSB_CKDSR::WriteAccessories()
 {
     try {
         IssueEntry::removeAccessories(CurrentId());
-    } catch (const DbError &) {
-        ShowWarning(QStringLiteral("保存出错！"));
-        throw StepFailed();
+    } catch (const DbError &e) {
+        FailStep(e, [] { ShowWarning(QStringLiteral("保存出错！")); });
     }
     IssueEntry::copyCardAccessories(CurrentId());
 }

@@ -455,7 +455,7 @@ int TfrmSB_KCPD::DeleteDocument(const QString &plan)
         return Stocktake::deleteStocktake(CurrentId());
     } catch (const Stocktake::LinesDeleteFailed &) {
         throw StepFailed(QStringLiteral("盘点明细删除出错！"));
-    } catch (const DbError &) {
-        throw StepFailed(QStringLiteral("盘点主表删除出错！"));
+    } catch (const DbError &e) {
+        FailStep(e, [] { ShowWarning(QStringLiteral("盘点主表删除出错！")); });
     }
 }

@@ -219,8 +219,8 @@ void TfrmSB_KSWDDSQ::ResolveUnit()
     const ExternalTransferEntry::UnitAdded added = ExternalTransferEntry::addUnit(name);
     if (!TextUtil::delphiTrim(added.refusal).isEmpty() || added.id <= 0) {
         // a unit that could not be added stops the save
-        ShowErrorMessage(QStringLiteral("操作失败"), added.refusal, added.detail);
-        throw StepFailed();
+        throw StepFailed(
+            [added] { ShowErrorMessage(QStringLiteral("操作失败"), added.refusal, added.detail); });
     }
     FUnitId = added.id;
 }

@@ -12,7 +12,6 @@
 #include "SysLogin.h"
 #include "TextUtil.h"
 #include "UnitMessage.h"
-#include "UnitOfWork.h"
 
 #include <QDir>
 #include <QPushButton>
@@ -163,18 +162,15 @@ void TfrmSB_PDSH::TBtnAddClick()
         QString date;
         QString time;
         try {
-            UnitOfWork unit;
             date = GetOraDateText(QStringLiteral("yyyymmdd"));
             time = GetOraDateText(QStringLiteral("hh24:mi:ss"));
             if (Stocktake::review(id, LoginState.CurUserID, date, time) == 0) {
                 // another user reviewed (or deleted) it first
-                unit.rollback();
                 ShowWarning(QStringLiteral("该盘点单已被其他用户审核或删除！"));
                 SetMode(0);
                 RefreshList();
                 return;
             }
-            unit.commit();
         } catch (const DbError &e) {
             ShowErrorMessage(QStringLiteral("提示"), QStringLiteral("盘点审核出错！"), e.message());
             SetMode(0);

@@ -385,31 +385,36 @@ void TfrmSB_RKDFJ::BtnSaveClick()
         changes = changes || QueryFJ->rowStatus(row) == Query::RowStatus::Modified;
     const Change change = FMode == ModeEdit || changes ? Change::Edit : Change::Add;
     try {
-        UnitOfWork unit;
-        if (!ReceiptAccessory::claimReceipt(FLineId, change)) {
-            // Posted meanwhile: nothing is written.
-            unit.rollback();
+        // Run again after a conflict: the cached rows stay as they are until CommitUpdates.
+        const bool claimed = UnitOfWork::run([&](UnitOfWork &unit) {
+            if (!ReceiptAccessory::claimReceipt(FLineId, change)) {
+                // Posted meanwhile: nothing is written.
+                unit.rollback();
+                return false;
+            }
+            // Every row carries the document of its line.
+            const qint64 document = ReceiptAccessory::documentOfLine(FLineId);
+            const int documentColumn = QueryFJ->fieldIndex(QStringLiteral("RCKID0"));
+            const int lineColumn = QueryFJ->fieldIndex(QStringLiteral("RCMXID"));
+            for (int row = 0; row < QueryFJ->RecordCount(); ++row) {
+                if (QueryFJ->rowStatus(row) == Query::RowStatus::Unmodified &&
+                    QueryFJ->value(row, documentColumn).toLongLong() == document)
+                    continue;
+                QueryFJ->MoveTo(row);
+                if (QueryFJ->value(row, documentColumn).toLongLong() != document)
+                    QueryFJ->FieldByName(QStringLiteral("RCKID0")).SetValue(document);
+                if (QueryFJ->value(row, lineColumn).isNull())
+                    QueryFJ->FieldByName(QStringLiteral("RCMXID")).SetValue(FLineId);
+                QueryFJ->Post();
+            }
+            QueryFJ->ApplyUpdates();
+            ReceiptAccessory::setAccessoryFlag(FLineId);
+            return true;
+        });
+        if (!claimed) {
             ShowWarning(ReceiptAccessory::refusal(FMode == ModeAdd ? Change::Add : Change::Edit));
             return;
         }
-        // Every row carries the document of its line.
-        const qint64 document = ReceiptAccessory::documentOfLine(FLineId);
-        const int documentColumn = QueryFJ->fieldIndex(QStringLiteral("RCKID0"));
-        const int lineColumn = QueryFJ->fieldIndex(QStringLiteral("RCMXID"));
-        for (int row = 0; row < QueryFJ->RecordCount(); ++row) {
-            if (QueryFJ->rowStatus(row) == Query::RowStatus::Unmodified &&
-                QueryFJ->value(row, documentColumn).toLongLong() == document)
-                continue;
-            QueryFJ->MoveTo(row);
-            if (QueryFJ->value(row, documentColumn).toLongLong() != document)
-                QueryFJ->FieldByName(QStringLiteral("RCKID0")).SetValue(document);
-            if (QueryFJ->value(row, lineColumn).isNull())
-                QueryFJ->FieldByName(QStringLiteral("RCMXID")).SetValue(FLineId);
-            QueryFJ->Post();
-        }
-        QueryFJ->ApplyUpdates();
-        ReceiptAccessory::setAccessoryFlag(FLineId);
-        unit.commit();
     } catch (const DbError &e) {
         // Rolled back as the unit of work ended; the rows stay for correction.
         ShowErrorMessage(QStringLiteral("提示"), QStringLiteral("保存数据出错!"), e.message());
@@ -429,17 +434,23 @@ void TfrmSB_RKDFJ::BtnDeleteClick()
     if (!AskQuestion(QStringLiteral("真的要删除吗?"), QStringLiteral("询问")))
         return;
     try {
-        UnitOfWork unit;
-        if (!ReceiptAccessory::claimReceipt(FLineId, Change::Delete)) {
-            unit.rollback();
+        // The row leaves the cache once, before the unit of work, which may run again after a
+        // conflict; a refusal or a failure puts it back.
+        QueryFJ->Delete();
+        const bool claimed = UnitOfWork::run([this](UnitOfWork &unit) {
+            if (!ReceiptAccessory::claimReceipt(FLineId, Change::Delete)) {
+                unit.rollback();
+                return false;
+            }
+            QueryFJ->ApplyUpdates();
+            ReceiptAccessory::setAccessoryFlag(FLineId);
+            return true;
+        });
+        if (!claimed) {
             QueryFJ->CancelUpdates();
             ShowWarning(ReceiptAccessory::refusal(Change::Delete));
             return;
         }
-        QueryFJ->Delete();
-        QueryFJ->ApplyUpdates();
-        ReceiptAccessory::setAccessoryFlag(FLineId);
-        unit.commit();
         QueryFJ->CommitUpdates();
     } catch (const DbError &e) {
         QueryFJ->CancelUpdates();

@@ -97,13 +97,15 @@ bool TfrmSB_RKDSH::writeKeeperAndAcceptor()
 {
     // A unit of work of its own: committed even when the posting is declined afterwards.
     try {
-        UnitOfWork unit;
-        ExecSQLText(QStringLiteral("Update SB_RCK000 set BGY000=:BGY000,YSR000=:YSR000"
-                                   " where SHBZ00 in ('0','1') and RCKID0=:RCKID0"),
-                    {{QStringLiteral("BGY000"), QueryDJ->FieldByName(QStringLiteral("BGY000")).Value()},
-                     {QStringLiteral("YSR000"), LoginState.CurUserID},
-                     {QStringLiteral("RCKID0"), CurrentId()}});
-        unit.commit();
+        const QVariantHash values{
+            {QStringLiteral("BGY000"), QueryDJ->FieldByName(QStringLiteral("BGY000")).Value()},
+            {QStringLiteral("YSR000"), LoginState.CurUserID},
+            {QStringLiteral("RCKID0"), CurrentId()}};
+        UnitOfWork::run([&values] {
+            ExecSQLText(QStringLiteral("Update SB_RCK000 set BGY000=:BGY000,YSR000=:YSR000"
+                                       " where SHBZ00 in ('0','1') and RCKID0=:RCKID0"),
+                        values);
+        });
         return true;
     } catch (const std::exception &error) {
         // Rolled back by the unit of work as it ended.

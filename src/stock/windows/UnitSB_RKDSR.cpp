@@ -652,8 +652,9 @@ void TfrmSB_RKDSR::AfterApplyLines()
             ReceiptEntry::updateAccessoryQuantities(q.value(row, id).toLongLong(),
                                                     q.value(row, sl).toDouble());
         } catch (const DbError &e) {
-            ShowErrorMessage(QStringLiteral("提示"), QStringLiteral("更新附件明细时出错！"), e.message());
-            throw StepFailed();
+            FailStep(e, [why = e.message()] {
+                ShowErrorMessage(QStringLiteral("提示"), QStringLiteral("更新附件明细时出错！"), why);
+            });
         }
     }
     ReceiptEntry::removeOrphanAccessories();
@@ -678,8 +679,9 @@ int TfrmSB_RKDSR::DeleteDocument(const QString &plan)
         try {
             ReceiptEntry::releasePlan(plan);
         } catch (const DbError &e) {
-            ShowErrorMessage(QStringLiteral("提示"), QStringLiteral("保存数据出错!"), e.message());
-            throw StepFailed();
+            FailStep(e, [why = e.message()] {
+                ShowErrorMessage(QStringLiteral("提示"), QStringLiteral("保存数据出错!"), why);
+            });
         }
     }
     const std::pair<void (*)(const QVariant &), QString> steps[] = {
@@ -688,16 +690,14 @@ int TfrmSB_RKDSR::DeleteDocument(const QString &plan)
     for (const auto &[step, failure] : steps) {
         try {
             step(id);
-        } catch (const DbError &) {
-            ShowWarning(failure);
-            throw StepFailed();
+        } catch (const DbError &e) {
+            FailStep(e, [text = failure] { ShowWarning(text); });
         }
     }
     try {
         return ReceiptEntry::deleteHeader(id, ConfirmStepOn());
-    } catch (const DbError &) {
-        ShowWarning(QStringLiteral("入库明细删除出错！"));
-        throw StepFailed();
+    } catch (const DbError &e) {
+        FailStep(e, [] { ShowWarning(QStringLiteral("入库明细删除出错！")); });
     }
 }
 

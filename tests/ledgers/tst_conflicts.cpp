@@ -1,0 +1,689 @@
+// Two workstations on the same assets at the same moment, on the database server: a unit of work
+// that the server fails with a conflict (a deadlock it broke) runs again and writes once, so no
+// user reads of the deadlock; and the procedures and saves take their locks in one order, the
+// records before what hangs on them, and decide on what another workstation left. (The embedded
+// engine lets one workstation write at a time: it has no such conflicts.)
+#include "LedgerFixture.h"
+
+#include "BusyWait.h"
+#include "CustodianChangeRules.h"
+#include "DepreciationRules.h"
+#include "DirectCreationRules.h"
+#include "DisposalRules.h"
+#include "FundRules.h"
+#include "MaintenanceProc.h"
+#include "MessageDialogs.h"
+#include "RegisterInvariants.h"
+#include "RepairRules.h"
+#include "ServerService.h"
+#include "StocktakeRules.h"
+#include "SummaryRules.h"
+#include "UnitMain.h"
+#include "UnitSB_RKDSR.h"
+#include "UseRules.h"
+
+#include <QDeadlineTimer>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QtTest>
+
+#include <atomic>
+#include <functional>
+#include <latch>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+// A session of another workstation straight through the server's driver, used only in the thread
+// that makes it: it takes what the dialect does not (table locks, FOR UPDATE, the server's own
+// settings).
+class RawSession
+{
+public:
+    explicit RawSession(const QString &service) : m_name(QStringLiteral("raw-%1").arg(++s_sessions))
+    {
+        const std::optional<ServerService> s = ServerService::parse(service);
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
+        db.setHostName(s->host);
+        if (s->port)
+            db.setPort(s->port);
+        db.setDatabaseName(s->dbname);
+        db.setUserName(s->user);
+        if (!db.open())
+            m_error = db.lastError().text();
+    }
+    ~RawSession()
+    {
+        QSqlDatabase::database(m_name, false).close();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    RawSession(const RawSession &) = delete;
+    RawSession &operator=(const RawSession &) = delete;
+
+    // Runs the statement with its values bound in order; its first value. A failure is kept
+    // (error()) and gives an invalid value.
+    QVariant exec(const QString &sql, const QVariantList &values = {})
+    {
+        QSqlQuery query(QSqlDatabase::database(m_name, false));
+        // the server prepares no BEGIN, LOCK or ROLLBACK: only a statement with values goes prepared
+        bool done = false;
+        if (values.isEmpty()) {
+            done = query.exec(sql);
+        } else {
+            query.prepare(sql);
+            for (const QVariant &value : values)
+                query.addBindValue(value);
+            done = query.exec();
+        }
+        if (!done) {
+            m_error = sql + QStringLiteral(": ") + query.lastError().text();
+            return {};
+        }
+        return query.next() ? query.value(0) : QVariant();
+    }
+    qint64 pid() { return exec(QStringLiteral("SELECT pg_backend_pid()")).toLongLong(); }
+    // Whether the session waits for a lock another one holds, once it does; false when it has not
+    // after a minute.
+    bool waitsForALock(qint64 session)
+    {
+        const QDeadlineTimer deadline(60000);
+        while (!deadline.hasExpired()) {
+            if (exec(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = ? AND "
+                                    "wait_event_type = 'Lock'"),
+                     {session})
+                    .toInt() == 1)
+                return true;
+            QThread::msleep(5);
+        }
+        m_error = QStringLiteral("session %1 waited for no lock").arg(session);
+        return false;
+    }
+    QString error() const { return m_error; }
+
+private:
+    static inline std::atomic<int> s_sessions = 0;
+    QString m_name;
+    QString m_error;
+};
+
+// Counts the units of work run again after a conflict, as UnitOfWork tells its log.
+class RunsAgain
+{
+public:
+    RunsAgain()
+    {
+        s_count = 0;
+        s_previous = qInstallMessageHandler(handle);
+    }
+    ~RunsAgain() { qInstallMessageHandler(s_previous); }
+    int count() const { return s_count; }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        if (context.category && qstrcmp(context.category, "ostrel.db.unitofwork") == 0 &&
+            text.contains(QLatin1String("running it again")))
+            ++s_count;
+        s_previous(type, context, text);
+    }
+    static inline std::atomic<int> s_count = 0;
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
+// The messages of threads, gathered.
+struct Failures
+{
+    std::mutex lock;
+    QStringList texts;
+    void add(const QString &text)
+    {
+        if (text.isEmpty())
+            return;
+        const std::lock_guard guard(lock);
+        texts << text;
+    }
+};
+
+// The register on the server, with a lock wait long enough for any machine: a test holds its
+// locks until it has seen the work wait for them.
+struct ConflictFixture
+{
+    const int savedTimeout = BusyWait::timeout();
+    const bool timeoutSet = (BusyWait::setTimeout(600000), true);
+    LedgerFixture f;
+    ~ConflictFixture() { BusyWait::setTimeout(savedTimeout); }
+
+    // The server's session of the shared connection.
+    qint64 session() { return f.value(QStringLiteral("select userenv('SESSIONID') from dual")).toLongLong(); }
+
+    // The server fails the first row the event writes to the table as a deadlock it broke, once;
+    // every row after it passes (a sequence counts them, outside any transaction).
+    void conflictOnce(const QString &table, const QString &event)
+    {
+        f.db().execScript(
+            QStringLiteral("CREATE SEQUENCE conflict_once;"
+                           "CREATE FUNCTION conflict_once() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                           "IF nextval('conflict_once') = 1 THEN "
+                           "RAISE EXCEPTION 'deadlock detected' USING ERRCODE = '40P01'; END IF; "
+                           "IF TG_OP = 'DELETE' THEN RETURN OLD; END IF; RETURN NEW; END $$;"
+                           "CREATE TRIGGER conflict_once BEFORE %2 ON %1 FOR EACH ROW "
+                           "EXECUTE FUNCTION conflict_once();")
+                .arg(table, event));
+        f.commit();
+    }
+
+    // A monitor received and issued to 心内科 in January 2024, which depreciates from February.
+    qint64 inUseSinceJanuary()
+    {
+        const QStringList cards = f.cardsOf(f.receiptOn(QDate(2024, 1, 10), 1));
+        f.issueOn(QDate(2024, 1, 15), cards);
+        return f
+            .value(QStringLiteral("select DAXXID from SB_DA0000 where DAH000 = :C"),
+                   {{QStringLiteral("C"), cards.first()}})
+            .toLongLong();
+    }
+
+    void checkBooks()
+    {
+        const QStringList broken = RegisterInvariants::check(f.db());
+        QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QLatin1Char('\n'))));
+    }
+};
+
+RepairRules::Repair repairOf(qint64 record)
+{
+    RepairRules::Repair r;
+    r.record = record;
+    r.department = kWard;
+    r.sentDate = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    r.sentTime = QStringLiteral("08:00:00");
+    r.repairedDate = r.sentDate;
+    r.repairedTime = QStringLiteral("09:00:00");
+    r.reason = QStringLiteral("故障");
+    r.result = QStringLiteral("修复");
+    r.ownCost = QStringLiteral("0");
+    r.externalCost = QStringLiteral("150");
+    r.reRepairs = QStringLiteral("0");
+    RepairRules::Part part;
+    part.catalogueId = QStringLiteral("1002");
+    part.name = QStringLiteral("导联线");
+    part.unit = QStringLiteral("根");
+    part.quantity = QStringLiteral("2");
+    part.price = QStringLiteral("100");
+    r.parts = {part};
+    return r;
+}
+
+// Two monitors created directly in 心内科, as the direct creation window saves them.
+DirectCreation::Request twoMonitors()
+{
+    DirectCreation::Request r;
+    r.record = DirectCreation::creationDefaults();
+    const QVariantHash card{{QStringLiteral("AD_SBID00"), 1001},
+                            {QStringLiteral("AS_SBMC00"), QStringLiteral("心电监护仪")},
+                            {QStringLiteral("AS_JLDW00"), QStringLiteral("台")},
+                            {QStringLiteral("AD_SYNX00"), 6},
+                            {QStringLiteral("AD_DJ0000"), 5000},
+                            {QStringLiteral("AD_AZFY00"), 0},
+                            {QStringLiteral("AD_FJFY00"), 0},
+                            {QStringLiteral("AD_YZ0000"), 5000},
+                            {QStringLiteral("AD_JZ0000"), 5000},
+                            {QStringLiteral("AD_JCZL00"), 0},
+                            {QStringLiteral("AD_QCZJ00"), 0},
+                            {QStringLiteral("AD_SHJSZJ"), QStringLiteral("1")},
+                            {QStringLiteral("AS_ZJFFMC"), QStringLiteral("平均年限法")},
+                            {QStringLiteral("AD_YZJL00"), 1.39},
+                            {QStringLiteral("AS_JJYT00"), QStringLiteral("医疗")},
+                            {QStringLiteral("AS_WHQK00"), QString()},
+                            {QStringLiteral("AS_CGFS00"), QString()},
+                            {QStringLiteral("AS_JDLBMC"), QStringLiteral("购入")},
+                            {QStringLiteral("AS_RZRQ00"), QStringLiteral("20240301")},
+                            {QStringLiteral("AS_QYRQ00"), QStringLiteral("20240301")},
+                            {QStringLiteral("AD_XBJE00"), 0},
+                            {QStringLiteral("AD_QTJFJE"), 0},
+                            {QStringLiteral("AD_ZCJE00"), 5000}};
+    for (auto it = card.cbegin(); it != card.cend(); ++it)
+        r.record.insert(it.key(), it.value());
+    r.assetCode = QStringLiteral("02010001");
+    r.firstCard = QStringLiteral("020100019901");
+    r.firstFile = r.firstCard;
+    r.departments = {
+        {QStringLiteral("301"), QStringLiteral("心内科"), QStringLiteral("100"), QStringLiteral("2")}};
+    r.count = 2;
+    r.inUseDate = QStringLiteral("20240301");
+    r.amounts = {500000, 0, 0, 500000};
+    return r;
+}
+
+// One way into the register or the stock documents: what it needs before, the table and event whose
+// first row the server fails, the work as its window calls it (true when it did it), and what it
+// must have written, once.
+struct EntryPoint
+{
+    const char *name;
+    std::function<void(ConflictFixture &)> before;
+    QString table;
+    QString event;
+    std::function<bool(ConflictFixture &)> work;
+    QString written; // a statement that counts what the work wrote
+    int count;
+};
+
+} // namespace
+
+class TestConflicts : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void repairBrokenByADeadlockRunsAgain();
+    void everyEntryPointRunsAgainAfterAConflict();
+    void receiptSavedOnceAfterAConflict_data();
+    void receiptSavedOnceAfterAConflict();
+    void receiptDeletedAfterAConflict();
+    void depreciationReadsWhatAnotherWorkstationLeft();
+    void suspensionStateTakesTheRecordBeforeItsPeriods();
+};
+
+void TestConflicts::initTestCase()
+{
+    if (!TestServer::serverChosen())
+        QSKIP("the embedded engine lets one workstation write at a time: no conflicts to meet");
+}
+
+// Another workstation holds the repair parts' table and then wants the record the repair has
+// locked, while the repair waits for it: the server breaks the deadlock by failing the repair,
+// which runs again once the other workstation has ended and writes the repair and its part once.
+// The other workstation's check for deadlocks is put off, so that the server fails the repair and
+// not it; a third session holds the repairs' table until the other workstation waits, so that the
+// repair's wait that closes the circle comes last.
+void TestConflicts::repairBrokenByADeadlockRunsAgain()
+{
+    ConflictFixture c;
+    LedgerFixture &f = c.f;
+    const qint64 record = f.records(f.postedReceipt()).first();
+    f.issued(record);
+    const qint64 session = c.session();
+    const QString service = f.path();
+    std::latch held(2);
+    std::atomic<qint64> otherSession = 0;
+    Failures failures;
+    std::thread other([&] {
+        RawSession b(service);
+        b.exec(QStringLiteral("SET deadlock_timeout = '10min'"));
+        b.exec(QStringLiteral("BEGIN"));
+        b.exec(QStringLiteral("LOCK TABLE sb_wxpj00 IN EXCLUSIVE MODE"));
+        otherSession = b.pid();
+        held.count_down();
+        if (b.waitsForALock(session)) {
+            b.exec(QStringLiteral("SELECT 1 FROM sb_da0000 WHERE daxxid = ? FOR UPDATE"), {record});
+            b.exec(QStringLiteral("UPDATE sb_da0000 SET bz0000 = 'other' WHERE daxxid = ?"), {record});
+            b.exec(QStringLiteral("COMMIT"));
+        }
+        failures.add(b.error());
+    });
+    std::thread middle([&] {
+        RawSession m(service);
+        m.exec(QStringLiteral("BEGIN"));
+        m.exec(QStringLiteral("LOCK TABLE sb_wx0000 IN EXCLUSIVE MODE"));
+        held.count_down();
+        held.wait();
+        if (m.waitsForALock(session))
+            m.waitsForALock(otherSession);
+        m.exec(QStringLiteral("ROLLBACK"));
+        failures.add(m.error());
+    });
+    held.wait();
+    RunsAgain again;
+    RepairRules::Repair repair = repairOf(record);
+    const bool saved = RepairRules::save(repair, QStringLiteral("1"));
+    other.join();
+    middle.join();
+    QVERIFY2(failures.texts.isEmpty(), qPrintable(failures.texts.join(QLatin1Char('\n'))));
+    QVERIFY(saved);
+    QCOMPARE(again.count(), 1);
+    QCOMPARE(f.rows(QStringLiteral("select WXID00 from SB_WX0000 where DAXXID=:ID"),
+                    {{QStringLiteral("ID"), record}}),
+             QStringList{QString::number(repair.repair)});
+    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_WXPJ00 where WXID00=:ID"),
+                     {{QStringLiteral("ID"), repair.repair}}),
+             1);
+    QCOMPARE(f.column(record, QStringLiteral("BZ0000")), QStringLiteral("other"));
+    QVERIFY(!f.db().inTransaction());
+    c.checkBooks();
+}
+
+// Each way into the register or the documents that opens a unit of work of its own, with the
+// first row it writes failed by the server as a deadlock: it runs again, does its work and writes
+// it once.
+void TestConflicts::everyEntryPointRunsAgainAfterAConflict()
+{
+    const auto firstRecord = [](ConflictFixture &c) {
+        return c.f.value(QStringLiteral("select min(DAXXID) from SB_DA0000 where RCKID0 is not null"))
+            .toLongLong();
+    };
+    const auto today = [] { return QDate::currentDate().toString(QStringLiteral("yyyyMMdd")); };
+    const QList<EntryPoint> entries{
+        {"repair with a part", [](ConflictFixture &c) { c.f.postedReceipt(); }, QStringLiteral("SB_WXPJ00"),
+         QStringLiteral("INSERT"),
+         [&](ConflictFixture &c) {
+             RepairRules::Repair repair = repairOf(firstRecord(c));
+             return RepairRules::save(repair, QStringLiteral("1"));
+         },
+         QStringLiteral("select count(*) from SB_WX0000 w, SB_WXPJ00 p where p.WXID00 = w.WXID00"), 1},
+        {"direct creation of two records",
+         {},
+         QStringLiteral("SB_SYKS00"),
+         QStringLiteral("INSERT"),
+         [](ConflictFixture &) { return DirectCreation::save(twoMonitors()).saved; },
+         QStringLiteral("select count(*) from SB_DA0000 d, SB_SYKS00 s where s.DAXXID = d.DAXXID "
+                        "and d.DAH000 like '02010001990%'"),
+         2},
+        {"suspension state",
+         [&](ConflictFixture &c) {
+             c.f.issued(c.f.records(c.f.postedReceipt()).first());
+             c.f.exec(QStringLiteral("insert into SB_TY0000 (TYID00, DAXXID, SYKS00, TYKSRQ, TYJSRQ, TYYY00, "
+                                     "TYBZ00) values (1, :ID, 301, '20240101', '20240110', '检修', '1')"),
+                      {{QStringLiteral("ID"), firstRecord(c)}});
+             c.f.commit();
+         },
+         QStringLiteral("SB_TY0000"), QStringLiteral("UPDATE"),
+         [&](ConflictFixture &c) {
+             return SuspensionRules::refreshState(firstRecord(c), today()) == QLatin1String("2");
+         },
+         QStringLiteral("select count(*) from SB_TY0000 where TYBZ00 = '2'"), 1},
+        {"disposal changed",
+         [&](ConflictFixture &c) {
+             const qint64 record = c.f.records(c.f.postedReceipt()).first();
+             c.f.issued(record);
+             DisposalRules::Disposal d;
+             d.record = record;
+             d.department = kWard;
+             d.number = QStringLiteral("CZ0001");
+             d.method = QStringLiteral("出售");
+             d.date = today();
+             d.time = QStringLiteral("10:00:00");
+             d.destination = QStringLiteral("外单位");
+             d.balance = QStringLiteral("0");
+             d.recovered = QStringLiteral("0");
+             StoredProc proc(&c.f.db(), QStringLiteral("SP_SB_DAXX00_CZCL00"));
+             DisposalRules::setDisposalParams(proc, d);
+             QVERIFY(RunMaintenanceProc(proc));
+         },
+         QStringLiteral("SB_BF0000"), QStringLiteral("UPDATE"),
+         [&](ConflictFixture &c) {
+             DisposalRules::Disposal d;
+             d.method = QStringLiteral("出售");
+             d.date = today();
+             d.time = QStringLiteral("10:00:00");
+             d.destination = QStringLiteral("回收站");
+             d.balance = QStringLiteral("0");
+             d.recovered = QStringLiteral("20");
+             DisposalRules::updateDisposal(
+                 c.f.value(QStringLiteral("select BFID00 from SB_BF0000")).toLongLong(), d);
+             return true;
+         },
+         QStringLiteral("select count(*) from SB_BF0000 where BFQX00 = '回收站' and HSJE00 = 20"), 1},
+        {"custodian changed", [](ConflictFixture &c) { c.f.postedReceipt(); }, QStringLiteral("SB_DA0000"),
+         QStringLiteral("UPDATE"),
+         [](ConflictFixture &) { return CustodianChange::setCustodian(kStore, kStore, kBuyer) == 2; },
+         QStringLiteral("select count(*) from SB_DA0000 where BGR000 = 1011"), 2},
+        {"stocktake reviewed",
+         [&](ConflictFixture &c) {
+             Stocktake::Header header;
+             header.id = 77;
+             header.number = QStringLiteral("PD0001");
+             header.department = kStore;
+             header.date = today();
+             header.time = QStringLiteral("10:00:00");
+             header.counter = kKeeper;
+             Stocktake::insertHeader(header);
+             c.f.commit();
+         },
+         QStringLiteral("SB_KCPD00"), QStringLiteral("UPDATE"),
+         [&](ConflictFixture &) {
+             return Stocktake::review(77, kKeeper, today(), QStringLiteral("11:00:00")) == 1;
+         },
+         QStringLiteral("select count(*) from SB_KCPD00 where PDBZ00 = '2'"), 1},
+        {"month's depreciation", [](ConflictFixture &c) { c.inUseSinceJanuary(); },
+         QStringLiteral("SB_GDZCZJ"), QStringLiteral("INSERT"),
+         [](ConflictFixture &c) {
+             StoredProc run(&c.f.db(), QStringLiteral("SP_SB_DAXX00_KSSBTQ"));
+             DepreciationRules::RunDepreciation(run, QStringLiteral("2024"), QStringLiteral("3"), kKeeper);
+             return true;
+         },
+         QStringLiteral("select count(*) from SB_GDZCZJ where TQNF00 = 2024 and TQYF00 = 2"), 1},
+        {"month's summary stored", [](ConflictFixture &c) { c.f.postedReceipt(); },
+         QStringLiteral("SB_SBYJTJ_JZ"), QStringLiteral("INSERT"),
+         [](ConflictFixture &) { return SummaryRules::StoreMonth(2024, 2, kStore).storedNow; },
+         QStringLiteral("select count(*) from SB_SBYJTJ_JZ"), 1},
+        {"month closed", [](ConflictFixture &c) { c.f.postedReceipt(); }, QStringLiteral("SB_YJJZ00"),
+         QStringLiteral("INSERT"),
+         [](ConflictFixture &) {
+             return FundRules::CloseMonth({2024, 2}, kStore, kKeeper, {}).result ==
+                    FundRules::ClosingOutcome::Result::Closed;
+         },
+         QStringLiteral("select count(*) from SB_YJJZ00"), 1},
+    };
+    QStringList faults;
+    for (const EntryPoint &entry : entries) {
+        ConflictFixture c;
+        if (entry.before)
+            entry.before(c);
+        c.conflictOnce(entry.table, entry.event);
+        // a failure the window would show the user is a fault of the case, not the end of the test
+        MessageDialogs::Script boxes;
+        boxes.handleDialog([](QDialog &dialog) { dialog.reject(); });
+        RunsAgain again;
+        QString why;
+        try {
+            if (!entry.work(c))
+                why = QStringLiteral("not done");
+        } catch (const DbError &e) {
+            why = e.message();
+        }
+        if (!boxes.dialogs().isEmpty())
+            why = QStringLiteral("the user read: ") + boxes.dialogs().join(QLatin1Char(','));
+        else if (why.isEmpty() && again.count() != 1)
+            why = QStringLiteral("ran %1 times again").arg(again.count());
+        else if (why.isEmpty() && c.f.count(entry.written) != entry.count)
+            why = QStringLiteral("wrote %1 instead of %2").arg(c.f.count(entry.written)).arg(entry.count);
+        else if (why.isEmpty() && c.f.db().inTransaction())
+            why = QStringLiteral("left its transaction open");
+        else if (why.isEmpty())
+            why = RegisterInvariants::check(c.f.db()).join(QLatin1Char(';'));
+        if (!why.isEmpty())
+            faults << QLatin1String(entry.name) + QStringLiteral(": ") + why;
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+namespace {
+
+// The receipt entry window of the store keeper, with a receipt of two monitor lines typed into it,
+// the second from a supplier it does not know yet.
+struct ReceiptWindow : WindowDriver, Boxes
+{
+    ConflictFixture c;
+    QPointer<TfrmSB_RKDSR> window;
+
+    ReceiptWindow()
+    {
+        Param_SB_RKDQR_List.fill(QStringLiteral("N"));
+        Param_SB_RYGSCS_List.fill(QStringLiteral("N"));
+        readSystemParams();
+        window = new TfrmSB_RKDSR;
+        setWindow(window);
+        window->show();
+        QCoreApplication::processEvents();
+    }
+    ~ReceiptWindow() { delete window; }
+
+    void typeReceipt()
+    {
+        click("BtnAdd");
+        QCOMPARE(window->Mode(), 1);
+        find<QComboBox>("CmbRKLX")->setCurrentIndex(0);
+        choose("EditBGR", {QStringLiteral("库管员"), QString(), QString(), QString::number(kKeeper),
+                           QString(), QString()});
+        for (int row = 0; row < 2; ++row) {
+            if (row > 0)
+                window->LineQuery()->Append();
+            QCOMPARE(chooseInCell(row, "ZWPM00", "EditZWPM", QStringLiteral("02010001")), QString());
+            typeCell(row, "SL0000", QString::number(row + 1));
+            typeCell(row, "DJ0000", QStringLiteral("100"));
+        }
+        typeCell(1, "CJMC00", QStringLiteral("Acme Medical"));
+        QCOMPARE(cellText(1, "CJMC00"), QStringLiteral("Acme Medical"));
+    }
+};
+
+} // namespace
+
+void TestConflicts::receiptSavedOnceAfterAConflict_data()
+{
+    QTest::addColumn<QString>("table");
+    // the cached lines written back, then the supplier the save registers before them
+    QTest::newRow("lines") << QStringLiteral("SB_RCKMX0");
+    QTest::newRow("typed supplier") << QStringLiteral("BM_CJ0000");
+}
+
+// A receipt's save that the server fails as a deadlock, at its cached lines or at the supplier it
+// registers for them: the save runs again without a word to the user and stores the receipt, its
+// lines and the new supplier once, the lines naming the supplier stored.
+void TestConflicts::receiptSavedOnceAfterAConflict()
+{
+    QFETCH(QString, table);
+    ReceiptWindow w;
+    w.typeReceipt();
+    const int suppliers = w.c.f.count(QStringLiteral("select count(*) from BM_CJ0000"));
+    w.c.conflictOnce(table, QStringLiteral("INSERT"));
+    RunsAgain again;
+    w.click("BtnSave");
+    QCOMPARE(w.shown().size(), 0);
+    QCOMPARE(again.count(), 1);
+    QCOMPARE(w.window->Mode(), 0);
+    LedgerFixture &f = w.c.f;
+    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_RCK000")), 1);
+    QCOMPARE(f.rows(QStringLiteral("select SL0000 from SB_RCKMX0 order by SL0000")), (QStringList{"1", "2"}));
+    QCOMPARE(f.count(QStringLiteral("select count(*) from BM_CJ0000")), suppliers + 1);
+    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_RCKMX0 m, BM_CJ0000 s where s.CJID00 = m.CJID00 "
+                                    "and s.CJMC00 = 'Acme Medical'")),
+             1);
+    QCOMPARE(w.grid()->rowCount(), 2);
+    QVERIFY(!f.db().inTransaction());
+}
+
+// The receipt deleted while the server fails its first line's delete as a deadlock: gone at once,
+// without a word but the question.
+void TestConflicts::receiptDeletedAfterAConflict()
+{
+    ReceiptWindow w;
+    w.typeReceipt();
+    w.click("BtnSave");
+    QCOMPARE(w.window->Mode(), 0);
+    w.c.conflictOnce(QStringLiteral("SB_RCKMX0"), QStringLiteral("DELETE"));
+    RunsAgain again;
+    w.yes();
+    w.click("BtnDelete");
+    QCOMPARE(w.shown().size(), 1);
+    QCOMPARE(again.count(), 1);
+    LedgerFixture &f = w.c.f;
+    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_RCK000")), 0);
+    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_RCKMX0")), 0);
+    QVERIFY(!f.db().inTransaction());
+}
+
+// Another workstation changes a record's depreciation rate while the month's depreciation runs: the
+// run waits for the record before it reads it, and depreciates it at the rate it was left with
+// (not at the one it had before, overwriting the change's effect with the month's figures).
+void TestConflicts::depreciationReadsWhatAnotherWorkstationLeft()
+{
+    ConflictFixture c;
+    LedgerFixture &f = c.f;
+    const qint64 record = c.inUseSinceJanuary();
+    const qint64 session = c.session();
+    std::latch changing(1);
+    Failures failures;
+    std::thread other([&] {
+        auto second = f.openSecond();
+        QVariantHash params{{QStringLiteral("AD_DAXXID"), record},
+                            {QStringLiteral("AS_ZJFFMC"), QStringLiteral("平均年限法")},
+                            {QStringLiteral("AD_XGZJE0"), 24},
+                            {QStringLiteral("AS_XGYY00"), QStringLiteral("调整")},
+                            {QStringLiteral("AS_BZ0000"), QString()},
+                            {QStringLiteral("AD_CZY000"), kKeeper}};
+        try {
+            ProcedureRegistry::call(QStringLiteral("SP_SB_DAXX00_ZJTZCL"), *second, params);
+            failures.add(ProcedureRegistry::refusal(params));
+        } catch (const DbError &e) {
+            failures.add(e.message());
+        }
+        changing.count_down();
+        RawSession watch(f.path());
+        watch.waitsForALock(session);
+        failures.add(watch.error());
+        second->commit();
+    });
+    changing.wait();
+    StoredProc run(&f.db(), QStringLiteral("SP_SB_DAXX00_KSSBTQ"));
+    DepreciationRules::RunDepreciation(run, QStringLiteral("2024"), QStringLiteral("3"), kKeeper);
+    other.join();
+    QVERIFY2(failures.texts.isEmpty(), qPrintable(failures.texts.join(QLatin1Char('\n'))));
+    // 12,000.00 at 2 % a month
+    QCOMPARE(f.depreciationRows(record),
+             QStringList{QStringLiteral("2024/2 301:12000.00|240.00|240.00|11760.00")});
+    QCOMPARE(f.cents(record, QStringLiteral("LJZJ00")), 24000);
+    QCOMPARE(f.cents(record, QStringLiteral("JZ0000")), 1176000);
+    c.checkBooks();
+}
+
+// While another workstation holds a record in use, the refresh of its suspension state waits for
+// the record before it touches the record's periods (as the suspension procedure takes them):
+// meanwhile a third session may still take the period that ended.
+void TestConflicts::suspensionStateTakesTheRecordBeforeItsPeriods()
+{
+    ConflictFixture c;
+    LedgerFixture &f = c.f;
+    const qint64 record = f.records(f.postedReceipt()).first();
+    f.issued(record);
+    f.exec(QStringLiteral("insert into SB_TY0000 (TYID00, DAXXID, SYKS00, TYKSRQ, TYJSRQ, TYYY00, TYBZ00) "
+                          "values (1, :ID, 301, '20240101', '20240110', '检修', '1')"),
+           {{QStringLiteral("ID"), record}});
+    f.commit();
+    const qint64 session = c.session();
+    std::latch holding(1);
+    Failures failures;
+    bool periodFree = false;
+    std::thread other([&] {
+        RawSession holder(f.path());
+        holder.exec(QStringLiteral("BEGIN"));
+        holder.exec(QStringLiteral("SELECT 1 FROM sb_da0000 WHERE daxxid = ? FOR UPDATE"), {record});
+        holding.count_down();
+        if (holder.waitsForALock(session)) {
+            RawSession probe(f.path());
+            probe.exec(QStringLiteral("BEGIN"));
+            periodFree =
+                probe.exec(QStringLiteral("SELECT 1 FROM sb_ty0000 WHERE tyid00 = 1 FOR UPDATE NOWAIT"))
+                    .isValid();
+            probe.exec(QStringLiteral("ROLLBACK"));
+        }
+        holder.exec(QStringLiteral("ROLLBACK"));
+        failures.add(holder.error());
+    });
+    holding.wait();
+    const QString state =
+        SuspensionRules::refreshState(record, QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
+    other.join();
+    QVERIFY2(failures.texts.isEmpty(), qPrintable(failures.texts.join(QLatin1Char('\n'))));
+    QVERIFY(periodFree);
+    QCOMPARE(state, QStringLiteral("2"));
+    QCOMPARE(f.value(QStringLiteral("select TYBZ00 from SB_TY0000 where TYID00 = 1")).toString(),
+             QStringLiteral("2"));
+    c.checkBooks();
+}
+
+QTEST_MAIN(TestConflicts)
+#include "tst_conflicts.moc"
