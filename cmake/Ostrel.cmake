@@ -259,6 +259,9 @@ endfunction()
 
 # ostrel_tests(LIBS...): every tst_*.cpp in the current folder becomes one Qt Test executable
 # registered with CTest, linked with the given libraries and the shared test support.
+# The time limits of the tests only catch a test that hangs: they are several times what the
+# slowest test of a kind takes on a busy machine (a test that takes 15 s in the whole run took over
+# a minute with three tests to every core), so a slower machine never reaches them.
 function(ostrel_tests)
   file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
   foreach(_t ${_tests})
@@ -273,7 +276,7 @@ function(ostrel_tests)
     add_test(NAME ${_target} COMMAND ${_target})
     set_tests_properties(${_target} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;OSTREL_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
-      TIMEOUT 60)
+      TIMEOUT 180)
   endforeach()
 endfunction()
 
@@ -289,7 +292,7 @@ function(ostrel_display_tests)
       ENVIRONMENT "OSTREL_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
       LABELS display
       SKIP_RETURN_CODE 77
-      TIMEOUT 120)
+      TIMEOUT 240)
   endforeach()
 endfunction()
 
