@@ -49,8 +49,9 @@ Uses UsesOf(const QString &number, const QString &department)
     uses.cardsInStore = count(QStringLiteral(
         "select count(*) from SB_DA0000 where CKBH00=:CK and KCBZ00 in ('1','2') and nvl(SFYX00,'Y')='Y' "
         "and BFRQ00 is null"));
-    uses.documents = count(QStringLiteral("select count(*) from SB_RCK000 where CKBH00=:CK")) +
-                     count(QStringLiteral("select count(*) from SB_CGJH00 where CKBH00=:CK"));
+    for (const char *table : {"SB_RCK000", "SB_KCPD00", "SB_CGJH00"})
+        uses.documents +=
+            count(QStringLiteral("select count(*) from %1 where CKBH00=:CK").arg(QLatin1String(table)));
     return uses;
 }
 

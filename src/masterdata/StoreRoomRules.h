@@ -21,8 +21,8 @@ QString ListSql();
 QString Check(const Row &row);
 
 // What still uses a store room: the valid cards in store there (KCBZ00 '1' or '2', CKBH00) and the
-// stock documents and purchase plans that name it (CKBH00). Nothing uses the row while another row
-// keeps the same store department. Raises DbError.
+// stock documents, stocktakes and purchase plans that name it (CKBH00). Nothing uses the row while another
+// row keeps the same store department. Raises DbError.
 struct Uses
 {
     qint64 cardsInStore = 0;

@@ -53,6 +53,9 @@ private slots:
         QTest::newRow("another purchase plan") << "plan"
                                                << "1"
                                                << "201" << qint64(4) << qint64(11);
+        QTest::newRow("a stocktake of the store") << "stocktake"
+                                                  << "1"
+                                                  << "201" << qint64(4) << qint64(11);
         QTest::newRow("a retired card is no more in store") << "retire"
                                                             << "1"
                                                             << "201" << qint64(3) << qint64(10);
@@ -77,6 +80,9 @@ private slots:
         DemoDb &f = *demo;
         if (setup == QLatin1String("plan"))
             f.exec(QStringLiteral("insert into SB_CGJH00 (CGJHID, CKBH00) values (900001, 201)"));
+        if (setup == QLatin1String("stocktake"))
+            f.exec(
+                QStringLiteral("insert into SB_KCPD00 (KCPDID, PDDH00, CKBH00) values (900001, 'PD1', 201)"));
         if (setup == QLatin1String("retire"))
             f.exec(QStringLiteral("update SB_DA0000 set SFYX00='N', BFRQ00='20250101' where DAXXID="
                                   "(select min(DAXXID) from SB_DA0000 where KCBZ00='1' and CKBH00=201)"));

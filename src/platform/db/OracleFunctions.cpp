@@ -1439,8 +1439,6 @@ void truncFunction(Call &call)
     call.setNumber(realNumber(fromDecimal(truncDecimal(toDecimal(n.real), places))));
 }
 
-// ORA_DECIMAL(x): a real as the decimal it stands for, to ten decimal places, so that computed
-// numbers compare as the hospital database's decimal numbers do. Anything else passes unchanged.
 // ORA_DIVISOR(b): the divisor of a division, which the hospital database refuses when it is zero
 // (the engine would give NULL, and an update would store it as the value).
 void divisorFunction(Call &call)
@@ -1463,6 +1461,8 @@ void comparandFunction(Call &call)
     call.setValue(0);
 }
 
+// ORA_DECIMAL(x): a real as the decimal it stands for, to ten decimal places, so that computed
+// numbers compare as the hospital database's decimal numbers do. Anything else passes unchanged.
 void decimalFunction(Call &call)
 {
     if (sqlite3_value_type(call.value(0)) != SQLITE_FLOAT) {

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <QString>
-
-#include <functional>
 #include <QStringList>
 #include <Qt>
+
+#include <functional>
 
 // The kind of value a grid column holds, as the filter and the sorting need it. Columns infer it
 // from the values the query read (whole numbers, numbers, dates, texts) unless a window sets it.

@@ -502,6 +502,20 @@ void fillParts(TfrmZIZI_DAXX00_ZLWX00 &dialog, const QStringList &parts)
     }
 }
 
+// A new repair of the record in the dialog, its head typed: sent two days ago for noise, fixed,
+// repaired by 张工.
+void typeNewRepair(TfrmZIZI_DAXX00_ZLWX00 &dialog, WindowDriver &d, qint64 record)
+{
+    dialog.edDAXXID->setText(QString::number(record));
+    dialog.edSYBMBH->setText(QString::number(kWard));
+    dialog.SetMode(QStringLiteral("添加"));
+    dialog.show();
+    d.typeDate("edSXRQ00", QDate::currentDate().addDays(-2).toString(QStringLiteral("yyyyMMdd")));
+    d.typeInto("edSXYY00", QStringLiteral("noise"));
+    d.typeInto("edXFQK00", QStringLiteral("fixed"));
+    dialog.edWXR000->setText(QStringLiteral("张工"));
+}
+
 } // namespace
 
 void TestEventWindows::repairKeepsExactlyTheGridsParts()
@@ -604,19 +618,11 @@ void TestEventWindows::repairKeepsExactlyTheGridsParts()
 void TestEventWindows::repairPartsAreTyped()
 {
     EventFixture f;
-    const qint64 record = f.inUse().first();
     TfrmZIZI_DAXX00_ZLWX00 dialog;
-    dialog.edDAXXID->setText(QString::number(record));
-    dialog.edSYBMBH->setText(QString::number(kWard));
-    dialog.SetMode(QStringLiteral("添加"));
-    dialog.show();
+    WindowDriver d(&dialog, "SGrid");
+    typeNewRepair(dialog, d, f.inUse().first());
     QVERIFY(!dialog.edFJBM00->isVisible());
     QVERIFY(!dialog.edFJKP00->isVisible());
-    WindowDriver d(&dialog, "SGrid");
-    d.typeDate("edSXRQ00", QDate::currentDate().addDays(-2).toString(QStringLiteral("yyyyMMdd")));
-    d.typeInto("edSXYY00", QStringLiteral("noise"));
-    d.typeInto("edXFQK00", QStringLiteral("fixed"));
-    dialog.edWXR000->setText(QStringLiteral("张工"));
     d.focus(dialog.SGrid);
     dialog.SGrid->setCurrentCell(0, d.column("SBMC00"));
     QCOMPARE(d.pick(nullptr, QStringLiteral("02010002")), QString());
@@ -645,17 +651,9 @@ void TestEventWindows::repairPartsAreTyped()
 void TestEventWindows::repairCostsTakeWholeAmounts()
 {
     EventFixture f;
-    const qint64 record = f.inUse().first();
     TfrmZIZI_DAXX00_ZLWX00 dialog;
-    dialog.edDAXXID->setText(QString::number(record));
-    dialog.edSYBMBH->setText(QString::number(kWard));
-    dialog.SetMode(QStringLiteral("添加"));
-    dialog.show();
     WindowDriver d(&dialog, "SGrid");
-    d.typeDate("edSXRQ00", QDate::currentDate().addDays(-2).toString(QStringLiteral("yyyyMMdd")));
-    d.typeInto("edSXYY00", QStringLiteral("noise"));
-    d.typeInto("edXFQK00", QStringLiteral("fixed"));
-    dialog.edWXR000->setText(QStringLiteral("张工"));
+    typeNewRepair(dialog, d, f.inUse().first());
     d.typeInto("edZXJE00", QStringLiteral("9999999999.99"));
     QCOMPARE(d.textOf("edZXJE00"), QStringLiteral("9999999999.99"));
     Boxes boxes;
