@@ -41,7 +41,9 @@ double percentOfRow(const DirectCreation::DepartmentRow &row)
 int unitsOfRow(const DirectCreation::DepartmentRow &row, bool areaCategory)
 {
     if (areaCategory)
-        return AssetRecordRules::isBlank(row.quantity) ? 0 : 1;
+        return AssetRecordRules::isBlank(row.quantity)
+                   ? 0
+                   : AssetArithmetic::recordsOfQuantity(typedNumber(row.quantity).value_or(0), true);
     const double quantity = typedNumber(row.quantity).value_or(0);
     if (quantity <= 0)
         return 0;
@@ -92,12 +94,12 @@ QVariantHash DirectCreation::creationDefaults()
 
 std::optional<int> DirectCreation::recordCount(const QString &quantity, bool areaCategory)
 {
-    if (areaCategory)
-        return 1;
     const std::optional<double> value = typedNumber(quantity);
+    if (areaCategory)
+        return AssetArithmetic::recordsOfQuantity(value.value_or(0), true);
     if (!value || *value < 1 || *value > 1e6 || *value != std::floor(*value))
         return std::nullopt;
-    return int(*value);
+    return AssetArithmetic::recordsOfQuantity(*value, false);
 }
 
 QList<DirectCreation::DepartmentRow> DirectCreation::countedRows(const QList<DepartmentRow> &rows)

@@ -114,6 +114,12 @@ void TestRegisterInvariants::brokenRule_data()
            "from SB_DA0000 where KCBZ00 = '1' and SFYX00 = 'Y')"
         << "库存固定资产变动表 of 所有科室, 总计: closes at 4.00 / 34200.50, the register holds 4.00 / "
            "34201.50";
+    // a received record whose value was written over, not changed by a value change
+    QTest::newRow("a receipt line against the records it made")
+        << "update SB_DA0000 set YZ0000 = YZ0000 + 1, JZ0000 = JZ0000 + 1 where DAXXID = (select min(DAXXID) "
+           "from SB_DA0000 where KCBZ00 = '1' and SFYX00 = 'Y')"
+        << "line 1 (心电监护仪, quantity 2): its amount is 24000.00, the records it made "
+           "(020100010001,020100010002) were worth 24001.00 when made";
     QTest::newRow("net value") << "update SB_DA0000 set JZ0000 = JZ0000 + 1 where DAXXID = 3"
                                << "card 020200010001 (DAXXID 3): net value";
     QTest::newRow("a department's accumulated amount")

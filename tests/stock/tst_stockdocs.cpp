@@ -170,6 +170,8 @@ private slots:
     void cardNumberFunction();
     void postingDrawsCardNumbersInOrderSkippingUsedOnes();
     void postingNumbersLinesInTheirOrderAcrossCodes();
+    void areaLinePostsItsWholeAmount_data();
+    void areaLinePostsItsWholeAmount();
 
     void secondWorkstationCannotPostTwice();
     void failureMidwayLeavesNoRow();
@@ -829,9 +831,127 @@ void TestStockDocs::postingNumbersLinesInTheirOrderAcrossCodes()
                      .arg(records.FieldByName(QStringLiteral("N")).AsInteger())
                      .arg(records.FieldByName(QStringLiteral("TOTAL")).AsFloat());
     QCOMPARE(lines,
-             (QStringList{"020100010001 12000 1 100", "020100010002 12000 1 100", "010100010001 800 0 0",
+             (QStringList{"020100010001 12000 1 100", "020100010002 12000 1 100", "010100010001 2000 0 0",
                           "020100010003 11000 2 130", "020100010004 11000 2 130"}));
     ExecSQLText(QStringLiteral("RollBack"));
+}
+
+void TestStockDocs::areaLinePostsItsWholeAmount_data()
+{
+    QTest::addColumn<double>("area");
+    QTest::addColumn<double>("price");
+    QTest::addColumn<QList<double>>("funds"); // per unit of area; none: no price split
+    // the record's value, 财政资金, 科教项目 and 其他资金 in cents
+    QTest::addColumn<QList<qint64>>("record");
+    QTest::addColumn<QString>("areaText");
+    QTest::newRow("120.5 m² at 3,000")
+        << 120.5 << 3000.0 << QList<double>{} << QList<qint64>{36150000, 0, 0, 36150000} << "120.5";
+    QTest::newRow("funds times the area") << 120.5 << 3000.0 << QList<double>{1000, 500, 1500}
+                                          << QList<qint64>{36150000, 12050000, 6025000, 18075000} << "120.5";
+    // each fund times the area is rounded to the cent; other funds take what the others leave
+    QTest::newRow("other funds balance") << 120.4 << 600.06 << QList<double>{200.02, 200.02, 200.02}
+                                         << QList<qint64>{7224722, 2408241, 2408241, 2408240} << "120.4";
+    QTest::newRow("a whole area") << 80.0 << 2500.0 << QList<double>{}
+                                  << QList<qint64>{20000000, 0, 0, 20000000} << "80";
+}
+
+// A line of the area category (库房用地, category 1) posts one record of the whole line: quantity 1,
+// the line's amount as its price, value and net value, its funds times the area, the area in
+// FJZD01, the line's accessories whole; the change lines count it once at its value, a cancel voids
+// it, and a return to the supplier takes its whole value off the books.
+void TestStockDocs::areaLinePostsItsWholeAmount()
+{
+    QFETCH(double, area);
+    QFETCH(double, price);
+    QFETCH(QList<double>, funds);
+    QFETCH(QList<qint64>, record);
+    QFETCH(QString, areaText);
+    Fixture f;
+    const qint64 id = f.receipt({{1003, area, price, {{1002, 2, 50}}}});
+    if (!funds.isEmpty()) {
+        f.exec(QStringLiteral("update SB_RCKMX0 set DJCZZJ=:A, DJKJXM=:B, DJQTZJ=:C where RCKID0=:ID"),
+               {{QStringLiteral("A"), funds.at(0)},
+                {QStringLiteral("B"), funds.at(1)},
+                {QStringLiteral("C"), funds.at(2)},
+                {QStringLiteral("ID"), id}});
+        f.commit();
+    }
+    const auto checked = [&f](const char *what) {
+        const QStringList broken = RegisterInvariants::check(f.db());
+        QVERIFY2(broken.isEmpty(),
+                 qPrintable(QLatin1String(what) + QLatin1Char('\n') + broken.join(QLatin1Char('\n'))));
+    };
+    const auto recordOf = [&f](qint64 receipt) {
+        return f.rows(QStringLiteral("select DAXXID from SB_DA0000 where RCKID0=:ID and SFYX00='Y'"),
+                      {{QStringLiteral("ID"), receipt}});
+    };
+
+    StockDoc::postReceipt(id, kKeeper, kStore);
+    QStringList made = recordOf(id);
+    QCOMPARE(made.size(), 1);
+    Query card(&f.db());
+    card.SetSQL(
+        QStringLiteral("select SL0000, DJ0000, YZ0000, JZ0000, XBJE00, QTJFJE, ZCJE00, FJZD01, KCBZ00, "
+                       "CFDD00 from SB_DA0000 where DAXXID=:ID"));
+    card.setParam(QStringLiteral("ID"), made.first());
+    card.Open();
+    QCOMPARE(card.FieldByName(QStringLiteral("SL0000")).AsFloat(), 1.0);
+    for (const char *column : {"DJ0000", "YZ0000", "JZ0000"})
+        QCOMPARE(Money::toCents(card.FieldByName(QLatin1String(column)).Value()), record.at(0));
+    QCOMPARE(Money::toCents(card.FieldByName(QStringLiteral("XBJE00")).Value()), record.at(1));
+    QCOMPARE(Money::toCents(card.FieldByName(QStringLiteral("QTJFJE")).Value()), record.at(2));
+    QCOMPARE(Money::toCents(card.FieldByName(QStringLiteral("ZCJE00")).Value()), record.at(3));
+    QCOMPARE(card.FieldByName(QStringLiteral("FJZD01")).AsString(), areaText);
+    QCOMPARE(card.FieldByName(QStringLiteral("KCBZ00")).AsString(), QStringLiteral("1"));
+    QCOMPARE(card.FieldByName(QStringLiteral("CFDD00")).AsInteger(), kStore);
+    // the record's accessories are the line's: two per unit of area
+    QCOMPARE(Money::toCents(f.value(QStringLiteral("select SL0000 from SB_DAFJ00 where DAXXID=:ID"),
+                                    {{QStringLiteral("ID"), made.first()}})),
+             Money::toCents(2 * area));
+    // the receipt's total, the record's value and the change lines of the store agree
+    QCOMPARE(Money::toCents(f.value(QStringLiteral("select HJJE00 from vw_SB_RCK000 where RCKID0=:ID"),
+                                    {{QStringLiteral("ID"), id}})),
+             record.at(0));
+    const auto changeLines = [&f](const QString &asset) {
+        Query lines(&f.db());
+        lines.SetSQL(
+            QStringLiteral("select count(*), sum(SL0000), sum(ZJE000) from VW_SB_GDZCMX where DAXXID=:ID"));
+        lines.setParam(QStringLiteral("ID"), asset);
+        lines.Open();
+        return QList<qint64>{lines.value(0, 0).toLongLong(), Money::toCents(lines.value(0, 1)),
+                             Money::toCents(lines.value(0, 2))};
+    };
+    QCOMPARE(changeLines(made.first()), (QList<qint64>{1, 100, record.at(0)}));
+    checked("posted");
+
+    // the cancel voids the record and takes its line off the books; posted again, a new one
+    StockDoc::cancelPosting(Kind::Receipt, id, kKeeper);
+    QCOMPARE(f.status(id), QStringLiteral("1"));
+    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_DA0000 where DAXXID=:ID and KCBZ00='5' and "
+                                    "SFYX00='G'"),
+                     {{QStringLiteral("ID"), made.first()}}),
+             1);
+    QCOMPARE(changeLines(made.first()), (QList<qint64>{0, 0, 0}));
+    checked("cancelled");
+    StockDoc::postReceipt(id, kKeeper, kStore);
+    made = recordOf(id);
+    QCOMPARE(made.size(), 1);
+    checked("posted again");
+
+    // returned to the supplier as the return window lays the line out (the card's quantity and
+    // price reversed): the whole value leaves the store
+    const qint64 back = f.newDocument(Kind::ReturnToSupplier);
+    f.exec(QStringLiteral("insert into SB_RCKMX0 (RCMXID,RCKID0,DAXXID,SBID00,ZWPM00,SL0000,DJ0000,ZJE000,"
+                          "CXBZ00,CXMXID) select SQ_SB_RCKMX0_MXID00.NEXTVAL,:RCKID0,DAXXID,SBID00,SBMC00,"
+                          "-SL0000,DJ0000,-SL0000*DJ0000,'-',RCMXID from SB_DA0000 where DAXXID=:ID"),
+           {{QStringLiteral("RCKID0"), back}, {QStringLiteral("ID"), made.first()}});
+    f.commit();
+    QCOMPARE(Money::toCents(f.value(QStringLiteral("select ZJE000 from SB_RCKMX0 where RCKID0=:ID"),
+                                    {{QStringLiteral("ID"), back}})),
+             -record.at(0));
+    QCOMPARE(StockDoc::postReturn(Kind::ReturnToSupplier, back, kKeeper, kStore), QString());
+    QCOMPARE(changeLines(made.first()), (QList<qint64>{2, 0, 0}));
+    checked("returned");
 }
 
 void TestStockDocs::postingDrawsCardNumbersInOrderSkippingUsedOnes()

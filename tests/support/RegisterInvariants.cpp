@@ -189,6 +189,7 @@ QStringList RegisterInvariants::check(HisConnection &connection)
     violations << checkStoreBooks(connection);
     violations << checkDepreciation(connection);
     violations << checkChangeLines(connection);
+    violations << checkReceiptLines(connection);
     violations << checkMonthEnd(connection);
     violations << checkCategorySummary(connection);
     violations << checkLatestReports(connection);
@@ -621,6 +622,56 @@ QStringList RegisterInvariants::checkChangeLines(HisConnection &connection)
     if (total != inRegister)
         violations << QStringLiteral("the change lines add up to %1 units, the register holds %2 records")
                           .arg(money(total), money(inRegister));
+    return violations;
+}
+
+// Receipt lines: every posted receipt line (kind '1', posted, a line 'Z') brought in records
+// worth exactly its amount ZJE000, as its document, its print and its payment notice say: a line of
+// units one record per unit at its price, a line of the area category one record of the whole
+// line. The line's records are those its posting made: of the line (RCMXID), not voided by a
+// cancelled posting (KCBZ00 not '5'), not made by a card change (which gives the new card the line
+// too, YDAXID set). Each counts at the value it was made with: a record's value changes afterwards
+// only by its value changes (SB_ZCZJTZ, from YYZ000 to XYZ000; the new value a card change gives is
+// booked on the new card, and the card it retired keeps the value it had), so that is its value
+// now less those changes. A record of the line scrapped, returned or retired since still counts.
+QStringList RegisterInvariants::checkReceiptLines(HisConnection &connection)
+{
+    QHash<qint64, qint64> changed; // record -> the sum of its value changes, in cents
+    for (const QVariantList &row :
+         readRows(connection,
+                  QStringLiteral("select DAXXID, YYZ000, XYZ000 from SB_ZCZJTZ where CZRQ00 is not null")))
+        changed[row.at(0).toLongLong()] += Money::toCents(row.at(2)) - Money::toCents(row.at(1));
+    struct Made
+    {
+        qint64 cents = 0;
+        QStringList cards;
+    };
+    QHash<qint64, Made> made; // receipt line -> its records
+    for (const QVariantList &row :
+         readRows(connection,
+                  QStringLiteral("select RCMXID, DAXXID, DAH000, YZ0000 from SB_DA0000 where RCMXID is "
+                                 "not null and RCMXID <> 0 and nvl(KCBZ00, ' ') <> '5' and YDAXID is "
+                                 "null order by DAXXID"))) {
+        Made &m = made[row.at(0).toLongLong()];
+        m.cents += Money::toCents(row.at(3)) - changed.value(row.at(1).toLongLong());
+        m.cards << text(row.at(2));
+    }
+    QStringList violations;
+    for (const QVariantList &row : readRows(
+             connection,
+             QStringLiteral("select m.RCMXID, h.RCKDH0, m.ZWPM00, m.SL0000, m.ZJE000 from SB_RCK000 h, "
+                            "SB_RCKMX0 m where m.RCKID0 = h.RCKID0 and h.DJLX00 = '1' and h.SHBZ00 = '2' "
+                            "and m.CXBZ00 = 'Z' order by m.RCMXID"))) {
+        const Made m = made.value(row.at(0).toLongLong());
+        const qint64 amount = Money::toCents(row.at(4));
+        if (m.cents != amount)
+            violations
+                << QStringLiteral("receipt %1, line %2 (%3, quantity %4): its amount is %5, the records "
+                                  "it made (%6) were worth %7 when made")
+                       .arg(text(row.at(1)), text(row.at(0)), text(row.at(2)), text(row.at(3)), money(amount),
+                            m.cards.isEmpty() ? QStringLiteral("none") : m.cards.join(QLatin1Char(',')),
+                            money(m.cents));
+    }
     return violations;
 }
 

@@ -31,6 +31,8 @@ public:
     static QStringList checkStoreBooks(HisConnection &connection);
     static QStringList checkDepreciation(HisConnection &connection);
     static QStringList checkChangeLines(HisConnection &connection);
+    // Each posted receipt line against the records its posting made: its amount their value as made.
+    static QStringList checkReceiptLines(HisConnection &connection);
     static QStringList checkMonthEnd(HisConnection &connection);
     static QStringList checkCategorySummary(HisConnection &connection);
     // The reports of the period (dates "YYYYMMDD", from the first day's start to the last day's

@@ -508,7 +508,7 @@ void TfrmZIZI_DAXX00_INFO01::setQuantityCaption()
 
 bool TfrmZIZI_DAXX00_INFO01::isArea() const
 {
-    return !isBlank(m_categoryId) && delphiTrim(m_categoryId) == delphiTrim(Param_SB_SlExperSBLB);
+    return AssetArithmetic::isAreaCategory(m_categoryId, Param_SB_SlExperSBLB);
 }
 
 bool TfrmZIZI_DAXX00_INFO01::depreciates() const
@@ -1068,7 +1068,8 @@ QVariantHash TfrmZIZI_DAXX00_INFO01::recordParams() const
     p.insert(QStringLiteral("AD_ZDMJ00"), orZeroText(edZDMJ00));
     AssetFormKit::putDetailParams(p, RecordDetailFields());
     p.insert(QStringLiteral("AD_BXQ000"), delphiTrim(edBXQ000->text()));
-    // the area of the area category is the quantity typed
+    // the area of the area category is the quantity typed, kept where a received one keeps it too
+    // (AssetArithmetic::isAreaCategory)
     if (isArea())
         p.insert(QStringLiteral("AS_FJZD01"), delphiTrim(edSL0000->text()));
     p.insert(QStringLiteral("AS_BZ0000"), t(edBZ0000));

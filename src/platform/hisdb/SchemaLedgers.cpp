@@ -101,8 +101,10 @@ CREATE UNIQUE INDEX IF NOT EXISTS SB_SBYJTJ_JZ_KEY ON SB_SBYJTJ_JZ (CZRQ00, CKBH
 -- '-', stored negative): their size counts, the sign is the side's. The ledgers, the summaries and
 -- the detail windows read this one source, so that a report and its drill-down agree.
 -- A receipt line lists the records its posting entered that are still on the books (KCBZ00 not
--- '5'), and divides its quantity and amount by their count. A card change retires a record of the
--- line ('G') and enters its new record on the same line, with a newer id than every record the
+-- '5'), each counted as the record it is (its quantity, 1: the one record of a line of the area
+-- category counts once, whatever the line's area), and divides its amount by their count (each
+-- record's price and amount). A card change retires a record of the line ('G') and enters its new
+-- record on the same line, with a newer id than every record the
 -- posting entered: so the posting's own records are those below the line's newest k, k being the
 -- line's records retired by a card change, and a card change rewrites no receipt line (the new card
 -- carries the line for its own later lines). These counts are read from this index in one pass
@@ -139,7 +141,7 @@ CREATE VIEW IF NOT EXISTS VW_SB_GDZCMX AS
     SELECT h.RCKDH0, CAST(1 AS INTEGER) AS DJLX00, h.RCKID0, h.LXID00, lx.RCLXMC AS LXMC00,
            '入库' AS DJLXMC, h.CKBH00 AS BDKS00, ks.BMMC00 AS BDKSMC, d.DAXXID, d.DAH000, d.SBID00,
            d.SBMC00, d.GG0000, d.XH0000, d.JLDW00,
-           CAST(m.SL0000 * 1.0 / n.UNITS AS NUMERIC) AS SL0000, m.DJ0000,
+           CAST(COALESCE(d.SL0000, 1) AS NUMERIC) AS SL0000, CAST(m.ZJE000 * 1.0 / n.UNITS AS NUMERIC) AS DJ0000,
            CAST(m.ZJE000 * 1.0 / n.UNITS AS NUMERIC) AS ZJE000,
            CAST(CASE WHEN d.SFYX00 = 'G' THEN COALESCE((SELECT c.SHJSZJ FROM SB_DA0000 c WHERE c.DAXXID =
                 (SELECT MAX(e.DAXXID) FROM SB_DA0000 e WHERE e.YDAXID = COALESCE(d.YDAXID, d.DAXXID))),

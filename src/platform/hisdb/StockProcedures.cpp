@@ -136,13 +136,13 @@ INSERT INTO SB_DA0000 (DAXXID, SYBZ00, FPH000, FPRQ00, HTH000, RCMXID, RCKID0, D
     JCZL00, QCZJ00, SHJSZJ, YZJL00, LJZJ00, JZ0000, CJID00, GHDWID, CFDD00, SSBM00, KSSYSL,
     CGR000, YSR000, BGR000, XBJE00, ZCJE00, QTJFJE, FJBZ00, CCBH00, CCRQ00, RKRQ00, RKSJ00,
     RZRQ00, KCBZ00, XQBZ00, SYZT00, CGFS00, JDBZ00, LRRQ00, LRSJ00, LRR000, CKBH00, WXZCBZ,
-    SFYX00)
+    FJZD01, SFYX00)
 VALUES (:DAXXID, '1', :FPH000, :FPRQ00, :HTH000, :RCMXID, :RCKID0, :DAH000, :DAH000,
     :SBID00, :SBMC00, :JLDW00, :GG0000, :XH0000, :SYNX00, 1, :DJ0000, 0, 0, :DJ0000,
     0, 0, :SHJSZJ, :YZJL00, 0, :DJ0000, :CJID00, :GHDWID, :CKBH00, NULL, 0,
     :CGR000, :YSR000, :BGR000, :XBJE00, :ZCJE00, :QTJFJE, :FJBZ00, :CCBH00, :CCRQ00, :RQ, :SJ,
     :RQ, '1', '2', '1', :CGFS00, '1', :RQ, :SJ, :LRR000, :CKBH00, :WXZCBZ,
-    'Y')
+    :FJZD01, 'Y')
 )SQL";
 
 const char *const kInsertRecordAccessory = R"SQL(
@@ -159,22 +159,32 @@ void checkReceiptLine(const Row &line, int lineNo, bool isAreaCategory)
     if (isNull(line, "SBID00"))
         throw DbError(QStringLiteral("第%1条明细没有资产名称，不能审核！").arg(lineNo));
     const double quantity = number(line, "SL0000");
-    if (quantity <= 0 || (!isAreaCategory && quantity != std::floor(quantity)))
+    if (!(quantity > 0) || (!isAreaCategory && quantity != std::floor(quantity)))
         throw DbError(QStringLiteral("资产“%1”的数量必须是大于0的整数，不能审核！").arg(name));
     if (TextUtil::delphiTrim(text(line, "SBBH00")).isEmpty())
         throw DbError(QStringLiteral("资产“%1”没有资产编码，无法生成卡片号！").arg(name));
-    // the price and its funds become each record's value and funds
+    // the price and its funds become each record's value and funds; the one record of an area
+    // line takes them times the area
     const std::pair<const char *, const char *> amounts[] = {
         {"DJ0000", "单价"}, {"DJCZZJ", "财政资金"}, {"DJKJXM", "科教项目"}, {"DJQTZJ", "其他资金"}};
-    for (const auto &[column, what] : amounts)
+    for (const auto &[column, what] : amounts) {
         ProcedureKit::checkAmount(number(line, column), QLatin1String(column),
                                   QStringLiteral("资产“%1”的%2").arg(name, QString::fromUtf8(what)));
+        if (isAreaCategory)
+            ProcedureKit::checkAmount(quantity * number(line, column), QLatin1String(column),
+                                      QStringLiteral("资产“%1”的%2")
+                                          .arg(name, QLatin1String(column) == QLatin1String("DJ0000")
+                                                         ? QStringLiteral("金额")
+                                                         : QString::fromUtf8(what) + QStringLiteral("金额")));
+    }
 }
 
 // SP_SB_RKDSHRZ: AS_RCKID0, AS_LRR000 (the user), AS_DLKS00 (the login store). Posts a receipt:
-// status '2' with the review stamp and posting date, and one asset record per unit in the store
-// (a line of the area category gives one record), each with its card number and the line's
-// accessories. Raises DbError when it refuses.
+// status '2' with the review stamp and posting date, and one asset record per unit in the store,
+// each with its card number, the unit's price as its value and the line's accessories. A line of
+// the area category gives one record carrying the whole line: its area (FJZD01), its amount as the
+// record's value and its funds times the area (AssetArithmetic::recordAmounts). Raises DbError
+// when it refuses.
 void spSbRkdshrz(ProcCall &call)
 {
     const QString proc = QStringLiteral("SP_SB_RKDSHRZ");
@@ -213,7 +223,7 @@ void spSbRkdshrz(ProcCall &call)
         throw DbError(QStringLiteral("该入库单没有明细，不能审核！"));
     const QString areaCategory = systemParameter(db, QStringLiteral("SB_SlExperSBLB"), QStringLiteral("1"));
     auto isArea = [&areaCategory](const Row &line) {
-        return !isNull(line, "SBLBID") && text(line, "SBLBID") == TextUtil::delphiTrim(areaCategory);
+        return AssetArithmetic::isAreaCategory(text(line, "SBLBID"), areaCategory);
     };
     for (size_t i = 0; i < lines.size(); ++i)
         checkReceiptLine(lines[i], int(i) + 1, isArea(lines[i]));
@@ -246,14 +256,17 @@ void spSbRkdshrz(ProcCall &call)
         QStringLiteral("BGR000"), QStringLiteral("XBJE00"), QStringLiteral("QTJFJE"),
         QStringLiteral("ZCJE00"), QStringLiteral("FJBZ00"), QStringLiteral("CCBH00"),
         QStringLiteral("CCRQ00"), QStringLiteral("RQ"),     QStringLiteral("SJ"),
-        QStringLiteral("CGFS00"), QStringLiteral("LRR000"), QStringLiteral("WXZCBZ")};
+        QStringLiteral("CGFS00"), QStringLiteral("LRR000"), QStringLiteral("WXZCBZ"),
+        QStringLiteral("FJZD01")};
     static const QStringList accessoryNames{
         QStringLiteral("DAXXID"), QStringLiteral("XLH000"), QStringLiteral("SBID00"),
         QStringLiteral("SBMC00"), QStringLiteral("GG0000"), QStringLiteral("XH0000"),
         QStringLiteral("JLDW00"), QStringLiteral("SL0000"), QStringLiteral("DJ0000"),
         QStringLiteral("ZJE000"), QStringLiteral("CZY000"), QStringLiteral("CZRQ00"),
         QStringLiteral("CZSJ00")};
-    auto unitsOf = [&isArea](const Row &line) { return isArea(line) ? 1 : int(number(line, "SL0000")); };
+    auto unitsOf = [&isArea](const Row &line) {
+        return AssetArithmetic::recordsOfQuantity(number(line, "SL0000"), isArea(line));
+    };
     qint64 allUnits = 0;
     for (const Row &line : lines)
         allUnits += unitsOf(line);
@@ -286,10 +299,17 @@ void spSbRkdshrz(ProcCall &call)
         const std::vector<Row> &accessories =
             accessoriesOfLine[line.value(QStringLiteral("RCMXID")).toLongLong()];
         const int units = unitsOf(line);
-        const double price = number(line, "DJ0000");
+        const bool area = isArea(line);
+        const double quantity = number(line, "SL0000");
+        AssetArithmetic::LinePrice price;
+        price.price = number(line, "DJ0000");
+        price.split = !isNull(line, "DJCZZJ") || !isNull(line, "DJKJXM") || !isNull(line, "DJQTZJ");
+        price.fiscal = number(line, "DJCZZJ");
+        price.science = number(line, "DJKJXM");
+        price.other = number(line, "DJQTZJ");
+        const AssetArithmetic::RecordAmounts amounts = AssetArithmetic::recordAmounts(quantity, price, area);
         const double life = number(line, "SYNX00");
         const bool depreciates = text(line, "SHJSZJ") == QLatin1String("1") && life > 0;
-        const bool split = !isNull(line, "DJCZZJ") || !isNull(line, "DJKJXM") || !isNull(line, "DJQTZJ");
         // in the order of recordNames, from FPH000 on
         const QVariantList record{
             line.value(QStringLiteral("FPH000")),
@@ -303,7 +323,7 @@ void spSbRkdshrz(ProcCall &call)
             line.value(QStringLiteral("GG0000")),
             line.value(QStringLiteral("XH0000")),
             line.value(QStringLiteral("SYNX00")),
-            price,
+            Money::fromCents(amounts.value),
             line.value(QStringLiteral("SHJSZJ")),
             depreciates ? AssetArithmetic::storedMonthlyRate(life, 0) : 0.0,
             line.value(QStringLiteral("SCCJID")),
@@ -313,9 +333,9 @@ void spSbRkdshrz(ProcCall &call)
             header.value(QStringLiteral("CBR000")),
             header.value(QStringLiteral("YSR000")),
             header.value(QStringLiteral("BGY000")),
-            split ? number(line, "DJCZZJ") : 0.0,
-            split ? number(line, "DJKJXM") : 0.0,
-            split ? number(line, "DJQTZJ") : price,
+            Money::fromCents(amounts.fiscal),
+            Money::fromCents(amounts.science),
+            Money::fromCents(amounts.other),
             line.value(QStringLiteral("FJBZ00")),
             // one serial number cannot belong to several units
             units == 1 ? line.value(QStringLiteral("CCBH00")) : QVariant(),
@@ -325,6 +345,7 @@ void spSbRkdshrz(ProcCall &call)
             header.value(QStringLiteral("CGFS00")),
             user,
             line.value(QStringLiteral("WXZCBZ")),
+            area ? QVariant(QString::number(quantity, 'g', 15)) : QVariant(),
         };
         QStringList &cardNumbers = cardsOfCode[text(line, "SBBH00")];
         for (int unit = 0; unit < units; ++unit) {
@@ -334,7 +355,8 @@ void spSbRkdshrz(ProcCall &call)
             records.push_back(std::move(values));
             int lineNo = 0;
             for (const Row &accessory : accessories) {
-                const double perUnit = number(accessory, "DJSL00");
+                // the one record of an area line has the line's accessories whole
+                const double perUnit = number(accessory, "DJSL00") * (area ? quantity : 1);
                 const double accessoryPrice = number(accessory, "DJ0000");
                 recordAccessories.push_back(
                     {recordId, ++lineNo, accessory.value(QStringLiteral("SBID00")),

@@ -1,6 +1,7 @@
 #include "AssetArithmetic.h"
 
 #include "Money.h"
+#include "TextUtil.h"
 
 #include <cmath>
 #include <limits>
@@ -90,6 +91,35 @@ bool percentsMakeWhole(const QList<double> &percents)
     for (double percent : percents)
         sum += Money::toFixed(percent, 4);
     return sum == 1000000;
+}
+
+bool isAreaCategory(const QString &category, const QString &areaCategory)
+{
+    const QString id = TextUtil::delphiTrim(category);
+    return !id.isEmpty() && id == TextUtil::delphiTrim(areaCategory);
+}
+
+int recordsOfQuantity(double quantity, bool areaCategory)
+{
+    if (areaCategory)
+        return 1;
+    return std::isfinite(quantity) && quantity >= 1 ? int(std::floor(quantity)) : 0;
+}
+
+RecordAmounts recordAmounts(double quantity, const LinePrice &line, bool areaCategory)
+{
+    const double units = areaCategory ? quantity : 1;
+    RecordAmounts amounts;
+    amounts.value = Money::toCents(units * line.price);
+    if (!line.split) {
+        amounts.other = amounts.value;
+        return amounts;
+    }
+    amounts.fiscal = Money::toCents(units * line.fiscal);
+    amounts.science = Money::toCents(units * line.science);
+    amounts.other =
+        areaCategory ? amounts.value - amounts.fiscal - amounts.science : Money::toCents(line.other);
+    return amounts;
 }
 
 } // namespace AssetArithmetic

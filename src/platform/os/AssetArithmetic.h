@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QString>
 #include <QtGlobal>
 
 #include <optional>
@@ -53,5 +54,41 @@ qint64 monthlyDepreciationCents(const DepreciationInput &input);
 
 // The months of a life of so many years (a fraction of a year counts to the nearest month).
 int lifeMonths(double years);
+
+// The area category (SBLBID equal to the system parameter SB_SlExperSBLB, "1" by default): an
+// asset of it is measured by its area, not counted in units. Whatever its area, it is one record
+// of the register: quantity SL0000 1, the whole value (the area times the price of a unit of area)
+// as its price and value, and the area kept in the extra field FJZD01 (建筑面积 of a building).
+// Direct creation and the posting of a receipt make such records alike, so that every reader of a
+// record (issues, returns, transfers, scrapping, depreciation, ledgers, stocktakes) takes it as one
+// asset worth its value.
+bool isAreaCategory(const QString &category, const QString &areaCategory);
+
+// The records a quantity makes: one for the area category, else one per unit (the quantity's
+// whole units; none for a quantity of 0 or less).
+int recordsOfQuantity(double quantity, bool areaCategory);
+
+// What one record made from a receipt line carries, in cents: its value and the value's funds
+// (财政资金, 科教项目, 其他资金). `price` and the funds are per unit of the line; funds not given
+// (no price split) leave the whole value to other funds. A record of units takes the price and its
+// funds; the one record of an area line takes the whole line: the area times the price (the line's
+// amount), the area times each of the first two funds, each rounded to the cent, and other funds
+// what those leave.
+struct RecordAmounts
+{
+    qint64 value = 0;
+    qint64 fiscal = 0;
+    qint64 science = 0;
+    qint64 other = 0;
+};
+struct LinePrice
+{
+    double price = 0;
+    bool split = false; // the line gives its price's funds
+    double fiscal = 0;
+    double science = 0;
+    double other = 0;
+};
+RecordAmounts recordAmounts(double quantity, const LinePrice &line, bool areaCategory);
 
 } // namespace AssetArithmetic
