@@ -343,7 +343,9 @@ void TestConflicts::repairBrokenByADeadlockRunsAgain()
     middle.join();
     QVERIFY2(failures.texts.isEmpty(), qPrintable(failures.texts.join(QLatin1Char('\n'))));
     QVERIFY(saved);
-    QCOMPARE(again.count(), 1);
+    // Once at least: the repair run again may lock the record before the other workstation,
+    // woken by the rollback, takes it, and meet it once more at the parts' table.
+    QVERIFY2(again.count() >= 1, qPrintable(QString::number(again.count())));
     QCOMPARE(f.rows(QStringLiteral("select WXID00 from SB_WX0000 where DAXXID=:ID"),
                     {{QStringLiteral("ID"), record}}),
              QStringList{QString::number(repair.repair)});

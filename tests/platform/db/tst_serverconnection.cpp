@@ -181,7 +181,10 @@ private slots:
         a.join();
         b.join();
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
-        QCOMPARE(attempts.load(), 3);
+        // At least one of them ran again. A workstation that runs again may take its first row
+        // back before the other, woken by the rollback, has it: the circle closes once more and the
+        // server breaks it again, which a loaded machine makes likelier.
+        QVERIFY2(attempts.load() >= 3, qPrintable(QString::number(attempts.load())));
         // each added once to each row: the attempt the server broke left nothing
         QCOMPARE(count(*f.db, QStringLiteral("T_A"), QStringLiteral(" where AMOUNT = 11")), 2);
 
