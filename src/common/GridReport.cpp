@@ -22,6 +22,25 @@ qreal units(qreal pixels)
     return pixels * UnitsPerPixel;
 }
 
+// The smallest size a report page from a grid sets its texts in, however many columns it has; a
+// text still wider than its column then wraps in it (a figure is set smaller to fit, ReportText).
+constexpr double SmallestFontSize = 7;
+
+// The size the texts print in: the given one, smaller in proportion where the columns print
+// narrower than the grid shows them (a grid wider than the page), down to the smallest size.
+double printedFontSize(const QList<GridReportColumn> &columns, double fontSize)
+{
+    qint64 grid = 0;
+    qint64 printed = 0;
+    for (const GridReportColumn &c : columns) {
+        grid += c.width;
+        printed += c.boxWidth;
+    }
+    if (grid <= 0 || printed >= grid)
+        return fontSize;
+    return std::max(std::min(fontSize, SmallestFontSize), fontSize * double(printed) / double(grid));
+}
+
 bool isNumberValue(const QVariant &value)
 {
     const int type = value.typeId();
@@ -40,6 +59,7 @@ void createFromGrid(const DataGrid *grid, ReportLayout *report, ReportBandLayout
         titleLabel->text = title;
     QList<GridReportColumn> columns;
     QHash<QString, int> gridColumnOf; // the printed field's column in the grid
+    bool footers = false;             // a printed column has a footer
     for (int i = 0; i < grid->columnCount(); ++i) {
         const GridColumn &c = grid->column(i);
         if (!c.visible)
@@ -51,19 +71,28 @@ void createFromGrid(const DataGrid *grid, ReportLayout *report, ReportBandLayout
         column.width = c.width;
         column.number = isNumberKind(grid->columnKind(i));
         columns << column;
+        footers = footers || c.footerKind != FooterKind::None;
     }
     const int bandWidth = int(report->bandWidth() / UnitsPerPixel);
     columns = LayoutGridReportColumns(columns, bandWidth, Param_SF_PRINTSCALE == QLatin1String("Y"));
     BuildGridReport(*columnHeaderBand, *detailBand, columns, fontSize);
 
     // The rows the grid shows (its filter and order), each cell as the grid shows it (its display
-    // format: an amount with its separators and decimals, a zero left blank).
+    // format: an amount with its separators and decimals, a zero left blank), and under them the
+    // grid's footer ("合计", counts, sums) as the grid shows it.
     ReportLayout::DataSource source;
     source.rowCount = [grid] { return grid->rowCount(); };
     source.text = [grid, gridColumnOf](int row, const QString &field) {
         const int column = gridColumnOf.value(field, -1);
         return column < 0 ? QString() : grid->cellText(row, column);
     };
+    if (footers)
+        source.totals = [grid, gridColumnOf](const QString &field) {
+            const int column = gridColumnOf.value(field, -1);
+            return column < 0 || grid->column(column).footerKind == FooterKind::None
+                       ? QString()
+                       : grid->footerText(column);
+        };
     report->setDataSource(source);
     QApplication::restoreOverrideCursor();
 }
@@ -75,6 +104,10 @@ QList<GridReportColumn> LayoutGridReportColumns(QList<GridReportColumn> columns,
     qint64 total = 0;
     for (const GridReportColumn &c : std::as_const(columns))
         total += c.width;
+    // A grid wider than the band is scaled to it all the same: no column runs past the page's edge
+    // (the texts print smaller with it, BuildGridReport).
+    if (total - qMax<qint64>(0, columns.size() - 1) > bandWidth)
+        scaled = true;
     int x = 0;
     for (GridReportColumn &c : columns) {
         if (scaled && total > 0)
@@ -111,8 +144,17 @@ void BuildGridReport(ReportBandLayout &columnHeaderBand, ReportBandLayout &detai
 {
     TextStyle style;
     style.family = QStringLiteral("TrueType");
-    style.pointSize = fontSize;
+    style.pointSize = printedFontSize(columns, fontSize);
     const qreal textHeight = ReportText::lineHeight(style);
+    // A title wraps within its column; the header grows to hold the tallest one.
+    TextStyle captionStyle = style;
+    captionStyle.alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    captionStyle.wordWrap = true;
+    qreal captionHeight = textHeight;
+    for (const GridReportColumn &c : columns)
+        captionHeight = std::max(captionHeight,
+                                 ReportText::measure(c.title, captionStyle, units(c.boxWidth - 4)).height());
+    columnHeaderBand.height = std::max(columnHeaderBand.height, captionHeight + units(4));
     const qreal headerHeight = columnHeaderBand.height + units(1);
     const qreal detailHeight = detailBand.height + units(2);
     for (const GridReportColumn &c : columns) {
@@ -124,12 +166,10 @@ void BuildGridReport(ReportBandLayout &columnHeaderBand, ReportBandLayout &detai
         ReportElement caption;
         caption.kind = ReportElement::Kind::Label;
         caption.text = c.title;
-        caption.style = style;
-        caption.style.alignment = Qt::AlignLeft | Qt::AlignVCenter;
-        caption.autoSize = true;
-        caption.rect =
-            QRectF(box.rect.left() + units(2), box.rect.top() + std::floor((headerHeight - textHeight) / 2),
-                   box.rect.width() - units(4), textHeight);
+        caption.style = captionStyle;
+        caption.rect = QRectF(box.rect.left() + units(2),
+                              box.rect.top() + std::floor((headerHeight - captionHeight) / 2),
+                              box.rect.width() - units(4), captionHeight);
         columnHeaderBand.add(caption);
 
         // Detail: a box a little higher than the band, and the value centred in it.
@@ -142,7 +182,7 @@ void BuildGridReport(ReportBandLayout &columnHeaderBand, ReportBandLayout &detai
         value.field = c.field;
         value.style = style;
         value.style.alignment = (c.number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
-        value.autoSize = !c.number;
+        value.wraps = !c.number; // a text wraps within its column; a number prints whole on one line
         value.rect =
             QRectF(cell.rect.left() + units(2), cell.rect.top() + std::floor((detailHeight - textHeight) / 2),
                    cell.rect.width() - units(4), textHeight);

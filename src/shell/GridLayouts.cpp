@@ -104,7 +104,11 @@ void LoadGridLayouts(const QString &systemName, QWidget *window)
                 if (from < 0)
                     continue;
                 grid->moveColumn(from, position);
-                grid->setColumnWidth(position, width);
+                // the user's own width: the grid keeps it even where a figure is wider
+                grid->updateColumn(position, [width](GridColumn &column) {
+                    column.width = width;
+                    column.widthChosen = true;
+                });
             }
             grid->setColumnVisible(position, rows.FieldByName(QStringLiteral("SFXS00")).AsString() !=
                                                  QLatin1String("N"));

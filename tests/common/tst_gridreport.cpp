@@ -8,6 +8,7 @@
 #include "MoneyRoutines.h"
 #include "Query.h"
 #include "ReportLayout.h"
+#include "ReportText.h"
 #include "SysUserParams.h"
 #include "TestDatabase.h"
 
@@ -58,9 +59,12 @@ private slots:
         QTest::addColumn<QList<int>>("boxes");
         QTest::newRow("scaled to an 800 band")
             << QList<int>{100, 100, 200} << true << QList<int>{0, 200, 400} << QList<int>{201, 201, 401};
-        // Unscaled the grid's widths stand, running past a narrow band.
-        QTest::newRow("grid widths") << QList<int>{300, 400, 500} << false << QList<int>{0, 299, 698}
-                                     << QList<int>{300, 400, 500};
+        // Unscaled the grid's widths stand where they fit the band; a grid wider than the band is
+        // scaled to it all the same, so that no column runs past the page's edge.
+        QTest::newRow("grid widths") << QList<int>{100, 300, 400} << false << QList<int>{0, 99, 398}
+                                     << QList<int>{100, 300, 400};
+        QTest::newRow("wider than the band")
+            << QList<int>{300, 400, 500} << false << QList<int>{0, 200, 466} << QList<int>{201, 267, 334};
     }
     void layout()
     {
@@ -93,12 +97,13 @@ private slots:
         QCOMPARE(report.headerTexts(), (QStringList{QStringLiteral("名称"), QStringLiteral("金额")}));
         QCOMPARE(report.rowTexts(1), (QStringList{QStringLiteral("A2"), QStringLiteral("3")}));
         QCOMPARE(int(report.Detail.elements().size()), 4);
+        QVERIFY(!report.hasTotals()); // no footer in the grid, no totals row
         const ReportElement &name = report.Detail.elements().at(1);
         const ReportElement &amount = report.Detail.elements().at(3);
         QVERIFY(name.style.alignment & Qt::AlignLeft);
-        QVERIFY(name.autoSize);
+        QVERIFY(name.wraps);
         QVERIFY(amount.style.alignment & Qt::AlignRight);
-        QVERIFY(!amount.autoSize);
+        QVERIFY(!amount.wraps);
         QCOMPARE(name.style.pointSize, 9.0);
         // 100 grid pixels make a box of 100 pixels at 96 to the inch; the second shares its line.
         QCOMPARE(report.ColumnHeader.elements().at(0).rect.width(), 100 * 254.0 / 96);
@@ -144,6 +149,52 @@ private slots:
         QCOMPARE(report.rowTexts(1).mid(0, 2),
                  (QStringList{QStringLiteral("1,234.50"), QStringLiteral("49,501.00")}));
         QCOMPARE(report.rowTexts(1).at(3), QStringLiteral("停用"));
+    }
+
+    // A grid twice as wide as the page prints its columns scaled to the band in a smaller size, not
+    // below 7 points; a title too long for its column wraps and the header grows to hold it; the
+    // grid's footer prints under the rows as a totals row, as the grid shows it.
+    void wideGridPrintsSmallerWithItsTotals()
+    {
+        TestDatabase t;
+        ItemGrid items;
+        Param_SF_PRINTSCALE = QStringLiteral("N");
+        items.grid.updateColumn(0, [](GridColumn &c) {
+            c.title = QStringLiteral("资产名称及其规格型号说明");
+            c.width = 60;
+            c.footerKind = FooterKind::Count;
+        });
+        items.grid.updateColumn(1, [](GridColumn &c) {
+            c.width = 1500;
+            c.footerKind = FooterKind::Sum;
+        });
+        ReportLayout report;
+        report.ColumnHeader.height = 70;
+        report.Detail.height = 60;
+        CreateReportFromDBGridEh(&items.grid, &report, &report.ColumnHeader, &report.Detail, nullptr,
+                                 QString());
+        const qreal band = report.bandWidth();
+        const ReportElement &lastBox = report.Detail.elements().at(2);
+        QVERIFY(lastBox.rect.right() <= band + 3);
+        QCOMPARE(report.Detail.elements().at(1).style.pointSize, 7.0);
+        QVERIFY(report.ColumnHeader.height > 70);
+        const ReportElement &caption = report.ColumnHeader.elements().at(1);
+        QVERIFY(caption.style.wordWrap);
+        QVERIFY(report.ColumnHeader.elements().at(0).rect.contains(caption.rect));
+        QVERIFY(caption.rect.height() >=
+                ReportText::measure(caption.text, caption.style, caption.rect.width()).height());
+        QVERIFY(report.hasTotals());
+        QCOMPARE(report.printedRowCount(), 3);
+        QCOMPARE(report.printedText(2, QStringLiteral("NAME")), QStringLiteral("2"));
+        QCOMPARE(report.printedText(2, QStringLiteral("AMOUNT")), items.grid.footerText(1));
+        QCOMPARE(report.rowTexts(1), (QStringList{QStringLiteral("A2"), QStringLiteral("3")}));
+
+        // Where it fits, the grid's size stands.
+        ReportLayout fitting;
+        items.grid.updateColumn(1, [](GridColumn &c) { c.width = 100; });
+        CreateReportFromDBGridEh(&items.grid, &fitting, &fitting.ColumnHeader, &fitting.Detail, nullptr,
+                                 QString());
+        QCOMPARE(fitting.Detail.elements().at(1).style.pointSize, 9.0);
     }
 
     void nothingToBuildLeavesTheReportAlone()

@@ -7,6 +7,8 @@
 #include "AssetStatisticsRules.h"
 #include "DataGrid.h"
 #include "InHouseEdits.h"
+#include "PdfTools.h"
+#include "ReportPreviewDialog.h"
 #include "SysUserParams.h"
 #include "UnitPrintGrid.h"
 #include "UnitZIZI_ZBGL00_FKFBZ.h"
@@ -14,7 +16,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <set>
 
 namespace {
 
@@ -98,6 +103,7 @@ private slots:
     void departmentModeFollowsThePropertyNotTheCaption();
     void valueEditRefusesTextThatIsNoNumber();
     void printButtonsAndClearing();
+    void reportPageKeepsEveryTextInItsColumn();
     void storeQueryClosesForADepartmentThatIsNoStore();
 };
 
@@ -357,6 +363,91 @@ void TestStatisticsWindows::printButtonsAndClearing()
     QCOMPARE(f.rowCount(), 2);
     QCOMPARE(f.cellText(1, "XH0000"), QStringLiteral("合计:"));
     QCOMPARE(f.cellText(1, "YZ0000"), QStringLiteral("12,000.02"));
+}
+
+// 在用固定资产明细统计's report page saved as PDF from its viewer: thirteen columns on a landscape A4
+// page, a grid wider than the page, long names, dates side by side and an amount of eleven digits.
+// Every word printed lies inside its column's ruled box (a long text wraps in its column, a figure
+// prints whole), nothing runs past the page, and the grid's footer prints under the rows.
+void TestStatisticsWindows::reportPageKeepsEveryTextInItsColumn()
+{
+    Fixture f;
+    f.scenario();
+    f.exec(QStringLiteral("insert into BM_CJ0000 (CJID00, CJBH00, CJMC00, SFYX00) "
+                          "values (901, '901', '江苏省南京市华东医疗器械设备有限责任公司', 'Y')"));
+    f.exec(QStringLiteral("insert into BM_SBSCCJ (CJID00, SCCJBH, SCCJZW, SFYX00) "
+                          "values (901, '901', '深圳迈瑞生物医疗电子股份有限公司', 'Y')"));
+    f.exec(
+        QStringLiteral("update SB_DA0000 set DAH000='02010001000100012', GG0000='BSM-2301C多参数12.1寸彩屏', "
+                       "XH0000='A型加强版含血氧模块', GHDWID=901, CJID00=901, YZ0000=10000063401.5 "
+                       "where DAXXID=:ID"),
+        {{QStringLiteral("ID"), f.split}});
+    f.commit();
+    Param_SF_PRINTSCALE = QStringLiteral("N");
+    Param_SF_USER_PageWidth = QStringLiteral("210");
+    Param_SF_USER_PageHeigh = QStringLiteral("297");
+    Param_SF_USER_PageDirect = QStringLiteral("1");
+    f.open<TfrmZIZI_ZBGL00_FKFBZ>();
+    f.click("BtnQuery");
+    QCOMPARE(f.rowCount(), 2);
+    const QString sum = f.grid()->footerText(f.grid()->columnIndexByField(QStringLiteral("YZ0000")));
+    QCOMPARE(sum, QStringLiteral("10,000,071,401.50"));
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("detail.pdf"));
+    ReportDocument printed;
+    f.script.handleDialog([&](QDialog &dialog) {
+        auto *preview = qobject_cast<ReportPreviewDialog *>(&dialog);
+        QVERIFY(preview);
+        printed = preview->document();
+        QVERIFY(preview->savePdf(pdf));
+        dialog.reject();
+    });
+    f.click("BtnPrint");
+    QCOMPARE(PdfTools::pageCount(pdf), 2); // the rows with their total, and the signatures' page
+
+    // The columns as ruled on page 1 (every box of a column spans it), in points on the paper.
+    const PageSetup &setup = printed.pageSetup();
+    const qreal pointsPerUnit = 72.0 / ReportUnits::perInch;
+    const QPointF origin = setup.printableRect().topLeft();
+    std::set<std::pair<qreal, qreal>> columns;
+    qreal tableTop = 1e9;
+    qreal tableBottom = 0;
+    for (const PageItem &item : printed.page(0).items()) {
+        if (const auto *box = std::get_if<BoxItem>(&item)) {
+            const QRectF r = box->rect.translated(origin);
+            columns.insert({std::round(r.left() * pointsPerUnit * 10) / 10,
+                            std::round(r.right() * pointsPerUnit * 10) / 10});
+            tableTop = std::min(tableTop, r.top() * pointsPerUnit);
+            tableBottom = std::max(tableBottom, r.bottom() * pointsPerUnit);
+        }
+    }
+    QCOMPARE(int(columns.size()), 13);
+    const qreal paperWidth = setup.paperSize().width() * pointsPerUnit;
+    QVERIFY(columns.rbegin()->second <= paperWidth - 10 * 72 / 25.4 + 0.5); // inside the right margin
+    int inTable = 0;
+    for (const PdfTools::Word &word : PdfTools::words(pdf, 1)) {
+        if (word.box.center().y() < tableTop || word.box.center().y() > tableBottom)
+            continue;
+        ++inTable;
+        bool inside = false;
+        for (const auto &[left, right] : columns)
+            inside = inside || (word.box.left() >= left - 0.2 && word.box.right() <= right + 0.2);
+        QVERIFY2(inside, qPrintable(QStringLiteral("\"%1\" at %2..%3 crosses a column's box")
+                                        .arg(word.text)
+                                        .arg(word.box.left())
+                                        .arg(word.box.right())));
+    }
+    QVERIFY(inTable > 13 * 3);
+    // whole texts, wrapped or not; and the totals row under the rows
+    const QString page = PdfTools::text(pdf, 1).remove(QRegularExpression(QStringLiteral("\\s")));
+    for (const QString &whole :
+         {QStringLiteral("江苏省南京市华东医疗器械设备有限责任公司"),
+          QStringLiteral("深圳迈瑞生物医疗电子股份有限公司"), QStringLiteral("BSM-2301C多参数12.1寸彩屏"),
+          QStringLiteral("02010001000100012"), QStringLiteral("10,000,063,401.50"), QStringLiteral("合计"),
+          sum})
+        QVERIFY2(page.contains(whole), qPrintable(whole + QStringLiteral(" in ") + page));
+    QVERIFY(page.indexOf(sum) > page.indexOf(QStringLiteral("10,000,063,401.50")));
 }
 
 void TestStatisticsWindows::storeQueryClosesForADepartmentThatIsNoStore()

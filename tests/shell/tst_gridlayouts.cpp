@@ -3,6 +3,7 @@
 #include "DataGrid.h"
 #include "GridLayouts.h"
 #include "HisConnection.h"
+#include "Query.h"
 #include "SysLogin.h"
 #include "TestDatabase.h"
 
@@ -72,6 +73,14 @@ void TestGridLayouts::roundTrip()
     m_grid->setColumns({GridColumn("SBMC00", "名称", 150), GridColumn("GG0000", "规格", 80),
                         GridColumn("SL0000", "数量", 60), GridColumn("DJ0000", "单价", 70)});
     LoadGridLayouts(QStringLiteral("Ostrel"), m_window.get());
+    QCOMPARE(arrangement(m_grid), saved);
+    // The user's saved widths stand even where a figure of the rows is wider: the grid widens only
+    // the widths the user left to it.
+    Query rows(&m_db->db());
+    rows.SetSQL(
+        QStringLiteral("select '监护仪' SBMC00, 'A' GG0000, 2 SL0000, 10000063401.5 DJ0000 from dual"));
+    m_grid->setQuery(&rows);
+    rows.Open();
     QCOMPARE(arrangement(m_grid), saved);
 
     // The layout is written as a unit of work of its own: the shared connection has nothing pending.

@@ -2,6 +2,8 @@
 
 // Reading PDF files back with poppler's command-line tools, as a person would check a printout.
 #include <QProcess>
+#include <QList>
+#include <QRectF>
 #include <QRegularExpression>
 #include <QSizeF>
 #include <QString>
@@ -63,6 +65,35 @@ inline QRectF wordBox(const QString &file, const QString &word)
         return QRectF();
     return QRectF(QPointF(match.captured(1).toDouble(), match.captured(2).toDouble()),
                   QPointF(match.captured(3).toDouble(), match.captured(4).toDouble()));
+}
+
+// Every word of a page (from 1) with its box in points from the page's top-left corner, in the
+// order it was drawn.
+struct Word
+{
+    QString text;
+    QRectF box;
+};
+inline QList<Word> words(const QString &file, int page)
+{
+    const QString html = run(QStringLiteral("pdftotext"),
+                             {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page),
+                              QStringLiteral("-l"), QString::number(page), file, QStringLiteral("-")});
+    static const QRegularExpression pattern(
+        QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
+                       "yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    QList<Word> found;
+    for (auto it = pattern.globalMatch(html); it.hasNext();) {
+        const auto match = it.next();
+        QString text = match.captured(5);
+        text.replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+            .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+            .replace(QStringLiteral("&quot;"), QStringLiteral("\""))
+            .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+        found.append({text, QRectF(QPointF(match.captured(1).toDouble(), match.captured(2).toDouble()),
+                                   QPointF(match.captured(3).toDouble(), match.captured(4).toDouble()))});
+    }
+    return found;
 }
 
 inline QString fonts(const QString &file)

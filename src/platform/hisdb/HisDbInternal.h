@@ -107,7 +107,9 @@ qint64 newStatisticsRun(HisConnection &connection);
 // transaction (no write lock on the database). Raises DbError.
 void writeStatisticsLines(HisConnection &connection, qint64 runId, const std::vector<WorkLine> &lines);
 
-// SP_SB_GETLSH: the next document number of a number key and store, "YYYY" + six digits.
+// SP_SB_GETLSH: the next document number of a number key and store, "YYYY" + six digits. A number of
+// the scrap or transfer documents is kept with the store that drew it (SB_DJHCK0), in the caller's
+// transaction: the store the document belongs to.
 QString nextDocumentNumber(HisConnection &connection, const QString &key, qint64 store);
 
 // SP_SB_GetKPH000: the next card number of an asset-name code, the code and four digits.

@@ -134,7 +134,21 @@ QString HisDbInternal::nextDocumentNumber(HisConnection &connection, const QStri
                 .arg(key)
                 .arg(store)
                 .arg(year));
-    return documentNumber(year, serial);
+    const QString number = documentNumber(year, serial);
+    if (rows) {
+        // The store room that drew the number is the document's store: its lists, entry and
+        // review find it there, whatever store issued the cards it names.
+        const QVariantHash drawn{{QStringLiteral("DJBM00"), QLatin1String(rows->table)},
+                                 {QStringLiteral("DJH000"), number},
+                                 {QStringLiteral("CKBH00"), store}};
+        connection.exec(QStringLiteral("DELETE FROM SB_DJHCK0 WHERE DJBM00 = :DJBM00 AND DJH000 = :DJH000"),
+                        drawn);
+        connection.exec(
+            QStringLiteral(
+                "INSERT INTO SB_DJHCK0 (DJBM00, DJH000, CKBH00) VALUES (:DJBM00, :DJH000, :CKBH00)"),
+            drawn);
+    }
+    return number;
 }
 
 void HisDbInternal::registerProcedures()

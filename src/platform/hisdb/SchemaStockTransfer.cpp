@@ -1,6 +1,8 @@
 // Schema of the transfers between departments, the scrapping and the stocktakes: one row per asset in tables
 // of their own, the rows of one document sharing its number, and the views the prints and windows read. The
-// store CKBH00 of a document is the store its assets belong to.
+// store CKBH00 of a document is the store room that drew its number, where it was entered (SB_DJHCK0);
+// a document whose number no store room drew (entered before the numbers were kept, a disposal's number
+// typed by hand, the transfers a record's change books) belongs to the store of its assets.
 
 #include "HisDbInternal.h"
 
@@ -64,6 +66,16 @@ CREATE TABLE IF NOT EXISTS SB_BF0000 (
 );
 CREATE INDEX IF NOT EXISTS SB_BF0000_BFDH00 ON SB_BF0000 (BFDH00);
 
+-- The store room that drew each number of the scrap (DJBM00 'SB_BF0000') and transfer ('SB_DB0000')
+-- documents through SP_SB_GETLSH: the store the document belongs to, whatever store its assets came
+-- from. A number is drawn once for every store room, so it names one store.
+CREATE TABLE IF NOT EXISTS SB_DJHCK0 (
+    DJBM00 TEXT,
+    DJH000 TEXT,
+    CKBH00 INTEGER
+);
+CREATE UNIQUE INDEX IF NOT EXISTS SB_DJHCK0_DJH000 ON SB_DJHCK0 (DJBM00, DJH000);
+
 -- The asset of a row as the documents print it.
 CREATE VIEW IF NOT EXISTS vw_SB_DOCASSET AS
     SELECT da.DAXXID, da.DAH000, da.SBMC00, da.GG0000 AS SBGG00, da.XH0000 AS SBXH00,
@@ -80,9 +92,10 @@ CREATE VIEW IF NOT EXISTS vw_SB_DB0000 AS
            d.XKSBH0, xks.BMMC00 AS XKSMC0, d.XKSFZR, xfz.ZWXM00 AS XFZRXM,
            d.XBGR00, xbg.ZWXM00 AS XBGRXM, d.DBYY00, d.DBLRR0, lrr.ZWXM00 AS LRRXM0,
            d.DBLRRQ, d.DBLRSJ, spr.ZWXM00 AS SPRXM0, d.DBSPRQ, d.DBSPSJ, d.DBDBZ0, d.QRRQ00,
-           a.CKBH00
+           COALESCE(n.CKBH00, a.CKBH00) AS CKBH00
       FROM SB_DB0000 d
       LEFT JOIN vw_SB_DOCASSET a ON a.DAXXID = d.DAXXID
+      LEFT JOIN SB_DJHCK0 n ON n.DJBM00 = 'SB_DB0000' AND n.DJH000 = d.DBDH00
       LEFT JOIN BM_BMBM00 yks ON yks.BMBH00 = d.YKSBH0
       LEFT JOIN BM_BMBM00 xks ON xks.BMBH00 = d.XKSBH0
       LEFT JOIN BM_YGBM00 yfz ON yfz.YGBH00 = d.YKSFZR
@@ -92,19 +105,21 @@ CREATE VIEW IF NOT EXISTS vw_SB_DB0000 AS
       LEFT JOIN BM_YGBM00 spr ON spr.YGBH00 = d.DBSPR0
      WHERE d.DBID00 = (SELECT MIN(f.DBID00) FROM SB_DB0000 f WHERE f.DBDH00 = d.DBDH00);
 
--- Transfer rows with their assets.
+-- Transfer rows with their assets, each in the store of its document.
 CREATE VIEW IF NOT EXISTS VW_SB_DBMX00 AS
     SELECT d.*, a.DAH000, a.SBMC00, a.SBGG00, a.SBXH00, a.SBSL00, a.SBDW00, a.SBDJ00, a.SBJE00,
-           a.SBRKRQ, a.SBLBID, a.SBLBMC, a.CKBH00
+           a.SBRKRQ, a.SBLBID, a.SBLBMC, COALESCE(n.CKBH00, a.CKBH00) AS CKBH00
       FROM SB_DB0000 d
-      LEFT JOIN vw_SB_DOCASSET a ON a.DAXXID = d.DAXXID;
+      LEFT JOIN vw_SB_DOCASSET a ON a.DAXXID = d.DAXXID
+      LEFT JOIN SB_DJHCK0 n ON n.DJBM00 = 'SB_DB0000' AND n.DJH000 = d.DBDH00;
 
 -- Scrap documents: the first row of each number.
 CREATE VIEW IF NOT EXISTS vm_SB_BFD000 AS
     SELECT b.BFDH00, b.SYKSBH, ks.BMMC00 AS BFKSMC, b.SYBMQZ, b.CWBMQZ, b.SYBMYJ, b.CWBM00,
-           b.CZY000, b.BFRQ00, b.BFDBZ0, b.QRRQ00, a.CKBH00
+           b.CZY000, b.BFRQ00, b.BFDBZ0, b.QRRQ00, COALESCE(n.CKBH00, a.CKBH00) AS CKBH00
       FROM SB_BF0000 b
       LEFT JOIN vw_SB_DOCASSET a ON a.DAXXID = b.DAXXID
+      LEFT JOIN SB_DJHCK0 n ON n.DJBM00 = 'SB_BF0000' AND n.DJH000 = b.BFDH00
       LEFT JOIN BM_BMBM00 ks ON ks.BMBH00 = b.SYKSBH
      WHERE b.BFID00 = (SELECT MIN(f.BFID00) FROM SB_BF0000 f WHERE f.BFDH00 = b.BFDH00);
 
@@ -144,12 +159,14 @@ CREATE VIEW IF NOT EXISTS vw_sb_WDDA00 AS
                         WHERE m.DAXXID = d.DAXXID AND r.RCKID0 = m.RCKID0 AND r.DJLX00 = '5'
                           AND m.CXBZ00 = 'Z' AND r.SHBZ00 IN ('1', '2'));
 
--- Scrap rows with their assets.
+-- Scrap rows with their assets, each in the store of its document.
 CREATE VIEW IF NOT EXISTS vm_SB_BFMX00 AS
     SELECT b.*, ks.BMMC00 AS SYKSMC, a.DAH000, a.SBMC00, a.SBGG00, a.SBXH00, a.SBDW00, a.SBDJ00,
-           a.SBSL00, a.SBJE00, a.SBRKRQ, a.SBLBID, a.SBLBMC, ks.BMMC00 AS BFKSMC, a.CKBH00
+           a.SBSL00, a.SBJE00, a.SBRKRQ, a.SBLBID, a.SBLBMC, ks.BMMC00 AS BFKSMC,
+           COALESCE(n.CKBH00, a.CKBH00) AS CKBH00
       FROM SB_BF0000 b
       LEFT JOIN vw_SB_DOCASSET a ON a.DAXXID = b.DAXXID
+      LEFT JOIN SB_DJHCK0 n ON n.DJBM00 = 'SB_BF0000' AND n.DJH000 = b.BFDH00
       LEFT JOIN BM_BMBM00 ks ON ks.BMBH00 = b.SYKSBH;
 
 -- Stocktakes. CKBH00: the department counted (BMBH00), 0 for the whole hospital. PDBZ00: 1 entered,

@@ -1,8 +1,14 @@
 #include "ReportLayout.h"
 
 #include "BandedReport.h"
+#include "ReportFonts.h"
+#include "ReportText.h"
+
+#include <QFontMetricsF>
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 ReportElement &ReportBandLayout::add(const ReportElement &element)
 {
@@ -39,6 +45,16 @@ QString ReportLayout::fieldText(int row, const QString &field) const
     return m_data.text ? m_data.text(row, field) : QString();
 }
 
+QString ReportLayout::totalText(const QString &field) const
+{
+    return m_data.totals ? m_data.totals(field) : QString();
+}
+
+QString ReportLayout::printedText(int row, const QString &field) const
+{
+    return row < rowCount() ? fieldText(row, field) : totalText(field);
+}
+
 ReportElement *ReportLayout::element(const QString &elementName)
 {
     for (ReportBandLayout *band : {&PageHeader, &ColumnHeader, &Detail, &Summary, &PageFooter}) {
@@ -60,7 +76,7 @@ QString elementText(const ReportLayout &layout, const ReportElement &e, int row,
     case ReportElement::Kind::Label:
         return e.text;
     case ReportElement::Kind::DataText:
-        return row >= 0 ? layout.fieldText(row, e.field) : QString();
+        return row >= 0 ? layout.printedText(row, e.field) : QString();
     case ReportElement::Kind::PageNumber:
         return e.text + QString::number(c.pageNumber());
     case ReportElement::Kind::PageCount:
@@ -76,26 +92,68 @@ void drawElements(const ReportLayout &layout, const ReportBandLayout &band, int 
     // The first pass only counts the pages: where the bands fall does not depend on what they hold.
     if (c.pageCount() == 0)
         return;
+    // A row grown to hold a wrapped text: every element of the band grows down with it.
+    const qreal grown = std::max<qreal>(0, c.height() - band.height);
     for (const ReportElement &e : band.elements()) {
+        QRectF rect = e.rect;
+        rect.setHeight(rect.height() + grown);
         if (e.kind == ReportElement::Kind::Shape) {
-            c.addBox(e.rect, e.pen);
+            c.addBox(rect, e.pen);
             continue;
         }
         const QString text = elementText(layout, e, row, c, layout.PrintDate);
         if (text.isEmpty())
             continue;
-        if (!e.autoSize) {
-            c.addText(e.rect, text, e.style);
+        if (!e.wraps) {
+            c.addText(rect, text, e.style);
             continue;
         }
-        // A box that grows to its text: one line, drawn past the box's edge on the side away from
-        // its alignment, never cut.
         TextStyle style = e.style;
-        style.clip = false;
-        style.wordWrap = false;
+        style.wordWrap = true;
+        style.clip = true;
         style.ellipsis = false;
-        c.addText(e.rect, text, style);
+        c.addText(rect, text, style);
     }
+}
+
+// The height of each printed row of the detail band: the band's, and more where a wrapping text needs
+// more lines than its box holds. Measured once, before the two passes.
+std::vector<qreal> detailRowHeights(const ReportLayout &layout)
+{
+    struct Wrapping
+    {
+        const ReportElement *element;
+        QFontMetricsF metrics;
+        TextStyle style;
+    };
+    std::vector<Wrapping> wrapping;
+    for (const ReportElement &e : layout.Detail.elements()) {
+        if (e.wraps && e.kind == ReportElement::Kind::DataText) {
+            TextStyle style = e.style;
+            style.wordWrap = true;
+            wrapping.push_back(
+                {&e, QFontMetricsF(ReportFonts::font(style), ReportText::layoutDevice()), style});
+        }
+    }
+    std::vector<qreal> heights;
+    if (wrapping.empty())
+        return heights;
+    const int rows = layout.printedRowCount();
+    heights.reserve(size_t(rows));
+    for (int row = 0; row < rows; ++row) {
+        qreal extra = 0;
+        for (const Wrapping &w : wrapping) {
+            const QString text = layout.printedText(row, w.element->field);
+            const qreal width = w.element->rect.width();
+            // most texts fit on their line: only those wider than the box are set to count their lines
+            if (text.isEmpty() || w.metrics.horizontalAdvance(text) <= width)
+                continue;
+            const qreal needed = ReportText::measure(text, w.style, width).height();
+            extra = std::max(extra, needed - w.element->rect.height());
+        }
+        heights.push_back(layout.Detail.height + extra);
+    }
+    return heights;
 }
 
 Band bandOf(const ReportLayout &layout, const ReportBandLayout &band, bool detail)
@@ -118,7 +176,12 @@ ReportDocument ReportLayout::build() const
     report.setTitle(Title);
     report.setPageHeader(bandOf(*this, PageHeader, false));
     report.setColumnHeader(bandOf(*this, ColumnHeader, false));
-    report.setDetail(rowCount(), bandOf(*this, Detail, true));
+    report.setDetail(printedRowCount(), bandOf(*this, Detail, true));
+    if (Detail.enabled) {
+        auto heights = std::make_shared<const std::vector<qreal>>(detailRowHeights(*this));
+        if (!heights->empty())
+            report.setRowHeight([heights](int row) { return heights->at(size_t(row)); });
+    }
     report.setSummary(bandOf(*this, Summary, false), SummaryOnNewPage);
     report.setPageFooter(bandOf(*this, PageFooter, false));
     return report.build();

@@ -28,8 +28,11 @@ struct ReportElement
     QString text;  // a label's caption; the text before the value of system data
     QString field; // a data text's field
     TextStyle style;
-    // The text is never cut at the box: it runs on past the edge away from its alignment.
-    bool autoSize = false;
+    // A data text of the detail band that wraps at its box's width: the row grows down to hold the
+    // tallest such text, and every element of the band grows with it (the ruled boxes too), so that
+    // a text never runs over its neighbour's box. A figure still prints on one line, smaller where
+    // it is wider than its box (ReportText).
+    bool wraps = false;
     LinePen pen; // shapes
 };
 
@@ -56,7 +59,7 @@ private:
 // A report of fixed bands filled from rows of data, built into pages through BandedReport:
 //   page header    every page, at the top
 //   column header  every page with rows
-//   detail         once per row
+//   detail         once per row, and once more for the totals when the rows have them
 //   summary        after the last row (on a page of its own when asked)
 //   page footer    every page, at the bottom
 // Data texts read the current row through the data source the program binds.
@@ -73,16 +76,20 @@ public:
     ReportBandLayout PageFooter;
     QDate PrintDate = ServerClock::now().date(); // what date elements show
 
-    // The rows: how many, and the text of a field in a row (from 0).
+    // The rows: how many, and the text of a field in a row (from 0); optionally the totals of the
+    // rows (a grid's footer), printed by the detail band as one more row under the last.
     struct DataSource
     {
         std::function<int()> rowCount;
         std::function<QString(int row, const QString &field)> text;
+        std::function<QString(const QString &field)> totals;
     };
     void setDataSource(const DataSource &source) { m_data = source; }
     bool hasDataSource() const { return bool(m_data.rowCount); }
     int rowCount() const;
     QString fieldText(int row, const QString &field) const;
+    bool hasTotals() const { return bool(m_data.totals); }
+    QString totalText(const QString &field) const;
 
     // The width the bands have: the printable width of the page.
     qreal bandWidth() const { return Page.printableRect().width(); }
@@ -95,6 +102,9 @@ public:
     // The rows as text: the column header's labels and each row's data texts, left to right.
     QStringList headerTexts() const;
     QStringList rowTexts(int row) const;
+    // The texts the detail band prints as its rows: the rows, then the totals (row rowCount()).
+    int printedRowCount() const { return rowCount() + (hasTotals() ? 1 : 0); }
+    QString printedText(int row, const QString &field) const;
 
 private:
     DataSource m_data;

@@ -362,8 +362,10 @@ DataGrid::DataGrid(QWidget *parent) : QTableView(parent)
     connect(m_header, &QHeaderView::sectionMoved, this,
             [this](int, int oldVisual, int newVisual) { sectionDragged(oldVisual, newVisual); });
     connect(m_header, &QHeaderView::sectionResized, this, [this](int column, int, int size) {
-        if (!m_applyingColumns && size > 0 && column < columnCount())
+        if (!m_applyingColumns && size > 0 && column < columnCount()) {
             m_model->column(column).width = size;
+            m_model->column(column).widthChosen = true;
+        }
         m_footer->update();
     });
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_footer, qOverload<>(&QWidget::update));
@@ -371,6 +373,7 @@ DataGrid::DataGrid(QWidget *parent) : QTableView(parent)
     connect(m_model, &DataGridModel::writeFailed, this, &DataGrid::reportError);
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         m_pickOrder.clear();
+        fitFigureColumns();
         applyColumnsToView();
         restoreCurrentFromQuery();
     });
@@ -424,6 +427,56 @@ void DataGrid::setColumns(const QList<GridColumn> &columns)
             c.width = std::max(c.width, timeWidth);
     }
     m_model->setColumns(shown);
+}
+
+// A column of figures (an amount, a quantity, any number) opens wide enough for the widest figure of
+// the rows it shows and for its footer: a figure cut to "10,000,063,40…" reads as another one. Columns
+// only grow here, and a width the user chose stands.
+void DataGrid::fitFigureColumns()
+{
+    Query *q = query();
+    if (!q || !q->Active() || rowCount() == 0)
+        return;
+    const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 6;
+    const QFontMetrics metrics = fontMetrics();
+    for (int c = 0; c < columnCount(); ++c) {
+        GridColumn &col = m_model->column(c);
+        const int field = m_model->fieldIndex(c);
+        if (!col.visible || col.widthChosen || col.checkBox || !col.pickList.isEmpty() || field < 0)
+            continue;
+        if (!isNumberKind(m_model->kind(c)) && FieldFormats::numberFormat(col).isEmpty())
+            continue;
+        // In one format the widest figure is that of the largest or of the smallest value.
+        int largest = -1;
+        int smallest = -1;
+        double high = 0;
+        double low = 0;
+        for (int row = 0; row < rowCount(); ++row) {
+            double number = 0;
+            if (!q->numberAt(queryRow(row), field, &number)) {
+                bool isNumber = false;
+                number = Field::valueText(q->value(queryRow(row), field)).toDouble(&isNumber);
+                if (!isNumber)
+                    continue;
+            }
+            if (largest < 0 || number > high) {
+                largest = row;
+                high = number;
+            }
+            if (smallest < 0 || number < low) {
+                smallest = row;
+                low = number;
+            }
+        }
+        int widest = 0;
+        for (int row : {largest, smallest})
+            if (row >= 0)
+                widest = std::max(widest, metrics.horizontalAdvance(cellText(row, c)));
+        if (col.footerKind == FooterKind::Sum || col.footerKind == FooterKind::Count)
+            widest = std::max(widest, metrics.horizontalAdvance(footerText(c)));
+        if (widest > 0)
+            col.width = std::max(col.width, widest + margins);
+    }
 }
 
 int DataGrid::columnIndexByField(const QString &fieldName) const

@@ -163,6 +163,7 @@ protected:
 
 private:
     void applyColumnsToView();
+    void fitFigureColumns();
     void restoreCurrentFromQuery();
     void queryCurrentChanged(int queryRow);
     void titleClicked(int column);

@@ -58,6 +58,9 @@ struct GridColumn
     QString fieldName;
     QString title;  // empty: the field name
     int width = 80; // pixels
+    // A width the user chose (dragged, or read from the user's saved layout): the grid keeps it as
+    // it stands and never widens the column to its figures.
+    bool widthChosen = false;
     bool visible = true;
     bool readOnly = false;
     Qt::Alignment alignment = {}; // none: numbers right, the rest left

@@ -37,8 +37,10 @@ enum TransferAssetResult {
     kTaResults
 };
 
-// The rows of the store: those whose asset is registered to it.
-const char *const kRowsOfStore = " and DAXXID in (select DAXXID from SB_DA0000 where CKBH00 = :CKBH00)";
+// The rows of a document of the store: the document's own store, found through the documents' view,
+// whatever store issued the cards its rows name.
+const char *const kRowsOfStore =
+    " and exists (select 1 from vw_SB_DB0000 v where v.DBDH00 = :DBDH00 and v.CKBH00 = :CKBH00)";
 
 } // namespace
 

@@ -14,8 +14,8 @@ class UpdateSql;
 // The statements and rules of the transfer entry window (TfrmSB_DBDLR) that need none of its
 // widgets: the rows of SB_DB0000 that make a document, the assets that may be transferred, the
 // head written into every row of the document, and the statements that guard a document still
-// entered. Numbers, card numbers, names and the reason are bound; rows are the login store's (the
-// store of their assets) and a document is the login user's.
+// entered. Numbers, card numbers, names and the reason are bound; a document is the login store's
+// (the store room that drew its number, whatever store issued its cards) and the login user's.
 namespace TransferEntry {
 
 // The rows of a document as the grid shows them: VW_SB_DBMX00 of :NUMBER, the store :CKBH00 and

@@ -2,6 +2,7 @@
 // and reports laid out as bands of elements.
 #include "ReportLayout.h"
 #include "ReportPagesFile.h"
+#include "ReportText.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -148,11 +149,15 @@ private slots:
         number.rect.moveTop(50);
         layout.PageHeader.add(number);
         layout.Detail.height = 100;
+        ReportElement cell;
+        cell.kind = ReportElement::Kind::Shape;
+        cell.rect = QRectF(0, 0, 400, 100);
+        layout.Detail.add(cell);
         ReportElement value;
         value.kind = ReportElement::Kind::DataText;
         value.field = QStringLiteral("NAME");
-        value.rect = QRectF(0, 0, 10, 50); // narrower than its text: it grows
-        value.autoSize = true;
+        value.rect = QRectF(10, 25, 380, 50);
+        value.wraps = true;
         layout.Detail.add(value);
         layout.Summary.height = 100;
         ReportElement date;
@@ -160,20 +165,47 @@ private slots:
         date.rect = QRectF(0, 0, 400, 50);
         layout.Summary.add(date);
         layout.SummaryOnNewPage = true;
-        layout.setDataSource(
-            {[] { return 20; }, [](int row, const QString &field) { return field + QString::number(row); }});
+        // Row 3's text is too long for its box's width: it wraps, and its row grows to hold it.
+        const QString longText = QStringLiteral("医疗设备").repeated(12);
+        layout.setDataSource({[] { return 20; },
+                              [longText](int row, const QString &field) {
+                                  return row == 3 ? longText : field + QString::number(row);
+                              },
+                              [](const QString &field) { return field + QStringLiteral("合计"); }});
         const ReportDocument doc = layout.build();
-        // 20 rows of 10 mm fit on one A4 page below the header; the summary takes a page of its own.
+        // 20 rows of 10 mm and their totals fit on one A4 page below the header; the summary takes a
+        // page of its own.
         QCOMPARE(doc.pageCount(), 2);
         QVERIFY(doc.page(0).texts().contains(QStringLiteral("共2")));
         QVERIFY(doc.page(1).texts().contains(QStringLiteral("第2")));
         QVERIFY(doc.page(0).texts().contains(QStringLiteral("NAME19")));
+        QCOMPARE(doc.page(0).texts().last(), QStringLiteral("NAME合计"));
         QVERIFY(doc.page(1).texts().contains(QStringLiteral("2024-03-05")));
-        // The narrow box of the row's text is not cut: the text runs on past its edge.
-        const auto &grown = std::get<TextItem>(doc.page(0).items().at(2));
-        QCOMPARE(grown.text, QStringLiteral("NAME0"));
-        QVERIFY(!grown.style.clip && !grown.style.ellipsis && !grown.style.wordWrap);
-        QCOMPARE(layout.rowTexts(3), QStringList{QStringLiteral("NAME3")});
+        QCOMPARE(layout.rowTexts(3), QStringList{longText});
+        QCOMPARE(layout.printedRowCount(), 21);
+        // Each row's box and text; the wrapped text lies inside its grown box, and the next row
+        // begins below it.
+        std::vector<QRectF> boxes;
+        std::vector<TextItem> texts;
+        for (const PageItem &item : doc.page(0).items()) {
+            if (const auto *box = std::get_if<BoxItem>(&item))
+                boxes.push_back(box->rect);
+            else if (const auto *text = std::get_if<TextItem>(&item);
+                     text && text->text != QStringLiteral("共2") && text->text != QStringLiteral("第1"))
+                texts.push_back(*text);
+        }
+        QCOMPARE(int(boxes.size()), 21);
+        QCOMPARE(boxes.at(2).height(), 100.0);
+        const TextItem &wrapped = texts.at(3);
+        QCOMPARE(wrapped.text, longText);
+        QVERIFY(wrapped.style.wordWrap && wrapped.style.clip);
+        const QSizeF needed = ReportText::measure(longText, wrapped.style, wrapped.rect.width());
+        QVERIFY(needed.height() > 50);
+        QVERIFY(wrapped.rect.height() >= needed.height());
+        QVERIFY(boxes.at(3).contains(wrapped.rect));
+        QCOMPARE(boxes.at(3).height(), 100 + needed.height() - 50);
+        QCOMPARE(boxes.at(4).top(), boxes.at(3).bottom());
+        QCOMPARE(boxes.at(4).height(), 100.0);
     }
 };
 

@@ -697,6 +697,61 @@ private slots:
         QCOMPARE(t.query.RecordCount(), 4);
     }
 
+    // A column of figures opens wide enough for its widest figure and for its sum, however narrow
+    // the window made it: an 11-digit amount is never shown cut ("10,000,063,40…"). Texts keep their
+    // widths, a column only grows, and a width the user chose (dragged here, or from a saved layout)
+    // stands.
+    void figureColumnsOpenWideEnoughForTheirFigures()
+    {
+        LineDb data;
+        data.db.execScript(QStringLiteral(
+            "CREATE TABLE T_SUM(NAME TEXT, XM0001 NUMBER, XM0002 NUMBER, ZJE000 NUMBER, CODE TEXT);"
+            "INSERT INTO T_SUM VALUES('合计', 9999, 10000063401.5, 12.5, '0201000100000001');"
+            "INSERT INTO T_SUM VALUES('心内科', -9999.5, -9999999999.99, 3, 'A');"
+            "COMMIT;"));
+        data.db.commit();
+        Query query(&data.db);
+        query.SetSQL(QStringLiteral("select * from T_SUM"));
+        DataGrid grid;
+        grid.setQuery(&query);
+        GridColumn name(QStringLiteral("NAME"), QStringLiteral("名称"), 30);
+        GridColumn quantity(QStringLiteral("XM0001"), QStringLiteral("数量"), 20);
+        quantity.displayFormat = QStringLiteral("#,##0.00;;'  '");
+        GridColumn amount(QStringLiteral("XM0002"), QStringLiteral("金额"), 60);
+        amount.displayFormat = quantity.displayFormat;
+        amount.footerKind = FooterKind::Sum;
+        GridColumn wide(QStringLiteral("ZJE000"), QStringLiteral("单价"), 300);
+        GridColumn code(QStringLiteral("CODE"), QStringLiteral("卡片号"), 30);
+        grid.setColumns({name, quantity, amount, wide, code});
+        grid.resize(900, 200);
+        grid.show();
+        query.Open();
+        const QFontMetrics metrics = grid.fontMetrics();
+        const auto fits = [&](const char *field, const QString &text) {
+            const int column = grid.columnIndexByField(QLatin1String(field));
+            return metrics.horizontalAdvance(text) + 6 < grid.horizontalHeader()->sectionSize(column);
+        };
+        QCOMPARE(grid.cellText(0, 2), QStringLiteral("10,000,063,401.50"));
+        QVERIFY(fits("XM0002", grid.cellText(0, 2)));
+        QVERIFY(fits("XM0002", grid.cellText(1, 2)));          // "-9,999,999,999.99"
+        QVERIFY(fits("XM0002", grid.footerText(2)));           // the sum
+        QVERIFY(fits("XM0001", grid.cellText(1, 1)));          // "-9,999.50"
+        QCOMPARE(grid.horizontalHeader()->sectionSize(0), 30); // a text keeps its width
+        QCOMPARE(grid.horizontalHeader()->sectionSize(4), 30);
+        QCOMPARE(grid.horizontalHeader()->sectionSize(3), 300); // only ever wider
+        const int opened = grid.horizontalHeader()->sectionSize(2);
+
+        // the user narrows the amount by dragging its title's edge: it stays so after a requery
+        grid.horizontalHeader()->resizeSection(2, 50);
+        query.Close();
+        query.Open();
+        QCOMPARE(grid.horizontalHeader()->sectionSize(2), 50);
+        QVERIFY(grid.column(2).widthChosen);
+        // a fresh column list opens wide enough again
+        grid.setColumns({name, quantity, amount, wide, code});
+        QCOMPARE(grid.horizontalHeader()->sectionSize(2), opened);
+    }
+
     void nonBlankCellsCountTheVisibleColumns()
     {
         LineGrid t;

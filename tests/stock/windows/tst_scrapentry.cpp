@@ -436,16 +436,21 @@ void TestScrapEntry::numberFieldFindsEnteredDocumentsOnly()
     // the mode stays: a document found from mode 0 is shown but not opened for changes
     QCOMPARE(f.window->Mode(), int(StockEntryForm::ModeBrowse));
     QVERIFY(!f.enabled("TBtnEdit"));
-    // another store's document never matches
+    // another store's document never matches: the number entered here is nothing at 二号库房, even
+    // where its cards came from there
     f.exec(QStringLiteral("update SB_DA0000 set CKBH00=202"));
     f.commit();
     f.click("TBtnRefresh");
+    LoginState.CurDeptID = 202;
     edit->setText(number);
     f.ok();
     QTest::keyClick(edit, Qt::Key_Return);
     QCOMPARE(f.lastText(), QStringLiteral("报废单不存在，请确认后重试！"));
-    QCOMPARE(ScrapEntry::DeleteEnteredDocument(number, kStore), 0);
+    QCOMPARE(ScrapEntry::DeleteEnteredDocument(number, 202), 0);
     f.db().rollback();
+    LoginState.CurDeptID = kStore;
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(f.rowCount(), 2);
 }
 
 void TestScrapEntry::previousAndNextFollowTheNumbers()
