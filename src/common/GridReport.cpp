@@ -104,10 +104,6 @@ QList<GridReportColumn> LayoutGridReportColumns(QList<GridReportColumn> columns,
     qint64 total = 0;
     for (const GridReportColumn &c : std::as_const(columns))
         total += c.width;
-    // A grid wider than the band is scaled to it all the same: no column runs past the page's edge
-    // (the texts print smaller with it, BuildGridReport).
-    if (total - qMax<qint64>(0, columns.size() - 1) > bandWidth)
-        scaled = true;
     int x = 0;
     for (GridReportColumn &c : columns) {
         if (scaled && total > 0)

@@ -59,12 +59,9 @@ private slots:
         QTest::addColumn<QList<int>>("boxes");
         QTest::newRow("scaled to an 800 band")
             << QList<int>{100, 100, 200} << true << QList<int>{0, 200, 400} << QList<int>{201, 201, 401};
-        // Unscaled the grid's widths stand where they fit the band; a grid wider than the band is
-        // scaled to it all the same, so that no column runs past the page's edge.
-        QTest::newRow("grid widths") << QList<int>{100, 300, 400} << false << QList<int>{0, 99, 398}
-                                     << QList<int>{100, 300, 400};
-        QTest::newRow("wider than the band")
-            << QList<int>{300, 400, 500} << false << QList<int>{0, 200, 466} << QList<int>{201, 267, 334};
+        // Unscaled the grid's widths stand, running past a narrow band: the site chose it.
+        QTest::newRow("grid widths") << QList<int>{300, 400, 500} << false << QList<int>{0, 299, 698}
+                                     << QList<int>{300, 400, 500};
     }
     void layout()
     {
@@ -151,14 +148,14 @@ private slots:
         QCOMPARE(report.rowTexts(1).at(3), QStringLiteral("停用"));
     }
 
-    // A grid twice as wide as the page prints its columns scaled to the band in a smaller size, not
-    // below 7 points; a title too long for its column wraps and the header grows to hold it; the
+    // A grid twice as wide as the page, scaled to the band, prints in a smaller size, not below 7
+    // points; a title too long for its column wraps and the header grows to hold it; the
     // grid's footer prints under the rows as a totals row, as the grid shows it.
     void wideGridPrintsSmallerWithItsTotals()
     {
         TestDatabase t;
         ItemGrid items;
-        Param_SF_PRINTSCALE = QStringLiteral("N");
+        Param_SF_PRINTSCALE = QStringLiteral("Y");
         items.grid.updateColumn(0, [](GridColumn &c) {
             c.title = QStringLiteral("资产名称及其规格型号说明");
             c.width = 60;

@@ -383,7 +383,7 @@ void TestStatisticsWindows::reportPageKeepsEveryTextInItsColumn()
                        "where DAXXID=:ID"),
         {{QStringLiteral("ID"), f.split}});
     f.commit();
-    Param_SF_PRINTSCALE = QStringLiteral("N");
+    Param_SF_PRINTSCALE = QStringLiteral("Y");
     Param_SF_USER_PageWidth = QStringLiteral("210");
     Param_SF_USER_PageHeigh = QStringLiteral("297");
     Param_SF_USER_PageDirect = QStringLiteral("1");
