@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QHostInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <cmath>
@@ -1153,7 +1154,13 @@ void HisConnection::execScript(const QString &script)
     m_columnTypes.clear(); // a script may declare tables anew
     if (m_statementCache)
         m_statementCache->clear();
-    const QByteArray utf8 = script.toUtf8();
+    // A view of the stand-in schema is made anew, as on the server, so that a database made by an
+    // earlier version takes the views of this one when its schema is made again; a view holds no
+    // rows.
+    static const QRegularExpression view(QStringLiteral("\\bCREATE\\s+VIEW\\s+IF\\s+NOT\\s+EXISTS\\s+(\\w+)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QByteArray utf8 =
+        QString(script).replace(view, QStringLiteral("DROP VIEW IF EXISTS \\1; CREATE VIEW \\1")).toUtf8();
     const char *rest = utf8.constData();
     while (rest && *rest) {
         sqlite3_stmt *stmt = nullptr;

@@ -91,6 +91,14 @@ private slots:
         for (const char *sequence :
              {"SQ_XT_XTRZ00_LSH000", "SQ_XT_ERROR0_E_ID00", "SQ_XT_XTCZRZ_ID0000", "SQ_XT_YHXXRZ_ID0000"})
             QVERIFY2(t.db().sequences().exists(QLatin1String(sequence)), sequence);
+
+        // A view an earlier version made otherwise is made anew with the schema.
+        t.db().execScript(
+            QStringLiteral("DROP VIEW vw_bm_SystemMessage; "
+                           "CREATE VIEW vw_bm_SystemMessage AS SELECT 1 AS OLD FROM XT_XTCS00;"));
+        HisDb::createSchema(t.db());
+        QVERIFY_THROWS_EXCEPTION(DbError, t.db().exec(QStringLiteral("select OLD from vw_bm_SystemMessage")));
+        QCOMPARE(scalar(t.db(), QStringLiteral("select count(*) from vw_bm_SystemMessage")).toInt(), 0);
     }
 
     // Statements of the login road whose meaning depends on how columns are declared.
