@@ -423,10 +423,31 @@ void TFrmBB_FORM::focusNext(QWidget *from)
     BitBtn1->setFocus();
 }
 
+// Whether the control (or the input it lies in) is the input of a parameter before the lookup's.
+bool TFrmBB_FORM::inputBefore(QWidget *control, const QWidget *lookup) const
+{
+    while (control && control->parentWidget() != GroupBox1)
+        control = control->parentWidget();
+    if (!control || !control->property("tag").isValid())
+        return false;
+    const int tag = control->property("tag").toInt();
+    const int lookupTag = lookup->property("tag").toInt();
+    for (const ReportParam &p : std::as_const(Params)) {
+        if (p.Number == lookupTag)
+            return false;
+        if (p.Number == tag)
+            return true;
+    }
+    return false;
+}
+
 void TFrmBB_FORM::lookupLeft(QWidget *lookup)
 {
+    // Going back to an input before it (to mend a date typed there) leaves it as it is: only going
+    // on needs its row, and 确定 checks every input anyway.
     QWidget *to = QApplication::focusWidget();
-    if (m_checkingLookup || to == BitBtn2 || to == Treereport || !lookup->isVisible())
+    if (m_checkingLookup || to == BitBtn2 || to == Treereport || inputBefore(to, lookup) ||
+        !lookup->isVisible())
         return;
     auto *edit = qobject_cast<TInputEditBDE *>(lookup);
     if (!edit || edit->ResultList.size() >= 4)

@@ -66,6 +66,7 @@ private:
     QWidget *checkInputs() const;
     void focusNext(QWidget *from);
     void lookupLeft(QWidget *lookup);
+    bool inputBefore(QWidget *control, const QWidget *lookup) const;
     void preview(IntegratedReport::RunData &data, const IntegratedReport::ReportRow &report);
 
     QTreeWidgetItem *m_chosen = nullptr;

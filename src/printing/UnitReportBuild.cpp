@@ -127,8 +127,19 @@ TfrmReportBuild::TfrmReportBuild(QWidget *parent)
     layout->addWidget(Commands->toolBar());
     layout->addWidget(splitter, 1);
 
-    connect(TreeView1, &QTreeWidget::itemClicked, this,
-            [this](QTreeWidgetItem *item) { TreeView1Click(item); });
+    // A node is chosen by the arrows (it becomes the current one), by Enter or by a click; a click
+    // on the node already chosen reads it again, as Enter does. (The click that makes a node the
+    // current one has read it already.)
+    connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *current) {
+        if (current)
+            TreeView1Click(current);
+    });
+    connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
+        if (item == m_currentAtPress)
+            TreeView1Click(item);
+    });
+    TreeView1->installEventFilter(this);
+    TreeView1->viewport()->installEventFilter(this);
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
         if (index == 1)
             rebuildPlaceholderMenu();
@@ -515,6 +526,7 @@ void TfrmReportBuild::FormShow()
     }
     TreeView1->clear();
     m_reportNode = nullptr;
+    m_currentAtPress = nullptr;
     auto *root = new QTreeWidgetItem(TreeView1, {LoginState.HospitalName + QStringLiteral("--报表一览表")});
     setMark(root, MarkGroup);
     for (const SystemNode &system : std::as_const(systems)) {
@@ -1098,6 +1110,15 @@ void TfrmReportBuild::checkParamCell(int column)
 
 bool TfrmReportBuild::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == TreeView1->viewport() && event->type() == QEvent::MouseButtonPress)
+        m_currentAtPress = TreeView1->currentItem();
+    if (watched == TreeView1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && TreeView1->currentItem()) {
+            TreeView1Click(TreeView1->currentItem());
+            return true;
+        }
+    }
     if (watched == Edit1) {
         // Left for another field of the window; its context menu or another window taking the
         // activation (a tooltip, another program) leave it open.

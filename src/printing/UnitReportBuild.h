@@ -133,6 +133,7 @@ private:
     std::unique_ptr<Query> m_report;       // the chosen report's row
     std::unique_ptr<Query> m_reportParams; // its parameters
     QTreeWidgetItem *m_reportNode = nullptr;
+    QTreeWidgetItem *m_currentAtPress = nullptr; // the tree's current node when a button went down
     QWidget *m_lastWatched = nullptr; // the report fields or the parameter grid, whichever lost focus last
     bool m_shown = false;
     bool m_loadingFields = false;

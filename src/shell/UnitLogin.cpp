@@ -786,6 +786,8 @@ void TfrmLogin::SetLoginValues()
 
 void TfrmLogin::BtnOKClick()
 {
+    if (ApplicationTerminated())
+        return; // a click let go after the box that ended the program confirms nothing
     LoginRecord &s = LoginState;
     s.LoginOK = false;
     if (delphiTrim(edtUser->text()).isEmpty()) {

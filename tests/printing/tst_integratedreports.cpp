@@ -631,6 +631,46 @@ private slots:
             QVERIFY2(pages.contains(QString::fromUtf8(shown)), qPrintable(pages.join(QLatin1Char('|'))));
     }
 
+    // A supplier lookup left without a supplier: going on (Enter, Tab) says "请输入正确的值!" and
+    // keeps the cursor there; going back to the date before it (Shift+Tab) to mend it leaves it as
+    // it is, and 确定 still asks for the supplier.
+    void anEmptyLookupIsLeftBackwardsOnly()
+    {
+        Fixture f(0);
+        addReport(f, 28, QStringLiteral("select :D D, :S S, :T T from dual"),
+                  {param(QStringLiteral("D"), 3, 1),
+                   param(QStringLiteral("S"), 5, 2, QStringLiteral("0"),
+                         QStringLiteral("select CJMC00,CJID00,PYSM00,WBSM00 from BM_CJ0000")),
+                   param(QStringLiteral("T"), 1, 1)});
+        Window w;
+        WindowDriver d(&w.window);
+        d.focus("Treereport");
+        w.window.Treereport->setCurrentItem(w.report(QStringLiteral("报表28")));
+        WindowDriver::enter();
+        WindowDriver::enter(); // from the date on to the supplier
+        QCOMPARE(d.focusedName(), QStringLiteral("param2"));
+
+        MessageDialogs::Script script;
+        for (const Qt::Key on : {Qt::Key_Return, Qt::Key_Tab}) {
+            script.answer(QMessageBox::Ok);
+            WindowDriver::key(on);
+            QTRY_COMPARE(script.messages().size(), on == Qt::Key_Return ? 1 : 2);
+            QCOMPARE(script.messages().last().text, QStringLiteral("请输入正确的值!"));
+            QTRY_COMPARE(d.focusedName(), QStringLiteral("param2"));
+        }
+        WindowDriver::key(Qt::Key_Backtab);
+        QCOMPARE(d.focusedName(), QStringLiteral("param1"));
+        QCoreApplication::processEvents(); // the check of the lookup left is posted after the move
+        QCOMPARE(d.focusedName(), QStringLiteral("param1"));
+        QCOMPARE(script.messages().size(), 2);
+
+        script.answer(QMessageBox::Ok);
+        QTest::mouseClick(w.window.BitBtn1, Qt::LeftButton);
+        QCOMPARE(script.messages().size(), 3);
+        QCOMPARE(script.messages().last().text, QStringLiteral("请输入正确的值!"));
+        QCOMPARE(script.dialogs(), QStringList());
+    }
+
     // Tab goes from the last input straight to 确定, then 取消, then back to the tree; Esc closes
     // the window as its 取消 does.
     void tabReachesTheButtonsAndEscCloses()

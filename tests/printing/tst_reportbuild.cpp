@@ -87,11 +87,8 @@ struct Designer
                 names << s->child(j)->text(0);
         return names;
     }
-    void choose(QTreeWidgetItem *item)
-    {
-        window.TreeView1->setCurrentItem(item);
-        window.TreeView1Click(item);
-    }
+    // The node becomes the tree's current one, as the arrows make it.
+    void choose(QTreeWidgetItem *item) { window.TreeView1->setCurrentItem(item); }
 };
 
 } // namespace
@@ -160,6 +157,48 @@ private slots:
         expectErrorDialog(script, &dialogs);
         d.choose(d.node(QStringLiteral("Ostrel"), QStringLiteral("文件模板")));
         QVERIFY(dialogs.value(0).startsWith(QStringLiteral("提示|请设置并保存模板！\r\n模板文件: ")));
+    }
+
+    // From the keyboard: the arrows open the report they reach, Enter reads the current one again
+    // (what was changed on the sheet and not saved goes), and a click on it does the same.
+    void theArrowsAndEnterOpenAReport()
+    {
+        Fixture f;
+        addReport(f, 2, QStringLiteral("文件模板"), QStringLiteral("1"), QStringLiteral("G"),
+                  templateWith(QStringLiteral("第二张")));
+        f.commit();
+        Designer d;
+        WindowDriver w(&d.window);
+        QTreeWidgetItem *system = d.node(QStringLiteral("Ostrel"), QString());
+        QTreeWidgetItem *first = system->child(0);
+        QTreeWidgetItem *second = system->child(1);
+        const auto shown = [&d] { return d.window.edtReportName->text(); };
+        const auto cellText = [&d] { return d.window.F1Book1->TextSRC(1, 1, 1); };
+
+        d.window.TreeView1->setCurrentItem(system);
+        d.window.TreeView1->expandItem(system);
+        w.focus(d.window.TreeView1);
+        WindowDriver::key(Qt::Key_Down);
+        QCOMPARE(d.window.currentReportNode(), first);
+        QCOMPARE(shown(), first->text(0));
+        const QString firstText = cellText();
+        WindowDriver::key(Qt::Key_Down);
+        QCOMPARE(d.window.currentReportNode(), second);
+        QCOMPARE(shown(), second->text(0));
+        QVERIFY(cellText() != firstText);
+        WindowDriver::key(Qt::Key_Up);
+        QCOMPARE(shown(), first->text(0));
+        QCOMPARE(cellText(), firstText);
+
+        d.window.F1Book1->SetTextSRC(1, 1, 1, QStringLiteral("改了没存"));
+        WindowDriver::enter();
+        QCOMPARE(cellText(), firstText);
+        QCOMPARE(WindowDriver::focusedName(), QStringLiteral("TreeView1"));
+
+        d.window.F1Book1->SetTextSRC(1, 1, 1, QStringLiteral("改了没存"));
+        const QRect rect = d.window.TreeView1->visualItemRect(first);
+        QTest::mouseClick(d.window.TreeView1->viewport(), Qt::LeftButton, {}, rect.center());
+        QCOMPARE(cellText(), firstText);
     }
 
     void savesTheTemplateIntoTheRow()

@@ -160,7 +160,9 @@ private slots:
     }
 
     // The forced change typed: the cursor starts in the new password, Enter goes to the repetition
-    // and on to 确定.
+    // and on to 确定. It comes up as the login closes by itself (a user of one department), while
+    // the user's Enter for 部门 is on its way: that Enter leaves the cursor where it starts, and the
+    // password typed after it goes in.
     void theForcedChangeIsTyped()
     {
         LoginSite site;
@@ -168,9 +170,12 @@ private slots:
             QStringLiteral("insert into XT_XTCS00(NAME00,VALUE0,SYXT00) values('DLXTMMXQ','90','999')"));
         asDemo(site);
         MessageDialogs::Script script;
+        MessageDialogs::setFirstMoment(60 * 60 * 1000); // every key comes in the dialog's first moment
         script.handleDialog([&script](QDialog &dialog) {
             WindowDriver d(&dialog);
             QTRY_COMPARE(d.focusedName(), QStringLiteral("edtNewPasswd"));
+            WindowDriver::enter(); // meant for the login
+            QCOMPARE(d.focusedName(), QStringLiteral("edtNewPasswd"));
             WindowDriver::type(QStringLiteral("fresh"));
             WindowDriver::enter();
             QCOMPARE(d.focusedName(), QStringLiteral("edtAgainPasswd"));

@@ -188,7 +188,7 @@ public:
             QCoreApplication::processEvents();
         }
     }
-    // Types the text ("\r": Enter) without waiting between the keys for what each one does (a
+    // Types the text ("\r": Enter, "\t": Tab) without waiting between the keys for what each one does (a
     // popup to come up, the window manager to give it the keyboard): the keys queue up in the window
     // system and go where it sends them, as a quick typist's do. Offscreen, where nothing waits, as
     // type() and enter().
@@ -202,6 +202,8 @@ public:
         for (const QChar c : text) {
             if (c == QLatin1Char('\r'))
                 enter();
+            else if (c == QLatin1Char('\t'))
+                key(Qt::Key_Tab);
             else
                 type(QString(c));
         }

@@ -275,8 +275,10 @@ namespace {
 
 bool typeOne(Keyboard *keyboard, QChar c, bool wait)
 {
-    const quint32 keysym = c == QLatin1Char('\r') ? keysymOf(Qt::Key_Return) : c.unicode();
-    if (keysym != keysymOf(Qt::Key_Return) && (c.unicode() < 0x20 || c.unicode() >= 0x7f))
+    const quint32 keysym = c == QLatin1Char('\r')   ? keysymOf(Qt::Key_Return)
+                           : c == QLatin1Char('\t') ? keysymOf(Qt::Key_Tab)
+                                                    : c.unicode();
+    if (keysym == c.unicode() && (c.unicode() < 0x20 || c.unicode() >= 0x7f))
         return false;
     const auto [code, shifted] = keyboard->keyFor(keysym);
     const auto [shift, unused] = keyboard->keyFor(kShiftKeysym);

@@ -20,7 +20,7 @@ bool available();
 bool send(Qt::Key key, bool press);
 // Types the character (a key, with Shift where the keyboard needs it); false when it has none.
 bool typeChar(QChar c);
-// Types the text ("\r": Enter) as fast as the server takes the keys, without waiting for the
+// Types the text ("\r": Enter, "\t": Tab) as fast as the server takes the keys, without waiting for the
 // program or the window manager between them, as a quick typist or a pasted text does; returns
 // once the server has handed on the last one.
 bool typeAhead(const QString &text);

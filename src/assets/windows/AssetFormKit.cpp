@@ -33,9 +33,13 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        // A field is left for another control of its window: a box or another window taking the
+        // keyboard (the check's own message among them) or a menu over the field leaves nothing.
         if (event->type() == QEvent::FocusOut) {
+            const auto *focus = static_cast<QFocusEvent *>(event);
             auto *lookup = qobject_cast<TInputEditBDE *>(watched);
-            if (!lookup || !LookupEdits::focusGoesToPopup(lookup, static_cast<QFocusEvent *>(event)))
+            if (focus->reason() != Qt::ActiveWindowFocusReason && focus->reason() != Qt::PopupFocusReason &&
+                (!lookup || !LookupEdits::focusGoesToPopup(lookup, focus)))
                 m_handler();
         }
         return false;

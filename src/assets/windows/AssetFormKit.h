@@ -27,8 +27,9 @@ struct KindLabels;
 // filter of number fields, and a date field that may stay empty.
 namespace AssetFormKit {
 
-// Runs the handler when the field loses the focus (a lookup edit handing the focus to its own
-// popup list is still in use: no handler then).
+// Runs the handler when the field is left for another control of its window (a lookup edit
+// handing the focus to its own popup list is still in use, and a box or another window taking the
+// keyboard leaves nothing: no handler then).
 void onLeave(QWidget *field, const std::function<void()> &handler);
 
 // The price-split switch ZIZI_SFQYXCWHS of the system parameters; "N" (no split) where none are

@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QPointer>
@@ -144,7 +146,84 @@ private:
     QPointer<const QWidget> m_shown;
 };
 
+// Holds off the keys of the window system that reach a box or dialog in its first moment on the
+// screen (see setFirstMoment): they were typed for the window it came up over. A box takes no key
+// then; a dialog no Enter or Esc before any other key (a typist's text typed ahead still goes in).
+// An application filter, so that it sees a key before the mnemonics, shortcuts and the box's own
+// keys.
+class FirstMoment : public QObject
+{
+public:
+    FirstMoment(QWidget &shown, bool everyKey) : m_shown(&shown), m_everyKey(everyKey)
+    {
+        m_since.start();
+        qApp->installEventFilter(this);
+    }
+    ~FirstMoment() override
+    {
+        if (qApp)
+            qApp->removeEventFilter(this);
+    }
+    FirstMoment(const FirstMoment &) = delete;
+    FirstMoment &operator=(const FirstMoment &) = delete;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (!m_shown || !watched->isWidgetType())
+            return false;
+        if (watched == m_shown &&
+            (type == QEvent::Show || (type == QEvent::WindowActivate && !m_hadKeyboard))) {
+            m_hadKeyboard = type == QEvent::WindowActivate;
+            m_since.start();
+            return false;
+        }
+        // The window system's keys (and a test's keyboard) come marked as such, each after the
+        // override Qt asks for first; a key the program sends itself (the login's own Enter) comes
+        // unmarked and alone, and is not held off.
+        if ((type != QEvent::KeyPress && type != QEvent::ShortcutOverride) ||
+            (type == QEvent::KeyPress && !event->spontaneous()) ||
+            static_cast<QWidget *>(watched)->window() != m_shown)
+            return false;
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        const bool acts =
+            m_everyKey ||
+            (!m_typed && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape));
+        if (!acts || m_since.elapsed() >= firstMoment()) {
+            if (type == QEvent::KeyPress)
+                m_typed = true;
+            return false;
+        }
+        event->accept(); // an override taken here leaves no shortcut to fire
+        return true;
+    }
+
+private:
+    QPointer<QWidget> m_shown;
+    const bool m_everyKey;
+    QElapsedTimer m_since;
+    bool m_hadKeyboard = false;
+    bool m_typed = false;
+};
+
+int &firstMomentMs()
+{
+    static int ms = kFirstMomentMs;
+    return ms;
+}
+
 } // namespace
+
+void setFirstMoment(int ms)
+{
+    firstMomentMs() = ms;
+}
+
+int firstMoment()
+{
+    return firstMomentMs();
+}
 
 // The next queued answer; a fatal end when there is none (a script alive, or the offscreen display).
 Script::Answer Script::takeAnswer(const char *missing, const QString &description)
@@ -197,6 +276,7 @@ QMessageBox::StandardButton ask(const Message &given)
     const QPointer<QMessageBox> box =
         new QMessageBox(message.icon, message.caption, message.text, message.buttons, owner);
     const KeyboardBack keyboardBack(owner, box);
+    const FirstMoment heldOff(*box, true);
     if (message.defaultButton != QMessageBox::NoButton)
         box->setDefaultButton(message.defaultButton);
     if (!message.detail.isEmpty())
@@ -242,6 +322,7 @@ int execDialog(QDialog &dialog)
     QWidget *owner = owningWindow(&dialog);
     const TransientFor transientFor(dialog, owner);
     const KeyboardBack keyboardBack(owner, &dialog);
+    const FirstMoment heldOff(dialog, false);
     if (activeScript || offscreen()) {
         const QString title = QLatin1Char('"') + dialog.windowTitle() + QLatin1Char('"');
         const Script::Answer answer = Script::takeAnswer("Modal dialog without a queued handler", title);
@@ -268,6 +349,8 @@ Script::Script()
     if (activeScript)
         qFatal("Only one MessageDialogs::Script may be alive at a time");
     activeScript = this;
+    m_firstMoment = firstMoment();
+    setFirstMoment(0); // a test's keys are meant for what is shown
 }
 
 Script::~Script()
@@ -275,6 +358,7 @@ Script::~Script()
     if (!m_answers.isEmpty())
         qWarning("MessageDialogs::Script: %d queued answers were never used", int(m_answers.size()));
     activeScript = nullptr;
+    setFirstMoment(m_firstMoment);
 }
 
 void Script::answer(QMessageBox::StandardButton button)

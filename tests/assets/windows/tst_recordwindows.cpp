@@ -15,6 +15,7 @@
 #include "UnitZIZI_DAXX00_EDIT00.h"
 #include "UnitZIZI_DAXX00_FJGL00.h"
 #include "UnitZIZI_DAXX00_FJGL00_EDIT00.h"
+#include "UnitZIZI_DAXX00_FKFK00_EDIT.h"
 #include "UnitZIZI_DAXX00_FQFK00.h"
 #include "UnitZIZI_DAXX00_KCJDCL.h"
 #include "UnitZIZI_DAXX00_SYBM00_LIST00.h"
@@ -26,9 +27,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -88,6 +91,7 @@ private slots:
     void departmentListKeepsTheRecordAtItsDepartment();
     void departmentLookupTakesTheUsersInputField();
     void paymentNoticeMarksOnlyWhatWasPrinted();
+    void anInstalmentBeyondTheRestIsToldOnce();
     void storeAssetFilterIsBound();
     void storeRecordTakesNoDepartmentHere();
     void saveKeepsTheRecordsStore();
@@ -628,6 +632,60 @@ void TestRecordWindows::paymentNoticeMarksOnlyWhatWasPrinted()
     script.answer(QMessageBox::Ok);
     QTest::mouseClick(window.BtnAdd, Qt::LeftButton);
     QCOMPARE(script.messages().last().text, QStringLiteral("该合同没有供货商，不能登记付款！"));
+}
+
+// 预付款金额 beyond the unpaid rest, left by Tab or saved by 保存(&S) while the cursor is in it: the
+// message comes once (its box taking the keyboard is no leaving of the field), the cursor goes back
+// to the amount, and nothing is saved.
+void TestRecordWindows::anInstalmentBeyondTheRestIsToldOnce()
+{
+    AssetFixture f;
+    f.postedReceipt(QStringLiteral("HT-F"), 1, 1000);
+    f.commit();
+    TfrmZIZI_DAXX00_FQFK00 window;
+    window.SetContract(QStringLiteral("HT-F"));
+    MessageDialogs::Script script;
+    // Every box is shown for real, as it takes the keyboard from the dialog, and closed by a click.
+    QTimer closeBoxes;
+    closeBoxes.setInterval(10);
+    QObject::connect(&closeBoxes, &QTimer::timeout, [] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (box && box->isVisible() && QApplication::activeWindow() == box)
+            box->button(QMessageBox::Ok)->click();
+    });
+    closeBoxes.start();
+    QStringList boxesAfter; // the boxes each road showed, and where the cursor was then
+    script.handleDialog([&](QDialog &dialog) {
+        auto &edit = static_cast<TfrmZIZI_DAXX00_FKFK00_EDIT &>(dialog);
+        WindowDriver d(&edit);
+        edit.edFKFSMC->setCurrentIndex(0);
+        for (const char *road : {"Tab", "Alt+S"}) {
+            for (int i = 0; i < 3; ++i)
+                script.showReal(); // a second box would be shown and counted
+            const int before = script.messages().size();
+            d.typeInto("edFKJE00", QStringLiteral("2000"));
+            if (qstrcmp(road, "Tab") == 0)
+                WindowDriver::key(Qt::Key_Tab);
+            else
+                WindowDriver::altKey(Qt::Key_S, false);
+            // (保存's letter presses it as a click does, a moment later.)
+            QTRY_VERIFY_WITH_TIMEOUT(script.messages().size() > before, WindowDriver::kWaitMs);
+            QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget() ||
+                                         QApplication::activeModalWidget() == &edit,
+                                     WindowDriver::kWaitMs);
+            QTRY_COMPARE_WITH_TIMEOUT(WindowDriver::focusedName(), QStringLiteral("edFKJE00"),
+                                      WindowDriver::kWaitMs);
+            boxesAfter
+                << QStringLiteral("%1: %2").arg(QLatin1String(road)).arg(script.messages().size() - before);
+            edit.edFKJE00->clear();
+        }
+        dialog.reject();
+    });
+    QTest::mouseClick(window.BtnAdd, Qt::LeftButton);
+    QCOMPARE(boxesAfter, (QStringList{QStringLiteral("Tab: 1"), QStringLiteral("Alt+S: 1")}));
+    for (const MessageDialogs::Message &box : script.messages())
+        QCOMPARE(box.text, QStringLiteral("预付款金额的值不能超过未付款总额的值，请重新输入！"));
+    QCOMPARE(f.rows(QStringLiteral("select FKID00 from SB_FK0000 where HTH000='HT-F'")), QStringList());
 }
 
 void TestRecordWindows::storeAssetFilterIsBound()

@@ -5,10 +5,12 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QProcess>
 #include <QPushButton>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QtTest>
 
 namespace {
@@ -152,6 +154,61 @@ private slots:
         QVERIFY(inFrontAfterTheBox);
         QCOMPARE(dialogTransientFor, WindowStacking::xWindow(&main));
         QCOMPARE(boxTransientFor, dialogWindow);
+    }
+
+    // A box or dialog that comes up while the user is typing for the window under it takes, in its
+    // first moment, none of the keys that would answer it: a box no key (Enter, Esc, its buttons'
+    // letters), a dialog no Enter or Esc before another key, while text typed into the dialog goes
+    // in. After the moment a key answers.
+    void theFirstMomentTakesNoAnswer()
+    {
+        MessageDialogs::Script script;
+        MessageDialogs::setFirstMoment(60 * 60 * 1000); // the test's keys all come in it
+        script.showReal();
+        bool upAfterKeys = false;
+        QTimer::singleShot(0, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            QWidget *focus = box->focusWidget() ? box->focusWidget() : box;
+            QTest::keyClick(focus, Qt::Key_Return);
+            QTest::keyClick(focus, Qt::Key_Escape);
+            QTest::keyClick(focus, Qt::Key_Y, Qt::AltModifier);
+            QTest::keyClick(focus, Qt::Key_Y);
+            upAfterKeys = box->isVisible();
+            box->button(QMessageBox::Yes)->click();
+        });
+        QCOMPARE(MessageDialogs::ask(question()), QMessageBox::Yes);
+        QVERIFY(upAfterKeys);
+
+        QDialog dialog;
+        dialog.setWindowTitle(QStringLiteral("密码确认"));
+        auto *field = new QLineEdit(&dialog);
+        auto *ok = new QPushButton(QStringLiteral("确定"), &dialog);
+        ok->setDefault(true);
+        connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+        auto *layout = new QVBoxLayout(&dialog);
+        layout->addWidget(field);
+        layout->addWidget(ok);
+        script.handleDialog([&](QDialog &shown) {
+            field->setFocus();
+            QTest::keyClick(field, Qt::Key_Return); // meant for the window before
+            QTest::keyClick(field, Qt::Key_Escape);
+            QVERIFY(shown.isVisible());
+            QTest::keyClicks(field, QStringLiteral("n3w"));
+            QTest::keyClick(field, Qt::Key_Return); // typed after the text: the dialog's
+            QVERIFY(!shown.isVisible());
+        });
+        QCOMPARE(MessageDialogs::execDialog(dialog), int(QDialog::Accepted));
+        QCOMPARE(field->text(), QStringLiteral("n3w"));
+
+        MessageDialogs::setFirstMoment(0);
+        script.showReal();
+        QTimer::singleShot(0, this, [] {
+            if (QWidget *box = QApplication::activeModalWidget())
+                QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
+        });
+        QCOMPARE(MessageDialogs::ask(question()), QMessageBox::No); // its default button
     }
 
     void detailGoesBehindTheBox()

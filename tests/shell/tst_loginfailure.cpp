@@ -1,0 +1,147 @@
+// The login tells why it fails. On a site whose database cannot be reached, leaving the password
+// field connects and the failure's box comes up; every road to 确定 (Tab and Enter in 部门, Enter in
+// the password field, a click on 确定) shows that box with the reason. The Enter the user types
+// right after, meant for 部门, does not answer a box nobody read: the program ends only once the
+// box is answered.
+#include "LoginSite.h"
+
+#include "DbError.h"
+#include "ServerService.h"
+#include "TestServer.h"
+#include "UnitLogin.h"
+#include "WindowDriver.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+// What the user saw of the box: its text while it was up, and whether it was still up after the
+// Enter typed at once.
+struct Seen
+{
+    QString text;
+    bool upAfterEnter = false;
+};
+
+// Once the box has the keyboard: the Enter typed at once, then the box answered by a click. (Each
+// look is short: the box comes up inside the key that leaves the password field.)
+void answerTheBoxWhenItComes(QTimer &watch, Seen &seen)
+{
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&watch, &seen] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || QApplication::activeWindow() != box)
+            return;
+        watch.stop();
+        seen.text = box->text();
+        WindowDriver::enter(); // the user's Enter for 部门, typed before the box could be read
+        seen.upAfterEnter = box->isVisible();
+        if (box->isVisible())
+            QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    });
+    watch.start();
+}
+
+} // namespace
+
+class TestLoginFailure : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { ClearApplicationTerminated(); }
+    void cleanup()
+    {
+        // The login told the program to end: every event loop returns at once until the
+        // application's own loop has run again (a real box or a key's wait of the next case).
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+        ClearApplicationTerminated();
+    }
+
+    void everyRoadShowsWhyTheLoginFails_data()
+    {
+        QTest::addColumn<QString>("site");     // how its database cannot be reached
+        QTest::addColumn<QString>("road");     // the key or click that leaves the password field
+        QTest::addColumn<QString>("sentence"); // what the box tells the user to do
+        for (const char *road : {"Tab", "Enter", "确定"}) {
+            QTest::addRow("missing file, %s", road)
+                << "file" << road << "Login.INI 中 SERVERNAME 指定的数据库文件不存在。";
+            QTest::addRow("no such server database, %s", road)
+                << "server database" << road << DbError::sentence(DbError::Kind::NoDatabase);
+            QTest::addRow("server away, %s", road)
+                << "server away" << road << DbError::sentence(DbError::Kind::Unreachable);
+        }
+    }
+    void everyRoadShowsWhyTheLoginFails()
+    {
+        QFETCH(QString, site);
+        QFETCH(QString, road);
+        QFETCH(QString, sentence);
+        LoginSite workstation;
+        if (site == QLatin1String("file")) {
+            workstation.setIni(QStringLiteral("MAIN"), QStringLiteral("SERVERNAME"),
+                               QStringLiteral("gone.sqlite"));
+        } else if (site == QLatin1String("server database")) {
+            REQUIRE_TEST_SERVER();
+            // The run's administrator, whom the server lets in without a password, on a database
+            // the server does not have.
+            ServerService service = *ServerService::parse(TestServer::runService());
+            service.dbname = QStringLiteral("ostrel_gone_%1").arg(QCoreApplication::applicationPid());
+            workstation.setIni(QStringLiteral("MAIN"), QStringLiteral("SERVERNAME"), service.text());
+            IniFile first(QDir(workstation.dir()).filePath(QStringLiteral("FirstLogin.INI")));
+            first.writeString(QStringLiteral("MAIN"), QStringLiteral("FirstName"),
+                              EncryptSalted(QStringLiteral("first"), service.user));
+        } else {
+            // A socket folder where no server listens.
+            ServerService service;
+            service.host = QDir(workstation.dir()).filePath(QStringLiteral("no-server"));
+            service.dbname = QStringLiteral("hisdb");
+            service.user = QStringLiteral("qv_hospital");
+            workstation.setIni(QStringLiteral("MAIN"), QStringLiteral("SERVERNAME"), service.text());
+        }
+
+        MessageDialogs::Script script;
+        // Every key of the test comes in the box's first moment, however slow the machine.
+        MessageDialogs::setFirstMoment(60 * 60 * 1000);
+        Seen seen;
+        QTimer watch;
+        script.handleDialog([&](QDialog &dialog) {
+            auto &form = static_cast<TfrmLogin &>(dialog);
+            WindowDriver driver(&form);
+            driver.focus(form.edtUser);
+            WindowDriver::type(QStringLiteral("DEMO"));
+            WindowDriver::key(Qt::Key_Tab);
+            WindowDriver::type(QStringLiteral("demo"));
+            answerTheBoxWhenItComes(watch, seen);
+            // The key that leaves the password field is let go before the box comes, as a
+            // typist's is (a key still held down would not go down again for the box).
+            if (road == QLatin1String("Tab"))
+                WindowDriver::typeAhead(QStringLiteral("\t")); // on to 部门, where Enter confirms
+            else if (road == QLatin1String("Enter"))
+                WindowDriver::typeAhead(QStringLiteral("\r"));
+            else
+                QTest::mouseClick(form.btnOK, Qt::LeftButton);
+            QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible(), WindowDriver::kWaitMs);
+        });
+        script.showReal(); // the connection's box
+
+        QVERIFY(!ExecuteLogin());
+        QVERIFY(ApplicationTerminated());
+        QCOMPARE(script.messages().size(), 1);
+        const MessageDialogs::Message &box = script.messages().first();
+        QCOMPARE(box.caption, QStringLiteral("Ostrel"));
+        QVERIFY2(box.text.startsWith(QStringLiteral("第一次连接数据库失败！")), qPrintable(box.text));
+        QVERIFY2(box.text.contains(sentence), qPrintable(box.text));
+        QCOMPARE(seen.text, box.text);
+        QVERIFY(seen.upAfterEnter);
+        QVERIFY(!frmDB->DBHis->isOpen());
+    }
+};
+
+QTEST_MAIN(TestLoginFailure)
+#include "tst_loginfailure.moc"
