@@ -17,10 +17,17 @@ class QWidget;
 //  - a field given the keyboard as it comes into its window (a window activated, a child window
 //    made current, Qt::ActiveWindowFocusReason or Qt::OtherFocusReason) is selected unless it is
 //    the field the keyboard left that window from;
+//  - a field that has the keyboard and is made editable (a mode change: 修改 with the cursor in the
+//    read-only code) is selected, as the keyboard is put there by the window's step;
+//  - where the window puts another text into such a field after the step (增加 proposing a code),
+//    the first key typed there still replaces it (a click in the field, or the program moving the
+//    caret without changing the text, keeps the caret where it is);
 //  - keys that reach a window the window manager has not made active yet (a window manager whose
 //    keyboard follows the pointer; keys typed on while a popup goes) count as the keyboard coming
 //    in: the field they go to is decided on as it would be once the window is active, so that they
 //    land as they would have landed had the user waited.
+// An editor laid over a cell or a field by the key that opens it (given the keyboard while that key
+// is handled, holding just that key) keeps the caret after it, where its opener put it.
 // A line edit selects its text (with an input mask: the caret at its start, as Tab puts it), a spin
 // box its value, an editable combo box its text. Date and time fields are left to themselves: they
 // select their first section as Tab does, and the first digit typed starts a new value anyway.

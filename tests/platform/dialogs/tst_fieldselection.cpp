@@ -141,6 +141,43 @@ private slots:
         QCOMPARE(shown(target), expected);
     }
 
+    // A mode change that makes the field holding the keyboard editable (修改 with the cursor in the
+    // read-only code) puts the keyboard there as a step does, also where the window then puts another
+    // text there (增加 proposing a code); a step after which the window puts the caret at the end of
+    // the text (a typing aid going on from what was typed) keeps it there.
+    void modeChangeMakesTheFieldEditable_data()
+    {
+        QTest::addColumn<bool>("modeChange");
+        QTest::addColumn<QString>("proposed");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("修改: the text shown") << true << QString() << "11";
+        QTest::newRow("增加: a code proposed") << true << "0003"
+                                               << "11";
+        QTest::newRow("a step, then the caret put at the end") << false << QString() << "0711";
+    }
+    void modeChangeMakesTheFieldEditable()
+    {
+        QFETCH(bool, modeChange);
+        QFETCH(QString, proposed);
+        QFETCH(QString, expected);
+        Form form;
+        activate(&form);
+        if (modeChange) {
+            form.code->setReadOnly(true);
+            form.code->setFocus(Qt::MouseFocusReason);
+            form.code->end(false);
+            form.code->setReadOnly(false);
+            if (!proposed.isEmpty())
+                form.code->setText(proposed);
+        } else {
+            form.life->setFocus(Qt::MouseFocusReason);
+            form.code->setFocus(Qt::OtherFocusReason);
+            form.code->end(false);
+        }
+        type(QStringLiteral("11"));
+        QCOMPARE(form.code->text(), expected);
+    }
+
     // The keyboard comes back to the field it left: from another window, the caret is where the user
     // left it; a field the window moved the keyboard to meanwhile is selected.
     void backFromAnotherWindow()
