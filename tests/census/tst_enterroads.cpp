@@ -12,11 +12,13 @@
 #include "ShellServices.h"
 #include "StockWindows.h"
 #include "SysParameter.h"
+#include "SysUserParams.h"
 #include "UnitMain.h"
 #include "UnitSB_RKDSR.h"
 #include "UnitZIZI_CJ0000_ZD0000.h"
 #include "UnitZIZI_DAXX00_EDIT00.h"
 #include "UnitZIZI_DAXX00_SYQK00.h"
+#include <QDialog>
 #include "UnitZIZI_WDDW00_ZD0000.h"
 #include "UnitZIZI_ZCLB00_ZD0000.h"
 #include "UnitZIZI_ZCPM00_YLZD00.h"
@@ -53,6 +55,7 @@ struct Step
 struct Site : AssetFixture, WindowDriver, Boxes
 {
     std::unique_ptr<TfrmMain> main;
+    qint64 document = 0;
 
     Site()
     {
@@ -101,6 +104,14 @@ struct Site : AssetFixture, WindowDriver, Boxes
             enter();
         }
         return met;
+    }
+
+    // A record of a posted receipt in use in the ward, 100 %.
+    qint64 inUse()
+    {
+        const qint64 record = records(postedReceipt()).first();
+        issued(record);
+        return record;
     }
 
     QStringList storedRow(const QString &sql, const QVariantHash &params = {})
@@ -322,6 +333,74 @@ private slots:
                     },
                     assetNameRoad(QStringLiteral("02010008")),
                     [](Site &site) { return assetNameRow(site, QStringLiteral("02010008")); }};
+        // An entry window's head in 修改: the cursor put into the date by a click, the people picked
+        // anew over the names shown.
+        QTest::newRow("入库单输入 修改, the head")
+            << Road{[](Site &site, const std::function<void()> &walk) {
+                        StockDocSetup::Header header;
+                        header.type = 1;
+                        header.store = kStore;
+                        header.keeper = kKeeper;
+                        header.responsible = kBuyer;
+                        header.acceptor = kBuyer;
+                        header.date = QStringLiteral("20260105");
+                        Param_SB_FZSRM_CXFS = QStringLiteral("拼音首码"); // people found by their initials
+                        FillMainParamValues();
+                        site.document = StockDocSetup::insertHeader(header);
+                        StockDocSetup::insertLines(site.document, {{1001, 1.0, 100.0, {}}});
+                        site.child(new TfrmSB_RKDSR);
+                        pressByAlt(site, Qt::Key_E);
+                        site.focus("DtpDJRQ");
+                        walk();
+                        pressByAlt(site, Qt::Key_S);
+                    },
+                    {{"DtpDJRQ", QStringLiteral("20260107")},
+                     {"EditCGR", QStringLiteral("wys"), Step::Pick, QStringLiteral("1012")},
+                     {"EditYSR", QStringLiteral("kgy"), Step::Pick, QStringLiteral("1002")},
+                     {"CmbRKLX", QString(), Step::Pass},
+                     {"EditBGR", QStringLiteral("wys"), Step::Pick, QStringLiteral("1012")}},
+                    [](Site &site) {
+                        return site.storedRow(QStringLiteral("select ") +
+                                                  joined({"DJRQ00", "CBR000", "YSR000", "BGY000"}) +
+                                                  QStringLiteral(" from SB_RCK000 where RCKID0=:ID"),
+                                              {{QStringLiteral("ID"), site.document}});
+                    }};
+        // An event window's row in 修改 (a use row of a record in use).
+        QTest::newRow("资产使用情况 修改") << Road{
+            [](Site &site, const std::function<void()> &walk) {
+                const qint64 record = site.inUse();
+                site.exec(
+                    QStringLiteral("insert into SB_SY0000 (SYID00, DAXXID, TJRQ00, SYKS00, SYCS00, BZCS00, "
+                                   "SYSJ00, BZSJ00, SJXS00, JFJE00) values (1, :ID, '20260101', :WARD, 3, 4, "
+                                   "1.5, 2, '月', 100)"),
+                    {{QStringLiteral("ID"), record}, {QStringLiteral("WARD"), kWard}});
+                site.commit();
+                TfrmZIZI_DAXX00_SYQK00 list;
+                list.edSYBMBM->setText(QString::number(kWard));
+                list.edSYBMMC->setText(QStringLiteral("心内科"));
+                list.SetRecord(record);
+                site.script.handleDialog([&site, &walk](QDialog &dialog) {
+                    QTRY_COMPARE(QApplication::activeWindow(), &dialog);
+                    site.setWindow(&dialog);
+                    walk();
+                    pressByAlt(site, Qt::Key_S);
+                });
+                QTest::mouseClick(list.BtnEdit, Qt::LeftButton);
+            },
+            {{"edTJRQ00", QStringLiteral("20260110")},
+             {"edBMMC00", QString(), Step::Pass},
+             {"edSYCS00", QStringLiteral("12")},
+             {"edBZCS00", QStringLiteral("20")},
+             {"edSYSJ00", QStringLiteral("5.5")},
+             {"edBZSJ00", QStringLiteral("8")},
+             {"edSJXS00", QString(), Step::Pass},
+             {"edJFJE00", QStringLiteral("360.5")}},
+            [](Site &site) {
+                return site.storedRow(QStringLiteral("select ") +
+                                      joined({"TJRQ00", "SYCS00", "BZCS00", "SYSJ00", "BZSJ00", "JFJE00"}) +
+                                      QStringLiteral(" from SB_SY0000 where SYID00=1"));
+            },
+            true};
     }
 
     void storedIsTyped()
