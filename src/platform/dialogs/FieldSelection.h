@@ -36,8 +36,8 @@ namespace FieldSelection {
 // The application's one rule, made on the first call; every later call does nothing.
 void install();
 
-// The input line of a typing aid (a lookup's popup), whose text is what is being typed: the
-// keyboard coming to it never selects it.
+// The input line of a typing aid (a lookup's popup), whose text is what is being typed, or an editor
+// that puts the caret itself (the sheet's cell editor): the keyboard coming to it never selects it.
 void keepCaret(QWidget *field);
 
 } // namespace FieldSelection
