@@ -1,8 +1,9 @@
 // The Enter road of every kind of window that adds or edits (the dictionaries, the asset names, an
-// entry window's head, the record window, an event window), walked over a filled row as the user
-// walks it: the mode's button by its Alt key, a new value typed into each field with key events,
-// Enter, and the save by its Alt key; what was stored is read back from the database and is what
-// was typed, never what the field held with the typing added to it.
+// entry window's head, an event window's row), walked over a filled row as the user walks it: the
+// mode's button by its Alt key, a new value typed into each field with key events (a person picked
+// anew in a lookup), Enter, and the save by its Alt key; what was stored is read back from the
+// database and is what was typed, never what the field held with the typing added to it. (The
+// record window has no Enter road: Tab goes through it, and Tab selects by itself.)
 #include "../assets/AssetFixture.h"
 #include "AssetWindows.h"
 #include "HisPublic.h"
@@ -16,15 +17,14 @@
 #include "UnitMain.h"
 #include "UnitSB_RKDSR.h"
 #include "UnitZIZI_CJ0000_ZD0000.h"
-#include "UnitZIZI_DAXX00_EDIT00.h"
 #include "UnitZIZI_DAXX00_SYQK00.h"
-#include <QDialog>
 #include "UnitZIZI_WDDW00_ZD0000.h"
 #include "UnitZIZI_ZCLB00_ZD0000.h"
 #include "UnitZIZI_ZCPM00_YLZD00.h"
 #include "WindowDriver.h"
 
 #include <QAbstractButton>
+#include <QDialog>
 #include <QPushButton>
 #include <QtTest>
 
@@ -34,9 +34,10 @@
 
 namespace {
 
-// One field of the road: the focus must be there; the text is typed (or, for a lookup, picked
-// by it), then Enter. `stored` is what the database must then hold for it (null: the typed text;
-// empty list entry skipped when the field is only passed).
+// One field of the road: the focus must be there; the text is typed and Enter pressed, or a row
+// picked in the lookup by the text (its Enter takes the row and moves on), or the field passed with
+// Enter. `stored` is what the database must then hold for a typed or picked field (null: the text
+// typed).
 struct Step
 {
     enum Kind { Type, Pick, Pass };

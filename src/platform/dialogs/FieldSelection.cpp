@@ -38,7 +38,8 @@ void setLeftAt(QWidget *window, QWidget *field)
         window->setProperty(kLeftAt, QVariant::fromValue(QPointer<QWidget>(field)));
 }
 
-// Selects what Tab selects in the field; false for a widget that is no such field.
+// Selects what Tab selects in the field; false for a widget that is no such field, or one that
+// takes no typing now (read-only in browse mode: it is selected when a mode change opens it).
 bool selectAsTab(QWidget *widget)
 {
     if (widget->property(kKeepsCaret).toBool())
@@ -47,6 +48,8 @@ bool selectAsTab(QWidget *widget)
     if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
         if (auto *spin = qobject_cast<QAbstractSpinBox *>(edit->parentWidget()))
             return selectAsTab(spin);
+        if (edit->isReadOnly())
+            return false;
         if (!edit->inputMask().isEmpty())
             edit->home(false);
         else
@@ -56,6 +59,8 @@ bool selectAsTab(QWidget *widget)
     if (qobject_cast<QDateTimeEdit *>(widget))
         return false;
     if (auto *spin = qobject_cast<QAbstractSpinBox *>(widget)) {
+        if (spin->isReadOnly())
+            return false;
         spin->selectAll();
         return true;
     }

@@ -29,7 +29,8 @@ class QWidget;
 // An editor laid over a cell or a field by the key that opens it (given the keyboard while that key
 // is handled, holding just that key) keeps the caret after it, where its opener put it.
 // A line edit selects its text (with an input mask: the caret at its start, as Tab puts it), a spin
-// box its value, an editable combo box its text. Date and time fields are left to themselves: they
+// box its value, an editable combo box its text; a read-only field (browse mode) is left as it is
+// until a mode change makes it editable. Date and time fields are left to themselves: they
 // select their first section as Tab does, and the first digit typed starts a new value anyway.
 namespace FieldSelection {
 

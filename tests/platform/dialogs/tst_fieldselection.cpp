@@ -141,8 +141,9 @@ private slots:
         QCOMPARE(shown(target), expected);
     }
 
-    // A mode change that makes the field holding the keyboard editable (修改 with the cursor in the
-    // read-only code) puts the keyboard there as a step does, also where the window then puts another
+    // A read-only field (browse mode) is left unselected; a mode change that makes the field holding
+    // the keyboard editable (修改 with the cursor in the read-only code) puts the keyboard there as a
+    // step does, also where the window then puts another
     // text there (增加 proposing a code); a step after which the window puts the caret at the end of
     // the text (a typing aid going on from what was typed) keeps it there.
     void modeChangeMakesTheFieldEditable_data()
@@ -164,8 +165,9 @@ private slots:
         activate(&form);
         if (modeChange) {
             form.code->setReadOnly(true);
-            form.code->setFocus(Qt::MouseFocusReason);
-            form.code->end(false);
+            form.life->setFocus(Qt::MouseFocusReason);
+            form.code->setFocus(Qt::OtherFocusReason);
+            QVERIFY(!form.code->hasSelectedText()); // read-only (browse mode): nothing to replace
             form.code->setReadOnly(false);
             if (!proposed.isEmpty())
                 form.code->setText(proposed);
