@@ -2,6 +2,7 @@
 
 #include "DataGrid.h"
 #include "FieldColours.h"
+#include "FieldSelection.h"
 #include "Query.h"
 #include "SysUserParams.h"
 #include "TextUtil.h"
@@ -527,6 +528,7 @@ TfrmdisplayinputBDE::TfrmdisplayinputBDE(TInputEditBDE *edit)
 
     EditInput = new QLineEdit(this);
     EditInput->setObjectName(QStringLiteral("EditInput"));
+    FieldSelection::keepCaret(EditInput); // it holds what is being typed
     FieldColours::setBase(EditInput, palette().color(QPalette::ToolTipBase));
     StTxtResult = new QLineEdit(this);
     StTxtResult->setObjectName(QStringLiteral("StTxtResult"));

@@ -60,6 +60,7 @@ DictionaryForm::DictionaryForm(QWidget *parent) : TfrmOperateModel(parent)
     DBGridEh1->setRowSelect(true);
     DBGridEh1->setToolTip(QStringLiteral("双点鼠标，系统显示查询对话框！"));
     DBGridEh1->installEventFilter(this);
+    DBGridEh1->viewport()->installEventFilter(this); // the wheel
     connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, [this] { DBGridEh1DblClick(); });
     connect(Query1, &Query::currentChanged, this, [this] { DataSource1DataChange(); });
     connect(Query1, &Query::opened, this, [this] { DataSource1DataChange(); });
@@ -180,6 +181,24 @@ void DictionaryForm::ReloadAt(const QVariant &id)
     LoadList();
     if (id.isValid() && !Query1->IsEmpty() && !Query1->Locate(IdField(), id))
         Query1->First();
+}
+
+bool DictionaryForm::LocateCode(const QString &code)
+{
+    QString field;
+    for (const auto &binding : FBindings)
+        if (binding.first == CodeEdit())
+            field = binding.second;
+    const int column = Query1->Active() ? Query1->fieldIndex(field) : -1;
+    if (column < 0)
+        return false;
+    for (int row = 0; row < Query1->RecordCount(); ++row) {
+        if (delphiTrim(Field::valueText(Query1->value(row, column))) == code) {
+            Query1->MoveTo(row);
+            return true;
+        }
+    }
+    return false;
 }
 
 QString DictionaryForm::RowText(const QString &field) const
@@ -367,6 +386,7 @@ void DictionaryForm::btnSaveClick()
         return;
     const bool adding = FOperation == OpAdd;
     const QVariant editedId = adding ? QVariant() : QVariant(RowText(IdField()));
+    const QString savedCode = delphiTrim(CodeEdit()->text()); // (the edits show the list's row afterwards)
     if (!SaveItem()) {
         SaveRefused();
         return;
@@ -374,8 +394,8 @@ void DictionaryForm::btnSaveClick()
     try {
         if (adding) {
             LoadList();
-            if (RowAfterAdd() == AfterAdd::LastRow)
-                Query1->Last();
+            if (RowAfterAdd() == AfterAdd::SavedRow)
+                LocateCode(savedCode);
         } else {
             ReloadAt(editedId);
         }
@@ -489,6 +509,10 @@ bool DictionaryForm::HandleEnter(QWidget *from)
 
 bool DictionaryForm::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == DBGridEh1->viewport() && event->type() == QEvent::Wheel && Editing()) {
+        event->accept();
+        return true;
+    }
     if (watched == DBGridEh1) {
         if (event->type() == QEvent::FocusIn)
             DBGridEh1Enter();

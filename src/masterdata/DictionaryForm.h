@@ -30,7 +30,8 @@ class TDbGridEhFilter;
 //    delete call). In browse mode the edits are read-only in the menu colour; they show the
 //    current row, refilled whenever the current row changes or the list is reopened, and 修改 and
 //    删除 are enabled exactly when the list has rows. A change of row while adding or editing ends
-//    it without saving.
+//    it without saving; the wheel over the grid leaves the row where it is meanwhile (it would
+//    drop the typed entry without a word).
 //  - 增加 asks "您所操作的是否要保存？" first when an input is pending; 修改 makes the edits editable;
 //    保存 checks code and name ("编码内容不能为空,系统操作非法!", "名称内容不能为空,系统操作非法!"),
 //    saves and reopens the list on the saved row; a refusal keeps the mode and the typed values.
@@ -142,8 +143,9 @@ protected:
     virtual bool AskSaveBeforeAdd() const;
     // Whether entering the grid asks to save a pending input first.
     virtual bool AskSaveOnGridEnter() const;
-    // Where the cursor goes after a save: adding "first" (the list's first row) or "last".
-    enum class AfterAdd { FirstRow, LastRow };
+    // Where the cursor goes after an add is saved: the list's first row, or the row saved (found
+    // by the code it was saved with, wherever the list's order puts it).
+    enum class AfterAdd { FirstRow, SavedRow };
     virtual AfterAdd RowAfterAdd() const { return AfterAdd::FirstRow; }
     // After the list was (re)opened: status texts and the like.
     virtual void ListOpened() {}
@@ -161,6 +163,9 @@ protected:
     QString RowText(const QString &field) const;
     // Reopens the list and puts the cursor on the row whose id is given (first row when none).
     void ReloadAt(const QVariant &id);
+    // Puts the cursor on the first row whose code (the field the code edit shows) is the given one,
+    // trimmed; false when none is.
+    bool LocateCode(const QString &code);
     // Browse mode: buttons and edits; the operation becomes "0".
     void SetBrowse();
     bool Editing() const { return FOperation == OpAdd || FOperation == OpEdit; }

@@ -42,7 +42,7 @@ protected:
     QWidget *FocusOnAdd() const override;
     QWidget *FocusOnEdit() const override { return FocusOnAdd(); }
     bool AskSaveOnGridEnter() const override { return Operation() != OpBrowse; }
-    AfterAdd RowAfterAdd() const override { return AfterAdd::LastRow; }
+    AfterAdd RowAfterAdd() const override { return AfterAdd::SavedRow; }
     void SaveRefused() override;
     void ModeChanged() override;
     void showEvent(QShowEvent *event) override;

@@ -51,7 +51,7 @@ protected:
     QString ProcName() const override { return QStringLiteral("SP_SB_ZCPMZD_EDIT00"); }
     void SetProcParams(StoredProc &proc) override;
     void ClearForAdd() override;
-    AfterAdd RowAfterAdd() const override { return AfterAdd::LastRow; }
+    AfterAdd RowAfterAdd() const override { return AfterAdd::SavedRow; }
     void ListOpened() override;
     void ShowRow() override;
     void PrintList() override;

@@ -1,6 +1,7 @@
 #include "HisApplication.h"
 
 #include "BusyWait.h"
+#include "FieldSelection.h"
 #include "HisPublic.h"
 
 #include <QLoggingCategory>
@@ -15,6 +16,7 @@ Q_LOGGING_CATEGORY(lcApplication, "ostrel.shell.application")
 HisApplication::HisApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
     BusyWait::setHook(&HisApplication::showDatabaseWait);
+    FieldSelection::install(); // from the login on
 }
 
 HisApplication::~HisApplication()

@@ -211,12 +211,21 @@ void TestMasterDataFlow::supplierAndExternalUnit()
     suppliers->edLXRXM0->setText(QStringLiteral("王经理"));
     click(suppliers->findChild<QToolButton *>(QStringLiteral("btnSave")));
     QCOMPARE(suppliers->Operation(), QStringLiteral("0"));
-    QCOMPARE(suppliers->Grid()->currentRow(), suppliers->Grid()->rowCount() - 1); // on the last row
+    // The saved row stays current where the list's order puts it ("0003" before "1"), so that 修改
+    // edits it.
+    QCOMPARE(suppliers->Grid()->currentRow(), 0);
+    QCOMPARE(suppliers->edBH0000->text(), QStringLiteral("0003"));
+    click(suppliers->findChild<QToolButton *>(QStringLiteral("btnEdit")));
+    suppliers->edLXRXM0->setText(QStringLiteral("李经理"));
+    click(suppliers->findChild<QToolButton *>(QStringLiteral("btnSave")));
+    QCOMPARE(suppliers->edBH0000->text(), QStringLiteral("0003"));
     otherWindowRollsBack();
-    QCOMPARE(f.value(QStringLiteral("select CJMC00 || '/' || LXRXM0 || '/' || GJMC00 from BM_CJ0000 "
-                                    "where CJBH00='0003' and SFYX00='Y'"))
-                 .toString(),
-             QStringLiteral("南方医疗设备公司/王经理/中国"));
+    QCOMPARE(
+        f.rows(QStringLiteral("select CJBH00 || '/' || CJMC00 || '/' || nvl(LXRXM0, '-') || '/' || GJMC00 "
+                              "from BM_CJ0000 where SFYX00='Y' order by CJBH00")),
+        QStringList({QStringLiteral("0003/南方医疗设备公司/李经理/中国"),
+                     QStringLiteral("1/华东医疗器械有限公司/周经理/中国"),
+                     QStringLiteral("2/北方办公设备公司/孙主管/中国")}));
 
     auto *units = f.openEntry<TfrmZIZI_WDDW00_ZD0000>(QStringLiteral("外调单位字典"));
     QVERIFY(units);

@@ -37,6 +37,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QWheelEvent>
 
 namespace {
 
@@ -161,6 +162,33 @@ private slots:
         QCOMPARE(w->Operation(), QStringLiteral("0"));
         QCOMPARE(f.count(QStringLiteral("select count(*) from BM_GJBM00 where GJBH00='392'")), 0);
         QCOMPARE(boxes.pending(), 0);
+    }
+
+    // A notch of the wheel over the grid while adding or editing leaves the row and the typed entry
+    // as they are (no add or edit is dropped without a word); in browse mode it moves the row.
+    void wheelKeepsAnEntryInProgress()
+    {
+        MasterDataFixture f;
+        auto *w = f.openEntry<TfrmZIZI_ZCLB00_ZD0000>(QStringLiteral("国家字典表"));
+        QWidget *viewport = w->Grid()->viewport();
+        const auto notch = [viewport] {
+            const QPointF at = viewport->rect().center();
+            QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(viewport, &wheel);
+        };
+        for (const char *mode : {"btnAdd", "btnEdit"}) {
+            click(w, mode);
+            QTest::keyClicks(w->edSBLBBH, QStringLiteral("392"));
+            const QString operation = w->Operation();
+            notch();
+            QCOMPARE(w->Grid()->currentRow(), 0);
+            QCOMPARE(w->Operation(), operation);
+            QVERIFY(w->edSBLBBH->text().endsWith(QStringLiteral("392")));
+            click(w, "BtnCancel");
+        }
+        notch();
+        QCOMPARE(w->Grid()->currentRow(), 1);
     }
 
     // The procedure refuses a code the list holds: the error dialog shows both texts, the window

@@ -7,6 +7,7 @@
 // chosen in lookups through their popups or as a popup leaves them, and the message boxes
 // answered from a script (Boxes) that the test fills before the box is shown.
 #include "DataGrid.h"
+#include "FieldSelection.h"
 #include "InputEditBDE.h"
 #include "MessageDialogs.h"
 #include "WindowSystemKeys.h"
@@ -33,6 +34,7 @@ public:
     explicit WindowDriver(QWidget *window = nullptr, const char *gridName = "DbgEhZSB")
         : m_window(window), m_gridName(QLatin1String(gridName))
     {
+        FieldSelection::install(); // what a field moved to shows, as in the program
     }
 
     void setWindow(QWidget *window) { m_window = window; }

@@ -1,4 +1,5 @@
 #include "WindowMnemonics.h"
+#include "FieldSelection.h"
 #include "WindowKeys.h"
 
 #include <QAbstractButton>
@@ -168,7 +169,8 @@ void install()
         return;
     filter = new MnemonicFilter(qApp);
     qApp->installEventFilter(filter);
-    WindowKeys::install(); // Enter on a focused button, in the same windows
+    WindowKeys::install();     // Enter on a focused button, in the same windows
+    FieldSelection::install(); // a field moved to by a key or a step selects its text, as Tab does
 }
 
 Choice choose(QWidget *focus, int key)

@@ -4,6 +4,7 @@
 #include "F1NumberFormat.h"
 #include "F1PageSetupDialog.h"
 #include "F1Print.h"
+#include "FieldSelection.h"
 #include "FileDialog.h"
 #include "MessageDialogs.h"
 
@@ -46,6 +47,8 @@ TF1Book::TF1Book(QWidget *parent) : QAbstractScrollArea(parent)
 
     m_cellEditor = new QLineEdit(viewport());
     m_cellEditor->setObjectName(QStringLiteral("CellEditor"));
+    // The sheet puts the caret itself: after the key that opened the editor, at the end on F2.
+    FieldSelection::keepCaret(m_cellEditor);
     m_cellEditor->hide();
     m_cellEditor->installEventFilter(this);
 

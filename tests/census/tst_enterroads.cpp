@@ -1,0 +1,421 @@
+// The Enter road of every kind of window that adds or edits (the dictionaries, the asset names, an
+// entry window's head, an event window's row), walked over a filled row as the user walks it: the
+// mode's button by its Alt key, a new value typed into each field with key events (a person picked
+// anew in a lookup), Enter, and the save by its Alt key; what was stored is read back from the
+// database and is what was typed, never what the field held with the typing added to it. (The
+// record window has no Enter road: Tab goes through it, and Tab selects by itself.)
+#include "../assets/AssetFixture.h"
+#include "AssetWindows.h"
+#include "HisPublic.h"
+#include "MasterDataWindows.h"
+#include "MessageDialogs.h"
+#include "RegisterInvariants.h"
+#include "ShellServices.h"
+#include "StockWindows.h"
+#include "SysParameter.h"
+#include "SysUserParams.h"
+#include "UnitMain.h"
+#include "UnitSB_RKDSR.h"
+#include "UnitZIZI_CJ0000_ZD0000.h"
+#include "UnitZIZI_DAXX00_SYQK00.h"
+#include "UnitZIZI_WDDW00_ZD0000.h"
+#include "UnitZIZI_ZCLB00_ZD0000.h"
+#include "UnitZIZI_ZCPM00_YLZD00.h"
+#include "WindowDriver.h"
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QPushButton>
+#include <QtTest>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+namespace {
+
+// One field of the road: the focus must be there; the text is typed and Enter pressed, or a row
+// picked in the lookup by the text (its Enter takes the row and moves on), or the field passed with
+// Enter. `stored` is what the database must then hold for a typed or picked field (null: the text
+// typed).
+struct Step
+{
+    enum Kind { Type, Pick, Pass };
+    Step(const char *control, const QString &typed, Kind kind = Type, const QString &stored = QString())
+        : control(control), typed(typed), kind(kind), stored(stored)
+    {
+    }
+    const char *control;
+    QString typed;
+    Kind kind;
+    QString stored;
+};
+
+// The demo store with its asset records, the keeper logged in, and the main window with the
+// windows of master data, stock and assets.
+struct Site : AssetFixture, WindowDriver, Boxes
+{
+    std::unique_ptr<TfrmMain> main;
+    qint64 document = 0;
+
+    Site()
+    {
+        Param_SB_RKDQR_List.fill(QStringLiteral("N"));
+        Param_SB_RYGSCS_List.fill(QStringLiteral("N"));
+        ShellServices.RegisterWindowClasses = [](WindowRegistry &registry) {
+            RegisterMasterDataWindows(registry);
+            RegisterStockWindows(registry);
+            RegisterAssetWindows(registry);
+        };
+        main = std::make_unique<TfrmMain>();
+        main->show();
+        main->activateWindow();
+        if (!QTest::qWaitForWindowActive(main.get()))
+            qWarning("the main window did not become active");
+    }
+    ~Site()
+    {
+        main.reset();
+        ShellServices.RegisterWindowClasses = {};
+    }
+
+    // A child window of the main window, as its menu entry opens it.
+    template <typename T> T *child(T *window)
+    {
+        main->ShowChild(window);
+        setWindow(window);
+        QTest::qWait(0);
+        return window;
+    }
+
+    // Walks the road from the field the keyboard is in; returns the fields it met.
+    QStringList walk(const QList<Step> &road)
+    {
+        QStringList met;
+        for (const Step &step : road) {
+            met << focusedName();
+            if (step.kind == Step::Pick) {
+                const QString failed = pick(nullptr, step.typed);
+                if (!failed.isEmpty())
+                    met << failed;
+                continue;
+            }
+            if (step.kind == Step::Type)
+                type(step.typed);
+            enter();
+        }
+        return met;
+    }
+
+    // A record of a posted receipt in use in the ward, 100 %.
+    qint64 inUse()
+    {
+        const qint64 record = records(postedReceipt()).first();
+        issued(record);
+        return record;
+    }
+
+    QStringList storedRow(const QString &sql, const QVariantHash &params = {})
+    {
+        const QStringList row = rows(sql, params);
+        return row.isEmpty() ? QStringList() : row.first().split(QLatin1Char('|'));
+    }
+};
+
+QStringList controls(const QList<Step> &road)
+{
+    QStringList names;
+    for (const Step &step : road)
+        names << QLatin1String(step.control);
+    return names;
+}
+
+QStringList expectedRow(const QList<Step> &road)
+{
+    QStringList values;
+    for (const Step &step : road) {
+        if (step.kind == Step::Pass)
+            continue;
+        values << (step.stored.isNull() ? step.typed : step.stored);
+    }
+    return values;
+}
+
+// Columns joined with '|' in one text, as `rows` returns a row.
+QString joined(const QStringList &columns)
+{
+    return columns.join(QStringLiteral("||'|'||"));
+}
+
+struct Road
+{
+    // Opens the window, brings it into its mode over a filled row, calls `walk` with the
+    // keyboard where the mode puts it, and saves.
+    std::function<void(Site &, const std::function<void()> &walk)> run;
+    QList<Step> road;
+    // The stored values of the fields typed or picked, in the road's order.
+    std::function<QStringList(Site &)> stored;
+    bool changesRegister = false;
+};
+
+TfrmZIZI_ZCLB00_ZD0000 *codeList(Site &site, const QString &kind)
+{
+    auto *window = new TfrmZIZI_ZCLB00_ZD0000;
+    window->SetDictKind(kind);
+    return site.child(window);
+}
+
+// Alt and the letter of a button of the window: the button is pressed once its press has shown.
+void pressByAlt(Site &site, Qt::Key letter)
+{
+    site.altKey(letter, false);
+    const auto buttons = site.window()->findChildren<QAbstractButton *>();
+    (void)QTest::qWaitFor(
+        [&buttons] {
+            return std::none_of(buttons.cbegin(), buttons.cend(), [](auto *b) { return b->isDown(); });
+        },
+        WindowDriver::kWaitMs);
+    QCoreApplication::processEvents();
+}
+
+// The mode by its button's letter, the walk, then 保存 by Alt+S.
+void modeWalkSave(Site &site, Qt::Key mode, const std::function<void()> &walk)
+{
+    pressByAlt(site, mode);
+    walk();
+    pressByAlt(site, Qt::Key_S);
+}
+
+QList<Step> supplierRoad(bool codeTyped)
+{
+    QList<Step> road;
+    if (codeTyped)
+        road << Step{"edBH0000", QStringLiteral("0009")};
+    road << Step{"edMC0000", QStringLiteral("Acme")} << Step{"cbGJMC00", QStringLiteral("JP")}
+         << Step{"edLXRXM0", QStringLiteral("Li")} << Step{"edLXDH00", QStringLiteral("0531-99999999")}
+         << Step{"edKHYH00", QStringLiteral("Bank")} << Step{"edYHZH00", QStringLiteral("6222")}
+         << Step{"edLXDZ00", QStringLiteral("Road 1")} << Step{"edSZDQMC", QStringLiteral("East")}
+         << Step{"edPYBM00", QStringLiteral("ac")} << Step{"edWBBM00", QStringLiteral("aw")};
+    return road;
+}
+
+const QStringList kPartyColumns = {
+    QStringLiteral("GJMC00"), QStringLiteral("LXRXM0"), QStringLiteral("LXDH00"),
+    QStringLiteral("KHYH00"), QStringLiteral("YHZH00"), QStringLiteral("LXDZ00"),
+    QStringLiteral("SZDQMC"), QStringLiteral("PYSM00"), QStringLiteral("WBSM00")};
+
+// The flat asset-name editor's road from the code to the remark.
+QList<Step> assetNameRoad(const QString &code)
+{
+    return {{"edSBBH00", code},
+            {"edSBMC00", QStringLiteral("Pump")},
+            {"edJLDW00", QStringLiteral("set")},
+            {"edSYLX00", QStringLiteral("8")},
+            {"edGJBM00", QStringLiteral("020100")},
+            {"edLBMC00", QString(), Step::Pass},
+            {"edTJLBMC", QString(), Step::Pass},
+            {"edCKDJ00", QStringLiteral("900")},
+            {"eGDCB00", QStringLiteral("3000")},
+            {"edWXZCBZ", QString(), Step::Pass},
+            {"edSBGG", QStringLiteral("G1")},
+            {"edSBXH", QStringLiteral("X1")},
+            {"eXYYC00", QStringLiteral("10")},
+            {"eBDBL00", QStringLiteral("2")},
+            {"eRGTZ00", QStringLiteral("5")},
+            {"edPYBM00", QStringLiteral("pp")},
+            {"edWBBM00", QStringLiteral("pw")},
+            {"eBZ0000", QStringLiteral("note")}};
+}
+
+QStringList assetNameRow(Site &site, const QString &code)
+{
+    return site.storedRow(
+        QStringLiteral("select ") +
+            joined({"SBBH00", "SBMC00", "JLDW00", "SYLX00", "GJBM00", "CKDJ00", "GDCB00", "GG0000", "XH0000",
+                    "XYYC00", "BDBL00", "RGTZ00", "PYSM00", "WBSM00", "BZ0000"}) +
+            QStringLiteral(" from BM_SBBM00 where SBBH00=:BH and SFYX00='Y'"),
+        {{QStringLiteral("BH"), code}});
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Road)
+
+class TestEnterRoads : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void storedIsTyped_data()
+    {
+        QTest::addColumn<Road>("road");
+
+        QTest::newRow("统计分类字典表 修改")
+            << Road{[](Site &site, const std::function<void()> &walk) {
+                        codeList(site, QStringLiteral("1"));
+                        modeWalkSave(site, Qt::Key_E, walk);
+                    },
+                    {{"edSBLBBH", QStringLiteral("11")},
+                     {"edSYNX00", QStringLiteral("7")},
+                     {"edSBLBMC", QStringLiteral("Xray")},
+                     {"edPYBM00", QStringLiteral("xr")},
+                     {"edWBBM00", QStringLiteral("xw")}},
+                    [](Site &site) {
+                        return site.storedRow(QStringLiteral("select ") +
+                                              joined({"TJLBBH", "SYNX00", "TJLBMC", "PYSM00", "WBSM00"}) +
+                                              QStringLiteral(" from BM_SBTJLB where TJLBID=1"));
+                    }};
+        // 增加 keeps the current row's service life (6): 12.5 typed replaces it.
+        QTest::newRow("统计分类字典表 增加")
+            << Road{[](Site &site, const std::function<void()> &walk) {
+                        codeList(site, QStringLiteral("1"));
+                        modeWalkSave(site, Qt::Key_A, walk);
+                    },
+                    {{"edSBLBBH", QStringLiteral("07")},
+                     {"edSYNX00", QStringLiteral("12.5")},
+                     {"edSBLBMC", QStringLiteral("Yak")},
+                     {"edPYBM00", QStringLiteral("yk")},
+                     {"edWBBM00", QStringLiteral("yw")}},
+                    [](Site &site) {
+                        return site.storedRow(QStringLiteral("select ") +
+                                              joined({"TJLBBH", "SYNX00", "TJLBMC", "PYSM00", "WBSM00"}) +
+                                              QStringLiteral(" from BM_SBTJLB where TJLBBH='07'"));
+                    }};
+        QTest::newRow("国家字典表 修改")
+            << Road{[](Site &site, const std::function<void()> &walk) {
+                        codeList(site, QStringLiteral("2"));
+                        modeWalkSave(site, Qt::Key_E, walk);
+                    },
+                    {{"edSBLBBH", QStringLiteral("157")},
+                     {"edSBLBMC", QStringLiteral("Cn")},
+                     {"edPYBM00", QStringLiteral("c")},
+                     {"edWBBM00", QStringLiteral("w")}},
+                    [](Site &site) {
+                        return site.storedRow(QStringLiteral("select ") +
+                                              joined({"GJBH00", "GJMC00", "PYSM00", "WBSM00"}) +
+                                              QStringLiteral(" from BM_GJBM00 where GJID00=156"));
+                    }};
+        QTest::newRow("供货单位字典表 修改")
+            << Road{[](Site &site, const std::function<void()> &walk) {
+                        site.child(new TfrmZIZI_CJ0000_ZD0000);
+                        modeWalkSave(site, Qt::Key_E, walk);
+                    },
+                    supplierRoad(true),
+                    [](Site &site) {
+                        return site.storedRow(QStringLiteral("select ") +
+                                              joined(QStringList{"CJBH00", "CJMC00"} + kPartyColumns) +
+                                              QStringLiteral(" from BM_CJ0000 where CJID00=1"));
+                    }};
+        QTest::newRow("外调单位字典表 修改")
+            << Road{[](Site &site, const std::function<void()> &walk) {
+                        site.child(new TfrmZIZI_WDDW00_ZD0000);
+                        modeWalkSave(site, Qt::Key_E, walk);
+                    },
+                    supplierRoad(false),
+                    [](Site &site) {
+                        return site.storedRow(QStringLiteral("select ") +
+                                              joined(QStringList{"WDDWMC"} + kPartyColumns) +
+                                              QStringLiteral(" from SB_WDDW00 where WDDWID=1"));
+                    }};
+        // 增加 on 02010001 keeps its category, statistics category and amounts.
+        QTest::newRow("资产品名编码 增加")
+            << Road{[](Site &site, const std::function<void()> &walk) {
+                        auto *window = site.child(new TfrmZIZI_ZCPM00_YLZD00);
+                        QVERIFY(window->List()->Locate(QStringLiteral("SBBH00"), QStringLiteral("02010001")));
+                        modeWalkSave(site, Qt::Key_A, walk);
+                    },
+                    assetNameRoad(QStringLiteral("02010009")),
+                    [](Site &site) { return assetNameRow(site, QStringLiteral("02010009")); }};
+        QTest::newRow("资产品名编码 修改")
+            << Road{[](Site &site, const std::function<void()> &walk) {
+                        auto *window = site.child(new TfrmZIZI_ZCPM00_YLZD00);
+                        QVERIFY(window->List()->Locate(QStringLiteral("SBBH00"), QStringLiteral("02010001")));
+                        modeWalkSave(site, Qt::Key_E, walk);
+                    },
+                    assetNameRoad(QStringLiteral("02010008")),
+                    [](Site &site) { return assetNameRow(site, QStringLiteral("02010008")); }};
+        // An entry window's head in 修改: the cursor put into the date by a click, the people picked
+        // anew over the names shown.
+        QTest::newRow("入库单输入 修改, the head")
+            << Road{[](Site &site, const std::function<void()> &walk) {
+                        StockDocSetup::Header header;
+                        header.type = 1;
+                        header.store = kStore;
+                        header.keeper = kKeeper;
+                        header.responsible = kBuyer;
+                        header.acceptor = kBuyer;
+                        header.date = QStringLiteral("20260105");
+                        Param_SB_FZSRM_CXFS = QStringLiteral("拼音首码"); // people found by their initials
+                        FillMainParamValues();
+                        site.document = StockDocSetup::insertHeader(header);
+                        StockDocSetup::insertLines(site.document, {{1001, 1.0, 100.0, {}}});
+                        site.child(new TfrmSB_RKDSR);
+                        pressByAlt(site, Qt::Key_E);
+                        site.focus("DtpDJRQ");
+                        walk();
+                        pressByAlt(site, Qt::Key_S);
+                    },
+                    {{"DtpDJRQ", QStringLiteral("20260107")},
+                     {"EditCGR", QStringLiteral("wys"), Step::Pick, QStringLiteral("1012")},
+                     {"EditYSR", QStringLiteral("kgy"), Step::Pick, QStringLiteral("1002")},
+                     {"CmbRKLX", QString(), Step::Pass},
+                     {"EditBGR", QStringLiteral("wys"), Step::Pick, QStringLiteral("1012")}},
+                    [](Site &site) {
+                        return site.storedRow(QStringLiteral("select ") +
+                                                  joined({"DJRQ00", "CBR000", "YSR000", "BGY000"}) +
+                                                  QStringLiteral(" from SB_RCK000 where RCKID0=:ID"),
+                                              {{QStringLiteral("ID"), site.document}});
+                    }};
+        // An event window's row in 修改 (a use row of a record in use).
+        QTest::newRow("资产使用情况 修改") << Road{
+            [](Site &site, const std::function<void()> &walk) {
+                const qint64 record = site.inUse();
+                site.exec(
+                    QStringLiteral("insert into SB_SY0000 (SYID00, DAXXID, TJRQ00, SYKS00, SYCS00, BZCS00, "
+                                   "SYSJ00, BZSJ00, SJXS00, JFJE00) values (1, :ID, '20260101', :WARD, 3, 4, "
+                                   "1.5, 2, '月', 100)"),
+                    {{QStringLiteral("ID"), record}, {QStringLiteral("WARD"), kWard}});
+                site.commit();
+                TfrmZIZI_DAXX00_SYQK00 list;
+                list.edSYBMBM->setText(QString::number(kWard));
+                list.edSYBMMC->setText(QStringLiteral("心内科"));
+                list.SetRecord(record);
+                site.script.handleDialog([&site, &walk](QDialog &dialog) {
+                    QTRY_COMPARE(QApplication::activeWindow(), &dialog);
+                    site.setWindow(&dialog);
+                    walk();
+                    pressByAlt(site, Qt::Key_S);
+                });
+                QTest::mouseClick(list.BtnEdit, Qt::LeftButton);
+            },
+            {{"edTJRQ00", QStringLiteral("20260110")},
+             {"edBMMC00", QString(), Step::Pass},
+             {"edSYCS00", QStringLiteral("12")},
+             {"edBZCS00", QStringLiteral("20")},
+             {"edSYSJ00", QStringLiteral("5.5")},
+             {"edBZSJ00", QStringLiteral("8")},
+             {"edSJXS00", QString(), Step::Pass},
+             {"edJFJE00", QStringLiteral("360.5")}},
+            [](Site &site) {
+                return site.storedRow(QStringLiteral("select ") +
+                                      joined({"TJRQ00", "SYCS00", "BZCS00", "SYSJ00", "BZSJ00", "JFJE00"}) +
+                                      QStringLiteral(" from SB_SY0000 where SYID00=1"));
+            },
+            true};
+    }
+
+    void storedIsTyped()
+    {
+        QFETCH(Road, road);
+        Site site;
+        QStringList met;
+        road.run(site, [&] { met = site.walk(road.road); });
+        QCOMPARE(met, controls(road.road));
+        QCOMPARE(road.stored(site), expectedRow(road.road));
+        if (road.changesRegister)
+            QCOMPARE(RegisterInvariants::check(site.db()), QStringList());
+    }
+};
+
+QTEST_MAIN(TestEnterRoads)
+#include "tst_enterroads.moc"
