@@ -738,7 +738,8 @@ void copyRowsToRecord(HisConnection &db, const QString &table, const QString &se
 // which stays where it is), and counts them (KSSYSL). Another department chosen for a record in use
 // is a transfer of the old card, posted first (HisDbInternal::cardChangeTransfer). The old record is
 // then retired ('G'), guarded on its being valid still, so that of two changes of one card exactly
-// one succeeds, and its using-department rows end ("GH:" and the new card). Refusals: an old record
+// one succeeds, and its using-department rows end ("GH:" and the new card); its open suspension
+// periods go to the new record, whose use state they keep. Refusals: an old record
 // no longer valid, an empty card number or one in use, a new id that exists, a department that
 // does not exist, a move or a new value in a closed month-end period.
 void spCardChange(ProcCall &call)
@@ -797,6 +798,8 @@ void spCardChange(ProcCall &call)
         values.insert(QStringLiteral("DAXXID"), newId);
         values.insert(QStringLiteral("DAH000"), card);
         values.insert(QStringLiteral("SFYX00"), QStringLiteral("Y"));
+        // in use, suspended or in store as the asset stands: its open suspension periods come along
+        values.insert(QStringLiteral("SYZT00"), old->value(QStringLiteral("SYZT00")));
         // the asset's first record, whose value changes (and those of every later card) go along
         if (values.value(QStringLiteral("YDAXID")).isNull())
             values.insert(QStringLiteral("YDAXID"), oldId);
@@ -867,6 +870,11 @@ void spCardChange(ProcCall &call)
             // their amounts follow the new card's value, which the change may have given anew
             HisDbInternal::splitDepartmentAmounts(db, newId, newValue);
         }
+        // A suspension still open goes with the asset: the new card is suspended (SYZT00, taken from
+        // the old record) by the same period, which it can be restored from; the periods that ended
+        // stay in the old card's history.
+        exec(db, QStringLiteral("UPDATE SB_TY0000 SET DAXXID = :NEWID WHERE DAXXID = :ID AND TYBZ00 = '1'"),
+             {{QStringLiteral("ID"), oldId}, {QStringLiteral("NEWID"), newId}});
         // the number of its using departments in force
         exec(
             db,

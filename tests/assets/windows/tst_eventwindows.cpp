@@ -3,6 +3,7 @@
 // stand-in procedures behind them with their refusals.
 #include "AssetCardRules.h"
 #include "AssetWindows.h"
+#include "CardChangeRules.h"
 #include "DataGrid.h"
 #include "EventFixture.h"
 #include "MessageDialogs.h"
@@ -10,6 +11,7 @@
 #include "PdfTools.h"
 #include "Query.h"
 #include "ReportPreviewDialog.h"
+#include "RegisterInvariants.h"
 #include "ReportRenderer.h"
 #include "RepairRules.h"
 #include "ServerDate.h"
@@ -89,6 +91,7 @@ private slots:
     void catchUpReachesTheNewDepreciableAmount();
     void valueWindowChecksAndRedepreciates();
     void disposalRetiresTheRecordOnce();
+    void suspensionGoesWithTheAssetAndRetiredRecordsKeepTheirs();
     void disposalWindowSavesAndPrintsTheDeclaration();
     void disposalDestinationIsPickedFromTheDepartments();
     void disposalShowsTheInUseDate_data();
@@ -943,6 +946,97 @@ void TestEventWindows::disposalRetiresTheRecordOnce()
              QStringLiteral("处置单号BF9已被未审核的报废单使用，请换一个处置单号！"));
     QCOMPARE(f.column(ids.at(2), QStringLiteral("SFYX00")), QStringLiteral("Y"));
     QCOMPARE(f.rows(QStringLiteral("select count(*) from SB_BF0000 where BFDH00 = 'BF9'")), QStringList{"1"});
+}
+
+// A suspended asset whose card is changed: its open period goes with it to the new card, which is
+// suspended by it and restored from it, while the period that had ended stays in the old card's
+// history. The suspension window opened on the old card afterwards (from a list shown before the
+// change) writes nothing to it, and a record disposed of while suspended keeps its state and its open
+// period whatever day the state is brought up to date on. The register agrees throughout.
+void TestEventWindows::suspensionGoesWithTheAssetAndRetiredRecordsKeepTheirs()
+{
+    EventFixture f;
+    const QList<qint64> ids = f.records(f.postedReceipt(QStringLiteral("HT-TY")));
+    for (qint64 id : ids)
+        f.issued(id);
+    const qint64 record = ids.first();
+    const QString proc = QStringLiteral("SP_SB_DAXX00_TYQK00");
+    const auto agree = [&f] {
+        const QStringList broken = RegisterInvariants::check(f.db());
+        QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QLatin1Char('\n'))));
+    };
+    const auto periods = [&f] {
+        return f.rows(
+            QStringLiteral("select DAXXID||':'||TYKSRQ||':'||TYBZ00 from SB_TY0000 order by TYID00"));
+    };
+    QCOMPARE(call(proc, period(record, 0, QStringLiteral("1"), ymd(-10), ymd(-8))), QString());
+    QCOMPARE(SuspensionRules::refreshState(record, ymd(0)), QStringLiteral("2"));
+    QCOMPARE(call(proc, period(record, 0, QStringLiteral("1"), ymd(-1), ymd(5))), QString());
+    QCOMPARE(SuspensionRules::refreshState(record, ymd(0)), QStringLiteral("3"));
+    agree();
+
+    const CardChange::Outcome changed =
+        CardChange::change({{QStringLiteral("AD_DAXXID"), record},
+                            {QStringLiteral("AD_GHHDAB"), QStringLiteral("TY-0001")},
+                            {QStringLiteral("AS_SYBZ00"), QStringLiteral("1")},
+                            {QStringLiteral("AD_LRR000"), kKeeper},
+                            {QStringLiteral("AS_LRRQ00"), ymd(0)},
+                            {QStringLiteral("AD_SSBM00"), QVariant()}});
+    QVERIFY2(changed.changed, qPrintable(changed.refusal + changed.detail));
+    const qint64 card = changed.newId;
+    const QString old = QString::number(record);
+    const QString now = QString::number(card);
+    QCOMPARE(f.column(card, QStringLiteral("SYZT00")), QStringLiteral("3"));
+    QCOMPARE(periods(), (QStringList{old + QLatin1Char(':') + ymd(-10) + QStringLiteral(":2"),
+                                     now + QLatin1Char(':') + ymd(-1) + QStringLiteral(":1")}));
+    agree();
+
+    // the old card's window: shown, nothing written
+    const auto oldRow = [&f, record] {
+        return f.rows(QStringLiteral("select SFYX00||':'||SYZT00 from SB_DA0000 where DAXXID=:ID"),
+                      {{QStringLiteral("ID"), record}});
+    };
+    const QStringList oldBefore = oldRow();
+    const QStringList periodsBefore = periods();
+    {
+        TfrmZIZI_DAXX00_TYQK00 list;
+        list.edSYBMBM->setText(QString::number(kWard));
+        list.SetRecord(record);
+        QCOMPARE(list.DBGridEh1->rowCount(), 1);
+    }
+    QCOMPARE(SuspensionRules::refreshState(record, ymd(9)), QStringLiteral("3"));
+    QCOMPARE(oldRow(), oldBefore);
+    QCOMPARE(oldBefore, QStringList{QStringLiteral("G:3")});
+    QCOMPARE(periods(), periodsBefore);
+
+    // the new card's window restores the asset
+    {
+        TfrmZIZI_DAXX00_TYQK00 list;
+        list.edSYBMBM->setText(QString::number(kWard));
+        list.SetRecord(card);
+        QCOMPARE(list.DBGridEh1->rowCount(), 1);
+        MessageDialogs::Script script;
+        script.handleDialog([](QDialog &dialog) {
+            QTest::mouseClick(static_cast<TfrmZIZI_DAXX00_TYQK00_EDIT &>(dialog).BtnSave, Qt::LeftButton);
+        });
+        QTest::mouseClick(list.BtnDelete, Qt::LeftButton);
+    }
+    QCOMPARE(f.column(card, QStringLiteral("SYZT00")), QStringLiteral("2"));
+    QCOMPARE(periods().last(), now + QLatin1Char(':') + ymd(-1) + QStringLiteral(":2"));
+    agree();
+
+    // disposed of while suspended: its state and its period stay as they were
+    const qint64 disposed = ids.last();
+    QCOMPARE(call(proc, period(disposed, 0, QStringLiteral("1"), ymd(-1), ymd(3))), QString());
+    QCOMPARE(SuspensionRules::refreshState(disposed, ymd(0)), QStringLiteral("3"));
+    QCOMPARE(call(QStringLiteral("SP_SB_DAXX00_CZCL00"), disposal(disposed, QStringLiteral("CZ-TY"))),
+             QString());
+    QCOMPARE(SuspensionRules::refreshState(disposed, ymd(3)), QStringLiteral("3"));
+    QCOMPARE(f.rows(QStringLiteral("select SFYX00||':'||SYZT00 from SB_DA0000 where DAXXID=:ID"),
+                    {{QStringLiteral("ID"), disposed}}),
+             QStringList{QStringLiteral("N:3")});
+    QCOMPARE(periods().last(), QString::number(disposed) + QLatin1Char(':') + ymd(-1) + QStringLiteral(":1"));
+    agree();
 }
 
 // A space in 去向 opens the department lookup over it; the department picked there is taken
