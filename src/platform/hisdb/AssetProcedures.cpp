@@ -274,7 +274,8 @@ void bookMove(HisConnection &db, const QVariantHash &record, qint64 to, const QV
 // SP_SB_DAXX00_REG000: AS_CZBZ00 "1" creates the record AD_DAXXID, "2" rewrites it. On a rewrite a
 // NULL parameter keeps its column; the receipt line the record came from and the store that keeps
 // it (CKBH00) are kept whatever is passed; a record in a store room stays there (refused a using department,
-// the use status "in use" or another stock flag) and keeps its in-use date. A record in use keeps a
+// the use status "in use" or another stock flag) and keeps its in-use date; a record in use stays in use
+// or suspended as its suspension periods have it, whichever of the two is passed. A record in use keeps a
 // department: another one given moves it there as a transfer does (bookMove, before the record is written;
 // its location goes along when it was kept at its department and no other is given), and none is refused. The
 // residual value comes as an amount (AD_JCZL00) and is stored as a percentage of the asset value; the
@@ -358,6 +359,16 @@ void spRecordRegister(ProcCall &call)
             // shows it the present as its in-use date does not give it one
             if (standsInStore(*stored))
                 values.remove(QStringLiteral("QYRQ00"));
+            // whether a record in use is suspended is its suspension periods' to say: a window that
+            // shows it in use (AD_SYZT00 2) leaves it in use or suspended as it stands
+            const auto inUseOrSuspended = [](const QVariant &state) {
+                const QString text = delphiTrim(Field::valueText(state));
+                return text == QLatin1String("2") || text == QLatin1String("3");
+            };
+            if (values.contains(QStringLiteral("SYZT00")) &&
+                inUseOrSuspended(values.value(QStringLiteral("SYZT00"))) &&
+                inUseOrSuspended(stored->value(QStringLiteral("SYZT00"))))
+                values.remove(QStringLiteral("SYZT00"));
         }
         // another department for a record in use: a move, booked as a transfer
         const Stamp now = stampNow();

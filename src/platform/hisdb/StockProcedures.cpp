@@ -537,6 +537,22 @@ void endUseOfDocumentCards(HisConnection &db, qint64 id, const QString &lineKind
             {{QStringLiteral("RCKID0"), id}, {QStringLiteral("CXBZ00"), lineKind}});
 }
 
+// The first card, in the document's order, of its lines of the kind CXBZ00 that has a suspension
+// period still open (SB_TY0000 TYBZ00 '1', begun or yet to begin); empty when none has. Such a card
+// does not leave its department for the store, nor go back there by a cancel, until the period has
+// ended (资产停用处理): a card in store is in use nowhere, so no suspension would end with it, and the
+// next issue would put it in use while the period is in force.
+QString cardWithOpenSuspension(HisConnection &db, qint64 id, const QString &lineKind)
+{
+    const auto cards = selectRows(
+        db,
+        QStringLiteral("SELECT d.DAH000 FROM SB_RCKMX0 m, SB_DA0000 d WHERE d.DAXXID = m.DAXXID "
+                       "AND m.RCKID0 = :RCKID0 AND m.CXBZ00 = :CXBZ00 AND EXISTS (SELECT 1 FROM SB_TY0000 t "
+                       "WHERE t.DAXXID = d.DAXXID AND t.TYBZ00 = '1') ORDER BY m.RCMXID"),
+        {{QStringLiteral("RCKID0"), id}, {QStringLiteral("CXBZ00"), lineKind}});
+    return cards.empty() ? QString() : text(cards.front(), "DAH000");
+}
+
 // --- SP_SB_CKDSH ------------------------------------------------------------------------------
 
 // SP_SB_CKDSH: AS_RCKID0, AS_SHR000 (operator), AS_SHKS00 (store); out RS_CWMS00. Posts an issue:
@@ -761,7 +777,8 @@ void spSbKswddsh(ProcCall &call)
 // SP_SB_TKDSH: AS_RCKID0, AS_SHR000, AS_SHKS00. Posts a return to store: each card comes back into
 // the store (KCBZ00 '1', CFDD00 the store, no department, nothing in use, status '1'), its active
 // using-department rows ended by this document (TYDJID); XQBZ00 stays '1'. Refused (a database
-// error) unless every card still stands in the document's department.
+// error) unless every card still stands in the document's department, and for a card with a
+// suspension period still open (cardWithOpenSuspension).
 void spSbTkdsh(ProcCall &call)
 {
     HisConnection &db = call.connection;
@@ -787,6 +804,9 @@ void spSbTkdsh(ProcCall &call)
             line.value(QStringLiteral("SSBM00")).toLongLong() != department.toLongLong())
             throw DbError(QStringLiteral("卡片号%1已不在申请科室，不能退库").arg(text(line, "DAH000")));
     }
+    if (const QString card = cardWithOpenSuspension(db, id, QStringLiteral("-")); !card.isEmpty())
+        throw DbError(
+            QStringLiteral("卡片号%1还有未结束的停用记录，请先在资产停用处理中结束后再退库！").arg(card));
     const Stamp now = stampNow();
     if (postDocument(db, id, QStringLiteral("4"), user, store, now) != 1)
         throw DbError(QStringLiteral("该退库单不存在或已审核"));
@@ -886,7 +906,7 @@ void spSbRkdshQx(ProcCall &call)
 }
 
 // Cancels the posting of an issue while every card is still where the issue put it, with no value
-// change since.
+// change since and no suspension period open (cardWithOpenSuspension).
 void cancelIssue(HisConnection &db, qint64 id)
 {
     const QString kind = QStringLiteral("3");
@@ -921,6 +941,9 @@ void cancelIssue(HisConnection &db, qint64 id)
         movedParams);
     if (!reversed.empty() || !moved.empty())
         throw DbError(QStringLiteral("该出库单的资产已退库或已变动，不能取消审核！"));
+    if (const QString card = cardWithOpenSuspension(db, id, QStringLiteral("Z")); !card.isEmpty())
+        throw DbError(
+            QStringLiteral("卡片号%1还有未结束的停用记录，请先在资产停用处理中结束后再取消审核！").arg(card));
     if (reopenDocument(db, id, kind) != 1)
         throw DbError(QStringLiteral("该出库单不存在或未审核，不能取消审核！"));
     const QString cardsOfIssue = QStringLiteral(
