@@ -223,7 +223,7 @@ bool standsInUse(const QVariantHash &record)
 }
 
 // The checks of a move of a record in use to the department, before anything is written: the
-// department exists, and the month-end period of today is open.
+// department exists and is no store room's, and the month-end period of today is open.
 void checkMove(HisConnection &db, const QVariantHash &record, qint64 to, const QString &proc,
                const Stamp &now)
 {
@@ -231,6 +231,10 @@ void checkMove(HisConnection &db, const QVariantHash &record, qint64 to, const Q
                   {{QStringLiteral("BMBH00"), to}}))
         refuse(QStringLiteral("使用部门[%1]不存在！").arg(to),
                QStringLiteral("%1: AD_SSBM00 %2 is no department").arg(proc).arg(to));
+    if (const QString storeRoom = HisDbInternal::storeRoomInUseRefusal(db, QStringLiteral(":BMBH00"),
+                                                                       {{QStringLiteral("BMBH00"), to}});
+        !storeRoom.isEmpty())
+        refuse(storeRoom, QStringLiteral("%1: AD_SSBM00 %2 is a store room's").arg(proc).arg(to));
     if (const QString closed =
             HisDbInternal::closedPeriodRefusal(db, record.value(QStringLiteral("CKBH00")), now.date);
         !closed.isEmpty())
@@ -470,6 +474,11 @@ void spDepartmentRegister(ProcCall &call)
                       {{QStringLiteral("BMBH00"), department}}))
             refuse(QStringLiteral("使用科室[%1]不存在！").arg(department),
                    QStringLiteral("%1: no department %2").arg(proc).arg(department));
+        if (const QString storeRoom = HisDbInternal::storeRoomInUseRefusal(
+                db, QStringLiteral(":BMBH00"), {{QStringLiteral("BMBH00"), department}});
+            !storeRoom.isEmpty())
+            refuse(storeRoom,
+                   QStringLiteral("%1: department %2 is a store room's").arg(proc).arg(department));
         const double share = number(call, QStringLiteral("AD_SYBFB0"), QStringLiteral("百分比")).value_or(0);
         const qint64 shareUnits = Money::toFixed(share, 4);
         if (shareUnits <= 0 || shareUnits > 1000000)
