@@ -1118,7 +1118,7 @@ void TestStockDocs::noAssetGoesIntoUseAtAStoreRoom()
     QCOMPARE(StockDoc::postIssue(f.issue(cards), kKeeper, kStore), QString());
     const QVariant record = f.value(QStringLiteral("select DAXXID from SB_DA0000 where DAH000=:C"),
                                     {{QStringLiteral("C"), cards[0]}});
-    const QString refusal = QStringLiteral("科室“%1”是库房，不能作为使用部门：库房的账只记在库的资产。");
+    const QString refusal = QStringLiteral("科室“%1”是库房，不能作为使用部门：库房的账只记在库的资产");
     // a record procedure in a unit of work of its own: its user message, or "" when committed
     const auto recordProcedure = [](const QString &name, const QVariantHash &params) {
         UnitOfWork unit;

@@ -1613,7 +1613,7 @@ QString HisDbInternal::storeRoomInUseRefusal(HisConnection &db, const QString &d
         params);
     if (rooms.empty())
         return QString();
-    return QStringLiteral("科室“%1”是库房，不能作为使用部门：库房的账只记在库的资产。")
+    return QStringLiteral("科室“%1”是库房，不能作为使用部门：库房的账只记在库的资产")
         .arg(text(rooms.front(), "BMMC00"));
 }
 
