@@ -2,6 +2,7 @@
 
 #include "AssetRecordRules.h"
 #include "Query.h"
+#include "RecordValidity.h"
 #include "StoredProc.h"
 #include "SysLogin.h"
 #include "TextUtil.h"
@@ -71,15 +72,21 @@ QString SuspensionRules::refreshState(qint64 record, const QString &today)
         const QString earliest = TextUtil::delphiTrim(query.FieldByName(QStringLiteral("TYKSRQ")).AsString());
         const QString state = earliest < tomorrow ? QStringLiteral("3") : QStringLiteral("2");
         query.Close();
-        // only a record in use or suspended moves between the two
-        query.SetSQL(QStringLiteral(
-            " Update SB_DA0000  set  SYZT00 =:SYZT00 where DAXXID=:DAXXID and SYZT00 in ('2','3')"));
+        // Only a valid record in use or suspended moves between the two. A record retired meanwhile
+        // (another workstation changed its card or disposed of it) keeps what it had, its periods
+        // too: each statement asks, so that what another workstation committed first holds.
+        const QString valid = RecordValidity::validCondition();
+        query.SetSQL(QStringLiteral(" Update SB_DA0000  set  SYZT00 =:SYZT00 where DAXXID=:DAXXID and SYZT00 "
+                                    "in ('2','3') and ") +
+                     valid);
         query.setParam(QStringLiteral("SYZT00"), state);
         query.setParam(QStringLiteral("DAXXID"), record);
         query.ExecSQL();
         query.SetSQL(
             QStringLiteral(" Update SB_TY0000  set  TYBZ00 ='2' where DAXXID=:DAXXID and TYBZ00='1' and "
-                           "TYJSRQ <= :TODAY"));
+                           "TYJSRQ <= :TODAY and DAXXID in (select DAXXID from SB_DA0000 where "
+                           "DAXXID=:DAXXID and ") +
+            valid + QLatin1Char(')'));
         query.setParam(QStringLiteral("DAXXID"), record);
         query.setParam(QStringLiteral("TODAY"), today);
         query.ExecSQL();

@@ -36,7 +36,8 @@ QString listSql();
 // again after a conflict with another workstation):
 // active periods ending today or earlier end ("2"); the record is suspended ("3") while an active
 // period has begun by today, otherwise in use ("2"). A record not in use ("1" or no state) keeps
-// its state. Returns the record's state afterwards. Raises DbError.
+// its state. A record no longer valid (RecordValidity: retired by a card change, disposed of) is
+// left as it is, its periods too. Returns the record's state afterwards. Raises DbError.
 QString refreshState(qint64 record, const QString &today);
 
 // One period as the dialog saves it.

@@ -2,6 +2,7 @@
 
 #include "HisPublic.h"
 #include "MasterDataSupport.h"
+#include "RecordValidity.h"
 #include "TextUtil.h"
 
 #include <QVariantHash>
@@ -55,8 +56,28 @@ Uses UsesOf(const QString &number, const QString &department)
     return uses;
 }
 
+Uses InUseAt(const QString &department)
+{
+    bool numeric = false;
+    const qint64 store = TextUtil::delphiTrim(department).toLongLong(&numeric);
+    if (!numeric)
+        return {};
+    Uses uses;
+    uses.assetsInUse = MasterData::CountRows(
+        QStringLiteral("select count(*) from SB_DA0000 d where d.KCBZ00='3' and ") +
+            RecordValidity::validCondition(QStringLiteral("d")) +
+            QStringLiteral(" and (d.SSBM00=:CK or exists (select 1 from SB_SYKS00 s where s.DAXXID=d.DAXXID "
+                           "and s.SYZT00='Y' and s.BMBH00=:CK))"),
+        {{QStringLiteral("CK"), store}});
+    return uses;
+}
+
 QString Refusal(const Uses &uses, const QString &departmentName, bool changing)
 {
+    if (uses.assetsInUse > 0)
+        return QStringLiteral("科室“%1”有在用的资产，不能作为库房：在用（含分摊使用）的有效卡片%2张。")
+            .arg(TextUtil::delphiTrim(departmentName))
+            .arg(uses.assetsInUse);
     if (uses.cardsInStore == 0 && uses.documents == 0)
         return QString();
     return QStringLiteral("库房“%1”还在使用，%2：在库的有效卡片%3张，使用该库房的单据%4张。")

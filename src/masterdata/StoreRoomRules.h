@@ -27,10 +27,17 @@ struct Uses
 {
     qint64 cardsInStore = 0;
     qint64 documents = 0;
+    qint64 assetsInUse = 0; // of a department to become a store room (InUseAt)
 };
 Uses UsesOf(const QString &number, const QString &department);
+// What keeps a department from becoming a store room (added, or a store room moved there): the
+// valid records in use there, by their department (SSBM00) or a share of their use (SB_SYKS00).
+// A store room's books count what stands there as its stock, so they would count assets in use.
+// Raises DbError.
+Uses InUseAt(const QString &department);
 // Why the row may not be deleted (or, changing, be given another store department), with the
-// counts; empty when nothing uses it.
+// counts; or why the department may not be a store room (assetsInUse); empty when nothing keeps
+// it.
 QString Refusal(const Uses &uses, const QString &departmentName, bool changing = false);
 
 // Each statement on the shared connection, in the caller's unit of work. Raise DbError.

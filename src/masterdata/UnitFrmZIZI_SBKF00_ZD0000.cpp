@@ -3,6 +3,7 @@
 #include "CellLookup.h"
 #include "DataGrid.h"
 #include "DbError.h"
+#include "HisConnection.h"
 #include "HisPublic.h"
 #include "InputEditBDE.h"
 #include "MasterDataSupport.h"
@@ -149,23 +150,30 @@ void TFrmZIZI_SBKF00_ZD0000::BtnSaveClick()
     }
     try {
         UnitOfWork unit;
-        if (Mode() == ModeAdd) {
-            StoreRoom::Insert(row);
-        } else {
-            const QString key = RowText(QStringLiteral("SXH000"));
-            const QString department = RowText(QStringLiteral("KFBMBH"));
-            // another department would leave the cards and documents of this one without their store
-            if (row.department != department) {
-                const QString refusal = StoreRoom::Refusal(StoreRoom::UsesOf(key, department),
-                                                           RowText(QStringLiteral("KFBMMC")), true);
-                if (!refusal.isEmpty()) {
-                    unit.rollback();
-                    ShowWarning(refusal);
-                    return;
-                }
+        // the write lock first: what the checks find is still so when the row is written
+        HisConnection::defaultConnection()->startTransaction();
+        const QString key = RowText(QStringLiteral("SXH000"));
+        const QString department = Mode() == ModeAdd ? QString() : RowText(QStringLiteral("KFBMBH"));
+        if (row.department != department) {
+            // another department would leave the cards and documents of this one without their
+            // store; a department with assets in use would count them as its stock
+            QString refusal;
+            if (Mode() != ModeAdd)
+                refusal = StoreRoom::Refusal(StoreRoom::UsesOf(key, department),
+                                             RowText(QStringLiteral("KFBMMC")), true);
+            if (refusal.isEmpty())
+                refusal = StoreRoom::Refusal(StoreRoom::InUseAt(row.department), row.departmentName);
+            if (!refusal.isEmpty()) {
+                unit.rollback();
+                ShowWarning(refusal);
+                InpEdtKF->setFocus(Qt::OtherFocusReason);
+                return;
             }
-            StoreRoom::Update(key, row);
         }
+        if (Mode() == ModeAdd)
+            StoreRoom::Insert(row);
+        else
+            StoreRoom::Update(key, row);
         unit.commit();
     } catch (const DbError &e) {
         ShowErrorMessage(QStringLiteral("出错"), e.message(), e.sql());

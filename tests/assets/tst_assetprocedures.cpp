@@ -17,6 +17,8 @@
 
 namespace {
 
+constexpr int kEyes = 303; // 眼科, a department of the demo
+
 QVariantHash call(HisConnection &db, const QString &name, QVariantHash params)
 {
     ProcedureRegistry::call(name, db, params);
@@ -220,15 +222,19 @@ void TestAssetProcedures::departmentsAreAddedClearedAndReplaced()
         refusal(call(f.db(), QStringLiteral("SP_SB_DAXX00_KSSYDJ"), department(record, kOffice, 40, 400))),
         QString());
     QCOMPARE(f.departments(record), (QStringList{"301:60:600.00", "101:40:400.00"}));
-    QCOMPARE(refusal(call(f.db(), QStringLiteral("SP_SB_DAXX00_KSSYDJ"), department(record, kStore, 1, 10))),
+    QCOMPARE(refusal(call(f.db(), QStringLiteral("SP_SB_DAXX00_KSSYDJ"), department(record, kEyes, 1, 10))),
              QStringLiteral("使用科室的百分比合计不能超过100！"));
     QCOMPARE(refusal(call(f.db(), QStringLiteral("SP_SB_DAXX00_KSSYDJ"), department(record, 999, 1, 10))),
              QStringLiteral("使用科室[999]不存在！"));
-    // the previous department's row is replaced
+    // a store room uses nothing: its books count what stands there as stock
     QCOMPARE(refusal(call(f.db(), QStringLiteral("SP_SB_DAXX00_KSSYDJ"),
                           department(record, kStore, 40, 400, kOffice))),
+             QStringLiteral("科室“设备库房”是库房，不能作为使用部门：库房的账只记在库的资产"));
+    // the previous department's row is replaced
+    QCOMPARE(refusal(call(f.db(), QStringLiteral("SP_SB_DAXX00_KSSYDJ"),
+                          department(record, kEyes, 40, 400, kOffice))),
              QString());
-    QCOMPARE(f.departments(record), (QStringList{"301:60:600.00", "201:40:400.00"}));
+    QCOMPARE(f.departments(record), (QStringList{"301:60:600.00", "303:40:400.00"}));
     // the clearing call ends them all
     QCOMPARE(refusal(call(f.db(), QStringLiteral("SP_SB_DAXX00_KSSYDJ"), department(record, 0, 0, 0))),
              QString());
@@ -493,7 +499,7 @@ void TestAssetProcedures::twoWorkstationsSaveDepartmentLists()
     std::thread other([&] {
         try {
             call(*second, QStringLiteral("SP_SB_DAXX00_KSSYDJ"), department(record, 0, 0, 0));
-            call(*second, QStringLiteral("SP_SB_DAXX00_KSSYDJ"), department(record, kStore, 100, 12000));
+            call(*second, QStringLiteral("SP_SB_DAXX00_KSSYDJ"), department(record, kEyes, 100, 12000));
             second->commit();
         } catch (const DbError &) {
             second->rollback();
@@ -504,7 +510,7 @@ void TestAssetProcedures::twoWorkstationsSaveDepartmentLists()
     other.join();
     BusyWait::setTimeout(savedTimeout);
     const QStringList list = f.departments(record);
-    QVERIFY2(list == QStringList{QStringLiteral("201:100:12000.00")} ||
+    QVERIFY2(list == QStringList{QStringLiteral("303:100:12000.00")} ||
                  list == (QStringList{QStringLiteral("301:50:6000.00"), QStringLiteral("101:50:6000.00")}),
              qPrintable(list.join(QLatin1Char(','))));
 }

@@ -32,6 +32,7 @@
 #include "RegisterInvariants.h"
 #include "StoredProc.h"
 #include "UnitOfWork.h"
+#include "UseRules.h"
 #include "ValueChangeRules.h"
 
 #include <QDateTime>
@@ -78,6 +79,7 @@ public:
         ResplitMove,
         GradeChange,
         MethodChange,
+        Suspension,
         Repair,
         Relocation,
         Stocktake,
@@ -130,6 +132,7 @@ public:
             {Step::ResplitMove, "re-split giving a shared asset another department", 1},
             {Step::GradeChange, "quality grade change", 1},
             {Step::MethodChange, "depreciation method change", 1},
+            {Step::Suspension, "suspension of an asset in use, or the end of one", 2},
             {Step::Repair, "repair with spare parts", 2},
             {Step::Relocation, "location apart from the using department", 2},
             {Step::Stocktake, "stocktake with gains and losses", 2},
@@ -521,6 +524,9 @@ private:
             break;
         case Step::MethodChange:
             done = methodChange();
+            break;
+        case Step::Suspension:
+            done = suspension();
             break;
         case Step::Repair:
             done = repair();
@@ -1578,6 +1584,53 @@ private:
                          .arg(card.at(1).toString(), method)
                          .arg(annual)
                    : QStringLiteral("method change of %1 refused: %2").arg(card.at(1).toString(), answer);
+    }
+
+    // 资产停用处理 of an asset in use: a period from about today for a few days added, or, while it
+    // has one open, that period ended (restored once begun, else changed to begin and end today);
+    // then the list's refresh that follows the dialog brings the use state up to date.
+    QString suspension()
+    {
+        const QVariantList card = anyRow(inUseCards());
+        if (card.isEmpty())
+            return QString();
+        touch(card.at(0));
+        SuspensionRules::Period period;
+        period.record = card.at(0).toLongLong();
+        period.department = card.at(2).toLongLong();
+        period.reason = QStringLiteral("检修");
+        const QVariantList open = anyRow(
+            QStringLiteral("select TYID00, TYKSRQ, TYKSSJ from SB_TY0000 where DAXXID = :ID and TYBZ00 = '1' "
+                           "order by TYID00"),
+            {{QStringLiteral("ID"), card.at(0)}});
+        const bool ending = !open.isEmpty() && chance(60);
+        QString what;
+        if (ending) {
+            const bool begun = Field::valueText(open.at(1)) <= today();
+            period.period = open.at(0).toLongLong();
+            period.startDate = begun ? Field::valueText(open.at(1)) : today();
+            period.startTime = begun ? Field::valueText(open.at(2)) : QStringLiteral("00:00:00");
+            period.endDate = today();
+            period.endTime = m_now.toString(QStringLiteral("HH:mm:ss"));
+            what = QStringLiteral("end of the suspension %1 of %2 (%3)")
+                       .arg(open.at(0).toString(), card.at(1).toString(),
+                            begun ? QStringLiteral("restored") : QStringLiteral("not begun"));
+        } else {
+            const QDate start = m_now.date().addDays(below(5) - 2);
+            period.startDate = start.toString(QStringLiteral("yyyyMMdd"));
+            period.startTime = QStringLiteral("08:00:00");
+            period.endDate = start.addDays(1 + below(5)).toString(QStringLiteral("yyyyMMdd"));
+            period.endTime = QStringLiteral("18:00:00");
+            what = QStringLiteral("suspension of %1 from %2 to %3")
+                       .arg(card.at(1).toString(), period.startDate, period.endDate);
+        }
+        StoredProc proc(&m_f.db());
+        SuspensionRules::setPeriodParams(proc, period);
+        proc.setParam(QStringLiteral("as_CZBZ00"), ending ? QStringLiteral("2") : QStringLiteral("1"));
+        if (const QString answer = runProc(proc); !answer.isEmpty())
+            return QStringLiteral("%1 refused: %2").arg(what, answer);
+        return QStringLiteral("%1, its state %2")
+            .arg(what, SuspensionRules::refreshState(period.record, today()));
     }
 
     QString repair()

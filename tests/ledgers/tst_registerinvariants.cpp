@@ -96,6 +96,19 @@ void TestRegisterInvariants::brokenRule_data()
     QTest::newRow("in store and in use")
         << "update SB_DA0000 set KCBZ00 = '1', CFDD00 = 201 where DAXXID = 10"
         << "card ZJ20261115 (DAXXID 10, in store) has active using departments";
+    QTest::newRow("suspended without a period")
+        << "update SB_DA0000 set SYZT00 = '3' where DAXXID = 10"
+        << "card ZJ20261115 (DAXXID 10) is suspended (SYZT00 '3') but has no open suspension period";
+    QTest::newRow("in use while a period is in force")
+        << "insert into SB_TY0000 (TYID00, DAXXID, SYKS00, TYKSRQ, TYJSRQ, TYYY00, TYBZ00, CZRQ00) values "
+           "(9999, 10, 302, '20261110', '20261120', '检修', '1', '20261110')"
+        << "card ZJ20261115 (DAXXID 10) is in use (SYZT00 '2') but its open suspension period TYID00 9999 "
+           "was in force when it was written";
+    QTest::newRow("in store with an open period")
+        << "insert into SB_TY0000 (TYID00, DAXXID, SYKS00, TYKSRQ, TYJSRQ, TYYY00, TYBZ00, CZRQ00) values "
+           "(9999, 2, 302, '20261110', '20261120', '检修', '1', '20261110')"
+        << "card 020100010002 (DAXXID 2) is in use nowhere (SYZT00 '1') but has the open suspension period "
+           "TYID00 9999";
     QTest::newRow("a card in store in no store room")
         << "update SB_DA0000 set CFDD00 = 301 where DAXXID = (select min(DAXXID) from SB_DA0000 where KCBZ00 "
            "= '1' "

@@ -177,6 +177,15 @@ void TestRegisterLife::fixedCases_data()
     // the record window moved an asset in use with its department's use dated from its first issue
     QTest::newRow("record window's save of an asset in use with another department a month on")
         << QList<Step>{Step::Receipt, Step::Issue, Step::NextMonth, Step::RecordSaveToDepartment} << 1u;
+    // a return to store, and the cancel of an issue, took a suspended asset back to the store with
+    // its suspension period open; the record window's save of it in use ended its suspension, the
+    // period still in force
+    QTest::newRow("return to store of a suspended asset")
+        << QList<Step>{Step::Receipt, Step::Issue, Step::Suspension, Step::ReturnToStore} << 1u;
+    QTest::newRow("cancelled issue of a suspended asset")
+        << QList<Step>{Step::Receipt, Step::Issue, Step::Suspension, Step::CancelAny} << 3u;
+    QTest::newRow("record window's save of a suspended asset with another department")
+        << QList<Step>{Step::Receipt, Step::Issue, Step::Suspension, Step::RecordSaveToDepartment} << 1u;
     // the record window saved a record with the user's department as its store
     QTest::newRow("record window's save by a user at another department")
         << QList<Step>{Step::Receipt, Step::RecordSaveElsewhere, Step::Issue, Step::RecordSaveElsewhere}

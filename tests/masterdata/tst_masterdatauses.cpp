@@ -1,10 +1,16 @@
 // Master data that cards and documents still carry is not deleted: a store room with cards in store
-// or documents naming it, an asset name that cards or document lines carry. On both engines, over the
-// demo rows (store room 201 设备库房 with its cards and documents).
+// or documents naming it, an asset name that cards or document lines carry. Nor is a department that
+// holds assets in use made a store room, through the rules and typed in 设备库房字典. On both engines,
+// over the demo rows (store room 201 设备库房 with its cards and documents; 骨科 302 with two assets
+// in use and a share of a third, 心内科 301 with two, 眼科 303 with none).
 #include "CatalogueRules.h"
 #include "DataModuleFixture.h"
 #include "HisDb.h"
+#include "RegisterInvariants.h"
+#include "Session.h"
 #include "StoreRoomRules.h"
+#include "UnitFrmZIZI_SBKF00_ZD0000.h"
+#include "WindowDriver.h"
 
 #include <QtTest>
 
@@ -102,6 +108,106 @@ private slots:
                                   .arg(cards)
                                   .arg(documents));
         }
+    }
+
+    void departmentWithAssetsInUse_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("department");
+        QTest::addColumn<qint64>("inUse");
+        QTest::newRow("by their department and a share") << ""
+                                                         << "302" << qint64(3);
+        // the disposed records of 心内科 are in use nowhere
+        QTest::newRow("by their department") << ""
+                                             << "301" << qint64(2);
+        QTest::newRow("a share alone") << "share"
+                                       << "303" << qint64(1);
+        QTest::newRow("none") << ""
+                              << "303" << qint64(0);
+        QTest::newRow("a store room") << ""
+                                      << "201" << qint64(0);
+        QTest::newRow("a card changed") << "retire"
+                                        << "302" << qint64(2);
+        QTest::newRow("no department") << ""
+                                       << "" << qint64(0);
+    }
+    void departmentWithAssetsInUse()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QString, department);
+        QFETCH(qint64, inUse);
+        DemoDb &f = *demo;
+        if (setup == QLatin1String("share"))
+            f.exec(QStringLiteral("update SB_SYKS00 set BMBH00 = 303 where DAXXID = 3 and BMBH00 = 302"));
+        if (setup == QLatin1String("retire"))
+            f.exec(QStringLiteral("update SB_DA0000 set SFYX00 = 'G' where DAXXID = 9"));
+        const StoreRoom::Uses uses = StoreRoom::InUseAt(department);
+        QCOMPARE(uses.assetsInUse, inUse);
+        QCOMPARE(StoreRoom::Refusal(uses, QStringLiteral(" 骨科 ")),
+                 inUse == 0 ? QString()
+                            : QStringLiteral(
+                                  "科室“骨科”有在用的资产，不能作为库房：在用（含分摊使用）的有效卡片%1张。")
+                                  .arg(inUse));
+    }
+
+    // 增加 with 骨科 typed into the lookup is refused by name, the cursor back in the lookup and
+    // nothing stored; 眼科, which holds none, is taken, and that store room is not moved to 骨科 either.
+    // The register's books agree with the new store room.
+    void storeRoomWindowRefusesADepartmentWithAssetsInUse()
+    {
+        DemoDb &f = *demo;
+        f.commit();
+        loginAs(1001, 201, QStringLiteral("演示管理员"));
+        QPointer<TFrmZIZI_SBKF00_ZD0000> window = new TFrmZIZI_SBKF00_ZD0000;
+        window->show();
+        WindowDriver d(window, "DBGridEh1");
+        Boxes boxes;
+        const QString refusal =
+            QStringLiteral("科室“骨科”有在用的资产，不能作为库房：在用（含分摊使用）的有效卡片3张。");
+        const auto storeRooms = [&f] {
+            return f.rows(
+                QStringLiteral("select SXH000||':'||KFBMBH||':'||KFBMMC from bm_sbkfb0 order by SXH000"));
+        };
+        const auto chooseDepartment = [&d](const QString &initials) {
+            d.focus("InpEdtKF");
+            d.key(Qt::Key_A, Qt::ControlModifier);
+            return d.pick(nullptr, initials);
+        };
+
+        d.click("BtnAdd");
+        d.typeInto("edSXH000", QStringLiteral("2"));
+        d.enter();
+        QCOMPARE(d.focusedName(), QStringLiteral("InpEdtKF"));
+        QCOMPARE(d.pick(nullptr, QStringLiteral("gk")), QString());
+        QCOMPARE(d.textOf("InpEdtKF"), QStringLiteral("骨科"));
+        boxes.ok();
+        d.click("BtnSave");
+        QCOMPARE(boxes.lastText(), refusal);
+        QCOMPARE(d.focusedName(), QStringLiteral("InpEdtKF"));
+        QCOMPARE(window->Mode(), int(GridMaintenanceForm::ModeAdd));
+        QVERIFY(!f.db().inTransaction());
+        QCOMPARE(storeRooms(), QStringList{QStringLiteral("1:201:设备库房")});
+
+        QCOMPARE(chooseDepartment(QStringLiteral("yk")), QString());
+        d.click("BtnSave");
+        QCOMPARE(window->Mode(), int(GridMaintenanceForm::ModeBrowse));
+        QCOMPARE(storeRooms(), (QStringList{QStringLiteral("1:201:设备库房"), QStringLiteral("2:303:眼科")}));
+        QStringList broken = RegisterInvariants::check(f.db());
+        QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QLatin1Char('\n'))));
+
+        d.click("BtnEdit");
+        QCOMPARE(chooseDepartment(QStringLiteral("gk")), QString());
+        boxes.ok();
+        d.click("BtnSave");
+        QCOMPARE(boxes.lastText(), refusal);
+        QCOMPARE(window->Mode(), int(GridMaintenanceForm::ModeEdit));
+        d.click("BtnCancel");
+        QCOMPARE(storeRooms(), (QStringList{QStringLiteral("1:201:设备库房"), QStringLiteral("2:303:眼科")}));
+
+        delete window;
+        forgetSession();
+        f.exec(QStringLiteral("delete from bm_sbkfb0 where SXH000 = '2'"));
+        f.commit();
     }
 
     void assetNameUses_data()

@@ -4,6 +4,7 @@
 #include "SequenceStore.h"
 #include "StockDocSetup.h"
 #include "StoredProc.h"
+#include "UnitOfWork.h"
 
 #include <QtTest>
 #include <sqlite3.h>
@@ -178,6 +179,8 @@ private slots:
     void aRecordNamedTwiceRefusesTheDocumentByName();
     void aCardMovedAfterTheChecksIsNamed_data();
     void aCardMovedAfterTheChecksIsNamed();
+    void noAssetGoesIntoUseAtAStoreRoom_data();
+    void noAssetGoesIntoUseAtAStoreRoom();
 };
 
 void TestStockDocs::numberKeys_data()
@@ -1211,6 +1214,148 @@ void TestStockDocs::aCardMovedAfterTheChecksIsNamed()
     QCOMPARE(f.value(open).toString(), QStringLiteral("1"));
     QCOMPARE(f.rows(register_), before);
     QCOMPARE(f.useRows(false), used);
+}
+
+void TestStockDocs::noAssetGoesIntoUseAtAStoreRoom_data()
+{
+    QTest::addColumn<QString>("road");
+    for (const char *road : {"issue", "transfer", "record window's move", "card change", "using department",
+                             "cancelled transfer", "cancelled return to store", "cancelled scrap"})
+        QTest::newRow(road) << QString::fromUtf8(road);
+}
+
+// No road puts an asset in use at a store room's department, whose books would count it as stock:
+// an issue to 二号库房, a transfer there, a record window's move or a card change there, a share of
+// its use there; nor does a cancel take an asset back into use at 心内科 once 心内科 has been made a
+// store room (it held nothing in use then). Each is refused naming the department, and leaves the
+// register as it was.
+void TestStockDocs::noAssetGoesIntoUseAtAStoreRoom()
+{
+    QFETCH(QString, road);
+    Fixture f;
+    f.postedReceipt();
+    const QStringList cards{QStringLiteral("020100010001"), QStringLiteral("020100010002")};
+    QCOMPARE(StockDoc::postIssue(f.issue(cards), kKeeper, kStore), QString());
+    const QVariant record = f.value(QStringLiteral("select DAXXID from SB_DA0000 where DAH000=:C"),
+                                    {{QStringLiteral("C"), cards[0]}});
+    const QString refusal = QStringLiteral("科室“%1”是库房，不能作为使用部门：库房的账只记在库的资产");
+    // a record procedure in a unit of work of its own: its user message, or "" when committed
+    const auto recordProcedure = [](const QString &name, const QVariantHash &params) {
+        UnitOfWork unit;
+        StoredProc proc;
+        proc.setStoredProcName(name);
+        for (auto it = params.cbegin(); it != params.cend(); ++it)
+            proc.setParam(it.key(), it.value());
+        proc.ExecProc();
+        const QString message = proc.param(QStringLiteral("AS_YHMSG0")).toString();
+        if (message.isEmpty())
+            unit.commit();
+        return message;
+    };
+    const auto raised = [](const std::function<void()> &work) {
+        try {
+            work();
+        } catch (const DbError &e) {
+            return e.message();
+        }
+        return QString();
+    };
+
+    // a cancel: first the posting that takes both cards away from 心内科, which is then made a
+    // store room
+    QString cancelled;
+    QStringList books;
+    const auto ward = [&f, &books] {
+        f.exec(QStringLiteral("insert into bm_sbkfb0 (SXH000, KFBMBH, KFBMMC, TSQLSH) values "
+                              "('3', 301, '心内科', '0')"));
+        f.commit();
+        books = RegisterInvariants::check(f.db());
+    };
+    if (road == QLatin1String("cancelled transfer")) {
+        f.transfer(QStringLiteral("DB0001"), cards, 302);
+        StockDoc::postTransfer(QStringLiteral("DB0001"), kKeeper);
+        ward();
+        cancelled =
+            raised([] { StockDoc::cancelPosting(Kind::Transfer, QStringLiteral("DB0001"), kKeeper); });
+    } else if (road == QLatin1String("cancelled return to store")) {
+        const qint64 back = f.newDocument(Kind::ReturnToStore);
+        f.exec(
+            QStringLiteral("insert into SB_RCKMX0 (RCMXID,RCKID0,DAXXID,SBID00,ZWPM00,SL0000,DJ0000,ZJE000,"
+                           "CXBZ00,CXMXID) select SQ_SB_RCKMX0_MXID00.nextval,:ID,m.DAXXID,m.SBID00,"
+                           "m.ZWPM00,-1,m.DJ0000,-m.DJ0000,'-',m.RCMXID from SB_RCKMX0 m, SB_RCK000 h "
+                           "where h.RCKID0=m.RCKID0 and h.DJLX00='3' and m.CXBZ00='Z'"),
+            {{QStringLiteral("ID"), back}});
+        f.commit();
+        QCOMPARE(StockDoc::postReturn(Kind::ReturnToStore, back, kKeeper, kStore), QString());
+        ward();
+        cancelled = raised([back] { StockDoc::cancelPosting(Kind::ReturnToStore, back, kKeeper); });
+    } else if (road == QLatin1String("cancelled scrap")) {
+        for (const QString &card : cards)
+            f.exec(QStringLiteral("insert into SB_BF0000 (BFID00, BFDH00, DAXXID, SYKSBH, BFDBZ0, BFRQ00) "
+                                  "select SQ_SB_BF0000_BFID00.nextval, 'BF0001', DAXXID, 301, '1', :D from "
+                                  "SB_DA0000 where DAH000=:C"),
+                   {{QStringLiteral("C"), card}, {QStringLiteral("D"), today()}});
+        f.commit();
+        StockDoc::postScrap(QStringLiteral("BF0001"), today(), kKeeper);
+        ward();
+        cancelled =
+            raised([] { StockDoc::cancelPosting(Kind::Scrapping, QStringLiteral("BF0001"), kKeeper); });
+    }
+    if (!road.startsWith(QLatin1String("cancelled"))) {
+        const QString register_ = QStringLiteral(
+            "select DAH000||':'||KCBZ00||':'||SFYX00||':'||nvl(CFDD00,0)||':'||nvl(SSBM00,0)||':'||"
+            "nvl(SYZT00,0) from SB_DA0000 order by DAH000");
+        const QStringList before = f.rows(register_);
+        const QStringList used = f.useRows(false);
+        books = RegisterInvariants::check(f.db());
+        QString answer;
+        if (road == QLatin1String("issue")) {
+            const qint64 issue = f.newDocument(Kind::Issue);
+            StockDocSetup::insertIssueLines(issue, {QStringLiteral("020100010003")});
+            f.exec(QStringLiteral("update SB_RCK000 set SYBM00=202 where RCKID0=:ID"),
+                   {{QStringLiteral("ID"), issue}});
+            f.commit();
+            answer = StockDoc::postIssue(issue, kKeeper, kStore);
+            QCOMPARE(f.status(issue), QStringLiteral("1"));
+        } else if (road == QLatin1String("transfer")) {
+            f.transfer(QStringLiteral("DB0001"), {cards[0]}, 202);
+            answer = raised([] { StockDoc::postTransfer(QStringLiteral("DB0001"), kKeeper); });
+            QCOMPARE(f.value(QStringLiteral("select DBDBZ0 from SB_DB0000")).toString(), QStringLiteral("1"));
+        } else if (road == QLatin1String("record window's move")) {
+            answer = recordProcedure(QStringLiteral("SP_SB_DAXX00_REG000"),
+                                     {{QStringLiteral("AS_CZBZ00"), QStringLiteral("2")},
+                                      {QStringLiteral("AD_DAXXID"), record},
+                                      {QStringLiteral("AD_SSBM00"), 202},
+                                      {QStringLiteral("AD_SYZT00"), QStringLiteral("2")}});
+        } else if (road == QLatin1String("card change")) {
+            answer = recordProcedure(
+                QStringLiteral("SP_SB_DAXX00_GHKP"),
+                {{QStringLiteral("AD_DAXXID"), record},
+                 {QStringLiteral("AD_GHHDAI"), f.db().nextVal(QStringLiteral("SQ_SB_DA0000_DAXXID"))},
+                 {QStringLiteral("AD_GHHDAB"), QStringLiteral("GH-0001")},
+                 {QStringLiteral("AD_SSBM00"), 202}});
+        } else {
+            answer = recordProcedure(QStringLiteral("SP_SB_DAXX00_KSSYDJ"),
+                                     {{QStringLiteral("AD_DAXXID"), record},
+                                      {QStringLiteral("AD_BMBH00"), 202},
+                                      {QStringLiteral("AD_SYBFB0"), 40},
+                                      {QStringLiteral("AD_FTJE00"), 4800},
+                                      {QStringLiteral("AS_QYRQ00"), today()},
+                                      {QStringLiteral("ad_CZY000"), kKeeper},
+                                      {QStringLiteral("ad_YBMBH0"), 0}});
+        }
+        QCOMPARE(answer, refusal.arg(QStringLiteral("二号库房")));
+        QVERIFY(!f.db().inTransaction());
+        QCOMPARE(f.rows(register_), before);
+        QCOMPARE(f.useRows(false), used);
+        QCOMPARE(RegisterInvariants::check(f.db()), books);
+        return;
+    }
+    QCOMPARE(cancelled, refusal.arg(QStringLiteral("心内科")));
+    QVERIFY(!f.db().inTransaction());
+    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_DA0000 where SSBM00=301 and SFYX00='Y'")), 0);
+    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_SYKS00 where BMBH00=301 and SYZT00='Y'")), 0);
+    QCOMPARE(RegisterInvariants::check(f.db()), books);
 }
 
 QTEST_GUILESS_MAIN(TestStockDocs)

@@ -185,6 +185,7 @@ QStringList RegisterInvariants::check(HisConnection &connection)
         return violations; // the sums of the other rules would not fit
     violations << checkUsingDepartments(connection);
     violations << checkLastMoves(connection);
+    violations << checkSuspensionStates(connection);
     violations << checkStock(connection);
     violations << checkStoreBooks(connection);
     violations << checkDepreciation(connection);
@@ -353,6 +354,53 @@ QStringList lastMoves(HisConnection &connection, const Scope &scope)
 QStringList RegisterInvariants::checkLastMoves(HisConnection &connection)
 {
     return lastMoves(connection, {});
+}
+
+// Suspensions. A record's use state follows its suspension periods (SB_TY0000): a valid record is
+// suspended (SYZT00 '3') only while one of its periods is open (TYBZ00 '1'), and in use (SYZT00
+// '2') only while none of its open periods was in force on the day it was written (CZRQ00: begun
+// by then and ending later), for the refresh of the state that follows every such write would have
+// suspended it. A period that begins after it was written leaves the record in use until the first
+// refresh on or after that day. A valid record that is in use nowhere (in a store room) has no open
+// period: none would end with its department's use, and an issue would put it in use with the
+// period in force. A record retired by a card change or disposed of keeps what it had (its open
+// periods went with the asset to its new card) and is not looked at.
+namespace {
+
+QStringList suspensionStates(HisConnection &connection, const Scope &scope)
+{
+    QStringList violations;
+    const QString open = QStringLiteral("from SB_TY0000 t where t.DAXXID = d.DAXXID and t.TYBZ00 = '1'");
+    for (const QVariantList &row : readRows(
+             connection,
+             QStringLiteral("select d.DAXXID, d.DAH000, d.SYZT00, (select min(t.TYID00) %1), (select "
+                            "min(t.TYID00) %1 and t.TYKSRQ <= t.CZRQ00 and (t.TYJSRQ > t.CZRQ00 or "
+                            "t.TYJSRQ is null)) from SB_DA0000 d where coalesce(d.SFYX00, 'Y') = 'Y' and "
+                            "d.BFRQ00 is null and (d.SYZT00 in ('2', '3') or exists (select 1 %1)) %2 "
+                            "order by d.DAXXID")
+                 .arg(open, scope.only(QStringLiteral("d.DAXXID"))))) {
+        const QString card = QStringLiteral("card %1 (DAXXID %2)").arg(text(row.at(1)), text(row.at(0)));
+        const QString state = text(row.at(2));
+        if (state == QLatin1String("3") && row.at(3).isNull())
+            violations
+                << QStringLiteral("%1 is suspended (SYZT00 '3') but has no open suspension period").arg(card);
+        if (state == QLatin1String("2") && !row.at(4).isNull())
+            violations << QStringLiteral("%1 is in use (SYZT00 '2') but its open suspension period TYID00 %2 "
+                                         "was in force when it was written")
+                              .arg(card, text(row.at(4)));
+        if (state != QLatin1String("2") && state != QLatin1String("3"))
+            violations << QStringLiteral("%1 is in use nowhere (SYZT00 '%2') but has the open suspension "
+                                         "period TYID00 %3")
+                              .arg(card, state, text(row.at(3)));
+    }
+    return violations;
+}
+
+} // namespace
+
+QStringList RegisterInvariants::checkSuspensionStates(HisConnection &connection)
+{
+    return suspensionStates(connection, {});
 }
 
 // The stock: the cards in each store room (in the register, KCBZ00 '1' or '2', counted by their
@@ -537,6 +585,7 @@ QStringList RegisterInvariants::checkRecords(HisConnection &connection, const QL
         return violations;
     violations << usingDepartments(connection, scope);
     violations << lastMoves(connection, scope);
+    violations << suspensionStates(connection, scope);
     violations << depreciation(connection, scope);
     return violations;
 }

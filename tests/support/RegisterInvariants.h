@@ -26,6 +26,8 @@ public:
     // The groups of rules, each on its own (check runs them all).
     static QStringList checkUsingDepartments(HisConnection &connection);
     static QStringList checkLastMoves(HisConnection &connection);
+    // The use state of every valid record against its suspension periods.
+    static QStringList checkSuspensionStates(HisConnection &connection);
     static QStringList checkStock(HisConnection &connection);
     // The stores' summary, of every store room and of each, against the records in store.
     static QStringList checkStoreBooks(HisConnection &connection);
@@ -48,9 +50,10 @@ public:
     // pass over every report for each month, for the end of a long test or life rather than every
     // step.
     static QStringList checkPeriods(HisConnection &connection);
-    // The rules about single records (using departments, last moves, depreciation) for the given
-    // records only: the check after a step of a long life that touched them, the rules about the
-    // whole register (stock, change lines, summaries, month-end) waiting for the next check().
+    // The rules about single records (using departments, last moves, suspensions, depreciation) for
+    // the given records only: the check after a step of a long life that touched them, the rules
+    // about the whole register (stock, change lines, summaries, month-end) waiting for the next
+    // check().
     static QStringList checkRecords(HisConnection &connection, const QList<qint64> &records);
 
     // Rows of tables as text, keyed by table and row key, for the rules about a change.

@@ -223,7 +223,7 @@ bool standsInUse(const QVariantHash &record)
 }
 
 // The checks of a move of a record in use to the department, before anything is written: the
-// department exists, and the month-end period of today is open.
+// department exists and is no store room's, and the month-end period of today is open.
 void checkMove(HisConnection &db, const QVariantHash &record, qint64 to, const QString &proc,
                const Stamp &now)
 {
@@ -231,6 +231,10 @@ void checkMove(HisConnection &db, const QVariantHash &record, qint64 to, const Q
                   {{QStringLiteral("BMBH00"), to}}))
         refuse(QStringLiteral("使用部门[%1]不存在！").arg(to),
                QStringLiteral("%1: AD_SSBM00 %2 is no department").arg(proc).arg(to));
+    if (const QString storeRoom = HisDbInternal::storeRoomInUseRefusal(db, QStringLiteral(":BMBH00"),
+                                                                       {{QStringLiteral("BMBH00"), to}});
+        !storeRoom.isEmpty())
+        refuse(storeRoom, QStringLiteral("%1: AD_SSBM00 %2 is a store room's").arg(proc).arg(to));
     if (const QString closed =
             HisDbInternal::closedPeriodRefusal(db, record.value(QStringLiteral("CKBH00")), now.date);
         !closed.isEmpty())
@@ -274,7 +278,8 @@ void bookMove(HisConnection &db, const QVariantHash &record, qint64 to, const QV
 // SP_SB_DAXX00_REG000: AS_CZBZ00 "1" creates the record AD_DAXXID, "2" rewrites it. On a rewrite a
 // NULL parameter keeps its column; the receipt line the record came from and the store that keeps
 // it (CKBH00) are kept whatever is passed; a record in a store room stays there (refused a using department,
-// the use status "in use" or another stock flag) and keeps its in-use date. A record in use keeps a
+// the use status "in use" or another stock flag) and keeps its in-use date; a record in use stays in use
+// or suspended as its suspension periods have it, whichever of the two is passed. A record in use keeps a
 // department: another one given moves it there as a transfer does (bookMove, before the record is written;
 // its location goes along when it was kept at its department and no other is given), and none is refused. The
 // residual value comes as an amount (AD_JCZL00) and is stored as a percentage of the asset value; the
@@ -358,6 +363,16 @@ void spRecordRegister(ProcCall &call)
             // shows it the present as its in-use date does not give it one
             if (standsInStore(*stored))
                 values.remove(QStringLiteral("QYRQ00"));
+            // whether a record in use is suspended is its suspension periods' to say: a window that
+            // shows it in use (AD_SYZT00 2) leaves it in use or suspended as it stands
+            const auto inUseOrSuspended = [](const QVariant &state) {
+                const QString text = delphiTrim(Field::valueText(state));
+                return text == QLatin1String("2") || text == QLatin1String("3");
+            };
+            if (values.contains(QStringLiteral("SYZT00")) &&
+                inUseOrSuspended(values.value(QStringLiteral("SYZT00"))) &&
+                inUseOrSuspended(stored->value(QStringLiteral("SYZT00"))))
+                values.remove(QStringLiteral("SYZT00"));
         }
         // another department for a record in use: a move, booked as a transfer
         const Stamp now = stampNow();
@@ -459,6 +474,11 @@ void spDepartmentRegister(ProcCall &call)
                       {{QStringLiteral("BMBH00"), department}}))
             refuse(QStringLiteral("使用科室[%1]不存在！").arg(department),
                    QStringLiteral("%1: no department %2").arg(proc).arg(department));
+        if (const QString storeRoom = HisDbInternal::storeRoomInUseRefusal(
+                db, QStringLiteral(":BMBH00"), {{QStringLiteral("BMBH00"), department}});
+            !storeRoom.isEmpty())
+            refuse(storeRoom,
+                   QStringLiteral("%1: department %2 is a store room's").arg(proc).arg(department));
         const double share = number(call, QStringLiteral("AD_SYBFB0"), QStringLiteral("百分比")).value_or(0);
         const qint64 shareUnits = Money::toFixed(share, 4);
         if (shareUnits <= 0 || shareUnits > 1000000)
@@ -738,7 +758,8 @@ void copyRowsToRecord(HisConnection &db, const QString &table, const QString &se
 // which stays where it is), and counts them (KSSYSL). Another department chosen for a record in use
 // is a transfer of the old card, posted first (HisDbInternal::cardChangeTransfer). The old record is
 // then retired ('G'), guarded on its being valid still, so that of two changes of one card exactly
-// one succeeds, and its using-department rows end ("GH:" and the new card). Refusals: an old record
+// one succeeds, and its using-department rows end ("GH:" and the new card); its open suspension
+// periods go to the new record, whose use state they keep. Refusals: an old record
 // no longer valid, an empty card number or one in use, a new id that exists, a department that
 // does not exist, a move or a new value in a closed month-end period.
 void spCardChange(ProcCall &call)
@@ -797,6 +818,8 @@ void spCardChange(ProcCall &call)
         values.insert(QStringLiteral("DAXXID"), newId);
         values.insert(QStringLiteral("DAH000"), card);
         values.insert(QStringLiteral("SFYX00"), QStringLiteral("Y"));
+        // in use, suspended or in store as the asset stands: its open suspension periods come along
+        values.insert(QStringLiteral("SYZT00"), old->value(QStringLiteral("SYZT00")));
         // the asset's first record, whose value changes (and those of every later card) go along
         if (values.value(QStringLiteral("YDAXID")).isNull())
             values.insert(QStringLiteral("YDAXID"), oldId);
@@ -867,6 +890,11 @@ void spCardChange(ProcCall &call)
             // their amounts follow the new card's value, which the change may have given anew
             HisDbInternal::splitDepartmentAmounts(db, newId, newValue);
         }
+        // A suspension still open goes with the asset: the new card is suspended (SYZT00, taken from
+        // the old record) by the same period, which it can be restored from; the periods that ended
+        // stay in the old card's history.
+        exec(db, QStringLiteral("UPDATE SB_TY0000 SET DAXXID = :NEWID WHERE DAXXID = :ID AND TYBZ00 = '1'"),
+             {{QStringLiteral("ID"), oldId}, {QStringLiteral("NEWID"), newId}});
         // the number of its using departments in force
         exec(
             db,

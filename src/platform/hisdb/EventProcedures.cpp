@@ -156,14 +156,23 @@ void spUseRegister(ProcCall &call)
 // --- SP_SB_DAXX00_TYQK00 --------------------------------------------------------------------------
 
 // Adds ("1", TYBZ00 '1') or changes ("2") a suspension period; a restore is a change whose end is
-// the moment passed. An ended period is not changed; a changed period keeps its department.
+// the moment passed. An ended period is not changed; a changed period keeps its department. Only
+// an asset in use (SYZT00 '2', or '3' suspended already) is suspended: one in a store room is in
+// use nowhere, and an issue would put it in use with the period in force.
 void spSuspensionRegister(ProcCall &call)
 {
     runRecordProcedure(call, [&call] {
         const QString proc = QStringLiteral("SP_SB_DAXX00_TYQK00");
         HisConnection &db = call.connection;
         const QString op = operation(call, proc, {kOpAdd, kOpChange});
-        const qint64 id = record(db, call, proc).value(QStringLiteral("DAXXID")).toLongLong();
+        const QVariantHash stored = record(db, call, proc);
+        const qint64 id = stored.value(QStringLiteral("DAXXID")).toLongLong();
+        const QString useState =
+            TextUtil::delphiTrim(Field::valueText(stored.value(QStringLiteral("SYZT00"))));
+        if (op == kOpAdd && useState != QLatin1String("2") && useState != QLatin1String("3"))
+            refuse(
+                QStringLiteral("该资产不在使用中，不能停用！"),
+                QStringLiteral("%1: DAXXID %2 is not in use (SYZT00 '%3')").arg(proc).arg(id).arg(useState));
         const QString start = trimmed(call, QStringLiteral("AS_TYKSRQ"));
         const QString end = trimmed(call, QStringLiteral("AS_TYJSRQ"));
         if (start.size() != 8 || end.size() != 8)

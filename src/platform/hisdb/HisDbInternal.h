@@ -141,6 +141,13 @@ inline QString disposalEndedBy(const QString &number)
     return QStringLiteral("CZ:") + number;
 }
 
+// The refusal of assets in use at a department that is a store room's (bm_sbkfb0), naming the first
+// such among the departments that `departments` gives (a SELECT of department numbers, or one bound
+// number, ":NAME"); empty when none is. A store room's books count what stands there as its stock,
+// so no issue, transfer, move, using department or cancel puts an asset in use there.
+QString storeRoomInUseRefusal(HisConnection &connection, const QString &departments,
+                              const QVariantHash &params);
+
 // Posts the entered transfer of the number (SP_SB_DBDSH0) for the user: each asset moves to the in
 // department with the out department's share of its use. Raises DbError when a row is posted
 // already or an asset no longer stands in the out department.

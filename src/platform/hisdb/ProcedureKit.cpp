@@ -8,6 +8,7 @@
 #include "Money.h"
 #include "OracleFunctions.h"
 #include "Query.h"
+#include "RecordValidity.h"
 #include "StoredProc.h"
 #include "TextUtil.h"
 
@@ -186,6 +187,9 @@ QList<qint64> lockRows(HisConnection &db, const QString &table, const QString &k
 void refuseRetiredRecord(const QVariantHash &record, const QString &proc, const QString &disposedMessage)
 {
     const QString valid = delphiTrim(Field::valueText(record.value(QStringLiteral("SFYX00"))));
+    if (!RecordValidity::isRetired(valid,
+                                   delphiTrim(Field::valueText(record.value(QStringLiteral("BFRQ00"))))))
+        return;
     const QString id = Field::valueText(record.value(QStringLiteral("DAXXID")));
     if (valid == QLatin1String("G")) {
         if (delphiTrim(Field::valueText(record.value(QStringLiteral("KCBZ00")))) == QLatin1String("5"))
@@ -194,11 +198,9 @@ void refuseRetiredRecord(const QVariantHash &record, const QString &proc, const 
         refuse(QStringLiteral("该资产已更换卡片，原卡片的档案不能再修改，请在新卡片上操作！"),
                QStringLiteral("%1: DAXXID %2 was retired by a card change").arg(proc, id));
     }
-    if (valid == QLatin1String("N") ||
-        !delphiTrim(Field::valueText(record.value(QStringLiteral("BFRQ00")))).isEmpty())
-        refuse(disposedMessage.isEmpty() ? QStringLiteral("该资产已报废、处置或退货，不能再修改！")
-                                         : disposedMessage,
-               QStringLiteral("%1: DAXXID %2 is disposed of or scrapped").arg(proc, id));
+    refuse(disposedMessage.isEmpty() ? QStringLiteral("该资产已报废、处置或退货，不能再修改！")
+                                     : disposedMessage,
+           QStringLiteral("%1: DAXXID %2 is disposed of or scrapped").arg(proc, id));
 }
 
 QVariantHash lockValidRecord(HisConnection &db, qint64 id, const QString &proc,

@@ -69,9 +69,10 @@ QList<qint64> lockRows(HisConnection &db, const QString &table, const QString &k
                        const QString &keysSql, const QVariantHash &params);
 
 // The record (SB_DA0000) of the id, locked (lockRow) and read, with every column. Refused
-// (refuse) when there is none, or when it is no longer valid: retired by a card change or voided
-// with its receipt (SFYX00 'G'), disposed of, scrapped or returned ('N' or a disposal date; the
-// message given, else a general one). A record procedure writes only a valid record.
+// (refuse) when there is none, or when it is no longer valid (RecordValidity): retired by a card
+// change or voided with its receipt (SFYX00 'G'), disposed of, scrapped or returned ('N' or a
+// disposal date; the message given, else a general one). A record procedure writes only a valid
+// record.
 QVariantHash lockValidRecord(HisConnection &db, qint64 id, const QString &proc,
                              const QString &disposedMessage = QString());
 // The refusal of a record that is no longer valid, as lockValidRecord refuses it; nothing for a

@@ -559,6 +559,22 @@ void endUseOfDocumentCards(HisConnection &db, qint64 id, const QString &lineKind
             {{QStringLiteral("RCKID0"), id}, {QStringLiteral("CXBZ00"), lineKind}});
 }
 
+// The first card, in the document's order, of its lines of the kind CXBZ00 that has a suspension
+// period still open (SB_TY0000 TYBZ00 '1', begun or yet to begin); empty when none has. Such a card
+// does not leave its department for the store, nor go back there by a cancel, until the period has
+// ended (资产停用处理): a card in store is in use nowhere, so no suspension would end with it, and the
+// next issue would put it in use while the period is in force.
+QString cardWithOpenSuspension(HisConnection &db, qint64 id, const QString &lineKind)
+{
+    const auto cards = selectRows(
+        db,
+        QStringLiteral("SELECT d.DAH000 FROM SB_RCKMX0 m, SB_DA0000 d WHERE d.DAXXID = m.DAXXID "
+                       "AND m.RCKID0 = :RCKID0 AND m.CXBZ00 = :CXBZ00 AND EXISTS (SELECT 1 FROM SB_TY0000 t "
+                       "WHERE t.DAXXID = d.DAXXID AND t.TYBZ00 = '1') ORDER BY m.RCMXID"),
+        {{QStringLiteral("RCKID0"), id}, {QStringLiteral("CXBZ00"), lineKind}});
+    return cards.empty() ? QString() : text(cards.front(), "DAH000");
+}
+
 // --- SP_SB_CKDSH ------------------------------------------------------------------------------
 
 // SP_SB_CKDSH: AS_RCKID0, AS_SHR000 (operator), AS_SHKS00 (store); out RS_CWMS00. Posts an issue:
@@ -587,6 +603,10 @@ void spSbCkdsh(ProcCall &call)
     if (isNull(header, "SYBM00") || isNull(header, "CBR000"))
         return refuse(QStringLiteral("该出库单没有领用科室或领用人"));
     const qint64 department = header.value(QStringLiteral("SYBM00")).toLongLong();
+    if (const QString storeRoom = HisDbInternal::storeRoomInUseRefusal(
+            db, QStringLiteral(":SYBM00"), {{QStringLiteral("SYBM00"), department}});
+        !storeRoom.isEmpty())
+        return refuse(storeRoom);
 
     const auto lines = selectRows(
         db,
@@ -783,7 +803,8 @@ void spSbKswddsh(ProcCall &call)
 // SP_SB_TKDSH: AS_RCKID0, AS_SHR000, AS_SHKS00. Posts a return to store: each card comes back into
 // the store (KCBZ00 '1', CFDD00 the store, no department, nothing in use, status '1'), its active
 // using-department rows ended by this document (TYDJID); XQBZ00 stays '1'. Refused (a database
-// error) unless every card still stands in the document's department.
+// error) unless every card still stands in the document's department, and for a card with a
+// suspension period still open (cardWithOpenSuspension).
 void spSbTkdsh(ProcCall &call)
 {
     HisConnection &db = call.connection;
@@ -809,6 +830,9 @@ void spSbTkdsh(ProcCall &call)
             line.value(QStringLiteral("SSBM00")).toLongLong() != department.toLongLong())
             throw DbError(QStringLiteral("卡片号%1已不在申请科室，不能退库").arg(text(line, "DAH000")));
     }
+    if (const QString card = cardWithOpenSuspension(db, id, QStringLiteral("-")); !card.isEmpty())
+        throw DbError(
+            QStringLiteral("卡片号%1还有未结束的停用记录，请先在资产停用处理中结束后再退库！").arg(card));
     const Stamp now = stampNow();
     if (postDocument(db, id, QStringLiteral("4"), user, store, now) != 1)
         throw DbError(QStringLiteral("该退库单不存在或已审核"));
@@ -908,7 +932,7 @@ void spSbRkdshQx(ProcCall &call)
 }
 
 // Cancels the posting of an issue while every card is still where the issue put it, with no value
-// change since.
+// change since and no suspension period open (cardWithOpenSuspension).
 void cancelIssue(HisConnection &db, qint64 id)
 {
     const QString kind = QStringLiteral("3");
@@ -943,6 +967,9 @@ void cancelIssue(HisConnection &db, qint64 id)
         movedParams);
     if (!reversed.empty() || !moved.empty())
         throw DbError(QStringLiteral("该出库单的资产已退库或已变动，不能取消审核！"));
+    if (const QString card = cardWithOpenSuspension(db, id, QStringLiteral("Z")); !card.isEmpty())
+        throw DbError(
+            QStringLiteral("卡片号%1还有未结束的停用记录，请先在资产停用处理中结束后再取消审核！").arg(card));
     if (reopenDocument(db, id, kind) != 1)
         throw DbError(QStringLiteral("该出库单不存在或未审核，不能取消审核！"));
     const QString cardsOfIssue = QStringLiteral(
@@ -1032,6 +1059,14 @@ void cancelStoreReturn(HisConnection &db, qint64 id)
         {{QStringLiteral("RCKID0"), id}, {QStringLiteral("CKBH00"), header.value(QStringLiteral("CKBH00"))}});
     if (!moved.empty())
         throw DbError(QStringLiteral("该退库单的资产已变动，不能取消审核！"));
+    // a department made a store room since takes nothing back into use
+    if (const QString storeRoom = HisDbInternal::storeRoomInUseRefusal(
+            db,
+            QStringLiteral("SELECT SYBM00 FROM SB_RCK000 WHERE RCKID0 = :RCKID0 UNION SELECT BMBH00 FROM "
+                           "SB_SYKS00 WHERE TYDJID = :RCKID0"),
+            {{QStringLiteral("RCKID0"), id}});
+        !storeRoom.isEmpty())
+        throw DbError(storeRoom);
     if (reopenDocument(db, id, kind) != 1)
         throw DbError(QStringLiteral("该退库单不存在或未审核，不能取消审核！"));
     const QVariantHash params{{QStringLiteral("RCKID0"), id},
@@ -1287,6 +1322,12 @@ void cancelTransfer(HisConnection &db, const QString &number)
             throw DbError(
                 QStringLiteral("卡片号%1已调拨、报废或变动，不能取消审核！").arg(text(row, "DAH000")));
     }
+    // an out department made a store room since takes nothing back into use
+    if (const QString storeRoom = HisDbInternal::storeRoomInUseRefusal(
+            db, QStringLiteral("SELECT YKSBH0 FROM SB_DB0000 WHERE DBDH00 = :DBDH00"),
+            {{QStringLiteral("DBDH00"), number}});
+        !storeRoom.isEmpty())
+        throw DbError(storeRoom);
     const int reopened =
         db.exec(QStringLiteral("UPDATE SB_DB0000 SET DBDBZ0 = '1', DBSPR0 = NULL, DBSPRQ = NULL, "
                                "DBSPSJ = NULL, QRRQ00 = NULL, QRSJ00 = NULL, QRR000 = NULL, YCFDD0 = NULL "
@@ -1327,6 +1368,17 @@ void cancelScrap(HisConnection &db, const QString &number)
     for (const Row &row : rows)
         if (text(row, "SFYX00") != QLatin1String("N") || text(row, "BFRQ00") != text(row, "ROWDATE"))
             throw DbError(QStringLiteral("卡片号%1已处置或变动，不能取消审核！").arg(text(row, "DAH000")));
+    // a department made a store room since takes nothing back into use
+    if (const QString storeRoom = HisDbInternal::storeRoomInUseRefusal(
+            db,
+            QStringLiteral(
+                "SELECT d.SSBM00 FROM SB_DA0000 d, SB_BF0000 b WHERE d.DAXXID = b.DAXXID AND "
+                "b.BFDH00 = :BFDH00 AND d.KCBZ00 = '3' UNION SELECT s.BMBH00 FROM SB_SYKS00 s, "
+                "SB_BF0000 b WHERE s.DAXXID = b.DAXXID AND b.BFDH00 = :BFDH00 AND s.TYDH00 = :TYDH00"),
+            {{QStringLiteral("BFDH00"), number},
+             {QStringLiteral("TYDH00"), HisDbInternal::scrapEndedBy(number)}});
+        !storeRoom.isEmpty())
+        throw DbError(storeRoom);
     const int reopened =
         db.exec(QStringLiteral("UPDATE SB_BF0000 SET BFDBZ0 = '1', SHR000 = NULL, SHRQ00 = NULL, "
                                "SHSJ00 = NULL, QRRQ00 = NULL, QRSJ00 = NULL, QRR000 = NULL "
@@ -1572,6 +1624,21 @@ void cardNumberFunction(sqlite3_context *context, int argc, sqlite3_value **argv
 
 } // namespace
 
+QString HisDbInternal::storeRoomInUseRefusal(HisConnection &db, const QString &departments,
+                                             const QVariantHash &params)
+{
+    const auto rooms = selectRows(
+        db,
+        QStringLiteral("SELECT NVL(b.BMMC00, k.KFBMMC) AS BMMC00 FROM bm_sbkfb0 k, BM_BMBM00 b WHERE "
+                       "b.BMBH00(+) = k.KFBMBH AND k.KFBMBH IN (%1) ORDER BY k.KFBMBH")
+            .arg(departments),
+        params);
+    if (rooms.empty())
+        return QString();
+    return QStringLiteral("科室“%1”是库房，不能作为使用部门：库房的账只记在库的资产")
+        .arg(text(rooms.front(), "BMMC00"));
+}
+
 // Posts a transfer: every row '1' -> '2' with the reviewer and the review date and time; each asset
 // moves to the in department (SSBM00, CFDD00), takes the in keeper, and the out department's share
 // of its use passes to the in department (passSharesToInDepartments). Refused (a database error)
@@ -1606,6 +1673,11 @@ void HisDbInternal::postTransfer(HisConnection &db, const QString &number, qint6
         if (!inOutDepartment)
             throw DbError(QStringLiteral("卡片号%1已不在调出科室，不能审核！").arg(text(row, "DAH000")));
     }
+    if (const QString storeRoom = HisDbInternal::storeRoomInUseRefusal(
+            db, QStringLiteral("SELECT XKSBH0 FROM SB_DB0000 WHERE DBDH00 = :DBDH00"),
+            {{QStringLiteral("DBDH00"), number}});
+        !storeRoom.isEmpty())
+        throw DbError(storeRoom);
 
     const Stamp now = stampNow();
     const int posted = db.exec(QStringLiteral("UPDATE SB_DB0000 SET DBDBZ0 = '2', DBSPR0 = :DBSPR0, "

@@ -3,6 +3,7 @@
 // stand-in procedures behind them with their refusals.
 #include "AssetCardRules.h"
 #include "AssetWindows.h"
+#include "CardChangeRules.h"
 #include "DataGrid.h"
 #include "EventFixture.h"
 #include "MessageDialogs.h"
@@ -10,6 +11,7 @@
 #include "PdfTools.h"
 #include "Query.h"
 #include "ReportPreviewDialog.h"
+#include "RegisterInvariants.h"
 #include "ReportRenderer.h"
 #include "RepairRules.h"
 #include "ServerDate.h"
@@ -89,6 +91,8 @@ private slots:
     void catchUpReachesTheNewDepreciableAmount();
     void valueWindowChecksAndRedepreciates();
     void disposalRetiresTheRecordOnce();
+    void suspensionGoesWithTheAssetAndRetiredRecordsKeepTheirs();
+    void aSuspendedAssetStaysAtItsDepartmentUntilItsPeriodEnds();
     void disposalWindowSavesAndPrintsTheDeclaration();
     void disposalDestinationIsPickedFromTheDepartments();
     void disposalShowsTheInUseDate_data();
@@ -350,12 +354,17 @@ void TestEventWindows::suspensionsDriveTheUseState()
     QCOMPARE(call(proc, period(record, 0, QStringLiteral("1"), ymd(2), ymd(1))),
              QStringLiteral("非法数据,停用的截止日期不能小于停用的开始日期!"));
 
-    // a record not in use is not put in use by a refresh
+    // a record not in use is not suspended, and a period it kept does not put it in use by a refresh
     const qint64 idle = ids.at(1);
+    QCOMPARE(call(proc, period(idle, 0, QStringLiteral("1"), ymd(-1), ymd(1))), QString());
     f.exec(QStringLiteral("update SB_DA0000 set SYZT00='1' where DAXXID=:ID"),
            {{QStringLiteral("ID"), idle}});
     f.commit();
-    QCOMPARE(call(proc, period(idle, 0, QStringLiteral("1"), ymd(-1), ymd(1))), QString());
+    QCOMPARE(call(proc, period(idle, 0, QStringLiteral("1"), ymd(-1), ymd(1))),
+             QStringLiteral("该资产不在使用中，不能停用！"));
+    QCOMPARE(f.rows(QStringLiteral("select count(*) from SB_TY0000 where DAXXID=:ID"),
+                    {{QStringLiteral("ID"), idle}}),
+             QStringList{QStringLiteral("1")});
     QCOMPARE(SuspensionRules::refreshState(idle, today), QStringLiteral("1"));
 }
 
@@ -943,6 +952,219 @@ void TestEventWindows::disposalRetiresTheRecordOnce()
              QStringLiteral("处置单号BF9已被未审核的报废单使用，请换一个处置单号！"));
     QCOMPARE(f.column(ids.at(2), QStringLiteral("SFYX00")), QStringLiteral("Y"));
     QCOMPARE(f.rows(QStringLiteral("select count(*) from SB_BF0000 where BFDH00 = 'BF9'")), QStringList{"1"});
+}
+
+// A suspended asset whose card is changed: its open period goes with it to the new card, which is
+// suspended by it and restored from it, while the period that had ended stays in the old card's
+// history. The suspension window opened on the old card afterwards (from a list shown before the
+// change) writes nothing to it, and a record disposed of while suspended keeps its state and its open
+// period whatever day the state is brought up to date on. The register agrees throughout.
+void TestEventWindows::suspensionGoesWithTheAssetAndRetiredRecordsKeepTheirs()
+{
+    EventFixture f;
+    const QList<qint64> ids = f.records(f.postedReceipt(QStringLiteral("HT-TY")));
+    for (qint64 id : ids)
+        f.issued(id);
+    const qint64 record = ids.first();
+    const QString proc = QStringLiteral("SP_SB_DAXX00_TYQK00");
+    const auto agree = [&f] {
+        const QStringList broken = RegisterInvariants::check(f.db());
+        QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QLatin1Char('\n'))));
+    };
+    const auto periods = [&f] {
+        return f.rows(
+            QStringLiteral("select DAXXID||':'||TYKSRQ||':'||TYBZ00 from SB_TY0000 order by TYID00"));
+    };
+    QCOMPARE(call(proc, period(record, 0, QStringLiteral("1"), ymd(-10), ymd(-8))), QString());
+    QCOMPARE(SuspensionRules::refreshState(record, ymd(0)), QStringLiteral("2"));
+    QCOMPARE(call(proc, period(record, 0, QStringLiteral("1"), ymd(-1), ymd(5))), QString());
+    QCOMPARE(SuspensionRules::refreshState(record, ymd(0)), QStringLiteral("3"));
+    agree();
+
+    const CardChange::Outcome changed =
+        CardChange::change({{QStringLiteral("AD_DAXXID"), record},
+                            {QStringLiteral("AD_GHHDAB"), QStringLiteral("TY-0001")},
+                            {QStringLiteral("AS_SYBZ00"), QStringLiteral("1")},
+                            {QStringLiteral("AD_LRR000"), kKeeper},
+                            {QStringLiteral("AS_LRRQ00"), ymd(0)},
+                            {QStringLiteral("AD_SSBM00"), QVariant()}});
+    QVERIFY2(changed.changed, qPrintable(changed.refusal + changed.detail));
+    const qint64 card = changed.newId;
+    const QString old = QString::number(record);
+    const QString now = QString::number(card);
+    QCOMPARE(f.column(card, QStringLiteral("SYZT00")), QStringLiteral("3"));
+    QCOMPARE(periods(), (QStringList{old + QLatin1Char(':') + ymd(-10) + QStringLiteral(":2"),
+                                     now + QLatin1Char(':') + ymd(-1) + QStringLiteral(":1")}));
+    agree();
+
+    // the old card's window: shown, nothing written
+    const auto oldRow = [&f, record] {
+        return f.rows(QStringLiteral("select SFYX00||':'||SYZT00 from SB_DA0000 where DAXXID=:ID"),
+                      {{QStringLiteral("ID"), record}});
+    };
+    const QStringList oldBefore = oldRow();
+    const QStringList periodsBefore = periods();
+    {
+        TfrmZIZI_DAXX00_TYQK00 list;
+        list.edSYBMBM->setText(QString::number(kWard));
+        list.SetRecord(record);
+        QCOMPARE(list.DBGridEh1->rowCount(), 1);
+    }
+    QCOMPARE(SuspensionRules::refreshState(record, ymd(9)), QStringLiteral("3"));
+    QCOMPARE(oldRow(), oldBefore);
+    QCOMPARE(oldBefore, QStringList{QStringLiteral("G:3")});
+    QCOMPARE(periods(), periodsBefore);
+
+    // the new card's window restores the asset
+    {
+        TfrmZIZI_DAXX00_TYQK00 list;
+        list.edSYBMBM->setText(QString::number(kWard));
+        list.SetRecord(card);
+        QCOMPARE(list.DBGridEh1->rowCount(), 1);
+        MessageDialogs::Script script;
+        script.handleDialog([](QDialog &dialog) {
+            QTest::mouseClick(static_cast<TfrmZIZI_DAXX00_TYQK00_EDIT &>(dialog).BtnSave, Qt::LeftButton);
+        });
+        QTest::mouseClick(list.BtnDelete, Qt::LeftButton);
+    }
+    QCOMPARE(f.column(card, QStringLiteral("SYZT00")), QStringLiteral("2"));
+    QCOMPARE(periods().last(), now + QLatin1Char(':') + ymd(-1) + QStringLiteral(":2"));
+    agree();
+
+    // disposed of while suspended: its state and its period stay as they were
+    const qint64 disposed = ids.last();
+    QCOMPARE(call(proc, period(disposed, 0, QStringLiteral("1"), ymd(-1), ymd(3))), QString());
+    QCOMPARE(SuspensionRules::refreshState(disposed, ymd(0)), QStringLiteral("3"));
+    QCOMPARE(call(QStringLiteral("SP_SB_DAXX00_CZCL00"), disposal(disposed, QStringLiteral("CZ-TY"))),
+             QString());
+    QCOMPARE(SuspensionRules::refreshState(disposed, ymd(3)), QStringLiteral("3"));
+    QCOMPARE(f.rows(QStringLiteral("select SFYX00||':'||SYZT00 from SB_DA0000 where DAXXID=:ID"),
+                    {{QStringLiteral("ID"), disposed}}),
+             QStringList{QStringLiteral("N:3")});
+    QCOMPARE(periods().last(), QString::number(disposed) + QLatin1Char(':') + ymd(-1) + QStringLiteral(":1"));
+    agree();
+}
+
+// An asset with a suspension period open, suspended or yet to be, stays at its department: a
+// return to store of it is refused by name, and so is the cancel of the issue that brought it
+// there, each leaving everything as it was; the record window's save of it in use leaves it
+// suspended. Once the periods have ended (restored, or changed to end today) the return goes
+// through; an asset in store is not suspended, and the return's cancel puts it back in use. The
+// register agrees throughout.
+void TestEventWindows::aSuspendedAssetStaysAtItsDepartmentUntilItsPeriodEnds()
+{
+    EventFixture f;
+    const qint64 receipt = f.postedReceipt(QStringLiteral("HT-TK"));
+    const QList<qint64> ids = f.records(receipt);
+    for (qint64 id : ids)
+        f.issued(id);
+    const qint64 suspended = ids.first();
+    const qint64 later = ids.last();
+    const QString proc = QStringLiteral("SP_SB_DAXX00_TYQK00");
+    const auto agree = [&f] {
+        const QStringList broken = RegisterInvariants::check(f.db());
+        QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QLatin1Char('\n'))));
+    };
+    const auto standing = [&f, receipt] {
+        return f.rows(QStringLiteral("select DAXXID||':'||KCBZ00||':'||SSBM00||':'||SYZT00 from SB_DA0000 "
+                                     "where RCKID0=:ID order by DAXXID"),
+                      {{QStringLiteral("ID"), receipt}});
+    };
+    const auto periods = [&f] {
+        return f.rows(QStringLiteral("select DAXXID||':'||TYBZ00 from SB_TY0000 order by TYID00"));
+    };
+    const auto refusal = [](const std::function<void()> &work) {
+        try {
+            work();
+        } catch (const DbError &e) {
+            return e.message();
+        }
+        return QString();
+    };
+    QCOMPARE(call(proc, period(suspended, 0, QStringLiteral("1"), ymd(-1), ymd(5))), QString());
+    QCOMPARE(SuspensionRules::refreshState(suspended, ymd(0)), QStringLiteral("3"));
+    QCOMPARE(call(proc, period(later, 0, QStringLiteral("1"), ymd(2), ymd(4))), QString());
+    QCOMPARE(SuspensionRules::refreshState(later, ymd(0)), QStringLiteral("2"));
+
+    // the record window's save, 在用 with its department, leaves the asset suspended
+    QCOMPARE(call(QStringLiteral("SP_SB_DAXX00_REG000"),
+                  {{QStringLiteral("AS_CZBZ00"), QStringLiteral("2")},
+                   {QStringLiteral("AD_DAXXID"), suspended},
+                   {QStringLiteral("AD_SSBM00"), kWard},
+                   {QStringLiteral("AD_SYZT00"), QStringLiteral("2")},
+                   {QStringLiteral("AS_BZ0000"), QStringLiteral("停用中")}}),
+             QString());
+    QCOMPARE(f.column(suspended, QStringLiteral("SYZT00")), QStringLiteral("3"));
+    QCOMPARE(f.column(suspended, QStringLiteral("BZ0000")), QStringLiteral("停用中"));
+    agree();
+    const QStringList before = standing();
+    const QStringList periodsBefore = periods();
+
+    // the cancel of the issue that brought it there is refused by its name
+    const QString issue =
+        f.rows(QStringLiteral("select RCKID0 from SB_RCKMX0 where DAXXID=:ID and CXBZ00='Z'"),
+               {{QStringLiteral("ID"), suspended}})
+            .constFirst();
+    QCOMPARE(refusal([&] { StockDoc::cancelPosting(StockDoc::Kind::Issue, issue.toLongLong(), kKeeper); }),
+             QStringLiteral("卡片号%1还有未结束的停用记录，请先在资产停用处理中结束后再取消审核！")
+                 .arg(f.column(suspended, QStringLiteral("DAH000"))));
+
+    // one return of both: refused by the first card's name, then by the other's
+    StockDocSetup::Header header;
+    header.kind = StockDoc::Kind::ReturnToStore;
+    header.type = 5;
+    header.store = kStore;
+    header.keeper = kKeeper;
+    header.responsible = 2001;
+    header.department = kWard;
+    header.date = ymd(0);
+    const qint64 back = StockDocSetup::insertHeader(header);
+    for (qint64 id : ids)
+        f.exec(
+            QStringLiteral("insert into SB_RCKMX0 (RCMXID, RCKID0, DAXXID, SBID00, ZWPM00, SL0000, DJ0000, "
+                           "ZJE000, CXBZ00, CXMXID, CKDH00) select SQ_SB_RCKMX0_MXID00.NEXTVAL, :BACK, "
+                           "a.DAXXID, a.SBID00, a.SBMC00, -1, a.DJ0000, -a.DJ0000, '-', a.SJMXID, a.CKDH00 "
+                           "from VW_SB_SYDA00 a where a.DAXXID = :ID"),
+            {{QStringLiteral("BACK"), back}, {QStringLiteral("ID"), id}});
+    f.commit();
+    const auto postBack = [back] {
+        QCOMPARE(StockDoc::postReturn(StockDoc::Kind::ReturnToStore, back, kKeeper, kStore), QString());
+    };
+    const QString stillOpen =
+        QStringLiteral("卡片号%1还有未结束的停用记录，请先在资产停用处理中结束后再退库！");
+    QCOMPARE(refusal(postBack), stillOpen.arg(f.column(suspended, QStringLiteral("DAH000"))));
+    QCOMPARE(standing(), before);
+    QCOMPARE(periods(), periodsBefore);
+
+    // restored, the period yet to begin still holds the other card
+    const auto periodOf = [&f](qint64 record) {
+        return f
+            .rows(QStringLiteral("select TYID00 from SB_TY0000 where DAXXID=:ID and TYBZ00='1'"),
+                  {{QStringLiteral("ID"), record}})
+            .constFirst()
+            .toLongLong();
+    };
+    QCOMPARE(call(proc, period(suspended, periodOf(suspended), QStringLiteral("2"), ymd(-1), ymd(0))),
+             QString());
+    QCOMPARE(SuspensionRules::refreshState(suspended, ymd(0)), QStringLiteral("2"));
+    QCOMPARE(refusal(postBack), stillOpen.arg(f.column(later, QStringLiteral("DAH000"))));
+    QCOMPARE(call(proc, period(later, periodOf(later), QStringLiteral("2"), ymd(0), ymd(0))), QString());
+    QCOMPARE(SuspensionRules::refreshState(later, ymd(0)), QStringLiteral("2"));
+    QCOMPARE(refusal(postBack), QString());
+    QCOMPARE(standing(),
+             (QStringList{QStringLiteral("%1:1::1").arg(suspended), QStringLiteral("%1:1::1").arg(later)}));
+    agree();
+
+    // in store it is not suspended; the return's cancel puts both back in use at the ward
+    QCOMPARE(call(proc, period(suspended, 0, QStringLiteral("1"), ymd(0), ymd(1))),
+             QStringLiteral("该资产不在使用中，不能停用！"));
+    QCOMPARE(refusal([&] { StockDoc::cancelPosting(StockDoc::Kind::ReturnToStore, back, kKeeper); }),
+             QString());
+    QCOMPARE(standing(), (QStringList{QStringLiteral("%1:3:%2:2").arg(suspended).arg(kWard),
+                                      QStringLiteral("%1:3:%2:2").arg(later).arg(kWard)}));
+    QCOMPARE(periods(),
+             (QStringList{QStringLiteral("%1:2").arg(suspended), QStringLiteral("%1:2").arg(later)}));
+    agree();
 }
 
 // A space in 去向 opens the department lookup over it; the department picked there is taken

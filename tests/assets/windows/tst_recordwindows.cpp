@@ -194,14 +194,14 @@ void TestRecordWindows::splitStaysUnlessADepartmentIsPicked()
         QCOMPARE(f.departments(record), (QStringList{"301:60:7200.00", "101:40:4800.00"}));
     }
     auto window = editWindow(record, QStringLiteral("修改"));
-    window->edSYBM00->setText(QStringLiteral("设备库房"));
-    window->edSYBM00->ResultList = {QStringLiteral("设备库房"), QStringLiteral("0201"), QString(), QString(),
-                                    QStringLiteral("201")};
+    window->edSYBM00->setText(QStringLiteral("眼科"));
+    window->edSYBM00->ResultList = {QStringLiteral("眼科"), QStringLiteral("0303"), QString(), QString(),
+                                    QStringLiteral("303")};
     window->edSYBM00Exit(); // leaving the lookup takes the pick
-    QCOMPARE(window->edSYBMBH->text(), QStringLiteral("201"));
+    QCOMPARE(window->edSYBMBH->text(), QStringLiteral("303"));
     save(*window);
-    QCOMPARE(f.departments(record), QStringList{QStringLiteral("201:100:12000.00")});
-    QCOMPARE(f.column(record, QStringLiteral("SSBM00")), QStringLiteral("201"));
+    QCOMPARE(f.departments(record), QStringList{QStringLiteral("303:100:12000.00")});
+    QCOMPARE(f.column(record, QStringLiteral("SSBM00")), QStringLiteral("303"));
     QCOMPARE(f.column(record, QStringLiteral("KSSYSL")), QStringLiteral("1"));
 }
 
