@@ -52,7 +52,9 @@ struct SaveRequest
     // Register the using department (100 %, the whole value) after the record.
     bool registerDepartment = false;
     QString department;
-    QString previousDepartment;       // the department the record had when loaded ("" for none)
+    QString previousDepartment; // the department the record had when loaded ("" for none)
+    // (registerDepartment and not endOtherDepartments: the record had one using department, or
+    // none, when the window decided.)
     bool endOtherDepartments = false; // the record was split: the new department takes it whole
     // The list edited in the using-department list (使用科室列表), registered anew in place of the
     // single department, its amounts apportioned from `value`.
@@ -69,7 +71,11 @@ struct SaveOutcome
 // One unit of work: the record procedure, then the department list or (when asked) the single
 // department with the record's department count; committed when all accepted, rolled back
 // otherwise. Nothing of an edit is written before its save: a cancelled edit leaves no trace.
+// A record that another workstation moved since the window read it (it no longer stands at
+// previousDepartment, or it was shared out over several departments where the save registers one)
+// is not written: the save answers changedMeanwhileMessage().
 SaveOutcome save(const SaveRequest &request);
+QString changedMeanwhileMessage();
 
 // Whether a record stands in a store room (its stock flag KCBZ00 "1" or "2"): only an issue puts
 // it into use, so it takes no using department here.

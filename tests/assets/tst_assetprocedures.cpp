@@ -82,6 +82,8 @@ private slots:
     void paymentsStopAtTheUnpaidRest();
     void twoWorkstationsPayOneContract();
     void twoWorkstationsSaveDepartmentLists();
+    void movesKeepTheirOrderBetweenWorkstations();
+    void saveOverARecordMovedMeanwhileIsTold();
     void amountsBeyondTheLimitAreErrors();
     void retiredRecordTakesNoWrite();
 };
@@ -296,6 +298,7 @@ void TestAssetProcedures::saveWhoseDepartmentFailsLeavesTheRecord()
                       {QStringLiteral("AD_SSBM00"), QStringLiteral("999")}};
     request.registerDepartment = true;
     request.department = QStringLiteral("999");
+    request.previousDepartment = QString::number(kWard);
     request.value = QStringLiteral("12000");
     const AssetEditRules::SaveOutcome outcome = AssetEditRules::save(request);
     QVERIFY(!outcome.saved);
@@ -513,6 +516,98 @@ void TestAssetProcedures::twoWorkstationsSaveDepartmentLists()
     QVERIFY2(list == QStringList{QStringLiteral("303:100:12000.00")} ||
                  list == (QStringList{QStringLiteral("301:50:6000.00"), QStringLiteral("101:50:6000.00")}),
              qPrintable(list.join(QLatin1Char(','))));
+}
+
+// Two workstations move one record in turn, through saves of its record: the first with a clock
+// learned 0.9 s ahead of the database's, the second 0.9 s behind (neither far enough for the
+// program to count it a clock moved on purpose). The second move is stamped no earlier than the
+// first, so it is the record's last move, and the record stands where it took it.
+void TestAssetProcedures::movesKeepTheirOrderBetweenWorkstations()
+{
+    AssetFixture f;
+    const qint64 record = f.records(f.postedReceipt()).first();
+    f.issued(record);
+    auto second = f.openSecond();
+    const qint64 learned = OracleFunctions::serverClockOffsetMs();
+    const auto back = qScopeGuard([learned] { OracleFunctions::setServerClockOffsetMs(learned); });
+    auto move = [record](HisConnection &db, int to) {
+        const QString refused =
+            refusal(call(db, QStringLiteral("SP_SB_DAXX00_REG000"),
+                         rewrite(record, {{"AD_SSBM00", QString::number(to)}, {"AD_LRR000", kKeeper}})));
+        db.commit();
+        return refused;
+    };
+    OracleFunctions::setServerClockOffsetMs(learned + 900);
+    QCOMPARE(move(f.db(), kOffice), QString());
+    OracleFunctions::setServerClockOffsetMs(learned - 900);
+    QCOMPARE(move(*second, 302), QString());
+    const QStringList moves =
+        f.rows(QStringLiteral("select XKSBH0||' '||DBSPRQ||' '||DBSPSJ from SB_DB0000 where DAXXID=:ID "
+                              "and DBDBZ0='2' order by DBID00"),
+               {{QStringLiteral("ID"), record}});
+    QCOMPARE(moves.size(), 2);
+    QVERIFY2(moves[0].mid(4) <= moves[1].mid(4), qPrintable(moves.join(QLatin1String(", "))));
+    QCOMPARE(f.column(record, QStringLiteral("SSBM00")), QStringLiteral("302"));
+    const QStringList broken = RegisterInvariants::check(f.db());
+    QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QLatin1Char('\n'))));
+}
+
+// The record window's save, made of what the window read before, over a record that another
+// workstation moved (or shared out) meanwhile: told, and nothing of it written; the record stays as
+// the other workstation left it.
+void TestAssetProcedures::saveOverARecordMovedMeanwhileIsTold()
+{
+    AssetFixture f;
+    const QList<qint64> records = f.records(f.postedReceipt());
+    auto second = f.openSecond();
+    const struct
+    {
+        const char *name;
+        std::function<void(qint64)> meanwhile;
+        QStringList departments; // as the other workstation left them
+    } cases[] = {
+        {"moved to another department",
+         [&](qint64 record) {
+             QCOMPARE(refusal(call(*second, QStringLiteral("SP_SB_DAXX00_REG000"),
+                                   rewrite(record, {{"AD_SSBM00", "302"}, {"AD_LRR000", kKeeper}}))),
+                      QString());
+         },
+         {QStringLiteral("302:100:12000.00")}},
+        {"shared out with another department",
+         [&](qint64 record) {
+             for (const QVariantHash &share :
+                  {department(record, 0, 0, 0), department(record, kWard, 50, 6000),
+                   department(record, kOffice, 50, 6000)})
+                 QCOMPARE(refusal(call(*second, QStringLiteral("SP_SB_DAXX00_KSSYDJ"), share)), QString());
+             second->exec(QStringLiteral("update SB_DA0000 set KSSYSL = 2 where DAXXID = :ID"),
+                          {{QStringLiteral("ID"), record}});
+         },
+         {QStringLiteral("301:50:6000.00"), QStringLiteral("101:50:6000.00")}},
+    };
+    for (int k = 0; k < 2; ++k) {
+        const auto &c = cases[k];
+        const qint64 record = records.at(k);
+        f.issued(record);
+        // what the record window read: the record at the ward, alone there
+        AssetEditRules::SaveRequest request;
+        request.record = record;
+        request.params = rewrite(
+            record, {{"AD_SSBM00", QString::number(kWard)}, {"AS_BZ0000", "saved?"}, {"AD_LRR000", kKeeper}});
+        request.registerDepartment = true;
+        request.department = QString::number(kWard);
+        request.previousDepartment = QString::number(kWard);
+        request.value = QStringLiteral("12000");
+        c.meanwhile(record);
+        second->commit();
+        const AssetEditRules::SaveOutcome outcome = AssetEditRules::save(request);
+        QVERIFY2(!outcome.saved, c.name);
+        QCOMPARE(outcome.message, AssetEditRules::changedMeanwhileMessage());
+        QCOMPARE(f.column(record, QStringLiteral("BZ0000")), QString());
+        QCOMPARE(f.departments(record), c.departments);
+        QVERIFY(!f.db().inTransaction());
+    }
+    const QStringList broken = RegisterInvariants::check(f.db());
+    QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QLatin1Char('\n'))));
 }
 
 // An amount beyond the limit raises the error a column of fixed precision raises, on either engine,

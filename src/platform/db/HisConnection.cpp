@@ -469,6 +469,12 @@ void HisConnection::raiseEngineError(const QString &sql) const
     throw DbError::engine(kind, text, sql);
 }
 
+void HisConnection::raiseOverflow(const QString &sql) const
+{
+    statementDone();
+    throw DbError::engine(DbError::Kind::Other, QStringLiteral("ORA-01426: numeric overflow"), sql);
+}
+
 QString HisConnection::lastEngineError() const
 {
     if (m_server)
@@ -1043,7 +1049,7 @@ QVariant HisConnection::Reader::value(int column) const
     case SQLITE_INTEGER:
         return QVariant(static_cast<qint64>(sqlite3_column_int64(m_stmt, column)));
     case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(m_stmt, column));
+        return QVariant(m_connection.readNumber(sqlite3_column_double(m_stmt, column), m_sql));
     case SQLITE_NULL:
         return QVariant();
     case SQLITE_BLOB:

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -257,8 +258,17 @@ public:
     // Raises the engine's last error for the statement (a wait for another workstation that ran
     // out in the user's words, see BusyWait).
     [[noreturn]] void raiseEngineError(const QString &sql) const;
+    [[noreturn]] void raiseOverflow(const QString &sql) const;
     // The statement stepped by the caller is done or failed: a wait it began is over.
     void statementDone() const { m_busy.finish(); }
+    // A number a row of the embedded engine holds, as read: infinity (which the engine's
+    // arithmetic gives where the hospital database overflows) raises ORA-01426 for the statement.
+    double readNumber(double value, const QString &sql) const
+    {
+        if (!std::isfinite(value)) [[unlikely]]
+            raiseOverflow(sql);
+        return value;
+    }
 
     // While it lives, a statement of this connection is being stepped: the NextVals of one
     // sequence in it give one value per row. Query and exec() hold one around their steps.

@@ -37,6 +37,11 @@ struct FunctionError
     fail(QStringLiteral("ORA-01722: invalid number"));
 }
 
+[[noreturn]] void failOverflow()
+{
+    fail(QStringLiteral("ORA-01426: numeric overflow"));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Numbers.
 
@@ -891,6 +896,7 @@ public:
         else
             sqlite3_result_double(m_context, n.real);
     }
+    void setReal(double value) { sqlite3_result_double(m_context, value); }
     void setDate(const OraDate &d) { setText(formatDateText(d)); }
     // Passes an argument through; an empty text comes back as NULL.
     void setValue(int i)
@@ -1348,11 +1354,11 @@ void roundFunction(Call &call)
         qint64 whole = n.integer - rest;
         if (rest >= unit - rest && rest > 0) {
             if (whole > std::numeric_limits<qint64>::max() - unit)
-                fail(QStringLiteral("ORA-01426: numeric overflow"));
+                failOverflow();
             whole += unit;
         } else if (rest < 0 && -rest >= unit + rest) {
             if (whole < std::numeric_limits<qint64>::min() + unit)
-                fail(QStringLiteral("ORA-01426: numeric overflow"));
+                failOverflow();
             whole -= unit;
         }
         call.setNumber(integerNumber(whole));
@@ -1439,13 +1445,63 @@ void truncFunction(Call &call)
     call.setNumber(realNumber(fromDecimal(truncDecimal(toDecimal(n.real), places))));
 }
 
-// ORA_DIVISOR(b): the divisor of a division, which the hospital database refuses when it is zero
-// (the engine would give NULL, and an update would store it as the value).
-void divisorFunction(Call &call)
+// ORA_DIVIDE(a, b): a / b as the hospital database divides: a decimal quotient (never a whole
+// number's division), NULL when either is NULL (NULL / 0 too), a zero divisor refused (the engine
+// would give NULL, and an update would store it as the value), and a quotient beyond every number
+// refused (the engine would give infinity).
+void divideFunction(Call &call)
 {
-    if (!call.isNull(0) && call.number(0).toDouble() == 0)
+    if (call.anyNull()) {
+        call.setNull();
+        return;
+    }
+    const double divisor = call.number(1).toDouble();
+    if (divisor == 0)
         fail(QStringLiteral("ORA-01476: divisor is equal to zero"));
+    const double quotient = call.number(0).toDouble() / divisor;
+    if (!std::isfinite(quotient))
+        failOverflow();
+    call.setReal(quotient);
+}
+
+// ORA_FINITE(x): a value about to be written, refused when it is a number beyond every number (the
+// engine's arithmetic gives infinity where the hospital database overflows). Anything else passes.
+void finiteFunction(Call &call)
+{
+    if (sqlite3_value_type(call.value(0)) == SQLITE_FLOAT &&
+        !std::isfinite(sqlite3_value_double(call.value(0))))
+        failOverflow();
     call.setValue(0);
+}
+
+// POWER(x, y) and EXP(x) as the hospital database computes them: a result beyond every number is
+// ORA-01426 (the engine's own give infinity). Where the result is no number at all (a negative
+// number to a fraction) the engine's answer stays: NULL.
+void powerFunction(Call &call)
+{
+    if (call.anyNull()) {
+        call.setNull();
+        return;
+    }
+    const double value = std::pow(call.number(0).toDouble(), call.number(1).toDouble());
+    if (std::isinf(value))
+        failOverflow();
+    if (std::isnan(value))
+        call.setNull();
+    else
+        call.setReal(value);
+}
+
+void expFunction(Call &call)
+{
+    if (call.isNull(0)) {
+        call.setNull();
+        return;
+    }
+    const double value = std::exp(call.number(0).toDouble());
+    if (std::isinf(value))
+        failOverflow();
+    call.setReal(value);
 }
 
 // ORA_COMPARAND(value, other): a quoted value (a literal, a parameter) as it is compared with
@@ -1841,7 +1897,10 @@ void registerAll(sqlite3 *db, qint64 sessionId)
         {"TRUNC", 2, entry<truncFunction>, true},
         {"TO_NUMBER", 1, entry<toNumberFunction>, true},
         {"ORA_DECIMAL", 1, entry<decimalFunction>, true},
-        {"ORA_DIVISOR", 1, entry<divisorFunction>, true},
+        {"ORA_DIVIDE", 2, entry<divideFunction>, true},
+        {"ORA_FINITE", 1, entry<finiteFunction>, true},
+        {"POWER", 2, entry<powerFunction>, true},
+        {"EXP", 1, entry<expFunction>, true},
         {"ORA_COMPARAND", 2, entry<comparandFunction>, true},
         {"ORA_TO_NUMBER", 1, entry<toNumberFunction>, true},
         {"ORA_TRIM", 3, entry<trimFromFunction>, true},

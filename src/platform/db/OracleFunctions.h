@@ -8,9 +8,9 @@ struct sqlite3;
 
 // The hospital database's built-in functions on the embedded engine (DECODE, NVL, NVL2, TO_CHAR,
 // TO_DATE, TO_NUMBER, SUBSTR, SUBSTRB, INSTR, INSTRB, LPAD, RPAD, TRIM, RTRIM, LENGTH, LENGTHB,
-// ADD_MONTHS, MONTHS_BETWEEN, LAST_DAY, GREATEST, LEAST, CEIL, ROUND, TRUNC, MOD, USERENV,
-// EMPTY_BLOB; SUM and AVG add decimals exactly) and the helpers the translator targets (ORA_CONCAT,
-// ORA_SYSDATE, ORA_DATE_ADD, ORA_DATE_DIFF, ORA_MINUS, ORA_DECIMAL, ORA_DIVISOR, ORA_COMPARAND,
+// ADD_MONTHS, MONTHS_BETWEEN, LAST_DAY, GREATEST, LEAST, CEIL, ROUND, TRUNC, MOD, POWER, EXP,
+// USERENV, EMPTY_BLOB; SUM and AVG add decimals exactly) and the helpers the translator targets (ORA_CONCAT,
+// ORA_SYSDATE, ORA_DATE_ADD, ORA_DATE_DIFF, ORA_MINUS, ORA_DECIMAL, ORA_DIVIDE, ORA_FINITE, ORA_COMPARAND,
 // ORA_TO_NUMBER, ORA_TRIM).
 //
 // A DATE value is held as text "YYYY-MM-DD HH:MM:SS"; nothing the client stores has that shape

@@ -282,7 +282,7 @@ void Query::readRows(int computed)
                     store.setInteger(at, i, sqlite3_value_int64(cell));
                     break;
                 case SQLITE_FLOAT:
-                    store.setNumber(at, i, sqlite3_value_double(cell));
+                    store.setNumber(at, i, db->readNumber(sqlite3_value_double(cell), m_sql));
                     break;
                 case SQLITE_BLOB: {
                     const void *bytes = sqlite3_value_blob(cell);

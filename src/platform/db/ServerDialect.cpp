@@ -443,6 +443,13 @@ QString ServerDialect::inDialectWords(const QString &state, const QString &text)
         first = first.mid(6).trimmed();
     if (state == QLatin1String("22012"))
         return QStringLiteral("ORA-01476: divisor is equal to zero");
+    // A number beyond the server's numbers (a product, a power, EXP): the hospital database's
+    // overflow. (A number too small for a double, one beyond a column's precision, and the
+    // dialect's own refusals of the state stay as they are.)
+    if (state == QLatin1String("22003") && !first.startsWith(QLatin1String("ORA-")) &&
+        !first.contains(QLatin1String("underflow")) &&
+        !first.startsWith(QLatin1String("numeric field overflow")))
+        return QStringLiteral("ORA-01426: numeric overflow");
     if (state == QLatin1String("22P02")) {
         static const QRegularExpression number(QStringLiteral(
             "^invalid input syntax for type (integer|bigint|smallint|numeric|double precision|real):"));

@@ -144,7 +144,6 @@ Nodes trimFrom(const Node &arguments)
 
 int parsePrimary(const Nodes &nodes, int i);
 bool isSign(const Node &n);
-void rewriteTokens(Nodes &nodes);
 
 // Is the divisor nodes[b, e) a number literal other than zero (with its signs)?
 bool isNonZeroNumber(const Nodes &nodes, int b, int e)
@@ -154,28 +153,16 @@ bool isNonZeroNumber(const Nodes &nodes, int b, int e)
     return e == b + 1 && nodes[b].is(TokenKind::Number) && nodes[b].token.text.toDouble() != 0;
 }
 
-// The divisor of a "/" at nodes[at]: its signs and the value after them, as ORA_DIVISOR(...), which
-// refuses a zero as the hospital database does (the embedded engine gives NULL). A number literal
-// other than zero stays as it is. Returns the index of the divisor's last node, or `at`.
-int divisorAfter(Nodes &nodes, int at, Nodes &out)
+void rewriteDivisions(Nodes &nodes);
+
+// "* 1.0": what makes a division by a number literal a decimal one, the precedence kept.
+Nodes decimalTimes(bool spaceBefore)
 {
-    int primary = at + 1;
-    while (primary < int(nodes.size()) && isSign(nodes[primary]))
-        ++primary;
-    const int end = parsePrimary(nodes, primary);
-    if (end < 0 || isNonZeroNumber(nodes, at + 1, end))
-        return at;
-    Nodes divisor(std::make_move_iterator(nodes.begin() + at + 1),
-                  std::make_move_iterator(nodes.begin() + end));
-    rewriteTokens(divisor);
-    divisor.front().token.spaceBefore = false;
-    Node call = word(QStringLiteral("ORA_DIVISOR"));
-    call.token.spaceBefore = false;
-    out.push_back(std::move(call));
-    Node group = parens(std::move(divisor));
-    group.token.spaceBefore = false;
-    out.push_back(std::move(group));
-    return end - 1;
+    Node times = op(QStringLiteral("*"));
+    times.token.spaceBefore = spaceBefore;
+    Node one = number(QStringLiteral("1.0"));
+    one.token.spaceBefore = false;
+    return {std::move(times), std::move(one)};
 }
 
 // Word-level rewrites of one list (its groups are done by the caller).
@@ -253,19 +240,13 @@ void rewriteTokens(Nodes &nodes)
             out.push_back(std::move(null));
             continue;
         }
-        if (n.isOperator(QLatin1String("/"))) {
-            // Decimal division, as the hospital database divides: a*1.0/b keeps the precedence.
-            Node times = op(QStringLiteral("*"));
-            times.token.spaceBefore = n.token.spaceBefore;
-            out.push_back(std::move(times));
-            Node one = number(QStringLiteral("1.0"));
-            one.token.spaceBefore = false;
-            out.push_back(std::move(one));
+        if (n.isOperator(QLatin1String("/")) && forServer()) {
+            // Decimal division, as the hospital database divides: a*1.0/b keeps the precedence. The
+            // server refuses a zero divisor by itself, and gives NULL for a NULL divided by zero.
+            // (The embedded engine's divisions are rebuilt below, once the list's words are.)
+            append(out, decimalTimes(n.token.spaceBefore));
             n.token.spaceBefore = false;
             out.push_back(std::move(n));
-            // The server refuses a zero divisor by itself.
-            if (!forServer())
-                i = divisorAfter(nodes, i, out);
             continue;
         }
         if (needsQuotes(n)) {
@@ -275,6 +256,8 @@ void rewriteTokens(Nodes &nodes)
         out.push_back(std::move(n));
     }
     nodes = std::move(out);
+    if (!forServer())
+        rewriteDivisions(nodes);
 }
 
 // --- operand chains: terms joined by +, - and || (one precedence level in the dialect) ---
@@ -456,8 +439,7 @@ ValueKind callKind(const QString &function, const Nodes &arguments)
         {QStringLiteral("GREATEST"), {0, -1}},  {QStringLiteral("ORA_GREATEST"), {0, -1}},
         {QStringLiteral("LEAST"), {0, -1}},     {QStringLiteral("ORA_LEAST"), {0, -1}},
         {QStringLiteral("NVL2"), {1, -1}},      {QStringLiteral("ORA_NVL2"), {1, -1}},
-        {QStringLiteral("DECODE"), {2, -2}},    {QStringLiteral("ORA_MINUS"), {0, 1}},
-        {QStringLiteral("ORA_DIVISOR"), {0, 0}}};
+        {QStringLiteral("DECODE"), {2, -2}},    {QStringLiteral("ORA_MINUS"), {0, 1}}};
     if (dates.contains(function))
         return ValueKind::Date;
     const auto it = passing.constFind(function);
@@ -564,23 +546,19 @@ enum class TextType { Number, Text, Either };
 
 TextType callType(const QString &function)
 {
-    static const QSet<QString> numbers{QStringLiteral("COUNT"),         QStringLiteral("SUM"),
-                                       QStringLiteral("AVG"),           QStringLiteral("LENGTH"),
-                                       QStringLiteral("LENGTHB"),       QStringLiteral("INSTR"),
-                                       QStringLiteral("INSTRB"),        QStringLiteral("ABS"),
-                                       QStringLiteral("CEIL"),          QStringLiteral("FLOOR"),
-                                       QStringLiteral("MOD"),           QStringLiteral("SIGN"),
-                                       QStringLiteral("POWER"),         QStringLiteral("SQRT"),
-                                       QStringLiteral("ROUND"),         QStringLiteral("TRUNC"),
-                                       QStringLiteral("TO_NUMBER"),     QStringLiteral("MONTHS_BETWEEN"),
-                                       QStringLiteral("ROW_NUMBER"),    QStringLiteral("RANK"),
-                                       QStringLiteral("DENSE_RANK"),    QStringLiteral("NTILE"),
-                                       QStringLiteral("ORA_DECIMAL"),   QStringLiteral("ORA_TO_NUMBER"),
-                                       QStringLiteral("ORA_DATE_DIFF"), QStringLiteral("ORA_LENGTH"),
-                                       QStringLiteral("ORA_LENGTHB"),   QStringLiteral("ORA_INSTR"),
-                                       QStringLiteral("ORA_INSTRB"),    QStringLiteral("ORA_CEIL"),
-                                       QStringLiteral("ORA_MOD"),       QStringLiteral("ORA_ROUND"),
-                                       QStringLiteral("ORA_TRUNC"),     QStringLiteral("ORA_MONTHS_BETWEEN")};
+    static const QSet<QString> numbers{
+        QStringLiteral("COUNT"),      QStringLiteral("SUM"),         QStringLiteral("AVG"),
+        QStringLiteral("LENGTH"),     QStringLiteral("LENGTHB"),     QStringLiteral("INSTR"),
+        QStringLiteral("INSTRB"),     QStringLiteral("ABS"),         QStringLiteral("CEIL"),
+        QStringLiteral("FLOOR"),      QStringLiteral("MOD"),         QStringLiteral("SIGN"),
+        QStringLiteral("POWER"),      QStringLiteral("SQRT"),        QStringLiteral("ROUND"),
+        QStringLiteral("TRUNC"),      QStringLiteral("TO_NUMBER"),   QStringLiteral("MONTHS_BETWEEN"),
+        QStringLiteral("ROW_NUMBER"), QStringLiteral("RANK"),        QStringLiteral("DENSE_RANK"),
+        QStringLiteral("NTILE"),      QStringLiteral("ORA_DECIMAL"), QStringLiteral("ORA_TO_NUMBER"),
+        QStringLiteral("ORA_DIVIDE"), QStringLiteral("EXP"),         QStringLiteral("ORA_DATE_DIFF"),
+        QStringLiteral("ORA_LENGTH"), QStringLiteral("ORA_LENGTHB"), QStringLiteral("ORA_INSTR"),
+        QStringLiteral("ORA_INSTRB"), QStringLiteral("ORA_CEIL"),    QStringLiteral("ORA_MOD"),
+        QStringLiteral("ORA_ROUND"),  QStringLiteral("ORA_TRUNC"),   QStringLiteral("ORA_MONTHS_BETWEEN")};
     static const QSet<QString> texts{
         QStringLiteral("TO_CHAR"),    QStringLiteral("SUBSTR"),      QStringLiteral("SUBSTRB"),
         QStringLiteral("TRIM"),       QStringLiteral("LTRIM"),       QStringLiteral("RTRIM"),
@@ -677,6 +655,73 @@ Nodes call(const QString &function, Nodes first, Nodes second)
     args.push_back(comma());
     append(args, std::move(second));
     return {word(function), parens(std::move(args))};
+}
+
+// The embedded engine's divisions, as the hospital database divides: each term (signs, then values
+// joined by * and /) is rebuilt from the left, a quotient by anything but a number literal other
+// than zero as ORA_DIVIDE(dividend, divisor), so that a NULL dividend gives NULL even over a zero
+// divisor, a zero divisor is ORA-01476 and a quotient beyond every number ORA-01426 (the engine
+// would give NULL for the one and infinity for the other). A division by a number literal stays
+// the engine's own, made decimal with "* 1.0". A sign after a value is the operator of another
+// term. The dates a term may not divide are refused first, while its quotients are still written
+// out.
+void rewriteDivisions(Nodes &nodes)
+{
+    if (std::none_of(nodes.cbegin(), nodes.cend(),
+                     [](const Node &n) { return n.isOperator(QLatin1String("/")); }))
+        return;
+    Nodes out;
+    out.reserve(nodes.size());
+    const int size = int(nodes.size());
+    bool afterValue = false;
+    for (int i = 0; i < size;) {
+        const int end = afterValue && isSign(nodes[i]) ? -1 : parseTerm(nodes, i);
+        if (end < 0) {
+            afterValue = false;
+            out.push_back(std::move(nodes[i++]));
+            continue;
+        }
+        afterValue = true;
+        const bool divides = std::any_of(nodes.cbegin() + i, nodes.cbegin() + end,
+                                         [](const Node &n) { return n.isOperator(QLatin1String("/")); });
+        if (!divides) {
+            std::move(nodes.begin() + i, nodes.begin() + end, std::back_inserter(out));
+            i = end;
+            continue;
+        }
+        refuseDateFactors(nodes, {i, end});
+        int j = i;
+        while (isSign(nodes[j]))
+            ++j;
+        j = parsePrimary(nodes, j);
+        Nodes term(std::make_move_iterator(nodes.begin() + i), std::make_move_iterator(nodes.begin() + j));
+        const bool spaceBefore = term.front().token.spaceBefore;
+        while (j < end) {
+            Node operation = std::move(nodes[j]);
+            int k = j + 1;
+            while (isSign(nodes[k]))
+                ++k;
+            const int next = parsePrimary(nodes, k);
+            Nodes operand(std::make_move_iterator(nodes.begin() + j + 1),
+                          std::make_move_iterator(nodes.begin() + next));
+            if (operation.isOperator(QLatin1String("*"))) {
+                term.push_back(std::move(operation));
+                append(term, std::move(operand));
+            } else if (isNonZeroNumber(operand, 0, int(operand.size()))) {
+                append(term, decimalTimes(operation.token.spaceBefore));
+                operation.token.spaceBefore = false;
+                term.push_back(std::move(operation));
+                append(term, std::move(operand));
+            } else {
+                term = call(QStringLiteral("ORA_DIVIDE"), std::move(term), std::move(operand));
+            }
+            j = next;
+        }
+        term.front().token.spaceBefore = spaceBefore;
+        append(out, std::move(term));
+        i = end;
+    }
+    nodes = std::move(out);
 }
 
 Nodes negated(Nodes term)
@@ -868,7 +913,8 @@ bool isArithmetic(const Node &n)
 {
     return n.isOperator(QLatin1String("+")) || n.isOperator(QLatin1String("-")) ||
            n.isOperator(QLatin1String("*")) || n.isOperator(QLatin1String("/")) ||
-           n.isWord(QLatin1String("ORA_MINUS")) || n.isWord(QLatin1String("ORA_DATE_DIFF"));
+           n.isWord(QLatin1String("ORA_MINUS")) || n.isWord(QLatin1String("ORA_DATE_DIFF")) ||
+           n.isWord(QLatin1String("ORA_DIVIDE"));
 }
 
 // Arithmetic anywhere in the list, subqueries aside.
@@ -1184,6 +1230,11 @@ void rewriteAssignmentValues(Nodes &nodes)
                     std::make_move_iterator(assignment.end()));
         assignment.erase(assignment.begin() + eq + 1, assignment.end());
         rewriteComparisons(value);
+        // a column, not a row of columns "(a, b) = (select ...)"
+        QString qualifier;
+        QString column;
+        if (isColumnReference(assignment, 0, int(eq), &qualifier, &column))
+            value = guardedValue(std::move(value));
         append(assignment, std::move(value));
     }
     nodes = joinWith(std::move(assignments), comma());
@@ -1714,6 +1765,19 @@ void rewriteExpression(Nodes &nodes, bool assignments)
         rewriteServerCalls(nodes);
         rewriteServerLikes(nodes);
     }
+}
+
+Nodes guardedValue(Nodes value)
+{
+    QString qualifier;
+    QString column;
+    if (forServer() || value.empty() || (value.size() == 1 && !value.front().isGroup()) ||
+        isColumnReference(value, 0, int(value.size()), &qualifier, &column))
+        return value;
+    const bool space = value.front().token.spaceBefore;
+    Nodes out = wrapped(QStringLiteral("ORA_FINITE"), std::move(value));
+    out.front().token.spaceBefore = space;
+    return out;
 }
 
 void rewriteTableRef(Nodes &ref)

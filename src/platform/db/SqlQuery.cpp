@@ -4,6 +4,7 @@
 #include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace Sql {
 
@@ -781,7 +782,31 @@ QueryColumns selectListColumns(const Nodes &list)
     return columns;
 }
 
-Nodes rewriteBlock(Block &b, bool inCompound, QueryInfo &info)
+// The select list of a query that gives an INSERT its rows: each value it computes is written
+// through guardedValue, its alias kept.
+void guardSelectedValues(Nodes &selectList)
+{
+    std::vector<Nodes> items = splitCommas(std::move(selectList));
+    for (Nodes &item : items) {
+        if (item.empty() || item.back().isOperator(QLatin1String("*")))
+            continue;
+        size_t valueEnd = item.size();
+        if (hasAlias(item)) {
+            --valueEnd;
+            if (valueEnd > 0 && item[valueEnd - 1].isWord(QLatin1String("AS")))
+                --valueEnd;
+        }
+        Nodes alias(std::make_move_iterator(item.begin() + qsizetype(valueEnd)),
+                    std::make_move_iterator(item.end()));
+        item.erase(item.begin() + qsizetype(valueEnd), item.end());
+        item = guardedValue(std::move(item));
+        append(item, std::move(alias));
+    }
+    selectList = joinWith(std::move(items), comma());
+}
+
+// A query block; `inserted`: its rows go into a table (INSERT ... SELECT).
+Nodes rewriteBlock(Block &b, bool inCompound, QueryInfo &info, bool inserted = false)
 {
     const size_t firstComparison = translationState().comparisons.size();
     info.selectStar = isStar(b.selectList);
@@ -814,6 +839,8 @@ Nodes rewriteBlock(Block &b, bool inCompound, QueryInfo &info)
         aliasesWithAs(b.selectList);
     info.columns = selectListColumns(b.selectList);
     nameUnnamedColumns(b.selectList, headers, info.columns);
+    if (inserted)
+        guardSelectedValues(b.selectList);
     for (Nodes &c : b.where)
         rewriteExpression(c);
     for (FromItem &item : b.from)
@@ -978,12 +1005,15 @@ size_t rewriteWith(Nodes &query)
 
 QueryInfo rewriteQuery(Nodes &query)
 {
+    // The rows of this query go into a table; those of the queries inside it do not.
+    const bool inserted = std::exchange(translationState().insertedQuery, false);
     if (!query.empty() && query.front().isWord(QLatin1String("WITH"))) {
         const size_t begin = rewriteWith(query);
         Nodes main(std::make_move_iterator(query.begin() + begin), std::make_move_iterator(query.end()));
         query.erase(query.begin() + begin, query.end());
         if (main.empty() || main.front().isWord(QLatin1String("WITH")))
             unsupported(QStringLiteral("WITH without a query that uses it"));
+        translationState().insertedQuery = inserted;
         const QueryInfo info = rewriteQuery(main);
         main.front().token.spaceBefore = true;
         append(query, std::move(main));
@@ -1025,7 +1055,7 @@ QueryInfo rewriteQuery(Nodes &query)
     QueryInfo info;
     if (members.size() == 1) {
         Block b = parseBlock(std::move(members.front()));
-        query = rewriteBlock(b, false, info);
+        query = rewriteBlock(b, false, info, inserted);
     } else {
         std::vector<Block> blocks;
         for (Nodes &m : members)
@@ -1050,7 +1080,7 @@ QueryInfo rewriteQuery(Nodes &query)
                 append(query, operators[k - 1]);
             }
             QueryInfo memberInfo;
-            append(query, rewriteBlock(blocks[k], true, memberInfo));
+            append(query, rewriteBlock(blocks[k], true, memberInfo, inserted));
             memberColumns.push_back(std::move(memberInfo.columns));
         }
         info.columns = compoundColumns(memberColumns);

@@ -78,6 +78,7 @@ struct TranslationState
     QHash<QString, int> sequenceOccurrence;    // sequence -> NextVals written so far
     int derivedTables = 0;                     // unnamed derived tables named for the server
     std::vector<PrefixLike> prefixLikes;       // by mark number, as prefixLikeMark() gives it
+    bool insertedQuery = false;                // the next query translated gives an INSERT its rows
     QSet<QString> withNames;                   // the statement's WITH queries (upper case): no tables
     QHash<QString, QueryColumns> withColumns;  // the columns of each WITH query
     // The column names in reach: the FROM items of each query block being translated, outermost
@@ -156,11 +157,17 @@ QueryInfo rewriteQuery(Nodes &query);
 void addNullOrdering(Nodes &orderBy);
 
 // An expression list at any level: SYSDATE and date arithmetic, NextVal, '' as NULL, ||,
-// decimal division (a zero divisor refused), names with # or $, TRIM(... FROM ...), comparisons of
-// computed numbers, of columns with numbers and of quoted values with computed numbers; CASE of a
-// number and a text refused. Recurses into parentheses and subqueries. With `assignments` the top level
-// is the SET list of an UPDATE, whose "=" assign rather than compare.
+// decimal division (a zero divisor refused, NULL divided by anything NULL), names with # or $, TRIM(... FROM
+// ...), comparisons of computed numbers, of columns with numbers and of quoted values with computed numbers;
+// CASE of a number and a text refused. Recurses into parentheses and subqueries. With `assignments` the top
+// level is the SET list of an UPDATE, whose "=" assign rather than compare.
 void rewriteExpression(Nodes &nodes, bool assignments = false);
+
+// A value a statement writes (an UPDATE's assignment, an INSERT's value) on the embedded engine:
+// one it computes goes through ORA_FINITE, which refuses a number beyond every number (ORA-01426),
+// where the engine's arithmetic would store infinity. A literal, a parameter, NULL or a column
+// alone is written as it is. The server refuses such a number by itself.
+Nodes guardedValue(Nodes value);
 
 // A table in a table position: [schema.]name [alias]. Drops the schema, quotes odd names.
 void rewriteTableRef(Nodes &ref);

@@ -198,10 +198,19 @@ Nodes translateInsert(const Nodes &nodes)
     Nodes rest = range(nodes, i, nodes.size());
     if (!rest.empty() && rest.front().isWord(QLatin1String("VALUES"))) {
         rewriteExpression(rest);
+        for (Node &row : rest)
+            if (row.isParens()) {
+                std::vector<Nodes> values = splitCommas(std::move(row.children));
+                for (Nodes &value : values)
+                    value = guardedValue(std::move(value));
+                row.children = joinWith(std::move(values), comma());
+            }
     } else if (startsWithSelect(rest)) {
+        translationState().insertedQuery = true;
         rewriteQuery(rest);
         rest.front().token.spaceBefore = true;
     } else if (rest.size() == 1 && isQueryGroup(rest.front())) {
+        translationState().insertedQuery = true;
         rewriteQuery(rest.front().children);
     } else {
         unsupported(QStringLiteral("this form of INSERT"));

@@ -30,9 +30,11 @@
 // with a column, a literal or a parameter is left as written, so that its index serves. A quoted
 // value (a text literal, a parameter) compared with a number the statement computes is read as a
 // number on the embedded engine (ORA_TO_NUMBER, or ORA_COMPARAND where only the row tells), as the
-// hospital database and the server compare them. A division by zero is an error (ORA_DIVISOR on the
-// embedded engine), a number literal beyond the hospital database's numbers too (ORA-01426), and so
-// is a CASE whose branches give a number and a text (ORA-00932).
+// hospital database and the server compare them. A division by zero is an error and NULL divided by
+// anything NULL (ORA_DIVIDE on the embedded engine); a number literal beyond the hospital database's
+// numbers is an error (ORA-01426), and so is a number beyond every number that a statement computes
+// (infinity on the embedded engine: ORA_FINITE around the values a statement writes, and the rows
+// read), and a CASE whose branches give a number and a text (ORA-00932).
 //
 // A construct the translator does not know raises DbError naming it: a statement is never run
 // with a different meaning. Translations are cached by statement text.

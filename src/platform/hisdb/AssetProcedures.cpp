@@ -375,7 +375,7 @@ void spRecordRegister(ProcCall &call)
                 values.remove(QStringLiteral("SYZT00"));
         }
         // another department for a record in use: a move, booked as a transfer
-        const Stamp now = stampNow();
+        const Stamp now = stampNow(db);
         std::optional<qint64> moveTo;
         if (!create && values.contains(QStringLiteral("SSBM00")) && standsInUse(*stored)) {
             const QVariant department = values.value(QStringLiteral("SSBM00"));
@@ -500,7 +500,7 @@ void spDepartmentRegister(ProcCall &call)
                          {{QStringLiteral("DAXXID"), record}, {QStringLiteral("BMBH00"), department}});
             start = held && !delphiTrim(Field::valueText(held->value(QStringLiteral("KSQYRQ")))).isEmpty()
                         ? held->value(QStringLiteral("KSQYRQ"))
-                        : QVariant(stampNow().date);
+                        : QVariant(stampNow(db).date);
         }
         if (previous != 0)
             exec(db,
@@ -704,7 +704,7 @@ void spPaymentRegister(ProcCall &call)
                        .arg(QString::number(Money::fromCents(amount), 'f', 2),
                             QString::number(Money::fromCents(rest), 'f', 2)),
                    QStringLiteral("%1: %2 cents above the unpaid %3 cents").arg(proc).arg(amount).arg(rest));
-        const Stamp now = stampNow();
+        const Stamp now = stampNow(db);
         exec(db,
              QStringLiteral("INSERT INTO SB_FK0000 (FKID00, HTH000, CJID00, FKRQ00, FKJE00, FKFSMC, CZY000, "
                             "CZRQ00, CZSJ00, BZ0000, DYBZ00) VALUES (:FKID00, :HTH000, :CJID00, :FKRQ00, "
@@ -834,7 +834,7 @@ void spCardChange(ProcCall &call)
                            department.toLongLong() != oldDepartment.toLongLong();
         const qint64 oldValue = Money::toCents(old->value(QStringLiteral("YZ0000")));
         const qint64 newValue = Money::toCents(values.value(QStringLiteral("YZ0000")));
-        const Stamp now = stampNow();
+        const Stamp now = stampNow(db);
         if (moves)
             checkMove(db, *old, department.toLongLong(), proc, now);
         if (newValue != oldValue) {

@@ -288,9 +288,9 @@ int depreciateMonth(HisConnection &db, const Month &month, qint64 user, qint64 o
         return amounts;
     };
 
-    const QDateTime now = OracleFunctions::serverNow();
-    const QString date = now.toString(QStringLiteral("yyyyMMdd"));
-    const QString time = now.toString(QStringLiteral("HH:mm:ss"));
+    const ProcedureKit::Stamp now = ProcedureKit::stampNow(db);
+    const QString &date = now.date;
+    const QString &time = now.time;
     // The rows are written as they are computed, the records' new values after the last row: runs
     // of one statement in a row go to the server many to a statement.
     HisConnection::Batch rows(db, QString::fromUtf8(kInsertRow),

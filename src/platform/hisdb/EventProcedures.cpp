@@ -283,7 +283,7 @@ void spRepairRegister(ProcCall &call)
             trimmed(call, QStringLiteral("AS_WXQK00")).isEmpty())
             refuse(QStringLiteral("送修原因和修复情况不能为空！"),
                    QStringLiteral("%1: reason or result empty").arg(proc));
-        const Stamp now = stampNow();
+        const Stamp now = stampNow(db);
         const QVariantHash values{
             {QStringLiteral("WXID00"), repair},
             {QStringLiteral("DAXXID"), id},
@@ -435,7 +435,7 @@ void spQualityGrade(ProcCall &call)
             firstValue(db, QStringLiteral("SELECT COUNT(*) FROM SB_ZLDJTZ WHERE DAXXID = :DAXXID"),
                        {{QStringLiteral("DAXXID"), id}})
                 .toLongLong();
-        const Stamp now = stampNow();
+        const Stamp now = stampNow(db);
         exec(db,
              QStringLiteral(
                  "INSERT INTO SB_ZLDJTZ (TZID00, DAXXID, YZLDJ0, XZLDJ0, TZCS00, TZYY00, BZ0000, CZY000, "
@@ -475,7 +475,7 @@ void spDepreciationMethod(ProcCall &call)
             refuse(QStringLiteral("年折旧率[%1]不正确，不能保存！").arg(annual),
                    QStringLiteral("%1: AD_XGZJE0 %2").arg(proc).arg(annual));
         const double monthly = std::round(annual / 12 * 10000) / 10000;
-        const Stamp now = stampNow();
+        const Stamp now = stampNow(db);
         exec(db,
              QStringLiteral(
                  "INSERT INTO SB_ZJTZ00 (TZID00, DAXXID, YZJFF0, XZJFF0, YZJL00, XZJL00, XNZJL0, XGYY00, "
@@ -560,7 +560,7 @@ void valueChange(ProcCall &call, bool redepreciate)
                        .arg(value)
                        .arg(accumulated)
                        .arg(residual));
-        const Stamp now = stampNow();
+        const Stamp now = stampNow(db);
         // the change line of the value change is dated today at the record's store
         if (const QString closed =
                 HisDbInternal::closedPeriodRefusal(db, stored.value(QStringLiteral("CKBH00")), now.date);
@@ -685,7 +685,7 @@ void spDisposal(ProcCall &call)
         // may have moved the record from since.
         const qint64 department = wholeNumber(call, QStringLiteral("AD_SYKSBH"), QStringLiteral("使用部门"));
         const QVariant place = HisDbInternal::recordPlace(stored);
-        const Stamp now = stampNow();
+        const Stamp now = stampNow(db);
         for (const QString &day : {date, now.date})
             if (const QString closed =
                     HisDbInternal::closedPeriodRefusal(db, stored.value(QStringLiteral("CKBH00")), day);

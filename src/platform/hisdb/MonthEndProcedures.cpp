@@ -208,7 +208,7 @@ void spMonthEndStep(ProcCall &call)
                                 {{QStringLiteral("CK"), store}}))
         throw DbError(QStringLiteral("所在部门不是仓库，无法进行月结！"),
                       QStringLiteral("%1: department %2 is no store room").arg(proc).arg(store));
-    const ProcedureKit::Stamp now = ProcedureKit::stampNow();
+    const ProcedureKit::Stamp now = ProcedureKit::stampNow(db);
     if (kind == QLatin1String("0")) {
         const qint64 year = call.inText(QStringLiteral("as_TQNF00")).toLongLong(&ok);
         const qint64 month = ok ? call.inText(QStringLiteral("as_TQYF00")).toLongLong(&ok) : 0;

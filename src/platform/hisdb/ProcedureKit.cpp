@@ -217,9 +217,17 @@ QVariantHash lockValidRecord(HisConnection &db, qint64 id, const QString &proc,
     return *record;
 }
 
-Stamp stampNow()
+Stamp stampNow(HisConnection &db)
 {
-    const QDateTime now = OracleFunctions::serverNow();
+    QDateTime now = OracleFunctions::serverNow();
+    if (db.isServer()) {
+        const QString sql = QStringLiteral("SELECT SYSDATE FROM DUAL");
+        const QVariant server = firstValue(db, sql);
+        now = server.typeId() == QMetaType::QDateTime ? server.toDateTime()
+                                                      : OracleFunctions::dateFromText(server.toString());
+        if (!now.isValid())
+            throw DbError(QStringLiteral("The server gave no date: '%1'").arg(server.toString()), sql);
+    }
     return {now.toString(QStringLiteral("yyyyMMdd")), now.toString(QStringLiteral("HH:mm:ss"))};
 }
 

@@ -85,8 +85,13 @@ struct Stamp
     QString date;
     QString time;
 };
-// The server's date "YYYYMMDD" and time "HH:NN:SS".
-Stamp stampNow();
+// The date "YYYYMMDD" and time "HH:NN:SS" that a procedure stamps on what it writes (entered,
+// posted, confirmed, moved, computed): the database's time, read after the procedure has taken its
+// locks. On the server that is the server's own clock at that statement, moved as far as the
+// program has moved its clock (SYSDATE: the session's clock shift), never the workstation's
+// clock: two workstations stamp in the order in which they took their locks, whatever their clocks
+// say. On the embedded engine it is the program's clock, which is SYSDATE there.
+Stamp stampNow(HisConnection &db);
 
 // A system parameter (XT_XTCS00), or the default when it is not set.
 QString systemParameter(HisConnection &db, const QString &name, const QString &defaultValue);

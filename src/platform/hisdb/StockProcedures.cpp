@@ -37,8 +37,8 @@ namespace {
 // the date is open.
 QString closedPeriod(HisConnection &db, const QVariant &store, const QString &date = QString())
 {
-    return HisDbInternal::closedPeriodRefusal(
-        db, store, date.isEmpty() ? OracleFunctions::serverNow().toString(QStringLiteral("yyyyMMdd")) : date);
+    return HisDbInternal::closedPeriodRefusal(db, store,
+                                              date.isEmpty() ? ProcedureKit::stampNow(db).date : date);
 }
 
 // The cancel's document: its store and the date its change lines carry.
@@ -107,17 +107,31 @@ double number(const Row &row, const char *column)
     return row.value(QLatin1String(column)).toDouble();
 }
 
-// Server date "YYYYMMDD" and time "HH:MM:SS" of one procedure run.
-struct Stamp
-{
-    QString date;
-    QString time;
-};
+using ProcedureKit::Stamp;
+using ProcedureKit::stampNow;
 
-Stamp stampNow()
+// The stamp of a posting that moves records (an issue, a return to the store, a transfer): the
+// database's time, never earlier than the last posted move of any of the records the statement
+// `records` selects. A record's moves then come in the order they were posted when ordered by
+// their stamps, whatever the clocks of the workstations that posted them say (the embedded
+// engine's workstations keep their own; a program that moved its clock moves the server's too).
+Stamp moveStamp(HisConnection &db, const QString &records, const QVariantHash &params)
 {
-    const QDateTime now = OracleFunctions::serverNow();
-    return {now.toString(QStringLiteral("yyyyMMdd")), now.toString(QStringLiteral("HH:mm:ss"))};
+    Stamp now = stampNow(db);
+    const QString last =
+        ProcedureKit::firstValue(
+            db,
+            QStringLiteral(
+                "SELECT MAX(S) FROM (SELECT h.RZRQ00 || h.RZSJ00 S FROM SB_RCK000 h, SB_RCKMX0 m "
+                "WHERE m.DAXXID IN (%1) AND h.RCKID0 = m.RCKID0 AND h.SHBZ00 = '2' "
+                "AND h.DJLX00 IN ('3', '4') UNION ALL SELECT t.DBSPRQ || t.DBSPSJ FROM SB_DB0000 t "
+                "WHERE t.DAXXID IN (%1) AND t.DBDBZ0 = '2')")
+                .arg(records),
+            params)
+            .toString();
+    if (last.size() == now.date.size() + now.time.size() && last > now.date + now.time)
+        now = {last.left(now.date.size()), last.mid(now.date.size())};
+    return now;
 }
 
 // The system parameter of the database, or the default when it has no row.
@@ -228,7 +242,7 @@ void spSbRkdshrz(ProcCall &call)
     for (size_t i = 0; i < lines.size(); ++i)
         checkReceiptLine(lines[i], int(i) + 1, isArea(lines[i]));
 
-    const Stamp now = stampNow();
+    const Stamp now = stampNow(db);
     const int posted =
         db.exec(QStringLiteral(
                     "UPDATE SB_RCK000 SET SHBZ00 = '2', SHR000 = :SHR000, SHRQ00 = :RQ, SHSJ00 = :SJ, "
@@ -624,7 +638,8 @@ void spSbCkdsh(ProcCall &call)
         !refused.isEmpty())
         return refuse(refused);
 
-    const Stamp now = stampNow();
+    const Stamp now = moveStamp(db, QStringLiteral("SELECT DAXXID FROM SB_RCKMX0 WHERE RCKID0 = :RCKID0"),
+                                {{QStringLiteral("RCKID0"), id}});
     if (postDocument(db, id, QStringLiteral("3"), user, store, now) != 1)
         return refuse(QStringLiteral("该出库单不存在或已审核"));
 
@@ -721,7 +736,7 @@ void spSbThdsh(ProcCall &call)
             QStringLiteral("卡片号%1不在库，不能退货"));
         !refused.isEmpty())
         return refuse(refused);
-    const Stamp now = stampNow();
+    const Stamp now = stampNow(db);
     if (postDocument(db, id, QStringLiteral("2"), user, store, now) != 1)
         return refuse(QStringLiteral("该退货单不存在或已审核"));
     runForDocumentCards(
@@ -779,7 +794,7 @@ void spSbKswddsh(ProcCall &call)
             QStringLiteral("卡片号%1已不在册，不能外调"));
         !refused.isEmpty())
         return refuse(refused);
-    const Stamp now = stampNow();
+    const Stamp now = stampNow(db);
     if (postDocument(db, id, QStringLiteral("5"), user, store, now) != 1)
         return refuse(QStringLiteral("该外调单不存在或已审核"));
     runForDocumentCards(
@@ -833,7 +848,8 @@ void spSbTkdsh(ProcCall &call)
     if (const QString card = cardWithOpenSuspension(db, id, QStringLiteral("-")); !card.isEmpty())
         throw DbError(
             QStringLiteral("卡片号%1还有未结束的停用记录，请先在资产停用处理中结束后再退库！").arg(card));
-    const Stamp now = stampNow();
+    const Stamp now = moveStamp(db, QStringLiteral("SELECT DAXXID FROM SB_RCKMX0 WHERE RCKID0 = :RCKID0"),
+                                {{QStringLiteral("RCKID0"), id}});
     if (postDocument(db, id, QStringLiteral("4"), user, store, now) != 1)
         throw DbError(QStringLiteral("该退库单不存在或已审核"));
     runForDocumentCards(
@@ -1567,7 +1583,7 @@ void spSbBfdsh0(ProcCall &call)
         if (text(row, "SFYX00") != QLatin1String("Y") || !isNull(row, "BFRQ00"))
             throw DbError(QStringLiteral("卡片号%1已报废或已处置，不能审核！").arg(text(row, "DAH000")));
     }
-    const Stamp now = stampNow();
+    const Stamp now = stampNow(db);
     const int posted =
         db.exec(QStringLiteral("UPDATE SB_BF0000 SET BFDBZ0 = '2', SHR000 = :SHR000, "
                                "SHRQ00 = :RQ, SHSJ00 = :SJ WHERE BFDH00 = :BFDH00 AND BFDBZ0 = '1'"),
@@ -1679,7 +1695,8 @@ void HisDbInternal::postTransfer(HisConnection &db, const QString &number, qint6
         !storeRoom.isEmpty())
         throw DbError(storeRoom);
 
-    const Stamp now = stampNow();
+    const Stamp now = moveStamp(db, QStringLiteral("SELECT DAXXID FROM SB_DB0000 WHERE DBDH00 = :DBDH00"),
+                                {{QStringLiteral("DBDH00"), number}});
     const int posted = db.exec(QStringLiteral("UPDATE SB_DB0000 SET DBDBZ0 = '2', DBSPR0 = :DBSPR0, "
                                               "DBSPRQ = :RQ, DBSPSJ = :SJ "
                                               "WHERE DBDH00 = :DBDH00 AND DBDBZ0 = '1'"),

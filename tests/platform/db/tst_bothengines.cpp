@@ -412,6 +412,16 @@ private slots:
         QTest::newRow("divisions by numbers, columns and NULL")
             << "select ID, AMOUNT / 2 A, AMOUNT / REF B, REF / -4 C, 7 / (REF + 1) D from T_K order by ID"
             << none;
+        // In the hospital's dialect a NULL operand gives NULL, over a zero divisor too.
+        QTest::newRow("a NULL divided by zero")
+            << "select ID, REF / 0 A, null / 0 B, AMOUNT * REF / (REF - REF) C from T_K where REF is null"
+            << none;
+        QTest::newRow("the sum of no rows by their count")
+            << "select sum(AMOUNT) / count(*) N, max(REF) / 0 M from T_K where 1 = 0" << none;
+        QTest::newRow("quotients in a chain of products and sums")
+            << "select ID, AMOUNT / REF * 2 / 4 A, -AMOUNT / 2 / REF B, 10 - AMOUNT / REF * -3 C, "
+               "(AMOUNT + 1) / (REF + 1) / 2 D from T_K order by ID"
+            << none;
         QTest::newRow("a number at the edge of the hospital's range")
             << "select 9.99e125 A, -1e125 B, 1e-130 C from dual" << none;
         QTest::newRow("date masks in any case, with quoted text")
@@ -699,6 +709,9 @@ private slots:
                                                       << "a number minus a date";
         QTest::newRow("a date column times a number") << "select D * 24 N from (select sysdate D from dual)"
                                                       << "a date multiplied";
+        QTest::newRow("a date column divided by a number")
+            << "select D / 24 N from (select sysdate D from dual)"
+            << "a date multiplied, divided";
         QTest::newRow("NVL of a date column and a text, plus days")
             << "select nvl(D, 'x') + 1 N from (select sysdate D from dual)"
             << "may or may not be a date";
@@ -732,6 +745,16 @@ private slots:
         QTest::newRow("a column divided by a zero it computes")
             << "select ID, AMOUNT / (REF - REF) N from T_K"
             << "ORA-01476";
+        QTest::newRow("a product beyond every number") << "select power(10,300)*power(10,300) N from dual"
+                                                       << "ORA-01426";
+        QTest::newRow("an exponential beyond every number") << "select exp(1000) N from dual"
+                                                            << "ORA-01426";
+        QTest::newRow("a product beyond every number, through a derived table")
+            << "select N from (select ID, AMOUNT * power(10,300) * power(10,300) N from T_K) where ID = 1"
+            << "ORA-01426";
+        QTest::newRow("an exponential beyond every number, in a condition")
+            << "select ID from T_K where exp(AMOUNT * 10000) > 0"
+            << "ORA-01426";
         QTest::newRow("a number beyond the range") << "select 1e400 N from dual"
                                                    << "ORA-01426";
         QTest::newRow("a number just beyond the range") << "select ID from T_K where AMOUNT < 1e126"
@@ -786,8 +809,8 @@ private slots:
         }
     }
 
-    // An update that would store a value the hospital database cannot hold (a quotient by zero, a
-    // number beyond its range) is refused on both engines and changes nothing.
+    // A statement that would store a value the hospital database cannot hold (a quotient by zero, a
+    // number beyond its range or beyond every number) is refused on both engines and changes nothing.
     void aValueItCannotHoldIsNotWritten()
     {
         REQUIRE_TEST_SERVER();
@@ -795,6 +818,19 @@ private slots:
             {"update T_K set AMOUNT = AMOUNT / 0 where ID = 1", "ORA-01476"},
             {"update T_K set AMOUNT = AMOUNT / (REF - 1) where ID = 1", "ORA-01476"},
             {"update T_K set AMOUNT = 1e400 where ID = 1", "ORA-01426"},
+            {"update T_K set AMOUNT = power(10,300)*power(10,300) where DAY is not null", "ORA-01426"},
+            {"update T_K set AMOUNT = exp(1000) where ID = 1", "ORA-01426"},
+            {"update T_K set AMOUNT = (select power(10,300)*power(10,300) from dual) where ID = 1",
+             "ORA-01426"},
+            {"update T_K set NAME = 'x', AMOUNT = AMOUNT * power(10,300) * power(10,300) where ID = 1",
+             "ORA-01426"},
+            {"insert into T_K(ID, AMOUNT) values (9, power(10,300)*power(10,300))", "ORA-01426"},
+            {"insert into T_K(ID, AMOUNT) select 9, AMOUNT * power(10,300) * power(10,300) N from T_K "
+             "where ID = 2",
+             "ORA-01426"},
+            {"insert into T_K(ID, AMOUNT) select ID + 10, AMOUNT from T_K union all "
+             "select 9, power(10,300)*power(10,300) from dual",
+             "ORA-01426"},
         };
         for (HisConnection *db : {&m_embedded->db(), m_serverDb.get()}) {
             for (const auto &[sql, named] : updates) {
@@ -809,6 +845,8 @@ private slots:
                 }
                 QCOMPARE(rowsOf(*db, QStringLiteral("select AMOUNT from T_K where ID = 1"), {}).last(),
                          QStringLiteral("0.1"));
+                QCOMPARE(rowsOf(*db, QStringLiteral("select count(*) N from T_K"), {}).last(),
+                         QStringLiteral("4"));
             }
         }
     }

@@ -888,7 +888,8 @@ private slots:
     {
         const QString sql = SqlTranslator::translateUncached(
             QStringLiteral("update SB_SBXMDY set BL0000 = BL0000 * 2 where BL0000 + 0.2 = 0.3"));
-        QVERIFY2(sql.contains(QLatin1String("SET BL0000 = BL0000 * 2")), qPrintable(sql));
+        // (the value written goes through ORA_FINITE, which refuses a number beyond every number)
+        QVERIFY2(sql.contains(QLatin1String("SET BL0000 = ORA_FINITE(BL0000 * 2) WHERE")), qPrintable(sql));
         QVERIFY2(sql.contains(QLatin1String("ORA_DECIMAL(BL0000 + 0.2) = 0.3")), qPrintable(sql));
         QCOMPARE(exec(QStringLiteral("update SB_SBXMDY set BL0000 = BL0000 * 2 where BL0000 + 0.2 = 0.3")),
                  1);
