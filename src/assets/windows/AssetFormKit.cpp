@@ -33,7 +33,10 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::FocusOut) {
+        // A field of a window no longer shown is not left by the user: it loses the keyboard as its
+        // window is taken down (a dialog closed and destroyed with the cursor in it), when what
+        // leaving it does must not run any more.
+        if (event->type() == QEvent::FocusOut && static_cast<QWidget *>(watched)->window()->isVisible()) {
             auto *lookup = qobject_cast<TInputEditBDE *>(watched);
             if (!lookup || !LookupEdits::focusGoesToPopup(lookup, static_cast<QFocusEvent *>(event)))
                 m_handler();

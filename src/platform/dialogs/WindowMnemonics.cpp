@@ -1,4 +1,5 @@
 #include "WindowMnemonics.h"
+#include "FocusKeeper.h"
 #include "WindowKeys.h"
 
 #include <QAbstractButton>
@@ -168,7 +169,8 @@ void install()
         return;
     filter = new MnemonicFilter(qApp);
     qApp->installEventFilter(filter);
-    WindowKeys::install(); // Enter on a focused button, in the same windows
+    WindowKeys::install();  // Enter on a focused button, in the same windows
+    FocusKeeper::install(); // the keyboard never left nowhere in them
 }
 
 Choice choose(QWidget *focus, int key)
@@ -265,7 +267,10 @@ void trigger(const Choice &choice)
         // A box or a radio button is ticked or chosen where the cursor goes, as its click would.
         if (isToggle(button) && button->focusPolicy() != Qt::NoFocus)
             button->setFocus(Qt::ShortcutFocusReason);
-        button->animateClick();
+        // Clicked now, not after a pressed look: the keys typed right after the letter are read
+        // only once the command has run, and go where it put the keyboard (the date of a new
+        // document, not the number field of the browse mode it left).
+        button->click();
         return;
     }
     if (auto *label = qobject_cast<QLabel *>(target); label && label->buddy())
