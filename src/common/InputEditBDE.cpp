@@ -699,6 +699,15 @@ bool TfrmdisplayinputBDE::event(QEvent *event)
     return QWidget::event(event);
 }
 
+void TfrmdisplayinputBDE::setVisible(bool visible)
+{
+    QWidget::setVisible(visible);
+    // Gone, the popup leaves the keys to the window the window system gives them to, which is the
+    // active window again even when it changed while the popup was open.
+    if (!visible)
+        CatchUpActiveWindow();
+}
+
 void TfrmdisplayinputBDE::closeEvent(QCloseEvent *event)
 {
     if (QGuiApplication::applicationState() != Qt::ApplicationActive) {

@@ -195,6 +195,7 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    void setVisible(bool visible) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

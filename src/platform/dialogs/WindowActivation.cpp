@@ -298,3 +298,12 @@ void WindowComing()
 {
     ++shownSerial();
 }
+
+void CatchUpActiveWindow()
+{
+    if (QApplication::activePopupWidget())
+        return; // (the toolkit passes over activations until the last popup has closed)
+    QWidget *keys = keyboardWindow();
+    if (keys && keys->isVisible() && isWindowOfItsOwn(keys) && keys != QApplication::activeWindow())
+        QApplication::setActiveWindow(keys);
+}
