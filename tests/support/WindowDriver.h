@@ -185,9 +185,9 @@ public:
         }
     }
     // Types the text ("\r": Enter) without waiting between the keys for what each one does (a
-    // popup to come up, the window manager to give it the keyboard): the keys queue up in the window
-    // system and go where it sends them, as a quick typist's do. Offscreen, where nothing waits, as
-    // type() and enter().
+    // popup to come up, a window to change its mode): the keys queue up in the window system and go
+    // where it sends them, as a quick typist's do. Offscreen, where nothing waits, as type() and
+    // enter().
     static void typeAhead(const QString &text)
     {
         if (WindowSystemKeys::available()) {
