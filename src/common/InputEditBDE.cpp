@@ -520,7 +520,7 @@ void TInputEditBDE::focusOutEvent(QFocusEvent *event)
 // --- TfrmdisplayinputBDE ---------------------------------------------------------------------------
 
 TfrmdisplayinputBDE::TfrmdisplayinputBDE(TInputEditBDE *edit)
-    : QWidget(edit, Qt::Tool | Qt::FramelessWindowHint), m_edit(edit)
+    : QWidget(edit, Qt::Popup | Qt::FramelessWindowHint), m_edit(edit)
 {
     setObjectName(QStringLiteral("frmdisplayinputBDE"));
     setWindowTitle(QStringLiteral("辅助输入法提示"));
@@ -698,41 +698,71 @@ bool TfrmdisplayinputBDE::event(QEvent *event)
             TogglePopup();
         return true;
     }
-    if ((event->type() == QEvent::WindowActivate && isVisible()) ||
-        (event->type() == QEvent::Hide && !m_showRequested))
-        HoldKeyboard(false); // the window system gives the popup the keys from now on, or it is gone
-    if (event->type() == QEvent::WindowActivate && !isVisible() && m_edit) {
-        // Closed before the window manager had put it on the screen, the popup still takes the
-        // keyboard once it is put there (and leaves it nowhere when taken off again): the edit's
-        // window has it back.
-        GiveKeyboardBack(m_edit->window(), this);
-    } else if (event->type() == QEvent::WindowActivate)
-        SyncButtons();
-    else if (event->type() == QEvent::WindowDeactivate && !m_toggling && isVisible()) {
-        if (KeysStillComeHere()) {
-            // A window manager whose keyboard follows the pointer left it to the pointer, which is
-            // over the popup (the popup came up under it): the keys typed still come here, and the
-            // popup asks for the keyboard again rather than close on what is being typed.
-            GiveKeyboardBack(this, nullptr);
-            return QWidget::event(event);
-        }
-        // The keyboard went elsewhere: the popup closes with no choice, and the edit's window has
-        // the keyboard back unless another window of the program took it (a window manager that
-        // took it from the popup may leave it nowhere).
-        if (m_tag == 1) // (not as a choice or a cancel hides it)
-            GiveValueBack();
-        hide();
-        if (m_edit)
-            GiveKeyboardBack(m_edit->window(), this);
-    }
     return QWidget::event(event);
+}
+
+void TfrmdisplayinputBDE::setVisible(bool visible)
+{
+    QWidget::setVisible(visible);
+    // Gone, the popup leaves the keys to the window the window system gives them to, which is the
+    // active window again even when it changed while the popup was open.
+    if (!visible)
+        CatchUpActiveWindow();
+}
+
+void TfrmdisplayinputBDE::closeEvent(QCloseEvent *event)
+{
+    if (QGuiApplication::applicationState() != Qt::ApplicationActive) {
+        // No window of the program has the keyboard, or so it seems for a moment (a window that had
+        // it going away): whether the popup loses the keyboard is seen once the window system has
+        // settled. (Qt tries again and again to close it meanwhile: that is looked at once.)
+        event->ignore();
+        if (!m_lossPending) {
+            m_lossPending = true;
+            QTimer::singleShot(0, this, &TfrmdisplayinputBDE::KeyboardLost);
+        }
+        return;
+    }
+    // A click elsewhere: the popup closes with no choice and no Enter.
+    CloseWithoutChoice();
+    QWidget::closeEvent(event);
+}
+
+void TfrmdisplayinputBDE::KeyboardLost()
+{
+    m_lossPending = false;
+    if (!isVisible() || QGuiApplication::applicationState() == Qt::ApplicationActive)
+        return;
+    if (KeysStillComeHere()) {
+        // A window manager whose keyboard follows the pointer left it to the pointer, which rests
+        // on the popup: what is typed still comes here, and the edit's window asks for the
+        // keyboard again rather than the popup close on what is being typed.
+        if (m_edit)
+            GiveKeyboardBack(m_edit->window(), nullptr);
+        return;
+    }
+    // The keyboard went elsewhere: the popup closes with no choice.
+    CloseWithoutChoice();
+    hide();
+}
+
+void TfrmdisplayinputBDE::CloseWithoutChoice()
+{
+    m_showRequested = false;
+    HoldKeyboard(false);
+    if (m_tag == 1)
+        GiveValueBack();
+    // A window manager that took the keyboard may leave it nowhere: the edit's window asks for
+    // it back unless another window of the program has it.
+    if (m_edit)
+        GiveKeyboardBack(m_edit->window(), this);
 }
 
 bool TfrmdisplayinputBDE::KeysStillComeHere() const
 {
     // No window of the program has the keyboard, and the pointer rests on the popup: the window
     // system sends the keys to the window under the pointer.
-    return !QApplication::activeWindow() && QApplication::topLevelAt(QCursor::pos()) == this;
+    return isVisible() && !QGuiApplication::focusWindow() && QApplication::topLevelAt(QCursor::pos()) == this;
 }
 
 void TfrmdisplayinputBDE::TogglePopup()
@@ -754,24 +784,26 @@ void TfrmdisplayinputBDE::TogglePopup()
         HoldKeyboard(false);
         return;
     }
-    m_toggling = true;
     QWidget *host = QApplication::activeWindow();
     LookupHostForm = host ? host : m_edit->window();
     if (m_edit->DispWinWidth > 0)
         resize(m_edit->DispWinWidth, height());
-    m_placings = 3;
     move(PositionAtEdit());
+    // Shown, the popup has every key the program reads from now on, whichever of its windows the
+    // window system gives them to (the edit's window keeps the keyboard there): nothing is held
+    // for it any more.
     show();
-    ActivateShownWindow(this);
+    HoldKeyboard(false);
     TakeLateKeys();
     Search();
+    // The popup has the keyboard from here: its buttons and columns as for a window made active
+    // (the columns fitted beside the row numbers of what was found).
+    SyncButtons();
     EditInput->setFocus(Qt::OtherFocusReason);
     EditInput->end(false);
-    m_toggling = false;
 }
 
-// Beside the edit and whole on the screen the edit is on, with the frame the window manager gives
-// it as far as that is known yet.
+// Beside the edit and whole on the screen the edit is on (no window manager places or frames it).
 QPoint TfrmdisplayinputBDE::PositionAtEdit() const
 {
     const QPoint editBottomLeft = m_edit->mapToGlobal(QPoint(0, m_edit->height()));
@@ -780,20 +812,6 @@ QPoint TfrmdisplayinputBDE::PositionAtEdit() const
         screen = m_edit->screen();
     const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
     return LookupPopupPosition(editBottomLeft, m_edit->height(), frameGeometry().size(), area);
-}
-
-// The window manager may map the popup where it stood before rather than where it was put, and
-// learns its frame only once it shows: the popup is put back in place a few times at most.
-void TfrmdisplayinputBDE::moveEvent(QMoveEvent *event)
-{
-    QWidget::moveEvent(event);
-    if (!isVisible() || !m_edit || m_placings == 0)
-        return;
-    const QPoint wanted = PositionAtEdit();
-    if (pos() != wanted) {
-        --m_placings;
-        move(wanted);
-    }
 }
 
 void TfrmdisplayinputBDE::showEvent(QShowEvent *event)
@@ -952,13 +970,10 @@ void TfrmdisplayinputBDE::ChooseCurrent()
 
 void TfrmdisplayinputBDE::giveKeyboardBack()
 {
-    // Asked before the popup goes: the keyboard moves straight to the edit's window. Asked after,
-    // it would fall back to no window for a moment, and what is typed then would be lost.
-    if (!m_edit)
-        return;
-    m_toggling = true; // (the popup is not closed by losing the keyboard)
-    GiveKeyboardBack(m_edit->window(), this);
-    m_toggling = false;
+    // The keys go on in the edit's window: should the window system have given them to the popup
+    // meanwhile (the pointer resting on it) or to no window, that window asks for the keyboard.
+    if (m_edit)
+        GiveKeyboardBack(m_edit->window(), this);
 }
 
 void TfrmdisplayinputBDE::Cancel()
@@ -1017,6 +1032,9 @@ bool TfrmdisplayinputBDE::eventFilter(QObject *watched, QEvent *event)
         QCoreApplication::sendEvent(focus ? focus : m_edit.data(), &moved);
         return true;
     }
+    if (event->type() == QEvent::KeyPress && (watched == EditInput || watched == DbGridEhInputHint) &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
+        return true; // Escape cancels as it is let go (a popup would close at once on its press)
     if (event->type() == QEvent::KeyPress && watched == EditInput) {
         auto *key = static_cast<QKeyEvent *>(event);
         switch (key->key()) {

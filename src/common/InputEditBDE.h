@@ -142,7 +142,11 @@ private:
 };
 
 // The search window of one lookup edit: an input line, the input-field and match-mode buttons,
-// and the result grid.
+// and the result grid. It is a popup of the edit's window, not a window the window manager gives
+// the keyboard to: from the moment it shows, every key the program reads goes to it, and from the
+// moment it closes to the edit's window again, in the order typed, so that keys typed ahead of it
+// or of its closing are never lost on a keyboard still on its way. A click elsewhere closes it
+// with no choice.
 class TfrmdisplayinputBDE : public QWidget
 {
     Q_OBJECT
@@ -163,10 +167,11 @@ public:
     void TakeLateKeys();
     // Shown, or asked to show itself.
     bool Pending() const;
-    // From the moment the popup is asked to show itself until the window system gives it the
-    // keyboard (or it closes), every key that reaches the edit's window goes to the input line:
-    // what the user types after the first letter, Enter among it, is the popup's, whenever the
-    // window manager gets round to putting the popup on the screen.
+    // From the moment the popup is asked to show itself until it shows (or is no longer to show),
+    // every key that reaches the edit's window goes to the input line: what the user types after
+    // the first letter, Enter among it, is the popup's, however late the request to show it is
+    // read. Shown, the popup has the keys by itself (a popup of the program takes every key the
+    // program reads while it is open).
     void HoldKeyboard(bool hold);
 
     void TogglePopup();
@@ -190,8 +195,9 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    void setVisible(bool visible) override;
     void showEvent(QShowEvent *event) override;
-    void moveEvent(QMoveEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -201,6 +207,11 @@ private:
     bool handleReleasedKey(QKeyEvent *event);
     bool heldKey(QObject *watched, QEvent *event);
     void giveKeyboardBack();
+    // No window of the program has had the keyboard since Qt closed the popup: it closes with no
+    // choice, unless the keys still come to it.
+    void KeyboardLost();
+    // Closed without a choice: the edit shows again what it showed, and has the keyboard back.
+    void CloseWithoutChoice();
     // Whether the window system still sends the popup the keys while no window of the program is
     // active (a window manager whose keyboard follows the pointer, the pointer on the popup).
     bool KeysStillComeHere() const;
@@ -212,9 +223,8 @@ private:
     int m_tag = 0;
     bool m_showRequested = false; // a WM_SHOWLOOKUP is on its way
     bool m_settingText = false;
-    bool m_toggling = false;
     bool m_holding = false;
-    int m_placings = 0; // times the popup, shown, may still be put back beside its edit
+    bool m_lossPending = false; // the program lost the keyboard: KeyboardLost looks at it next
     QLineEdit *EditInput = nullptr;
     QLineEdit *StTxtResult = nullptr;
     QToolButton *TlBtnInputField = nullptr;

@@ -5,7 +5,8 @@
 // at least 4.5:1 (measured on the drawn pixels, so palettes and style sheets count alike); a
 // disabled button's caption is drawn fainter than the enabled ones'; every date field shows the
 // system's date format; and a letter that several controls share only moves the keyboard between
-// them, in the registered windows and in the dialogs they open, which are listed.
+// them, in the registered windows and in the dialogs they open, which are listed; and after each
+// command of a window's tool bar the keyboard is still on one of its controls.
 #include "ApplicationSkin.h"
 #include "AssetWindows.h"
 #include "DataGrid.h"
@@ -73,6 +74,7 @@ namespace {
 
 constexpr int kDemoAdmin = 1001;
 constexpr int kEquipmentOffice = 101;
+constexpr int kStoreRoom = 201;
 constexpr double kMinimumContrast = 4.5;
 
 // Working windows that the system shows at a size of their own rather than maximised: the two
@@ -293,12 +295,38 @@ struct Look
     }
 };
 
+// The buttons' commands held back (what their press, release, click or tick would set off is cut off,
+// so the census presses nothing for real) and the last button pressed noted. A letter presses a
+// button at once, before the next key is read: the press is seen by the signal the button gives.
+class HeldButtons
+{
+public:
+    explicit HeldButtons(const QList<QAbstractButton *> &buttons)
+    {
+        for (QAbstractButton *button : buttons) {
+            QObject::disconnect(button, &QAbstractButton::pressed, nullptr, nullptr);
+            QObject::disconnect(button, &QAbstractButton::released, nullptr, nullptr);
+            QObject::disconnect(button, &QAbstractButton::clicked, nullptr, nullptr);
+            QObject::disconnect(button, &QAbstractButton::toggled, nullptr, nullptr);
+            if (auto *tool = qobject_cast<QToolButton *>(button))
+                QObject::disconnect(tool, &QToolButton::triggered, nullptr, nullptr);
+            QObject::connect(button, &QAbstractButton::pressed, button,
+                             [this, button] { m_pressed = button; });
+        }
+    }
+    // The button pressed since the last call; none when none was.
+    QAbstractButton *takePressed() { return std::exchange(m_pressed, nullptr).data(); }
+
+private:
+    QPointer<QAbstractButton> m_pressed;
+};
+
 // Alt and a letter that several controls of the window show (or one control and, for a child window,
 // the main window's menu bar): one control acts at once before the menu bar (its button pressed,
 // its box ticked or chosen, the cursor put in its caption's field); several act on none, each press
 // moving the keyboard to the next of them until every one has been reached, and the menu stays
-// shut. The buttons' signals are held back meanwhile: the census presses nothing for real. Each
-// letter that controls share is listed in `sharedOut`.
+// shut. The buttons' commands are held back meanwhile (HeldButtons): the census presses nothing for
+// real. Each letter that controls share is listed in `sharedOut`.
 struct LetterClaim
 {
     QWidget *control;
@@ -365,9 +393,7 @@ void sharedLetters(Look &look, QMenuBar *menuBar, QStringList *sharedOut)
         for (const LetterClaim &claim : shared)
             if (auto *box = qobject_cast<QAbstractButton *>(claim.control))
                 ticked << box->isChecked();
-        std::vector<std::unique_ptr<QSignalBlocker>> held;
-        for (QAbstractButton *button : std::as_const(buttons))
-            held.push_back(std::make_unique<QSignalBlocker>(button));
+        HeldButtons held(buttons);
         // The window has the keyboard, as when the user has just opened it (a menu closed offscreen
         // stays the active window).
         window->window()->activateWindow();
@@ -376,19 +402,12 @@ void sharedLetters(Look &look, QMenuBar *menuBar, QStringList *sharedOut)
         QWidget *focus = QApplication::focusWidget();
         if (!focus || !window->isAncestorOf(focus))
             focus = window;
-        const auto pressedDown = [&shared] {
-            for (const LetterClaim &claim : shared)
-                if (auto *button = qobject_cast<QAbstractButton *>(claim.control); button && button->isDown())
-                    return button;
-            return static_cast<QAbstractButton *>(nullptr);
-        };
         const auto press = [&] {
             QWidget *to = QApplication::focusWidget();
+            held.takePressed();
             QTest::keyClick(to && window->isAncestorOf(to) ? to : focus, Qt::Key(it.key()), Qt::AltModifier);
-            QAbstractButton *pressed = pressedDown();
+            QAbstractButton *pressed = held.takePressed();
             const bool menuOpened = menu && menu->menu() && menu->menu()->isVisible();
-            if (pressed) // its click, held back
-                (void)QTest::qWaitFor([pressed] { return !pressed->isDown(); }, 1000);
             return std::make_pair(pressed, menuOpened);
         };
         const bool single = shared.size() == 1;
@@ -581,6 +600,45 @@ private:
     QTimer m_closer;
 };
 
+// The windows shown now: the main window's child windows and the windows of their own.
+QList<QPointer<QWidget>> windowsShown(const TfrmMain &main)
+{
+    QList<QPointer<QWidget>> windows;
+    for (QWidget *child : main.ChildWindows())
+        windows << child;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->windowType() != Qt::Popup && top->windowType() != Qt::ToolTip)
+            windows << top;
+    return windows;
+}
+
+// The window's enabled, visible button whose caption begins with the command's name ("增加(&A)").
+QAbstractButton *commandButton(QWidget *window, const QString &command)
+{
+    for (QAbstractButton *button : window->findChildren<QAbstractButton *>())
+        if (button->isVisible() && button->isEnabled() && plainCaption(button->text()).startsWith(command))
+            return button;
+    return nullptr;
+}
+
+// Where the keyboard is after a command of the window: "" on an enabled, visible control of the
+// window or of a window the command opened, else where it is.
+QString keyboardLeft(QWidget *window, const QList<QPointer<QWidget>> &opened)
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus)
+        return QStringLiteral("nowhere");
+    const bool able = focus->isEnabled() && focus->isVisible();
+    if (able && (focus == window || window->isAncestorOf(focus)))
+        return QString();
+    for (const QPointer<QWidget> &other : opened)
+        if (able && other && (focus == other || other->isAncestorOf(focus)))
+            return QString();
+    return QStringLiteral("on %1 %2 (%3)")
+        .arg(nameOf(focus), focus->isEnabled() ? QString() : QStringLiteral("disabled"),
+             focus->isVisible() ? nameOf(focus->window()) : QStringLiteral("hidden"));
+}
+
 } // namespace
 
 class TestWindowCensus : public QObject
@@ -697,6 +755,81 @@ private slots:
                  qPrintable(QStringLiteral("%1 findings, listed above").arg(findings.size())));
     }
 
+    // The mode commands of every registered window (增加, 修改, 取消, 保存, 删除), pressed one after
+    // the other as a user tries them, the boxes they show closed unread: after each the keyboard is
+    // on an enabled, visible control of the window (or of a window the command opened), never
+    // nowhere nor in the main window, so that the window's letters go on answering.
+    void everyCommandLeavesTheKeyboardInItsWindow_data()
+    {
+        QTest::addColumn<int>("department");
+        QTest::newRow("设备科") << kEquipmentOffice;
+        QTest::newRow("设备库房") << kStoreRoom; // where the store's entry windows open
+    }
+    void everyCommandLeavesTheKeyboardInItsWindow()
+    {
+        QFETCH(int, department);
+        CensusSite site;
+        if (department != kEquipmentOffice) {
+            loginAs(kDemoAdmin, department, QStringLiteral("演示管理员"));
+            LoginState.ConfigFolder = site.dir.path() + QLatin1Char('/');
+            readSystemParams();
+        }
+        const UnreadBoxes unread;
+        const QStringList commands = {QStringLiteral("增加"), QStringLiteral("取消"), QStringLiteral("修改"),
+                                      QStringLiteral("取消"), QStringLiteral("增加"), QStringLiteral("保存"),
+                                      QStringLiteral("取消"), QStringLiteral("删除")};
+        QStringList findings;
+        int pressed = 0;
+        for (const QString &className : site.main->Registry().classNames()) {
+            QPointer<QWidget> window = site.main->Registry().create(className);
+            QVERIFY2(window, qPrintable(className));
+            const bool dialog = qobject_cast<QDialog *>(window.data()) != nullptr;
+            if (dialog)
+                window->show();
+            else
+                site.main->ShowChild(window);
+            QTest::qWait(0);
+            if (!window || !window->isVisible()) {
+                delete window.data(); // closed itself on opening (nothing to show)
+                continue;
+            }
+            const QString title = window->windowTitle();
+            for (const QString &command : commands) {
+                QAbstractButton *button = commandButton(window, command);
+                if (!button)
+                    continue;
+                window->window()->activateWindow();
+                (void)QTest::qWaitForWindowActive(window->window());
+                const QList<QPointer<QWidget>> before = windowsShown(*site.main);
+                button->click();
+                QCoreApplication::processEvents();
+                ++pressed;
+                if (!window || !window->isVisible())
+                    break; // the command closed the window
+                QList<QPointer<QWidget>> opened;
+                for (const QPointer<QWidget> &shownNow : windowsShown(*site.main))
+                    if (shownNow && shownNow != window && !before.contains(shownNow))
+                        opened << shownNow;
+                const QString where = keyboardLeft(window, opened);
+                if (!where.isEmpty())
+                    findings << QStringLiteral("%1 \"%2\": after %3 the keyboard is %4")
+                                    .arg(className, title, command, where);
+                for (const QPointer<QWidget> &other : std::as_const(opened))
+                    delete other.data();
+            }
+            if (dialog && window)
+                window->hide();
+            delete window.data();
+            QTest::qWait(0);
+        }
+        QVERIFY(pressed > 50);
+        findings.removeDuplicates();
+        for (const QString &finding : std::as_const(findings))
+            qInfo().noquote() << finding;
+        QVERIFY2(findings.isEmpty(),
+                 qPrintable(QStringLiteral("%1 findings, listed above").arg(findings.size())));
+    }
+
     // A button whose caption shows a letter in brackets is pressed by Alt and that letter, before a
     // main-menu entry of the same letter.
     void captionLetterPressesItsButton_data()
@@ -728,14 +861,14 @@ private slots:
         auto *button = window->findChild<QAbstractButton *>(buttonName);
         QVERIFY(button);
         QVERIFY(button->isVisibleTo(window) && button->isEnabled());
-        const QSignalBlocker held(button); // pressed, not acted on
+        HeldButtons held({button}); // pressed, not acted on
         window->window()->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window->window()));
         QWidget *focus = QApplication::focusWidget();
         QTest::keyClick(focus ? focus : window.data(), Qt::Key(key), Qt::AltModifier);
-        QVERIFY2(button->isDown(), qPrintable(QStringLiteral("%1 is not pressed").arg(button->text())));
+        QVERIFY2(held.takePressed() == button,
+                 qPrintable(QStringLiteral("%1 is not pressed").arg(button->text())));
         QVERIFY(!QApplication::activePopupWidget());
-        QTRY_VERIFY_WITH_TIMEOUT(!button->isDown(), 1000);
     }
 };
 

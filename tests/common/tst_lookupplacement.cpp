@@ -1,5 +1,5 @@
-// Where a lookup's popup shows, as the window manager places it: beside its edit and whole on the
-// screen, also at the screen's right edge and bottom and when it is shown a second time.
+// Where a lookup's popup shows: beside its edit and whole on the screen, also at the screen's right
+// edge and bottom and when it is shown a second time, under a window manager too.
 #include "HisConnection.h"
 #include "InputEditBDE.h"
 #include "TestDatabase.h"
@@ -8,6 +8,9 @@
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QtTest>
+
+// Waits end when what they wait for happens; this only ends a wait that hangs.
+constexpr int kHangGuardMs = 60000;
 
 class TestLookupPlacement : public QObject
 {
@@ -18,8 +21,7 @@ private slots:
 };
 
 // Opened at an edit near the screen's right edge, then near its bottom right corner, the popup is
-// shown whole on the screen, below or above the edit (a window manager may map a popup shown again
-// where it stood before, and gives it a frame of its own).
+// shown whole on the screen, below or above the edit.
 void TestLookupPlacement::popupStaysOnTheScreen()
 {
     TestDatabase database;
@@ -47,27 +49,30 @@ void TestLookupPlacement::popupStaysOnTheScreen()
         window.move(corner);
         window.show();
         window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-        QTRY_VERIFY(window.frameGeometry().contains(corner + QPoint(5, 5)));
+        QVERIFY(QTest::qWaitForWindowActive(&window, kHangGuardMs));
+        QTRY_VERIFY_WITH_TIMEOUT(window.frameGeometry().contains(corner + QPoint(5, 5)), kHangGuardMs);
         edit->setFocus();
         QTest::keyClick(edit, Qt::Key_Z);
         TfrmdisplayinputBDE *popup = edit->popup();
-        QTRY_VERIFY(popup->isVisible());
+        // Placed as it is shown (no window manager moves a popup): where it is once it is on the
+        // screen is where it stays.
+        QTRY_VERIFY_WITH_TIMEOUT(popup->isVisible(), kHangGuardMs);
+        QVERIFY(QTest::qWaitForWindowExposed(popup, kHangGuardMs));
         const QRect at(edit->mapToGlobal(QPoint(0, 0)), edit->size());
         const auto placed = [&] {
             const QRect shown = popup->frameGeometry();
             return screen.contains(shown) &&
                    (shown.top() > at.center().y() || shown.bottom() < at.center().y());
         };
-        QTRY_VERIFY2(placed(), qPrintable(QStringLiteral("edit at %1,%2; popup at %3,%4, %5 x %6")
-                                              .arg(at.x())
-                                              .arg(at.y())
-                                              .arg(popup->frameGeometry().x())
-                                              .arg(popup->frameGeometry().y())
-                                              .arg(popup->frameGeometry().width())
-                                              .arg(popup->frameGeometry().height())));
+        QVERIFY2(placed(), qPrintable(QStringLiteral("edit at %1,%2; popup at %3,%4, %5 x %6")
+                                          .arg(at.x())
+                                          .arg(at.y())
+                                          .arg(popup->frameGeometry().x())
+                                          .arg(popup->frameGeometry().y())
+                                          .arg(popup->frameGeometry().width())
+                                          .arg(popup->frameGeometry().height())));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        QTRY_VERIFY(!popup->isVisible());
+        QVERIFY(!popup->isVisible());
     }
 }
 

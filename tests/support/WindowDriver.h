@@ -128,24 +128,15 @@ public:
     static void key(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
     {
         if (WindowSystemKeys::available()) {
+            // The key goes down and up as a finger types it, whatever its press starts meanwhile
+            // (a dialog that opens at once gets the release).
             if (key == Qt::Key_Backtab) {
                 key = Qt::Key_Tab;
                 modifiers |= Qt::ShiftModifier;
             }
-            QList<Qt::Key> held;
-            if (modifiers & Qt::ControlModifier)
-                held << Qt::Key_Control;
-            if (modifiers & Qt::AltModifier)
-                held << Qt::Key_Alt;
-            if (modifiers & Qt::ShiftModifier)
-                held << Qt::Key_Shift;
-            for (Qt::Key modifier : held)
-                WindowSystemKeys::send(modifier, true);
-            if (!WindowSystemKeys::send(key, true))
+            if (!WindowSystemKeys::keyAhead(key, modifiers))
                 qFatal("the keyboard has no key %x", key);
-            WindowSystemKeys::send(key, false);
-            for (auto it = held.crbegin(); it != held.crend(); ++it)
-                WindowSystemKeys::send(*it, false);
+            WindowSystemKeys::waitForKeys();
             return;
         }
         QTest::keyPress(focusedOrFail(), key, modifiers);
@@ -159,21 +150,26 @@ public:
     static void altKey(Qt::Key letter, bool altUpFirst)
     {
         if (WindowSystemKeys::available()) {
-            WindowSystemKeys::send(Qt::Key_Alt, true);
-            WindowSystemKeys::send(letter, true);
-            WindowSystemKeys::send(altUpFirst ? Qt::Key_Alt : letter, false);
-            WindowSystemKeys::send(altUpFirst ? letter : Qt::Key_Alt, false);
+            WindowSystemKeys::send(Qt::Key_Alt, true, false);
+            WindowSystemKeys::send(letter, true, false);
+            WindowSystemKeys::send(altUpFirst ? Qt::Key_Alt : letter, false, false);
+            WindowSystemKeys::send(altUpFirst ? letter : Qt::Key_Alt, false, false);
+            WindowSystemKeys::waitForKeys();
             return;
         }
         const QString text = QString(QChar(letter)).toLower();
         QTest::simulateEvent(focusedOrFail(), true, Qt::Key_Alt, Qt::NoModifier, QString(), false);
         QTest::simulateEvent(focusedOrFail(), true, letter, Qt::AltModifier, text, false);
+        // The keys are let go where the press left the keyboard; nowhere when it closed the window.
+        const auto release = [](Qt::Key key, Qt::KeyboardModifiers modifiers, const QString &keyText) {
+            if (QWidget *to = focused() ? focused() : QApplication::activeWindow())
+                QTest::simulateEvent(to, false, key, modifiers, keyText, false);
+        };
         if (altUpFirst)
-            QTest::simulateEvent(focusedOrFail(), false, Qt::Key_Alt, Qt::AltModifier, QString(), false);
-        QTest::simulateEvent(focusedOrFail(), false, letter, altUpFirst ? Qt::NoModifier : Qt::AltModifier,
-                             text, false);
+            release(Qt::Key_Alt, Qt::AltModifier, QString());
+        release(letter, altUpFirst ? Qt::NoModifier : Qt::AltModifier, text);
         if (!altUpFirst)
-            QTest::simulateEvent(focusedOrFail(), false, Qt::Key_Alt, Qt::AltModifier, QString(), false);
+            release(Qt::Key_Alt, Qt::AltModifier, QString());
         QCoreApplication::processEvents();
     }
     // Types the characters (ASCII) one key at a time into whichever widget has the focus.
@@ -190,10 +186,10 @@ public:
             QCoreApplication::processEvents();
         }
     }
-    // Types the text ("\r": Enter, "\t": Tab) without waiting between the keys for what each one does (a
-    // popup to come up, the window manager to give it the keyboard): the keys queue up in the window
-    // system and go where it sends them, as a quick typist's do. Offscreen, where nothing waits, as
-    // type() and enter().
+    // Types the text ("\r": Enter, "\t": Tab) without waiting between the keys for what each one does
+    // (a popup to come up, a window to change its mode): the keys queue up in the window system and
+    // go where it sends them, as a quick typist's do. Offscreen, where nothing waits, as type() and
+    // enter().
     static void typeAhead(const QString &text)
     {
         if (WindowSystemKeys::available()) {
@@ -209,6 +205,25 @@ public:
             else
                 type(QString(c));
         }
+    }
+    // A key with its modifiers (Alt+A, Down) sent as typeAhead sends its characters: the keys that
+    // follow go straight after it, without waiting for what it does. Offscreen, as key().
+    static void keyAhead(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+    {
+        if (WindowSystemKeys::available()) {
+            if (!WindowSystemKeys::keyAhead(key, modifiers))
+                qFatal("the keyboard has no key %x", key);
+            return;
+        }
+        WindowDriver::key(key, modifiers);
+    }
+    // Returns once the keys sent ahead have come and what they set off has run.
+    static void waitForKeys()
+    {
+        if (WindowSystemKeys::available())
+            WindowSystemKeys::waitForKeys();
+        else
+            QCoreApplication::processEvents();
     }
     // Where a key goes: the focused widget, or the active window itself when none of its widgets
     // has the focus (the main window with no child window open), as the window system sends it.
@@ -265,8 +280,7 @@ public:
         DataGrid *shown = lookup->popup()->grid();
         if (!QTest::qWaitFor([shown] { return shown->rowCount() > 0; }, kWaitMs))
             return QStringLiteral("nothing listed for ") + input->text();
-        // Enter once the popup has the keyboard, as a user sees it ready: a window manager slow to
-        // activate it leaves the keyboard with the edit meanwhile, where Enter opens it again.
+        // Enter once the popup's input line has the keyboard, as a user sees it ready.
         if (!QTest::qWaitFor([input] { return QApplication::focusWidget() == input; }, kWaitMs))
             return QStringLiteral("the popup did not take the keyboard");
         enter();
@@ -275,9 +289,9 @@ public:
         settleChoice(lookup);
         return QString();
     }
-    // The window system gives the lookup's window the keyboard back after a choice, and the popup
-    // then sends its edit the Enter that takes the row: what the user sees a moment after the
-    // choice.
+    // After a choice the lookup's window has the keyboard (asked back, should the window system
+    // have moved it meanwhile), and the popup sends its edit the Enter that takes the row: what the
+    // user sees a moment after the choice.
     static void settleChoice(QWidget *lookup)
     {
         if (!QTest::qWaitFor([lookup] { return lookup->window()->isActiveWindow(); }, kWaitMs))

@@ -112,23 +112,18 @@ public:
 
     void send(xcb_keycode_t code, bool press, bool wait = true)
     {
-        const quint32 pressesBefore = m_presses;
-        xcb_test_fake_input(m_connection, press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, code, XCB_CURRENT_TIME,
-                            XCB_NONE, 0, 0, 0);
-        if (!wait) {
+        // A key pressed again within 10 ms of being let go is the keyboard's own repeat to Qt (no
+        // finger is that quick): the server waits 11 ms before pressing it again.
+        const quint32 delay = press && code == m_lastReleased ? 11 : XCB_CURRENT_TIME;
+        m_lastReleased = press ? 0 : code;
+        if (press)
+            ++m_pressesSent;
+        xcb_test_fake_input(m_connection, press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, code, delay, XCB_NONE, 0,
+                            0, 0);
+        if (wait)
+            waitForDelivery();
+        else
             xcb_flush(m_connection);
-            return;
-        }
-        waitForDelivery();
-        // The server gave the key to a window of another program, or to none: the user's key would
-        // have been lost there too. Said in the test's log, so that a failure it causes tells why.
-        if (press && m_presses == pressesBefore) {
-            const QWindow *focus = QGuiApplication::focusWindow();
-            qWarning("key %u went to no window of the program: the X server's keyboard is on window 0x%x, "
-                     "the program's focus window is %s (0x%llx)",
-                     unsigned(code), unsigned(inputFocus()), focus ? qPrintable(focus->objectName()) : "none",
-                     focus ? qulonglong(focus->winId()) : 0ULL);
-        }
     }
 
     bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
@@ -216,6 +211,17 @@ public:
             if (m_delivered < serial)
                 qWarning("the X server did not hand a key on within 5 s");
         }
+        // The server gave keys to a window of another program, or to none: the user's keys would
+        // have been lost there too. Said in the test's log, so that a failure it causes tells why.
+        if (m_presses < m_pressesSent) {
+            const QWindow *focus = QGuiApplication::focusWindow();
+            qWarning("%u key(s) went to no window of the program: the X server's keyboard is on window 0x%x, "
+                     "the program's focus window is %s (0x%llx)",
+                     unsigned(m_pressesSent - m_presses), unsigned(inputFocus()),
+                     focus ? qPrintable(focus->objectName()) : "none",
+                     focus ? qulonglong(focus->winId()) : 0ULL);
+            m_pressesSent = m_presses;
+        }
         // What the key posted (a popup asked to show itself, the focus moved on) runs now.
         QCoreApplication::processEvents();
     }
@@ -241,7 +247,9 @@ public:
 private:
     xcb_connection_t *m_connection;
     bool m_ready = false;
-    quint32 m_presses = 0; // key presses the server gave the program's windows
+    quint32 m_presses = 0;     // key presses the server gave the program's windows
+    quint32 m_pressesSent = 0; // key presses sent
+    xcb_keycode_t m_lastReleased = 0;
     int m_minCode = 0;
     int m_perCode = 0;
     QVector<quint32> m_keysyms;
@@ -259,7 +267,7 @@ bool available()
     return QGuiApplication::platformName() == QLatin1String("xcb") && Keyboard::instance();
 }
 
-bool send(Qt::Key key, bool press)
+bool send(Qt::Key key, bool press, bool wait)
 {
     Keyboard *keyboard = Keyboard::instance();
     const quint32 keysym = keysymOf(key);
@@ -267,8 +275,14 @@ bool send(Qt::Key key, bool press)
         keyboard && keysym ? keyboard->keyFor(keysym) : std::pair<xcb_keycode_t, bool>{};
     if (!code)
         return false;
-    keyboard->send(code, press);
+    keyboard->send(code, press, wait);
     return true;
+}
+
+void waitForKeys()
+{
+    if (Keyboard *keyboard = Keyboard::instance())
+        keyboard->waitForDelivery();
 }
 
 namespace {
@@ -298,7 +312,10 @@ bool typeOne(Keyboard *keyboard, QChar c, bool wait)
 bool typeChar(QChar c)
 {
     Keyboard *keyboard = Keyboard::instance();
-    return keyboard && typeOne(keyboard, c, true);
+    if (!keyboard || !typeOne(keyboard, c, false))
+        return false;
+    keyboard->waitForDelivery();
+    return true;
 }
 
 bool typeAhead(const QString &text)
@@ -310,6 +327,29 @@ bool typeAhead(const QString &text)
         if (!typeOne(keyboard, c, false))
             return false;
     keyboard->waitForDelivery();
+    return true;
+}
+
+bool keyAhead(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    Keyboard *keyboard = Keyboard::instance();
+    if (!keyboard)
+        return false;
+    QList<xcb_keycode_t> held;
+    for (const auto &[modifier, heldKey] :
+         {std::pair{Qt::ControlModifier, Qt::Key_Control}, std::pair{Qt::AltModifier, Qt::Key_Alt},
+          std::pair{Qt::ShiftModifier, Qt::Key_Shift}})
+        if (modifiers & modifier)
+            held << keyboard->keyFor(keysymOf(heldKey)).first;
+    const xcb_keycode_t code = keysymOf(key) ? keyboard->keyFor(keysymOf(key)).first : 0;
+    if (!code || held.contains(0))
+        return false;
+    for (const xcb_keycode_t modifier : std::as_const(held))
+        keyboard->send(modifier, true, false);
+    keyboard->send(code, true, false);
+    keyboard->send(code, false, false);
+    for (auto it = held.crbegin(); it != held.crend(); ++it)
+        keyboard->send(*it, false, false);
     return true;
 }
 
@@ -335,15 +375,22 @@ bool available()
 {
     return false;
 }
-bool send(Qt::Key, bool)
+bool send(Qt::Key, bool, bool)
 {
     return false;
+}
+void waitForKeys()
+{
 }
 bool typeChar(QChar)
 {
     return false;
 }
 bool typeAhead(const QString &)
+{
+    return false;
+}
+bool keyAhead(Qt::Key, Qt::KeyboardModifiers)
 {
     return false;
 }

@@ -16,14 +16,23 @@ namespace WindowSystemKeys {
 // True on the xcb platform when the X server has the XTEST extension; the keys then go through it.
 bool available();
 
-// Presses or lets go of the key; false when the keyboard has no key for it.
-bool send(Qt::Key key, bool press);
-// Types the character (a key, with Shift where the keyboard needs it); false when it has none.
+// Presses or lets go of the key, and with wait returns once the program has taken it; false when
+// the keyboard has no key for it.
+bool send(Qt::Key key, bool press, bool wait = true);
+// Returns once the server has handed on every key sent so far (the program has taken them).
+void waitForKeys();
+// Types the character (a key, with Shift where the keyboard needs it: down and up together, as a
+// finger types it) and returns once the program has taken it; false when the keyboard has none.
 bool typeChar(QChar c);
-// Types the text ("\r": Enter, "\t": Tab) as fast as the server takes the keys, without waiting for the
-// program or the window manager between them, as a quick typist or a pasted text does; returns
-// once the server has handed on the last one.
+// Types the text ("\r": Enter, "\t": Tab) as fast as the server takes the keys, without waiting for
+// the program or the window manager between them, as a quick typist or a pasted text does (only a
+// key typed twice in a row waits 11 ms, as a finger would: Qt takes a key pressed again within 10 ms
+// of its release for the keyboard's repeat); returns once the server has handed on the last one.
 bool typeAhead(const QString &text);
+// Presses and lets go of the key with its modifiers held (Alt+A, Down) without waiting, as
+// typeAhead types its characters: the next key goes straight after it. False when the keyboard has
+// no key for one of them.
+bool keyAhead(Qt::Key key, Qt::KeyboardModifiers modifiers = {});
 
 // Gives the keyboard to whichever window is under the pointer, at the X server's own time, as a
 // window manager whose keyboard follows the pointer does when the window that had it goes away: a

@@ -34,8 +34,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         // A field is left for another control of its window: a box or another window taking the
-        // keyboard (the check's own message among them) or a menu over the field leaves nothing.
-        if (event->type() == QEvent::FocusOut) {
+        // keyboard (the check's own message among them) or a menu over the field leaves nothing. A
+        // field of a window no longer shown is not left by the user either: it loses the keyboard as
+        // its window is taken down (a dialog closed and destroyed with the cursor in it), when what
+        // leaving it does must not run any more.
+        if (event->type() == QEvent::FocusOut && static_cast<QWidget *>(watched)->window()->isVisible()) {
             const auto *focus = static_cast<QFocusEvent *>(event);
             auto *lookup = qobject_cast<TInputEditBDE *>(watched);
             if (focus->reason() != Qt::ActiveWindowFocusReason && focus->reason() != Qt::PopupFocusReason &&

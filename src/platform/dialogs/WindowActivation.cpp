@@ -42,6 +42,20 @@ HandBack &pendingHandBack()
     return handBack;
 }
 
+// The window of the program that the window system gives the keys to; none when it gives them to
+// no window of the program. (Not QApplication::activeWindow(): while a popup is open the toolkit
+// keeps that as it was, whatever happens to the keyboard meanwhile.)
+QWidget *keyboardWindow()
+{
+    const QWindow *keys = QGuiApplication::focusWindow();
+    if (!keys)
+        return nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top->windowHandle() == keys)
+            return top;
+    return nullptr;
+}
+
 bool isWindowOfItsOwn(const QWidget *widget)
 {
     return widget->isWindow() && widget->windowType() != Qt::Popup && widget->windowType() != Qt::ToolTip &&
@@ -251,7 +265,7 @@ void GiveKeyboardBack(QWidget *window, const QWidget *closing)
     if (!window || !window->isVisible() || window->isMinimized())
         return;
     // A window that came up meanwhile (another dialog, a window the closing one opened) keeps it.
-    QWidget *now = QApplication::activeWindow();
+    QWidget *now = keyboardWindow();
     if (now && now != closing && now != window && now->isVisible())
         return;
     if (now != window) {
@@ -274,7 +288,7 @@ void GiveKeyboardBack(QWidget *window, const QWidget *closing)
             timer->deleteLater();
             return;
         }
-        if (!QApplication::activeWindow())
+        if (!keyboardWindow())
             window->activateWindow();
     });
     timer->start();
@@ -283,4 +297,13 @@ void GiveKeyboardBack(QWidget *window, const QWidget *closing)
 void WindowComing()
 {
     ++shownSerial();
+}
+
+void CatchUpActiveWindow()
+{
+    if (QApplication::activePopupWidget())
+        return; // (the toolkit passes over activations until the last popup has closed)
+    QWidget *keys = keyboardWindow();
+    if (keys && keys->isVisible() && isWindowOfItsOwn(keys) && keys != QApplication::activeWindow())
+        QApplication::setActiveWindow(keys);
 }

@@ -29,3 +29,9 @@ void WatchWindows();
 // A window is about to come up (a box or dialog asked for): a window given the keyboard back
 // earlier is not asked again for it.
 void WindowComing();
+
+// The window the window system gives the keys to is made the program's active window again when the
+// toolkit passed over the change (it leaves the active window as it was while a popup is open,
+// however the keyboard moves meanwhile), so that its focused field has the keyboard. A popup calls
+// it as it closes.
+void CatchUpActiveWindow();

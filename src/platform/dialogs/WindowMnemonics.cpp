@@ -1,5 +1,6 @@
 #include "WindowMnemonics.h"
 #include "FieldSelection.h"
+#include "FocusKeeper.h"
 #include "WindowKeys.h"
 
 #include <QAbstractButton>
@@ -171,6 +172,7 @@ void install()
     qApp->installEventFilter(filter);
     WindowKeys::install();     // Enter on a focused button, in the same windows
     FieldSelection::install(); // a field moved to by a key or a step selects its text, as Tab does
+    FocusKeeper::install();    // the keyboard never left nowhere in them
 }
 
 Choice choose(QWidget *focus, int key)
@@ -267,7 +269,10 @@ void trigger(const Choice &choice)
         // A box or a radio button is ticked or chosen where the cursor goes, as its click would.
         if (isToggle(button) && button->focusPolicy() != Qt::NoFocus)
             button->setFocus(Qt::ShortcutFocusReason);
-        button->animateClick();
+        // Clicked now, not after a pressed look: the keys typed right after the letter are read
+        // only once the command has run, and go where it put the keyboard (the date of a new
+        // document, not the number field of the browse mode it left).
+        button->click();
         return;
     }
     if (auto *label = qobject_cast<QLabel *>(target); label && label->buddy())

@@ -721,7 +721,7 @@ void StockEntryForm::BtnEditClick()
     if (FSource.headerOnRows && LineCount() == 0)
         return;
     SetMode(ModeEdit);
-    FocusFirstGridColumn();
+    FocusEditStart();
 }
 
 void StockEntryForm::BtnDeleteClick()

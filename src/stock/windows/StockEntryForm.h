@@ -288,6 +288,9 @@ protected:
     // The grid column where typing begins (editing, Enter in the number field); empty: the first
     // shown column.
     virtual QString FirstGridField() const { return QString(); }
+    // Where 修改 puts the cursor once the mode is set (before the next key is read): the lines'
+    // first column (FocusFirstGridColumn) by default.
+    virtual void FocusEditStart() { FocusFirstGridColumn(); }
     // First showing of the window; false closes it.
     virtual bool FormShow();
 

@@ -20,7 +20,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -221,9 +220,13 @@ void TfrmSB_KCPD::ModeChanged(int mode)
         FReplaceStored = false;
     } else if (mode == ModeEdit) {
         FDeptChanged = false;
-        // the department first; a new one replaces the lines
-        QTimer::singleShot(0, EditLYKS, [edit = EditLYKS] { edit->setFocus(Qt::OtherFocusReason); });
     }
+}
+
+void TfrmSB_KCPD::FocusEditStart()
+{
+    // the department first; a new one replaces the lines
+    EditLYKS->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmSB_KCPD::ShowDepartment(const QString &name)

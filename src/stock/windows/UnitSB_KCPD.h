@@ -52,6 +52,7 @@ protected:
     void ClearHeader() override {}
     void EnableHeader(bool enabled) override { Q_UNUSED(enabled); }
     void ModeChanged(int mode) override;
+    void FocusEditStart() override;
     void ShowHeader(Query &row) override;
     void NewDocumentBegun() override;
     QString LineSelectSql() const override;

@@ -389,9 +389,9 @@ void TestRegistrationWindows::splitDialogIsTyped()
 }
 
 // Typed straight on, as a user types who does not wait for the lookup's popup: the department's
-// letters and Enter right after them, in the first row and in the row Enter added. Under a window
-// manager the popup gets the keyboard only after it is on the screen, and the Enter typed before
-// that chooses in it all the same; the keys typed right after the Enter that chose go to the grid.
+// letters and Enter right after them, in the first row and in the row Enter added: the Enter typed
+// before the popup is on the screen chooses in it all the same, and the keys typed right after the
+// Enter that chose go to the grid.
 void TestRegistrationWindows::splitRowAddedByEnterIsTypedStraightOn()
 {
     QTest::failOnWarning(QRegularExpression(QStringLiteral("editor that does not belong to this view")));
@@ -400,11 +400,9 @@ void TestRegistrationWindows::splitRowAddedByEnterIsTypedStraightOn()
     WindowDriver &d = split.d;
     QTableWidget *grid = dialog.SGridKS;
     d.typeAhead(QStringLiteral("0301\r30\r\r"));
-    // and once the popup has the keyboard, its Enter and the percent at once
+    // and once the popup is there, its Enter and the percent at once
     d.type(QStringLiteral("0302"));
-    // (a window manager slow to give it, under the load of a whole test run, leaves the keys held
-    // by the popup instead, as in the first row)
-    (void)QTest::qWaitFor([&d] { return d.openLookup() && d.openLookup()->popup()->isActiveWindow(); }, 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(d.openLookup(), WindowDriver::kWaitMs);
     d.typeAhead(QStringLiteral("\r70\r"));
     // keys that went through the window system arrive when a loaded machine delivers them
     const auto shown = [grid] {
@@ -414,7 +412,8 @@ void TestRegistrationWindows::splitRowAddedByEnterIsTypedStraightOn()
                 texts << WindowDriver::shownInView(grid, row, column);
         return texts;
     };
-    QTRY_COMPARE_WITH_TIMEOUT(shown(), (QStringList{"心内科", "30", "0.30", "骨科", "70", "0.70"}), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(shown(), (QStringList{"心内科", "30", "0.30", "骨科", "70", "0.70"}),
+                              WindowDriver::kWaitMs);
     QTest::qWait(100); // nothing more comes of it
     QCOMPARE(grid->rowCount(), 2);
     QVERIFY(!d.openLookup());

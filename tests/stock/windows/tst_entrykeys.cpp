@@ -11,6 +11,7 @@
 #include <QCursor>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QSignalSpy>
 #include <QToolButton>
 
@@ -103,6 +104,9 @@ private slots:
     void enterPassesEveryFieldASaveRequires_data();
     void enterPassesEveryFieldASaveRequires();
     void aNewReceiptsFirstAssetKeepsItsKeys();
+    void receiptsTypedAheadAreStoredAsTyped();
+    void cancelLeavesTheKeyboardInTheWindow_data();
+    void cancelLeavesTheKeyboardInTheWindow();
 };
 
 // While the window's button is enabled, its letter presses it, whichever field has the focus (a
@@ -243,8 +247,7 @@ void TestEntryKeys::enterPassesEveryFieldASaveRequires()
 // New receipts typed one after the other as the keeper types them, the mouse resting on the
 // window where the asset's popup comes up: the header by Enter and its lookups, the invoice and its
 // date, then the asset by its initials. A window manager whose keyboard follows the pointer leaves
-// the keyboard to the pointer when the popup comes up under it, at times only after the program
-// took the popup's leaving the keyboard for a move elsewhere: the keys still reach the popup, and
+// the keyboard to the pointer when the popup comes up under it: the keys still reach the popup, and
 // what was typed is chosen from.
 void TestEntryKeys::aNewReceiptsFirstAssetKeepsItsKeys()
 {
@@ -277,24 +280,14 @@ void TestEntryKeys::aNewReceiptsFirstAssetKeepsItsKeys()
         const QRect cell = grid->currentCellRect();
         QCursor::setPos(grid->mapToGlobal(cell.bottomLeft() + QPoint(cell.width(), 120)));
 
-        QSignalSpy focusWindow(qApp, &QGuiApplication::focusWindowChanged);
         f.type(QStringLiteral("s"));
         TInputEditBDE *lookup = nullptr;
         QTRY_VERIFY((lookup = f.openLookup()) != nullptr);
         TfrmdisplayinputBDE *popup = lookup->popup();
-        QTRY_VERIFY(popup->isActiveWindow());
         QVERIFY(QApplication::topLevelAt(QCursor::pos()) == popup);
-        // The window manager leaves the keyboard to the pointer; the program sees no window of its
-        // own with the keyboard.
-        focusWindow.clear();
+        // The window manager leaves the keyboard to the pointer (once more: twm does so as the
+        // popup comes up under it), and the keys go to the window under it.
         QVERIFY(WindowSystemKeys::dropKeyboard());
-        const auto noWindowHadIt = [&focusWindow] {
-            for (const QList<QVariant> &change : std::as_const(focusWindow))
-                if (!change.at(0).value<QWindow *>())
-                    return true;
-            return false;
-        };
-        QTRY_VERIFY(noWindowHadIt());
         f.type(QStringLiteral("yb"));
         QCOMPARE(popup->findChild<QLineEdit *>(QStringLiteral("EditInput"))->text(), QStringLiteral("syb"));
         QTRY_VERIFY(popup->grid()->rowCount() > 0);
@@ -309,6 +302,103 @@ void TestEntryKeys::aNewReceiptsFirstAssetKeepsItsKeys()
         QCOMPARE(f.window->Mode(), int(StockEntryForm::ModeBrowse));
     }
     QCursor::setPos(pointerBefore);
+}
+
+// Receipts typed as a quick typist types them, no key waiting for what the one before it does: 增加
+// by its letter and at once Enter into the header, its people picked by their initials (李采购,
+// 王验收, 库管员), the type from its list, the invoice and its date, the asset by its initials, its
+// quantity and price, and 保存 by its letter. Every key lands where it would have landed had the
+// typist waited for the window and the popups: the receipts stored are the ones typed.
+void TestEntryKeys::receiptsTypedAheadAreStoredAsTyped()
+{
+    PinyinReceiptFixture f;
+    QVERIFY(f.window);
+    const QString day = StockWindowFixture::today().toString(QStringLiteral("yyyyMMdd"));
+    const auto stored = [&f] {
+        return f.value(QStringLiteral("select count(*) from SB_RCK000 where DJLX00='1'")).toInt();
+    };
+    const int before = stored();
+    for (int round = 1; round <= 3; ++round) {
+        f.focus("EditRKDH");
+        f.keyAhead(Qt::Key_A, Qt::AltModifier);
+        f.typeAhead(QStringLiteral("\rlcg\rwys\r"));
+        f.keyAhead(Qt::Key_Down);
+        f.typeAhead(QStringLiteral("\rkgy\rFP-%1\r%2\rsyb\r\r\r%1\r300\r").arg(round).arg(day));
+        f.keyAhead(Qt::Key_S, Qt::AltModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(stored(), before + round, WindowDriver::kWaitMs);
+        QTRY_COMPARE(f.window->Mode(), int(StockEntryForm::ModeBrowse));
+        const qint64 id = f.window->CurrentId();
+        QCOMPARE(f.value(QStringLiteral("select CBR000||'/'||YSR000||'/'||BGY000||'/'||LXID00 from SB_RCK000 "
+                                        "where RCKID0=%1")
+                             .arg(id))
+                     .toString(),
+                 QStringLiteral("1011/1012/1002/1"));
+        QCOMPARE(f.value(QStringLiteral("select FPH000||'/'||FPRQ00||'/'||ZWPM00||'/'||SL0000||'/'||DJ0000 "
+                                        "from SB_RCKMX0 where RCKID0=%1")
+                             .arg(id))
+                     .toString(),
+                 QStringLiteral("FP-%1/%2/输液泵/%1/300").arg(round).arg(day));
+    }
+}
+
+// 增加 by its letter puts the cursor in 登记日期, which 取消 by its letter disables: the keyboard stays
+// on an enabled, visible control of the window, so the window's letters go on answering there
+// (增加 and 取消 again, also typed on at once, then 退出 closes the window) and no menu of the main
+// window opens.
+void TestEntryKeys::cancelLeavesTheKeyboardInTheWindow_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("exitButton");
+    QTest::newRow("入库单输入") << "frmSB_RKDSR"
+                                << "BtnExit";
+    QTest::newRow("出库单输入") << "frmSB_CKDSR"
+                                << "BtnExit";
+    QTest::newRow("调拨单输入") << "frmSB_DBDLR"
+                                << "TBtnExit";
+}
+
+void TestEntryKeys::cancelLeavesTheKeyboardInTheWindow()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, exitButton);
+    StockWindowFixture f;
+    f.main->resize(1300, 800); // wide enough for the whole tool bar, 退出 included
+    QPointer<StockEntryForm> entry = f.open<StockEntryForm>(window);
+    QVERIFY(entry);
+    WindowDriver d(entry);
+    d.focus(d.grid());
+    const auto keyboardInTheWindow = [&entry] {
+        QWidget *focus = QApplication::focusWidget();
+        return focus && entry->isAncestorOf(focus) && focus->isEnabled() && focus->isVisible();
+    };
+    const auto cancelled = [&] {
+        QVERIFY(entry->Mode() == StockEntryForm::ModeBrowse || entry->Mode() == StockEntryForm::ModeShown);
+        QVERIFY2(keyboardInTheWindow(), qPrintable(WindowDriver::focusedName()));
+        QVERIFY(!f.main->MMenu->activeAction());
+    };
+    // key by key, the letter let go before Alt and after it
+    for (const bool altUpFirst : {true, false}) {
+        WindowDriver::altKey(Qt::Key_A, altUpFirst);
+        QCOMPARE(entry->Mode(), int(StockEntryForm::ModeAdd));
+        QCOMPARE(WindowDriver::focusedName(), QStringLiteral("DtpDJRQ"));
+        WindowDriver::altKey(Qt::Key_C, altUpFirst);
+        cancelled();
+    }
+    // typed on at once: 增加, 取消 and 增加 again before the program has looked at any of them
+    WindowDriver::keyAhead(Qt::Key_A, Qt::AltModifier);
+    WindowDriver::keyAhead(Qt::Key_C, Qt::AltModifier);
+    WindowDriver::keyAhead(Qt::Key_A, Qt::AltModifier);
+    WindowDriver::waitForKeys();
+    QCOMPARE(entry->Mode(), int(StockEntryForm::ModeAdd));
+    QCOMPARE(WindowDriver::focusedName(), QStringLiteral("DtpDJRQ"));
+    WindowDriver::keyAhead(Qt::Key_C, Qt::AltModifier);
+    WindowDriver::waitForKeys();
+    cancelled();
+    auto *exit = d.find<QToolButton>(qPrintable(exitButton));
+    QVERIFY(exit->isVisible() && exit->isEnabled());
+    WindowDriver::altKey(Qt::Key_X, false);
+    QTRY_VERIFY_WITH_TIMEOUT(!entry, WindowDriver::kWaitMs);
+    QVERIFY(!f.main->MMenu->activeAction());
 }
 
 QTEST_MAIN(TestEntryKeys)

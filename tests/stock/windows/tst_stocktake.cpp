@@ -249,6 +249,8 @@ void TestStocktake::modifyKeepsDateAndReplacesLinesAtSave()
     f.open();
     const qint64 id = f.savedCount();
     f.click("TBtnEdit");
+    // the department first, at once: a key typed right after 修改 goes there
+    QCOMPARE(f.focusedName(), QStringLiteral("EditLYKS"));
     const QDateTime moved(QDate(2024, 6, 30), QTime(8, 15, 0));
     f.find<QDateTimeEdit>("DtpDJRQ")->setDateTime(moved);
     f.click("TBtnSave");
