@@ -148,14 +148,22 @@ private:
 
     // A window becomes active with its keyboard nowhere (on the window itself while a child
     // window of it is open, or on a control disabled or hidden meanwhile): it goes to the next
-    // control as above.
-    static void activated(QWidget *window)
+    // control as above. A window that has given no control the keyboard yet (a box just shown) is
+    // given its first one by the toolkit right after this event: only where that leaves it nowhere
+    // is the next control chosen, before the next key is read, so that the field the keyboard
+    // comes from is not left as if by Tab.
+    void activated(QWidget *window)
     {
         if (!isOwnWindow(window))
             return;
         QWidget *focus = window->focusWidget();
         QWidget *scope = scopeOfWindow(window);
-        if (focus && able(focus) && (focus != window || scope == window))
+        if (!focus) {
+            m_pending.append(Pending{scope, nullptr});
+            m_timer.start();
+            return;
+        }
+        if (able(focus) && (focus != window || scope == window))
             return;
         place(scope, focus);
     }
