@@ -459,7 +459,7 @@ void TestRecordWindows::departmentListTakesThePercentBeingTyped()
     QCOMPARE(WindowDriver::textOfControl(WindowDriver::focused()), QStringLiteral("50"));
     Boxes boxes; // no box: a refusal of the percent would end the test
     d.altKey(Qt::Key_Q, false);
-    QTRY_COMPARE(window.result(), int(QDialog::Accepted)); // (the button's click comes a moment later)
+    QTRY_COMPARE(window.result(), int(QDialog::Accepted));
     QStringList taken;
     for (const DepartmentListRules::Row &row : window.Departments())
         taken << row.department + QLatin1Char(':') + row.percent;
@@ -668,7 +668,7 @@ void TestRecordWindows::anInstalmentBeyondTheRestIsToldOnce()
                 WindowDriver::key(Qt::Key_Tab);
             else
                 WindowDriver::altKey(Qt::Key_S, false);
-            // (保存's letter presses it as a click does, a moment later.)
+            // (保存's letter presses it at once, as a click does.)
             QTRY_VERIFY_WITH_TIMEOUT(script.messages().size() > before, WindowDriver::kWaitMs);
             QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget() ||
                                          QApplication::activeModalWidget() == &edit,
