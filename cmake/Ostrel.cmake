@@ -286,14 +286,20 @@ endfunction()
 # offscreen platform never does. Skipped where Xvfb or twm is not installed.
 function(ostrel_display_tests)
   foreach(_target ${ARGN})
-    add_test(NAME ${_target}_xcb
-             COMMAND ${CMAKE_SOURCE_DIR}/tests/support/with-display.sh $<TARGET_FILE:${_target}>)
-    set_tests_properties(${_target}_xcb PROPERTIES
-      ENVIRONMENT "OSTREL_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
-      LABELS display
-      SKIP_RETURN_CODE 77
-      TIMEOUT 240)
+    ostrel_display_test_functions(${_target})
   endforeach()
+endfunction()
+
+# The same for some test functions of one program only ("<name>_xcb"), where the others read what
+# only the offscreen platform gives alike on every machine (its fonts' widths).
+function(ostrel_display_test_functions _target)
+  add_test(NAME ${_target}_xcb
+           COMMAND ${CMAKE_SOURCE_DIR}/tests/support/with-display.sh $<TARGET_FILE:${_target}> ${ARGN})
+  set_tests_properties(${_target}_xcb PROPERTIES
+    ENVIRONMENT "OSTREL_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+    LABELS display
+    SKIP_RETURN_CODE 77
+    TIMEOUT 240)
 endfunction()
 
 # A second run of the named test programs on the database server: their fixtures (TestDatabase,

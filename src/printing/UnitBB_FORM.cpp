@@ -1,5 +1,6 @@
 #include "UnitBB_FORM.h"
 
+#include "CellLookup.h"
 #include "DbError.h"
 #include "F1BookFile.h"
 #include "FileDialog.h"
@@ -487,9 +488,10 @@ bool TFrmBB_FORM::eventFilter(QObject *watched, QEvent *event)
                 focusNext(control);
                 return true;
             }
-        } else if (event->type() == QEvent::FocusOut && qobject_cast<TInputEditBDE *>(control)) {
-            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+        } else if (event->type() == QEvent::FocusOut) {
+            // A lookup handing the keyboard to its own popup list is still being typed in.
+            if (auto *lookup = qobject_cast<TInputEditBDE *>(control);
+                lookup && !LookupEdits::focusGoesToPopup(lookup, static_cast<QFocusEvent *>(event)))
                 QTimer::singleShot(0, control, [this, control] { lookupLeft(control); });
         }
     }

@@ -33,7 +33,7 @@ struct Choice
 
 // The application's one handler of Alt+letter (an event filter of the application), made on the
 // first call; every later call does nothing. The main window and the modal dialog routine call it;
-// it installs WindowKeys and FocusKeeper as well.
+// it installs WindowKeys, FieldSelection and FocusKeeper as well.
 void install();
 
 // What Alt and the key (Qt::Key_A ... Qt::Key_Z, Qt::Key_0 ... Qt::Key_9) does in the window of

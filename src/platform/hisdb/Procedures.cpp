@@ -6,7 +6,7 @@
 #include "ChineseInitials.h"
 #include "DbError.h"
 #include "HisConnection.h"
-#include "OracleFunctions.h"
+#include "ProcedureKit.h"
 #include "SequenceStore.h"
 #include "StoredProc.h"
 #include "TextUtil.h"
@@ -106,11 +106,11 @@ qint64 firstUnusedSerial(HisConnection &connection, const NumberedRowsKey &rows,
 
 // The counters live in the sequence store, not in the shared transaction: a "RollBack" sent by
 // any window must not hand a number out a second time while another window still holds it.
-// They run per number key, store and year of the server date; those of documents made of rows
-// per table and year.
+// They run per number key, store and year of the database's date (the date the procedures stamp
+// with); those of documents made of rows per table and year.
 QString HisDbInternal::nextDocumentNumber(HisConnection &connection, const QString &key, qint64 store)
 {
-    const int year = OracleFunctions::serverNow().date().year();
+    const int year = ProcedureKit::stampNow(connection).date.left(4).toInt();
     const NumberedRowsKey *rows = numberedRowsKey(key);
     const QString counter =
         rows ? QStringLiteral("SP_SB_GETLSH$%1$%2").arg(QLatin1String(rows->table)).arg(year)

@@ -172,7 +172,7 @@ void TestDocumentStores::transferBelongsToTheStoreThatEnteredIt()
     f.choose("EditDRKS", kBoneRow);
     f.choose("EditDRFZ", kBoneHead);
     f.choose("EditBGR", kBoneKeeper);
-    f.find<QLineEdit>("EditDBYY")->setText(QStringLiteral("科室调整"));
+    f.typeInto("EditDBYY", QStringLiteral("ksdz"));
     const QString number = entry->EditDBDH->text();
     QCOMPARE(f.chooseInCell(-1, "SBMC00", "EditDAK", f.cards.first()), QString());
     enterCardRange(f, entry, f.cards.last(), f.cards.last());
@@ -187,12 +187,14 @@ void TestDocumentStores::transferBelongsToTheStoreThatEnteredIt()
              (QStringList{QStringLiteral("202"), QStringLiteral("202"), QStringLiteral("202")}));
     // modified at the store that entered it: the head goes into every row
     f.click("TBtnEdit");
-    f.find<QLineEdit>("EditDBYY")->setText(QStringLiteral("设备调配"));
+    f.focus("EditDBYY");
+    f.key(Qt::Key_A, Qt::ControlModifier); // what the reason held is typed over
+    f.type(QStringLiteral("sbtp"));
     f.ok();
     f.click("TBtnSave");
     QCOMPARE(f.rows(QStringLiteral("select distinct DBYY00 from SB_DB0000 where DBDH00=:N"),
                     {{QStringLiteral("N"), number}}),
-             QStringList{QStringLiteral("设备调配")});
+             QStringList{QStringLiteral("sbtp")});
     f.click("TBtnRefresh");
     f.typeInto("EditDBDH", number);
     f.enter();
