@@ -2,6 +2,7 @@
 // tool bar and the main window's menu bar carry (保存(&S) and 查询(&S), 取消(&C) and 出库(&C)).
 #include "StockWindowFixture.h"
 #include "WindowDriver.h"
+#include "WindowStacking.h"
 
 #include "SysUserParams.h"
 #include "UnitSB_CKDSR.h"
@@ -291,6 +292,8 @@ void TestEntryKeys::aNewReceiptsFirstAssetKeepsItsKeys()
         f.type(QStringLiteral("yb"));
         QCOMPARE(popup->findChild<QLineEdit *>(QStringLiteral("EditInput"))->text(), QStringLiteral("syb"));
         QTRY_VERIFY(popup->grid()->rowCount() > 0);
+        // and the popup stays in front, where the keeper reads what is typed and found
+        QVERIFY(WindowStacking::inFront(popup, f.window->window()));
         f.enter();
         QTRY_VERIFY(!popup->isVisible());
         WindowDriver::settleChoice(lookup);
