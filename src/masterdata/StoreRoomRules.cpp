@@ -2,6 +2,7 @@
 
 #include "HisPublic.h"
 #include "MasterDataSupport.h"
+#include "Query.h"
 #include "RecordValidity.h"
 #include "TextUtil.h"
 
@@ -17,6 +18,17 @@ QVariantHash valuesOf(const Row &row)
             {QStringLiteral("KFBMBH"), row.department},
             {QStringLiteral("KFBMMC"), row.departmentName},
             {QStringLiteral("TSQLSH"), row.reviewed ? QStringLiteral("1") : QStringLiteral("0")}};
+}
+
+// Runs the statement on the shared connection; the number of rows it changed.
+int execCounted(const QString &sql, const QVariantHash &params)
+{
+    Query query;
+    query.SetSQL(sql);
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        query.setParam(it.key(), it.value());
+    query.ExecSQL();
+    return query.RowsAffected();
 }
 
 } // namespace
@@ -94,19 +106,25 @@ void Insert(const Row &row)
                 valuesOf(row));
 }
 
-void Update(const QString &key, const Row &row)
+int Update(const QString &key, const Row &row)
 {
     QVariantHash values = valuesOf(row);
     values.insert(QStringLiteral("KEY"), key);
-    ExecSQLText(QStringLiteral(
-                    "update bm_sbkfb0 set KFBMBH=:KFBMBH,KFBMMC =:KFBMMC,TSQLSH=:TSQLSH where SXH000=:KEY"),
-                values);
+    return execCounted(
+        QStringLiteral(
+            "update bm_sbkfb0 set KFBMBH=:KFBMBH,KFBMMC =:KFBMMC,TSQLSH=:TSQLSH where SXH000=:KEY"),
+        values);
 }
 
-void Remove(const QString &number, const QString &department)
+int Remove(const QString &number, const QString &department)
 {
-    ExecSQLText(QStringLiteral("delete from bm_sbkfb0  where SXH000=:SXH000 and KFBMBH=:KFBMBH"),
-                {{QStringLiteral("SXH000"), number}, {QStringLiteral("KFBMBH"), department}});
+    return execCounted(QStringLiteral("delete from bm_sbkfb0  where SXH000=:SXH000 and KFBMBH=:KFBMBH"),
+                       {{QStringLiteral("SXH000"), number}, {QStringLiteral("KFBMBH"), department}});
+}
+
+QString GoneMeanwhile()
+{
+    return QStringLiteral("该库房已被其他工作站修改或删除，数据没有保存。请刷新后再试。");
 }
 
 } // namespace StoreRoom

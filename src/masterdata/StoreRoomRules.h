@@ -42,8 +42,13 @@ QString Refusal(const Uses &uses, const QString &departmentName, bool changing =
 
 // Each statement on the shared connection, in the caller's unit of work. Raise DbError.
 void Insert(const Row &row);
-// Updates the row of the sequence number `key` (its number stays).
-void Update(const QString &key, const Row &row);
-void Remove(const QString &number, const QString &department);
+// Updates the row of the sequence number `key` (its number stays); the rows changed (none when
+// another workstation deleted it meanwhile).
+int Update(const QString &key, const Row &row);
+// Deletes the row of the number and department; the rows deleted (none when another workstation
+// changed or deleted it meanwhile).
+int Remove(const QString &number, const QString &department);
+// What the window says when Update or Remove found its row no more.
+QString GoneMeanwhile();
 
 } // namespace StoreRoom

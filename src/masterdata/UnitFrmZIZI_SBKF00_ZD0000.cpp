@@ -170,10 +170,13 @@ void TFrmZIZI_SBKF00_ZD0000::BtnSaveClick()
                 return;
             }
         }
-        if (Mode() == ModeAdd)
+        if (Mode() == ModeAdd) {
             StoreRoom::Insert(row);
-        else
-            StoreRoom::Update(key, row);
+        } else if (StoreRoom::Update(key, row) == 0) {
+            unit.rollback();
+            ShowWarning(StoreRoom::GoneMeanwhile());
+            return;
+        }
         unit.commit();
     } catch (const DbError &e) {
         ShowErrorMessage(QStringLiteral("出错"), e.message(), e.sql());
@@ -207,7 +210,12 @@ void TFrmZIZI_SBKF00_ZD0000::BtnDeleteClick()
             ShowWarning(refusal);
             return;
         }
-        StoreRoom::Remove(number, department);
+        if (StoreRoom::Remove(number, department) == 0) {
+            unit.rollback();
+            ShowWarning(StoreRoom::GoneMeanwhile());
+            Reload();
+            return;
+        }
         unit.commit();
     } catch (const DbError &e) {
         ShowErrorMessage(QStringLiteral("出错"), e.message(), e.sql());

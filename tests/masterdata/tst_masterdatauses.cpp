@@ -210,6 +210,58 @@ private slots:
         f.commit();
     }
 
+    // A store room another workstation deleted while this one edits or deletes it: 保存 and 删除
+    // say so, nothing is written, and 删除 is not told as done.
+    void storeRoomGoneMeanwhileIsTold()
+    {
+        DemoDb &f = *demo;
+        f.storeRoom(QStringLiteral("2"), 303, QStringLiteral("眼科"));
+        f.commit();
+        loginAs(1001, 201, QStringLiteral("演示管理员"));
+        QPointer<TFrmZIZI_SBKF00_ZD0000> window = new TFrmZIZI_SBKF00_ZD0000;
+        window->show();
+        WindowDriver d(window, "DBGridEh1");
+        Boxes boxes;
+        const auto storeRooms = [&f] {
+            return f.rows(
+                QStringLiteral("select SXH000||':'||KFBMBH||':'||TSQLSH from bm_sbkfb0 order by SXH000"));
+        };
+        const auto onRoomTwo = [&d, window] {
+            d.focus("DBGridEh1");
+            d.key(Qt::Key_Down);
+            QCOMPARE(d.textOf("edSXH000"), QStringLiteral("2"));
+        };
+        const auto deletedElsewhere = [&f] {
+            f.exec(QStringLiteral("delete from bm_sbkfb0 where SXH000 = '2'"));
+            f.commit();
+        };
+
+        onRoomTwo();
+        d.click("BtnEdit");
+        deletedElsewhere();
+        d.focus("chkTSQLSH");
+        d.key(Qt::Key_Space);
+        boxes.ok();
+        d.click("BtnSave");
+        QCOMPARE(boxes.lastText(), StoreRoom::GoneMeanwhile());
+        QVERIFY(!f.db().inTransaction());
+        QCOMPARE(storeRooms(), QStringList{QStringLiteral("1:201:0")});
+
+        f.storeRoom(QStringLiteral("2"), 303, QStringLiteral("眼科"));
+        f.commit();
+        d.click("BtnCancel"); // the list is read again
+        onRoomTwo();
+        deletedElsewhere();
+        boxes.ok(2); // 确定删除吗？, then what happened
+        d.click("BtnDelete");
+        QCOMPARE(boxes.lastText(), StoreRoom::GoneMeanwhile());
+        QVERIFY(!f.db().inTransaction());
+        QCOMPARE(storeRooms(), QStringList{QStringLiteral("1:201:0")});
+
+        delete window;
+        forgetSession();
+    }
+
     void assetNameUses_data()
     {
         QTest::addColumn<qint64>("nameId");
