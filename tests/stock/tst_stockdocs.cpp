@@ -1,6 +1,7 @@
 #include "Money.h"
 #include "OracleFunctions.h"
 #include "RegisterInvariants.h"
+#include "ProcedureCall.h"
 #include "SequenceStore.h"
 #include "StockDocSetup.h"
 #include "StoredProc.h"
@@ -1239,19 +1240,6 @@ void TestStockDocs::noAssetGoesIntoUseAtAStoreRoom()
     const QVariant record = f.value(QStringLiteral("select DAXXID from SB_DA0000 where DAH000=:C"),
                                     {{QStringLiteral("C"), cards[0]}});
     const QString refusal = QStringLiteral("科室“%1”是库房，不能作为使用部门：库房的账只记在库的资产");
-    // a record procedure in a unit of work of its own: its user message, or "" when committed
-    const auto recordProcedure = [](const QString &name, const QVariantHash &params) {
-        UnitOfWork unit;
-        StoredProc proc;
-        proc.setStoredProcName(name);
-        for (auto it = params.cbegin(); it != params.cend(); ++it)
-            proc.setParam(it.key(), it.value());
-        proc.ExecProc();
-        const QString message = proc.param(QStringLiteral("AS_YHMSG0")).toString();
-        if (message.isEmpty())
-            unit.commit();
-        return message;
-    };
     const auto raised = [](const std::function<void()> &work) {
         try {
             work();
@@ -1322,27 +1310,27 @@ void TestStockDocs::noAssetGoesIntoUseAtAStoreRoom()
             answer = raised([] { StockDoc::postTransfer(QStringLiteral("DB0001"), kKeeper); });
             QCOMPARE(f.value(QStringLiteral("select DBDBZ0 from SB_DB0000")).toString(), QStringLiteral("1"));
         } else if (road == QLatin1String("record window's move")) {
-            answer = recordProcedure(QStringLiteral("SP_SB_DAXX00_REG000"),
-                                     {{QStringLiteral("AS_CZBZ00"), QStringLiteral("2")},
-                                      {QStringLiteral("AD_DAXXID"), record},
-                                      {QStringLiteral("AD_SSBM00"), 202},
-                                      {QStringLiteral("AD_SYZT00"), QStringLiteral("2")}});
+            answer = callProcedure(QStringLiteral("SP_SB_DAXX00_REG000"),
+                                   {{QStringLiteral("AS_CZBZ00"), QStringLiteral("2")},
+                                    {QStringLiteral("AD_DAXXID"), record},
+                                    {QStringLiteral("AD_SSBM00"), 202},
+                                    {QStringLiteral("AD_SYZT00"), QStringLiteral("2")}});
         } else if (road == QLatin1String("card change")) {
-            answer = recordProcedure(
+            answer = callProcedure(
                 QStringLiteral("SP_SB_DAXX00_GHKP"),
                 {{QStringLiteral("AD_DAXXID"), record},
                  {QStringLiteral("AD_GHHDAI"), f.db().nextVal(QStringLiteral("SQ_SB_DA0000_DAXXID"))},
                  {QStringLiteral("AD_GHHDAB"), QStringLiteral("GH-0001")},
                  {QStringLiteral("AD_SSBM00"), 202}});
         } else {
-            answer = recordProcedure(QStringLiteral("SP_SB_DAXX00_KSSYDJ"),
-                                     {{QStringLiteral("AD_DAXXID"), record},
-                                      {QStringLiteral("AD_BMBH00"), 202},
-                                      {QStringLiteral("AD_SYBFB0"), 40},
-                                      {QStringLiteral("AD_FTJE00"), 4800},
-                                      {QStringLiteral("AS_QYRQ00"), today()},
-                                      {QStringLiteral("ad_CZY000"), kKeeper},
-                                      {QStringLiteral("ad_YBMBH0"), 0}});
+            answer =
+                callProcedure(QStringLiteral("SP_SB_DAXX00_KSSYDJ"), {{QStringLiteral("AD_DAXXID"), record},
+                                                                      {QStringLiteral("AD_BMBH00"), 202},
+                                                                      {QStringLiteral("AD_SYBFB0"), 40},
+                                                                      {QStringLiteral("AD_FTJE00"), 4800},
+                                                                      {QStringLiteral("AS_QYRQ00"), today()},
+                                                                      {QStringLiteral("ad_CZY000"), kKeeper},
+                                                                      {QStringLiteral("ad_YBMBH0"), 0}});
         }
         QCOMPARE(answer, refusal.arg(QStringLiteral("二号库房")));
         QVERIFY(!f.db().inTransaction());

@@ -9,6 +9,7 @@
 #include "MessageDialogs.h"
 #include "Money.h"
 #include "PdfTools.h"
+#include "ProcedureCall.h"
 #include "Query.h"
 #include "ReportPreviewDialog.h"
 #include "RegisterInvariants.h"
@@ -39,21 +40,6 @@
 #include <QtTest>
 
 namespace {
-
-// Calls a procedure in a unit of work; returns its user message ("" when accepted and committed).
-QString call(const QString &name, const QVariantHash &params)
-{
-    UnitOfWork unit;
-    StoredProc proc;
-    proc.setStoredProcName(name);
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        proc.setParam(it.key(), it.value());
-    proc.ExecProc();
-    const QString message = proc.param(QStringLiteral("AS_YHMSG0")).toString();
-    if (message.isEmpty())
-        unit.commit();
-    return message;
-}
 
 QVariantHash period(qint64 record, qint64 id, const QString &op, const QString &start, const QString &end)
 {
@@ -305,15 +291,15 @@ void TestEventWindows::useRowsKeepTheirDepartment()
     QCOMPARE(f.count(QStringLiteral("select count(*) from SB_SY0000")), 0);
 
     // refusals of the procedure: a row of another record, an unknown operation
-    QCOMPARE(
-        call(QStringLiteral("SP_SB_DAXX00_SYREG0"), {{QStringLiteral("AD_SYID00"), 99},
-                                                     {QStringLiteral("AD_DAXXID"), record},
-                                                     {QStringLiteral("AS_CZBZ00"), QStringLiteral("3")}}),
-        QStringLiteral("该使用记录不存在或已被删除！"));
-    QCOMPARE(
-        call(QStringLiteral("SP_SB_DAXX00_SYREG0"),
-             {{QStringLiteral("AD_DAXXID"), record}, {QStringLiteral("AS_CZBZ00"), QStringLiteral("4")}}),
-        QStringLiteral("操作类型不正确：4"));
+    QCOMPARE(callProcedure(QStringLiteral("SP_SB_DAXX00_SYREG0"),
+                           {{QStringLiteral("AD_SYID00"), 99},
+                            {QStringLiteral("AD_DAXXID"), record},
+                            {QStringLiteral("AS_CZBZ00"), QStringLiteral("3")}}),
+             QStringLiteral("该使用记录不存在或已被删除！"));
+    QCOMPARE(callProcedure(
+                 QStringLiteral("SP_SB_DAXX00_SYREG0"),
+                 {{QStringLiteral("AD_DAXXID"), record}, {QStringLiteral("AS_CZBZ00"), QStringLiteral("4")}}),
+             QStringLiteral("操作类型不正确：4"));
 }
 
 void TestEventWindows::suspensionsDriveTheUseState()
@@ -329,38 +315,41 @@ void TestEventWindows::suspensionsDriveTheUseState()
     };
 
     // a period starting tomorrow leaves the record in use
-    QCOMPARE(call(proc, period(record, 0, QStringLiteral("1"), ymd(1), ymd(3))), QString());
+    QCOMPARE(callProcedure(proc, period(record, 0, QStringLiteral("1"), ymd(1), ymd(3))), QString());
     QCOMPARE(state(), QStringLiteral("2"));
     // two overlapping periods: suspended until both have ended
-    QCOMPARE(call(proc, period(record, 0, QStringLiteral("1"), ymd(-2), ymd(5))), QString());
-    QCOMPARE(call(proc, period(record, 0, QStringLiteral("1"), ymd(-1), ymd(8))), QString());
+    QCOMPARE(callProcedure(proc, period(record, 0, QStringLiteral("1"), ymd(-2), ymd(5))), QString());
+    QCOMPARE(callProcedure(proc, period(record, 0, QStringLiteral("1"), ymd(-1), ymd(8))), QString());
     QCOMPARE(state(), QStringLiteral("3"));
     const QStringList periods =
         f.rows(QStringLiteral("select TYID00 from SB_TY0000 where TYKSRQ<=:T order by TYID00"),
                {{QStringLiteral("T"), today}});
     QCOMPARE(periods.size(), 2);
     // ended today (whatever the hour): ended by the next refresh
-    QCOMPARE(call(proc, period(record, periods.at(0).toLongLong(), QStringLiteral("2"), ymd(-2), today)),
-             QString());
+    QCOMPARE(
+        callProcedure(proc, period(record, periods.at(0).toLongLong(), QStringLiteral("2"), ymd(-2), today)),
+        QString());
     QCOMPARE(state(), QStringLiteral("3"));
-    QCOMPARE(call(proc, period(record, periods.at(1).toLongLong(), QStringLiteral("2"), ymd(-1), today)),
-             QString());
+    QCOMPARE(
+        callProcedure(proc, period(record, periods.at(1).toLongLong(), QStringLiteral("2"), ymd(-1), today)),
+        QString());
     QCOMPARE(state(), QStringLiteral("2"));
     QCOMPARE(f.rows(QStringLiteral("select TYBZ00 from SB_TY0000 order by TYID00")),
              (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("2")}));
     // an ended period is not changed; an end before the start is refused
-    QCOMPARE(call(proc, period(record, periods.at(0).toLongLong(), QStringLiteral("2"), ymd(-2), ymd(9))),
-             QStringLiteral("该停用记录已失效，不能进行修改操作！"));
-    QCOMPARE(call(proc, period(record, 0, QStringLiteral("1"), ymd(2), ymd(1))),
+    QCOMPARE(
+        callProcedure(proc, period(record, periods.at(0).toLongLong(), QStringLiteral("2"), ymd(-2), ymd(9))),
+        QStringLiteral("该停用记录已失效，不能进行修改操作！"));
+    QCOMPARE(callProcedure(proc, period(record, 0, QStringLiteral("1"), ymd(2), ymd(1))),
              QStringLiteral("非法数据,停用的截止日期不能小于停用的开始日期!"));
 
     // a record not in use is not suspended, and a period it kept does not put it in use by a refresh
     const qint64 idle = ids.at(1);
-    QCOMPARE(call(proc, period(idle, 0, QStringLiteral("1"), ymd(-1), ymd(1))), QString());
+    QCOMPARE(callProcedure(proc, period(idle, 0, QStringLiteral("1"), ymd(-1), ymd(1))), QString());
     f.exec(QStringLiteral("update SB_DA0000 set SYZT00='1' where DAXXID=:ID"),
            {{QStringLiteral("ID"), idle}});
     f.commit();
-    QCOMPARE(call(proc, period(idle, 0, QStringLiteral("1"), ymd(-1), ymd(1))),
+    QCOMPARE(callProcedure(proc, period(idle, 0, QStringLiteral("1"), ymd(-1), ymd(1))),
              QStringLiteral("该资产不在使用中，不能停用！"));
     QCOMPARE(f.rows(QStringLiteral("select count(*) from SB_TY0000 where DAXXID=:ID"),
                     {{QStringLiteral("ID"), idle}}),
@@ -444,17 +433,17 @@ void TestEventWindows::gradeAndMethodKeepAHistory()
                         {QStringLiteral("AS_ZJFFMC"), QStringLiteral("工作量法")},
                         {QStringLiteral("AD_XGZJE0"), 9.5},
                         {QStringLiteral("AD_CZY000"), kKeeper}};
-    QCOMPARE(call(QStringLiteral("SP_SB_DAXX00_ZJTZCL"), params), QString());
+    QCOMPARE(callProcedure(QStringLiteral("SP_SB_DAXX00_ZJTZCL"), params), QString());
     QCOMPARE(f.column(record, QStringLiteral("ZJFF00")), QStringLiteral("32"));
     QCOMPARE(f.column(record, QStringLiteral("YZJL00")), QStringLiteral("0.7917"));
     QCOMPARE(f.rows(QStringLiteral("select YZJFF0||'>'||XZJFF0 from SB_ZJTZ00")),
              QStringList{QStringLiteral("31>32")});
     params.insert(QStringLiteral("AD_XGZJE0"), 0);
-    QCOMPARE(call(QStringLiteral("SP_SB_DAXX00_ZJTZCL"), params),
+    QCOMPARE(callProcedure(QStringLiteral("SP_SB_DAXX00_ZJTZCL"), params),
              QStringLiteral("年折旧率[0]不正确，不能保存！"));
     params.insert(QStringLiteral("AS_ZJFFMC"), QStringLiteral("加速法"));
     params.insert(QStringLiteral("AD_XGZJE0"), 9.5);
-    QCOMPARE(call(QStringLiteral("SP_SB_DAXX00_ZJTZCL"), params),
+    QCOMPARE(callProcedure(QStringLiteral("SP_SB_DAXX00_ZJTZCL"), params),
              QStringLiteral("折旧方法[加速法]不存在，请重新选择！"));
 }
 
@@ -790,16 +779,16 @@ void TestEventWindows::catchUpReachesTheNewDepreciableAmount()
     const qint64 accumulated = Money::toCents(f.column(record, QStringLiteral("LJZJ00")));
     QCOMPARE(accumulated, 227520); // 24 x 94.80
     const double rate = *ValueChangeRules::catchUpMonthlyRate(1500000, 5, accumulated, 10, 24);
-    QCOMPARE(call(QStringLiteral("SP_SB_DAXX00_ZCZJTZ"),
-                  {{QStringLiteral("AD_DAXXID"), record},
-                   {QStringLiteral("AS_ZJFSMC"), QStringLiteral("购入")},
-                   {QStringLiteral("AD_XGNX00"), 10},
-                   {QStringLiteral("AD_XYZ000"), 15000},
-                   {QStringLiteral("AD_XYZJL0"), QString::number(rate, 'f', 4)},
-                   {QStringLiteral("AD_CZY000"), kKeeper},
-                   {QStringLiteral("AD_CZZJ00"), 12000},
-                   {QStringLiteral("AD_KJXMZJ"), 2999.99},
-                   {QStringLiteral("AD_QTZJ00"), 0.01}}),
+    QCOMPARE(callProcedure(QStringLiteral("SP_SB_DAXX00_ZCZJTZ"),
+                           {{QStringLiteral("AD_DAXXID"), record},
+                            {QStringLiteral("AS_ZJFSMC"), QStringLiteral("购入")},
+                            {QStringLiteral("AD_XGNX00"), 10},
+                            {QStringLiteral("AD_XYZ000"), 15000},
+                            {QStringLiteral("AD_XYZJL0"), QString::number(rate, 'f', 4)},
+                            {QStringLiteral("AD_CZY000"), kKeeper},
+                            {QStringLiteral("AD_CZZJ00"), 12000},
+                            {QStringLiteral("AD_KJXMZJ"), 2999.99},
+                            {QStringLiteral("AD_QTZJ00"), 0.01}}),
              QString());
     QCOMPARE(f.rows(QStringLiteral("select JDLB00||':'||YYZ000||'>'||XYZ000||':'||TZLX00 from SB_ZCZJTZ")),
              QStringList{QStringLiteral("41:12000>15000:1")});
@@ -818,15 +807,15 @@ void TestEventWindows::catchUpReachesTheNewDepreciableAmount()
         {QStringLiteral("AD_XYZJL0"), 0.5},      {QStringLiteral("AD_CZY000"), kKeeper},
         {QStringLiteral("AD_CZZJ00"), 15999.99}, {QStringLiteral("AD_KJXMZJ"), 0},
         {QStringLiteral("AD_QTZJ00"), 0}};
-    QCOMPARE(call(QStringLiteral("SP_SB_DAXX00_YZBDDZ"), change),
+    QCOMPARE(callProcedure(QStringLiteral("SP_SB_DAXX00_YZBDDZ"), change),
              QStringLiteral("操作失败! 原因:固定资产的 变动后原值<>其中：财政+科教项目资金+其他资金 !"));
     change.insert(QStringLiteral("AD_CZZJ00"), 16000);
     change.insert(QStringLiteral("AD_XYZJL0"), 0);
-    QCOMPARE(call(QStringLiteral("SP_SB_DAXX00_YZBDDZ"), change),
+    QCOMPARE(callProcedure(QStringLiteral("SP_SB_DAXX00_YZBDDZ"), change),
              QStringLiteral("系统无法计算出月折旧率的值,请核对您所输入的项目是否正确!"));
     // a re-depreciation removes the rows and starts again
     change.insert(QStringLiteral("AD_XYZJL0"), 0.66);
-    QCOMPARE(call(QStringLiteral("SP_SB_DAXX00_YZBDDZ"), change), QString());
+    QCOMPARE(callProcedure(QStringLiteral("SP_SB_DAXX00_YZBDDZ"), change), QString());
     QCOMPARE(f.count(QStringLiteral("select count(*) from SB_GDZCZJ where DAXXID=:ID"),
                      {{QStringLiteral("ID"), record}}),
              0);
@@ -929,7 +918,7 @@ void TestEventWindows::disposalRetiresTheRecordOnce()
     const QVariantHash given = disposal(ids.at(0), QStringLiteral("CZ002"));
     for (auto it = given.cbegin(); it != given.cend(); ++it)
         other.insert(it.key().toUpper(), it.value());
-    QCOMPARE(call(QStringLiteral("SP_SB_DAXX00_CZCL00"), first), QString());
+    QCOMPARE(callProcedure(QStringLiteral("SP_SB_DAXX00_CZCL00"), first), QString());
     second->startTransaction();
     ProcedureRegistry::call(QStringLiteral("SP_SB_DAXX00_CZCL00"), *second, other);
     second->rollback();
@@ -944,11 +933,12 @@ void TestEventWindows::disposalRetiresTheRecordOnce()
                "insert into SB_BF0000 (BFID00, BFDH00, DAXXID, BFDBZ0) values (900, 'BF9', :ID, '1')"),
            {{QStringLiteral("ID"), ids.at(1)}});
     f.commit();
-    QCOMPARE(call(QStringLiteral("SP_SB_DAXX00_CZCL00"), disposal(ids.at(1), QStringLiteral("CZ003"))),
-             QStringLiteral("该资产在未审核的报废单[BF9]上，不能处置！"));
+    QCOMPARE(
+        callProcedure(QStringLiteral("SP_SB_DAXX00_CZCL00"), disposal(ids.at(1), QStringLiteral("CZ003"))),
+        QStringLiteral("该资产在未审核的报废单[BF9]上，不能处置！"));
     QCOMPARE(f.column(ids.at(1), QStringLiteral("SFYX00")), QStringLiteral("Y"));
     // and so is the number of that document, typed for another record
-    QCOMPARE(call(QStringLiteral("SP_SB_DAXX00_CZCL00"), disposal(ids.at(2), QStringLiteral("BF9"))),
+    QCOMPARE(callProcedure(QStringLiteral("SP_SB_DAXX00_CZCL00"), disposal(ids.at(2), QStringLiteral("BF9"))),
              QStringLiteral("处置单号BF9已被未审核的报废单使用，请换一个处置单号！"));
     QCOMPARE(f.column(ids.at(2), QStringLiteral("SFYX00")), QStringLiteral("Y"));
     QCOMPARE(f.rows(QStringLiteral("select count(*) from SB_BF0000 where BFDH00 = 'BF9'")), QStringList{"1"});
@@ -975,9 +965,9 @@ void TestEventWindows::suspensionGoesWithTheAssetAndRetiredRecordsKeepTheirs()
         return f.rows(
             QStringLiteral("select DAXXID||':'||TYKSRQ||':'||TYBZ00 from SB_TY0000 order by TYID00"));
     };
-    QCOMPARE(call(proc, period(record, 0, QStringLiteral("1"), ymd(-10), ymd(-8))), QString());
+    QCOMPARE(callProcedure(proc, period(record, 0, QStringLiteral("1"), ymd(-10), ymd(-8))), QString());
     QCOMPARE(SuspensionRules::refreshState(record, ymd(0)), QStringLiteral("2"));
-    QCOMPARE(call(proc, period(record, 0, QStringLiteral("1"), ymd(-1), ymd(5))), QString());
+    QCOMPARE(callProcedure(proc, period(record, 0, QStringLiteral("1"), ymd(-1), ymd(5))), QString());
     QCOMPARE(SuspensionRules::refreshState(record, ymd(0)), QStringLiteral("3"));
     agree();
 
@@ -1033,10 +1023,11 @@ void TestEventWindows::suspensionGoesWithTheAssetAndRetiredRecordsKeepTheirs()
 
     // disposed of while suspended: its state and its period stay as they were
     const qint64 disposed = ids.last();
-    QCOMPARE(call(proc, period(disposed, 0, QStringLiteral("1"), ymd(-1), ymd(3))), QString());
+    QCOMPARE(callProcedure(proc, period(disposed, 0, QStringLiteral("1"), ymd(-1), ymd(3))), QString());
     QCOMPARE(SuspensionRules::refreshState(disposed, ymd(0)), QStringLiteral("3"));
-    QCOMPARE(call(QStringLiteral("SP_SB_DAXX00_CZCL00"), disposal(disposed, QStringLiteral("CZ-TY"))),
-             QString());
+    QCOMPARE(
+        callProcedure(QStringLiteral("SP_SB_DAXX00_CZCL00"), disposal(disposed, QStringLiteral("CZ-TY"))),
+        QString());
     QCOMPARE(SuspensionRules::refreshState(disposed, ymd(3)), QStringLiteral("3"));
     QCOMPARE(f.rows(QStringLiteral("select SFYX00||':'||SYZT00 from SB_DA0000 where DAXXID=:ID"),
                     {{QStringLiteral("ID"), disposed}}),
@@ -1081,18 +1072,18 @@ void TestEventWindows::aSuspendedAssetStaysAtItsDepartmentUntilItsPeriodEnds()
         }
         return QString();
     };
-    QCOMPARE(call(proc, period(suspended, 0, QStringLiteral("1"), ymd(-1), ymd(5))), QString());
+    QCOMPARE(callProcedure(proc, period(suspended, 0, QStringLiteral("1"), ymd(-1), ymd(5))), QString());
     QCOMPARE(SuspensionRules::refreshState(suspended, ymd(0)), QStringLiteral("3"));
-    QCOMPARE(call(proc, period(later, 0, QStringLiteral("1"), ymd(2), ymd(4))), QString());
+    QCOMPARE(callProcedure(proc, period(later, 0, QStringLiteral("1"), ymd(2), ymd(4))), QString());
     QCOMPARE(SuspensionRules::refreshState(later, ymd(0)), QStringLiteral("2"));
 
     // the record window's save, 在用 with its department, leaves the asset suspended
-    QCOMPARE(call(QStringLiteral("SP_SB_DAXX00_REG000"),
-                  {{QStringLiteral("AS_CZBZ00"), QStringLiteral("2")},
-                   {QStringLiteral("AD_DAXXID"), suspended},
-                   {QStringLiteral("AD_SSBM00"), kWard},
-                   {QStringLiteral("AD_SYZT00"), QStringLiteral("2")},
-                   {QStringLiteral("AS_BZ0000"), QStringLiteral("停用中")}}),
+    QCOMPARE(callProcedure(QStringLiteral("SP_SB_DAXX00_REG000"),
+                           {{QStringLiteral("AS_CZBZ00"), QStringLiteral("2")},
+                            {QStringLiteral("AD_DAXXID"), suspended},
+                            {QStringLiteral("AD_SSBM00"), kWard},
+                            {QStringLiteral("AD_SYZT00"), QStringLiteral("2")},
+                            {QStringLiteral("AS_BZ0000"), QStringLiteral("停用中")}}),
              QString());
     QCOMPARE(f.column(suspended, QStringLiteral("SYZT00")), QStringLiteral("3"));
     QCOMPARE(f.column(suspended, QStringLiteral("BZ0000")), QStringLiteral("停用中"));
@@ -1144,11 +1135,13 @@ void TestEventWindows::aSuspendedAssetStaysAtItsDepartmentUntilItsPeriodEnds()
             .constFirst()
             .toLongLong();
     };
-    QCOMPARE(call(proc, period(suspended, periodOf(suspended), QStringLiteral("2"), ymd(-1), ymd(0))),
-             QString());
+    QCOMPARE(
+        callProcedure(proc, period(suspended, periodOf(suspended), QStringLiteral("2"), ymd(-1), ymd(0))),
+        QString());
     QCOMPARE(SuspensionRules::refreshState(suspended, ymd(0)), QStringLiteral("2"));
     QCOMPARE(refusal(postBack), stillOpen.arg(f.column(later, QStringLiteral("DAH000"))));
-    QCOMPARE(call(proc, period(later, periodOf(later), QStringLiteral("2"), ymd(0), ymd(0))), QString());
+    QCOMPARE(callProcedure(proc, period(later, periodOf(later), QStringLiteral("2"), ymd(0), ymd(0))),
+             QString());
     QCOMPARE(SuspensionRules::refreshState(later, ymd(0)), QStringLiteral("2"));
     QCOMPARE(refusal(postBack), QString());
     QCOMPARE(standing(),
@@ -1156,7 +1149,7 @@ void TestEventWindows::aSuspendedAssetStaysAtItsDepartmentUntilItsPeriodEnds()
     agree();
 
     // in store it is not suspended; the return's cancel puts both back in use at the ward
-    QCOMPARE(call(proc, period(suspended, 0, QStringLiteral("1"), ymd(0), ymd(1))),
+    QCOMPARE(callProcedure(proc, period(suspended, 0, QStringLiteral("1"), ymd(0), ymd(1))),
              QStringLiteral("该资产不在使用中，不能停用！"));
     QCOMPARE(refusal([&] { StockDoc::cancelPosting(StockDoc::Kind::ReturnToStore, back, kKeeper); }),
              QString());
