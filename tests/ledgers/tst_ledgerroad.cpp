@@ -104,8 +104,10 @@ void TestLedgerRoad::depreciationLedgersScrapAndChangeLines()
 
     // --- the month just ended is run: 12000.00 at 1.39 % is 166.80, added to the months before
     f.runDepreciation({QMessageBox::Yes, QMessageBox::Ok});
-    QCOMPARE(f.lastText(), QStringLiteral("恭喜！本次折旧计算操作成功！"));
     const QDate ended = QDate(f.today.year(), f.today.month(), 1).addMonths(-1);
+    QCOMPARE(f.lastText(), QStringLiteral("恭喜！本次折旧计算操作成功！\n本次计算折旧的月份是:[%1年%2月]！")
+                               .arg(ended.year())
+                               .arg(ended.month()));
     const int months = f.monthsRun() + 1;
     const QStringList rows = f.depreciationRows(record);
     QCOMPARE(rows.size(), months);
