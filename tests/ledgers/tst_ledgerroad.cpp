@@ -96,7 +96,11 @@ private slots:
 void TestLedgerRoad::depreciationLedgersScrapAndChangeLines()
 {
     RoadFixture f;
-    const QString ward = f.rows(QStringLiteral("select DAH000 from SB_DA0000 where SSBM00 = 301")).value(0);
+    // the demo's monitor at 心内科 (the statistics records there came after it)
+    const QString ward =
+        f.rows(QStringLiteral(
+                   "select DAH000 from SB_DA0000 where SSBM00 = 301 and SFYX00 = 'Y' order by DAXXID"))
+            .value(0);
     const qint64 record = f.value(QStringLiteral("select DAXXID from SB_DA0000 where DAH000 = :D"),
                                   {{QStringLiteral("D"), ward}})
                               .toLongLong();
