@@ -814,6 +814,9 @@ void spCardChange(ProcCall &call)
         if (inStore) {
             values.insert(QStringLiteral("SSBM00"), old->value(QStringLiteral("SSBM00")));
             values.insert(QStringLiteral("CFDD00"), old->value(QStringLiteral("CFDD00")));
+            // The issues and the returns that brought it back stay on the old card's lines: the
+            // documents that take a card from the store take the new one as a card never issued.
+            values.insert(QStringLiteral("XQBZ00"), QStringLiteral("2"));
         }
         values.insert(QStringLiteral("DAXXID"), newId);
         values.insert(QStringLiteral("DAH000"), card);
