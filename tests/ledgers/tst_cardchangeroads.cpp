@@ -309,7 +309,7 @@ void TestCardChangeRoads::changedCardIsTransferredAndScrapped()
 
 // A card returned to the store and changed there is the store's card as before: the issue's lookup
 // and its batch input offer it, and so does the return to supplier; issued, its issue is cancelled
-// back into the store.
+// back into the store. The return of the old card is cancelled no more.
 void TestCardChangeRoads::cardChangedInTheStoreIsIssuedOrReturnedToItsSupplier()
 {
     Fixture f;
@@ -319,6 +319,9 @@ void TestCardChangeRoads::cardChangedInTheStoreIsIssuedOrReturnedToItsSupplier()
     QCOMPARE(f.returnToStore(f.cards.at(0), &back), QString());
     f.changeCard(f.cards.at(0), QStringLiteral("GH0004"));
     QCOMPARE(f.standing(QStringLiteral("GH0004")), QStringLiteral("1:201:0:Y"));
+    // the return of the old card stands: the card it brought back was changed since
+    QCOMPARE(f.cancel(StockDoc::Kind::ReturnToStore, back),
+             QStringLiteral("该退库单的资产已变动，不能取消审核！"));
 
     const QStringList both{f.cards.at(1), QStringLiteral("GH0004")};
     QCOMPARE(f.rows(QStringLiteral("select DAH000 from vw_SB_DA0000 a where ") +
