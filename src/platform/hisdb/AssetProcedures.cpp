@@ -326,12 +326,15 @@ void spRecordRegister(ProcCall &call)
                           number(call, QStringLiteral("AD_RCMXID"), QStringLiteral("入库明细")).value_or(0));
             values.insert(QStringLiteral("SFYX00"), QStringLiteral("Y"));
             // a record created directly is a change line dated by its booking date at its store
-            if (TextUtil::delphiTrim(values.value(QStringLiteral("JDBZ00")).toString()) == QLatin1String("2"))
+            if (TextUtil::delphiTrim(values.value(QStringLiteral("JDBZ00")).toString()) ==
+                QLatin1String("2")) {
                 if (const QString closed =
                         HisDbInternal::closedPeriodRefusal(db, values.value(QStringLiteral("CKBH00")),
                                                            values.value(QStringLiteral("RZRQ00")).toString());
                     !closed.isEmpty())
                     refuse(closed, QStringLiteral("%1: closed month-end period").arg(proc));
+                values.insert(QStringLiteral("JZXH00"), ProcedureKit::bookingNumber(db));
+            }
         }
         if (create || given(call, QStringLiteral("AD_JCZL00"))) {
             const double residual =
@@ -910,10 +913,11 @@ void spCardChange(ProcCall &call)
                  QStringLiteral(
                      "INSERT INTO SB_ZCZJTZ (ZJID00, DAXXID, JDLB00, YYZ000, XYZ000, YSYNX0, XGNX00, YYZJL0, "
                      "XYZJL0, YLJZJ0, TZLX00, XGYY00, CZY000, CZRQ00, CZSJ00, SYKS00, XGR000, XGRQ00, "
-                     "XGSJ00, TZCS00) VALUES (:ZJID00, :DAXXID, :JDLB00, :YYZ000, :XYZ000, :YSYNX0, "
+                     "XGSJ00, TZCS00, JZXH00) VALUES (:ZJID00, :DAXXID, :JDLB00, :YYZ000, :XYZ000, :YSYNX0, "
                      ":XGNX00, :YYZJL0, :XYZJL0, :YLJZJ0, '3', :XGYY00, :CZY000, :CZRQ00, :CZSJ00, :SYKS00, "
-                     ":CZY000, :CZRQ00, :CZSJ00, 1)"),
+                     ":CZY000, :CZRQ00, :CZSJ00, 1, :JZXH00)"),
                  {{QStringLiteral("ZJID00"), db.nextVal(QStringLiteral("SQ_SB_ZCZJTZ_ZJID00"))},
+                  {QStringLiteral("JZXH00"), ProcedureKit::bookingNumber(db)},
                   {QStringLiteral("DAXXID"), newId},
                   {QStringLiteral("JDLB00"), values.value(QStringLiteral("JDLB00"))},
                   {QStringLiteral("YYZ000"), Money::fromCents(oldValue)},
