@@ -159,6 +159,7 @@ private slots:
     void assetInUseKeepsADepartment();
     void changesOfOneSecondCountInTheOrderBooked_data();
     void changesOfOneSecondCountInTheOrderBooked();
+    void earlierDatabaseNumbersItsChangesByTheirStamps();
 };
 
 void TestDepartmentBooks::disposalLeavesTheBooksWhereTheRecordCounts_data()
@@ -380,6 +381,52 @@ void TestDepartmentBooks::changesOfOneSecondCountInTheOrderBooked()
         QCOMPARE(closing.section(QLatin1Char(':'), 0, 0) + QLatin1Char(':') +
                      f.march(true, closing.section(QLatin1Char(':'), 0, 0)).section(QLatin1Char('|'), 3),
                  closing);
+    QStringList violations = RegisterInvariants::check(f.db());
+    violations << RegisterInvariants::checkPeriods(f.db());
+    QVERIFY2(violations.isEmpty(), qPrintable(violations.join(QLatin1Char('\n'))));
+}
+
+// A database of the earlier version has neither booking numbers nor the change lines that read
+// them. Its schema made again (as `ostrel --init-db` makes it), its changes are numbered in the
+// order of their stamps, those of one second as a record's changes follow each other (its issue,
+// its move, its value change), and the changes booked afterwards come after them.
+void TestDepartmentBooks::earlierDatabaseNumbersItsChangesByTheirStamps()
+{
+    Fixture f;
+    const QDate day(2024, 3, 12);
+    f.issueOn(day, {f.inStore}, 302, QTime(10, 0));
+    QCOMPARE(f.saveRecord(f.inStore, QStringLiteral("101"), {}), QString());
+    QCOMPARE(f.revalue(f.inStore, QStringLiteral("13000")), QString());
+
+    f.db().execScript(f.db().isServer() ? QStringLiteral("DROP VIEW VW_SB_GDZCMX CASCADE")
+                                        : QStringLiteral("DROP VIEW VW_SB_GDZCMX"));
+    for (const char *table : {"SB_DA0000", "SB_RCK000", "SB_DB0000", "SB_ZCZJTZ", "SB_BF0000"})
+        f.db().execScript(QStringLiteral("ALTER TABLE %1 DROP COLUMN JZXH00").arg(QLatin1String(table)));
+    // stamped in one second (the server's clock is read to the second)
+    f.exec(QStringLiteral("update SB_RCK000 set RZSJ00 = '10:00:00' where RZRQ00 = '20240312'"));
+    f.exec(QStringLiteral("update SB_DB0000 set DBSPSJ = '10:00:00' where DBSPRQ = '20240312'"));
+    f.exec(QStringLiteral("update SB_ZCZJTZ set CZSJ00 = '10:00:00' where CZRQ00 = '20240312'"));
+    f.commit();
+    {
+        HisConnection again;
+        again.open(f.path());
+        HisDb::createSchema(again);
+    }
+    // the workstation starts anew on the database made again
+    f.db().close();
+    f.db().open(f.path());
+
+    const QVariantHash card{{QStringLiteral("C"), f.inStore}};
+    QCOMPARE(f.rows(QStringLiteral("select DJLX00 from VW_SB_GDZCMX where DAH000 = :C group by DJLX00 "
+                                   "order by min(JZXH00)"),
+                    card),
+             QStringList({"1", "3", "7", "11"}));
+    QCOMPARE(f.march(true, QStringLiteral("设备科")).section(QLatin1Char('|'), 3),
+             QStringLiteral("1/13000.00"));
+    QCOMPARE(f.revalue(f.inStore, QStringLiteral("13500")), QString());
+    QCOMPARE(f.march(true, QStringLiteral("设备科")).section(QLatin1Char('|'), 3),
+             QStringLiteral("1/13500.00"));
+    QCOMPARE(f.march(true, QStringLiteral("骨科")).section(QLatin1Char('|'), 3), QStringLiteral("0/0.00"));
     QStringList violations = RegisterInvariants::check(f.db());
     violations << RegisterInvariants::checkPeriods(f.db());
     QVERIFY2(violations.isEmpty(), qPrintable(violations.join(QLatin1Char('\n'))));
