@@ -394,11 +394,22 @@ private:
     }
 
     // The store's month-end of the month just ended, as the fund summary's 月结 writes it: the
-    // month's category summary kept as its rows, and the month closed.
+    // month depreciated first when it has no depreciation rows yet (the window asks and runs it,
+    // passing the month after), then the month's category summary kept as its rows, and the month
+    // closed.
     QString closeMonthJustEnded()
     {
         const QDate month = monthStart(1);
         const QString first = month.toString(QStringLiteral("yyyyMM"));
+        if (firstName(QStringLiteral("select count(*) from SB_GDZCZJ where TQNF00 = %1 and TQYF00 = %2")
+                          .arg(month.year())
+                          .arg(month.month())) == QLatin1String("0"))
+            inUnit(m_db, [&] {
+                return call(m_db, QStringLiteral("SP_SB_DAXX00_KSSBTQ"),
+                            {{QStringLiteral("AD_TQNF00"), month.year()},
+                             {QStringLiteral("AD_TQYF00"), month.month() + 1},
+                             {QStringLiteral("AD_TQR000"), kKeeper}});
+            });
         return inUnit(m_db, [&] {
             StoredProc summary(&m_db, QStringLiteral("SP_SB_DAXX00_ZJHZB0"));
             const QVariantHash params{{QStringLiteral("AS_ZCLBMC"), QStringLiteral("所有资产")},

@@ -445,7 +445,8 @@ void spRecordRegister(ProcCall &call)
 // that a move by the rewrite before it passed there): the new row replaces both. A row that takes
 // the record over from another department starts (KSQYRQ) when the department's use started, the day
 // of the move, not at the record's in-use date. The record row need not exist yet; one in a store room is
-// refused (only an issue puts it into use). The active shares of a record never add up to more than 100.
+// refused (only an issue puts it into use). The active shares of a record never add up to more than 100;
+// once they add up to 100, their amounts are the record's value shared out by them.
 void spDepartmentRegister(ProcCall &call)
 {
     runRecordProcedure(call, [&call] {
@@ -459,7 +460,9 @@ void spDepartmentRegister(ProcCall &call)
         lockRow(db, QStringLiteral("SB_DA0000"), QStringLiteral("DAXXID"), record);
         const QVariantHash recordParam{{QStringLiteral("DAXXID"), record}};
         const auto stored = firstRow(
-            db, QStringLiteral("SELECT DAXXID, KCBZ00, SFYX00, BFRQ00 FROM SB_DA0000 WHERE DAXXID = :DAXXID"),
+            db,
+            QStringLiteral(
+                "SELECT DAXXID, KCBZ00, SFYX00, BFRQ00, YZ0000 FROM SB_DA0000 WHERE DAXXID = :DAXXID"),
             recordParam);
         // the record need not be written yet (a record created directly registers them first)
         if (stored)
@@ -544,6 +547,11 @@ void spDepartmentRegister(ProcCall &call)
               {QStringLiteral("FTCZZJ"), optionalNumber("AD_FTCZZJ", "财政资金")},
               {QStringLiteral("FTKJXM"), optionalNumber("AD_FTKJXM", "科教资金")},
               {QStringLiteral("FTQTZJ"), optionalNumber("AD_FTQTZJ", "其他资金")}});
+        // The list complete, its amounts share out the value the record has now: the window
+        // computed them from the value it showed, which another workstation may have changed since.
+        if (stored && total == 1000000)
+            HisDbInternal::splitDepartmentAmounts(db, record,
+                                                  Money::toCents(stored->value(QStringLiteral("YZ0000"))));
     });
 }
 
