@@ -188,7 +188,7 @@ private slots:
         Fixture f;
         if (f.db().isServer())
             QSKIP("the server's workstations at the mix are hisdb_tst_serverclients'");
-        const WorkstationMix::Size size = WorkstationMix::sizeFromEnvironment({3, 30});
+        const WorkstationMix::Size size = WorkstationMix::sizeFromEnvironment({4, 60});
         WorkstationMix::prepare(f.db(), size.clients);
         const RegisterInvariants::Snapshot before =
             RegisterInvariants::monthRows(f.db(), WorkstationMix::preparedMonth());

@@ -181,10 +181,10 @@ HisDbInternal::WorkLine ledgerLine(const QString &date, const QString &text, con
 }
 
 // The ledger: an opening line with the balance before the period, the period's changes with the
-// balance after each (a day's changes in the order they were booked), and after each month a line "本月合计"
-// (the month's changes) and a line "本年累计" (the changes from the first of January), both with the balance
-// at the month's end. The totals carry a large ordering key and the month's last day, so that they follow the
-// month.
+// balance after each (a day's changes in the order they were booked), and after each month a line
+// "本月合计" (the month's changes) and a line "本年累计" (the changes from the first of January),
+// both with the balance at the month's end. The totals carry a large ordering key and the month's
+// last day, so that they follow the month.
 std::vector<HisDbInternal::WorkLine> ledgerLines(HisConnection &db, const LedgerRequest &request)
 {
     const QString yearStart = request.from.left(4) + QStringLiteral("0101");

@@ -408,10 +408,10 @@ bool hasColumn(HisConnection &connection, const QString &table, const QString &c
 }
 
 // Gives the tables their booking numbers. Where a table had none yet (a database of an earlier
-// version), its booked rows take numbers in the order their stamps give, one second's rows in the
-// order of the tables above (a record is created before it moves, moves before a value change
-// stamped in the same second, and is scrapped last) and then of their ids: the order the change
-// lines read before. Rows booked since carry the number their booking drew.
+// version, whose changes have only their stamps to tell their order), its booked rows take numbers
+// in the order of their stamps, one second's rows in the order of the tables above (a record is
+// created before it moves, moves before a value change stamped in the same second, and is
+// scrapped last) and then of their ids. Rows booked since carry the number their booking drew.
 void addBookingNumbers(HisConnection &connection)
 {
     const QString column = QStringLiteral("JZXH00");

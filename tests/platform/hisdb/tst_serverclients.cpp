@@ -34,7 +34,7 @@ namespace {
 constexpr int kClients = 10;
 // The mix's workstations and their units in the test run (OSTREL_MIX_CLIENTS, OSTREL_MIX_UNITS for
 // a longer one).
-constexpr int kMixClients = 10;
+constexpr int kMixClients = 20;
 constexpr int kMixUnits = 40;
 
 // The client: posts the receipts named, in order, and prints one line per receipt ("posted ID" or
