@@ -210,8 +210,9 @@ void TestSummaries::sisterCellsEqualTheirLines()
         QVERIFY(!w->BtnPrint->isEnabled());
         f.period();
         f.click("BtnQuery");
-        QCOMPARE(f.names(), (QStringList{QStringLiteral("心内科"), QStringLiteral("总计"),
-                                         QStringLiteral("设备库房"), QStringLiteral("骨科")}));
+        // in the hospital's order of the names, the total among them
+        QCOMPARE(f.names(), (QStringList{QStringLiteral("骨科"), QStringLiteral("设备库房"),
+                                         QStringLiteral("心内科"), QStringLiteral("总计")}));
         f.checkCellsAgainstTheirLines({});
         QVERIFY(w->BtnPrint->isEnabled());
         // only the records that depreciate

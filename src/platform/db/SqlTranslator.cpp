@@ -1,6 +1,7 @@
 #include "SqlTranslator.h"
 
 #include "DbError.h"
+#include "OracleFunctions.h"
 #include "SqlRewrite.h"
 
 #include <QCache>
@@ -274,7 +275,7 @@ SqlTranslator::Translation SqlTranslator::translationUncached(const QString &ora
             auto it = index.constFind(m.mark);
             if (it == index.constEnd()) {
                 it = index.insert(m.mark, int(t.columns.size()));
-                t.columns.push_back({c.tables, c.column, c.numberLiterals, c.params});
+                t.columns.push_back({c.tables, c.column, c.numberLiterals, c.params, c.likeParam});
             }
             t.ranges.push_back({it.value(), m.begin, m.end});
         }
@@ -376,10 +377,27 @@ QString SqlTranslator::Translation::textFor(const QVariantHash &params,
     qsizetype done = 0;
     for (const Range &r : ranges) {
         signed char &c = convert[size_t(r.column)];
-        if (c < 0) {
-            const Column &column = columns[size_t(r.column)];
-            c = comparedWithNumbers(column, params) && isTextColumn(column.tables, column.name) ? 1 : 0;
+        const Column &column = columns[size_t(r.column)];
+        if (!column.likeParam.isEmpty()) {
+            const QVariant pattern = params.value(column.likeParam);
+            QString from;
+            QString to;
+            const qsizetype close = sql.indexOf(QLatin1Char(')'), r.end); // of "(column LIKE :P)"
+            if (close < 0 || pattern.typeId() != QMetaType::QString ||
+                !OracleFunctions::likeRange(pattern.toString(), &from, &to) ||
+                !isTextColumn(column.tables, column.name))
+                continue;
+            if (out.isEmpty())
+                out.reserve(sql.size() + 96);
+            const QStringView name = QStringView(sql).mid(r.begin, r.end - r.begin);
+            out += QStringView(sql).mid(done, close - done);
+            out += QStringLiteral(" AND %1 >= ORA_LIKE_FROM(:%2) AND %1 < ORA_LIKE_TO(:%2)")
+                       .arg(name, column.likeParam);
+            done = close;
+            continue;
         }
+        if (c < 0)
+            c = comparedWithNumbers(column, params) && isTextColumn(column.tables, column.name) ? 1 : 0;
         if (!c)
             continue;
         if (out.isEmpty())

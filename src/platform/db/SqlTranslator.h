@@ -54,6 +54,8 @@ struct Translation
         QString name;       // upper case
         int numberLiterals = 0;
         QStringList params; // the parameters it is compared with (upper case, without ':')
+        // On the embedded engine: "(column LIKE :likeParam)", a column matched with a parameter alone.
+        QString likeParam;
     };
     struct Range
     {
@@ -81,7 +83,10 @@ struct Translation
     using TextColumnLookup = std::function<bool(const QStringList &tables, const QString &column)>;
 
     // `sql`, with ORA_TO_NUMBER() around each column declared as text that is compared only with
-    // numbers: literals, or parameters that hold numbers (NULL parameters aside).
+    // numbers: literals, or parameters that hold numbers (NULL parameters aside). A column declared
+    // as text and matched with a pattern that begins with ASCII text (LIKE :P) also takes the range
+    // of that beginning: "column >= ORA_LIKE_FROM(:P) AND column < ORA_LIKE_TO(:P)", by which its
+    // index finds the rows (the engine's own LIKE does not use an index of the collation GBK).
     QString textFor(const QVariantHash &params, const TextColumnLookup &isTextColumn) const;
 
     // `sql` for the server, where each PrefixLike whose parameter holds a pattern with a fixed
