@@ -3,6 +3,7 @@
 #include "DbError.h"
 #include "Gbk.h"
 #include "ServerClock.h"
+#include "SqlTranslator.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -1505,12 +1506,13 @@ void expFunction(Call &call)
     call.setReal(value);
 }
 
-// ORA_LIKE_FROM(pattern), ORA_LIKE_TO(pattern): the ends of likeRange(), NULL where it has none.
+// ORA_LIKE_FROM(pattern), ORA_LIKE_TO(pattern): the ends of SqlTranslator::asciiLikeRange(), NULL
+// where it has none.
 void likeFromFunction(Call &call)
 {
     QString from;
     QString to;
-    if (call.isNull(0) || !likeRange(call.text(0), &from, &to))
+    if (call.isNull(0) || !SqlTranslator::asciiLikeRange(call.text(0), &from, &to))
         call.setNull();
     else
         call.setText(from);
@@ -1520,7 +1522,7 @@ void likeToFunction(Call &call)
 {
     QString from;
     QString to;
-    if (call.isNull(0) || !likeRange(call.text(0), &from, &to))
+    if (call.isNull(0) || !SqlTranslator::asciiLikeRange(call.text(0), &from, &to))
         call.setNull();
     else
         call.setText(to);
@@ -1930,23 +1932,6 @@ int gbkCollation(void *, int aSize, const void *a, int bSize, const void *b)
 }
 
 } // namespace
-
-bool likeRange(const QString &pattern, QString *from, QString *to)
-{
-    qsizetype fixed = 0;
-    while (fixed < pattern.size() && pattern.at(fixed) != QLatin1Char('%') &&
-           pattern.at(fixed) != QLatin1Char('_')) {
-        if (pattern.at(fixed).unicode() >= 0x7F)
-            return false;
-        ++fixed;
-    }
-    if (fixed == 0)
-        return false;
-    *from = pattern.left(fixed);
-    *to = *from;
-    (*to)[fixed - 1] = QChar(char16_t(pattern.at(fixed - 1).unicode() + 1));
-    return true;
-}
 
 QString textColumnsInGbkOrder(const QString &script)
 {

@@ -27,12 +27,6 @@ void registerAll(sqlite3 *db, qint64 sessionId);
 // Also mends the definition of a table as an earlier version made it (the same text where no
 // column needs it).
 QString textColumnsInGbkOrder(const QString &script);
-// The range of texts (in the collation GBK) that begin with a LIKE pattern's fixed part, up to its
-// first % or _: from that part up to (not including) the part with its last character raised by
-// one. Only a part of ASCII characters (below the last) is taken, whose range is the same in every
-// order of character codes. ORA_LIKE_FROM(pattern) and ORA_LIKE_TO(pattern) give it in SQL.
-bool likeRange(const QString &pattern, QString *from, QString *to);
-
 // Gives the text columns of a database file made by an earlier version that collation, and builds
 // their indexes anew in that order, in one transaction of its own (none may be open). Raises
 // DbError and changes nothing on a failure.

@@ -1127,6 +1127,7 @@ int apply(Nodes &nodes, Range operand, OperandRewrite &r)
 bool comparisonNeedsTextOrder(const Nodes &nodes, const std::vector<Range> &operands);
 Nodes textOrdered(Nodes value);
 void aggregatesInTextOrder(Nodes &nodes);
+int serverTextAlternative(const Nodes &nodes, const std::vector<Range> &operands);
 
 // The operand [b, e) in the order of texts (textOrdered); returns its new end.
 int orderOperandAsText(Nodes &nodes, int b, int e)
@@ -1145,6 +1146,7 @@ int orderOperandAsText(Nodes &nodes, int b, int e)
 int rewriteOperands(Nodes &nodes, const std::vector<Range> &ranges, bool ordering = false)
 {
     const bool textOrder = ordering && comparisonNeedsTextOrder(nodes, ranges);
+    const int alternative = ordering && !textOrder && forServer() ? serverTextAlternative(nodes, ranges) : -1;
     std::vector<OperandRewrite> rewrites;
     rewrites.reserve(ranges.size());
     std::vector<Range> others;
@@ -1161,6 +1163,15 @@ int rewriteOperands(Nodes &nodes, const std::vector<Range> &ranges, bool orderin
         if (textOrder && (forServer() || k == 0))
             end = orderOperandAsText(nodes, ranges[size_t(k)].first, end);
         shift += end - ranges[size_t(k)].second;
+    }
+    if (alternative >= 0) {
+        const int begin = ranges.front().first;
+        const int end = ranges.back().second + shift;
+        Nodes comparison(std::make_move_iterator(nodes.begin() + begin),
+                         std::make_move_iterator(nodes.begin() + end));
+        nodes.erase(nodes.begin() + begin, nodes.begin() + end);
+        nodes.insert(nodes.begin() + begin, mark(std::move(comparison), alternativeMark(alternative)));
+        shift += 1 - (end - begin);
     }
     return shift;
 }
@@ -1399,6 +1410,11 @@ void rewriteServerCalls(Nodes &nodes)
     const int size = int(nodes.size());
     for (int i = 0; i < size; ++i) {
         Node &n = nodes[i];
+        if (n.kind == Node::Kind::Mark) { // a comparison kept as it may run (its calls are of this list)
+            rewriteServerCalls(n.children);
+            out.push_back(std::move(n));
+            continue;
+        }
         const bool call = n.is(TokenKind::Word) && i + 1 < size && nodes[i + 1].isParens() &&
                           !(i > 0 && nodes[i - 1].is(TokenKind::Dot));
         if (call && n.token.upper == QLatin1String("DECODE")) {
@@ -1643,15 +1659,64 @@ bool comparisonNeedsTextOrder(const Nodes &nodes, const std::vector<Range> &oper
     return !forServer() || text;
 }
 
+// On the server, a comparison of order of values that are no numbers by their text, some of them
+// bound (a column and a parameter): whether they compare as texts is known when it runs. Records
+// how it runs where a parameter holds a text beyond ASCII (the operands in the order of texts, the
+// parameters as texts) and returns its number; -1 where there is none.
+int serverTextAlternative(const Nodes &nodes, const std::vector<Range> &operands)
+{
+    QStringList params;
+    for (const auto &[b, e] : operands) {
+        if (b >= e || ordersAsNumber(slice(nodes, {b, e})))
+            return -1;
+        if (e == b + 1 && nodes[b].is(TokenKind::Param)) {
+            if (nodes[b].token.text == QLatin1String("?"))
+                return -1;
+            params << nodes[b].token.text.mid(1).toUpper();
+        }
+    }
+    if (params.isEmpty() || params.size() == int(operands.size()))
+        return -1;
+    const int base = operands.front().first;
+    Nodes alternative = slice(nodes, {base, operands.back().second});
+    for (auto operand = operands.crbegin(); operand != operands.crend(); ++operand) {
+        const int b = operand->first - base;
+        const int e = operand->second - base;
+        Nodes value = slice(alternative, {b, e});
+        if (e == b + 1 && value.front().is(TokenKind::Param)) {
+            Node param = value.front();
+            param.token.spaceBefore = false;
+            Node cast = word(QStringLiteral("CAST"));
+            cast.token.spaceBefore = value.front().token.spaceBefore;
+            value = {std::move(cast),
+                     parens({std::move(param), word(QStringLiteral("AS")), word(QStringLiteral("text"))})};
+        }
+        value = textOrdered(std::move(value));
+        alternative.erase(alternative.begin() + b, alternative.begin() + e);
+        alternative.insert(alternative.begin() + b, value.begin(), value.end());
+    }
+    // its calls as the server's, as the comparison's own become below
+    aggregatesInTextOrder(alternative);
+    rewriteServerCalls(alternative);
+    TranslationState &state = translationState();
+    state.alternatives.push_back({params, render(alternative).trimmed()});
+    return int(state.alternatives.size()) - 1;
+}
+
 // MIN and MAX of texts in the hospital's order: on the embedded engine the value a statement
 // computes takes the collation (a column has it), on the server the aggregate is taken of the
 // texts' GB18030 bytes and read back (ORA_GBK_VALUE).
 void aggregatesInTextOrder(Nodes &nodes)
 {
-    for (size_t i = 0; i + 1 < nodes.size(); ++i) {
+    for (size_t i = 0; i < nodes.size(); ++i) {
         Node &n = nodes[i];
-        if (!(n.isWord(QLatin1String("MIN")) || n.isWord(QLatin1String("MAX"))) || !nodes[i + 1].isParens() ||
-            isQueryGroup(nodes[i + 1]) || (i > 0 && nodes[i - 1].is(TokenKind::Dot)))
+        if (n.kind == Node::Kind::Mark) {
+            aggregatesInTextOrder(n.children);
+            continue;
+        }
+        if (i + 1 >= nodes.size() || !(n.isWord(QLatin1String("MIN")) || n.isWord(QLatin1String("MAX"))) ||
+            !nodes[i + 1].isParens() || isQueryGroup(nodes[i + 1]) ||
+            (i > 0 && nodes[i - 1].is(TokenKind::Dot)))
             continue;
         Nodes &argument = nodes[i + 1].children;
         QString qualifier;

@@ -37,12 +37,26 @@ struct PrefixLike
     QString column; // as the statement's text names it
     QString param;  // upper case, without ':'
 };
+// On the server, a comparison of order with a bound value, as it runs where a value it binds holds
+// a text beyond ASCII: its operands in the order of texts (see SqlTranslator::Translation).
+struct TextAlternative
+{
+    QStringList params; // upper case, without ':'
+    QString text;
+};
+
 // A mark around text that later rewrites leave as it stands.
 inline constexpr int kVerbatimMark = -1;
 // The mark of the n-th PrefixLike (the marks of NumberComparisons count from 0 upwards).
 inline int prefixLikeMark(int n)
 {
     return -2 - n;
+}
+// The mark of the n-th TextAlternative.
+inline constexpr int kFirstAlternativeMark = -1000000;
+inline int alternativeMark(int n)
+{
+    return kFirstAlternativeMark - n;
 }
 
 // A column a query gives: its name (upper case; empty for an expression without alias) and what
@@ -80,6 +94,7 @@ struct TranslationState
     QHash<QString, int> sequenceOccurrence;    // sequence -> NextVals written so far
     int derivedTables = 0;                     // unnamed derived tables named for the server
     std::vector<PrefixLike> prefixLikes;       // by mark number, as prefixLikeMark() gives it
+    std::vector<TextAlternative> alternatives; // by mark number, as alternativeMark() gives it
     bool insertedQuery = false;                // the next query translated gives an INSERT its rows
     int queryDepth = 0;                        // queries being translated, one inside the other
     bool mainOfWith = false;                   // the next query is the statement's, after its WITH

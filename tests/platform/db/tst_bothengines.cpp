@@ -922,42 +922,51 @@ private slots:
     void textsOrderAsTheHospitalsDatabaseDoes_data()
     {
         QTest::addColumn<QString>("sql");
+        QTest::addColumn<QVariantHash>("params");
         QTest::addColumn<QStringList>("expected");
+        const QVariantHash none;
         const QStringList sorted{"骨科", "手术室", "心内科", "眼科", "总计"};
-        QTest::newRow("a column") << "select NAME from T_G order by NAME" << QStringList{"NAME"} + sorted;
+        QTest::newRow("a column") << "select NAME from T_G order by NAME" << none
+                                  << QStringList{"NAME"} + sorted;
         QTest::newRow("the alias of a value computed")
-            << "select rtrim(NAME) NAME from T_G order by NAME" << QStringList{"NAME"} + sorted;
-        QTest::newRow("a value computed, descending")
-            << "select ID from T_G order by trim(NAME) desc" << QStringList{"ID", "2", "4", "1", "3", "5"};
-        QTest::newRow("a position") << "select ID, trim(NAME) N from T_G order by 2"
+            << "select rtrim(NAME) NAME from T_G order by NAME" << none << QStringList{"NAME"} + sorted;
+        QTest::newRow("a value computed, descending") << "select ID from T_G order by trim(NAME) desc" << none
+                                                      << QStringList{"ID", "2", "4", "1", "3", "5"};
+        QTest::newRow("a position") << "select ID, trim(NAME) N from T_G order by 2" << none
                                     << QStringList{"ID|N",     "5|骨科", "3|手术室",
                                                    "1|心内科", "4|眼科", "2|总计"};
-        QTest::newRow("distinct") << "select distinct trim(NAME) N from T_G order by N"
+        QTest::newRow("distinct") << "select distinct trim(NAME) N from T_G order by N" << none
                                   << QStringList{"N"} + sorted;
         QTest::newRow("a union by position")
             << "select NAME from T_G where ID < 3 union select trim(NAME) from T_G where ID >= 3 order by 1"
-            << QStringList{"NAME"} + sorted;
+            << none << QStringList{"NAME"} + sorted;
         QTest::newRow("a derived table's column")
-            << "select N from (select trim(NAME) N from T_G) order by N" << QStringList{"N"} + sorted;
+            << "select N from (select trim(NAME) N from T_G) order by N" << none << QStringList{"N"} + sorted;
         QTest::newRow("rownum over an ordered derived table")
-            << "select * from (select NAME from T_G order by NAME) where rownum <= 2"
+            << "select * from (select NAME from T_G order by NAME) where rownum <= 2" << none
             << QStringList{"NAME", "骨科", "手术室"};
         QTest::newRow("a window's order")
-            << "select ID, row_number() over (order by trim(NAME)) R from T_G order by ID"
+            << "select ID, row_number() over (order by trim(NAME)) R from T_G order by ID" << none
             << QStringList{"ID|R", "1|3", "2|5", "3|2", "4|4", "5|1"};
         QTest::newRow("min and max")
-            << "select min(NAME) A, max(NAME) B, min(trim(NAME)) C, max(NAME || '') D from T_G"
+            << "select min(NAME) A, max(NAME) B, min(trim(NAME)) C, max(NAME || '') D from T_G" << none
             << QStringList{"A|B|C|D", "骨科|总计|骨科|总计"};
         QTest::newRow("greatest and least")
             << "select greatest('心内科', NAME, '总计') A, least(NAME, '手术室') B from T_G where ID = 5"
-            << QStringList{"A|B", "总计|骨科"};
+            << none << QStringList{"A|B", "总计|骨科"};
         QTest::newRow("comparisons of a column and of values computed")
             << "select (select count(*) from T_G where NAME > '手术室') A, "
                "(select count(*) from T_G where trim(NAME) between '手术室' and '眼科') B, "
                "(select count(*) from T_G where NAME || '' < '心内科') C from dual"
-            << QStringList{"A|B|C", "3|3|2"};
+            << none << QStringList{"A|B|C", "3|3|2"};
+        QTest::newRow("a column compared with bound texts")
+            << "select (select count(*) from T_G where NAME < :N) A, "
+               "(select count(*) from T_G where trim(NAME) between :F and :T) B, "
+               "(select count(*) from T_G where NAME > :Z) C from dual"
+            << QVariantHash{{"N", "手术室"}, {"F", "手术室"}, {"T", "眼科"}, {"Z", "Zz"}}
+            << QStringList{"A|B|C", "1|3|5"};
         QTest::newRow("the groups of a GROUP BY")
-            << "select trim(NAME) N, count(*) C from T_G group by trim(NAME)"
+            << "select trim(NAME) N, count(*) C from T_G group by trim(NAME)" << none
             << QStringList{"N|C", "骨科|1", "手术室|1", "心内科|1", "眼科|1", "总计|1"};
     }
 
@@ -965,16 +974,18 @@ private slots:
     {
         REQUIRE_TEST_SERVER();
         QFETCH(QString, sql);
+        QFETCH(QVariantHash, params);
         QFETCH(QStringList, expected);
         for (HisConnection *db : {&m_embedded->db(), m_serverDb.get()}) {
             const char *engine = db->isServer() ? "server" : "embedded";
             try {
-                const QStringList rows = rowsOf(*db, sql, {});
+                const QStringList rows = rowsOf(*db, sql, params);
                 QVERIFY2(rows == expected,
-                         qPrintable(
-                             QStringLiteral("%1: %2\n%3").arg(engine, rows.join(u' '), db->engineText(sql))));
+                         qPrintable(QStringLiteral("%1: %2\n%3")
+                                        .arg(engine, rows.join(u' '), db->engineText(sql, params))));
             } catch (const DbError &e) {
-                QFAIL(qPrintable(QStringLiteral("%1: %2\n%3").arg(engine, e.message(), db->engineText(sql))));
+                QFAIL(qPrintable(
+                    QStringLiteral("%1: %2\n%3").arg(engine, e.message(), db->engineText(sql, params))));
             }
         }
     }
