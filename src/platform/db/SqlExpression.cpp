@@ -2072,16 +2072,22 @@ bool isComputedValue(const Nodes &nodes, int b, int e)
     return false;
 }
 
+size_t orderValueEnd(const Nodes &term)
+{
+    size_t end = term.size();
+    while (end > 1 &&
+           (term[end - 1].isWord(QLatin1String("ASC")) || term[end - 1].isWord(QLatin1String("DESC")) ||
+            term[end - 1].isWord(QLatin1String("NULLS")) || term[end - 1].isWord(QLatin1String("FIRST")) ||
+            term[end - 1].isWord(QLatin1String("LAST"))))
+        --end;
+    return end;
+}
+
 void orderTermsInTextOrder(Nodes &orderBy, const QueryColumns *selected)
 {
     std::vector<Nodes> terms = splitCommas(std::move(orderBy));
     for (Nodes &term : terms) {
-        size_t end = term.size();
-        while (end > 1 &&
-               (term[end - 1].isWord(QLatin1String("ASC")) || term[end - 1].isWord(QLatin1String("DESC")) ||
-                term[end - 1].isWord(QLatin1String("NULLS")) ||
-                term[end - 1].isWord(QLatin1String("FIRST")) || term[end - 1].isWord(QLatin1String("LAST"))))
-            --end;
+        const size_t end = orderValueEnd(term);
         Nodes modifiers(std::make_move_iterator(term.begin() + qsizetype(end)),
                         std::make_move_iterator(term.end()));
         term.erase(term.begin() + qsizetype(end), term.end());

@@ -475,12 +475,6 @@ void replaceRownum(Nodes &nodes, const Nodes &replacement)
     }
 }
 
-// ORA_GBK(name): a column of a query ordered as a text of the hospital's database on the server.
-Nodes wrappedInTextOrderByName(const Node &name)
-{
-    return {word(QStringLiteral("ORA_GBK")), parens({name})};
-}
-
 // The order in which ROWNUM numbers the rows of a single derived table with ORDER BY, as a window
 // order over its columns; empty when that order cannot be named in the outer block.
 Nodes derivedTableOrder(const Block &b)
@@ -527,7 +521,7 @@ Nodes derivedTableOrder(const Block &b)
         if (textOrdered) {
             Node name = column;
             name.token.spaceBefore = false;
-            const Nodes ordered = wrappedInTextOrderByName(name);
+            const Nodes ordered = inTextOrder({name});
             term.insert(term.begin(), ordered.begin(), ordered.end());
         } else {
             term.insert(term.begin(), column);
@@ -864,12 +858,7 @@ void serverOrderInTextOrder(Block &b, bool asGroups)
     std::vector<Nodes> terms = splitCommas(std::move(b.orderBy));
     bool changed = false;
     for (Nodes &term : terms) {
-        size_t end = term.size();
-        while (end > 1 &&
-               (term[end - 1].isWord(QLatin1String("ASC")) || term[end - 1].isWord(QLatin1String("DESC")) ||
-                term[end - 1].isWord(QLatin1String("NULLS")) ||
-                term[end - 1].isWord(QLatin1String("FIRST")) || term[end - 1].isWord(QLatin1String("LAST"))))
-            --end;
+        const size_t end = orderValueEnd(term);
         Nodes value(term.begin(), term.begin() + qsizetype(end));
         if (!asGroups && value.size() == 1 && value.front().is(TokenKind::Number) && !star) {
             const int position = value.front().token.text.toInt();
@@ -1129,18 +1118,12 @@ bool compoundOrderInTextOrder(Nodes &order, const QueryColumns &columns)
     if (!forServer()) {
         std::vector<Nodes> terms = splitCommas(order);
         for (Nodes &term : terms) {
-            size_t end = term.size();
-            while (end > 1 && (term[end - 1].isWord(QLatin1String("ASC")) ||
-                               term[end - 1].isWord(QLatin1String("DESC"))))
-                --end;
+            const size_t end = orderValueEnd(term);
             if (end != 1 || !(isName(term.front()) || term.front().is(TokenKind::Number)))
                 return false;
         }
         for (Nodes &term : terms) {
-            size_t end = term.size();
-            while (end > 1 && (term[end - 1].isWord(QLatin1String("ASC")) ||
-                               term[end - 1].isWord(QLatin1String("DESC"))))
-                --end;
+            const size_t end = orderValueEnd(term);
             term.insert(term.begin() + qsizetype(end),
                         {word(QStringLiteral("COLLATE")), word(QStringLiteral("GBK"))});
         }
@@ -1150,12 +1133,7 @@ bool compoundOrderInTextOrder(Nodes &order, const QueryColumns &columns)
     std::vector<Nodes> terms = splitCommas(order);
     bool any = false;
     for (Nodes &term : terms) {
-        size_t end = term.size();
-        while (end > 1 &&
-               (term[end - 1].isWord(QLatin1String("ASC")) || term[end - 1].isWord(QLatin1String("DESC")) ||
-                term[end - 1].isWord(QLatin1String("NULLS")) ||
-                term[end - 1].isWord(QLatin1String("FIRST")) || term[end - 1].isWord(QLatin1String("LAST"))))
-            --end;
+        const size_t end = orderValueEnd(term);
         if (end != 1)
             return false;
         Node name = term.front();
@@ -1169,7 +1147,7 @@ bool compoundOrderInTextOrder(Nodes &order, const QueryColumns &columns)
             return false;
         }
         name.token.spaceBefore = false;
-        Nodes ordered = wrappedInTextOrderByName(name);
+        Nodes ordered = inTextOrder({name});
         ordered.front().token.spaceBefore = term.front().token.spaceBefore;
         term.erase(term.begin());
         term.insert(term.begin(), ordered.begin(), ordered.end());

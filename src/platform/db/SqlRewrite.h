@@ -196,6 +196,8 @@ Nodes guardedValue(Nodes value);
 // ORA_GBK(value): a text's GB18030 bytes, any other value as it is. A number by its text, NULL and
 // a position (ORDER BY 2) are left as they are, and so is a column on the embedded engine.
 Nodes inTextOrder(Nodes value);
+// Where an ORDER BY term's value ends: before its ASC, DESC and NULLS FIRST or LAST.
+size_t orderValueEnd(const Nodes &term);
 // ORDER BY terms (of a query or a window): each value in the order of texts, its ASC, DESC and
 // NULLS kept. On the embedded engine a name or a position (of `selected`, the query's columns) that
 // stands for a value a query computes takes the collation too: "name COLLATE GBK".
