@@ -361,11 +361,28 @@ int compare(const char *a, qsizetype aSize, const char *b, qsizetype bSize)
     const auto *pa = reinterpret_cast<const uchar *>(a);
     const auto *pb = reinterpret_cast<const uchar *>(b);
     const qsizetype common = std::min(aSize, bSize);
+    // Most comparisons (of a sort, a group, an index) meet equal texts or texts that part at an
+    // ASCII character: those need no character's key.
     qsizetype i = 0;
+    while (i + 8 <= common) {
+        quint64 x;
+        quint64 y;
+        memcpy(&x, pa + i, 8);
+        memcpy(&y, pb + i, 8);
+        if (x != y)
+            break;
+        i += 8;
+    }
     while (i < common && pa[i] == pb[i])
         ++i;
     if (i == common)
         return aSize < bSize ? -1 : (aSize > bSize ? 1 : 0);
+    if (pa[i] < 0x80 && pb[i] < 0x80)
+        return pa[i] < pb[i] ? -1 : 1;
+    if (pa[i] < 0x80 && pb[i] >= 0xC2)
+        return -1; // a character of one byte before one of several
+    if (pb[i] < 0x80 && pa[i] >= 0xC2)
+        return 1;
     // Back to the beginning of the character in which they differ: a byte that continues no
     // sequence begins one in both, the bytes before `i` being the same.
     qsizetype start = i;
