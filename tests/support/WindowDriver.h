@@ -9,6 +9,7 @@
 #include "DataGrid.h"
 #include "FieldSelection.h"
 #include "InputEditBDE.h"
+#include "KeyQueue.h"
 #include "MessageDialogs.h"
 #include "WindowSystemKeys.h"
 
@@ -35,6 +36,7 @@ public:
         : m_window(window), m_gridName(QLatin1String(gridName))
     {
         FieldSelection::install(); // what a field moved to shows, as in the program
+        KeyQueue::install();       // keys typed ahead of a window kept for it, as in the program
     }
 
     void setWindow(QWidget *window) { m_window = window; }
@@ -187,9 +189,9 @@ public:
         }
     }
     // Types the text ("\r": Enter, "\t": Tab) without waiting between the keys for what each one does
-    // (a popup to come up, a window to change its mode): the keys queue up in the window system and
-    // go where it sends them, as a quick typist's do. Offscreen, where nothing waits, as type() and
-    // enter().
+    // (a popup to come up, a window to change its mode, a dialog to open) nor after the last: the keys
+    // queue up in the window system and go where it sends them, as a quick typist's do; waitForKeys()
+    // waits for them. Offscreen, where nothing waits, as type() and enter().
     static void typeAhead(const QString &text)
     {
         if (WindowSystemKeys::available()) {

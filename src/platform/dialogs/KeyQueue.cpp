@@ -16,6 +16,7 @@
 #include <array>
 #include <cstring>
 #include <deque>
+#include <optional>
 #endif
 
 namespace KeyQueue {
@@ -66,19 +67,21 @@ bool blocked(const QWindow *window)
     return false;
 }
 
+// The window the keys go to now: the toolkit's focus window, or, where that is a popup gone (a
+// popup takes the keys without the window system moving the keyboard), the active window.
+QWindow *keysGoTo()
+{
+    QWindow *focus = QGuiApplication::focusWindow();
+    if (focus && focus->isVisible())
+        return focus;
+    if (QWidget *active = QApplication::activeWindow())
+        return active->windowHandle();
+    return focus;
+}
+
 bool takesKeys(const QWindow *window)
 {
     return window && window->isVisible() && !blocked(window);
-}
-
-// The window of the toolkit's focus object (a field, or the window itself).
-QWindow *windowOf(QObject *focus)
-{
-    if (focus->isWindowType())
-        return static_cast<QWindow *>(focus);
-    if (focus->isWidgetType())
-        return static_cast<QWidget *>(focus)->window()->windowHandle();
-    return QGuiApplication::focusWindow();
 }
 
 class Queue : public QObject, public QAbstractNativeEventFilter
@@ -101,7 +104,7 @@ public:
     // handed to a window are kept for it, ahead of any kept already (they were typed first).
     void holdFor(QWindow *window)
     {
-        if (window == QGuiApplication::focusWindow())
+        if (window == keysGoTo())
             return; // it has the keyboard: the keys go there
         m_waitingFor = window;
         m_waitTimer.start(kWindowWaitMs);
@@ -166,16 +169,26 @@ protected:
         if (key->nativeScanCode() == 0)
             return false; // one the program sends itself
         // The toolkit reads a window-system key first at its window (a press, before that, with the
-        // shortcut override it asks the focused field for); from there it hands it on.
-        const bool override = type == QEvent::ShortcutOverride;
-        const bool atWindow = watched->isWindowType();
-        if (!override && !atWindow)
+        // shortcut override it asks for), and hands it on from there: it is looked at there once.
+        if (!watched->isWindowType())
             return false;
+        const bool override = type == QEvent::ShortcutOverride;
+        if (type == QEvent::KeyPress && m_override && m_override->is(*key)) {
+            // The press after its override: decided with the override.
+            const bool kept = m_overrideKept;
+            m_override.reset();
+            if (!kept)
+                return false;
+            event->accept();
+            return true;
+        }
+        m_override.reset();
         // A key kept for later that the toolkit hands on all the same is taken here.
         for (auto it = m_stale.begin(); it != m_stale.end(); ++it)
             if (it->is(*key)) {
-                if (atWindow)
-                    m_stale.erase(it);
+                if (override)
+                    m_override = *it, m_overrideKept = true;
+                m_stale.erase(it);
                 event->accept();
                 return true;
             }
@@ -183,15 +196,18 @@ protected:
             std::find_if(m_unseen.begin(), m_unseen.end(), [key](const Key &k) { return k.is(*key); });
         if (seen == m_unseen.end())
             return false;
-        QWindow *target = atWindow ? static_cast<QWindow *>(watched) : windowOf(watched);
-        if (atWindow ? target->isVisible() : takesKeys(target)) {
+        if (override)
+            m_override = *seen, m_overrideKept = false;
+        auto *window = static_cast<QWindow *>(watched);
+        if (override ? takesKeys(window) : window->isVisible()) {
             // (Keys before it that it never read went elsewhere: an input method took them.)
             m_unseen.erase(m_unseen.begin(), std::next(seen));
             return false;
         }
         // A key for a window that a modal window blocks, or that is gone: the toolkit would drop
         // it. It is kept with all that came after it until a window can take them.
-        m_stale.insert(m_stale.end(), seen, m_unseen.end());
+        m_overrideKept = true;
+        m_stale.insert(m_stale.end(), std::next(seen), m_unseen.end());
         m_queue.insert(m_queue.begin(), seen, m_unseen.end());
         m_unseen.clear();
         m_retry.start();
@@ -255,7 +271,7 @@ private:
     {
         if (m_inFlight)
             return;
-        QWindow *to = QGuiApplication::focusWindow();
+        QWindow *to = keysGoTo();
         if (m_waitingFor && (!m_waitingFor->isVisible() || to == m_waitingFor)) {
             m_waitingFor = nullptr;
             m_waitTimer.stop();
@@ -305,10 +321,12 @@ private:
     xcb_connection_t *m_connection;
     xcb_window_t m_marker = XCB_NONE;
     xcb_atom_t m_atom = XCB_NONE;
-    std::deque<Key> m_unseen; // handed to the toolkit, not yet seen reaching a window
-    std::deque<Key> m_queue;  // kept, in the order typed
-    std::deque<Key> m_stale;  // kept, and still on their way through the toolkit
-    bool m_inFlight = false;  // kept keys sent again, not all back
+    std::deque<Key> m_unseen;      // handed to the toolkit, not yet seen reaching a window
+    std::deque<Key> m_queue;       // kept, in the order typed
+    std::deque<Key> m_stale;       // kept, and still on their way through the toolkit
+    std::optional<Key> m_override; // the press whose shortcut override was read last
+    bool m_overrideKept = false;   // and kept
+    bool m_inFlight = false;       // kept keys sent again, not all back
     QPointer<QWindow> m_waitingFor;
     QTimer m_waitTimer;
     QTimer m_retry;
