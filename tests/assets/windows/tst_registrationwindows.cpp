@@ -137,6 +137,7 @@ private slots:
     void custodianOfTheLocationQueried();
     void conditionDialogLetterSharedWithCancel();
     void openedFromTheMenusAndTheCatalogue();
+    void theMenuRoadTypedAheadReachesTheAssetCode();
     void createdFoundOpenedAndPrinted();
 };
 
@@ -636,6 +637,43 @@ void TestRegistrationWindows::openedFromTheMenusAndTheCatalogue()
     QVERIFY(creation->edDAH000->text().startsWith(QStringLiteral("02010001")));
     main.reset();
     ShellServices.RegisterWindowClasses = {};
+}
+
+// 直接建档处理 from the main window by its menu's letter and Enter, and the asset code typed at once
+// with Enter: the creation window, which the window manager gives the keyboard later, takes every
+// digit into its asset code, and the Enter picks the asset the whole code names.
+void TestRegistrationWindows::theMenuRoadTypedAheadReachesTheAssetCode()
+{
+    if (!WindowSystemKeys::available())
+        QSKIP("keys are typed ahead of a window only through the window system");
+    AssetFixture f;
+    HisDb::insertLoginDemoRows(f.db(), demoPasswordForms());
+    f.commit();
+    loginAs(1001, kStore, QStringLiteral("演示管理员"));
+    readSystemParams();
+    ShellServices.RegisterWindowClasses = [](WindowRegistry &registry) { RegisterAssetWindows(registry); };
+    const auto unregister = qScopeGuard([] { ShellServices.RegisterWindowClasses = {}; });
+    auto main = std::make_unique<TfrmMain>();
+    main->show();
+    WindowDriver d(main.get());
+    d.focus(main.get());
+    Boxes boxes;
+    QString code;
+    QString name;
+    boxes.script.handleDialog([&](QDialog &dialog) {
+        auto &creation = static_cast<TfrmZIZI_DAXX00_INFO01 &>(dialog);
+        (void)QTest::qWaitFor([&creation] { return !creation.edSBMC00->text().isEmpty(); },
+                              WindowDriver::kWaitMs);
+        code = creation.edZCDM00->text();
+        name = creation.edSBMC00->text();
+        dialog.reject();
+    });
+    d.keyAhead(Qt::Key_Z, Qt::AltModifier);
+    d.typeAhead(QStringLiteral("\r02020001\r"));
+    WindowDriver::waitForKeys();
+    QTRY_COMPARE(boxes.pending(), 0);
+    QCOMPARE(code, QStringLiteral("02020001"));
+    QCOMPARE(name, QStringLiteral("输液泵"));
 }
 
 // DEMO creates 3 monitors in 心内科 with two accessory lines and 1 of 1000.01 split 30/30/40, finds
