@@ -115,17 +115,18 @@ using ProcedureKit::stampNow;
 // `records` selects. A record's moves then come in the order they were posted when ordered by
 // their stamps, whatever the clocks of the workstations that posted them say (the embedded
 // engine's workstations keep their own; a program that moved its clock moves the server's too).
+// Each document that moved one of the records is read once, by its key.
 Stamp moveStamp(HisConnection &db, const QString &records, const QVariantHash &params)
 {
     Stamp now = stampNow(db);
     const QString last =
         ProcedureKit::firstValue(
             db,
-            QStringLiteral(
-                "SELECT MAX(S) FROM (SELECT h.RZRQ00 || h.RZSJ00 S FROM SB_RCK000 h, SB_RCKMX0 m "
-                "WHERE m.DAXXID IN (%1) AND h.RCKID0 = m.RCKID0 AND h.SHBZ00 = '2' "
-                "AND h.DJLX00 IN ('3', '4') UNION ALL SELECT t.DBSPRQ || t.DBSPSJ FROM SB_DB0000 t "
-                "WHERE t.DAXXID IN (%1) AND t.DBDBZ0 = '2')")
+            QStringLiteral("SELECT MAX(S) FROM (SELECT (SELECT h.RZRQ00 || h.RZSJ00 FROM SB_RCK000 h "
+                           "WHERE h.RCKID0 = x.RCKID0 AND h.SHBZ00 = '2' AND h.DJLX00 IN ('3', '4')) S "
+                           "FROM (SELECT DISTINCT m.RCKID0 FROM SB_RCKMX0 m WHERE m.DAXXID IN (%1)) x "
+                           "UNION ALL SELECT t.DBSPRQ || t.DBSPSJ FROM SB_DB0000 t "
+                           "WHERE t.DAXXID IN (%1) AND t.DBDBZ0 = '2')")
                 .arg(records),
             params)
             .toString();
@@ -534,20 +535,23 @@ struct DocumentCards
 // told from one changed here; when no card is left unchanged the first line is named. A document
 // that names a card twice runs line by line (runForEachLine), its second line finding the row
 // changed already, as before.
+//
+// The document's lines are read (`linesOf`) only where they are needed: to run a document that
+// names a card twice line by line, and to name the line refused. `lineCount` and `cardCount` are
+// the document's lines and the distinct cards they name.
 void runForDocumentCards(HisConnection &db, const DocumentCards &cards, const char *cardColumn,
-                         const QString &sql, const QStringList &names, const std::vector<Row> &lines,
+                         const QString &sql, const QStringList &names, qint64 lineCount, qint64 cardCount,
+                         const std::function<std::vector<Row>()> &linesOf,
                          const std::function<QVariantList(const Row &)> &valuesOf,
                          const std::function<QString(const Row &)> &refusal)
 {
-    if (lines.empty())
+    if (lineCount == 0)
         return;
-    QSet<qint64> named;
-    for (const Row &line : lines)
-        named.insert(line.value(QLatin1String(cardColumn)).toLongLong());
-    if (named.size() != qsizetype(lines.size()))
-        return runForEachLine(db, sql, names, lines, valuesOf, refusal);
-    if (db.exec(cards.update, cards.params) == int(lines.size()))
+    if (cardCount != lineCount)
+        return runForEachLine(db, sql, names, linesOf(), valuesOf, refusal);
+    if (db.exec(cards.update, cards.params) == lineCount)
         return;
+    const std::vector<Row> lines = linesOf();
     QSet<qint64> shown;
     for (const Row &row : selectRows(db, cards.shown, cards.params))
         shown.insert(row.value(QStringLiteral("DAXXID")).toLongLong());
@@ -555,6 +559,19 @@ void runForDocumentCards(HisConnection &db, const DocumentCards &cards, const ch
         if (!shown.contains(line.value(QLatin1String(cardColumn)).toLongLong()))
             throw DbError(refusal(line));
     throw DbError(refusal(lines.front()));
+}
+
+void runForDocumentCards(HisConnection &db, const DocumentCards &cards, const char *cardColumn,
+                         const QString &sql, const QStringList &names, const std::vector<Row> &lines,
+                         const std::function<QVariantList(const Row &)> &valuesOf,
+                         const std::function<QString(const Row &)> &refusal)
+{
+    QSet<qint64> named;
+    for (const Row &line : lines)
+        named.insert(line.value(QLatin1String(cardColumn)).toLongLong());
+    runForDocumentCards(
+        db, cards, cardColumn, sql, names, qint64(lines.size()), named.size(), [&lines] { return lines; },
+        valuesOf, refusal);
 }
 
 // The refusal of a line that names its card number.
@@ -815,11 +832,42 @@ void spSbKswddsh(ProcCall &call)
     endUseOfDocumentCards(db, id, QStringLiteral("Z"));
 }
 
+// Where the reversal lines of a return to store stand, worked out by the database in one
+// statement (the cards are not brought to the client one by one): the lines, the distinct cards
+// they name, and the first line, in the document's order, whose card no longer stands in use at
+// the department (none, not in use, no longer valid, or at another department).
+struct ReturnToStoreLines
+{
+    qint64 lines = 0;
+    qint64 cards = 0;
+    QVariant firstOutside; // its RCMXID; NULL when every card stands there
+};
+
+ReturnToStoreLines returnToStoreLines(HisConnection &db, qint64 id, const QVariant &department)
+{
+    const auto row = ProcedureKit::firstRow(
+        db,
+        QStringLiteral("SELECT COUNT(*) AS LINES, COUNT(DISTINCT m.DAXXID) AS CARDS, "
+                       "MIN(CASE WHEN d.DAXXID IS NULL OR NVL(d.KCBZ00, ' ') <> '3' "
+                       "OR NVL(d.SFYX00, ' ') <> 'Y' OR d.SSBM00 IS NULL OR d.SSBM00 <> :SYBM00 "
+                       "THEN m.RCMXID END) AS OUTSIDE FROM SB_RCKMX0 m, SB_DA0000 d "
+                       "WHERE d.DAXXID(+) = m.DAXXID AND m.RCKID0 = :RCKID0 AND m.CXBZ00 = '-'"),
+        {{QStringLiteral("RCKID0"), id}, {QStringLiteral("SYBM00"), department.toLongLong()}});
+    ReturnToStoreLines state;
+    if (row) {
+        state.lines = row->value(QStringLiteral("LINES")).toLongLong();
+        state.cards = row->value(QStringLiteral("CARDS")).toLongLong();
+        state.firstOutside = row->value(QStringLiteral("OUTSIDE"));
+    }
+    return state;
+}
+
 // SP_SB_TKDSH: AS_RCKID0, AS_SHR000, AS_SHKS00. Posts a return to store: each card comes back into
 // the store (KCBZ00 '1', CFDD00 the store, no department, nothing in use, status '1'), its active
 // using-department rows ended by this document (TYDJID); XQBZ00 stays '1'. Refused (a database
 // error) unless every card still stands in the document's department, and for a card with a
-// suspension period still open (cardWithOpenSuspension).
+// suspension period still open (cardWithOpenSuspension). Each step is one statement over the
+// document's lines, whatever their number.
 void spSbTkdsh(ProcCall &call)
 {
     HisConnection &db = call.connection;
@@ -833,18 +881,20 @@ void spSbTkdsh(ProcCall &call)
         openReturnHeader(call, db, id, QStringLiteral("4"), store, QStringLiteral("退库单"), refuse);
     if (!header)
         throw DbError(refusal);
-    const auto lines = returnLines(db, id);
+    const QVariant department = header->value(QStringLiteral("SYBM00"));
+    const ReturnToStoreLines lines = returnToStoreLines(db, id, department);
     if (const QString closed = closedPeriod(db, store); !closed.isEmpty())
         throw DbError(closed);
-    if (lines.empty())
+    if (lines.lines == 0)
         throw DbError(QStringLiteral("该退库单没有明细"));
-    const QVariant department = header->value(QStringLiteral("SYBM00"));
-    for (const Row &line : lines) {
-        if (isNull(line, "CARDID") || text(line, "KCBZ00") != QLatin1String("3") ||
-            text(line, "SFYX00") != QLatin1String("Y") || isNull(line, "SSBM00") ||
-            line.value(QStringLiteral("SSBM00")).toLongLong() != department.toLongLong())
-            throw DbError(QStringLiteral("卡片号%1已不在申请科室，不能退库").arg(text(line, "DAH000")));
-    }
+    const QString notThere = QStringLiteral("卡片号%1已不在申请科室，不能退库");
+    if (!lines.firstOutside.isNull())
+        throw DbError(notThere.arg(
+            ProcedureKit::firstValue(db,
+                                     QStringLiteral("SELECT d.DAH000 FROM SB_RCKMX0 m, SB_DA0000 d "
+                                                    "WHERE d.DAXXID(+) = m.DAXXID AND m.RCMXID = :RCMXID"),
+                                     {{QStringLiteral("RCMXID"), lines.firstOutside}})
+                .toString()));
     if (const QString card = cardWithOpenSuspension(db, id, QStringLiteral("-")); !card.isEmpty())
         throw DbError(
             QStringLiteral("卡片号%1还有未结束的停用记录，请先在资产停用处理中结束后再退库！").arg(card));
@@ -852,6 +902,10 @@ void spSbTkdsh(ProcCall &call)
                                 {{QStringLiteral("RCKID0"), id}});
     if (postDocument(db, id, QStringLiteral("4"), user, store, now) != 1)
         throw DbError(QStringLiteral("该退库单不存在或已审核"));
+    // where each card was kept, for a cancel to give back
+    db.exec(QStringLiteral("UPDATE SB_RCKMX0 SET YCFDD0 = (SELECT d.CFDD00 FROM SB_DA0000 d "
+                           "WHERE d.DAXXID = SB_RCKMX0.DAXXID) WHERE RCKID0 = :RCKID0 AND CXBZ00 = '-'"),
+            {{QStringLiteral("RCKID0"), id}});
     runForDocumentCards(
         db,
         {QStringLiteral("UPDATE SB_DA0000 SET KCBZ00 = '1', CFDD00 = :CKBH00, SSBM00 = NULL, "
@@ -869,20 +923,13 @@ void spSbTkdsh(ProcCall &call)
         QStringLiteral("UPDATE SB_DA0000 SET KCBZ00 = '1', CFDD00 = :CKBH00, SSBM00 = NULL, "
                        "KSSYSL = 0, SYZT00 = '1' WHERE DAXXID = :DAXXID AND KCBZ00 = '3' "
                        "AND SSBM00 = :SYBM00 AND SFYX00 = 'Y'"),
-        {QStringLiteral("DAXXID"), QStringLiteral("CKBH00"), QStringLiteral("SYBM00")}, lines,
+        {QStringLiteral("DAXXID"), QStringLiteral("CKBH00"), QStringLiteral("SYBM00")}, lines.lines,
+        lines.cards, [&db, id = id] { return returnLines(db, id); },
         [store = store, &department](const Row &line) {
             return QVariantList{line.value(QStringLiteral("CARDID")), store, department};
         },
-        naming(QStringLiteral("卡片号%1已不在申请科室，不能退库")));
+        naming(notThere));
     endUseOfDocumentCards(db, id, QStringLiteral("-"));
-    // where each card was kept, for a cancel to give back
-    HisConnection::Batch keptAt(
-        db, QStringLiteral("UPDATE SB_RCKMX0 SET YCFDD0 = :CFDD00 WHERE RCMXID = :RCMXID"),
-        {QStringLiteral("CFDD00"), QStringLiteral("RCMXID")},
-        {lines.front().value(QStringLiteral("CFDD00")), lines.front().value(QStringLiteral("RCMXID"))});
-    for (const Row &line : lines)
-        keptAt.run({line.value(QStringLiteral("CFDD00")), line.value(QStringLiteral("RCMXID"))});
-    keptAt.changed();
 }
 
 // --- cancelling -------------------------------------------------------------------------------
