@@ -116,9 +116,8 @@ using ProcedureKit::stampNow;
 // their stamps, whatever the clocks of the workstations that posted them say (the embedded
 // engine's workstations keep their own; a program that moved its clock moves the server's too).
 // Each document that moved one of the records is read once, by its key.
-Stamp moveStamp(HisConnection &db, const QString &records, const QVariantHash &params)
+Stamp moveStamp(HisConnection &db, Stamp now, const QString &records, const QVariantHash &params)
 {
-    Stamp now = stampNow(db);
     const QString last =
         ProcedureKit::firstValue(
             db,
@@ -133,6 +132,11 @@ Stamp moveStamp(HisConnection &db, const QString &records, const QVariantHash &p
     if (last.size() == now.date.size() + now.time.size() && last > now.date + now.time)
         now = {last.left(now.date.size()), last.mid(now.date.size())};
     return now;
+}
+
+Stamp moveStamp(HisConnection &db, const QString &records, const QVariantHash &params)
+{
+    return moveStamp(db, stampNow(db), records, params);
 }
 
 // The system parameter of the database, or the default when it has no row.
@@ -221,7 +225,9 @@ void spSbRkdshrz(ProcCall &call)
     const Row &header = headers.front();
     if (header.value(QStringLiteral("CKBH00")).toLongLong() != store)
         throw DbError(QStringLiteral("该入库单不是本库房的单据，不能审核！"));
-    if (const QString closed = closedPeriod(db, store); !closed.isEmpty())
+    // the posting's one stamp, read after its lock
+    const Stamp now = stampNow(db);
+    if (const QString closed = closedPeriod(db, store, now.date); !closed.isEmpty())
         throw DbError(closed);
 
     const auto lines = selectRows(
@@ -243,7 +249,6 @@ void spSbRkdshrz(ProcCall &call)
     for (size_t i = 0; i < lines.size(); ++i)
         checkReceiptLine(lines[i], int(i) + 1, isArea(lines[i]));
 
-    const Stamp now = stampNow(db);
     const int posted =
         db.exec(QStringLiteral(
                     "UPDATE SB_RCK000 SET SHBZ00 = '2', SHR000 = :SHR000, SHRQ00 = :RQ, SHSJ00 = :SJ, "
@@ -883,7 +888,8 @@ void spSbTkdsh(ProcCall &call)
         throw DbError(refusal);
     const QVariant department = header->value(QStringLiteral("SYBM00"));
     const ReturnToStoreLines lines = returnToStoreLines(db, id, department);
-    if (const QString closed = closedPeriod(db, store); !closed.isEmpty())
+    const Stamp stamp = stampNow(db);
+    if (const QString closed = closedPeriod(db, store, stamp.date); !closed.isEmpty())
         throw DbError(closed);
     if (lines.lines == 0)
         throw DbError(QStringLiteral("该退库单没有明细"));
@@ -898,8 +904,9 @@ void spSbTkdsh(ProcCall &call)
     if (const QString card = cardWithOpenSuspension(db, id, QStringLiteral("-")); !card.isEmpty())
         throw DbError(
             QStringLiteral("卡片号%1还有未结束的停用记录，请先在资产停用处理中结束后再退库！").arg(card));
-    const Stamp now = moveStamp(db, QStringLiteral("SELECT DAXXID FROM SB_RCKMX0 WHERE RCKID0 = :RCKID0"),
-                                {{QStringLiteral("RCKID0"), id}});
+    const Stamp now =
+        moveStamp(db, stamp, QStringLiteral("SELECT DAXXID FROM SB_RCKMX0 WHERE RCKID0 = :RCKID0"),
+                  {{QStringLiteral("RCKID0"), id}});
     if (postDocument(db, id, QStringLiteral("4"), user, store, now) != 1)
         throw DbError(QStringLiteral("该退库单不存在或已审核"));
     // where each card was kept, for a cancel to give back
