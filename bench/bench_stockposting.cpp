@@ -1,7 +1,8 @@
 // The postings of the returns, transfers and scrapping work on the document's cards together:
-// a return to supplier of 500 cards (SP_SB_THDSH) on each engine, beside the hand-written
-// statements that write the same rows (the return's status and its 500 cards). Target: the
-// posting within three times the hand-written statements on each engine.
+// a return to supplier of 500 cards (SP_SB_THDSH) and a return to store of 500 cards in use
+// (SP_SB_TKDSH) on each engine, each beside the hand-written statements that write the same rows.
+// Targets: on the server each posting within 1.5 times its hand-written statements; on the
+// embedded engine the return to supplier within three times, the return to store within 1.5.
 // The server is the one OSTREL_TEST_SERVER names (scripts/bench.sh starts a throwaway cluster when
 // it is unset); without one the server's figures are skipped with a message.
 #include "FirstValue.h"
@@ -120,13 +121,13 @@ qint64 returnedCards(HisConnection &db, int asset)
 } // namespace
 
 // TARGET: BM_PostReturnOf500Cards/embedded time <= 3 * BM_HandWrittenReturnOf500Cards/embedded
-// TARGET: BM_PostReturnOf500Cards/server time <= 3 * BM_HandWrittenReturnOf500Cards/server
+// TARGET: BM_PostReturnOf500Cards/server time <= 1.5 * BM_HandWrittenReturnOf500Cards/server
 static void BM_PostReturnOf500Cards(benchmark::State &state, Engine engine)
 {
     HisConnection *db = Databases::get().connection(engine, state);
     if (!db)
         return;
-    state.SetLabel("target: <3x hand");
+    state.SetLabel("target: <1.5x hand (server)");
     try {
         const int asset = freshAssetName(*db);
         for (auto _ : state) {
@@ -249,10 +250,9 @@ qint64 cardsReturnedToStore(HisConnection &db, int asset)
 
 } // namespace
 
-// TARGET: BM_PostReturnToStoreOf500Cards/embedded time <= 1.5 *
-// BM_HandWrittenReturnToStoreOf500Cards/embedded TARGET: BM_PostReturnToStoreOf500Cards/server time <= 1.5 *
-// BM_HandWrittenReturnToStoreOf500Cards/server
-static void BM_PostReturnToStoreOf500Cards(benchmark::State &state, Engine engine)
+// TARGET: BM_PostStoreReturn500Cards/embedded time <= 1.5 * BM_HandWrittenStoreReturn500Cards/embedded
+// TARGET: BM_PostStoreReturn500Cards/server time <= 1.5 * BM_HandWrittenStoreReturn500Cards/server
+static void BM_PostStoreReturn500Cards(benchmark::State &state, Engine engine)
 {
     HisConnection *db = Databases::get().connection(engine, state);
     if (!db)
@@ -278,17 +278,17 @@ static void BM_PostReturnToStoreOf500Cards(benchmark::State &state, Engine engin
         state.SkipWithError(e.what());
     }
 }
-BENCHMARK_CAPTURE(BM_PostReturnToStoreOf500Cards, embedded, Engine::Embedded)
+BENCHMARK_CAPTURE(BM_PostStoreReturn500Cards, embedded, Engine::Embedded)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
-BENCHMARK_CAPTURE(BM_PostReturnToStoreOf500Cards, server, Engine::Server)
+BENCHMARK_CAPTURE(BM_PostStoreReturn500Cards, server, Engine::Server)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
 
-// The same rows as BM_PostReturnToStoreOf500Cards writes, by hand, in four statements of the
+// The same rows as BM_PostStoreReturn500Cards writes, by hand, in four statements of the
 // engine's own SQL: the return's status, where each card was kept (on its line), the cards back in
 // the store, and their using departments ended by the return.
-static void BM_HandWrittenReturnToStoreOf500Cards(benchmark::State &state, Engine engine)
+static void BM_HandWrittenStoreReturn500Cards(benchmark::State &state, Engine engine)
 {
     HisConnection *db = Databases::get().connection(engine, state);
     if (!db)
@@ -322,10 +322,10 @@ static void BM_HandWrittenReturnToStoreOf500Cards(benchmark::State &state, Engin
         state.SkipWithError(e.what());
     }
 }
-BENCHMARK_CAPTURE(BM_HandWrittenReturnToStoreOf500Cards, embedded, Engine::Embedded)
+BENCHMARK_CAPTURE(BM_HandWrittenStoreReturn500Cards, embedded, Engine::Embedded)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
-BENCHMARK_CAPTURE(BM_HandWrittenReturnToStoreOf500Cards, server, Engine::Server)
+BENCHMARK_CAPTURE(BM_HandWrittenStoreReturn500Cards, server, Engine::Server)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
 

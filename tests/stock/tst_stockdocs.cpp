@@ -184,6 +184,8 @@ private slots:
     void noAssetGoesIntoUseAtAStoreRoom();
     void returnToStoreNamesTheFirstLineNotAtTheDepartment_data();
     void returnToStoreNamesTheFirstLineNotAtTheDepartment();
+    void returnToSupplierNamesTheFirstLineRefused_data();
+    void returnToSupplierNamesTheFirstLineRefused();
 };
 
 void TestStockDocs::numberKeys_data()
@@ -1416,6 +1418,57 @@ void TestStockDocs::returnToStoreNamesTheFirstLineNotAtTheDepartment()
     QCOMPARE(f.count(QStringLiteral("select count(*) from SB_SYKS00 where TYDJID=:ID and SYZT00='N'"),
                      {{QStringLiteral("ID"), id}}),
              2);
+    QCOMPARE(RegisterInvariants::check(f.db()), books);
+}
+
+void TestStockDocs::returnToSupplierNamesTheFirstLineRefused_data()
+{
+    // the three monitors in the store are 1, 2, 3 (ascending ids); "-" is a line without a card
+    QTest::addColumn<QStringList>("lines");     // the return's lines in their order
+    QTest::addColumn<QStringList>("elsewhere"); // moved to the store 202 before the posting
+    QTest::addColumn<QString>("refusal");       // none: posted
+    QTest::newRow("posted") << QStringList{"3", "1"} << QStringList{} << "";
+    QTest::newRow("lines in their order, not the cards'")
+        << QStringList{"2", "3", "1"} << QStringList{"1", "3"} << "卡片号020100010003不在库，不能退货";
+    QTest::newRow("a card on two lines")
+        << QStringList{"1", "2", "1"} << QStringList{} << "卡片号020100010001重复";
+    QTest::newRow("a line without a card")
+        << QStringList{"2", "-", "3"} << QStringList{"3"} << "第2条明细没有卡片";
+}
+
+// A return to supplier is posted whole or refused by its first line, in the document's order,
+// that has no card, repeats a card or whose card is not in the store; a refusal changes nothing.
+void TestStockDocs::returnToSupplierNamesTheFirstLineRefused()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, elsewhere);
+    QFETCH(QString, refusal);
+    Fixture f;
+    f.postedReceipt();
+    auto card = [](const QString &n) { return QStringLiteral("02010001000") + n; };
+    const qint64 id = f.newDocument(Kind::ReturnToSupplier);
+    for (const QString &n : lines)
+        f.exec(QStringLiteral("insert into SB_RCKMX0 (RCMXID,RCKID0,DAXXID,SBID00,ZWPM00,SL0000,DJ0000,"
+                              "ZJE000,CXBZ00) select SQ_SB_RCKMX0_MXID00.nextval,:ID,max(DAXXID),1001,"
+                              "max(SBMC00),1,max(YZ0000),max(YZ0000),'-' from SB_DA0000 where DAH000=:C"),
+               {{QStringLiteral("ID"), id},
+                {QStringLiteral("C"), n == QLatin1String("-") ? QString() : card(n)}});
+    for (const QString &n : elsewhere)
+        f.exec(QStringLiteral("update SB_DA0000 set CFDD00=202 where DAH000=:C"),
+               {{QStringLiteral("C"), card(n)}});
+    f.commit();
+    const QString places = QStringLiteral("select DAH000||':'||KCBZ00||':'||SFYX00||':'||nvl(CFDD00,0) "
+                                          "from SB_DA0000 where SBID00=1001 order by DAH000");
+    const QStringList before = f.rows(places);
+    const QStringList books = RegisterInvariants::check(f.db());
+
+    QCOMPARE(StockDoc::postReturn(Kind::ReturnToSupplier, id, kKeeper, kStore), refusal);
+    if (!refusal.isEmpty()) {
+        QCOMPARE(f.rows(places), before);
+        return;
+    }
+    QCOMPARE(f.rows(places),
+             (QStringList{card("1") + ":4:N:0", card("2") + ":1:Y:201", card("3") + ":4:N:0"}));
     QCOMPARE(RegisterInvariants::check(f.db()), books);
 }
 

@@ -115,17 +115,16 @@ using ProcedureKit::stampNow;
 // `records` selects. A record's moves then come in the order they were posted when ordered by
 // their stamps, whatever the clocks of the workstations that posted them say (the embedded
 // engine's workstations keep their own; a program that moved its clock moves the server's too).
-// Each document that moved one of the records is read once, by its key.
 Stamp moveStamp(HisConnection &db, Stamp now, const QString &records, const QVariantHash &params)
 {
     const QString last =
         ProcedureKit::firstValue(
             db,
-            QStringLiteral("SELECT MAX(S) FROM (SELECT (SELECT h.RZRQ00 || h.RZSJ00 FROM SB_RCK000 h "
-                           "WHERE h.RCKID0 = x.RCKID0 AND h.SHBZ00 = '2' AND h.DJLX00 IN ('3', '4')) S "
-                           "FROM (SELECT DISTINCT m.RCKID0 FROM SB_RCKMX0 m WHERE m.DAXXID IN (%1)) x "
-                           "UNION ALL SELECT t.DBSPRQ || t.DBSPSJ FROM SB_DB0000 t "
-                           "WHERE t.DAXXID IN (%1) AND t.DBDBZ0 = '2')")
+            QStringLiteral(
+                "SELECT MAX(S) FROM (SELECT h.RZRQ00 || h.RZSJ00 S FROM SB_RCK000 h, SB_RCKMX0 m "
+                "WHERE m.DAXXID IN (%1) AND h.RCKID0 = m.RCKID0 AND h.SHBZ00 = '2' "
+                "AND h.DJLX00 IN ('3', '4') UNION ALL SELECT t.DBSPRQ || t.DBSPSJ FROM SB_DB0000 t "
+                "WHERE t.DAXXID IN (%1) AND t.DBDBZ0 = '2')")
                 .arg(records),
             params)
             .toString();
@@ -735,9 +734,64 @@ std::vector<Row> returnLines(HisConnection &db, qint64 id)
         {{QStringLiteral("RCKID0"), id}});
 }
 
+// The card lines of a document as the database sees them in one statement (the cards are not
+// brought to the client one by one): the lines of the kind CXBZ00, the distinct cards they name,
+// and the refusal cardLinesRefusal gives, worked out from the first line, in the document's order,
+// without a card, naming a card an earlier line names, or whose card fails `failing` (a condition
+// on the card d; its parameters in `params`).
+struct CardLines
+{
+    qint64 lines = 0;
+    qint64 cards = 0;
+    QString refusal;
+};
+
+CardLines cardLines(HisConnection &db, qint64 id, const QString &lineKind, const QString &failing,
+                    QVariantHash params, const QString &notAllowed)
+{
+    params.insert(QStringLiteral("RCKID0"), id);
+    params.insert(QStringLiteral("CXBZ00"), lineKind);
+    const QString earlier = QStringLiteral("EXISTS (SELECT 1 FROM SB_RCKMX0 p WHERE p.RCKID0 = m.RCKID0 "
+                                           "AND p.CXBZ00 = m.CXBZ00 AND p.DAXXID = m.DAXXID "
+                                           "AND p.RCMXID < m.RCMXID)");
+    const auto state = ProcedureKit::firstRow(
+        db,
+        QStringLiteral(
+            "SELECT COUNT(*) AS LINES, COUNT(DISTINCT m.DAXXID) AS CARDS, MIN(CASE WHEN "
+            "d.DAXXID IS NULL OR %1 OR %2 THEN m.RCMXID END) AS FIRST FROM SB_RCKMX0 m, "
+            "SB_DA0000 d WHERE d.DAXXID(+) = m.DAXXID AND m.RCKID0 = :RCKID0 AND m.CXBZ00 = :CXBZ00")
+            .arg(earlier, failing),
+        params);
+    CardLines lines;
+    if (!state)
+        return lines;
+    lines.lines = state->value(QStringLiteral("LINES")).toLongLong();
+    lines.cards = state->value(QStringLiteral("CARDS")).toLongLong();
+    const QVariant first = state->value(QStringLiteral("FIRST"));
+    if (first.isNull())
+        return lines;
+    params.insert(QStringLiteral("RCMXID"), first);
+    const auto line = ProcedureKit::firstRow(
+        db,
+        QStringLiteral("SELECT (SELECT COUNT(*) FROM SB_RCKMX0 p WHERE p.RCKID0 = m.RCKID0 AND p.CXBZ00 = "
+                       "m.CXBZ00 AND p.RCMXID <= m.RCMXID) AS POS, d.DAXXID AS CARDID, d.DAH000, CASE WHEN "
+                       "%1 THEN 1 ELSE 0 END AS TWICE FROM SB_RCKMX0 m, SB_DA0000 d "
+                       "WHERE d.DAXXID(+) = m.DAXXID AND m.RCMXID = :RCMXID")
+            .arg(earlier),
+        params);
+    if (!line || isNull(*line, "CARDID"))
+        lines.refusal = QStringLiteral("第%1条明细没有卡片").arg(line ? text(*line, "POS") : QString());
+    else if (line->value(QStringLiteral("TWICE")).toInt() == 1)
+        lines.refusal = QStringLiteral("卡片号%1重复").arg(text(*line, "DAH000"));
+    else
+        lines.refusal = notAllowed.arg(text(*line, "DAH000"));
+    return lines;
+}
+
 // SP_SB_THDSH: AS_RCKID0, AS_SHR000, AS_SHKS00; out RS_CWMS00. Posts a return to supplier: each
 // card leaves the store and the register (KCBZ00 '4' returned to its supplier, SFYX00 'N', no
-// place), refused unless every card is still in this store.
+// place), refused unless every card is still in this store. Each step is one statement over the
+// document's lines, whatever their number.
 void spSbThdsh(ProcCall &call)
 {
     HisConnection &db = call.connection;
@@ -748,17 +802,19 @@ void spSbThdsh(ProcCall &call)
     lockDocumentCards(db, id);
     if (!openReturnHeader(call, db, id, QStringLiteral("2"), store, QStringLiteral("退货单"), refuse))
         return;
-    if (const QString closed = closedPeriod(db, store); !closed.isEmpty())
-        return refuse(closed);
-    const auto lines = returnLines(db, id);
-    if (lines.empty())
-        return refuse(QStringLiteral("该退货单没有明细"));
-    if (const QString refused = cardLinesRefusal(
-            lines, [store = store](const Row &line) { return standsInStore(line, store); },
-            QStringLiteral("卡片号%1不在库，不能退货"));
-        !refused.isEmpty())
-        return refuse(refused);
     const Stamp now = stampNow(db);
+    if (const QString closed = closedPeriod(db, store, now.date); !closed.isEmpty())
+        return refuse(closed);
+    // not standing in this store (standsInStore)
+    const CardLines lines =
+        cardLines(db, id, QStringLiteral("-"),
+                  QStringLiteral("NVL(d.SFYX00, ' ') <> 'Y' OR NVL(d.KCBZ00, ' ') "
+                                 "NOT IN ('1', '2') OR NVL(d.CFDD00, -1) <> :CKBH00"),
+                  {{QStringLiteral("CKBH00"), store}}, QStringLiteral("卡片号%1不在库，不能退货"));
+    if (lines.lines == 0)
+        return refuse(QStringLiteral("该退货单没有明细"));
+    if (!lines.refusal.isEmpty())
+        return refuse(lines.refusal);
     if (postDocument(db, id, QStringLiteral("2"), user, store, now) != 1)
         return refuse(QStringLiteral("该退货单不存在或已审核"));
     runForDocumentCards(
@@ -775,7 +831,8 @@ void spSbThdsh(ProcCall &call)
         QStringLiteral("UPDATE SB_DA0000 SET KCBZ00 = '4', SFYX00 = 'N', CFDD00 = NULL "
                        "WHERE DAXXID = :DAXXID AND SFYX00 = 'Y' AND KCBZ00 IN ('1','2') "
                        "AND CFDD00 = :CKBH00"),
-        {QStringLiteral("DAXXID"), QStringLiteral("CKBH00")}, lines,
+        {QStringLiteral("DAXXID"), QStringLiteral("CKBH00")}, lines.lines, lines.cards,
+        [&db, id = id] { return returnLines(db, id); },
         [store = store](const Row &line) {
             return QVariantList{line.value(QStringLiteral("CARDID")), store};
         },
