@@ -2,7 +2,8 @@
 //  - a cached lookup statement (the popups' search over 3,000 departments) on each engine: the
 //    server's time within twice the embedded engine's;
 //  - posting a receipt of 500 units (SP_SB_RKDSHRZ) on each engine: under 500 ms on the server,
-//    and within three times the hand-written statements that write the same rows (beside it);
+//    and within 1.5 times (three times on the embedded engine) the hand-written statements that
+//    write the same rows (beside it);
 //  - the monthly depreciation of 100,000 records (SP_SB_DAXX00_KSSBTQ) on each engine: under 5 s
 //    on the server;
 //  - one, ten and thirty client processes each entering and posting 100 receipts of 10 lines at
@@ -372,7 +373,7 @@ static void BM_HandWrittenReceiptOf500Units(benchmark::State &state, Engine engi
     }
 }
 // TARGET: BM_PostReceiptOf500Units/embedded time <= 3 * BM_HandWrittenReceiptOf500Units/embedded
-// TARGET: BM_PostReceiptOf500Units/server time <= 3 * BM_HandWrittenReceiptOf500Units/server
+// TARGET: BM_PostReceiptOf500Units/server time <= 1.5 * BM_HandWrittenReceiptOf500Units/server
 BENCHMARK_CAPTURE(BM_HandWrittenReceiptOf500Units, embedded, Engine::Embedded)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);

@@ -21,6 +21,10 @@
 #include <QTextStream>
 #include <exception>
 #include <optional>
+#include <string>
+
+#include <termios.h>
+#include <unistd.h>
 
 namespace {
 
@@ -38,11 +42,14 @@ void registerWindowClasses(WindowRegistry &registry)
 
 // `ostrel --init-db DIR`: the demo database, its users and the workstation's files in DIR.
 // `ostrel --init-db SERVICE [--empty] [--schema-user NAME] [--bootstrap-user NAME]
-// [--first-login FILE]`: the two accounts and the schema on the database server, with the demo rows
-// unless --empty; FILE receives the bootstrap account as the workstations' FirstLogin.INI keeps it.
-// The service's account is the server's administrator. The accounts' passwords are settings of the
-// environment (OSTREL_SCHEMA_PASSWORD, OSTREL_BOOTSTRAP_PASSWORD), never arguments, which every user
-// of the computer can list; unset, they are the demo's.
+// [--first-login FILE] [--admin BADGE [--admin-name NAME] [--office NAME] [--store-room NAME]
+// [--hospital NAME]]`: the two accounts and the schema on the database server, with the demo rows
+// unless --empty; FILE receives the bootstrap account as the workstations' FirstLogin.INI keeps it;
+// --admin adds the site's first rows (HisDb::SiteAdministrator). The service's account is the
+// server's administrator. The passwords are settings of the environment (OSTREL_SCHEMA_PASSWORD,
+// OSTREL_BOOTSTRAP_PASSWORD, OSTREL_ADMIN_PASSWORD), never arguments, which every user of the
+// computer can list; unset, the accounts' are the demo's, and the administrator's is asked for on
+// the terminal.
 struct InitOptions
 {
     QString target;
@@ -50,7 +57,22 @@ struct InitOptions
     HisDb::ServerAccounts accounts;
     bool accountsNamed = false;
     QString firstLoginFile;
+    std::optional<HisDb::SiteAdministrator> administrator;
 };
+
+// The options that describe the site's first rows, and where each goes.
+QString *administratorOption(HisDb::SiteAdministrator &administrator, const QString &option)
+{
+    if (option == QLatin1String("--admin-name"))
+        return &administrator.name;
+    if (option == QLatin1String("--office"))
+        return &administrator.office;
+    if (option == QLatin1String("--store-room"))
+        return &administrator.storeRoom;
+    if (option == QLatin1String("--hospital"))
+        return &administrator.hospital;
+    return nullptr;
+}
 
 std::optional<InitOptions> readInitOptions(const QStringList &args)
 {
@@ -58,9 +80,18 @@ std::optional<InitOptions> readInitOptions(const QStringList &args)
     if (args.isEmpty() || args.first().startsWith(QLatin1String("--")))
         return std::nullopt;
     options.target = args.first();
+    HisDb::SiteAdministrator administrator;
+    administrator.name = QStringLiteral("系统管理员");
+    bool administratorNamed = false;
     for (qsizetype i = 1; i < args.size(); ++i) {
         const QString &arg = args.at(i);
-        if (arg == QLatin1String("--empty")) {
+        if (QString *field = administratorOption(administrator, arg); field && i + 1 < args.size()) {
+            *field = args.at(++i);
+            administratorNamed = true;
+        } else if (arg == QLatin1String("--admin") && i + 1 < args.size()) {
+            administrator.badge = args.at(++i);
+            options.administrator = administrator;
+        } else if (arg == QLatin1String("--empty")) {
             options.empty = true;
         } else if ((arg == QLatin1String("--schema-user") || arg == QLatin1String("--bootstrap-user")) &&
                    i + 1 < args.size()) {
@@ -74,11 +105,53 @@ std::optional<InitOptions> readInitOptions(const QStringList &args)
             return std::nullopt;
         }
     }
+    if (administratorNamed && !options.administrator)
+        return std::nullopt; // the first rows' names go with --admin
+    if (options.administrator) {
+        const QString badge = options.administrator->badge;
+        options.administrator = administrator;
+        options.administrator->badge = badge;
+    }
     if (qEnvironmentVariableIsSet("OSTREL_SCHEMA_PASSWORD"))
         options.accounts.schemaPassword = qEnvironmentVariable("OSTREL_SCHEMA_PASSWORD");
     if (qEnvironmentVariableIsSet("OSTREL_BOOTSTRAP_PASSWORD"))
         options.accounts.bootstrapPassword = qEnvironmentVariable("OSTREL_BOOTSTRAP_PASSWORD");
     return options;
+}
+
+// The administrator's password: OSTREL_ADMIN_PASSWORD, else typed twice on the terminal without
+// being shown. Empty when there is neither (no terminal) or the two differ.
+QString administratorPassword()
+{
+    if (qEnvironmentVariableIsSet("OSTREL_ADMIN_PASSWORD"))
+        return qEnvironmentVariable("OSTREL_ADMIN_PASSWORD");
+    if (!isatty(STDIN_FILENO))
+        return QString();
+    auto typed = [](const char *prompt) {
+        QTextStream(stderr) << prompt << Qt::flush;
+        termios before{};
+        tcgetattr(STDIN_FILENO, &before);
+        termios hidden = before;
+        hidden.c_lflag &= ~tcflag_t(ECHO);
+        tcsetattr(STDIN_FILENO, TCSANOW, &hidden);
+        const QString line = QTextStream(stdin).readLine();
+        tcsetattr(STDIN_FILENO, TCSANOW, &before);
+        QTextStream(stderr) << '\n';
+        return line;
+    };
+    const QString password = typed("The administrator's password: ");
+    return typed("The same password again: ") == password ? password : QString();
+}
+
+// FirstLogin.INI with the bootstrap account, enciphered. Raises std::runtime_error when the file
+// cannot be written.
+void writeFirstLogin(const QString &path, const HisDb::ServerAccounts &accounts)
+{
+    IniFile firstLogin(path);
+    firstLogin.writeString(QStringLiteral("MAIN"), QStringLiteral("FirstName"),
+                           EncryptSalted(QStringLiteral("first"), accounts.bootstrapUser));
+    firstLogin.writeString(QStringLiteral("MAIN"), QStringLiteral("FirstPass"),
+                           EncryptSalted(QStringLiteral("pass"), accounts.bootstrapPassword));
 }
 
 // What `--init-db SERVICE` made, in one line (the passwords never).
@@ -91,7 +164,9 @@ QString madeOnServer(const InitOptions &options)
         QStringLiteral("ostrel: on %1: schema owner %2 with its schema %2 (tables, views, sequences, "
                        "server functions%3), bootstrap account %4")
             .arg(options.target, owner,
-                 options.empty ? QStringLiteral(", no rows") : QStringLiteral(", the demo rows"),
+                 !options.empty          ? QStringLiteral(", the demo rows")
+                 : options.administrator ? QStringLiteral(", no demo rows")
+                                         : QStringLiteral(", no rows"),
                  options.accounts.bootstrapUser.trimmed().toLower());
     if (demoPasswords)
         line +=
@@ -100,6 +175,10 @@ QString madeOnServer(const InitOptions &options)
     if (!options.firstLoginFile.isEmpty())
         line += QStringLiteral("; the workstations' FirstLogin.INI: %1")
                     .arg(QFileInfo(options.firstLoginFile).absoluteFilePath());
+    if (options.administrator)
+        line += QStringLiteral("; the administrator %1 (%2) at %3 and the store room %4, with every module")
+                    .arg(options.administrator->badge, options.administrator->name,
+                         options.administrator->office, options.administrator->storeRoom);
     return line;
 }
 
@@ -115,19 +194,27 @@ int initDatabase(const InitOptions &options)
             return EncryptSalted(salt, text);
         };
         if (ServerService::isService(options.target)) {
-            HisDb::createServerDatabase(options.target, options.empty, forms, &options.accounts);
-            if (!options.firstLoginFile.isEmpty()) {
-                IniFile firstLogin(options.firstLoginFile);
-                firstLogin.writeString(
-                    QStringLiteral("MAIN"), QStringLiteral("FirstName"),
-                    EncryptSalted(QStringLiteral("first"), options.accounts.bootstrapUser));
-                firstLogin.writeString(
-                    QStringLiteral("MAIN"), QStringLiteral("FirstPass"),
-                    EncryptSalted(QStringLiteral("pass"), options.accounts.bootstrapPassword));
+            // Everything that may fail without the server is done before the server is touched.
+            std::optional<HisDb::SiteAdministrator> administrator = options.administrator;
+            if (administrator) {
+                administrator->password = administratorPassword();
+                if (administrator->password.isEmpty())
+                    throw std::runtime_error("the administrator's password is missing: set "
+                                             "OSTREL_ADMIN_PASSWORD, or type it twice alike on a terminal");
+            }
+            if (!options.firstLoginFile.isEmpty())
+                writeFirstLogin(options.firstLoginFile, options.accounts);
+            try {
+                HisDb::createServerDatabase(options.target, options.empty, forms, &options.accounts,
+                                            administrator ? &*administrator : nullptr);
+            } catch (const std::exception &e) {
+                throw std::runtime_error(std::string(e.what()) +
+                                         "\nostrel: what was made stays and nothing is lost: run the same "
+                                         "command again to finish");
             }
             QTextStream(stdout) << madeOnServer(options) << '\n';
-        } else if (options.empty || options.accountsNamed)
-            throw std::runtime_error("--empty and the accounts go with a database server's service");
+        } else if (options.empty || options.accountsNamed || options.administrator)
+            throw std::runtime_error("--empty, the accounts and --admin go with a database server's service");
         else
             HisDb::createDemoDatabase(options.target, forms);
     } catch (const std::exception &e) {
@@ -151,7 +238,10 @@ int main(int argc, char *argv[])
             QTextStream(stderr) << "usage: ostrel --init-db DIR\n"
                                    "       ostrel --init-db SERVICE [--empty] [--schema-user NAME] "
                                    "[--bootstrap-user NAME] [--first-login FILE]\n"
-                                   "       (passwords: OSTREL_SCHEMA_PASSWORD, OSTREL_BOOTSTRAP_PASSWORD)\n";
+                                   "              [--admin BADGE [--admin-name NAME] [--office NAME] "
+                                   "[--store-room NAME] [--hospital NAME]]\n"
+                                   "       (passwords: OSTREL_SCHEMA_PASSWORD, OSTREL_BOOTSTRAP_PASSWORD, "
+                                   "OSTREL_ADMIN_PASSWORD)\n";
             return 2;
         }
         return initDatabase(*options);

@@ -182,6 +182,10 @@ private slots:
     void aCardMovedAfterTheChecksIsNamed();
     void noAssetGoesIntoUseAtAStoreRoom_data();
     void noAssetGoesIntoUseAtAStoreRoom();
+    void returnToStoreNamesTheFirstLineNotAtTheDepartment_data();
+    void returnToStoreNamesTheFirstLineNotAtTheDepartment();
+    void returnToSupplierNamesTheFirstLineRefused_data();
+    void returnToSupplierNamesTheFirstLineRefused();
 };
 
 void TestStockDocs::numberKeys_data()
@@ -1343,6 +1347,128 @@ void TestStockDocs::noAssetGoesIntoUseAtAStoreRoom()
     QVERIFY(!f.db().inTransaction());
     QCOMPARE(f.count(QStringLiteral("select count(*) from SB_DA0000 where SSBM00=301 and SFYX00='Y'")), 0);
     QCOMPARE(f.count(QStringLiteral("select count(*) from SB_SYKS00 where BMBH00=301 and SYZT00='Y'")), 0);
+    QCOMPARE(RegisterInvariants::check(f.db()), books);
+}
+
+void TestStockDocs::returnToStoreNamesTheFirstLineNotAtTheDepartment_data()
+{
+    // the three monitors issued to 301 are 1, 2, 3 (ascending ids); "-" is a line without a card
+    QTest::addColumn<QStringList>("lines");     // the return's lines in their order
+    QTest::addColumn<QStringList>("movedAway"); // moved to 302 before the posting
+    QTest::addColumn<QString>("named");         // the card the refusal names; none: posted
+    QTest::newRow("posted") << QStringList{"3", "1"} << QStringList{} << "-";
+    QTest::newRow("lines in their order, not the cards'")
+        << QStringList{"2", "3", "1"} << QStringList{"1", "3"} << "3";
+    QTest::newRow("a card on two lines") << QStringList{"1", "2", "1"} << QStringList{} << "1";
+    QTest::newRow("a line without a card") << QStringList{"2", "-"} << QStringList{} << "";
+}
+
+// A return to store is posted whole or refused naming the first line, in the document's order,
+// whose card no longer stands at its department; a refusal changes nothing.
+void TestStockDocs::returnToStoreNamesTheFirstLineNotAtTheDepartment()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, movedAway);
+    QFETCH(QString, named);
+    Fixture f;
+    f.postedReceipt();
+    auto card = [](const QString &n) { return QStringLiteral("02010001000") + n; };
+    QCOMPARE(StockDoc::postIssue(f.issue({card("1"), card("2"), card("3")}), kKeeper, kStore), QString());
+    const qint64 id = f.newDocument(Kind::ReturnToStore);
+    for (const QString &n : lines)
+        f.exec(QStringLiteral("insert into SB_RCKMX0 (RCMXID,RCKID0,DAXXID,SBID00,ZWPM00,SL0000,DJ0000,"
+                              "ZJE000,CXBZ00) select SQ_SB_RCKMX0_MXID00.nextval,:ID,max(DAXXID),1001,"
+                              "max(SBMC00),1,max(YZ0000),max(YZ0000),'-' from SB_DA0000 where DAH000=:C"),
+               {{QStringLiteral("ID"), id},
+                {QStringLiteral("C"), n == QLatin1String("-") ? QString() : card(n)}});
+    for (const QString &n : movedAway)
+        f.exec(QStringLiteral("update SB_DA0000 set SSBM00=302, CFDD00=302 where DAH000=:C"),
+               {{QStringLiteral("C"), card(n)}});
+    f.commit();
+    const QString places = QStringLiteral("select DAH000||':'||KCBZ00||':'||nvl(SSBM00,0)||':'||CFDD00 "
+                                          "from SB_DA0000 where SBID00=1001 order by DAH000");
+    const QStringList before = f.rows(places);
+    const QStringList used = f.useRows(false);
+    const QStringList books = RegisterInvariants::check(f.db());
+
+    QString refusal;
+    try {
+        QCOMPARE(StockDoc::postReturn(Kind::ReturnToStore, id, kKeeper, kStore), QString());
+    } catch (const DbError &e) {
+        refusal = e.message();
+    }
+    if (named != QLatin1String("-")) {
+        QCOMPARE(refusal, QStringLiteral("卡片号%1已不在申请科室，不能退库")
+                              .arg(named.isEmpty() ? QString() : card(named)));
+        QCOMPARE(f.rows(places), before);
+        QCOMPARE(f.useRows(false), used);
+        QCOMPARE(f.value(QStringLiteral("select SHBZ00 from SB_RCK000 where RCKID0=:ID"),
+                         {{QStringLiteral("ID"), id}})
+                     .toString(),
+                 QStringLiteral("1"));
+        return;
+    }
+    QCOMPARE(refusal, QString());
+    // the returned cards back in the store, each line keeping where its card was
+    QCOMPARE(f.rows(places),
+             (QStringList{card("1") + ":1:0:201", card("2") + ":3:301:301", card("3") + ":1:0:201"}));
+    QCOMPARE(f.rows(QStringLiteral("select YCFDD0 from SB_RCKMX0 where RCKID0=:ID order by RCMXID"),
+                    {{QStringLiteral("ID"), id}}),
+             (QStringList{"301", "301"}));
+    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_SYKS00 where TYDJID=:ID and SYZT00='N'"),
+                     {{QStringLiteral("ID"), id}}),
+             2);
+    QCOMPARE(RegisterInvariants::check(f.db()), books);
+}
+
+void TestStockDocs::returnToSupplierNamesTheFirstLineRefused_data()
+{
+    // the three monitors in the store are 1, 2, 3 (ascending ids); "-" is a line without a card
+    QTest::addColumn<QStringList>("lines");     // the return's lines in their order
+    QTest::addColumn<QStringList>("elsewhere"); // moved to the store 202 before the posting
+    QTest::addColumn<QString>("refusal");       // none: posted
+    QTest::newRow("posted") << QStringList{"3", "1"} << QStringList{} << "";
+    QTest::newRow("lines in their order, not the cards'")
+        << QStringList{"2", "3", "1"} << QStringList{"1", "3"} << "卡片号020100010003不在库，不能退货";
+    QTest::newRow("a card on two lines")
+        << QStringList{"1", "2", "1"} << QStringList{} << "卡片号020100010001重复";
+    QTest::newRow("a line without a card")
+        << QStringList{"2", "-", "3"} << QStringList{"3"} << "第2条明细没有卡片";
+}
+
+// A return to supplier is posted whole or refused by its first line, in the document's order,
+// that has no card, repeats a card or whose card is not in the store; a refusal changes nothing.
+void TestStockDocs::returnToSupplierNamesTheFirstLineRefused()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, elsewhere);
+    QFETCH(QString, refusal);
+    Fixture f;
+    f.postedReceipt();
+    auto card = [](const QString &n) { return QStringLiteral("02010001000") + n; };
+    const qint64 id = f.newDocument(Kind::ReturnToSupplier);
+    for (const QString &n : lines)
+        f.exec(QStringLiteral("insert into SB_RCKMX0 (RCMXID,RCKID0,DAXXID,SBID00,ZWPM00,SL0000,DJ0000,"
+                              "ZJE000,CXBZ00) select SQ_SB_RCKMX0_MXID00.nextval,:ID,max(DAXXID),1001,"
+                              "max(SBMC00),1,max(YZ0000),max(YZ0000),'-' from SB_DA0000 where DAH000=:C"),
+               {{QStringLiteral("ID"), id},
+                {QStringLiteral("C"), n == QLatin1String("-") ? QString() : card(n)}});
+    for (const QString &n : elsewhere)
+        f.exec(QStringLiteral("update SB_DA0000 set CFDD00=202 where DAH000=:C"),
+               {{QStringLiteral("C"), card(n)}});
+    f.commit();
+    const QString places = QStringLiteral("select DAH000||':'||KCBZ00||':'||SFYX00||':'||nvl(CFDD00,0) "
+                                          "from SB_DA0000 where SBID00=1001 order by DAH000");
+    const QStringList before = f.rows(places);
+    const QStringList books = RegisterInvariants::check(f.db());
+
+    QCOMPARE(StockDoc::postReturn(Kind::ReturnToSupplier, id, kKeeper, kStore), refusal);
+    if (!refusal.isEmpty()) {
+        QCOMPARE(f.rows(places), before);
+        return;
+    }
+    QCOMPARE(f.rows(places),
+             (QStringList{card("1") + ":4:N:0", card("2") + ":1:Y:201", card("3") + ":4:N:0"}));
     QCOMPARE(RegisterInvariants::check(f.db()), books);
 }
 

@@ -485,6 +485,24 @@ void insertDemoMessages(HisConnection &connection)
 
 } // namespace
 
+void HisDbInternal::insertSystemRows(HisConnection &connection)
+{
+    // Login by badge number and password in the current form, this program's version, departments
+    // of kinds 1 (a department) and 2 (a store room) to choose from.
+    connection.exec(QStringLiteral("INSERT INTO XT_YYXT00 (XTDM00, XTMC00, DLFS00, MMXSF0, XTBB00, BMXZ00) "
+                                   "SELECT 'G', 'Ostrel', '0', '1', :XTBB00, '12' FROM DUAL WHERE NOT EXISTS "
+                                   "(SELECT 1 FROM XT_YYXT00 WHERE XTDM00 = 'G')"),
+                    {{QStringLiteral("XTBB00"), HisDbInternal::kDatabaseVersion + QStringLiteral(".000")}});
+    for (int i = 0; i < int(std::size(kModules)); ++i)
+        connection.exec(
+            QStringLiteral("INSERT INTO XT_XTMK00 (XTDM00, MKDM00, MKNBMC, MKWBMC, BZ0000) "
+                           "SELECT 'G', :MKDM00, :MKNBMC, :MKWBMC, '1' FROM DUAL WHERE NOT EXISTS "
+                           "(SELECT 1 FROM XT_XTMK00 WHERE XTDM00 = 'G' AND MKDM00 = :MKDM00)"),
+            {{QStringLiteral("MKDM00"), moduleCode(i)},
+             {QStringLiteral("MKNBMC"), QString::fromUtf8(kModules[i].action)},
+             {QStringLiteral("MKWBMC"), QString::fromUtf8(kModules[i].caption)}});
+}
+
 void HisDbInternal::insertLoginDemoRows(HisConnection &connection, const HisDb::DemoPasswordForms &forms)
 {
     if (!forms.isSet())
@@ -515,16 +533,10 @@ void HisDbInternal::insertLoginDemoRows(HisConnection &connection, const HisDb::
                          {QStringLiteral("PLXH00"), right.order}});
     }
 
+    insertSystemRows(connection);
     for (int i = 0; i < int(std::size(kModules)); ++i) {
         const QString code = moduleCode(i);
         const QString action = QString::fromUtf8(kModules[i].action);
-        connection.exec(
-            QStringLiteral("INSERT INTO XT_XTMK00 (XTDM00, MKDM00, MKNBMC, MKWBMC, BZ0000) "
-                           "SELECT 'G', :MKDM00, :MKNBMC, :MKWBMC, '1' FROM DUAL WHERE NOT EXISTS "
-                           "(SELECT 1 FROM XT_XTMK00 WHERE XTDM00 = 'G' AND MKDM00 = :MKDM00)"),
-            {{QStringLiteral("MKDM00"), code},
-             {QStringLiteral("MKNBMC"), action},
-             {QStringLiteral("MKWBMC"), QString::fromUtf8(kModules[i].caption)}});
         grantModule(connection, code, 1001);
         for (const char *granted : kStoreKeeperModules)
             if (action == QLatin1String(granted))

@@ -300,7 +300,7 @@ static void insertEveryDemoRow(HisConnection &connection, const HisDb::DemoPassw
 }
 
 void HisDb::createServerDatabase(const QString &service, bool empty, const DemoPasswordForms &forms,
-                                 const ServerAccounts *accounts)
+                                 const ServerAccounts *accounts, const SiteAdministrator *administrator)
 {
     install();
     if (accounts)
@@ -313,9 +313,18 @@ void HisDb::createServerDatabase(const QString &service, bool empty, const DemoP
     createSchema(connection);
     if (accounts)
         HisDbInternal::grantFirstStageRights(connection, *accounts, forms);
+    if (administrator)
+        addSiteAdministrator(connection, *administrator, forms);
     if (empty)
         return;
     insertEveryDemoRow(connection, forms);
+}
+
+void HisDb::addSiteAdministrator(HisConnection &connection, const SiteAdministrator &administrator,
+                                 const DemoPasswordForms &forms)
+{
+    UnitOfWork::run([&] { HisDbInternal::addSiteAdministrator(connection, administrator, forms); },
+                    &connection);
 }
 
 void HisDb::createDemoDatabase(const QString &dir, const DemoPasswordForms &forms)

@@ -83,6 +83,28 @@ struct ServerAccounts
     QString bootstrapPassword = DemoBootstrapPassword;
 };
 
+// The rows a site needs before anyone can log in, where no system of record of the hospital
+// provides them: this system's entry (XT_YYXT00) and modules (XT_XTMK00), the hospital's name, the
+// equipment office and a store room (BM_BMBM00, bm_sbkfb0) and the first administrator
+// (BM_YGBM00) with both departments and every module of the system. `ostrel --init-db SERVICE
+// --admin BADGE` adds them.
+struct SiteAdministrator
+{
+    QString badge;    // what he types to log in
+    QString name;     // his name
+    QString password; // never a built-in one: the caller takes it from the person
+    QString office = QStringLiteral("设备科");
+    QString storeRoom = QStringLiteral("设备库房");
+    QString hospital; // the hospital's full name; none: left as it is
+};
+
+// Adds the site's first rows on the connection in one unit of work: what exists by name (a
+// department, the store room, a user of the badge) is kept and used, so that it may run again; the
+// administrator gets the password given and the rights to both departments and every module.
+// Raises DbError (nothing written).
+void addSiteAdministrator(HisConnection &connection, const SiteAdministrator &administrator,
+                          const DemoPasswordForms &forms);
+
 // `ostrel --init-db SERVICE`: on the database server of a server service (ServerService.h), the
 // dialect's server functions and views, the schema, its sequences and, unless `empty`, the demo
 // rows (with the password forms also the demo's users). Without accounts it connects as the
@@ -92,7 +114,9 @@ struct ServerAccounts
 // login needs, and XT_DBMS00 the owner's password (the password forms are needed then).
 // Run again on a database made before, it makes what is missing, replaces the views and functions,
 // and keeps every row (the demo rows go in only where they are missing). Raises DbError.
+// With an administrator, the site's first rows follow the schema (addSiteAdministrator).
 void createServerDatabase(const QString &service, bool empty, const DemoPasswordForms &forms = {},
-                          const ServerAccounts *accounts = nullptr);
+                          const ServerAccounts *accounts = nullptr,
+                          const SiteAdministrator *administrator = nullptr);
 
 } // namespace HisDb

@@ -103,6 +103,10 @@ void insertEventDemoRows(HisConnection &connection);
 void insertReportDemoRows(HisConnection &connection);
 // The demo's users, rights and secrets (idempotent; uncommitted).
 void insertLoginDemoRows(HisConnection &connection, const HisDb::DemoPasswordForms &forms);
+// This system's entry in XT_YYXT00 and its modules in XT_XTMK00, where missing (DemoData.cpp).
+void insertSystemRows(HisConnection &connection);
+void addSiteAdministrator(HisConnection &connection, const HisDb::SiteAdministrator &administrator,
+                          const HisDb::DemoPasswordForms &forms);
 
 // One line of the statistics work table: its values by column (MC0000, CZRQ00, XM0001, ...).
 using WorkLine = QVariantHash;

@@ -158,7 +158,8 @@ QList<qint64> lockRows(HisConnection &db, const QString &table, const QString &k
     db.startTransaction();
     QList<qint64> ids;
     {
-        HisConnection::Reader keys(db, keysSql, params);
+        // the keys in one round trip: the locks are taken next, by the server in the same order
+        HisConnection::Reader keys(db, keysSql, params, HisConnection::Reader::Rows::AllAtOnce);
         while (keys.next())
             if (!keys.value(0).isNull())
                 ids << keys.integer(0);

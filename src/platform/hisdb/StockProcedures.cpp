@@ -115,9 +115,8 @@ using ProcedureKit::stampNow;
 // `records` selects. A record's moves then come in the order they were posted when ordered by
 // their stamps, whatever the clocks of the workstations that posted them say (the embedded
 // engine's workstations keep their own; a program that moved its clock moves the server's too).
-Stamp moveStamp(HisConnection &db, const QString &records, const QVariantHash &params)
+Stamp moveStamp(HisConnection &db, Stamp now, const QString &records, const QVariantHash &params)
 {
-    Stamp now = stampNow(db);
     const QString last =
         ProcedureKit::firstValue(
             db,
@@ -132,6 +131,11 @@ Stamp moveStamp(HisConnection &db, const QString &records, const QVariantHash &p
     if (last.size() == now.date.size() + now.time.size() && last > now.date + now.time)
         now = {last.left(now.date.size()), last.mid(now.date.size())};
     return now;
+}
+
+Stamp moveStamp(HisConnection &db, const QString &records, const QVariantHash &params)
+{
+    return moveStamp(db, stampNow(db), records, params);
 }
 
 // The system parameter of the database, or the default when it has no row.
@@ -220,7 +224,9 @@ void spSbRkdshrz(ProcCall &call)
     const Row &header = headers.front();
     if (header.value(QStringLiteral("CKBH00")).toLongLong() != store)
         throw DbError(QStringLiteral("该入库单不是本库房的单据，不能审核！"));
-    if (const QString closed = closedPeriod(db, store); !closed.isEmpty())
+    // the posting's one stamp, read after its lock
+    const Stamp now = stampNow(db);
+    if (const QString closed = closedPeriod(db, store, now.date); !closed.isEmpty())
         throw DbError(closed);
 
     const auto lines = selectRows(
@@ -242,7 +248,6 @@ void spSbRkdshrz(ProcCall &call)
     for (size_t i = 0; i < lines.size(); ++i)
         checkReceiptLine(lines[i], int(i) + 1, isArea(lines[i]));
 
-    const Stamp now = stampNow(db);
     const int posted =
         db.exec(QStringLiteral(
                     "UPDATE SB_RCK000 SET SHBZ00 = '2', SHR000 = :SHR000, SHRQ00 = :RQ, SHSJ00 = :SJ, "
@@ -536,20 +541,23 @@ struct DocumentCards
 // told from one changed here; when no card is left unchanged the first line is named. A document
 // that names a card twice runs line by line (runForEachLine), its second line finding the row
 // changed already, as before.
+//
+// The document's lines are read (`linesOf`) only where they are needed: to run a document that
+// names a card twice line by line, and to name the line refused. `lineCount` and `cardCount` are
+// the document's lines and the distinct cards they name.
 void runForDocumentCards(HisConnection &db, const DocumentCards &cards, const char *cardColumn,
-                         const QString &sql, const QStringList &names, const std::vector<Row> &lines,
+                         const QString &sql, const QStringList &names, qint64 lineCount, qint64 cardCount,
+                         const std::function<std::vector<Row>()> &linesOf,
                          const std::function<QVariantList(const Row &)> &valuesOf,
                          const std::function<QString(const Row &)> &refusal)
 {
-    if (lines.empty())
+    if (lineCount == 0)
         return;
-    QSet<qint64> named;
-    for (const Row &line : lines)
-        named.insert(line.value(QLatin1String(cardColumn)).toLongLong());
-    if (named.size() != qsizetype(lines.size()))
-        return runForEachLine(db, sql, names, lines, valuesOf, refusal);
-    if (db.exec(cards.update, cards.params) == int(lines.size()))
+    if (cardCount != lineCount)
+        return runForEachLine(db, sql, names, linesOf(), valuesOf, refusal);
+    if (db.exec(cards.update, cards.params) == lineCount)
         return;
+    const std::vector<Row> lines = linesOf();
     QSet<qint64> shown;
     for (const Row &row : selectRows(db, cards.shown, cards.params))
         shown.insert(row.value(QStringLiteral("DAXXID")).toLongLong());
@@ -557,6 +565,19 @@ void runForDocumentCards(HisConnection &db, const DocumentCards &cards, const ch
         if (!shown.contains(line.value(QLatin1String(cardColumn)).toLongLong()))
             throw DbError(refusal(line));
     throw DbError(refusal(lines.front()));
+}
+
+void runForDocumentCards(HisConnection &db, const DocumentCards &cards, const char *cardColumn,
+                         const QString &sql, const QStringList &names, const std::vector<Row> &lines,
+                         const std::function<QVariantList(const Row &)> &valuesOf,
+                         const std::function<QString(const Row &)> &refusal)
+{
+    QSet<qint64> named;
+    for (const Row &line : lines)
+        named.insert(line.value(QLatin1String(cardColumn)).toLongLong());
+    runForDocumentCards(
+        db, cards, cardColumn, sql, names, qint64(lines.size()), named.size(), [&lines] { return lines; },
+        valuesOf, refusal);
 }
 
 // The refusal of a line that names its card number.
@@ -721,9 +742,64 @@ std::vector<Row> returnLines(HisConnection &db, qint64 id)
         {{QStringLiteral("RCKID0"), id}});
 }
 
+// The card lines of a document as the database sees them in one statement (the cards are not
+// brought to the client one by one): the lines of the kind CXBZ00, the distinct cards they name,
+// and the refusal cardLinesRefusal gives, worked out from the first line, in the document's order,
+// without a card, naming a card an earlier line names, or whose card fails `failing` (a condition
+// on the card d; its parameters in `params`).
+struct CardLines
+{
+    qint64 lines = 0;
+    qint64 cards = 0;
+    QString refusal;
+};
+
+CardLines cardLines(HisConnection &db, qint64 id, const QString &lineKind, const QString &failing,
+                    QVariantHash params, const QString &notAllowed)
+{
+    params.insert(QStringLiteral("RCKID0"), id);
+    params.insert(QStringLiteral("CXBZ00"), lineKind);
+    const QString earlier = QStringLiteral("EXISTS (SELECT 1 FROM SB_RCKMX0 p WHERE p.RCKID0 = m.RCKID0 "
+                                           "AND p.CXBZ00 = m.CXBZ00 AND p.DAXXID = m.DAXXID "
+                                           "AND p.RCMXID < m.RCMXID)");
+    const auto state = ProcedureKit::firstRow(
+        db,
+        QStringLiteral(
+            "SELECT COUNT(*) AS LINES, COUNT(DISTINCT m.DAXXID) AS CARDS, MIN(CASE WHEN "
+            "d.DAXXID IS NULL OR %1 OR %2 THEN m.RCMXID END) AS FIRST FROM SB_RCKMX0 m, "
+            "SB_DA0000 d WHERE d.DAXXID(+) = m.DAXXID AND m.RCKID0 = :RCKID0 AND m.CXBZ00 = :CXBZ00")
+            .arg(earlier, failing),
+        params);
+    CardLines lines;
+    if (!state)
+        return lines;
+    lines.lines = state->value(QStringLiteral("LINES")).toLongLong();
+    lines.cards = state->value(QStringLiteral("CARDS")).toLongLong();
+    const QVariant first = state->value(QStringLiteral("FIRST"));
+    if (first.isNull())
+        return lines;
+    params.insert(QStringLiteral("RCMXID"), first);
+    const auto line = ProcedureKit::firstRow(
+        db,
+        QStringLiteral("SELECT (SELECT COUNT(*) FROM SB_RCKMX0 p WHERE p.RCKID0 = m.RCKID0 AND p.CXBZ00 = "
+                       "m.CXBZ00 AND p.RCMXID <= m.RCMXID) AS POS, d.DAXXID AS CARDID, d.DAH000, CASE WHEN "
+                       "%1 THEN 1 ELSE 0 END AS TWICE FROM SB_RCKMX0 m, SB_DA0000 d "
+                       "WHERE d.DAXXID(+) = m.DAXXID AND m.RCMXID = :RCMXID")
+            .arg(earlier),
+        params);
+    if (!line || isNull(*line, "CARDID"))
+        lines.refusal = QStringLiteral("第%1条明细没有卡片").arg(line ? text(*line, "POS") : QString());
+    else if (line->value(QStringLiteral("TWICE")).toInt() == 1)
+        lines.refusal = QStringLiteral("卡片号%1重复").arg(text(*line, "DAH000"));
+    else
+        lines.refusal = notAllowed.arg(text(*line, "DAH000"));
+    return lines;
+}
+
 // SP_SB_THDSH: AS_RCKID0, AS_SHR000, AS_SHKS00; out RS_CWMS00. Posts a return to supplier: each
 // card leaves the store and the register (KCBZ00 '4' returned to its supplier, SFYX00 'N', no
-// place), refused unless every card is still in this store.
+// place), refused unless every card is still in this store. Each step is one statement over the
+// document's lines, whatever their number.
 void spSbThdsh(ProcCall &call)
 {
     HisConnection &db = call.connection;
@@ -734,17 +810,19 @@ void spSbThdsh(ProcCall &call)
     lockDocumentCards(db, id);
     if (!openReturnHeader(call, db, id, QStringLiteral("2"), store, QStringLiteral("退货单"), refuse))
         return;
-    if (const QString closed = closedPeriod(db, store); !closed.isEmpty())
-        return refuse(closed);
-    const auto lines = returnLines(db, id);
-    if (lines.empty())
-        return refuse(QStringLiteral("该退货单没有明细"));
-    if (const QString refused = cardLinesRefusal(
-            lines, [store = store](const Row &line) { return standsInStore(line, store); },
-            QStringLiteral("卡片号%1不在库，不能退货"));
-        !refused.isEmpty())
-        return refuse(refused);
     const Stamp now = stampNow(db);
+    if (const QString closed = closedPeriod(db, store, now.date); !closed.isEmpty())
+        return refuse(closed);
+    // not standing in this store (standsInStore)
+    const CardLines lines =
+        cardLines(db, id, QStringLiteral("-"),
+                  QStringLiteral("NVL(d.SFYX00, ' ') <> 'Y' OR NVL(d.KCBZ00, ' ') "
+                                 "NOT IN ('1', '2') OR NVL(d.CFDD00, -1) <> :CKBH00"),
+                  {{QStringLiteral("CKBH00"), store}}, QStringLiteral("卡片号%1不在库，不能退货"));
+    if (lines.lines == 0)
+        return refuse(QStringLiteral("该退货单没有明细"));
+    if (!lines.refusal.isEmpty())
+        return refuse(lines.refusal);
     if (postDocument(db, id, QStringLiteral("2"), user, store, now) != 1)
         return refuse(QStringLiteral("该退货单不存在或已审核"));
     runForDocumentCards(
@@ -761,7 +839,8 @@ void spSbThdsh(ProcCall &call)
         QStringLiteral("UPDATE SB_DA0000 SET KCBZ00 = '4', SFYX00 = 'N', CFDD00 = NULL "
                        "WHERE DAXXID = :DAXXID AND SFYX00 = 'Y' AND KCBZ00 IN ('1','2') "
                        "AND CFDD00 = :CKBH00"),
-        {QStringLiteral("DAXXID"), QStringLiteral("CKBH00")}, lines,
+        {QStringLiteral("DAXXID"), QStringLiteral("CKBH00")}, lines.lines, lines.cards,
+        [&db, id = id] { return returnLines(db, id); },
         [store = store](const Row &line) {
             return QVariantList{line.value(QStringLiteral("CARDID")), store};
         },
@@ -823,11 +902,42 @@ void spSbKswddsh(ProcCall &call)
     endUseOfDocumentCards(db, id, QStringLiteral("Z"), now);
 }
 
+// Where the reversal lines of a return to store stand, worked out by the database in one
+// statement (the cards are not brought to the client one by one): the lines, the distinct cards
+// they name, and the first line, in the document's order, whose card no longer stands in use at
+// the department (none, not in use, no longer valid, or at another department).
+struct ReturnToStoreLines
+{
+    qint64 lines = 0;
+    qint64 cards = 0;
+    QVariant firstOutside; // its RCMXID; NULL when every card stands there
+};
+
+ReturnToStoreLines returnToStoreLines(HisConnection &db, qint64 id, const QVariant &department)
+{
+    const auto row = ProcedureKit::firstRow(
+        db,
+        QStringLiteral("SELECT COUNT(*) AS LINES, COUNT(DISTINCT m.DAXXID) AS CARDS, "
+                       "MIN(CASE WHEN d.DAXXID IS NULL OR NVL(d.KCBZ00, ' ') <> '3' "
+                       "OR NVL(d.SFYX00, ' ') <> 'Y' OR d.SSBM00 IS NULL OR d.SSBM00 <> :SYBM00 "
+                       "THEN m.RCMXID END) AS OUTSIDE FROM SB_RCKMX0 m, SB_DA0000 d "
+                       "WHERE d.DAXXID(+) = m.DAXXID AND m.RCKID0 = :RCKID0 AND m.CXBZ00 = '-'"),
+        {{QStringLiteral("RCKID0"), id}, {QStringLiteral("SYBM00"), department.toLongLong()}});
+    ReturnToStoreLines state;
+    if (row) {
+        state.lines = row->value(QStringLiteral("LINES")).toLongLong();
+        state.cards = row->value(QStringLiteral("CARDS")).toLongLong();
+        state.firstOutside = row->value(QStringLiteral("OUTSIDE"));
+    }
+    return state;
+}
+
 // SP_SB_TKDSH: AS_RCKID0, AS_SHR000, AS_SHKS00. Posts a return to store: each card comes back into
 // the store (KCBZ00 '1', CFDD00 the store, no department, nothing in use, status '1'), its active
 // using-department rows ended by this document (TYDJID); XQBZ00 stays '1'. Refused (a database
 // error) unless every card still stands in the document's department, and for a card with a
-// suspension period still open (cardWithOpenSuspension).
+// suspension period still open (cardWithOpenSuspension). Each step is one statement over the
+// document's lines, whatever their number.
 void spSbTkdsh(ProcCall &call)
 {
     HisConnection &db = call.connection;
@@ -841,25 +951,33 @@ void spSbTkdsh(ProcCall &call)
         openReturnHeader(call, db, id, QStringLiteral("4"), store, QStringLiteral("退库单"), refuse);
     if (!header)
         throw DbError(refusal);
-    const auto lines = returnLines(db, id);
-    if (const QString closed = closedPeriod(db, store); !closed.isEmpty())
-        throw DbError(closed);
-    if (lines.empty())
-        throw DbError(QStringLiteral("该退库单没有明细"));
     const QVariant department = header->value(QStringLiteral("SYBM00"));
-    for (const Row &line : lines) {
-        if (isNull(line, "CARDID") || text(line, "KCBZ00") != QLatin1String("3") ||
-            text(line, "SFYX00") != QLatin1String("Y") || isNull(line, "SSBM00") ||
-            line.value(QStringLiteral("SSBM00")).toLongLong() != department.toLongLong())
-            throw DbError(QStringLiteral("卡片号%1已不在申请科室，不能退库").arg(text(line, "DAH000")));
-    }
+    const ReturnToStoreLines lines = returnToStoreLines(db, id, department);
+    const Stamp stamp = stampNow(db);
+    if (const QString closed = closedPeriod(db, store, stamp.date); !closed.isEmpty())
+        throw DbError(closed);
+    if (lines.lines == 0)
+        throw DbError(QStringLiteral("该退库单没有明细"));
+    const QString notThere = QStringLiteral("卡片号%1已不在申请科室，不能退库");
+    if (!lines.firstOutside.isNull())
+        throw DbError(notThere.arg(
+            ProcedureKit::firstValue(db,
+                                     QStringLiteral("SELECT d.DAH000 FROM SB_RCKMX0 m, SB_DA0000 d "
+                                                    "WHERE d.DAXXID(+) = m.DAXXID AND m.RCMXID = :RCMXID"),
+                                     {{QStringLiteral("RCMXID"), lines.firstOutside}})
+                .toString()));
     if (const QString card = cardWithOpenSuspension(db, id, QStringLiteral("-")); !card.isEmpty())
         throw DbError(
             QStringLiteral("卡片号%1还有未结束的停用记录，请先在资产停用处理中结束后再退库！").arg(card));
-    const Stamp now = moveStamp(db, QStringLiteral("SELECT DAXXID FROM SB_RCKMX0 WHERE RCKID0 = :RCKID0"),
-                                {{QStringLiteral("RCKID0"), id}});
+    const Stamp now =
+        moveStamp(db, stamp, QStringLiteral("SELECT DAXXID FROM SB_RCKMX0 WHERE RCKID0 = :RCKID0"),
+                  {{QStringLiteral("RCKID0"), id}});
     if (postDocument(db, id, QStringLiteral("4"), user, store, now) != 1)
         throw DbError(QStringLiteral("该退库单不存在或已审核"));
+    // where each card was kept, for a cancel to give back
+    db.exec(QStringLiteral("UPDATE SB_RCKMX0 SET YCFDD0 = (SELECT d.CFDD00 FROM SB_DA0000 d "
+                           "WHERE d.DAXXID = SB_RCKMX0.DAXXID) WHERE RCKID0 = :RCKID0 AND CXBZ00 = '-'"),
+            {{QStringLiteral("RCKID0"), id}});
     runForDocumentCards(
         db,
         {QStringLiteral("UPDATE SB_DA0000 SET KCBZ00 = '1', CFDD00 = :CKBH00, SSBM00 = NULL, "
@@ -877,20 +995,13 @@ void spSbTkdsh(ProcCall &call)
         QStringLiteral("UPDATE SB_DA0000 SET KCBZ00 = '1', CFDD00 = :CKBH00, SSBM00 = NULL, "
                        "KSSYSL = 0, SYZT00 = '1' WHERE DAXXID = :DAXXID AND KCBZ00 = '3' "
                        "AND SSBM00 = :SYBM00 AND SFYX00 = 'Y'"),
-        {QStringLiteral("DAXXID"), QStringLiteral("CKBH00"), QStringLiteral("SYBM00")}, lines,
+        {QStringLiteral("DAXXID"), QStringLiteral("CKBH00"), QStringLiteral("SYBM00")}, lines.lines,
+        lines.cards, [&db, id = id] { return returnLines(db, id); },
         [store = store, &department](const Row &line) {
             return QVariantList{line.value(QStringLiteral("CARDID")), store, department};
         },
-        naming(QStringLiteral("卡片号%1已不在申请科室，不能退库")));
+        naming(notThere));
     endUseOfDocumentCards(db, id, QStringLiteral("-"), now);
-    // where each card was kept, for a cancel to give back
-    HisConnection::Batch keptAt(
-        db, QStringLiteral("UPDATE SB_RCKMX0 SET YCFDD0 = :CFDD00 WHERE RCMXID = :RCMXID"),
-        {QStringLiteral("CFDD00"), QStringLiteral("RCMXID")},
-        {lines.front().value(QStringLiteral("CFDD00")), lines.front().value(QStringLiteral("RCMXID"))});
-    for (const Row &line : lines)
-        keptAt.run({line.value(QStringLiteral("CFDD00")), line.value(QStringLiteral("RCMXID"))});
-    keptAt.changed();
 }
 
 // --- cancelling -------------------------------------------------------------------------------
