@@ -189,6 +189,28 @@ QString StockDoc::openDocumentsSql(const DocumentSource &source, bool fromView)
     return QStringLiteral("select * from ") + (fromView ? source.view : source.table) + source.openConditions;
 }
 
+BoundStatement StockDoc::stepByNumber(const DocumentSource &source, const QString &number, int direction,
+                                      qint64 store, qint64 user)
+{
+    // The view names each document's store (the store room that drew its number).
+    const bool previous = direction < 0;
+    BoundStatement statement;
+    statement
+        .add(QStringLiteral("select %1(%2) from %3 where %4=:CKBH00")
+                 .arg(previous ? QStringLiteral("max") : QStringLiteral("min"), source.numberColumn,
+                      source.view, source.storeColumn))
+        .bind(QStringLiteral("CKBH00"), store);
+    if (!source.userColumn.isEmpty())
+        statement.add(QStringLiteral(" and %1=:LRR000").arg(source.userColumn))
+            .bind(QStringLiteral("LRR000"), user);
+    if (!number.isEmpty())
+        statement
+            .add(QStringLiteral(" and %1%2:NUMBER")
+                     .arg(source.numberColumn, previous ? QStringLiteral("<") : QStringLiteral(">")))
+            .bind(QStringLiteral("NUMBER"), number);
+    return statement;
+}
+
 qint64 StockDoc::drawDocumentId()
 {
     return drawDocumentId(documentSource(Kind::Receipt));
