@@ -166,6 +166,7 @@ AssetStatisticsForm::AssetStatisticsForm(const Setup &setup, QWidget *parent)
     }
     if (setup.card) {
         edDAH000 = new QLineEdit(GroupBox1);
+        edDAH000->setMinimumWidth(120); // a whole card number
         place(QStringLiteral("卡 片 号"), named(edDAH000, "edDAH000"));
     }
     edZCMC00 = new TInputEditBDE(GroupBox1);
