@@ -190,7 +190,7 @@ QString StockDoc::openDocumentsSql(const DocumentSource &source, bool fromView)
 }
 
 BoundStatement StockDoc::stepByNumber(const DocumentSource &source, const QString &number, int direction,
-                                      qint64 store, qint64 user)
+                                      qint64 store)
 {
     // The view names each document's store (the store room that drew its number).
     const bool previous = direction < 0;
@@ -200,9 +200,6 @@ BoundStatement StockDoc::stepByNumber(const DocumentSource &source, const QStrin
                  .arg(previous ? QStringLiteral("max") : QStringLiteral("min"), source.numberColumn,
                       source.view, source.storeColumn))
         .bind(QStringLiteral("CKBH00"), store);
-    if (!source.userColumn.isEmpty())
-        statement.add(QStringLiteral(" and %1=:LRR000").arg(source.userColumn))
-            .bind(QStringLiteral("LRR000"), user);
     if (!number.isEmpty())
         statement
             .add(QStringLiteral(" and %1%2:NUMBER")

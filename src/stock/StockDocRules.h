@@ -72,11 +72,10 @@ DocumentSource documentSource(Kind kind);
 QString openDocumentsSql(const DocumentSource &source, bool fromView = false);
 // Previous (direction < 0) and next of the documents known by their number (`headerOnRows`): the
 // number before or after `number` in number order, or from no number the last or the first, among the
-// documents the window loads: those of the store (and, with a user column, of the user), whatever
-// their status. Another store's document is never stepped to. The statement gives one value, NULL
-// when there is none.
-BoundStatement stepByNumber(const DocumentSource &source, const QString &number, int direction, qint64 store,
-                            qint64 user);
+// documents of the store, whatever their status. Another store's document is never stepped to (one of
+// another user of the store is, and loads as an empty document where the source names a user column).
+// The statement gives one value, NULL when there is none.
+BoundStatement stepByNumber(const DocumentSource &source, const QString &number, int direction, qint64 store);
 
 // --- numbering ---
 // The SP_SB_GETLSH key: the kind's own key when SB_GZDJHDL is exactly "Y", else the shared one.

@@ -385,7 +385,7 @@ bool NumberedEntryForm::StepDocument(int direction)
     try {
         Query step;
         OpenStatement(step, StockDoc::stepByNumber(Source(), TextUtil::delphiTrim(NumberEdit->text()),
-                                                   direction, LoginState.CurDeptID, LoginState.CurUserID));
+                                                   direction, LoginState.CurDeptID));
         CurrentNumber = step.IsEmpty() ? QString() : TextUtil::delphiTrim(Field::valueText(step.value(0, 0)));
         ForgetDocument();
     } catch (const DbError &e) {

@@ -161,9 +161,9 @@ void TestDocumentStores::scrapBelongsToTheStoreThatEnteredIt()
     QCOMPARE(RegisterInvariants::check(f.db()), QStringList());
 }
 
-// 上一单 and 下一单 step over the documents of the login store only (of the user too, for transfers),
-// whatever numbers other stores drew between them: from an empty window 上一单 shows the store's last
-// document, never another store's with an empty head and no rows.
+// 上一单 and 下一单 step over the documents of the login store only, whatever numbers other stores drew
+// between them: from an empty window 上一单 shows the store's last document, never another store's with
+// an empty head and no rows (a transfer another user of the store entered is reached, and shown empty).
 void TestDocumentStores::browsingStepsOverTheStoresOwnDocuments()
 {
     Fixture f;
@@ -214,8 +214,8 @@ void TestDocumentStores::browsingStepsOverTheStoresOwnDocuments()
              (QStringList{"CZ0004/心内科", "CZ0002/心内科", "/", "CZ0002/心内科", "CZ0004/心内科"}));
     auto *transfer = f.open<TfrmSB_DBDLR>(QStringLiteral("frmSB_DBDLR"));
     QVERIFY(transfer);
-    QCOMPARE(walk(transfer, transfer->EditDBDH, "EditDCKS", {"<", "<", ">"}),
-             (QStringList{"DB0002/心内科", "/", "DB0002/心内科"}));
+    QCOMPARE(walk(transfer, transfer->EditDBDH, "EditDCKS", {"<", "<", "<", ">"}),
+             (QStringList{"DB0003/", "DB0002/心内科", "/", "DB0002/心内科"}));
 }
 
 void TestDocumentStores::transferBelongsToTheStoreThatEnteredIt()
