@@ -326,12 +326,15 @@ void spRecordRegister(ProcCall &call)
                           number(call, QStringLiteral("AD_RCMXID"), QStringLiteral("入库明细")).value_or(0));
             values.insert(QStringLiteral("SFYX00"), QStringLiteral("Y"));
             // a record created directly is a change line dated by its booking date at its store
-            if (TextUtil::delphiTrim(values.value(QStringLiteral("JDBZ00")).toString()) == QLatin1String("2"))
+            if (TextUtil::delphiTrim(values.value(QStringLiteral("JDBZ00")).toString()) ==
+                QLatin1String("2")) {
                 if (const QString closed =
                         HisDbInternal::closedPeriodRefusal(db, values.value(QStringLiteral("CKBH00")),
                                                            values.value(QStringLiteral("RZRQ00")).toString());
                     !closed.isEmpty())
                     refuse(closed, QStringLiteral("%1: closed month-end period").arg(proc));
+                values.insert(QStringLiteral("JZXH00"), ProcedureKit::bookingNumber(db));
+            }
         }
         if (create || given(call, QStringLiteral("AD_JCZL00"))) {
             const double residual =
@@ -437,12 +440,14 @@ void spRecordRegister(ProcCall &call)
 // SP_SB_DAXX00_KSSYDJ, both parameter sets: AD_DAXXID, AD_BMBH00, AD_SYBFB0, AD_FTJE00, AS_QYRQ00,
 // ad_CZY000, and either AS_SFQCJD with the fund shares ad_FTCZZJ, ad_FTKJXM, ad_FTQTZJ (direct
 // creation) or ad_YBMBH0 (the windows of an existing record). Department 0 is the clearing call:
-// every active row of the record ends. Otherwise an active row of the department is added, after
-// the row of ad_YBMBH0 (when given) has ended, and with it any row the department holds (the share
-// that a move by the rewrite before it passed there): the new row replaces both. A row that takes
+// every active row of the record ends. Otherwise the department gets its share: with ad_YBMBH0
+// given, the row of that department ends, and a row the department holds already (the share that a
+// move by the rewrite before it passed there, or its own row saved again) takes the share in place;
+// else an active row of the department is added. A row that takes
 // the record over from another department starts (KSQYRQ) when the department's use started, the day
 // of the move, not at the record's in-use date. The record row need not exist yet; one in a store room is
-// refused (only an issue puts it into use). The active shares of a record never add up to more than 100.
+// refused (only an issue puts it into use). The active shares of a record never add up to more than 100;
+// once they add up to 100, their amounts are the record's value shared out by them.
 void spDepartmentRegister(ProcCall &call)
 {
     runRecordProcedure(call, [&call] {
@@ -456,7 +461,9 @@ void spDepartmentRegister(ProcCall &call)
         lockRow(db, QStringLiteral("SB_DA0000"), QStringLiteral("DAXXID"), record);
         const QVariantHash recordParam{{QStringLiteral("DAXXID"), record}};
         const auto stored = firstRow(
-            db, QStringLiteral("SELECT DAXXID, KCBZ00, SFYX00, BFRQ00 FROM SB_DA0000 WHERE DAXXID = :DAXXID"),
+            db,
+            QStringLiteral(
+                "SELECT DAXXID, KCBZ00, SFYX00, BFRQ00, YZ0000 FROM SB_DA0000 WHERE DAXXID = :DAXXID"),
             recordParam);
         // the record need not be written yet (a record created directly registers them first)
         if (stored)
@@ -502,21 +509,42 @@ void spDepartmentRegister(ProcCall &call)
                         ? held->value(QStringLiteral("KSQYRQ"))
                         : QVariant(stampNow(db).date);
         }
-        if (previous != 0)
+        // The department's row in force, when the call names the department it replaces (the
+        // window's save after a move booked the share there, or of the same department again), takes
+        // the share in place: the department keeps one row, the one it was given, and the previous
+        // department's row ends.
+        std::optional<QVariantHash> held;
+        if (previous != 0) {
+            const QVariantHash departments{{QStringLiteral("DAXXID"), record},
+                                           {QStringLiteral("BMBH00"), previous},
+                                           {QStringLiteral("DEPARTMENT"), department}};
             exec(db,
                  QStringLiteral("UPDATE SB_SYKS00 SET SYZT00 = 'N' WHERE DAXXID = :DAXXID AND "
-                                "(BMBH00 = :BMBH00 OR BMBH00 = :DEPARTMENT) AND SYZT00 = 'Y'"),
-                 {{QStringLiteral("DAXXID"), record},
-                  {QStringLiteral("BMBH00"), previous},
-                  {QStringLiteral("DEPARTMENT"), department}});
+                                "BMBH00 = :BMBH00 AND BMBH00 <> :DEPARTMENT AND SYZT00 = 'Y'"),
+                 departments);
+            held = firstRow(db,
+                            QStringLiteral("SELECT SYKSID FROM SB_SYKS00 WHERE DAXXID = :DAXXID AND "
+                                           "BMBH00 = :DEPARTMENT AND SYZT00 = 'Y' ORDER BY SYKSID"),
+                            departments);
+            if (held)
+                exec(db,
+                     QStringLiteral("UPDATE SB_SYKS00 SET SYZT00 = 'N' WHERE DAXXID = :DAXXID AND "
+                                    "BMBH00 = :DEPARTMENT AND SYZT00 = 'Y' AND SYKSID <> :SYKSID"),
+                     {{QStringLiteral("DAXXID"), record},
+                      {QStringLiteral("DEPARTMENT"), department},
+                      {QStringLiteral("SYKSID"), held->value(QStringLiteral("SYKSID"))}});
+        }
         Query active(&db);
-        prepare(active,
-                QStringLiteral("SELECT SYBFB0 FROM SB_SYKS00 WHERE DAXXID = :DAXXID AND SYZT00 = 'Y'"),
-                recordParam)
+        prepare(
+            active,
+            QStringLiteral("SELECT SYBFB0, SYKSID FROM SB_SYKS00 WHERE DAXXID = :DAXXID AND SYZT00 = 'Y'"),
+            recordParam)
             .Open();
         qint64 total = shareUnits;
         for (int row = 0; row < active.RecordCount(); ++row)
-            total += Money::toFixed(active.value(row, 0).toDouble(), 4);
+            if (!held ||
+                active.value(row, 1).toLongLong() != held->value(QStringLiteral("SYKSID")).toLongLong())
+                total += Money::toFixed(active.value(row, 0).toDouble(), 4);
         if (total > 1000000)
             refuse(QStringLiteral("使用科室的百分比合计不能超过100！"),
                    QStringLiteral("%1: the active shares of record %2 would add up to %3")
@@ -529,10 +557,15 @@ void spDepartmentRegister(ProcCall &call)
             return value ? QVariant(Money::round(*value)) : QVariant();
         };
         exec(db,
-             QStringLiteral("INSERT INTO SB_SYKS00 (SYKSID, DAXXID, BMBH00, SYBFB0, FTJE00, SYZT00, KSQYRQ, "
-                            "FTCZZJ, FTKJXM, FTQTZJ) VALUES (:SYKSID, :DAXXID, :BMBH00, :SYBFB0, "
-                            ":FTJE00, 'Y', :QYRQ00, :FTCZZJ, :FTKJXM, :FTQTZJ)"),
-             {{QStringLiteral("SYKSID"), db.nextVal(QStringLiteral("SQ_SB_SYKS00_SYKSID"))},
+             held ? QStringLiteral(
+                        "UPDATE SB_SYKS00 SET SYBFB0 = :SYBFB0, FTJE00 = :FTJE00, KSQYRQ = :QYRQ00, "
+                        "FTCZZJ = :FTCZZJ, FTKJXM = :FTKJXM, FTQTZJ = :FTQTZJ WHERE SYKSID = :SYKSID "
+                        "AND DAXXID = :DAXXID AND BMBH00 = :BMBH00")
+                  : QStringLiteral("INSERT INTO SB_SYKS00 (SYKSID, DAXXID, BMBH00, SYBFB0, FTJE00, SYZT00, "
+                                   "KSQYRQ, FTCZZJ, FTKJXM, FTQTZJ) VALUES (:SYKSID, :DAXXID, :BMBH00, "
+                                   ":SYBFB0, :FTJE00, 'Y', :QYRQ00, :FTCZZJ, :FTKJXM, :FTQTZJ)"),
+             {{QStringLiteral("SYKSID"), held ? held->value(QStringLiteral("SYKSID"))
+                                              : QVariant(db.nextVal(QStringLiteral("SQ_SB_SYKS00_SYKSID")))},
               {QStringLiteral("DAXXID"), record},
               {QStringLiteral("BMBH00"), department},
               {QStringLiteral("SYBFB0"), double(shareUnits) / 10000},
@@ -541,6 +574,11 @@ void spDepartmentRegister(ProcCall &call)
               {QStringLiteral("FTCZZJ"), optionalNumber("AD_FTCZZJ", "财政资金")},
               {QStringLiteral("FTKJXM"), optionalNumber("AD_FTKJXM", "科教资金")},
               {QStringLiteral("FTQTZJ"), optionalNumber("AD_FTQTZJ", "其他资金")}});
+        // The list complete, its amounts share out the value the record has now: the window
+        // computed them from the value it showed, which another workstation may have changed since.
+        if (stored && total == 1000000)
+            HisDbInternal::splitDepartmentAmounts(db, record,
+                                                  Money::toCents(stored->value(QStringLiteral("YZ0000"))));
     });
 }
 
@@ -814,6 +852,9 @@ void spCardChange(ProcCall &call)
         if (inStore) {
             values.insert(QStringLiteral("SSBM00"), old->value(QStringLiteral("SSBM00")));
             values.insert(QStringLiteral("CFDD00"), old->value(QStringLiteral("CFDD00")));
+            // The issues and the returns that brought it back stay on the old card's lines: the
+            // documents that take a card from the store take the new one as a card never issued.
+            values.insert(QStringLiteral("XQBZ00"), QStringLiteral("2"));
         }
         values.insert(QStringLiteral("DAXXID"), newId);
         values.insert(QStringLiteral("DAH000"), card);
@@ -910,10 +951,11 @@ void spCardChange(ProcCall &call)
                  QStringLiteral(
                      "INSERT INTO SB_ZCZJTZ (ZJID00, DAXXID, JDLB00, YYZ000, XYZ000, YSYNX0, XGNX00, YYZJL0, "
                      "XYZJL0, YLJZJ0, TZLX00, XGYY00, CZY000, CZRQ00, CZSJ00, SYKS00, XGR000, XGRQ00, "
-                     "XGSJ00, TZCS00) VALUES (:ZJID00, :DAXXID, :JDLB00, :YYZ000, :XYZ000, :YSYNX0, "
+                     "XGSJ00, TZCS00, JZXH00) VALUES (:ZJID00, :DAXXID, :JDLB00, :YYZ000, :XYZ000, :YSYNX0, "
                      ":XGNX00, :YYZJL0, :XYZJL0, :YLJZJ0, '3', :XGYY00, :CZY000, :CZRQ00, :CZSJ00, :SYKS00, "
-                     ":CZY000, :CZRQ00, :CZSJ00, 1)"),
+                     ":CZY000, :CZRQ00, :CZSJ00, 1, :JZXH00)"),
                  {{QStringLiteral("ZJID00"), db.nextVal(QStringLiteral("SQ_SB_ZCZJTZ_ZJID00"))},
+                  {QStringLiteral("JZXH00"), ProcedureKit::bookingNumber(db)},
                   {QStringLiteral("DAXXID"), newId},
                   {QStringLiteral("JDLB00"), values.value(QStringLiteral("JDLB00"))},
                   {QStringLiteral("YYZ000"), Money::fromCents(oldValue)},
