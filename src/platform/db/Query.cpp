@@ -497,6 +497,11 @@ bool Query::numberAt(int row, int column, double *number, bool *whole) const
     return row >= 0 && row < m_rows.size() && m_store->numberAt(m_rows.at(row).values, column, number, whole);
 }
 
+bool Query::textAt(int row, int column, std::string_view *utf8) const
+{
+    return row >= 0 && row < m_rows.size() && m_store->textAt(m_rows.at(row).values, column, utf8);
+}
+
 QVariant Query::oldValue(int row, int column) const
 {
     if (row < 0 || row >= m_rows.size())

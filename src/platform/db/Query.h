@@ -9,6 +9,7 @@
 #include <QVector>
 #include <functional>
 #include <memory>
+#include <string_view>
 
 class HisConnection;
 class Query;
@@ -115,6 +116,9 @@ public:
     // value().toDouble() reads it; `whole`: value() gives a qint64); false for any other value
     // (empty, text, ...), which value() gives.
     bool numberAt(int row, int column, double *number, bool *whole = nullptr) const;
+    // A text value as the engine gave it (UTF-8, valid until the rows change) without making a
+    // QVariant; false for any other value.
+    bool textAt(int row, int column, std::string_view *utf8) const;
     QVariant oldValue(int row, int column) const;
     RowStatus rowStatus(int row) const;
 

@@ -163,7 +163,9 @@ protected:
 
 private:
     void applyColumnsToView();
-    void fitFigureColumns();
+    void fitColumns(int firstRow, int lastRow); // rows as shown
+    void fitFooters();
+    void showGrownWidths(bool sectionsOnly);
     void restoreCurrentFromQuery();
     void queryCurrentChanged(int queryRow);
     void titleClicked(int column);
@@ -192,6 +194,7 @@ private:
     bool m_syncing = false; // moving the query's current row from the grid, or back
     bool m_applyingColumns = false;
     bool m_layingOut = false;
+    bool m_fitting = false;
 };
 
 // Writes what the view's open cell editor holds into its cell and closes the editor; nothing when

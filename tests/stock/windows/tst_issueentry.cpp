@@ -245,6 +245,7 @@ private slots:
     void lineLimitStopsEveryInput();
     void requiredHeaderFields_data();
     void requiredHeaderFields();
+    void storeRoomDepartmentIsRefusedAtSave();
     void editAndDeleteOnlyWhileOpen();
     void postedMeanwhileIsNotRewritten();
     void failedSaveKeepsTheLines();
@@ -734,6 +735,29 @@ void TestIssueEntry::requiredHeaderFields()
     QCOMPARE(f.mode(), 1);
     QCOMPARE(f.cards(), QStringList{"020100010001"});
     QCOMPARE(f.count(QStringLiteral("select count(*) from SB_RCK000 where DJLX00='3'")), 0);
+}
+
+// An issue to a department that is a store room is refused at 保存 in the words its review would
+// refuse it in: nothing is saved, so no such document waits in the review's list.
+void TestIssueEntry::storeRoomDepartmentIsRefusedAtSave()
+{
+    WindowFixture f;
+    f.open();
+    f.begin();
+    f.choose("EditLYKS", {"设备库房", "0201", "sbkf", "", "201"});
+    f.range(QStringLiteral("020100010001"), QStringLiteral("020100010001"));
+    f.ok();
+    f.click("BtnSave");
+    QCOMPARE(f.lastText(), QStringLiteral("科室“设备库房”是库房，不能作为使用部门：库房的账只记在库的资产"));
+    QVERIFY(f.find<QWidget>("EditLYKS")->hasFocus());
+    QCOMPARE(f.mode(), 1);
+    QCOMPARE(f.cards(), QStringList{"020100010001"});
+    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_RCK000 where DJLX00='3'")), 0);
+    // another department saves
+    f.choose("EditLYKS", {"心内科", "0301", "xnk", "", "301"});
+    f.click("BtnSave");
+    QCOMPARE(f.mode(), 0);
+    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_RCK000 where DJLX00='3'")), 1);
 }
 
 void TestIssueEntry::editAndDeleteOnlyWhileOpen()
