@@ -15,6 +15,7 @@
 #include "SysParameter.h"
 #include "SysUserParams.h"
 #include "UnitMain.h"
+#include "UnitSB_KCPD.h"
 #include "UnitSB_RKDSR.h"
 #include "UnitZIZI_CJ0000_ZD0000.h"
 #include "UnitZIZI_DAXX00_SYQK00.h"
@@ -36,11 +37,12 @@ namespace {
 
 // One field of the road: the focus must be there; the text is typed and Enter pressed, or a row
 // picked in the lookup by the text (its Enter takes the row and moves on), or the field passed with
-// Enter. `stored` is what the database must then hold for a typed or picked field (null: the text
-// typed).
+// Enter, or a list's next item taken with Down before Enter. `stored` is what the database must then
+// hold for a typed or picked field (null: the text typed), and for a field passed or a list, what
+// it held or was given (null: not read).
 struct Step
 {
-    enum Kind { Type, Pick, Pass };
+    enum Kind { Type, Pick, Pass, Down };
     Step(const char *control, const QString &typed, Kind kind = Type, const QString &stored = QString())
         : control(control), typed(typed), kind(kind), stored(stored)
     {
@@ -102,6 +104,8 @@ struct Site : AssetFixture, WindowDriver, Boxes
             }
             if (step.kind == Step::Type)
                 type(step.typed);
+            else if (step.kind == Step::Down)
+                key(Qt::Key_Down);
             enter();
         }
         return met;
@@ -134,7 +138,7 @@ QStringList expectedRow(const QList<Step> &road)
 {
     QStringList values;
     for (const Step &step : road) {
-        if (step.kind == Step::Pass)
+        if ((step.kind == Step::Pass || step.kind == Step::Down) && step.stored.isNull())
             continue;
         values << (step.stored.isNull() ? step.typed : step.stored);
     }
@@ -235,6 +239,40 @@ QStringList assetNameRow(Site &site, const QString &code)
                     "XYYC00", "BDBL00", "RGTZ00", "PYSM00", "WBSM00", "BZ0000"}) +
             QStringLiteral(" from BM_SBBM00 where SBBH00=:BH and SFYX00='Y'"),
         {{QStringLiteral("BH"), code}});
+}
+
+// A new receipt with the buyer and keeper the site gives every new one: the date typed, the buyer
+// and the keeper passed with Enter as they stand, the acceptor picked, the first type taken; then
+// the line from its invoice number on.
+const QList<Step> kReceiptRoad = {
+    {"DtpDJRQ", QStringLiteral("20260107")},
+    {"EditCGR", QString(), Step::Pass, QStringLiteral("1011")},
+    {"EditYSR", QStringLiteral("KG01"), Step::Pick, QStringLiteral("1002")},
+    {"CmbRKLX", QString(), Step::Down, QStringLiteral("1")},
+    {"EditBGR", QString(), Step::Pass, QStringLiteral("1002")},
+    {"DbgEhZSB", QStringLiteral("FP001")},
+    {"DbgEhZSB", QStringLiteral("20260105")},
+    {"DbgEhZSB", QStringLiteral("02010001"), Step::Pick, QStringLiteral("心电监护仪")},
+    {"DbgEhZSB", QStringLiteral("G2")},
+    {"DbgEhZSB", QStringLiteral("X2")},
+    {"DbgEhZSB", QStringLiteral("2")},
+    {"DbgEhZSB", QStringLiteral("100")}};
+
+QStringList newestReceipt(Site &site)
+{
+    return site.storedRow(QStringLiteral("select ") +
+                          joined({"h.DJRQ00", "h.CBR000", "h.YSR000", "h.LXID00", "h.BGY000", "l.FPH000",
+                                  "l.FPRQ00", "l.ZWPM00", "l.GG0000", "l.XH0000", "l.SL0000", "l.DJ0000"}) +
+                          QStringLiteral(" from SB_RCK000 h, SB_RCKMX0 l where l.RCKID0=h.RCKID0 and "
+                                         "h.RCKID0=(select max(RCKID0) from SB_RCK000)"));
+}
+
+// The site's people for every new receipt, lookups found by their codes.
+void receiptSite()
+{
+    Param_SB_RYGSCS_List = {QStringLiteral("CG01"), QStringLiteral("N"), QStringLiteral("KG01")};
+    Param_SB_FZSRM_CXFS = QStringLiteral("编码");
+    FillMainParamValues();
 }
 
 } // namespace
@@ -402,6 +440,53 @@ private slots:
                                       QStringLiteral(" from SB_SY0000 where SYID00=1"));
             },
             true};
+        // A new receipt: the keeper the site gives it is passed with Enter into the line's invoice
+        // number, never past it.
+        QTest::newRow("入库单输入 增加, the head and a line")
+            << Road{[](Site &site, const std::function<void()> &walk) {
+                        receiptSite();
+                        site.child(new TfrmSB_RKDSR);
+                        modeWalkSave(site, Qt::Key_A, walk);
+                    },
+                    kReceiptRoad, newestReceipt};
+        // The third receipt in a row, its head typed over the one saved before.
+        QTest::newRow("入库单输入 增加, three in a row") << Road{
+            [](Site &site, const std::function<void()> &walk) {
+                receiptSite();
+                site.child(new TfrmSB_RKDSR);
+                for (int i = 0; i < 3; ++i)
+                    modeWalkSave(site, Qt::Key_A, walk);
+                QCOMPARE(
+                    site.value(QStringLiteral("select count(*) from SB_RCKMX0 where FPH000='FP001'")).toInt(),
+                    3);
+            },
+            kReceiptRoad, newestReceipt};
+        // A count goes down the lines: from 实际金额 to the next line's 实际数量, past its number.
+        QTest::newRow("盘点登记 增加, two lines counted") << Road{
+            [](Site &site, const std::function<void()> &walk) {
+                site.inUse();
+                site.inUse();
+                const TSRMValue inputField = DefaultLookupInputField;
+                DefaultLookupInputField = svBM;
+                site.child(new TfrmSB_KCPD);
+                DefaultLookupInputField = inputField;
+                modeWalkSave(site, Qt::Key_A, walk);
+            },
+            {{"EditLYKS", QStringLiteral("0301"), Step::Pick, QStringLiteral("301")},
+             {"DbgEhZSB", QString(), Step::Pass, QStringLiteral("1")}, // 序号
+             {"DbgEhZSB", QString(), Step::Pass},                      // 资产名称
+             {"DbgEhZSB", QStringLiteral("0")},                        // 实际数量
+             {"DbgEhZSB", QString(), Step::Pass},                      // 实际金额
+             {"DbgEhZSB", QStringLiteral("0")}},                       // the next line's 实际数量
+            [](Site &site) {
+                const QStringList lines = site.rows(
+                    QStringLiteral("select nvl(PDXH00,'-')||'|'||SJSL00 from SB_KCPDMX order by PDMXID"));
+                QStringList row{site.value(QStringLiteral("select CKBH00 from SB_KCPD00")).toString()};
+                for (const QString &line : lines.mid(0, 2))
+                    row << line.split(QLatin1Char('|'));
+                // the number of each line and its count, the first number passed as it stood
+                return QStringList{row.value(0), row.value(1), row.value(2), row.value(4)};
+            }};
     }
 
     void storedIsTyped()
