@@ -192,9 +192,8 @@ void GridCellLookups::close(Lookup &lookup, bool moveOn)
     } catch (const DbError &e) {
         reportError(e.message());
     }
-    hide(edit);
+    handBack(edit);
     if (m_grid) {
-        m_grid->setFocus(Qt::OtherFocusReason);
         if (moveOn) {
             const int column = m_grid->columnIndexByField(lookup.enterField);
             if (column >= 0)
@@ -224,10 +223,19 @@ void GridCellLookups::cancel(Lookup &lookup)
     } catch (const DbError &e) {
         reportError(e.message());
     }
-    hide(lookup.edit);
+    handBack(lookup.edit);
+    m_closing = false;
+}
+
+void GridCellLookups::handBack(TInputEditBDE *edit)
+{
+    // The grid first: a lookup hidden while it has the keyboard would have Qt pass the keyboard on,
+    // which the grid takes as Tab and moves to the next cell.
+    if (m_grid && edit->hasFocus())
+        m_grid->setFocus(Qt::OtherFocusReason);
+    hide(edit);
     if (m_grid)
         m_grid->setFocus(Qt::OtherFocusReason);
-    m_closing = false;
 }
 
 void GridCellLookups::hide(TInputEditBDE *edit)

@@ -102,6 +102,8 @@ private:
     void reportError(const QString &message) const;
     // Escape: the line as it was before the lookup opened, the cursor in its cell.
     void cancel(Lookup &lookup);
+    // Takes the lookup off the grid and gives the grid the keyboard, its cursor where it is.
+    void handBack(TInputEditBDE *edit);
 
     QPointer<DataGrid> m_grid;
     QList<Lookup> m_lookups;

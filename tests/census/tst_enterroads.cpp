@@ -25,6 +25,7 @@
 #include "WindowDriver.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QDialog>
 #include <QPushButton>
 #include <QtTest>
@@ -37,12 +38,11 @@ namespace {
 
 // One field of the road: the focus must be there; the text is typed and Enter pressed, or a row
 // picked in the lookup by the text (its Enter takes the row and moves on), or the field passed with
-// Enter, or a list's next item taken with Down before Enter. `stored` is what the database must then
-// hold for a typed or picked field (null: the text typed), and for a field passed or a list, what
-// it held or was given (null: not read).
+// Enter. `stored` is what the database must then hold for a typed or picked field (null: the text
+// typed), and for a field passed, what it held (null: not read).
 struct Step
 {
-    enum Kind { Type, Pick, Pass, Down };
+    enum Kind { Type, Pick, Pass };
     Step(const char *control, const QString &typed, Kind kind = Type, const QString &stored = QString())
         : control(control), typed(typed), kind(kind), stored(stored)
     {
@@ -104,8 +104,6 @@ struct Site : AssetFixture, WindowDriver, Boxes
             }
             if (step.kind == Step::Type)
                 type(step.typed);
-            else if (step.kind == Step::Down)
-                key(Qt::Key_Down);
             enter();
         }
         return met;
@@ -138,7 +136,7 @@ QStringList expectedRow(const QList<Step> &road)
 {
     QStringList values;
     for (const Step &step : road) {
-        if ((step.kind == Step::Pass || step.kind == Step::Down) && step.stored.isNull())
+        if (step.kind == Step::Pass && step.stored.isNull())
             continue;
         values << (step.stored.isNull() ? step.typed : step.stored);
     }
@@ -209,26 +207,17 @@ const QStringList kPartyColumns = {
     QStringLiteral("SZDQMC"), QStringLiteral("PYSM00"), QStringLiteral("WBSM00")};
 
 // The flat asset-name editor's road from the code to the remark.
-QList<Step> assetNameRoad(const QString &code)
+QList<Step> assetNameRoad(const QString &code, const QString &stored = QString())
 {
-    return {{"edSBBH00", code},
-            {"edSBMC00", QStringLiteral("Pump")},
-            {"edJLDW00", QStringLiteral("set")},
-            {"edSYLX00", QStringLiteral("8")},
-            {"edGJBM00", QStringLiteral("020100")},
-            {"edLBMC00", QString(), Step::Pass},
-            {"edTJLBMC", QString(), Step::Pass},
-            {"edCKDJ00", QStringLiteral("900")},
-            {"eGDCB00", QStringLiteral("3000")},
-            {"edWXZCBZ", QString(), Step::Pass},
-            {"edSBGG", QStringLiteral("G1")},
-            {"edSBXH", QStringLiteral("X1")},
-            {"eXYYC00", QStringLiteral("10")},
-            {"eBDBL00", QStringLiteral("2")},
-            {"eRGTZ00", QStringLiteral("5")},
-            {"edPYBM00", QStringLiteral("pp")},
-            {"edWBBM00", QStringLiteral("pw")},
-            {"eBZ0000", QStringLiteral("note")}};
+    return {{"edSBBH00", code, Step::Type, stored}, {"edSBMC00", QStringLiteral("Pump")},
+            {"edJLDW00", QStringLiteral("set")},    {"edSYLX00", QStringLiteral("8")},
+            {"edGJBM00", QStringLiteral("020100")}, {"edLBMC00", QString(), Step::Pass},
+            {"edTJLBMC", QString(), Step::Pass},    {"edCKDJ00", QStringLiteral("900")},
+            {"eGDCB00", QStringLiteral("3000")},    {"edWXZCBZ", QString(), Step::Pass},
+            {"edSBGG", QStringLiteral("G1")},       {"edSBXH", QStringLiteral("X1")},
+            {"eXYYC00", QStringLiteral("10")},      {"eBDBL00", QStringLiteral("2")},
+            {"eRGTZ00", QStringLiteral("5")},       {"edPYBM00", QStringLiteral("pp")},
+            {"edWBBM00", QStringLiteral("pw")},     {"eBZ0000", QStringLiteral("note")}};
 }
 
 QStringList assetNameRow(Site &site, const QString &code)
@@ -242,17 +231,17 @@ QStringList assetNameRow(Site &site, const QString &code)
 }
 
 // A new receipt with the buyer and keeper the site gives every new one: the date typed, the buyer
-// and the keeper passed with Enter as they stand, the acceptor picked, the first type taken; then
-// the line from its invoice number on.
+// and the keeper passed with Enter as they stand, the acceptor picked, the type (chosen as the mode
+// begins) passed; then the line from its invoice number on.
 const QList<Step> kReceiptRoad = {
     {"DtpDJRQ", QStringLiteral("20260107")},
     {"EditCGR", QString(), Step::Pass, QStringLiteral("1011")},
-    {"EditYSR", QStringLiteral("KG01"), Step::Pick, QStringLiteral("1002")},
-    {"CmbRKLX", QString(), Step::Down, QStringLiteral("1")},
+    {"EditYSR", QStringLiteral("kgy"), Step::Pick, QStringLiteral("1002")},
+    {"CmbRKLX", QString(), Step::Pass, QStringLiteral("1")},
     {"EditBGR", QString(), Step::Pass, QStringLiteral("1002")},
     {"DbgEhZSB", QStringLiteral("FP001")},
     {"DbgEhZSB", QStringLiteral("20260105")},
-    {"DbgEhZSB", QStringLiteral("02010001"), Step::Pick, QStringLiteral("心电监护仪")},
+    {"DbgEhZSB", QStringLiteral("xdjhy"), Step::Pick, QStringLiteral("心电监护仪")},
     {"DbgEhZSB", QStringLiteral("G2")},
     {"DbgEhZSB", QStringLiteral("X2")},
     {"DbgEhZSB", QStringLiteral("2")},
@@ -267,12 +256,25 @@ QStringList newestReceipt(Site &site)
                                          "h.RCKID0=(select max(RCKID0) from SB_RCK000)"));
 }
 
-// The site's people for every new receipt, lookups found by their codes.
-void receiptSite()
+// The site's people for every new receipt, people and asset names found by their initials; the
+// receipt window.
+void receiptSite(Site &site)
 {
-    Param_SB_RYGSCS_List = {QStringLiteral("CG01"), QStringLiteral("N"), QStringLiteral("KG01")};
-    Param_SB_FZSRM_CXFS = QStringLiteral("编码");
+    site.exec(QStringLiteral("update BM_SBBM00 set PYSM00='xdjhy' where SBID00=1001"));
+    site.commit();
+    Param_SB_FZSRM_CXFS = QStringLiteral("拼音首码");
     FillMainParamValues();
+    Param_SB_RYGSCS_List = {QStringLiteral("CG01"), QStringLiteral("N"), QStringLiteral("KG01")};
+    site.child(new TfrmSB_RKDSR);
+}
+
+// 增加, the first type chosen, the walk, 保存.
+void newReceipt(Site &site, const std::function<void()> &walk)
+{
+    pressByAlt(site, Qt::Key_A);
+    site.find<QComboBox>("CmbRKLX")->setCurrentIndex(0);
+    walk();
+    pressByAlt(site, Qt::Key_S);
 }
 
 } // namespace
@@ -355,15 +357,16 @@ private slots:
                                               joined(QStringList{"WDDWMC"} + kPartyColumns) +
                                               QStringLiteral(" from SB_WDDW00 where WDDWID=1"));
                     }};
-        // 增加 on 02010001 keeps its category, statistics category and amounts.
+        // 增加 on 02010001 keeps its category, statistics category and amounts, and proposes the
+        // statistics code 01 for the code, which the user completes.
         QTest::newRow("资产品名编码 增加")
             << Road{[](Site &site, const std::function<void()> &walk) {
                         auto *window = site.child(new TfrmZIZI_ZCPM00_YLZD00);
                         QVERIFY(window->List()->Locate(QStringLiteral("SBBH00"), QStringLiteral("02010001")));
                         modeWalkSave(site, Qt::Key_A, walk);
                     },
-                    assetNameRoad(QStringLiteral("02010009")),
-                    [](Site &site) { return assetNameRow(site, QStringLiteral("02010009")); }};
+                    assetNameRoad(QStringLiteral("020009"), QStringLiteral("01020009")),
+                    [](Site &site) { return assetNameRow(site, QStringLiteral("01020009")); }};
         QTest::newRow("资产品名编码 修改")
             << Road{[](Site &site, const std::function<void()> &walk) {
                         auto *window = site.child(new TfrmZIZI_ZCPM00_YLZD00);
@@ -444,18 +447,16 @@ private slots:
         // number, never past it.
         QTest::newRow("入库单输入 增加, the head and a line")
             << Road{[](Site &site, const std::function<void()> &walk) {
-                        receiptSite();
-                        site.child(new TfrmSB_RKDSR);
-                        modeWalkSave(site, Qt::Key_A, walk);
+                        receiptSite(site);
+                        newReceipt(site, walk);
                     },
                     kReceiptRoad, newestReceipt};
         // The third receipt in a row, its head typed over the one saved before.
         QTest::newRow("入库单输入 增加, three in a row") << Road{
             [](Site &site, const std::function<void()> &walk) {
-                receiptSite();
-                site.child(new TfrmSB_RKDSR);
+                receiptSite(site);
                 for (int i = 0; i < 3; ++i)
-                    modeWalkSave(site, Qt::Key_A, walk);
+                    newReceipt(site, walk);
                 QCOMPARE(
                     site.value(QStringLiteral("select count(*) from SB_RCKMX0 where FPH000='FP001'")).toInt(),
                     3);

@@ -984,14 +984,13 @@ void TestIssueEntry::escapeGivesTheCellBack()
         f.grid()->setFocus();
         QTest::keyPress(f.grid(), Qt::Key_0);
         QVERIFY(lookup->isVisible());
-        QTest::keyRelease(lookup, Qt::Key_0);
         if (inPopup) {
+            QTest::keyRelease(lookup, Qt::Key_0); // the popup opens as the key is let go
             QTRY_VERIFY_WITH_TIMEOUT(lookup->popup()->isVisible(), WindowDriver::kWaitMs);
             QTest::keyClick(lookup->popup()->findChild<QLineEdit *>(QStringLiteral("EditInput")),
                             Qt::Key_Escape);
         } else {
-            lookup->popup()->hide();
-            QTest::keyClick(lookup, Qt::Key_Escape);
+            QTest::keyClick(lookup, Qt::Key_Escape); // before the popup came
         }
         QTRY_VERIFY(!lookup->isVisible());
         QCOMPARE(f.cellText(0, "DAH000"), QStringLiteral("020100010001"));
