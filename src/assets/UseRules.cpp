@@ -62,6 +62,11 @@ QString SuspensionRules::refreshState(qint64 record, const QString &today)
     // suspension procedure takes them: its state comes from the periods that stay active.
     return UnitOfWork::run([&] {
         Query query;
+        // The record first, as the suspension procedure and the card change take it: the periods
+        // read next are the ones the state is written with, whatever another workstation does.
+        query.SetSQL(QStringLiteral("update SB_DA0000 set SYZT00 = SYZT00 where DAXXID = :DAXXID"));
+        query.setParam(QStringLiteral("DAXXID"), record);
+        query.ExecSQL();
         query.SetSQL(QStringLiteral(
             " select  NVL(min(TYKSRQ),:TOMORROW) TYKSRQ  from  SB_TY0000  where  DAXXID = :DAXXID "
             "and TYBZ00='1' and (TYJSRQ > :TODAY or TYJSRQ is null)"));

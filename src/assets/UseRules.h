@@ -33,7 +33,8 @@ namespace SuspensionRules {
 QString listSql();
 
 // Brings the periods and the use state of the record up to date, in a unit of work of its own (run
-// again after a conflict with another workstation):
+// again after a conflict with another workstation), or in the caller's (the suspension dialog's
+// save, which writes the state with the period); the record is taken first:
 // active periods ending today or earlier end ("2"); the record is suspended ("3") while an active
 // period has begun by today, otherwise in use ("2"). A record not in use ("1" or no state) keeps
 // its state. A record no longer valid (RecordValidity: retired by a card change, disposed of) is

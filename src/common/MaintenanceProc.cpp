@@ -16,14 +16,16 @@ MaintenanceOutcome ExecMaintenanceProc(StoredProc &proc)
     return outcome;
 }
 
-bool RunMaintenanceProc(StoredProc &proc, const QString &caption)
+bool RunMaintenanceProc(StoredProc &proc, const QString &caption, const std::function<void()> &withCall)
 {
     try {
         const MaintenanceOutcome outcome = UnitOfWork::run(
-            [&proc](UnitOfWork &unit) {
+            [&proc, &withCall](UnitOfWork &unit) {
                 MaintenanceOutcome answer = ExecMaintenanceProc(proc);
                 if (!answer.accepted)
                     unit.rollback();
+                else if (withCall)
+                    withCall();
                 return answer;
             },
             proc.connection());

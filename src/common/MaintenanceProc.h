@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class StoredProc;
 
 // The protocol of the maintenance procedures of the dictionaries and of the record procedures of
@@ -25,4 +27,8 @@ MaintenanceOutcome ExecMaintenanceProc(StoredProc &proc);
 // Returns whether the procedure accepted. A conflict with another workstation that the server
 // broke runs the call again (UnitOfWork::run). Called inside a unit of work of the caller, it joins
 // that unit: an accepted call commits nothing yet, and a refused one fails the caller's unit.
-bool RunMaintenanceProc(StoredProc &proc, const QString &caption = QStringLiteral("操作失败"));
+// `withCall` runs after an accepted call in the same unit of work, for what must be written with the
+// call and never apart from it (the use state a suspension period sets); a DbError it raises rolls
+// the call back too and is shown as the call's.
+bool RunMaintenanceProc(StoredProc &proc, const QString &caption = QStringLiteral("操作失败"),
+                        const std::function<void()> &withCall = {});

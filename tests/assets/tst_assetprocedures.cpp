@@ -3,6 +3,7 @@
 #include "AssetFixture.h"
 #include "AssetEditRules.h"
 #include "BusyWait.h"
+#include "DbError.h"
 #include "DepartmentListRules.h"
 #include "MessageDialogs.h"
 #include "Money.h"
@@ -86,6 +87,7 @@ private slots:
     void saveOverARecordMovedMeanwhileIsTold();
     void amountsBeyondTheLimitAreErrors();
     void retiredRecordTakesNoWrite();
+    void valueChangedRecordKeepsItsReceipt();
 };
 
 void TestAssetProcedures::postingLeavesRecordsAsTheWindowsNeedThem()
@@ -367,6 +369,20 @@ void TestAssetProcedures::moveStartsTheDepartmentsUseThatDay()
                {{QStringLiteral("ID"), record}}),
         QStringList{QStringLiteral("302:") + today});
     QCOMPARE(f.column(record, QStringLiteral("QYRQ00")), QStringLiteral("20240301"));
+    // the old department's row ended, the new one's in force: the registration after the move takes
+    // the row the move gave the department, and a save of the same department again keeps it
+    const auto everyRow = [&f, record] {
+        return f.rows(
+            QStringLiteral("select BMBH00||':'||SYZT00 from SB_SYKS00 where DAXXID=:ID order by SYKSID"),
+            {{QStringLiteral("ID"), record}});
+    };
+    QCOMPARE(everyRow(), (QStringList{QStringLiteral("301:N"), QStringLiteral("302:Y")}));
+    request.params.insert(QStringLiteral("AS_BZ0000"), QStringLiteral("saved again"));
+    request.previousDepartment = QStringLiteral("302");
+    const AssetEditRules::SaveOutcome again = AssetEditRules::save(request);
+    QVERIFY2(again.saved, qPrintable(again.message));
+    QCOMPARE(everyRow(), (QStringList{QStringLiteral("301:N"), QStringLiteral("302:Y")}));
+    QCOMPARE(f.departments(record), QStringList{QStringLiteral("302:100:12000.00")});
     const QStringList broken = RegisterInvariants::check(f.db());
     QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QLatin1Char('\n'))));
 }
@@ -717,6 +733,43 @@ void TestAssetProcedures::amountsBeyondTheLimitAreErrors()
     QCOMPARE(RegisterInvariants::check(f.db()), QStringList());
 }
 
+// A record whose value was changed in the store keeps its receipt posted: its cancel would void the
+// record and leave the value change booked at the store on a card that no book counts any more.
+void TestAssetProcedures::valueChangedRecordKeepsItsReceipt()
+{
+    AssetFixture f;
+    const qint64 receipt = f.postedReceipt(QStringLiteral("HT-2024-03"), 1, 6349.62);
+    const qint64 record = f.records(receipt).first();
+    const QString kind =
+        Field::valueText(f.value(QStringLiteral("select min(MC0000) from VW_SB_ZDLBZD"))).trimmed();
+    QCOMPARE(refusal(call(f.db(), QStringLiteral("SP_SB_DAXX00_ZCZJTZ"),
+                          {{QStringLiteral("AD_DAXXID"), record},
+                           {QStringLiteral("AD_CZY000"), kKeeper},
+                           {QStringLiteral("AS_ZJFSMC"), kind},
+                           {QStringLiteral("AD_XGNX00"), 5},
+                           {QStringLiteral("AD_XYZ000"), 7704.56},
+                           {QStringLiteral("AD_XYZJL0"), 1.67},
+                           {QStringLiteral("AD_CZZJ00"), 0},
+                           {QStringLiteral("AD_KJXMZJ"), 0},
+                           {QStringLiteral("AD_QTZJ00"), 7704.56}})),
+             QString());
+    f.commit();
+    const RegisterInvariants::Snapshot before = RegisterInvariants::recordRows(f.db(), {record});
+    QString refused;
+    try {
+        StockDoc::cancelPosting(StockDoc::Kind::Receipt, receipt, kKeeper);
+    } catch (const DbError &e) {
+        refused = e.message();
+    }
+    QCOMPARE(refused, QStringLiteral("该入库单的资产已出库或已变动，不能取消审核！"));
+    QCOMPARE(f.status(receipt), QStringLiteral("2"));
+    QCOMPARE(RegisterInvariants::compare(before, RegisterInvariants::recordRows(f.db(), {record}),
+                                         QStringLiteral("after the refused cancel")),
+             QStringList());
+    const QStringList broken = RegisterInvariants::check(f.db());
+    QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QLatin1Char('\n'))));
+}
+
 QTEST_MAIN(TestAssetProcedures)
 #include "tst_assetprocedures.moc"
 
@@ -730,6 +783,10 @@ void TestAssetProcedures::retiredRecordTakesNoWrite()
     const qint64 disposed = records.at(1);
     f.issued(changed);
     f.issued(disposed);
+    // a record voided with its receipt's cancelled posting
+    const qint64 cancelled = f.postedReceipt(QStringLiteral("HT-2024-02"), 1);
+    const qint64 voided = f.records(cancelled).first();
+    StockDoc::cancelPosting(StockDoc::Kind::Receipt, cancelled, kKeeper);
     const qint64 newId = f.db().nextVal(QStringLiteral("SQ_SB_DA0000_DAXXID"));
     QCOMPARE(refusal(call(f.db(), QStringLiteral("SP_SB_DAXX00_GHKP"),
                           {{QStringLiteral("AD_DAXXID"), changed},
@@ -830,10 +887,11 @@ void TestAssetProcedures::retiredRecordTakesNoWrite()
     };
     const QString countsBefore = counts();
     const RegisterInvariants::Snapshot before =
-        RegisterInvariants::recordRows(f.db(), {changed, disposed, newId});
+        RegisterInvariants::recordRows(f.db(), {changed, disposed, voided, newId});
     for (const auto &[record, refused] :
          {std::pair{changed, QStringLiteral("该资产已更换卡片，原卡片的档案不能再修改，请在新卡片上操作！")},
-          std::pair{disposed, QString()}}) {
+          std::pair{disposed, QString()},
+          std::pair{voided, QStringLiteral("该资产档案已随入库单的取消审核作废，不能再修改！")}}) {
         for (const auto &w : writes) {
             const QString name = QLatin1String(w.procedure);
             const QString answer = refusal(call(f.db(), name, w.params(record)));
@@ -843,9 +901,9 @@ void TestAssetProcedures::retiredRecordTakesNoWrite()
             QCOMPARE(counts(), countsBefore);
         }
     }
-    QCOMPARE(RegisterInvariants::compare(before,
-                                         RegisterInvariants::recordRows(f.db(), {changed, disposed, newId}),
-                                         QStringLiteral("after the refusals")),
+    QCOMPARE(RegisterInvariants::compare(
+                 before, RegisterInvariants::recordRows(f.db(), {changed, disposed, voided, newId}),
+                 QStringLiteral("after the refusals")),
              QStringList());
     const QStringList broken = RegisterInvariants::check(f.db());
     QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QLatin1Char('\n'))));

@@ -983,7 +983,8 @@ private:
 
     using MaintenanceAnswer = QString;
     // Runs a maintenance procedure in its own unit of work: "" committed, else the refusal (rolled back).
-    MaintenanceAnswer runProc(StoredProc &proc)
+    // `withCall` runs in the same unit after an accepted call, as RunMaintenanceProc runs it.
+    MaintenanceAnswer runProc(StoredProc &proc, const std::function<void()> &withCall = {})
     {
         try {
             UnitOfWork unit(&m_f.db());
@@ -992,6 +993,8 @@ private:
                 unit.rollback();
                 return outcome.userMessage.isEmpty() ? QStringLiteral("refused") : outcome.userMessage;
             }
+            if (withCall)
+                withCall();
             unit.commit();
         } catch (const DbError &e) {
             return e.message();
@@ -1627,10 +1630,13 @@ private:
         StoredProc proc(&m_f.db());
         SuspensionRules::setPeriodParams(proc, period);
         proc.setParam(QStringLiteral("as_CZBZ00"), ending ? QStringLiteral("2") : QStringLiteral("1"));
-        if (const QString answer = runProc(proc); !answer.isEmpty())
+        // the dialog writes the use state with the period, in one unit of work
+        QString state;
+        if (const QString answer =
+                runProc(proc, [&] { state = SuspensionRules::refreshState(period.record, today()); });
+            !answer.isEmpty())
             return QStringLiteral("%1 refused: %2").arg(what, answer);
-        return QStringLiteral("%1, its state %2")
-            .arg(what, SuspensionRules::refreshState(period.record, today()));
+        return QStringLiteral("%1, its state %2").arg(what, state);
     }
 
     QString repair()

@@ -243,11 +243,12 @@ GridColumn AssetEventColumn(const char *field, const char *title, int width, con
     return c;
 }
 
-bool AssetEventDialog::saveThrough(StoredProc &proc, const std::function<void()> &beforeClosing)
+bool AssetEventDialog::saveThrough(StoredProc &proc, const std::function<void()> &beforeClosing,
+                                   const std::function<void()> &withCall)
 {
     BtnSave->setEnabled(false);
     proc.setParam(QStringLiteral("AS_CZBZ00"), m_code);
-    if (!RunMaintenanceProc(proc, QStringLiteral("操作失败"))) {
+    if (!RunMaintenanceProc(proc, QStringLiteral("操作失败"), withCall)) {
         BtnSave->setEnabled(true);
         return false;
     }

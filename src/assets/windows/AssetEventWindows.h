@@ -113,8 +113,10 @@ protected:
     // Calls the procedure (its parameters set, as_CZBZ00 included) in a unit of work: commits and
     // closes the dialog with OK when it accepts; otherwise rolls back, shows "操作失败" with its
     // message and detail, and enables BtnSave again. Returns whether it accepted. `beforeClosing`
-    // runs after an accepted save while the dialog is still shown (a question about what was saved).
-    bool saveThrough(StoredProc &proc, const std::function<void()> &beforeClosing = {});
+    // runs after an accepted save while the dialog is still shown (a question about what was saved);
+    // `withCall` in the call's unit of work (RunMaintenanceProc), what is written with the call.
+    bool saveThrough(StoredProc &proc, const std::function<void()> &beforeClosing = {},
+                     const std::function<void()> &withCall = {});
 
     // The first field takes the keyboard when the dialog shows; Enter that no field takes moves on
     // to the next field.

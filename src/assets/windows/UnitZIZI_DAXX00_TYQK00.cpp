@@ -218,5 +218,10 @@ void TfrmZIZI_DAXX00_TYQK00_EDIT::BtnSaveClick()
     period.remark = edBZ0000->text();
     StoredProc proc;
     SuspensionRules::setPeriodParams(proc, period);
-    saveThrough(proc);
+    // the record's use state is written with its period, so that no other workstation (a card
+    // change) finds the one without the other
+    saveThrough(proc, {}, [&period] {
+        SuspensionRules::refreshState(
+            period.record, OracleFunctions::serverNow().date().toString(QStringLiteral("yyyyMMdd")));
+    });
 }

@@ -437,9 +437,10 @@ void spRecordRegister(ProcCall &call)
 // SP_SB_DAXX00_KSSYDJ, both parameter sets: AD_DAXXID, AD_BMBH00, AD_SYBFB0, AD_FTJE00, AS_QYRQ00,
 // ad_CZY000, and either AS_SFQCJD with the fund shares ad_FTCZZJ, ad_FTKJXM, ad_FTQTZJ (direct
 // creation) or ad_YBMBH0 (the windows of an existing record). Department 0 is the clearing call:
-// every active row of the record ends. Otherwise an active row of the department is added, after
-// the row of ad_YBMBH0 (when given) has ended, and with it any row the department holds (the share
-// that a move by the rewrite before it passed there): the new row replaces both. A row that takes
+// every active row of the record ends. Otherwise the department gets its share: with ad_YBMBH0
+// given, the row of that department ends, and a row the department holds already (the share that a
+// move by the rewrite before it passed there, or its own row saved again) takes the share in place;
+// else an active row of the department is added. A row that takes
 // the record over from another department starts (KSQYRQ) when the department's use started, the day
 // of the move, not at the record's in-use date. The record row need not exist yet; one in a store room is
 // refused (only an issue puts it into use). The active shares of a record never add up to more than 100.
@@ -502,21 +503,42 @@ void spDepartmentRegister(ProcCall &call)
                         ? held->value(QStringLiteral("KSQYRQ"))
                         : QVariant(stampNow(db).date);
         }
-        if (previous != 0)
+        // The department's row in force, when the call names the department it replaces (the
+        // window's save after a move booked the share there, or of the same department again), takes
+        // the share in place: the department keeps one row, the one it was given, and the previous
+        // department's row ends.
+        std::optional<QVariantHash> held;
+        if (previous != 0) {
+            const QVariantHash departments{{QStringLiteral("DAXXID"), record},
+                                           {QStringLiteral("BMBH00"), previous},
+                                           {QStringLiteral("DEPARTMENT"), department}};
             exec(db,
                  QStringLiteral("UPDATE SB_SYKS00 SET SYZT00 = 'N' WHERE DAXXID = :DAXXID AND "
-                                "(BMBH00 = :BMBH00 OR BMBH00 = :DEPARTMENT) AND SYZT00 = 'Y'"),
-                 {{QStringLiteral("DAXXID"), record},
-                  {QStringLiteral("BMBH00"), previous},
-                  {QStringLiteral("DEPARTMENT"), department}});
+                                "BMBH00 = :BMBH00 AND BMBH00 <> :DEPARTMENT AND SYZT00 = 'Y'"),
+                 departments);
+            held = firstRow(db,
+                            QStringLiteral("SELECT SYKSID FROM SB_SYKS00 WHERE DAXXID = :DAXXID AND "
+                                           "BMBH00 = :DEPARTMENT AND SYZT00 = 'Y' ORDER BY SYKSID"),
+                            departments);
+            if (held)
+                exec(db,
+                     QStringLiteral("UPDATE SB_SYKS00 SET SYZT00 = 'N' WHERE DAXXID = :DAXXID AND "
+                                    "BMBH00 = :DEPARTMENT AND SYZT00 = 'Y' AND SYKSID <> :SYKSID"),
+                     {{QStringLiteral("DAXXID"), record},
+                      {QStringLiteral("DEPARTMENT"), department},
+                      {QStringLiteral("SYKSID"), held->value(QStringLiteral("SYKSID"))}});
+        }
         Query active(&db);
-        prepare(active,
-                QStringLiteral("SELECT SYBFB0 FROM SB_SYKS00 WHERE DAXXID = :DAXXID AND SYZT00 = 'Y'"),
-                recordParam)
+        prepare(
+            active,
+            QStringLiteral("SELECT SYBFB0, SYKSID FROM SB_SYKS00 WHERE DAXXID = :DAXXID AND SYZT00 = 'Y'"),
+            recordParam)
             .Open();
         qint64 total = shareUnits;
         for (int row = 0; row < active.RecordCount(); ++row)
-            total += Money::toFixed(active.value(row, 0).toDouble(), 4);
+            if (!held ||
+                active.value(row, 1).toLongLong() != held->value(QStringLiteral("SYKSID")).toLongLong())
+                total += Money::toFixed(active.value(row, 0).toDouble(), 4);
         if (total > 1000000)
             refuse(QStringLiteral("使用科室的百分比合计不能超过100！"),
                    QStringLiteral("%1: the active shares of record %2 would add up to %3")
@@ -529,10 +551,15 @@ void spDepartmentRegister(ProcCall &call)
             return value ? QVariant(Money::round(*value)) : QVariant();
         };
         exec(db,
-             QStringLiteral("INSERT INTO SB_SYKS00 (SYKSID, DAXXID, BMBH00, SYBFB0, FTJE00, SYZT00, KSQYRQ, "
-                            "FTCZZJ, FTKJXM, FTQTZJ) VALUES (:SYKSID, :DAXXID, :BMBH00, :SYBFB0, "
-                            ":FTJE00, 'Y', :QYRQ00, :FTCZZJ, :FTKJXM, :FTQTZJ)"),
-             {{QStringLiteral("SYKSID"), db.nextVal(QStringLiteral("SQ_SB_SYKS00_SYKSID"))},
+             held ? QStringLiteral(
+                        "UPDATE SB_SYKS00 SET SYBFB0 = :SYBFB0, FTJE00 = :FTJE00, KSQYRQ = :QYRQ00, "
+                        "FTCZZJ = :FTCZZJ, FTKJXM = :FTKJXM, FTQTZJ = :FTQTZJ WHERE SYKSID = :SYKSID "
+                        "AND DAXXID = :DAXXID AND BMBH00 = :BMBH00")
+                  : QStringLiteral("INSERT INTO SB_SYKS00 (SYKSID, DAXXID, BMBH00, SYBFB0, FTJE00, SYZT00, "
+                                   "KSQYRQ, FTCZZJ, FTKJXM, FTQTZJ) VALUES (:SYKSID, :DAXXID, :BMBH00, "
+                                   ":SYBFB0, :FTJE00, 'Y', :QYRQ00, :FTCZZJ, :FTKJXM, :FTQTZJ)"),
+             {{QStringLiteral("SYKSID"), held ? held->value(QStringLiteral("SYKSID"))
+                                              : QVariant(db.nextVal(QStringLiteral("SQ_SB_SYKS00_SYKSID")))},
               {QStringLiteral("DAXXID"), record},
               {QStringLiteral("BMBH00"), department},
               {QStringLiteral("SYBFB0"), double(shareUnits) / 10000},
@@ -814,6 +841,9 @@ void spCardChange(ProcCall &call)
         if (inStore) {
             values.insert(QStringLiteral("SSBM00"), old->value(QStringLiteral("SSBM00")));
             values.insert(QStringLiteral("CFDD00"), old->value(QStringLiteral("CFDD00")));
+            // The issues and the returns that brought it back stay on the old card's lines: the
+            // documents that take a card from the store take the new one as a card never issued.
+            values.insert(QStringLiteral("XQBZ00"), QStringLiteral("2"));
         }
         values.insert(QStringLiteral("DAXXID"), newId);
         values.insert(QStringLiteral("DAH000"), card);

@@ -229,12 +229,18 @@ CREATE VIEW IF NOT EXISTS vw_SB_DA0000 AS
 
 -- Records in use in a department (issued and not returned), with the issue line that put each
 -- there (SJMXID, the latest line of a posted issue) and that issue's number CKDH00: the cards a
--- return to store takes.
+-- return to store takes. The issue line is the asset's: a card change leaves it on the card it
+-- retired (YDAXID names the asset's first record on every later card), and the new card goes back
+-- to the store by reversing it.
 CREATE VIEW IF NOT EXISTS VW_SB_SYDA00 AS
     SELECT a.*, m.RCMXID AS SJMXID, m.CKDH00 AS CKDH00
       FROM vw_SB_DA0000 a
       LEFT JOIN SB_RCKMX0 m ON m.RCMXID = (SELECT MAX(x.RCMXID) FROM SB_RCKMX0 x, SB_RCK000 h
-                                             WHERE x.DAXXID = a.DAXXID AND x.CXBZ00 = 'Z'
+                                             WHERE (x.DAXXID = a.DAXXID
+                                                    OR x.DAXXID IN (SELECT e.DAXXID FROM SB_DA0000 e
+                                                                     WHERE e.DAXXID = a.YDAXID
+                                                                        OR e.YDAXID = a.YDAXID))
+                                               AND x.CXBZ00 = 'Z'
                                                AND h.RCKID0 = x.RCKID0 AND h.DJLX00 = '3'
                                                AND h.SHBZ00 = '2')
      WHERE a.KCBZ00 = '3' AND COALESCE(a.SFYX00, 'Y') = 'Y';

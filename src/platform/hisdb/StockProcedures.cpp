@@ -910,7 +910,8 @@ Row postedHeader(HisConnection &db, qint64 id, const QString &kind, const QStrin
 }
 
 // SP_SB_RKDSH_QX: AS_RCKID0, AS_CKLX00 ('1'), ad_CZY000. Cancels the posting of a receipt while
-// none of its assets has moved on: the records are voided and the receipt is open again.
+// none of its assets has moved on or changed its value: the records are voided and the receipt is
+// open again.
 void spSbRkdshQx(ProcCall &call)
 {
     const QString proc = QStringLiteral("SP_SB_RKDSH_QX");
@@ -936,7 +937,10 @@ void spSbRkdshQx(ProcCall &call)
             "AND (NVL(d.KCBZ00,' ') NOT IN ('1','2') OR NVL(d.CFDD00,-1) <> :CKBH00 "
             "OR d.SSBM00 IS NOT NULL OR NVL(d.SFYX00,' ') <> 'Y' OR NVL(d.LJZJ00,0) <> 0 "
             "OR EXISTS (SELECT 1 FROM SB_SYKS00 s WHERE s.DAXXID = d.DAXXID AND s.SYZT00 = 'Y') "
-            "OR EXISTS (SELECT 1 FROM SB_RCKMX0 m WHERE m.DAXXID = d.DAXXID))"),
+            "OR EXISTS (SELECT 1 FROM SB_RCKMX0 m WHERE m.DAXXID = d.DAXXID) "
+            // a value change booked at the store stands with its record: voided, the record would
+            // leave the change behind on a card the books no longer count
+            "OR EXISTS (SELECT 1 FROM SB_ZCZJTZ z WHERE z.DAXXID = d.DAXXID))"),
         {{QStringLiteral("RCKID0"), id}, {QStringLiteral("CKBH00"), header.value(QStringLiteral("CKBH00"))}});
     if (!moved.empty())
         throw DbError(QStringLiteral("该入库单的资产已出库或已变动，不能取消审核！"));

@@ -145,7 +145,9 @@ BoundStatement DocumentQuery::issueSummary(const Filter &filter, bool netting)
     // a card only returned in the range (issued before it) counts with its returns negated.
     // The moves are the rows vw_SB_RCKJFJ shows for those documents (each line, and each of its
     // accessories under the line's card), read from the line and accessory tables themselves: the
-    // view's names are not needed to weigh a card, and a year of lines is weighed at once.
+    // view's names are not needed to weigh a card, and a year of lines is weighed at once. They are
+    // weighed by asset: a card changed between the issue and the return is the card it replaced
+    // (the asset's first record, YDAXID on every later card).
     QString returnStore;
     if (filter.loginStore != 0) {
         statement.bind(QStringLiteral("DLKFBH"), filter.loginStore);
@@ -157,12 +159,16 @@ BoundStatement DocumentQuery::issueSummary(const Filter &filter, bool netting)
             return taken ? QStringLiteral("-abs(%1)").arg(column) : column;
         };
         return QStringLiteral("select ") + size(QStringLiteral("m.SL0000")) +
-               QStringLiteral(" SL0000,m.DAXXID from SB_RCKMX0 m where m.RCKID0 in ( ") + documents +
-               QStringLiteral(") union all select ") + size(QStringLiteral("f.SL0000")) +
-               QStringLiteral(" SL0000,m.DAXXID from SB_RCKFJ0 f,SB_RCKMX0 m where m.RCMXID=f.RCMXID and "
-                              "m.RCKID0 in ( ") +
+               QStringLiteral(" SL0000,nvl(d.YDAXID,m.DAXXID) DAXXID from SB_RCKMX0 m,SB_DA0000 d where "
+                              "d.DAXXID(+)=m.DAXXID and m.RCKID0 in ( ") +
+               documents + QStringLiteral(") union all select ") + size(QStringLiteral("f.SL0000")) +
+               QStringLiteral(
+                   " SL0000,nvl(d.YDAXID,m.DAXXID) DAXXID from SB_RCKFJ0 f,SB_RCKMX0 m,SB_DA0000 d "
+                   "where m.RCMXID=f.RCMXID and d.DAXXID(+)=m.DAXXID and m.RCKID0 in ( ") +
                documents + QStringLiteral(")");
     };
+    const QString assetOfLine =
+        QStringLiteral("nvl((select d.YDAXID from SB_DA0000 d where d.DAXXID=a.DAXXID),a.DAXXID)");
     const auto cardsWhere = [&](const QString &having) {
         return QStringLiteral(" select daxxid from (") + moves(QStringLiteral("3"), false) +
                QStringLiteral(" union all ") + moves(QStringLiteral("4"), true) +
@@ -170,14 +176,13 @@ BoundStatement DocumentQuery::issueSummary(const Filter &filter, bool netting)
     };
     statement.sql =
         select + QStringLiteral("  not exists (select 1 from (") +
-        cardsWhere(QStringLiteral("sum(sl0000)=0 ")) + QStringLiteral(") where daxxid=a.daxxid ) and ") +
-        issueLines + groupBy + QStringLiteral(" union all ") +
+        cardsWhere(QStringLiteral("sum(sl0000)=0 ")) + QStringLiteral(") where daxxid=") + assetOfLine +
+        QStringLiteral(" ) and ") + issueLines + groupBy + QStringLiteral(" union all ") +
         QStringLiteral("select RZRQ00,RCLXMC,ZWPM00,GG0000,JLDW00,DJ0000,-SUM(abs(SL0000)) SL0000,"
                        "CJID00,CJMC00,SCCJID,SCCJMC,-SUM(abs(ZJE000)) ZJE000,SYKSMC from vw_SB_RCKJFJ a where"
                        " exists (select 1 from  (") +
-        cardsWhere(QStringLiteral("sum(sl0000)<0 ")) +
-        QStringLiteral(
-            ") where daxxid=a.daxxid )and   RCMXID in (select RCMXID from SB_RCKMX0 where RCKID0 in ( ") +
+        cardsWhere(QStringLiteral("sum(sl0000)<0 ")) + QStringLiteral(") where daxxid=") + assetOfLine +
+        QStringLiteral(" )and   RCMXID in (select RCMXID from SB_RCKMX0 where RCKID0 in ( ") +
         postedDocuments(QStringLiteral("4"), range + store) + QStringLiteral(" ) ) ") + groupBy +
         QStringLiteral(" ORDER BY RZRQ00");
     return statement;

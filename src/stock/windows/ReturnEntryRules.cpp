@@ -129,7 +129,10 @@ QList<LookupEdits::LookupColumn> ReturnEntry::storeReturnLookupColumns()
 QVariant ReturnEntry::issueLineOf(const QVariant &issueNumber, const QVariant &card)
 {
     Query line(frmDB->DBHis.get());
-    line.SetSQL(QStringLiteral("select RCMXID from SB_RCKMX0 where CKDH00=:CKDH00 and DAXXID=:DAXXID"
+    // The asset's issue line: a card changed since the issue finds it on the card it replaced.
+    line.SetSQL(QStringLiteral("select RCMXID from SB_RCKMX0 where CKDH00=:CKDH00 and (DAXXID=:DAXXID"
+                               " or DAXXID in (select e.DAXXID from SB_DA0000 e, SB_DA0000 c"
+                               " where c.DAXXID=:DAXXID and (e.DAXXID=c.YDAXID or e.YDAXID=c.YDAXID)))"
                                " and CXBZ00='Z' order by RCMXID desc"));
     line.setParam(QStringLiteral("CKDH00"), issueNumber);
     line.setParam(QStringLiteral("DAXXID"), card);

@@ -48,7 +48,8 @@ QString storeReturnCardCondition();
 QString storeReturnRangeSql();
 // The columns of the lookup over VW_SB_SYDA00.
 QList<LookupEdits::LookupColumn> storeReturnLookupColumns();
-// The issue line of the card (:DAXXID) on the issue of that number (:CKDH00); null when none.
+// The issue line of the card (:DAXXID) on the issue of that number (:CKDH00), on the card itself or
+// on a card it replaced by a card change; null when none.
 QVariant issueLineOf(const QVariant &issueNumber, const QVariant &card);
 // Puts an issued card into the current line as the reversal of its issue line (CKDH00 the issue).
 void putReturnedCard(Query &lines, const QVariantHash &card, const QVariant &documentId);

@@ -6,6 +6,7 @@
 #include "CardChangeRules.h"
 #include "DataGrid.h"
 #include "EventFixture.h"
+#include "MaintenanceProc.h"
 #include "MessageDialogs.h"
 #include "Money.h"
 #include "PdfTools.h"
@@ -67,6 +68,7 @@ private slots:
     void useRowWithAnUnlistedUnitIsShownAndKept();
     void suspensionsDriveTheUseState();
     void suspensionWindowRestoresAndMarksEndedRows();
+    void suspensionIsSavedWithTheUseState();
     void gradeAndMethodKeepAHistory();
     void methodDialogComputesItsRate();
     void repairKeepsExactlyTheGridsParts();
@@ -408,6 +410,45 @@ void TestEventWindows::suspensionWindowRestoresAndMarksEndedRows()
     // the exit button returns OK: the hub refreshes after it
     QTest::mouseClick(list.BtnExit, Qt::LeftButton);
     QCOMPARE(list.result(), int(QDialog::Accepted));
+}
+
+// The dialog's save writes the period and the use state it sets in one unit of work: another
+// workstation that changes the card as the dialog closes, before the list is refreshed, finds the
+// asset suspended and hands it to the new card suspended with its period.
+void TestEventWindows::suspensionIsSavedWithTheUseState()
+{
+    EventFixture f;
+    const qint64 record = f.inUse().first();
+    TfrmZIZI_DAXX00_TYQK00 list;
+    list.edSYBMBM->setText(QString::number(kWard));
+    list.SetRecord(record);
+    auto second = f.openSecond();
+    const qint64 card = second->nextVal(QStringLiteral("SQ_SB_DA0000_DAXXID"));
+    {
+        MessageDialogs::Script script;
+        script.handleDialog([&](QDialog &dialog) {
+            auto &edit = static_cast<TfrmZIZI_DAXX00_TYQK00_EDIT &>(dialog);
+            edit.edTYYY00->setText(QStringLiteral("待修"));
+            QTest::mouseClick(edit.BtnSave, Qt::LeftButton);
+            QCOMPARE(edit.result(), int(QDialog::Accepted));
+            StoredProc change(second.get(), QStringLiteral("SP_SB_DAXX00_GHKP"));
+            change.setParam(QStringLiteral("AD_DAXXID"), record);
+            change.setParam(QStringLiteral("AD_GHHDAI"), card);
+            change.setParam(QStringLiteral("AD_GHHDAB"), QStringLiteral("TY-0002"));
+            change.setParam(QStringLiteral("AD_LRR000"), kKeeper);
+            UnitOfWork unit(second.get());
+            const MaintenanceOutcome outcome = ExecMaintenanceProc(change);
+            QVERIFY2(outcome.accepted, qPrintable(outcome.userMessage));
+            unit.commit();
+        });
+        QTest::mouseClick(list.BtnAdd, Qt::LeftButton);
+    }
+    QCOMPARE(f.column(card, QStringLiteral("SYZT00")), QStringLiteral("3"));
+    QCOMPARE(f.rows(QStringLiteral("select TYBZ00 from SB_TY0000 where DAXXID=:ID"),
+                    {{QStringLiteral("ID"), card}}),
+             QStringList{QStringLiteral("1")});
+    const QStringList broken = RegisterInvariants::checkSuspensionStates(f.db());
+    QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QLatin1Char('\n'))));
 }
 
 void TestEventWindows::gradeAndMethodKeepAHistory()

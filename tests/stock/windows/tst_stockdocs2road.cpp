@@ -32,7 +32,9 @@
 #include "UnitSB_TKDSQ.h"
 #include "UnitSB_WDDCX.h"
 
+#include "MaintenanceProc.h"
 #include "ReturnEntryRules.h"
+#include "UnitOfWork.h"
 
 #include <QComboBox>
 
@@ -225,6 +227,7 @@ private slots:
     void scrapPostedStampedAndCancelled();
     void externalTransferWithANewUnitPosted();
     void queriesListAndPrintTheDocuments();
+    void changedCardsGoBackToTheStore();
 };
 
 void TestStockDocs2Road::transferEnteredPostedStampedAndCancelled()
@@ -506,6 +509,66 @@ void TestStockDocs2Road::queriesListAndPrintTheDocuments()
                                     : QList<QMessageBox::StandardButton>{QMessageBox::Yes});
         QVERIFY2(printed.pdf.contains(listed.number), qPrintable(what + ": " + printed.pdf));
     }
+}
+
+// Cards changed in 心内科 (档案更换卡片) go back to the store through "退库单输入" as the cards they
+// replaced: the card lookup lists them under the issue that put them there, the card range finds
+// one, and the saved lines reverse that issue's lines; posted, both are in the store.
+void TestStockDocs2Road::changedCardsGoBackToTheStore()
+{
+    StockWindowFixture f;
+    const QStringList cards = receivedCards(f, false);
+    const qint64 issue = f.issue(cards);
+    QCOMPARE(StockDoc::postIssue(issue, kKeeper, kStore), QString());
+    const QStringList changed{QStringLiteral("GH0001"), QStringLiteral("GH0002")};
+    for (int i = 0; i < 2; ++i) {
+        StoredProc change(&f.db(), QStringLiteral("SP_SB_DAXX00_GHKP"));
+        change.setParam(QStringLiteral("AD_DAXXID"),
+                        f.value(QStringLiteral("select DAXXID from SB_DA0000 where DAH000=:C"),
+                                {{QStringLiteral("C"), cards.at(i)}}));
+        change.setParam(QStringLiteral("AD_GHHDAI"), f.db().nextVal(QStringLiteral("SQ_SB_DA0000_DAXXID")));
+        change.setParam(QStringLiteral("AD_GHHDAB"), changed.at(i));
+        change.setParam(QStringLiteral("AD_LRR000"), kKeeper);
+        UnitOfWork unit(&f.db());
+        QCOMPARE(ExecMaintenanceProc(change).userMessage, QString());
+        unit.commit();
+    }
+    const QString issueNumber = f.numberOf(issue);
+
+    auto *entry = fromMenu<TfrmSB_TKDSQ>(f, "C_TKDSQ", "frmSB_TKDSQ");
+    QVERIFY(entry);
+    WindowDriver ui(entry);
+    ui.click("BtnAdd");
+    ui.find<QComboBox>("CmbCKLX")->setCurrentIndex(0);
+    ui.choose("EditLYR", {"赵领用", "男", "LY01", "2001", "", ""});
+    ui.choose("EditLYKS", {"心内科", "0301", "xnk", "xnk", "301"});
+    ui.choose("EditBGR", kKeeperRow);
+    QStringList listed;
+    QCOMPARE(ui.chooseInCell(-1, "ZWPM00", "EditDAK", issueNumber, "DAH000", &listed), QString());
+    QCOMPARE(listed, changed);
+    QCOMPARE(ui.cellText(0, "CKDH00"), issueNumber);
+    ui.find<QLineEdit>("EditQSKPH")->setText(changed.at(1));
+    ui.find<QLineEdit>("EditZZKPH")->setText(changed.at(1));
+    entry->AddCardRange();
+    QCOMPARE(ui.grid()->rowCount(), 2);
+    ui.click("BtnSave");
+    QCOMPARE(entry->Mode(), 0);
+    const qint64 id = entry->CurrentId();
+    QCOMPARE(
+        f.rows(QStringLiteral("select d.DAH000||':'||r.CKDH00 from SB_RCKMX0 r, SB_RCKMX0 i, SB_DA0000 d "
+                              "where r.RCKID0=:ID and i.RCMXID=r.CXMXID and i.RCKID0=:ISSUE and "
+                              "d.DAXXID=r.DAXXID order by d.DAH000"),
+               {{QStringLiteral("ID"), id}, {QStringLiteral("ISSUE"), issue}}),
+        (QStringList{changed.at(0) + QLatin1Char(':') + issueNumber,
+                     changed.at(1) + QLatin1Char(':') + issueNumber}));
+
+    auto *review = fromMenu<TfrmSB_TKDSH>(f, "C_TKDQR", "frmSB_TKDSH");
+    QVERIFY(review);
+    selectDocument(review, id);
+    QCOMPARE(press(review, {QMessageBox::Yes, QMessageBox::No}).size(), 2);
+    for (const QString &card : changed)
+        QCOMPARE(standing(f, card, id), QStringLiteral("1:201:0:2"));
+    QVERIFY(!f.db().inTransaction());
 }
 
 QTEST_MAIN(TestStockDocs2Road)
