@@ -259,8 +259,8 @@ void TestRegistrationWindows::listsHoldOnlyTheirItems()
     auto *way = f.find<QComboBox>("edJDLB00");
     QCOMPARE(way->currentText(), QStringLiteral("购入"));
     const int items = way->count();
-    way->setFocus(Qt::TabFocusReason);
-    QTRY_VERIFY(way->hasFocus());
+    f.focus(way);
+    way->lineEdit()->selectAll(); // as Tab leaves it
     WindowDriver::enter();
     QTRY_VERIFY(!way->hasFocus());
     QVERIFY(f.window->isAncestorOf(QApplication::focusWidget()));
