@@ -277,11 +277,11 @@ QStringList RegisterInvariants::checkUsingDepartments(HisConnection &connection)
 
 // The last document that moved a record decides where it stands: after a posted issue or transfer
 // the record is in use and the receiving department is one of its using departments; after a
-// posted return to the store it is in that store room. Documents are ordered by their posting
-// stamp (date and time), a record's moves being posted one after the other. Moves of one record
-// posted within the same second (workstations at work side by side) come in the only order the
-// register allows: an issue takes a record from the store, a transfer moves one in use, a return
-// brings it back to the store.
+// posted return to the store it is in that store room. Documents are ordered as they were booked
+// (their booking numbers JZXH00), a record's moves being posted one after the other. Moves without
+// a booking number (written straight into the tables) are ordered by their posting stamp (date and
+// time), those of one second in the only order the register allows: an issue takes a record from
+// the store, a transfer moves one in use, a return brings it back to the store.
 namespace {
 
 QStringList lastMoves(HisConnection &connection, const Scope &scope)
@@ -289,6 +289,7 @@ QStringList lastMoves(HisConnection &connection, const Scope &scope)
     QStringList violations;
     struct Move
     {
+        QVariant booking; // JZXH00
         QString stamp;
         int rank = 0; // within one second: the issue, then the transfer, then the return
         qint64 order = 0;
@@ -299,27 +300,32 @@ QStringList lastMoves(HisConnection &connection, const Scope &scope)
     QHash<qint64, Move> last;
     auto consider = [&last](qint64 record, const Move &move) {
         auto it = last.find(record);
-        if (it == last.end() ||
-            std::tie(it->stamp, it->rank, it->order) < std::tie(move.stamp, move.rank, move.order))
+        const bool later = it == last.end() || (!it->booking.isNull() && !move.booking.isNull()
+                                                    ? it->booking.toLongLong() < move.booking.toLongLong()
+                                                    : std::tie(it->stamp, it->rank, it->order) <
+                                                          std::tie(move.stamp, move.rank, move.order));
+        if (later)
             last.insert(record, move);
     };
-    for (const QVariantList &row : readRows(
-             connection,
-             QStringLiteral("select distinct m.DAXXID, h.DJLX00, h.SYBM00, h.CKBH00, h.RZRQ00, h.RZSJ00, "
-                            "h.RCKID0, h.RCKDH0 from SB_RCKMX0 m, SB_RCK000 h where h.RCKID0 = m.RCKID0 "
-                            "and h.SHBZ00 = '2' and h.DJLX00 in ('3', '4') and m.DAXXID is not null %1")
-                 .arg(scope.only(QStringLiteral("m.DAXXID")))))
+    for (const QVariantList &row :
+         readRows(connection,
+                  QStringLiteral(
+                      "select distinct m.DAXXID, h.DJLX00, h.SYBM00, h.CKBH00, h.RZRQ00, h.RZSJ00, "
+                      "h.RCKID0, h.RCKDH0, h.JZXH00 from SB_RCKMX0 m, SB_RCK000 h where h.RCKID0 = m.RCKID0 "
+                      "and h.SHBZ00 = '2' and h.DJLX00 in ('3', '4') and m.DAXXID is not null %1")
+                      .arg(scope.only(QStringLiteral("m.DAXXID")))))
         consider(row.at(0).toLongLong(),
-                 {text(row.at(4)) + text(row.at(5)), text(row.at(1)) == QLatin1String("3") ? 0 : 2,
+                 {row.at(8), text(row.at(4)) + text(row.at(5)), text(row.at(1)) == QLatin1String("3") ? 0 : 2,
                   row.at(6).toLongLong(), text(row.at(1)),
                   text(row.at(1)) == QLatin1String("3") ? text(row.at(2)) : text(row.at(3)),
                   text(row.at(7))});
     for (const QVariantList &row :
-         readRows(connection, QStringLiteral("select DAXXID, XKSBH0, DBSPRQ, DBSPSJ, DBID00, DBDH00 "
+         readRows(connection, QStringLiteral("select DAXXID, XKSBH0, DBSPRQ, DBSPSJ, DBID00, DBDH00, JZXH00 "
                                              "from SB_DB0000 where DBDBZ0 = '2' %1")
                                   .arg(scope.only(QStringLiteral("DAXXID")))))
-        consider(row.at(0).toLongLong(), {text(row.at(2)) + text(row.at(3)), 1, row.at(4).toLongLong(),
-                                          QStringLiteral("7"), text(row.at(1)), text(row.at(5))});
+        consider(row.at(0).toLongLong(),
+                 {row.at(6), text(row.at(2)) + text(row.at(3)), 1, row.at(4).toLongLong(),
+                  QStringLiteral("7"), text(row.at(1)), text(row.at(5))});
 
     QHash<qint64, QSet<QString>> active;
     for (const QVariantList &row :

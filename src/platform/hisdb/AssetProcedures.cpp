@@ -326,12 +326,15 @@ void spRecordRegister(ProcCall &call)
                           number(call, QStringLiteral("AD_RCMXID"), QStringLiteral("入库明细")).value_or(0));
             values.insert(QStringLiteral("SFYX00"), QStringLiteral("Y"));
             // a record created directly is a change line dated by its booking date at its store
-            if (TextUtil::delphiTrim(values.value(QStringLiteral("JDBZ00")).toString()) == QLatin1String("2"))
+            if (TextUtil::delphiTrim(values.value(QStringLiteral("JDBZ00")).toString()) ==
+                QLatin1String("2")) {
                 if (const QString closed =
                         HisDbInternal::closedPeriodRefusal(db, values.value(QStringLiteral("CKBH00")),
                                                            values.value(QStringLiteral("RZRQ00")).toString());
                     !closed.isEmpty())
                     refuse(closed, QStringLiteral("%1: closed month-end period").arg(proc));
+                values.insert(QStringLiteral("JZXH00"), ProcedureKit::bookingNumber(db));
+            }
         }
         if (create || given(call, QStringLiteral("AD_JCZL00"))) {
             const double residual =
@@ -443,7 +446,8 @@ void spRecordRegister(ProcCall &call)
 // else an active row of the department is added. A row that takes
 // the record over from another department starts (KSQYRQ) when the department's use started, the day
 // of the move, not at the record's in-use date. The record row need not exist yet; one in a store room is
-// refused (only an issue puts it into use). The active shares of a record never add up to more than 100.
+// refused (only an issue puts it into use). The active shares of a record never add up to more than 100;
+// once they add up to 100, their amounts are the record's value shared out by them.
 void spDepartmentRegister(ProcCall &call)
 {
     runRecordProcedure(call, [&call] {
@@ -457,7 +461,9 @@ void spDepartmentRegister(ProcCall &call)
         lockRow(db, QStringLiteral("SB_DA0000"), QStringLiteral("DAXXID"), record);
         const QVariantHash recordParam{{QStringLiteral("DAXXID"), record}};
         const auto stored = firstRow(
-            db, QStringLiteral("SELECT DAXXID, KCBZ00, SFYX00, BFRQ00 FROM SB_DA0000 WHERE DAXXID = :DAXXID"),
+            db,
+            QStringLiteral(
+                "SELECT DAXXID, KCBZ00, SFYX00, BFRQ00, YZ0000 FROM SB_DA0000 WHERE DAXXID = :DAXXID"),
             recordParam);
         // the record need not be written yet (a record created directly registers them first)
         if (stored)
@@ -568,6 +574,11 @@ void spDepartmentRegister(ProcCall &call)
               {QStringLiteral("FTCZZJ"), optionalNumber("AD_FTCZZJ", "财政资金")},
               {QStringLiteral("FTKJXM"), optionalNumber("AD_FTKJXM", "科教资金")},
               {QStringLiteral("FTQTZJ"), optionalNumber("AD_FTQTZJ", "其他资金")}});
+        // The list complete, its amounts share out the value the record has now: the window
+        // computed them from the value it showed, which another workstation may have changed since.
+        if (stored && total == 1000000)
+            HisDbInternal::splitDepartmentAmounts(db, record,
+                                                  Money::toCents(stored->value(QStringLiteral("YZ0000"))));
     });
 }
 
@@ -940,10 +951,11 @@ void spCardChange(ProcCall &call)
                  QStringLiteral(
                      "INSERT INTO SB_ZCZJTZ (ZJID00, DAXXID, JDLB00, YYZ000, XYZ000, YSYNX0, XGNX00, YYZJL0, "
                      "XYZJL0, YLJZJ0, TZLX00, XGYY00, CZY000, CZRQ00, CZSJ00, SYKS00, XGR000, XGRQ00, "
-                     "XGSJ00, TZCS00) VALUES (:ZJID00, :DAXXID, :JDLB00, :YYZ000, :XYZ000, :YSYNX0, "
+                     "XGSJ00, TZCS00, JZXH00) VALUES (:ZJID00, :DAXXID, :JDLB00, :YYZ000, :XYZ000, :YSYNX0, "
                      ":XGNX00, :YYZJL0, :XYZJL0, :YLJZJ0, '3', :XGYY00, :CZY000, :CZRQ00, :CZSJ00, :SYKS00, "
-                     ":CZY000, :CZRQ00, :CZSJ00, 1)"),
+                     ":CZY000, :CZRQ00, :CZSJ00, 1, :JZXH00)"),
                  {{QStringLiteral("ZJID00"), db.nextVal(QStringLiteral("SQ_SB_ZCZJTZ_ZJID00"))},
+                  {QStringLiteral("JZXH00"), ProcedureKit::bookingNumber(db)},
                   {QStringLiteral("DAXXID"), newId},
                   {QStringLiteral("JDLB00"), values.value(QStringLiteral("JDLB00"))},
                   {QStringLiteral("YYZ000"), Money::fromCents(oldValue)},

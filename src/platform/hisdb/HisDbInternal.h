@@ -18,6 +18,10 @@ namespace HisDbInternal {
 // The version of the database this schema makes (XT_DBMS00.DBBB00), which the login checks.
 inline const QString kDatabaseVersion = QStringLiteral("05.00.120716");
 
+// The sequence of the booking numbers (JZXH00) of the register's changes
+// (ProcedureKit::bookingNumber).
+inline constexpr char kBookingSequence[] = "SQ_SB_JZXH00";
+
 // Schema, one part per subsystem. Each part is idempotent and leaves its work uncommitted.
 void createShellSchema(HisConnection &connection);         // subsystem 1: system, login, rights, logs
 void createPrintingSchema(HisConnection &connection);      // subsystem 3: print templates, reports

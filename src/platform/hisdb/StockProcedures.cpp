@@ -246,11 +246,12 @@ void spSbRkdshrz(ProcCall &call)
     const int posted =
         db.exec(QStringLiteral(
                     "UPDATE SB_RCK000 SET SHBZ00 = '2', SHR000 = :SHR000, SHRQ00 = :RQ, SHSJ00 = :SJ, "
-                    "SHKS00 = :SHKS00, RZRQ00 = :RQ, RZSJ00 = :SJ, JDBZ00 = '1' "
+                    "SHKS00 = :SHKS00, RZRQ00 = :RQ, RZSJ00 = :SJ, JDBZ00 = '1', JZXH00 = :JZXH00 "
                     "WHERE RCKID0 = :RCKID0 AND DJLX00 = '1' AND SHBZ00 IN ('0','1') AND CKBH00 = :SHKS00"),
                 {{QStringLiteral("SHR000"), user},
                  {QStringLiteral("RQ"), now.date},
                  {QStringLiteral("SJ"), now.time},
+                 {QStringLiteral("JZXH00"), ProcedureKit::bookingNumber(db)},
                  {QStringLiteral("SHKS00"), store},
                  {QStringLiteral("RCKID0"), id}});
     if (posted != 1)
@@ -479,16 +480,17 @@ void lockScrapCards(HisConnection &db, const QString &number)
                            {{QStringLiteral("BFDH00"), number}});
 }
 
-// Marks an open document of the kind posted: status '2' with the reviewer, the store and the
-// posting date; 0 when it was posted meanwhile.
+// Marks an open document of the kind posted: status '2' with the reviewer, the store, the posting
+// date and its booking number; 0 when it was posted meanwhile.
 int postDocument(HisConnection &db, qint64 id, const QString &kind, qint64 user, qint64 store,
                  const Stamp &now)
 {
     return db.exec(
         QStringLiteral("UPDATE SB_RCK000 SET SHBZ00 = '2', SHR000 = :SHR000, SHRQ00 = :RQ, SHSJ00 = :SJ, "
-                       "SHKS00 = :SHKS00, RZRQ00 = :RQ, RZSJ00 = :SJ "
+                       "SHKS00 = :SHKS00, RZRQ00 = :RQ, RZSJ00 = :SJ, JZXH00 = :JZXH00 "
                        "WHERE RCKID0 = :RCKID0 AND DJLX00 = :DJLX00 AND SHBZ00 = '1' AND CKBH00 = :SHKS00"),
         {{QStringLiteral("SHR000"), user},
+         {QStringLiteral("JZXH00"), ProcedureKit::bookingNumber(db)},
          {QStringLiteral("RQ"), now.date},
          {QStringLiteral("SJ"), now.time},
          {QStringLiteral("SHKS00"), store},
@@ -887,13 +889,15 @@ void spSbTkdsh(ProcCall &call)
 
 // --- cancelling -------------------------------------------------------------------------------
 
-// The header of a posting being cancelled: open again, without review, posting and stamp.
+// The header of a posting being cancelled: open again, without review, posting, stamp and booking
+// number.
 int reopenDocument(HisConnection &db, qint64 id, const QString &kind)
 {
     return db.exec(
         QStringLiteral("UPDATE SB_RCK000 SET SHBZ00 = '1', SHR000 = NULL, SHRQ00 = NULL, SHSJ00 = NULL, "
                        "SHKS00 = NULL, RZRQ00 = NULL, RZSJ00 = NULL, QRRQ00 = NULL, QRSJ00 = NULL, "
-                       "QRR000 = NULL WHERE RCKID0 = :RCKID0 AND DJLX00 = :DJLX00 AND SHBZ00 = '2'"),
+                       "QRR000 = NULL, JZXH00 = NULL WHERE RCKID0 = :RCKID0 AND DJLX00 = :DJLX00 AND "
+                       "SHBZ00 = '2'"),
         {{QStringLiteral("RCKID0"), id}, {QStringLiteral("DJLX00"), kind}});
 }
 
@@ -1350,7 +1354,8 @@ void cancelTransfer(HisConnection &db, const QString &number)
         throw DbError(storeRoom);
     const int reopened =
         db.exec(QStringLiteral("UPDATE SB_DB0000 SET DBDBZ0 = '1', DBSPR0 = NULL, DBSPRQ = NULL, "
-                               "DBSPSJ = NULL, QRRQ00 = NULL, QRSJ00 = NULL, QRR000 = NULL, YCFDD0 = NULL "
+                               "DBSPSJ = NULL, QRRQ00 = NULL, QRSJ00 = NULL, QRR000 = NULL, YCFDD0 = NULL, "
+                               "JZXH00 = NULL "
                                "WHERE DBDH00 = :DBDH00 AND DBDBZ0 = '2'"),
                 {{QStringLiteral("DBDH00"), number}});
     if (reopened != int(rows.size()))
@@ -1401,7 +1406,7 @@ void cancelScrap(HisConnection &db, const QString &number)
         throw DbError(storeRoom);
     const int reopened =
         db.exec(QStringLiteral("UPDATE SB_BF0000 SET BFDBZ0 = '1', SHR000 = NULL, SHRQ00 = NULL, "
-                               "SHSJ00 = NULL, QRRQ00 = NULL, QRSJ00 = NULL, QRR000 = NULL "
+                               "SHSJ00 = NULL, QRRQ00 = NULL, QRSJ00 = NULL, QRR000 = NULL, JZXH00 = NULL "
                                "WHERE BFDH00 = :BFDH00 AND BFDBZ0 = '2'"),
                 {{QStringLiteral("BFDH00"), number}});
     if (reopened != int(rows.size()))
@@ -1589,9 +1594,10 @@ void spSbBfdsh0(ProcCall &call)
     }
     const Stamp now = stampNow(db);
     const int posted =
-        db.exec(QStringLiteral("UPDATE SB_BF0000 SET BFDBZ0 = '2', SHR000 = :SHR000, "
-                               "SHRQ00 = :RQ, SHSJ00 = :SJ WHERE BFDH00 = :BFDH00 AND BFDBZ0 = '1'"),
+        db.exec(QStringLiteral("UPDATE SB_BF0000 SET BFDBZ0 = '2', SHR000 = :SHR000, SHRQ00 = :RQ, "
+                               "SHSJ00 = :SJ, JZXH00 = :JZXH00 WHERE BFDH00 = :BFDH00 AND BFDBZ0 = '1'"),
                 {{QStringLiteral("SHR000"), user},
+                 {QStringLiteral("JZXH00"), ProcedureKit::bookingNumber(db)},
                  {QStringLiteral("RQ"), now.date},
                  {QStringLiteral("SJ"), now.time},
                  {QStringLiteral("BFDH00"), number}});
@@ -1702,9 +1708,10 @@ void HisDbInternal::postTransfer(HisConnection &db, const QString &number, qint6
     const Stamp now = moveStamp(db, QStringLiteral("SELECT DAXXID FROM SB_DB0000 WHERE DBDH00 = :DBDH00"),
                                 {{QStringLiteral("DBDH00"), number}});
     const int posted = db.exec(QStringLiteral("UPDATE SB_DB0000 SET DBDBZ0 = '2', DBSPR0 = :DBSPR0, "
-                                              "DBSPRQ = :RQ, DBSPSJ = :SJ "
+                                              "DBSPRQ = :RQ, DBSPSJ = :SJ, JZXH00 = :JZXH00 "
                                               "WHERE DBDH00 = :DBDH00 AND DBDBZ0 = '1'"),
                                {{QStringLiteral("DBSPR0"), user},
+                                {QStringLiteral("JZXH00"), ProcedureKit::bookingNumber(db)},
                                 {QStringLiteral("RQ"), now.date},
                                 {QStringLiteral("SJ"), now.time},
                                 {QStringLiteral("DBDH00"), number}});
