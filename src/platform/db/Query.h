@@ -163,7 +163,7 @@ private:
     };
     friend class Field;
     void requireActive() const;
-    void requireRow() const;
+    void requireRow(int column = -1) const; // column: the field read or written, if any
     void setCurrent(int row);
     void showRows();             // the rows read, as the open data set
     void readRows(int computed); // runs the statement into the store, leaving `computed` cells free

@@ -1,5 +1,6 @@
 #include "MessageDialogs.h"
 #include "KeyQueue.h"
+#include "ModalGuard.h"
 #include "WindowActivation.h"
 #include "WindowMnemonics.h"
 
@@ -276,11 +277,12 @@ QMessageBox::StandardButton ask(const Message &given)
             if (box->buttonRole(button) == QMessageBox::ActionRole)
                 button->setText(QStringLiteral("详细情况"));
     }
+    const ModalLoops::Scope loop(*box, QApplication::focusWidget());
     const int chosen = box->exec();
     const QMessageBox::StandardButton escape = message.buttons & QMessageBox::Cancel ? QMessageBox::Cancel
                                                : message.buttons & QMessageBox::No   ? QMessageBox::No
                                                                                      : QMessageBox::Ok;
-    if (!box)
+    if (!box || loop.closedWithItsWindow())
         return escape;
     delete box.data();
     return static_cast<QMessageBox::StandardButton>(chosen);
@@ -297,7 +299,7 @@ void showMessage(const QString &caption, const QString &text, QMessageBox::Icon 
     ask(message);
 }
 
-int execDialog(QDialog &dialog)
+int execDialog(QDialog &dialog, const QWidget *worksOn)
 {
     // A file dialog made another way may have listed a folder with Qt's own icon provider
     // already, which reads files: FileDialog is the only one.
@@ -311,6 +313,8 @@ int execDialog(QDialog &dialog)
     QWidget *owner = owningWindow(&dialog);
     const TransientFor transientFor(dialog, owner);
     const KeyboardBack keyboardBack(owner, &dialog);
+    const QPointer<QDialog> shown(&dialog);
+    const ModalLoops::Scope loop(dialog, QApplication::focusWidget(), worksOn);
     if (activeScript || offscreen()) {
         const QString title = QLatin1Char('"') + dialog.windowTitle() + QLatin1Char('"');
         const Script::Answer answer = Script::takeAnswer("Modal dialog without a queued handler", title);
@@ -324,13 +328,16 @@ int execDialog(QDialog &dialog)
             KeyQueue::holdFor(&dialog);
             ActivateShownWindow(&dialog);
             answer.handler(dialog);
+            if (!shown)
+                return QDialog::Rejected;
             if (dialog.isVisible())
                 qFatal("Modal dialog %s left open by its test handler", qPrintable(title));
-            return dialog.result();
+            return loop.closedWithItsWindow() ? int(QDialog::Rejected) : dialog.result();
         }
     }
     installStockTranslation();
-    return dialog.exec();
+    const int result = dialog.exec();
+    return loop.closedWithItsWindow() ? int(QDialog::Rejected) : result;
 }
 
 Script::Script()

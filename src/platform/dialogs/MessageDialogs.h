@@ -35,8 +35,9 @@ void showMessage(const QString &caption, const QString &text, QMessageBox::Icon 
                  const QString &detail = QString());
 
 // Runs a modal dialog of our own and returns its result (QDialog::Accepted/Rejected or a value
-// given to done()).
-int execDialog(QDialog &dialog);
+// given to done()). The dialog closes (Rejected) when the window it was opened from, or the widget
+// it works on (a grid), is closed meanwhile (see ModalGuard).
+int execDialog(QDialog &dialog, const QWidget *worksOn = nullptr);
 
 // A box often comes up while the user is still typing for the window under it (leaving the login's
 // password field connects, and the failure's box comes up as the Enter meant for 确定 is pressed). A
@@ -77,7 +78,7 @@ public:
 
 private:
     friend QMessageBox::StandardButton ask(const Message &message);
-    friend int execDialog(QDialog &dialog);
+    friend int execDialog(QDialog &dialog, const QWidget *worksOn);
 
     struct Answer
     {

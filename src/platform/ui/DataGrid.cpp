@@ -1042,8 +1042,10 @@ void DataGrid::moveEnter()
     }
     // Past the last column: the next line that is there; only the last line is followed by a new one.
     const QList<int> shown = visibleColumns();
+    const int next =
+        m_rules.enterNextLineField.isEmpty() ? -1 : columnIndexByField(m_rules.enterNextLineField);
     if (row + 1 < rowCount() && !shown.isEmpty())
-        setCurrentCell(row + 1, shown.first());
+        setCurrentCell(row + 1, next >= 0 && column(next).visible ? next : shown.first());
     else if (m_rules.appendOnEnterPastEnd && row + 1 >= rowCount())
         appendLine();
 }

@@ -22,6 +22,9 @@ struct EditRules
     // Enter past the last column of the last line runs the line check and appends a line (of
     // another line, it goes on to the next one).
     bool appendOnEnterPastEnd = false;
+    // The field Enter past the last column goes to on the next line that is there (empty: the
+    // first column); an appended line still starts at its first column.
+    QString enterNextLineField;
     // Down on the last line runs the line check and appends a line.
     bool appendOnDown = false;
     // Fields an appended line copies from the line just left.

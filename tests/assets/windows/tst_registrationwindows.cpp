@@ -125,6 +125,7 @@ private slots:
     void threeUnitsInOneDepartment();
     void oneUnitSplitOverThreeDepartments();
     void checksStopTheSave();
+    void listsHoldOnlyTheirItems();
     void refusalAtTheFourthGivesTheButtonBack();
     void failedManufacturerLeavesNone();
     void accessoryRowsDeleteAndLimit();
@@ -247,6 +248,35 @@ void TestRegistrationWindows::checksStopTheSave()
     QCOMPARE(f.lastText(), QStringLiteral("系统要求您所输入的数量是大于零的整数,请重新输入!"));
     QCOMPARE(f.count(QStringLiteral("select count(*) from SB_DA0000")), before);
     QVERIFY(f.window->BtnConfirm->isEnabled());
+}
+
+// A list that must hold one of its items: Enter in it, holding 购入 and reached as Tab reaches it,
+// goes on to the next field; a name typed that the list does not have is not added to it, and the
+// window's own check refuses it.
+void TestRegistrationWindows::listsHoldOnlyTheirItems()
+{
+    Fixture f;
+    f.open(QStringLiteral("8000"), QStringLiteral("1"));
+    auto *way = f.find<QComboBox>("edJDLB00");
+    QCOMPARE(way->currentText(), QStringLiteral("购入"));
+    const int items = way->count();
+    f.focus(way);
+    way->lineEdit()->selectAll(); // as Tab leaves it
+    WindowDriver::enter();
+    QTRY_VERIFY(!way->hasFocus());
+    QVERIFY(f.window->isAncestorOf(QApplication::focusWidget()));
+    QCOMPARE(way->currentText(), QStringLiteral("购入"));
+
+    auto *state = f.find<QComboBox>("edWHZT00");
+    f.focus(state);
+    state->lineEdit()->selectAll();
+    WindowDriver::type(QStringLiteral("xyz"));
+    WindowDriver::enter();
+    QCOMPARE(state->findText(QStringLiteral("xyz")), -1);
+    QCOMPARE(way->count(), items);
+    f.ok();
+    QTest::mouseClick(f.window->BtnConfirm, Qt::LeftButton);
+    QCOMPARE(f.lastText(), QStringLiteral("您所选择的完好情况不是有效的,请重新选择!"));
 }
 
 void TestRegistrationWindows::refusalAtTheFourthGivesTheButtonBack()

@@ -230,6 +230,7 @@ class TestIssueEntry : public QObject
 
 private slots:
     void cardsOfferedAreInStockInTheLoginStore();
+    void escapeGivesTheCellBack();
     void returnedCardsComeBackOnOffer();
     void statementsKeepToOpenDocuments();
     void accessoriesAreCopiedFromTheCards();
@@ -990,6 +991,38 @@ void TestIssueEntry::notAStoreCloses()
     f.window->show();
     QCOMPARE(f.lastText(), QStringLiteral("所在部门不是仓库，无法进行出库处理！"));
     QTRY_VERIFY(f.window.isNull());
+}
+
+// Escape in the card lookup laid over a line's cell, in its popup or in the lookup itself, gives the
+// line back as it was and leaves the cursor in that cell.
+void TestIssueEntry::escapeGivesTheCellBack()
+{
+    WindowFixture f;
+    f.open();
+    f.begin();
+    f.chooseCard(0, QStringLiteral("020100010001"));
+    QCOMPARE(f.cellText(0, "DAH000"), QStringLiteral("020100010001"));
+    auto *lookup = f.find<TInputEditBDE>("EditDAK");
+    for (const bool inPopup : {true, false}) {
+        f.grid()->setCurrentCell(0, f.column("ZWPM00"));
+        f.grid()->setFocus();
+        QTest::keyPress(f.grid(), Qt::Key_0);
+        QVERIFY(lookup->isVisible());
+        if (inPopup) {
+            QTest::keyRelease(lookup, Qt::Key_0); // the popup opens as the key is let go
+            QTRY_VERIFY_WITH_TIMEOUT(lookup->popup()->isVisible(), WindowDriver::kWaitMs);
+            QTest::keyClick(lookup->popup()->findChild<QLineEdit *>(QStringLiteral("EditInput")),
+                            Qt::Key_Escape);
+        } else {
+            QTest::keyClick(lookup, Qt::Key_Escape); // before the popup came
+        }
+        QTRY_VERIFY(!lookup->isVisible());
+        QCOMPARE(f.cellText(0, "DAH000"), QStringLiteral("020100010001"));
+        QCOMPARE(f.cellText(0, "ZWPM00"), QStringLiteral("心电监护仪"));
+        QCOMPARE(f.grid()->currentColumn(), f.column("ZWPM00"));
+        QCOMPARE(f.grid()->currentRow(), 0);
+        QVERIFY(f.grid()->hasFocus());
+    }
 }
 
 QTEST_MAIN(TestIssueEntry)
