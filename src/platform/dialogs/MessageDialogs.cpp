@@ -327,6 +327,12 @@ int execDialog(QDialog &dialog, const QWidget *worksOn)
             dialog.show();
             KeyQueue::holdFor(&dialog);
             ActivateShownWindow(&dialog);
+            // The window system's notices of its coming up are taken now, as exec() would take
+            // them: read after the handler closed it, they would make a hidden dialog the active
+            // window and leave the program without one.
+            QCoreApplication::processEvents();
+            if (!shown)
+                return QDialog::Rejected;
             answer.handler(dialog);
             if (!shown)
                 return QDialog::Rejected;
