@@ -20,9 +20,15 @@ RunMonth ServerMonth(Query &query)
     return {today.year(), today.month()};
 }
 
+RunMonth WrittenMonth(const RunMonth &month)
+{
+    return month.month == 1 ? RunMonth{month.year - 1, 12} : RunMonth{month.year, month.month - 1};
+}
+
 QString MonthLine(const RunMonth &month)
 {
-    return QStringLiteral("本次计算折旧的月份是:[%1年%2月]！").arg(month.year).arg(month.month);
+    const RunMonth written = WrittenMonth(month);
+    return QStringLiteral("本次计算折旧的月份是:[%1年%2月]！").arg(written.year).arg(written.month);
 }
 
 void RunDepreciation(StoredProc &procedure, const QString &year, const QString &month, int user)

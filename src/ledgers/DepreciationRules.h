@@ -19,7 +19,11 @@ struct RunMonth
 // Raises DbError.
 RunMonth ServerMonth(Query &query);
 
-// "本次计算折旧的月份是:[2024年3月]！"
+// The month whose rows a run started in `month` writes: the month just ended (February for a run
+// in March, December of the year before for one in January), as the procedure takes its month.
+RunMonth WrittenMonth(const RunMonth &month);
+
+// "本次计算折旧的月份是:[2024年2月]！" for a run started in March 2024: the month written.
 QString MonthLine(const RunMonth &month);
 
 // Runs the procedure for the year and month (given as the window holds them, as text) and the

@@ -141,7 +141,8 @@ void TfrmZIZI_ZHEJIU_COMPUTE::BtnConfirmClick()
                              QMessageBox::Critical, QMessageBox::Ok, QMessageBox::NoButton, detail});
         return;
     }
-    MessageDialogs::ask({QStringLiteral("恭喜"), QStringLiteral("恭喜！本次折旧计算操作成功！"),
+    MessageDialogs::ask({QStringLiteral("恭喜"),
+                         QStringLiteral("恭喜！本次折旧计算操作成功！") + QLatin1Char('\n') + Label3->text(),
                          QMessageBox::Question, QMessageBox::Ok});
     accept();
 }

@@ -83,6 +83,7 @@ private slots:
     void paymentsStopAtTheUnpaidRest();
     void twoWorkstationsPayOneContract();
     void twoWorkstationsSaveDepartmentLists();
+    void departmentListSharesOutTheValueChangedMeanwhile();
     void movesKeepTheirOrderBetweenWorkstations();
     void saveOverARecordMovedMeanwhileIsTold();
     void amountsBeyondTheLimitAreErrors();
@@ -265,6 +266,9 @@ void TestAssetProcedures::refusedDepartmentLeavesTheListAsItWas()
 
     // a whole list: amounts in cents, the last the rest; the record keeps its department while the
     // list names it
+    f.exec(QStringLiteral("update SB_DA0000 set YZ0000 = 1000.01 where DAXXID = :ID"),
+           {{QStringLiteral("ID"), record}});
+    f.commit();
     QVERIFY(
         DepartmentListRules::save(record, QStringLiteral("20240301"),
                                   {{QStringLiteral("101"), QStringLiteral("设备科"), QStringLiteral("50")},
@@ -532,6 +536,37 @@ void TestAssetProcedures::twoWorkstationsSaveDepartmentLists()
     QVERIFY2(list == QStringList{QStringLiteral("303:100:12000.00")} ||
                  list == (QStringList{QStringLiteral("301:50:6000.00"), QStringLiteral("101:50:6000.00")}),
              qPrintable(list.join(QLatin1Char(','))));
+}
+
+// The department list saved with the amounts of the value its window showed, after another
+// workstation changed the value: the shares are of the value the record has.
+void TestAssetProcedures::departmentListSharesOutTheValueChangedMeanwhile()
+{
+    AssetFixture f;
+    const qint64 record = f.records(f.postedReceipt()).first();
+    f.issued(record);
+    auto second = f.openSecond();
+    QCOMPARE(refusal(call(*second, QStringLiteral("SP_SB_DAXX00_ZCZJTZ"),
+                          {{QStringLiteral("AD_DAXXID"), record},
+                           {QStringLiteral("AS_ZJFSMC"), "购入"},
+                           {QStringLiteral("AD_XGNX00"), 5},
+                           {QStringLiteral("AD_XYZ000"), "13000"},
+                           {QStringLiteral("AD_XYZJL0"), 1.67},
+                           {QStringLiteral("AD_CZZJ00"), 0},
+                           {QStringLiteral("AD_KJXMZJ"), 0},
+                           {QStringLiteral("AD_QTZJ00"), "13000"},
+                           {QStringLiteral("AD_CZY000"), kKeeper},
+                           {QStringLiteral("AS_XGYY00"), "加装"}})),
+             QString());
+    second->commit();
+    QVERIFY(
+        DepartmentListRules::save(record, QStringLiteral("20240301"),
+                                  {{QStringLiteral("301"), QStringLiteral("心内科"), QStringLiteral("60")},
+                                   {QStringLiteral("101"), QStringLiteral("设备科"), QStringLiteral("40")}},
+                                  1200000));
+    QCOMPARE(f.departments(record), (QStringList{"301:60:7800.00", "101:40:5200.00"}));
+    const QStringList broken = RegisterInvariants::check(f.db());
+    QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QLatin1Char('\n'))));
 }
 
 // Two workstations move one record in turn, through saves of its record: the first with a clock

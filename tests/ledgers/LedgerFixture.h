@@ -67,10 +67,11 @@ struct LedgerFixture : AssetFixture
                              price);
     }
 
-    // The cards issued to the department and posted on the day; returns the issue's id.
-    qint64 issueOn(const QDate &day, const QStringList &cards, int department = kWard)
+    // The cards issued to the department and posted on the day (at the time); returns the issue's id.
+    qint64 issueOn(const QDate &day, const QStringList &cards, int department = kWard,
+                   const QTime &at = QTime(11, 0))
     {
-        const ServerDate server(day, QTime(11, 0));
+        const ServerDate server(day, at);
         StockDocSetup::Header header;
         header.kind = StockDoc::Kind::Issue;
         header.type = 3;
@@ -85,6 +86,33 @@ struct LedgerFixture : AssetFixture
         if (!refusal.isEmpty())
             qFatal("issue refused: %s", qPrintable(refusal));
         return id;
+    }
+
+    // A return of the card as the return windows save it (a reversal line, quantity and amount
+    // negative), posted through its procedure on the day (at the time): to the store from the
+    // department, or to the supplier from the store.
+    void returnOn(const QDate &day, StockDoc::Kind kind, const QString &card, const QVariant &department,
+                  const QTime &at = QTime(15, 0))
+    {
+        const ServerDate server(day, at);
+        StockDocSetup::Header header;
+        header.kind = kind;
+        header.type = 1;
+        header.store = kStore;
+        header.keeper = kKeeper;
+        header.responsible = 2001;
+        header.department = department;
+        header.date = day.toString(QStringLiteral("yyyyMMdd"));
+        const qint64 id = StockDocSetup::insertHeader(header);
+        exec(
+            QStringLiteral("insert into SB_RCKMX0 (RCMXID, RCKID0, DAXXID, SBID00, ZWPM00, SL0000, DJ0000, "
+                           "ZJE000, CXBZ00) select SQ_SB_RCKMX0_MXID00.NEXTVAL, :ID, DAXXID, SBID00, SBMC00, "
+                           "-1, DJ0000, -DJ0000, '-' from SB_DA0000 where DAH000 = :DAH"),
+            {{QStringLiteral("ID"), id}, {QStringLiteral("DAH"), card}});
+        commit();
+        const QString refusal = StockDoc::postReturn(kind, id, kKeeper, kStore);
+        if (!refusal.isEmpty())
+            qFatal("return refused: %s", qPrintable(refusal));
     }
 
     // The card numbers of a receipt's records.

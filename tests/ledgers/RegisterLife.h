@@ -6,7 +6,8 @@
 // table kinds()); a life that breaks a rule reports the steps that led there.
 //
 // The clock is the program's: each step moves it on by twenty minutes, the step "next month" to
-// the first working day of the next month, where the month just ended is depreciated.
+// the first working day of the next month. The step "depreciation" runs the months not yet run, so
+// a month is often depreciated after events dated after its end.
 //
 // A long life need not read the whole register after every step: with setFullCheckEvery(n) a step
 // checks the rules of the records it touched (and, after a depreciation run or a month-end, the
@@ -137,7 +138,7 @@ public:
             {Step::Relocation, "location apart from the using department", 2},
             {Step::Stocktake, "stocktake with gains and losses", 2},
             {Step::NextMonth, "next month", 2},
-            {Step::Depreciation, "depreciation of the month before", 3},
+            {Step::Depreciation, "depreciation of the months not yet run", 3},
             {Step::MonthEnd, "month-end", 2},
             {Step::CancelLast, "cancel of the last posting", 4},
             {Step::CancelAny, "cancel of an earlier posting", 2},
@@ -1931,28 +1932,41 @@ private:
         return QStringLiteral("next month %1").arg(next.toString(QStringLiteral("yyyyMM")));
     }
 
-    // The month before the present one is depreciated, once.
+    // The months not yet depreciated, oldest first, up to the month before the present one, each
+    // run once in a unit of work of its own: a month the life went past without its run is run
+    // after the events of the months since (its records scrapped, moved or changed after its end).
+    // A month before the latest one that has rows is not run any more.
     QString depreciation()
     {
-        const QDate month = QDate(m_now.date().year(), m_now.date().month(), 1).addMonths(-1);
-        if (m_depreciated.contains(month))
-            return QString();
-        QVariantHash params{{QStringLiteral("AD_TQNF00"), m_now.date().year()},
-                            {QStringLiteral("AD_TQYF00"), m_now.date().month()},
-                            {QStringLiteral("AD_TQR000"), kKeeper}};
-        QString refusal;
-        m_touchedDepreciation = true;
-        try {
-            UnitOfWork unit(&m_f.db());
-            ProcedureRegistry::call(QStringLiteral("SP_SB_DAXX00_KSSBTQ"), m_f.db(), params);
-            unit.commit();
-        } catch (const DbError &e) {
-            refusal = e.message();
+        const QDate present(m_now.date().year(), m_now.date().month(), 1);
+        QDate month(2025, 1, 1); // the life's first
+        const QVariant latest =
+            m_f.value(QStringLiteral("select max(TQNF00 * 12 + TQYF00 - 1) from SB_GDZCZJ"));
+        if (!latest.isNull())
+            month = std::max(month, QDate(latest.toInt() / 12, latest.toInt() % 12 + 1, 1).addMonths(1));
+        QStringList done;
+        for (; month < present; month = month.addMonths(1)) {
+            if (m_depreciated.contains(month))
+                continue;
+            const QDate run = month.addMonths(1);
+            QVariantHash params{{QStringLiteral("AD_TQNF00"), run.year()},
+                                {QStringLiteral("AD_TQYF00"), run.month()},
+                                {QStringLiteral("AD_TQR000"), kKeeper}};
+            QString refusal;
+            m_touchedDepreciation = true;
+            try {
+                UnitOfWork unit(&m_f.db());
+                ProcedureRegistry::call(QStringLiteral("SP_SB_DAXX00_KSSBTQ"), m_f.db(), params);
+                unit.commit();
+            } catch (const DbError &e) {
+                refusal = e.message();
+            }
+            m_depreciated.insert(month);
+            done << month.toString(QStringLiteral("yyyyMM")) +
+                        (refusal.isEmpty() ? QString() : QStringLiteral(" refused: ") + refusal);
         }
-        m_depreciated.insert(month);
-        return QStringLiteral("depreciation of %1%2")
-            .arg(month.toString(QStringLiteral("yyyyMM")),
-                 refusal.isEmpty() ? QString() : QStringLiteral(" refused: ") + refusal);
+        return done.isEmpty() ? QString()
+                              : QStringLiteral("depreciation of %1").arg(done.join(QStringLiteral(", ")));
     }
 
     // Closes the store's month before the present one, when it is not closed yet.

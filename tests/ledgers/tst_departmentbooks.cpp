@@ -5,7 +5,8 @@
 // as 固定资产增减汇总表 does; a disposal row saved without its place reads at the same place. The
 // one in store revalued in March and issued afterwards takes its new value along. The one in use
 // given another department in March by the record window or the using-department list moves there
-// as a transfer moves it, or keeps its department while the list still names it.
+// as a transfer moves it, or keeps its department while the list still names it. Changes of the one
+// in store booked within one second count in the order they were booked.
 #include "LedgerFixture.h"
 
 #include "AssetEditRules.h"
@@ -156,6 +157,9 @@ private slots:
     void departmentChangeOfAnAssetInUseIsATransfer_data();
     void departmentChangeOfAnAssetInUseIsATransfer();
     void assetInUseKeepsADepartment();
+    void changesOfOneSecondCountInTheOrderBooked_data();
+    void changesOfOneSecondCountInTheOrderBooked();
+    void earlierDatabaseNumbersItsChangesByTheirStamps();
 };
 
 void TestDepartmentBooks::disposalLeavesTheBooksWhereTheRecordCounts_data()
@@ -336,6 +340,95 @@ void TestDepartmentBooks::assetInUseKeepsADepartment()
     }
     QCOMPARE(f.value(QStringLiteral("select count(*) from SB_DB0000")).toInt(), 0);
     const QStringList violations = RegisterInvariants::check(f.db());
+    QVERIFY2(violations.isEmpty(), qPrintable(violations.join(QLatin1Char('\n'))));
+}
+
+void TestDepartmentBooks::changesOfOneSecondCountInTheOrderBooked_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("closings"); // "place:quantity/amount" of March's department summary
+    const QStringList moved{QStringLiteral("设备科:1/13000.00"), QStringLiteral("骨科:0/0.00"),
+                            QStringLiteral("设备库房:0/0.00")};
+    QTest::newRow("issued, moved, revalued") << QStringList{"issue", "move", "revalue"} << moved;
+    QTest::newRow("issued, revalued, moved") << QStringList{"issue", "revalue", "move"} << moved;
+    QTest::newRow("revalued, issued, moved") << QStringList{"revalue", "issue", "move"} << moved;
+    QTest::newRow("issued, revalued, returned")
+        << QStringList{"issue", "revalue", "return"}
+        << QStringList{QStringLiteral("骨科:0/0.00"), QStringLiteral("设备库房:1/13000.00")};
+}
+
+// The monitor in store is issued to 骨科, moved to 设备科 by the record window, revalued from
+// 12,000.00 to 13,000.00 or returned to the store, all within one second (a fast workstation, or
+// two side by side): each change counts where the monitor stood when it was booked, so that every
+// place closes at what its cards hold, in the summaries, the ledgers and the change lines alike.
+void TestDepartmentBooks::changesOfOneSecondCountInTheOrderBooked()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, closings);
+    Fixture f;
+    const QDate day(2024, 3, 12);
+    for (const QString &step : steps) {
+        if (step == QLatin1String("issue"))
+            f.issueOn(day, {f.inStore}, 302, QTime(10, 0));
+        else if (step == QLatin1String("move"))
+            QCOMPARE(f.saveRecord(f.inStore, QStringLiteral("101"), {}), QString());
+        else if (step == QLatin1String("revalue"))
+            QCOMPARE(f.revalue(f.inStore, QStringLiteral("13000")), QString());
+        else
+            f.returnOn(day, StockDoc::Kind::ReturnToStore, f.inStore, 302, QTime(10, 0));
+    }
+    for (const QString &closing : closings)
+        QCOMPARE(closing.section(QLatin1Char(':'), 0, 0) + QLatin1Char(':') +
+                     f.march(true, closing.section(QLatin1Char(':'), 0, 0)).section(QLatin1Char('|'), 3),
+                 closing);
+    QStringList violations = RegisterInvariants::check(f.db());
+    violations << RegisterInvariants::checkPeriods(f.db());
+    QVERIFY2(violations.isEmpty(), qPrintable(violations.join(QLatin1Char('\n'))));
+}
+
+// A database of the earlier version has neither booking numbers nor the change lines that read
+// them. Its schema made again (as `ostrel --init-db` makes it), its changes are numbered in the
+// order of their stamps, those of one second as a record's changes follow each other (its issue,
+// its move, its value change), and the changes booked afterwards come after them.
+void TestDepartmentBooks::earlierDatabaseNumbersItsChangesByTheirStamps()
+{
+    Fixture f;
+    const QDate day(2024, 3, 12);
+    f.issueOn(day, {f.inStore}, 302, QTime(10, 0));
+    QCOMPARE(f.saveRecord(f.inStore, QStringLiteral("101"), {}), QString());
+    QCOMPARE(f.revalue(f.inStore, QStringLiteral("13000")), QString());
+
+    f.db().execScript(f.db().isServer() ? QStringLiteral("DROP VIEW VW_SB_GDZCMX CASCADE")
+                                        : QStringLiteral("DROP VIEW VW_SB_GDZCMX"));
+    for (const char *table : {"SB_DA0000", "SB_RCK000", "SB_DB0000", "SB_ZCZJTZ", "SB_BF0000"})
+        f.db().execScript(QStringLiteral("ALTER TABLE %1 DROP COLUMN JZXH00").arg(QLatin1String(table)));
+    // stamped in one second (the server's clock is read to the second)
+    f.exec(QStringLiteral("update SB_RCK000 set RZSJ00 = '10:00:00' where RZRQ00 = '20240312'"));
+    f.exec(QStringLiteral("update SB_DB0000 set DBSPSJ = '10:00:00' where DBSPRQ = '20240312'"));
+    f.exec(QStringLiteral("update SB_ZCZJTZ set CZSJ00 = '10:00:00' where CZRQ00 = '20240312'"));
+    f.commit();
+    {
+        HisConnection again;
+        again.open(f.path());
+        HisDb::createSchema(again);
+    }
+    // the workstation starts anew on the database made again
+    f.db().close();
+    f.db().open(f.path());
+
+    const QVariantHash card{{QStringLiteral("C"), f.inStore}};
+    QCOMPARE(f.rows(QStringLiteral("select DJLX00 from VW_SB_GDZCMX where DAH000 = :C group by DJLX00 "
+                                   "order by min(JZXH00)"),
+                    card),
+             QStringList({"1", "3", "7", "11"}));
+    QCOMPARE(f.march(true, QStringLiteral("设备科")).section(QLatin1Char('|'), 3),
+             QStringLiteral("1/13000.00"));
+    QCOMPARE(f.revalue(f.inStore, QStringLiteral("13500")), QString());
+    QCOMPARE(f.march(true, QStringLiteral("设备科")).section(QLatin1Char('|'), 3),
+             QStringLiteral("1/13500.00"));
+    QCOMPARE(f.march(true, QStringLiteral("骨科")).section(QLatin1Char('|'), 3), QStringLiteral("0/0.00"));
+    QStringList violations = RegisterInvariants::check(f.db());
+    violations << RegisterInvariants::checkPeriods(f.db());
     QVERIFY2(violations.isEmpty(), qPrintable(violations.join(QLatin1Char('\n'))));
 }
 

@@ -39,15 +39,19 @@ private slots:
     void closingIsRefusedWhileRunning();
 };
 
+// The run passes the server's month and writes the month just ended, which the window names.
 void TestDepreciationWindow::monthComesFromTheServer_data()
 {
     QTest::addColumn<QDate>("serverDate");
     QTest::addColumn<QString>("year");
     QTest::addColumn<QString>("month");
+    QTest::addColumn<QString>("written");
     QTest::newRow("1 January") << QDate(2025, 1, 1) << "2025"
-                               << "1";
+                               << "1"
+                               << "2024年12月";
     QTest::newRow("31 December") << QDate(2024, 12, 31) << "2024"
-                                 << "12";
+                                 << "12"
+                                 << "2024年11月";
 }
 
 void TestDepreciationWindow::monthComesFromTheServer()
@@ -55,6 +59,7 @@ void TestDepreciationWindow::monthComesFromTheServer()
     QFETCH(QDate, serverDate);
     QFETCH(QString, year);
     QFETCH(QString, month);
+    QFETCH(QString, written);
     Fixture f;
     const ServerDate server(serverDate);
     f.open();
@@ -62,8 +67,7 @@ void TestDepreciationWindow::monthComesFromTheServer()
     QCOMPARE(f.find<QLineEdit>("edYEAR00")->text(), year);
     QCOMPARE(f.find<QLineEdit>("edMonth0")->text(), month);
     QVERIFY(!f.find<QLineEdit>("edMonth0")->isVisible());
-    QCOMPARE(f.find<QLabel>("Label3")->text(),
-             QStringLiteral("本次计算折旧的月份是:[%1年%2月]！").arg(year, month));
+    QCOMPARE(f.find<QLabel>("Label3")->text(), QStringLiteral("本次计算折旧的月份是:[%1]！").arg(written));
     QVERIFY(!f.find<QProgressBar>("Animate1")->isVisible());
 }
 
@@ -94,7 +98,9 @@ void TestDepreciationWindow::runIsCommittedAndTold()
     f.yes();
     f.ok();
     f.click("BtnConfirm");
-    QCOMPARE(f.lastText(), QStringLiteral("恭喜！本次折旧计算操作成功！"));
+    // the box names the month whose rows were written, as the window did before the run
+    QCOMPARE(f.lastText(),
+             QStringLiteral("恭喜！本次折旧计算操作成功！\n本次计算折旧的月份是:[2024年2月]！"));
     QCOMPARE(f.lastCaption(), QStringLiteral("恭喜"));
     QCOMPARE(f.lastIcon(), QMessageBox::Question);
     QCOMPARE(f.window->result(), int(QDialog::Accepted));

@@ -32,31 +32,6 @@ struct Fixture : LedgerFixture
         issueOn(QDate(2024, 3, 10), {cards.at(0)}, kWard);
         issueOn(QDate(2024, 4, 8), {cards.at(1)}, 302);
     }
-    // A return of the card as the return windows save it (a reversal line, quantity and amount
-    // negative), posted through its procedure on the day: to the store from the department, or to
-    // the supplier from the store.
-    void returnOn(const QDate &day, StockDoc::Kind kind, const QString &card, const QVariant &department)
-    {
-        const ServerDate server(day, QTime(15, 0));
-        StockDocSetup::Header header;
-        header.kind = kind;
-        header.type = 1;
-        header.store = kStore;
-        header.keeper = kKeeper;
-        header.responsible = 2001;
-        header.department = department;
-        header.date = day.toString(QStringLiteral("yyyyMMdd"));
-        const qint64 id = StockDocSetup::insertHeader(header);
-        exec(
-            QStringLiteral("insert into SB_RCKMX0 (RCMXID, RCKID0, DAXXID, SBID00, ZWPM00, SL0000, DJ0000, "
-                           "ZJE000, CXBZ00) select SQ_SB_RCKMX0_MXID00.NEXTVAL, :ID, DAXXID, SBID00, SBMC00, "
-                           "-1, DJ0000, -DJ0000, '-' from SB_DA0000 where DAH000 = :DAH"),
-            {{QStringLiteral("ID"), id}, {QStringLiteral("DAH"), card}});
-        commit();
-        const QString refusal = StockDoc::postReturn(kind, id, kKeeper, kStore);
-        if (!refusal.isEmpty())
-            qFatal("return refused: %s", qPrintable(refusal));
-    }
     // "MC0000 CZRQ00 +increase decrease =balance" in the window's order.
     QStringList run(const QString &procedure, QVariantHash params, HisConnection *on = nullptr)
     {

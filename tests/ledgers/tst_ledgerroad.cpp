@@ -96,7 +96,11 @@ private slots:
 void TestLedgerRoad::depreciationLedgersScrapAndChangeLines()
 {
     RoadFixture f;
-    const QString ward = f.rows(QStringLiteral("select DAH000 from SB_DA0000 where SSBM00 = 301")).value(0);
+    // the demo's monitor at 心内科 (the statistics records there came after it)
+    const QString ward =
+        f.rows(QStringLiteral(
+                   "select DAH000 from SB_DA0000 where SSBM00 = 301 and SFYX00 = 'Y' order by DAXXID"))
+            .value(0);
     const qint64 record = f.value(QStringLiteral("select DAXXID from SB_DA0000 where DAH000 = :D"),
                                   {{QStringLiteral("D"), ward}})
                               .toLongLong();
@@ -104,8 +108,10 @@ void TestLedgerRoad::depreciationLedgersScrapAndChangeLines()
 
     // --- the month just ended is run: 12000.00 at 1.39 % is 166.80, added to the months before
     f.runDepreciation({QMessageBox::Yes, QMessageBox::Ok});
-    QCOMPARE(f.lastText(), QStringLiteral("恭喜！本次折旧计算操作成功！"));
     const QDate ended = QDate(f.today.year(), f.today.month(), 1).addMonths(-1);
+    QCOMPARE(f.lastText(), QStringLiteral("恭喜！本次折旧计算操作成功！\n本次计算折旧的月份是:[%1年%2月]！")
+                               .arg(ended.year())
+                               .arg(ended.month()));
     const int months = f.monthsRun() + 1;
     const QStringList rows = f.depreciationRows(record);
     QCOMPARE(rows.size(), months);

@@ -154,6 +154,17 @@ void TestRegisterInvariants::brokenRule_data()
         << "update SB_GDZCZJ set TQKS00 = TQKS00 + 90000 where TQNF00 * 100 + TQYF00 = (select max(TQNF00 * "
            "100 + TQYF00) from SB_GDZCZJ)"
         << "whose depreciation rows of the month are";
+    // the months of records whose use ended after them, run as if they had left use already
+    QTest::newRow("a month without a record in use at its end")
+        << "delete from SB_GDZCZJ where exists (select 1 from SB_SYKS00 s where s.DAXXID = SB_GDZCZJ.DAXXID "
+           "and s.SYZT00 = 'N' and s.TYRQ00 is not null and substr(s.TYRQ00, 1, 6) > SB_GDZCZJ.TQNF00 * 100 "
+           "+ "
+           "SB_GDZCZJ.TQYF00)"
+        << "at the end of";
+    // the second pump made a later card of the first, both depreciated in the same months
+    QTest::newRow("an asset depreciated under two cards")
+        << "update SB_DA0000 set YDAXID = 3 where DAXXID = 4"
+        << "is depreciated under 2 cards in";
     QTest::newRow("a month-end that does not close")
         << "insert into SB_YJHZB0 (CKBH00, JCKSRQ, JCJSRQ, LX0000, XMMC00, SQJC00, BQZJ00, BQJS00, BFJS00, "
            "THJS00, "

@@ -186,6 +186,21 @@ void TestRegisterLife::fixedCases_data()
         << QList<Step>{Step::Receipt, Step::Issue, Step::Suspension, Step::CancelAny} << 3u;
     QTest::newRow("record window's save of a suspended asset with another department")
         << QList<Step>{Step::Receipt, Step::Issue, Step::Suspension, Step::RecordSaveToDepartment} << 1u;
+    // a month's run left out a record scrapped after the month's end, and charged one moved since
+    // to the department it went to, from that department's accumulated amount
+    QTest::newRow("scrap after a month's end, before its run")
+        << QList<Step>{Step::Receipt,   Step::Issue, Step::NextMonth,
+                       Step::NextMonth, Step::Scrap, Step::Depreciation}
+        << 1u;
+    QTest::newRow("transfer after a month's end, before its run")
+        << QList<Step>{Step::Receipt,   Step::Issue,    Step::NextMonth,
+                       Step::NextMonth, Step::Transfer, Step::Depreciation}
+        << 1u;
+    QTest::newRow("card change after a month's end, before its run")
+        << QList<Step>{Step::Receipt,      Step::Issue,       Step::NextMonth,       Step::NextMonth,
+                       Step::Depreciation, Step::NextMonth,   Step::CardChangeInUse, Step::Depreciation,
+                       Step::NextMonth,    Step::Depreciation}
+        << 1u;
     // the record window saved a record with the user's department as its store
     QTest::newRow("record window's save by a user at another department")
         << QList<Step>{Step::Receipt, Step::RecordSaveElsewhere, Step::Issue, Step::RecordSaveElsewhere}

@@ -185,10 +185,11 @@ void TestStatisticsWindows::summaryCountsSharedRecordsOnceInItsTotal()
     Fixture f;
     f.scenario();
     const QStringList fields = {QStringLiteral("BMMC00"), QStringLiteral("ZSL000"), QStringLiteral("ZJE000")};
-    // each department with the whole quantity and its share; the total first, each record once
+    // each department with the whole quantity and its share; the total first, each record once;
+    // the departments in the hospital's order of their names
     QCOMPARE(f.run(AssetStatisticsRules::SummaryStatement({}), fields),
-             QStringList({QStringLiteral(" 合计|2|18000.05"), QStringLiteral("心内科|1|6000.03"),
-                          QStringLiteral("骨科|2|12000.02")}));
+             QStringList({QStringLiteral(" 合计|2|18000.05"), QStringLiteral("骨科|2|12000.02"),
+                          QStringLiteral("心内科|1|6000.03")}));
     Conditions c;
     c.department = QStringLiteral("骨科");
     QCOMPARE(f.run(AssetStatisticsRules::SummaryStatement(c), fields),
@@ -198,8 +199,8 @@ void TestStatisticsWindows::summaryCountsSharedRecordsOnceInItsTotal()
     c.from = QDate(2024, 10, 1);
     c.to = QDate(2024, 10, 31);
     QCOMPARE(f.run(AssetStatisticsRules::SummaryStatement(c), fields),
-             QStringList({QStringLiteral(" 合计|1|10000.05"), QStringLiteral("心内科|1|6000.03"),
-                          QStringLiteral("骨科|1|4000.02")}));
+             QStringList({QStringLiteral(" 合计|1|10000.05"), QStringLiteral("骨科|1|4000.02"),
+                          QStringLiteral("心内科|1|6000.03")}));
 }
 
 void TestStatisticsWindows::groupedTotalComesLast()
@@ -216,14 +217,14 @@ void TestStatisticsWindows::groupedTotalComesLast()
                                 QStringLiteral("XH0000"), QStringLiteral("YZ0000")};
     QCOMPARE(
         f.run(AssetStatisticsRules::GroupedStatement({}), fields),
-        QStringList({QStringLiteral("心内科|赵领用|1|A型|6000.03"),
-                     QStringLiteral("骨科|赵领用|2|A型|12000.02"), QStringLiteral("||2|合计:|18000.05")}));
+        QStringList({QStringLiteral("骨科|赵领用|2|A型|12000.02"),
+                     QStringLiteral("心内科|赵领用|1|A型|6000.03"), QStringLiteral("||2|合计:|18000.05")}));
     Conditions c;
     c.lowest = QStringLiteral("9000");
     QCOMPARE(
         f.run(AssetStatisticsRules::GroupedStatement(c), fields),
-        QStringList({QStringLiteral("心内科|赵领用|1|A型|6000.03"),
-                     QStringLiteral("骨科|赵领用|1|A型|4000.02"), QStringLiteral("||1|合计:|10000.05")}));
+        QStringList({QStringLiteral("骨科|赵领用|1|A型|4000.02"),
+                     QStringLiteral("心内科|赵领用|1|A型|6000.03"), QStringLiteral("||1|合计:|10000.05")}));
 }
 
 void TestStatisticsWindows::totalRowsFollowTheDepartmentAndStayWithoutRecords()

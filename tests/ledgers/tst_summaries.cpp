@@ -210,10 +210,28 @@ void TestSummaries::sisterCellsEqualTheirLines()
         QVERIFY(!w->BtnPrint->isEnabled());
         f.period();
         f.click("BtnQuery");
-        QCOMPARE(f.names(), (QStringList{QStringLiteral("心内科"), QStringLiteral("总计"),
-                                         QStringLiteral("设备库房"), QStringLiteral("骨科")}));
+        // in the hospital's order of the names, the total among them, and so on the page
+        const QStringList names{QStringLiteral("骨科"), QStringLiteral("设备库房"), QStringLiteral("心内科"),
+                                QStringLiteral("总计")};
+        QCOMPARE(f.names(), names);
         f.checkCellsAgainstTheirLines({});
         QVERIFY(w->BtnPrint->isEnabled());
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("departments.pdf"));
+        f.script.handleDialog([&pdf](QDialog &dialog) {
+            auto *preview = qobject_cast<ReportPreviewDialog *>(&dialog);
+            QVERIFY(preview);
+            QVERIFY(preview->savePdf(pdf));
+            dialog.reject();
+        });
+        f.click("BtnPrint");
+        const QString page = PdfTools::text(pdf);
+        qsizetype at = -1;
+        for (const QString &name : names) {
+            const qsizetype next = page.indexOf(name, at + 1);
+            QVERIFY2(next > at, qPrintable(name + QStringLiteral(" out of place in ") + page));
+            at = next;
+        }
         // only the records that depreciate
         w->ckBJT->setChecked(false);
         f.click("BtnQuery");

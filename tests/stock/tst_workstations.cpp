@@ -1,12 +1,15 @@
 // Two workstations doing the same at the same moment, each on a connection of its own: the
 // stand-in procedures lock what they decide on, so exactly one of them posts, closes or runs and
 // the other gets the refusal. On the embedded engine one writer at a time gives the same; the
-// server copy of this suite runs it where the two really work side by side.
+// server copy of this suite runs it where the two really work side by side. A few workstations on
+// one database file, each a process of this program (started with --mix-client), work through the
+// mix of WorkstationMix on the same newest records and leave books that agree.
 #include "HisConnection.h"
 #include "HisDb.h"
 #include "OracleFunctions.h"
 #include "StockDocSetup.h"
 #include "StoredProc.h"
+#include "WorkstationMix.h"
 
 #include <QtTest>
 #include <latch>
@@ -177,6 +180,27 @@ private slots:
         QCOMPARE(f.count(QStringLiteral("select count(*) from SB_YJJZ00")), 1);
     }
 
+    // The embedded engine's few workstations at the mix (the server's many are
+    // hisdb_tst_serverclients'): every unit done or refused by name, none failed by the database,
+    // and the books agree.
+    void aFewWorkstationsOnTheSameRecordsKeepTheBooks()
+    {
+        Fixture f;
+        if (f.db().isServer())
+            QSKIP("the server's workstations at the mix are hisdb_tst_serverclients'");
+        const WorkstationMix::Size size = WorkstationMix::sizeFromEnvironment({4, 60});
+        WorkstationMix::prepare(f.db(), size.clients);
+        const RegisterInvariants::Snapshot before =
+            RegisterInvariants::monthRows(f.db(), WorkstationMix::preparedMonth());
+
+        const WorkstationMix::Outcome outcome = WorkstationMix::run(f.path(), size);
+        qInfo().noquote() << "units:" << outcome.tally;
+        QVERIFY2(outcome.problems.isEmpty(), qPrintable(outcome.problems.join(QLatin1Char('\n'))));
+        QVERIFY2(outcome.failures.isEmpty(), qPrintable(outcome.failures.join(QLatin1Char('\n'))));
+        const QStringList violations = WorkstationMix::check(f.db(), before);
+        QVERIFY2(violations.isEmpty(), qPrintable(violations.join(QLatin1Char('\n'))));
+    }
+
     // The demo's month just ended is left for the user's run: two run it at once, one writes it.
     void exactlyOneDepreciatesAMonth()
     {
@@ -202,5 +226,13 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestWorkstations)
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], "--mix-client") == 0)
+        return WorkstationMix::runClient(app.arguments().value(2), app.arguments().value(3).toInt(),
+                                         app.arguments().value(4).toInt());
+    TestWorkstations test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_workstations.moc"

@@ -1,5 +1,6 @@
 #include "RegisterInvariants.h"
 
+#include "AssetArithmetic.h"
 #include "DbError.h"
 #include "HisConnection.h"
 #include "Money.h"
@@ -277,11 +278,11 @@ QStringList RegisterInvariants::checkUsingDepartments(HisConnection &connection)
 
 // The last document that moved a record decides where it stands: after a posted issue or transfer
 // the record is in use and the receiving department is one of its using departments; after a
-// posted return to the store it is in that store room. Documents are ordered by their posting
-// stamp (date and time), a record's moves being posted one after the other. Moves of one record
-// posted within the same second (workstations at work side by side) come in the only order the
-// register allows: an issue takes a record from the store, a transfer moves one in use, a return
-// brings it back to the store.
+// posted return to the store it is in that store room. Documents are ordered as they were booked
+// (their booking numbers JZXH00), a record's moves being posted one after the other. Moves without
+// a booking number (written straight into the tables) are ordered by their posting stamp (date and
+// time), those of one second in the only order the register allows: an issue takes a record from
+// the store, a transfer moves one in use, a return brings it back to the store.
 namespace {
 
 QStringList lastMoves(HisConnection &connection, const Scope &scope)
@@ -289,6 +290,7 @@ QStringList lastMoves(HisConnection &connection, const Scope &scope)
     QStringList violations;
     struct Move
     {
+        QVariant booking; // JZXH00
         QString stamp;
         int rank = 0; // within one second: the issue, then the transfer, then the return
         qint64 order = 0;
@@ -299,27 +301,32 @@ QStringList lastMoves(HisConnection &connection, const Scope &scope)
     QHash<qint64, Move> last;
     auto consider = [&last](qint64 record, const Move &move) {
         auto it = last.find(record);
-        if (it == last.end() ||
-            std::tie(it->stamp, it->rank, it->order) < std::tie(move.stamp, move.rank, move.order))
+        const bool later = it == last.end() || (!it->booking.isNull() && !move.booking.isNull()
+                                                    ? it->booking.toLongLong() < move.booking.toLongLong()
+                                                    : std::tie(it->stamp, it->rank, it->order) <
+                                                          std::tie(move.stamp, move.rank, move.order));
+        if (later)
             last.insert(record, move);
     };
-    for (const QVariantList &row : readRows(
-             connection,
-             QStringLiteral("select distinct m.DAXXID, h.DJLX00, h.SYBM00, h.CKBH00, h.RZRQ00, h.RZSJ00, "
-                            "h.RCKID0, h.RCKDH0 from SB_RCKMX0 m, SB_RCK000 h where h.RCKID0 = m.RCKID0 "
-                            "and h.SHBZ00 = '2' and h.DJLX00 in ('3', '4') and m.DAXXID is not null %1")
-                 .arg(scope.only(QStringLiteral("m.DAXXID")))))
+    for (const QVariantList &row :
+         readRows(connection,
+                  QStringLiteral(
+                      "select distinct m.DAXXID, h.DJLX00, h.SYBM00, h.CKBH00, h.RZRQ00, h.RZSJ00, "
+                      "h.RCKID0, h.RCKDH0, h.JZXH00 from SB_RCKMX0 m, SB_RCK000 h where h.RCKID0 = m.RCKID0 "
+                      "and h.SHBZ00 = '2' and h.DJLX00 in ('3', '4') and m.DAXXID is not null %1")
+                      .arg(scope.only(QStringLiteral("m.DAXXID")))))
         consider(row.at(0).toLongLong(),
-                 {text(row.at(4)) + text(row.at(5)), text(row.at(1)) == QLatin1String("3") ? 0 : 2,
+                 {row.at(8), text(row.at(4)) + text(row.at(5)), text(row.at(1)) == QLatin1String("3") ? 0 : 2,
                   row.at(6).toLongLong(), text(row.at(1)),
                   text(row.at(1)) == QLatin1String("3") ? text(row.at(2)) : text(row.at(3)),
                   text(row.at(7))});
     for (const QVariantList &row :
-         readRows(connection, QStringLiteral("select DAXXID, XKSBH0, DBSPRQ, DBSPSJ, DBID00, DBDH00 "
+         readRows(connection, QStringLiteral("select DAXXID, XKSBH0, DBSPRQ, DBSPSJ, DBID00, DBDH00, JZXH00 "
                                              "from SB_DB0000 where DBDBZ0 = '2' %1")
                                   .arg(scope.only(QStringLiteral("DAXXID")))))
-        consider(row.at(0).toLongLong(), {text(row.at(2)) + text(row.at(3)), 1, row.at(4).toLongLong(),
-                                          QStringLiteral("7"), text(row.at(1)), text(row.at(5))});
+        consider(row.at(0).toLongLong(),
+                 {row.at(6), text(row.at(2)) + text(row.at(3)), 1, row.at(4).toLongLong(),
+                  QStringLiteral("7"), text(row.at(1)), text(row.at(5))});
 
     QHash<qint64, QSet<QString>> active;
     for (const QVariantList &row :
@@ -486,7 +493,129 @@ QStringList RegisterInvariants::checkStock(HisConnection &connection)
 //   with no opening amount each holds exactly its own months.
 // - Net value JZ0000 = value − accumulated, never below the residual value (JCZL00 percent of the
 //   value) once the record has depreciated.
+// - Each month that has depreciation rows (computed, or closed since) covers every record that was
+//   in use at its end: a record booked before the month that depreciates (SHJSZJ '1', a value, a
+//   monthly rate and a life) and had something left to depreciate before it, one of whose using
+//   departments' rows was in force at the month's end (begun before it, DJRQ00/DJSJ00, or without
+//   that stamp) and has ended since (TYRQ00/TYSJ00: scrapped, disposed of, returned, moved, changed
+//   to a new card after the month), has rows of the month, one charged to that row's department.
+//   (A row in force now is no proof: a cancel puts a row back in force as though it had never
+//   ended, after a month may have been run without it. A re-depreciation since deleted the rows.)
+// - An asset is depreciated under one card a month: no two records of one asset (the first record
+//   YDAXID and the cards a card change entered on it) have rows of the same month.
 namespace {
+
+// "YYYYMM01" of the month after the given one: its end, as the stamps compare.
+QString monthEndStamp(int year, int month)
+{
+    return QStringLiteral("%1%2")
+               .arg(month == 12 ? year + 1 : year, 4, 10, QLatin1Char('0'))
+               .arg(month == 12 ? 1 : month + 1, 2, 10, QLatin1Char('0')) +
+           QStringLiteral("01");
+}
+
+QStringList monthsCoverTheirUse(HisConnection &connection, const Scope &scope)
+{
+    QStringList violations;
+    for (const QVariantList &row : readRows(
+             connection,
+             QStringLiteral("select nvl(d.YDAXID, d.DAXXID), g.TQNF00, g.TQYF00, count(distinct g.DAXXID) "
+                            "from SB_GDZCZJ g, SB_DA0000 d where d.DAXXID = g.DAXXID and "
+                            "nvl(g.TQBZ00, '1') <> '3' %1 group by nvl(d.YDAXID, d.DAXXID), g.TQNF00, "
+                            "g.TQYF00 having count(distinct g.DAXXID) > 1")
+                 .arg(scope.only(QStringLiteral("d.DAXXID")))))
+        violations << QStringLiteral("the asset of DAXXID %1 is depreciated under %2 cards in %3/%4")
+                          .arg(text(row.at(0)), text(row.at(3)), text(row.at(1)), text(row.at(2)));
+
+    struct Month
+    {
+        int year = 0;
+        int month = 0;
+    };
+    std::vector<Month> months;
+    for (const QVariantList &row : readRows(
+             connection, QStringLiteral("select distinct TQNF00, TQYF00 from SB_GDZCZJ where nvl(TQBZ00, "
+                                        "'1') <> '3' order by TQNF00, TQYF00")))
+        months.push_back({row.at(0).toInt(), row.at(1).toInt()});
+    if (months.empty())
+        return violations;
+
+    // each record's months: their departments and amounts
+    QHash<qint64, QMap<int, QPair<QSet<QString>, qint64>>> charged;
+    for (const QVariantList &row :
+         readRows(connection, QStringLiteral("select DAXXID, TQNF00 * 12 + TQYF00 - 1, TQKS00, "
+                                             "nvl(BYZJE0, 0) + nvl(BYBTJE, 0) from SB_GDZCZJ where "
+                                             "nvl(TQBZ00, '1') <> '3' %1")
+                                  .arg(scope.only(QStringLiteral("DAXXID"))))) {
+        auto &month = charged[row.at(0).toLongLong()][row.at(1).toInt()];
+        month.first.insert(text(row.at(2)));
+        month.second += Money::toCents(row.at(3));
+    }
+    // the day of a re-depreciation of each record, the latest
+    QHash<qint64, QString> redepreciated;
+    for (const QVariantList &row : readRows(
+             connection, QStringLiteral("select DAXXID, max(CZRQ00) from SB_ZCZJTZ where TZLX00 = '2' %1 "
+                                        "group by DAXXID")
+                             .arg(scope.only(QStringLiteral("DAXXID")))))
+        redepreciated.insert(row.at(0).toLongLong(), text(row.at(1)));
+
+    for (const QVariantList &row : readRows(
+             connection,
+             QStringLiteral("select s.DAXXID, d.DAH000, s.BMBH00, s.DJRQ00, s.DJSJ00, s.TYRQ00, s.TYSJ00, "
+                            "d.RZRQ00, d.YZ0000, d.YZJL00, d.JCZL00, d.SYNX00, d.LJZJ00 from SB_SYKS00 s, "
+                            "SB_DA0000 d where d.DAXXID = s.DAXXID and s.SYZT00 = 'N' and s.TYRQ00 is not "
+                            "null and d.SHJSZJ = '1' %1 order by s.DAXXID, s.SYKSID")
+                 .arg(scope.only(QStringLiteral("s.DAXXID"))))) {
+        const qint64 id = row.at(0).toLongLong();
+        const QString began = text(row.at(3)).isEmpty() ? QString() : text(row.at(3)) + text(row.at(4));
+        const QString ended = text(row.at(5)) + text(row.at(6));
+        const QString booked = text(row.at(7));
+        const qint64 value = Money::toCents(row.at(8));
+        const double rate = row.at(9).toDouble();
+        if (value <= 0 || !(rate > 0) || AssetArithmetic::lifeMonths(row.at(11).toDouble()) <= 0)
+            continue;
+        const qint64 residual = AssetArithmetic::residualCents(value, row.at(10).toDouble());
+        const auto &months_ = charged.value(id);
+        for (const Month &m : months) {
+            const QString start = QStringLiteral("%1%2")
+                                      .arg(m.year, 4, 10, QLatin1Char('0'))
+                                      .arg(m.month, 2, 10, QLatin1Char('0')) +
+                                  QStringLiteral("01");
+            const QString end = monthEndStamp(m.year, m.month);
+            if (booked.isEmpty() || booked >= start || !(began.isEmpty() || began < end) || ended < end)
+                continue;
+            if (redepreciated.contains(id) && redepreciated.value(id) >= end)
+                continue;
+            const int serial = m.year * 12 + m.month - 1;
+            qint64 since = 0; // the amounts of the month and after
+            for (auto it = months_.lowerBound(serial); it != months_.cend(); ++it)
+                since += it->second;
+            if (value - residual - (Money::toCents(row.at(12)) - since) <= 0)
+                continue;
+            const auto it = months_.constFind(serial);
+            if (it == months_.cend())
+                violations << QStringLiteral("card %1 (DAXXID %2) was in use at department %3 at the end of "
+                                             "%4/%5 (its row ended %6), but the month has no row of it")
+                                  .arg(text(row.at(1)))
+                                  .arg(id)
+                                  .arg(text(row.at(2)))
+                                  .arg(m.year)
+                                  .arg(m.month)
+                                  .arg(ended);
+            else if (!it->first.contains(text(row.at(2))))
+                violations << QStringLiteral("card %1 (DAXXID %2) was in use at department %3 at the end of "
+                                             "%4/%5 (its row ended %6), but the month charged %7")
+                                  .arg(text(row.at(1)))
+                                  .arg(id)
+                                  .arg(text(row.at(2)))
+                                  .arg(m.year)
+                                  .arg(m.month)
+                                  .arg(ended, QStringList(it->first.cbegin(), it->first.cend())
+                                                  .join(QLatin1Char(',')));
+        }
+    }
+    return violations;
+}
 
 QStringList depreciation(HisConnection &connection, const Scope &scope)
 {
@@ -567,6 +696,7 @@ QStringList depreciation(HisConnection &connection, const Scope &scope)
                                   .arg(card, money(value - accumulated), money(residual));
         }
     }
+    violations << monthsCoverTheirUse(connection, scope);
     return violations;
 }
 

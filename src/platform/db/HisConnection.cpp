@@ -1166,7 +1166,9 @@ void HisConnection::execScript(const QString &script)
     static const QRegularExpression view(QStringLiteral("\\bCREATE\\s+VIEW\\s+IF\\s+NOT\\s+EXISTS\\s+(\\w+)"),
                                          QRegularExpression::CaseInsensitiveOption);
     const QByteArray utf8 =
-        QString(script).replace(view, QStringLiteral("DROP VIEW IF EXISTS \\1; CREATE VIEW \\1")).toUtf8();
+        OracleFunctions::textColumnsInGbkOrder(
+            QString(script).replace(view, QStringLiteral("DROP VIEW IF EXISTS \\1; CREATE VIEW \\1")))
+            .toUtf8();
     const char *rest = utf8.constData();
     while (rest && *rest) {
         sqlite3_stmt *stmt = nullptr;

@@ -3,7 +3,9 @@
 #include "DbError.h"
 #include "Gbk.h"
 #include "ServerClock.h"
+#include "SqlTranslator.h"
 
+#include <QRegularExpression>
 #include <QSet>
 #include <sqlite3.h>
 
@@ -1293,12 +1295,12 @@ void extremeValue(Call &call, int sign)
         return;
     }
     int best = 0;
-    QByteArray bestBytes = Gbk::encode(call.text(0));
+    QString bestText = call.text(0);
     for (int i = 1; i < call.count(); ++i) {
-        const QByteArray bytes = Gbk::encode(call.text(i));
-        if ((sign > 0 && bytes > bestBytes) || (sign < 0 && bytes < bestBytes)) {
+        QString text = call.text(i);
+        if (Gbk::compare(text, bestText) * sign > 0) {
             best = i;
-            bestBytes = bytes;
+            bestText = std::move(text);
         }
     }
     call.setText(call.text(best));
@@ -1502,6 +1504,74 @@ void expFunction(Call &call)
     if (std::isinf(value))
         failOverflow();
     call.setReal(value);
+}
+
+// ORA_LIKE_FROM(pattern), ORA_LIKE_TO(pattern): the ends of SqlTranslator::asciiLikeRange(), NULL
+// where it has none.
+void likeFromFunction(Call &call)
+{
+    QString from;
+    QString to;
+    if (call.isNull(0) || !SqlTranslator::asciiLikeRange(call.text(0), &from, &to))
+        call.setNull();
+    else
+        call.setText(from);
+}
+
+void likeToFunction(Call &call)
+{
+    QString from;
+    QString to;
+    if (call.isNull(0) || !SqlTranslator::asciiLikeRange(call.text(0), &from, &to))
+        call.setNull();
+    else
+        call.setText(to);
+}
+
+// LN(x), SQRT(x) and LOG(base, x) as the hospital database computes them: an argument outside the
+// function's domain is ORA-01428 naming it (the engine's own give NULL).
+[[noreturn]] void failOutOfRange(const Number &argument)
+{
+    fail(QStringLiteral("ORA-01428: argument '%1' is out of range").arg(numberText(argument)));
+}
+
+void lnFunction(Call &call)
+{
+    if (call.isNull(0)) {
+        call.setNull();
+        return;
+    }
+    const Number x = call.number(0);
+    if (x.toDouble() <= 0)
+        failOutOfRange(x);
+    call.setReal(std::log(x.toDouble()));
+}
+
+void sqrtFunction(Call &call)
+{
+    if (call.isNull(0)) {
+        call.setNull();
+        return;
+    }
+    const Number x = call.number(0);
+    if (x.toDouble() < 0)
+        failOutOfRange(x);
+    call.setReal(std::sqrt(x.toDouble()));
+}
+
+void logFunction(Call &call)
+{
+    if (call.anyNull()) {
+        call.setNull();
+        return;
+    }
+    const Number base = call.number(0);
+    const Number x = call.number(1);
+    if (base.toDouble() <= 0 || base.toDouble() == 1)
+        failOutOfRange(base);
+    if (x.toDouble() <= 0)
+        failOutOfRange(x);
+    call.setReal(std::log(x.toDouble()) / std::log(base.toDouble()));
 }
 
 // ORA_COMPARAND(value, other): a quoted value (a literal, a parameter) as it is compared with
@@ -1775,8 +1845,12 @@ template <int sign> void sumStep(sqlite3_context *context, int argc, sqlite3_val
     }
     Call call(context, argc, argv);
     try {
-        if (!call.isNull(0))
-            addNumber(*sum, call.number(0), sign);
+        if (!call.isNull(0)) {
+            const Number n = call.number(0);
+            if (!n.isInteger && !std::isfinite(n.real))
+                failOverflow(); // a row holding infinity is read as no figure
+            addNumber(*sum, n, sign);
+        }
     } catch (const FunctionError &error) {
         const QByteArray message = error.message.toUtf8();
         sqlite3_result_error(context, message.constData(), int(message.size()));
@@ -1851,10 +1925,95 @@ void registerFunction(sqlite3 *db, const char *name, int argumentCount,
     }
 }
 
+// The collation GBK: texts as the hospital's database orders them.
+int gbkCollation(void *, int aSize, const void *a, int bSize, const void *b)
+{
+    return Gbk::compare(static_cast<const char *>(a), aSize, static_cast<const char *>(b), bSize);
+}
+
 } // namespace
+
+QString textColumnsInGbkOrder(const QString &script)
+{
+    // A column's name at the beginning of a line, after "(" or "," of a table's definition, or
+    // after ADD [COLUMN], followed by TEXT and no collation. (A CAST(... AS TEXT) is none.)
+    static const QRegularExpression column(
+        QStringLiteral("((?:^|[(,]|\\bADD(?:\\s+COLUMN)?)\\s*(?:\"[^\"]+\"|[A-Za-z_][A-Za-z0-9_$#]*)\\s+TEXT)"
+                       "\\b(?!\\s+COLLATE\\b)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
+    if (!script.contains(QLatin1String("TEXT"), Qt::CaseInsensitive))
+        return script;
+    return QString(script).replace(column, QStringLiteral("\\1 COLLATE GBK"));
+}
+
+void mendTextColumns(sqlite3 *db)
+{
+    const auto failure = [db](const char *step) {
+        return DbError(QStringLiteral("Cannot give the text columns their order (%1): %2")
+                           .arg(QLatin1String(step), QString::fromUtf8(sqlite3_errmsg(db))));
+    };
+    std::vector<std::pair<QByteArray, QByteArray>> mended; // table, its definition
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(
+            db,
+            "SELECT name, sql FROM main.sqlite_schema WHERE type = 'table' AND sql IS NOT NULL "
+            "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
+            -1, &stmt, nullptr) != SQLITE_OK)
+        throw failure("reading the tables");
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        const QString definition =
+            QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 1)));
+        const QString wanted = textColumnsInGbkOrder(definition);
+        if (wanted != definition)
+            mended.emplace_back(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)),
+                                wanted.toUtf8());
+    }
+    sqlite3_finalize(stmt);
+    if (mended.empty())
+        return;
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw failure("beginning");
+    const auto undone = [&](const char *step) {
+        const DbError error = failure(step);
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "PRAGMA writable_schema=RESET", nullptr, nullptr, nullptr);
+        return error;
+    };
+    const auto run = [&](const char *sql) {
+        if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw undone(sql);
+    };
+    // The definitions are changed in place, as the engine's documentation tells for a change that
+    // leaves the rows as they are; the indexes are then built anew in the new order.
+    sqlite3_int64 version = 0;
+    if (sqlite3_prepare_v2(db, "PRAGMA main.schema_version", -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW)
+        version = sqlite3_column_int64(stmt, 0);
+    sqlite3_finalize(stmt);
+    run("PRAGMA writable_schema=ON");
+    for (const auto &[table, definition] : mended) {
+        if (sqlite3_prepare_v2(db,
+                               "UPDATE main.sqlite_schema SET sql = ?1 WHERE type = 'table' AND name = ?2",
+                               -1, &stmt, nullptr) != SQLITE_OK)
+            throw undone("changing a definition");
+        sqlite3_bind_text(stmt, 1, definition.constData(), int(definition.size()), SQLITE_STATIC);
+        sqlite3_bind_text(stmt, 2, table.constData(), int(table.size()), SQLITE_STATIC);
+        const int rc = sqlite3_step(stmt);
+        sqlite3_finalize(stmt);
+        if (rc != SQLITE_DONE)
+            throw undone("changing a definition");
+    }
+    run(QStringLiteral("PRAGMA main.schema_version=%1").arg(version + 1).toLatin1().constData());
+    run("PRAGMA writable_schema=RESET");
+    run("REINDEX");
+    run("COMMIT");
+}
 
 void registerAll(sqlite3 *db, qint64 sessionId)
 {
+    if (sqlite3_create_collation_v2(db, "GBK", SQLITE_UTF8, nullptr, gbkCollation, nullptr) != SQLITE_OK)
+        throw DbError(QStringLiteral("Cannot register the collation GBK: %1")
+                          .arg(QString::fromUtf8(sqlite3_errmsg(db))));
     // TO_DATE reads the current year and month when the mask leaves them out, so it is not
     // deterministic; neither is the clock.
     static const Registration registrations[] = {
@@ -1901,6 +2060,11 @@ void registerAll(sqlite3 *db, qint64 sessionId)
         {"ORA_FINITE", 1, entry<finiteFunction>, true},
         {"POWER", 2, entry<powerFunction>, true},
         {"EXP", 1, entry<expFunction>, true},
+        {"LN", 1, entry<lnFunction>, true},
+        {"ORA_LIKE_FROM", 1, entry<likeFromFunction>, true},
+        {"ORA_LIKE_TO", 1, entry<likeToFunction>, true},
+        {"SQRT", 1, entry<sqrtFunction>, true},
+        {"LOG", 2, entry<logFunction>, true},
         {"ORA_COMPARAND", 2, entry<comparandFunction>, true},
         {"ORA_TO_NUMBER", 1, entry<toNumberFunction>, true},
         {"ORA_TRIM", 3, entry<trimFromFunction>, true},

@@ -20,6 +20,18 @@ namespace OracleFunctions {
 // sessionId is what USERENV('SESSIONID') answers on this connection.
 void registerAll(sqlite3 *db, qint64 sessionId);
 
+// The collation GBK (registered by registerAll): texts in the order of the hospital's database
+// (Gbk::compare). Every text column of the embedded database takes it: a column declared TEXT
+// without a collation in a table's definition (CREATE TABLE, ADD COLUMN) is declared
+// TEXT COLLATE GBK, so that its comparisons, ORDER BY, MIN and MAX and its indexes follow that order.
+// Also mends the definition of a table as an earlier version made it (the same text where no
+// column needs it).
+QString textColumnsInGbkOrder(const QString &script);
+// Gives the text columns of a database file made by an earlier version that collation, and builds
+// their indexes anew in that order, in one transaction of its own (none may be open). Raises
+// DbError and changes nothing on a failure.
+void mendTextColumns(sqlite3 *db);
+
 QString dateToText(const QDateTime &dt);     // "YYYY-MM-DD HH:MM:SS"
 bool isDateText(const QString &text);        // has exactly the shape of dateToText()
 QDateTime dateFromText(const QString &text); // invalid when it is not a date text

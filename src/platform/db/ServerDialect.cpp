@@ -318,6 +318,36 @@ CREATE OR REPLACE FUNCTION ora_months_between(a timestamp, b timestamp) RETURNS 
                      + (extract(epoch FROM (a - date_trunc('month', a))) - extract(epoch FROM (b - date_trunc('month', b))))::numeric
                        / (31 * 86400) END $$;
 
+-- The order of the hospital's texts, which it keeps in GBK and compares by their bytes: a text
+-- orders by its GB18030 bytes (GBK's for every character GBK holds; GB18030 gives the others four
+-- bytes), any other value as it is. The planner writes these into the statement, so an ORDER BY of
+-- a number column still finds its order in an index. MIN and MAX of texts take the least or
+-- greatest bytes, read back as the text (ora_gbk_value).
+CREATE OR REPLACE FUNCTION ora_gbk(v text) RETURNS bytea
+    LANGUAGE sql STABLE AS $$ SELECT convert_to(v, 'GB18030') $$;
+CREATE OR REPLACE FUNCTION ora_gbk(v numeric) RETURNS numeric LANGUAGE sql IMMUTABLE AS $$ SELECT v $$;
+CREATE OR REPLACE FUNCTION ora_gbk(v bigint) RETURNS bigint LANGUAGE sql IMMUTABLE AS $$ SELECT v $$;
+CREATE OR REPLACE FUNCTION ora_gbk(v double precision) RETURNS double precision
+    LANGUAGE sql IMMUTABLE AS $$ SELECT v $$;
+CREATE OR REPLACE FUNCTION ora_gbk(v timestamp) RETURNS timestamp LANGUAGE sql IMMUTABLE AS $$ SELECT v $$;
+CREATE OR REPLACE FUNCTION ora_gbk(v date) RETURNS date LANGUAGE sql IMMUTABLE AS $$ SELECT v $$;
+CREATE OR REPLACE FUNCTION ora_gbk(v boolean) RETURNS boolean LANGUAGE sql IMMUTABLE AS $$ SELECT v $$;
+CREATE OR REPLACE FUNCTION ora_gbk_value(v bytea) RETURNS text
+    LANGUAGE sql STABLE AS $$ SELECT convert_from(v, 'GB18030') $$;
+CREATE OR REPLACE FUNCTION ora_gbk_value(v numeric) RETURNS numeric LANGUAGE sql IMMUTABLE AS $$ SELECT v $$;
+CREATE OR REPLACE FUNCTION ora_gbk_value(v bigint) RETURNS bigint LANGUAGE sql IMMUTABLE AS $$ SELECT v $$;
+CREATE OR REPLACE FUNCTION ora_gbk_value(v double precision) RETURNS double precision
+    LANGUAGE sql IMMUTABLE AS $$ SELECT v $$;
+CREATE OR REPLACE FUNCTION ora_gbk_value(v timestamp) RETURNS timestamp LANGUAGE sql IMMUTABLE AS $$ SELECT v $$;
+CREATE OR REPLACE FUNCTION ora_gbk_value(v date) RETURNS date LANGUAGE sql IMMUTABLE AS $$ SELECT v $$;
+CREATE OR REPLACE FUNCTION ora_gbk_value(v boolean) RETURNS boolean LANGUAGE sql IMMUTABLE AS $$ SELECT v $$;
+CREATE OR REPLACE FUNCTION ora_bytea_smaller(a bytea, b bytea) RETURNS bytea
+    LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT CASE WHEN b < a THEN b ELSE a END $$;
+CREATE OR REPLACE FUNCTION ora_bytea_larger(a bytea, b bytea) RETURNS bytea
+    LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT CASE WHEN b > a THEN b ELSE a END $$;
+CREATE OR REPLACE AGGREGATE min(bytea) (SFUNC = ora_bytea_smaller, STYPE = bytea, COMBINEFUNC = ora_bytea_smaller);
+CREATE OR REPLACE AGGREGATE max(bytea) (SFUNC = ora_bytea_larger, STYPE = bytea, COMBINEFUNC = ora_bytea_larger);
+
 -- GREATEST and LEAST are NULL when any value is. Numbers, texts (literals among them) and dates each
 -- by their own: one of any type alike made whole numbers ambiguous.
 DROP FUNCTION IF EXISTS ora_greatest(VARIADIC anyarray);
@@ -325,8 +355,9 @@ CREATE OR REPLACE FUNCTION ora_greatest(VARIADIC v numeric[]) RETURNS numeric
     LANGUAGE sql IMMUTABLE AS $$
     SELECT CASE WHEN array_position(v, NULL) IS NOT NULL THEN NULL ELSE (SELECT max(x) FROM unnest(v) x) END $$;
 CREATE OR REPLACE FUNCTION ora_greatest(VARIADIC v text[]) RETURNS text
-    LANGUAGE sql IMMUTABLE AS $$
-    SELECT CASE WHEN array_position(v, NULL) IS NOT NULL THEN NULL ELSE (SELECT max(x) FROM unnest(v) x) END $$;
+    LANGUAGE sql STABLE AS $$
+    SELECT CASE WHEN array_position(v, NULL) IS NOT NULL THEN NULL
+                ELSE (SELECT x FROM unnest(v) x ORDER BY ora_gbk(x) DESC LIMIT 1) END $$;
 CREATE OR REPLACE FUNCTION ora_greatest(VARIADIC v timestamp[]) RETURNS timestamp(0)
     LANGUAGE sql IMMUTABLE AS $$
     SELECT CASE WHEN array_position(v, NULL) IS NOT NULL THEN NULL ELSE (SELECT max(x) FROM unnest(v) x) END $$;
@@ -334,11 +365,43 @@ CREATE OR REPLACE FUNCTION ora_least(VARIADIC v numeric[]) RETURNS numeric
     LANGUAGE sql IMMUTABLE AS $$
     SELECT CASE WHEN array_position(v, NULL) IS NOT NULL THEN NULL ELSE (SELECT min(x) FROM unnest(v) x) END $$;
 CREATE OR REPLACE FUNCTION ora_least(VARIADIC v text[]) RETURNS text
-    LANGUAGE sql IMMUTABLE AS $$
-    SELECT CASE WHEN array_position(v, NULL) IS NOT NULL THEN NULL ELSE (SELECT min(x) FROM unnest(v) x) END $$;
+    LANGUAGE sql STABLE AS $$
+    SELECT CASE WHEN array_position(v, NULL) IS NOT NULL THEN NULL
+                ELSE (SELECT x FROM unnest(v) x ORDER BY ora_gbk(x) LIMIT 1) END $$;
 CREATE OR REPLACE FUNCTION ora_least(VARIADIC v timestamp[]) RETURNS timestamp(0)
     LANGUAGE sql IMMUTABLE AS $$
     SELECT CASE WHEN array_position(v, NULL) IS NOT NULL THEN NULL ELSE (SELECT min(x) FROM unnest(v) x) END $$;
+-- A value written that is a number none of the hospital database's numbers is (the server's numbers
+-- have infinities and NaN): ORA-01426, as on the embedded engine. Any other value passes.
+CREATE OR REPLACE FUNCTION ora_no_number(v numeric) RETURNS numeric LANGUAGE plpgsql IMMUTABLE AS $$
+BEGIN
+    RAISE EXCEPTION 'ORA-01426: numeric overflow' USING ERRCODE = '22003';
+END $$;
+CREATE OR REPLACE FUNCTION ora_finite(v numeric) RETURNS numeric LANGUAGE sql IMMUTABLE AS $$
+    SELECT CASE WHEN v IS NULL OR abs(v) < 'Infinity'::numeric THEN v ELSE ora_no_number(v) END $$;
+CREATE OR REPLACE FUNCTION ora_finite(v double precision) RETURNS double precision LANGUAGE sql IMMUTABLE AS $$
+    SELECT CASE WHEN v IS NULL OR abs(v) < 'Infinity'::double precision THEN v
+                ELSE ora_no_number(NULL)::double precision END $$;
+CREATE OR REPLACE FUNCTION ora_finite(v text) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT v $$;
+CREATE OR REPLACE FUNCTION ora_finite(v bigint) RETURNS bigint LANGUAGE sql IMMUTABLE AS $$ SELECT v $$;
+CREATE OR REPLACE FUNCTION ora_finite(v timestamp) RETURNS timestamp LANGUAGE sql IMMUTABLE AS $$ SELECT v $$;
+CREATE OR REPLACE FUNCTION ora_finite(v date) RETURNS date LANGUAGE sql IMMUTABLE AS $$ SELECT v $$;
+CREATE OR REPLACE FUNCTION ora_finite(v boolean) RETURNS boolean LANGUAGE sql IMMUTABLE AS $$ SELECT v $$;
+CREATE OR REPLACE FUNCTION ora_finite(v bytea) RETURNS bytea LANGUAGE sql IMMUTABLE AS $$ SELECT v $$;
+
+-- LN, SQRT and LOG: an argument outside the function's domain is ORA-01428 naming it.
+CREATE OR REPLACE FUNCTION ora_out_of_range(v numeric) RETURNS numeric LANGUAGE plpgsql IMMUTABLE AS $$
+BEGIN
+    RAISE EXCEPTION 'ORA-01428: argument ''%'' is out of range', ora_text(v) USING ERRCODE = '22003';
+END $$;
+CREATE OR REPLACE FUNCTION ora_ln(v numeric) RETURNS numeric LANGUAGE sql IMMUTABLE AS $$
+    SELECT CASE WHEN v <= 0 THEN ora_out_of_range(v) ELSE ln(v) END $$;
+CREATE OR REPLACE FUNCTION ora_sqrt(v numeric) RETURNS numeric LANGUAGE sql IMMUTABLE AS $$
+    SELECT CASE WHEN v < 0 THEN ora_out_of_range(v) ELSE sqrt(v) END $$;
+CREATE OR REPLACE FUNCTION ora_log(b numeric, v numeric) RETURNS numeric LANGUAGE sql IMMUTABLE AS $$
+    SELECT CASE WHEN b <= 0 OR b = 1 THEN ora_out_of_range(b) WHEN v <= 0 THEN ora_out_of_range(v)
+                ELSE log(b, v) END $$;
+
 CREATE OR REPLACE FUNCTION ora_ceil(v numeric) RETURNS numeric LANGUAGE sql IMMUTABLE AS $$ SELECT ceil(v) $$;
 CREATE OR REPLACE FUNCTION ora_round(v numeric, places numeric DEFAULT 0) RETURNS numeric
     LANGUAGE sql IMMUTABLE AS $$ SELECT round(v, trunc(places)::int) $$;

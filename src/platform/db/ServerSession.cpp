@@ -21,6 +21,7 @@
 #include <QSqlDriver>
 #include <QSqlRecord>
 
+#include <cmath>
 #include <libpq-fe.h>
 #include <poll.h>
 
@@ -113,6 +114,23 @@ QVariant serverValue(const QVariant &v)
     }
 }
 
+// A number the server holds that is none: its numbers (and its floating ones) have infinities and
+// NaN, which no number of the hospital database is. Such a value is refused where it is read, as
+// the embedded engine refuses its infinity (HisConnection::readNumber).
+[[noreturn]] void refuseNoNumber()
+{
+    throw DbError(QStringLiteral("ORA-01426: numeric overflow"));
+}
+
+bool isNoNumber(const char *text, qsizetype length)
+{
+    if (length > 0 && (text[0] == '-' || text[0] == '+')) {
+        ++text;
+        --length;
+    }
+    return length > 0 && (text[0] == 'I' || text[0] == 'i' || text[0] == 'N' || text[0] == 'n');
+}
+
 // A value read from the server as the embedded engine gives it: whole numbers as integers, other
 // numbers as doubles, dates as date texts.
 QVariant clientValue(const QVariant &v, QMetaType::Type type)
@@ -127,7 +145,12 @@ QVariant clientValue(const QVariant &v, QMetaType::Type type)
         const qint64 integer = text.toLongLong(&whole);
         if (whole)
             return integer;
-        return text.toDouble();
+        const QByteArray latin = text.toLatin1();
+        bool ok = false;
+        const double number = text.toDouble(&ok);
+        if (isNoNumber(latin.constData(), latin.size()) || !std::isfinite(number))
+            refuseNoNumber();
+        return number;
     }
     case QMetaType::QDateTime:
         return OracleFunctions::dateToText(v.toDateTime());
@@ -1363,9 +1386,14 @@ bool serverNumber(const char *text, int length, qint64 *integer, double *number)
     const QByteArray digits = QByteArray::fromRawData(text, length);
     bool whole = false;
     *integer = digits.toLongLong(&whole);
-    if (!whole)
-        *number = QString::fromLatin1(digits).toDouble();
-    return whole;
+    if (whole)
+        return true;
+    if (isNoNumber(text, length))
+        refuseNoNumber();
+    *number = QString::fromLatin1(digits).toDouble();
+    if (!std::isfinite(*number))
+        refuseNoNumber(); // beyond a double
+    return false;
 }
 
 } // namespace

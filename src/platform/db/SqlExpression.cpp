@@ -558,7 +558,9 @@ TextType callType(const QString &function)
         QStringLiteral("ORA_DIVIDE"), QStringLiteral("EXP"),         QStringLiteral("ORA_DATE_DIFF"),
         QStringLiteral("ORA_LENGTH"), QStringLiteral("ORA_LENGTHB"), QStringLiteral("ORA_INSTR"),
         QStringLiteral("ORA_INSTRB"), QStringLiteral("ORA_CEIL"),    QStringLiteral("ORA_MOD"),
-        QStringLiteral("ORA_ROUND"),  QStringLiteral("ORA_TRUNC"),   QStringLiteral("ORA_MONTHS_BETWEEN")};
+        QStringLiteral("ORA_ROUND"),  QStringLiteral("ORA_TRUNC"),   QStringLiteral("ORA_MONTHS_BETWEEN"),
+        QStringLiteral("LN"),         QStringLiteral("LOG"),         QStringLiteral("ORA_LN"),
+        QStringLiteral("ORA_SQRT"),   QStringLiteral("ORA_LOG")};
     static const QSet<QString> texts{
         QStringLiteral("TO_CHAR"),    QStringLiteral("SUBSTR"),      QStringLiteral("SUBSTRB"),
         QStringLiteral("TRIM"),       QStringLiteral("LTRIM"),       QStringLiteral("RTRIM"),
@@ -1122,11 +1124,29 @@ int apply(Nodes &nodes, Range operand, OperandRewrite &r)
     return operand.second;
 }
 
+bool comparisonNeedsTextOrder(const Nodes &nodes, const std::vector<Range> &operands);
+Nodes textOrdered(Nodes value);
+void aggregatesInTextOrder(Nodes &nodes);
+int serverTextAlternative(const Nodes &nodes, const std::vector<Range> &operands);
+
+// The operand [b, e) in the order of texts (textOrdered); returns its new end.
+int orderOperandAsText(Nodes &nodes, int b, int e)
+{
+    Nodes operand(std::make_move_iterator(nodes.begin() + b), std::make_move_iterator(nodes.begin() + e));
+    Nodes ordered = textOrdered(std::move(operand));
+    nodes.erase(nodes.begin() + b, nodes.begin() + e);
+    nodes.insert(nodes.begin() + b, ordered.begin(), ordered.end());
+    return b + int(ordered.size());
+}
+
 // Rewrites the operands [begin, end) of one comparison (two, or three for BETWEEN), each against
 // the others, last first so that the earlier ones keep their place. Returns how far what follows
-// the last one has moved.
-int rewriteOperands(Nodes &nodes, const std::vector<Range> &ranges)
+// the last one has moved. A comparison of order (`ordering`) of texts compares them in the
+// hospital's order: on the embedded engine the first operand's collation decides.
+int rewriteOperands(Nodes &nodes, const std::vector<Range> &ranges, bool ordering = false)
 {
+    const bool textOrder = ordering && comparisonNeedsTextOrder(nodes, ranges);
+    const int alternative = ordering && !textOrder && forServer() ? serverTextAlternative(nodes, ranges) : -1;
     std::vector<OperandRewrite> rewrites;
     rewrites.reserve(ranges.size());
     std::vector<Range> others;
@@ -1138,8 +1158,21 @@ int rewriteOperands(Nodes &nodes, const std::vector<Range> &ranges)
         rewrites.push_back(decide(nodes, ranges[k], nodes, others));
     }
     int shift = 0;
-    for (int k = int(ranges.size()) - 1; k >= 0; --k)
-        shift += apply(nodes, ranges[size_t(k)], rewrites[size_t(k)]) - ranges[size_t(k)].second;
+    for (int k = int(ranges.size()) - 1; k >= 0; --k) {
+        int end = apply(nodes, ranges[size_t(k)], rewrites[size_t(k)]);
+        if (textOrder && (forServer() || k == 0))
+            end = orderOperandAsText(nodes, ranges[size_t(k)].first, end);
+        shift += end - ranges[size_t(k)].second;
+    }
+    if (alternative >= 0) {
+        const int begin = ranges.front().first;
+        const int end = ranges.back().second + shift;
+        Nodes comparison(std::make_move_iterator(nodes.begin() + begin),
+                         std::make_move_iterator(nodes.begin() + end));
+        nodes.erase(nodes.begin() + begin, nodes.begin() + end);
+        nodes.insert(nodes.begin() + begin, mark(std::move(comparison), alternativeMark(alternative)));
+        shift += 1 - (end - begin);
+    }
     return shift;
 }
 
@@ -1191,7 +1224,9 @@ void rewriteComparisons(Nodes &nodes)
                 i = at + 1;
                 continue;
             }
-            i = right.end + rewriteOperands(nodes, {{i, left.end}, {at + 1, right.end}});
+            const bool ordering =
+                !nodes[at].isOperator(QLatin1String("=")) && !nodes[at].isOperator(QLatin1String("<>"));
+            i = right.end + rewriteOperands(nodes, {{i, left.end}, {at + 1, right.end}}, ordering);
             continue;
         }
         if (nodes[at].isWord(QLatin1String("NOT")) && at + 1 < size &&
@@ -1204,7 +1239,7 @@ void rewriteComparisons(Nodes &nodes)
                 continue;
             }
             i = high.end +
-                rewriteOperands(nodes, {{i, left.end}, {at + 1, right.end}, {right.end + 1, high.end}});
+                rewriteOperands(nodes, {{i, left.end}, {at + 1, right.end}, {right.end + 1, high.end}}, true);
             continue;
         }
         if (nodes[at].isWord(QLatin1String("IN")) && at + 1 < size && nodes[at + 1].isParens() &&
@@ -1230,6 +1265,10 @@ void rewriteAssignmentValues(Nodes &nodes)
                     std::make_move_iterator(assignment.end()));
         assignment.erase(assignment.begin() + eq + 1, assignment.end());
         rewriteComparisons(value);
+        // the value's own calls, before it is put inside ORA_FINITE(...)
+        aggregatesInTextOrder(value);
+        if (forServer())
+            rewriteServerCalls(value);
         // a column, not a row of columns "(a, b) = (select ...)"
         QString qualifier;
         QString column;
@@ -1273,6 +1312,9 @@ const QHash<QString, QString> &serverFunctionNames()
         {QStringLiteral("TO_NUMBER"), QStringLiteral("ORA_TO_NUMBER")},
         {QStringLiteral("USERENV"), QStringLiteral("ORA_USERENV")},
         {QStringLiteral("EMPTY_BLOB"), QStringLiteral("ORA_EMPTY_BLOB")},
+        {QStringLiteral("LN"), QStringLiteral("ORA_LN")},
+        {QStringLiteral("SQRT"), QStringLiteral("ORA_SQRT")},
+        {QStringLiteral("LOG"), QStringLiteral("ORA_LOG")},
     };
     return names;
 }
@@ -1368,6 +1410,11 @@ void rewriteServerCalls(Nodes &nodes)
     const int size = int(nodes.size());
     for (int i = 0; i < size; ++i) {
         Node &n = nodes[i];
+        if (n.kind == Node::Kind::Mark) { // a comparison kept as it may run (its calls are of this list)
+            rewriteServerCalls(n.children);
+            out.push_back(std::move(n));
+            continue;
+        }
         const bool call = n.is(TokenKind::Word) && i + 1 < size && nodes[i + 1].isParens() &&
                           !(i > 0 && nodes[i - 1].is(TokenKind::Dot));
         if (call && n.token.upper == QLatin1String("DECODE")) {
@@ -1509,6 +1556,193 @@ void rewriteServerLikes(Nodes &nodes)
     }
 }
 
+// "column LIKE :param" on the embedded engine: a text column orders by the collation GBK, whose index
+// the engine's own LIKE does not use. The condition is put in parentheses and its column marked, so
+// that it takes the range of the pattern's beginning when it runs (Translation::textFor).
+void rewriteEmbeddedLikes(Nodes &nodes)
+{
+    for (int i = 1; i + 1 < int(nodes.size()); ++i) {
+        if (!nodes[i].isWord(QLatin1String("LIKE")))
+            continue;
+        const bool lone = nodes[i + 1].is(TokenKind::Param) &&
+                          nodes[i + 1].token.text != QLatin1String("?") &&
+                          (i + 2 == int(nodes.size()) || endsPattern(nodes[i + 2]));
+        int b = -1;
+        NumberComparison like;
+        for (const int length : {1, 3, 5}) {
+            if (lone && i - length >= 0 &&
+                isColumnReference(nodes, i - length, i, &like.qualifier, &like.column) &&
+                startsCondition(nodes, i - length)) {
+                b = i - length;
+                break;
+            }
+        }
+        if (b < 0)
+            continue;
+        like.likeParam = nodes[i + 1].token.text.mid(1).toUpper();
+        markColumn(nodes, b, i, std::move(like));
+        const bool space = nodes[b].token.spaceBefore ||
+                           (!nodes[b].children.empty() && nodes[b].children.front().token.spaceBefore);
+        Nodes condition(std::make_move_iterator(nodes.begin() + b),
+                        std::make_move_iterator(nodes.begin() + b + 3));
+        if (!condition.front().children.empty())
+            condition.front().children.front().token.spaceBefore = false;
+        Node group = parens(std::move(condition));
+        group.token.spaceBefore = space;
+        nodes.erase(nodes.begin() + b + 1, nodes.begin() + b + 3);
+        nodes[b] = std::move(group);
+        i = b;
+    }
+}
+
+// --- the order of texts --------------------------------------------------------------------------
+
+// A value that orders as a number by its text, or NULL: no text to order.
+bool ordersAsNumber(const Nodes &value)
+{
+    return value.empty() || isNullWord(value) || textType(value, 0, int(value.size())) == TextType::Number;
+}
+
+// Already given the order of texts (a rewrite that runs twice over a list).
+bool inTextOrderAlready(const Nodes &value)
+{
+    if (forServer())
+        return value.size() == 2 && value.front().isWord(QLatin1String("ORA_GBK")) && value.back().isParens();
+    return value.size() >= 2 && value.back().isWord(QLatin1String("GBK")) &&
+           value[value.size() - 2].isWord(QLatin1String("COLLATE"));
+}
+
+// The value ordered as a text of the hospital's database: "(value) COLLATE GBK" on the embedded
+// engine, ORA_GBK(value) on the server (a text's GB18030 bytes, anything else as it is).
+Nodes textOrdered(Nodes value)
+{
+    if (value.empty() || inTextOrderAlready(value))
+        return value;
+    const bool space = value.front().token.spaceBefore;
+    if (forServer()) {
+        Nodes out = wrapped(QStringLiteral("ORA_GBK"), std::move(value));
+        out.front().token.spaceBefore = space;
+        return out;
+    }
+    value.front().token.spaceBefore = false;
+    Node group = parens(std::move(value));
+    group.token.spaceBefore = space;
+    return {std::move(group), word(QStringLiteral("COLLATE")), word(QStringLiteral("GBK"))};
+}
+
+bool isAsciiText(const Nodes &value)
+{
+    if (!isStringLiteral(value))
+        return false;
+    const QString &text = value.front().token.text;
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+// Do the operands of a comparison of order (<, >, <=, >=, BETWEEN) compare as texts in the
+// hospital's order only if told? On the embedded engine a text column compares so by itself, and
+// the engine takes its collation for the comparison: only values the statement computes need it.
+// On the server, where a column compares by the database's own collation, a text by its text
+// (other than a text of ASCII, which every collation of character codes orders alike) needs it.
+bool comparisonNeedsTextOrder(const Nodes &nodes, const std::vector<Range> &operands)
+{
+    bool text = false;
+    for (const auto &[b, e] : operands) {
+        const Nodes operand = slice(nodes, {b, e});
+        if (ordersAsNumber(operand))
+            return false;
+        QString qualifier;
+        QString column;
+        if (!forServer() && isColumnReference(nodes, b, e, &qualifier, &column))
+            return false;
+        text = text || (textType(nodes, b, e) == TextType::Text && !isAsciiText(operand));
+    }
+    return !forServer() || text;
+}
+
+// On the server, a comparison of order of values that are no numbers by their text, some of them
+// bound (a column and a parameter): whether they compare as texts is known when it runs. Records
+// how it runs where a parameter holds a text beyond ASCII (the operands in the order of texts, the
+// parameters as texts) and returns its number; -1 where there is none.
+int serverTextAlternative(const Nodes &nodes, const std::vector<Range> &operands)
+{
+    QStringList params;
+    for (const auto &[b, e] : operands) {
+        if (b >= e || ordersAsNumber(slice(nodes, {b, e})))
+            return -1;
+        if (e == b + 1 && nodes[b].is(TokenKind::Param)) {
+            if (nodes[b].token.text == QLatin1String("?"))
+                return -1;
+            params << nodes[b].token.text.mid(1).toUpper();
+        }
+    }
+    if (params.isEmpty() || params.size() == int(operands.size()))
+        return -1;
+    const int base = operands.front().first;
+    Nodes alternative = slice(nodes, {base, operands.back().second});
+    for (auto operand = operands.crbegin(); operand != operands.crend(); ++operand) {
+        const int b = operand->first - base;
+        const int e = operand->second - base;
+        Nodes value = slice(alternative, {b, e});
+        if (e == b + 1 && value.front().is(TokenKind::Param)) {
+            Node param = value.front();
+            param.token.spaceBefore = false;
+            Node cast = word(QStringLiteral("CAST"));
+            cast.token.spaceBefore = value.front().token.spaceBefore;
+            value = {std::move(cast),
+                     parens({std::move(param), word(QStringLiteral("AS")), word(QStringLiteral("text"))})};
+        }
+        value = textOrdered(std::move(value));
+        alternative.erase(alternative.begin() + b, alternative.begin() + e);
+        alternative.insert(alternative.begin() + b, value.begin(), value.end());
+    }
+    // its calls as the server's, as the comparison's own become below
+    aggregatesInTextOrder(alternative);
+    rewriteServerCalls(alternative);
+    TranslationState &state = translationState();
+    state.alternatives.push_back({params, render(alternative).trimmed()});
+    return int(state.alternatives.size()) - 1;
+}
+
+// MIN and MAX of texts in the hospital's order: on the embedded engine the value a statement
+// computes takes the collation (a column has it), on the server the aggregate is taken of the
+// texts' GB18030 bytes and read back (ORA_GBK_VALUE).
+void aggregatesInTextOrder(Nodes &nodes)
+{
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        Node &n = nodes[i];
+        if (n.kind == Node::Kind::Mark) {
+            aggregatesInTextOrder(n.children);
+            continue;
+        }
+        if (i + 1 >= nodes.size() || !(n.isWord(QLatin1String("MIN")) || n.isWord(QLatin1String("MAX"))) ||
+            !nodes[i + 1].isParens() || isQueryGroup(nodes[i + 1]) ||
+            (i > 0 && nodes[i - 1].is(TokenKind::Dot)))
+            continue;
+        Nodes &argument = nodes[i + 1].children;
+        QString qualifier;
+        QString column;
+        if (argument.empty() || hasTopLevelComma(argument) ||
+            argument.front().isWord(QLatin1String("DISTINCT")) || ordersAsNumber(argument) ||
+            inTextOrderAlready(argument) ||
+            (!forServer() && isColumnReference(argument, 0, int(argument.size()), &qualifier, &column)))
+            continue;
+        argument = textOrdered(std::move(argument));
+        if (!forServer())
+            continue;
+        size_t end = i + 2; // the call, with its window
+        if (end + 1 < nodes.size() && nodes[end].isWord(QLatin1String("OVER")) && nodes[end + 1].isParens())
+            end += 2;
+        Nodes call(std::make_move_iterator(nodes.begin() + qsizetype(i)),
+                   std::make_move_iterator(nodes.begin() + qsizetype(end)));
+        const bool space = call.front().token.spaceBefore;
+        Nodes value = wrapped(QStringLiteral("ORA_GBK_VALUE"), std::move(call));
+        value.front().token.spaceBefore = space;
+        nodes.erase(nodes.begin() + qsizetype(i), nodes.begin() + qsizetype(end));
+        nodes.insert(nodes.begin() + qsizetype(i), value.begin(), value.end());
+        ++i;
+    }
+}
+
 // --- analytic functions --------------------------------------------------------------------------
 
 // "f(...) OVER (...)" at the OVER in nodes[at]: a function both engines compute over a window as the
@@ -1583,6 +1817,7 @@ void rewriteWindow(Node &window)
     }
     if (!order.empty()) {
         rewriteExpression(order);
+        orderTermsInTextOrder(order);
         addNullOrdering(order);
         append(out, {word(QStringLiteral("ORDER")), word(QStringLiteral("BY"))});
         append(out, std::move(order));
@@ -1761,23 +1996,119 @@ void rewriteExpression(Nodes &nodes, bool assignments)
         rewriteAssignmentValues(nodes);
     else
         rewriteComparisons(nodes);
+    aggregatesInTextOrder(nodes);
     if (forServer()) {
         rewriteServerCalls(nodes);
         rewriteServerLikes(nodes);
+    } else {
+        rewriteEmbeddedLikes(nodes);
     }
 }
 
+namespace {
+
+// Does the value read a column (of a table, or of a query inside it)?
+bool readsColumn(const Nodes &nodes)
+{
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const Node &n = nodes[i];
+        if (n.isGroup()) {
+            if (readsColumn(n.children))
+                return true;
+            continue;
+        }
+        const bool call = i + 1 < nodes.size() && nodes[i + 1].isParens();
+        if (isName(n) && !call && !(n.is(TokenKind::Word) && isKeyword(n.token.upper)) &&
+            !n.isWord(QLatin1String("NULL")))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 Nodes guardedValue(Nodes value)
 {
-    QString qualifier;
-    QString column;
-    if (forServer() || value.empty() || (value.size() == 1 && !value.front().isGroup()) ||
-        isColumnReference(value, 0, int(value.size()), &qualifier, &column))
+    if (value.empty() || isNullWord(value) ||
+        (value.size() == 1 && !value.front().isGroup() && !isName(value.front())))
+        return value;
+    // On the server a value of literals and parameters alone takes its type from the column it goes
+    // to; it holds no stored number, and the server refuses a text that is no number by itself.
+    if (forServer() && !readsColumn(value))
         return value;
     const bool space = value.front().token.spaceBefore;
     Nodes out = wrapped(QStringLiteral("ORA_FINITE"), std::move(value));
     out.front().token.spaceBefore = space;
     return out;
+}
+
+Nodes inTextOrder(Nodes value)
+{
+    QString qualifier;
+    QString column;
+    if (ordersAsNumber(value) || (value.size() == 1 && value.front().is(TokenKind::Number)) ||
+        (!forServer() && isColumnReference(value, 0, int(value.size()), &qualifier, &column)))
+        return value;
+    return textOrdered(std::move(value));
+}
+
+bool isComputedValue(const Nodes &nodes, int b, int e)
+{
+    QString qualifier;
+    QString column;
+    if (!isColumnReference(nodes, b, e, &qualifier, &column))
+        return !(e == b + 1 && nodes[b].isWord(QLatin1String("NULL")));
+    const std::vector<std::vector<ColumnSource>> &scopes = translationState().scopes;
+    for (auto scope = scopes.crbegin(); scope != scopes.crend(); ++scope) {
+        for (const ColumnSource &source : *scope) {
+            if (!qualifier.isEmpty() && source.id != qualifier)
+                continue;
+            if (const OutputColumn *c = findColumn(source.columns, column))
+                return c->computed;
+            if (!qualifier.isEmpty())
+                return false; // a table's
+        }
+    }
+    return false;
+}
+
+size_t orderValueEnd(const Nodes &term)
+{
+    size_t end = term.size();
+    while (end > 1 &&
+           (term[end - 1].isWord(QLatin1String("ASC")) || term[end - 1].isWord(QLatin1String("DESC")) ||
+            term[end - 1].isWord(QLatin1String("NULLS")) || term[end - 1].isWord(QLatin1String("FIRST")) ||
+            term[end - 1].isWord(QLatin1String("LAST"))))
+        --end;
+    return end;
+}
+
+void orderTermsInTextOrder(Nodes &orderBy, const QueryColumns *selected)
+{
+    std::vector<Nodes> terms = splitCommas(std::move(orderBy));
+    for (Nodes &term : terms) {
+        const size_t end = orderValueEnd(term);
+        Nodes modifiers(std::make_move_iterator(term.begin() + qsizetype(end)),
+                        std::make_move_iterator(term.end()));
+        term.erase(term.begin() + qsizetype(end), term.end());
+        const bool position = term.size() == 1 && term.front().is(TokenKind::Number);
+        QString qualifier;
+        QString column;
+        bool stands = false; // for a value a query computes
+        if (!forServer() && position && selected && selected->complete) {
+            const int k = term.front().token.text.toInt();
+            stands = k >= 1 && k <= int(selected->known.size()) && selected->known[size_t(k - 1)].computed &&
+                     !selected->known[size_t(k - 1)].null;
+        } else if (!forServer() && isColumnReference(term, 0, int(term.size()), &qualifier, &column)) {
+            stands = isComputedValue(term, 0, int(term.size()));
+        }
+        if (stands)
+            append(term, {word(QStringLiteral("COLLATE")), word(QStringLiteral("GBK"))});
+        else
+            term = inTextOrder(std::move(term));
+        append(term, std::move(modifiers));
+    }
+    orderBy = joinWith(std::move(terms), comma());
 }
 
 void rewriteTableRef(Nodes &ref)

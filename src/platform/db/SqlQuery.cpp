@@ -492,6 +492,16 @@ Nodes derivedTableOrder(const Block &b)
     }
     std::vector<Nodes> terms;
     for (Nodes term : splitCommas(inner.orderBy)) {
+        // A column ordered as a text on the server: its name, ordered so in the window too.
+        const bool textOrdered = forServer() && term.size() >= 2 &&
+                                 term.front().isWord(QLatin1String("ORA_GBK")) && term[1].isParens() &&
+                                 !term[1].children.empty();
+        if (textOrdered) {
+            Nodes inside = term[1].children;
+            inside.front().token.spaceBefore = true;
+            term.erase(term.begin(), term.begin() + 2);
+            term.insert(term.begin(), inside.begin(), inside.end());
+        }
         size_t nameEnd = 1;
         while (nameEnd + 1 < term.size() && term[nameEnd].is(TokenKind::Dot) && isName(term[nameEnd + 1]))
             nameEnd += 2;
@@ -508,7 +518,14 @@ Nodes derivedTableOrder(const Block &b)
         if (!inner.selectStar && !columns.contains(nameId(column)))
             return {};
         term.erase(term.begin(), term.begin() + nameEnd);
-        term.insert(term.begin(), column);
+        if (textOrdered) {
+            Node name = column;
+            name.token.spaceBefore = false;
+            const Nodes ordered = inTextOrder({name});
+            term.insert(term.begin(), ordered.begin(), ordered.end());
+        } else {
+            term.insert(term.begin(), column);
+        }
         terms.push_back(std::move(term));
     }
     Nodes order{word(QStringLiteral("ORDER")), word(QStringLiteral("BY"))};
@@ -775,6 +792,7 @@ QueryColumns selectListColumns(const Nodes &list)
             }
             column.kind = expressionKind(list, b, end);
             column.null = end == b + 1 && list[b].isWord(QLatin1String("NULL"));
+            column.computed = isComputedValue(list, b, end);
             columns.known.push_back(std::move(column));
         }
         b = e + 1;
@@ -805,8 +823,74 @@ void guardSelectedValues(Nodes &selectList)
     selectList = joinWith(std::move(items), comma());
 }
 
-// A query block; `inserted`: its rows go into a table (INSERT ... SELECT).
-Nodes rewriteBlock(Block &b, bool inCompound, QueryInfo &info, bool inserted = false)
+// The value of a select-list item and its alias ("AS name", "name" or nothing), apart.
+std::pair<Nodes, Nodes> valueAndAlias(Nodes item)
+{
+    size_t valueEnd = item.size();
+    if (hasAlias(item)) {
+        --valueEnd;
+        if (valueEnd > 0 && item[valueEnd - 1].isWord(QLatin1String("AS")))
+            --valueEnd;
+    }
+    Nodes alias(std::make_move_iterator(item.begin() + qsizetype(valueEnd)),
+                std::make_move_iterator(item.end()));
+    item.erase(item.begin() + qsizetype(valueEnd), item.end());
+    return {std::move(item), std::move(alias)};
+}
+
+// On the server, ORDER BY terms in the order of texts: a select list's alias or position is
+// replaced by its value (the server reads a name inside a call as a column of the FROM items),
+// unless `asGroups` (the terms are the block's GROUP BY). A DISTINCT block, whose ORDER BY may only
+// name what it selects, groups by what it selects instead.
+void serverOrderInTextOrder(Block &b, bool asGroups)
+{
+    std::vector<Nodes> items = splitCommas(b.selectList);
+    QHash<QString, Nodes> byAlias;
+    std::vector<Nodes> values;
+    bool star = false;
+    for (const Nodes &item : items) {
+        star = star || item.empty() || item.back().isOperator(QLatin1String("*"));
+        auto [value, alias] = valueAndAlias(item);
+        if (!alias.empty())
+            byAlias.insert(nameId(alias.back()), value);
+        values.push_back(std::move(value));
+    }
+    std::vector<Nodes> terms = splitCommas(std::move(b.orderBy));
+    bool changed = false;
+    for (Nodes &term : terms) {
+        const size_t end = orderValueEnd(term);
+        Nodes value(term.begin(), term.begin() + qsizetype(end));
+        if (!asGroups && value.size() == 1 && value.front().is(TokenKind::Number) && !star) {
+            const int position = value.front().token.text.toInt();
+            if (position >= 1 && position <= int(values.size()))
+                value = values[size_t(position - 1)];
+        } else if (!asGroups && value.size() == 1 && isName(value.front()) &&
+                   byAlias.contains(nameId(value.front()))) {
+            value = byAlias.value(nameId(value.front()));
+        }
+        const Nodes ordered = inTextOrder(value);
+        if (render(ordered) == render(value))
+            continue; // a number: as written
+        const bool space = term.front().token.spaceBefore;
+        term.erase(term.begin(), term.begin() + qsizetype(end));
+        term.insert(term.begin(), ordered.begin(), ordered.end());
+        term.front().token.spaceBefore = space;
+        changed = true;
+    }
+    b.orderBy = joinWith(std::move(terms), comma());
+    if (changed && !b.quantifier.empty() && b.quantifier.front().isWord(QLatin1String("DISTINCT")) &&
+        b.groupBy.empty() && b.having.empty() && !star && !hasAggregate(b.selectList)) {
+        b.quantifier.clear();
+        std::vector<Nodes> positions;
+        for (size_t k = 1; k <= values.size(); ++k)
+            positions.push_back({number(QString::number(k))});
+        b.groupBy = joinWith(std::move(positions), comma());
+    }
+}
+
+// A query block; `inserted`: its rows go into a table (INSERT ... SELECT); `outermost`: its rows
+// are the statement's.
+Nodes rewriteBlock(Block &b, bool inCompound, QueryInfo &info, bool inserted = false, bool outermost = false)
 {
     const size_t firstComparison = translationState().comparisons.size();
     info.selectStar = isStar(b.selectList);
@@ -848,10 +932,27 @@ Nodes rewriteBlock(Block &b, bool inCompound, QueryInfo &info, bool inserted = f
             rewriteExpression(c);
     rewriteExpression(b.groupBy);
     rewriteExpression(b.having);
+    if (!forServer() && !b.groupBy.empty()) {
+        std::vector<Nodes> terms = splitCommas(std::move(b.groupBy));
+        for (Nodes &term : terms)
+            term = inTextOrder(std::move(term));
+        b.groupBy = joinWith(std::move(terms), comma());
+    }
+    // The rows of a grouped query come in the order of its groups, as the hospital database sorts
+    // them to group them (the embedded engine does so by itself).
+    const bool asGroups = forServer() && outermost && !inCompound && b.orderBy.empty() &&
+                          !b.groupBy.empty() && b.quantifier.empty();
+    if (asGroups)
+        b.orderBy = b.groupBy;
     if (!b.orderBy.empty()) {
         // ORDER BY names the select list's aliases before the columns of the FROM items.
         ColumnScope aliases({{QString(), {info.columns.known, true}}});
-        rewriteExpression(b.orderBy);
+        if (!asGroups)
+            rewriteExpression(b.orderBy);
+        if (forServer())
+            serverOrderInTextOrder(b, asGroups);
+        else
+            orderTermsInTextOrder(b.orderBy, &info.columns);
         addNullOrdering(b.orderBy);
     }
     scopeComparisons(firstComparison, blockTables(b));
@@ -953,6 +1054,8 @@ QueryColumns compoundColumns(const std::vector<QueryColumns> &members)
                             : date                      ? ValueKind::Date
                                                         : ValueKind::Other;
         out.known[i].null = !date && !other && !doubtful;
+        for (const QueryColumns &m : members)
+            out.known[i].computed = out.known[i].computed || m.known[i].computed;
     }
     return out;
 }
@@ -1003,10 +1106,73 @@ size_t rewriteWith(Nodes &query)
 
 } // namespace
 
+namespace {
+
+// The ORDER BY of a compound query in the order of texts: each term a column of the query by its
+// name or position. On the embedded engine it takes the collation GBK ("name COLLATE GBK": the
+// engine orders a compound query by the first member's collation, which a value it computes has
+// not). On the server it is ORA_GBK(name). False (the terms as written) where a term names no
+// column.
+bool compoundOrderInTextOrder(Nodes &order, const QueryColumns &columns)
+{
+    if (!forServer()) {
+        std::vector<Nodes> terms = splitCommas(order);
+        for (Nodes &term : terms) {
+            const size_t end = orderValueEnd(term);
+            if (end != 1 || !(isName(term.front()) || term.front().is(TokenKind::Number)))
+                return false;
+        }
+        for (Nodes &term : terms) {
+            const size_t end = orderValueEnd(term);
+            term.insert(term.begin() + qsizetype(end),
+                        {word(QStringLiteral("COLLATE")), word(QStringLiteral("GBK"))});
+        }
+        order = joinWith(std::move(terms), comma());
+        return true;
+    }
+    std::vector<Nodes> terms = splitCommas(order);
+    bool any = false;
+    for (Nodes &term : terms) {
+        const size_t end = orderValueEnd(term);
+        if (end != 1)
+            return false;
+        Node name = term.front();
+        if (name.is(TokenKind::Number)) {
+            const int position = name.token.text.toInt();
+            if (!columns.complete || position < 1 || position > int(columns.known.size()) ||
+                columns.known[size_t(position - 1)].name.isEmpty())
+                return false;
+            name = quotedName(columns.known[size_t(position - 1)].name);
+        } else if (!isName(name)) {
+            return false;
+        }
+        name.token.spaceBefore = false;
+        Nodes ordered = inTextOrder({name});
+        ordered.front().token.spaceBefore = term.front().token.spaceBefore;
+        term.erase(term.begin());
+        term.insert(term.begin(), ordered.begin(), ordered.end());
+        any = true;
+    }
+    if (!any)
+        return false;
+    order = joinWith(std::move(terms), comma());
+    return true;
+}
+
+} // namespace
+
 QueryInfo rewriteQuery(Nodes &query)
 {
     // The rows of this query go into a table; those of the queries inside it do not.
     const bool inserted = std::exchange(translationState().insertedQuery, false);
+    TranslationState &state = translationState();
+    const bool outermost = state.queryDepth == 0 || std::exchange(state.mainOfWith, false);
+    ++state.queryDepth;
+    struct Leave
+    {
+        TranslationState &state;
+        ~Leave() { --state.queryDepth; }
+    } leave{state};
     if (!query.empty() && query.front().isWord(QLatin1String("WITH"))) {
         const size_t begin = rewriteWith(query);
         Nodes main(std::make_move_iterator(query.begin() + begin), std::make_move_iterator(query.end()));
@@ -1014,6 +1180,7 @@ QueryInfo rewriteQuery(Nodes &query)
         if (main.empty() || main.front().isWord(QLatin1String("WITH")))
             unsupported(QStringLiteral("WITH without a query that uses it"));
         translationState().insertedQuery = inserted;
+        translationState().mainOfWith = outermost;
         const QueryInfo info = rewriteQuery(main);
         main.front().token.spaceBefore = true;
         append(query, std::move(main));
@@ -1055,7 +1222,7 @@ QueryInfo rewriteQuery(Nodes &query)
     QueryInfo info;
     if (members.size() == 1) {
         Block b = parseBlock(std::move(members.front()));
-        query = rewriteBlock(b, false, info, inserted);
+        query = rewriteBlock(b, false, info, inserted, outermost && !inserted);
     } else {
         std::vector<Block> blocks;
         for (Nodes &m : members)
@@ -1087,6 +1254,16 @@ QueryInfo rewriteQuery(Nodes &query)
         if (!order.empty()) {
             ColumnScope columns({{QString(), {info.columns.known, true}}});
             rewriteExpression(order);
+            if (!forServer())
+                compoundOrderInTextOrder(order, info.columns);
+            else if (compoundOrderInTextOrder(order, info.columns)) {
+                // The server orders a compound query by its columns alone: the query is selected
+                // from, and ordered by its columns' values.
+                query.front().token.spaceBefore = false;
+                Nodes outer{word(QStringLiteral("SELECT")), op(QStringLiteral("*")),
+                            word(QStringLiteral("FROM")), parens(std::move(query)), derivedAlias()};
+                query = std::move(outer);
+            }
             addNullOrdering(order);
             append(query, {word(QStringLiteral("ORDER")), word(QStringLiteral("BY"))});
             append(query, order);

@@ -27,6 +27,7 @@ struct NumberComparison
     QStringList params;     // parameters it is compared with, upper case without ':'
     QStringList tables;     // the tables it may belong to, innermost query first
     bool scoped = false;    // its table is known (or cannot be), outer queries add nothing
+    QString likeParam;      // not compared: matched with this parameter alone (LIKE :P, embedded engine)
 };
 
 // "column LIKE :param" on the server, whose rows the column's index can find by the range of the
@@ -36,12 +37,26 @@ struct PrefixLike
     QString column; // as the statement's text names it
     QString param;  // upper case, without ':'
 };
+// On the server, a comparison of order with a bound value, as it runs where a value it binds holds
+// a text beyond ASCII: its operands in the order of texts (see SqlTranslator::Translation).
+struct TextAlternative
+{
+    QStringList params; // upper case, without ':'
+    QString text;
+};
+
 // A mark around text that later rewrites leave as it stands.
 inline constexpr int kVerbatimMark = -1;
 // The mark of the n-th PrefixLike (the marks of NumberComparisons count from 0 upwards).
 inline int prefixLikeMark(int n)
 {
     return -2 - n;
+}
+// The mark of the n-th TextAlternative.
+inline constexpr int kFirstAlternativeMark = -1000000;
+inline int alternativeMark(int n)
+{
+    return kFirstAlternativeMark - n;
 }
 
 // A column a query gives: its name (upper case; empty for an expression without alias) and what
@@ -50,7 +65,8 @@ struct OutputColumn
 {
     QString name;
     ValueKind kind = ValueKind::Other;
-    bool null = false; // the NULL literal
+    bool null = false;     // the NULL literal
+    bool computed = false; // a value the query computes, not a column of a table
 };
 
 // The columns of a query, or of a FROM item. A table's are not known: a table of the embedded
@@ -78,7 +94,10 @@ struct TranslationState
     QHash<QString, int> sequenceOccurrence;    // sequence -> NextVals written so far
     int derivedTables = 0;                     // unnamed derived tables named for the server
     std::vector<PrefixLike> prefixLikes;       // by mark number, as prefixLikeMark() gives it
+    std::vector<TextAlternative> alternatives; // by mark number, as alternativeMark() gives it
     bool insertedQuery = false;                // the next query translated gives an INSERT its rows
+    int queryDepth = 0;                        // queries being translated, one inside the other
+    bool mainOfWith = false;                   // the next query is the statement's, after its WITH
     QSet<QString> withNames;                   // the statement's WITH queries (upper case): no tables
     QHash<QString, QueryColumns> withColumns;  // the columns of each WITH query
     // The column names in reach: the FROM items of each query block being translated, outermost
@@ -163,11 +182,28 @@ void addNullOrdering(Nodes &orderBy);
 // level is the SET list of an UPDATE, whose "=" assign rather than compare.
 void rewriteExpression(Nodes &nodes, bool assignments = false);
 
-// A value a statement writes (an UPDATE's assignment, an INSERT's value) on the embedded engine:
-// one it computes goes through ORA_FINITE, which refuses a number beyond every number (ORA-01426),
-// where the engine's arithmetic would store infinity. A literal, a parameter, NULL or a column
-// alone is written as it is. The server refuses such a number by itself.
+// A value a statement writes (an UPDATE's assignment, an INSERT's value, a column an INSERT ... SELECT
+// copies) goes through ORA_FINITE, which refuses a number that is none (ORA-01426): infinity, which
+// the embedded engine's arithmetic gives where the hospital database overflows, or an infinity or
+// NaN that a row holds (the server's numbers have them). A literal, a parameter or NULL is written
+// as it is; on the server so is any value that reads no column (its type is the column's it goes
+// to).
 Nodes guardedValue(Nodes value);
+
+// Texts order as the hospital's database orders them: by their GBK bytes (Gbk::compare). On the
+// embedded engine a text column has that order itself (the collation GBK, OracleFunctions), and a
+// value the statement computes is given it: "(value) COLLATE GBK". On the server a value orders by
+// ORA_GBK(value): a text's GB18030 bytes, any other value as it is. A number by its text, NULL and
+// a position (ORDER BY 2) are left as they are, and so is a column on the embedded engine.
+Nodes inTextOrder(Nodes value);
+// Where an ORDER BY term's value ends: before its ASC, DESC and NULLS FIRST or LAST.
+size_t orderValueEnd(const Nodes &term);
+// ORDER BY terms (of a query or a window): each value in the order of texts, its ASC, DESC and
+// NULLS kept. On the embedded engine a name or a position (of `selected`, the query's columns) that
+// stands for a value a query computes takes the collation too: "name COLLATE GBK".
+void orderTermsInTextOrder(Nodes &orderBy, const QueryColumns *selected = nullptr);
+// Is nodes[b, e) a value a query computes (not a column, or a column that stands for one)?
+bool isComputedValue(const Nodes &nodes, int b, int e);
 
 // A table in a table position: [schema.]name [alias]. Drops the schema, quotes odd names.
 void rewriteTableRef(Nodes &ref);

@@ -9,6 +9,7 @@
 #include <QMutex>
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Sql;
@@ -263,6 +264,11 @@ SqlTranslator::Translation SqlTranslator::translationUncached(const QString &ora
         for (const MarkedRange &m : marks) {
             if (m.mark == kVerbatimMark)
                 continue;
+            if (m.mark <= kFirstAlternativeMark) {
+                const TextAlternative &a = state.alternatives.at(size_t(kFirstAlternativeMark - m.mark));
+                t.alternatives.push_back({m.begin, m.end, a.params, a.text});
+                continue;
+            }
             if (m.mark < 0) {
                 const PrefixLike &like = state.prefixLikes.at(size_t(prefixLikeMark(0) - m.mark));
                 t.prefixLikes.push_back({m.end - 1, like.column, like.param}); // before its ')'
@@ -274,10 +280,14 @@ SqlTranslator::Translation SqlTranslator::translationUncached(const QString &ora
             auto it = index.constFind(m.mark);
             if (it == index.constEnd()) {
                 it = index.insert(m.mark, int(t.columns.size()));
-                t.columns.push_back({c.tables, c.column, c.numberLiterals, c.params});
+                t.columns.push_back({c.tables, c.column, c.numberLiterals, c.params, c.likeParam});
             }
             t.ranges.push_back({it.value(), m.begin, m.end});
         }
+        std::sort(t.alternatives.begin(), t.alternatives.end(),
+                  [](const Translation::Alternative &a, const Translation::Alternative &b) {
+                      return a.begin < b.begin;
+                  });
         const QLatin1String noEscape(" ESCAPE ''");
         for (Translation::PrefixLike &like : t.prefixLikes)
             if (QStringView(t.sql).left(like.at).endsWith(noEscape))
@@ -364,36 +374,91 @@ bool comparedWithNumbers(const SqlTranslator::Translation::Column &column, const
     return numbers > 0;
 }
 
+// A change of the statement's text made when it runs: [begin, end) replaced by `text`.
+struct Edit
+{
+    qsizetype begin = 0;
+    qsizetype end = 0;
+    QString text;
+};
+
+// The text with the edits made; an edit inside one made before it (an Alternative around a
+// column's conversion) is left out.
+QString edited(const QString &sql, std::vector<Edit> edits)
+{
+    if (edits.empty())
+        return sql;
+    std::stable_sort(edits.begin(), edits.end(), [](const Edit &a, const Edit &b) {
+        return a.begin < b.begin || (a.begin == b.begin && a.end > b.end);
+    });
+    QString out;
+    out.reserve(sql.size() + 128);
+    qsizetype done = 0;
+    for (const Edit &e : edits) {
+        if (e.begin < done)
+            continue;
+        out += QStringView(sql).mid(done, e.begin - done);
+        out += e.text;
+        done = e.end;
+    }
+    out += QStringView(sql).mid(done);
+    return out;
+}
+
+bool holdsTextBeyondAscii(const QVariant &value)
+{
+    if (value.typeId() != QMetaType::QString)
+        return false;
+    const QString text = value.toString();
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() >= 0x80; });
+}
+
+// The Alternatives whose values hold a text beyond ASCII.
+void addAlternatives(const std::vector<SqlTranslator::Translation::Alternative> &alternatives,
+                     const QVariantHash &params, std::vector<Edit> &edits)
+{
+    for (const SqlTranslator::Translation::Alternative &a : alternatives)
+        if (std::any_of(a.params.cbegin(), a.params.cend(),
+                        [&params](const QString &name) { return holdsTextBeyondAscii(params.value(name)); }))
+            edits.push_back({a.begin, a.end, a.text});
+}
+
 } // namespace
 
 QString SqlTranslator::Translation::textFor(const QVariantHash &params,
                                             const TextColumnLookup &isTextColumn) const
 {
-    if (ranges.empty())
+    if (ranges.empty() && alternatives.empty())
         return sql;
+    std::vector<Edit> edits;
+    addAlternatives(alternatives, params, edits);
     std::vector<signed char> convert(columns.size(), -1);
-    QString out;
-    qsizetype done = 0;
     for (const Range &r : ranges) {
         signed char &c = convert[size_t(r.column)];
-        if (c < 0) {
-            const Column &column = columns[size_t(r.column)];
-            c = comparedWithNumbers(column, params) && isTextColumn(column.tables, column.name) ? 1 : 0;
+        const Column &column = columns[size_t(r.column)];
+        if (!column.likeParam.isEmpty()) {
+            const QVariant pattern = params.value(column.likeParam);
+            QString from;
+            QString to;
+            const qsizetype close = sql.indexOf(QLatin1Char(')'), r.end); // of "(column LIKE :P)"
+            if (close < 0 || pattern.typeId() != QMetaType::QString ||
+                !asciiLikeRange(pattern.toString(), &from, &to) || !isTextColumn(column.tables, column.name))
+                continue;
+            const QStringView name = QStringView(sql).mid(r.begin, r.end - r.begin);
+            edits.push_back({close, close,
+                             QStringLiteral(" AND %1 >= ORA_LIKE_FROM(:%2) AND %1 < ORA_LIKE_TO(:%2)")
+                                 .arg(name, column.likeParam)});
+            continue;
         }
+        if (c < 0)
+            c = comparedWithNumbers(column, params) && isTextColumn(column.tables, column.name) ? 1 : 0;
         if (!c)
             continue;
-        if (out.isEmpty())
-            out.reserve(sql.size() + 32);
-        out += QStringView(sql).mid(done, r.begin - done);
-        out += QLatin1String("ORA_TO_NUMBER(");
-        out += QStringView(sql).mid(r.begin, r.end - r.begin);
-        out += QLatin1Char(')');
-        done = r.end;
+        edits.push_back(
+            {r.begin, r.end,
+             QStringLiteral("ORA_TO_NUMBER(%1)").arg(QStringView(sql).mid(r.begin, r.end - r.begin))});
     }
-    if (done == 0)
-        return sql;
-    out += QStringView(sql).mid(done);
-    return out;
+    return edited(sql, std::move(edits));
 }
 
 bool SqlTranslator::likePrefixRange(const QString &pattern, QString *from, QString *to)
@@ -423,8 +488,52 @@ bool SqlTranslator::likePrefixRange(const QString &pattern, QString *from, QStri
     return true;
 }
 
+bool SqlTranslator::asciiLikeRange(const QString &pattern, QString *from, QString *to)
+{
+    qsizetype fixed = 0;
+    while (fixed < pattern.size() && pattern.at(fixed) != QLatin1Char('%') &&
+           pattern.at(fixed) != QLatin1Char('_')) {
+        if (pattern.at(fixed).unicode() >= 0x7F)
+            return false;
+        ++fixed;
+    }
+    if (fixed == 0)
+        return false;
+    *from = pattern.left(fixed);
+    *to = *from;
+    (*to)[fixed - 1] = QChar(char16_t(pattern.at(fixed - 1).unicode() + 1));
+    return true;
+}
+
 QString SqlTranslator::Translation::serverTextFor(QVariantHash *values) const
 {
+    std::vector<Edit> edits;
+    addAlternatives(alternatives, *values, edits);
+    if (!edits.empty()) {
+        // the LIKEs' ranges as edits beside them
+        for (const PrefixLike &like : prefixLikes) {
+            const QVariant value = values->value(like.param);
+            const QString pattern = value.typeId() == QMetaType::QString ? value.toString() : QString();
+            QString from;
+            QString to;
+            const bool ranged = likePrefixRange(pattern, &from, &to);
+            const bool plain =
+                !pattern.isEmpty() && !pattern.contains(QLatin1Char('\\')) && like.escapeAt >= 0;
+            const QString range =
+                ranged ? QStringLiteral(" AND %1 ~>=~ :ORA_LIKE_FROM_%2 AND %1 ~<~ :ORA_LIKE_TO_%2")
+                             .arg(like.column, like.param)
+                       : QString();
+            if (ranged) {
+                values->insert(QStringLiteral("ORA_LIKE_FROM_") + like.param, from);
+                values->insert(QStringLiteral("ORA_LIKE_TO_") + like.param, to);
+            }
+            if (plain)
+                edits.push_back({like.escapeAt, like.at, range});
+            else if (ranged)
+                edits.push_back({like.at, like.at, range});
+        }
+        return edited(sql, std::move(edits));
+    }
     if (prefixLikes.empty())
         return sql;
     std::vector<bool> ranged(prefixLikes.size());

@@ -54,6 +54,8 @@ struct Translation
         QString name;       // upper case
         int numberLiterals = 0;
         QStringList params; // the parameters it is compared with (upper case, without ':')
+        // On the embedded engine: "(column LIKE :likeParam)", a column matched with a parameter alone.
+        QString likeParam;
     };
     struct Range
     {
@@ -69,10 +71,23 @@ struct Translation
         QString param;     // upper case, without ':'
         int escapeAt = -1; // the place of its " ESCAPE ''" in `sql`
     };
+    // On the server: a comparison of order with bound values ("column < :P"), which compares texts
+    // in the hospital's order where a value it binds holds a text beyond ASCII: `sql` [begin, end)
+    // then runs as `text` ("ORA_GBK(column) < ORA_GBK(CAST(:P AS text))"). A value of ASCII (a code,
+    // a date, a number) compares by the database's collation, the same order where that is C, and
+    // through the column's index.
+    struct Alternative
+    {
+        int begin = 0;
+        int end = 0;
+        QStringList params; // upper case, without ':'
+        QString text;
+    };
     QString sql; // as the engine takes it, every column as written
     std::vector<Column> columns;
-    std::vector<Range> ranges;           // in text order
-    std::vector<PrefixLike> prefixLikes; // in text order
+    std::vector<Alternative> alternatives; // in text order
+    std::vector<Range> ranges;             // in text order
+    std::vector<PrefixLike> prefixLikes;   // in text order
     // `sql` with every PrefixLike ranged and without its ESCAPE '' (the usual server text).
     QString rangedSql;
 
@@ -81,7 +96,11 @@ struct Translation
     using TextColumnLookup = std::function<bool(const QStringList &tables, const QString &column)>;
 
     // `sql`, with ORA_TO_NUMBER() around each column declared as text that is compared only with
-    // numbers: literals, or parameters that hold numbers (NULL parameters aside).
+    // numbers: literals, or parameters that hold numbers (NULL parameters aside). A column declared
+    // as text and matched with a pattern that begins with ASCII text (LIKE :P) also takes the range
+    // of that beginning: "column >= ORA_LIKE_FROM(:P) AND column < ORA_LIKE_TO(:P)", by which its
+    // index finds the rows (the engine's own LIKE does not use an index of the collation GBK).
+    // Each Alternative whose values call for it is put in place.
     QString textFor(const QVariantHash &params, const TextColumnLookup &isTextColumn) const;
 
     // `sql` for the server, where each PrefixLike whose parameter holds a pattern with a fixed
@@ -92,6 +111,7 @@ struct Translation
     // the range are put in `values`, beside the statement's own. A PrefixLike whose pattern holds
     // no backslash also goes without its ESCAPE '' (the server's LIKE escapes by a backslash only):
     // a plan made once would otherwise work out the pattern's escaping anew for every row.
+    // So is each Alternative whose values call for it.
     QString serverTextFor(QVariantHash *values) const;
     // `sql` with the ranges of the PrefixLikes marked `ranged`, and without the ESCAPE '' of those
     // marked `plain`.
@@ -103,6 +123,11 @@ struct Translation
 // the pattern has no fixed beginning or the texts after it have no end below the greatest
 // character.
 bool likePrefixRange(const QString &pattern, QString *from, QString *to);
+
+// The same range in the collation GBK of the embedded engine, where the part is ASCII characters
+// (below the last), whose range is the same in every order of character codes; false otherwise.
+// ORA_LIKE_FROM(pattern) and ORA_LIKE_TO(pattern) give it in SQL.
+bool asciiLikeRange(const QString &pattern, QString *from, QString *to);
 
 QString translate(const QString &oracleSql, SqlTarget target = SqlTarget::Embedded);
 std::shared_ptr<const Translation> translation(const QString &oracleSql,

@@ -326,12 +326,15 @@ void spRecordRegister(ProcCall &call)
                           number(call, QStringLiteral("AD_RCMXID"), QStringLiteral("入库明细")).value_or(0));
             values.insert(QStringLiteral("SFYX00"), QStringLiteral("Y"));
             // a record created directly is a change line dated by its booking date at its store
-            if (TextUtil::delphiTrim(values.value(QStringLiteral("JDBZ00")).toString()) == QLatin1String("2"))
+            if (TextUtil::delphiTrim(values.value(QStringLiteral("JDBZ00")).toString()) ==
+                QLatin1String("2")) {
                 if (const QString closed =
                         HisDbInternal::closedPeriodRefusal(db, values.value(QStringLiteral("CKBH00")),
                                                            values.value(QStringLiteral("RZRQ00")).toString());
                     !closed.isEmpty())
                     refuse(closed, QStringLiteral("%1: closed month-end period").arg(proc));
+                values.insert(QStringLiteral("JZXH00"), ProcedureKit::bookingNumber(db));
+            }
         }
         if (create || given(call, QStringLiteral("AD_JCZL00"))) {
             const double residual =
@@ -443,7 +446,8 @@ void spRecordRegister(ProcCall &call)
 // else an active row of the department is added. A row that takes
 // the record over from another department starts (KSQYRQ) when the department's use started, the day
 // of the move, not at the record's in-use date. The record row need not exist yet; one in a store room is
-// refused (only an issue puts it into use). The active shares of a record never add up to more than 100.
+// refused (only an issue puts it into use). The active shares of a record never add up to more than 100;
+// once they add up to 100, their amounts are the record's value shared out by them.
 void spDepartmentRegister(ProcCall &call)
 {
     runRecordProcedure(call, [&call] {
@@ -457,15 +461,21 @@ void spDepartmentRegister(ProcCall &call)
         lockRow(db, QStringLiteral("SB_DA0000"), QStringLiteral("DAXXID"), record);
         const QVariantHash recordParam{{QStringLiteral("DAXXID"), record}};
         const auto stored = firstRow(
-            db, QStringLiteral("SELECT DAXXID, KCBZ00, SFYX00, BFRQ00 FROM SB_DA0000 WHERE DAXXID = :DAXXID"),
+            db,
+            QStringLiteral(
+                "SELECT DAXXID, KCBZ00, SFYX00, BFRQ00, YZ0000 FROM SB_DA0000 WHERE DAXXID = :DAXXID"),
             recordParam);
         // the record need not be written yet (a record created directly registers them first)
         if (stored)
             refuseRetiredRecord(*stored, proc);
+        const Stamp now = stampNow(db);
         if (department == 0) {
             exec(db,
-                 QStringLiteral("UPDATE SB_SYKS00 SET SYZT00 = 'N' WHERE DAXXID = :DAXXID AND SYZT00 = 'Y'"),
-                 recordParam);
+                 QStringLiteral("UPDATE SB_SYKS00 SET SYZT00 = 'N', TYRQ00 = :TYRQ00, TYSJ00 = :TYSJ00 "
+                                "WHERE DAXXID = :DAXXID AND SYZT00 = 'Y'"),
+                 {{QStringLiteral("DAXXID"), record},
+                  {QStringLiteral("TYRQ00"), now.date},
+                  {QStringLiteral("TYSJ00"), now.time}});
             return;
         }
         if (stored && standsInStore(*stored))
@@ -501,7 +511,7 @@ void spDepartmentRegister(ProcCall &call)
                          {{QStringLiteral("DAXXID"), record}, {QStringLiteral("BMBH00"), department}});
             start = held && !delphiTrim(Field::valueText(held->value(QStringLiteral("KSQYRQ")))).isEmpty()
                         ? held->value(QStringLiteral("KSQYRQ"))
-                        : QVariant(stampNow(db).date);
+                        : QVariant(now.date);
         }
         // The department's row in force, when the call names the department it replaces (the
         // window's save after a move booked the share there, or of the same department again), takes
@@ -511,10 +521,13 @@ void spDepartmentRegister(ProcCall &call)
         if (previous != 0) {
             const QVariantHash departments{{QStringLiteral("DAXXID"), record},
                                            {QStringLiteral("BMBH00"), previous},
-                                           {QStringLiteral("DEPARTMENT"), department}};
+                                           {QStringLiteral("DEPARTMENT"), department},
+                                           {QStringLiteral("TYRQ00"), now.date},
+                                           {QStringLiteral("TYSJ00"), now.time}};
             exec(db,
-                 QStringLiteral("UPDATE SB_SYKS00 SET SYZT00 = 'N' WHERE DAXXID = :DAXXID AND "
-                                "BMBH00 = :BMBH00 AND BMBH00 <> :DEPARTMENT AND SYZT00 = 'Y'"),
+                 QStringLiteral("UPDATE SB_SYKS00 SET SYZT00 = 'N', TYRQ00 = :TYRQ00, TYSJ00 = :TYSJ00 WHERE "
+                                "DAXXID = :DAXXID AND BMBH00 = :BMBH00 AND BMBH00 <> :DEPARTMENT AND "
+                                "SYZT00 = 'Y'"),
                  departments);
             held = firstRow(db,
                             QStringLiteral("SELECT SYKSID FROM SB_SYKS00 WHERE DAXXID = :DAXXID AND "
@@ -522,11 +535,14 @@ void spDepartmentRegister(ProcCall &call)
                             departments);
             if (held)
                 exec(db,
-                     QStringLiteral("UPDATE SB_SYKS00 SET SYZT00 = 'N' WHERE DAXXID = :DAXXID AND "
-                                    "BMBH00 = :DEPARTMENT AND SYZT00 = 'Y' AND SYKSID <> :SYKSID"),
+                     QStringLiteral("UPDATE SB_SYKS00 SET SYZT00 = 'N', TYRQ00 = :TYRQ00, TYSJ00 = :TYSJ00 "
+                                    "WHERE DAXXID = :DAXXID AND BMBH00 = :DEPARTMENT AND SYZT00 = 'Y' AND "
+                                    "SYKSID <> :SYKSID"),
                      {{QStringLiteral("DAXXID"), record},
                       {QStringLiteral("DEPARTMENT"), department},
-                      {QStringLiteral("SYKSID"), held->value(QStringLiteral("SYKSID"))}});
+                      {QStringLiteral("SYKSID"), held->value(QStringLiteral("SYKSID"))},
+                      {QStringLiteral("TYRQ00"), now.date},
+                      {QStringLiteral("TYSJ00"), now.time}});
         }
         Query active(&db);
         prepare(
@@ -555,11 +571,15 @@ void spDepartmentRegister(ProcCall &call)
                         "UPDATE SB_SYKS00 SET SYBFB0 = :SYBFB0, FTJE00 = :FTJE00, KSQYRQ = :QYRQ00, "
                         "FTCZZJ = :FTCZZJ, FTKJXM = :FTKJXM, FTQTZJ = :FTQTZJ WHERE SYKSID = :SYKSID "
                         "AND DAXXID = :DAXXID AND BMBH00 = :BMBH00")
-                  : QStringLiteral("INSERT INTO SB_SYKS00 (SYKSID, DAXXID, BMBH00, SYBFB0, FTJE00, SYZT00, "
-                                   "KSQYRQ, FTCZZJ, FTKJXM, FTQTZJ) VALUES (:SYKSID, :DAXXID, :BMBH00, "
-                                   ":SYBFB0, :FTJE00, 'Y', :QYRQ00, :FTCZZJ, :FTKJXM, :FTQTZJ)"),
+                  : QStringLiteral(
+                        "INSERT INTO SB_SYKS00 (SYKSID, DAXXID, BMBH00, SYBFB0, FTJE00, SYZT00, "
+                        "KSQYRQ, FTCZZJ, FTKJXM, FTQTZJ, DJRQ00, DJSJ00) VALUES (:SYKSID, :DAXXID, "
+                        ":BMBH00, :SYBFB0, :FTJE00, 'Y', :QYRQ00, :FTCZZJ, :FTKJXM, :FTQTZJ, :DJRQ00, "
+                        ":DJSJ00)"),
              {{QStringLiteral("SYKSID"), held ? held->value(QStringLiteral("SYKSID"))
                                               : QVariant(db.nextVal(QStringLiteral("SQ_SB_SYKS00_SYKSID")))},
+              {QStringLiteral("DJRQ00"), now.date},
+              {QStringLiteral("DJSJ00"), now.time},
               {QStringLiteral("DAXXID"), record},
               {QStringLiteral("BMBH00"), department},
               {QStringLiteral("SYBFB0"), double(shareUnits) / 10000},
@@ -568,6 +588,11 @@ void spDepartmentRegister(ProcCall &call)
               {QStringLiteral("FTCZZJ"), optionalNumber("AD_FTCZZJ", "财政资金")},
               {QStringLiteral("FTKJXM"), optionalNumber("AD_FTKJXM", "科教资金")},
               {QStringLiteral("FTQTZJ"), optionalNumber("AD_FTQTZJ", "其他资金")}});
+        // The list complete, its amounts share out the value the record has now: the window
+        // computed them from the value it showed, which another workstation may have changed since.
+        if (stored && total == 1000000)
+            HisDbInternal::splitDepartmentAmounts(db, record,
+                                                  Money::toCents(stored->value(QStringLiteral("YZ0000"))));
     });
 }
 
@@ -755,7 +780,8 @@ void spPaymentRegister(ProcCall &call)
 // Copies the rows of the table that the select reads for the old record (bound as :ID) to the new
 // record: every column as it stands, the key drawn afresh from its sequence, DAXXID the new record's.
 void copyRowsToRecord(HisConnection &db, const QString &table, const QString &select, qint64 oldId,
-                      qint64 newId, const QString &keyColumn, const QString &sequence)
+                      qint64 newId, const QString &keyColumn, const QString &sequence,
+                      const QVariantHash &replaced = {})
 {
     Query rows(&db);
     prepare(rows, select, {{QStringLiteral("ID"), oldId}}).Open();
@@ -771,6 +797,8 @@ void copyRowsToRecord(HisConnection &db, const QString &table, const QString &se
         }
         line.insert(keyColumn, db.nextVal(sequence));
         line.insert(QStringLiteral("DAXXID"), newId);
+        for (auto it = replaced.cbegin(); it != replaced.cend(); ++it)
+            line.insert(it.key(), it.value());
         exec(db,
              QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                  .arg(table, names.join(QLatin1Char(',')), binds.join(QLatin1Char(','))),
@@ -905,18 +933,23 @@ void spCardChange(ProcCall &call)
         } else if (oldDepartment.isNull() && !department.isNull()) {
             exec(db,
                  QStringLiteral(
-                     "INSERT INTO SB_SYKS00 (SYKSID, DAXXID, BMBH00, SYBFB0, FTJE00, SYZT00, KSQYRQ) "
-                     "VALUES (:SYKSID, :DAXXID, :BMBH00, 100, :FTJE00, 'Y', :KSQYRQ)"),
+                     "INSERT INTO SB_SYKS00 (SYKSID, DAXXID, BMBH00, SYBFB0, FTJE00, SYZT00, KSQYRQ, DJRQ00, "
+                     "DJSJ00) VALUES (:SYKSID, :DAXXID, :BMBH00, 100, :FTJE00, 'Y', :KSQYRQ, :DJRQ00, "
+                     ":DJSJ00)"),
                  {{QStringLiteral("SYKSID"), db.nextVal(QStringLiteral("SQ_SB_SYKS00_SYKSID"))},
+                  {QStringLiteral("DJRQ00"), now.date},
+                  {QStringLiteral("DJSJ00"), now.time},
                   {QStringLiteral("DAXXID"), newId},
                   {QStringLiteral("BMBH00"), department},
                   {QStringLiteral("FTJE00"), values.value(QStringLiteral("YZ0000"))},
                   {QStringLiteral("KSQYRQ"), values.value(QStringLiteral("QYRQ00"))}});
         } else {
+            // the new card's rows come into force with it (the old card's stay its history)
             copyRowsToRecord(
                 db, QStringLiteral("SB_SYKS00"),
                 QStringLiteral("SELECT * FROM SB_SYKS00 WHERE DAXXID = :ID AND SYZT00 = 'Y' ORDER BY SYKSID"),
-                oldId, newId, QStringLiteral("SYKSID"), QStringLiteral("SQ_SB_SYKS00_SYKSID"));
+                oldId, newId, QStringLiteral("SYKSID"), QStringLiteral("SQ_SB_SYKS00_SYKSID"),
+                {{QStringLiteral("DJRQ00"), now.date}, {QStringLiteral("DJSJ00"), now.time}});
             // their amounts follow the new card's value, which the change may have given anew
             HisDbInternal::splitDepartmentAmounts(db, newId, newValue);
         }
@@ -940,10 +973,11 @@ void spCardChange(ProcCall &call)
                  QStringLiteral(
                      "INSERT INTO SB_ZCZJTZ (ZJID00, DAXXID, JDLB00, YYZ000, XYZ000, YSYNX0, XGNX00, YYZJL0, "
                      "XYZJL0, YLJZJ0, TZLX00, XGYY00, CZY000, CZRQ00, CZSJ00, SYKS00, XGR000, XGRQ00, "
-                     "XGSJ00, TZCS00) VALUES (:ZJID00, :DAXXID, :JDLB00, :YYZ000, :XYZ000, :YSYNX0, "
+                     "XGSJ00, TZCS00, JZXH00) VALUES (:ZJID00, :DAXXID, :JDLB00, :YYZ000, :XYZ000, :YSYNX0, "
                      ":XGNX00, :YYZJL0, :XYZJL0, :YLJZJ0, '3', :XGYY00, :CZY000, :CZRQ00, :CZSJ00, :SYKS00, "
-                     ":CZY000, :CZRQ00, :CZSJ00, 1)"),
+                     ":CZY000, :CZRQ00, :CZSJ00, 1, :JZXH00)"),
                  {{QStringLiteral("ZJID00"), db.nextVal(QStringLiteral("SQ_SB_ZCZJTZ_ZJID00"))},
+                  {QStringLiteral("JZXH00"), ProcedureKit::bookingNumber(db)},
                   {QStringLiteral("DAXXID"), newId},
                   {QStringLiteral("JDLB00"), values.value(QStringLiteral("JDLB00"))},
                   {QStringLiteral("YYZ000"), Money::fromCents(oldValue)},
@@ -967,10 +1001,12 @@ void spCardChange(ProcCall &call)
             refuse(QStringLiteral("原卡片已被更换！"),
                    QStringLiteral("%1: DAXXID %2 was changed meanwhile").arg(proc).arg(oldId));
         exec(db,
-             QStringLiteral("UPDATE SB_SYKS00 SET SYZT00 = 'N', TYDH00 = :TYDH00 WHERE DAXXID = :ID AND "
-                            "SYZT00 = 'Y'"),
+             QStringLiteral("UPDATE SB_SYKS00 SET SYZT00 = 'N', TYDH00 = :TYDH00, TYRQ00 = :TYRQ00, "
+                            "TYSJ00 = :TYSJ00 WHERE DAXXID = :ID AND SYZT00 = 'Y'"),
              {{QStringLiteral("ID"), oldId},
-              {QStringLiteral("TYDH00"), HisDbInternal::cardChangeTransfer(card)}});
+              {QStringLiteral("TYDH00"), HisDbInternal::cardChangeTransfer(card)},
+              {QStringLiteral("TYRQ00"), now.date},
+              {QStringLiteral("TYSJ00"), now.time}});
     });
 }
 
@@ -979,18 +1015,20 @@ void spCardChange(ProcCall &call)
 bool HisDbInternal::retireRecord(HisConnection &connection, qint64 recordId, const QString &date,
                                  const QString &endedBy)
 {
-    const QVariantHash params{{QStringLiteral("DAXXID"), recordId},
-                              {QStringLiteral("BFRQ00"), date},
-                              {QStringLiteral("TYDH00"), endedBy}};
     const int retired = connection.exec(
         QStringLiteral("UPDATE SB_DA0000 SET BFRQ00 = :BFRQ00, SFYX00 = 'N' "
                        "WHERE DAXXID = :DAXXID AND COALESCE(SFYX00, 'Y') = 'Y' AND BFRQ00 IS NULL"),
-        params);
+        {{QStringLiteral("DAXXID"), recordId}, {QStringLiteral("BFRQ00"), date}});
     if (retired != 1)
         return false;
-    connection.exec(QStringLiteral("UPDATE SB_SYKS00 SET SYZT00 = 'N', TYDH00 = :TYDH00 "
-                                   "WHERE DAXXID = :DAXXID AND SYZT00 = 'Y'"),
-                    params);
+    // its use ends now, whatever day the retirement is dated
+    const ProcedureKit::Stamp now = ProcedureKit::stampNow(connection);
+    connection.exec(QStringLiteral("UPDATE SB_SYKS00 SET SYZT00 = 'N', TYDH00 = :TYDH00, TYRQ00 = :TYRQ00, "
+                                   "TYSJ00 = :TYSJ00 WHERE DAXXID = :DAXXID AND SYZT00 = 'Y'"),
+                    {{QStringLiteral("DAXXID"), recordId},
+                     {QStringLiteral("TYDH00"), endedBy},
+                     {QStringLiteral("TYRQ00"), now.date},
+                     {QStringLiteral("TYSJ00"), now.time}});
     return true;
 }
 

@@ -197,7 +197,7 @@ void HisDbInternal::insertStatisticsDemoRecords(HisConnection &connection)
         {{QStringLiteral("WARD"), kDemoWard}, {QStringLiteral("ID"), pump}});
 }
 
-void HisDbInternal::insertStatisticsDemoMovements(HisConnection &connection)
+void HisDbInternal::insertStatisticsDemoCatchUp(HisConnection &connection)
 {
     const QVariant receipt =
         demoValue(connection, QStringLiteral("SELECT RCKID0 FROM SB_RCK000 WHERE BZ0000 = :BZ0000"),
@@ -205,7 +205,6 @@ void HisDbInternal::insertStatisticsDemoMovements(HisConnection &connection)
     if (!receipt.isValid() ||
         demoValue(connection, QStringLiteral("SELECT 1 FROM SB_GDZCZJ WHERE BYBTJE <> 0")).isValid())
         return;
-    StatisticsDemoClock clock;
     // The pump's latest month at 心内科 with a catch-up of 12.34.
     const QVariant pump = demoValue(
         connection, QStringLiteral("SELECT MIN(DAXXID) FROM SB_DA0000 WHERE RCKID0 = :R AND SBID00 = 1003"),
@@ -227,6 +226,16 @@ void HisDbInternal::insertStatisticsDemoMovements(HisConnection &connection)
                            "WHERE DAXXID = :ID"),
             {{QStringLiteral("ID"), pump}});
     }
+}
+
+void HisDbInternal::insertStatisticsDemoMovements(HisConnection &connection)
+{
+    const QVariant receipt =
+        demoValue(connection, QStringLiteral("SELECT RCKID0 FROM SB_RCK000 WHERE BZ0000 = :BZ0000"),
+                  {{QStringLiteral("BZ0000"), kPumpRemark}});
+    if (!receipt.isValid())
+        return;
+    StatisticsDemoClock clock;
     // This year's road: one computer issued to 骨科, transferred to 心内科 and scrapped there (the
     // other stays in the store); the second pump issued to 心内科 and returned to the store.
     const int year = QDate::currentDate().year();

@@ -150,8 +150,12 @@ void HisDbInternal::insertLedgerDemoRows(HisConnection &connection, bool withSta
     connection.exec(QStringLiteral("UPDATE SB_DA0000 SET FJBZ00 = '1' WHERE RCKID0 = :RECEIPT"),
                     {{QStringLiteral("RECEIPT"), receipt}});
 
-    if (withStatisticsRecords)
+    // The statistics windows' records and what happened to them this year, before the months are
+    // run: each month's run finds them where they stood at its end.
+    if (withStatisticsRecords) {
         HisDbInternal::insertStatisticsDemoRecords(connection);
+        HisDbInternal::insertStatisticsDemoMovements(connection);
+    }
 
     // The months since, up to the month before last: each run is told the month after the one it
     // writes.
@@ -172,7 +176,7 @@ void HisDbInternal::insertLedgerDemoRows(HisConnection &connection, bool withSta
                        "SSBM00 IS NOT NULL AND ZJFF00 IS NULL"),
         {{QStringLiteral("RECEIPT"), receipt}});
     if (withStatisticsRecords)
-        HisDbInternal::insertStatisticsDemoMovements(connection);
+        HisDbInternal::insertStatisticsDemoCatchUp(connection);
 }
 
 HisDbInternal::DemoClock::DemoClock() : m_saved(OracleFunctions::serverClockOffsetMs())

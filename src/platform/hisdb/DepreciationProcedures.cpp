@@ -20,7 +20,9 @@
 #include "TextUtil.h"
 
 #include <QHash>
+#include <QSet>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <utility>
@@ -37,6 +39,14 @@ struct Month
     QString firstDay() const
     {
         return QStringLiteral("%1%2").arg(year, 4, 10, QLatin1Char('0')).arg(month, 2, 10, QLatin1Char('0')) +
+               QStringLiteral("01");
+    }
+    // "YYYYMM01" of the month after: the month's end, as the stamps of the using departments compare.
+    QString end() const
+    {
+        return QStringLiteral("%1%2")
+                   .arg(month == 12 ? year + 1 : year, 4, 10, QLatin1Char('0'))
+                   .arg(month == 12 ? 1 : month + 1, 2, 10, QLatin1Char('0')) +
                QStringLiteral("01");
     }
     // Months counted from year 0, for the distance between two months.
@@ -90,11 +100,21 @@ FundShares fundShares(qint64 amount, qint64 value, qint64 fiscalFund, qint64 sci
     return shares;
 }
 
-// The active using departments of a record: number and percent, in the order registered.
+// A using department of a record: number and percent, in the order registered.
 struct Department
 {
     qint64 number = 0;
     double percent = 0;
+};
+
+// A row of a record's using departments as its stamps place it against the month: in force at the
+// month's end, or ended within the month (when, for the last ones), or in force now.
+struct Use
+{
+    Department department;
+    bool atEnd = false;
+    bool active = false;
+    QString endedInMonth; // the end's stamp "YYYYMMDDHH:MM:SS" of a row that ended within the month
 };
 
 // Percents of the departments scaled to add up to 100, so that the shares add up to the amount
@@ -110,11 +130,13 @@ QList<double> wholePercents(const std::vector<Department> &departments)
     return percents;
 }
 
-// The records that may depreciate; one without an active department is left out where this list
-// meets the departments' (depreciateMonth).
+// The records that may depreciate: booked before the month, and in the register, scrapped from the
+// month on, or in use at a department in the month (a row that ended in it or later: retired,
+// returned or moved on since). Which departments it is charged to, if any, is decided where this
+// list meets their rows (depreciateMonth).
 const char *const kCandidates = R"SQL(
 select d.DAXXID, d.YZ0000, d.YZJL00, d.JCZL00, d.SYNX00, d.LJZJ00, d.XBJE00, d.QTJFJE,
-       d.LJCZZJ, d.LJKJXM, d.LJQTZJ, d.RZRQ00
+       d.LJCZZJ, d.LJKJXM, d.LJQTZJ, d.RZRQ00, d.SFYX00, nvl(d.YDAXID, d.DAXXID)
 )SQL";
 const char *const kCandidateIds = R"SQL(
 select d.DAXXID
@@ -122,13 +144,26 @@ select d.DAXXID
 const char *const kCandidateRows = R"SQL(
   from SB_DA0000 d
  where d.SHJSZJ = '1' and d.RZRQ00 < :MONTHSTART
-   and (nvl(d.SFYX00, 'Y') = 'Y' or (d.SFYX00 = 'N' and d.BFRQ00 >= :MONTHSTART))
+   and (nvl(d.SFYX00, 'Y') = 'Y' or (d.SFYX00 = 'N' and d.BFRQ00 >= :MONTHSTART)
+        or exists (select 1 from SB_SYKS00 s where s.DAXXID = d.DAXXID and s.TYRQ00 >= :MONTHSTART))
 )SQL";
 
+// The using-department rows that may have held a record in the month: in force now, or ended in
+// the month or later.
 const char *const kDepartments = R"SQL(
-select s.DAXXID, s.BMBH00, s.SYBFB0
+select s.DAXXID, s.BMBH00, s.SYBFB0, s.SYZT00, s.DJRQ00, s.DJSJ00, s.TYRQ00, s.TYSJ00
   from SB_SYKS00 s, SB_DA0000 d
- where d.DAXXID = s.DAXXID and s.SYZT00 = 'Y' and d.SHJSZJ = '1' and d.RZRQ00 < :MONTHSTART
+ where d.DAXXID = s.DAXXID and d.SHJSZJ = '1' and d.RZRQ00 < :MONTHSTART
+   and (s.SYZT00 = 'Y' or s.TYRQ00 >= :MONTHSTART)
+)SQL";
+
+// A card change after the month's end leaves the month with the card it retired, which the asset
+// had then: the cards that came after it (each took its accumulated values as they stood) take the
+// month's amount too, so that the card in use goes on from where the asset stands.
+const char *const kUpdateLaterCards = R"SQL(
+update SB_DA0000 set LJZJ00 = nvl(LJZJ00, 0) + :LJZJ00, JZ0000 = nvl(YZ0000, 0) - nvl(LJZJ00, 0) - :LJZJ00,
+       LJCZZJ = nvl(LJCZZJ, 0) + :LJCZZJ, LJKJXM = nvl(LJKJXM, 0) + :LJKJXM, LJQTZJ = nvl(LJQTZJ, 0) + :LJQTZJ
+ where YDAXID = :YDAXID and DAXXID > :DAXXID
 )SQL";
 
 // The rows of the month before, each department's accumulated amount (second depreciation apart).
@@ -174,9 +209,51 @@ struct Candidate
     qint64 scienceCents = 0;
     qint64 otherCents = 0;
     int bookedSerial = INT_MIN; // month of booking, INT_MIN when not a date
+    qint64 asset = 0;           // the asset's first record (YDAXID), itself for a first card
+    bool retiredByCardChange = false;
+    bool byPresentUse = false; // charged to the departments in force now (see chargedShares)
     size_t firstDepartment = 0;
     size_t departments = 0;
 };
+
+// The stamp of a row's start or end, "YYYYMMDDHH:MM:SS"; empty when the row has none.
+QString stampOf(const QVariant &date, const QVariant &time)
+{
+    const QString day = TextUtil::delphiTrim(date.toString());
+    return day.isEmpty() ? QString() : day + TextUtil::delphiTrim(time.toString());
+}
+
+// The departments a record is charged to for the month, from its rows: those that held it at the
+// month's end, whatever happened since; for one that left use within the month (scrapped, returned,
+// disposed of), those that held it last; and for one in use at no moment of the month as its rows
+// tell (used from after the month's end, by rows that were given a date of use before it: a record
+// created later in the month's past), those in force now. A card retired by a card change takes
+// only what held it at the month's end: a change within the month passes the month to the new card.
+std::vector<Department> chargedShares(const std::vector<Use> &uses, bool retiredByCardChange,
+                                      bool *byPresentUse)
+{
+    std::vector<Department> chosen;
+    *byPresentUse = false;
+    for (const Use &u : uses)
+        if (u.atEnd)
+            chosen.push_back(u.department);
+    if (!chosen.empty() || retiredByCardChange)
+        return chosen;
+    QString last;
+    for (const Use &u : uses)
+        last = qMax(last, u.endedInMonth);
+    if (!last.isEmpty()) {
+        for (const Use &u : uses)
+            if (u.endedInMonth == last)
+                chosen.push_back(u.department);
+        return chosen;
+    }
+    for (const Use &u : uses)
+        if (u.active)
+            chosen.push_back(u.department);
+    *byPresentUse = !chosen.empty();
+    return chosen;
+}
 
 // The month of its booking, counted as Month::serial() counts, from "YYYYMMDD...".
 int bookedSerial(const QString &booked)
@@ -209,17 +286,34 @@ int depreciateMonth(HisConnection &db, const Month &month, qint64 user, qint64 o
                                      QString::fromUtf8(kDepartments) + recordCondition +
                                          QStringLiteral(" order by s.DAXXID, s.SYKSID"),
                                      params);
+        const QString monthStart = month.firstDay();
+        const QString monthEnd = month.end();
+        std::vector<Use> uses;
         bool moreDepartments = active.next();
         while (records.next()) {
             Candidate c;
             c.id = records.integer(0);
-            c.firstDepartment = departments.size();
+            c.retiredByCardChange = TextUtil::delphiTrim(records.value(12).toString()) == QLatin1String("G");
+            c.asset = records.integer(13);
+            uses.clear();
             while (moreDepartments && active.integer(0) < c.id)
                 moreDepartments = active.next();
             while (moreDepartments && active.integer(0) == c.id) {
-                departments.push_back({active.integer(1), active.value(2).toDouble()});
+                Use u;
+                u.department = {active.integer(1), active.value(2).toDouble()};
+                u.active = TextUtil::delphiTrim(active.value(3).toString()) == QLatin1String("Y");
+                const QString start = stampOf(active.value(4), active.value(5));
+                const QString end = u.active ? QString() : stampOf(active.value(6), active.value(7));
+                const bool startedBefore = start.isEmpty() || start < monthEnd;
+                u.atEnd = startedBefore && (u.active || (!end.isEmpty() && end >= monthEnd));
+                if (startedBefore && !end.isEmpty() && end >= monthStart && end < monthEnd)
+                    u.endedInMonth = end;
+                uses.push_back(std::move(u));
                 moreDepartments = active.next();
             }
+            c.firstDepartment = departments.size();
+            for (const Department &d : chargedShares(uses, c.retiredByCardChange, &c.byPresentUse))
+                departments.push_back(d);
             c.departments = departments.size() - c.firstDepartment;
             if (c.departments == 0)
                 continue;
@@ -236,6 +330,20 @@ int depreciateMonth(HisConnection &db, const Month &month, qint64 user, qint64 o
             c.bookedSerial = bookedSerial(records.value(11).toString());
             candidates.push_back(c);
         }
+    }
+    // An asset is charged once: a card that took its use after the month's end leaves the month to
+    // the card that had it then.
+    {
+        QSet<qint64> carried;
+        for (const Candidate &c : candidates)
+            if (!c.byPresentUse)
+                carried.insert(c.asset);
+        candidates.erase(std::remove_if(candidates.begin(), candidates.end(),
+                                        [&carried](const Candidate &c) {
+                                            return c.byPresentUse && c.id != c.asset &&
+                                                   carried.contains(c.asset);
+                                        }),
+                         candidates.end());
     }
 
     // What each department of a record carried out of the month before: its accumulated amount.
@@ -333,6 +441,15 @@ int depreciateMonth(HisConnection &db, const Month &month, qint64 user, qint64 o
     };
     std::vector<RecordValues> records;
     records.reserve(candidates.size());
+    // the month's amounts of a card that a card change retired, for the cards after it
+    struct LaterCards
+    {
+        qint64 retired = 0;
+        qint64 asset = 0;
+        qint64 amount = 0;
+        FundShares funds;
+    };
+    std::vector<LaterCards> laterCards;
 
     const int total = int(candidates.size());
     std::vector<Department> active;
@@ -369,10 +486,20 @@ int depreciateMonth(HisConnection &db, const Month &month, qint64 user, qint64 o
         const FundShares funds = fundShares(amount, input.valueCents, c.fiscalFundCents, c.scienceFundCents);
         records.push_back({c.id, accumulated, input.valueCents - accumulated, c.fiscalCents + funds.fiscal,
                            c.scienceCents + funds.science, c.otherCents + funds.other});
+        if (c.retiredByCardChange)
+            laterCards.push_back({c.id, c.asset, amount, funds});
     }
     for (const RecordValues &r : records)
         updates.run({r.id, Money::fromCents(r.accumulated), Money::fromCents(r.net),
                      Money::fromCents(r.fiscal), Money::fromCents(r.science), Money::fromCents(r.other)});
+    for (const LaterCards &later : laterCards)
+        db.exec(QString::fromUtf8(kUpdateLaterCards),
+                {{QStringLiteral("DAXXID"), later.retired},
+                 {QStringLiteral("YDAXID"), later.asset},
+                 {QStringLiteral("LJZJ00"), Money::fromCents(later.amount)},
+                 {QStringLiteral("LJCZZJ"), Money::fromCents(later.funds.fiscal)},
+                 {QStringLiteral("LJKJXM"), Money::fromCents(later.funds.science)},
+                 {QStringLiteral("LJQTZJ"), Money::fromCents(later.funds.other)}});
     ProcedureProgress::report(total, total);
     return updates.changed();
 }

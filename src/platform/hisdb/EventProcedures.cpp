@@ -570,10 +570,12 @@ void valueChange(ProcCall &call, bool redepreciate)
              QStringLiteral(
                  "INSERT INTO SB_ZCZJTZ (ZJID00, DAXXID, JDLB00, YYZ000, XYZ000, YSYNX0, XGNX00, YYZJL0, "
                  "XYZJL0, YLJZJ0, TZLX00, XGYY00, BZ0000, CZY000, CZRQ00, CZSJ00, SYKS00, XGR000, XGRQ00, "
-                 "XGSJ00, TZCS00) VALUES (:ZJID00, :DAXXID, :JDLB00, :YYZ000, :XYZ000, :YSYNX0, :XGNX00, "
-                 ":YYZJL0, :XYZJL0, :YLJZJ0, :TZLX00, :XGYY00, :BZ0000, :CZY000, :CZRQ00, :CZSJ00, :SYKS00, "
-                 ":CZY000, :CZRQ00, :CZSJ00, (SELECT COUNT(*) + 1 FROM SB_ZCZJTZ WHERE DAXXID = :DAXXID))"),
+                 "XGSJ00, TZCS00, JZXH00) VALUES (:ZJID00, :DAXXID, :JDLB00, :YYZ000, :XYZ000, :YSYNX0, "
+                 ":XGNX00, :YYZJL0, :XYZJL0, :YLJZJ0, :TZLX00, :XGYY00, :BZ0000, :CZY000, :CZRQ00, :CZSJ00, "
+                 ":SYKS00, :CZY000, :CZRQ00, :CZSJ00, (SELECT COUNT(*) + 1 FROM SB_ZCZJTZ WHERE DAXXID = "
+                 ":DAXXID), :JZXH00)"),
              {{QStringLiteral("ZJID00"), db.nextVal(QStringLiteral("SQ_SB_ZCZJTZ_ZJID00"))},
+              {QStringLiteral("JZXH00"), ProcedureKit::bookingNumber(db)},
               {QStringLiteral("DAXXID"), id},
               {QStringLiteral("JDLB00"), kind},
               {QStringLiteral("YYZ000"), stored.value(QStringLiteral("YZ0000"))},
@@ -717,13 +719,14 @@ void spDisposal(ProcCall &call)
              wholeNumber(call, QStringLiteral("AD_CZY000"), QStringLiteral("操作员"))},
             {QStringLiteral("SHRQ00"), now.date},
             {QStringLiteral("SHSJ00"), now.time},
+            {QStringLiteral("JZXH00"), ProcedureKit::bookingNumber(db)},
         };
         QString columns =
             QStringLiteral("BFID00, BFDH00, DAXXID, SYKSBH, BFDBZ0, BFRQ00, BFSJ00, BFFS00, BFQX00, JBR000, "
-                           "BFHYE0, HSJE00, CZY000, CZRQ00, SHR000, SHRQ00, SHSJ00");
+                           "BFHYE0, HSJE00, CZY000, CZRQ00, SHR000, SHRQ00, SHSJ00, JZXH00");
         QString placeholders =
             QStringLiteral(":BFID00, :BFDH00, :DAXXID, :SYKSBH, '2', :BFRQ00, :BFSJ00, :BFFS00, :BFQX00, "
-                           ":JBR000, :BFHYE0, :HSJE00, :CZY000, :CZRQ00, :SHR000, :SHRQ00, :SHSJ00");
+                           ":JBR000, :BFHYE0, :HSJE00, :CZY000, :CZRQ00, :SHR000, :SHRQ00, :SHSJ00, :JZXH00");
         for (const auto &pair : kDeclaration) {
             const QString column = QLatin1String(pair[1]);
             columns += QStringLiteral(", ") + column;

@@ -3,6 +3,7 @@
 
 #include "HisConnection.h"
 #include "HisDbInternal.h"
+#include "OracleFunctions.h"
 #include "Query.h"
 #include "UnitOfWork.h"
 
@@ -218,6 +219,11 @@ void HisDb::install()
 
 void HisDb::createSchema(HisConnection &connection)
 {
+    // A database file of an earlier version: its text columns take the hospital's order.
+    if (!connection.isServer() && !connection.inTransaction()) {
+        OracleFunctions::mendTextColumns(connection.handle());
+        connection.execScript(QString()); // forgets the statements prepared before
+    }
     UnitOfWork::run(
         [&connection] {
             HisDbInternal::createShellSchema(connection);

@@ -18,6 +18,10 @@ namespace HisDbInternal {
 // The version of the database this schema makes (XT_DBMS00.DBBB00), which the login checks.
 inline const QString kDatabaseVersion = QStringLiteral("05.00.120716");
 
+// The sequence of the booking numbers (JZXH00) of the register's changes
+// (ProcedureKit::bookingNumber).
+inline constexpr char kBookingSequence[] = "SQ_SB_JZXH00";
+
 // Schema, one part per subsystem. Each part is idempotent and leaves its work uncommitted.
 void createShellSchema(HisConnection &connection);         // subsystem 1: system, login, rights, logs
 void createPrintingSchema(HisConnection &connection);      // subsystem 3: print templates, reports
@@ -83,10 +87,11 @@ void insertMasterDataDemoRows(HisConnection &connection);
 void insertAssetDemoRows(HisConnection &connection);
 // The demo's postings and depreciation months: documents posted through the stand-in procedures
 // at dates of last year (idempotent; uncommitted). Needs the demo rows and the procedures.
-// The demo's split record and second receipt line (before the demo's months are depreciated), and
-// the catch-up and this year's issue (after them).
+// The demo's split record and second receipt line and this year's movements of its records (before
+// the demo's months are depreciated), and the catch-up (after them).
 void insertStatisticsDemoRecords(HisConnection &connection);
 void insertStatisticsDemoMovements(HisConnection &connection);
+void insertStatisticsDemoCatchUp(HisConnection &connection);
 void insertLedgerDemoRows(HisConnection &connection, bool withStatisticsRecords = true);
 // The demo's month just ended with a change line of every kind the summaries read (idempotent;
 // uncommitted). Needs the ledger demo rows.

@@ -181,9 +181,10 @@ HisDbInternal::WorkLine ledgerLine(const QString &date, const QString &text, con
 }
 
 // The ledger: an opening line with the balance before the period, the period's changes with the
-// balance after each, and after each month a line "本月合计" (the month's changes) and a line
-// "本年累计" (the changes from the first of January), both with the balance at the month's end.
-// The totals carry a large ordering key and the month's last day, so that they follow the month.
+// balance after each (a day's changes in the order they were booked), and after each month a line
+// "本月合计" (the month's changes) and a line "本年累计" (the changes from the first of January),
+// both with the balance at the month's end. The totals carry a large ordering key and the month's
+// last day, so that they follow the month.
 std::vector<HisDbInternal::WorkLine> ledgerLines(HisConnection &db, const LedgerRequest &request)
 {
     const QString yearStart = request.from.left(4) + QStringLiteral("0101");
@@ -199,12 +200,13 @@ std::vector<HisDbInternal::WorkLine> ledgerLines(HisConnection &db, const Ledger
     Query changes(&db);
     changes.SetSQL(
         QStringLiteral("select RZRQ00, min(RZSJ00) RZSJ00, RCKDH0, DJLX00, BDKS00, LXMC00, SBID00, SBMC00, "
-                       "GG0000, XH0000, QRR000, sum(SL0000) SL0000, sum(ZJE000) ZJE000, RCKID0 "
-                       "from VW_SB_GDZCMX") +
+                       "GG0000, XH0000, QRR000, sum(SL0000) SL0000, sum(ZJE000) ZJE000, RCKID0, "
+                       "min(JZXH00) JZXH00 from VW_SB_GDZCMX") +
         lineConditions(request, changes) +
         QStringLiteral(" and RZRQ00 >= :YEARSTART and RZRQ00 <= :JSRQ00 "
                        "group by RZRQ00, RCKDH0, DJLX00, RCKID0, BDKS00, LXMC00, SBID00, SBMC00, GG0000, "
-                       "XH0000, QRR000 order by RZRQ00, RZSJ00, RCKDH0, DJLX00, RCKID0, SL0000, BDKS00"));
+                       "XH0000, QRR000 order by RZRQ00, JZXH00, RZSJ00, RCKDH0, DJLX00, RCKID0, SL0000, "
+                       "BDKS00"));
     changes.setParam(QStringLiteral("YEARSTART"), qMin(yearStart, request.from));
     changes.setParam(QStringLiteral("JSRQ00"), request.to);
     changes.Open();

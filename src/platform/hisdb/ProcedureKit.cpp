@@ -5,6 +5,7 @@
 #include "DbError.h"
 #include "EngineMessage.h"
 #include "HisConnection.h"
+#include "HisDbInternal.h"
 #include "Money.h"
 #include "OracleFunctions.h"
 #include "Query.h"
@@ -230,6 +231,11 @@ Stamp stampNow(HisConnection &db)
             throw DbError(QStringLiteral("The server gave no date: '%1'").arg(server.toString()), sql);
     }
     return {now.toString(QStringLiteral("yyyyMMdd")), now.toString(QStringLiteral("HH:mm:ss"))};
+}
+
+qint64 bookingNumber(HisConnection &db)
+{
+    return db.nextVal(QString::fromLatin1(HisDbInternal::kBookingSequence));
 }
 
 QString systemParameter(HisConnection &db, const QString &name, const QString &defaultValue)

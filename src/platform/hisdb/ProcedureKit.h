@@ -93,6 +93,14 @@ struct Stamp
 // say. On the embedded engine it is the program's clock, which is SYSDATE there.
 Stamp stampNow(HisConnection &db);
 
+// The booking number of a change of the register (JZXH00 of a directly created record, a posted
+// stock document, a posted transfer row, a value change, a posted scrap or disposal row): the next
+// value of the database's sequence (HisDbInternal::kBookingSequence), drawn after the procedure has
+// taken its locks. The changes of one record are so numbered in the order in which they were
+// booked, whichever workstation booked them and whatever its clock said; the change lines order
+// them by it, their stamps telling only the day and the period.
+qint64 bookingNumber(HisConnection &db);
+
 // A system parameter (XT_XTCS00), or the default when it is not set.
 QString systemParameter(HisConnection &db, const QString &name, const QString &defaultValue);
 

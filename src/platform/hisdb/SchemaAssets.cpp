@@ -115,6 +115,12 @@ CREATE INDEX IF NOT EXISTS SB_DA0000_RCMXID ON SB_DA0000 (RCMXID);
 
 -- Using departments of a record; only rows with SYZT00 'Y' count. KSQYRQ is the date the
 -- department took the asset into use; FTCZZJ, FTKJXM and FTQTZJ its shares of the three funds.
+-- A row is one period of a share: DJRQ00 and DJSJ00 stamp the moment the row came into force,
+-- TYRQ00 and TYSJ00 the moment it ended; a share that changes ends its row and starts another, and
+-- a cancel that puts a row in force again clears its end. So the rows tell which departments held
+-- a record, and by which shares, at any past moment (a month's end for its depreciation). A row
+-- written without them counts as in force from the start, and one ended without them as ended
+-- before anything the history is asked about.
 CREATE TABLE IF NOT EXISTS SB_SYKS00 (
     SYKSID INTEGER PRIMARY KEY,
     DAXXID INTEGER NOT NULL,
@@ -125,7 +131,11 @@ CREATE TABLE IF NOT EXISTS SB_SYKS00 (
     KSQYRQ TEXT,
     FTCZZJ NUMERIC,
     FTKJXM NUMERIC,
-    FTQTZJ NUMERIC
+    FTQTZJ NUMERIC,
+    DJRQ00 TEXT,
+    DJSJ00 TEXT,
+    TYRQ00 TEXT,
+    TYSJ00 TEXT
 );
 -- By record, with what the lists of departments in use read (state, row, department, share), so
 -- that a list of every record in use finds its departments in the index alone, in row order.
@@ -193,6 +203,8 @@ const HisDbInternal::AddedColumn kAddedColumns[] = {
     {"SB_SYKS00", "FTQTZJ", "NUMERIC"}, {"SB_DAFJ00", "CZY000", "INTEGER"},
     {"SB_DAFJ00", "CZRQ00", "TEXT"},    {"SB_DAFJ00", "CZSJ00", "TEXT"},
     {"SB_DAFJ00", "ZJBZ00", "TEXT"},    {"SB_DA0000", "YDAXID", "INTEGER"},
+    {"SB_SYKS00", "DJRQ00", "TEXT"},    {"SB_SYKS00", "DJSJ00", "TEXT"},
+    {"SB_SYKS00", "TYRQ00", "TEXT"},    {"SB_SYKS00", "TYSJ00", "TEXT"},
 };
 
 const char *const kAssetSequences[] = {

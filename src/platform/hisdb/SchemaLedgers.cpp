@@ -5,6 +5,7 @@
 
 #include "DbError.h"
 #include "HisConnection.h"
+#include "Query.h"
 #include "SequenceStore.h"
 
 #include <sqlite3.h>
@@ -96,7 +97,13 @@ CREATE UNIQUE INDEX IF NOT EXISTS SB_SBYJTJ_JZ_KEY ON SB_SBYJTJ_JZ (CZRQ00, CKBH
 -- own), a transfer's and an
 -- external transfer's the value less the changes after it (the value a card change carried over
 -- from the record it replaced included), so that a value change goes along with the asset and no
--- later change rewrites an earlier line. Lines that come from no stock document (kinds 9 and
+-- later change rewrites an earlier line. Before and after are the order of booking, never the
+-- clock alone: JZXH00 is the booking number that a posting, a transfer, a scrap or disposal row, a
+-- value change and a direct creation draw from SQ_SB_JZXH00 as they are booked (two changes of one
+-- second, of one workstation or of two, come in the order they were booked, whatever their stamps
+-- say); a row without one (written straight into the tables) is compared by its stamp. Each line
+-- carries the number of its change, by which the ledgers order a day's lines. Lines that come from
+-- no stock document (kinds 9 and
 -- 11) carry RCKID0 0. A return (to the supplier or to the store) posts its reversal lines (CXBZ00
 -- '-', stored negative): their size counts, the sign is the side's. The ledgers, the summaries and
 -- the detail windows read this one source, so that a report and its drill-down agree.
@@ -148,7 +155,7 @@ CREATE VIEW IF NOT EXISTS VW_SB_GDZCMX AS
                 d.SHJSZJ) ELSE d.SHJSZJ END AS TEXT) AS SHJSZJ, h.RZRQ00, h.RZSJ00,
            h.SHR000 AS RZR000, h.QRR000, h.CKBH00, 
            CASE WHEN d.SFYX00 = 'G' AND COALESCE(d.KCBZ00, ' ') <> '5' THEN 'Y' ELSE d.SFYX00 END AS SFYX00, h.BZ0000, sy.BMMC00 AS SYKSMC,
-           bg.ZWXM00 AS BGRXM0
+           bg.ZWXM00 AS BGRXM0, h.JZXH00
       FROM SB_RCK000 h
       JOIN SB_RCKMX0 m ON m.RCKID0 = h.RCKID0
       JOIN (SELECT r.RCMXID, r.RETIRED,
@@ -180,13 +187,15 @@ CREATE VIEW IF NOT EXISTS VW_SB_GDZCMX AS
                                      WHERE (z.DAXXID = d.DAXXID OR z.DAXXID IN (SELECT e.DAXXID FROM SB_DA0000 e
                                               WHERE e.DAXXID = d.YDAXID OR e.YDAXID = d.YDAXID))
                                        AND z.CZRQ00 IS NOT NULL
-                                       AND z.CZRQ00 || COALESCE(z.CZSJ00, '00:00:00') <
-                                           h.RZRQ00 || COALESCE(h.RZSJ00, '00:00:00')), 0)) AS NUMERIC),
+                                       AND COALESCE(z.JZXH00 < h.JZXH00,
+                                                    z.CZRQ00 || COALESCE(z.CZSJ00, '00:00:00') <
+                                                    h.RZRQ00 || COALESCE(h.RZSJ00, '00:00:00'))), 0)) AS NUMERIC),
            CAST(CASE WHEN d.SFYX00 = 'G' THEN COALESCE((SELECT c.SHJSZJ FROM SB_DA0000 c WHERE c.DAXXID =
                 (SELECT MAX(e.DAXXID) FROM SB_DA0000 e WHERE e.YDAXID = COALESCE(d.YDAXID, d.DAXXID))),
                 d.SHJSZJ) ELSE d.SHJSZJ END AS TEXT),
            h.RZRQ00, h.RZSJ00, h.SHR000, h.QRR000, h.CKBH00,
-           CASE WHEN d.SFYX00 = 'G' AND COALESCE(d.KCBZ00, ' ') <> '5' THEN 'Y' ELSE d.SFYX00 END AS SFYX00, h.BZ0000, sy.BMMC00, bg.ZWXM00
+           CASE WHEN d.SFYX00 = 'G' AND COALESCE(d.KCBZ00, ' ') <> '5' THEN 'Y' ELSE d.SFYX00 END AS SFYX00, h.BZ0000, sy.BMMC00, bg.ZWXM00,
+           h.JZXH00
       FROM SB_RCK000 h
       JOIN SB_RCKMX0 m ON m.RCKID0 = h.RCKID0
       JOIN SB_DA0000 d ON d.DAXXID = m.DAXXID
@@ -210,13 +219,15 @@ CREATE VIEW IF NOT EXISTS VW_SB_GDZCMX AS
            CAST(s.SIGN * (COALESCE(d.YZ0000, 0) -
                           COALESCE((SELECT SUM(COALESCE(z.XYZ000, 0) - COALESCE(z.YYZ000, 0)) FROM SB_ZCZJTZ z
                                      WHERE z.DAXXID = d.DAXXID AND z.CZRQ00 IS NOT NULL
-                                       AND z.CZRQ00 || COALESCE(z.CZSJ00, '00:00:00') >
-                                           b.DBSPRQ || COALESCE(b.DBSPSJ, '00:00:00')), 0)) AS NUMERIC),
+                                       AND COALESCE(z.JZXH00 > b.JZXH00,
+                                                    z.CZRQ00 || COALESCE(z.CZSJ00, '00:00:00') >
+                                                    b.DBSPRQ || COALESCE(b.DBSPSJ, '00:00:00'))), 0)) AS NUMERIC),
            CAST(CASE WHEN d.SFYX00 = 'G' THEN COALESCE((SELECT c.SHJSZJ FROM SB_DA0000 c WHERE c.DAXXID =
                 (SELECT MAX(e.DAXXID) FROM SB_DA0000 e WHERE e.YDAXID = COALESCE(d.YDAXID, d.DAXXID))),
                 d.SHJSZJ) ELSE d.SHJSZJ END AS TEXT), b.DBSPRQ, b.DBSPSJ, b.DBSPR0,
            b.QRR000, d.CKBH00, 
-           CASE WHEN d.SFYX00 = 'G' AND COALESCE(d.KCBZ00, ' ') <> '5' THEN 'Y' ELSE d.SFYX00 END AS SFYX00, b.DBYY00, sy.BMMC00, bg.ZWXM00
+           CASE WHEN d.SFYX00 = 'G' AND COALESCE(d.KCBZ00, ' ') <> '5' THEN 'Y' ELSE d.SFYX00 END AS SFYX00, b.DBYY00, sy.BMMC00, bg.ZWXM00,
+           b.JZXH00
       FROM SB_DB0000 b
       JOIN SB_DA0000 d ON d.DAXXID = b.DAXXID
       JOIN (SELECT DBID00, YKSBH0 AS BDKS00, -1 AS SIGN FROM SB_DB0000
@@ -238,7 +249,8 @@ CREATE VIEW IF NOT EXISTS VW_SB_GDZCMX AS
            CAST(COALESCE(b.SHRQ00, b.BFRQ00) AS TEXT), CAST(COALESCE(b.SHSJ00, '00:00:00') AS TEXT),
            b.SHR000, b.QRR000,
            d.CKBH00, 
-           CASE WHEN d.SFYX00 = 'G' AND COALESCE(d.KCBZ00, ' ') <> '5' THEN 'Y' ELSE d.SFYX00 END AS SFYX00, b.SYBMYJ, sy.BMMC00, bg.ZWXM00
+           CASE WHEN d.SFYX00 = 'G' AND COALESCE(d.KCBZ00, ' ') <> '5' THEN 'Y' ELSE d.SFYX00 END AS SFYX00, b.SYBMYJ, sy.BMMC00, bg.ZWXM00,
+           b.JZXH00
       FROM SB_BF0000 b
       JOIN SB_DA0000 d ON d.DAXXID = b.DAXXID
       LEFT JOIN BM_BMBM00 ks ON ks.BMBH00 = COALESCE(b.SYKSBH, d.SSBM00, d.CFDD00)
@@ -252,13 +264,15 @@ CREATE VIEW IF NOT EXISTS VW_SB_GDZCMX AS
            CAST(-(COALESCE(d.YZ0000, 0) -
                   COALESCE((SELECT SUM(COALESCE(z.XYZ000, 0) - COALESCE(z.YYZ000, 0)) FROM SB_ZCZJTZ z
                              WHERE z.DAXXID = d.DAXXID AND z.CZRQ00 IS NOT NULL
-                               AND z.CZRQ00 || COALESCE(z.CZSJ00, '00:00:00') >
-                                   h.RZRQ00 || COALESCE(h.RZSJ00, '00:00:00')), 0)) AS NUMERIC),
+                               AND COALESCE(z.JZXH00 > h.JZXH00,
+                                            z.CZRQ00 || COALESCE(z.CZSJ00, '00:00:00') >
+                                            h.RZRQ00 || COALESCE(h.RZSJ00, '00:00:00'))), 0)) AS NUMERIC),
            CAST(CASE WHEN d.SFYX00 = 'G' THEN COALESCE((SELECT c.SHJSZJ FROM SB_DA0000 c WHERE c.DAXXID =
                 (SELECT MAX(e.DAXXID) FROM SB_DA0000 e WHERE e.YDAXID = COALESCE(d.YDAXID, d.DAXXID))),
                 d.SHJSZJ) ELSE d.SHJSZJ END AS TEXT), h.RZRQ00, h.RZSJ00,
            h.SHR000, h.QRR000, h.CKBH00,
-           CASE WHEN d.SFYX00 = 'G' AND COALESCE(d.KCBZ00, ' ') <> '5' THEN 'Y' ELSE d.SFYX00 END AS SFYX00, h.BZ0000, sy.BMMC00, bg.ZWXM00
+           CASE WHEN d.SFYX00 = 'G' AND COALESCE(d.KCBZ00, ' ') <> '5' THEN 'Y' ELSE d.SFYX00 END AS SFYX00, h.BZ0000, sy.BMMC00, bg.ZWXM00,
+           h.JZXH00
       FROM SB_RCK000 h
       JOIN SB_RCKMX0 m ON m.RCKID0 = h.RCKID0
       JOIN SB_DA0000 d ON d.DAXXID = m.DAXXID
@@ -281,14 +295,17 @@ CREATE VIEW IF NOT EXISTS VW_SB_GDZCMX AS
            CAST(COALESCE(d.LRSJ00, '00:00:00') AS TEXT), d.LRR000, CAST(NULL AS INTEGER),
            d.CKBH00,
            CASE WHEN d.SFYX00 = 'G' AND COALESCE(d.KCBZ00, ' ') <> '5' THEN 'Y' ELSE d.SFYX00 END AS SFYX00,
-           d.BZ0000, sy.BMMC00, bg.ZWXM00
+           d.BZ0000, sy.BMMC00, bg.ZWXM00, d.JZXH00
       FROM SB_DA0000 d
-      LEFT JOIN SB_DB0000 t ON t.DBID00 =
-                (SELECT MIN(t2.DBID00) FROM SB_DB0000 t2
-                  WHERE t2.DAXXID = d.DAXXID AND t2.DBDBZ0 = '2'
-                    AND t2.DBSPRQ || COALESCE(t2.DBSPSJ, '00:00:00') =
-                        (SELECT MIN(t3.DBSPRQ || COALESCE(t3.DBSPSJ, '00:00:00')) FROM SB_DB0000 t3
-                          WHERE t3.DAXXID = d.DAXXID AND t3.DBDBZ0 = '2'))
+      LEFT JOIN SB_DB0000 t ON t.DAXXID = d.DAXXID AND t.DBDBZ0 = '2'
+                AND NOT EXISTS (SELECT 1 FROM SB_DB0000 t2
+                                 WHERE t2.DAXXID = d.DAXXID AND t2.DBDBZ0 = '2' AND t2.DBID00 <> t.DBID00
+                                   AND COALESCE(t2.JZXH00 < t.JZXH00,
+                                                t2.DBSPRQ || COALESCE(t2.DBSPSJ, '00:00:00') <
+                                                t.DBSPRQ || COALESCE(t.DBSPSJ, '00:00:00')
+                                                OR t2.DBSPRQ || COALESCE(t2.DBSPSJ, '00:00:00') =
+                                                   t.DBSPRQ || COALESCE(t.DBSPSJ, '00:00:00')
+                                                   AND t2.DBID00 < t.DBID00))
       LEFT JOIN BM_BMBM00 ks ON ks.BMBH00 = COALESCE(t.YKSBH0, d.SSBM00, d.CKBH00)
       LEFT JOIN BM_BMBM00 sy ON sy.BMBH00 = d.SSBM00
       LEFT JOIN BM_YGBM00 bg ON bg.YGBH00 = d.BGR000
@@ -304,7 +321,7 @@ CREATE VIEW IF NOT EXISTS VW_SB_GDZCMX AS
                 d.SHJSZJ) ELSE d.SHJSZJ END AS TEXT), z.CZRQ00,
            CAST(COALESCE(z.CZSJ00, '00:00:00') AS TEXT), z.CZY000, CAST(NULL AS INTEGER), d.CKBH00,
            CASE WHEN d.SFYX00 = 'G' AND COALESCE(d.KCBZ00, ' ') <> '5' THEN 'Y' ELSE d.SFYX00 END AS SFYX00, z.XGYY00, sy.BMMC00,
-           bg.ZWXM00
+           bg.ZWXM00, z.JZXH00
       FROM SB_ZCZJTZ z
       JOIN SB_DA0000 d ON d.DAXXID = z.DAXXID
       LEFT JOIN BM_BMBM00 ks ON ks.BMBH00 = COALESCE(z.SYKS00, d.SSBM00, d.CKBH00)
@@ -353,10 +370,97 @@ CREATE VIEW IF NOT EXISTS VW_KC_ZCKCS00 AS
               b.JLDW00, d.DJ0000, m.BZ0000, h.RCKDH0, h.DJRQ00, qr.ZWXM00, m.ZCZH00;
 )SQL";
 
+// The rows that book a change of the register, each with its booking number JZXH00
+// (HisDbInternal::kBookingSequence): a directly created record, a posted stock document, a posted
+// transfer row, a value change, a posted scrap or disposal row. `booked` selects the booked rows,
+// `moment` is the stamp the change lines date them by.
+struct BookedTable
+{
+    const char *table;
+    const char *key;
+    const char *booked;
+    const char *moment;
+};
+const BookedTable kBookedTables[] = {
+    {"SB_DA0000", "DAXXID", "JDBZ00 = '2' AND RZRQ00 IS NOT NULL AND YDAXID IS NULL",
+     "RZRQ00 || COALESCE(LRSJ00, '00:00:00')"},
+    {"SB_RCK000", "RCKID0", "SHBZ00 = '2' AND RZRQ00 IS NOT NULL", "RZRQ00 || COALESCE(RZSJ00, '00:00:00')"},
+    {"SB_DB0000", "DBID00", "DBDBZ0 = '2' AND DBSPRQ IS NOT NULL", "DBSPRQ || COALESCE(DBSPSJ, '00:00:00')"},
+    {"SB_ZCZJTZ", "ZJID00", "CZRQ00 IS NOT NULL", "CZRQ00 || COALESCE(CZSJ00, '00:00:00')"},
+    {"SB_BF0000", "BFID00", "BFDBZ0 = '2' AND COALESCE(SHRQ00, BFRQ00) IS NOT NULL",
+     "COALESCE(SHRQ00, BFRQ00) || COALESCE(SHSJ00, '00:00:00')"},
+};
+
+// Whether the table has the column: a statement of one column whatever the table holds, for the
+// server keeps a statement prepared with the columns "*" gave it, which a column added later
+// breaks. A table without the column refuses it (on the server behind the statement's own
+// savepoint, which leaves the transaction going).
+bool hasColumn(HisConnection &connection, const QString &table, const QString &column)
+{
+    Query query(&connection);
+    query.SetSQL(QStringLiteral("select count(%1) from %2 where 1=0").arg(column, table));
+    try {
+        query.Open();
+    } catch (const DbError &) {
+        return false;
+    }
+    return true;
+}
+
+// Gives the tables their booking numbers. Where a table had none yet (a database of an earlier
+// version, whose changes have only their stamps to tell their order), its booked rows take numbers
+// in the order of their stamps, one second's rows in the order of the tables above (a record is
+// created before it moves, moves before a value change stamped in the same second, and is
+// scrapped last) and then of their ids. Rows booked since carry the number their booking drew.
+void addBookingNumbers(HisConnection &connection)
+{
+    const QString column = QStringLiteral("JZXH00");
+    bool added = false;
+    for (const BookedTable &t : kBookedTables) {
+        const QString table = QString::fromLatin1(t.table);
+        if (hasColumn(connection, table, column))
+            continue;
+        connection.execScript(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 INTEGER").arg(table, column));
+        added = true;
+    }
+    const QString sequence = QString::fromLatin1(HisDbInternal::kBookingSequence);
+    if (!connection.sequences().exists(sequence))
+        connection.sequences().create(sequence, 1);
+    if (!added)
+        return;
+
+    QStringList parts;
+    for (size_t i = 0; i < std::size(kBookedTables); ++i) {
+        const BookedTable &t = kBookedTables[i];
+        parts << QStringLiteral("select %1 as T, %2 as K, %3 as M from %4 where JZXH00 is null and %5")
+                     .arg(i)
+                     .arg(QLatin1String(t.key), QLatin1String(t.moment), QLatin1String(t.table),
+                          QLatin1String(t.booked));
+    }
+    Query rows(&connection);
+    rows.SetSQL(parts.join(QStringLiteral(" union all ")) + QStringLiteral(" order by M, T, K"));
+    rows.Open();
+    const int count = rows.RecordCount();
+    if (count == 0)
+        return;
+    const std::vector<qint64> numbers = connection.sequences().nextValues(sequence, count);
+    std::vector<std::vector<QVariantHash>> updates(std::size(kBookedTables));
+    for (int r = 0; r < count; ++r)
+        updates[size_t(rows.value(r, 0).toInt())].push_back(
+            {{QStringLiteral("K"), rows.value(r, 1)}, {QStringLiteral("N"), numbers[size_t(r)]}});
+    for (size_t i = 0; i < std::size(kBookedTables); ++i)
+        if (!updates[i].empty())
+            connection.execBatch(
+                QStringLiteral("update %1 set JZXH00 = :N where %2 = :K")
+                    .arg(QLatin1String(kBookedTables[i].table), QLatin1String(kBookedTables[i].key)),
+                updates[i]);
+}
+
 } // namespace
 
 void HisDbInternal::createLedgerSchema(HisConnection &connection)
 {
+    addBookingNumbers(connection);
     connection.execScript(QString::fromUtf8(kLedgerScript));
     connection.execScript(QString::fromUtf8(kStockAssetsView));
     if (!connection.sequences().exists(QStringLiteral("SQ_BM_SBTJ00_ID0000")))

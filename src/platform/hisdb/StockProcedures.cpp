@@ -251,11 +251,12 @@ void spSbRkdshrz(ProcCall &call)
     const int posted =
         db.exec(QStringLiteral(
                     "UPDATE SB_RCK000 SET SHBZ00 = '2', SHR000 = :SHR000, SHRQ00 = :RQ, SHSJ00 = :SJ, "
-                    "SHKS00 = :SHKS00, RZRQ00 = :RQ, RZSJ00 = :SJ, JDBZ00 = '1' "
+                    "SHKS00 = :SHKS00, RZRQ00 = :RQ, RZSJ00 = :SJ, JDBZ00 = '1', JZXH00 = :JZXH00 "
                     "WHERE RCKID0 = :RCKID0 AND DJLX00 = '1' AND SHBZ00 IN ('0','1') AND CKBH00 = :SHKS00"),
                 {{QStringLiteral("SHR000"), user},
                  {QStringLiteral("RQ"), now.date},
                  {QStringLiteral("SJ"), now.time},
+                 {QStringLiteral("JZXH00"), ProcedureKit::bookingNumber(db)},
                  {QStringLiteral("SHKS00"), store},
                  {QStringLiteral("RCKID0"), id}});
     if (posted != 1)
@@ -484,16 +485,17 @@ void lockScrapCards(HisConnection &db, const QString &number)
                            {{QStringLiteral("BFDH00"), number}});
 }
 
-// Marks an open document of the kind posted: status '2' with the reviewer, the store and the
-// posting date; 0 when it was posted meanwhile.
+// Marks an open document of the kind posted: status '2' with the reviewer, the store, the posting
+// date and its booking number; 0 when it was posted meanwhile.
 int postDocument(HisConnection &db, qint64 id, const QString &kind, qint64 user, qint64 store,
                  const Stamp &now)
 {
     return db.exec(
         QStringLiteral("UPDATE SB_RCK000 SET SHBZ00 = '2', SHR000 = :SHR000, SHRQ00 = :RQ, SHSJ00 = :SJ, "
-                       "SHKS00 = :SHKS00, RZRQ00 = :RQ, RZSJ00 = :SJ "
+                       "SHKS00 = :SHKS00, RZRQ00 = :RQ, RZSJ00 = :SJ, JZXH00 = :JZXH00 "
                        "WHERE RCKID0 = :RCKID0 AND DJLX00 = :DJLX00 AND SHBZ00 = '1' AND CKBH00 = :SHKS00"),
         {{QStringLiteral("SHR000"), user},
+         {QStringLiteral("JZXH00"), ProcedureKit::bookingNumber(db)},
          {QStringLiteral("RQ"), now.date},
          {QStringLiteral("SJ"), now.time},
          {QStringLiteral("SHKS00"), store},
@@ -584,14 +586,17 @@ std::function<QString(const Row &)> naming(const QString &message)
     return [message](const Row &line) { return message.arg(text(line, "DAH000")); };
 }
 
-// A return's cards no longer in use end their using-department rows, marked with the document, in
-// one statement over the document's lines of the kind CXBZ00.
-void endUseOfDocumentCards(HisConnection &db, qint64 id, const QString &lineKind)
+// A return's cards no longer in use end their using-department rows at the posting, marked with
+// the document, in one statement over the document's lines of the kind CXBZ00.
+void endUseOfDocumentCards(HisConnection &db, qint64 id, const QString &lineKind, const Stamp &now)
 {
-    db.exec(QStringLiteral("UPDATE SB_SYKS00 SET SYZT00 = 'N', TYDJID = :RCKID0 WHERE SYZT00 = 'Y' AND "
-                           "DAXXID IN (SELECT m.DAXXID FROM SB_RCKMX0 m WHERE m.RCKID0 = :RCKID0 AND "
-                           "m.CXBZ00 = :CXBZ00)"),
-            {{QStringLiteral("RCKID0"), id}, {QStringLiteral("CXBZ00"), lineKind}});
+    db.exec(QStringLiteral("UPDATE SB_SYKS00 SET SYZT00 = 'N', TYDJID = :RCKID0, TYRQ00 = :TYRQ00, "
+                           "TYSJ00 = :TYSJ00 WHERE SYZT00 = 'Y' AND DAXXID IN (SELECT m.DAXXID FROM "
+                           "SB_RCKMX0 m WHERE m.RCKID0 = :RCKID0 AND m.CXBZ00 = :CXBZ00)"),
+            {{QStringLiteral("RCKID0"), id},
+             {QStringLiteral("CXBZ00"), lineKind},
+             {QStringLiteral("TYRQ00"), now.date},
+             {QStringLiteral("TYSJ00"), now.time}});
 }
 
 // The first card, in the document's order, of its lines of the kind CXBZ00 that has a suspension
@@ -678,13 +683,16 @@ void spSbCkdsh(ProcCall &call)
             params);
         if (moved != 1)
             throw DbError(QStringLiteral("卡片号%1不在库，不能出库").arg(text(line, "DAH000")));
-        db.exec(QStringLiteral("INSERT INTO SB_SYKS00 (SYKSID, DAXXID, BMBH00, SYBFB0, FTJE00, SYZT00, "
-                               "KSQYRQ) VALUES (:SYKSID, :DAXXID, :BMBH00, 100, :FTJE00, 'Y', :RQ)"),
-                {{QStringLiteral("SYKSID"), db.nextVal(QStringLiteral("SQ_SB_SYKS00_SYKSID"))},
-                 {QStringLiteral("DAXXID"), line.value(QStringLiteral("CARDID"))},
-                 {QStringLiteral("RQ"), now.date},
-                 {QStringLiteral("BMBH00"), department},
-                 {QStringLiteral("FTJE00"), line.value(QStringLiteral("YZ0000"))}});
+        db.exec(
+            QStringLiteral("INSERT INTO SB_SYKS00 (SYKSID, DAXXID, BMBH00, SYBFB0, FTJE00, SYZT00, "
+                           "KSQYRQ, DJRQ00, DJSJ00) VALUES (:SYKSID, :DAXXID, :BMBH00, 100, :FTJE00, 'Y', "
+                           ":RQ, :RQ, :SJ)"),
+            {{QStringLiteral("SYKSID"), db.nextVal(QStringLiteral("SQ_SB_SYKS00_SYKSID"))},
+             {QStringLiteral("DAXXID"), line.value(QStringLiteral("CARDID"))},
+             {QStringLiteral("RQ"), now.date},
+             {QStringLiteral("SJ"), now.time},
+             {QStringLiteral("BMBH00"), department},
+             {QStringLiteral("FTJE00"), line.value(QStringLiteral("YZ0000"))}});
         // the in-use date the card had ('0' for none) and its issue stamps, for a cancel to give
         // back (a card change copies them from the card it replaces, whose issues are not its own)
         const QString inUseSince = text(line, "QYRQ00");
@@ -891,7 +899,7 @@ void spSbKswddsh(ProcCall &call)
         {QStringLiteral("DAXXID")}, lines,
         [](const Row &line) { return QVariantList{line.value(QStringLiteral("CARDID"))}; },
         naming(QStringLiteral("卡片号%1已不在册，不能外调")));
-    endUseOfDocumentCards(db, id, QStringLiteral("Z"));
+    endUseOfDocumentCards(db, id, QStringLiteral("Z"), now);
 }
 
 // Where the reversal lines of a return to store stand, worked out by the database in one
@@ -993,18 +1001,20 @@ void spSbTkdsh(ProcCall &call)
             return QVariantList{line.value(QStringLiteral("CARDID")), store, department};
         },
         naming(notThere));
-    endUseOfDocumentCards(db, id, QStringLiteral("-"));
+    endUseOfDocumentCards(db, id, QStringLiteral("-"), now);
 }
 
 // --- cancelling -------------------------------------------------------------------------------
 
-// The header of a posting being cancelled: open again, without review, posting and stamp.
+// The header of a posting being cancelled: open again, without review, posting, stamp and booking
+// number.
 int reopenDocument(HisConnection &db, qint64 id, const QString &kind)
 {
     return db.exec(
         QStringLiteral("UPDATE SB_RCK000 SET SHBZ00 = '1', SHR000 = NULL, SHRQ00 = NULL, SHSJ00 = NULL, "
                        "SHKS00 = NULL, RZRQ00 = NULL, RZSJ00 = NULL, QRRQ00 = NULL, QRSJ00 = NULL, "
-                       "QRR000 = NULL WHERE RCKID0 = :RCKID0 AND DJLX00 = :DJLX00 AND SHBZ00 = '2'"),
+                       "QRR000 = NULL, JZXH00 = NULL WHERE RCKID0 = :RCKID0 AND DJLX00 = :DJLX00 AND "
+                       "SHBZ00 = '2'"),
         {{QStringLiteral("RCKID0"), id}, {QStringLiteral("DJLX00"), kind}});
 }
 
@@ -1209,7 +1219,8 @@ void cancelStoreReturn(HisConnection &db, qint64 id)
                 ":SYBM00), KSSYSL = 1, SYZT00 = '2' WHERE DAXXID IN (SELECT DAXXID FROM SB_RCKMX0 WHERE "
                 "RCKID0 = :RCKID0 AND CXBZ00 = '-')"),
             params);
-    db.exec(QStringLiteral("UPDATE SB_SYKS00 SET SYZT00 = 'Y', TYDJID = NULL WHERE TYDJID = :RCKID0"),
+    db.exec(QStringLiteral("UPDATE SB_SYKS00 SET SYZT00 = 'Y', TYDJID = NULL, TYRQ00 = NULL, TYSJ00 = NULL "
+                           "WHERE TYDJID = :RCKID0"),
             params);
     // the department count of each card is that of its using departments in force again
     db.exec(
@@ -1272,35 +1283,40 @@ void countUsingDepartments(HisConnection &db, const QString &number)
 }
 
 // A posted transfer hands the out department's share of each asset to the in department: the out
-// department's rows end with the transfer's mark, and their share joins the in department's row,
-// or a new row of the in department in use from the posting date when it held none. The other
+// department's rows end with the transfer's mark, and their share goes to a new row of the in
+// department in force from the posting, which also takes over the share of the row the in
+// department held (that row ends with the mark too, and the new one keeps its KSQYRQ): a share is
+// never changed in place, so that the rows still tell what each department held before. The other
 // departments' shares stay where they are. The rows in use of the document's assets are read
 // once and worked out row by row of the document, as each would find them after the rows before;
 // then what changed is written, each kind of change in one batch.
 void passSharesToInDepartments(HisConnection &db, const QString &number, const std::vector<Row> &transferRows,
-                               const QString &date)
+                               const Stamp &now)
 {
     struct Use
     {
         QVariant id; // invalid for a row made by this posting, until its id is drawn
         qint64 department = 0;
         QVariantList shares; // in the order of kShareColumns
+        QVariant since;      // KSQYRQ
         bool active = true;
-        bool ended = false;   // ended by this posting
-        bool shifted = false; // its shares changed
-        bool made = false;    // made by this posting, written with its shares
+        bool ended = false; // ended by this posting
+        bool made = false;  // made by this posting, written with its shares
     };
     std::vector<Use> uses; // of every asset, by SYKSID; rows made by this posting after them
     QHash<qint64, std::vector<size_t>> usesOfAsset;
     const auto active = selectRows(
         db,
         QStringLiteral(
-            "SELECT s.SYKSID, s.DAXXID, s.BMBH00, s.SYBFB0, s.FTJE00, s.FTCZZJ, s.FTKJXM, s.FTQTZJ "
+            "SELECT s.SYKSID, s.DAXXID, s.BMBH00, s.SYBFB0, s.FTJE00, s.FTCZZJ, s.FTKJXM, s.FTQTZJ, s.KSQYRQ "
             "FROM SB_SYKS00 s WHERE s.SYZT00 = 'Y' AND s.DAXXID IN (SELECT t.DAXXID FROM "
             "SB_DB0000 t WHERE t.DBDH00 = :DBDH00) ORDER BY s.SYKSID"),
         {{QStringLiteral("DBDH00"), number}});
     for (const Row &row : active) {
-        Use use{row.value(QStringLiteral("SYKSID")), row.value(QStringLiteral("BMBH00")).toLongLong(), {}};
+        Use use{row.value(QStringLiteral("SYKSID")),
+                row.value(QStringLiteral("BMBH00")).toLongLong(),
+                {},
+                row.value(QStringLiteral("KSQYRQ"))};
         for (const char *column : kShareColumns)
             use.shares << row.value(QLatin1String(column));
         usesOfAsset[row.value(QStringLiteral("DAXXID")).toLongLong()].push_back(uses.size());
@@ -1322,15 +1338,22 @@ void passSharesToInDepartments(HisConnection &db, const QString &number, const s
         for (const size_t u : out) {
             uses[u].active = false;
             uses[u].ended = true;
+            QVariantList shares = uses[u].shares;
+            QVariant since = now.date;
             if (target) {
-                Use &in = uses[*target];
+                Use &held = uses[*target];
                 for (int c = 0; c < int(std::size(kShareColumns)); ++c)
-                    in.shares[c] = shiftedShare(kShareColumns[c], in.shares[c], uses[u].shares[c], 1);
-                in.shifted = true;
-                continue;
+                    shares[c] = shiftedShare(kShareColumns[c], held.shares[c], shares[c], 1);
+                if (held.made) { // a row of this posting takes this share too
+                    held.shares = shares;
+                    continue;
+                }
+                held.active = false;
+                held.ended = true;
+                since = held.since;
             }
             target = uses.size();
-            uses.push_back({QVariant(), to, uses[u].shares, true, false, false, true});
+            uses.push_back({QVariant(), to, shares, since, true, false, true});
             usesOfAsset[asset].push_back(*target);
             made.emplace_back(asset, *target);
         }
@@ -1341,56 +1364,47 @@ void passSharesToInDepartments(HisConnection &db, const QString &number, const s
         static const QStringList names{
             QStringLiteral("SYKSID"), QStringLiteral("DAXXID"), QStringLiteral("BMBH00"),
             QStringLiteral("SYBFB0"), QStringLiteral("FTJE00"), QStringLiteral("FTCZZJ"),
-            QStringLiteral("FTKJXM"), QStringLiteral("FTQTZJ"), QStringLiteral("KSQYRQ")};
+            QStringLiteral("FTKJXM"), QStringLiteral("FTQTZJ"), QStringLiteral("KSQYRQ"),
+            QStringLiteral("DJRQ00"), QStringLiteral("DJSJ00")};
         std::vector<QVariantList> inserts;
         for (size_t i = 0; i < made.size(); ++i) {
             Use &use = uses[made[i].second];
             use.id = ids[i];
-            inserts.push_back(QVariantList{use.id, made[i].first, use.department} << use.shares << date);
+            inserts.push_back(QVariantList{use.id, made[i].first, use.department} << use.shares << use.since
+                                                                                  << now.date << now.time);
         }
         HisConnection::Batch insert(
             db,
             QStringLiteral("INSERT INTO SB_SYKS00 (SYKSID, DAXXID, BMBH00, SYBFB0, FTJE00, FTCZZJ, FTKJXM, "
-                           "FTQTZJ, SYZT00, KSQYRQ) VALUES (:SYKSID, :DAXXID, :BMBH00, :SYBFB0, :FTJE00, "
-                           ":FTCZZJ, :FTKJXM, :FTQTZJ, 'Y', :KSQYRQ)"),
+                           "FTQTZJ, SYZT00, KSQYRQ, DJRQ00, DJSJ00) VALUES (:SYKSID, :DAXXID, :BMBH00, "
+                           ":SYBFB0, :FTJE00, :FTCZZJ, :FTKJXM, :FTQTZJ, 'Y', :KSQYRQ, :DJRQ00, :DJSJ00)"),
             names, inserts.front());
         for (const QVariantList &values : inserts)
             insert.run(values);
         insert.changed();
     }
     std::vector<QVariantList> ends;
-    std::vector<QVariantList> shifts;
-    for (const Use &use : uses) {
+    for (const Use &use : uses)
         if (use.ended)
-            ends.push_back({HisDbInternal::transferEndedBy(number), use.id});
-        if (use.shifted && !use.made)
-            shifts.push_back(QVariantList(use.shares) << use.id);
-    }
+            ends.push_back({HisDbInternal::transferEndedBy(number), now.date, now.time, use.id});
     if (!ends.empty()) {
         HisConnection::Batch end(
-            db, QStringLiteral("UPDATE SB_SYKS00 SET SYZT00 = 'N', TYDH00 = :TYDH00 WHERE SYKSID = :SYKSID"),
-            {QStringLiteral("TYDH00"), QStringLiteral("SYKSID")}, ends.front());
+            db,
+            QStringLiteral("UPDATE SB_SYKS00 SET SYZT00 = 'N', TYDH00 = :TYDH00, TYRQ00 = "
+                           ":TYRQ00, TYSJ00 = :TYSJ00 WHERE SYKSID = :SYKSID"),
+            {QStringLiteral("TYDH00"), QStringLiteral("TYRQ00"), QStringLiteral("TYSJ00"),
+             QStringLiteral("SYKSID")},
+            ends.front());
         for (const QVariantList &values : ends)
             end.run(values);
         end.changed();
     }
-    if (!shifts.empty()) {
-        HisConnection::Batch shift(
-            db,
-            QStringLiteral("UPDATE SB_SYKS00 SET SYBFB0 = :SYBFB0, FTJE00 = :FTJE00, FTCZZJ = :FTCZZJ, "
-                           "FTKJXM = :FTKJXM, FTQTZJ = :FTQTZJ WHERE SYKSID = :SYKSID"),
-            {QStringLiteral("SYBFB0"), QStringLiteral("FTJE00"), QStringLiteral("FTCZZJ"),
-             QStringLiteral("FTKJXM"), QStringLiteral("FTQTZJ"), QStringLiteral("SYKSID")},
-            shifts.front());
-        for (const QVariantList &values : shifts)
-            shift.run(values);
-        shift.changed();
-    }
 }
 
-// Undoes passSharesToInDepartments: each row the posting ended is in force again and its share leaves
-// the in department's row, which goes when nothing is left of it (the posting made it). Refused
-// when the in department no longer holds that share (its use was registered anew since).
+// Undoes passSharesToInDepartments: each row the posting ended is in force again, as if it had never
+// ended, and its share leaves the in department's row the posting made (its newest), which goes
+// once nothing is left of it. Refused when the in department no longer holds that share (its use
+// was registered anew since).
 void takeShareBack(HisConnection &db, const QString &number, const QVariantHash &params, const QString &card)
 {
     const QString changed = QStringLiteral("卡片号%1已调拨、报废或变动，不能取消审核！").arg(card);
@@ -1403,17 +1417,19 @@ void takeShareBack(HisConnection &db, const QString &number, const QVariantHash 
     for (const Row &row : ended) {
         const auto in = activeShares(db, params, QStringLiteral("XKSBH0"));
         if (in.empty() ||
-            in.front().value(QStringLiteral("SYBFB0")).toDouble() <
+            in.back().value(QStringLiteral("SYBFB0")).toDouble() <
                 row.value(QStringLiteral("SYBFB0")).toDouble() ||
-            Money::toCents(in.front().value(QStringLiteral("FTJE00"))) <
+            Money::toCents(in.back().value(QStringLiteral("FTJE00"))) <
                 Money::toCents(row.value(QStringLiteral("FTJE00"))))
             throw DbError(changed);
-        const QVariant target = in.front().value(QStringLiteral("SYKSID"));
+        const QVariant target = in.back().value(QStringLiteral("SYKSID"));
         shiftShares(db, target, row, -1);
         db.exec(QStringLiteral("DELETE FROM SB_SYKS00 WHERE SYKSID = :SYKSID AND SYBFB0 <= 0"),
                 {{QStringLiteral("SYKSID"), target}});
-        db.exec(QStringLiteral("UPDATE SB_SYKS00 SET SYZT00 = 'Y', TYDH00 = NULL WHERE SYKSID = :SYKSID"),
-                {{QStringLiteral("SYKSID"), row.value(QStringLiteral("SYKSID"))}});
+        db.exec(
+            QStringLiteral("UPDATE SB_SYKS00 SET SYZT00 = 'Y', TYDH00 = NULL, TYRQ00 = NULL, TYSJ00 = NULL "
+                           "WHERE SYKSID = :SYKSID"),
+            {{QStringLiteral("SYKSID"), row.value(QStringLiteral("SYKSID"))}});
     }
 }
 
@@ -1461,7 +1477,8 @@ void cancelTransfer(HisConnection &db, const QString &number)
         throw DbError(storeRoom);
     const int reopened =
         db.exec(QStringLiteral("UPDATE SB_DB0000 SET DBDBZ0 = '1', DBSPR0 = NULL, DBSPRQ = NULL, "
-                               "DBSPSJ = NULL, QRRQ00 = NULL, QRSJ00 = NULL, QRR000 = NULL, YCFDD0 = NULL "
+                               "DBSPSJ = NULL, QRRQ00 = NULL, QRSJ00 = NULL, QRR000 = NULL, YCFDD0 = NULL, "
+                               "JZXH00 = NULL "
                                "WHERE DBDH00 = :DBDH00 AND DBDBZ0 = '2'"),
                 {{QStringLiteral("DBDH00"), number}});
     if (reopened != int(rows.size()))
@@ -1512,7 +1529,7 @@ void cancelScrap(HisConnection &db, const QString &number)
         throw DbError(storeRoom);
     const int reopened =
         db.exec(QStringLiteral("UPDATE SB_BF0000 SET BFDBZ0 = '1', SHR000 = NULL, SHRQ00 = NULL, "
-                               "SHSJ00 = NULL, QRRQ00 = NULL, QRSJ00 = NULL, QRR000 = NULL "
+                               "SHSJ00 = NULL, QRRQ00 = NULL, QRSJ00 = NULL, QRR000 = NULL, JZXH00 = NULL "
                                "WHERE BFDH00 = :BFDH00 AND BFDBZ0 = '2'"),
                 {{QStringLiteral("BFDH00"), number}});
     if (reopened != int(rows.size()))
@@ -1523,9 +1540,10 @@ void cancelScrap(HisConnection &db, const QString &number)
                                   {QStringLiteral("TYDH00"), endedBy}};
         db.exec(QStringLiteral("UPDATE SB_DA0000 SET BFRQ00 = NULL, SFYX00 = 'Y' WHERE DAXXID = :DAXXID"),
                 params);
-        db.exec(QStringLiteral("UPDATE SB_SYKS00 SET SYZT00 = 'Y', TYDH00 = NULL WHERE DAXXID = :DAXXID "
-                               "AND TYDH00 = :TYDH00"),
-                params);
+        db.exec(
+            QStringLiteral("UPDATE SB_SYKS00 SET SYZT00 = 'Y', TYDH00 = NULL, TYRQ00 = NULL, TYSJ00 = NULL "
+                           "WHERE DAXXID = :DAXXID AND TYDH00 = :TYDH00"),
+            params);
     }
 }
 
@@ -1700,9 +1718,10 @@ void spSbBfdsh0(ProcCall &call)
     }
     const Stamp now = stampNow(db);
     const int posted =
-        db.exec(QStringLiteral("UPDATE SB_BF0000 SET BFDBZ0 = '2', SHR000 = :SHR000, "
-                               "SHRQ00 = :RQ, SHSJ00 = :SJ WHERE BFDH00 = :BFDH00 AND BFDBZ0 = '1'"),
+        db.exec(QStringLiteral("UPDATE SB_BF0000 SET BFDBZ0 = '2', SHR000 = :SHR000, SHRQ00 = :RQ, "
+                               "SHSJ00 = :SJ, JZXH00 = :JZXH00 WHERE BFDH00 = :BFDH00 AND BFDBZ0 = '1'"),
                 {{QStringLiteral("SHR000"), user},
+                 {QStringLiteral("JZXH00"), ProcedureKit::bookingNumber(db)},
                  {QStringLiteral("RQ"), now.date},
                  {QStringLiteral("SJ"), now.time},
                  {QStringLiteral("BFDH00"), number}});
@@ -1728,10 +1747,13 @@ void spSbBfdsh0(ProcCall &call)
             return QStringLiteral("资产档案%1不存在或已报废！")
                 .arg(row.value(QStringLiteral("DAXXID")).toLongLong());
         });
-    db.exec(QStringLiteral("UPDATE SB_SYKS00 SET SYZT00 = 'N', TYDH00 = :TYDH00 WHERE SYZT00 = 'Y' AND "
-                           "DAXXID IN (SELECT b.DAXXID FROM SB_BF0000 b WHERE b.BFDH00 = :BFDH00)"),
+    db.exec(QStringLiteral("UPDATE SB_SYKS00 SET SYZT00 = 'N', TYDH00 = :TYDH00, TYRQ00 = :TYRQ00, "
+                           "TYSJ00 = :TYSJ00 WHERE SYZT00 = 'Y' AND DAXXID IN (SELECT b.DAXXID FROM "
+                           "SB_BF0000 b WHERE b.BFDH00 = :BFDH00)"),
             {{QStringLiteral("TYDH00"), HisDbInternal::scrapEndedBy(number)},
-             {QStringLiteral("BFDH00"), number}});
+             {QStringLiteral("BFDH00"), number},
+             {QStringLiteral("TYRQ00"), now.date},
+             {QStringLiteral("TYSJ00"), now.time}});
 }
 
 // SP_SB_GetKPH000(code) inside SQL.
@@ -1813,9 +1835,10 @@ void HisDbInternal::postTransfer(HisConnection &db, const QString &number, qint6
     const Stamp now = moveStamp(db, QStringLiteral("SELECT DAXXID FROM SB_DB0000 WHERE DBDH00 = :DBDH00"),
                                 {{QStringLiteral("DBDH00"), number}});
     const int posted = db.exec(QStringLiteral("UPDATE SB_DB0000 SET DBDBZ0 = '2', DBSPR0 = :DBSPR0, "
-                                              "DBSPRQ = :RQ, DBSPSJ = :SJ "
+                                              "DBSPRQ = :RQ, DBSPSJ = :SJ, JZXH00 = :JZXH00 "
                                               "WHERE DBDH00 = :DBDH00 AND DBDBZ0 = '1'"),
                                {{QStringLiteral("DBSPR0"), user},
+                                {QStringLiteral("JZXH00"), ProcedureKit::bookingNumber(db)},
                                 {QStringLiteral("RQ"), now.date},
                                 {QStringLiteral("SJ"), now.time},
                                 {QStringLiteral("DBDH00"), number}});
@@ -1852,7 +1875,7 @@ void HisDbInternal::postTransfer(HisConnection &db, const QString &number, qint6
     for (const Row &row : rows)
         stoodAt.run({row.value(QStringLiteral("CFDD00")), row.value(QStringLiteral("DBID00"))});
     stoodAt.changed();
-    passSharesToInDepartments(db, number, rows, now.date);
+    passSharesToInDepartments(db, number, rows, now);
     // a share that joined the in department's own leaves one department fewer
     countUsingDepartments(db, number);
 }

@@ -13,6 +13,17 @@ QByteArray encode(const QString &text);  // characters GBK cannot hold become '?
 QString decode(const QByteArray &bytes); // invalid sequences become U+FFFD
 int byteLength(const QString &text);
 
+// The order of texts on the hospital's database, which keeps them in GBK and compares their bytes:
+// ASCII first, then GBK's symbols, the common characters (GB2312 level 1) in pinyin order, the
+// others by radical. A character GBK lacks sorts by the four-byte code that GB18030, the standard
+// that extends GBK, gives it (as the database server converts it: GB18030 as first published);
+// bytes that are no UTF-8 sort after every character. Two texts are equal only where their bytes
+// are. compare() takes UTF-8 and answers negative, 0 or positive.
+int compare(const char *a, qsizetype aSize, const char *b, qsizetype bSize);
+int compare(const QString &a, const QString &b);
+// A character's place in that order: texts compare as the sequences of their characters' keys.
+quint32 orderKey(char32_t c);
+
 // Bytes from outside (files, arguments) that are not valid text. They are refused rather than
 // read with replacement characters, which would store an altered text. The message names the
 // first byte that is wrong: "... at byte 17 (line 3): 0xFF".

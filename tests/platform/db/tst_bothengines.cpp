@@ -77,6 +77,11 @@ void seed(HisConnection &db)
     db.exec(QStringLiteral("insert into T_C(CODE,NAME) values('0201','a%b')"));
     db.exec(QStringLiteral("insert into T_C(CODE,NAME) values('0202','a\\b')"));
     db.exec(QStringLiteral("insert into T_C(CODE,NAME) values('0203','a_bc')"));
+    // Department names, here in the order of their code points.
+    const char *const departments[] = {"心内科", "总计", "手术室", "眼科", "骨科"};
+    for (int i = 0; i < 5; ++i)
+        db.exec(QStringLiteral("insert into T_G(ID,NAME) values(:ID,:NAME)"),
+                {{QStringLiteral("ID"), i + 1}, {QStringLiteral("NAME"), QString::fromUtf8(departments[i])}});
     db.exec(QStringLiteral("Commit"));
 }
 
@@ -130,7 +135,8 @@ private slots:
         m_embedded->db().execScript(QStringLiteral(
             "CREATE TABLE T_K(ID INTEGER, CODE TEXT, NAME TEXT, AMOUNT NUMERIC, DAY TEXT, REF INTEGER);"
             "CREATE TABLE T_R(ID INTEGER, LABEL TEXT);"
-            "CREATE TABLE T_C(CODE TEXT, NAME TEXT);"));
+            "CREATE TABLE T_C(CODE TEXT, NAME TEXT);"
+            "CREATE TABLE T_G(ID INTEGER, NAME TEXT);"));
         m_embedded->db().commit();
         m_embedded->db().sequences().create(QStringLiteral("SQ_T_K_ID"), 100);
         seed(m_embedded->db());
@@ -144,6 +150,7 @@ private slots:
             " DAY timestamp(0), REF numeric(10));"
             "CREATE TABLE T_R(ID numeric(10), LABEL varchar(20));"
             "CREATE TABLE T_C(CODE varchar(10), NAME varchar(40));"
+            "CREATE TABLE T_G(ID numeric(10), NAME varchar(20));"
             "CREATE SEQUENCE SQ_T_K_ID START WITH 100;"));
         m_serverDb->commit();
         seed(*m_serverDb);
@@ -556,6 +563,9 @@ private slots:
             << none
             << QStringList{"A|B|C|D|E|F|G", "20261215|20260105|20260105 08:09:00|20260105|20260201|<null>|"
                                             "20260105 00:00"};
+        QTest::newRow("logarithms and square roots within their domains")
+            << "select ln(1) A, sqrt(6.25) B, log(10, 1000) C, ln(null) D from dual" << none
+            << QStringList{"A|B|C|D", "0|2.5|3|<null>"};
         QTest::newRow("a header cut at the server's length of a name")
             << "select '0123456789012345678901234567890123456789012345678901234567890123456789' from dual"
             << none
@@ -705,6 +715,13 @@ private slots:
         QTest::newRow("a date column of a query moved past 9999")
             << "select to_char(D + 1,'YYYYMMDD') D from (select to_date('99991231','yyyymmdd') D from dual)"
             << "ORA-01841";
+        QTest::newRow("the logarithm of zero") << "select ln(0) N from dual"
+                                               << "ORA-01428: argument '0'";
+        QTest::newRow("the square root of a negative number")
+            << "select sqrt(AMOUNT - 1) N from T_K where ID = 1"
+            << "ORA-01428: argument '-.9'";
+        QTest::newRow("a logarithm to the base 1") << "select log(1, 8) N from dual"
+                                                   << "ORA-01428: argument '1'";
         QTest::newRow("a number minus a date column") << "select 1 - D N from (select sysdate D from dual)"
                                                       << "a number minus a date";
         QTest::newRow("a date column times a number") << "select D * 24 N from (select sysdate D from dual)"
@@ -848,6 +865,162 @@ private slots:
                 QCOMPARE(rowsOf(*db, QStringLiteral("select count(*) N from T_K"), {}).last(),
                          QStringLiteral("4"));
             }
+        }
+    }
+
+    // A number that is none (an infinity the embedded engine's arithmetic gave, an infinity or NaN of
+    // the server's numbers) is refused on both engines where a row holding it is read, summed or
+    // copied into another row or table: nothing is read as a figure, nothing written.
+    void aNumberThatIsNoneIsNeitherReadNorCopied()
+    {
+        REQUIRE_TEST_SERVER();
+        m_embedded->db().execScript(QStringLiteral("CREATE TABLE T_F(ID INTEGER, N NUMERIC, M NUMERIC);"
+                                                   "INSERT INTO T_F VALUES(1, 1e999, 0);"
+                                                   "INSERT INTO T_F VALUES(2, -1e999, 0);"));
+        m_embedded->db().commit();
+        m_serverDb->execScript(QStringLiteral("CREATE TABLE T_F(ID numeric(10), N numeric, M numeric);"
+                                              "INSERT INTO T_F VALUES(1, 'Infinity', 0);"
+                                              "INSERT INTO T_F VALUES(2, 'NaN', 0);"));
+        m_serverDb->commit();
+        const char *const statements[] = {
+            "select N from T_F where ID = 1",
+            "select N from T_F where ID = 2",
+            "select sum(N) S from T_F",
+            "insert into T_F(ID, N) select ID + 10, N from T_F",
+            "insert into T_F(ID, N) select 3, nvl(N, 0) from T_F where ID = 2",
+            "update T_F set M = N where ID = 2",
+        };
+        for (HisConnection *db : {&m_embedded->db(), m_serverDb.get()}) {
+            const QString engine = db->isServer() ? QStringLiteral("server") : QStringLiteral("embedded");
+            for (const char *sql : statements) {
+                try {
+                    UnitOfWork unit(db);
+                    const QString text = QString::fromLatin1(sql);
+                    const QString shownRows = text.startsWith(QLatin1String("select"))
+                                                  ? rowsOf(*db, text, {}).join(u';')
+                                                  : QString::number(db->exec(text));
+                    unit.commit();
+                    QFAIL(qPrintable(QStringLiteral("%1: %2 gave %3").arg(engine, text, shownRows)));
+                } catch (const DbError &e) {
+                    QVERIFY2(e.message().contains(QLatin1String("ORA-01426")),
+                             qPrintable(QStringLiteral("%1: %2").arg(engine, e.message())));
+                }
+            }
+            QCOMPARE(rowsOf(*db, QStringLiteral("select count(*) N, sum(M) M from T_F"), {}).last(),
+                     QStringLiteral("2|0"));
+            db->rollback();
+            db->execScript(QStringLiteral("DROP TABLE T_F"));
+            db->commit();
+        }
+    }
+
+    // Texts order as the hospital's database orders them, by their GBK bytes (pinyin for the common
+    // characters), on both engines: ORDER BY of a column, of a value computed, of an alias (the
+    // department summary reads "rtrim(MC0000) MC0000 ... order by MC0000"), of a position, over
+    // DISTINCT, UNION and a derived table, in a window; comparisons, MIN and MAX, GREATEST and
+    // LEAST, and the groups of a GROUP BY. Code points would give 心内科, 总计, 手术室, 眼科, 骨科.
+    void textsOrderAsTheHospitalsDatabaseDoes_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QVariantHash>("params");
+        QTest::addColumn<QStringList>("expected");
+        const QVariantHash none;
+        const QStringList sorted{"骨科", "手术室", "心内科", "眼科", "总计"};
+        QTest::newRow("a column") << "select NAME from T_G order by NAME" << none
+                                  << QStringList{"NAME"} + sorted;
+        QTest::newRow("the alias of a value computed")
+            << "select rtrim(NAME) NAME from T_G order by NAME" << none << QStringList{"NAME"} + sorted;
+        QTest::newRow("a value computed, descending") << "select ID from T_G order by trim(NAME) desc" << none
+                                                      << QStringList{"ID", "2", "4", "1", "3", "5"};
+        QTest::newRow("a position") << "select ID, trim(NAME) N from T_G order by 2" << none
+                                    << QStringList{"ID|N",     "5|骨科", "3|手术室",
+                                                   "1|心内科", "4|眼科", "2|总计"};
+        QTest::newRow("distinct") << "select distinct trim(NAME) N from T_G order by N" << none
+                                  << QStringList{"N"} + sorted;
+        QTest::newRow("a union by position")
+            << "select NAME from T_G where ID < 3 union select trim(NAME) from T_G where ID >= 3 order by 1"
+            << none << QStringList{"NAME"} + sorted;
+        QTest::newRow("a derived table's column")
+            << "select N from (select trim(NAME) N from T_G) order by N" << none << QStringList{"N"} + sorted;
+        QTest::newRow("rownum over an ordered derived table")
+            << "select * from (select NAME from T_G order by NAME) where rownum <= 2" << none
+            << QStringList{"NAME", "骨科", "手术室"};
+        QTest::newRow("a window's order")
+            << "select ID, row_number() over (order by trim(NAME)) R from T_G order by ID" << none
+            << QStringList{"ID|R", "1|3", "2|5", "3|2", "4|4", "5|1"};
+        QTest::newRow("min and max")
+            << "select min(NAME) A, max(NAME) B, min(trim(NAME)) C, max(NAME || '') D from T_G" << none
+            << QStringList{"A|B|C|D", "骨科|总计|骨科|总计"};
+        QTest::newRow("greatest and least")
+            << "select greatest('心内科', NAME, '总计') A, least(NAME, '手术室') B from T_G where ID = 5"
+            << none << QStringList{"A|B", "总计|骨科"};
+        QTest::newRow("comparisons of a column and of values computed")
+            << "select (select count(*) from T_G where NAME > '手术室') A, "
+               "(select count(*) from T_G where trim(NAME) between '手术室' and '眼科') B, "
+               "(select count(*) from T_G where NAME || '' < '心内科') C from dual"
+            << none << QStringList{"A|B|C", "3|3|2"};
+        QTest::newRow("a column compared with bound texts")
+            << "select (select count(*) from T_G where NAME < :N) A, "
+               "(select count(*) from T_G where trim(NAME) between :F and :T) B, "
+               "(select count(*) from T_G where NAME > :Z) C from dual"
+            << QVariantHash{{"N", "手术室"}, {"F", "手术室"}, {"T", "眼科"}, {"Z", "Zz"}}
+            << QStringList{"A|B|C", "1|3|5"};
+        QTest::newRow("the groups of a GROUP BY")
+            << "select trim(NAME) N, count(*) C from T_G group by trim(NAME)" << none
+            << QStringList{"N|C", "骨科|1", "手术室|1", "心内科|1", "眼科|1", "总计|1"};
+    }
+
+    void textsOrderAsTheHospitalsDatabaseDoes()
+    {
+        REQUIRE_TEST_SERVER();
+        QFETCH(QString, sql);
+        QFETCH(QVariantHash, params);
+        QFETCH(QStringList, expected);
+        for (HisConnection *db : {&m_embedded->db(), m_serverDb.get()}) {
+            const char *engine = db->isServer() ? "server" : "embedded";
+            try {
+                const QStringList rows = rowsOf(*db, sql, params);
+                QVERIFY2(rows == expected,
+                         qPrintable(QStringLiteral("%1: %2\n%3")
+                                        .arg(engine, rows.join(u' '), db->engineText(sql, params))));
+            } catch (const DbError &e) {
+                QFAIL(qPrintable(
+                    QStringLiteral("%1: %2\n%3").arg(engine, e.message(), db->engineText(sql, params))));
+            }
+        }
+    }
+
+    // Every character orders alike on both engines: the embedded engine's order and the server's
+    // conversion to GB18030 agree on each character of the basic plane and a few beyond it.
+    void everyCharacterOrdersAlikeOnBothEngines()
+    {
+        REQUIRE_TEST_SERVER();
+        m_embedded->db().execScript(
+            QStringLiteral("CREATE TABLE T_U(CP INTEGER, CH TEXT);"
+                           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 65535) "
+                           "INSERT INTO T_U SELECT i, char(i) FROM n WHERE i NOT BETWEEN 55296 AND 57343;"
+                           "INSERT INTO T_U SELECT i, char(i) FROM (SELECT 65536 i UNION SELECT 131071 UNION "
+                           "SELECT 1114111);"));
+        m_embedded->db().commit();
+        m_serverDb->execScript(
+            QStringLiteral("CREATE TABLE T_U(CP numeric(10), CH varchar(2));"
+                           "INSERT INTO T_U SELECT i, chr(i) FROM generate_series(1, 65535) i WHERE i NOT "
+                           "BETWEEN 55296 AND 57343;"
+                           "INSERT INTO T_U SELECT i, chr(i) FROM unnest(ARRAY[65536, 131071, 1114111]) i;"));
+        m_serverDb->commit();
+        const QString sql = QStringLiteral("select CP from T_U order by CH");
+        const QStringList embedded = rowsOf(m_embedded->db(), sql, {});
+        const QStringList server = rowsOf(*m_serverDb, sql, {});
+        QCOMPARE(embedded.size(), 63487 + 3 + 1);
+        for (qsizetype i = 0; i < embedded.size(); ++i)
+            QVERIFY2(embedded[i] == server.value(i),
+                     qPrintable(QStringLiteral("place %1: U+%2 on the embedded engine, U+%3 on the server")
+                                    .arg(i)
+                                    .arg(embedded[i].toInt(), 4, 16, QLatin1Char('0'))
+                                    .arg(server.value(i).toInt(), 4, 16, QLatin1Char('0'))));
+        for (HisConnection *db : {&m_embedded->db(), m_serverDb.get()}) {
+            db->execScript(QStringLiteral("DROP TABLE T_U"));
+            db->commit();
         }
     }
 

@@ -2,6 +2,7 @@
 // on a real database file.
 #include "BusyWait.h"
 #include "HisConnection.h"
+#include "HisDb.h"
 #include "Query.h"
 #include "SequenceStore.h"
 #include "StoredProc.h"
@@ -17,6 +18,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <sqlite3.h>
 #include <thread>
 
 namespace {
@@ -821,6 +823,106 @@ private slots:
         QCOMPARE(db.statementsPrepared(), prepared + 1);
         db.close();
         QCOMPARE(db.statementsKept(), 0);
+    }
+
+    // A text column orders by the hospital's collation, whose index the engine's own LIKE does not
+    // use: a match with a bound pattern that begins with ASCII takes the range of that beginning
+    // and is found through the index, with the rows LIKE gives; other patterns, and a column of
+    // numbers, are matched as they are.
+    void aMatchOfABeginningIsFoundThroughTheIndex()
+    {
+        TestDatabase t;
+        HisConnection &db = t.db();
+        db.execScript(
+            QStringLiteral("CREATE TABLE T_L(CODE TEXT, N INTEGER); CREATE INDEX T_L_CODE ON T_L(CODE);"));
+        const QVariantList codes{"ab",  "abc", "abd", "ac",    "b",       "a%b",
+                                 "xab", "心a", "a~",  "a\x7F", QVariant()};
+        for (int i = 0; i < codes.size(); ++i)
+            db.exec(QStringLiteral("insert into T_L(CODE, N) values(:C, :N)"),
+                    {{QStringLiteral("C"), codes[i]}, {QStringLiteral("N"), 120 + i}});
+        db.commit();
+        const QString byCode = QStringLiteral("select CODE from T_L where CODE like :P order by CODE");
+        const QString byNumber = QStringLiteral("select N from T_L where N like :P order by N");
+        const struct
+        {
+            QString sql;
+            QString pattern;
+            QStringList rows;
+            bool ranged;
+        } cases[] = {
+            {byCode, "ab%", {"ab", "abc", "abd"}, true},
+            {byCode, "a_c%", {"abc"}, true},
+            {byCode, "a%", {"a%b", "ab", "abc", "abd", "ac", "a~", "a\x7F"}, true},
+            {byCode, "a~%", {"a~"}, true},
+            {byCode, "%b", {"a%b", "ab", "b", "xab"}, false},
+            {byCode, "心%", {"心a"}, false},
+            {byNumber, "12%", {"120", "121", "122", "123", "124", "125", "126", "127", "128", "129"}, false},
+        };
+        for (const auto &c : cases) {
+            const QVariantHash params{{QStringLiteral("P"), c.pattern}};
+            Query q(&db);
+            q.SetSQL(c.sql);
+            q.setParam(QStringLiteral("P"), c.pattern);
+            q.Open();
+            QStringList rows;
+            for (q.First(); !q.Eof(); q.Next())
+                rows << q.value(q.RecNo(), 0).toString();
+            QVERIFY2(rows == c.rows, qPrintable(c.pattern + QLatin1String(": ") + rows.join(u' ')));
+            const QByteArray plan = "EXPLAIN QUERY PLAN " + db.engineText(c.sql, params).toUtf8();
+            sqlite3_stmt *stmt = nullptr;
+            QCOMPARE(sqlite3_prepare_v2(db.handle(), plan.constData(), -1, &stmt, nullptr), SQLITE_OK);
+            QString steps;
+            while (sqlite3_step(stmt) == SQLITE_ROW)
+                steps +=
+                    QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 3))) + u';';
+            sqlite3_finalize(stmt);
+            QVERIFY2(steps.contains(QLatin1String("T_L_CODE (CODE>? AND CODE<?)")) == c.ranged,
+                     qPrintable(c.pattern + QLatin1String(": ") + steps));
+        }
+    }
+
+    // A database file of an earlier version, whose text columns compare by their bytes: making its
+    // schema again (--init-db) gives them the hospital's order and builds their indexes anew; a
+    // column with a collation of its own keeps it.
+    void anEarlierDatabasesTextColumnsTakeTheHospitalsOrder()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("old.sqlite"));
+        {
+            sqlite3 *raw = nullptr;
+            QCOMPARE(sqlite3_open(path.toUtf8().constData(), &raw), SQLITE_OK);
+            const char *old =
+                "CREATE TABLE T_OLD(NAME TEXT, CODE TEXT COLLATE RTRIM);"
+                "CREATE INDEX T_OLD_NAME ON T_OLD(NAME);"
+                "INSERT INTO T_OLD VALUES('心内科', '1'), ('总计', '2'), ('手术室', '3'), ('骨科', '4');";
+            QCOMPARE(sqlite3_exec(raw, old, nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(raw);
+        }
+        HisConnection db;
+        db.open(path);
+        HisDb::createSchema(db);
+        const auto column = [&db](const QString &sql) {
+            Query q(&db);
+            q.SetSQL(sql);
+            q.Open();
+            QStringList values;
+            for (q.First(); !q.Eof(); q.Next())
+                values << q.value(q.RecNo(), 0).toString();
+            return values;
+        };
+        QCOMPARE(column(QStringLiteral("select NAME from T_OLD order by NAME")),
+                 (QStringList{"骨科", "手术室", "心内科", "总计"}));
+        QCOMPARE(column(QStringLiteral("select NAME from T_OLD where NAME > '手术室' order by NAME")),
+                 (QStringList{"心内科", "总计"}));
+        QCOMPARE(column(QStringLiteral("select CODE from T_OLD where CODE = '2 '")), QStringList{"2"});
+        QCOMPARE(column(QStringLiteral("select sql from sqlite_schema where name = 'T_OLD'")).value(0),
+                 QStringLiteral("CREATE TABLE T_OLD(NAME TEXT COLLATE GBK, CODE TEXT COLLATE RTRIM)"));
+        QCOMPARE(column(QStringLiteral("select integrity_check from pragma_integrity_check")),
+                 QStringList{"ok"});
+        // made again, nothing more to mend
+        HisDb::createSchema(db);
+        QCOMPARE(column(QStringLiteral("select NAME from T_OLD order by NAME")).value(0),
+                 QStringLiteral("骨科"));
     }
 
     void sessionViewsExist()

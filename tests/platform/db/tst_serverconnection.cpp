@@ -4,6 +4,7 @@
 #include "EngineMessage.h"
 #include "HisConnection.h"
 #include "Query.h"
+#include "ServerDialect.h"
 #include "ServerService.h"
 #include "ServerSession.h"
 #include "StoredProc.h"
@@ -34,13 +35,14 @@ class TestServerConnection : public QObject
         return int(q.FieldByName(QStringLiteral("N")).AsInteger());
     }
 
-    // A fresh database with one table and a connection on it.
+    // A fresh database with the dialect's functions, one table and a connection on it.
     struct Fixture
     {
         TestServer server;
         std::unique_ptr<HisConnection> db = server.connect();
         Fixture()
         {
+            ServerDialect::install(*db);
             db->execScript(
                 QStringLiteral("CREATE TABLE T_A(ID numeric(10), NAME varchar(60), AMOUNT numeric(12,2),"
                                " DAY timestamp(0));"

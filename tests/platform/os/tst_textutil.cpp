@@ -12,6 +12,10 @@ private slots:
     void gbkCharactersOutsideBecomeQuestionMarks();
     void gbkDecode_data();
     void gbkDecode();
+    void textsOrderByTheirGbkBytes_data();
+    void textsOrderByTheirGbkBytes();
+    void everyGbkCharacterTakesItsCodesPlace();
+    void charactersGbkLacksTakeTheirGb18030Place();
     void decodeFileText_data();
     void decodeFileText();
     void strictDecodingNamesTheFirstWrongByte_data();
@@ -31,6 +35,80 @@ void TestTextUtil::gbkEncodeCountsTwoBytesPerChineseCharacter()
     QCOMPARE(Gbk::byteLength(QString()), 0);
     QCOMPARE(Gbk::byteLength(QStringLiteral("abc")), 3);
     QCOMPARE(Gbk::decode(bytes), text);
+}
+
+// The department names of the hospital's reports, in the order its database sorts them (pinyin for
+// the common characters), and the places of ASCII, blanks, level-2 characters and stray bytes.
+void TestTextUtil::textsOrderByTheirGbkBytes_data()
+{
+    QTest::addColumn<QStringList>("sorted");
+    QTest::newRow("departments and the total")
+        << QStringList{"骨科", "设备库房", "手术室", "心内科", "眼科", "总计"};
+    QTest::newRow("a leading blank, digits, capitals, small letters, then Chinese")
+        << QStringList{" 总计", "01", "A9", "Zz", "a", "ab", "abc", "b", "啊"};
+    QTest::newRow("a prefix first; level 2 (by radical) after level 1")
+        << QStringList{"心", "心内", "心内科", "座", "亍"};
+    QTest::newRow("GBK's extension before its symbols, the symbols before the characters")
+        << QStringList{"丂", "、", "Ａ", "啊"};
+}
+
+void TestTextUtil::textsOrderByTheirGbkBytes()
+{
+    QFETCH(QStringList, sorted);
+    for (int i = 0; i < sorted.size(); ++i) {
+        for (int j = 0; j < sorted.size(); ++j) {
+            const QByteArray a = sorted[i].toUtf8();
+            const QByteArray b = sorted[j].toUtf8();
+            const int order = Gbk::compare(a.constData(), a.size(), b.constData(), b.size());
+            QVERIFY2((order < 0) == (i < j) && (order == 0) == (i == j),
+                     qPrintable(QStringLiteral("%1 against %2: %3").arg(sorted[i], sorted[j]).arg(order)));
+        }
+    }
+    QStringList shuffled = sorted;
+    std::reverse(shuffled.begin(), shuffled.end());
+    std::sort(shuffled.begin(), shuffled.end(),
+              [](const QString &a, const QString &b) { return Gbk::compare(a, b) < 0; });
+    QCOMPARE(shuffled, sorted);
+}
+
+// Every character GBK holds, sorted by the order, comes in the order of its two bytes.
+void TestTextUtil::everyGbkCharacterTakesItsCodesPlace()
+{
+    QStringList held;
+    for (char16_t c = 0x80; c < 0xFFFF; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF)
+            continue;
+        const QString text(QChar{c});
+        const QByteArray code = Gbk::encode(text);
+        if (code.size() == 2 && Gbk::decode(code) == text)
+            held << text;
+    }
+    QVERIFY(held.size() > 21000);
+    std::sort(held.begin(), held.end(),
+              [](const QString &a, const QString &b) { return Gbk::compare(a, b) < 0; });
+    for (int i = 1; i < held.size(); ++i)
+        QVERIFY2(Gbk::encode(held[i - 1]) < Gbk::encode(held[i]), qPrintable(held[i - 1] + held[i]));
+}
+
+// A character GBK lacks sorts by its GB18030 code, as the database server converts it: four bytes
+// (a Korean syllable, an emoji), or two for the few that the first edition gives two.
+void TestTextUtil::charactersGbkLacksTakeTheirGb18030Place()
+{
+    QCOMPARE(Gbk::orderKey(U'\U00010000'), 0x90308130u);
+    QCOMPARE(Gbk::orderKey(U'\U0010FFFF'), 0xE3329A35u);
+    QCOMPARE(Gbk::orderKey(U'\u0080'), 0x81308130u);
+    QCOMPARE(Gbk::orderKey(U'\u20AC'), 0xA2E30000u); // the euro sign
+    QCOMPARE(Gbk::orderKey(U'\uE7C7'), 0xA8BC0000u);
+    QCOMPARE(Gbk::orderKey(U'\u1E3F'), 0x8135F437u);
+    // 한 (84 31 ...): after ASCII, before GBK's two-byte codes of its lead byte
+    QVERIFY(Gbk::compare(QStringLiteral("z"), QString::fromUcs4(U"\uD55C")) < 0);
+    QVERIFY(Gbk::compare(QString::fromUcs4(U"\uD55C"), QStringLiteral("、")) < 0);
+    // a byte that begins no UTF-8 sequence: after every character, and equal to itself only
+    const QByteArray stray("a\xFF");
+    const QByteArray last = QStringLiteral("a齄").toUtf8();
+    QVERIFY(Gbk::compare(last.constData(), last.size(), stray.constData(), stray.size()) < 0);
+    QVERIFY(Gbk::compare(stray.constData(), stray.size(), "a\xFE", 2) > 0);
+    QCOMPARE(Gbk::compare(stray.constData(), stray.size(), stray.constData(), stray.size()), 0);
 }
 
 void TestTextUtil::gbkCharactersOutsideBecomeQuestionMarks()

@@ -1,0 +1,369 @@
+// The month's depreciation run after what happened to a record since the month ended: each event
+// that ends or moves a share, posted between the month's end and its run, leaves the month charged
+// as an untouched twin of the record is charged, to the departments and shares that held it at the
+// month's end; an event within the month leaves the asset charged once.
+#include "LedgerFixture.h"
+
+#include "CardChangeRules.h"
+#include "DepartmentListRules.h"
+#include "DisposalRules.h"
+#include "MaintenanceProc.h"
+#include "RegisterInvariants.h"
+#include "UnitOfWork.h"
+#include "UseRules.h"
+
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+constexpr int kOrthopaedics = 302; // 骨科
+constexpr int kEyes = 303;         // 眼科
+
+// Two monitors of 8,500.50 bought in September 2026, both in use from then on, shared 60 % 心内科 /
+// 40 % 骨科, and October depreciated: the subject and its twin, which nothing else touches.
+struct Fixture : LedgerFixture
+{
+    qint64 subject = 0;
+    qint64 twin = 0;
+    int serial = 0;
+
+    bool setUp()
+    {
+        {
+            const ServerDate bought(QDate(2026, 9, 15));
+            const QList<qint64> ids = records(postedReceipt(QStringLiteral("HT-2026-09"), 2, 8500.50));
+            if (ids.size() != 2)
+                return false;
+            subject = ids.at(0);
+            twin = ids.at(1);
+            for (const qint64 record : ids) {
+                issued(record);
+                if (!DepartmentListRules::save(
+                        record, QStringLiteral("20260915"),
+                        {{QString::number(kWard), QStringLiteral("心内科"), QStringLiteral("60")},
+                         {QString::number(kOrthopaedics), QStringLiteral("骨科"), QStringLiteral("40")}},
+                        850050))
+                    return false;
+            }
+        }
+        const ServerDate run(QDate(2026, 11, 2));
+        return runMonth(2026, 11).isEmpty();
+    }
+
+    QString today() const { return OracleFunctions::serverNow().toString(QStringLiteral("yyyyMMdd")); }
+
+    // The record's rows of the month: "department:value|amount|accumulated|net".
+    QStringList monthRows(qint64 record, int year, int month)
+    {
+        QStringList result;
+        const QString prefix = QStringLiteral("%1/%2 ").arg(year).arg(month);
+        for (const QString &row : depreciationRows(record))
+            if (row.startsWith(prefix))
+                result << row.mid(prefix.size());
+        return result;
+    }
+
+    qint64 monthAmount(qint64 record, int year, int month)
+    {
+        return Money::toCents(value(
+            QStringLiteral("select sum(BYZJE0) from SB_GDZCZJ where DAXXID = :ID and "
+                           "TQNF00 = :Y and TQYF00 = :M"),
+            {{QStringLiteral("ID"), record}, {QStringLiteral("Y"), year}, {QStringLiteral("M"), month}}));
+    }
+
+    // The asset's card in use now: the record, or the card a card change gave it.
+    qint64 cardNow(qint64 record)
+    {
+        const QVariant later = value(QStringLiteral("select max(DAXXID) from SB_DA0000 where YDAXID = :ID"),
+                                     {{QStringLiteral("ID"), record}});
+        return later.isNull() ? record : later.toLongLong();
+    }
+
+    QString runProcedure(StoredProc &proc)
+    {
+        try {
+            UnitOfWork unit(&db());
+            const MaintenanceOutcome outcome = ExecMaintenanceProc(proc);
+            if (!outcome.accepted) {
+                unit.rollback();
+                return outcome.userMessage + QLatin1Char(' ') + outcome.systemMessage;
+            }
+            unit.commit();
+        } catch (const DbError &e) {
+            return e.message();
+        }
+        return QString();
+    }
+
+    // --- the events, each as its window posts it; "" when done, else why not ---
+
+    QString scrap(qint64 record)
+    {
+        const QString number = QStringLiteral("BF%1").arg(++serial, 5, 10, QLatin1Char('0'));
+        exec(QStringLiteral("insert into SB_BF0000 (BFID00, BFDH00, DAXXID, SYKSBH, BFDBZ0, BFRQ00, CZY000, "
+                            "CZRQ00) values (SQ_SB_BF0000_BFID00.NEXTVAL, :DH, :DAXXID, :DEPT, '1', :RQ, "
+                            ":USER, :RQ)"),
+             {{QStringLiteral("DH"), number},
+              {QStringLiteral("DAXXID"), record},
+              {QStringLiteral("DEPT"), kWard},
+              {QStringLiteral("USER"), kKeeper},
+              {QStringLiteral("RQ"), today()}});
+        commit();
+        try {
+            StockDoc::postScrap(number, today(), kKeeper);
+        } catch (const DbError &e) {
+            return e.message();
+        }
+        return QString();
+    }
+
+    QString disposal(qint64 record)
+    {
+        DisposalRules::Disposal d;
+        d.record = record;
+        d.department = kWard;
+        d.number = QStringLiteral("CZ%1").arg(++serial, 5, 10, QLatin1Char('0'));
+        d.method = QStringLiteral("出售");
+        d.date = today();
+        d.time = QStringLiteral("10:00:00");
+        d.destination = QStringLiteral("外单位");
+        d.handler = QString::number(kBuyer);
+        d.balance = QStringLiteral("0");
+        d.recovered = QStringLiteral("0");
+        StoredProc proc(&db(), QStringLiteral("SP_SB_DAXX00_CZCL00"));
+        DisposalRules::setDisposalParams(proc, d);
+        return runProcedure(proc);
+    }
+
+    QString returnToStore(qint64 record)
+    {
+        const auto issue =
+            rows(QStringLiteral("select SJMXID || '|' || CKDH00 from VW_SB_SYDA00 where DAXXID = :ID"),
+                 {{QStringLiteral("ID"), record}})
+                .value(0)
+                .split(QLatin1Char('|'));
+        StockDocSetup::Header header;
+        header.kind = StockDoc::Kind::ReturnToStore;
+        header.type = 5;
+        header.store = kStore;
+        header.keeper = kKeeper;
+        header.responsible = 2001;
+        header.department = kWard;
+        header.date = today();
+        const qint64 id = StockDocSetup::insertHeader(header);
+        exec(
+            QStringLiteral("insert into SB_RCKMX0 (RCMXID, RCKID0, DAXXID, SBID00, ZWPM00, SL0000, DJ0000, "
+                           "ZJE000, CXBZ00, CXMXID, CKDH00) select SQ_SB_RCKMX0_MXID00.NEXTVAL, :ID, DAXXID, "
+                           "SBID00, SBMC00, -1, DJ0000, -DJ0000, '-', :LINE, :ISSUE from SB_DA0000 "
+                           "where DAXXID = :DAXXID"),
+            {{QStringLiteral("ID"), id},
+             {QStringLiteral("LINE"), issue.value(0)},
+             {QStringLiteral("ISSUE"), issue.value(1)},
+             {QStringLiteral("DAXXID"), record}});
+        commit();
+        try {
+            return StockDoc::postReturn(StockDoc::Kind::ReturnToStore, id, kKeeper, kStore);
+        } catch (const DbError &e) {
+            return e.message();
+        }
+    }
+
+    QString transfer(qint64 record, int to)
+    {
+        const QString number = QStringLiteral("DB%1").arg(++serial, 5, 10, QLatin1Char('0'));
+        exec(QStringLiteral("insert into SB_DB0000 (DBID00, DBDH00, DAXXID, YKSBH0, XKSBH0, DBDBZ0, DBLRR0, "
+                            "DBLRRQ, DBLRSJ) values (SQ_SB_DB0000_DBID00.NEXTVAL, :DH, :ID, :FROM, :TO, '1', "
+                            ":USER, :RQ, '10:00:00')"),
+             {{QStringLiteral("DH"), number},
+              {QStringLiteral("ID"), record},
+              {QStringLiteral("FROM"), kWard},
+              {QStringLiteral("TO"), to},
+              {QStringLiteral("USER"), kKeeper},
+              {QStringLiteral("RQ"), today()}});
+        commit();
+        try {
+            StockDoc::postTransfer(number, kKeeper);
+        } catch (const DbError &e) {
+            return e.message();
+        }
+        return QString();
+    }
+
+    QString cardChange(qint64 record, int department)
+    {
+        const QString number = QStringLiteral("GH%1").arg(++serial, 6, 10, QLatin1Char('0'));
+        const QStringList old =
+            rows(QStringLiteral("select DJ0000 || '|' || CFDD00 || '|' || YZ0000 || '|' || JZ0000 from "
+                                "SB_DA0000 where DAXXID = :ID"),
+                 {{QStringLiteral("ID"), record}})
+                .value(0)
+                .split(QLatin1Char('|'));
+        const CardChange::Outcome outcome = CardChange::change(
+            {{QStringLiteral("AD_DAXXID"), record},
+             {QStringLiteral("AD_GHHDAI"), db().nextVal(QStringLiteral("SQ_SB_DA0000_DAXXID"))},
+             {QStringLiteral("AD_GHHDAB"), number},
+             {QStringLiteral("AS_SYBZ00"), QStringLiteral("1")},
+             {QStringLiteral("AD_SL0000"), 1},
+             {QStringLiteral("AD_DJ0000"), old.value(0)},
+             {QStringLiteral("AD_AZFY00"), 0},
+             {QStringLiteral("AD_FJFY00"), 0},
+             {QStringLiteral("AD_YZ0000"), old.value(2)},
+             {QStringLiteral("AD_JZ0000"), old.value(3)},
+             {QStringLiteral("AD_JCZL00"), 0},
+             {QStringLiteral("AD_QCZJ00"), 0},
+             {QStringLiteral("AD_SHJSZJ"), QStringLiteral("1")},
+             {QStringLiteral("AD_CFDD00"), old.value(1)},
+             {QStringLiteral("AD_SSBM00"), department},
+             {QStringLiteral("AS_QYRQ00"), today()},
+             {QStringLiteral("AS_LRRQ00"), today()},
+             {QStringLiteral("AD_LRR000"), kKeeper}});
+        return outcome.refusal;
+    }
+
+    // The department list registered anew: the record moves to 眼科 whole.
+    QString departmentChange(qint64 record)
+    {
+        return DepartmentListRules::save(
+                   record, today(), {{QString::number(kEyes), QStringLiteral("眼科"), QStringLiteral("100")}},
+                   850050)
+                   ? QString()
+                   : QStringLiteral("the department list was not saved");
+    }
+
+    QString suspension(qint64 record)
+    {
+        SuspensionRules::Period period;
+        period.record = record;
+        period.department = kWard;
+        period.reason = QStringLiteral("检修");
+        period.startDate = today();
+        period.startTime = QStringLiteral("08:00:00");
+        period.endDate = QDate::fromString(today(), QStringLiteral("yyyyMMdd"))
+                             .addDays(10)
+                             .toString(QStringLiteral("yyyyMMdd"));
+        period.endTime = QStringLiteral("18:00:00");
+        StoredProc proc(&db());
+        SuspensionRules::setPeriodParams(proc, period);
+        proc.setParam(QStringLiteral("as_CZBZ00"), QStringLiteral("1"));
+        if (const QString refusal = runProcedure(proc); !refusal.isEmpty())
+            return refusal;
+        return SuspensionRules::refreshState(record, today()) == QLatin1String("3")
+                   ? QString()
+                   : QStringLiteral("the record is not suspended");
+    }
+};
+
+using Event = std::function<QString(Fixture &, qint64)>;
+
+QString violations(HisConnection &db)
+{
+    return RegisterInvariants::check(db).join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Event)
+
+class TestDepreciationAfterEvents : public QObject
+{
+    Q_OBJECT
+private slots:
+    void monthIsChargedAsAtItsEnd_data();
+    void monthIsChargedAsAtItsEnd();
+    void eventWithinTheMonth_data();
+    void eventWithinTheMonth();
+};
+
+void TestDepreciationAfterEvents::monthIsChargedAsAtItsEnd_data()
+{
+    QTest::addColumn<Event>("event");
+    QTest::newRow("scrap") << Event([](Fixture &f, qint64 r) { return f.scrap(r); });
+    QTest::newRow("disposal") << Event([](Fixture &f, qint64 r) { return f.disposal(r); });
+    QTest::newRow("return to store") << Event([](Fixture &f, qint64 r) { return f.returnToStore(r); });
+    QTest::newRow("transfer") << Event([](Fixture &f, qint64 r) { return f.transfer(r, kEyes); });
+    // 心内科's share joins the one 骨科 held: 骨科's row of the month's end stays as it was
+    QTest::newRow("transfer to the other department")
+        << Event([](Fixture &f, qint64 r) { return f.transfer(r, kOrthopaedics); });
+    QTest::newRow("card change") << Event([](Fixture &f, qint64 r) { return f.cardChange(r, kWard); });
+    QTest::newRow("card change to another department")
+        << Event([](Fixture &f, qint64 r) { return f.cardChange(r, kEyes); });
+    QTest::newRow("department change") << Event([](Fixture &f, qint64 r) { return f.departmentChange(r); });
+    QTest::newRow("suspension") << Event([](Fixture &f, qint64 r) { return f.suspension(r); });
+}
+
+// November ends, the event is posted on 16 December, then November is run: the record's rows of
+// November are its twin's, and the asset's card in use goes on from the twin's accumulated amount.
+void TestDepreciationAfterEvents::monthIsChargedAsAtItsEnd()
+{
+    QFETCH(Event, event);
+    Fixture f;
+    QVERIFY(f.setUp());
+    {
+        const ServerDate posted(QDate(2026, 12, 16));
+        QCOMPARE(event(f, f.subject), QString());
+        QCOMPARE(f.runMonth(2026, 12), QString());
+    }
+    const QStringList twin = f.monthRows(f.twin, 2026, 11);
+    QCOMPARE(twin.size(), 2);
+    QVERIFY2(twin.first().startsWith(QStringLiteral("301:5100.30|")),
+             qPrintable(twin.join(QLatin1Char(' '))));
+    QCOMPARE(f.monthRows(f.subject, 2026, 11), twin);
+    QCOMPARE(f.cents(f.cardNow(f.subject), QStringLiteral("LJZJ00")),
+             f.cents(f.twin, QStringLiteral("LJZJ00")));
+    QCOMPARE(f.cents(f.cardNow(f.subject), QStringLiteral("LJZJ00")) +
+                 f.cents(f.cardNow(f.subject), QStringLiteral("JZ0000")),
+             f.cents(f.cardNow(f.subject), QStringLiteral("YZ0000")));
+    QCOMPARE(violations(f.db()), QString());
+}
+
+void TestDepreciationAfterEvents::eventWithinTheMonth_data()
+{
+    QTest::addColumn<Event>("event");
+    QTest::addColumn<bool>("newCardCharged");
+    QTest::newRow("scrap") << Event([](Fixture &f, qint64 r) { return f.scrap(r); }) << false;
+    QTest::newRow("return to store") << Event([](Fixture &f, qint64 r) { return f.returnToStore(r); })
+                                     << false;
+    QTest::newRow("card change") << Event([](Fixture &f, qint64 r) { return f.cardChange(r, kWard); })
+                                 << true;
+}
+
+// The event on 10 November: a record that left use within the month is charged for it as its twin
+// is, at the shares it had when it left; after a card change the new card takes the month, once.
+// December charges neither one that left use nor the retired card.
+void TestDepreciationAfterEvents::eventWithinTheMonth()
+{
+    QFETCH(Event, event);
+    QFETCH(bool, newCardCharged);
+    Fixture f;
+    QVERIFY(f.setUp());
+    {
+        const ServerDate posted(QDate(2026, 11, 10));
+        QCOMPARE(event(f, f.subject), QString());
+    }
+    {
+        const ServerDate run(QDate(2026, 12, 2));
+        QCOMPARE(f.runMonth(2026, 12), QString());
+    }
+    {
+        const ServerDate run(QDate(2027, 1, 4));
+        QCOMPARE(f.runMonth(2027, 1), QString());
+    }
+    const qint64 card = f.cardNow(f.subject);
+    QCOMPARE(card != f.subject, newCardCharged);
+    QCOMPARE(f.monthRows(card, 2026, 11), f.monthRows(f.twin, 2026, 11));
+    if (newCardCharged) {
+        QCOMPARE(f.monthRows(f.subject, 2026, 11), QStringList());
+        QCOMPARE(f.monthRows(card, 2026, 12).size(), 2);
+    } else {
+        QCOMPARE(f.monthRows(f.subject, 2026, 12), QStringList());
+    }
+    // the twin's accumulated amount less December, which a record out of use did not take
+    QCOMPARE(f.cents(card, QStringLiteral("LJZJ00")) + (newCardCharged ? 0 : f.monthAmount(f.twin, 2026, 12)),
+             f.cents(f.twin, QStringLiteral("LJZJ00")));
+    QCOMPARE(violations(f.db()), QString());
+}
+
+QTEST_MAIN(TestDepreciationAfterEvents)
+#include "tst_depreciationafterevents.moc"
