@@ -8,6 +8,7 @@
 #include "MasterDataWindows.h"
 #include "PrintingWindows.h"
 #include "ReportFonts.h"
+#include "ApplicationState.h"
 #include "RunApplication.h"
 #include "ShellServices.h"
 #include "ShellWindows.h"
@@ -256,5 +257,5 @@ int main(int argc, char *argv[])
     InstallShellServices(ShellServices);
     ShellServices.ShowTemplatePreview = [](int templateId) { ShowTemplatePreview(templateId); };
     RunApplication();
-    return 0;
+    return ApplicationExitStatus();
 }

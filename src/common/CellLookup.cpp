@@ -102,6 +102,12 @@ void GridCellLookups::add(const Lookup &lookup)
     added.edit->setParent(m_grid);
     added.edit->hide();
     added.edit->installEventFilter(this);
+    TInputEditBDE *edit = added.edit;
+    connect(edit, &TInputEditBDE::Cancelled, this, [this, edit] {
+        for (Lookup &l : m_lookups)
+            if (l.edit == edit && edit->isVisible())
+                cancel(l);
+    });
     m_lookups.append(added);
 }
 
@@ -144,6 +150,13 @@ void GridCellLookups::open(Lookup &lookup, QKeyEvent *event)
     edit->ApplyUserDefaults();
     try {
         Query *query = m_grid->query();
+        m_before = {};
+        if (query && query->RecNo() >= 0) {
+            m_before.row = query->RecNo();
+            m_before.browsing = query->state() == Query::State::Browse;
+            for (int column = 0; column < query->FieldCount(); ++column)
+                m_before.values << query->value(m_before.row, column);
+        }
         if (query && query->state() == Query::State::Browse)
             query->Edit();
         if (lookup.opened)
@@ -168,17 +181,19 @@ void GridCellLookups::close(Lookup &lookup, bool moveOn)
     m_closing = true;
     const QString text = TextUtil::delphiTrim(edit->text());
     const QStringList chosen = edit->ResultList;
+    const Query *query = m_grid ? m_grid->query() : nullptr;
+    // With the line it was opened on gone, there is nothing to write into.
+    const bool lineThere = !query || query->RecNo() >= 0;
     try {
-        if (!chosen.isEmpty() && !text.isEmpty())
+        if (lineThere && !chosen.isEmpty() && !text.isEmpty())
             lookup.write(chosen);
-        else if (text.isEmpty() || lookup.emptyWhenNotChosen)
+        else if (lineThere && (text.isEmpty() || lookup.emptyWhenNotChosen))
             lookup.write({});
     } catch (const DbError &e) {
         reportError(e.message());
     }
-    hide(edit);
+    handBack(edit);
     if (m_grid) {
-        m_grid->setFocus(Qt::OtherFocusReason);
         if (moveOn) {
             const int column = m_grid->columnIndexByField(lookup.enterField);
             if (column >= 0)
@@ -186,6 +201,41 @@ void GridCellLookups::close(Lookup &lookup, bool moveOn)
         }
     }
     m_closing = false;
+}
+
+void GridCellLookups::cancel(Lookup &lookup)
+{
+    if (!lookup.edit->isVisible() || m_closing)
+        return;
+    m_closing = true;
+    Query *query = m_grid ? m_grid->query() : nullptr;
+    try {
+        if (query && query->RecNo() == m_before.row && m_before.row >= 0) {
+            if (m_before.browsing && query->state() == Query::State::Edit) {
+                query->Cancel();
+            } else {
+                for (int column = 0; column < query->FieldCount() && column < m_before.values.size();
+                     ++column)
+                    if (query->value(m_before.row, column) != m_before.values.at(column))
+                        query->setValue(column, m_before.values.at(column));
+            }
+        }
+    } catch (const DbError &e) {
+        reportError(e.message());
+    }
+    handBack(lookup.edit);
+    m_closing = false;
+}
+
+void GridCellLookups::handBack(TInputEditBDE *edit)
+{
+    // The grid first: a lookup hidden while it has the keyboard would have Qt pass the keyboard on,
+    // which the grid takes as Tab and moves to the next cell.
+    if (m_grid && edit->hasFocus())
+        m_grid->setFocus(Qt::OtherFocusReason);
+    hide(edit);
+    if (m_grid)
+        m_grid->setFocus(Qt::OtherFocusReason);
 }
 
 void GridCellLookups::hide(TInputEditBDE *edit)
@@ -211,6 +261,14 @@ bool GridCellLookups::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Escape) {
+            for (Lookup &l : m_lookups) {
+                if (l.edit == watched) {
+                    cancel(l);
+                    return true;
+                }
+            }
+        }
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             // Enter in a cell lookup writes it and moves on; the grid must not see it as well.
             for (Lookup &l : m_lookups) {

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <functional>
 
 class DataGrid;
@@ -51,7 +52,8 @@ bool opensOnSpaceLetterDigit(const QKeyEvent *event);
 // The lookups of one grid's cells: a TInputEditBDE laid over the current cell of a lookup column
 // while the user types there. The key that opens it goes into it (and on into its popup); Enter
 // in it, or leaving it, writes the chosen row into the current line and takes it off the grid,
-// Enter also moving the cursor to the column the lookup names. The grid's owner passes the grid's
+// Enter also moving the cursor to the column the lookup names; Escape (in the lookup or its popup)
+// gives the line back as it was and leaves the cursor in the cell. The grid's owner passes the grid's
 // keys to handleGridKey (its key hook). Every grid that picks coded values in its cells (the entry
 // windows, the accessory dialog, the master-data grids) uses it.
 class GridCellLookups : public QObject
@@ -98,9 +100,20 @@ private:
     void close(Lookup &lookup, bool moveOn);
     static void hide(TInputEditBDE *edit);
     void reportError(const QString &message) const;
+    // Escape: the line as it was before the lookup opened, the cursor in its cell.
+    void cancel(Lookup &lookup);
+    // Takes the lookup off the grid and gives the grid the keyboard, its cursor where it is.
+    void handBack(TInputEditBDE *edit);
 
     QPointer<DataGrid> m_grid;
     QList<Lookup> m_lookups;
     bool m_closing = false;
+    // The line the open lookup serves, as it was before it opened.
+    struct LineBefore
+    {
+        int row = -1;
+        bool browsing = false;
+        QVariantList values;
+    } m_before;
     std::function<void(const QString &)> m_error;
 };

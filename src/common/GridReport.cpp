@@ -1,6 +1,7 @@
 #include "GridReport.h"
 
 #include "DataGrid.h"
+#include "FieldFormats.h"
 #include "Query.h"
 #include "ReportLayout.h"
 #include "ReportText.h"
@@ -70,6 +71,7 @@ void createFromGrid(const DataGrid *grid, ReportLayout *report, ReportBandLayout
         column.title = c.caption();
         column.width = c.width;
         column.number = isNumberKind(grid->columnKind(i));
+        column.wraps = !column.number && FieldFormats::isFreeText(c);
         columns << column;
         footers = footers || c.footerKind != FooterKind::None;
     }
@@ -130,6 +132,7 @@ QList<GridReportColumn> DataSetReportColumns(Query &dataSet)
             number = v.isNull() || isNumberValue(v);
         }
         c.number = number;
+        c.wraps = !number;
         columns << c;
     }
     return columns;
@@ -178,7 +181,8 @@ void BuildGridReport(ReportBandLayout &columnHeaderBand, ReportBandLayout &detai
         value.field = c.field;
         value.style = style;
         value.style.alignment = (c.number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
-        value.wraps = !c.number; // a text wraps within its column; a number prints whole on one line
+        value.wraps = c.wraps;    // a free text wraps within its column
+        value.oneLine = !c.wraps; // a figure, a code or a name prints whole on one line
         value.rect =
             QRectF(cell.rect.left() + units(2), cell.rect.top() + std::floor((detailHeight - textHeight) / 2),
                    cell.rect.width() - units(4), textHeight);

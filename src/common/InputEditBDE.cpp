@@ -985,6 +985,7 @@ void TfrmdisplayinputBDE::Cancel()
     giveKeyboardBack();
     TogglePopup();
     m_edit->setFocus(Qt::OtherFocusReason);
+    emit m_edit->Cancelled();
 }
 
 void TfrmdisplayinputBDE::SetInputField(TSRMValue field)

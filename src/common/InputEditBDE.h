@@ -124,6 +124,10 @@ public:
     // chooses nothing gives it back, so that only the user empties a lookup.
     QString ShownBeforeTyping() const { return m_shownBeforeTyping; }
 
+signals:
+    // Escape closed the popup with no choice (the edit shows again what it showed before).
+    void Cancelled();
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;

@@ -25,6 +25,7 @@
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -131,19 +132,31 @@ AssetStatisticsForm::AssetStatisticsForm(const Setup &setup, QWidget *parent)
     GroupBox1 = new QGroupBox(setup.groupCaption);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     auto *grid = new QGridLayout(GroupBox1);
+    // Four fields to a row; a range (from … to) takes two places and is never split over two rows.
     int at = 0;
-    auto place = [&](const QString &caption, QWidget *control, int span = 1) {
+    auto place = [&](const QString &caption, QWidget *control, int places = 1) {
+        if (at % 4 + places > 4)
+            at += 4 - at % 4;
         const int row = at / 4;
         const int column = at % 4 * 2;
         if (!caption.isEmpty())
             grid->addWidget(new QLabel(caption, GroupBox1), row, column);
         grid->addWidget(control, row, caption.isEmpty() ? column : column + 1, 1,
-                        caption.isEmpty() ? span + 1 : span);
-        at += 1;
+                        caption.isEmpty() ? places * 2 : places * 2 - 1);
+        at += places;
     };
     auto named = [](QWidget *w, const char *name) {
         w->setObjectName(QLatin1String(name));
         return w;
+    };
+    auto range = [this](std::initializer_list<QWidget *> parts) {
+        auto *line = new QWidget(GroupBox1);
+        auto *box = new QHBoxLayout(line);
+        box->setContentsMargins(0, 0, 0, 0);
+        for (QWidget *part : parts)
+            box->addWidget(part);
+        box->addStretch();
+        return line;
     };
     if (setup.category) {
         edZCLB00 = new QComboBox(GroupBox1);
@@ -153,6 +166,7 @@ AssetStatisticsForm::AssetStatisticsForm(const Setup &setup, QWidget *parent)
     }
     if (setup.card) {
         edDAH000 = new QLineEdit(GroupBox1);
+        edDAH000->setMinimumWidth(120); // a whole card number
         place(QStringLiteral("卡 片 号"), named(edDAH000, "edDAH000"));
     }
     edZCMC00 = new TInputEditBDE(GroupBox1);
@@ -171,12 +185,14 @@ AssetStatisticsForm::AssetStatisticsForm(const Setup &setup, QWidget *parent)
         edToDJ00 = new QLineEdit(GroupBox1);
         for (QLineEdit *edit : {edFromDJ, edToDJ00})
             AmountInput::accept(edit, QStringLiteral("原值"));
-        place(QStringLiteral("原 值"), named(edFromDJ, "edFromDJ"));
-        place(QStringLiteral("至"), named(edToDJ00, "edToDJ00"));
+        place(QStringLiteral("原 值"),
+              range({named(edFromDJ, "edFromDJ"), new QLabel(QStringLiteral("至"), GroupBox1),
+                     named(edToDJ00, "edToDJ00")}),
+              2);
     }
     if (!setup.dateCaption.isEmpty()) {
         ckByRQ = new QCheckBox(setup.dateCaption, GroupBox1);
-        place(QString(), named(ckByRQ, "ckByRQ"));
+        named(ckByRQ, "ckByRQ");
         FromDate = new DateEdit(GroupBox1);
         ToDate = new DateEdit(GroupBox1);
         for (QDateEdit *date : {FromDate, ToDate}) {
@@ -185,14 +201,15 @@ AssetStatisticsForm::AssetStatisticsForm(const Setup &setup, QWidget *parent)
         }
         named(FromDate, setup.pickerNamesRQ ? "edFromRQ" : "edFromDate");
         named(ToDate, setup.pickerNamesRQ ? "edToRQ00" : "edToDate");
+        Label8 = new QLabel(QStringLiteral("至"), GroupBox1);
+        named(Label8, "Label8");
         if (!setup.pickerNamesRQ) {
             Label7 = new QLabel(QStringLiteral("交用日期"), GroupBox1);
-            place(QString(), named(Label7, "Label7"));
+            named(Label7, "Label7");
+            place(QString(), range({ckByRQ, Label7, FromDate, Label8, ToDate}), 2);
+        } else {
+            place(QString(), range({ckByRQ, FromDate, Label8, ToDate}), 2);
         }
-        place(QString(), FromDate);
-        Label8 = new QLabel(QStringLiteral("至"), GroupBox1);
-        place(QString(), named(Label8, "Label8"));
-        place(QString(), ToDate);
         connect(ckByRQ, &QCheckBox::clicked, this, &AssetStatisticsForm::ckByRQClick);
     }
     grid->setColumnStretch(8, 1);

@@ -4,6 +4,7 @@
 #include "CatalogueRules.h"
 #include "DataGrid.h"
 #include "DbError.h"
+#include "FieldFormats.h"
 #include "GridReport.h"
 #include "HisConnection.h"
 #include "Query.h"
@@ -161,7 +162,8 @@ void LayOutPrint(ReportLayout &layout, const DataGrid &grid, const QString &titl
     for (int i = 0; i < grid.columnCount(); ++i) {
         const GridColumn &c = grid.column(i);
         if (c.visible)
-            columns << GridReportColumn{c.fieldName, c.caption(), c.width, false, 0, 0};
+            columns << GridReportColumn{
+                c.fieldName, c.caption(), c.width, false, FieldFormats::isFreeText(c), 0, 0};
     }
     const int bandWidth = int(width * 96 / ReportUnits::perInch);
     BuildGridReport(layout.ColumnHeader, layout.Detail, LayoutGridReportColumns(columns, bandWidth, true), 9);

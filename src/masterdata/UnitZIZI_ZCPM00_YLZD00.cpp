@@ -4,6 +4,7 @@
 #include "ColumnLengths.h"
 #include "DataGrid.h"
 #include "DbError.h"
+#include "FieldSelection.h"
 #include "HisConnection.h"
 #include "HisPublic.h"
 #include "InHouseEdits.h"
@@ -303,6 +304,7 @@ void TfrmZIZI_ZCPM00_YLZD00::edTJLBMCChange()
                 edSBBH00->setText(Catalogue::NewCodeBySequence(db, statistics, Param_SB_SBBM_LENGTH));
             } else {
                 edSBBH00->setText(statistics);
+                FieldSelection::proposeToComplete(edSBBH00);
             }
         } catch (const DbError &e) {
             ShowErrorMessage(QStringLiteral("出错"), e.message(), e.sql());

@@ -446,12 +446,14 @@ void TFrmBB_FORM::lookupLeft(QWidget *lookup)
 {
     // Going back to an input before it (to mend a date typed there) leaves it as it is: only going
     // on needs its row, and 确定 checks every input anyway.
+    // Only a move to another control of this window leaves it: not the keyboard on its way to the
+    // lookup's own popup (a letter typed opens it), to a menu or to another window.
     QWidget *to = QApplication::focusWidget();
-    if (m_checkingLookup || to == BitBtn2 || to == Treereport || inputBefore(to, lookup) ||
-        !lookup->isVisible())
+    if (m_checkingLookup || !to || to == lookup || !isAncestorOf(to) || to == BitBtn2 || to == Treereport ||
+        inputBefore(to, lookup) || !lookup->isVisible())
         return;
     auto *edit = qobject_cast<TInputEditBDE *>(lookup);
-    if (!edit || edit->ResultList.size() >= 4)
+    if (!edit || edit->ResultList.size() >= 4 || edit->popup()->isVisible() || edit->popup()->Pending())
         return;
     m_checkingLookup = true;
     ShowMsgBox(QStringLiteral("请输入正确的值!"), 3);

@@ -45,7 +45,8 @@ TfrmMZSF_PreviewSFRBB::TfrmMZSF_PreviewSFRBB(QWidget *parent)
     setWindowTitle(QStringLiteral("报表"));
     setAttribute(Qt::WA_DeleteOnClose);
     SetPage(210, 297, false);
-    QuickRep1.SummaryOnNewPage = true;
+    // The sign-off goes under the table where the page still holds it: a short report is one page.
+    QuickRep1.SummaryOnNewPage = false;
     TitleBand1.name = QStringLiteral("TitleBand1");
     ColumnHeaderBand1.name = QStringLiteral("ColumnHeaderBand1");
     DetailBand1.name = QStringLiteral("DetailBand1");

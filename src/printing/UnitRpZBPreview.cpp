@@ -51,6 +51,9 @@ TfrmRpZBPreview::TfrmRpZBPreview(QWidget *parent)
     action("ToolBtnPrint", QStringLiteral("打印(&P)"), &TfrmRpZBPreview::PrintClick);
     action("ToolBtnSave", QStringLiteral("保存报表"), &TfrmRpZBPreview::SaveClick);
     action("ToolBtnOpen", QStringLiteral("打开报表"), &TfrmRpZBPreview::OpenClick);
+    // Saving the pages as PDF, as every preview can: a workstation without a printer files them so.
+    if (auto *pdf = findChild<QAction *>(QStringLiteral("savePdfAction")))
+        bar->addAction(pdf);
     bar->addSeparator();
     QAction *exit = new QAction(QStringLiteral("退出(&X)"), this);
     exit->setObjectName(QStringLiteral("ToolBtnExit"));

@@ -5,8 +5,8 @@
 class QLabel;
 
 // The preview window of the ledger reports "打印预览": the report's pages with normal size and
-// page-width zoom, paging, printer setup, printing, and the pages saved as and opened from a
-// ".QR" file (the saved-pages format, ReportPagesFile).
+// page-width zoom, paging, printer setup, printing, saving as PDF (as every preview), and the pages
+// saved as and opened from a ".QR" file (the saved-pages format, ReportPagesFile).
 class TfrmRpZBPreview : public ReportPreviewDialog
 {
     Q_OBJECT

@@ -452,7 +452,8 @@ void QueryView::ChooseColumns()
         m_columnChooser->setSource(grid);
         m_columnChooser->AgentCreate();
     }
-    m_columnChooser->ShowOptions();
+    if (!m_columnChooser->ShowOptions())
+        return; // the window was closed meanwhile
     try {
         SaveGridLayout(grid, SystemTitle(), layoutOwner()->objectName());
     } catch (const DbError &error) {

@@ -6,6 +6,7 @@
 namespace {
 
 bool g_terminated = false;
+bool g_failed = false;
 
 } // namespace
 
@@ -15,9 +16,10 @@ ApplicationTerminator &ApplicationTerminator::instance()
     return terminator;
 }
 
-void TerminateApplication()
+void TerminateApplication(Ending ending)
 {
     g_terminated = true;
+    g_failed = g_failed || ending == Ending::Failed;
     emit ApplicationTerminator::instance().terminateRequested();
     // Only loops that run end; with none running nothing is left pending that would cut short a
     // later loop.
@@ -30,7 +32,13 @@ bool ApplicationTerminated()
     return g_terminated;
 }
 
+int ApplicationExitStatus()
+{
+    return g_failed ? 1 : 0;
+}
+
 void ClearApplicationTerminated()
 {
     g_terminated = false;
+    g_failed = false;
 }

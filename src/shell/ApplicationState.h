@@ -17,8 +17,13 @@ signals:
     void terminateRequested();
 };
 
-// Sets the flag, tells open windows, and ends the event loops that are running.
-void TerminateApplication();
+// Sets the flag, tells open windows, and ends the event loops that are running. An end after a
+// failure (the database cannot be reached, the versions do not match, the start-up failed) gives
+// the program's exit status; the user's own end (退出) gives 0.
+enum class Ending { Asked, Failed };
+void TerminateApplication(Ending ending = Ending::Asked);
 bool ApplicationTerminated();
+// 1 when the program ends after a failure, else 0.
+int ApplicationExitStatus();
 // A fresh start for the next run of the login (tests run several in one process).
 void ClearApplicationTerminated();

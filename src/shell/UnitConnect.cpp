@@ -35,7 +35,7 @@ bool fail(const QString &clientLabel, const QString &text, const QString &cause)
     if (!text.isEmpty())
         MessageDialogs::showMessage(clientLabel.isEmpty() ? SystemTitle() : clientLabel, text,
                                     QMessageBox::Critical, cause);
-    TerminateApplication();
+    TerminateApplication(Ending::Failed);
     return false;
 }
 

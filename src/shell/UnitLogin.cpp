@@ -445,10 +445,10 @@ void TfrmLogin::focusAndSelect(QLineEdit *edit)
     edit->selectAll();
 }
 
-void TfrmLogin::terminateAndClose()
+void TfrmLogin::terminateAndClose(Ending ending)
 {
     LoginState.LoginOK = false;
-    TerminateApplication(); // closes this window too
+    TerminateApplication(ending); // closes this window too
     done(QDialog::Rejected);
 }
 
@@ -468,7 +468,7 @@ void TfrmLogin::edtPasswdExit()
     if (LoginAttempts >= 6) {
         ShowError(QStringLiteral("五次登录不成功,退出系统!"));
         EndAfterFailedAttempts();
-        terminateAndClose();
+        terminateAndClose(Ending::Failed);
         return;
     }
     s.LoginNameUpper = BadgeUpper(badge);
@@ -606,7 +606,7 @@ void TfrmLogin::CheckDatabaseVersion()
     if (error.isEmpty())
         return;
     showVersionBox(error);
-    TerminateApplication();
+    TerminateApplication(Ending::Failed);
 }
 
 void TfrmLogin::CheckProgramVersion()
@@ -647,7 +647,7 @@ void TfrmLogin::CheckProgramVersion()
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
         qWarning("Cannot write the version error log %s", qPrintable(path));
     showVersionBox(QString(text).replace(kCrLf, QStringLiteral("\n")));
-    TerminateApplication();
+    TerminateApplication(Ending::Failed);
 }
 
 void TfrmLogin::LoadDepartments()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ApplicationState.h"
+
 #include <QDialog>
 #include <QList>
 #include <QStringList>
@@ -145,7 +147,7 @@ private:
     // active, when it is not yet).
     void postEnter();
     void deliverEnter();
-    void terminateAndClose();
+    void terminateAndClose(Ending ending = Ending::Asked);
     template <typename Step> void guarded(Step step);
 
     const bool m_switchUser = false;

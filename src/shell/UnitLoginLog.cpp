@@ -108,7 +108,7 @@ bool WriteLoginLog()
     } catch (const DbError &e) {
         rollBack();
         ShowErrorMessage(applicationTitle(), QStringLiteral("系统登陆失败！") + e.message());
-        TerminateApplication();
+        TerminateApplication(Ending::Failed);
         return false;
     }
 

@@ -189,6 +189,25 @@ QString StockDoc::openDocumentsSql(const DocumentSource &source, bool fromView)
     return QStringLiteral("select * from ") + (fromView ? source.view : source.table) + source.openConditions;
 }
 
+BoundStatement StockDoc::stepByNumber(const DocumentSource &source, const QString &number, int direction,
+                                      qint64 store)
+{
+    // The view names each document's store (the store room that drew its number).
+    const bool previous = direction < 0;
+    BoundStatement statement;
+    statement
+        .add(QStringLiteral("select %1(%2) from %3 where %4=:CKBH00")
+                 .arg(previous ? QStringLiteral("max") : QStringLiteral("min"), source.numberColumn,
+                      source.view, source.storeColumn))
+        .bind(QStringLiteral("CKBH00"), store);
+    if (!number.isEmpty())
+        statement
+            .add(QStringLiteral(" and %1%2:NUMBER")
+                     .arg(source.numberColumn, previous ? QStringLiteral("<") : QStringLiteral(">")))
+            .bind(QStringLiteral("NUMBER"), number);
+    return statement;
+}
+
 qint64 StockDoc::drawDocumentId()
 {
     return drawDocumentId(documentSource(Kind::Receipt));

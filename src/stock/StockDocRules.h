@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BoundStatement.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariantHash>
@@ -68,6 +70,12 @@ struct DocumentSource
 DocumentSource documentSource(Kind kind);
 // The documents the window browses, from the table (or from the view, as shown).
 QString openDocumentsSql(const DocumentSource &source, bool fromView = false);
+// Previous (direction < 0) and next of the documents known by their number (`headerOnRows`): the
+// number before or after `number` in number order, or from no number the last or the first, among the
+// documents of the store, whatever their status. Another store's document is never stepped to (one of
+// another user of the store is, and loads as an empty document where the source names a user column).
+// The statement gives one value, NULL when there is none.
+BoundStatement stepByNumber(const DocumentSource &source, const QString &number, int direction, qint64 store);
 
 // --- numbering ---
 // The SP_SB_GETLSH key: the kind's own key when SB_GZDJHDL is exactly "Y", else the shared one.

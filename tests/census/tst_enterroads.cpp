@@ -15,6 +15,7 @@
 #include "SysParameter.h"
 #include "SysUserParams.h"
 #include "UnitMain.h"
+#include "UnitSB_KCPD.h"
 #include "UnitSB_RKDSR.h"
 #include "UnitZIZI_CJ0000_ZD0000.h"
 #include "UnitZIZI_DAXX00_SYQK00.h"
@@ -24,6 +25,7 @@
 #include "WindowDriver.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QDialog>
 #include <QPushButton>
 #include <QtTest>
@@ -37,7 +39,7 @@ namespace {
 // One field of the road: the focus must be there; the text is typed and Enter pressed, or a row
 // picked in the lookup by the text (its Enter takes the row and moves on), or the field passed with
 // Enter. `stored` is what the database must then hold for a typed or picked field (null: the text
-// typed).
+// typed), and for a field passed, what it held (null: not read).
 struct Step
 {
     enum Kind { Type, Pick, Pass };
@@ -134,7 +136,7 @@ QStringList expectedRow(const QList<Step> &road)
 {
     QStringList values;
     for (const Step &step : road) {
-        if (step.kind == Step::Pass)
+        if (step.kind == Step::Pass && step.stored.isNull())
             continue;
         values << (step.stored.isNull() ? step.typed : step.stored);
     }
@@ -205,26 +207,17 @@ const QStringList kPartyColumns = {
     QStringLiteral("SZDQMC"), QStringLiteral("PYSM00"), QStringLiteral("WBSM00")};
 
 // The flat asset-name editor's road from the code to the remark.
-QList<Step> assetNameRoad(const QString &code)
+QList<Step> assetNameRoad(const QString &code, const QString &stored = QString())
 {
-    return {{"edSBBH00", code},
-            {"edSBMC00", QStringLiteral("Pump")},
-            {"edJLDW00", QStringLiteral("set")},
-            {"edSYLX00", QStringLiteral("8")},
-            {"edGJBM00", QStringLiteral("020100")},
-            {"edLBMC00", QString(), Step::Pass},
-            {"edTJLBMC", QString(), Step::Pass},
-            {"edCKDJ00", QStringLiteral("900")},
-            {"eGDCB00", QStringLiteral("3000")},
-            {"edWXZCBZ", QString(), Step::Pass},
-            {"edSBGG", QStringLiteral("G1")},
-            {"edSBXH", QStringLiteral("X1")},
-            {"eXYYC00", QStringLiteral("10")},
-            {"eBDBL00", QStringLiteral("2")},
-            {"eRGTZ00", QStringLiteral("5")},
-            {"edPYBM00", QStringLiteral("pp")},
-            {"edWBBM00", QStringLiteral("pw")},
-            {"eBZ0000", QStringLiteral("note")}};
+    return {{"edSBBH00", code, Step::Type, stored}, {"edSBMC00", QStringLiteral("Pump")},
+            {"edJLDW00", QStringLiteral("set")},    {"edSYLX00", QStringLiteral("8")},
+            {"edGJBM00", QStringLiteral("020100")}, {"edLBMC00", QString(), Step::Pass},
+            {"edTJLBMC", QString(), Step::Pass},    {"edCKDJ00", QStringLiteral("900")},
+            {"eGDCB00", QStringLiteral("3000")},    {"edWXZCBZ", QString(), Step::Pass},
+            {"edSBGG", QStringLiteral("G1")},       {"edSBXH", QStringLiteral("X1")},
+            {"eXYYC00", QStringLiteral("10")},      {"eBDBL00", QStringLiteral("2")},
+            {"eRGTZ00", QStringLiteral("5")},       {"edPYBM00", QStringLiteral("pp")},
+            {"edWBBM00", QStringLiteral("pw")},     {"eBZ0000", QStringLiteral("note")}};
 }
 
 QStringList assetNameRow(Site &site, const QString &code)
@@ -235,6 +228,53 @@ QStringList assetNameRow(Site &site, const QString &code)
                     "XYYC00", "BDBL00", "RGTZ00", "PYSM00", "WBSM00", "BZ0000"}) +
             QStringLiteral(" from BM_SBBM00 where SBBH00=:BH and SFYX00='Y'"),
         {{QStringLiteral("BH"), code}});
+}
+
+// A new receipt with the buyer and keeper the site gives every new one: the date typed, the buyer
+// and the keeper passed with Enter as they stand, the acceptor picked, the type (chosen as the mode
+// begins) passed; then the line from its invoice number on.
+const QList<Step> kReceiptRoad = {
+    {"DtpDJRQ", QStringLiteral("20260107")},
+    {"EditCGR", QString(), Step::Pass, QStringLiteral("1011")},
+    {"EditYSR", QStringLiteral("kgy"), Step::Pick, QStringLiteral("1002")},
+    {"CmbRKLX", QString(), Step::Pass, QStringLiteral("1")},
+    {"EditBGR", QString(), Step::Pass, QStringLiteral("1002")},
+    {"DbgEhZSB", QStringLiteral("FP001")},
+    {"DbgEhZSB", QStringLiteral("20260105")},
+    {"DbgEhZSB", QStringLiteral("xdjhy"), Step::Pick, QStringLiteral("心电监护仪")},
+    {"DbgEhZSB", QStringLiteral("G2")},
+    {"DbgEhZSB", QStringLiteral("X2")},
+    {"DbgEhZSB", QStringLiteral("2")},
+    {"DbgEhZSB", QStringLiteral("100")}};
+
+QStringList newestReceipt(Site &site)
+{
+    return site.storedRow(QStringLiteral("select ") +
+                          joined({"h.DJRQ00", "h.CBR000", "h.YSR000", "h.LXID00", "h.BGY000", "l.FPH000",
+                                  "l.FPRQ00", "l.ZWPM00", "l.GG0000", "l.XH0000", "l.SL0000", "l.DJ0000"}) +
+                          QStringLiteral(" from SB_RCK000 h, SB_RCKMX0 l where l.RCKID0=h.RCKID0 and "
+                                         "h.RCKID0=(select max(RCKID0) from SB_RCK000)"));
+}
+
+// The site's people for every new receipt, people and asset names found by their initials; the
+// receipt window.
+void receiptSite(Site &site)
+{
+    site.exec(QStringLiteral("update BM_SBBM00 set PYSM00='xdjhy' where SBID00=1001"));
+    site.commit();
+    Param_SB_FZSRM_CXFS = QStringLiteral("拼音首码");
+    FillMainParamValues();
+    Param_SB_RYGSCS_List = {QStringLiteral("CG01"), QStringLiteral("N"), QStringLiteral("KG01")};
+    site.child(new TfrmSB_RKDSR);
+}
+
+// 增加, the first type chosen, the walk, 保存.
+void newReceipt(Site &site, const std::function<void()> &walk)
+{
+    pressByAlt(site, Qt::Key_A);
+    site.find<QComboBox>("CmbRKLX")->setCurrentIndex(0);
+    walk();
+    pressByAlt(site, Qt::Key_S);
 }
 
 } // namespace
@@ -317,15 +357,16 @@ private slots:
                                               joined(QStringList{"WDDWMC"} + kPartyColumns) +
                                               QStringLiteral(" from SB_WDDW00 where WDDWID=1"));
                     }};
-        // 增加 on 02010001 keeps its category, statistics category and amounts.
+        // 增加 on 02010001 keeps its category, statistics category and amounts, and proposes the
+        // statistics code 01 for the code, which the user completes.
         QTest::newRow("资产品名编码 增加")
             << Road{[](Site &site, const std::function<void()> &walk) {
                         auto *window = site.child(new TfrmZIZI_ZCPM00_YLZD00);
                         QVERIFY(window->List()->Locate(QStringLiteral("SBBH00"), QStringLiteral("02010001")));
                         modeWalkSave(site, Qt::Key_A, walk);
                     },
-                    assetNameRoad(QStringLiteral("02010009")),
-                    [](Site &site) { return assetNameRow(site, QStringLiteral("02010009")); }};
+                    assetNameRoad(QStringLiteral("020009"), QStringLiteral("01020009")),
+                    [](Site &site) { return assetNameRow(site, QStringLiteral("01020009")); }};
         QTest::newRow("资产品名编码 修改")
             << Road{[](Site &site, const std::function<void()> &walk) {
                         auto *window = site.child(new TfrmZIZI_ZCPM00_YLZD00);
@@ -402,6 +443,51 @@ private slots:
                                       QStringLiteral(" from SB_SY0000 where SYID00=1"));
             },
             true};
+        // A new receipt: the keeper the site gives it is passed with Enter into the line's invoice
+        // number, never past it.
+        QTest::newRow("入库单输入 增加, the head and a line")
+            << Road{[](Site &site, const std::function<void()> &walk) {
+                        receiptSite(site);
+                        newReceipt(site, walk);
+                    },
+                    kReceiptRoad, newestReceipt};
+        // The third receipt in a row, its head typed over the one saved before.
+        QTest::newRow("入库单输入 增加, three in a row") << Road{
+            [](Site &site, const std::function<void()> &walk) {
+                receiptSite(site);
+                for (int i = 0; i < 3; ++i)
+                    newReceipt(site, walk);
+                QCOMPARE(
+                    site.value(QStringLiteral("select count(*) from SB_RCKMX0 where FPH000='FP001'")).toInt(),
+                    3);
+            },
+            kReceiptRoad, newestReceipt};
+        // A count goes down the lines: from 实际金额 to the next line's 实际数量, past its number.
+        QTest::newRow("盘点登记 增加, two lines counted") << Road{
+            [](Site &site, const std::function<void()> &walk) {
+                site.inUse();
+                site.inUse();
+                const TSRMValue inputField = DefaultLookupInputField;
+                DefaultLookupInputField = svBM;
+                site.child(new TfrmSB_KCPD);
+                DefaultLookupInputField = inputField;
+                modeWalkSave(site, Qt::Key_A, walk);
+            },
+            {{"EditLYKS", QStringLiteral("0301"), Step::Pick, QStringLiteral("301")},
+             {"DbgEhZSB", QString(), Step::Pass, QStringLiteral("1")}, // 序号
+             {"DbgEhZSB", QString(), Step::Pass},                      // 资产名称
+             {"DbgEhZSB", QStringLiteral("0")},                        // 实际数量
+             {"DbgEhZSB", QString(), Step::Pass},                      // 实际金额
+             {"DbgEhZSB", QStringLiteral("0")}},                       // the next line's 实际数量
+            [](Site &site) {
+                const QStringList lines = site.rows(
+                    QStringLiteral("select nvl(PDXH00,'-')||'|'||SJSL00 from SB_KCPDMX order by PDMXID"));
+                QStringList row{site.value(QStringLiteral("select CKBH00 from SB_KCPD00")).toString()};
+                for (const QString &line : lines.mid(0, 2))
+                    row << line.split(QLatin1Char('|'));
+                // the number of each line and its count, the first number passed as it stood
+                return QStringList{row.value(0), row.value(1), row.value(2), row.value(4)};
+            }};
     }
 
     void storedIsTyped()

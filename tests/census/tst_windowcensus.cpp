@@ -26,11 +26,13 @@
 #include "UnitDB.h"
 #include "UnitMain.h"
 #include "UnitOperateModel.h"
+#include "Query.h"
 #include "UnitPrintGrid.h"
 #include "UnitShowReport.h"
 #include "UnitZIZI_DAXX00_ADCL00.h"
 #include "UnitZIZI_DAXX00_BAOFEI.h"
 #include "UnitZIZI_DAXX00_CIR001.h"
+#include "UnitZIZI_DAXX00_EDIT00.h"
 #include "UnitZIZI_DAXX00_FJGL00_EDIT00.h"
 #include "UnitZIZI_DAXX00_FKFK00_EDIT.h"
 #include "UnitZIZI_DAXX00_INFO00_SYBM00.h"
@@ -60,6 +62,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -749,6 +752,76 @@ private slots:
                 findings << QStringLiteral("%1 \"%2\": %3").arg(className, window->windowTitle(), finding);
         }
         listSharedLetters(sharedList);
+        for (const QString &finding : std::as_const(findings))
+            qInfo().noquote() << finding;
+        QVERIFY2(findings.isEmpty(),
+                 qPrintable(QStringLiteral("%1 findings, listed above").arg(findings.size())));
+    }
+
+    // Every registered window, the windows other windows open, and the record windows as the hub
+    // opens them on a record in use (修改): shown and given the keyboard as the program shows them,
+    // the keyboard is on an enabled, visible control of the window, so that what is typed goes in
+    // and Enter moves on from there.
+    void everyWindowOpensWithTheKeyboardOnAControl()
+    {
+        CensusSite site;
+        const UnreadBoxes unread;
+        QStringList findings;
+        const auto look = [&findings](const QString &className, QWidget *window) {
+            window->window()->activateWindow();
+            (void)QTest::qWaitForWindowActive(window->window());
+            QCoreApplication::processEvents();
+            QWidget *focus = QApplication::focusWidget();
+            // (An area that only holds the fields takes no typing: it is no control. A window
+            // without any control, an empty dialog, keeps the keyboard itself.)
+            const auto control = [](const QWidget *w) {
+                return w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) &&
+                       !qobject_cast<const QScrollArea *>(w);
+            };
+            const QList<QWidget *> children = window->findChildren<QWidget *>();
+            const bool hasControls = std::any_of(children.cbegin(), children.cend(), control);
+            if (hasControls && (!focus || !window->isAncestorOf(focus) || !control(focus)))
+                findings << QStringLiteral("%1 \"%2\": opens with the keyboard %3")
+                                .arg(className, window->windowTitle(),
+                                     focus ? QStringLiteral("on %1").arg(nameOf(focus))
+                                           : QStringLiteral("nowhere"));
+        };
+        for (const QString &className : site.main->Registry().classNames()) {
+            QPointer<QWidget> window = site.main->Registry().create(className);
+            QVERIFY2(window, qPrintable(className));
+            const bool dialog = qobject_cast<QDialog *>(window.data()) != nullptr;
+            if (dialog)
+                window->show();
+            else
+                site.main->ShowChild(window);
+            QTest::qWait(0);
+            if (window && window->isVisible())
+                look(className, window);
+            if (dialog && window)
+                window->hide();
+            delete window.data();
+            QTest::qWait(0);
+        }
+        for (const auto &[className, create] : openedByOtherWindows()) {
+            std::unique_ptr<QWidget> window(create());
+            window->show();
+            look(className, window.get());
+        }
+        Query inUse;
+        inUse.SetSQL(
+            QStringLiteral("select min(DAXXID) from SB_DA0000 where SSBM00 is not null and SFYX00='Y'"));
+        inUse.Open();
+        const qint64 record = inUse.Fields(0).AsInteger();
+        QVERIFY(record > 0);
+        for (const bool nonDepreciating : {false, true}) {
+            std::unique_ptr<TfrmZIZI_DAXX00_EDIT00> window(nonDepreciating ? new TfrmZIZI_DAXX00_EDIT01
+                                                                           : new TfrmZIZI_DAXX00_EDIT00);
+            window->SetMode(QStringLiteral("修改"));
+            window->LoadRecord(record);
+            window->show();
+            look(QLatin1String(window->metaObject()->className()), window.get());
+        }
+        findings.removeDuplicates();
         for (const QString &finding : std::as_const(findings))
             qInfo().noquote() << finding;
         QVERIFY2(findings.isEmpty(),

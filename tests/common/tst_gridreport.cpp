@@ -98,9 +98,10 @@ private slots:
         const ReportElement &name = report.Detail.elements().at(1);
         const ReportElement &amount = report.Detail.elements().at(3);
         QVERIFY(name.style.alignment & Qt::AlignLeft);
-        QVERIFY(name.wraps);
         QVERIFY(amount.style.alignment & Qt::AlignRight);
-        QVERIFY(!amount.wraps);
+        // a name and a figure print whole on one line; only a free text (a remark) wraps
+        QVERIFY(!name.wraps && name.oneLine);
+        QVERIFY(!amount.wraps && amount.oneLine);
         QCOMPARE(name.style.pointSize, 9.0);
         // 100 grid pixels make a box of 100 pixels at 96 to the inch; the second shares its line.
         QCOMPARE(report.ColumnHeader.elements().at(0).rect.width(), 100 * 254.0 / 96);
@@ -110,6 +111,12 @@ private slots:
         ReportLayout plain;
         CreateReportFromDBGrid(&items.grid, &plain, &plain.ColumnHeader, &plain.Detail, nullptr, QString());
         QCOMPARE(plain.Detail.elements().at(1).style.pointSize, 8.0);
+
+        items.grid.setColumnTitle(0, QStringLiteral("备注"));
+        ReportLayout remarks;
+        CreateReportFromDBGridEh(&items.grid, &remarks, &remarks.ColumnHeader, &remarks.Detail, nullptr,
+                                 QString());
+        QVERIFY(remarks.Detail.elements().at(1).wraps && !remarks.Detail.elements().at(1).oneLine);
     }
 
     // Each cell printed as the grid shows it: an amount in the column's display format (a zero

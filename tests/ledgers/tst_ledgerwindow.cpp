@@ -17,6 +17,9 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QFileDialog>
+#include <QToolBar>
+#include <QAction>
 #include <QGroupBox>
 #include <QLabel>
 #include <QHeaderView>
@@ -79,6 +82,7 @@ private slots:
     void refreshClearsTheConditions();
     void pagePrintsHoldTheirRows();
     void gridPrintHasTwoLevelTitles();
+    void figuresWholeAndThePreviewSavesPdf();
     void vouchersAreFoundByBoundNumber();
     void voucherOfATransferSharingAStockNumber();
     void doubleClickPreviewsTheReceipt();
@@ -367,6 +371,48 @@ void TestLedgerWindow::pagePrintsHoldTheirRows()
     QCOMPARE(pages, 2);
     QVERIFY(PdfTools::text(file, 2).contains(QStringLiteral("承上页")));
     QVERIFY(PdfTools::text(file, 2).contains(QStringLiteral("本年累计")));
+}
+
+// Balances of ten figures read whole in every line, the month's and the year's totals among them,
+// and the ledger's preview saves its pages as PDF from its own tool bar, as every preview does: a
+// workstation without a printer files the ledger so.
+void TestLedgerWindow::figuresWholeAndThePreviewSavesPdf()
+{
+    Fixture f;
+    f.receiptOn(QDate(2024, 1, 10), 1, 5000029100);
+    f.receiptOn(QDate(2024, 1, 11), 1, 5000029100);
+    f.open(QStringLiteral("台账"));
+    f.click("BtnQuery");
+    const QFontMetrics metrics = f.grid()->fontMetrics();
+    const int balance = f.WindowDriver::column("XM0006");
+    const int width = f.grid()->horizontalHeader()->sectionSize(balance);
+    QStringList totals;
+    for (int row = 0; row < f.rowCount(); ++row) {
+        const QString shown = f.cellText(row, "XM0006");
+        QVERIFY2(metrics.horizontalAdvance(shown) + 6 < width, qPrintable(shown));
+        if (f.cellText(row, "MC0000").startsWith(QStringLiteral("本")))
+            totals << shown;
+    }
+    QCOMPARE(totals, (QStringList{QStringLiteral("10,000,058,200.00"), QStringLiteral("10,000,058,200.00")}));
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("ledger.pdf"));
+    f.click("btnPrint");
+    auto *preview = WindowDriver::shownWindow<TfrmRpZBPreview>();
+    QVERIFY(preview);
+    auto *bar = preview->findChild<QToolBar *>(QStringLiteral("toolBar"));
+    auto *pdf = preview->findChild<QAction *>(QStringLiteral("savePdfAction"));
+    QVERIFY(bar && pdf && bar->actions().contains(pdf));
+    QCOMPARE(pdf->text(), QStringLiteral("存为PDF(&S)"));
+    f.script.handleDialog([&](QDialog &dialog) {
+        auto *files = qobject_cast<QFileDialog *>(&dialog);
+        QVERIFY(files);
+        files->selectFile(file);
+        QMetaObject::invokeMethod(files, "accept");
+    });
+    QTest::mouseClick(bar->widgetForAction(pdf), Qt::LeftButton);
+    QVERIFY(PdfTools::text(file).contains(QStringLiteral("10,000,058,200.00")));
+    delete preview;
 }
 
 void TestLedgerWindow::gridPrintHasTwoLevelTitles()

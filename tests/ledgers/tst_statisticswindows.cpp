@@ -6,6 +6,7 @@
 
 #include "AssetStatisticsRules.h"
 #include "DataGrid.h"
+#include "F1Book.h"
 #include "InHouseEdits.h"
 #include "PdfTools.h"
 #include "ReportPreviewDialog.h"
@@ -15,7 +16,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -104,6 +107,7 @@ private slots:
     void valueEditRefusesTextThatIsNoNumber();
     void printButtonsAndClearing();
     void reportPageKeepsEveryTextInItsColumn();
+    void cardNumbersWholeOnScreenAndInTheGridPrint();
     void storeQueryClosesForADepartmentThatIsNoStore();
 };
 
@@ -368,7 +372,8 @@ void TestStatisticsWindows::printButtonsAndClearing()
 
 // 在用固定资产明细统计's report page saved as PDF from its viewer: thirteen columns on a landscape A4
 // page, a grid wider than the page, long names, dates side by side and an amount of eleven digits.
-// Every word printed lies inside its column's ruled box (a long text wraps in its column, a figure
+// Every code, name and figure prints whole on one line (smaller where its column is narrow), every word
+// lies inside its column's ruled box
 // prints whole), nothing runs past the page, and the grid's footer prints under the rows.
 void TestStatisticsWindows::reportPageKeepsEveryTextInItsColumn()
 {
@@ -383,6 +388,8 @@ void TestStatisticsWindows::reportPageKeepsEveryTextInItsColumn()
                        "XH0000='A型加强版含血氧模块', GHDWID=901, CJID00=901, YZ0000=10000063401.5 "
                        "where DAXXID=:ID"),
         {{QStringLiteral("ID"), f.split}});
+    f.exec(QStringLiteral("update SB_DA0000 set DAH000='ZJ20261115' where DAXXID=:ID"),
+           {{QStringLiteral("ID"), f.owned}});
     f.commit();
     Param_SF_PRINTSCALE = QStringLiteral("Y");
     Param_SF_USER_PageWidth = QStringLiteral("210");
@@ -405,7 +412,8 @@ void TestStatisticsWindows::reportPageKeepsEveryTextInItsColumn()
         dialog.reject();
     });
     f.click("BtnPrint");
-    QCOMPARE(PdfTools::pageCount(pdf), 2); // the rows with their total, and the signatures' page
+    // two rows: the table, its total and the sign-off under it on one page, which the page says
+    QCOMPARE(PdfTools::pageCount(pdf), 1);
 
     // The columns as ruled on page 1 (every box of a column spans it), in points on the paper.
     const PageSetup &setup = printed.pageSetup();
@@ -439,7 +447,19 @@ void TestStatisticsWindows::reportPageKeepsEveryTextInItsColumn()
                                         .arg(word.box.left())
                                         .arg(word.box.right())));
     }
-    QVERIFY(inTable > 13 * 3);
+    QVERIFY2(inTable > 13 * 2, qPrintable(QString::number(inTable))); // the titles and the two rows
+    QStringList wordsPrinted;
+    qreal signedAt = 0;
+    for (const PdfTools::Word &word : PdfTools::words(pdf, 1)) {
+        wordsPrinted << word.text;
+        if (word.text.startsWith(QStringLiteral("审核人")))
+            signedAt = word.box.top();
+    }
+    // codes and names on one line each, never broken
+    for (const QString &whole : {QStringLiteral("02010001000100012"), QStringLiteral("ZJ20261115"),
+                                 QStringLiteral("江苏省南京市华东医疗器械设备有限责任公司")})
+        QVERIFY2(wordsPrinted.contains(whole), qPrintable(wordsPrinted.join(QLatin1Char(' '))));
+    QVERIFY(signedAt > tableBottom);
     // whole texts, wrapped or not; and the totals row under the rows
     const QString page = PdfTools::text(pdf, 1).remove(QRegularExpression(QStringLiteral("\\s")));
     for (const QString &whole :
@@ -449,6 +469,47 @@ void TestStatisticsWindows::reportPageKeepsEveryTextInItsColumn()
           sum})
         QVERIFY2(page.contains(whole), qPrintable(whole + QStringLiteral(" in ") + page));
     QVERIFY(page.indexOf(sum) > page.indexOf(QStringLiteral("10,000,063,401.50")));
+    QVERIFY2(page.contains(QStringLiteral("共1页")), qPrintable(page));
+}
+
+// The card numbers whole on screen and in the grid print: the card column (90 pixels as the window
+// opens it) widens to its widest number, and the sheet, which keeps the grid's widths, prints it
+// whole; its PDF reads each number back as it is.
+void TestStatisticsWindows::cardNumbersWholeOnScreenAndInTheGridPrint()
+{
+    Fixture f;
+    f.scenario();
+    f.exec(QStringLiteral("update SB_DA0000 set DAH000='020100010001' where DAXXID=:ID"),
+           {{QStringLiteral("ID"), f.split}});
+    f.exec(QStringLiteral("update SB_DA0000 set DAH000='020100010002' where DAXXID=:ID"),
+           {{QStringLiteral("ID"), f.owned}});
+    f.commit();
+    f.open<TfrmZIZI_ZBGL00_FKFBZ>();
+    f.click("BtnQuery");
+    DataGrid *grid = f.grid();
+    const int card = grid->columnIndexByField(QStringLiteral("DAH000"));
+    QCOMPARE(grid->cellText(0, card), QStringLiteral("020100010001"));
+    const QFontMetrics metrics = grid->fontMetrics();
+    QVERIFY(metrics.horizontalAdvance(QStringLiteral("020100010001")) + 6 <
+            grid->horizontalHeader()->sectionSize(card));
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("sheet.pdf"));
+    f.script.handleDialog([&](QDialog &dialog) {
+        auto *print = qobject_cast<TfrmPrintGrid *>(&dialog);
+        QVERIFY(print);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        QVERIFY(print->F1Book1->printTo(&printer) > 0);
+        dialog.reject();
+    });
+    f.click("BtnTSDY");
+    QStringList printed;
+    for (const PdfTools::Word &word : PdfTools::words(pdf, 1))
+        printed << word.text;
+    for (const QString &number : {QStringLiteral("020100010001"), QStringLiteral("020100010002")})
+        QVERIFY2(printed.contains(number), qPrintable(printed.join(QLatin1Char(' '))));
 }
 
 void TestStatisticsWindows::storeQueryClosesForADepartmentThatIsNoStore()

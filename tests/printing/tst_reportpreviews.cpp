@@ -84,22 +84,24 @@ private slots:
         ResultGrid grid(80);
         auto page = reportPage(grid);
         const ReportDocument doc = page->Prepare();
-        // 80 rows of 7 mm under a 29 mm header do not fit one A4 page; the summary has a page of its own.
-        QCOMPARE(doc.pageCount(), 4);
-        QCOMPARE(page->PageCount(), 4);
+        // 80 rows of 7 mm under a 29 mm header do not fit one A4 page; the summary goes under the
+        // last rows, where the third page still holds it.
+        QCOMPARE(doc.pageCount(), 3);
+        QCOMPARE(page->PageCount(), 3);
         PdfPrinter printer;
         QVERIFY(page->Print());
         const QString first = PdfTools::text(printer.file, 1);
         QVERIFY2(first.contains(QStringLiteral("设备统计表")), qPrintable(first));
-        QVERIFY2(QRegularExpression(QStringLiteral("共\\s*4\\s*页")).match(first).hasMatch(),
+        QVERIFY2(QRegularExpression(QStringLiteral("共\\s*3\\s*页")).match(first).hasMatch(),
                  qPrintable(first));
         QVERIFY(first.contains(QStringLiteral("2024年1月")));
         QVERIFY(first.contains(QStringLiteral("设备1")) && first.contains(QStringLiteral("1.5")));
-        const QString last = PdfTools::text(printer.file, 4);
-        QVERIFY2(last.contains(QStringLiteral("制表人：")) && last.contains(QStringLiteral("演示管理员")),
+        const QString last = PdfTools::text(printer.file, 3);
+        QVERIFY2(last.contains(QStringLiteral("设备80")) && last.contains(QStringLiteral("制表人：")) &&
+                     last.contains(QStringLiteral("演示管理员")),
                  qPrintable(last));
+        QVERIFY(last.indexOf(QStringLiteral("设备80")) < last.indexOf(QStringLiteral("制表人：")));
         QVERIFY(last.contains(QStringLiteral("1,234.50")));
-        QVERIFY(!last.contains(QStringLiteral("设备80")));
     }
 
     void reportPageExportsItsRows()
@@ -143,16 +145,16 @@ private slots:
         preview.show();
         QVERIFY(QTest::qWaitForWindowExposed(&preview));
         auto *status = preview.findChild<QLabel *>(QStringLiteral("StatusTotal"));
-        QCOMPARE(status->text(), QStringLiteral("共 4 页"));
+        QCOMPARE(status->text(), QStringLiteral("共 3 页"));
         QCOMPARE(preview.findChild<QLabel *>(QStringLiteral("StatusInfo"))->text(),
                  QStringLiteral("账簿信息显示"));
         preview.PriorClick(); // on page 1: nothing
         QCOMPARE(preview.pageView()->currentPage(), 1);
         for (int i = 0; i < 5; ++i)
             preview.NextClick();
-        QCOMPARE(preview.pageView()->currentPage(), 4);
+        QCOMPARE(preview.pageView()->currentPage(), 3);
         QCOMPARE(preview.findChild<QLabel *>(QStringLiteral("StatusPage"))->text(),
-                 QStringLiteral("第 4 页"));
+                 QStringLiteral("第 3 页"));
         preview.NormalClick();
         QCOMPARE(preview.pageView()->zoomPercent(), 100.0);
 
@@ -165,7 +167,7 @@ private slots:
         PdfPrinter printer;
         preview.PrintClick();
         QVERIFY(!preview.isVisible());
-        QCOMPARE(PdfTools::pageCount(printer.file), 4);
+        QCOMPARE(PdfTools::pageCount(printer.file), 3);
     }
 
     void savesAndOpensReportFiles()

@@ -354,8 +354,10 @@ private slots:
         });
         page->Preview();
         const QString first = PdfTools::text(pdf, 1);
-        QVERIFY2(QRegularExpression(QStringLiteral("共\\s*2\\s*页")).match(first).hasMatch(),
+        // a short report is one page, its sign-off under the table
+        QVERIFY2(QRegularExpression(QStringLiteral("共\\s*1\\s*页")).match(first).hasMatch(),
                  qPrintable(first));
+        QVERIFY(first.contains(QStringLiteral("制表人")));
         QVERIFY(first.contains(QStringLiteral("入库单金额表")) && first.contains(QStringLiteral("1200.5")));
         page->close();
 

@@ -561,6 +561,7 @@ private slots:
         QTest::keyClick(form.edtUser, Qt::Key_Escape);
         QVERIFY(!form.isVisible());
         QVERIFY(ApplicationTerminated());
+        QCOMPARE(ApplicationExitStatus(), 0); // the user's own end is no failure
         QVERIFY(!LoginState.LoginOK);
         QCOMPARE(script.messages().size(), 4);
     }

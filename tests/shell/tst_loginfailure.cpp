@@ -132,6 +132,7 @@ private slots:
 
         QVERIFY(!ExecuteLogin());
         QVERIFY(ApplicationTerminated());
+        QCOMPARE(ApplicationExitStatus(), 1); // the program ends with a failure status
         QCOMPARE(script.messages().size(), 1);
         const MessageDialogs::Message &box = script.messages().first();
         QCOMPARE(box.caption, QStringLiteral("Ostrel"));

@@ -160,9 +160,8 @@ private slots:
     }
 
     // The forced change typed: the cursor starts in the new password, Enter goes to the repetition
-    // and on to 确定. It comes up as the login closes by itself (a user of one department), while
-    // the user's Enter for 部门 is on its way: that Enter leaves the cursor where it starts, and the
-    // password typed after it goes in.
+    // and on to 确定. It comes up as the login closes by itself (a user of one department); the keys
+    // typed from then on are its own, from the first.
     void theForcedChangeIsTyped()
     {
         LoginSite site;
@@ -174,8 +173,6 @@ private slots:
         script.handleDialog([&script](QDialog &dialog) {
             WindowDriver d(&dialog);
             QTRY_COMPARE(d.focusedName(), QStringLiteral("edtNewPasswd"));
-            WindowDriver::enter(); // meant for the login
-            QCOMPARE(d.focusedName(), QStringLiteral("edtNewPasswd"));
             WindowDriver::type(QStringLiteral("fresh"));
             WindowDriver::enter();
             QCOMPARE(d.focusedName(), QStringLiteral("edtAgainPasswd"));

@@ -9,6 +9,7 @@
 #include "DataGrid.h"
 #include "FieldSelection.h"
 #include "InputEditBDE.h"
+#include "KeyQueue.h"
 #include "MessageDialogs.h"
 #include "WindowSystemKeys.h"
 
@@ -35,6 +36,7 @@ public:
         : m_window(window), m_gridName(QLatin1String(gridName))
     {
         FieldSelection::install(); // what a field moved to shows, as in the program
+        KeyQueue::install();       // keys typed ahead of a window kept for it, as in the program
     }
 
     void setWindow(QWidget *window) { m_window = window; }
@@ -114,13 +116,26 @@ public:
     // The widget with the keyboard focus, and its name ("" when none).
     static QWidget *focused() { return QApplication::focusWidget(); }
     static QString focusedName() { return focused() ? focused()->objectName() : QString(); }
-    // Brings the window forward and gives the control the focus, as a click on it would.
+    // Brings the window forward and gives the control the focus, as a click on it would, once the
+    // window has the keyboard (on a display: once the X server gives it the keys), however long the
+    // machine takes. The window is asked again while it has not: a request the window system refused
+    // (its time older than the window manager's last change) is never granted later by itself.
     void focus(QWidget *control) const
     {
         QWidget *top = control->window();
-        top->activateWindow();
-        if (!QTest::qWaitForWindowActive(top, kWaitMs))
-            qWarning("window %s not active", qPrintable(top->objectName()));
+        int looks = 0;
+        const bool given = QTest::qWaitFor(
+            [top, &looks] {
+                if (QApplication::activeWindow() == top &&
+                    (!WindowSystemKeys::available() || WindowSystemKeys::hasKeyboard(top)))
+                    return true;
+                if (looks++ % 10 == 0)
+                    top->activateWindow();
+                return false;
+            },
+            6 * kWaitMs);
+        if (!given)
+            qWarning("window %s not given the keyboard", qPrintable(top->objectName()));
         control->setFocus(Qt::MouseFocusReason);
     }
     void focus(const char *name) const { focus(find<QWidget>(name)); }
@@ -187,9 +202,9 @@ public:
         }
     }
     // Types the text ("\r": Enter, "\t": Tab) without waiting between the keys for what each one does
-    // (a popup to come up, a window to change its mode): the keys queue up in the window system and
-    // go where it sends them, as a quick typist's do. Offscreen, where nothing waits, as type() and
-    // enter().
+    // (a popup to come up, a window to change its mode, a dialog to open) nor after the last: the keys
+    // queue up in the window system and go where it sends them, as a quick typist's do; waitForKeys()
+    // waits for them. Offscreen, where nothing waits, as type() and enter().
     static void typeAhead(const QString &text)
     {
         if (WindowSystemKeys::available()) {

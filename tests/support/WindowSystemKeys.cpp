@@ -1,6 +1,8 @@
 #include "WindowSystemKeys.h"
+#include "KeyQueue.h"
 
 #include <QAbstractNativeEventFilter>
+#include <QTest>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -112,14 +114,10 @@ public:
 
     void send(xcb_keycode_t code, bool press, bool wait = true)
     {
-        // A key pressed again within 10 ms of being let go is the keyboard's own repeat to Qt (no
-        // finger is that quick): the server waits 11 ms before pressing it again.
-        const quint32 delay = press && code == m_lastReleased ? 11 : XCB_CURRENT_TIME;
-        m_lastReleased = press ? 0 : code;
         if (press)
             ++m_pressesSent;
-        xcb_test_fake_input(m_connection, press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, code, delay, XCB_NONE, 0,
-                            0, 0);
+        xcb_test_fake_input(m_connection, press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, code, XCB_CURRENT_TIME,
+                            XCB_NONE, 0, 0, 0);
         if (wait)
             waitForDelivery();
         else
@@ -131,7 +129,7 @@ public:
         if (type != "xcb_generic_event_t")
             return false;
         const auto *event = static_cast<const xcb_generic_event_t *>(message);
-        if ((event->response_type & 0x7f) == XCB_KEY_PRESS)
+        if (event->response_type == XCB_KEY_PRESS) // (the server's own, not a key a program sent on)
             ++m_presses;
         if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
             return false;
@@ -222,9 +220,15 @@ public:
                      focus ? qulonglong(focus->winId()) : 0ULL);
             m_pressesSent = m_presses;
         }
+        // Keys the program keeps for a window that has not the keyboard yet are typed: they have come
+        // once the program has given them to it.
+        if (KeyQueue::holding() && !QTest::qWaitFor([] { return !KeyQueue::holding(); }, 10000))
+            qWarning("the program kept keys for a window that did not get the keyboard within 10 s");
         // What the key posted (a popup asked to show itself, the focus moved on) runs now.
         QCoreApplication::processEvents();
     }
+
+    void flush() { xcb_flush(m_connection); }
 
     // The keyboard to whichever window is under the pointer, at the server's time.
     void dropFocus()
@@ -249,7 +253,6 @@ private:
     bool m_ready = false;
     quint32 m_presses = 0;     // key presses the server gave the program's windows
     quint32 m_pressesSent = 0; // key presses sent
-    xcb_keycode_t m_lastReleased = 0;
     int m_minCode = 0;
     int m_perCode = 0;
     QVector<quint32> m_keysyms;
@@ -326,7 +329,7 @@ bool typeAhead(const QString &text)
     for (const QChar c : text)
         if (!typeOne(keyboard, c, false))
             return false;
-    keyboard->waitForDelivery();
+    keyboard->flush();
     return true;
 }
 

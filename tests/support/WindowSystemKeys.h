@@ -19,15 +19,16 @@ bool available();
 // Presses or lets go of the key, and with wait returns once the program has taken it; false when
 // the keyboard has no key for it.
 bool send(Qt::Key key, bool press, bool wait = true);
-// Returns once the server has handed on every key sent so far (the program has taken them).
+// Returns once the server has handed on every key sent so far and the program has taken them (those
+// it kept for a window that was not given the keyboard yet, once it has given them to it).
 void waitForKeys();
 // Types the character (a key, with Shift where the keyboard needs it: down and up together, as a
 // finger types it) and returns once the program has taken it; false when the keyboard has none.
 bool typeChar(QChar c);
 // Types the text ("\r": Enter, "\t": Tab) as fast as the server takes the keys, without waiting for
-// the program or the window manager between them, as a quick typist or a pasted text does (only a
-// key typed twice in a row waits 11 ms, as a finger would: Qt takes a key pressed again within 10 ms
-// of its release for the keyboard's repeat); returns once the server has handed on the last one.
+// the program or the window manager between them, as a quick typist, a scanner or a pasted text does
+// (a key typed twice goes down again in the same moment it came up). Returns at once, as keyAhead does:
+// waitForKeys waits for them.
 bool typeAhead(const QString &text);
 // Presses and lets go of the key with its modifiers held (Alt+A, Down) without waiting, as
 // typeAhead types its characters: the next key goes straight after it. False when the keyboard has

@@ -126,6 +126,8 @@ void TfrmZIZI_DAXX00_EDIT00::build()
     auto *outer = new QVBoxLayout(this);
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
+    // The fields take the keyboard, never the area that holds them: the window opens in 卡片号.
+    scroll->setFocusPolicy(Qt::NoFocus);
     auto *page = new QWidget(scroll);
     AssetFormKit::FieldGrid form;
     form.startPage(page);

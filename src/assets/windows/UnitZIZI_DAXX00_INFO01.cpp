@@ -126,7 +126,7 @@ void TfrmZIZI_DAXX00_INFO01::build()
     };
     auto combo = [&](const char *caption, const char *name) {
         auto *box = new QComboBox(form.page());
-        box->setEditable(true);
+        MustHoldAnItem(box);
         box->installEventFilter(this);
         form.place(QString::fromUtf8(caption), box, name);
         return box;

@@ -1,4 +1,5 @@
 #include "Unit_SBGL_ghkp.h"
+#include "InHouseEdits.h"
 #include "DateEdit.h"
 
 #include "AssetEditRules.h"
@@ -164,7 +165,7 @@ void Tfrm_SBGL_ghkp::Build()
     auto combo = [card](const char *name) {
         auto *box = new QComboBox(card);
         box->setObjectName(QLatin1String(name));
-        box->setEditable(true);
+        MustHoldAnItem(box);
         return box;
     };
     edSFJT00 = combo("edSFJT00");

@@ -62,13 +62,13 @@ QString Field::FieldName() const
 
 QVariant Field::Value() const
 {
-    m_query->requireRow();
+    m_query->requireRow(m_column);
     return m_query->m_store->value(m_query->m_rows.at(m_query->m_current).values, m_column);
 }
 
 QVariant Field::OldValue() const
 {
-    m_query->requireRow();
+    m_query->requireRow(m_column);
     return m_query->m_store->value(m_query->m_rows.at(m_query->m_current).original, m_column);
 }
 
@@ -384,21 +384,27 @@ Field Query::FieldByName(const QString &name)
     requireActive();
     const int i = fieldIndex(name);
     if (i < 0)
-        throw DbError(QStringLiteral("Field '%1' not found").arg(name), m_sql);
+        throw DbError(QStringLiteral("没有字段%1").arg(name), m_sql);
     return Field(this, i);
 }
 
+// The user reads these (a window that reaches a line that is not there): in the program's
+// language, naming the field where there is one.
 void Query::requireActive() const
 {
     if (m_state == State::Inactive)
-        throw DbError(QStringLiteral("Cannot perform this operation on a closed dataset"), m_sql);
+        throw DbError(QStringLiteral("数据没有打开，不能进行此操作"), m_sql);
 }
 
-void Query::requireRow() const
+void Query::requireRow(int column) const
 {
     requireActive();
-    if (m_current < 0 || m_current >= m_rows.size())
-        throw DbError(QStringLiteral("Cannot perform this operation on an empty dataset"), m_sql);
+    if (m_current >= 0 && m_current < m_rows.size())
+        return;
+    const QString field = m_fieldNames.value(column);
+    throw DbError(field.isEmpty() ? QStringLiteral("没有记录，不能进行此操作")
+                                  : QStringLiteral("没有记录，不能读写字段%1").arg(field),
+                  m_sql);
 }
 
 void Query::setCurrent(int row)
@@ -497,6 +503,11 @@ bool Query::numberAt(int row, int column, double *number, bool *whole) const
     return row >= 0 && row < m_rows.size() && m_store->numberAt(m_rows.at(row).values, column, number, whole);
 }
 
+bool Query::textAt(int row, int column, std::string_view *utf8) const
+{
+    return row >= 0 && row < m_rows.size() && m_store->textAt(m_rows.at(row).values, column, utf8);
+}
+
 QVariant Query::oldValue(int row, int column) const
 {
     if (row < 0 || row >= m_rows.size())
@@ -560,7 +571,7 @@ Query::Row Query::newRow()
 
 void Query::setValue(int column, const QVariant &value)
 {
-    requireRow();
+    requireRow(column);
     if (column < 0 || column >= m_fieldNames.size())
         throw DbError(QStringLiteral("Field index %1 out of range").arg(column), m_sql);
     if (m_state == State::Browse)

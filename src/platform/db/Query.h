@@ -9,6 +9,7 @@
 #include <QVector>
 #include <functional>
 #include <memory>
+#include <string_view>
 
 class HisConnection;
 class Query;
@@ -115,6 +116,9 @@ public:
     // value().toDouble() reads it; `whole`: value() gives a qint64); false for any other value
     // (empty, text, ...), which value() gives.
     bool numberAt(int row, int column, double *number, bool *whole = nullptr) const;
+    // A text value as the engine gave it (UTF-8, valid until the rows change) without making a
+    // QVariant; false for any other value.
+    bool textAt(int row, int column, std::string_view *utf8) const;
     QVariant oldValue(int row, int column) const;
     RowStatus rowStatus(int row) const;
 
@@ -159,7 +163,7 @@ private:
     };
     friend class Field;
     void requireActive() const;
-    void requireRow() const;
+    void requireRow(int column = -1) const; // column: the field read or written, if any
     void setCurrent(int row);
     void showRows();             // the rows read, as the open data set
     void readRows(int computed); // runs the statement into the store, leaving `computed` cells free

@@ -260,6 +260,17 @@ bool RowStore::numberAt(std::uint32_t row, int column, double *number, bool *who
     }
 }
 
+bool RowStore::textAt(std::uint32_t row, int column, std::string_view *utf8) const
+{
+    if (row >= m_rows || column < 0 || column >= m_width)
+        return false;
+    const auto [block, first] = place(row);
+    if (m_blocks[block].kinds[first + std::size_t(column)] != Kind::Text)
+        return false;
+    *utf8 = textAt(m_blocks[block].bits[first + std::size_t(column)]);
+    return true;
+}
+
 QVector<QVariant> RowStore::values(std::uint32_t row) const
 {
     QVector<QVariant> result;

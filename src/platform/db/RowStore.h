@@ -35,6 +35,9 @@ public:
     // A whole number or a number as a double (`whole`: it is a whole number); false for a cell of
     // any other kind.
     bool numberAt(std::uint32_t row, int column, double *number, bool *whole = nullptr) const;
+    // A text read from the engine as it lies (UTF-8, valid until the store changes); false for a
+    // cell of any other kind.
+    bool textAt(std::uint32_t row, int column, std::string_view *utf8) const;
     QVector<QVariant> values(std::uint32_t row) const;
     bool sameValues(std::uint32_t a, std::uint32_t b) const;
 

@@ -17,6 +17,7 @@ namespace {
 
 const char *const kKeepsCaret = "ostrelKeepsCaret";
 const char *const kLeftAt = "ostrelKeyboardLeftAt";
+const char *const kToComplete = "ostrelTextToComplete";
 
 // The window as the user sees it: a child window of the main window counts as one.
 QWidget *userWindow(QWidget *widget)
@@ -50,7 +51,10 @@ bool selectAsTab(QWidget *widget)
             return selectAsTab(spin);
         if (edit->isReadOnly())
             return false;
-        if (!edit->inputMask().isEmpty())
+        const QString toComplete = edit->property(kToComplete).toString();
+        if (!toComplete.isEmpty() && toComplete == edit->text())
+            edit->end(false);
+        else if (!edit->inputMask().isEmpty())
             edit->home(false);
         else
             edit->selectAll();
@@ -225,6 +229,13 @@ void install()
 void keepCaret(QWidget *field)
 {
     field->setProperty(kKeepsCaret, true);
+}
+
+void proposeToComplete(QLineEdit *field)
+{
+    field->setProperty(kToComplete, field->text());
+    if (field->hasFocus())
+        field->end(false);
 }
 
 } // namespace FieldSelection

@@ -1,5 +1,6 @@
 #pragma once
 
+class QLineEdit;
 class QWidget;
 
 // What the keyboard finds in a field it is moved to, in every window: the field's text selected, so
@@ -40,5 +41,10 @@ void install();
 // The input line of a typing aid (a lookup's popup), whose text is what is being typed, or an editor
 // that puts the caret itself (the sheet's cell editor): the keyboard coming to it never selects it.
 void keepCaret(QWidget *field);
+
+// A text the window proposes for the user to complete (the first digits of a code): while the field
+// shows just that text, the keyboard coming to it, or its first key, finds the caret at its end, so
+// that what is typed is added to it.
+void proposeToComplete(QLineEdit *field);
 
 } // namespace FieldSelection

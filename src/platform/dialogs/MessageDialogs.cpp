@@ -1,4 +1,6 @@
 #include "MessageDialogs.h"
+#include "KeyQueue.h"
+#include "ModalGuard.h"
 #include "WindowActivation.h"
 #include "WindowMnemonics.h"
 
@@ -146,15 +148,14 @@ private:
     QPointer<const QWidget> m_shown;
 };
 
-// Holds off the keys of the window system that reach a box or dialog in its first moment on the
-// screen (see setFirstMoment): they were typed for the window it came up over. A box takes no key
-// then; a dialog no Enter or Esc before any other key (a typist's text typed ahead still goes in).
-// An application filter, so that it sees a key before the mnemonics, shortcuts and the box's own
-// keys.
+// Holds off the keys of the window system that reach a box in its first moment on the screen (see
+// setFirstMoment): they were typed for the window it came up over, and a box is answered only once
+// it was read. An application filter, so that it sees a key before the mnemonics, shortcuts and the
+// box's own keys. (A dialog takes every key typed ahead: it is a window the user types into.)
 class FirstMoment : public QObject
 {
 public:
-    FirstMoment(QWidget &shown, bool everyKey) : m_shown(&shown), m_everyKey(everyKey)
+    explicit FirstMoment(QWidget &shown) : m_shown(&shown)
     {
         m_since.start();
         qApp->installEventFilter(this);
@@ -180,31 +181,20 @@ protected:
             return false;
         }
         // The window system's keys (and a test's keyboard) come marked as such, each after the
-        // override Qt asks for first; a key the program sends itself (the login's own Enter) comes
-        // unmarked and alone, and is not held off.
+        // override Qt asks for first; a key the program sends itself comes unmarked and alone, and
+        // is not held off.
         if ((type != QEvent::KeyPress && type != QEvent::ShortcutOverride) ||
             (type == QEvent::KeyPress && !event->spontaneous()) ||
-            static_cast<QWidget *>(watched)->window() != m_shown)
+            static_cast<QWidget *>(watched)->window() != m_shown || m_since.elapsed() >= firstMoment())
             return false;
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        const bool acts =
-            m_everyKey ||
-            (!m_typed && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape));
-        if (!acts || m_since.elapsed() >= firstMoment()) {
-            if (type == QEvent::KeyPress)
-                m_typed = true;
-            return false;
-        }
         event->accept(); // an override taken here leaves no shortcut to fire
         return true;
     }
 
 private:
     QPointer<QWidget> m_shown;
-    const bool m_everyKey;
     QElapsedTimer m_since;
     bool m_hadKeyboard = false;
-    bool m_typed = false;
 };
 
 int &firstMomentMs()
@@ -276,7 +266,7 @@ QMessageBox::StandardButton ask(const Message &given)
     const QPointer<QMessageBox> box =
         new QMessageBox(message.icon, message.caption, message.text, message.buttons, owner);
     const KeyboardBack keyboardBack(owner, box);
-    const FirstMoment heldOff(*box, true);
+    const FirstMoment heldOff(*box);
     if (message.defaultButton != QMessageBox::NoButton)
         box->setDefaultButton(message.defaultButton);
     if (!message.detail.isEmpty())
@@ -287,11 +277,12 @@ QMessageBox::StandardButton ask(const Message &given)
             if (box->buttonRole(button) == QMessageBox::ActionRole)
                 button->setText(QStringLiteral("详细情况"));
     }
+    const ModalLoops::Scope loop(*box, QApplication::focusWidget());
     const int chosen = box->exec();
     const QMessageBox::StandardButton escape = message.buttons & QMessageBox::Cancel ? QMessageBox::Cancel
                                                : message.buttons & QMessageBox::No   ? QMessageBox::No
                                                                                      : QMessageBox::Ok;
-    if (!box)
+    if (!box || loop.closedWithItsWindow())
         return escape;
     delete box.data();
     return static_cast<QMessageBox::StandardButton>(chosen);
@@ -308,7 +299,7 @@ void showMessage(const QString &caption, const QString &text, QMessageBox::Icon 
     ask(message);
 }
 
-int execDialog(QDialog &dialog)
+int execDialog(QDialog &dialog, const QWidget *worksOn)
 {
     // A file dialog made another way may have listed a folder with Qt's own icon provider
     // already, which reads files: FileDialog is the only one.
@@ -322,7 +313,8 @@ int execDialog(QDialog &dialog)
     QWidget *owner = owningWindow(&dialog);
     const TransientFor transientFor(dialog, owner);
     const KeyboardBack keyboardBack(owner, &dialog);
-    const FirstMoment heldOff(dialog, false);
+    const QPointer<QDialog> shown(&dialog);
+    const ModalLoops::Scope loop(dialog, QApplication::focusWidget(), worksOn);
     if (activeScript || offscreen()) {
         const QString title = QLatin1Char('"') + dialog.windowTitle() + QLatin1Char('"');
         const Script::Answer answer = Script::takeAnswer("Modal dialog without a queued handler", title);
@@ -330,18 +322,22 @@ int execDialog(QDialog &dialog)
         if (!answer.real) {
             if (!answer.handler)
                 qFatal("Modal dialog %s where a message box was expected", qPrintable(title));
-            // Shown as a modal dialog comes up: in front, with the keyboard.
+            // Shown as a modal dialog comes up: in front, with the keyboard, and the keys typed
+            // from now on its own.
             dialog.show();
-            dialog.raise();
-            dialog.activateWindow();
+            KeyQueue::holdFor(&dialog);
+            ActivateShownWindow(&dialog);
             answer.handler(dialog);
+            if (!shown)
+                return QDialog::Rejected;
             if (dialog.isVisible())
                 qFatal("Modal dialog %s left open by its test handler", qPrintable(title));
-            return dialog.result();
+            return loop.closedWithItsWindow() ? int(QDialog::Rejected) : dialog.result();
         }
     }
     installStockTranslation();
-    return dialog.exec();
+    const int result = dialog.exec();
+    return loop.closedWithItsWindow() ? int(QDialog::Rejected) : result;
 }
 
 Script::Script()

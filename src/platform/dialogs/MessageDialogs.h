@@ -35,17 +35,17 @@ void showMessage(const QString &caption, const QString &text, QMessageBox::Icon 
                  const QString &detail = QString());
 
 // Runs a modal dialog of our own and returns its result (QDialog::Accepted/Rejected or a value
-// given to done()).
-int execDialog(QDialog &dialog);
+// given to done()). The dialog closes (Rejected) when the window it was opened from, or the widget
+// it works on (a grid), is closed meanwhile (see ModalGuard).
+int execDialog(QDialog &dialog, const QWidget *worksOn = nullptr);
 
-// A box or dialog often comes up while the user is still typing for the window under it (leaving
-// the login's password field connects, and the failure's box comes up as the Enter meant for
-// 确定 is pressed). A key of the window system that reaches it in its first moment on the screen
-// (from when it is shown, and again from when it first gets the keyboard) was meant for that
-// window: a box takes none then, and a dialog no Enter or Esc before any other key, so that the
-// box is read and the dialog opens where its cursor starts. A click answers at once, and keys the
-// program sends a widget itself are never held off. A script sets the moment to 0 while it is
-// alive; a test of the moment sets its own.
+// A box often comes up while the user is still typing for the window under it (leaving the login's
+// password field connects, and the failure's box comes up as the Enter meant for 确定 is pressed). A
+// key of the window system that reaches it in its first moment on the screen (from when it is shown,
+// and again from when it first gets the keyboard) was meant for that window: a box takes none then,
+// so that it is read before it is answered. A click answers at once, and keys the program sends a
+// widget itself are never held off. A dialog takes every key typed ahead (KeyQueue), from the first.
+// A script sets the moment to 0 while it is alive; a test of the moment sets its own.
 constexpr int kFirstMomentMs = 1000;
 void setFirstMoment(int ms);
 int firstMoment();
@@ -78,7 +78,7 @@ public:
 
 private:
     friend QMessageBox::StandardButton ask(const Message &message);
-    friend int execDialog(QDialog &dialog);
+    friend int execDialog(QDialog &dialog, const QWidget *worksOn);
 
     struct Answer
     {

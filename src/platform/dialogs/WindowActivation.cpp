@@ -1,4 +1,5 @@
 #include "WindowActivation.h"
+#include "KeyQueue.h"
 #include "WindowMnemonics.h"
 
 #include <QApplication>
@@ -242,12 +243,14 @@ private:
 void WatchWindows()
 {
     WindowsShown::watch();
+    KeyQueue::install(); // ahead of the watch: it sees the keys first
 }
 
 void ActivateShownWindow(QWidget *window)
 {
     window->raise();
     window->activateWindow();
+    KeyQueue::holdFor(window); // the keys typed from now on are the window's
     // Asked again while it is shown without the keyboard, until another window comes up.
     WindowsShown::watch();
     const int serial = shownSerial() - (lastShown() == window ? 1 : 0);
@@ -271,6 +274,7 @@ void GiveKeyboardBack(QWidget *window, const QWidget *closing)
     if (now != window) {
         window->raise();
         window->activateWindow();
+        KeyQueue::holdFor(window); // the keys typed after the closing one are the window's
     }
     // Each request notes its time on the window, and the window system's notice of that change
     // brings the program the server's time: a request refused for its old time is granted when

@@ -1,4 +1,5 @@
 #include "WindowMnemonics.h"
+#include "KeyQueue.h"
 #include "FieldSelection.h"
 #include "FocusKeeper.h"
 #include "WindowKeys.h"
@@ -173,6 +174,7 @@ void install()
     WindowKeys::install();     // Enter on a focused button, in the same windows
     FieldSelection::install(); // a field moved to by a key or a step selects its text, as Tab does
     FocusKeeper::install();    // the keyboard never left nowhere in them
+    KeyQueue::install();       // the keys typed ahead of a window kept for it, ahead of all these
 }
 
 Choice choose(QWidget *focus, int key)

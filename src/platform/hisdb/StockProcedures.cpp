@@ -18,6 +18,7 @@
 #include "SequenceStore.h"
 #include "StoredProc.h"
 #include "TextUtil.h"
+#include "StoreRoomUse.h"
 
 #include <QSet>
 #include <sqlite3.h>
@@ -1780,16 +1781,10 @@ void cardNumberFunction(sqlite3_context *context, int argc, sqlite3_value **argv
 QString HisDbInternal::storeRoomInUseRefusal(HisConnection &db, const QString &departments,
                                              const QVariantHash &params)
 {
-    const auto rooms = selectRows(
-        db,
-        QStringLiteral("SELECT NVL(b.BMMC00, k.KFBMMC) AS BMMC00 FROM bm_sbkfb0 k, BM_BMBM00 b WHERE "
-                       "b.BMBH00(+) = k.KFBMBH AND k.KFBMBH IN (%1) ORDER BY k.KFBMBH")
-            .arg(departments),
-        params);
+    const auto rooms = selectRows(db, StoreRoomUse::roomsSql(departments), params);
     if (rooms.empty())
         return QString();
-    return QStringLiteral("科室“%1”是库房，不能作为使用部门：库房的账只记在库的资产")
-        .arg(text(rooms.front(), "BMMC00"));
+    return StoreRoomUse::refusal(text(rooms.front(), "BMMC00"));
 }
 
 // Posts a transfer: every row '1' -> '2' with the reviewer and the review date and time; each asset

@@ -104,6 +104,10 @@ void drawElements(const ReportLayout &layout, const ReportBandLayout &band, int 
         const QString text = elementText(layout, e, row, c, layout.PrintDate);
         if (text.isEmpty())
             continue;
+        if (e.oneLine) {
+            c.addText(rect, text, ReportText::oneLineStyle(text, e.style, rect.width()));
+            continue;
+        }
         if (!e.wraps) {
             c.addText(rect, text, e.style);
             continue;

@@ -33,6 +33,9 @@ struct ReportElement
     // a text never runs over its neighbour's box. A figure still prints on one line, smaller where
     // it is wider than its box (ReportText).
     bool wraps = false;
+    // A data text that never breaks (a code, a number, a name): on one line, and smaller where it
+    // is wider than its box, as a figure is.
+    bool oneLine = false;
     LinePen pen; // shapes
 };
 

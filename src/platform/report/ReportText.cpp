@@ -45,12 +45,10 @@ qreal naturalWidth(const QString &text, const QFont &font)
     return line.isValid() ? line.naturalTextWidth() : 0;
 }
 
-// The style a text is set in: as given, except that a figure stays on one line and, where its box
-// would cut it, is set smaller until it fits the box's width: it prints whole, never cut.
-TextStyle fittedStyle(const QString &text, const TextStyle &style, qreal width)
+// A style that sets the text on one line and, where a box of that width would cut it, smaller until
+// it fits the box's width: it prints whole, never cut.
+TextStyle oneLine(const QString &text, const TextStyle &style, qreal width)
 {
-    if (!isFigure(text))
-        return style;
     TextStyle fitted = style;
     fitted.wordWrap = false;
     if (!(style.clip || style.ellipsis) || width <= 0)
@@ -65,6 +63,13 @@ TextStyle fittedStyle(const QString &text, const TextStyle &style, qreal width)
         fitted.pointSize *= qMin<qreal>(width / natural, 0.99);
     }
     return fitted;
+}
+
+// The style a text is set in: as given, except that a figure stays on one line, smaller where its
+// box would cut it.
+TextStyle fittedStyle(const QString &text, const TextStyle &style, qreal width)
+{
+    return isFigure(text) ? oneLine(text, style, width) : style;
 }
 
 QTextOption optionFor(const TextStyle &style, bool wrap)
@@ -104,6 +109,11 @@ QPaintDevice *ReportText::layoutDevice()
 qreal ReportText::lineHeight(const TextStyle &style)
 {
     return emOf(style) * lineSpacing;
+}
+
+TextStyle ReportText::oneLineStyle(const QString &text, const TextStyle &style, qreal width)
+{
+    return oneLine(text, style, width);
 }
 
 QSizeF ReportText::measure(const QString &text, const TextStyle &style, qreal width)

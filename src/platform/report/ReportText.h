@@ -39,6 +39,9 @@ public:
     static qreal lineHeight(const TextStyle &style);
     // Width and height of a text; with a width above 0 it is wrapped at words to that width.
     static QSizeF measure(const QString &text, const TextStyle &style, qreal width = 0);
+    // The style that sets any text as a figure is set: on one line, and smaller where it is wider
+    // than the width (a code or a name, which broken or cut would read as another).
+    static TextStyle oneLineStyle(const QString &text, const TextStyle &style, qreal width);
 
 private:
     QRectF m_rect;

@@ -1,4 +1,5 @@
 #include "ColumnChooser.h"
+#include "ModalGuard.h"
 
 #include "DataGrid.h"
 #include "MessageDialogs.h"
@@ -41,7 +42,6 @@ void TDBgridEhAgent::AgentCreate()
     if (!m_source)
         return;
     delete m_dialog;
-    m_dialog = nullptr;
     m_columns.clear();
     for (const GridColumn &c : m_source->columns())
         m_columns << RecordedColumn{c.caption(), c.fieldName, c.width};
@@ -101,25 +101,26 @@ void TDBgridEhAgent::buildDialog()
     connect(cancel, &QPushButton::clicked, m_dialog, &QDialog::reject);
 }
 
-void TDBgridEhAgent::ShowOptions()
+bool TDBgridEhAgent::ShowOptions()
 {
+    const ModalGuard guard(m_source);
     AgentCreate();
     if (!m_created || !m_dialog) {
         MessageDialogs::Message m;
         m.caption = QApplication::applicationDisplayName();
         m.text = QStringLiteral("请先运行此对象的AgentCreate过程!");
         MessageDialogs::ask(m);
-        return;
+        return guard.stillThere();
     }
     if (!m_columns.isEmpty()) {
         fillLists();
         if (QScreen *screen = QGuiApplication::primaryScreen())
             m_dialog->move(screen->availableGeometry().center() - m_dialog->rect().center());
-        MessageDialogs::execDialog(*m_dialog);
+        MessageDialogs::execDialog(*m_dialog, m_source);
     }
     delete m_dialog;
-    m_dialog = nullptr;
     m_created = false;
+    return guard.stillThere();
 }
 
 // Shown columns on the right, hidden ones on the left, in grid order.

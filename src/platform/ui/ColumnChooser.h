@@ -23,8 +23,9 @@ public:
 
     // Builds the dialog and records the grid's columns.
     void AgentCreate();
-    // Shows the dialog (recording the columns afresh) and applies the choice.
-    void ShowOptions();
+    // Shows the dialog (recording the columns afresh) and applies the choice. False when the
+    // grid's window was closed meanwhile: the caller leaves the grid alone then.
+    bool ShowOptions();
 
 private:
     struct RecordedColumn
@@ -41,7 +42,7 @@ private:
 
     QPointer<DataGrid> m_source;
     QList<RecordedColumn> m_columns;
-    QDialog *m_dialog = nullptr;
+    QPointer<QDialog> m_dialog;
     QListWidget *m_available = nullptr;
     QListWidget *m_chosen = nullptr;
     bool m_created = false;

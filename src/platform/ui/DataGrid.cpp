@@ -22,6 +22,10 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
 // --- title row with sort markers ---
 
 class DataGridHeader : public QHeaderView
@@ -370,10 +374,16 @@ DataGrid::DataGrid(QWidget *parent) : QTableView(parent)
     });
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_footer, qOverload<>(&QWidget::update));
     connect(m_model, &DataGridModel::footersChanged, m_footer, qOverload<>(&QWidget::update));
+    connect(m_model, &DataGridModel::footersChanged, this, &DataGrid::fitFooters);
+    connect(
+        m_model, &QAbstractItemModel::dataChanged, this,
+        [this](const QModelIndex &top, const QModelIndex &bottom) { fitColumns(top.row(), bottom.row()); });
+    connect(m_model, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex &, int first, int last) { fitColumns(first, last); });
     connect(m_model, &DataGridModel::writeFailed, this, &DataGrid::reportError);
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         m_pickOrder.clear();
-        fitFigureColumns();
+        fitColumns(0, rowCount() - 1);
         applyColumnsToView();
         restoreCurrentFromQuery();
     });
@@ -429,54 +439,168 @@ void DataGrid::setColumns(const QList<GridColumn> &columns)
     m_model->setColumns(shown);
 }
 
-// A column of figures (an amount, a quantity, any number) opens wide enough for the widest figure of
-// the rows it shows and for its footer: a figure cut to "10,000,063,40…" reads as another one. Columns
-// only grow here, and a width the user chose stands.
-void DataGrid::fitFigureColumns()
+namespace {
+
+// About how many columns of the grid's font a text of the engine takes: an ideograph (three or four
+// bytes) two, any other character one. Only to find the few texts worth measuring.
+int roughColumns(std::string_view utf8)
+{
+    int columns = 0;
+    for (const char ch : utf8) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if ((byte & 0xC0) == 0x80)
+            continue; // inside a character
+        columns += byte >= 0xE0 ? 2 : 1;
+    }
+    return columns;
+}
+
+int roughColumns(const QString &text)
+{
+    int columns = 0;
+    for (const QChar c : text)
+        columns += c.unicode() >= 0x0800 ? 2 : 1;
+    return columns;
+}
+
+// The rows of the widest texts by their rough width: a few, so that measuring stays cheap on a long
+// list and the widest text is among them.
+class WidestRows
+{
+public:
+    void offer(int columns, int row)
+    {
+        if (m_rows.size() == kKept && columns <= m_rows.back().first)
+            return;
+        auto at = std::find_if(m_rows.begin(), m_rows.end(),
+                               [columns](const auto &r) { return r.first < columns; });
+        m_rows.insert(at, {columns, row});
+        if (m_rows.size() > kKept)
+            m_rows.pop_back();
+    }
+    const std::vector<std::pair<int, int>> &rows() const { return m_rows; }
+
+private:
+    static constexpr std::size_t kKept = 8;
+    std::vector<std::pair<int, int>> m_rows;
+};
+
+} // namespace
+
+// A column of figures (an amount, a quantity, any number), of codes or of names opens wide enough for
+// the widest value of the rows it shows and for its footer: a figure cut to "10,000,063,40…" or a card
+// number cut to "020100010…" reads as another one. It is fitted at every reading of the rows, and for
+// the rows a change touches (a line typed, an amount worked out, a display format given); its footer
+// whenever the footers change (fitFooters). Columns only grow here; a width the user chose stands, and
+// a column of free text (FieldFormats::isFreeText) keeps its width.
+void DataGrid::fitColumns(int firstRow, int lastRow)
 {
     Query *q = query();
-    if (!q || !q->Active() || rowCount() == 0)
+    if (!q || !q->Active() || m_fitting)
         return;
+    firstRow = std::max(firstRow, 0);
+    lastRow = std::min(lastRow, rowCount() - 1);
     const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 6;
     const QFontMetrics metrics = fontMetrics();
+    bool grown = false;
     for (int c = 0; c < columnCount(); ++c) {
         GridColumn &col = m_model->column(c);
         const int field = m_model->fieldIndex(c);
         if (!col.visible || col.widthChosen || col.checkBox || !col.pickList.isEmpty() || field < 0)
             continue;
-        if (!isNumberKind(m_model->kind(c)) && FieldFormats::numberFormat(col).isEmpty())
+        const bool figures = isNumberKind(m_model->kind(c)) || !FieldFormats::numberFormat(col).isEmpty();
+        if (!figures && FieldFormats::isFreeText(col))
             continue;
-        // In one format the widest figure is that of the largest or of the smallest value.
-        int largest = -1;
-        int smallest = -1;
-        double high = 0;
-        double low = 0;
-        for (int row = 0; row < rowCount(); ++row) {
-            double number = 0;
-            if (!q->numberAt(queryRow(row), field, &number)) {
-                bool isNumber = false;
-                number = Field::valueText(q->value(queryRow(row), field)).toDouble(&isNumber);
-                if (!isNumber)
-                    continue;
+        std::vector<int> candidates;
+        if (figures) {
+            // In one format the widest figure is that of the largest or of the smallest value.
+            int largest = -1;
+            int smallest = -1;
+            double high = 0;
+            double low = 0;
+            for (int row = firstRow; row <= lastRow; ++row) {
+                double number = 0;
+                if (!q->numberAt(queryRow(row), field, &number)) {
+                    bool isNumber = false;
+                    number = Field::valueText(q->value(queryRow(row), field)).toDouble(&isNumber);
+                    if (!isNumber)
+                        continue;
+                }
+                if (largest < 0 || number > high) {
+                    largest = row;
+                    high = number;
+                }
+                if (smallest < 0 || number < low) {
+                    smallest = row;
+                    low = number;
+                }
             }
-            if (largest < 0 || number > high) {
-                largest = row;
-                high = number;
+            for (int row : {largest, smallest})
+                if (row >= 0)
+                    candidates.push_back(row);
+        } else {
+            WidestRows widest;
+            for (int row = firstRow; row <= lastRow; ++row) {
+                std::string_view utf8;
+                if (q->textAt(queryRow(row), field, &utf8))
+                    widest.offer(roughColumns(utf8), row);
+                else
+                    widest.offer(roughColumns(Field::valueText(q->value(queryRow(row), field))), row);
             }
-            if (smallest < 0 || number < low) {
-                smallest = row;
-                low = number;
-            }
+            for (const auto &[columns, row] : widest.rows())
+                if (columns > 0)
+                    candidates.push_back(row);
         }
         int widest = 0;
-        for (int row : {largest, smallest})
-            if (row >= 0)
-                widest = std::max(widest, metrics.horizontalAdvance(cellText(row, c)));
-        if (col.footerKind == FooterKind::Sum || col.footerKind == FooterKind::Count)
-            widest = std::max(widest, metrics.horizontalAdvance(footerText(c)));
-        if (widest > 0)
-            col.width = std::max(col.width, widest + margins);
+        for (int row : candidates)
+            widest = std::max(widest, metrics.horizontalAdvance(cellText(row, c)));
+        if (widest > 0 && widest + margins > col.width) {
+            col.width = widest + margins;
+            grown = true;
+        }
     }
+    if (grown)
+        showGrownWidths(lastRow - firstRow + 1 < rowCount());
+}
+
+// A footer (a sum, a count, "合计") is as wide as its column shows it: its sum changes after the rows
+// it adds up have been shown.
+void DataGrid::fitFooters()
+{
+    Query *q = query();
+    if (!q || !q->Active() || m_fitting)
+        return;
+    const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 6;
+    bool grown = false;
+    for (int c = 0; c < columnCount(); ++c) {
+        GridColumn &col = m_model->column(c);
+        if (!col.visible || col.widthChosen || col.footerKind == FooterKind::None)
+            continue;
+        const int widest = fontMetrics().horizontalAdvance(footerText(c));
+        if (widest > 0 && widest + margins > col.width) {
+            col.width = widest + margins;
+            grown = true;
+        }
+    }
+    if (grown)
+        showGrownWidths(true);
+}
+
+// Shows the widths fitting gave: after a change of a few rows only the sections move.
+void DataGrid::showGrownWidths(bool sectionsOnly)
+{
+    m_fitting = true;
+    if (sectionsOnly) {
+        m_applyingColumns = true;
+        for (int c = 0; c < columnCount(); ++c)
+            if (column(c).visible && m_header->sectionSize(c) != column(c).width)
+                m_header->resizeSection(c, column(c).width);
+        m_applyingColumns = false;
+        m_footer->update();
+    } else {
+        applyColumnsToView();
+    }
+    m_fitting = false;
 }
 
 int DataGrid::columnIndexByField(const QString &fieldName) const
@@ -918,8 +1042,10 @@ void DataGrid::moveEnter()
     }
     // Past the last column: the next line that is there; only the last line is followed by a new one.
     const QList<int> shown = visibleColumns();
+    const int next =
+        m_rules.enterNextLineField.isEmpty() ? -1 : columnIndexByField(m_rules.enterNextLineField);
     if (row + 1 < rowCount() && !shown.isEmpty())
-        setCurrentCell(row + 1, shown.first());
+        setCurrentCell(row + 1, next >= 0 && column(next).visible ? next : shown.first());
     else if (m_rules.appendOnEnterPastEnd && row + 1 >= rowCount())
         appendLine();
 }

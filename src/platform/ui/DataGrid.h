@@ -22,6 +22,9 @@ struct EditRules
     // Enter past the last column of the last line runs the line check and appends a line (of
     // another line, it goes on to the next one).
     bool appendOnEnterPastEnd = false;
+    // The field Enter past the last column goes to on the next line that is there (empty: the
+    // first column); an appended line still starts at its first column.
+    QString enterNextLineField;
     // Down on the last line runs the line check and appends a line.
     bool appendOnDown = false;
     // Fields an appended line copies from the line just left.
@@ -163,7 +166,9 @@ protected:
 
 private:
     void applyColumnsToView();
-    void fitFigureColumns();
+    void fitColumns(int firstRow, int lastRow); // rows as shown
+    void fitFooters();
+    void showGrownWidths(bool sectionsOnly);
     void restoreCurrentFromQuery();
     void queryCurrentChanged(int queryRow);
     void titleClicked(int column);
@@ -192,6 +197,7 @@ private:
     bool m_syncing = false; // moving the query's current row from the grid, or back
     bool m_applyingColumns = false;
     bool m_layingOut = false;
+    bool m_fitting = false;
 };
 
 // Writes what the view's open cell editor holds into its cell and closes the editor; nothing when

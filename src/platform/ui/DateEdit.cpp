@@ -218,14 +218,12 @@ void DateEdit::focusOutEvent(QFocusEvent *event)
     QDateEdit::focusOutEvent(event);
 }
 
-// Tab while a value is being typed: the sections the field would move between are those of the value
-// shown, not of the text typed. The typed value is taken and Tab leaves the field; a refused one
-// keeps it.
+// Tab leaves the field as it leaves any other: it never steps through the year, month and day (a
+// code typed on after an untouched date would land in it). A value being typed is taken first; a
+// refused one keeps the field.
 bool DateEdit::focusNextPrevChild(bool next)
 {
-    if (!m_input.typing())
-        return QDateEdit::focusNextPrevChild(next);
-    if (m_input.leave())
+    if (!m_input.typing() || m_input.leave())
         QWidget::focusNextPrevChild(next);
     return true;
 }
@@ -261,9 +259,7 @@ void DateTimeEdit::focusOutEvent(QFocusEvent *event)
 
 bool DateTimeEdit::focusNextPrevChild(bool next)
 {
-    if (!m_input.typing())
-        return QDateTimeEdit::focusNextPrevChild(next);
-    if (m_input.leave())
+    if (!m_input.typing() || m_input.leave())
         QWidget::focusNextPrevChild(next);
     return true;
 }
@@ -339,9 +335,7 @@ void TimeEdit::focusOutEvent(QFocusEvent *event)
 
 bool TimeEdit::focusNextPrevChild(bool next)
 {
-    if (!m_input.typing())
-        return QTimeEdit::focusNextPrevChild(next);
-    if (m_input.leave())
+    if (!m_input.typing() || m_input.leave())
         QWidget::focusNextPrevChild(next);
     return true;
 }

@@ -47,6 +47,19 @@ bool isEmptyValue(const QVariant &v)
 
 } // namespace
 
+bool isFreeText(const GridColumn &column)
+{
+    static const QStringList words = {QStringLiteral("备注"), QStringLiteral("摘要"), QStringLiteral("说明"),
+                                      QStringLiteral("原因"), QStringLiteral("情况"), QStringLiteral("描述"),
+                                      QStringLiteral("内容"), QStringLiteral("意见"), QStringLiteral("地址"),
+                                      QStringLiteral("用途"), QStringLiteral("事由")};
+    const QString heading = titleLevels(column.caption()).leaf;
+    for (const QString &word : words)
+        if (heading.contains(word))
+            return true;
+    return false;
+}
+
 bool isDateField(const QString &fieldName)
 {
     return fieldName.contains(QLatin1String("RQ"), Qt::CaseInsensitive);

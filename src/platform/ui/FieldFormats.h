@@ -30,6 +30,14 @@ QString storedDateText(const QString &text);
 bool isDateValue(const QVariant &value);
 QDateTime dateValue(const QVariant &value);
 
+// A column of free text: a remark, a reason, a summary line, a description, an address, an opinion
+// (told by its heading: 备注, 摘要, 说明, 原因, 情况, 描述, 内容, 意见, 地址, 用途, 事由). Such a text
+// may wrap on a page and is cut on screen. Every other column holds codes (card, document and
+// registration numbers), figures, dates or names (assets, departments, people, makers,
+// specifications and models): those are never broken over lines, and a column of them opens wide
+// enough for its widest value.
+bool isFreeText(const GridColumn &column);
+
 // The number format a column shows its numbers in: its own, else the amounts' for an amount field.
 QString numberFormat(const GridColumn &column);
 

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QKeyEvent>
 #include <QValidator>
 #include <stdexcept>
@@ -184,6 +186,48 @@ void FocusAsEnter(QWidget *field, bool forward)
     // with its focus frame only when the keyboard moved the focus.
     field->window()->setAttribute(Qt::WA_KeyboardFocusChange);
     field->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+}
+
+namespace {
+
+// Picks the item of the text typed (on Enter and on leaving); keeps Enter from taking the inline
+// completion in place of going on.
+class ItemHolder : public QObject
+{
+public:
+    explicit ItemHolder(QComboBox *box) : QObject(box), m_box(box) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_box || !m_box->lineEdit())
+            return false;
+        const bool enter =
+            event->type() == QEvent::KeyPress && (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Return ||
+                                                  static_cast<QKeyEvent *>(event)->key() == Qt::Key_Enter);
+        if (enter || event->type() == QEvent::FocusOut) {
+            QLineEdit *line = m_box->lineEdit();
+            const int item = m_box->findText(line->text());
+            if (item >= 0 && item != m_box->currentIndex())
+                m_box->setCurrentIndex(item);
+            // Qt takes Enter for its completion while the text after the caret is selected.
+            if (enter)
+                line->deselect();
+        }
+        return false;
+    }
+
+private:
+    QComboBox *m_box;
+};
+
+} // namespace
+
+void MustHoldAnItem(QComboBox *box)
+{
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->installEventFilter(new ItemHolder(box));
 }
 
 // --- TCCAdvEdit ---

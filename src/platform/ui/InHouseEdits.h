@@ -69,6 +69,11 @@ public:
 // code after a pick or a check (to 规格 after the asset code) goes through it too.
 void FocusAsEnter(QWidget *field, bool forward = true);
 
+// Makes an editable drop-down list whose value must be one of its items (the window checks it on
+// saving): what is typed picks the item of that text and is never added to the list, and Enter goes
+// on as in any field, never held back to take the completion shown.
+void MustHoldAnItem(QComboBox *box);
+
 enum MoveOption { moEnter = 0x1, moUpDn = 0x2 };
 Q_DECLARE_FLAGS(MoveOptions, MoveOption)
 Q_DECLARE_OPERATORS_FOR_FLAGS(MoveOptions)

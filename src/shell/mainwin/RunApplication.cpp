@@ -196,6 +196,6 @@ void RunApplication(const QString &programFolder)
     } catch (const std::exception &e) {
         ShowErrorMessage(QStringLiteral("错误"),
                          QStringLiteral("初始化失败！") + QString::fromUtf8(e.what()));
-        TerminateApplication();
+        TerminateApplication(Ending::Failed);
     }
 }

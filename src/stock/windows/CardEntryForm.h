@@ -139,6 +139,8 @@ protected:
     QVariant FStoredReceiver; // CBR000, SYBM00, BGY000 as loaded
     QVariant FStoredDepartment;
     QVariant FStoredKeeper;
+    // The header as the save writes it.
+    IssueEntry::Header HeaderValues() const;
 
 private:
     void BuildHeader();
@@ -147,7 +149,6 @@ private:
     void ShowAccessories();
     // Binds the values a kind's card statement names.
     void BindCardParams(Query &query) const;
-    IssueEntry::Header HeaderValues() const;
 
     CardSetup FSetup;
 };

@@ -4,6 +4,7 @@
 #include "HisPublic.h"
 #include "Query.h"
 #include "StockWindowHelpers.h"
+#include "StoreRoomUse.h"
 #include "TextUtil.h"
 #include "UnitDB.h"
 #include "UpdateSql.h"
@@ -205,6 +206,18 @@ void IssueEntry::setLineStatements(UpdateSql &updateSql, const QStringList &colu
     updateSql.ModifySQL =
         QStringLiteral("update SB_RCKMX0 set %1 where RCMXID = :OLD_RCMXID").arg(sets.join(QLatin1Char(',')));
     updateSql.DeleteSQL = QStringLiteral("delete from SB_RCKMX0 where RCMXID = :OLD_RCMXID");
+}
+
+QString IssueEntry::storeRoomRefusal(const QVariant &department)
+{
+    if (department.isNull() || !department.isValid())
+        return QString();
+    Query rooms;
+    rooms.SetSQL(StoreRoomUse::roomsSql(QStringLiteral(":SYBM00")));
+    rooms.setParam(QStringLiteral("SYBM00"), department);
+    rooms.Open();
+    return rooms.IsEmpty() ? QString()
+                           : StoreRoomUse::refusal(rooms.FieldByName(QStringLiteral("BMMC00")).AsString());
 }
 
 QString IssueEntry::typeListSql()

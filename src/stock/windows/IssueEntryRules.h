@@ -68,6 +68,10 @@ void setLineStatements(UpdateSql &updateSql);
 // The same over the line columns given (the documents of the other card kinds).
 void setLineStatements(UpdateSql &updateSql, const QStringList &columnNames);
 
+// The refusal of an issue to a department that is a store room's (the words its posting refuses it
+// in), or "" for any other department or none. Raises DbError.
+QString storeRoomRefusal(const QVariant &department);
+
 // --- reading documents ----------------------------------------------------------------------
 
 QString typeListSql();

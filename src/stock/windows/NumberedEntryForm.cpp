@@ -8,7 +8,6 @@
 #include "InputEditBDE.h"
 #include "MessageDialogs.h"
 #include "Query.h"
-#include "StoredProc.h"
 #include "SysUserParams.h"
 #include "SysLogin.h"
 #include "TextUtil.h"
@@ -383,13 +382,11 @@ void NumberedEntryForm::ModeChanged(int mode)
 
 bool NumberedEntryForm::StepDocument(int direction)
 {
-    const QString column = Source().numberColumn;
     try {
-        StoredProc step(nullptr, FSetup.stepProcedure);
-        step.setParam(QStringLiteral("I_") + column, TextUtil::delphiTrim(NumberEdit->text()));
-        step.setParam(QStringLiteral("I_CXFX00"), direction < 0 ? 1 : 2);
-        step.ExecProc();
-        CurrentNumber = TextUtil::delphiTrim(step.paramText(QStringLiteral("O_") + column));
+        Query step;
+        OpenStatement(step, StockDoc::stepByNumber(Source(), TextUtil::delphiTrim(NumberEdit->text()),
+                                                   direction, LoginState.CurDeptID));
+        CurrentNumber = step.IsEmpty() ? QString() : TextUtil::delphiTrim(Field::valueText(step.value(0, 0)));
         ForgetDocument();
     } catch (const DbError &e) {
         ShowErrorMessage(QStringLiteral("提示"), e.message());

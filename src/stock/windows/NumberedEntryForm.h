@@ -57,7 +57,6 @@ protected:
     {
         QString printSwitchSql;        // the one value that shows the print button when "Y"
         QString printNoNumber;         // information when there is no number to print
-        QString stepProcedure;         // previous and next
         bool rangeMovesToGrid = false; // the grid takes the focus once a range has been added
     };
 

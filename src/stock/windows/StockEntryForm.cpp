@@ -777,9 +777,11 @@ void StockEntryForm::BtnSaveClick()
     if (FMode != ModeAdd && FMode != ModeEdit)
         return;
     CommitGridEditor();
+    // An open lookup is written into its line first, as Enter writes it: the checks see the line
+    // as the user left it (a blank one they drop is not written into afterwards).
+    CloseCellLookups(true);
     if (!CheckHeader())
         return;
-    CloseCellLookups(true);
     if (!CheckLines())
         return;
     if (LineCount() == 0) {
@@ -865,7 +867,8 @@ void StockEntryForm::BtnOptionClick()
     TDBgridEhAgent agent;
     agent.setSource(DbgEhZSB);
     agent.AgentCreate();
-    agent.ShowOptions();
+    if (!agent.ShowOptions())
+        return; // the window was closed meanwhile
     try {
         SaveGridLayout(DbgEhZSB, SystemTitle(), objectName());
     } catch (const DbError &e) {

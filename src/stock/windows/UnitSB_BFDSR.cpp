@@ -40,8 +40,7 @@ TfrmSB_BFDSR::TfrmSB_BFDSR(QWidget *parent)
     : NumberedEntryForm(
           StockDoc::Kind::Scrapping, QStringLiteral("报废单输入"),
           {.printSwitchSql = QStringLiteral("select value0 from xt_xtcs00 where NAME00='SB_BFDSR_SFDY'"),
-           .printNoNumber = QStringLiteral("报废单号不存在，不能打印！"),
-           .stepProcedure = QStringLiteral("SP_SB_BFDCX0")},
+           .printNoNumber = QStringLiteral("报废单号不存在，不能打印！")},
           parent)
 {
     Texts.noDocumentToEdit = QStringLiteral("报废单号不存在，不能修改！");

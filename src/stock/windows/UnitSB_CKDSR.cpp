@@ -2,6 +2,7 @@
 
 #include "CellLookup.h"
 #include "DataGrid.h"
+#include "DbError.h"
 #include "HisPublic.h"
 #include "InputEditBDE.h"
 #include "Query.h"
@@ -189,4 +190,33 @@ void TfrmSB_CKDSR::AddCardsOfName()
     EdtDAK1->ResultList.clear();
     EdtSL->clear();
     DbgEhZSB->appendLine();
+}
+
+// An issue puts its cards into use at its department: a department that is a store room's is refused
+// as its posting would refuse it, before anything is written, so that no such document is saved.
+void TfrmSB_CKDSR::RefuseStoreRoom()
+{
+    QString refusal;
+    try {
+        refusal = IssueEntry::storeRoomRefusal(HeaderValues().department);
+    } catch (const DbError &e) {
+        FailStep(e, [] { ShowWarning(QStringLiteral("保存出错！")); });
+    }
+    if (!refusal.isEmpty())
+        throw StepFailed([this, refusal] {
+            ShowWarning(refusal);
+            EditLYKS->setFocus(Qt::OtherFocusReason);
+        });
+}
+
+void TfrmSB_CKDSR::InsertHeader()
+{
+    RefuseStoreRoom();
+    CardEntryForm::InsertHeader();
+}
+
+int TfrmSB_CKDSR::UpdateHeader()
+{
+    RefuseStoreRoom();
+    return CardEntryForm::UpdateHeader();
 }

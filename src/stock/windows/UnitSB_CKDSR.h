@@ -33,8 +33,11 @@ protected:
     void ClearHeader() override;
     void EnableHeader(bool enabled) override;
     bool FormShow() override;
+    void InsertHeader() override;
+    int UpdateHeader() override;
 
 private:
+    void RefuseStoreRoom(); // inside the save's unit of work; raises StepFailed
     QWidget *PnlName = nullptr;
     TInputEditBDE *EdtDAK1 = nullptr;
     QLineEdit *EdtSL = nullptr;

@@ -33,7 +33,6 @@ TfrmSB_DBDLR::TfrmSB_DBDLR(QWidget *parent)
           StockDoc::Kind::Transfer, QStringLiteral("调拨单输入"),
           {.printSwitchSql = QStringLiteral("select value0 from xt_xtcs00 where NAME00='SB_DBDSR_SFDY'"),
            .printNoNumber = QStringLiteral("调拨单号不存在，不能打印！"),
-           .stepProcedure = QStringLiteral("SP_SB_DBDCX0"),
            .rangeMovesToGrid = true},
           parent)
 {

@@ -165,6 +165,8 @@ void TfrmSB_KCPD::BuildGrid()
     DbgEhZSB->editRules().enterStopFields = QStringList{QStringLiteral("SBMC00")};
     // Enter from the number goes straight to the asset name, past the card number.
     DbgEhZSB->editRules().enterSkipFields = QStringList{QStringLiteral("DAH000")};
+    // Counting goes down the lines: from 实际金额 to the next line's 实际数量, never to its number.
+    DbgEhZSB->editRules().enterNextLineField = QStringLiteral("SJSL00");
     Stocktake::setLineStatements(*UsqlZSB);
 
     EditZCMC = new TInputEditBDE(DbgEhZSB);

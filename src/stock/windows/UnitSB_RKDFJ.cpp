@@ -335,6 +335,20 @@ bool TfrmSB_RKDFJ::CheckRows()
     return true;
 }
 
+// The empty line that Enter past the end of the last one leaves is not saved, nor refused.
+void TfrmSB_RKDFJ::DropEmptyLastRow()
+{
+    const int last = DbgEhFJ->rowCount() - 1;
+    if (last < 0 || DbgEhFJ->nonBlankCellCount(last) > 0)
+        return;
+    try {
+        QueryFJ->MoveTo(DbgEhFJ->queryRow(last));
+        QueryFJ->Delete();
+    } catch (const DbError &e) {
+        ShowError(e.message());
+    }
+}
+
 void TfrmSB_RKDFJ::CommitGridEditor()
 {
     DbgEhFJ->CommitEditor();
@@ -377,6 +391,7 @@ void TfrmSB_RKDFJ::BtnSaveClick()
         ShowError(e.message());
         return;
     }
+    DropEmptyLastRow();
     if (!CheckRows())
         return;
     // Rows changed or removed need an open receipt; rows only added, one that may still take them.

@@ -66,6 +66,7 @@ private:
     // The status rule before a change; false after the warning.
     bool StatusAllows(ReceiptAccessory::Change change);
     bool CheckRows();
+    void DropEmptyLastRow();
     void CommitGridEditor();
 
     QVariant FLineId;

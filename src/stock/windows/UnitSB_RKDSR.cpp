@@ -1,4 +1,5 @@
 #include "UnitSB_RKDSR.h"
+#include "ModalGuard.h"
 
 #include "CellLookup.h"
 #include "DataGrid.h"
@@ -707,8 +708,9 @@ void TfrmSB_RKDSR::BtnCGClick()
 {
     if (Mode() != ModeAdd || !frmMain)
         return;
+    const ModalGuard guard(this);
     const int plan = frmMain->OpenModal(QStringLiteral("TfrmSB_CGDDY"));
-    if (plan > 0)
+    if (guard && plan > 0)
         ApplyPurchasePlan(QString::number(plan));
 }
 
@@ -758,10 +760,13 @@ void TfrmSB_RKDSR::BtnFJClick()
                             {QStringLiteral("XH0000"), q.FieldByName(QStringLiteral("XH0000")).Value()},
                             {QStringLiteral("SL0000"), q.FieldByName(QStringLiteral("SL0000")).Value()},
                             {QStringLiteral("DJ0000"), q.FieldByName(QStringLiteral("DJ0000")).Value()}};
+    const ModalGuard guard(this);
     frmMain->OpenModal(QStringLiteral("TfrmSB_RKDFJ"), [line](QWidget *dialog) {
         for (auto it = line.cbegin(); it != line.cend(); ++it)
             dialog->setProperty(it.key().toLatin1().constData(), it.value());
     });
+    if (!guard)
+        return; // the window was closed meanwhile
     LoadDocument();
     SetMode(ModeBrowse);
 }

@@ -29,7 +29,10 @@
 #include "UnitZIZI_DAXX00_ZLDJTZ.h"
 #include "UseRules.h"
 #include "ValueChangeRules.h"
+#include "SysUserParams.h"
 #include "WindowDriver.h"
+#include "WindowMnemonics.h"
+#include "WindowSystemKeys.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -73,6 +76,7 @@ private slots:
     void methodDialogComputesItsRate();
     void repairKeepsExactlyTheGridsParts();
     void repairPartsAreTyped();
+    void aRepairTypedAheadOfItsDialogIsStoredAsTyped();
     void repairCostsTakeWholeAmounts();
     void refusedPartLeavesNoRepair_data();
     void refusedPartLeavesNoRepair();
@@ -649,6 +653,49 @@ void TestEventWindows::repairKeepsExactlyTheGridsParts()
              QStringLiteral("系统要求您所输入的单价是数值,请重新输入!"));
     part.catalogueId.clear(); // a row without a part is not checked
     QCOMPARE(RepairRules::checkNumbers({part}).index, -1);
+}
+
+// 增加 by its letter and the new repair typed at once, before the window manager has shown the
+// dialog it opens (modal, as the list opens it): Enter from 送修日期 to its time, which takes 000000,
+// the reason, Enter past the repair's date and time to 修复情况, the repairer by his initials, and 保存
+// by its letter. Every key lands where it would have had the typist waited: the repair stored is the
+// one typed.
+void TestEventWindows::aRepairTypedAheadOfItsDialogIsStoredAsTyped()
+{
+    if (!WindowSystemKeys::available())
+        QSKIP("keys are typed ahead of a window only through the window system");
+    EventFixture f;
+    const TSRMValue kept = DefaultLookupInputField;
+    const auto restore = qScopeGuard([kept] { DefaultLookupInputField = kept; });
+    DefaultLookupInputField = svPYM;
+    WindowMnemonics::install(); // as the hub's dialog has them: letters press their buttons at once
+    TfrmZIZI_DAXX00_WX0000 list;
+    list.edSYBMBM->setText(QString::number(kWard));
+    list.SetRecord(f.inUse().first());
+    list.show();
+    WindowDriver d(&list, "DBGridEh1");
+    d.focus(d.grid());
+    MessageDialogs::Script script;
+    script.showReal(); // the dialog runs as the program runs it; the keys below close it
+    // (Should a key go astray, the dialog is closed rather than the test left waiting on it.)
+    QTimer astray;
+    astray.setSingleShot(true);
+    QObject::connect(&astray, &QTimer::timeout, [] {
+        if (auto *open = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            open->reject();
+    });
+    astray.start(6 * WindowDriver::kWaitMs);
+    d.keyAhead(Qt::Key_A, Qt::AltModifier);
+    d.typeAhead(QStringLiteral("\r000000\rnoise\r\r\rBAR-FIXED\rwys\r"));
+    d.keyAhead(Qt::Key_S, Qt::AltModifier);
+    WindowDriver::waitForKeys();
+    QTRY_COMPARE_WITH_TIMEOUT(f.count(QStringLiteral("select count(*) from SB_WX0000")), 1,
+                              WindowDriver::kWaitMs);
+    QCOMPARE(f.rows(QStringLiteral("select SXRQ00||'/'||SXSJ00||'/'||SXYY00||'/'||WXQK00||'/'||WXR000 "
+                                   "from SB_WX0000")),
+             QStringList{QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) +
+                         QStringLiteral("/00:00:00/noise/BAR-FIXED/王验收")});
+    QTRY_COMPARE(list.DBGridEh1->rowCount(), 1);
 }
 
 // The parts grid of a new repair takes what is typed: a part picked by its code through the

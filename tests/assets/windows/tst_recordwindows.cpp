@@ -391,6 +391,7 @@ void TestRecordWindows::departmentListRowAddedByEnterIsTypedStraightOn()
     WindowDriver d(&window, "DBGridEh1");
     d.focus(window.DBGridEh1);
     d.typeAhead(QStringLiteral("0302\r60\r0301\r40\r"));
+    WindowDriver::waitForKeys();
     QTest::qWait(100); // nothing more comes of it
     QStringList shown;
     for (int row = 0; row < d.rowCount(); ++row)

@@ -125,6 +125,7 @@ private slots:
     void threeUnitsInOneDepartment();
     void oneUnitSplitOverThreeDepartments();
     void checksStopTheSave();
+    void listsHoldOnlyTheirItems();
     void refusalAtTheFourthGivesTheButtonBack();
     void failedManufacturerLeavesNone();
     void accessoryRowsDeleteAndLimit();
@@ -137,6 +138,7 @@ private slots:
     void custodianOfTheLocationQueried();
     void conditionDialogLetterSharedWithCancel();
     void openedFromTheMenusAndTheCatalogue();
+    void theMenuRoadTypedAheadReachesTheAssetCode();
     void createdFoundOpenedAndPrinted();
 };
 
@@ -246,6 +248,35 @@ void TestRegistrationWindows::checksStopTheSave()
     QCOMPARE(f.lastText(), QStringLiteral("系统要求您所输入的数量是大于零的整数,请重新输入!"));
     QCOMPARE(f.count(QStringLiteral("select count(*) from SB_DA0000")), before);
     QVERIFY(f.window->BtnConfirm->isEnabled());
+}
+
+// A list that must hold one of its items: Enter in it, holding 购入 and reached as Tab reaches it,
+// goes on to the next field; a name typed that the list does not have is not added to it, and the
+// window's own check refuses it.
+void TestRegistrationWindows::listsHoldOnlyTheirItems()
+{
+    Fixture f;
+    f.open(QStringLiteral("8000"), QStringLiteral("1"));
+    auto *way = f.find<QComboBox>("edJDLB00");
+    QCOMPARE(way->currentText(), QStringLiteral("购入"));
+    const int items = way->count();
+    f.focus(way);
+    way->lineEdit()->selectAll(); // as Tab leaves it
+    WindowDriver::enter();
+    QTRY_VERIFY(!way->hasFocus());
+    QVERIFY(f.window->isAncestorOf(QApplication::focusWidget()));
+    QCOMPARE(way->currentText(), QStringLiteral("购入"));
+
+    auto *state = f.find<QComboBox>("edWHZT00");
+    f.focus(state);
+    state->lineEdit()->selectAll();
+    WindowDriver::type(QStringLiteral("xyz"));
+    WindowDriver::enter();
+    QCOMPARE(state->findText(QStringLiteral("xyz")), -1);
+    QCOMPARE(way->count(), items);
+    f.ok();
+    QTest::mouseClick(f.window->BtnConfirm, Qt::LeftButton);
+    QCOMPARE(f.lastText(), QStringLiteral("您所选择的完好情况不是有效的,请重新选择!"));
 }
 
 void TestRegistrationWindows::refusalAtTheFourthGivesTheButtonBack()
@@ -636,6 +667,43 @@ void TestRegistrationWindows::openedFromTheMenusAndTheCatalogue()
     QVERIFY(creation->edDAH000->text().startsWith(QStringLiteral("02010001")));
     main.reset();
     ShellServices.RegisterWindowClasses = {};
+}
+
+// 直接建档处理 from the main window by its menu's letter and Enter, and the asset code typed at once
+// with Enter: the creation window, which the window manager gives the keyboard later, takes every
+// digit into its asset code, and the Enter picks the asset the whole code names.
+void TestRegistrationWindows::theMenuRoadTypedAheadReachesTheAssetCode()
+{
+    if (!WindowSystemKeys::available())
+        QSKIP("keys are typed ahead of a window only through the window system");
+    AssetFixture f;
+    HisDb::insertLoginDemoRows(f.db(), demoPasswordForms());
+    f.commit();
+    loginAs(1001, kStore, QStringLiteral("演示管理员"));
+    readSystemParams();
+    ShellServices.RegisterWindowClasses = [](WindowRegistry &registry) { RegisterAssetWindows(registry); };
+    const auto unregister = qScopeGuard([] { ShellServices.RegisterWindowClasses = {}; });
+    auto main = std::make_unique<TfrmMain>();
+    main->show();
+    WindowDriver d(main.get());
+    d.focus(main.get());
+    Boxes boxes;
+    QString code;
+    QString name;
+    boxes.script.handleDialog([&](QDialog &dialog) {
+        auto &creation = static_cast<TfrmZIZI_DAXX00_INFO01 &>(dialog);
+        (void)QTest::qWaitFor([&creation] { return !creation.edSBMC00->text().isEmpty(); },
+                              WindowDriver::kWaitMs);
+        code = creation.edZCDM00->text();
+        name = creation.edSBMC00->text();
+        dialog.reject();
+    });
+    d.keyAhead(Qt::Key_Z, Qt::AltModifier);
+    d.typeAhead(QStringLiteral("\r02020001\r"));
+    WindowDriver::waitForKeys();
+    QTRY_COMPARE(boxes.pending(), 0);
+    QCOMPARE(code, QStringLiteral("02020001"));
+    QCOMPARE(name, QStringLiteral("输液泵"));
 }
 
 // DEMO creates 3 monitors in 心内科 with two accessory lines and 1 of 1000.01 split 30/30/40, finds

@@ -156,10 +156,10 @@ private slots:
         QCOMPARE(boxTransientFor, dialogWindow);
     }
 
-    // A box or dialog that comes up while the user is typing for the window under it takes, in its
-    // first moment, none of the keys that would answer it: a box no key (Enter, Esc, its buttons'
-    // letters), a dialog no Enter or Esc before another key, while text typed into the dialog goes
-    // in. After the moment a key answers.
+    // A box that comes up while the user is typing for the window under it takes, in its first
+    // moment, none of the keys that would answer it (Enter, Esc, its buttons' letters); after the
+    // moment a key answers. A dialog takes every key from the first: the Enter typed at once is its
+    // own.
     void theFirstMomentTakesNoAnswer()
     {
         MessageDialogs::Script script;
@@ -192,15 +192,16 @@ private slots:
         layout->addWidget(ok);
         script.handleDialog([&](QDialog &shown) {
             field->setFocus();
-            QTest::keyClick(field, Qt::Key_Return); // meant for the window before
-            QTest::keyClick(field, Qt::Key_Escape);
-            QVERIFY(shown.isVisible());
-            QTest::keyClicks(field, QStringLiteral("n3w"));
-            QTest::keyClick(field, Qt::Key_Return); // typed after the text: the dialog's
+            QTest::keyClick(field, Qt::Key_Return); // the first key, at once: the dialog's
             QVERIFY(!shown.isVisible());
         });
         QCOMPARE(MessageDialogs::execDialog(dialog), int(QDialog::Accepted));
-        QCOMPARE(field->text(), QStringLiteral("n3w"));
+        script.handleDialog([&](QDialog &shown) {
+            field->setFocus();
+            QTest::keyClick(field, Qt::Key_Escape); // so is Esc
+            QVERIFY(!shown.isVisible());
+        });
+        QCOMPARE(MessageDialogs::execDialog(dialog), int(QDialog::Rejected));
 
         MessageDialogs::setFirstMoment(0);
         script.showReal();

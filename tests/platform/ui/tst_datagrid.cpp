@@ -697,24 +697,28 @@ private slots:
         QCOMPARE(t.query.RecordCount(), 4);
     }
 
-    // A column of figures opens wide enough for its widest figure and for its sum, however narrow
-    // the window made it: an 11-digit amount is never shown cut ("10,000,063,40…"). Texts keep their
-    // widths, a column only grows, and a width the user chose (dragged here, or from a saved layout)
-    // stands.
-    void figureColumnsOpenWideEnoughForTheirFigures()
+    // A column of figures, codes or names opens wide enough for its widest value (and a figure
+    // column for its sum), however narrow the window made it: an 11-digit amount is never shown cut
+    // ("10,000,063,40…"), nor a card number ("020100010…"). A free text (a remark) keeps its width, a
+    // column only grows, and a width the user chose (dragged here, or from a saved layout) stands.
+    void columnsOpenWideEnoughForTheirValues()
     {
         LineDb data;
-        data.db.execScript(QStringLiteral(
-            "CREATE TABLE T_SUM(NAME TEXT, XM0001 NUMBER, XM0002 NUMBER, ZJE000 NUMBER, CODE TEXT);"
-            "INSERT INTO T_SUM VALUES('合计', 9999, 10000063401.5, 12.5, '0201000100000001');"
-            "INSERT INTO T_SUM VALUES('心内科', -9999.5, -9999999999.99, 3, 'A');"
-            "COMMIT;"));
+        data.db.execScript(
+            QStringLiteral("CREATE TABLE T_SUM(NAME TEXT, XM0001 NUMBER, XM0002 NUMBER, ZJE000 NUMBER, CODE "
+                           "TEXT, BZ0000 TEXT);"
+                           "INSERT INTO T_SUM VALUES('合计', 9999, 10000063401.5, 12.5, '020100010001', "
+                           "'送修后退回，待厂家确认是否更换主板');"
+                           "INSERT INTO T_SUM VALUES('江苏省南京市华东医疗器械设备有限责任公司', -9999.5, "
+                           "-9999999999.99, 3, "
+                           "'ZJ20261115', NULL);"
+                           "COMMIT;"));
         data.db.commit();
         Query query(&data.db);
         query.SetSQL(QStringLiteral("select * from T_SUM"));
         DataGrid grid;
         grid.setQuery(&query);
-        GridColumn name(QStringLiteral("NAME"), QStringLiteral("名称"), 30);
+        GridColumn name(QStringLiteral("NAME"), QStringLiteral("供货单位"), 30);
         GridColumn quantity(QStringLiteral("XM0001"), QStringLiteral("数量"), 20);
         quantity.displayFormat = QStringLiteral("#,##0.00;;'  '");
         GridColumn amount(QStringLiteral("XM0002"), QStringLiteral("金额"), 60);
@@ -722,7 +726,8 @@ private slots:
         amount.footerKind = FooterKind::Sum;
         GridColumn wide(QStringLiteral("ZJE000"), QStringLiteral("单价"), 300);
         GridColumn code(QStringLiteral("CODE"), QStringLiteral("卡片号"), 30);
-        grid.setColumns({name, quantity, amount, wide, code});
+        GridColumn remark(QStringLiteral("BZ0000"), QStringLiteral("备注"), 30);
+        grid.setColumns({name, quantity, amount, wide, code, remark});
         grid.resize(900, 200);
         grid.show();
         query.Open();
@@ -733,11 +738,13 @@ private slots:
         };
         QCOMPARE(grid.cellText(0, 2), QStringLiteral("10,000,063,401.50"));
         QVERIFY(fits("XM0002", grid.cellText(0, 2)));
-        QVERIFY(fits("XM0002", grid.cellText(1, 2)));          // "-9,999,999,999.99"
-        QVERIFY(fits("XM0002", grid.footerText(2)));           // the sum
-        QVERIFY(fits("XM0001", grid.cellText(1, 1)));          // "-9,999.50"
-        QCOMPARE(grid.horizontalHeader()->sectionSize(0), 30); // a text keeps its width
-        QCOMPARE(grid.horizontalHeader()->sectionSize(4), 30);
+        QVERIFY(fits("XM0002", grid.cellText(1, 2))); // "-9,999,999,999.99"
+        QVERIFY(fits("XM0002", grid.footerText(2)));  // the sum
+        QVERIFY(fits("XM0001", grid.cellText(1, 1))); // "-9,999.50"
+        QVERIFY(fits("CODE", QStringLiteral("020100010001")));
+        QVERIFY(fits("CODE", QStringLiteral("ZJ20261115")));
+        QVERIFY(fits("NAME", QStringLiteral("江苏省南京市华东医疗器械设备有限责任公司")));
+        QCOMPARE(grid.horizontalHeader()->sectionSize(5), 30);  // a remark keeps its width
         QCOMPARE(grid.horizontalHeader()->sectionSize(3), 300); // only ever wider
         const int opened = grid.horizontalHeader()->sectionSize(2);
 
@@ -748,8 +755,41 @@ private slots:
         QCOMPARE(grid.horizontalHeader()->sectionSize(2), 50);
         QVERIFY(grid.column(2).widthChosen);
         // a fresh column list opens wide enough again
-        grid.setColumns({name, quantity, amount, wide, code});
+        grid.setColumns({name, quantity, amount, wide, code, remark});
         QCOMPARE(grid.horizontalHeader()->sectionSize(2), opened);
+    }
+
+    // A column widens as its values change, not only when the rows are read: a display format given
+    // after reading (the ledgers' amounts), and a figure typed into a line with its footer's sum.
+    void columnsWidenAsTheirValuesChange()
+    {
+        LineGrid t;
+        const QFontMetrics metrics = t.grid.fontMetrics();
+        const auto fits = [&](int column, const QString &text) {
+            return metrics.horizontalAdvance(text) + 6 < t.grid.horizontalHeader()->sectionSize(column);
+        };
+        // each key to the widget that has the keyboard: the first opens the cell's editor
+        const auto type = [](const QString &text) {
+            for (const QChar c : text)
+                QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        };
+        t.editable();
+        const int price = t.col("PRICE");
+        t.grid.setCurrentCell(0, price);
+        type(QStringLiteral("9999999999.99"));
+        QCOMPARE(t.grid.cellText(0, price), QStringLiteral("9,999,999,999.99"));
+        QVERIFY(fits(price, t.grid.cellText(0, price)));
+        QCOMPARE(t.grid.footerText(price), QStringLiteral("10,000,030,799.99"));
+        QVERIFY(fits(price, t.grid.footerText(price)));
+
+        const int quantity = t.col("QTY");
+        t.grid.setCurrentCell(1, quantity);
+        type(QStringLiteral("123456789012.5"));
+        QCOMPARE(t.grid.cellText(1, quantity), QStringLiteral("123456789012.5"));
+        t.grid.updateColumn(quantity, [](GridColumn &c) { c.displayFormat = QStringLiteral("#,##0.00"); });
+        QCOMPARE(t.grid.cellText(1, quantity), QStringLiteral("123,456,789,012.50"));
+        QVERIFY(fits(quantity, t.grid.cellText(1, quantity)));
     }
 
     void nonBlankCellsCountTheVisibleColumns()

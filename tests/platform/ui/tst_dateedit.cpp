@@ -18,6 +18,7 @@ private slots:
     void typed();
     void leavingTakesAShortDate();
     void arrowsStillStep();
+    void tabLeavesAnUntouchedDate();
     void typedTime_data();
     void typedTime();
     void dateAndTimeFieldKeepsItsTime();
@@ -129,6 +130,22 @@ void TestDateEdit::arrowsStillStep()
     open(QStringLiteral("yyyy.MM.dd"));
     QTest::keyClick(m_date, Qt::Key_Up); // the first section: the year
     QCOMPARE(m_date->date(), QDate(2027, 6, 15));
+}
+
+// Tab passes a date not typed into in one step, as any field, and Shift+Tab comes back the same way:
+// a code typed on after it goes into the next field, not into the date's month or day.
+void TestDateEdit::tabLeavesAnUntouchedDate()
+{
+    open(QStringLiteral("yyyy.MM.dd"));
+    QTest::keyClick(m_date, Qt::Key_Tab);
+    QVERIFY(m_next->hasFocus());
+    type(QStringLiteral("07"));
+    QCOMPARE(m_next->text(), QStringLiteral("07"));
+    QCOMPARE(m_date->date(), QDate(2026, 6, 15));
+    QTest::keyClick(m_next, Qt::Key_Backtab, Qt::ShiftModifier);
+    QVERIFY(m_date->hasFocus());
+    QTest::keyClick(m_date, Qt::Key_Backtab, Qt::ShiftModifier);
+    QVERIFY(!m_date->hasFocus()); // not to the date's year: out of the field
 }
 
 void TestDateEdit::typedTime_data()

@@ -116,6 +116,7 @@ class TestDocumentStores : public QObject
     Q_OBJECT
 private slots:
     void scrapBelongsToTheStoreThatEnteredIt();
+    void browsingStepsOverTheStoresOwnDocuments();
     void transferBelongsToTheStoreThatEnteredIt();
 };
 
@@ -158,6 +159,63 @@ void TestDocumentStores::scrapBelongsToTheStoreThatEnteredIt()
                     {{QStringLiteral("N"), number}}),
              QStringList{QStringLiteral("2")});
     QCOMPARE(RegisterInvariants::check(f.db()), QStringList());
+}
+
+// 上一单 and 下一单 step over the documents of the login store only, whatever numbers other stores drew
+// between them: from an empty window 上一单 shows the store's last document, never another store's with
+// an empty head and no rows (a transfer another user of the store entered is reached, and shown empty).
+void TestDocumentStores::browsingStepsOverTheStoresOwnDocuments()
+{
+    Fixture f;
+    const auto drawn = [&f](const char *table, const char *number, int store) {
+        f.exec(QStringLiteral("insert into SB_DJHCK0 (DJBM00, DJH000, CKBH00) values (:T, :N, :S)"),
+               {{QStringLiteral("T"), QLatin1String(table)},
+                {QStringLiteral("N"), QLatin1String(number)},
+                {QStringLiteral("S"), store}});
+    };
+    int id = 900;
+    for (const auto &[number, store] : {std::pair{"CZ0001", kStore},
+                                        {"CZ0002", kOtherStore},
+                                        {"CZ0003", kStore},
+                                        {"CZ0004", kOtherStore},
+                                        {"CZ0005", kStore}}) {
+        f.exec(QStringLiteral(
+                   "insert into SB_BF0000 (BFID00, BFDH00, SYKSBH, BFDBZ0) values (:ID, :N, 301, '1')"),
+               {{QStringLiteral("ID"), ++id}, {QStringLiteral("N"), QLatin1String(number)}});
+        drawn("SB_BF0000", number, store);
+    }
+    // transfers: another store's, the keeper's own, and another user's at the keeper's store
+    for (const auto &[number, store, user] : {std::tuple{"DB0001", kStore, kKeeper},
+                                              {"DB0002", kOtherStore, kKeeper},
+                                              {"DB0003", kOtherStore, 1001}}) {
+        f.exec(QStringLiteral("insert into SB_DB0000 (DBID00, DBDH00, YKSBH0, XKSBH0, DBLRR0, DBDBZ0) "
+                              "values (:ID, :N, 301, 302, :U, '1')"),
+               {{QStringLiteral("ID"), ++id},
+                {QStringLiteral("N"), QLatin1String(number)},
+                {QStringLiteral("U"), user}});
+        drawn("SB_DB0000", number, store);
+    }
+    f.commit();
+
+    // each step: the number shown and the department of its head
+    const auto walk = [&f](QWidget *entry, QLineEdit *number, const char *department,
+                           const QStringList &keys) {
+        f.setWindow(entry);
+        QStringList seen;
+        for (const QString &key : keys) {
+            f.click(key == QLatin1String("<") ? "TBtnSYD" : "TBtnXYD");
+            seen << number->text() + QLatin1Char('/') + f.textOf(department);
+        }
+        return seen;
+    };
+    auto *scrap = f.open<TfrmSB_BFDSR>(QStringLiteral("frmSB_BFDSR"));
+    QVERIFY(scrap);
+    QCOMPARE(walk(scrap, scrap->EditBFDH, "EditBFKS", {"<", "<", "<", ">", ">"}),
+             (QStringList{"CZ0004/心内科", "CZ0002/心内科", "/", "CZ0002/心内科", "CZ0004/心内科"}));
+    auto *transfer = f.open<TfrmSB_DBDLR>(QStringLiteral("frmSB_DBDLR"));
+    QVERIFY(transfer);
+    QCOMPARE(walk(transfer, transfer->EditDBDH, "EditDCKS", {"<", "<", "<", ">"}),
+             (QStringList{"DB0003/", "DB0002/心内科", "/", "DB0002/心内科"}));
 }
 
 void TestDocumentStores::transferBelongsToTheStoreThatEnteredIt()

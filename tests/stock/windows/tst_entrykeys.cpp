@@ -108,6 +108,7 @@ private slots:
     void receiptsTypedAheadAreStoredAsTyped();
     void cancelLeavesTheKeyboardInTheWindow_data();
     void cancelLeavesTheKeyboardInTheWindow();
+    void closedWhileItsChooserIsOpen();
 };
 
 // While the window's button is enabled, its letter presses it, whichever field has the focus (a
@@ -402,6 +403,27 @@ void TestEntryKeys::cancelLeavesTheKeyboardInTheWindow()
     WindowDriver::altKey(Qt::Key_X, false);
     QTRY_VERIFY_WITH_TIMEOUT(!entry, WindowDriver::kWaitMs);
     QVERIFY(!f.main->MMenu->activeAction());
+}
+
+// The entry window closed while its column chooser, opened by its Alt letter, is open: the chooser
+// closes with it, the layout is not saved for a grid that is going, and the window is freed once the
+// chooser's loop has ended.
+void TestEntryKeys::closedWhileItsChooserIsOpen()
+{
+    Fixture f;
+    QPointer<TfrmSB_RKDSR> window = f.window;
+    const int layouts = f.value(QStringLiteral("select count(*) from XT_ZDYLXS")).toInt();
+    f.script.handleDialog([&window](QDialog &dialog) {
+        QPointer<QDialog> chooser(&dialog);
+        window->close();
+        QTRY_VERIFY(!chooser || !chooser->isVisible());
+        QVERIFY(window); // still there while the loop runs
+    });
+    f.focus("EditRKDH");
+    f.altKey(Qt::Key_O, false);
+    QTRY_COMPARE(f.script.dialogs(), QStringList{QStringLiteral("设置选项")});
+    QTRY_VERIFY(!window);
+    QCOMPARE(f.value(QStringLiteral("select count(*) from XT_ZDYLXS")).toInt(), layouts);
 }
 
 QTEST_MAIN(TestEntryKeys)

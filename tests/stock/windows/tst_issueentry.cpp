@@ -230,6 +230,7 @@ class TestIssueEntry : public QObject
 
 private slots:
     void cardsOfferedAreInStockInTheLoginStore();
+    void escapeGivesTheCellBack();
     void returnedCardsComeBackOnOffer();
     void statementsKeepToOpenDocuments();
     void accessoriesAreCopiedFromTheCards();
@@ -245,6 +246,7 @@ private slots:
     void lineLimitStopsEveryInput();
     void requiredHeaderFields_data();
     void requiredHeaderFields();
+    void storeRoomDepartmentIsRefusedAtSave();
     void editAndDeleteOnlyWhileOpen();
     void postedMeanwhileIsNotRewritten();
     void failedSaveKeepsTheLines();
@@ -736,6 +738,29 @@ void TestIssueEntry::requiredHeaderFields()
     QCOMPARE(f.count(QStringLiteral("select count(*) from SB_RCK000 where DJLX00='3'")), 0);
 }
 
+// An issue to a department that is a store room is refused at 保存 in the words its review would
+// refuse it in: nothing is saved, so no such document waits in the review's list.
+void TestIssueEntry::storeRoomDepartmentIsRefusedAtSave()
+{
+    WindowFixture f;
+    f.open();
+    f.begin();
+    f.choose("EditLYKS", {"设备库房", "0201", "sbkf", "", "201"});
+    f.range(QStringLiteral("020100010001"), QStringLiteral("020100010001"));
+    f.ok();
+    f.click("BtnSave");
+    QCOMPARE(f.lastText(), QStringLiteral("科室“设备库房”是库房，不能作为使用部门：库房的账只记在库的资产"));
+    QVERIFY(f.find<QWidget>("EditLYKS")->hasFocus());
+    QCOMPARE(f.mode(), 1);
+    QCOMPARE(f.cards(), QStringList{"020100010001"});
+    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_RCK000 where DJLX00='3'")), 0);
+    // another department saves
+    f.choose("EditLYKS", {"心内科", "0301", "xnk", "", "301"});
+    f.click("BtnSave");
+    QCOMPARE(f.mode(), 0);
+    QCOMPARE(f.count(QStringLiteral("select count(*) from SB_RCK000 where DJLX00='3'")), 1);
+}
+
 void TestIssueEntry::editAndDeleteOnlyWhileOpen()
 {
     WindowFixture f;
@@ -966,6 +991,38 @@ void TestIssueEntry::notAStoreCloses()
     f.window->show();
     QCOMPARE(f.lastText(), QStringLiteral("所在部门不是仓库，无法进行出库处理！"));
     QTRY_VERIFY(f.window.isNull());
+}
+
+// Escape in the card lookup laid over a line's cell, in its popup or in the lookup itself, gives the
+// line back as it was and leaves the cursor in that cell.
+void TestIssueEntry::escapeGivesTheCellBack()
+{
+    WindowFixture f;
+    f.open();
+    f.begin();
+    f.chooseCard(0, QStringLiteral("020100010001"));
+    QCOMPARE(f.cellText(0, "DAH000"), QStringLiteral("020100010001"));
+    auto *lookup = f.find<TInputEditBDE>("EditDAK");
+    for (const bool inPopup : {true, false}) {
+        f.grid()->setCurrentCell(0, f.column("ZWPM00"));
+        f.grid()->setFocus();
+        QTest::keyPress(f.grid(), Qt::Key_0);
+        QVERIFY(lookup->isVisible());
+        if (inPopup) {
+            QTest::keyRelease(lookup, Qt::Key_0); // the popup opens as the key is let go
+            QTRY_VERIFY_WITH_TIMEOUT(lookup->popup()->isVisible(), WindowDriver::kWaitMs);
+            QTest::keyClick(lookup->popup()->findChild<QLineEdit *>(QStringLiteral("EditInput")),
+                            Qt::Key_Escape);
+        } else {
+            QTest::keyClick(lookup, Qt::Key_Escape); // before the popup came
+        }
+        QTRY_VERIFY(!lookup->isVisible());
+        QCOMPARE(f.cellText(0, "DAH000"), QStringLiteral("020100010001"));
+        QCOMPARE(f.cellText(0, "ZWPM00"), QStringLiteral("心电监护仪"));
+        QCOMPARE(f.grid()->currentColumn(), f.column("ZWPM00"));
+        QCOMPARE(f.grid()->currentRow(), 0);
+        QVERIFY(f.grid()->hasFocus());
+    }
 }
 
 QTEST_MAIN(TestIssueEntry)

@@ -48,6 +48,7 @@ private slots:
     void statusRule();
 
     void addThroughTheLookup();
+    void emptyLineAfterEnterIsNotSaved();
     void deleteLastClearsTheFlag();
     void postedWhileOpenIsRefused();
     void failedSaveLeavesNothing();
@@ -275,6 +276,30 @@ void TestReceiptAccessory::addThroughTheLookup()
 
 // A blank required cell refuses the save with its label and nothing is written; deleting the
 // last accessory sets the flag back to "2".
+// Enter past the last column of a typed line appends an empty one; 保存 saves the typed line alone
+// and says nothing of the empty one.
+void TestReceiptAccessory::emptyLineAfterEnterIsNotSaved()
+{
+    openDialog(storedLine(QStringLiteral("1")));
+    m_ui.click("BtnAdd");
+    searchAccessory(0);
+    m_ui.type(QStringLiteral("1.5m"));
+    m_ui.enter();
+    m_ui.enter(); // 型号 left empty
+    m_ui.type(QStringLiteral("10"));
+    m_ui.enter();
+    m_ui.type(QStringLiteral("2"));
+    m_ui.enter(); // past the last column: checked, and a line appended
+    QCOMPARE(m_ui.rowCount(), 2);
+    QCOMPARE(m_dialog->Grid()->currentRow(), 1);
+    m_ui.click("BtnSave");
+    QCOMPARE(m_boxes->shown().size(), 0);
+    QCOMPARE(m_dialog->result(), int(QDialog::Accepted));
+    QCOMPARE(value("select count(*) from SB_RCKFJ0").toInt(), 1);
+    QCOMPARE(value("select FJSBMC||'|'||GG0000||'|'||DJSL00||'|'||SL0000 from SB_RCKFJ0").toString(),
+             QStringLiteral("导联线|1.5m|2|6"));
+}
+
 void TestReceiptAccessory::deleteLastClearsTheFlag()
 {
     const qint64 line = storedLine(QStringLiteral("1"));

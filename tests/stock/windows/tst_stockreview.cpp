@@ -79,6 +79,7 @@ private slots:
     void siteVariantKeeperAndAcceptor();
     void columnsBySwitches();
     void optionsKeepTheLineLayout();
+    void closedWhileItsChooserIsOpen();
 };
 
 void TestStockReview::confirmSwitchesAsTheMainWindowSplitsThem()
@@ -684,6 +685,27 @@ void TestStockReview::optionsKeepTheLineLayout()
     QVERIFY(hidden(f.open<TfrmSB_CKDSH>(QStringLiteral("frmSB_CKDSH"))));
     // the layout belongs to that window only
     QVERIFY(!hidden(f.open<TfrmSB_CKDQR>(QStringLiteral("frmSB_CKDQR"))));
+}
+
+// The list window closed while its column chooser is open (keys that close it come meanwhile): the
+// chooser closes with it, nothing is done to the window or its grid afterwards (its layout is not
+// saved), and the window is freed once the chooser's loop has ended.
+void TestStockReview::closedWhileItsChooserIsOpen()
+{
+    StockWindowFixture f;
+    QPointer<TfrmSB_CKDSH> window = f.open<TfrmSB_CKDSH>(QStringLiteral("frmSB_CKDSH"));
+    const int layouts = f.value(QStringLiteral("select count(*) from XT_ZDYLXS")).toInt();
+    MessageDialogs::Script script;
+    script.handleDialog([&window](QDialog &dialog) {
+        QPointer<QDialog> chooser(&dialog);
+        window->close();
+        QTRY_VERIFY(!chooser || !chooser->isVisible());
+        QVERIFY(window); // still there while the loop runs
+    });
+    QTest::mouseClick(window->BtnOption, Qt::LeftButton);
+    QCOMPARE(script.dialogs(), QStringList{QStringLiteral("设置选项")});
+    QTRY_VERIFY(!window);
+    QCOMPARE(f.value(QStringLiteral("select count(*) from XT_ZDYLXS")).toInt(), layouts);
 }
 
 QTEST_MAIN(TestStockReview)

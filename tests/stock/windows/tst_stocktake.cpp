@@ -434,7 +434,9 @@ void TestStocktake::amountTypedOnACardIsKept()
     QCOMPARE(f.lastText(), QStringLiteral("实际金额不能小于零，请重新输入！"));
     f.type(QStringLiteral("11000"));
     f.enter();
-    QVERIFY(f.grid()->currentRow() > 0); // moved on
+    // on to the next line's count, past its number
+    QCOMPARE(f.grid()->currentRow(), 1);
+    QCOMPARE(f.grid()->currentColumn(), f.column("SJSL00"));
     QCOMPARE(f.shownInView(f.grid(), 0, f.column("SJJE00")), QStringLiteral("11000.00"));
     QCOMPARE(f.shownInView(f.grid(), 0, f.column("YKJE00")), QStringLiteral("-1000.00"));
     f.typeCell(1, "SJSL00", QStringLiteral("2"));

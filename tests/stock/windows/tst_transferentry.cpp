@@ -86,6 +86,7 @@ private slots:
     void headAndLinesFollowTheScreen();
     void headIsChecked_data();
     void headIsChecked();
+    void lineWithNothingFoundIsNoLine();
     void modificationWritesTheHeadIntoEveryRow();
     void postedDocumentIsNeitherModifiedNorDeleted();
     void aNumberTakenMeanwhileFailsTheSaveByName();
@@ -287,6 +288,23 @@ void TestTransferEntry::headIsChecked()
     f.click("TBtnSave");
     QCOMPARE(f.lastText(), QStringLiteral("记录不能重复!"));
     QCOMPARE(f.lastCaption(), QStringLiteral("警告"));
+}
+
+// 保存 while the asset lookup over the only line has found nothing: the line is no line, and the
+// one box says so in the program's words.
+void TestTransferEntry::lineWithNothingFoundIsNoLine()
+{
+    Fixture f;
+    f.open();
+    f.begin();
+    f.typeInCell(-1, "SBMC00", Qt::Key_Q);
+    QVERIFY(f.find<QLineEdit>("EditDAK")->isVisible());
+    f.ok();
+    f.click("TBtnSave");
+    QCOMPARE(f.shown().size(), 1);
+    QCOMPARE(f.lastText(), QStringLiteral("记录不能为空！"));
+    QCOMPARE(f.window->Mode(), int(StockEntryForm::ModeAdd));
+    QCOMPARE(f.value(QStringLiteral("select count(*) from SB_DB0000")).toInt(), 0);
 }
 
 void TestTransferEntry::modificationWritesTheHeadIntoEveryRow()
