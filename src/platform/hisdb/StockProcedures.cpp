@@ -130,8 +130,8 @@ Stamp moveStamp(HisConnection &db, Stamp now, const QString &records, const QVar
                 "SELECT S FROM (SELECT S FROM (SELECT (SELECT h.RZRQ00 || h.RZSJ00 FROM SB_RCK000 h "
                 "WHERE h.RCKID0 = m.RCKID0 AND h.SHBZ00 = '2' AND h.DJLX00 IN ('3', '4')) S "
                 "FROM SB_RCKMX0 m WHERE m.DAXXID IN (%1) UNION ALL SELECT t.DBSPRQ || t.DBSPSJ "
-                "FROM SB_DB0000 t WHERE t.DAXXID IN (%1) AND t.DBDBZ0 = '2') WHERE S IS NOT NULL "
-                "ORDER BY S DESC) WHERE ROWNUM = 1")
+                "FROM SB_DB0000 t WHERE t.DAXXID IN (%1) AND t.DBDBZ0 = '2') ORDER BY S DESC NULLS LAST) "
+                "WHERE ROWNUM = 1")
                 .arg(records),
             params)
             .toString();
