@@ -537,7 +537,10 @@ void runForEachLine(HisConnection &db, const QString &sql, const QStringList &na
 
 // The statement that changes all of a document's cards at once (`update`, where each card meets
 // its condition), and the SELECT of the DAXXID of the document's cards that show what it writes
-// (`shown`), with their parameters.
+// (`shown`), with their parameters. `update` reaches the cards from the document's lines by their
+// key: its conditions on a card's own columns are written so that no index of those columns can
+// lead (NVL(c, ' ') = 'Y', c + 0 = :N), which a server that has not yet counted the table's rows
+// would otherwise walk once for each of the document's lines.
 struct DocumentCards
 {
     QString update;
@@ -842,8 +845,8 @@ void spSbThdsh(ProcCall &call)
         db,
         {QStringLiteral("UPDATE SB_DA0000 SET KCBZ00 = '4', SFYX00 = 'N', CFDD00 = NULL "
                         "WHERE DAXXID IN (SELECT m.DAXXID FROM SB_RCKMX0 m WHERE m.RCKID0 = :RCKID0 "
-                        "AND m.CXBZ00 = '-') AND SFYX00 = 'Y' AND KCBZ00 IN ('1','2') "
-                        "AND CFDD00 = :CKBH00"),
+                        "AND m.CXBZ00 = '-') AND NVL(SFYX00, ' ') = 'Y' AND NVL(KCBZ00, ' ') "
+                        "IN ('1','2') AND CFDD00 + 0 = :CKBH00"),
          QStringLiteral("SELECT d.DAXXID FROM SB_DA0000 d WHERE d.DAXXID IN (SELECT m.DAXXID FROM "
                         "SB_RCKMX0 m WHERE m.RCKID0 = :RCKID0 AND m.CXBZ00 = '-') AND d.KCBZ00 = '4' "
                         "AND d.SFYX00 = 'N' AND d.CFDD00 IS NULL"),
@@ -995,8 +998,8 @@ void spSbTkdsh(ProcCall &call)
         db,
         {QStringLiteral("UPDATE SB_DA0000 SET KCBZ00 = '1', CFDD00 = :CKBH00, SSBM00 = NULL, "
                         "KSSYSL = 0, SYZT00 = '1' WHERE DAXXID IN (SELECT m.DAXXID FROM SB_RCKMX0 m "
-                        "WHERE m.RCKID0 = :RCKID0 AND m.CXBZ00 = '-') AND KCBZ00 = '3' "
-                        "AND SSBM00 = :SYBM00 AND SFYX00 = 'Y'"),
+                        "WHERE m.RCKID0 = :RCKID0 AND m.CXBZ00 = '-') AND NVL(KCBZ00, ' ') = '3' "
+                        "AND SSBM00 + 0 = :SYBM00 AND NVL(SFYX00, ' ') = 'Y'"),
          QStringLiteral("SELECT d.DAXXID FROM SB_DA0000 d WHERE d.DAXXID IN (SELECT m.DAXXID FROM "
                         "SB_RCKMX0 m WHERE m.RCKID0 = :RCKID0 AND m.CXBZ00 = '-') AND d.KCBZ00 = '1' "
                         "AND d.CFDD00 = :CKBH00 AND d.SSBM00 IS NULL AND d.KSSYSL = 0 "
