@@ -15,10 +15,13 @@
 #include "SysParameter.h"
 #include "SysUserParams.h"
 #include "UnitMain.h"
+#include "Query.h"
+#include "UnitSB_CKDSR.h"
 #include "UnitSB_KCPD.h"
 #include "UnitSB_RKDSR.h"
 #include "UnitZIZI_CJ0000_ZD0000.h"
 #include "UnitZIZI_DAXX00_SYQK00.h"
+#include "UnitZIZI_DAXX00_TYQK00.h"
 #include "UnitZIZI_WDDW00_ZD0000.h"
 #include "UnitZIZI_ZCLB00_ZD0000.h"
 #include "UnitZIZI_ZCPM00_YLZD00.h"
@@ -27,6 +30,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
 
@@ -37,12 +41,12 @@
 namespace {
 
 // One field of the road: the focus must be there; the text is typed and Enter pressed, or a row
-// picked in the lookup by the text (its Enter takes the row and moves on), or the field passed with
-// Enter. `stored` is what the database must then hold for a typed or picked field (null: the text
-// typed), and for a field passed, what it held (null: not read).
+// picked in the lookup by the text (its Enter takes the row and moves on), or the next item of a
+// list chosen by Down, or the field passed with Enter. `stored` is what the database must then hold for a
+// typed or picked field (null: the text typed), and for a field passed, what it held (null: not read).
 struct Step
 {
-    enum Kind { Type, Pick, Pass };
+    enum Kind { Type, Pick, Down, Pass };
     Step(const char *control, const QString &typed, Kind kind = Type, const QString &stored = QString())
         : control(control), typed(typed), kind(kind), stored(stored)
     {
@@ -104,6 +108,8 @@ struct Site : AssetFixture, WindowDriver, Boxes
             }
             if (step.kind == Step::Type)
                 type(step.typed);
+            if (step.kind == Step::Down)
+                key(Qt::Key_Down);
             enter();
         }
         return met;
@@ -277,6 +283,46 @@ void newReceipt(Site &site, const std::function<void()> &walk)
     pressByAlt(site, Qt::Key_S);
 }
 
+// A dialog that a click in another window opens, walked from where it puts the keyboard and saved
+// by Alt+S; the boxes its save asks are answered in turn.
+void walkOpenedDialog(Site &site, const std::function<void()> &walk,
+                      const QList<QMessageBox::StandardButton> &boxes = {})
+{
+    site.script.handleDialog([&site, walk](QDialog &dialog) {
+        QTRY_COMPARE(QApplication::activeWindow(), &dialog);
+        site.setWindow(&dialog);
+        walk();
+        pressByAlt(site, Qt::Key_S);
+    });
+    for (QMessageBox::StandardButton answer : boxes)
+        site.script.answer(answer);
+}
+
+// The event window of the hub's mode for a record in use, opened as the hub opens it from the
+// record's row.
+void hubEvent(Site &site, const QString &mode, const std::function<void()> &walk,
+              const QList<QMessageBox::StandardButton> &boxes = {})
+{
+    const qint64 record = site.inUse();
+    Query row;
+    row.SetSQL(QStringLiteral("select * from SB_DA0000 where DAXXID=:ID"));
+    row.setParam(QStringLiteral("ID"), record);
+    row.Open();
+    AssetEventRecord event;
+    const QStringList names = row.fieldNames();
+    for (int c = 0; c < names.size(); ++c)
+        event.row.insert(names.at(c), row.value(0, c));
+    row.Close();
+    walkOpenedDialog(site, walk, boxes);
+    ShowAssetEvent(mode, event, site.main.get());
+}
+
+// A day from today, as typed into a date field and stored.
+QString daysOn(int days)
+{
+    return QDate::currentDate().addDays(days).toString(QStringLiteral("yyyyMMdd"));
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Road)
@@ -443,6 +489,105 @@ private slots:
                                       QStringLiteral(" from SB_SY0000 where SYID00=1"));
             },
             true};
+        // The event windows the hub opens: their fields from the first on, Enter to the next.
+        QTest::newRow("质量等级调整") << Road{
+            [](Site &site, const std::function<void()> &walk) {
+                hubEvent(site, QStringLiteral("质量等级调整"), walk);
+            },
+            {{"edXYZLDJ", QStringLiteral("A2")},
+             {"edTZYY00", QStringLiteral("wear")},
+             {"edBZ0000", QStringLiteral("note")}},
+            [](Site &site) {
+                return site.storedRow(QStringLiteral("select ") + joined({"XZLDJ0", "TZYY00", "BZ0000"}) +
+                                      QStringLiteral(" from SB_ZLDJTZ"));
+            },
+            true};
+        QTest::newRow("折旧方法调整")
+            << Road{[](Site &site, const std::function<void()> &walk) {
+                        hubEvent(site, QStringLiteral("折旧方法调整"), walk);
+                    },
+                    {{"edXZJFF0", QString(), Step::Pass},
+                     {"edXNZJL0", QString(), Step::Pass}, // the rate it computes, read-only
+                     {"edXGYY00", QStringLiteral("wear")},
+                     {"edBZ0000", QStringLiteral("note")}},
+                    [](Site &site) {
+                        return site.storedRow(QStringLiteral("select ") + joined({"XGYY00", "BZ0000"}) +
+                                              QStringLiteral(" from SB_ZJTZ00"));
+                    },
+                    true};
+        // The value change with a catch-up: a new life typed, the value kept; the print is declined.
+        QTest::newRow("增值、销减处理") << Road{
+            [](Site &site, const std::function<void()> &walk) {
+                hubEvent(site, QStringLiteral("增值、销减处理"), walk, {QMessageBox::No}); // 是否打印?
+            },
+            {{"edZJLBMC", QString(), Step::Down, QStringLiteral("41")}, // 购入
+             {"edSYNX01", QStringLiteral("8")},
+             {"edYZ0001", QString(), Step::Pass}, // (the rate it computes is no stop)
+             {"edBDYY00", QStringLiteral("wear")},
+             {"edBZ0000", QStringLiteral("note")}},
+            [](Site &site) {
+                return site.storedRow(QStringLiteral("select ") +
+                                      joined({"JDLB00", "XGNX00", "XGYY00", "BZ0000"}) +
+                                      QStringLiteral(" from SB_ZCZJTZ"));
+            },
+            true};
+        // A suspension period added in the record's list: the start and end typed, date and time.
+        QTest::newRow("资产停用处理 增加") << Road{
+            [](Site &site, const std::function<void()> &walk) {
+                const qint64 record = site.inUse();
+                TfrmZIZI_DAXX00_TYQK00 list;
+                list.edSYBMBM->setText(QString::number(kWard));
+                list.edSYBMMC->setText(QStringLiteral("心内科"));
+                list.SetRecord(record);
+                walkOpenedDialog(site, walk);
+                QTest::mouseClick(list.BtnAdd, Qt::LeftButton);
+            },
+            {{"edTYKSRQ", daysOn(10)},
+             {"edTYKSSJ", QStringLiteral("083000"), Step::Type, QStringLiteral("08:30:00")},
+             {"edTYJSRQ", daysOn(20)},
+             {"edTYJSSJ", QStringLiteral("173000"), Step::Type, QStringLiteral("17:30:00")},
+             {"edTYYY00", QStringLiteral("broken")},
+             {"edBZ0000", QStringLiteral("note")}},
+            [](Site &site) {
+                return site.storedRow(QStringLiteral("select ") +
+                                      joined({"TYKSRQ", "TYKSSJ", "TYJSRQ", "TYJSSJ", "TYYY00", "BZ0000"}) +
+                                      QStringLiteral(" from SB_TY0000"));
+            },
+            true};
+        // An issue's head in 修改: the receiver, the department and the keeper picked anew.
+        QTest::newRow("出库单输入 修改, the head")
+            << Road{[](Site &site, const std::function<void()> &walk) {
+                        const qint64 record = site.records(site.postedReceipt()).first();
+                        StockDocSetup::Header header;
+                        header.kind = StockDoc::Kind::Issue;
+                        header.type = 3;
+                        header.store = kStore;
+                        header.keeper = kKeeper;
+                        header.responsible = 2001;
+                        header.department = kWard;
+                        header.date = QStringLiteral("20260105");
+                        Param_SB_FZSRM_CXFS = QStringLiteral("拼音首码");
+                        FillMainParamValues();
+                        site.document = StockDocSetup::insertHeader(header);
+                        StockDocSetup::insertIssueLines(
+                            site.document, {site.AssetFixture::column(record, QStringLiteral("DAH000"))});
+                        site.child(new TfrmSB_CKDSR);
+                        pressByAlt(site, Qt::Key_E);
+                        site.focus("DtpDJRQ");
+                        walk();
+                        pressByAlt(site, Qt::Key_S);
+                    },
+                    {{"DtpDJRQ", QStringLiteral("20260107")},
+                     {"EditLYR", QStringLiteral("wys"), Step::Pick, QStringLiteral("1012")},
+                     {"EditLYKS", QStringLiteral("xnk"), Step::Pick, QString::number(kWard)},
+                     {"CmbCKLX", QString(), Step::Pass},
+                     {"EditBGR", QStringLiteral("kgy"), Step::Pick, QStringLiteral("1002")}},
+                    [](Site &site) {
+                        return site.storedRow(QStringLiteral("select ") +
+                                                  joined({"DJRQ00", "CBR000", "SYBM00", "BGY000"}) +
+                                                  QStringLiteral(" from SB_RCK000 where RCKID0=:ID"),
+                                              {{QStringLiteral("ID"), site.document}});
+                    }};
         // A new receipt: the keeper the site gives it is passed with Enter into the line's invoice
         // number, never past it.
         QTest::newRow("入库单输入 增加, the head and a line")
