@@ -18,6 +18,8 @@
 #include "Query.h"
 #include "UnitSB_CKDSR.h"
 #include "UnitSB_KCPD.h"
+#include "UnitSB_THDSQ.h"
+#include "UnitSB_TKDSQ.h"
 #include "UnitSB_RKDSR.h"
 #include "UnitZIZI_CJ0000_ZD0000.h"
 #include "UnitZIZI_DAXX00_SYQK00.h"
@@ -32,11 +34,13 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -323,6 +327,42 @@ QString daysOn(int days)
     return QDate::currentDate().addDays(days).toString(QStringLiteral("yyyyMMdd"));
 }
 
+// A return of the record's card (its line a reversal, as the return windows save it), opened in
+// 修改 with the cursor put into its date by a click, walked and saved.
+void returnInModify(Site &site, StockDoc::Kind kind, int type, qint64 record, const QVariant &department,
+                    QWidget *window, const std::function<void()> &walk)
+{
+    StockDocSetup::Header header;
+    header.kind = kind;
+    header.type = type;
+    header.store = kStore;
+    header.keeper = kKeeper;
+    header.responsible = 2001;
+    header.department = department;
+    header.date = QStringLiteral("20260105");
+    Param_SB_FZSRM_CXFS = QStringLiteral("拼音首码");
+    FillMainParamValues();
+    site.document = StockDocSetup::insertHeader(header);
+    site.exec(
+        QStringLiteral("insert into SB_RCKMX0 (RCMXID, RCKID0, DAXXID, SBID00, ZWPM00, SL0000, DJ0000, "
+                       "ZJE000, CXBZ00) select SQ_SB_RCKMX0_MXID00.NEXTVAL, :ID, DAXXID, SBID00, SBMC00, "
+                       "-1, DJ0000, -DJ0000, '-' from SB_DA0000 where DAXXID = :RECORD"),
+        {{QStringLiteral("ID"), site.document}, {QStringLiteral("RECORD"), record}});
+    site.commit();
+    site.child(window);
+    pressByAlt(site, Qt::Key_E);
+    site.focus("DtpDJRQ");
+    walk();
+    pressByAlt(site, Qt::Key_S);
+}
+
+QStringList documentHead(Site &site, const QStringList &columns)
+{
+    return site.storedRow(QStringLiteral("select ") + joined(columns) +
+                              QStringLiteral(" from SB_RCK000 where RCKID0=:ID"),
+                          {{QStringLiteral("ID"), site.document}});
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Road)
@@ -587,6 +627,38 @@ private slots:
                                                   joined({"DJRQ00", "CBR000", "SYBM00", "BGY000"}) +
                                                   QStringLiteral(" from SB_RCK000 where RCKID0=:ID"),
                                               {{QStringLiteral("ID"), site.document}});
+                    }};
+        // A return to store in 修改: its department holds lines, so Enter from the receiver is told
+        // so and goes on to the lines.
+        QTest::newRow("退库单输入 修改, the head")
+            << Road{[](Site &site, const std::function<void()> &walk) {
+                        site.script.answer(QMessageBox::Ok); // 已有该科室的退库记录,删除后更改！
+                        returnInModify(site, StockDoc::Kind::ReturnToStore, 5, site.inUse(), kWard,
+                                       new TfrmSB_TKDSQ, [&site, &walk] {
+                                           walk();
+                                           QTRY_COMPARE(site.focusedName(), QStringLiteral("DbgEhZSB"));
+                                       });
+                    },
+                    {{"DtpDJRQ", QStringLiteral("20260107")},
+                     {"EditLYR", QStringLiteral("wys"), Step::Pick, QStringLiteral("1012")}},
+                    [](Site &site) {
+                        return documentHead(site, {"DJRQ00", "CBR000"});
+                    }};
+        QTest::newRow("退货单输入 修改, the head")
+            << Road{[](Site &site, const std::function<void()> &walk) {
+                        const qint64 record = site.records(site.postedReceipt()).first();
+                        // A site that names the supplier a return goes to.
+                        const QString site6 = std::exchange(Param_WZ_YYGXH, QStringLiteral("6"));
+                        const auto restore = qScopeGuard([site6] { Param_WZ_YYGXH = site6; });
+                        returnInModify(site, StockDoc::Kind::ReturnToSupplier, 4, record, kWard,
+                                       new TfrmSB_THDSQ, walk);
+                    },
+                    {{"DtpDJRQ", QStringLiteral("20260107")},
+                     {"CmbCKLX", QString(), Step::Pass},
+                     {"EditBGR", QStringLiteral("kgy"), Step::Pick, QStringLiteral("1002")},
+                     {"IEdtGHDW", QStringLiteral("bfbg"), Step::Pick, QStringLiteral("2")}},
+                    [](Site &site) {
+                        return documentHead(site, {"DJRQ00", "BGY000", "CJID00"});
                     }};
         // A new receipt: the keeper the site gives it is passed with Enter into the line's invoice
         // number, never past it.
