@@ -16,6 +16,7 @@
 #include "SysUserParams.h"
 #include "UnitMain.h"
 #include "Query.h"
+#include "UnitSB_CGJHSQ.h"
 #include "UnitSB_CKDSR.h"
 #include "UnitSB_KCPD.h"
 #include "UnitSB_THDSQ.h"
@@ -659,6 +660,40 @@ private slots:
                      {"IEdtGHDW", QStringLiteral("bfbg"), Step::Pick, QStringLiteral("2")}},
                     [](Site &site) {
                         return documentHead(site, {"DJRQ00", "BGY000", "CJID00"});
+                    }};
+        // A new purchase plan: its head with the people and the department picked and the first
+        // type chosen, then a line from its asset name to its telephone.
+        QTest::newRow("采购计划申请 增加, the head and a line")
+            << Road{[](Site &site, const std::function<void()> &walk) {
+                        Param_SB_FZSRM_CXFS = QStringLiteral("拼音首码");
+                        FillMainParamValues();
+                        site.child(new TfrmSB_CGJHSQ);
+                        modeWalkSave(site, Qt::Key_A, walk);
+                    },
+                    {{"DtpDJRQ", QStringLiteral("20260107")},
+                     {"EditCGR", QStringLiteral("lcg"), Step::Pick, QStringLiteral("1011")},
+                     {"EditCGKS", QStringLiteral("xnk"), Step::Pick, QString::number(kWard)},
+                     {"CmbCGLX", QString(), Step::Down, QStringLiteral("1")},
+                     {"EditYSR", QStringLiteral("wys"), Step::Pick, QStringLiteral("1012")},
+                     {"DbgEhZSB", QStringLiteral("xdjhy"), Step::Pick, QStringLiteral("心电监护仪")},
+                     {"DbgEhZSB", QStringLiteral("G2")},
+                     {"DbgEhZSB", QStringLiteral("X2")},
+                     {"DbgEhZSB", QStringLiteral("2")},
+                     {"DbgEhZSB", QStringLiteral("100")},
+                     {"DbgEhZSB", QStringLiteral("Acme")},
+                     {"DbgEhZSB", QString(), Step::Pass, QStringLiteral("2")}, // 医疗, as the name gave it
+                     {"DbgEhZSB", QStringLiteral("ward")},
+                     {"DbgEhZSB", QStringLiteral("xnk"), Step::Pick, QStringLiteral("心内科")},
+                     {"DbgEhZSB", QStringLiteral("Li")},
+                     {"DbgEhZSB", QStringLiteral("0531-1")}},
+                    [](Site &site) {
+                        return site.storedRow(
+                            QStringLiteral("select ") +
+                            joined({"h.CGJHRQ", "h.CGJHR0", "h.CGKSBH", "h.CGLXID", "h.CGQRR0", "l.SBMC00",
+                                    "l.GG0000", "l.XH0000", "l.SL0000", "l.DJ0000", "l.CJMC00", "l.YTID00",
+                                    "l.XXYT00", "l.DHBMMC", "l.LXR000", "l.LXDH00"}) +
+                            QStringLiteral(" from SB_CGJH00 h, vw_SB_CGJHMX l where l.CGJHID=h.CGJHID and "
+                                           "h.CGJHID=(select max(CGJHID) from SB_CGJH00)"));
                     }};
         // A new receipt: the keeper the site gives it is passed with Enter into the line's invoice
         // number, never past it.
