@@ -16,9 +16,11 @@
 #include "SysUserParams.h"
 #include "UnitMain.h"
 #include "Query.h"
+#include "UnitSB_BFDSR.h"
 #include "UnitSB_CGJHSQ.h"
 #include "UnitSB_CKDSR.h"
 #include "UnitSB_KCPD.h"
+#include "UnitSB_KSWDDSQ.h"
 #include "UnitSB_THDSQ.h"
 #include "UnitSB_TKDSQ.h"
 #include "UnitSB_RKDSR.h"
@@ -68,6 +70,7 @@ struct Site : AssetFixture, WindowDriver, Boxes
 {
     std::unique_ptr<TfrmMain> main;
     qint64 document = 0;
+    QString card; // what "{card}" stands for among the stored values: known once the site is made
 
     Site()
     {
@@ -328,10 +331,10 @@ QString daysOn(int days)
     return QDate::currentDate().addDays(days).toString(QStringLiteral("yyyyMMdd"));
 }
 
-// A return of the record's card (its line a reversal, as the return windows save it), opened in
-// 修改 with the cursor put into its date by a click, walked and saved.
-void returnInModify(Site &site, StockDoc::Kind kind, int type, qint64 record, const QVariant &department,
-                    QWidget *window, const std::function<void()> &walk)
+// A document of the record's card (a return's line a reversal, as the return windows save it),
+// opened in 修改 with the cursor put into its date by a click, walked and saved.
+void cardDocumentInModify(Site &site, StockDoc::Kind kind, int type, qint64 record,
+                          const QVariant &department, QWidget *window, const std::function<void()> &walk)
 {
     StockDocSetup::Header header;
     header.kind = kind;
@@ -344,12 +347,17 @@ void returnInModify(Site &site, StockDoc::Kind kind, int type, qint64 record, co
     Param_SB_FZSRM_CXFS = QStringLiteral("拼音首码");
     FillMainParamValues();
     site.document = StockDocSetup::insertHeader(header);
-    site.exec(
-        QStringLiteral("insert into SB_RCKMX0 (RCMXID, RCKID0, DAXXID, SBID00, ZWPM00, SL0000, DJ0000, "
-                       "ZJE000, CXBZ00) select SQ_SB_RCKMX0_MXID00.NEXTVAL, :ID, DAXXID, SBID00, SBMC00, "
-                       "-1, DJ0000, -DJ0000, '-' from SB_DA0000 where DAXXID = :RECORD"),
-        {{QStringLiteral("ID"), site.document}, {QStringLiteral("RECORD"), record}});
-    site.commit();
+    if (kind == StockDoc::Kind::ReturnToStore || kind == StockDoc::Kind::ReturnToSupplier) {
+        site.exec(
+            QStringLiteral("insert into SB_RCKMX0 (RCMXID, RCKID0, DAXXID, SBID00, ZWPM00, SL0000, DJ0000, "
+                           "ZJE000, CXBZ00) select SQ_SB_RCKMX0_MXID00.NEXTVAL, :ID, DAXXID, SBID00, SBMC00, "
+                           "-1, DJ0000, -DJ0000, '-' from SB_DA0000 where DAXXID = :RECORD"),
+            {{QStringLiteral("ID"), site.document}, {QStringLiteral("RECORD"), record}});
+        site.commit();
+    } else {
+        StockDocSetup::insertIssueLines(site.document,
+                                        {site.AssetFixture::column(record, QStringLiteral("DAH000"))});
+    }
     site.child(window);
     pressByAlt(site, Qt::Key_E);
     site.focus("DtpDJRQ");
@@ -634,11 +642,11 @@ private slots:
         QTest::newRow("退库单输入 修改, the head")
             << Road{[](Site &site, const std::function<void()> &walk) {
                         site.script.answer(QMessageBox::Ok); // 已有该科室的退库记录,删除后更改！
-                        returnInModify(site, StockDoc::Kind::ReturnToStore, 5, site.inUse(), kWard,
-                                       new TfrmSB_TKDSQ, [&site, &walk] {
-                                           walk();
-                                           QTRY_COMPARE(site.focusedName(), QStringLiteral("DbgEhZSB"));
-                                       });
+                        cardDocumentInModify(site, StockDoc::Kind::ReturnToStore, 5, site.inUse(), kWard,
+                                             new TfrmSB_TKDSQ, [&site, &walk] {
+                                                 walk();
+                                                 QTRY_COMPARE(site.focusedName(), QStringLiteral("DbgEhZSB"));
+                                             });
                     },
                     {{"DtpDJRQ", QStringLiteral("20260107")},
                      {"EditLYR", QStringLiteral("wys"), Step::Pick, QStringLiteral("1012")}},
@@ -651,8 +659,8 @@ private slots:
                         // A site that names the supplier a return goes to.
                         const QString site6 = std::exchange(Param_WZ_YYGXH, QStringLiteral("6"));
                         const auto restore = qScopeGuard([site6] { Param_WZ_YYGXH = site6; });
-                        returnInModify(site, StockDoc::Kind::ReturnToSupplier, 4, record, kWard,
-                                       new TfrmSB_THDSQ, walk);
+                        cardDocumentInModify(site, StockDoc::Kind::ReturnToSupplier, 4, record, kWard,
+                                             new TfrmSB_THDSQ, walk);
                     },
                     {{"DtpDJRQ", QStringLiteral("20260107")},
                      {"CmbCKLX", QString(), Step::Pass},
@@ -660,6 +668,50 @@ private slots:
                      {"IEdtGHDW", QStringLiteral("bfbg"), Step::Pick, QStringLiteral("2")}},
                     [](Site &site) {
                         return documentHead(site, {"DJRQ00", "BGY000", "CJID00"});
+                    }};
+        // An external transfer in 修改: the unit typed by its name, which the save adds.
+        QTest::newRow("外调单输入 修改, the head")
+            << Road{[](Site &site, const std::function<void()> &walk) {
+                        const qint64 record = site.records(site.postedReceipt()).first();
+                        cardDocumentInModify(site, StockDoc::Kind::ExternalTransfer, 9, record, kStore,
+                                             new TfrmSB_KSWDDSQ, walk);
+                    },
+                    {{"DtpDJRQ", QStringLiteral("20260107")},
+                     {"CmbCKLX", QString(), Step::Pass},
+                     {"EditLYKS", QString(), Step::Pass},
+                     {"EditLYR", QStringLiteral("wys"), Step::Pick, QStringLiteral("1012")},
+                     {"EcmbCKDW", QStringLiteral("Acme Co")},
+                     {"EditBGR", QStringLiteral("kgy"), Step::Pick, QStringLiteral("1002")},
+                     {"EdtCWYJ", QStringLiteral("agreed")}},
+                    [](Site &site) {
+                        return documentHead(site, {"DJRQ00", "CBR000",
+                                                   "(select WDDWMC from SB_WDDW00 where WDDWID=CJID00)",
+                                                   "BGY000", "BZ0000"});
+                    }};
+        // A new scrap document: its head, then the ward's monitor picked in the line by its name's
+        // initials.
+        QTest::newRow("报废单输入 增加, the head and a card")
+            << Road{[](Site &site, const std::function<void()> &walk) {
+                        site.card = site.AssetFixture::column(site.inUse(), QStringLiteral("DAH000"));
+                        Param_SB_FZSRM_CXFS = QStringLiteral("拼音首码");
+                        FillMainParamValues();
+                        site.child(new TfrmSB_BFDSR);
+                        site.script.answer(QMessageBox::Ok); // 报废设备输入成功！
+                        modeWalkSave(site, Qt::Key_A, walk);
+                    },
+                    {{"DtpDJRQ", daysOn(0)},
+                     {"EditFZR", QStringLiteral("zly"), Step::Pick, QStringLiteral("2001")},
+                     {"EditBFKS", QStringLiteral("xnk"), Step::Pick, QString::number(kWard)},
+                     {"EditBMYJ", QStringLiteral("old")},
+                     {"EditYSR", QStringLiteral("wys"), Step::Pick, QStringLiteral("1012")},
+                     {"EditCWYJ", QStringLiteral("fine")},
+                     {"DbgEhZSB", QStringLiteral("xdjhy"), Step::Pick, QStringLiteral("{card}")}},
+                    [](Site &site) {
+                        return site.storedRow(
+                            QStringLiteral("select ") +
+                            joined({"b.BFRQ00", "b.JBR000", "b.SYKSBH", "b.SYBMYJ", "b.CZY000", "b.CWBM00",
+                                    "d.DAH000"}) +
+                            QStringLiteral(" from SB_BF0000 b, SB_DA0000 d where d.DAXXID=b.DAXXID"));
                     }};
         // A new purchase plan: its head with the people and the department picked and the first
         // type chosen, then a line from its asset name to its telephone.
@@ -749,7 +801,8 @@ private slots:
         QStringList met;
         road.run(site, [&] { met = site.walk(road.road); });
         QCOMPARE(met, controls(road.road));
-        QCOMPARE(road.stored(site), expectedRow(road.road));
+        QCOMPARE(road.stored(site),
+                 expectedRow(road.road).replaceInStrings(QStringLiteral("{card}"), site.card));
         if (road.changesRegister)
             QCOMPARE(RegisterInvariants::check(site.db()), QStringList());
     }
