@@ -19,6 +19,7 @@
 #include "UnitSB_BFDSR.h"
 #include "UnitSB_CGJHSQ.h"
 #include "UnitSB_CKDSR.h"
+#include "UnitSB_DBDLR.h"
 #include "UnitSB_KCPD.h"
 #include "UnitSB_KSWDDSQ.h"
 #include "UnitSB_THDSQ.h"
@@ -27,6 +28,7 @@
 #include "UnitZIZI_CJ0000_ZD0000.h"
 #include "UnitZIZI_DAXX00_SYQK00.h"
 #include "UnitZIZI_DAXX00_TYQK00.h"
+#include "UnitZIZI_DAXX00_WX0000.h"
 #include "UnitZIZI_WDDW00_ZD0000.h"
 #include "UnitZIZI_ZCLB00_ZD0000.h"
 #include "UnitZIZI_ZCPM00_YLZD00.h"
@@ -603,6 +605,40 @@ private slots:
                                       QStringLiteral(" from SB_TY0000"));
             },
             true};
+        // A repair added in the record's list: sent and repaired, by whom and where, at what cost.
+        QTest::newRow("资产维修处理 增加")
+            << Road{[](Site &site, const std::function<void()> &walk) {
+                        const qint64 record = site.inUse();
+                        Param_SB_FZSRM_CXFS = QStringLiteral("拼音首码");
+                        FillMainParamValues();
+                        TfrmZIZI_DAXX00_WX0000 list;
+                        list.edSYBMBM->setText(QString::number(kWard));
+                        list.edSYBMMC->setText(QStringLiteral("心内科"));
+                        list.SetRecord(record);
+                        walkOpenedDialog(site, walk);
+                        QTest::mouseClick(list.BtnAdd, Qt::LeftButton);
+                    },
+                    {{"edSXRQ00", daysOn(-2)},
+                     {"edSXSJ00", QStringLiteral("083000"), Step::Type, QStringLiteral("08:30:00")},
+                     {"edSXYY00", QStringLiteral("noise")},
+                     {"edXFRQ00", daysOn(-1)},
+                     {"edXFSJ00", QStringLiteral("173000"), Step::Type, QStringLiteral("17:30:00")},
+                     {"edXFQK00", QStringLiteral("fixed")},
+                     {"edWXR000", QStringLiteral("wys"), Step::Pick, QStringLiteral("王验收")},
+                     {"edZXJE00", QStringLiteral("12.5")},
+                     {"edZXKS00", QStringLiteral("sbk"), Step::Pick, QStringLiteral("101")},
+                     {"edWXJE00", QStringLiteral("30")},
+                     {"edWXCJ00", QStringLiteral("bfbg"), Step::Pick, QStringLiteral("2")},
+                     {"edFXCS00", QStringLiteral("1")},
+                     {"edBZ0000", QStringLiteral("note")}},
+                    [](Site &site) {
+                        return site.storedRow(
+                            QStringLiteral("select ") +
+                            joined({"SXRQ00", "SXSJ00", "SXYY00", "XFRQ00", "XFSJ00", "WXQK00", "WXR000",
+                                    "ZXJE00", "ZXKS00", "WXJE00", "WXDWID", "HXCS00", "BZ0000"}) +
+                            QStringLiteral(" from SB_WX0000"));
+                    },
+                    true};
         // An issue's head in 修改: the receiver, the department and the keeper picked anew.
         QTest::newRow("出库单输入 修改, the head")
             << Road{[](Site &site, const std::function<void()> &walk) {
@@ -712,6 +748,31 @@ private slots:
                             joined({"b.BFRQ00", "b.JBR000", "b.SYKSBH", "b.SYBMYJ", "b.CZY000", "b.CWBM00",
                                     "d.DAH000"}) +
                             QStringLiteral(" from SB_BF0000 b, SB_DA0000 d where d.DAXXID=b.DAXXID"));
+                    }};
+        // A new transfer: from the ward to 骨科, then the ward's monitor picked in the line.
+        QTest::newRow("调拨单输入 增加, the head and a card")
+            << Road{[](Site &site, const std::function<void()> &walk) {
+                        site.card = site.AssetFixture::column(site.inUse(), QStringLiteral("DAH000"));
+                        Param_SB_FZSRM_CXFS = QStringLiteral("拼音首码");
+                        FillMainParamValues();
+                        site.child(new TfrmSB_DBDLR);
+                        site.script.answer(QMessageBox::Ok); // 设备调拨输入成功！
+                        modeWalkSave(site, Qt::Key_A, walk);
+                    },
+                    {{"DtpDJRQ", daysOn(0)},
+                     {"EditDCKS", QStringLiteral("xnk"), Step::Pick, QString::number(kWard)},
+                     {"EditDCFZ", QStringLiteral("zly"), Step::Pick, QStringLiteral("2001")},
+                     {"EditDBYY", QStringLiteral("needed")},
+                     {"EditDRKS", QStringLiteral("gk"), Step::Pick, QStringLiteral("302")},
+                     {"EditDRFZ", QStringLiteral("wys"), Step::Pick, QStringLiteral("1012")},
+                     {"EditBGR", QStringLiteral("kgy"), Step::Pick, QStringLiteral("1002")},
+                     {"DbgEhZSB", QStringLiteral("xdjhy"), Step::Pick, QStringLiteral("{card}")}},
+                    [](Site &site) {
+                        return site.storedRow(
+                            QStringLiteral("select ") +
+                            joined({"b.DBLRRQ", "b.YKSBH0", "b.YKSFZR", "b.DBYY00", "b.XKSBH0", "b.XKSFZR",
+                                    "b.XBGR00", "d.DAH000"}) +
+                            QStringLiteral(" from SB_DB0000 b, SB_DA0000 d where d.DAXXID=b.DAXXID"));
                     }};
         // A new purchase plan: its head with the people and the department picked and the first
         // type chosen, then a line from its asset name to its telephone.
