@@ -294,7 +294,7 @@ private slots:
         QVERIFY(refusals.at(0).startsWith(QStringLiteral("提示|数量输入非法数字！\r\n非法数字！")));
         QVERIFY(refusals.at(1).startsWith(QStringLiteral("提示|数量输入非法数字！")));
         QVERIFY(refusals.at(2).startsWith(QStringLiteral("提示|起始日期输入有误(非法日期)！")));
-        QCOMPARE(QApplication::focusWidget(), date);
+        QTRY_COMPARE(QApplication::focusWidget(), date); // once the form has the keyboard back
     }
 
     void missingReportIsReported()

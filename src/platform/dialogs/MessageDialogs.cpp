@@ -330,6 +330,11 @@ int execDialog(QDialog &dialog, const QWidget *worksOn)
             answer.handler(dialog);
             if (!shown)
                 return QDialog::Rejected;
+            // The window system's notices of its coming up, still queued when the handler answered
+            // at once, are taken before the keyboard goes back: read later, they would make the
+            // closed dialog the active window and leave the program without one.
+            if (!dialog.isVisible())
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             if (dialog.isVisible())
                 qFatal("Modal dialog %s left open by its test handler", qPrintable(title));
             return loop.closedWithItsWindow() ? int(QDialog::Rejected) : dialog.result();
