@@ -335,6 +335,8 @@ int execDialog(QDialog &dialog, const QWidget *worksOn)
             // closed dialog the active window and leave the program without one.
             if (!dialog.isVisible())
                 QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            if (!shown) // freed by what those notices ran
+                return QDialog::Rejected;
             if (dialog.isVisible())
                 qFatal("Modal dialog %s left open by its test handler", qPrintable(title));
             return loop.closedWithItsWindow() ? int(QDialog::Rejected) : dialog.result();
