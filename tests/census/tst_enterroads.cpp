@@ -639,6 +639,29 @@ private slots:
                             QStringLiteral(" from SB_WX0000"));
                     },
                     true};
+        // A payment added to a contract's instalments, in the list the record windows open.
+        QTest::newRow("分期付款情况处理 增加")
+            << Road{[](Site &site, const std::function<void()> &walk) {
+                        site.postedReceipt(QStringLiteral("HT-FK"));
+                        site.script.handleDialog([&site, walk](QDialog &list) {
+                            QTRY_COMPARE(QApplication::activeWindow(), &list);
+                            walkOpenedDialog(site, walk);
+                            QTest::mouseClick(list.findChild<QPushButton *>(QStringLiteral("BtnAdd")),
+                                              Qt::LeftButton);
+                            QTest::mouseClick(list.findChild<QPushButton *>(QStringLiteral("BtnExit")),
+                                              Qt::LeftButton);
+                        });
+                        ShowContractPayments(QStringLiteral("HT-FK"), site.main.get());
+                    },
+                    {{"edFKFSMC", QString(), Step::Down, QStringLiteral("现金")},
+                     {"edFKJE00", QStringLiteral("100")},
+                     {"edFKRQ00", daysOn(0)},
+                     {"edBZ0000", QStringLiteral("first")}},
+                    [](Site &site) {
+                        return site.storedRow(QStringLiteral("select ") +
+                                              joined({"FKFSMC", "FKJE00", "FKRQ00", "BZ0000"}) +
+                                              QStringLiteral(" from SB_FK0000 where HTH000='HT-FK'"));
+                    }};
         // An issue's head in 修改: the receiver, the department and the keeper picked anew.
         QTest::newRow("出库单输入 修改, the head")
             << Road{[](Site &site, const std::function<void()> &walk) {
