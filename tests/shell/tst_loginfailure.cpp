@@ -24,6 +24,8 @@ namespace {
 struct Seen
 {
     QString text;
+    QString title;
+    QWidget *owner = nullptr; // the window it stood over, as every box of the program
     bool upAfterEnter = false;
 };
 
@@ -38,6 +40,8 @@ void answerTheBoxWhenItComes(QTimer &watch, Seen &seen)
             return;
         watch.stop();
         seen.text = box->text();
+        seen.title = box->windowTitle();
+        seen.owner = box->parentWidget();
         WindowDriver::enter(); // the user's Enter for 部门, typed before the box could be read
         seen.upAfterEnter = box->isVisible();
         if (box->isVisible())
@@ -110,8 +114,10 @@ private slots:
         MessageDialogs::setFirstMoment(60 * 60 * 1000);
         Seen seen;
         QTimer watch;
+        QWidget *login = nullptr;
         script.handleDialog([&](QDialog &dialog) {
             auto &form = static_cast<TfrmLogin &>(dialog);
+            login = &form;
             WindowDriver driver(&form);
             driver.focus(form.edtUser);
             WindowDriver::type(QStringLiteral("DEMO"));
@@ -139,6 +145,8 @@ private slots:
         QVERIFY2(box.text.startsWith(QStringLiteral("第一次连接数据库失败！")), qPrintable(box.text));
         QVERIFY2(box.text.contains(sentence), qPrintable(box.text));
         QCOMPARE(seen.text, box.text);
+        QCOMPARE(seen.title, QStringLiteral("Ostrel"));
+        QCOMPARE(seen.owner, login);
         QVERIFY(seen.upAfterEnter);
         QVERIFY(!frmDB->DBHis->isOpen());
     }
