@@ -123,6 +123,9 @@ public:
     void focus(QWidget *control) const
     {
         QWidget *top = control->window();
+        // What the window system told meanwhile comes first: a dialog a test's handler answered
+        // at once may still have its coming up queued, which would take the keyboard afterwards.
+        QCoreApplication::processEvents();
         int looks = 0;
         const bool given = QTest::qWaitFor(
             [top, &looks] {
