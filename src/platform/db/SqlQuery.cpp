@@ -800,29 +800,6 @@ QueryColumns selectListColumns(const Nodes &list)
     return columns;
 }
 
-// The select list of a query that gives an INSERT its rows: each value it computes is written
-// through guardedValue, its alias kept.
-void guardSelectedValues(Nodes &selectList)
-{
-    std::vector<Nodes> items = splitCommas(std::move(selectList));
-    for (Nodes &item : items) {
-        if (item.empty() || item.back().isOperator(QLatin1String("*")))
-            continue;
-        size_t valueEnd = item.size();
-        if (hasAlias(item)) {
-            --valueEnd;
-            if (valueEnd > 0 && item[valueEnd - 1].isWord(QLatin1String("AS")))
-                --valueEnd;
-        }
-        Nodes alias(std::make_move_iterator(item.begin() + qsizetype(valueEnd)),
-                    std::make_move_iterator(item.end()));
-        item.erase(item.begin() + qsizetype(valueEnd), item.end());
-        item = guardedValue(std::move(item));
-        append(item, std::move(alias));
-    }
-    selectList = joinWith(std::move(items), comma());
-}
-
 // The value of a select-list item and its alias ("AS name", "name" or nothing), apart.
 std::pair<Nodes, Nodes> valueAndAlias(Nodes item)
 {
@@ -836,6 +813,21 @@ std::pair<Nodes, Nodes> valueAndAlias(Nodes item)
                 std::make_move_iterator(item.end()));
     item.erase(item.begin() + qsizetype(valueEnd), item.end());
     return {std::move(item), std::move(alias)};
+}
+
+// The select list of a query that gives an INSERT its rows: each value it computes is written
+// through guardedValue, its alias kept.
+void guardSelectedValues(Nodes &selectList)
+{
+    std::vector<Nodes> items = splitCommas(std::move(selectList));
+    for (Nodes &item : items) {
+        if (item.empty() || item.back().isOperator(QLatin1String("*")))
+            continue;
+        auto [value, alias] = valueAndAlias(std::move(item));
+        item = guardedValue(std::move(value));
+        append(item, std::move(alias));
+    }
+    selectList = joinWith(std::move(items), comma());
 }
 
 // On the server, ORDER BY terms in the order of texts: a select list's alias or position is

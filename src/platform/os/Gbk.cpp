@@ -104,43 +104,59 @@ bool isAscii(const QString &text)
     return true;
 }
 
-// Offset of the first byte that does not begin or continue a valid UTF-8 sequence (overlong
-// forms, surrogates and values past U+10FFFF are invalid), or -1.
+bool isContinuation(uchar byte)
+{
+    return (byte & 0xC0) == 0x80;
+}
+
+// The length of the valid UTF-8 sequence of two to four bytes at p (p < end), its character in
+// value; 0 where none begins there (overlong forms, surrogates and values past U+10FFFF are none).
+int multiByteSequence(const uchar *p, const uchar *end, char32_t &value)
+{
+    const uchar lead = *p;
+    int length = 0;
+    char32_t min = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        min = 0x80;
+        value = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        min = 0x800;
+        value = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        min = 0x10000;
+        value = lead & 0x07;
+    } else {
+        return 0;
+    }
+    if (end - p < length)
+        return 0;
+    for (int k = 1; k < length; ++k) {
+        if (!isContinuation(p[k]))
+            return 0;
+        value = (value << 6) | (p[k] & 0x3F);
+    }
+    if (value < min || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+        return 0;
+    return length;
+}
+
+// Offset of the first byte that does not begin or continue a valid UTF-8 sequence, or -1.
 qsizetype invalidUtf8At(const QByteArray &bytes)
 {
     const auto *p = reinterpret_cast<const uchar *>(bytes.constData());
     const qsizetype size = bytes.size();
     qsizetype i = 0;
     while (i < size) {
-        const uchar lead = p[i];
-        if (lead < 0x80) {
+        if (p[i] < 0x80) {
             ++i;
             continue;
         }
-        int length = 0;
-        uint min = 0;
-        uint value = 0;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-            min = 0x80;
-            value = lead & 0x1F;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            min = 0x800;
-            value = lead & 0x0F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            min = 0x10000;
-            value = lead & 0x07;
-        } else {
-            return i;
-        }
-        for (int k = 1; k < length; ++k) {
-            if (i + k >= size || (p[i + k] & 0xC0) != 0x80)
-                return i;
-            value = (value << 6) | (p[i + k] & 0x3F);
-        }
-        if (value < min || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+        char32_t value = 0;
+        const int length = multiByteSequence(p + i, p + size, value);
+        if (length == 0)
             return i;
         i += length;
     }
@@ -248,13 +264,8 @@ const OrderTable &orderTable()
     return table;
 }
 
-bool isContinuation(uchar byte)
-{
-    return (byte & 0xC0) == 0x80;
-}
-
 // The key of the character of UTF-8 at p (p < end), p moved past it. A byte that begins no valid
-// sequence (overlong forms, surrogates and values past U+10FFFF are none) is one of its own.
+// sequence is one of its own.
 quint32 nextKey(const uchar *&p, const uchar *end, const quint32 *keys)
 {
     const uchar lead = *p;
@@ -262,28 +273,9 @@ quint32 nextKey(const uchar *&p, const uchar *end, const quint32 *keys)
         ++p;
         return quint32(lead) << 24;
     }
-    int length = 0;
-    char32_t min = 0;
     char32_t value = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        min = 0x80;
-        value = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        min = 0x800;
-        value = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        min = 0x10000;
-        value = lead & 0x07;
-    }
-    bool valid = length > 0 && end - p >= length;
-    for (int k = 1; valid && k < length; ++k) {
-        valid = isContinuation(p[k]);
-        value = (value << 6) | (p[k] & 0x3F);
-    }
-    if (!valid || value < min || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
+    const int length = multiByteSequence(p, end, value);
+    if (length == 0) {
         ++p;
         return kStrayByteKey | lead;
     }
