@@ -123,7 +123,7 @@ struct Window
     {
         window.resize(800, 500);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(WindowWait::exposed(&window));
     }
     QTreeWidgetItem *report(const QString &name)
     {
@@ -613,7 +613,7 @@ private slots:
         QCOMPARE(d.focusedName(), QStringLiteral("param3"));
         QCOMPARE(d.pick(nullptr, QStringLiteral("2")), QString());
         QCOMPARE(d.textOf("param3"), QStringLiteral("北方办公设备公司"));
-        QTRY_COMPARE(d.focusedName(), QStringLiteral("param4"));
+        WAIT_COMPARE(d.focusedName(), QStringLiteral("param4"));
         d.type(QStringLiteral("x%"));
         WindowDriver::enter();
         QCOMPARE(d.focusedName(), QStringLiteral("BitBtn1"));
@@ -654,9 +654,9 @@ private slots:
         for (const Qt::Key on : {Qt::Key_Return, Qt::Key_Tab}) {
             script.answer(QMessageBox::Ok);
             WindowDriver::key(on);
-            QTRY_COMPARE(script.messages().size(), on == Qt::Key_Return ? 1 : 2);
+            WAIT_COMPARE(script.messages().size(), on == Qt::Key_Return ? 1 : 2);
             QCOMPARE(script.messages().last().text, QStringLiteral("请输入正确的值!"));
-            QTRY_COMPARE(d.focusedName(), QStringLiteral("param2"));
+            WAIT_COMPARE(d.focusedName(), QStringLiteral("param2"));
         }
         WindowDriver::key(Qt::Key_Backtab);
         QCOMPARE(d.focusedName(), QStringLiteral("param1"));
@@ -681,7 +681,7 @@ private slots:
         QPointer<TFrmBB_FORM> window = new TFrmBB_FORM; // freed as it closes
         window->resize(800, 500);
         window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(WindowWait::exposed(window));
         WindowDriver d(window);
         const auto found = window->Treereport->findItems(QStringLiteral("报表27"), Qt::MatchRecursive);
         QCOMPARE(found.size(), 1);
@@ -699,7 +699,7 @@ private slots:
                  (QStringList{QStringLiteral("param2"), QStringLiteral("BitBtn1"), QStringLiteral("BitBtn2"),
                               QStringLiteral("Treereport"), QStringLiteral("param1")}));
         WindowDriver::key(Qt::Key_Escape);
-        QTRY_VERIFY(!window || !window->isVisible());
+        WAIT_VERIFY(!window || !window->isVisible());
     }
 
     // Codes with leading zeros and long identity numbers are texts in the workbook, as the report

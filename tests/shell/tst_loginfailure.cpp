@@ -34,7 +34,7 @@ void answerTheBoxWhenItComes(QTimer &watch, Seen &seen)
     watch.setInterval(10);
     QObject::connect(&watch, &QTimer::timeout, [&watch, &seen] {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || QApplication::activeWindow() != box)
+        if (!box || !WindowWait::takesKeys(box))
             return;
         watch.stop();
         seen.text = box->text();
@@ -126,7 +126,7 @@ private slots:
                 WindowDriver::typeAhead(QStringLiteral("\r"));
             else
                 QTest::mouseClick(form.btnOK, Qt::LeftButton);
-            QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible(), WindowDriver::kWaitMs);
+            WAIT_VERIFY(!form.isVisible());
         });
         script.showReal(); // the connection's box
 

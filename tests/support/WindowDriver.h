@@ -12,6 +12,7 @@
 #include "KeyQueue.h"
 #include "MessageDialogs.h"
 #include "WindowSystemKeys.h"
+#include "WindowWait.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -27,10 +28,10 @@
 class WindowDriver
 {
 public:
-    // How long the driver waits for what a key or click makes a window do (a popup shown, rows
-    // listed, a window active): long, because the display lane runs beside the whole suite, and a
+    // How long the driver waits at most for what a key or click makes a window do (a popup shown,
+    // rows listed, a window active): the ceiling of every wait, never reached by a busy machine; a
     // wait that passes costs only the time it takes.
-    static constexpr int kWaitMs = 10000;
+    static constexpr int kWaitMs = WindowWait::kCeilingMs;
 
     explicit WindowDriver(QWidget *window = nullptr, const char *gridName = "DbgEhZSB")
         : m_window(window), m_gridName(QLatin1String(gridName))
@@ -123,19 +124,10 @@ public:
     void focus(QWidget *control) const
     {
         QWidget *top = control->window();
-        int looks = 0;
-        const bool given = QTest::qWaitFor(
-            [top, &looks] {
-                if (QApplication::activeWindow() == top &&
-                    (!WindowSystemKeys::available() || WindowSystemKeys::hasKeyboard(top)))
-                    return true;
-                if (looks++ % 10 == 0)
-                    top->activateWindow();
-                return false;
-            },
-            6 * kWaitMs);
-        if (!given)
-            qWarning("window %s not given the keyboard", qPrintable(top->objectName()));
+        if (!WindowWait::activate(top))
+            QTest::qFail(
+                qPrintable(QStringLiteral("window %1 not given the keyboard").arg(top->objectName())),
+                __FILE__, __LINE__);
         control->setFocus(Qt::MouseFocusReason);
     }
     void focus(const char *name) const { focus(find<QWidget>(name)); }
@@ -309,12 +301,11 @@ public:
     // user sees a moment after the choice.
     static void settleChoice(QWidget *lookup)
     {
-        if (!QTest::qWaitFor([lookup] { return lookup->window()->isActiveWindow(); }, kWaitMs))
-            qWarning("the lookup's window did not get the keyboard back");
-        // The Enter the popup sends its edit: the window moves on from it (a lookup where Enter
-        // stays is given a moment).
-        (void)QTest::qWaitFor([lookup] { return focused() != lookup || !lookup->isVisible(); }, 300);
-        QCoreApplication::processEvents();
+        if (!WindowWait::hasKeyboard(lookup->window()))
+            QTest::qFail("the lookup's window did not get the keyboard back", __FILE__, __LINE__);
+        // The Enter the popup sends its edit once its window is active again, and what it sets off:
+        // the window moves on from it.
+        WindowWait::settle();
     }
     // The lookup of the window whose popup is open; nullptr when none is.
     TInputEditBDE *openLookup() const
