@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 
 namespace {
@@ -113,7 +114,14 @@ private slots:
         script.handleDialog([&](QDialog &dialog) {
             auto &form = static_cast<TfrmLogin &>(dialog);
             WindowDriver driver(&form);
+            // A login that never got the keyboard fails the case, not the whole run.
+            const auto closeOnFailure = qScopeGuard([&form] {
+                if (form.isVisible() && QTest::currentTestFailed())
+                    form.reject();
+            });
             driver.focus(form.edtUser);
+            if (QTest::currentTestFailed())
+                return;
             WindowDriver::type(QStringLiteral("DEMO"));
             WindowDriver::key(Qt::Key_Tab);
             WindowDriver::type(QStringLiteral("demo"));

@@ -281,17 +281,22 @@ public:
             focus(name);
         type(text);
         TInputEditBDE *lookup = nullptr;
-        if (!QTest::qWaitFor([this, &lookup] { return (lookup = openLookup()) != nullptr; }, kWaitMs))
+        if (!WindowWait::until([this, &lookup] { return (lookup = openLookup()) != nullptr; },
+                               QStringLiteral("a lookup's popup")) ||
+            !WindowWait::popupOpen(lookup->popup()))
             return QStringLiteral("popup not shown");
         auto *input = lookup->popup()->findChild<QLineEdit *>(QStringLiteral("EditInput"));
         DataGrid *shown = lookup->popup()->grid();
-        if (!QTest::qWaitFor([shown] { return shown->rowCount() > 0; }, kWaitMs))
+        if (!WindowWait::until([shown] { return shown->rowCount() > 0; },
+                               QStringLiteral("rows listed in the popup")))
             return QStringLiteral("nothing listed for ") + input->text();
         // Enter once the popup's input line has the keyboard, as a user sees it ready.
-        if (!QTest::qWaitFor([input] { return QApplication::focusWidget() == input; }, kWaitMs))
+        if (!WindowWait::until([input] { return QApplication::focusWidget() == input; },
+                               QStringLiteral("the popup's input line to have the keyboard")))
             return QStringLiteral("the popup did not take the keyboard");
         enter();
-        if (!QTest::qWaitFor([lookup] { return !lookup->popup()->isVisible(); }, kWaitMs))
+        if (!WindowWait::until([lookup] { return !lookup->popup()->isVisible(); },
+                               QStringLiteral("the popup to close")))
             return QStringLiteral("popup not closed");
         settleChoice(lookup);
         return QString();
@@ -366,7 +371,7 @@ public:
             return QStringLiteral("lookup not opened");
         if (!windowSystem)
             QTest::keyRelease(lookup, first);
-        if (!QTest::qWaitFor([lookup] { return lookup->popup()->isVisible(); }, kWaitMs))
+        if (!WindowWait::popupOpen(lookup->popup()))
             return QStringLiteral("popup not shown");
         auto *input = lookup->popup()->findChild<QLineEdit *>(QStringLiteral("EditInput"));
         if (windowSystem)
@@ -374,7 +379,8 @@ public:
         else
             QTest::keyClicks(input, text.mid(1));
         DataGrid *shown = lookup->popup()->grid();
-        if (!QTest::qWaitFor([shown] { return shown->rowCount() > 0; }, kWaitMs))
+        if (!WindowWait::until([shown] { return shown->rowCount() > 0; },
+                               QStringLiteral("rows listed in the popup")))
             return QStringLiteral("nothing listed for ") + input->text();
         if (listed) {
             const int c = shown->columnIndexByField(QLatin1String(listedField));
@@ -383,13 +389,15 @@ public:
         }
         if (windowSystem) {
             enter();
-            if (!QTest::qWaitFor([lookup] { return !lookup->popup()->isVisible(); }, kWaitMs))
+            if (!WindowWait::until([lookup] { return !lookup->popup()->isVisible(); },
+                                   QStringLiteral("the popup to close")))
                 return QStringLiteral("popup not closed");
             settleChoice(lookup);
         } else {
             QTest::keyClick(input, Qt::Key_Return);
         }
-        if (!QTest::qWaitFor([lookup] { return !lookup->isVisible(); }, kWaitMs))
+        if (!WindowWait::until([lookup] { return !lookup->isVisible(); },
+                               QStringLiteral("the lookup over the cell to close")))
             return QStringLiteral("lookup not closed");
         return QString();
     }

@@ -684,7 +684,7 @@ void TestEventWindows::aRepairTypedAheadOfItsDialogIsStoredAsTyped()
         if (auto *open = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
             open->reject();
     });
-    astray.start(6 * WindowDriver::kWaitMs);
+    astray.start(WindowWait::kCeilingMs);
     d.keyAhead(Qt::Key_A, Qt::AltModifier);
     d.typeAhead(QStringLiteral("\r000000\rnoise\r\r\rBAR-FIXED\rwys\r"));
     d.keyAhead(Qt::Key_S, Qt::AltModifier);

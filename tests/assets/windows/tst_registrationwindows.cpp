@@ -433,7 +433,9 @@ void TestRegistrationWindows::splitRowAddedByEnterIsTypedStraightOn()
     d.typeAhead(QStringLiteral("0301\r30\r\r"));
     // and once the popup is there, its Enter and the percent at once
     d.type(QStringLiteral("0302"));
-    WAIT_VERIFY(d.openLookup());
+    TInputEditBDE *lookup = nullptr;
+    WAIT_VERIFY((lookup = d.openLookup()) != nullptr);
+    QVERIFY(WindowWait::popupOpen(lookup->popup()));
     d.typeAhead(QStringLiteral("\r70\r"));
     // keys that went through the window system arrive when a loaded machine delivers them
     const auto shown = [grid] {
