@@ -272,7 +272,10 @@ void GiveKeyboardBack(QWidget *window, const QWidget *closing)
     if (now && now != closing && now != window && now->isVisible())
         return;
     if (now != window) {
-        window->raise();
+        // (Not over a popup of its own that stays open: the user reads what is typed there.)
+        const QWidget *popup = QApplication::activePopupWidget();
+        if (!popup || popup == closing || !popup->parentWidget() || popup->parentWidget()->window() != window)
+            window->raise();
         window->activateWindow();
         KeyQueue::holdFor(window); // the keys typed after the closing one are the window's
     }
