@@ -91,8 +91,10 @@ bool exposed(QWidget *window)
 
 bool activate(QWidget *window)
 {
-    if (takesKeys(window))
-        return true;
+    // (On the screen first: what showing it set off has run before the keys go. Asked even when it
+    // seems to have the keyboard: the toolkit's idea of the active window may lag the window system's.)
+    if (!exposed(window))
+        return false;
     window->activateWindow();
     const bool given = until([window] { return takesKeys(window); },
                              nameOf(window) + QStringLiteral(" to be given the keyboard"),
