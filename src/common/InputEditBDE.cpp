@@ -11,7 +11,6 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
-#include <QCursor>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -525,6 +524,7 @@ TfrmdisplayinputBDE::TfrmdisplayinputBDE(TInputEditBDE *edit)
     setObjectName(QStringLiteral("frmdisplayinputBDE"));
     setWindowTitle(QStringLiteral("辅助输入法提示"));
     resize(400, 289);
+    WatchPopups(); // it stays open while the window manager moves the keyboard under the pointer
 
     EditInput = new QLineEdit(this);
     EditInput->setObjectName(QStringLiteral("EditInput"));
@@ -701,49 +701,12 @@ bool TfrmdisplayinputBDE::event(QEvent *event)
     return QWidget::event(event);
 }
 
-void TfrmdisplayinputBDE::setVisible(bool visible)
-{
-    QWidget::setVisible(visible);
-    // Gone, the popup leaves the keys to the window the window system gives them to, which is the
-    // active window again even when it changed while the popup was open.
-    if (!visible)
-        CatchUpActiveWindow();
-}
-
 void TfrmdisplayinputBDE::closeEvent(QCloseEvent *event)
 {
-    if (QGuiApplication::applicationState() != Qt::ApplicationActive) {
-        // No window of the program has the keyboard, or so it seems for a moment (a window that had
-        // it going away): whether the popup loses the keyboard is seen once the window system has
-        // settled. (Qt tries again and again to close it meanwhile: that is looked at once.)
-        event->ignore();
-        if (!m_lossPending) {
-            m_lossPending = true;
-            QTimer::singleShot(0, this, &TfrmdisplayinputBDE::KeyboardLost);
-        }
-        return;
-    }
-    // A click elsewhere: the popup closes with no choice and no Enter.
+    // A click elsewhere, or the keyboard gone to another program (WatchPopups holds the close
+    // while the window system settles): the popup closes with no choice and no Enter.
     CloseWithoutChoice();
     QWidget::closeEvent(event);
-}
-
-void TfrmdisplayinputBDE::KeyboardLost()
-{
-    m_lossPending = false;
-    if (!isVisible() || QGuiApplication::applicationState() == Qt::ApplicationActive)
-        return;
-    if (KeysStillComeHere()) {
-        // A window manager whose keyboard follows the pointer left it to the pointer, which rests
-        // on the popup: what is typed still comes here, and the edit's window asks for the
-        // keyboard again rather than the popup close on what is being typed.
-        if (m_edit)
-            GiveKeyboardBack(m_edit->window(), nullptr);
-        return;
-    }
-    // The keyboard went elsewhere: the popup closes with no choice.
-    CloseWithoutChoice();
-    hide();
 }
 
 void TfrmdisplayinputBDE::CloseWithoutChoice()
@@ -756,13 +719,6 @@ void TfrmdisplayinputBDE::CloseWithoutChoice()
     // it back unless another window of the program has it.
     if (m_edit)
         GiveKeyboardBack(m_edit->window(), this);
-}
-
-bool TfrmdisplayinputBDE::KeysStillComeHere() const
-{
-    // No window of the program has the keyboard, and the pointer rests on the popup: the window
-    // system sends the keys to the window under the pointer.
-    return isVisible() && !QGuiApplication::focusWindow() && QApplication::topLevelAt(QCursor::pos()) == this;
 }
 
 void TfrmdisplayinputBDE::TogglePopup()

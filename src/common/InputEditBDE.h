@@ -199,7 +199,6 @@ public:
 
 protected:
     bool event(QEvent *event) override;
-    void setVisible(bool visible) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -211,14 +210,8 @@ private:
     bool handleReleasedKey(QKeyEvent *event);
     bool heldKey(QObject *watched, QEvent *event);
     void giveKeyboardBack();
-    // No window of the program has had the keyboard since Qt closed the popup: it closes with no
-    // choice, unless the keys still come to it.
-    void KeyboardLost();
     // Closed without a choice: the edit shows again what it showed, and has the keyboard back.
     void CloseWithoutChoice();
-    // Whether the window system still sends the popup the keys while no window of the program is
-    // active (a window manager whose keyboard follows the pointer, the pointer on the popup).
-    bool KeysStillComeHere() const;
     // Cancelled or nothing chosen: the edit shows again what it showed before the typing.
     void GiveValueBack();
     void showCurrentRow(int queryRow);
@@ -228,7 +221,6 @@ private:
     bool m_showRequested = false; // a WM_SHOWLOOKUP is on its way
     bool m_settingText = false;
     bool m_holding = false;
-    bool m_lossPending = false; // the program lost the keyboard: KeyboardLost looks at it next
     QLineEdit *EditInput = nullptr;
     QLineEdit *StTxtResult = nullptr;
     QToolButton *TlBtnInputField = nullptr;

@@ -15,10 +15,20 @@
 #include "SysParameter.h"
 #include "SysUserParams.h"
 #include "UnitMain.h"
+#include "Query.h"
+#include "UnitSB_BFDSR.h"
+#include "UnitSB_CGJHSQ.h"
+#include "UnitSB_CKDSR.h"
+#include "UnitSB_DBDLR.h"
 #include "UnitSB_KCPD.h"
+#include "UnitSB_KSWDDSQ.h"
+#include "UnitSB_THDSQ.h"
+#include "UnitSB_TKDSQ.h"
 #include "UnitSB_RKDSR.h"
 #include "UnitZIZI_CJ0000_ZD0000.h"
 #include "UnitZIZI_DAXX00_SYQK00.h"
+#include "UnitZIZI_DAXX00_TYQK00.h"
+#include "UnitZIZI_DAXX00_WX0000.h"
 #include "UnitZIZI_WDDW00_ZD0000.h"
 #include "UnitZIZI_ZCLB00_ZD0000.h"
 #include "UnitZIZI_ZCPM00_YLZD00.h"
@@ -27,22 +37,25 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDialog>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 
 // One field of the road: the focus must be there; the text is typed and Enter pressed, or a row
-// picked in the lookup by the text (its Enter takes the row and moves on), or the field passed with
-// Enter. `stored` is what the database must then hold for a typed or picked field (null: the text
-// typed), and for a field passed, what it held (null: not read).
+// picked in the lookup by the text (its Enter takes the row and moves on), or the next item of a
+// list chosen by Down, or the field passed with Enter. `stored` is what the database must then hold for a
+// typed or picked field (null: the text typed), and for a field passed, what it held (null: not read).
 struct Step
 {
-    enum Kind { Type, Pick, Pass };
+    enum Kind { Type, Pick, Down, Pass };
     Step(const char *control, const QString &typed, Kind kind = Type, const QString &stored = QString())
         : control(control), typed(typed), kind(kind), stored(stored)
     {
@@ -59,6 +72,7 @@ struct Site : AssetFixture, WindowDriver, Boxes
 {
     std::unique_ptr<TfrmMain> main;
     qint64 document = 0;
+    QString card; // what "{card}" stands for among the stored values: known once the site is made
 
     Site()
     {
@@ -102,6 +116,8 @@ struct Site : AssetFixture, WindowDriver, Boxes
             }
             if (step.kind == Step::Type)
                 type(step.typed);
+            if (step.kind == Step::Down)
+                key(Qt::Key_Down);
             enter();
         }
         return met;
@@ -275,6 +291,87 @@ void newReceipt(Site &site, const std::function<void()> &walk)
     pressByAlt(site, Qt::Key_S);
 }
 
+// A dialog that a click in another window opens, walked from where it puts the keyboard and saved
+// by Alt+S; the boxes its save asks are answered in turn.
+void walkOpenedDialog(Site &site, const std::function<void()> &walk,
+                      const QList<QMessageBox::StandardButton> &boxes = {})
+{
+    site.script.handleDialog([&site, walk](QDialog &dialog) {
+        QTRY_COMPARE(QApplication::activeWindow(), &dialog);
+        site.setWindow(&dialog);
+        walk();
+        pressByAlt(site, Qt::Key_S);
+    });
+    for (QMessageBox::StandardButton answer : boxes)
+        site.script.answer(answer);
+}
+
+// The event window of the hub's mode for a record in use, opened as the hub opens it from the
+// record's row.
+void hubEvent(Site &site, const QString &mode, const std::function<void()> &walk,
+              const QList<QMessageBox::StandardButton> &boxes = {})
+{
+    const qint64 record = site.inUse();
+    Query row;
+    row.SetSQL(QStringLiteral("select * from SB_DA0000 where DAXXID=:ID"));
+    row.setParam(QStringLiteral("ID"), record);
+    row.Open();
+    AssetEventRecord event;
+    const QStringList names = row.fieldNames();
+    for (int c = 0; c < names.size(); ++c)
+        event.row.insert(names.at(c), row.value(0, c));
+    row.Close();
+    walkOpenedDialog(site, walk, boxes);
+    ShowAssetEvent(mode, event, site.main.get());
+}
+
+// A day from today, as typed into a date field and stored.
+QString daysOn(int days)
+{
+    return QDate::currentDate().addDays(days).toString(QStringLiteral("yyyyMMdd"));
+}
+
+// A document of the record's card (a return's line a reversal, as the return windows save it),
+// opened in 修改 with the cursor put into its date by a click, walked and saved.
+void cardDocumentInModify(Site &site, StockDoc::Kind kind, int type, qint64 record,
+                          const QVariant &department, QWidget *window, const std::function<void()> &walk)
+{
+    StockDocSetup::Header header;
+    header.kind = kind;
+    header.type = type;
+    header.store = kStore;
+    header.keeper = kKeeper;
+    header.responsible = 2001;
+    header.department = department;
+    header.date = QStringLiteral("20260105");
+    Param_SB_FZSRM_CXFS = QStringLiteral("拼音首码");
+    FillMainParamValues();
+    site.document = StockDocSetup::insertHeader(header);
+    if (kind == StockDoc::Kind::ReturnToStore || kind == StockDoc::Kind::ReturnToSupplier) {
+        site.exec(
+            QStringLiteral("insert into SB_RCKMX0 (RCMXID, RCKID0, DAXXID, SBID00, ZWPM00, SL0000, DJ0000, "
+                           "ZJE000, CXBZ00) select SQ_SB_RCKMX0_MXID00.NEXTVAL, :ID, DAXXID, SBID00, SBMC00, "
+                           "-1, DJ0000, -DJ0000, '-' from SB_DA0000 where DAXXID = :RECORD"),
+            {{QStringLiteral("ID"), site.document}, {QStringLiteral("RECORD"), record}});
+        site.commit();
+    } else {
+        StockDocSetup::insertIssueLines(site.document,
+                                        {site.AssetFixture::column(record, QStringLiteral("DAH000"))});
+    }
+    site.child(window);
+    pressByAlt(site, Qt::Key_E);
+    site.focus("DtpDJRQ");
+    walk();
+    pressByAlt(site, Qt::Key_S);
+}
+
+QStringList documentHead(Site &site, const QStringList &columns)
+{
+    return site.storedRow(QStringLiteral("select ") + joined(columns) +
+                              QStringLiteral(" from SB_RCK000 where RCKID0=:ID"),
+                          {{QStringLiteral("ID"), site.document}});
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Road)
@@ -441,6 +538,297 @@ private slots:
                                       QStringLiteral(" from SB_SY0000 where SYID00=1"));
             },
             true};
+        // The event windows the hub opens: their fields from the first on, Enter to the next.
+        QTest::newRow("质量等级调整") << Road{
+            [](Site &site, const std::function<void()> &walk) {
+                hubEvent(site, QStringLiteral("质量等级调整"), walk);
+            },
+            {{"edXYZLDJ", QStringLiteral("A2")},
+             {"edTZYY00", QStringLiteral("wear")},
+             {"edBZ0000", QStringLiteral("note")}},
+            [](Site &site) {
+                return site.storedRow(QStringLiteral("select ") + joined({"XZLDJ0", "TZYY00", "BZ0000"}) +
+                                      QStringLiteral(" from SB_ZLDJTZ"));
+            },
+            true};
+        QTest::newRow("折旧方法调整")
+            << Road{[](Site &site, const std::function<void()> &walk) {
+                        hubEvent(site, QStringLiteral("折旧方法调整"), walk);
+                    },
+                    {{"edXZJFF0", QString(), Step::Pass},
+                     {"edXNZJL0", QString(), Step::Pass}, // the rate it computes, read-only
+                     {"edXGYY00", QStringLiteral("wear")},
+                     {"edBZ0000", QStringLiteral("note")}},
+                    [](Site &site) {
+                        return site.storedRow(QStringLiteral("select ") + joined({"XGYY00", "BZ0000"}) +
+                                              QStringLiteral(" from SB_ZJTZ00"));
+                    },
+                    true};
+        // The value change with a catch-up: a new life typed, the value kept; the print is declined.
+        QTest::newRow("增值、销减处理") << Road{
+            [](Site &site, const std::function<void()> &walk) {
+                hubEvent(site, QStringLiteral("增值、销减处理"), walk, {QMessageBox::No}); // 是否打印?
+            },
+            {{"edZJLBMC", QString(), Step::Down, QStringLiteral("41")}, // 购入
+             {"edSYNX01", QStringLiteral("8")},
+             {"edYZ0001", QString(), Step::Pass}, // (the rate it computes is no stop)
+             {"edBDYY00", QStringLiteral("wear")},
+             {"edBZ0000", QStringLiteral("note")}},
+            [](Site &site) {
+                return site.storedRow(QStringLiteral("select ") +
+                                      joined({"JDLB00", "XGNX00", "XGYY00", "BZ0000"}) +
+                                      QStringLiteral(" from SB_ZCZJTZ"));
+            },
+            true};
+        // A suspension period added in the record's list: the start and end typed, date and time.
+        QTest::newRow("资产停用处理 增加") << Road{
+            [](Site &site, const std::function<void()> &walk) {
+                const qint64 record = site.inUse();
+                TfrmZIZI_DAXX00_TYQK00 list;
+                list.edSYBMBM->setText(QString::number(kWard));
+                list.edSYBMMC->setText(QStringLiteral("心内科"));
+                list.SetRecord(record);
+                walkOpenedDialog(site, walk);
+                QTest::mouseClick(list.BtnAdd, Qt::LeftButton);
+            },
+            {{"edTYKSRQ", daysOn(10)},
+             {"edTYKSSJ", QStringLiteral("083000"), Step::Type, QStringLiteral("08:30:00")},
+             {"edTYJSRQ", daysOn(20)},
+             {"edTYJSSJ", QStringLiteral("173000"), Step::Type, QStringLiteral("17:30:00")},
+             {"edTYYY00", QStringLiteral("broken")},
+             {"edBZ0000", QStringLiteral("note")}},
+            [](Site &site) {
+                return site.storedRow(QStringLiteral("select ") +
+                                      joined({"TYKSRQ", "TYKSSJ", "TYJSRQ", "TYJSSJ", "TYYY00", "BZ0000"}) +
+                                      QStringLiteral(" from SB_TY0000"));
+            },
+            true};
+        // A repair added in the record's list: sent and repaired, by whom and where, at what cost.
+        QTest::newRow("资产维修处理 增加")
+            << Road{[](Site &site, const std::function<void()> &walk) {
+                        const qint64 record = site.inUse();
+                        Param_SB_FZSRM_CXFS = QStringLiteral("拼音首码");
+                        FillMainParamValues();
+                        TfrmZIZI_DAXX00_WX0000 list;
+                        list.edSYBMBM->setText(QString::number(kWard));
+                        list.edSYBMMC->setText(QStringLiteral("心内科"));
+                        list.SetRecord(record);
+                        walkOpenedDialog(site, walk);
+                        QTest::mouseClick(list.BtnAdd, Qt::LeftButton);
+                    },
+                    {{"edSXRQ00", daysOn(-2)},
+                     {"edSXSJ00", QStringLiteral("083000"), Step::Type, QStringLiteral("08:30:00")},
+                     {"edSXYY00", QStringLiteral("noise")},
+                     {"edXFRQ00", daysOn(-1)},
+                     {"edXFSJ00", QStringLiteral("173000"), Step::Type, QStringLiteral("17:30:00")},
+                     {"edXFQK00", QStringLiteral("fixed")},
+                     {"edWXR000", QStringLiteral("wys"), Step::Pick, QStringLiteral("王验收")},
+                     {"edZXJE00", QStringLiteral("12.5")},
+                     {"edZXKS00", QStringLiteral("sbk"), Step::Pick, QStringLiteral("101")},
+                     {"edWXJE00", QStringLiteral("30")},
+                     {"edWXCJ00", QStringLiteral("bfbg"), Step::Pick, QStringLiteral("2")},
+                     {"edFXCS00", QStringLiteral("1")},
+                     {"edBZ0000", QStringLiteral("note")}},
+                    [](Site &site) {
+                        return site.storedRow(
+                            QStringLiteral("select ") +
+                            joined({"SXRQ00", "SXSJ00", "SXYY00", "XFRQ00", "XFSJ00", "WXQK00", "WXR000",
+                                    "ZXJE00", "ZXKS00", "WXJE00", "WXDWID", "HXCS00", "BZ0000"}) +
+                            QStringLiteral(" from SB_WX0000"));
+                    },
+                    true};
+        // A payment added to a contract's instalments, in the list the record windows open.
+        QTest::newRow("分期付款情况处理 增加")
+            << Road{[](Site &site, const std::function<void()> &walk) {
+                        site.postedReceipt(QStringLiteral("HT-FK"));
+                        site.script.handleDialog([&site, walk](QDialog &list) {
+                            QTRY_COMPARE(QApplication::activeWindow(), &list);
+                            walkOpenedDialog(site, walk);
+                            QTest::mouseClick(list.findChild<QPushButton *>(QStringLiteral("BtnAdd")),
+                                              Qt::LeftButton);
+                            QTest::mouseClick(list.findChild<QPushButton *>(QStringLiteral("BtnExit")),
+                                              Qt::LeftButton);
+                        });
+                        ShowContractPayments(QStringLiteral("HT-FK"), site.main.get());
+                    },
+                    {{"edFKFSMC", QString(), Step::Down, QStringLiteral("现金")},
+                     {"edFKJE00", QStringLiteral("100")},
+                     {"edFKRQ00", daysOn(0)},
+                     {"edBZ0000", QStringLiteral("first")}},
+                    [](Site &site) {
+                        return site.storedRow(QStringLiteral("select ") +
+                                              joined({"FKFSMC", "FKJE00", "FKRQ00", "BZ0000"}) +
+                                              QStringLiteral(" from SB_FK0000 where HTH000='HT-FK'"));
+                    }};
+        // An issue's head in 修改: the receiver, the department and the keeper picked anew.
+        QTest::newRow("出库单输入 修改, the head")
+            << Road{[](Site &site, const std::function<void()> &walk) {
+                        const qint64 record = site.records(site.postedReceipt()).first();
+                        StockDocSetup::Header header;
+                        header.kind = StockDoc::Kind::Issue;
+                        header.type = 3;
+                        header.store = kStore;
+                        header.keeper = kKeeper;
+                        header.responsible = 2001;
+                        header.department = kWard;
+                        header.date = QStringLiteral("20260105");
+                        Param_SB_FZSRM_CXFS = QStringLiteral("拼音首码");
+                        FillMainParamValues();
+                        site.document = StockDocSetup::insertHeader(header);
+                        StockDocSetup::insertIssueLines(
+                            site.document, {site.AssetFixture::column(record, QStringLiteral("DAH000"))});
+                        site.child(new TfrmSB_CKDSR);
+                        pressByAlt(site, Qt::Key_E);
+                        site.focus("DtpDJRQ");
+                        walk();
+                        pressByAlt(site, Qt::Key_S);
+                    },
+                    {{"DtpDJRQ", QStringLiteral("20260107")},
+                     {"EditLYR", QStringLiteral("wys"), Step::Pick, QStringLiteral("1012")},
+                     {"EditLYKS", QStringLiteral("xnk"), Step::Pick, QString::number(kWard)},
+                     {"CmbCKLX", QString(), Step::Pass},
+                     {"EditBGR", QStringLiteral("kgy"), Step::Pick, QStringLiteral("1002")}},
+                    [](Site &site) {
+                        return site.storedRow(QStringLiteral("select ") +
+                                                  joined({"DJRQ00", "CBR000", "SYBM00", "BGY000"}) +
+                                                  QStringLiteral(" from SB_RCK000 where RCKID0=:ID"),
+                                              {{QStringLiteral("ID"), site.document}});
+                    }};
+        // A return to store in 修改: its department holds lines, so Enter from the receiver is told
+        // so and goes on to the lines.
+        QTest::newRow("退库单输入 修改, the head")
+            << Road{[](Site &site, const std::function<void()> &walk) {
+                        site.script.answer(QMessageBox::Ok); // 已有该科室的退库记录,删除后更改！
+                        cardDocumentInModify(site, StockDoc::Kind::ReturnToStore, 5, site.inUse(), kWard,
+                                             new TfrmSB_TKDSQ, [&site, &walk] {
+                                                 walk();
+                                                 QTRY_COMPARE(site.focusedName(), QStringLiteral("DbgEhZSB"));
+                                             });
+                    },
+                    {{"DtpDJRQ", QStringLiteral("20260107")},
+                     {"EditLYR", QStringLiteral("wys"), Step::Pick, QStringLiteral("1012")}},
+                    [](Site &site) {
+                        return documentHead(site, {"DJRQ00", "CBR000"});
+                    }};
+        QTest::newRow("退货单输入 修改, the head")
+            << Road{[](Site &site, const std::function<void()> &walk) {
+                        const qint64 record = site.records(site.postedReceipt()).first();
+                        // A site that names the supplier a return goes to.
+                        const QString site6 = std::exchange(Param_WZ_YYGXH, QStringLiteral("6"));
+                        const auto restore = qScopeGuard([site6] { Param_WZ_YYGXH = site6; });
+                        cardDocumentInModify(site, StockDoc::Kind::ReturnToSupplier, 4, record, kWard,
+                                             new TfrmSB_THDSQ, walk);
+                    },
+                    {{"DtpDJRQ", QStringLiteral("20260107")},
+                     {"CmbCKLX", QString(), Step::Pass},
+                     {"EditBGR", QStringLiteral("kgy"), Step::Pick, QStringLiteral("1002")},
+                     {"IEdtGHDW", QStringLiteral("bfbg"), Step::Pick, QStringLiteral("2")}},
+                    [](Site &site) {
+                        return documentHead(site, {"DJRQ00", "BGY000", "CJID00"});
+                    }};
+        // An external transfer in 修改: the unit typed by its name, which the save adds.
+        QTest::newRow("外调单输入 修改, the head")
+            << Road{[](Site &site, const std::function<void()> &walk) {
+                        const qint64 record = site.records(site.postedReceipt()).first();
+                        cardDocumentInModify(site, StockDoc::Kind::ExternalTransfer, 9, record, kStore,
+                                             new TfrmSB_KSWDDSQ, walk);
+                    },
+                    {{"DtpDJRQ", QStringLiteral("20260107")},
+                     {"CmbCKLX", QString(), Step::Pass},
+                     {"EditLYKS", QString(), Step::Pass},
+                     {"EditLYR", QStringLiteral("wys"), Step::Pick, QStringLiteral("1012")},
+                     {"EcmbCKDW", QStringLiteral("Acme Co")},
+                     {"EditBGR", QStringLiteral("kgy"), Step::Pick, QStringLiteral("1002")},
+                     {"EdtCWYJ", QStringLiteral("agreed")}},
+                    [](Site &site) {
+                        return documentHead(site, {"DJRQ00", "CBR000",
+                                                   "(select WDDWMC from SB_WDDW00 where WDDWID=CJID00)",
+                                                   "BGY000", "BZ0000"});
+                    }};
+        // A new scrap document: its head, then the ward's monitor picked in the line by its name's
+        // initials.
+        QTest::newRow("报废单输入 增加, the head and a card")
+            << Road{[](Site &site, const std::function<void()> &walk) {
+                        site.card = site.AssetFixture::column(site.inUse(), QStringLiteral("DAH000"));
+                        Param_SB_FZSRM_CXFS = QStringLiteral("拼音首码");
+                        FillMainParamValues();
+                        site.child(new TfrmSB_BFDSR);
+                        site.script.answer(QMessageBox::Ok); // 报废设备输入成功！
+                        modeWalkSave(site, Qt::Key_A, walk);
+                    },
+                    {{"DtpDJRQ", daysOn(0)},
+                     {"EditFZR", QStringLiteral("zly"), Step::Pick, QStringLiteral("2001")},
+                     {"EditBFKS", QStringLiteral("xnk"), Step::Pick, QString::number(kWard)},
+                     {"EditBMYJ", QStringLiteral("old")},
+                     {"EditYSR", QStringLiteral("wys"), Step::Pick, QStringLiteral("1012")},
+                     {"EditCWYJ", QStringLiteral("fine")},
+                     {"DbgEhZSB", QStringLiteral("xdjhy"), Step::Pick, QStringLiteral("{card}")}},
+                    [](Site &site) {
+                        return site.storedRow(
+                            QStringLiteral("select ") +
+                            joined({"b.BFRQ00", "b.JBR000", "b.SYKSBH", "b.SYBMYJ", "b.CZY000", "b.CWBM00",
+                                    "d.DAH000"}) +
+                            QStringLiteral(" from SB_BF0000 b, SB_DA0000 d where d.DAXXID=b.DAXXID"));
+                    }};
+        // A new transfer: from the ward to 骨科, then the ward's monitor picked in the line.
+        QTest::newRow("调拨单输入 增加, the head and a card")
+            << Road{[](Site &site, const std::function<void()> &walk) {
+                        site.card = site.AssetFixture::column(site.inUse(), QStringLiteral("DAH000"));
+                        Param_SB_FZSRM_CXFS = QStringLiteral("拼音首码");
+                        FillMainParamValues();
+                        site.child(new TfrmSB_DBDLR);
+                        site.script.answer(QMessageBox::Ok); // 设备调拨输入成功！
+                        modeWalkSave(site, Qt::Key_A, walk);
+                    },
+                    {{"DtpDJRQ", daysOn(0)},
+                     {"EditDCKS", QStringLiteral("xnk"), Step::Pick, QString::number(kWard)},
+                     {"EditDCFZ", QStringLiteral("zly"), Step::Pick, QStringLiteral("2001")},
+                     {"EditDBYY", QStringLiteral("needed")},
+                     {"EditDRKS", QStringLiteral("gk"), Step::Pick, QStringLiteral("302")},
+                     {"EditDRFZ", QStringLiteral("wys"), Step::Pick, QStringLiteral("1012")},
+                     {"EditBGR", QStringLiteral("kgy"), Step::Pick, QStringLiteral("1002")},
+                     {"DbgEhZSB", QStringLiteral("xdjhy"), Step::Pick, QStringLiteral("{card}")}},
+                    [](Site &site) {
+                        return site.storedRow(
+                            QStringLiteral("select ") +
+                            joined({"b.DBLRRQ", "b.YKSBH0", "b.YKSFZR", "b.DBYY00", "b.XKSBH0", "b.XKSFZR",
+                                    "b.XBGR00", "d.DAH000"}) +
+                            QStringLiteral(" from SB_DB0000 b, SB_DA0000 d where d.DAXXID=b.DAXXID"));
+                    }};
+        // A new purchase plan: its head with the people and the department picked and the first
+        // type chosen, then a line from its asset name to its telephone.
+        QTest::newRow("采购计划申请 增加, the head and a line")
+            << Road{[](Site &site, const std::function<void()> &walk) {
+                        Param_SB_FZSRM_CXFS = QStringLiteral("拼音首码");
+                        FillMainParamValues();
+                        site.child(new TfrmSB_CGJHSQ);
+                        modeWalkSave(site, Qt::Key_A, walk);
+                    },
+                    {{"DtpDJRQ", QStringLiteral("20260107")},
+                     {"EditCGR", QStringLiteral("lcg"), Step::Pick, QStringLiteral("1011")},
+                     {"EditCGKS", QStringLiteral("xnk"), Step::Pick, QString::number(kWard)},
+                     {"CmbCGLX", QString(), Step::Down, QStringLiteral("1")},
+                     {"EditYSR", QStringLiteral("wys"), Step::Pick, QStringLiteral("1012")},
+                     {"DbgEhZSB", QStringLiteral("xdjhy"), Step::Pick, QStringLiteral("心电监护仪")},
+                     {"DbgEhZSB", QStringLiteral("G2")},
+                     {"DbgEhZSB", QStringLiteral("X2")},
+                     {"DbgEhZSB", QStringLiteral("2")},
+                     {"DbgEhZSB", QStringLiteral("100")},
+                     {"DbgEhZSB", QStringLiteral("Acme")},
+                     {"DbgEhZSB", QString(), Step::Pass, QStringLiteral("2")}, // 医疗, as the name gave it
+                     {"DbgEhZSB", QStringLiteral("ward")},
+                     {"DbgEhZSB", QStringLiteral("xnk"), Step::Pick, QStringLiteral("心内科")},
+                     {"DbgEhZSB", QStringLiteral("Li")},
+                     {"DbgEhZSB", QStringLiteral("0531-1")}},
+                    [](Site &site) {
+                        return site.storedRow(
+                            QStringLiteral("select ") +
+                            joined({"h.CGJHRQ", "h.CGJHR0", "h.CGKSBH", "h.CGLXID", "h.CGQRR0", "l.SBMC00",
+                                    "l.GG0000", "l.XH0000", "l.SL0000", "l.DJ0000", "l.CJMC00", "l.YTID00",
+                                    "l.XXYT00", "l.DHBMMC", "l.LXR000", "l.LXDH00"}) +
+                            QStringLiteral(" from SB_CGJH00 h, vw_SB_CGJHMX l where l.CGJHID=h.CGJHID and "
+                                           "h.CGJHID=(select max(CGJHID) from SB_CGJH00)"));
+                    }};
         // A new receipt: the keeper the site gives it is passed with Enter into the line's invoice
         // number, never past it.
         QTest::newRow("入库单输入 增加, the head and a line")
@@ -495,7 +883,8 @@ private slots:
         QStringList met;
         road.run(site, [&] { met = site.walk(road.road); });
         QCOMPARE(met, controls(road.road));
-        QCOMPARE(road.stored(site), expectedRow(road.road));
+        QCOMPARE(road.stored(site),
+                 expectedRow(road.road).replaceInStrings(QStringLiteral("{card}"), site.card));
         if (road.changesRegister)
             QCOMPARE(RegisterInvariants::check(site.db()), QStringList());
     }

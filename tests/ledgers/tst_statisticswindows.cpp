@@ -488,7 +488,11 @@ void TestStatisticsWindows::cardNumbersWholeOnScreenAndInTheGridPrint()
     f.click("BtnQuery");
     DataGrid *grid = f.grid();
     const int card = grid->columnIndexByField(QStringLiteral("DAH000"));
-    QCOMPARE(grid->cellText(0, card), QStringLiteral("020100010001"));
+    QStringList shown;
+    for (int row = 0; row < grid->rowCount(); ++row)
+        shown << grid->cellText(row, card);
+    QVERIFY2(shown.contains(QStringLiteral("020100010001")) && shown.contains(QStringLiteral("020100010002")),
+             qPrintable(shown.join(QLatin1Char(' '))));
     const QFontMetrics metrics = grid->fontMetrics();
     QVERIFY(metrics.horizontalAdvance(QStringLiteral("020100010001")) + 6 <
             grid->horizontalHeader()->sectionSize(card));

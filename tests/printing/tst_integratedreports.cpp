@@ -5,10 +5,14 @@
 #include "InputEditBDE.h"
 #include "IntegratedReportRules.h"
 #include "MessageDialogs.h"
+#include "PrintingWindows.h"
 #include "ReportFixture.h"
 #include "ReportPreviewDialog.h"
+#include "ShellServices.h"
 #include "UnitBB_FORM.h"
 #include "UnitConnect.h"
+#include "UnitMain.h"
+#include "UnitReportBuild.h"
 #include "WindowDriver.h"
 #include "WindowMnemonics.h"
 
@@ -16,10 +20,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QXmlStreamReader>
@@ -183,6 +191,50 @@ QHash<QString, QString> workbookCells(const QString &path)
     }
     return cells;
 }
+
+// The main window with the printing windows, 集成报表 opened from its menu.
+struct ReportsOpened
+{
+    TfrmMain main;
+    ReportsOpened()
+    {
+        ShellServices.RegisterWindowClasses = RegisterPrintingWindows;
+        main.resize(1200, 800);
+        main.show();
+        main.activateWindow();
+        if (!QTest::qWaitForWindowActive(&main))
+            qWarning("the main window did not become active");
+    }
+    ~ReportsOpened() { ShellServices.RegisterWindowClasses = {}; }
+
+    // 入库汇总(按供应商) chosen in the tree and Enter from its two dates on: the keyboard in the
+    // empty supplier (null when it did not get there).
+    TInputEditBDE *toSupplier()
+    {
+        QAction *reports = main.MenuEntry(QStringLiteral("集成报表"));
+        if (!reports)
+            return nullptr;
+        reports->trigger();
+        auto *window = main.findChild<TFrmBB_FORM *>();
+        if (!window)
+            return nullptr;
+        WindowDriver d(window);
+        const auto found =
+            window->Treereport->findItems(QStringLiteral("入库汇总(按供应商)"), Qt::MatchRecursive);
+        if (found.size() != 1)
+            return nullptr;
+        d.focus("Treereport");
+        window->Treereport->setCurrentItem(found.first());
+        WindowDriver::enter();
+        WindowDriver::enter();
+        WindowDriver::enter();
+        if (!QTest::qWaitFor([&d] { return d.focusedName() == QLatin1String("param3"); },
+                             WindowDriver::kWaitMs))
+            return nullptr;
+        auto *supplier = window->GroupBox1->findChild<TInputEditBDE *>(QStringLiteral("param3"));
+        return supplier && supplier->text().isEmpty() ? supplier : nullptr;
+    }
+};
 
 } // namespace
 
@@ -738,6 +790,60 @@ private slots:
                                                               {"E3", QStringLiteral("n:0")}};
         for (const auto &[reference, value] : expected)
             QCOMPARE(cells.value(QLatin1String(reference)), value);
+    }
+
+    // The supplier of 入库汇总(按供应商) is checked only on the way to another input of its window: the
+    // first letter typed opens the lookup's list and no box.
+    void theFirstLetterInTheSupplierShowsNoBox()
+    {
+        Fixture f;
+        ReportsOpened opened;
+        MessageDialogs::Script script; // a box would end the test with its text
+        TInputEditBDE *supplier = opened.toSupplier();
+        QVERIFY(supplier);
+        WindowDriver::type(QStringLiteral("h"));
+        QTRY_VERIFY(supplier->popup()->isVisible());
+        QCOMPARE(WindowDriver::focusedName(), QStringLiteral("EditInput")); // the list's input line
+        QCOMPARE(script.messages().size(), 0);
+    }
+
+    // Another report opened from the menu while the keyboard is in the empty supplier comes in
+    // front with the keyboard, with no box.
+    void anEmptySupplierHoldsBackNoOtherWindow()
+    {
+        Fixture f;
+        ReportsOpened opened;
+        MessageDialogs::Script script;
+        QVERIFY(opened.toSupplier());
+        TfrmMain &main = opened.main;
+
+        // 报表(&B) by its letter, down to 自定义报表, Enter.
+        QMenu *menu = nullptr;
+        for (QMenu *top : main.TopMenus())
+            if (top->title().contains(QStringLiteral("报表")))
+                menu = top;
+        QVERIFY(menu);
+        QAction *designer = main.MenuEntry(QStringLiteral("自定义报表"));
+        QVERIFY(designer && designer->isEnabled());
+        WindowDriver::altKey(Qt::Key_B, false);
+        QTRY_VERIFY(menu->isVisible());
+        // Down until the entry is chosen (the menu opens with its first entry chosen or none).
+        for (int i = 0; i < menu->actions().size() && menu->activeAction() != designer; ++i) {
+            QAction *before = menu->activeAction();
+            WindowDriver::key(Qt::Key_Down);
+            QTRY_VERIFY(menu->activeAction() != before);
+        }
+        QTRY_COMPARE(menu->activeAction(), designer);
+        WindowDriver::enter();
+
+        QTRY_VERIFY(main.findChild<TfrmReportBuild *>());
+        auto *built = main.findChild<TfrmReportBuild *>();
+        QTRY_VERIFY2(built->isAncestorOf(QApplication::focusWidget()),
+                     qPrintable(WindowDriver::focusedName()));
+        QTRY_COMPARE(QApplication::activeWindow(), &main);
+        QVERIFY(main.MdiArea->activeSubWindow());
+        QCOMPARE(main.MdiArea->activeSubWindow()->widget(), built);
+        QCOMPARE(script.messages().size(), 0);
     }
 
     void failingPreprocessingShowsNoPreview()

@@ -25,6 +25,8 @@ namespace {
 struct Seen
 {
     QString text;
+    QString title;
+    QWidget *owner = nullptr; // the window it stood over, as every box of the program
     bool upAfterEnter = false;
 };
 
@@ -39,6 +41,8 @@ void answerTheBoxWhenItComes(QTimer &watch, Seen &seen)
             return;
         watch.stop();
         seen.text = box->text();
+        seen.title = box->windowTitle();
+        seen.owner = box->parentWidget();
         WindowDriver::enter(); // the user's Enter for 部门, typed before the box could be read
         seen.upAfterEnter = box->isVisible();
         if (box->isVisible())
@@ -111,8 +115,10 @@ private slots:
         MessageDialogs::setFirstMoment(60 * 60 * 1000);
         Seen seen;
         QTimer watch;
+        QWidget *login = nullptr;
         script.handleDialog([&](QDialog &dialog) {
             auto &form = static_cast<TfrmLogin &>(dialog);
+            login = &form;
             WindowDriver driver(&form);
             // A login that never got the keyboard fails the case, not the whole run.
             const auto closeOnFailure = qScopeGuard([&form] {
@@ -147,6 +153,8 @@ private slots:
         QVERIFY2(box.text.startsWith(QStringLiteral("第一次连接数据库失败！")), qPrintable(box.text));
         QVERIFY2(box.text.contains(sentence), qPrintable(box.text));
         QCOMPARE(seen.text, box.text);
+        QCOMPARE(seen.title, QStringLiteral("Ostrel"));
+        QCOMPARE(seen.owner, login);
         QVERIFY(seen.upAfterEnter);
         QVERIFY(!frmDB->DBHis->isOpen());
     }

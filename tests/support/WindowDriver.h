@@ -124,6 +124,9 @@ public:
     void focus(QWidget *control) const
     {
         QWidget *top = control->window();
+        // What the window system told meanwhile comes first: a dialog a test's handler answered
+        // at once may still have its coming up queued, which would take the keyboard afterwards.
+        QCoreApplication::processEvents();
         if (!WindowWait::activate(top))
             QTest::qFail(
                 qPrintable(QStringLiteral("window %1 not given the keyboard").arg(top->objectName())),
@@ -147,7 +150,7 @@ public:
             return;
         }
         QTest::keyPress(focusedOrFail(), key, modifiers);
-        if (QWidget *to = focused()) // where the press moved the focus; none when it closed the window
+        if (QWidget *to = receiver()) // where the press moved the focus; none when it closed the window
             QTest::keyRelease(to, key, modifiers);
         QCoreApplication::processEvents();
     }
@@ -169,7 +172,7 @@ public:
         QTest::simulateEvent(focusedOrFail(), true, letter, Qt::AltModifier, text, false);
         // The keys are let go where the press left the keyboard; nowhere when it closed the window.
         const auto release = [](Qt::Key key, Qt::KeyboardModifiers modifiers, const QString &keyText) {
-            if (QWidget *to = focused() ? focused() : QApplication::activeWindow())
+            if (QWidget *to = receiver() ? receiver() : QApplication::activeWindow())
                 QTest::simulateEvent(to, false, key, modifiers, keyText, false);
         };
         if (altUpFirst)
@@ -233,10 +236,18 @@ public:
             QCoreApplication::processEvents();
     }
     // Where a key goes: the focused widget, or the active window itself when none of its widgets
-    // has the focus (the main window with no child window open), as the window system sends it.
+    // has the focus (the main window with no child window open), as the window system sends it; an
+    // open popup (a menu) takes the keyboard from them.
+    static QWidget *receiver()
+    {
+        if (QWidget *popup = QApplication::activePopupWidget())
+            if (!focused() || (focused() != popup && !popup->isAncestorOf(focused())))
+                return popup->focusWidget() ? popup->focusWidget() : popup;
+        return focused();
+    }
     static QWidget *focusedOrFail()
     {
-        QWidget *target = focused() ? focused() : QApplication::activeWindow();
+        QWidget *target = receiver() ? receiver() : QApplication::activeWindow();
         if (!target)
             qFatal("no window has the keyboard");
         return target;

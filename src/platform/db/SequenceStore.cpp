@@ -195,11 +195,24 @@ std::vector<qint64> SequenceStore::nextValues(const QString &name, qint64 count)
         return values;
     values.reserve(size_t(count));
     if (m_server) {
-        const ServerSession::Rows rows = m_server->select(
-            QStringLiteral("SELECT nextval(:NAME) FROM generate_series(1, %1) AS g ORDER BY g").arg(count),
-            {{QStringLiteral("NAME"), serverSequenceName(name)}});
-        for (const auto &row : rows.rows)
-            values.push_back(row.value(0).toLongLong());
+        // one text of the values in the order drawn, not one row each
+        const ServerSession::Rows rows =
+            m_server->select(QStringLiteral("SELECT string_agg(nextval(:NAME)::text, ',' ORDER BY g) "
+                                            "FROM generate_series(1, %1) AS g")
+                                 .arg(count),
+                             {{QStringLiteral("NAME"), serverSequenceName(name)}});
+        const QString drawn = rows.rows.empty() ? QString() : rows.rows.front().value(0).toString();
+        for (const QStringView value : QStringView(drawn).split(QLatin1Char(','))) {
+            bool ok = false;
+            values.push_back(value.toLongLong(&ok));
+            if (!ok)
+                throw DbError(QStringLiteral("The server drew no value of the sequence %1").arg(name));
+        }
+        if (qint64(values.size()) != count)
+            throw DbError(QStringLiteral("The server drew %1 values of the sequence %2, not %3")
+                              .arg(values.size())
+                              .arg(name)
+                              .arg(count));
         return values;
     }
     const auto [first, step] = nextVals(name, count);

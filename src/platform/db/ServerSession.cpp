@@ -21,7 +21,9 @@
 #include <QSqlDriver>
 #include <QSqlRecord>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <libpq-fe.h>
 #include <poll.h>
 
@@ -750,6 +752,30 @@ void ServerSession::failGroup(const DbError &failure)
 
 namespace {
 
+// Whether two values of runs are the same value of the same type, so that they read as the same
+// text: texts and numbers; false for anything else, which is made a text each time.
+bool sameValue(const QVariant &a, const QVariant &b)
+{
+    if (a.metaType() != b.metaType())
+        return false;
+    switch (a.typeId()) {
+    case QMetaType::QString: { // a null text and an empty one both go as NULL
+        const QString &x = *static_cast<const QString *>(a.constData());
+        const QString &y = *static_cast<const QString *>(b.constData());
+        return x.size() == y.size() && (x.constData() == y.constData() || x == y);
+    }
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+        return a.isNull() == b.isNull() &&
+               std::memcmp(a.constData(), b.constData(), size_t(a.metaType().sizeOf())) == 0;
+    default:
+        return false;
+    }
+}
+
 // A value as the server reads it from text, for a queued run (the driver's own texts); false for a
 // value that has none (bytes).
 bool queuedText(const QVariant &value, QByteArray *text, bool *null)
@@ -1073,6 +1099,11 @@ void ServerSession::queue(const QString &sql, const QStringList &names, const QV
         m_lastQueuedText = sql;
         m_lastQueuedNames = names;
         m_lastQueuedPlaces = std::move(places);
+        m_lastQueuedValues.assign(m_lastQueuedPlaces.size(), QVariant());
+        m_lastQueuedTexts.assign(m_lastQueuedPlaces.size(), QByteArray());
+        m_lastQueuedNulls.assign(m_lastQueuedPlaces.size(), 0);
+        m_lastQueuedKnown.assign(m_lastQueuedPlaces.size(), 0);
+        m_lastQueuedRuns = 0;
     }
     Queued run;
     run.sql = sql;
@@ -1083,6 +1114,11 @@ void ServerSession::queue(const QString &sql, const QStringList &names, const QV
     run.nulls.resize(placeholders);
     for (size_t i = 0; i < placeholders; ++i) {
         const int place = m_lastQueuedPlaces[i];
+        if (place < count && m_lastQueuedKnown[i] && sameValue(values[place], m_lastQueuedValues[i])) {
+            run.values[i] = m_lastQueuedTexts[i];
+            run.nulls[i] = m_lastQueuedNulls[i] != 0;
+            continue;
+        }
         bool null = false;
         if (place >= count || !queuedText(values[place], &run.values[i], &null)) {
             // bytes go as the driver sends them, alone
@@ -1092,9 +1128,15 @@ void ServerSession::queue(const QString &sql, const QStringList &names, const QV
             return;
         }
         run.nulls[i] = null;
+        m_lastQueuedValues[i] = values[place];
+        m_lastQueuedTexts[i] = run.values[i];
+        m_lastQueuedNulls[i] = null ? 1 : 0;
+        m_lastQueuedKnown[i] = 1;
     }
     m_queue.push_back(std::move(run));
-    if (m_queue.size() >= 2000)
+    // A statement's worth of rows goes at once, so that the server writes them while the next
+    // ones are made.
+    if (m_queue.size() >= 2000 || (m_lastQueued->rows > 1 && ++m_lastQueuedRuns >= m_lastQueued->rows))
         sendQueue(false);
 }
 
@@ -1113,6 +1155,7 @@ void ServerSession::sendQueue(bool waitForResults)
     m_flushing = true;
     try {
         finishPending();
+        m_lastQueuedRuns = 0;
         if (!m_queue.empty()) {
             std::vector<Queued> runs;
             runs.swap(m_queue);
@@ -1194,6 +1237,14 @@ void ServerSession::sendQueued(std::vector<Queued> &runs, bool wait)
         ++r;
     }
 
+    // A statement of many rows runs on the plan made once: one made for its values each time (the
+    // first few times a session runs it) costs more than writing its rows. The session's choice
+    // comes back after them; a failure undoes the change with the group's work.
+    if (!m_planOnce &&
+        std::any_of(sends.begin(), sends.end(), [](const Send &send) { return send.count > 1; })) {
+        sends.insert(sends.begin(), Send{nullptr, 0, 0, "SET plan_cache_mode = force_generic_plan"});
+        sends.push_back(Send{nullptr, 0, 0, "SET plan_cache_mode TO DEFAULT"});
+    }
     Pending pending;
     pending.runs.swap(runs);
     pending.sends.swap(sends);
@@ -1211,6 +1262,12 @@ void ServerSession::sendQueued(std::vector<Queued> &runs, bool wait)
     }
     std::vector<const char *> values;
     for (const Send &send : pending.sends) {
+        if (send.command) {
+            if (PQsendQueryParams(connection, send.command, 0, nullptr, nullptr, nullptr, nullptr, 0) != 1)
+                break;
+            ++pending.sent;
+            continue;
+        }
         values.clear();
         for (size_t r = send.first; r < send.first + send.count; ++r)
             for (size_t i = 0; i < pending.runs[r].values.size(); ++i)
@@ -1258,7 +1315,13 @@ void ServerSession::readResults(Pending &pending, bool report)
                 break;
             }
             const ExecStatusType status = PQresultStatus(result);
-            if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
+            if (send.command) {
+                if (status != PGRES_COMMAND_OK && status != PGRES_PIPELINE_ABORTED && message.isEmpty()) {
+                    state = QString::fromLatin1(PQresultErrorField(result, PG_DIAG_SQLSTATE));
+                    message = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
+                    failedSql = QString::fromLatin1(send.command);
+                }
+            } else if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
                 const int changedRows = atoi(PQcmdTuples(result));
                 if (!report) {
                     // discarded: nothing is counted

@@ -198,6 +198,7 @@ private:
         const QByteArray *statement;
         size_t first;
         size_t count;
+        const char *command = nullptr; // a command of the session's own instead (its plans)
     };
     // Runs sent whose results are still to be read, with what failed in sending them.
     struct Pending
@@ -235,6 +236,14 @@ private:
     QString m_lastQueuedText;
     QStringList m_lastQueuedNames;
     std::vector<int> m_lastQueuedPlaces;
+    // The values of its runs last made texts, by placeholder: a batch's runs repeat most of their
+    // values (a receipt line's for each of its units), each then made a text once.
+    std::vector<QVariant> m_lastQueuedValues;
+    std::vector<QByteArray> m_lastQueuedTexts;
+    std::vector<char> m_lastQueuedNulls;
+    std::vector<char> m_lastQueuedKnown;
+    // Its runs queued since the queue last went to the server.
+    int m_lastQueuedRuns = 0;
     std::unordered_map<QString, std::unique_ptr<QueuedStatement>> m_queuedStatements; // by engine text
     // Statements of selectRows, prepared once; not `readable` where select() reads them.
     struct ReadStatement

@@ -3,6 +3,7 @@
 #include "WindowMnemonics.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPointer>
@@ -61,6 +62,22 @@ bool isWindowOfItsOwn(const QWidget *widget)
 {
     return widget->isWindow() && widget->windowType() != Qt::Popup && widget->windowType() != Qt::ToolTip &&
            widget->windowType() != Qt::Desktop;
+}
+
+bool isPopup(const QWidget *widget)
+{
+    return widget->isWindow() && widget->windowType() == Qt::Popup;
+}
+
+// The window a popup belongs to: the first window among its parents that is no popup (a menu bar's
+// window for its menus and their submenus, a field's window for its list), else the window it was
+// opened over (which the toolkit keeps as the active one while a popup is open).
+QWidget *ownerOf(const QWidget *popup)
+{
+    for (QWidget *parent = popup->parentWidget(); parent; parent = parent->parentWidget())
+        if (parent->isWindow() && !isPopup(parent))
+            return parent;
+    return QApplication::activeWindow();
 }
 
 bool canTakeKeyboard(const QWidget *window, const QWidget *closing)
@@ -238,11 +255,114 @@ private:
     }
 };
 
+// Watches the program's popups (a menu, a combo box's list, a lookup's list): the toolkit closes
+// them when no window of the program has the keyboard any more, which a window manager whose
+// keyboard follows the pointer does as a popup comes up under the pointer (the pointer left the
+// window for the popup, which the window manager does not manage): the menu of a letter would
+// close as it opened. So the close waits until the window system has settled, and a popup gone
+// leaves the keyboard with the window it belongs to.
+class PopupsShown : public QObject
+{
+public:
+    static void watch()
+    {
+        static PopupsShown *watcher = nullptr;
+        if (!watcher && qApp) {
+            watcher = new PopupsShown(qApp);
+            qApp->installEventFilter(watcher);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if ((type != QEvent::Close && type != QEvent::Hide) || !watched->isWidgetType() ||
+            !isPopup(static_cast<QWidget *>(watched)))
+            return false;
+        auto *popup = static_cast<QWidget *>(watched);
+        if (type == QEvent::Close)
+            return holdClose(popup, event);
+        if (!event->spontaneous())
+            popupGone(popup);
+        return false;
+    }
+
+private:
+    using QObject::QObject;
+
+    // (The toolkit asks again and again to close its popups meanwhile: that is looked at once.)
+    bool holdClose(QWidget *popup, QEvent *event)
+    {
+        if (QGuiApplication::applicationState() == Qt::ApplicationActive || m_lettingGo.contains(popup))
+            return false;
+        event->ignore();
+        if (!m_lossPending) {
+            m_lossPending = true;
+            QTimer::singleShot(0, this, &PopupsShown::keyboardLost);
+        }
+        return true;
+    }
+
+    // No window of the program has had the keyboard since the toolkit closed its popups: they stay
+    // open when the program has the keyboard again (a window that had it going away), or when the
+    // keys still come to them (the pointer rests on one: the window system sends the keys to the
+    // window under it), and the popup's window asks for the keyboard again; they close otherwise.
+    void keyboardLost()
+    {
+        m_lossPending = false;
+        QWidget *popup = QApplication::activePopupWidget();
+        if (!popup || QGuiApplication::applicationState() == Qt::ApplicationActive)
+            return;
+        if (keysStillComeToPopups()) {
+            GiveKeyboardBack(ownerOf(popup), nullptr);
+            return;
+        }
+        // The keyboard went elsewhere (another program): the popups close, and the keyboard is
+        // not asked back.
+        m_lost = true;
+        for (int left = 64; left > 0 && (popup = QApplication::activePopupWidget()); --left) {
+            m_lettingGo.append(popup);
+            popup->close();
+            if (QApplication::activePopupWidget() == popup)
+                break; // one that will not close
+        }
+        m_lettingGo.clear();
+        m_lost = false;
+    }
+
+    static bool keysStillComeToPopups()
+    {
+        if (QGuiApplication::focusWindow())
+            return false;
+        const QWidget *under = QApplication::topLevelAt(QCursor::pos());
+        return under && isPopup(under) && under->isVisible();
+    }
+
+    // The last popup gone, the keys go to the window the window system gives them to, which is the
+    // active one again even when it changed meanwhile; and the popup's window asks for the keyboard
+    // as a closing box does, should the window system have given it to nothing (the pointer rested
+    // on the popup, and rests now outside every window of the program).
+    void popupGone(QWidget *popup)
+    {
+        if (QApplication::activePopupWidget())
+            return;
+        CatchUpActiveWindow();
+        if (!m_lost)
+            GiveKeyboardBack(ownerOf(popup), popup);
+    }
+
+    QList<QPointer<QWidget>> m_lettingGo; // popups closed because the keyboard went elsewhere
+    bool m_lossPending = false;           // keyboardLost looks at the popups next
+    bool m_lost = false;                  // they are being closed for it
+};
+
 } // namespace
 
 void WatchWindows()
 {
     WindowsShown::watch();
+    PopupsShown::watch();
     KeyQueue::install(); // ahead of the watch: it sees the keys first
 }
 
@@ -272,9 +392,9 @@ void GiveKeyboardBack(QWidget *window, const QWidget *closing)
     if (now && now != closing && now != window && now->isVisible())
         return;
     if (now != window) {
-        // (Not over a popup of its own that stays open: the user reads what is typed there.)
-        const QWidget *popup = QApplication::activePopupWidget();
-        if (!popup || popup == closing || !popup->parentWidget() || popup->parentWidget()->window() != window)
+        // (Not raised while a popup of the program is open: the window would cover it. The popup
+        // shows over the window it belongs to.)
+        if (!QApplication::activePopupWidget())
             window->raise();
         window->activateWindow();
         KeyQueue::holdFor(window); // the keys typed after the closing one are the window's
@@ -299,6 +419,11 @@ void GiveKeyboardBack(QWidget *window, const QWidget *closing)
             window->activateWindow();
     });
     timer->start();
+}
+
+void WatchPopups()
+{
+    PopupsShown::watch();
 }
 
 void WindowComing()

@@ -26,12 +26,21 @@ void GiveKeyboardBack(QWidget *window, const QWidget *closing);
 // window is then asked to become the active one, and the keys it gets meanwhile are not lost.
 void WatchWindows();
 
+// Watches the program's popups from now on (menus, combo boxes' lists, lookups' lists;
+// WatchWindows and WindowMnemonics::install call it): when no window of the program has the
+// keyboard any more, the toolkit closes them, but they stay open while the keys still come to them
+// (a window manager whose keyboard follows the pointer left it to the pointer, which rests on one:
+// the menu a letter opened under it), and their window asks for the keyboard again; they close
+// when the keyboard went elsewhere. When the last one goes, the window they belong to asks for the
+// keyboard back through GiveKeyboardBack.
+void WatchPopups();
+
 // A window is about to come up (a box or dialog asked for): a window given the keyboard back
 // earlier is not asked again for it.
 void WindowComing();
 
 // The window the window system gives the keys to is made the program's active window again when the
 // toolkit passed over the change (it leaves the active window as it was while a popup is open,
-// however the keyboard moves meanwhile), so that its focused field has the keyboard. A popup calls
-// it as it closes.
+// however the keyboard moves meanwhile), so that its focused field has the keyboard. The watch of
+// the popups calls it as the last one closes.
 void CatchUpActiveWindow();

@@ -1,5 +1,6 @@
 #include "WindowMnemonics.h"
 #include "KeyQueue.h"
+#include "WindowActivation.h"
 #include "FieldSelection.h"
 #include "FocusKeeper.h"
 #include "WindowKeys.h"
@@ -174,6 +175,7 @@ void install()
     WindowKeys::install();     // Enter on a focused button, in the same windows
     FieldSelection::install(); // a field moved to by a key or a step selects its text, as Tab does
     FocusKeeper::install();    // the keyboard never left nowhere in them
+    WatchPopups();             // their menus and lists stay open under the pointer
     KeyQueue::install();       // the keys typed ahead of a window kept for it, ahead of all these
 }
 

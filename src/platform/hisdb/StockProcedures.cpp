@@ -116,16 +116,22 @@ using ProcedureKit::stampNow;
 // `records` selects. A record's moves then come in the order they were posted when ordered by
 // their stamps, whatever the clocks of the workstations that posted them say (the embedded
 // engine's workstations keep their own; a program that moved its clock moves the server's too).
+//
+// The header of each move is read by its key for each of the records' lines, never joined with
+// them: joined, a database that has not counted its rows yet walks the lines of every posted
+// issue and return. The last stamp is the first in descending order (on the server an ordering
+// of the stamps' bytes, where a MAX of texts runs a function for each line).
 Stamp moveStamp(HisConnection &db, Stamp now, const QString &records, const QVariantHash &params)
 {
     const QString last =
         ProcedureKit::firstValue(
             db,
             QStringLiteral(
-                "SELECT MAX(S) FROM (SELECT h.RZRQ00 || h.RZSJ00 S FROM SB_RCK000 h, SB_RCKMX0 m "
-                "WHERE m.DAXXID IN (%1) AND h.RCKID0 = m.RCKID0 AND h.SHBZ00 = '2' "
-                "AND h.DJLX00 IN ('3', '4') UNION ALL SELECT t.DBSPRQ || t.DBSPSJ FROM SB_DB0000 t "
-                "WHERE t.DAXXID IN (%1) AND t.DBDBZ0 = '2')")
+                "SELECT S FROM (SELECT S FROM (SELECT (SELECT h.RZRQ00 || h.RZSJ00 FROM SB_RCK000 h "
+                "WHERE h.RCKID0 = m.RCKID0 AND h.SHBZ00 = '2' AND h.DJLX00 IN ('3', '4')) S "
+                "FROM SB_RCKMX0 m WHERE m.DAXXID IN (%1) UNION ALL SELECT t.DBSPRQ || t.DBSPSJ "
+                "FROM SB_DB0000 t WHERE t.DAXXID IN (%1) AND t.DBDBZ0 = '2') ORDER BY S DESC NULLS LAST) "
+                "WHERE ROWNUM = 1")
                 .arg(records),
             params)
             .toString();
@@ -263,9 +269,9 @@ void spSbRkdshrz(ProcCall &call)
     if (posted != 1)
         throw DbError(QStringLiteral("该入库单不存在或已审核！"));
 
-    // What the posting writes is worked out line by line first (each line's ids and card numbers
-    // drawn in blocks), then written: all the records, then all their accessories, each kind one
-    // statement prepared once.
+    // What the posting writes is worked out line by line (each line's ids and card numbers drawn
+    // in blocks) and written: all the records, then all their accessories, each kind one statement
+    // prepared once.
     static const QStringList recordNames{
         QStringLiteral("DAXXID"), QStringLiteral("DAH000"), QStringLiteral("FPH000"),
         QStringLiteral("FPRQ00"), QStringLiteral("HTH000"), QStringLiteral("RCMXID"),
@@ -314,7 +320,10 @@ void spSbRkdshrz(ProcCall &call)
         if (!cardsOfCode.count(code))
             cardsOfCode[code] = HisDbInternal::nextCardNumbers(db, code, unitsOfCode[code]);
     }
-    std::vector<QVariantList> records;
+    // The records go to their statement as they are made (on the server many to a statement,
+    // written while the next are made); a unit's values are its line's with its id and card number.
+    std::optional<HisConnection::Batch> insertRecords;
+    qint64 recordsMade = 0;
     std::vector<QVariantList> recordAccessories;
     for (const Row &line : lines) {
         const std::vector<Row> &accessories =
@@ -369,11 +378,15 @@ void spSbRkdshrz(ProcCall &call)
             area ? QVariant(QString::number(quantity, 'g', 15)) : QVariant(),
         };
         QStringList &cardNumbers = cardsOfCode[text(line, "SBBH00")];
+        QVariantList values{QVariant(), QVariant()};
+        values << record;
         for (int unit = 0; unit < units; ++unit) {
-            const qint64 recordId = recordIds[records.size()];
-            QVariantList values{recordId, cardNumbers.takeFirst()};
-            values << record;
-            records.push_back(std::move(values));
+            const qint64 recordId = recordIds[size_t(recordsMade++)];
+            values[0] = recordId;
+            values[1] = cardNumbers.takeFirst();
+            if (!insertRecords)
+                insertRecords.emplace(db, QString::fromUtf8(kInsertRecord), recordNames, values);
+            insertRecords->run(values);
             int lineNo = 0;
             for (const Row &accessory : accessories) {
                 // the one record of an area line has the line's accessories whole
@@ -388,12 +401,9 @@ void spSbRkdshrz(ProcCall &call)
             }
         }
     }
-    if (!records.empty()) {
-        HisConnection::Batch insertRecords(db, QString::fromUtf8(kInsertRecord), recordNames,
-                                           records.front());
-        for (const QVariantList &values : records)
-            insertRecords.run(values);
-        insertRecords.changed();
+    if (insertRecords) {
+        insertRecords->changed();
+        insertRecords.reset();
     }
     if (!recordAccessories.empty()) {
         HisConnection::Batch insertAccessories(db, QString::fromUtf8(kInsertRecordAccessory), accessoryNames,
@@ -527,7 +537,10 @@ void runForEachLine(HisConnection &db, const QString &sql, const QStringList &na
 
 // The statement that changes all of a document's cards at once (`update`, where each card meets
 // its condition), and the SELECT of the DAXXID of the document's cards that show what it writes
-// (`shown`), with their parameters.
+// (`shown`), with their parameters. `update` reaches the cards from the document's lines by their
+// key: its conditions on a card's own columns are written so that no index of those columns can
+// lead (NVL(c, ' ') = 'Y', c + 0 = :N), which a server that has not yet counted the table's rows
+// would otherwise walk once for each of the document's lines.
 struct DocumentCards
 {
     QString update;
@@ -763,14 +776,16 @@ CardLines cardLines(HisConnection &db, qint64 id, const QString &lineKind, const
     const QString earlier = QStringLiteral("EXISTS (SELECT 1 FROM SB_RCKMX0 p WHERE p.RCKID0 = m.RCKID0 "
                                            "AND p.CXBZ00 = m.CXBZ00 AND p.DAXXID = m.DAXXID "
                                            "AND p.RCMXID < m.RCMXID)");
-    const auto state = ProcedureKit::firstRow(
-        db,
-        QStringLiteral(
-            "SELECT COUNT(*) AS LINES, COUNT(DISTINCT m.DAXXID) AS CARDS, MIN(CASE WHEN "
-            "d.DAXXID IS NULL OR %1 OR %2 THEN m.RCMXID END) AS FIRST FROM SB_RCKMX0 m, "
-            "SB_DA0000 d WHERE d.DAXXID(+) = m.DAXXID AND m.RCKID0 = :RCKID0 AND m.CXBZ00 = :CXBZ00")
-            .arg(earlier, failing),
-        params);
+    // A line naming the card of an earlier line is looked for only in a document that names a
+    // card twice: the search reads the document's lines again for each of its lines.
+    const QString sql = QStringLiteral(
+        "SELECT COUNT(*) AS LINES, COUNT(m.DAXXID) AS NAMED, COUNT(DISTINCT m.DAXXID) AS CARDS, "
+        "MIN(CASE WHEN d.DAXXID IS NULL OR %1 OR %2 THEN m.RCMXID END) AS FIRST FROM SB_RCKMX0 m, "
+        "SB_DA0000 d WHERE d.DAXXID(+) = m.DAXXID AND m.RCKID0 = :RCKID0 AND m.CXBZ00 = :CXBZ00");
+    auto state = ProcedureKit::firstRow(db, sql.arg(QStringLiteral("1 = 0"), failing), params);
+    if (state && state->value(QStringLiteral("NAMED")).toLongLong() !=
+                     state->value(QStringLiteral("CARDS")).toLongLong())
+        state = ProcedureKit::firstRow(db, sql.arg(earlier, failing), params);
     CardLines lines;
     if (!state)
         return lines;
@@ -830,8 +845,8 @@ void spSbThdsh(ProcCall &call)
         db,
         {QStringLiteral("UPDATE SB_DA0000 SET KCBZ00 = '4', SFYX00 = 'N', CFDD00 = NULL "
                         "WHERE DAXXID IN (SELECT m.DAXXID FROM SB_RCKMX0 m WHERE m.RCKID0 = :RCKID0 "
-                        "AND m.CXBZ00 = '-') AND SFYX00 = 'Y' AND KCBZ00 IN ('1','2') "
-                        "AND CFDD00 = :CKBH00"),
+                        "AND m.CXBZ00 = '-') AND NVL(SFYX00, ' ') = 'Y' AND NVL(KCBZ00, ' ') "
+                        "IN ('1','2') AND CFDD00 + 0 = :CKBH00"),
          QStringLiteral("SELECT d.DAXXID FROM SB_DA0000 d WHERE d.DAXXID IN (SELECT m.DAXXID FROM "
                         "SB_RCKMX0 m WHERE m.RCKID0 = :RCKID0 AND m.CXBZ00 = '-') AND d.KCBZ00 = '4' "
                         "AND d.SFYX00 = 'N' AND d.CFDD00 IS NULL"),
@@ -983,8 +998,8 @@ void spSbTkdsh(ProcCall &call)
         db,
         {QStringLiteral("UPDATE SB_DA0000 SET KCBZ00 = '1', CFDD00 = :CKBH00, SSBM00 = NULL, "
                         "KSSYSL = 0, SYZT00 = '1' WHERE DAXXID IN (SELECT m.DAXXID FROM SB_RCKMX0 m "
-                        "WHERE m.RCKID0 = :RCKID0 AND m.CXBZ00 = '-') AND KCBZ00 = '3' "
-                        "AND SSBM00 = :SYBM00 AND SFYX00 = 'Y'"),
+                        "WHERE m.RCKID0 = :RCKID0 AND m.CXBZ00 = '-') AND NVL(KCBZ00, ' ') = '3' "
+                        "AND SSBM00 + 0 = :SYBM00 AND NVL(SFYX00, ' ') = 'Y'"),
          QStringLiteral("SELECT d.DAXXID FROM SB_DA0000 d WHERE d.DAXXID IN (SELECT m.DAXXID FROM "
                         "SB_RCKMX0 m WHERE m.RCKID0 = :RCKID0 AND m.CXBZ00 = '-') AND d.KCBZ00 = '1' "
                         "AND d.CFDD00 = :CKBH00 AND d.SSBM00 IS NULL AND d.KSSYSL = 0 "

@@ -27,6 +27,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QToolBar>
@@ -478,7 +479,11 @@ int TfrmMain::OpenModal(const QString &className, const std::function<void(QWidg
         dialog->setParent(this, dialog->windowFlags()); // shown over the main window
     if (prepare)
         prepare(dialog);
-    return MessageDialogs::execDialog(*dialog);
+    const QPointer<QDialog> alive(dialog);
+    const int result = MessageDialogs::execDialog(*dialog);
+    if (!alive)
+        (void)window.release(); // a dialog that frees itself as it closes is gone already
+    return result;
 }
 
 // --- state --------------------------------------------------------------------------------------

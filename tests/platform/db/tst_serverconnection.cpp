@@ -460,6 +460,83 @@ private slots:
         QCOMPARE(rows.size(), expected.size() + 48); // 253 to 300 untouched
     }
 
+    // A batch's runs that give the same value as the run before at a place, or a value alike but
+    // not the same (a text made again, an empty text or NULL, a whole number or a fraction of the
+    // same figure, a NULL number), write each run's own value, in statements of many rows that go
+    // while the next are queued; the session plans its later statements as before, also after a
+    // run failed.
+    void batchRunsRepeatingValues_data()
+    {
+        QTest::addColumn<bool>("oneFails");
+        QTest::newRow("all run") << false;
+        QTest::newRow("one fails") << true;
+    }
+    void batchRunsRepeatingValues()
+    {
+        REQUIRE_TEST_SERVER();
+        QFETCH(bool, oneFails);
+        Fixture f;
+        HisConnection &db = *f.db;
+        const QVariantList names{QStringLiteral("心电"),
+                                 QString(QStringLiteral("心")) + QStringLiteral("电"),
+                                 QString(),
+                                 QStringLiteral(""),
+                                 QVariant(),
+                                 QStringLiteral("a")};
+        const QVariantList amounts{
+            0,  0.0, QVariant(QMetaType::fromType<int>()), QVariant(qint64(3)), 1.5, QStringLiteral("2.25"),
+            1.5};
+        auto nameOf = [&](int i) { return names.at((i / 7) % names.size()); };
+        auto amountOf = [&](int i) { return amounts.at((i / 3) % amounts.size()); };
+        constexpr int kRuns = 450;
+        ProcedureRegistry::add(QStringLiteral("TEST_BATCH_REPEATS"), [&](ProcCall &call) {
+            HisConnection::Batch inserts(
+                call.connection, QStringLiteral("insert into T_A(ID,NAME,AMOUNT) values(:ID,:NAME,:AMOUNT)"),
+                {QStringLiteral("ID"), QStringLiteral("NAME"), QStringLiteral("AMOUNT")},
+                {1, QStringLiteral("x"), 1.5});
+            for (int i = 1; i <= kRuns; ++i)
+                inserts.run({i, nameOf(i),
+                             oneFails && i == 330 ? QVariant(QStringLiteral("no number")) : amountOf(i)});
+            inserts.changed();
+        });
+        StoredProc proc(&db, QStringLiteral("TEST_BATCH_REPEATS"));
+        if (oneFails)
+            QVERIFY_THROWS_EXCEPTION(DbError, proc.ExecProc());
+        else
+            proc.ExecProc();
+        Query mode(&db);
+        mode.SetSQL(QStringLiteral("select current_setting('plan_cache_mode') M from dual"));
+        mode.Open();
+        QCOMPARE(mode.FieldByName(QStringLiteral("M")).AsString(), QStringLiteral("auto"));
+        mode.Close();
+        db.commit();
+        if (oneFails) {
+            QCOMPARE(count(db, QStringLiteral("T_A")), 0);
+            return;
+        }
+        QStringList expected;
+        for (int i = 1; i <= kRuns; ++i) {
+            const QString name = nameOf(i).toString();
+            const QVariant amount = amountOf(i);
+            expected << QStringLiteral("%1 %2 %3")
+                            .arg(i)
+                            .arg(name.isEmpty() ? QStringLiteral("-") : name,
+                                 amount.isNull() ? QStringLiteral("-")
+                                                 : QString::number(amount.toDouble(), 'f', 2));
+        }
+        Query q(&db);
+        q.SetSQL(QStringLiteral("select ID, nvl(NAME, '-') NAME, nvl(to_char(AMOUNT, 'FM990.00'), '-') "
+                                "AMOUNT from T_A order by ID"));
+        q.Open();
+        QStringList rows;
+        for (q.First(); !q.Eof(); q.Next())
+            rows << QStringLiteral("%1 %2 %3")
+                        .arg(q.FieldByName(QStringLiteral("ID")).AsString(),
+                             q.FieldByName(QStringLiteral("NAME")).AsString(),
+                             q.FieldByName(QStringLiteral("AMOUNT")).AsString());
+        QCOMPARE(rows, expected);
+    }
+
     // A procedure's reader gives each value as a query gives it: texts, NULLs, whole and
     // fractional numbers, and dates (read the query's way).
     void readerGivesWhatAQueryGives()

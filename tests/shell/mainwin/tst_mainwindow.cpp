@@ -1,5 +1,7 @@
 // The main window: opening windows through the registry in each of its ways, the parameter values
 // it fills, the status bar, and leaving the program.
+#include "DemoPasswords.h"
+#include "HisDb.h"
 #include "MainFixture.h"
 #include "MessageDialogs.h"
 #include "Query.h"
@@ -9,6 +11,8 @@
 #include "WindowDriver.h"
 #include "WindowSystemKeys.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QDialog>
 #include <QLabel>
 #include <QMdiArea>
@@ -19,8 +23,10 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QTimer>
 #include <QToolBar>
+#include <QWindow>
 #include <QtTest>
 
 namespace {
@@ -709,6 +715,164 @@ private slots:
         QCOMPARE(entry->text().trimmed(), QStringLiteral("系统(&U)"));
         WindowDriver::key(Qt::Key_Escape);
         WindowDriver::key(Qt::Key_Escape);
+    }
+
+    // twm's keyboard follows the pointer: a popup that comes up under the resting pointer takes the
+    // program's keyboard away for a moment (twm does not manage it). A menu that a letter opens
+    // there (the long 查询(&S) over the middle of the window), or a list that Alt+Down opens over
+    // its combo box, stays open at every press and takes the keys typed next. The demo's users,
+    // with the menus their rights give them.
+    void aPopupUnderThePointerStaysOpenAtEveryPress_data()
+    {
+        QTest::addColumn<int>("user");
+        QTest::addColumn<bool>("withWindow");
+        QTest::newRow("DEMO") << 1001 << false;
+        QTest::newRow("KG01") << 1002 << false;
+        QTest::newRow("DEMO, a window open") << 1001 << true;
+        QTest::newRow("KG01, a window open") << 1002 << true;
+    }
+    void aPopupUnderThePointerStaysOpenAtEveryPress()
+    {
+        if (!WindowSystemKeys::available())
+            QSKIP("the keyboard of a real window system (the display lane)");
+        QFETCH(int, user);
+        QFETCH(bool, withWindow);
+        MainFixture f;
+        HisDb::insertLoginDemoRows(f.db(), demoPasswordForms());
+        f.main.reset();
+        loginAs(user);
+        f.main = std::make_unique<TfrmMain>();
+        f.main->resize(1000, 700);
+        f.main->show();
+        WindowDriver d(f.main.get());
+        d.focus(f.main.get());
+        QLineEdit *field = nullptr; // the field of a working window, where the keyboard is
+        if (withWindow) {
+            f.main->Registry().registerClass<TestWindow>(QStringLiteral("TfrmSB_RKDSH"));
+            f.main->OpenFormByName(QStringLiteral("frmSB_RKDSH"));
+            QWidget *window = f.main->FindChildWindow(QStringLiteral("frmSB_RKDSH"));
+            QVERIFY(window);
+            field = new QLineEdit(window);
+            field->show();
+        }
+        QWidget *const keys = field ? static_cast<QWidget *>(field) : f.main.get();
+        const QPoint corner = QCursor::pos(); // where the pointer rests, outside the program's windows
+        const auto backToTheCorner = qScopeGuard([corner] { QCursor::setPos(corner); });
+        // The pointer rests where the popup will come up, and the control has the keyboard.
+        const auto restAt = [](const QPoint &at, QWidget *control) {
+            QCursor::setPos(at);
+            QTRY_COMPARE(QCursor::pos(), at);
+            WindowDriver(control->window()).focus(control);
+        };
+        // A window of the test's own away from the pointer: the window manager handles what comes
+        // to it in order, so once it has resized this window it has seen the popup come up under
+        // the pointer and moved the keyboard for it.
+        QWidget beacon;
+        beacon.setWindowFlag(Qt::FramelessWindowHint);
+        beacon.setGeometry(QRect(beacon.screen()->geometry().topRight() + QPoint(-60, 10), QSize(40, 40)));
+        beacon.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&beacon));
+        const auto windowManagerSettled = [&beacon] {
+            const int width = beacon.windowHandle()->width() == 40 ? 41 : 40;
+            beacon.windowHandle()->resize(width, 40);
+            return QTest::qWaitFor([&] { return beacon.windowHandle()->width() == width; },
+                                   WindowDriver::kWaitMs);
+        };
+        // The keyboard goes to the pointer, which rests on the popup, as twm moves it (here also
+        // at once, at the server's time: twm's own request may come later or be refused for its
+        // time). Once twm has settled, the program has the keyboard again, in the popup's window or
+        // in the popup, and the popup is still open.
+        const auto stayedOpen = [&windowManagerSettled](QWidget *popup, QWidget *window) {
+            WindowSystemKeys::dropKeyboard();
+            return windowManagerSettled() &&
+                   QTest::qWaitFor(
+                       [popup, window] {
+                           const QWindow *keys = QGuiApplication::focusWindow();
+                           return !popup->isVisible() ||
+                                  (QGuiApplication::applicationState() == Qt::ApplicationActive &&
+                                   (keys == popup->windowHandle() ||
+                                    (keys == window->window()->windowHandle() &&
+                                     WindowSystemKeys::hasKeyboard(window->window()))));
+                       },
+                       WindowDriver::kWaitMs) &&
+                   popup->isVisible();
+        };
+        QStringList faults;
+        QStringList checked;
+        for (QAction *top : f.main->MMenu->actions()) {
+            QMenu *menu = top->menu();
+            const QKeySequence letter = QKeySequence::mnemonic(top->text());
+            if (!top->isVisible() || !menu || letter.isEmpty())
+                continue;
+            const QList<QAction *> entries = menu->actions();
+            if (std::count_if(entries.cbegin(), entries.cend(), [](const QAction *entry) {
+                    return entry->isVisible() && !entry->isSeparator();
+                }) < 2)
+                continue; // (Down would not move)
+            const QString name = top->text().trimmed();
+            checked << name;
+            // Over the menu's first entry once it is open.
+            const QPoint under =
+                f.main->MMenu->mapToGlobal(f.main->MMenu->actionGeometry(top).bottomLeft() + QPoint(12, 12));
+            for (int press = 1; press <= 3; ++press) {
+                restAt(under, keys);
+                WindowDriver::altKey(letter[0].key(), false);
+                if (!QTest::qWaitFor([menu] { return menu->isVisible(); }, WindowDriver::kWaitMs)) {
+                    faults << name + QStringLiteral(" did not open at press %1").arg(press);
+                    continue;
+                }
+                QVERIFY2(QTest::qWaitFor([menu, under] { return menu->geometry().contains(under); },
+                                         WindowDriver::kWaitMs),
+                         qPrintable(name + QStringLiteral(" opened away from the pointer")));
+                if (!stayedOpen(menu, f.main.get())) {
+                    faults << name + QStringLiteral(" closed as it opened at press %1").arg(press);
+                } else {
+                    // Down goes to the menu: the second entry is chosen.
+                    QAction *first = menu->activeAction();
+                    WindowDriver::key(Qt::Key_Down);
+                    if (!menu->isVisible() || menu->activeAction() == first)
+                        faults << name + QStringLiteral(" did not take Down at press %1").arg(press);
+                }
+                WindowDriver::key(Qt::Key_Escape);
+                WindowDriver::key(Qt::Key_Escape);
+                if (!QTest::qWaitFor([menu] { return !menu->isVisible(); }, WindowDriver::kWaitMs))
+                    faults << name + QStringLiteral(" did not close at Escape at press %1").arg(press);
+            }
+        }
+        QVERIFY2(checked.contains(QStringLiteral("查询(&S)")) && checked.size() >= 4,
+                 qPrintable(checked.join(QLatin1Char(','))));
+
+        // A combo box's list, opened over the box under the pointer.
+        QDialog dialog(f.main.get());
+        auto *box = new QComboBox(&dialog);
+        box->addItems({QStringLiteral("在用"), QStringLiteral("封存"), QStringLiteral("报废")});
+        auto *layout = new QHBoxLayout(&dialog);
+        layout->addWidget(box);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        for (int press = 1; press <= 3; ++press) {
+            box->setCurrentIndex(0);
+            restAt(box->mapToGlobal(box->rect().center()), box);
+            WindowDriver::key(Qt::Key_Down, Qt::AltModifier);
+            QWidget *list = box->view()->window();
+            if (!QTest::qWaitFor([list] { return list->isVisible(); }, WindowDriver::kWaitMs)) {
+                faults << QStringLiteral("the list did not open at press %1").arg(press);
+                continue;
+            }
+            QVERIFY2(QTest::qWaitFor([list] { return list->geometry().contains(QCursor::pos()); },
+                                     WindowDriver::kWaitMs),
+                     "the list opened away from the pointer");
+            if (!stayedOpen(list, &dialog)) {
+                faults << QStringLiteral("the list closed as it opened at press %1").arg(press);
+                continue;
+            }
+            WindowDriver::key(Qt::Key_Down);
+            WindowDriver::key(Qt::Key_Return);
+            QVERIFY(QTest::qWaitFor([list] { return !list->isVisible(); }, WindowDriver::kWaitMs));
+            if (box->currentText() != QStringLiteral("封存"))
+                faults << QStringLiteral("the list chose %1 at press %2").arg(box->currentText()).arg(press);
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 };
 
