@@ -201,8 +201,7 @@ struct ReportsOpened
         ShellServices.RegisterWindowClasses = RegisterPrintingWindows;
         main.resize(1200, 800);
         main.show();
-        main.activateWindow();
-        if (!QTest::qWaitForWindowActive(&main))
+        if (!WindowWait::activate(&main))
             qWarning("the main window did not become active");
     }
     ~ReportsOpened() { ShellServices.RegisterWindowClasses = {}; }
@@ -802,7 +801,7 @@ private slots:
         TInputEditBDE *supplier = opened.toSupplier();
         QVERIFY(supplier);
         WindowDriver::type(QStringLiteral("h"));
-        QTRY_VERIFY(supplier->popup()->isVisible());
+        WAIT_VERIFY(supplier->popup()->isVisible());
         QCOMPARE(WindowDriver::focusedName(), QStringLiteral("EditInput")); // the list's input line
         QCOMPARE(script.messages().size(), 0);
     }
@@ -826,21 +825,21 @@ private slots:
         QAction *designer = main.MenuEntry(QStringLiteral("自定义报表"));
         QVERIFY(designer && designer->isEnabled());
         WindowDriver::altKey(Qt::Key_B, false);
-        QTRY_VERIFY(menu->isVisible());
+        WAIT_VERIFY(menu->isVisible());
         // Down until the entry is chosen (the menu opens with its first entry chosen or none).
         for (int i = 0; i < menu->actions().size() && menu->activeAction() != designer; ++i) {
             QAction *before = menu->activeAction();
             WindowDriver::key(Qt::Key_Down);
-            QTRY_VERIFY(menu->activeAction() != before);
+            WAIT_VERIFY(menu->activeAction() != before);
         }
-        QTRY_COMPARE(menu->activeAction(), designer);
+        WAIT_COMPARE(menu->activeAction(), designer);
         WindowDriver::enter();
 
-        QTRY_VERIFY(main.findChild<TfrmReportBuild *>());
+        WAIT_VERIFY(main.findChild<TfrmReportBuild *>());
         auto *built = main.findChild<TfrmReportBuild *>();
-        QTRY_VERIFY2(built->isAncestorOf(QApplication::focusWidget()),
+        WAIT_VERIFY2(built->isAncestorOf(QApplication::focusWidget()),
                      qPrintable(WindowDriver::focusedName()));
-        QTRY_COMPARE(QApplication::activeWindow(), &main);
+        WAIT_COMPARE(QApplication::activeWindow(), &main);
         QVERIFY(main.MdiArea->activeSubWindow());
         QCOMPARE(main.MdiArea->activeSubWindow()->widget(), built);
         QCOMPARE(script.messages().size(), 0);

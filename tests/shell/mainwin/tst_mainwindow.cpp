@@ -761,7 +761,7 @@ private slots:
         // The pointer rests where the popup will come up, and the control has the keyboard.
         const auto restAt = [](const QPoint &at, QWidget *control) {
             QCursor::setPos(at);
-            QTRY_COMPARE(QCursor::pos(), at);
+            WAIT_COMPARE(QCursor::pos(), at);
             WindowDriver(control->window()).focus(control);
         };
         // A window of the test's own away from the pointer: the window manager handles what comes
@@ -771,7 +771,7 @@ private slots:
         beacon.setWindowFlag(Qt::FramelessWindowHint);
         beacon.setGeometry(QRect(beacon.screen()->geometry().topRight() + QPoint(-60, 10), QSize(40, 40)));
         beacon.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&beacon));
+        QVERIFY(WindowWait::exposed(&beacon));
         const auto windowManagerSettled = [&beacon] {
             const int width = beacon.windowHandle()->width() == 40 ? 41 : 40;
             beacon.windowHandle()->resize(width, 40);
@@ -849,7 +849,7 @@ private slots:
         auto *layout = new QHBoxLayout(&dialog);
         layout->addWidget(box);
         dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(WindowWait::exposed(&dialog));
         for (int press = 1; press <= 3; ++press) {
             box->setCurrentIndex(0);
             restAt(box->mapToGlobal(box->rect().center()), box);
