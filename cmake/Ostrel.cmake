@@ -292,14 +292,17 @@ endfunction()
 
 # The same for some test functions of one program only ("<name>_xcb"), where the others read what
 # only the offscreen platform gives alike on every machine (its fonts' widths).
+# Their waits end when what they wait for comes (tests/support/WindowWait.h), however long a busy
+# machine takes; the limits here only catch a test that hangs: the slowest copy took 90 s beside two
+# busy processes per core, and a function that fails at one wait's ceiling (2 min) still reports.
 function(ostrel_display_test_functions _target)
   add_test(NAME ${_target}_xcb
            COMMAND ${CMAKE_SOURCE_DIR}/tests/support/with-display.sh $<TARGET_FILE:${_target}> ${ARGN})
   set_tests_properties(${_target}_xcb PROPERTIES
-    ENVIRONMENT "OSTREL_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+    ENVIRONMENT "OSTREL_SOURCE_DIR=${CMAKE_SOURCE_DIR};QTEST_FUNCTION_TIMEOUT=600000"
     LABELS display
     SKIP_RETURN_CODE 77
-    TIMEOUT 240)
+    TIMEOUT 900)
 endfunction()
 
 # A second run of the named test programs on the database server: their fixtures (TestDatabase,

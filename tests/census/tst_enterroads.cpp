@@ -85,9 +85,7 @@ struct Site : AssetFixture, WindowDriver, Boxes
         };
         main = std::make_unique<TfrmMain>();
         main->show();
-        main->activateWindow();
-        if (!QTest::qWaitForWindowActive(main.get()))
-            qWarning("the main window did not become active");
+        QVERIFY(WindowWait::activate(main.get()));
     }
     ~Site()
     {
@@ -188,11 +186,11 @@ void pressByAlt(Site &site, Qt::Key letter)
 {
     site.altKey(letter, false);
     const auto buttons = site.window()->findChildren<QAbstractButton *>();
-    (void)QTest::qWaitFor(
+    (void)WindowWait::until(
         [&buttons] {
             return std::none_of(buttons.cbegin(), buttons.cend(), [](auto *b) { return b->isDown(); });
         },
-        WindowDriver::kWaitMs);
+        QStringLiteral("the pressed button to be let go"));
     QCoreApplication::processEvents();
 }
 
@@ -519,7 +517,7 @@ private slots:
                 list.edSYBMMC->setText(QStringLiteral("心内科"));
                 list.SetRecord(record);
                 site.script.handleDialog([&site, &walk](QDialog &dialog) {
-                    QTRY_COMPARE(QApplication::activeWindow(), &dialog);
+                    WAIT_COMPARE(QApplication::activeWindow(), &dialog);
                     site.setWindow(&dialog);
                     walk();
                     pressByAlt(site, Qt::Key_S);

@@ -42,6 +42,7 @@
 #include "UnitZIZI_DAXX00_ZLDJTZ.h"
 #include "UnitZIZI_XGJJ00_RBB000.h"
 #include "Unit_Tpl_ParamValue.h"
+#include "WindowWait.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -399,8 +400,7 @@ void sharedLetters(Look &look, QMenuBar *menuBar, QStringList *sharedOut)
         HeldButtons held(buttons);
         // The window has the keyboard, as when the user has just opened it (a menu closed offscreen
         // stays the active window).
-        window->window()->activateWindow();
-        if (!QTest::qWaitForWindowActive(window->window()))
+        if (!WindowWait::activate(window->window()))
             look.note(QStringLiteral("does not become the active window"));
         QWidget *focus = QApplication::focusWidget();
         if (!focus || !window->isAncestorOf(focus))
@@ -563,9 +563,7 @@ struct CensusSite
         main = std::make_unique<TfrmMain>();
         main->resize(1280, 900);
         main->show();
-        main->activateWindow();
-        if (!QTest::qWaitForWindowActive(main.get()))
-            qWarning("the main window did not become active");
+        QVERIFY(WindowWait::activate(main.get()));
     }
     ~CensusSite()
     {
@@ -741,7 +739,7 @@ private slots:
         for (const auto &[className, create] : openedByOtherWindows()) {
             std::unique_ptr<QWidget> window(create());
             window->show();
-            QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+            QVERIFY(WindowWait::exposed(window.get()));
             Look look(window.get());
             shownLetters(look);
             QStringList shared;
@@ -768,8 +766,7 @@ private slots:
         const UnreadBoxes unread;
         QStringList findings;
         const auto look = [&findings](const QString &className, QWidget *window) {
-            window->window()->activateWindow();
-            (void)QTest::qWaitForWindowActive(window->window());
+            (void)WindowWait::activate(window->window());
             QCoreApplication::processEvents();
             QWidget *focus = QApplication::focusWidget();
             // (An area that only holds the fields takes no typing: it is no control. A window
@@ -871,8 +868,7 @@ private slots:
                 QAbstractButton *button = commandButton(window, command);
                 if (!button)
                     continue;
-                window->window()->activateWindow();
-                (void)QTest::qWaitForWindowActive(window->window());
+                (void)WindowWait::activate(window->window());
                 const QList<QPointer<QWidget>> before = windowsShown(*site.main);
                 button->click();
                 QCoreApplication::processEvents();
@@ -935,8 +931,7 @@ private slots:
         QVERIFY(button);
         QVERIFY(button->isVisibleTo(window) && button->isEnabled());
         HeldButtons held({button}); // pressed, not acted on
-        window->window()->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window->window()));
+        QVERIFY(WindowWait::activate(window->window()));
         QWidget *focus = QApplication::focusWidget();
         QTest::keyClick(focus ? focus : window.data(), Qt::Key(key), Qt::AltModifier);
         QVERIFY2(held.takePressed() == button,

@@ -3,14 +3,12 @@
 #include "HisConnection.h"
 #include "InputEditBDE.h"
 #include "TestDatabase.h"
+#include "WindowWait.h"
 
 #include <QApplication>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QtTest>
-
-// Waits end when what they wait for happens; this only ends a wait that hangs.
-constexpr int kHangGuardMs = 60000;
 
 class TestLookupPlacement : public QObject
 {
@@ -48,16 +46,15 @@ void TestLookupPlacement::popupStaysOnTheScreen()
                                 QPoint(screen.right() - 150, screen.bottom() - 60)}) {
         window.move(corner);
         window.show();
-        window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window, kHangGuardMs));
-        QTRY_VERIFY_WITH_TIMEOUT(window.frameGeometry().contains(corner + QPoint(5, 5)), kHangGuardMs);
+        QVERIFY(WindowWait::activate(&window));
+        WAIT_VERIFY(window.frameGeometry().contains(corner + QPoint(5, 5)));
         edit->setFocus();
         QTest::keyClick(edit, Qt::Key_Z);
         TfrmdisplayinputBDE *popup = edit->popup();
         // Placed as it is shown (no window manager moves a popup): where it is once it is on the
         // screen is where it stays.
-        QTRY_VERIFY_WITH_TIMEOUT(popup->isVisible(), kHangGuardMs);
-        QVERIFY(QTest::qWaitForWindowExposed(popup, kHangGuardMs));
+        WAIT_VERIFY(popup->isVisible());
+        QVERIFY(WindowWait::exposed(popup));
         const QRect at(edit->mapToGlobal(QPoint(0, 0)), edit->size());
         const auto placed = [&] {
             const QRect shown = popup->frameGeometry();

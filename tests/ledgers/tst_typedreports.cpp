@@ -74,7 +74,7 @@ struct Demo : DataModuleFixture, WindowDriver, Boxes
         setWindow(w);
         w->show();
         w->activateWindow();
-        [&] { QVERIFY(QTest::qWaitForWindowActive(w)); }();
+        [&] { QVERIFY(WindowWait::activate(w)); }();
         return w;
     }
     // The grid print the key just pressed opens: its sheet's rows (the texts of each, blanks left
@@ -108,7 +108,7 @@ struct Demo : DataModuleFixture, WindowDriver, Boxes
             dialog.reject();
         });
         altKey(letter, false);
-        if (QTest::qWaitFor([&] { return printed; }))
+        if (WindowWait::until([&] { return printed; }, QStringLiteral("the grid print")))
             result.words = PdfTools::text(file).split(QRegularExpression(QStringLiteral("\\s+")));
         return result;
     }
@@ -401,7 +401,7 @@ void TestTypedReports::ledgerTypedAndItsPreview()
     QTest::keyPress(edit, Qt::Key_Q, Qt::AltModifier);
     QTest::keyRelease(edit, Qt::Key_Q, Qt::AltModifier);
     QTest::keyRelease(edit, Qt::Key_Alt, Qt::NoModifier);
-    QTest::qWait(50);
+    WindowWait::settle();
     QVERIFY(!d.openLookup());
     QCOMPARE(d.textOf("edZCDM00"), QString());
     QCOMPARE(d.pick("edZCDM00", QStringLiteral("02020001")), QString());
@@ -423,10 +423,10 @@ void TestTypedReports::ledgerTypedAndItsPreview()
     auto *preview = WindowDriver::shownWindow<TfrmRpZBPreview>();
     QVERIFY(preview);
     QVERIFY(preview->TotalPages() > 0);
-    QVERIFY(QTest::qWaitFor([preview] { return QApplication::activeWindow() == preview; }, 2000));
+    QVERIFY(WindowWait::hasKeyboard(preview));
     QVERIFY(WindowDriver::focused() && WindowDriver::focused()->window() == preview);
     preview->close();
-    QVERIFY(QTest::qWaitFor([w] { return QApplication::activeWindow() == w->window(); }, 2000));
+    QVERIFY(WindowWait::hasKeyboard(w->window()));
     QVERIFY(WindowDriver::focused() && WindowDriver::focused()->window() == w->window());
 }
 
@@ -510,7 +510,7 @@ void TestTypedReports::departmentLedgerTyped()
         d.focus("edKSMC00");
         d.key(Qt::Key_A, Qt::ControlModifier);
         QCOMPARE(w->edKSMC00->selectedText(), d.textOf("edKSMC00"));
-        QTest::qWait(100); // (a popup would have been asked for by a posted event)
+        WindowWait::settle(); // (a popup would have been asked for by a posted event)
         QVERIFY(!w->edKSMC00->popup()->Pending());
     };
     selectAll();
@@ -519,11 +519,11 @@ void TestTypedReports::departmentLedgerTyped()
     selectAll();
     d.type(QStringLiteral("qq"));
     auto *popupInput = w->edKSMC00->popup()->findChild<QLineEdit *>(QStringLiteral("EditInput"));
-    QTRY_COMPARE(QApplication::focusWidget(), popupInput);
+    WAIT_COMPARE(QApplication::focusWidget(), popupInput);
     QCOMPARE(popupInput->text(), QStringLiteral("qq"));
     QCOMPARE(w->edKSMC00->popup()->grid()->rowCount(), 0);
     d.enter();
-    QTRY_VERIFY(!w->edKSMC00->popup()->isVisible());
+    WAIT_VERIFY(!w->edKSMC00->popup()->isVisible());
     WindowDriver::settleChoice(w->edKSMC00);
     QCOMPARE(d.textOf("edKSMC00"), QStringLiteral("骨科"));
     selectAll();
@@ -754,7 +754,7 @@ void TestTypedReports::fundSummaryPrintedAsShown()
     d.yes(); // the month's depreciation
     d.ok();
     d.altKey(Qt::Key_U, false);
-    QTRY_VERIFY2(w->DBGridEh1->rowCount() > 1, qPrintable(d.lastText()));
+    WAIT_VERIFY2(w->DBGridEh1->rowCount() > 1, qPrintable(d.lastText()));
     const QStringList catchUp = Demo::shownColumn(w->DBGridEh1, "BYBTJE");
     QVERIFY2(catchUp.contains(QStringLiteral("  ")), qPrintable(catchUp.join(QLatin1Char('|'))));
     Demo::checkPrintedAsShown(w->DBGridEh1, d.printGrid(Qt::Key_T));
@@ -781,7 +781,7 @@ void TestTypedReports::depreciationQueryTypedAndPrinted()
     QCOMPARE(d.textOf("e_yf"), QString::number(depreciated.month()));
     d.altKey(Qt::Key_R, false);
     DataGrid *grid = w->View()->Grid;
-    QTRY_VERIFY2(grid->rowCount() > 0, qPrintable(d.lastText()));
+    WAIT_VERIFY2(grid->rowCount() > 0, qPrintable(d.lastText()));
     const QRegularExpression amount(QStringLiteral("^-?\\d{1,3}(,\\d{3})*\\.\\d{2}$"));
     const QStringList values = Demo::shownColumn(grid, "YZ0000");
     QVERIFY2(values.join(QString()).contains(QLatin1Char(',')), qPrintable(values.join(QLatin1Char('|'))));
@@ -812,22 +812,22 @@ void TestTypedReports::fundSummaryLetterSharedWithTheMonthEnd()
     d.yes(); // the month's depreciation
     d.ok();
     WindowDriver::altKey(Qt::Key_U, false);
-    QTRY_VERIFY2(w->DBGridEh1->rowCount() > 1, qPrintable(d.lastText()));
-    QTRY_COMPARE(d.pending(), 0);
+    WAIT_VERIFY2(w->DBGridEh1->rowCount() > 1, qPrintable(d.lastText()));
+    WAIT_COMPARE(d.pending(), 0);
     const int asked = d.shown().size();
     WindowDriver::altKey(Qt::Key_L, false);
-    QTRY_COMPARE(WindowDriver::focusedName(), QStringLiteral("rbFLTJ"));
+    WAIT_COMPARE(WindowDriver::focusedName(), QStringLiteral("rbFLTJ"));
     d.enter(); // on to the department, past its caption
-    QTRY_COMPARE(WindowDriver::focusedName(), QStringLiteral("edSYKSMC"));
+    WAIT_COMPARE(WindowDriver::focusedName(), QStringLiteral("edSYKSMC"));
     WindowDriver::altKey(Qt::Key_L, true);
-    QTRY_COMPARE(WindowDriver::focusedName(), QStringLiteral("rbFLTJ"));
+    WAIT_COMPARE(WindowDriver::focusedName(), QStringLiteral("rbFLTJ"));
     WindowDriver::altKey(Qt::Key_L, false);
-    QTRY_COMPARE(WindowDriver::focusedName(), QStringLiteral("TBtnYJ"));
+    WAIT_COMPARE(WindowDriver::focusedName(), QStringLiteral("TBtnYJ"));
     WindowDriver::altKey(Qt::Key_L, false);
-    QTRY_COMPARE(WindowDriver::focusedName(), QStringLiteral("rbFLTJ"));
+    WAIT_COMPARE(WindowDriver::focusedName(), QStringLiteral("rbFLTJ"));
     QVERIFY(w->rbFKTJ->isChecked());
     WindowDriver::key(Qt::Key_Space);
-    QTRY_VERIFY(w->rbFLTJ->isChecked());
+    WAIT_VERIFY(w->rbFLTJ->isChecked());
     QCOMPARE(d.shown().size(), asked);
     QCOMPARE(d.count(QStringLiteral("select count(*) from SB_YJHZB0")), 0);
 }

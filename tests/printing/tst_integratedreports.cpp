@@ -131,7 +131,7 @@ struct Window
     {
         window.resize(800, 500);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(WindowWait::exposed(&window));
     }
     QTreeWidgetItem *report(const QString &name)
     {
@@ -201,8 +201,7 @@ struct ReportsOpened
         ShellServices.RegisterWindowClasses = RegisterPrintingWindows;
         main.resize(1200, 800);
         main.show();
-        main.activateWindow();
-        if (!QTest::qWaitForWindowActive(&main))
+        if (!WindowWait::activate(&main))
             qWarning("the main window did not become active");
     }
     ~ReportsOpened() { ShellServices.RegisterWindowClasses = {}; }
@@ -665,7 +664,7 @@ private slots:
         QCOMPARE(d.focusedName(), QStringLiteral("param3"));
         QCOMPARE(d.pick(nullptr, QStringLiteral("2")), QString());
         QCOMPARE(d.textOf("param3"), QStringLiteral("北方办公设备公司"));
-        QTRY_COMPARE(d.focusedName(), QStringLiteral("param4"));
+        WAIT_COMPARE(d.focusedName(), QStringLiteral("param4"));
         d.type(QStringLiteral("x%"));
         WindowDriver::enter();
         QCOMPARE(d.focusedName(), QStringLiteral("BitBtn1"));
@@ -706,9 +705,9 @@ private slots:
         for (const Qt::Key on : {Qt::Key_Return, Qt::Key_Tab}) {
             script.answer(QMessageBox::Ok);
             WindowDriver::key(on);
-            QTRY_COMPARE(script.messages().size(), on == Qt::Key_Return ? 1 : 2);
+            WAIT_COMPARE(script.messages().size(), on == Qt::Key_Return ? 1 : 2);
             QCOMPARE(script.messages().last().text, QStringLiteral("请输入正确的值!"));
-            QTRY_COMPARE(d.focusedName(), QStringLiteral("param2"));
+            WAIT_COMPARE(d.focusedName(), QStringLiteral("param2"));
         }
         WindowDriver::key(Qt::Key_Backtab);
         QCOMPARE(d.focusedName(), QStringLiteral("param1"));
@@ -733,7 +732,7 @@ private slots:
         QPointer<TFrmBB_FORM> window = new TFrmBB_FORM; // freed as it closes
         window->resize(800, 500);
         window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(WindowWait::exposed(window));
         WindowDriver d(window);
         const auto found = window->Treereport->findItems(QStringLiteral("报表27"), Qt::MatchRecursive);
         QCOMPARE(found.size(), 1);
@@ -751,7 +750,7 @@ private slots:
                  (QStringList{QStringLiteral("param2"), QStringLiteral("BitBtn1"), QStringLiteral("BitBtn2"),
                               QStringLiteral("Treereport"), QStringLiteral("param1")}));
         WindowDriver::key(Qt::Key_Escape);
-        QTRY_VERIFY(!window || !window->isVisible());
+        WAIT_VERIFY(!window || !window->isVisible());
     }
 
     // Codes with leading zeros and long identity numbers are texts in the workbook, as the report
@@ -802,7 +801,7 @@ private slots:
         TInputEditBDE *supplier = opened.toSupplier();
         QVERIFY(supplier);
         WindowDriver::type(QStringLiteral("h"));
-        QTRY_VERIFY(supplier->popup()->isVisible());
+        WAIT_VERIFY(supplier->popup()->isVisible());
         QCOMPARE(WindowDriver::focusedName(), QStringLiteral("EditInput")); // the list's input line
         QCOMPARE(script.messages().size(), 0);
     }
@@ -826,21 +825,21 @@ private slots:
         QAction *designer = main.MenuEntry(QStringLiteral("自定义报表"));
         QVERIFY(designer && designer->isEnabled());
         WindowDriver::altKey(Qt::Key_B, false);
-        QTRY_VERIFY(menu->isVisible());
+        WAIT_VERIFY(menu->isVisible());
         // Down until the entry is chosen (the menu opens with its first entry chosen or none).
         for (int i = 0; i < menu->actions().size() && menu->activeAction() != designer; ++i) {
             QAction *before = menu->activeAction();
             WindowDriver::key(Qt::Key_Down);
-            QTRY_VERIFY(menu->activeAction() != before);
+            WAIT_VERIFY(menu->activeAction() != before);
         }
-        QTRY_COMPARE(menu->activeAction(), designer);
+        WAIT_COMPARE(menu->activeAction(), designer);
         WindowDriver::enter();
 
-        QTRY_VERIFY(main.findChild<TfrmReportBuild *>());
+        WAIT_VERIFY(main.findChild<TfrmReportBuild *>());
         auto *built = main.findChild<TfrmReportBuild *>();
-        QTRY_VERIFY2(built->isAncestorOf(QApplication::focusWidget()),
+        WAIT_VERIFY2(built->isAncestorOf(QApplication::focusWidget()),
                      qPrintable(WindowDriver::focusedName()));
-        QTRY_COMPARE(QApplication::activeWindow(), &main);
+        WAIT_COMPARE(QApplication::activeWindow(), &main);
         QVERIFY(main.MdiArea->activeSubWindow());
         QCOMPARE(main.MdiArea->activeSubWindow()->widget(), built);
         QCOMPARE(script.messages().size(), 0);

@@ -562,7 +562,7 @@ private slots:
         d.focus(window.findChild<QToolButton *>(QStringLiteral("ToolBtnPrint")));
         QCOMPARE(WindowDriver::focusedName(), QStringLiteral("ToolBtnPrint"));
         WindowDriver::altKey(Qt::Key_X, false);
-        QTRY_VERIFY(!window.isVisible());
+        WAIT_VERIFY(!window.isVisible());
     }
 };
 

@@ -59,9 +59,7 @@ struct Designer
     {
         window.resize(1100, 700);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(WindowWait::activate(&window));
     }
 
     QTreeWidgetItem *node(const QString &system, const QString &report)
@@ -246,7 +244,7 @@ private slots:
                           cell.center() - book->viewport()->geometry().topLeft());
         QTest::mouseDClick(book->viewport(), Qt::LeftButton, {},
                            cell.center() - book->viewport()->geometry().topLeft());
-        QTRY_COMPARE(WindowDriver::focusedName(), QStringLiteral("Edit1"));
+        WAIT_COMPARE(WindowDriver::focusedName(), QStringLiteral("Edit1"));
         WindowDriver::type(QStringLiteral("Total [A]"));
         QCOMPARE(w.textOf("Edit1"), QStringLiteral("Total [A]"));
 

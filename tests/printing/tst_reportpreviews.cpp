@@ -10,6 +10,7 @@
 #include "ReportRenderer.h"
 #include "UnitMZSF_PreviewSFRBB.h"
 #include "UnitRpZBPreview.h"
+#include "WindowWait.h"
 
 #include <QFile>
 #include <QLabel>
@@ -143,7 +144,7 @@ private slots:
         TfrmRpZBPreview preview;
         preview.SetReport(reportPage(grid)->Prepare());
         preview.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        QVERIFY(WindowWait::exposed(&preview));
         auto *status = preview.findChild<QLabel *>(QStringLiteral("StatusTotal"));
         QCOMPARE(status->text(), QStringLiteral("共 3 页"));
         QCOMPARE(preview.findChild<QLabel *>(QStringLiteral("StatusInfo"))->text(),

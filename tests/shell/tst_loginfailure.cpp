@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 
 namespace {
@@ -36,7 +37,7 @@ void answerTheBoxWhenItComes(QTimer &watch, Seen &seen)
     watch.setInterval(10);
     QObject::connect(&watch, &QTimer::timeout, [&watch, &seen] {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || QApplication::activeWindow() != box)
+        if (!box || !WindowWait::takesKeys(box))
             return;
         watch.stop();
         seen.text = box->text();
@@ -119,7 +120,14 @@ private slots:
             auto &form = static_cast<TfrmLogin &>(dialog);
             login = &form;
             WindowDriver driver(&form);
+            // A login that never got the keyboard fails the case, not the whole run.
+            const auto closeOnFailure = qScopeGuard([&form] {
+                if (form.isVisible() && QTest::currentTestFailed())
+                    form.reject();
+            });
             driver.focus(form.edtUser);
+            if (QTest::currentTestFailed())
+                return;
             WindowDriver::type(QStringLiteral("DEMO"));
             WindowDriver::key(Qt::Key_Tab);
             WindowDriver::type(QStringLiteral("demo"));
@@ -132,7 +140,7 @@ private slots:
                 WindowDriver::typeAhead(QStringLiteral("\r"));
             else
                 QTest::mouseClick(form.btnOK, Qt::LeftButton);
-            QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible(), WindowDriver::kWaitMs);
+            WAIT_VERIFY(!form.isVisible());
         });
         script.showReal(); // the connection's box
 

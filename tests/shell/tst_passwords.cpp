@@ -172,7 +172,7 @@ private slots:
         MessageDialogs::setFirstMoment(60 * 60 * 1000); // every key comes in the dialog's first moment
         script.handleDialog([&script](QDialog &dialog) {
             WindowDriver d(&dialog);
-            QTRY_COMPARE(d.focusedName(), QStringLiteral("edtNewPasswd"));
+            WAIT_COMPARE(d.focusedName(), QStringLiteral("edtNewPasswd"));
             WindowDriver::type(QStringLiteral("fresh"));
             WindowDriver::enter();
             QCOMPARE(d.focusedName(), QStringLiteral("edtAgainPasswd"));

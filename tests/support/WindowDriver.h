@@ -12,6 +12,7 @@
 #include "KeyQueue.h"
 #include "MessageDialogs.h"
 #include "WindowSystemKeys.h"
+#include "WindowWait.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -27,10 +28,10 @@
 class WindowDriver
 {
 public:
-    // How long the driver waits for what a key or click makes a window do (a popup shown, rows
-    // listed, a window active): long, because the display lane runs beside the whole suite, and a
+    // How long the driver waits at most for what a key or click makes a window do (a popup shown,
+    // rows listed, a window active): the ceiling of every wait, never reached by a busy machine; a
     // wait that passes costs only the time it takes.
-    static constexpr int kWaitMs = 10000;
+    static constexpr int kWaitMs = WindowWait::kCeilingMs;
 
     explicit WindowDriver(QWidget *window = nullptr, const char *gridName = "DbgEhZSB")
         : m_window(window), m_gridName(QLatin1String(gridName))
@@ -126,19 +127,10 @@ public:
         // What the window system told meanwhile comes first: a dialog a test's handler answered
         // at once may still have its coming up queued, which would take the keyboard afterwards.
         QCoreApplication::processEvents();
-        int looks = 0;
-        const bool given = QTest::qWaitFor(
-            [top, &looks] {
-                if (QApplication::activeWindow() == top &&
-                    (!WindowSystemKeys::available() || WindowSystemKeys::hasKeyboard(top)))
-                    return true;
-                if (looks++ % 10 == 0)
-                    top->activateWindow();
-                return false;
-            },
-            6 * kWaitMs);
-        if (!given)
-            qWarning("window %s not given the keyboard", qPrintable(top->objectName()));
+        if (!WindowWait::activate(top))
+            QTest::qFail(
+                qPrintable(QStringLiteral("window %1 not given the keyboard").arg(top->objectName())),
+                __FILE__, __LINE__);
         control->setFocus(Qt::MouseFocusReason);
     }
     void focus(const char *name) const { focus(find<QWidget>(name)); }
@@ -300,17 +292,22 @@ public:
             focus(name);
         type(text);
         TInputEditBDE *lookup = nullptr;
-        if (!QTest::qWaitFor([this, &lookup] { return (lookup = openLookup()) != nullptr; }, kWaitMs))
+        if (!WindowWait::until([this, &lookup] { return (lookup = openLookup()) != nullptr; },
+                               QStringLiteral("a lookup's popup")) ||
+            !WindowWait::popupOpen(lookup->popup()))
             return QStringLiteral("popup not shown");
         auto *input = lookup->popup()->findChild<QLineEdit *>(QStringLiteral("EditInput"));
         DataGrid *shown = lookup->popup()->grid();
-        if (!QTest::qWaitFor([shown] { return shown->rowCount() > 0; }, kWaitMs))
+        if (!WindowWait::until([shown] { return shown->rowCount() > 0; },
+                               QStringLiteral("rows listed in the popup")))
             return QStringLiteral("nothing listed for ") + input->text();
         // Enter once the popup's input line has the keyboard, as a user sees it ready.
-        if (!QTest::qWaitFor([input] { return QApplication::focusWidget() == input; }, kWaitMs))
+        if (!WindowWait::until([input] { return QApplication::focusWidget() == input; },
+                               QStringLiteral("the popup's input line to have the keyboard")))
             return QStringLiteral("the popup did not take the keyboard");
         enter();
-        if (!QTest::qWaitFor([lookup] { return !lookup->popup()->isVisible(); }, kWaitMs))
+        if (!WindowWait::until([lookup] { return !lookup->popup()->isVisible(); },
+                               QStringLiteral("the popup to close")))
             return QStringLiteral("popup not closed");
         settleChoice(lookup);
         return QString();
@@ -320,12 +317,11 @@ public:
     // user sees a moment after the choice.
     static void settleChoice(QWidget *lookup)
     {
-        if (!QTest::qWaitFor([lookup] { return lookup->window()->isActiveWindow(); }, kWaitMs))
-            qWarning("the lookup's window did not get the keyboard back");
-        // The Enter the popup sends its edit: the window moves on from it (a lookup where Enter
-        // stays is given a moment).
-        (void)QTest::qWaitFor([lookup] { return focused() != lookup || !lookup->isVisible(); }, 300);
-        QCoreApplication::processEvents();
+        if (!WindowWait::hasKeyboard(lookup->window()))
+            QTest::qFail("the lookup's window did not get the keyboard back", __FILE__, __LINE__);
+        // The Enter the popup sends its edit once its window is active again, and what it sets off:
+        // the window moves on from it.
+        WindowWait::settle();
     }
     // The lookup of the window whose popup is open; nullptr when none is.
     TInputEditBDE *openLookup() const
@@ -386,7 +382,7 @@ public:
             return QStringLiteral("lookup not opened");
         if (!windowSystem)
             QTest::keyRelease(lookup, first);
-        if (!QTest::qWaitFor([lookup] { return lookup->popup()->isVisible(); }, kWaitMs))
+        if (!WindowWait::popupOpen(lookup->popup()))
             return QStringLiteral("popup not shown");
         auto *input = lookup->popup()->findChild<QLineEdit *>(QStringLiteral("EditInput"));
         if (windowSystem)
@@ -394,7 +390,8 @@ public:
         else
             QTest::keyClicks(input, text.mid(1));
         DataGrid *shown = lookup->popup()->grid();
-        if (!QTest::qWaitFor([shown] { return shown->rowCount() > 0; }, kWaitMs))
+        if (!WindowWait::until([shown] { return shown->rowCount() > 0; },
+                               QStringLiteral("rows listed in the popup")))
             return QStringLiteral("nothing listed for ") + input->text();
         if (listed) {
             const int c = shown->columnIndexByField(QLatin1String(listedField));
@@ -403,13 +400,15 @@ public:
         }
         if (windowSystem) {
             enter();
-            if (!QTest::qWaitFor([lookup] { return !lookup->popup()->isVisible(); }, kWaitMs))
+            if (!WindowWait::until([lookup] { return !lookup->popup()->isVisible(); },
+                                   QStringLiteral("the popup to close")))
                 return QStringLiteral("popup not closed");
             settleChoice(lookup);
         } else {
             QTest::keyClick(input, Qt::Key_Return);
         }
-        if (!QTest::qWaitFor([lookup] { return !lookup->isVisible(); }, kWaitMs))
+        if (!WindowWait::until([lookup] { return !lookup->isVisible(); },
+                               QStringLiteral("the lookup over the cell to close")))
             return QStringLiteral("lookup not closed");
         return QString();
     }

@@ -1,5 +1,6 @@
 #include "WindowSystemKeys.h"
 #include "KeyQueue.h"
+#include "WindowWait.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QTest>
@@ -203,11 +204,11 @@ public:
             // its own inside this one.)
             QEventLoop loop;
             m_waiting.append({serial, &loop});
-            QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+            QTimer::singleShot(WindowWait::kCeilingMs, &loop, &QEventLoop::quit);
             loop.exec();
             m_waiting.removeIf([&loop](const auto &waiting) { return waiting.second == &loop; });
             if (m_delivered < serial)
-                qWarning("the X server did not hand a key on within 5 s");
+                qWarning("the X server did not hand a key on within %d s", WindowWait::kCeilingMs / 1000);
         }
         // The server gave keys to a window of another program, or to none: the user's keys would
         // have been lost there too. Said in the test's log, so that a failure it causes tells why.
@@ -221,9 +222,11 @@ public:
             m_pressesSent = m_presses;
         }
         // Keys the program keeps for a window that has not the keyboard yet are typed: they have come
-        // once the program has given them to it.
-        if (KeyQueue::holding() && !QTest::qWaitFor([] { return !KeyQueue::holding(); }, 10000))
-            qWarning("the program kept keys for a window that did not get the keyboard within 10 s");
+        // once the program has given them to it. (With no window of the program left, as after the
+        // key that closed the last one, nothing takes them.)
+        if (KeyQueue::holding())
+            (void)WindowWait::until([] { return !KeyQueue::holding() || !WindowWait::windowForKeys(); },
+                                    QStringLiteral("the keys the program kept for a window to be typed"));
         // What the key posted (a popup asked to show itself, the focus moved on) runs now.
         QCoreApplication::processEvents();
     }

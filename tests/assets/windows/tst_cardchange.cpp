@@ -408,7 +408,7 @@ void TestCardChange::windowRoad()
     QTest::mouseClick(window->BtnConfirm, Qt::LeftButton);
     QCOMPARE(f.pending(), 0);
     QCOMPARE(f.lastText(), QStringLiteral("恭喜,卡片更换成功!是否继续更换下一个资产吗?"));
-    QTRY_VERIFY(guard.isNull());
+    WAIT_VERIFY(guard.isNull());
     // the old card leaves the lists; the new one carries its values
     QCOMPARE(f.count(QStringLiteral("select count(*) from vw_SB_DAGHKP where DAH000=:C and SFYX00='Y'"),
                      {{QStringLiteral("C"), oldCard}}),
@@ -489,7 +489,7 @@ void TestCardChange::cardWithoutAFactoryDateChangesOnItsDefaults()
     window->show();
     const QString oldCard = f.AssetFixture::column(old, QStringLiteral("DAH000"));
     QCOMPARE(f.pick("edGHZCDM", oldCard), QString());
-    QTRY_COMPARE(window->OldRecordId(), old); // Enter left the field
+    WAIT_COMPARE(window->OldRecordId(), old); // Enter left the field
     QCOMPARE(window->edQYRQ00->date(), QDate(2024, 3, 15));
     QCOMPARE(window->edCCRQ00->date(), QDate(2024, 3, 10));
     QTest::mouseClick(window->SpeedButton1, Qt::LeftButton);
@@ -505,7 +505,7 @@ void TestCardChange::cardWithoutAFactoryDateChangesOnItsDefaults()
     f.no();
     QTest::mouseClick(window->BtnConfirm, Qt::LeftButton);
     QCOMPARE(f.lastText(), QStringLiteral("恭喜,卡片更换成功!是否继续更换下一个资产吗?"));
-    QTRY_VERIFY(guard.isNull());
+    WAIT_VERIFY(guard.isNull());
     QCOMPARE(f.value(QStringLiteral("select CCRQ00 from SB_DA0000 where FPH000='FP-2'")).toString(),
              QStringLiteral("20240310"));
 }
@@ -538,7 +538,7 @@ void TestCardChange::custodianPickedForACardInUseOrInStore()
     f.setWindow(window);
     window->show();
     QCOMPARE(f.pick("edGHZCDM", f.AssetFixture::column(old, QStringLiteral("DAH000"))), QString());
-    QTRY_COMPARE(window->OldRecordId(), old);
+    WAIT_COMPARE(window->OldRecordId(), old);
     QCOMPARE(window->RadioButton5->isChecked(), inStore);
     QCOMPARE(window->edBMMC00->isEnabled(), !inStore);
     QCOMPARE(f.textOf("edBMMC00"), inStore ? QString() : QStringLiteral("心内科"));
@@ -560,17 +560,17 @@ void TestCardChange::custodianPickedForACardInUseOrInStore()
     QCOMPARE(window->edJGR000->selectedText(), QStringLiteral("周保管"));
     WindowDriver::type(QStringLiteral("qq"));
     auto *input = window->edJGR000->popup()->findChild<QLineEdit *>(QStringLiteral("EditInput"));
-    QTRY_COMPARE(QApplication::focusWidget(), input);
+    WAIT_COMPARE(QApplication::focusWidget(), input);
     QCOMPARE(input->text(), QStringLiteral("qq"));
     WindowDriver::enter();
-    QTRY_VERIFY(!window->edJGR000->popup()->isVisible());
+    WAIT_VERIFY(!window->edJGR000->popup()->isVisible());
     WindowDriver::settleChoice(window->edJGR000);
     QCOMPARE(f.textOf("edJGR000"), QStringLiteral("周保管"));
-    QTRY_VERIFY(window->BtnConfirm->isEnabled());
+    WAIT_VERIFY(window->BtnConfirm->isEnabled());
     f.no(); // no next card: the window closes
     f.click("BtnConfirm");
     QCOMPARE(f.lastText(), QStringLiteral("恭喜,卡片更换成功!是否继续更换下一个资产吗?"));
-    QTRY_VERIFY(guard.isNull());
+    WAIT_VERIFY(guard.isNull());
     const QVariant id = f.value(QStringLiteral("select DAXXID from SB_DA0000 where FPH000='FP-3'"));
     QCOMPARE(f.value(QStringLiteral("select BGR000||':'||KCBZ00||':'||nvl(SSBM00,'') from SB_DA0000 "
                                     "where DAXXID=:ID"),
@@ -594,7 +594,7 @@ void TestCardChange::escCloses()
         window->show();
         f.focus(field);
         WindowDriver::key(Qt::Key_Escape);
-        QTRY_VERIFY2(!window, field);
+        WAIT_VERIFY2(!window, field);
     }
 }
 
@@ -604,8 +604,7 @@ void TestCardChange::keys()
     Tfrm_SBGL_ghkp window;
     f.setWindow(&window);
     window.show();
-    QApplication::setActiveWindow(&window);
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(WindowWait::activate(&window));
     const auto type = [](QWidget *field, const QString &keys) {
         field->setFocus();
         QTest::keyClicks(QApplication::focusWidget(), keys);
@@ -643,20 +642,20 @@ void TestCardChange::keys()
     const QString oldCard = f.AssetFixture::column(f.ids.first(), QStringLiteral("DAH000"));
     window.edGHZCDM->setFocus();
     QTest::keyClick(window.edGHZCDM, oldCard.at(0).toLatin1());
-    QTRY_VERIFY(window.edGHZCDM->popup()->isVisible());
+    WAIT_VERIFY(window.edGHZCDM->popup()->isVisible());
     auto *input = window.edGHZCDM->popup()->findChild<QLineEdit *>(QStringLiteral("EditInput"));
     QVERIFY(input);
     QTest::keyClicks(input, oldCard.mid(1));
-    QTRY_COMPARE(window.edGHZCDM->popup()->grid()->rowCount(), 1);
+    WAIT_COMPARE(window.edGHZCDM->popup()->grid()->rowCount(), 1);
     QTest::keyClick(input, Qt::Key_Return);
-    QTRY_COMPARE(window.OldRecordId(), f.ids.first());
+    WAIT_COMPARE(window.OldRecordId(), f.ids.first());
     QCOMPARE(window.edSBMC00->text(), QStringLiteral("心电监护仪"));
-    QTRY_COMPARE(QApplication::focusWidget(), window.edDAH000);
+    WAIT_COMPARE(QApplication::focusWidget(), window.edDAH000);
 
     // Space opens a list
     QVERIFY(window.edWHZT00->count() > 0);
     press(window.edWHZT00, Qt::Key_Space);
-    QTRY_VERIFY(window.edWHZT00->view()->isVisible());
+    WAIT_VERIFY(window.edWHZT00->view()->isVisible());
     window.edWHZT00->hidePopup();
     QCOMPARE(window.edWHZT00->currentIndex(), 0);
     QCOMPARE(f.pending(), 0);
@@ -695,7 +694,7 @@ void TestCardChange::pickedCardIsNotDepreciatingUnlessChosen()
     window->show();
     QCOMPARE(f.textOf("edSFJT00"), QStringLiteral("是")); // the empty window's first item
     QCOMPARE(f.pick("edGHZCDM", f.AssetFixture::column(old, QStringLiteral("DAH000"))), QString());
-    QTRY_COMPARE(window->OldRecordId(), old);
+    WAIT_COMPARE(window->OldRecordId(), old);
     QCOMPARE(f.textOf("edSFJT00"), QStringLiteral("否"));
     QCOMPARE(f.textOf("edYZJL00"), QStringLiteral("1.32"));
     f.click("SpeedButton1");
@@ -710,11 +709,11 @@ void TestCardChange::pickedCardIsNotDepreciatingUnlessChosen()
         f.key(Qt::Key_Up);
         QCOMPARE(f.textOf("edSFJT00"), QStringLiteral("是"));
     }
-    QTRY_VERIFY(window->BtnConfirm->isEnabled());
+    WAIT_VERIFY(window->BtnConfirm->isEnabled());
     f.no(); // no next card: the window closes
     f.click("BtnConfirm");
     QCOMPARE(f.lastText(), QStringLiteral("恭喜,卡片更换成功!是否继续更换下一个资产吗?"));
-    QTRY_VERIFY(guard.isNull());
+    WAIT_VERIFY(guard.isNull());
     const qint64 id =
         f.value(QStringLiteral("select DAXXID from SB_DA0000 where FPH000='FP-4'")).toLongLong();
     QCOMPARE(f.AssetFixture::column(id, QStringLiteral("SHJSZJ")), flag);
@@ -771,7 +770,7 @@ void TestCardChange::revaluedCardKeepsItsValue()
     f.setWindow(window);
     window->show();
     QCOMPARE(f.pick("edGHZCDM", f.AssetFixture::column(old, QStringLiteral("DAH000"))), QString());
-    QTRY_COMPARE(window->OldRecordId(), old);
+    WAIT_COMPARE(window->OldRecordId(), old);
     QCOMPARE(f.textOf("edZCJE00"), QStringLiteral("12500"));
     f.click("SpeedButton1");
     f.typeInto("edFPH000", QStringLiteral("FP-5"));
@@ -789,11 +788,11 @@ void TestCardChange::revaluedCardKeepsItsValue()
     f.enter(); // leaving 净 残 值 recalculates
     QCOMPARE(f.textOf("edZCJE00"), value);
     QCOMPARE(f.textOf("edJZ0000"), value); // nothing depreciated yet
-    QTRY_VERIFY(window->BtnConfirm->isEnabled());
+    WAIT_VERIFY(window->BtnConfirm->isEnabled());
     f.no(); // no next card: the window closes
     f.click("BtnConfirm");
     QCOMPARE(f.lastText(), QStringLiteral("恭喜,卡片更换成功!是否继续更换下一个资产吗?"));
-    QTRY_VERIFY(guard.isNull());
+    WAIT_VERIFY(guard.isNull());
     const qint64 id =
         f.value(QStringLiteral("select DAXXID from SB_DA0000 where FPH000='FP-5'")).toLongLong();
     QCOMPARE(

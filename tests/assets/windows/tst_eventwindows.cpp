@@ -203,7 +203,7 @@ void TestEventWindows::aUseRowIsTypedFieldByField()
     QStringList steps;
     script.handleDialog([&steps](QDialog &dialog) {
         auto &row = static_cast<TfrmZIZI_DAXX00_SYQK00_EDIT &>(dialog);
-        QTRY_COMPARE(QApplication::activeWindow(), &row);
+        WAIT_COMPARE(QApplication::activeWindow(), &row);
         steps << WindowDriver::focusedName();
         WindowDriver::type(QStringLiteral("20261110"));
         WindowDriver::enter();
@@ -684,18 +684,17 @@ void TestEventWindows::aRepairTypedAheadOfItsDialogIsStoredAsTyped()
         if (auto *open = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
             open->reject();
     });
-    astray.start(6 * WindowDriver::kWaitMs);
+    astray.start(WindowWait::kCeilingMs);
     d.keyAhead(Qt::Key_A, Qt::AltModifier);
     d.typeAhead(QStringLiteral("\r000000\rnoise\r\r\rBAR-FIXED\rwys\r"));
     d.keyAhead(Qt::Key_S, Qt::AltModifier);
     WindowDriver::waitForKeys();
-    QTRY_COMPARE_WITH_TIMEOUT(f.count(QStringLiteral("select count(*) from SB_WX0000")), 1,
-                              WindowDriver::kWaitMs);
+    WAIT_COMPARE(f.count(QStringLiteral("select count(*) from SB_WX0000")), 1);
     QCOMPARE(f.rows(QStringLiteral("select SXRQ00||'/'||SXSJ00||'/'||SXYY00||'/'||WXQK00||'/'||WXR000 "
                                    "from SB_WX0000")),
              QStringList{QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) +
                          QStringLiteral("/00:00:00/noise/BAR-FIXED/王验收")});
-    QTRY_COMPARE(list.DBGridEh1->rowCount(), 1);
+    WAIT_COMPARE(list.DBGridEh1->rowCount(), 1);
 }
 
 // The parts grid of a new repair takes what is typed: a part picked by its code through the

@@ -419,8 +419,7 @@ void TestHubRoad::valueChangeWaitsForLastMonthsDepreciation()
 void TestHubRoad::aQueryWindowsFilterCaptionTakesItsMnemonic()
 {
     HubFixture f;
-    f.main->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(f.main.get()));
+    QVERIFY(WindowWait::activate(f.main.get()));
     f.main->Action(QStringLiteral("T_SYCX"))->trigger();
     EventQueryForm *query = nullptr;
     for (QWidget *w : f.main->ChildWindows())
@@ -431,7 +430,7 @@ void TestHubRoad::aQueryWindowsFilterCaptionTakesItsMnemonic()
     QVERIFY(group && group->isVisible());
     QCOMPARE(group->title(), QStringLiteral("查询(&S)"));
     WindowDriver d(query, "DBGrid1");
-    QTRY_VERIFY(query->isAncestorOf(QApplication::focusWidget()));
+    WAIT_VERIFY(query->isAncestorOf(QApplication::focusWidget()));
     QWidget *first = nullptr;
     for (QWidget *next = group->nextInFocusChain(); next != group && !first; next = next->nextInFocusChain())
         if (group->isAncestorOf(next) && next->isVisible() && next->isEnabled() &&
@@ -449,10 +448,10 @@ void TestHubRoad::aQueryWindowsFilterCaptionTakesItsMnemonic()
 
     // No child window holds the focus: the menu opens.
     query->close();
-    QTRY_VERIFY(f.main->ChildWindows().isEmpty());
+    WAIT_VERIFY(f.main->ChildWindows().isEmpty());
     f.main->setFocus();
     QTest::keyClick(f.main.get(), Qt::Key_S, Qt::AltModifier);
-    QTRY_VERIFY(f.main->MMenu->activeAction());
+    WAIT_VERIFY(f.main->MMenu->activeAction());
     QCOMPARE(f.main->MMenu->activeAction()->text().trimmed(), QStringLiteral("查询(&S)"));
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : f.main.get(), Qt::Key_Escape);
     QTest::keyClick(f.main.get(), Qt::Key_Escape);
@@ -465,8 +464,7 @@ void TestHubRoad::aDisposalIsSavedFromTheKeyboard()
 {
     HubFixture f;
     const QPoint pointerBefore = QCursor::pos();
-    f.main->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(f.main.get()));
+    QVERIFY(WindowWait::activate(f.main.get()));
     TfrmZIZI_DAXX00_ZHCL00 *hub = f.open("G_CZCL");
     QVERIFY(hub);
     WindowDriver d(hub, "DBGridEh1");
@@ -478,10 +476,10 @@ void TestHubRoad::aDisposalIsSavedFromTheKeyboard()
         WindowDriver w(&dialog);
         // The user moves the mouse onto the window once it is there and clicks into the field:
         // under a window manager whose keyboard follows the pointer the window has it then.
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(WindowWait::exposed(&dialog));
         QCursor::setPos(dialog.frameGeometry().center());
         w.focus("edBFQX00");
-        QTRY_COMPARE(WindowDriver::focusedName(), QStringLiteral("edBFQX00"));
+        WAIT_COMPARE(WindowDriver::focusedName(), QStringLiteral("edBFQX00"));
         WindowDriver::type(QStringLiteral("recycling"));
         w.choose("edJBR000",
                  {QStringLiteral("库管员"), QString(), QStringLiteral("KG01"), QStringLiteral("1002")});
@@ -490,18 +488,18 @@ void TestHubRoad::aDisposalIsSavedFromTheKeyboard()
         WindowDriver::key(Qt::Key_Down);               // the first method
         w.typeInto("edCZYY00", QStringLiteral("old")); // inside the group of the same letter
         WindowDriver::altKey(Qt::Key_S, true);
-        QTRY_COMPARE(WindowDriver::focusedName(), QStringLiteral("BtnSave"));
+        WAIT_COMPARE(WindowDriver::focusedName(), QStringLiteral("BtnSave"));
         QVERIFY(dialog.isVisible());
         f.script.answer(QMessageBox::Yes); // 确定将该固定资产进行处置处理吗?
         f.script.answer(QMessageBox::No);  // no declaration printed
         WindowDriver::enter();
-        QTRY_VERIFY(!dialog.isVisible());
+        WAIT_VERIFY(!dialog.isVisible());
         question = f.script.messages().value(f.script.messages().size() - 2).text;
         accepted = dialog.result() == QDialog::Accepted;
     });
     d.focus("DBGridEh1");
     WindowDriver::altKey(Qt::Key_E, false);
-    QTRY_VERIFY(accepted);
+    WAIT_VERIFY(accepted);
     QCursor::setPos(pointerBefore); // the keys are typed: the mouse goes back where it rested
     QCOMPARE(question, QStringLiteral("确定将该固定资产进行处置处理吗?"));
     QCOMPARE(f.rows(QStringLiteral(
@@ -530,8 +528,7 @@ void TestHubRoad::aValueDecreaseIsSavedFromTheKeyboard()
                                    "where DAXXID=:ID"),
                     {{QStringLiteral("ID"), record}}),
              QStringList{QStringLiteral("12000/0/0/12000")});
-    f.main->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(f.main.get()));
+    QVERIFY(WindowWait::activate(f.main.get()));
     TfrmZIZI_DAXX00_ZHCL00 *hub = f.open("G_ZJZCL");
     QVERIFY(hub);
     WindowDriver d(hub, "DBGridEh1");
@@ -546,7 +543,7 @@ void TestHubRoad::aValueDecreaseIsSavedFromTheKeyboard()
     bool accepted = false;
     f.script.handleDialog([&](QDialog &dialog) {
         WindowDriver w(&dialog);
-        QTRY_COMPARE(WindowDriver::focusedName(), QStringLiteral("edZJLBMC"));
+        WAIT_COMPARE(WindowDriver::focusedName(), QStringLiteral("edZJLBMC"));
         WindowDriver::key(Qt::Key_Down); // 购入
         WindowDriver::enter();
         passed << WindowDriver::focusedName(); // the life, kept
@@ -563,7 +560,7 @@ void TestHubRoad::aValueDecreaseIsSavedFromTheKeyboard()
         passed << WindowDriver::focusedName();
         f.script.answer(QMessageBox::Ok); // the sum check
         WindowDriver::altKey(Qt::Key_S, true);
-        QTRY_COMPARE(WindowDriver::focusedName(), QStringLiteral("edXBJE01"));
+        WAIT_COMPARE(WindowDriver::focusedName(), QStringLiteral("edXBJE01"));
         QCOMPARE(dialog.findChild<QLineEdit *>(QStringLiteral("edXBJE01"))->selectedText(),
                  QStringLiteral("0"));
         afterCheck = f.script.messages().value(f.script.messages().size() - 1).text;
@@ -576,11 +573,11 @@ void TestHubRoad::aValueDecreaseIsSavedFromTheKeyboard()
         WindowDriver::type(QStringLiteral("10000")); // over the 12000 shown
         f.script.answer(QMessageBox::No);            // 是否打印?
         WindowDriver::altKey(Qt::Key_S, true);
-        QTRY_VERIFY(!dialog.isVisible());
+        WAIT_VERIFY(!dialog.isVisible());
         accepted = dialog.result() == QDialog::Accepted;
     });
     WindowDriver::altKey(Qt::Key_E, false);
-    QTRY_VERIFY(accepted);
+    WAIT_VERIFY(accepted);
     QCOMPARE(passed, (QStringList{"edSYNX01", "edYZ0001", "edBDYY00", "edBZ0000", "RRbtnCT", "edQTJFJE1",
                                   "edXBJE01", "edZCJE01"}));
     QCOMPARE(afterCheck,

@@ -392,7 +392,7 @@ void TestRecordWindows::departmentListRowAddedByEnterIsTypedStraightOn()
     d.focus(window.DBGridEh1);
     d.typeAhead(QStringLiteral("0302\r60\r0301\r40\r"));
     WindowDriver::waitForKeys();
-    QTest::qWait(100); // nothing more comes of it
+    WindowWait::settle(); // nothing more comes of it
     QStringList shown;
     for (int row = 0; row < d.rowCount(); ++row)
         shown << d.cellText(row, "BMMC00") << d.cellText(row, "SYBFB0");
@@ -460,7 +460,7 @@ void TestRecordWindows::departmentListTakesThePercentBeingTyped()
     QCOMPARE(WindowDriver::textOfControl(WindowDriver::focused()), QStringLiteral("50"));
     Boxes boxes; // no box: a refusal of the percent would end the test
     d.altKey(Qt::Key_Q, false);
-    QTRY_COMPARE(window.result(), int(QDialog::Accepted));
+    WAIT_COMPARE(window.result(), int(QDialog::Accepted));
     QStringList taken;
     for (const DepartmentListRules::Row &row : window.Departments())
         taken << row.department + QLatin1Char(':') + row.percent;
@@ -585,10 +585,10 @@ void TestRecordWindows::departmentLookupTakesTheUsersInputField()
     const auto typeNobody = [&window] {
         WindowDriver::type(QStringLiteral("qq"));
         auto *input = window->edSYBM00->popup()->findChild<QLineEdit *>(QStringLiteral("EditInput"));
-        QTRY_COMPARE(QApplication::focusWidget(), input);
+        WAIT_COMPARE(QApplication::focusWidget(), input);
         QCOMPARE(input->text(), QStringLiteral("qq"));
         WindowDriver::enter();
-        QTRY_VERIFY(!window->edSYBM00->popup()->isVisible());
+        WAIT_VERIFY(!window->edSYBM00->popup()->isVisible());
         WindowDriver::settleChoice(window->edSYBM00);
     };
     selectAll();
@@ -670,12 +670,9 @@ void TestRecordWindows::anInstalmentBeyondTheRestIsToldOnce()
             else
                 WindowDriver::altKey(Qt::Key_S, false);
             // (保存's letter presses it at once, as a click does.)
-            QTRY_VERIFY_WITH_TIMEOUT(script.messages().size() > before, WindowDriver::kWaitMs);
-            QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget() ||
-                                         QApplication::activeModalWidget() == &edit,
-                                     WindowDriver::kWaitMs);
-            QTRY_COMPARE_WITH_TIMEOUT(WindowDriver::focusedName(), QStringLiteral("edFKJE00"),
-                                      WindowDriver::kWaitMs);
+            WAIT_VERIFY(script.messages().size() > before);
+            WAIT_VERIFY(!QApplication::activeModalWidget() || QApplication::activeModalWidget() == &edit);
+            WAIT_COMPARE(WindowDriver::focusedName(), QStringLiteral("edFKJE00"));
             boxesAfter
                 << QStringLiteral("%1: %2").arg(QLatin1String(road)).arg(script.messages().size() - before);
             edit.edFKJE00->clear();

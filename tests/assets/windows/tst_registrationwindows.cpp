@@ -181,7 +181,7 @@ void TestRegistrationWindows::threeUnitsInOneDepartment()
         QCOMPARE(f.column(id, QStringLiteral("ZJFF00")), QStringLiteral("31"));
         QCOMPARE(f.column(id, QStringLiteral("CKBH00")), QStringLiteral("101"));
     }
-    QTRY_VERIFY(!f.window);
+    WAIT_VERIFY(!f.window);
 }
 
 void TestRegistrationWindows::oneUnitSplitOverThreeDepartments()
@@ -263,7 +263,7 @@ void TestRegistrationWindows::listsHoldOnlyTheirItems()
     f.focus(way);
     way->lineEdit()->selectAll(); // as Tab leaves it
     WindowDriver::enter();
-    QTRY_VERIFY(!way->hasFocus());
+    WAIT_VERIFY(!way->hasFocus());
     QVERIFY(f.window->isAncestorOf(QApplication::focusWidget()));
     QCOMPARE(way->currentText(), QStringLiteral("购入"));
 
@@ -433,7 +433,9 @@ void TestRegistrationWindows::splitRowAddedByEnterIsTypedStraightOn()
     d.typeAhead(QStringLiteral("0301\r30\r\r"));
     // and once the popup is there, its Enter and the percent at once
     d.type(QStringLiteral("0302"));
-    QTRY_VERIFY_WITH_TIMEOUT(d.openLookup(), WindowDriver::kWaitMs);
+    TInputEditBDE *lookup = nullptr;
+    WAIT_VERIFY((lookup = d.openLookup()) != nullptr);
+    QVERIFY(WindowWait::popupOpen(lookup->popup()));
     d.typeAhead(QStringLiteral("\r70\r"));
     // keys that went through the window system arrive when a loaded machine delivers them
     const auto shown = [grid] {
@@ -443,9 +445,8 @@ void TestRegistrationWindows::splitRowAddedByEnterIsTypedStraightOn()
                 texts << WindowDriver::shownInView(grid, row, column);
         return texts;
     };
-    QTRY_COMPARE_WITH_TIMEOUT(shown(), (QStringList{"心内科", "30", "0.30", "骨科", "70", "0.70"}),
-                              WindowDriver::kWaitMs);
-    QTest::qWait(100); // nothing more comes of it
+    WAIT_COMPARE(shown(), (QStringList{"心内科", "30", "0.30", "骨科", "70", "0.70"}));
+    WindowWait::settle(); // nothing more comes of it
     QCOMPARE(grid->rowCount(), 2);
     QVERIFY(!d.openLookup());
 }
@@ -466,7 +467,7 @@ void TestRegistrationWindows::aChoiceKeepsTheKeyboardWhenTheWindowManagerDropsIt
     QCOMPARE(WindowDriver::shownInView(grid, 0, 1), QStringLiteral("骨科"));
 
     QVERIFY(WindowSystemKeys::dropKeyboard());
-    QTRY_VERIFY(WindowSystemKeys::hasKeyboard(&dialog));
+    WAIT_VERIFY(WindowSystemKeys::hasKeyboard(&dialog));
     d.type(QStringLiteral("70"));
     d.enter();
     QCOMPARE(WindowDriver::shownInView(grid, 0, 2), QStringLiteral("70"));
@@ -483,13 +484,13 @@ void TestRegistrationWindows::anOpenPopupThatLosesTheKeyboardGivesItBack()
     WindowDriver &d = split.d;
     d.type(QStringLiteral("gk"));
     TInputEditBDE *lookup = nullptr;
-    QTRY_VERIFY((lookup = d.openLookup()) != nullptr);
+    WAIT_VERIFY((lookup = d.openLookup()) != nullptr);
     auto *input = lookup->popup()->findChild<QLineEdit *>(QStringLiteral("EditInput"));
-    QTRY_COMPARE(QApplication::focusWidget(), input);
+    WAIT_COMPARE(QApplication::focusWidget(), input);
 
     QVERIFY(WindowSystemKeys::dropKeyboard());
-    QTRY_VERIFY(!lookup->popup()->isVisible());
-    QTRY_VERIFY(WindowSystemKeys::hasKeyboard(&dialog));
+    WAIT_VERIFY(!lookup->popup()->isVisible());
+    WAIT_VERIFY(WindowSystemKeys::hasKeyboard(&dialog));
 }
 
 // From the keyboard: the asset code picked in its lookup fills the catalogue's name and goes on to
@@ -503,7 +504,7 @@ void TestRegistrationWindows::theCardIsTypedFromTheAssetCode()
     f.window->show();
     QCOMPARE(f.pick("edZCDM00", QStringLiteral("02020001")), QString());
     QCOMPARE(f.textOf("edSBMC00"), QStringLiteral("输液泵"));
-    QTRY_COMPARE(f.focusedName(), QStringLiteral("edGG0000"));
+    WAIT_COMPARE(f.focusedName(), QStringLiteral("edGG0000"));
     QCOMPARE(f.textOf("edGG0000"), QStringLiteral("ZNB-XD")); // the catalogue's
     // What is typed there replaces the catalogue's value, as in a field Enter moved into.
     f.type(QStringLiteral("ZNB-2"));
@@ -597,7 +598,7 @@ void TestRegistrationWindows::custodianOfTheLocationQueried()
     QVERIFY(!window->BtnSave->isEnabled());
     QCOMPARE(f.column(ids.at(0), QStringLiteral("BGR000")), QStringLiteral("2102"));
     window->close();
-    QTRY_VERIFY(!guard);
+    WAIT_VERIFY(!guard);
 }
 
 // The condition dialog shows 按出厂日期(C) and 取消(C): Alt+C moves the keyboard to the box, where
@@ -612,18 +613,18 @@ void TestRegistrationWindows::conditionDialogLetterSharedWithCancel()
     WindowDriver d(&dialog);
     d.typeInto("edDAH000", QStringLiteral("A01"));
     WindowDriver::altKey(Qt::Key_C, false);
-    QTRY_COMPARE(WindowDriver::focusedName(), QStringLiteral("ckCSRQ"));
+    WAIT_COMPARE(WindowDriver::focusedName(), QStringLiteral("ckCSRQ"));
     WindowDriver::key(Qt::Key_Space);
-    QTRY_VERIFY(dialog.ckCSRQ->isChecked());
+    WAIT_VERIFY(dialog.ckCSRQ->isChecked());
     QVERIFY(dialog.edFromCSRQ->isEnabled());
     WindowDriver::altKey(Qt::Key_C, true);
-    QTRY_COMPARE(WindowDriver::focusedName(), QStringLiteral("BtnCancel"));
+    WAIT_COMPARE(WindowDriver::focusedName(), QStringLiteral("BtnCancel"));
     WindowDriver::altKey(Qt::Key_C, false);
-    QTRY_COMPARE(WindowDriver::focusedName(), QStringLiteral("ckCSRQ"));
+    WAIT_COMPARE(WindowDriver::focusedName(), QStringLiteral("ckCSRQ"));
     QVERIFY(dialog.isVisible());
     QVERIFY(dialog.ckCSRQ->isChecked());
     WindowDriver::altKey(Qt::Key_Q, false);
-    QTRY_COMPARE(dialog.result(), int(QDialog::Accepted));
+    WAIT_COMPARE(dialog.result(), int(QDialog::Accepted));
     QStringList columns;
     for (const QueryCondition &condition : dialog.Conditions())
         columns << condition.column;
@@ -692,8 +693,8 @@ void TestRegistrationWindows::theMenuRoadTypedAheadReachesTheAssetCode()
     QString name;
     boxes.script.handleDialog([&](QDialog &dialog) {
         auto &creation = static_cast<TfrmZIZI_DAXX00_INFO01 &>(dialog);
-        (void)QTest::qWaitFor([&creation] { return !creation.edSBMC00->text().isEmpty(); },
-                              WindowDriver::kWaitMs);
+        (void)WindowWait::until([&creation] { return !creation.edSBMC00->text().isEmpty(); },
+                                QStringLiteral("the asset's name"));
         code = creation.edZCDM00->text();
         name = creation.edSBMC00->text();
         dialog.reject();
@@ -701,7 +702,7 @@ void TestRegistrationWindows::theMenuRoadTypedAheadReachesTheAssetCode()
     d.keyAhead(Qt::Key_Z, Qt::AltModifier);
     d.typeAhead(QStringLiteral("\r02020001\r"));
     WindowDriver::waitForKeys();
-    QTRY_COMPARE(boxes.pending(), 0);
+    WAIT_COMPARE(boxes.pending(), 0);
     QCOMPARE(code, QStringLiteral("02020001"));
     QCOMPARE(name, QStringLiteral("输液泵"));
 }
@@ -736,7 +737,7 @@ void TestRegistrationWindows::createdFoundOpenedAndPrinted()
     f.yes();
     f.no(); // no further asset: the window closes
     QTest::mouseClick(f.window->BtnConfirm, Qt::LeftButton);
-    QTRY_VERIFY(!f.window);
+    WAIT_VERIFY(!f.window);
     const QStringList cards = f.cards();
     QCOMPARE(cards.size(), 4);
     const QString split = cards.last();

@@ -5,6 +5,7 @@
 // in the display lane, where the window manager decides which window is active.
 #include "FieldSelection.h"
 #include "WindowSystemKeys.h"
+#include "WindowWait.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -17,8 +18,6 @@
 #include <QtTest>
 
 namespace {
-
-constexpr int kWaitMs = 10000;
 
 // A window of its own (a dialog shows its first field as Tab would by itself).
 struct Form : QWidget
@@ -57,9 +56,7 @@ void activate(QWidget *window)
 {
     window->show();
     window->raise();
-    window->activateWindow();
-    if (!QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, kWaitMs))
-        qWarning("window %s not active", qPrintable(window->objectName()));
+    QVERIFY(WindowWait::activate(window));
 }
 
 // Types the text into whichever widget has the keyboard: through the X server in the display lane.
@@ -204,7 +201,7 @@ private slots:
         activate(&other);
         form.code->setFocus(Qt::OtherFocusReason); // a step of the window while it is away
         activate(&form);
-        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget *>(form.code), kWaitMs);
+        WAIT_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(form.code));
         type(QStringLiteral("09"));
         QCOMPARE(form.code->text(), QStringLiteral("09"));
     }
@@ -215,7 +212,7 @@ private slots:
         Form form;
         form.life->setFocus(Qt::OtherFocusReason); // before it is shown
         activate(&form);
-        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget *>(form.life), kWaitMs);
+        WAIT_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(form.life));
         type(QStringLiteral("8"));
         QCOMPARE(form.life->text(), QStringLiteral("8"));
     }
@@ -234,6 +231,7 @@ private slots:
             return std::make_pair(sub, edit);
         };
         const auto [first, firstEdit] = child("ab");
+        QWidget *const firstField = firstEdit;
         activate(&area);
         area.setActiveSubWindow(first);
         firstEdit->setFocus(Qt::MouseFocusReason);
@@ -242,13 +240,14 @@ private slots:
         QCOMPARE(firstEdit->text(), QStringLiteral("abc"));
 
         const auto [second, secondEdit] = child("xy");
+        QWidget *const secondField = secondEdit;
         area.setActiveSubWindow(second);
-        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget *>(secondEdit), kWaitMs);
+        WAIT_COMPARE(QApplication::focusWidget(), secondField);
         type(QStringLiteral("z"));
         QCOMPARE(secondEdit->text(), QStringLiteral("z"));
 
         area.setActiveSubWindow(first);
-        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget *>(firstEdit), kWaitMs);
+        WAIT_COMPARE(QApplication::focusWidget(), firstField);
         type(QStringLiteral("d"));
         QCOMPARE(firstEdit->text(), QStringLiteral("abcd"));
     }
@@ -272,7 +271,7 @@ private slots:
         QTest::keyClick(form.life, Qt::Key_5);
         QCOMPARE(form.life->text(), QStringLiteral("15"));
         activate(&form);
-        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget *>(form.life), kWaitMs);
+        WAIT_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(form.life));
         type(QStringLiteral("0"));
         QCOMPARE(form.life->text(), QStringLiteral("150"));
     }

@@ -3,6 +3,7 @@
 // child window of a main window), chosen once the command has run and before the next key is read;
 // a window that becomes active with its keyboard nowhere has it on its next control too.
 #include "WindowMnemonics.h"
+#include "WindowWait.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -73,8 +74,7 @@ QString focusedName()
 void activate(QWidget *window)
 {
     window->show();
-    window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window));
+    QVERIFY(WindowWait::activate(window));
 }
 
 } // namespace
@@ -131,9 +131,8 @@ private slots:
         activate(&dialog);
         main.form->cancel->click();
         dialog.hide();
-        main.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&main));
-        QTRY_COMPARE(focusedName(), QStringLiteral("edList"));
+        QVERIFY(WindowWait::activate(&main));
+        WAIT_COMPARE(focusedName(), QStringLiteral("edList"));
     }
 };
 

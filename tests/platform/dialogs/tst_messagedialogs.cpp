@@ -2,9 +2,11 @@
 // answers for tests, and a loud end (never a hang) for a box nobody answers.
 #include "MessageDialogs.h"
 #include "WindowStacking.h"
+#include "WindowWait.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QProcess>
@@ -73,26 +75,33 @@ private slots:
         QWidget window;
         window.setWindowTitle(QStringLiteral("退库单审核"));
         window.show();
-        window.activateWindow();
-        QTRY_COMPARE(QApplication::activeWindow(), &window);
+        QVERIFY(WindowWait::activate(&window));
         MessageDialogs::Script script;
         script.showReal();
-        const auto answerAfter = [this](int delay) {
-            QTimer::singleShot(delay, this, [] {
-                if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
-                    box->button(QMessageBox::Yes)->click();
-                else if (QWidget *modal = QApplication::activeModalWidget())
-                    modal->close();
-            });
-        };
-        answerAfter(0);
+        // Each box answered once it is up with the keyboard, as the user answers it (at the
+        // ceiling without it, so that the test goes on to fail).
+        QTimer answer;
+        QElapsedTimer waited;
+        answer.setInterval(10);
+        connect(&answer, &QTimer::timeout, this, [&answer, &waited] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || (!WindowWait::takesKeys(modal) && waited.elapsed() < WindowWait::kCeilingMs))
+                return;
+            answer.stop();
+            if (auto *box = qobject_cast<QMessageBox *>(modal))
+                box->button(QMessageBox::Yes)->click();
+            else
+                modal->close();
+        });
+        waited.start();
+        answer.start();
         QCOMPARE(MessageDialogs::ask(question()), QMessageBox::Yes);
         QApplication::setActiveWindow(nullptr); // the keyboard not given back yet
-        // answered once the first box's own late requests for the keyboard are over
-        answerAfter(400);
+        waited.start();
+        answer.start();
         script.showReal();
         QCOMPARE(MessageDialogs::ask(question()), QMessageBox::Yes);
-        QTRY_COMPARE(QApplication::activeWindow(), &window);
+        WAIT_COMPARE(QApplication::activeWindow(), &window);
     }
 
     // A box belongs to the window the user works in, a dialog made without a parent to the window
@@ -110,8 +119,7 @@ private slots:
         main.setWindowTitle(QStringLiteral("Ostrel"));
         main.resize(900, 650);
         main.show();
-        main.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&main));
+        QVERIFY(WindowWait::activate(&main));
         MessageDialogs::Script script;
         const auto closeBoxLater = [this](quint32 *transientFor) {
             QTimer::singleShot(0, this, [transientFor] {
@@ -137,8 +145,8 @@ private slots:
         bool inFrontAfterTheBox = false;
         script.showReal();
         QTimer::singleShot(0, this, [&] {
-            if (!QTest::qWaitFor([&] { return QApplication::activeWindow() == &dialog; }))
-                qWarning("the dialog did not get the keyboard");
+            (void)WindowWait::until([&] { return QApplication::activeWindow() == &dialog; },
+                                    QStringLiteral("the dialog active"));
             dialogWindow = WindowStacking::xWindow(&dialog);
             dialogTransientFor = WindowStacking::transientFor(&dialog);
             QApplication::setActiveWindow(nullptr);
@@ -146,8 +154,11 @@ private slots:
             closeBoxLater(&boxTransientFor);
             MessageDialogs::showMessage(QStringLiteral("Ostrel"), QStringLiteral("原口令错误！"),
                                         QMessageBox::Critical);
-            QTest::qWait(300); // what the closed box asked for is done
-            inFrontAfterTheBox = WindowStacking::inFront(&dialog, &main);
+            // once the window manager has done what the closed box asked for (the program's own
+            // idea of the active window was taken away above: only the stacking tells)
+            WindowWait::settle();
+            inFrontAfterTheBox = WindowWait::until([&] { return WindowStacking::inFront(&dialog, &main); },
+                                                   QStringLiteral("the dialog in front of the main window"));
             dialog.reject();
         });
         MessageDialogs::execDialog(dialog);

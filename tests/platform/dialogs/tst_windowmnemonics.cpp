@@ -3,6 +3,7 @@
 // none, and Space or Enter acts on the one reached; the letter acts in the window the key is
 // delivered to; an entry of the menu bar without a menu is carried out by its letter.
 #include "WindowMnemonics.h"
+#include "WindowWait.h"
 
 #include <QAction>
 #include <QApplication>
@@ -84,9 +85,12 @@ void altKey(QWidget *to, Qt::Key letter)
 {
     QTest::keyClick(to, letter, Qt::AltModifier);
     const auto buttons = to->window()->findChildren<QAbstractButton *>();
-    (void)QTest::qWaitFor([&buttons] {
-        return std::none_of(buttons.cbegin(), buttons.cend(), [](QAbstractButton *b) { return b->isDown(); });
-    });
+    (void)WindowWait::until(
+        [&buttons] {
+            return std::none_of(buttons.cbegin(), buttons.cend(),
+                                [](QAbstractButton *b) { return b->isDown(); });
+        },
+        QStringLiteral("the buttons let go"));
 }
 
 } // namespace
@@ -105,7 +109,7 @@ private slots:
         Window window;
         window.save->setEnabled(false);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(WindowWait::exposed(&window));
         window.other->setFocus();
         altKey(window.other, Qt::Key_X);
         QCOMPARE(window.pressed, QStringList{QStringLiteral("BtnExit")});
@@ -142,7 +146,7 @@ private slots:
         QFETCH(QStringList, reached);
         Window window;
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(WindowWait::exposed(&window));
         window.findChild<QWidget *>(from)->setFocus();
         for (const QString &next : std::as_const(reached)) {
             altKey(window.focusWidget(), Qt::Key(letter));
@@ -157,7 +161,7 @@ private slots:
     {
         Window window;
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(WindowWait::exposed(&window));
         window.other->setFocus();
         altKey(window.other, Qt::Key_J);
         QTest::keyClick(window.focusWidget(), Qt::Key_Space);
@@ -180,8 +184,8 @@ private slots:
         typedInto.show();
         active.show();
         active.activateWindow();
-        QVERIFY(QTest::qWaitForWindowExposed(&typedInto));
-        QVERIFY(QTest::qWaitForWindowExposed(&active));
+        QVERIFY(WindowWait::exposed(&typedInto));
+        QVERIFY(WindowWait::exposed(&active));
         active.reason->setFocus();
         altKey(typedInto.other, Qt::Key_X);
         QCOMPARE(typedInto.pressed, QStringList{QStringLiteral("BtnExit")});
@@ -212,7 +216,7 @@ private slots:
         area->addSubWindow(child)->show();
         main.resize(800, 600);
         main.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QVERIFY(WindowWait::exposed(&main));
         child->other->setFocus();
         altKey(child->other, Qt::Key_X);
         QCOMPARE(child->pressed, QStringList{QStringLiteral("BtnExit")});
@@ -232,12 +236,12 @@ private slots:
         QVERIFY(!books->isVisible() && !stocktake->isVisible() && !exits->isVisible());
         QCOMPARE(child->pressed, QStringList{QStringLiteral("BtnExit")});
         altKey(child->second, Qt::Key_B);
-        QTRY_VERIFY(reports->isVisible());
+        WAIT_VERIFY(reports->isVisible());
         reports->hide();
         main.menuBar()->setActiveAction(nullptr);
         child->second->setFocus();
         altKey(child->second, Qt::Key_C);
-        QTRY_COMPARE(closed, 1);
+        WAIT_COMPARE(closed, 1);
         QVERIFY(!main.menuBar()->activeAction());
     }
 
@@ -255,9 +259,9 @@ private slots:
         window.addAction(action);
         connect(action, &QAction::triggered, &window, [&shortcut] { ++shortcut; });
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(WindowWait::exposed(&window));
         window.activateWindow(); // a shortcut acts in the active window
-        QTRY_COMPARE(QApplication::activeWindow(), &window);
+        WAIT_COMPARE(QApplication::activeWindow(), &window);
         for (QWidget *field : std::initializer_list<QWidget *>{window.other, note}) {
             field->setFocus();
             QTest::keyClick(field, Qt::Key_O, Qt::AltModifier);
@@ -283,7 +287,7 @@ private slots:
         for (QPushButton *b : {dialog.save, dialog.books, dialog.print, dialog.total})
             b->setAutoDefault(false);
         dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(WindowWait::exposed(&dialog));
         dialog.books->setFocus();
         QTest::keyClick(dialog.books, Qt::Key_Return);
         QCOMPARE(dialog.pressed, QStringList{QStringLiteral("BtnBooks")});
@@ -311,7 +315,7 @@ private slots:
         int clicks = 0;
         QObject::connect(button, &QPushButton::clicked, &window, [&clicks] { ++clicks; });
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(WindowWait::exposed(&window));
         button->setAutoDefault(false);
         button->setFocus();
         QTest::keyClick(button, Qt::Key_Return);

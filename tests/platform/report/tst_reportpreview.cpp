@@ -6,6 +6,7 @@
 #include "ReportPreviewDialog.h"
 #include "ReportThumbnailView.h"
 #include "WindowStacking.h"
+#include "WindowWait.h"
 
 #include <QAction>
 #include <QApplication>
@@ -43,7 +44,7 @@ struct Preview
     {
         dialog.setDocument(pages(count));
         dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(WindowWait::exposed(&dialog));
     }
     template <typename T> T *find(const char *name) const
     {
@@ -224,8 +225,7 @@ private slots:
         main.setWindowTitle(QStringLiteral("入库单审核"));
         main.resize(900, 650);
         main.show();
-        main.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&main));
+        QVERIFY(WindowWait::activate(&main));
         ReportPreviewDialog preview;
         preview.setDocument(pages(2));
         QTemporaryDir dir;
@@ -243,7 +243,8 @@ private slots:
                     QTest::keyClick(target, key, modifiers);
             };
             // (a window counts as active for Qt while the window it is transient for is)
-            if (QTest::qWaitFor([&] { return QApplication::activeWindow() == &preview; })) {
+            if (WindowWait::until([&] { return QApplication::activeWindow() == &preview; },
+                                  QStringLiteral("the preview active"))) {
                 for (int n = 0; n < 40; ++n) {
                     press(Qt::Key_Tab);
                     if (auto *button = qobject_cast<QToolButton *>(QApplication::focusWidget());
@@ -258,9 +259,12 @@ private slots:
                 });
                 press(Qt::Key_S, Qt::AltModifier);
                 activeAfterSaving =
-                    QTest::qWaitFor([&] { return QApplication::activeWindow() == &preview; }, 2000);
-                QTest::qWait(300); // the window manager has done what was asked
-                inFront = !WindowStacking::available() || WindowStacking::inFront(&preview, &main);
+                    WindowWait::until([&] { return QApplication::activeWindow() == &preview; },
+                                      QStringLiteral("the preview active after saving"));
+                // once the window manager has done what was asked
+                inFront = !WindowStacking::available() ||
+                          WindowWait::until([&] { return WindowStacking::inFront(&preview, &main); },
+                                            QStringLiteral("the preview in front of its window"));
                 press(Qt::Key_X, Qt::AltModifier);
             }
             if (preview.isVisible()) // the test goes on whatever the keys did

@@ -252,8 +252,8 @@ private slots:
         f.main->OpenFormByName(QStringLiteral("frmSB_RKDSR"));
         QPointer<QWidget> window = f.main->ChildWindows().first();
         window->close();
-        QTRY_VERIFY(window.isNull());
-        QTRY_VERIFY(f.main->MdiArea->subWindowList().isEmpty());
+        WAIT_VERIFY(window.isNull());
+        WAIT_VERIFY(f.main->MdiArea->subWindowList().isEmpty());
     }
 
     // The working windows stay maximised whichever of them is closed (by its own 退出, which frees
@@ -271,7 +271,7 @@ private slots:
         QMdiArea *area = f.main->MdiArea;
         for (const char *name : {"frmSB_RKDSH", "frmSB_CKDSH", "frmSB_DBDSH", "frmSB_RKDSR"})
             f.main->OpenFormByName(QLatin1String(name));
-        QTRY_COMPARE(area->subWindowList().size(), 3);
+        WAIT_COMPARE(area->subWindowList().size(), 3);
         f.main->BringForward(f.main->FindChildWindow(QStringLiteral("frmSB_DBDSH"))); // its tab
         for (const bool byItself : {true, false}) {
             QPointer<QMdiSubWindow> active = area->activeSubWindow();
@@ -280,7 +280,7 @@ private slots:
                 active->widget()->close();
             else
                 active->close();
-            QTRY_VERIFY(!active);
+            WAIT_VERIFY(!active);
             QMdiSubWindow *next = area->activeSubWindow();
             QVERIFY(next);
             QVERIFY2(next->isMaximized(), qPrintable(next->widget()->objectName()));
@@ -523,7 +523,7 @@ private slots:
         MessageDialogs::Script script;
         f.main->S_ZXExecute();
         // The later window has closed; the one that refused keeps the session, no switch is offered.
-        QTRY_COMPARE(f.main->ChildWindows().size(), 1);
+        WAIT_COMPARE(f.main->ChildWindows().size(), 1);
         QCOMPARE(script.messages().size(), 0);
         QCOMPARE(script.dialogs().size(), 0);
     }
@@ -561,7 +561,8 @@ private slots:
             if (!key)
                 continue;
             WindowDriver::altKey(key, false);
-            if (QTest::qWaitFor([top] { return top->menu()->isVisible(); }, 2000))
+            if (WindowWait::until([top] { return top->menu()->isVisible(); },
+                                  top->text() + QStringLiteral(" open")))
                 opened << top->text().trimmed();
             else
                 faults << top->text().trimmed() + QStringLiteral(" does not open");
@@ -591,7 +592,7 @@ private slots:
         QCOMPARE(captions, QStringList({"平    铺", "重    叠", "关闭所有窗口", "-", "&1 子窗体模板--业务类",
                                         "&2 子窗体模板--业务类"}));
         f.entry(QStringLiteral("关闭所有窗口"))->trigger();
-        QTRY_VERIFY(f.main->ChildWindows().isEmpty());
+        WAIT_VERIFY(f.main->ChildWindows().isEmpty());
     }
 
     // Under a window manager whose keyboard follows the pointer (the pointer rests outside the
@@ -629,8 +630,7 @@ private slots:
         if (ownWindow) {
             f.action("S_DAGH")->trigger();
             QWidget *card = nullptr;
-            QTRY_VERIFY_WITH_TIMEOUT((card = QApplication::activeWindow()) && card != f.main.get(),
-                                     WindowDriver::kWaitMs);
+            WAIT_VERIFY((card = QApplication::activeWindow()) && card != f.main.get());
             card->close();
         } else {
             // Opened from its menu and closed by its 取消(&C), all from the keyboard.
@@ -651,7 +651,7 @@ private slots:
             WindowDriver::key(Qt::Key_Return); // 固定资产折旧计算
             QVERIFY(!closer.isActive());
         }
-        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), f.main.get(), WindowDriver::kWaitMs);
+        WAIT_COMPARE(QApplication::activeWindow(), f.main.get());
         QVERIFY(WindowSystemKeys::hasKeyboard(f.main.get()));
 
         QStringList opened;
@@ -667,7 +667,7 @@ private slots:
         WindowDriver::key(Qt::Key_Escape);
         QCOMPARE(opened, QStringList({"系统(&U)", "账簿(&J)", "报表(&B)", "查询(&S)", "报表(&B)", "综合(&Z)",
                                       "报表(&B)"}));
-        QTRY_COMPARE(QApplication::activeWindow(), f.main.get());
+        WAIT_COMPARE(QApplication::activeWindow(), f.main.get());
     }
 
     // twm gives the keyboard to the window the pointer moves onto without making it the active
@@ -692,26 +692,26 @@ private slots:
         const auto backToTheCorner = qScopeGuard([corner] { QCursor::setPos(corner); });
         QVERIFY(WindowSystemKeys::dropKeyboard());
         dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        QTRY_COMPARE(QApplication::activeWindow(), nullptr);
+        QVERIFY(WindowWait::exposed(&dialog));
+        WAIT_COMPARE(QApplication::activeWindow(), nullptr);
 
         const QPoint onDialog = dialog.mapToGlobal(dialog.rect().center());
         QCursor::setPos(onDialog);
-        QTRY_COMPARE(QCursor::pos(), onDialog);
+        WAIT_COMPARE(QCursor::pos(), onDialog);
         WindowDriver::type(QStringLiteral("12"));
-        QTRY_COMPARE(edit->text(), QStringLiteral("12"));
-        QTRY_COMPARE(QApplication::activeWindow(), &dialog);
+        WAIT_COMPARE(edit->text(), QStringLiteral("12"));
+        WAIT_COMPARE(QApplication::activeWindow(), &dialog);
         WindowDriver::type(QStringLiteral("3"));
         QCOMPARE(edit->text(), QStringLiteral("123"));
 
         QVERIFY(WindowSystemKeys::dropKeyboard());
         const QPoint onMain = f.main->mapToGlobal(QPoint(500, 500));
         QCursor::setPos(onMain);
-        QTRY_COMPARE(QCursor::pos(), onMain);
-        QTRY_COMPARE(QApplication::activeWindow(), nullptr);
+        WAIT_COMPARE(QCursor::pos(), onMain);
+        WAIT_COMPARE(QApplication::activeWindow(), nullptr);
         WindowDriver::altKey(Qt::Key_U, false);
         QAction *entry = nullptr;
-        QTRY_VERIFY((entry = f.main->MMenu->activeAction()) && entry->menu() && entry->menu()->isVisible());
+        WAIT_VERIFY((entry = f.main->MMenu->activeAction()) && entry->menu() && entry->menu()->isVisible());
         QCOMPARE(entry->text().trimmed(), QStringLiteral("系统(&U)"));
         WindowDriver::key(Qt::Key_Escape);
         WindowDriver::key(Qt::Key_Escape);
@@ -761,7 +761,7 @@ private slots:
         // The pointer rests where the popup will come up, and the control has the keyboard.
         const auto restAt = [](const QPoint &at, QWidget *control) {
             QCursor::setPos(at);
-            QTRY_COMPARE(QCursor::pos(), at);
+            WAIT_COMPARE(QCursor::pos(), at);
             WindowDriver(control->window()).focus(control);
         };
         // A window of the test's own away from the pointer: the window manager handles what comes
@@ -771,7 +771,7 @@ private slots:
         beacon.setWindowFlag(Qt::FramelessWindowHint);
         beacon.setGeometry(QRect(beacon.screen()->geometry().topRight() + QPoint(-60, 10), QSize(40, 40)));
         beacon.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&beacon));
+        QVERIFY(WindowWait::exposed(&beacon));
         const auto windowManagerSettled = [&beacon] {
             const int width = beacon.windowHandle()->width() == 40 ? 41 : 40;
             beacon.windowHandle()->resize(width, 40);
@@ -849,7 +849,7 @@ private slots:
         auto *layout = new QHBoxLayout(&dialog);
         layout->addWidget(box);
         dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(WindowWait::exposed(&dialog));
         for (int press = 1; press <= 3; ++press) {
             box->setCurrentIndex(0);
             restAt(box->mapToGlobal(box->rect().center()), box);

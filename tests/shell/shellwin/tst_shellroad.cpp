@@ -62,19 +62,18 @@ MessageDialogs::Script::DialogHandler logInAs(const QString &badge, const QStrin
 {
     return [=](QDialog &dialog) {
         auto &form = static_cast<TfrmLogin &>(dialog);
-        form.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QVERIFY(WindowWait::activate(&form));
         form.edtUser->setFocus();
         QTest::keyClicks(form.edtUser, badge);
         QTest::keyClick(form.edtUser, Qt::Key_Return);
         QTest::keyClicks(form.edtPasswd, password);
         QTest::keyClick(form.edtPasswd, Qt::Key_Return);
-        QTRY_VERIFY(form.DeptsLoaded);
+        WAIT_VERIFY(form.DeptsLoaded);
         if (form.isVisible()) {
             form.cmbDept->setCurrentIndex(form.cmbDept->findText(dept));
             QTest::mouseClick(form.btnOK, Qt::LeftButton);
         }
-        QTRY_VERIFY(!form.isVisible());
+        WAIT_VERIFY(!form.isVisible());
     };
 }
 
@@ -214,23 +213,23 @@ private slots:
         QString loginFocus;
         script.handleDialog([&loginFocus](QDialog &dialog) {
             auto &form = static_cast<TfrmLogin &>(dialog);
-            QTRY_COMPARE(QApplication::activeWindow(), &form);
+            WAIT_COMPARE(QApplication::activeWindow(), &form);
             loginFocus = WindowDriver::focusedName();
             WindowDriver::type(QStringLiteral("DEMO"));
             WindowDriver::enter();
             WindowDriver::type(QStringLiteral("demo"));
             WindowDriver::enter();
-            QTRY_VERIFY(form.DeptsLoaded);
+            WAIT_VERIFY(form.DeptsLoaded);
             if (form.isVisible() && form.cmbDept->count() > 1) // the department offered first
                 QTest::keyClick(WindowDriver::focusedOrFail(), Qt::Key_Return); // the login closes on it
-            QTRY_VERIFY(!form.isVisible());
+            WAIT_VERIFY(!form.isVisible());
         });
         QString viewerTitle;
         script.handleDialog([&viewerTitle](QDialog &viewer) {
-            QTRY_COMPARE(QApplication::activeWindow(), &viewer);
+            WAIT_COMPARE(QApplication::activeWindow(), &viewer);
             viewerTitle = viewer.windowTitle();
             WindowDriver::altKey(Qt::Key_C, false);
-            QTRY_VERIFY(!viewer.isVisible());
+            WAIT_VERIFY(!viewer.isVisible());
         });
 
         QString afterViewer;
@@ -241,8 +240,8 @@ private slots:
             createTabBar(main);
             QTimer::singleShot(0, &main, [&] {
                 // the window system's activation, slow when the machine is busy
-                (void)QTest::qWaitFor([] { return QApplication::activeWindow() != nullptr; },
-                                      WindowDriver::kWaitMs);
+                (void)WindowWait::until([] { return QApplication::activeWindow() != nullptr; },
+                                        QStringLiteral("a window of the program to be active"));
                 afterViewer = activeName();
                 if (QApplication::activeWindow()) {
                     WindowDriver::altKey(Qt::Key_B, true);
@@ -260,8 +259,8 @@ private slots:
                 });
                 MessageDialogs::showMessage(QStringLiteral("提示"), QStringLiteral("已保存"),
                                             QMessageBox::Information);
-                (void)QTest::qWaitFor([] { return activeName() == QLatin1String("frmMain"); },
-                                      WindowDriver::kWaitMs);
+                (void)WindowWait::until([] { return activeName() == QLatin1String("frmMain"); },
+                                        QStringLiteral("the main window to be active again"));
                 afterBox = activeName();
                 TerminateApplication();
             });
@@ -328,10 +327,8 @@ private slots:
         frmDB = nullptr;
         RunApplication(program);
         QVERIFY(!frmDB);
-        QTRY_VERIFY_WITH_TIMEOUT(
-            readFile(QDir(program).filePath(UpdateFiles::UpdaterName + QStringLiteral(".log")))
-                .contains("Updated from"),
-            30000);
+        WAIT_VERIFY(readFile(QDir(program).filePath(UpdateFiles::UpdaterName + QStringLiteral(".log")))
+                        .contains("Updated from"));
         for (const QString &name : names) {
             QCOMPARE(readFile(QDir(program).filePath(name)), "new " + name.toUtf8());
             QCOMPARE(QFileInfo(QDir(program).filePath(name)).lastModified(), newStamp);
@@ -363,17 +360,17 @@ private:
         QVERIFY(strip);
         main.Action(QStringLiteral("T_MXCX"))->trigger();
         main.Action(QStringLiteral("T_MXCX"))->trigger();
-        QTRY_COMPARE(strip->PageControl->count(), 2);
+        WAIT_COMPARE(strip->PageControl->count(), 2);
         QPointer<QWidget> first = main.ChildWindows().at(0);
         QPointer<QWidget> second = main.ChildWindows().at(1);
         rightClickTab(strip, 0);
         strip->CloseMenu->actions().first()->trigger();
         strip->CloseMenu->hide();
-        QTRY_VERIFY(!first);
-        QTRY_COMPARE(strip->PageControl->count(), 1);
+        WAIT_VERIFY(!first);
+        WAIT_COMPARE(strip->PageControl->count(), 1);
         main.MdiArea->subWindowList().first()->close(); // by its own box
-        QTRY_VERIFY(!second);
-        QTRY_COMPARE_WITH_TIMEOUT(strip->PageControl->count(), 0, 1000);
+        WAIT_VERIFY(!second);
+        WAIT_COMPARE(strip->PageControl->count(), 0);
 
         // --- options saved and read back ---
         script.handleDialog([](QDialog &dialog) {
@@ -408,13 +405,12 @@ private:
         QStringList kg01Titles;
         script.handleDialog([](QDialog &dialog) {
             auto &logout = static_cast<TfrmLogout &>(dialog);
-            logout.activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(&logout));
+            QVERIFY(WindowWait::activate(&logout));
             QCOMPARE(logout.edtUser->text(), QStringLiteral("DEMO"));
             logout.edtUser->setText(QStringLiteral("KG01"));
             logout.edtPasswd->setText(QStringLiteral("demo"));
             logout.edtPasswdExit();
-            QTRY_VERIFY(!logout.isVisible());
+            WAIT_VERIFY(!logout.isVisible());
         });
         script.handleDialog(readViewer(kg01Titles));
         main.MenuEntry(QStringLiteral("系统注销"))->trigger();

@@ -55,8 +55,7 @@ struct StockWindowFixture : StockDocSetup::DataFixture
         ShellServices.RegisterWindowClasses = RegisterStockWindows;
         main = std::make_unique<TfrmMain>();
         main->show();
-        main->activateWindow();
-        if (!QTest::qWaitForWindowActive(main.get()))
+        if (!WindowWait::activate(main.get()))
             qWarning("the main window did not become active");
     }
     ~StockWindowFixture()

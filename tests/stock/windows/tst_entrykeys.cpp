@@ -128,7 +128,7 @@ void TestEntryKeys::entryButtonsWinOverTheMenuBar()
     auto *number = f.find<QLineEdit>("EditRKDH");
     number->setFocus();
     QTest::keyClick(number, Qt::Key_S, Qt::AltModifier);
-    QTRY_VERIFY(queries->isVisible());
+    WAIT_VERIFY(queries->isVisible());
     queries->hide();
 
     // Entering: Alt+S saves, as a click on 保存 does (the head is complete, the save finds no lines).
@@ -139,13 +139,13 @@ void TestEntryKeys::entryButtonsWinOverTheMenuBar()
     f.choose("EditBGR", {QStringLiteral("库管员"), QString(), QString(), QString::number(kKeeper), QString(),
                          QString()});
     type->setFocus();
-    QTRY_VERIFY(type->hasFocus());
+    WAIT_VERIFY(type->hasFocus());
     const int typeShown = type->currentIndex();
     QSignalSpy saved(save, &QAbstractButton::clicked);
     f.ok();
     QTest::keyClick(type, Qt::Key_S, Qt::AltModifier);
-    QTRY_COMPARE(saved.count(), 1);
-    QTRY_COMPARE(f.pending(), 0);
+    WAIT_COMPARE(saved.count(), 1);
+    WAIT_COMPARE(f.pending(), 0);
     QCOMPARE(f.lastText(), QStringLiteral("没找到保存的内容！"));
     QVERIFY(!queries->isVisible());
     QCOMPARE(type->currentIndex(), typeShown);
@@ -153,7 +153,7 @@ void TestEntryKeys::entryButtonsWinOverTheMenuBar()
     // Alt+C cancels the new document rather than opening 出库.
     type->setFocus();
     QTest::keyClick(type, Qt::Key_C, Qt::AltModifier);
-    QTRY_COMPARE(f.window->Mode(), int(StockEntryForm::ModeBrowse));
+    WAIT_COMPARE(f.window->Mode(), int(StockEntryForm::ModeBrowse));
     QVERIFY(!issues->isVisible());
 }
 
@@ -167,11 +167,11 @@ void TestEntryKeys::staffLookupKeepsWhatWasGiven()
     f.click("BtnAdd");
     f.focus("EditLYR");
     f.typeAhead(QStringLiteral("zly\r")); // Enter before the window manager has shown the popup
-    QTRY_COMPARE(f.textOf("EditLYR"), QStringLiteral("赵领用"));
-    QTRY_COMPARE(WindowDriver::focusedName(), QStringLiteral("EditLYKS"));
+    WAIT_COMPARE(f.textOf("EditLYR"), QStringLiteral("赵领用"));
+    WAIT_COMPARE(WindowDriver::focusedName(), QStringLiteral("EditLYKS"));
     f.key(Qt::Key_Backtab);
-    QTRY_COMPARE(WindowDriver::focusedName(), QStringLiteral("EditLYR"));
-    QTest::qWait(200);
+    WAIT_COMPARE(WindowDriver::focusedName(), QStringLiteral("EditLYR"));
+    WindowWait::settle(); // nothing more comes of it
     QCOMPARE(f.textOf("EditLYR"), QStringLiteral("赵领用"));
     QVERIFY(!f.openLookup());
 }
@@ -188,12 +188,12 @@ void TestEntryKeys::tabLeavesTheLines()
     f.focus(grid);
     grid->setCurrentCell(0, 0);
     WindowDriver::key(Qt::Key_Backtab);
-    QTRY_VERIFY2(f.inHeader(), qPrintable(WindowDriver::focusedName()));
+    WAIT_VERIFY2(f.inHeader(), qPrintable(WindowDriver::focusedName()));
 
     f.focus(grid);
     grid->setCurrentCell(grid->rowCount() - 1, f.lastShownColumn());
     WindowDriver::key(Qt::Key_Tab);
-    QTRY_VERIFY(!grid->hasFocus());
+    WAIT_VERIFY(!grid->hasFocus());
     QVERIFY(!grid->isAncestorOf(WindowDriver::focused()));
 
     f.click("BtnAdd");
@@ -201,7 +201,7 @@ void TestEntryKeys::tabLeavesTheLines()
     f.focus(grid);
     grid->setCurrentCell(0, 0);
     WindowDriver::key(Qt::Key_Backtab);
-    QTRY_VERIFY2(f.inHeader(), qPrintable(WindowDriver::focusedName()));
+    WAIT_VERIFY2(f.inHeader(), qPrintable(WindowDriver::focusedName()));
     QVERIFY(WindowDriver::focused()->isEnabled());
 }
 
@@ -263,15 +263,15 @@ void TestEntryKeys::aNewReceiptsFirstAssetKeepsItsKeys()
     for (int round = 1; round <= 3; ++round) {
         f.focus("BtnAdd");
         f.click("BtnAdd");
-        QTRY_COMPARE(WindowDriver::focusedName(), QStringLiteral("DtpDJRQ"));
+        WAIT_COMPARE(WindowDriver::focusedName(), QStringLiteral("DtpDJRQ"));
         f.enter();
         QCOMPARE(f.pick(nullptr, QStringLiteral("kgy")), QString()); // 采购人
         QCOMPARE(f.pick(nullptr, QStringLiteral("kgy")), QString()); // 验收人
-        QTRY_COMPARE(WindowDriver::focusedName(), QStringLiteral("CmbRKLX"));
+        WAIT_COMPARE(WindowDriver::focusedName(), QStringLiteral("CmbRKLX"));
         f.key(Qt::Key_Down);
         f.enter();
         QCOMPARE(f.pick(nullptr, QStringLiteral("kgy")), QString()); // 保管人
-        QTRY_COMPARE(WindowDriver::focusedName(), QStringLiteral("DbgEhZSB"));
+        WAIT_COMPARE(WindowDriver::focusedName(), QStringLiteral("DbgEhZSB"));
         QCOMPARE(grid->currentColumn(), f.column("FPH000"));
         f.type(QStringLiteral("FP-%1").arg(round));
         f.enter();
@@ -284,7 +284,7 @@ void TestEntryKeys::aNewReceiptsFirstAssetKeepsItsKeys()
 
         f.type(QStringLiteral("s"));
         TInputEditBDE *lookup = nullptr;
-        QTRY_VERIFY((lookup = f.openLookup()) != nullptr);
+        WAIT_VERIFY((lookup = f.openLookup()) != nullptr);
         TfrmdisplayinputBDE *popup = lookup->popup();
         QVERIFY(QApplication::topLevelAt(QCursor::pos()) == popup);
         // The window manager leaves the keyboard to the pointer (once more: twm does so as the
@@ -292,11 +292,11 @@ void TestEntryKeys::aNewReceiptsFirstAssetKeepsItsKeys()
         QVERIFY(WindowSystemKeys::dropKeyboard());
         f.type(QStringLiteral("yb"));
         QCOMPARE(popup->findChild<QLineEdit *>(QStringLiteral("EditInput"))->text(), QStringLiteral("syb"));
-        QTRY_VERIFY(popup->grid()->rowCount() > 0);
+        WAIT_VERIFY(popup->grid()->rowCount() > 0);
         // and the popup stays in front, where the keeper reads what is typed and found
         QVERIFY(WindowStacking::inFront(popup, f.window->window()));
         f.enter();
-        QTRY_VERIFY(!popup->isVisible());
+        WAIT_VERIFY(!popup->isVisible());
         WindowDriver::settleChoice(lookup);
         QCOMPARE(WindowDriver::shownInView(grid, 0, f.column("ZWPM00")), QStringLiteral("输液泵"));
         QCOMPARE(f.cellText(0, "SBBH00"), QStringLiteral("02020001"));
@@ -329,8 +329,8 @@ void TestEntryKeys::receiptsTypedAheadAreStoredAsTyped()
         f.keyAhead(Qt::Key_Down);
         f.typeAhead(QStringLiteral("\rkgy\rFP-%1\r%2\rsyb\r\r\r%1\r300\r").arg(round).arg(day));
         f.keyAhead(Qt::Key_S, Qt::AltModifier);
-        QTRY_COMPARE_WITH_TIMEOUT(stored(), before + round, WindowDriver::kWaitMs);
-        QTRY_COMPARE(f.window->Mode(), int(StockEntryForm::ModeBrowse));
+        WAIT_COMPARE(stored(), before + round);
+        WAIT_COMPARE(f.window->Mode(), int(StockEntryForm::ModeBrowse));
         const qint64 id = f.window->CurrentId();
         QCOMPARE(f.value(QStringLiteral("select CBR000||'/'||YSR000||'/'||BGY000||'/'||LXID00 from SB_RCK000 "
                                         "where RCKID0=%1")
@@ -401,7 +401,7 @@ void TestEntryKeys::cancelLeavesTheKeyboardInTheWindow()
     auto *exit = d.find<QToolButton>(qPrintable(exitButton));
     QVERIFY(exit->isVisible() && exit->isEnabled());
     WindowDriver::altKey(Qt::Key_X, false);
-    QTRY_VERIFY_WITH_TIMEOUT(!entry, WindowDriver::kWaitMs);
+    WAIT_VERIFY(!entry);
     QVERIFY(!f.main->MMenu->activeAction());
 }
 
@@ -416,13 +416,13 @@ void TestEntryKeys::closedWhileItsChooserIsOpen()
     f.script.handleDialog([&window](QDialog &dialog) {
         QPointer<QDialog> chooser(&dialog);
         window->close();
-        QTRY_VERIFY(!chooser || !chooser->isVisible());
+        WAIT_VERIFY(!chooser || !chooser->isVisible());
         QVERIFY(window); // still there while the loop runs
     });
     f.focus("EditRKDH");
     f.altKey(Qt::Key_O, false);
-    QTRY_COMPARE(f.script.dialogs(), QStringList{QStringLiteral("设置选项")});
-    QTRY_VERIFY(!window);
+    WAIT_COMPARE(f.script.dialogs(), QStringList{QStringLiteral("设置选项")});
+    WAIT_VERIFY(!window);
     QCOMPARE(f.value(QStringLiteral("select count(*) from XT_ZDYLXS")).toInt(), layouts);
 }
 

@@ -293,10 +293,10 @@ void TestTypedEntries::entryIsTyped()
     ui.setWindow(window);
     ui.focus(entry.add);
     ui.click(entry.add);
-    QTRY_COMPARE(ui.focusedName(), QStringLiteral("DtpDJRQ"));
+    WAIT_COMPARE(ui.focusedName(), QStringLiteral("DtpDJRQ"));
 
     for (const Step &step : entry.head) {
-        QTRY_COMPARE(ui.focusedName(), QLatin1String(step.control));
+        WAIT_COMPARE(ui.focusedName(), QLatin1String(step.control));
         switch (step.kind) {
         case Step::Date:
             ui.type(typedDay);
@@ -326,7 +326,7 @@ void TestTypedEntries::entryIsTyped()
     QVERIFY(ui.textOf("DtpDJRQ").startsWith(day.toString(QStringLiteral("yyyy.MM.dd"))));
 
     // Enter past the header lands on the asset name, where the card is typed into its lookup.
-    QTRY_COMPARE(ui.focusedName(), QStringLiteral("DbgEhZSB"));
+    WAIT_COMPARE(ui.focusedName(), QStringLiteral("DbgEhZSB"));
     QCOMPARE(ui.grid()->currentColumn(), ui.column(entry.nameField));
     QCOMPARE(ui.pick(nullptr, entry.byIssue ? f.numberOf(issue) : card), QString());
     QCOMPARE(ui.rowCount(), 1);
