@@ -38,6 +38,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QtTest>
@@ -183,11 +184,17 @@ TfrmZIZI_ZCLB00_ZD0000 *codeList(Site &site, const QString &kind)
     return site.child(window);
 }
 
-// Alt and the letter of a button of the window: the button is pressed once its press has shown.
+// Alt and the letter of a button of the window: the button is pressed once its press has shown
+// (or the window that closed itself is gone).
 void pressByAlt(Site &site, Qt::Key letter)
 {
+    const QPointer<QWidget> window = site.window();
     site.altKey(letter, false);
-    const auto buttons = site.window()->findChildren<QAbstractButton *>();
+    if (!window) { // a window that closes itself on its save
+        QCoreApplication::processEvents();
+        return;
+    }
+    const auto buttons = window->findChildren<QAbstractButton *>();
     (void)QTest::qWaitFor(
         [&buttons] {
             return std::none_of(buttons.cbegin(), buttons.cend(), [](auto *b) { return b->isDown(); });
@@ -876,6 +883,87 @@ private slots:
                 // the number of each line and its count, the first number passed as it stood
                 return QStringList{row.value(0), row.value(1), row.value(2), row.value(4)};
             }};
+        // A record created directly, from the menu: the asset code picked, then every field of the
+        // card that Enter reaches, to the contract number; the save confirmed, no next asset.
+        QTest::newRow("直接建档处理, the card") << Road{
+            [](Site &site, const std::function<void()> &walk) {
+                Param_SB_FZSRM_CXFS = QStringLiteral("拼音首码");
+                FillMainParamValues();
+                walkOpenedDialog(site, walk, {QMessageBox::Yes, QMessageBox::No});
+                site.main->OpenModal(QStringLiteral("TfrmZIZI_DAXX00_INFO01"));
+            },
+            {{"edZCDM00", QStringLiteral("02020001"), Step::Pick},
+             {"edGG0000", QStringLiteral("G3")},
+             {"edXH0000", QStringLiteral("X3")},
+             {"edJLDW00", QStringLiteral("set")},
+             {"edSYLX00", QStringLiteral("8")},
+             {"edSL0000", QStringLiteral("1")},
+             {"edGRJ000", QStringLiteral("1200")},
+             {"edAZFY00", QStringLiteral("30")},
+             {"edFJFY00", QStringLiteral("20")},
+             {"edQCZJ00", QStringLiteral("10")},
+             {"edJCZ000", QStringLiteral("50")},
+             {"edXBJF00", QStringLiteral("600")},
+             {"edZCJF00", QStringLiteral("400")},
+             {"edQTJF00", QStringLiteral("250")},
+             {"edSFJT00", QString(), Step::Pass},
+             {"edZJFF00", QString(), Step::Down, QStringLiteral("32")}, // the second method
+             {"edWHZT00", QString(), Step::Down, QStringLiteral("2")},
+             {"edJDLB00", QString(), Step::Down, QStringLiteral("42")},
+             {"edJGR000", QStringLiteral("wys"), Step::Pick, QStringLiteral("1012")},
+             {"edRZRQ00", QStringLiteral("20260105")},
+             {"rbInUse", QString(), Step::Pass},
+             {"edQYRQ00", QStringLiteral("20260106")},
+             {"edBMMC00", QStringLiteral("xnk"), Step::Pick, QString::number(kWard)},
+             {"edFPH000", QStringLiteral("FP9")},
+             {"edFPRQ00", QStringLiteral("20260104")},
+             {"edJJYT00", QString(), Step::Down, QStringLiteral("教学")},
+             {"edCGFS00", QString(), Step::Down, QStringLiteral("2")},
+             {"edCCBH00", QStringLiteral("SN1")},
+             {"edCCRQ00", QStringLiteral("20260101")},
+             {"edCJGB00", QString(), Step::Pass}, // kept only with a maker typed anew
+             {"edCSCJ01", QStringLiteral("sfyldz"), Step::Pick, QStringLiteral("示范医疗电子")},
+             {"edZLDJ00", QString(), Step::Down, QStringLiteral("二级品")},
+             {"edGHCJ00", QStringLiteral("bfbg"), Step::Pick, QStringLiteral("2")},
+             {"edHTH000", QStringLiteral("HT9")}},
+            [](Site &site) {
+                return site.storedRow(
+                    QStringLiteral("select ") +
+                    joined({"b.SBBH00",
+                            "d.GG0000",
+                            "d.XH0000",
+                            "d.JLDW00",
+                            "d.SYNX00",
+                            "d.SL0000",
+                            "d.DJ0000",
+                            "d.AZFY00",
+                            "d.FJFY00",
+                            "d.QCZJ00",
+                            "cast(round(d.JCZL00*d.YZ0000/100) as integer)", // the residue, kept as a rate
+                            "d.XBJE00",
+                            "d.ZCJE00",
+                            "d.QTJFJE",
+                            "d.ZJFF00",
+                            "d.WHQK00",
+                            "d.JDLB00",
+                            "d.BGR000",
+                            "d.RZRQ00",
+                            "d.QYRQ00",
+                            "d.SSBM00",
+                            "d.FPH000",
+                            "d.FPRQ00",
+                            "d.JJYT00",
+                            "d.CGFS00",
+                            "d.CCBH00",
+                            "d.CCRQ00",
+                            "m.SCCJZW",
+                            "d.ZLDJ00",
+                            "d.GHDWID",
+                            "d.HTH000"}) +
+                    QStringLiteral(" from SB_DA0000 d, BM_SBBM00 b, BM_SBSCCJ m where b.SBID00=d.SBID00 "
+                                   "and m.CJID00=d.CJID00"));
+            },
+            true};
     }
 
     void storedIsTyped()
