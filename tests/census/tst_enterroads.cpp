@@ -301,15 +301,19 @@ void newReceipt(Site &site, const std::function<void()> &walk)
 }
 
 // A dialog that a click in another window opens, walked from where it puts the keyboard and saved
-// by Alt+S; the boxes its save asks are answered in turn.
+// by Alt+S, or by a click on `saveButton` where 保存 shares its letter; the boxes its save asks are
+// answered in turn.
 void walkOpenedDialog(Site &site, const std::function<void()> &walk,
-                      const QList<QMessageBox::StandardButton> &boxes = {})
+                      const QList<QMessageBox::StandardButton> &boxes = {}, const char *saveButton = nullptr)
 {
-    site.script.handleDialog([&site, walk](QDialog &dialog) {
+    site.script.handleDialog([&site, walk, saveButton](QDialog &dialog) {
         QTRY_COMPARE(QApplication::activeWindow(), &dialog);
         site.setWindow(&dialog);
         walk();
-        pressByAlt(site, Qt::Key_S);
+        if (saveButton)
+            QTest::mouseClick(site.find<QPushButton>(saveButton), Qt::LeftButton);
+        else
+            pressByAlt(site, Qt::Key_S);
     });
     for (QMessageBox::StandardButton answer : boxes)
         site.script.answer(answer);
@@ -318,7 +322,7 @@ void walkOpenedDialog(Site &site, const std::function<void()> &walk,
 // The event window of the hub's mode for a record in use, opened as the hub opens it from the
 // record's row.
 void hubEvent(Site &site, const QString &mode, const std::function<void()> &walk,
-              const QList<QMessageBox::StandardButton> &boxes = {})
+              const QList<QMessageBox::StandardButton> &boxes = {}, const char *saveButton = nullptr)
 {
     const qint64 record = site.inUse();
     Query row;
@@ -330,7 +334,7 @@ void hubEvent(Site &site, const QString &mode, const std::function<void()> &walk
     for (int c = 0; c < names.size(); ++c)
         event.row.insert(names.at(c), row.value(0, c));
     row.Close();
-    walkOpenedDialog(site, walk, boxes);
+    walkOpenedDialog(site, walk, boxes, saveButton);
     ShowAssetEvent(mode, event, site.main.get());
 }
 
@@ -962,6 +966,59 @@ private slots:
                             "d.HTH000"}) +
                     QStringLiteral(" from SB_DA0000 d, BM_SBBM00 b, BM_SBSCCJ m where b.SBID00=d.SBID00 "
                                    "and m.CJID00=d.CJID00"));
+            },
+            true};
+        // A disposal, as the hub opens it for a record in use: its result, then each opinion with
+        // its signature and date.
+        QTest::newRow("资产处置处理") << Road{
+            [](Site &site, const std::function<void()> &walk) {
+                Param_SB_FZSRM_CXFS = QStringLiteral("拼音首码");
+                FillMainParamValues();
+                // 确定…处置处理吗? and 是否要打印处置申报表吗?; 保存 shares its letter with the
+                // declaration group, so it is clicked
+                hubEvent(site, QStringLiteral("资产处置处理"), walk, {QMessageBox::Yes, QMessageBox::No},
+                         "BtnSave");
+            },
+            {{"edBFRQ00", daysOn(0)},
+             {"edBFSJ00", QStringLiteral("083000"), Step::Type, QStringLiteral("08:30:00")},
+             {"edBFQX00", QStringLiteral("yard")},
+             {"edJBR000", QStringLiteral("wys"), Step::Pick, QStringLiteral("1012")},
+             {"edBFHYE0", QStringLiteral("10")},
+             {"edHSJE00", QStringLiteral("5")},
+             {"edCZFSMC", QString(), Step::Down, QStringLiteral("报废")},
+             {"edBFDH00", QStringLiteral("CZ01")},
+             {"edCZYY00", QStringLiteral("o1")},
+             {"edCZR000", QStringLiteral("s1")},
+             {"edCZRQ00", daysOn(-1)},
+             {"edSYBM00", QStringLiteral("o2")},
+             {"edSYBMQZ", QStringLiteral("s2")},
+             {"edSYBMRQ", daysOn(-2)},
+             {"edGLBM00", QStringLiteral("o3")},
+             {"edGLBMQZ", QStringLiteral("s3")},
+             {"edGLBMRQ", daysOn(-3)},
+             {"edCWBM00", QStringLiteral("o4")},
+             {"edCWBMQZ", QStringLiteral("s4")},
+             {"edCWBMRQ", daysOn(-4)},
+             {"edLDSB00", QStringLiteral("o5")},
+             {"edDWLDQZ", QStringLiteral("s5")},
+             {"edLDSBRQ", daysOn(-5)},
+             {"edJDWY00", QStringLiteral("o6")},
+             {"edJDWYQZ", QStringLiteral("s6")},
+             {"edJDWYRQ", daysOn(-6)},
+             {"edWST000", QStringLiteral("o7")},
+             {"edWST0QZ", QStringLiteral("s7")},
+             {"edWST0RQ", daysOn(-7)},
+             {"edGLJ000", QStringLiteral("o8")},
+             {"edGLJ0QZ", QStringLiteral("s8")},
+             {"edGLJ0RQ", daysOn(-8)}},
+            [](Site &site) {
+                return site.storedRow(
+                    QStringLiteral("select ") +
+                    joined({"BFRQ00", "BFSJ00", "BFQX00", "JBR000", "BFHYE0", "HSJE00", "BFFS00", "BFDH00",
+                            "CZLY00", "CZLYQZ", "CZLYRQ", "SYBMYJ", "SYBMQZ", "SYBMRQ", "GLBM00", "GLBMQZ",
+                            "GLBMRQ", "CWBM00", "CWBMQZ", "CWBMRQ", "DWLD00", "DWLDQZ", "DWLDRQ", "JDWY00",
+                            "JDWYQZ", "JDWYRQ", "SWST00", "SWSTQZ", "SWSTRQ", "GLJ000", "GLJ0QZ", "GLJ0RQ"}) +
+                    QStringLiteral(" from SB_BF0000"));
             },
             true};
     }
