@@ -29,6 +29,7 @@
 #include "UnitZIZI_DAXX00_SYQK00.h"
 #include "UnitZIZI_DAXX00_TYQK00.h"
 #include "UnitZIZI_DAXX00_WX0000.h"
+#include "UnitZIZI_DAXX00_XGKSBG.h"
 #include "UnitZIZI_WDDW00_ZD0000.h"
 #include "UnitZIZI_ZCLB00_ZD0000.h"
 #include "UnitZIZI_ZCPM00_YLZD00.h"
@@ -1021,6 +1022,30 @@ private slots:
                     QStringLiteral(" from SB_BF0000"));
             },
             true};
+        // A new custodian for the records at a storage place: the place picked (Enter lists its
+        // records), the custodian picked; 保存 shares its letter with the query group, so it is clicked.
+        QTest::newRow("修改科室保管人")
+            << Road{[](Site &site, const std::function<void()> &walk) {
+                        site.document = site.inUse();
+                        site.exec(QStringLiteral("update SB_DA0000 set CFDD00=:WARD where DAXXID=:ID"),
+                                  {{QStringLiteral("WARD"), kWard}, {QStringLiteral("ID"), site.document}});
+                        site.commit();
+                        Param_SB_FZSRM_CXFS = QStringLiteral("拼音首码");
+                        FillMainParamValues();
+                        site.child(new TfrmZIZI_DAXX00_XGKSBG);
+                        site.focus("edCFBMMC");
+                        walk();
+                        site.script.answer(QMessageBox::Ok); // 保管人修改成功！
+                        QTest::mouseClick(site.find<QPushButton>("BtnSave"), Qt::LeftButton);
+                    },
+                    {{"edCFBMMC", QStringLiteral("xnk"), Step::Pick, QString::number(kWard)},
+                     {"EditBGR", QStringLiteral("wys"), Step::Pick, QStringLiteral("1012")}},
+                    [](Site &site) {
+                        return site.storedRow(QStringLiteral("select ") + joined({"CFDD00", "BGR000"}) +
+                                                  QStringLiteral(" from SB_DA0000 where DAXXID=:ID"),
+                                              {{QStringLiteral("ID"), site.document}});
+                    },
+                    true};
     }
 
     void storedIsTyped()
