@@ -29,6 +29,7 @@
 #include "UnitZIZI_DAXX00_SYQK00.h"
 #include "UnitZIZI_DAXX00_TYQK00.h"
 #include "UnitZIZI_DAXX00_WX0000.h"
+#include "UnitZIZI_DAXX00_XGKSBG.h"
 #include "UnitZIZI_WDDW00_ZD0000.h"
 #include "UnitZIZI_ZCLB00_ZD0000.h"
 #include "UnitZIZI_ZCPM00_YLZD00.h"
@@ -38,6 +39,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QtTest>
@@ -181,11 +183,17 @@ TfrmZIZI_ZCLB00_ZD0000 *codeList(Site &site, const QString &kind)
     return site.child(window);
 }
 
-// Alt and the letter of a button of the window: the button is pressed once its press has shown.
+// Alt and the letter of a button of the window: the button is pressed once its press has shown
+// (or the window that closed itself is gone).
 void pressByAlt(Site &site, Qt::Key letter)
 {
+    const QPointer<QWidget> window = site.window();
     site.altKey(letter, false);
-    const auto buttons = site.window()->findChildren<QAbstractButton *>();
+    if (!window) { // a window that closes itself on its save
+        QCoreApplication::processEvents();
+        return;
+    }
+    const auto buttons = window->findChildren<QAbstractButton *>();
     (void)WindowWait::until(
         [&buttons] {
             return std::none_of(buttons.cbegin(), buttons.cend(), [](auto *b) { return b->isDown(); });
@@ -292,15 +300,19 @@ void newReceipt(Site &site, const std::function<void()> &walk)
 }
 
 // A dialog that a click in another window opens, walked from where it puts the keyboard and saved
-// by Alt+S; the boxes its save asks are answered in turn.
+// by Alt+S, or by a click on `saveButton` where 保存 shares its letter; the boxes its save asks are
+// answered in turn.
 void walkOpenedDialog(Site &site, const std::function<void()> &walk,
-                      const QList<QMessageBox::StandardButton> &boxes = {})
+                      const QList<QMessageBox::StandardButton> &boxes = {}, const char *saveButton = nullptr)
 {
-    site.script.handleDialog([&site, walk](QDialog &dialog) {
+    site.script.handleDialog([&site, walk, saveButton](QDialog &dialog) {
         QTRY_COMPARE(QApplication::activeWindow(), &dialog);
         site.setWindow(&dialog);
         walk();
-        pressByAlt(site, Qt::Key_S);
+        if (saveButton)
+            QTest::mouseClick(site.find<QPushButton>(saveButton), Qt::LeftButton);
+        else
+            pressByAlt(site, Qt::Key_S);
     });
     for (QMessageBox::StandardButton answer : boxes)
         site.script.answer(answer);
@@ -309,7 +321,7 @@ void walkOpenedDialog(Site &site, const std::function<void()> &walk,
 // The event window of the hub's mode for a record in use, opened as the hub opens it from the
 // record's row.
 void hubEvent(Site &site, const QString &mode, const std::function<void()> &walk,
-              const QList<QMessageBox::StandardButton> &boxes = {})
+              const QList<QMessageBox::StandardButton> &boxes = {}, const char *saveButton = nullptr)
 {
     const qint64 record = site.inUse();
     Query row;
@@ -321,7 +333,7 @@ void hubEvent(Site &site, const QString &mode, const std::function<void()> &walk
     for (int c = 0; c < names.size(); ++c)
         event.row.insert(names.at(c), row.value(0, c));
     row.Close();
-    walkOpenedDialog(site, walk, boxes);
+    walkOpenedDialog(site, walk, boxes, saveButton);
     ShowAssetEvent(mode, event, site.main.get());
 }
 
@@ -874,6 +886,164 @@ private slots:
                 // the number of each line and its count, the first number passed as it stood
                 return QStringList{row.value(0), row.value(1), row.value(2), row.value(4)};
             }};
+        // A record created directly, from the menu: the asset code picked, then every field of the
+        // card that Enter reaches, to the contract number; the save confirmed, no next asset.
+        QTest::newRow("直接建档处理, the card") << Road{
+            [](Site &site, const std::function<void()> &walk) {
+                Param_SB_FZSRM_CXFS = QStringLiteral("拼音首码");
+                FillMainParamValues();
+                walkOpenedDialog(site, walk, {QMessageBox::Yes, QMessageBox::No});
+                site.main->OpenModal(QStringLiteral("TfrmZIZI_DAXX00_INFO01"));
+            },
+            {{"edZCDM00", QStringLiteral("02020001"), Step::Pick},
+             {"edGG0000", QStringLiteral("G3")},
+             {"edXH0000", QStringLiteral("X3")},
+             {"edJLDW00", QStringLiteral("set")},
+             {"edSYLX00", QStringLiteral("8")},
+             {"edSL0000", QStringLiteral("1")},
+             {"edGRJ000", QStringLiteral("1200")},
+             {"edAZFY00", QStringLiteral("30")},
+             {"edFJFY00", QStringLiteral("20")},
+             {"edQCZJ00", QStringLiteral("10")},
+             {"edJCZ000", QStringLiteral("50")},
+             {"edXBJF00", QStringLiteral("600")},
+             {"edZCJF00", QStringLiteral("400")},
+             {"edQTJF00", QStringLiteral("250")},
+             {"edSFJT00", QString(), Step::Pass},
+             {"edZJFF00", QString(), Step::Down, QStringLiteral("32")}, // the second method
+             {"edWHZT00", QString(), Step::Down, QStringLiteral("2")},
+             {"edJDLB00", QString(), Step::Down, QStringLiteral("42")},
+             {"edJGR000", QStringLiteral("wys"), Step::Pick, QStringLiteral("1012")},
+             {"edRZRQ00", QStringLiteral("20260105")},
+             {"rbInUse", QString(), Step::Pass},
+             {"edQYRQ00", QStringLiteral("20260106")},
+             {"edBMMC00", QStringLiteral("xnk"), Step::Pick, QString::number(kWard)},
+             {"edFPH000", QStringLiteral("FP9")},
+             {"edFPRQ00", QStringLiteral("20260104")},
+             {"edJJYT00", QString(), Step::Down, QStringLiteral("教学")},
+             {"edCGFS00", QString(), Step::Down, QStringLiteral("2")},
+             {"edCCBH00", QStringLiteral("SN1")},
+             {"edCCRQ00", QStringLiteral("20260101")},
+             {"edCJGB00", QString(), Step::Pass}, // kept only with a maker typed anew
+             {"edCSCJ01", QStringLiteral("sfyldz"), Step::Pick, QStringLiteral("示范医疗电子")},
+             {"edZLDJ00", QString(), Step::Down, QStringLiteral("二级品")},
+             {"edGHCJ00", QStringLiteral("bfbg"), Step::Pick, QStringLiteral("2")},
+             {"edHTH000", QStringLiteral("HT9")}},
+            [](Site &site) {
+                return site.storedRow(
+                    QStringLiteral("select ") +
+                    joined({"b.SBBH00",
+                            "d.GG0000",
+                            "d.XH0000",
+                            "d.JLDW00",
+                            "d.SYNX00",
+                            "d.SL0000",
+                            "d.DJ0000",
+                            "d.AZFY00",
+                            "d.FJFY00",
+                            "d.QCZJ00",
+                            "cast(round(d.JCZL00*d.YZ0000/100) as integer)", // the residue, kept as a rate
+                            "d.XBJE00",
+                            "d.ZCJE00",
+                            "d.QTJFJE",
+                            "d.ZJFF00",
+                            "d.WHQK00",
+                            "d.JDLB00",
+                            "d.BGR000",
+                            "d.RZRQ00",
+                            "d.QYRQ00",
+                            "d.SSBM00",
+                            "d.FPH000",
+                            "d.FPRQ00",
+                            "d.JJYT00",
+                            "d.CGFS00",
+                            "d.CCBH00",
+                            "d.CCRQ00",
+                            "m.SCCJZW",
+                            "d.ZLDJ00",
+                            "d.GHDWID",
+                            "d.HTH000"}) +
+                    QStringLiteral(" from SB_DA0000 d, BM_SBBM00 b, BM_SBSCCJ m where b.SBID00=d.SBID00 "
+                                   "and m.CJID00=d.CJID00"));
+            },
+            true};
+        // A disposal, as the hub opens it for a record in use: its result, then each opinion with
+        // its signature and date.
+        QTest::newRow("资产处置处理") << Road{
+            [](Site &site, const std::function<void()> &walk) {
+                Param_SB_FZSRM_CXFS = QStringLiteral("拼音首码");
+                FillMainParamValues();
+                // 确定…处置处理吗? and 是否要打印处置申报表吗?; 保存 shares its letter with the
+                // declaration group, so it is clicked
+                hubEvent(site, QStringLiteral("资产处置处理"), walk, {QMessageBox::Yes, QMessageBox::No},
+                         "BtnSave");
+            },
+            {{"edBFRQ00", daysOn(0)},
+             {"edBFSJ00", QStringLiteral("083000"), Step::Type, QStringLiteral("08:30:00")},
+             {"edBFQX00", QStringLiteral("yard")},
+             {"edJBR000", QStringLiteral("wys"), Step::Pick, QStringLiteral("1012")},
+             {"edBFHYE0", QStringLiteral("10")},
+             {"edHSJE00", QStringLiteral("5")},
+             {"edCZFSMC", QString(), Step::Down, QStringLiteral("报废")},
+             {"edBFDH00", QStringLiteral("CZ01")},
+             {"edCZYY00", QStringLiteral("o1")},
+             {"edCZR000", QStringLiteral("s1")},
+             {"edCZRQ00", daysOn(-1)},
+             {"edSYBM00", QStringLiteral("o2")},
+             {"edSYBMQZ", QStringLiteral("s2")},
+             {"edSYBMRQ", daysOn(-2)},
+             {"edGLBM00", QStringLiteral("o3")},
+             {"edGLBMQZ", QStringLiteral("s3")},
+             {"edGLBMRQ", daysOn(-3)},
+             {"edCWBM00", QStringLiteral("o4")},
+             {"edCWBMQZ", QStringLiteral("s4")},
+             {"edCWBMRQ", daysOn(-4)},
+             {"edLDSB00", QStringLiteral("o5")},
+             {"edDWLDQZ", QStringLiteral("s5")},
+             {"edLDSBRQ", daysOn(-5)},
+             {"edJDWY00", QStringLiteral("o6")},
+             {"edJDWYQZ", QStringLiteral("s6")},
+             {"edJDWYRQ", daysOn(-6)},
+             {"edWST000", QStringLiteral("o7")},
+             {"edWST0QZ", QStringLiteral("s7")},
+             {"edWST0RQ", daysOn(-7)},
+             {"edGLJ000", QStringLiteral("o8")},
+             {"edGLJ0QZ", QStringLiteral("s8")},
+             {"edGLJ0RQ", daysOn(-8)}},
+            [](Site &site) {
+                return site.storedRow(
+                    QStringLiteral("select ") +
+                    joined({"BFRQ00", "BFSJ00", "BFQX00", "JBR000", "BFHYE0", "HSJE00", "BFFS00", "BFDH00",
+                            "CZLY00", "CZLYQZ", "CZLYRQ", "SYBMYJ", "SYBMQZ", "SYBMRQ", "GLBM00", "GLBMQZ",
+                            "GLBMRQ", "CWBM00", "CWBMQZ", "CWBMRQ", "DWLD00", "DWLDQZ", "DWLDRQ", "JDWY00",
+                            "JDWYQZ", "JDWYRQ", "SWST00", "SWSTQZ", "SWSTRQ", "GLJ000", "GLJ0QZ", "GLJ0RQ"}) +
+                    QStringLiteral(" from SB_BF0000"));
+            },
+            true};
+        // A new custodian for the records at a storage place: the place picked (Enter lists its
+        // records), the custodian picked; 保存 shares its letter with the query group, so it is clicked.
+        QTest::newRow("修改科室保管人")
+            << Road{[](Site &site, const std::function<void()> &walk) {
+                        site.document = site.inUse();
+                        site.exec(QStringLiteral("update SB_DA0000 set CFDD00=:WARD where DAXXID=:ID"),
+                                  {{QStringLiteral("WARD"), kWard}, {QStringLiteral("ID"), site.document}});
+                        site.commit();
+                        Param_SB_FZSRM_CXFS = QStringLiteral("拼音首码");
+                        FillMainParamValues();
+                        site.child(new TfrmZIZI_DAXX00_XGKSBG);
+                        site.focus("edCFBMMC");
+                        walk();
+                        site.script.answer(QMessageBox::Ok); // 保管人修改成功！
+                        QTest::mouseClick(site.find<QPushButton>("BtnSave"), Qt::LeftButton);
+                    },
+                    {{"edCFBMMC", QStringLiteral("xnk"), Step::Pick, QString::number(kWard)},
+                     {"EditBGR", QStringLiteral("wys"), Step::Pick, QStringLiteral("1012")}},
+                    [](Site &site) {
+                        return site.storedRow(QStringLiteral("select ") + joined({"CFDD00", "BGR000"}) +
+                                                  QStringLiteral(" from SB_DA0000 where DAXXID=:ID"),
+                                              {{QStringLiteral("ID"), site.document}});
+                    },
+                    true};
     }
 
     void storedIsTyped()

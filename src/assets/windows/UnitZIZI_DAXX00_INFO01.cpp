@@ -171,8 +171,11 @@ void TfrmZIZI_DAXX00_INFO01::build()
     edBLZJ00 = form.line("本年折旧", "edBLZJ00");
     edLJZJ00 = form.line("累计折旧", "edLJZJ00");
     edJZ0000 = form.line("资产净值", "edJZ0000");
-    for (QLineEdit *edit : {edBLZJ00, edLJZJ00, edJZ0000})
+    // computed: nothing to type, so Enter and Tab pass them
+    for (QLineEdit *edit : {edBLZJ00, edLJZJ00, edJZ0000}) {
         edit->setReadOnly(true);
+        edit->setFocusPolicy(Qt::ClickFocus);
+    }
     edJCZ000 = number("净残值*", "edJCZ000");
     edXBJF00 = number("财政资金", "edXBJF00");
     edZCJF00 = number("其他资金", "edZCJF00");
@@ -185,8 +188,10 @@ void TfrmZIZI_DAXX00_INFO01::build()
     edZJFF00 = combo("折旧方法*", "edZJFF00");
     edYZJL00 = form.line("月折旧率", "edYZJL00");
     edYZJJE0 = form.line("月折旧额", "edYZJJE0");
-    edYZJL00->setReadOnly(true);
-    edYZJJE0->setReadOnly(true);
+    for (QLineEdit *edit : {edYZJL00, edYZJJE0}) {
+        edit->setReadOnly(true);
+        edit->setFocusPolicy(Qt::ClickFocus);
+    }
     edWHZT00 = combo("完好情况*", "edWHZT00");
     edJDLB00 = combo("增减方式*", "edJDLB00");
     edJGR000 = form.lookup("保管员*", "edJGR000", "BM_YGBM00", kPersonFields, "XKH000", "ZWXM00");
@@ -206,6 +211,7 @@ void TfrmZIZI_DAXX00_INFO01::build()
     edQYRQ00 = form.date("交用日期", "edQYRQ00");
     edCFD000 = form.lookup("存放地", "edCFD000", "vw_SB_BMBM00", kPlaceFields, "BH0000", "BMMC00");
     edCFD000->setReadOnly(true);
+    edCFD000->setEnabled(false); // as 在用资产, checked from the start, leaves it
     auto *departmentBox = new QWidget(form.page());
     auto *departmentRow = new QHBoxLayout(departmentBox);
     departmentRow->setContentsMargins(0, 0, 0, 0);
@@ -217,6 +223,8 @@ void TfrmZIZI_DAXX00_INFO01::build()
     btnOtherKS = new QPushButton(QStringLiteral("其他(&O)"), departmentBox);
     btnOtherKS->setObjectName(QStringLiteral("btnOtherKS"));
     btnOtherKS->setAutoDefault(false);
+    // Enter from the department goes on to the invoice; several departments are asked for by Alt+O
+    btnOtherKS->setFocusPolicy(Qt::ClickFocus);
     departmentRow->addWidget(edBMMC00, 1);
     departmentRow->addWidget(btnOtherKS);
     form.place(QStringLiteral("使用部门*"), departmentBox, "PanelSYBM");
