@@ -7,10 +7,12 @@
 #include "CardChangeRules.h"
 #include "DepartmentListRules.h"
 #include "DisposalRules.h"
+#include "FundRules.h"
 #include "MaintenanceProc.h"
 #include "RegisterInvariants.h"
 #include "UnitOfWork.h"
 #include "UseRules.h"
+#include "ValueChangeRules.h"
 
 #include <QtTest>
 
@@ -232,6 +234,37 @@ struct Fixture : LedgerFixture
                    : QStringLiteral("the department list was not saved");
     }
 
+    // 增值、销减处理 to 10,000.00 at a life of 5 years and 1.67 % a month: a catch-up, or a
+    // re-depreciation that starts the record's depreciation again
+    QString valueChange(qint64 record, bool redepreciate = false)
+    {
+        ValueChangeRules::ValueChange change;
+        change.record = record;
+        change.kind = rows(QStringLiteral("select MC0000 from VW_SB_ZDLBZD order by 1")).value(0).trimmed();
+        change.life = QStringLiteral("5");
+        change.value = QStringLiteral("10000.00");
+        change.monthlyRate = 1.67;
+        change.reason = QStringLiteral("调整");
+        change.fiscal = QStringLiteral("0");
+        change.science = QStringLiteral("0");
+        change.other = change.value;
+        StoredProc proc(&db(), redepreciate ? QStringLiteral("SP_SB_DAXX00_YZBDDZ")
+                                            : QStringLiteral("SP_SB_DAXX00_ZCZJTZ"));
+        ValueChangeRules::setValueChangeParams(proc, change, redepreciate);
+        return runProcedure(proc);
+    }
+
+    // 折旧方法调整 to 24 % a year (2 % a month)
+    QString methodChange(qint64 record)
+    {
+        StoredProc proc(&db(), QStringLiteral("SP_SB_DAXX00_ZJTZCL"));
+        ValueChangeRules::setMethodParams(
+            proc, record,
+            rows(QStringLiteral("select MC0000 from VW_SB_ZJFFZD order by 1")).value(0).trimmed(), 24,
+            QStringLiteral("调整"), QString());
+        return runProcedure(proc);
+    }
+
     QString suspension(qint64 record)
     {
         SuspensionRules::Period period;
@@ -274,6 +307,7 @@ private slots:
     void monthIsChargedAsAtItsEnd();
     void eventWithinTheMonth_data();
     void eventWithinTheMonth();
+    void redepreciationKeepsTheClosedMonths();
 };
 
 void TestDepreciationAfterEvents::monthIsChargedAsAtItsEnd_data()
@@ -291,6 +325,9 @@ void TestDepreciationAfterEvents::monthIsChargedAsAtItsEnd_data()
         << Event([](Fixture &f, qint64 r) { return f.cardChange(r, kEyes); });
     QTest::newRow("department change") << Event([](Fixture &f, qint64 r) { return f.departmentChange(r); });
     QTest::newRow("suspension") << Event([](Fixture &f, qint64 r) { return f.suspension(r); });
+    // the month at the value, life and rate it had at its end, the card at its new value
+    QTest::newRow("value change") << Event([](Fixture &f, qint64 r) { return f.valueChange(r); });
+    QTest::newRow("method change") << Event([](Fixture &f, qint64 r) { return f.methodChange(r); });
 }
 
 // November ends, the event is posted on 16 December, then November is run: the record's rows of
@@ -362,6 +399,56 @@ void TestDepreciationAfterEvents::eventWithinTheMonth()
     // the twin's accumulated amount less December, which a record out of use did not take
     QCOMPARE(f.cents(card, QStringLiteral("LJZJ00")) + (newCardCharged ? 0 : f.monthAmount(f.twin, 2026, 12)),
              f.cents(f.twin, QStringLiteral("LJZJ00")));
+    QCOMPARE(violations(f.db()), QString());
+}
+
+// October closed, the subject re-depreciated on 16 December before November's run, the twin on 17
+// December after it: both keep their rows of October as its closing stored them; November charges
+// neither (a re-depreciation since deletes the month's rows), and each starts again from nothing at
+// its new value in December.
+void TestDepreciationAfterEvents::redepreciationKeepsTheClosedMonths()
+{
+    Fixture f;
+    QVERIFY(f.setUp());
+    {
+        const ServerDate closing(QDate(2026, 11, 3));
+        QCOMPARE(int(FundRules::CloseMonth({2026, 10}, kStore, kKeeper, {}).result),
+                 int(FundRules::ClosingOutcome::Result::Closed));
+    }
+    const QStringList october = f.monthRows(f.subject, 2026, 10);
+    QCOMPARE(october.size(), 2);
+    QCOMPARE(f.monthRows(f.twin, 2026, 10), october);
+    const RegisterInvariants::Snapshot closed =
+        RegisterInvariants::monthRows(f.db(), QStringLiteral("202610"));
+    {
+        const ServerDate changed(QDate(2026, 12, 16));
+        QCOMPARE(f.valueChange(f.subject, true), QString());
+        QCOMPARE(f.runMonth(2026, 12), QString());
+    }
+    QCOMPARE(f.monthRows(f.twin, 2026, 11).size(), 2);
+    {
+        const ServerDate changed(QDate(2026, 12, 17));
+        QCOMPARE(f.valueChange(f.twin, true), QString());
+    }
+    for (const qint64 record : {f.subject, f.twin}) {
+        QCOMPARE(f.monthRows(record, 2026, 10), october);
+        QCOMPARE(f.monthRows(record, 2026, 11), QStringList());
+        QCOMPARE(f.cents(record, QStringLiteral("LJZJ00")), 0);
+    }
+    QCOMPARE(RegisterInvariants::compare(closed,
+                                         RegisterInvariants::monthRows(f.db(), QStringLiteral("202610")),
+                                         QStringLiteral("closed October")),
+             QStringList());
+    QCOMPARE(violations(f.db()), QString());
+    {
+        const ServerDate run(QDate(2027, 1, 4));
+        QCOMPARE(f.runMonth(2027, 1), QString());
+    }
+    // 10,000.00 x 1.67 % from nothing
+    for (const qint64 record : {f.subject, f.twin}) {
+        QCOMPARE(f.monthAmount(record, 2026, 12), 16700);
+        QCOMPARE(f.cents(record, QStringLiteral("LJZJ00")), 16700);
+    }
     QCOMPARE(violations(f.db()), QString());
 }
 

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 // The states of a record, as the postings and events leave them in SB_DA0000:
@@ -486,11 +487,15 @@ QStringList RegisterInvariants::checkStock(HisConnection &connection)
 
 // Depreciation.
 // - At most one row per record, department, month and kind of row.
-// - A record's accumulated depreciation LJZJ00 is what it was before its first row (its opening
-//   accumulated amount) plus the amounts of every row; each department's accumulated amount (LJZJJE
-//   of its latest row) is its own monthly amounts plus its share of that opening amount: so the
-//   departments' accumulated amounts add up to LJZJ00, none holds less than its own months, and
-//   with no opening amount each holds exactly its own months.
+// - A month's rows add up to the record: their accumulated amounts (LJZJJE) to the record's
+//   accumulated depreciation after the month, their values (TQYZ00) to the value it had at the
+//   month's end (its value now, or the value before the first value change booked after the
+//   month's end, SB_ZCZJTZ.YYZ000), each row's net value (ZJHJZ0) its value less its accumulated
+//   amount, and each department's row carries its share of the value and of the accumulated amount
+//   alike (to a cent a row). The record's accumulated depreciation after a month is the one after
+//   its month before with rows plus the month's amounts, or the month's amounts alone after a
+//   re-depreciation between the two runs (by their stamps); after its latest month it is the
+//   record's LJZJ00, unless a re-depreciation came since.
 // - Net value JZ0000 = value − accumulated, never below the residual value (JCZL00 percent of the
 //   value) once the record has depreciated.
 // - Each month that has depreciation rows (computed, or closed since) covers every record that was
@@ -617,6 +622,151 @@ QStringList monthsCoverTheirUse(HisConnection &connection, const Scope &scope)
     return violations;
 }
 
+// A stamp "YYYYMMDDHH:MM:SS" of a date and a time column; empty without a date.
+QString stampOf(const QVariant &date, const QVariant &time)
+{
+    return text(date).isEmpty() ? QString() : text(date) + text(time);
+}
+
+QStringList monthsAddUpToTheRecord(HisConnection &connection, const Scope &scope)
+{
+    struct Row
+    {
+        QString department;
+        qint64 value = 0;
+        qint64 accumulated = 0;
+        qint64 net = 0;
+    };
+    struct Month
+    {
+        int year = 0;
+        int month = 0;
+        QString run; // the stamp of the run that wrote it
+        qint64 value = 0;
+        qint64 amount = 0;
+        qint64 accumulated = 0;
+        std::vector<Row> rows;
+    };
+    QHash<qint64, QMap<int, Month>> months;
+    for (const QVariantList &row : readRows(
+             connection,
+             QStringLiteral("select DAXXID, TQNF00, TQYF00, TQKS00, TQYZ00, nvl(BYZJE0, 0) + nvl(BYBTJE, 0), "
+                            "LJZJJE, ZJHJZ0, TQRQ00, TQSJ00 from SB_GDZCZJ where nvl(TQBZ00, '1') <> '3' %1")
+                 .arg(scope.only(QStringLiteral("DAXXID"))))) {
+        Month &m = months[row.at(0).toLongLong()][row.at(1).toInt() * 12 + row.at(2).toInt() - 1];
+        m.year = row.at(1).toInt();
+        m.month = row.at(2).toInt();
+        m.run = qMax(m.run, stampOf(row.at(8), row.at(9)));
+        const Row r{text(row.at(3)), Money::toCents(row.at(4)), Money::toCents(row.at(6)),
+                    Money::toCents(row.at(7))};
+        m.value += r.value;
+        m.amount += Money::toCents(row.at(5));
+        m.accumulated += r.accumulated;
+        m.rows.push_back(r);
+    }
+    if (months.isEmpty())
+        return {};
+
+    // the value changes of each record: stamp, booking number, id, the value before, re-depreciation
+    struct Change
+    {
+        QString stamp;
+        qint64 booking = 0;
+        qint64 id = 0;
+        qint64 before = 0;
+        bool restarts = false;
+    };
+    QHash<qint64, std::vector<Change>> changes;
+    for (const QVariantList &row : readRows(
+             connection, QStringLiteral("select DAXXID, CZRQ00, CZSJ00, JZXH00, ZJID00, YYZ000, TZLX00 from "
+                                        "SB_ZCZJTZ where CZRQ00 is not null %1")
+                             .arg(scope.only(QStringLiteral("DAXXID")))))
+        changes[row.at(0).toLongLong()].push_back({stampOf(row.at(1), row.at(2)), row.at(3).toLongLong(),
+                                                   row.at(4).toLongLong(), Money::toCents(row.at(5)),
+                                                   text(row.at(6)) == QLatin1String("2")});
+    for (auto &list : changes)
+        std::sort(list.begin(), list.end(), [](const Change &a, const Change &b) {
+            return std::tie(a.stamp, a.booking, a.id) < std::tie(b.stamp, b.booking, b.id);
+        });
+    // whether a re-depreciation lies between two stamps: 0 none, 1 strictly between, 2 at either end
+    auto restartBetween = [&changes](qint64 record, const QString &from, const QString &to) {
+        int found = 0;
+        for (const Change &c : changes.value(record))
+            if (c.restarts && c.stamp >= from && (to.isEmpty() || c.stamp <= to))
+                found = std::max(found, c.stamp == from || c.stamp == to ? 2 : 1);
+        return found;
+    };
+
+    QStringList violations;
+    for (const QVariantList &record : readRows(
+             connection, QStringLiteral("select DAXXID, DAH000, YZ0000, LJZJ00 from SB_DA0000 where 1 = 1 "
+                                        "%1 order by DAXXID")
+                             .arg(scope.only(QStringLiteral("DAXXID"))))) {
+        const qint64 id = record.at(0).toLongLong();
+        const auto found = months.constFind(id);
+        if (found == months.cend())
+            continue;
+        const QString card = QStringLiteral("card %1 (DAXXID %2)").arg(text(record.at(1))).arg(id);
+        const Month *before = nullptr;
+        for (const Month &m : *found) {
+            const QString month = QStringLiteral("%1, %2/%3").arg(card).arg(m.year).arg(m.month);
+            // the value it had at the month's end
+            qint64 value = Money::toCents(record.at(2));
+            const QString end = monthEndStamp(m.year, m.month);
+            for (const Change &c : changes.value(id))
+                if (c.stamp >= end) {
+                    value = c.before;
+                    break;
+                }
+            if (m.value != value)
+                violations << QStringLiteral("%1: its rows' values add up to %2, the record's value at the "
+                                             "month's end was %3")
+                                  .arg(month, money(m.value), money(value));
+            for (const Row &r : m.rows) {
+                if (r.net != r.value - r.accumulated)
+                    violations << QStringLiteral(
+                                      "%1, department %2: net value %3, but value %4 − accumulated "
+                                      "%5")
+                                      .arg(month, r.department, money(r.net), money(r.value),
+                                           money(r.accumulated));
+                // its share of the accumulated amount is its share of the value, to a cent a row
+                const __int128 off = __int128(r.accumulated) * m.value - __int128(m.accumulated) * r.value;
+                if (m.value > 0 && (off < 0 ? -off : off) > __int128(m.value) * qint64(m.rows.size()))
+                    violations << QStringLiteral(
+                                      "%1, department %2: accumulated %3 of %4 for a value of %5 of "
+                                      "%6, not its share")
+                                      .arg(month, r.department, money(r.accumulated), money(m.accumulated),
+                                           money(r.value), money(m.value));
+            }
+            if (before) {
+                const int restart = restartBetween(id, before->run, m.run);
+                const qint64 goesOn = before->accumulated + m.amount;
+                if (!(restart != 1 && m.accumulated == goesOn) &&
+                    !(restart != 0 && m.accumulated == m.amount))
+                    violations << QStringLiteral(
+                                      "%1: its rows' accumulated amounts add up to %2, the record's "
+                                      "after %3/%4 was %5 and the month's amounts are %6%7")
+                                      .arg(month, money(m.accumulated))
+                                      .arg(before->year)
+                                      .arg(before->month)
+                                      .arg(money(before->accumulated), money(m.amount),
+                                           restart ? QStringLiteral(" (re-depreciated between the runs)")
+                                                   : QString());
+            }
+            before = &m;
+        }
+        if (before && restartBetween(id, before->run, QString()) == 0 &&
+            before->accumulated != Money::toCents(record.at(3)))
+            violations << QStringLiteral("%1: its rows of %2/%3, its latest month, add up to an accumulated "
+                                         "%4, the record's is %5")
+                              .arg(card)
+                              .arg(before->year)
+                              .arg(before->month)
+                              .arg(money(before->accumulated), money(Money::toCents(record.at(3))));
+    }
+    return violations;
+}
+
 QStringList depreciation(HisConnection &connection, const Scope &scope)
 {
     QStringList violations;
@@ -629,28 +779,6 @@ QStringList depreciation(HisConnection &connection, const Scope &scope)
         violations << QStringLiteral("DAXXID %1 has %2 depreciation rows for department %3 in %4/%5")
                           .arg(text(row.at(0)), text(row.at(5)), text(row.at(1)), text(row.at(2)),
                                text(row.at(3)));
-
-    // per record and department: its own amounts and its latest accumulated amount
-    struct Share
-    {
-        qint64 own = 0;
-        qint64 latest = 0;
-    };
-    QHash<qint64, QMap<QString, Share>> shares;
-    for (const QVariantList &row :
-         readRows(connection,
-                  QStringLiteral("select DAXXID, TQKS00, sum(coalesce(BYZJE0, 0) + coalesce(BYBTJE, 0)) "
-                                 "from SB_GDZCZJ where 1 = 1 %1 group by DAXXID, TQKS00")
-                      .arg(scope.only(QStringLiteral("DAXXID")))))
-        shares[row.at(0).toLongLong()][text(row.at(1))].own = Money::toCents(row.at(2));
-    for (const QVariantList &row :
-         readRows(connection,
-                  QStringLiteral(
-                      "select g.DAXXID, g.TQKS00, sum(g.LJZJJE) from SB_GDZCZJ g where g.TQNF00 * 12 + "
-                      "g.TQYF00 = (select max(x.TQNF00 * 12 + x.TQYF00) from SB_GDZCZJ x where x.DAXXID = "
-                      "g.DAXXID and x.TQKS00 = g.TQKS00) %1 group by g.DAXXID, g.TQKS00")
-                      .arg(scope.only(QStringLiteral("g.DAXXID")))))
-        shares[row.at(0).toLongLong()][text(row.at(1))].latest = Money::toCents(row.at(2));
 
     for (const QVariantList &row :
          readRows(connection,
@@ -668,27 +796,6 @@ QStringList depreciation(HisConnection &connection, const Scope &scope)
             violations << QStringLiteral("%1: net value %2, but value %3 − accumulated %4 = %5")
                               .arg(card, money(Money::toCents(row.at(4))), money(value), money(accumulated),
                                    money(value - accumulated));
-        const auto it = shares.constFind(id);
-        if (it == shares.cend())
-            continue;
-        qint64 own = 0;
-        qint64 latest = 0;
-        for (const Share &s : *it) {
-            own += s.own;
-            latest += s.latest;
-        }
-        const qint64 opening = accumulated - own;
-        if (latest != accumulated)
-            violations << QStringLiteral(
-                              "%1: its departments' accumulated amounts add up to %2, the record's is %3")
-                              .arg(card, money(latest), money(accumulated));
-        for (auto s = it->cbegin(); s != it->cend(); ++s) {
-            const qint64 share = s->latest - s->own;
-            if (share < 0 || share > std::max<qint64>(opening, 0) || (opening == 0 && share != 0))
-                violations << QStringLiteral("%1, department %2: accumulated %3, its own months add up to %4 "
-                                             "(opening amount of the record %5)")
-                                  .arg(card, s.key(), money(s->latest), money(s->own), money(opening));
-        }
         if (inRegister && accumulated > 0) {
             const qint64 residual = Money::toCents(double(value) * row.at(5).toDouble() / 10000.0);
             if (value - accumulated < residual)
@@ -696,6 +803,7 @@ QStringList depreciation(HisConnection &connection, const Scope &scope)
                                   .arg(card, money(value - accumulated), money(residual));
         }
     }
+    violations << monthsAddUpToTheRecord(connection, scope);
     violations << monthsCoverTheirUse(connection, scope);
     return violations;
 }
