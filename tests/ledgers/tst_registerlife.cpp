@@ -17,7 +17,6 @@ private slots:
     void fixedCases_data();
     void fixedCases();
 };
-
 void TestRegisterLife::fixedSeeds_data()
 {
     QTest::addColumn<quint32>("seed");
@@ -200,6 +199,28 @@ void TestRegisterLife::fixedCases_data()
         << QList<Step>{Step::Receipt,      Step::Issue,       Step::NextMonth,       Step::NextMonth,
                        Step::Depreciation, Step::NextMonth,   Step::CardChangeInUse, Step::Depreciation,
                        Step::NextMonth,    Step::Depreciation}
+        << 1u;
+    // a month's rows of a record moved since its month before went on from the new department's
+    // own months, not from the record's accumulated depreciation
+    QTest::newRow("transfer between two months' runs")
+        << QList<Step>{Step::Receipt,      Step::Issue,    Step::NextMonth, Step::NextMonth,
+                       Step::Depreciation, Step::Transfer, Step::NextMonth, Step::Depreciation}
+        << 1u;
+    // a month run after a value change made since its end was charged at the new value; after a
+    // re-depreciation it took the record again from nothing
+    QTest::newRow("value change after a month's end, before its run")
+        << QList<Step>{Step::Receipt,   Step::Issue,       Step::NextMonth,
+                       Step::NextMonth, Step::ValueChange, Step::Depreciation}
+        << 2u;
+    QTest::newRow("re-depreciation after a month's end, before its run")
+        << QList<Step>{Step::Receipt,   Step::Issue,       Step::NextMonth,
+                       Step::NextMonth, Step::ValueChange, Step::Depreciation}
+        << 1u;
+    // a re-depreciation deleted the rows of a closed month
+    QTest::newRow("re-depreciation after a closed month")
+        << QList<Step>{Step::Receipt,   Step::Issue,        Step::NextMonth,
+                       Step::NextMonth, Step::Depreciation, Step::MonthEnd,
+                       Step::NextMonth, Step::Depreciation, Step::ValueChange}
         << 1u;
     // the record window saved a record with the user's department as its store
     QTest::newRow("record window's save by a user at another department")
