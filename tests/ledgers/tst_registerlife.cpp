@@ -17,6 +17,7 @@ private slots:
     void fixedCases_data();
     void fixedCases();
 };
+
 void TestRegisterLife::fixedSeeds_data()
 {
     QTest::addColumn<quint32>("seed");
