@@ -402,53 +402,69 @@ void TestDepreciationAfterEvents::eventWithinTheMonth()
     QCOMPARE(violations(f.db()), QString());
 }
 
-// October closed, the subject re-depreciated on 16 December before November's run, the twin on 17
-// December after it: both keep their rows of October as its closing stored them; November charges
-// neither (a re-depreciation since deletes the month's rows), and each starts again from nothing at
-// its new value in December.
+// October and November run, November closed (which settles October too); the subject
+// re-depreciated on 16 December, within December, the twin on 2 January, after December's end but
+// before its run: both keep their rows of October and November as they were; December charges the
+// subject from nothing at its new value and not the twin (its re-depreciation since deletes the
+// month's rows), which starts again from nothing in January.
 void TestDepreciationAfterEvents::redepreciationKeepsTheClosedMonths()
 {
     Fixture f;
     QVERIFY(f.setUp());
     {
-        const ServerDate closing(QDate(2026, 11, 3));
-        QCOMPARE(int(FundRules::CloseMonth({2026, 10}, kStore, kKeeper, {}).result),
+        const ServerDate run(QDate(2026, 12, 2));
+        QCOMPARE(f.runMonth(2026, 12), QString());
+    }
+    {
+        const ServerDate closing(QDate(2026, 12, 3));
+        QCOMPARE(int(FundRules::CloseMonth({2026, 11}, kStore, kKeeper, {}).result),
                  int(FundRules::ClosingOutcome::Result::Closed));
     }
-    const QStringList october = f.monthRows(f.subject, 2026, 10);
+    const QStringList october = f.monthRows(f.twin, 2026, 10);
+    const QStringList november = f.monthRows(f.twin, 2026, 11);
     QCOMPARE(october.size(), 2);
-    QCOMPARE(f.monthRows(f.twin, 2026, 10), october);
+    QCOMPARE(november.size(), 2);
+    QCOMPARE(f.monthRows(f.subject, 2026, 11), november);
     const RegisterInvariants::Snapshot closed =
+        RegisterInvariants::monthRows(f.db(), QStringLiteral("202611"));
+    const RegisterInvariants::Snapshot settled =
         RegisterInvariants::monthRows(f.db(), QStringLiteral("202610"));
     {
         const ServerDate changed(QDate(2026, 12, 16));
         QCOMPARE(f.valueChange(f.subject, true), QString());
-        QCOMPARE(f.runMonth(2026, 12), QString());
     }
-    QCOMPARE(f.monthRows(f.twin, 2026, 11).size(), 2);
     {
-        const ServerDate changed(QDate(2026, 12, 17));
+        const ServerDate changed(QDate(2027, 1, 2));
         QCOMPARE(f.valueChange(f.twin, true), QString());
     }
-    for (const qint64 record : {f.subject, f.twin}) {
-        QCOMPARE(f.monthRows(record, 2026, 10), october);
-        QCOMPARE(f.monthRows(record, 2026, 11), QStringList());
-        QCOMPARE(f.cents(record, QStringLiteral("LJZJ00")), 0);
-    }
-    QCOMPARE(RegisterInvariants::compare(closed,
-                                         RegisterInvariants::monthRows(f.db(), QStringLiteral("202610")),
-                                         QStringLiteral("closed October")),
-             QStringList());
-    QCOMPARE(violations(f.db()), QString());
     {
         const ServerDate run(QDate(2027, 1, 4));
         QCOMPARE(f.runMonth(2027, 1), QString());
     }
-    // 10,000.00 x 1.67 % from nothing
     for (const qint64 record : {f.subject, f.twin}) {
-        QCOMPARE(f.monthAmount(record, 2026, 12), 16700);
-        QCOMPARE(f.cents(record, QStringLiteral("LJZJ00")), 16700);
+        QCOMPARE(f.monthRows(record, 2026, 10), october);
+        QCOMPARE(f.monthRows(record, 2026, 11), november);
     }
+    // 10,000.00 x 1.67 % from nothing
+    QCOMPARE(f.monthAmount(f.subject, 2026, 12), 16700);
+    QCOMPARE(f.cents(f.subject, QStringLiteral("LJZJ00")), 16700);
+    QCOMPARE(f.monthRows(f.twin, 2026, 12), QStringList());
+    QCOMPARE(f.cents(f.twin, QStringLiteral("LJZJ00")), 0);
+    QCOMPARE(RegisterInvariants::compare(closed,
+                                         RegisterInvariants::monthRows(f.db(), QStringLiteral("202611")),
+                                         QStringLiteral("closed November")),
+             QStringList());
+    QCOMPARE(RegisterInvariants::compare(settled,
+                                         RegisterInvariants::monthRows(f.db(), QStringLiteral("202610")),
+                                         QStringLiteral("October before it")),
+             QStringList());
+    QCOMPARE(violations(f.db()), QString());
+    {
+        const ServerDate run(QDate(2027, 2, 1));
+        QCOMPARE(f.runMonth(2027, 2), QString());
+    }
+    QCOMPARE(f.monthAmount(f.twin, 2027, 1), 16700);
+    QCOMPARE(f.cents(f.twin, QStringLiteral("LJZJ00")), 16700);
     QCOMPARE(violations(f.db()), QString());
 }
 

@@ -612,9 +612,7 @@ void spDepreciateNewRecord(ProcCall &call)
 bool HisDbInternal::depreciationMonthClosed(HisConnection &connection, int year, int month)
 {
     return ProcedureKit::firstRow(
-               connection,
-               QStringLiteral(
-                   "select 1 from SB_YJHZB0 where LX0000 = '1' and JCKSRQ <= :RQ and JCJSRQ >= :RQ"),
+               connection, QStringLiteral("select 1 from SB_YJHZB0 where LX0000 = '1' and JCJSRQ >= :RQ"),
                {{QStringLiteral("RQ"), Month{year, month}.firstDay()}})
         .has_value();
 }

@@ -77,8 +77,9 @@ void registerMonthEndProcedures();
 // The refusal of a write dated inside a closed month-end period of the store, or before one (its
 // date "YYYYMMDD"); empty when the date is open (or no date or store is given).
 QString closedPeriodRefusal(HisConnection &connection, const QVariant &store, const QString &date);
-// Whether a month's depreciation is closed: the month-end period of any store covers it. Its rows
-// stay as the closing stored them: the run refuses the month and a re-depreciation keeps them.
+// Whether a month's depreciation is closed: the month-end period of any store covers it or comes
+// after it (a closing settles the books up to its end). Its rows stay as the closing stored them:
+// the run refuses the month and a re-depreciation keeps them.
 bool depreciationMonthClosed(HisConnection &connection, int year, int month);
 void registerEventProcedures();
 
