@@ -308,6 +308,7 @@ private slots:
     void eventWithinTheMonth_data();
     void eventWithinTheMonth();
     void redepreciationKeepsTheClosedMonths();
+    void noRateAtTheMonthsEnd();
 };
 
 void TestDepreciationAfterEvents::monthIsChargedAsAtItsEnd_data()
@@ -465,6 +466,27 @@ void TestDepreciationAfterEvents::redepreciationKeepsTheClosedMonths()
     }
     QCOMPARE(f.monthAmount(f.twin, 2027, 1), 16700);
     QCOMPARE(f.cents(f.twin, QStringLiteral("LJZJ00")), 16700);
+    QCOMPARE(violations(f.db()), QString());
+}
+
+// A record without a monthly rate at November's end (entered so), given one by a value change on 16
+// December before November's run, and scrapped after it: November charges it nothing, as at its
+// end, and the books hold no month short of a record in use.
+void TestDepreciationAfterEvents::noRateAtTheMonthsEnd()
+{
+    Fixture f;
+    QVERIFY(f.setUp());
+    f.exec(QStringLiteral("update SB_DA0000 set YZJL00 = 0 where DAXXID = :ID"),
+           {{QStringLiteral("ID"), f.subject}});
+    f.commit();
+    {
+        const ServerDate changed(QDate(2026, 12, 16));
+        QCOMPARE(f.valueChange(f.subject), QString());
+        QCOMPARE(f.runMonth(2026, 12), QString());
+        QCOMPARE(f.scrap(f.subject), QString());
+    }
+    QCOMPARE(f.monthRows(f.subject, 2026, 11), QStringList());
+    QCOMPARE(f.monthRows(f.twin, 2026, 11).size(), 2);
     QCOMPARE(violations(f.db()), QString());
 }
 

@@ -519,7 +519,93 @@ QString monthEndStamp(int year, int month)
            QStringLiteral("01");
 }
 
-QStringList monthsCoverTheirUse(HisConnection &connection, const Scope &scope)
+// A stamp "YYYYMMDDHH:MM:SS" of a date and a time column; empty without a date.
+QString stampOf(const QVariant &date, const QVariant &time)
+{
+    return text(date).isEmpty() ? QString() : text(date) + text(time);
+}
+
+// A change of a record's value (SB_ZCZJTZ: the value, life and rate before it; a re-depreciation
+// restarts its depreciation) or of its method (SB_ZJTZ00: the rate before it).
+struct RecordChange
+{
+    QString stamp;
+    qint64 booking = 0;
+    qint64 id = 0;
+    bool method = false;
+    bool restarts = false;
+    std::optional<qint64> value;
+    std::optional<double> life;
+    std::optional<double> rate;
+};
+// Each record's changes in the order of their booking.
+using RecordChanges = QHash<qint64, std::vector<RecordChange>>;
+
+RecordChanges recordChanges(HisConnection &connection, const Scope &scope)
+{
+    auto optionalNumber = [](const QVariant &v) {
+        return v.isNull() ? std::optional<double>() : std::optional<double>(v.toDouble());
+    };
+    RecordChanges changes;
+    for (const QVariantList &row :
+         readRows(connection, QStringLiteral("select DAXXID, CZRQ00, CZSJ00, JZXH00, ZJID00, YYZ000, YSYNX0, "
+                                             "YYZJL0, TZLX00 from SB_ZCZJTZ where CZRQ00 is not null %1")
+                                  .arg(scope.only(QStringLiteral("DAXXID")))))
+        changes[row.at(0).toLongLong()].push_back(
+            {stampOf(row.at(1), row.at(2)), row.at(3).toLongLong(), row.at(4).toLongLong(), false,
+             text(row.at(8)) == QLatin1String("2"),
+             row.at(5).isNull() ? std::optional<qint64>() : std::optional<qint64>(Money::toCents(row.at(5))),
+             optionalNumber(row.at(6)), optionalNumber(row.at(7))});
+    for (const QVariantList &row :
+         readRows(connection, QStringLiteral("select DAXXID, CZRQ00, CZSJ00, TZID00, YZJL00 from SB_ZJTZ00 "
+                                             "where CZRQ00 is not null %1")
+                                  .arg(scope.only(QStringLiteral("DAXXID")))))
+        changes[row.at(0).toLongLong()].push_back({stampOf(row.at(1), row.at(2)), 0, row.at(3).toLongLong(),
+                                                   true, false, std::nullopt, std::nullopt,
+                                                   optionalNumber(row.at(4))});
+    for (auto &list : changes)
+        std::sort(list.begin(), list.end(), [](const RecordChange &a, const RecordChange &b) {
+            return std::tie(a.stamp, a.booking, a.id) < std::tie(b.stamp, b.booking, b.id);
+        });
+    return changes;
+}
+
+// What a record was at a month's end (its stamp "YYYYMM01" of the month after), as the month's run
+// charges it: its value, life and rate now unless changed since; the first value change booked
+// after the end gives back its value, life and rate before it, the first change of method its rate
+// when that came earlier.
+struct AtEnd
+{
+    qint64 value = 0;
+    double life = 0;
+    double rate = 0;
+};
+AtEnd atMonthEnd(const RecordChanges &changes, qint64 record, const QString &end, AtEnd now)
+{
+    const auto found = changes.constFind(record);
+    if (found == changes.cend())
+        return now;
+    const RecordChange *firstValue = nullptr;
+    const RecordChange *firstMethod = nullptr;
+    for (const RecordChange &c : *found) {
+        if (c.stamp < end)
+            continue;
+        if (!c.method && !firstValue)
+            firstValue = &c;
+        if (c.method && !firstMethod)
+            firstMethod = &c;
+    }
+    if (firstValue) {
+        now.value = firstValue->value.value_or(now.value);
+        now.life = firstValue->life.value_or(now.life);
+        now.rate = firstValue->rate.value_or(now.rate);
+    }
+    if (firstMethod && (!firstValue || firstMethod->stamp < firstValue->stamp))
+        now.rate = firstMethod->rate.value_or(now.rate);
+    return now;
+}
+
+QStringList monthsCoverTheirUse(HisConnection &connection, const Scope &scope, const RecordChanges &changes)
 {
     QStringList violations;
     for (const QVariantList &row : readRows(
@@ -575,13 +661,15 @@ QStringList monthsCoverTheirUse(HisConnection &connection, const Scope &scope)
         const QString began = text(row.at(3)).isEmpty() ? QString() : text(row.at(3)) + text(row.at(4));
         const QString ended = text(row.at(5)) + text(row.at(6));
         const QString booked = text(row.at(7));
-        const qint64 value = Money::toCents(row.at(8));
-        const double rate = row.at(9).toDouble();
-        if (value <= 0 || !(rate > 0) || AssetArithmetic::lifeMonths(row.at(11).toDouble()) <= 0)
-            continue;
-        const qint64 residual = AssetArithmetic::residualCents(value, row.at(10).toDouble());
+        const AtEnd now{Money::toCents(row.at(8)), row.at(11).toDouble(), row.at(9).toDouble()};
+        const qint64 residualNow = AssetArithmetic::residualCents(now.value, row.at(10).toDouble());
         const auto &months_ = charged.value(id);
         for (const Month &m : months) {
+            // as the month's run charges it: at what the record was at the month's end
+            const AtEnd at = atMonthEnd(changes, id, monthEndStamp(m.year, m.month), now);
+            if (at.value <= 0 || !(at.rate > 0) || AssetArithmetic::lifeMonths(at.life) <= 0)
+                continue;
+            const qint64 residual = AssetArithmetic::residualCents(at.value, row.at(10).toDouble());
             const QString start = QStringLiteral("%1%2")
                                       .arg(m.year, 4, 10, QLatin1Char('0'))
                                       .arg(m.month, 2, 10, QLatin1Char('0')) +
@@ -595,7 +683,8 @@ QStringList monthsCoverTheirUse(HisConnection &connection, const Scope &scope)
             qint64 since = 0; // the amounts of the month and after
             for (auto it = months_.lowerBound(serial); it != months_.cend(); ++it)
                 since += it->second;
-            if (value - residual - (Money::toCents(row.at(12)) - since) <= 0)
+            const qint64 before = Money::toCents(row.at(12)) - since;
+            if (at.value - residual - before <= 0 || now.value - residualNow - before <= 0)
                 continue;
             const auto it = months_.constFind(serial);
             if (it == months_.cend())
@@ -622,13 +711,8 @@ QStringList monthsCoverTheirUse(HisConnection &connection, const Scope &scope)
     return violations;
 }
 
-// A stamp "YYYYMMDDHH:MM:SS" of a date and a time column; empty without a date.
-QString stampOf(const QVariant &date, const QVariant &time)
-{
-    return text(date).isEmpty() ? QString() : text(date) + text(time);
-}
-
-QStringList monthsAddUpToTheRecord(HisConnection &connection, const Scope &scope)
+QStringList monthsAddUpToTheRecord(HisConnection &connection, const Scope &scope,
+                                   const RecordChanges &changes)
 {
     struct Row
     {
@@ -667,31 +751,10 @@ QStringList monthsAddUpToTheRecord(HisConnection &connection, const Scope &scope
     if (months.isEmpty())
         return {};
 
-    // the value changes of each record: stamp, booking number, id, the value before, re-depreciation
-    struct Change
-    {
-        QString stamp;
-        qint64 booking = 0;
-        qint64 id = 0;
-        qint64 before = 0;
-        bool restarts = false;
-    };
-    QHash<qint64, std::vector<Change>> changes;
-    for (const QVariantList &row : readRows(
-             connection, QStringLiteral("select DAXXID, CZRQ00, CZSJ00, JZXH00, ZJID00, YYZ000, TZLX00 from "
-                                        "SB_ZCZJTZ where CZRQ00 is not null %1")
-                             .arg(scope.only(QStringLiteral("DAXXID")))))
-        changes[row.at(0).toLongLong()].push_back({stampOf(row.at(1), row.at(2)), row.at(3).toLongLong(),
-                                                   row.at(4).toLongLong(), Money::toCents(row.at(5)),
-                                                   text(row.at(6)) == QLatin1String("2")});
-    for (auto &list : changes)
-        std::sort(list.begin(), list.end(), [](const Change &a, const Change &b) {
-            return std::tie(a.stamp, a.booking, a.id) < std::tie(b.stamp, b.booking, b.id);
-        });
     // whether a re-depreciation lies between two stamps: 0 none, 1 strictly between, 2 at either end
     auto restartBetween = [&changes](qint64 record, const QString &from, const QString &to) {
         int found = 0;
-        for (const Change &c : changes.value(record))
+        for (const RecordChange &c : changes.value(record))
             if (c.restarts && c.stamp >= from && (to.isEmpty() || c.stamp <= to))
                 found = std::max(found, c.stamp == from || c.stamp == to ? 2 : 1);
         return found;
@@ -710,14 +773,9 @@ QStringList monthsAddUpToTheRecord(HisConnection &connection, const Scope &scope
         const Month *before = nullptr;
         for (const Month &m : *found) {
             const QString month = QStringLiteral("%1, %2/%3").arg(card).arg(m.year).arg(m.month);
-            // the value it had at the month's end
-            qint64 value = Money::toCents(record.at(2));
-            const QString end = monthEndStamp(m.year, m.month);
-            for (const Change &c : changes.value(id))
-                if (c.stamp >= end) {
-                    value = c.before;
-                    break;
-                }
+            const qint64 value =
+                atMonthEnd(changes, id, monthEndStamp(m.year, m.month), {Money::toCents(record.at(2)), 0, 0})
+                    .value;
             if (m.value != value)
                 violations << QStringLiteral("%1: its rows' values add up to %2, the record's value at the "
                                              "month's end was %3")
@@ -803,8 +861,9 @@ QStringList depreciation(HisConnection &connection, const Scope &scope)
                                   .arg(card, money(value - accumulated), money(residual));
         }
     }
-    violations << monthsAddUpToTheRecord(connection, scope);
-    violations << monthsCoverTheirUse(connection, scope);
+    const RecordChanges changes = recordChanges(connection, scope);
+    violations << monthsAddUpToTheRecord(connection, scope, changes);
+    violations << monthsCoverTheirUse(connection, scope, changes);
     return violations;
 }
 
