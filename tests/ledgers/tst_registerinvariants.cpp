@@ -182,6 +182,14 @@ void TestRegisterInvariants::brokenRule_data()
     QTest::newRow("an asset depreciated under two cards")
         << "update SB_DA0000 set YDAXID = 3 where DAXXID = 4"
         << "is depreciated under 2 cards in";
+    QTest::newRow("a month-end's fund total against the month's depreciation rows")
+        << "insert into SB_YJHZB0 (CKBH00, TQNF00, TQYF00, XMMC00, YZ0000, BYZJE0, BYBTJE, LJZJ00, JZ0000, "
+           "LX0000) "
+           "select 201, TQNF00, TQYF00, '合计', sum(TQYZ00), sum(BYZJE0), sum(BYBTJE), sum(LJZJJE) + 1, "
+           "sum(ZJHJZ0) - 1, '0' from SB_GDZCZJ where TQNF00 * 100 + TQYF00 = (select max(TQNF00 * 100 + "
+           "TQYF00) "
+           "from SB_GDZCZJ) group by TQNF00, TQYF00"
+        << "stored the funds' total";
     QTest::newRow("a month-end that does not close")
         << "insert into SB_YJHZB0 (CKBH00, JCKSRQ, JCJSRQ, LX0000, XMMC00, SQJC00, BQZJ00, BQJS00, BFJS00, "
            "THJS00, "

@@ -1448,6 +1448,38 @@ void distribution(HisConnection &db, const QString &to, const RegisterFigures &n
 
 // The fund summary by department of a depreciated month: each department's row is its depreciation
 // rows of the month (by share), the groups and the total add up.
+// A month's depreciation rows as the fund summary adds them up, by department charged: value,
+// accrual, catch-up, accumulated and net value, in cents.
+using Fund = std::array<qint64, 5>;
+QMap<QString, Fund> monthFunds(HisConnection &db, int year, int month)
+{
+    QMap<QString, Fund> funds;
+    for (const QVariantList &row :
+         readRows(db,
+                  QStringLiteral(
+                      "select D.TQKS00, sum(coalesce(D.TQYZ00, 0)), sum(coalesce(D.BYZJE0, 0)), "
+                      "sum(coalesce(D.BYBTJE, 0)), sum(coalesce(D.LJZJJE, 0)), sum(coalesce(D.ZJHJZ0, 0)) "
+                      "from SB_GDZCZJ D, SB_DA0000 A where A.DAXXID = D.DAXXID and D.TQNF00 = :Y and "
+                      "D.TQYF00 = :M and A.SHJSZJ = '1' and substr(A.RZRQ00, 1, 6) <= :NY and "
+                      "coalesce(D.TQBZ00, '1') <> '3' group by D.TQKS00"),
+                  {{QStringLiteral("Y"), year},
+                   {QStringLiteral("M"), month},
+                   {QStringLiteral("NY"),
+                    QStringLiteral("%1%2").arg(year).arg(month, 2, 10, QLatin1Char('0'))}})) {
+        Fund f;
+        for (int i = 0; i < 5; ++i)
+            f[size_t(i)] = Money::toCents(row.at(1 + i));
+        funds.insert(text(row.at(0)), f);
+    }
+    return funds;
+}
+
+QString fundText(const Fund &f)
+{
+    return QStringLiteral("%1 | %2 | %3 | %4 | %5")
+        .arg(money(f[0]), money(f[1]), money(f[2]), money(f[3]), money(f[4]));
+}
+
 void fundSummary(HisConnection &db, int year, int month, QStringList &violations)
 {
     const QString what = QStringLiteral("计提修购基金分类分科汇总表 %1-%2").arg(year).arg(month);
@@ -1461,34 +1493,17 @@ void fundSummary(HisConnection &db, int year, int month, QStringList &violations
     if (!run)
         return;
     // value, accrual, catch-up, accumulated, net value, in cents
-    using Fund = std::array<qint64, 5>;
     auto fundOf = [](const QVariantList &row, int first) {
         Fund f;
         for (int i = 0; i < 5; ++i)
             f[size_t(i)] = Money::toCents(row.at(first + i));
         return f;
     };
-    auto fundText = [](const Fund &f) {
-        return QStringLiteral("%1 | %2 | %3 | %4 | %5")
-            .arg(money(f[0]), money(f[1]), money(f[2]), money(f[3]), money(f[4]));
-    };
     auto add = [](Fund &a, const Fund &b) {
         for (size_t i = 0; i < 5; ++i)
             a[i] += b[i];
     };
-    QMap<QString, Fund> expected; // by department number
-    for (const QVariantList &row : readRows(
-             db,
-             QStringLiteral(
-                 "select D.TQKS00, sum(coalesce(D.TQYZ00, 0)), sum(coalesce(D.BYZJE0, 0)), "
-                 "sum(coalesce(D.BYBTJE, 0)), sum(coalesce(D.LJZJJE, 0)), sum(coalesce(D.ZJHJZ0, 0)) "
-                 "from SB_GDZCZJ D, SB_DA0000 A where A.DAXXID = D.DAXXID and D.TQNF00 = :Y and "
-                 "D.TQYF00 = :M and A.SHJSZJ = '1' and substr(A.RZRQ00, 1, 6) <= :NY and "
-                 "coalesce(D.TQBZ00, '1') <> '3' group by D.TQKS00"),
-             {{QStringLiteral("Y"), year},
-              {QStringLiteral("M"), month},
-              {QStringLiteral("NY"), QStringLiteral("%1%2").arg(year).arg(month, 2, 10, QLatin1Char('0'))}}))
-        expected.insert(text(row.at(0)), fundOf(row, 1));
+    const QMap<QString, Fund> expected = monthFunds(db, year, month);
     // the rows as the window reads them, in its order
     const Rows rows =
         readRows(db,
@@ -1742,10 +1757,29 @@ QStringList RegisterInvariants::checkCategorySummary(HisConnection &connection)
 // The month-end summaries (SB_YJHZB0, LX0000 '1': a store's closed period by category): each row
 // closes at its opening plus its increase less its decrease (stored as a size), the decrease is its
 // scrapping, returns and other decreases, and a store's next closed period opens where the one
-// before closed, row by row.
+// before closed, row by row. The fund rows a closing stored (LX0000 '0') total (合计) at the month's
+// depreciation rows as the fund summary adds them up (which add up to the records).
 QStringList RegisterInvariants::checkMonthEnd(HisConnection &connection)
 {
     QStringList violations;
+    for (const QVariantList &row :
+         readRows(connection,
+                  QStringLiteral("select CKBH00, TQNF00, TQYF00, YZ0000, BYZJE0, BYBTJE, LJZJ00, JZ0000 "
+                                 "from SB_YJHZB0 where LX0000 = '0' and rtrim(XMMC00) = '合计'"))) {
+        Fund stored;
+        for (int i = 0; i < 5; ++i)
+            stored[size_t(i)] = Money::toCents(row.at(3 + i));
+        Fund rows{};
+        for (const Fund &f : monthFunds(connection, row.at(1).toInt(), row.at(2).toInt()))
+            for (size_t i = 0; i < 5; ++i)
+                rows[i] += f[i];
+        if (stored != rows)
+            violations << QStringLiteral(
+                              "month-end of store %1 of %2/%3 stored the funds' total %4, the month's "
+                              "depreciation rows add up to %5")
+                              .arg(text(row.at(0)), text(row.at(1)), text(row.at(2)), fundText(stored),
+                                   fundText(rows));
+    }
     // store -> period start (and period start "~closing") -> row name -> opening (closing)
     QMap<QString, QMap<QString, QMap<QString, qint64>>> openings;
     for (const QVariantList &row :
