@@ -107,6 +107,9 @@ void insertLoginDemoRows(HisConnection &connection, const HisDb::DemoPasswordFor
 void insertSystemRows(HisConnection &connection);
 void addSiteAdministrator(HisConnection &connection, const HisDb::SiteAdministrator &administrator,
                           const HisDb::DemoPasswordForms &forms);
+// The department listed among the store rooms (bm_sbkfb0) where it is missing, under the first
+// sequence number of 1, 2, ... that no store room holds (SiteRows.cpp).
+void listStoreRoom(HisConnection &connection, qint64 department, const QString &name);
 
 // One line of the statistics work table: its values by column (MC0000, CZRQ00, XM0001, ...).
 using WorkLine = QVariantHash;

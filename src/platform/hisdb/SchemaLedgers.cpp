@@ -5,6 +5,7 @@
 
 #include "DbError.h"
 #include "HisConnection.h"
+#include "OracleFunctions.h"
 #include "Query.h"
 #include "SequenceStore.h"
 
@@ -481,9 +482,11 @@ void HisDbInternal::createSessionWorkTables(HisConnection &connection)
         writes.commit();
         return;
     }
-    // Written outside any transaction when the connection opens: the temporary schema only.
+    // Written outside any transaction when the connection opens: the temporary schema only. Its
+    // texts order as every table's (the collation GBK), so the lists read from it order their names
+    // as the hospital's database does.
     const QByteArray script =
-        QByteArray(kWorkTable) +
+        OracleFunctions::textColumnsInGbkOrder(QString::fromUtf8(kWorkTable)).toUtf8() +
         "CREATE INDEX IF NOT EXISTS temp.BM_SBTJ00_TEMP_ID0000 ON BM_SBTJ00_TEMP (ID0000);";
     char *error = nullptr;
     if (sqlite3_exec(connection.handle(), script.constData(), nullptr, nullptr, &error) != SQLITE_OK) {
