@@ -21,6 +21,7 @@
 #include "StoredProc.h"
 #include "TextUtil.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "ProcedureKit.h"
@@ -179,6 +180,23 @@ void checkValueLock(HisConnection &db, const QVariantHash &stored, const QVarian
                    .arg(changed.join(QLatin1Char(','))));
 }
 
+// Where a record's column comes among its parameters (the order of the record windows' fields).
+int placeOf(const QString &column)
+{
+    int place = 0;
+    for (const RecordParam &p : kRecordParams) {
+        if (column == QLatin1String(p.column))
+            return place;
+        ++place;
+    }
+    for (const NamedParam &p : kNamedParams) {
+        if (column == QLatin1String(p.column))
+            return place;
+        ++place;
+    }
+    return place;
+}
+
 // The caption of a record's column in a refusal.
 QString captionOf(const QString &column)
 {
@@ -230,9 +248,11 @@ void refuseChangedSinceLoaded(HisConnection &db, const ProcCall &call, const QVa
         refuse(QStringLiteral("档案信息不完整，请重新打开档案后再操作！"),
                QStringLiteral("%1: %2 of DAXXID %3 is no record: %4")
                    .arg(proc, RecordAsLoaded::kParameter, id, text.left(200)));
-    const QStringList changed = RecordAsLoaded::changedColumns(*loaded, stored, written);
+    QStringList changed = RecordAsLoaded::changedColumns(*loaded, stored, written);
     if (changed.isEmpty())
         return;
+    std::stable_sort(changed.begin(), changed.end(),
+                     [](const QString &a, const QString &b) { return placeOf(a) < placeOf(b); });
     QStringList named;
     for (const QString &column : changed)
         named << QStringLiteral("%1由%2改为%3")
