@@ -248,7 +248,11 @@ void refuseChangedSinceLoaded(HisConnection &db, const ProcCall &call, const QVa
         refuse(QStringLiteral("档案信息不完整，请重新打开档案后再操作！"),
                QStringLiteral("%1: %2 of DAXXID %3 is no record: %4")
                    .arg(proc, RecordAsLoaded::kParameter, id, text.left(200)));
-    QStringList changed = RecordAsLoaded::changedColumns(*loaded, stored, written);
+    // the entry stamp is the writer's own, never a value the window read
+    QStringList compared = written;
+    for (const char *stamp : {"LRRQ00", "LRSJ00", "LRR000"})
+        compared.removeAll(QLatin1String(stamp));
+    QStringList changed = RecordAsLoaded::changedColumns(*loaded, stored, compared);
     if (changed.isEmpty())
         return;
     std::stable_sort(changed.begin(), changed.end(),
