@@ -121,26 +121,6 @@ struct Fixture : LedgerFixture
         return params;
     }
 
-    // 增值、销减处理 of another workstation: the record's value raised to the amount, committed.
-    void valueChange(HisConnection &on, qint64 record, const QString &newValue)
-    {
-        ValueChangeRules::ValueChange change;
-        change.record = record;
-        change.kind = value(QStringLiteral("select min(MC0000) from VW_SB_ZDLBZD")).toString().trimmed();
-        change.life = QStringLiteral("5");
-        change.value = newValue;
-        change.monthlyRate = 1.67;
-        change.reason = QStringLiteral("加装");
-        change.fiscal = QStringLiteral("0");
-        change.science = QStringLiteral("0");
-        change.other = newValue;
-        StoredProc proc(&on, QStringLiteral("SP_SB_DAXX00_ZCZJTZ"));
-        ValueChangeRules::setValueChangeParams(proc, change, false);
-        const MaintenanceOutcome outcome = ExecMaintenanceProc(proc);
-        QVERIFY2(outcome.accepted, qPrintable(outcome.userMessage));
-        on.commit();
-    }
-
     // The record's rows of use, "department:in force:from-to", in the order they were made.
     QStringList uses(qint64 record)
     {
@@ -184,7 +164,7 @@ void TestRecordAsLoaded::recordSaveOverAChangedRecordIsRefused()
         const char *column;
         QString stays; // the column as the other workstation left it
     } cases[] = {
-        {"a value change", [&](qint64 record) { f.valueChange(*other, record, QStringLiteral("13000")); },
+        {"a value change", [&](qint64 record) { f.valueChangedBy(*other, record, QStringLiteral("13000")); },
          QStringLiteral("原值由12000.00改为13000.00"), "YZ0000", QStringLiteral("13000")},
         {"the month's depreciation", [&](qint64) { QCOMPARE(f.runMonth(2025, 2, other.get()), QString()); },
          QStringLiteral("累计折旧由0.00改为200.40"), "LJZJ00", QStringLiteral("200.4")},
@@ -274,7 +254,7 @@ void TestRecordAsLoaded::cardChangeGoesOnFromTheRecordAsItStands()
 
     const qint64 revalued = f.monitors.at(1);
     picked = f.cardChangePicked(revalued, QStringLiteral("GH0002"));
-    f.valueChange(*other, revalued, QStringLiteral("13000"));
+    f.valueChangedBy(*other, revalued, QStringLiteral("13000"));
     outcome = CardChange::change(picked);
     QVERIFY(!outcome.changed);
     QVERIFY2(outcome.refusal.contains(QStringLiteral("原值由12000.00改为13000.00")),

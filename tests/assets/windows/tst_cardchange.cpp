@@ -438,21 +438,7 @@ void TestCardChange::cardChangedSincePickedIsRefused()
     const qint64 old = f.ids.first();
     {
         auto other = f.openSecond();
-        ValueChangeRules::ValueChange change;
-        change.record = old;
-        change.kind = f.value(QStringLiteral("select min(MC0000) from VW_SB_ZDLBZD")).toString().trimmed();
-        change.life = QStringLiteral("6");
-        change.value = QStringLiteral("13000");
-        change.monthlyRate = 1.39;
-        change.reason = QStringLiteral("加装");
-        change.fiscal = QStringLiteral("0");
-        change.science = QStringLiteral("0");
-        change.other = QStringLiteral("13000");
-        StoredProc proc(other.get(), QStringLiteral("SP_SB_DAXX00_ZCZJTZ"));
-        ValueChangeRules::setValueChangeParams(proc, change, false);
-        const MaintenanceOutcome outcome = ExecMaintenanceProc(proc);
-        QVERIFY2(outcome.accepted, qPrintable(outcome.userMessage));
-        other->commit();
+        f.valueChangedBy(*other, old, QStringLiteral("13000"));
     }
     f.ok();
     QTest::mouseClick(window->BtnConfirm, Qt::LeftButton);

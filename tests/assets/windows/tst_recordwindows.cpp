@@ -258,21 +258,7 @@ void TestRecordWindows::saveOfARecordChangedMeanwhileIsRefused()
          QStringLiteral("该资产已更换卡片"), "SFYX00", QStringLiteral("G")},
         {"its value raised",
          [&f](HisConnection &other, qint64 record) {
-             ValueChangeRules::ValueChange change;
-             change.record = record;
-             change.kind =
-                 f.value(QStringLiteral("select min(MC0000) from VW_SB_ZDLBZD")).toString().trimmed();
-             change.life = QStringLiteral("5");
-             change.value = QStringLiteral("13000");
-             change.monthlyRate = 1.67;
-             change.reason = QStringLiteral("加装");
-             change.fiscal = QStringLiteral("0");
-             change.science = QStringLiteral("0");
-             change.other = QStringLiteral("13000");
-             StoredProc proc(&other, QStringLiteral("SP_SB_DAXX00_ZCZJTZ"));
-             ValueChangeRules::setValueChangeParams(proc, change, false);
-             const MaintenanceOutcome outcome = ExecMaintenanceProc(proc);
-             QVERIFY2(outcome.accepted, qPrintable(outcome.userMessage));
+             f.valueChangedBy(other, record, QStringLiteral("13000"));
          },
          QStringLiteral("该资产档案在窗口打开后已被修改（原值由12000.00改为13000.00"), "YZ0000",
          QStringLiteral("13000")},
@@ -285,7 +271,8 @@ void TestRecordWindows::saveOfARecordChangedMeanwhileIsRefused()
         {
             auto other = f.openSecond();
             c.change(*other, record);
-            other->commit();
+            if (other->inTransaction())
+                other->commit();
         }
         window->edBZ0000->setFocus();
         QTest::keyClicks(window->edBZ0000, QStringLiteral("moved"));
