@@ -30,6 +30,7 @@
 #include "StocktakeRules.h"
 #include "Money.h"
 #include "OracleFunctions.h"
+#include "RecordAsLoaded.h"
 #include "RegisterInvariants.h"
 #include "StoredProc.h"
 #include "UnitOfWork.h"
@@ -90,6 +91,7 @@ public:
         CancelLast,
         CancelAny,
         AmountOutOfRange,
+        WindowAfterAnotherChange,
     };
 
     struct Kind
@@ -143,6 +145,7 @@ public:
             {Step::CancelLast, "cancel of the last posting", 4},
             {Step::CancelAny, "cancel of an earlier posting", 2},
             {Step::AmountOutOfRange, "an amount beyond the limit at a window that takes one", 1},
+            {Step::WindowAfterAnotherChange, "a window saved after another workstation's change", 2},
         };
         return table;
     }
@@ -555,6 +558,9 @@ private:
             break;
         case Step::AmountOutOfRange:
             done = amountOutOfRange(violations);
+            break;
+        case Step::WindowAfterAnotherChange:
+            done = windowAfterAnotherChange(violations);
             break;
         }
         if (done.isEmpty())
@@ -1298,17 +1304,24 @@ private:
                                .arg(card.at(1).toString())
                                .arg(to)
                                .arg(department, sharesText(after));
-        // the department's use starts with the move, not at the record's in-use date
+        // the department's use starts with the move, not at the record's in-use date: on the day
+        // the move was entered and posted, one reading of the clock (whatever the life's clock says)
         const QString start = Field::valueText(
             m_f.value(QStringLiteral("select max(KSQYRQ) from SB_SYKS00 where DAXXID = :ID and SYZT00 = 'Y'"),
                       {{QStringLiteral("ID"), card.at(0)}}));
-        if (start != today())
+        const auto moves = rows(
+            QStringLiteral("select DBLRRQ, DBSPRQ from SB_DB0000 where DAXXID = :ID and DBDH00 like 'XG:%' "
+                           "order by DBID00 desc"),
+            {{QStringLiteral("ID"), card.at(0)}});
+        const QVariantList move =
+            moves.empty() ? QVariantList{QStringLiteral("none"), QStringLiteral("none")} : moves.front();
+        if (start != move.at(1).toString() || move.at(0).toString() != move.at(1).toString())
             *violations << QStringLiteral(
                                "record window's save of %1 with department %2: its use there starts "
-                               "%3, the move was %4")
+                               "%3, the move was entered %4 and posted %5")
                                .arg(card.at(1).toString())
                                .arg(to)
-                               .arg(start, today());
+                               .arg(start, move.at(0).toString(), move.at(1).toString());
         return QStringLiteral("record window's save of %1 (in use at %2) with department %3")
             .arg(card.at(1).toString(), card.at(2).toString())
             .arg(to);
@@ -1423,6 +1436,9 @@ private:
         auto field = [&loaded](const char *name) {
             return Field::valueText(loaded.value(0, loaded.fieldNames().indexOf(QLatin1String(name))));
         };
+        QHash<QString, QString> row;
+        for (int c = 0; c < loaded.FieldCount(); ++c)
+            row.insert(loaded.fieldNames().at(c), Field::valueText(loaded.value(0, c)));
         // an empty date shows, and is saved, as today
         auto date = [&](const char *name) { return field(name).isEmpty() ? today() : field(name); };
         using namespace AssetRecordRules;
@@ -1449,12 +1465,159 @@ private:
             {QStringLiteral("AS_LRSJ00"), m_now.toString(QStringLiteral("HH:mm:ss"))},
             {QStringLiteral("AD_LRR000"), kKeeper},
             {QStringLiteral("AS_CKBH00"), field("CKBH00")},
-            {QStringLiteral("AS_CZBZ00"), QStringLiteral("2")}};
+            {QStringLiteral("AS_CZBZ00"), QStringLiteral("2")},
+            {RecordAsLoaded::kParameter, RecordAsLoaded::text(row)}};
         request.department = department;
         request.previousDepartment = field("SSBM00");
         request.inUseDate = date("QYRQ00");
         request.value = field("YZ0000");
         return request;
+    }
+
+    // The card change as its window passes it once the card is picked and its values are left: the
+    // record as it stands, then the new card's fields filled from it (vw_SB_DAJBXX).
+    QVariantHash pickedCardChange(const QVariant &record)
+    {
+        const QString loaded = RecordAsLoaded::read(record.toLongLong(), &m_f.db());
+        Query old(&m_f.db());
+        old.SetSQL(CardChange::oldRecordSql());
+        old.setParam(QStringLiteral("DAXXID"), record);
+        old.Open();
+        auto field = [&old](const char *name) {
+            return Field::valueText(old.value(0, old.fieldNames().indexOf(QLatin1String(name))));
+        };
+        auto orZero = [](const QString &text) { return text.isEmpty() ? QStringLiteral("0") : text; };
+        QVariantHash params{
+            {QStringLiteral("AD_DAXXID"), record},
+            {QStringLiteral("AD_GHHDAB"), QStringLiteral("LGH%1").arg(++m_serial, 6, 10, QLatin1Char('0'))},
+            {QStringLiteral("AS_SYBZ00"), QStringLiteral("1")},
+            {QStringLiteral("AD_SL0000"), 1},
+            {QStringLiteral("AD_SHJSZJ"),
+             field("SHJSZJ") == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("2")},
+            {QStringLiteral("AS_ZJFFMC"), field("ZJFFMC")},
+            {QStringLiteral("AS_QYRQ00"), field("QYRQ00").isEmpty() ? today() : field("QYRQ00")},
+            {QStringLiteral("AS_LRRQ00"), today()},
+            {QStringLiteral("AD_LRR000"), kKeeper},
+            {RecordAsLoaded::kParameter, loaded}};
+        for (const char *column : {"DJ0000", "AZFY00", "FJFY00", "YZ0000", "JCZL00", "QCZJ00", "YZJL00",
+                                   "LJZJ00", "JZ0000", "XBJE00", "ZCJE00", "QTJFJE"})
+            params.insert(QStringLiteral("AD_") + QLatin1String(column), orZero(field(column)));
+        for (const char *column : {"CFDD00", "SSBM00"})
+            params.insert(QStringLiteral("AD_") + QLatin1String(column), field(column));
+        return params;
+    }
+
+    // A window opened on a record in use, the record window (在用信息修改 → 修改(E)) to save a note
+    // or the card change with the card picked and its values left; before it saves, another
+    // workstation changes the record: its value (增值、销减处理), its department or its note (another
+    // record window), or runs the months not yet depreciated. A save over a value it writes that
+    // changed meanwhile is refused by what changed and writes nothing (the record's rows as the other
+    // change left them); any other saves, the card change going on from the accumulated depreciation
+    // the record has then.
+    QString windowAfterAnotherChange(QStringList *violations)
+    {
+        const QVariantList card = anyRow(inUseCards());
+        if (card.isEmpty())
+            return QString();
+        const QVariant record = card.at(0);
+        touch(record);
+        const QVariantHash id{{QStringLiteral("ID"), record}};
+        const bool cardChange = chance(50);
+        QVariantHash change;
+        AssetEditRules::SaveRequest save;
+        const QString note = QStringLiteral("L备注%1").arg(++m_serial);
+        if (cardChange) {
+            change = pickedCardChange(record);
+        } else {
+            save = recordWindowSave(record, Field::valueText(card.at(2)));
+            save.params.insert(QStringLiteral("AS_BZ0000"), note);
+            // the department it shows registered whole, unless the record is split (none was picked)
+            save.registerDepartment = activeShares(record).size() <= 1;
+        }
+        // another workstation's change, and whether it changed what the window writes
+        QString other;
+        bool written = false;
+        const QString accumulated = QStringLiteral("select LJZJ00 from SB_DA0000 where DAXXID = :ID");
+        switch (below(4)) {
+        case 0: {
+            const qint64 value = Money::toCents(card.at(3)) + 1000 + below(200000);
+            StoredProc proc(&m_f.db(), QStringLiteral("SP_SB_DAXX00_ZCZJTZ"));
+            ValueChangeRules::setValueChangeParams(
+                proc, valueChangeTo(record.toLongLong(), QString::number(Money::fromCents(value), 'f', 2)),
+                false);
+            const QString refusal = runProc(proc);
+            written = refusal.isEmpty();
+            other = QStringLiteral("a value change to %1%2")
+                        .arg(Money::fromCents(value), 0, 'f', 2)
+                        .arg(refusal.isEmpty() ? QString() : QStringLiteral(" (refused: %1)").arg(refusal));
+            break;
+        }
+        case 1:
+        case 2: {
+            const bool move = below(2) == 0;
+            int to = department();
+            while (to == card.at(2).toInt())
+                to = department();
+            StoredProc proc(&m_f.db(), QStringLiteral("SP_SB_DAXX00_REG000"));
+            proc.setParam(QStringLiteral("AD_DAXXID"), record);
+            proc.setParam(QStringLiteral("AS_CZBZ00"), QStringLiteral("2"));
+            proc.setParam(QStringLiteral("AD_LRR000"), kKeeper);
+            if (move)
+                proc.setParam(QStringLiteral("AD_SSBM00"), to);
+            else
+                proc.setParam(QStringLiteral("AS_BZ0000"), QStringLiteral("另一工作站的备注"));
+            const QString refusal = runProc(proc);
+            // the card change takes the note from the record as it stands
+            written = refusal.isEmpty() && (move || !cardChange);
+            other = (move ? QStringLiteral("a move to %1").arg(to) : QStringLiteral("a note saved")) +
+                    (refusal.isEmpty() ? QString() : QStringLiteral(" (refused: %1)").arg(refusal));
+            break;
+        }
+        default: {
+            const QVariant was = m_f.value(accumulated, id);
+            other = depreciation();
+            // the card change goes on from the record's accumulated depreciation
+            written = !cardChange && Money::toCents(m_f.value(accumulated, id)) != Money::toCents(was);
+            if (other.isEmpty())
+                other = QStringLiteral("no month to depreciate");
+            break;
+        }
+        }
+        const QList<qint64> records{record.toLongLong()};
+        const auto before = RegisterInvariants::recordRows(m_f.db(), records);
+        QString refusal;
+        QString detail;
+        if (cardChange) {
+            const CardChange::Outcome outcome = CardChange::change(change);
+            touch(outcome.newId);
+            refusal = outcome.refusal;
+            detail = outcome.detail;
+        } else {
+            const AssetEditRules::SaveOutcome outcome = AssetEditRules::save(save);
+            refusal = outcome.saved ? QString() : outcome.message;
+            detail = outcome.detail;
+        }
+        const QString window =
+            cardChange ? QStringLiteral("card change") : QStringLiteral("record window's save");
+        const QString done =
+            QStringLiteral("%1 of %2 after %3: %4")
+                .arg(window, card.at(1).toString(), other,
+                     refusal.isEmpty() ? QStringLiteral("saved") : QStringLiteral("refused: ") + refusal);
+        if (!refusal.isEmpty())
+            *violations << RegisterInvariants::compare(
+                before, RegisterInvariants::recordRows(m_f.db(), records),
+                QStringLiteral("refused %1 of %2").arg(window, card.at(1).toString()));
+        if (written && refusal.isEmpty())
+            *violations << QStringLiteral("%1 of %2 saved over %3").arg(window, card.at(1).toString(), other);
+        if (!written && RecordAsLoaded::isChangedRefusal(detail))
+            *violations << QStringLiteral("%1 of %2 refused after %3, which changed nothing it writes: %4")
+                               .arg(window, card.at(1).toString(), other, refusal);
+        if (!cardChange && refusal.isEmpty() &&
+            Field::valueText(
+                m_f.value(QStringLiteral("select BZ0000 from SB_DA0000 where DAXXID = :ID"), id)) != note)
+            *violations << QStringLiteral("record window's save of %1: its note is not %2")
+                               .arg(card.at(1).toString(), note);
+        return done;
     }
 
     // One share of a shared asset moves: the transfer takes the share of its department (the one

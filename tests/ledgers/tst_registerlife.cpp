@@ -205,6 +205,21 @@ void TestRegisterLife::fixedCases_data()
     QTest::newRow("record window's save by a user at another department")
         << QList<Step>{Step::Receipt, Step::RecordSaveElsewhere, Step::Issue, Step::RecordSaveElsewhere}
         << 1u;
+    // a record window and a card change saved what they had read over another workstation's value
+    // change, move or depreciation run: the value went back, the month was lost from the card
+    const QList<Step> windowsAfterOthers{Step::Receipt,
+                                         Step::Issue,
+                                         Step::NextMonth,
+                                         Step::NextMonth,
+                                         Step::WindowAfterAnotherChange,
+                                         Step::WindowAfterAnotherChange,
+                                         Step::WindowAfterAnotherChange,
+                                         Step::WindowAfterAnotherChange,
+                                         Step::WindowAfterAnotherChange,
+                                         Step::WindowAfterAnotherChange};
+    for (const quint32 seed : {1u, 2u, 3u})
+        QTest::addRow("windows saved after another workstation's change, seed %u", seed)
+            << windowsAfterOthers << seed;
 }
 
 void TestRegisterLife::fixedCases()

@@ -8,6 +8,7 @@
 #include "OracleFunctions.h"
 #include "Query.h"
 #include "ReceiptWork.h"
+#include "RecordAsLoaded.h"
 #include "ServerDate.h"
 #include "StoredProc.h"
 #include "UnitOfWork.h"
@@ -129,7 +130,8 @@ qint64 enterDepreciatingReceipt(HisConnection &db, int client, int units)
 
 // One workstation's share of the mix: units chosen by its seeded dice, each on the newest few
 // records, which the others work on too (a window's choice is read before its unit begins, as a
-// window shows a record before its user saves it).
+// window shows a record before its user saves it; the record window and the card change are saved
+// at this workstation's next unit of their kind, after the others' work on their record).
 class MixClient
 {
 public:
@@ -262,35 +264,55 @@ private:
             });
         }
         if (kind == QLatin1String("card change")) {
+            // the card picked now is changed at this workstation's next card change (the others work
+            // on it meanwhile); the one picked at its last is changed now
             const std::optional<qint64> old = oneOf(ids(registerSql));
-            if (!old)
-                return std::nullopt;
-            const QVariantHash shown = record(*old);
-            const bool toDepartment = pick(2) == 0 && shown.value(QStringLiteral("KCBZ00")).toString() == "3";
-            return inUnit(m_db, [&] {
-                QVariantHash params{
-                    {QStringLiteral("AD_DAXXID"), *old},
-                    {QStringLiteral("AD_GHHDAI"), m_db.nextVal(QStringLiteral("SQ_SB_DA0000_DAXXID"))},
-                    {QStringLiteral("AD_GHHDAB"), number("GH", n)},
-                    {QStringLiteral("AD_LRR000"), kKeeper}};
+            QVariantHash params = m_pickedCard;
+            m_pickedCard.clear();
+            if (old) {
+                const QVariantHash shown = record(*old);
+                const bool toDepartment =
+                    pick(2) == 0 && shown.value(QStringLiteral("KCBZ00")).toString() == "3";
+                m_pickedCard = {{QStringLiteral("AD_DAXXID"), *old},
+                                {QStringLiteral("AD_GHHDAB"), number("GH", n)},
+                                {QStringLiteral("AD_LRR000"), kKeeper},
+                                {RecordAsLoaded::kParameter, RecordAsLoaded::text(shown)}};
+                // the values the window shows, left as they are
+                for (const char *column : {"DJ0000", "YZ0000", "LJZJ00", "JZ0000"})
+                    m_pickedCard.insert(QStringLiteral("AD_") + QLatin1String(column),
+                                        shown.value(QLatin1String(column)));
                 if (toDepartment)
-                    params.insert(QStringLiteral("AD_SSBM00"), kDepartments[pick(3)]);
+                    m_pickedCard.insert(QStringLiteral("AD_SSBM00"), kDepartments[pick(3)]);
+            }
+            if (params.isEmpty())
+                return std::nullopt;
+            return inUnit(m_db, [&] {
+                params.insert(QStringLiteral("AD_GHHDAI"),
+                              m_db.nextVal(QStringLiteral("SQ_SB_DA0000_DAXXID")));
                 return call(m_db, QStringLiteral("SP_SB_DAXX00_GHKP"), params);
             });
         }
         if (kind == QLatin1String("record save")) {
+            // the record window opened now is saved at this workstation's next record save (the others
+            // work on its record meanwhile); the one opened at its last is saved now
             const std::optional<qint64> id = oneOf(ids(inUseSql));
-            if (!id)
+            QVariantHash params = m_openRecord;
+            m_openRecord.clear();
+            if (id) {
+                const QVariantHash shown = record(*id);
+                m_openRecord = {{QStringLiteral("AS_CZBZ00"), QStringLiteral("2")},
+                                {QStringLiteral("AD_DAXXID"), *id},
+                                {QStringLiteral("AD_SSBM00"), kDepartments[pick(3)]},
+                                {QStringLiteral("AS_BZ0000"), number("XG", n)},
+                                {QStringLiteral("AD_LRR000"), kKeeper},
+                                {RecordAsLoaded::kParameter, RecordAsLoaded::text(shown)}};
+                for (const char *column : {"YZ0000", "LJZJ00", "JZ0000", "XBJE00", "ZCJE00", "QTJFJE"})
+                    m_openRecord.insert(QStringLiteral("AD_") + QLatin1String(column),
+                                        shown.value(QLatin1String(column)));
+            }
+            if (params.isEmpty())
                 return std::nullopt;
-            const int department = kDepartments[pick(3)];
-            return inUnit(m_db, [&] {
-                return call(m_db, QStringLiteral("SP_SB_DAXX00_REG000"),
-                            {{QStringLiteral("AS_CZBZ00"), QStringLiteral("2")},
-                             {QStringLiteral("AD_DAXXID"), *id},
-                             {QStringLiteral("AD_SSBM00"), department},
-                             {QStringLiteral("AS_BZ0000"), number("XG", n)},
-                             {QStringLiteral("AD_LRR000"), kKeeper}});
-            });
+            return inUnit(m_db, [&] { return call(m_db, QStringLiteral("SP_SB_DAXX00_REG000"), params); });
         }
         if (kind == QLatin1String("department list")) {
             const std::optional<qint64> id = oneOf(ids(inUseSql));
@@ -460,6 +482,10 @@ private:
     HisConnection &m_db;
     int m_client;
     std::mt19937 m_dice;
+    // a record window and a card change left open between units, as a user leaves a window open
+    // while the others work: what they read and will save
+    QVariantHash m_openRecord;
+    QVariantHash m_pickedCard;
 };
 
 } // namespace

@@ -9,6 +9,10 @@
 #include <cstddef>
 #include <vector>
 
+namespace ProcedureKit {
+struct Stamp;
+}
+
 class HisConnection;
 struct sqlite3;
 
@@ -162,8 +166,12 @@ QString storeRoomInUseRefusal(HisConnection &connection, const QString &departme
 
 // Posts the entered transfer of the number (SP_SB_DBDSH0) for the user: each asset moves to the in
 // department with the out department's share of its use. Raises DbError when a row is posted
-// already or an asset no longer stands in the out department.
-void postTransfer(HisConnection &connection, const QString &number, qint64 user);
+// already or an asset no longer stands in the out department. A change that books its own move
+// (a record's rewrite, a card change) passes the moment it read (`at`), so that the move is posted,
+// and the rows of its use end and start, at the moment the change was booked: one reading of the
+// clock, not two on either side of a midnight.
+void postTransfer(HisConnection &connection, const QString &number, qint64 user,
+                  const ProcedureKit::Stamp *at = nullptr);
 // The transfer a card change books when it gives a record in use another using department: the
 // old card moves there before the new card takes its place (its number, DBDH00).
 inline QString cardChangeTransfer(const QString &newCard)

@@ -1806,7 +1806,7 @@ QString HisDbInternal::storeRoomInUseRefusal(HisConnection &db, const QString &d
 // moves to the in department (SSBM00, CFDD00), takes the in keeper, and the out department's share
 // of its use passes to the in department (passSharesToInDepartments). Refused (a database error)
 // unless every asset still stands in the out department.
-void HisDbInternal::postTransfer(HisConnection &db, const QString &number, qint64 user)
+void HisDbInternal::postTransfer(HisConnection &db, const QString &number, qint64 user, const Stamp *at)
 {
     ProcedureKit::lockRow(db, QStringLiteral("SB_DB0000"), QStringLiteral("DBDH00"), number);
     lockTransferCards(db, number);
@@ -1842,7 +1842,8 @@ void HisDbInternal::postTransfer(HisConnection &db, const QString &number, qint6
         !storeRoom.isEmpty())
         throw DbError(storeRoom);
 
-    const Stamp now = moveStamp(db, QStringLiteral("SELECT DAXXID FROM SB_DB0000 WHERE DBDH00 = :DBDH00"),
+    const Stamp now = moveStamp(db, at ? *at : stampNow(db),
+                                QStringLiteral("SELECT DAXXID FROM SB_DB0000 WHERE DBDH00 = :DBDH00"),
                                 {{QStringLiteral("DBDH00"), number}});
     const int posted = db.exec(QStringLiteral("UPDATE SB_DB0000 SET DBDBZ0 = '2', DBSPR0 = :DBSPR0, "
                                               "DBSPRQ = :RQ, DBSPSJ = :SJ, JZXH00 = :JZXH00 "
