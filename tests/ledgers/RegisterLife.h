@@ -92,6 +92,9 @@ public:
         CancelAny,
         AmountOutOfRange,
         WindowAfterAnotherChange,
+        EnterDocument,
+        PostEntered,
+        BookingDate,
     };
 
     struct Kind
@@ -146,6 +149,9 @@ public:
             {Step::CancelAny, "cancel of an earlier posting", 2},
             {Step::AmountOutOfRange, "an amount beyond the limit at a window that takes one", 1},
             {Step::WindowAfterAnotherChange, "a window saved after another workstation's change", 2},
+            {Step::EnterDocument, "a document entered and left open", 3},
+            {Step::PostEntered, "the posting of a document entered earlier", 3},
+            {Step::BookingDate, "record window's save of a record created directly with another 入账日期", 1},
         };
         return table;
     }
@@ -320,7 +326,17 @@ private:
     QDateTime m_now;
     QStringList m_log;
     std::vector<Posting> m_postings; // cancellable, in posting order
-    bool m_lastIsFresh = false;      // the last step was the posting at the back of m_postings
+    // Documents entered and left open, posted by a later step after what came between.
+    struct OpenDocument
+    {
+        StockDoc::Kind kind;
+        QVariant key;
+        QList<qint64> records;
+        QString description;
+        bool cancellable;
+    };
+    std::vector<OpenDocument> m_open;
+    bool m_lastIsFresh = false; // the last step was the posting at the back of m_postings
     std::vector<ClosedMonth> m_closed;
     QSet<QDate> m_depreciated;
     int m_serial = 0;
@@ -562,6 +578,15 @@ private:
         case Step::WindowAfterAnotherChange:
             done = windowAfterAnotherChange(violations);
             break;
+        case Step::EnterDocument:
+            done = enterDocument();
+            break;
+        case Step::PostEntered:
+            done = postEnteredDocument();
+            break;
+        case Step::BookingDate:
+            done = bookingDate(violations);
+            break;
         }
         if (done.isEmpty())
             m_lastIsFresh = fresh;
@@ -656,16 +681,7 @@ private:
             records << c.at(0).toLongLong();
         }
         const int to = department();
-        StockDocSetup::Header header;
-        header.kind = StockDoc::Kind::Issue;
-        header.type = 3;
-        header.store = kStore;
-        header.keeper = kKeeper;
-        header.responsible = kReceiver;
-        header.department = to;
-        header.date = today();
-        const qint64 id = StockDocSetup::insertHeader(header);
-        StockDocSetup::insertIssueLines(id, numbers);
+        const qint64 id = enterIssue(numbers, to);
         const auto before = RegisterInvariants::recordRows(m_f.db(), records);
         touch(records);
         const QString refusal = StockDoc::postIssue(id, kKeeper, kStore);
@@ -682,6 +698,22 @@ private:
             .arg(to);
     }
 
+    // An issue of the cards to the department, entered; its id.
+    qint64 enterIssue(const QStringList &cards, int to)
+    {
+        StockDocSetup::Header header;
+        header.kind = StockDoc::Kind::Issue;
+        header.type = 3;
+        header.store = kStore;
+        header.keeper = kKeeper;
+        header.responsible = kReceiver;
+        header.department = to;
+        header.date = today();
+        const qint64 id = StockDocSetup::insertHeader(header);
+        StockDocSetup::insertIssueLines(id, cards);
+        return id;
+    }
+
     // A document of one card (the returns and the external transfer): its header, its line taken
     // from the card, and its posting; the card's rows are taken before the posting so that a cancel
     // can be compared with them. Returns the refusal in words, or an empty text once posted.
@@ -696,9 +728,26 @@ private:
         QVariant issueNumber;
         QString label;
         bool cancellable;
-        bool refusedByError; // the posting may refuse by raising (a return to store of a card moved on)
     };
     QString postCardDocument(const CardDocument &doc, const QVariantList &card)
+    {
+        const qint64 id = enterCardDocument(doc, card);
+        const QList<qint64> records{card.at(0).toLongLong()};
+        const auto before = RegisterInvariants::recordRows(m_f.db(), records);
+        touch(records);
+        const QString refusal = postEntered(doc.kind, id);
+        if (!refusal.isEmpty())
+            return QStringLiteral("%1 %2 of %3 refused: %4")
+                .arg(doc.label)
+                .arg(id)
+                .arg(card.at(1).toString(), refusal);
+        // an external transfer is not cancelled (the cancel procedure has no kind for it)
+        if (doc.cancellable)
+            remember(doc.kind, id, records, before, QStringLiteral("%1 %2").arg(doc.label).arg(id));
+        return QString();
+    }
+    // The document of one card, entered and committed; its id.
+    qint64 enterCardDocument(const CardDocument &doc, const QVariantList &card)
     {
         StockDocSetup::Header header;
         header.kind = doc.kind;
@@ -722,25 +771,30 @@ private:
              {QStringLiteral("ISSUE"), doc.issueNumber},
              {QStringLiteral("DAXXID"), card.at(0)}});
         m_f.commit();
-        const QList<qint64> records{card.at(0).toLongLong()};
-        const auto before = RegisterInvariants::recordRows(m_f.db(), records);
-        touch(records);
-        QString refusal;
+        return id;
+    }
+
+    // Posts an entered document of the kind as its review window does: its refusal, or "" once
+    // posted. The postings that refuse by raising (a transfer, a scrap document, a return to the
+    // store) are refused in the error's words; the others answer in words, and raise only for a
+    // failure.
+    QString postEntered(StockDoc::Kind kind, const QVariant &key)
+    {
+        if (kind == StockDoc::Kind::Issue)
+            return StockDoc::postIssue(key.toLongLong(), kKeeper, kStore);
+        if (kind != StockDoc::Kind::Transfer && kind != StockDoc::Kind::Scrapping &&
+            kind != StockDoc::Kind::ReturnToStore)
+            return StockDoc::postReturn(kind, key.toLongLong(), kKeeper, kStore);
         try {
-            refusal = StockDoc::postReturn(doc.kind, id, kKeeper, kStore);
+            if (kind == StockDoc::Kind::Transfer)
+                StockDoc::postTransfer(key.toString(), kKeeper);
+            else if (kind == StockDoc::Kind::Scrapping)
+                StockDoc::postScrap(key.toString(), today(), kKeeper);
+            else
+                return StockDoc::postReturn(kind, key.toLongLong(), kKeeper, kStore);
         } catch (const DbError &e) {
-            if (!doc.refusedByError)
-                throw;
-            refusal = e.message();
+            return e.message();
         }
-        if (!refusal.isEmpty())
-            return QStringLiteral("%1 %2 of %3 refused: %4")
-                .arg(doc.label)
-                .arg(id)
-                .arg(card.at(1).toString(), refusal);
-        // an external transfer is not cancelled (the cancel procedure has no kind for it)
-        if (doc.cancellable)
-            remember(doc.kind, id, records, before, QStringLiteral("%1 %2").arg(doc.label).arg(id));
         return QString();
     }
 
@@ -754,7 +808,7 @@ private:
         touch(card.at(0));
         const QString refusal =
             postCardDocument({StockDoc::Kind::ReturnToStore, 5, kReceiver, card.at(2), true, card.at(3),
-                              card.at(4), QStringLiteral("return to store"), true, true},
+                              card.at(4), QStringLiteral("return to store"), true},
                              card);
         if (!refusal.isEmpty())
             return refusal;
@@ -770,7 +824,7 @@ private:
         touch(card.at(0));
         const QString refusal =
             postCardDocument({StockDoc::Kind::ReturnToSupplier, 4, kBuyer, QVariant(), true, QVariant(),
-                              QVariant(), QStringLiteral("return to supplier"), true, false},
+                              QVariant(), QStringLiteral("return to supplier"), true},
                              card);
         return refusal.isEmpty()
                    ? QStringLiteral("return to supplier of %1, posted").arg(card.at(1).toString())
@@ -785,7 +839,7 @@ private:
         touch(card.at(0));
         const QString refusal =
             postCardDocument({StockDoc::Kind::ExternalTransfer, 9, kReceiver, card.at(2), false, QVariant(),
-                              QVariant(), QStringLiteral("external transfer"), false, false},
+                              QVariant(), QStringLiteral("external transfer"), false},
                              card);
         return refusal.isEmpty()
                    ? QStringLiteral("external transfer of %1, posted").arg(card.at(1).toString())
@@ -824,6 +878,23 @@ private:
     // keeps it for a cancel. Returns its number, or "" with the refusal in words.
     QString postTransfer(const QVariantList &card, int to, QString *refusal)
     {
+        const QString number = enterTransfer(card, to);
+        const QList<qint64> records{card.at(0).toLongLong()};
+        const auto before = RegisterInvariants::recordRows(m_f.db(), records);
+        touch(records);
+        if (const QString refused = postEntered(StockDoc::Kind::Transfer, number); !refused.isEmpty()) {
+            *refusal =
+                QStringLiteral("transfer %1 of %2 refused: %3").arg(number, card.at(1).toString(), refused);
+            return QString();
+        }
+        remember(StockDoc::Kind::Transfer, number, records, before,
+                 QStringLiteral("transfer %1").arg(number));
+        return number;
+    }
+    // The transfer of the asset from its department to `to`, entered as the transfer window enters
+    // it; its number.
+    QString enterTransfer(const QVariantList &card, int to)
+    {
         const QString number = QStringLiteral("LDB%1").arg(++m_serial, 5, 10, QLatin1Char('0'));
         // the entry takes the asset's keeper as the out keeper
         m_f.exec(
@@ -839,18 +910,6 @@ private:
              {QStringLiteral("USER"), kKeeper},
              {QStringLiteral("RQ"), today()}});
         m_f.commit();
-        const QList<qint64> records{card.at(0).toLongLong()};
-        const auto before = RegisterInvariants::recordRows(m_f.db(), records);
-        touch(records);
-        try {
-            StockDoc::postTransfer(number, kKeeper);
-        } catch (const DbError &e) {
-            *refusal = QStringLiteral("transfer %1 of %2 refused: %3")
-                           .arg(number, card.at(1).toString(), e.message());
-            return QString();
-        }
-        remember(StockDoc::Kind::Transfer, number, records, before,
-                 QStringLiteral("transfer %1").arg(number));
         return number;
     }
 
@@ -861,6 +920,19 @@ private:
         if (card.isEmpty())
             return QString();
         touch(card.at(0));
+        const QString number = enterScrap(card);
+        const QList<qint64> records{card.at(0).toLongLong()};
+        const auto before = RegisterInvariants::recordRows(m_f.db(), records);
+        touch(records);
+        if (const QString refused = postEntered(StockDoc::Kind::Scrapping, number); !refused.isEmpty())
+            return QStringLiteral("scrap %1 of %2 refused: %3").arg(number, card.at(1).toString(), refused);
+        remember(StockDoc::Kind::Scrapping, number, records, before, QStringLiteral("scrap %1").arg(number));
+        return QStringLiteral("scrap %1 of %2, posted").arg(number, card.at(1).toString());
+    }
+    // A scrap document of the asset (DAXXID, DAH000, SSBM00) at its department, or at the store for
+    // one in store, entered; its number.
+    QString enterScrap(const QVariantList &card)
+    {
         const QString number = QStringLiteral("LBF%1").arg(++m_serial, 5, 10, QLatin1Char('0'));
         m_f.exec(QStringLiteral(
                      "insert into SB_BF0000 (BFID00, BFDH00, DAXXID, SYKSBH, BFDBZ0, BFRQ00, CZY000, "
@@ -872,17 +944,150 @@ private:
                   {QStringLiteral("USER"), kKeeper},
                   {QStringLiteral("RQ"), today()}});
         m_f.commit();
-        const QList<qint64> records{card.at(0).toLongLong()};
-        const auto before = RegisterInvariants::recordRows(m_f.db(), records);
-        touch(records);
-        try {
-            StockDoc::postScrap(number, today(), kKeeper);
-        } catch (const DbError &e) {
-            return QStringLiteral("scrap %1 of %2 refused: %3")
-                .arg(number, card.at(1).toString(), e.message());
+        return number;
+    }
+
+    // A document of one card entered and left open, for a later step to post (PostEntered) after
+    // whatever came between: of a card in use, a scrap at its department, a transfer to another
+    // one, an external transfer from it or a return to the store; of a card in store, an issue, a
+    // return to the supplier, a scrap or an external transfer from the store.
+    QString enterDocument()
+    {
+        const bool inUse = chance(50);
+        const QVariantList found = anyRow(inUse ? inUseCards() : inStoreCards());
+        if (found.isEmpty())
+            return QString();
+        // DAXXID, DAH000 and the department it is taken from (none from the store)
+        const QVariantList card{found.at(0), found.at(1), inUse ? found.at(2) : QVariant()};
+        touch(card.at(0));
+        const QVariantHash ofCard{{QStringLiteral("ID"), card.at(0)}};
+        const int choice = below(4);
+        OpenDocument doc{StockDoc::Kind::Scrapping, QVariant(), {card.at(0).toLongLong()}, QString(), true};
+        if (choice == 0) {
+            // a card stands on one scrap document at a time
+            if (!rows(QStringLiteral("select 1 from SB_BF0000 where DAXXID = :ID"), ofCard).empty())
+                return QString();
+            doc.key = enterScrap(card);
+            doc.description = QStringLiteral("scrap %1").arg(doc.key.toString());
+        } else if (choice == 1 && inUse) {
+            int to = department();
+            while (to == card.at(2).toInt())
+                to = department();
+            doc.kind = StockDoc::Kind::Transfer;
+            doc.key = enterTransfer(card, to);
+            doc.description = QStringLiteral("transfer %1 to %2").arg(doc.key.toString()).arg(to);
+        } else if (choice == 2) {
+            // a card stands on one external transfer
+            if (!rows(QStringLiteral("select 1 from SB_RCKMX0 m, SB_RCK000 h where h.RCKID0 = m.RCKID0 and "
+                                     "h.DJLX00 = '5' and m.DAXXID = :ID"),
+                      ofCard)
+                     .empty())
+                return QString();
+            doc.kind = StockDoc::Kind::ExternalTransfer;
+            doc.cancellable = false;
+            doc.key = enterCardDocument({doc.kind, 9, kReceiver, inUse ? card.at(2) : QVariant(kStore), false,
+                                         QVariant(), QVariant(), QStringLiteral("external transfer"), false},
+                                        card);
+            doc.description = QStringLiteral("external transfer %1").arg(doc.key.toString());
+        } else if (inUse) {
+            const QVariantList issued = anyRow(
+                QStringLiteral("select SJMXID, CKDH00 from VW_SB_SYDA00 where DAXXID = :ID and SJMXID is "
+                               "not null and CKBH00 = 201"),
+                ofCard);
+            if (issued.isEmpty())
+                return QString();
+            doc.kind = StockDoc::Kind::ReturnToStore;
+            doc.key = enterCardDocument({doc.kind, 5, kReceiver, card.at(2), true, issued.at(0), issued.at(1),
+                                         QStringLiteral("return to store"), true},
+                                        card);
+            doc.description = QStringLiteral("return to store %1").arg(doc.key.toString());
+        } else if (choice == 1) {
+            doc.kind = StockDoc::Kind::Issue;
+            doc.key = enterIssue({card.at(1).toString()}, department());
+            doc.description = QStringLiteral("issue %1").arg(doc.key.toString());
+        } else {
+            doc.kind = StockDoc::Kind::ReturnToSupplier;
+            doc.key = enterCardDocument({doc.kind, 4, kBuyer, QVariant(), true, QVariant(), QVariant(),
+                                         QStringLiteral("return to supplier"), true},
+                                        card);
+            doc.description = QStringLiteral("return to supplier %1").arg(doc.key.toString());
         }
-        remember(StockDoc::Kind::Scrapping, number, records, before, QStringLiteral("scrap %1").arg(number));
-        return QStringLiteral("scrap %1 of %2, posted").arg(number, card.at(1).toString());
+        m_open.push_back(doc);
+        return QStringLiteral("%1 of %2 (%3) entered")
+            .arg(doc.description, card.at(1).toString(),
+                 inUse ? QStringLiteral("in use at %1").arg(card.at(2).toString())
+                       : QStringLiteral("in store"));
+    }
+
+    // Posts one of the documents entered earlier: refused by name where its card no longer stands
+    // where the document takes it from (the invariants then find no posting that took a card from
+    // elsewhere).
+    QString postEnteredDocument()
+    {
+        if (m_open.empty())
+            return QString();
+        const size_t index = size_t(below(int(m_open.size())));
+        const OpenDocument doc = m_open.at(index);
+        m_open.erase(m_open.begin() + qint64(index));
+        touch(doc.records);
+        const auto before = RegisterInvariants::recordRows(m_f.db(), doc.records);
+        if (const QString refusal = postEntered(doc.kind, doc.key); !refusal.isEmpty())
+            return QStringLiteral("posting of %1 entered earlier refused: %2").arg(doc.description, refusal);
+        if (doc.cancellable)
+            remember(doc.kind, doc.key, doc.records, before, doc.description);
+        return QStringLiteral("posting of %1 entered earlier").arg(doc.description);
+    }
+
+    // The record window's save of a record created directly with another 入账日期 (its creation
+    // line's date; a record not yet depreciated): refused with the month named exactly where the
+    // date it had or the one given lies in a closed month of its store, or before one.
+    QString bookingDate(QStringList *violations)
+    {
+        const QVariantList card = anyRow(QStringLiteral(
+            "select d.DAXXID, d.DAH000, d.RZRQ00, d.CKBH00 from SB_DA0000 d where d.JDBZ00 = '2' and "
+            "d.YDAXID is null and d.SFYX00 = 'Y' and d.BFRQ00 is null and d.DAH000 like 'LZJ%' and not "
+            "exists (select 1 from SB_GDZCZJ z where z.DAXXID = d.DAXXID) order by d.DAXXID"));
+        if (card.isEmpty())
+            return QString();
+        touch(card.at(0));
+        const auto closedOn = [this, &card](const QString &day) {
+            return !rows(QStringLiteral("select 1 from SB_YJHZB0 where LX0000 = '1' and CKBH00 = :CK and "
+                                        "JCJSRQ >= :D"),
+                         {{QStringLiteral("CK"), card.at(3)}, {QStringLiteral("D"), day}})
+                        .empty();
+        };
+        // a day of the life, in a closed month or after the months depreciated (a record booked
+        // before a month already run would have been charged in it)
+        const QDate first(2025, 1, 1);
+        QString date =
+            first.addDays(below(int(first.daysTo(m_now.date())) + 1)).toString(QStringLiteral("yyyyMMdd"));
+        const QVariant depreciated =
+            m_f.value(QStringLiteral("select max(TQNF00 * 100 + TQYF00) from SB_GDZCZJ"));
+        if (!depreciated.isNull() && !closedOn(date)) {
+            const QString open = QDate(depreciated.toInt() / 100, depreciated.toInt() % 100, 1)
+                                     .addMonths(1)
+                                     .toString(QStringLiteral("yyyyMMdd"));
+            date = std::max(date, std::min(open, today()));
+        }
+        const QString had = card.at(2).toString();
+        if (date == had)
+            return QString();
+        StoredProc proc(&m_f.db(), QStringLiteral("SP_SB_DAXX00_REG000"));
+        proc.setParam(QStringLiteral("AS_CZBZ00"), QStringLiteral("2"));
+        proc.setParam(QStringLiteral("AD_DAXXID"), card.at(0));
+        proc.setParam(QStringLiteral("AS_RZRQ00"), date);
+        proc.setParam(QStringLiteral("AD_LRR000"), kKeeper);
+        const QString refusal = runProc(proc);
+        const bool closed = closedOn(had) || closedOn(date);
+        if (closed != refusal.contains(QStringLiteral("已做过月结")))
+            *violations << QStringLiteral("the booking date of %1 from %2 to %3, %4: \"%5\"")
+                               .arg(card.at(1).toString(), had, date,
+                                    closed ? QStringLiteral("a closed month") : QStringLiteral("months open"),
+                                    refusal);
+        return refusal.isEmpty()
+                   ? QStringLiteral("booking date of %1 from %2 to %3").arg(card.at(1).toString(), had, date)
+                   : QStringLiteral("booking date of %1 from %2 to %3 refused: %4")
+                         .arg(card.at(1).toString(), had, date, refusal);
     }
 
     // Cancels a posting; right after the posting, every row it touched must be as before it.

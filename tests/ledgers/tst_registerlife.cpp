@@ -201,6 +201,12 @@ void TestRegisterLife::fixedCases_data()
                        Step::Depreciation, Step::NextMonth,   Step::CardChangeInUse, Step::Depreciation,
                        Step::NextMonth,    Step::Depreciation}
         << 1u;
+    // a scrap and an external transfer entered for a card in use posted after a transfer and a return
+    // to the store had moved it: their change lines took it from a department where it was no more
+    const QList<Step> enteredThenMoved{Step::Receipt,  Step::Issue,         Step::EnterDocument,
+                                       Step::Transfer, Step::ReturnToStore, Step::PostEntered};
+    QTest::newRow("scrap posted after its card moved") << enteredThenMoved << 6u;
+    QTest::newRow("external transfer posted after its card moved") << enteredThenMoved << 3u;
     // the record window saved a record with the user's department as its store
     QTest::newRow("record window's save by a user at another department")
         << QList<Step>{Step::Receipt, Step::RecordSaveElsewhere, Step::Issue, Step::RecordSaveElsewhere}

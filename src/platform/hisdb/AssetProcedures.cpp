@@ -268,6 +268,64 @@ void refuseChangedSinceLoaded(HisConnection &db, const ProcCall &call, const QVa
                .arg(proc, id, RecordAsLoaded::kChangedMark, changed.join(QLatin1Char(','))));
 }
 
+// Whether the record has a creation line of its own: created directly (JDBZ00 '2') as the asset's
+// first record, with a booking date.
+bool hasCreationLine(const QVariantHash &record)
+{
+    return delphiTrim(Field::valueText(record.value(QStringLiteral("JDBZ00")))) == QLatin1String("2") &&
+           record.value(QStringLiteral("YDAXID")).isNull() &&
+           !delphiTrim(Field::valueText(record.value(QStringLiteral("RZRQ00")))).isEmpty();
+}
+
+// A rewrite that changes what the record's change lines say is refused where a date before or
+// after the change lies in a closed month-end period of its store (or before one): its creation
+// line moves from its booking date to the new one, comes or goes with JDBZ00 '2', and the lines that
+// carry the record's own quantity and value (its receipt line, its transfers, its creation) change
+// with SL0000 and YZ0000. Whether the creation line is booked anew (it comes, or moves to another
+// date).
+bool checkChangeLinesOfRewrite(HisConnection &db, const QVariantHash &stored, const QVariantHash &values,
+                               const QString &proc)
+{
+    QVariantHash after = stored;
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        after.insert(it.key(), it.value());
+    const bool before = hasCreationLine(stored);
+    const bool now = hasCreationLine(after);
+    const bool moves = before != now || (now && !sameText(stored.value(QStringLiteral("RZRQ00")),
+                                                          after.value(QStringLiteral("RZRQ00"))));
+    QStringList dates;
+    if (moves) {
+        if (before)
+            dates << Field::valueText(stored.value(QStringLiteral("RZRQ00")));
+        if (now)
+            dates << Field::valueText(after.value(QStringLiteral("RZRQ00")));
+    }
+    // a record without a quantity counts as one
+    const auto quantity = [](const QVariant &value) {
+        return delphiTrim(Field::valueText(value)).isEmpty() ? 1.0 : value.toDouble();
+    };
+    const bool recounted =
+        (values.contains(QStringLiteral("YZ0000")) &&
+         !Money::same(values.value(QStringLiteral("YZ0000")), stored.value(QStringLiteral("YZ0000")))) ||
+        (values.contains(QStringLiteral("SL0000")) && quantity(values.value(QStringLiteral("SL0000"))) !=
+                                                          quantity(stored.value(QStringLiteral("SL0000"))));
+    if (recounted)
+        dates << Field::valueText(firstValue(
+            db,
+            QStringLiteral(
+                "SELECT MIN(RQ) FROM (SELECT h.RZRQ00 AS RQ FROM SB_RCKMX0 m, SB_RCK000 h WHERE m.RCMXID = "
+                ":RCMXID AND h.RCKID0 = m.RCKID0 AND h.SHBZ00 = '2' UNION ALL SELECT DBSPRQ FROM SB_DB0000 "
+                "WHERE DAXXID = :DAXXID AND DBDBZ0 = '2' UNION ALL SELECT RZRQ00 FROM SB_DA0000 WHERE "
+                "DAXXID = :DAXXID AND JDBZ00 = '2' AND YDAXID IS NULL)"),
+            {{QStringLiteral("RCMXID"), stored.value(QStringLiteral("RCMXID")).toLongLong()},
+             {QStringLiteral("DAXXID"), stored.value(QStringLiteral("DAXXID"))}}));
+    if (const QString closed =
+            HisDbInternal::closedPeriodRefusal(db, stored.value(QStringLiteral("CKBH00")), dates);
+        !closed.isEmpty())
+        refuse(closed, QStringLiteral("%1: closed month-end period").arg(proc));
+    return moves && now;
+}
+
 // Whether a record stands in a store room (KCBZ00 '1' or '2') in the register.
 bool standsInStore(const QVariantHash &record)
 {
@@ -475,6 +533,9 @@ void spRecordRegister(ProcCall &call)
                                      QStringLiteral("本次保存没有写入，请关闭档案窗口，重新打开后再修改！"));
             refuseUseOfStoreRecord(*stored, values, proc);
             checkValueLock(db, *stored, values);
+            // a creation line booked anew takes its place among the register's bookings
+            if (checkChangeLinesOfRewrite(db, *stored, values, proc))
+                values.insert(QStringLiteral("JZXH00"), ProcedureKit::bookingNumber(db));
             if (keepsInUseDate)
                 values.remove(QStringLiteral("QYRQ00"));
             if (keepsUseState)

@@ -7,6 +7,7 @@
 #include <QVariantHash>
 
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 namespace ProcedureKit {
@@ -81,6 +82,9 @@ void registerMonthEndProcedures();
 // The refusal of a write dated inside a closed month-end period of the store, or before one (its
 // date "YYYYMMDD"); empty when the date is open (or no date or store is given).
 QString closedPeriodRefusal(HisConnection &connection, const QVariant &store, const QString &date);
+// The same for each of the dates a change moves a change line between (its date before the change
+// and after it; an empty one is passed over): the first refusal, empty when every date is open.
+QString closedPeriodRefusal(HisConnection &connection, const QVariant &store, const QStringList &dates);
 void registerEventProcedures();
 
 // The demo rows of a fresh database (idempotent; uncommitted).
@@ -146,6 +150,19 @@ void splitDepartmentAmounts(HisConnection &connection, qint64 recordId, qint64 v
 // record in a store room (KCBZ00 '1' or '2') at the room, CFDD00; any other at its department,
 // SSBM00, however its using departments share it. The record's row needs KCBZ00, CFDD00, SSBM00.
 QVariant recordPlace(const QVariantHash &record);
+// Where a card stands, the one rule by which every posting, cancel and disposal decides that a card
+// is still where its document takes it from: in the register (valid, no scrap date) and counted at
+// the place (recordPlace: a card in store at its store room, one in use at its department). A
+// condition over the card's alias `card` and the place the document names (an expression: a column
+// of its line, a bound value), true or false however NULL the columns (so it may stand after NOT),
+// written so that no index of the card's columns can lead: a statement over a document's lines
+// reaches each card by its key.
+QString cardStandsAt(const QString &card, const QString &place);
+// The card number of the first line, in the document's order, whose card does not stand where the
+// line takes it from (cardStandsAt); none when each does. `lines` selects the document's lines as ORD
+// (their order), DAXXID (the card; a line without one is named with an empty number) and PLACE.
+std::optional<QString> firstCardNotStanding(HisConnection &connection, const QString &lines,
+                                            const QVariantHash &params);
 // The mark of the using-department rows a scrap document's posting ended.
 inline QString scrapEndedBy(const QString &number)
 {
