@@ -194,6 +194,8 @@ QStringList RegisterInvariants::check(HisConnection &connection)
     violations << checkChangeLines(connection);
     violations << checkReceiptLines(connection);
     violations << checkMonthEnd(connection);
+    violations << checkClosedMonths(connection);
+    violations << checkPostedWhereTheyStood(connection);
     violations << checkCategorySummary(connection);
     violations << checkLatestReports(connection);
     return violations;
@@ -1967,4 +1969,159 @@ QStringList RegisterInvariants::compare(const Snapshot &before, const Snapshot &
         }
     }
     return differences;
+}
+
+namespace {
+
+// The words of a change line's kind (DJLX00).
+QString lineKindName(int kind)
+{
+    switch (kind) {
+    case 1:
+        return QStringLiteral("receipt");
+    case 2:
+        return QStringLiteral("return to the supplier");
+    case 3:
+        return QStringLiteral("issue");
+    case 4:
+        return QStringLiteral("return to the store");
+    case 5:
+        return QStringLiteral("external transfer");
+    case 7:
+        return QStringLiteral("transfer");
+    case 8:
+        return QStringLiteral("scrapping or disposal");
+    case 9:
+        return QStringLiteral("creation");
+    case 11:
+        return QStringLiteral("value change");
+    default:
+        return QStringLiteral("change of kind %1").arg(kind);
+    }
+}
+
+} // namespace
+
+// Where each posting took its cards from. Every change line that takes an asset from a place (a
+// decrease: an issue and a return to the supplier from the store, a return to the store, a transfer
+// and an external transfer from a department, a scrapping or disposal from the department of its
+// row) or changes its value there (a value change) is at the place where the asset counted just
+// before it, as its earlier lines put it, in the order they were booked (JZXH00; the two lines of a
+// move leave before they arrive; an asset whose lines are not all numbered is ordered by their
+// stamps): no document was posted, and no value booked, where the card no longer stood. A line that
+// brings an asset in (a receipt, a creation, the arriving side of a move) finds it counted nowhere.
+// An asset is its first record and the cards a card change entered on it (YDAXID): the lines of its
+// cards follow each other. The place where its lines leave an asset in the register is where its
+// newest card counts now.
+QStringList RegisterInvariants::checkPostedWhereTheyStood(HisConnection &connection)
+{
+    struct Line
+    {
+        qint64 asset = 0;
+        QString card;
+        int kind = 0;
+        QString place;
+        double quantity = 0;
+        QVariant booking;
+        QString stamp;
+        QString document;
+    };
+    QMap<qint64, std::vector<Line>> lines; // by asset
+    for (const QVariantList &row :
+         readRows(connection,
+                  QStringLiteral(
+                      "select nvl(d.YDAXID, d.DAXXID), d.DAH000, l.DJLX00, l.BDKS00, l.SL0000, l.JZXH00, "
+                      "l.RZRQ00 || l.RZSJ00, l.RCKDH0, l.RCKID0 from VW_SB_GDZCMX l, SB_DA0000 d "
+                      "where d.DAXXID = l.DAXXID"))) {
+        Line line;
+        line.asset = row.at(0).toLongLong();
+        line.card = text(row.at(1));
+        line.kind = row.at(2).toInt();
+        line.place = text(row.at(3));
+        line.quantity = row.at(4).toDouble();
+        line.booking = row.at(5);
+        line.stamp = text(row.at(6));
+        line.document = text(row.at(7)).isEmpty() ? text(row.at(8)) : text(row.at(7));
+        lines[line.asset].push_back(line);
+    }
+    // where the newest card of each asset counts now
+    QMap<qint64, const Record *> newest;
+    const std::vector<Record> records = readRecords(connection);
+    QMap<qint64, qint64> assetOf;
+    for (const QVariantList &row :
+         readRows(connection, QStringLiteral("select DAXXID, nvl(YDAXID, DAXXID) from SB_DA0000")))
+        assetOf.insert(row.at(0).toLongLong(), row.at(1).toLongLong());
+    for (const Record &r : records) {
+        const qint64 asset = assetOf.value(r.id, r.id);
+        if (!newest.contains(asset) || newest.value(asset)->id < r.id)
+            newest.insert(asset, &r);
+    }
+
+    QStringList violations;
+    for (auto it = lines.begin(); it != lines.end(); ++it) {
+        std::vector<Line> &history = it.value();
+        const bool numbered =
+            std::all_of(history.cbegin(), history.cend(), [](const Line &l) { return !l.booking.isNull(); });
+        std::stable_sort(history.begin(), history.end(), [numbered](const Line &a, const Line &b) {
+            if (numbered && a.booking.toLongLong() != b.booking.toLongLong())
+                return a.booking.toLongLong() < b.booking.toLongLong();
+            if (!numbered && a.stamp != b.stamp)
+                return a.stamp < b.stamp;
+            if (!numbered && a.booking.toLongLong() != b.booking.toLongLong())
+                return a.booking.toLongLong() < b.booking.toLongLong();
+            return a.quantity < b.quantity; // a move leaves before it arrives
+        });
+        std::optional<QString> at; // where the asset counts, as its lines so far put it
+        for (const Line &line : history) {
+            const QString what =
+                QStringLiteral("card %1: the %2 %3 of %4")
+                    .arg(line.card, lineKindName(line.kind), line.document, line.stamp.left(8));
+            if (line.quantity <= 0) {
+                if (at != line.place)
+                    violations << QStringLiteral("%1 %2 at %3, where it %4")
+                                      .arg(what,
+                                           line.quantity < 0 ? QStringLiteral("takes it from")
+                                                             : QStringLiteral("books its value"),
+                                           line.place,
+                                           at ? QStringLiteral("no longer stood (it counted at %1)").arg(*at)
+                                              : QStringLiteral("counted nowhere"));
+                if (line.quantity < 0)
+                    at.reset();
+            } else {
+                if (at)
+                    violations << QStringLiteral("%1 brings it to %2 while it counted at %3")
+                                      .arg(what, line.place, *at);
+                at = line.place;
+            }
+        }
+        const Record *card = newest.value(it.key());
+        if (card && card->inRegister && at != card->countsAt())
+            violations << QStringLiteral("%1: its change lines leave it at %2, it counts at %3")
+                              .arg(cardOf(*card), at.value_or(QStringLiteral("no place")), card->countsAt());
+    }
+    return violations;
+}
+
+// Closed months: no change line dated in a store's closed month, or before it, was booked after the
+// month's closing (a closed month changes no more, by whichever road): the closing's booking number
+// (SB_YJJZ00.JZXH00) is above the number of every change line of the store (CKBH00) dated up to the
+// month's end (JCJSRQ). A closing or a line without a number is compared by its stamp.
+QStringList RegisterInvariants::checkClosedMonths(HisConnection &connection)
+{
+    QStringList violations;
+    for (const QVariantList &row : readRows(
+             connection,
+             QStringLiteral(
+                 "select c.CKBH00, c.TQNF00, c.TQYF00, l.DJLX00, l.RCKDH0, l.RCKID0, l.DAH000, l.RZRQ00, "
+                 "l.JZXH00, c.JZXH00 from SB_YJJZ00 c, VW_SB_GDZCMX l where c.JCJSRQ is not null and "
+                 "l.CKBH00 = c.CKBH00 and l.RZRQ00 <= c.JCJSRQ and (l.JZXH00 > c.JZXH00 or ((l.JZXH00 is "
+                 "null or c.JZXH00 is null) and l.RZRQ00 || nvl(l.RZSJ00, '00:00:00') > c.CZRQ00 || "
+                 "nvl(c.CZSJ00, '00:00:00'))) order by c.CKBH00, c.TQNF00, c.TQYF00, l.JZXH00")))
+        violations << QStringLiteral("store %1 closed %2-%3 (booking %4), yet card %5 has a %6 %7 dated %8 "
+                                     "booked after it (booking %9)")
+                          .arg(text(row.at(0)), text(row.at(1)), text(row.at(2)), text(row.at(9)),
+                               text(row.at(6)), lineKindName(row.at(3).toInt()),
+                               text(row.at(4)).isEmpty() ? text(row.at(5)) : text(row.at(4)), text(row.at(7)),
+                               text(row.at(8)));
+    return violations;
 }
