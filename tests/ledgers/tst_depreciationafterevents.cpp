@@ -234,24 +234,11 @@ struct Fixture : LedgerFixture
                    : QStringLiteral("the department list was not saved");
     }
 
-    // 增值、销减处理 to 10,000.00 at a life of 5 years and 1.67 % a month: a catch-up, or a
-    // re-depreciation that starts the record's depreciation again
+    // 增值、销减处理 to 10,000.00: a catch-up, or a re-depreciation
     QString valueChange(qint64 record, bool redepreciate = false)
     {
-        ValueChangeRules::ValueChange change;
-        change.record = record;
-        change.kind = rows(QStringLiteral("select MC0000 from VW_SB_ZDLBZD order by 1")).value(0).trimmed();
-        change.life = QStringLiteral("5");
-        change.value = QStringLiteral("10000.00");
-        change.monthlyRate = 1.67;
-        change.reason = QStringLiteral("调整");
-        change.fiscal = QStringLiteral("0");
-        change.science = QStringLiteral("0");
-        change.other = change.value;
-        StoredProc proc(&db(), redepreciate ? QStringLiteral("SP_SB_DAXX00_YZBDDZ")
-                                            : QStringLiteral("SP_SB_DAXX00_ZCZJTZ"));
-        ValueChangeRules::setValueChangeParams(proc, change, redepreciate);
-        return runProcedure(proc);
+        valueChangedBy(db(), record, QStringLiteral("10000.00"), redepreciate);
+        return QTest::currentTestFailed() ? QStringLiteral("the value change failed") : QString();
     }
 
     // 折旧方法调整 to 24 % a year (2 % a month)
