@@ -66,8 +66,10 @@ struct AssetFixture : StockDocSetup::DataFixture
     }
 
     // 增值、销减处理 of another workstation on its connection: the record's value changed to the
-    // amount (its other funds with it), committed.
-    void valueChangedBy(HisConnection &other, qint64 record, const QString &newValue)
+    // amount (its other funds with it), at a life of 5 years and 1.67 % a month, committed; a
+    // catch-up, or a re-depreciation that starts the record's depreciation again.
+    void valueChangedBy(HisConnection &other, qint64 record, const QString &newValue,
+                        bool redepreciate = false)
     {
         ValueChangeRules::ValueChange change;
         change.record = record;
@@ -79,8 +81,9 @@ struct AssetFixture : StockDocSetup::DataFixture
         change.fiscal = QStringLiteral("0");
         change.science = QStringLiteral("0");
         change.other = newValue;
-        StoredProc proc(&other, QStringLiteral("SP_SB_DAXX00_ZCZJTZ"));
-        ValueChangeRules::setValueChangeParams(proc, change, false);
+        StoredProc proc(&other, redepreciate ? QStringLiteral("SP_SB_DAXX00_YZBDDZ")
+                                             : QStringLiteral("SP_SB_DAXX00_ZCZJTZ"));
+        ValueChangeRules::setValueChangeParams(proc, change, redepreciate);
         const MaintenanceOutcome outcome = ExecMaintenanceProc(proc);
         QVERIFY2(outcome.accepted, qPrintable(outcome.userMessage));
         other.commit();

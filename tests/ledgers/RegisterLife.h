@@ -1180,14 +1180,6 @@ private:
         const MaintenanceAnswer answer = runProc(proc);
         if (!answer.isEmpty())
             return QStringLiteral("value change of %1 refused: %2").arg(card.at(1).toString(), answer);
-        // a re-depreciation deletes the record's monthly rows, those of closed months too
-        if (redepreciate)
-            for (ClosedMonth &closed : m_closed) {
-                QHash<QString, QString> &rows = closed.rows.tables[QStringLiteral("SB_GDZCZJ")];
-                for (auto it = rows.begin(); it != rows.end();)
-                    it = it.key().startsWith(card.at(0).toString() + QLatin1Char('/')) ? rows.erase(it)
-                                                                                       : std::next(it);
-            }
         return QStringLiteral("value change of %1 to %2%3")
             .arg(card.at(1).toString(), change.value,
                  redepreciate ? QStringLiteral(" (again from the start)") : QString());

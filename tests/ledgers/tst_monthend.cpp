@@ -7,6 +7,7 @@
 
 #include "DataGrid.h"
 #include "FundRules.h"
+#include "RegisterInvariants.h"
 #include "LedgerWindows.h"
 #include "RegisterInvariants.h"
 #include "StockDocRules.h"
@@ -377,6 +378,11 @@ void TestMonthEnd::closingOnceAndTheMonthStaysClosed()
     QCOMPARE(f.count(QStringLiteral("select count(*) from SB_YJHZB0 where LX0000 = '0' and CKBH00 = 201 and "
                                     "TQNF00 = 2024 and TQYF00 = 2")),
              4); // the two departments, their subtotal and the total
+    // what it stored adds up to the month's depreciation rows, and those to the records
+    QVERIFY2(RegisterInvariants::checkMonthEnd(f.db()).isEmpty(),
+             qPrintable(RegisterInvariants::checkMonthEnd(f.db()).join(QLatin1Char('\n'))));
+    QVERIFY2(RegisterInvariants::checkDepreciation(f.db()).isEmpty(),
+             qPrintable(RegisterInvariants::checkDepreciation(f.db()).join(QLatin1Char('\n'))));
     // the stock summary of the month, by category, closed to day 31
     QCOMPARE(f.rows(QStringLiteral("select distinct JCKSRQ||'-'||JCJSRQ from SB_YJHZB0 where LX0000 = '1'")),
              QStringList{QStringLiteral("20240201-20240231")});

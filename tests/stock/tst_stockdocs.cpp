@@ -499,17 +499,28 @@ void TestStockDocs::postingRefusals()
     const qint64 empty = f.newDocument(Kind::Receipt);
     const qint64 fraction = f.receipt({{1001, 1.5, 100, {}}});
     const qint64 other = f.newDocument(Kind::Receipt, kOtherStore);
+    // more units than an asset name has card numbers, and a quantity beyond 2^31 - 1 that a count of
+    // records wrapped round to none
+    const qint64 tooMany = f.receipt({{1001, 10000, 100, {}}});
+    const qint64 beyond = f.receipt({{1001, 2147483648.0, 1, {}}});
     struct Case
     {
         qint64 id;
         int store;
         QString message;
     };
-    const QList<Case> cases{{posted, kStore, "该入库单不存在或已审核！"},
-                            {999999, kStore, "该入库单不存在或已审核！"},
-                            {empty, kStore, "该入库单没有明细，不能审核！"},
-                            {fraction, kStore, "资产“心电监护仪”的数量必须是大于0的整数，不能审核！"},
-                            {other, kStore, "该入库单不是本库房的单据，不能审核！"}};
+    const QList<Case> cases{
+        {posted, kStore, "该入库单不存在或已审核！"},
+        {999999, kStore, "该入库单不存在或已审核！"},
+        {empty, kStore, "该入库单没有明细，不能审核！"},
+        {fraction, kStore, "资产“心电监护仪”的数量必须是大于0的整数，不能审核！"},
+        {other, kStore, "该入库单不是本库房的单据，不能审核！"},
+        {tooMany, kStore,
+         "资产“心电监护仪”的数量[10000]超出了卡片号的编号范围（每种资产最多9999张卡片），"
+         "不能审核！"},
+        {beyond, kStore,
+         "资产“心电监护仪”的数量[2147483648]超出了卡片号的编号范围（每种资产最多9999张卡片），"
+         "不能审核！"}};
     for (const Case &c : cases) {
         try {
             StockDoc::postReceipt(c.id, kKeeper, c.store);
@@ -519,7 +530,8 @@ void TestStockDocs::postingRefusals()
         }
         QVERIFY(!f.db().inTransaction());
     }
-    QCOMPARE(f.status(fraction), QStringLiteral("1"));
+    for (const qint64 refused : {fraction, tooMany, beyond})
+        QCOMPARE(f.status(refused), QStringLiteral("1"));
     QCOMPARE(f.count(QStringLiteral("select count(*) from SB_DA0000")), 4);
 }
 
@@ -863,6 +875,9 @@ void TestStockDocs::areaLinePostsItsWholeAmount_data()
                                          << QList<qint64>{7224722, 2408241, 2408241, 2408240} << "120.4";
     QTest::newRow("a whole area") << 80.0 << 2500.0 << QList<double>{}
                                   << QList<qint64>{20000000, 0, 0, 20000000} << "80";
+    // an area of more square metres than an asset name has card numbers is still one record
+    QTest::newRow("a large area") << 25000.0 << 100.0 << QList<double>{}
+                                  << QList<qint64>{250000000, 0, 0, 250000000} << "25000";
 }
 
 // A line of the area category (库房用地, category 1) posts one record of the whole line: quantity 1,

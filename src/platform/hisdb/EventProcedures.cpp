@@ -508,7 +508,8 @@ void spDepreciationMethod(ProcCall &call)
 
 // A value change: the new value, life, monthly rate and fund split of the record, with a row of
 // SB_ZCZJTZ. A catch-up keeps the depreciation taken; a re-depreciation deletes the record's
-// monthly rows and starts its accumulated depreciation again from 0.
+// monthly rows of the months not closed (a closed month keeps the rows its closing stored) and
+// starts its accumulated depreciation again from 0.
 void valueChange(ProcCall &call, bool redepreciate)
 {
     runRecordProcedure(call, [&call, redepreciate] {
@@ -595,8 +596,24 @@ void valueChange(ProcCall &call, bool redepreciate)
               {QStringLiteral("CZRQ00"), now.date},
               {QStringLiteral("CZSJ00"), now.time}});
         if (redepreciate) {
-            exec(db, QStringLiteral("DELETE FROM SB_GDZCZJ WHERE DAXXID = :DAXXID"),
-                 {{QStringLiteral("DAXXID"), id}});
+            // the rows of a closed month stay as its closing stored them
+            Query months(&db);
+            prepare(months,
+                    QStringLiteral("SELECT DISTINCT TQNF00, TQYF00 FROM SB_GDZCZJ WHERE DAXXID = :DAXXID"),
+                    {{QStringLiteral("DAXXID"), id}})
+                .Open();
+            for (int m = 0; m < months.RecordCount(); ++m) {
+                const int year = months.value(m, 0).toInt();
+                const int monthOfYear = months.value(m, 1).toInt();
+                if (!HisDbInternal::depreciationMonthClosed(db, year, monthOfYear))
+                    exec(db,
+                         QStringLiteral(
+                             "DELETE FROM SB_GDZCZJ WHERE DAXXID = :DAXXID AND TQNF00 = :TQNF00 AND "
+                             "TQYF00 = :TQYF00"),
+                         {{QStringLiteral("DAXXID"), id},
+                          {QStringLiteral("TQNF00"), year},
+                          {QStringLiteral("TQYF00"), monthOfYear}});
+            }
             exec(db,
                  QStringLiteral("UPDATE SB_DA0000 SET LJZJ00 = 0, LJCZZJ = 0, LJKJXM = 0, LJQTZJ = 0 WHERE "
                                 "DAXXID = :DAXXID"),

@@ -85,6 +85,10 @@ QString closedPeriodRefusal(HisConnection &connection, const QVariant &store, co
 // The same for each of the dates a change moves a change line between (its date before the change
 // and after it; an empty one is passed over): the first refusal, empty when every date is open.
 QString closedPeriodRefusal(HisConnection &connection, const QVariant &store, const QStringList &dates);
+// Whether a month's depreciation is closed: the month-end period of any store covers it or comes
+// after it (a closing settles the books up to its end). Its rows stay as the closing stored them:
+// the run refuses the month and a re-depreciation keeps them.
+bool depreciationMonthClosed(HisConnection &connection, int year, int month);
 void registerEventProcedures();
 
 // The demo rows of a fresh database (idempotent; uncommitted).

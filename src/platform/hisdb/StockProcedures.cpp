@@ -61,7 +61,7 @@ QString closedPeriodOfDocument(HisConnection &db, const QString &sql, const QVar
 using Row = QVariantHash;
 
 const QString StatusOpenText = QStringLiteral("1");
-constexpr qint64 kLastCardSerial = 9999; // four digits after the asset-name code
+constexpr qint64 kLastCardSerial = AssetArithmetic::kMostCardsOfAnAsset; // four digits after the code
 constexpr int kMaxCardNumberLength = 20;
 
 std::vector<Row> selectRows(HisConnection &db, const QString &sql, const QVariantHash &params = {})
@@ -186,6 +186,10 @@ void checkReceiptLine(const Row &line, int lineNo, bool isAreaCategory)
     const double quantity = number(line, "SL0000");
     if (!(quantity > 0) || (!isAreaCategory && quantity != std::floor(quantity)))
         throw DbError(QStringLiteral("资产“%1”的数量必须是大于0的整数，不能审核！").arg(name));
+    if (!AssetArithmetic::quantityNumbered(quantity, isAreaCategory))
+        throw DbError(AssetArithmetic::unnumberedQuantity(QStringLiteral("资产“%1”的数量").arg(name),
+                                                          QString::number(quantity, 'g', 15)) +
+                      QStringLiteral("不能审核！"));
     if (TextUtil::delphiTrim(text(line, "SBBH00")).isEmpty())
         throw DbError(QStringLiteral("资产“%1”没有资产编码，无法生成卡片号！").arg(name));
     // the price and its funds become each record's value and funds; the one record of an area
