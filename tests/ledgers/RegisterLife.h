@@ -1039,8 +1039,11 @@ private:
     }
 
     // The record window's save of a record created directly with another 入账日期 (its creation
-    // line's date; a record not yet depreciated): refused with the month named exactly where the
-    // date it had or the one given lies in a closed month of its store, or before one.
+    // line's date; a record not yet depreciated), any day of the life: refused with the month named
+    // where the date it had or the one given lies in a closed month of its store, or before one;
+    // else where a month already depreciated lies between the two (the record would lack its rows,
+    // or have rows of a month it was not booked in); else where the date is not before the record's
+    // first other change line (its creation comes first).
     QString bookingDate(QStringList *violations)
     {
         const QVariantList card = anyRow(QStringLiteral(
@@ -1056,33 +1059,40 @@ private:
                          {{QStringLiteral("CK"), card.at(3)}, {QStringLiteral("D"), day}})
                         .empty();
         };
-        // a day of the life, in a closed month or after the months depreciated (a record booked
-        // before a month already run would have been charged in it)
         const QDate first(2025, 1, 1);
-        QString date =
+        const QString date =
             first.addDays(below(int(first.daysTo(m_now.date())) + 1)).toString(QStringLiteral("yyyyMMdd"));
-        const QVariant depreciated =
-            m_f.value(QStringLiteral("select max(TQNF00 * 100 + TQYF00) from SB_GDZCZJ"));
-        if (!depreciated.isNull() && !closedOn(date)) {
-            const QString open = QDate(depreciated.toInt() / 100, depreciated.toInt() % 100, 1)
-                                     .addMonths(1)
-                                     .toString(QStringLiteral("yyyyMMdd"));
-            date = std::max(date, std::min(open, today()));
-        }
         const QString had = card.at(2).toString();
         if (date == had)
             return QString();
+        // a month depreciated after the earlier date's month, up to the later date's
+        const bool crossesDepreciated =
+            !rows(QStringLiteral("select 1 from SB_GDZCZJ where TQNF00 * 100 + TQYF00 > :FROM and "
+                                 "TQNF00 * 100 + TQYF00 <= :TO"),
+                  {{QStringLiteral("FROM"), std::min(had, date).left(6).toInt()},
+                   {QStringLiteral("TO"), std::max(had, date).left(6).toInt()}})
+                 .empty();
+        const QString firstOtherLine = m_f.value(QStringLiteral("select min(RZRQ00) from VW_SB_GDZCMX where "
+                                                                "DAXXID = :ID and DJLX00 <> 9"),
+                                                 {{QStringLiteral("ID"), card.at(0)}})
+                                           .toString();
         StoredProc proc(&m_f.db(), QStringLiteral("SP_SB_DAXX00_REG000"));
         proc.setParam(QStringLiteral("AS_CZBZ00"), QStringLiteral("2"));
         proc.setParam(QStringLiteral("AD_DAXXID"), card.at(0));
         proc.setParam(QStringLiteral("AS_RZRQ00"), date);
         proc.setParam(QStringLiteral("AD_LRR000"), kKeeper);
         const QString refusal = runProc(proc);
-        const bool closed = closedOn(had) || closedOn(date);
-        if (closed != refusal.contains(QStringLiteral("已做过月结")))
-            *violations << QStringLiteral("the booking date of %1 from %2 to %3, %4: \"%5\"")
-                               .arg(card.at(1).toString(), had, date,
-                                    closed ? QStringLiteral("a closed month") : QStringLiteral("months open"),
+        const QString expected = closedOn(had) || closedOn(date) ? QStringLiteral("已做过月结")
+                                 : crossesDepreciated            ? QStringLiteral("的折旧已经计算过")
+                                 : !firstOtherLine.isEmpty() && date >= firstOtherLine
+                                     ? QStringLiteral("入账日期不能改到该日或以后")
+                                     : QString();
+        if (expected.isEmpty() ? !refusal.isEmpty() : !refusal.contains(expected))
+            *violations << QStringLiteral("the booking date of %1 from %2 to %3 (first other change line "
+                                          "%4): expected %5, answered \"%6\"")
+                               .arg(card.at(1).toString(), had, date, firstOtherLine,
+                                    expected.isEmpty() ? QStringLiteral("no refusal")
+                                                       : QStringLiteral("\"%1\"").arg(expected),
                                     refusal);
         return refusal.isEmpty()
                    ? QStringLiteral("booking date of %1 from %2 to %3").arg(card.at(1).toString(), had, date)
@@ -1762,7 +1772,9 @@ private:
             if (move)
                 proc.setParam(QStringLiteral("AD_SSBM00"), to);
             else
-                proc.setParam(QStringLiteral("AS_BZ0000"), QStringLiteral("另一工作站的备注"));
+                // a note of its own, so that it changes the record's even where it saved one before
+                proc.setParam(QStringLiteral("AS_BZ0000"),
+                              QStringLiteral("另一工作站的备注%1").arg(++m_serial));
             const QString refusal = runProc(proc);
             // the card change takes the note from the record as it stands
             written = refusal.isEmpty() && (move || !cardChange);

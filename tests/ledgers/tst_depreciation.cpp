@@ -1,6 +1,7 @@
 // The month's depreciation on a real database: the rule in cents, which month a call writes, which
 // records depreciate, the shares of departments and funds, the end of a life, a second run, two
-// workstations at once and a run that fails halfway.
+// workstations at once and a run that fails halfway; a month computed stays as its run charged it
+// (a record's 入账日期 and the cancel of a posting do not rewrite it).
 #include "LedgerFixture.h"
 
 #include "AssetArithmetic.h"
@@ -10,6 +11,8 @@
 #include "ProcedureProgress.h"
 #include "RegisterInvariants.h"
 #include "SequenceStore.h"
+#include "Session.h"
+#include "StockDocRules.h"
 
 #include <QtTest>
 
@@ -36,6 +39,12 @@ private slots:
     void newRecordTakesTheLatestMonth();
     void newRecordCallWithoutARecordIsRefused_data();
     void newRecordCallWithoutARecordIsRefused();
+    void bookingDateKeepsTheMonthsComputed_data();
+    void bookingDateKeepsTheMonthsComputed();
+    void bookingDateStaysBeforeTheFirstChange_data();
+    void bookingDateStaysBeforeTheFirstChange();
+    void cancelKeepsTheMonthsComputed_data();
+    void cancelKeepsTheMonthsComputed();
 };
 
 void TestDepreciation::ruleInCents_data()
@@ -466,6 +475,229 @@ void TestDepreciation::newRecordCallWithoutARecordIsRefused()
     }
     f.db().rollback();
     QCOMPARE(f.count(QStringLiteral("select count(*) from SB_GDZCZJ")), before);
+}
+
+void TestDepreciation::bookingDateKeepsTheMonthsComputed_data()
+{
+    QTest::addColumn<QString>("booked");
+    QTest::addColumn<QString>("depreciates");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QString>("refusal"); // none: saved
+    const QString back = QStringLiteral("2024年02月的折旧已经计算过，入账日期不能再改到该月以前！");
+    QTest::newRow("back before a month computed") << "20240215"
+                                                  << "1"
+                                                  << "20240120" << back;
+    QTest::newRow("back a year before it") << "20240215"
+                                           << "1"
+                                           << "20230120" << back;
+    QTest::newRow("on past a month computed that charged it")
+        << "20240115"
+        << "1"
+        << "20240305" << QStringLiteral("2024年02月的折旧已经计算过，入账日期不能再改到该月或以后！");
+    QTest::newRow("within the month computed") << "20240215"
+                                               << "1"
+                                               << "20240201"
+                                               << "";
+    QTest::newRow("on to a month not computed") << "20240215"
+                                                << "1"
+                                                << "20240310"
+                                                << "";
+    QTest::newRow("a record that does not depreciate") << "20240215"
+                                                       << "2"
+                                                       << "20240120"
+                                                       << "";
+}
+
+// The record window's save (SP_SB_DAXX00_REG000, 固定资产档案修改 with its value fields unlocked) of a
+// record's 入账日期: each month's depreciation charged the records that depreciate booked before the
+// month began, so a date that would cross a month already computed (February here) is refused with
+// the month named, and the record keeps its date; months computed cover every record in use at
+// their end either way.
+void TestDepreciation::bookingDateKeepsTheMonthsComputed()
+{
+    QFETCH(QString, booked);
+    QFETCH(QString, depreciates);
+    QFETCH(QString, to);
+    QFETCH(QString, refusal);
+    LedgerFixture f;
+    // its value fields unlocked also where the record has depreciated
+    setSystemParam(QStringLiteral("ZIZI_ZCXGNXZJ"), QStringLiteral("Y"));
+    f.addRecord({}); // booked in January: February has rows
+    LedgerFixture::Record r;
+    r.booked = booked;
+    r.depreciates = depreciates;
+    const qint64 record = f.addRecord(r);
+    QCOMPARE(f.runMonth(2024, 3), QString()); // February
+    QVariantHash params{{QStringLiteral("AS_CZBZ00"), QStringLiteral("2")},
+                        {QStringLiteral("AD_DAXXID"), record},
+                        {QStringLiteral("AS_RZRQ00"), to},
+                        {QStringLiteral("AD_LRR000"), kKeeper}};
+    ProcedureRegistry::call(QStringLiteral("SP_SB_DAXX00_REG000"), f.db(), params);
+    QCOMPARE(params.value(QStringLiteral("AS_YHMSG0")).toString(), refusal);
+    if (refusal.isEmpty())
+        f.commit();
+    else
+        f.db().rollback();
+    QCOMPARE(f.AssetFixture::column(record, QStringLiteral("RZRQ00")), refusal.isEmpty() ? to : booked);
+    const QStringList violations = RegisterInvariants::checkDepreciation(f.db());
+    QVERIFY2(violations.isEmpty(), qPrintable(violations.join(QLatin1Char('\n'))));
+}
+
+void TestDepreciation::bookingDateStaysBeforeTheFirstChange_data()
+{
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QString>("refusal"); // none: saved
+    const QString after = QStringLiteral("该资产2024年02月10日已有调拨记录，入账日期不能改到该日或以后！");
+    QTest::newRow("the day before its transfer") << "20240209"
+                                                 << "";
+    QTest::newRow("back before its creation") << "20240105"
+                                              << "";
+    QTest::newRow("the day of its transfer") << "20240210" << after;
+    QTest::newRow("after its transfer") << "20240220" << after;
+}
+
+// A record created directly (建档标志 2) is created before anything happens to it: the record
+// window's save that would date its creation on or after its first transfer is refused with the
+// day named, one before it is saved, and its change lines take it from where they brought it.
+void TestDepreciation::bookingDateStaysBeforeTheFirstChange()
+{
+    QFETCH(QString, to);
+    QFETCH(QString, refusal);
+    LedgerFixture f;
+    LedgerFixture::Record r;
+    r.booked = QStringLiteral("20240201");
+    const qint64 record = f.addRecord(r);
+    f.exec(QStringLiteral("update SB_DA0000 set JDBZ00 = '2' where DAXXID = :ID"),
+           {{QStringLiteral("ID"), record}});
+    f.exec(
+        QStringLiteral(
+            "insert into SB_DB0000 (DBID00, DBDH00, DAXXID, YKSBH0, XKSBH0, DBDBZ0, DBLRR0, DBLRRQ, "
+            "DBLRSJ) values (SQ_SB_DB0000_DBID00.NEXTVAL, 'DB-1', :ID, :FROM, 302, '1', :USER, "
+            "'20240210', '10:00:00')"),
+        {{QStringLiteral("ID"), record}, {QStringLiteral("FROM"), kWard}, {QStringLiteral("USER"), kKeeper}});
+    f.commit();
+    {
+        const ServerDate server(QDate(2024, 2, 10), QTime(11, 0));
+        StockDoc::postTransfer(QStringLiteral("DB-1"), kKeeper);
+    }
+    QVariantHash params{{QStringLiteral("AS_CZBZ00"), QStringLiteral("2")},
+                        {QStringLiteral("AD_DAXXID"), record},
+                        {QStringLiteral("AS_RZRQ00"), to},
+                        {QStringLiteral("AD_LRR000"), kKeeper}};
+    ProcedureRegistry::call(QStringLiteral("SP_SB_DAXX00_REG000"), f.db(), params);
+    QCOMPARE(params.value(QStringLiteral("AS_YHMSG0")).toString(), refusal);
+    if (refusal.isEmpty())
+        f.commit();
+    else
+        f.db().rollback();
+    QCOMPARE(f.AssetFixture::column(record, QStringLiteral("RZRQ00")),
+             refusal.isEmpty() ? to : QStringLiteral("20240201"));
+    const QStringList violations = RegisterInvariants::checkPostedWhereTheyStood(f.db());
+    QVERIFY2(violations.isEmpty(), qPrintable(violations.join(QLatin1Char('\n'))));
+}
+
+void TestDepreciation::cancelKeepsTheMonthsComputed_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<QString>("refusal"); // none: cancelled
+    const QString february = QStringLiteral("2024年02月的折旧已经计算过，不能再变动该月的资产！");
+    QTest::newRow("issue") << "issue" << february;
+    QTest::newRow("return to store") << "return to store" << february;
+    QTest::newRow("transfer") << "transfer" << february;
+    QTest::newRow("scrap") << "scrap" << february;
+    QTest::newRow("return to supplier: back in the store, charged nowhere") << "return to supplier"
+                                                                            << "";
+    QTest::newRow("issue of the month after") << "issue in March"
+                                              << "";
+}
+
+// A month's depreciation charged each record where its rows of use put it at the month's end: the
+// cancel of a posting of February (an issue, a return to the store, a transfer, a scrap document)
+// would put its records back where they stood before it, a month already computed since, so it is
+// refused with the month named and changes nothing. A return to the supplier goes back to the store,
+// where no month charges it, and a posting of the month after is cancelled as before.
+void TestDepreciation::cancelKeepsTheMonthsComputed()
+{
+    QFETCH(QString, road);
+    QFETCH(QString, refusal);
+    LedgerFixture f;
+    const QStringList cards = f.cardsOf(f.receiptOn(QDate(2024, 1, 10)));
+    const QString inUse = cards.at(0);
+    const QString inStore = cards.at(1);
+    f.issueOn(QDate(2024, 1, 20), {inUse});
+    const QDate february(2024, 2, 10);
+    const auto documentOf = [&f](const char *kind) {
+        return f
+            .value(QStringLiteral("select max(RCKID0) from SB_RCK000 where DJLX00 = '%1'")
+                       .arg(QLatin1String(kind)))
+            .toLongLong();
+    };
+    const auto recordOf = [&f](const QString &card) {
+        return f.value(QStringLiteral("select DAXXID from SB_DA0000 where DAH000 = :DAH"),
+                       {{QStringLiteral("DAH"), card}});
+    };
+    StockDoc::Kind kind = StockDoc::Kind::Issue;
+    QVariant key;
+    if (road == QLatin1String("issue")) {
+        key = f.issueOn(february, {inStore});
+    } else if (road == QLatin1String("return to store")) {
+        kind = StockDoc::Kind::ReturnToStore;
+        f.returnOn(february, kind, inUse, kWard);
+        key = documentOf("4");
+    } else if (road == QLatin1String("return to supplier")) {
+        kind = StockDoc::Kind::ReturnToSupplier;
+        f.returnOn(february, kind, inStore, QVariant());
+        key = documentOf("2");
+    } else if (road == QLatin1String("transfer")) {
+        kind = StockDoc::Kind::Transfer;
+        key = QStringLiteral("DB-1");
+        f.exec(QStringLiteral(
+                   "insert into SB_DB0000 (DBID00, DBDH00, DAXXID, YKSBH0, XKSBH0, DBDBZ0, DBLRR0, "
+                   "DBLRRQ, DBLRSJ) values (SQ_SB_DB0000_DBID00.NEXTVAL, 'DB-1', :ID, :FROM, 302, '1', "
+                   ":USER, '20240210', '10:00:00')"),
+               {{QStringLiteral("ID"), recordOf(inUse)},
+                {QStringLiteral("FROM"), kWard},
+                {QStringLiteral("USER"), kKeeper}});
+        f.commit();
+        const ServerDate server(february, QTime(11, 0));
+        StockDoc::postTransfer(key.toString(), kKeeper);
+    } else if (road == QLatin1String("scrap")) {
+        kind = StockDoc::Kind::Scrapping;
+        key = QStringLiteral("BF-1");
+        f.exec(QStringLiteral(
+                   "insert into SB_BF0000 (BFID00, BFDH00, DAXXID, SYKSBH, BFDBZ0, BFRQ00, CZY000, "
+                   "CZRQ00) values (SQ_SB_BF0000_BFID00.NEXTVAL, 'BF-1', :ID, :DEPT, '1', '20240210', "
+                   ":USER, '20240210')"),
+               {{QStringLiteral("ID"), recordOf(inUse)},
+                {QStringLiteral("DEPT"), kWard},
+                {QStringLiteral("USER"), kKeeper}});
+        f.commit();
+        const ServerDate server(february, QTime(11, 0));
+        StockDoc::postScrap(key.toString(), QStringLiteral("20240210"), kKeeper);
+    }
+    QCOMPARE(f.runMonth(2024, 3), QString()); // February
+    if (road == QLatin1String("issue in March"))
+        key = f.issueOn(QDate(2024, 3, 5), {inStore});
+    const ServerDate server(QDate(2024, 3, 10), QTime(9, 0));
+    const RegisterInvariants::Snapshot before = RegisterInvariants::recordRows(
+        f.db(), {recordOf(inUse).toLongLong(), recordOf(inStore).toLongLong()});
+    QString refused;
+    try {
+        StockDoc::cancelPosting(kind, key, kKeeper);
+    } catch (const DbError &e) {
+        refused = e.message();
+    }
+    QCOMPARE(refused, refusal);
+    if (!refused.isEmpty()) {
+        const QStringList changed = RegisterInvariants::compare(
+            before,
+            RegisterInvariants::recordRows(f.db(),
+                                           {recordOf(inUse).toLongLong(), recordOf(inStore).toLongLong()}),
+            QStringLiteral("refused cancel"));
+        QVERIFY2(changed.isEmpty(), qPrintable(changed.join(QLatin1Char('\n'))));
+    }
+    const QStringList violations = RegisterInvariants::check(f.db());
+    QVERIFY2(violations.isEmpty(), qPrintable(violations.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestDepreciation)

@@ -248,6 +248,29 @@ void TestRegisterLife::fixedCases_data()
     for (const quint32 seed : {1u, 2u, 3u})
         QTest::addRow("windows saved after another workstation's change, seed %u", seed)
             << windowsAfterOthers << seed;
+    // another workstation saved the note the record had already: the life took the window's save
+    // after it for a save over a change
+    QTest::newRow("windows saved after another workstation's same note")
+        << QList<Step>{Step::Receipt, Step::Issue, Step::WindowAfterAnotherChange,
+                       Step::WindowAfterAnotherChange}
+        << 7u;
+    // a transfer could be cancelled after the month it was posted in had been depreciated: the month
+    // charged the department the cancel took the asset from
+    QTest::newRow("cancelled transfer of a month already depreciated")
+        << QList<Step>{Step::Receipt,   Step::Issue,        Step::NextMonth, Step::Transfer,
+                       Step::NextMonth, Step::Depreciation, Step::CancelAny}
+        << 4u;
+    // the 入账日期 of a record created directly could move after its first transfer, and back before
+    // a month already depreciated without it; moved back before its transfer, its creation, booked
+    // anew, was taken for a line after the transfer
+    QTest::newRow("booking date moved after the record's transfer")
+        << QList<Step>{Step::DirectCreation, Step::Transfer, Step::NextMonth, Step::BookingDate} << 1u;
+    QTest::newRow("booking date moved before the record's transfer")
+        << QList<Step>{Step::DirectCreation, Step::Transfer, Step::BookingDate} << 4u;
+    QTest::newRow("booking date moved back before a month already depreciated")
+        << QList<Step>{Step::Receipt,   Step::Issue,        Step::NextMonth,  Step::DirectCreation,
+                       Step::NextMonth, Step::Depreciation, Step::BookingDate}
+        << 2u;
 }
 
 void TestRegisterLife::fixedCases()

@@ -504,10 +504,11 @@ QStringList RegisterInvariants::checkStock(HisConnection &connection)
 //   in use at its end: a record booked before the month that depreciates (SHJSZJ '1', a value, a
 //   monthly rate and a life) and had something left to depreciate before it, one of whose using
 //   departments' rows was in force at the month's end (begun before it, DJRQ00/DJSJ00, or without
-//   that stamp) and has ended since (TYRQ00/TYSJ00: scrapped, disposed of, returned, moved, changed
-//   to a new card after the month), has rows of the month, one charged to that row's department.
-//   (A row in force now is no proof: a cancel puts a row back in force as though it had never
-//   ended, after a month may have been run without it. A re-depreciation since deleted the rows.)
+//   that stamp) and is in force still or has ended since (TYRQ00/TYSJ00: scrapped, disposed of,
+//   returned, moved, changed to a new card after the month), has rows of the month, one charged to
+//   that row's department. (A cancel that would put a row back in force as though it had never
+//   ended is refused once a month since has been computed. A re-depreciation since deleted the
+//   rows.)
 // - An asset is depreciated under one card a month: no two records of one asset (the first record
 //   YDAXID and the cards a card change entered on it) have rows of the same month.
 namespace {
@@ -656,12 +657,14 @@ QStringList monthsCoverTheirUse(HisConnection &connection, const Scope &scope, c
              connection,
              QStringLiteral("select s.DAXXID, d.DAH000, s.BMBH00, s.DJRQ00, s.DJSJ00, s.TYRQ00, s.TYSJ00, "
                             "d.RZRQ00, d.YZ0000, d.YZJL00, d.JCZL00, d.SYNX00, d.LJZJ00 from SB_SYKS00 s, "
-                            "SB_DA0000 d where d.DAXXID = s.DAXXID and s.SYZT00 = 'N' and s.TYRQ00 is not "
-                            "null and d.SHJSZJ = '1' %1 order by s.DAXXID, s.SYKSID")
+                            "SB_DA0000 d where d.DAXXID = s.DAXXID and (s.SYZT00 = 'Y' or s.TYRQ00 is not "
+                            "null) and d.SHJSZJ = '1' %1 order by s.DAXXID, s.SYKSID")
                  .arg(scope.only(QStringLiteral("s.DAXXID"))))) {
         const qint64 id = row.at(0).toLongLong();
         const QString began = text(row.at(3)).isEmpty() ? QString() : text(row.at(3)) + text(row.at(4));
-        const QString ended = text(row.at(5)) + text(row.at(6));
+        // a row in force now has not ended: after every month's end
+        const QString ended =
+            text(row.at(5)).isEmpty() ? QStringLiteral("9") : text(row.at(5)) + text(row.at(6));
         const QString booked = text(row.at(7));
         const AtEnd now{Money::toCents(row.at(8)), row.at(11).toDouble(), row.at(9).toDouble()};
         const qint64 residualNow = AssetArithmetic::residualCents(now.value, row.at(10).toDouble());
@@ -688,26 +691,28 @@ QStringList monthsCoverTheirUse(HisConnection &connection, const Scope &scope, c
             const qint64 before = Money::toCents(row.at(12)) - since;
             if (at.value - residual - before <= 0 || now.value - residualNow - before <= 0)
                 continue;
+            const QString useRow = ended == QLatin1String("9") ? QStringLiteral("its row in force still")
+                                                               : QStringLiteral("its row ended ") + ended;
             const auto it = months_.constFind(serial);
             if (it == months_.cend())
                 violations << QStringLiteral("card %1 (DAXXID %2) was in use at department %3 at the end of "
-                                             "%4/%5 (its row ended %6), but the month has no row of it")
+                                             "%4/%5 (%6), but the month has no row of it")
                                   .arg(text(row.at(1)))
                                   .arg(id)
                                   .arg(text(row.at(2)))
                                   .arg(m.year)
                                   .arg(m.month)
-                                  .arg(ended);
+                                  .arg(useRow);
             else if (!it->first.contains(text(row.at(2))))
                 violations << QStringLiteral("card %1 (DAXXID %2) was in use at department %3 at the end of "
-                                             "%4/%5 (its row ended %6), but the month charged %7")
+                                             "%4/%5 (%6), but the month charged %7")
                                   .arg(text(row.at(1)))
                                   .arg(id)
                                   .arg(text(row.at(2)))
                                   .arg(m.year)
                                   .arg(m.month)
-                                  .arg(ended, QStringList(it->first.cbegin(), it->first.cend())
-                                                  .join(QLatin1Char(',')));
+                                  .arg(useRow, QStringList(it->first.cbegin(), it->first.cend())
+                                                   .join(QLatin1Char(',')));
         }
     }
     return violations;
@@ -2008,7 +2013,8 @@ QString lineKindName(int kind)
 // row) or changes its value there (a value change) is at the place where the asset counted just
 // before it, as its earlier lines put it, in the order they were booked (JZXH00; the two lines of a
 // move leave before they arrive; an asset whose lines are not all numbered is ordered by their
-// stamps): no document was posted, and no value booked, where the card no longer stood. A line that
+// stamps; the creation of a record created directly comes first, though a move of its booking date
+// books it anew): no document was posted, and no value booked, where the card no longer stood. A line that
 // brings an asset in (a receipt, a creation, the arriving side of a move) finds it counted nowhere.
 // An asset is its first record and the cards a card change entered on it (YDAXID): the lines of its
 // cards follow each other. The place where its lines leave an asset in the register is where its
@@ -2063,6 +2069,9 @@ QStringList RegisterInvariants::checkPostedWhereTheyStood(HisConnection &connect
         const bool numbered =
             std::all_of(history.cbegin(), history.cend(), [](const Line &l) { return !l.booking.isNull(); });
         std::stable_sort(history.begin(), history.end(), [numbered](const Line &a, const Line &b) {
+            // a creation is its asset's first line, booked anew when its date moves
+            if ((a.kind == 9) != (b.kind == 9))
+                return a.kind == 9;
             if (numbered && a.booking.toLongLong() != b.booking.toLongLong())
                 return a.booking.toLongLong() < b.booking.toLongLong();
             if (!numbered && a.stamp != b.stamp)

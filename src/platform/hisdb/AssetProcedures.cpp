@@ -21,6 +21,8 @@
 #include "StoredProc.h"
 #include "TextUtil.h"
 
+#include <QDate>
+
 #include <algorithm>
 #include <optional>
 
@@ -326,6 +328,67 @@ bool checkChangeLinesOfRewrite(HisConnection &db, const QVariantHash &stored, co
     return moves && now;
 }
 
+// A rewrite that moves the record's booking date (入账日期, RZRQ00) keeps the books of what is booked:
+// - each month's depreciation charged the records that depreciate booked before the month began, so
+//   a month already computed that begins after the one date and not after the other is not crossed
+//   (a record moved back before it would lack its rows, one moved after it would have rows of a
+//   month it was not booked in), whether the record has depreciated yet or not;
+// - a record created directly is created before anything else happens to it: its creation line
+//   stays before its first other change line (a move, a return, a value change, a scrap), on an
+//   earlier day.
+void checkBookingDateMove(HisConnection &db, const QVariantHash &stored, const QVariantHash &values,
+                          const QString &proc)
+{
+    if (!values.contains(QStringLiteral("RZRQ00")))
+        return;
+    const QString had = delphiTrim(Field::valueText(stored.value(QStringLiteral("RZRQ00")))).left(8);
+    const QString now = delphiTrim(Field::valueText(values.value(QStringLiteral("RZRQ00")))).left(8);
+    if (had == now || had.size() < 6 || now.size() < 6)
+        return;
+    // the months from the one after the earlier date's to the later date's, for a record that
+    // depreciates (before the rewrite or after it)
+    const auto depreciates = [](const QVariant &flag) { return sameText(flag, QStringLiteral("1")); };
+    const QString earlier = std::min(had, now);
+    const QDate earlierMonth(earlier.left(4).toInt(), earlier.mid(4, 2).toInt(), 1);
+    if (earlierMonth.isValid() && (depreciates(stored.value(QStringLiteral("SHJSZJ"))) ||
+                                   depreciates(values.value(QStringLiteral("SHJSZJ"))))) {
+        if (const QString month = HisDbInternal::firstDepreciatedMonth(
+                db, earlierMonth.addMonths(1).toString(QStringLiteral("yyyyMM")), std::max(had, now));
+            !month.isEmpty())
+            refuse(QStringLiteral("%1年%2月的折旧已经计算过，入账日期不能再改到该月%3！")
+                       .arg(month.left(4), month.mid(4, 2),
+                            now < had ? QStringLiteral("以前") : QStringLiteral("或以后")),
+                   QStringLiteral("%1: RZRQ00 %2 -> %3 crosses the depreciated month %4")
+                       .arg(proc, had, now, month));
+    }
+    QVariantHash after = stored;
+    after.insert(QStringLiteral("RZRQ00"), values.value(QStringLiteral("RZRQ00")));
+    if (values.contains(QStringLiteral("JDBZ00")))
+        after.insert(QStringLiteral("JDBZ00"), values.value(QStringLiteral("JDBZ00")));
+    if (!hasCreationLine(after))
+        return;
+    const auto first = firstRow(
+        db,
+        QStringLiteral(
+            "SELECT RQ, MC FROM (SELECT h.RZRQ00 AS RQ, DECODE(h.DJLX00, '2', '退货', '3', '出库', '4', "
+            "'退库', '5', '外调', '入库') AS MC FROM SB_RCKMX0 m, SB_RCK000 h WHERE m.DAXXID = :DAXXID AND "
+            "h.RCKID0 = m.RCKID0 AND h.SHBZ00 = '2' UNION ALL SELECT DBSPRQ, '调拨' FROM SB_DB0000 WHERE "
+            "DAXXID = :DAXXID AND DBDBZ0 = '2' UNION ALL SELECT NVL(SHRQ00, BFRQ00), '报废' FROM SB_BF0000 "
+            "WHERE DAXXID = :DAXXID AND BFDBZ0 = '2' UNION ALL SELECT CZRQ00, '价值变动' FROM SB_ZCZJTZ "
+            "WHERE DAXXID = :DAXXID AND CZRQ00 IS NOT NULL) ORDER BY RQ"),
+        {{QStringLiteral("DAXXID"), stored.value(QStringLiteral("DAXXID"))}});
+    if (!first)
+        return;
+    const QString day = delphiTrim(Field::valueText(first->value(QStringLiteral("RQ")))).left(8);
+    if (now < day)
+        return;
+    refuse(QStringLiteral("该资产%1年%2月%3日已有%4记录，入账日期不能改到该日或以后！")
+               .arg(day.left(4), day.mid(4, 2), day.mid(6, 2),
+                    Field::valueText(first->value(QStringLiteral("MC")))),
+           QStringLiteral("%1: RZRQ00 %2 is not before the record's first change line of %3")
+               .arg(proc, now, day));
+}
+
 // Whether a record stands in a store room (KCBZ00 '1' or '2') in the register.
 bool standsInStore(const QVariantHash &record)
 {
@@ -534,7 +597,9 @@ void spRecordRegister(ProcCall &call)
             refuseUseOfStoreRecord(*stored, values, proc);
             checkValueLock(db, *stored, values);
             // a creation line booked anew takes its place among the register's bookings
-            if (checkChangeLinesOfRewrite(db, *stored, values, proc))
+            const bool bookedAnew = checkChangeLinesOfRewrite(db, *stored, values, proc);
+            checkBookingDateMove(db, *stored, values, proc);
+            if (bookedAnew)
                 values.insert(QStringLiteral("JZXH00"), ProcedureKit::bookingNumber(db));
             if (keepsInUseDate)
                 values.remove(QStringLiteral("QYRQ00"));

@@ -617,6 +617,47 @@ bool HisDbInternal::depreciationMonthClosed(HisConnection &connection, int year,
         .has_value();
 }
 
+QString HisDbInternal::firstDepreciatedMonth(HisConnection &connection, const QString &from,
+                                             const QString &to)
+{
+    // by the index of the months (TQNF00, TQYF00): the first year from the given one on, then the
+    // first month of it, a seek each, however many rows the months hold
+    const int fromYear = from.left(4).toInt();
+    const int fromMonth = from.mid(4, 2).toInt();
+    const QVariant sameYear = ProcedureKit::firstValue(
+        connection, QStringLiteral("select min(TQYF00) from SB_GDZCZJ where TQNF00 = :Y and TQYF00 >= :M"),
+        {{QStringLiteral("Y"), fromYear}, {QStringLiteral("M"), fromMonth}});
+    Month first{fromYear, sameYear.toInt()};
+    if (sameYear.isNull()) {
+        const QVariant year = ProcedureKit::firstValue(
+            connection, QStringLiteral("select min(TQNF00) from SB_GDZCZJ where TQNF00 > :Y"),
+            {{QStringLiteral("Y"), fromYear}});
+        if (year.isNull())
+            return QString();
+        first = {year.toInt(),
+                 ProcedureKit::firstValue(
+                     connection, QStringLiteral("select min(TQYF00) from SB_GDZCZJ where TQNF00 = :Y"),
+                     {{QStringLiteral("Y"), year}})
+                     .toInt()};
+    }
+    const QString month = first.firstDay().left(6);
+    if (!to.isEmpty() && month > to.left(6))
+        return QString();
+    return month;
+}
+
+QString HisDbInternal::depreciatedPeriodRefusal(HisConnection &connection, const QString &date)
+{
+    const QString day = TextUtil::delphiTrim(date).left(8);
+    if (day.size() < 6)
+        return QString();
+    const QString month = firstDepreciatedMonth(connection, day);
+    if (month.isEmpty())
+        return QString();
+    return QStringLiteral("%1年%2月的折旧已经计算过，不能再变动该月%3的资产！")
+        .arg(month.left(4), month.mid(4, 2), month == day.left(6) ? QString() : QStringLiteral("以前"));
+}
+
 void HisDbInternal::registerDepreciationProcedures()
 {
     ProcedureRegistry::add(QStringLiteral("SP_SB_DAXX00_KSSBTQ"), spDepreciationRun);

@@ -89,6 +89,15 @@ QString closedPeriodRefusal(HisConnection &connection, const QVariant &store, co
 // after it (a closing settles the books up to its end). Its rows stay as the closing stored them:
 // the run refuses the month and a re-depreciation keeps them.
 bool depreciationMonthClosed(HisConnection &connection, int year, int month);
+// The first month, from the month of `from` ("YYYYMMDD" or "YYYYMM") on and up to the month of
+// `to` (none: every later month), whose depreciation has been computed (it has rows): "YYYYMM", or
+// empty when none has.
+QString firstDepreciatedMonth(HisConnection &connection, const QString &from, const QString &to = QString());
+// A month's depreciation charges each record where its rows of use put it at the month's end (or
+// last, in the month): a change that rewrites where a record stood from a date on (the cancel of a
+// posting: an issue, a return to the store, a transfer, a scrap) is refused once a month from that
+// date's on has been computed, naming the month; empty when none has.
+QString depreciatedPeriodRefusal(HisConnection &connection, const QString &date);
 void registerEventProcedures();
 
 // The demo rows of a fresh database (idempotent; uncommitted).

@@ -42,8 +42,15 @@ QString closedPeriod(HisConnection &db, const QVariant &store, const QString &da
                                               date.isEmpty() ? ProcedureKit::stampNow(db).date : date);
 }
 
+// Whether a cancel asks the months of depreciation as well as the closed ones: one that puts its
+// records back where they stood in use before the posting (an issue, a return to the store, a
+// transfer, a scrap) rewrites where they stood at the end of every month since, which the months
+// already computed have charged.
+enum class Depreciated { Ignored, Asked };
+
 // The cancel's document: its store and the date its change lines carry.
-QString closedPeriodOfDocument(HisConnection &db, const QString &sql, const QVariantHash &params)
+QString closedPeriodOfDocument(HisConnection &db, const QString &sql, const QVariantHash &params,
+                               Depreciated depreciated)
 {
     Query query(&db);
     query.SetSQL(sql);
@@ -51,7 +58,10 @@ QString closedPeriodOfDocument(HisConnection &db, const QString &sql, const QVar
         query.setParam(it.key(), it.value());
     query.Open();
     for (int row = 0; row < query.RecordCount(); ++row) {
-        const QString refusal = closedPeriod(db, query.value(row, 0), query.value(row, 1).toString());
+        const QString date = query.value(row, 1).toString();
+        QString refusal = closedPeriod(db, query.value(row, 0), date);
+        if (refusal.isEmpty() && depreciated == Depreciated::Asked)
+            refusal = HisDbInternal::depreciatedPeriodRefusal(db, date);
         if (!refusal.isEmpty())
             return refusal;
     }
@@ -1582,7 +1592,7 @@ void spSbCkdshQx(ProcCall &call)
                 : QStringLiteral(
                       "SELECT d.CKBH00, NVL(b.SHRQ00, b.BFRQ00) FROM SB_BF0000 b, SB_DA0000 d WHERE "
                       "d.DAXXID = b.DAXXID AND b.BFDH00 = :DH AND b.BFDBZ0 = '2'"),
-            {{QStringLiteral("DH"), key}});
+            {{QStringLiteral("DH"), key}}, Depreciated::Asked);
         if (!closed.isEmpty())
             throw DbError(closed);
         if (kind == QLatin1String("5"))
@@ -1597,9 +1607,11 @@ void spSbCkdshQx(ProcCall &call)
     const qint64 id = numberParam(call, QStringLiteral("AS_RCKID0"), proc);
     ProcedureKit::lockRow(db, QStringLiteral("SB_RCK000"), QStringLiteral("RCKID0"), id);
     lockDocumentCards(db, id);
+    // a record returned to its supplier goes back to the store, where no month charges it
     if (const QString closed = closedPeriodOfDocument(
             db, QStringLiteral("SELECT CKBH00, RZRQ00 FROM SB_RCK000 WHERE RCKID0 = :ID"),
-            {{QStringLiteral("ID"), id}});
+            {{QStringLiteral("ID"), id}},
+            kind == QLatin1String("2") ? Depreciated::Ignored : Depreciated::Asked);
         !closed.isEmpty())
         throw DbError(closed);
     if (kind == QLatin1String("3"))
@@ -1714,7 +1726,7 @@ void spSbBfdsh0(ProcCall &call)
             closedPeriodOfDocument(db,
                                    QStringLiteral("SELECT d.CKBH00, '' FROM SB_BF0000 b, SB_DA0000 d WHERE "
                                                   "d.DAXXID = b.DAXXID AND b.BFDH00 = :DH"),
-                                   {{QStringLiteral("DH"), number}});
+                                   {{QStringLiteral("DH"), number}}, Depreciated::Ignored);
         !closed.isEmpty())
         throw DbError(closed);
     for (const Row &row : rows) {
@@ -1847,7 +1859,7 @@ void HisDbInternal::postTransfer(HisConnection &db, const QString &number, qint6
             closedPeriodOfDocument(db,
                                    QStringLiteral("SELECT d.CKBH00, '' FROM SB_DB0000 t, SB_DA0000 d WHERE "
                                                   "d.DAXXID = t.DAXXID AND t.DBDH00 = :DH"),
-                                   {{QStringLiteral("DH"), number}});
+                                   {{QStringLiteral("DH"), number}}, Depreciated::Ignored);
         !closed.isEmpty())
         throw DbError(closed);
     for (const Row &row : rows)
