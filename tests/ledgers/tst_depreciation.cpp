@@ -223,12 +223,15 @@ void TestDepreciation::eachDepartmentCarriesItsShareOfTheRecord()
            {{QStringLiteral("ID"), record}});
     f.commit();
     QCOMPARE(f.runMonth(2024, 3), QString());
-    // the office's share passes to the store
-    f.exec(QStringLiteral("update SB_SYKS00 set SYZT00='N' where DAXXID=:ID and BMBH00=:KS"),
+    // the office's share passes to the store on 1 March, after February's run
+    f.exec(QStringLiteral("update SB_SYKS00 set SYZT00='N', TYRQ00='20240301', TYSJ00='09:00:00' where "
+                          "DAXXID=:ID and BMBH00=:KS"),
            {{QStringLiteral("ID"), record}, {QStringLiteral("KS"), kOffice}});
-    f.exec(QStringLiteral("insert into SB_SYKS00 (SYKSID, DAXXID, BMBH00, SYBFB0, FTJE00, SYZT00) values "
-                          "(SQ_SB_SYKS00_SYKSID.nextval, :ID, :KS, 50, 500.5, 'Y')"),
-           {{QStringLiteral("ID"), record}, {QStringLiteral("KS"), kStore}});
+    f.exec(
+        QStringLiteral("insert into SB_SYKS00 (SYKSID, DAXXID, BMBH00, SYBFB0, FTJE00, SYZT00, DJRQ00, "
+                       "DJSJ00) values (SQ_SB_SYKS00_SYKSID.nextval, :ID, :KS, 50, 500.5, 'Y', '20240301', "
+                       "'09:00:00')"),
+        {{QStringLiteral("ID"), record}, {QStringLiteral("KS"), kStore}});
     f.commit();
     QCOMPARE(f.runMonth(2024, 4), QString());
 
