@@ -156,6 +156,24 @@ ClosingOutcome writeClosing(UnitOfWork &unit, const YearMonth &month, const QStr
                             int user, const QList<FundRow> &rows)
 {
     ClosingOutcome outcome;
+    StoredProc step(nullptr, QStringLiteral("SP_SB_DAXX00_YJZ000"));
+    auto closingStep = [&](const QString &year, const QString &monthText, const QString &from,
+                           const QString &to, const QString &kind) {
+        step.Close();
+        step.clearParams();
+        step.setParam(QStringLiteral("as_TQNF00"), year);
+        step.setParam(QStringLiteral("as_TQYF00"), monthText);
+        step.setParam(QStringLiteral("as_JCKSRQ"), from);
+        step.setParam(QStringLiteral("as_JCJSRQ"), to);
+        step.setParam(QStringLiteral("as_LX0000"), kind);
+        step.setParam(QStringLiteral("as_CKBH00"), QString::number(store));
+        step.setParam(QStringLiteral("as_CZY000"), QString::number(user));
+        step.ExecProc();
+    };
+    // The claim first: it waits for the postings that found the month open and keeps out those that
+    // would come now, so that the summary below reads the month as the closing closes it.
+    closingStep(QString::number(month.year), QString::number(month.month), QString(), QString(),
+                QStringLiteral("0"));
     // the stock summary of the month, by category, into the closing's '1' rows
     StoredProc summary(nullptr, QStringLiteral("SP_SB_DAXX00_ZJHZB0"));
     summary.setParam(QStringLiteral("AS_ZCLBMC"), QStringLiteral("所有资产"));
@@ -204,22 +222,6 @@ ClosingOutcome writeClosing(UnitOfWork &unit, const YearMonth &month, const QStr
         empty.ExecSQL();
     }
 
-    StoredProc step(nullptr, QStringLiteral("SP_SB_DAXX00_YJZ000"));
-    auto closingStep = [&](const QString &year, const QString &monthText, const QString &from,
-                           const QString &to, const QString &kind) {
-        step.Close();
-        step.clearParams();
-        step.setParam(QStringLiteral("as_TQNF00"), year);
-        step.setParam(QStringLiteral("as_TQYF00"), monthText);
-        step.setParam(QStringLiteral("as_JCKSRQ"), from);
-        step.setParam(QStringLiteral("as_JCJSRQ"), to);
-        step.setParam(QStringLiteral("as_LX0000"), kind);
-        step.setParam(QStringLiteral("as_CKBH00"), QString::number(store));
-        step.setParam(QStringLiteral("as_CZY000"), QString::number(user));
-        step.ExecProc();
-    };
-    closingStep(QString::number(month.year), QString::number(month.month), QString(), QString(),
-                QStringLiteral("0"));
     closingStep(QStringLiteral("0"), QStringLiteral("0"), first + QStringLiteral("01"),
                 first + QStringLiteral("31"), QStringLiteral("1"));
 

@@ -285,6 +285,8 @@ private slots:
     void receiptDeletedAfterAConflict();
     void depreciationReadsWhatAnotherWorkstationLeft();
     void suspensionStateTakesTheRecordBeforeItsPeriods();
+    void closingAndAPostingOfItsMonthComeOneAfterTheOther_data();
+    void closingAndAPostingOfItsMonthComeOneAfterTheOther();
 };
 
 void TestConflicts::initTestCase()
@@ -641,6 +643,116 @@ void TestConflicts::depreciationReadsWhatAnotherWorkstationLeft()
              QStringList{QStringLiteral("2024/2 301:12000.00|240.00|240.00|11760.00")});
     QCOMPARE(f.cents(record, QStringLiteral("LJZJ00")), 24000);
     QCOMPARE(f.cents(record, QStringLiteral("JZ0000")), 1176000);
+    c.checkBooks();
+}
+
+void TestConflicts::closingAndAPostingOfItsMonthComeOneAfterTheOther_data()
+{
+    QTest::addColumn<bool>("postingFirst");
+    QTest::newRow("the posting first: the closing waits and closes it in") << true;
+    QTest::newRow("the closing first: the posting waits and is refused") << false;
+}
+
+// 月结 of February at the store while another workstation posts an issue dated in February: of the
+// two, one decides first and the other on what it left. A posting that has found the month open
+// holds the closing off until it ends, and the closing then reads the month with it; a closing that
+// has claimed the month holds the posting's check off until it ends, and the posting then finds the
+// month closed. Held in the middle by the server's own means: the posting left uncommitted, the
+// closing stopped at its first write of the closed period by a table lock of a third session, each
+// seen waiting in pg_stat_activity before the one it waits for goes on. No change line of February
+// is booked after its closing, and the store's books close where the month closed.
+void TestConflicts::closingAndAPostingOfItsMonthComeOneAfterTheOther()
+{
+    QFETCH(bool, postingFirst);
+    ConflictFixture c;
+    LedgerFixture &f = c.f;
+    const ServerDate february(QDate(2024, 2, 25));
+    const QString card = f.cardsOf(f.receiptOn(QDate(2024, 2, 10), 1)).first();
+    StockDocSetup::Header header;
+    header.kind = StockDoc::Kind::Issue;
+    header.type = 3;
+    header.store = kStore;
+    header.keeper = kKeeper;
+    header.responsible = 2001;
+    header.department = kWard;
+    header.date = QStringLiteral("20240225");
+    const qint64 issue = StockDocSetup::insertHeader(header);
+    StockDocSetup::insertIssueLines(issue, {card});
+    const qint64 closingSession = c.session();
+    const QString service = f.path();
+    std::latch posted(1);      // the posting first: done, not committed
+    std::latch closingHeld(1); // the closing first: its first write of the closed period held
+    std::atomic<qint64> postingSession = 0;
+    std::latch postingOpened(1);
+    Failures failures;
+    QString postingAnswer;
+    // the posting, on another workstation's connection
+    std::thread posting([&] {
+        auto second = f.openSecond();
+        postingSession =
+            f.value(QStringLiteral("select userenv('SESSIONID') from dual"), {}, second.get()).toLongLong();
+        postingOpened.count_down();
+        if (!postingFirst) {
+            // the closing has claimed the month and stands at its first write of the closed period
+            RawSession watch(service);
+            closingHeld.wait();
+            watch.waitsForALock(closingSession);
+            failures.add(watch.error());
+        }
+        QVariantHash params{{QStringLiteral("AS_RCKID0"), issue},
+                            {QStringLiteral("AS_SHR000"), kKeeper},
+                            {QStringLiteral("AS_SHKS00"), kStore}};
+        try {
+            ProcedureRegistry::call(QStringLiteral("SP_SB_CKDSH"), *second, params);
+            postingAnswer = params.value(QStringLiteral("RS_CWMS00")).toString();
+        } catch (const DbError &e) {
+            postingAnswer = e.message();
+        }
+        if (postingFirst) {
+            posted.count_down();
+            // the closing waits for this posting before it reads the month
+            RawSession watch(service);
+            watch.waitsForALock(closingSession);
+            failures.add(watch.error());
+        }
+        if (postingAnswer.isEmpty())
+            second->commit();
+        else
+            second->rollback();
+    });
+    // a third session that stops the closing at its first write of the closed period, until the
+    // posting waits
+    std::thread holder([&] {
+        if (postingFirst)
+            return;
+        RawSession h(service);
+        h.exec(QStringLiteral("BEGIN"));
+        h.exec(QStringLiteral("LOCK TABLE sb_yjhzb0 IN EXCLUSIVE MODE"));
+        closingHeld.count_down();
+        if (h.waitsForALock(closingSession)) {
+            postingOpened.wait();
+            h.waitsForALock(postingSession);
+        }
+        h.exec(QStringLiteral("COMMIT"));
+        failures.add(h.error());
+    });
+    if (postingFirst)
+        posted.wait();
+    else
+        closingHeld.wait();
+    const FundRules::ClosingOutcome closing = FundRules::CloseMonth({2024, 2}, kStore, kKeeper, {});
+    posting.join();
+    holder.join();
+    QVERIFY2(failures.texts.isEmpty(), qPrintable(failures.texts.join(QLatin1Char('\n'))));
+    QCOMPARE(int(closing.result), int(FundRules::ClosingOutcome::Result::Closed));
+    QCOMPARE(postingAnswer,
+             postingFirst ? QString() : QStringLiteral("2024年02月已做过月结，不能再变动该月的资产！"));
+    QCOMPARE(f.value(QStringLiteral("select SHBZ00 from SB_RCK000 where RCKID0 = :ID"),
+                     {{QStringLiteral("ID"), issue}})
+                 .toString(),
+             postingFirst ? QStringLiteral("2") : QStringLiteral("1"));
+    const QStringList late = RegisterInvariants::checkClosedMonths(f.db());
+    QVERIFY2(late.isEmpty(), qPrintable(late.join(QLatin1Char('\n'))));
     c.checkBooks();
 }
 

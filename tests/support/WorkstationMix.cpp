@@ -508,8 +508,8 @@ private:
 
     // The store's month-end of the month just ended, as the fund summary's 月结 writes it: the
     // month depreciated first when it has no depreciation rows yet (the window asks and runs it,
-    // passing the month after), then the month's category summary kept as its rows, and the month
-    // closed.
+    // passing the month after), then the month claimed, its category summary kept as its rows, and
+    // the month closed.
     QString closeMonthJustEnded()
     {
         const QDate month = monthStart(1);
@@ -524,6 +524,22 @@ private:
                              {QStringLiteral("AD_TQR000"), kKeeper}});
             });
         return inUnit(m_db, [&] {
+            auto step = [&](const QString &year, const QString &monthText, const QString &from,
+                            const QString &to, const QString &kind) {
+                return call(m_db, QStringLiteral("SP_SB_DAXX00_YJZ000"),
+                            {{QStringLiteral("as_TQNF00"), year},
+                             {QStringLiteral("as_TQYF00"), monthText},
+                             {QStringLiteral("as_JCKSRQ"), from},
+                             {QStringLiteral("as_JCJSRQ"), to},
+                             {QStringLiteral("as_LX0000"), kind},
+                             {QStringLiteral("as_CKBH00"), QString::number(kStore)},
+                             {QStringLiteral("as_CZY000"), QString::number(kKeeper)}});
+            };
+            // the claim first, as the window makes it
+            if (const QString refusal = step(QString::number(month.year()), QString::number(month.month()),
+                                             QString(), QString(), QStringLiteral("0"));
+                !refusal.isEmpty())
+                return refusal;
             StoredProc summary(&m_db, QStringLiteral("SP_SB_DAXX00_ZJHZB0"));
             const QVariantHash params{{QStringLiteral("AS_ZCLBMC"), QStringLiteral("所有资产")},
                                       {QStringLiteral("AS_ZCMC00"), QStringLiteral("所有资产")},
@@ -550,23 +566,8 @@ private:
                        {QStringLiteral("CKBH00"), kStore},
                        {QStringLiteral("CZY000"), kKeeper},
                        {QStringLiteral("RUN"), summary.param(QStringLiteral("AD_ID0000"))}});
-            auto step = [&](const QString &year, const QString &monthText, const QString &from,
-                            const QString &to, const QString &kind) {
-                return call(m_db, QStringLiteral("SP_SB_DAXX00_YJZ000"),
-                            {{QStringLiteral("as_TQNF00"), year},
-                             {QStringLiteral("as_TQYF00"), monthText},
-                             {QStringLiteral("as_JCKSRQ"), from},
-                             {QStringLiteral("as_JCJSRQ"), to},
-                             {QStringLiteral("as_LX0000"), kind},
-                             {QStringLiteral("as_CKBH00"), QString::number(kStore)},
-                             {QStringLiteral("as_CZY000"), QString::number(kKeeper)}});
-            };
-            QString refusal = step(QString::number(month.year()), QString::number(month.month()), QString(),
-                                   QString(), QStringLiteral("0"));
-            if (refusal.isEmpty())
-                refusal = step(QStringLiteral("0"), QStringLiteral("0"), first + QStringLiteral("01"),
-                               first + QStringLiteral("31"), QStringLiteral("1"));
-            return refusal;
+            return step(QStringLiteral("0"), QStringLiteral("0"), first + QStringLiteral("01"),
+                        first + QStringLiteral("31"), QStringLiteral("1"));
         });
     }
 

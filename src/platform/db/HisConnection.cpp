@@ -501,14 +501,17 @@ void HisConnection::startTransaction()
     m_inTransaction = true;
 }
 
-void HisConnection::lockName(const QString &name)
+void HisConnection::lockName(const QString &name, Share share)
 {
     startTransaction();
     if (!m_server)
         return;
     try {
-        m_server->select(QStringLiteral("SELECT pg_advisory_xact_lock(hashtextextended(:NAME, 0))"),
-                         {{QStringLiteral("NAME"), name}});
+        m_server->select(
+            share == Share::Shared
+                ? QStringLiteral("SELECT pg_advisory_xact_lock_shared(hashtextextended(:NAME, 0))")
+                : QStringLiteral("SELECT pg_advisory_xact_lock(hashtextextended(:NAME, 0))"),
+            {{QStringLiteral("NAME"), name}});
     } catch (...) {
         syncServerState();
         throw;

@@ -76,7 +76,11 @@ public:
     // workstations taking the same name, the second waits until the first has committed or rolled
     // back, and then reads what the first has left. On the embedded engine the transaction's write
     // lock does this already. Raises DbError (a wait that runs out, in the user's words).
-    void lockName(const QString &name);
+    // With `Share::Shared` many workstations hold the name at once, and only one that takes it
+    // whole waits for all of them (and they for it): every check of a closed month shares the name
+    // of the month-end closing, which takes it whole.
+    enum class Share { Whole, Shared };
+    void lockName(const QString &name, Share share = Share::Whole);
     // The claim on a table's series of codes, taken before a new code is proposed and written, so
     // that no two workstations write the same code.
     void claimCodes(const QString &table) { lockName(QStringLiteral("codes of ") + table.toUpper()); }

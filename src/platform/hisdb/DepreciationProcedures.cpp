@@ -556,7 +556,9 @@ void spDepreciationRun(ProcCall &call)
         throw DbError(QStringLiteral("折旧月份[%1]不正确！").arg(month));
     const Month target = month == 1 ? Month{int(year) - 1, 12} : Month{int(year), int(month) - 1};
 
-    // of two workstations running the month, the second finds the first one's rows
+    // of two workstations running the month, the second finds the first one's rows (the closing's
+    // name first, as every procedure that takes a month's)
+    ProcedureKit::shareName(db, HisDbInternal::closingLockName());
     ProcedureKit::lockName(db, HisDbInternal::monthLockName(target.year, target.month));
     if (HisDbInternal::depreciationMonthClosed(db, target.year, target.month))
         throw DbError(
@@ -593,6 +595,7 @@ void spDepreciateNewRecord(ProcCall &call)
         return;
     const int serial = latest.value(0, 0).toInt();
     const Month month{serial / 12, serial % 12 + 1};
+    ProcedureKit::shareName(db, HisDbInternal::closingLockName());
     ProcedureKit::lockName(db, HisDbInternal::monthLockName(month.year, month.month));
     ProcedureKit::lockRow(db, QStringLiteral("SB_DA0000"), QStringLiteral("DAXXID"), record);
     Query own(&db);

@@ -235,6 +235,15 @@ inline QString monthLockName(int year, int month)
     return QStringLiteral("month %1-%2").arg(year).arg(month, 2, 10, QLatin1Char('0'));
 }
 
+// The name the month-end closing takes whole (of any store: closings are few) and every check of a
+// closed month shares (closedPeriodRefusal): a posting that found a month open is committed before
+// the closing reads the month's change lines, and one that comes after the closing finds the month
+// closed. Taken before every other name (ProcedureKit::lockName).
+inline QString closingLockName()
+{
+    return QStringLiteral("month-end closing");
+}
+
 // The demo rows are written at moments of the demo's past: the server's clock set to such a moment
 // for the life of the object.
 class DemoClock

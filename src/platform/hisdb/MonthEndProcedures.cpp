@@ -5,7 +5,10 @@
 // A store's month is closed by one closing: "0" claims it in SB_YJJZ00, whose unique key lets
 // exactly one of two workstations through; "1" records the closed period on the claim. The period
 // the closing writes (its '1' rows of SB_YJHZB0, JCKSRQ..JCJSRQ, day 31 for every month) refuses
-// every later write dated inside it, or before it, for that store.
+// every later write dated inside it, or before it, for that store. The claim comes first in the
+// closing's work and takes the closing's name whole, which every check of a closed period shares:
+// a posting that checked before the claim is committed before the closing reads the month, one
+// that checks after it waits for the closing's end and finds the month closed.
 
 #include "HisDbInternal.h"
 
@@ -216,6 +219,8 @@ void spMonthEndStep(ProcCall &call)
             throw DbError(QStringLiteral("%1: %2-%3 is no month")
                               .arg(proc, call.inText(QStringLiteral("as_TQNF00")),
                                    call.inText(QStringLiteral("as_TQYF00"))));
+        // every posting that found the month open is in, and none comes now until the closing ends
+        ProcedureKit::lockName(db, HisDbInternal::closingLockName());
         // of two workstations closing the month, the second finds the first one's claim
         ProcedureKit::lockName(db, HisDbInternal::monthLockName(int(year), int(month)));
         if (ProcedureKit::firstRow(
@@ -283,6 +288,9 @@ QString HisDbInternal::closedPeriodRefusal(HisConnection &connection, const QVar
     const QString day = TextUtil::delphiTrim(date).left(8);
     if (day.isEmpty() || store.isNull())
         return QString();
+    // held to the end of the caller's work, which the closing waits for (or, begun first, ends
+    // before this reads)
+    ProcedureKit::shareName(connection, closingLockName());
     // A closed month settles the store's books up to its end: the next closing opens where it
     // closed. So a date inside a closed period is refused, and so is one before it, in a month
     // that was left open.

@@ -138,6 +138,11 @@ void lockName(HisConnection &db, const QString &name)
     db.lockName(name);
 }
 
+void shareName(HisConnection &db, const QString &name)
+{
+    db.lockName(name, HisConnection::Share::Shared);
+}
+
 void lockRow(HisConnection &db, const QString &table, const QString &keyColumn, const QVariant &key)
 {
     db.startTransaction();

@@ -56,11 +56,17 @@ int exec(HisConnection &db, const QString &sql, const QVariantHash &params);
 // other decides on what the first has left. Every procedure takes them in one order, so that no
 // two ever wait for each other in a circle: first a name (a month, lockName), then document rows,
 // then record rows (lockRow), several of one kind in ascending key order.
+// The month-end closing's name (HisDbInternal::closingLockName) comes before every other: the
+// closing takes it whole, before its month; the depreciation runs share it before their month; the
+// check of a closed month shares it wherever it comes (closedPeriodRefusal, after a posting's
+// documents and records): the closing, holding it whole, waits for nothing any of them holds.
 // On the database server a row is locked as SELECT ... FOR UPDATE locks it and a name by a lock of
 // the transaction; the embedded engine lets one workstation write at a time, and the transaction
 // these begin holds that write lock already. Raises DbError (a deadlock the server breaks, or a
 // wait that runs out, in the user's words).
 void lockName(HisConnection &db, const QString &name);
+// A name held with other workstations at once, waited for only by one that takes it whole.
+void shareName(HisConnection &db, const QString &name);
 void lockRow(HisConnection &db, const QString &table, const QString &keyColumn, const QVariant &key);
 // Locks the rows of the whole-number keys that the statement selects (its first column), in
 // ascending key order, as lockRow locks one: the records a document's posting or cancel changes,
