@@ -67,11 +67,9 @@ struct LedgerFixture : AssetFixture
                              price);
     }
 
-    // The cards issued to the department and posted on the day (at the time); returns the issue's id.
-    qint64 issueOn(const QDate &day, const QStringList &cards, int department = kWard,
-                   const QTime &at = QTime(11, 0))
+    // An issue of the cards to the department dated on the day, entered (not posted); its id.
+    qint64 issueEntered(const QDate &day, const QStringList &cards, int department = kWard)
     {
-        const ServerDate server(day, at);
         StockDocSetup::Header header;
         header.kind = StockDoc::Kind::Issue;
         header.type = 3;
@@ -82,6 +80,15 @@ struct LedgerFixture : AssetFixture
         header.date = day.toString(QStringLiteral("yyyyMMdd"));
         const qint64 id = StockDocSetup::insertHeader(header);
         StockDocSetup::insertIssueLines(id, cards);
+        return id;
+    }
+
+    // The cards issued to the department and posted on the day (at the time); returns the issue's id.
+    qint64 issueOn(const QDate &day, const QStringList &cards, int department = kWard,
+                   const QTime &at = QTime(11, 0))
+    {
+        const ServerDate server(day, at);
+        const qint64 id = issueEntered(day, cards, department);
         const QString refusal = StockDoc::postIssue(id, kKeeper, kStore);
         if (!refusal.isEmpty())
             qFatal("issue refused: %s", qPrintable(refusal));
@@ -113,6 +120,41 @@ struct LedgerFixture : AssetFixture
         const QString refusal = StockDoc::postReturn(kind, id, kKeeper, kStore);
         if (!refusal.isEmpty())
             qFatal("return refused: %s", qPrintable(refusal));
+    }
+
+    // A transfer (its number) of the record from the department to another, or a scrap document of
+    // it at the department, entered on the day and posted then (at the time).
+    void transferOn(const QDate &day, const QString &number, qint64 record, int from, int to,
+                    const QTime &at = QTime(11, 0))
+    {
+        exec(QStringLiteral("insert into SB_DB0000 (DBID00, DBDH00, DAXXID, YKSBH0, XKSBH0, DBDBZ0, DBLRR0, "
+                            "DBLRRQ, DBLRSJ) values (SQ_SB_DB0000_DBID00.NEXTVAL, :DH, :ID, :FROM, :TO, '1', "
+                            ":USER, :RQ, '10:00:00')"),
+             {{QStringLiteral("DH"), number},
+              {QStringLiteral("ID"), record},
+              {QStringLiteral("FROM"), from},
+              {QStringLiteral("TO"), to},
+              {QStringLiteral("USER"), kKeeper},
+              {QStringLiteral("RQ"), day.toString(QStringLiteral("yyyyMMdd"))}});
+        commit();
+        const ServerDate server(day, at);
+        StockDoc::postTransfer(number, kKeeper);
+    }
+    void scrapOn(const QDate &day, const QString &number, qint64 record, int department,
+                 const QTime &at = QTime(11, 0))
+    {
+        const QString date = day.toString(QStringLiteral("yyyyMMdd"));
+        exec(QStringLiteral("insert into SB_BF0000 (BFID00, BFDH00, DAXXID, SYKSBH, BFDBZ0, BFRQ00, CZY000, "
+                            "CZRQ00) values (SQ_SB_BF0000_BFID00.NEXTVAL, :DH, :ID, :DEPT, '1', :RQ, :USER, "
+                            ":RQ)"),
+             {{QStringLiteral("DH"), number},
+              {QStringLiteral("ID"), record},
+              {QStringLiteral("DEPT"), department},
+              {QStringLiteral("USER"), kKeeper},
+              {QStringLiteral("RQ"), date}});
+        commit();
+        const ServerDate server(day, at);
+        StockDoc::postScrap(number, date, kKeeper);
     }
 
     // The card numbers of a receipt's records.

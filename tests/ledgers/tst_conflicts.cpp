@@ -667,17 +667,7 @@ void TestConflicts::closingAndAPostingOfItsMonthComeOneAfterTheOther()
     ConflictFixture c;
     LedgerFixture &f = c.f;
     const ServerDate february(QDate(2024, 2, 25));
-    const QString card = f.cardsOf(f.receiptOn(QDate(2024, 2, 10), 1)).first();
-    StockDocSetup::Header header;
-    header.kind = StockDoc::Kind::Issue;
-    header.type = 3;
-    header.store = kStore;
-    header.keeper = kKeeper;
-    header.responsible = 2001;
-    header.department = kWard;
-    header.date = QStringLiteral("20240225");
-    const qint64 issue = StockDocSetup::insertHeader(header);
-    StockDocSetup::insertIssueLines(issue, {card});
+    const qint64 issue = f.issueEntered(QDate(2024, 2, 25), f.cardsOf(f.receiptOn(QDate(2024, 2, 10), 1)));
     const qint64 closingSession = c.session();
     const QString service = f.path();
     std::latch posted(1);      // the posting first: done, not committed

@@ -260,19 +260,7 @@ void TestDepreciation::transferCarriesTheAccumulatedAmountToTheInDepartment()
     const qint64 record = f.addRecord(r);
     QCOMPARE(f.runMonth(2024, 2), QString());
     QCOMPARE(f.runMonth(2024, 3), QString());
-    {
-        const ServerDate server(QDate(2024, 3, 5));
-        f.exec(
-            QStringLiteral("insert into SB_DB0000 (DBID00, DBDH00, DAXXID, YKSBH0, XKSBH0, DBDBZ0, DBLRR0, "
-                           "DBLRRQ, DBLRSJ) values (SQ_SB_DB0000_DBID00.NEXTVAL, 'DB0001', :ID, :FROM, :TO, "
-                           "'1', :USER, '20240305', '10:00:00')"),
-            {{QStringLiteral("ID"), record},
-             {QStringLiteral("FROM"), kWard},
-             {QStringLiteral("TO"), kOffice},
-             {QStringLiteral("USER"), kKeeper}});
-        f.commit();
-        StockDoc::postTransfer(QStringLiteral("DB0001"), kKeeper);
-    }
+    f.transferOn(QDate(2024, 3, 5), QStringLiteral("DB0001"), record, kWard, kOffice);
     QCOMPARE(f.runMonth(2024, 4), QString());
     QCOMPARE(f.runMonth(2024, 5), QString());
     QCOMPARE(f.depreciationRows(record),
@@ -572,17 +560,8 @@ void TestDepreciation::bookingDateStaysBeforeTheFirstChange()
     const qint64 record = f.addRecord(r);
     f.exec(QStringLiteral("update SB_DA0000 set JDBZ00 = '2' where DAXXID = :ID"),
            {{QStringLiteral("ID"), record}});
-    f.exec(
-        QStringLiteral(
-            "insert into SB_DB0000 (DBID00, DBDH00, DAXXID, YKSBH0, XKSBH0, DBDBZ0, DBLRR0, DBLRRQ, "
-            "DBLRSJ) values (SQ_SB_DB0000_DBID00.NEXTVAL, 'DB-1', :ID, :FROM, 302, '1', :USER, "
-            "'20240210', '10:00:00')"),
-        {{QStringLiteral("ID"), record}, {QStringLiteral("FROM"), kWard}, {QStringLiteral("USER"), kKeeper}});
     f.commit();
-    {
-        const ServerDate server(QDate(2024, 2, 10), QTime(11, 0));
-        StockDoc::postTransfer(QStringLiteral("DB-1"), kKeeper);
-    }
+    f.transferOn(QDate(2024, 2, 10), QStringLiteral("DB-1"), record, kWard, 302);
     QVariantHash params{{QStringLiteral("AS_CZBZ00"), QStringLiteral("2")},
                         {QStringLiteral("AD_DAXXID"), record},
                         {QStringLiteral("AS_RZRQ00"), to},
@@ -654,29 +633,11 @@ void TestDepreciation::cancelKeepsTheMonthsComputed()
     } else if (road == QLatin1String("transfer")) {
         kind = StockDoc::Kind::Transfer;
         key = QStringLiteral("DB-1");
-        f.exec(QStringLiteral(
-                   "insert into SB_DB0000 (DBID00, DBDH00, DAXXID, YKSBH0, XKSBH0, DBDBZ0, DBLRR0, "
-                   "DBLRRQ, DBLRSJ) values (SQ_SB_DB0000_DBID00.NEXTVAL, 'DB-1', :ID, :FROM, 302, '1', "
-                   ":USER, '20240210', '10:00:00')"),
-               {{QStringLiteral("ID"), recordOf(inUse)},
-                {QStringLiteral("FROM"), kWard},
-                {QStringLiteral("USER"), kKeeper}});
-        f.commit();
-        const ServerDate server(february, QTime(11, 0));
-        StockDoc::postTransfer(key.toString(), kKeeper);
+        f.transferOn(february, key.toString(), recordOf(inUse).toLongLong(), kWard, 302);
     } else if (road == QLatin1String("scrap")) {
         kind = StockDoc::Kind::Scrapping;
         key = QStringLiteral("BF-1");
-        f.exec(QStringLiteral(
-                   "insert into SB_BF0000 (BFID00, BFDH00, DAXXID, SYKSBH, BFDBZ0, BFRQ00, CZY000, "
-                   "CZRQ00) values (SQ_SB_BF0000_BFID00.NEXTVAL, 'BF-1', :ID, :DEPT, '1', '20240210', "
-                   ":USER, '20240210')"),
-               {{QStringLiteral("ID"), recordOf(inUse)},
-                {QStringLiteral("DEPT"), kWard},
-                {QStringLiteral("USER"), kKeeper}});
-        f.commit();
-        const ServerDate server(february, QTime(11, 0));
-        StockDoc::postScrap(key.toString(), QStringLiteral("20240210"), kKeeper);
+        f.scrapOn(february, key.toString(), recordOf(inUse).toLongLong(), kWard);
     }
     QCOMPARE(f.runMonth(2024, 3), QString()); // February
     if (road == QLatin1String("issue in March"))
