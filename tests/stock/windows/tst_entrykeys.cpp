@@ -479,6 +479,18 @@ void TestEntryKeys::theDateOpensItsCalendarFromTheKeyboard()
     WAIT_VERIFY(!calendar());
     QCOMPARE(date->dateTime(), QDateTime(proposed.date().addDays(1), proposed.time()));
     WAIT_COMPARE(WindowDriver::focusedName(), QStringLiteral("DtpDJRQ"));
+
+    // The same keys typed with no pause reach the calendar as it opens and closes.
+    WindowDriver::keyAhead(Qt::Key_Down, Qt::AltModifier);
+    WindowDriver::keyAhead(Qt::Key_Down);
+    WindowDriver::keyAhead(Qt::Key_Escape);
+    WindowDriver::keyAhead(Qt::Key_F4);
+    WindowDriver::keyAhead(Qt::Key_Right);
+    WindowDriver::keyAhead(Qt::Key_Return);
+    WindowDriver::waitForKeys();
+    WAIT_VERIFY(!calendar());
+    QCOMPARE(date->dateTime(), QDateTime(proposed.date().addDays(2), proposed.time()));
+    WAIT_COMPARE(WindowDriver::focusedName(), QStringLiteral("DtpDJRQ"));
 }
 
 QTEST_MAIN(TestEntryKeys)
