@@ -244,20 +244,15 @@ private slots:
             if (!files || !WindowWait::takesKeys(files))
                 return;
             typist.stop();
-            const auto completerList = [] {
-                return WindowWait::until([] { return QApplication::activePopupWidget() != nullptr; },
-                                         QStringLiteral("the name completer's list open"));
-            };
-            WindowSystemKeys::keyAhead(Qt::Key_A, Qt::ControlModifier);
-            WindowSystemKeys::typeAhead(QStringLiteral("/"));
-            listOpen = completerList(); // the root folder's names, as the user sees them
-            WindowSystemKeys::typeAhead(folder.mid(1) + QLatin1Char('\r'));
+            listOpen = WindowSystemKeys::typePathAhead(folder + QLatin1Char('\r'));
             WindowSystemKeys::waitForKeys();
             WindowWait::until([&] { return files->directory().absolutePath() == folder; },
                               QStringLiteral("the typed folder opened"));
             opened = files->directory().absolutePath();
             WindowSystemKeys::typeAhead(QStringLiteral("/"));
-            listOpen = completerList() && listOpen;
+            listOpen = WindowWait::until([] { return QApplication::activePopupWidget() != nullptr; },
+                                         QStringLiteral("the name completer's list open again")) &&
+                       listOpen;
             WindowSystemKeys::keyAhead(Qt::Key_Escape);
             WindowSystemKeys::keyAhead(Qt::Key_Escape);
             WindowSystemKeys::waitForKeys();

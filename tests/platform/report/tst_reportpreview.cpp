@@ -243,12 +243,7 @@ private slots:
             if (!files || !WindowWait::takesKeys(files))
                 return;
             typist.stop();
-            WindowSystemKeys::keyAhead(Qt::Key_A, Qt::ControlModifier);
-            WindowSystemKeys::typeAhead(QStringLiteral("/"));
-            // the list of the root folder's names comes up under the field, as the user sees it
-            WindowWait::until([] { return QApplication::activePopupWidget() != nullptr; },
-                              QStringLiteral("the name completer's list open"));
-            WindowSystemKeys::typeAhead(file.mid(1) + QLatin1Char('\r'));
+            WindowSystemKeys::typePathAhead(file + QLatin1Char('\r'));
             WindowSystemKeys::keyAhead(Qt::Key_X, Qt::AltModifier);
             WindowSystemKeys::waitForKeys();
             typed = WindowWait::until([files] { return !files->isVisible(); },
