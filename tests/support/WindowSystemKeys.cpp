@@ -3,6 +3,7 @@
 #include "WindowWait.h"
 
 #include <QAbstractNativeEventFilter>
+#include <QApplication>
 #include <QTest>
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -359,6 +360,16 @@ bool keyAhead(Qt::Key key, Qt::KeyboardModifiers modifiers)
     return true;
 }
 
+bool typePathAhead(const QString &path)
+{
+    if (!path.startsWith(QLatin1Char('/')) || !keyAhead(Qt::Key_A, Qt::ControlModifier) ||
+        !typeAhead(QStringLiteral("/")))
+        return false;
+    const bool listed = WindowWait::until([] { return QApplication::activePopupWidget() != nullptr; },
+                                          QStringLiteral("the name completer's list open"));
+    return typeAhead(path.mid(1)) && listed;
+}
+
 bool dropKeyboard()
 {
     Keyboard *keyboard = Keyboard::instance();
@@ -397,6 +408,10 @@ bool typeAhead(const QString &)
     return false;
 }
 bool keyAhead(Qt::Key, Qt::KeyboardModifiers)
+{
+    return false;
+}
+bool typePathAhead(const QString &)
 {
     return false;
 }

@@ -222,7 +222,6 @@ void Tfrm_SBGL_ghkp::Build()
     auto date = [card](const char *name) {
         auto *edit = new DateEdit(card);
         edit->setObjectName(QLatin1String(name));
-        edit->setCalendarPopup(true);
         return edit;
     };
     edRZRQ00 = date("edRZRQ00");
