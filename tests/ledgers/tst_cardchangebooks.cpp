@@ -114,6 +114,13 @@ struct Fixture : LedgerFixture
     void cardChange(const QDate &day, const QString &card, const QString &newCard,
                     std::optional<double> price = std::nullopt, const QVariantHash &chosen = {})
     {
+        const CardChange::Outcome outcome = cardChangeOutcome(day, card, newCard, price, chosen);
+        QVERIFY2(outcome.changed, qPrintable(outcome.refusal));
+    }
+    CardChange::Outcome cardChangeOutcome(const QDate &day, const QString &card, const QString &newCard,
+                                          std::optional<double> price = std::nullopt,
+                                          const QVariantHash &chosen = {})
+    {
         const ServerDate server(day, QTime(10, 0));
         const QVariant id = value(QStringLiteral("select DAXXID from SB_DA0000 where DAH000 = :C"),
                                   {{QStringLiteral("C"), card}});
@@ -143,8 +150,7 @@ struct Fixture : LedgerFixture
         }
         for (auto it = chosen.cbegin(); it != chosen.cend(); ++it)
             params.insert(it.key(), it.value());
-        const CardChange::Outcome outcome = CardChange::change(params);
-        QVERIFY2(outcome.changed, qPrintable(outcome.refusal));
+        return CardChange::change(params);
     }
 
     // The second card leaves the hospital from 心内科 (外调).
@@ -265,6 +271,8 @@ private slots:
     void cardChangeToAnotherDepartmentMovesTheAsset();
     void cardChangeOfTheDepreciationFlagMovesTheHistory_data();
     void cardChangeOfTheDepreciationFlagMovesTheHistory();
+    void newValueOfACardChangeHoldsTheDepreciationTaken_data();
+    void newValueOfACardChangeHoldsTheDepreciationTaken();
 };
 
 // The periods before and after the card change: the receipt of both monitors stays an increase of
@@ -541,6 +549,61 @@ void TestCardChangeBooks::cardChangeOfTheDepreciationFlagMovesTheHistory()
                              : QStringLiteral("0/0.00|3/36000.00|2/24000.00|1/12000.00"));
     QStringList violations = RegisterInvariants::check(f.db());
     violations << RegisterInvariants::checkPeriods(f.db());
+    QVERIFY2(violations.isEmpty(), qPrintable(violations.join(QLatin1Char('\n'))));
+}
+
+void TestCardChangeBooks::newValueOfACardChangeHoldsTheDepreciationTaken_data()
+{
+    QTest::addColumn<qint64>("over"); // the new price over the depreciation taken, in cents
+    QTest::addColumn<bool>("changed");
+    QTest::newRow("a cent below the depreciation taken") << qint64(-1) << false;
+    QTest::newRow("far below it") << qint64(-30000) << false;
+    QTest::newRow("the depreciation taken exactly") << qint64(0) << true;
+    QTest::newRow("above it") << qint64(10000) << true;
+}
+
+// A monitor worth 12,000.00 in use at 心内科 since February, depreciated in February and March: a
+// card change in April at a purchase price that leaves less than that is refused with
+// nothing written; one that holds it makes a card with the depreciation and the net value that
+// follows, never below zero.
+void TestCardChangeBooks::newValueOfACardChangeHoldsTheDepreciationTaken()
+{
+    QFETCH(qint64, over);
+    QFETCH(bool, changed);
+    Fixture f;
+    const QString card = f.cardsOf(f.receiptOn(QDate(2024, 1, 10), 1)).at(0);
+    f.issueOn(QDate(2024, 2, 5), {card});
+    QCOMPARE(f.runMonth(2024, 3), QString());
+    QCOMPARE(f.runMonth(2024, 4), QString());
+    const qint64 taken = f.cents(f.value(QStringLiteral("select DAXXID from SB_DA0000 where DAH000 = :C"),
+                                         {{QStringLiteral("C"), card}})
+                                     .toLongLong(),
+                                 QStringLiteral("LJZJ00"));
+    QVERIFY(taken > 0);
+    const CardChange::Outcome outcome =
+        f.cardChangeOutcome(QDate(2024, 4, 10), card, QStringLiteral("GH0006"), double(taken + over) / 100);
+    QVERIFY2(outcome.changed == changed, qPrintable(outcome.refusal + QLatin1Char(' ') + outcome.detail));
+    const auto cardNow = [&f](const QString &number) {
+        return f
+            .value(QStringLiteral("select SFYX00 || '|' || LJZJ00 || '|' || JZ0000 from SB_DA0000 "
+                                  "where DAH000 = :C"),
+                   {{QStringLiteral("C"), number}})
+            .toString();
+    };
+    if (changed) {
+        QCOMPARE(
+            f.cents(
+                f.value(QStringLiteral("select DAXXID from SB_DA0000 where DAH000 = 'GH0006'")).toLongLong(),
+                QStringLiteral("JZ0000")),
+            over);
+        QCOMPARE(cardNow(card).left(1), QStringLiteral("G"));
+    } else {
+        QVERIFY2(outcome.refusal.contains(QStringLiteral("不能小于累计折旧")), qPrintable(outcome.refusal));
+        QCOMPARE(cardNow(QStringLiteral("GH0006")), QString());
+        QCOMPARE(cardNow(card).left(1), QStringLiteral("Y"));
+    }
+    QStringList violations = RegisterInvariants::check(f.db());
+    violations << RegisterInvariants::checkDepreciation(f.db());
     QVERIFY2(violations.isEmpty(), qPrintable(violations.join(QLatin1Char('\n'))));
 }
 
