@@ -1113,19 +1113,9 @@ void spCardChange(ProcCall &call)
                                        Money::toCents(old->value(QStringLiteral("LJZJ00")))));
         // the new card's value must still hold the depreciation taken and its residual, as a value
         // change's must
-        {
-            const qint64 value = Money::toCents(values.value(QStringLiteral("YZ0000")));
-            const qint64 accumulated = Money::toCents(old->value(QStringLiteral("LJZJ00")));
-            const qint64 residual =
-                AssetArithmetic::residualCents(value, values.value(QStringLiteral("JCZL00")).toDouble());
-            if (accumulated > 0 && value - accumulated < residual)
-                refuse(QStringLiteral("变动后原值不能小于累计折旧与残值之和！"),
-                       QStringLiteral("%1: value %2 cents, accumulated %3, residual %4")
-                           .arg(proc)
-                           .arg(value)
-                           .arg(accumulated)
-                           .arg(residual));
-        }
+        refuseValueBelowDepreciation(Money::toCents(values.value(QStringLiteral("YZ0000"))),
+                                     Money::toCents(old->value(QStringLiteral("LJZJ00"))),
+                                     values.value(QStringLiteral("JCZL00")).toDouble(), proc);
         // a record in a store room stays there under its new card, in use nowhere (only an issue
         // takes it out)
         const QString stock = delphiTrim(Field::valueText(old->value(QStringLiteral("KCBZ00"))));

@@ -552,15 +552,8 @@ void valueChange(ProcCall &call, bool redepreciate)
                        .arg(value));
         const qint64 accumulated = redepreciate ? 0 : Money::toCents(stored.value(QStringLiteral("LJZJ00")));
         // a catch-up keeps the depreciation taken: the new value must still hold it and the residual
-        const qint64 residual = Money::toCents(Money::fromCents(value) *
-                                               stored.value(QStringLiteral("JCZL00")).toDouble() / 100.0);
-        if (value - accumulated < residual)
-            refuse(QStringLiteral("变动后原值不能小于累计折旧与残值之和！"),
-                   QStringLiteral("%1: value %2 cents, accumulated %3, residual %4")
-                       .arg(proc)
-                       .arg(value)
-                       .arg(accumulated)
-                       .arg(residual));
+        refuseValueBelowDepreciation(value, accumulated, stored.value(QStringLiteral("JCZL00")).toDouble(),
+                                     proc);
         const Stamp now = stampNow(db);
         // the change line of the value change is dated today at the record's store
         if (const QString closed =

@@ -2,6 +2,7 @@
 
 #include "ProcedureKit.h"
 
+#include "AssetArithmetic.h"
 #include "DbError.h"
 #include "EngineMessage.h"
 #include "HisConnection.h"
@@ -189,6 +190,19 @@ QList<qint64> lockRows(HisConnection &db, const QString &table, const QString &k
                     {QStringLiteral("KEYS"), keys}});
     }
     return ids;
+}
+
+void refuseValueBelowDepreciation(qint64 value, qint64 accumulated, double residualPercent,
+                                  const QString &proc)
+{
+    const qint64 residual = AssetArithmetic::residualCents(value, residualPercent);
+    if (value - accumulated < residual)
+        refuse(QStringLiteral("变动后原值不能小于累计折旧与残值之和！"),
+               QStringLiteral("%1: value %2 cents, accumulated %3, residual %4")
+                   .arg(proc)
+                   .arg(value)
+                   .arg(accumulated)
+                   .arg(residual));
 }
 
 void refuseRetiredRecord(const QVariantHash &record, const QString &proc, const QString &disposedMessage)

@@ -85,6 +85,11 @@ QVariantHash lockValidRecord(HisConnection &db, qint64 id, const QString &proc,
 // valid one.
 void refuseRetiredRecord(const QVariantHash &record, const QString &proc,
                          const QString &disposedMessage = QString());
+// The refusal of a new value (cents) of a record that would not hold the depreciation already taken
+// (cents) and the residual at its rate (JCZL00, percent): its net value would go below the residual.
+// Nothing when it holds them.
+void refuseValueBelowDepreciation(qint64 value, qint64 accumulated, double residualPercent,
+                                  const QString &proc);
 
 struct Stamp
 {
