@@ -305,6 +305,19 @@ function(ostrel_display_test_functions _target)
     TIMEOUT 900)
 endfunction()
 
+# Test functions that need both: keys typed through the window system while the database server
+# holds a statement ("<name>_server_xcb"); skipped where either is missing.
+function(ostrel_display_server_test_functions _target)
+  add_test(NAME ${_target}_server_xcb
+           COMMAND sh -c "[ -n \"$OSTREL_TEST_SERVER\" ] || exit 77; exec \"$@\""
+                   sh ${CMAKE_SOURCE_DIR}/tests/support/with-display.sh $<TARGET_FILE:${_target}> ${ARGN})
+  set_tests_properties(${_target}_server_xcb PROPERTIES
+    ENVIRONMENT "OSTREL_SOURCE_DIR=${CMAKE_SOURCE_DIR};QTEST_FUNCTION_TIMEOUT=600000;OSTREL_TEST_ENGINE=server"
+    LABELS display
+    SKIP_RETURN_CODE 77
+    TIMEOUT 900)
+endfunction()
+
 # A second run of the named test programs on the database server: their fixtures (TestDatabase,
 # DataModuleFixture) then open a fresh server database with the stand-in schema
 # (OSTREL_TEST_ENGINE=server). scripts/test.sh starts the server and names it in
