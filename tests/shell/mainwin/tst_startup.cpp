@@ -419,6 +419,31 @@ private slots:
         first.release();
         QVERIFY(second.claim());
     }
+
+    // Without a runtime folder of the session the lock lies in the temporary folder every user of
+    // the computer shares: it is the user's own there, so another user's running copy, which holds
+    // the program's name in that folder, does not stop this one.
+    void withoutARuntimeFolderEachUserHasHisOwnCopy()
+    {
+        const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+        const QByteArray temporary = qgetenv("TMPDIR");
+        const auto restore = qScopeGuard([&] {
+            qputenv("XDG_RUNTIME_DIR", runtime);
+            qputenv("TMPDIR", temporary);
+        });
+        QTemporaryDir shared;
+        qunsetenv("XDG_RUNTIME_DIR");
+        qputenv("TMPDIR", shared.path().toLocal8Bit());
+        QLockFile otherUsersCopy(QDir(shared.path()).filePath(QStringLiteral("OstrelTest.lock")));
+        QVERIFY(otherUsersCopy.tryLock(0));
+        SingleInstance mine(QStringLiteral("OstrelTest"));
+        QVERIFY(mine.claim());
+        QVERIFY(mine.claimed());
+        QCOMPARE(QFileInfo(mine.lockFilePath()).absolutePath(), QFileInfo(shared.path()).absoluteFilePath());
+        // and a second copy of the same user is still refused
+        SingleInstance again(QStringLiteral("OstrelTest"));
+        QVERIFY(!again.claim());
+    }
 };
 
 int main(int argc, char *argv[])
