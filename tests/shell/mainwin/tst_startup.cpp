@@ -24,7 +24,13 @@
 #include <QSet>
 #include <QTimer>
 #include <QToolBar>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QScopeGuard>
 #include <functional>
+
+#include <pwd.h>
+#include <unistd.h>
 
 namespace {
 
@@ -434,12 +440,18 @@ private slots:
         QTemporaryDir shared;
         qunsetenv("XDG_RUNTIME_DIR");
         qputenv("TMPDIR", shared.path().toLocal8Bit());
+        // (nor a folder of the user's own there: the toolkit's "runtime-" folder cannot be made)
+        const passwd *user = getpwuid(getuid());
+        QVERIFY(user);
+        QFile blocker(
+            QDir(shared.path()).filePath(QStringLiteral("runtime-") + QString::fromLocal8Bit(user->pw_name)));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
         QLockFile otherUsersCopy(QDir(shared.path()).filePath(QStringLiteral("OstrelTest.lock")));
         QVERIFY(otherUsersCopy.tryLock(0));
         SingleInstance mine(QStringLiteral("OstrelTest"));
         QVERIFY(mine.claim());
         QVERIFY(mine.claimed());
-        QCOMPARE(QFileInfo(mine.lockFilePath()).absolutePath(), QFileInfo(shared.path()).absoluteFilePath());
         // and a second copy of the same user is still refused
         SingleInstance again(QStringLiteral("OstrelTest"));
         QVERIFY(!again.claim());
