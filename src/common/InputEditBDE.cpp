@@ -3,6 +3,7 @@
 #include "DataGrid.h"
 #include "FieldColours.h"
 #include "FieldSelection.h"
+#include "MessageDialogs.h"
 #include "Query.h"
 #include "SysUserParams.h"
 #include "TextUtil.h"
@@ -925,6 +926,9 @@ void TfrmdisplayinputBDE::ChooseCurrent()
         giveKeyboardBack();
         hide();
         m_edit->setFocus(Qt::OtherFocusReason);
+        if (!m_edit->NothingFoundMessage.isEmpty())
+            MessageDialogs::showMessage(QStringLiteral("提示"), m_edit->NothingFoundMessage,
+                                        QMessageBox::Warning);
         return;
     }
     try {

@@ -114,6 +114,10 @@ public:
     // a choice. Without it only a row of the list is taken, and such a search gives the field back
     // what it showed before the typing.
     bool AcceptsTypedName = false;
+    // Said (a warning, caption "提示") when the user takes a row while the list holds none: the
+    // list closes and the field keeps what it showed, so that the user knows why nothing was taken.
+    // Empty: nothing is said.
+    QString NothingFoundMessage;
 
     // The chosen row, one text per FieldList column; empty until a row is chosen.
     QStringList ResultList;
